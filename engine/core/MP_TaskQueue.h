@@ -1,0 +1,82 @@
+#pragma once
+// The engine task queue: 64 task lists of futures on Qt's global thread pool, the task
+// record every band worker receives, and the band splits the multi-threaded
+// operations share.
+//
+// Calling order of a job: fill the job block and the template's parameters and job
+// fields; for each band set the template's band fields and call MP_MT_AddTask (the
+// template is copied, so it may change at once for the next band); then
+// MP_MT_WaitForTasks. The queuing thread does no band itself. Lists are not locked:
+// list 0 belongs to the one thread running the current engine calculation, group
+// list g to the thread owning group g.
+
+#include <cstdint>
+
+struct MP_Params;
+
+// Base of every job record. Each engine source file derives its own job block from it
+// (one static instance per file, or 64 for the alignment groups) and its workers reach
+// their data only through TaskFuncParams::job.
+struct MP_JobBlock {
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+// The record a band task receives by value (56 bytes, plain data, owns nothing).
+struct TaskFuncParams {
+    int32_t firstColumn;
+    int32_t endColumn;
+    int32_t firstRow;
+    int32_t endRow;      // exclusive
+    int32_t sliceIndex;
+    int32_t sliceCount;
+    float *workA;        // per-task scratch allocated by the queuing thread
+    float *workB;
+    MP_Params *params;   // the operator's record, or null
+    MP_JobBlock *job;
+};
+static_assert(sizeof(TaskFuncParams) == 56);
+
+using MP_TaskFunc = void (*)(TaskFuncParams);
+
+constexpr int MP_TASK_LISTS = 64;
+
+// Bands per engine thread for the operators' splits; 1 and never changed.
+extern int32_t MP_BandsPerThread;
+
+// Queue one run of worker with a copy of *task on the global thread pool and remember it
+// in list 0 (MP_MT_AddTask) or list group (MP_MT_AddTaskToGroup). Queues nothing while
+// the engine's abort flag is set.
+void MP_MT_AddTask(MP_TaskFunc worker, const TaskFuncParams *task);
+void MP_MT_AddTaskToGroup(MP_TaskFunc worker, const TaskFuncParams *task, int group);
+
+// Wait for every task of list 0 (or of list group) in queuing order, then empty it.
+void MP_MT_WaitForTasks();
+void MP_MT_WaitForGroup(int group);
+
+// Number of tasks currently remembered in a list (for tests and diagnostics).
+int MP_MT_PendingTasks(int group);
+
+// ---- Band splits. Boundaries are computed in single precision and truncated.
+
+// Form 1: end row of band k (1..bands) of a single-pass split of height rows.
+int MP_BandEnd(int k, int height, int bands);
+
+// Form 2: the standard small-image band count for pixelCount pixels and t threads.
+int MP_SmallImageBandCount(int64_t pixelCount, int t);
+
+// Form 4: end entry of slice i (1..n) of a 65536-entry table.
+int MP_TableSliceEnd(int i, int n);
+
+// Form 1 in full: split rows 0..height-1 of *task into bands, queue the non-empty ones
+// on list 0 (or on every band, empty included, when queueEmpty is true) and wait.
+void MP_MT_RunRowBands(MP_TaskFunc worker, TaskFuncParams *task, int height, int bands, bool queueEmpty = false);
+
+// Form 4 in full: split the 65536 table entries into n slices (firstRow..endRow carry the
+// entry range), queue every slice and wait.
+void MP_MT_RunTableSlices(MP_TaskFunc worker, TaskFuncParams *task, int n);
+
+// Form 7: the group split of the alignment routines. group < 0 runs the worker on the
+// calling thread over all rows; otherwise the rows are split into `bands` bands (empty
+// ones queued too) on list `group`, which is then awaited.
+void MP_MT_RunGroupBands(MP_TaskFunc worker, TaskFuncParams *task, int height, int bands, int group);

@@ -1,0 +1,60 @@
+// Test main shared by every test executable. Each test process runs with a fresh
+// temporary HOME and working directory, so no test can read or write the user's own
+// settings or the program folder.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#ifdef QM_TEST_GUI
+#include <QApplication>
+#else
+#include <QCoreApplication>
+#endif
+
+namespace {
+
+std::filesystem::path makeSandbox()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "quillmere-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        std::perror("mkdtemp");
+        std::exit(2);
+    }
+    std::filesystem::path root(pattern);
+    std::filesystem::create_directories(root / "home");
+    std::filesystem::create_directories(root / "work");
+    setenv("HOME", (root / "home").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root / "home" / ".config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (root / "home" / ".local" / "share").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (root / "home" / ".cache").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
+    if (!getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    std::filesystem::current_path(root / "work");
+    return root;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const std::filesystem::path sandbox = makeSandbox();
+    int result = 0;
+    {
+#ifdef QM_TEST_GUI
+        QApplication app(argc, argv);
+#else
+        QCoreApplication app(argc, argv);
+#endif
+        ::testing::InitGoogleTest(&argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    std::error_code ignored;
+    std::filesystem::current_path(std::filesystem::temp_directory_path(), ignored);
+    std::filesystem::remove_all(sandbox, ignored);
+    return result;
+}
