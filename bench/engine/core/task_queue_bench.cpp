@@ -1,4 +1,4 @@
-#include "core/MP_TaskQueue.h"
+#include "core/task_queue.h"
 #include "support/fixture.h"
 
 #include <benchmark/benchmark.h>

@@ -1,5 +1,5 @@
-#include "core/MP_EngineState.h"
-#include "core/MP_TaskQueue.h"
+#include "core/engine_state.h"
+#include "core/task_queue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "core/MP_TaskQueue.h"
+#include "core/task_queue.h"
 
-#include "core/MP_EngineState.h"
+#include "core/engine_state.h"
 
 #include <QFuture>
 #include <QThreadPool>

@@ -1,4 +1,4 @@
-#include "core/MP_EngineState.h"
+#include "core/engine_state.h"
 
 namespace {
 int g_threadCount = 1;

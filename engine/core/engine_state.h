@@ -2,7 +2,7 @@
 // The engine's process-wide settings and run-time values behind the MP_UI_ accessors.
 // Plain words without locks: the GUI thread writes them, band workers only read them.
 
-#include "core/MP_Types.h"
+#include "core/types.h"
 
 // Thread count of the multi-threaded operations: the start-up argument clamped to 1..64.
 int MP_UI_GetThreadCount();
