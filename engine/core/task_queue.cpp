@@ -1,6 +1,7 @@
 #include "core/task_queue.h"
 
 #include "core/engine_state.h"
+#include "core/progress.h"
 
 #include <QFuture>
 #include <QThreadPool>
@@ -18,6 +19,11 @@ namespace {
 using TaskList = QVarLengthArray<QFuture<void>, 256>;
 
 TaskList g_taskLists[MP_TASK_LISTS];
+
+bool validGroup(int group)
+{
+    return group >= 0 && group < MP_TASK_LISTS;
+}
 
 void addTo(TaskList &list, MP_TaskFunc worker, const TaskFuncParams *task)
 {
@@ -43,6 +49,12 @@ void MP_MT_AddTask(MP_TaskFunc worker, const TaskFuncParams *task)
 
 void MP_MT_AddTaskToGroup(MP_TaskFunc worker, const TaskFuncParams *task, int group)
 {
+    if (!validGroup(group)) {
+        // No list to remember it in: run it at once, so the caller's wait finds it done.
+        if (MP_UI_GetAbort() == 0)
+            worker(*task);
+        return;
+    }
     addTo(g_taskLists[group], worker, task);
 }
 
@@ -53,12 +65,13 @@ void MP_MT_WaitForTasks()
 
 void MP_MT_WaitForGroup(int group)
 {
-    waitFor(g_taskLists[group]);
+    if (validGroup(group))
+        waitFor(g_taskLists[group]);
 }
 
 int MP_MT_PendingTasks(int group)
 {
-    return int(g_taskLists[group].size());
+    return validGroup(group) ? int(g_taskLists[group].size()) : 0;
 }
 
 int MP_BandEnd(int k, int height, int bands)
@@ -98,6 +111,44 @@ void MP_MT_RunRowBands(MP_TaskFunc worker, TaskFuncParams *task, int height, int
         start = std::max(start, end);
     }
     MP_MT_WaitForTasks();
+}
+
+int MP_MultiPassCount(int height, int threads)
+{
+    return std::max(1, int(float(height) / float(std::max(1, threads) * 64)));
+}
+
+int MP_MultiPassBandEnd(int k, int j, int height, int bands, int passes)
+{
+    if (k >= bands && j >= passes - 1)
+        return std::max(0, height);
+    const float h = float(height);
+    const int end = int(float(k) * h / (float(bands) * float(passes)) + (float(j) / float(passes)) * h);
+    return std::min(height, end);
+}
+
+void MP_MT_RunMultiPassSplit(MP_TaskFunc worker, TaskFuncParams *task, int height, int threads, int progressInterval)
+{
+    threads = std::max(1, threads);
+    const int passes = MP_MultiPassCount(height, threads);
+    const int bands = MP_BandsPerThread * threads;
+    int start = 0;
+    for (int j = 0; j < passes; ++j) {
+        int passEnd = start;
+        for (int k = 1; k <= bands; ++k) {
+            const int end = MP_MultiPassBandEnd(k, j, height, bands, passes);
+            if (end > start) {
+                task->firstRow = start;
+                task->endRow = end;
+                MP_MT_AddTask(worker, task);
+                start = end;
+            }
+            passEnd = end;
+        }
+        MP_MT_WaitForTasks();
+        if (progressInterval > 0 && j % progressInterval == 0)
+            MP_ReportOperatorProgress(height > 0 ? float(passEnd) / float(height) : 1.0f);
+    }
 }
 
 void MP_MT_RunTableSlices(MP_TaskFunc worker, TaskFuncParams *task, int n)

@@ -46,7 +46,8 @@ extern int32_t MP_BandsPerThread;
 
 // Queue one run of worker with a copy of *task on the global thread pool and remember it
 // in list 0 (MP_MT_AddTask) or list group (MP_MT_AddTaskToGroup). Queues nothing while
-// the engine's abort flag is set.
+// the engine's abort flag is set. A group outside 0..63 has no list: its task runs at once
+// on the calling thread.
 void MP_MT_AddTask(MP_TaskFunc worker, const TaskFuncParams *task);
 void MP_MT_AddTaskToGroup(MP_TaskFunc worker, const TaskFuncParams *task, int group);
 
@@ -68,9 +69,24 @@ int MP_SmallImageBandCount(int64_t pixelCount, int t);
 // Form 4: end entry of slice i (1..n) of a 65536-entry table.
 int MP_TableSliceEnd(int i, int n);
 
+// Form 3: number of passes of the multi-pass split, max(1, trunc(height / (threads x 64))),
+// so that one pass covers about 64 rows per thread.
+int MP_MultiPassCount(int height, int threads);
+
+// Form 3: end row of band k (1..bands) in pass j (0..passes-1) of the multi-pass split:
+// min(height, trunc(k x height / (bands x passes) + (j / passes) x height)). The last band
+// of the last pass always ends at height, where the single-precision sum may fall short.
+int MP_MultiPassBandEnd(int k, int j, int height, int bands, int passes);
+
 // Form 1 in full: split rows 0..height-1 of *task into bands, queue the non-empty ones
 // on list 0 (or on every band, empty included, when queueEmpty is true) and wait.
 void MP_MT_RunRowBands(MP_TaskFunc worker, TaskFuncParams *task, int height, int bands, bool queueEmpty = false);
+
+// Form 3 in full: the multi-pass split of the operators. Each pass queues the non-empty
+// of MP_BandsPerThread x threads bands and waits; after pass j the progress of the running
+// operator (end row of the pass / height) is reported when progressInterval > 0 and j is a
+// multiple of it.
+void MP_MT_RunMultiPassSplit(MP_TaskFunc worker, TaskFuncParams *task, int height, int threads, int progressInterval);
 
 // Form 4 in full: split the 65536 table entries into n slices (firstRow..endRow carry the
 // entry range), queue every slice and wait.

@@ -1,4 +1,5 @@
 #include "core/engine_state.h"
+#include "core/progress.h"
 #include "core/task_queue.h"
 
 #include <gtest/gtest.h>
@@ -96,9 +97,117 @@ TEST(TaskQueue, GroupSplitRunsInlineForNegativeGroup)
     task.job = &job;
     MP_MT_RunGroupBands(markRows, &task, 10, 4, -1);
     MP_MT_RunGroupBands(markRows, &task, 10, 4, 5);
+    MP_MT_RunGroupBands(markRows, &task, 10, 4, MP_TASK_LISTS); // no such list: runs inline
     for (int h : hits)
-        EXPECT_EQ(h, 2);
+        EXPECT_EQ(h, 3);
     EXPECT_EQ(MP_MT_PendingTasks(5), 0);
+}
+
+} // namespace
+
+namespace {
+
+struct Report {
+    int id;
+    float fraction;
+};
+std::vector<Report> g_reports;
+void recordReport(int id, float fraction) { g_reports.push_back({id, fraction}); }
+
+// Registers the recording reporter and a known progress window for one test.
+class MultiPassSplit : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_reports.clear();
+        MP_SetProgressReporter(recordReport);
+        MP_ProgressStepId = 5;
+        MP_ProgressOffset = 0.25f;
+        MP_ProgressScale = 0.5f;
+    }
+    void TearDown() override
+    {
+        MP_SetProgressReporter(nullptr);
+        MP_UI_SetAbort(0);
+    }
+
+    std::vector<int> run(int height, int threads, int interval)
+    {
+        std::vector<int> hits(size_t(height), 0);
+        CountJob job;
+        job.hits = &hits;
+        TaskFuncParams task{};
+        task.job = &job;
+        MP_MT_RunMultiPassSplit(markRows, &task, height, threads, interval);
+        return hits;
+    }
+};
+
+TEST_F(MultiPassSplit, CoversEveryRowOnceIncludingTheLast)
+{
+    // 3074 rows on 8 threads: 6 passes, and the single-precision sum for the last band
+    // falls just short of 3074; the last row must still be processed.
+    EXPECT_EQ(MP_MultiPassCount(3074, 8), 6);
+    EXPECT_EQ(MP_MultiPassBandEnd(8, 5, 3074, 8, 6), 3074);
+    EXPECT_EQ(MP_MultiPassCount(511, 8), 1);
+    EXPECT_EQ(MP_MultiPassCount(0, 8), 1);
+    for (int threads : {1, 3, 8, 64}) {
+        for (int height : {0, 1, 3, 63, 64 * 3 + 1, 3074, 5000}) {
+            const std::vector<int> hits = run(height, threads, 0);
+            EXPECT_EQ(MP_MT_PendingTasks(0), 0);
+            for (int y = 0; y < height; ++y)
+                ASSERT_EQ(hits[size_t(y)], 1) << "row " << y << " of " << height << " on " << threads << " threads";
+        }
+    }
+    EXPECT_TRUE(g_reports.empty()); // interval 0 reports nothing
+}
+
+TEST_F(MultiPassSplit, ReportsEveryIntervalInsideTheStoredWindow)
+{
+    // One thread, 17 x 64 rows: 17 passes of 64 rows; interval 8 reports after passes
+    // 0, 8 and 16, the last at the full height.
+    run(17 * 64, 1, 8);
+    ASSERT_EQ(g_reports.size(), 3u);
+    for (const Report &r : g_reports)
+        EXPECT_EQ(r.id, 5);
+    EXPECT_FLOAT_EQ(g_reports[0].fraction, 0.25f + 64.0f / 1088.0f * 0.5f);
+    EXPECT_LT(g_reports[0].fraction, g_reports[1].fraction);
+    EXPECT_FLOAT_EQ(g_reports[2].fraction, 0.75f);
+
+    g_reports.clear();
+    run(0, 4, 1); // an empty image reports completion, not 0/0
+    ASSERT_EQ(g_reports.size(), 1u);
+    EXPECT_FLOAT_EQ(g_reports[0].fraction, 0.75f);
+}
+
+void markRowsThenAbort(TaskFuncParams task)
+{
+    markRows(task);
+    MP_UI_SetAbort(1);
+}
+
+TEST_F(MultiPassSplit, AbortStopsQueuingButPassesAndReportsContinue)
+{
+    // Set before the run: nothing is queued, every pass still waits and reports.
+    MP_UI_SetAbort(1);
+    std::vector<int> hits = run(4 * 64, 1, 1);
+    for (int h : hits)
+        EXPECT_EQ(h, 0);
+    EXPECT_EQ(g_reports.size(), 4u);
+
+    // Set during the first pass (one band per pass): later passes queue nothing.
+    MP_UI_SetAbort(0);
+    g_reports.clear();
+    hits.assign(4 * 64, 0);
+    CountJob job;
+    job.hits = &hits;
+    TaskFuncParams task{};
+    task.job = &job;
+    MP_MT_RunMultiPassSplit(markRowsThenAbort, &task, 4 * 64, 1, 1);
+    for (int y = 0; y < 4 * 64; ++y)
+        ASSERT_EQ(hits[size_t(y)], y < 64 ? 1 : 0) << "row " << y;
+    EXPECT_EQ(g_reports.size(), 4u);
+    EXPECT_EQ(MP_MT_PendingTasks(0), 0);
 }
 
 } // namespace

@@ -1,0 +1,56 @@
+#include "foundation/GUI/dialog.h"
+
+#include <cstdio>
+
+namespace GUI
+{
+
+namespace
+{
+
+const char *ResultName(CDialog::EResult result)
+{
+    switch (result) {
+    case CDialog::eACCEPTED:
+        return "eACCEPTED";
+    case CDialog::eREJECTED:
+        return "eREJECTED";
+    default:
+        return "eCONTROLLED_CLOSED";
+    }
+}
+
+} // namespace
+
+CDialog::CDialog(QWidget *parent) : QDialog(parent) {}
+
+CDialog::EResult CDialog::Show()
+{
+    m_bControlledClose = false;
+    const int code = exec();
+    EResult result = eCONTROLLED_CLOSED;
+    if (!m_bControlledClose) {
+        if (code == QDialog::Rejected)
+            result = eREJECTED;
+        else if (code == QDialog::Accepted)
+            result = eACCEPTED;
+    }
+    std::printf("%s\n", QStringLiteral("GUI::CDialog::Show() -> Return value: %1")
+                            .arg(QLatin1String(ResultName(result)))
+                            .toLocal8Bit()
+                            .constData());
+    std::fflush(stdout);
+    return result;
+}
+
+void CDialog::CloseControlled()
+{
+    if (!isVisible())
+        return;
+    m_bControlledClose = true;
+    reject();
+    std::printf("GUI::CDialog::CloseControlled() -> Window closed.\n");
+    std::fflush(stdout);
+}
+
+} // namespace GUI

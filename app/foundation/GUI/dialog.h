@@ -1,0 +1,29 @@
+#pragma once
+// Base of the modal tool windows (crop, painters, RAW module, ...). Show tells accepted,
+// rejected, and closed by the program (the main window closes open tool windows when it
+// empties the document).
+
+#include <QDialog>
+
+namespace GUI
+{
+
+class CDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    enum EResult { eACCEPTED = 0, eREJECTED = 1, eCONTROLLED_CLOSED = 2 };
+
+    explicit CDialog(QWidget *parent = nullptr);
+
+    // Runs the dialog modally. Callers apply the window's outcome only for eACCEPTED.
+    EResult Show();
+    // Rejects a visible dialog so that its Show returns eCONTROLLED_CLOSED; a hidden
+    // dialog is left alone.
+    void CloseControlled();
+
+private:
+    bool m_bControlledClose = false;
+};
+
+} // namespace GUI

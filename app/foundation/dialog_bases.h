@@ -1,0 +1,70 @@
+#pragma once
+// Bases of the program's dialogs: HDRInfoDialog with an optional info column that
+// mirrors the info dock, and fixed-size message and text-input boxes with the program's
+// own button captions.
+
+#include <QDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+class QHBoxLayout;
+class QPushButton;
+class QTextBrowser;
+class QVBoxLayout;
+
+class HDRInfoDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit HDRInfoDialog(QWidget *parent = nullptr);
+
+    // Called by a derived window once it has filled the main layout.
+    void CreateInfoArea();
+    void AdjustAndCenter(bool centre);
+
+    QHBoxLayout *MainLayout() const { return m_pMainLayout; }
+    QPushButton *HelpButton() const { return m_pHelpButton; }
+    QTextBrowser *InfoPanel() const { return m_pInfoPanel; }
+
+signals:
+    void showInfo(bool bShow);
+
+public slots:
+    void done(int r) override;
+    void infoButtonClicked();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void CentreOnMainWindow();
+
+    QHBoxLayout *m_pMainLayout = nullptr;
+    QVBoxLayout *m_pInfoColumn = nullptr;
+    QPushButton *m_pHelpButton = nullptr;
+    QTextBrowser *m_pInfoPanel = nullptr;
+};
+
+class HDRMessageBox : public QMessageBox
+{
+    Q_OBJECT
+public:
+    // Without a yes caption the box has only the no button, which is always the default.
+    HDRMessageBox(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
+                  const QString &yesCaption, const QString &noCaption);
+
+    void SetYesButtonDefault();
+    bool IsYesClicked() const;
+
+private:
+    QPushButton *m_pYesButton = nullptr;
+    QPushButton *m_pNoButton = nullptr;
+};
+
+class HDRInputDialog : public QInputDialog
+{
+    Q_OBJECT
+public:
+    HDRInputDialog(QWidget *parent, const QString &title, const QString &label, const QString &text,
+                   const QString &okCaption, const QString &cancelCaption);
+};

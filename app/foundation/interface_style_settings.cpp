@@ -1,0 +1,247 @@
+// The style state in "stylecode.ini" and its three menus.
+
+#include "foundation/interface_style.h"
+
+#include "foundation/Helper/user_folder.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QIcon>
+#include <QMenu>
+#include <QSettings>
+
+#include <cstdio>
+#include <memory>
+
+namespace
+{
+
+const QString kStyleFile = QStringLiteral("stylecode.ini");
+
+struct SStyleEntry {
+    int code;
+    const char *text;
+    const char *icon;
+    int menuColor; // what choosing the built-in style writes as style colour
+};
+
+constexpr SStyleEntry kStyles[] = {
+    {0, "StyleSheet 1", "StyleSheet1", 0x635F67}, {1, "StyleSheet 2", "StyleSheet2", 0x67675F},
+    {2, "StyleSheet 3", "StyleSheet3", 0x676767}, {3, "StyleSheet 4", "StyleSheet4", 0xBFBFBF},
+    {4, "StyleSheet 5", "StyleSheet5", 0x5F5F67}, {5, "StyleSheet 6", "StyleSheet6", 0x6F5F5F},
+    {6, "StyleSheet 7", "StyleSheet7", 0x6F675F}, {99, "StyleSheet free", "StyleSheetFree", -1},
+};
+
+const SStyleEntry *FindStyle(int code)
+{
+    for (const SStyleEntry &entry : kStyles)
+        if (entry.code == code)
+            return &entry;
+    return nullptr;
+}
+
+// Null when the file is missing: the callers then use the start-up defaults.
+std::unique_ptr<QSettings> OpenStyleFile()
+{
+    const QString path = Helper::UserFilePath(kStyleFile);
+    if (!QFileInfo::exists(path))
+        return nullptr;
+    return std::make_unique<QSettings>(path, QSettings::IniFormat);
+}
+
+// A missing key or a value that does not convert reads as 0.
+int ReadInt(const QSettings &settings, const QString &key)
+{
+    bool ok = false;
+    const int value = settings.value(key).toInt(&ok);
+    return ok ? value : 0;
+}
+
+bool ReadBool(const QSettings &settings, const QString &key)
+{
+    const QVariant value = settings.value(key);
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool();
+    const QString text = value.toString().trimmed().toLower();
+    if (text == QLatin1String("true"))
+        return true;
+    bool ok = false;
+    const int number = text.toInt(&ok);
+    return ok && number != 0;
+}
+
+QString ReadText(const QSettings &settings, const QString &key)
+{
+    const QVariant value = settings.value(key);
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(QStringLiteral(", "));
+    return value.toString();
+}
+
+void Log(const char *label, const QByteArray &value)
+{
+    std::printf("%s: %s\n", label, value.constData());
+    std::fflush(stdout);
+}
+
+} // namespace
+
+CInterfaceStyle::CInterfaceStyle() = default;
+CInterfaceStyle::~CInterfaceStyle() = default;
+
+QString CInterfaceStyle::tr(const char *text)
+{
+    return QCoreApplication::translate("HDRMainWindow", text);
+}
+
+int CInterfaceStyle::StyleCodeFromFolderSettings()
+{
+    const auto settings = OpenStyleFile();
+    const int code = settings ? ReadInt(*settings, QStringLiteral("stylecode")) : 2;
+    Log("StyleCodeFromFolderSettings", QByteArray::number(code));
+    return code;
+}
+
+int CInterfaceStyle::StyleColorFromFolderSettings()
+{
+    const auto settings = OpenStyleFile();
+    const int color = settings ? ReadInt(*settings, QStringLiteral("stylecolor")) : 0x5F5F5F;
+    Log("StyleColorFromFolderSettings", QByteArray::number(uint(color), 16));
+    return color;
+}
+
+bool CInterfaceStyle::StyleBorderFromFolderSettings()
+{
+    const auto settings = OpenStyleFile();
+    const bool border = settings ? ReadBool(*settings, QStringLiteral("styleborder")) : false;
+    Log("StyleBorderFromFolderSettings", border ? "1" : "0");
+    return border;
+}
+
+int CInterfaceStyle::StyleFontSizeFromFolderSettings()
+{
+    const auto settings = OpenStyleFile();
+    const int fontSize = settings ? ReadInt(*settings, QStringLiteral("stylefontsize")) : 2;
+    Log("StyleFontSizeFromFolderSettings", QByteArray::number(fontSize));
+    return fontSize;
+}
+
+QString CInterfaceStyle::StyleFontFamilyFromFolderSettings()
+{
+    const auto settings = OpenStyleFile();
+    const QString family = settings ? ReadText(*settings, QStringLiteral("stylefontfamily")) : QString();
+    Log("StyleFontFamilyFromFolderSettings", family.toLocal8Bit());
+    return family;
+}
+
+void CInterfaceStyle::StyleToFolderSettings(int code, int color, bool roundedCorners, int fontSizeClass,
+                                            const QString &fontFamily)
+{
+    {
+        QSettings settings(Helper::UserFilePath(kStyleFile), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("stylecode"), code);
+        settings.setValue(QStringLiteral("stylecolor"), color);
+        settings.setValue(QStringLiteral("styleborder"), roundedCorners);
+        settings.setValue(QStringLiteral("stylefontsize"), fontSizeClass);
+        settings.setValue(QStringLiteral("stylefontfamily"), fontFamily);
+        settings.sync();
+    }
+    m_iStyleCode = code;
+    m_iStyleColor = color;
+    m_bStyleBorder = roundedCorners;
+    m_iStyleFontSize = fontSizeClass;
+    m_sStyleFontFamily = fontFamily;
+}
+
+void CInterfaceStyle::ReadStyleFromFolderSettings()
+{
+    m_iStyleCode = StyleCodeFromFolderSettings();
+    m_iStyleColor = StyleColorFromFolderSettings();
+    m_bStyleBorder = StyleBorderFromFolderSettings();
+    m_iStyleFontSize = StyleFontSizeFromFolderSettings();
+    m_sStyleFontFamily = StyleFontFamilyFromFolderSettings();
+}
+
+SStyleMenus CInterfaceStyle::CreateStyleMenus(QWidget *owner, const std::function<void(QAction *)> &onTriggered)
+{
+    SStyleMenus menus;
+    menus.pSendResultMenu = m_Menus.pSendResultMenu;
+    auto addAction = [&](QMenu *menu, const QString &text, const QString &icon, bool checkable) {
+        QAction *action = menu->addAction(QIcon::fromTheme(icon), text);
+        action->setCheckable(checkable);
+        if (onTriggered)
+            QObject::connect(action, &QAction::triggered, menu, [onTriggered, action] { onTriggered(action); });
+        return action;
+    };
+
+    menus.pStyleMenu = new QMenu(tr("Styles..."), owner);
+    menus.pStyleMenu->setIcon(QIcon::fromTheme(QStringLiteral("StyleMenu")));
+    for (int code = 0; code < 7; ++code)
+        menus.apStyleActions[size_t(code)] =
+            addAction(menus.pStyleMenu, tr(kStyles[code].text), QString::fromLatin1(kStyles[code].icon), true);
+    menus.pCustomStyleAction =
+        addAction(menus.pStyleMenu, tr("StyleSheet free"), QStringLiteral("StyleSheetFree"), true);
+
+    menus.pFontFamilyMenu = new QMenu(tr("Font..."), owner);
+    menus.pFontFamilyMenu->setIcon(QIcon::fromTheme(QStringLiteral("FontFamilyMenu")));
+    QAction *reset = addAction(menus.pFontFamilyMenu, tr("Defaultfont"), QStringLiteral("FontFamilyMenu_Reset"), false);
+    reset->setData(QString());
+    const QStringList families = QFontDatabase::families();
+    for (qsizetype i = 0; i < families.size() && i < 99; ++i) {
+        QAction *entry = addAction(menus.pFontFamilyMenu, families[i], QStringLiteral("FontFamilyMenu_Entry"), false);
+        entry->setData(families[i]);
+    }
+
+    menus.pFontSizeMenu = new QMenu(tr("Fontsize..."), owner);
+    menus.pFontSizeMenu->setIcon(QIcon::fromTheme(QStringLiteral("FontMenu")));
+    for (int c = 0; c < 5; ++c)
+        menus.apFontSizeActions[size_t(c)] =
+            addAction(menus.pFontSizeMenu, tr(QStringLiteral("Fontsize %1").arg(c + 1).toLatin1().constData()),
+                      QStringLiteral("FontSize%1").arg(c + 1), true);
+
+    m_Menus = menus;
+    UpdateStyleMenu();
+    UpdateFontSizeMenu();
+    return menus;
+}
+
+void CInterfaceStyle::UpdateStyleMenu()
+{
+    if (const SStyleEntry *entry = FindStyle(m_iStyleCode); entry && m_Menus.pStyleMenu) {
+        m_Menus.pStyleMenu->setTitle(tr("Styles...") + QStringLiteral(" (") + tr(entry->text) + QStringLiteral(")"));
+        m_Menus.pStyleMenu->setIcon(QIcon::fromTheme(QString::fromLatin1(entry->icon)));
+    }
+    for (int code = 0; code < 7; ++code)
+        if (QAction *action = m_Menus.apStyleActions[size_t(code)])
+            action->setChecked(code == m_iStyleCode);
+    if (m_Menus.pCustomStyleAction)
+        m_Menus.pCustomStyleAction->setChecked(m_iStyleCode == kCustomStyleCode);
+    UpdateFontMenuTitle();
+}
+
+void CInterfaceStyle::UpdateFontMenuTitle()
+{
+    if (!m_Menus.pFontFamilyMenu)
+        return;
+    QString title = tr("Font...");
+    if (!m_sStyleFontFamily.isEmpty())
+        title += QStringLiteral(" (") + m_sStyleFontFamily + QStringLiteral(")");
+    m_Menus.pFontFamilyMenu->setTitle(title);
+}
+
+void CInterfaceStyle::UpdateFontSizeMenu()
+{
+    if (m_iStyleFontSize >= 0 && m_iStyleFontSize <= 4 && m_Menus.pFontSizeMenu)
+        m_Menus.pFontSizeMenu->setIcon(QIcon::fromTheme(QStringLiteral("FontSize%1").arg(m_iStyleFontSize + 1)));
+    for (int c = 0; c < 5; ++c)
+        if (QAction *action = m_Menus.apFontSizeActions[size_t(c)])
+            action->setChecked(c == m_iStyleFontSize);
+}
+
+int CInterfaceStyle::BuiltInStyleColor(int code)
+{
+    const SStyleEntry *entry = FindStyle(code);
+    return entry ? entry->menuColor : -1;
+}

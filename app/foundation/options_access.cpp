@@ -1,0 +1,3 @@
+#include "foundation/options_access.h"
+
+IOptionSwitches *g_OptionSwitches = nullptr;

@@ -1,0 +1,35 @@
+#pragma once
+// What the foundation reads of the options side. The options window (or the options
+// model until the window stands) implements these interfaces and registers itself, so
+// the foundation needs no header of the options layer.
+
+#include <QString>
+
+class IOptionSwitches
+{
+public:
+    virtual ~IOptionSwitches() = default;
+    // "Sicherheitsabfragen immer anzeigen"
+    virtual bool AlwaysShowSecurityQueries() const = 0;
+    // "Informationsdialoge immer anzeigen"
+    virtual bool AlwaysShowInformation() const = 0;
+    // The projects folder of the options; empty when none is set.
+    virtual QString GetProjectFolder() const = 0;
+};
+
+// The registered options, null until the options exist. Without options nothing is
+// suppressed: questions and notices are shown and no project folder is known.
+extern IOptionSwitches *g_OptionSwitches;
+
+// The interface style window: picks a custom colour (0xRRGGBB) and the rounded-corners
+// flag. It keeps a committed pair that only a confirm changes.
+class IStyleSelectWindow
+{
+public:
+    virtual ~IStyleSelectWindow() = default;
+    virtual void SetStyle(int color, bool roundedCorners) = 0;
+    // Runs the window modally; returns when the user closed it.
+    virtual void RunModal() = 0;
+    virtual int CommittedColor() const = 0;
+    virtual bool CommittedRoundedCorners() const = 0;
+};

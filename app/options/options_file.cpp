@@ -1,0 +1,355 @@
+// Reading and writing "options.ini". The file is the only thing that carries options
+// from one run to the next; a hand-edited or damaged file must never cost more than the
+// values it got wrong.
+
+#include "options/options_environment.h"
+#include "options/options_model.h"
+
+#include "core/types.h"
+
+#include <QSettings>
+
+#include <cmath>
+
+namespace {
+
+constexpr const char *kFolderKeys[OptionValues::kFolderCount] = {
+    "paths/projects", "paths/series", "paths/single", "paths/results", "paths/presets"};
+
+// Slots 1 to 3 carry the names of the host programs they send back to.
+constexpr const char *kEditorPathKeys[OptionValues::kSlotCount] = {
+    "external/editor",   "external/editor_cs6", "external/editor_lr4", "external/editor_ele11",
+    "external/editor5",  "external/editor6",    "external/editor7",    "external/editor8",
+    "external/editor9",  "external/editor10",   "external/editor11",   "external/editor12"};
+constexpr const char *kEditorNameKeys[OptionValues::kSlotCount] = {
+    "external/editorname",   "external/editorname_cs6", "external/editorname_lr4", "external/editorname_ele11",
+    "external/editorname5",  "external/editorname6",    "external/editorname7",    "external/editorname8",
+    "external/editorname9",  "external/editorname10",   "external/editorname11",   "external/editorname12"};
+
+constexpr const char *kLuminanceKeys[3] = {"luminance/r", "luminance/g", "luminance/b"};
+
+struct ChoiceKey {
+    const char *key;
+    int OptionValues::*member;
+    int count;
+};
+
+struct FlagKey {
+    const char *key;
+    bool OptionValues::*member;
+};
+
+// Plain values at the end of the file: no hand-over, no neighbour to consult.
+constexpr ChoiceKey kPlainChoices[] = {
+    {"mask/vrmode", &OptionValues::vrMaskMode, 2},
+    {"fileformat/m_pFFtifCompressionComboBox", &OptionValues::tifCompression, 4},
+    {"fileformat/m_pFFpngCompressionComboBox", &OptionValues::pngCompression, 4},
+    {"automatics/m_pAutoFirstImageComboBox", &OptionValues::autoFirstImage, 2},
+};
+
+constexpr FlagKey kPlainFlags[] = {
+    {"fileformat/m_pFFjpgProgressiveCheckBox", &OptionValues::jpgProgressive},
+    {"fileformat/m_pFFjpgOptimizeCheckBox", &OptionValues::jpgOptimize},
+    {"fileformat/m_pFFpngInterlaceCheckBox", &OptionValues::pngInterlace},
+    {"automatics/m_pResetPPOptimizerCheckBox", &OptionValues::resetPPOptimizer},
+    {"automatics/m_pResetGrainEngineCheckBox", &OptionValues::resetGrainEngine},
+    {"automatics/m_pResetVirtualDetailCheckBox", &OptionValues::resetVirtualDetail},
+    {"automatics/m_pAutoSafeBoxCheckBox", &OptionValues::autoSafeBox},
+    {"automatics/m_pAutoInfoBoxCheckBox", &OptionValues::autoInfoBox},
+    {"automatics/m_pAutoUndoRAWCheckBox", &OptionValues::autoUndoRAW},
+    {"automatics/m_pAutoUndoHDRpaintCheckBox", &OptionValues::autoUndoHDRpaint},
+    {"automatics/m_pAutoUndoStencilCheckBox", &OptionValues::autoUndoStencil},
+    {"automatics/m_pAutoUndoSelectivePaintCheckBox", &OptionValues::autoUndoSelectivePaint},
+    {"automatics/m_pAutoUndoColorModuleCheckBox", &OptionValues::autoUndoColorModule},
+    {"automatics/m_pAutoRawDevOnImportCheckBox", &OptionValues::autoRawDevOnImport},
+    {"automatics/m_pAutoSaveImagePreviewModeCheckBox", &OptionValues::autoSaveImagePreviewMode},
+    {"automatics/m_pAutoSaveImageCropWindowCheckBox", &OptionValues::autoSaveImageCropWindow},
+    // The misspelling is part of the key that existing files carry.
+    {"automatics/m_pBatchRecsursiveCheckBox", &OptionValues::batchRecursive},
+    {"automatics/m_pBatchAutoLoadCheckBox", &OptionValues::batchAutoLoad},
+    {"automatics/m_pVideoSettingsResetCheckBox", &OptionValues::videoSettingsReset},
+    {"automatics/m_pVideoTimelineReducedCheckBox", &OptionValues::videoTimelineReduced},
+};
+
+// Check boxes stored as check states rather than booleans.
+constexpr int kUnchecked = 0;
+constexpr int kChecked = 2;
+
+QString Key(const char *key)
+{
+    return QString::fromLatin1(key);
+}
+
+// Reads single keys; every reader returns whether the key was there at all, so the
+// caller can tell "missing" (usually: keep the value) from "unusable" (the default).
+class OptionsReader
+{
+public:
+    explicit OptionsReader(const QSettings &settings) : m_Settings(settings) {}
+
+    bool Has(const char *key) const { return m_Settings.contains(Key(key)); }
+    QVariant Value(const char *key) const { return m_Settings.value(Key(key)); }
+
+    bool Text(const char *key, QString &target) const
+    {
+        if (!Has(key))
+            return false;
+        const QVariant value = Value(key);
+        // An unquoted comma in a hand-edited file makes the text a list; join it again.
+        target = value.metaType().id() == QMetaType::QStringList ? value.toStringList().join(QStringLiteral(", "))
+                                                                 : value.toString();
+        return true;
+    }
+
+    // Any text but empty, "0" and "false" reads as on; so does the check state 2.
+    bool Flag(const char *key, bool &target) const
+    {
+        if (!Has(key))
+            return false;
+        target = Value(key).toBool();
+        return true;
+    }
+
+    bool Choice(const char *key, int count, int fallback, int &target) const
+    {
+        if (!Has(key))
+            return false;
+        bool ok = false;
+        const int index = Value(key).toInt(&ok);
+        target = ok && index >= 0 && index < count ? index : fallback;
+        return true;
+    }
+
+    bool Float(const char *key, float &target) const
+    {
+        bool ok = false;
+        const float value = Value(key).toFloat(&ok);
+        if (!ok || !std::isfinite(value))
+            return false;
+        target = value;
+        return true;
+    }
+
+    bool Position(const char *key, OptionSlider &target, const OptionSlider &fallback) const
+    {
+        if (!Has(key))
+            return false;
+        float position = 0.0f;
+        if (Float(key, position))
+            target.SetPosition(position);
+        else
+            target.value = fallback.value;
+        return true;
+    }
+
+    // Numbers outside the field's range are limited to it.
+    bool Field(const char *key, OptionField &target, const OptionField &fallback, bool singlePrecision) const
+    {
+        if (!Has(key))
+            return false;
+        bool ok = false;
+        double value = Value(key).toDouble(&ok);
+        if (ok && std::isfinite(value)) {
+            target.SetValue(singlePrecision ? double(float(value)) : value);
+        } else {
+            target.SetValue(fallback.value);
+        }
+        return true;
+    }
+
+private:
+    const QSettings &m_Settings;
+};
+
+} // namespace
+
+void COptionsModel::LoadOptions()
+{
+    OptionValues &v = m_Values;
+    OptionValues defaults = m_Values;
+    ResetValues(defaults, true, true, true, true, true);
+
+    const QSettings settings(FilePath(), QSettings::IniFormat);
+    const OptionsReader in(settings);
+
+    for (int folder = 0; folder < OptionValues::kFolderCount; ++folder)
+        if (!in.Text(kFolderKeys[folder], v.folders[folder]))
+            v.folders[folder].clear();
+
+    in.Flag("external/useoriginalpath", v.useOriginalPath);
+    in.Choice("external/saveformat", 3, defaults.saveFormat, v.saveFormat);
+
+    v.selectedSlot = 0;
+    if (!in.Text(kEditorPathKeys[0], v.editorPaths[0]))
+        v.editorPaths[0].clear();
+    for (int slot = 1; slot < OptionValues::kSlotCount; ++slot)
+        in.Text(kEditorPathKeys[slot], v.editorPaths[slot]);
+    for (int slot = 0; slot < OptionValues::kSlotCount; ++slot)
+        in.Text(kEditorNameKeys[slot], v.editorNames[slot]);
+    in.Choice("external/index", OptionValues::kSlotCount, 0, v.selectedSlot);
+
+    in.Text("external/exportprefix", v.exportPrefix);
+    in.Text("external/exportsuffix", v.exportSuffix);
+
+    in.Field("gamma/value", v.gamma, defaults.gamma, true);
+    if (!in.Flag("gamma/view", v.gammaView))
+        v.gammaView = false;
+
+    SelectCurrentLanguage();
+
+    // Whenever the engine may use OpenCL the box is on, whatever the file says: a file
+    // written while OpenCL was missing must not keep it off once it works again.
+    bool openCL = false;
+    in.Flag("OpenCL/activated", openCL);
+    v.openCL = v.openCLAvailable && openCL;
+    if (v.openCLAvailable && m_pEnvironment->GetCalcForceMode() == MP_CALCMODE_NONE)
+        v.openCL = true;
+
+    if (in.Position("compression/level", v.compression, defaults.compression)) {
+        m_pEnvironment->SetCompressionLevel(int(v.compression.Position() * 5.0f));
+        emit anythingChanged();
+    }
+    in.Flag("compression/multithreadcompression", v.multithreadCompression);
+    if (in.Flag("compression/undosave", v.undoSave)) {
+        m_pEnvironment->SetUndoSave(v.undoSave ? 1 : 0);
+        emit anythingChanged();
+    }
+    in.Choice("compression/undoamountindex", 6, defaults.undoAmountIndex, v.undoAmountIndex);
+    in.Field("compression/undosafetymem", v.undoSafetyMem, defaults.undoSafetyMem, false);
+
+    in.Field("previewsize/value", v.previewSize, defaults.previewSize, true);
+    if (in.Has("previewsize/mode")) {
+        // Any other number means "by size"; the engine gets the mode that is in effect.
+        int mode = 0;
+        in.Choice("previewsize/mode", 3, 0, mode);
+        v.previewMode = mode;
+        m_pEnvironment->SetPreviewSizeMode(mode);
+    }
+
+    in.Flag("ToolTips/enabled", v.toolTips);
+    if (!in.Choice("ProgressBar/m_pProgressBarComboBox", 4, 3, v.progressBar))
+        v.progressBar = 3;
+
+    in.Position("quality/quality", v.quality, defaults.quality);
+    in.Position("quality/kernelexp", v.kernelShape, defaults.kernelShape);
+    if (in.Has("quality/samplerate")) {
+        float stored = 0.0f;
+        v.sampleRateIndex = -1;
+        if (in.Float("quality/samplerate", stored)) {
+            for (int rate = 0; rate < OptionValues::kSampleRateCount; ++rate)
+                if (std::fabs(stored - kSampleRates[rate]) < 0.01f)
+                    v.sampleRateIndex = rate;
+        }
+        if (v.sampleRateIndex < 0)
+            v.sampleRateIndex = 1; // 0.65
+        emit qualityChanged();
+    }
+
+    // Stored weights only mean something next to the preset they were written with.
+    if (in.Has("luminance/preset")) {
+        int entry = defaults.luminancePreset;
+        in.Choice("luminance/preset", int(std::size(kLuminancePresetNumbers)), defaults.luminancePreset, entry);
+        SelectLuminancePreset(entry);
+        for (int channel = 0; channel < 3; ++channel)
+            in.Position(kLuminanceKeys[channel], v.luminance[channel], defaults.luminance[channel]);
+        // Three empty weights would turn every grey conversion black.
+        if (v.luminance[0].value == 0 && v.luminance[1].value == 0 && v.luminance[2].value == 0)
+            for (int channel = 0; channel < 3; ++channel)
+                v.luminance[channel].value = defaults.luminance[channel].value;
+        emit luminanceUpdated();
+    }
+
+    for (const ChoiceKey &choice : kPlainChoices)
+        in.Choice(choice.key, choice.count, defaults.*choice.member, v.*choice.member);
+    in.Position("fileformat/m_pFFjpgQualitySlider", v.jpgQuality, defaults.jpgQuality);
+    for (const FlagKey &flag : kPlainFlags)
+        in.Flag(flag.key, v.*flag.member);
+    if (!in.Has("automatics/m_pAutoInfoBoxCheckBox"))
+        v.autoInfoBox = true;
+}
+
+bool COptionsModel::applyClicked()
+{
+    OptionValues &v = m_Values;
+    COptionsEnvironment &engine = *m_pEnvironment;
+    m_bApplied = true;
+
+    // Start from an empty file, so it holds exactly the keys below whatever it held.
+    QSettings settings(FilePath(), QSettings::IniFormat);
+    settings.clear();
+
+    for (int folder = 0; folder < OptionValues::kFolderCount; ++folder)
+        settings.setValue(Key(kFolderKeys[folder]), v.folders[folder]);
+    settings.setValue(QStringLiteral("external/useoriginalpath"), v.useOriginalPath);
+    settings.setValue(QStringLiteral("external/saveformat"), v.saveFormat);
+    for (int slot = 0; slot < OptionValues::kSlotCount; ++slot)
+        settings.setValue(Key(kEditorPathKeys[slot]), v.editorPaths[slot]);
+    for (int slot = 0; slot < OptionValues::kSlotCount; ++slot)
+        settings.setValue(Key(kEditorNameKeys[slot]), v.editorNames[slot]);
+    if (v.selectedSlot < 0 || v.selectedSlot >= OptionValues::kSlotCount)
+        v.selectedSlot = 0;
+    settings.setValue(QStringLiteral("external/index"), v.selectedSlot);
+    settings.setValue(QStringLiteral("external/exportprefix"), v.exportPrefix);
+    settings.setValue(QStringLiteral("external/exportsuffix"), v.exportSuffix);
+
+    engine.SetGamma(float(v.gamma.value));
+    settings.setValue(QStringLiteral("gamma/value"), v.gamma.value);
+    settings.setValue(QStringLiteral("gamma/view"), v.gammaView);
+
+    // The language is kept by the program state and takes effect at the next start.
+    if (v.languageIndex >= 0 && v.languageIndex < v.languageLocales.size())
+        engine.SetLocale(v.languageLocales.at(v.languageIndex));
+
+    engine.SetCalcForceMode(v.openCL ? MP_CALCMODE_NONE : MP_CALCMODE_CPU);
+    settings.setValue(QStringLiteral("OpenCL/activated"), v.openCL ? kChecked : kUnchecked);
+
+    engine.SetCompressionLevel(int(v.compression.Position() * 5.0f));
+    settings.setValue(QStringLiteral("compression/level"), v.compression.Position());
+    settings.setValue(QStringLiteral("compression/multithreadcompression"), v.multithreadCompression);
+    settings.setValue(QStringLiteral("compression/undosave"), v.undoSave);
+    engine.SetUndoSave(v.undoSave ? 1 : 0);
+    emit anythingChanged();
+    settings.setValue(QStringLiteral("compression/undoamountindex"), v.undoAmountIndex);
+    settings.setValue(QStringLiteral("compression/undosafetymem"), v.undoSafetyMem.value);
+
+    if (v.previewMode != 1 && v.previewMode != 2)
+        v.previewMode = 0;
+    engine.SetPreviewSize(float(v.previewSize.value));
+    engine.SetPreviewSizeMode(v.previewMode);
+    settings.setValue(QStringLiteral("previewsize/value"), v.previewSize.value);
+    settings.setValue(QStringLiteral("previewsize/mode"), v.previewMode);
+
+    settings.setValue(QStringLiteral("ToolTips/enabled"), v.toolTips ? kChecked : kUnchecked);
+    settings.setValue(QStringLiteral("ProgressBar/m_pProgressBarComboBox"), v.progressBar);
+
+    // The default quality position gives a kernel multiplier of about 0.5.
+    const float quality = v.quality.Position();
+    engine.SetUnitKernelMultiplier(std::pow(quality * 0.75f + 0.25f, 1.464f));
+    settings.setValue(QStringLiteral("quality/quality"), quality);
+    const float kernelShape = v.kernelShape.Position();
+    engine.SetKernelExponent((1.0f - kernelShape) * 7.0f);
+    settings.setValue(QStringLiteral("quality/kernelexp"), kernelShape);
+    const bool rateChosen = v.sampleRateIndex >= 0 && v.sampleRateIndex < OptionValues::kSampleRateCount;
+    const float sampleRate = rateChosen ? kSampleRates[v.sampleRateIndex] : 0.65f;
+    settings.setValue(QStringLiteral("quality/samplerate"), sampleRate);
+    engine.SetSampleRate(sampleRate);
+
+    // The file gets the engine's normalised weights, the sliders their truncated form.
+    settings.setValue(QStringLiteral("luminance/preset"), v.luminancePreset);
+    ApplyLuminanceWeights();
+    float weights[3] = {LuminanceWeight(LuminanceRed), LuminanceWeight(LuminanceGreen), LuminanceWeight(LuminanceBlue)};
+    engine.GetLuminanceWeights(&weights[0], &weights[1], &weights[2]);
+    for (int channel = 0; channel < 3; ++channel) {
+        v.luminance[channel].SetPosition(weights[channel]);
+        settings.setValue(Key(kLuminanceKeys[channel]), weights[channel]);
+    }
+
+    for (const ChoiceKey &choice : kPlainChoices)
+        settings.setValue(Key(choice.key), v.*choice.member);
+    settings.setValue(QStringLiteral("fileformat/m_pFFjpgQualitySlider"), v.jpgQuality.Position());
+    for (const FlagKey &flag : kPlainFlags)
+        settings.setValue(Key(flag.key), v.*flag.member);
+
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}

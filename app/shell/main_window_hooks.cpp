@@ -1,0 +1,90 @@
+#include "shell/main_window_hooks.h"
+
+#include "foundation/dock_widgets.h"
+#include "hdr/operator_dock_style.h"
+#include "postprocessing/dock_style_refresh.h"
+
+#include <QAction>
+#include <QSignalBlocker>
+
+#include <cstdio>
+
+IMainWindowHooks *g_MainWindowHooks = nullptr;
+
+void IMainWindowHooks::SetInfoShown(bool shown)
+{
+    QAction *action = InfoAction();
+    if (!action)
+        return;
+    {
+        const QSignalBlocker blocker(action);
+        action->setChecked(shown);
+    }
+    if (g_InfoDock)
+        g_InfoDock->setVisible(action->isEnabled() && action->isChecked());
+}
+
+void IMainWindowHooks::showInfoClickedExternal(bool show)
+{
+    if (QAction *action = InfoAction())
+        action->setChecked(show);
+}
+
+void IMainWindowHooks::infoDockClosed()
+{
+    if (QAction *action = InfoAction())
+        action->setChecked(false);
+}
+
+void IMainWindowHooks::RefreshOperatorDock()
+{
+    if (IOperatorDockStyle *dock = OperatorDockStyle()) {
+        dock->RefreshPanelStyle();
+        dock->RefreshButtonStyles();
+    }
+}
+
+void IMainWindowHooks::RefreshPresetsDock()
+{
+    IPresetsDockStyle *dock = PresetsDockStyle();
+    if (!dock)
+        return;
+    if (!dock->IsDockVisible()) {
+        updateExposureDisplay(false, true, false);
+        return;
+    }
+    if (!HasCurrentPostProcessingSet())
+        return;
+    if (IPresetGroupBoxStyle *box = dock->getSelectedPresetBox()) {
+        box->labelClicked();
+        box->SetLabelHighlighted(true);
+        box->RepaintBox();
+    }
+}
+
+void IMainWindowHooks::RefreshPostProcessingDock()
+{
+    if (IPostProcessingDockStyle *dock = PostProcessingDockStyle()) {
+        dock->RefreshButtonStyles();
+        if (dock->IsDockVisible())
+            dock->RepaintDock();
+    }
+}
+
+void IMainWindowHooks::RefreshCompareDock()
+{
+    const IOperatorDockStyle *operatorDock = OperatorDockStyle();
+    const IPostProcessingDockStyle *postDock = PostProcessingDockStyle();
+    const bool workDockVisible =
+        (operatorDock && operatorDock->IsDockVisible()) || (postDock && postDock->IsDockVisible());
+    if (workDockVisible && UpdateCompareDockIfVisible()) {
+        std::printf("m_pCompareDock->Refresh()\n");
+        std::fflush(stdout);
+    }
+}
+
+void IMainWindowHooks::RefreshShownImage()
+{
+    if (HasImageView() && HasCurrentExposureSeries())
+        OnSwapImage(false);
+}

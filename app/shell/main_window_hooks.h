@@ -1,0 +1,56 @@
+#pragma once
+// What the foundation reaches through the main window: the info action, the window
+// geometry, the interface style and the file-dialog memory, and the docks that a style
+// switch refreshes. The main window derives from this interface and registers itself in
+// g_MainWindowHooks as soon as its constructor begins.
+
+#include "foundation/file_dialog_memory.h"
+#include "foundation/interface_style.h"
+
+class QAction;
+class QWidget;
+class IOperatorDockStyle;
+class IPostProcessingDockStyle;
+class IPresetsDockStyle;
+
+class IMainWindowHooks : public CInterfaceStyle, public CFileDialogMemory
+{
+public:
+    ~IMainWindowHooks() override = default;
+
+    virtual QWidget *MainWindowWidget() = 0;
+    // Checkable; checked means that the info dock is shown.
+    virtual QAction *InfoAction() = 0;
+
+    // Sets the info action without signals, then shows the info dock exactly when the
+    // action is enabled and checked.
+    virtual void SetInfoShown(bool shown);
+    virtual void showInfoClickedExternal(bool show);
+    virtual void infoDockClosed();
+
+    // The docks and views a style switch refreshes; null or false while absent.
+    virtual IOperatorDockStyle *OperatorDockStyle() { return nullptr; }
+    virtual IPresetsDockStyle *PresetsDockStyle() { return nullptr; }
+    virtual IPostProcessingDockStyle *PostProcessingDockStyle() { return nullptr; }
+    virtual bool HasImageView() const { return false; }
+    virtual bool HasCurrentExposureSeries() const { return false; }
+    virtual bool HasCurrentPostProcessingSet() const { return false; }
+    // The image view's frame colour with its current ambient setting.
+    virtual void UpdateImageViewFrameColor() {}
+    virtual void updateExposureDisplay(bool, bool, bool) {}
+    // Repaints the compare view when its dock is visible; true when it did.
+    virtual bool UpdateCompareDockIfVisible() { return false; }
+    virtual void OnSwapImage(bool /*showSource*/) {}
+
+protected:
+    QWidget *StyleSheetHost() override { return MainWindowWidget(); }
+    void RefreshImageViewFrame() override { UpdateImageViewFrameColor(); }
+    void RefreshOperatorDock() override;
+    void RefreshPresetsDock() override;
+    void RefreshPostProcessingDock() override;
+    void RefreshCompareDock() override;
+    void RefreshShownImage() override;
+};
+
+// Null until the main window exists.
+extern IMainWindowHooks *g_MainWindowHooks;

@@ -1,0 +1,379 @@
+#include "core/blend_modes.h"
+
+#include <array>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+constexpr float kEps = MP_EPSILON;
+
+// Mean of a triple as the blend modes take it (0.333, not a third).
+inline float mean(MP_Color c)
+{
+    return (c.r + c.g + c.b) * 0.333f;
+}
+
+// The soft limiter of the "limit the difference" modes.
+inline float sigma(float d, float k)
+{
+    return 1.0f / (1.0f + std::exp(-std::fabs(d) * k));
+}
+
+inline MP_Color mixBy(MP_Color o, MP_Color e, float w)
+{
+    const float keep = 1.0f - w;
+    return {e.r * w + o.r * keep, e.g * w + o.g * keep, e.b * w + o.b * keep};
+}
+
+template <typename F>
+inline MP_Color perChannel(MP_Color o, MP_Color e, F f)
+{
+    return {f(o.r, e.r), f(o.g, e.g), f(o.b, e.b)};
+}
+
+struct Hsv {
+    float h, s, v;
+};
+
+inline Hsv toHsv(MP_Color c)
+{
+    Hsv x;
+    MP_RGBtoHSV(c.r, c.g, c.b, &x.h, &x.s, &x.v);
+    return x;
+}
+
+inline MP_Color fromHsv(float h, float s, float v)
+{
+    MP_Color c;
+    MP_HSVtoRGB(h, s, v, &c.r, &c.g, &c.b);
+    return c;
+}
+
+inline Hsv toHsl(MP_Color c)
+{
+    Hsv x;
+    MP_RGBtoHSL(c.r, c.g, c.b, &x.h, &x.s, &x.v);
+    return x;
+}
+
+inline MP_Color fromHsl(float h, float s, float l)
+{
+    MP_Color c;
+    MP_HSLtoRGB(h, s, l, &c.r, &c.g, &c.b);
+    return c;
+}
+
+// Band weights of a hue: 0 at the band's centre, 1 outside the band.
+inline float warmBand(float h)
+{
+    if (h >= 0.9444444f)
+        return 1.0f - (h + 0.055555556f - 1.0f) / 0.055555556f;
+    if (h < 0.22222222f)
+        return h / 0.22222222f;
+    return 1.0f;
+}
+
+inline float coolBand(float h)
+{
+    if (h >= 0.3888889f && h < 0.7222222f)
+        return h >= 0.6388889f ? (h - 0.6388889f) / 0.083333336f : 1.0f - (h - 0.3888889f) * 4.0f;
+    return 1.0f;
+}
+
+inline float greenBand(float h)
+{
+    if (h >= 0.1388889f && h < 0.41666666f)
+        return h >= 0.25f ? (h - 0.25f) / 0.16666667f : 1.0f - (h - 0.1388889f) / 0.11111111f;
+    return 1.0f;
+}
+
+inline float vividLight(float o, float e)
+{
+    return o <= 0.5f ? 1.0f - (1.0f - e) / (2.0f * o + kEps) : e / (2.0f * (1.0f - o) + kEps);
+}
+
+inline float limitDifference(float o, float e)
+{
+    return o + (e - o) * sigma(e - o, 1.0f);
+}
+
+// The mode table. Inlined into each per-mode row kernel with a constant mode, so the
+// switch disappears from the pixel loops.
+[[gnu::always_inline]] inline MP_Color applyMode(MP_Color o, MP_Color e, int mode)
+{
+    switch (mode) {
+    case 1: return perChannel(o, e, [](float a, float b) { return a >= b ? a : b; });
+    case 2: return perChannel(o, e, [](float a, float b) { return a <= b ? a : b; });
+    case 3: return perChannel(o, e, [](float a, float b) { return a * b; });
+    case 4: return perChannel(o, e, [](float a, float b) { return (a + b) * 0.5f; });
+    case 5: return perChannel(o, e, [](float a, float b) { return std::sqrt((a + b) * (a * b) * 0.5f); });
+    case 6: return perChannel(o, e, [](float a, float b) { return (b - a) * 2.0f + a; });
+    case 7: return perChannel(o, e, [](float a, float b) { return std::fabs(b - a); });
+    case 8: return perChannel(o, e, [](float a, float b) { return 1.0f - std::fabs(1.0f - b - a); });
+    case 9: return perChannel(o, e, [](float a, float b) { return 1.0f - (1.0f - a) * (1.0f - b); });
+    case 10: return perChannel(o, e, [](float a, float b) { return a + b - 2.0f * a * b; });
+    case 11:
+        return perChannel(o, e, [](float a, float b) { return a < b ? a * a / (b + kEps) : b * b / (a + kEps); });
+    case 12: {
+        e = {e.r > 0.0f ? e.r : 0.0f, e.g > 0.0f ? e.g : 0.0f, e.b > 0.0f ? e.b : 0.0f};
+        return perChannel(o, e, [](float a, float b) {
+            return a <= 0.5f ? b + (b - b * b) * (2.0f * a - 1.0f) : b + (std::sqrt(b) - b) * (2.0f * a - 1.0f);
+        });
+    }
+    case 13:
+        return perChannel(o, e, [](float a, float b) {
+            return a <= 0.5f ? 2.0f * a * b : 1.0f - 2.0f * (1.0f - a) * (1.0f - b);
+        });
+    case 14: return perChannel(o, e, [](float a, float b) { return b / (1.0f - a + kEps); });
+    case 15: return perChannel(o, e, [](float a, float b) { return 1.0f - (1.0f - b) / (a + kEps); });
+    case 16: return perChannel(o, e, [](float a, float b) { return a + b; });
+    case 17: return perChannel(o, e, [](float a, float b) { return a + b - 1.0f; });
+    case 18: return perChannel(o, e, [](float a, float b) { return 2.0f * a + b - 1.0f; });
+    case 19: return perChannel(o, e, vividLight);
+    case 20:
+        return perChannel(o, e, [](float a, float b) {
+            if (b < 2.0f * a - 1.0f)
+                return 2.0f * a - 1.0f;
+            if (b > 2.0f * a)
+                return 2.0f * a;
+            return b;
+        });
+    case 21: return perChannel(o, e, [](float a, float b) { return vividLight(a, b) < 0.5f ? 0.0f : 1.0f; });
+    case 22: return perChannel(o, e, [](float a, float b) { return b * b / (1.0f - a + kEps); });
+    case 23:
+        return perChannel(o, e, [](float a, float b) {
+            const float rest = 1.0f - b;
+            return a * a / ((rest > 0.0f ? rest : 0.0f) + kEps);
+        });
+    case 24:
+        return perChannel(o, e, [](float a, float b) { return (a <= b ? a : b) - (a >= b ? a : b) + 1.0f; });
+    case 25: return perChannel(o, e, [](float a, float b) { return b / (a + kEps); });
+    case 26: return perChannel(o, e, [](float a, float b) { return std::sqrt(b * b * b + a * a * a); });
+    case 27: return perChannel(o, e, [](float a, float b) { return std::sqrt((b * b + a * a) * 0.5f); });
+    case 28: {
+        const float m = mean(e);
+        return perChannel(o, e, [m](float a, float b) { return b - (m - a) * 0.5f; });
+    }
+    case 29: {
+        const float m = mean(e);
+        return perChannel(o, e, [m](float a, float b) { return b + (m - a) * 0.5f; });
+    }
+    case 30:
+        // One decision per pixel from the effect's brightness, unlike hard light (13).
+        if ((e.r + e.g + e.b) * 0.33333f < 0.5f)
+            return perChannel(o, e, [](float a, float b) { return 2.0f * a * b; });
+        return perChannel(o, e, [](float a, float b) { return 1.0f - 2.0f * (1.0f - a) * (1.0f - b); });
+    case 31: return perChannel(o, e, [](float a, float b) { return (1.0f - b) * b + a; });
+    case 32: return mixBy(o, e, 1.0f - mean(o));
+    case 33: return mixBy(o, e, 1.0f - std::fabs(0.5f - mean(o)) * 2.0f);
+    case 34: return mixBy(o, e, mean(o));
+    case 35:
+    case 36: {
+        // How far the source is from grey.
+        const float m = mean(o);
+        const float d = (std::fabs(m - o.g) + std::fabs(m - o.r) + std::fabs(m - o.b)) * 0.333f;
+        if (mode == 36)
+            return mixBy(o, e, std::sqrt(std::sqrt(d)));
+        const float near = 1.0f - d;
+        const float near2 = near * near;
+        return mixBy(o, e, near2 * near2);
+    }
+    case 37: return {e.r, o.g, o.b};
+    case 38: return {o.r, e.g, o.b};
+    case 39: return {o.r, o.g, e.b};
+    case 40: return {o.r, e.g, e.b};
+    case 41: return {e.r, o.g, e.b};
+    case 42: return {e.r, e.g, o.b};
+    case 43: {
+        const float dark = 1.0f - mean(o);
+        return mixBy(o, e, dark * dark);
+    }
+    case 44: {
+        const float m = mean(o);
+        return mixBy(o, e, m * m);
+    }
+    case 45:
+        return perChannel(o, e, [](float a, float b) {
+            const float sum = a + b;
+            return sum <= 1.0f ? sum : 1.0f;
+        });
+    case 46: {
+        const float room = 1.0f - mean(o);
+        return perChannel(o, e, [room](float a, float b) {
+            const float sum = b * room + a;
+            return sum <= 1.0f ? sum : 1.0f;
+        });
+    }
+    case 47:
+        return perChannel(o, e, [](float a, float b) {
+            const float sum = b + std::fabs(b - a);
+            return sum <= 1.0f ? sum : 1.0f;
+        });
+    case 50: case 51: case 52: case 53: case 54: case 55: case 56: case 57: case 58: {
+        const Hsv so = toHsv(o);
+        const Hsv se = toHsv(e);
+        switch (mode) {
+        case 50: return fromHsv(se.h, so.s, so.v);
+        case 51: return fromHsv(so.h, se.s, so.v);
+        case 52: return fromHsv(se.h, se.s, so.v);
+        case 53: return fromHsv(so.h, so.s, se.v);
+        case 54: return fromHsv(so.h, std::sqrt(so.s * se.s), std::sqrt(so.v * se.v));
+        case 55: return fromHsv(so.h, so.s, so.v <= se.v ? so.v : se.v);
+        case 56: return fromHsv(so.h, so.s, so.v >= se.v ? so.v : se.v);
+        case 57: return fromHsv(so.h, so.s <= se.s ? so.s : se.s, so.v);
+        default: return fromHsv(so.h, so.s >= se.s ? so.s : se.s, so.v);
+        }
+    }
+    case 60: case 61: case 62: case 63: case 64: case 65: case 66: case 67: case 68: {
+        const Hsv so = toHsl(o);
+        const Hsv se = toHsl(e);
+        switch (mode) {
+        case 60: return fromHsl(se.h, so.s, so.v);
+        case 61: return fromHsl(so.h, se.s, so.v);
+        case 62: return fromHsl(se.h, se.s, so.v);
+        case 63: return fromHsl(so.h, so.s, se.v);
+        case 64: return fromHsl(so.h, std::sqrt(so.s * se.s), std::sqrt(so.v * se.v));
+        case 65: return fromHsl(so.h, so.s, so.v <= se.v ? so.v : se.v);
+        case 66: return fromHsl(so.h, so.s, so.v >= se.v ? so.v : se.v);
+        case 67: return fromHsl(so.h, so.s <= se.s ? so.s : se.s, so.v);
+        default: return fromHsl(so.h, so.s >= se.s ? so.s : se.s, so.v);
+        }
+    }
+    case 69: {
+        const Hsv so = toHsv(o);
+        const Hsv se = toHsv(e);
+        const float dv = se.v - so.v;
+        return fromHsv(se.h, se.s, so.v + dv * sigma(dv, 0.5f));
+    }
+    case 70: {
+        const Hsv so = toHsv(o);
+        const Hsv se = toHsv(e);
+        const float ds = se.s - so.s;
+        return fromHsv(se.h, so.s + ds * sigma(ds, 1.0f), se.v);
+    }
+    case 71: {
+        // Keep near-neutral and extreme tones of the source, let saturated mid tones change.
+        const Hsv so = toHsv(o);
+        return mixBy(o, e, std::sqrt((1.0f - std::fabs(0.5f - so.v) * 2.0f) * so.s));
+    }
+    case 72: return perChannel(o, e, limitDifference);
+    case 73: return {limitDifference(o.r, e.r), e.g, e.b};
+    case 74: return {e.r, limitDifference(o.g, e.g), e.b};
+    case 75: return {e.r, e.g, limitDifference(o.b, e.b)};
+    case 76: case 77: case 78: case 79: case 80: case 81: {
+        const Hsv so = toHsv(o);
+        const float band = mode <= 77 ? warmBand(so.h) : (mode <= 79 ? coolBand(so.h) : greenBand(so.h));
+        const float inBand = std::sqrt(1.0f - band) * std::sqrt(so.s);
+        // Even numbers protect the band, odd numbers act only inside it.
+        return mixBy(o, e, (mode % 2 == 0) ? 1.0f - inBand : inBand);
+    }
+    case 82: return mixBy(o, e, std::sqrt(1.0f - mean(o)));
+    case 83: return mixBy(o, e, std::sqrt(mean(o)));
+    default: return e;
+    }
+}
+
+// Without a mode and without geometry every channel value is mixed on its own, so the
+// rows are walked as flat value arrays, which the compiler can vectorise. The arithmetic
+// is the same as in the per-pixel kernel.
+void mixRowsOpacityOnly(int firstRow, int endRow, int width, const uint16_t *source, const uint16_t *processed,
+                        uint16_t *destination, float opacity)
+{
+    const size_t first = size_t(firstRow) * size_t(width) * 3;
+    const size_t end = size_t(endRow) * size_t(width) * 3;
+    const float keep = 1.0f - opacity;
+    if (opacity < 1.0f) {
+        for (size_t i = first; i < end; ++i) {
+            const float o = float(source[i]) * MP_INV_65535;
+            const float e = float(processed[i]) * MP_INV_65535;
+            destination[i] = uint16_t(int(MP_Clamp01(keep * o + opacity * e) * 65535.0f));
+        }
+    } else {
+        for (size_t i = first; i < end; ++i)
+            destination[i] = uint16_t(int(MP_Clamp01(float(processed[i]) * MP_INV_65535) * 65535.0f));
+    }
+}
+
+template <int Mode, bool Geometry>
+void mixRowsKernel(int firstRow, int endRow, int width, const uint16_t *source, const uint16_t *processed,
+                   uint16_t *destination, float opacity, const MP_Params *params)
+{
+    constexpr int kChunk = 256;
+    float g[kChunk];
+    const bool fade = opacity < 1.0f;
+    const float keep = 1.0f - opacity;
+    for (int y = firstRow; y < endRow; ++y) {
+        const size_t rowOffset = size_t(y) * size_t(width) * 3;
+        const uint16_t *srcRow = source + rowOffset;
+        const uint16_t *effRow = processed + rowOffset;
+        uint16_t *dstRow = destination + rowOffset;
+        for (int x0 = 0; x0 < width; x0 += kChunk) {
+            const int x1 = x0 + kChunk < width ? x0 + kChunk : width;
+            if constexpr (Geometry)
+                MP_calcGeometryRowOpacity(y, x0, x1, params, g);
+            for (int x = x0; x < x1; ++x) {
+                const MP_Color o = MP_ColorFromRGB16(srcRow + 3 * x);
+                if constexpr (Geometry) {
+                    if (g[x - x0] <= 0.0f) {
+                        MP_StoreRGB16(o, dstRow + 3 * x);
+                        continue;
+                    }
+                }
+                MP_Color e = MP_ColorFromRGB16(effRow + 3 * x);
+                if constexpr (Mode > 0)
+                    e = applyMode(o, e, Mode);
+                if (fade)
+                    e = {keep * o.r + opacity * e.r, keep * o.g + opacity * e.g, keep * o.b + opacity * e.b};
+                e = {MP_Clamp01(e.r), MP_Clamp01(e.g), MP_Clamp01(e.b)};
+                if constexpr (Geometry)
+                    e = MP_calcGeometryMethodBlend(o, e, g[x - x0]);
+                MP_StoreRGB16(e, dstRow + 3 * x);
+            }
+        }
+    }
+}
+
+using RowsKernel = void (*)(int, int, int, const uint16_t *, const uint16_t *, uint16_t *, float, const MP_Params *);
+
+template <bool Geometry, size_t... Modes>
+constexpr std::array<RowsKernel, sizeof...(Modes)> makeKernels(std::index_sequence<Modes...>)
+{
+    return {&mixRowsKernel<int(Modes), Geometry>...};
+}
+
+constexpr auto kPlainKernels = makeKernels<false>(std::make_index_sequence<MP_LAYER_MODE_COUNT>());
+constexpr auto kGeometryKernels = makeKernels<true>(std::make_index_sequence<MP_LAYER_MODE_COUNT>());
+
+} // namespace
+
+MP_Color MP_calcLayerMethodOpacity(MP_Color color0, MP_Color colore, int mode)
+{
+    return applyMode(color0, colore, mode);
+}
+
+void MP_GetLayerSettings(const MP_Params *params, int row, int *mode, float *opacity)
+{
+    if (row < 0 || row >= MP_MAX_PARAMETER) {
+        *mode = 0;
+        *opacity = 1.0f;
+        return;
+    }
+    const float modeValue = params->p[row][0];
+    // A damaged preset may hold anything; converting it unchecked would be undefined.
+    *mode = (modeValue > -1.0e6f && modeValue < 1.0e6f) ? int(modeValue) : 0;
+    *opacity = params->p[row][1] * 0.01f;
+}
+
+void MP_FinalMixRows(int firstRow, int endRow, int width, const uint16_t *source, const uint16_t *processed,
+                     uint16_t *destination, int mode, float opacity, const MP_Params *params)
+{
+    const int kernel = (mode > 0 && mode < MP_LAYER_MODE_COUNT) ? mode : 0;
+    const bool geometry = params->geometry_needed != 0;
+    if (kernel == 0 && !geometry) {
+        mixRowsOpacityOnly(firstRow, endRow, width, source, processed, destination, opacity);
+        return;
+    }
+    (geometry ? kGeometryKernels : kPlainKernels)[size_t(kernel)](firstRow, endRow, width, source, processed,
+                                                                   destination, opacity, params);
+}

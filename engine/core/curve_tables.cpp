@@ -1,0 +1,292 @@
+#include "core/curve_tables.h"
+
+#include "core/blur.h"
+#include "core/color_math.h"
+#include "core/engine_state.h"
+#include "core/params.h"
+#include "core/scalar_math.h"
+#include "core/task_queue.h"
+#include "masks/grey16_masks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+float MP_DampLUT[MP_CURVE_TABLE_SIZE];
+float MP_PowerLUT[MP_CURVE_TABLE_SIZE];
+int16_t MP_SignedGainLUT[MP_CURVE_TABLE_SIZE];
+
+namespace {
+
+constexpr float kInv65535 = 1.0f / 65535.0f;
+
+// Inputs of the last build; -1 so that the first call builds. NaN after an aborted
+// build, which compares unequal to everything and forces the next call to build.
+float g_dampPower = -1.0f;
+float g_dampStrength = -1.0f;
+float g_powerX = -1.0f;
+
+struct CurveJob : MP_JobBlock {
+    float a = 0.0f;
+    float b = 0.0f;
+    const uint16_t *source = nullptr;
+    uint16_t *destination = nullptr;
+    const uint16_t *smoothed = nullptr;
+    const uint16_t *mask = nullptr;
+    int ratioPower = 1;
+};
+
+CurveJob g_curveJob;
+
+void runSlices(MP_TaskFunc worker, int slices)
+{
+    TaskFuncParams task{};
+    task.job = &g_curveJob;
+    MP_MT_RunTableSlices(worker, &task, std::max(1, slices));
+}
+
+void runRowBands(MP_TaskFunc worker, int height)
+{
+    TaskFuncParams task{};
+    task.job = &g_curveJob;
+    MP_MT_RunRowBands(worker, &task, height, MP_UI_GetThreadCount());
+}
+
+int toneTableSlices()
+{
+    return std::min(16, MP_UI_GetThreadCount());
+}
+
+void dampSlice(TaskFuncParams task)
+{
+    const auto *job = static_cast<CurveJob *>(task.job);
+    for (int i = task.firstRow; i < task.endRow; ++i)
+        MP_DampLUT[i] = 1.0f - std::pow(float(i) * kInv65535, job->a) * job->b;
+}
+
+void powerSlice(TaskFuncParams task)
+{
+    const auto *job = static_cast<CurveJob *>(task.job);
+    for (int i = task.firstRow; i < task.endRow; ++i)
+        MP_PowerLUT[i] = std::pow(float(i) * kInv65535, job->a);
+}
+
+void signedGainSlice(TaskFuncParams task)
+{
+    const float s = static_cast<CurveJob *>(task.job)->a;
+    for (int i = task.firstRow; i < task.endRow; ++i) {
+        const float b = float(i - 32768) * 3.0517578e-05f;
+        float value;
+        if (s < 1.0f)
+            value = std::pow(std::fabs(b), 0.5f + 0.5f * s) * MP_Sign(b) * s;
+        else
+            value = std::clamp(b * s, -1.0f, 1.0f);
+        MP_SignedGainLUT[i] = int16_t(value * 32767.0f);
+    }
+}
+
+// ---- Colour map
+
+struct ColourMapBuffers {
+    int width = 0;
+    int height = 0;
+    uint16_t *luminance = nullptr;
+    uint16_t *mask = nullptr;
+    uint16_t *smoothed = nullptr;
+    uint16_t *filterWork = nullptr;
+
+    bool complete() const { return luminance && mask && smoothed && filterWork; }
+
+    void release()
+    {
+        std::free(luminance);
+        std::free(mask);
+        std::free(smoothed);
+        std::free(filterWork);
+        luminance = mask = smoothed = filterWork = nullptr;
+        width = height = 0;
+    }
+
+    void ensure(int w, int h)
+    {
+        const int64_t needed = int64_t(w) * h;
+        if (int64_t(width) * height >= needed)
+            return;
+        release();
+        const size_t pixels = size_t(needed);
+        luminance = static_cast<uint16_t *>(std::malloc(pixels * sizeof(uint16_t)));
+        mask = static_cast<uint16_t *>(std::malloc(pixels * sizeof(uint16_t)));
+        smoothed = static_cast<uint16_t *>(std::malloc(pixels * 3 * sizeof(uint16_t)));
+        filterWork = static_cast<uint16_t *>(std::malloc(pixels * 3 * sizeof(uint16_t)));
+        if (!complete()) {
+            // Keep nothing, so that the next call tries again.
+            release();
+            return;
+        }
+        width = w;
+        height = h;
+    }
+};
+
+ColourMapBuffers g_colourMap;
+
+// (v / 65535 + 0.001)^k for every 16-bit value v: the ratio pass's power per channel,
+// kept until k changes. The same expression per entry as per pixel.
+float g_ratioPowerTable[65536];
+int g_ratioPowerTableK = 0;
+
+void ratioPowerSlice(TaskFuncParams task)
+{
+    const float k = float(static_cast<CurveJob *>(task.job)->ratioPower);
+    for (int i = task.firstRow; i < task.endRow; ++i)
+        g_ratioPowerTable[i] = std::pow(float(i) * kInv65535 + 0.001f, k);
+}
+
+void ratioRowsTask(TaskFuncParams task)
+{
+    const auto *job = static_cast<CurveJob *>(task.job);
+    const size_t first = size_t(task.firstRow) * size_t(job->width) * 3;
+    const size_t end = size_t(task.endRow) * size_t(job->width) * 3;
+    for (size_t i = first; i < end; i += 3) {
+        const float pr = g_ratioPowerTable[job->source[i]];
+        const float pg = g_ratioPowerTable[job->source[i + 1]];
+        const float pb = g_ratioPowerTable[job->source[i + 2]];
+        const float scale = 32767.0f / (pr + pg + pb);
+        job->destination[i] = uint16_t(scale * pr);
+        job->destination[i + 1] = uint16_t(scale * pg);
+        job->destination[i + 2] = uint16_t(scale * pb);
+    }
+}
+
+// Where the detail mask is high the unsmoothed weights stay; elsewhere the smoothed take over.
+void maskBlendRowsTask(TaskFuncParams task)
+{
+    const auto *job = static_cast<CurveJob *>(task.job);
+    const size_t first = size_t(task.firstRow) * size_t(job->width);
+    const size_t end = size_t(task.endRow) * size_t(job->width);
+    for (size_t i = first; i < end; ++i) {
+        const uint32_t f = job->mask[i] >> 1;
+        for (size_t c = i * 3; c < i * 3 + 3; ++c)
+            job->destination[c] = uint16_t((f * job->destination[c] + (32767u - f) * job->smoothed[c]) >> 15);
+    }
+}
+
+// The last set bit of a group wins.
+template <typename T, size_t N>
+T pickOption(int bits, const int (&masks)[N], const T (&values)[N], T none)
+{
+    T result = none;
+    for (size_t i = 0; i < N; ++i)
+        if (bits & masks[i])
+            result = values[i];
+    return result;
+}
+
+} // namespace
+
+void MP_CalcDampLUT(float power, float strength)
+{
+    if ((power != g_dampPower || strength != g_dampStrength) && strength >= 0.001f) {
+        g_curveJob.a = power;
+        g_curveJob.b = strength;
+        runSlices(dampSlice, toneTableSlices());
+        if (MP_UI_GetAbort()) {
+            g_dampPower = g_dampStrength = NAN;
+            return;
+        }
+    }
+    g_dampPower = power;
+    g_dampStrength = strength;
+}
+
+void MP_CalcPowerLUT(float x)
+{
+    if (x == g_powerX)
+        return;
+    g_curveJob.a = x * 0.999f + 1.0f + 0.001f;
+    runSlices(powerSlice, toneTableSlices());
+    g_powerX = MP_UI_GetAbort() ? NAN : x;
+}
+
+void MP_CalcSignedGainLUT(float x)
+{
+    g_curveJob.a = 2.0f * x;
+    runSlices(signedGainSlice, MP_UI_GetThreadCount());
+}
+
+void MP_TMcalcColmap(float strength, const uint16_t *source, uint16_t *destination, int width, int height,
+                     int sourceBytesPerPixel, int destinationBytesPerPixel)
+{
+    (void)sourceBytesPerPixel;
+    (void)destinationBytesPerPixel;
+    if (!source || !destination || width <= 0 || height <= 0)
+        return;
+
+    const int bits = MP_UI_GetOptionBits();
+    const int passes = pickOption(bits, {0x10, 0x20, 0x40, 0x80}, {1, 2, 3, 4}, 1);
+    const int ratioPower = pickOption(bits, {0x100, 0x200, 0x400, 0x800}, {1, 2, 3, 4}, 0);
+    const float radiusFactor = pickOption(bits, {0x1000, 0x2000, 0x4000, 0x8000}, {0.025f, 0.05f, 0.075f, 0.1f}, 0.0f);
+    const float maskFactor =
+        pickOption(bits, {0x10000, 0x20000, 0x40000, 0x80000}, {0.025f, 0.05f, 0.075f, 0.1f}, 0.0f);
+    const float shortSide = float(std::min(width, height));
+
+    CurveJob &job = g_curveJob;
+    job.width = width;
+    job.height = height;
+    job.source = source;
+    job.destination = destination;
+
+    // Each power pass rewrites the whole destination from the source, so only the
+    // highest set power matters.
+    if (ratioPower > 0) {
+        job.ratioPower = ratioPower;
+        if (g_ratioPowerTableK != ratioPower) {
+            runSlices(ratioPowerSlice, MP_UI_GetThreadCount());
+            g_ratioPowerTableK = MP_UI_GetAbort() ? 0 : ratioPower;
+        }
+        runRowBands(ratioRowsTask, height);
+    }
+    if (radiusFactor == 0.0f)
+        return;
+
+    g_colourMap.ensure(width, height);
+    const int radius = std::max(passes, int(shortSide * strength * radiusFactor));
+    if (maskFactor == 0.0f) {
+        if (g_colourMap.filterWork)
+            MP_MT_BoxFilterRGB16(radius, passes, width, height, destination, destination, g_colourMap.filterWork);
+        return;
+    }
+    if (!g_colourMap.complete())
+        return;
+
+    MP_Params params{};
+    params.loopstep = 1;
+    MP_UI_GetLuminanceWeights(&params.lumr, &params.lumg, &params.lumb);
+    params.previewscalingfactor = 1.0f;
+    params.kernel_exponent = 2.0f;
+
+    uint16_t *luminance = g_colourMap.luminance;
+    uint16_t *mask = g_colourMap.mask;
+    MP_MT_CalcGrey16Luminance(source, destination, luminance, width, height, &params);
+    MP_MT_CalcGrey16DetailMask(0.5f, 0.0f, 1.0f, 0, MP_UI_GetThreadCount(), width, height, luminance, mask, &params);
+    const float maskRadius = shortSide * maskFactor;
+    if (maskRadius >= 0.001f) {
+        MP_MT_NormalizeGrey16(mask, width, height, &params);
+        MP_SmoothGrey16MaskTmp(mask, width, height, maskRadius, g_colourMap.filterWork);
+    }
+    MP_MT_NormalizeGrey16(mask, width, height, &params);
+    MP_MT_BoxFilterRGB16(radius, passes, width, height, destination, g_colourMap.smoothed, g_colourMap.filterWork);
+
+    // The helpers above reuse the shared job records; fill ours again.
+    job.width = width;
+    job.height = height;
+    job.destination = destination;
+    job.smoothed = g_colourMap.smoothed;
+    job.mask = mask;
+    runRowBands(maskBlendRowsTask, height);
+}
+
+void MP_free_TMcalcColmap()
+{
+    g_colourMap.release();
+}

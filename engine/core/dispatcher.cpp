@@ -1,0 +1,60 @@
+#include "core/dispatcher.h"
+
+#include "core/engine_buffers.h"
+#include "core/progress.h"
+#include "core/types.h"
+#include "operators/styles/mandelbrot.h"
+
+#include <cstring>
+
+namespace {
+
+// "Mask entfernen" drops the selection: it needs no image, only the mask buffers go.
+int32_t maskRemove(int32_t, int32_t, uint16_t *, uint16_t *, int32_t, int32_t, MP_Params *)
+{
+    MP_UI_ReleaseMaskBuffers(1);
+    return MP_SUCCESS;
+}
+
+// One row per kernel name with a processor implementation. Adding an operator adds its
+// row here; names are unique. An entry of another form gets a capture-less adapter in its
+// row (the aura entry, for one, takes a leading 4 before the common arguments).
+constexpr MP_KernelRow kTable[] = {
+    {"MP_calcPixelMandelbrot", MP_calcPixelMandelbrot},
+    {"MP_calcPixelMaskRemove", maskRemove},
+};
+
+} // namespace
+
+std::span<const MP_KernelRow> MP_KernelTable()
+{
+    return kTable;
+}
+
+int32_t MP_DispatchKernel(std::span<const MP_KernelRow> table, const char *name, int32_t width, int32_t height,
+                          uint16_t *source, uint16_t *destination, int32_t sourceBytesPerPixel,
+                          int32_t destinationBytesPerPixel, MP_Params *params)
+{
+    if (name == nullptr)
+        return MP_SUCCESS;
+    // Whole names are compared: a prefix such as "MP_calcPixelColor" (or the empty name)
+    // would otherwise select, and run, every operator whose name begins with it.
+    for (const MP_KernelRow &row : table) {
+        if (std::strcmp(row.name, name) == 0)
+            return row.entry(width, height, source, destination, sourceBytesPerPixel, destinationBytesPerPixel, params);
+    }
+    return MP_SUCCESS;
+}
+
+int32_t MP_CalcPixelByName(const char *name, int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
+                           int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params,
+                           int32_t progressId, float progressOffset, float progressScale)
+{
+    MP_ProgressStepId = progressId;
+    MP_ProgressOffset = progressOffset;
+    MP_ProgressScale = progressScale;
+    if (source == nullptr || destination == nullptr)
+        return MP_ZEROPOINTER;
+    return MP_DispatchKernel(MP_KernelTable(), name, width, height, source, destination, sourceBytesPerPixel,
+                             destinationBytesPerPixel, params);
+}

@@ -1,0 +1,59 @@
+#pragma once
+// Engine start-up and teardown, and the lookup tables built at start-up. The tables
+// replace per-pixel transcendental functions in the operators: a 16-bit channel value
+// indexes the 65536-entry tables directly. They are filled by MP_UI_Init and only read
+// afterwards.
+
+#include <cstdint>
+
+constexpr int MP_LUT_SIZE = 65536;
+
+// exp(-k / 65535).
+extern float MP_ExpTable[MP_LUT_SIZE];
+// sqrt(k / 65535).
+extern float MP_SqrtTable[MP_LUT_SIZE];
+// (k / 65535)^0.25.
+extern float MP_FourthRootTable[MP_LUT_SIZE];
+// log2(1 + k / 65535); entry 0 is 0.001 so that callers may divide by it.
+extern float MP_Log2Table[MP_LUT_SIZE];
+
+// Alternative names some operator families use for the same tables.
+inline float (&MP_ExpLUT)[MP_LUT_SIZE] = MP_ExpTable;
+inline float (&MP_SqrtLUT)[MP_LUT_SIZE] = MP_SqrtTable;
+
+// Unit directions of (x, y, z) / 32 for x, y, z = 0..31 as colours 0x00XXYYZZ, index
+// (x x 32 + y) x 32 + z.
+constexpr int MP_NORMAL_TABLE_SIZE = 32 * 32 * 32;
+extern int32_t MP_NormalTable[MP_NORMAL_TABLE_SIZE];
+
+// The colour wheel as an 80 x 80 RGB16 picture (rows top to bottom), shown by the
+// position picker.
+constexpr int MP_COLOR_WHEEL_SIZE = 80;
+extern uint16_t MP_ColorWheelPicture[MP_COLOR_WHEEL_SIZE * MP_COLOR_WHEEL_SIZE * 3];
+
+// Hue, saturation and value of every colour (i, j, k) / 127 with 128 levels per
+// channel, each x 65535; entry (i x 128 + j) x 128 + k holds three values.
+constexpr int MP_HSV_TABLE_LEVELS = 128;
+extern uint16_t MP_HSVTable[MP_HSV_TABLE_LEVELS * MP_HSV_TABLE_LEVELS * MP_HSV_TABLE_LEVELS * 3];
+
+// The 250 x 250 RGB16 fractal picture rendered at start-up, shown by the position picker.
+constexpr int MP_SAMPLE_PICTURE_SIZE = 250;
+extern uint16_t MP_SamplePicture[MP_SAMPLE_PICTURE_SIZE * MP_SAMPLE_PICTURE_SIZE * 3];
+
+// Puts the engine into its defined state: keeps the textures folder, clamps the thread
+// count to 1..64, keeps the screen size, writes every engine default, clears the buffers
+// and the texture table, builds the lookup tables and renders the sample picture.
+// Returns the sample picture's result code (MP_SUCCESS when it ran). Calling it again
+// is harmless: buffers and textures held from before are freed first.
+int MP_UI_Init(const char *texturesPath, int threadCount, int screenWidth, int screenHeight);
+
+// Frees what the engine holds: scratch, auto-adapt, texture, geometry, overlay,
+// create-mask, mask-blend and transfer buffers. Engine values and tables stay.
+void MP_UI_Exit();
+
+// The textures folder given to MP_UI_Init.
+const char *MP_UI_GetTexturesPath();
+
+// Fill the RGB-to-HSV and the normal-direction table; part of MP_UI_Init.
+void MP_CM_InitHSVTable();
+void MP_InitNormalTable();

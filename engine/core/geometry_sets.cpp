@@ -1,0 +1,353 @@
+#include "core/geometry_sets.h"
+
+#include "core/engine_state.h"
+#include "core/task_queue.h"
+#include "core/types.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+namespace {
+
+constexpr int32_t kTermLimit = MP_GEOMETRY_TERM_ONE - 1;
+constexpr int32_t kTermOutside = 2 * MP_GEOMETRY_TERM_ONE;
+constexpr int kSetValues = 8;
+constexpr int kMaxSlices = 16;
+
+// Column k's x-term and row k's y-term of one set, side by side.
+struct TermPair {
+    int32_t x;
+    int32_t y;
+};
+
+TermPair *g_terms[MP_MAX_GEOMETRYSETS] = {};
+int g_termCapacity[MP_MAX_GEOMETRYSETS] = {};
+
+float g_falloff[MP_MAX_GEOMETRYSETS][MP_GEOMETRY_FALLOFF_SIZE];
+// What each falloff table was built from. A table is valid only after a build that ran
+// to the end; an aborted build leaves it invalid so that the next preparation rebuilds.
+struct FalloffKey {
+    float sharpness;
+    float exponent;
+    float intensity;
+    bool valid;
+};
+FalloffKey g_falloffKey[MP_MAX_GEOMETRYSETS] = {};
+
+// Per image row: the additive and subtractive sets whose y-extent covers the row.
+uint8_t *g_addRowSets = nullptr; // rowCapacity x 32 set indices
+uint8_t *g_addRowCount = nullptr;
+uint8_t *g_subRowSets = nullptr;
+uint8_t *g_subRowCount = nullptr;
+int g_rowCapacity = 0;
+
+struct GeometryJob : MP_JobBlock {
+    const float *sets = nullptr; // the prepared parameter row
+    int active[MP_MAX_GEOMETRYSETS] = {};
+    int activeCount = 0;
+    int rebuild[MP_MAX_GEOMETRYSETS] = {};
+    int rebuildCount = 0;
+    bool panorama = false;
+    const MP_Params *params = nullptr;
+};
+
+GeometryJob g_job;
+
+// Whether a set's reciprocal axis and exponent describe a shape at all. Rows from
+// presets are not validated, and a negative or NaN axis or exponent would otherwise
+// produce wrapped or undefined fixed-point terms.
+inline bool usableAxis(float reciprocalAxis, float exponent)
+{
+    return reciprocalAxis > 0.0f && exponent > 0.0f;
+}
+
+// Fixed-point term of a normalised distance d: d^t in 2^28 units inside the shape.
+// Powers that are not finite count as outside, so no term can index the falloff table
+// out of range.
+inline int32_t distanceTerm(float d, float t)
+{
+    if (!(d <= 1.0f))
+        return kTermOutside;
+    const float f = std::pow(d, t);
+    if (!(f >= 0.0f && f <= 2.0f))
+        return kTermOutside;
+    return int32_t(f * float(MP_GEOMETRY_TERM_ONE));
+}
+
+void buildFalloffSlice(TaskFuncParams task)
+{
+    const auto *job = static_cast<const GeometryJob *>(task.job);
+    for (int k = 0; k < job->rebuildCount; ++k) {
+        const int set = job->rebuild[k];
+        const float *values = job->sets + set * kSetValues;
+        const float sharpness = values[3];
+        const float shapeExponent = 1.0f / (values[4] * MP_GEOMETRY_SHARPNESS_EXP + (1.0f - MP_GEOMETRY_SHARPNESS_EXP));
+        const float intensity = values[5];
+        float *table = g_falloff[set];
+        for (int j = task.firstRow; j < task.endRow; ++j) {
+            const float level = float(j) * (1.0f / 16383.0f);
+            table[j] = std::pow(1.0f - std::pow(level, shapeExponent), sharpness) * intensity;
+        }
+    }
+}
+
+void buildXTermSlice(TaskFuncParams task)
+{
+    const auto *job = static_cast<const GeometryJob *>(task.job);
+    const float width = float(job->width);
+    for (int k = 0; k < job->activeCount; ++k) {
+        const int set = job->active[k];
+        const float *values = job->sets + set * kSetValues;
+        const float kx = values[1];
+        const float exponent = values[4];
+        const float cx = values[6];
+        TermPair *terms = g_terms[set];
+        if (!usableAxis(kx, exponent)) {
+            for (int x = task.firstRow; x < task.endRow; ++x)
+                terms[x].x = kTermOutside;
+            continue;
+        }
+        for (int x = task.firstRow; x < task.endRow; ++x) {
+            float offset = std::fabs(float(x) - cx);
+            if (job->panorama) // a set near one side reaches in from the other
+                offset = std::min({std::fabs(float(x) - width - cx), offset, std::fabs(float(x) + width - cx)});
+            terms[x].x = distanceTerm(offset * kx, exponent);
+        }
+    }
+}
+
+void buildYTermSlice(TaskFuncParams task)
+{
+    const auto *job = static_cast<const GeometryJob *>(task.job);
+    for (int k = 0; k < job->activeCount; ++k) {
+        const int set = job->active[k];
+        const float *values = job->sets + set * kSetValues;
+        const float ky = values[2];
+        const float exponent = values[4];
+        const float cy = values[7];
+        TermPair *terms = g_terms[set];
+        const bool usable = usableAxis(ky, exponent);
+        for (int y = task.firstRow; y < task.endRow; ++y)
+            terms[y].y = usable ? distanceTerm(std::fabs(float(y) - cy) * ky, exponent) : kTermOutside;
+    }
+}
+
+void buildRowListSlice(TaskFuncParams task)
+{
+    const auto *job = static_cast<const GeometryJob *>(task.job);
+    const MP_Params *params = job->params;
+    for (int y = task.firstRow; y < task.endRow; ++y) {
+        uint8_t *addSets = g_addRowSets + size_t(y) * MP_MAX_GEOMETRYSETS;
+        uint8_t *subSets = g_subRowSets + size_t(y) * MP_MAX_GEOMETRYSETS;
+        int addCount = 0;
+        int subCount = 0;
+        for (int k = 0; k < params->geometry_addam; ++k) {
+            const int set = params->geometry_addidx[k];
+            if (g_terms[set][y].y <= kTermLimit)
+                addSets[addCount++] = uint8_t(set);
+        }
+        for (int k = 0; k < params->geometry_subam; ++k) {
+            const int set = params->geometry_subidx[k];
+            if (g_terms[set][y].y <= kTermLimit)
+                subSets[subCount++] = uint8_t(set);
+        }
+        g_addRowCount[y] = uint8_t(addCount);
+        g_subRowCount[y] = uint8_t(subCount);
+    }
+}
+
+// One pass over `count` entries in min(16, thread count) slices, awaited.
+void runSliced(MP_TaskFunc worker, int count, const MP_Params *params)
+{
+    TaskFuncParams task{};
+    task.params = const_cast<MP_Params *>(params);
+    task.job = &g_job;
+    const int slices = std::max(1, std::min(kMaxSlices, MP_UI_GetThreadCount()));
+    MP_MT_RunRowBands(worker, &task, count, slices);
+}
+
+void clearGeometry(MP_Params *params)
+{
+    params->geometry_addam = 0;
+    params->geometry_subam = 0;
+    params->geometry_needed = 0;
+}
+
+// Largest falloff value of the sets in `sets` that cover column x of a row whose
+// y-terms were already checked; -1 when none covers it.
+inline float coverage(const uint8_t *sets, int count, int x, int y)
+{
+    float best = -1.0f;
+    for (int k = 0; k < count; ++k) {
+        const TermPair *terms = g_terms[sets[k]];
+        const int32_t tx = terms[x].x;
+        if (tx > kTermLimit)
+            continue;
+        const int32_t sum = tx + terms[y].y;
+        if (sum > kTermLimit)
+            continue;
+        const float v = g_falloff[sets[k]][sum >> 14];
+        if (v > best)
+            best = v;
+    }
+    return best;
+}
+
+inline float finishOpacity(float additive, float subtractive, bool noAdditiveSets)
+{
+    if (additive < 0.0f) // no additive set covers the pixel
+        additive = noAdditiveSets ? 1.0f : 0.0f;
+    if (subtractive >= 0.0f)
+        additive -= subtractive;
+    if (additive < MP_GEOMETRY_LOW_CLIPPING)
+        return 0.0f;
+    if (additive > 1.0f)
+        return 1.0f;
+    return additive;
+}
+
+} // namespace
+
+int MP_AllocGeometrySetBuffers(int width, int height)
+{
+    const int need = std::max(width, height);
+    for (int set = 0; set < MP_MAX_GEOMETRYSETS; ++set) {
+        if (g_termCapacity[set] >= need)
+            continue;
+        delete[] g_terms[set];
+        g_terms[set] = new (std::nothrow) TermPair[size_t(need)];
+        g_termCapacity[set] = g_terms[set] ? need : 0;
+        if (!g_terms[set])
+            return MP_OUTOFMEMORY;
+    }
+    if (g_rowCapacity < height) {
+        delete[] g_addRowSets;
+        delete[] g_addRowCount;
+        delete[] g_subRowSets;
+        delete[] g_subRowCount;
+        g_addRowSets = new (std::nothrow) uint8_t[size_t(height) * MP_MAX_GEOMETRYSETS];
+        g_addRowCount = new (std::nothrow) uint8_t[size_t(height)];
+        g_subRowSets = new (std::nothrow) uint8_t[size_t(height) * MP_MAX_GEOMETRYSETS];
+        g_subRowCount = new (std::nothrow) uint8_t[size_t(height)];
+        if (!g_addRowSets || !g_addRowCount || !g_subRowSets || !g_subRowCount) {
+            delete[] g_addRowSets;
+            delete[] g_addRowCount;
+            delete[] g_subRowSets;
+            delete[] g_subRowCount;
+            g_addRowSets = g_addRowCount = g_subRowSets = g_subRowCount = nullptr;
+            g_rowCapacity = 0;
+            return MP_OUTOFMEMORY;
+        }
+        g_rowCapacity = height;
+    }
+    return MP_SUCCESS;
+}
+
+void MP_FreeGeometrySetBuffers()
+{
+    for (int set = 0; set < MP_MAX_GEOMETRYSETS; ++set) {
+        delete[] g_terms[set];
+        g_terms[set] = nullptr;
+        g_termCapacity[set] = 0;
+    }
+    delete[] g_addRowSets;
+    delete[] g_addRowCount;
+    delete[] g_subRowSets;
+    delete[] g_subRowCount;
+    g_addRowSets = g_addRowCount = g_subRowSets = g_subRowCount = nullptr;
+    g_rowCapacity = 0;
+}
+
+void MP_PrepareGeometrySets(int width, int height, int row, MP_Params *params)
+{
+    clearGeometry(params);
+    if (width <= 0 || height <= 0 || row < 0 || row >= MP_MAX_PARAMETER)
+        return;
+    if (MP_AllocGeometrySetBuffers(width, height) != MP_SUCCESS)
+        return;
+
+    float *sets = params->p[row];
+    g_job.width = width;
+    g_job.height = height;
+    g_job.sets = sets;
+    g_job.params = params;
+    g_job.panorama = MP_UI_GetPanoramaMode() != 0;
+    g_job.activeCount = 0;
+    g_job.rebuildCount = 0;
+
+    for (int set = 0; set < MP_MAX_GEOMETRYSETS; ++set) {
+        float *values = sets + set * kSetValues;
+        if (values[0] == 0.0f)
+            continue;
+        if (values[0] == 1.0f)
+            params->geometry_addidx[params->geometry_addam++] = set;
+        else if (values[0] == 2.0f)
+            params->geometry_subidx[params->geometry_subam++] = set;
+        g_job.active[g_job.activeCount++] = set;
+
+        values[1] = 1.0f / ((values[1] * 0.999f + 0.001f) * float(width));
+        values[2] = 1.0f / ((values[2] * 0.999f + 0.001f) * float(height));
+        values[3] = (1.0f - values[3]) * 1.999f + 0.001f;
+        const float shape = values[4] * 0.999f + 0.001f;
+        if (shape < 0.5f) {
+            values[4] = shape * 2.0f + 1.0f;
+        } else {
+            const float stretch = (shape - 0.5f) * 8.0f;
+            values[4] = stretch * stretch + 2.0f;
+        }
+        values[6] *= float(width);
+        values[7] *= float(height);
+
+        FalloffKey &key = g_falloffKey[set];
+        if (!key.valid || key.sharpness != values[3] || key.exponent != values[4] || key.intensity != values[5]) {
+            key = {values[3], values[4], values[5], true};
+            g_job.rebuild[g_job.rebuildCount++] = set;
+        }
+    }
+
+    if (g_job.rebuildCount > 0) {
+        runSliced(buildFalloffSlice, MP_GEOMETRY_FALLOFF_SIZE, params);
+        if (MP_UI_GetAbort() != 0) {
+            for (int k = 0; k < g_job.rebuildCount; ++k)
+                g_falloffKey[g_job.rebuild[k]].valid = false;
+        }
+    }
+    if (g_job.activeCount > 0) {
+        runSliced(buildXTermSlice, width, params);
+        runSliced(buildYTermSlice, height, params);
+    }
+
+    params->geometry_needed = g_job.activeCount;
+    if (g_job.activeCount > 0)
+        runSliced(buildRowListSlice, height, params);
+}
+
+float MP_calcGeometryMethodOpacity(int x, int y, int /*width*/, int /*height*/, int /*row*/, const MP_Params *params)
+{
+    const size_t rowStart = size_t(y) * MP_MAX_GEOMETRYSETS;
+    const float additive = coverage(g_addRowSets + rowStart, g_addRowCount[y], x, y);
+    const float subtractive = coverage(g_subRowSets + rowStart, g_subRowCount[y], x, y);
+    return finishOpacity(additive, subtractive, params->geometry_addam <= 0);
+}
+
+void MP_calcGeometryRowOpacity(int y, int x0, int x1, const MP_Params *params, float *opacity)
+{
+    const size_t rowStart = size_t(y) * MP_MAX_GEOMETRYSETS;
+    const uint8_t *addSets = g_addRowSets + rowStart;
+    const uint8_t *subSets = g_subRowSets + rowStart;
+    const int addCount = g_addRowCount[y];
+    const int subCount = g_subRowCount[y];
+    const bool noAdditiveSets = params->geometry_addam <= 0;
+    const int count = x1 - x0;
+    if (count <= 0)
+        return;
+    if (addCount == 0 && subCount == 0) {
+        std::fill(opacity, opacity + count, finishOpacity(-1.0f, -1.0f, noAdditiveSets));
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        const int x = x0 + i;
+        opacity[i] = finishOpacity(coverage(addSets, addCount, x, y), coverage(subSets, subCount, x, y), noAdditiveSets);
+    }
+}

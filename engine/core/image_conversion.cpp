@@ -1,0 +1,271 @@
+#include "core/image_conversion.h"
+
+#include "core/engine_state.h"
+#include "core/task_queue.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+
+namespace {
+
+constexpr float kInv65535 = 1.0f / 65535.0f;
+
+struct ConversionJob : MP_JobBlock {
+    FIBITMAP *bitmap = nullptr;
+    const uint8_t *bits = nullptr;
+    int pitch = 0;
+    int bytesPerPixel = 0;
+    uint16_t *dst = nullptr;
+    const uint16_t *src16 = nullptr;
+    const float *srcF = nullptr;
+    float minimum = 0.0f;
+    float range = 1.0f;
+    float exponent = 1.0f;
+    float gamma = 1.0f;
+    const float *gammaTable = nullptr;
+    float bandMin[64] = {};
+    float bandMax[64] = {};
+};
+
+ConversionJob g_conversionJob;
+
+// powf(v / 65535, gamma) for every 16-bit value, kept until the gamma changes; the same
+// expression per entry as per pixel, so results do not depend on the table.
+float g_expandTable[65536];
+float g_expandTableGamma = -1.0f;
+bool g_expandTableValid = false;
+
+void fillExpandTableSlice(TaskFuncParams task)
+{
+    const float gamma = static_cast<ConversionJob *>(task.job)->gamma;
+    for (int i = task.firstRow; i < task.endRow; ++i)
+        g_expandTable[i] = std::pow(float(i) * kInv65535, gamma);
+}
+
+const float *expandTable(float gamma)
+{
+    if (!g_expandTableValid || g_expandTableGamma != gamma) {
+        g_conversionJob.gamma = gamma;
+        TaskFuncParams task{};
+        task.job = &g_conversionJob;
+        MP_MT_RunTableSlices(fillExpandTableSlice, &task, MP_UI_GetThreadCount());
+        g_expandTableGamma = gamma;
+        g_expandTableValid = MP_UI_GetAbort() == 0;
+    }
+    return g_expandTable;
+}
+
+void runBands(MP_TaskFunc worker, int height)
+{
+    TaskFuncParams task{};
+    task.job = &g_conversionJob;
+    MP_MT_RunRowBands(worker, &task, height, MP_UI_GetThreadCount());
+}
+
+// Zeroes the negative values of a float bitmap's lines in place and records each band's
+// smallest and largest value.
+void floatRangeTask(TaskFuncParams task)
+{
+    auto *job = static_cast<ConversionJob *>(task.job);
+    const size_t lineValues = size_t(job->width) * 3;
+    float mi = 1e8f, ma = 0.0f;
+    for (int line = task.firstRow; line < task.endRow; ++line) {
+        auto *p = reinterpret_cast<float *>(const_cast<uint8_t *>(job->bits) + size_t(line) * size_t(job->pitch));
+        for (size_t i = 0; i < lineValues; ++i) {
+            if (p[i] < 0.0f)
+                p[i] = 0.0f;
+            mi = std::min(mi, p[i]);
+            ma = std::max(ma, p[i]);
+        }
+    }
+    job->bandMin[task.sliceIndex] = mi;
+    job->bandMax[task.sliceIndex] = ma;
+}
+
+ConversionJob &startJob(int w, int h, FIBITMAP *bitmap)
+{
+    ConversionJob &job = g_conversionJob;
+    job.width = w;
+    job.height = h;
+    job.bitmap = bitmap;
+    return job;
+}
+
+// Bands run over bitmap lines here, so the source is read in memory order.
+void rgb16LinesTask(TaskFuncParams task)
+{
+    const auto *job = static_cast<ConversionJob *>(task.job);
+    const size_t rowValues = size_t(job->width) * 3;
+    for (int line = task.firstRow; line < task.endRow; ++line) {
+        const uint8_t *srcLine = job->bits + size_t(line) * size_t(job->pitch);
+        uint16_t *dstRow = job->dst + size_t(job->height - 1 - line) * rowValues;
+        std::memcpy(dstRow, srcLine, rowValues * sizeof(uint16_t));
+    }
+}
+
+void bitmap8RowsTask(TaskFuncParams task)
+{
+    const auto *job = static_cast<ConversionJob *>(task.job);
+    const int bpp = job->bytesPerPixel;
+    for (int row = task.firstRow; row < task.endRow; ++row) {
+        const uint8_t *p = FreeImage_GetScanLine(job->bitmap, job->height - 1 - row);
+        uint16_t *out = job->dst + size_t(row) * size_t(job->width) * 3;
+        for (int x = 0; x < job->width; ++x, p += bpp, out += 3) {
+            out[0] = uint16_t(p[2] << 8);
+            out[1] = uint16_t(p[1] << 8);
+            out[2] = uint16_t(p[0] << 8);
+        }
+    }
+}
+
+uint16_t compressFloat(float x, const ConversionJob *job)
+{
+    const float v = std::pow((x - job->minimum) / job->range, job->exponent) * 65535.0f;
+    // NaN (from a flat range or a NaN sample) becomes 0 rather than an undefined integer.
+    if (!(v > 0.0f))
+        return 0;
+    return v < 65535.0f ? uint16_t(v) : uint16_t(65535);
+}
+
+void floatRowsTask(TaskFuncParams task)
+{
+    const auto *job = static_cast<ConversionJob *>(task.job);
+    const size_t rowValues = size_t(job->width) * 3;
+    for (int row = task.firstRow; row < task.endRow; ++row) {
+        const auto *in =
+            reinterpret_cast<const float *>(job->bits + size_t(job->height - 1 - row) * size_t(job->pitch));
+        uint16_t *out = job->dst + size_t(row) * rowValues;
+        for (size_t i = 0; i < rowValues; ++i)
+            out[i] = compressFloat(in[i], job);
+    }
+}
+
+void expandRGB16LinesTask(TaskFuncParams task)
+{
+    const auto *job = static_cast<ConversionJob *>(task.job);
+    const size_t rowValues = size_t(job->width) * 3;
+    const float *table = job->gammaTable;
+    for (int line = task.firstRow; line < task.endRow; ++line) {
+        auto *out = reinterpret_cast<float *>(FreeImage_GetScanLine(job->bitmap, line));
+        const uint16_t *in = job->src16 + size_t(job->height - 1 - line) * rowValues;
+        for (size_t i = 0; i < rowValues; ++i)
+            out[i] = table[in[i]];
+    }
+}
+
+void expandFloatLinesTask(TaskFuncParams task)
+{
+    const auto *job = static_cast<ConversionJob *>(task.job);
+    const size_t rowValues = size_t(job->width) * 3;
+    for (int line = task.firstRow; line < task.endRow; ++line) {
+        auto *out = reinterpret_cast<float *>(FreeImage_GetScanLine(job->bitmap, line));
+        const float *in = job->srcF + size_t(job->height - 1 - line) * rowValues;
+        for (size_t i = 0; i < rowValues; ++i)
+            out[i] = std::pow(in[i], job->gamma);
+    }
+}
+
+} // namespace
+
+void MP_MT_FreeImageRGB16ToRGB16(int w, int h, FIBITMAP *bitmap, int pitch, uint16_t *dst)
+{
+    if (!bitmap || !dst || w <= 0 || h <= 0)
+        return;
+    ConversionJob &job = startJob(w, h, bitmap);
+    job.bits = FreeImage_GetBits(bitmap);
+    job.pitch = pitch;
+    job.dst = dst;
+    if (job.bits)
+        runBands(rgb16LinesTask, h);
+}
+
+void MP_MT_FreeImageBitmapToRGB16(int w, int h, FIBITMAP *bitmap, int pitch, uint16_t *dst)
+{
+    (void)pitch; // lines are addressed through FreeImage_GetScanLine
+    if (!bitmap || !dst || w <= 0 || h <= 0)
+        return;
+    const unsigned bitmapWidth = FreeImage_GetWidth(bitmap);
+    if (bitmapWidth == 0)
+        return;
+    const int bytesPerPixel = int(FreeImage_GetLine(bitmap) / bitmapWidth);
+    // Reading red as byte 2 of a pixel needs at least three bytes per pixel.
+    if (bytesPerPixel < 3)
+        return;
+    ConversionJob &job = startJob(w, h, bitmap);
+    job.bytesPerPixel = bytesPerPixel;
+    job.dst = dst;
+    runBands(bitmap8RowsTask, h);
+}
+
+void MP_MT_FreeImageRGBFToRGB16(int w, int h, FIBITMAP *bitmap, int pitch, uint16_t *dst)
+{
+    if (!bitmap || !dst || w <= 0 || h <= 0)
+        return;
+    uint8_t *bits = FreeImage_GetBits(bitmap);
+    if (!bits)
+        return;
+
+    // The range pass is split into bands too; minimum and maximum do not depend on the
+    // order in which values are visited.
+    ConversionJob &job = startJob(w, h, bitmap);
+    job.bits = bits;
+    job.pitch = pitch;
+    const int bands = std::clamp(MP_UI_GetThreadCount(), 1, 64);
+    std::fill(std::begin(job.bandMin), std::end(job.bandMin), 1e8f);
+    std::fill(std::begin(job.bandMax), std::end(job.bandMax), 0.0f);
+    TaskFuncParams task{};
+    task.job = &job;
+    int start = 0;
+    for (int k = 1; k <= bands; ++k) {
+        const int end = MP_BandEnd(k, h, bands);
+        if (end > start) {
+            task.firstRow = start;
+            task.endRow = end;
+            task.sliceIndex = k - 1;
+            MP_MT_AddTask(floatRangeTask, &task);
+            start = end;
+        }
+    }
+    MP_MT_WaitForTasks();
+    float mi = 1e8f, ma = 0.0f;
+    for (int k = 0; k < bands; ++k) {
+        mi = std::min(mi, job.bandMin[k]);
+        ma = std::max(ma, job.bandMax[k]);
+    }
+    if (mi >= ma)
+        ma = mi + 0.001f;
+
+    const float add = ma - mi <= 1.0f ? 0.0f : float(std::log(double(float(std::log(double(ma - mi))) + 1.0f)));
+    if (MP_UI_GetLogOutput())
+        std::printf("Min: %f | Max: %f -> add: %f\r\n", mi, ma, add);
+
+    job.dst = dst;
+    job.minimum = mi;
+    job.range = ma - mi;
+    job.exponent = 1.0f / (MP_UI_GetGamma() + add);
+    runBands(floatRowsTask, h);
+}
+
+void MP_MT_RGB16ToFreeImageRGBF(int w, int h, FIBITMAP *bitmap, const uint16_t *src)
+{
+    if (!bitmap || !src || w <= 0 || h <= 0)
+        return;
+    const float *table = expandTable(MP_UI_GetGamma());
+    ConversionJob &job = startJob(w, h, bitmap);
+    job.src16 = src;
+    job.gammaTable = table;
+    runBands(expandRGB16LinesTask, h);
+}
+
+void MP_MT_RGBFToFreeImageRGBF(int w, int h, FIBITMAP *bitmap, const float *src)
+{
+    if (!bitmap || !src || w <= 0 || h <= 0)
+        return;
+    ConversionJob &job = startJob(w, h, bitmap);
+    job.srcF = src;
+    job.gamma = MP_UI_GetGamma();
+    runBands(expandFloatLinesTask, h);
+}

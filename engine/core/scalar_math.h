@@ -1,0 +1,70 @@
+#pragma once
+// Scalar maths shared by every operator. They are inline because operators call them
+// per pixel; all work on single-precision floats except the int variants, and the
+// precision of each (double log and exp, float powers) is part of the bit-exact result.
+
+#include <cmath>
+
+inline float MP_Abs(float x) { return std::fabs(x); }
+
+inline float MP_Log(float x) { return float(std::log(double(x))); }
+
+inline float MP_Log2(float x) { return float(std::log(x)) / float(std::log(2.0)); }
+
+inline float MP_LogBase(float a, float b) { return float(std::log(a)) / float(std::log(b)); }
+
+inline float MP_Exp(float x) { return float(std::exp(double(x))); }
+
+inline float MP_Sqrt(float x) { return std::sqrt(x); }
+
+inline float MP_Pow(float a, float b) { return std::pow(a, b); }
+
+inline float MP_MinF(float a, float b) { return a <= b ? a : b; }
+
+inline float MP_MaxF(float a, float b) { return a >= b ? a : b; }
+
+inline int MP_Min(int a, int b) { return b < a ? b : a; }
+
+inline int MP_Max(int a, int b) { return a < b ? b : a; }
+
+inline float MP_Sign(float x)
+{
+    if (x == 0.0f)
+        return 0.0f;
+    return x > 0.0f ? 1.0f : -1.0f;
+}
+
+inline float MP_ClampF(float x, float lo, float hi)
+{
+    if (x < lo)
+        return lo;
+    if (x > hi)
+        return hi;
+    return x;
+}
+
+inline int MP_Clamp(int x, int lo, int hi)
+{
+    if (x < lo)
+        return lo;
+    if (x > hi)
+        return hi;
+    return x;
+}
+
+// Normalises v (three floats) in place and copies it to out. A zero vector has no
+// direction; it becomes the unit diagonal so that callers never divide by zero.
+inline void MP_Normalize3(float *out, float *v)
+{
+    const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (length == 0.0f) {
+        v[0] = v[1] = v[2] = 0.57734996f;
+    } else {
+        v[0] /= length;
+        v[1] /= length;
+        v[2] /= length;
+    }
+    out[0] = v[0];
+    out[1] = v[1];
+    out[2] = v[2];
+}

@@ -1,0 +1,3 @@
+#include "core/stencil_settings.h"
+
+MP_StencilSearchSettingsRecord MP_StencilSearchSettings;

@@ -1,0 +1,271 @@
+#include "masks/grey16_masks.h"
+
+#include "core/blur.h"
+#include "core/engine_state.h"
+#include "core/params.h"
+#include "core/task_queue.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <iterator>
+
+namespace {
+
+constexpr int kMaxBands = 64;
+
+struct MaskJob : MP_JobBlock {
+    const uint16_t *image = nullptr;
+    const uint16_t *weights = nullptr;
+    const uint16_t *luminance = nullptr;
+    uint16_t *plane = nullptr;
+    int weightR = 0, weightG = 0, weightB = 0;
+    float sign = 1.0f;
+    float emphasis = 0.0f;
+    float floor = 0.0f;
+    float exponent = 1.0f;
+    bool wrapColumns = false;
+    int bandMin[kMaxBands] = {};
+    int bandMax[kMaxBands] = {};
+};
+
+MaskJob g_maskJob;
+
+// Lookup for the normaliser's second stage.
+int32_t g_normalizeTable[65536];
+
+// Queues the non-empty bands with sliceIndex = band index and waits.
+void runBands(MP_TaskFunc worker, int height, int bands)
+{
+    TaskFuncParams task{};
+    task.job = &g_maskJob;
+    task.sliceCount = bands;
+    int start = 0;
+    for (int k = 1; k <= bands; ++k) {
+        const int end = MP_BandEnd(k, height, bands);
+        if (end > start) {
+            task.firstRow = start;
+            task.endRow = end;
+            task.sliceIndex = k - 1;
+            MP_MT_AddTask(worker, &task);
+            start = end;
+        }
+    }
+    MP_MT_WaitForTasks();
+}
+
+int bandsFor(int requested, int width, int height)
+{
+    return MP_SmallImageBandCount(int64_t(width) * height, std::clamp(requested, 1, kMaxBands));
+}
+
+void luminanceTask(TaskFuncParams task)
+{
+    const auto *job = static_cast<MaskJob *>(task.job);
+    const size_t first = size_t(task.firstRow) * size_t(job->width);
+    const size_t end = size_t(task.endRow) * size_t(job->width);
+    const uint16_t *p = job->image + first * 3;
+    if (job->weights) {
+        const uint16_t *m = job->weights + first * 3;
+        for (size_t i = first; i < end; ++i, p += 3, m += 3) {
+            const uint64_t v = (uint64_t(p[0]) * m[0] + uint64_t(p[1]) * m[1] + uint64_t(p[2]) * m[2]) >> 15;
+            job->plane[i] = uint16_t(std::min<uint64_t>(v, 65535));
+        }
+    } else {
+        for (size_t i = first; i < end; ++i, p += 3) {
+            const int v = (job->weightR * p[0] + job->weightG * p[1] + job->weightB * p[2]) >> 14;
+            job->plane[i] = uint16_t(std::clamp(v, 0, 65535));
+        }
+    }
+}
+
+// The bright (emphasis > 0) or dark (< 0) half of the luminance, scaled by the emphasis;
+// never negative.
+int emphasisTerm(float emphasis, int luminance)
+{
+    if (emphasis > 0.0f)
+        return int(emphasis * float(2 * std::max(0, luminance - 32768)));
+    if (emphasis < 0.0f)
+        return int(emphasis * float(2 * std::min(32767, luminance) - 65534));
+    return 0;
+}
+
+uint16_t composeMaskValue(const MaskJob *job, float weight, int centreLuminance)
+{
+    int value = int(65535.0f * weight) + emphasisTerm(job->emphasis, centreLuminance);
+    value = std::min(65535, value);
+    return uint16_t(job->sign < 0.0f ? 65535 - value : value);
+}
+
+float detailCurve(const MaskJob *job, float variance)
+{
+    return std::pow(variance / 4294836225.0f * (1.0f - job->floor) + job->floor, job->exponent);
+}
+
+// Edge columns: neighbours outside the plane are left out of both means.
+uint16_t detailAtEdge(const MaskJob *job, int x, int y)
+{
+    static constexpr int kWeights[3][3] = {{1, 2, 1}, {2, 4, 2}, {1, 2, 1}};
+    const int w = job->width, h = job->height;
+    int values[9], weights[9], count = 0, sum = 0, weightSum = 0;
+    for (int dy = -1; dy <= 1; ++dy) {
+        const int yy = y + dy;
+        if (yy < 0 || yy >= h)
+            continue;
+        for (int dx = -1; dx <= 1; ++dx) {
+            int xx = x + dx;
+            if (job->wrapColumns)
+                xx = (xx + w) % w;
+            else if (xx < 0 || xx >= w)
+                continue;
+            values[count] = job->luminance[size_t(yy) * size_t(w) + size_t(xx)];
+            weights[count] = kWeights[dy + 1][dx + 1];
+            sum += values[count];
+            weightSum += weights[count];
+            ++count;
+        }
+    }
+    const float mean = float(sum) / float(count);
+    float variance = 0.0f;
+    for (int i = 0; i < count; ++i) {
+        const float d = mean - float(values[i]);
+        variance += float(weights[i]) * d * d;
+    }
+    variance /= float(weightSum);
+    return composeMaskValue(job, detailCurve(job, variance), job->luminance[size_t(y) * size_t(w) + size_t(x)]);
+}
+
+void detailMaskTask(TaskFuncParams task)
+{
+    const auto *job = static_cast<MaskJob *>(task.job);
+    const int w = job->width, h = job->height;
+    for (int y = task.firstRow; y < task.endRow; ++y) {
+        const uint16_t *above = job->luminance + size_t(std::max(0, y - 1)) * size_t(w);
+        const uint16_t *row = job->luminance + size_t(y) * size_t(w);
+        const uint16_t *below = job->luminance + size_t(std::min(h - 1, y + 1)) * size_t(w);
+        uint16_t *out = job->plane + size_t(y) * size_t(w);
+        out[0] = detailAtEdge(job, 0, y);
+        for (int x = 1; x < w - 1; ++x) {
+            const float v[9] = {float(above[x - 1]), float(above[x]), float(above[x + 1]),
+                                float(row[x - 1]),   float(row[x]),   float(row[x + 1]),
+                                float(below[x - 1]), float(below[x]), float(below[x + 1])};
+            static constexpr float kWeights[9] = {1, 2, 1, 2, 4, 2, 1, 2, 1};
+            float sum = 0.0f;
+            for (float value : v)
+                sum += value;
+            const float mean = sum * 0.11111111f;
+            float variance = 0.0f;
+            for (int i = 0; i < 9; ++i) {
+                const float d = mean - v[i];
+                variance += kWeights[i] * d * d;
+            }
+            out[x] = composeMaskValue(job, detailCurve(job, variance * 0.0625f), row[x]);
+        }
+        if (w > 1)
+            out[w - 1] = detailAtEdge(job, w - 1, y);
+    }
+}
+
+void minMaxTask(TaskFuncParams task)
+{
+    auto *job = static_cast<MaskJob *>(task.job);
+    const size_t first = size_t(task.firstRow) * size_t(job->width);
+    const size_t end = size_t(task.endRow) * size_t(job->width);
+    int mn = 65535, mx = 0;
+    for (size_t i = first; i < end; ++i) {
+        mn = std::min(mn, int(job->plane[i]));
+        mx = std::max(mx, int(job->plane[i]));
+    }
+    job->bandMin[task.sliceIndex] = mn;
+    job->bandMax[task.sliceIndex] = mx;
+}
+
+void applyTableTask(TaskFuncParams task)
+{
+    const auto *job = static_cast<MaskJob *>(task.job);
+    const size_t first = size_t(task.firstRow) * size_t(job->width);
+    const size_t end = size_t(task.endRow) * size_t(job->width);
+    for (size_t i = first; i < end; ++i)
+        job->plane[i] = uint16_t(g_normalizeTable[job->plane[i]]);
+}
+
+} // namespace
+
+void MP_MT_CalcGrey16Luminance(const uint16_t *src, const uint16_t *weights, uint16_t *luminance, int width, int height,
+                               MP_Params *params)
+{
+    if (!src || !luminance || !params || width <= 0 || height <= 0)
+        return;
+    MaskJob &job = g_maskJob;
+    job.width = width;
+    job.height = height;
+    job.image = src;
+    job.plane = luminance;
+    job.weights = MP_UI_GetOptionBits() != 0 ? weights : nullptr;
+    job.weightR = int(16384.0f * params->lumr);
+    job.weightG = int(16384.0f * params->lumg);
+    job.weightB = int(16384.0f * params->lumb);
+    runBands(luminanceTask, height, bandsFor(MP_UI_GetThreadCount(), width, height));
+}
+
+void MP_MT_CalcGrey16DetailMask(float sensitivity, float emphasis, float sign, int unused, int bands, int width,
+                                int height, const uint16_t *luminance, uint16_t *mask, MP_Params *params)
+{
+    (void)unused;
+    (void)params;
+    if (!luminance || !mask || width <= 0 || height <= 0)
+        return;
+    MaskJob &job = g_maskJob;
+    job.width = width;
+    job.height = height;
+    job.luminance = luminance;
+    job.plane = mask;
+    job.sign = sign;
+    job.emphasis = emphasis;
+    job.exponent = 0.8f - 0.799f * std::sqrt(sensitivity);
+    job.floor = ((1.0f - sensitivity) * 0.99f + 0.01f) * 0.0001f;
+    // A single column is its own neighbour on both sides; wrapping it would count it thrice.
+    job.wrapColumns = MP_UI_GetPanoramaMode() != 0 && width > 1;
+    runBands(detailMaskTask, height, bandsFor(bands, width, height));
+}
+
+void MP_MT_NormalizeGrey16(uint16_t *mask, int width, int height, MP_Params *params)
+{
+    (void)params;
+    if (!mask || width <= 0 || height <= 0)
+        return;
+    MaskJob &job = g_maskJob;
+    job.width = width;
+    job.height = height;
+    job.plane = mask;
+    std::fill(std::begin(job.bandMin), std::end(job.bandMin), INT_MAX);
+    std::fill(std::begin(job.bandMax), std::end(job.bandMax), INT_MIN);
+    const int bands = bandsFor(std::min(kMaxBands, MP_UI_GetThreadCount()), width, height);
+    runBands(minMaxTask, height, bands);
+
+    int lo = INT_MAX, hi = INT_MIN;
+    for (int k = 0; k < bands; ++k) {
+        lo = std::min(lo, job.bandMin[k]);
+        hi = std::max(hi, job.bandMax[k]);
+    }
+    if (hi <= lo)
+        return;
+    for (int v = 0; v < 65536; ++v)
+        g_normalizeTable[v] = std::clamp(4 * (16383 * (v - lo) / (hi - lo)), 0, 65535);
+    runBands(applyTableTask, height, bands);
+}
+
+void MP_SmoothGrey16MaskTmp(uint16_t *mask, int width, int height, float radius, uint16_t *work)
+{
+    if (!mask || !(radius >= 1.0f))
+        return;
+    const int passes = radius > 1.0f ? 2 : 1;
+    if (MP_UI_GetPanoramaMode()) {
+        MP_Params params{};
+        params.p[0][0] = radius;
+        params.p[1][0] = float(passes);
+        MP_BlurUnsignedShortBufferSplit(width, height, mask, mask, 0, 2, &params);
+    } else {
+        MP_MT_BlurUnsignedShortBufferKernelSizeTmp(int(radius), passes, width, height, mask, mask, 0, 2, work);
+    }
+}

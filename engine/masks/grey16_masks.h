@@ -1,0 +1,30 @@
+#pragma once
+// Passes over single-channel 16-bit planes (w x h values, top row first, 0 = not
+// selected, 65535 = fully selected): the luminance plane of an RGB16 image, the detail
+// mask of a luminance plane, stretching a mask to the full range and smoothing it.
+// The multi-threaded passes share one job record, so run one at a time.
+
+#include <cstdint>
+
+struct MP_Params;
+
+// Luminance plane of the RGB16 image src: with 14-bit weights from the record's lumr,
+// lumg, lumb, or, while the engine option bits are not 0 and `weights` is given, with
+// that image's three channels as per-pixel weights summing to at most 32767.
+void MP_MT_CalcGrey16Luminance(const uint16_t *src, const uint16_t *weights, uint16_t *luminance, int width, int height,
+                               MP_Params *params);
+
+// Detail mask of a luminance plane: high where the 3 x 3 neighbourhood varies. The
+// sensitivity s (0..1) shapes the curve, `emphasis` (-1..1) adds the bright (> 0) or dark
+// (< 0) half of the centre luminance, a negative `sign` inverts the mask. `bands` is the
+// requested band count (lowered for small images). Nothing when a plane is null.
+void MP_MT_CalcGrey16DetailMask(float sensitivity, float emphasis, float sign, int unused, int bands, int width,
+                                int height, const uint16_t *luminance, uint16_t *mask, MP_Params *params);
+
+// Stretches the mask in place so that its minimum becomes 0 and its maximum 65532; a flat
+// mask is left unchanged.
+void MP_MT_NormalizeGrey16(uint16_t *mask, int width, int height, MP_Params *params);
+
+// Box-blurs the mask in place: nothing below radius 1, one pass up to radius 1, two above.
+// Wraps around the edges in panorama mode. `work` holds at least width x height values.
+void MP_SmoothGrey16MaskTmp(uint16_t *mask, int width, int height, float radius, uint16_t *work);

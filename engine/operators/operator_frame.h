@@ -1,0 +1,198 @@
+#pragma once
+// The frame every image operator runs in. An operator entry
+//   int MP_calcPixel<Name>(width, height, source, destination, srcBpp, dstBpp, params)
+// reads its parameter rows, builds its tables, and hands the pixels to the frame, which
+// owns the threads (the multi-pass band split), the waits, the progress reports and the
+// final mix with the unprocessed image (geometry opacity, layer mode, opacity, clamp).
+// An operator file holds only its parameters, its tables and its per-pixel work:
+//
+//   MP_OperatorFrame frame(width, height, source, destination, params, layerRow, geometryRow);
+//   if (frame.mixNeeded())
+//       frame.runMixed([&](int x, int y, const uint16_t *px) { return processed colour; }, 8);
+//   else
+//       frame.runRows([&](int firstRow, int endRow) { fast integer rows; }, 8);
+//   frame.reportDone();
+//
+// Operators that read neighbourhoods write their result into a scratch image first and
+// end with frame.finish(scratch), the two-pass form of the same mix.
+//
+// Pixels: a 16-bit channel v is v x k in single precision (k the float nearest 1/65535)
+// and a result x in 0..1 is stored as (int)(x x 65535.0f), truncated. Source and
+// destination may be the same buffer: the mixing pass reads only the pixel it writes.
+
+#include "core/blend_modes.h"
+#include "core/engine_state.h"
+#include "core/geometry_sets.h"
+#include "core/params.h"
+#include "core/task_queue.h"
+
+#include <cstdint>
+#include <type_traits>
+#include <vector>
+
+// ---- Tone tables A to E: module-wide tables of 65536 floats shared by the tone and
+// colour operators, indexed by a 16-bit value. Every operator fills the entries it reads
+// before reading them. D is directly followed by E, so D also serves as one table of
+// 131072 entries over a signed difference (index 65536 + d).
+constexpr int MP_TONE_TABLE_SIZE = 65536;
+extern float MP_ToneTables[5][MP_TONE_TABLE_SIZE];
+inline constexpr float *MP_ToneTableA = MP_ToneTables[0];
+inline constexpr float *MP_ToneTableB = MP_ToneTables[1];
+inline constexpr float *MP_ToneTableC = MP_ToneTables[2];
+inline constexpr float *MP_ToneTableD = MP_ToneTables[3];
+inline constexpr float *MP_ToneTableE = MP_ToneTables[4];
+
+// Look-up index of a float value in 0..1: (uint16)(int)(v x 65535).
+inline int MP_ToneIndex(float v) { return uint16_t(int(v * 65535.0f)); }
+
+// ---- The job record of the final mix. Operators that keep a job block of their own for
+// their band tasks derive it from this one.
+struct MP_FrameJob : MP_JobBlock {
+    const uint16_t *source = nullptr;    // the unprocessed pixels
+    uint16_t *destination = nullptr;
+    const uint16_t *processed = nullptr; // the operator's result (two-pass mix)
+    float opacity = 1.0f;                // 0..1
+    int32_t layerMode = 0;
+};
+
+// Final mix task: mixes rows firstRow..endRow-1 of job->processed with job->source into
+// job->destination, by the task's parameter record (geometry) and the job's mode and
+// opacity.
+void MP_CalcFinalMixRows(TaskFuncParams task);
+
+// ---- Band splits driven by lambdas. The function is called concurrently on the
+// engine's thread pool, one call per band with the band's row (or entry) range, and must
+// only write what belongs to that range. All of them return after every band is done.
+
+namespace mp_frame {
+
+template <class Fn>
+struct RangeJob : MP_JobBlock {
+    Fn *fn = nullptr;
+};
+
+template <class Fn>
+void runRange(TaskFuncParams task)
+{
+    (*static_cast<RangeJob<Fn> *>(task.job)->fn)(task.firstRow, task.endRow);
+}
+
+} // namespace mp_frame
+
+// The multi-pass split of the operators: about 64 rows per thread and pass, a wait after
+// each pass, and progress after passes whose index is a multiple of progressInterval
+// (0: no reports; 8 for most operators, 4 for some).
+template <class RowFn>
+void MP_RunRowPasses(int height, int progressInterval, RowFn &&rows)
+{
+    using Fn = std::remove_reference_t<RowFn>;
+    mp_frame::RangeJob<Fn> job;
+    job.height = height;
+    job.fn = &rows;
+    TaskFuncParams task{};
+    task.job = &job;
+    MP_MT_RunMultiPassSplit(&mp_frame::runRange<Fn>, &task, height, MP_UI_GetThreadCount(), progressInterval);
+}
+
+// One pass of MP_BandsPerThread x T bands, empty bands skipped; no progress.
+template <class RowFn>
+void MP_RunSinglePass(int height, RowFn &&rows)
+{
+    using Fn = std::remove_reference_t<RowFn>;
+    mp_frame::RangeJob<Fn> job;
+    job.height = height;
+    job.fn = &rows;
+    TaskFuncParams task{};
+    task.job = &job;
+    MP_MT_RunRowBands(&mp_frame::runRange<Fn>, &task, height, MP_BandsPerThread * MP_UI_GetThreadCount());
+}
+
+// A 65536-entry table in `slices` slices (every slice queued); fill(first, end).
+template <class SliceFn>
+void MP_RunTableSlices(int slices, SliceFn &&fill)
+{
+    using Fn = std::remove_reference_t<SliceFn>;
+    mp_frame::RangeJob<Fn> job;
+    job.fn = &fill;
+    TaskFuncParams task{};
+    task.job = &job;
+    MP_MT_RunTableSlices(&mp_frame::runRange<Fn>, &task, slices);
+}
+
+// The common slice count of the tables: min(16, thread count).
+int MP_ToneTableSlices();
+
+// ---- The frame of one operator run.
+class MP_OperatorFrame {
+public:
+    // Reads mode and opacity from layerRow, prepares the geometry sets of geometryRow
+    // (-1: the operator has none) and decides whether the final mix is needed. Prepare
+    // the operator's own tables before or after, but fill no job block of the geometry
+    // preparation's before constructing the frame: the preparation runs passes itself.
+    MP_OperatorFrame(int width, int height, const uint16_t *source, uint16_t *destination, MP_Params *params,
+                     int layerRow, int geometryRow);
+
+    bool mixNeeded() const { return m_mixNeeded; }
+    int layerMode() const { return m_job.layerMode; }
+    float opacity() const { return m_job.opacity; }
+    int width() const { return m_job.width; }
+    int height() const { return m_job.height; }
+    MP_Params *params() const { return m_params; }
+
+    // One pass with the mix applied per pixel: pixel(x, y, sourcePixel) returns the
+    // processed colour (0..1 units, unclamped). Pixels whose geometry opacity is 0 keep
+    // their source colour and the operator's work for them is skipped.
+    template <class PixelFn>
+    void runMixed(PixelFn &&pixel, int progressInterval);
+
+    // The operator's direct rows (used when no mix is needed): rows(firstRow, endRow).
+    template <class RowFn>
+    void runRows(RowFn &&rows, int progressInterval)
+    {
+        MP_RunRowPasses(m_job.height, progressInterval, rows);
+    }
+
+    // Two-pass end: mixes the operator's whole result `processed` with the source into
+    // the destination, or copies it there when no mix is needed (nothing when it already
+    // is the destination). Reports no progress.
+    void finish(const uint16_t *processed);
+
+    // Reports the operator as complete (offset + scale of the stored window).
+    void reportDone() const;
+
+private:
+    MP_FrameJob m_job;
+    MP_Params *m_params;
+    bool m_mixNeeded;
+};
+
+template <class PixelFn>
+void MP_OperatorFrame::runMixed(PixelFn &&pixel, int progressInterval)
+{
+    const MP_FrameJob &job = m_job;
+    const MP_Params *params = m_params;
+    const bool geometry = params->geometry_needed != 0;
+    MP_RunRowPasses(job.height, progressInterval, [&](int firstRow, int endRow) {
+        const int width = job.width;
+        // Per-thread row of geometry opacities, grown once per pool thread.
+        thread_local std::vector<float> opacityRow;
+        if (geometry && opacityRow.size() < size_t(width))
+            opacityRow.resize(size_t(width));
+        for (int y = firstRow; y < endRow; ++y) {
+            if (geometry)
+                MP_calcGeometryRowOpacity(y, 0, width, params, opacityRow.data());
+            const size_t rowStart = size_t(y) * size_t(width) * 3;
+            const uint16_t *src = job.source + rowStart;
+            uint16_t *dst = job.destination + rowStart;
+            for (int x = 0; x < width; ++x) {
+                const uint16_t *px = src + x * 3;
+                const MP_Color original = MP_ColorFromRGB16(px);
+                const float g = geometry ? opacityRow[size_t(x)] : 1.0f;
+                MP_Color result = original;
+                if (g > 0.0f)
+                    result = MP_FinalMixColor(original, pixel(x, y, px), g, job.layerMode, job.opacity);
+                MP_StoreRGB16(result, dst + x * 3);
+            }
+        }
+    });
+}

@@ -1,0 +1,140 @@
+#include "core/blur.h"
+#include "core/engine_init.h"
+#include "core/engine_state.h"
+#include "core/params.h"
+#include "masks/grey16_masks.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+class Grey16Masks : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MP_UI_Init("", 8, 1920, 1080);
+        MP_UI_SetLogOutput(0);
+    }
+    void TearDown() override
+    {
+        MP_UI_SetPanoramaMode(0);
+        MP_UI_SetOptionBits(0);
+    }
+    MP_Params params{};
+};
+
+TEST_F(Grey16Masks, Luminance)
+{
+    params.lumr = 0.25f;
+    params.lumg = 0.25f;
+    params.lumb = 0.5f;
+    const std::vector<uint16_t> img = {65535, 0, 32768, 1000, 2000, 3000};
+    const std::vector<uint16_t> weights = {32767, 0, 0, 0, 16384, 16383};
+    std::vector<uint16_t> lum(2);
+
+    MP_MT_CalcGrey16Luminance(img.data(), weights.data(), lum.data(), 2, 1, &params);
+    EXPECT_EQ(lum, (std::vector<uint16_t>{32767, 2250})); // 14-bit weights; the map is ignored
+
+    MP_UI_SetOptionBits(0x100); // per-pixel weights from the map, 15-bit
+    MP_MT_CalcGrey16Luminance(img.data(), weights.data(), lum.data(), 2, 1, &params);
+    EXPECT_EQ(lum, (std::vector<uint16_t>{65533, (2000 * 16384 + 3000 * 16383) >> 15}));
+}
+
+TEST_F(Grey16Masks, Normalize)
+{
+    std::vector<uint16_t> mask = {100, 200, 300, 250};
+    MP_MT_NormalizeGrey16(mask.data(), 1, 4, &params); // fewer rows than bands
+    EXPECT_EQ(mask, (std::vector<uint16_t>{0, 32764, 65532, 4 * (16383 * 150 / 200)}));
+
+    for (uint16_t flat : {uint16_t(0), uint16_t(1234), uint16_t(65535)}) {
+        std::vector<uint16_t> plane(12, flat);
+        MP_MT_NormalizeGrey16(plane.data(), 4, 3, &params);
+        EXPECT_EQ(plane, std::vector<uint16_t>(12, flat));
+    }
+}
+
+// 65535 x D for a weighted variance v (relative to 65535^2) and sensitivity 0.
+int detailValue(double v)
+{
+    const double floor = 1e-4;
+    return int(65535.0 * std::pow(v * (1.0 - floor) + floor, 0.8));
+}
+
+TEST_F(Grey16Masks, DetailMask)
+{
+    // A single bright pixel in the middle of a dark 3 x 3 plane.
+    std::vector<uint16_t> lum(9, 0);
+    lum[4] = 65535;
+    std::vector<uint16_t> mask(9);
+
+    MP_MT_CalcGrey16DetailMask(0.0f, 0.0f, 1.0f, 0, 8, 3, 3, lum.data(), mask.data(), &params);
+    // Centre: mean 1/9; weights 4 on the peak, 12 on the rest, over 16.
+    const double centre = (4.0 * 64 / 81 + 12.0 / 81) / 16;
+    EXPECT_NEAR(mask[4], detailValue(centre), 2);
+    // Left edge, middle row: six samples present, mean 1/6, weight sum 12.
+    const double edge = (8.0 / 36 + 1.0 / 36 + 2.0 * 25 / 36 + 1.0 / 36) / 12;
+    EXPECT_NEAR(mask[3], detailValue(edge), 2);
+    EXPECT_EQ(mask[3], mask[5]);
+
+    // Inverted, and with the bright-half emphasis saturating the peak.
+    std::vector<uint16_t> inverted(9), emphasised(9);
+    MP_MT_CalcGrey16DetailMask(0.0f, 0.0f, -1.0f, 0, 8, 3, 3, lum.data(), inverted.data(), &params);
+    MP_MT_CalcGrey16DetailMask(0.0f, 1.0f, 1.0f, 0, 8, 3, 3, lum.data(), emphasised.data(), &params);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(inverted[i], 65535 - mask[i]);
+    EXPECT_EQ(emphasised[4], 65535);
+    EXPECT_EQ(emphasised[0], mask[0]);
+
+    // In panorama mode column 0 sees column 2 as its left neighbour (all dark here).
+    MP_UI_SetPanoramaMode(1);
+    MP_MT_CalcGrey16DetailMask(0.0f, 0.0f, 1.0f, 0, 8, 3, 3, lum.data(), mask.data(), &params);
+    const double wrapped = (14.0 / 81 + 2.0 * 64 / 81) / 16;
+    EXPECT_NEAR(mask[3], detailValue(wrapped), 2);
+
+    // A flat plane gives the curve's floor everywhere; one column and one row work too.
+    for (auto [w, h] : {std::pair{5, 4}, {1, 6}, {6, 1}}) {
+        std::vector<uint16_t> flat(size_t(w) * h, 30000), out(size_t(w) * h);
+        MP_MT_CalcGrey16DetailMask(0.0f, 0.0f, 1.0f, 0, 8, w, h, flat.data(), out.data(), &params);
+        for (uint16_t v : out)
+            EXPECT_NEAR(v, detailValue(0.0), 1) << w << "x" << h;
+    }
+}
+
+TEST_F(Grey16Masks, Smoothing)
+{
+    const int w = 9, h = 7;
+    std::vector<uint16_t> base(size_t(w) * h);
+    for (size_t i = 0; i < base.size(); ++i)
+        base[i] = uint16_t((i * 7919) & 0xffff);
+    std::vector<uint16_t> work(base.size());
+    struct Case {
+        float radius;
+        int kernel, passes; // 0 passes: unchanged
+    };
+    const Case cases[] = {{0.99f, 0, 0}, {1.0f, 1, 1}, {1.5f, 1, 2}, {4.0f, 4, 2}};
+    for (const Case &c : cases) {
+        auto mask = base;
+        MP_SmoothGrey16MaskTmp(mask.data(), w, h, c.radius, work.data());
+        auto expected = base;
+        if (c.passes)
+            MP_MT_BlurUnsignedShortBufferKernelSizeTmp(c.kernel, c.passes, w, h, expected.data(), expected.data(), 0, 2,
+                                                       work.data());
+        EXPECT_EQ(mask, expected) << c.radius;
+    }
+
+    MP_UI_SetPanoramaMode(1);
+    auto mask = base;
+    MP_SmoothGrey16MaskTmp(mask.data(), w, h, 3.0f, work.data());
+    MP_Params record{};
+    record.p[0][0] = 3.0f;
+    record.p[1][0] = 2.0f;
+    auto expected = base;
+    MP_BlurUnsignedShortBufferSplit(w, h, expected.data(), expected.data(), 0, 2, &record);
+    EXPECT_EQ(mask, expected);
+}
+
+} // namespace

@@ -1,0 +1,206 @@
+#include "operators/operator_frame.h"
+
+#include "core/color_math.h"
+#include "core/engine_init.h"
+#include "core/geometry_sets.h"
+#include "core/progress.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <vector>
+
+namespace {
+
+constexpr int kLayerRow = 2;
+constexpr int kGeometryRow = 3;
+
+class OperatorFrame : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { MP_UI_Init("", 4, 1920, 1080); }
+    static void TearDownTestSuite() { MP_FreeGeometrySetBuffers(); }
+};
+
+MP_Params layerParams(float mode, float opacityPercent)
+{
+    MP_Params params{};
+    params.p[kLayerRow][0] = mode;
+    params.p[kLayerRow][1] = opacityPercent;
+    return params;
+}
+
+void addShape(MP_Params &params, int index, float direction, float cx, float cy, float radius, float intensity = 1.0f)
+{
+    const float set[8] = {direction, radius, radius, 0.5f, 0.5f, intensity, cx, cy};
+    std::copy(set, set + 8, params.p[kGeometryRow] + 8 * index);
+}
+
+TEST_F(OperatorFrame, MixIsNeededForALayerModeAPartialOpacityOrGeometry)
+{
+    struct Case {
+        float mode;
+        float opacity;
+        bool shape;
+        bool mixNeeded;
+    };
+    const Case cases[] = {
+        {0, 100, false, false}, {1, 100, false, true}, {0, 99.9f, false, true},
+        {-3, 100, false, false}, {0.9f, 100, false, false}, {0, 100, true, true},
+    };
+    uint16_t pixel[3] = {};
+    for (const Case &c : cases) {
+        MP_Params params = layerParams(c.mode, c.opacity);
+        if (c.shape)
+            addShape(params, 0, 1, 0.5f, 0.5f, 0.3f);
+        MP_OperatorFrame frame(1, 1, pixel, pixel, &params, kLayerRow, kGeometryRow);
+        EXPECT_EQ(frame.mixNeeded(), c.mixNeeded) << "mode " << c.mode << ", opacity " << c.opacity;
+    }
+    // D and E form one table over a signed difference.
+    EXPECT_EQ(MP_ToneTableD + MP_TONE_TABLE_SIZE, MP_ToneTableE);
+}
+
+TEST_F(OperatorFrame, WithoutMixTheDestinationIsTheProcessedImage)
+{
+    std::vector<uint16_t> source(5 * 3 * 3, 100), processed(5 * 3 * 3), destination(5 * 3 * 3, 0);
+    for (size_t i = 0; i < processed.size(); ++i)
+        processed[i] = uint16_t(i * 1000 + 1);
+    MP_Params params = layerParams(0, 100);
+    MP_OperatorFrame frame(5, 3, source.data(), destination.data(), &params, kLayerRow, kGeometryRow);
+    ASSERT_FALSE(frame.mixNeeded());
+    frame.finish(processed.data());
+    EXPECT_EQ(destination, processed);
+}
+
+TEST_F(OperatorFrame, ZeroOpacityReturnsTheSourceThroughTheFloatConversion)
+{
+    // Every 16-bit value once: (int)(v x k x 65535) in single precision gives v back for
+    // all but 512 values, which come back one lower, the lowest of them 257.
+    const int width = 65536 / 3 + 1;
+    std::vector<uint16_t> source(size_t(width) * 3, 0), processed(source.size(), 12345);
+    for (int v = 0; v < 65536; ++v)
+        source[size_t(v)] = uint16_t(v);
+    for (bool onePass : {false, true}) {
+        std::vector<uint16_t> destination(source.size(), 0);
+        MP_Params params = layerParams(0, 0);
+        MP_OperatorFrame frame(width, 1, source.data(), destination.data(), &params, kLayerRow, kGeometryRow);
+        ASSERT_TRUE(frame.mixNeeded());
+        if (onePass)
+            frame.runMixed([](int, int, const uint16_t *) { return MP_Color{0.2f, 0.2f, 0.2f}; }, 8);
+        else
+            frame.finish(processed.data());
+        int changed = 0, lowest = -1;
+        for (int v = 0; v < 65536; ++v) {
+            if (destination[size_t(v)] == v)
+                continue;
+            ASSERT_EQ(destination[size_t(v)], v - 1);
+            if (lowest < 0)
+                lowest = v;
+            ++changed;
+        }
+        EXPECT_EQ(changed, 512) << (onePass ? "one pass" : "two passes");
+        EXPECT_EQ(lowest, 257);
+    }
+}
+
+// The operator of the mixing tests: channel-swapped inverse plus a position ramp, as
+// 16-bit values, so that the one-pass and the two-pass form see the same processed colour.
+uint16_t processedValue(int x, int y, const uint16_t *px, int c)
+{
+    return uint16_t((65535 - px[2 - c] + x * 311 + y * 97) & 0xFFFF);
+}
+
+TEST_F(OperatorFrame, OnePassTwoPassAndInPlaceMixAlike)
+{
+    constexpr int W = 37, H = 23;
+    std::vector<uint16_t> source(W * H * 3);
+    for (size_t i = 0; i < source.size(); ++i)
+        source[i] = uint16_t((i * 2654435761u) >> 16);
+    std::vector<uint16_t> processed(source.size());
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            for (int c = 0; c < 3; ++c)
+                processed[size_t((y * W + x) * 3 + c)] = processedValue(x, y, &source[size_t((y * W + x) * 3)], c);
+
+    // Screen mode at 60 %, limited to a soft disc with a hole cut into it (intensity 4, so
+    // that its middle removes the disc completely). The geometry
+    // row is prepared in place, so every run gets a fresh copy of the record.
+    MP_Params params = layerParams(9, 60);
+    addShape(params, 0, 1, 0.5f, 0.5f, 0.45f);
+    addShape(params, 3, 2, 0.4f, 0.5f, 0.1f, 4.0f);
+    const auto pixel = [](int x, int y, const uint16_t *px) {
+        return MP_Color{float(processedValue(x, y, px, 0)) * MP_INV_65535,
+                        float(processedValue(x, y, px, 1)) * MP_INV_65535,
+                        float(processedValue(x, y, px, 2)) * MP_INV_65535};
+    };
+
+    std::vector<uint16_t> twoPass(source.size(), 0), onePass(source.size(), 0), inPlace = source;
+    MP_Params run1 = params, run2 = params, run3 = params;
+    MP_OperatorFrame(W, H, source.data(), twoPass.data(), &run1, kLayerRow, kGeometryRow).finish(processed.data());
+    MP_OperatorFrame(W, H, source.data(), onePass.data(), &run2, kLayerRow, kGeometryRow).runMixed(pixel, 8);
+    MP_OperatorFrame(W, H, inPlace.data(), inPlace.data(), &run3, kLayerRow, kGeometryRow).runMixed(pixel, 8);
+    EXPECT_EQ(onePass, twoPass);
+    EXPECT_EQ(inPlace, twoPass);
+
+    // Outside the disc (a corner) and inside the hole the source comes back through the
+    // float conversion although a layer mode is set; between them the mix changes pixels.
+    const auto converted = [&](int x, int y) {
+        uint16_t out[3];
+        MP_StoreRGB16(MP_ColorFromRGB16(&source[size_t((y * W + x) * 3)]), out);
+        return std::vector<uint16_t>(out, out + 3);
+    };
+    const auto at = [&](int x, int y) {
+        return std::vector<uint16_t>(&twoPass[size_t((y * W + x) * 3)], &twoPass[size_t((y * W + x) * 3) + 3]);
+    };
+    EXPECT_EQ(at(0, 0), converted(0, 0));
+    EXPECT_EQ(at(W - 1, H - 1), converted(W - 1, H - 1));
+    EXPECT_EQ(at(int(0.4f * W), H / 2), converted(int(0.4f * W), H / 2));
+    EXPECT_NE(at(int(0.7f * W), H / 2), converted(int(0.7f * W), H / 2));
+}
+
+TEST_F(OperatorFrame, LambdaSplitsCoverEveryRowAndEntryOnce)
+{
+    std::vector<std::atomic<int>> rows(1000), entries(65536);
+    MP_RunRowPasses(1000, 0, [&](int first, int end) {
+        for (int y = first; y < end; ++y)
+            rows[size_t(y)]++;
+    });
+    MP_RunSinglePass(1000, [&](int first, int end) {
+        for (int y = first; y < end; ++y)
+            rows[size_t(y)]++;
+    });
+    MP_RunTableSlices(MP_ToneTableSlices(), [&](int first, int end) {
+        for (int i = first; i < end; ++i)
+            entries[size_t(i)]++;
+    });
+    for (const auto &r : rows)
+        ASSERT_EQ(r.load(), 2);
+    for (const auto &e : entries)
+        ASSERT_EQ(e.load(), 1);
+}
+
+std::vector<float> g_fractions;
+void recordFraction(int, float fraction) { g_fractions.push_back(fraction); }
+
+TEST_F(OperatorFrame, DirectRowsReportProgressAndTheEndReportsCompletion)
+{
+    g_fractions.clear();
+    MP_SetProgressReporter(recordFraction);
+    MP_ProgressStepId = 1;
+    MP_ProgressOffset = 0.5f;
+    MP_ProgressScale = 0.25f;
+    constexpr int H = 4 * 64 * 9; // 9 passes on 4 threads: reports after passes 0 and 8
+    std::vector<uint16_t> image(size_t(H) * 3, 0);
+    MP_Params params = layerParams(0, 100);
+    MP_OperatorFrame frame(1, H, image.data(), image.data(), &params, kLayerRow, -1);
+    frame.runRows([&](int first, int end) { std::fill(&image[size_t(first) * 3], &image[size_t(end) * 3], 1); }, 8);
+    frame.reportDone();
+    MP_SetProgressReporter(nullptr);
+    EXPECT_TRUE(std::all_of(image.begin(), image.end(), [](uint16_t v) { return v == 1; }));
+    ASSERT_EQ(g_fractions.size(), 3u);
+    EXPECT_FLOAT_EQ(g_fractions[0], 0.5f + 0.25f / 9.0f);
+    EXPECT_FLOAT_EQ(g_fractions[1], 0.75f);
+    EXPECT_FLOAT_EQ(g_fractions[2], 0.75f);
+}
+
+} // namespace
