@@ -9,7 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+namespace
+{
 
 constexpr float kUnit = 1.5259022e-5f; // single-precision 1/65535
 
@@ -153,8 +154,8 @@ int32_t MP_KernelPackCount(int radius, float kernelExponent, int packOverride)
         int upTo;
         int count;
     };
-    static constexpr Step steps[] = {{2, 128},   {10, 112},  {20, 96},  {30, 88},  {50, 80},  {70, 72},
-                                     {110, 64},  {150, 56},  {250, 48}, {350, 40}, {450, 36}};
+    static constexpr Step steps[] = {{2, 128},  {10, 112}, {20, 96},  {30, 88},  {50, 80}, {70, 72},
+                                     {110, 64}, {150, 56}, {250, 48}, {350, 40}, {450, 36}};
     int n = 32;
     for (const Step &step : steps) {
         if (radius <= step.upTo) {

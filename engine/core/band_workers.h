@@ -10,7 +10,7 @@
 // Shows an operator's mask over its result, in place: each pixel moves toward the mask
 // grey curve[L] x M by the display strength, limited by the geometry opacity.
 struct MP_ShowMaskJob : MP_JobBlock {
-    uint16_t *destination = nullptr;  // RGB16, processed in place
+    uint16_t *destination = nullptr;     // RGB16, processed in place
     const uint16_t *luminance = nullptr; // one 16-bit value per pixel
     const uint16_t *mask = nullptr;      // one 16-bit value per pixel
     const float *curve = nullptr;        // 65536-entry mask curve, values 0..1

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr float kEps = MP_EPSILON;
@@ -275,23 +279,49 @@ inline float limitDifference(float o, float e)
 }
 
 // Without a mode and without geometry every channel value is mixed on its own, so the
-// rows are walked as flat value arrays, which the compiler can vectorise. The arithmetic
-// is the same as in the per-pixel kernel.
-void mixRowsOpacityOnly(int firstRow, int endRow, int width, const uint16_t *source, const uint16_t *processed,
-                        uint16_t *destination, float opacity)
+// rows are walked as flat value arrays, eight values at a time where SSE2 is there. The
+// arithmetic is the scalar one step for step (no fused operations), and max/min take
+// their second operand for NaN, so the vector path stores exactly what the scalar path
+// stores, NaN included.
+void mixValuesOpacityOnly(size_t first, size_t end, const uint16_t *source, const uint16_t *processed,
+                          uint16_t *destination, float opacity)
 {
-    const size_t first = size_t(firstRow) * size_t(width) * 3;
-    const size_t end = size_t(endRow) * size_t(width) * 3;
+    size_t i = first;
+    const bool fade = opacity < 1.0f;
     const float keep = 1.0f - opacity;
-    if (opacity < 1.0f) {
-        for (size_t i = first; i < end; ++i) {
-            const float o = float(source[i]) * MP_INV_65535;
-            const float e = float(processed[i]) * MP_INV_65535;
-            destination[i] = uint16_t(int(MP_Clamp01(keep * o + opacity * e) * 65535.0f));
-        }
-    } else {
-        for (size_t i = first; i < end; ++i)
-            destination[i] = uint16_t(int(MP_Clamp01(float(processed[i]) * MP_INV_65535) * 65535.0f));
+#if defined(__SSE2__)
+    const __m128 toUnit = _mm_set1_ps(MP_INV_65535);
+    const __m128 keepV = _mm_set1_ps(keep);
+    const __m128 opacityV = _mm_set1_ps(opacity);
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 to16 = _mm_set1_ps(65535.0f);
+    const __m128i zeroI = _mm_setzero_si128();
+    // SSE2 packs with signed saturation only: shift 0..65535 down by 32768 and back.
+    const __m128i bias32 = _mm_set1_epi32(32768);
+    const __m128i bias16 = _mm_set1_epi16(int16_t(-32768));
+    const auto mix4 = [&](__m128i source32, __m128i processed32) {
+        const __m128 o = _mm_mul_ps(_mm_cvtepi32_ps(source32), toUnit);
+        __m128 x = _mm_mul_ps(_mm_cvtepi32_ps(processed32), toUnit);
+        if (fade)
+            x = _mm_add_ps(_mm_mul_ps(keepV, o), _mm_mul_ps(opacityV, x));
+        x = _mm_min_ps(_mm_max_ps(x, zero), one);
+        return _mm_sub_epi32(_mm_cvttps_epi32(_mm_mul_ps(x, to16)), bias32);
+    };
+    for (; i + 8 <= end; i += 8) {
+        const __m128i s16 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(source + i));
+        const __m128i p16 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(processed + i));
+        const __m128i low = mix4(_mm_unpacklo_epi16(s16, zeroI), _mm_unpacklo_epi16(p16, zeroI));
+        const __m128i high = mix4(_mm_unpackhi_epi16(s16, zeroI), _mm_unpackhi_epi16(p16, zeroI));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(destination + i), _mm_xor_si128(_mm_packs_epi32(low, high), bias16));
+    }
+#endif
+    for (; i < end; ++i) {
+        const float o = float(source[i]) * MP_INV_65535;
+        float x = float(processed[i]) * MP_INV_65535;
+        if (fade)
+            x = keep * o + opacity * x;
+        destination[i] = uint16_t(int(MP_Clamp01(x) * 65535.0f));
     }
 }
 
@@ -310,8 +340,23 @@ void mixRowsKernel(int firstRow, int endRow, int width, const uint16_t *source, 
         uint16_t *dstRow = destination + rowOffset;
         for (int x0 = 0; x0 < width; x0 += kChunk) {
             const int x1 = x0 + kChunk < width ? x0 + kChunk : width;
-            if constexpr (Geometry)
+            if constexpr (Geometry) {
                 MP_calcGeometryRowOpacity(y, x0, x1, params, g);
+                // Whole chunks outside every shape keep the source; whole chunks fully
+                // inside need no geometry blend. Both take the flat path (with opacity 0
+                // it stores the source value, as the pixel path does).
+                bool outside = true;
+                bool inside = true;
+                for (int i = 0; i < x1 - x0; ++i) {
+                    outside = outside && g[i] <= 0.0f;
+                    inside = inside && g[i] == 1.0f;
+                }
+                if (outside || (inside && Mode == 0)) {
+                    mixValuesOpacityOnly(rowOffset + size_t(x0) * 3, rowOffset + size_t(x1) * 3, source, processed,
+                                         destination, outside ? 0.0f : opacity);
+                    continue;
+                }
+            }
             for (int x = x0; x < x1; ++x) {
                 const MP_Color o = MP_ColorFromRGB16(srcRow + 3 * x);
                 if constexpr (Geometry) {
@@ -371,7 +416,8 @@ void MP_FinalMixRows(int firstRow, int endRow, int width, const uint16_t *source
     const int kernel = (mode > 0 && mode < MP_LAYER_MODE_COUNT) ? mode : 0;
     const bool geometry = params->geometry_needed != 0;
     if (kernel == 0 && !geometry) {
-        mixRowsOpacityOnly(firstRow, endRow, width, source, processed, destination, opacity);
+        mixValuesOpacityOnly(size_t(firstRow) * size_t(width) * 3, size_t(endRow) * size_t(width) * 3, source,
+                             processed, destination, opacity);
         return;
     }
     (geometry ? kGeometryKernels : kPlainKernels)[size_t(kernel)](firstRow, endRow, width, source, processed,

@@ -277,10 +277,6 @@ void MP_TMcalcColmap(float strength, const uint16_t *source, uint16_t *destinati
     MP_MT_NormalizeGrey16(mask, width, height, &params);
     MP_MT_BoxFilterRGB16(radius, passes, width, height, destination, g_colourMap.smoothed, g_colourMap.filterWork);
 
-    // The helpers above reuse the shared job records; fill ours again.
-    job.width = width;
-    job.height = height;
-    job.destination = destination;
     job.smoothed = g_colourMap.smoothed;
     job.mask = mask;
     runRowBands(maskBlendRowsTask, height);

@@ -4,10 +4,21 @@
 #include "core/progress.h"
 #include "core/types.h"
 #include "operators/styles/mandelbrot.h"
+#include "operators/tone/basic_tools.h"
+#include "operators/tone/bw_point.h"
+#include "operators/tone/channel_curves.h"
+#include "operators/tone/color_intensity.h"
+#include "operators/tone/color_mix.h"
+#include "operators/tone/exposure_value.h"
+#include "operators/tone/grey_conversion.h"
+#include "operators/tone/local_white_balance.h"
+#include "operators/tone/red_eyes.h"
+#include "operators/tone/synthetic_exposure.h"
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 // "Mask entfernen" drops the selection: it needs no image, only the mask buffers go.
 int32_t maskRemove(int32_t, int32_t, uint16_t *, uint16_t *, int32_t, int32_t, MP_Params *)
@@ -21,7 +32,25 @@ int32_t maskRemove(int32_t, int32_t, uint16_t *, uint16_t *, int32_t, int32_t, M
 // row (the aura entry, for one, takes a leading 4 before the common arguments).
 constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelMandelbrot", MP_calcPixelMandelbrot},
+    {"MP_calcPixelBasicTools", MP_calcPixelBasicTools},
+    {"MP_calcPixelbwpoint", MP_calcPixelbwpoint},
     {"MP_calcPixelMaskRemove", maskRemove},
+    {"MP_calcPixelSyntheticExposePicture", MP_calcPixelSyntheticExposePicture},
+    {"MP_calcPixelReExposePicture", MP_calcPixelReExposePicture},
+    {"MP_calcPixelGreyscale", MP_calcPixelGreyscale},
+    {"MP_calcPixelColorFilter", MP_calcPixelColorFilter},
+    {"MP_calcPixelColorIntensity", MP_calcPixelColorIntensity},
+    {"MP_calcPixelColorVibrance", MP_calcPixelColorVibrance},
+    {"MP_calcPixelSmartColorVibrance", MP_calcPixelSmartColorVibrance},
+    {"MP_calcPixelExposureValue", MP_calcPixelExposureValue},
+    {"MP_calcPixelOriginalBlend", MP_calcPixelOriginalBlend},
+    {"MP_calcPixelColorMix", MP_calcPixelColorMix},
+    {"MP_calcPixelColorTemperature", MP_calcPixelColorTemperature},
+    {"MP_calcPixelRGBTransform", MP_calcPixelRGBTransform},
+    {"MP_calcPixelWeighedRGB", MP_calcPixelWeighedRGB},
+    {"MP_calcPixelColorTint", MP_calcPixelColorTint},
+    {"MP_calcPixelRedEyes", MP_calcPixelRedEyes},
+    {"MP_calcPixelLocalWhitebalance", MP_calcPixelLocalWhitebalance},
 };
 
 } // namespace

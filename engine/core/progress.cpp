@@ -6,7 +6,8 @@ int32_t MP_ProgressStepId = -1;
 float MP_ProgressOffset = 0.0f;
 float MP_ProgressScale = 1.0f;
 
-namespace {
+namespace
+{
 // Registered once by the GUI thread, read by whichever thread runs a calculation.
 std::atomic<MP_ProgressReporter> g_reporter{nullptr};
 } // namespace

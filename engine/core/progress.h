@@ -29,11 +29,15 @@ void MP_ReportEngineProgress(int stepId, float fraction);
 void MP_ReportOperatorProgress(float f);
 
 // Reports the running operator as complete: offset + scale.
-inline void MP_ReportOperatorDone() { MP_ReportOperatorProgress(1.0f); }
+inline void MP_ReportOperatorDone()
+{
+    MP_ReportOperatorProgress(1.0f);
+}
 
 // Narrows the progress window to stage `stage` (0-based) of `stages` equal parts of the
 // current window for as long as it lives, and restores the window afterwards.
-class MP_SubProgress {
+class MP_SubProgress
+{
 public:
     MP_SubProgress(int stage, int stages);
     ~MP_SubProgress();

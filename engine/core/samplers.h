@@ -33,7 +33,8 @@ struct MP_ResampleColumn {
 };
 static_assert(sizeof(MP_ResampleColumn) == 16);
 
-namespace mp_sampler {
+namespace mp_sampler
+{
 
 // Source offsets (in values) of the four neighbours and the two weights of one position.
 struct Taps {
@@ -41,13 +42,21 @@ struct Taps {
     int wx, wy;
 };
 
-inline int directWeight(float fraction) { return fraction > 0.0f ? int(fraction * 16384.0f) : 0; }
-inline int tableWeight(float fraction) { return fraction > 0.0f ? MP_ZoomTable[int(fraction * 255.0f) & 255] : 0; }
+inline int directWeight(float fraction)
+{
+    return fraction > 0.0f ? int(fraction * 16384.0f) : 0;
+}
+inline int tableWeight(float fraction)
+{
+    return fraction > 0.0f ? MP_ZoomTable[int(fraction * 255.0f) & 255] : 0;
+}
 
-inline int clampIndex(int i, int n) { return i < 0 ? 0 : (i > n - 1 ? n - 1 : i); }
+inline int clampIndex(int i, int n)
+{
+    return i < 0 ? 0 : (i > n - 1 ? n - 1 : i);
+}
 
-template <bool Table>
-inline Taps clampTaps(float x, float y, int w, int h)
+template <bool Table> inline Taps clampTaps(float x, float y, int w, int h)
 {
     const int ix = int(x);
     const int iy = int(y);
@@ -108,16 +117,21 @@ inline Taps wrapTaps(float x, float y, int w, int h)
 
 // Channel c: vertical blend of both columns, then horizontal. 16-bit images shift the
 // first stage by 14; 8-bit images by 6, which scales 0..255 to 0..65280.
-template <int FirstShift, class Pixel>
-inline int blend(const Pixel *img, const Taps &t, int c)
+template <int FirstShift, class Pixel> inline int blend(const Pixel *img, const Taps &t, int c)
 {
     const int a = (int(img[t.o00 + c]) * (16384 - t.wy) + int(img[t.o01 + c]) * t.wy) >> FirstShift;
     const int b = (int(img[t.o10 + c]) * (16384 - t.wy) + int(img[t.o11 + c]) * t.wy) >> FirstShift;
     return (a * (16384 - t.wx) + b * t.wx) >> 14;
 }
 
-inline int blend16(const uint16_t *img, const Taps &t, int c) { return blend<14>(img, t, c); }
-inline int blend8(const uint8_t *img, const Taps &t, int c) { return blend<6>(img, t, c); }
+inline int blend16(const uint16_t *img, const Taps &t, int c)
+{
+    return blend<14>(img, t, c);
+}
+inline int blend8(const uint8_t *img, const Taps &t, int c)
+{
+    return blend<6>(img, t, c);
+}
 
 } // namespace mp_sampler
 
@@ -261,8 +275,8 @@ inline int MP_tex2D8intBilinearSeemlessGInt(float x, float y, int w, int h, cons
 
 // Two textures of one size at one position: acc[0..2] += channels 0..2 of the first,
 // acc[3] += channel 0 and acc[4] += channel 2 of the second.
-inline void MP_tex2D8intBilinearSeemlessAdd(float x, float y, int w, int h, const uint8_t *first,
-                                            const uint8_t *second, int *acc)
+inline void MP_tex2D8intBilinearSeemlessAdd(float x, float y, int w, int h, const uint8_t *first, const uint8_t *second,
+                                            int *acc)
 {
     const auto t = mp_sampler::wrapTaps(x, y, w, h);
     acc[0] += mp_sampler::blend8(first, t, 0);
@@ -306,7 +320,8 @@ inline void MP_tex2D16intSeemless(float x, float y, int w, int h, const uint16_t
 // output pixel i is x0 + i x step, accumulated in single precision. Weights come from
 // MP_ZoomTable in both directions.
 
-namespace mp_sampler {
+namespace mp_sampler
+{
 
 struct RowPair {
     const uint16_t *top;

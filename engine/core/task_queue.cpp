@@ -12,7 +12,8 @@
 
 int32_t MP_BandsPerThread = 1;
 
-namespace {
+namespace
+{
 
 // One list of pending tasks: room for 256 futures inside the list, growing beyond that
 // and keeping its capacity when emptied.

@@ -27,12 +27,12 @@ struct TaskFuncParams {
     int32_t firstColumn;
     int32_t endColumn;
     int32_t firstRow;
-    int32_t endRow;      // exclusive
+    int32_t endRow; // exclusive
     int32_t sliceIndex;
     int32_t sliceCount;
-    float *workA;        // per-task scratch allocated by the queuing thread
+    float *workA; // per-task scratch allocated by the queuing thread
     float *workB;
-    MP_Params *params;   // the operator's record, or null
+    MP_Params *params; // the operator's record, or null
     MP_JobBlock *job;
 };
 static_assert(sizeof(TaskFuncParams) == 56);

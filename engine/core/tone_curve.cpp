@@ -6,7 +6,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 // Coefficients of segments 1..6 (index 0 unused), x[i] the segment starts.
 struct Spline {

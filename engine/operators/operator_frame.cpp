@@ -45,7 +45,8 @@ void MP_OperatorFrame::finish(const uint16_t *processed)
         return;
     if (!m_mixNeeded) {
         if (processed != m_job.destination)
-            std::memcpy(m_job.destination, processed, size_t(m_job.width) * size_t(m_job.height) * 3 * sizeof(uint16_t));
+            std::memcpy(m_job.destination, processed,
+                        size_t(m_job.width) * size_t(m_job.height) * 3 * sizeof(uint16_t));
         return;
     }
     MP_FrameJob job = m_job;

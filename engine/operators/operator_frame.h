@@ -43,12 +43,15 @@ inline constexpr float *MP_ToneTableD = MP_ToneTables[3];
 inline constexpr float *MP_ToneTableE = MP_ToneTables[4];
 
 // Look-up index of a float value in 0..1: (uint16)(int)(v x 65535).
-inline int MP_ToneIndex(float v) { return uint16_t(int(v * 65535.0f)); }
+inline int MP_ToneIndex(float v)
+{
+    return uint16_t(int(v * 65535.0f));
+}
 
 // ---- The job record of the final mix. Operators that keep a job block of their own for
 // their band tasks derive it from this one.
 struct MP_FrameJob : MP_JobBlock {
-    const uint16_t *source = nullptr;    // the unprocessed pixels
+    const uint16_t *source = nullptr; // the unprocessed pixels
     uint16_t *destination = nullptr;
     const uint16_t *processed = nullptr; // the operator's result (two-pass mix)
     float opacity = 1.0f;                // 0..1
@@ -64,15 +67,14 @@ void MP_CalcFinalMixRows(TaskFuncParams task);
 // engine's thread pool, one call per band with the band's row (or entry) range, and must
 // only write what belongs to that range. All of them return after every band is done.
 
-namespace mp_frame {
+namespace mp_frame
+{
 
-template <class Fn>
-struct RangeJob : MP_JobBlock {
+template <class Fn> struct RangeJob : MP_JobBlock {
     Fn *fn = nullptr;
 };
 
-template <class Fn>
-void runRange(TaskFuncParams task)
+template <class Fn> void runRange(TaskFuncParams task)
 {
     (*static_cast<RangeJob<Fn> *>(task.job)->fn)(task.firstRow, task.endRow);
 }
@@ -82,8 +84,7 @@ void runRange(TaskFuncParams task)
 // The multi-pass split of the operators: about 64 rows per thread and pass, a wait after
 // each pass, and progress after passes whose index is a multiple of progressInterval
 // (0: no reports; 8 for most operators, 4 for some).
-template <class RowFn>
-void MP_RunRowPasses(int height, int progressInterval, RowFn &&rows)
+template <class RowFn> void MP_RunRowPasses(int height, int progressInterval, RowFn &&rows)
 {
     using Fn = std::remove_reference_t<RowFn>;
     mp_frame::RangeJob<Fn> job;
@@ -95,8 +96,7 @@ void MP_RunRowPasses(int height, int progressInterval, RowFn &&rows)
 }
 
 // One pass of MP_BandsPerThread x T bands, empty bands skipped; no progress.
-template <class RowFn>
-void MP_RunSinglePass(int height, RowFn &&rows)
+template <class RowFn> void MP_RunSinglePass(int height, RowFn &&rows)
 {
     using Fn = std::remove_reference_t<RowFn>;
     mp_frame::RangeJob<Fn> job;
@@ -108,8 +108,7 @@ void MP_RunSinglePass(int height, RowFn &&rows)
 }
 
 // A 65536-entry table in `slices` slices (every slice queued); fill(first, end).
-template <class SliceFn>
-void MP_RunTableSlices(int slices, SliceFn &&fill)
+template <class SliceFn> void MP_RunTableSlices(int slices, SliceFn &&fill)
 {
     using Fn = std::remove_reference_t<SliceFn>;
     mp_frame::RangeJob<Fn> job;
@@ -123,12 +122,14 @@ void MP_RunTableSlices(int slices, SliceFn &&fill)
 int MP_ToneTableSlices();
 
 // ---- The frame of one operator run.
-class MP_OperatorFrame {
+class MP_OperatorFrame
+{
 public:
     // Reads mode and opacity from layerRow, prepares the geometry sets of geometryRow
-    // (-1: the operator has none) and decides whether the final mix is needed. Prepare
-    // the operator's own tables before or after, but fill no job block of the geometry
-    // preparation's before constructing the frame: the preparation runs passes itself.
+    // (-1: the operator has none, and geometry_needed of the record stands as it is) and
+    // decides whether the final mix is needed. The geometry preparation runs band passes
+    // of its own, so an operator constructs the frame before it queues any of its own.
+    // A record's geometry row is prepared in place: one frame per filled record.
     MP_OperatorFrame(int width, int height, const uint16_t *source, uint16_t *destination, MP_Params *params,
                      int layerRow, int geometryRow);
 
@@ -142,12 +143,10 @@ public:
     // One pass with the mix applied per pixel: pixel(x, y, sourcePixel) returns the
     // processed colour (0..1 units, unclamped). Pixels whose geometry opacity is 0 keep
     // their source colour and the operator's work for them is skipped.
-    template <class PixelFn>
-    void runMixed(PixelFn &&pixel, int progressInterval);
+    template <class PixelFn> void runMixed(PixelFn &&pixel, int progressInterval);
 
     // The operator's direct rows (used when no mix is needed): rows(firstRow, endRow).
-    template <class RowFn>
-    void runRows(RowFn &&rows, int progressInterval)
+    template <class RowFn> void runRows(RowFn &&rows, int progressInterval)
     {
         MP_RunRowPasses(m_job.height, progressInterval, rows);
     }
@@ -166,8 +165,7 @@ private:
     bool m_mixNeeded;
 };
 
-template <class PixelFn>
-void MP_OperatorFrame::runMixed(PixelFn &&pixel, int progressInterval)
+template <class PixelFn> void MP_OperatorFrame::runMixed(PixelFn &&pixel, int progressInterval)
 {
     const MP_FrameJob &job = m_job;
     const MP_Params *params = m_params;

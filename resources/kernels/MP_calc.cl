@@ -149,3 +149,76 @@ inline int MP_calcLoopstep(int loopstep, int reach, STRUCTTYPE const Params *par
 //
 // Each operator that runs on a device adds its kernel below, inside its
 // #ifndef CL_DISABLE_Pixel<Name> guard.
+
+// ---- Synthetic exposures: the whole picture brightened, darkened or re-exposed. No
+// layer mode, no geometry; the host's table look-ups become one power per pixel here.
+
+#ifndef CL_DISABLE_PixelSyntheticExposePicture
+__kernel void MP_calcPixelSyntheticExposePicture(const uint sizex, const uint sizey, __global ushort *source,
+                                                 __global ushort *dest, STRUCTTYPE Params *params)
+{
+    const int x = (int)get_global_id(0);
+    const int y = (int)get_global_id(1);
+    if (x >= (int)sizex || y >= (int)sizey)
+        return;
+    const float v = params->p[0][0];
+    const int brighten = v > 0.5f;
+    const float strength = brighten ? (v - 0.5f) * 2.0f : (0.5f - v) * 2.0f;
+    const float exponent = brighten ? 1.0f / (1.0f + 2.0f * strength) : 1.0f + 2.0f * strength;
+    const float offset = brighten ? 0.5f * strength : -0.125f * strength;
+    const float3 colour = MP_loadPixel(source, sizex, x, y);
+    const float luminance = MP_luminance(params, colour) + 0.001f;
+    const int n = clamp((int)(luminance * 65535.0f), 0, 65535);
+    const float gain = pow((float)n * MP_K, exponent - 1.0f);
+    MP_storePixel(dest, sizex, x, y, gain * colour + offset);
+}
+#endif
+
+#ifndef CL_DISABLE_PixelReExposePicture
+__kernel void MP_calcPixelReExposePicture(const uint sizex, const uint sizey, __global ushort *source,
+                                          __global ushort *dest, STRUCTTYPE Params *params)
+{
+    const int x = (int)get_global_id(0);
+    const int y = (int)get_global_id(1);
+    if (x >= (int)sizex || y >= (int)sizey)
+        return;
+    const float ga = pow(1.0f - params->p[0][0] + 0.5f, 1.3f);
+    const float gb = pow(1.0f - params->p[1][0] + 0.5f, 1.3f);
+    const float exponent = gb * (1.0f / ga);
+    const float3 colour = MP_loadPixel(source, sizex, x, y);
+    MP_storePixel(dest, sizex, x, y, pow(colour, (float3)(exponent)));
+}
+#endif
+
+// ---- Colour intensity: each channel through (log2(1 + x))^gamma, rescaled to the pixel's
+// channel sum, under the mask curve of row 1 (its coefficients stored by the host). The
+// colour mixed with is the shifted colour, not the source. Layer modes and geometry sets
+// are left to the processor operator.
+
+#ifndef CL_DISABLE_PixelColorIntensity
+__kernel void MP_calcPixelColorIntensity(const uint sizex, const uint sizey, __global ushort *source,
+                                         __global ushort *dest, STRUCTTYPE Params *params)
+{
+    const int x = (int)get_global_id(0);
+    const int y = (int)get_global_id(1);
+    if (x >= (int)sizex || y >= (int)sizey)
+        return;
+    const float u = params->p[0][0];
+    const float b = u < 0.5f ? u * 0.25f : u;
+    const float gamma = b >= 0.5f ? (b - 0.375f) * 10.0f : b * 10.0f;
+    const float norm = 1.0f / pow(log(2.0f), gamma);
+    const float3 shifted = MP_loadPixel(source, sizex, x, y) * 0.999f + 0.001f;
+    // The host looks the curve up at the truncated 16-bit index; do the same.
+    const float3 index = convert_float3(convert_int3(shifted * 65535.0f)) * MP_K;
+    const float3 curve = pow(log(index + 1.0f), (float3)(gamma)) * norm;
+    const float curveSum = curve.x + curve.y + curve.z;
+    const float scale = curveSum > 0.0f ? (shifted.x + shifted.y + shifted.z) / curveSum : 1.0f;
+    const float3 rescaled = fmin(curve * scale, 1.0f);
+    const float mask = MP_evalSpline(params, MP_luminance(params, shifted));
+    float3 result = (1.0f - mask) * shifted + mask * rescaled;
+    const float opacity = params->p[2][1] * 0.01f;
+    if (opacity < 1.0f)
+        result = (1.0f - opacity) * shifted + opacity * result;
+    MP_storePixel(dest, sizex, x, y, result);
+}
+#endif

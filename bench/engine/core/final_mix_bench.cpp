@@ -74,14 +74,30 @@ void BM_FinalMixPlain(benchmark::State &state)
 }
 BENCHMARK(BM_FinalMixPlain)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The plain mix on the calling thread alone: the per-pixel cost without the pool (CPU
-// time is the figure to read).
-void BM_FinalMixPlainOneThread(benchmark::State &state)
+// The two shapes of the geometry-limited runs: a large additive ellipse and a
+// subtractive one inside it, both with soft edges.
+void prepareTwoShapes(MP_Params &params)
+{
+    const float shapes[2][8] = {
+        {1, 0.35f, 0.4f, 0.2f, 0.5f, 1.0f, 0.45f, 0.5f},
+        {2, 0.1f, 0.12f, 0.5f, 0.8f, 0.8f, 0.5f, 0.45f},
+    };
+    for (int s = 0; s < 2; ++s)
+        for (int i = 0; i < 8; ++i)
+            params.p[3][8 * s + i] = shapes[s][i];
+    MP_PrepareGeometrySets(qm_bench::kFixtureWidth, qm_bench::kFixtureHeight, 3, &params);
+}
+
+// The mix on the calling thread alone, without (0) and with (1) the two shapes: the
+// per-pixel cost without the pool (CPU time is the figure to read).
+void BM_FinalMixOneThread(benchmark::State &state)
 {
     const auto &src = qm_bench::fixtureRGB16();
     const auto &processed = processedImage();
     std::vector<uint16_t> dst(src.size());
     MP_Params params{};
+    if (state.range(0) != 0)
+        prepareTwoShapes(params);
     for (auto _ : state) {
         MP_FinalMixRows(0, qm_bench::kFixtureHeight, qm_bench::kFixtureWidth, src.data(), processed.data(), dst.data(),
                         0, 0.7f, &params);
@@ -89,7 +105,7 @@ void BM_FinalMixPlainOneThread(benchmark::State &state)
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * qm_bench::kFixtureWidth * qm_bench::kFixtureHeight);
 }
-BENCHMARK(BM_FinalMixPlainOneThread)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FinalMixOneThread)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Hard light at full opacity: a per-channel mode.
 void BM_FinalMixHardLight(benchmark::State &state)
@@ -107,18 +123,11 @@ void BM_FinalMixHsvColour(benchmark::State &state)
 }
 BENCHMARK(BM_FinalMixHsvColour)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Limited by two soft shapes: a large additive ellipse and a subtractive one inside it.
+// Limited by two soft shapes.
 void BM_FinalMixGeometry(benchmark::State &state)
 {
     MP_Params params{};
-    const float shapes[2][8] = {
-        {1, 0.35f, 0.4f, 0.2f, 0.5f, 1.0f, 0.45f, 0.5f},
-        {2, 0.1f, 0.12f, 0.5f, 0.8f, 0.8f, 0.5f, 0.45f},
-    };
-    for (int s = 0; s < 2; ++s)
-        for (int i = 0; i < 8; ++i)
-            params.p[3][8 * s + i] = shapes[s][i];
-    MP_PrepareGeometrySets(qm_bench::kFixtureWidth, qm_bench::kFixtureHeight, 3, &params);
+    prepareTwoShapes(params);
     runMix(state, 0, 0.7f, params);
 }
 BENCHMARK(BM_FinalMixGeometry)->Unit(benchmark::kMillisecond)->UseRealTime();

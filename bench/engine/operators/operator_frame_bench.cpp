@@ -2,12 +2,13 @@
 #include "operators/operator_frame.h"
 #include "support/fixture.h"
 
-#include <benchmark/benchmark.h>
 #include <QThread>
+#include <benchmark/benchmark.h>
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 constexpr size_t kRowValues = size_t(qm_bench::kFixtureWidth) * 3;
 

@@ -9,7 +9,8 @@
 #include <cmath>
 #include <vector>
 
-namespace {
+namespace
+{
 
 TEST(ShowMaskBand, MovesEachChannelTowardTheMaskGrey)
 {
@@ -70,8 +71,8 @@ TEST(ShowMaskBand, PixelsOutsideTheGeometryKeepTheirValues)
     job.strength = 16384;
     job.geometryRow = 9;
     MP_MT_ShowMask(&job, &params);
-    EXPECT_GT(image[4 * 3], 20000);             // the shape's centre shows the mask
-    EXPECT_EQ(image[(W - 1) * 3], 20000);       // outside: untouched
+    EXPECT_GT(image[4 * 3], 20000);       // the shape's centre shows the mask
+    EXPECT_EQ(image[(W - 1) * 3], 20000); // outside: untouched
     EXPECT_EQ(image[(W - 1) * 3 + 2], 20000);
     MP_FreeGeometrySetBuffers();
 }
@@ -91,18 +92,38 @@ constexpr float kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 TEST(CombinedPrePassBand, WorkedCases)
 {
     const PrePassCase cases[] = {
-        {"all steps neutral copies", -1.0f, 0.0f, {0, 0, 0}, {1, 0, 0, 0, 1, 0, 0, 0, 1},
-         {1000, 2500, 3000, 40000, 50000, 60000}, {1000, 2500, 3000, 40000, 50000, 60000}},
-        {"a flat window leaves the normalisation out", 0.5f, 0.0f, {0, 0, 0}, {1, 0, 0, 0, 1, 0, 0, 0, 1},
-         {7000, 7000, 7000, 7000, 7000, 7000}, {7000, 7000, 7000, 7000, 7000, 7000}},
+        {"all steps neutral copies",
+         -1.0f,
+         0.0f,
+         {0, 0, 0},
+         {1, 0, 0, 0, 1, 0, 0, 0, 1},
+         {1000, 2500, 3000, 40000, 50000, 60000},
+         {1000, 2500, 3000, 40000, 50000, 60000}},
+        {"a flat window leaves the normalisation out",
+         0.5f,
+         0.0f,
+         {0, 0, 0},
+         {1, 0, 0, 0, 1, 0, 0, 0, 1},
+         {7000, 7000, 7000, 7000, 7000, 7000},
+         {7000, 7000, 7000, 7000, 7000, 7000}},
         // lum 0.25 R + 0.5 G + 0.25 B: E = 0.0343328, F^2 = 0.8673837, each channel
         // becomes 0.1326 X + E F^2 65535; the bright pixel (E > 0.5) stays.
-        {"shadows desaturate", -1.0f, 1.0f, {0, 0, 0}, {1, 0, 0, 0, 1, 0, 0, 0, 1},
-         {1000, 2500, 3000, 40000, 50000, 60000}, {2084, 2283, 2349, 40000, 50000, 60000}},
+        {"shadows desaturate",
+         -1.0f,
+         1.0f,
+         {0, 0, 0},
+         {1, 0, 0, 0, 1, 0, 0, 0, 1},
+         {1000, 2500, 3000, 40000, 50000, 60000},
+         {2084, 2283, 2349, 40000, 50000, 60000}},
         // W = 0.3 x 0.33333 + 1 = 1.099999: red x 1.099999, green x 0.999999, blue x 0.899999;
         // the first matrix swaps red and blue, a product above 65535 is clamped.
-        {"offsets and matrices", -1.0f, 0.0f, {0, 0.1f, 0.2f}, {0, 0, 1, 0, 1, 0, 1, 0, 0},
-         {1000, 2000, 3000, 62000, 100, 10}, {2699, 1999, 1099, 8, 99, 65535}},
+        {"offsets and matrices",
+         -1.0f,
+         0.0f,
+         {0, 0.1f, 0.2f},
+         {0, 0, 1, 0, 1, 0, 1, 0, 0},
+         {1000, 2000, 3000, 62000, 100, 10},
+         {2699, 1999, 1099, 8, 99, 65535}},
     };
     for (const PrePassCase &c : cases) {
         MP_Params params{};
@@ -153,9 +174,10 @@ TEST(KernelPackSize, CountFollowsTheReach)
         int count;
     };
     const Case cases[] = {
-        {0, 4, 0, 128},   {2, 4, 0, 128},   {3, 4, 0, 256} /* 2.5 x 112, capped */, {50, 4, 0, 200},
-        {50, 1, 0, 80},   {451, 4, 0, 80},  {5000, 0.01f, 0, 16},                {110, 2, 0, 96},
-        {50, 4, 40, 40},  {0, 4, 300, 256}, {0, 4, 1, 2},
+        {0, 4, 0, 128},       {2, 4, 0, 128},  {3, 4, 0, 256} /* 2.5 x 112, capped */,
+        {50, 4, 0, 200},      {50, 1, 0, 80},  {451, 4, 0, 80},
+        {5000, 0.01f, 0, 16}, {110, 2, 0, 96}, {50, 4, 40, 40},
+        {0, 4, 300, 256},     {0, 4, 1, 2},
     };
     for (const Case &c : cases)
         EXPECT_EQ(MP_KernelPackCount(c.radius, c.exponent, c.packOverride), c.count)
@@ -170,8 +192,8 @@ TEST(KernelPackSize, ScalesTheKernelsReachAndMultipliesByThePackFactor)
     record.unit_kernel_multiplier = 0.5f;
     record.kernel_exponent = 4.0f;
     record.previewscalingfactor = 1.0f;
-    EXPECT_EQ(MP_GetKernelPackSize("MP_calcPixelBasicTools", &record), 128 * 8192);  // reach 0
-    EXPECT_EQ(MP_GetKernelPackSize("MP_calcPixelStyleLomo", &record), 200 * 8192);   // reach 100 -> r 50
+    EXPECT_EQ(MP_GetKernelPackSize("MP_calcPixelBasicTools", &record), 128 * 8192); // reach 0
+    EXPECT_EQ(MP_GetKernelPackSize("MP_calcPixelStyleLomo", &record), 200 * 8192);  // reach 100 -> r 50
     MP_UI_SetMaxPixelPerKernelPack(previous);
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -303,6 +304,43 @@ TEST(FinalMix, RowsAgreeWithThePerPixelMix)
                         mismatches += (rows[i + c] != expected[c]) + (inPlace[i + c] != expected[c]);
                 }
             EXPECT_EQ(mismatches, 0) << "mode " << mode << (p->geometry_needed ? " with geometry" : "");
+        }
+    }
+}
+
+// A hard shape with intensity above 1 has opacity exactly 1 inside and 0 outside, so
+// whole stretches of rows take the uniform shortcuts; they must store what the pixel
+// form stores.
+TEST(FinalMix, UniformGeometryStretchesAgreeWithThePerPixelMix)
+{
+    const int width = 700;
+    const int height = 30;
+    const std::vector<uint16_t> source = gradientImage(width, height, 3);
+    const std::vector<uint16_t> processed = gradientImage(width, height, 4);
+    MP_Params params{};
+    const float shape[8] = {1.0f, 0.45f, 0.6f, 1.0f, 1.0f, 1.5f, 0.5f, 0.5f};
+    std::copy(shape, shape + 8, params.p[2]);
+    MP_PrepareGeometrySets(width, height, 2, &params);
+    for (int mode : {0, 3, 52}) {
+        for (float opacity : {1.0f, 0.6f}) {
+            std::vector<uint16_t> rows = source; // in place over the source this time
+            MP_FinalMixRows(0, height, width, rows.data(), processed.data(), rows.data(), mode, opacity, &params);
+            int mismatches = 0;
+            int inside = 0;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const size_t i = (size_t(y) * width + x) * 3;
+                    const float g = MP_calcGeometryMethodOpacity(x, y, width, height, 2, &params);
+                    inside += g == 1.0f;
+                    uint16_t expected[3];
+                    MP_StoreRGB16(MP_FinalMixColor(MP_ColorFromRGB16(&source[i]), MP_ColorFromRGB16(&processed[i]), g,
+                                                   mode, opacity),
+                                  expected);
+                    for (int c = 0; c < 3; ++c)
+                        mismatches += rows[i + c] != expected[c];
+                }
+            ASSERT_GT(inside, 256 * height / 2);
+            EXPECT_EQ(mismatches, 0) << "mode " << mode << " opacity " << opacity;
         }
     }
 }

@@ -7,7 +7,8 @@
 #include <cstring>
 #include <type_traits>
 
-namespace {
+namespace
+{
 
 // The record is uploaded to the OpenCL kernels byte for byte: it must stay plain data,
 // and the fields the header does not pin yet are pinned here.

@@ -4,10 +4,14 @@
 
 #include <vector>
 
-namespace {
+namespace
+{
 
 std::vector<std::pair<int, float>> g_reports;
-void recordReport(int id, float fraction) { g_reports.emplace_back(id, fraction); }
+void recordReport(int id, float fraction)
+{
+    g_reports.emplace_back(id, fraction);
+}
 
 TEST(EngineProgress, ReportsGoThroughTheRegisteredReporterInsideTheWindow)
 {

@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr int W = 3;
 constexpr int H = 2;
@@ -26,9 +27,13 @@ std::vector<uint16_t> fixture16()
     return img;
 }
 
-int pixel(const std::vector<uint16_t> &img, int x, int y, int c) { return img[size_t((y * W + x) * 3 + c)]; }
+int pixel(const std::vector<uint16_t> &img, int x, int y, int c)
+{
+    return img[size_t((y * W + x) * 3 + c)];
+}
 
-class Samplers : public ::testing::Test {
+class Samplers : public ::testing::Test
+{
 protected:
     void SetUp() override { MP_UI_CalcZoomTable(1); } // linear weights
     const std::vector<uint16_t> img = fixture16();
@@ -75,13 +80,11 @@ TEST_F(Samplers, BilinearBlendsVerticallyThenHorizontallyTruncatingEachStage)
         int expected;
     };
     const Case cases[] = {
-        {0.5f, 0.25f, 0, 1500},  // wx 8192, wy 4096: columns 1000 and 2000, then their mean
-        {0.5f, 0.25f, 2, 64035},
-        {1.3f, 0.7f, 0, 4098},   // wx 4915, wy 11468: stages 3799 and 4799 truncated
-        {2.5f, 0.0f, 0, 2000},   // the last column blends with itself
-        {-0.5f, 1.0f, 0, 4000},  // left of the image: the edge pixel
-        {-7.0f, -3.0f, 1, 10},
-        {9.0f, 9.0f, 0, 6000},
+        {0.5f, 0.25f, 0, 1500},                         // wx 8192, wy 4096: columns 1000 and 2000, then their mean
+        {0.5f, 0.25f, 2, 64035}, {1.3f, 0.7f, 0, 4098}, // wx 4915, wy 11468: stages 3799 and 4799 truncated
+        {2.5f, 0.0f, 0, 2000},                          // the last column blends with itself
+        {-0.5f, 1.0f, 0, 4000},                         // left of the image: the edge pixel
+        {-7.0f, -3.0f, 1, 10},   {9.0f, 9.0f, 0, 6000},
     };
     for (const Case &c : cases) {
         int v[3];

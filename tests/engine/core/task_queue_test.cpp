@@ -7,7 +7,8 @@
 #include <atomic>
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct CountJob : MP_JobBlock {
     std::vector<int> *hits;
@@ -50,11 +51,12 @@ TEST(TaskQueue, SmallImageBandCounts)
         int bands;
     };
     const Case cases[] = {
-        {100000, 64, 8}, {100000, 8, 8}, {400000, 64, 12}, {400000, 12, 12}, {900000, 64, 16},
+        {100000, 64, 8},   {100000, 8, 8},    {400000, 64, 12},  {400000, 12, 12}, {900000, 64, 16},
         {1400000, 64, 32}, {1400000, 32, 32}, {2000000, 64, 64}, {100, 4, 4},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(MP_SmallImageBandCount(c.pixels, c.threads), c.bands) << c.pixels << " px, " << c.threads << " threads";
+        EXPECT_EQ(MP_SmallImageBandCount(c.pixels, c.threads), c.bands)
+            << c.pixels << " px, " << c.threads << " threads";
 }
 
 TEST(TaskQueue, RowBandsCoverEveryRowOnce)
@@ -105,17 +107,22 @@ TEST(TaskQueue, GroupSplitRunsInlineForNegativeGroup)
 
 } // namespace
 
-namespace {
+namespace
+{
 
 struct Report {
     int id;
     float fraction;
 };
 std::vector<Report> g_reports;
-void recordReport(int id, float fraction) { g_reports.push_back({id, fraction}); }
+void recordReport(int id, float fraction)
+{
+    g_reports.push_back({id, fraction});
+}
 
 // Registers the recording reporter and a known progress window for one test.
-class MultiPassSplit : public ::testing::Test {
+class MultiPassSplit : public ::testing::Test
+{
 protected:
     void SetUp() override
     {

@@ -7,7 +7,8 @@
 #include <cmath>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // Six points as a parameter row stores them: x0, y0, x1, y1, ...
 struct Curve {

@@ -11,12 +11,14 @@
 #include <atomic>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr int kLayerRow = 2;
 constexpr int kGeometryRow = 3;
 
-class OperatorFrame : public ::testing::Test {
+class OperatorFrame : public ::testing::Test
+{
 protected:
     static void SetUpTestSuite() { MP_UI_Init("", 4, 1920, 1080); }
     static void TearDownTestSuite() { MP_FreeGeometrySetBuffers(); }
@@ -45,7 +47,7 @@ TEST_F(OperatorFrame, MixIsNeededForALayerModeAPartialOpacityOrGeometry)
         bool mixNeeded;
     };
     const Case cases[] = {
-        {0, 100, false, false}, {1, 100, false, true}, {0, 99.9f, false, true},
+        {0, 100, false, false},  {1, 100, false, true},     {0, 99.9f, false, true},
         {-3, 100, false, false}, {0.9f, 100, false, false}, {0, 100, true, true},
     };
     uint16_t pixel[3] = {};
@@ -180,7 +182,10 @@ TEST_F(OperatorFrame, LambdaSplitsCoverEveryRowAndEntryOnce)
 }
 
 std::vector<float> g_fractions;
-void recordFraction(int, float fraction) { g_fractions.push_back(fraction); }
+void recordFraction(int, float fraction)
+{
+    g_fractions.push_back(fraction);
+}
 
 TEST_F(OperatorFrame, DirectRowsReportProgressAndTheEndReportsCompletion)
 {

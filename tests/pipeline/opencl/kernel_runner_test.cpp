@@ -314,8 +314,8 @@ TEST_F(OpenCLRunnerTest, KeptBuffersOfAnotherSizeFallBackAndAreReleased)
 }
 
 // Every way to the processor: a kernel the host definitions left out of the program, a
-// kernel the source lacks (its processor entry gives the answer), a forced processor mode,
-// and a kernel the processor-only rule keeps off the device.
+// kernel the program lacks (its processor entry gives the answer), a forced processor
+// mode, and a kernel the processor-only rule keeps off the device.
 TEST_F(OpenCLRunnerTest, RunsThatCannotUseTheDeviceEndOnTheProcessor)
 {
     const int width = 120;
@@ -324,9 +324,9 @@ TEST_F(OpenCLRunnerTest, RunsThatCannotUseTheDeviceEndOnTheProcessor)
 
     Image image = source;
     MP_Params params = freshParams();
-    std::string log = run("MP_calcPixelSharpen", width, height, image.data(), image.data(), params);
+    std::string log = run("MP_calcPixelTestGuarded", width, height, image.data(), image.data(), params);
     EXPECT_TRUE(contains(log, "ERROR checkErr: clCreateKernel (-46)")) << log;
-    EXPECT_TRUE(contains(log, "/CPU/komplett")) << log;
+    EXPECT_TRUE(contains(log, "MP_calcPixelTestGuarded/CPU/komplett")) << log;
 
     Image viaRunner = source;
     Image direct = source;

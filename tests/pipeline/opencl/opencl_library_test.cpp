@@ -50,8 +50,9 @@ TEST(OpenCLEntryPoints, ResolutionStopsAtTheFirstMissingEntryPoint)
         EXPECT_EQ(loaded, c.loaded);
         EXPECT_EQ(countLinesStartingWith(log, "SUCCESS checkFuncPtr: "), c.successLines);
         EXPECT_EQ(countLinesStartingWith(log, "ERROR checkFuncPtr: "), c.loaded ? 0 : 1);
-        if (c.missing)
+        if (c.missing) {
             EXPECT_NE(log.find(std::string("ERROR checkFuncPtr: ") + c.missing + " "), std::string::npos);
+        }
         // Nothing past the missing one is resolved.
         EXPECT_EQ(entries.clFinish != nullptr, c.loaded);
     }

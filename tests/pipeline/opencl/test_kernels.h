@@ -58,10 +58,11 @@ __kernel void MP_calcPixelTestColumnMean(const uint sizex, const uint sizey, __g
     dest[i + 2] = source[i + 2];
 }
 
-// A kernel the host definitions leave out of the program.
+// Left out of the program by the host definition for Sharpen (a name the processor-only
+// rule would keep off the device before the program is even asked).
 #ifndef CL_DISABLE_PixelSharpen
-__kernel void MP_calcPixelSharpen(const uint sizex, const uint sizey, __global ushort *source,
-                                  __global ushort *dest, STRUCTTYPE Params *params)
+__kernel void MP_calcPixelTestGuarded(const uint sizex, const uint sizey, __global ushort *source,
+                                      __global ushort *dest, STRUCTTYPE Params *params)
 {
 }
 #endif

@@ -1,0 +1,73 @@
+#include "core/engine_init.h"
+#include "core/engine_state.h"
+#include "pipeline/post_processing.h"
+#include "support/fixture.h"
+
+#include <QThread>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void startEngine()
+{
+    static const bool started = [] {
+        MP_UI_Init("", QThread::idealThreadCount(), 1920, 1080);
+        MP_UI_SetLogOutput(0); // keep the timing lines out of the figures
+        return true;
+    }();
+    (void)started;
+}
+
+SPPOperator basicTools(float brightness, float contrast, float gamma)
+{
+    SPPOperator op;
+    op.Kernel = QStringLiteral("MP_calcPixelBasicTools");
+    for (float v : {brightness, contrast, gamma}) {
+        SPPParameter slider;
+        slider.pfValues[0] = v;
+        op.Parameters.append(slider);
+    }
+    SPPParameter curve;
+    curve.eType = eSPLINE;
+    for (int i = 0; i < 6; ++i) {
+        curve.pfValues[2 * i] = 0.2f * float(i);
+        curve.pfValues[2 * i + 1] = 1.0f;
+    }
+    op.Parameters.append(curve);
+    SPPParameter layer;
+    layer.eType = eCOMBO;
+    layer.pfValues[1] = 100.0f;
+    op.Parameters.append(layer);
+    SPPParameter geometry;
+    geometry.eType = eGEO;
+    op.Parameters.append(geometry);
+    return op;
+}
+
+// A whole full-size run on 24 megapixels: grey conversion, a stack of three operators
+// (the last with its end-point stretch) and the stages around them, on the processor.
+// Filling the result buffer is not timed.
+void BM_PipelineThreeOperators(benchmark::State &state)
+{
+    startEngine();
+    const std::vector<uint16_t> &source = qm_bench::fixtureRGB16();
+    const QSize size(qm_bench::kFixtureWidth, qm_bench::kFixtureHeight);
+    CPostProcessing set;
+    set.Operators().append(basicTools(0.6f, 0.5f, 0.5f));
+    set.Operators().append(basicTools(0.5f, 0.7f, 0.5f));
+    SPPOperator last = basicTools(0.5f, 0.5f, 0.35f);
+    last.bCalcBW = true;
+    set.Operators().append(last);
+    for (auto _ : state) {
+        state.PauseTiming();
+        CPostProcessing::PrepareResultBuffer(source.data(), size, QSize(-1, -1), false);
+        state.ResumeTiming();
+        set.Process(size.width(), size.height(), false);
+        benchmark::ClobberMemory();
+    }
+    CPostProcessing::ReleaseResultBuffers();
+    state.SetItemsProcessed(state.iterations() * size.width() * size.height());
+}
+BENCHMARK(BM_PipelineThreeOperators)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

@@ -1,0 +1,94 @@
+#include "operators/tone/basic_tools.h"
+
+#include "core/params.h"
+#include "core/tone_curve.h"
+#include "operators/operator_frame.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int kLayerRow = 4;
+constexpr int kGeometryRow = 5;
+constexpr int kMaskCurveRow = 3;
+
+// One channel x (0..1) under mask weight t: the weight enters the brightness-contrast
+// step and again the gamma step, so a weight of 0 returns x itself.
+inline float processChannel(float x, float t, float brightness, float contrast)
+{
+    float y = ((t * brightness + x - 0.5f) * contrast + 0.5f) * t + (1.0f - t) * x;
+    y = y < 0.0f ? 0.0f : (y > 1.0f ? 1.0f : y);
+    return t * MP_ToneTableA[int(y * 65535.0f)] + (1.0f - t) * x;
+}
+
+// Mask weight of a pixel from its luminance; the index wraps modulo 65536 like every
+// 16-bit table look-up.
+inline float maskWeight(float r, float g, float b, const MP_Params *params)
+{
+    const float luminance = (g * params->lumg + r * params->lumr) + b * params->lumb;
+    return MP_ToneTableB[MP_ToneIndex(luminance)];
+}
+
+} // namespace
+
+void MP_CalcMaskCurveLUT(TaskFuncParams task)
+{
+    const float *row = task.params->p[kMaskCurveRow];
+    MP_cubicSplineToLUT(task.firstRow, task.endRow, MP_ToneTableB, row[0], row[2], row[4], row[6], row[8], row[10],
+                        row[1], row[3], row[5], row[7], row[9], row[11]);
+}
+
+int32_t MP_calcPixelBasicTools(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
+                               int32_t, MP_Params *params)
+{
+    const float brightness = (params->p[0][0] - 0.5f) * 2.0f;
+    const float contrast = params->p[1][0] * 2.0f;
+    const float q = (1.0f - params->p[2][0]) * 1.99f + 0.005f;
+    // Squaring above 1 makes the darkening side steeper: gamma runs 3.980025 .. 1 .. 0.005.
+    const float gamma = q >= 1.0f ? q * q : q;
+
+    MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
+
+    const int slices = MP_ToneTableSlices();
+    MP_RunTableSlices(slices, [gamma](int first, int end) {
+        for (int i = first; i < end; ++i)
+            MP_ToneTableA[i] = std::pow(float(i) * MP_CURVE_K, gamma);
+    });
+    {
+        TaskFuncParams task{};
+        task.params = params;
+        MP_JobBlock job;
+        task.job = &job;
+        MP_MT_RunTableSlices(MP_CalcMaskCurveLUT, &task, slices);
+    }
+
+    if (frame.mixNeeded()) {
+        frame.runMixed(
+            [&](int, int, const uint16_t *px) {
+                const float r = float(px[0]) * MP_CURVE_K;
+                const float g = float(px[1]) * MP_CURVE_K;
+                const float b = float(px[2]) * MP_CURVE_K;
+                const float t = maskWeight(r, g, b, params);
+                return MP_Color{processChannel(r, t, brightness, contrast), processChannel(g, t, brightness, contrast),
+                                processChannel(b, t, brightness, contrast)};
+            },
+            8);
+    } else {
+        frame.runRows(
+            [&](int firstRow, int endRow) {
+                const size_t first = size_t(firstRow) * size_t(width) * 3;
+                const size_t end = size_t(endRow) * size_t(width) * 3;
+                for (size_t i = first; i < end; i += 3) {
+                    const float r = float(source[i]) * MP_CURVE_K;
+                    const float g = float(source[i + 1]) * MP_CURVE_K;
+                    const float b = float(source[i + 2]) * MP_CURVE_K;
+                    const float t = maskWeight(r, g, b, params);
+                    destination[i] = uint16_t(int(processChannel(r, t, brightness, contrast) * 65535.0f));
+                    destination[i + 1] = uint16_t(int(processChannel(g, t, brightness, contrast) * 65535.0f));
+                    destination[i + 2] = uint16_t(int(processChannel(b, t, brightness, contrast) * 65535.0f));
+                }
+            },
+            8);
+    }
+    return 0;
+}

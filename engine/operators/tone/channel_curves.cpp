@@ -1,0 +1,171 @@
+#include "operators/tone/channel_curves.h"
+
+#include "core/params.h"
+#include "core/progress.h"
+#include "core/tone_curve.h"
+#include "operators/operator_frame.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace
+{
+
+float *const kChannelTables[3] = {MP_ToneTableA, MP_ToneTableB, MP_ToneTableC};
+
+inline float clamp01(float x)
+{
+    return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
+}
+
+// Runs a per-channel table operator: tables A, B and C hold the processed value (0..1) of
+// every 16-bit value of red, green and blue. `quantised` makes the mixing path see the
+// result as a stored 16-bit image would hold it.
+void runChannelTables(MP_OperatorFrame &frame, const uint16_t *source, uint16_t *destination, int progressInterval,
+                      bool quantised)
+{
+    if (frame.mixNeeded()) {
+        frame.runMixed(
+            [quantised](int, int, const uint16_t *px) {
+                float v[3];
+                for (int c = 0; c < 3; ++c) {
+                    v[c] = kChannelTables[c][px[c]];
+                    if (quantised)
+                        v[c] = float(int(v[c] * 65535.0f)) * MP_CURVE_K;
+                }
+                return MP_Color{v[0], v[1], v[2]};
+            },
+            progressInterval);
+        return;
+    }
+    const size_t rowValues = size_t(frame.width()) * 3;
+    frame.runRows(
+        [=](int firstRow, int endRow) {
+            for (size_t i = size_t(firstRow) * rowValues, end = size_t(endRow) * rowValues; i < end; i += 3) {
+                destination[i] = uint16_t(int(MP_ToneTableA[source[i]] * 65535.0f));
+                destination[i + 1] = uint16_t(int(MP_ToneTableB[source[i + 1]] * 65535.0f));
+                destination[i + 2] = uint16_t(int(MP_ToneTableC[source[i + 2]] * 65535.0f));
+            }
+        },
+        progressInterval);
+}
+
+} // namespace
+
+int32_t MP_calcPixelRGBTransform(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
+                                 int32_t, MP_Params *params)
+{
+    float black[3], white[3], exponent[3];
+    for (int c = 0; c < 3; ++c) {
+        white[c] = params->p[3 * c + 2][0] * 0.999f + 0.001f;
+        black[c] = std::min(params->p[3 * c][0] * 0.999f, white[c] - 0.001f);
+        // Gamma slider 0 .. 0.5 .. 1 gives the exponent 1.99 .. 1 .. 0.01, flat near the middle.
+        const float k = 1.0f - 2.0f * params->p[3 * c + 1][0];
+        const float sign = k > 0.0f ? 1.0f : (k < 0.0f ? -1.0f : 0.0f);
+        exponent[c] = 1.0f + 0.99f * sign * std::pow(std::fabs(k), 1.5f);
+    }
+
+    MP_OperatorFrame frame(width, height, source, destination, params, 9, 10);
+
+    // The levels of one channel depend on its own value only, so a table per channel gives
+    // exactly the per-pixel result.
+    MP_RunTableSlices(MP_ToneTableSlices(), [&](int first, int end) {
+        for (int c = 0; c < 3; ++c) {
+            // The black point acts slightly below its slider value.
+            const float low = 0.975f * black[c];
+            const float range = white[c] - low;
+            for (int i = first; i < end; ++i) {
+                const float y = clamp01((float(i) * MP_CURVE_K - low) / range);
+                kChannelTables[c][i] = std::pow(y, exponent[c]);
+            }
+        }
+    });
+    runChannelTables(frame, source, destination, 8, false);
+    frame.reportDone();
+    return 0;
+}
+
+int32_t MP_calcPixelWeighedRGB(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t, int32_t,
+                               MP_Params *params)
+{
+    const size_t pixels = size_t(std::max(width, 0)) * size_t(std::max(height, 0));
+    std::vector<uint32_t> histogram(size_t(3) * MP_TONE_TABLE_SIZE, 0);
+    for (size_t i = 0; i < pixels; ++i)
+        for (int c = 0; c < 3; ++c)
+            ++histogram[size_t(c) * MP_TONE_TABLE_SIZE + source[3 * i + size_t(c)]];
+
+    float lower[3], scale[3];
+    for (int c = 0; c < 3; ++c) {
+        const float share = std::pow(params->p[c][0], 1.5f) * 0.25f + 0.0001f;
+        const uint32_t *bins = histogram.data() + size_t(c) * MP_TONE_TABLE_SIZE;
+        float low = 0.0f, high = 1.0f;
+        bool highFound = false;
+        uint64_t accumulated = 0;
+        for (int k = 0; k < MP_TONE_TABLE_SIZE; ++k) {
+            accumulated += bins[k];
+            const float fraction = float(accumulated) / float(pixels);
+            if (fraction <= share)
+                low = float(k) / 65535.0f;
+            if (!highFound && fraction > 1.0f - share) {
+                high = float(k) / 65535.0f;
+                highFound = true;
+            }
+        }
+        lower[c] = low;
+        scale[c] = high - low > 0.0f ? 1.0f / (high - low) : 1.0f;
+    }
+    MP_ReportOperatorProgress(0.5f);
+
+    MP_OperatorFrame frame(width, height, source, destination, params, 3, 4);
+    MP_RunTableSlices(MP_ToneTableSlices(), [&](int first, int end) {
+        for (int c = 0; c < 3; ++c)
+            for (int i = first; i < end; ++i)
+                kChannelTables[c][i] = clamp01((float(i) * MP_CURVE_K - lower[c]) * scale[c]);
+    });
+    runChannelTables(frame, source, destination, 0, true);
+    frame.reportDone();
+    return 0;
+}
+
+int32_t MP_calcPixelColorTint(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t, int32_t,
+                              MP_Params *params)
+{
+    const float c = params->p[0][0];
+    MP_OperatorFrame frame(width, height, source, destination, params, 2, 3);
+    MP_MT_CurveRowToLUT(params->p[1], MP_ToneTableA, MP_UI_GetThreadCount());
+
+    const float lumr = params->lumr, lumg = params->lumg, lumb = params->lumb;
+    if (frame.mixNeeded()) {
+        frame.runMixed(
+            [&](int, int, const uint16_t *px) {
+                const float r = float(px[0]) * MP_CURVE_K;
+                const float g = float(px[1]) * MP_CURVE_K;
+                const float b = float(px[2]) * MP_CURVE_K;
+                const float t = MP_ToneTableA[MP_ToneIndex(lumr * r + lumg * g + lumb * b)];
+                const auto bleach = [t, c](float x) { return (1.0f - t) * x + t * ((1.0f - c) * x + c); };
+                return MP_Color{bleach(r), bleach(g), bleach(b)};
+            },
+            8);
+        return 0;
+    }
+    const int wr = int(lumr * 16384.0f), wg = int(lumg * 16384.0f), wb = int(lumb * 16384.0f);
+    const size_t rowValues = size_t(width) * 3;
+    frame.runRows(
+        [&](int firstRow, int endRow) {
+            for (size_t i = size_t(firstRow) * rowValues, end = size_t(endRow) * rowValues; i < end; i += 3) {
+                // Luminance weights summing above 1 would index past the table.
+                const int64_t luminance =
+                    (int64_t(source[i]) * wr + int64_t(source[i + 1]) * wg + int64_t(source[i + 2]) * wb) >> 14;
+                const int index = int(std::clamp<int64_t>(luminance, 0, MP_TONE_TABLE_SIZE - 1));
+                const float t = MP_ToneTableA[index];
+                const float keep = (1.0f - c) * t + (1.0f - t);
+                const float lift = t * c * 65535.0f;
+                for (size_t ch = i; ch < i + 3; ++ch)
+                    destination[ch] = uint16_t(std::clamp(int(float(source[ch]) * keep + lift), 0, 65535));
+            }
+        },
+        8);
+    return 0;
+}

@@ -1,0 +1,163 @@
+#include "operators/tone/color_intensity.h"
+
+#include "core/geometry_sets.h"
+#include "core/params.h"
+#include "core/tone_curve.h"
+#include "operators/operator_frame.h"
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+
+constexpr int kStrengthRow = 0;
+constexpr int kMaskRow = 1;
+constexpr int kLayerRow = 2;
+constexpr int kGeometryRow = 3;
+
+enum class Variant { Intensity, Vibrance, SmartVibrance };
+
+// The curve exponent: 2.5 u on the lower half of the slider, 10 u - 3.75 on the upper
+// half (1.25 at the middle, 6.25 at the top).
+float curveExponent(float u)
+{
+    const float b = u < 0.5f ? u * 0.25f : u;
+    return b >= 0.5f ? (b - 0.375f) * 10.0f : b * 10.0f;
+}
+
+// Tone table A: (log2(1 + x))^gamma; tone table B: the mask curve of row 1. The norm
+// 1 / (ln 2)^gamma is taken in double precision by the intensity operator and in single
+// precision by the vibrance operators; their results differ in the last bits.
+void buildTables(const MP_Params *params, float gamma, bool doubleNorm)
+{
+    const float norm =
+        doubleNorm ? float(1.0 / std::pow(std::log(2.0), double(gamma))) : 1.0f / std::pow(std::log(2.0f), gamma);
+    const float *mask = params->p[kMaskRow];
+    MP_RunTableSlices(MP_ToneTableSlices(), [=](int first, int end) {
+        for (int i = first; i < end; ++i)
+            MP_ToneTableA[i] = std::pow(std::log(float(i) * MP_CURVE_K + 1.0f), gamma) * norm;
+        MP_cubicSplineToLUT(first, end, MP_ToneTableB, mask[0], mask[2], mask[4], mask[6], mask[8], mask[10], mask[1],
+                            mask[3], mask[5], mask[7], mask[9], mask[11]);
+    });
+}
+
+// The pixel's channels lifted off zero into 0.001..1: the curve's logarithm and the
+// saturation below need a colour without zero channels.
+inline MP_Color shiftedColor(const uint16_t *px)
+{
+    return {float(px[0]) * MP_CURVE_K * 0.999f + 0.001f, float(px[1]) * MP_CURVE_K * 0.999f + 0.001f,
+            float(px[2]) * MP_CURVE_K * 0.999f + 0.001f};
+}
+
+// Weight of the curve for the vibrance operators. Below the middle of the slider
+// saturated pixels are spared; above it also hues far from sky blue (210 degrees), skin
+// tones (30 degrees) most.
+inline float vibranceWeight(const MP_Color &x, float u, Variant variant)
+{
+    const float mn = std::fmin(std::fmin(x.r, x.g), x.b);
+    const float mx = std::fmax(std::fmax(x.r, x.g), x.b);
+    float delta = mx - mn;
+    if (delta <= 0.0f)
+        delta = 0.001f;
+    const float saturation = delta / mx;
+    float hue;
+    if (mx == x.r)
+        hue = (x.g - x.b) / delta;
+    else if (mx == x.g)
+        hue = (x.b - x.r) / delta + 2.0f;
+    else
+        hue = (x.r - x.g) / delta + 4.0f;
+    hue *= 60.0f;
+    if (hue < 0.0f)
+        hue += 360.0f;
+    const float distance = hue < 30.0f ? hue + 150.0f : std::fabs(210.0f - hue);
+    const float spare =
+        u < 0.5f ? 0.6f * saturation * saturation + 0.4f * u : (std::sqrt(distance / 180.0f) + saturation) * 0.5f;
+    float weight = 1.0f - spare;
+    if (variant == Variant::SmartVibrance)
+        weight *= u < 0.5f ? saturation : 1.0f - saturation;
+    return weight;
+}
+
+// The processed colour of a shifted colour x.
+inline MP_Color processedColor(const MP_Color &x, float u, Variant variant, const MP_Params *params)
+{
+    const float tr = MP_ToneTableA[MP_ToneIndex(x.r)];
+    const float tg = MP_ToneTableA[MP_ToneIndex(x.g)];
+    const float tb = MP_ToneTableA[MP_ToneIndex(x.b)];
+    // Rescale the curve colour to the channel sum of x.
+    const float curveSum = tr + tg + tb;
+    const float scale = curveSum > 0.0f ? (x.r + x.g + x.b) / curveSum : 1.0f;
+    const MP_Color curve{std::fmin(1.0f, tr * scale), std::fmin(1.0f, tg * scale), std::fmin(1.0f, tb * scale)};
+    const float m = MP_ToneTableB[MP_ToneIndex(x.r * params->lumr + x.g * params->lumg + x.b * params->lumb)];
+    if (variant == Variant::Intensity)
+        return {(1.0f - m) * x.r + m * curve.r, (1.0f - m) * x.g + m * curve.g, (1.0f - m) * x.b + m * curve.b};
+    const float wm = vibranceWeight(x, u, variant) * m;
+    return {x.r + wm * (curve.r - x.r), x.g + wm * (curve.g - x.g), x.b + wm * (curve.b - x.b)};
+}
+
+int32_t run(Variant variant, int32_t width, int32_t height, uint16_t *source, uint16_t *destination, MP_Params *params)
+{
+    const float u = params->p[kStrengthRow][0];
+    MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
+    buildTables(params, curveExponent(u), variant == Variant::Intensity);
+
+    if (!frame.mixNeeded()) {
+        frame.runRows(
+            [&](int firstRow, int endRow) {
+                const size_t first = size_t(firstRow) * size_t(width) * 3;
+                const size_t end = size_t(endRow) * size_t(width) * 3;
+                for (size_t i = first; i < end; i += 3)
+                    MP_StoreRGB16(processedColor(shiftedColor(source + i), u, variant, params), destination + i);
+            },
+            8);
+        return 0;
+    }
+
+    // The mix departs from the frame's: the colour mixed with, and kept where the
+    // geometry opacity is 0, is the shifted colour, not the source.
+    const int mode = frame.layerMode();
+    const float opacity = frame.opacity();
+    const bool geometry = params->geometry_needed != 0;
+    MP_RunRowPasses(height, 8, [&](int firstRow, int endRow) {
+        thread_local std::vector<float> opacityRow;
+        if (geometry && opacityRow.size() < size_t(width))
+            opacityRow.resize(size_t(width));
+        for (int y = firstRow; y < endRow; ++y) {
+            if (geometry)
+                MP_calcGeometryRowOpacity(y, 0, width, params, opacityRow.data());
+            const size_t row = size_t(y) * size_t(width) * 3;
+            for (int x = 0; x < width; ++x) {
+                const size_t i = row + size_t(x) * 3;
+                const MP_Color shifted = shiftedColor(source + i);
+                const float g = geometry ? opacityRow[size_t(x)] : 1.0f;
+                MP_Color result = shifted;
+                if (g > 0.0f)
+                    result = MP_FinalMixColor(shifted, processedColor(shifted, u, variant, params), g, mode, opacity);
+                MP_StoreRGB16(result, destination + i);
+            }
+        }
+    });
+    return 0;
+}
+
+} // namespace
+
+int32_t MP_calcPixelColorIntensity(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
+                                   int32_t, MP_Params *params)
+{
+    return run(Variant::Intensity, width, height, source, destination, params);
+}
+
+int32_t MP_calcPixelColorVibrance(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
+                                  int32_t, MP_Params *params)
+{
+    return run(Variant::Vibrance, width, height, source, destination, params);
+}
+
+int32_t MP_calcPixelSmartColorVibrance(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
+                                       int32_t, MP_Params *params)
+{
+    return run(Variant::SmartVibrance, width, height, source, destination, params);
+}

@@ -1,0 +1,216 @@
+#include "operators/tone/color_mix.h"
+
+#include "core/params.h"
+#include "core/tone_curve.h"
+#include "operators/operator_frame.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+
+constexpr int kLayerRow = 2;
+constexpr int kGeometryRow = 3;
+constexpr int kMaskCurveRow = 1;
+
+// The temperature slider's neutral position as stored in presets; the comparison is made
+// in double precision, so no float position equals it and the default runs the warm side
+// with t = 0.
+constexpr double kNeutralTemperature = 0.353851852;
+constexpr float kCoolSpan = 0.35385185f;
+constexpr float kWarmSpan = 0.64614815f;
+
+inline float clampTo(float x, float low, float high)
+{
+    return x > low ? (x < high ? x : high) : low;
+}
+
+// A table index from a luminance already scaled to 0..65535; weights that sum above 1
+// must not read past the table.
+inline int maskIndex(float luminance)
+{
+    return std::clamp(int(luminance), 0, MP_TONE_TABLE_SIZE - 1);
+}
+
+} // namespace
+
+void MP_CalcMaskCurveEntries(TaskFuncParams task)
+{
+    const float *row = task.params->p[kMaskCurveRow];
+    MP_cubicSplineToLUT(task.firstRow, task.endRow, MP_ToneTableB, row[0], row[2], row[4], row[6], row[8], row[10],
+                        row[1], row[3], row[5], row[7], row[9], row[11]);
+}
+
+void MP_CalcChannelPowerEntries(TaskFuncParams task)
+{
+    const auto *job = static_cast<const MP_ChannelPowerJob *>(task.job);
+    const float eR = job->exponents[0], eG = job->exponents[1], eB = job->exponents[2];
+    for (int i = task.firstRow; i < task.endRow; ++i) {
+        const float x = float(i) * MP_CURVE_K;
+        MP_ToneTableA[i] = std::pow(x, eR);
+        MP_ToneTableB[i] = std::pow(x, eG);
+        MP_ToneTableC[i] = std::pow(x, eB);
+    }
+}
+
+int32_t MP_calcPixelOriginalBlend(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
+                                  int32_t, MP_Params *params)
+{
+    const float c = params->p[0][0] * 2.0f - 1.0f;
+    const float lumr = params->lumr, lumg = params->lumg, lumb = params->lumb;
+
+    // The mix falls back to the current image, which is the destination: the frame mixes
+    // with what it is given as its source.
+    MP_OperatorFrame frame(width, height, destination, destination, params, kLayerRow, kGeometryRow);
+    {
+        TaskFuncParams task{};
+        task.params = params;
+        MP_JobBlock job;
+        task.job = &job;
+        MP_MT_RunTableSlices(MP_CalcMaskCurveEntries, &task, MP_UI_GetThreadCount());
+    }
+
+    if (frame.mixNeeded()) {
+        frame.runMixed(
+            [&](int x, int y, const uint16_t *current) {
+                const uint16_t *original = source + (size_t(y) * size_t(width) + size_t(x)) * 3;
+                const float r = float(current[0]) * MP_CURVE_K;
+                const float g = float(current[1]) * MP_CURVE_K;
+                const float b = float(current[2]) * MP_CURVE_K;
+                const float m = MP_ToneTableB[maskIndex((g * lumg + r * lumr + b * lumb) * 65535.0f)];
+                const auto blend = [m, c](float cur, uint16_t org) {
+                    return (1.0f - m) * cur + m * ((1.0f - c) * cur + c * (float(org) * MP_CURVE_K));
+                };
+                return MP_Color{blend(r, original[0]), blend(g, original[1]), blend(b, original[2])};
+            },
+            8);
+    } else {
+        frame.runRows(
+            [&](int firstRow, int endRow) {
+                const size_t first = size_t(firstRow) * size_t(width) * 3;
+                const size_t end = size_t(endRow) * size_t(width) * 3;
+                for (size_t i = first; i < end; i += 3) {
+                    const float r = float(destination[i]);
+                    const float g = float(destination[i + 1]);
+                    const float b = float(destination[i + 2]);
+                    const float m = MP_ToneTableB[maskIndex(g * lumg + r * lumr + b * lumb)];
+                    const auto blend = [m, c](float cur, uint16_t org) {
+                        const float v = (1.0f - m) * cur + m * ((1.0f - c) * cur + c * float(org));
+                        return uint16_t(int(clampTo(v, 0.0f, 65535.0f)));
+                    };
+                    destination[i] = blend(r, source[i]);
+                    destination[i + 1] = blend(g, source[i + 1]);
+                    destination[i + 2] = blend(b, source[i + 2]);
+                }
+            },
+            8);
+    }
+    return 0;
+}
+
+int32_t MP_calcPixelColorMix(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t, int32_t,
+                             MP_Params *params)
+{
+    const float s = params->p[0][0];
+    float red = params->p[1][2], green = params->p[1][3], blue = params->p[1][4];
+    const float lengthSquared = red * red + green * green + blue * blue;
+    if (lengthSquared > 0.0f) {
+        const float length = std::sqrt(lengthSquared);
+        red /= length;
+        green /= length;
+        blue /= length;
+    } else {
+        red = green = blue = 0.57734996f;
+    }
+    const float lumr = params->lumr, lumg = params->lumg, lumb = params->lumb;
+    // Scales the pixel's luminance so that the chosen colour lands at (almost) that luminance.
+    const float factor = s / (red * lumr + green * lumg + blue * lumb + 0.001f);
+    const float keep = 1.0f - s;
+
+    const auto mixed = [=](float r, float g, float b) {
+        const float lf = (r * lumr + g * lumg + b * lumb) * factor;
+        return MP_Color{keep * r + lf * red, keep * g + lf * green, keep * b + lf * blue};
+    };
+
+    MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
+    if (frame.mixNeeded()) {
+        frame.runMixed(
+            [&](int, int, const uint16_t *px) {
+                return mixed(float(px[0]) * MP_CURVE_K, float(px[1]) * MP_CURVE_K, float(px[2]) * MP_CURVE_K);
+            },
+            8);
+    } else {
+        frame.runRows(
+            [&](int firstRow, int endRow) {
+                const size_t first = size_t(firstRow) * size_t(width) * 3;
+                const size_t end = size_t(endRow) * size_t(width) * 3;
+                for (size_t i = first; i < end; i += 3) {
+                    const MP_Color p = mixed(float(source[i]) * MP_CURVE_K, float(source[i + 1]) * MP_CURVE_K,
+                                             float(source[i + 2]) * MP_CURVE_K);
+                    MP_StoreRGB16({MP_Clamp01(p.r), MP_Clamp01(p.g), MP_Clamp01(p.b)}, destination + i);
+                }
+            },
+            8);
+    }
+    return 0;
+}
+
+int32_t MP_calcPixelColorTemperature(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
+                                     int32_t, MP_Params *params)
+{
+    const float u = params->p[0][0];
+    float eR, eG, eB;
+    if (double(u) < kNeutralTemperature) {
+        const float t = (kCoolSpan - u) / kCoolSpan;
+        eR = 1.0f + 0.4f * t;
+        eG = 1.0f + 0.05f * t;
+        eB = 1.0f - 0.3f * t;
+    } else {
+        const float t = (u - kCoolSpan) / kWarmSpan;
+        eR = 1.0f - 0.7f * t;
+        eG = 1.0f - 0.12f * t;
+        eB = 1.0f + 0.6f * t;
+    }
+    // Each channel is shifted by half the difference of the other two channels' changes,
+    // which keeps the middle channel near 1 and spreads the warmth over red and blue.
+    MP_ChannelPowerJob powers;
+    powers.exponents[0] = clampTo(eR - (std::fabs(1.0f - eG) - std::fabs(1.0f - eB)) / 2.0f, 0.0f, 4.0f);
+    powers.exponents[1] = clampTo(eG - (std::fabs(1.0f - eR) - std::fabs(1.0f - eB)) / 2.0f, 0.0f, 4.0f);
+    powers.exponents[2] = clampTo(eB - (std::fabs(1.0f - eR) - std::fabs(1.0f - eG)) / 2.0f, 0.0f, 4.0f);
+
+    MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
+    const int slices = MP_ToneTableSlices();
+    MP_MT_CurveRowToLUT(params->p[kMaskCurveRow], MP_ToneTableD, slices);
+    {
+        TaskFuncParams task{};
+        task.params = params;
+        task.job = &powers;
+        MP_MT_RunTableSlices(MP_CalcChannelPowerEntries, &task, slices);
+    }
+
+    const float lumr = params->lumr, lumg = params->lumg, lumb = params->lumb;
+    const auto shifted = [=](const uint16_t *px) {
+        const float r = float(px[0]) * MP_CURVE_K;
+        const float g = float(px[1]) * MP_CURVE_K;
+        const float b = float(px[2]) * MP_CURVE_K;
+        const float m = MP_ToneTableD[MP_ToneIndex(g * lumg + r * lumr + b * lumb)];
+        return MP_Color{(1.0f - m) * r + m * MP_ToneTableA[px[0]], (1.0f - m) * g + m * MP_ToneTableB[px[1]],
+                        (1.0f - m) * b + m * MP_ToneTableC[px[2]]};
+    };
+    if (frame.mixNeeded()) {
+        frame.runMixed([&](int, int, const uint16_t *px) { return shifted(px); }, 8);
+    } else {
+        frame.runRows(
+            [&](int firstRow, int endRow) {
+                const size_t first = size_t(firstRow) * size_t(width) * 3;
+                const size_t end = size_t(endRow) * size_t(width) * 3;
+                for (size_t i = first; i < end; i += 3) {
+                    const MP_Color p = shifted(source + i);
+                    MP_StoreRGB16({MP_Clamp01(p.r), MP_Clamp01(p.g), MP_Clamp01(p.b)}, destination + i);
+                }
+            },
+            8);
+    }
+    return 0;
+}

@@ -1,0 +1,177 @@
+#include "operators/tone/grey_conversion.h"
+
+#include "core/params.h"
+#include "core/tone_curve.h"
+#include "operators/operator_frame.h"
+
+#include <cmath>
+
+namespace
+{
+
+// Greyscale reports progress after every fourth pass, not every eighth.
+constexpr int kProgressInterval = 4;
+
+struct HueSaturation {
+    float hue;        // degrees, 0..360
+    float saturation; // 0..1
+};
+
+// Hue and saturation of a colour in any unit (the fast path passes 16-bit values as
+// floats). A grey pixel gets the spread 0.001 rather than 0, so its saturation is tiny
+// but its hue is still defined.
+inline HueSaturation hueSaturation(float r, float g, float b)
+{
+    const float mn = std::fmin(std::fmin(r, g), b);
+    const float mx = std::fmax(std::fmax(r, g), b);
+    float delta = mx - mn;
+    if (delta <= 0.0f)
+        delta = 0.001f;
+    if (mx <= 0.0f)
+        return {0.0f, 0.0f};
+    float h;
+    if (mx == r)
+        h = (g - b) / delta;
+    else if (mx == g)
+        h = (b - r) / delta + 2.0f;
+    else
+        h = (r - g) / delta + 4.0f;
+    h *= 60.0f;
+    if (h < 0.0f)
+        h += 360.0f;
+    return {h, delta / mx};
+}
+
+// Greyscale value of a pixel in the unit of r, g, b. weights[6] repeats red so that the
+// blend of the last sector closes the circle.
+inline float greyValue(float r, float g, float b, const float *weights)
+{
+    const HueSaturation hs = hueSaturation(r, g, b);
+    const float mean = (r + g + b) * 0.3333f;
+    // A hue of 360 (from a tiny negative one) falls into the last sector, which ends on red.
+    int sector = 5;
+    for (int k = 1; k < 6; ++k) {
+        if (hs.hue < float(60 * k)) {
+            sector = k - 1;
+            break;
+        }
+    }
+    const float lower = float(60 * sector);
+    const float blend = (lower + 60.0f - hs.hue) * weights[sector] + (hs.hue - lower) * weights[sector + 1];
+    return (blend * hs.saturation * 0.016666668f + (1.0f - hs.saturation)) * mean;
+}
+
+struct FilterWeights {
+    float r, g, b;
+    float norm;
+    float keep; // share of the filtered colour kept; the rest becomes the filtered grey
+};
+
+// The filter colour at hue position h (0..6) and intensity d. Above d = 1 the 0.1 anchor
+// components turn negative, so the filter subtracts the other channels.
+FilterWeights filterWeights(float h, float d, float keep)
+{
+    static const float anchors[6][3] = {
+        {1.0f, 0.1f, 0.1f}, {1.0f, 1.0f, 0.1f}, {0.1f, 1.0f, 0.1f},
+        {0.1f, 1.0f, 1.0f}, {0.1f, 0.1f, 1.0f}, {1.0f, 0.1f, 1.0f},
+    };
+    const int i0 = ((int(h) % 6) + 6) % 6;
+    const int i1 = ((int(h) + 1) % 6 + 6) % 6;
+    const float t = h - std::floor(h);
+    float w[3];
+    for (int c = 0; c < 3; ++c)
+        w[c] = (t * anchors[i1][c] + (1.0f - t) * anchors[i0][c]) * d + (1.0f - d) * 0.5f;
+    const float sum = w[0] + w[1] + w[2];
+    return {w[0], w[1], w[2], sum > 0.0f ? 1.0f / sum : 1.0f, keep};
+}
+
+// One pixel through the filter, in a unit where `full` is full scale: the filtered grey
+// o (capped at full scale, possibly negative) with the pixel's colour ratios kept by
+// `keep` and the rest grey. The mean is held above 0.001 of the unit's own scale, which
+// differs between the fast path (16-bit values) and the mixing path (0..1).
+inline void filterPixel(const float *in, float *out, const FilterWeights &f, float full)
+{
+    float o = (in[0] * f.r + in[1] * f.g + in[2] * f.b) * f.norm;
+    if (o > full)
+        o = full;
+    float mean = (in[0] + in[1] + in[2]) * 0.33333f;
+    if (mean < 0.001f)
+        mean = 0.001f;
+    const float q = o / mean * f.keep;
+    const float grey = (1.0f - f.keep) * o;
+    for (int c = 0; c < 3; ++c)
+        out[c] = q * in[c] + grey;
+}
+
+inline uint16_t clampTo16(float x)
+{
+    // NaN ends at 0 like every clamped store of the engine.
+    return uint16_t(int(x > 0.0f ? (x < 65535.0f ? x : 65535.0f) : 0.0f));
+}
+
+} // namespace
+
+int32_t MP_calcPixelGreyscale(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t, int32_t,
+                              MP_Params *params)
+{
+    float weights[7];
+    for (int i = 0; i < 6; ++i)
+        weights[i] = 2.0f * params->p[i][0];
+    weights[6] = weights[0];
+
+    MP_OperatorFrame frame(width, height, source, destination, params, 6, 7);
+    if (frame.mixNeeded()) {
+        frame.runMixed(
+            [&](int, int, const uint16_t *px) {
+                const float v = MP_Clamp01(greyValue(float(px[0]), float(px[1]), float(px[2]), weights) * MP_CURVE_K);
+                return MP_Color{v, v, v};
+            },
+            kProgressInterval);
+    } else {
+        frame.runRows(
+            [&](int firstRow, int endRow) {
+                const size_t first = size_t(firstRow) * size_t(width) * 3;
+                const size_t end = size_t(endRow) * size_t(width) * 3;
+                for (size_t i = first; i < end; i += 3) {
+                    const uint16_t grey =
+                        clampTo16(greyValue(float(source[i]), float(source[i + 1]), float(source[i + 2]), weights));
+                    destination[i] = destination[i + 1] = destination[i + 2] = grey;
+                }
+            },
+            kProgressInterval);
+    }
+    return 0;
+}
+
+int32_t MP_calcPixelColorFilter(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
+                                int32_t, MP_Params *params)
+{
+    const FilterWeights filter = filterWeights(params->p[0][0] * 6.0f, params->p[1][0] * 4.0f, 1.0f - params->p[2][0]);
+
+    MP_OperatorFrame frame(width, height, source, destination, params, 3, 4);
+    if (frame.mixNeeded()) {
+        frame.runMixed(
+            [&](int, int, const uint16_t *px) {
+                const float in[3] = {float(px[0]) * MP_CURVE_K, float(px[1]) * MP_CURVE_K, float(px[2]) * MP_CURVE_K};
+                float out[3];
+                filterPixel(in, out, filter, 1.0f);
+                return MP_Color{out[0], out[1], out[2]};
+            },
+            kProgressInterval);
+    } else {
+        frame.runRows(
+            [&](int firstRow, int endRow) {
+                const size_t first = size_t(firstRow) * size_t(width) * 3;
+                const size_t end = size_t(endRow) * size_t(width) * 3;
+                for (size_t i = first; i < end; i += 3) {
+                    const float in[3] = {float(source[i]), float(source[i + 1]), float(source[i + 2])};
+                    float out[3];
+                    filterPixel(in, out, filter, 65535.0f);
+                    for (int c = 0; c < 3; ++c)
+                        destination[i + size_t(c)] = clampTo16(out[c]);
+                }
+            },
+            kProgressInterval);
+    }
+    return 0;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The one door through which the pipeline runs a named operator: the kernel runner,
+// which uses the graphics card where the kernel rule allows and the CPU dispatcher
+// otherwise. Tests put a recorder in its place to see which runs a stage makes.
+
+#include <cstdint>
+
+struct MP_Params;
+
+using PP_KernelRunner = int (*)(const char *kernelName, int width, int height, uint16_t *source,
+                                uint16_t *destination, int sourceBytesPerPixel, int destinationBytesPerPixel,
+                                MP_Params *params, int progressStep, float progressOffset, float progressScale,
+                                bool upload, bool readBack);
+
+// Runs the operator through the registered runner (the kernel runner when none is set).
+int PP_RunKernel(const char *kernelName, int width, int height, uint16_t *source, uint16_t *destination,
+                 MP_Params *params, int progressStep, float progressOffset, float progressScale, bool upload,
+                 bool readBack);
+
+// Replaces the runner; null restores the kernel runner. Returns the previous one.
+PP_KernelRunner PP_SetKernelRunner(PP_KernelRunner runner);
+// The kernel runner itself, for a replacement that records and then runs.
+int PP_DefaultKernelRunner(const char *kernelName, int width, int height, uint16_t *source, uint16_t *destination,
+                           int sourceBytesPerPixel, int destinationBytesPerPixel, MP_Params *params,
+                           int progressStep, float progressOffset, float progressScale, bool upload, bool readBack);

@@ -1,0 +1,512 @@
+// The settings set and its run: the fixed stages from the film type and the grey
+// conversion through the operator stack, the blends, toning and grain to the local
+// corrections, in place on one result buffer.
+
+#include "post_processing.h"
+
+#include "grey_conversion.h"
+#include "kernel_call.h"
+#include "mask_blend.h"
+#include "pipeline_hooks.h"
+
+#include "core/color_math.h"
+#include "core/engine_buffers.h"
+#include "core/engine_state.h"
+#include "core/engine_timer.h"
+#include "core/image_conversion.h"
+#include "core/kernel_info.h"
+#include "core/params.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <utility>
+#include <string>
+
+CExposureSeries *g_pCurrentExposureSeries = nullptr;
+
+namespace {
+
+QString dockKey(const char *name)
+{
+    return QStringLiteral("PostProcessingDock/") + QLatin1String(name);
+}
+
+bool logOn()
+{
+    return MP_UI_GetLogOutput() != 0;
+}
+
+void printLine(const char *text)
+{
+    std::printf("%s\n", text);
+    std::fflush(stdout);
+}
+
+void printTiming(double ms, const char *what)
+{
+    std::printf("%11.4f ms %s\n", ms, what);
+    std::fflush(stdout);
+}
+
+// Section headers are 67 characters: the title, a blank and dashes.
+void printHeader(const char *title)
+{
+    std::string line = std::string(title) + ' ';
+    line.resize(67, '-');
+    printLine(line.c_str());
+}
+
+// An image-sized copy, or null when the memory cannot be had (the stage that needs it
+// is then skipped).
+struct ImageCopy {
+    std::unique_ptr<uint16_t[]> pixels;
+    uint16_t *get() const { return pixels.get(); }
+    bool take(const uint16_t *image, int width, int height)
+    {
+        pixels.reset(new (std::nothrow) uint16_t[size_t(width) * size_t(height) * 3]);
+        if (pixels)
+            MP_MT_CopyRGB16(image, pixels.get(), width, height);
+        return bool(pixels);
+    }
+};
+
+// Tonal curves of the analog grain's four tonal masks at x = 0, 0.2 .. 1.
+constexpr float kGrainTonalCurves[4][6] = {
+    {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f},
+    {0.0f, 0.05f, 0.15f, 0.4f, 0.85f, 1.0f},
+    {1.0f, 0.85f, 0.4f, 0.15f, 0.05f, 0.0f},
+    {1.0f, 0.7f, 0.1f, 0.1f, 0.7f, 1.0f},
+};
+
+void setCurve(MP_Params &record, int row, const float y[6])
+{
+    for (int i = 0; i < 6; ++i) {
+        record.p[row][2 * i] = 0.2f * float(i);
+        record.p[row][2 * i + 1] = y[i];
+    }
+}
+
+void setFlatCurve(MP_Params &record, int row)
+{
+    static const float flat[6] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+    setCurve(record, row, flat);
+}
+
+void setLayerEffect(MP_Params &record, int row, float opacity = 100.0f)
+{
+    record.p[row][0] = 0.0f;
+    record.p[row][1] = opacity;
+}
+
+int plainRun(const char *kernel, uint16_t *image, int width, int height, MP_Params &record)
+{
+    return PP_RunKernel(kernel, width, height, image, image, &record, -1, 0.0f, 0.0f, true, true);
+}
+
+} // namespace
+
+// ---- The set
+
+CPostProcessing::CPostProcessing() = default;
+
+CPostProcessing::~CPostProcessing() = default;
+
+QString CPostProcessing::GetDisplayName() const
+{
+    if (m_Category == QLatin1String("user"))
+        return m_DisplayName;
+    return QCoreApplication::translate("PPPreset", m_DisplayName.toUtf8().constData());
+}
+
+QString CPostProcessing::GetFullDisplayName() const
+{
+    if (m_Category.isEmpty())
+        return GetDisplayName();
+    return QCoreApplication::translate("PPPresetCategory", m_Category.toUtf8().constData()) + QLatin1Char(' ') +
+           GetDisplayName();
+}
+
+void CPostProcessing::SetSearchTag(const QString &tag)
+{
+    m_SearchTag = tag;
+    m_TranslatedSearchTag = QCoreApplication::translate("PPPresetCategory", tag.toUtf8().constData());
+}
+
+void CPostProcessing::SetStructureDetection(int type, float smoothing, float value1, float value2, float value3,
+                                            float value4, bool active, uint32_t colour1, uint32_t colour2,
+                                            uint32_t colour3, uint32_t colour4)
+{
+    m_StructureType = type;
+    m_StructureSmoothing = smoothing;
+    m_StructureValues[0] = value1;
+    m_StructureValues[1] = value2;
+    m_StructureValues[2] = value3;
+    m_StructureValues[3] = value4;
+    m_StructureActive = active;
+    m_StructureColours[0] = colour1;
+    m_StructureColours[1] = colour2;
+    m_StructureColours[2] = colour3;
+    m_StructureColours[3] = colour4;
+}
+
+void CPostProcessing::SetExposureSeries(CExposureSeries *series)
+{
+    m_pExposureSeries = series;
+    g_pCurrentExposureSeries = series;
+}
+
+uint16_t CPostProcessing::GetOperatorMarks(int n) const
+{
+    if (n < 0 || n >= m_Operators.size())
+        return 0xffff;
+    const SPPOperator &op = m_Operators[n];
+    if (op.Parameters.isEmpty())
+        return 0xffff;
+    uint16_t marks = 0xffff;
+    for (const SPPParameter &parameter : op.Parameters) {
+        if (parameter.eType == eCOMBO) {
+            const int code = int(parameter.pfValues[0]);
+            marks = code == 39 ? 4 : code == 38 ? 3 : code == 37 ? 2 : code != 0 ? 1 : 0;
+        } else if (parameter.eType == eGEO) {
+            for (int set = 0; set < 32; ++set)
+                if (parameter.pfValues[8 * set] != 0.0f)
+                    marks |= 0x80;
+        }
+    }
+    return marks;
+}
+
+QString CPostProcessing::GetParameterKey(int n)
+{
+    if (n >= 0 && n < 10)
+        return QStringLiteral("Parameter_%1").arg(n);
+    if (n >= 10 && n < 16)
+        return QStringLiteral("Parameter_") + QLatin1Char(char('a' + n - 10));
+    return QString();
+}
+
+void CPostProcessing::TakeDockSettings()
+{
+    IPostProcessingDockAccess *dock = PP_Host().dock();
+    if (dock == nullptr)
+        return;
+    m_FilterHue = dock->relativeValue(dockKey("GreyScaleColor"), 0.0f);
+    m_FilterStrength = dock->relativeValue(dockKey("GreyScaleSaturation"), 0.0f);
+    m_FilmType = dock->currentItemData(dockKey("FilmTyp"));
+    m_FilmTypeIntensity = dock->relativeValue(dockKey("FilmTypIntensitySlider"), 0.0f);
+    m_FilmTypeGraining = dock->relativeValue(dockKey("FilmTypGrainingSlider"), 0.0f);
+}
+
+void CPostProcessing::InitParams(MP_Params &params, int fullWidth, int fullHeight, int width, int height)
+{
+    std::memset(&params, 0, sizeof(MP_Params));
+    params.previewscalingfactor = MP_UI_CalcPreviewScalingFactor(fullWidth, fullHeight, width, height);
+    MP_UI_GetLuminanceWeights(&params.lumr, &params.lumg, &params.lumb);
+    params.kernel_exponent = MP_UI_GetKernelExponent();
+    params.loopstep = MP_UI_GetLoopstep();
+}
+
+// ---- The run
+
+void CPostProcessing::Process(int fullWidth, int fullHeight, bool thumbnail)
+{
+    // 1. The buffer of the run.
+    uint16_t *image = thumbnail ? GetThumbnailResultBuffer() : GetResultBuffer();
+    const QSize size = thumbnail ? GetThumbnailResultSize() : GetResultSize();
+    if (image == nullptr)
+        return;
+    const int w = size.width();
+    const int h = size.height();
+    IPostProcessingHost &host = PP_Host();
+    IPostProcessingDockAccess *dock = host.dock();
+    const bool full = !thumbnail;
+    const bool quiet = logOn() && MP_UI_GetRealtimePreview() != 1 && full;
+
+    // 2.
+    const double start = MP_GetTimeStamp();
+    MP_UI_SetProcessStage(full ? 1 : 0);
+    if (quiet)
+        printLine("BEGIN");
+
+    // 3. Window and engine state of a full run.
+    if (full) {
+        MP_ClearBuffer();
+        MP_UI_SetPostProcessingBusy(1);
+        MP_UI_SetAbort(0);
+        host.fitToScreenIfPending();
+        host.enableSaveProject();
+        if (host.advanceRunCounter() > 2)
+            host.resetTimelineHighlights();
+        host.updateWindowTitle();
+    }
+
+    // 4.
+    MP_UI_SetMaskGradientMode(0);
+    TakeDockSettings();
+
+    // 5. Wrap-around neighbourhoods make no sense on small previews.
+    const int panoramaMode = MP_UI_GetPanoramaMode();
+    if (w < 500 || h < 500)
+        MP_UI_SetPanoramaMode(0);
+
+    // 6.
+    const float intensity = dock ? dock->relativeValue(dockKey("PPIntensity"), 0.5f) : 0.5f;
+    const float colourBlend = dock ? dock->relativeValue(dockKey("HSLBlendValue"), 0.0f) : 0.0f;
+
+    // 7. Unprocessed copy.
+    bool needUnprocessed = colourBlend > 0.0f;
+    for (const SPPOperator &op : std::as_const(m_Operators))
+        if (op.bActive && MP_NeedsInputCopy(op.Kernel.toLatin1().constData()))
+            needUnprocessed = true;
+    ImageCopy unprocessed;
+    if (needUnprocessed)
+        unprocessed.take(image, w, h);
+
+    // 8.
+    host.applyLuminanceWeights();
+
+    // 9. The noise optimiser is not part of this build yet; its progress step still closes.
+    if (full && !m_StructureActive)
+        host.setProgress(12, 1.0f);
+
+    // 10., 11.
+    ProcessVirtualDetail(fullWidth, fullHeight, thumbnail, image, w, h);
+    if (MP_UI_GetFilmTypePrePost() == 0) {
+        if (quiet)
+            printHeader("Process Filmtype (Pre)");
+        ProcessFilmType(fullWidth, fullHeight, thumbnail, image, w, h);
+    }
+
+    // 12. Grey conversion.
+    if (quiet)
+        printHeader("Grey Conversion");
+    {
+        float spectrum[13];
+        for (float &v : spectrum)
+            v = 0.5f;
+        if (dock)
+            dock->getColorSpectrumValues(spectrum);
+        enum { Red, Orange, Yellow, YellowGreen, Green, GreenCyan, Cyan, CyanBlue, Blue, BluePurple, Purple, Magenta,
+               MagentaRed };
+        const auto record = std::make_unique<MP_Params>();
+        InitParams(*record, fullWidth, fullHeight, w, h);
+        const int mainColours[8] = {Red, Orange, Yellow, Green, Cyan, Blue, Purple, Magenta};
+        for (int i = 0; i < 8; ++i)
+            record->p[i][0] = 1.0f - spectrum[mainColours[i]];
+        setLayerEffect(*record, 8);
+        plainRun("MP_calcPixelColorSpectrum", image, w, h, *record);
+
+        record->p[0][0] = 0.5f;
+        record->p[1][0] = 0.5f;
+        record->p[2][0] = 1.0f - spectrum[YellowGreen];
+        record->p[3][0] = 1.0f - spectrum[GreenCyan];
+        record->p[4][0] = 1.0f - spectrum[CyanBlue];
+        record->p[5][0] = 1.0f - spectrum[BluePurple];
+        record->p[6][0] = 0.5f;
+        record->p[7][0] = 1.0f - spectrum[MagentaRed];
+        plainRun("MP_calcPixelExtendedColorSpectrum", image, w, h, *record);
+
+        std::memset(record->p, 0, sizeof(record->p));
+        record->p[0][0] = 0.15f;
+        record->p[1][0] = 0.25f - 0.25f * std::sqrt(m_FilterStrength);
+        setFlatCurve(*record, 2);
+        setLayerEffect(*record, 3);
+        plainRun("MP_calcPixelLocalContrast", image, w, h, *record);
+
+        const int space = dock ? dock->getGreyColorSpace() : 1;
+        const double conversionStart = MP_GetTimeStamp();
+        MP_MT_CalcColorFilterGrey(space, 6.0f * m_FilterHue, 2.5f * m_FilterStrength, image, image, w, h);
+        if (logOn())
+            printTiming(MP_GetElapsedMs(conversionStart), "Conversion");
+    }
+
+    // 13. Grey copy for the intensity blend.
+    const bool intensityMoved = std::fabs(intensity - 0.5f) > 0.001f;
+    ImageCopy grey;
+    if (intensityMoved)
+        grey.take(image, w, h);
+
+    // 14., 15. The operator stack; it may force the processor for its masks.
+    if (quiet)
+        printHeader("Post-Processing");
+    const int forceMode = MP_UI_GetCalcForceMode();
+    ProcessOperatorStack(fullWidth, fullHeight, thumbnail, image, w, h, unprocessed.get());
+    MP_UI_ReleaseMaskBuffers(0);
+    MP_UI_SetCalcForceMode(forceMode);
+
+    // 16. Intensity blend.
+    if (full && grey.get() != nullptr && intensityMoved) {
+        const bool realtime = MP_UI_GetRealtimePreview() == 1;
+        if (!realtime)
+            printHeader("PP-Intensity Blending");
+        const double blendStart = MP_GetTimeStamp();
+        MP_MT_BlendIntensity(grey.get(), image, w, h, 2.0f * intensity);
+        if (!realtime)
+            printTiming(MP_GetElapsedMs(blendStart), "PP-Intensity Blending");
+    }
+    grey.pixels.reset();
+
+    // 17., 18.
+    const bool painterEarly = dock != nullptr && dock->isOn(dockKey("SelectivePainterOptimize"));
+    const bool painterOn = MP_UI_GetBatchMode() == 0 && MP_UI_GetSelectivePainterActive() != 0;
+    if (full)
+        host.setProgress(5, 1.0f);
+    if (full && painterEarly && painterOn)
+        host.runSelectivePainter(image, w, h);
+
+    // 19. Colour blend.
+    if (unprocessed.get() != nullptr && colourBlend > 0.0f) {
+        const double blendStart = MP_GetTimeStamp();
+        const int method = dock ? dock->currentIndex(dockKey("HSLBlendMethod")) : 0;
+        MP_MT_BlendOriginalColors(w, h, colourBlend, unprocessed.get(), image, method);
+        if (logOn())
+            printTiming(MP_GetElapsedMs(blendStart), "HSL-Blend");
+    }
+
+    // 20. The second optimiser is not part of this build yet; its progress step closes.
+    if (full && !m_StructureActive)
+        host.setProgress(13, 1.0f);
+
+    // 21., 22.
+    if (MP_UI_GetFilmTypePrePost() != 0) {
+        if (quiet)
+            printHeader("Process Filmtype (Post)");
+        ProcessFilmType(fullWidth, fullHeight, thumbnail, image, w, h);
+    }
+    const int toneType = dock ? dock->getColorTonesType() : 0;
+    if (toneType > 0)
+        ProcessColorTones(fullWidth, fullHeight, thumbnail, image, w, h, toneType, dock->getColorTonesOpacity(),
+                          dock->getColorTonesSaturation());
+
+    // 23., 24.
+    if (full)
+        RunFilmGrain(fullWidth, fullHeight, image, w, h);
+    if (full && !painterEarly && painterOn)
+        host.runSelectivePainter(image, w, h);
+
+    // 25. Stencils.
+    if (MP_UI_GetStencilActive() != 0) {
+        const double stencilStart = MP_GetTimeStamp();
+        host.applyStencils(image, w, h);
+        if (logOn())
+            printTiming(MP_GetElapsedMs(stencilStart), "StencilPainter()");
+    }
+
+    // 26. Focus peaking.
+    if (full && MP_UI_GetPainterOpen() == 0 && dock != nullptr && dock->isFocusPeakingOn()) {
+        if (MP_UI_GetBatchMode() == 0)
+            dock->updateFocusPeakingHistogram();
+        host.calcFocusPeakingOverlay(image, w, h, int(dock->getFocusPeakingThreshold() * 65535.0f));
+    }
+
+    // 27., 28.
+    unprocessed.pixels.reset();
+    if (full)
+        m_bChanged = false;
+    MP_UI_SetPanoramaMode(panoramaMode);
+    const double elapsed = MP_GetElapsedMs(start);
+    if (quiet)
+        printLine("END");
+    if (logOn())
+        printTiming(elapsed, "Process()");
+
+    // 29.
+    if (MP_UI_GetBusy() == 0)
+        host.addStatistic(QStringLiteral("m_iHighestPPCalcTime"), int(elapsed));
+
+    // 30., 31.
+    if (full) {
+        MP_UI_SetPostProcessingBusy(0);
+        if (MP_UI_GetAbort() == 1) {
+            MP_ClearBuffer();
+            host.setRecalcEnabled(true);
+            host.setSkipNextEnable(true);
+        }
+        MP_UI_SetAbort(0);
+    }
+    MP_UI_SetProcessStage(0);
+}
+
+// ---- Film grain
+
+void CPostProcessing::RunFilmGrain(int fullWidth, int fullHeight, uint16_t *image, int width, int height)
+{
+    IPostProcessingDockAccess *dock = PP_Host().dock();
+    if (dock == nullptr)
+        return;
+    const int passes = dock->currentIndex(dockKey("m_pGrainQualityComboBox")) + 1;
+    const int space = std::clamp(dock->getGrainColorSpace(), 0, 2);
+    const auto record = std::make_unique<MP_Params>();
+
+    struct GrainKind {
+        const char *button;
+        const char *protect;
+        const char *kernels[3];
+    };
+    const GrainKind kinds[2] = {
+        {"m_pGrainAnalogButton", "m_pGrainAnalogProtectComboBox",
+         {"MP_calcPixelAnalogGrain", "MP_calcPixelAnalogHSVGrain", "MP_calcPixelAnalogHSLGrain"}},
+        {"m_pGrainFraktalButton", "m_pGrainFraktalProtectComboBox",
+         {"MP_calcPixelFractalGrain", "MP_calcPixelFractalHSVGrain", "MP_calcPixelFractalHSLGrain"}},
+    };
+    for (int kind = 0; kind < 2; ++kind) {
+        const GrainKind &grain = kinds[kind];
+        if (!dock->isOn(dockKey(grain.button)))
+            continue;
+        const int code = dock->currentItemData(dockKey(grain.protect));
+        PrepareProtectionMask(code, image, fullWidth, fullHeight, width, height);
+        for (int i = 0; i < passes; ++i) {
+            InitParams(*record, fullWidth, fullHeight, width, height);
+            // Pass i joins the passes before it at 100 / (i + 1) percent: equal shares.
+            const float opacity = 100.0f / float(i + 1);
+            if (kind == 0) {
+                int tonalMask = 0;
+                for (int button = 1; button <= 4; ++button)
+                    if (dock->isOn(dockKey("m_pGrainAnalogMaskButton") + QString::number(button)))
+                        tonalMask = button - 1;
+                record->p[0][0] = float(dock->getAnalogGrainForm()) / 17.0f + 0.000001f;
+                record->p[1][0] = dock->relativeValue(dockKey("m_pGrainAnalogISOSlider"), 0.0f) / float(passes);
+                record->p[2][0] = dock->relativeValue(dockKey("m_pGrainAnalogSizeSlider"), 0.0f);
+                record->p[3][0] = 17.0f * float(i) + dock->storedValue(dockKey("m_pGrainAnalogRandomValue"));
+                setCurve(*record, 4, kGrainTonalCurves[tonalMask]);
+                record->p[5][2] = record->p[5][3] = record->p[5][4] = 1.0f;
+                setLayerEffect(*record, 6, opacity);
+            } else {
+                record->p[0][0] = dock->relativeValue(dockKey("m_pGrainFraktalISOSlider"), 0.0f) / float(passes);
+                record->p[1][0] = 13.0f * float(i) + dock->storedValue(dockKey("m_pGrainFraktalRandomValue"));
+                record->p[2][0] = dock->relativeValue(dockKey("m_pGrainFraktalIterationSlider"), 0.0f);
+                setFlatCurve(*record, 3);
+                setLayerEffect(*record, 4, opacity);
+            }
+            PP_RunKernel(grain.kernels[space], width, height, image, image, record.get(), 5,
+                         0.25f + float(i) * 0.25f / float(passes), 0.25f / float(passes), true, true);
+        }
+        ApplyProtectionMask(code, image, width, height);
+    }
+}
+
+// ---- Protection masks of the toning, virtual-detail and grain passes
+
+void CPostProcessing::PrepareProtectionMask(int code, uint16_t *image, int fullWidth, int fullHeight, int width,
+                                            int height)
+{
+    if (m_pExposureSeries != nullptr)
+        PP_Host().calcPresetMask(m_pExposureSeries, image, width, height, fullWidth, fullHeight, code);
+}
+
+void CPostProcessing::ApplyProtectionMask(int code, uint16_t *image, int width, int height)
+{
+    const uint16_t *before = MP_UI_GetMaskOriginalBuffer();
+    const uint16_t *mask = MP_UI_GetMaskBuffer();
+    if (code > 0 && before != nullptr && mask != nullptr && MP_UI_GetMaskBufferWidth() == width &&
+        MP_UI_GetMaskBufferHeight() == height) {
+        PP_BlendRGB16ByMask(width, height, before, image, mask);
+    }
+    MP_UI_ReleaseMaskBuffers(0);
+}

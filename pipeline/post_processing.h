@@ -1,0 +1,139 @@
+#pragma once
+// One complete set of post-processing settings (the operator stack with every parameter,
+// the grey conversion's colour filter, the film type, the structure detection, a name
+// and the preset file it belongs to) and the run that renders it onto the current image.
+// Every preset box owns a set; the main window keeps the current one. The result buffers
+// the runs work on belong to no single set and are static.
+
+#include "pp_operator.h"
+
+#include <QSize>
+#include <QString>
+#include <QVector>
+
+#include <cstdint>
+
+class CExposureSeries;
+class QPixmap;
+struct MP_Params;
+
+class CPostProcessing
+{
+public:
+    CPostProcessing();
+    virtual ~CPostProcessing();
+
+    CPostProcessing(const CPostProcessing &) = default;
+    CPostProcessing &operator=(const CPostProcessing &) = default;
+
+    // ---- Names
+    void SetName(const QString &name) { m_DisplayName = name; }
+    void SetCategory(const QString &category) { m_Category = category; }
+    void SetFilePath(const QString &path) { m_FilePath = path; }
+    const QString &GetName() const { return m_DisplayName; }
+    const QString &GetCategory() const { return m_Category; }
+    const QString &GetFilePath() const { return m_FilePath; }
+    // The name as typed for the user's own presets ("user"), else translated.
+    QString GetDisplayName() const;
+    // Translated category, a blank and the display name; the display name alone without
+    // a category.
+    QString GetFullDisplayName() const;
+    const QString &GetTranslatedSearchTag() const { return m_TranslatedSearchTag; }
+    const QString &GetSearchTag() const { return m_SearchTag; }
+    void SetSearchTag(const QString &tag);
+
+    // ---- Settings
+    void SetFilterHue(float hue) { m_FilterHue = hue; }
+    void SetFilterStrength(float strength) { m_FilterStrength = strength; }
+    float GetFilterHue() const { return m_FilterHue; }
+    float GetFilterStrength() const { return m_FilterStrength; }
+    void SetFilmType(int filmType) { m_FilmType = filmType; }
+    int GetFilmType() const { return m_FilmType; }
+    float GetFilmTypeIntensity() const { return m_FilmTypeIntensity; }
+    float GetFilmTypeGraining() const { return m_FilmTypeGraining; }
+    void SetStructureDetection(int type, float smoothing, float value1, float value2, float value3, float value4,
+                               bool active, uint32_t colour1, uint32_t colour2, uint32_t colour3, uint32_t colour4);
+    bool IsStructureDetectionOn() const { return m_StructureActive; }
+    // Stores the series and makes it the application-wide current series.
+    void SetExposureSeries(CExposureSeries *series);
+    CExposureSeries *GetExposureSeries() const { return m_pExposureSeries; }
+
+    QVector<SPPOperator> &Operators() { return m_Operators; }
+    const QVector<SPPOperator> &Operators() const { return m_Operators; }
+
+    // Marks for the dock's list item of operator n: layer-effect class (0..4) in the low
+    // bits, 0x80 when a geometry set is in use; 0xffff when there is nothing to mark.
+    uint16_t GetOperatorMarks(int n) const;
+    // Group name of parameter n in a preset file ("Parameter_0" .. "Parameter_f"); empty
+    // from 16 on.
+    static QString GetParameterKey(int n);
+
+    // ---- Flags
+    bool m_bAppendFlag = false;
+    bool m_bRecalcRequest = false;
+    bool m_bChanged = false;
+    bool m_bChanged2 = false;
+    uint32_t m_TimeStamp = 0;
+
+    // ---- The run
+    // Renders the set onto the full (or thumbnail) result buffer in place.
+    void Process(int fullWidth, int fullHeight, bool thumbnail);
+    // Takes the grey-conversion and film-type values from the dock, when it exists.
+    void TakeDockSettings();
+
+    // Stack helpers (also used to predict which runs stay on the graphics card).
+    static bool IsOperatorEffective(const SPPOperator &op);
+    bool IsPreviousKernelCPUOnly(int k) const;
+    bool IsNextKernelCPUOnly(int k) const;
+    // Runs the active operators of the stack on the image; `unprocessed` may be null.
+    void ProcessOperatorStack(int fullWidth, int fullHeight, bool thumbnail, uint16_t *image, int width, int height,
+                              uint16_t *unprocessed);
+
+    // Film type, colour tones and virtual detail.
+    void ProcessFilmType(int fullWidth, int fullHeight, bool thumbnail, uint16_t *image, int width, int height);
+    void ProcessColorTones(int fullWidth, int fullHeight, bool thumbnail, uint16_t *image, int width, int height,
+                           int toneType, float opacity, float saturation);
+    void ProcessVirtualDetail(int fullWidth, int fullHeight, bool thumbnail, uint16_t *image, int width,
+                              int height);
+
+    // ---- Result buffers
+    static void PrepareResultBuffer(const uint16_t *source, QSize sourceSize, QSize boxSize, bool thumbnail);
+    static uint16_t *GetResultBuffer();
+    static QSize GetResultSize();
+    static uint16_t *GetThumbnailResultBuffer();
+    static QSize GetThumbnailResultSize();
+    static QPixmap CreateResultPixmap(bool takeBorderColour, bool thumbnail);
+    static void ReleaseResultBuffers();
+    // The colour the view frames the result in.
+    static void GetResultBorderColor(uint8_t *red, uint8_t *green, uint8_t *blue);
+
+    // A fresh parameter record of the runs: all zero, then the preview scaling factor,
+    // the luminance weights, the kernel exponent and the loop step.
+    static void InitParams(MP_Params &params, int fullWidth, int fullHeight, int width, int height);
+
+private:
+    void RunFilmGrain(int fullWidth, int fullHeight, uint16_t *image, int width, int height);
+    void ApplyProtectionMask(int code, uint16_t *image, int width, int height);
+    void PrepareProtectionMask(int code, uint16_t *image, int fullWidth, int fullHeight, int width, int height);
+
+    QVector<SPPOperator> m_Operators;
+    QString m_DisplayName;
+    QString m_Category;
+    QString m_FilePath;
+    float m_FilterHue = 0.0f;
+    float m_FilterStrength = 0.0f;
+    int32_t m_StructureType = 0;
+    float m_StructureSmoothing = 0.0f;
+    float m_StructureValues[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    uint32_t m_StructureColours[4] = {0xffffff, 0xffffff, 0xffffff, 0xffffff};
+    bool m_StructureActive = false;
+    int32_t m_FilmType = 0;
+    float m_FilmTypeIntensity = 0.0f;
+    float m_FilmTypeGraining = 0.0f;
+    CExposureSeries *m_pExposureSeries = nullptr;
+    QString m_TranslatedSearchTag{QLatin1String("")};
+    QString m_SearchTag;
+};
+
+// The series being processed, application-wide; replaced by every SetExposureSeries.
+extern CExposureSeries *g_pCurrentExposureSeries;

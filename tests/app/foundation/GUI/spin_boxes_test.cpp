@@ -1,0 +1,168 @@
+#include "foundation/GUI/color_element.h"
+#include "foundation/GUI/spin_boxes.h"
+
+#include "../fake_main_window.h"
+#include "kit_test_support.h"
+
+#include <QLineEdit>
+#include <QSignalSpy>
+
+using GUI::CSpinBoxExt;
+
+namespace
+{
+
+void TypeAndConfirm(QAbstractSpinBox *box, const QString &text)
+{
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+} // namespace
+
+TEST(GuiSpinBoxExt, SilentSetRecordsTheValueSoAUserChangeBackIsReported)
+{
+    CSpinBoxExt box(nullptr, 0, 255);
+    EXPECT_EQ(box.value(), 127);
+    QSignalSpy changed(&box, &CSpinBoxExt::SigValueChanged);
+
+    EXPECT_TRUE(box.SetValue(300, true));
+    EXPECT_EQ(box.value(), 255);
+    EXPECT_FALSE(box.SetValue(255, false)); // no change, no report
+    EXPECT_EQ(changed.count(), 0);
+
+    EXPECT_TRUE(box.SetValue(10, false));
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_TRUE(box.SetValue(255, true));
+    EXPECT_EQ(changed.count(), 1);
+
+    TypeAndConfirm(&box, QStringLiteral("254"));
+    EXPECT_EQ(box.value(), 254);
+    EXPECT_EQ(changed.count(), 2);
+
+    box.SetDefaultValue(-7); // clamped into the range
+    box.ResetToDefault(false);
+    EXPECT_EQ(box.value(), 0);
+    EXPECT_TRUE(box.IsAtDefault());
+    EXPECT_EQ(changed.count(), 3);
+}
+
+TEST(GuiSpinBoxExt, TypingCommitsOnlyOnConfirmOrFocusLoss)
+{
+    QWidget window;
+    auto *box = new CSpinBoxExt(&window, 0, 100);
+    auto *other = new QLineEdit(&window);
+    other->move(0, 40);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(&window);
+    QSignalSpy changed(box, &CSpinBoxExt::SigValueChanged);
+
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, QStringLiteral("73"));
+    EXPECT_EQ(box->value(), 50);
+    EXPECT_EQ(changed.count(), 0);
+    QTest::keyClick(box, Qt::Key_Enter);
+    EXPECT_EQ(box->value(), 73);
+    EXPECT_EQ(changed.count(), 1);
+
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, QStringLiteral("12"));
+    EXPECT_EQ(changed.count(), 1);
+    other->setFocus();
+    EXPECT_EQ(box->value(), 12);
+    EXPECT_EQ(changed.count(), 2);
+}
+
+TEST(GuiSpinBoxExt, TextTakesTheHighlightColourAwayFromTheReference)
+{
+    QWidget window;
+    auto *box = new CSpinBoxExt(&window, 0, 255);
+    box->SetMarkOffReference(true);
+    box->SetReferenceValue(127);
+    box->SetHighlightColor(QColor(0x12, 0x34, 0x56));
+    window.show();
+    const QString marker = QStringLiteral("QSpinBox { color: #123456; }");
+
+    EXPECT_FALSE(box->styleSheet().contains(marker));
+    EXPECT_TRUE(box->IsAtReference());
+    box->SetValue(128, true);
+    EXPECT_TRUE(box->styleSheet().contains(marker));
+    EXPECT_FALSE(box->IsAtReference());
+    box->SetValue(127, true);
+    EXPECT_FALSE(box->styleSheet().contains(marker));
+    EXPECT_TRUE(box->styleSheet().startsWith(QStringLiteral("QSpinBox::up-button")));
+}
+
+TEST(GuiSpinBoxExt, WheelReachesOnlyAFocusedField)
+{
+    qm_test::ScrollPanel panel;
+    auto *box = panel.Add(new CSpinBoxExt(nullptr, 0, 100));
+    panel.Show();
+    QSignalSpy changed(box, &CSpinBoxExt::SigValueChanged);
+
+    qm_test::Wheel(box);
+    EXPECT_EQ(box->value(), 50);
+    EXPECT_GT(panel.ScrollPosition(), 0);
+
+    const int scrolled = panel.ScrollPosition();
+    QTest::mouseClick(box, Qt::LeftButton);
+    ASSERT_TRUE(box->hasFocus());
+    EXPECT_EQ(box->focusPolicy(), Qt::WheelFocus);
+    qm_test::Wheel(box, 1);
+    EXPECT_EQ(box->value(), 51);
+    EXPECT_EQ(panel.ScrollPosition(), scrolled);
+    EXPECT_EQ(changed.count(), 1);
+}
+
+TEST(GuiColorElement, ShowsComponentsSilentlyAndReportsUserEdits)
+{
+    qm_test::FakeMainWindow mainWindow;
+    GUI::CColorElement element(GUI::CColorElement::eRGB, true);
+    ASSERT_TRUE(element.HasColorField());
+    QSignalSpy changed(&element, &GUI::CColorElement::SigValueChanged);
+
+    element.SetColor(QColor(10, 20, 30));
+    EXPECT_EQ(element.ComponentField(0)->value(), 10);
+    EXPECT_EQ(element.ComponentField(1)->value(), 20);
+    EXPECT_EQ(element.ComponentField(2)->value(), 30);
+    EXPECT_EQ(changed.count(), 0);
+
+    testing::internal::CaptureStdout();
+    TypeAndConfirm(element.ComponentField(1), QStringLiteral("25"));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "GUI::CColorElement::OnComponentChanged()\n");
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(element.GetColor(), QColor(10, 25, 30));
+
+    auto *field = element.findChild<QLabel *>();
+    ASSERT_NE(field, nullptr);
+    element.setEnabled(false);
+    EXPECT_EQ(field->pixmap().toImage().pixelColor(0, 0), QColor(Qt::black));
+    element.setEnabled(true);
+    EXPECT_EQ(field->pixmap().toImage().pixelColor(0, 0), QColor(10, 25, 30));
+}
+
+TEST(GuiColorElement, HslElementShowsAndReadsBackHueSaturationLightness)
+{
+    GUI::CColorElement element(GUI::CColorElement::eHSL, false);
+    EXPECT_FALSE(element.HasColorField());
+    element.SetColor(QColor(128, 128, 128));
+    EXPECT_EQ(element.ComponentField(0)->value(), 0); // a grey's hue -1 shows as 0
+
+    element.SetColor(QColor::fromHsl(200, 100, 80));
+    TypeAndConfirm(element.ComponentField(0), QStringLiteral("120"));
+    EXPECT_EQ(element.GetColor(), QColor::fromHsl(120, 100, 80));
+}
+
+TEST(GuiColorElement, NoColourFieldBeforeTheMainWindowExists)
+{
+    ASSERT_EQ(g_MainWindowHooks, nullptr);
+    GUI::CColorElement element(GUI::CColorElement::eFieldOnly, QSize(30, 30));
+    EXPECT_FALSE(element.HasColorField());
+    EXPECT_EQ(element.ComponentField(0), nullptr);
+    element.SetColor(QColor(1, 2, 3)); // nothing to show, nothing to crash
+    EXPECT_EQ(element.GetColor(), QColor(1, 2, 3));
+}

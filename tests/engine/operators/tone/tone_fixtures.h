@@ -1,0 +1,107 @@
+#pragma once
+// Small helpers shared by the tone operator tests: one-pixel-per-case images, a record
+// with the usual luminance weights, and the engine started once per test suite.
+
+#include "core/dispatcher.h"
+#include "core/engine_init.h"
+#include "core/params.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace tone_test
+{
+
+using Pixel = std::array<uint16_t, 3>;
+using Image = std::vector<uint16_t>;
+
+constexpr float kUnit = 1.0f / 65535.0f;
+
+// MP_Params is too large for the stack of a test body.
+inline std::unique_ptr<MP_Params> makeParams()
+{
+    auto params = std::make_unique<MP_Params>();
+    std::memset(params.get(), 0, sizeof(MP_Params));
+    params->loopstep = 1;
+    params->lumr = 0.3f;
+    params->lumg = 0.59f;
+    params->lumb = 0.11f;
+    return params;
+}
+
+// A layer-effect row without a mode at full opacity.
+inline void setLayer(MP_Params &params, int row, float mode = 0.0f, float opacityPercent = 100.0f)
+{
+    params.p[row][0] = mode;
+    params.p[row][1] = opacityPercent;
+}
+
+// A six-point curve at height y everywhere.
+inline void setFlatCurve(MP_Params &params, int row, float y)
+{
+    for (int i = 0; i < 6; ++i) {
+        params.p[row][2 * i] = 0.2f * float(i);
+        params.p[row][2 * i + 1] = y;
+    }
+}
+
+inline Image imageOf(const std::vector<Pixel> &pixels)
+{
+    Image image;
+    for (const Pixel &p : pixels)
+        image.insert(image.end(), p.begin(), p.end());
+    return image;
+}
+
+inline Pixel pixelAt(const Image &image, size_t index)
+{
+    return {image[3 * index], image[3 * index + 1], image[3 * index + 2]};
+}
+
+// A deterministic image with every kind of channel relation, for path comparisons.
+inline Image patternImage(int width, int height)
+{
+    Image image(size_t(width) * size_t(height) * 3);
+    for (size_t i = 0; i < image.size(); ++i)
+        image[i] = uint16_t((i * 7919u + (i / 3) * 104729u + 13u) % 65536u);
+    return image;
+}
+
+// Asserts that every channel lies within `tolerance` of the expectation.
+inline void expectNear(const Pixel &actual, const std::array<double, 3> &expected, double tolerance, const char *what)
+{
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(double(actual[c]), expected[c], tolerance) << what << ", channel " << c;
+}
+
+// Runs the operator `name` through the dispatcher once between two buffers and once in
+// place on a 37 x 29 pattern (several bands): both results must agree and the separate
+// source must stay untouched.
+inline void expectInPlaceMatchesSeparate(const char *name, const MP_Params &settings)
+{
+    constexpr int width = 37, height = 29;
+    const Image source = patternImage(width, height);
+    Image input = source, separate(source.size(), 0), inPlace = source;
+    auto first = std::make_unique<MP_Params>(settings);
+    auto second = std::make_unique<MP_Params>(settings);
+    EXPECT_EQ(MP_CalcPixelByName(name, width, height, input.data(), separate.data(), 6, 6, first.get(), -1, 0, 0), 0)
+        << name;
+    EXPECT_EQ(MP_CalcPixelByName(name, width, height, inPlace.data(), inPlace.data(), 6, 6, second.get(), -1, 0, 0), 0)
+        << name;
+    EXPECT_EQ(input, source) << name << " wrote its source";
+    EXPECT_EQ(separate, inPlace) << name;
+    EXPECT_NE(separate, source) << name << " changed nothing";
+}
+
+class ToneOperatorTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { MP_UI_Init("", 4, 1920, 1080); }
+};
+
+} // namespace tone_test

@@ -1,0 +1,265 @@
+#include "pipeline/post_processing.h"
+
+#include "pipeline_fakes.h"
+
+#include "core/engine_buffers.h"
+#include "core/engine_init.h"
+#include "core/image_statistics.h"
+#include "core/kernel_info.h"
+#include "operators/tone/basic_tools.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+class OperatorStack : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { MP_UI_Init("", 4, 1920, 1080); }
+    void SetUp() override
+    {
+        PP_SetHost(&host);
+        recorder.host = &host;
+    }
+    void TearDown() override
+    {
+        PP_SetHost(nullptr);
+        MP_UI_ReleaseMaskBuffers(1);
+        MP_UI_SetCalcForceMode(0);
+    }
+
+    void run(bool thumbnail = false)
+    {
+        set.ProcessOperatorStack(width, height, thumbnail, image.data(), width, height, nullptr);
+    }
+
+    FakeHost host;
+    KernelRecorder recorder;
+    CPostProcessing set;
+    int width = 8;
+    int height = 6;
+    std::vector<uint16_t> image = pattern(8, 6);
+
+    static std::vector<uint16_t> pattern(int w, int h)
+    {
+        std::vector<uint16_t> v(size_t(w) * size_t(h) * 3);
+        for (size_t i = 0; i < v.size(); ++i)
+            v[i] = uint16_t((i * 7919 + 1234) % 65536);
+        return v;
+    }
+};
+
+// The operator applied directly, with the record a stack run gives it.
+std::vector<uint16_t> applied(const SPPOperator &op, std::vector<uint16_t> image, int width, int height)
+{
+    MP_Params params;
+    CPostProcessing::InitParams(params, width, height, width, height);
+    for (int i = 0; i < op.Parameters.size(); ++i)
+        std::copy(op.Parameters[i].pfValues, op.Parameters[i].pfValues + 256, params.p[i]);
+    MP_calcPixelBasicTools(width, height, image.data(), image.data(), 6, 6, &params);
+    return image;
+}
+
+TEST_F(OperatorStack, InactiveOperatorsRunNothing)
+{
+    run();
+    SPPOperator idle = basicTools(0.9f);
+    idle.bActive = false;
+    set.Operators().append(idle);
+    run();
+    EXPECT_TRUE(recorder.runs.empty());
+    EXPECT_TRUE(host.progress.empty());
+}
+
+TEST_F(OperatorStack, ParametersBeyondTheRecordsRowsAreDropped)
+{
+    // A preset may carry more parameters than the record has rows.
+    SPPOperator op = makeOperator("MP_calcPixelChannelSmooth", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, false);
+    set.Operators().append(op);
+    EXPECT_TRUE(CPostProcessing::IsOperatorEffective(op));
+    run();
+    ASSERT_EQ(recorder.runs.size(), 1u);
+    EXPECT_FLOAT_EQ(recorder.runs[0].params->p[MP_MAX_PARAMETER - 1][0], 10.0f);
+}
+
+TEST_F(OperatorStack, UnknownKernelIsPassedOverAndTheRestRuns)
+{
+    recorder.passOn = {"MP_calcPixelNoSuchOperator", "MP_calcPixelBasicTools"};
+    set.Operators().append(makeOperator("MP_calcPixelNoSuchOperator", {0.3f}));
+    set.Operators().append(basicTools(0.8f, 0.6f));
+    const std::vector<uint16_t> expected = applied(set.Operators()[1], image, width, height);
+    run();
+    EXPECT_EQ(image, expected);
+    ASSERT_EQ(recorder.runs.size(), 2u);
+    // Progress: two operators share the range.
+    EXPECT_FLOAT_EQ(recorder.runs[1].offset, 0.5f);
+    EXPECT_FLOAT_EQ(recorder.runs[1].scale, 0.5f);
+    EXPECT_EQ(host.progress.back(), std::make_pair(5, 1.0f));
+}
+
+TEST_F(OperatorStack, SofteningRunTakesTheOperatorsOpacityAndGeometry)
+{
+    ASSERT_EQ(MP_GetGeometryParamIndex("MP_calcPixelBasicTools"), 5);
+    SPPOperator op = basicTools(0.8f);
+    op.iprecalcSmooth = 1;
+    op.Parameters[4].pfValues[1] = 40.0f;                             // layer opacity
+    op.Parameters[5].pfValues[0] = 1.0f;                              // one geometry set in use
+    op.Parameters[5].pfValues[6] = 0.25f;
+    set.Operators().append(op);
+    run();
+    ASSERT_EQ(recorder.names(), (std::vector<std::string>{"MP_calcPixelLocalContrast", "MP_calcPixelBasicTools"}));
+    const MP_Params &soft = *recorder.runs[0].params;
+    EXPECT_FLOAT_EQ(soft.p[0][0], 0.05f);
+    EXPECT_FLOAT_EQ(soft.p[1][0], 0.0f);
+    EXPECT_FLOAT_EQ(soft.p[2][9], 0.8f); // the fifth curve point dips
+    EXPECT_FLOAT_EQ(soft.p[2][11], 1.0f);
+    EXPECT_FLOAT_EQ(soft.p[3][1], 40.0f);
+    EXPECT_FLOAT_EQ(soft.p[4][0], 1.0f);
+    EXPECT_FLOAT_EQ(soft.p[4][6], 0.25f);
+    EXPECT_FLOAT_EQ(recorder.runs[0].offset, 0.0f);
+    EXPECT_FLOAT_EQ(recorder.runs[0].scale, 0.5f);
+    EXPECT_FLOAT_EQ(recorder.runs[1].offset, 0.5f);
+    EXPECT_FLOAT_EQ(recorder.runs[1].scale, 0.5f);
+    // The operator's own run gets its own rows back.
+    EXPECT_FLOAT_EQ(recorder.runs[1].params->p[0][0], 0.8f);
+}
+
+TEST_F(OperatorStack, ConsecutiveGraphicsCardRunsKeepTheImageOnTheCard)
+{
+    ASSERT_EQ(MP_IsCPUOnlyKernel("MP_calcPixelChannelSmooth"), 0);
+    ASSERT_EQ(MP_IsCPUOnlyKernel("MP_calcPixelBasicTools"), 1);
+    set.Operators().append(makeOperator("MP_calcPixelChannelSmooth", {0.5f}));
+    set.Operators().append(makeOperator("MP_calcPixelChannelSmooth", {0.5f}));
+    set.Operators().append(basicTools(0.9f));
+    set.Operators().append(makeOperator("MP_calcPixelChannelSmooth", {0.5f}));
+    run();
+    ASSERT_EQ(recorder.runs.size(), 4u);
+    // The processor run in between needs no card copy of its own: the run before it
+    // reads back, the run after it sends.
+    const bool expected[4][2] = {{true, false}, {false, true}, {false, false}, {true, true}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(recorder.runs[size_t(i)].upload, expected[i][0]) << i;
+        EXPECT_EQ(recorder.runs[size_t(i)].readBack, expected[i][1]) << i;
+    }
+}
+
+TEST_F(OperatorStack, EndPointStretchFollowsWithTheLuminanceRange)
+{
+    SPPOperator op = basicTools(0.7f);
+    op.bCalcBW = true;
+    set.Operators().append(op);
+    run();
+    ASSERT_EQ(recorder.names(), (std::vector<std::string>{"MP_calcPixelBasicTools", "MP_calcPixelbwpoint"}));
+    const KernelRun &stretch = recorder.runs[1];
+    float lummin = 0.0f, lummax = 0.0f;
+    MP_GetLuminanceMinMax(width, height, image.data(), &lummin, &lummax);
+    EXPECT_FLOAT_EQ(stretch.params->lummin, lummin);
+    EXPECT_FLOAT_EQ(stretch.params->lummax, lummax);
+    EXPECT_FLOAT_EQ(stretch.params->p[0][0], 0.0f); // rows cleared
+    EXPECT_EQ(stretch.step, -1);
+}
+
+TEST_F(OperatorStack, NoiseReductionScheduleKeepsOnlyItsOwnLayerModes)
+{
+    for (float mode : {40.0f, 3.0f}) {
+        set.Operators().clear();
+        recorder.runs.clear();
+        set.Operators().append(makeOperator("MP_calcPixelDeNoiseHD", {0.6f, 0.4f, 0.0f}, true, mode));
+        run();
+        ASSERT_EQ(recorder.runs.size(), 2u);
+        EXPECT_FLOAT_EQ(recorder.runs[0].params->p[3][0], mode == 40.0f ? 40.0f : 0.0f);
+        EXPECT_FLOAT_EQ(recorder.runs[1].params->p[3][0], mode);
+        EXPECT_FLOAT_EQ(recorder.runs[0].params->p[0][0], 0.6f);
+        EXPECT_FLOAT_EQ(recorder.runs[1].params->p[0][0], 0.6f * 0.33333f);
+        EXPECT_FLOAT_EQ(recorder.runs[1].params->p[1][0], 0.2f);
+        EXPECT_FALSE(recorder.runs[0].readBack);
+        EXPECT_FALSE(recorder.runs[1].upload);
+    }
+    // A thumbnail run does it once with the operator's own values.
+    recorder.runs.clear();
+    run(true);
+    ASSERT_EQ(recorder.runs.size(), 1u);
+    EXPECT_FLOAT_EQ(recorder.runs[0].params->p[3][0], 3.0f);
+    EXPECT_EQ(recorder.runs[0].step, -1);
+}
+
+TEST_F(OperatorStack, IterativeNoiseReductionStopsAtTheSharpnessFloor)
+{
+    const struct {
+        float sharpness, iterations;
+        size_t runs;
+    } cases[] = {{0.0005f, 1.0f, 1}, {0.1f, 1.0f, 133}, {1.0f, 1.0f, 200}, {1.0f, 0.0f, 1}};
+    for (const auto &c : cases) {
+        set.Operators().clear();
+        recorder.runs.clear();
+        set.Operators().append(
+            makeOperator("MP_calcPixelDeNoiseLumIterHD", {c.sharpness, 0.5f, c.iterations, 0.0f}, true, 5.0f));
+        run();
+        ASSERT_EQ(recorder.runs.size(), c.runs) << c.sharpness;
+        // Only the last run applies the layer mode.
+        EXPECT_FLOAT_EQ(recorder.runs.back().params->p[4][0], 5.0f);
+        if (c.runs > 1) {
+            EXPECT_FLOAT_EQ(recorder.runs.front().params->p[4][0], 0.0f);
+        }
+    }
+}
+
+TEST_F(OperatorStack, ToneMappingRepeatsWithTheOptionBitsCleared)
+{
+    MP_UI_SetTonemappingMultiple(1);
+    MP_UI_SetTM3d(1);
+    MP_UI_SetOptionBits(2);
+    std::vector<int> bitsDuringRuns;
+    recorder.onRun = [&](const KernelRun &) { bitsDuringRuns.push_back(MP_UI_GetOptionBits()); };
+    set.Operators().append(makeOperator("MP_calcPixelTMmeanlin", {0.5f, 0.5f, 0.2f, 0.3f, 0.6f, 0.0f}));
+    run();
+    MP_UI_SetTonemappingMultiple(0);
+    MP_UI_SetTM3d(0);
+    EXPECT_EQ(MP_UI_GetOptionBits(), 2);
+    MP_UI_SetOptionBits(0);
+    EXPECT_EQ(recorder.names(),
+              (std::vector<std::string>{"MP_calcPixelTMmeanlin", "MP_calcPixelTMmeanlin", "MP_calcPixelSubSharpen",
+                                        "MP_calcPixelSubDeNoiseAverage", "MP_calcPixelSubSharpen"}));
+    EXPECT_EQ(bitsDuringRuns, (std::vector<int>{2, 0, 2, 2, 2}));
+    const float v = 0.5f * (std::pow(0.5f, 2.71f) + 1.0f - 0.5f);
+    EXPECT_FLOAT_EQ(recorder.runs[0].params->p[1][0], v);
+    EXPECT_FLOAT_EQ(recorder.runs[1].params->p[1][0], v * 0.5f + 0.25f);
+    EXPECT_FLOAT_EQ(recorder.runs[1].params->p[4][0], 0.0f);
+    EXPECT_FLOAT_EQ(recorder.runs[2].params->p[0][0], 0.6f); // the larger of macro and micro detail
+}
+
+TEST_F(OperatorStack, MaskLimitsTheOperatorsUntilItIsRemoved)
+{
+    recorder.passOn = {"MP_calcPixelBasicTools", "MP_calcPixelMaskRemove"};
+    std::vector<bool> startedFullySelected;
+    const int w = width, h = height;
+    recorder.onRun = [&](const KernelRun &r) {
+        if (r.name != "MP_calcPixelMaskLuminance")
+            return;
+        uint16_t *mask = MP_UI_GetMaskBuffer();
+        startedFullySelected.push_back(std::all_of(mask, mask + w * h, [](uint16_t m) { return m == 65535; }));
+        // Select the top half only.
+        for (int i = 0; i < w * h; ++i)
+            mask[i] = i < w * h / 2 ? 65535 : 0;
+    };
+    const SPPOperator a = basicTools(0.9f);
+    const SPPOperator b = basicTools(0.3f, 0.7f);
+    set.Operators().append(makeOperator("MP_calcPixelMaskLuminance", {0.5f}));
+    set.Operators().append(a);
+    set.Operators().append(makeOperator("MP_calcPixelMaskRemove", {}));
+    set.Operators().append(b);
+    set.Operators().append(makeOperator("MP_calcPixelMaskLuminance", {0.5f}));
+
+    std::vector<uint16_t> expected = applied(a, image, w, h);
+    std::copy(image.begin() + w * h / 2 * 3, image.end(), expected.begin() + w * h / 2 * 3);
+    expected = applied(b, expected, w, h);
+    run();
+    EXPECT_EQ(image, expected);
+    EXPECT_EQ(startedFullySelected, (std::vector<bool>{true, true}));
+    EXPECT_EQ(MP_UI_GetCalcForceMode(), 1); // the caller restores it after the stack
+}
+
+} // namespace

@@ -1,0 +1,222 @@
+#include "pipeline/post_processing.h"
+
+#include "pipeline_fakes.h"
+
+#include "core/engine_buffers.h"
+#include "core/engine_init.h"
+#include "operators/tone/basic_tools.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+class PipelineRun : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { MP_UI_Init("", 4, 1920, 1080); }
+    void SetUp() override
+    {
+        host.dockAccess = &dock;
+        PP_SetHost(&host);
+        recorder.host = &host;
+        prepare(4, 3);
+    }
+    void TearDown() override
+    {
+        PP_SetHost(nullptr);
+        CPostProcessing::ReleaseResultBuffers();
+        MP_UI_SetSelectivePainterActive(0);
+        MP_UI_SetBatchMode(0);
+        MP_UI_SetPainterOpen(0);
+        MP_UI_SetPanoramaMode(0);
+    }
+
+    void prepare(int w, int h, bool thumbnail = false)
+    {
+        source.resize(size_t(w) * size_t(h) * 3);
+        for (size_t i = 0; i < source.size(); ++i)
+            source[i] = uint16_t((i * 9973 + 555) % 65536);
+        CPostProcessing::PrepareResultBuffer(source.data(), QSize(w, h), QSize(-1, -1), thumbnail);
+    }
+    std::vector<uint16_t> result() const
+    {
+        const QSize size = CPostProcessing::GetResultSize();
+        const uint16_t *p = CPostProcessing::GetResultBuffer();
+        return std::vector<uint16_t>(p, p + size.width() * size.height() * 3);
+    }
+    size_t indexOf(const std::string &entry) const
+    {
+        return size_t(std::find(host.log.begin(), host.log.end(), entry) - host.log.begin());
+    }
+    void grainOn(int passes)
+    {
+        dock.buttons[FakeDock::key("m_pGrainAnalogButton")] = true;
+        dock.indexes[FakeDock::key("m_pGrainQualityComboBox")] = passes - 1;
+        dock.sliders[FakeDock::key("m_pGrainAnalogISOSlider")] = 0.6f;
+    }
+
+    FakeDock dock;
+    FakeHost host;
+    KernelRecorder recorder;
+    CPostProcessing set;
+    std::vector<uint16_t> source;
+};
+
+std::vector<uint16_t> applied(const SPPOperator &op, std::vector<uint16_t> image, int width, int height)
+{
+    MP_Params params;
+    CPostProcessing::InitParams(params, width, height, width, height);
+    for (int i = 0; i < op.Parameters.size(); ++i)
+        std::copy(op.Parameters[i].pfValues, op.Parameters[i].pfValues + 256, params.p[i]);
+    MP_calcPixelBasicTools(width, height, image.data(), image.data(), 6, 6, &params);
+    return image;
+}
+
+TEST_F(PipelineRun, GreyConversionStackAndIntensityOnTheProcessor)
+{
+    recorder.passOn = {"MP_calcPixelBasicTools"};
+    const SPPOperator op = basicTools(0.7f, 0.6f, 0.4f);
+    set.Operators().append(op);
+    dock.sliders[FakeDock::key("GreyScaleColor")] = 0.3f; // no effect without strength
+    dock.sliders[FakeDock::key("GreyScaleSaturation")] = 0.0f;
+
+    // Unfiltered grey: (R + G + B) x 0.33333 in every channel.
+    std::vector<uint16_t> grey(source.size());
+    for (size_t i = 0; i < source.size(); i += 3) {
+        const float v = float(source[i]) * 0.33333f + float(source[i + 1]) * 0.33333f + float(source[i + 2]) * 0.33333f;
+        std::fill_n(grey.begin() + long(i), 3, uint16_t(int(std::min(v, 65535.0f))));
+    }
+    const std::vector<uint16_t> stacked = applied(op, grey, 4, 3);
+
+    for (float intensity : {0.5f, 0.5005f, 0.5011f, 0.75f}) {
+        recorder.runs.clear();
+        CPostProcessing::PrepareResultBuffer(source.data(), QSize(4, 3), QSize(-1, -1), false);
+        dock.sliders[FakeDock::key("PPIntensity")] = intensity;
+        set.Process(4, 3, false);
+
+        // Within 0.001 of the middle no blend happens at all.
+        const int k = std::fabs(intensity - 0.5f) > 0.001f ? int(2.0f * intensity * 8192.0f) : 8192;
+        std::vector<uint16_t> expected(grey.size());
+        for (size_t i = 0; i < grey.size(); ++i)
+            expected[i] = uint16_t(std::clamp(grey[i] + (((int(stacked[i]) - grey[i]) * k) >> 13), 0, 65535));
+        EXPECT_EQ(result(), expected) << intensity;
+        EXPECT_EQ(recorder.names(), (Names{"MP_calcPixelColorSpectrum", "MP_calcPixelExtendedColorSpectrum",
+                                          "MP_calcPixelLocalContrast", "MP_calcPixelBasicTools"}));
+    }
+    // Neutral spectrum sliders give 0.5 rows; no filter strength gives the full 0.25.
+    EXPECT_FLOAT_EQ(recorder.runs[0].params->p[0][0], 0.5f);
+    EXPECT_FLOAT_EQ(recorder.runs[0].params->p[8][1], 100.0f);
+    EXPECT_FLOAT_EQ(recorder.runs[2].params->p[1][0], 0.25f);
+    EXPECT_FALSE(set.m_bChanged);
+}
+
+TEST_F(PipelineRun, NothingWithoutAResultBuffer)
+{
+    CPostProcessing::ReleaseResultBuffers();
+    set.Process(4, 3, false);
+    set.Process(4, 3, true);
+    EXPECT_TRUE(recorder.runs.empty());
+}
+
+TEST_F(PipelineRun, SmallImagesRunWithoutPanoramaWrap)
+{
+    const struct {
+        int w, h, during;
+    } cases[] = {{499, 500, 0}, {500, 499, 0}, {500, 500, 1}};
+    for (const auto &c : cases) {
+        prepare(c.w, c.h);
+        MP_UI_SetPanoramaMode(1);
+        recorder.runs.clear();
+        set.Process(c.w, c.h, false);
+        ASSERT_FALSE(recorder.runs.empty());
+        EXPECT_EQ(recorder.runs[0].panoramaMode, c.during) << c.w << " x " << c.h;
+        EXPECT_EQ(MP_UI_GetPanoramaMode(), 1);
+    }
+}
+
+TEST_F(PipelineRun, GrainOnlyInFullRunsInEqualShares)
+{
+    grainOn(3);
+    prepare(4, 3, true);
+    set.m_bChanged = true;
+    set.Process(4, 3, true);
+    EXPECT_TRUE(recorder.named("MP_calcPixelAnalogGrain").empty());
+    EXPECT_TRUE(set.m_bChanged); // thumbnail runs leave the flag
+
+    set.Process(4, 3, false);
+    const auto grain = recorder.named("MP_calcPixelAnalogGrain");
+    ASSERT_EQ(grain.size(), 3u);
+    const float opacities[3] = {100.0f, 50.0f, 100.0f / 3.0f};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_FLOAT_EQ(grain[i]->params->p[6][1], opacities[i]);
+        EXPECT_FLOAT_EQ(grain[i]->params->p[1][0], 0.2f); // ISO shared by the passes
+        EXPECT_FLOAT_EQ(grain[i]->offset, 0.25f + float(i) * 0.25f / 3.0f);
+    }
+    // Grain space 2 chooses the HSL kernel.
+    dock.buttons[FakeDock::key("m_pGrainSpaceButton3")] = true;
+    recorder.runs.clear();
+    set.Process(4, 3, false);
+    EXPECT_EQ(recorder.named("MP_calcPixelAnalogHSLGrain").size(), 3u);
+}
+
+TEST_F(PipelineRun, SelectivePainterEarlyOrLateAndNeverInBatchMode)
+{
+    grainOn(1);
+    dock.toneType = 1;
+    MP_UI_SetSelectivePainterActive(1);
+
+    dock.buttons[FakeDock::key("SelectivePainterOptimize")] = true;
+    set.Process(4, 3, false);
+    EXPECT_LT(indexOf("painter"), indexOf("MP_calcPixelSepia"));
+
+    host.log.clear();
+    dock.buttons[FakeDock::key("SelectivePainterOptimize")] = false;
+    set.Process(4, 3, false);
+    EXPECT_GT(indexOf("painter"), indexOf("MP_calcPixelAnalogGrain"));
+    EXPECT_LT(indexOf("painter"), host.log.size());
+
+    host.log.clear();
+    MP_UI_SetBatchMode(1);
+    set.Process(4, 3, false);
+    EXPECT_EQ(indexOf("painter"), host.log.size());
+}
+
+TEST_F(PipelineRun, UnprocessedOperatorGetsTheCopyWithoutAColourBlend)
+{
+    set.Operators().append(makeOperator("MP_calcPixelOriginalBlend", {0.5f}));
+    set.Process(4, 3, false);
+    const auto runs = recorder.named("MP_calcPixelOriginalBlend");
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_NE(runs[0]->source, nullptr);
+    EXPECT_NE(runs[0]->source, runs[0]->destination);
+    EXPECT_EQ(runs[0]->destination, CPostProcessing::GetResultBuffer());
+}
+
+TEST_F(PipelineRun, AbortedRunLeavesTheFlagsClearAndTheButtonEnabled)
+{
+    set.Operators().append(basicTools(0.9f));
+    recorder.onRun = [](const KernelRun &) { MP_UI_SetAbort(1); };
+    set.Process(4, 3, false);
+    EXPECT_EQ(MP_UI_GetAbort(), 0);
+    EXPECT_EQ(MP_UI_GetPostProcessingBusy(), 0);
+    EXPECT_LT(indexOf("recalc on"), host.log.size());
+    EXPECT_LT(indexOf("skip next"), host.log.size());
+}
+
+TEST_F(PipelineRun, FocusPeakingNotWhileAPainterIsOpen)
+{
+    dock.buttons[FakeDock::key("m_pFocusPeakingButton")] = true;
+    MP_UI_SetPainterOpen(1);
+    set.Process(4, 3, false);
+    EXPECT_EQ(indexOf("focus peaking"), host.log.size());
+    MP_UI_SetPainterOpen(0);
+    set.Process(4, 3, false);
+    EXPECT_LT(indexOf("focus peaking"), host.log.size());
+}
+
+} // namespace
