@@ -2,20 +2,28 @@
 
 #include <QPixmap>
 
-QCursor g_CursorArrow;
-QCursor g_CursorPipette;
-QCursor g_CursorClosedHand;
-QCursor g_CursorOpenHand;
-QCursor g_CursorCross;
-QCursor g_CursorPaint;
-QCursor g_CursorPaintStamp;
-QCursor g_CursorSmooth;
-QCursor g_CursorSmoothStamp;
-QCursor g_CursorDeGhost;
-QCursor g_CursorClear;
-QCursor g_CursorClearStamp;
-QCursor g_CursorDragDirection;
-QCursor g_CursorFill;
+CApplicationCursor g_CursorArrow;
+CApplicationCursor g_CursorPipette;
+CApplicationCursor g_CursorClosedHand;
+CApplicationCursor g_CursorOpenHand;
+CApplicationCursor g_CursorCross;
+CApplicationCursor g_CursorPaint;
+CApplicationCursor g_CursorPaintStamp;
+CApplicationCursor g_CursorSmooth;
+CApplicationCursor g_CursorSmoothStamp;
+CApplicationCursor g_CursorDeGhost;
+CApplicationCursor g_CursorClear;
+CApplicationCursor g_CursorClearStamp;
+CApplicationCursor g_CursorDragDirection;
+CApplicationCursor g_CursorFill;
+
+const QCursor &CApplicationCursor::Get() const
+{
+    if (m_pCursor)
+        return *m_pCursor;
+    static const QCursor arrow(Qt::ArrowCursor);
+    return arrow;
+}
 
 // The pictures live in the app library; a static library's resources must be registered
 // explicitly or the linker drops them.
@@ -32,7 +40,7 @@ void LoadApplicationCursors()
 {
     RegisterCursorResources();
     static const struct {
-        QCursor *cursor;
+        CApplicationCursor *cursor;
         const char *path;
         int hotX, hotY; // the pixel of the picture that is the pointer position
     } kCursors[] = {
@@ -52,5 +60,15 @@ void LoadApplicationCursors()
         {&g_CursorFill, ":/cursor/Cursor_Fill.png", 10, 21},
     };
     for (const auto &entry : kCursors)
-        *entry.cursor = QCursor(QPixmap(QString::fromLatin1(entry.path)), entry.hotX, entry.hotY);
+        entry.cursor->m_pCursor =
+            std::make_unique<QCursor>(QPixmap(QString::fromLatin1(entry.path)), entry.hotX, entry.hotY);
+}
+
+void ReleaseApplicationCursors()
+{
+    for (CApplicationCursor *cursor :
+         {&g_CursorArrow, &g_CursorPipette, &g_CursorClosedHand, &g_CursorOpenHand, &g_CursorCross, &g_CursorPaint,
+          &g_CursorPaintStamp, &g_CursorSmooth, &g_CursorSmoothStamp, &g_CursorDeGhost, &g_CursorClear,
+          &g_CursorClearStamp, &g_CursorDragDirection, &g_CursorFill})
+        cursor->m_pCursor.reset();
 }

@@ -34,6 +34,12 @@ std::filesystem::path makeSandbox()
     setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
     if (!getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+#ifdef QM_TEST_KERNEL_CACHE
+    // The OpenCL processor driver keeps compiled kernels below HOME; with a fresh HOME
+    // per test process every device test would compile the kernel source again. Share
+    // one cache in the build tree instead.
+    setenv("POCL_CACHE_DIR", QM_TEST_KERNEL_CACHE, 0);
+#endif
     std::filesystem::current_path(root / "work");
     return root;
 }

@@ -223,10 +223,19 @@ void COpacitySlider::mouseDoubleClickEvent(QMouseEvent *event)
 
 void COpacitySlider::wheelEvent(QWheelEvent *event)
 {
-    if (hasFocus())
-        QSlider::wheelEvent(event);
-    else
+    if (!hasFocus()) {
         event->ignore(); // scrolls the surrounding panel instead
+        return;
+    }
+    // QAbstractSlider limits a wheel turn to the page step, which is 0 here, so the
+    // focused slider steps by its single step per notch itself.
+    const QPoint angle = event->angleDelta();
+    m_iWheelDelta += angle.y() != 0 ? angle.y() : angle.x();
+    const int notches = m_iWheelDelta / 120;
+    m_iWheelDelta -= notches * 120;
+    if (notches != 0 && isEnabled())
+        SetValue(value() + notches * StepWidth(), false);
+    event->accept();
 }
 
 void COpacitySlider::focusInEvent(QFocusEvent *event)

@@ -81,6 +81,7 @@ private:
     int m_iLastEmittedValue;
     QTimer m_KeyTimer; // throttles held keys to one step per 100 ms
     int m_iHoveredPart = 0; // 0 nothing, QStyle::SC_SliderHandle
+    int m_iWheelDelta = 0;  // eighths of a degree not yet turned into steps
     QColor m_HandleColor = QColor(Qt::red);
     QString m_sGrooveStyle;
 };

@@ -4,11 +4,12 @@
 
 #include <QImage>
 #include <QPixmap>
+#include <QWidget>
 
 TEST(ApplicationCursors, ArrowsUntilLoadedThenPicturesWithTheirHotSpots)
 {
     const struct {
-        const QCursor *cursor;
+        const CApplicationCursor *cursor;
         const char *name;
         QPoint hotSpot;
         bool solidAtHotSpot; // the cross marks its point with an open centre
@@ -29,13 +30,13 @@ TEST(ApplicationCursors, ArrowsUntilLoadedThenPicturesWithTheirHotSpots)
         {&g_CursorFill, "fill", {10, 21}, true},
     };
     for (const auto &c : cursors)
-        EXPECT_EQ(c.cursor->shape(), Qt::ArrowCursor) << c.name;
+        EXPECT_EQ(c.cursor->Get().shape(), Qt::ArrowCursor) << c.name;
 
     LoadApplicationCursors();
     for (const auto &c : cursors) {
-        EXPECT_EQ(c.cursor->shape(), Qt::BitmapCursor) << c.name;
-        EXPECT_EQ(c.cursor->hotSpot(), c.hotSpot) << c.name;
-        const QImage picture = c.cursor->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(c.cursor->Get().shape(), Qt::BitmapCursor) << c.name;
+        EXPECT_EQ(c.cursor->Get().hotSpot(), c.hotSpot) << c.name;
+        const QImage picture = c.cursor->Get().pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
         ASSERT_EQ(picture.size(), QSize(32, 32)) << c.name;
         int clear = 0;
         for (int y = 0; y < 32; ++y)
@@ -52,4 +53,11 @@ TEST(ApplicationCursors, ArrowsUntilLoadedThenPicturesWithTheirHotSpots)
             }
         EXPECT_EQ(opaque > 0, c.solidAtHotSpot) << c.name;
     }
+
+    QWidget view;
+    view.setCursor(g_CursorOpenHand);
+    EXPECT_EQ(view.cursor().hotSpot(), QPoint(9, 9));
+
+    ReleaseApplicationCursors();
+    EXPECT_EQ(g_CursorPipette->shape(), Qt::ArrowCursor);
 }

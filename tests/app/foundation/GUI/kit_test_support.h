@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -18,7 +19,8 @@
 namespace qm_test
 {
 
-// A shown scroll area whose content is much taller than the view, with the control at top.
+// A shown scroll area whose content is much taller than the view, with the control near the
+// top; a line edit above it holds the focus so that the control starts unfocused.
 class ScrollPanel
 {
 public:
@@ -30,6 +32,8 @@ public:
         area->setWidget(content);
         area->setWidgetResizable(true);
         area->resize(400, 200);
+        focusHolder = new QLineEdit;
+        layout->addWidget(focusHolder);
     }
     template <typename W> W *Add(W *widget)
     {
@@ -43,12 +47,14 @@ public:
         QVERIFY(QTest::qWaitForWindowExposed(area.get()));
         area->activateWindow();
         QApplication::setActiveWindow(area.get());
+        focusHolder->setFocus();
     }
     int ScrollPosition() const { return area->verticalScrollBar()->value(); }
 
     std::unique_ptr<QScrollArea> area;
     QWidget *content;
     QVBoxLayout *layout;
+    QLineEdit *focusHolder;
 };
 
 // One notch down (negative delta) or up, delivered as the window system would.

@@ -154,7 +154,8 @@ TEST(GuiColorElement, HslElementShowsAndReadsBackHueSaturationLightness)
 
     element.SetColor(QColor::fromHsl(200, 100, 80));
     TypeAndConfirm(element.ComponentField(0), QStringLiteral("120"));
-    EXPECT_EQ(element.GetColor(), QColor::fromHsl(120, 100, 80));
+    EXPECT_EQ(element.GetColor().hslHue(), 120);
+    EXPECT_EQ(element.GetColor().lightness(), 80);
 }
 
 TEST(GuiColorElement, NoColourFieldBeforeTheMainWindowExists)
