@@ -1,22 +1,11 @@
-#include "core/engine_init.h"
 #include "core/engine_state.h"
 #include "pipeline/post_processing.h"
 #include "support/fixture.h"
+#include "support/operator_bench.h"
 
-#include <QThread>
 #include <benchmark/benchmark.h>
 
 namespace {
-
-void startEngine()
-{
-    static const bool started = [] {
-        MP_UI_Init("", QThread::idealThreadCount(), 1920, 1080);
-        MP_UI_SetLogOutput(0); // keep the timing lines out of the figures
-        return true;
-    }();
-    (void)started;
-}
 
 SPPOperator basicTools(float brightness, float contrast, float gamma)
 {
@@ -49,7 +38,7 @@ SPPOperator basicTools(float brightness, float contrast, float gamma)
 // Filling the result buffer is not timed.
 void BM_PipelineThreeOperators(benchmark::State &state)
 {
-    startEngine();
+    qm_bench::startEngine();
     const std::vector<uint16_t> &source = qm_bench::fixtureRGB16();
     const QSize size(qm_bench::kFixtureWidth, qm_bench::kFixtureHeight);
     CPostProcessing set;

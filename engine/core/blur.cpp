@@ -524,6 +524,19 @@ int rgb16KernelSize(int kernelSize, int passes, int width, int height, const uin
                                         work);
 }
 
+// The 16-bit planes' kernel-size form: clamped edges, the kernel size shared evenly over
+// the passes; with callerWork the caller's buffer holds the intermediate rows.
+template <typename T>
+int planeKernelSize(int kernelSize, int passes, int width, int height, const T *src, T *dst, T *work, bool callerWork)
+{
+    if (const int check = checkImages(width, height, src, dst); check != MP_SUCCESS)
+        return check;
+    if (callerWork && !work)
+        return MP_OUTOFMEMORY;
+    return runPasses<PlaneLayout, Mean16<T>>({width, height, Edge::Clamp, false, true},
+                                             PassPlan::fixed(passes, quotient(kernelSize, passes)), src, dst, work);
+}
+
 } // namespace
 
 // ---- 16-bit planes
@@ -568,23 +581,13 @@ int MP_BlurUnsignedShortBufferSplit(int width, int height, const uint16_t *src, 
 int MP_MT_BlurShortBufferKernelSize(int kernelSize, int passes, int width, int height, const int16_t *src, int16_t *dst,
                                     int, int)
 {
-    if (const int check = checkImages(width, height, src, dst); check != MP_SUCCESS)
-        return check;
-    return runPasses<PlaneLayout, Mean16<int16_t>>({width, height, Edge::Clamp, false, true},
-                                                   PassPlan::fixed(passes, quotient(kernelSize, passes)), src, dst,
-                                                   nullptr);
+    return planeKernelSize<int16_t>(kernelSize, passes, width, height, src, dst, nullptr, false);
 }
 
 int MP_MT_BlurShortBufferKernelSizeTmp(int kernelSize, int passes, int width, int height, const int16_t *src,
                                        int16_t *dst, int, int, int16_t *work)
 {
-    if (const int check = checkImages(width, height, src, dst); check != MP_SUCCESS)
-        return check;
-    if (!work)
-        return MP_OUTOFMEMORY;
-    return runPasses<PlaneLayout, Mean16<int16_t>>({width, height, Edge::Clamp, false, true},
-                                                   PassPlan::fixed(passes, quotient(kernelSize, passes)), src, dst,
-                                                   work);
+    return planeKernelSize<int16_t>(kernelSize, passes, width, height, src, dst, work, true);
 }
 
 int MP_MT_BlurUnsignedShortBufferKernelSize(int kernelSize, int passes, int width, int height, const uint16_t *src,
@@ -600,13 +603,7 @@ int MP_MT_BlurUnsignedShortBufferKernelSize(int kernelSize, int passes, int widt
 int MP_MT_BlurUnsignedShortBufferKernelSizeTmp(int kernelSize, int passes, int width, int height, const uint16_t *src,
                                                uint16_t *dst, int, int, uint16_t *work)
 {
-    if (const int check = checkImages(width, height, src, dst); check != MP_SUCCESS)
-        return check;
-    if (!work)
-        return MP_OUTOFMEMORY;
-    return runPasses<PlaneLayout, Mean16<uint16_t>>({width, height, Edge::Clamp, false, true},
-                                                    PassPlan::fixed(passes, quotient(kernelSize, passes)), src, dst,
-                                                    work);
+    return planeKernelSize<uint16_t>(kernelSize, passes, width, height, src, dst, work, true);
 }
 
 // ---- RGB16 images

@@ -133,27 +133,27 @@ void buildYTermSlice(TaskFuncParams task)
     }
 }
 
+// Writes to `covering` those of the `count` sets in `sets` whose y-extent covers row y and
+// returns how many there are.
+uint8_t listCoveringSets(const int32_t *sets, int count, int y, uint8_t *covering)
+{
+    int found = 0;
+    for (int k = 0; k < count; ++k) {
+        const int set = sets[k];
+        if (g_terms[set][y].y <= kTermLimit)
+            covering[found++] = uint8_t(set);
+    }
+    return uint8_t(found);
+}
+
 void buildRowListSlice(TaskFuncParams task)
 {
     const auto *job = static_cast<const GeometryJob *>(task.job);
     const MP_Params *params = job->params;
     for (int y = task.firstRow; y < task.endRow; ++y) {
-        uint8_t *addSets = g_addRowSets + size_t(y) * MP_MAX_GEOMETRYSETS;
-        uint8_t *subSets = g_subRowSets + size_t(y) * MP_MAX_GEOMETRYSETS;
-        int addCount = 0;
-        int subCount = 0;
-        for (int k = 0; k < params->geometry_addam; ++k) {
-            const int set = params->geometry_addidx[k];
-            if (g_terms[set][y].y <= kTermLimit)
-                addSets[addCount++] = uint8_t(set);
-        }
-        for (int k = 0; k < params->geometry_subam; ++k) {
-            const int set = params->geometry_subidx[k];
-            if (g_terms[set][y].y <= kTermLimit)
-                subSets[subCount++] = uint8_t(set);
-        }
-        g_addRowCount[y] = uint8_t(addCount);
-        g_subRowCount[y] = uint8_t(subCount);
+        const size_t rowSets = size_t(y) * MP_MAX_GEOMETRYSETS;
+        g_addRowCount[y] = listCoveringSets(params->geometry_addidx, params->geometry_addam, y, g_addRowSets + rowSets);
+        g_subRowCount[y] = listCoveringSets(params->geometry_subidx, params->geometry_subam, y, g_subRowSets + rowSets);
     }
 }
 

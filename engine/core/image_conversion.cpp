@@ -218,18 +218,7 @@ void MP_MT_FreeImageRGBFToRGB16(int w, int h, FIBITMAP *bitmap, int pitch, uint1
     std::fill(std::begin(job.bandMax), std::end(job.bandMax), 0.0f);
     TaskFuncParams task{};
     task.job = &job;
-    int start = 0;
-    for (int k = 1; k <= bands; ++k) {
-        const int end = MP_BandEnd(k, h, bands);
-        if (end > start) {
-            task.firstRow = start;
-            task.endRow = end;
-            task.sliceIndex = k - 1;
-            MP_MT_AddTask(floatRangeTask, &task);
-            start = end;
-        }
-    }
-    MP_MT_WaitForTasks();
+    MP_MT_RunRowBands(floatRangeTask, &task, h, bands);
     float mi = 1e8f, ma = 0.0f;
     for (int k = 0; k < bands; ++k) {
         mi = std::min(mi, job.bandMin[k]);

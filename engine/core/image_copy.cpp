@@ -126,48 +126,50 @@ uint32_t tintChannel(uint32_t value, int factor)
     return uint32_t(std::clamp((int(value) * factor) >> 8, 0, 255));
 }
 
+// A source-to-destination pass over a whole w x h image; nothing for a missing or empty one.
+void runFromSource(MP_TaskFunc worker, const uint16_t *src, uint16_t *dst, int w, int h, int bands)
+{
+    if (!src || !dst || w <= 0 || h <= 0)
+        return;
+    g_copyJob.width = w;
+    g_copyJob.height = h;
+    g_copyJob.src = src;
+    g_copyJob.dst = dst;
+    runBands(worker, h, bands);
+}
+
+// An in-place pass over `rows` rows of a w x h image; nothing for a missing or empty one.
+void runInPlace(MP_TaskFunc worker, uint16_t *image, int w, int h, int rows)
+{
+    if (!image || w <= 0 || h <= 0)
+        return;
+    g_copyJob.width = w;
+    g_copyJob.height = h;
+    g_copyJob.image = image;
+    runBands(worker, rows, MP_UI_GetThreadCount());
+}
+
 } // namespace
 
 void MP_MT_CopyRGB16(const uint16_t *src, uint16_t *dst, int w, int h)
 {
-    if (!src || !dst || w <= 0 || h <= 0)
-        return;
-    g_copyJob.width = w;
-    g_copyJob.height = h;
-    g_copyJob.src = src;
-    g_copyJob.dst = dst;
-    runBands(copyRowsTask, h, copyBandCount(int64_t(w) * h, MP_UI_GetThreadCount()));
+    runFromSource(copyRowsTask, src, dst, w, h, copyBandCount(int64_t(w) * h, MP_UI_GetThreadCount()));
 }
 
 void MP_MT_Mono16ToRGB16(const uint16_t *src, uint16_t *dst, int w, int h)
 {
-    if (!src || !dst || w <= 0 || h <= 0)
-        return;
-    g_copyJob.width = w;
-    g_copyJob.height = h;
-    g_copyJob.src = src;
-    g_copyJob.dst = dst;
-    runBands(monoRowsTask, h, MP_SmallImageBandCount(int64_t(w) * h, MP_UI_GetThreadCount()));
+    runFromSource(monoRowsTask, src, dst, w, h, MP_SmallImageBandCount(int64_t(w) * h, MP_UI_GetThreadCount()));
 }
 
 void MP_MT_FlipHorizontal(uint16_t *image, int w, int h)
 {
-    if (!image || w <= 0 || h <= 0)
-        return;
-    g_copyJob.width = w;
-    g_copyJob.height = h;
-    g_copyJob.image = image;
-    runBands(flipHorizontalTask, h, MP_UI_GetThreadCount());
+    runInPlace(flipHorizontalTask, image, w, h, h);
 }
 
 void MP_MT_FlipVertical(uint16_t *image, int w, int h)
 {
-    if (!image || w <= 0 || h <= 0)
-        return;
-    g_copyJob.width = w;
-    g_copyJob.height = h;
-    g_copyJob.image = image;
-    runBands(flipVerticalTask, h / 2, MP_UI_GetThreadCount());
+    // Each task swaps row y with its mirror, so only the top half is split.
+    runInPlace(flipVerticalTask, image, w, h, h / 2);
 }
 
 int MP_MT_AccumulateRGB16(int w, int h, uint32_t *sums, const uint16_t *src)

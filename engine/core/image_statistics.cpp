@@ -37,24 +37,12 @@ struct StatisticsJob : MP_JobBlock {
 
 StatisticsJob g_statisticsJob;
 
-// Queues one task per non-empty band with sliceIndex = band index, then waits.
+// One task per non-empty band; each writes its partial result to its band's slot.
 void runIndexedBands(MP_TaskFunc worker, int height, int bands)
 {
     TaskFuncParams task{};
     task.job = &g_statisticsJob;
-    task.sliceCount = bands;
-    int start = 0;
-    for (int k = 1; k <= bands; ++k) {
-        const int end = MP_BandEnd(k, height, bands);
-        if (end > start) {
-            task.firstRow = start;
-            task.endRow = end;
-            task.sliceIndex = k - 1;
-            MP_MT_AddTask(worker, &task);
-            start = end;
-        }
-    }
-    MP_MT_WaitForTasks();
+    MP_MT_RunRowBands(worker, &task, height, bands);
 }
 
 // Weighted luminance sum of rows [firstRow, endRow) without the 1/65535 factor.

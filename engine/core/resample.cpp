@@ -262,10 +262,9 @@ void runBands(MP_TaskFunc worker, const Region &g, const uint16_t *src, uint16_t
     MP_MT_RunRowBands(worker, &task, g.dstH, std::clamp(MP_UI_GetThreadCount(), 1, 64), true);
 }
 
-} // namespace
-
-int MP_ResampleRGB16(float dstWidth, float dstHeight, float dstStride, float srcWidth, float srcHeight, float x0,
-                     float y0, float x1, float y1, const uint16_t *src, uint16_t *dst)
+// Both RGB entries: the same region and method, on the calling thread or in bands.
+int resampleRGB16(float dstWidth, float dstHeight, float dstStride, float srcWidth, float srcHeight, float x0, float y0,
+                  float x1, float y1, const uint16_t *src, uint16_t *dst, bool threaded)
 {
     Region g;
     if (!makeRegion(dstWidth, dstHeight, dstStride, srcWidth, srcHeight, x0, y0, x1, y1, src, dst, g))
@@ -275,33 +274,33 @@ int MP_ResampleRGB16(float dstWidth, float dstHeight, float dstStride, float src
         copyRegion(g, src, dst);
         break;
     case Method::Bilinear:
-        bilinearRows<3>(g, src, dst, 0, g.dstH);
+        if (threaded)
+            runBands(&bilinearRGBTask, g, src, dst);
+        else
+            bilinearRows<3>(g, src, dst, 0, g.dstH);
         break;
     case Method::Area:
-        areaRows(g, src, dst, 0, g.dstH);
+        if (threaded)
+            runBands(&areaTask, g, src, dst);
+        else
+            areaRows(g, src, dst, 0, g.dstH);
         break;
     }
     return MP_SUCCESS;
 }
 
+} // namespace
+
+int MP_ResampleRGB16(float dstWidth, float dstHeight, float dstStride, float srcWidth, float srcHeight, float x0,
+                     float y0, float x1, float y1, const uint16_t *src, uint16_t *dst)
+{
+    return resampleRGB16(dstWidth, dstHeight, dstStride, srcWidth, srcHeight, x0, y0, x1, y1, src, dst, false);
+}
+
 int MP_MT_ResampleRGB16(float dstWidth, float dstHeight, float dstStride, float srcWidth, float srcHeight, float x0,
                         float y0, float x1, float y1, const uint16_t *src, uint16_t *dst)
 {
-    Region g;
-    if (!makeRegion(dstWidth, dstHeight, dstStride, srcWidth, srcHeight, x0, y0, x1, y1, src, dst, g))
-        return MP_SUCCESS;
-    switch (chooseMethod(g)) {
-    case Method::Copy:
-        copyRegion(g, src, dst);
-        break;
-    case Method::Bilinear:
-        runBands(&bilinearRGBTask, g, src, dst);
-        break;
-    case Method::Area:
-        runBands(&areaTask, g, src, dst);
-        break;
-    }
-    return MP_SUCCESS;
+    return resampleRGB16(dstWidth, dstHeight, dstStride, srcWidth, srcHeight, x0, y0, x1, y1, src, dst, true);
 }
 
 void MP_MT_ResampleMono16(float dstWidth, float dstHeight, float dstStride, float srcWidth, float srcHeight, float x0,

@@ -101,12 +101,14 @@ int MP_TableSliceEnd(int i, int n)
 
 void MP_MT_RunRowBands(MP_TaskFunc worker, TaskFuncParams *task, int height, int bands, bool queueEmpty)
 {
+    task->sliceCount = bands;
     int start = 0;
     for (int k = 1; k <= bands; ++k) {
         const int end = MP_BandEnd(k, height, bands);
         if (end > start || queueEmpty) {
             task->firstRow = start;
             task->endRow = std::max(start, end);
+            task->sliceIndex = k - 1;
             MP_MT_AddTask(worker, task);
         }
         start = std::max(start, end);

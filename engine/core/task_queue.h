@@ -79,7 +79,9 @@ int MP_MultiPassCount(int height, int threads);
 int MP_MultiPassBandEnd(int k, int j, int height, int bands, int passes);
 
 // Form 1 in full: split rows 0..height-1 of *task into bands, queue the non-empty ones
-// on list 0 (or on every band, empty included, when queueEmpty is true) and wait.
+// on list 0 (or on every band, empty included, when queueEmpty is true) and wait. Band k
+// carries sliceIndex k-1 and sliceCount bands, so workers can keep per-band results
+// (a skipped empty band leaves its slot untouched).
 void MP_MT_RunRowBands(MP_TaskFunc worker, TaskFuncParams *task, int height, int bands, bool queueEmpty = false);
 
 // Form 3 in full: the multi-pass split of the operators. Each pass queues the non-empty

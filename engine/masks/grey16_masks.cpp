@@ -34,24 +34,12 @@ MaskJob g_maskJob;
 // Lookup for the normaliser's second stage.
 int32_t g_normalizeTable[65536];
 
-// Queues the non-empty bands with sliceIndex = band index and waits.
+// One task per non-empty band; per-band results go to the band's slot.
 void runBands(MP_TaskFunc worker, int height, int bands)
 {
     TaskFuncParams task{};
     task.job = &g_maskJob;
-    task.sliceCount = bands;
-    int start = 0;
-    for (int k = 1; k <= bands; ++k) {
-        const int end = MP_BandEnd(k, height, bands);
-        if (end > start) {
-            task.firstRow = start;
-            task.endRow = end;
-            task.sliceIndex = k - 1;
-            MP_MT_AddTask(worker, &task);
-            start = end;
-        }
-    }
-    MP_MT_WaitForTasks();
+    MP_MT_RunRowBands(worker, &task, height, bands);
 }
 
 int bandsFor(int requested, int width, int height)

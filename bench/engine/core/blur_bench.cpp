@@ -1,9 +1,8 @@
 #include "core/blur.h"
-#include "core/engine_init.h"
 #include "core/params.h"
 #include "support/fixture.h"
+#include "support/operator_bench.h"
 
-#include <QThread>
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -17,15 +16,6 @@ namespace
 constexpr int W = qm_bench::kFixtureWidth;
 constexpr int H = qm_bench::kFixtureHeight;
 constexpr size_t kPixels = size_t(W) * H;
-
-void startEngine()
-{
-    static const bool started = [] {
-        MP_UI_Init("", QThread::idealThreadCount(), 1920, 1080);
-        return true;
-    }();
-    (void)started;
-}
 
 // The fixture's green channel as a plane.
 const std::vector<uint16_t> &greenPlane()
@@ -51,7 +41,7 @@ template <typename T> std::vector<T> planeAs(int offset)
 
 void setCounters(benchmark::State &state)
 {
-    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kPixels));
+    qm_bench::setFixturePixelsProcessed(state);
     state.counters["radius"] = double(state.range(0));
 }
 
@@ -65,7 +55,7 @@ MP_Params record(int radius)
 
 void BM_BlurRGB16BufferKernelSize(benchmark::State &state)
 {
-    startEngine();
+    qm_bench::startEngine();
     const auto &src = qm_bench::fixtureRGB16();
     std::vector<uint16_t> dst(src.size());
     for (auto _ : state)
@@ -75,7 +65,7 @@ void BM_BlurRGB16BufferKernelSize(benchmark::State &state)
 
 void BM_BlurRGB16BufferKernelSizeTmp(benchmark::State &state)
 {
-    startEngine();
+    qm_bench::startEngine();
     const auto &src = qm_bench::fixtureRGB16();
     std::vector<uint16_t> dst(src.size());
     std::vector<uint16_t> work(src.size());
@@ -86,7 +76,7 @@ void BM_BlurRGB16BufferKernelSizeTmp(benchmark::State &state)
 
 void BM_BlurRGB16Horizontal(benchmark::State &state)
 {
-    startEngine();
+    qm_bench::startEngine();
     const auto &src = qm_bench::fixtureRGB16();
     std::vector<uint16_t> dst(src.size());
     for (auto _ : state)
@@ -96,7 +86,7 @@ void BM_BlurRGB16Horizontal(benchmark::State &state)
 
 void BM_BlurRGB16Vertical(benchmark::State &state)
 {
-    startEngine();
+    qm_bench::startEngine();
     const auto &src = qm_bench::fixtureRGB16();
     std::vector<uint16_t> dst(src.size());
     for (auto _ : state)
@@ -106,7 +96,7 @@ void BM_BlurRGB16Vertical(benchmark::State &state)
 
 void BM_BlurRGB16RedBlue(benchmark::State &state)
 {
-    startEngine();
+    qm_bench::startEngine();
     auto image = qm_bench::fixtureCopy();
     for (auto _ : state)
         MP_MT_BlurRGB16RedBlue(int(state.range(0)), 1, W, H, image.data(), image.data(), 6, 6);
@@ -115,7 +105,7 @@ void BM_BlurRGB16RedBlue(benchmark::State &state)
 
 void BM_BoxFilterRGB16(benchmark::State &state)
 {
-    startEngine();
+    qm_bench::startEngine();
     const auto &src = qm_bench::fixtureRGB16();
     std::vector<uint16_t> dst(src.size());
     std::vector<uint16_t> work(src.size());
@@ -126,7 +116,7 @@ void BM_BoxFilterRGB16(benchmark::State &state)
 
 void BM_BlurShortBufferKernelSize(benchmark::State &state)
 {
-    startEngine();
+    qm_bench::startEngine();
     auto plane = planeAs<int16_t>(-32768);
     for (auto _ : state)
         MP_MT_BlurShortBufferKernelSize(int(state.range(0)), 1, W, H, plane.data(), plane.data(), 2, 2);
@@ -135,7 +125,7 @@ void BM_BlurShortBufferKernelSize(benchmark::State &state)
 
 void BM_BlurUnsignedShortBufferKernelSize(benchmark::State &state)
 {
-    startEngine();
+    qm_bench::startEngine();
     auto plane = greenPlane();
     for (auto _ : state)
         MP_MT_BlurUnsignedShortBufferKernelSize(int(state.range(0)), 1, W, H, plane.data(), plane.data(), 2, 2);
@@ -179,7 +169,7 @@ void BM_BlurFloatBuffer(benchmark::State &state)
 
 void BM_BlurFloatRGBBufferKernelSize(benchmark::State &state)
 {
-    startEngine();
+    qm_bench::startEngine();
     const auto &rgb = qm_bench::fixtureRGB16();
     std::vector<float> image(rgb.begin(), rgb.end());
     for (auto _ : state)

@@ -1,9 +1,8 @@
-#include "core/engine_init.h"
 #include "core/polar_transform.h"
 #include "core/resample.h"
 #include "support/fixture.h"
+#include "support/operator_bench.h"
 
-#include <QThread>
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -17,18 +16,9 @@ namespace
 constexpr int W = qm_bench::kFixtureWidth;
 constexpr int H = qm_bench::kFixtureHeight;
 
-void startEngine()
-{
-    static const bool started = [] {
-        MP_UI_Init("", QThread::idealThreadCount(), 1920, 1080);
-        return true;
-    }();
-    (void)started;
-}
-
 void BM_ResamplePreview(benchmark::State &state)
 {
-    startEngine();
+    qm_bench::startEngine();
     const bool threaded = state.range(0) != 0;
     const auto &src = qm_bench::fixtureRGB16();
     const int w = 1500, h = 1000;
@@ -47,7 +37,7 @@ BENCHMARK(BM_ResamplePreview)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Us
 
 void BM_ResampleBilinear(benchmark::State &state)
 {
-    startEngine();
+    qm_bench::startEngine();
     const auto &src = qm_bench::fixtureRGB16();
     const int w = 4000, h = 2667;
     std::vector<uint16_t> dst(size_t(w) * h * 3);
@@ -61,7 +51,7 @@ BENCHMARK(BM_ResampleBilinear)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_TransformPolar(benchmark::State &state)
 {
-    startEngine();
+    qm_bench::startEngine();
     const auto &src = qm_bench::fixtureRGB16();
     std::vector<uint16_t> dst(src.size());
     for (auto _ : state) {

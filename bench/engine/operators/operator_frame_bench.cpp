@@ -1,8 +1,7 @@
-#include "core/engine_init.h"
 #include "operators/operator_frame.h"
 #include "support/fixture.h"
+#include "support/operator_bench.h"
 
-#include <QThread>
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -12,20 +11,11 @@ namespace
 
 constexpr size_t kRowValues = size_t(qm_bench::kFixtureWidth) * 3;
 
-void startEngine()
-{
-    static const bool started = [] {
-        MP_UI_Init("", QThread::idealThreadCount(), 1920, 1080);
-        return true;
-    }();
-    (void)started;
-}
-
 // The cost of the frame itself: an operator whose rows only copy, run through the
 // multi-pass band split with its waits and progress reports.
 void BM_FrameCopyPass(benchmark::State &state)
 {
-    startEngine();
+    qm_bench::startEngine();
     const auto &src = qm_bench::fixtureRGB16();
     std::vector<uint16_t> dst(src.size());
     MP_Params params{};
@@ -62,7 +52,7 @@ BENCHMARK(BM_PlainMemcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
 // opacity: the per-pixel cost of the frame's float conversion and final mix.
 void BM_FrameMixedPass(benchmark::State &state)
 {
-    startEngine();
+    qm_bench::startEngine();
     const auto &src = qm_bench::fixtureRGB16();
     std::vector<uint16_t> dst(src.size());
     MP_Params params{};

@@ -5,19 +5,14 @@
 #include "opencl/kernel_program.h"
 #include "opencl/opencl_manager.h"
 
-#include "core/engine_init.h"
 #include "core/engine_state.h"
 #include "core/image_conversion.h"
 #include "core/params.h"
 #include "support/fixture.h"
+#include "support/operator_bench.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QThread>
-
-#include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 #include <cstring>
 #include <vector>
 
@@ -38,25 +33,13 @@ __kernel void MP_calcPixelBenchInvert(const uint sizex, const uint sizey, __glob
 OpenCLManager *device()
 {
     static OpenCLManager *manager = [] {
-        MP_UI_Init("", QThread::idealThreadCount(), 1920, 1080);
-        MP_UI_SetLogOutput(0);
+        qm_bench::startEngine();
         // The set-up diagnostics would drown the benchmark table.
-        std::fflush(stdout);
-        const int saved = dup(STDOUT_FILENO);
-        const int sink = open("/dev/null", O_WRONLY);
-        if (sink >= 0) {
-            dup2(sink, STDOUT_FILENO);
-            close(sink);
-        }
+        qm_bench::QuietStdout quiet;
         OpenCLManager *m = OpenCLManager::instance();
         const bool ready = m->loadLibrary() && m->setMaxMemAllocSize(MP_CALCMODE_OPENCL_CPU) == 0 &&
                            m->initWithSource(MP_CALCMODE_OPENCL_CPU,
                                              OpenCLKernelSource() + QString::fromLatin1(kBenchKernel)) == 0;
-        std::fflush(stdout);
-        if (saved >= 0) {
-            dup2(saved, STDOUT_FILENO);
-            close(saved);
-        }
         return ready ? m : nullptr;
     }();
     return manager;
@@ -75,11 +58,6 @@ MP_Params benchParams()
 constexpr int W = qm_bench::kFixtureWidth;
 constexpr int H = qm_bench::kFixtureHeight;
 
-void setProcessed(benchmark::State &state)
-{
-    state.SetItemsProcessed(state.iterations() * int64_t(W) * H);
-}
-
 // Image sent, kernel run, result read back: an operator between processor operators.
 void BM_DeviceRunWholeImage(benchmark::State &state)
 {
@@ -93,7 +71,7 @@ void BM_DeviceRunWholeImage(benchmark::State &state)
     for (auto _ : state)
         m->runKernel("MP_calcPixelBenchInvert", W, H, image.data(), image.data(), 6, 6, &params, -1, 0, 0, true,
                      true);
-    setProcessed(state);
+    qm_bench::setFixturePixelsProcessed(state);
 }
 BENCHMARK(BM_DeviceRunWholeImage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -112,7 +90,7 @@ void BM_DeviceRunChained(benchmark::State &state)
         m->runKernel("MP_calcPixelBenchInvert", W, H, image.data(), image.data(), 6, 6, &params, -1, 0, 0, false,
                      false);
     m->runKernel("MP_calcPixelBenchInvert", W, H, image.data(), image.data(), 6, 6, &params, -1, 0, 0, false, true);
-    setProcessed(state);
+    qm_bench::setFixturePixelsProcessed(state);
 }
 BENCHMARK(BM_DeviceRunChained)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -132,7 +110,7 @@ void BM_DeviceRunBanded(benchmark::State &state)
         m->runKernel("MP_calcPixelBenchInvert", W, H, image.data(), image.data(), 6, 6, &params, -1, 0, 0, true,
                      true);
     MP_UI_SetMaxMemAllocSize(MP_CALCMODE_OPENCL_CPU, limit);
-    setProcessed(state);
+    qm_bench::setFixturePixelsProcessed(state);
 }
 BENCHMARK(BM_DeviceRunBanded)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -144,7 +122,7 @@ void BM_HostCopy(benchmark::State &state)
     std::vector<uint16_t> destination(source.size());
     for (auto _ : state)
         MP_MT_CopyRGB16(source.data(), destination.data(), W, H);
-    setProcessed(state);
+    qm_bench::setFixturePixelsProcessed(state);
 }
 BENCHMARK(BM_HostCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
 

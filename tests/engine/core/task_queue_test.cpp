@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <vector>
 
@@ -71,6 +72,40 @@ TEST(TaskQueue, RowBandsCoverEveryRowOnce)
         EXPECT_EQ(MP_MT_PendingTasks(0), 0);
         for (int y = 0; y < height; ++y)
             ASSERT_EQ(hits[size_t(y)], 1) << "row " << y << " of " << height;
+    }
+}
+
+// Workers that keep one result per band find their slot through sliceIndex; a band the
+// split leaves empty is not queued, so its slot stays as the caller filled it.
+struct SliceJob : MP_JobBlock {
+    int endRowOfSlice[8];
+    int sliceCountSeen[8];
+};
+
+void recordSlice(TaskFuncParams task)
+{
+    auto *job = static_cast<SliceJob *>(task.job);
+    job->endRowOfSlice[task.sliceIndex] = task.endRow;
+    job->sliceCountSeen[task.sliceIndex] = task.sliceCount;
+}
+
+TEST(TaskQueue, RowBandsCarryTheirBandIndex)
+{
+    for (int height : {3, 1000}) {
+        SliceJob job;
+        std::fill(std::begin(job.endRowOfSlice), std::end(job.endRowOfSlice), -1);
+        std::fill(std::begin(job.sliceCountSeen), std::end(job.sliceCountSeen), -1);
+        TaskFuncParams task{};
+        task.job = &job;
+        MP_MT_RunRowBands(recordSlice, &task, height, 8);
+        int start = 0;
+        for (int k = 1; k <= 8; ++k) {
+            const int end = MP_BandEnd(k, height, 8);
+            const bool queued = end > start;
+            EXPECT_EQ(job.endRowOfSlice[k - 1], queued ? end : -1) << "band " << k << " of height " << height;
+            EXPECT_EQ(job.sliceCountSeen[k - 1], queued ? 8 : -1) << "band " << k << " of height " << height;
+            start = std::max(start, end);
+        }
     }
 }
 

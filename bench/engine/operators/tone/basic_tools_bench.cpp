@@ -1,21 +1,10 @@
-#include "core/engine_init.h"
 #include "core/params.h"
 #include "operators/tone/basic_tools.h"
-#include "support/fixture.h"
+#include "support/operator_bench.h"
 
-#include <QThread>
 #include <benchmark/benchmark.h>
 
 namespace {
-
-void startEngine()
-{
-    static const bool started = [] {
-        MP_UI_Init("", QThread::idealThreadCount(), 1920, 1080);
-        return true;
-    }();
-    (void)started;
-}
 
 MP_Params basicToolsParams(float opacity)
 {
@@ -38,15 +27,7 @@ MP_Params basicToolsParams(float opacity)
 // 100 measures the fast rows and 50 the mixing path.
 void BM_BasicTools(benchmark::State &state)
 {
-    startEngine();
-    std::vector<uint16_t> image = qm_bench::fixtureCopy();
-    for (auto _ : state) {
-        MP_Params params = basicToolsParams(float(state.range(0)));
-        MP_calcPixelBasicTools(qm_bench::kFixtureWidth, qm_bench::kFixtureHeight, image.data(), image.data(), 6, 6,
-                               &params);
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * qm_bench::kFixtureWidth * qm_bench::kFixtureHeight);
+    qm_bench::runOperator(state, MP_calcPixelBasicTools, basicToolsParams(float(state.range(0))));
 }
 BENCHMARK(BM_BasicTools)->Arg(100)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -1,36 +1,19 @@
-#include "core/engine_init.h"
 #include "core/params.h"
 #include "operators/tone/color_intensity.h"
-#include "support/fixture.h"
+#include "support/operator_bench.h"
 
-#include <QThread>
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <memory>
 
 namespace
 {
 
-void startEngine()
-{
-    static const bool started = [] {
-        MP_UI_Init("", QThread::idealThreadCount(), 1920, 1080);
-        return true;
-    }();
-    (void)started;
-}
-
-using Entry = int32_t (*)(int32_t, int32_t, uint16_t *, uint16_t *, int32_t, int32_t, MP_Params *);
-
 // In place on a copy of the fixture with a rising mask curve; arg 0 is the fast path,
 // arg 1 the mixing path (opacity 70 %).
-void runInPlace(benchmark::State &state, Entry entry, float strength)
+void runInPlace(benchmark::State &state, qm_bench::OperatorEntry entry, float strength)
 {
-    startEngine();
-    auto image = qm_bench::fixtureCopy();
     auto params = std::make_unique<MP_Params>();
-    std::memset(params.get(), 0, sizeof(MP_Params));
     params->lumr = 0.3f;
     params->lumg = 0.59f;
     params->lumb = 0.11f;
@@ -40,11 +23,7 @@ void runInPlace(benchmark::State &state, Entry entry, float strength)
         params->p[1][2 * i + 1] = 0.5f + 0.1f * float(i);
     }
     params->p[2][1] = state.range(0) == 0 ? 100.0f : 70.0f;
-    for (auto _ : state) {
-        entry(qm_bench::kFixtureWidth, qm_bench::kFixtureHeight, image.data(), image.data(), 6, 6, params.get());
-        benchmark::DoNotOptimize(image.data());
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * qm_bench::kFixtureWidth * qm_bench::kFixtureHeight);
+    qm_bench::runOperator(state, entry, *params);
 }
 
 void BM_ColorIntensity(benchmark::State &state)

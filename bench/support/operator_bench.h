@@ -1,0 +1,45 @@
+#pragma once
+// Set-up shared by the engine benchmarks: one engine start per process, the usual
+// "operator in place on a copy of the fixture" loop and the pixel counter.
+
+#include "core/params.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+namespace qm_bench {
+
+// Starts the engine once per process with the machine's thread count. Engine logging is
+// switched off so its timing lines stay out of the benchmark table.
+void startEngine();
+
+// The signature every per-pixel operator entry shares.
+using OperatorEntry = int32_t (*)(int32_t, int32_t, uint16_t *, uint16_t *, int32_t, int32_t, MP_Params *);
+
+enum class Target {
+    InPlace,             // source and destination are the same copy of the fixture, as the pipeline runs
+    SeparateDestination, // the fixture is read, a second buffer written
+};
+
+// Runs `entry` on the fixture once per iteration with a fresh copy of `params` (operators
+// may write into their record) and counts the fixture's pixels as items processed.
+void runOperator(benchmark::State &state, OperatorEntry entry, const MP_Params &params,
+                 Target target = Target::InPlace);
+
+// Items processed: the fixture's pixel count per iteration.
+void setFixturePixelsProcessed(benchmark::State &state);
+
+// Sends standard output to /dev/null while it lives, for set-up code that prints.
+class QuietStdout {
+public:
+    QuietStdout();
+    ~QuietStdout();
+    QuietStdout(const QuietStdout &) = delete;
+    QuietStdout &operator=(const QuietStdout &) = delete;
+
+private:
+    int m_saved = -1;
+};
+
+} // namespace qm_bench
