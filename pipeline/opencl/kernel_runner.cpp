@@ -261,17 +261,8 @@ int OpenCLManager::runWholeImageOnDevice(const char *kernelName, int mode, int w
         if (!checkErr(m_status, "clCreateKernel"))
             error = kErrorOpenCL;
     }
-    if (error == 0) {
-        const cl_uint sizeX = static_cast<cl_uint>(width);
-        const cl_uint sizeY = static_cast<cl_uint>(height);
-        cl_int status = m_cl.clSetKernelArg(kernel, 0, sizeof sizeX, &sizeX);
-        status |= m_cl.clSetKernelArg(kernel, 1, sizeof sizeY, &sizeY);
-        status |= m_cl.clSetKernelArg(kernel, 2, sizeof input, &input);
-        status |= m_cl.clSetKernelArg(kernel, 3, sizeof output, &output);
-        status |= m_cl.clSetKernelArg(kernel, 4, sizeof parameters, &parameters);
-        if (!checkErr(m_status = status, "clSetKernelArg"))
-            error = kErrorOpenCL;
-    }
+    if (error == 0 && !setKernelArguments(kernel, width, height, input, output, parameters))
+        error = kErrorOpenCL;
     if (error == 0 && enqueueKernelPacks(kernel, 0, width, height, MP_GetKernelPackSize(kernelName, params),
                                          set->queue, progressStep, progressOffset, progressScale) != 0)
         error = kErrorOpenCL;
@@ -360,17 +351,8 @@ int OpenCLManager::runBanded(const char *kernelName, int mode, int reach, int wi
             else
                 error = kErrorOpenCL;
         }
-        if (error == 0) {
-            const cl_uint sizeX = static_cast<cl_uint>(width);
-            const cl_uint sizeY = static_cast<cl_uint>(uploadedRows);
-            cl_int status = m_cl.clSetKernelArg(kernel, 0, sizeof sizeX, &sizeX);
-            status |= m_cl.clSetKernelArg(kernel, 1, sizeof sizeY, &sizeY);
-            status |= m_cl.clSetKernelArg(kernel, 2, sizeof input, &input);
-            status |= m_cl.clSetKernelArg(kernel, 3, sizeof output, &output);
-            status |= m_cl.clSetKernelArg(kernel, 4, sizeof parameters, &parameters);
-            if (!checkErr(m_status = status, "clSetKernelArg"))
-                error = kErrorOpenCL;
-        }
+        if (error == 0 && !setKernelArguments(kernel, width, uploadedRows, input, output, parameters))
+            error = kErrorOpenCL;
         if (error == 0 && enqueueKernelPacks(kernel, bufferRow, width, rows, pixelBudget, set->queue, -1, 0.0f,
                                              0.0f) != 0)
             error = kErrorOpenCL;
@@ -409,6 +391,19 @@ int OpenCLManager::runBanded(const char *kernelName, int mode, int reach, int wi
             checkErr(m_status = m_cl.clReleaseMemObject(buffer), "clReleaseMemObject");
     params->y_offset = 0;
     return error;
+}
+
+bool OpenCLManager::setKernelArguments(cl_kernel kernel, int width, int rows, cl_mem input, cl_mem output,
+                                       cl_mem parameters)
+{
+    const cl_uint sizeX = static_cast<cl_uint>(width);
+    const cl_uint sizeY = static_cast<cl_uint>(rows);
+    cl_int status = m_cl.clSetKernelArg(kernel, 0, sizeof sizeX, &sizeX);
+    status |= m_cl.clSetKernelArg(kernel, 1, sizeof sizeY, &sizeY);
+    status |= m_cl.clSetKernelArg(kernel, 2, sizeof input, &input);
+    status |= m_cl.clSetKernelArg(kernel, 3, sizeof output, &output);
+    status |= m_cl.clSetKernelArg(kernel, 4, sizeof parameters, &parameters);
+    return checkErr(m_status = status, "clSetKernelArg");
 }
 
 int OpenCLManager::enqueueKernelPacks(cl_kernel kernel, int firstRow, int width, int rows, int pixelBudget,

@@ -118,6 +118,9 @@ private:
     int runBanded(const char *kernelName, int mode, int reach, int width, int height, uint16_t *source,
                   uint16_t *destination, int sourceBytesPerPixel, int destinationBytesPerPixel, MP_Params *params,
                   int progressStep, float progressOffset, float progressScale);
+    // Sets the five arguments every operator kernel takes: width, rows, input, output and
+    // the parameter record. False (with the error printed) when any of them fails.
+    bool setKernelArguments(cl_kernel kernel, int width, int rows, cl_mem input, cl_mem output, cl_mem parameters);
     int enqueueKernelPacks(cl_kernel kernel, int firstRow, int width, int rows, int pixelBudget,
                            cl_command_queue queue, int progressStep, float progressOffset, float progressScale);
     int runOnProcessor(const char *kernelName, int width, int height, uint16_t *source, uint16_t *destination,
