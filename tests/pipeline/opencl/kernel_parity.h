@@ -1,0 +1,132 @@
+#pragma once
+// Shared fixture for the tests that hold an operator's device kernel against its
+// processor entry: both run on the same input with the same record, the device run
+// through OpenCLManager::runKernel on the machine's OpenCL processor device (the test
+// is skipped when there is none), the processor run through the dispatcher.
+//
+// Use:
+//   class MyKernel : public KernelParityTest {};
+//   TEST_F(MyKernel, DeviceMatchesTheProcessor) {
+//       auto params = KernelParityTest::blankParams();
+//       params->p[0][0] = 0.5f;
+//       const auto r = compare("MP_calcPixelMine", 48, 20, KernelParityTest::testImage(48, 20), *params);
+//       EXPECT_TRUE(r.ranOnDevice) << r.log;
+//       EXPECT_LE(r.maxDifference, 1);
+//   }
+
+#include "opencl/kernel_program.h"
+#include "opencl/opencl_manager.h"
+
+#include "core/dispatcher.h"
+#include "core/engine_init.h"
+#include "core/engine_state.h"
+#include "core/params.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct KernelParityResult {
+    bool ranOnDevice = false;  // a device run, not the processor fallback
+    int deviceResult = -1;     // runKernel's result
+    int processorResult = -1;  // the dispatcher's result
+    int maxDifference = 65536; // largest |device - processor| over every channel
+    size_t worstIndex = 0;     // where it was
+    std::string log;           // the runner's log of the device run
+    std::vector<uint16_t> onDevice, onProcessor;
+};
+
+class KernelParityTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        MP_UI_Init("", 4, 1920, 1080);
+        s_manager = OpenCLManager::instance();
+        testing::internal::CaptureStdout();
+        s_ready = s_manager->loadLibrary() && s_manager->setMaxMemAllocSize(MP_CALCMODE_OPENCL_CPU) == 0 &&
+                  MP_UI_GetMaxMemAllocSize(MP_CALCMODE_OPENCL_CPU) > 0.0 &&
+                  s_manager->initWithSource(MP_CALCMODE_OPENCL_CPU, OpenCLKernelSource()) == 0;
+        testing::internal::GetCapturedStdout();
+    }
+
+    static void TearDownTestSuite() { OpenCLManager::releaseInstance(); }
+
+    void SetUp() override
+    {
+        if (!s_ready)
+            GTEST_SKIP() << "no OpenCL processor device";
+        MP_UI_SetMaxMemAllocSize(MP_CALCMODE_OPENCL_GPU, 0.0);
+        MP_UI_SetCalcForceMode(MP_CALCMODE_NONE);
+        MP_UI_SetAbort(0);
+    }
+
+    // A zeroed record with the usual luminance weights and the image size filled in by
+    // compare().
+    static std::unique_ptr<MP_Params> blankParams()
+    {
+        auto params = std::make_unique<MP_Params>();
+        std::memset(params.get(), 0, sizeof(MP_Params));
+        params->lumr = 0.3f;
+        params->lumg = 0.59f;
+        params->lumb = 0.11f;
+        return params;
+    }
+
+    // Deterministic RGB16 test picture covering the whole value range, with smooth and
+    // rough parts, so that both neighbourhood and per-pixel kernels see varied input.
+    static std::vector<uint16_t> testImage(int width, int height)
+    {
+        std::vector<uint16_t> image(size_t(width) * height * 3);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                for (int c = 0; c < 3; ++c) {
+                    const size_t i = (size_t(y) * width + x) * 3 + c;
+                    const uint32_t smooth = uint32_t((x * 65535) / std::max(1, width - 1));
+                    const uint32_t rough = uint32_t((i * 7919u + (i / 3) * 104729u + 13u) % 65536u);
+                    image[i] = uint16_t(((y + c) % 3 == 0) ? smooth : rough);
+                }
+        return image;
+    }
+
+    // Runs `kernelName` on the device and through the dispatcher on copies of `source`,
+    // each with its own copy of `params` (kernels and entries may write into the record).
+    static KernelParityResult compare(const char *kernelName, int width, int height,
+                                      const std::vector<uint16_t> &source, const MP_Params &params)
+    {
+        KernelParityResult r;
+        auto deviceParams = std::make_unique<MP_Params>(params);
+        auto processorParams = std::make_unique<MP_Params>(params);
+        std::vector<uint16_t> deviceSource(source), processorSource(source);
+        r.onDevice.assign(source.size(), 0);
+        r.onProcessor.assign(source.size(), 0);
+
+        MP_UI_SetLogOutput(1);
+        testing::internal::CaptureStdout();
+        r.deviceResult = s_manager->runKernel(kernelName, width, height, deviceSource.data(), r.onDevice.data(), 6, 6,
+                                              deviceParams.get(), -1, 0.0f, 0.0f, true, true);
+        r.log = testing::internal::GetCapturedStdout();
+        MP_UI_SetLogOutput(0);
+        r.ranOnDevice = r.log.find("/OCL_CPU/") != std::string::npos && r.log.find("ERROR") == std::string::npos;
+
+        r.processorResult = MP_CalcPixelByName(kernelName, width, height, processorSource.data(),
+                                               r.onProcessor.data(), 6, 6, processorParams.get(), -1, 0.0f, 0.0f);
+        r.maxDifference = 0;
+        for (size_t i = 0; i < source.size(); ++i) {
+            const int d = std::abs(int(r.onDevice[i]) - int(r.onProcessor[i]));
+            if (d > r.maxDifference) {
+                r.maxDifference = d;
+                r.worstIndex = i;
+            }
+        }
+        return r;
+    }
+
+    static inline OpenCLManager *s_manager = nullptr;
+    static inline bool s_ready = false;
+};
