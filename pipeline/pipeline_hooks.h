@@ -30,6 +30,15 @@ public:
     virtual int currentItemData(const QString &key) const = 0;
     // A value the dock keeps beside its controls (the grain seeds); 0 when absent.
     virtual float storedValue(const QString &key) const = 0;
+    // Whether the loaded operator catalogues hold the kernel; presets with other kernels
+    // lose those operators. Without a catalogue every kernel counts as known.
+    virtual bool hasKernel(const QString & /*kernel*/) const { return true; }
+    // Fresh estimates of the optimisers (0..1), which the dock shows as estimate plus
+    // offset on the optimiser's slider. Never called in batch mode.
+    virtual void setDeNoiseEstimate(float /*estimate*/) {}
+    virtual void setGammaEstimate(float /*estimate*/) {}
+    virtual void setContrastEstimate(float /*estimate*/) {}
+    virtual void setSharpenEstimate(float /*estimate*/) {}
 
     // The dock's own queries. The defaults derive them from the controls above.
     virtual int getGreyColorSpace() const;

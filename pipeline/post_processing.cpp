@@ -271,9 +271,9 @@ void CPostProcessing::Process(int fullWidth, int fullHeight, bool thumbnail)
     // 8.
     host.applyLuminanceWeights();
 
-    // 9. The noise optimiser is not part of this build yet; its progress step still closes.
+    // 9. The noise optimiser; it closes progress step 12 whether it runs or not.
     if (full && !m_StructureActive)
-        host.setProgress(12, 1.0f);
+        ProcessDeNoiseOptimizer(fullWidth, fullHeight, thumbnail, image, w, h);
 
     // 10., 11.
     ProcessVirtualDetail(fullWidth, fullHeight, thumbnail, image, w, h);
@@ -369,9 +369,9 @@ void CPostProcessing::Process(int fullWidth, int fullHeight, bool thumbnail)
             printTiming(MP_GetElapsedMs(blendStart), "HSL-Blend");
     }
 
-    // 20. The second optimiser is not part of this build yet; its progress step closes.
+    // 20. Gamma, contrast, colour and sharpness optimisers; they close progress step 13.
     if (full && !m_StructureActive)
-        host.setProgress(13, 1.0f);
+        ProcessOptimizers(fullWidth, fullHeight, thumbnail, image, w, h);
 
     // 21., 22.
     if (MP_UI_GetFilmTypePrePost() != 0) {

@@ -9,6 +9,7 @@
 
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <cstdint>
@@ -68,6 +69,19 @@ public:
     // from 16 on.
     static QString GetParameterKey(int n);
 
+    // ---- Preset files
+    // Reads the file at the file path into the set (with the append flag: appends its
+    // operators and leaves the header alone). False when an operator was dropped or the
+    // file was refused; a refused file leaves the set as it was. `messages`, when given,
+    // receives what was dropped, repaired or why the file was refused.
+    bool LoadPreset(QStringList *messages = nullptr);
+    // Writes the set to its file path. With `userCopy` a preset that is not the user's own
+    // is written as one, dated now. False when the file could not be written whole.
+    bool SavePreset(bool userCopy);
+    bool SavePresetAs(const QString &path, bool userCopy);
+    // Appends the operators of another preset file (to combine two presets).
+    bool AppendPreset(const QString &path, QStringList *messages = nullptr);
+
     // ---- Flags
     bool m_bAppendFlag = false;
     bool m_bRecalcRequest = false;
@@ -95,6 +109,13 @@ public:
                            int toneType, float opacity, float saturation);
     void ProcessVirtualDetail(int fullWidth, int fullHeight, bool thumbnail, uint16_t *image, int width,
                               int height);
+
+    // Optimisers: estimate from the image, add the user's learned offset, run a few
+    // operators with fixed settings. Noise early in a run; gamma, contrast, colour and
+    // sharpness late, after the stack and the blends.
+    void ProcessDeNoiseOptimizer(int fullWidth, int fullHeight, bool thumbnail, uint16_t *image, int width,
+                                 int height);
+    void ProcessOptimizers(int fullWidth, int fullHeight, bool thumbnail, uint16_t *image, int width, int height);
 
     // ---- Result buffers
     static void PrepareResultBuffer(const uint16_t *source, QSize sourceSize, QSize boxSize, bool thumbnail);

@@ -15,6 +15,9 @@ public:
     virtual bool AlwaysShowInformation() const = 0;
     // The projects folder of the options; empty when none is set.
     virtual QString GetProjectFolder() const = 0;
+    // When a progress window appears: 0 never, 1 after 1/2 second, 2 after 1 second,
+    // 3 at once. Options that do not offer the choice count as 1.
+    virtual int ProgressDisplayChoice() const { return 1; }
 };
 
 // The registered options, null until the options exist. Without options nothing is

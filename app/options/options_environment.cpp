@@ -2,6 +2,7 @@
 
 #include "core/color_math.h"
 #include "core/engine_state.h"
+#include "foundation/program_state.h"
 
 #include <QFile>
 
@@ -77,13 +78,12 @@ double COptionsEnvironment::GetDriveSizeGB(const QString &path)
     return total;
 }
 
-// The interface language belongs to the program state; until that is wired in, no
-// locale is known and none is stored, so the language choice keeps its entry.
 QString COptionsEnvironment::GetCurrentLocale()
 {
-    return QString();
+    return CProgramState::Instance()->GetLocale();
 }
 
-void COptionsEnvironment::SetLocale(const QString &)
+void COptionsEnvironment::SetLocale(const QString &locale)
 {
+    CProgramState::Instance()->SetLocale(locale);
 }

@@ -185,6 +185,7 @@ public:
     QString GetExportSuffix() const { return m_Values.exportSuffix; }
     bool AlwaysShowSecurityQueries() const override { return m_Values.autoSafeBox; }
     bool AlwaysShowInformation() const override { return m_Values.autoInfoBox; }
+    int ProgressDisplayChoice() const override { return m_Values.progressBar; }
     // Most undo points kept; 0x7FFFFFF stands for any number.
     int GetUndoAmount() const;
     // Slots outside 0..11 change nothing.

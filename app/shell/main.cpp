@@ -2,8 +2,13 @@
 // starts Qt and the engine, shows an empty main window and runs the event loop, then
 // tears the engine down.
 
+#include "addons/texture_loading.h"
 #include "core/engine_init.h"
 #include "core/engine_state.h"
+#include "core/progress.h"
+#include "foundation/global_state.h"
+#include "foundation/program_state.h"
+#include "foundation/progress_service.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,6 +23,9 @@ int main(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("Vellamor"));
     QApplication::setApplicationName(QStringLiteral("Quillmere 7"));
 
+    CProgramState::Instance()->InitLanguage();
+    QCoreApplication::installTranslator(CProgramState::Instance()->Translator());
+
     const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
                                                           : QRect(0, 0, 1920, 1080);
     const QByteArray texturesPath =
@@ -25,6 +33,8 @@ int main(int argc, char **argv)
     MP_UI_Init(texturesPath.constData(), QThread::idealThreadCount(), screen.width(), screen.height());
     MP_UI_SetMaxMemAllocSize(MP_CALCMODE_CPU, 1073741824.0);
     MP_UI_SetCalcMode(MP_CALCMODE_CPU);
+    CTextureLoading::LoadColorSchemeTextures({QString::fromLocal8Bit(texturesPath)});
+    MP_SetProgressReporter(&HDRProgressThread::ReportEngineProgress);
 
     int result = 0;
     {
@@ -35,6 +45,9 @@ int main(int argc, char **argv)
         window.show();
         result = app.exec();
     }
+    MP_SetProgressReporter(nullptr);
     MP_UI_Exit();
+    CProgramState::Destroy();
+    CGlobalState::Release();
     return result;
 }

@@ -7,13 +7,22 @@
 #include "operators/tone/basic_tools.h"
 #include "operators/tone/bw_point.h"
 #include "operators/tone/channel_curves.h"
+#include "operators/tone/color_harmonic.h"
 #include "operators/tone/color_intensity.h"
 #include "operators/tone/color_mix.h"
 #include "operators/tone/exposure_value.h"
 #include "operators/tone/grey_conversion.h"
+#include "operators/tone/highlights.h"
+#include "operators/tone/hsv_adjust.h"
+#include "operators/tone/hue_sectors.h"
+#include "operators/tone/light_shadow.h"
 #include "operators/tone/local_white_balance.h"
+#include "operators/tone/luminance_contrast.h"
 #include "operators/tone/red_eyes.h"
+#include "operators/tone/shadow_light_balance.h"
 #include "operators/tone/synthetic_exposure.h"
+#include "operators/tone/vignette_center_light.h"
+#include "operators/tone/vignette_reduction.h"
 
 #include <cstring>
 
@@ -34,6 +43,9 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelMandelbrot", MP_calcPixelMandelbrot},
     {"MP_calcPixelBasicTools", MP_calcPixelBasicTools},
     {"MP_calcPixelbwpoint", MP_calcPixelbwpoint},
+    {"MP_calcPixelmanualbwpoint", MP_calcPixelmanualbwpoint},
+    {"MP_calcPixelautomaticbwpoint", MP_calcPixelautomaticbwpoint},
+    {"MP_calcPixelManualRGBpoint", MP_calcPixelManualRGBpoint},
     {"MP_calcPixelMaskRemove", maskRemove},
     {"MP_calcPixelSyntheticExposePicture", MP_calcPixelSyntheticExposePicture},
     {"MP_calcPixelReExposePicture", MP_calcPixelReExposePicture},
@@ -51,6 +63,21 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelColorTint", MP_calcPixelColorTint},
     {"MP_calcPixelRedEyes", MP_calcPixelRedEyes},
     {"MP_calcPixelLocalWhitebalance", MP_calcPixelLocalWhitebalance},
+    {"MP_calcPixelHighlightRecover", MP_calcPixelHighlightRecover},
+    {"MP_calcPixelHighlightProtect", MP_calcPixelHighlightProtect},
+    {"MP_calcPixelLightShadow", MP_calcPixelLightShadow},
+    {"MP_calcPixelColorLightShadow", MP_calcPixelColorLightShadow},
+    {"MP_calcPixelBalanceShadowLight", MP_calcPixelBalanceShadowLight},
+    {"MP_calcPixelBalanceRGBShadowLight", MP_calcPixelBalanceRGBShadowLight},
+    {"MP_calcPixelReduceVignette", MP_calcPixelReduceVignette},
+    {"MP_calcPixelColorHarmonic", MP_calcPixelColorHarmonic},
+    {"MP_calcPixelLuminanceContrast", MP_calcPixelLuminanceContrast},
+    {"MP_calcPixelHSL", MP_calcPixelHSL},
+    {"MP_calcPixelAdjustHSL", MP_calcPixelAdjustHSL},
+    {"MP_calcPixelHueShift", MP_calcPixelHueShift},
+    {"MP_calcPixelHueExpose", MP_calcPixelHueExpose},
+    {"MP_calcPixelVignette", MP_calcPixelVignette},
+    {"MP_calcPixelCenterLight", MP_calcPixelCenterLight},
 };
 
 } // namespace

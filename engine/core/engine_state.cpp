@@ -1,5 +1,7 @@
 #include "core/engine_state.h"
 
+#include "core/stencil_settings.h"
+
 #include "platform/system_info.h"
 
 #include <algorithm>
@@ -327,6 +329,22 @@ void MP_UI_SetFilmTypePrePost(int post) { g_filmTypePrePost = post; }
 int MP_UI_GetFilmTypePrePost() { return g_filmTypePrePost; }
 void MP_UI_SetStencilActive(int active) { g_stencilActive = active; }
 int MP_UI_GetStencilActive() { return g_stencilActive; }
+
+void MP_UI_SetStencilMatchQuality(int level)
+{
+    // Rings, inner and outer ring factor, sample density.
+    static constexpr MP_StencilSearchSettingsRecord kLevels[] = {
+        {3, 0.75f, 1.0f, 0.2f}, {5, 0.75f, 1.0f, 0.25f}, {7, 0.75f, 1.0f, 0.3f},
+        {9, 0.75f, 1.1f, 0.35f}, {11, 0.75f, 1.2f, 0.4f},
+    };
+    if (level < 0 || level == 100)
+        MP_StencilSearchSettings = kLevels[0];
+    else if (level <= 4)
+        MP_StencilSearchSettings = kLevels[level];
+    else if (level == 99)
+        MP_StencilSearchSettings = {2, 0.75f, 1.0f, 0.1f};
+}
+
 void MP_UI_SetSelectivePainterActive(int active) { g_selectivePainterActive = active; }
 int MP_UI_GetSelectivePainterActive() { return g_selectivePainterActive; }
 void MP_UI_SetPainterFlagA(int flag) { g_painterFlagA = flag; }

@@ -131,6 +131,10 @@ void MP_UI_SetFilmTypePrePost(int post);
 int MP_UI_GetFilmTypePrePost();
 void MP_UI_SetStencilActive(int active);
 int MP_UI_GetStencilActive();
+// Quality of the stencil source search (MP_StencilSearchSettings): levels 0 (also
+// below 0 and 100) to 4 use 3 to 11 rings, wider and denser ones; 99 the quickest
+// search with 2 rings. Other levels change nothing.
+void MP_UI_SetStencilMatchQuality(int level);
 void MP_UI_SetSelectivePainterActive(int active);
 int MP_UI_GetSelectivePainterActive();
 void MP_UI_SetPainterFlagA(int flag);

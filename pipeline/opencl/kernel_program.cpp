@@ -80,6 +80,14 @@ QString OpenCLKernelSource()
     return stream.readAll();
 }
 
+QString OpenCLKernelSourceWithEveryKernel()
+{
+    QString lifted;
+    for (const char *name : kDisabledKernels)
+        lifted += QStringLiteral("#undef CL_DISABLE_Pixel") + QLatin1String(name) + QStringLiteral("\n");
+    return lifted + OpenCLKernelSource();
+}
+
 QByteArray OpenCLProgramText(const QString &source)
 {
     // The code is plain ASCII; only comments could hold other characters.

@@ -19,6 +19,11 @@ QString OpenCLHostDefinitions();
 // The kernel source resource as text; empty when the resource is missing.
 QString OpenCLKernelSource();
 
+// The kernel source with the kernels the host definitions leave out put back in (each
+// guard lifted by an #undef in front): for tests and measurements that hold every kernel
+// of the source against its processor entry. The feature switches stay as they are.
+QString OpenCLKernelSourceWithEveryKernel();
+
 // Host definitions followed by the source, as the 8-bit text handed to the compiler.
 QByteArray OpenCLProgramText(const QString &source);
 

@@ -119,20 +119,10 @@ int OpenCLManager::runKernel(const char *kernelName, int width, int height, uint
         return 0;
     }
 
-    prepareDerivedFields(name.c_str(), params);
-    params->panoramamode = MP_UI_GetPanoramaMode();
-    params->tmedgeprotectexp = MP_UI_GetTMEdgeProtectExp();
-    params->tmedgeprotectmul = MP_UI_GetTMEdgeProtectMul();
-    params->width = width;
-    params->height = height;
-    params->y_offset = 0;
-
+    const int R = completeRecord(name.c_str(), width, height, params);
     const int reach = std::max(1, MP_GetKernelRadius(name.c_str(), params));
     const double bytesPerPixel = static_cast<double>(sourceBytesPerPixel) + destinationBytesPerPixel;
     selectMode(name.c_str(), width, height, 2.0 * (reach + 250) * bytesPerPixel * width);
-    setRunValues(name.c_str(), params);
-    const int R = scaledReach(reach, params);
-    calcKernelLx(R, params);
 
     const char *method = "komplett";
     int result = 0;
@@ -166,6 +156,54 @@ int OpenCLManager::runKernel(const char *kernelName, int width, int height, uint
     if (MP_UI_GetLogOutput()) {
         std::printf("%11.4f ms %s/%s/%s(%d,%d),Err:%d\n", MP_GetElapsedMs(start), name.c_str(),
                     modeText(MP_UI_GetCalcMode()), method, R, kBandRows, result);
+        std::fflush(stdout);
+    }
+    return result;
+}
+
+int OpenCLManager::completeRecord(const char *kernelName, int width, int height, MP_Params *params)
+{
+    params->videoposinseconds = MP_UI_GetVideoPosInSeconds();
+    params->videodurationinseconds = MP_UI_GetVideoDuration();
+    prepareDerivedFields(kernelName, params);
+    params->panoramamode = MP_UI_GetPanoramaMode();
+    params->tmedgeprotectexp = MP_UI_GetTMEdgeProtectExp();
+    params->tmedgeprotectmul = MP_UI_GetTMEdgeProtectMul();
+    params->width = width;
+    params->height = height;
+    params->y_offset = 0;
+    setRunValues(kernelName, params);
+    const int R = scaledReach(std::max(1, MP_GetKernelRadius(kernelName, params)), params);
+    calcKernelLx(R, params);
+    return R;
+}
+
+int OpenCLManager::runKernelOnDevice(const char *kernelName, int mode, bool banded, int width, int height,
+                                     uint16_t *source, uint16_t *destination, int sourceBytesPerPixel,
+                                     int destinationBytesPerPixel, MP_Params *params, bool upload, bool readBack)
+{
+    if (params == nullptr || kernelName == nullptr || source == nullptr || destination == nullptr || width <= 0 ||
+        height <= 0 || sourceBytesPerPixel <= 0 || destinationBytesPerPixel <= 0)
+        return MP_ZEROPOINTER;
+    if (!isDeviceMode(mode))
+        return kErrorOpenCL;
+    const double start = MP_GetTimeStamp();
+    const std::string name = std::string(kernelName).substr(0, 255);
+    const int R = completeRecord(name.c_str(), width, height, params);
+    // Bands work on the host image, and a sent image replaces what a chain kept.
+    if (banded || upload)
+        settleKeptImage(upload, width, height, sourceBytesPerPixel, source);
+    MP_UI_SetCalcMode(mode);
+    const int result =
+        banded ? runBanded(name.c_str(), mode, R, width, height, source, destination, sourceBytesPerPixel,
+                           destinationBytesPerPixel, params, -1, 0.0f, 0.0f)
+               : runWholeImageOnDevice(name.c_str(), mode, width, height, source, destination, sourceBytesPerPixel,
+                                       destinationBytesPerPixel, params, -1, 0.0f, 0.0f, upload, readBack);
+    if (result != 0)
+        settleKeptImage(upload, width, height, sourceBytesPerPixel, source);
+    if (MP_UI_GetLogOutput()) {
+        std::printf("%11.4f ms %s/%s/%s(%d,%d),Err:%d\n", MP_GetElapsedMs(start), name.c_str(), modeText(mode),
+                    banded ? "zerlegt" : "komplett", R, kBandRows, result);
         std::fflush(stdout);
     }
     return result;

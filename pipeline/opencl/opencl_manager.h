@@ -65,6 +65,23 @@ public:
                   int sourceBytesPerPixel, int destinationBytesPerPixel, MP_Params *params, int progressStep,
                   float progressOffset, float progressScale, bool upload, bool readBack);
 
+    // Runs the kernel on the device of `mode` (2 or 3) and nowhere else, whatever the
+    // processor-only rule, the activity query and the memory limits say: as one whole image
+    // (with runKernel's upload and read-back flags), or in bands of 500 rows overlapping by
+    // the kernel's reach when `banded` is set. The record is completed as runKernel
+    // completes it. Returns 0, or the failing step's code (-1 device memory, -6 OpenCL,
+    // -2 no buffers); nothing falls back to the processor. For the tests and measurements
+    // that hold a kernel against its processor entry.
+    int runKernelOnDevice(const char *kernelName, int mode, bool banded, int width, int height, uint16_t *source,
+                          uint16_t *destination, int sourceBytesPerPixel, int destinationBytesPerPixel,
+                          MP_Params *params, bool upload = true, bool readBack = true);
+
+    // Completes an operator's record with the run-time values every run sets (video
+    // position, geometry sets in force, curve coefficients, panorama and edge protection,
+    // image size, y_offset 0, unit and loop-step multipliers, row widths) and returns the
+    // scaled reach R the row widths were made for.
+    static int completeRecord(const char *kernelName, int width, int height, MP_Params *params);
+
     // Kernel choice file; see kernel_choice_file.cpp.
     bool readKernelSwitches();
     void writeKernelSwitches();

@@ -9,8 +9,9 @@
 // A work item is one pixel: x = get_global_id(0), y = get_global_id(1) (launch offsets
 // included). It writes the three channels of pixel (x, y) at (y * sizex + x) * 3 + c of
 // dest and reads only rows 0 .. sizey - 1 of source. When the host runs an image in
-// bands, params->y_offset is the image row of buffer row 0; only the geometry masks need
-// it, to place a band inside the whole image.
+// bands, params->y_offset is the image row of buffer row 0: the geometry masks need it to
+// place a band inside the whole image, and neighbourhood kernels to clip at the image's
+// top and bottom rather than at the band's.
 //
 // The host puts its definitions in front of this text before the build: the feature
 // switches FEATURE_FILTERLIST_... (every layer-blend mode and the geometry masks) and a
@@ -49,6 +50,10 @@
 
 // 1 / 65535 in single precision: a 16-bit channel v stands for v * MP_K.
 #define MP_K 1.5259022e-5f
+
+// Results are compared bit for bit with the processor operators, which round after every
+// operation: no fused multiply-adds.
+#pragma OPENCL FP_CONTRACT OFF
 
 // The parameter record, byte for byte the host's record (13776 bytes there; this view
 // ends at 13772, before the host's depth-map pointer, which no kernel reads).
@@ -92,6 +97,18 @@ typedef struct Params {
 } Params;
 
 // ---- Pixel access
+inline float MP_clamp01f(float x)
+{
+    // NaN ends at 0, as on the processor, rather than travelling into a 16-bit store.
+    return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
+}
+
+inline float3 MP_clamp01(float3 c)
+{
+    return (float3)(MP_clamp01f(c.x), MP_clamp01f(c.y), MP_clamp01f(c.z));
+}
+
+
 
 inline float3 MP_loadPixel(__global const ushort *image, uint sizex, int x, int y)
 {
@@ -104,7 +121,7 @@ inline float3 MP_loadPixel(__global const ushort *image, uint sizex, int x, int 
 inline void MP_storePixel(__global ushort *image, uint sizex, int x, int y, float3 colour)
 {
     const size_t i = ((size_t)y * sizex + (size_t)x) * 3;
-    const float3 c = clamp(colour, 0.0f, 1.0f);
+    const float3 c = MP_clamp01(colour);
     image[i] = (ushort)(int)(c.x * 65535.0f);
     image[i + 1] = (ushort)(int)(c.y * 65535.0f);
     image[i + 2] = (ushort)(int)(c.z * 65535.0f);
@@ -145,10 +162,480 @@ inline int MP_calcLoopstep(int loopstep, int reach, STRUCTTYPE const Params *par
     return loopstep + reach / divisor;
 }
 
+// ---- Colour models (the processor's forms, branch for branch, so that hues agree)
+
+inline float3 MP_RGBtoHSV(float3 c)
+{
+    float r = c.x, g = c.y, b = c.z;
+    float k = 0.0f;
+    if (g < b) {
+        const float t = g;
+        g = b;
+        b = t;
+        k = -1.0f;
+    }
+    if (r < g) {
+        const float t = r;
+        r = g;
+        g = t;
+        k = -0.33333334f - k;
+    }
+    const float chroma = r - (g < b ? g : b);
+    return (float3)(fabs(k + (g - b) / (6.0f * chroma + 1e-20f)), chroma / (r + 1e-20f), r);
+}
+
+inline float3 MP_HSVtoRGB(float h, float s, float v)
+{
+    if (s == 0.0f)
+        return (float3)(v);
+    const float h6 = h * 6.0f;
+    const float i = floor(h6);
+    const float f = h6 - i;
+    const float p = v * (1.0f - s);
+    const float q = v * (1.0f - s * f);
+    const float t = v * (1.0f - s * (1.0f - f));
+    int sector = 0;
+    if (i >= 0.0f && i < 6.0f) {
+        sector = (int)i;
+    } else {
+        // Hues outside 0..1 wrap around.
+        float wrapped = fmod(i, 6.0f);
+        if (wrapped < 0.0f)
+            wrapped += 6.0f;
+        if (wrapped >= 0.0f && wrapped < 6.0f)
+            sector = (int)wrapped;
+    }
+    switch (sector) {
+    case 0: return (float3)(v, t, p);
+    case 1: return (float3)(q, v, p);
+    case 2: return (float3)(p, v, t);
+    case 3: return (float3)(p, q, v);
+    case 4: return (float3)(t, p, v);
+    default: return (float3)(v, p, q);
+    }
+}
+
+inline float3 MP_RGBtoHSL(float3 c)
+{
+    const float r = c.x, g = c.y, b = c.z;
+    const float mi = fmin(r, fmin(g, b));
+    const float ma = fmax(r, fmax(g, b));
+    const float l = (ma + mi) * 0.5f;
+    if (ma == mi)
+        return (float3)(0.0f, 0.0f, l);
+    const float d = ma - mi;
+    const float s = l > 0.5f ? d / (2.0f - ma - mi) : d / (ma + mi);
+    float hue;
+    if (r == ma)
+        hue = (g - b) / d + (g < b ? 6.0f : 0.0f);
+    else if (g == ma)
+        hue = (b - r) / d + 2.0f;
+    else
+        hue = (r - g) / d + 4.0f;
+    return (float3)(hue / 6.0f, s, l);
+}
+
+inline float MP_hue2rgb(float p, float q, float t)
+{
+    if (t < 0.0f)
+        t += 1.0f;
+    if (t > 1.0f)
+        t -= 1.0f;
+    if (t < 1.0f / 6.0f)
+        return p + (q - p) * 6.0f * t;
+    if (t < 1.0f / 2.0f)
+        return q;
+    if (t < 2.0f / 3.0f)
+        return p + (q - p) * (2.0f / 3.0f - t) * 6.0f;
+    return p;
+}
+
+inline float3 MP_HSLtoRGB(float h, float s, float l)
+{
+    if (s == 0.0f)
+        return (float3)(l);
+    const float q = l < 0.5f ? l * (1.0f + s) : l + s - l * s;
+    const float p = 2.0f * l - q;
+    return (float3)(MP_hue2rgb(p, q, h + 1.0f / 3.0f), MP_hue2rgb(p, q, h), MP_hue2rgb(p, q, h - 1.0f / 3.0f));
+}
+
+// ---- Layer blend modes. Mode numbers are stored in presets and mean the same in every
+// operator; a number without a meaning (or whose group is switched off) leaves the
+// processed colour as it is. o is the source colour, e the processed one.
+
+// Mean of a triple as the blend modes take it (0.333, not a third).
+inline float MP_layerMean(float3 c)
+{
+    return (c.x + c.y + c.z) * 0.333f;
+}
+
+inline float MP_layerSigma(float d, float k)
+{
+    return 1.0f / (1.0f + exp(-fabs(d) * k));
+}
+
+inline float3 MP_layerMixBy(float3 o, float3 e, float w)
+{
+    const float keep = 1.0f - w;
+    return e * w + o * keep;
+}
+
+inline float MP_vividLight(float o, float e)
+{
+    return o <= 0.5f ? 1.0f - (1.0f - e) / (2.0f * o + MP_EPSILON) : e / (2.0f * (1.0f - o) + MP_EPSILON);
+}
+
+inline float MP_limitDifference(float o, float e)
+{
+    return o + (e - o) * MP_layerSigma(e - o, 1.0f);
+}
+
+// The modes that treat each channel on its own.
+inline float MP_layerChannel(float a, float b, int mode)
+{
+    switch (mode) {
+#ifdef FEATURE_FILTERLIST_LAYEREFFECT
+    case 1: return a >= b ? a : b;
+    case 2: return a <= b ? a : b;
+    case 3: return a * b;
+    case 4: return (a + b) * 0.5f;
+    case 5: return sqrt((a + b) * (a * b) * 0.5f);
+    case 6: return (b - a) * 2.0f + a;
+    case 7: return fabs(b - a);
+    case 8: return 1.0f - fabs(1.0f - b - a);
+    case 9: return 1.0f - (1.0f - a) * (1.0f - b);
+    case 10: return a + b - 2.0f * a * b;
+    case 11: return a < b ? a * a / (b + MP_EPSILON) : b * b / (a + MP_EPSILON);
+    case 12:
+        b = b > 0.0f ? b : 0.0f;
+        return a <= 0.5f ? b + (b - b * b) * (2.0f * a - 1.0f) : b + (sqrt(b) - b) * (2.0f * a - 1.0f);
+    case 13: return a <= 0.5f ? 2.0f * a * b : 1.0f - 2.0f * (1.0f - a) * (1.0f - b);
+#endif
+#ifdef FEATURE_FILTERLIST_LAYEREFFECT_EXT
+    case 14: return b / (1.0f - a + MP_EPSILON);
+    case 15: return 1.0f - (1.0f - b) / (a + MP_EPSILON);
+    case 16: return a + b;
+    case 17: return a + b - 1.0f;
+    case 18: return 2.0f * a + b - 1.0f;
+    case 19: return MP_vividLight(a, b);
+    case 20:
+        if (b < 2.0f * a - 1.0f)
+            return 2.0f * a - 1.0f;
+        if (b > 2.0f * a)
+            return 2.0f * a;
+        return b;
+    case 21: return MP_vividLight(a, b) < 0.5f ? 0.0f : 1.0f;
+    case 22: return b * b / (1.0f - a + MP_EPSILON);
+    case 23: {
+        const float rest = 1.0f - b;
+        return a * a / ((rest > 0.0f ? rest : 0.0f) + MP_EPSILON);
+    }
+    case 24: return (a <= b ? a : b) - (a >= b ? a : b) + 1.0f;
+    case 25: return b / (a + MP_EPSILON);
+    case 26: return sqrt(b * b * b + a * a * a);
+    case 27: return sqrt((b * b + a * a) * 0.5f);
+    case 31: return (1.0f - b) * b + a;
+#endif
+#ifdef FEATURE_FILTERLIST_LAYEREFFECT_EXT4
+    case 45: {
+        const float sum = a + b;
+        return sum <= 1.0f ? sum : 1.0f;
+    }
+    case 47: {
+        const float sum = b + fabs(b - a);
+        return sum <= 1.0f ? sum : 1.0f;
+    }
+    case 72: return MP_limitDifference(a, b);
+#endif
+    default: return b;
+    }
+}
+
+// The processed colour e after layer mode `mode` against the source o, without opacity
+// and without clamping (some modes reach far outside 0..1).
+inline float3 MP_calcLayerMethodOpacity(float3 o, float3 e, int mode)
+{
+    switch (mode) {
+#ifdef FEATURE_FILTERLIST_LAYEREFFECT_EXT
+    case 28: {
+        const float m = MP_layerMean(e);
+        return e - ((float3)(m) - o) * 0.5f;
+    }
+    case 29: {
+        const float m = MP_layerMean(e);
+        return e + ((float3)(m) - o) * 0.5f;
+    }
+    case 30:
+        // One decision per pixel from the processed colour's brightness.
+        if ((e.x + e.y + e.z) * 0.33333f < 0.5f)
+            return 2.0f * o * e;
+        return 1.0f - 2.0f * (1.0f - o) * (1.0f - e);
+#endif
+#ifdef FEATURE_FILTERLIST_LAYEREFFECT_EXT2
+    case 32: return MP_layerMixBy(o, e, 1.0f - MP_layerMean(o));
+    case 33: return MP_layerMixBy(o, e, 1.0f - fabs(0.5f - MP_layerMean(o)) * 2.0f);
+    case 34: return MP_layerMixBy(o, e, MP_layerMean(o));
+    case 35:
+    case 36: {
+        // How far the source is from grey.
+        const float m = MP_layerMean(o);
+        const float d = (fabs(m - o.y) + fabs(m - o.x) + fabs(m - o.z)) * 0.333f;
+        if (mode == 36)
+            return MP_layerMixBy(o, e, sqrt(sqrt(d)));
+        const float near = 1.0f - d;
+        const float near2 = near * near;
+        return MP_layerMixBy(o, e, near2 * near2);
+    }
+    case 43: {
+        const float dark = 1.0f - MP_layerMean(o);
+        return MP_layerMixBy(o, e, dark * dark);
+    }
+    case 44: {
+        const float m = MP_layerMean(o);
+        return MP_layerMixBy(o, e, m * m);
+    }
+    case 82: return MP_layerMixBy(o, e, sqrt(1.0f - MP_layerMean(o)));
+    case 83: return MP_layerMixBy(o, e, sqrt(MP_layerMean(o)));
+#endif
+#ifdef FEATURE_FILTERLIST_LAYEREFFECT_EXT3
+    case 37: return (float3)(e.x, o.y, o.z);
+    case 38: return (float3)(o.x, e.y, o.z);
+    case 39: return (float3)(o.x, o.y, e.z);
+    case 40: return (float3)(o.x, e.y, e.z);
+    case 41: return (float3)(e.x, o.y, e.z);
+    case 42: return (float3)(e.x, e.y, o.z);
+#endif
+#ifdef FEATURE_FILTERLIST_LAYEREFFECT_EXT4
+    case 46: {
+        const float room = 1.0f - MP_layerMean(o);
+        const float3 sum = e * room + o;
+        return (float3)(sum.x <= 1.0f ? sum.x : 1.0f, sum.y <= 1.0f ? sum.y : 1.0f, sum.z <= 1.0f ? sum.z : 1.0f);
+    }
+    case 73: return (float3)(MP_limitDifference(o.x, e.x), e.y, e.z);
+    case 74: return (float3)(e.x, MP_limitDifference(o.y, e.y), e.z);
+    case 75: return (float3)(e.x, e.y, MP_limitDifference(o.z, e.z));
+#endif
+#ifdef FEATURE_FILTERLIST_LAYEREFFECT_EXT_HSV
+    case 50: case 51: case 52: case 53: case 54: case 55: case 56: case 57: case 58: {
+        const float3 so = MP_RGBtoHSV(o);
+        const float3 se = MP_RGBtoHSV(e);
+        switch (mode) {
+        case 50: return MP_HSVtoRGB(se.x, so.y, so.z);
+        case 51: return MP_HSVtoRGB(so.x, se.y, so.z);
+        case 52: return MP_HSVtoRGB(se.x, se.y, so.z);
+        case 53: return MP_HSVtoRGB(so.x, so.y, se.z);
+        case 54: return MP_HSVtoRGB(so.x, sqrt(so.y * se.y), sqrt(so.z * se.z));
+        case 55: return MP_HSVtoRGB(so.x, so.y, so.z <= se.z ? so.z : se.z);
+        case 56: return MP_HSVtoRGB(so.x, so.y, so.z >= se.z ? so.z : se.z);
+        case 57: return MP_HSVtoRGB(so.x, so.y <= se.y ? so.y : se.y, so.z);
+        default: return MP_HSVtoRGB(so.x, so.y >= se.y ? so.y : se.y, so.z);
+        }
+    }
+    case 69: {
+        const float3 so = MP_RGBtoHSV(o);
+        const float3 se = MP_RGBtoHSV(e);
+        const float dv = se.z - so.z;
+        return MP_HSVtoRGB(se.x, se.y, so.z + dv * MP_layerSigma(dv, 0.5f));
+    }
+    case 70: {
+        const float3 so = MP_RGBtoHSV(o);
+        const float3 se = MP_RGBtoHSV(e);
+        const float ds = se.y - so.y;
+        return MP_HSVtoRGB(se.x, so.y + ds * MP_layerSigma(ds, 1.0f), se.z);
+    }
+    case 71: {
+        // Near-neutral and extreme tones of the source stay, saturated mid tones change.
+        const float3 so = MP_RGBtoHSV(o);
+        return MP_layerMixBy(o, e, sqrt((1.0f - fabs(0.5f - so.z) * 2.0f) * so.y));
+    }
+    case 76: case 77: case 78: case 79: case 80: case 81: {
+        const float3 so = MP_RGBtoHSV(o);
+        const float h = so.x;
+        // Band weight of the source hue: 0 at the band's centre, 1 outside the band.
+        float band = 1.0f;
+        if (mode <= 77) {
+            if (h >= 0.9444444f)
+                band = 1.0f - (h + 0.055555556f - 1.0f) / 0.055555556f;
+            else if (h < 0.22222222f)
+                band = h / 0.22222222f;
+        } else if (mode <= 79) {
+            if (h >= 0.3888889f && h < 0.7222222f)
+                band = h >= 0.6388889f ? (h - 0.6388889f) / 0.083333336f : 1.0f - (h - 0.3888889f) * 4.0f;
+        } else {
+            if (h >= 0.1388889f && h < 0.41666666f)
+                band = h >= 0.25f ? (h - 0.25f) / 0.16666667f : 1.0f - (h - 0.1388889f) / 0.11111111f;
+        }
+        const float inBand = sqrt(1.0f - band) * sqrt(so.y);
+        // Even numbers protect the band, odd numbers act only inside it.
+        return MP_layerMixBy(o, e, (mode % 2 == 0) ? 1.0f - inBand : inBand);
+    }
+#endif
+#ifdef FEATURE_FILTERLIST_LAYEREFFECT_EXT_HSL
+    case 60: case 61: case 62: case 63: case 64: case 65: case 66: case 67: case 68: {
+        const float3 so = MP_RGBtoHSL(o);
+        const float3 se = MP_RGBtoHSL(e);
+        switch (mode) {
+        case 60: return MP_HSLtoRGB(se.x, so.y, so.z);
+        case 61: return MP_HSLtoRGB(so.x, se.y, so.z);
+        case 62: return MP_HSLtoRGB(se.x, se.y, so.z);
+        case 63: return MP_HSLtoRGB(so.x, so.y, se.z);
+        case 64: return MP_HSLtoRGB(so.x, sqrt(so.y * se.y), sqrt(so.z * se.z));
+        case 65: return MP_HSLtoRGB(so.x, so.y, so.z <= se.z ? so.z : se.z);
+        case 66: return MP_HSLtoRGB(so.x, so.y, so.z >= se.z ? so.z : se.z);
+        case 67: return MP_HSLtoRGB(so.x, so.y <= se.y ? so.y : se.y, so.z);
+        default: return MP_HSLtoRGB(so.x, so.y >= se.y ? so.y : se.y, so.z);
+        }
+    }
+#endif
+    default:
+        return (float3)(MP_layerChannel(o.x, e.x, mode), MP_layerChannel(o.y, e.y, mode),
+                        MP_layerChannel(o.z, e.z, mode));
+    }
+}
+
+// Layer mode, then opacity (not clamped, so a negative opacity extrapolates), then each
+// channel clamped to 0..1.
+inline float3 MP_calcLayerBlend(float3 o, float3 e, int mode, float opacity)
+{
+    if (mode > 0)
+        e = MP_calcLayerMethodOpacity(o, e, mode);
+    if (opacity < 1.0f) {
+        const float keep = 1.0f - opacity;
+        e = keep * o + opacity * e;
+    }
+    return MP_clamp01(e);
+}
+
+// ---- Geometry masks. The processor prepares an operator's geometry row once per run
+// into tables; a work item cannot share such tables, so it derives what it needs from
+// the row as stored, set by set, with the same single-precision steps.
+
+#ifdef FEATURE_FILTERLIST_GEOMETRY
+#define MP_GEOMETRY_TERM_ONE 268435456
+#define MP_GEOMETRY_TERM_LIMIT (MP_GEOMETRY_TERM_ONE - 1)
+#define MP_GEOMETRY_TERM_OUTSIDE (2 * MP_GEOMETRY_TERM_ONE)
+
+// Distance term of a normalised distance d: d^t in 2^28 fixed point; beyond the shape
+// (or not a number) it lies outside.
+inline int MP_geometryTerm(float d, float t)
+{
+    if (!(d <= 1.0f))
+        return MP_GEOMETRY_TERM_OUTSIDE;
+    const float f = pow(d, t);
+    if (!(f >= 0.0f && f <= 2.0f))
+        return MP_GEOMETRY_TERM_OUTSIDE;
+    return (int)(f * (float)MP_GEOMETRY_TERM_ONE);
+}
+
+// Geometry opacity 0..1 of image pixel (x, y) under the sets of parameter row `row`:
+// the largest falloff of the additive sets covering it (everywhere 1 when there are no
+// additive sets) less the largest falloff of the subtractive ones.
+inline float MP_calcGeometryMethodOpacity(int x, int y, STRUCTTYPE const Params *params, int row)
+{
+    const float width = (float)params->width;
+    const float height = (float)params->height;
+    float additive = -1.0f;
+    float subtractive = -1.0f;
+    int additiveSets = 0;
+    for (int set = 0; set < MP_MAX_GEOMETRYSETS; ++set) {
+        STRUCTTYPE const float *v = &params->p[row][8 * set];
+        const float direction = v[0];
+        if (direction == 1.0f)
+            ++additiveSets;
+        else if (direction != 2.0f)
+            continue;
+        const float shape = v[4] * 0.999f + 0.001f;
+        float t;
+        if (shape < 0.5f) {
+            t = shape * 2.0f + 1.0f;
+        } else {
+            const float stretch = (shape - 0.5f) * 8.0f;
+            t = stretch * stretch + 2.0f;
+        }
+        const float ky = 1.0f / ((v[2] * 0.999f + 0.001f) * height);
+        if (!(ky > 0.0f && t > 0.0f))
+            continue;
+        const int termY = MP_geometryTerm(fabs((float)y - v[7] * height) * ky, t);
+        if (termY > MP_GEOMETRY_TERM_LIMIT)
+            continue;
+        const float kx = 1.0f / ((v[1] * 0.999f + 0.001f) * width);
+        if (!(kx > 0.0f))
+            continue;
+        const float cx = v[6] * width;
+        float offset = fabs((float)x - cx);
+        if (params->panoramamode != 0) // a set near one side reaches in from the other
+            offset = fmin(fmin(fabs((float)x - width - cx), offset), fabs((float)x + width - cx));
+        const int termX = MP_geometryTerm(offset * kx, t);
+        if (termX > MP_GEOMETRY_TERM_LIMIT)
+            continue;
+        const int sum = termX + termY;
+        if (sum > MP_GEOMETRY_TERM_LIMIT)
+            continue;
+        const float sharpness = (1.0f - v[3]) * 1.999f + 0.001f;
+        const float shapeExponent =
+            1.0f / (t * MP_GEOMETRY_SHARPNESS_EXP + (1.0f - MP_GEOMETRY_SHARPNESS_EXP));
+        const float level = (float)(sum >> 14) * (1.0f / 16383.0f);
+        const float falloff = pow(1.0f - pow(level, shapeExponent), sharpness) * v[5];
+        if (direction == 1.0f) {
+            if (falloff > additive)
+                additive = falloff;
+        } else if (falloff > subtractive) {
+            subtractive = falloff;
+        }
+    }
+    if (additive < 0.0f)
+        additive = additiveSets <= 0 ? 1.0f : 0.0f;
+    if (subtractive >= 0.0f)
+        additive -= subtractive;
+    if (additive < MP_GEOMETRY_LOW_CLIPPING)
+        return 0.0f;
+    return additive > 1.0f ? 1.0f : additive;
+}
+#endif
+
+// ---- Final mix: what an operator kernel stores for a pixel, from the pixel's source
+// colour and its processed colour. In this order: geometry opacity g (g <= 0 keeps the
+// source), layer mode, opacity, clamp, and (1 - g) x source + g x result. layerRow and
+// geometryRow are the operator's parameter rows (-1: it has none). x, y are the work
+// item's; the band's y_offset places y in the whole image.
+
+inline float3 MP_finalMixInForce(STRUCTTYPE const Params *params, int layerRow, int geometryRow, int geometryInForce,
+                                 int x, int y, float3 source, float3 processed)
+{
+    float g = 1.0f;
+#ifdef FEATURE_FILTERLIST_GEOMETRY
+    if (geometryInForce != 0 && geometryRow >= 0) {
+        g = MP_calcGeometryMethodOpacity(x, y + params->y_offset, params, geometryRow);
+        if (g <= 0.0f)
+            return source;
+    }
+#endif
+    int mode = 0;
+    float opacity = 1.0f;
+    if (layerRow >= 0) {
+        const float modeValue = params->p[layerRow][0];
+        // A damaged preset may hold anything here.
+        mode = (modeValue > -1.0e6f && modeValue < 1.0e6f) ? (int)modeValue : 0;
+        opacity = params->p[layerRow][1] * 0.01f;
+    }
+    const float3 blended = MP_calcLayerBlend(source, processed, mode, opacity);
+    if (g == 1.0f)
+        return blended;
+    return (1.0f - g) * source + g * blended;
+}
+
+// The same with the geometry sets the host found in force for this run.
+inline float3 MP_finalMix(STRUCTTYPE const Params *params, int layerRow, int geometryRow, int x, int y, float3 source,
+                          float3 processed)
+{
+    return MP_finalMixInForce(params, layerRow, geometryRow, params->geometry_needed, x, y, source, processed);
+}
+
 // ---- Kernels
 //
 // Each operator that runs on a device adds its kernel below, inside its
-// #ifndef CL_DISABLE_Pixel<Name> guard.
+// #ifndef CL_DISABLE_Pixel<Name> guard. An operator whose processor entry ends with the
+// final mix stores MP_finalMix(params, layerRow, geometryRow, x, y, source, processed).
 
 // ---- Synthetic exposures: the whole picture brightened, darkened or re-exposed. No
 // layer mode, no geometry; the host's table look-ups become one power per pixel here.
@@ -191,9 +678,9 @@ __kernel void MP_calcPixelReExposePicture(const uint sizex, const uint sizey, __
 #endif
 
 // ---- Colour intensity: each channel through (log2(1 + x))^gamma, rescaled to the pixel's
-// channel sum, under the mask curve of row 1 (its coefficients stored by the host). The
-// colour mixed with is the shifted colour, not the source. Layer modes and geometry sets
-// are left to the processor operator.
+// channel sum, under the mask curve of row 1 (its coefficients stored by the host). Row 2
+// is the layer effect, row 3 the geometry; the colour mixed with, and kept outside the
+// geometry, is the shifted colour, not the source.
 
 #ifndef CL_DISABLE_PixelColorIntensity
 __kernel void MP_calcPixelColorIntensity(const uint sizex, const uint sizey, __global ushort *source,
@@ -206,19 +693,118 @@ __kernel void MP_calcPixelColorIntensity(const uint sizex, const uint sizey, __g
     const float u = params->p[0][0];
     const float b = u < 0.5f ? u * 0.25f : u;
     const float gamma = b >= 0.5f ? (b - 0.375f) * 10.0f : b * 10.0f;
+    // The processor takes this norm in double precision; single precision here keeps the
+    // kernel off double arithmetic, which many graphics devices run slowly or not at all.
     const float norm = 1.0f / pow(log(2.0f), gamma);
     const float3 shifted = MP_loadPixel(source, sizex, x, y) * 0.999f + 0.001f;
-    // The host looks the curve up at the truncated 16-bit index; do the same.
+    // The host looks its curves up at the truncated 16-bit index; do the same.
     const float3 index = convert_float3(convert_int3(shifted * 65535.0f)) * MP_K;
     const float3 curve = pow(log(index + 1.0f), (float3)(gamma)) * norm;
     const float curveSum = curve.x + curve.y + curve.z;
     const float scale = curveSum > 0.0f ? (shifted.x + shifted.y + shifted.z) / curveSum : 1.0f;
     const float3 rescaled = fmin(curve * scale, 1.0f);
-    const float mask = MP_evalSpline(params, MP_luminance(params, shifted));
-    float3 result = (1.0f - mask) * shifted + mask * rescaled;
-    const float opacity = params->p[2][1] * 0.01f;
-    if (opacity < 1.0f)
-        result = (1.0f - opacity) * shifted + opacity * result;
-    MP_storePixel(dest, sizex, x, y, result);
+    const float maskAt = (float)(ushort)(int)(MP_luminance(params, shifted) * 65535.0f) * MP_K;
+    const float mask = MP_evalSpline(params, maskAt);
+    const float3 processed = (1.0f - mask) * shifted + mask * rescaled;
+    MP_storePixel(dest, sizex, x, y, MP_finalMix(params, 2, 3, x, y, shifted, processed));
+}
+#endif
+
+// ---- Local white balance: the colour of the light around each pixel, as an average of
+// its neighbourhood weighted by distance and by luminance difference, and each channel
+// pushed away from it. The neighbourhood reaches up to 500 rows; in bands the host
+// uploads that many rows above and below, and y_offset places the band in the image.
+
+#ifndef CL_DISABLE_PixelLocalWhitebalance
+// The 16-bit luminance with 14-bit weights, as the processor's luminance plane holds it.
+inline int MP_luminance16(__global const ushort *image, size_t pixel, int wr, int wg, int wb)
+{
+    __global const ushort *px = image + 3 * pixel;
+    const long sum = ((long)px[0] * wr + (long)px[1] * wg + (long)px[2] * wb) >> 14;
+    return (int)(ushort)(sum < 65535 ? sum : 65535);
+}
+
+// The first offset from -reach, in steps of `step`, that lands at or beyond coordinate 0
+// seen from `pos`.
+inline int MP_firstInside(int pos, int reach, int step)
+{
+    if (pos - reach >= 0)
+        return -reach;
+    return -reach + (reach - pos + step - 1) / step * step;
+}
+
+__kernel void MP_calcPixelLocalWhitebalance(const uint sizex, const uint sizey, __global ushort *source,
+                                            __global ushort *dest, STRUCTTYPE Params *params)
+{
+    const int x = (int)get_global_id(0);
+    const int y = (int)get_global_id(1);
+    if (x >= (int)sizex || y >= (int)sizey)
+        return;
+    const int width = params->width;
+    const int height = params->height;
+    const int imageY = y + params->y_offset;
+    const int f0 =
+        clamp((int)(params->p[0][0] * 500.0f * params->previewscalingfactor * params->unit_kernel_multiplier), 0,
+              MP_MAX_KERNEL_HEIGHT);
+    const int step = max(1, MP_calcLoopstep(params->loopstep, f0, params));
+    int reach = f0 - f0 % step;
+    if (reach <= 0)
+        reach = 1;
+    const float strength = params->p[1][0] * 0.45f;
+    const float distanceScale = 65535.0f / (2.0f * (float)reach * (float)reach);
+    const int wr = (int)(params->lumr * 16384.0f);
+    const int wg = (int)(params->lumg * 16384.0f);
+    const int wb = (int)(params->lumb * 16384.0f);
+    const int l0 = MP_luminance16(source, (size_t)y * sizex + (size_t)x, wr, wg, wb);
+    const int panorama = params->panoramamode != 0;
+
+    float sumR = 0.0f, sumG = 0.0f, sumB = 0.0f, sumW = 0.0f;
+    const int firstRow = panorama ? (imageY - reach < 0 ? -imageY : -reach) : MP_firstInside(imageY, reach, step);
+    const int lastRow = imageY + reach >= height - 1 ? height - 1 - imageY : reach;
+    for (int ky = firstRow; ky <= lastRow; ky += step) {
+        const int row = y + ky;
+        // Never past the rows the band holds (its overlap is the runner's reach).
+        if (row < 0 || row >= (int)sizey)
+            continue;
+        // Odd half-widths can pass the reach by one column, which the processor's weight
+        // table does not hold: such columns are skipped, keeping the grid from -r.
+        const int r = params->lx[MP_MAX_KERNEL_HEIGHT + ky];
+        const int lowest = r > reach ? -r + (r - reach + step - 1) / step * step : -r;
+        const int highest = min(r, reach);
+        const int first = panorama ? lowest : max(MP_firstInside(x, r, step), lowest);
+        const int last = panorama ? highest : min(x + r >= width - 1 ? width - 1 - x : r, highest);
+        const size_t rowStart = (size_t)row * sizex;
+        for (int kx = first; kx <= last; kx += step) {
+            const int column = panorama ? ((x + kx) % width + width) % width : x + kx;
+            const size_t at = rowStart + (size_t)column;
+            __global const ushort *q = source + 3 * at;
+            const int index = min(65535, (int)((float)(kx * kx + ky * ky) * distanceScale));
+            // The processor's table holds this exp in double precision rounded to float.
+            const float spatial = exp(-(float)index / 65535.0f);
+            const int difference = abs(MP_luminance16(source, at, wr, wg, wb) - l0);
+            const float w = spatial * (1.0f / ((float)difference * MP_K + 0.001f));
+            sumR += w * (float)q[0];
+            sumG += w * (float)q[1];
+            sumB += w * (float)q[2];
+            sumW += w;
+        }
+    }
+
+    const float3 original = MP_loadPixel(source, sizex, x, y);
+    float3 corrected = original;
+    // An even step can leave a neighbourhood without a sample: the pixel stays.
+    if (sumW > 0.0f) {
+        const float mR = (float)min((int)(sumR / sumW), 65535) * MP_K;
+        const float mG = (float)min((int)(sumG / sumW), 65535) * MP_K;
+        const float mB = (float)min((int)(sumB / sumW), 65535) * MP_K;
+        const float aR = mR * mR, aG = mG * mG, aB = mB * mB;
+        const float largest = fmax(aR, fmax(aG, aB));
+        const float q = largest > 0.0f ? 1.0f / largest : 0.0f;
+        const float3 n = (float3)(aR * q, aG * q, aB * q);
+        const float v = (n.x + n.y + n.z) * 0.33333f + 1.0f;
+        const float3 factor = (v - n) * (v - n) * strength + (1.0f - strength);
+        corrected = original * factor;
+    }
+    MP_storePixel(dest, sizex, x, y, MP_finalMix(params, 2, 3, x, y, original, corrected));
 }
 #endif

@@ -1,11 +1,81 @@
 #include "operators/tone/bw_point.h"
 
+#include "core/engine_buffers.h"
 #include "core/params.h"
+#include "core/progress.h"
 #include "core/tone_curve.h"
+#include "core/types.h"
 #include "operators/operator_frame.h"
 
 #include <memory>
 #include <new>
+
+namespace
+{
+
+constexpr uint64_t kTableBytes = uint64_t(MP_TONE_TABLE_SIZE) * sizeof(uint16_t);
+
+// Black points stop just below middle grey and white points just above it, so the
+// manual operators always stretch over at least 0.002.
+inline float blackPoint(float slider)
+{
+    return slider * 0.499f;
+}
+
+inline float whitePoint(float slider)
+{
+    return slider * 0.499f + 0.501f;
+}
+
+void buildTable(uint16_t *table, float lummin, float lummax, int slices)
+{
+    MP_RunTableSlices(slices, [=](int first, int end) { MP_CalcBWPointTable(first, end, lummin, lummax, table); });
+}
+
+// Every channel value of rows firstRow..endRow-1 through the table, in one pass of one
+// band per engine thread.
+template <class ValueFn> void mapValues(int width, int height, ValueFn value)
+{
+    MP_RunSinglePass(height, [=](int firstRow, int endRow) {
+        const size_t first = size_t(firstRow) * size_t(width) * 3;
+        const size_t end = size_t(endRow) * size_t(width) * 3;
+        for (size_t i = first; i < end; ++i)
+            value(i);
+    });
+}
+
+// The pixel pass of the catalogue operators: red, green and blue each through their own
+// table (the same one three times for the grey stretches). The mixing task takes the
+// looked-up value as the processed colour; the fast task stores it as it stands.
+void applyTables(MP_OperatorFrame &frame, const uint16_t *source, uint16_t *destination, const uint16_t *red,
+                 const uint16_t *green, const uint16_t *blue)
+{
+    if (frame.mixNeeded()) {
+        frame.runMixed(
+            [=](int, int, const uint16_t *px) {
+                return MP_Color{float(red[px[0]]) * MP_CURVE_K, float(green[px[1]]) * MP_CURVE_K,
+                                float(blue[px[2]]) * MP_CURVE_K};
+            },
+            0);
+        return;
+    }
+    const int width = frame.width();
+    if (red == green && green == blue) {
+        mapValues(width, frame.height(), [=](size_t i) { destination[i] = red[source[i]]; });
+        return;
+    }
+    MP_RunSinglePass(frame.height(), [=](int firstRow, int endRow) {
+        const size_t first = size_t(firstRow) * size_t(width) * 3;
+        const size_t end = size_t(endRow) * size_t(width) * 3;
+        for (size_t i = first; i < end; i += 3) {
+            destination[i] = red[source[i]];
+            destination[i + 1] = green[source[i + 1]];
+            destination[i + 2] = blue[source[i + 2]];
+        }
+    });
+}
+
+} // namespace
 
 void MP_CalcBWPointTable(int first, int end, float lummin, float lummax, uint16_t *table)
 {
@@ -28,17 +98,71 @@ int32_t MP_calcPixelbwpoint(int32_t width, int32_t height, uint16_t *source, uin
 {
     std::unique_ptr<uint16_t[]> table(new (std::nothrow) uint16_t[MP_TONE_TABLE_SIZE]);
     if (!table)
-        return -1;
-    const float lummin = params->lummin;
-    const float lummax = params->lummax;
-    uint16_t *lut = table.get();
-    MP_RunTableSlices(MP_ToneTableSlices(),
-                      [&](int first, int end) { MP_CalcBWPointTable(first, end, lummin, lummax, lut); });
-    MP_RunSinglePass(height, [&](int firstRow, int endRow) {
-        const size_t first = size_t(firstRow) * size_t(width) * 3;
-        const size_t end = size_t(endRow) * size_t(width) * 3;
-        for (size_t i = first; i < end; ++i)
-            destination[i] = lut[source[i]];
+        return MP_OUTOFMEMORY;
+    const uint16_t *lut = table.get();
+    buildTable(table.get(), params->lummin, params->lummax, MP_ToneTableSlices());
+    mapValues(width, height, [=](size_t i) { destination[i] = lut[source[i]]; });
+    return MP_SUCCESS;
+}
+
+int32_t MP_CalcHalfBWPoint(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t, int32_t,
+                           MP_Params *params)
+{
+    auto *table = static_cast<uint16_t *>(MP_GetScratchBuffer(kTableBytes));
+    if (!table)
+        return MP_OUTOFMEMORY;
+    buildTable(table, params->lummin, params->lummax, MP_ToneTableSlices());
+    mapValues(width, height, [=](size_t i) {
+        const int x = source[i];
+        destination[i] = uint16_t((table[x] + x) >> 1);
     });
-    return 0;
+    return MP_SUCCESS;
+}
+
+int32_t MP_calcPixelmanualbwpoint(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
+                                  int32_t, MP_Params *params)
+{
+    auto *table = static_cast<uint16_t *>(MP_GetScratchBuffer(kTableBytes));
+    if (!table) {
+        MP_ReportOperatorDone();
+        return MP_OUTOFMEMORY;
+    }
+    MP_OperatorFrame frame(width, height, source, destination, params, 2, 3);
+    // Callers read the points back from the record.
+    params->lummin = blackPoint(params->p[0][0]);
+    params->lummax = whitePoint(params->p[1][0]);
+    buildTable(table, params->lummin, params->lummax, MP_UI_GetThreadCount());
+    applyTables(frame, source, destination, table, table, table);
+    frame.reportDone();
+    return MP_SUCCESS;
+}
+
+int32_t MP_calcPixelautomaticbwpoint(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
+                                     int32_t, int32_t, MP_Params *params)
+{
+    auto *table = static_cast<uint16_t *>(MP_GetScratchBuffer(kTableBytes));
+    if (!table)
+        return MP_OUTOFMEMORY;
+    MP_OperatorFrame frame(width, height, source, destination, params, 0, 1);
+    buildTable(table, params->lummin, params->lummax, MP_UI_GetThreadCount());
+    applyTables(frame, source, destination, table, table, table);
+    return MP_SUCCESS;
+}
+
+int32_t MP_calcPixelManualRGBpoint(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
+                                   int32_t, MP_Params *params)
+{
+    auto *tables = static_cast<uint16_t *>(MP_GetScratchBuffer(3 * kTableBytes));
+    if (!tables)
+        return MP_OUTOFMEMORY;
+    MP_OperatorFrame frame(width, height, source, destination, params, 6, 7);
+    // Rows 0..5 hold black and white of red, green and blue in turn; the record keeps the
+    // pair of the last channel built.
+    for (int channel = 0; channel < 3; ++channel) {
+        params->lummin = blackPoint(params->p[2 * channel][0]);
+        params->lummax = whitePoint(params->p[2 * channel + 1][0]);
+        buildTable(tables + channel * MP_TONE_TABLE_SIZE, params->lummin, params->lummax, MP_UI_GetThreadCount());
+    }
+    applyTables(frame, source, destination, tables, tables + MP_TONE_TABLE_SIZE, tables + 2 * MP_TONE_TABLE_SIZE);
+    return MP_SUCCESS;
 }

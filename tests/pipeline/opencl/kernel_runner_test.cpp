@@ -376,6 +376,44 @@ TEST_F(OpenCLRunnerTest, AbortAndInactiveOperatorsReturnAtOnce)
     EXPECT_EQ(image, source);
 }
 
+// The device-only run used to hold kernels against their processor entries: it ignores
+// the processor-only rule, and a kernel the program lacks is an error, not a fallback.
+TEST_F(OpenCLRunnerTest, DeviceOnlyRunsNeverFallBack)
+{
+    constexpr int width = 8, height = 1200;
+    const Image source = patternImage(width, height);
+    Image destination(source.size(), 0);
+    MP_Params params = freshParams();
+    testing::internal::CaptureStdout();
+    int result = s_manager->runKernelOnDevice("MP_calcPixelSharpen", MP_CALCMODE_OPENCL_CPU, false, width, height,
+                                              const_cast<uint16_t *>(source.data()), destination.data(), 6, 6,
+                                              &params);
+    std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(result, -6);
+    EXPECT_TRUE(contains(log, "clCreateKernel")) << log;
+    EXPECT_TRUE(contains(log, "MP_calcPixelSharpen/OCL_CPU/komplett")) << log;
+    EXPECT_EQ(destination, Image(source.size(), 0));
+
+    // A name the runner knows no reach for: still the device, here in three bands.
+    Image image = source;
+    params = freshParams();
+    testing::internal::CaptureStdout();
+    result = s_manager->runKernelOnDevice("MP_calcPixelTestInvert", MP_CALCMODE_OPENCL_CPU, true, width, height,
+                                          image.data(), image.data(), 6, 6, &params);
+    log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(result, 0) << log;
+    EXPECT_TRUE(contains(log, "MP_calcPixelTestInvert/OCL_CPU/zerlegt")) << log;
+    for (size_t i = 0; i < image.size(); ++i)
+        ASSERT_EQ(image[i], 65535 - source[i]) << "value " << i;
+
+    EXPECT_EQ(s_manager->runKernelOnDevice("MP_calcPixelTestInvert", MP_CALCMODE_OPENCL_CPU, false, width, height,
+                                           nullptr, image.data(), 6, 6, &params),
+              -2);
+    EXPECT_EQ(s_manager->runKernelOnDevice("MP_calcPixelTestInvert", MP_CALCMODE_CPU, false, width, height,
+                                           image.data(), image.data(), 6, 6, &params),
+              -6);
+}
+
 // ---- Without any OpenCL platform (the driver registry hidden from a child process)
 
 QString findCheckProgram()

@@ -101,6 +101,24 @@ __kernel void MP_calcPixelTestRecordLayout(const uint sizex, const uint sizey, _
     out[k++] = as_uint(params->gpu_loopstep_mulitplier);
 }
 
+// The final mix of a processed colour made from the pixel itself (each channel the
+// inverse of the next one) with layer row 2 and geometry row 3. The runner knows no
+// geometry row for a test kernel, so p[10][0] != 0 puts the sets in force.
+__kernel void MP_calcPixelTestFinalMix(const uint sizex, const uint sizey, __global ushort *source,
+                                       __global ushort *dest, STRUCTTYPE Params *params)
+{
+    const int x = (int)get_global_id(0);
+    const int y = (int)get_global_id(1);
+    if (x >= (int)sizex || y >= (int)sizey)
+        return;
+    __global const ushort *px = source + ((size_t)y * sizex + x) * 3;
+    const float3 processed = (float3)((float)(65535 - px[1]) * MP_K, (float)(65535 - px[2]) * MP_K,
+                                      (float)(65535 - px[0]) * MP_K);
+    const float3 mixed = MP_finalMixInForce(params, 2, 3, params->p[10][0] != 0.0f, x, y,
+                                            MP_loadPixel(source, sizex, x, y), processed);
+    MP_storePixel(dest, sizex, x, y, mixed);
+}
+
 // The record's tone curve at x = (pixel index) / (pixels - 1), as float bits in channels
 // 0 and 1.
 __kernel void MP_calcPixelTestSpline(const uint sizex, const uint sizey, __global ushort *source,

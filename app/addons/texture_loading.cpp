@@ -1,0 +1,87 @@
+#include "texture_loading.h"
+
+#include "core/engine_buffers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtEndian>
+
+#include <cstring>
+
+// The samples live in the app library; a static library's resources must be registered
+// explicitly or the linker drops them.
+static void RegisterTextureResources()
+{
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(textures);
+        return true;
+    }();
+    (void)registered;
+}
+
+namespace
+{
+
+constexpr int kColorSchemeFirstSlot = 950;
+constexpr int kColorSchemeCount = 30;
+constexpr int kColorSchemeSize = 50;
+constexpr int kColorSchemeKind = 1;
+constexpr int kBytesPerPixel = 6;
+
+QString FindTexture(const QString &name, const QStringList &folders)
+{
+    for (const QString &folder : folders) {
+        const QString path = QDir(folder).filePath(name);
+        if (QFile::exists(path))
+            return path;
+    }
+    RegisterTextureResources();
+    const QString resource = CTextureLoading::ResourceFolder() + name;
+    return QFile::exists(resource) ? resource : QString();
+}
+
+} // namespace
+
+QString CTextureLoading::ResourceFolder()
+{
+    return QStringLiteral(":/textures/");
+}
+
+bool CTextureLoading::LoadTexture(const QString &name, int slot, int width, int height, int kind,
+                                  const QStringList &folders)
+{
+    if (!MP_UI_GetTextureNeeded(slot) || width < 1 || height < 1)
+        return false;
+    const QString path = FindTexture(name, folders);
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        MP_UI_FreeTexture(slot);
+        return false;
+    }
+    MP_UI_AllocTexture(slot, width, height, kBytesPerPixel, kind);
+    auto *pixels = reinterpret_cast<uint16_t *>(MP_UI_GetTextureData(slot));
+    if (!pixels)
+        return false;
+
+    const qint64 bytes = qint64(width) * height * kBytesPerPixel;
+    const QByteArray data = file.read(bytes);
+    const qsizetype values = data.size() / 2;
+    const auto *source = reinterpret_cast<const uchar *>(data.constData());
+    for (qsizetype i = 0; i < values; ++i)
+        pixels[i] = qFromLittleEndian<quint16>(source + 2 * i);
+    std::memset(pixels + values, 0, size_t(bytes / 2 - values) * sizeof(uint16_t));
+    return true;
+}
+
+int CTextureLoading::LoadColorSchemeTextures(const QStringList &folders)
+{
+    int loaded = 0;
+    for (int i = 1; i <= kColorSchemeCount; ++i) {
+        const int slot = kColorSchemeFirstSlot + i - 1;
+        MP_UI_SetTextureNeeded(slot, 1);
+        const QString name = QStringLiteral("2d_harmonic%1.dat").arg(i, 2, 10, QLatin1Char('0'));
+        if (LoadTexture(name, slot, kColorSchemeSize, kColorSchemeSize, kColorSchemeKind, folders))
+            ++loaded;
+    }
+    return loaded;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Loading of texture files into the engine's texture table.
+//
+// A texture file (".dat") is the memory image of an RGB48 slot: width x height pixels of
+// red, green and blue as unsigned 16-bit values, least significant byte first, rows from
+// the top, no header; width and height come from the caller. A file is looked for by its
+// name in the given folders in their order, and then among the textures compiled into
+// the program (":/textures/"), so the program's own samples are found wherever it runs.
+
+#include <QString>
+#include <QStringList>
+
+class CTextureLoading
+{
+public:
+    // Loads the texture file `name` into `slot` as RGB48 (6 bytes a pixel) with the
+    // thumbnail kind `kind`. Only slots marked as needed are loaded. A file shorter than
+    // the slot fills the rest with black; a longer one is read only as far as the slot
+    // reaches. When no file is found the slot is left empty, so that an operator finds
+    // no texture there instead of undefined pixels. Returns whether the slot holds the
+    // file's pixels.
+    static bool LoadTexture(const QString &name, int slot, int width, int height, int kind, const QStringList &folders);
+
+    // Marks slots 950 to 979 as needed and loads the colour-scheme samples
+    // "2d_harmonic01.dat" to "2d_harmonic30.dat" (50 x 50) into them, sample i into slot
+    // 949 + i. Returns the number of slots loaded.
+    static int LoadColorSchemeTextures(const QStringList &folders);
+
+    // The resource folder of the compiled-in textures.
+    static QString ResourceFolder();
+};

@@ -1,0 +1,77 @@
+#include "core/engine_state.h"
+#include "core/stencils.h"
+#include "support/fixture.h"
+#include "support/operator_bench.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+// Stencils on the 24-megapixel fixture: a full table of 500 spot corrections applied in
+// place, the variation view, and one source search at painter quality (the radius in
+// pixels as the argument; scale 1, the whole image is searched).
+
+namespace
+{
+
+constexpr int W = qm_bench::kFixtureWidth;
+constexpr int H = qm_bench::kFixtureHeight;
+
+MP_StencilTable spotTable(float radiusPixels)
+{
+    MP_StencilTable table;
+    table.count = MP_MAX_STENCILS;
+    for (int i = 0; i < MP_MAX_STENCILS; ++i) {
+        table.dstX[i] = 0.05f + 0.9f * float(i % 25) / 25.0f;
+        table.dstY[i] = 0.05f + 0.9f * float(i / 25) / 20.0f;
+        table.srcX[i] = table.dstX[i] + 0.02f;
+        table.srcY[i] = table.dstY[i] + 0.01f;
+        table.radius[i] = radiusPixels / float(H);
+    }
+    return table;
+}
+
+void BM_ApplyStencils(benchmark::State &state)
+{
+    qm_bench::startEngine();
+    const MP_StencilTable table = spotTable(float(state.range(0)));
+    std::vector<uint16_t> image = qm_bench::fixtureCopy();
+    for (auto _ : state) {
+        MP_ApplyStencils(table.count, table.dstX, table.dstY, table.radius, table.srcX, table.srcY, W, H,
+                         image.data(), image.data());
+        benchmark::DoNotOptimize(image.data());
+    }
+    state.counters["radius"] = double(state.range(0));
+}
+BENCHMARK(BM_ApplyStencils)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_StencilVariation(benchmark::State &state)
+{
+    qm_bench::startEngine();
+    const auto &source = qm_bench::fixtureRGB16();
+    std::vector<uint16_t> destination(source.size());
+    for (auto _ : state) {
+        MP_CalcStencilVariation(0.5f, W, H, source.data(), destination.data());
+        benchmark::DoNotOptimize(destination.data());
+    }
+    qm_bench::setFixturePixelsProcessed(state);
+}
+BENCHMARK(BM_StencilVariation)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_StencilFindBestMatch(benchmark::State &state)
+{
+    qm_bench::startEngine();
+    MP_UI_SetStencilMatchQuality(1);
+    const MP_StencilTable table = spotTable(float(state.range(0)));
+    const uint16_t *image = qm_bench::fixtureRGB16().data();
+    for (auto _ : state) {
+        float x = 0.0f, y = 0.0f;
+        benchmark::DoNotOptimize(MP_StencilFindBestMatch(1.0f, 20, 7, table.dstX, table.dstY, table.radius, W, H,
+                                                         image, &x, &y));
+    }
+    qm_bench::setFixturePixelsProcessed(state);
+    state.counters["radius"] = double(state.range(0));
+}
+BENCHMARK(BM_StencilFindBestMatch)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

@@ -1,0 +1,91 @@
+#include "operators/tone/color_harmonic.h"
+
+#include "core/engine_buffers.h"
+#include "core/params.h"
+#include "core/progress.h"
+#include "operators/operator_frame.h"
+#include "operators/tone/color_tables.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace
+{
+
+constexpr int kSampleRow = 0;
+constexpr int kLayerRow = 7;
+constexpr int kGeometryRow = 8;
+constexpr int kTableSize = 17;
+constexpr int kSampleBytesPerPixel = 6;
+
+struct FreeDeleter {
+    void operator()(void *p) const { std::free(p); }
+};
+template <class T> using HeapBlock = std::unique_ptr<T, FreeDeleter>;
+
+template <class T> HeapBlock<T> allocate(size_t count)
+{
+    return HeapBlock<T>(static_cast<T *>(std::malloc(count * sizeof(T))));
+}
+
+} // namespace
+
+int32_t MP_calcPixelColorHarmonic(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
+                                  int32_t, MP_Params *params)
+{
+    const int slot = int(params->p[kSampleRow][0] * 29.0f + 0.05f) + MP_COLOR_SCHEME_FIRST_SLOT;
+    const float intensity = params->p[1][0];
+    MP_ColorTableSettings settings;
+    settings.intensity = intensity;
+    settings.brightness = params->p[2][0];
+    settings.contrast = std::pow(params->p[3][0], 1.0f - intensity * 0.5f);
+    settings.colorStrength = std::pow(params->p[4][0], 1.0f - intensity * 0.25f);
+    settings.skyProtection = 1.0f - params->p[5][0];
+    settings.skinProtection = 1.0f - params->p[6][0];
+
+    // A slot reduced to RGB24 or never loaded cannot be read as a sample.
+    const MP_TextureSlot *sample = MP_UI_GetTextureSlot(slot);
+    if (!sample || !sample->pixels || sample->width < 1 || sample->height < 1 ||
+        sample->channels != kSampleBytesPerPixel || width <= 0 || height <= 0)
+        return 0;
+    const auto *samplePixels = reinterpret_cast<const uint16_t *>(sample->pixels);
+
+    const size_t tableFloats = size_t(kTableSize) * kTableSize * kTableSize * 3;
+    HeapBlock<float> tableA = allocate<float>(tableFloats);
+    HeapBlock<float> tableB = allocate<float>(tableFloats);
+    if (!tableA || !tableB)
+        return 0;
+
+    MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
+    // The mapped copy is only needed to mix it with the source afterwards; without a mix
+    // the destination is mapped directly. The shared scratch buffer spares a fresh image
+    // allocation on every run.
+    const size_t values = size_t(width) * size_t(height) * 3;
+    uint16_t *copy = nullptr;
+    if (frame.mixNeeded()) {
+        copy = static_cast<uint16_t *>(MP_GetScratchBuffer(values * sizeof(uint16_t)));
+        if (!copy)
+            return 0;
+    }
+    MP_ReportOperatorProgress(0.01f);
+
+    if (MP_calcImagetoLUT(samplePixels, sample->width, sample->height, tableA.get(), kTableSize, 2) != 0)
+        return 0;
+    MP_ReportOperatorProgress(0.1f);
+
+    MP_calcLUTtoLUTCalc(kTableSize, tableA.get(), tableB.get(), settings);
+    uint16_t *mapped = copy ? copy : destination;
+    if (mapped != source)
+        std::memcpy(mapped, source, values * sizeof(uint16_t));
+    MP_ReportOperatorProgress(0.2f);
+
+    MP_calcLUTtoImage(width, height, kTableSize, tableB.get(), 0, mapped);
+    MP_ReportOperatorProgress(0.6f);
+
+    if (copy)
+        frame.finish(copy);
+    frame.reportDone();
+    return 0;
+}

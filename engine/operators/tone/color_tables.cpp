@@ -1,0 +1,306 @@
+#include "operators/tone/color_tables.h"
+
+#include "core/blend_modes.h"
+#include "core/color_math.h"
+#include "core/engine_state.h"
+#include "core/engine_timer.h"
+#include "core/scalar_math.h"
+#include "core/types.h"
+#include "operators/operator_frame.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace
+{
+
+constexpr float kUnit = 1.0f / 65535.0f;
+
+inline bool inForce(float value, float neutral)
+{
+    return std::fabs(value - neutral) > 0.001f;
+}
+
+inline float clamp01(float x)
+{
+    return MP_Clamp01(x);
+}
+
+void logTime(const char *name, double stamp)
+{
+    if (MP_UI_GetLogOutput())
+        std::printf("%11.4f ms %s \r\n", MP_GetElapsedMs(stamp), name);
+}
+
+// The settings of one table evaluation, taken apart once per call.
+struct Evaluation {
+    float s;           // sqrt(intensity)
+    float brightness2; // 2 x brightness
+    float contrast2;   // 2 x contrast - 1
+    float strength;    // colour factor c
+    float skin, sky;
+    bool brightness, contrast, color, skinOn, skyOn, needHsv;
+};
+
+Evaluation evaluationOf(const MP_ColorTableSettings &settings)
+{
+    Evaluation e{};
+    e.s = std::sqrt(settings.intensity);
+    e.brightness = inForce(settings.brightness, 0.5f);
+    e.contrast = inForce(settings.contrast, 0.5f);
+    e.color = inForce(settings.colorStrength, 0.5f);
+    e.skinOn = inForce(settings.skinProtection, 0.0f);
+    e.skyOn = inForce(settings.skyProtection, 0.0f);
+    e.needHsv = e.brightness || e.contrast || e.skinOn || e.skyOn;
+    e.brightness2 = 2.0f * settings.brightness;
+    e.contrast2 = 2.0f * settings.contrast - 1.0f;
+    e.strength = 2.0f * settings.colorStrength;
+    if (e.strength > 1.0f)
+        e.strength = std::pow(e.strength, 2.5f);
+    e.skin = settings.skinProtection;
+    e.sky = settings.skyProtection;
+    return e;
+}
+
+// One destination entry from its grid colour q and source entry src.
+inline void evaluateEntry(const Evaluation &e, const float q[3], const float src[3], float out[3])
+{
+    float h = 0.0f, sat = 0.0f, v = 0.0f;
+    if (e.needHsv)
+        MP_RGBtoHSV(q[0], q[1], q[2], &h, &sat, &v);
+
+    float x[3];
+    for (int c = 0; c < 3; ++c)
+        x[c] = q[c] + (src[c] - q[c]) * e.s;
+
+    if (e.brightness) {
+        if (e.brightness2 > 1.0f) {
+            const float t = (e.brightness2 - 1.0f) * 0.75f * v;
+            for (float &value : x)
+                value = clamp01(value * (1.0f - t) + t);
+        } else {
+            const float t = 1.0f - (1.0f - v * v) * (1.0f - e.brightness2);
+            for (float &value : x)
+                value = clamp01(value * t);
+        }
+    }
+    if (e.contrast) {
+        // Strongest in the mid-tones, nothing at black and white.
+        const float w = 1.0f - std::fabs(v - 0.5f) * 2.0f;
+        const float t = std::sqrt(w) * e.contrast2;
+        for (float &value : x)
+            value = clamp01((value - 0.5f) * t + value);
+    }
+    if (e.color) {
+        const float mean = (x[0] + x[1] + x[2]) * 0.333333f;
+        for (float &value : x)
+            value = clamp01((value - mean) * e.strength + mean);
+    }
+    // The protections pull toward the grid colour, not toward the source entry.
+    if (e.skinOn) {
+        const float u = MP_SkinToneWeight(h, sat, v, e.skin) * e.skin;
+        for (int c = 0; c < 3; ++c)
+            x[c] = (1.0f - u) * x[c] + u * q[c];
+    }
+    if (e.skyOn) {
+        float u = 0.0f;
+        if (h >= 0.47999996f && h <= 0.718f)
+            // At the band's ends the bracket may round just below 0.
+            u = std::sqrt(std::max(0.0f, (1.0f - std::fabs(0.599f - h) / 0.119f) * sat));
+        u *= e.sky;
+        for (int c = 0; c < 3; ++c)
+            x[c] = (1.0f - u) * x[c] + u * q[c];
+    }
+    for (int c = 0; c < 3; ++c)
+        out[c] = clamp01(x[c] * e.s + (1.0f - e.s) * q[c]);
+}
+
+} // namespace
+
+void MP_calcLUTtoLUTCalc(int n, const float *source, float *destination, const MP_ColorTableSettings &settings)
+{
+    const double stamp = MP_GetTimeStamp();
+    if (n >= 2 && source && destination) {
+        const Evaluation e = evaluationOf(settings);
+        const float step = float(n - 1);
+        MP_RunSinglePass(n, [&](int firstPlane, int endPlane) {
+            for (int b = firstPlane; b < endPlane; ++b)
+                for (int g = 0; g < n; ++g)
+                    for (int r = 0; r < n; ++r) {
+                        const size_t at = (size_t(r) + size_t(g) * n + size_t(b) * n * n) * 3;
+                        const float q[3] = {float(r) / step, float(g) / step, float(b) / step};
+                        evaluateEntry(e, q, source + at, destination + at);
+                    }
+        });
+    }
+    logTime("MP_calcLUTtoLUTCalc", stamp);
+}
+
+void MP_calcLUTtoLUTCalc(int n, const float *source, float *destination, float intensity, float brightness,
+                         float contrast, float colorStrength, float, float, float, float, float, float, float, float,
+                         float, float, float, float, float, float, float, float, float, float, float, float, int, float,
+                         float, float, float, float, float, float, float, float, float, float, float, float, float,
+                         float, float, float, float, float, float, float, float, float, float, float, float, float,
+                         float, float skinProtection, float skyProtection, float)
+{
+    MP_ColorTableSettings settings;
+    settings.intensity = intensity;
+    settings.brightness = brightness;
+    settings.contrast = contrast;
+    settings.colorStrength = colorStrength;
+    settings.skinProtection = skinProtection;
+    settings.skyProtection = skyProtection;
+    MP_calcLUTtoLUTCalc(n, source, destination, settings);
+}
+
+void MP_calcLUTtoImage(int width, int height, int n, const float *table, int layerMode, uint16_t *image)
+{
+    const double stamp = MP_GetTimeStamp();
+    if (width > 0 && height > 0 && n >= 1 && table && image) {
+        const size_t rowStride = size_t(n) * 3;
+        const size_t planeStride = size_t(n) * size_t(n) * 3;
+        const float scale = float(n - 1);
+        MP_RunSinglePass(height, [&](int firstRow, int endRow) {
+            const size_t first = size_t(firstRow) * size_t(width) * 3;
+            const size_t end = size_t(endRow) * size_t(width) * 3;
+            for (size_t i = first; i < end; i += 3) {
+                uint16_t *px = image + i;
+                size_t lower[3], upper[3];
+                float f[3];
+                for (int c = 0; c < 3; ++c) {
+                    const float x = scale * (float(px[c]) * kUnit);
+                    const int whole = int(x);
+                    const int low = std::min(n - 1, whole);
+                    lower[c] = size_t(low);
+                    upper[c] = size_t(std::min(n - 1, low + 1));
+                    f[c] = x - float(whole);
+                }
+                const size_t r0 = lower[0] * 3, r1 = upper[0] * 3;
+                const size_t g0 = lower[1] * rowStride, g1 = upper[1] * rowStride;
+                const size_t b0 = lower[2] * planeStride, b1 = upper[2] * planeStride;
+                float y[3];
+                for (int c = 0; c < 3; ++c) {
+                    // Red innermost, then green, then blue.
+                    const auto alongRed = [&](size_t g, size_t b) {
+                        return table[r0 + g + b + c] * (1.0f - f[0]) + table[r1 + g + b + c] * f[0];
+                    };
+                    const float lowB = alongRed(g0, b0) * (1.0f - f[1]) + alongRed(g1, b0) * f[1];
+                    const float highB = alongRed(g0, b1) * (1.0f - f[1]) + alongRed(g1, b1) * f[1];
+                    y[c] = lowB * (1.0f - f[2]) + highB * f[2];
+                }
+                MP_Color mapped{y[0], y[1], y[2]};
+                if (layerMode > 0)
+                    mapped = MP_calcLayerMethodOpacity(MP_ColorFromRGB16(px), mapped, layerMode);
+                MP_StoreRGB16({clamp01(mapped.r), clamp01(mapped.g), clamp01(mapped.b)}, px);
+            }
+        });
+    }
+    logTime("MP_calcLUTtoImage", stamp);
+}
+
+int MP_calcImagetoLUT(const uint16_t *pixels, int width, int height, float *table, int n, int mode)
+{
+    if (!pixels || !table || width <= 0 || height <= 0 || n < 2)
+        return MP_OUTOFMEMORY;
+    const int64_t count = int64_t(width) * int64_t(height);
+
+    struct FreeDeleter {
+        void operator()(void *p) const { std::free(p); }
+    };
+    std::unique_ptr<uint32_t, FreeDeleter> counters[3];
+    for (auto &channel : counters) {
+        channel.reset(static_cast<uint32_t *>(std::calloc(65536, sizeof(uint32_t))));
+        if (!channel)
+            return MP_OUTOFMEMORY;
+    }
+
+    for (int64_t p = 0; p < count; ++p)
+        for (int c = 0; c < 3; ++c)
+            ++counters[c].get()[pixels[p * 3 + c]];
+    for (auto &channel : counters) {
+        uint32_t *cumulative = channel.get();
+        for (int i = 1; i < 65536; ++i)
+            cumulative[i] += cumulative[i - 1];
+    }
+
+    // Quantile points: below the middle the first value whose count exceeds the share,
+    // from the middle on the first that reaches it, so that point 0 is the smallest value
+    // that occurs and point n - 1 the largest.
+    const int middle = n / 2;
+    std::unique_ptr<int[]> quantiles(new int[size_t(n) * 3]);
+    for (int c = 0; c < 3; ++c) {
+        const uint32_t *cumulative = counters[c].get();
+        for (int k = 0; k < n; ++k) {
+            const int64_t share = int64_t(k) * count / (n - 1);
+            // The counts never fall, so both searches are binary; a share that no value
+            // reaches gives 65536.
+            const uint32_t *found = k < middle ? std::upper_bound(cumulative, cumulative + 65536, share,
+                                                                  [](int64_t a, uint32_t b) { return a < int64_t(b); })
+                                               : std::lower_bound(cumulative, cumulative + 65536, share,
+                                                                  [](uint32_t a, int64_t b) { return int64_t(a) < b; });
+            quantiles[size_t(c) * n + k] = int(found - cumulative);
+        }
+    }
+
+    // Hue weights: the saturation the sample holds per degree of hue, smoothed around
+    // the circle over +-60 degrees.
+    float smoothed[360] = {};
+    if (mode == 2) {
+        float bins[360] = {};
+        for (int64_t p = 0; p < count; ++p) {
+            float h, s, v;
+            MP_RGBtoHSV(float(pixels[p * 3]) * kUnit, float(pixels[p * 3 + 1]) * kUnit,
+                        float(pixels[p * 3 + 2]) * kUnit, &h, &s, &v);
+            bins[std::clamp(int(h * 359.0f), 0, 359)] += s;
+        }
+        for (float &bin : bins)
+            bin = bin / float(count) * 30.0f;
+        float weights[121];
+        float weightSum = 0.0f;
+        for (int d = -60; d <= 60; ++d) {
+            const float w = float(60 - std::abs(d)) / 60.0f;
+            weights[d + 60] = w * w;
+            weightSum += w * w;
+        }
+        for (int w = 0; w < 360; ++w) {
+            float sum = 0.0f;
+            for (int d = -60; d <= 60; ++d)
+                sum += weights[d + 60] * bins[(w + d + 360) % 360];
+            smoothed[w] = MP_ClampF(sum / weightSum, 0.0f, 1.0f);
+        }
+    }
+
+    // A median at mid-scale leaves a channel's curve straight; darker medians bend it down.
+    float gamma[3];
+    for (int c = 0; c < 3; ++c)
+        gamma[c] = (0.5f - float(quantiles[size_t(c) * n + middle]) * (1.0f / 65536.0f)) * 1.1f + 1.0f;
+
+    const float step = float(n - 1);
+    for (int b = 0; b < n; ++b)
+        for (int g = 0; g < n; ++g)
+            for (int r = 0; r < n; ++r) {
+                const int index[3] = {r, g, b};
+                float y[3];
+                for (int c = 0; c < 3; ++c) {
+                    const float x = float(quantiles[size_t(c) * n + index[c]]) * 0.4f * (1.0f / 65536.0f) +
+                                    float(index[c]) / step * 0.6f;
+                    y[c] = std::pow(x, gamma[c]);
+                }
+                if (mode == 2) {
+                    float h, s, v;
+                    MP_RGBtoHSV(float(r) / step, float(g) / step, float(b) / step, &h, &s, &v);
+                    const float luminance = 0.299f * y[0] + 0.587f * y[1] + 0.114f * y[2];
+                    const float w = std::pow(smoothed[std::clamp(int(h * 359.0f), 0, 359)], 0.25f);
+                    for (float &value : y)
+                        value = w * value + (1.0f - w) * luminance;
+                }
+                float *entry = table + (size_t(r) + size_t(g) * n + size_t(b) * n * n) * 3;
+                entry[0] = y[0];
+                entry[1] = y[1];
+                entry[2] = y[2];
+            }
+    return MP_SUCCESS;
+}

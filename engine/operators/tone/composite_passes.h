@@ -1,0 +1,61 @@
+#pragma once
+// Band passes that the composite tone operators (pastel colours, the weighed black-and-white
+// points, luminance flattening and their kin) chain between the operators they call. Each
+// pass is a band task for MP_MT_AddTask: it handles rows firstRow..endRow-1 of its task
+// record and reads everything else from the MP_CompositeJob the composite fills before
+// queuing it. Bands and passes are the composite's choice; every task writes only its own
+// rows, so any split gives the same result.
+
+#include "operators/operator_frame.h"
+
+#include <cstdint>
+
+// The job record of the composite passes: the final mix's record (width, height, source,
+// destination, processed, opacity, layer mode) plus the fields of the passes below.
+struct MP_CompositeJob : MP_FrameJob {
+    float pastelAmount = 0.0f;     // p, 0..1
+    uint32_t *histogram = nullptr; // 65536 counters per slice, slice s at histogram + 65536 s
+    uint16_t *greyPlane = nullptr; // one value per pixel: the channel mean
+    float curveExponent = 1.0f;    // gamma of the flatten blend
+};
+
+constexpr int MP_HISTOGRAM_BINS = 65536;
+
+// Pastel colours of the source rows into the destination rows: the value is lifted to
+// V^(1 - 0.9 p) and the saturation pulled down to about a quarter at p = 1. Reads
+// pastelAmount. Source and destination may be one image.
+void MP_CalcPastelRows(TaskFuncParams task);
+
+// Destination = (w14 x processed + (16384 - w14) x source) >> 14 per channel, with
+// w14 = (int)(opacity x 16384) limited to 0..16384. Reads processed, source, opacity; any
+// two of the three images may be the same.
+void MP_CalcOpacityBlendRows(TaskFuncParams task);
+
+// Clears the 65536 counters of the task's slice (its sliceIndex) and counts the red, the
+// green and the blue value of every source pixel of its rows into them (three counts per
+// pixel). The composite adds the slices up after the wait.
+void MP_CalcRGBHistogramRows(TaskFuncParams task);
+
+// ---- Luminance flattening, three steps in this order.
+
+// 1. Flatness and grey value of each pixel of the task's rows. Flatness is 1 where the
+//    channel sums of the 7 x 7 neighbourhood (clipped at the image border) equal the
+//    pixel's own and falls to 0 as their mean absolute difference grows. The flatness
+//    plane (one 16-bit value per pixel) is written through the job's `destination`, the
+//    channel mean (R + G + B) / 3 to greyPlane. Reads the source; the source rows three
+//    above and below the band are read too, so the source must not be any of the planes.
+void MP_CalcFlatnessMapRows(TaskFuncParams task);
+
+// 2. Fills MP_FlattenWeightTable on the calling thread: the 14-bit weight (16383 = full)
+//    of a grey value i / 65535, highest at the target luminance a and falling to 0 at a
+//    distance of 0.1 + 0.15 width, scaled by the strength.
+void MP_FillFlattenWeightTable(float targetLuminance, float strength, float width);
+extern int32_t MP_FlattenWeightTable[MP_HISTOGRAM_BINS];
+
+// 3. Blends the composite's processed image P toward P^gamma by the weight of each pixel's
+//    grey value and its flatness, with the source O as the other end:
+//      inner  = ((16384 - e) O + e (int)((P k)^gamma x 65535)) >> 14
+//      result = ((16384 - m) O + m inner) >> 14,  e = weight[grey], m = flatness >> 2.
+//    Job fields: `destination` is P and receives the result in place, `processed` holds the
+//    flatness plane of step 1, greyPlane the grey plane, `source` O, curveExponent gamma.
+void MP_CalcFlattenBlendRows(TaskFuncParams task);

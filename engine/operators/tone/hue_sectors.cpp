@@ -1,0 +1,222 @@
+#include "operators/tone/hue_sectors.h"
+
+#include "core/params.h"
+#include "core/tone_curve.h"
+#include "operators/operator_frame.h"
+#include "operators/tone/hsv_adjust.h"
+
+#include <cmath>
+
+namespace
+{
+
+constexpr int kSectors = 6;
+constexpr int kLayerRow = 6;
+constexpr int kGeometryRow = 7;
+
+enum Sector { Red, Yellow, Green, Cyan, Blue, Violet };
+
+// Hue, saturation and value of the squared colour and the sector the hue falls in.
+struct Classified {
+    float h, s, v;
+    int sector;
+    float centre; // degrees; red's is 0 for hues below 30 and 360 above 330
+};
+
+inline Classified classify(float r, float g, float b)
+{
+    Classified c;
+    MP_RGBtoHSVDegrees(r * r, g * g, b * b, &c.h, &c.s, &c.v);
+    if (c.h < 30.0f) {
+        c.sector = Red;
+        c.centre = 0.0f;
+    } else if (c.h >= 330.0f) {
+        c.sector = Red;
+        c.centre = 360.0f;
+    } else {
+        c.sector = c.h < 90.0f ? Yellow : c.h < 150.0f ? Green : c.h < 210.0f ? Cyan : c.h < 270.0f ? Blue : Violet;
+        c.centre = float(c.sector) * 60.0f;
+    }
+    return c;
+}
+
+// Base weight 1 - |H - centre| / 30; the two operators take 1/30 in different roundings.
+inline float baseWeight(const Classified &c, float inv30)
+{
+    if (c.sector == Red)
+        return c.h >= 330.0f ? 1.0f - (360.0f - c.h) * inv30 : 1.0f - c.h * inv30;
+    return 1.0f - std::fabs(c.h - c.centre) * inv30;
+}
+
+constexpr float kShiftInv30 = 0.033333335f;
+constexpr float kExposeInv30 = 0.0333333f;
+
+// Tables of the hue shift: the sector weight powers, the saturation weight and the way
+// back from squared space, one lookup each instead of a power per pixel.
+const float *sectorTable(int sector)
+{
+    switch (sector) {
+    case Green:
+        return MP_ToneTableC; // t^0.8
+    case Blue:
+        return MP_ToneTableD; // t^0.5
+    default:
+        return MP_ToneTableB; // t^0.6, cyan and violet
+    }
+}
+
+void buildShiftTables()
+{
+    MP_RunTableSlices(MP_ToneTableSlices(), [](int first, int end) {
+        for (int i = first; i < end; ++i) {
+            const float x = float(i) * MP_CURVE_K;
+            MP_ToneTableA[i] = std::pow(x, 0.1f);
+            MP_ToneTableB[i] = std::pow(x, 0.6f);
+            MP_ToneTableC[i] = std::pow(x, 0.8f);
+            MP_ToneTableD[i] = std::sqrt(x);
+        }
+    });
+}
+
+// Every index of a valid pixel lies in 0..65535; slider values that are no usable
+// number (an unreadable preset) must still not index outside the table.
+inline int tableIndex(int index)
+{
+    return index < 0 ? 0 : (index > 65535 ? 65535 : index);
+}
+
+// Sector weight of the mixing task: red and yellow linear, the others through their
+// power table at the weight's index, blue as a square root.
+inline float shiftWeightMixed(const Classified &c)
+{
+    if (c.sector == Red || c.sector == Yellow)
+        return baseWeight(c, kShiftInv30);
+    if (c.sector == Blue)
+        return std::sqrt(std::fmax(0.0f, baseWeight(c, kShiftInv30)));
+    const int index = int((1.0f - std::fabs(c.centre - c.h) * kShiftInv30) * 65535.0f);
+    return sectorTable(c.sector)[tableIndex(index)];
+}
+
+// The fast task indexes the power tables by the hue distance directly (2184.5 = 65535 / 30);
+// it may differ from the mixing task in the weight's last bit.
+inline float shiftWeightFast(const Classified &c)
+{
+    if (c.sector == Red || c.sector == Yellow)
+        return baseWeight(c, kShiftInv30);
+    const float d = c.centre - c.h;
+    const int index = c.h <= c.centre ? int(65535.0f - d * 2184.5f) : int(d * 2184.5f + 65535.0f);
+    return sectorTable(c.sector)[tableIndex(index)];
+}
+
+// The shifted colour of a classified pixel, back in linear space, and its blend weight
+// (sector weight times saturation^0.1) in *m.
+inline MP_Color shiftedColor(const Classified &c, float weight, const float *angles, float *m)
+{
+    float h = c.h + angles[c.sector];
+    if (h < 0.0f)
+        h += 360.0f;
+    const float s = c.s < 0.001f ? 0.001f : (c.s > 1.0f ? 1.0f : c.s);
+    *m = weight * MP_ToneTableA[MP_ToneIndex(s)];
+    float a, b, cc;
+    MP_HSVDegreesToRGB(h, s, c.v, &a, &b, &cc);
+    return {MP_ToneTableD[MP_ToneIndex(a)], MP_ToneTableD[MP_ToneIndex(b)], MP_ToneTableD[MP_ToneIndex(cc)]};
+}
+
+// Exposure gain of a pixel: (sqrt(w) S A + 1) L / (L + 0.001); even at A = 0 the factor
+// L / (L + 0.001) darkens a little.
+inline float exposeGain(float r, float g, float b, const float *amounts, const MP_Params *params)
+{
+    const float luminance = g * params->lumg + r * params->lumr + b * params->lumb;
+    const Classified c = classify(r, g, b);
+    const float w = baseWeight(c, kExposeInv30);
+    return (std::sqrt(std::fmax(w, 0.0f)) * c.s * amounts[c.sector] + 1.0f) * luminance / (luminance + 0.001f);
+}
+
+inline float clamp01(float x)
+{
+    return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
+}
+
+} // namespace
+
+int32_t MP_calcPixelHueShift(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t, int32_t,
+                             MP_Params *params)
+{
+    float angles[kSectors];
+    for (int i = 0; i < kSectors; ++i)
+        angles[i] = params->p[i][0] * 360.0f - 180.0f;
+
+    MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
+    buildShiftTables();
+
+    if (frame.mixNeeded()) {
+        frame.runMixed(
+            [&](int, int, const uint16_t *px) {
+                const float r = float(px[0]) * MP_CURVE_K;
+                const float g = float(px[1]) * MP_CURVE_K;
+                const float b = float(px[2]) * MP_CURVE_K;
+                const Classified c = classify(r, g, b);
+                float m;
+                const MP_Color shifted = shiftedColor(c, shiftWeightMixed(c), angles, &m);
+                const float keep = 1.0f - m;
+                return MP_Color{m * shifted.r + keep * r, m * shifted.g + keep * g, m * shifted.b + keep * b};
+            },
+            8);
+        return 0;
+    }
+    const size_t rowValues = size_t(width) * 3;
+    frame.runRows(
+        [&](int firstRow, int endRow) {
+            const size_t end = size_t(endRow) * rowValues;
+            for (size_t i = size_t(firstRow) * rowValues; i < end; i += 3) {
+                const float r = float(source[i]) * MP_CURVE_K;
+                const float g = float(source[i + 1]) * MP_CURVE_K;
+                const float b = float(source[i + 2]) * MP_CURVE_K;
+                const Classified c = classify(r, g, b);
+                float m;
+                const MP_Color shifted = shiftedColor(c, shiftWeightFast(c), angles, &m);
+                const float k = m * 65535.0f;
+                const float keep = 65535.0f - k;
+                destination[i] = uint16_t(int(k * shifted.r + keep * r));
+                destination[i + 1] = uint16_t(int(k * shifted.g + keep * g));
+                destination[i + 2] = uint16_t(int(k * shifted.b + keep * b));
+            }
+        },
+        8);
+    return 0;
+}
+
+int32_t MP_calcPixelHueExpose(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t, int32_t,
+                              MP_Params *params)
+{
+    float amounts[kSectors];
+    for (int i = 0; i < kSectors; ++i)
+        amounts[i] = params->p[i][0] * 2.0f - 1.0f;
+
+    MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
+
+    // Every channel takes the same gain, so the channel ratios stay.
+    auto exposed = [&](float r, float g, float b) {
+        const float gain = exposeGain(r, g, b, amounts, params);
+        return MP_Color{clamp01(r * gain), clamp01(g * gain), clamp01(b * gain)};
+    };
+    if (frame.mixNeeded()) {
+        frame.runMixed(
+            [&](int, int, const uint16_t *px) {
+                return exposed(float(px[0]) * MP_CURVE_K, float(px[1]) * MP_CURVE_K, float(px[2]) * MP_CURVE_K);
+            },
+            8);
+        return 0;
+    }
+    const size_t rowValues = size_t(width) * 3;
+    frame.runRows(
+        [&](int firstRow, int endRow) {
+            const size_t end = size_t(endRow) * rowValues;
+            for (size_t i = size_t(firstRow) * rowValues; i < end; i += 3)
+                MP_StoreRGB16(exposed(float(source[i]) * MP_CURVE_K, float(source[i + 1]) * MP_CURVE_K,
+                                      float(source[i + 2]) * MP_CURVE_K),
+                              destination + i);
+        },
+        8);
+    return 0;
+}

@@ -1,0 +1,250 @@
+#include "operators/tone/light_shadow.h"
+
+#include "core/geometry_sets.h"
+#include "core/params.h"
+#include "core/progress.h"
+#include "core/scalar_math.h"
+#include "core/tone_curve.h"
+#include "operators/operator_frame.h"
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+
+// ---- Light and shadow
+
+constexpr int kLightLayerRow = 4;
+constexpr int kLightGeometryRow = 5;
+
+struct LightShadowValues {
+    float lightClip;  // h: luminance above it is scaled down to it
+    float shadowClip; // s: luminance below it turns the pixel black
+    float lightExp;   // a, enters the light curve squared
+    float shadowExp;  // c
+};
+
+LightShadowValues lightShadowValues(const MP_Params *params)
+{
+    return {params->p[0][0] * 0.5f + 0.5f, params->p[1][0] * 0.5f, (1.0f - params->p[2][0]) * 1.9f + 0.05f,
+            (1.0f - params->p[3][0]) * 1.9f + 0.05f};
+}
+
+// Tone table A: the light curve x^(a^2); tone table B: the shadow curve of the value
+// lifted off zero. `scale` is 1 for the mixing task and 65535 for the fast task, which
+// then works on 16-bit values without converting them.
+void buildLightShadowTables(const LightShadowValues &v, float scale)
+{
+    const float lightPower = v.lightExp * v.lightExp;
+    const float shadowPower = v.shadowExp;
+    MP_RunTableSlices(MP_ToneTableSlices(), [=](int first, int end) {
+        for (int i = first; i < end; ++i) {
+            const float x = float(i) * MP_CURVE_K;
+            MP_ToneTableA[i] = MP_ClampF(std::pow(x, lightPower), 0.0f, 1.0f) * scale;
+            MP_ToneTableB[i] = MP_ClampF(std::pow(x * 0.999f + 0.001f, shadowPower), 0.0f, 1.0f) * scale;
+        }
+    });
+}
+
+// The clip of one pixel by its luminance l (both in the same units as the channels);
+// l itself keeps its value for the curve weights.
+inline void clipByLuminance(float &r, float &g, float &b, float l, float lightClip, float shadowClip)
+{
+    if (l > lightClip) {
+        const float ratio = lightClip / l;
+        r *= ratio;
+        g *= ratio;
+        b *= ratio;
+    }
+    if (l < shadowClip)
+        r = g = b = 0.0f;
+}
+
+// One channel through both curves; `toIndex` turns a channel into its table index.
+template <class ToIndex>
+inline float lightShadowChannel(float x, float lightWeight, float shadowWeight, ToIndex toIndex)
+{
+    x = lightWeight * MP_ToneTableA[toIndex(x)] + (1.0f - lightWeight) * x;
+    return shadowWeight * MP_ToneTableB[toIndex(x)] + (1.0f - shadowWeight) * x;
+}
+
+// The processed colour of a source pixel in 0..1 units (mixing task).
+template <bool Clip>
+inline MP_Color lightShadowColor(const uint16_t *px, const LightShadowValues &v, const MP_Params *p)
+{
+    float r = float(px[0]) * MP_CURVE_K;
+    float g = float(px[1]) * MP_CURVE_K;
+    float b = float(px[2]) * MP_CURVE_K;
+    const float l = p->lumr * r + p->lumg * g + p->lumb * b;
+    if constexpr (Clip)
+        clipByLuminance(r, g, b, l, v.lightClip, v.shadowClip);
+    const float lightWeight = l * l;
+    const float shadowWeight = (1.0f - l) * 0.5f;
+    const auto index = [](float x) { return MP_ToneIndex(x); };
+    return {lightShadowChannel(r, lightWeight, shadowWeight, index),
+            lightShadowChannel(g, lightWeight, shadowWeight, index),
+            lightShadowChannel(b, lightWeight, shadowWeight, index)};
+}
+
+// The fast task's rows: 16-bit units throughout, tables scaled by 65535.
+template <bool Clip>
+void lightShadowFastRows(int firstRow, int endRow, int width, const uint16_t *source, uint16_t *destination,
+                         const LightShadowValues &v, const MP_Params *p)
+{
+    const auto index = [](float x) { return int(uint16_t(int(x))); };
+    // Clamped so that no rounding slip can wrap a value around the 16-bit range.
+    const auto store = [](float x) { return uint16_t(MP_ClampF(x, 0.0f, 65535.0f)); };
+    const size_t first = size_t(firstRow) * size_t(width) * 3;
+    const size_t end = size_t(endRow) * size_t(width) * 3;
+    for (size_t i = first; i < end; i += 3) {
+        float r = float(source[i]);
+        float g = float(source[i + 1]);
+        float b = float(source[i + 2]);
+        const float l = (p->lumr * r + p->lumg * g + p->lumb * b) * MP_CURVE_K;
+        if constexpr (Clip)
+            clipByLuminance(r, g, b, l, v.lightClip, v.shadowClip);
+        const float lightWeight = l * l;
+        const float shadowWeight = (1.0f - l) * 0.5f;
+        destination[i] = store(lightShadowChannel(r, lightWeight, shadowWeight, index));
+        destination[i + 1] = store(lightShadowChannel(g, lightWeight, shadowWeight, index));
+        destination[i + 2] = store(lightShadowChannel(b, lightWeight, shadowWeight, index));
+    }
+}
+
+// ---- Colour light and shadow
+
+constexpr int kColorLayerRow = 2;
+constexpr int kColorGeometryRow = 3;
+
+// Slider p to the exponent of the logarithmic curve: 0.025 .. 1.25 on the lower half of
+// g = p x 0.99 + 0.01, then 1.25 .. 6.25 (1.3 at the default 0.5).
+float colorExponent(float p)
+{
+    const float g = p * 0.99f + 0.01f;
+    return g < 0.5f ? g * 0.25f * 10.0f : (g - 0.375f) * 10.0f;
+}
+
+// Tone table A: (log2(1 + x))^E for the highlights, tone table B for the shadows.
+void buildColorTables(float lightExp, float shadowExp)
+{
+    const float lightNorm = 1.0f / std::pow(std::log(2.0f), lightExp);
+    const float shadowNorm = 1.0f / std::pow(std::log(2.0f), shadowExp);
+    MP_RunTableSlices(MP_ToneTableSlices(), [=](int first, int end) {
+        for (int i = first; i < end; ++i) {
+            const float logValue = std::log(1.0f + float(i) * MP_CURVE_K);
+            MP_ToneTableA[i] = std::pow(logValue, lightExp) * lightNorm;
+            MP_ToneTableB[i] = std::pow(logValue, shadowExp) * shadowNorm;
+        }
+    });
+}
+
+struct LumWeights14 {
+    int r, g, b;
+};
+
+// The curve colour rescaled to the pixel's channel sum, weighed by the distance of the
+// luminance from mid-grey; shadows take table B, highlights table A.
+inline MP_Color colorLightShadowColor(const uint16_t *px, const LumWeights14 &w14)
+{
+    const int y = (int(px[0]) * w14.r + int(px[1]) * w14.g + int(px[2]) * w14.b) >> 14;
+    const float l = float(y) * MP_CURVE_K;
+    const bool shadow = y < 32767;
+    const float weight = shadow ? (0.5f - l) * 2.0f : (l - 0.5f) * 2.0f;
+    const float *table = shadow ? MP_ToneTableB : MP_ToneTableA;
+    const float tr = table[px[0]], tg = table[px[1]], tb = table[px[2]];
+    const float r = float(px[0]) * MP_CURVE_K;
+    const float g = float(px[1]) * MP_CURVE_K;
+    const float b = float(px[2]) * MP_CURVE_K;
+    const float curveSum = tr + tg + tb;
+    const float f = curveSum > 0.0f ? (r + g + b) / curveSum : 1.0f;
+    const float keep = 1.0f - weight;
+    const float wf = weight * f;
+    return {keep * r + wf * tr, keep * g + wf * tg, keep * b + wf * tb};
+}
+
+} // namespace
+
+int32_t MP_calcPixelLightShadow(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
+                                int32_t, MP_Params *params)
+{
+    const LightShadowValues values = lightShadowValues(params);
+    MP_OperatorFrame frame(width, height, source, destination, params, kLightLayerRow, kLightGeometryRow);
+    buildLightShadowTables(values, frame.mixNeeded() ? 1.0f : 65535.0f);
+    if (frame.mixNeeded()) {
+        frame.runMixed([&](int, int, const uint16_t *px) { return lightShadowColor<true>(px, values, params); }, 8);
+    } else {
+        frame.runRows(
+            [&](int firstRow, int endRow) {
+                lightShadowFastRows<true>(firstRow, endRow, width, source, destination, values, params);
+            },
+            8);
+    }
+    return 0;
+}
+
+int32_t MP_CalcTMLightShadow(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t, int32_t,
+                             MP_Params *params, uint16_t *workPlane, uint16_t *workImage)
+{
+    if (workPlane == nullptr || workImage == nullptr)
+        return 0;
+    const LightShadowValues values = lightShadowValues(params);
+    MP_OperatorFrame frame(width, height, source, destination, params, kLightLayerRow, kLightGeometryRow);
+    buildLightShadowTables(values, frame.mixNeeded() ? 1.0f : 65535.0f);
+    if (frame.mixNeeded()) {
+        const int mode = frame.layerMode();
+        const float opacity = frame.opacity();
+        const bool geometry = params->geometry_needed != 0;
+        MP_RunSinglePass(height, [&](int firstRow, int endRow) {
+            thread_local std::vector<float> opacityRow;
+            if (geometry && opacityRow.size() < size_t(width))
+                opacityRow.resize(size_t(width));
+            for (int y = firstRow; y < endRow; ++y) {
+                if (geometry)
+                    MP_calcGeometryRowOpacity(y, 0, width, params, opacityRow.data());
+                const size_t row = size_t(y) * size_t(width) * 3;
+                for (int x = 0; x < width; ++x) {
+                    const uint16_t *px = source + row + size_t(x) * 3;
+                    const MP_Color original = MP_ColorFromRGB16(px);
+                    const float g = geometry ? opacityRow[size_t(x)] : 1.0f;
+                    MP_Color result = original;
+                    if (g > 0.0f)
+                        result =
+                            MP_FinalMixColor(original, lightShadowColor<false>(px, values, params), g, mode, opacity);
+                    MP_StoreRGB16(result, destination + row + size_t(x) * 3);
+                }
+            }
+        });
+    } else {
+        MP_RunSinglePass(height, [&](int firstRow, int endRow) {
+            lightShadowFastRows<false>(firstRow, endRow, width, source, destination, values, params);
+        });
+    }
+    frame.reportDone();
+    return 0;
+}
+
+int32_t MP_calcPixelColorLightShadow(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
+                                     int32_t, MP_Params *params)
+{
+    const float lightExp = colorExponent(params->p[0][0]);
+    const float shadowExp = colorExponent(params->p[1][0]);
+    MP_OperatorFrame frame(width, height, source, destination, params, kColorLayerRow, kColorGeometryRow);
+    buildColorTables(lightExp, shadowExp);
+    const LumWeights14 w14{int(params->lumr * 16384.0f), int(params->lumg * 16384.0f), int(params->lumb * 16384.0f)};
+    if (frame.mixNeeded()) {
+        frame.runMixed([&](int, int, const uint16_t *px) { return colorLightShadowColor(px, w14); }, 8);
+    } else {
+        frame.runRows(
+            [&](int firstRow, int endRow) {
+                const size_t first = size_t(firstRow) * size_t(width) * 3;
+                const size_t end = size_t(endRow) * size_t(width) * 3;
+                for (size_t i = first; i < end; i += 3) {
+                    const MP_Color c = colorLightShadowColor(source + i, w14);
+                    MP_StoreRGB16({MP_Clamp01(c.r), MP_Clamp01(c.g), MP_Clamp01(c.b)}, destination + i);
+                }
+            },
+            8);
+    }
+    return 0;
+}

@@ -1,0 +1,195 @@
+#include "operators/tone/vignette_center_light.h"
+
+#include "core/params.h"
+#include "core/tone_curve.h"
+#include "operators/operator_frame.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+namespace
+{
+
+inline float clampTo(float x, float low, float high)
+{
+    // NaN ends at `low` instead of reaching an integer conversion.
+    return x > low ? (x < high ? x : high) : low;
+}
+
+// Distance of a pixel from the centre in the units the aspect control selects. The
+// axis scale blends the side's length over the shorter side (circle) with 1 (the
+// image's proportions).
+struct RadialFrame {
+    float invWidth, invHeight;
+    float scaleX, scaleY;
+    float xc, yc;
+
+    RadialFrame(int width, int height, float aspect, const float *position)
+    {
+        const float shorter = float(std::min(width, height));
+        invWidth = 1.0f / float(width);
+        invHeight = 1.0f / float(height);
+        scaleX = float(width) / shorter * (1.0f - aspect) + aspect;
+        scaleY = float(height) / shorter * (1.0f - aspect) + aspect;
+        xc = position[0];
+        yc = position[1];
+    }
+    float dx(int x) const { return (float(x) * invWidth - xc) * scaleX; }
+    float dy(int y) const { return (float(y) * invHeight - yc) * scaleY; }
+};
+
+// Values of one vignette run.
+struct Vignette {
+    float c; // strength -1.95 .. 1.95, negative darkens
+    float u; // height of the viewpoint above the centre: 2 - |c|
+    float s; // gain sqrt(|2c|)
+    float tint[3];
+    bool coloured; // a grey tint (the default white too) plays no part
+
+    // Fall-off f = (u / r)^n from tone table A: the cosine of the angle under which the
+    // pixel is seen from height u above the centre, raised to the sharpness power.
+    float falloff(float dx, float dy) const
+    {
+        const float r = std::sqrt(dx * dx + dy * dy + u * u);
+        return MP_ToneTableA[MP_ToneIndex(u / r)];
+    }
+
+    // The processed channels, on whichever scale they are given (0..1 or 0..65535);
+    // unclamped: past |c| = 0.5 the gain overshoots and the store's clamp cuts it.
+    MP_Color apply(float r, float g, float b, float f, const MP_Params *params) const
+    {
+        // Far from the centre a steep fall-off reaches 0; lightening divides by it, so it
+        // is kept positive, which leaves a zero term zero instead of 0 x infinity.
+        const float gain = c > 0.0f ? s / std::fmax(f, FLT_MIN) : s * f;
+        const float rest = 1.0f - s;
+        if (!coloured)
+            return {r * gain + rest * r, g * gain + rest * g, b * gain + rest * b};
+        float k = (f - 0.25f) * 2.0f;
+        k = clampTo(k, 0.0f, 1.0f);
+        const float luminance = g * params->lumg + r * params->lumr + b * params->lumb;
+        const float keepLuma = 1.0f - k;
+        return {(luminance * tint[0] * keepLuma + r * k) * gain + rest * r,
+                (luminance * tint[1] * keepLuma + g * k) * gain + rest * g,
+                (luminance * tint[2] * keepLuma + b * k) * gain + rest * b};
+    }
+};
+
+// Exponent of the centre light at distance d: inside d < 0.5 it runs from 1 - cm at the
+// centre to 1, outside from 1 to (bm + 1)^3 at d = 1 and beyond.
+inline float centerLightExponent(float d, float cm, float bm)
+{
+    const float k = 1.0f - (d * 2.0f - 0.5f);
+    if (k > 0.5f)
+        return 1.0f - std::fmin(k - 0.5f, 1.0f) * cm;
+    const float outer = clampTo(1.0f - (k + 0.5f), 0.0f, 1.0f);
+    const float q = outer * bm + 1.0f;
+    return q * q * q;
+}
+
+} // namespace
+
+int32_t MP_calcPixelVignette(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t, int32_t,
+                             MP_Params *params)
+{
+    constexpr int kLayerRow = 5;
+    constexpr int kGeometryRow = 6;
+    const float offset = params->p[0][0] - 0.5f;
+    Vignette v;
+    v.c = std::fabs(offset) * (offset > 0.0f ? 1.0f : (offset < 0.0f ? -1.0f : 0.0f)) * 3.9f;
+    v.u = 2.0f - std::fabs(v.c);
+    v.s = std::sqrt(std::fabs(2.0f * v.c));
+    const float *tint = params->p[4];
+    v.tint[0] = tint[2];
+    v.tint[1] = tint[3];
+    v.tint[2] = tint[4];
+    v.coloured = v.tint[0] != v.tint[1] || v.tint[1] != v.tint[2];
+    const float sharpness = params->p[1][0] * 5.0f + 1.0f;
+    const float exponent = 3.0f * (sharpness * sharpness); // 3 .. 108
+    const RadialFrame radial(width, height, params->p[2][0], params->p[3]);
+
+    MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
+    if (width <= 0 || height <= 0)
+        return 0;
+    MP_RunTableSlices(MP_ToneTableSlices(), [exponent](int first, int end) {
+        for (int i = first; i < end; ++i)
+            MP_ToneTableA[i] = std::pow(float(i) * MP_CURVE_K, exponent);
+    });
+
+    if (frame.mixNeeded()) {
+        frame.runMixed(
+            [&](int x, int y, const uint16_t *px) {
+                const float f = v.falloff(radial.dx(x), radial.dy(y));
+                return v.apply(float(px[0]) * MP_CURVE_K, float(px[1]) * MP_CURVE_K, float(px[2]) * MP_CURVE_K, f,
+                               params);
+            },
+            4);
+        return 0;
+    }
+    // The fast task works on the 16-bit scale and lifts zero channels to 1, so under
+    // strong lightening black may come back above 0.
+    frame.runRows(
+        [&](int firstRow, int endRow) {
+            for (int y = firstRow; y < endRow; ++y) {
+                const float dy = radial.dy(y);
+                const size_t row = size_t(y) * size_t(width) * 3;
+                for (int x = 0; x < width; ++x) {
+                    const uint16_t *px = source + row + size_t(x) * 3;
+                    uint16_t *out = destination + row + size_t(x) * 3;
+                    const float f = v.falloff(radial.dx(x), dy);
+                    const MP_Color c = v.apply(float(std::max<uint16_t>(px[0], 1)), float(std::max<uint16_t>(px[1], 1)),
+                                               float(std::max<uint16_t>(px[2], 1)), f, params);
+                    out[0] = uint16_t(int(clampTo(c.r, 0.0f, 65535.0f)));
+                    out[1] = uint16_t(int(clampTo(c.g, 0.0f, 65535.0f)));
+                    out[2] = uint16_t(int(clampTo(c.b, 0.0f, 65535.0f)));
+                }
+            }
+        },
+        4);
+    return 0;
+}
+
+int32_t MP_calcPixelCenterLight(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
+                                int32_t, MP_Params *params)
+{
+    constexpr int kLayerRow = 4;
+    constexpr int kGeometryRow = 5;
+    const float cm = params->p[0][0] * 2.0f - 1.0f;
+    // Reversed, so that moving the slider right lightens the borders.
+    const float bm = (1.0f - params->p[1][0]) * 2.0f - 1.0f;
+    const RadialFrame radial(width, height, params->p[2][0], params->p[3]);
+
+    MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
+    if (width <= 0 || height <= 0)
+        return 0;
+
+    auto exponentAt = [&](int x, int y) {
+        const float dx = radial.dx(x), dy = radial.dy(y);
+        return centerLightExponent(std::sqrt(dx * dx + dy * dy), cm, bm);
+    };
+    if (frame.mixNeeded()) {
+        frame.runMixed(
+            [&](int x, int y, const uint16_t *px) {
+                const float e = exponentAt(x, y);
+                return MP_Color{std::pow(float(px[0]) * MP_CURVE_K, e), std::pow(float(px[1]) * MP_CURVE_K, e),
+                                std::pow(float(px[2]) * MP_CURVE_K, e)};
+            },
+            4);
+        return 0;
+    }
+    frame.runRows(
+        [&](int firstRow, int endRow) {
+            for (int y = firstRow; y < endRow; ++y) {
+                const size_t row = size_t(y) * size_t(width) * 3;
+                for (int x = 0; x < width; ++x) {
+                    const float e = exponentAt(x, y);
+                    const size_t i = row + size_t(x) * 3;
+                    for (int ch = 0; ch < 3; ++ch)
+                        destination[i + ch] = uint16_t(
+                            int(clampTo(std::pow(float(source[i + ch]) * MP_CURVE_K, e), 0.0f, 1.0f) * 65535.0f));
+                }
+            }
+        },
+        4);
+    return 0;
+}

@@ -1,0 +1,128 @@
+#include "addons/texture_loading.h"
+
+#include "core/engine_buffers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+
+constexpr int kFirstSlot = 950;
+
+class TextureLoading : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_first.isValid());
+        ASSERT_TRUE(m_second.isValid());
+        freeSlots();
+    }
+    void TearDown() override { freeSlots(); }
+
+    static void freeSlots()
+    {
+        for (int slot = kFirstSlot; slot < kFirstSlot + 30; ++slot)
+            MP_UI_FreeTexture(slot);
+    }
+
+    // Writes a texture file of `values` 16-bit values, least significant byte first.
+    static void writeTexture(const QTemporaryDir &folder, const QString &name, const std::vector<uint16_t> &values)
+    {
+        QByteArray bytes;
+        for (uint16_t v : values) {
+            bytes.append(char(v & 0xff));
+            bytes.append(char(v >> 8));
+        }
+        QFile file(QDir(folder.path()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+
+    static std::vector<uint16_t> slotValues(int slot)
+    {
+        const auto *pixels = reinterpret_cast<const uint16_t *>(MP_UI_GetTextureData(slot));
+        if (!pixels)
+            return {};
+        return std::vector<uint16_t>(pixels, pixels + size_t(MP_UI_GetTextureWidth(slot)) *
+                                                          size_t(MP_UI_GetTextureHeight(slot)) * 3);
+    }
+
+    static std::vector<uint16_t> ramp(size_t count, uint16_t start)
+    {
+        std::vector<uint16_t> values(count);
+        for (size_t i = 0; i < count; ++i)
+            values[i] = uint16_t(start + i * 257);
+        return values;
+    }
+
+    QTemporaryDir m_first;
+    QTemporaryDir m_second;
+};
+
+TEST_F(TextureLoading, LoadsTheSamplesFromTheFirstFolderThatHasThem)
+{
+    // Sample 1 exists in both folders (the first wins), sample 2 only in the second, the
+    // others nowhere on disk: they come from the program's own compiled-in samples.
+    const std::vector<uint16_t> first = ramp(50 * 50 * 3, 1), second = ramp(50 * 50 * 3, 2),
+                                third = ramp(50 * 50 * 3, 3);
+    writeTexture(m_first, QStringLiteral("2d_harmonic01.dat"), first);
+    writeTexture(m_second, QStringLiteral("2d_harmonic01.dat"), second);
+    writeTexture(m_second, QStringLiteral("2d_harmonic02.dat"), third);
+
+    EXPECT_EQ(CTextureLoading::LoadColorSchemeTextures({m_first.path(), m_second.path()}), 30);
+    EXPECT_EQ(slotValues(950), first);
+    EXPECT_EQ(slotValues(951), third);
+    for (int slot = kFirstSlot; slot < kFirstSlot + 30; ++slot) {
+        const MP_TextureSlot *record = MP_UI_GetTextureSlot(slot);
+        ASSERT_NE(record->pixels, nullptr) << slot;
+        EXPECT_EQ(record->width, 50) << slot;
+        EXPECT_EQ(record->height, 50) << slot;
+        EXPECT_EQ(record->channels, 6) << slot;
+        EXPECT_EQ(MP_UI_GetTextureNeeded(slot), 1) << slot;
+    }
+
+    // Slot 979 holds the thirtieth compiled-in sample as it is stored.
+    QFile resource(CTextureLoading::ResourceFolder() + QStringLiteral("2d_harmonic30.dat"));
+    ASSERT_TRUE(resource.open(QIODevice::ReadOnly));
+    const QByteArray bytes = resource.readAll();
+    ASSERT_EQ(bytes.size(), 50 * 50 * 6);
+    std::vector<uint16_t> stored(50 * 50 * 3);
+    for (size_t i = 0; i < stored.size(); ++i)
+        stored[i] = uint16_t(uint8_t(bytes[qsizetype(2 * i)]) | (uint8_t(bytes[qsizetype(2 * i + 1)]) << 8));
+    EXPECT_EQ(slotValues(979), stored);
+    // The samples differ from one another.
+    EXPECT_NE(slotValues(978), slotValues(979));
+}
+
+TEST_F(TextureLoading, ShortAndLongFilesAndMissingOnes)
+{
+    MP_UI_SetTextureNeeded(kFirstSlot, 1);
+    // A short file fills the rest of the slot with black.
+    writeTexture(m_first, QStringLiteral("short.dat"), {100, 200, 300, 400});
+    ASSERT_TRUE(CTextureLoading::LoadTexture(QStringLiteral("short.dat"), kFirstSlot, 2, 2, 1, {m_first.path()}));
+    EXPECT_EQ(slotValues(kFirstSlot), (std::vector<uint16_t>{100, 200, 300, 400, 0, 0, 0, 0, 0, 0, 0, 0}));
+
+    // A long one is read only as far as the slot reaches.
+    writeTexture(m_first, QStringLiteral("long.dat"), ramp(100, 7));
+    ASSERT_TRUE(CTextureLoading::LoadTexture(QStringLiteral("long.dat"), kFirstSlot, 1, 2, 1, {m_first.path()}));
+    EXPECT_EQ(slotValues(kFirstSlot), ramp(6, 7));
+
+    // No file anywhere: the slot is emptied rather than left with undefined pixels.
+    EXPECT_FALSE(CTextureLoading::LoadTexture(QStringLiteral("nowhere.dat"), kFirstSlot, 2, 2, 1, {m_first.path()}));
+    EXPECT_EQ(MP_UI_GetTextureData(kFirstSlot), nullptr);
+
+    // A slot nobody asked for is not loaded.
+    MP_UI_SetTextureNeeded(kFirstSlot + 1, 0);
+    EXPECT_FALSE(CTextureLoading::LoadTexture(QStringLiteral("short.dat"), kFirstSlot + 1, 2, 2, 1, {m_first.path()}));
+    EXPECT_EQ(MP_UI_GetTextureData(kFirstSlot + 1), nullptr);
+}
+
+} // namespace

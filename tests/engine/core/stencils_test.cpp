@@ -1,0 +1,296 @@
+#include "core/blur.h"
+#include "core/engine_init.h"
+#include "core/engine_state.h"
+#include "core/params.h"
+#include "core/stencil_settings.h"
+#include "core/stencils.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+class Stencils : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        MP_UI_Init("", 4, 1920, 1080);
+        MP_UI_SetLogOutput(0);
+    }
+    void TearDown() override { MP_UI_SetStencilMatchQuality(0); }
+};
+
+using Image = std::vector<uint16_t>;
+
+Image flatImage(int w, int h, uint16_t v)
+{
+    return Image(size_t(w) * size_t(h) * 3, v);
+}
+
+Image noiseImage(int w, int h, uint32_t seed)
+{
+    Image img(size_t(w) * size_t(h) * 3);
+    for (uint16_t &v : img) {
+        seed = seed * 1664525u + 1013904223u;
+        v = uint16_t(seed >> 16);
+    }
+    return img;
+}
+
+uint16_t *pixel(Image &img, int w, int x, int y)
+{
+    return img.data() + (size_t(y) * size_t(w) + size_t(x)) * 3;
+}
+
+void setPixel(Image &img, int w, int x, int y, uint16_t v)
+{
+    uint16_t *p = pixel(img, w, x, y);
+    p[0] = p[1] = p[2] = v;
+}
+
+void applyTable(const MP_StencilTable &t, int w, int h, Image &dst, const Image &src)
+{
+    MP_ApplyStencils(t.count, t.dstX, t.dstY, t.radius, t.srcX, t.srcY, w, h, dst.data(), src.data());
+}
+
+MP_StencilTable oneStencil(float dx, float dy, float sx, float sy, float r)
+{
+    MP_StencilTable t;
+    t.count = 1;
+    t.dstX[0] = dx;
+    t.dstY[0] = dy;
+    t.srcX[0] = sx;
+    t.srcY[0] = sy;
+    t.radius[0] = r;
+    return t;
+}
+
+TEST_F(Stencils, CopyWeightsFallOffTowardsTheRim)
+{
+    // 16 x 16, radius 2 px: destination centre (4, 4), source centre (12, 12).
+    const int w = 16;
+    const Image src = flatImage(w, w, 40000);
+    Image dst = flatImage(w, w, 8000);
+    applyTable(oneStencil(0.25f, 0.25f, 0.75f, 0.75f, 0.125f), w, w, dst, src);
+    struct Case {
+        int dx, dy;
+        uint16_t expected;
+    };
+    // weight = trunc((1 - (r^2 / 4)^2) x 4096): 4096 at the centre, 3840 at r = 1,
+    // 3072 at r^2 = 2, nothing from r = 2 on.
+    const Case cases[] = {{0, 0, 40000}, {1, 0, 38000}, {0, -1, 38000}, {1, 1, 32000}, {-1, 1, 32000},
+                          {2, 0, 8000},  {0, 2, 8000},  {2, 2, 8000},  {3, 0, 8000}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy);
+        EXPECT_EQ(pixel(dst, w, 4 + c.dx, 4 + c.dy)[0], c.expected);
+    }
+}
+
+TEST_F(Stencils, OnlyStencilsWithAllPositionsInsideAreCopied)
+{
+    const int w = 8;
+    const Image src = noiseImage(w, w, 7);
+    struct Case {
+        const char *what;
+        float dx, dy, sx, sy, r;
+        bool copies;
+    };
+    const Case cases[] = {
+        {"radius 0 copies the centre pixel", 0.375f, 0.375f, 0.75f, 0.5f, 0.0f, true},
+        {"source x below 0", 0.375f, 0.375f, -0.1f, 0.5f, 0.0f, false},
+        {"destination y above 1", 0.375f, 1.5f, 0.75f, 0.5f, 0.0f, false},
+        {"source x not a number", 0.375f, 0.375f, NAN, 0.5f, 0.0f, false},
+        {"radius not a number", 0.375f, 0.375f, 0.75f, 0.5f, NAN, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Image dst = flatImage(w, w, 123);
+        applyTable(oneStencil(c.dx, c.dy, c.sx, c.sy, c.r), w, w, dst, src);
+        Image expected = flatImage(w, w, 123);
+        if (c.copies) {
+            const uint16_t *s = src.data() + (4 * w + 6) * 3;
+            std::copy(s, s + 3, pixel(expected, w, 3, 3));
+        }
+        EXPECT_EQ(dst, expected);
+    }
+}
+
+TEST_F(Stencils, OneBufferReadsWhatEarlierStencilsWrote)
+{
+    // (1, 1) -> (3, 3), then (3, 3) -> (5, 5), single pixels, in place.
+    const int w = 8;
+    Image img = flatImage(w, w, 0);
+    setPixel(img, w, 1, 1, 777);
+    MP_StencilTable t = oneStencil(0.375f, 0.375f, 0.125f, 0.125f, 0.0f);
+    t.count = 2;
+    t.dstX[1] = t.dstY[1] = 0.625f;
+    t.srcX[1] = t.srcY[1] = 0.375f;
+    applyTable(t, w, w, img, img);
+    EXPECT_EQ(pixel(img, w, 5, 5)[0], 777);
+
+    // Missing arrays or images do nothing.
+    Image untouched = img;
+    MP_ApplyStencils(2, t.dstX, t.dstY, nullptr, t.srcX, t.srcY, w, w, img.data(), img.data());
+    MP_ApplyStencils(2, t.dstX, t.dstY, t.radius, t.srcX, t.srcY, w, w, img.data(), nullptr);
+    EXPECT_EQ(img, untouched);
+}
+
+TEST_F(Stencils, MatchQualityLevels)
+{
+    struct Case {
+        int level;
+        int rings;
+        float outer, density;
+    };
+    const Case cases[] = {{-3, 3, 1.0f, 0.2f}, {0, 3, 1.0f, 0.2f},  {1, 5, 1.0f, 0.25f},  {2, 7, 1.0f, 0.3f},
+                          {3, 9, 1.1f, 0.35f}, {4, 11, 1.2f, 0.4f}, {99, 2, 1.0f, 0.1f}, {100, 3, 1.0f, 0.2f}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.level);
+        MP_UI_SetStencilMatchQuality(4);
+        MP_UI_SetStencilMatchQuality(c.level);
+        EXPECT_EQ(MP_StencilSearchSettings.ringCount, c.rings);
+        EXPECT_FLOAT_EQ(MP_StencilSearchSettings.innerRingFactor, 0.75f);
+        EXPECT_FLOAT_EQ(MP_StencilSearchSettings.outerRingFactor, c.outer);
+        EXPECT_FLOAT_EQ(MP_StencilSearchSettings.sampleDensity, c.density);
+    }
+    MP_UI_SetStencilMatchQuality(2);
+    MP_UI_SetStencilMatchQuality(5);
+    EXPECT_EQ(MP_StencilSearchSettings.ringCount, 7);
+}
+
+// A noise image in which the surroundings of the destination (24, 48) were copied to
+// (70, 40): that copy is the only place that matches exactly.
+TEST_F(Stencils, SearchFindsThePlantedCopyAtEveryQuality)
+{
+    const int w = 96, h = 96;
+    Image img = noiseImage(w, h, 99);
+    for (int dy = -10; dy <= 10; ++dy)
+        for (int dx = -10; dx <= 10; ++dx)
+            std::copy_n(pixel(img, w, 24 + dx, 48 + dy), 3, pixel(img, w, 70 + dx, 40 + dy));
+    MP_StencilTable t = oneStencil(24.0f / w, 48.0f / h, 0.0f, 0.0f, 4.0f / w);
+    for (int level : {0, 1, 4, 99}) {
+        SCOPED_TRACE(level);
+        MP_UI_SetStencilMatchQuality(level);
+        float x = 0.0f, y = 0.0f;
+        ASSERT_EQ(MP_StencilFindBestMatch(1.0f, t.count, 0, t.dstX, t.dstY, t.radius, w, h, img.data(), &x, &y), 0);
+        EXPECT_FLOAT_EQ(x, 70.0f / w);
+        EXPECT_FLOAT_EQ(y, 40.0f / h);
+    }
+}
+
+TEST_F(Stencils, SearchKeepsSourcesOffEveryDestinationDisk)
+{
+    // Two overlapping destinations on a picture whose best matches would lie right next
+    // to them: a smooth gradient.
+    const int w = 100, h = 100;
+    Image img(size_t(w) * h * 3);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            setPixel(img, w, x, y, uint16_t(300 * x + 200 * y));
+    MP_StencilTable t = oneStencil(0.30f, 0.50f, 0.0f, 0.0f, 0.05f);
+    t.count = 2;
+    t.dstX[1] = 0.35f;
+    t.dstY[1] = 0.52f;
+    t.radius[1] = 0.06f;
+    for (int index = 0; index < 2; ++index) {
+        SCOPED_TRACE(index);
+        for (float scale : {1.0f, 0.5f}) {
+            float x = -5.0f, y = -5.0f;
+            ASSERT_EQ(MP_StencilFindBestMatch(scale, t.count, index, t.dstX, t.dstY, t.radius, w, h, img.data(),
+                                              &x, &y),
+                      0);
+            // At scale 1 the working image is the image: positions are whole pixels.
+            if (scale < 1.0f)
+                continue;
+            for (int i = 0; i < 2; ++i) {
+                const float ddx = std::round(x * w) - std::floor(w * t.dstX[i]);
+                const float ddy = std::round(y * h) - std::floor(h * t.dstY[i]);
+                const float R = (t.radius[i] + t.radius[index] + 1.0f / w) * w;
+                EXPECT_GE(ddx * ddx + ddy * ddy, R * R) << "inside destination disk " << i;
+            }
+        }
+    }
+}
+
+TEST_F(Stencils, SearchFailuresReportTheirCodes)
+{
+    const int w = 32;
+    const Image img = noiseImage(w, w, 5);
+    MP_StencilTable t = oneStencil(1.5f, 0.5f, 0.0f, 0.0f, 0.05f);
+    float x = 7.0f, y = 7.0f;
+    EXPECT_EQ(MP_StencilFindBestMatch(1.0f, 1, 0, t.dstX, t.dstY, t.radius, w, w, img.data(), &x, &y), -3);
+    EXPECT_EQ(x, -1.0f);
+    EXPECT_EQ(y, -1.0f);
+
+    x = y = 7.0f;
+    EXPECT_EQ(MP_StencilFindBestMatch(1.0f, 1, 0, t.dstX, nullptr, t.radius, w, w, img.data(), &x, &y), -2);
+    EXPECT_EQ(MP_StencilFindBestMatch(1.0f, 1, 0, t.dstX, t.dstY, t.radius, w, w, img.data(), &x, nullptr), -2);
+    EXPECT_EQ(MP_StencilFindBestMatch(1.0f, 1, MP_MAX_STENCILS, t.dstX, t.dstY, t.radius, w, w, img.data(), &x, &y),
+              -2);
+    EXPECT_EQ(x, 7.0f);
+
+    // A disk wider than half the image leaves no candidate.
+    t.dstX[0] = 0.5f;
+    t.radius[0] = 0.6f;
+    EXPECT_EQ(MP_StencilFindBestMatch(1.0f, 1, 0, t.dstX, t.dstY, t.radius, w, w, img.data(), &x, &y), -3);
+    EXPECT_LT(x, 0.0f);
+    EXPECT_LT(y, 0.0f);
+}
+
+TEST_F(Stencils, VariationOfAFlatImageKeepsAShareOfIt)
+{
+    // No grey differences: the relief is 0 and the image keeps (256 - b) / 256, with
+    // b = trunc((0.04 x + 0.96) x 256); a flat result needs no stretching.
+    const int w = 24, h = 16;
+    struct Case {
+        float strength;
+        uint16_t expected;
+    };
+    const Case cases[] = {{0.0f, uint16_t((40000 * 11) >> 8)}, {0.5f, uint16_t((40000 * 6) >> 8)}, {1.0f, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.strength);
+        Image img = flatImage(w, h, 40000);
+        MP_CalcStencilVariation(c.strength, w, h, img.data(), img.data());
+        EXPECT_EQ(img, flatImage(w, h, c.expected));
+    }
+}
+
+// The variation view smooths its grey plane with the banded blur rather than the
+// single-threaded one; both must give the same plane.
+TEST_F(Stencils, VariationBlurEqualsTheSingleThreadedBlur)
+{
+    const int w = 53, h = 37;
+    std::vector<int16_t> plane(size_t(w) * h);
+    uint32_t seed = 11;
+    for (int16_t &v : plane) {
+        seed = seed * 1664525u + 1013904223u;
+        v = int16_t((seed >> 17) & 0x7fff);
+    }
+    std::vector<int16_t> banded = plane, single = plane;
+    MP_Params record{};
+    record.p[0][0] = 6.0f;
+    record.p[1][0] = 2.0f;
+    ASSERT_EQ(MP_MT_BlurShortBufferKernelSize(6, 2, w, h, banded.data(), banded.data(), 0, 2), 0);
+    ASSERT_EQ(MP_BlurShortBuffer(w, h, single.data(), single.data(), 0, 2, &record), 0);
+    EXPECT_EQ(banded, single);
+}
+
+TEST_F(Stencils, VariationShowsEdgesAlone)
+{
+    const int w = 40, h = 10;
+    Image src = flatImage(w, h, 10000);
+    for (int y = 0; y < h; ++y)
+        for (int x = w / 2; x < w; ++x)
+            setPixel(src, w, x, y, 50000);
+    Image dst(src.size());
+    MP_CalcStencilVariation(1.0f, w, h, src.data(), dst.data());
+    EXPECT_EQ(pixel(dst, w, 2, 5)[0], 0);
+    EXPECT_EQ(pixel(dst, w, w - 3, 5)[0], 0);
+    EXPECT_GT(pixel(dst, w, w / 2, 5)[0], 0);
+    EXPECT_GT(pixel(dst, w, w / 2 - 1, 5)[0], 0);
+}
+
+} // namespace
