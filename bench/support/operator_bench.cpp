@@ -4,6 +4,8 @@
 #include "core/engine_state.h"
 #include "support/fixture.h"
 
+#include "opencl/opencl_manager.h"
+
 #include <QThread>
 
 #include <cstdio>
@@ -41,6 +43,33 @@ void runOperator(benchmark::State &state, OperatorEntry entry, const MP_Params &
         benchmark::ClobberMemory();
     }
     setFixturePixelsProcessed(state);
+}
+
+std::unique_ptr<MP_Params> toneParams()
+{
+    auto params = std::make_unique<MP_Params>();
+    params->lumr = 0.3f;
+    params->lumg = 0.59f;
+    params->lumb = 0.11f;
+    return params;
+}
+
+void setCurve(MP_Params &params, int row, float first, float step)
+{
+    for (int i = 0; i < 6; ++i) {
+        params.p[row][2 * i] = 0.2f * float(i);
+        params.p[row][2 * i + 1] = first + step * float(i);
+    }
+}
+
+OpenCLManager *startProcessorDevice(const QString &source)
+{
+    startEngine();
+    QuietStdout quiet;
+    OpenCLManager *m = OpenCLManager::instance();
+    const bool ready = m->loadLibrary() && m->setMaxMemAllocSize(MP_CALCMODE_OPENCL_CPU) == 0 &&
+                       m->initWithSource(MP_CALCMODE_OPENCL_CPU, source) == 0;
+    return ready ? m : nullptr;
 }
 
 void setFixturePixelsProcessed(benchmark::State &state)

@@ -7,6 +7,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <memory>
+
+class OpenCLManager;
+class QString;
 
 namespace qm_bench {
 
@@ -26,6 +30,17 @@ enum class Target {
 // may write into their record) and counts the fixture's pixels as items processed.
 void runOperator(benchmark::State &state, OperatorEntry entry, const MP_Params &params,
                  Target target = Target::InPlace);
+
+// A zeroed record with the usual luminance weights (0.3, 0.59, 0.11), kept off the stack.
+std::unique_ptr<MP_Params> toneParams();
+
+// A six-point curve in parameter row `row`: x = 0, 0.2, .., 1 and y = first + i x step.
+void setCurve(MP_Params &params, int row, float first, float step);
+
+// The machine's OpenCL processor device with a program built from `source`, set up with
+// the engine and its diagnostics kept off the benchmark table; null when there is none or
+// the source does not build.
+OpenCLManager *startProcessorDevice(const QString &source);
 
 // Items processed: the fixture's pixel count per iteration.
 void setFixturePixelsProcessed(benchmark::State &state);

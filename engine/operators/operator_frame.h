@@ -145,10 +145,30 @@ public:
     // their source colour and the operator's work for them is skipped.
     template <class PixelFn> void runMixed(PixelFn &&pixel, int progressInterval);
 
+    // runMixed in one pass of MP_RunSinglePass bands, without progress reports.
+    template <class PixelFn> void runMixedSinglePass(PixelFn &&pixel);
+
+    // runMixed for operators that mix with a colour of their own instead of the source's:
+    // base(sourcePixel) is the colour the result is mixed with and that stays where the
+    // geometry opacity is 0; pixel(baseColour) returns the processed colour.
+    template <class BaseFn, class PixelFn> void runMixedOver(BaseFn &&base, PixelFn &&pixel, int progressInterval);
+
     // The operator's direct rows (used when no mix is needed): rows(firstRow, endRow).
     template <class RowFn> void runRows(RowFn &&rows, int progressInterval)
     {
         MP_RunRowPasses(m_job.height, progressInterval, rows);
+    }
+
+    // The direct rows pixel by pixel: pixel(i), i the index of the pixel's red channel in
+    // the source and the destination.
+    template <class PixelFn> void runPixels(PixelFn &&pixel, int progressInterval)
+    {
+        const size_t rowValues = size_t(m_job.width) * 3;
+        MP_RunRowPasses(m_job.height, progressInterval, [&](int firstRow, int endRow) {
+            const size_t end = size_t(endRow) * rowValues;
+            for (size_t i = size_t(firstRow) * rowValues; i < end; i += 3)
+                pixel(i);
+        });
     }
 
     // Two-pass end: mixes the operator's whole result `processed` with the source into
@@ -160,37 +180,63 @@ public:
     void reportDone() const;
 
 private:
+    // The mix of rows firstRow..endRow-1: base and pixel as for runMixedOver, pixel also
+    // given the position and the source pixel.
+    template <class BaseFn, class PixelFn> void mixRows(int firstRow, int endRow, BaseFn &base, PixelFn &pixel) const;
+
     MP_FrameJob m_job;
     MP_Params *m_params;
     bool m_mixNeeded;
 };
 
-template <class PixelFn> void MP_OperatorFrame::runMixed(PixelFn &&pixel, int progressInterval)
+template <class BaseFn, class PixelFn>
+void MP_OperatorFrame::mixRows(int firstRow, int endRow, BaseFn &base, PixelFn &pixel) const
 {
     const MP_FrameJob &job = m_job;
     const MP_Params *params = m_params;
     const bool geometry = params->geometry_needed != 0;
-    MP_RunRowPasses(job.height, progressInterval, [&](int firstRow, int endRow) {
-        const int width = job.width;
-        // Per-thread row of geometry opacities, grown once per pool thread.
-        thread_local std::vector<float> opacityRow;
-        if (geometry && opacityRow.size() < size_t(width))
-            opacityRow.resize(size_t(width));
-        for (int y = firstRow; y < endRow; ++y) {
-            if (geometry)
-                MP_calcGeometryRowOpacity(y, 0, width, params, opacityRow.data());
-            const size_t rowStart = size_t(y) * size_t(width) * 3;
-            const uint16_t *src = job.source + rowStart;
-            uint16_t *dst = job.destination + rowStart;
-            for (int x = 0; x < width; ++x) {
-                const uint16_t *px = src + x * 3;
-                const MP_Color original = MP_ColorFromRGB16(px);
-                const float g = geometry ? opacityRow[size_t(x)] : 1.0f;
-                MP_Color result = original;
-                if (g > 0.0f)
-                    result = MP_FinalMixColor(original, pixel(x, y, px), g, job.layerMode, job.opacity);
-                MP_StoreRGB16(result, dst + x * 3);
-            }
+    const int width = job.width;
+    // Per-thread row of geometry opacities, grown once per pool thread.
+    thread_local std::vector<float> opacityRow;
+    if (geometry && opacityRow.size() < size_t(width))
+        opacityRow.resize(size_t(width));
+    for (int y = firstRow; y < endRow; ++y) {
+        if (geometry)
+            MP_calcGeometryRowOpacity(y, 0, width, params, opacityRow.data());
+        const size_t rowStart = size_t(y) * size_t(width) * 3;
+        const uint16_t *src = job.source + rowStart;
+        uint16_t *dst = job.destination + rowStart;
+        for (int x = 0; x < width; ++x) {
+            const uint16_t *px = src + x * 3;
+            const MP_Color original = base(px);
+            const float g = geometry ? opacityRow[size_t(x)] : 1.0f;
+            MP_Color result = original;
+            if (g > 0.0f)
+                result = MP_FinalMixColor(original, pixel(x, y, px, original), g, job.layerMode, job.opacity);
+            MP_StoreRGB16(result, dst + x * 3);
         }
-    });
+    }
+}
+
+template <class PixelFn> void MP_OperatorFrame::runMixed(PixelFn &&pixel, int progressInterval)
+{
+    const auto base = [](const uint16_t *px) { return MP_ColorFromRGB16(px); };
+    const auto processed = [&](int x, int y, const uint16_t *px, const MP_Color &) { return pixel(x, y, px); };
+    MP_RunRowPasses(m_job.height, progressInterval,
+                    [&](int firstRow, int endRow) { mixRows(firstRow, endRow, base, processed); });
+}
+
+template <class PixelFn> void MP_OperatorFrame::runMixedSinglePass(PixelFn &&pixel)
+{
+    const auto base = [](const uint16_t *px) { return MP_ColorFromRGB16(px); };
+    const auto processed = [&](int x, int y, const uint16_t *px, const MP_Color &) { return pixel(x, y, px); };
+    MP_RunSinglePass(m_job.height, [&](int firstRow, int endRow) { mixRows(firstRow, endRow, base, processed); });
+}
+
+template <class BaseFn, class PixelFn>
+void MP_OperatorFrame::runMixedOver(BaseFn &&base, PixelFn &&pixel, int progressInterval)
+{
+    const auto processed = [&](int, int, const uint16_t *, const MP_Color &baseColour) { return pixel(baseColour); };
+    MP_RunRowPasses(m_job.height, progressInterval,
+                    [&](int firstRow, int endRow) { mixRows(firstRow, endRow, base, processed); });
 }

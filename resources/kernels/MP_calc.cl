@@ -808,3 +808,32 @@ __kernel void MP_calcPixelLocalWhitebalance(const uint sizex, const uint sizey, 
     MP_storePixel(dest, sizex, x, y, MP_finalMix(params, 2, 3, x, y, original, corrected));
 }
 #endif
+
+// ---- Black and white points: the internal stretch by lummin and lummax of the record,
+// each channel value on its own. The host goes through a 65536-entry table; one value per
+// work item needs none. No layer mode, no geometry.
+
+#ifndef CL_DISABLE_Pixelbwpoint
+__kernel void MP_calcPixelbwpoint(const uint sizex, const uint sizey, __global ushort *source, __global ushort *dest,
+                                  STRUCTTYPE Params *params)
+{
+    const int x = (int)get_global_id(0);
+    const int y = (int)get_global_id(1);
+    if (x >= (int)sizex || y >= (int)sizey)
+        return;
+    const float lummin = params->lummin;
+    const float range = params->lummax - lummin;
+    const size_t at = ((size_t)y * sizex + (size_t)x) * 3;
+    // A range that is not positive (a flat image) leaves every value as it is.
+    if (!(range > 0.0f)) {
+        for (int c = 0; c < 3; ++c)
+            dest[at + c] = source[at + c];
+        return;
+    }
+    const float scale = 1.0f / range;
+    for (int c = 0; c < 3; ++c) {
+        const float v = clamp(((float)source[at + c] * MP_K - lummin) * scale, 0.0f, 1.0f);
+        dest[at + c] = (ushort)(int)(v * 65535.0f);
+    }
+}
+#endif

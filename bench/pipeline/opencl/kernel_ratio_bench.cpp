@@ -38,13 +38,12 @@ constexpr int H = qm_bench::kFixtureHeight;
 OpenCLManager *device()
 {
     static OpenCLManager *manager = [] {
-        qm_bench::startEngine();
-        qm_bench::QuietStdout quiet;
-        OpenCLManager *m = OpenCLManager::instance();
-        const bool ready = m->loadLibrary() && m->setMaxMemAllocSize(MP_CALCMODE_OPENCL_CPU) == 0 &&
-                           m->initWithSource(MP_CALCMODE_OPENCL_CPU, OpenCLKernelSourceWithEveryKernel()) == 0;
-        m->setPixelPerKernelPack();
-        return ready ? m : nullptr;
+        OpenCLManager *m = qm_bench::startProcessorDevice(OpenCLKernelSourceWithEveryKernel());
+        if (m) {
+            qm_bench::QuietStdout quiet;
+            m->setPixelPerKernelPack();
+        }
+        return m;
     }();
     return manager;
 }
@@ -111,6 +110,23 @@ std::unique_ptr<MP_Params> benchParams(const std::string &name)
     return params;
 }
 
+// A kernel's device runs on a copy of the fixture, each with a fresh copy of its record.
+struct DeviceRun {
+    OpenCLManager *m;
+    const std::string &name;
+    std::vector<uint16_t> image = qm_bench::fixtureCopy();
+    std::unique_ptr<MP_Params> params = benchParams(name);
+    std::unique_ptr<MP_Params> work = std::make_unique<MP_Params>();
+
+    // upload: the image is sent first; readBack: the result is read back.
+    int run(bool upload = true, bool readBack = true)
+    {
+        *work = *params;
+        return m->runKernelOnDevice(name.c_str(), MP_CALCMODE_OPENCL_CPU, false, W, H, image.data(), image.data(), 6,
+                                    6, work.get(), upload, readBack);
+    }
+};
+
 void runOnDevice(benchmark::State &state, const std::string &name)
 {
     OpenCLManager *m = device();
@@ -118,18 +134,12 @@ void runOnDevice(benchmark::State &state, const std::string &name)
         state.SkipWithError("no OpenCL processor device");
         return;
     }
-    std::vector<uint16_t> image = qm_bench::fixtureCopy();
-    const std::unique_ptr<MP_Params> params = benchParams(name);
-    auto work = std::make_unique<MP_Params>();
+    DeviceRun kernel{m, name};
     // The driver compiles a kernel's work-group code at its first launch (seconds on a
     // processor device); a run of the program pays that once, not per operator run.
-    *work = *params;
-    m->runKernelOnDevice(name.c_str(), MP_CALCMODE_OPENCL_CPU, false, W, H, image.data(), image.data(), 6, 6,
-                         work.get());
+    kernel.run();
     for (auto _ : state) {
-        *work = *params;
-        if (m->runKernelOnDevice(name.c_str(), MP_CALCMODE_OPENCL_CPU, false, W, H, image.data(), image.data(), 6, 6,
-                                 work.get()) != 0) {
+        if (kernel.run() != 0) {
             state.SkipWithError("the device run failed (kernel not in the program?)");
             break;
         }
@@ -146,23 +156,14 @@ void runOnDeviceKept(benchmark::State &state, const std::string &name)
         state.SkipWithError("no OpenCL processor device");
         return;
     }
-    std::vector<uint16_t> image = qm_bench::fixtureCopy();
-    const std::unique_ptr<MP_Params> params = benchParams(name);
-    auto work = std::make_unique<MP_Params>();
-    *work = *params;
-    if (m->runKernelOnDevice(name.c_str(), MP_CALCMODE_OPENCL_CPU, false, W, H, image.data(), image.data(), 6, 6,
-                             work.get(), true, false) != 0) {
+    DeviceRun kernel{m, name};
+    if (kernel.run(true, false) != 0) {
         state.SkipWithError("the device run failed (kernel not in the program?)");
         return;
     }
-    for (auto _ : state) {
-        *work = *params;
-        m->runKernelOnDevice(name.c_str(), MP_CALCMODE_OPENCL_CPU, false, W, H, image.data(), image.data(), 6, 6,
-                             work.get(), false, false);
-    }
-    *work = *params;
-    m->runKernelOnDevice(name.c_str(), MP_CALCMODE_OPENCL_CPU, false, W, H, image.data(), image.data(), 6, 6,
-                         work.get(), false, true);
+    for (auto _ : state)
+        kernel.run(false, false);
+    kernel.run(false, true);
     qm_bench::setFixturePixelsProcessed(state);
 }
 

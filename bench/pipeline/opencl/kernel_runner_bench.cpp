@@ -32,16 +32,8 @@ __kernel void MP_calcPixelBenchInvert(const uint sizex, const uint sizey, __glob
 // The device set up once per process; null when there is none.
 OpenCLManager *device()
 {
-    static OpenCLManager *manager = [] {
-        qm_bench::startEngine();
-        // The set-up diagnostics would drown the benchmark table.
-        qm_bench::QuietStdout quiet;
-        OpenCLManager *m = OpenCLManager::instance();
-        const bool ready = m->loadLibrary() && m->setMaxMemAllocSize(MP_CALCMODE_OPENCL_CPU) == 0 &&
-                           m->initWithSource(MP_CALCMODE_OPENCL_CPU,
-                                             OpenCLKernelSource() + QString::fromLatin1(kBenchKernel)) == 0;
-        return ready ? m : nullptr;
-    }();
+    static OpenCLManager *manager =
+        qm_bench::startProcessorDevice(OpenCLKernelSource() + QString::fromLatin1(kBenchKernel));
     return manager;
 }
 

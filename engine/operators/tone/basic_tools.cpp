@@ -74,19 +74,15 @@ int32_t MP_calcPixelBasicTools(int32_t width, int32_t height, uint16_t *source, 
             },
             8);
     } else {
-        frame.runRows(
-            [&](int firstRow, int endRow) {
-                const size_t first = size_t(firstRow) * size_t(width) * 3;
-                const size_t end = size_t(endRow) * size_t(width) * 3;
-                for (size_t i = first; i < end; i += 3) {
-                    const float r = float(source[i]) * MP_CURVE_K;
-                    const float g = float(source[i + 1]) * MP_CURVE_K;
-                    const float b = float(source[i + 2]) * MP_CURVE_K;
-                    const float t = maskWeight(r, g, b, params);
-                    destination[i] = uint16_t(int(processChannel(r, t, brightness, contrast) * 65535.0f));
-                    destination[i + 1] = uint16_t(int(processChannel(g, t, brightness, contrast) * 65535.0f));
-                    destination[i + 2] = uint16_t(int(processChannel(b, t, brightness, contrast) * 65535.0f));
-                }
+        frame.runPixels(
+            [&](size_t i) {
+                const float r = float(source[i]) * MP_CURVE_K;
+                const float g = float(source[i + 1]) * MP_CURVE_K;
+                const float b = float(source[i + 2]) * MP_CURVE_K;
+                const float t = maskWeight(r, g, b, params);
+                destination[i] = uint16_t(int(processChannel(r, t, brightness, contrast) * 65535.0f));
+                destination[i + 1] = uint16_t(int(processChannel(g, t, brightness, contrast) * 65535.0f));
+                destination[i + 2] = uint16_t(int(processChannel(b, t, brightness, contrast) * 65535.0f));
             },
             8);
     }

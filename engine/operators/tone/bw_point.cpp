@@ -15,6 +15,11 @@ namespace
 
 constexpr uint64_t kTableBytes = uint64_t(MP_TONE_TABLE_SIZE) * sizeof(uint16_t);
 
+// Layer-effect and geometry rows of the three catalogue operators.
+constexpr int kManualLayerRow = 2, kManualGeometryRow = 3;
+constexpr int kAutomaticLayerRow = 0, kAutomaticGeometryRow = 1;
+constexpr int kRGBLayerRow = 6, kRGBGeometryRow = 7;
+
 // Black points stop just below middle grey and white points just above it, so the
 // manual operators always stretch over at least 0.002.
 inline float blackPoint(float slider)
@@ -32,8 +37,8 @@ void buildTable(uint16_t *table, float lummin, float lummax, int slices)
     MP_RunTableSlices(slices, [=](int first, int end) { MP_CalcBWPointTable(first, end, lummin, lummax, table); });
 }
 
-// Every channel value of rows firstRow..endRow-1 through the table, in one pass of one
-// band per engine thread.
+// value(i) for every channel index i of the image, in one pass of one band per engine
+// thread.
 template <class ValueFn> void mapValues(int width, int height, ValueFn value)
 {
     MP_RunSinglePass(height, [=](int firstRow, int endRow) {
@@ -93,8 +98,8 @@ void MP_CalcBWPointTable(int first, int end, float lummin, float lummax, uint16_
     }
 }
 
-int32_t MP_calcPixelbwpoint(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
-                            int32_t, MP_Params *params)
+int32_t MP_calcPixelbwpoint(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t, int32_t,
+                            MP_Params *params)
 {
     std::unique_ptr<uint16_t[]> table(new (std::nothrow) uint16_t[MP_TONE_TABLE_SIZE]);
     if (!table)
@@ -127,7 +132,7 @@ int32_t MP_calcPixelmanualbwpoint(int32_t width, int32_t height, uint16_t *sourc
         MP_ReportOperatorDone();
         return MP_OUTOFMEMORY;
     }
-    MP_OperatorFrame frame(width, height, source, destination, params, 2, 3);
+    MP_OperatorFrame frame(width, height, source, destination, params, kManualLayerRow, kManualGeometryRow);
     // Callers read the points back from the record.
     params->lummin = blackPoint(params->p[0][0]);
     params->lummax = whitePoint(params->p[1][0]);
@@ -137,13 +142,13 @@ int32_t MP_calcPixelmanualbwpoint(int32_t width, int32_t height, uint16_t *sourc
     return MP_SUCCESS;
 }
 
-int32_t MP_calcPixelautomaticbwpoint(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
-                                     int32_t, int32_t, MP_Params *params)
+int32_t MP_calcPixelautomaticbwpoint(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
+                                     int32_t, MP_Params *params)
 {
     auto *table = static_cast<uint16_t *>(MP_GetScratchBuffer(kTableBytes));
     if (!table)
         return MP_OUTOFMEMORY;
-    MP_OperatorFrame frame(width, height, source, destination, params, 0, 1);
+    MP_OperatorFrame frame(width, height, source, destination, params, kAutomaticLayerRow, kAutomaticGeometryRow);
     buildTable(table, params->lummin, params->lummax, MP_UI_GetThreadCount());
     applyTables(frame, source, destination, table, table, table);
     return MP_SUCCESS;
@@ -155,7 +160,7 @@ int32_t MP_calcPixelManualRGBpoint(int32_t width, int32_t height, uint16_t *sour
     auto *tables = static_cast<uint16_t *>(MP_GetScratchBuffer(3 * kTableBytes));
     if (!tables)
         return MP_OUTOFMEMORY;
-    MP_OperatorFrame frame(width, height, source, destination, params, 6, 7);
+    MP_OperatorFrame frame(width, height, source, destination, params, kRGBLayerRow, kRGBGeometryRow);
     // Rows 0..5 hold black and white of red, green and blue in turn; the record keeps the
     // pair of the last channel built.
     for (int channel = 0; channel < 3; ++channel) {

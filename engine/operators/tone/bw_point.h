@@ -11,8 +11,8 @@
 //   manual RGB point: rows 0..5 black and white slider of red, green and blue in turn,
 //     6 layer effect, 7 geometry.
 // The catalogue operators and the half stretch keep their tables in the engine's shared
-// scratch buffer; when it cannot be had they leave the destination untouched and return
-// -1.
+// scratch buffer (so an image held there cannot be handed to them); when it cannot be had
+// they leave the destination untouched and return -1.
 
 #include <cstdint>
 
@@ -37,8 +37,7 @@ int32_t MP_calcPixelmanualbwpoint(int32_t width, int32_t height, uint16_t *sourc
 
 // Reports no progress.
 int32_t MP_calcPixelautomaticbwpoint(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
-                                     int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel,
-                                     MP_Params *params);
+                                     int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params);
 
 // Writes each channel's b and w into lummin and lummax in turn, so the record is left
 // with the blue pair. Reports no progress.

@@ -1,12 +1,10 @@
 #include "operators/tone/color_intensity.h"
 
-#include "core/geometry_sets.h"
 #include "core/params.h"
 #include "core/tone_curve.h"
 #include "operators/operator_frame.h"
 
 #include <cmath>
-#include <vector>
 
 namespace
 {
@@ -104,12 +102,9 @@ int32_t run(Variant variant, int32_t width, int32_t height, uint16_t *source, ui
     buildTables(params, curveExponent(u), variant == Variant::Intensity);
 
     if (!frame.mixNeeded()) {
-        frame.runRows(
-            [&](int firstRow, int endRow) {
-                const size_t first = size_t(firstRow) * size_t(width) * 3;
-                const size_t end = size_t(endRow) * size_t(width) * 3;
-                for (size_t i = first; i < end; i += 3)
-                    MP_StoreRGB16(processedColor(shiftedColor(source + i), u, variant, params), destination + i);
+        frame.runPixels(
+            [&](size_t i) {
+                MP_StoreRGB16(processedColor(shiftedColor(source + i), u, variant, params), destination + i);
             },
             8);
         return 0;
@@ -117,28 +112,8 @@ int32_t run(Variant variant, int32_t width, int32_t height, uint16_t *source, ui
 
     // The mix departs from the frame's: the colour mixed with, and kept where the
     // geometry opacity is 0, is the shifted colour, not the source.
-    const int mode = frame.layerMode();
-    const float opacity = frame.opacity();
-    const bool geometry = params->geometry_needed != 0;
-    MP_RunRowPasses(height, 8, [&](int firstRow, int endRow) {
-        thread_local std::vector<float> opacityRow;
-        if (geometry && opacityRow.size() < size_t(width))
-            opacityRow.resize(size_t(width));
-        for (int y = firstRow; y < endRow; ++y) {
-            if (geometry)
-                MP_calcGeometryRowOpacity(y, 0, width, params, opacityRow.data());
-            const size_t row = size_t(y) * size_t(width) * 3;
-            for (int x = 0; x < width; ++x) {
-                const size_t i = row + size_t(x) * 3;
-                const MP_Color shifted = shiftedColor(source + i);
-                const float g = geometry ? opacityRow[size_t(x)] : 1.0f;
-                MP_Color result = shifted;
-                if (g > 0.0f)
-                    result = MP_FinalMixColor(shifted, processedColor(shifted, u, variant, params), g, mode, opacity);
-                MP_StoreRGB16(result, destination + i);
-            }
-        }
-    });
+    frame.runMixedOver([](const uint16_t *px) { return shiftedColor(px); },
+                       [&](const MP_Color &shifted) { return processedColor(shifted, u, variant, params); }, 8);
     return 0;
 }
 

@@ -86,23 +86,19 @@ int32_t MP_calcPixelOriginalBlend(int32_t width, int32_t height, uint16_t *sourc
             },
             8);
     } else {
-        frame.runRows(
-            [&](int firstRow, int endRow) {
-                const size_t first = size_t(firstRow) * size_t(width) * 3;
-                const size_t end = size_t(endRow) * size_t(width) * 3;
-                for (size_t i = first; i < end; i += 3) {
-                    const float r = float(destination[i]);
-                    const float g = float(destination[i + 1]);
-                    const float b = float(destination[i + 2]);
-                    const float m = MP_ToneTableB[maskIndex(g * lumg + r * lumr + b * lumb)];
-                    const auto blend = [m, c](float cur, uint16_t org) {
-                        const float v = (1.0f - m) * cur + m * ((1.0f - c) * cur + c * float(org));
-                        return uint16_t(int(clampTo(v, 0.0f, 65535.0f)));
-                    };
-                    destination[i] = blend(r, source[i]);
-                    destination[i + 1] = blend(g, source[i + 1]);
-                    destination[i + 2] = blend(b, source[i + 2]);
-                }
+        frame.runPixels(
+            [&](size_t i) {
+                const float r = float(destination[i]);
+                const float g = float(destination[i + 1]);
+                const float b = float(destination[i + 2]);
+                const float m = MP_ToneTableB[maskIndex(g * lumg + r * lumr + b * lumb)];
+                const auto blend = [m, c](float cur, uint16_t org) {
+                    const float v = (1.0f - m) * cur + m * ((1.0f - c) * cur + c * float(org));
+                    return uint16_t(int(clampTo(v, 0.0f, 65535.0f)));
+                };
+                destination[i] = blend(r, source[i]);
+                destination[i + 1] = blend(g, source[i + 1]);
+                destination[i + 2] = blend(b, source[i + 2]);
             },
             8);
     }
@@ -141,15 +137,11 @@ int32_t MP_calcPixelColorMix(int32_t width, int32_t height, uint16_t *source, ui
             },
             8);
     } else {
-        frame.runRows(
-            [&](int firstRow, int endRow) {
-                const size_t first = size_t(firstRow) * size_t(width) * 3;
-                const size_t end = size_t(endRow) * size_t(width) * 3;
-                for (size_t i = first; i < end; i += 3) {
-                    const MP_Color p = mixed(float(source[i]) * MP_CURVE_K, float(source[i + 1]) * MP_CURVE_K,
-                                             float(source[i + 2]) * MP_CURVE_K);
-                    MP_StoreRGB16({MP_Clamp01(p.r), MP_Clamp01(p.g), MP_Clamp01(p.b)}, destination + i);
-                }
+        frame.runPixels(
+            [&](size_t i) {
+                const MP_Color p = mixed(float(source[i]) * MP_CURVE_K, float(source[i + 1]) * MP_CURVE_K,
+                                         float(source[i + 2]) * MP_CURVE_K);
+                MP_StoreRGB16({MP_Clamp01(p.r), MP_Clamp01(p.g), MP_Clamp01(p.b)}, destination + i);
             },
             8);
     }
@@ -201,14 +193,10 @@ int32_t MP_calcPixelColorTemperature(int32_t width, int32_t height, uint16_t *so
     if (frame.mixNeeded()) {
         frame.runMixed([&](int, int, const uint16_t *px) { return shifted(px); }, 8);
     } else {
-        frame.runRows(
-            [&](int firstRow, int endRow) {
-                const size_t first = size_t(firstRow) * size_t(width) * 3;
-                const size_t end = size_t(endRow) * size_t(width) * 3;
-                for (size_t i = first; i < end; i += 3) {
-                    const MP_Color p = shifted(source + i);
-                    MP_StoreRGB16({MP_Clamp01(p.r), MP_Clamp01(p.g), MP_Clamp01(p.b)}, destination + i);
-                }
+        frame.runPixels(
+            [&](size_t i) {
+                const MP_Color p = shifted(source + i);
+                MP_StoreRGB16({MP_Clamp01(p.r), MP_Clamp01(p.g), MP_Clamp01(p.b)}, destination + i);
             },
             8);
     }

@@ -128,15 +128,11 @@ int32_t MP_calcPixelGreyscale(int32_t width, int32_t height, uint16_t *source, u
             },
             kProgressInterval);
     } else {
-        frame.runRows(
-            [&](int firstRow, int endRow) {
-                const size_t first = size_t(firstRow) * size_t(width) * 3;
-                const size_t end = size_t(endRow) * size_t(width) * 3;
-                for (size_t i = first; i < end; i += 3) {
-                    const uint16_t grey =
-                        clampTo16(greyValue(float(source[i]), float(source[i + 1]), float(source[i + 2]), weights));
-                    destination[i] = destination[i + 1] = destination[i + 2] = grey;
-                }
+        frame.runPixels(
+            [&](size_t i) {
+                const uint16_t grey =
+                    clampTo16(greyValue(float(source[i]), float(source[i + 1]), float(source[i + 2]), weights));
+                destination[i] = destination[i + 1] = destination[i + 2] = grey;
             },
             kProgressInterval);
     }
@@ -159,17 +155,13 @@ int32_t MP_calcPixelColorFilter(int32_t width, int32_t height, uint16_t *source,
             },
             kProgressInterval);
     } else {
-        frame.runRows(
-            [&](int firstRow, int endRow) {
-                const size_t first = size_t(firstRow) * size_t(width) * 3;
-                const size_t end = size_t(endRow) * size_t(width) * 3;
-                for (size_t i = first; i < end; i += 3) {
-                    const float in[3] = {float(source[i]), float(source[i + 1]), float(source[i + 2])};
-                    float out[3];
-                    filterPixel(in, out, filter, 65535.0f);
-                    for (int c = 0; c < 3; ++c)
-                        destination[i + size_t(c)] = clampTo16(out[c]);
-                }
+        frame.runPixels(
+            [&](size_t i) {
+                const float in[3] = {float(source[i]), float(source[i + 1]), float(source[i + 2])};
+                float out[3];
+                filterPixel(in, out, filter, 65535.0f);
+                for (int c = 0; c < 3; ++c)
+                    destination[i + size_t(c)] = clampTo16(out[c]);
             },
             kProgressInterval);
     }

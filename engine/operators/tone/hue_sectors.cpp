@@ -5,6 +5,7 @@
 #include "operators/operator_frame.h"
 #include "operators/tone/hsv_adjust.h"
 
+#include <array>
 #include <cmath>
 
 namespace
@@ -132,6 +133,15 @@ inline float exposeGain(float r, float g, float b, const float *amounts, const M
     return (std::sqrt(std::fmax(w, 0.0f)) * c.s * amounts[c.sector] + 1.0f) * luminance / (luminance + 0.001f);
 }
 
+// The sliders of the six sectors (parameter rows 0..5), each as p x scale - offset.
+std::array<float, kSectors> sectorValues(const MP_Params *params, float scale, float offset)
+{
+    std::array<float, kSectors> values;
+    for (int i = 0; i < kSectors; ++i)
+        values[size_t(i)] = params->p[i][0] * scale - offset;
+    return values;
+}
+
 inline float clamp01(float x)
 {
     return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
@@ -142,45 +152,37 @@ inline float clamp01(float x)
 int32_t MP_calcPixelHueShift(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t, int32_t,
                              MP_Params *params)
 {
-    float angles[kSectors];
-    for (int i = 0; i < kSectors; ++i)
-        angles[i] = params->p[i][0] * 360.0f - 180.0f;
-
+    // Hue angles in degrees, -180..180.
+    const std::array<float, kSectors> angles = sectorValues(params, 360.0f, 180.0f);
     MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
     buildShiftTables();
 
     if (frame.mixNeeded()) {
         frame.runMixed(
             [&](int, int, const uint16_t *px) {
-                const float r = float(px[0]) * MP_CURVE_K;
-                const float g = float(px[1]) * MP_CURVE_K;
-                const float b = float(px[2]) * MP_CURVE_K;
+                const auto [r, g, b] = MP_ColorFromRGB16(px);
                 const Classified c = classify(r, g, b);
                 float m;
-                const MP_Color shifted = shiftedColor(c, shiftWeightMixed(c), angles, &m);
+                const MP_Color shifted = shiftedColor(c, shiftWeightMixed(c), angles.data(), &m);
                 const float keep = 1.0f - m;
                 return MP_Color{m * shifted.r + keep * r, m * shifted.g + keep * g, m * shifted.b + keep * b};
             },
             8);
         return 0;
     }
-    const size_t rowValues = size_t(width) * 3;
-    frame.runRows(
-        [&](int firstRow, int endRow) {
-            const size_t end = size_t(endRow) * rowValues;
-            for (size_t i = size_t(firstRow) * rowValues; i < end; i += 3) {
-                const float r = float(source[i]) * MP_CURVE_K;
-                const float g = float(source[i + 1]) * MP_CURVE_K;
-                const float b = float(source[i + 2]) * MP_CURVE_K;
-                const Classified c = classify(r, g, b);
-                float m;
-                const MP_Color shifted = shiftedColor(c, shiftWeightFast(c), angles, &m);
-                const float k = m * 65535.0f;
-                const float keep = 65535.0f - k;
-                destination[i] = uint16_t(int(k * shifted.r + keep * r));
-                destination[i + 1] = uint16_t(int(k * shifted.g + keep * g));
-                destination[i + 2] = uint16_t(int(k * shifted.b + keep * b));
-            }
+    frame.runPixels(
+        [&](size_t i) {
+            const float r = float(source[i]) * MP_CURVE_K;
+            const float g = float(source[i + 1]) * MP_CURVE_K;
+            const float b = float(source[i + 2]) * MP_CURVE_K;
+            const Classified c = classify(r, g, b);
+            float m;
+            const MP_Color shifted = shiftedColor(c, shiftWeightFast(c), angles.data(), &m);
+            const float k = m * 65535.0f;
+            const float keep = 65535.0f - k;
+            destination[i] = uint16_t(int(k * shifted.r + keep * r));
+            destination[i + 1] = uint16_t(int(k * shifted.g + keep * g));
+            destination[i + 2] = uint16_t(int(k * shifted.b + keep * b));
         },
         8);
     return 0;
@@ -189,15 +191,13 @@ int32_t MP_calcPixelHueShift(int32_t width, int32_t height, uint16_t *source, ui
 int32_t MP_calcPixelHueExpose(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t, int32_t,
                               MP_Params *params)
 {
-    float amounts[kSectors];
-    for (int i = 0; i < kSectors; ++i)
-        amounts[i] = params->p[i][0] * 2.0f - 1.0f;
-
+    // Exposure amounts, -1..1.
+    const std::array<float, kSectors> amounts = sectorValues(params, 2.0f, 1.0f);
     MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
 
     // Every channel takes the same gain, so the channel ratios stay.
     auto exposed = [&](float r, float g, float b) {
-        const float gain = exposeGain(r, g, b, amounts, params);
+        const float gain = exposeGain(r, g, b, amounts.data(), params);
         return MP_Color{clamp01(r * gain), clamp01(g * gain), clamp01(b * gain)};
     };
     if (frame.mixNeeded()) {
@@ -208,14 +208,11 @@ int32_t MP_calcPixelHueExpose(int32_t width, int32_t height, uint16_t *source, u
             8);
         return 0;
     }
-    const size_t rowValues = size_t(width) * 3;
-    frame.runRows(
-        [&](int firstRow, int endRow) {
-            const size_t end = size_t(endRow) * rowValues;
-            for (size_t i = size_t(firstRow) * rowValues; i < end; i += 3)
-                MP_StoreRGB16(exposed(float(source[i]) * MP_CURVE_K, float(source[i + 1]) * MP_CURVE_K,
-                                      float(source[i + 2]) * MP_CURVE_K),
-                              destination + i);
+    frame.runPixels(
+        [&](size_t i) {
+            MP_StoreRGB16(exposed(float(source[i]) * MP_CURVE_K, float(source[i + 1]) * MP_CURVE_K,
+                                  float(source[i + 2]) * MP_CURVE_K),
+                          destination + i);
         },
         8);
     return 0;

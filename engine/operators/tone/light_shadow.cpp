@@ -1,6 +1,5 @@
 #include "operators/tone/light_shadow.h"
 
-#include "core/geometry_sets.h"
 #include "core/params.h"
 #include "core/progress.h"
 #include "core/scalar_math.h"
@@ -8,7 +7,6 @@
 #include "operators/operator_frame.h"
 
 #include <cmath>
-#include <vector>
 
 namespace
 {
@@ -192,29 +190,8 @@ int32_t MP_CalcTMLightShadow(int32_t width, int32_t height, uint16_t *source, ui
     MP_OperatorFrame frame(width, height, source, destination, params, kLightLayerRow, kLightGeometryRow);
     buildLightShadowTables(values, frame.mixNeeded() ? 1.0f : 65535.0f);
     if (frame.mixNeeded()) {
-        const int mode = frame.layerMode();
-        const float opacity = frame.opacity();
-        const bool geometry = params->geometry_needed != 0;
-        MP_RunSinglePass(height, [&](int firstRow, int endRow) {
-            thread_local std::vector<float> opacityRow;
-            if (geometry && opacityRow.size() < size_t(width))
-                opacityRow.resize(size_t(width));
-            for (int y = firstRow; y < endRow; ++y) {
-                if (geometry)
-                    MP_calcGeometryRowOpacity(y, 0, width, params, opacityRow.data());
-                const size_t row = size_t(y) * size_t(width) * 3;
-                for (int x = 0; x < width; ++x) {
-                    const uint16_t *px = source + row + size_t(x) * 3;
-                    const MP_Color original = MP_ColorFromRGB16(px);
-                    const float g = geometry ? opacityRow[size_t(x)] : 1.0f;
-                    MP_Color result = original;
-                    if (g > 0.0f)
-                        result =
-                            MP_FinalMixColor(original, lightShadowColor<false>(px, values, params), g, mode, opacity);
-                    MP_StoreRGB16(result, destination + row + size_t(x) * 3);
-                }
-            }
-        });
+        frame.runMixedSinglePass(
+            [&](int, int, const uint16_t *px) { return lightShadowColor<false>(px, values, params); });
     } else {
         MP_RunSinglePass(height, [&](int firstRow, int endRow) {
             lightShadowFastRows<false>(firstRow, endRow, width, source, destination, values, params);
@@ -235,14 +212,10 @@ int32_t MP_calcPixelColorLightShadow(int32_t width, int32_t height, uint16_t *so
     if (frame.mixNeeded()) {
         frame.runMixed([&](int, int, const uint16_t *px) { return colorLightShadowColor(px, w14); }, 8);
     } else {
-        frame.runRows(
-            [&](int firstRow, int endRow) {
-                const size_t first = size_t(firstRow) * size_t(width) * 3;
-                const size_t end = size_t(endRow) * size_t(width) * 3;
-                for (size_t i = first; i < end; i += 3) {
-                    const MP_Color c = colorLightShadowColor(source + i, w14);
-                    MP_StoreRGB16({MP_Clamp01(c.r), MP_Clamp01(c.g), MP_Clamp01(c.b)}, destination + i);
-                }
+        frame.runPixels(
+            [&](size_t i) {
+                const MP_Color c = colorLightShadowColor(source + i, w14);
+                MP_StoreRGB16({MP_Clamp01(c.r), MP_Clamp01(c.g), MP_Clamp01(c.b)}, destination + i);
             },
             8);
     }

@@ -28,6 +28,7 @@
 #include "core/engine_init.h"
 #include "core/engine_state.h"
 #include "core/params.h"
+#include "support/engine_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -90,12 +91,7 @@ protected:
     // the run-time fields are filled in by compare().
     static std::unique_ptr<MP_Params> blankParams()
     {
-        auto params = std::make_unique<MP_Params>();
-        std::memset(params.get(), 0, sizeof(MP_Params));
-        params->loopstep = 1;
-        params->lumr = 0.3f;
-        params->lumg = 0.59f;
-        params->lumb = 0.11f;
+        auto params = qm_test::zeroedParams();
         params->previewscalingfactor = 1.0f;
         params->kernel_exponent = 2.0f;
         return params;
@@ -105,15 +101,13 @@ protected:
     // rough parts, so that both neighbourhood and per-pixel kernels see varied input.
     static std::vector<uint16_t> testImage(int width, int height)
     {
-        std::vector<uint16_t> image(size_t(width) * height * 3);
+        std::vector<uint16_t> image = qm_test::patternImage(width, height);
+        // A horizontal ramp in every third channel row.
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
-                for (int c = 0; c < 3; ++c) {
-                    const size_t i = (size_t(y) * width + x) * 3 + c;
-                    const uint32_t smooth = uint32_t((x * 65535) / std::max(1, width - 1));
-                    const uint32_t rough = uint32_t((i * 7919u + (i / 3) * 104729u + 13u) % 65536u);
-                    image[i] = uint16_t(((y + c) % 3 == 0) ? smooth : rough);
-                }
+                for (int c = 0; c < 3; ++c)
+                    if ((y + c) % 3 == 0)
+                        image[(size_t(y) * width + x) * 3 + c] = uint16_t((x * 65535) / std::max(1, width - 1));
         return image;
     }
 

@@ -30,10 +30,7 @@ void loadSample()
 void BM_ColorHarmonic(benchmark::State &state)
 {
     loadSample();
-    auto params = std::make_unique<MP_Params>();
-    params->lumr = 0.3f;
-    params->lumg = 0.59f;
-    params->lumb = 0.11f;
+    auto params = qm_bench::toneParams();
     const float sliders[7] = {0.0f, 1.0f, 0.5f, 0.5f, 0.5f, 1.0f, 1.0f};
     for (int row = 0; row < 7; ++row)
         params->p[row][0] = sliders[row];

@@ -13,15 +13,9 @@ namespace
 // arg 1 the mixing path (opacity 70 %).
 void runInPlace(benchmark::State &state, qm_bench::OperatorEntry entry, float strength)
 {
-    auto params = std::make_unique<MP_Params>();
-    params->lumr = 0.3f;
-    params->lumg = 0.59f;
-    params->lumb = 0.11f;
+    auto params = qm_bench::toneParams();
     params->p[0][0] = strength;
-    for (int i = 0; i < 6; ++i) {
-        params->p[1][2 * i] = 0.2f * float(i);
-        params->p[1][2 * i + 1] = 0.5f + 0.1f * float(i);
-    }
+    qm_bench::setCurve(*params, 1, 0.5f, 0.1f);
     params->p[2][1] = state.range(0) == 0 ? 100.0f : 70.0f;
     qm_bench::runOperator(state, entry, *params);
 }

@@ -14,10 +14,7 @@ namespace
 void runInPlace(benchmark::State &state, qm_bench::OperatorEntry entry, int layerRow, const float *sliders,
                 int sliderCount)
 {
-    auto params = std::make_unique<MP_Params>();
-    params->lumr = 0.3f;
-    params->lumg = 0.59f;
-    params->lumb = 0.11f;
+    auto params = qm_bench::toneParams();
     for (int i = 0; i < sliderCount; ++i)
         params->p[i][0] = sliders[i];
     params->p[layerRow][1] = state.range(0) == 0 ? 100.0f : 70.0f;

@@ -13,10 +13,7 @@ namespace
 // smoothing 0.5, contrast 1); arg 0 is the direct path, arg 1 the mix (opacity 70 %).
 void BM_HighlightRecover(benchmark::State &state)
 {
-    auto params = std::make_unique<MP_Params>();
-    params->lumr = 0.3f;
-    params->lumg = 0.59f;
-    params->lumb = 0.11f;
+    auto params = qm_bench::toneParams();
     params->p[0][0] = 0.5f;
     params->p[1][0] = 0.5f;
     params->p[2][0] = 1.0f;
@@ -28,10 +25,7 @@ BENCHMARK(BM_HighlightRecover)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->U
 // Highlight protection in place, one pass (arg 0) and ten compounding passes (arg 1).
 void BM_HighlightProtect(benchmark::State &state)
 {
-    auto params = std::make_unique<MP_Params>();
-    params->lumr = 0.3f;
-    params->lumg = 0.59f;
-    params->lumb = 0.11f;
+    auto params = qm_bench::toneParams();
     params->p[0][0] = state.range(0) == 0 ? 0.0f : 1.0f;
     params->p[1][0] = 0.8f;
     params->p[2][0] = 0.5f;

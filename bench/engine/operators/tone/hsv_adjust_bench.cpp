@@ -12,10 +12,7 @@ namespace
 // range(0) is the opacity: 100 measures the fast rows, 70 the mixing path.
 std::unique_ptr<MP_Params> shiftParams(int layerRow, float opacity)
 {
-    auto params = std::make_unique<MP_Params>();
-    params->lumr = 0.3f;
-    params->lumg = 0.59f;
-    params->lumb = 0.11f;
+    auto params = qm_bench::toneParams();
     params->p[0][0] = 0.6f;
     params->p[1][0] = 0.7f;
     params->p[2][0] = 0.45f;
@@ -26,10 +23,7 @@ std::unique_ptr<MP_Params> shiftParams(int layerRow, float opacity)
 void BM_HSL(benchmark::State &state)
 {
     auto params = shiftParams(4, float(state.range(0)));
-    for (int i = 0; i < 6; ++i) {
-        params->p[3][2 * i] = 0.2f * float(i);
-        params->p[3][2 * i + 1] = 0.5f + 0.1f * float(i);
-    }
+    qm_bench::setCurve(*params, 3, 0.5f, 0.1f);
     qm_bench::runOperator(state, MP_calcPixelHSL, *params);
 }
 BENCHMARK(BM_HSL)->Arg(100)->Arg(70)->Unit(benchmark::kMillisecond)->UseRealTime();

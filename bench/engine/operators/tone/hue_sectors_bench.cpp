@@ -13,10 +13,7 @@ namespace
 // mixing path.
 std::unique_ptr<MP_Params> sectorParams(float opacity)
 {
-    auto params = std::make_unique<MP_Params>();
-    params->lumr = 0.3f;
-    params->lumg = 0.59f;
-    params->lumb = 0.11f;
+    auto params = qm_bench::toneParams();
     const float sliders[6] = {0.9f, 0.2f, 0.7f, 0.1f, 0.6f, 0.35f};
     for (int i = 0; i < 6; ++i)
         params->p[i][0] = sliders[i];

@@ -9,20 +9,11 @@
 namespace
 {
 
-std::unique_ptr<MP_Params> baseParams()
-{
-    auto params = std::make_unique<MP_Params>();
-    params->lumr = 0.3f;
-    params->lumg = 0.59f;
-    params->lumb = 0.11f;
-    return params;
-}
-
 // In place on a copy of the fixture with both clips and both curves at work; arg 0 is the
 // fast path, arg 1 the mixing path (opacity 70 %).
 void BM_LightShadow(benchmark::State &state)
 {
-    auto params = baseParams();
+    auto params = qm_bench::toneParams();
     params->p[0][0] = 0.9f;
     params->p[1][0] = 0.05f;
     params->p[2][0] = 0.3f;
@@ -34,7 +25,7 @@ BENCHMARK(BM_LightShadow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRea
 
 void BM_ColorLightShadow(benchmark::State &state)
 {
-    auto params = baseParams();
+    auto params = qm_bench::toneParams();
     params->p[0][0] = 0.8f;
     params->p[1][0] = 0.3f;
     params->p[2][1] = state.range(0) == 0 ? 100.0f : 70.0f;

@@ -12,10 +12,7 @@ namespace
 // One run of an entry on the 24-megapixel fixture into a separate destination.
 void runOnFixture(benchmark::State &state, qm_bench::OperatorEntry entry, float p0, float p1)
 {
-    auto params = std::make_unique<MP_Params>();
-    params->lumr = 0.3f;
-    params->lumg = 0.59f;
-    params->lumb = 0.11f;
+    auto params = qm_bench::toneParams();
     params->p[0][0] = p0;
     params->p[1][0] = p1;
     qm_bench::runOperator(state, entry, *params, qm_bench::Target::SeparateDestination);

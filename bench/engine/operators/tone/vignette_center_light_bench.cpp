@@ -11,10 +11,7 @@ namespace
 
 std::unique_ptr<MP_Params> radialParams()
 {
-    auto params = std::make_unique<MP_Params>();
-    params->lumr = 0.3f;
-    params->lumg = 0.59f;
-    params->lumb = 0.11f;
+    auto params = qm_bench::toneParams();
     params->p[2][0] = 0.5f;
     params->p[3][0] = 0.45f;
     params->p[3][1] = 0.55f;

@@ -64,9 +64,7 @@ std::unique_ptr<MP_Params> sliders(float intensity, float brightness = 0.5f, flo
 
 Image run(const MP_Params &settings, Image image, int width, int height)
 {
-    auto params = std::make_unique<MP_Params>(settings);
-    EXPECT_EQ(MP_calcPixelColorHarmonic(width, height, image.data(), image.data(), 6, 6, params.get()), 0);
-    return image;
+    return runInPlace(MP_calcPixelColorHarmonic, settings, std::move(image), width, height);
 }
 
 uint16_t converted(uint16_t v)

@@ -35,11 +35,9 @@ std::unique_ptr<MP_Params> recoverParams(float strength, float smoothing = 0.5f,
     return params;
 }
 
-Image recover(const Image &input, int width, int height, MP_Params &params)
+Image recover(const Image &input, int width, int height, const MP_Params &params)
 {
-    Image image = input;
-    EXPECT_EQ(MP_calcPixelHighlightRecover(width, height, image.data(), image.data(), 6, 6, &params), 0);
-    return image;
+    return runInPlace(MP_calcPixelHighlightRecover, params, input, width, height);
 }
 
 TEST_F(Highlights, RecoveryPixelsWorkedByHand)
@@ -191,11 +189,9 @@ std::unique_ptr<MP_Params> protectParams(float passes, float amount, float stren
     return params;
 }
 
-Image protect(const Image &input, int width, int height, MP_Params &params)
+Image protect(const Image &input, int width, int height, const MP_Params &params)
 {
-    Image image = input;
-    EXPECT_EQ(MP_calcPixelHighlightProtect(width, height, image.data(), image.data(), 6, 6, &params), 0);
-    return image;
+    return runInPlace(MP_calcPixelHighlightProtect, params, input, width, height);
 }
 
 TEST_F(Highlights, ProtectionCurveExponent)

@@ -5,6 +5,7 @@
 #include "core/dispatcher.h"
 #include "core/engine_init.h"
 #include "core/params.h"
+#include "support/engine_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -22,16 +23,11 @@ using Image = std::vector<uint16_t>;
 
 constexpr float kUnit = 1.0f / 65535.0f;
 
-// MP_Params is too large for the stack of a test body.
+using qm_test::patternImage;
+
 inline std::unique_ptr<MP_Params> makeParams()
 {
-    auto params = std::make_unique<MP_Params>();
-    std::memset(params.get(), 0, sizeof(MP_Params));
-    params->loopstep = 1;
-    params->lumr = 0.3f;
-    params->lumg = 0.59f;
-    params->lumb = 0.11f;
-    return params;
+    return qm_test::zeroedParams();
 }
 
 // A layer-effect row without a mode at full opacity.
@@ -63,12 +59,15 @@ inline Pixel pixelAt(const Image &image, size_t index)
     return {image[3 * index], image[3 * index + 1], image[3 * index + 2]};
 }
 
-// A deterministic image with every kind of channel relation, for path comparisons.
-inline Image patternImage(int width, int height)
+// The signature every per-pixel operator entry shares.
+using OperatorEntry = int32_t (*)(int32_t, int32_t, uint16_t *, uint16_t *, int32_t, int32_t, MP_Params *);
+
+// Runs `entry` in place on `image` with a copy of `settings` (operators write into their
+// record) and expects it to succeed.
+inline Image runInPlace(OperatorEntry entry, const MP_Params &settings, Image image, int width, int height)
 {
-    Image image(size_t(width) * size_t(height) * 3);
-    for (size_t i = 0; i < image.size(); ++i)
-        image[i] = uint16_t((i * 7919u + (i / 3) * 104729u + 13u) % 65536u);
+    auto params = std::make_unique<MP_Params>(settings);
+    EXPECT_EQ(entry(width, height, image.data(), image.data(), 6, 6, params.get()), 0);
     return image;
 }
 
