@@ -23,12 +23,6 @@ double stretched(uint16_t v, double black, double white)
     return std::clamp((v / 65535.0 - black) / (white - black), 0.0, 1.0) * 65535.0;
 }
 
-// A source value as the mix stores it back: v x k x 65535 in single precision, truncated.
-uint16_t converted(uint16_t v)
-{
-    return uint16_t(int(float(v) * kUnit * 65535.0f));
-}
-
 // Every 16-bit value once in each channel, rotated so the channels differ: 65536 pixels.
 Image everyValue()
 {

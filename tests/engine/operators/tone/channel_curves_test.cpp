@@ -13,11 +13,6 @@ class ChannelCurves : public ToneOperatorTest
 {
 };
 
-uint16_t converted(uint16_t v)
-{
-    return uint16_t(int(float(v) * kUnit * 65535.0f));
-}
-
 struct Levels {
     float black, gamma, white;
 };

@@ -67,11 +67,6 @@ Image run(const MP_Params &settings, Image image, int width, int height)
     return runInPlace(MP_calcPixelColorHarmonic, settings, std::move(image), width, height);
 }
 
-uint16_t converted(uint16_t v)
-{
-    return uint16_t(int(float(v) * kUnit * 65535.0f));
-}
-
 TEST_F(ColorHarmonic, SliderChoosesTheSampleSlot)
 {
     const Image image = patternImage(9, 7);

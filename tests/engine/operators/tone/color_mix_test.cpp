@@ -16,12 +16,6 @@ protected:
     static void TearDownTestSuite() { MP_FreeGeometrySetBuffers(); }
 };
 
-// A 16-bit value through the single-precision round trip of the final mix.
-uint16_t converted(uint16_t v)
-{
-    return uint16_t(int(float(v) * kUnit * 65535.0f));
-}
-
 // One shape in the geometry row (row 3 for all three): a soft-edged disc.
 void addDisc(MP_Params &params, float cx, float cy, float radius)
 {

@@ -34,12 +34,6 @@ std::unique_ptr<MP_Params> lightShadowParams(const Sliders &s, float mode = 0.0f
     return params;
 }
 
-// A source value as the mix stores it back: v x k x 65535 in single precision, truncated.
-uint16_t converted(uint16_t v)
-{
-    return uint16_t(int(float(v) * kUnit * 65535.0f));
-}
-
 Image runLightShadow(const Sliders &s, const std::vector<Pixel> &pixels, float mode = 0.0f, float opacity = 100.0f)
 {
     auto params = lightShadowParams(s, mode, opacity);

@@ -18,11 +18,6 @@ protected:
     void TearDown() override { MP_UI_SetPanoramaMode(0); }
 };
 
-uint16_t converted(uint16_t v)
-{
-    return uint16_t(int(float(v) * kUnit * 65535.0f));
-}
-
 // A record for reach `reach` sampled at step 1 (or `loopstep` + reach / 100), disc-shaped.
 std::unique_ptr<MP_Params> settings(int reach, float strength, int loopstep = 1, float opacity = 100.0f)
 {

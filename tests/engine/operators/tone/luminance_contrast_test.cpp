@@ -34,11 +34,6 @@ Image run(const MP_Params &settings, Image image, int width, int height)
     return runInPlace(MP_calcPixelLuminanceContrast, settings, std::move(image), width, height);
 }
 
-uint16_t converted(uint16_t v)
-{
-    return uint16_t(int(float(v) * kUnit * 65535.0f));
-}
-
 // The result for a flat grey area of value v whose surroundings equal the pixel itself,
 // worked out in double precision: the half-scale plane value, inverted above strength 0,
 // overlaid with the pixel's luminance, the gain, the gamma curve under the mask and the

@@ -14,11 +14,6 @@ protected:
     static void TearDownTestSuite() { MP_FreeGeometrySetBuffers(); }
 };
 
-uint16_t converted(uint16_t v)
-{
-    return uint16_t(int(float(v) * kUnit * 65535.0f));
-}
-
 Image redEyes(float correction, const std::vector<Pixel> &pixels, float mode = 0.0f)
 {
     auto params = makeParams();

@@ -13,11 +13,6 @@ class ShadowLightBalance : public ToneOperatorTest
 
 using Entry = int32_t (*)(int32_t, int32_t, uint16_t *, uint16_t *, int32_t, int32_t, MP_Params *);
 
-uint16_t converted(uint16_t v)
-{
-    return uint16_t(int(float(v) * kUnit * 65535.0f));
-}
-
 // Sliders 0..1 (amount = 2 x slider); `amounts` holds one pair for the luminance operator
 // and three pairs (red, green, blue) for the per-channel one.
 Image runBalance(Entry entry, const std::vector<float> &amounts, int width, int height, const Image &source,

@@ -46,6 +46,13 @@ inline void setFlatCurve(MP_Params &params, int row, float y)
     }
 }
 
+// A source value as the final mix stores it back: v x k x 65535 in single precision,
+// truncated.
+inline uint16_t converted(uint16_t v)
+{
+    return uint16_t(int(float(v) * kUnit * 65535.0f));
+}
+
 inline Image imageOf(const std::vector<Pixel> &pixels)
 {
     Image image;

@@ -15,11 +15,6 @@ class VignetteReduction : public ToneOperatorTest
 {
 };
 
-uint16_t converted(uint16_t v)
-{
-    return uint16_t(int(float(v) * kUnit * 65535.0f));
-}
-
 Image reduce(float strength, float iterations, int width, int height, const Image &source, float opacity = 100.0f)
 {
     auto params = makeParams();
