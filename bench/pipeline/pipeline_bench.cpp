@@ -2,36 +2,11 @@
 #include "pipeline/post_processing.h"
 #include "support/fixture.h"
 #include "support/operator_bench.h"
+#include "tests/pipeline/pipeline_fakes.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
-
-SPPOperator basicTools(float brightness, float contrast, float gamma)
-{
-    SPPOperator op;
-    op.Kernel = QStringLiteral("MP_calcPixelBasicTools");
-    for (float v : {brightness, contrast, gamma}) {
-        SPPParameter slider;
-        slider.pfValues[0] = v;
-        op.Parameters.append(slider);
-    }
-    SPPParameter curve;
-    curve.eType = eSPLINE;
-    for (int i = 0; i < 6; ++i) {
-        curve.pfValues[2 * i] = 0.2f * float(i);
-        curve.pfValues[2 * i + 1] = 1.0f;
-    }
-    op.Parameters.append(curve);
-    SPPParameter layer;
-    layer.eType = eCOMBO;
-    layer.pfValues[1] = 100.0f;
-    op.Parameters.append(layer);
-    SPPParameter geometry;
-    geometry.eType = eGEO;
-    op.Parameters.append(geometry);
-    return op;
-}
 
 // A whole full-size run on 24 megapixels: grey conversion, a stack of three operators
 // (the last with its end-point stretch) and the stages around them, on the processor.

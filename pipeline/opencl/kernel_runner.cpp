@@ -305,17 +305,12 @@ int OpenCLManager::runWholeImageOnDevice(const char *kernelName, int mode, int w
                                          set->queue, progressStep, progressOffset, progressScale) != 0)
         error = kErrorOpenCL;
     if (error == 0 && !aborted() && readBack) {
-        m_status = m_cl.clEnqueueReadBuffer(set->queue, output, CL_FALSE, 0, outputBytes, destination,
-                                            static_cast<cl_uint>(m_launchEvents.size()),
-                                            m_launchEvents.empty() ? nullptr : m_launchEvents.data(), nullptr);
-        if (!checkErr(m_status, "clEnqueueReadBuffer"))
+        if (!readAfterLaunches(set->queue, output, 0, outputBytes, destination))
             error = kErrorOpenCL;
     }
 
     // Whatever happened above, nothing may still be in flight when the run returns.
-    if (!checkErr(m_status = m_cl.clFlush(set->queue), "clFlush") && error == 0)
-        error = kErrorOpenCL;
-    if (!checkErr(m_status = m_cl.clFinish(set->queue), "clFinish") && error == 0)
+    if (!drainQueue(set->queue) && error == 0)
         error = kErrorOpenCL;
     if (kernel)
         checkErr(m_status = m_cl.clReleaseKernel(kernel), "clReleaseKernel");
@@ -395,16 +390,11 @@ int OpenCLManager::runBanded(const char *kernelName, int mode, int reach, int wi
                                              0.0f) != 0)
             error = kErrorOpenCL;
         if (error == 0 && !aborted()) {
-            m_status = m_cl.clEnqueueReadBuffer(set->queue, output, CL_FALSE, bufferRow * outputRow, rows * outputRow,
-                                                assembly + band * outputRow,
-                                                static_cast<cl_uint>(m_launchEvents.size()),
-                                                m_launchEvents.empty() ? nullptr : m_launchEvents.data(), nullptr);
-            if (!checkErr(m_status, "clEnqueueReadBuffer"))
+            if (!readAfterLaunches(set->queue, output, bufferRow * outputRow, rows * outputRow,
+                                   assembly + band * outputRow))
                 error = kErrorOpenCL;
         }
-        if (!checkErr(m_status = m_cl.clFlush(set->queue), "clFlush") && error == 0)
-            error = kErrorOpenCL;
-        if (!checkErr(m_status = m_cl.clFinish(set->queue), "clFinish") && error == 0)
+        if (!drainQueue(set->queue) && error == 0)
             error = kErrorOpenCL;
         releaseEvents(m_uploadEvents);
         releaseEvents(m_launchEvents);
@@ -442,6 +432,23 @@ bool OpenCLManager::setKernelArguments(cl_kernel kernel, int width, int rows, cl
     status |= m_cl.clSetKernelArg(kernel, 3, sizeof output, &output);
     status |= m_cl.clSetKernelArg(kernel, 4, sizeof parameters, &parameters);
     return checkErr(m_status = status, "clSetKernelArg");
+}
+
+bool OpenCLManager::readAfterLaunches(cl_command_queue queue, cl_mem buffer, size_t offset, size_t bytes,
+                                      void *host)
+{
+    m_status = m_cl.clEnqueueReadBuffer(queue, buffer, CL_FALSE, offset, bytes, host,
+                                        static_cast<cl_uint>(m_launchEvents.size()),
+                                        m_launchEvents.empty() ? nullptr : m_launchEvents.data(), nullptr);
+    return checkErr(m_status, "clEnqueueReadBuffer");
+}
+
+bool OpenCLManager::drainQueue(cl_command_queue queue)
+{
+    // Both calls are made even when the first fails: nothing may stay in flight.
+    const bool flushed = checkErr(m_status = m_cl.clFlush(queue), "clFlush");
+    const bool finished = checkErr(m_status = m_cl.clFinish(queue), "clFinish");
+    return flushed && finished;
 }
 
 int OpenCLManager::enqueueKernelPacks(cl_kernel kernel, int firstRow, int width, int rows, int pixelBudget,

@@ -148,6 +148,11 @@ private:
     // (read back unless the caller sends a fresh one), then drops the kept buffers.
     void settleKeptImage(bool upload, int width, int height, int sourceBytesPerPixel, uint16_t *hostImage);
     void releaseKeptBuffers();
+    // Queues a non-blocking read of `bytes` from `buffer` at `offset` into `host`, after
+    // every launch of the run. False (with the error printed) when it cannot be queued.
+    bool readAfterLaunches(cl_command_queue queue, cl_mem buffer, size_t offset, size_t bytes, void *host);
+    // Flushes and finishes the queue; false when either fails.
+    bool drainQueue(cl_command_queue queue);
     void releaseEvents(std::vector<cl_event> &events);
     cl_mem createBuffer(cl_context context, cl_mem_flags flags, size_t bytes, int &error);
 

@@ -2,21 +2,12 @@
 #include "core/params.h"
 #include "operators/tone/channel_curves.h"
 #include "support/fixture.h"
+#include "support/operator_bench.h"
 
-#include <QThread>
 #include <benchmark/benchmark.h>
 
 namespace
 {
-
-void startEngine()
-{
-    static const bool started = [] {
-        MP_UI_Init("", QThread::idealThreadCount(), 1920, 1080);
-        return true;
-    }();
-    (void)started;
-}
 
 using Entry = int32_t (*)(int32_t, int32_t, uint16_t *, uint16_t *, int32_t, int32_t, MP_Params *);
 
@@ -25,7 +16,7 @@ using Entry = int32_t (*)(int32_t, int32_t, uint16_t *, uint16_t *, int32_t, int
 // 50 the mixing path.
 void runInPlace(benchmark::State &state, Entry entry, int layerRow)
 {
-    startEngine();
+    qm_bench::startEngine();
     std::vector<uint16_t> image = qm_bench::fixtureCopy();
     for (auto _ : state) {
         MP_Params params{};

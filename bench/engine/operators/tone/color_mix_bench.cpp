@@ -2,21 +2,12 @@
 #include "core/params.h"
 #include "operators/tone/color_mix.h"
 #include "support/fixture.h"
+#include "support/operator_bench.h"
 
-#include <QThread>
 #include <benchmark/benchmark.h>
 
 namespace
 {
-
-void startEngine()
-{
-    static const bool started = [] {
-        MP_UI_Init("", QThread::idealThreadCount(), 1920, 1080);
-        return true;
-    }();
-    (void)started;
-}
 
 // Slider 0.8, a falling mask curve, the colour (0.9, 0.7, 0.3); range(0) is the opacity:
 // 100 measures the fast rows, 50 the mixing path.
@@ -42,7 +33,7 @@ using Entry = int32_t (*)(int32_t, int32_t, uint16_t *, uint16_t *, int32_t, int
 
 void runInPlace(benchmark::State &state, Entry entry)
 {
-    startEngine();
+    qm_bench::startEngine();
     std::vector<uint16_t> original = qm_bench::fixtureCopy();
     std::vector<uint16_t> image = qm_bench::fixtureCopy();
     for (auto _ : state) {

@@ -3,8 +3,8 @@
 #include "core/params.h"
 #include "operators/tone/local_white_balance.h"
 #include "support/fixture.h"
+#include "support/operator_bench.h"
 
-#include <QThread>
 #include <benchmark/benchmark.h>
 
 namespace
@@ -15,11 +15,7 @@ namespace
 // fast rows and 50 the mixing path.
 void BM_LocalWhitebalance(benchmark::State &state)
 {
-    static const bool started = [] {
-        MP_UI_Init("", QThread::idealThreadCount(), 1920, 1080);
-        return true;
-    }();
-    (void)started;
+    qm_bench::startEngine();
     std::vector<uint16_t> image = qm_bench::fixtureCopy();
     for (auto _ : state) {
         MP_Params params{};

@@ -2,8 +2,8 @@
 #include "core/params.h"
 #include "operators/tone/red_eyes.h"
 #include "support/fixture.h"
+#include "support/operator_bench.h"
 
-#include <QThread>
 #include <benchmark/benchmark.h>
 
 namespace
@@ -13,11 +13,7 @@ namespace
 // so 100 measures the fast rows and 50 the mixing path.
 void BM_RedEyes(benchmark::State &state)
 {
-    static const bool started = [] {
-        MP_UI_Init("", QThread::idealThreadCount(), 1920, 1080);
-        return true;
-    }();
-    (void)started;
+    qm_bench::startEngine();
     std::vector<uint16_t> image = qm_bench::fixtureCopy();
     for (auto _ : state) {
         MP_Params params{};
