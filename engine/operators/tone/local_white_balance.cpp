@@ -57,28 +57,24 @@ struct Sampler {
             const int highest = std::min(r, reach);
             const float *weights = MP_KernelWeightRow(ky);
             const size_t rowStart = size_t(y + ky) * size_t(width);
+            const auto add = [&](int kx, int column) {
+                const size_t at = rowStart + size_t(column);
+                const uint16_t *q = source + 3 * at;
+                const float w = weights[kx] * range[luminance[at]];
+                sumR += w * float(q[0]);
+                sumG += w * float(q[1]);
+                sumB += w * float(q[2]);
+                sumW += w;
+            };
             if (panorama) {
-                for (int kx = lowest; kx <= highest; kx += step) {
-                    const int column = ((x + kx) % width + width) % width;
-                    const size_t at = rowStart + size_t(column);
-                    const uint16_t *q = source + 3 * at;
-                    const float w = weights[kx] * range[luminance[at]];
-                    sumR += w * float(q[0]);
-                    sumG += w * float(q[1]);
-                    sumB += w * float(q[2]);
-                    sumW += w;
-                }
+                for (int kx = lowest; kx <= highest; kx += step)
+                    add(kx, ((x + kx) % width + width) % width);
             } else {
+                // Inside the image the column needs no wrap, which keeps this loop free of
+                // the modulo.
                 const int lastColumn = std::min(x + r >= width - 1 ? width - 1 - x : r, highest);
-                for (int kx = std::max(firstInside(x, r, step), lowest); kx <= lastColumn; kx += step) {
-                    const size_t at = rowStart + size_t(x + kx);
-                    const uint16_t *q = source + 3 * at;
-                    const float w = weights[kx] * range[luminance[at]];
-                    sumR += w * float(q[0]);
-                    sumG += w * float(q[1]);
-                    sumB += w * float(q[2]);
-                    sumW += w;
-                }
+                for (int kx = std::max(firstInside(x, r, step), lowest); kx <= lastColumn; kx += step)
+                    add(kx, x + kx);
             }
         }
 
