@@ -10,6 +10,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPen>
 #include <QPixmap>
 
 namespace
@@ -43,6 +44,8 @@ QPixmap DrawSplashPicture()
         segment.arcTo(hole, start + span, -span);
         segment.closeSubpath();
         painter.fillPath(segment, QColor(grey, grey, grey));
+        // The dark steps would vanish into the background without an edge.
+        painter.strokePath(segment, QPen(QColor(110, 110, 110), 1.0));
     }
 
     painter.setPen(QColor(235, 235, 235));
