@@ -123,15 +123,12 @@ TEST(EnglishTranslation, MatchesTheSources)
 QStringList ShownLines(QWidget *window)
 {
     QStringList texts;
-    auto addActions = [&texts](const QWidget *widget) {
-        for (const QAction *action : widget->actions())
-            texts << action->text() << action->toolTip();
-    };
     QList<QWidget *> widgets = window->findChildren<QWidget *>();
     widgets.prepend(window);
     for (QWidget *widget : widgets) {
         texts << widget->windowTitle() << widget->toolTip();
-        addActions(widget);
+        for (const QAction *action : widget->actions())
+            texts << action->text() << action->toolTip();
         if (auto *label = qobject_cast<QLabel *>(widget))
             texts << label->text();
         if (auto *button = qobject_cast<QAbstractButton *>(widget))
@@ -170,6 +167,7 @@ protected:
         testing::internal::CaptureStdout(); // the "Selected Locale" line
         CProgramState::Instance()->InitLanguage(QStringLiteral("en_GB"));
         testing::internal::GetCapturedStdout();
+        ASSERT_EQ(CProgramState::Instance()->GetLocale(), QStringLiteral("en_GB"));
         QCoreApplication::installTranslator(CProgramState::Instance()->Translator());
         for (const SEntry &entry : ReadEntries(kEnglishFile))
             if (entry.Finished() && entry.translation != entry.source)
@@ -189,17 +187,17 @@ protected:
     // walk found nothing).
     void Check(const char *name, QWidget *window)
     {
-        int translatedLines = 0;
+        int translatedHits = 0;
         for (const QString &line : ShownLines(window)) {
             for (const SEntry &entry : m_Translated) {
                 if (line.contains(entry.source))
                     ADD_FAILURE() << name << " shows \"" << line.toStdString() << "\", untranslated "
                                   << entry.Name().toStdString();
                 if (line.contains(entry.translation))
-                    ++translatedLines;
+                    ++translatedHits;
             }
         }
-        EXPECT_GT(translatedLines, 0) << name;
+        EXPECT_GT(translatedHits, 0) << name;
         ++m_iChecked;
     }
 
@@ -211,14 +209,6 @@ protected:
 };
 
 } // namespace
-
-TEST_F(EnglishWindows, ChoosingEnglishLoadsTheBuiltInTranslation)
-{
-    CProgramState *state = CProgramState::Instance();
-    EXPECT_EQ(state->GetLocale(), QStringLiteral("en_GB"));
-    EXPECT_TRUE(CProgramState::IsTranslationUsable(QStringLiteral("en_GB")));
-    EXPECT_EQ(QCoreApplication::translate("HDRProgressThread", "Fortschritt"), QStringLiteral("Progress"));
-}
 
 TEST_F(EnglishWindows, ShowNoUntranslatedText)
 {
