@@ -19,7 +19,12 @@
 namespace
 {
 
-const QString kBaseTitle = QStringLiteral("VERSION_NAME_NEUTRAL VELQUIN (64-Bit) - V7.23.03822");
+// Product and version, in whatever language the process runs.
+QString BaseTitle()
+{
+    return QCoreApplication::translate("Program", "VERSION_NAME_NEUTRAL VELQUIN") + QStringLiteral(" (") +
+           HDRMainWindow::tr("64-Bit") + QStringLiteral(") - V7.23.03822");
+}
 
 // Each test starts with an empty user folder; the window's start-up lines are dropped.
 class MainWindowTest : public testing::Test
@@ -56,7 +61,7 @@ TEST_F(MainWindowTest, StartStateCountersAndLog)
     EXPECT_EQ(g_MainWindowHooks, window.get());
     EXPECT_TRUE(window->isHidden()) << "start-up shows it";
     EXPECT_EQ(window->minimumSize(), QSize(1360, 750));
-    EXPECT_EQ(window->windowTitle(), kBaseTitle);
+    EXPECT_EQ(window->windowTitle(), BaseTitle());
 
     // The start screen shows; the information dock waits for work.
     HDRInfoDockWidget *info = Dock(*window, "m_pInfoDockWidget");
@@ -132,9 +137,9 @@ TEST_F(MainWindowTest, RecoveryProjectIsOfferedOnlyWithoutArguments)
         QString answer; // empty: no question expected
         bool kept;
     } cases[] = {
-        {QString(), QStringLiteral("Nein"), false},
+        {QString(), HDRMainWindow::tr("Nein"), false},
         // Accepted, but nothing here can load it yet: it stays for the next start.
-        {QString(), QStringLiteral("Ja"), true},
+        {QString(), HDRMainWindow::tr("Ja"), true},
         {QStringLiteral("x.ppm"), QString(), true},
     };
     for (const auto &c : cases) {
@@ -155,7 +160,7 @@ TEST_F(MainWindowTest, RecoveryProjectIsOfferedOnlyWithoutArguments)
         EXPECT_EQ(question.isEmpty(), c.answer.isEmpty()) << question.toStdString();
         EXPECT_EQ(QFile::exists(project), c.kept);
         EXPECT_EQ(QFile::exists(data), c.kept);
-        EXPECT_EQ(window->windowTitle(), kBaseTitle);
+        EXPECT_EQ(window->windowTitle(), BaseTitle());
         // Without work there is nothing to save on an error.
         EXPECT_FALSE(window->SaveRecoveryProject(m_sUserFolder + QStringLiteral("Other.quillmereProject")));
         EXPECT_FALSE(QFile::exists(m_sUserFolder + QStringLiteral("Other.quillmereProject")));
@@ -169,7 +174,7 @@ TEST(MainWindowTitle, FollowsTheDocument)
         change(inputs);
         return HDRMainWindow::ComposeWindowTitle(inputs);
     };
-    const QString base = kBaseTitle;
+    const QString base = BaseTitle();
     EXPECT_EQ(title([](auto &) {}), base);
     EXPECT_EQ(title([](auto &i) {
                   i.hasSeries = true;
@@ -226,7 +231,7 @@ TEST_F(MainWindowTest, TitleStaysDuringBatchProcessing)
     MP_UI_SetBatchMode(0);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("batch"));
     window->UpdateWindowTitle();
-    EXPECT_EQ(window->windowTitle(), kBaseTitle);
+    EXPECT_EQ(window->windowTitle(), BaseTitle());
 }
 
 } // namespace
