@@ -98,8 +98,3 @@ void HDRMainWindow::closeEvent(QCloseEvent *event)
     SaveWindowState(true);
     event->accept();
 }
-
-void HDRMainWindow::showEvent(QShowEvent *event)
-{
-    QMainWindow::showEvent(event);
-}

@@ -21,7 +21,6 @@
 #include "pipeline/pipeline_hooks.h"
 
 #include <QMainWindow>
-#include <QRect>
 #include <QString>
 
 #include <cstdint>
@@ -145,7 +144,6 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     // ---- Composition, in the order of construction

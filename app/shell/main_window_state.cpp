@@ -104,6 +104,8 @@ void HDRMainWindow::restoreDefaultWindowState()
     }
     if (m_pToolBarImage)
         addToolBar(Qt::TopToolBarArea, m_pToolBarImage);
+    // The work docks dock here: HDR operator, exposure and presets docks left, the
+    // post-processing dock right; the EXIF and histogram docks float at the right edge.
 
     m_pInfoDockWidget->setFloating(false);
     addDockWidget(Qt::BottomDockWidgetArea, m_pInfoDockWidget);
@@ -127,6 +129,7 @@ void HDRMainWindow::restoreDefaultWindowState()
     QRect frame = frameGeometry();
     frame.moveCenter(QPoint((available.left() + available.right()) / 2, (available.top() + available.bottom()) / 2));
     move(frame.topLeft());
+    // The compare and timeline docks take their places relative to the window from here.
 }
 
 void HDRMainWindow::resetWindowState()
@@ -136,6 +139,8 @@ void HDRMainWindow::resetWindowState()
 
 void HDRMainWindow::HideWorkArea()
 {
+    // The work docks, the EXIF and histogram docks, the image view and the compare and
+    // timeline docks are hidden with the image tool bar.
     m_pCurrentPostProcessing = nullptr;
     if (m_pToolBarImage)
         m_pToolBarImage->hide();
