@@ -21,6 +21,29 @@
     </message>
 </context>
 <context>
+    <name>HDRApplication</name>
+    <message>
+        <source>Betriebssystem</source>
+        <translation>Operating system</translation>
+    </message>
+    <message>
+        <source>Client Version</source>
+        <translation>Client version</translation>
+    </message>
+    <message>
+        <source>Ein schwerwiegender Speicherfehler ist aufgetreten</source>
+        <translation>A serious memory error has occurred</translation>
+    </message>
+    <message>
+        <source>Ein schwerwiegender Fehler ist aufgetreten</source>
+        <translation>A serious error has occurred</translation>
+    </message>
+    <message>
+        <source>Eine Projektdatei wurde gespeichert - dieses Projekt wird mit dem nächsten regulären Programmstart automatisch geladen.</source>
+        <translation>A project file has been saved - this project will be loaded automatically the next time the program is started normally.</translation>
+    </message>
+</context>
+<context>
     <name>HDRInfoDialog</name>
     <message>
         <source>Informationen</source>
@@ -96,6 +119,46 @@
     <message>
         <source>Fontsize...</source>
         <translation>Font size</translation>
+    </message>
+    <message>
+        <source>HomepageURL NEUTRAL</source>
+        <translation>https://www.quillmere.example/</translation>
+    </message>
+    <message>
+        <source>Informationen</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>Automatisch gespeichertes Projekt</source>
+        <translation>Automatically saved project</translation>
+    </message>
+    <message>
+        <source>Es wurde ein automatisch gespeichertes Projekt gefunden. Wollen Sie dieses einladen?</source>
+        <translation>An automatically saved project was found. Do you want to load it?</translation>
+    </message>
+    <message>
+        <source>Ja</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>Nein</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Velquin Sorvane Start</source>
+        <translation>Welcome to Quillmere 7</translation>
+    </message>
+    <message>
+        <source>Alle Dateien</source>
+        <translation>All files</translation>
+    </message>
+    <message>
+        <source>Velquin-Sorvane Projektdatei</source>
+        <translation>Quillmere project file</translation>
+    </message>
+    <message>
+        <source>64-Bit</source>
+        <translation>64-bit</translation>
     </message>
 </context>
 <context>
@@ -177,6 +240,13 @@
     <message>
         <source>VERSION_NAME_NEUTRAL VELQUIN</source>
         <translation>Quillmere</translation>
+    </message>
+</context>
+<context>
+    <name>SplashScreen</name>
+    <message>
+        <source>Initialisiere System</source>
+        <translation>Initialising system</translation>
     </message>
 </context>
 <context>
@@ -376,6 +446,21 @@
     <message>
         <source>Statistik</source>
         <translation>Usage statistics</translation>
+    </message>
+</context>
+<context>
+    <name>WindowsRegistryHelper</name>
+    <message>
+        <source>Velquin Sorvane Projektdatei</source>
+        <translation>Quillmere project file</translation>
+    </message>
+    <message>
+        <source>Error in setting Registry values</source>
+        <translation>Error in setting registry values</translation>
+    </message>
+    <message>
+        <source>registration database update failed for key &apos;%1&apos;.</source>
+        <translation>Registration database update failed for key &apos;%1&apos;.</translation>
     </message>
 </context>
 </TS>
