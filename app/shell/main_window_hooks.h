@@ -7,6 +7,8 @@
 #include "foundation/file_dialog_memory.h"
 #include "foundation/interface_style.h"
 
+#include <QString>
+
 class QAction;
 class QWidget;
 class IOperatorDockStyle;
@@ -41,6 +43,9 @@ public:
     // Repaints the compare view when its dock is visible; true when it did.
     virtual bool UpdateCompareDockIfVisible() { return false; }
     virtual void OnSwapImage(bool /*showSource*/) {}
+    // The usage-event hook: every user action of the post-processing dock reports its
+    // key ("0490_ColorSpectrumButton", ...) here; nothing is done with it.
+    virtual void ReportUsageEvent(QString /*key*/) {}
 
 protected:
     QWidget *StyleSheetHost() override { return MainWindowWidget(); }
