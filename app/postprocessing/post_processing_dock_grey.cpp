@@ -22,23 +22,7 @@
 namespace
 {
 
-enum ESpectrum {
-    Red,
-    Orange,
-    Yellow,
-    YellowGreen,
-    Green,
-    GreenCyan,
-    Cyan,
-    CyanBlue,
-    Blue,
-    BluePurple,
-    Purple,
-    Magenta,
-    MagentaRed,
-    SpectrumCount
-};
-
+constexpr int kSpectrumCount = 13;
 constexpr float kTolerance = 0.001f;
 
 // The thirteen hues; an intermediate hue shares the slot of the main hue before it.
@@ -49,7 +33,7 @@ struct SSpectrumSlider {
     void (HDRPostProcessingDockWidget::*slot)();
 };
 
-const SSpectrumSlider kSpectrumSliders[SpectrumCount] = {
+const SSpectrumSlider kSpectrumSliders[kSpectrumCount] = {
     {"m_pColorSpectrumSliderRed", QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Rot"),
      "stop:0 #3f0f0f, stop:1 #ff3f3f", &HDRPostProcessingDockWidget::farbspektrumSliderRedChanged},
     {"m_pColorSpectrumSliderOrange", QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "Orange"),
@@ -161,7 +145,7 @@ void HDRPostProcessingDockWidget::InitializeGreyConversion()
     connect(m_pColorSpectrum, &QPushButton::clicked, this, &HDRPostProcessingDockWidget::farbspectrumButtonClicked);
     spectrumRow->addWidget(m_pColorSpectrum);
 
-    for (int i = 0; i < SpectrumCount; ++i) {
+    for (int i = 0; i < kSpectrumCount; ++i) {
         const SSpectrumSlider &s = kSpectrumSliders[i];
         auto *slider = new HDRSlider(this, tr(s.caption), tr("-"), tr("+"), QStringLiteral("%"), -100, 100, 10, 1,
                                      false, QLatin1String(s.groove), false, 1);
@@ -241,9 +225,9 @@ void HDRPostProcessingDockWidget::getColorSpectrumValues(float *red, float *oran
                                                          float *blue, float *bluePurple, float *purple, float *magenta,
                                                          float *magentaRed) const
 {
-    float *const values[SpectrumCount] = {red,      orange, yellow,     yellowGreen, green,   greenCyan, cyan,
-                                          cyanBlue, blue,   bluePurple, purple,      magenta, magentaRed};
-    for (int i = 0; i < SpectrumCount; ++i)
+    float *const values[kSpectrumCount] = {red,      orange, yellow,     yellowGreen, green,   greenCyan, cyan,
+                                           cyanBlue, blue,   bluePurple, purple,      magenta, magentaRed};
+    for (int i = 0; i < kSpectrumCount; ++i)
         *values[i] = m_pColorSpectrumSliders[i]->GetRelativeValue();
 }
 
