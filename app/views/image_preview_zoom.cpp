@@ -199,8 +199,9 @@ void HDRImagePreview::updateFrameColor(bool bAmbient)
                  : QStringLiteral("QScrollArea { border: 2px inset #STYLE_BORDERCOLOR; background-color: "
                                   "#STYLE_BACKGROUND; }");
     // Setting a sheet restyles the scroll area and its children: only when it changed.
+    // Without a main window to expand the colour placeholders the frame stays as it is.
     const QString expanded = GUI::ReplaceStyleTags(sheet);
-    if (expanded != m_sFrameStyle) {
+    if (expanded != m_sFrameStyle && !expanded.contains(QLatin1String("STYLE_"))) {
         m_sFrameStyle = expanded;
         m_pScrollArea->setStyleSheet(expanded);
     }

@@ -58,6 +58,16 @@ public:
 
     // Read by the post-processing dock's magnifier lock.
     bool isPointerInside() const { return m_bPointerInside; }
+
+    // The three lines shown while a dock runs through its entries (browse mode 1) or the
+    // preset gallery renders (2): title with the progress, hint with dots that grow with
+    // it, and the remaining time from the time per step (ms); empty lines are not shown.
+    struct SBrowseProgressLines {
+        QString title;
+        QString hint;
+        QString remaining;
+    };
+    static SBrowseProgressLines browseProgressLines(int mode, float progress, float stepTime);
     QLabel *magnifierWindow() const { return m_pMagnifier; }
 
 signals:

@@ -229,13 +229,43 @@ void _QPreviewLabel::paintFilmStrip(QPainter &painter)
     ++m_iFilmStripCounter;
 }
 
+_QPreviewLabel::SBrowseProgressLines _QPreviewLabel::browseProgressLines(int mode, float progress, float stepTime)
+{
+    SBrowseProgressLines lines;
+    if (mode == 1) {
+        lines.title = tr("Vorschaubilder werden erzeugt");
+        lines.hint = tr("Bitte einen Moment Geduld");
+    } else if (mode == 2) {
+        lines.title = tr("Galerie wird erstellt");
+        lines.hint = tr("ESC zum abbrechen");
+    }
+    if (!lines.title.isEmpty())
+        lines.title += QString::asprintf(" ... %3.0f%%", double(progress * 100.0f));
+    for (int i = 0; i < int(progress * 10.0f); ++i)
+        lines.hint = QStringLiteral(". ") + lines.hint + QStringLiteral(" .");
+    if (progress > 0.0f && stepTime > 0.0f) {
+        const int seconds = 1 - int(stepTime * -1.1f / 1000.0f * (1.0f - progress) / progress);
+        const int minutes = seconds / 60;
+        const int rest = seconds % 60;
+        QString time;
+        if (minutes >= 2)
+            time = QStringLiteral("%1 %2 %3 %4").arg(minutes).arg(tr("Minuten")).arg(rest).arg(tr("Sekunden"));
+        else if (minutes == 1)
+            time = QStringLiteral("%1 %2 %3 %4").arg(1).arg(tr("Minute")).arg(rest).arg(tr("Sekunden"));
+        else
+            time = QStringLiteral("%1 %2").arg(rest).arg(tr("Sekunden"));
+        lines.remaining = tr("verbleibende Berechnungszeit") + QStringLiteral(": ") + time;
+    }
+    return lines;
+}
+
 void _QPreviewLabel::paintBrowseProgress(QPainter &painter)
 {
     const int mode = MP_UI_GetBrowseMode();
     if (mode <= 0)
         return;
-    const float progress = MP_UI_GetBrowseProgress();
-    const float stepTime = MP_UI_GetBrowseStepTime();
+    const SBrowseProgressLines lines =
+        browseProgressLines(mode, MP_UI_GetBrowseProgress(), MP_UI_GetBrowseStepTime());
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     const QSize view = viewSize();
     const int e = std::max(0, view.height() - height());
@@ -246,35 +276,8 @@ void _QPreviewLabel::paintBrowseProgress(QPainter &painter)
         drawShadowedText(painter, QRect(shadow, shadow + extent), QRect(corner, corner + extent), text, pointSize,
                          colour);
     };
-
-    QString title;
-    QString hint;
-    if (mode == 1) {
-        title = tr("Vorschaubilder werden erzeugt");
-        hint = tr("Bitte einen Moment Geduld");
-    } else if (mode == 2) {
-        title = tr("Galerie wird erstellt");
-        hint = tr("ESC zum abbrechen");
-    }
-    if (!title.isEmpty())
-        title += QString::asprintf(" ... %3.0f%%", double(progress * 100.0f));
-    // The dots grow on both sides as the run advances.
-    for (int i = 0; i < int(progress * 10.0f); ++i)
-        hint = QStringLiteral(". ") + hint + QStringLiteral(" .");
-    drawLine(25, title, 18, kBright);
-    drawLine(72, hint, 12, kLightYellow);
-
-    if (progress > 0.0f && stepTime > 0.0f) {
-        const int seconds = 1 - int(stepTime * -1.1f / 1000.0f * (1.0f - progress) / progress);
-        const int minutes = seconds / 60;
-        const int rest = seconds % 60;
-        QString remaining;
-        if (minutes >= 2)
-            remaining = QStringLiteral("%1 %2 %3 %4").arg(minutes).arg(tr("Minuten")).arg(rest).arg(tr("Sekunden"));
-        else if (minutes == 1)
-            remaining = QStringLiteral("%1 %2 %3 %4").arg(1).arg(tr("Minute")).arg(rest).arg(tr("Sekunden"));
-        else
-            remaining = QStringLiteral("%1 %2").arg(rest).arg(tr("Sekunden"));
-        drawLine(114, tr("verbleibende Berechnungszeit") + QStringLiteral(": ") + remaining, 11, kBright);
-    }
+    drawLine(25, lines.title, 18, kBright);
+    drawLine(72, lines.hint, 12, kLightYellow);
+    if (!lines.remaining.isEmpty())
+        drawLine(114, lines.remaining, 11, kBright);
 }

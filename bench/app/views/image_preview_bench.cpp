@@ -37,6 +37,8 @@ QApplication *application()
 
 QPixmap fixturePixmap()
 {
+    application();
+    qm_bench::startEngine();
     QImage picture(qm_bench::kFixtureWidth, qm_bench::kFixtureHeight, QImage::Format_RGB32);
     MP_UI_ConvertRGB48ToARGB32(picture.width(), picture.height(), qm_bench::fixtureRGB16().data(),
                                reinterpret_cast<uint32_t *>(picture.bits()));
@@ -51,8 +53,6 @@ struct ShownPreview {
 
     explicit ShownPreview(const QPixmap &picture)
     {
-        application();
-        qm_bench::startEngine();
         preview = std::make_unique<HDRImagePreview>(nullptr, nullptr);
         preview->scrollArea()->setFixedSize(1600, 1000);
         preview->show();

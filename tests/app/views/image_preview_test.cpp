@@ -245,6 +245,10 @@ TEST_F(ImagePreview, ZoomStepsAndWheelSteps)
 
 TEST_F(ImagePreview, FitFollowsTheWindowAndDoubleClickTogglesFitAndActualSize)
 {
+    // Before the first picture fitting gives the smallest zoom.
+    preview->fitToScreenClicked();
+    EXPECT_EQ(zoom(), 5);
+
     // The right button shows the source picture while held: of the same size here.
     window->source = window->current = QPixmap::fromImage(QImage(4000, 3000, QImage::Format_RGB32));
     preview->setPixmap(window->current);
@@ -496,6 +500,33 @@ TEST_F(ImagePreview, ButtonsReachTheMainWindowFirstAndFollowTheModes)
     preview->disableShowLimits();
     EXPECT_EQ(MP_UI_GetShowLimits(), 0);
     EXPECT_FALSE(actionOf("borderPixelButton")->isVisible());
+}
+
+TEST(PreviewLabelTexts, BrowseProgressLines)
+{
+    struct Case {
+        int mode;
+        float progress, stepTime;
+        const char *title, *hint, *remaining;
+    };
+    const Case cases[] = {
+        {1, 0.37f, 8000, "Vorschaubilder werden erzeugt ...  37%", ". . . Bitte einen Moment Geduld . . .",
+         "verbleibende Berechnungszeit: 15 Sekunden"},
+        {2, 0.5f, 120000, "Galerie wird erstellt ...  50%", ". . . . . ESC zum abbrechen . . . . .",
+         "verbleibende Berechnungszeit: 2 Minuten 13 Sekunden"},
+        {2, 0.5f, 60000, "Galerie wird erstellt ...  50%", ". . . . . ESC zum abbrechen . . . . .",
+         "verbleibende Berechnungszeit: 1 Minute 7 Sekunden"},
+        {1, 0.0f, 8000, "Vorschaubilder werden erzeugt ...   0%", "Bitte einen Moment Geduld", ""},
+        {1, 1.0f, 0, "Vorschaubilder werden erzeugt ... 100%",
+         ". . . . . . . . . . Bitte einen Moment Geduld . . . . . . . . . .", ""},
+        {3, 0.1f, 0, "", ".  .", ""},
+    };
+    for (const Case &c : cases) {
+        const auto lines = _QPreviewLabel::browseProgressLines(c.mode, c.progress, c.stepTime);
+        EXPECT_EQ(lines.title.toStdString(), c.title);
+        EXPECT_EQ(lines.hint.toStdString(), c.hint);
+        EXPECT_EQ(lines.remaining.toStdString(), c.remaining);
+    }
 }
 
 } // namespace

@@ -72,6 +72,18 @@ TEST_F(DisplayConversion, ARGB32AndRGB24KeepTheHighByteOfEveryChannel)
         EXPECT_EQ(rgb24.back(), 0xAB) << "wrote past the packed rows";
     }
 
+    // While a calculation is being aborted the task queue takes nothing: the bands then
+    // run on the calling thread, so the picture is still written.
+    {
+        const uint16_t white[6] = {65535, 65535, 65535, 256, 512, 768};
+        uint32_t two[2] = {0, 0};
+        MP_UI_SetAbort(1);
+        MP_UI_ConvertRGB48ToARGB32(2, 1, white, two);
+        MP_UI_SetAbort(0);
+        EXPECT_EQ(two[0], 0xFFFFFFFFu);
+        EXPECT_EQ(two[1], opaque(1, 2, 3));
+    }
+
     // Null buffers and empty sizes write nothing.
     uint16_t src[3] = {65535, 65535, 65535};
     uint32_t dst = 7;
