@@ -97,8 +97,8 @@ template <class RowFn> void MP_RunRowPasses(int height, int progressInterval, Ro
     MP_MT_RunMultiPassSplit(&mp_frame::runRange<Fn>, &task, height, MP_UI_GetThreadCount(), progressInterval);
 }
 
-// One pass of MP_BandsPerThread x T bands, empty bands skipped; no progress.
-template <class RowFn> void MP_RunSinglePass(int height, RowFn &&rows)
+// One pass of `bands` bands over the rows, empty bands skipped; no progress.
+template <class RowFn> void MP_RunBandPass(int height, int bands, RowFn &&rows)
 {
     using Fn = std::remove_reference_t<RowFn>;
     mp_frame::RangeJob<Fn> job;
@@ -106,7 +106,13 @@ template <class RowFn> void MP_RunSinglePass(int height, RowFn &&rows)
     job.fn = &rows;
     TaskFuncParams task{};
     task.job = &job;
-    MP_MT_RunRowBands(&mp_frame::runRange<Fn>, &task, height, MP_BandsPerThread * MP_UI_GetThreadCount());
+    MP_MT_RunRowBands(&mp_frame::runRange<Fn>, &task, height, bands);
+}
+
+// One pass of MP_BandsPerThread x T bands, empty bands skipped; no progress.
+template <class RowFn> void MP_RunSinglePass(int height, RowFn &&rows)
+{
+    MP_RunBandPass(height, MP_BandsPerThread * MP_UI_GetThreadCount(), rows);
 }
 
 // A 65536-entry table in `slices` slices (every slice queued); fill(first, end).
@@ -131,14 +137,7 @@ int MP_CappedBandCount(int64_t pixelCount, int threads);
 // One pass of MP_CappedBandCount bands over the rows, empty bands skipped; no progress.
 template <class RowFn> void MP_RunCappedPass(int width, int height, RowFn &&rows)
 {
-    using Fn = std::remove_reference_t<RowFn>;
-    mp_frame::RangeJob<Fn> job;
-    job.height = height;
-    job.fn = &rows;
-    TaskFuncParams task{};
-    task.job = &job;
-    MP_MT_RunRowBands(&mp_frame::runRange<Fn>, &task, height,
-                      MP_CappedBandCount(int64_t(width) * int64_t(height), MP_UI_GetThreadCount()));
+    MP_RunBandPass(height, MP_CappedBandCount(int64_t(width) * int64_t(height), MP_UI_GetThreadCount()), rows);
 }
 
 // ---- The frame of one operator run.

@@ -114,44 +114,33 @@ struct MixCase {
 // Straight to the destination, and the composite's own mix by opacity and by layer mode.
 const MixCase kMixes[] = {{0.0f, 100.0f}, {0.0f, 60.0f}, {9.0f, 100.0f}, {3.0f, 45.0f}};
 
-TEST_F(ColourComposites, PolfilterIsItsChainEndingInTheBlackAndWhiteStretch)
+// Polfilter ends with the black and white stretch of the work image's own range; both
+// mix the chain's result into the image by their own rows only.
+TEST_F(ColourComposites, EachIsItsChainMixedByItsOwnRows)
 {
     const Image source = patternImage(kWidth, kHeight);
-    struct Sliders {
-        float details, lights, colour;
+    using ByHand = Image (*)(const Image &, float, float, float);
+    struct Composite {
+        const char *name;
+        OperatorEntry entry;
+        ByHand byHand;
     };
-    for (const Sliders &s : {Sliders{0.5f, 0.5f, 0.5f}, Sliders{1.0f, 0.0f, 0.8f}, Sliders{0.1f, 0.9f, 0.2f}}) {
-        const Image chained = polfilterByHand(source, s.details, s.lights, s.colour);
-        for (const MixCase &mix : kMixes) {
-            auto params = makeParams();
-            params->p[0][0] = s.details;
-            params->p[1][0] = s.lights;
-            params->p[2][0] = s.colour;
-            setLayer(*params, kLayerRow, mix.mode, mix.opacity);
-            EXPECT_EQ(runInPlace(MP_calcPixelPolfilter, *params, source, kWidth, kHeight),
-                      mixed(source, chained, int(mix.mode), mix.opacity))
-                << "details " << s.details << ", mode " << mix.mode << ", opacity " << mix.opacity;
-        }
-    }
-}
-
-TEST_F(ColourComposites, PastellIsItsColourPassAndSoftContrast)
-{
-    const Image source = patternImage(kWidth, kHeight);
-    struct Sliders {
-        float strength, depth, size;
-    };
-    for (const Sliders &s : {Sliders{0.5f, 0.5f, 0.5f}, Sliders{1.0f, 0.2f, 0.9f}, Sliders{0.3f, 1.0f, 0.0f}}) {
-        const Image chained = pastellByHand(source, s.strength, s.depth, s.size);
-        for (const MixCase &mix : kMixes) {
-            auto params = makeParams();
-            params->p[0][0] = s.strength;
-            params->p[1][0] = s.depth;
-            params->p[2][0] = s.size;
-            setLayer(*params, kLayerRow, mix.mode, mix.opacity);
-            EXPECT_EQ(runInPlace(MP_calcPixelPastell, *params, source, kWidth, kHeight),
-                      mixed(source, chained, int(mix.mode), mix.opacity))
-                << "strength " << s.strength << ", mode " << mix.mode << ", opacity " << mix.opacity;
+    const Composite composites[] = {{"Polfilter", MP_calcPixelPolfilter, polfilterByHand},
+                                    {"Pastellfarben", MP_calcPixelPastell, pastellByHand}};
+    const std::array<float, 3> sliderSets[] = {{0.5f, 0.5f, 0.5f}, {1.0f, 0.0f, 0.8f}, {0.1f, 0.9f, 0.2f}};
+    for (const Composite &composite : composites) {
+        for (const auto &sliders : sliderSets) {
+            const Image chained = composite.byHand(source, sliders[0], sliders[1], sliders[2]);
+            for (const MixCase &mix : kMixes) {
+                auto params = makeParams();
+                for (int row = 0; row < 3; ++row)
+                    params->p[row][0] = sliders[size_t(row)];
+                setLayer(*params, kLayerRow, mix.mode, mix.opacity);
+                EXPECT_EQ(runInPlace(composite.entry, *params, source, kWidth, kHeight),
+                          mixed(source, chained, int(mix.mode), mix.opacity))
+                    << composite.name << ", sliders " << sliders[0] << " " << sliders[1] << " " << sliders[2]
+                    << ", mode " << mix.mode << ", opacity " << mix.opacity;
+            }
         }
     }
 }
