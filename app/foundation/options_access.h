@@ -18,6 +18,8 @@ public:
     // When a progress window appears: 0 never, 1 after 1/2 second, 2 after 1 second,
     // 3 at once. Options that do not offer the choice count as 1.
     virtual int ProgressDisplayChoice() const { return 1; }
+    // "gamma/view": exposure pictures are shown through the display gamma.
+    virtual bool DisplayGammaOnView() const { return false; }
 };
 
 // The registered options, null until the options exist. Without options nothing is

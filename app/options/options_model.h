@@ -186,6 +186,7 @@ public:
     bool AlwaysShowSecurityQueries() const override { return m_Values.autoSafeBox; }
     bool AlwaysShowInformation() const override { return m_Values.autoInfoBox; }
     int ProgressDisplayChoice() const override { return m_Values.progressBar; }
+    bool DisplayGammaOnView() const override { return m_Values.gammaView; }
     // Most undo points kept; 0x7FFFFFF stands for any number.
     int GetUndoAmount() const;
     // Slots outside 0..11 change nothing.
