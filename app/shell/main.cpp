@@ -6,6 +6,7 @@
 #include "core/engine_init.h"
 #include "core/engine_state.h"
 #include "core/progress.h"
+#include "files/freeimage_files.h"
 #include "foundation/global_state.h"
 #include "foundation/program_state.h"
 #include "foundation/progress_service.h"
@@ -35,6 +36,7 @@ int main(int argc, char **argv)
     MP_UI_SetCalcMode(MP_CALCMODE_CPU);
     CTextureLoading::LoadColorSchemeTextures({QString::fromLocal8Bit(texturesPath)});
     MP_SetProgressReporter(&HDRProgressThread::ReportEngineProgress);
+    FreeImage_SetOutputMessage(&FreeImageOutputMessage);
 
     int result = 0;
     {
