@@ -73,7 +73,8 @@ bool renderCaptionMask(const SCropCaptionScale &crop, int width, int height, uin
     }
     for (int y = 0; y < height; ++y) {
         const int sourceRow = factor == 1 ? y : int(float(y) * float(reducedHeight) / float(height));
-        const auto *line = reinterpret_cast<const QRgb *>(picture.constScanLine(std::min(sourceRow, pictureHeight - 1)));
+        const auto *line =
+            reinterpret_cast<const QRgb *>(picture.constScanLine(std::min(sourceRow, pictureHeight - 1)));
         uint16_t *out = mask + size_t(y) * size_t(width) * 3;
         for (int x = 0; x < width; ++x) {
             const int sourceColumn = factor == 1 ? x : int(float(x) * float(reducedWidth) / float(width));
@@ -199,6 +200,22 @@ std::unique_ptr<uint16_t[]> cropWithCaption(const SCropCaptionScale &crop, const
     return mask;
 }
 
+// Moves the span [low, high) back inside 0..limit keeping its length where it fits,
+// then limits both ends.
+void shiftInside(int &low, int &high, int limit)
+{
+    if (low < 0) {
+        high -= low;
+        low = 0;
+    }
+    if (high > limit) {
+        low -= high - limit;
+        high = limit;
+    }
+    low = std::clamp(low, 0, limit);
+    high = std::clamp(high, 0, limit);
+}
+
 } // namespace
 
 SCropRect CalcCropRect(const SCropCaptionScale &crop, int width, int height)
@@ -229,26 +246,8 @@ SCropRect CalcCropRect(const SCropCaptionScale &crop, int width, int height)
             r.top = int(cy - w * 0.5f / a);
             r.bottom = int(cy + w * 0.5f / a);
         }
-        if (r.left < 0) {
-            r.right -= r.left;
-            r.left = 0;
-        }
-        if (r.right > width) {
-            r.left -= r.right - width;
-            r.right = width;
-        }
-        if (r.top < 0) {
-            r.bottom -= r.top;
-            r.top = 0;
-        }
-        if (r.bottom > height) {
-            r.top -= r.bottom - height;
-            r.bottom = height;
-        }
-        r.left = std::clamp(r.left, 0, width);
-        r.right = std::clamp(r.right, 0, width);
-        r.top = std::clamp(r.top, 0, height);
-        r.bottom = std::clamp(r.bottom, 0, height);
+        shiftInside(r.left, r.right, width);
+        shiftInside(r.top, r.bottom, height);
     }
     return r;
 }
@@ -296,7 +295,8 @@ SStagedImage RunCropCaptionScale(const SCropCaptionScale &crop, const uint16_t *
         } else {
             HDRProgressThread::AddMessage(
                 kSaveStep,
-                QCoreApplication::translate("HDRMainWindow", "Nicht genug Arbeitsspeicher für den Bildbeschnitt verfügbar."),
+                QCoreApplication::translate("HDRMainWindow",
+                                            "Nicht genug Arbeitsspeicher für den Bildbeschnitt verfügbar."),
                 0);
         }
     }

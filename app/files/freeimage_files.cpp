@@ -70,8 +70,7 @@ bool createTemporaryBeside(const QFileInfo &target, QFile &file)
 {
     const QString stem = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".");
     for (int attempt = 0; attempt < 16; ++attempt) {
-        file.setFileName(stem + QString::number(QRandomGenerator::global()->generate(), 16) +
-                         QStringLiteral(".part"));
+        file.setFileName(stem + QString::number(QRandomGenerator::global()->generate(), 16) + QStringLiteral(".part"));
         if (file.open(QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered))
             return true;
         if (!file.exists())
@@ -108,8 +107,8 @@ bool FreeImageSave(FREE_IMAGE_FORMAT format, FIBITMAP *bitmap, const QString &pa
 
     SWriteHandle handle{&file, false};
     FreeImageIO io{readProc, writeProc, seekProc, tellProc};
-    bool written = FreeImage_SaveToHandle(format, bitmap, &io, &handle, flags) && !handle.failed &&
-                   file.flush() && ::fdatasync(file.handle()) == 0 && file.error() == QFileDevice::NoError;
+    bool written = FreeImage_SaveToHandle(format, bitmap, &io, &handle, flags) && !handle.failed && file.flush() &&
+                   ::fdatasync(file.handle()) == 0 && file.error() == QFileDevice::NoError;
     if (written && target.exists())
         file.setPermissions(QFile::permissions(finalPath));
     file.close();

@@ -122,8 +122,8 @@ int checkLoadArguments(const QString &path, int width, int height, const void *b
 // differs or always is set) as RGB16 in dst; false when it cannot be read or scaled.
 // progress(fraction) is told after loading and after scaling.
 template <typename Progress>
-bool loadScaled(const QString &path, int width, int height, bool always, uint16_t *dst, int *fileWidth,
-                int *fileHeight, Progress progress)
+bool loadScaled(const QString &path, int width, int height, bool always, uint16_t *dst, int *fileWidth, int *fileHeight,
+                Progress progress)
 {
     FIBITMAP *bitmap = LoadImageToFiBitmap(path, nullptr);
     progress(0.7f);

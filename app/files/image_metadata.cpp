@@ -104,8 +104,9 @@ void WriteProgramTags(FIBITMAP *bitmap)
 {
     const QString program =
         QStringLiteral("%1").arg(QCoreApplication::translate("Program", "VERSION_NAME_NEUTRAL VELQUIN"));
-    const QString version = QStringLiteral("%1 %2").arg(QCoreApplication::translate("Program", "VELQUIN VERSION_NORMAL"),
-                                                        QCoreApplication::translate("Program", "V7.23.03822"));
+    const QString version =
+        QStringLiteral("%1 %2").arg(QCoreApplication::translate("Program", "VELQUIN VERSION_NORMAL"),
+                                    QCoreApplication::translate("Program", "V7.23.03822"));
     SetStringTag(FIMD_IPTC, bitmap, "OriginatingProgram", program.toLocal8Bit());
     SetStringTag(FIMD_IPTC, bitmap, "ProgramVersion", version.toLocal8Bit());
 }

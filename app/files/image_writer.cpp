@@ -34,29 +34,38 @@ struct SOutputFormat {
 
 // In the order of testing; each extension is compared with the end of the path.
 constexpr SOutputFormat kOutputFormats[] = {
-    {".tif", EDepth::Bits8, FIF_TIFF, nullptr, true, QT_TRANSLATE_NOOP("HDRMainWindow", "wird als 8-Bit .tif gespeichert.")},
-    {".pn8", EDepth::Bits8, FIF_PNG, ".png", false, QT_TRANSLATE_NOOP("HDRMainWindow", "wird als 8-Bit .png gespeichert.")},
-    {".jpg", EDepth::Bits8, FIF_JPEG, nullptr, true, QT_TRANSLATE_NOOP("HDRMainWindow", "wird als 8-Bit .jpg gespeichert.")},
+    {".tif", EDepth::Bits8, FIF_TIFF, nullptr, true,
+     QT_TRANSLATE_NOOP("HDRMainWindow", "wird als 8-Bit .tif gespeichert.")},
+    {".pn8", EDepth::Bits8, FIF_PNG, ".png", false,
+     QT_TRANSLATE_NOOP("HDRMainWindow", "wird als 8-Bit .png gespeichert.")},
+    {".jpg", EDepth::Bits8, FIF_JPEG, nullptr, true,
+     QT_TRANSLATE_NOOP("HDRMainWindow", "wird als 8-Bit .jpg gespeichert.")},
     {".tiff", EDepth::Bits16, FIF_TIFF, nullptr, true,
      QT_TRANSLATE_NOOP("HDRMainWindow", "wird als 16-Bit .tiff gespeichert.")},
-    {".png", EDepth::Bits16, FIF_PNG, nullptr, false, QT_TRANSLATE_NOOP("HDRMainWindow", "wird als 16-Bit .png gespeichert.")},
-    {".jp2", EDepth::Bits16, FIF_JP2, nullptr, false, QT_TRANSLATE_NOOP("HDRMainWindow", "wird als 16-Bit .jp2 gespeichert.")},
-    {".ppm", EDepth::Bits16, FIF_PPMRAW, nullptr, false, QT_TRANSLATE_NOOP("HDRMainWindow", "wird als 16-Bit .ppm gespeichert.")},
-    {".hdr", EDepth::Float, FIF_HDR, nullptr, false, QT_TRANSLATE_NOOP("HDRMainWindow", "wird als HDR .hdr gespeichert.")},
-    {".exr", EDepth::Float, FIF_EXR, nullptr, false, QT_TRANSLATE_NOOP("HDRMainWindow", "wird als OpenEXR .exr gespeichert.")},
+    {".png", EDepth::Bits16, FIF_PNG, nullptr, false,
+     QT_TRANSLATE_NOOP("HDRMainWindow", "wird als 16-Bit .png gespeichert.")},
+    {".jp2", EDepth::Bits16, FIF_JP2, nullptr, false,
+     QT_TRANSLATE_NOOP("HDRMainWindow", "wird als 16-Bit .jp2 gespeichert.")},
+    {".ppm", EDepth::Bits16, FIF_PPMRAW, nullptr, false,
+     QT_TRANSLATE_NOOP("HDRMainWindow", "wird als 16-Bit .ppm gespeichert.")},
+    {".hdr", EDepth::Float, FIF_HDR, nullptr, false,
+     QT_TRANSLATE_NOOP("HDRMainWindow", "wird als HDR .hdr gespeichert.")},
+    {".exr", EDepth::Float, FIF_EXR, nullptr, false,
+     QT_TRANSLATE_NOOP("HDRMainWindow", "wird als OpenEXR .exr gespeichert.")},
     {".tif32", EDepth::Float, FIF_TIFF, ".tif", false,
      QT_TRANSLATE_NOOP("HDRMainWindow", "wird als 32-Bit .tif32 gespeichert.")},
-    {".pfm", EDepth::Float, FIF_PFM, nullptr, false, QT_TRANSLATE_NOOP("HDRMainWindow", "wird als 32-Bit .pfm gespeichert.")},
+    {".pfm", EDepth::Float, FIF_PFM, nullptr, false,
+     QT_TRANSLATE_NOOP("HDRMainWindow", "wird als 32-Bit .pfm gespeichert.")},
 };
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("HDRMainWindow", text);
-}
 
 bool logOn()
 {
     return MP_UI_GetLogOutput() != 0;
+}
+
+QString progressText(const SOutputFormat &format)
+{
+    return QCoreApplication::translate("HDRMainWindow", format.progressText);
 }
 
 const SOutputFormat *findFormat(const QString &path)
@@ -127,14 +136,18 @@ int saveFlags(const SOutputFormat &format, int quality)
 
 void reportFileError(const QString &path)
 {
-    HDRProgressThread::AddMessage(kSaveStep, tr("Dateifehler:") + QLatin1Char(' ') + path + QLatin1Char(' ') +
-                                                 tr("konnte nicht erstellt werden"),
+    HDRProgressThread::AddMessage(kSaveStep,
+                                  QCoreApplication::translate("HDRMainWindow", "Dateifehler:") + QLatin1Char(' ') +
+                                      path + QLatin1Char(' ') +
+                                      QCoreApplication::translate("HDRMainWindow", "konnte nicht erstellt werden"),
                                   2);
 }
 
 void reportOutOfMemory()
 {
-    HDRProgressThread::AddMessage(kSaveStep, tr("Nicht genug Arbeitsspeicher zum Speichern verfügbar."), 2, 1.0f);
+    HDRProgressThread::AddMessage(
+        kSaveStep, QCoreApplication::translate("HDRMainWindow", "Nicht genug Arbeitsspeicher zum Speichern verfügbar."),
+        2, 1.0f);
 }
 
 // Reports progress about twenty times over the rows of a copy.
@@ -237,15 +250,19 @@ bool saveWithProfileFallback(FIBITMAP *bitmap, const SOutputFormat &format, cons
     FreeImage_DestroyICCProfile(bitmap);
     if (!FreeImageSave(format.format, bitmap, path, flags))
         return false;
-    HDRProgressThread::AddMessage(kSaveStep, tr("Das Farbprofil des Originalbildes konnte nicht übernommen werden."),
-                                  1);
+    HDRProgressThread::AddMessage(
+        kSaveStep,
+        QCoreApplication::translate("HDRMainWindow",
+                                    "Das Farbprofil des Originalbildes konnte nicht übernommen werden."),
+        1);
     return true;
 }
 
 bool finishSave(bool saved, const QString &path)
 {
     if (saved)
-        HDRProgressThread::AddMessage(kSaveStep, tr("Speichern erfolgreich"), 0, 1.0f);
+        HDRProgressThread::AddMessage(kSaveStep, QCoreApplication::translate("HDRMainWindow", "Speichern erfolgreich"),
+                                      0, 1.0f);
     else
         reportFileError(path);
     return saved;
@@ -303,7 +320,7 @@ bool SaveImage(const QString &path, const uint16_t *image, int quality, bool hdr
         fillBitmap16(bitmap, staged.pixels, staged.width, staged.height);
     else
         fillBitmapFloat(bitmap, staged.pixels, staged.width, staged.height, hdrSource && !crop, preparedFloat, series);
-    HDRProgressThread::AddMessage(kSaveStep, path + QLatin1Char(' ') + tr(format->progressText), 0, 0.5f);
+    HDRProgressThread::AddMessage(kSaveStep, path + QLatin1Char(' ') + progressText(*format), 0, 0.5f);
 
     if (master) {
         CopyImageMetadata(master, bitmap, series ? series->MasterResolutionDpi() : 0);
@@ -317,8 +334,7 @@ bool SaveImage(const QString &path, const uint16_t *image, int quality, bool hdr
         }
     }
 
-    const bool saved =
-        saveWithProfileFallback(bitmap, *format, storedPath(path, *format), saveFlags(*format, quality));
+    const bool saved = saveWithProfileFallback(bitmap, *format, storedPath(path, *format), saveFlags(*format, quality));
     FreeImage_Unload(bitmap);
     if (master)
         FreeImage_Unload(master);
@@ -337,7 +353,7 @@ bool SaveFloatBitmap(const QString &path, int width, int height, FIBITMAP *bitma
     }
     if (logOn())
         std::printf("Saving %s\n", path.toLocal8Bit().constData());
-    HDRProgressThread::AddMessage(kSaveStep, path + QLatin1Char(' ') + tr(format->progressText), 0, 0.5f);
+    HDRProgressThread::AddMessage(kSaveStep, path + QLatin1Char(' ') + progressText(*format), 0, 0.5f);
     // Batch results are always compressed, whatever the options say.
     const int flags = isFormat(*format, ".tif32") ? TIFF_LZW : saveFlags(*format, 0);
     return finishSave(FreeImageSave(format->format, bitmap, storedPath(path, *format), flags), path);

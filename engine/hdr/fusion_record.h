@@ -11,12 +11,12 @@
 #include <vector>
 
 struct HDRFusionExposure {
-    const uint16_t *image = nullptr;   // RGB16, width x height
-    const uint16_t *weight = nullptr;  // fusion weight plane, values w x 65534 + 1
-    const int16_t *deGhost = nullptr;  // de-ghost correction plane, 0 = no correction
-    int32_t synthetic = 0;             // 1 for an exposure made from the master
+    const uint16_t *image = nullptr;  // RGB16, width x height
+    const uint16_t *weight = nullptr; // fusion weight plane, values w x 65534 + 1
+    const int16_t *deGhost = nullptr; // de-ghost correction plane, 0 = no correction
+    int32_t synthetic = 0;            // 1 for an exposure made from the master
     float globalWeight = 0.5f;
-    float exposureValue = 0.5f;        // fraction 0..1 of the exposure-value slider
+    float exposureValue = 0.5f; // fraction 0..1 of the exposure-value slider
     float averageLuminance = 0.0f;
 
     // Only entries with the image and both planes take part in a fusion.
@@ -31,8 +31,8 @@ struct HDRFusionParams {
     uint16_t *outputImage = nullptr;          // RGB16
     uint16_t *outputPlane = nullptr;          // mono16
     float p[MP_MAX_PARAMETER][MP_MAX_PARAMETERSETS] = {};
-    float previewScaling = 1.0f; // size of the record's images relative to full size
-    float compression = 0.0f;    // relative position 0..1 of the HDR operator's "Kompression"
+    float previewScaling = 1.0f;      // size of the record's images relative to full size
+    float compression = 0.0f;         // relative position 0..1 of the HDR operator's "Kompression"
     FIBITMAP *outputBitmap = nullptr; // FIT_RGBF, width x height; only the float fusion writes it
 };
 

@@ -16,8 +16,8 @@
 #include <QVariant>
 
 #include <csignal>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <sys/resource.h>
@@ -125,8 +125,7 @@ inline void writeJpegMaster(const QString &path, int width, int height, int orie
             line[x * 3] = line[x * 3 + 1] = line[x * 3 + 2] = (x < width / 2 && y < height / 2) ? 255 : 0;
     }
     const QByteArray exif = exifBlock(orientation, "Testmaker", "Model X1");
-    setTag(bitmap.get(), FIMD_EXIF_RAW, "ExifRaw", FIDT_BYTE, exif.constData(), DWORD(exif.size()),
-           DWORD(exif.size()));
+    setTag(bitmap.get(), FIMD_EXIF_RAW, "ExifRaw", FIDT_BYTE, exif.constData(), DWORD(exif.size()), DWORD(exif.size()));
     for (const auto &[key, text] : iptc)
         setText(bitmap.get(), FIMD_IPTC, key, text);
     FreeImage_Save(FIF_JPEG, bitmap.get(), QFile::encodeName(path).constData(), 100);

@@ -34,8 +34,8 @@ void writePng16(const QString &path, const std::vector<uint16_t> &image, int wid
 {
     Bitmap bitmap(FreeImage_AllocateT(FIT_RGB16, width, height, 48));
     for (int y = 0; y < height; ++y)
-        std::memcpy(FreeImage_GetScanLine(bitmap.get(), unsigned(height - 1 - y)),
-                    image.data() + size_t(y) * width * 3, size_t(width) * 6);
+        std::memcpy(FreeImage_GetScanLine(bitmap.get(), unsigned(height - 1 - y)), image.data() + size_t(y) * width * 3,
+                    size_t(width) * 6);
     ASSERT_TRUE(FreeImage_Save(FIF_PNG, bitmap.get(), QFile::encodeName(path).constData(), 0));
 }
 
@@ -60,7 +60,8 @@ TEST_F(ImageFileReading, FormatComesFromTheContentThenFromTheName)
     writePng16(path(QStringLiteral("png-named.jpg")), image, 12, 10);
     // Targa files have no signature: only their name tells them.
     Bitmap targa(FreeImage_Allocate(7, 5, 24));
-    ASSERT_TRUE(FreeImage_Save(FIF_TARGA, targa.get(), QFile::encodeName(path(QStringLiteral("a.tga"))).constData(), 0));
+    ASSERT_TRUE(
+        FreeImage_Save(FIF_TARGA, targa.get(), QFile::encodeName(path(QStringLiteral("a.tga"))).constData(), 0));
     QFile noise(path(QStringLiteral("noise.xyz")));
     ASSERT_TRUE(noise.open(QIODevice::WriteOnly));
     noise.write("no picture at all");
@@ -98,8 +99,8 @@ TEST_F(ImageFileReading, OrientationTurnsPicturesAsOtherViewersShowThem)
         QImageReader reader(file);
         reader.setAutoTransform(true);
         const QImage shown = reader.read();
-        const auto expected = whiteQuarter([&](int x, int y) { return qRed(shown.pixel(x, y)); }, shown.width(),
-                                           shown.height());
+        const auto expected =
+            whiteQuarter([&](int x, int y) { return qRed(shown.pixel(x, y)); }, shown.width(), shown.height());
 
         // Read as stored, then turned by the tag.
         settings.rotate = true;
@@ -153,10 +154,11 @@ TEST_F(ImageFileReading, LoadingIntoBufferAndMask)
     };
     std::vector<uint16_t> target = untouched;
     std::vector<uint16_t> maskTarget(12 * 10, 9);
-    for (const Case &c : {Case{"no buffer, no path", QString(), 12, nullptr, eLOAD_NO_BUFFER},
-                          Case{"width 0", file, 0, target.data(), eLOAD_NO_RESOLUTION},
-                          Case{"no path", QString(), 12, target.data(), eLOAD_NO_PATH},
-                          Case{"missing file", path(QStringLiteral("gone.png")), 12, target.data(), eLOAD_UNREADABLE}}) {
+    for (const Case &c :
+         {Case{"no buffer, no path", QString(), 12, nullptr, eLOAD_NO_BUFFER},
+          Case{"width 0", file, 0, target.data(), eLOAD_NO_RESOLUTION},
+          Case{"no path", QString(), 12, target.data(), eLOAD_NO_PATH},
+          Case{"missing file", path(QStringLiteral("gone.png")), 12, target.data(), eLOAD_UNREADABLE}}) {
         EXPECT_EQ(LoadImageToBuffer(c.file, c.width, 10, c.target), c.result) << c.name;
         EXPECT_EQ(LoadImageToMask(c.file, c.width, 10, c.target ? maskTarget.data() : nullptr), c.result) << c.name;
     }
@@ -201,9 +203,9 @@ TEST_F(ImageFileReading, GradientPatternIsCombinedIntoTheMaskByMode)
         uint16_t before;
         uint16_t after;
     } cases[] = {
-        {1, 1, 0x4000, green}, {1, 1, 0xC000, 0xC000}, {1, 2, 0xC000, green}, {1, 2, 0x4000, 0x4000},
-        {1, 3, 0x4000, 0x4000}, {0, 0, 0x4000, 0x4000}, {57, 0, 0x4000, 0x4000},
-        {2, 0, 0x4000, 0x4000}, // a pattern the theme lacks
+        {1, 1, 0x4000, green},   {1, 1, 0xC000, 0xC000}, {1, 2, 0xC000, green},
+        {1, 2, 0x4000, 0x4000},  {1, 3, 0x4000, 0x4000}, {0, 0, 0x4000, 0x4000},
+        {57, 0, 0x4000, 0x4000}, {2, 0, 0x4000, 0x4000}, // a pattern the theme lacks
     };
     for (const Case &c : cases) {
         std::vector<uint16_t> mask(30 * 20, c.before);

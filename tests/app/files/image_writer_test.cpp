@@ -99,7 +99,7 @@ TEST_F(ImageWriter, EveryFormatReadsBackWithinItsPrecision)
     const auto same = [](uint16_t v) { return double(v); };
     struct Case {
         const char *extension;
-        const char *stored; // name of the written file
+        const char *stored;   // name of the written file
         QByteArray signature; // its first bytes
         FREE_IMAGE_TYPE type;
         std::function<double(uint16_t)> expected;
@@ -146,8 +146,8 @@ TEST_F(ImageWriter, QtReadsOurJpegPngAndTiffFiles)
         const char *name;
         bool sixteen;
         double largestLimit; // in 8-bit levels
-    } cases[] = {{"qt.tif", false, 0}, {"qt.jpg", false, 3}, {"qt.pn8", false, 0}, {"qt.tiff", true, 0},
-                 {"qt.png", true, 0}};
+    } cases[] = {
+        {"qt.tif", false, 0}, {"qt.jpg", false, 3}, {"qt.pn8", false, 0}, {"qt.tiff", true, 0}, {"qt.png", true, 0}};
     for (const Case &c : cases) {
         ASSERT_TRUE(save(QLatin1String(c.name))) << c.name;
         QImageReader reader(path(QString::fromLatin1(c.name).replace(QLatin1String(".pn8"), QLatin1String(".png"))));
@@ -173,8 +173,8 @@ TEST_F(ImageWriter, ExtensionChoosesTheFormatWhateverItsCase)
         const char *stored; // empty: nothing is written
         FREE_IMAGE_TYPE type;
     } cases[] = {
-        {"a.TIF", "a.TIF", FIT_BITMAP}, {"b.Tiff", "b.Tiff", FIT_RGB16}, {"c.Tif32", "c.tif", FIT_RGBF},
-        {"undo.PN8", "undo.png", FIT_BITMAP}, {"d.bmp", "", FIT_UNKNOWN}, {"e.jpeg", "", FIT_UNKNOWN},
+        {"a.TIF", "a.TIF", FIT_BITMAP},       {"b.Tiff", "b.Tiff", FIT_RGB16}, {"c.Tif32", "c.tif", FIT_RGBF},
+        {"undo.PN8", "undo.png", FIT_BITMAP}, {"d.bmp", "", FIT_UNKNOWN},      {"e.jpeg", "", FIT_UNKNOWN},
     };
     for (const Case &c : cases) {
         const QStringList before = folderEntries(m_Folder.path());
@@ -245,10 +245,8 @@ TEST_F(ImageWriter, MetadataOfTheMasterIsCarriedOver)
         unsigned dotsPerMetre;
     } cases[] = {
         {"no.png", QString(), nullptr, 2835}, // FreeImage's own default, 72 dpi
-        {"noseries.png", master, nullptr, 11811},
-        {"series.png", master, &series, 2834},
-        {"float.tif32", master, nullptr, 11811},
-        {"gone.png", path(QStringLiteral("missing.jpg")), nullptr, 2835},
+        {"noseries.png", master, nullptr, 11811}, {"series.png", master, &series, 2834},
+        {"float.tif32", master, nullptr, 11811},  {"gone.png", path(QStringLiteral("missing.jpg")), nullptr, 2835},
     };
     for (const Case &c : cases) {
         ASSERT_TRUE(save(QLatin1String(c.name), c.master, nullptr, c.series)) << c.name;
@@ -370,8 +368,8 @@ TEST_F(ImageWriter, FailedWritesAreReportedAndLoseNothing)
     {
         CapturedMessages messages;
         EXPECT_FALSE(SaveImage(impossible, m_Image.data(), 100, false, nullptr, W, H, QString(), nullptr));
-        EXPECT_EQ(messages.Texts(2),
-                  QStringList{QStringLiteral("Dateifehler: ") + impossible + QStringLiteral(" konnte nicht erstellt werden")});
+        EXPECT_EQ(messages.Texts(2), QStringList{QStringLiteral("Dateifehler: ") + impossible +
+                                                 QStringLiteral(" konnte nicht erstellt werden")});
     }
 
     // A full disk while an existing file is replaced: the old file survives whole.
@@ -395,8 +393,8 @@ TEST_F(ImageWriter, FailedWritesAreReportedAndLoseNothing)
 
     // A JPEG 2000 under 32 pixels a side is refused by its encoder.
     CapturedMessages messages;
-    EXPECT_FALSE(SaveImage(path(QStringLiteral("tiny.jp2")), m_Image.data(), 100, false, nullptr, 8, 8, QString(),
-                           nullptr));
+    EXPECT_FALSE(
+        SaveImage(path(QStringLiteral("tiny.jp2")), m_Image.data(), 100, false, nullptr, 8, 8, QString(), nullptr));
     EXPECT_EQ(messages.Texts(2).size(), 1);
     EXPECT_EQ(folderEntries(m_Folder.path()), entries);
 }
