@@ -7,7 +7,10 @@
 
 #include "app/foundation/modal_helpers.h"
 
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QIcon>
 #include <QImage>
 #include <QImageReader>
@@ -248,8 +251,12 @@ TEST_F(ImageFileReading, OpenDialogStartsInTheRememberedFolderAndRemembersTheCho
                 dialog->reject();
                 return;
             }
-            dialog->selectFile(file);
-            static_cast<QDialog *>(dialog)->accept();
+            // As a user does: type the path and press the dialog's open button.
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+            ASSERT_TRUE(name && buttons);
+            name->setText(file);
+            buttons->button(QDialogButtonBox::Open)->click();
         });
         const QString chosen = SelectImageFileToLoad(nullptr, QStringLiteral("Bilder (*.png)"), QString());
         EXPECT_EQ(chosen, c.choose ? file : QString()) << c.name;
