@@ -107,7 +107,7 @@ bool FreeImageSave(FREE_IMAGE_FORMAT format, FIBITMAP *bitmap, const QString &pa
 
     SWriteHandle handle{&file, false};
     FreeImageIO io{readProc, writeProc, seekProc, tellProc};
-    bool written = FreeImage_SaveToHandle(format, bitmap, &io, &handle, flags) && !handle.failed && file.flush() &&
+    bool written = FreeImage_SaveToHandle(format, bitmap, &io, &handle, flags) && !handle.failed &&
                    ::fdatasync(file.handle()) == 0 && file.error() == QFileDevice::NoError;
     if (written && target.exists())
         file.setPermissions(QFile::permissions(finalPath));
