@@ -23,6 +23,10 @@
 #include "operators/tone/synthetic_exposure.h"
 #include "operators/tone/vignette_center_light.h"
 #include "operators/tone/vignette_reduction.h"
+#include "operators/tonemapping/gradient_compression.h"
+#include "operators/tonemapping/gradient_luminance.h"
+#include "operators/tonemapping/mean_mappers.h"
+#include "operators/tonemapping/sigmoid_mean_gradient.h"
 
 #include <cstring>
 
@@ -78,6 +82,16 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelHueExpose", MP_calcPixelHueExpose},
     {"MP_calcPixelVignette", MP_calcPixelVignette},
     {"MP_calcPixelCenterLight", MP_calcPixelCenterLight},
+    {"MP_calcPixelTMmeandiff", MP_calcPixelTMmeandiff},
+    {"MP_calcPixelTMmeanlog", MP_calcPixelTMmeanlog},
+    {"MP_calcPixelTMmeanlin", MP_calcPixelTMmeanlin},
+    {"MP_calcPixelTMmeanexp", MP_calcPixelTMmeanexp},
+    {"MP_calcPixelTMfattal", MP_calcPixelTMfattal},
+    {"MP_calcPixelTMintense", MP_calcPixelTMintense},
+    {"MP_calcPixelTMgradlum", MP_calcPixelTMgradlum},
+    {"MP_calcPixelTMconstgradlum", MP_calcPixelTMconstgradlum},
+    {"MP_calcPixelTMsigmoid", MP_calcPixelTMsigmoid},
+    {"MP_calcPixelTMlummeangrad", MP_calcPixelTMlummeangrad},
 };
 
 } // namespace
