@@ -19,54 +19,56 @@ TEST_F(ToneMappingTest, GradientCompressionFollowsItsGainOnConstantAndTwoPixelIm
     expectWorkedValues(kFattal);
 }
 
-// A grey ramp along x: away from the left and right border every neighbourhood is
-// symmetric, so the local mean is the pixel's own luminance and the mean difference the
-// same everywhere. Ramp pixels darker than the strength are lifted, brighter ones lowered,
-// the order of the ramp is kept, and each pixel follows the gain at its own luminance.
+// A grey ramp along x, away from its left and right border: the local mean stays at the
+// pixel's own luminance and the mean difference the same from pixel to pixel. Ramp pixels
+// darker than the strength are lifted, brighter ones lowered, the order of the ramp is
+// kept, and each pixel follows the gain worked out from its neighbourhood sums.
 TEST_F(ToneMappingTest, GradientCompressionOnALinearRampLiftsTheDarkEndAndLowersTheBrightEnd)
 {
-    constexpr int width = 200, height = 9, radius = 5;
+    constexpr int width = 200, height = 11, radius = 5;
+    const auto rampValue = [](int x) { return uint16_t(300 * x + 3000); };
     Image ramp;
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const uint16_t v = uint16_t(300 * x + 3000);
-            ramp.insert(ramp.end(), {v, v, v});
-        }
+        for (int x = 0; x < width; ++x)
+            ramp.insert(ramp.end(), {rampValue(x), rampValue(x), rampValue(x)});
     auto params = settings(float(radius) / 500.0f);
     params->p[1][0] = 0.5f;
     params->p[2][0] = 0.0f; // no light compression below luminance 0.99
     const Image result = tone_test::runInPlace(MP_calcPixelTMfattal, *params, ramp, width, height);
 
-    // Mean difference of a symmetric flat-weighted neighbourhood of a disc of radius 5
-    // on a ramp of 300 per column (row offsets do not change the luminance).
-    double sumW = 0, sumWD = 0;
-    for (int ky = -radius; ky <= radius; ++ky) {
-        const int h = params->lx[500 + ky];
-        for (int kx = -std::min(h, radius); kx <= std::min(h, radius); ++kx) {
-            const int d = std::abs(kx) * 300;
-            const double w = 1.0 / (d * kUnit + 0.001) * std::exp(-double(int(float(kx * kx + ky * ky) / 25.0f)) / 65535.0);
-            sumW += w;
-            sumWD += w * d;
-        }
-    }
-    const double a = sumWD / sumW * kUnit;
     const double s = 0.501;
     int previous = -1;
-    const int y = height / 2;
     for (int x = radius; x < width - radius; ++x) {
-        const size_t i = size_t(y) * width + x;
-        const int in = ramp[3 * i];
-        const int out = result[3 * i];
-        const double l0 = in * kUnit;
-        const double m = luminance16({uint16_t(in), uint16_t(in), uint16_t(in)}) * kUnit;
+        // The centre from the pixel's colour, as the general worker takes it.
+        const float c = float(rampValue(x)) * (1.0f / 65535.0f);
+        const float l0 = c * 0.3f + c * 0.59f + c * 0.11f;
+        const int yc = int(l0 * 65535.0f);
+        double sumW = 0, sumWY = 0, sumWD = 0;
+        for (int ky = -radius; ky <= radius; ++ky) {
+            const int h = std::min<int>(params->lx[500 + ky], radius);
+            for (int kx = -h; kx <= h; ++kx) {
+                const uint16_t v = rampValue(x + kx);
+                const int ys = luminance16({v, v, v});
+                const int d = std::abs(yc - ys);
+                const double w = 1.0 / (d * kUnit + 0.001) * std::exp(-double((kx * kx + ky * ky) / 25) / 65535.0);
+                sumW += w;
+                sumWY += w * ys;
+                sumWD += w * d;
+            }
+        }
+        const double m = sumWY / sumW * kUnit, a = sumWD / sumW * kUnit;
         const double ce = l0 * ((1.0 - s) + s * (s / m) * std::pow(m / s, a + 0.05));
         const double want = std::floor(65535.0 * finish({l0, l0, l0}, {ce, ce, ce}, l0)[0]);
-        EXPECT_NEAR(out, want, 3.0) << "column " << x;
-        if (l0 < s - 0.01)
+        const size_t i = size_t(height / 2) * width + x;
+        const int in = ramp[3 * i];
+        const int out = result[3 * i];
+        EXPECT_NEAR(out, want, 2.0) << "column " << x;
+        if (l0 < s - 0.01) {
             EXPECT_GT(out, in) << "column " << x;
-        if (l0 > s + 0.01)
+        } else if (l0 > s + 0.01) {
             EXPECT_LT(out, in) << "column " << x;
-        EXPECT_GE(out, previous) << "column " << x;
+        }
+        EXPECT_GT(out, previous) << "column " << x;
         previous = out;
     }
 }

@@ -1,6 +1,7 @@
 #include "operators/tonemapping/iterative_pass.h"
 
 #include "engine/operators/tonemapping/tone_mapping_fixtures.h"
+#include "operators/tonemapping/tone_mapping_frame.h"
 
 namespace
 {
@@ -44,7 +45,7 @@ TEST_F(ToneMappingTest, IterationGainTableIsOneAtTheStrength)
     for (const Case &c : cases) {
         const int entry = int(c.x * 65535.0 + 0.5);
         MP_TMiterTableRows(entry, entry + 1, c.s);
-        EXPECT_NEAR(MP_TMGainTable[entry], c.want, 0.006) << c.s << " at " << c.x;
+        EXPECT_NEAR(MP_TMGainTable[entry], c.want, 0.005 * c.want) << c.s << " at " << c.x; // figures of 3 places
     }
     MP_TMiterTableRows(0, 1, 0.25f);
     EXPECT_FLOAT_EQ(MP_TMGainTable[0], 0.75f);

@@ -192,19 +192,14 @@ inline Stats pairStats(const tone_test::Pixel &self, const tone_test::Pixel &oth
 // The mapper's spatial weights of the 3 x 3 worker.
 inline void pairWeights(const Mapper &mapper, double *side, double *corner)
 {
-    switch (mapper.weights) {
-    case Weights::Flat:
+    *side = 0.999985; // Weights::Fixed
+    *corner = 0.999969;
+    if (mapper.weights == Weights::Flat) {
         *side = std::exp(-1.0 / 65535.0);
         *corner = std::exp(-2.0 / 65535.0);
-        break;
-    case Weights::Gaussian:
+    } else if (mapper.weights == Weights::Gaussian) {
         *side = std::exp(-32767.0 / 65535.0);
         *corner = std::exp(-1.0);
-        break;
-    case Weights::Fixed:
-        *side = 0.999985;
-        *corner = 0.999969;
-        break;
     }
 }
 

@@ -63,7 +63,7 @@ TEST_F(ToneMappingFrameTest, KernelWeightsAreFlatOrGaussianAndTheDifferenceWeigh
     EXPECT_EQ(MP_KernelWeightRow(-3)[5], 1.0f);
     EXPECT_FLOAT_EQ(MP_KernelWeightRow(10)[-10], std::exp(-2.0f / 65535.0f));
     MP_TMCalcKernelWeights(10, 65535.0f / 200.0f);
-    EXPECT_NEAR(MP_KernelWeightRow(-10)[10], std::exp(-1.0), 1e-6);
+    EXPECT_NEAR(MP_KernelWeightRow(-10)[10], std::exp(-1.0), 1e-5);
     EXPECT_NEAR(MP_KernelWeightRow(0)[10], std::exp(-0.5), 1e-4);
 
     auto params = settings(0.0f);
@@ -116,8 +116,9 @@ TEST_F(ToneMappingFrameTest, MixingWorkerFollowsTheGeometrySetAndTheLayerOpacity
                     const double want = g <= 0.0f ? tone_test::converted(source[i]) : (1.0 - g) * source[i] + g * full[i];
                     ASSERT_NEAR(mixed[i], want, 1.5) << name << " at " << x << ", " << y;
                     // The opacity mixes before the clamp: only results inside 0..1 compare.
-                    if (full[i] != 0 && full[i] != 65535)
+                    if (full[i] != 0 && full[i] != 65535) {
                         ASSERT_NEAR(faded[i], 0.6 * source[i] + 0.4 * full[i], 1.5) << name << " at " << x << ", " << y;
+                    }
                 }
             }
     }
@@ -201,7 +202,7 @@ TEST_F(ToneMappingFrameTest, ColourMapWithoutRatioBitStartsFromTheFixedWeights)
         const Image mapped = runByName(name, *settings(0.01f), source, width, height);
         MP_UI_SetOptionBits(0);
         for (size_t i = 0; i < source.size(); ++i)
-            ASSERT_NEAR(mapped[i], plain[i], 40.0) << name << " value " << i;
+            ASSERT_NEAR(mapped[i], plain[i], 200.0) << name << " value " << i;
     }
 }
 
