@@ -7,17 +7,14 @@
 namespace
 {
 
-struct GradientCompression {
-    static constexpr unsigned sums = 0;
+struct GradientCompression : MP_TMMapper {
     static constexpr bool centreFromColour = true;
-    float s;
 
     // (1 - s) + s (m / s)^(a - 0.95): neighbourhoods darker than s are lifted, brighter ones
     // lowered, the less the larger their mean difference a.
     MP_Color gain(const MP_TMPixel &p) const
     {
-        const float k = p.m > 0.0f ? (1.0f - s) + s * (s / p.m) * std::pow(p.m / s, p.a + 0.05f) : 1.0f - s;
-        return {p.c0b.r * k, p.c0b.g * k, p.c0b.b * k};
+        return MP_TMScaled(p.c0b, p.m > 0.0f ? (1.0f - s) + s * (s / p.m) * std::pow(p.m / s, p.a + 0.05f) : 1.0f - s);
     }
 };
 
@@ -29,6 +26,6 @@ int32_t MP_calcPixelTMfattal(int32_t width, int32_t height, uint16_t *source, ui
     MP_TMChoices choices;
     choices.strength = params->p[1][0] + 0.001f;
     choices.colmapInScratch = true;
-    return MP_TMRun(choices, GradientCompression{choices.strength}, width, height, source, destination,
+    return MP_TMRun(choices, GradientCompression{{choices.strength}}, width, height, source, destination,
                     sourceBytesPerPixel, destinationBytesPerPixel, params);
 }

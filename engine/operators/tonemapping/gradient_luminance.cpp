@@ -7,10 +7,7 @@
 namespace
 {
 
-struct Intense {
-    static constexpr unsigned sums = 0;
-    static constexpr bool centreFromColour = false;
-    float s;
+struct Intense : MP_TMMapper {
 
     MP_Color gain(const MP_TMPixel &p) const
     {
@@ -20,10 +17,7 @@ struct Intense {
     }
 };
 
-struct GradientLuminance {
-    static constexpr unsigned sums = 0;
-    static constexpr bool centreFromColour = false;
-    float s;
+struct GradientLuminance : MP_TMMapper {
 
     MP_Color gain(const MP_TMPixel &p) const
     {
@@ -31,21 +25,16 @@ struct GradientLuminance {
         const float v = p.m * p.a / (p.l0 + 0.01f);
         const float t = 0.99f * s;
         const float n = std::sqrt(c.r * c.r + c.g * c.g + c.b * c.b + 0.001f);
-        const float k = v / n + (1.0f - t + 0.75f * t / (p.l0 + 0.01f)) * (1.0f - v);
-        return {c.r * k, c.g * k, c.b * k};
+        return MP_TMScaled(c, v / n + (1.0f - t + 0.75f * t / (p.l0 + 0.01f)) * (1.0f - v));
     }
 };
 
-struct ConstGradientLuminance {
-    static constexpr unsigned sums = 0;
-    static constexpr bool centreFromColour = false;
-    float s;
+struct ConstGradientLuminance : MP_TMMapper {
 
     MP_Color gain(const MP_TMPixel &p) const
     {
         const float root = std::sqrt(std::sqrt(p.a));
-        const float k = (1.0f - s) + s * (root + 0.75f * (1.0f - root) / (p.m + 0.01f));
-        return {p.c0b.r * k, p.c0b.g * k, p.c0b.b * k};
+        return MP_TMScaled(p.c0b, (1.0f - s) + s * (root + 0.75f * (1.0f - root) / (p.m + 0.01f)));
     }
 };
 
@@ -55,7 +44,7 @@ int32_t MP_calcPixelTMintense(int32_t width, int32_t height, uint16_t *source, u
                               int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params)
 {
     const MP_TMChoices choices = MP_TMInPlaceChoices(params);
-    return MP_TMRun(choices, Intense{choices.strength}, width, height, source, destination, sourceBytesPerPixel,
+    return MP_TMRun(choices, Intense{{choices.strength}}, width, height, source, destination, sourceBytesPerPixel,
                     destinationBytesPerPixel, params);
 }
 
@@ -63,7 +52,7 @@ int32_t MP_calcPixelTMgradlum(int32_t width, int32_t height, uint16_t *source, u
                               int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params)
 {
     const MP_TMChoices choices = MP_TMInPlaceChoices(params);
-    return MP_TMRun(choices, GradientLuminance{choices.strength}, width, height, source, destination,
+    return MP_TMRun(choices, GradientLuminance{{choices.strength}}, width, height, source, destination,
                     sourceBytesPerPixel, destinationBytesPerPixel, params);
 }
 
@@ -71,6 +60,6 @@ int32_t MP_calcPixelTMconstgradlum(int32_t width, int32_t height, uint16_t *sour
                                    int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params)
 {
     const MP_TMChoices choices = MP_TMInPlaceChoices(params);
-    return MP_TMRun(choices, ConstGradientLuminance{choices.strength}, width, height, source, destination,
+    return MP_TMRun(choices, ConstGradientLuminance{{choices.strength}}, width, height, source, destination,
                     sourceBytesPerPixel, destinationBytesPerPixel, params);
 }

@@ -7,16 +7,14 @@
 namespace
 {
 
-struct IterationGain {
-    static constexpr unsigned sums = 0;
+struct IterationGain : MP_TMMapper {
     static constexpr bool centreFromColour = true;
 
     MP_Color gain(const MP_TMPixel &p) const
     {
         // The 3 x 3 worker reads the mean in 16-bit units, the others the normalised mean.
         const int index = p.small ? int(p.meanY) : int(p.m * 65535.0f);
-        const float k = MP_TMGainTable[index < 0 ? 0 : (index > 65535 ? 65535 : index)];
-        return {k * p.c0b.r, k * p.c0b.g, k * p.c0b.b};
+        return MP_TMScaled(p.c0b, MP_TMGainTable[index < 0 ? 0 : (index > 65535 ? 65535 : index)]);
     }
 };
 

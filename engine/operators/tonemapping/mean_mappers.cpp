@@ -9,10 +9,8 @@
 namespace
 {
 
-struct MeanDiff {
+struct MeanDiff : MP_TMMapper {
     static constexpr unsigned sums = MP_TM_SUM_COLOUR;
-    static constexpr bool centreFromColour = false;
-    float s;
 
     MP_Color gain(const MP_TMPixel &p) const
     {
@@ -25,42 +23,28 @@ struct MeanDiff {
     }
 };
 
-struct MeanLog {
-    static constexpr unsigned sums = 0;
-    static constexpr bool centreFromColour = false;
-
-    MP_Color gain(const MP_TMPixel &p) const
-    {
-        const float k = MP_TMGainTable[uint16_t(int(p.meanY))];
-        return {p.c0b.r * k, p.c0b.g * k, p.c0b.b * k};
-    }
+struct MeanLog : MP_TMMapper {
+    MP_Color gain(const MP_TMPixel &p) const { return MP_TMScaled(p.c0b, MP_TMGainTable[uint16_t(int(p.meanY))]); }
 };
 
-struct MeanLin {
+struct MeanLin : MP_TMMapper {
     static constexpr unsigned sums = MP_TM_SUM_SQRT;
-    static constexpr bool centreFromColour = false;
-    float s;
 
     MP_Color gain(const MP_TMPixel &p) const
     {
         const MP_Color &c = p.c0b;
         const float mm = std::clamp(p.m - p.t, 0.0f, 1.0f);
         const float n = std::sqrt(c.r * c.r + c.g * c.g + c.b * c.b + 0.001f);
-        const float k = (p.l0 + 1.0f) * s / (n * (mm + 1.0f)) + (1.0f - s);
-        return {c.r * k, c.g * k, c.b * k};
+        return MP_TMScaled(c, (p.l0 + 1.0f) * s / (n * (mm + 1.0f)) + (1.0f - s));
     }
 };
 
-struct MeanExp {
-    static constexpr unsigned sums = 0;
-    static constexpr bool centreFromColour = false;
-    float s;
+struct MeanExp : MP_TMMapper {
 
     MP_Color gain(const MP_TMPixel &p) const
     {
         const float v = s * 0.999f;
-        const float k = p.m > 0.0f ? std::pow((v + p.l0) * 0.75f / p.m, 1.5f * v) : 1.0f;
-        return {p.c0b.r * k, p.c0b.g * k, p.c0b.b * k};
+        return MP_TMScaled(p.c0b, p.m > 0.0f ? std::pow((v + p.l0) * 0.75f / p.m, 1.5f * v) : 1.0f);
     }
 };
 
@@ -87,8 +71,8 @@ int32_t MP_calcPixelTMmeandiff(int32_t width, int32_t height, uint16_t *source, 
 {
     MP_TMChoices choices;
     choices.strength = params->p[1][0] * 0.99f + 0.01f;
-    choices.workBuffer = true;
-    return MP_TMRun(choices, MeanDiff{choices.strength}, width, height, source, destination, sourceBytesPerPixel,
+    choices.colourPlanes = true;
+    return MP_TMRun(choices, MeanDiff{{choices.strength}}, width, height, source, destination, sourceBytesPerPixel,
                     destinationBytesPerPixel, params);
 }
 
@@ -105,7 +89,7 @@ int32_t MP_calcPixelTMmeanlin(int32_t width, int32_t height, uint16_t *source, u
                               int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params)
 {
     const MP_TMChoices choices = inPlaceChoices(params);
-    return MP_TMRun(choices, MeanLin{choices.strength}, width, height, source, destination, sourceBytesPerPixel,
+    return MP_TMRun(choices, MeanLin{{choices.strength}}, width, height, source, destination, sourceBytesPerPixel,
                     destinationBytesPerPixel, params);
 }
 
@@ -113,6 +97,6 @@ int32_t MP_calcPixelTMmeanexp(int32_t width, int32_t height, uint16_t *source, u
                               int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params)
 {
     const MP_TMChoices choices = inPlaceChoices(params);
-    return MP_TMRun(choices, MeanExp{choices.strength}, width, height, source, destination, sourceBytesPerPixel,
+    return MP_TMRun(choices, MeanExp{{choices.strength}}, width, height, source, destination, sourceBytesPerPixel,
                     destinationBytesPerPixel, params);
 }

@@ -2,8 +2,8 @@
 // The mean family of local tone mappers: each pixel is compared with the luminance-weighted
 // mean of its neighbourhood, and the gain follows from that mean.
 //   TMmeandiff  the pixel takes its neighbourhood's mean colour, rescaled by the ratio of
-//               its own luminance to the local mean (reads neighbour colours, so it
-//               writes a work buffer first);
+//               its own luminance to the local mean (reads neighbour colours from a copy
+//               of the source in the scratch buffer);
 //   TMmeanlog   a gain from a logarithmic curve of the local mean;
 //   TMmeanlin   a linear gain damped by the local mean less a signed detail term;
 //   TMmeanexp   a power of the pixel's luminance over the local mean.

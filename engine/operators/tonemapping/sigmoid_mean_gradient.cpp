@@ -8,10 +8,8 @@
 namespace
 {
 
-struct Sigmoid {
+struct Sigmoid : MP_TMMapper {
     static constexpr unsigned sums = MP_TM_SUM_SIGNED;
-    static constexpr bool centreFromColour = false;
-    float s;
 
     // (1 - s) c + s l0 / sigma x (c / |c| + c) / 2 with the logistic
     // sigma = 1 / (1 + e^(16 g) e^(-4 (2 log2(1 + l0) - 1))).
@@ -20,15 +18,12 @@ struct Sigmoid {
         const MP_Color &c = p.c0b;
         const float n = std::sqrt(c.r * c.r + c.g * c.g + c.b * c.b + 0.001f);
         const float f = std::exp(16.0f * p.g - (8.0f * MP_Log2Table[p.yc] - 4.0f));
-        const float k = (1.0f - s) + s * 0.5f * (1.0f / n + 1.0f) * (1.0f + f) * p.l0;
-        return {c.r * k, c.g * k, c.b * k};
+        return MP_TMScaled(c, (1.0f - s) + s * 0.5f * (1.0f / n + 1.0f) * (1.0f + f) * p.l0);
     }
 };
 
-struct MeanGradient {
+struct MeanGradient : MP_TMMapper {
     static constexpr unsigned sums = MP_TM_SUM_SIGNED;
-    static constexpr bool centreFromColour = false;
-    float s;
 
     MP_Color gain(const MP_TMPixel &p) const
     {
@@ -38,8 +33,7 @@ struct MeanGradient {
         };
         const float base = 1.0f / (p.m + 0.01f);
         const float h = p.g >= 0.0f ? base + slope(p.g) : base - slope(-p.g);
-        const float k = s * h + 1.0f - s;
-        return {p.c0b.r * k, p.c0b.g * k, p.c0b.b * k};
+        return MP_TMScaled(p.c0b, s * h + 1.0f - s);
     }
 };
 
@@ -56,7 +50,7 @@ int32_t MP_calcPixelTMsigmoid(int32_t width, int32_t height, uint16_t *source, u
                               int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params)
 {
     const MP_TMChoices choices = MP_TMInPlaceChoices(params);
-    return MP_TMRun(choices, Sigmoid{choices.strength}, width, height, source, destination, sourceBytesPerPixel,
+    return MP_TMRun(choices, Sigmoid{{choices.strength}}, width, height, source, destination, sourceBytesPerPixel,
                     destinationBytesPerPixel, params);
 }
 
@@ -65,6 +59,6 @@ int32_t MP_calcPixelTMlummeangrad(int32_t width, int32_t height, uint16_t *sourc
 {
     MP_TMChoices choices = MP_TMInPlaceChoices(params);
     choices.gainTable = MP_TMlummeangradTableRows;
-    return MP_TMRun(choices, MeanGradient{choices.strength}, width, height, source, destination,
+    return MP_TMRun(choices, MeanGradient{{choices.strength}}, width, height, source, destination,
                     sourceBytesPerPixel, destinationBytesPerPixel, params);
 }

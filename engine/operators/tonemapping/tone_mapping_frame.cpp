@@ -183,7 +183,7 @@ int prepare(const MP_TMChoices &choices, int width, int height, uint16_t *source
 
     uint16_t *luminance = choices.callerLuminance;
     uint16_t *colmap = choices.callerColmap;
-    uint16_t *output = destination;
+    uint16_t *planes = nullptr;
     if (!choices.iterativePass) {
         // One scratch buffer: no mapper asks it for two planes.
         const auto plane = [&](bool inScratch, size_t values, std::unique_ptr<uint16_t[]> &heap) -> uint16_t * {
@@ -192,13 +192,11 @@ int prepare(const MP_TMChoices &choices, int width, int height, uint16_t *source
             heap.reset(new (std::nothrow) uint16_t[values]);
             return heap.get();
         };
-        if (choices.workBuffer) {
-            output = static_cast<uint16_t *>(MP_GetScratchBuffer(pixels * 3 * sizeof(uint16_t)));
-            run.copyOutput = true;
-        }
+        if (choices.colourPlanes)
+            planes = static_cast<uint16_t *>(MP_GetScratchBuffer(pixels * 3 * sizeof(uint16_t)));
         luminance = plane(choices.luminanceInScratch, pixels, run.heapLuminance);
         colmap = colourMap ? plane(choices.colmapInScratch, pixels * 3, run.heapColmap) : nullptr;
-        if (output == nullptr || luminance == nullptr || (colourMap && colmap == nullptr)) {
+        if ((choices.colourPlanes && planes == nullptr) || luminance == nullptr || (colourMap && colmap == nullptr)) {
             run.heapLuminance.reset();
             run.heapColmap.reset();
             return MP_OUTOFMEMORY;
@@ -217,6 +215,13 @@ int prepare(const MP_TMChoices &choices, int width, int height, uint16_t *source
         MP_TMcalcColmap(params->p[0][0], source, colmap, width, height, sourceBytesPerPixel, destinationBytesPerPixel);
     }
     MP_TMCalcLuminance(width, height, source, luminance, colourMap ? colmap : nullptr, params);
+    if (planes != nullptr) {
+        MP_RunSinglePass(height, [=](int firstRow, int endRow) {
+            for (size_t i = size_t(firstRow) * size_t(width), end = size_t(endRow) * size_t(width); i < end; ++i)
+                for (size_t ch = 0; ch < 3; ++ch)
+                    planes[ch * pixels + i] = source[3 * i + ch];
+        });
+    }
 
     const float r2 = float(radius) * float(radius);
     MP_TMCalcKernelWeights(radius, choices.gaussianWeights ? 65535.0f / (2.0f * r2) : 1.0f / r2);
@@ -236,7 +241,8 @@ int prepare(const MP_TMChoices &choices, int width, int height, uint16_t *source
     c.source = source;
     c.luminance = luminance;
     c.colmap = colourMap ? colmap : nullptr;
-    c.output = output;
+    c.planes = planes;
+    c.output = destination;
     c.width = width;
     c.height = height;
     c.radius = radius;

@@ -35,9 +35,13 @@
 #include "operators/detail/neighbourhood_weights.h"
 #include "operators/operator_frame.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 // ---- Tables of the family, rebuilt by the mapper that runs.
 
@@ -83,7 +87,7 @@ int MP_TMRadius(const MP_Params *params, int *step);
 
 // Extra sums a mapper's gain needs besides sum w, sum w Y and sum w d.
 enum : unsigned {
-    MP_TM_SUM_COLOUR = 1, // weighted neighbour colours (neighbours read from the source)
+    MP_TM_SUM_COLOUR = 1, // weighted neighbour colours (needs colourPlanes)
     MP_TM_SUM_SIGNED = 2, // sum w (Yc - Y)
     MP_TM_SUM_SQRT = 4,   // sum of +-w Q[d], + where the centre is at least the sample
 };
@@ -93,7 +97,9 @@ struct MP_TMChoices {
     bool gaussianWeights = false;  // distance factor 65535 / (2 r^2); else 1 / r^2 (flat)
     bool luminanceInScratch = false; // luminance plane from the scratch buffer, else the heap
     bool colmapInScratch = false;    // colour map from the scratch buffer, else the heap
-    bool workBuffer = false;       // write into the scratch buffer and copy it at the end
+    // Neighbour colours are read from a planar copy of the source in the scratch buffer
+    // (three planes of width x height), so the destination can be written in place.
+    bool colourPlanes = false;
     // The mapper's own table, filled over [first, end) in the table pass after R and S.
     void (*gainTable)(int first, int end, float strength) = nullptr;
     // The pass of the iterative mapper: the caller's planes, no progress reports, and the
@@ -127,7 +133,18 @@ struct MP_TMPixel {
 //   static constexpr bool centreFromColour;     // general and mixing workers take the centre
 //                                               // luminance from the pixel's own colour
 //   MP_Color gain(const MP_TMPixel &) const;    // the tone-mapped colour ce
-// and runs with MP_TMRun (below).
+// and runs with MP_TMRun (below). Most derive from MP_TMMapper, which needs no extra sum,
+// reads the centre from the luminance plane and holds the strength'.
+struct MP_TMMapper {
+    static constexpr unsigned sums = 0;
+    static constexpr bool centreFromColour = false;
+    float s = 0.0f;
+};
+
+inline MP_Color MP_TMScaled(MP_Color c, float k)
+{
+    return {c.r * k, c.g * k, c.b * k};
+}
 
 namespace mp_tm
 {
@@ -142,6 +159,7 @@ struct Context {
     const uint16_t *source = nullptr;
     const uint16_t *luminance = nullptr;
     const uint16_t *colmap = nullptr; // per-pixel weights, only while the option bits ask for them
+    const uint16_t *planes = nullptr; // planar source copy: red, green, blue planes
     uint16_t *output = nullptr;
     int width = 0, height = 0, radius = 1, step = 1;
     bool panorama = false;
@@ -161,6 +179,7 @@ constexpr int kLanes = 8;
 typedef float Lanes __attribute__((vector_size(4 * kLanes)));
 typedef int32_t LaneInts __attribute__((vector_size(4 * kLanes)));
 typedef uint16_t LaneWords __attribute__((vector_size(2 * kLanes)));
+// A value in every lane: v - Lanes{} (subtracting +0 changes no value, so it costs nothing).
 
 struct LaneSums {
     Lanes w{}, wy{}, wd{}, ws{}, wq{}, r{}, g{}, b{};
@@ -171,6 +190,23 @@ inline void loadWords(const uint16_t *p, LaneInts &out)
     LaneWords words;
     std::memcpy(&words, p, sizeof words);
     out = __builtin_convertvector(words, LaneInts);
+}
+
+// The square-root table Q (the engine's MP_SqrtTable, sqrt(d / 65535)) for every lane:
+// the correctly rounded square root gives the table's values without eight lookups.
+inline void sqrtLanes(const Lanes &d, Lanes &out)
+{
+    const Lanes x = d / 65535.0f;
+#if defined(__SSE2__)
+    __m128 half[2];
+    std::memcpy(half, &x, sizeof half);
+    half[0] = _mm_sqrt_ps(half[0]);
+    half[1] = _mm_sqrt_ps(half[1]);
+    std::memcpy(&out, half, sizeof half);
+#else
+    for (int l = 0; l < kLanes; ++l)
+        out[l] = std::sqrt(x[l]);
+#endif
 }
 
 // Adds one sample to every lane: ys the samples' luminance, spatial their W entry (0 for
@@ -190,8 +226,7 @@ inline void accumulate(LaneSums &acc, const LaneInts &yc, const LaneInts &ys, co
         acc.ws += w * __builtin_convertvector(diff, Lanes);
     if constexpr ((SumSet & MP_TM_SUM_SQRT) != 0) {
         Lanes q;
-        for (int l = 0; l < kLanes; ++l)
-            q[l] = MP_SqrtTable[d[l]];
+        sqrtLanes(df, q);
         acc.wq += (diff >= 0 ? w : -w) * q;
     }
     if constexpr ((SumSet & MP_TM_SUM_COLOUR) != 0) {
@@ -216,8 +251,11 @@ inline void walkColumns(const Context &c, int ky, int *lowest, int *highest)
 }
 
 // The neighbourhood sums of the pixels x0 .. x0 + lanes - 1 of row y, yc their centres.
-template <unsigned SumSet> void walkBlock(const Context &c, int x0, int lanes, int y, const LaneInts &yc, LaneSums &acc)
+template <unsigned SumSet> void walkBlock(const Context &c, int x0, int lanes, int y, const LaneInts &yc, LaneSums &sums)
 {
+    // Local sums: the caller's could alias the tables read here, and would be stored and
+    // reloaded at every sample.
+    LaneSums acc = sums;
     const int width = c.width;
     const int s = c.step;
     const bool interior = lanes == kLanes && x0 - c.radius >= 0 && x0 + kLanes - 1 + c.radius <= width - 1;
@@ -229,17 +267,19 @@ template <unsigned SumSet> void walkBlock(const Context &c, int x0, int lanes, i
         const float *spatial = MP_KernelWeightRow(ky);
         const size_t rowStart = size_t(y + ky) * size_t(width);
         const uint16_t *lumRow = c.luminance + rowStart;
-        const uint16_t *srcRow = c.source + 3 * rowStart;
+        const size_t plane = size_t(width) * size_t(c.height);
+        const uint16_t *colourRow = c.planes + rowStart; // red; green and blue one plane on
         if (interior) {
             for (int kx = lowest; kx <= highest; kx += s) {
                 const int column = x0 + kx;
                 LaneInts ys;
                 loadWords(lumRow + column, ys);
-                const uint16_t *colours = srcRow + 3 * size_t(column);
-                accumulate<SumSet>(acc, yc, ys, Lanes{} + spatial[kx], [&](Lanes *out) {
-                    for (int l = 0; l < kLanes; ++l)
-                        for (int ch = 0; ch < 3; ++ch)
-                            out[ch][l] = float(colours[3 * l + ch]);
+                accumulate<SumSet>(acc, yc, ys, spatial[kx] - Lanes{}, [&](Lanes *out) {
+                    for (int ch = 0; ch < 3; ++ch) {
+                        LaneInts v;
+                        loadWords(colourRow + ch * plane + column, v);
+                        out[ch] = __builtin_convertvector(v, Lanes);
+                    }
                 });
             }
             continue;
@@ -264,12 +304,13 @@ template <unsigned SumSet> void walkBlock(const Context &c, int x0, int lanes, i
                 weight[l] = valid ? spatial[kx] : 0.0f;
             }
             accumulate<SumSet>(acc, yc, ys, weight, [&](Lanes *out) {
-                for (int l = 0; l < kLanes; ++l)
-                    for (int ch = 0; ch < 3; ++ch)
-                        out[ch][l] = float(srcRow[3 * size_t(columns[l]) + ch]);
+                for (int ch = 0; ch < 3; ++ch)
+                    for (int l = 0; l < kLanes; ++l)
+                        out[ch][l] = float(colourRow[ch * plane + size_t(columns[l])]);
             });
         }
     }
+    sums = acc;
 }
 
 // Light compression: channels of pixels brighter than 1 - v move towards P[c].
@@ -328,7 +369,7 @@ template <class Mapper> void block(const Mapper &mapper, const Context &c, int x
     }
     LaneSums acc;
     if constexpr ((Mapper::sums & MP_TM_SUM_COLOUR) != 0)
-        acc.r = acc.g = acc.b = Lanes{} + 0.01f;
+        acc.r = acc.g = acc.b = 0.01f - Lanes{};
     walkBlock<Mapper::sums>(c, x0, lanes, y, yc, acc);
     for (int l = 0; l < lanes; ++l) {
         const Sums s{acc.w[l], acc.wy[l], acc.wd[l], acc.ws[l], acc.wq[l], acc.r[l], acc.g[l], acc.b[l]};
@@ -367,10 +408,10 @@ template <class Mapper> MP_Color small(const Mapper &mapper, const Context &c, i
             if constexpr ((Mapper::sums & MP_TM_SUM_SQRT) != 0)
                 s.wq += (diff >= 0 ? w : -w) * MP_SqrtTable[d];
             if constexpr ((Mapper::sums & MP_TM_SUM_COLOUR) != 0) {
-                const uint16_t *q = c.source + 3 * at;
-                s.r += w * float(q[0]);
-                s.g += w * float(q[1]);
-                s.b += w * float(q[2]);
+                const size_t plane = size_t(width) * size_t(c.height);
+                s.r += w * float(c.planes[at]);
+                s.g += w * float(c.planes[plane + at]);
+                s.b += w * float(c.planes[2 * plane + at]);
             }
         }
     }
@@ -381,7 +422,6 @@ template <class Mapper> MP_Color small(const Mapper &mapper, const Context &c, i
 struct Run {
     Context context;
     bool reportProgress = true;
-    bool copyOutput = false; // the output is the work buffer, copied into the destination
     std::unique_ptr<uint16_t[]> heapLuminance;
     std::unique_ptr<uint16_t[]> heapColmap;
 };
@@ -457,7 +497,5 @@ int MP_TMRun(const MP_TMChoices &choices, const Mapper &mapper, int32_t width, i
             }
         });
     }
-    if (run.copyOutput)
-        std::memcpy(destination, c.output, size_t(width) * size_t(height) * 3 * sizeof(uint16_t));
     return MP_SUCCESS;
 }

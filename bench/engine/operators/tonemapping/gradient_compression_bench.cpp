@@ -5,12 +5,9 @@
 namespace
 {
 
-// The gradient-compression mapper in place on 24 megapixels at its catalogue defaults.
-void BM_TMfattal(benchmark::State &state)
-{
-    qm_bench::runOperator(state, MP_calcPixelTMfattal, *tm_bench::defaultParams("MP_calcPixelTMfattal"));
-}
-BENCHMARK(BM_TMfattal)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_TM, fattal, "MP_calcPixelTMfattal", MP_calcPixelTMfattal)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The peer's gradient-domain mapper at its defaults, on the same picture.
 void BM_TMPeerFattal(benchmark::State &state)

@@ -45,6 +45,18 @@ inline std::unique_ptr<MP_Params> defaultParams(const char *kernelName)
     return params;
 }
 
+} // namespace tm_bench
+
+// A mapper in place on the fixture with the defaults above; registered per mapper with
+// BENCHMARK_CAPTURE(BM_TM, name, kernel name, entry).
+inline void BM_TM(benchmark::State &state, const char *kernelName, qm_bench::OperatorEntry entry)
+{
+    qm_bench::runOperator(state, entry, *tm_bench::defaultParams(kernelName));
+}
+
+namespace tm_bench
+{
+
 // The fixture as a Radiance HDR file, written once per process.
 inline const std::string &peerInput()
 {
@@ -63,9 +75,10 @@ inline const std::string &peerInput()
 }
 
 // Runs luminance-hdr-cli on the fixture with the given operator options, with as many
-// OpenMP threads as the engine has, writing an uncompressed 8-bit TIFF. The wall time
-// includes reading the HDR file and writing the result; the "drago" global operator
-// measures that share.
+// OpenMP threads as the engine has, writing an uncompressed 8-bit TIFF. Its threads wait
+// passively, as the engine's pool threads do: spinning threads lose most of their time
+// on a machine shared with other work. The wall time includes reading the HDR file and
+// writing the result; the "drago" global operator measures that share.
 inline void runPeer(benchmark::State &state, const std::string &operatorOptions)
 {
     qm_bench::startEngine();
@@ -78,7 +91,7 @@ inline void runPeer(benchmark::State &state, const std::string &operatorOptions)
         return;
     }
     const std::string output = QDir::temp().filePath(QStringLiteral("qm_tonemapping_bench_peer.tif")).toStdString();
-    const std::string command = "OMP_NUM_THREADS=" + std::to_string(MP_UI_GetThreadCount()) +
+    const std::string command = "OMP_WAIT_POLICY=PASSIVE OMP_NUM_THREADS=" + std::to_string(MP_UI_GetThreadCount()) +
                                 " luminance-hdr-cli -l '" + peerInput() + "' " + operatorOptions +
                                 " --ldrTiff 8b --ldrTiffDeflate false -o '" + output + "' >/dev/null 2>&1";
     for (auto _ : state) {

@@ -206,6 +206,21 @@ TEST_F(ToneMappingFrameTest, ColourMapWithoutRatioBitStartsFromTheFixedWeights)
     }
 }
 
+TEST_F(ToneMappingFrameTest, AbortedRunLeavesTheDestinationAsItWas)
+{
+    const Image source = tone_test::patternImage(16, 8);
+    for (const char *name : {"MP_calcPixelTMmeandiff", "MP_calcPixelTMsigmoid"}) {
+        Image input = source, destination(source.size(), 7);
+        auto params = settings(0.01f);
+        MP_UI_SetAbort(1);
+        const int result =
+            MP_CalcPixelByName(name, 16, 8, input.data(), destination.data(), 6, 6, params.get(), -1, 0, 0);
+        MP_UI_SetAbort(0);
+        EXPECT_EQ(result, 0) << name;
+        EXPECT_EQ(destination, Image(source.size(), 7)) << name;
+    }
+}
+
 std::vector<std::pair<int, float>> g_reports;
 
 TEST_F(ToneMappingFrameTest, ProgressRisesToTheEndOfTheWindowAndTheIterativePassReportsNothing)
