@@ -30,7 +30,6 @@
 // The job block and the tables exist once: only one tone mapper runs at a time.
 
 #include "core/color_math.h"
-#include "core/engine_init.h"
 #include "core/params.h"
 #include "operators/detail/neighbourhood_weights.h"
 #include "operators/operator_frame.h"
@@ -62,8 +61,14 @@ inline float MP_TMReciprocalWeight(float d)
     return 1.0f / (d * MP_INV_65535 + 0.001f);
 }
 
-// Table workers over the entries [first, end): R; S from row 5 of params; R then S. The
-// square-root table of the engine (MP_SqrtTable) serves as the family's table Q.
+// The square-root weight Q[d] = sqrt(d x k) of a difference d given as a float; computed
+// where it is read (a correctly rounded square root costs less than a lookup per lane).
+inline float MP_TMRoot(float d)
+{
+    return std::sqrt(d * MP_INV_65535);
+}
+
+// Table workers over the entries [first, end): R; S from row 5 of params; R then S.
 void MP_TMReciprocalRows(int first, int end);
 void MP_TMSplineRows(int first, int end, const MP_Params *params);
 void MP_TMTableRows(int first, int end, const MP_Params *params);
@@ -89,7 +94,7 @@ int MP_TMRadius(const MP_Params *params, int *step);
 enum : unsigned {
     MP_TM_SUM_COLOUR = 1, // weighted neighbour colours (needs colourPlanes)
     MP_TM_SUM_SIGNED = 2, // sum w (Yc - Y)
-    MP_TM_SUM_SQRT = 4,   // sum of +-w Q[d], + where the centre is at least the sample
+    MP_TM_SUM_SQRT = 4,   // sum of +-w MP_TMRoot(d), + where the centre is at least the sample
 };
 
 struct MP_TMChoices {
@@ -123,7 +128,7 @@ struct MP_TMPixel {
     float m;        // local mean, 0..1
     float a;        // mean difference, 0..1
     float g;        // signed mean difference, -1..1 (MP_TM_SUM_SIGNED)
-    float t;        // sum +-w Q[d] / sum w (MP_TM_SUM_SQRT)
+    float t;        // sum +-w MP_TMRoot(d) / sum w (MP_TM_SUM_SQRT)
     MP_Color mean;  // weighted neighbour colour, 0..1 (MP_TM_SUM_COLOUR)
     bool small;     // from the 3 x 3 worker
 };
@@ -192,11 +197,10 @@ inline void loadWords(const uint16_t *p, LaneInts &out)
     out = __builtin_convertvector(words, LaneInts);
 }
 
-// The square-root table Q (the engine's MP_SqrtTable, sqrt(d / 65535)) for every lane:
-// the correctly rounded square root gives the table's values without eight lookups.
-inline void sqrtLanes(const Lanes &d, Lanes &out)
+// MP_TMRoot of every lane.
+inline void rootLanes(const Lanes &d, Lanes &out)
 {
-    const Lanes x = d / 65535.0f;
+    const Lanes x = d * MP_INV_65535;
 #if defined(__SSE2__)
     __m128 half[2];
     std::memcpy(half, &x, sizeof half);
@@ -226,7 +230,7 @@ inline void accumulate(LaneSums &acc, const LaneInts &yc, const LaneInts &ys, co
         acc.ws += w * __builtin_convertvector(diff, Lanes);
     if constexpr ((SumSet & MP_TM_SUM_SQRT) != 0) {
         Lanes q;
-        sqrtLanes(df, q);
+        rootLanes(df, q);
         acc.wq += (diff >= 0 ? w : -w) * q;
     }
     if constexpr ((SumSet & MP_TM_SUM_COLOUR) != 0) {
@@ -406,7 +410,7 @@ template <class Mapper> MP_Color small(const Mapper &mapper, const Context &c, i
             if constexpr ((Mapper::sums & MP_TM_SUM_SIGNED) != 0)
                 s.ws += w * float(diff);
             if constexpr ((Mapper::sums & MP_TM_SUM_SQRT) != 0)
-                s.wq += (diff >= 0 ? w : -w) * MP_SqrtTable[d];
+                s.wq += (diff >= 0 ? w : -w) * MP_TMRoot(float(d));
             if constexpr ((Mapper::sums & MP_TM_SUM_COLOUR) != 0) {
                 const size_t plane = size_t(width) * size_t(c.height);
                 s.r += w * float(c.planes[at]);
