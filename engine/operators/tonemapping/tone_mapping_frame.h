@@ -27,7 +27,7 @@
 // A walk is limited to the cut radius (the kernel shape comes from the uncut one), and a
 // pixel whose walk meets no sample keeps its source colour.
 //
-// The job block and the tables exist once: only one tone mapper runs at a time.
+// The tables exist once: only one tone mapper runs at a time.
 
 #include "core/color_math.h"
 #include "core/params.h"
@@ -231,7 +231,9 @@ inline void accumulate(LaneSums &acc, const LaneInts &yc, const LaneInts &ys, co
     if constexpr ((SumSet & MP_TM_SUM_SQRT) != 0) {
         Lanes q;
         rootLanes(df, q);
-        acc.wq += (diff >= 0 ? w : -w) * q;
+        // +1 where the centre is at least the sample, else -1 (a select would be branched per lane).
+        const Lanes sign = __builtin_convertvector((diff >> 31) | 1, Lanes);
+        acc.wq += w * sign * q;
     }
     if constexpr ((SumSet & MP_TM_SUM_COLOUR) != 0) {
         Lanes c[3];
@@ -442,8 +444,8 @@ unsigned nextRunId();
 } // namespace mp_tm
 
 // Runs a tone mapper through the whole frame. Returns MP_SUCCESS, MP_OUTOFMEMORY when a
-// plane or buffer cannot be had (the destination untouched), or MP_ZEROPOINTER for a
-// missing image or caller's plane.
+// plane or buffer cannot be had or a caller's plane is missing (the destination
+// untouched), or MP_ZEROPOINTER for a missing image.
 template <class Mapper>
 int MP_TMRun(const MP_TMChoices &choices, const Mapper &mapper, int32_t width, int32_t height, uint16_t *source,
              uint16_t *destination, int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params)
