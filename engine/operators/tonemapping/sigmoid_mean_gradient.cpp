@@ -59,6 +59,6 @@ int32_t MP_calcPixelTMlummeangrad(int32_t width, int32_t height, uint16_t *sourc
 {
     MP_TMChoices choices = MP_TMInPlaceChoices(params);
     choices.gainTable = MP_TMlummeangradTableRows;
-    return MP_TMRun(choices, MeanGradient{{choices.strength}}, width, height, source, destination,
-                    sourceBytesPerPixel, destinationBytesPerPixel, params);
+    return MP_TMRun(choices, MeanGradient{{choices.strength}}, width, height, source, destination, sourceBytesPerPixel,
+                    destinationBytesPerPixel, params);
 }

@@ -98,8 +98,8 @@ enum : unsigned {
 };
 
 struct MP_TMChoices {
-    float strength = 0.0f;         // strength', also the scale of the edge protection
-    bool gaussianWeights = false;  // distance factor 65535 / (2 r^2); else 1 / r^2 (flat)
+    float strength = 0.0f;           // strength', also the scale of the edge protection
+    bool gaussianWeights = false;    // distance factor 65535 / (2 r^2); else 1 / r^2 (flat)
     bool luminanceInScratch = false; // luminance plane from the scratch buffer, else the heap
     bool colmapInScratch = false;    // colour map from the scratch buffer, else the heap
     // Neighbour colours are read from a planar copy of the source in the scratch buffer
@@ -121,16 +121,16 @@ MP_TMChoices MP_TMInPlaceChoices(const MP_Params *params);
 
 // The statistics a gain step reads.
 struct MP_TMPixel {
-    MP_Color c0b;   // the centre colour after the light compression, 0..1
-    float l0;       // centre luminance, 0..1
-    int yc;         // centre luminance in 16-bit units
-    float meanY;    // sum w Y / sum w, 16-bit units
-    float m;        // local mean, 0..1
-    float a;        // mean difference, 0..1
-    float g;        // signed mean difference, -1..1 (MP_TM_SUM_SIGNED)
-    float t;        // sum +-w MP_TMRoot(d) / sum w (MP_TM_SUM_SQRT)
-    MP_Color mean;  // weighted neighbour colour, 0..1 (MP_TM_SUM_COLOUR)
-    bool small;     // from the 3 x 3 worker
+    MP_Color c0b;  // the centre colour after the light compression, 0..1
+    float l0;      // centre luminance, 0..1
+    int yc;        // centre luminance in 16-bit units
+    float meanY;   // sum w Y / sum w, 16-bit units
+    float m;       // local mean, 0..1
+    float a;       // mean difference, 0..1
+    float g;       // signed mean difference, -1..1 (MP_TM_SUM_SIGNED)
+    float t;       // sum +-w MP_TMRoot(d) / sum w (MP_TM_SUM_SQRT)
+    MP_Color mean; // weighted neighbour colour, 0..1 (MP_TM_SUM_COLOUR)
+    bool small;    // from the 3 x 3 worker
 };
 
 // A mapper is a type with
@@ -170,7 +170,7 @@ struct Context {
     bool panorama = false;
     bool edgeProtect = false;
     float strength = 0.0f;
-    float compression = 0.01f; // p[2][0] x 0.99 + 0.01
+    float compression = 0.01f;                                         // p[2][0] x 0.99 + 0.01
     float centreWeight = 1.0f, sideWeight = 1.0f, cornerWeight = 1.0f; // 3 x 3 spatial weights
 };
 
@@ -257,7 +257,8 @@ inline void walkColumns(const Context &c, int ky, int *lowest, int *highest)
 }
 
 // The neighbourhood sums of the pixels x0 .. x0 + lanes - 1 of row y, yc their centres.
-template <unsigned SumSet> void walkBlock(const Context &c, int x0, int lanes, int y, const LaneInts &yc, LaneSums &sums)
+template <unsigned SumSet>
+void walkBlock(const Context &c, int x0, int lanes, int y, const LaneInts &yc, LaneSums &sums)
 {
     // Local sums: the caller's could alias the tables read here, and would be stored and
     // reloaded at every sample.
@@ -403,8 +404,8 @@ template <class Mapper> MP_Color small(const Mapper &mapper, const Context &c, i
             const int ys = c.luminance[at];
             const int diff = yc - ys;
             const int d = diff < 0 ? -diff : diff;
-            const float spatial = i == 1 ? (j == 1 ? c.centreWeight : c.sideWeight)
-                                         : (j == 1 ? c.sideWeight : c.cornerWeight);
+            const float spatial =
+                i == 1 ? (j == 1 ? c.centreWeight : c.sideWeight) : (j == 1 ? c.sideWeight : c.cornerWeight);
             const float w = MP_TMReciprocal[d] * spatial;
             s.w += w;
             s.wy += w * float(ys);

@@ -39,7 +39,7 @@ TEST_F(ToneMappingTest, IterationGainTableIsOneAtTheStrength)
         double want;
     };
     const Case cases[] = {
-        {1.0f, 0.1, 8.66}, {1.0f, 0.5, 1.92}, {1.0f, 1.0, 1.0},     {0.5f, 0.01, 20.1},
+        {1.0f, 0.1, 8.66}, {1.0f, 0.5, 1.92},  {1.0f, 1.0, 1.0},     {0.5f, 0.01, 20.1},
         {0.5f, 0.5, 1.0},  {0.5f, 1.0, 0.761}, {0.001f, 0.1, 0.999}, {0.001f, 1.0, 0.999},
     };
     for (const Case &c : cases) {

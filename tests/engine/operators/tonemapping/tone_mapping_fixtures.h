@@ -237,7 +237,8 @@ inline void expectWorkedValues(const Mapper &mapper)
     const tone_test::Pixel pair[2] = {{20000, 30000, 10000}, {60000, 55000, 50000}};
     double side, corner;
     pairWeights(mapper, &side, &corner);
-    const Image result = tone_test::runInPlace(mapper.entry, *settings(0.0f), tone_test::imageOf({pair[0], pair[1]}), 2, 1);
+    const Image result =
+        tone_test::runInPlace(mapper.entry, *settings(0.0f), tone_test::imageOf({pair[0], pair[1]}), 2, 1);
     for (int i = 0; i < 2; ++i)
         expectPixel(result, size_t(i), expected(mapper, pair[i], pairStats(pair[i], pair[1 - i], side, corner)),
                     std::string(mapper.name) + " on the pair");

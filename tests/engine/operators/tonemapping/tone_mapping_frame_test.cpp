@@ -11,8 +11,8 @@ namespace
 using namespace tm_test;
 
 const char *const kNames[] = {
-    "MP_calcPixelTMmeandiff", "MP_calcPixelTMmeanlog",   "MP_calcPixelTMmeanlin",      "MP_calcPixelTMmeanexp",
-    "MP_calcPixelTMfattal",   "MP_calcPixelTMintense",   "MP_calcPixelTMgradlum",      "MP_calcPixelTMconstgradlum",
+    "MP_calcPixelTMmeandiff", "MP_calcPixelTMmeanlog",     "MP_calcPixelTMmeanlin", "MP_calcPixelTMmeanexp",
+    "MP_calcPixelTMfattal",   "MP_calcPixelTMintense",     "MP_calcPixelTMgradlum", "MP_calcPixelTMconstgradlum",
     "MP_calcPixelTMsigmoid",  "MP_calcPixelTMlummeangrad",
 };
 
@@ -35,9 +35,8 @@ TEST(ToneMappingFrame, RadiusIsCutToTheLoopStepAndKeptWithin1To500)
         {0.5f, 1.0f, 0.5f, 10.2375f, 1, 117, 13}, // 125 at step 1 + 125 / 10
         {0.0f, 1.0f, 1.0f, 10.0f, 1, 1, 1},       // raised to 1
         {0.01f, 1.0f, 1.0f, 1.0f, 4, 1, 9},       // 5 below its step 4 + 5: raised to 1
-        {0.5f, 0.5f, 1.0f, 1000.0f, 1, 125, 1},
-        {3.0f, 1.0f, 1.0f, 1000.0f, 1, 500, 1},   // beyond the table: 500
-        {0.1f, 1.0f, 1.0f, 1000.0f, 0, 50, 1},    // no loop step: every pixel
+        {0.5f, 0.5f, 1.0f, 1000.0f, 1, 125, 1},   {3.0f, 1.0f, 1.0f, 1000.0f, 1, 500, 1}, // beyond the table: 500
+        {0.1f, 1.0f, 1.0f, 1000.0f, 0, 50, 1},                                            // no loop step: every pixel
     };
     for (const Case &c : cases) {
         auto params = tone_test::makeParams();
@@ -113,7 +112,8 @@ TEST_F(ToneMappingFrameTest, MixingWorkerFollowsTheGeometrySetAndTheLayerOpacity
                 const float g = MP_calcGeometryMethodOpacity(x, y, width, height, 7, prepared.get());
                 for (int c = 0; c < 3; ++c) {
                     const size_t i = 3 * (size_t(y) * width + x) + c;
-                    const double want = g <= 0.0f ? tone_test::converted(source[i]) : (1.0 - g) * source[i] + g * full[i];
+                    const double want =
+                        g <= 0.0f ? tone_test::converted(source[i]) : (1.0 - g) * source[i] + g * full[i];
                     ASSERT_NEAR(mixed[i], want, 1.5) << name << " at " << x << ", " << y;
                     // The opacity mixes before the clamp: only results inside 0..1 compare.
                     if (full[i] != 0 && full[i] != 65535) {
@@ -150,7 +150,8 @@ TEST_F(ToneMappingFrameTest, MaskCurveAtZeroAndFullEdgeProtectionKeepTheSource)
         auto off = settings(0.02f);
         off->tmedgeprotectmul = 0.0009f;
         off->tmedgeprotectexp = 0.0f;
-        EXPECT_EQ(runByName(name, *off, source, width, height), runByName(name, *settings(0.02f), source, width, height))
+        EXPECT_EQ(runByName(name, *off, source, width, height),
+                  runByName(name, *settings(0.02f), source, width, height))
             << name;
     }
 }
@@ -184,8 +185,8 @@ TEST_F(ToneMappingFrameTest, PixelWhoseWalkMeetsNoSampleKeepsItsSource)
     auto params = settings(0.0f, 99.0f);
     params->loopstep = 2;
     const Image source = tone_test::imageOf({{40000, 30000, 20000}});
-    const Image kept = tone_test::imageOf(
-        {{tone_test::converted(40000), tone_test::converted(30000), tone_test::converted(20000)}});
+    const Image kept =
+        tone_test::imageOf({{tone_test::converted(40000), tone_test::converted(30000), tone_test::converted(20000)}});
     for (const char *name : kNames)
         EXPECT_EQ(runByName(name, *params, source, 1, 1), kept) << name;
 }
@@ -231,8 +232,8 @@ TEST_F(ToneMappingFrameTest, ProgressRisesToTheEndOfTheWindowAndTheIterativePass
     Image image = tone_test::patternImage(width, height);
     auto params = settings(0.004f);
     g_reports.clear();
-    ASSERT_EQ(MP_CalcPixelByName("MP_calcPixelTMfattal", width, height, image.data(), image.data(), 6, 6,
-                                 params.get(), 3, 0.2f, 0.5f),
+    ASSERT_EQ(MP_CalcPixelByName("MP_calcPixelTMfattal", width, height, image.data(), image.data(), 6, 6, params.get(),
+                                 3, 0.2f, 0.5f),
               0);
     ASSERT_GE(g_reports.size(), 2u);
     for (size_t i = 1; i < g_reports.size(); ++i)
