@@ -5,6 +5,17 @@
 
 #include <QString>
 
+// The save formats of the options as the image writer reads them; the defaults are the
+// options' factory settings.
+struct SSaveFormatOptions {
+    int tifCompression = 0; // "nicht komprimiert", "Packbits", "Deflate", "LZW"
+    int pngCompression = 2; // "nicht komprimiert", "png compress schnell", "... normal", "... maximal"
+    bool pngInterlace = false;
+    int jpgQuality = 95; // 10..100
+    bool jpgOptimize = false;
+    bool jpgProgressive = false;
+};
+
 class IOptionSwitches
 {
 public:
@@ -20,6 +31,9 @@ public:
     virtual int ProgressDisplayChoice() const { return 1; }
     // "gamma/view": exposure pictures are shown through the display gamma.
     virtual bool DisplayGammaOnView() const { return false; }
+    // The folder for single images; empty when none is set.
+    virtual QString GetSingleFolder() const { return QString(); }
+    virtual SSaveFormatOptions SaveFormatOptions() const { return SSaveFormatOptions(); }
 };
 
 // The registered options, null until the options exist. Without options nothing is

@@ -27,6 +27,10 @@
 #include "operators/tone/vignette_center_light.h"
 #include "operators/tone/vignette_reduction.h"
 #include "operators/tone/weighed_bw_point.h"
+#include "operators/tonemapping/gradient_compression.h"
+#include "operators/tonemapping/gradient_luminance.h"
+#include "operators/tonemapping/mean_mappers.h"
+#include "operators/tonemapping/sigmoid_mean_gradient.h"
 
 #include <cstring>
 
@@ -91,6 +95,16 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelWeighedBW", MP_calcPixelWeighedBW},
     {"MP_calcPixelHalfWeighedBW", MP_calcPixelHalfWeighedBW},
     {"MP_calcPixelSoftContrast", MP_calcPixelSoftContrast},
+    {"MP_calcPixelTMmeandiff", MP_calcPixelTMmeandiff},
+    {"MP_calcPixelTMmeanlog", MP_calcPixelTMmeanlog},
+    {"MP_calcPixelTMmeanlin", MP_calcPixelTMmeanlin},
+    {"MP_calcPixelTMmeanexp", MP_calcPixelTMmeanexp},
+    {"MP_calcPixelTMfattal", MP_calcPixelTMfattal},
+    {"MP_calcPixelTMintense", MP_calcPixelTMintense},
+    {"MP_calcPixelTMgradlum", MP_calcPixelTMgradlum},
+    {"MP_calcPixelTMconstgradlum", MP_calcPixelTMconstgradlum},
+    {"MP_calcPixelTMsigmoid", MP_calcPixelTMsigmoid},
+    {"MP_calcPixelTMlummeangrad", MP_calcPixelTMlummeangrad},
 };
 
 } // namespace

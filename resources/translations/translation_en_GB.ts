@@ -230,6 +230,10 @@
         <source>Es steht nicht genug Arbeitsspeicher zur Verfügung.</source>
         <translation>There is not enough memory available.</translation>
     </message>
+    <message>
+        <source>Es steht nicht genügend Arbeitsspeicher zur Verfügung.</source>
+        <translation>There is not enough memory available.</translation>
+    </message>
 </context>
 <context>
     <name>Program</name>
