@@ -16,7 +16,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QScrollBar>
-#include <QTest>
 
 #include <memory>
 
@@ -49,14 +48,13 @@ QPixmap fixturePixmap()
 struct ShownPreview {
     std::unique_ptr<HDRImagePreview> preview;
     QWidget *viewport = nullptr;
-    bool exposed = false;
 
     explicit ShownPreview(const QPixmap &picture)
     {
         preview = std::make_unique<HDRImagePreview>(nullptr, nullptr);
         preview->scrollArea()->setFixedSize(1600, 1000);
         preview->show();
-        exposed = QTest::qWaitForWindowExposed(preview.get());
+        QApplication::processEvents();
         viewport = preview->scrollArea()->viewport();
         preview->setPixmap(picture);
         preview->enableFitToScreen();

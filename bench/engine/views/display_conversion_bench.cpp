@@ -6,6 +6,7 @@
 #include "support/fixture.h"
 #include "support/operator_bench.h"
 #include "views/display_conversion.h"
+#include "views/preview_rendering.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,5 @@
 #include "core/engine_init.h"
 #include "core/engine_state.h"
-#include "hdr/deghost_correction.h"
 #include "views/display_conversion.h"
 #include "views/letterbox.h"
 #include "views/pixel_loupe.h"
@@ -9,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -18,11 +16,6 @@ namespace {
 class DisplayConversion : public ::testing::Test {
 protected:
     void SetUp() override { start(8); }
-    void TearDown() override
-    {
-        MP_UI_SetShowLimits(0);
-        MP_UI_SetGamma(2.2f);
-    }
     static void start(int threads)
     {
         MP_UI_Init("", threads, 1920, 1080);
@@ -33,15 +26,6 @@ protected:
 uint32_t opaque(uint32_t r, uint32_t g, uint32_t b)
 {
     return 0xFF000000u | (r << 16) | (g << 8) | b;
-}
-
-// The whole-image preview of a one-pixel image.
-uint32_t previewOf(uint16_t r, uint16_t g, uint16_t b, int applyGamma)
-{
-    const uint16_t src[3] = {r, g, b};
-    uint32_t dst = 0;
-    MP_UI_RenderPreviewARGB32(1, 1, 1, 1, 1, 0, 0, 1, 1, src, &dst, applyGamma);
-    return dst;
 }
 
 TEST_F(DisplayConversion, ARGB32AndRGB24KeepTheHighByteOfEveryChannel)
@@ -89,107 +73,7 @@ TEST_F(DisplayConversion, ARGB32AndRGB24KeepTheHighByteOfEveryChannel)
     uint32_t dst = 7;
     MP_UI_ConvertRGB48ToARGB32(0, 1, src, &dst);
     MP_UI_ConvertRGB48ToARGB32(1, 1, nullptr, &dst);
-    MP_UI_RenderPreviewARGB32(0, 1, 1, 1, 1, 0, 0, 1, 1, src, &dst, 0);
     EXPECT_EQ(dst, 7u);
-}
-
-TEST_F(DisplayConversion, LimitsDisplayMarksClippedLightsAndShadowsAndOverridesGamma)
-{
-    MP_UI_SetShowLimits(1);
-    struct Case {
-        uint16_t r, g, b;
-        uint32_t expected;
-    };
-    const Case cases[] = {
-        {65535, 65535, 65535, 0xFFFF0000u}, // white: red
-        {0, 0, 0, 0xFF0000FFu},             // black: blue
-        {57344, 57344, 57344, 0xFFFFFF00u}, // L = 0xE000: yellow
-        {8191, 8191, 8191, 0xFFFF00FFu},    // L = 8191: magenta
-        {8192, 8192, 8192, opaque(32, 32, 32)},
-        {61440, 61440, 61440, opaque(255, 127, 0)}, // on the way to red: 255 - 4096 / 32
-        {60000, 50000, 40000, opaque(195, 195, 195)}, // L = (60000 + 100000 + 40000) / 4: grey
-    };
-    for (const Case &c : cases) {
-        EXPECT_EQ(previewOf(c.r, c.g, c.b, 0), c.expected) << c.r << " " << c.g << " " << c.b;
-        EXPECT_EQ(previewOf(c.r, c.g, c.b, 1), c.expected) << c.r << " " << c.g << " " << c.b << " with gamma";
-    }
-}
-
-TEST_F(DisplayConversion, GammaPassesEachChannelThroughTheDisplayTable)
-{
-    MP_UI_SetGamma(0.5f);
-    const int32_t *table = MP_UI_GetDisplayGammaTable();
-    EXPECT_EQ(table[0], 0);
-    EXPECT_EQ(table[65535], 65535);
-    EXPECT_EQ(table[16384], int32_t(powf(16384.0f / 65535.0f, 0.5f) * 65535.0f)); // about a half
-    EXPECT_EQ(previewOf(16384, 0, 65535, 1), opaque(uint32_t(table[16384]) >> 8, 0, 255));
-    EXPECT_EQ(previewOf(16384, 0, 65535, 0), opaque(64, 0, 255));
-    // A new gamma builds a new table.
-    MP_UI_SetGamma(2.0f);
-    EXPECT_EQ(MP_UI_GetDisplayGammaTable()[32768], int32_t(powf(32768.0f / 65535.0f, 2.0f) * 65535.0f));
-}
-
-TEST_F(DisplayConversion, PreviewSamplesNearestPixelsInFixedPointOnAndOffTheWorkers)
-{
-    // One row of four pixels with red 0, 1, 2, 3 (x 256).
-    std::vector<uint16_t> row(12, 0);
-    for (int x = 0; x < 4; ++x)
-        row[size_t(x) * 3] = uint16_t(x << 8);
-    struct Case {
-        float x0, x1;
-        int dstWidth;
-        std::vector<uint32_t> reds;
-    };
-    const Case cases[] = {
-        {0.0f, 4.0f, 8, {0, 0, 1, 1, 2, 2, 3, 3}}, // wider than the source: columns repeat
-        {0.5f, 4.0f, 7, {0, 1, 1, 2, 2, 3, 3}},    // x0 = 0.5 still starts at column 0
-        {0.0f, 4.0f, 2, {0, 2}},
-        {1.0f, 3.0f, 2, {1, 2}},
-    };
-    for (const Case &c : cases) {
-        std::vector<uint32_t> dst(size_t(c.dstWidth), 0);
-        MP_UI_RenderPreviewARGB32(float(c.dstWidth), 1, float(c.dstWidth), 4, 1, c.x0, 0, c.x1, 1, row.data(),
-                                  dst.data(), 0);
-        for (int x = 0; x < c.dstWidth; ++x)
-            EXPECT_EQ(dst[size_t(x)], opaque(c.reds[size_t(x)], 0, 0)) << c.x0 << " " << x;
-    }
-
-    // The banded twin gives the same picture, with a destination row longer than its width.
-    const int w = 301, h = 203;
-    const std::vector<uint16_t> src = qm_test::patternImage(w, h);
-    std::vector<uint32_t> here(size_t(130) * 90, 1u), banded(size_t(130) * 90, 2u);
-    for (int gamma : {0, 1}) {
-        MP_UI_RenderPreviewARGB32(120, 90, 130, float(w), float(h), 10.5f, 3, 290, 200, src.data(), here.data(),
-                                  gamma);
-        MP_MT_RenderPreviewARGB32(120, 90, 130, float(w), float(h), 10.5f, 3, 290, 200, src.data(), banded.data(),
-                                  gamma);
-        for (int y = 0; y < 90; ++y)
-            for (int x = 0; x < 120; ++x)
-                ASSERT_EQ(here[size_t(y) * 130 + x], banded[size_t(y) * 130 + x]) << x << "," << y;
-        EXPECT_EQ(here[120], 1u) << "wrote beyond the destination width";
-    }
-}
-
-TEST_F(DisplayConversion, ExposureGreyAddsTheDeGhostCorrectionAndClamps)
-{
-    MP_CalcDeGhostCorrectionTable(1.0f); // k = 2: the table saturates from |c| = 16384 on
-    struct Case {
-        uint16_t weight;
-        int16_t correction;
-        uint32_t grey;
-    };
-    const Case cases[] = {
-        {65535, 8192, 255},   // positive table value: beyond 255, clamped
-        {0, -32768, 0},       // large negative: below 0, clamped
-        {25600, 0, 100},      // no correction: the weight's high byte
-        {25600, 4096, 163},   // (25600 + 2 x 8191) >> 8 = 163
-        {25600, -4096, 36},   // (25600 - 2 x 8191) >> 8 = 36
-    };
-    for (const Case &c : cases) {
-        uint32_t dst = 0;
-        MP_UI_RenderExposureGreyPreview(1, 1, 1, 1, 1, 0, 0, 1, 1, &c.weight, &c.correction, &dst);
-        EXPECT_EQ(dst, opaque(c.grey, c.grey, c.grey)) << c.weight << " " << c.correction;
-    }
 }
 
 TEST(Letterbox, ImageRectangleInsideTheLabel)
