@@ -1,0 +1,124 @@
+#include "hdr/align_search.h"
+
+#include "core/engine_state.h"
+#include "core/engine_timer.h"
+#include "core/task_queue.h"
+#include "hdr/align_bitmaps.h"
+#include "hdr/align_settings.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+namespace
+{
+
+struct CopyJob : MP_JobBlock {
+    const uint16_t *src = nullptr;
+    uint16_t *dst = nullptr;
+};
+
+void copyRows(TaskFuncParams task)
+{
+    const auto *job = static_cast<const CopyJob *>(task.job);
+    const size_t rowValues = size_t(job->width) * 3;
+    std::memcpy(job->dst + size_t(task.firstRow) * rowValues, job->src + size_t(task.firstRow) * rowValues,
+                size_t(task.endRow - task.firstRow) * rowValues * sizeof(uint16_t));
+}
+
+} // namespace
+
+void MP_MT_CopyRGB16Group(int bands, int group, int w, int h, const uint16_t *src, uint16_t *dst)
+{
+    if (!src || !dst || w < 1 || h < 1 || src == dst)
+        return;
+    CopyJob job;
+    job.width = w;
+    job.height = h;
+    job.src = src;
+    job.dst = dst;
+    TaskFuncParams task{};
+    task.job = &job;
+    MP_MT_RunGroupBands(copyRows, &task, h, bands < 1 ? 1 : bands, group);
+}
+
+MP_AlignSearchFrame::MP_AlignSearchFrame(int group, MP_AlignScratch *scratch, int w, int h)
+    : m_group(group), m_w(w), m_h(h)
+{
+    if (w < 1 || h < 1)
+        return;
+    const size_t pixels = size_t(w) * size_t(h);
+    if (scratch) {
+        m_bitmap = scratch;
+        m_temporary = scratch + pixels;
+        m_work = reinterpret_cast<uint16_t *>(scratch + 2 * pixels);
+        return;
+    }
+    m_owned = true;
+    m_bitmap = new (std::nothrow) uint8_t[pixels];
+    m_temporary = new (std::nothrow) uint8_t[pixels];
+    m_work = new (std::nothrow) uint16_t[pixels * 3];
+}
+
+MP_AlignSearchFrame::~MP_AlignSearchFrame()
+{
+    if (!m_owned)
+        return;
+    delete[] m_bitmap;
+    delete[] m_temporary;
+    delete[] m_work;
+}
+
+void MP_AlignSearchFrame::buildBitmap(const uint16_t *image, float *low, float *middle, float *high)
+{
+    MP_CalcAlignMTB(m_group, image, m_bitmap, m_w, m_h, low, middle, high);
+    MP_SmoothAlignMTB(m_group, 2, m_w, m_h, m_bitmap, m_temporary);
+}
+
+int MP_AlignSearchFrame::prepare(const uint16_t *exposure, const uint8_t *referenceBitmap, float *low, float *middle,
+                                 float *high)
+{
+    if (!referenceBitmap || !m_bitmap || !m_temporary || !m_work)
+        return MP_OUTOFMEMORY;
+    float lowLevel = 0.0f, middleLevel = 0.0f, highLevel = 0.0f;
+    buildBitmap(exposure, &lowLevel, &middleLevel, &highLevel);
+    if (low)
+        *low = lowLevel;
+    if (middle)
+        *middle = middleLevel;
+    if (high)
+        *high = highLevel;
+    return (highLevel < 0.001f || lowLevel > 0.999f) ? MP_ALIGN_FLAT : MP_SUCCESS;
+}
+
+int MP_AlignSearchFrame::checkBefore(float before, float *beforeOut) const
+{
+    if (beforeOut)
+        *beforeOut = before;
+    return before >= MP_def_pic_percentil_for_equal ? MP_ALIGN_ALREADY_EQUAL : MP_SUCCESS;
+}
+
+float MP_AlignSearchFrame::measureWork(const uint8_t *referenceBitmap)
+{
+    buildBitmap(m_work, nullptr, nullptr, nullptr);
+    return MP_CalcMTBEqualitySubsampled(referenceBitmap, m_bitmap, m_w, m_h);
+}
+
+int MP_AlignSearchFrame::accept(float before, float after, uint16_t *exposure) const
+{
+    if (!(after > before + MP_align_minimum_improvement && after >= MP_def_pic_min_equality))
+        return MP_ALIGN_NO_IMPROVEMENT;
+    MP_MT_CopyRGB16Group(MP_UI_GetThreadCount(), m_group, m_w, m_h, m_work, exposure);
+    return MP_SUCCESS;
+}
+
+void MP_AlignSearchFrame::copyToWork(const uint16_t *exposure)
+{
+    MP_MT_CopyRGB16Group(MP_UI_GetThreadCount(), m_group, m_w, m_h, exposure, m_work);
+}
+
+void MP_PrintAlignTiming(const char *name, float before, float after, double stamp)
+{
+    if (MP_UI_GetLogOutput())
+        std::printf("%s %f -> %f | Time:%9.2f ms \r\n", name, double(before), double(after), MP_GetElapsedMs(stamp));
+}

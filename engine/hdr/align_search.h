@@ -1,0 +1,103 @@
+#pragma once
+// What the four alignment searches (shift, grid detail, rotation, zoom) share: their
+// result codes, the caller's scratch block, the steps before and after the search
+// proper, and the banded copy of the accepted result.
+//
+// Every search compares the exposure's smoothed threshold bitmap with the reference
+// exposure's (built by the caller with MP_CalcAlignMTB and MP_SmoothAlignMTB radius 2 at
+// the same size and level count), writes its candidate into the scratch work image and
+// copies it over the exposure only when the agreement rose by more than
+// MP_align_minimum_improvement to at least MP_def_pic_min_equality.
+
+#include "core/types.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// Result codes of the searches (besides MP_SUCCESS: the exposure was changed,
+// MP_OUTOFMEMORY: a work buffer or the reference bitmap is missing, MP_ZEROPOINTER: the
+// reference image or the exposure is null).
+constexpr int MP_ALIGN_FLAT = -3;           // too dark, too bright or (shift search) flat
+constexpr int MP_ALIGN_ALREADY_EQUAL = -4;  // the start already agrees to MP_def_pic_percentil_for_equal
+constexpr int MP_ALIGN_NO_IMPROVEMENT = -5; // nothing better, or the result was not accepted
+
+// The caller's scratch block of one running search: MP_AlignScratchBytes(w, h) bytes
+// holding the exposure's bitmap (w x h), a smoothing temporary (w x h) and an RGB16 work
+// image (6 x w x h), in this order. A search given null allocates them itself.
+using MP_AlignScratch = uint8_t;
+inline size_t MP_AlignScratchBytes(int w, int h)
+{
+    return size_t(w) * size_t(h) * 8;
+}
+
+// Copies an RGB16 image in `bands` row bands on task list `group` (negative: in one
+// block on the calling thread).
+void MP_MT_CopyRGB16Group(int bands, int group, int w, int h, const uint16_t *src, uint16_t *dst);
+
+// zig(k) = 0, -1, +1, -2, +2, ... for k = 0, 1, 2, ...: the search order from the middle
+// outwards.
+inline int MP_AlignZig(int k)
+{
+    const int m = (k + 1) >> 1;
+    return (k & 1) ? -m : m;
+}
+
+// Centre k (0 .. 2n, zig order) of the 2n + 1 centres per axis of the rotation and zoom
+// searches, spread over span x side around the middle.
+inline float MP_AlignCentre(int k, int n, int side, float span)
+{
+    return float(side) * 0.5f + (float(MP_AlignZig(k)) / float(n + 1)) * float(side) * (span * 0.5f);
+}
+
+// True for a centre at the image middle, where the searches sample at their centre rate.
+inline bool MP_AlignAtMiddle(int w, int h, float cx, float cy)
+{
+    const float ex = float(w) * 0.5f - cx, ey = float(h) * 0.5f - cy;
+    return ex < 0.001f && ex > -0.001f && ey < 0.001f && ey > -0.001f;
+}
+
+// The buffers of one search and the steps around it. Output pointers may be null.
+class MP_AlignSearchFrame
+{
+public:
+    MP_AlignSearchFrame(int group, MP_AlignScratch *scratch, int w, int h);
+    ~MP_AlignSearchFrame();
+    MP_AlignSearchFrame(const MP_AlignSearchFrame &) = delete;
+    MP_AlignSearchFrame &operator=(const MP_AlignSearchFrame &) = delete;
+
+    // Buffers in place and reference bitmap set (else MP_OUTOFMEMORY); then the exposure's
+    // smoothed bitmap, MP_ALIGN_FLAT when its high level is below 0.001 or its low level
+    // above 0.999, else MP_SUCCESS.
+    int prepare(const uint16_t *exposure, const uint8_t *referenceBitmap, float *low = nullptr,
+                float *middle = nullptr, float *high = nullptr);
+    // Stores before and reports MP_ALIGN_ALREADY_EQUAL when it reaches
+    // MP_def_pic_percentil_for_equal, else MP_SUCCESS.
+    int checkBefore(float before, float *beforeOut) const;
+    // Rebuilds and smooths the bitmap from the work image and measures it against the
+    // reference on the subsampled grid.
+    float measureWork(const uint8_t *referenceBitmap);
+    // The acceptance test: on success the work image is copied over the exposure and
+    // MP_SUCCESS returned, else MP_ALIGN_NO_IMPROVEMENT.
+    int accept(float before, float after, uint16_t *exposure) const;
+    // Copies the exposure into the work image, for warps that leave pixels alone.
+    void copyToWork(const uint16_t *exposure);
+
+    int group() const { return m_group; }
+    uint8_t *bitmap() const { return m_bitmap; }
+    uint8_t *temporary() const { return m_temporary; }
+    uint16_t *work() const { return m_work; }
+
+private:
+    void buildBitmap(const uint16_t *image, float *low, float *middle, float *high);
+
+    int m_group;
+    int m_w;
+    int m_h;
+    uint8_t *m_bitmap = nullptr;
+    uint8_t *m_temporary = nullptr;
+    uint16_t *m_work = nullptr;
+    bool m_owned = false;
+};
+
+// Prints "<name> %f -> %f | Time:%9.2f ms" while the engine's log output is on.
+void MP_PrintAlignTiming(const char *name, float before, float after, double stamp);
