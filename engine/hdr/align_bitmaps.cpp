@@ -189,8 +189,8 @@ void MP_CalcAlignMTB6(int group, const uint16_t *image, uint8_t *bitmap, int w, 
     buildAlignMTB(group, image, bitmap, w, h, 6, low, middle, high);
 }
 
-void MP_MT_ApplyLuminanceLabels(int group, const uint16_t *image, uint8_t *bitmap, int w, int h, int32_t wr,
-                                int32_t wg, int32_t wb, const uint8_t *labels)
+void MP_MT_ApplyLuminanceLabels(int group, const uint16_t *image, uint8_t *bitmap, int w, int h, int32_t wr, int32_t wg,
+                                int32_t wb, const uint8_t *labels)
 {
     if (w < 1 || h < 1)
         return;
@@ -227,23 +227,23 @@ void MP_BoxSmoothMTB(int radius, int w, int h, uint8_t *bitmap, uint8_t *tempora
     if (!sums)
         return;
     const int32_t scale = 1048576 / (2 * radius);
-    auto clampTo = [](int i, int n) { return i < 0 ? 0 : (i > n - 1 ? n - 1 : i); };
+    using mp_sampler::clampIndex;
 
     for (int y = 0; y < h; ++y) {
         const uint8_t *in = bitmap + size_t(y) * size_t(w);
         uint8_t *out = temporary + size_t(y) * size_t(w);
         int32_t sum = 0;
         for (int i = -radius + 1; i <= radius; ++i)
-            sum += in[clampTo(i, w)];
+            sum += in[clampIndex(i, w)];
         for (int x = 0; x < w; ++x) {
             out[x] = uint8_t((sum * scale) >> 20);
-            sum += in[clampTo(x + radius + 1, w)] - in[clampTo(x - radius + 1, w)];
+            sum += in[clampIndex(x + radius + 1, w)] - in[clampIndex(x - radius + 1, w)];
         }
     }
 
     std::fill(sums.get(), sums.get() + w, 0);
     for (int i = -radius + 1; i <= radius; ++i) {
-        const uint8_t *row = temporary + size_t(clampTo(i, h)) * size_t(w);
+        const uint8_t *row = temporary + size_t(clampIndex(i, h)) * size_t(w);
         for (int x = 0; x < w; ++x)
             sums[x] += row[x];
     }
@@ -251,8 +251,8 @@ void MP_BoxSmoothMTB(int radius, int w, int h, uint8_t *bitmap, uint8_t *tempora
         uint8_t *out = bitmap + size_t(y) * size_t(w);
         for (int x = 0; x < w; ++x)
             out[x] = uint8_t((sums[x] * scale) >> 20);
-        const uint8_t *entering = temporary + size_t(clampTo(y + radius + 1, h)) * size_t(w);
-        const uint8_t *leaving = temporary + size_t(clampTo(y - radius + 1, h)) * size_t(w);
+        const uint8_t *entering = temporary + size_t(clampIndex(y + radius + 1, h)) * size_t(w);
+        const uint8_t *leaving = temporary + size_t(clampIndex(y - radius + 1, h)) * size_t(w);
         for (int x = 0; x < w; ++x)
             sums[x] += entering[x] - leaving[x];
     }
@@ -309,8 +309,7 @@ float MP_CalcMTBEqualityToReference(int group, const uint8_t *reference, uint8_t
     return MP_CalcMTBEquality(reference, bitmap, w, h);
 }
 
-void MP_CalcMTBEqualityRotated180(const uint8_t *a, const uint8_t *b, int w, int h, float *straight,
-                                  float *turned)
+void MP_CalcMTBEqualityRotated180(const uint8_t *a, const uint8_t *b, int w, int h, float *straight, float *turned)
 {
     if (!a || !b || w < 1 || h < 1)
         return;

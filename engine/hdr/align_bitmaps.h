@@ -56,8 +56,8 @@ void MP_CalcAlignMTB6(int group, const uint16_t *image, uint8_t *bitmap, int w, 
                       float *high);
 
 // bitmap = labels[luminance index] for every pixel.
-void MP_MT_ApplyLuminanceLabels(int group, const uint16_t *image, uint8_t *bitmap, int w, int h, int32_t wr,
-                                int32_t wg, int32_t wb, const uint8_t *labels);
+void MP_MT_ApplyLuminanceLabels(int group, const uint16_t *image, uint8_t *bitmap, int w, int h, int32_t wr, int32_t wg,
+                                int32_t wb, const uint8_t *labels);
 
 // Box smoothing in place over windows of 2 x radius (x - radius + 1 .. x + radius, edges
 // repeated), each pass scaled by trunc(2^20 / (2 radius)) >> 20; temporary holds w x h
@@ -81,5 +81,4 @@ float MP_CalcMTBEqualityToReference(int group, const uint8_t *reference, uint8_t
 // Agreement of a with b as they stand (straight) and with b turned by 180 degrees
 // (turned), counted in row bands on task list 0. Nothing is written for a null bitmap.
 // Either output may be null.
-void MP_CalcMTBEqualityRotated180(const uint8_t *a, const uint8_t *b, int w, int h, float *straight,
-                                  float *turned);
+void MP_CalcMTBEqualityRotated180(const uint8_t *a, const uint8_t *b, int w, int h, float *straight, float *turned);

@@ -13,6 +13,8 @@
 namespace
 {
 
+using mp_sampler::clampIndex;
+
 // Regular and displaced grid points, n x n, row j at [j * n].
 struct Grid {
     int n = 0;
@@ -43,17 +45,15 @@ struct Patch {
     int size() const { return int(sampleDx.size()); }
 };
 
-inline int clampTo(int i, int n)
-{
-    return i < 0 ? 0 : (i > n - 1 ? n - 1 : i);
-}
-
 struct PointSearch {
     const uint8_t *reference;
     const uint8_t *bitmap;
     int w, h;
 
-    uint8_t at(const uint8_t *b, int x, int y) const { return b[size_t(clampTo(y, h)) * size_t(w) + clampTo(x, w)]; }
+    uint8_t at(const uint8_t *b, int x, int y) const
+    {
+        return b[size_t(clampIndex(y, h)) * size_t(w) + clampIndex(x, w)];
+    }
 
     // Best displacement of the point at (G, F): vertical candidates from the middle out,
     // for each the horizontal ones; the sweep ends at a full score or when the best has
@@ -62,9 +62,9 @@ struct PointSearch {
     {
         const int v = patch.size();
         for (int k = 0, row = 0; row < int(patch.rowDy.size()); ++row) {
-            const int y = clampTo(f + patch.rowDy[row], h);
+            const int y = clampIndex(f + patch.rowDy[row], h);
             for (; k < patch.rowEnd[row]; ++k)
-                patch.value[k] = reference[size_t(y) * size_t(w) + clampTo(g + patch.sampleDx[k], w)];
+                patch.value[k] = reference[size_t(y) * size_t(w) + clampIndex(g + patch.sampleDx[k], w)];
         }
         const uint8_t quick[5] = {at(reference, g, f - 2), at(reference, g - 2, f), at(reference, g, f),
                                   at(reference, g + 2, f), at(reference, g, f + 2)};
@@ -89,9 +89,9 @@ struct PointSearch {
                 const int allowed = v - best;
                 int misses = 0;
                 for (int k = 0, row = 0; row < int(patch.rowDy.size()) && misses < allowed; ++row) {
-                    const uint8_t *line = bitmap + size_t(clampTo(yp + patch.rowDy[row], h)) * size_t(w);
+                    const uint8_t *line = bitmap + size_t(clampIndex(yp + patch.rowDy[row], h)) * size_t(w);
                     for (; k < patch.rowEnd[row]; ++k)
-                        misses += line[clampTo(xp + patch.sampleDx[k], w)] != patch.value[k];
+                        misses += line[clampIndex(xp + patch.sampleDx[k], w)] != patch.value[k];
                 }
                 if (misses < allowed) {
                     best = v - misses;
@@ -187,7 +187,7 @@ void warpTriangle(const MeshJob &job, int j, int i, bool upper, int first, int e
             const int stepX = int(lrintf(m00 * 16384.0f)), stepY = int(lrintf(m10 * 16384.0f));
             for (int x = left; x <= right; ++x, out += 3, fx += stepX, fy += stepY) {
                 const uint16_t *in =
-                    job.source + (size_t(clampTo(fy >> 14, h)) * size_t(w) + size_t(clampTo(fx >> 14, w))) * 3;
+                    job.source + (size_t(clampIndex(fy >> 14, h)) * size_t(w) + size_t(clampIndex(fx >> 14, w))) * 3;
                 out[0] = in[0];
                 out[1] = in[1];
                 out[2] = in[2];
@@ -297,8 +297,8 @@ int MP_AlignDetail(int group, MP_AlignScratch *scratch, const uint16_t *referenc
     return frame.accept(beforeValue, afterValue, exposure);
 }
 
-int MP_AlignMikro(int group, MP_AlignScratch *scratch, const uint16_t *referenceImage, uint16_t *exposure, int w,
-                  int h, int interpolation, float *before, float *after, const uint8_t *referenceBitmap)
+int MP_AlignMikro(int group, MP_AlignScratch *scratch, const uint16_t *referenceImage, uint16_t *exposure, int w, int h,
+                  int interpolation, float *before, float *after, const uint8_t *referenceBitmap)
 {
     return MP_AlignDetail(group, scratch, referenceImage, exposure, w, h, interpolation, 0.0f, 0.0f, 10, 0.9f, before,
                           after, referenceBitmap);

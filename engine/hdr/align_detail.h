@@ -20,5 +20,5 @@ int MP_AlignDetail(int group, MP_AlignScratch *scratch, const uint16_t *referenc
                    float *before, float *after, const uint8_t *referenceBitmap);
 
 // MP_AlignDetail with the fine fixed settings: quality 0, radius 0, spacing 10, threshold 0.9.
-int MP_AlignMikro(int group, MP_AlignScratch *scratch, const uint16_t *referenceImage, uint16_t *exposure, int w,
-                  int h, int interpolation, float *before, float *after, const uint8_t *referenceBitmap);
+int MP_AlignMikro(int group, MP_AlignScratch *scratch, const uint16_t *referenceImage, uint16_t *exposure, int w, int h,
+                  int interpolation, float *before, float *after, const uint8_t *referenceBitmap);

@@ -199,7 +199,8 @@ int MP_AlignRotate(int pass, int group, MP_AlignScratch *scratch, const uint16_t
                         if (falling >= 3 && v < 0.95f * start)
                             break;
                     }
-                    for (int a = std::max(1, bestIndex - coarse + 1); a <= std::min(steps, bestIndex + coarse - 1); ++a) {
+                    for (int a = std::max(1, bestIndex - coarse + 1); a <= std::min(steps, bestIndex + coarse - 1);
+                         ++a) {
                         if (a % coarse != 0)
                             consider(angleOf(sign, a), cx, cy);
                     }

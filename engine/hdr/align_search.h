@@ -68,8 +68,8 @@ public:
     // Buffers in place and reference bitmap set (else MP_OUTOFMEMORY); then the exposure's
     // smoothed bitmap, MP_ALIGN_FLAT when its high level is below 0.001 or its low level
     // above 0.999, else MP_SUCCESS.
-    int prepare(const uint16_t *exposure, const uint8_t *referenceBitmap, float *low = nullptr,
-                float *middle = nullptr, float *high = nullptr);
+    int prepare(const uint16_t *exposure, const uint8_t *referenceBitmap, float *low = nullptr, float *middle = nullptr,
+                float *high = nullptr);
     // Stores before and reports MP_ALIGN_ALREADY_EQUAL when it reaches
     // MP_def_pic_percentil_for_equal, else MP_SUCCESS.
     int checkBefore(float before, float *beforeOut) const;

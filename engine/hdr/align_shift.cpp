@@ -132,7 +132,11 @@ int MP_AlignScroll(int group, MP_AlignScratch *scratch, const uint16_t *referenc
         result = frame.checkBefore(beforeValue, before);
     }
     if (result == MP_SUCCESS) {
-        ShiftSearch search{referenceBitmap, frame.bitmap(), w, h, std::max(1, w / MP_align_scroll_abtastrate),
+        ShiftSearch search{referenceBitmap,
+                           frame.bitmap(),
+                           w,
+                           h,
+                           std::max(1, w / MP_align_scroll_abtastrate),
                            std::max(1, h / MP_align_scroll_abtastrate)};
         sweepPhases(range, MP_align_scroll_maxstall_y / 2, search.best, [&](int dy) {
             sweepPhases(range, MP_align_scroll_maxstall_x / 2, search.best, [&](int dx) { search.tryShift(dx, dy); });

@@ -164,8 +164,8 @@ int MP_AlignZoom(int pass, int group, MP_AlignScratch *scratch, const uint16_t *
                 bestY = cy;
             }
         };
-        const int n = MP_align_pass_reduce == 1 ? std::max(0, MP_align_zoom_centersteps - pass + 1)
-                                                : MP_align_zoom_centersteps;
+        const int n =
+            MP_align_pass_reduce == 1 ? std::max(0, MP_align_zoom_centersteps - pass + 1) : MP_align_zoom_centersteps;
         const int steps = std::max(1, MP_align_zoom_steps);
         const float percent = MP_align_zoom_percent;
 
@@ -211,7 +211,8 @@ int MP_AlignZoom(int pass, int group, MP_AlignScratch *scratch, const uint16_t *
             job.interpolation = interpolation;
             job.source = exposure;
             job.destination = frame.work();
-            const float corners[8] = {box.left, box.top, box.right, box.top, box.left, box.bottom, box.right, box.bottom};
+            const float corners[8] = {box.left, box.top,    box.right, box.top,
+                                      box.left, box.bottom, box.right, box.bottom};
             std::copy(corners, corners + 8, job.corners);
             std::unique_ptr<MP_ResampleColumn[]> table;
             if (interpolation > 0) {

@@ -137,8 +137,8 @@ int MP_CalcDeGhostWeights(int pw, int ph, int fw, int fh, const uint16_t *exposu
                 const float xc = float(x0 + s / 2), yc = float(y0 + s / 2);
                 const float fullX = xc / scale, fullY = yc / scale;
                 auto paint = [&](float previewX, float fullSpotX) {
-                    const float weight = MP_CalcDeGhostGradientWeight(gradientFlags, exponent, floor, fullSpotX,
-                                                                      fullY, fw, fh);
+                    const float weight =
+                        MP_CalcDeGhostGradientWeight(gradientFlags, exponent, floor, fullSpotX, fullY, fw, fh);
                     MP_PaintGrey16BrushSpot(pw, ph, previewX, yc, previewPlane, spotRadius * weight, spotStrength);
                     MP_PaintGrey16BrushSpot(fw, fh, fullSpotX, fullY, fullPlane, spotRadius * weight / scale,
                                             spotStrength);

@@ -46,7 +46,10 @@ struct FusionJob : MP_JobBlock {
         return BandBuffers{base, base + entries.size() * w, base + (entries.size() + 1) * w,
                            base + (entries.size() + 2) * w};
     }
-    float *scanLine(int row) const { return reinterpret_cast<float *>(FreeImage_GetScanLine(bitmap, height - 1 - row)); }
+    float *scanLine(int row) const
+    {
+        return reinterpret_cast<float *>(FreeImage_GetScanLine(bitmap, height - 1 - row));
+    }
 };
 
 void mergeRow(const FusionJob &job, const BandBuffers &b, int row, float *out, float *smallest, float *largest)

@@ -1,5 +1,6 @@
 #include "hdr/align_bitmaps.h"
 #include "hdr/align_rotate.h"
+#include "hdr/align_settings.h"
 #include "hdr/align_shift.h"
 #include "hdr/align_zoom.h"
 #include "hdr_series.h"
@@ -41,34 +42,43 @@ struct Aligner {
         MP_SmoothAlignMTB(0, 2, W, H, reference.data(), temporary.data());
     }
 
-    // One exposure on task group `group`; returns the last search's result.
-    int alignExposure(int group, const Image &referenceImage, Image &exposure)
+    // One exposure on task group `group`; true when the first shift search found the
+    // exposure's known shift.
+    bool alignExposure(int group, const Image &referenceImage, Image &exposure)
     {
         auto &block = scratch[size_t(group)];
         float before = 0, after = 0;
         int left = 0, top = 0, right = W, bottom = H;
-        int result = MP_AlignScroll(group, block.data(), referenceImage.data(), exposure.data(), W, H, 1.0f, 1.0f,
-                                    &before, &after, &left, &top, &right, &bottom, reference.data());
-        if (result != MP_ALIGN_NO_IMPROVEMENT)
+        const int first = MP_AlignScroll(group, block.data(), referenceImage.data(), exposure.data(), W, H, 1.0f, 1.0f,
+                                         &before, &after, &left, &top, &right, &bottom, reference.data());
+        const bool found =
+            first == MP_SUCCESS && left == -hdr_bench::kShifts[group][0] && top == -hdr_bench::kShifts[group][1];
+        if (first != MP_ALIGN_NO_IMPROVEMENT)
             MP_AlignScroll(group, block.data(), referenceImage.data(), exposure.data(), W, H, 1.0f, 1.0f, &before,
                            &after, &left, &top, &right, &bottom, reference.data());
         MP_AlignRotate(1, group, block.data(), referenceImage.data(), exposure.data(), W, H, 1, 1.0f, 0.1f, 0.9f,
                        &before, &after, &left, &top, &right, &bottom, reference.data());
-        result = MP_AlignZoom(1, group, block.data(), referenceImage.data(), exposure.data(), W, H, 1, 1.0f, 0.1f,
-                              0.9f, &before, &after, &left, &top, &right, &bottom, reference.data());
-        return result;
+        MP_AlignZoom(1, group, block.data(), referenceImage.data(), exposure.data(), W, H, 1, 1.0f, 0.1f, 0.9f, &before,
+                     &after, &left, &top, &right, &bottom, reference.data());
+        return found;
     }
 
-    void alignSeries(std::array<Image, hdr_bench::kExposures> &images)
+    // Both outer exposures at once, each on its own thread and task group; false when a
+    // known shift was missed.
+    bool alignSeries(std::array<Image, hdr_bench::kExposures> &images)
     {
         referenceBitmap(images[hdr_bench::kReference]);
+        bool found[hdr_bench::kExposures] = {true, true, true};
         std::vector<std::thread> jobs;
         for (int k = 0; k < hdr_bench::kExposures; ++k) {
             if (k != hdr_bench::kReference)
-                jobs.emplace_back([this, k, &images] { alignExposure(k, images[hdr_bench::kReference], images[k]); });
+                jobs.emplace_back([this, k, &images, &found] {
+                    found[k] = alignExposure(k, images[hdr_bench::kReference], images[k]);
+                });
         }
         for (std::thread &job : jobs)
             job.join();
+        return found[0] && found[1] && found[2];
     }
 };
 
@@ -87,8 +97,10 @@ void BM_AlignSeries(benchmark::State &state)
         state.PauseTiming();
         std::array<Image, hdr_bench::kExposures> images = hdr_bench::series();
         state.ResumeTiming();
-        aligner.alignSeries(images);
-        benchmark::DoNotOptimize(images[0].data());
+        if (!aligner.alignSeries(images)) {
+            state.SkipWithError("a known shift was not found");
+            return;
+        }
     }
     qm_bench::setFixturePixelsProcessed(state);
     state.SetLabel("2 exposures to the middle one, in memory");
@@ -112,7 +124,10 @@ void BM_AlignSeriesFiles(benchmark::State &state)
                 return;
             }
         }
-        aligner.alignSeries(images);
+        if (!aligner.alignSeries(images)) {
+            state.SkipWithError("a known shift was not found");
+            return;
+        }
         for (int k = 0; k < hdr_bench::kExposures; ++k) {
             const std::string path = hdr_bench::workPath(("aligned" + std::to_string(k) + ".tif").c_str());
             if (!hdr_bench::saveTiff16(images[size_t(k)], path)) {

@@ -1,9 +1,10 @@
 #pragma once
 // The exposure series of the HDR benchmarks and the peer programs they are held against.
-// Three exposures of the 24-megapixel fixture (half, once and twice its brightness,
-// clipped); the outer two have their content moved by known shifts against the middle
-// one, the reference. The series is written once per process as uncompressed 16-bit TIFF
-// files into a temporary folder, which both our file cases and the peers read.
+// Three exposures one stop apart made from the 24-megapixel fixture (a quarter, half and
+// all of its brightness, so only the brightest holds the fixture's own highlights); the
+// outer two have their content moved by known shifts against the middle one, the
+// reference. The series is written once per process as uncompressed 16-bit TIFF files
+// into a temporary folder, which both our file cases and the peers read.
 //
 // Peers run as separate processes with OMP_NUM_THREADS set to the engine's thread count;
 // their wall time, process start and file input and output included, is the iteration
@@ -34,7 +35,7 @@ constexpr int W = qm_bench::kFixtureWidth;
 constexpr int H = qm_bench::kFixtureHeight;
 constexpr int kExposures = 3;
 constexpr int kReference = 1;
-constexpr float kGains[kExposures] = {0.5f, 1.0f, 2.0f};
+constexpr float kGains[kExposures] = {0.25f, 0.5f, 1.0f};
 // Content offsets (dx, dy): exposure(x, y) = scene(x - dx, y - dy).
 constexpr int kShifts[kExposures][2] = {{7, -5}, {0, 0}, {-4, 6}};
 
@@ -127,7 +128,7 @@ inline void runPeer(benchmark::State &state, const QString &program, const QStri
     qm_bench::startEngine();
     const QString path = QStandardPaths::findExecutable(program);
     if (path.isEmpty()) {
-        state.SkipWithError((program + " is not installed (tools/bench installs it)").toStdString());
+        state.SkipWithError((program + " is not installed (tools/bench installs it)").toStdString().c_str());
         return;
     }
     QStringList all = arguments;
@@ -147,8 +148,8 @@ inline void runPeer(benchmark::State &state, const QString &program, const QStri
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(path, all);
         if (!process.waitForFinished(-1) || process.exitCode() != 0) {
-            state.SkipWithError((program + " failed: " + QString::fromLocal8Bit(process.readAll().right(300)))
-                                    .toStdString());
+            state.SkipWithError(
+                (program + " failed: " + QString::fromLocal8Bit(process.readAll().right(300))).toStdString().c_str());
             return;
         }
     }

@@ -1,5 +1,6 @@
 #include "hdr/align_bitmaps.h"
 
+#include "core/color_math.h"
 #include "hdr_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +76,29 @@ TEST_F(AlignBitmapsTest, EmptyImageGivesTopLevels)
     MP_CalcAlignMTB4(-1, nullptr, nullptr, 0, 0, &low, &middle, &high);
     EXPECT_FLOAT_EQ(low, 1.0f);
     EXPECT_FLOAT_EQ(high, 1.0f);
+}
+
+TEST_F(AlignBitmapsTest, NegativeLuminanceWeightsStayInTheTable)
+{
+    // Weights that sum to 1 with a negative member: the luminance index must stay within
+    // the 16384 entries of the label table.
+    float r, g, b;
+    MP_UI_GetLuminanceWeights(&r, &g, &b);
+    MP_UI_SetLuminanceWeights(1.5f, -0.25f, -0.25f);
+    const int w = 16, h = 4;
+    Image image(size_t(w) * h * 3);
+    for (int i = 0; i < w * h; ++i) {
+        image[size_t(i) * 3] = uint16_t(i * 1000);
+        image[size_t(i) * 3 + 1] = uint16_t(65535 - i * 1000);
+        image[size_t(i) * 3 + 2] = 65535;
+    }
+    Bitmap bitmap(size_t(w) * h);
+    float low = -1, high = -1;
+    MP_CalcAlignMTB4(-1, image.data(), bitmap.data(), w, h, &low, nullptr, &high);
+    MP_UI_SetLuminanceWeights(r, g, b);
+    EXPECT_GE(low, 0.0f);
+    EXPECT_LE(high, 1.0f);
+    EXPECT_LE(*std::max_element(bitmap.begin(), bitmap.end()), 3);
 }
 
 TEST_F(AlignBitmapsTest, GroupBandsGiveTheCallingThreadResult)
@@ -167,9 +191,8 @@ TEST_F(AlignBitmapsTest, AgreementToReferenceBuildsAndSmooths)
     const Image image = hdr_test::Scene(w, h).render(w, h);
     const Bitmap reference = hdr_test::referenceBitmap(image, w, h);
     Bitmap bitmap(reference.size()), temporary(reference.size());
-    EXPECT_FLOAT_EQ(MP_CalcMTBEqualityToReference(2, reference.data(), temporary.data(), bitmap.data(), image.data(),
-                                                  w, h),
-                    1.0f);
+    EXPECT_FLOAT_EQ(
+        MP_CalcMTBEqualityToReference(2, reference.data(), temporary.data(), bitmap.data(), image.data(), w, h), 1.0f);
     EXPECT_EQ(bitmap, reference);
 }
 

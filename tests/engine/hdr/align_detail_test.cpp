@@ -59,9 +59,9 @@ TEST_F(AlignDetailTest, TwoByTwoGridMovesNothing)
     Image exposure = moved(w, h, 2.0f, 0.0f);
     const Image original = exposure;
     float before = 0, after = 0;
-    EXPECT_EQ(MP_AlignMikro(-1, nullptr, reference.data(), exposure.data(), w, h, 1, &before, &after,
-                            referenceBitmap.data()),
-              MP_ALIGN_NO_IMPROVEMENT);
+    EXPECT_EQ(
+        MP_AlignMikro(-1, nullptr, reference.data(), exposure.data(), w, h, 1, &before, &after, referenceBitmap.data()),
+        MP_ALIGN_NO_IMPROVEMENT);
     EXPECT_EQ(after, before);
     EXPECT_EQ(exposure, original);
 }

@@ -73,6 +73,17 @@ TEST_F(AlignShiftTest, RecoversKnownShifts)
     }
 }
 
+TEST_F(AlignShiftTest, RangeBeyondTheImage)
+{
+    // A range wider than the image: shifts without overlap have nothing to compare and
+    // must not displace the true one.
+    Image exposure = moved(3, -2);
+    const Outcome o = scroll(exposure, 30.0f);
+    ASSERT_EQ(o.result, MP_SUCCESS);
+    EXPECT_EQ(o.left, -3);
+    EXPECT_EQ(o.top, 2);
+}
+
 TEST_F(AlignShiftTest, ScratchBlockGivesTheSameResult)
 {
     Image own = moved(-4, 6), borrowed = own;

@@ -41,8 +41,8 @@ TEST_F(BrushSpotsTest, SpotsThatPaintNothing)
     plane[5] = -32768;
     const struct {
         float x, y, radius, strength;
-    } cases[] = {{8, 8, 0.9f, 1.0f}, {8, 8, -4.0f, 1.0f}, {8, 8, 5.0f, 0.0f}, {-30, 8, 5.0f, 1.0f},
-                 {8, 40, 5.0f, 1.0f}, {1e30f, 8, 5.0f, 1.0f}};
+    } cases[] = {{8, 8, 0.9f, 1.0f},   {8, 8, -4.0f, 1.0f}, {8, 8, 5.0f, 0.0f},
+                 {-30, 8, 5.0f, 1.0f}, {8, 40, 5.0f, 1.0f}, {1e30f, 8, 5.0f, 1.0f}};
     for (const auto &c : cases) {
         Plane copy = plane;
         MP_PaintGrey16BrushSpot(w, h, c.x, c.y, copy.data(), c.radius, c.strength);
@@ -108,6 +108,12 @@ TEST_F(BrushSpotsTest, SoftenReadsAcrossThePanoramaSeam)
     MP_BlurGrey16BrushSpot(w, h, 2.0f, 50.0f, wrapped.data(), 8.0f);
     EXPECT_EQ(clamped[50 * w + 2], 0);
     EXPECT_GT(wrapped[50 * w + 2], 1000);
+
+    // A plane narrower than the patch wraps several times over.
+    Plane narrow(30 * 30, 1000);
+    MP_BlurGrey16BrushSpot(30, 30, 15.0f, 15.0f, narrow.data(), 10.0f);
+    for (int16_t v : narrow)
+        ASSERT_NEAR(v, 1000, 10);
 }
 
 } // namespace

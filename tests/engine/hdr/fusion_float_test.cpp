@@ -112,8 +112,7 @@ TEST_F(FusionFloatTest, ExposuresOfAKnownSceneFuseBackToIt)
     for (float gamma : {1.0f, 2.2f}) {
         MP_UI_SetGamma(gamma);
         std::vector<Exposure> exposures = {exposureOf(scaled(scene, 0.25f), 9000),
-                                           exposureOf(scaled(scene, 0.5f), 30000),
-                                           exposureOf(scene, 65535)};
+                                           exposureOf(scaled(scene, 0.5f), 30000), exposureOf(scene, 65535)};
         const std::vector<Rgb> fused = fuse(exposures, w, h);
         for (size_t i = 0; i < scene.size(); ++i)
             for (int c = 0; c < 3; ++c)
