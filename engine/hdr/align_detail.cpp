@@ -279,7 +279,6 @@ int MP_AlignDetail(int group, MP_AlignScratch *scratch, const uint16_t *referenc
     }
     smoothField(grid);
 
-    frame.copyToWork(exposure);
     MeshJob job;
     job.width = w;
     job.height = h;
@@ -287,14 +286,8 @@ int MP_AlignDetail(int group, MP_AlignScratch *scratch, const uint16_t *referenc
     job.source = exposure;
     job.destination = frame.work();
     job.interpolation = interpolation;
-    TaskFuncParams task{};
-    task.job = &job;
-    MP_MT_RunGroupBands(warpMeshRows, &task, h, MP_UI_GetThreadCount(), group);
-
-    const float afterValue = frame.measureWork(referenceBitmap);
-    if (after)
-        *after = afterValue;
-    return frame.accept(beforeValue, afterValue, exposure);
+    float afterValue = 0.0f;
+    return frame.finish(warpMeshRows, &job, true, beforeValue, -1.0f, &afterValue, after);
 }
 
 int MP_AlignMikro(int group, MP_AlignScratch *scratch, const uint16_t *referenceImage, uint16_t *exposure, int w, int h,

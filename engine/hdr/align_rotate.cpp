@@ -211,7 +211,6 @@ int MP_AlignRotate(int pass, int group, MP_AlignScratch *scratch, const uint16_t
         if (std::fabs(bestAngle / kPi * 180.0f) <= 0.0001f) {
             result = MP_ALIGN_NO_IMPROVEMENT;
         } else {
-            frame.copyToWork(exposure);
             MP_AlignJobRecord job;
             job.width = w;
             job.height = h;
@@ -219,25 +218,13 @@ int MP_AlignRotate(int pass, int group, MP_AlignScratch *scratch, const uint16_t
             job.source = exposure;
             job.destination = frame.work();
             MP_RotatedFrameCorners(w, h, bestAngle, bestX, bestY, job.corners);
-            TaskFuncParams task{};
-            task.job = &job;
-            MP_MT_RunGroupBands(warpRows, &task, h, MP_UI_GetThreadCount(), group);
-
-            afterValue = MP_align_use_self_congruence == 1 ? overall : frame.measureWork(referenceBitmap);
-            if (after)
-                *after = afterValue;
-            result = frame.accept(beforeValue, afterValue, exposure);
-            if (result == MP_SUCCESS) {
-                const float *c = job.corners;
-                if (left)
-                    *left = std::max(0, int(std::max(c[0], c[4])));
-                if (right)
-                    *right = std::min(w, int(std::min(c[2], c[6])));
-                if (top)
-                    *top = std::max(0, int(std::max(c[1], c[3])));
-                if (bottom)
-                    *bottom = std::min(h, int(std::min(c[5], c[7])));
-            }
+            result = frame.finish(warpRows, &job, true, beforeValue,
+                                  MP_align_use_self_congruence == 1 ? overall : -1.0f, &afterValue, after);
+            const float *c = job.corners;
+            if (result == MP_SUCCESS)
+                MP_SetAlignCrop(left, top, right, bottom, std::max(0, int(std::max(c[0], c[4]))),
+                                std::max(0, int(std::max(c[1], c[3]))), std::min(w, int(std::min(c[2], c[6]))),
+                                std::min(h, int(std::min(c[5], c[7]))));
         }
     }
     MP_PrintAlignTiming("AlignRotate", beforeValue, afterValue, stamp);

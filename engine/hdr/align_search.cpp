@@ -2,44 +2,24 @@
 
 #include "core/engine_state.h"
 #include "core/engine_timer.h"
+#include "core/image_conversion.h"
 #include "core/task_queue.h"
 #include "hdr/align_bitmaps.h"
 #include "hdr/align_settings.h"
 
 #include <cstdio>
-#include <cstring>
 #include <new>
 
-namespace
+void MP_SetAlignCrop(int *left, int *top, int *right, int *bottom, int l, int t, int r, int b)
 {
-
-struct CopyJob : MP_JobBlock {
-    const uint16_t *src = nullptr;
-    uint16_t *dst = nullptr;
-};
-
-void copyRows(TaskFuncParams task)
-{
-    const auto *job = static_cast<const CopyJob *>(task.job);
-    const size_t rowValues = size_t(job->width) * 3;
-    std::memcpy(job->dst + size_t(task.firstRow) * rowValues, job->src + size_t(task.firstRow) * rowValues,
-                size_t(task.endRow - task.firstRow) * rowValues * sizeof(uint16_t));
-}
-
-} // namespace
-
-void MP_MT_CopyRGB16Group(int bands, int group, int w, int h, const uint16_t *src, uint16_t *dst)
-{
-    if (!src || !dst || w < 1 || h < 1 || src == dst)
-        return;
-    CopyJob job;
-    job.width = w;
-    job.height = h;
-    job.src = src;
-    job.dst = dst;
-    TaskFuncParams task{};
-    task.job = &job;
-    MP_MT_RunGroupBands(copyRows, &task, h, bands < 1 ? 1 : bands, group);
+    if (left)
+        *left = l;
+    if (top)
+        *top = t;
+    if (right)
+        *right = r;
+    if (bottom)
+        *bottom = b;
 }
 
 MP_AlignSearchFrame::MP_AlignSearchFrame(int group, MP_AlignScratch *scratch, int w, int h)
@@ -75,11 +55,13 @@ void MP_AlignSearchFrame::buildBitmap(const uint16_t *image, float *low, float *
     MP_SmoothAlignMTB(m_group, 2, m_w, m_h, m_bitmap, m_temporary);
 }
 
-int MP_AlignSearchFrame::prepare(const uint16_t *exposure, const uint8_t *referenceBitmap, float *low, float *middle,
+int MP_AlignSearchFrame::prepare(uint16_t *exposure, const uint8_t *referenceBitmap, float *low, float *middle,
                                  float *high)
 {
     if (!referenceBitmap || !m_bitmap || !m_temporary || !m_work)
         return MP_OUTOFMEMORY;
+    m_exposure = exposure;
+    m_reference = referenceBitmap;
     float lowLevel = 0.0f, middleLevel = 0.0f, highLevel = 0.0f;
     buildBitmap(exposure, &lowLevel, &middleLevel, &highLevel);
     if (low)
@@ -98,23 +80,28 @@ int MP_AlignSearchFrame::checkBefore(float before, float *beforeOut) const
     return before >= MP_def_pic_percentil_for_equal ? MP_ALIGN_ALREADY_EQUAL : MP_SUCCESS;
 }
 
-float MP_AlignSearchFrame::measureWork(const uint8_t *referenceBitmap)
+int MP_AlignSearchFrame::finish(MP_TaskFunc warp, MP_JobBlock *job, bool copyFirst, float before, float ownAgreement,
+                                float *afterValue, float *afterOut)
 {
-    buildBitmap(m_work, nullptr, nullptr, nullptr);
-    return MP_CalcMTBEqualitySubsampled(referenceBitmap, m_bitmap, m_w, m_h);
-}
+    const int bands = MP_UI_GetThreadCount();
+    if (copyFirst)
+        MP_MT_CopyRGB16Group(bands, m_group, m_w, m_h, m_exposure, m_work);
+    TaskFuncParams task{};
+    task.job = job;
+    MP_MT_RunGroupBands(warp, &task, m_h, bands, m_group);
 
-int MP_AlignSearchFrame::accept(float before, float after, uint16_t *exposure) const
-{
+    float after = ownAgreement;
+    if (after < 0.0f) {
+        buildBitmap(m_work, nullptr, nullptr, nullptr);
+        after = MP_CalcMTBEqualitySubsampled(m_reference, m_bitmap, m_w, m_h);
+    }
+    *afterValue = after;
+    if (afterOut)
+        *afterOut = after;
     if (!(after > before + MP_align_minimum_improvement && after >= MP_def_pic_min_equality))
         return MP_ALIGN_NO_IMPROVEMENT;
-    MP_MT_CopyRGB16Group(MP_UI_GetThreadCount(), m_group, m_w, m_h, m_work, exposure);
+    MP_MT_CopyRGB16Group(bands, m_group, m_w, m_h, m_work, m_exposure);
     return MP_SUCCESS;
-}
-
-void MP_AlignSearchFrame::copyToWork(const uint16_t *exposure)
-{
-    MP_MT_CopyRGB16Group(MP_UI_GetThreadCount(), m_group, m_w, m_h, exposure, m_work);
 }
 
 void MP_PrintAlignTiming(const char *name, float before, float after, double stamp)

@@ -9,6 +9,7 @@
 // copies it over the exposure only when the agreement rose by more than
 // MP_align_minimum_improvement to at least MP_def_pic_min_equality.
 
+#include "core/task_queue.h"
 #include "core/types.h"
 
 #include <cstddef>
@@ -29,10 +30,6 @@ inline size_t MP_AlignScratchBytes(int w, int h)
 {
     return size_t(w) * size_t(h) * 8;
 }
-
-// Copies an RGB16 image in `bands` row bands on task list `group` (negative: in one
-// block on the calling thread).
-void MP_MT_CopyRGB16Group(int bands, int group, int w, int h, const uint16_t *src, uint16_t *dst);
 
 // zig(k) = 0, -1, +1, -2, +2, ... for k = 0, 1, 2, ...: the search order from the middle
 // outwards.
@@ -56,6 +53,9 @@ inline bool MP_AlignAtMiddle(int w, int h, float cx, float cy)
     return ex < 0.001f && ex > -0.001f && ey < 0.001f && ey > -0.001f;
 }
 
+// Sets whichever of the four crop outputs are given.
+void MP_SetAlignCrop(int *left, int *top, int *right, int *bottom, int l, int t, int r, int b);
+
 // The buffers of one search and the steps around it. Output pointers may be null.
 class MP_AlignSearchFrame
 {
@@ -67,24 +67,22 @@ public:
 
     // Buffers in place and reference bitmap set (else MP_OUTOFMEMORY); then the exposure's
     // smoothed bitmap, MP_ALIGN_FLAT when its high level is below 0.001 or its low level
-    // above 0.999, else MP_SUCCESS.
-    int prepare(const uint16_t *exposure, const uint8_t *referenceBitmap, float *low = nullptr, float *middle = nullptr,
+    // above 0.999, else MP_SUCCESS. The frame keeps both pointers for the steps below.
+    int prepare(uint16_t *exposure, const uint8_t *referenceBitmap, float *low = nullptr, float *middle = nullptr,
                 float *high = nullptr);
     // Stores before and reports MP_ALIGN_ALREADY_EQUAL when it reaches
     // MP_def_pic_percentil_for_equal, else MP_SUCCESS.
     int checkBefore(float before, float *beforeOut) const;
-    // Rebuilds and smooths the bitmap from the work image and measures it against the
-    // reference on the subsampled grid.
-    float measureWork(const uint8_t *referenceBitmap);
-    // The acceptance test: on success the work image is copied over the exposure and
-    // MP_SUCCESS returned, else MP_ALIGN_NO_IMPROVEMENT.
-    int accept(float before, float after, uint16_t *exposure) const;
-    // Copies the exposure into the work image, for warps that leave pixels alone.
-    void copyToWork(const uint16_t *exposure);
+    // The end of a search that found a change: runs `warp` with `job` (its task carries
+    // the job) in row bands of the group from the exposure into the work image, which
+    // first holds a copy of the exposure when copyFirst (for warps that leave pixels
+    // alone). after is measured on the work image's rebuilt bitmap, or is `ownAgreement`
+    // when that is 0 or more; it is stored, and the acceptance test copies the work image
+    // over the exposure: MP_SUCCESS, else MP_ALIGN_NO_IMPROVEMENT.
+    int finish(MP_TaskFunc warp, MP_JobBlock *job, bool copyFirst, float before, float ownAgreement, float *afterValue,
+               float *afterOut);
 
-    int group() const { return m_group; }
     uint8_t *bitmap() const { return m_bitmap; }
-    uint8_t *temporary() const { return m_temporary; }
     uint16_t *work() const { return m_work; }
 
 private:
@@ -97,6 +95,8 @@ private:
     uint8_t *m_temporary = nullptr;
     uint16_t *m_work = nullptr;
     bool m_owned = false;
+    uint16_t *m_exposure = nullptr;
+    const uint8_t *m_reference = nullptr;
 };
 
 // Prints "<name> %f -> %f | Time:%9.2f ms" while the engine's log output is on.

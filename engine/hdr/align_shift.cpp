@@ -110,14 +110,7 @@ int MP_AlignScroll(int group, MP_AlignScratch *scratch, const uint16_t *referenc
 {
     const double stamp = MP_GetTimeStamp();
     const int range = int(float(w + h) * 0.5f * MP_align_scroll_radius * radius);
-    if (left)
-        *left = 0;
-    if (top)
-        *top = 0;
-    if (right)
-        *right = w;
-    if (bottom)
-        *bottom = h;
+    MP_SetAlignCrop(left, top, right, bottom, 0, 0, w, h);
     if (!referenceImage || !exposure)
         return MP_ZEROPOINTER;
 
@@ -151,24 +144,10 @@ int MP_AlignScroll(int group, MP_AlignScratch *scratch, const uint16_t *referenc
             job.shiftY = search.bestY;
             job.source = exposure;
             job.destination = frame.work();
-            TaskFuncParams task{};
-            task.job = &job;
-            MP_MT_RunGroupBands(shiftRows, &task, h, MP_UI_GetThreadCount(), group);
-
-            afterValue = frame.measureWork(referenceBitmap);
-            if (after)
-                *after = afterValue;
-            result = frame.accept(beforeValue, afterValue, exposure);
-            if (result == MP_SUCCESS) {
-                if (left)
-                    *left = -search.bestX;
-                if (top)
-                    *top = -search.bestY;
-                if (right)
-                    *right = w - search.bestX;
-                if (bottom)
-                    *bottom = h - search.bestY;
-            }
+            result = frame.finish(shiftRows, &job, false, beforeValue, -1.0f, &afterValue, after);
+            if (result == MP_SUCCESS)
+                MP_SetAlignCrop(left, top, right, bottom, -search.bestX, -search.bestY, w - search.bestX,
+                                h - search.bestY);
         }
     }
     MP_PrintAlignTiming("AlignScroll", beforeValue, afterValue, stamp);

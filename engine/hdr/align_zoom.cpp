@@ -202,8 +202,6 @@ int MP_AlignZoom(int pass, int group, MP_AlignScratch *scratch, const uint16_t *
         if (std::fabs(bestZ - 1.0f) <= 0.0001f) {
             result = MP_ALIGN_NO_IMPROVEMENT;
         } else {
-            // Output pixels whose source falls outside keep the exposure's own values.
-            frame.copyToWork(exposure);
             const SourceBox box = sourceBox(w, h, bestZ, bestX, bestY);
             MP_AlignJobRecord job;
             job.width = w;
@@ -221,25 +219,13 @@ int MP_AlignZoom(int pass, int group, MP_AlignScratch *scratch, const uint16_t *
                     MP_CalcResampleColumnTable(box.left, (box.right - box.left) / float(w), w, table.get());
             }
             job.columns = table.get();
-            TaskFuncParams task{};
-            task.job = &job;
-            MP_MT_RunGroupBands(zoomRows, &task, h, MP_UI_GetThreadCount(), group);
-            table.reset();
-
-            afterValue = MP_align_use_self_congruence == 1 ? overall : frame.measureWork(referenceBitmap);
-            if (after)
-                *after = afterValue;
-            result = frame.accept(beforeValue, afterValue, exposure);
-            if (result == MP_SUCCESS && bestZ > 1.0f) {
-                if (left)
-                    *left = int(0.0f - box.left);
-                if (right)
-                    *right = w - int(box.right - float(w));
-                if (top)
-                    *top = int(0.0f - box.top);
-                if (bottom)
-                    *bottom = h - int(box.bottom - float(h));
-            }
+            // Output pixels whose source falls outside keep the exposure's own values (with
+            // a centre off the image that can happen below a factor of 1 too).
+            result = frame.finish(zoomRows, &job, true, beforeValue,
+                                  MP_align_use_self_congruence == 1 ? overall : -1.0f, &afterValue, after);
+            if (result == MP_SUCCESS && bestZ > 1.0f)
+                MP_SetAlignCrop(left, top, right, bottom, int(0.0f - box.left), int(0.0f - box.top),
+                                w - int(box.right - float(w)), h - int(box.bottom - float(h)));
         }
     }
     MP_PrintAlignTiming("AlignZoom  ", beforeValue, afterValue, stamp);

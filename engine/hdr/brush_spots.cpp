@@ -28,6 +28,24 @@ bool spotGeometry(float x, float y, float radius, int64_t *cx, int64_t *cy, int6
     return true;
 }
 
+// Calls visit(value, px, py, q - dx^2) for every pixel of the disc of integer radius r
+// about (cx, cy) that lies in the plane, with q = r^2 - dy^2: the row's half-width is the
+// truncated square root of q.
+template <class Visit>
+void forEachSpotPixel(int16_t *plane, int width, int height, int64_t cx, int64_t cy, int64_t r, Visit visit)
+{
+    const int64_t rowEnd = std::min<int64_t>(height - 1, cy + r);
+    for (int64_t py = std::max<int64_t>(0, cy - r); py <= rowEnd; ++py) {
+        const int64_t dy = py - cy;
+        const int64_t q = r * r - dy * dy;
+        const auto half = int64_t(sqrtf(float(q)));
+        const int64_t columnEnd = std::min<int64_t>(width - 1, cx + half);
+        int16_t *row = plane + size_t(py) * size_t(width);
+        for (int64_t px = std::max<int64_t>(0, cx - half); px <= columnEnd; ++px)
+            visit(row[px], px, py, q - (px - cx) * (px - cx));
+    }
+}
+
 } // namespace
 
 void MP_PaintGrey16BrushSpot(int width, int height, float x, float y, int16_t *plane, float radius, float strength)
@@ -40,19 +58,9 @@ void MP_PaintGrey16BrushSpot(int width, int height, float x, float y, int16_t *p
         return;
     const float k = radius > 0.0f ? s / (radius * radius) : s;
     const float scaled = k * 32767.0f;
-    const int64_t rowEnd = std::min<int64_t>(height - 1, cy + r);
-    for (int64_t py = std::max<int64_t>(0, cy - r); py <= rowEnd; ++py) {
-        const int64_t dy = py - cy;
-        const int64_t q = r * r - dy * dy;
-        const auto half = int64_t(sqrtf(float(q)));
-        const int64_t columnEnd = std::min<int64_t>(width - 1, cx + half);
-        int16_t *row = plane + size_t(py) * size_t(width);
-        for (int64_t px = std::max<int64_t>(0, cx - half); px <= columnEnd; ++px) {
-            const int64_t dx = px - cx;
-            const int value = int(row[px]) + int(scaled * float(q - dx * dx));
-            row[px] = int16_t(std::clamp(value, -32767, 32767));
-        }
-    }
+    forEachSpotPixel(plane, width, height, cx, cy, r, [scaled](int16_t &value, int64_t, int64_t, int64_t weight) {
+        value = int16_t(std::clamp(int(value) + int(scaled * float(weight)), -32767, 32767));
+    });
 }
 
 void MP_BlurGrey16BrushSpot(int width, int height, float x, float y, int16_t *plane, float radius)
@@ -98,19 +106,10 @@ void MP_BlurGrey16BrushSpot(int width, int height, float x, float y, int16_t *pl
         return;
 
     const float inverse = 1.0f / (radius * radius);
-    const int64_t rowEnd = std::min<int64_t>(height - 1, cy + r);
-    for (int64_t py = std::max<int64_t>(0, cy - r); py <= rowEnd; ++py) {
-        const int64_t dy = py - cy;
-        const int64_t q = r * r - dy * dy;
-        const auto half = int64_t(sqrtf(float(q)));
-        const int64_t columnEnd = std::min<int64_t>(width - 1, cx + half);
-        int16_t *row = plane + size_t(py) * size_t(width);
-        const int16_t *blurred = patch.get() + size_t((py - cy + r + kSoftenMargin) * side);
-        for (int64_t px = std::max<int64_t>(0, cx - half); px <= columnEnd; ++px) {
-            const int64_t dx = px - cx;
-            const float a = float(q - dx * dx) * inverse;
-            const float old = float(row[px]);
-            row[px] = int16_t(int((1.0f - a) * old + a * float(blurred[px - cx + r + kSoftenMargin])));
-        }
-    }
+    const int16_t *blurred = patch.get();
+    forEachSpotPixel(plane, width, height, cx, cy, r, [&](int16_t &value, int64_t px, int64_t py, int64_t weight) {
+        const float a = float(weight) * inverse;
+        const int16_t soft = blurred[size_t((py - cy + r + kSoftenMargin) * side + (px - cx + r + kSoftenMargin))];
+        value = int16_t(int((1.0f - a) * float(value) + a * float(soft)));
+    });
 }

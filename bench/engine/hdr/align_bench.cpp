@@ -110,19 +110,12 @@ BENCHMARK(BM_AlignSeries)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_AlignSeriesFiles(benchmark::State &state)
 {
     prepareEngine();
-    const auto &files = hdr_bench::seriesFiles();
-    if (files.empty()) {
-        state.SkipWithError("the series files could not be written");
-        return;
-    }
     Aligner aligner;
     for (auto _ : state) {
         std::array<Image, hdr_bench::kExposures> images;
-        for (int k = 0; k < hdr_bench::kExposures; ++k) {
-            if (!hdr_bench::loadTiff16(files[size_t(k)], images[size_t(k)])) {
-                state.SkipWithError("the series files could not be read");
-                return;
-            }
+        if (!hdr_bench::loadSeries(images)) {
+            state.SkipWithError("the series files could not be written or read");
+            return;
         }
         if (!aligner.alignSeries(images)) {
             state.SkipWithError("a known shift was not found");

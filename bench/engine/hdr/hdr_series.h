@@ -121,6 +121,19 @@ inline const std::vector<std::string> &seriesFiles()
     return files;
 }
 
+// The series read back from its files; false when they cannot be written or read.
+inline bool loadSeries(std::array<Image, kExposures> &images)
+{
+    const auto &files = seriesFiles();
+    if (files.size() != size_t(kExposures))
+        return false;
+    for (int k = 0; k < kExposures; ++k) {
+        if (!loadTiff16(files[size_t(k)], images[size_t(k)]))
+            return false;
+    }
+    return true;
+}
+
 // Runs `program` with the series' files after `arguments` once per iteration and times
 // the whole process. Skips when the program is missing or fails.
 inline void runPeer(benchmark::State &state, const QString &program, const QStringList &arguments)

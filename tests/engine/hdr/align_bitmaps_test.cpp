@@ -189,7 +189,7 @@ TEST_F(AlignBitmapsTest, AgreementToReferenceBuildsAndSmooths)
 {
     const int w = 120, h = 80;
     const Image image = hdr_test::Scene(w, h).render(w, h);
-    const Bitmap reference = hdr_test::referenceBitmap(image, w, h);
+    const Bitmap reference = hdr_test::smoothedBitmap(image, w, h);
     Bitmap bitmap(reference.size()), temporary(reference.size());
     EXPECT_FLOAT_EQ(
         MP_CalcMTBEqualityToReference(2, reference.data(), temporary.data(), bitmap.data(), image.data(), w, h), 1.0f);

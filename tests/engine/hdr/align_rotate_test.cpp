@@ -12,20 +12,11 @@ namespace
 using hdr_test::Bitmap;
 using hdr_test::Image;
 
-constexpr int W = 240, H = 180;
 constexpr float kPi = 3.1415927f;
 
-class AlignRotateTest : public ::testing::Test
+class AlignRotateTest : public hdr_test::AlignTest
 {
 protected:
-    static void SetUpTestSuite() { hdr_test::startEngine(); }
-    void SetUp() override { MP_UI_SetAlignQuality(1); }
-    void TearDown() override { MP_UI_SetAlignQuality(1); }
-
-    hdr_test::Scene scene{W, H};
-    Image reference = scene.render(W, H);
-    Bitmap referenceBitmap = hdr_test::referenceBitmap(reference, W, H);
-
     // The scene turned by `degrees` about the middle: turning it back by that angle
     // restores the reference.
     Image turned(float degrees) const

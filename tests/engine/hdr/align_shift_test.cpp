@@ -10,27 +10,9 @@ namespace
 using hdr_test::Bitmap;
 using hdr_test::Image;
 
-constexpr int W = 240, H = 180;
-
-class AlignShiftTest : public ::testing::Test
+class AlignShiftTest : public hdr_test::AlignTest
 {
 protected:
-    static void SetUpTestSuite() { hdr_test::startEngine(); }
-    void SetUp() override { MP_UI_SetAlignQuality(1); }
-
-    hdr_test::Scene scene{W, H};
-    Image reference = scene.render(W, H);
-    Bitmap referenceBitmap = hdr_test::referenceBitmap(reference, W, H);
-
-    // The scene with its content moved by (dx, dy): exposure(x, y) = reference(x - dx, y - dy).
-    Image moved(int dx, int dy, float gain = 1.0f) const
-    {
-        return scene.render(W, H, gain, [=](float x, float y, float *sx, float *sy) {
-            *sx = x - float(dx);
-            *sy = y - float(dy);
-        });
-    }
-
     struct Outcome {
         int result;
         float before = -1, after = -1;

@@ -10,19 +10,9 @@ namespace
 using hdr_test::Bitmap;
 using hdr_test::Image;
 
-constexpr int W = 240, H = 180;
-
-class AlignZoomTest : public ::testing::Test
+class AlignZoomTest : public hdr_test::AlignTest
 {
 protected:
-    static void SetUpTestSuite() { hdr_test::startEngine(); }
-    void SetUp() override { MP_UI_SetAlignQuality(1); }
-    void TearDown() override { MP_UI_SetAlignQuality(1); }
-
-    hdr_test::Scene scene{W, H};
-    Image reference = scene.render(W, H);
-    Bitmap referenceBitmap = hdr_test::referenceBitmap(reference, W, H);
-
     // The scene scaled about the middle so that zooming by z restores the reference.
     Image scaled(float z) const
     {

@@ -8,10 +8,13 @@
 #include "hdr/align_bitmaps.h"
 #include "hdr/align_settings.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace hdr_test
@@ -96,8 +99,8 @@ private:
     float m_w = 1.0f, m_h = 1.0f;
 };
 
-// The reference bitmap as the alignment run builds it: threshold bitmap, radius-2 smoothing.
-inline Bitmap referenceBitmap(const Image &image, int w, int h)
+// A bitmap as the alignment run builds the reference's: threshold bitmap, radius-2 smoothing.
+inline Bitmap smoothedBitmap(const Image &image, int w, int h)
 {
     Bitmap bitmap(size_t(w) * size_t(h)), temporary(bitmap.size());
     MP_CalcAlignMTB(-1, image.data(), bitmap.data(), w, h, nullptr, nullptr, nullptr);
@@ -123,5 +126,31 @@ inline double mismatchShare(const Image &a, const Image &b, int w, int x0, int y
     }
     return all ? double(bad) / double(all) : 0.0;
 }
+
+// The alignment searches' tests: a 240 x 180 reference exposure of `scene` and its
+// bitmap, alignment preset 1.
+class AlignTest : public ::testing::Test
+{
+protected:
+    static constexpr int W = 240, H = 180;
+
+    explicit AlignTest(Scene sceneToUse = Scene(W, H)) : scene(std::move(sceneToUse)) {}
+    static void SetUpTestSuite() { startEngine(); }
+    void SetUp() override { MP_UI_SetAlignQuality(1); }
+    void TearDown() override { MP_UI_SetAlignQuality(1); }
+
+    // The scene with its content moved by (dx, dy): exposure(x, y) = reference(x - dx, y - dy).
+    Image moved(float dx, float dy, float gain = 1.0f, int w = W, int h = H) const
+    {
+        return scene.render(w, h, gain, [=](float x, float y, float *sx, float *sy) {
+            *sx = x - dx;
+            *sy = y - dy;
+        });
+    }
+
+    Scene scene;
+    Image reference = scene.render(W, H);
+    Bitmap referenceBitmap = smoothedBitmap(reference, W, H);
+};
 
 } // namespace hdr_test
