@@ -238,7 +238,7 @@ int MP_AlignDetail(int group, MP_AlignScratch *scratch, const uint16_t *referenc
     float beforeValue = 0.0f;
     int result = frame.prepare(exposure, referenceBitmap);
     if (result == MP_SUCCESS) {
-        beforeValue = MP_CalcMTBEqualitySubsampled(referenceBitmap, frame.bitmap(), w, h);
+        beforeValue = frame.subsampledAgreement();
         result = frame.checkBefore(beforeValue, before);
     }
     if (result != MP_SUCCESS)

@@ -152,17 +152,14 @@ int MP_AlignRotate(int pass, int group, MP_AlignScratch *scratch, const uint16_t
     auto measure = [&](float angle, float cx, float cy, float best) {
         return MP_CalcRotatedMTBEquality(group, nullptr, referenceBitmap, bitmap, w, h, angle, cx, cy, best);
     };
+    float start = 0.0f;
+    if (result == MP_SUCCESS)
+        result =
+            frame.beforeAndStart([&] { return measure(0.0f, middleX, middleY, 0.0f); }, &beforeValue, before, &start);
     if (result == MP_SUCCESS) {
-        beforeValue = MP_align_use_self_congruence == 1 ? measure(0.0f, middleX, middleY, 0.0f)
-                                                        : MP_CalcMTBEqualitySubsampled(referenceBitmap, bitmap, w, h);
-        result = frame.checkBefore(beforeValue, before);
-    }
-    if (result == MP_SUCCESS) {
-        const float start = MP_align_use_self_congruence == 1 ? beforeValue : measure(0.0f, middleX, middleY, 0.0f);
         float overall = start;
         float bestAngle = 0.0f, bestX = middleX, bestY = middleY;
-        const int n = MP_align_pass_reduce == 1 ? std::max(0, MP_align_rotate_centersteps - pass + 1)
-                                                : MP_align_rotate_centersteps;
+        const int n = MP_AlignCentreSteps(MP_align_rotate_centersteps, pass);
         const int steps = MP_align_rotate_anglesteps;
         const int coarse = std::max(1, int(powf(float(steps), 0.33333334f) + 0.5f));
         const float maxAngle = MP_align_rotate_maxangle / 180.0f;

@@ -7,6 +7,7 @@
 #include "hdr/align_bitmaps.h"
 #include "hdr/align_settings.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 
@@ -20,6 +21,11 @@ void MP_SetAlignCrop(int *left, int *top, int *right, int *bottom, int l, int t,
         *right = r;
     if (bottom)
         *bottom = b;
+}
+
+int MP_AlignCentreSteps(int steps, int pass)
+{
+    return MP_align_pass_reduce == 1 ? std::max(0, steps - pass + 1) : steps;
 }
 
 MP_AlignSearchFrame::MP_AlignSearchFrame(int group, MP_AlignScratch *scratch, int w, int h)
@@ -80,6 +86,11 @@ int MP_AlignSearchFrame::checkBefore(float before, float *beforeOut) const
     return before >= MP_def_pic_percentil_for_equal ? MP_ALIGN_ALREADY_EQUAL : MP_SUCCESS;
 }
 
+float MP_AlignSearchFrame::subsampledAgreement() const
+{
+    return MP_CalcMTBEqualitySubsampled(m_reference, m_bitmap, m_w, m_h);
+}
+
 int MP_AlignSearchFrame::finish(MP_TaskFunc warp, MP_JobBlock *job, bool copyFirst, float before, float ownAgreement,
                                 float *afterValue, float *afterOut)
 {
@@ -93,7 +104,7 @@ int MP_AlignSearchFrame::finish(MP_TaskFunc warp, MP_JobBlock *job, bool copyFir
     float after = ownAgreement;
     if (after < 0.0f) {
         buildBitmap(m_work, nullptr, nullptr, nullptr);
-        after = MP_CalcMTBEqualitySubsampled(m_reference, m_bitmap, m_w, m_h);
+        after = subsampledAgreement();
     }
     *afterValue = after;
     if (afterOut)

@@ -11,6 +11,7 @@
 
 #include "core/task_queue.h"
 #include "core/types.h"
+#include "hdr/align_settings.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -46,6 +47,10 @@ inline float MP_AlignCentre(int k, int n, int side, float span)
     return float(side) * 0.5f + (float(MP_AlignZig(k)) / float(n + 1)) * float(side) * (span * 0.5f);
 }
 
+// Centre steps per direction of a rotation or zoom search in a 1-based pass: with
+// MP_align_pass_reduce one fewer per pass, down to the middle alone.
+int MP_AlignCentreSteps(int steps, int pass);
+
 // True for a centre at the image middle, where the searches sample at their centre rate.
 inline bool MP_AlignAtMiddle(int w, int h, float cx, float cy)
 {
@@ -73,6 +78,20 @@ public:
     // Stores before and reports MP_ALIGN_ALREADY_EQUAL when it reaches
     // MP_def_pic_percentil_for_equal, else MP_SUCCESS.
     int checkBefore(float before, float *beforeOut) const;
+    // Before and the start value of the rotation and zoom searches, from the search's own
+    // agreement with the exposure unchanged about the middle (`unchanged`): with
+    // MP_align_use_self_congruence that is both, otherwise before is the subsampled
+    // agreement. Returns checkBefore's result.
+    template <class Unchanged> int beforeAndStart(Unchanged unchanged, float *before, float *beforeOut, float *start)
+    {
+        const bool self = MP_align_use_self_congruence == 1;
+        *before = self ? unchanged() : subsampledAgreement();
+        const int result = checkBefore(*before, beforeOut);
+        if (result == MP_SUCCESS)
+            *start = self ? *before : unchanged();
+        return result;
+    }
+    float subsampledAgreement() const;
     // The end of a search that found a change: runs `warp` with `job` (its task carries
     // the job) in row bands of the group from the exposure into the work image, which
     // first holds a copy of the exposure when copyFirst (for warps that leave pixels

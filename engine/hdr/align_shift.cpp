@@ -121,7 +121,7 @@ int MP_AlignScroll(int group, MP_AlignScratch *scratch, const uint16_t *referenc
     if (result == MP_SUCCESS && std::fabs(low - middle) < 0.0001f && std::fabs(high - middle) < 0.0001f)
         result = MP_ALIGN_FLAT;
     if (result == MP_SUCCESS) {
-        beforeValue = MP_CalcMTBEqualitySubsampled(referenceBitmap, frame.bitmap(), w, h);
+        beforeValue = frame.subsampledAgreement();
         result = frame.checkBefore(beforeValue, before);
     }
     if (result == MP_SUCCESS) {

@@ -146,13 +146,11 @@ int MP_AlignZoom(int pass, int group, MP_AlignScratch *scratch, const uint16_t *
     auto measure = [&](float z, float cx, float cy, float best) {
         return MP_CalcZoomedMTBEquality(columns.data(), referenceBitmap, bitmap, w, h, z, cx, cy, best);
     };
+    float start = 0.0f;
+    if (result == MP_SUCCESS)
+        result =
+            frame.beforeAndStart([&] { return measure(1.0f, middleX, middleY, 0.0f); }, &beforeValue, before, &start);
     if (result == MP_SUCCESS) {
-        beforeValue = MP_align_use_self_congruence == 1 ? measure(1.0f, middleX, middleY, 0.0f)
-                                                        : MP_CalcMTBEqualitySubsampled(referenceBitmap, bitmap, w, h);
-        result = frame.checkBefore(beforeValue, before);
-    }
-    if (result == MP_SUCCESS) {
-        const float start = MP_align_use_self_congruence == 1 ? beforeValue : measure(1.0f, middleX, middleY, 0.0f);
         float overall = start;
         float bestZ = 1.0f, bestX = middleX, bestY = middleY;
         auto consider = [&](float z, float cx, float cy) {
@@ -164,8 +162,7 @@ int MP_AlignZoom(int pass, int group, MP_AlignScratch *scratch, const uint16_t *
                 bestY = cy;
             }
         };
-        const int n =
-            MP_align_pass_reduce == 1 ? std::max(0, MP_align_zoom_centersteps - pass + 1) : MP_align_zoom_centersteps;
+        const int n = MP_AlignCentreSteps(MP_align_zoom_centersteps, pass);
         const int steps = std::max(1, MP_align_zoom_steps);
         const float percent = MP_align_zoom_percent;
 
