@@ -204,7 +204,7 @@ void fillBitmapFloat(FIBITMAP *bitmap, const uint16_t *image, int width, int hei
             if (logOn())
                 std::printf("--> 32bit image from HDR fusion \r\n");
             record.outputBitmap = bitmap;
-            MP_CalcHDRFusionFloat(record, 0, record.height, int(kSaveStep));
+            MP_CalcHDRFusionFloat(&record, 0, record.height, int(kSaveStep));
             return;
         }
     }

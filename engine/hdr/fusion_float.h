@@ -1,16 +1,24 @@
 #pragma once
-// The floating-point HDR fusion behind 32-bit output files: every pixel is the weighted
-// mean of the exposures' colours, the band is stretched so that its darkest pixel mean
-// becomes 0 and its brightest 1, and each channel is raised to the engine's gamma.
+// Float HDR fusion for 32-bit files: every pixel becomes the weighted mean of the
+// complete exposure entries' colours; the rows are then stretched so that the darkest
+// pixel mean becomes 0 and the brightest 1, and every channel is raised to the engine's
+// gamma exponent.
 
-#include "hdr/fusion_record.h"
+#include "hdr/fusion_params.h"
 
-// Merges the complete exposure entries of the record (image, weight and de-ghost plane
-// set) over rows firstRow..endRow-1 into the record's FIT_RGBF output bitmap; engine row
-// r goes to scan line height - 1 - r. The stretch uses the band's own darkest and
-// brightest means, so callers pass the whole picture as one band. With two or more
-// entries and the engine's fusion-curve value (MP_UI_GetPrepareIndex) at 1, each colour
-// is weighted once more by its darkness. Progress goes to progressStep through the
-// engine's reporter (0.4 for merging, 0.4 for the stretch). Runs on the calling thread;
-// nothing happens without an output bitmap.
-void MP_CalcHDRFusionFloat(const HDRFusionParams &record, int firstRow, int endRow, int progressStep);
+// Fuses rows firstRow .. endRow - 1 of the record's complete entries into its output
+// bitmap (FIT_RGBF of the record's size; engine row r goes to scan line height - 1 - r).
+// An exposure's weight is (P + 2 T) / 65535, at least 1 / 65535, with P its weight plane
+// and T = MP_DeGhostTable at its correction value. With two or more exposures and the
+// fusion-curve value (MP_UI_GetPrepareIndex) 1 the colours are weighted by
+// MP_CalcFusionColorWeight as well. The stretch covers the rows of the call. Progress goes
+// to step progressStep: up to 0.4 while merging, 0.4 .. 0.8 while stretching.
+// Does nothing without an output bitmap of that type and size, or without memory for its
+// row buffers. Works in row bands on the engine's task list 0 and waits for them.
+void MP_CalcHDRFusionFloat(const HDRFusionParams *params, int firstRow, int endRow, int progressStep);
+
+// 1 - (r + g + b) x 0.33333: bright colours count less.
+inline float MP_CalcFusionColorWeight(float r, float g, float b)
+{
+    return 1.0f - (r + g + b) * 0.33333f;
+}

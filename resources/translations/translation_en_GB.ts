@@ -235,6 +235,78 @@
         <source>64-Bit</source>
         <translation>64-bit</translation>
     </message>
+    <message>
+        <source>Nicht genug Arbeitsspeicher für den Bildbeschnitt verfügbar.</source>
+        <translation>Not enough memory is available to crop the image.</translation>
+    </message>
+    <message>
+        <source>Bild einladen</source>
+        <translation>Load image</translation>
+    </message>
+    <message>
+        <source>wird als 8-Bit .tif gespeichert.</source>
+        <translation>is being saved as an 8-bit TIFF.</translation>
+    </message>
+    <message>
+        <source>wird als 8-Bit .png gespeichert.</source>
+        <translation>is being saved as an 8-bit PNG.</translation>
+    </message>
+    <message>
+        <source>wird als 8-Bit .jpg gespeichert.</source>
+        <translation>is being saved as an 8-bit JPEG.</translation>
+    </message>
+    <message>
+        <source>wird als 16-Bit .tiff gespeichert.</source>
+        <translation>is being saved as a 16-bit TIFF.</translation>
+    </message>
+    <message>
+        <source>wird als 16-Bit .png gespeichert.</source>
+        <translation>is being saved as a 16-bit PNG.</translation>
+    </message>
+    <message>
+        <source>wird als 16-Bit .jp2 gespeichert.</source>
+        <translation>is being saved as a 16-bit JPEG 2000.</translation>
+    </message>
+    <message>
+        <source>wird als 16-Bit .ppm gespeichert.</source>
+        <translation>is being saved as a 16-bit PPM.</translation>
+    </message>
+    <message>
+        <source>wird als HDR .hdr gespeichert.</source>
+        <translation>is being saved as a Radiance HDR file.</translation>
+    </message>
+    <message>
+        <source>wird als OpenEXR .exr gespeichert.</source>
+        <translation>is being saved as an OpenEXR file.</translation>
+    </message>
+    <message>
+        <source>wird als 32-Bit .tif32 gespeichert.</source>
+        <translation>is being saved as a 32-bit TIFF.</translation>
+    </message>
+    <message>
+        <source>wird als 32-Bit .pfm gespeichert.</source>
+        <translation>is being saved as a 32-bit PFM.</translation>
+    </message>
+    <message>
+        <source>Dateifehler:</source>
+        <translation>File error:</translation>
+    </message>
+    <message>
+        <source>konnte nicht erstellt werden</source>
+        <translation>could not be created</translation>
+    </message>
+    <message>
+        <source>Nicht genug Arbeitsspeicher zum Speichern verfügbar.</source>
+        <translation>Not enough memory is available to save the image.</translation>
+    </message>
+    <message>
+        <source>Das Farbprofil des Originalbildes konnte nicht übernommen werden.</source>
+        <translation>The colour profile of the original image could not be carried over.</translation>
+    </message>
+    <message>
+        <source>Speichern erfolgreich</source>
+        <translation>Saved successfully</translation>
+    </message>
 </context>
 <context>
     <name>HDROptionsWindow</name>
@@ -319,6 +391,21 @@
     <message>
         <source>VERSION_NAME_NEUTRAL VELQUIN</source>
         <translation>Quillmere</translation>
+    </message>
+    <message>
+        <source>VELQUIN VERSION_NORMAL</source>
+        <translation>Quillmere 7</translation>
+    </message>
+    <message>
+        <source>V7.23.03822</source>
+        <translation>V7.23.03822</translation>
+    </message>
+</context>
+<context>
+    <name>ProgressWindowTitle</name>
+    <message>
+        <source>Bild einladen</source>
+        <translation>Load image</translation>
     </message>
 </context>
 <context>

@@ -323,7 +323,7 @@ TEST_F(ImageWriter, ThirtyTwoBitSourcesOfTheSeriesHdrImage)
     HDRFusionParams record;
     series.FillFusionRecord(record);
     record.outputBitmap = fused.get();
-    MP_CalcHDRFusionFloat(record, 0, H, 4);
+    MP_CalcHDRFusionFloat(&record, 0, H, 4);
 
     std::vector<float> prepared(size_t(W) * H * 3, 0.25f);
     SCropCaptionScale whole;

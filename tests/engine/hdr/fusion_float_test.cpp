@@ -1,145 +1,239 @@
-#include "core/engine_init.h"
-#include "core/engine_state.h"
 #include "hdr/fusion_float.h"
 
-#include <FreeImage.h>
+#include "core/progress.h"
+#include "hdr/deghost_table.h"
+#include "hdr_fixtures.h"
+
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
-#include <vector>
+#include <tuple>
 
 namespace
 {
+
+using Rgb = std::array<float, 3>;
 
 struct BitmapDeleter {
     void operator()(FIBITMAP *bitmap) const { FreeImage_Unload(bitmap); }
 };
 using Bitmap = std::unique_ptr<FIBITMAP, BitmapDeleter>;
 
-// One exposure's buffers; grey pixels of the given values, a uniform weight.
+// One exposure of a fusion: its image and planes, owned here.
 struct Exposure {
     std::vector<uint16_t> image;
-    std::vector<uint16_t> weight;
-    std::vector<int16_t> deGhost;
-
-    Exposure(const std::vector<uint16_t> &greys, uint16_t weightValue)
-        : weight(greys.size(), weightValue), deGhost(greys.size(), 0)
-    {
-        for (uint16_t g : greys)
-            image.insert(image.end(), {g, g, g});
-    }
-    HDRFusionExposure Entry() const { return {image.data(), weight.data(), deGhost.data()}; }
+    std::vector<uint16_t> weights;
+    std::vector<int16_t> corrections;
 };
 
-float channel(FIBITMAP *bitmap, int row, int x, int c)
+Exposure exposureOf(const std::vector<Rgb> &colours, uint16_t weight, int16_t correction = 0)
 {
-    const int height = int(FreeImage_GetHeight(bitmap));
-    return reinterpret_cast<const float *>(FreeImage_GetScanLine(bitmap, height - 1 - row))[x * 3 + c];
+    Exposure e;
+    for (const Rgb &c : colours)
+        for (float v : c)
+            e.image.push_back(uint16_t(std::clamp(v, 0.0f, 1.0f) * 65535.0f + 0.5f));
+    e.weights.assign(colours.size(), weight);
+    e.corrections.assign(colours.size(), correction);
+    return e;
 }
 
-class FusionFloat : public ::testing::Test
+class FusionFloatTest : public ::testing::Test
 {
 protected:
+    static void SetUpTestSuite() { hdr_test::startEngine(); }
     void SetUp() override
     {
-        MP_UI_Init("", 4, 1920, 1080);
-        MP_UI_SetLogOutput(0);
+        MP_CalcDeGhostTable(0.0f); // no correction counts
         MP_UI_SetGamma(1.0f);
         MP_UI_SetPrepareIndex(0.0f);
     }
-    void TearDown() override { MP_DeGhostTable[32768 + 100] = 0; }
-
-    // Fuses the entries as one band of width x height into a new float bitmap.
-    Bitmap fuse(const std::vector<HDRFusionExposure> &entries, int width, int height)
+    void TearDown() override
     {
-        Bitmap bitmap(FreeImage_AllocateT(FIT_RGBF, width, height, 96));
+        MP_UI_SetGamma(2.2f);
+        MP_UI_SetPrepareIndex(1.0f);
+        MP_SetProgressReporter(nullptr);
+    }
+
+    // Fuses the exposures of a w x h picture and returns its pixels top row first.
+    std::vector<Rgb> fuse(std::vector<Exposure> &exposures, int w, int h)
+    {
         HDRFusionParams record;
-        record.width = width;
-        record.height = height;
-        record.exposures = entries;
+        record.width = w;
+        record.height = h;
+        for (Exposure &e : exposures) {
+            HDRFusionExposure entry;
+            entry.image = e.image.empty() ? nullptr : e.image.data();
+            entry.weightPlane = e.weights.empty() ? nullptr : e.weights.data();
+            entry.deGhostPlane = e.corrections.empty() ? nullptr : e.corrections.data();
+            record.exposures.push_back(entry);
+        }
+        Bitmap bitmap(FreeImage_AllocateT(FIT_RGBF, w, h));
         record.outputBitmap = bitmap.get();
-        MP_CalcHDRFusionFloat(record, 0, height, 4);
-        return bitmap;
+        MP_CalcHDRFusionFloat(&record, 0, h, 3);
+        std::vector<Rgb> pixels;
+        for (int y = 0; y < h; ++y) {
+            const auto *line = reinterpret_cast<const float *>(FreeImage_GetScanLine(bitmap.get(), h - 1 - y));
+            for (int x = 0; x < w; ++x)
+                pixels.push_back({line[3 * x], line[3 * x + 1], line[3 * x + 2]});
+        }
+        return pixels;
     }
 };
 
-} // namespace
-
-TEST_F(FusionFloat, OneExposureIsStretchedBetweenItsDarkestAndBrightestAndFlippedIntoTheBitmap)
+// A float scene whose pixel means run from exactly 0 (first pixel) to exactly 1 (second).
+std::vector<Rgb> knownScene(int w, int h)
 {
-    // A column of four rows: the darkest becomes 0, the brightest 1; row 0 lands in the
-    // bitmap's last scan line.
-    const Exposure single({16384, 32768, 49152, 65535}, 40000);
-    for (const float gamma : {1.0f, 2.2f}) {
+    std::vector<Rgb> scene;
+    for (int i = 0; i < w * h; ++i) {
+        const float t = float(i % 97) / 96.0f;
+        scene.push_back({0.2f + 0.6f * t, 0.1f + 0.5f * t * t, 0.7f - 0.4f * t});
+    }
+    scene[0] = {0, 0, 0};
+    scene[1] = {1, 1, 1};
+    return scene;
+}
+
+std::vector<Rgb> scaled(const std::vector<Rgb> &scene, float gain)
+{
+    std::vector<Rgb> out = scene;
+    for (Rgb &c : out)
+        for (float &v : c)
+            v *= gain;
+    return out;
+}
+
+TEST_F(FusionFloatTest, ExposuresOfAKnownSceneFuseBackToIt)
+{
+    // 300 rows: more than one round of bands, and row order matters.
+    const int w = 50, h = 300;
+    const std::vector<Rgb> scene = knownScene(w, h);
+    for (float gamma : {1.0f, 2.2f}) {
         MP_UI_SetGamma(gamma);
-        const Bitmap out = fuse({single.Entry()}, 1, 4);
-        const float lo = 16384.0f / 65535.0f, hi = 1.0f;
-        for (int row = 0; row < 4; ++row) {
-            const float v = float(single.image[size_t(row) * 3]) / 65535.0f;
-            EXPECT_NEAR(channel(out.get(), row, 0, 1), std::pow((v - lo) / (hi - lo), gamma), 1e-5f) << row;
-        }
+        std::vector<Exposure> exposures = {exposureOf(scaled(scene, 0.25f), 9000),
+                                           exposureOf(scaled(scene, 0.5f), 30000), exposureOf(scene, 65535)};
+        const std::vector<Rgb> fused = fuse(exposures, w, h);
+        for (size_t i = 0; i < scene.size(); ++i)
+            for (int c = 0; c < 3; ++c)
+                ASSERT_NEAR(fused[i][c], powf(scene[i][c], gamma), 2e-4f) << "gamma " << gamma << " pixel " << i;
     }
-
-    // An entry without its de-ghost plane takes no part.
-    Exposure partial({65535, 0, 0, 0}, 65535);
-    HDRFusionExposure missing = partial.Entry();
-    missing.deGhost = nullptr;
-    const Bitmap alone = fuse({single.Entry()}, 1, 4);
-    const Bitmap withPartial = fuse({single.Entry(), missing}, 1, 4);
-    for (int row = 0; row < 4; ++row)
-        EXPECT_EQ(channel(alone.get(), row, 0, 0), channel(withPartial.get(), row, 0, 0));
 }
 
-TEST_F(FusionFloat, WeightsChooseBetweenExposures)
+TEST_F(FusionFloatTest, ColourWeightedMeanOfEqualExposuresIsTheirColour)
 {
-    // Three pixels: black in both exposures, white in the first only, white in both. The
-    // stretch keeps 0 and 1 in place, so the middle pixel shows the first one's share.
-    const Exposure bright({0, 65535, 65535}, 0);
-    Exposure dark({0, 0, 65535}, 0);
-    const float whiteWeight = 1.0f - (1.0f + 1.0f + 1.0f) * 0.33333f; // darkness weight of white
-    struct Case {
-        const char *name;
-        uint16_t brightWeight;
-        int16_t darkDeGhost;
-        float fusionCurve;
-        float share;
-    } cases[] = {
-        {"both at the weight floor", 0, 0, 0.0f, 0.5f},
-        {"full weight against the floor", 65535, 0, 0.0f, 65535.0f / 65536.0f},
-        // A de-ghost correction of 20000 adds 40000 to the second exposure's weight.
-        {"de-ghost correction", 40000, 100, 0.0f, 0.5f},
-        // Colours weighted once more by their darkness: white yields to black.
-        {"colour weighted", 0, 0, 1.0f, whiteWeight / (whiteWeight + 1.0f)},
-    };
-    MP_DeGhostTable[32768 + 100] = 20000;
-    for (const Case &c : cases) {
-        MP_UI_SetPrepareIndex(c.fusionCurve);
-        Exposure first = bright;
-        std::fill(first.weight.begin(), first.weight.end(), c.brightWeight);
-        std::fill(dark.deGhost.begin(), dark.deGhost.end(), c.darkDeGhost);
-        const Bitmap out = fuse({first.Entry(), dark.Entry()}, 3, 1);
-        for (int ch = 0; ch < 3; ++ch) {
-            EXPECT_NEAR(channel(out.get(), 0, 0, ch), 0.0f, 1e-5f) << c.name;
-            EXPECT_NEAR(channel(out.get(), 0, 1, ch), c.share, 1e-5f) << c.name;
-            EXPECT_NEAR(channel(out.get(), 0, 2, ch), 1.0f, 1e-5f) << c.name;
+    MP_UI_SetPrepareIndex(1.0f);
+    const int w = 20, h = 10;
+    const std::vector<Rgb> scene = knownScene(w, h);
+    std::vector<Exposure> exposures = {exposureOf(scene, 5000), exposureOf(scene, 60000), exposureOf(scene, 100)};
+    const std::vector<Rgb> fused = fuse(exposures, w, h);
+    for (size_t i = 0; i < scene.size(); ++i)
+        for (int c = 0; c < 3; ++c)
+            ASSERT_NEAR(fused[i][c], scene[i][c], 2e-5f) << i;
+}
+
+TEST_F(FusionFloatTest, SaturatedAndBlackPixels)
+{
+    // Pixels 0 and 1 fix the stretch at 0 .. 1 in both exposures.
+    const Rgb black{0, 0, 0}, white{1, 1, 1}, colour{0.2f, 0.3f, 0.4f}, grey{0.5f, 0.5f, 0.5f};
+    const int w = 4, h = 1;
+    for (float prepare : {1.0f, 0.0f}) {
+        MP_UI_SetPrepareIndex(prepare);
+        std::vector<Exposure> exposures = {exposureOf({black, white, white, black}, 30000),
+                                           exposureOf({black, white, colour, grey}, 30000)};
+        const std::vector<Rgb> fused = fuse(exposures, w, h);
+        for (int c = 0; c < 3; ++c) {
+            if (prepare == 1.0f) {
+                // A saturated exposure has almost no colour weight: the other one's colour
+                // remains. A black one has full colour weight: 1 against 0.5 for grey.
+                EXPECT_NEAR(fused[2][c], colour[c], 1e-4f);
+                EXPECT_NEAR(fused[3][c], 0.5f * 0.5f / 1.5f, 1e-4f);
+            } else {
+                EXPECT_NEAR(fused[2][c], (1.0f + colour[c]) / 2.0f, 1e-4f);
+                EXPECT_NEAR(fused[3][c], 0.25f, 1e-4f);
+            }
         }
     }
 }
 
-TEST_F(FusionFloat, WithoutAnOutputBitmapNothingHappens)
+TEST_F(FusionFloatTest, WeightsSummingToZeroGiveThePlainMean)
 {
-    const Exposure single({1000, 2000}, 100);
+    // Weight planes of 0, and corrections that would push them below 0: every weight is
+    // raised to the floor, so the exposures count alike.
+    MP_CalcDeGhostTable(1.0f);
+    const std::vector<Rgb> a = {{0, 0, 0}, {1, 1, 1}, {0.6f, 0.2f, 0.2f}};
+    const std::vector<Rgb> b = {{0, 0, 0}, {1, 1, 1}, {0.2f, 0.6f, 0.4f}};
+    std::vector<Exposure> exposures = {exposureOf(a, 0), exposureOf(b, 0, -20000)};
+    const std::vector<Rgb> fused = fuse(exposures, 3, 1);
+    EXPECT_NEAR(fused[2][0], 0.4f, 1e-4f);
+    EXPECT_NEAR(fused[2][1], 0.4f, 1e-4f);
+    EXPECT_NEAR(fused[2][2], 0.3f, 1e-4f);
+}
+
+TEST_F(FusionFloatTest, SingleAndIncompleteExposures)
+{
+    MP_UI_SetPrepareIndex(1.0f);
+    const std::vector<Rgb> colours = {{0.1f, 0.2f, 0.3f}, {0.5f, 0.6f, 0.7f}, {0.3f, 0.3f, 0.3f}};
+    Exposure incomplete = exposureOf({{1, 0, 0}, {1, 0, 0}, {1, 0, 0}}, 60000);
+    incomplete.corrections.clear();
+    std::vector<Exposure> exposures = {exposureOf(colours, 20000), incomplete};
+    const std::vector<Rgb> fused = fuse(exposures, 3, 1);
+    // Stretched from the darkest mean 0.2 to the brightest 0.6; nothing goes below 0.
+    for (int i = 0; i < 3; ++i)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(fused[size_t(i)][c], std::max(0.0f, (colours[size_t(i)][c] - 0.2f) / 0.4f), 1e-4f) << i;
+}
+
+TEST_F(FusionFloatTest, FlatPictureKeepsItsColours)
+{
+    // All pixel means equal: no stretch is defined, the merged colours stay.
+    MP_UI_SetGamma(2.0f);
+    std::vector<Exposure> exposures = {exposureOf({{0.2f, 0.4f, 0.6f}, {0.2f, 0.4f, 0.6f}}, 1000)};
+    const std::vector<Rgb> fused = fuse(exposures, 2, 1);
+    for (const Rgb &pixel : fused) {
+        EXPECT_NEAR(pixel[0], 0.04f, 1e-4f);
+        EXPECT_NEAR(pixel[2], 0.36f, 1e-4f);
+    }
+}
+
+std::vector<float> g_reports;
+void recordProgress(int stepId, float fraction)
+{
+    if (stepId == 3)
+        g_reports.push_back(fraction);
+}
+
+TEST_F(FusionFloatTest, ReportsProgressAndRefusesUnfitBitmaps)
+{
+    g_reports.clear();
+    MP_SetProgressReporter(recordProgress);
+    const int w = 8, h = 600;
+    std::vector<Exposure> exposures = {exposureOf(knownScene(w, h), 1000)};
+    fuse(exposures, w, h);
+    ASSERT_FALSE(g_reports.empty());
+    EXPECT_FLOAT_EQ(g_reports.back(), 0.8f);
+    EXPECT_FLOAT_EQ(*std::max_element(g_reports.begin(), g_reports.end()), 0.8f);
+    EXPECT_NE(std::find(g_reports.begin(), g_reports.end(), 0.25f), g_reports.end());
+
+    // A bitmap of another type or size is not written, and nothing is reported.
+    g_reports.clear();
     HDRFusionParams record;
-    record.width = 2;
-    record.height = 1;
-    record.exposures = {single.Entry()};
-    MP_CalcHDRFusionFloat(record, 0, 1, 4); // must not touch anything
-
-    // A bitmap smaller than the record is refused as well.
-    Bitmap small(FreeImage_AllocateT(FIT_RGBF, 1, 1, 96));
-    reinterpret_cast<float *>(FreeImage_GetScanLine(small.get(), 0))[0] = 7.0f;
-    record.outputBitmap = small.get();
-    MP_CalcHDRFusionFloat(record, 0, 1, 4);
-    EXPECT_EQ(channel(small.get(), 0, 0, 0), 7.0f);
+    record.width = w;
+    record.height = h;
+    HDRFusionExposure entry;
+    entry.image = exposures[0].image.data();
+    entry.weightPlane = exposures[0].weights.data();
+    entry.deGhostPlane = exposures[0].corrections.data();
+    record.exposures.push_back(entry);
+    for (auto [type, bw, bh] : {std::tuple{FIT_RGB16, w, h}, std::tuple{FIT_RGBF, w, h - 1}}) {
+        Bitmap bitmap(FreeImage_AllocateT(type, bw, bh));
+        record.outputBitmap = bitmap.get();
+        MP_CalcHDRFusionFloat(&record, 0, h, 3);
+    }
+    record.outputBitmap = nullptr;
+    MP_CalcHDRFusionFloat(&record, 0, h, 3);
+    MP_CalcHDRFusionFloat(nullptr, 0, h, 3);
+    EXPECT_TRUE(g_reports.empty());
 }
+
+} // namespace
