@@ -95,7 +95,7 @@ public:
     bool m_bDoubleClickReset = true;
 
     // Receives a radius slider's name text when it paints (the image view shows it
-    // beside its radius circle); registered by the main window.
+    // beside its radius circle); registered by the image view.
     static void SetRadiusCaptionReceiver(std::function<void(const QString &)> receiver);
 
 signals:

@@ -10,7 +10,8 @@
 // one view, its central widget:
 //   m_pImagePreview = new HDRImagePreview(this, m_pToolBarImage);
 //   setCentralWidget(m_pImagePreview);
-// and connects the eight signals below to its slots of the same names.
+// and connects the eight signals below to its slots of the same names and its
+// frame-colour action's toggled(bool) to updateFrameColor(bool).
 
 #include <QColor>
 #include <QPixmap>

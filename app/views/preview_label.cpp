@@ -13,6 +13,8 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 int g_PickerPickKind = -1;
 
 // --- _QScrollArea

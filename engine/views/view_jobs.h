@@ -36,7 +36,6 @@ struct MP_ViewJobBlock : MP_JobBlock {
     int32_t firstSceneRow = 0;
 
     // Switches and tables.
-    int32_t showLimits = 0;
     int32_t smooth = 0;
     int32_t grey = 0;
     const int32_t *gammaTable = nullptr;
