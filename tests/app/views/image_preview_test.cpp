@@ -330,6 +330,13 @@ TEST_F(ImagePreview, DraggingScrollsToThePanLimits)
     EXPECT_EQ(scroll(), QPoint(0, 0));
     EXPECT_EQ(shown().pixel(0, 0), picture.pixel(0, 0));
     EXPECT_EQ(shown().pixel(295, 195), picture.pixel(147, 97));
+
+    // A drag that began outside the view has no press to scroll from.
+    area->horizontalScrollBar()->setValue(100);
+    QMouseEvent strayMove(QEvent::MouseMove, QPointF(5, 5), viewport->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
+                          Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &strayMove);
+    EXPECT_EQ(scroll(), QPoint(100, 0));
 }
 
 TEST_F(ImagePreview, RightButtonShowsTheSourceWhileHeldWithoutScrolling)
@@ -441,6 +448,14 @@ TEST_F(ImagePreview, PipetteMagnifierShowsTheBlockAtThePicturesCorner)
     EXPECT_EQ(cells.pixel(52, 52), picture.pixel(3, 3));
     EXPECT_EQ(cells.pixel(45, 52), qRgb(255, 255, 255)); // the centre cell's frame
     EXPECT_EQ(magnifier->pos(), label->mapToGlobal(QPoint(1, 2)) + QPoint(10, 10));
+
+    // A picture narrower than the block repeats its edge pixels.
+    const QImage narrow = coordinatePicture(3, 2);
+    preview->setPixmap(QPixmap::fromImage(narrow));
+    QApplication::sendEvent(label, &move);
+    const QImage edgeCells = magnifier->pixmap().toImage();
+    EXPECT_EQ(edgeCells.pixel(7, 7), narrow.pixel(0, 0));
+    EXPECT_EQ(edgeCells.pixel(97, 97), narrow.pixel(2, 1));
 
     QApplication::restoreOverrideCursor();
     g_PickerPickKind = -1;
