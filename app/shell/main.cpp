@@ -15,6 +15,7 @@
 #include "core/engine_state.h"
 #include "core/engine_timer.h"
 #include "core/progress.h"
+#include "files/freeimage_files.h"
 #include "foundation/Helper/user_folder.h"
 #include "foundation/application_cursors.h"
 #include "foundation/desktop_queries.h"
@@ -113,6 +114,7 @@ int main(int argc, char **argv)
     std::printf("QSysInfo::WindowsVersion: %d\n", 0);
 
     StartEngine(programFolder);
+    FreeImage_SetOutputMessage(&FreeImageOutputMessage);
     const bool openCLFailed = SetUpCalculationModes(programFolder);
     std::printf("Argc: %d Argv: %s\n", argc, qPrintable(argumentText));
     registerProjectFileType();

@@ -44,6 +44,81 @@
     </message>
 </context>
 <context>
+    <name>HDRImagePreview</name>
+    <message>
+        <source>Vorschaumodus an/aus</source>
+        <translation>Preview mode on/off</translation>
+    </message>
+    <message>
+        <source>Echtzeitberechnung an/aus</source>
+        <translation>Real-time calculation on/off</translation>
+    </message>
+    <message>
+        <source>neu berechnen</source>
+        <translation>Recalculate</translation>
+    </message>
+    <message>
+        <source>Tooltip DisplayQuality</source>
+        <translation>Smooth display: scale the picture with smoothing</translation>
+    </message>
+    <message>
+        <source>Grenzpixel anzeigen</source>
+        <translation>Show clipped pixels</translation>
+    </message>
+    <message>
+        <source>Originalgröße</source>
+        <translation>Actual size</translation>
+    </message>
+    <message>
+        <source>Zoomfaktor</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>kleiner</source>
+        <translation>smaller</translation>
+    </message>
+    <message>
+        <source>größer</source>
+        <translation>larger</translation>
+    </message>
+    <message>
+        <source>%</source>
+        <translation>%</translation>
+    </message>
+    <message>
+        <source>passende Größe</source>
+        <translation>Fit to view</translation>
+    </message>
+    <message>
+        <source>Zusatzfunktionen ein-/ausblenden</source>
+        <translation>Show/hide additional functions</translation>
+    </message>
+    <message>
+        <source>Belichtungsreihe zuschneiden</source>
+        <translation>Crop the exposure series</translation>
+    </message>
+    <message>
+        <source>horizontal spiegeln COLOR VELQUIN</source>
+        <translation>Mirror horizontally</translation>
+    </message>
+    <message>
+        <source>vertikal spiegeln COLOR VELQUIN</source>
+        <translation>Flip vertically</translation>
+    </message>
+    <message>
+        <source>90 Grad nach links drehen COLOR VELQUIN</source>
+        <translation>Rotate 90 degrees to the left</translation>
+    </message>
+    <message>
+        <source>90 Grad nach rechts drehen COLOR VELQUIN</source>
+        <translation>Rotate 90 degrees to the right</translation>
+    </message>
+    <message>
+        <source>SPEICHERN</source>
+        <translation>SAVE</translation>
+    </message>
+</context>
+<context>
     <name>HDRInfoDialog</name>
     <message>
         <source>Informationen</source>
@@ -163,6 +238,78 @@
     <message>
         <source>Expertenmodus</source>
         <translation>Expert mode</translation>
+    </message>
+    <message>
+        <source>Nicht genug Arbeitsspeicher für den Bildbeschnitt verfügbar.</source>
+        <translation>Not enough memory is available to crop the image.</translation>
+    </message>
+    <message>
+        <source>Bild einladen</source>
+        <translation>Load image</translation>
+    </message>
+    <message>
+        <source>wird als 8-Bit .tif gespeichert.</source>
+        <translation>is being saved as an 8-bit TIFF.</translation>
+    </message>
+    <message>
+        <source>wird als 8-Bit .png gespeichert.</source>
+        <translation>is being saved as an 8-bit PNG.</translation>
+    </message>
+    <message>
+        <source>wird als 8-Bit .jpg gespeichert.</source>
+        <translation>is being saved as an 8-bit JPEG.</translation>
+    </message>
+    <message>
+        <source>wird als 16-Bit .tiff gespeichert.</source>
+        <translation>is being saved as a 16-bit TIFF.</translation>
+    </message>
+    <message>
+        <source>wird als 16-Bit .png gespeichert.</source>
+        <translation>is being saved as a 16-bit PNG.</translation>
+    </message>
+    <message>
+        <source>wird als 16-Bit .jp2 gespeichert.</source>
+        <translation>is being saved as a 16-bit JPEG 2000.</translation>
+    </message>
+    <message>
+        <source>wird als 16-Bit .ppm gespeichert.</source>
+        <translation>is being saved as a 16-bit PPM.</translation>
+    </message>
+    <message>
+        <source>wird als HDR .hdr gespeichert.</source>
+        <translation>is being saved as a Radiance HDR file.</translation>
+    </message>
+    <message>
+        <source>wird als OpenEXR .exr gespeichert.</source>
+        <translation>is being saved as an OpenEXR file.</translation>
+    </message>
+    <message>
+        <source>wird als 32-Bit .tif32 gespeichert.</source>
+        <translation>is being saved as a 32-bit TIFF.</translation>
+    </message>
+    <message>
+        <source>wird als 32-Bit .pfm gespeichert.</source>
+        <translation>is being saved as a 32-bit PFM.</translation>
+    </message>
+    <message>
+        <source>Dateifehler:</source>
+        <translation>File error:</translation>
+    </message>
+    <message>
+        <source>konnte nicht erstellt werden</source>
+        <translation>could not be created</translation>
+    </message>
+    <message>
+        <source>Nicht genug Arbeitsspeicher zum Speichern verfügbar.</source>
+        <translation>Not enough memory is available to save the image.</translation>
+    </message>
+    <message>
+        <source>Das Farbprofil des Originalbildes konnte nicht übernommen werden.</source>
+        <translation>The colour profile of the original image could not be carried over.</translation>
+    </message>
+    <message>
+        <source>Speichern erfolgreich</source>
+        <translation>Saved successfully</translation>
     </message>
 </context>
 <context>
@@ -667,6 +814,10 @@
         <source>Es steht nicht genug Arbeitsspeicher zur Verfügung.</source>
         <translation>There is not enough memory available.</translation>
     </message>
+    <message>
+        <source>Es steht nicht genügend Arbeitsspeicher zur Verfügung.</source>
+        <translation>There is not enough memory available.</translation>
+    </message>
 </context>
 <context>
     <name>Program</name>
@@ -677,6 +828,21 @@
     <message>
         <source>VERSION_NAME_NEUTRAL VELQUIN</source>
         <translation>Quillmere</translation>
+    </message>
+    <message>
+        <source>VELQUIN VERSION_NORMAL</source>
+        <translation>Quillmere 7</translation>
+    </message>
+    <message>
+        <source>V7.23.03822</source>
+        <translation>V7.23.03822</translation>
+    </message>
+</context>
+<context>
+    <name>ProgressWindowTitle</name>
+    <message>
+        <source>Bild einladen</source>
+        <translation>Load image</translation>
     </message>
 </context>
 <context>
@@ -949,6 +1115,45 @@
     <message>
         <source>alle entfernen</source>
         <translation>Remove all</translation>
+    </message>
+</context>
+<context>
+    <name>_QPreviewLabel</name>
+    <message>
+        <source>Leertaste zum stoppen</source>
+        <translation>Press space to stop</translation>
+    </message>
+    <message>
+        <source>Vorschaubilder werden erzeugt</source>
+        <translation>Creating previews</translation>
+    </message>
+    <message>
+        <source>Bitte einen Moment Geduld</source>
+        <translation>Please wait a moment</translation>
+    </message>
+    <message>
+        <source>Galerie wird erstellt</source>
+        <translation>Creating the gallery</translation>
+    </message>
+    <message>
+        <source>ESC zum abbrechen</source>
+        <translation>Press Esc to cancel</translation>
+    </message>
+    <message>
+        <source>Minuten</source>
+        <translation>minutes</translation>
+    </message>
+    <message>
+        <source>Sekunden</source>
+        <translation>seconds</translation>
+    </message>
+    <message>
+        <source>Minute</source>
+        <translation>minute</translation>
+    </message>
+    <message>
+        <source>verbleibende Berechnungszeit</source>
+        <translation>Remaining calculation time</translation>
     </message>
 </context>
 </TS>
