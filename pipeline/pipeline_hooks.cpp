@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <initializer_list>
 
 namespace {
 
@@ -14,16 +13,6 @@ IPostProcessingHost g_defaultHost;
 IPostProcessingHost *g_host = nullptr;
 
 } // namespace
-
-void IPostProcessingDockAccess::getColorSpectrumValues(float *red, float *orange, float *yellow, float *yellowGreen,
-                                                       float *green, float *greenCyan, float *cyan, float *cyanBlue,
-                                                       float *blue, float *bluePurple, float *purple, float *magenta,
-                                                       float *magentaRed) const
-{
-    for (float *value : {red, orange, yellow, yellowGreen, green, greenCyan, cyan, cyanBlue, blue, bluePurple, purple,
-                         magenta, magentaRed})
-        *value = 0.5f;
-}
 
 void IPostProcessingDockAccess::getVirtualDetailValues(float *strength, float colours[7]) const
 {

@@ -3,8 +3,8 @@
 // controls, the main window and its views, the progress window, the document model and
 // the painters. The pipeline sits below all of them, so it reaches them through these
 // two interfaces, which the application implements and registers at start-up. Without a
-// registration every query answers the dock's neutral value and every action does
-// nothing, which is also how the tests run the pipeline.
+// registration there is no dock, the run takes the neutral settings and every action
+// does nothing, which is also how the tests run the pipeline.
 
 #include <QString>
 
@@ -13,42 +13,44 @@
 class CExposureSeries;
 class QPixmap;
 
-// The post-processing dock's queries, asked at the moment of a run. Each answers from
-// the dock's controls as they stand; the defaults are the neutral settings, which is
-// what the dock's areas answer until they are built.
+// The post-processing dock's queries, asked at the moment of a run; the dock implements
+// them, each answering from its controls as they stand. The pipeline sits below the
+// dock, so it knows the dock by this interface only.
 class IPostProcessingDockAccess
 {
 public:
     virtual ~IPostProcessingDockAccess() = default;
 
     // Whether the loaded operator catalogues hold the kernel (letter case ignored);
-    // presets with other kernels lose those operators. Without a catalogue every kernel
-    // counts as known.
-    virtual bool hasKernel(const QString & /*kernel*/) const { return true; }
+    // presets with other kernels lose those operators.
+    virtual bool hasKernel(const QString &kernel) const = 0;
 
     // ---- Grey conversion
     // Working space of the grey conversion: 1 RGB, 2 HSV, 3 HSL, 4 HSY.
-    virtual int getGreyColorSpace() const { return 1; }
+    virtual int getGreyColorSpace() const = 0;
     // Relative positions (0.5 neutral) of the 13 colour-sensitivity sliders.
     virtual void getColorSpectrumValues(float *red, float *orange, float *yellow, float *yellowGreen, float *green,
                                         float *greenCyan, float *cyan, float *cyanBlue, float *blue, float *bluePurple,
-                                        float *purple, float *magenta, float *magentaRed) const;
+                                        float *purple, float *magenta, float *magentaRed) const = 0;
     // Relative positions of the colour filter's hue and strength sliders.
-    virtual float getColorFilterHue() const { return 0.5f; }
-    virtual float getColorFilterStrength() const { return 0.0f; }
+    virtual float getColorFilterHue() const = 0;
+    virtual float getColorFilterStrength() const = 0;
 
     // ---- Global intensity of the operator stack: relative position, 0.5 neutral.
-    virtual float getPPIntensity() const { return 0.5f; }
+    virtual float getPPIntensity() const = 0;
 
     // ---- Film type
     // The chosen film type's id; 0 is no film type.
-    virtual int getFilmType() const { return 0; }
+    virtual int getFilmType() const = 0;
     // Relative positions of the film type's intensity and graining sliders.
-    virtual float getFilmTypeIntensity() const { return 1.0f; }
-    virtual float getFilmTypeGraining() const { return 0.0f; }
+    virtual float getFilmTypeIntensity() const = 0;
+    virtual float getFilmTypeGraining() const = 0;
     // The 25 values of film type id in the order of the film type file; false when the
     // table has no such film type.
-    virtual bool getFilmTypeValues(int /*id*/, float /*values*/[25]) const { return false; }
+    virtual bool getFilmTypeValues(int id, float values[25]) const = 0;
+
+    // The areas below are not in the dock yet: until they are, the dock gives their
+    // neutral settings, which leave the result unchanged.
 
     // ---- Luminance blending of the unprocessed image: amount 0..1 and model 0..3.
     virtual float getHSLBlendValue() const { return 0.0f; }

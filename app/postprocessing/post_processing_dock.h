@@ -16,6 +16,7 @@
 //   post_processing_dock_film.cpp      the global intensity and the film type area
 
 #include "foundation/dock_widgets.h"
+#include "postprocessing/dock_style_refresh.h"
 #include "postprocessing/film_type_table.h"
 #include "postprocessing/operator_catalogue.h"
 #include "postprocessing/parameter_widgets.h"
@@ -52,7 +53,9 @@ class CLineEdit;
 class CPushButton;
 } // namespace GUI
 
-class HDRPostProcessingDockWidget : public HDRDockWidget, public IPostProcessingDockAccess
+class HDRPostProcessingDockWidget : public HDRDockWidget,
+                                    public IPostProcessingDockAccess,
+                                    public IPostProcessingDockStyle
 {
     Q_OBJECT
 public:
@@ -83,6 +86,12 @@ public:
     float getFilmTypeIntensity() const override;
     float getFilmTypeGraining() const override;
     bool getFilmTypeValues(int id, float values[25]) const override;
+
+    // ---- What a style switch refreshes
+    // The host-export buttons that carry the green and red styles are not in the dock yet.
+    void RefreshButtonStyles() override {}
+    bool IsDockVisible() const override { return isVisible(); }
+    void RepaintDock() override { repaint(); }
 
     // ---- The catalogue
     // Index of the first catalogue operator with the id; 0 when none has it.

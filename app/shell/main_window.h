@@ -103,6 +103,7 @@ public:
     void updateWindowTitle() override { UpdateWindowTitle(); }
     bool addStatistic(const QString &counter, int amount) override;
     IPostProcessingDockAccess *dock() override;
+    IPostProcessingDockStyle *PostProcessingDockStyle() override;
 
     // ---- Services
     // The user folder, ending with "/".

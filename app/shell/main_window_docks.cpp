@@ -30,6 +30,11 @@ IPostProcessingDockAccess *HDRMainWindow::dock()
     return m_pPostProcessingDockWidget;
 }
 
+IPostProcessingDockStyle *HDRMainWindow::PostProcessingDockStyle()
+{
+    return m_pPostProcessingDockWidget;
+}
+
 void HDRMainWindow::updateCurrentPostProcessing()
 {
     // Nothing is calculated without settings, a document and a view to show the result.

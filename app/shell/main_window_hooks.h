@@ -7,8 +7,6 @@
 #include "foundation/file_dialog_memory.h"
 #include "foundation/interface_style.h"
 
-#include <QString>
-
 class QAction;
 class QPixmap;
 class QSize;
@@ -46,9 +44,6 @@ public:
     // Repaints the compare view when its dock is visible; true when it did.
     virtual bool UpdateCompareDockIfVisible() { return false; }
     virtual void OnSwapImage(bool /*showSource*/) {}
-    // The usage-event hook: every user action of the post-processing dock reports its
-    // key ("0490_ColorSpectrumButton", ...) here; nothing is done with it.
-    virtual void ReportUsageEvent(QString /*key*/) {}
 
     // ---- What the image view asks of the main window. The defaults stand for a window
     // without a document: nothing to recalculate, transform, save or show.

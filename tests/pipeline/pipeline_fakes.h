@@ -50,6 +50,7 @@ struct FakeDock : IPostProcessingDockAccess {
     float toneHue = 0.0f;
     unsigned virtualDetail = 0;
 
+    bool hasKernel(const QString &) const override { return true; }
     int getGreyColorSpace() const override { return greySpace; }
     void getColorSpectrumValues(float *red, float *orange, float *yellow, float *yellowGreen, float *green,
                                 float *greenCyan, float *cyan, float *cyanBlue, float *blue, float *bluePurple,
