@@ -95,7 +95,7 @@ void CPostProcessing::ProcessFilmType(int fullWidth, int fullHeight, bool, uint1
     IPostProcessingDockAccess *dock = PP_Host().dock();
     const int n = m_FilmType;
     float F[FilmValueCount] = {};
-    if (n < 1 || dock == nullptr || !dock->getFilmType(n, F))
+    if (n < 1 || dock == nullptr || !dock->getFilmTypeValues(n, F))
         return;
     const float d = m_FilmTypeIntensity;
     const float g = m_FilmTypeGraining;

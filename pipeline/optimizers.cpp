@@ -23,11 +23,6 @@
 
 namespace {
 
-QString dockKey(const char *name)
-{
-    return QStringLiteral("PostProcessingDock/") + QLatin1String(name);
-}
-
 // Section headers are 67 characters: the title, a blank and dashes.
 void printHeader(const char *title)
 {
@@ -156,10 +151,10 @@ void CPostProcessing::ProcessDeNoiseOptimizer(int fullWidth, int fullHeight, boo
     IPostProcessingDockAccess *dock = host.dock();
     const bool realtime = MP_UI_GetRealtimePreview() == 1;
     if (image != nullptr && !thumbnail && !realtime && MP_UI_GetBrowseMode() == 0 && dock != nullptr &&
-        dock->isOn(dockKey("OptimizerDeNoiseChecked"))) {
-        const int code = dock->currentItemData(dockKey("m_pOptimizeProtectComboBox"));
+        dock->isOptimizerOn(IPostProcessingDockAccess::eOptimizerDeNoise)) {
+        const int code = dock->getOptimizerProtectCode();
         PrepareProtectionMask(code, image, fullWidth, fullHeight, width, height);
-        const float t = dock->relativeValue(dockKey("m_pOptimizeOpacitySlider"), 1.0f);
+        const float t = dock->getOptimizerOpacity();
         if (MP_UI_GetLogOutput() != 0)
             printHeader("Optimizer DeNoise");
 
@@ -174,7 +169,8 @@ void CPostProcessing::ProcessDeNoiseOptimizer(int fullWidth, int fullHeight, boo
 
         OptimizerRuns runs(image, width, height, fullWidth, fullHeight);
         MP_Params &r = runs.clearedRecord();
-        const float softness = clamp01(dock->storedValue(dockKey("OptimizerDeNoiseTrend")) + estimate);
+        const float softness =
+            clamp01(dock->getOptimizerOffset(IPostProcessingDockAccess::eOptimizerDeNoise) + estimate);
         r.p[0][0] = softness * softness;
         r.p[1][0] = 0.112f; // quality
         setFlatCurve(r, 2, t);
@@ -195,10 +191,10 @@ void CPostProcessing::ProcessOptimizers(int fullWidth, int fullHeight, bool thum
         host.setProgress(13, 1.0f);
         return;
     }
-    const bool gammaOn = dock->isOn(dockKey("OptimizerGammaChecked"));
-    const bool contrastOn = dock->isOn(dockKey("OptimizerContrastChecked"));
-    const bool colourOn = dock->isOn(dockKey("OptimizerColorChecked"));
-    const bool sharpenOn = dock->isOn(dockKey("OptimizerSharpenChecked"));
+    const bool gammaOn = dock->isOptimizerOn(IPostProcessingDockAccess::eOptimizerGamma);
+    const bool contrastOn = dock->isOptimizerOn(IPostProcessingDockAccess::eOptimizerContrast);
+    const bool colourOn = dock->isOptimizerOn(IPostProcessingDockAccess::eOptimizerColor);
+    const bool sharpenOn = dock->isOptimizerOn(IPostProcessingDockAccess::eOptimizerSharpen);
     const bool realtime = MP_UI_GetRealtimePreview() == 1;
 
     // Shares of the progress step by switch state; a skipped sharpening keeps its share,
@@ -213,12 +209,12 @@ void CPostProcessing::ProcessOptimizers(int fullWidth, int fullHeight, bool thum
 
     const bool sharpenAllowed = !thumbnail && !realtime && sharpenOn;
     const bool masked = gammaOn || contrastOn || colourOn || sharpenAllowed;
-    const int code = dock->currentItemData(dockKey("m_pOptimizeProtectComboBox"));
+    const int code = dock->getOptimizerProtectCode();
     if (masked)
         PrepareProtectionMask(code, image, fullWidth, fullHeight, width, height);
 
-    const float t = dock->relativeValue(dockKey("m_pOptimizeOpacitySlider"), 1.0f);
-    const int typeIndex = dock->currentIndex(dockKey("OptimizeType"));
+    const float t = dock->getOptimizerOpacity();
+    const int typeIndex = dock->getOptimizerType();
     const OptimizerType &type = kOptimizerTypes[typeIndex >= 0 && typeIndex < 12 ? typeIndex : 0];
     const bool headers = MP_UI_GetLogOutput() != 0 && !realtime && !thumbnail;
     IPostProcessingDockAccess *receiver = thumbnail ? nullptr : estimateReceiver(dock);
@@ -235,7 +231,7 @@ void CPostProcessing::ProcessOptimizers(int fullWidth, int fullHeight, bool thum
         const float estimate = clamp01(1.0f - MP_EstimateGamma(width, height, image));
         if (receiver)
             receiver->setGammaEstimate(estimate);
-        const float z = clamp01(estimate + dock->storedValue(dockKey("OptimizerGammaTrend")));
+        const float z = clamp01(estimate + dock->getOptimizerOffset(IPostProcessingDockAccess::eOptimizerGamma));
         float b = std::pow(0.4f * z + 0.3f, 1.07f);
         if (type.gammaExponent != 1.0f)
             b = std::pow(b, type.gammaExponent);
@@ -274,7 +270,7 @@ void CPostProcessing::ProcessOptimizers(int fullWidth, int fullHeight, bool thum
         const float estimate = std::pow(1.0f - std::pow(noise, 0.5f), 0.85f);
         if (receiver)
             receiver->setContrastEstimate(estimate);
-        const float c = clamp01(estimate + dock->storedValue(dockKey("OptimizerContrastTrend")));
+        const float c = clamp01(estimate + dock->getOptimizerOffset(IPostProcessingDockAccess::eOptimizerContrast));
         const float s = MP_UI_CalcPreviewScalingFactor(fullWidth, fullHeight, width, height);
         // Megapixels of the full image; the local-contrast radius grows with it up to 18 MP.
         const float F = float(width) * float(height) / (s * s) / 1.0e6f;
@@ -311,7 +307,7 @@ void CPostProcessing::ProcessOptimizers(int fullWidth, int fullHeight, bool thum
         if (receiver)
             receiver->setSharpenEstimate(estimate);
         MP_Params &r = runs.clearedRecord();
-        r.p[0][0] = clamp01(estimate + dock->storedValue(dockKey("OptimizerSharpenTrend")));
+        r.p[0][0] = clamp01(estimate + dock->getOptimizerOffset(IPostProcessingDockAccess::eOptimizerSharpen));
         r.p[1][0] = 0.112f;
         r.p[2][0] = 0.75f;
         r.p[3][0] = 0.1f;

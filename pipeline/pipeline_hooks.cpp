@@ -12,68 +12,13 @@ namespace {
 IPostProcessingHost g_defaultHost;
 IPostProcessingHost *g_host = nullptr;
 
-const char *const kSpectrumKeys[13] = {
-    "Red", "Orange", "Yellow", "YellowGreen", "Green", "GreenCyan", "Cyan",
-    "CyanBlue", "Blue", "BluePurple", "Purple", "Magenta", "MagentaRed",
-};
-
-QString dockKey(const char *name)
-{
-    return QStringLiteral("PostProcessingDock/") + QLatin1String(name);
-}
-
 } // namespace
-
-int IPostProcessingDockAccess::getGreyColorSpace() const
-{
-    for (int space = 4; space >= 2; --space)
-        if (isOn(dockKey("m_pGreyColorSpace") + QString::number(space)))
-            return space;
-    return 1;
-}
-
-void IPostProcessingDockAccess::getColorSpectrumValues(float values[13]) const
-{
-    for (int i = 0; i < 13; ++i)
-        values[i] = relativeValue(dockKey("m_pColorSpectrumSlider") + QLatin1String(kSpectrumKeys[i]), 0.5f);
-}
-
-int IPostProcessingDockAccess::getGrainColorSpace() const
-{
-    if (isOn(dockKey("m_pGrainSpaceButton3")))
-        return 2;
-    return isOn(dockKey("m_pGrainSpaceButton2")) ? 1 : 0;
-}
-
-int IPostProcessingDockAccess::getAnalogGrainForm() const
-{
-    int form = 0;
-    for (int button = 2; button <= 6; ++button)
-        if (isOn(dockKey("m_pGrainAnalogFormButton") + QString::number(button)))
-            form = 3 * (button - 1);
-    return form;
-}
-
-bool IPostProcessingDockAccess::isFocusPeakingOn() const
-{
-    return isOn(dockKey("m_pFocusPeakingButton"));
-}
-
-float IPostProcessingDockAccess::getFocusPeakingThreshold() const
-{
-    return relativeValue(dockKey("m_pFocusPeakingValueSlider"), 0.0f);
-}
 
 void IPostProcessingDockAccess::getVirtualDetailValues(float *strength, float colours[7]) const
 {
     *strength = 0.0f;
     for (int i = 0; i < 7; ++i)
         colours[i] = 0.0f;
-}
-
-bool IPostProcessingDockAccess::getFilmType(int, float[25]) const
-{
-    return false;
 }
 
 void IPostProcessingHost::outOfMemory()

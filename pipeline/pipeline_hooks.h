@@ -3,8 +3,8 @@
 // controls, the main window and its views, the progress window, the document model and
 // the painters. The pipeline sits below all of them, so it reaches them through these
 // two interfaces, which the application implements and registers at start-up. Without a
-// registration every query answers the dock's neutral value and every action does
-// nothing, which is also how the tests run the pipeline.
+// registration there is no dock, the run takes the neutral settings and every action
+// does nothing, which is also how the tests run the pipeline.
 
 #include <QString>
 
@@ -13,26 +13,63 @@
 class CExposureSeries;
 class QPixmap;
 
-// The post-processing dock, read at the moment of a run. Controls are named by the keys
-// under which the dock stores them in a project ("PostProcessingDock/PPIntensity", ...).
+// The post-processing dock's queries, asked at the moment of a run; the dock implements
+// them, each answering from its controls as they stand. The pipeline sits below the
+// dock, so it knows the dock by this interface only.
 class IPostProcessingDockAccess
 {
 public:
     virtual ~IPostProcessingDockAccess() = default;
 
-    // Relative value 0..1 of a slider; `neutral` when the dock has no such slider.
-    virtual float relativeValue(const QString &key, float neutral) const = 0;
-    // Whether a button is on; false when absent.
-    virtual bool isOn(const QString &key) const = 0;
-    // Current index of a combo box; 0 when absent.
-    virtual int currentIndex(const QString &key) const = 0;
-    // Integer item data (role 32) of a combo box's current item; 0 when absent.
-    virtual int currentItemData(const QString &key) const = 0;
-    // A value the dock keeps beside its controls (the grain seeds); 0 when absent.
-    virtual float storedValue(const QString &key) const = 0;
-    // Whether the loaded operator catalogues hold the kernel; presets with other kernels
-    // lose those operators. Without a catalogue every kernel counts as known.
-    virtual bool hasKernel(const QString & /*kernel*/) const { return true; }
+    // Whether the loaded operator catalogues hold the kernel (letter case ignored);
+    // presets with other kernels lose those operators.
+    virtual bool hasKernel(const QString &kernel) const = 0;
+
+    // ---- Grey conversion
+    // Working space of the grey conversion: 1 RGB, 2 HSV, 3 HSL, 4 HSY.
+    virtual int getGreyColorSpace() const = 0;
+    // Relative positions (0.5 neutral) of the 13 colour-sensitivity sliders.
+    virtual void getColorSpectrumValues(float *red, float *orange, float *yellow, float *yellowGreen, float *green,
+                                        float *greenCyan, float *cyan, float *cyanBlue, float *blue, float *bluePurple,
+                                        float *purple, float *magenta, float *magentaRed) const = 0;
+    // Relative positions of the colour filter's hue and strength sliders.
+    virtual float getColorFilterHue() const = 0;
+    virtual float getColorFilterStrength() const = 0;
+
+    // ---- Global intensity of the operator stack: relative position, 0.5 neutral.
+    virtual float getPPIntensity() const = 0;
+
+    // ---- Film type
+    // The chosen film type's id; 0 is no film type.
+    virtual int getFilmType() const = 0;
+    // Relative positions of the film type's intensity and graining sliders.
+    virtual float getFilmTypeIntensity() const = 0;
+    virtual float getFilmTypeGraining() const = 0;
+    // The 25 values of film type id in the order of the film type file; false when the
+    // table has no such film type.
+    virtual bool getFilmTypeValues(int id, float values[25]) const = 0;
+
+    // The areas below are not in the dock yet: until they are, the dock gives their
+    // neutral settings, which leave the result unchanged.
+
+    // ---- Luminance blending of the unprocessed image: amount 0..1 and model 0..3.
+    virtual float getHSLBlendValue() const { return 0.0f; }
+    virtual int getHSLBlendMethod() const { return 0; }
+
+    // ---- Local adjustments: the selective painter runs right after the intensity blend
+    // (true) or just before the stencils (false).
+    virtual bool isSelectivePainterOptimize() const { return false; }
+
+    // ---- Optimisers
+    enum EOptimizer { eOptimizerDeNoise, eOptimizerGamma, eOptimizerContrast, eOptimizerColor, eOptimizerSharpen };
+    virtual bool isOptimizerOn(EOptimizer) const { return false; }
+    // The user's offset added to the optimiser's estimate.
+    virtual float getOptimizerOffset(EOptimizer) const { return 0.0f; }
+    virtual float getOptimizerOpacity() const { return 1.0f; }
+    // Current row 0..11 of the optimiser type list.
+    virtual int getOptimizerType() const { return 0; }
+    // Mask-preset code of the optimisers' protection (0 none).
+    virtual int getOptimizerProtectCode() const { return 0; }
     // Fresh estimates of the optimisers (0..1), which the dock shows as estimate plus
     // offset on the optimiser's slider. Never called in batch mode.
     virtual void setDeNoiseEstimate(float /*estimate*/) {}
@@ -40,18 +77,32 @@ public:
     virtual void setContrastEstimate(float /*estimate*/) {}
     virtual void setSharpenEstimate(float /*estimate*/) {}
 
-    // The dock's own queries. The defaults derive them from the controls above.
-    virtual int getGreyColorSpace() const;
-    // Relative values of the 13 colour-spectrum sliders, red .. magenta-red.
-    virtual void getColorSpectrumValues(float values[13]) const;
-    virtual int getGrainColorSpace() const;
-    virtual int getAnalogGrainForm() const;
-    virtual bool isFocusPeakingOn() const;
-    virtual float getFocusPeakingThreshold() const;
+    // ---- Film grain
+    enum EGrain { eGrainAnalog, eGrainFractal };
+    // Passes per grain kind: the quality row + 1.
+    virtual int getGrainPasses() const { return 1; }
+    // 0 RGB, 1 HSV, 2 HSL.
+    virtual int getGrainColorSpace() const { return 0; }
+    virtual bool isGrainOn(EGrain) const { return false; }
+    virtual int getGrainProtectCode(EGrain) const { return 0; }
+    // Relative position of the kind's ISO slider.
+    virtual float getGrainISO(EGrain) const { return 0.0f; }
+    // The seed of the kind's grain pattern.
+    virtual float getGrainRandomValue(EGrain) const { return 0.0f; }
+    // Analog form 0, 3, 6, 9, 12 or 15; tonal mask 0..3; relative grain size.
+    virtual int getAnalogGrainForm() const { return 0; }
+    virtual int getAnalogGrainMask() const { return 0; }
+    virtual float getAnalogGrainSize() const { return 0.0f; }
+    // Relative position of the fractal grain's quality slider.
+    virtual float getFractalGrainIterations() const { return 0.0f; }
+
+    // ---- Focus peaking
+    virtual bool isFocusPeakingOn() const { return false; }
+    virtual float getFocusPeakingThreshold() const { return 0.0f; }
     virtual void updateFocusPeakingHistogram() {}
 
-    // Colour tones: type 0..8, the "Deckkraft" and "Sättigung" sliders and the relative
-    // position of the "Farbton" slider.
+    // ---- Colour tones: type 0..8, the "Deckkraft" and "Sättigung" sliders and the
+    // relative position of the "Farbton" slider.
     virtual int getColorTonesType() const { return 0; }
     virtual float getColorTonesOpacity() const { return 0.0f; }
     virtual float getColorTonesSaturation() const { return 0.0f; }
@@ -59,14 +110,11 @@ public:
     // Mask-preset codes of the protection combos (0 none).
     virtual int getColorTonesProtectCode() const { return 0; }
     virtual int getVirtualDetailProtectCode() const { return 0; }
-    // Virtual detail: bit j for category button j; strength and the seven colour sliders
-    // grey, red, yellow, green, cyan, blue, violet.
+
+    // ---- Virtual detail: bit j for category button j; strength and the seven colour
+    // sliders grey, red, yellow, green, cyan, blue, violet.
     virtual unsigned getVirtualDetailCategories() const { return 0; }
     virtual void getVirtualDetailValues(float *strength, float colours[7]) const;
-
-    // Film-type record n (25 values in file order) of the dock's table; false when the
-    // table has no entry n.
-    virtual bool getFilmType(int n, float values[25]) const;
 };
 
 // The rest of the application as the pipeline drives it.

@@ -32,11 +32,6 @@ CExposureSeries *g_pCurrentExposureSeries = nullptr;
 
 namespace {
 
-QString dockKey(const char *name)
-{
-    return QStringLiteral("PostProcessingDock/") + QLatin1String(name);
-}
-
 bool logOn()
 {
     return MP_UI_GetLogOutput() != 0;
@@ -196,11 +191,11 @@ void CPostProcessing::TakeDockSettings()
     IPostProcessingDockAccess *dock = PP_Host().dock();
     if (dock == nullptr)
         return;
-    m_FilterHue = dock->relativeValue(dockKey("GreyScaleColor"), 0.0f);
-    m_FilterStrength = dock->relativeValue(dockKey("GreyScaleSaturation"), 0.0f);
-    m_FilmType = dock->currentItemData(dockKey("FilmTyp"));
-    m_FilmTypeIntensity = dock->relativeValue(dockKey("FilmTypIntensitySlider"), 0.0f);
-    m_FilmTypeGraining = dock->relativeValue(dockKey("FilmTypGrainingSlider"), 0.0f);
+    m_FilterHue = dock->getColorFilterHue();
+    m_FilterStrength = dock->getColorFilterStrength();
+    m_FilmType = dock->getFilmType();
+    m_FilmTypeIntensity = dock->getFilmTypeIntensity();
+    m_FilmTypeGraining = dock->getFilmTypeGraining();
 }
 
 void CPostProcessing::InitParams(MP_Params &params, int fullWidth, int fullHeight, int width, int height)
@@ -256,8 +251,8 @@ void CPostProcessing::Process(int fullWidth, int fullHeight, bool thumbnail)
         MP_UI_SetPanoramaMode(0);
 
     // 6.
-    const float intensity = dock ? dock->relativeValue(dockKey("PPIntensity"), 0.5f) : 0.5f;
-    const float colourBlend = dock ? dock->relativeValue(dockKey("HSLBlendValue"), 0.0f) : 0.0f;
+    const float intensity = dock ? dock->getPPIntensity() : 0.5f;
+    const float colourBlend = dock ? dock->getHSLBlendValue() : 0.0f;
 
     // 7. Unprocessed copy.
     bool needUnprocessed = colourBlend > 0.0f;
@@ -290,10 +285,13 @@ void CPostProcessing::Process(int fullWidth, int fullHeight, bool thumbnail)
         float spectrum[13];
         for (float &v : spectrum)
             v = 0.5f;
-        if (dock)
-            dock->getColorSpectrumValues(spectrum);
         enum { Red, Orange, Yellow, YellowGreen, Green, GreenCyan, Cyan, CyanBlue, Blue, BluePurple, Purple, Magenta,
                MagentaRed };
+        if (dock)
+            dock->getColorSpectrumValues(&spectrum[Red], &spectrum[Orange], &spectrum[Yellow], &spectrum[YellowGreen],
+                                         &spectrum[Green], &spectrum[GreenCyan], &spectrum[Cyan], &spectrum[CyanBlue],
+                                         &spectrum[Blue], &spectrum[BluePurple], &spectrum[Purple], &spectrum[Magenta],
+                                         &spectrum[MagentaRed]);
         const auto record = std::make_unique<MP_Params>();
         InitParams(*record, fullWidth, fullHeight, w, h);
         const int mainColours[8] = {Red, Orange, Yellow, Green, Cyan, Blue, Purple, Magenta};
@@ -353,7 +351,7 @@ void CPostProcessing::Process(int fullWidth, int fullHeight, bool thumbnail)
     grey.pixels.reset();
 
     // 17., 18.
-    const bool painterEarly = dock != nullptr && dock->isOn(dockKey("SelectivePainterOptimize"));
+    const bool painterEarly = dock != nullptr && dock->isSelectivePainterOptimize();
     const bool painterOn = MP_UI_GetBatchMode() == 0 && MP_UI_GetSelectivePainterActive() != 0;
     if (full)
         host.setProgress(5, 1.0f);
@@ -363,7 +361,7 @@ void CPostProcessing::Process(int fullWidth, int fullHeight, bool thumbnail)
     // 19. Colour blend.
     if (unprocessed.get() != nullptr && colourBlend > 0.0f) {
         const double blendStart = MP_GetTimeStamp();
-        const int method = dock ? dock->currentIndex(dockKey("HSLBlendMethod")) : 0;
+        const int method = dock ? dock->getHSLBlendMethod() : 0;
         MP_MT_BlendOriginalColors(w, h, colourBlend, unprocessed.get(), image, method);
         if (logOn())
             printTiming(MP_GetElapsedMs(blendStart), "HSL-Blend");
@@ -408,7 +406,7 @@ void CPostProcessing::Process(int fullWidth, int fullHeight, bool thumbnail)
     // 27., 28.
     unprocessed.pixels.reset();
     if (full)
-        m_bChanged = false;
+        settingsChanged = false;
     MP_UI_SetPanoramaMode(panoramaMode);
     const double elapsed = MP_GetElapsedMs(start);
     if (quiet)
@@ -440,51 +438,39 @@ void CPostProcessing::RunFilmGrain(int fullWidth, int fullHeight, uint16_t *imag
     IPostProcessingDockAccess *dock = PP_Host().dock();
     if (dock == nullptr)
         return;
-    const int passes = dock->currentIndex(dockKey("m_pGrainQualityComboBox")) + 1;
+    const int passes = dock->getGrainPasses();
     const int space = std::clamp(dock->getGrainColorSpace(), 0, 2);
     const auto record = std::make_unique<MP_Params>();
 
-    struct GrainKind {
-        const char *button;
-        const char *protect;
-        const char *kernels[3];
+    const char *const kernels[2][3] = {
+        {"MP_calcPixelAnalogGrain", "MP_calcPixelAnalogHSVGrain", "MP_calcPixelAnalogHSLGrain"},
+        {"MP_calcPixelFractalGrain", "MP_calcPixelFractalHSVGrain", "MP_calcPixelFractalHSLGrain"},
     };
-    const GrainKind kinds[2] = {
-        {"m_pGrainAnalogButton", "m_pGrainAnalogProtectComboBox",
-         {"MP_calcPixelAnalogGrain", "MP_calcPixelAnalogHSVGrain", "MP_calcPixelAnalogHSLGrain"}},
-        {"m_pGrainFraktalButton", "m_pGrainFraktalProtectComboBox",
-         {"MP_calcPixelFractalGrain", "MP_calcPixelFractalHSVGrain", "MP_calcPixelFractalHSLGrain"}},
-    };
-    for (int kind = 0; kind < 2; ++kind) {
-        const GrainKind &grain = kinds[kind];
-        if (!dock->isOn(dockKey(grain.button)))
+    for (const auto kind : {IPostProcessingDockAccess::eGrainAnalog, IPostProcessingDockAccess::eGrainFractal}) {
+        if (!dock->isGrainOn(kind))
             continue;
-        const int code = dock->currentItemData(dockKey(grain.protect));
+        const int code = dock->getGrainProtectCode(kind);
         PrepareProtectionMask(code, image, fullWidth, fullHeight, width, height);
         for (int i = 0; i < passes; ++i) {
             InitParams(*record, fullWidth, fullHeight, width, height);
             // Pass i joins the passes before it at 100 / (i + 1) percent: equal shares.
             const float opacity = 100.0f / float(i + 1);
-            if (kind == 0) {
-                int tonalMask = 0;
-                for (int button = 1; button <= 4; ++button)
-                    if (dock->isOn(dockKey("m_pGrainAnalogMaskButton") + QString::number(button)))
-                        tonalMask = button - 1;
+            if (kind == IPostProcessingDockAccess::eGrainAnalog) {
                 record->p[0][0] = float(dock->getAnalogGrainForm()) / 17.0f + 0.000001f;
-                record->p[1][0] = dock->relativeValue(dockKey("m_pGrainAnalogISOSlider"), 0.0f) / float(passes);
-                record->p[2][0] = dock->relativeValue(dockKey("m_pGrainAnalogSizeSlider"), 0.0f);
-                record->p[3][0] = 17.0f * float(i) + dock->storedValue(dockKey("m_pGrainAnalogRandomValue"));
-                setCurve(*record, 4, kGrainTonalCurves[tonalMask]);
+                record->p[1][0] = dock->getGrainISO(kind) / float(passes);
+                record->p[2][0] = dock->getAnalogGrainSize();
+                record->p[3][0] = 17.0f * float(i) + dock->getGrainRandomValue(kind);
+                setCurve(*record, 4, kGrainTonalCurves[std::clamp(dock->getAnalogGrainMask(), 0, 3)]);
                 record->p[5][2] = record->p[5][3] = record->p[5][4] = 1.0f;
                 setLayerEffect(*record, 6, opacity);
             } else {
-                record->p[0][0] = dock->relativeValue(dockKey("m_pGrainFraktalISOSlider"), 0.0f) / float(passes);
-                record->p[1][0] = 13.0f * float(i) + dock->storedValue(dockKey("m_pGrainFraktalRandomValue"));
-                record->p[2][0] = dock->relativeValue(dockKey("m_pGrainFraktalIterationSlider"), 0.0f);
+                record->p[0][0] = dock->getGrainISO(kind) / float(passes);
+                record->p[1][0] = 13.0f * float(i) + dock->getGrainRandomValue(kind);
+                record->p[2][0] = dock->getFractalGrainIterations();
                 setFlatCurve(*record, 3);
                 setLayerEffect(*record, 4, opacity);
             }
-            PP_RunKernel(grain.kernels[space], width, height, image, image, record.get(), 5,
+            PP_RunKernel(kernels[kind][space], width, height, image, image, record.get(), 5,
                          0.25f + float(i) * 0.25f / float(passes), 0.25f / float(passes), true, true);
         }
         ApplyProtectionMask(code, image, width, height);

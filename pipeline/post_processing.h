@@ -84,9 +84,14 @@ public:
 
     // ---- Flags
     bool m_bAppendFlag = false;
-    bool m_bRecalcRequest = false;
-    bool m_bChanged = false;
-    bool m_bChanged2 = false;
+    // The main window's own refresh requests.
+    bool recalcRequested = false;
+    // A setting the run uses changed; cleared by every run that is not a thumbnail run.
+    bool settingsChanged = false;
+    // The change was one a preset file does not hold (the dock's special areas), so the
+    // highlighted preset box keeps its reset and save buttons as they are; cleared by the
+    // main window's update.
+    bool changeOutsidePreset = false;
     uint32_t m_TimeStamp = 0;
 
     // ---- The run

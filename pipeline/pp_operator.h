@@ -4,6 +4,7 @@
 // pipeline: parameter record i of an entry becomes parameter row p[i] of the engine's
 // MP_Params when the operator runs.
 
+#include <QHash>
 #include <QString>
 #include <QVarLengthArray>
 
@@ -52,3 +53,9 @@ struct SPPOperator {
     bool bPano = false;
     QVarLengthArray<SPPParameter, 256> Parameters;
 };
+
+// The operator id of a kernel, as the catalogue and the preset files compute it.
+inline uint32_t PP_OperatorId(const QString &kernel)
+{
+    return uint32_t(qHash(kernel));
+}

@@ -225,7 +225,7 @@ private:
             skip(QStringLiteral("Missing Effect: ") + op.Kernel);
             return false;
         }
-        op.uiId = uint32_t(qHash(op.Kernel));
+        op.uiId = PP_OperatorId(op.Kernel);
         op.eType = readInt(settings, QStringLiteral("eType"));
         op.bActive = settings.value(QStringLiteral("bActive")).toBool();
         op.iprecalcSmooth = readInt(settings, QStringLiteral("iprecalcSmooth"));

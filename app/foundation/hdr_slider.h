@@ -32,6 +32,9 @@ public:
     explicit _QSlider(QWidget *parent = nullptr);
     ~_QSlider() override;
 
+    // Key presses sooner than this after the last accepted one are dropped.
+    void SetKeyRepeatInterval(double ms) { m_dKeyRepeatMs = ms; }
+
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -83,6 +86,8 @@ public:
     void SetGrooveGradient(const QString &stops);
     void SetLabelText(const QString &text);
     QString getLabelText() const { return m_sName; }
+    // The unit shown right of the number field.
+    QString getUnitText() const { return m_sUnit; }
 
     int Divisor() const { return m_iDivisor; }
     unsigned StepWidth() const { return m_uiStepWidth; }

@@ -102,6 +102,8 @@ public:
     // ---- What the pipeline reaches through the window
     void updateWindowTitle() override { UpdateWindowTitle(); }
     bool addStatistic(const QString &counter, int amount) override;
+    IPostProcessingDockAccess *dock() override;
+    IPostProcessingDockStyle *PostProcessingDockStyle() override;
 
     // ---- Services
     // The user folder, ending with "/".
@@ -141,6 +143,8 @@ public slots:
     void receiveMessage(QString message);
     void restoreDefaultWindowState();
     void resetWindowState();
+    // A setting of the current post-processing changed.
+    void updateCurrentPostProcessing();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -7,12 +7,39 @@
 
 #include "foundation/dock_widgets.h"
 #include "foundation/statistic_window.h"
+#include "postprocessing/post_processing_dock.h"
 
 void HDRMainWindow::CreateWorkDocks()
 {
     // The exposure and HDR operator docks, the EXIF and histogram docks, then the
     // post-processing and presets docks, in this order, each hidden after creation;
     // the four work docks report their visibility for the view mode.
+    RunTimedStep("createPostProcessingDock", [this] {
+        m_pPostProcessingDockWidget = new HDRPostProcessingDockWidget(tr("Expertenmodus"), this);
+        m_pPostProcessingDockWidget->setObjectName(QStringLiteral("m_pPostProcessingDockWidget"));
+        m_pPostProcessingDockWidget->hide();
+        m_pPostProcessingDockWidget->SetUserDataPath(m_sUserDataPath);
+    });
+    // The dock's change recalculates before its slot goes on.
+    connect(m_pPostProcessingDockWidget, &HDRPostProcessingDockWidget::updateCurrentPostProcessing, this,
+            &HDRMainWindow::updateCurrentPostProcessing, Qt::DirectConnection);
+}
+
+IPostProcessingDockAccess *HDRMainWindow::dock()
+{
+    return m_pPostProcessingDockWidget;
+}
+
+IPostProcessingDockStyle *HDRMainWindow::PostProcessingDockStyle()
+{
+    return m_pPostProcessingDockWidget;
+}
+
+void HDRMainWindow::updateCurrentPostProcessing()
+{
+    // Nothing is calculated without settings, a document and a view to show the result.
+    if (!m_pCurrentPostProcessing || !m_pExposureSeries || !m_pImagePreview)
+        return;
 }
 
 void HDRMainWindow::CreateInfoDocks()

@@ -5,6 +5,7 @@
 
 #include "foundation/desktop_queries.h"
 #include "foundation/dock_widgets.h"
+#include "postprocessing/post_processing_dock.h"
 
 #include <QAction>
 #include <QSettings>
@@ -106,6 +107,10 @@ void HDRMainWindow::restoreDefaultWindowState()
         addToolBar(Qt::TopToolBarArea, m_pToolBarImage);
     // The work docks dock here: HDR operator, exposure and presets docks left, the
     // post-processing dock right; the EXIF and histogram docks float at the right edge.
+    if (m_pPostProcessingDockWidget) {
+        m_pPostProcessingDockWidget->setFloating(false);
+        addDockWidget(Qt::RightDockWidgetArea, m_pPostProcessingDockWidget);
+    }
 
     m_pInfoDockWidget->setFloating(false);
     addDockWidget(Qt::BottomDockWidgetArea, m_pInfoDockWidget);
@@ -141,6 +146,8 @@ void HDRMainWindow::HideWorkArea()
 {
     // The work docks, the EXIF and histogram docks, the image view and the compare and
     // timeline docks are hidden with the image tool bar.
+    if (m_pPostProcessingDockWidget)
+        m_pPostProcessingDockWidget->hide();
     m_pCurrentPostProcessing = nullptr;
     if (m_pToolBarImage)
         m_pToolBarImage->hide();

@@ -236,6 +236,10 @@
         <translation>64-bit</translation>
     </message>
     <message>
+        <source>Expertenmodus</source>
+        <translation>Expert mode</translation>
+    </message>
+    <message>
         <source>Nicht genug Arbeitsspeicher für den Bildbeschnitt verfügbar.</source>
         <translation>Not enough memory is available to crop the image.</translation>
     </message>
@@ -328,6 +332,432 @@
     </message>
 </context>
 <context>
+    <name>HDRPostProcessListWidget</name>
+    <message>
+        <source>m_pFilterAllAct</source>
+        <translation>Show all categories</translation>
+    </message>
+    <message>
+        <source>m_pFilterEnhanceAct</source>
+        <translation>Edge filters</translation>
+    </message>
+    <message>
+        <source>m_pFilterGeometryAct</source>
+        <translation>Geometry filters</translation>
+    </message>
+    <message>
+        <source>m_pFilterExposureAct</source>
+        <translation>Exposure filters</translation>
+    </message>
+    <message>
+        <source>m_pFilterColorizeAct</source>
+        <translation>Colour filters</translation>
+    </message>
+    <message>
+        <source>m_pFilterSmoothAct</source>
+        <translation>Smoothing filters</translation>
+    </message>
+    <message>
+        <source>m_pFilterArtisticAct</source>
+        <translation>Artistic filters</translation>
+    </message>
+    <message>
+        <source>m_pFilterMaskAct</source>
+        <translation>Mask filters</translation>
+    </message>
+    <message>
+        <source>m_pFilterPanoramaAct</source>
+        <translation>Only panorama-capable filters</translation>
+    </message>
+    <message>
+        <source>m_pFilterNoneAct</source>
+        <translation>Hide all categories</translation>
+    </message>
+</context>
+<context>
+    <name>HDRPostProcessingDockWidget</name>
+    <message>
+        <source>Expertenmodus</source>
+        <translation>Expert mode</translation>
+    </message>
+    <message>
+        <source>Tonemapping</source>
+        <translation>Tone mapping</translation>
+    </message>
+    <message>
+        <source>tooltip Tonemapping groupBox</source>
+        <translation>The tone-mapping operators. A double click adds one to the selected filters.</translation>
+    </message>
+    <message>
+        <source>Tooltip gewählteTM priority 0 aktivieren</source>
+        <translation>Show the tone-mapping operators of every importance</translation>
+    </message>
+    <message>
+        <source>Tooltip gewählteTM priority 1 aktivieren</source>
+        <translation>Show the most important tone-mapping operators</translation>
+    </message>
+    <message>
+        <source>Tooltip gewählteTM priority 2 aktivieren</source>
+        <translation>Show the tone-mapping operators of medium importance</translation>
+    </message>
+    <message>
+        <source>Post-Processing Filter</source>
+        <translation>Post-processing filters</translation>
+    </message>
+    <message>
+        <source>tooltip Post-Processing Filter groupBox</source>
+        <translation>The post-processing filters. A double click adds one to the selected filters; the right mouse button filters the list by category.</translation>
+    </message>
+    <message>
+        <source>Tooltip gewählteFilter priority 0 aktivieren</source>
+        <translation>Show the filters of every importance</translation>
+    </message>
+    <message>
+        <source>Tooltip gewählteFilter priority 1 aktivieren</source>
+        <translation>Show only the most important filters</translation>
+    </message>
+    <message>
+        <source>Tooltip gewählteFilter priority 2 aktivieren</source>
+        <translation>Show only the filters of medium importance</translation>
+    </message>
+    <message>
+        <source>Tooltip gewählteFilter priority 3 aktivieren</source>
+        <translation>Show only the special filters</translation>
+    </message>
+    <message>
+        <source>Tooltip PP Effekt Suchfilter</source>
+        <translation>Find filters by name</translation>
+    </message>
+    <message>
+        <source>gewählte Filter</source>
+        <translation>Selected filters</translation>
+    </message>
+    <message>
+        <source>Filmtyp</source>
+        <translation>Film type</translation>
+    </message>
+    <message>
+        <source>Tooltip Filmtyp ResetButton</source>
+        <translation>No film type</translation>
+    </message>
+    <message>
+        <source>Tooltip FilmType Browser Button</source>
+        <translation>Compare the film types on the picture</translation>
+    </message>
+    <message>
+        <source>Tooltip Filmtyp</source>
+        <translation>Simulates the look of a photographic film</translation>
+    </message>
+    <message>
+        <source>Tooltip Filmtyp PreButton</source>
+        <translation>Apply the film type before the grey conversion (on) or after the filters (off)</translation>
+    </message>
+    <message>
+        <source>Tooltip Filmtyp PostButton</source>
+        <translation>Apply the film type after the filters</translation>
+    </message>
+    <message>
+        <source>Intensität</source>
+        <translation>Strength</translation>
+    </message>
+    <message>
+        <source>schwach</source>
+        <translation>weak</translation>
+    </message>
+    <message>
+        <source>stark</source>
+        <translation>strong</translation>
+    </message>
+    <message>
+        <source>tooltip Filmtype Intensity Slider</source>
+        <translation>How strongly the film type acts</translation>
+    </message>
+    <message>
+        <source>Körnung</source>
+        <translation>Grain</translation>
+    </message>
+    <message>
+        <source>gering</source>
+        <translation>low</translation>
+    </message>
+    <message>
+        <source>hoch</source>
+        <translation>high</translation>
+    </message>
+    <message>
+        <source>tooltip Filmtype Graining Slider</source>
+        <translation>The grain of the film type</translation>
+    </message>
+    <message>
+        <source>Preset Deckkraft verändert</source>
+        <translation>Preset opacity changed</translation>
+    </message>
+    <message>
+        <source>Sie haben die Preset Deckkraft verändert. Diese wird nicht automatisch zurückgesetzt.</source>
+        <translation>You have changed the opacity of the preset. It is not reset automatically.</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Rot</source>
+        <translation>Red</translation>
+    </message>
+    <message>
+        <source>Orange</source>
+        <translation>Orange</translation>
+    </message>
+    <message>
+        <source>Gelb</source>
+        <translation>Yellow</translation>
+    </message>
+    <message>
+        <source>Gelb-Grün</source>
+        <translation>Yellow-green</translation>
+    </message>
+    <message>
+        <source>Grün</source>
+        <translation>Green</translation>
+    </message>
+    <message>
+        <source>Grün-Cyan</source>
+        <translation>Green-cyan</translation>
+    </message>
+    <message>
+        <source>Himmelblau</source>
+        <translation>Sky blue</translation>
+    </message>
+    <message>
+        <source>Mittelblau</source>
+        <translation>Medium blue</translation>
+    </message>
+    <message>
+        <source>Königsblau</source>
+        <translation>Royal blue</translation>
+    </message>
+    <message>
+        <source>Blau-Violett</source>
+        <translation>Blue-violet</translation>
+    </message>
+    <message>
+        <source>Violett</source>
+        <translation>Violet</translation>
+    </message>
+    <message>
+        <source>Magenta</source>
+        <translation>Magenta</translation>
+    </message>
+    <message>
+        <source>Magenta-Rot</source>
+        <translation>Magenta-red</translation>
+    </message>
+    <message>
+        <source>Tooltip Farbfilter weiss</source>
+        <translation>Neutral filter: no colour filter</translation>
+    </message>
+    <message>
+        <source>Tooltip Farbfilter rot</source>
+        <translation>Red filter</translation>
+    </message>
+    <message>
+        <source>Tooltip Farbfilter orange</source>
+        <translation>Orange filter</translation>
+    </message>
+    <message>
+        <source>Tooltip Farbfilter gelb</source>
+        <translation>Yellow filter</translation>
+    </message>
+    <message>
+        <source>Tooltip Farbfilter grun</source>
+        <translation>Green filter</translation>
+    </message>
+    <message>
+        <source>Tooltip Farbfilter cyan</source>
+        <translation>Cyan filter</translation>
+    </message>
+    <message>
+        <source>Tooltip Farbfilter blau</source>
+        <translation>Blue filter</translation>
+    </message>
+    <message>
+        <source>Tooltip Farbfilter violett</source>
+        <translation>Violet filter</translation>
+    </message>
+    <message>
+        <source>Grauwandlung</source>
+        <translation>Grey conversion</translation>
+    </message>
+    <message>
+        <source>Tooltip GreyColorSpace Browser Button</source>
+        <translation>Compare the colour spaces of the grey conversion on the picture</translation>
+    </message>
+    <message>
+        <source>Tooltip GreyColorSpace1 Button</source>
+        <translation>Grey values from the RGB channels</translation>
+    </message>
+    <message>
+        <source>Tooltip GreyColorSpace2 Button</source>
+        <translation>Grey values from the HSV colour space</translation>
+    </message>
+    <message>
+        <source>Tooltip GreyColorSpace3 Button</source>
+        <translation>Grey values from the HSL colour space</translation>
+    </message>
+    <message>
+        <source>Tooltip GreyColorSpace4 Button</source>
+        <translation>Grey values from the luma of the HSY colour space</translation>
+    </message>
+    <message>
+        <source>Tooltip Farbspektrum Reset</source>
+        <translation>Reset the colour sensitivity</translation>
+    </message>
+    <message>
+        <source>Tooltip Farbspektrum Open/Close</source>
+        <translation>Show or hide the sensitivity of thirteen hues</translation>
+    </message>
+    <message>
+        <source>Farbempfindlichkeit</source>
+        <translation>Colour sensitivity</translation>
+    </message>
+    <message>
+        <source>-</source>
+        <translation>-</translation>
+    </message>
+    <message>
+        <source>+</source>
+        <translation>+</translation>
+    </message>
+    <message>
+        <source>tooltip Spektrum Slider</source>
+        <translation>Makes this hue lighter (+) or darker (-) in the grey picture</translation>
+    </message>
+    <message>
+        <source>Farbfilter Label</source>
+        <translation>Colour filter</translation>
+    </message>
+    <message>
+        <source>Tooltip Farbfilter Reset</source>
+        <translation>Reset the colour filter</translation>
+    </message>
+    <message>
+        <source>Farbton</source>
+        <translation>Hue</translation>
+    </message>
+    <message>
+        <source>-180°</source>
+        <translation>-180°</translation>
+    </message>
+    <message>
+        <source>180°</source>
+        <translation>180°</translation>
+    </message>
+    <message>
+        <source>tooltip Greyscale Farbton Slider</source>
+        <translation>The hue of the colour filter</translation>
+    </message>
+    <message>
+        <source>tooltip Greyscale Intensity Slider</source>
+        <translation>The strength of the colour filter</translation>
+    </message>
+    <message>
+        <source>Ja</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>Nein</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Finalisieren</source>
+        <translation>Finishing</translation>
+    </message>
+    <message>
+        <source>tooltip Finalisieren Button</source>
+        <translation>Shows the areas that finish the picture: grey conversion, film type and more</translation>
+    </message>
+    <message>
+        <source>Experte</source>
+        <translation>Expert</translation>
+    </message>
+    <message>
+        <source>tooltip Expertenmodus Button</source>
+        <translation>Shows the filter catalogue and the selected filters</translation>
+    </message>
+    <message>
+        <source>tooltip gewählte Filter groupBox</source>
+        <translation>The selected filters, applied from top to bottom. Drag a filter to move it; the right mouse button offers more.</translation>
+    </message>
+    <message>
+        <source>alle gewählten Filter aktivieren</source>
+        <translation>Switch all selected filters on</translation>
+    </message>
+    <message>
+        <source>alle bis zum selektierten Filter einschalten</source>
+        <translation>Switch on the filters up to the selected one</translation>
+    </message>
+    <message>
+        <source>nur selektierten Filter einschalten</source>
+        <translation>Switch on only the selected filter</translation>
+    </message>
+    <message>
+        <source>alle gewählten Filter deaktivieren</source>
+        <translation>Switch all selected filters off</translation>
+    </message>
+    <message>
+        <source>globale Intensität</source>
+        <translation>Overall strength</translation>
+    </message>
+    <message>
+        <source>tooltip PP Intensität Slider</source>
+        <translation>How strongly the selected filters act together: 100 % as set, 0 % not at all</translation>
+    </message>
+    <message>
+        <source>360 Grad Panorama mode</source>
+        <translation>360 degree panorama mode</translation>
+    </message>
+    <message>
+        <source>tooltip 360 Grad Panorama mode</source>
+        <translation>Treats the left and right edges of the picture as neighbours</translation>
+    </message>
+    <message>
+        <source>Tooltip Radiusanzeige ein/aus</source>
+        <translation>Show or hide the radius of the selected filter on the picture</translation>
+    </message>
+    <message>
+        <source>Tooltip CopyToOriginalButton</source>
+        <translation>Makes the result the new source picture</translation>
+    </message>
+    <message>
+        <source>copy2original</source>
+        <translation>Result to source</translation>
+    </message>
+    <message>
+        <source>tooltip SelectivePainter TransferImage Button</source>
+        <translation>Hand the result to the local adjustments as a picture</translation>
+    </message>
+    <message>
+        <source>tooltip SelectivePainter TransferMask Button</source>
+        <translation>Hand the result to the local adjustments as a mask</translation>
+    </message>
+    <message>
+        <source>Operator entfernen</source>
+        <translation>Remove filter</translation>
+    </message>
+    <message>
+        <source>Soll der Operator &quot;%1&quot; aus der Liste entfernt werden?</source>
+        <translation>Remove the filter &quot;%1&quot; from the list?</translation>
+    </message>
+    <message>
+        <source>Alle Operatoren entfernen</source>
+        <translation>Remove all filters</translation>
+    </message>
+    <message>
+        <source>Sollen alle Operatoren aus der Liste entfernt werden?</source>
+        <translation>Remove all filters from the list?</translation>
+    </message>
+</context>
+<context>
     <name>HDRProgressThread</name>
     <message>
         <source>Fortschritt</source>
@@ -369,6 +799,13 @@
     <message>
         <source>tooltip StatistikWindow verlassen</source>
         <translation>Close the usage statistics</translation>
+    </message>
+</context>
+<context>
+    <name>HDRTonemappingListWidget</name>
+    <message>
+        <source>hinzufügen</source>
+        <translation>Add</translation>
     </message>
 </context>
 <context>
@@ -627,6 +1064,57 @@
     <message>
         <source>registration database update failed for key &apos;%1&apos;.</source>
         <translation>Registration database update failed for key &apos;%1&apos;.</translation>
+    </message>
+</context>
+<context>
+    <name>_QListWidget</name>
+    <message>
+        <source>aktivieren</source>
+        <translation>Switch on</translation>
+    </message>
+    <message>
+        <source>deaktivieren</source>
+        <translation>Switch off</translation>
+    </message>
+    <message>
+        <source>m_pFilterAllActivateAct</source>
+        <translation>Switch all filters on</translation>
+    </message>
+    <message>
+        <source>m_pFilterAllToggleAct</source>
+        <translation>Switch on up to this filter</translation>
+    </message>
+    <message>
+        <source>m_pFilterAllSingleAct</source>
+        <translation>Switch on only this filter</translation>
+    </message>
+    <message>
+        <source>m_pFilterAllDeactivateAct</source>
+        <translation>Switch all filters off</translation>
+    </message>
+    <message>
+        <source>kopieren</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>zurücksetzen</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>zum Listenanfang</source>
+        <translation>Move to the top</translation>
+    </message>
+    <message>
+        <source>zum Listenende</source>
+        <translation>Move to the bottom</translation>
+    </message>
+    <message>
+        <source>entfernen</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>alle entfernen</source>
+        <translation>Remove all</translation>
     </message>
 </context>
 <context>

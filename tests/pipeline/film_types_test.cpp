@@ -43,9 +43,9 @@ protected:
     Names filmRuns(const std::vector<float> &film, float d, float g, int filmType = 1)
     {
         dock.filmTypes[1] = film;
-        dock.itemData[FakeDock::key("FilmTyp")] = filmType;
-        dock.sliders[FakeDock::key("FilmTypIntensitySlider")] = d;
-        dock.sliders[FakeDock::key("FilmTypGrainingSlider")] = g;
+        dock.filmType = filmType;
+        dock.filmIntensity = d;
+        dock.filmGraining = g;
         set.TakeDockSettings();
         recorder.runs.clear();
         set.ProcessFilmType(4, 4, false, image.data(), 4, 4);

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <vector>
 
 namespace {
@@ -73,7 +74,7 @@ protected:
         host.dockAccess = &dock;
         PP_SetHost(&host);
         recorder.host = &host;
-        dock.sliders[FakeDock::key("m_pOptimizeOpacitySlider")] = 0.5f;
+        dock.optimizerOpacity = 0.5f;
     }
     void TearDown() override
     {
@@ -85,15 +86,21 @@ protected:
         CPostProcessing::ReleaseResultBuffers();
     }
 
+    static FakeDock::Optimizer optimizer(const std::string &name)
+    {
+        static const std::map<std::string, FakeDock::Optimizer> byName = {{"DeNoise", FakeDock::eOptimizerDeNoise},
+                                                                          {"Gamma", FakeDock::eOptimizerGamma},
+                                                                          {"Contrast", FakeDock::eOptimizerContrast},
+                                                                          {"Color", FakeDock::eOptimizerColor},
+                                                                          {"Sharpen", FakeDock::eOptimizerSharpen}};
+        return byName.at(name);
+    }
     void turnOn(const std::vector<const char *> &names)
     {
         for (const char *name : names)
-            dock.buttons[FakeDock::key((std::string("Optimizer") + name + "Checked").c_str())] = true;
+            dock.optimizersOn.insert(optimizer(name));
     }
-    void setOffset(const char *name, float offset)
-    {
-        dock.stored[FakeDock::key((std::string("Optimizer") + name + "Trend").c_str())] = offset;
-    }
+    void setOffset(const char *name, float offset) { dock.optimizerOffsets[optimizer(name)] = offset; }
 
     EstimatingDock dock;
     MaskingHost host;
@@ -136,7 +143,10 @@ TEST_F(Optimizers, DeNoiseStaysOutOfQuickRuns)
                           {"switch off", false, false, false, false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        dock.buttons[FakeDock::key("OptimizerDeNoiseChecked")] = c.on;
+        if (c.on)
+            dock.optimizersOn.insert(FakeDock::eOptimizerDeNoise);
+        else
+            dock.optimizersOn.erase(FakeDock::eOptimizerDeNoise);
         MP_UI_SetRealtimePreview(c.realtime ? 1 : 0);
         MP_UI_SetBrowseMode(c.browse ? 1 : 0);
         recorder.runs.clear();
@@ -168,7 +178,7 @@ TEST_F(Optimizers, GammaByOptimizerType)
     turnOn({"Gamma"});
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.type);
-        dock.indexes[FakeDock::key("OptimizeType")] = c.type;
+        dock.optimizerType = c.type;
         setOffset("Gamma", c.offset);
         recorder.runs.clear();
         set.ProcessOptimizers(W, H, false, image.data(), W, H);
@@ -239,7 +249,7 @@ TEST_F(Optimizers, ContrastByOptimizerType)
     setOffset("Contrast", c - 1.0f);
     for (const Case &k : cases) {
         SCOPED_TRACE(testing::Message() << "type " << k.type << " full x" << k.fullScale);
-        dock.indexes[FakeDock::key("OptimizeType")] = k.type;
+        dock.optimizerType = k.type;
         recorder.runs.clear();
         set.ProcessOptimizers(W * k.fullScale, H * k.fullScale, false, image.data(), W, H);
         ASSERT_EQ(recorder.runs.size(), k.runs.size());
@@ -301,7 +311,7 @@ TEST_F(Optimizers, ProgressSharesFollowTheSwitches)
     };
     setOffset("Gamma", 1.0f);
     for (const Case &c : cases) {
-        dock.buttons.clear();
+        dock.optimizersOn.clear();
         turnOn(c.on);
         MP_UI_SetRealtimePreview(c.realtime ? 1 : 0);
         recorder.runs.clear();
@@ -326,7 +336,7 @@ TEST_F(Optimizers, ProtectionMaskLimitsTheRuns)
 {
     int series = 0; // the series is only handed through to the host
     set.SetExposureSeries(reinterpret_cast<CExposureSeries *>(&series));
-    dock.itemData[FakeDock::key("m_pOptimizeProtectComboBox")] = 3;
+    dock.optimizerProtectCode = 3;
     const std::vector<uint16_t> before = image;
     // Every run darkens the image; the mask protects all of it.
     recorder.onRun = [this](const KernelRun &) { std::fill(image.begin(), image.end(), uint16_t(100)); };

@@ -1,10 +1,11 @@
 #pragma once
-// Stand-ins for the application around the pipeline: a dock whose controls are plain
-// maps, a host that logs what the pipeline asks of it, and a kernel runner that records
+// Stand-ins for the application around the pipeline: a dock whose answers are plain
+// fields, a host that logs what the pipeline asks of it, and a kernel runner that records
 // every run and passes only chosen kernels on to the real runner.
 
 #include "pipeline/kernel_call.h"
 #include "pipeline/pipeline_hooks.h"
+#include "pipeline/pp_operator.h"
 
 #include "core/engine_state.h"
 #include "core/params.h"
@@ -18,38 +19,78 @@
 #include <string>
 #include <vector>
 
+// A dock whose answers are plain fields, neutral until a test sets them.
 struct FakeDock : IPostProcessingDockAccess {
-    QMap<QString, float> sliders;
-    QMap<QString, bool> buttons;
-    QMap<QString, int> indexes;
-    QMap<QString, int> itemData;
-    QMap<QString, float> stored;
+    using Optimizer = IPostProcessingDockAccess::EOptimizer;
+    using Grain = IPostProcessingDockAccess::EGrain;
+
+    int greySpace = 1;
+    float spectrum[13] = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
+    float filterHue = 0.5f;
+    float filterStrength = 0.0f;
+    float intensity = 0.5f;
+    int filmType = 0;
+    float filmIntensity = 1.0f;
+    float filmGraining = 0.0f;
     QMap<int, std::vector<float>> filmTypes;
+    bool painterOptimize = false;
+    std::set<Optimizer> optimizersOn;
+    QMap<Optimizer, float> optimizerOffsets;
+    float optimizerOpacity = 1.0f;
+    int optimizerType = 0;
+    int optimizerProtectCode = 0;
+    int grainPasses = 1;
+    int grainSpace = 0;
+    std::set<Grain> grainOn;
+    QMap<Grain, float> grainISO;
+    bool focusPeaking = false;
     int toneType = 0;
     float toneOpacity = 0.0f;
     float toneSaturation = 0.0f;
     float toneHue = 0.0f;
     unsigned virtualDetail = 0;
 
-    static QString key(const char *name) { return QStringLiteral("PostProcessingDock/") + QLatin1String(name); }
-    float relativeValue(const QString &k, float neutral) const override { return sliders.value(k, neutral); }
-    bool isOn(const QString &k) const override { return buttons.value(k, false); }
-    int currentIndex(const QString &k) const override { return indexes.value(k, 0); }
-    int currentItemData(const QString &k) const override { return itemData.value(k, 0); }
-    float storedValue(const QString &k) const override { return stored.value(k, 0.0f); }
+    bool hasKernel(const QString &) const override { return true; }
+    int getGreyColorSpace() const override { return greySpace; }
+    void getColorSpectrumValues(float *red, float *orange, float *yellow, float *yellowGreen, float *green,
+                                float *greenCyan, float *cyan, float *cyanBlue, float *blue, float *bluePurple,
+                                float *purple, float *magenta, float *magentaRed) const override
+    {
+        float *const out[13] = {red,      orange, yellow,     yellowGreen, green,   greenCyan, cyan,
+                                cyanBlue, blue,   bluePurple, purple,      magenta, magentaRed};
+        for (int i = 0; i < 13; ++i)
+            *out[i] = spectrum[i];
+    }
+    float getColorFilterHue() const override { return filterHue; }
+    float getColorFilterStrength() const override { return filterStrength; }
+    float getPPIntensity() const override { return intensity; }
+    int getFilmType() const override { return filmType; }
+    float getFilmTypeIntensity() const override { return filmIntensity; }
+    float getFilmTypeGraining() const override { return filmGraining; }
+    bool getFilmTypeValues(int id, float values[25]) const override
+    {
+        if (!filmTypes.contains(id))
+            return false;
+        const std::vector<float> &v = filmTypes[id];
+        std::copy(v.begin(), v.end(), values);
+        return true;
+    }
+    bool isSelectivePainterOptimize() const override { return painterOptimize; }
+    bool isOptimizerOn(Optimizer optimizer) const override { return optimizersOn.count(optimizer) != 0; }
+    float getOptimizerOffset(Optimizer optimizer) const override { return optimizerOffsets.value(optimizer, 0.0f); }
+    float getOptimizerOpacity() const override { return optimizerOpacity; }
+    int getOptimizerType() const override { return optimizerType; }
+    int getOptimizerProtectCode() const override { return optimizerProtectCode; }
+    int getGrainPasses() const override { return grainPasses; }
+    int getGrainColorSpace() const override { return grainSpace; }
+    bool isGrainOn(Grain grain) const override { return grainOn.count(grain) != 0; }
+    float getGrainISO(Grain grain) const override { return grainISO.value(grain, 0.0f); }
+    bool isFocusPeakingOn() const override { return focusPeaking; }
     int getColorTonesType() const override { return toneType; }
     float getColorTonesOpacity() const override { return toneOpacity; }
     float getColorTonesSaturation() const override { return toneSaturation; }
     float getColorTonesHue() const override { return toneHue; }
     unsigned getVirtualDetailCategories() const override { return virtualDetail; }
-    bool getFilmType(int n, float values[25]) const override
-    {
-        if (!filmTypes.contains(n))
-            return false;
-        const std::vector<float> &v = filmTypes[n];
-        std::copy(v.begin(), v.end(), values);
-        return true;
-    }
 };
 
 struct FakeHost : IPostProcessingHost {
@@ -78,11 +119,12 @@ struct KernelRun {
     std::shared_ptr<MP_Params> params; // the record as the run received it
 };
 
-// Records every run; kernels in `passOn` then run through the real runner, and `onRun`
-// (when set) is called for each run before that.
+// Records every run; kernels in `passOn` (every kernel with `passAll`) then run through
+// the real runner, and `onRun` (when set) is called for each run before that.
 struct KernelRecorder {
     std::vector<KernelRun> runs;
     std::set<std::string> passOn;
+    bool passAll = false;
     std::function<void(const KernelRun &)> onRun;
     FakeHost *host = nullptr;
 
@@ -103,7 +145,7 @@ struct KernelRecorder {
             self->host->log.push_back(name);
         if (self->onRun)
             self->onRun(r);
-        if (self->passOn.count(name))
+        if (self->passAll || self->passOn.count(name))
             return PP_DefaultKernelRunner(name, width, height, source, destination, srcBpp, dstBpp, params, step,
                                           offset, scale, upload, readBack);
         return 0;

@@ -55,9 +55,9 @@ protected:
     }
     void grainOn(int passes)
     {
-        dock.buttons[FakeDock::key("m_pGrainAnalogButton")] = true;
-        dock.indexes[FakeDock::key("m_pGrainQualityComboBox")] = passes - 1;
-        dock.sliders[FakeDock::key("m_pGrainAnalogISOSlider")] = 0.6f;
+        dock.grainOn.insert(FakeDock::eGrainAnalog);
+        dock.grainPasses = passes;
+        dock.grainISO[FakeDock::eGrainAnalog] = 0.6f;
     }
 
     FakeDock dock;
@@ -82,8 +82,8 @@ TEST_F(PipelineRun, GreyConversionStackAndIntensityOnTheProcessor)
     recorder.passOn = {"MP_calcPixelBasicTools"};
     const SPPOperator op = basicTools(0.7f, 0.6f, 0.4f);
     set.Operators().append(op);
-    dock.sliders[FakeDock::key("GreyScaleColor")] = 0.3f; // no effect without strength
-    dock.sliders[FakeDock::key("GreyScaleSaturation")] = 0.0f;
+    dock.filterHue = 0.3f; // no effect without strength
+    dock.filterStrength = 0.0f;
 
     // Unfiltered grey: (R + G + B) x 0.33333 in every channel.
     std::vector<uint16_t> grey(source.size());
@@ -96,7 +96,7 @@ TEST_F(PipelineRun, GreyConversionStackAndIntensityOnTheProcessor)
     for (float intensity : {0.5f, 0.5005f, 0.5011f, 0.75f}) {
         recorder.runs.clear();
         CPostProcessing::PrepareResultBuffer(source.data(), QSize(4, 3), QSize(-1, -1), false);
-        dock.sliders[FakeDock::key("PPIntensity")] = intensity;
+        dock.intensity = intensity;
         set.Process(4, 3, false);
 
         // Within 0.001 of the middle no blend happens at all.
@@ -112,7 +112,7 @@ TEST_F(PipelineRun, GreyConversionStackAndIntensityOnTheProcessor)
     EXPECT_FLOAT_EQ(recorder.runs[0].params->p[0][0], 0.5f);
     EXPECT_FLOAT_EQ(recorder.runs[0].params->p[8][1], 100.0f);
     EXPECT_FLOAT_EQ(recorder.runs[2].params->p[1][0], 0.25f);
-    EXPECT_FALSE(set.m_bChanged);
+    EXPECT_FALSE(set.settingsChanged);
 }
 
 TEST_F(PipelineRun, NothingWithoutAResultBuffer)
@@ -143,10 +143,10 @@ TEST_F(PipelineRun, GrainOnlyInFullRunsInEqualShares)
 {
     grainOn(3);
     prepare(4, 3, true);
-    set.m_bChanged = true;
+    set.settingsChanged = true;
     set.Process(4, 3, true);
     EXPECT_TRUE(recorder.named("MP_calcPixelAnalogGrain").empty());
-    EXPECT_TRUE(set.m_bChanged); // thumbnail runs leave the flag
+    EXPECT_TRUE(set.settingsChanged); // thumbnail runs leave the flag
 
     set.Process(4, 3, false);
     const auto grain = recorder.named("MP_calcPixelAnalogGrain");
@@ -158,7 +158,7 @@ TEST_F(PipelineRun, GrainOnlyInFullRunsInEqualShares)
         EXPECT_FLOAT_EQ(grain[i]->offset, 0.25f + float(i) * 0.25f / 3.0f);
     }
     // Grain space 2 chooses the HSL kernel.
-    dock.buttons[FakeDock::key("m_pGrainSpaceButton3")] = true;
+    dock.grainSpace = 2;
     recorder.runs.clear();
     set.Process(4, 3, false);
     EXPECT_EQ(recorder.named("MP_calcPixelAnalogHSLGrain").size(), 3u);
@@ -170,12 +170,12 @@ TEST_F(PipelineRun, SelectivePainterEarlyOrLateAndNeverInBatchMode)
     dock.toneType = 1;
     MP_UI_SetSelectivePainterActive(1);
 
-    dock.buttons[FakeDock::key("SelectivePainterOptimize")] = true;
+    dock.painterOptimize = true;
     set.Process(4, 3, false);
     EXPECT_LT(indexOf("painter"), indexOf("MP_calcPixelSepia"));
 
     host.log.clear();
-    dock.buttons[FakeDock::key("SelectivePainterOptimize")] = false;
+    dock.painterOptimize = false;
     set.Process(4, 3, false);
     EXPECT_GT(indexOf("painter"), indexOf("MP_calcPixelAnalogGrain"));
     EXPECT_LT(indexOf("painter"), host.log.size());
@@ -210,7 +210,7 @@ TEST_F(PipelineRun, AbortedRunLeavesTheFlagsClearAndTheButtonEnabled)
 
 TEST_F(PipelineRun, FocusPeakingNotWhileAPainterIsOpen)
 {
-    dock.buttons[FakeDock::key("m_pFocusPeakingButton")] = true;
+    dock.focusPeaking = true;
     MP_UI_SetPainterOpen(1);
     set.Process(4, 3, false);
     EXPECT_EQ(indexOf("focus peaking"), host.log.size());

@@ -21,7 +21,7 @@ TEST(PostProcessingSet, StartsEmptyWithNeutralValues)
     EXPECT_TRUE(set.Operators().isEmpty());
     EXPECT_FALSE(set.GetTranslatedSearchTag().isNull());
     EXPECT_TRUE(set.GetTranslatedSearchTag().isEmpty());
-    EXPECT_FALSE(set.m_bChanged);
+    EXPECT_FALSE(set.settingsChanged);
     EXPECT_EQ(set.GetFilmType(), 0);
     EXPECT_EQ(set.GetExposureSeries(), nullptr);
 }

@@ -10,6 +10,7 @@
 #include "foundation/progress_service.h"
 #include "foundation/statistic.h"
 #include "foundation/statistic_window.h"
+#include "postprocessing/post_processing_dock.h"
 
 #include "fake_main_window.h"
 #include "modal_helpers.h"
@@ -249,6 +250,14 @@ TEST_F(EnglishWindows, ShowNoUntranslatedText)
          [](const CheckWindow &check) {
              GUI::CLineEdit edit(GUI::CLineEdit::eClearButton, QString());
              check(&edit);
+         }},
+        {"post-processing dock",
+         [this](const CheckWindow &check) {
+             testing::internal::CaptureStdout(); // the dock's start-up lines
+             HDRPostProcessingDockWidget dock(HDRPostProcessingDockWidget::tr("Expertenmodus"), &m_MainWindow);
+             testing::internal::GetCapturedStdout();
+             dock.show();
+             check(&dock);
          }},
         {"system error",
          [](const CheckWindow &check) {

@@ -1,0 +1,197 @@
+// Construction of the post-processing dock, the conventions its areas are built by, the
+// round-trip from a changed control to a new result, and the settings being edited.
+
+#include "postprocessing/post_processing_dock.h"
+
+#include "postprocessing/operator_lists.h"
+#include "postprocessing/presets_dock_link.h"
+#include "shell/main_window_hooks.h"
+#include "shell/timed_steps.h"
+
+#include "pipeline/post_processing.h"
+
+#include "core/engine_state.h"
+#include "foundation/GUI/push_buttons.h"
+#include "foundation/hdr_slider.h"
+
+#include <QDomDocument>
+#include <QGroupBox>
+#include <QIcon>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+HDRPostProcessingDockWidget *g_pPostProcessingDock = nullptr;
+
+HDRPostProcessingDockWidget::HDRPostProcessingDockWidget(const QString &title, QWidget *parent, Qt::WindowFlags flags)
+    : HDRDockWidget(title, parent, flags)
+{
+    // The title bar holds the editing-mode buttons.
+    auto *titleBar = new QWidget(this);
+    titleBar->setFixedWidth(width());
+    titleBar->setLayout(m_pSpareLayout);
+    setTitleBarWidget(titleBar);
+
+    m_pContentLayout->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    m_pContentLayout->setSizeConstraint(QLayout::SetFixedSize);
+    m_pContentLayout->setSpacing(5);
+    m_pContentLayout->setContentsMargins(9, 11, 7, 11);
+    // The areas' slots and the pipeline may reach the dock while it is being built.
+    g_pPostProcessingDock = this;
+
+    RunTimedStep("InitializeEditingMode", [this] { InitializeEditingMode(); });
+    RunTimedStep("InitializeTonemappingPostprocessList", [this] { InitializeTonemappingPostprocessList(); });
+    RunTimedStep("InitializeGreyConversion", [this] { InitializeGreyConversion(); });
+    RunTimedStep("InitializeFilmtypes", [this] { InitializeFilmtypes(); });
+    RunTimedStep("InitializeFilterStack", [this, parent] { InitializeFilterStack(parent); });
+    RunTimedStep("AddEffectsToStackedWidget", [this] {
+        QDomDocument document;
+        QString error;
+        if (!COperatorCatalogue::Parse(COperatorCatalogue::BuiltInPath(), document, &error))
+            std::printf("ERROR in PPOperators.xml: %s\n", error.toUtf8().constData());
+        AddEffectsToStackedWidget(document);
+    });
+    AddEffectsToListWidgets();
+    updateListHeader();
+    updateFilterTMList();
+    // All categories shown.
+    m_pFilterAllButton->click();
+    SetupDockWidgetByMode();
+}
+
+HDRPostProcessingDockWidget::~HDRPostProcessingDockWidget()
+{
+    // Catalogue items that no list took over are ours.
+    for (QListWidgetItem *item : m_OperatorItems)
+        if (!item->listWidget())
+            delete item;
+    if (g_pPostProcessingDock == this)
+        g_pPostProcessingDock = nullptr;
+}
+
+void HDRPostProcessingDockWidget::GetHelpText(QString &text)
+{
+    text.clear();
+}
+
+void HDRPostProcessingDockWidget::setCurrentPostProcessing(CPostProcessing *set)
+{
+    m_pPostProcessing = set;
+    if (set) {
+        SetPlainTitle(tr("Expertenmodus") + QStringLiteral(": ") + set->GetDisplayName());
+        setWindowTitle(PlainTitle());
+        set->SetFilterHue(getColorFilterHue());
+        set->SetFilterStrength(getColorFilterStrength());
+        set->SetFilmType(getFilmType());
+    }
+
+    {
+        const QSignalBlocker blocker(m_pStackList);
+        m_pStackList->clear();
+    }
+    if (QVector<SPPOperator> *entries = StackEntries()) {
+        for (int row = 0; row < entries->size(); ++row) {
+            const SPPOperator &entry = (*entries)[row];
+            QListWidgetItem *item =
+                addOperator(m_OperatorItems.isEmpty() ? nullptr : m_OperatorItems[findOperatorRow(entry.uiId)],
+                            row == entries->size() - 1);
+            if (item && !entry.bActive) {
+                const QSignalBlocker blocker(m_pStackList);
+                item->setCheckState(Qt::Unchecked);
+            }
+        }
+        if (!entries->isEmpty())
+            selectOperator(0);
+    }
+    RebuildActiveStates();
+    UpdateParameterStackVisibility();
+    updateListHeader();
+}
+
+QVector<SPPOperator> *HDRPostProcessingDockWidget::StackEntries() const
+{
+    return m_pPostProcessing ? &m_pPostProcessing->Operators() : nullptr;
+}
+
+// ---- The round-trip
+
+void HDRPostProcessingDockWidget::ReportUsageEvent(const char *key)
+{
+    if (g_MainWindowHooks)
+        g_MainWindowHooks->ReportUsageEvent(QString::fromLatin1(key));
+}
+
+void HDRPostProcessingDockWidget::StopPresetPreviews()
+{
+    if (m_pPresetsDock)
+        m_pPresetsDock->stopPreviews();
+}
+
+void HDRPostProcessingDockWidget::RestartPresetPreviews()
+{
+    if (m_pPresetsDock)
+        m_pPresetsDock->restartPreviews(true);
+}
+
+void HDRPostProcessingDockWidget::RecalculateAfterChange(ERecalculation variant)
+{
+    const bool paused = variant == ERecalculation::Paused;
+    if (paused)
+        StopPresetPreviews();
+    if (m_pPostProcessing) {
+        m_pPostProcessing->settingsChanged = true;
+        // A preset file holds the operator stack but none of the special areas.
+        if (variant != ERecalculation::OperatorListEdit)
+            m_pPostProcessing->changeOutsidePreset = true;
+        emit updateCurrentPostProcessing();
+    }
+    if (paused)
+        RestartPresetPreviews();
+}
+
+// ---- Conventions of the areas
+
+int HDRPostProcessingDockWidget::ExtraWidth()
+{
+    const int screenWidth = MP_UI_GetScreenWidth();
+    return screenWidth < 2560 ? 60 : (screenWidth < 3840 ? 140 : 250);
+}
+
+bool HDRPostProcessingDockWidget::IsLargeScreen()
+{
+    return MP_UI_GetScreenWidth() >= 3840;
+}
+
+QString HDRPostProcessingDockWidget::ToolTipText(const QString &text)
+{
+    return QStringLiteral("<H4><p>") + text + QStringLiteral("</p></H4><p></p>");
+}
+
+void HDRPostProcessingDockWidget::AddAreaBox(QGroupBox *box)
+{
+    box->setMinimumWidth(254 + ExtraWidth());
+    box->setMaximumWidth(254 + ExtraWidth());
+    m_pContentLayout->addWidget(box);
+}
+
+GUI::CPushButton *HDRPostProcessingDockWidget::NewIconButton(const char *icon, const QString &toolTip)
+{
+    auto *button = new GUI::CPushButton(this);
+    button->SetId(0);
+    button->setIcon(QIcon::fromTheme(QLatin1String(icon), QIcon()));
+    if (!toolTip.isEmpty())
+        button->setToolTip(ToolTipText(toolTip));
+    return button;
+}
+
+void HDRPostProcessingDockWidget::ConnectHighlight(QObject *sender, const char *signal, QWidget *mainWindow)
+{
+    if (mainWindow && mainWindow->metaObject()->indexOfSlot("highlightPostProcessingDockWidget()") >= 0)
+        connect(sender, signal, mainWindow, SLOT(highlightPostProcessingDockWidget()));
+}
+
+void HDRPostProcessingDockWidget::SetKeyInterval(HDRSlider *slider)
+{
+    slider->InnerSlider()->SetKeyRepeatInterval(400.0);
+}

@@ -1,0 +1,304 @@
+#pragma once
+// The post-processing dock: where the user assembles the operator stack and sets the
+// special areas of the monochrome conversion. Most areas keep no settings of their own:
+// the pipeline asks the dock's queries at every run, which read the controls as they
+// stand, so a slot only marks the current settings as changed and asks the main window
+// for a new result (the recalculation round-trip, RecalculateAfterChange).
+//
+// The member definitions are split by concern:
+//   post_processing_dock.cpp           construction, area conventions, the round-trip,
+//                                      the current settings
+//   post_processing_dock_catalogue.cpp the operator catalogue, its two list sections and
+//                                      their filters
+//   post_processing_dock_stack.cpp     the selected filters group, the stack slots and
+//                                      the editing mode
+//   post_processing_dock_grey.cpp      the grey conversion area
+//   post_processing_dock_film.cpp      the global intensity and the film type area
+
+#include "foundation/dock_widgets.h"
+#include "postprocessing/dock_style_refresh.h"
+#include "postprocessing/film_type_table.h"
+#include "postprocessing/operator_catalogue.h"
+#include "postprocessing/parameter_widgets.h"
+
+#include "pipeline/pipeline_hooks.h"
+
+#include <QList>
+#include <QMap>
+#include <QVarLengthArray>
+#include <QVector>
+
+#include <cstdint>
+
+class CPostProcessing;
+class HDRCollapsible;
+class HDRPostProcessListWidget;
+class HDRSlider;
+class HDRTonemappingListWidget;
+class IPresetsDockLink;
+class QCheckBox;
+class QDomDocument;
+class QGroupBox;
+class QHBoxLayout;
+class QListWidgetItem;
+class QPushButton;
+class QStackedWidget;
+class QVBoxLayout;
+class _QListWidget;
+
+namespace GUI
+{
+class CComboBox;
+class CLineEdit;
+class CPushButton;
+} // namespace GUI
+
+class HDRPostProcessingDockWidget : public HDRDockWidget,
+                                    public IPostProcessingDockAccess,
+                                    public IPostProcessingDockStyle
+{
+    Q_OBJECT
+public:
+    HDRPostProcessingDockWidget(const QString &title, QWidget *parent = nullptr, Qt::WindowFlags flags = {});
+    ~HDRPostProcessingDockWidget() override;
+
+    void GetHelpText(QString &text) override;
+
+    // The settings being edited (a preset box's, not owned); null until the main window
+    // makes a preset current. Taking a set over hands it the dock's colour filter and
+    // film type and shows its operators in the stack list.
+    void setCurrentPostProcessing(CPostProcessing *set);
+    CPostProcessing *currentPostProcessing() const { return m_pPostProcessing; }
+    // Null while there is no presets dock.
+    void SetPresetsDock(IPresetsDockLink *presets) { m_pPresetsDock = presets; }
+    void SetUserDataPath(const QString &path) { m_sUserDataPath = path; }
+
+    // ---- What the pipeline asks at every run
+    bool hasKernel(const QString &kernel) const override;
+    int getGreyColorSpace() const override;
+    void getColorSpectrumValues(float *red, float *orange, float *yellow, float *yellowGreen, float *green,
+                                float *greenCyan, float *cyan, float *cyanBlue, float *blue, float *bluePurple,
+                                float *purple, float *magenta, float *magentaRed) const override;
+    float getColorFilterHue() const override;
+    float getColorFilterStrength() const override;
+    float getPPIntensity() const override;
+    int getFilmType() const override;
+    float getFilmTypeIntensity() const override;
+    float getFilmTypeGraining() const override;
+    bool getFilmTypeValues(int id, float values[25]) const override;
+
+    // ---- What a style switch refreshes
+    // The host-export buttons that carry the green and red styles are not in the dock yet.
+    void RefreshButtonStyles() override {}
+    bool IsDockVisible() const override { return isVisible(); }
+    void RepaintDock() override { repaint(); }
+
+    // ---- The catalogue
+    // Index of the first catalogue operator with the id; 0 when none has it.
+    int findOperatorRow(uint32_t id) const;
+    const COperatorCatalogue &Catalogue() const { return m_OperatorCatalogue; }
+
+    // ---- Updates of the areas, also run when a project is loaded
+    // Titles of the catalogue sections and of the selected filters group with their
+    // counts, and the height of the stack list.
+    void updateListHeader();
+    void SetupDockWidgetByMode();
+    void updateColorSpectrumVisibility();
+    void updateColorSpectrumResetButton();
+    void resetColorSpectrumSliders();
+    void updateColorFilterResetButton();
+    // Shows the film type's controls and gives it full intensity and its own graining.
+    void handleFilmTypIndexChanged();
+    void SetFilmTypPrePost();
+    // Tells once, while informations are to be shown, that the global intensity (the
+    // preset's opacity) stays as set.
+    void showPresetOpacityNotice();
+
+signals:
+    // The main window recalculates the current settings.
+    void updateCurrentPostProcessing();
+
+public slots:
+    // ---- Catalogue sections
+    void removeFilterButtonMargins();
+    void filterTMImportanceButtonClicked();
+    void filterImportanceButtonClicked();
+    void filterButtonClicked();
+    void updateFilterList();
+    void updateFilterTMList();
+    void listItemEntered(QListWidgetItem *item);
+
+    // ---- Selected filters and editing mode
+    void choosenFilterButtonClicked();
+    QListWidgetItem *addOperator(QListWidgetItem *pListWidgetItem, bool bSelect = true);
+    QListWidgetItem *addNewOperator(QListWidgetItem *pListWidgetItem);
+    QListWidgetItem *copyOperator(QListWidgetItem *pListWidgetItem);
+    void removeOperator(QListWidgetItem *pListWidgetItem);
+    void removeAllOperators();
+    void resetOperator(QListWidgetItem *pListWidgetItem);
+    void operatorItemChanged(QListWidgetItem *pListWidgetItem);
+    void selectOperator(int row);
+    void operatorOrderChanged();
+    void modeButtonClicked();
+    void finishModeButtonClicked();
+
+    // ---- Grey conversion
+    void greycolorspaceButtonClicked();
+    void farbspektrumSliderRedChanged();
+    void farbspektrumSliderOrangeChanged();
+    void farbspektrumSliderYellowChanged();
+    void farbspektrumSliderGreenChanged();
+    void farbspektrumSliderCyanChanged();
+    void farbspektrumSliderBlueChanged();
+    void farbspektrumSliderPurpleChanged();
+    void farbspektrumSliderMagentaChanged();
+    void farbspektrumSliderChanged();
+    void farbspectrumButtonClicked();
+    void farbspectrumResetButtonClicked();
+    void greyScaleColorSliderChanged();
+    void greyScaleIntensitySliderChanged();
+    void farbfilterButtonClicked();
+    void GreyScaleChanged();
+
+    // ---- Global intensity and film type
+    void PPIntensityChanged();
+    void filmTypResetButtonClicked();
+    void filmTypIndexChanged();
+    void filmTypIntensitySliderChanged();
+    void filmTypGrainingSliderChanged();
+    void filmTypPreButtonClicked();
+    void filmTypPostButtonClicked();
+
+private:
+    // The variants of the round-trip that follows a change.
+    enum class ERecalculation {
+        Paused,           // preset previews paused around the calculation
+        Unpaused,         // calculated at once
+        OperatorListEdit, // a change a preset file holds: the preset may be reset or saved
+    };
+    // Marks the current settings as changed and asks for a new result; without current
+    // settings only the preset previews are paused and restarted (Paused).
+    void RecalculateAfterChange(ERecalculation variant);
+    void StopPresetPreviews();
+    void RestartPresetPreviews();
+    // The key of the user action to the main window's usage hook.
+    static void ReportUsageEvent(const char *key);
+
+    // ---- Area conventions
+    // 60, 140 or 250 pixels for a screen below 2560, below 3840, from 3840 pixels wide.
+    static int ExtraWidth();
+    static bool IsLargeScreen();
+    static QString ToolTipText(const QString &text);
+    // An area box of the column: its width for the screen and its place at the end.
+    void AddAreaBox(QGroupBox *box);
+    GUI::CPushButton *NewIconButton(const char *icon, const QString &toolTip);
+    // Connects the signal to the main window's slot that brings the post-processing
+    // stage to the front; a window without that slot is left alone.
+    static void ConnectHighlight(QObject *sender, const char *signal, QWidget *mainWindow);
+    // The inner slider takes a key step at most every 400 ms.
+    static void SetKeyInterval(HDRSlider *slider);
+
+    // ---- Builders, in the order the constructor runs them
+    void InitializeEditingMode();
+    void InitializeTonemappingPostprocessList();
+    void InitializeGreyConversion();
+    void InitializeFilmtypes();
+    void InitializeFilterStack(QWidget *mainWindow);
+    // Appends the offered operators of one catalogue document with their list items.
+    void AddEffectsToStackedWidget(const QDomDocument &document);
+    void AddEffectsToListWidgets();
+
+    // The catalogue record of a list item; the first record for an id the catalogue
+    // lacks. Only while the catalogue holds operators.
+    const SPPOperator &OperatorOf(const QListWidgetItem *item) const;
+
+    // ---- Stack helpers
+    // Appends the entry to the current settings and a copy of the item, selected, to the
+    // stack list; the new item.
+    QListWidgetItem *AppendStackEntry(QListWidgetItem *item, const SPPOperator &entry);
+    void UpdateParameterStackVisibility();
+    void RebuildActiveStates();
+    // The operator entries of the current settings, null without current settings.
+    QVector<SPPOperator> *StackEntries() const;
+
+    CPostProcessing *m_pPostProcessing = nullptr;
+    IPresetsDockLink *m_pPresetsDock = nullptr;
+    QString m_sUserDataPath;
+
+    // ---- Catalogue: one entry per catalogue operator, in catalogue order
+    COperatorCatalogue m_OperatorCatalogue;
+    QVarLengthArray<QListWidgetItem *, 256> m_OperatorItems; // not in a list until filled in
+    QStringList m_OperatorTypes;                             // in order of first appearance
+    QMap<QString, QList<QListWidgetItem *>> m_OperatorItemsByType;
+    QVector<SParameterWidgets> m_ParameterWidgets;
+
+    // ---- Catalogue sections
+    HDRCollapsible *m_pTonemappingGroupBox = nullptr;
+    QPushButton *m_pTMImportanceButtons[3] = {}; // All, 1, 2
+    HDRTonemappingListWidget *m_pTonemappingList = nullptr;
+    HDRCollapsible *m_pPostProcessGroupBox = nullptr;
+    QPushButton *m_pImportanceButtons[4] = {}; // All, 1, 2, 3
+    QHBoxLayout *m_pFilterButtonLayout = nullptr;
+    GUI::CPushButton *m_pFilterAllButton = nullptr;
+    QPushButton *m_pFilterMaskButton = nullptr;
+    QPushButton *m_pFilterEnhanceButton = nullptr;
+    QPushButton *m_pFilterGeometryButton = nullptr;
+    QPushButton *m_pFilterExposureButton = nullptr;
+    QPushButton *m_pFilterColorizeButton = nullptr;
+    QPushButton *m_pFilterSmoothButton = nullptr;
+    QPushButton *m_pFilterArtisticButton = nullptr;
+    QPushButton *m_pFilterPanoramaButton = nullptr;
+    GUI::CPushButton *m_pFilterNoneButton = nullptr;
+    GUI::CLineEdit *m_pSearchEdit = nullptr;
+    HDRPostProcessListWidget *m_pFilterList = nullptr;
+
+    // ---- Selected filters and editing mode
+    QGroupBox *m_pFilterStackGroupBox = nullptr;
+    GUI::CPushButton *m_pStackAllActivateButton = nullptr;
+    GUI::CPushButton *m_pStackAllToggleButton = nullptr;
+    GUI::CPushButton *m_pStackAllSingleButton = nullptr;
+    GUI::CPushButton *m_pStackAllDeactivateButton = nullptr;
+    _QListWidget *m_pStackList = nullptr;
+    QVarLengthArray<uint8_t, 256> m_StackActiveStates; // 1 per checked row
+    HDRSlider *m_pPPIntensitySlider = nullptr;
+    QCheckBox *m_pPanoramaModeCheckBox = nullptr;
+    GUI::CPushButton *m_pRadiusDisplayButton = nullptr;
+    GUI::CPushButton *m_pCopyToOriginalButton = nullptr;
+    GUI::CPushButton *m_pTransferImageButton = nullptr;
+    GUI::CPushButton *m_pTransferMaskButton = nullptr;
+    QStackedWidget *m_pParameterStack = nullptr;
+    QPushButton *m_pFinishModeButton = nullptr;
+    QPushButton *m_pExpertModeButton = nullptr;
+
+    // ---- Grey conversion
+    QGroupBox *m_pGreyConversionGroupBox = nullptr;
+    GUI::CPushButton *m_pGreyColorSpaceBrowserButton = nullptr;
+    QPushButton *m_pGreyColorSpace[4] = {}; // RGB, HSV, HSL, HSY
+    GUI::CPushButton *m_pColorSpectrumResetButton = nullptr;
+    GUI::CPushButton *m_pColorSpectrum = nullptr;
+    // Red, orange, yellow, yellow-green, green, green-cyan, cyan, cyan-blue, blue,
+    // blue-purple, purple, magenta, magenta-red.
+    HDRSlider *m_pColorSpectrumSliders[13] = {};
+    GUI::CPushButton *m_pColorFilterResetButton = nullptr;
+    // Neutral, red, orange, yellow, green, cyan, blue, violet.
+    GUI::CPushButton *m_pColorFilterButtons[8] = {};
+    HDRSlider *m_pGreyScaleColorSlider = nullptr;
+    HDRSlider *m_pGreyScaleIntensitySlider = nullptr;
+
+    // ---- Film type
+    QGroupBox *m_pFilmTypGroupBox = nullptr;
+    GUI::CPushButton *m_pFilmTypResetButton = nullptr;
+    GUI::CPushButton *m_pFilmTypBrowserButton = nullptr;
+    GUI::CComboBox *m_pFilmTypComboBox = nullptr;
+    GUI::CPushButton *m_pFilmTypPreButton = nullptr;
+    GUI::CPushButton *m_pFilmTypPostButton = nullptr;
+    HDRSlider *m_pFilmTypIntensitySlider = nullptr;
+    HDRSlider *m_pFilmTypGrainingSlider = nullptr;
+    CFilmTypeTable m_FilmTypes;
+    // The dock lives as long as the program run: the notice shows once per run.
+    bool m_bPresetOpacityNoticeShown = false;
+};
+
+// The one post-processing dock; set by its constructor before its areas are built, null
+// before and after.
+extern HDRPostProcessingDockWidget *g_pPostProcessingDock;

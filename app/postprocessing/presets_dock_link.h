@@ -1,0 +1,18 @@
+#pragma once
+// What the post-processing dock asks of the presets dock: its small previews are paused
+// while the dock's change is calculated, and the colour filter and the film type reach
+// every preset box's settings, so the previews show them too. The presets dock
+// implements this; the main window hands it to the post-processing dock.
+
+class IPresetsDockLink
+{
+public:
+    virtual ~IPresetsDockLink() = default;
+    // Stops the preview timer and waits, at most 2000 ms, until no preview is calculated.
+    virtual void stopPreviews() = 0;
+    // Marks the highlighted box for a new preview; with restartTimer the timer runs again.
+    virtual void restartPreviews(bool restartTimer) = 0;
+    // Relative positions of the colour filter's hue and strength sliders.
+    virtual void setColorFilterParameters(float hue, float strength) = 0;
+    virtual void setFilmType(int filmType) = 0;
+};

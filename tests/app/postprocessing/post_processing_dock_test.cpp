@@ -1,0 +1,775 @@
+// The post-processing dock in the real main window: its catalogue lists and filters, the
+// selected filters group and the editing modes, the round-trip after a change, and the
+// grey conversion, intensity and film type controls as the pipeline reads them at a run.
+
+#include "shell/main_window.h"
+
+#include "app/foundation/fake_main_window.h"
+#include "app/foundation/modal_helpers.h"
+#include "pipeline/pipeline_fakes.h"
+#include "support/engine_fixtures.h"
+
+#include "core/engine_state.h"
+#include "core/kernel_info.h"
+#include "foundation/GUI/combo_box.h"
+#include "foundation/GUI/spin_boxes.h"
+#include "foundation/Helper/user_folder.h"
+#include "foundation/collapsible.h"
+#include "foundation/hdr_slider.h"
+#include "options/options_model.h"
+#include "pipeline/post_processing.h"
+#include "postprocessing/operator_lists.h"
+#include "postprocessing/post_processing_dock.h"
+#include "postprocessing/presets_dock_link.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMap>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <set>
+
+namespace
+{
+
+struct RecordingPresets : IPresetsDockLink {
+    int stops = 0;
+    int restarts = 0;
+    std::vector<std::pair<float, float>> filters;
+    std::vector<int> filmTypes;
+    void stopPreviews() override { ++stops; }
+    void restartPreviews(bool restartTimer) override { restarts += restartTimer ? 1 : 0; }
+    void setColorFilterParameters(float hue, float strength) override { filters.emplace_back(hue, strength); }
+    void setFilmType(int filmType) override { filmTypes.push_back(filmType); }
+};
+
+// A film type of neutral values but those given.
+QString FilmType(const char *name, const QMap<QString, QString> &values = {})
+{
+    QMap<QString, QString> attributes = {{"brightness", "0.5"},
+                                         {"contrast", "0.5"},
+                                         {"saturation", "0.5"},
+                                         {"temperature", "0.36"},
+                                         {"whitepoint", "1"}};
+    for (const char *palette : {"pal_red", "pal_ora", "pal_yel", "pal_grn", "pal_cya", "pal_blu", "pal_pur", "pal_mag"})
+        attributes.insert(QLatin1String(palette), QStringLiteral("0.5"));
+    attributes.insert(values);
+    QString element = QStringLiteral("<operator visible=\"1\" name=\"%1\"").arg(QLatin1String(name));
+    for (auto a = attributes.cbegin(); a != attributes.cend(); ++a)
+        element += QStringLiteral(" %1=\"%2\"").arg(a.key(), a.value());
+    return element + QStringLiteral("/>\n");
+}
+
+// (value - minimum) / (maximum - minimum), as a slider reports its position.
+float Relative(int value, int minimum, int maximum)
+{
+    return float(double(value - minimum) / double(maximum - minimum));
+}
+
+// A place in the list's viewport below its last row.
+QPoint BelowTheRows(QListWidget *list)
+{
+    int bottom = 0;
+    for (int row = 0; row < list->count(); ++row)
+        if (!list->item(row)->isHidden())
+            bottom = std::max(bottom, list->visualItemRect(list->item(row)).bottom());
+    const QPoint place(5, bottom + 4);
+    EXPECT_LT(place.y(), list->viewport()->height());
+    return place;
+}
+
+// The entries of the menu that the list opens at pos (none: no menu); with a choice,
+// that entry is triggered. Separators read "-".
+QStringList ContextMenu(QListWidget *list, QPoint pos, const QString &choice = QString())
+{
+    QStringList entries;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        poll.stop();
+        QAction *chosen = nullptr;
+        for (QAction *action : menu->actions()) {
+            entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
+            if (!action->isSeparator() && action->text() == choice)
+                chosen = action;
+        }
+        menu->close();
+        if (chosen)
+            chosen->trigger();
+    });
+    poll.start(5);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, pos, list->viewport()->mapToGlobal(pos));
+    QApplication::sendEvent(list->viewport(), &event);
+    return entries;
+}
+
+QPoint RowPoint(QListWidget *list, int row)
+{
+    return list->visualItemRect(list->item(row)).center();
+}
+
+// A double click: a press, then the double-click event.
+void DoubleClick(QListWidget *list, int row)
+{
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, RowPoint(list, row));
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, RowPoint(list, row));
+}
+
+QStringList VisibleTexts(QListWidget *list)
+{
+    QStringList texts;
+    for (int row = 0; row < list->count(); ++row)
+        if (!list->item(row)->isHidden())
+            texts << list->item(row)->text();
+    return texts;
+}
+
+SPPOperator CatalogueEntry(const SPPOperator &record, bool active = true)
+{
+    SPPOperator entry = basicTools(0.8f);
+    entry.Kernel = record.Kernel;
+    entry.uiId = record.uiId;
+    entry.Name = record.Name;
+    entry.bActive = active;
+    return entry;
+}
+
+class PostProcessingDockTest : public testing::Test
+{
+protected:
+    static constexpr int W = 8, H = 6;
+
+    void SetUp() override
+    {
+        qm_test::StartEngineWithScreenWidth(1920);
+        QDir(Helper::UserFolder()).removeRecursively();
+        MP_UI_SetFilmTypePrePost(1);
+        QDir().mkpath(QStringLiteral("settings"));
+        QFile file(QStringLiteral("settings/filmtypes_velquin.xml"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const QString entries =
+            FilmType("None") + QStringLiteral("<operator visible=\"1\" name=\"Separator\"/>\n") +
+            FilmType("Bright", {{"brightness", "0.8"}}) +
+            QStringLiteral("<operator visible=\"0\" name=\"Hidden\"/>\n<operator visible=\"1\" version=\"201\" "
+                           "name=\"Too new\"/>\n") +
+            FilmType("Grainy", {{"grainstrength", "0.35"}}) + FilmType("separator in lower case") +
+            FilmType("Red-blind", {{"pal_red", "0.1"}, {"pal_ora", "0.2"}});
+        file.write((QStringLiteral("<filmtypes>\n") + entries + QStringLiteral("</filmtypes>\n")).toUtf8());
+        file.close();
+
+        testing::internal::CaptureStdout();
+        m_Window = std::make_unique<HDRMainWindow>(false, QString(), QStringLiteral("Linux"));
+        m_sOutput = QString::fromStdString(testing::internal::GetCapturedStdout());
+        m_Dock = m_Window->findChild<HDRPostProcessingDockWidget *>(QStringLiteral("m_pPostProcessingDockWidget"));
+        ASSERT_NE(m_Dock, nullptr);
+        m_Options = dynamic_cast<COptionsModel *>(g_OptionSwitches);
+        ASSERT_NE(m_Options, nullptr);
+        // Questions and notices only where a test asks for them.
+        m_Options->Values().autoInfoBox = false;
+        m_Options->Values().autoSafeBox = false;
+        m_Dock->SetPresetsDock(&m_Presets);
+        m_Dock->setCurrentPostProcessing(&m_Set);
+        m_Window->show();
+        m_Dock->show();
+        m_Image = qm_test::patternImage(W, H);
+        MP_UI_SetLogOutput(0);
+    }
+
+    void TearDown() override
+    {
+        m_Window.reset();
+        QFile::remove(QStringLiteral("settings/filmtypes_velquin.xml"));
+        CPostProcessing::ReleaseResultBuffers();
+        MP_UI_SetFilmTypePrePost(1);
+    }
+
+    template <class Widget> Widget *Find(const char *name) const
+    {
+        Widget *widget = m_Dock->findChild<Widget *>(QLatin1String(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+
+    void Click(const char *name) { QTest::mouseClick(Find<QAbstractButton>(name), Qt::LeftButton); }
+    void SetSlider(const char *name, int value) { Find<HDRSlider>(name)->SpinBox()->setValue(value); }
+    void ChooseFilmType(const QString &name)
+    {
+        auto *combo = Find<GUI::CComboBox>("m_pFilmTypComboBox");
+        combo->setCurrentIndex(combo->findText(name));
+    }
+    void ExpertMode()
+    {
+        Click("m_pExpertModeButton");
+        QApplication::processEvents();
+    }
+
+    // The result of the current settings on the test picture; with a host, the pipeline
+    // asks that host's dock instead of the real one.
+    std::vector<uint16_t> Run(IPostProcessingHost *host = nullptr)
+    {
+        if (host)
+            PP_SetHost(host);
+        CPostProcessing::PrepareResultBuffer(m_Image.data(), QSize(W, H), QSize(-1, -1), false);
+        m_Set.Process(W, H, false);
+        PP_SetHost(m_Window.get());
+        const uint16_t *pixels = CPostProcessing::GetResultBuffer();
+        return std::vector<uint16_t>(pixels, pixels + W * H * 3);
+    }
+
+    QListWidget *List(const char *name) const { return Find<QListWidget>(name); }
+
+    CPostProcessing m_Set;
+    RecordingPresets m_Presets;
+    std::unique_ptr<HDRMainWindow> m_Window;
+    HDRPostProcessingDockWidget *m_Dock = nullptr;
+    COptionsModel *m_Options = nullptr;
+    QString m_sOutput;
+    std::vector<uint16_t> m_Image;
+};
+
+} // namespace
+
+TEST_F(PostProcessingDockTest, CatalogueListsAndQueries)
+{
+    const COperatorCatalogue &catalogue = m_Dock->Catalogue();
+    ASSERT_GT(catalogue.size(), 0);
+    QListWidget *list = List("m_pFilterList");
+    EXPECT_EQ(list->count(), catalogue.size()) << "the built-in catalogue has no tone-mapping operator";
+    EXPECT_EQ(List("m_pTonemappingList")->count(), 0);
+    EXPECT_EQ(Find<HDRCollapsible>("m_pPostProcessGroupBox")->CaptionLabel()->text(),
+              HDRPostProcessingDockWidget::tr("Post-Processing Filter") +
+                  QStringLiteral(" (%1/%1)").arg(catalogue.size()));
+
+    // Each category in one block, sorted by name regardless of case; items carry the
+    // operator id and the category colour.
+    std::set<int> finished;
+    for (int row = 0; row < list->count(); ++row) {
+        const QListWidgetItem *item = list->item(row);
+        const SPPOperator &op = catalogue[m_Dock->findOperatorRow(item->data(Qt::UserRole).toUInt())];
+        EXPECT_EQ(op.Name, item->text());
+        EXPECT_EQ(item->background().color(), g_OperatorCategoryColors[op.eType]);
+        EXPECT_EQ(finished.count(op.eType), 0u) << "category " << op.eType << " split";
+        if (row + 1 == list->count())
+            break;
+        const SPPOperator &next = catalogue[m_Dock->findOperatorRow(list->item(row + 1)->data(Qt::UserRole).toUInt())];
+        if (next.eType != op.eType)
+            finished.insert(op.eType);
+        else
+            EXPECT_LE(op.Name.toLower(), next.Name.toLower());
+    }
+
+    EXPECT_TRUE(m_Dock->hasKernel(QStringLiteral("mp_calcpixelbasictools")));
+    EXPECT_FALSE(m_Dock->hasKernel(QStringLiteral("MP_calcPixelNothing")));
+    EXPECT_EQ(m_Dock->findOperatorRow(PP_OperatorId(QStringLiteral("MP_calcPixelNothing"))), 0);
+    EXPECT_EQ(m_Dock->findOperatorRow(catalogue[2].uiId), 2);
+}
+
+TEST_F(PostProcessingDockTest, CatalogueFiltersByCategoryPanoramaSearchAndImportance)
+{
+    ExpertMode();
+    QListWidget *list = List("m_pFilterList");
+    const COperatorCatalogue &catalogue = m_Dock->Catalogue();
+    const auto menu = [&](const char *action) {
+        ContextMenu(list, QPoint(2, 2), HDRPostProcessListWidget::tr(action));
+    };
+    auto *search = Find<QLineEdit>("m_pSearchEdit");
+    auto *panorama = Find<QPushButton>("m_pFilterPanoramaButton");
+    using Pick = std::function<bool(const SPPOperator &)>;
+    const struct {
+        const char *name;
+        std::function<void()> steps;
+        Pick shown;
+    } cases[] = {
+        {"none", [&] { menu("m_pFilterNoneAct"); }, [](const SPPOperator &) { return false; }},
+        {"all again", [&] { menu("m_pFilterNoneAct"), menu("m_pFilterAllAct"); },
+         [](const SPPOperator &) { return true; }},
+        {"exposure and panorama",
+         [&] { menu("m_pFilterNoneAct"), menu("m_pFilterExposureAct"), menu("m_pFilterPanoramaAct"); },
+         [](const SPPOperator &op) { return op.eType == ePP_EXPOSURE && op.bPano; }},
+        {"all keeps panorama", [&] { menu("m_pFilterPanoramaAct"), menu("m_pFilterNoneAct"), menu("m_pFilterAllAct"); },
+         [](const SPPOperator &op) { return op.bPano; }},
+        {"search ignores case", [&] { QTest::keyClicks(search, QStringLiteral("LICHT")); },
+         [](const SPPOperator &op) { return op.Name.contains(QStringLiteral("licht"), Qt::CaseInsensitive); }},
+        {"search without match", [&] { QTest::keyClicks(search, QStringLiteral("xyz")); },
+         [](const SPPOperator &) { return false; }},
+        {"importance 3", [&] { Click("m_pImportanceButton3"); },
+         [](const SPPOperator &op) { return MP_GetKernelCategory(op.Kernel.toLatin1().constData()) == 3; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.steps();
+        QStringList expected;
+        for (int row = 0; row < list->count(); ++row) {
+            const SPPOperator &op = catalogue[m_Dock->findOperatorRow(list->item(row)->data(Qt::UserRole).toUInt())];
+            if (c.shown(op))
+                expected << op.Name;
+        }
+        EXPECT_EQ(VisibleTexts(list), expected);
+        EXPECT_EQ(Find<HDRCollapsible>("m_pPostProcessGroupBox")->CaptionLabel()->text(),
+                  HDRPostProcessingDockWidget::tr("Post-Processing Filter") +
+                      QStringLiteral(" (%1/%2)").arg(expected.size()).arg(list->count()));
+
+        // Back to everything: all categories, no panorama, no search, all importances.
+        menu("m_pFilterAllAct");
+        if (panorama->isChecked())
+            menu("m_pFilterPanoramaAct");
+        search->clear();
+        Click("m_pImportanceButton0");
+        ASSERT_EQ(VisibleTexts(list).size(), list->count());
+    }
+    EXPECT_TRUE(Find<QPushButton>("m_pImportanceButton0")->isChecked());
+    EXPECT_FALSE(Find<QPushButton>("m_pImportanceButton3")->isChecked());
+}
+
+TEST_F(PostProcessingDockTest, CatalogueMenusAndAddingAnOperator)
+{
+    ExpertMode();
+    QListWidget *list = List("m_pFilterList");
+    const auto tr = [](const char *text) { return HDRPostProcessListWidget::tr(text); };
+    const QStringList filters = {tr("m_pFilterAllAct"),      tr("m_pFilterNoneAct"),     QStringLiteral("-"),
+                                 tr("m_pFilterMaskAct"),     tr("m_pFilterEnhanceAct"),  tr("m_pFilterGeometryAct"),
+                                 tr("m_pFilterExposureAct"), tr("m_pFilterColorizeAct"), tr("m_pFilterSmoothAct"),
+                                 tr("m_pFilterArtisticAct"), QStringLiteral("-"),        tr("m_pFilterPanoramaAct")};
+    // Few rows leave room below them.
+    QTest::keyClicks(Find<QLineEdit>("m_pSearchEdit"), QStringLiteral("Gamma"));
+    ASSERT_EQ(VisibleTexts(list).size(), 1);
+    int shownRow = 0;
+    while (list->item(shownRow)->isHidden())
+        ++shownRow;
+    EXPECT_EQ(ContextMenu(list, BelowTheRows(list)), filters);
+    EXPECT_EQ(ContextMenu(List("m_pTonemappingList"), QPoint(5, 5)), QStringList()) << "no menu over empty space";
+
+    QSignalSpy recalculations(m_Dock, &HDRPostProcessingDockWidget::updateCurrentPostProcessing);
+    const QStringList withItem = ContextMenu(list, RowPoint(list, shownRow), tr("hinzufügen"));
+    EXPECT_EQ(withItem, QStringList({HDRTonemappingListWidget::tr("hinzufügen"), QStringLiteral("-")}) + filters);
+    QListWidget *stack = List("m_pStackList");
+    ASSERT_EQ(stack->count(), 1);
+    EXPECT_EQ(stack->item(0)->text(), list->item(shownRow)->text());
+    EXPECT_EQ(stack->item(0)->checkState(), Qt::Checked);
+    ASSERT_EQ(m_Set.Operators().size(), 1);
+    EXPECT_EQ(m_Set.Operators()[0].Kernel, QStringLiteral("MP_calcPixelBasicTools"));
+    EXPECT_TRUE(m_Set.settingsChanged);
+    EXPECT_FALSE(m_Set.changeOutsidePreset) << "a preset file holds the stack";
+    EXPECT_EQ(recalculations.count(), 1);
+    EXPECT_EQ(m_Presets.stops, 0);
+    EXPECT_FALSE(Find<QStackedWidget>("m_pParameterStack")->isHidden()) << "the first operator shows its page";
+
+    // A double click adds another entry of the same operator.
+    DoubleClick(list, shownRow);
+    EXPECT_EQ(stack->count(), 2);
+    EXPECT_EQ(m_Set.Operators().size(), 2);
+}
+
+TEST_F(PostProcessingDockTest, SelectedFiltersTitleAndListHeight)
+{
+    const SPPOperator &record = m_Dock->Catalogue()[0];
+    const struct {
+        int entries;
+        int height;
+    } cases[] = {{0, 19}, {1, 37}, {28, 521}, {29, 539}, {40, 539}};
+    auto *group = Find<QGroupBox>("m_pFilterStackGroupBox");
+    for (const auto &c : cases) {
+        CPostProcessing set;
+        for (int i = 0; i < c.entries; ++i)
+            set.Operators().append(CatalogueEntry(record, i % 3 != 0));
+        m_Dock->setCurrentPostProcessing(&set);
+        EXPECT_EQ(List("m_pStackList")->minimumHeight(), c.height) << c.entries;
+        const int active = c.entries - (c.entries + 2) / 3;
+        EXPECT_EQ(group->title(), HDRPostProcessingDockWidget::tr("gewählte Filter") +
+                                      QStringLiteral(" (%1/%2)").arg(active).arg(c.entries));
+        m_Dock->setCurrentPostProcessing(nullptr);
+    }
+}
+
+TEST_F(PostProcessingDockTest, StackMenuSwitchesMovesAndRemovesEntries)
+{
+    ExpertMode();
+    const COperatorCatalogue &catalogue = m_Dock->Catalogue();
+    for (int i = 0; i < 3; ++i)
+        m_Set.Operators().append(CatalogueEntry(catalogue[i], i != 1));
+    m_Dock->setCurrentPostProcessing(&m_Set);
+    _QListWidget *stack = Find<_QListWidget>("m_pStackList");
+    ASSERT_EQ(stack->count(), 3);
+    const auto tr = [](const char *text) { return _QListWidget::tr(text); };
+    const auto kernels = [this] {
+        QStringList names;
+        for (const SPPOperator &op : m_Set.Operators())
+            names << op.Kernel;
+        return names;
+    };
+    const auto actives = [this] {
+        std::vector<bool> on;
+        for (const SPPOperator &op : m_Set.Operators())
+            on.push_back(op.bActive);
+        return on;
+    };
+    QSignalSpy recalculations(m_Dock, &HDRPostProcessingDockWidget::updateCurrentPostProcessing);
+
+    stack->setCurrentRow(1);
+    EXPECT_EQ(
+        ContextMenu(stack, RowPoint(stack, 1), tr("m_pFilterAllToggleAct")),
+        QStringList({tr("aktivieren"), QStringLiteral("-"), tr("m_pFilterAllActivateAct"), tr("m_pFilterAllToggleAct"),
+                     tr("m_pFilterAllSingleAct"), tr("m_pFilterAllDeactivateAct"), QStringLiteral("-"), tr("kopieren"),
+                     tr("zurücksetzen"), QStringLiteral("-"), tr("zum Listenanfang"), tr("zum Listenende"),
+                     QStringLiteral("-"), tr("entfernen"), tr("alle entfernen")}));
+    EXPECT_EQ(actives(), std::vector<bool>({true, true, false})) << "up to the selected row";
+    EXPECT_EQ(recalculations.count(), 1);
+    EXPECT_TRUE(m_Set.settingsChanged);
+    EXPECT_FALSE(m_Set.changeOutsidePreset);
+
+    // The last row, now switched off, moves to the top: no new result.
+    const QStringList before = kernels();
+    EXPECT_EQ(ContextMenu(stack, BelowTheRows(stack)),
+              QStringList({tr("m_pFilterAllActivateAct"), tr("m_pFilterAllDeactivateAct"), QStringLiteral("-"),
+                           tr("alle entfernen")}));
+    ContextMenu(stack, RowPoint(stack, 2), tr("zum Listenanfang"));
+    EXPECT_EQ(kernels(), QStringList({before[2], before[0], before[1]}));
+    EXPECT_EQ(stack->item(0)->text(), catalogue[2].Name);
+    EXPECT_EQ(stack->currentRow(), 0);
+    EXPECT_EQ(recalculations.count(), 1);
+
+    // Switching the row on by its menu recalculates.
+    ContextMenu(stack, RowPoint(stack, 0), tr("aktivieren"));
+    EXPECT_EQ(actives(), std::vector<bool>({true, true, true}));
+    EXPECT_EQ(recalculations.count(), 2);
+
+    // Removing asks first while the options ask.
+    m_Options->Values().autoSafeBox = true;
+    QString question;
+    {
+        auto answer = qm_test::WhenModalShows([&](QWidget *box) {
+            question = static_cast<QMessageBox *>(box)->text();
+            static_cast<QDialog *>(box)->reject();
+        });
+        ContextMenu(stack, RowPoint(stack, 1), tr("entfernen"));
+    }
+    EXPECT_EQ(question, HDRPostProcessingDockWidget::tr("Soll der Operator \"%1\" aus der Liste entfernt werden?")
+                            .arg(catalogue[0].Name));
+    EXPECT_EQ(m_Set.Operators().size(), 3) << "answered no";
+    m_Options->Values().autoSafeBox = false;
+    DoubleClick(stack, 1);
+    EXPECT_EQ(kernels(), QStringList({before[2], before[1]}));
+    EXPECT_EQ(stack->count(), 2);
+    EXPECT_EQ(recalculations.count(), 3);
+    ContextMenu(stack, RowPoint(stack, 0), tr("alle entfernen"));
+    EXPECT_TRUE(m_Set.Operators().isEmpty());
+    EXPECT_EQ(stack->count(), 0);
+    EXPECT_TRUE(Find<QStackedWidget>("m_pParameterStack")->isHidden());
+}
+
+TEST_F(PostProcessingDockTest, EditingModesShowTheirAreas)
+{
+    const auto shown = [this](const char *name) { return !Find<QWidget>(name)->isHidden(); };
+    const char *const expertAreas[] = {"m_pPostProcessGroupBox", "m_pFilterStackGroupBox"};
+    const char *const finishingAreas[] = {"m_pGreyConversionGroupBox", "m_pFilmTypGroupBox"};
+    const auto expectMode = [&](bool expert) {
+        for (const char *area : expertAreas)
+            EXPECT_EQ(shown(area), expert) << area;
+        for (const char *area : finishingAreas)
+            EXPECT_EQ(shown(area), !expert) << area;
+        EXPECT_EQ(Find<QPushButton>("m_pExpertModeButton")->isChecked(), expert);
+        EXPECT_EQ(Find<QPushButton>("m_pFinishModeButton")->isChecked(), !expert);
+    };
+    expectMode(false);
+    EXPECT_FALSE(shown("m_pParameterStack"));
+
+    ExpertMode();
+    expectMode(true);
+    EXPECT_FALSE(shown("m_pParameterStack")) << "the stack is empty";
+    ExpertMode();
+    expectMode(true);
+    // The category toggles and the stack buttons act only through the lists' menus.
+    for (const char *toggle :
+         {"m_pFilterAllButton", "m_pFilterMaskButton", "m_pFilterPanoramaButton", "m_pFilterNoneButton"})
+        EXPECT_FALSE(shown(toggle)) << toggle;
+
+    m_Set.Operators().append(CatalogueEntry(m_Dock->Catalogue()[0]));
+    m_Dock->setCurrentPostProcessing(&m_Set);
+    EXPECT_TRUE(shown("m_pParameterStack"));
+    Click("m_pFinishModeButton");
+    expectMode(false);
+    EXPECT_FALSE(shown("m_pParameterStack"));
+    Click("m_pFinishModeButton");
+    expectMode(false);
+}
+
+TEST_F(PostProcessingDockTest, ChangesRecalculateByTheirVariant)
+{
+    QSignalSpy recalculations(m_Dock, &HDRPostProcessingDockWidget::updateCurrentPostProcessing);
+    const struct {
+        const char *name;
+        std::function<void()> change;
+        bool paused;
+        bool recalculated;
+    } cases[] = {
+        {"colour space", [&] { Click("m_pGreyColorSpace2"); }, true, true},
+        {"the chosen colour space again", [&] { Click("m_pGreyColorSpace2"); }, false, false},
+        {"colour filter", [&] { Click("m_pColorFilterRedButton"); }, true, true},
+        {"global intensity", [&] { SetSlider("m_pPPIntensitySlider", 90); }, false, true},
+        {"film type position without a film type", [&] { Click("m_pFilmTypPreButton"); }, false, false},
+        {"film type", [&] { ChooseFilmType(QStringLiteral("Bright")); }, true, true},
+        {"film type position", [&] { Click("m_pFilmTypPreButton"); }, true, true},
+        {"film type reset", [&] { Click("m_pFilmTypResetButton"); }, true, true},
+        {"film type reset at none", [&] { m_Dock->filmTypResetButtonClicked(); }, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_Presets = RecordingPresets();
+        m_Set.settingsChanged = m_Set.changeOutsidePreset = false;
+        recalculations.clear();
+        c.change();
+        EXPECT_EQ(m_Presets.stops, c.paused ? 1 : 0);
+        EXPECT_EQ(m_Presets.restarts, c.paused ? 1 : 0);
+        EXPECT_EQ(recalculations.count(), c.recalculated ? 1 : 0);
+        EXPECT_EQ(m_Set.settingsChanged, c.recalculated);
+        EXPECT_EQ(m_Set.changeOutsidePreset, c.recalculated);
+    }
+    EXPECT_EQ(MP_UI_GetFilmTypePrePost(), 1) << "the Pre button was clicked twice";
+
+    // Without current settings the previews still pause, but nothing is calculated.
+    m_Dock->setCurrentPostProcessing(nullptr);
+    m_Presets = RecordingPresets();
+    recalculations.clear();
+    Click("m_pGreyColorSpace3");
+    EXPECT_EQ(m_Presets.stops, 1);
+    EXPECT_EQ(m_Presets.restarts, 1);
+    EXPECT_EQ(recalculations.count(), 0);
+    EXPECT_EQ(m_Dock->getGreyColorSpace(), 3);
+}
+
+TEST_F(PostProcessingDockTest, ColourFilterButtonsAndSensitivity)
+{
+    auto *hue = Find<HDRSlider>("m_pGreyScaleColorSlider");
+    auto *strength = Find<HDRSlider>("m_pGreyScaleIntensitySlider");
+    auto *filterReset = Find<QPushButton>("m_pColorFilterResetButton");
+    EXPECT_EQ(m_Dock->getGreyColorSpace(), 1);
+    EXPECT_EQ(hue->GetValue(), 180);
+    EXPECT_EQ(strength->GetValue(), 0);
+    EXPECT_FALSE(filterReset->isEnabled());
+
+    const struct {
+        const char *button;
+        int hue;
+        int strength;
+    } filters[] = {{"m_pColorFilterRedButton", 0, 100},     {"m_pColorFilterOrangeButton", 30, 100},
+                   {"m_pColorFilterGreenButton", 120, 100}, {"m_pColorFilterVioletButton", 300, 100},
+                   {"m_pColorFilterNeutralButton", 180, 0}, {"m_pColorFilterBlueButton", 240, 100},
+                   {"m_pColorFilterResetButton", 180, 0}};
+    for (const auto &f : filters) {
+        SCOPED_TRACE(f.button);
+        m_Presets.filters.clear();
+        Click(f.button);
+        EXPECT_EQ(hue->GetValue(), f.hue);
+        EXPECT_EQ(strength->GetValue(), f.strength);
+        ASSERT_EQ(m_Presets.filters.size(), 1u);
+        EXPECT_EQ(m_Presets.filters[0].first, Relative(f.hue, 0, 360));
+        EXPECT_EQ(m_Presets.filters[0].second, Relative(f.strength, 0, 300));
+        EXPECT_EQ(m_Set.GetFilterHue(), Relative(f.hue, 0, 360));
+        EXPECT_EQ(m_Set.GetFilterStrength(), Relative(f.strength, 0, 300));
+        EXPECT_EQ(filterReset->isEnabled(), f.strength != 0);
+    }
+
+    // The thirteen sensitivity sliders open and close with their button.
+    auto *spectrum = Find<QPushButton>("m_pColorSpectrum");
+    auto *spectrumReset = Find<QPushButton>("m_pColorSpectrumResetButton");
+    auto *orange = Find<HDRSlider>("m_pColorSpectrumSliderOrange");
+    EXPECT_TRUE(orange->isHidden());
+    EXPECT_FALSE(spectrumReset->isEnabled());
+    Click("m_pColorSpectrum");
+    EXPECT_FALSE(orange->isHidden());
+    // A second key within 400 ms is dropped.
+    QTest::keyClick(orange->InnerSlider(), Qt::Key_Right);
+    QTest::keyClick(orange->InnerSlider(), Qt::Key_Right);
+    EXPECT_EQ(orange->GetValue(), 10);
+    EXPECT_TRUE(spectrumReset->isEnabled());
+    float values[13];
+    m_Dock->getColorSpectrumValues(&values[0], &values[1], &values[2], &values[3], &values[4], &values[5], &values[6],
+                                   &values[7], &values[8], &values[9], &values[10], &values[11], &values[12]);
+    for (int i = 0; i < 13; ++i)
+        EXPECT_FLOAT_EQ(values[i], i == 1 ? 0.55f : 0.5f) << i;
+    SetSlider("m_pColorSpectrumSliderOrange", 0);
+    EXPECT_FALSE(spectrumReset->isEnabled()) << "back at 0";
+
+    SetSlider("m_pColorSpectrumSliderMagentaRed", -30);
+    Click("m_pColorSpectrumResetButton");
+    EXPECT_EQ(Find<HDRSlider>("m_pColorSpectrumSliderMagentaRed")->GetValue(), 0);
+    EXPECT_FALSE(spectrum->isChecked());
+    EXPECT_TRUE(orange->isHidden());
+    EXPECT_FALSE(spectrumReset->isEnabled());
+}
+
+TEST_F(PostProcessingDockTest, FilmTypesFromTheSettingsFolder)
+{
+    EXPECT_TRUE(m_sOutput.contains(
+        QStringLiteral("filmtypes: None, Separator, Bright, Grainy, separator in lower case, Red-blind, \n")));
+    auto *combo = Find<GUI::CComboBox>("m_pFilmTypComboBox");
+    const struct {
+        const char *text;
+        QVariant id;
+    } lines[] = {{"None", 0},     {"", QVariant()}, {"Bright", 1}, {"Grainy", 2}, {"separator in lower case", 3},
+                 {"Red-blind", 4}};
+    ASSERT_EQ(combo->count(), 6);
+    for (int row = 0; row < 6; ++row) {
+        EXPECT_EQ(combo->itemText(row), QLatin1String(lines[row].text));
+        EXPECT_EQ(combo->itemData(row), lines[row].id) << row;
+    }
+
+    auto *intensity = Find<HDRSlider>("m_pFilmTypIntensitySlider");
+    auto *graining = Find<HDRSlider>("m_pFilmTypGrainingSlider");
+    auto *reset = Find<QPushButton>("m_pFilmTypResetButton");
+    EXPECT_TRUE(intensity->isHidden());
+    EXPECT_FALSE(reset->isEnabled());
+    SetSlider("m_pFilmTypIntensitySlider", 30);
+    ChooseFilmType(QStringLiteral("Grainy"));
+    EXPECT_FALSE(intensity->isHidden());
+    EXPECT_FALSE(graining->isHidden());
+    EXPECT_TRUE(reset->isEnabled());
+    EXPECT_EQ(intensity->GetValue(), 100) << "a film type starts at full intensity";
+    EXPECT_EQ(graining->GetValue(), 35) << "and at its own graining";
+    EXPECT_EQ(m_Presets.filmTypes, std::vector<int>({2}));
+    EXPECT_EQ(m_Set.GetFilmType(), 2);
+    EXPECT_EQ(m_Dock->getFilmType(), 2);
+
+    Click("m_pFilmTypResetButton");
+    EXPECT_EQ(combo->currentIndex(), 0);
+    EXPECT_TRUE(intensity->isHidden());
+    EXPECT_TRUE(graining->isHidden());
+    EXPECT_FALSE(reset->isEnabled());
+    EXPECT_EQ(m_Set.GetFilmType(), 0);
+}
+
+TEST_F(PostProcessingDockTest, PresetOpacityNoticeOnceWhileInformationIsShown)
+{
+    QSignalSpy recalculations(m_Dock, &HDRPostProcessingDockWidget::updateCurrentPostProcessing);
+    const auto noticesWhile = [](const std::function<void()> &change) {
+        int notices = 0;
+        auto closer = qm_test::WhenModalShows([&](QWidget *box) {
+            ++notices;
+            EXPECT_EQ(box->windowTitle(), HDRPostProcessingDockWidget::tr("Preset Deckkraft verändert"));
+            static_cast<QDialog *>(box)->reject();
+        });
+        change();
+        return notices;
+    };
+    EXPECT_EQ(noticesWhile([&] { SetSlider("m_pPPIntensitySlider", 90); }), 0) << "informations switched off";
+    m_Options->Values().autoInfoBox = true;
+    EXPECT_EQ(noticesWhile([&] { SetSlider("m_pPPIntensitySlider", 100); }), 0) << "back at the default";
+    EXPECT_EQ(noticesWhile([&] { SetSlider("m_pPPIntensitySlider", 120); }), 1);
+    EXPECT_EQ(noticesWhile([&] { SetSlider("m_pPPIntensitySlider", 140); }), 0) << "once per run";
+    EXPECT_EQ(recalculations.count(), 4);
+    EXPECT_EQ(m_Presets.stops, 0);
+}
+
+// The pipeline asks the dock at every run: each change of the controls gives the result
+// of the values the change stands for, handed to the pipeline directly.
+TEST_F(PostProcessingDockTest, PipelineResultFollowsTheControls)
+{
+    m_Set.Operators().append(basicTools(0.55f, 0.55f));
+    FakeDock expected;
+    FakeHost host;
+    host.dockAccess = &expected;
+    expected.filmTypes[1] = {0,    0.8f, 0.5f, 0, 0.5f, 0.36f, 0, 0, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f,
+                             0.5f, 0.5f, 0.5f, 0, 0,    0,     0, 0, 0,    0,    0,    1};
+    expected.filmTypes[4] = expected.filmTypes[1];
+    expected.filmTypes[4][1] = 0.5f;
+    expected.filmTypes[4][8] = 0.1f;
+    expected.filmTypes[4][9] = 0.2f;
+    // Where the kernel a value feeds is missing from the engine, the value is held against
+    // the parameter row the pipeline hands that kernel.
+    struct SRow {
+        const char *kernel = nullptr;
+        int row = 0;
+        float value = 0.0f;
+    };
+    const struct {
+        const char *name;
+        std::function<void()> change;
+        std::function<void()> meaning;
+        SRow row;
+    } cases[] = {
+        {"HSL space", [&] { Click("m_pGreyColorSpace3"); }, [&] { expected.greySpace = 3; }, {}},
+        {"red filter",
+         [&] { Click("m_pColorFilterRedButton"); },
+         [&] { expected.filterHue = 0.0f, expected.filterStrength = Relative(100, 0, 300); },
+         {}},
+        {"yellow filter",
+         [&] { Click("m_pColorFilterYellowButton"); },
+         [&] { expected.filterHue = Relative(60, 0, 360); },
+         {}},
+        {"orange more sensitive",
+         [&] { SetSlider("m_pColorSpectrumSliderOrange", 40); },
+         [&] { expected.spectrum[1] = Relative(40, -100, 100); },
+         {"MP_calcPixelColorSpectrum", 1, 1.0f - Relative(40, -100, 100)}},
+        {"cyan-blue less sensitive",
+         [&] { SetSlider("m_pColorSpectrumSliderCyanBlue", -60); },
+         [&] { expected.spectrum[7] = Relative(-60, -100, 100); },
+         {"MP_calcPixelExtendedColorSpectrum", 4, 1.0f - Relative(-60, -100, 100)}},
+        {"global intensity 150 %",
+         [&] { SetSlider("m_pPPIntensitySlider", 150); },
+         [&] { expected.intensity = Relative(150, 0, 200); },
+         {}},
+        {"film type Bright", [&] { ChooseFilmType(QStringLiteral("Bright")); }, [&] { expected.filmType = 1; }, {}},
+        {"film type at 60 %",
+         [&] { SetSlider("m_pFilmTypIntensitySlider", 60); },
+         [&] { expected.filmIntensity = Relative(60, 0, 100); },
+         {}},
+        {"film type palette before the grey conversion",
+         [&] { ChooseFilmType(QStringLiteral("Red-blind")), Click("m_pFilmTypPreButton"); },
+         [&] { expected.filmType = 4, expected.filmIntensity = 1.0f; },
+         {}},
+    };
+    KernelRecorder recorder;
+    recorder.passAll = true;
+    std::vector<uint16_t> previous = Run();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        c.meaning();
+        recorder.runs.clear();
+        const std::vector<uint16_t> result = Run();
+        EXPECT_EQ(result, Run(&host));
+        if (c.row.kernel) {
+            const auto runs = recorder.named(c.row.kernel);
+            ASSERT_FALSE(runs.empty());
+            EXPECT_FLOAT_EQ(runs[0]->params->p[c.row.row][0], c.row.value);
+        } else {
+            EXPECT_NE(result, previous) << "the change shows in the result";
+        }
+        previous = result;
+    }
+}
+
+TEST_F(PostProcessingDockTest, IntensitiesScaleBetweenTheirEnds)
+{
+    // The global intensity blends the stack's result with the picture before the stack:
+    // at 0 the stack has no effect.
+    const std::vector<uint16_t> withoutStack = Run();
+    m_Set.Operators().append(basicTools(0.6f, 0.55f));
+    const std::vector<uint16_t> withStack = Run();
+    ASSERT_NE(withStack, withoutStack);
+    SetSlider("m_pPPIntensitySlider", 0);
+    EXPECT_EQ(Run(), withoutStack);
+    SetSlider("m_pPPIntensitySlider", 100);
+    EXPECT_EQ(Run(), withStack);
+
+    // A film type at intensity 0 is no film type (this one has no graining).
+    ChooseFilmType(QStringLiteral("Bright"));
+    EXPECT_NE(Run(), withStack);
+    SetSlider("m_pFilmTypIntensitySlider", 0);
+    EXPECT_EQ(Run(), withStack);
+}
