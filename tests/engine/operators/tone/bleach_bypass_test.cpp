@@ -36,26 +36,33 @@ TEST_F(BleachBypass, ContrastDesaturationAndMaskOnWorkedPixels)
     // (strength 1); a coloured pixel keeps its ratios without desaturation and becomes
     // its grey with full desaturation; the mask blends the effect in.
     const Pixel grey40{26214, 26214, 26214}, grey60{39321, 39321, 39321}, colour{20000, 30000, 40000};
-    const double colourGain = contrastCurve(1.0f, 28100.0f / 65535.0f) / (28100.0 / 65535.0); // index 28100
-    const double colourGrey = (0.3 * 20000 + 0.59 * 30000 + 0.11 * 40000) * colourGain;
-    struct Case {
-        float desaturation, mask;
-        Pixel source;
-        std::array<double, 3> expected;
-        const char *what;
+    struct Path {
+        float opacity;
+        int colourIndex; // the coloured pixel's luminance index on this path
     };
-    const Case cases[] = {
-        {0.0f, 1.0f, grey40, {10485.6, 10485.6, 10485.6}, "dark grey darker"},
-        {0.5f, 1.0f, grey60, {55049.4, 55049.4, 55049.4}, "light grey lighter"},
-        {0.0f, 1.0f, colour, {20000 * colourGain, 30000 * colourGain, 40000 * colourGain}, "colour keeps ratios"},
-        {1.0f, 1.0f, colour, {colourGrey, colourGrey, colourGrey}, "colour becomes its grey"},
-        {1.0f, 0.25f, colour, {0.25 * colourGrey + 15000, 0.25 * colourGrey + 22500, 0.25 * colourGrey + 30000},
-         "a quarter of the effect"},
-        {1.0f, 0.0f, colour, {20000, 30000, 40000}, "mask 0: unchanged"},
-    };
-    for (const Case &c : cases) {
-        for (float opacity : {100.0f, 99.999f}) {
-            auto params = bleachParams(1.0f, c.desaturation, c.mask, opacity);
+    // The direct path weighs the 16-bit samples (28100); the mix weighs 0..1 floats, whose
+    // sum lands just below and truncates to 28099, a step of about 3 levels in the result.
+    for (const Path path : {Path{100.0f, 28100}, Path{99.999f, 28099}}) {
+        const double x = path.colourIndex / 65535.0;
+        const double colourGain = contrastCurve(1.0f, float(x)) / x;
+        const double colourGrey = (0.3 * 20000 + 0.59 * 30000 + 0.11 * 40000) * colourGain;
+        struct Case {
+            float desaturation, mask;
+            Pixel source;
+            std::array<double, 3> expected;
+            const char *what;
+        };
+        const Case cases[] = {
+            {0.0f, 1.0f, grey40, {10485.6, 10485.6, 10485.6}, "dark grey darker"},
+            {0.5f, 1.0f, grey60, {55049.4, 55049.4, 55049.4}, "light grey lighter"},
+            {0.0f, 1.0f, colour, {20000 * colourGain, 30000 * colourGain, 40000 * colourGain}, "colour keeps ratios"},
+            {1.0f, 1.0f, colour, {colourGrey, colourGrey, colourGrey}, "colour becomes its grey"},
+            {1.0f, 0.25f, colour, {0.25 * colourGrey + 15000, 0.25 * colourGrey + 22500, 0.25 * colourGrey + 30000},
+             "a quarter of the effect"},
+            {1.0f, 0.0f, colour, {20000, 30000, 40000}, "mask 0: unchanged"},
+        };
+        for (const Case &c : cases) {
+            auto params = bleachParams(1.0f, c.desaturation, c.mask, path.opacity);
             const Image out = runInPlace(MP_calcPixelBleachBypass, *params, imageOf({c.source}), 1, 1);
             expectNear(pixelAt(out, 0), c.expected, 4.0, c.what);
         }

@@ -36,7 +36,8 @@ TEST_F(ChannelPowerCurves, GammaBendsEachChannelByItsOwnExponent)
         const Image out = runInPlace(MP_calcPixelGammaColor, *sliderParams(0.0f, 0.5f, 1.0f, opacity), source, 3, 1);
         for (size_t i = 0; i < pixels.size(); ++i) {
             const Pixel &p = pixels[i];
-            expectNear(pixelAt(out, i), {powerLevel(p[0], 1.995), double(p[1]), powerLevel(p[2], 0.005)}, 1.0,
+            // The truncating write, and on the mix the 0.001 % of the source left in.
+            expectNear(pixelAt(out, i), {powerLevel(p[0], 1.995), double(p[1]), powerLevel(p[2], 0.005)}, 1.5,
                        "gamma");
         }
         // Exponent 0.005 lifts level 1 to about 0.946; level 0 stays 0.

@@ -129,9 +129,9 @@ TEST_F(ToneLevels, PercentileLevelsComeFromTheImagesOwnDistribution)
 {
     const std::vector<Pixel> six{{0, 0, 0}, {8192, 8192, 8192}, {16384, 16384, 16384}, {32768, 32768, 32768},
                                  {49152, 49152, 49152}, {20000, 10000, 5000}};
-    // Sorted indices of the six: 0, 8190, 11248 (the coloured pixel), 16381, 32764, 49143.
+    // Sorted indices of the six: 0, 8190, 11247 (the coloured pixel), 16381, 32762, 49143.
     const int coloured = (4095 * 20000 + 8191 * 10000 + 4095 * 5000) >> 14;
-    ASSERT_EQ(coloured, 11248);
+    ASSERT_EQ(coloured, 11247);
     const std::vector<Pixel> four{{8192, 8192, 8192}, {16384, 16384, 16384}, {32768, 32768, 32768},
                                   {49152, 49152, 49152}};
     struct Case {
