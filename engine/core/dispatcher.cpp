@@ -32,6 +32,15 @@
 #include "operators/tonemapping/mean_mappers.h"
 #include "operators/tonemapping/sigmoid_mean_gradient.h"
 
+#include "operators/tone/bleach_bypass.h"
+#include "operators/tone/channel_mixing.h"
+#include "operators/tone/channel_power_curves.h"
+#include "operators/tone/colour_key.h"
+#include "operators/tone/light_tuner.h"
+#include "operators/tone/manual_white_balance.h"
+#include "operators/tone/sepia_tint.h"
+#include "operators/tone/tone_levels.h"
+
 #include <cstring>
 
 namespace
@@ -105,6 +114,19 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelTMconstgradlum", MP_calcPixelTMconstgradlum},
     {"MP_calcPixelTMsigmoid", MP_calcPixelTMsigmoid},
     {"MP_calcPixelTMlummeangrad", MP_calcPixelTMlummeangrad},
+    {"MP_calcPixelAdjustLuminance", MP_calcPixelAdjustLuminance},
+    {"MP_calcPixelpercentbwpoint", MP_calcPixelpercentbwpoint},
+    {"MP_calcPixelWhitebalance", MP_calcPixelWhitebalance},
+    {"MP_calcPixelBleachBypass", MP_calcPixelBleachBypass},
+    {"MP_calcPixelSinCity", MP_calcPixelSinCity},
+    {"MP_calcPixelInvSinCity", MP_calcPixelInvSinCity},
+    {"MP_calcPixelLightTuner", MP_calcPixelLightTuner},
+    {"MP_calcPixelNegative", MP_calcPixelNegative},
+    {"MP_calcPixelSepia", MP_calcPixelSepia},
+    {"MP_calcPixelGammaColor", MP_calcPixelGammaColor},
+    {"MP_calcPixelColorBalance", MP_calcPixelColorBalance},
+    {"MP_calcPixelColorExchange", MP_calcPixelColorExchange},
+    {"MP_calcPixelSigmoidColor", MP_calcPixelSigmoidColor},
 };
 
 } // namespace

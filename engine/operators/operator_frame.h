@@ -321,3 +321,10 @@ inline int MP_LuminanceIndex(const MP_Params *params, const MP_Color &c, const u
                             (2.0f / 65535.0f));
     return MP_ToneIndex(params->lumr * c.r + params->lumg * c.g + params->lumb * c.b);
 }
+
+// The direct paths' index of a pixel's luminance, on the 16-bit samples themselves:
+// trunc(lumr R + lumg G + lumb B) taken as a 16-bit value.
+inline int MP_SampleLuminanceIndex(const MP_Params *params, const uint16_t *px)
+{
+    return uint16_t(int(params->lumr * float(px[0]) + params->lumg * float(px[1]) + params->lumb * float(px[2])));
+}

@@ -35,12 +35,6 @@ void buildGainTables(MP_Params *params, float *const *tables, int count)
     MP_MT_GainTablesFromCurveRows(rows, tables, count);
 }
 
-// The direct path's index: the weighted sum of the 16-bit samples, truncated to 16 bits.
-inline int sampleLuminanceIndex(const MP_Params *params, const uint16_t *px)
-{
-    return uint16_t(int(params->lumr * float(px[0]) + params->lumg * float(px[1]) + params->lumb * float(px[2])));
-}
-
 inline uint16_t scaledSample(uint16_t v, float gain)
 {
     return uint16_t(int(std::min(65535.0f, float(v) * gain)));
@@ -73,7 +67,7 @@ void applyGains(MP_OperatorFrame &frame, const uint16_t *source, uint16_t *desti
         for (size_t p = size_t(firstRow) * width; p < size_t(endRow) * width; ++p) {
             const uint16_t *px = source + 3 * p;
             const uint16_t *w = weightsOf(p);
-            const int i = w ? MP_LuminanceIndex(params, MP_ColorFromRGB16(px), w) : sampleLuminanceIndex(params, px);
+            const int i = w ? MP_LuminanceIndex(params, MP_ColorFromRGB16(px), w) : MP_SampleLuminanceIndex(params, px);
             uint16_t *out = destination + 3 * p;
             out[0] = scaledSample(px[0], red[i]);
             out[1] = scaledSample(px[1], green[i]);

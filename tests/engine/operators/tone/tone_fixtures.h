@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -102,6 +104,27 @@ inline void expectInPlaceMatchesSeparate(const char *name, const MP_Params &sett
     EXPECT_EQ(input, source) << name << " wrote its source";
     EXPECT_EQ(separate, inPlace) << name;
     EXPECT_NE(separate, source) << name << " changed nothing";
+}
+
+// Runs the operator `name` through the dispatcher on a 37 x 29 pattern once on the direct
+// path and once through the frame's mix with layer mode 48, which has no meaning and so
+// leaves the processed colour as it is: the two results agree within `tolerance` levels.
+inline void expectDirectMatchesMixed(const char *name, const MP_Params &settings, int layerRow, int tolerance)
+{
+    constexpr int width = 37, height = 29;
+    const Image source = patternImage(width, height);
+    Image direct = source, mixed = source;
+    auto first = std::make_unique<MP_Params>(settings);
+    setLayer(*first, layerRow);
+    auto second = std::make_unique<MP_Params>(settings);
+    setLayer(*second, layerRow, 48.0f);
+    EXPECT_EQ(MP_CalcPixelByName(name, width, height, direct.data(), direct.data(), 6, 6, first.get(), -1, 0, 0), 0);
+    EXPECT_EQ(MP_CalcPixelByName(name, width, height, mixed.data(), mixed.data(), 6, 6, second.get(), -1, 0, 0), 0);
+    int worst = 0;
+    for (size_t i = 0; i < direct.size(); ++i)
+        worst = std::max(worst, std::abs(int(direct[i]) - int(mixed[i])));
+    EXPECT_LE(worst, tolerance) << name;
+    EXPECT_NE(direct, source) << name << " changed nothing";
 }
 
 class ToneOperatorTest : public ::testing::Test
