@@ -15,7 +15,8 @@ constexpr int kBytePlanes = 1;
 constexpr int kRowDifferences = 2;
 constexpr int kBlockDct = 4;
 constexpr int kCoefficientOrder = 8;
-constexpr int kKnownBits = kBytePlanes | kRowDifferences | kBlockDct | kCoefficientOrder;
+constexpr int kExact = MP_PACKMODE_EXACT;
+constexpr int kKnownBits = kBytePlanes | kRowDifferences | kBlockDct | kCoefficientOrder | kExact;
 
 constexpr float kHalfRoot2 = 0.70710677f;
 
@@ -105,7 +106,9 @@ void toInterleaved(const uint16_t *planes, uint16_t *interleaved, size_t pixels)
 
 // ---- The filters. `pixels` is w x h; scratch holds 3 x pixels words.
 
-void packRowDifferences(uint16_t *buffer, int w, int h)
+// The stored form keeps the difference of the upper 15 bits (shift 1), or of the whole
+// samples (shift 0, exact); either way offset by 32768, modulo 65536.
+void packRowDifferences(uint16_t *buffer, int w, int h, int shift)
 {
     for (int y = 0; y < h; ++y) {
         uint16_t *row = buffer + size_t(y) * size_t(w) * 3;
@@ -113,21 +116,22 @@ void packRowDifferences(uint16_t *buffer, int w, int h)
             int previous = row[c];
             for (int x = 1; x < w; ++x) {
                 const int current = row[size_t(x) * 3 + c];
-                row[size_t(x) * 3 + c] = uint16_t((current >> 1) - (previous >> 1) + 32768);
+                row[size_t(x) * 3 + c] = uint16_t((current >> shift) - (previous >> shift) + 32768);
                 previous = current;
             }
         }
     }
 }
 
-void unpackRowDifferences(uint16_t *buffer, int w, int h)
+void unpackRowDifferences(uint16_t *buffer, int w, int h, int shift)
 {
+    const int offset = 32768 << shift;
     for (int y = 0; y < h; ++y) {
         uint16_t *row = buffer + size_t(y) * size_t(w) * 3;
         for (int c = 0; c < 3; ++c) {
             uint16_t sum = row[c];
             for (int x = 1; x < w; ++x) {
-                sum = uint16_t(sum + 2 * row[size_t(x) * 3 + c]);
+                sum = uint16_t(sum + (row[size_t(x) * 3 + c] << shift) - offset);
                 row[size_t(x) * 3 + c] = sum;
             }
         }
@@ -208,13 +212,14 @@ void unpackCoefficientOrder(uint16_t *buffer, uint16_t *scratch, int w, int h, s
 // holds 3 x pixels words when the mode needs them.
 int prepare(const uint16_t *buffer, int w, int h, int mode, size_t &pixels, std::unique_ptr<uint16_t[]> &scratch)
 {
-    if (mode & ~kKnownBits)
+    // The transforms have no exact form.
+    if ((mode & ~kKnownBits) || ((mode & kExact) && (mode & (kBlockDct | kCoefficientOrder))))
         return MP_BADPACKMODE;
     size_t bytes = 0;
     if (w < 0 || h < 0 || __builtin_mul_overflow(size_t(w), size_t(h), &pixels) ||
         __builtin_mul_overflow(pixels, size_t(6), &bytes))
         return MP_BADSIZE;
-    if (pixels == 0 || mode == 0)
+    if (pixels == 0 || (mode & ~kExact) == 0)
         return MP_SUCCESS;
     if (!buffer)
         return MP_ZEROPOINTER;
@@ -224,6 +229,23 @@ int prepare(const uint16_t *buffer, int w, int h, int mode, size_t &pixels, std:
             return MP_OUTOFMEMORY;
     }
     return MP_SUCCESS;
+}
+
+int differenceShift(int mode)
+{
+    return (mode & kExact) ? 0 : 1;
+}
+
+void unpackPrepared(uint16_t *buffer, int w, int h, int mode, size_t pixels, uint16_t *scratch)
+{
+    if (mode & kCoefficientOrder)
+        unpackCoefficientOrder(buffer, scratch, w, h, pixels);
+    if (mode & kBlockDct)
+        unpackBlockDct(buffer, scratch, w, h, pixels);
+    if (mode & kBytePlanes)
+        unpackBytePlanes(buffer, scratch, pixels);
+    if (mode & kRowDifferences)
+        unpackRowDifferences(buffer, w, h, differenceShift(mode));
 }
 
 } // namespace
@@ -304,7 +326,7 @@ int MP_PackRGB16ForCompression(uint16_t *buffer, int w, int h, int mode)
     if (const int result = prepare(buffer, w, h, mode, pixels, scratch); result != MP_SUCCESS || pixels == 0)
         return result;
     if (mode & kRowDifferences)
-        packRowDifferences(buffer, w, h);
+        packRowDifferences(buffer, w, h, differenceShift(mode));
     if (mode & kBytePlanes)
         packBytePlanes(buffer, scratch.get(), pixels);
     if (mode & kBlockDct)
@@ -320,13 +342,24 @@ int MP_UnpackRGB16AfterDecompression(uint16_t *buffer, int w, int h, int mode)
     std::unique_ptr<uint16_t[]> scratch;
     if (const int result = prepare(buffer, w, h, mode, pixels, scratch); result != MP_SUCCESS || pixels == 0)
         return result;
-    if (mode & kCoefficientOrder)
-        unpackCoefficientOrder(buffer, scratch.get(), w, h, pixels);
-    if (mode & kBlockDct)
-        unpackBlockDct(buffer, scratch.get(), w, h, pixels);
-    if (mode & kBytePlanes)
-        unpackBytePlanes(buffer, scratch.get(), pixels);
-    if (mode & kRowDifferences)
-        unpackRowDifferences(buffer, w, h);
+    unpackPrepared(buffer, w, h, mode, pixels, scratch.get());
+    return MP_SUCCESS;
+}
+
+int MP_UnpackStoredRGB16(const void *stored, size_t storedBytes, uint16_t *image, int w, int h, int mode)
+{
+    size_t pixels = 0;
+    std::unique_ptr<uint16_t[]> scratch;
+    // Everything is checked before the image is touched.
+    if (const int result = prepare(image, w, h, mode, pixels, scratch); result != MP_SUCCESS)
+        return result;
+    if (storedBytes != pixels * 6)
+        return MP_BADSIZE;
+    if (pixels == 0)
+        return MP_SUCCESS;
+    if (!stored || !image)
+        return MP_ZEROPOINTER;
+    std::memcpy(image, stored, storedBytes);
+    unpackPrepared(image, w, h, mode, pixels, scratch.get());
     return MP_SUCCESS;
 }

@@ -7,10 +7,10 @@
 
 #include <vector>
 
-// Packing and unpacking one 24-megapixel exposure in place, by the two save modes in use:
-// 8 (DCT in coefficient order, the mode after start-up) and 3 (row differences and byte
-// planes, projects without the key). Each runs on the calling thread, as one job per
-// exposure does.
+// Packing and unpacking one 24-megapixel exposure in place, by the mode the program stores
+// (24: exact blocks in coefficient order) and the two older modes it still reads: 8 (DCT
+// in coefficient order) and 3 (row differences and byte planes, projects without the
+// key). Each runs on the calling thread, as one job per exposure does.
 
 namespace
 {
@@ -31,7 +31,7 @@ void BM_PackRGB16(benchmark::State &state)
     }
     qm_bench::setFixturePixelsProcessed(state);
 }
-BENCHMARK(BM_PackRGB16)->Arg(8)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PackRGB16)->Arg(MP_PACKMODE_STORAGE)->Arg(8)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_UnpackRGB16(benchmark::State &state)
 {
@@ -48,6 +48,6 @@ void BM_UnpackRGB16(benchmark::State &state)
     }
     qm_bench::setFixturePixelsProcessed(state);
 }
-BENCHMARK(BM_UnpackRGB16)->Arg(8)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_UnpackRGB16)->Arg(MP_PACKMODE_STORAGE)->Arg(8)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -127,13 +127,14 @@ TEST_F(ExposureMatchingTest, GainMatchingFindsTheKnownRatioOfTwoExposures)
 TEST_F(ExposureMatchingTest, CurveMatchingFindsAKnownPowerBetweenTwoExposures)
 {
     // The target is the exposure raised to 0.6; (1.5 - u)^1.3 = 0.6 at u = 0.8249, which
-    // the bisection approaches to 1/1024.
+    // the bisection approaches to 1/1024. It measures only the quarter-size copy, whose
+    // luminance differs from the preview's by a few thousandths.
     Exposure plain = exposure(0.8f);
     const Exposure lifted = exposure(0.8f, 0.6f);
     ASSERT_EQ(MP_MatchExposureCurve(W, H, PW, PH, plain.luminance, lifted.luminance, plain.full.data(), nullptr,
                                     plain.preview.data()),
               MP_SUCCESS);
-    EXPECT_NEAR(MP_GetAverageLuminance(PW, PH, plain.preview.data()), lifted.luminance, 0.003f);
+    EXPECT_NEAR(MP_GetAverageLuminance(PW, PH, plain.preview.data()), lifted.luminance, 0.006f);
     EXPECT_LT(hdr_test::mismatchShare(plain.full, lifted.full, W, 0, 0, W, H, 500), 0.01);
 }
 

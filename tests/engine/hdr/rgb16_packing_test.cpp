@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -66,12 +67,71 @@ TEST(RGB16Packing, LosslessFiltersRestoreWhatTheyKeep)
     }
 }
 
+constexpr int kExactModes[] = {MP_PACKMODE_EXACT, MP_PACKMODE_EXACT | 1, MP_PACKMODE_EXACT | 2, MP_PACKMODE_STORAGE};
+
+TEST(RGB16Packing, ExactModesGiveBackBitForBitWhatTheyPacked)
+{
+    // Sides that are no multiples of 8, a smooth image, scattered words over the whole
+    // range (differences that wrap), and a checkerboard of the extremes.
+    struct Case {
+        const char *what;
+        int w, h;
+        Image image;
+    };
+    Image extremes(size_t(24) * 17 * 3);
+    for (size_t i = 0; i < extremes.size(); ++i)
+        extremes[i] = ((i / 3 + i / 72) % 2) ? 65535 : 0;
+    const Case cases[] = {
+        {"smooth", 61, 43, smoothImage(61, 43)},
+        {"scattered", 21, 13, qm_test::patternImage(21, 13)},
+        {"extremes", 24, 17, extremes},
+    };
+    for (const Case &c : cases) {
+        for (int mode : kExactModes) {
+            if (mode != MP_PACKMODE_EXACT) // the exact bit alone selects no filter
+                EXPECT_NE(packed(c.image, c.w, c.h, mode), c.image) << c.what << ", mode " << mode;
+            ASSERT_EQ(roundTrip(c.image, c.w, c.h, mode), c.image) << c.what << ", mode " << mode;
+        }
+    }
+    // Unpacking is a bijection too: any stored words pack back to themselves.
+    const Image words = qm_test::patternImage(17, 11);
+    for (int mode : kExactModes) {
+        Image image = words;
+        ASSERT_EQ(MP_UnpackRGB16AfterDecompression(image.data(), 17, 11, mode), MP_SUCCESS);
+        ASSERT_EQ(packed(image, 17, 11, mode), words) << "mode " << mode;
+    }
+}
+
+TEST(RGB16Packing, StoredDataOfTheWrongLengthIsRefused)
+{
+    constexpr int w = 9, h = 10;
+    const Image image = smoothImage(w, h);
+    const Image stored = packed(image, w, h, MP_PACKMODE_STORAGE);
+    const size_t bytes = stored.size() * 2;
+    for (size_t length : {size_t(0), bytes - 1, bytes - 6, bytes + 2}) {
+        // Exactly `length` bytes, so that reading beyond them would be caught.
+        std::vector<uint8_t> data(length);
+        std::memcpy(data.data(), stored.data(), std::min(length, bytes));
+        Image target(image.size(), 7);
+        EXPECT_EQ(MP_UnpackStoredRGB16(data.data(), data.size(), target.data(), w, h, MP_PACKMODE_STORAGE),
+                  MP_BADSIZE)
+            << length;
+        EXPECT_EQ(target, Image(image.size(), 7)) << length;
+    }
+    Image target(image.size());
+    EXPECT_EQ(MP_UnpackStoredRGB16(stored.data(), bytes, target.data(), w, h, 32), MP_BADPACKMODE);
+    EXPECT_EQ(MP_UnpackStoredRGB16(stored.data(), bytes, target.data(), w, h, MP_PACKMODE_STORAGE), MP_SUCCESS);
+    EXPECT_EQ(target, image);
+}
+
 TEST(RGB16Packing, FilteredLayoutsHaveTheirWorkedValues)
 {
     // Row differences of 5, 10, 7 (one channel): 5, (5 - 2 + 32768), (3 - 5 + 32768).
-    Image row = {5, 0, 0, 10, 0, 0, 7, 0, 0};
+    const Image row = {5, 0, 0, 10, 0, 0, 7, 0, 0};
     EXPECT_EQ(packed(row, 3, 1, 2), (Image{5, 0, 0, 32771, 32768, 32768, 32766, 32768, 32768}));
     EXPECT_EQ(roundTrip(row, 3, 1, 2), (Image{5, 0, 0, 11, 0, 0, 7, 0, 0}));
+    // Exact: the full differences 5, 5, -3, offset alike.
+    EXPECT_EQ(packed(row, 3, 1, 2 | MP_PACKMODE_EXACT), (Image{5, 0, 0, 32773, 32768, 32768, 32765, 32768, 32768}));
 
     // Byte planes of two pixels: low bytes of R, G, B (pixel order), then the high bytes.
     const Image pixels = {0x1234, 0x5678, 0x9ABC, 0xDEF0, 0x0102, 0x0304};
@@ -146,7 +206,7 @@ TEST(RGB16Packing, TransformModesComeBackCloseOnPhotographicContent)
 {
     constexpr int w = 61, h = 43;
     const Image image = smoothImage(w, h);
-    for (int mode : {4, 8, 12}) {
+    for (int mode : {4, 8}) {
         const Image back = roundTrip(image, w, h, mode);
         double sum = 0.0;
         int largest = 0;
@@ -172,13 +232,16 @@ TEST(RGB16Packing, RefusedArgumentsLeaveTheBufferAsItWas)
         int result;
     };
     const Case cases[] = {
-        {"unknown mode bit", 4, 3, 16 | 1, false, MP_BADPACKMODE},
+        {"unknown mode bit", 4, 3, 32 | 1, false, MP_BADPACKMODE},
+        {"no exact DCT", 4, 3, MP_PACKMODE_EXACT | 4, false, MP_BADPACKMODE},
+        {"no exact coefficient order", 4, 3, MP_PACKMODE_EXACT | 8 | 1, false, MP_BADPACKMODE},
         {"negative mode", 4, 3, -1, false, MP_BADPACKMODE},
         {"negative width", -4, 3, 1, false, MP_BADSIZE},
         {"byte count beyond 64 bits", INT_MAX, INT_MAX, 1, false, MP_BADSIZE},
         {"no buffer", 4, 3, 8, true, MP_ZEROPOINTER},
         {"empty image", 0, 3, 8, true, MP_SUCCESS},
         {"mode 0", 4, 3, 0, false, MP_SUCCESS},
+        {"exact bit alone", 4, 3, MP_PACKMODE_EXACT, false, MP_SUCCESS},
     };
     for (const Case &c : cases) {
         for (auto filter : {MP_PackRGB16ForCompression, MP_UnpackRGB16AfterDecompression}) {

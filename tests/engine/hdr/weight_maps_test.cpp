@@ -102,8 +102,8 @@ TEST_F(WeightMapTest, TableMembersHaveTheirWorkedWeights)
         {"MP_calcPixelFastHDRabsdist", 0.0f, 1.0f, 0.5f, pixel(0, 0, 0), 65535, 0},
         {"MP_calcPixelFastHDRabsdist", 0.0f, 1.0f, 0.5f, pixel(65535, 65535, 65535), 1, 0},
         {"MP_calcPixelFastHDRabsdist", 0.0f, 1.0f, 0.5f, pixel(32768, 32768, 32768), 16390, 1}, // L 32762
-        // The largest channel is the index: the same weights as absdist at 32768 and at 0.
-        {"MP_calcPixelFastHDRrgbabsdist", 0.0f, 1.0f, 0.5f, pixel(0, 32768, 0), 16390, 1},
+        // The largest channel is the index: x = 32768 / 65535 gives (1 - x)^2 = 0.2499924.
+        {"MP_calcPixelFastHDRrgbabsdist", 0.0f, 1.0f, 0.5f, pixel(0, 32768, 0), 16384, 1},
         {"MP_calcPixelFastHDRrgbabsdist", 0.0f, 1.0f, 0.5f, pixel(0, 0, 0), 65535, 0},
         // Mid-grey: log2(2 - 2 |0.5 - x|) = 1 = c; with N = 1 the weight is c^2 F. Black and
         // white: c = 0.
@@ -146,7 +146,8 @@ TEST_F(WeightMapTest, DetailOfOneBrightPixelInTheFivePointCross)
 {
     // Grey 16384 at the centre of black: L = 16381, and with E = 1 its power is 16381. The
     // centre has A = 4 v^2, each edge neighbour v^2 (the centre below or above it), corners
-    // 0. Cross sums: centre 8 v^2, edge pixel 6 v^2 (itself twice at the border).
+    // 0. Cross sums: centre 8 v^2, edge pixel 6 v^2 (itself twice at the border), corner
+    // 2 v^2 (its two edge neighbours).
     // Weights: sqrt(sum) / 65535 x (1 - m / 65535) x 0.2 with m = 16383 at the centre, 0 at
     // the edges.
     Image image = hdr_test::flatImage(3, 3, 0);
@@ -156,7 +157,7 @@ TEST_F(WeightMapTest, DetailOfOneBrightPixelInTheFivePointCross)
     for (int edge : {1, 3, 5, 7})
         EXPECT_NEAR(plane[size_t(edge)], 8025, 1) << edge;
     for (int corner : {0, 2, 6, 8})
-        EXPECT_EQ(plane[size_t(corner)], 1) << corner;
+        EXPECT_NEAR(plane[size_t(corner)], 4634, 1) << corner;
 
     // The colour form adds the largest channel difference, unsquared: 4 x 20000 at the
     // centre, so its cross sums 160000; m = 6666: 400 / 65535 x 0.17966 = 0.0010966.
