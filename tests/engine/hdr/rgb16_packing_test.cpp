@@ -88,8 +88,9 @@ TEST(RGB16Packing, ExactModesGiveBackBitForBitWhatTheyPacked)
     };
     for (const Case &c : cases) {
         for (int mode : kExactModes) {
-            if (mode != MP_PACKMODE_EXACT) // the exact bit alone selects no filter
+            if (mode != MP_PACKMODE_EXACT) { // the exact bit alone selects no filter
                 EXPECT_NE(packed(c.image, c.w, c.h, mode), c.image) << c.what << ", mode " << mode;
+            }
             ASSERT_EQ(roundTrip(c.image, c.w, c.h, mode), c.image) << c.what << ", mode " << mode;
         }
     }
@@ -175,8 +176,9 @@ TEST(RGB16Packing, SamplesOutsideTheFullBlocksStayPlain)
         const uint16_t *plane = planar.data() + size_t(c) * w * h;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                if (x >= 8 || y >= 8)
+                if (x >= 8 || y >= 8) {
                     ASSERT_EQ(plane[y * w + x], sample(x, y, c)) << x << ", " << y;
+                }
     }
 
     // In coefficient order the strips follow the 64 coefficients of the block: the right
