@@ -18,6 +18,7 @@
 #include "foundation/statistic.h"
 #include "shell/main_window_hooks.h"
 
+#include "hdr/rgb16_packing.h"
 #include "pipeline/pipeline_hooks.h"
 
 #include <QMainWindow>
@@ -180,7 +181,7 @@ private:
     int m_iHighestUndoLevel = -1;
     int m_iChangeCount = 0;
     bool m_bUndoSaved = false;
-    int m_iSaveMode = 8;
+    int m_iSaveMode = MP_PACKMODE_STORAGE; // stored as "SaveMode"; exact, so saving loses nothing
     bool m_bVideoLoaded = false;
     QString m_sVideoFilePath;
     QString m_sSourcePath;

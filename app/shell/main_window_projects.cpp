@@ -92,7 +92,7 @@ bool HDRMainWindow::SaveRecoveryProject(const QString &path)
 
 bool HDRMainWindow::WriteProject()
 {
-    m_iSaveMode = 8;
+    m_iSaveMode = MP_PACKMODE_STORAGE;
     const QFileInfo project(m_sProjectPath);
     const QString dataFolder =
         project.absolutePath() + QLatin1Char('/') + project.completeBaseName() + QLatin1String(kProjectDataExtension);

@@ -3,6 +3,9 @@
 #include "core/engine_buffers.h"
 #include "core/progress.h"
 #include "core/types.h"
+#include "hdr/detail_weight_maps.h"
+#include "hdr/table_weight_maps.h"
+#include "hdr/weight_map_frame.h"
 #include "operators/detail/soft_contrast.h"
 #include "operators/styles/mandelbrot.h"
 #include "operators/tone/basic_tools.h"
@@ -127,6 +130,16 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelColorBalance", MP_calcPixelColorBalance},
     {"MP_calcPixelColorExchange", MP_calcPixelColorExchange},
     {"MP_calcPixelSigmoidColor", MP_calcPixelSigmoidColor},
+    // HDR weight maps: they write a 16-bit plane of their own, never the source.
+    {"MP_calcPixelHDRaverage", MP_calcPixelHDRaverage},
+    {"MP_calcPixelFastHDRentropy", MP_calcPixelFastHDRentropy},
+    {"MP_calcPixelFastHDRmaxentropy", MP_calcPixelFastHDRmaxentropy},
+    {"MP_calcPixelFastHDRabsdist", MP_calcPixelFastHDRabsdist},
+    {"MP_calcPixelFastHDRrgbabsdist", MP_calcPixelFastHDRrgbabsdist},
+    {"MP_calcPixelFastHDRdistance", MP_calcPixelFastHDRdistance},
+    {"MP_calcPixelFastHDRrgrbgb", MP_calcPixelFastHDRrgrbgb},
+    {"MP_calcPixelHDRdetail", MP_calcPixelHDRdetail},
+    {"MP_calcPixelHDRrgbdetail", MP_calcPixelHDRrgbdetail},
 };
 
 } // namespace
