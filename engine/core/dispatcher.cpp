@@ -3,6 +3,7 @@
 #include "core/engine_buffers.h"
 #include "core/progress.h"
 #include "core/types.h"
+#include "operators/detail/combined_pre_pass.h"
 #include "operators/detail/soft_contrast.h"
 #include "operators/styles/mandelbrot.h"
 #include "operators/tone/basic_tools.h"
@@ -12,6 +13,7 @@
 #include "operators/tone/color_intensity.h"
 #include "operators/tone/color_mix.h"
 #include "operators/tone/colour_composites.h"
+#include "operators/tone/colour_space_conversion.h"
 #include "operators/tone/exposure_value.h"
 #include "operators/tone/gradation_curves.h"
 #include "operators/tone/grey_conversion.h"
@@ -105,6 +107,8 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelTMconstgradlum", MP_calcPixelTMconstgradlum},
     {"MP_calcPixelTMsigmoid", MP_calcPixelTMsigmoid},
     {"MP_calcPixelTMlummeangrad", MP_calcPixelTMlummeangrad},
+    {"MP_calcPixelColorSpaceConversion", MP_calcPixelColorSpaceConversion},
+    {"MP_calcPixelCombinedPrePass", MP_calcPixelCombinedPrePass},
 };
 
 } // namespace
