@@ -24,5 +24,7 @@ void RegisterRawImportSettings(IRawImportSettings *settings)
 const IRawImportSettings &RawImportSettings()
 {
     static const CRawImportDefaults factory;
-    return g_RawImportSettings ? *g_RawImportSettings : factory;
+    if (g_RawImportSettings)
+        return *g_RawImportSettings;
+    return factory;
 }

@@ -234,7 +234,9 @@ TEST_F(ExposureLoading, ConversionRefusesWhatItCannotReadAndLeavesTheBufferAlone
 {
     uint16_t buffer[3 * 4] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     const Bitmap doubles(FreeImage_AllocateT(FIT_DOUBLE, 2, 2));
-    const Bitmap header(FreeImage_AllocateHeader(FALSE, 2, 2, 24));
+    const QString file = path(QStringLiteral("header.png"));
+    ASSERT_TRUE(writeBitmap(FIF_PNG, Bitmap(FreeImage_Allocate(2, 2, 24)).get(), file));
+    const Bitmap header = loadByContent(file, FIF_LOAD_NOPIXELS);
     EXPECT_FALSE(ConvertFiBitmapToRGB48(doubles.get(), buffer, true));
     EXPECT_FALSE(ConvertFiBitmapToRGB48(header.get(), buffer, false));
     EXPECT_FALSE(ConvertFiBitmapToRGB48(nullptr, buffer, false));
@@ -266,7 +268,7 @@ TEST_F(ExposureLoading, BadInputGivesAMessageAndLoadsNothing)
     // No bitmap, or one without pixels.
     CExposure none;
     EXPECT_FALSE(none.Load(path(QStringLiteral("missing.png")), nullptr));
-    const Bitmap header(FreeImage_AllocateHeader(FALSE, 8, 8, 24));
+    const Bitmap header = loadByContent(good, FIF_LOAD_NOPIXELS);
     EXPECT_FALSE(none.Load(good, header.get()));
     EXPECT_EQ(none.m_iWidth, 0xFFFFFFFFu);
 

@@ -3,6 +3,8 @@
 
 #include "../tone/tone_fixtures.h"
 
+#include "core/engine_state.h"
+
 #include <cstring>
 
 using namespace tone_test;
