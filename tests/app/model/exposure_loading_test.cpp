@@ -338,9 +338,17 @@ TEST_F(ExposureLoading, ImportAdjustmentsFollowTheWindow)
     MP_UI_SetPanoramaMode(1);
     MP_calcPixelCombinedPrePass(width, height, expected.data(), expected.data(), 6, 6, record.get());
     MP_UI_SetPanoramaMode(0);
-    EXPECT_EQ(balanced, expected);
+    // The mirrored temperature may miss 16500 in the last float bit.
+    const auto largestDifference = [](const std::vector<uint16_t> &a, const std::vector<uint16_t> &b) {
+        int largest = a.size() == b.size() ? 0 : 65536;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+            largest = std::max(largest, std::abs(int(a[i]) - int(b[i])));
+        return largest;
+    };
+    EXPECT_LE(largestDifference(balanced, expected), 1);
+    EXPECT_NE(balanced, words);
     m_Settings.m_fWhiteBalanceTemperature = 16500.0f;
-    EXPECT_EQ(image(), balanced);
+    EXPECT_LE(largestDifference(image(), balanced), 1);
 
     // Normalisation without a measured camera preview: shadows and lights at 0.25.
     m_Settings.SetChecked(ERawCheck::WhiteBalanceGroup, false);
