@@ -109,8 +109,9 @@ public:
     // ---- Synthetic exposures and reload (exposure_synthetic.cpp).
 
     // Computes this exposure from source re-exposed to `value` (0..1; below 0 the neutral
-    // 0.5), only the image of the present mode; without a source it turns back into its
-    // photograph (ReloadFromFile), or fails when it has no file.
+    // 0.5), only the image of the present mode; a source of another size is refused.
+    // Without a source it turns back into its photograph (ReloadFromFile), or fails when
+    // it has no file.
     bool MakeSynthetic(CExposure *source, float value);
     // Reads the file again and processes it with the window's present settings, keeping
     // the de-ghost corrections; fails with a message when the file cannot be read or now
@@ -168,6 +169,10 @@ protected:
     // The image and planes of the present mode (preview or full size) and its size.
     void PresentMode(uint32_t *width, uint32_t *height, const uint16_t **image, const uint16_t **weight,
                      const int16_t **deGhost) const;
+    // The file's identity, the bitmap's size and the preview size of at most that many
+    // megapixels (which also becomes the engine's preview scaling factor); false, with
+    // nothing changed, for a bitmap without pixels.
+    bool TakeFileAndSize(const QString &filePath, FIBITMAP *bitmap, float previewMegapixels);
     // Frees both images and both weight planes (the de-ghost planes stay).
     void ReleaseImagesAndWeights();
     // The file name, ": " and the message, to the progress service.

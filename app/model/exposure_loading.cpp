@@ -134,25 +134,30 @@ void CExposure::ReleaseImagesAndWeights()
     }
 }
 
-bool CExposure::Load(const QString &filePath, FIBITMAP *bitmap)
+bool CExposure::TakeFileAndSize(const QString &filePath, FIBITMAP *bitmap, float previewMegapixels)
 {
     if (!bitmap || !FreeImage_HasPixels(bitmap) || FreeImage_GetWidth(bitmap) == 0 ||
-        FreeImage_GetHeight(bitmap) == 0) {
-        HDRProgressThread::AddMessage(kLoadStep,
-                                      FileNameFromPath(filePath) + QStringLiteral(": ") +
-                                          IExposure::tr("Datei konnte nicht geladen werden."),
-                                      2);
+        FreeImage_GetHeight(bitmap) == 0)
         return false;
-    }
     m_strFilePath = filePath;
     m_strFileName = FileNameFromPath(filePath);
     m_iWidth = FreeImage_GetWidth(bitmap);
     m_iHeight = FreeImage_GetHeight(bitmap);
     float width = 0.0f, height = 0.0f;
-    MP_FitToMegapixels(int(m_iWidth), int(m_iHeight), MP_UI_GetPreviewSize(), &width, &height, nullptr);
+    MP_FitToMegapixels(int(m_iWidth), int(m_iHeight), previewMegapixels, &width, &height, nullptr);
     m_iWidthPrev = uint32_t(width);
     m_iHeightPrev = uint32_t(height);
     return true;
+}
+
+bool CExposure::Load(const QString &filePath, FIBITMAP *bitmap)
+{
+    if (TakeFileAndSize(filePath, bitmap, MP_UI_GetPreviewSize()))
+        return true;
+    HDRProgressThread::AddMessage(
+        kLoadStep, FileNameFromPath(filePath) + QStringLiteral(": ") + IExposure::tr("Datei konnte nicht geladen werden."),
+        2);
+    return false;
 }
 
 bool CExposure::Prepare(FIBITMAP *bitmap, float previewLuminance)
@@ -365,18 +370,7 @@ void CExposure::GetExif(QMap<unsigned int, QString> *titles, QMap<unsigned int, 
 
 bool CExposureBatch::Load(const QString &filePath, FIBITMAP *bitmap)
 {
-    if (!bitmap || !FreeImage_HasPixels(bitmap) || FreeImage_GetWidth(bitmap) == 0 ||
-        FreeImage_GetHeight(bitmap) == 0)
-        return false;
-    m_strFilePath = filePath;
-    m_strFileName = FileNameFromPath(filePath);
-    m_iWidth = FreeImage_GetWidth(bitmap);
-    m_iHeight = FreeImage_GetHeight(bitmap);
-    float width = 0.0f, height = 0.0f;
-    MP_FitToMegapixels(int(m_iWidth), int(m_iHeight), 0.1f, &width, &height, nullptr);
-    m_iWidthPrev = uint32_t(width);
-    m_iHeightPrev = uint32_t(height);
-    return true;
+    return TakeFileAndSize(filePath, bitmap, 0.1f);
 }
 
 bool CExposureBatch::Prepare(FIBITMAP *bitmap, float previewLuminance)
