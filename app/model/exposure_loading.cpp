@@ -41,8 +41,8 @@ constexpr int kDenoise = 4;
 constexpr int kColourSpace = 8;
 
 // The colour-space combo box's entries in the engine's table of working spaces.
-constexpr int kColourSpaceEntries[MP_WORKING_SPACE_COUNT] = {0,  1,  2,  3,  4,  15, 8,  12, 13, 5,  6,  7,
-                                                             9,  10, 11, 14, 16, 17, 18, 19, 20, 21, 22, 23};
+constexpr int kColourSpaceEntries[MP_WORKING_SPACE_COUNT] = {0, 1,  2,  3,  4,  15, 8,  12, 13, 5,  6,  7,
+                                                             9, 10, 11, 14, 16, 17, 18, 19, 20, 21, 22, 23};
 
 // The white-balance temperature pivot, about 6485 K.
 constexpr float kWhitePivot = 0.353851854801178f;
@@ -136,8 +136,7 @@ void CExposure::ReleaseImagesAndWeights()
 
 bool CExposure::TakeFileAndSize(const QString &filePath, FIBITMAP *bitmap, float previewMegapixels)
 {
-    if (!bitmap || !FreeImage_HasPixels(bitmap) || FreeImage_GetWidth(bitmap) == 0 ||
-        FreeImage_GetHeight(bitmap) == 0)
+    if (!bitmap || !FreeImage_HasPixels(bitmap) || FreeImage_GetWidth(bitmap) == 0 || FreeImage_GetHeight(bitmap) == 0)
         return false;
     m_strFilePath = filePath;
     m_strFileName = FileNameFromPath(filePath);
@@ -155,8 +154,8 @@ bool CExposure::Load(const QString &filePath, FIBITMAP *bitmap)
     if (TakeFileAndSize(filePath, bitmap, MP_UI_GetPreviewSize()))
         return true;
     HDRProgressThread::AddMessage(
-        kLoadStep, FileNameFromPath(filePath) + QStringLiteral(": ") + IExposure::tr("Datei konnte nicht geladen werden."),
-        2);
+        kLoadStep,
+        FileNameFromPath(filePath) + QStringLiteral(": ") + IExposure::tr("Datei konnte nicht geladen werden."), 2);
     return false;
 }
 
@@ -349,8 +348,7 @@ void CExposure::BalanceShadowLight(float strength)
     params->loopstep = MP_UI_GetLoopstep();
     MP_UI_GetLuminanceWeights(&params->lumr, &params->lumg, &params->lumb);
     params->kernel_exponent = MP_UI_GetKernelExponent();
-    params->previewscalingfactor =
-        MP_UI_CalcPreviewScalingFactor(width, height, int(m_iWidthPrev), int(m_iHeightPrev));
+    params->previewscalingfactor = MP_UI_CalcPreviewScalingFactor(width, height, int(m_iWidthPrev), int(m_iHeightPrev));
     params->p[0][0] = strength;
     params->p[1][0] = strength;
     params->p[2][1] = 100.0f;

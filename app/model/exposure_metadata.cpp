@@ -19,10 +19,14 @@ struct SModel {
     const char *title;
 };
 constexpr SModel kModels[] = {
-    {FIMD_COMMENTS, "Comments"},         {FIMD_EXIF_MAIN, "Exif - main info"},
-    {FIMD_EXIF_EXIF, "Exif - advanced info"}, {FIMD_EXIF_GPS, "Exif GPS"},
-    {FIMD_EXIF_INTEROP, "Exif interoperability"}, {FIMD_EXIF_MAKERNOTE, nullptr},
-    {FIMD_IPTC, "IPTC/NAA"},             {FIMD_GEOTIFF, "GEOTIFF"},
+    {FIMD_COMMENTS, "Comments"},
+    {FIMD_EXIF_MAIN, "Exif - main info"},
+    {FIMD_EXIF_EXIF, "Exif - advanced info"},
+    {FIMD_EXIF_GPS, "Exif GPS"},
+    {FIMD_EXIF_INTEROP, "Exif interoperability"},
+    {FIMD_EXIF_MAKERNOTE, nullptr},
+    {FIMD_IPTC, "IPTC/NAA"},
+    {FIMD_GEOTIFF, "GEOTIFF"},
 };
 
 // The tag's value bytes as text, up to its first zero and never beyond its length.
@@ -212,8 +216,8 @@ void CExposureMetadata::ReadExifModel(FIBITMAP *bitmap, const QString &title, FR
     m_mapMetadataHtml.insert(unsigned(model), table);
 }
 
-void CExposureMetadata::SetGPSTexts(const QString &latitudeRef, const QString &longitudeRef,
-                                    const QString &latitude, const QString &longitude)
+void CExposureMetadata::SetGPSTexts(const QString &latitudeRef, const QString &longitudeRef, const QString &latitude,
+                                    const QString &longitude)
 {
     const auto capital = [](const QString &reference, const char *lower) {
         return reference == QLatin1String(lower) ? reference.toUpper() : reference;

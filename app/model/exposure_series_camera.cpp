@@ -10,14 +10,13 @@ namespace
 // matters: a make is tested against the already replaced form ("Sony Ericsson Mobile"
 // becomes "Sony").
 const char *const kMakers[] = {
-    "Canon",  "Fujifilm", "Leica", "Nikon",  "Olympus",         "Panasonic",      "Pentax",  "Ricoh",
-    "Samsung", "Sigma",   "Sony",  "Apple",  "Asus",            "BenQ",           "Casio",   "Epson",
-    "Hewlett Packard",    "HTC",   "JVC",    "Kodak",           "Konica",         "Kyocera", "LG Electronics",
-    "Maxell", "Medion",   "Minolta", "Motorola", "Sanyo",       "Sony Ericsson",  "Toshiba",
+    "Canon",           "Fujifilm", "Leica",    "Nikon", "Olympus",       "Panasonic", "Pentax",         "Ricoh",
+    "Samsung",         "Sigma",    "Sony",     "Apple", "Asus",          "BenQ",      "Casio",          "Epson",
+    "Hewlett Packard", "HTC",      "JVC",      "Kodak", "Konica",        "Kyocera",   "LG Electronics", "Maxell",
+    "Medion",          "Minolta",  "Motorola", "Sanyo", "Sony Ericsson", "Toshiba",
 };
 
-const QString kFileSafe =
-    QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-+()_ ");
+const QString kFileSafe = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-+()_ ");
 
 } // namespace
 

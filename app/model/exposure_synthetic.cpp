@@ -42,8 +42,8 @@ bool CExposure::MakeSynthetic(CExposure *source, float value)
         m_iHeightPrev = source->m_iHeightPrev;
         if (!Allocate())
             return false;
-    } else if (source->m_iWidth != m_iWidth || source->m_iHeight != m_iHeight ||
-               source->m_iWidthPrev != m_iWidthPrev || source->m_iHeightPrev != m_iHeightPrev) {
+    } else if (source->m_iWidth != m_iWidth || source->m_iHeight != m_iHeight || source->m_iWidthPrev != m_iWidthPrev ||
+               source->m_iHeightPrev != m_iHeightPrev) {
         // A source of another size would be read beyond its end.
         return false;
     }
@@ -61,8 +61,8 @@ bool CExposure::MakeSynthetic(CExposure *source, float value)
     const int height = int(preview ? m_iHeightPrev : m_iHeight);
     uint16_t *from = preview ? source->m_pImagePrev : source->m_pImage;
     uint16_t *to = preview ? m_pImagePrev : m_pImage;
-    OpenCLManager::instance()->runKernel("MP_calcPixelReExposePicture", width, height, from, to, 6, 6, params.get(),
-                                         -1, 0.0f, 0.0f, true, true);
+    OpenCLManager::instance()->runKernel("MP_calcPixelReExposePicture", width, height, from, to, 6, 6, params.get(), -1,
+                                         0.0f, 0.0f, true, true);
     m_fAvgLuminance = MP_UI_GetAverageLuminance(width, height, to);
     return true;
 }

@@ -21,9 +21,7 @@ constexpr uint32_t kLoadStep = 1;
 
 } // namespace
 
-CLoadThread::CLoadThread(const QString &filePath, bool loadImage) : m_strFilePath(filePath), m_bLoadImage(loadImage)
-{
-}
+CLoadThread::CLoadThread(const QString &filePath, bool loadImage) : m_strFilePath(filePath), m_bLoadImage(loadImage) {}
 
 CLoadThread::~CLoadThread()
 {
@@ -61,9 +59,7 @@ void CLoadThread::run()
     m_pBitmap = AutoRotateByExif(bitmap);
 }
 
-CImageLoader::CImageLoader() : m_iMaxThreads(std::min(16, QThread::idealThreadCount()))
-{
-}
+CImageLoader::CImageLoader() : m_iMaxThreads(std::min(16, QThread::idealThreadCount())) {}
 
 CImageLoader::~CImageLoader()
 {
@@ -88,8 +84,8 @@ void CImageLoader::Run()
             if (!thread || thread->isRunning() || thread->isFinished())
                 continue;
             const QString what = thread->m_bLoadImage ? tr("Lade Bild") : tr("Prüfe Datei");
-            HDRProgressThread::AddMessage(kLoadStep, what + QStringLiteral(": ") + FileNameFromPath(thread->m_strFilePath),
-                                          0);
+            HDRProgressThread::AddMessage(kLoadStep,
+                                          what + QStringLiteral(": ") + FileNameFromPath(thread->m_strFilePath), 0);
             thread->start(QThread::InheritPriority);
             if (m_iMaxThreads > 0 && ++started >= m_iMaxThreads)
                 break;
@@ -118,8 +114,8 @@ void CImageLoader::UpdateProgress()
 {
     if (m_vThreads.empty())
         return;
-    const auto done = std::count_if(m_vThreads.begin(), m_vThreads.end(),
-                                    [](CLoadThread *t) { return !t || t->isFinished(); });
+    const auto done =
+        std::count_if(m_vThreads.begin(), m_vThreads.end(), [](CLoadThread *t) { return !t || t->isFinished(); });
     HDRProgressThread::SetProgress(kLoadStep, float(done) / float(m_vThreads.size()));
 }
 

@@ -15,5 +15,4 @@
 struct MP_Params;
 
 int32_t MP_calcPixelCombinedPrePass(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
-                                    int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel,
-                                    MP_Params *params);
+                                    int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params);

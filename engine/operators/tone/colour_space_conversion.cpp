@@ -56,8 +56,8 @@ const float MP_WorkingSpaceMatrices[MP_WORKING_SPACE_COUNT][9] = {
     {0.4887180f, 0.3106803f, 0.2006017f, 0.1762044f, 0.8129847f, 0.0108109f, 0.0f, 0.0102048f, 0.9897952f},
 };
 
-const float MP_XYZToSRGBMatrix[9] = {3.1338561f,  -1.6168667f, -0.4906146f, -0.9787684f, 1.9161415f,
-                                     0.0334540f,  0.0719453f,  -0.2289914f, 1.4052427f};
+const float MP_XYZToSRGBMatrix[9] = {3.1338561f, -1.6168667f, -0.4906146f, -0.9787684f, 1.9161415f,
+                                     0.0334540f, 0.0719453f,  -0.2289914f, 1.4052427f};
 
 int32_t MP_calcPixelColorSpaceConversion(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
                                          int32_t, int32_t, MP_Params *params)

@@ -9,9 +9,9 @@
 
 #include "files/image_file_reading.h"
 
+#include "core/color_math.h"
 #include "core/engine_init.h"
 #include "core/engine_state.h"
-#include "core/color_math.h"
 #include "core/image_statistics.h"
 #include "core/params.h"
 #include "operators/detail/combined_pre_pass.h"
@@ -31,17 +31,9 @@ using namespace qm_test;
 namespace
 {
 
-class ExposureLoading : public ::testing::Test
+class ExposureLoading : public ModelFileTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_Folder.isValid());
-        MP_UI_Init("", 4, 1920, 1080);
-        MP_UI_SetLogOutput(0);
-    }
-    QString path(const QString &name) const { return m_Folder.filePath(name); }
-
     // The file through the loading path of a series: read, Load, Prepare.
     std::unique_ptr<CExposure> prepared(const QString &file)
     {
@@ -53,7 +45,6 @@ protected:
         return exposure;
     }
 
-    QTemporaryDir m_Folder;
     NeutralRawSettings m_Settings;
 };
 
@@ -107,8 +98,8 @@ TEST_F(ExposureLoading, EveryAcceptedKindBecomesTheSixteenBitImageTheRulesGive)
 
     // Bitmaps are filled through sampleOf's layout: row y counted from the top.
     const auto fill = [&](FREE_IMAGE_TYPE type, int bpp, const std::function<void(BYTE *, int x, int y)> &pixel) {
-        FIBITMAP *bitmap = type == FIT_BITMAP ? FreeImage_Allocate(width, height, bpp)
-                                              : FreeImage_AllocateT(type, width, height, bpp);
+        FIBITMAP *bitmap =
+            type == FIT_BITMAP ? FreeImage_Allocate(width, height, bpp) : FreeImage_AllocateT(type, width, height, bpp);
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
                 pixel(FreeImage_GetScanLine(bitmap, unsigned(height - 1 - y)), x, y);
@@ -200,8 +191,8 @@ TEST_F(ExposureLoading, EveryAcceptedKindBecomesTheSixteenBitImageTheRulesGive)
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
                 for (int ch = 0; ch < 3; ++ch)
-                    worst = std::max(worst, std::fabs(exposure->m_pImage[(size_t(y) * width + x) * 3 + ch] -
-                                                      expected(x, y, ch)));
+                    worst = std::max(
+                        worst, std::fabs(exposure->m_pImage[(size_t(y) * width + x) * 3 + ch] - expected(x, y, ch)));
         EXPECT_LE(worst, c.tolerance);
         EXPECT_GT(exposure->m_fAvgLuminance, 0.0f);
     }
@@ -320,8 +311,7 @@ TEST_F(ExposureLoading, ImportAdjustmentsFollowTheWindow)
     // Entry 5 of the combo box is Wide Gamut RGB, entry 15 of the engine's table.
     m_Settings.m_iColorspaceIndex = 5;
     std::vector<uint16_t> expected = words;
-    MP_calcPixelColorSpaceConversion(width, height, expected.data(), expected.data(), 6, 6,
-                                     withMatrices(15).get());
+    MP_calcPixelColorSpaceConversion(width, height, expected.data(), expected.data(), 6, 6, withMatrices(15).get());
     EXPECT_EQ(image(), expected);
 
     // With the white balance the combined pass runs, with the panorama mode on for it only.

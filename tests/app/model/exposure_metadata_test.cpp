@@ -16,16 +16,9 @@ using namespace qm_test;
 namespace
 {
 
-class ExposureMetadata : public ::testing::Test
+class ExposureMetadata : public ModelFileTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_Folder.isValid());
-        MP_UI_Init("", 4, 1920, 1080);
-    }
-    QString path(const QString &name) const { return m_Folder.filePath(name); }
-    QTemporaryDir m_Folder;
 };
 
 TEST_F(ExposureMetadata, CameraValuesAndTablesComeFromTheFile)
@@ -80,11 +73,16 @@ TEST_F(ExposureMetadata, ExposureTimesSnapToShutterSteps)
         float seconds;
         const char *shown;
     } cases[] = {
-        {"1/125 sec", 0.008f, "1/120 sec"}, {"1/60 sec", 1.0f / 60.0f, "1/60 sec"},
-        {"1/250 sec", 0.004f, "1/250 sec"}, {"1/4000 sec", 0.00025f, "1/4000 sec"},
-        {"5/2 sec", 2.5f, "2 sec"},         {"2 sec", 2.0f, "2 sec"},
-        {"0/1 sec", 0.0f, "0/1 sec"},       {"1/0 sec", 0.0f, "1/0 sec"},
-        {"garbage", 0.0f, "garbage"},       {"1/2147483647 sec", 1.0f / 2147483647.0f, "1/2147483520 sec"},
+        {"1/125 sec", 0.008f, "1/120 sec"},
+        {"1/60 sec", 1.0f / 60.0f, "1/60 sec"},
+        {"1/250 sec", 0.004f, "1/250 sec"},
+        {"1/4000 sec", 0.00025f, "1/4000 sec"},
+        {"5/2 sec", 2.5f, "2 sec"},
+        {"2 sec", 2.0f, "2 sec"},
+        {"0/1 sec", 0.0f, "0/1 sec"},
+        {"1/0 sec", 0.0f, "1/0 sec"},
+        {"garbage", 0.0f, "garbage"},
+        {"1/2147483647 sec", 1.0f / 2147483647.0f, "1/2147483520 sec"},
         {"", 0.0f, ""},
     };
     for (const auto &c : cases) {

@@ -21,15 +21,13 @@ using namespace qm_test;
 namespace
 {
 
-class SyntheticExposures : public ::testing::Test
+class SyntheticExposures : public ModelFileTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_Folder.isValid());
-        MP_UI_Init("", 4, 1920, 1080);
-        MP_UI_SetLogOutput(0);
-        m_sFile = m_Folder.filePath(QStringLiteral("photo.png"));
+        ModelFileTest::SetUp();
+        m_sFile = path(QStringLiteral("photo.png"));
         writePicture(m_sFile, 640, 512, 0);
     }
     void TearDown() override { CProgramState::Instance()->m_bPreviewMode = true; }
@@ -61,7 +59,6 @@ protected:
         return std::vector<uint16_t>(image, image + size_t(width) * height * 3);
     }
 
-    QTemporaryDir m_Folder;
     QString m_sFile;
     NeutralRawSettings m_Settings;
 };
@@ -121,7 +118,8 @@ TEST_F(SyntheticExposures, ReloadReadsThePhotographAgainOrRefusesAnotherSize)
     EXPECT_FALSE(master->ReloadFromFile());
     EXPECT_EQ(pixels(master->m_pImage, master->m_iWidth, master->m_iHeight), photograph);
     const QStringList errors = messages.Texts(2);
-    EXPECT_TRUE(errors.contains(QStringLiteral("photo.png: Die neu geladene Bilddatei hat nicht die passene Auflösung")));
+    EXPECT_TRUE(
+        errors.contains(QStringLiteral("photo.png: Die neu geladene Bilddatei hat nicht die passene Auflösung")));
     EXPECT_TRUE(errors.contains(QStringLiteral("photo.png: Die Bilddatei konnte nicht neu geladen werden")));
 
     // A changed file of the same size is taken, the value neutral again.

@@ -18,17 +18,9 @@ using namespace qm_test;
 namespace
 {
 
-class ImageLoader : public ::testing::Test
+class ImageLoader : public ModelFileTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_Folder.isValid());
-        MP_UI_Init("", 4, 1920, 1080);
-        MP_UI_SetLogOutput(0);
-    }
-    QString path(const QString &name) const { return m_Folder.filePath(name); }
-
     // A mixed set of files: pictures of several kinds, a RAW file, and files that are no
     // pictures or cannot be read at all.
     QStringList writeFiles()
@@ -36,7 +28,8 @@ protected:
         const std::vector<uint16_t> words = gradientImage(40, 30);
         Bitmap rgb16(FreeImage_AllocateT(FIT_RGB16, 40, 30));
         for (int y = 0; y < 30; ++y)
-            std::memcpy(FreeImage_GetScanLine(rgb16.get(), unsigned(29 - y)), words.data() + size_t(y) * 40 * 3, 40 * 6);
+            std::memcpy(FreeImage_GetScanLine(rgb16.get(), unsigned(29 - y)), words.data() + size_t(y) * 40 * 3,
+                        40 * 6);
         writeBitmap(FIF_PNG, rgb16.get(), path(QStringLiteral("a.png")));
         writeBitmap(FIF_TIFF, rgb16.get(), path(QStringLiteral("Bild äöü 日本.tif")));
         writeCameraJpeg(path(QStringLiteral("c.jpg")), 48, 32, "Canon", "Canon EOS 5D");
@@ -52,15 +45,18 @@ protected:
         }
         writeBytes(path(QStringLiteral("truncated.png")), png.left(png.size() / 2));
         writeBytes(path(QStringLiteral("empty.tif")), QByteArray());
-        return {path(QStringLiteral("a.png")),         path(QStringLiteral("Bild äöü 日本.tif")),
-                path(QStringLiteral("c.jpg")),         path(QStringLiteral("d.exr")),
-                path(QStringLiteral("e.dng")),         path(QStringLiteral("notes.txt")),
-                path(QStringLiteral("text.jpg")),      path(QStringLiteral("truncated.png")),
-                path(QStringLiteral("empty.tif")),     path(QStringLiteral("no such file.png")),
+        return {path(QStringLiteral("a.png")),
+                path(QStringLiteral("Bild äöü 日本.tif")),
+                path(QStringLiteral("c.jpg")),
+                path(QStringLiteral("d.exr")),
+                path(QStringLiteral("e.dng")),
+                path(QStringLiteral("notes.txt")),
+                path(QStringLiteral("text.jpg")),
+                path(QStringLiteral("truncated.png")),
+                path(QStringLiteral("empty.tif")),
+                path(QStringLiteral("no such file.png")),
                 m_Folder.path()};
     }
-
-    QTemporaryDir m_Folder;
 };
 
 bool sameBitmap(FIBITMAP *a, FIBITMAP *b)
