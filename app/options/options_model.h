@@ -59,7 +59,7 @@ struct OptionValues {
     OptionSlider compression{0, 5, 2, 1};
     bool multithreadCompression = true;
     bool undoSave = true;
-    int undoAmountIndex = 5;                     // 1, 5, 10, 20, 50, any number
+    int undoAmountIndex = 5; // 1, 5, 10, 20, 50, any number
     OptionField undoSafetyMem{1.0, 1.0, 0, 1.0}; // whole GB; the range follows the drive
     OptionField previewSize{0.3, 8.3, 2, 1.0};   // megapixels
     int previewMode = 0;                         // 0 by size, 1 one to one, 2 fast
@@ -78,11 +78,11 @@ struct OptionValues {
     // "Berechnung"
     OptionSlider quality{1, 200, 100, 100};
     OptionSlider kernelShape{1, 100, 50, 50};
-    int sampleRateIndex = 1;                     // into kSampleRates; -1 when no rate is chosen
-    int blurMode = 1;                            // not stored
+    int sampleRateIndex = 1; // into kSampleRates; -1 when no rate is chosen
+    int blurMode = 1;        // not stored
     OptionSlider exposureCurve{-100, 100, 0, 0}; // not stored
     OptionSlider tm3d{0, 20, 0, 0};              // not stored
-    int luminancePreset = 1;                     // list entry: own weights, equal, SDTV, HDTV
+    int luminancePreset = 1; // list entry: own weights, equal, SDTV, HDTV
     OptionSlider luminance[3] = {{0, 100, 50, 33}, {0, 100, 50, 33}, {0, 100, 50, 33}};
     int vrMaskMode = 0;
 
