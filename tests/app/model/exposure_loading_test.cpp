@@ -31,7 +31,7 @@ using namespace qm_test;
 namespace
 {
 
-class ExposureLoading : public ModelFileTest
+class ExposureLoading : public FileTest
 {
 protected:
     // The file through the loading path of a series: read, Load, Prepare.
@@ -49,24 +49,6 @@ protected:
 };
 
 using Sample = std::function<double(int x, int y, int c)>;
-
-// Channel c of pixel (x, y), counted from the top, of any bitmap FreeImage gives.
-double sampleOf(FIBITMAP *bitmap, int x, int y, int c)
-{
-    const BYTE *line = FreeImage_GetScanLine(bitmap, FreeImage_GetHeight(bitmap) - 1 - unsigned(y));
-    switch (FreeImage_GetImageType(bitmap)) {
-    case FIT_UINT16:
-        return reinterpret_cast<const uint16_t *>(line)[x];
-    case FIT_RGBA16:
-        return reinterpret_cast<const uint16_t *>(line)[x * 4 + c];
-    case FIT_FLOAT:
-        return reinterpret_cast<const float *>(line)[x];
-    case FIT_RGBAF:
-        return reinterpret_cast<const float *>(line)[x * 4 + c];
-    default:
-        return bitmapChannel(bitmap, x, y, c);
-    }
-}
 
 // The stretch of float pictures: from the smallest to the largest colour value, with the
 // exponent 1 / (gamma + ln(ln(range) + 1)) for ranges above 1.
@@ -96,7 +78,7 @@ TEST_F(ExposureLoading, EveryAcceptedKindBecomesTheSixteenBitImageTheRulesGive)
     const auto wordValue = [&](int x, int y, int c) { return int(words[(size_t(y) * width + x) * 3 + c]); };
     const auto floatValue = [](int x, int y, int c) { return 0.25f * x + 0.5f * y + 3.0f * c - 2.0f; };
 
-    // Bitmaps are filled through sampleOf's layout: row y counted from the top.
+    // Bitmaps are filled through bitmapChannel's layout: row y counted from the top.
     const auto fill = [&](FREE_IMAGE_TYPE type, int bpp, const std::function<void(BYTE *, int x, int y)> &pixel) {
         FIBITMAP *bitmap =
             type == FIT_BITMAP ? FreeImage_Allocate(width, height, bpp) : FreeImage_AllocateT(type, width, height, bpp);
@@ -180,8 +162,8 @@ TEST_F(ExposureLoading, EveryAcceptedKindBecomesTheSixteenBitImageTheRulesGive)
             ASSERT_TRUE(decoded);
             FIBITMAP *raw = decoded.get();
             expected = FreeImage_GetImageType(raw) == FIT_BITMAP
-                           ? Sample([=](int x, int y, int ch) { return sampleOf(raw, x, y, ch) * 256.0; })
-                           : stretched([=](int x, int y, int ch) { return sampleOf(raw, x, y, ch); }, width, height);
+                           ? Sample([=](int x, int y, int ch) { return bitmapChannel(raw, x, y, ch) * 256.0; })
+                           : stretched([=](int x, int y, int ch) { return bitmapChannel(raw, x, y, ch); }, width, height);
         }
         const std::unique_ptr<CExposure> exposure = prepared(file);
         ASSERT_TRUE(exposure);
@@ -215,7 +197,7 @@ TEST_F(ExposureLoading, RawFilesAreDevelopedThroughTheRawReader)
     for (int y : {0, 17, 47})
         for (int x : {0, 31, 63})
             for (int c = 0; c < 3; ++c)
-                EXPECT_EQ(exposure->m_pImage[(size_t(y) * 64 + x) * 3 + c], sampleOf(developed.get(), x, y, c));
+                EXPECT_EQ(exposure->m_pImage[(size_t(y) * 64 + x) * 3 + c], bitmapChannel(developed.get(), x, y, c));
     // A red-heavy sensor stays red-heavy.
     const uint16_t *centre = exposure->m_pImage + (size_t(24) * 64 + 32) * 3;
     EXPECT_GT(centre[0], centre[2]);
@@ -275,6 +257,32 @@ TEST_F(ExposureLoading, BadInputGivesAMessageAndLoadsNothing)
 
     EXPECT_EQ(messages.Texts(2).count(QStringLiteral("missing.png: Datei konnte nicht geladen werden.")), 1);
     EXPECT_EQ(messages.Texts(2).count(QStringLiteral("good.png: Datei konnte nicht geladen werden.")), 3);
+
+    // Small files whose headers claim billions of pixels are not decoded at all: FreeImage
+    // would first allocate and clear gigabytes for them.
+    QByteArray jpeg;
+    {
+        const QString small = path(QStringLiteral("small.jpg"));
+        ASSERT_TRUE(writeBitmap(FIF_JPEG, Bitmap(FreeImage_Allocate(16, 16, 24)).get(), small, 90));
+        QFile file(small);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        jpeg = file.readAll();
+    }
+    // The frame header: marker, length, precision, then height and width (big-endian).
+    const qsizetype frame = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+    ASSERT_GT(frame, 0);
+    jpeg.replace(frame + 5, 4, QByteArray("\xEA\x60\xEA\x60", 4)); // 60000 x 60000
+    writeBytes(path(QStringLiteral("vast.jpg")), jpeg);
+    writeBytes(path(QStringLiteral("vast.tif")),
+               tiffFile({{tiffLong(256, 60000), tiffLong(257, 60000), tiffShort(258, {8}), tiffShort(259, {1}),
+                          tiffShort(262, {1}), {273, 4, 1, QByteArray(), kTrailer}, tiffShort(277, {1}),
+                          tiffLong(279, 16)}},
+                        QByteArray(16, '\0')));
+    for (const char *name : {"vast.jpg", "vast.tif"}) {
+        const QString file = path(QString::fromLatin1(name));
+        ASSERT_NE(ImageFileFormat(file), FIF_UNKNOWN) << name;
+        EXPECT_EQ(LoadImageToFiBitmap(file, nullptr), nullptr) << name;
+    }
 }
 
 // The colour space and the white balance are applied as the RAW window asks: a colour
@@ -283,12 +291,8 @@ TEST_F(ExposureLoading, ImportAdjustmentsFollowTheWindow)
 {
     constexpr int width = 40, height = 30;
     const QString file = path(QStringLiteral("colours.png"));
-    Bitmap source(FreeImage_AllocateT(FIT_RGB16, width, height));
     const std::vector<uint16_t> words = gradientImage(width, height);
-    for (int y = 0; y < height; ++y)
-        std::memcpy(FreeImage_GetScanLine(source.get(), unsigned(height - 1 - y)), words.data() + size_t(y) * width * 3,
-                    size_t(width) * 6);
-    ASSERT_TRUE(writeBitmap(FIF_PNG, source.get(), file));
+    ASSERT_TRUE(writeBitmap(FIF_PNG, rgb16Bitmap(words, width, height).get(), file));
     const auto withMatrices = [](int entry) {
         auto params = std::make_unique<MP_Params>();
         std::memset(params.get(), 0, sizeof(MP_Params));

@@ -16,7 +16,7 @@ using namespace qm_test;
 namespace
 {
 
-class ExposureMetadata : public ModelFileTest
+class ExposureMetadata : public FileTest
 {
 protected:
 };

@@ -21,12 +21,12 @@ using namespace qm_test;
 namespace
 {
 
-class SyntheticExposures : public ModelFileTest
+class SyntheticExposures : public FileTest
 {
 protected:
     void SetUp() override
     {
-        ModelFileTest::SetUp();
+        FileTest::SetUp();
         m_sFile = path(QStringLiteral("photo.png"));
         writePicture(m_sFile, 640, 512, 0);
     }
@@ -34,14 +34,10 @@ protected:
 
     static void writePicture(const QString &file, int width, int height, int shift)
     {
-        const std::vector<uint16_t> words = gradientImage(width, height);
-        Bitmap bitmap(FreeImage_AllocateT(FIT_RGB16, width, height));
-        for (int y = 0; y < height; ++y) {
-            auto *line = reinterpret_cast<uint16_t *>(FreeImage_GetScanLine(bitmap.get(), unsigned(height - 1 - y)));
-            for (int i = 0; i < width * 3; ++i)
-                line[i] = uint16_t(words[size_t(y) * width * 3 + size_t(i)] + shift);
-        }
-        writeBitmap(FIF_PNG, bitmap.get(), file);
+        std::vector<uint16_t> words = gradientImage(width, height);
+        for (uint16_t &word : words)
+            word = uint16_t(word + shift);
+        writeBitmap(FIF_PNG, rgb16Bitmap(words, width, height).get(), file);
     }
 
     std::unique_ptr<CExposure> loaded() const

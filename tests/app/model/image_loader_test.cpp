@@ -18,18 +18,14 @@ using namespace qm_test;
 namespace
 {
 
-class ImageLoader : public ModelFileTest
+class ImageLoader : public FileTest
 {
 protected:
     // A mixed set of files: pictures of several kinds, a RAW file, and files that are no
     // pictures or cannot be read at all.
     QStringList writeFiles()
     {
-        const std::vector<uint16_t> words = gradientImage(40, 30);
-        Bitmap rgb16(FreeImage_AllocateT(FIT_RGB16, 40, 30));
-        for (int y = 0; y < 30; ++y)
-            std::memcpy(FreeImage_GetScanLine(rgb16.get(), unsigned(29 - y)), words.data() + size_t(y) * 40 * 3,
-                        40 * 6);
+        const Bitmap rgb16 = rgb16Bitmap(gradientImage(40, 30), 40, 30);
         writeBitmap(FIF_PNG, rgb16.get(), path(QStringLiteral("a.png")));
         writeBitmap(FIF_TIFF, rgb16.get(), path(QStringLiteral("Bild äöü 日本.tif")));
         writeCameraJpeg(path(QStringLiteral("c.jpg")), 48, 32, "Canon", "Canon EOS 5D");

@@ -7,14 +7,10 @@
 
 #include "model/raw_import_settings.h"
 
-#include "core/engine_init.h"
-#include "core/engine_state.h"
-
 #include <FreeImage.h>
 #include <QByteArray>
 #include <QFile>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -36,20 +32,6 @@ struct NeutralRawSettings : CRawImportDefaults {
         RegisterRawImportSettings(this);
     }
     ~NeutralRawSettings() override { RegisterRawImportSettings(nullptr); }
-};
-
-// A test with a folder of its own for the files it writes and a started engine.
-class ModelFileTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_Folder.isValid());
-        MP_UI_Init("", 4, 1920, 1080);
-        MP_UI_SetLogOutput(0);
-    }
-    QString path(const QString &name) const { return m_Folder.filePath(name); }
-    QTemporaryDir m_Folder;
 };
 
 // One entry of a little-endian TIFF directory. `link` >= 0 makes the value the offset of
