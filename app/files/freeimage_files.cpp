@@ -79,11 +79,42 @@ bool createTemporaryBeside(const QFileInfo &target, QFile &file)
     return false;
 }
 
+// The most pixels a file may claim: an RGB16 picture of this size just fits 32-bit byte
+// counts, and the series never keeps a larger one.
+constexpr uint64_t kLargestPixelCount = 715827881;
+
+// Whether a decoding load of the file may go ahead: false when its header claims more than
+// kLargestPixelCount pixels. A few damaged header bytes would otherwise have FreeImage
+// allocate and clear gigabytes before it finds that the data is missing. Formats that
+// cannot be read without pixels, and headers that do not read, are left to the decoder.
+bool claimsLoadableSize(FREE_IMAGE_FORMAT format, const QByteArray &path, int flags)
+{
+    if ((flags & FIF_LOAD_NOPIXELS) || !FreeImage_FIFSupportsNoPixels(format))
+        return true;
+    // The header alone: the other flags could turn or scale a picture that is not there.
+    FIBITMAP *header = FreeImage_Load(format, path.constData(), FIF_LOAD_NOPIXELS);
+    if (!header)
+        return true;
+    const uint64_t pixels = uint64_t(FreeImage_GetWidth(header)) * FreeImage_GetHeight(header);
+    FreeImage_Unload(header);
+    if (pixels <= kLargestPixelCount)
+        return true;
+    FreeImageOutputMessage(format, QStringLiteral("%1 pixels claimed, at most %2 are loaded")
+                                       .arg(pixels)
+                                       .arg(kLargestPixelCount)
+                                       .toUtf8()
+                                       .constData());
+    return false;
+}
+
 } // namespace
 
 FIBITMAP *FreeImageLoad(FREE_IMAGE_FORMAT format, const QString &path, int flags)
 {
-    FIBITMAP *bitmap = FreeImage_Load(format, nativePath(path).constData(), flags);
+    const QByteArray filePath = nativePath(path);
+    if (!claimsLoadableSize(format, filePath, flags))
+        return nullptr;
+    FIBITMAP *bitmap = FreeImage_Load(format, filePath.constData(), flags);
     // FreeImage turns such a JPEG upright but leaves its orientation tag as it was; a
     // later turn by that tag would turn it a second time.
     if (bitmap && format == FIF_JPEG && (flags & JPEG_EXIFROTATE))

@@ -6,7 +6,8 @@
 
 #include <QString>
 
-// Loads the file with FreeImage's loader for format; null when it cannot be read. A JPEG
+// Loads the file with FreeImage's loader for format; null when it cannot be read, or when
+// its header claims more than 715,827,881 pixels (an RGB16 picture of 4 GB). A JPEG
 // that FreeImage turns upright (JPEG_EXIFROTATE) comes with its orientation tag set to
 // "top, left side".
 FIBITMAP *FreeImageLoad(FREE_IMAGE_FORMAT format, const QString &path, int flags);

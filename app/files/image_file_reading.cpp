@@ -10,6 +10,7 @@
 #include "foundation/file_dialog_memory.h"
 #include "foundation/options_access.h"
 #include "foundation/progress_service.h"
+#include "model/bitmap_conversion.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -35,71 +36,6 @@ constexpr int kGradientSide = 80;
 std::unique_ptr<uint16_t[]> allocatePixels(int width, int height, int channels)
 {
     return std::unique_ptr<uint16_t[]>(new (std::nothrow) uint16_t[size_t(width) * size_t(height) * size_t(channels)]);
-}
-
-// Any bitmap FreeImage reads into dst (RGB16 of the bitmap's own size, rows top to
-// bottom; 8-bit values v become v x 256). Runs on the calling thread, as the RAW preview
-// is measured on the loader's worker threads; float pictures, which RAW previews never
-// are, go through the engine's range-mapping conversion. False, with dst untouched, when
-// the bitmap has no pixels or a type that does not convert.
-bool convertBitmapToRGB16(FIBITMAP *bitmap, uint16_t *dst)
-{
-    if (!bitmap || !dst || !FreeImage_HasPixels(bitmap))
-        return false;
-    const int width = int(FreeImage_GetWidth(bitmap));
-    const int height = int(FreeImage_GetHeight(bitmap));
-    const FREE_IMAGE_TYPE type = FreeImage_GetImageType(bitmap);
-    if (type == FIT_RGBF || type == FIT_RGBAF || type == FIT_FLOAT) {
-        FIBITMAP *rgbf = type == FIT_RGBF ? bitmap : FreeImage_ConvertToRGBF(bitmap);
-        if (!rgbf)
-            return false;
-        MP_MT_FreeImageRGBFToRGB16(width, height, rgbf, int(FreeImage_GetPitch(rgbf)), dst);
-        if (rgbf != bitmap)
-            FreeImage_Unload(rgbf);
-        return true;
-    }
-    if (type == FIT_BITMAP) {
-        FIBITMAP *rgb = FreeImage_GetBPP(bitmap) == 24 ? bitmap : FreeImage_ConvertTo24Bits(bitmap);
-        if (!rgb)
-            return false;
-        for (int y = 0; y < height; ++y) {
-            const BYTE *in = FreeImage_GetScanLine(rgb, height - 1 - y);
-            uint16_t *out = dst + size_t(y) * size_t(width) * 3;
-            for (int x = 0; x < width; ++x, in += 3, out += 3) {
-                out[0] = uint16_t(in[FI_RGBA_RED] << 8);
-                out[1] = uint16_t(in[FI_RGBA_GREEN] << 8);
-                out[2] = uint16_t(in[FI_RGBA_BLUE] << 8);
-            }
-        }
-        if (rgb != bitmap)
-            FreeImage_Unload(rgb);
-        return true;
-    }
-    FIBITMAP *rgb16 = type == FIT_RGB16 ? bitmap : FreeImage_ConvertToRGB16(bitmap);
-    if (!rgb16)
-        return false;
-    for (int y = 0; y < height; ++y)
-        std::memcpy(dst + size_t(y) * size_t(width) * 3, FreeImage_GetScanLine(rgb16, height - 1 - y),
-                    size_t(width) * 3 * sizeof(uint16_t));
-    if (rgb16 != bitmap)
-        FreeImage_Unload(rgb16);
-    return true;
-}
-
-// Mean luminance of a RAW file's embedded preview; -1 when it has none.
-float measureRawPreview(const QString &path)
-{
-    FIBITMAP *preview = FreeImageLoad(FIF_RAW, path, RAW_PREVIEW);
-    if (!preview)
-        return -1.0f;
-    const int width = int(FreeImage_GetWidth(preview));
-    const int height = int(FreeImage_GetHeight(preview));
-    float luminance = -1.0f;
-    if (std::unique_ptr<uint16_t[]> image = allocatePixels(width, height, 3);
-        image && convertBitmapToRGB16(preview, image.get()))
-        luminance = MP_UI_GetAverageLuminance(width, height, image.get());
-    FreeImage_Unload(preview);
-    return luminance;
 }
 
 bool rawChoice(bool (IRawLoadSettings::*choice)() const)
@@ -135,10 +71,10 @@ bool loadScaled(const QString &path, int width, int height, bool always, uint16_
         *fileHeight = int(FreeImage_GetHeight(bitmap));
     bool converted = false;
     if (!always && int(FreeImage_GetWidth(bitmap)) == width && int(FreeImage_GetHeight(bitmap)) == height) {
-        converted = convertBitmapToRGB16(bitmap, dst);
+        converted = ConvertFiBitmapToRGB48(bitmap, dst, true);
     } else if (FIBITMAP *scaled = FreeImage_Rescale(bitmap, width, height, FILTER_CATMULLROM)) {
         progress(0.9f);
-        converted = convertBitmapToRGB16(scaled, dst);
+        converted = ConvertFiBitmapToRGB48(scaled, dst, true);
         FreeImage_Unload(scaled);
     }
     FreeImage_Unload(bitmap);
@@ -169,27 +105,48 @@ private:
 
 } // namespace
 
-FIBITMAP *LoadImageToFiBitmap(const QString &filePath, float *rawPreviewLuminance)
+FREE_IMAGE_FORMAT ImageFileFormat(const QString &filePath)
 {
     FREE_IMAGE_FORMAT format = FreeImageGetFileType(filePath, 0);
     if (format == FIF_UNKNOWN)
         format = FreeImageGetFIFFromFilename(filePath);
+    return format != FIF_UNKNOWN && FreeImage_FIFSupportsReading(format) ? format : FIF_UNKNOWN;
+}
+
+float MeasureRawPreviewLuminance(const QString &filePath)
+{
+    FIBITMAP *preview = FreeImageLoad(FIF_RAW, filePath, RAW_PREVIEW);
+    if (!preview)
+        return -1.0f;
+    const int width = int(FreeImage_GetWidth(preview));
+    const int height = int(FreeImage_GetHeight(preview));
     float luminance = -1.0f;
-    FIBITMAP *bitmap = nullptr;
-    if (format != FIF_UNKNOWN && FreeImage_FIFSupportsReading(format)) {
-        if (format == FIF_JPEG) {
-            bitmap = FreeImageLoad(format, filePath, JPEG_ACCURATE | JPEG_EXIFROTATE);
-        } else if (format == FIF_RAW) {
-            if (rawPreviewLuminance && rawChoice(&IRawLoadSettings::MeasureRawPreviewLuminance))
-                luminance = measureRawPreview(filePath);
-            bitmap = FreeImageLoad(format, filePath, RAW_DEFAULT);
-        } else {
-            bitmap = FreeImageLoad(format, filePath, 0);
-        }
-    }
+    // On the calling thread: the loader measures on its worker threads.
+    if (std::unique_ptr<uint16_t[]> image = allocatePixels(width, height, 3);
+        image && ConvertFiBitmapToRGB48(preview, image.get(), false))
+        luminance = MP_UI_GetAverageLuminance(width, height, image.get());
+    FreeImage_Unload(preview);
+    return luminance;
+}
+
+FIBITMAP *LoadImageOfFormat(FREE_IMAGE_FORMAT format, const QString &filePath)
+{
+    if (format == FIF_UNKNOWN)
+        return nullptr;
+    if (format == FIF_JPEG)
+        return FreeImageLoad(format, filePath, JPEG_ACCURATE | JPEG_EXIFROTATE);
+    return FreeImageLoad(format, filePath, format == FIF_RAW ? RAW_DEFAULT : 0);
+}
+
+FIBITMAP *LoadImageToFiBitmap(const QString &filePath, float *rawPreviewLuminance)
+{
+    const FREE_IMAGE_FORMAT format = ImageFileFormat(filePath);
+    float luminance = -1.0f;
+    if (format == FIF_RAW && rawPreviewLuminance && rawChoice(&IRawLoadSettings::MeasureRawPreviewLuminance))
+        luminance = MeasureRawPreviewLuminance(filePath);
     if (rawPreviewLuminance)
         *rawPreviewLuminance = luminance;
-    return bitmap;
+    return LoadImageOfFormat(format, filePath);
 }
 
 FIBITMAP *AutoRotateByExif(FIBITMAP *bitmap)
@@ -197,19 +154,22 @@ FIBITMAP *AutoRotateByExif(FIBITMAP *bitmap)
     if (!bitmap || !rawChoice(&IRawLoadSettings::AutoRotateByOrientation))
         return bitmap;
     FITAG *tag = nullptr;
-    if (!FreeImage_GetMetadata(FIMD_EXIF_MAIN, bitmap, "Orientation", &tag) || !tag)
+    if (!FreeImage_GetMetadata(FIMD_EXIF_MAIN, bitmap, "Orientation", &tag) || !tag ||
+        FreeImage_GetTagType(tag) != FIDT_SHORT || FreeImage_GetTagCount(tag) < 1 || !FreeImage_GetTagValue(tag))
         return bitmap;
-    // FreeImage turns counter-clockwise for positive angles: a picture whose first row
-    // is its right side is turned clockwise to stand upright.
-    const QByteArray orientation(FreeImage_TagToString(FIMD_EXIF_MAIN, tag));
+    // The number, not FreeImage's text of it: the text comes from one buffer that the
+    // loader's threads would share. 3 is "bottom, right side", 8 "left side, bottom" and
+    // 6 "right side, top". FreeImage turns counter-clockwise for positive angles: a
+    // picture whose first row is its right side is turned clockwise to stand upright.
+    const WORD orientation = *static_cast<const WORD *>(FreeImage_GetTagValue(tag));
     double angle = 0.0;
-    if (orientation.contains("bottom, right side"))
+    if (orientation == 3)
         angle = 180.0;
-    else if (orientation.contains("left side, bottom"))
+    else if (orientation == 8)
         angle = 90.0;
-    else if (orientation.contains("right side, top"))
+    else if (orientation == 6)
         angle = -90.0;
-    if (std::abs(angle) <= 0.01)
+    else
         return bitmap;
     FIBITMAP *rotated = FreeImage_Rotate(bitmap, angle, nullptr);
     if (!rotated)

@@ -28,6 +28,19 @@ public:
 // The RAW development window once it exists; until then both choices are off.
 extern IRawLoadSettings *g_RawLoadSettings;
 
+// The FreeImage format of the file by its content, else by its name; FIF_UNKNOWN when
+// neither tells one or FreeImage cannot read it.
+FREE_IMAGE_FORMAT ImageFileFormat(const QString &filePath);
+
+// Mean luminance 0..1 of a RAW file's embedded preview, measured on the calling thread;
+// -1 when it has none.
+float MeasureRawPreviewLuminance(const QString &filePath);
+
+// Loads the file as `format` (ImageFileFormat's): JPEGs accurately and turned upright by
+// their orientation, RAW files developed in full, everything else with FreeImage's
+// defaults. Null when it cannot be read.
+FIBITMAP *LoadImageOfFormat(FREE_IMAGE_FORMAT format, const QString &filePath);
+
 // Format by content, else by extension. JPEGs are decoded accurately and turned upright
 // by their orientation (which then reads "top, left side"); a RAW file is developed in
 // full, after its embedded preview was measured when the RAW window asks for it. Null

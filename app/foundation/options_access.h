@@ -34,6 +34,9 @@ public:
     // The folder for single images; empty when none is set.
     virtual QString GetSingleFolder() const { return QString(); }
     virtual SSaveFormatOptions SaveFormatOptions() const { return SSaveFormatOptions(); }
+    // Hands the luminance weights of the options to the engine again (after an image
+    // conversion, before luminances are measured).
+    virtual void ApplyLuminanceWeights() {}
 };
 
 // The registered options, null until the options exist. Without options nothing is

@@ -50,6 +50,8 @@ public:
     // it processes.
     bool m_bPreviewMode = true;
     bool m_bRealTime = true;
+    // Set while the program runs as a host application's filter plug-in.
+    bool m_bFilterPluginMode = false;
 
 private:
     CProgramState() = default;

@@ -14,6 +14,9 @@
 // rendered there, kept in g_AmbientColor) is read by the central view to paint around
 // the picture. Both are process-wide and unguarded: render one pixmap at a time.
 
+#include "model/exposure_metadata.h"
+
+#include <FreeImage.h>
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QMap>
@@ -65,7 +68,8 @@ public:
 };
 
 // One exposure of a series: a loaded photograph or a picture computed from another one.
-class CExposure : public IExposure
+// Its camera metadata is read from its file when first asked for (CExposureMetadata).
+class CExposure : public IExposure, public CExposureMetadata
 {
 public:
     CExposure() = default;
@@ -76,6 +80,48 @@ public:
     bool Allocate() override;
     // Zeroes the de-ghost planes the first time only.
     void OnAllocated() override;
+
+    // ---- Loading (exposure_loading.cpp). The series calls Load and then Prepare for
+    // every file it adds; Process runs again on a reload.
+
+    // Takes the file's identity and the bitmap's size, and the preview size from the
+    // preview-size option (which also sets the engine's preview scaling factor); no pixel
+    // is touched and the caller keeps the bitmap. Without a bitmap, or for one without
+    // pixels, reports "Datei konnte nicht geladen werden." and changes nothing.
+    virtual bool Load(const QString &filePath, FIBITMAP *bitmap);
+    // Allocate and Process, then the average luminance. Takes the bitmap over: it is
+    // unloaded in every case.
+    virtual bool Prepare(FIBITMAP *bitmap, float previewLuminance);
+    // The bitmap (of the exposure's size) becomes the exposure's image, with the import
+    // adjustments of the RAW development window applied in their fixed order, and the
+    // preview is resampled from it unless the window's alignment will make it. The images
+    // and weight planes are made anew, the de-ghost corrections stay. Takes the bitmap
+    // over. A bitmap of another size or of a type that does not convert is refused with
+    // "Datei konnte nicht geladen werden." and leaves the exposure without images.
+    // previewLuminance: the mean luminance of a RAW file's embedded preview, -1 if none.
+    virtual bool Process(FIBITMAP *bitmap, float previewLuminance);
+    // Luminance match to the camera's preview, normalisation and weighted black and white
+    // points, as the window asks; on the processor, without log output.
+    void ApplyRawImportAdjustments(float previewLuminance);
+    // Shadow and light balance ("Normalisieren") of the full image with both amounts s.
+    void BalanceShadowLight(float strength);
+
+    // ---- Synthetic exposures and reload (exposure_synthetic.cpp).
+
+    // Computes this exposure from source re-exposed to `value` (0..1; below 0 the neutral
+    // 0.5), only the image of the present mode; a source of another size is refused.
+    // Without a source it turns back into its photograph (ReloadFromFile), or fails when
+    // it has no file.
+    bool MakeSynthetic(CExposure *source, float value);
+    // Reads the file again and processes it with the window's present settings, keeping
+    // the de-ghost corrections; fails with a message when the file cannot be read or now
+    // has another size (the exposure then stays as it was).
+    bool ReloadFromFile();
+
+    // The metadata sections (per FreeImage model its title and HTML table), read from the
+    // file first when not yet loaded. Either output may be null.
+    void GetExif(QMap<unsigned int, QString> *titles, QMap<unsigned int, QString> *tables);
+    void LoadExif() { LoadExifFromFile(m_strFilePath); }
 
     // The preview size from the preview-size option (at most that many megapixels, which
     // also sets the engine's preview scaling factor), with the preview image and planes
@@ -104,27 +150,8 @@ public:
 
     QString m_strFilePath;
     QString m_strFileName;
-    QMap<unsigned int, QString> m_mapMetadataTitle; // per FreeImage metadata model
-    QMap<unsigned int, QString> m_mapMetadataHtml;
-    bool m_bMetadataLoaded = false;
     float m_fAvgLuminance = 0.0f;
     float m_fGlobalWeight = 0.5f;
-    int m_iCaptureTime = -1; // seconds; -1 when the file gives none
-    int m_iISO = -1;
-    int m_iResolutionX = 0; // dots per inch
-    int m_iResolutionY = 0;
-    QString m_strMake;
-    QString m_strModel;
-    QString m_strFNumber;
-    float m_fExposureTime = 0.0f; // seconds
-    QString m_strExposureTime;
-    QString m_strGPSLatitudeRef;
-    QString m_strGPSLongitudeRef;
-    QString m_strGPSLatitude;
-    QString m_strGPSLongitude;
-    QString m_strDateTime;
-    QString m_strDateTimeOriginal;
-    QString m_strFocalLength;
     uint16_t *m_pWeight = nullptr;
     int16_t *m_pDeGhost = nullptr;
     uint16_t *m_pWeightPrev = nullptr;
@@ -142,6 +169,14 @@ protected:
     // The image and planes of the present mode (preview or full size) and its size.
     void PresentMode(uint32_t *width, uint32_t *height, const uint16_t **image, const uint16_t **weight,
                      const int16_t **deGhost) const;
+    // The file's identity, the bitmap's size and the preview size of at most that many
+    // megapixels (which also becomes the engine's preview scaling factor); false, with
+    // nothing changed, for a bitmap without pixels.
+    bool TakeFileAndSize(const QString &filePath, FIBITMAP *bitmap, float previewMegapixels);
+    // Frees both images and both weight planes (the de-ghost planes stay).
+    void ReleaseImagesAndWeights();
+    // The file name, ": " and the message, to the progress service.
+    void ReportMessage(uint32_t step, const QString &message, int severity) const;
 };
 
 // The exposure of batch processing: it keeps only the planes of the present preview mode,
@@ -151,6 +186,16 @@ class CExposureBatch : public CExposure
 public:
     bool Allocate() override;
     void OnAllocated() override;
+
+    // As CExposure's with a fixed preview size of 0.1 megapixels, and without a message
+    // when there is no bitmap.
+    bool Load(const QString &filePath, FIBITMAP *bitmap) override;
+    // Process, then the average luminance of the preview.
+    bool Prepare(FIBITMAP *bitmap, float previewLuminance) override;
+    // Only bitmaps of at least 500 x 500 pixels of the exposure's size; the import
+    // adjustments of ApplyRawImportAdjustments, and in preview mode the preview resampled
+    // and the full image freed. The caller keeps and unloads the bitmap.
+    bool Process(FIBITMAP *bitmap, float previewLuminance) override;
 };
 
 // The file name of a path: the text after the last "\" and the text after the last "/",

@@ -206,7 +206,7 @@ public:
     // Moves one weight slider as the user would, then rebalances.
     void MoveLuminanceSlider(int channel, int value);
     // The sliders' weights to the engine; nothing else changes.
-    void ApplyLuminanceWeights();
+    void ApplyLuminanceWeights() override;
     // Sets the sliders (quantised) and hands them to the engine; the preset choice stays.
     void SetLuminanceWeights(float red, float green, float blue);
 

@@ -6,6 +6,7 @@
 #include "hdr/detail_weight_maps.h"
 #include "hdr/table_weight_maps.h"
 #include "hdr/weight_map_frame.h"
+#include "operators/detail/combined_pre_pass.h"
 #include "operators/detail/soft_contrast.h"
 #include "operators/styles/mandelbrot.h"
 #include "operators/tone/basic_tools.h"
@@ -15,6 +16,7 @@
 #include "operators/tone/color_intensity.h"
 #include "operators/tone/color_mix.h"
 #include "operators/tone/colour_composites.h"
+#include "operators/tone/colour_space_conversion.h"
 #include "operators/tone/exposure_value.h"
 #include "operators/tone/gradation_curves.h"
 #include "operators/tone/grey_conversion.h"
@@ -140,6 +142,8 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelFastHDRrgrbgb", MP_calcPixelFastHDRrgrbgb},
     {"MP_calcPixelHDRdetail", MP_calcPixelHDRdetail},
     {"MP_calcPixelHDRrgbdetail", MP_calcPixelHDRrgbdetail},
+    {"MP_calcPixelColorSpaceConversion", MP_calcPixelColorSpaceConversion},
+    {"MP_calcPixelCombinedPrePass", MP_calcPixelCombinedPrePass},
 };
 
 } // namespace

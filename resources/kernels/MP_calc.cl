@@ -837,3 +837,27 @@ __kernel void MP_calcPixelbwpoint(const uint sizex, const uint sizey, __global u
     }
 }
 #endif
+
+// ---- Colour-space conversion: two chained 3 x 3 matrices, M1 from row 3 and M2 from row
+// 4, row-major. The processor works in fixed point (coefficients x 1024, truncated); this
+// twin in single precision differs from it only by that rounding. No layer mode, no
+// geometry.
+
+#ifndef CL_DISABLE_PixelColorSpaceConversion
+__kernel void MP_calcPixelColorSpaceConversion(const uint sizex, const uint sizey, __global ushort *source,
+                                               __global ushort *dest, STRUCTTYPE Params *params)
+{
+    const int x = (int)get_global_id(0);
+    const int y = (int)get_global_id(1);
+    if (x >= (int)sizex || y >= (int)sizey)
+        return;
+    const float3 c = MP_loadPixel(source, sizex, x, y);
+    const float3 t = (float3)(params->p[3][0] * c.x + params->p[3][1] * c.y + params->p[3][2] * c.z,
+                              params->p[3][3] * c.x + params->p[3][4] * c.y + params->p[3][5] * c.z,
+                              params->p[3][6] * c.x + params->p[3][7] * c.y + params->p[3][8] * c.z);
+    const float3 o = (float3)(params->p[4][0] * t.x + params->p[4][1] * t.y + params->p[4][2] * t.z,
+                              params->p[4][3] * t.x + params->p[4][4] * t.y + params->p[4][5] * t.z,
+                              params->p[4][6] * t.x + params->p[4][7] * t.y + params->p[4][8] * t.z);
+    MP_storePixel(dest, sizex, x, y, o);
+}
+#endif

@@ -6,14 +6,20 @@
 #include "foundation/options_access.h"
 #include "foundation/progress_service.h"
 
+#include "core/engine_init.h"
+#include "core/engine_state.h"
+
 #include <FreeImage.h>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QVariant>
+
+#include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdint>
@@ -44,15 +50,48 @@ inline std::vector<uint16_t> gradientImage(int width, int height)
     return image;
 }
 
-// Channel c of pixel (x, y), counted from the top, of an 8-bit, 16-bit or float bitmap.
+// A test with a folder of its own for the files it writes and a started engine.
+class FileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_Folder.isValid());
+        MP_UI_Init("", 4, 1920, 1080);
+        MP_UI_SetLogOutput(0);
+    }
+    QString path(const QString &name) const { return m_Folder.filePath(name); }
+    QTemporaryDir m_Folder;
+};
+
+// An RGB16 bitmap of the image (RGB16, rows top to bottom).
+inline Bitmap rgb16Bitmap(const std::vector<uint16_t> &image, int width, int height)
+{
+    Bitmap bitmap(FreeImage_AllocateT(FIT_RGB16, width, height, 48));
+    for (int y = 0; y < height; ++y)
+        std::memcpy(FreeImage_GetScanLine(bitmap.get(), unsigned(height - 1 - y)), image.data() + size_t(y) * width * 3,
+                    size_t(width) * 6);
+    return bitmap;
+}
+
+// Channel c of pixel (x, y), counted from the top, of an 8-bit, 16-bit or float bitmap;
+// grey bitmaps give their one value for every channel.
 inline double bitmapChannel(FIBITMAP *bitmap, int x, int y, int c)
 {
     const BYTE *line = FreeImage_GetScanLine(bitmap, FreeImage_GetHeight(bitmap) - 1 - unsigned(y));
     switch (FreeImage_GetImageType(bitmap)) {
+    case FIT_UINT16:
+        return reinterpret_cast<const uint16_t *>(line)[x];
     case FIT_RGB16:
         return reinterpret_cast<const uint16_t *>(line)[x * 3 + c];
+    case FIT_RGBA16:
+        return reinterpret_cast<const uint16_t *>(line)[x * 4 + c];
+    case FIT_FLOAT:
+        return reinterpret_cast<const float *>(line)[x];
     case FIT_RGBF:
         return reinterpret_cast<const float *>(line)[x * 3 + c];
+    case FIT_RGBAF:
+        return reinterpret_cast<const float *>(line)[x * 4 + c];
     default: {
         static const int kOffsets[3] = {FI_RGBA_RED, FI_RGBA_GREEN, FI_RGBA_BLUE};
         return line[x * int(FreeImage_GetBPP(bitmap) / 8) + kOffsets[c]];

@@ -69,24 +69,20 @@ struct FakeSeries : IImageWriterSeries {
     }
 };
 
-class ImageWriter : public ::testing::Test
+class ImageWriter : public FileTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_Folder.isValid());
-        MP_UI_Init("", 4, 1920, 1080);
-        MP_UI_SetLogOutput(0);
+        FileTest::SetUp();
         MP_UI_SetGamma(2.2f);
     }
-    QString path(const QString &name) const { return m_Folder.filePath(name); }
     bool save(const QString &name, const QString &master = QString(), const SCropCaptionScale *crop = nullptr,
               IImageWriterSeries *series = nullptr, int quality = 100)
     {
         return SaveImage(path(name), m_Image.data(), quality, false, nullptr, W, H, master, crop, series);
     }
 
-    QTemporaryDir m_Folder;
     FileOptions m_Options;
     const std::vector<uint16_t> m_Image = gradientImage(W, H);
 };

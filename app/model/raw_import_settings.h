@@ -1,0 +1,84 @@
+#pragma once
+// What the document model reads of the RAW development window when it loads and prepares
+// exposures. The window implements this interface and registers itself; until it does
+// (and in tests) the model reads the window's factory settings. Settings are read at the
+// moment an image is processed, never copied when the window closes. Loading reads two of
+// them on its worker threads, so an implementation answers from values that are safe to
+// read there.
+
+#include "files/image_file_reading.h"
+
+// The window's check boxes and checkable groups that the model reads, by member name.
+enum class ERawCheck {
+    RAWjpgprvlum,     // "Kameradislay Anpassung"
+    RAWNormalize,     // "automatische Farb-Normalisierung"
+    RAWOptimize,      // "automatische Optimieren"
+    Orientation,      // "automatische Drehung"
+    DenoiseGroup,     // "Entrauschen"
+    DenoiseDark,      // "dunkle Bilder stärker entrauschen"
+    DenoiseHotPixel,  // "Hotpixel korrigieren"
+    OptimizeGroup,    // "Optimierung der Belichtung"
+    OptimizeDarkGrey, // "dunkle Bereiche farblich optimieren"
+    WhiteBalanceGroup,
+    ColorspaceGroup,
+    AlignmentGroup,
+    AlignmentDisplacement,
+    AlignmentRotate,
+    AlignmentZoom,
+    AlignmentDetail,
+    AlignmentMicroDetails,
+    Count
+};
+
+class IRawImportSettings : public IRawLoadSettings
+{
+public:
+    virtual bool IsChecked(ERawCheck check) const = 0;
+    // 2 for "Qualität ultra", else 1 for "Qualität hoch", else 0 for "Qualität normal";
+    // 1 when no quality button is checked.
+    virtual int GetDenoiseQuality() const = 0;
+    // The denoise slider "Schärfe" as (value - minimum) / (maximum - minimum).
+    virtual float GetDenoiseStrength() const = 0;
+    // Kelvin 1000..16500, negative until the user picks one ("automatisch").
+    virtual float GetWhiteBalanceTemperature() const = 0;
+    // The colour-space combo box's index, 0..23 ("Colorspace sRGB" .. "Colorspace CIE RGB-E").
+    virtual int GetColorspaceIndex() const = 0;
+    // "Skalierung": percent of the pixel count, 10..900.
+    virtual double GetScalePercent() const = 0;
+    // The scaling method: 0 "1st order BSpline" .. 5 "sinc filter"; -1 when none is chosen.
+    virtual int GetScaleMethod() const = 0;
+
+    bool AutoRotateByOrientation() const final { return IsChecked(ERawCheck::Orientation); }
+    bool MeasureRawPreviewLuminance() const final { return IsChecked(ERawCheck::RAWjpgprvlum); }
+};
+
+// The window's factory settings (those of its reset button), with every value open to
+// change for the tests and for a program that runs without the window.
+class CRawImportDefaults : public IRawImportSettings
+{
+public:
+    CRawImportDefaults();
+    bool IsChecked(ERawCheck check) const override { return m_bChecked[int(check)]; }
+    int GetDenoiseQuality() const override { return m_iDenoiseQuality; }
+    float GetDenoiseStrength() const override { return m_fDenoiseStrength; }
+    float GetWhiteBalanceTemperature() const override { return m_fWhiteBalanceTemperature; }
+    int GetColorspaceIndex() const override { return m_iColorspaceIndex; }
+    double GetScalePercent() const override { return m_fScalePercent; }
+    int GetScaleMethod() const override { return m_iScaleMethod; }
+
+    void SetChecked(ERawCheck check, bool checked) { m_bChecked[int(check)] = checked; }
+
+    bool m_bChecked[int(ERawCheck::Count)] = {};
+    int m_iDenoiseQuality = 0;
+    float m_fDenoiseStrength = 24.0f / 99.0f; // the slider at 25 of 1..100
+    float m_fWhiteBalanceTemperature = -1.0f;
+    int m_iColorspaceIndex = 1;
+    double m_fScalePercent = 100.0;
+    int m_iScaleMethod = 4; // "O-Spline"
+};
+
+// Registers the window's settings (null: back to the factory settings); image loading
+// then follows its two load choices as well.
+void RegisterRawImportSettings(IRawImportSettings *settings);
+// The registered settings, or the factory settings while none are registered.
+const IRawImportSettings &RawImportSettings();

@@ -1,0 +1,211 @@
+#pragma once
+// Shared by the document-model tests: RAW development settings registered for a test,
+// a writer of small TIFF structures (EXIF blocks of JPEG files and DNG RAW files), and
+// files written through FreeImage.
+
+#include "app/files/file_test_support.h"
+
+#include "model/raw_import_settings.h"
+
+#include <FreeImage.h>
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace qm_test
+{
+
+// The factory settings without the import adjustments that change pixels, registered
+// while alive; tests switch on what they look at.
+struct NeutralRawSettings : CRawImportDefaults {
+    NeutralRawSettings()
+    {
+        SetChecked(ERawCheck::RAWjpgprvlum, false);
+        SetChecked(ERawCheck::RAWNormalize, false);
+        SetChecked(ERawCheck::RAWOptimize, false);
+        RegisterRawImportSettings(this);
+    }
+    ~NeutralRawSettings() override { RegisterRawImportSettings(nullptr); }
+};
+
+// One entry of a little-endian TIFF directory. `link` >= 0 makes the value the offset of
+// directory `link`; kTrailer the offset of the data after the directories.
+struct STiffEntry {
+    uint16_t tag = 0;
+    uint16_t type = 0;
+    uint32_t count = 0;
+    QByteArray bytes;
+    int link = -1;
+};
+constexpr int kTrailer = -2;
+
+inline QByteArray le16(std::initializer_list<int> values)
+{
+    QByteArray b;
+    for (int v : values)
+        b.append(char(v & 255)).append(char((v >> 8) & 255));
+    return b;
+}
+
+inline QByteArray le32(std::initializer_list<uint32_t> values)
+{
+    QByteArray b;
+    for (uint32_t v : values)
+        for (int i = 0; i < 4; ++i)
+            b.append(char((v >> (8 * i)) & 255));
+    return b;
+}
+
+inline STiffEntry tiffShort(uint16_t tag, std::initializer_list<int> values)
+{
+    return {tag, 3, uint32_t(values.size()), le16(values)};
+}
+inline STiffEntry tiffLong(uint16_t tag, uint32_t value)
+{
+    return {tag, 4, 1, le32({value})};
+}
+inline STiffEntry tiffBytes(uint16_t tag, const QByteArray &values)
+{
+    return {tag, 1, uint32_t(values.size()), values};
+}
+inline STiffEntry tiffText(uint16_t tag, const char *text)
+{
+    const QByteArray bytes(text, qsizetype(std::strlen(text)) + 1);
+    return {tag, 2, uint32_t(bytes.size()), bytes};
+}
+// Rationals (type 5) or signed rationals (type 10), numerator and denominator in turn.
+inline STiffEntry tiffRational(uint16_t tag, const std::vector<std::pair<int, int>> &values, uint16_t type = 5)
+{
+    QByteArray b;
+    for (const auto &[numerator, denominator] : values)
+        b += le32({uint32_t(numerator), uint32_t(denominator)});
+    return {tag, type, uint32_t(values.size()), b};
+}
+inline STiffEntry tiffLink(uint16_t tag, int link)
+{
+    return {tag, 4, 1, QByteArray(), link};
+}
+
+// Header, the directories (entries in ascending tag order) one after the other, their
+// values longer than four bytes, then the trailer.
+inline QByteArray tiffFile(const std::vector<std::vector<STiffEntry>> &directories, const QByteArray &trailer = {})
+{
+    std::vector<uint32_t> directoryOffsets;
+    uint32_t position = 8;
+    for (const auto &entries : directories) {
+        directoryOffsets.push_back(position);
+        position += uint32_t(2 + 12 * entries.size() + 4);
+    }
+    std::vector<std::vector<uint32_t>> valueOffsets;
+    for (const auto &entries : directories) {
+        valueOffsets.emplace_back();
+        for (const STiffEntry &entry : entries) {
+            valueOffsets.back().push_back(entry.bytes.size() > 4 ? position : 0);
+            if (entry.bytes.size() > 4)
+                position += uint32_t(entry.bytes.size() + (entry.bytes.size() & 1));
+        }
+    }
+    QByteArray file("II*\0", 4);
+    file += le32({8});
+    for (size_t d = 0; d < directories.size(); ++d) {
+        file += le16({int(directories[d].size())});
+        for (size_t e = 0; e < directories[d].size(); ++e) {
+            const STiffEntry &entry = directories[d][e];
+            file += le16({entry.tag, entry.type}) + le32({entry.count});
+            if (entry.link >= 0)
+                file += le32({directoryOffsets[size_t(entry.link)]});
+            else if (entry.link == kTrailer)
+                file += le32({position});
+            else if (entry.bytes.size() > 4)
+                file += le32({valueOffsets[d][e]});
+            else
+                file += entry.bytes + QByteArray(4 - entry.bytes.size(), '\0');
+        }
+        file += le32({0});
+    }
+    for (const auto &entries : directories)
+        for (const STiffEntry &entry : entries)
+            if (entry.bytes.size() > 4)
+                file += entry.bytes + QByteArray(entry.bytes.size() & 1, '\0');
+    return file + trailer;
+}
+
+// A camera's EXIF block as JPEG files carry it: make, model, date, exposure 1/125 s at
+// f/2.8 and ISO 200, and a GPS latitude 10:10:5.00 N.
+inline QByteArray cameraExifBlock(const char *make, const char *model)
+{
+    const std::vector<std::vector<STiffEntry>> directories = {
+        {tiffText(0x010F, make), tiffText(0x0110, model), tiffText(0x0132, "2000:03:01 00:00:00"), tiffLink(0x8769, 1),
+         tiffLink(0x8825, 2)},
+        {tiffRational(0x829A, {{1, 125}}), tiffRational(0x829D, {{28, 10}}), tiffShort(0x8827, {200})},
+        {tiffText(0x0001, "N"), tiffRational(0x0002, {{10, 1}, {10, 1}, {500, 100}})},
+    };
+    return QByteArray("Exif\0\0", 6) + tiffFile(directories);
+}
+
+// A JPEG of width x height carrying the camera EXIF block.
+inline void writeCameraJpeg(const QString &path, int width, int height, const char *make, const char *model)
+{
+    Bitmap bitmap(FreeImage_Allocate(width, height, 24));
+    const QByteArray exif = cameraExifBlock(make, model);
+    setTag(bitmap.get(), FIMD_EXIF_RAW, "ExifRaw", FIDT_BYTE, exif.constData(), DWORD(exif.size()), DWORD(exif.size()));
+    FreeImage_Save(FIF_JPEG, bitmap.get(), QFile::encodeName(path).constData(), 90);
+}
+
+// A DNG of 16-bit sensor values behind an RGGB colour filter: red sites hold `red`,
+// green sites `green`, blue sites `blue`.
+inline void writeDng(const QString &path, int width, int height, int red, int green, int blue)
+{
+    QByteArray pixels;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels += le16({(y & 1) == 0 ? ((x & 1) == 0 ? red : green) : ((x & 1) == 0 ? green : blue)});
+    const std::vector<std::vector<STiffEntry>> directories = {{
+        tiffLong(254, 0),
+        tiffLong(256, uint32_t(width)),
+        tiffLong(257, uint32_t(height)),
+        tiffShort(258, {16}),
+        tiffShort(259, {1}),
+        tiffShort(262, {32803}), // colour filter array
+        tiffText(271, "Testmaker"),
+        tiffText(272, "Sensor One"),
+        {273, 4, 1, QByteArray(), kTrailer},
+        tiffShort(274, {1}),
+        tiffShort(277, {1}),
+        tiffLong(278, uint32_t(height)),
+        tiffLong(279, uint32_t(pixels.size())),
+        tiffShort(284, {1}),
+        tiffShort(33421, {2, 2}),
+        tiffBytes(33422, QByteArray("\0\1\1\2", 4)),
+        tiffBytes(50706, QByteArray("\1\4\0\0", 4)),
+        tiffText(50708, "Testmaker Sensor One"),
+        tiffLong(50717, 65535),
+        tiffRational(50721, {{1, 1}, {0, 1}, {0, 1}, {0, 1}, {1, 1}, {0, 1}, {0, 1}, {0, 1}, {1, 1}}, 10),
+        tiffRational(50728, {{1, 1}, {1, 1}, {1, 1}}),
+        tiffShort(50778, {21}),
+    }};
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(tiffFile(directories, pixels));
+}
+
+// Writes the bitmap through FreeImage; false when FreeImage refuses.
+inline bool writeBitmap(FREE_IMAGE_FORMAT format, FIBITMAP *bitmap, const QString &path, int flags = 0)
+{
+    return FreeImage_Save(format, bitmap, QFile::encodeName(path).constData(), flags);
+}
+
+inline void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+}
+
+} // namespace qm_test
