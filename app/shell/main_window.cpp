@@ -5,6 +5,7 @@
 #include "shell/timed_steps.h"
 
 #include "core/engine_state.h"
+#include "foundation/GUI/combo_box.h"
 #include "foundation/Helper/user_folder.h"
 #include "foundation/application_cursors.h"
 #include "foundation/desktop_queries.h"
@@ -68,6 +69,8 @@ HDRMainWindow::HDRMainWindow(bool /*openCLFailed*/, const QString &arguments, co
 
 HDRMainWindow::~HDRMainWindow()
 {
+    if (sorvaneComboBox && !sorvaneComboBox->parent())
+        delete sorvaneComboBox;
     PP_SetHost(nullptr);
     if (g_MainWindowHooks == this)
         g_MainWindowHooks = nullptr;
