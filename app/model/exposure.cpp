@@ -7,6 +7,7 @@
 #include "core/engine_state.h"
 #include "core/image_statistics.h"
 #include "core/params.h"
+#include "views/display_conversion.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -18,7 +19,6 @@ namespace
 int g_iInstanceCount = 0;
 uint32_t *g_pWorkBuffer = nullptr;
 size_t g_iWorkBufferPixels = 0;
-uint8_t g_FrameColor[3] = {0, 0, 0};
 
 bool PreviewMode()
 {
@@ -126,16 +126,14 @@ bool IExposure::ReallocateWorkBuffer(uint32_t width, uint32_t height)
 
 void IExposure::GetFrameColor(uint8_t *red, uint8_t *green, uint8_t *blue)
 {
-    *red = g_FrameColor[0];
-    *green = g_FrameColor[1];
-    *blue = g_FrameColor[2];
+    *red = g_AmbientColor.red;
+    *green = g_AmbientColor.green;
+    *blue = g_AmbientColor.blue;
 }
 
 void IExposure::SetFrameColor(uint8_t red, uint8_t green, uint8_t blue)
 {
-    g_FrameColor[0] = red;
-    g_FrameColor[1] = green;
-    g_FrameColor[2] = blue;
+    g_AmbientColor = {red, green, blue};
 }
 
 CExposure::~CExposure()

@@ -11,8 +11,8 @@
 //
 // Every pixmap of an exposure is rendered into one shared ARGB32 work buffer before it
 // becomes a QPixmap; the frame colour (the average border colour of the last full picture
-// rendered there) is read by the central view to paint around the picture. Both are
-// process-wide and unguarded: render one pixmap at a time.
+// rendered there, kept in g_AmbientColor) is read by the central view to paint around
+// the picture. Both are process-wide and unguarded: render one pixmap at a time.
 
 #include <QByteArray>
 #include <QCoreApplication>

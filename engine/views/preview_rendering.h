@@ -14,6 +14,17 @@
 void MP_UI_RenderPreviewARGB32(float dstWidth, float dstHeight, float dstRowLength, float srcRowLength, float srcHeight,
                                float x0, float y0, float x1, float y1, const uint16_t *src, uint32_t *dst,
                                int applyGamma);
+// The same picture in row bands on the engine's workers, for the GUI thread's large
+// pictures. It shares the views' job record (view_jobs.h) and the display-gamma table
+// below: one call at a time, on the GUI thread.
+void MP_MT_RenderPreviewARGB32(float dstWidth, float dstHeight, float dstRowLength, float srcRowLength, float srcHeight,
+                               float x0, float y0, float x1, float y1, const uint16_t *src, uint32_t *dst,
+                               int applyGamma);
+
+// The display-gamma table for the engine's display gamma g: 65536 entries
+// trunc(powf(i / 65535, g) x 65535), built again only when g has changed since the
+// last call.
+const int32_t *MP_UI_GetDisplayGammaTable();
 
 // The weight plane `weight` plus the de-ghost correction `correction` (signed, looked up
 // in the engine's correction table MP_SignedGainLUT): grey (w + 2 C[c]) >> 8 clamped to

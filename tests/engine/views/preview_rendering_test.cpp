@@ -5,6 +5,8 @@
 #include "core/engine_init.h"
 #include "core/engine_state.h"
 
+#include "support/engine_fixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -112,6 +114,31 @@ TEST_F(ViewRendering, LineStepsAreCappedByThePictureHeight)
     EXPECT_EQ(MP_UI_DrawLineARGB32(dst.data(), width, width, height, 0, 0, 100, 0, 255, 0, 0), 0);
     EXPECT_EQ(std::count(dst.begin(), dst.end(), 0xFFFF0000u), 10);
     EXPECT_EQ(MP_UI_DrawLineARGB32(nullptr, width, width, height, 0, 0, 100, 0, 255, 0, 0), -2);
+}
+
+TEST_F(ViewRendering, BandedPreviewEqualsTheOneOnTheCallingThread)
+{
+    const int w = 301, h = 203;
+    const std::vector<uint16_t> src = qm_test::patternImage(w, h);
+    const float gamma = MP_UI_GetGamma();
+    struct Case {
+        int showLimits, applyGamma;
+        float gamma;
+    };
+    // The banded form keeps its gamma table between calls: a new gamma must build it anew.
+    for (const Case c : {Case{0, 0, 2.2f}, Case{0, 1, 2.2f}, Case{0, 1, 0.5f}, Case{1, 1, 0.5f}}) {
+        MP_UI_SetShowLimits(c.showLimits);
+        MP_UI_SetGamma(c.gamma);
+        // A source rectangle off the origin, a destination row longer than its width.
+        std::vector<uint32_t> here(size_t(130) * 90, 1u), banded(size_t(130) * 90, 1u);
+        MP_UI_RenderPreviewARGB32(120, 90, 130, float(w), float(h), 10.5f, 3, 290, 200, src.data(), here.data(),
+                                  c.applyGamma);
+        MP_MT_RenderPreviewARGB32(120, 90, 130, float(w), float(h), 10.5f, 3, 290, 200, src.data(), banded.data(),
+                                  c.applyGamma);
+        EXPECT_EQ(here, banded) << c.showLimits << " " << c.applyGamma << " " << c.gamma;
+        EXPECT_EQ(banded[120], 1u) << "wrote beyond the destination width";
+    }
+    MP_UI_SetGamma(gamma);
 }
 
 } // namespace
