@@ -51,6 +51,15 @@ public:
     // Zeroes the de-ghost correction planes (full and preview) of every exposure.
     void ClearDeGhostCorrections();
 
+    // Mirror left to right, turn upside down, or rotate by 90 degrees counter-clockwise
+    // or clockwise every exposure's images and planes, one worker job per exposure; the
+    // rotations exchange the sizes of the exposures and of the series. The series' own
+    // image is left to the next HDR calculation. Each returns 0.
+    int Mirror();
+    int Flip();
+    int RotateLeft();
+    int RotateRight();
+
     // A file base name from the names of the loaded exposures: the first name, then "_"
     // and what each further name adds to their common beginning; longer than maxLength,
     // the first name, "_" and the second ending, and "___" and the last ending when there

@@ -17,7 +17,9 @@
 //   main_window_calculation.cpp  changed settings into the shown result, work stages
 //   main_window_display.cpp  the shown exposure or series picture and its histogram
 //   main_window_save.cpp     the save-result dialog
-//   main_window_view.cpp     what the window asks of its central image view
+//   main_window_view.cpp     the central image view: requests, hooks, its switches
+//   main_window_loading.cpp  a single image file opened as the document
+//   main_window_geometry.cpp mirror, flip and rotation of the source images
 //
 // Docks, tool windows, actions and tool bars whose classes the program does not have yet
 // are null members: each area has its composition function, which creates what exists.
@@ -193,6 +195,12 @@ public:
     void PausePresetPreviews();
     void ResumePresetPreviews();
 
+    // ---- Opening a single image: a series of one exposure, its master, becomes the
+    // document. An empty path asks for the file; false when nothing was loaded.
+    // bForceNewProject: the loaded document is replaced (it always is while the window
+    // has no project reset).
+    bool loadImage(QString FilePath, bool bForceNewProject);
+
     // ---- Displayed image and histogram
     void updateExposureDisplay(bool useShownExposure, bool showPicture, bool dockFlag) override;
     // exposure null and fromResult set: the histogram of the post-processing result.
@@ -211,17 +219,19 @@ public slots:
     void showInfoClicked();
     // An empty path asks for one; bSendTo marks the hand-over to an external program
     // (nothing is remembered and the preview question names it).
-    void saveResultImage(QString FilePath, bool bSendTo);
+    void saveResultImage(const QString &FilePath, bool bSendTo) override;
     void saveResultImage(QString FilePath);
     void saveResultImage();
+    void loadImageFromAction();
+    void frameColorClicked(bool bAmbient);
 
     // ---- Calculation control
     void updateCurrentPostProcessing();
     void updatePostProcessing(CPostProcessing *pPostProcessing, HDRPresetGroupBox *pPresetGroupBox);
     void updatePostProcessing(CPostProcessing *pPostProcessing, HDRPresetGroupBox *pPresetGroupBox, bool bPreview);
-    void previewModeToggled(bool bEnabled);
-    void realTimeModeToggled(bool bEnabled);
-    void refreshClicked();
+    void previewModeToggled(bool bEnabled) override;
+    void realTimeModeToggled(bool bEnabled) override;
+    void refreshClicked() override;
     void operatorUpdated();
     void operatorUpdatedForced();
     void editExposureLatitude();
@@ -236,6 +246,23 @@ public slots:
     void displayExposureWeightmap(CExposure *exposure);
     void weightSliderUpdated();
     void updateHistogram();
+
+    // ---- The image view's switches
+    void showLimitsClicked();
+    void showHeatmapClicked();
+    void geometryClicked();
+    void alignScrollClicked();
+    void alignRotateClicked();
+    void alignZoomClicked();
+    void alignDetailClicked();
+    void alignMikroClicked();
+
+    // ---- Geometry of the source images
+    void Mirror() override;
+    void Flip() override;
+    void RotateLeft() override;
+    void RotateRight() override;
+    void OnImageCrop() override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -289,6 +316,17 @@ private:
 
     // ---- The central view (no-ops while the window has none)
     bool HasImageView() const override;
+    bool HasCurrentExposureSeries() const override { return m_pExposureSeries != nullptr; }
+    bool HasCurrentPostProcessingSet() const override { return m_pCurrentPostProcessing != nullptr; }
+    void UpdateImageViewFrameColor() override;
+    void OnSwapImage(bool showSource) override;
+    QPixmap GetSourcePixmap() override;
+    QPixmap GetCurrentPixmap() override;
+    void CountResultChange() override;
+    bool IsGreyPreview() const override;
+    QSize CurrentSeriesSize(bool previewSize) const override;
+    void UpdateRadar(float x, float y) override;
+    // Shows the picture, and with it the view and its tool bar.
     void ViewSetPixmap(const QPixmap &pixmap);
     void ViewClearImage();
     void setRecalcEnabled(bool enabled) override;
@@ -301,6 +339,12 @@ private:
     bool ViewShowsHistogram() const;
     // Toggles the view's preview-mode button, which switches the mode at once.
     void TogglePreviewModeButton();
+    // Recalculates the current post-processing even when no setting changed.
+    void RefreshPostProcessingForced();
+    // The frame of the four geometry transforms: progress, counter, the series
+    // operation, then the recalculation.
+    void TransformSourceImages(uint32_t step, const char *title, const char *counter,
+                               int (CExposureSeries::*operation)());
     void fitToScreenIfPending() override { FitToScreenIfPending(); }
 
     bool IsInfoActionEnabled() const;

@@ -62,7 +62,7 @@ void HDRMainWindow::createActions()
         {&HDRMainWindow::saveProjectAsAct, "saveProjectAs", QT_TR_NOOP("Projekt speichern unter..."), kDisabled,
          nullptr},
         {&HDRMainWindow::loadImageAct, "loadImage", QT_TR_NOOP("Velquin Sorvane Einzelbild laden..."), kEnabled,
-         nullptr},
+         &HDRMainWindow::loadImageFromAction},
         {&HDRMainWindow::exposureSeriesBrowseAct, "batchbrowser", QT_TR_NOOP("Bilddaten-Browser..."), kEnabled,
          nullptr},
         {&HDRMainWindow::historyShowAct, "History", QT_TR_NOOP("History anzeigen..."), kEnabled, nullptr},
@@ -136,6 +136,10 @@ void HDRMainWindow::createActions()
             action->setEnabled(false);
         }
     }
+    // The frame colour reports its switch; the image view follows the same signal. A
+    // shown picture enables it.
+    m_CommandsNotBuilt.remove(frameColorAct);
+    connect(frameColorAct, &QAction::toggled, this, &HDRMainWindow::frameColorClicked);
     sendResultImageToSorvaneAct->setText(ToolTipHtml(
         tr("Überträgt das aktuelle Bild an die ausgewählte Anwendung der 'Sorvane'-Produktfamilie.")));
 

@@ -7,6 +7,13 @@
 
 #include "foundation/dock_widgets.h"
 #include "foundation/statistic_window.h"
+#include "views/image_preview.h"
+
+#include "core/engine_state.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QToolBar>
 
 void HDRMainWindow::CreateWorkDocks()
 {
@@ -45,6 +52,32 @@ void HDRMainWindow::CreateToolWindows()
 
 void HDRMainWindow::CreateImageView()
 {
-    // The image view becomes the central widget, hidden until an image is shown, and
-    // takes over the image tool bar.
+    RunTimedStep("createImagePreview", [this] {
+        // The view fills the image tool bar with its controls; both stay hidden until a
+        // picture is shown.
+        if (!m_pToolBarImage) {
+            m_pToolBarImage = new QToolBar(tr("Bildfunktionen"), this);
+            m_pToolBarImage->setObjectName(QStringLiteral("toolBarImage"));
+            const int icon = MP_UI_GetScreenWidth() < 3840 ? 38 : 46;
+            m_pToolBarImage->setIconSize(QSize(icon, icon));
+            m_pToolBarImage->setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
+            m_pToolBarImage->toggleViewAction()->setEnabled(false);
+        }
+        m_pImagePreview = new HDRImagePreview(this, m_pToolBarImage);
+        setCentralWidget(m_pImagePreview);
+        m_pImagePreview->hide();
+        m_pToolBarImage->hide();
+        connect(m_pImagePreview, &HDRImagePreview::showLimitsClicked, this, &HDRMainWindow::showLimitsClicked);
+        connect(m_pImagePreview, &HDRImagePreview::showHeatmapClicked, this, &HDRMainWindow::showHeatmapClicked);
+        connect(m_pImagePreview, &HDRImagePreview::geometryClicked, this, &HDRMainWindow::geometryClicked);
+        connect(m_pImagePreview, &HDRImagePreview::alignScrollClicked, this, &HDRMainWindow::alignScrollClicked);
+        connect(m_pImagePreview, &HDRImagePreview::alignRotateClicked, this, &HDRMainWindow::alignRotateClicked);
+        connect(m_pImagePreview, &HDRImagePreview::alignZoomClicked, this, &HDRMainWindow::alignZoomClicked);
+        connect(m_pImagePreview, &HDRImagePreview::alignDetailClicked, this, &HDRMainWindow::alignDetailClicked);
+        connect(m_pImagePreview, &HDRImagePreview::alignMikroClicked, this, &HDRMainWindow::alignMikroClicked);
+        connect(frameColorAct, &QAction::toggled, m_pImagePreview, &HDRImagePreview::updateFrameColor);
+        // Cropping needs the crop window's selection, which is not part of the window yet.
+        if (auto *crop = m_pToolBarImage->findChild<QAbstractButton *>(QStringLiteral("cropButton")))
+            crop->setEnabled(false);
+    });
 }

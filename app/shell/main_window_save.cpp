@@ -95,8 +95,9 @@ void HDRMainWindow::saveResultImage(QString FilePath)
     saveResultImage(FilePath, false);
 }
 
-void HDRMainWindow::saveResultImage(QString FilePath, bool bSendTo)
+void HDRMainWindow::saveResultImage(const QString &givenPath, bool bSendTo)
 {
+    QString FilePath = givenPath;
     // The commands that lead here are enabled only while a series is shown.
     if (!m_pExposureSeries)
         return;

@@ -3,6 +3,8 @@
 
 #include "shell/main_window.h"
 
+#include "views/image_preview.h"
+
 #include "foundation/desktop_queries.h"
 #include "foundation/dock_widgets.h"
 
@@ -142,6 +144,8 @@ void HDRMainWindow::HideWorkArea()
     // The work docks, the EXIF and histogram docks, the image view and the compare and
     // timeline docks are hidden with the image tool bar.
     m_pCurrentPostProcessing = nullptr;
+    if (m_pImagePreview)
+        m_pImagePreview->hide();
     if (m_pToolBarImage)
         m_pToolBarImage->hide();
 }

@@ -7,6 +7,7 @@
 #include "foundation/progress_service.h"
 
 #include <FreeImage.h>
+#include <gtest/gtest.h>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -58,6 +59,16 @@ inline double bitmapChannel(FIBITMAP *bitmap, int x, int y, int c)
         return line[x * int(FreeImage_GetBPP(bitmap) / 8) + kOffsets[c]];
     }
     }
+}
+
+// Writes image (RGB16, rows from the top) as a 16-bit PNG through FreeImage.
+inline void writePng16(const QString &path, const std::vector<uint16_t> &image, int width, int height)
+{
+    Bitmap bitmap(FreeImage_AllocateT(FIT_RGB16, width, height, 48));
+    for (int y = 0; y < height; ++y)
+        std::memcpy(FreeImage_GetScanLine(bitmap.get(), unsigned(height - 1 - y)), image.data() + size_t(y) * width * 3,
+                    size_t(width) * 6);
+    ASSERT_TRUE(FreeImage_Save(FIF_PNG, bitmap.get(), QFile::encodeName(path).constData(), 0));
 }
 
 inline Bitmap loadByContent(const QString &path, int flags = 0)

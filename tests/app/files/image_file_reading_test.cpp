@@ -32,16 +32,6 @@ struct RawSettings : IRawLoadSettings {
     ~RawSettings() override { g_RawLoadSettings = nullptr; }
 };
 
-// Writes image (RGB16) as a 16-bit PNG through FreeImage.
-void writePng16(const QString &path, const std::vector<uint16_t> &image, int width, int height)
-{
-    Bitmap bitmap(FreeImage_AllocateT(FIT_RGB16, width, height, 48));
-    for (int y = 0; y < height; ++y)
-        std::memcpy(FreeImage_GetScanLine(bitmap.get(), unsigned(height - 1 - y)), image.data() + size_t(y) * width * 3,
-                    size_t(width) * 6);
-    ASSERT_TRUE(FreeImage_Save(FIF_PNG, bitmap.get(), QFile::encodeName(path).constData(), 0));
-}
-
 class ImageFileReading : public ::testing::Test
 {
 protected:

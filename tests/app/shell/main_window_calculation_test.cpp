@@ -109,6 +109,18 @@ protected:
         return series;
     }
 
+    // Opens a 16-bit PNG of the test picture as the document, as the load command does.
+    void OpenImageFile(int width, int height)
+    {
+        m_Window = Open();
+        m_Source = qm_test::gradientImage(width, height);
+        const QString path = QDir::current().absoluteFilePath(QStringLiteral("IMG_0101.png"));
+        qm_test::writePng16(path, m_Source, width, height);
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(m_Window->loadImage(path, true));
+        testing::internal::GetCapturedStdout();
+    }
+
     void OpenWithSeries(int width, int height, int previewWidth, int previewHeight)
     {
         m_Window = Open();
@@ -228,16 +240,18 @@ TEST_F(MainWindowCalculation, AShownSeriesEnablesTheResultCommandsThatHaveTarget
     EXPECT_FALSE(SaveAction()->isEnabled());
 }
 
-TEST_F(MainWindowCalculation, ResultIsCalculatedAndSavedAsTiffAndJpeg)
+TEST_F(MainWindowCalculation, AnOpenedImageIsCalculatedAndSavedAsTiffAndJpeg)
 {
-    OpenWithSeries(96, 64, 96, 64);
+    OpenImageFile(96, 64);
+    int width = 0, height = 0;
+    const std::vector<uint16_t> fused = Pixels(m_Window->GetSeriesImage(&width, &height), width, height);
+    ASSERT_EQ(QSize(width, height), QSize(96, 64));
     Calculate([&] { m_Window->updatePostProcessing(&m_Look, nullptr); });
     EXPECT_EQ(m_Window->GetCurrentPostProcessing(), &m_Look);
-    int width = 0, height = 0;
     const uint16_t *result = m_Window->GetPostProcessingResult(&width, &height);
     ASSERT_NE(result, nullptr);
     const std::vector<uint16_t> computed = Pixels(result, width, height);
-    EXPECT_EQ(computed, Expected(m_Look, m_Source, 96, 64));
+    EXPECT_EQ(computed, Expected(m_Look, fused, 96, 64));
     EXPECT_NE(computed, m_Source);
     EXPECT_EQ(m_Window->GetCurrentImage(&width, &height), result) << "the post-processing stage";
 

@@ -73,7 +73,7 @@ TEST_F(MainWindowCommands, MenuBarHoldsEveryCommandInItsPlace)
     EXPECT_EQ(view.mid(0, 4), (QStringList{T("Exif"), T("Histogramm"), T("Interface ein/ausblenden"), "-"}));
     EXPECT_TRUE(view[4].startsWith(">" + T("Styles...")));
     EXPECT_TRUE(view[5].startsWith(">" + T("Font...")));
-    EXPECT_EQ(view.mid(7), (QStringList{"-", QString(), "-", T("Fenster zurücksetzen")}));
+    EXPECT_EQ(view.mid(7), (QStringList{"-", T("Rahmenfarbe: Graukarte"), "-", T("Fenster zurücksetzen")}));
     EXPECT_EQ(Entries(Menu(*window, "Extras")),
               (QStringList{T("RAW-Entwicklung Velquin..."), "-", T("Benchmark"), "-", T("Einstellungen..."),
                            ">" + T("Zurücksetzen"), "-", T("Undopunkt setzen"), T("Timeline")}));
@@ -140,9 +140,12 @@ TEST_F(MainWindowCommands, FirstStatesIconsAndTargets)
     }
     EXPECT_TRUE(QFile::exists(QStringLiteral(":/icons/silk/index.theme")));
 
-    // The frame colour: checked and disabled, its text comes with its switch.
+    // The frame colour: created checked, switched to the grey card by the default layout,
+    // which names it; disabled until there is a picture.
     QAction *frameColour = Menu(*window, "Ansicht")->actions()[8];
-    EXPECT_TRUE(frameColour->isCheckable() && frameColour->isChecked());
+    EXPECT_TRUE(frameColour->isCheckable());
+    EXPECT_FALSE(frameColour->isChecked());
+    EXPECT_EQ(frameColour->text(), T("Rahmenfarbe: Graukarte"));
     EXPECT_FALSE(frameColour->isEnabled());
     // Two histogram actions, one for the menu and one for the tool bar, and three
     // example actions told apart only by which one sends.
