@@ -16,6 +16,17 @@
 
 HDRMainWindow *g_pMainWindow = nullptr;
 
+// The icon theme lives in the app library; a static library's resources must be
+// registered explicitly or the linker drops them.
+static void RegisterIconTheme()
+{
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(icons);
+        return true;
+    }();
+    (void)registered;
+}
+
 HDRMainWindow::HDRMainWindow(bool /*openCLFailed*/, const QString &arguments, const QString &windowsVersion)
     : m_sWindowsVersion(windowsVersion)
 {
@@ -38,6 +49,7 @@ HDRMainWindow::HDRMainWindow(bool /*openCLFailed*/, const QString &arguments, co
     RunTimedStep("setStyleSheetFromCSS", [this] {
         ReadStyleFromFolderSettings();
         ApplyStyleSheet();
+        RegisterIconTheme();
         QIcon::setThemeName(QStringLiteral("silk"));
     });
     RunTimedStep("createOptionsWindow", [this] { CreateOptions(); });

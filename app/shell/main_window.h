@@ -303,6 +303,9 @@ private:
     // series image of the current mode.
     void RunPostProcessing(CPostProcessing *postProcessing, bool small);
     bool CalcSeriesHDRImage(bool force, bool fullSizeOnlyWhenBusy);
+    // The HDR operator's settings into the series and, when they changed (or with force
+    // in any case), the HDR image anew: at once in real-time mode, else on request.
+    void ApplyOperatorChange(bool force);
     // Runs a pipeline or HDR calculation; calculation requests that arrive meanwhile are
     // deferred and run, in order, when the outermost run is over.
     void RunCalculation(const std::function<void()> &run);

@@ -164,7 +164,13 @@ void HDRMainWindow::ShowResultPicture()
 
 void HDRMainWindow::updateCurrentPostProcessing()
 {
-    if (DeferWhileRunning("updateCurrentPostProcessing", [this] { updateCurrentPostProcessing(); }))
+    // The run in progress clears the change flag when it ends, so a change that asked
+    // for this request meanwhile would be lost: the deferred request marks it again.
+    if (DeferWhileRunning("updateCurrentPostProcessing", [this] {
+            if (m_pCurrentPostProcessing)
+                m_pCurrentPostProcessing->m_bChanged = true;
+            updateCurrentPostProcessing();
+        }))
         return;
     CCalculationGuard guard(*this);
     int width = 0, height = 0;
@@ -310,37 +316,31 @@ void HDRMainWindow::operatorUpdated()
 {
     if (DeferWhileRunning("operatorUpdated", [this] { operatorUpdated(); }))
         return;
-    if (m_pExposureSeries) {
-        m_pExposureSeries->StoreCalculationState();
-        ApplyHDROperatorToSeries();
-        if (m_pExposureSeries->HasCalculationStateChanged(false)) {
-            if (RealTime()) {
-                HDRProgressThread progress(1, GetProgressDelay());
-                // A shown weight map follows the operator; a shown colour picture gives
-                // way to the series.
-                if (CalcSeriesHDRImage(false, true))
-                    updateExposureDisplay(!m_bShownExposureColour, true, true);
-            } else {
-                setRecalcEnabled(true);
-            }
-        }
-    }
-    SetViewMode(2);
+    ApplyOperatorChange(false);
 }
 
 void HDRMainWindow::operatorUpdatedForced()
 {
     if (DeferWhileRunning("operatorUpdatedForced", [this] { operatorUpdatedForced(); }))
         return;
+    ApplyOperatorChange(true);
+}
+
+void HDRMainWindow::ApplyOperatorChange(bool force)
+{
     if (m_pExposureSeries) {
         m_pExposureSeries->StoreCalculationState();
         ApplyHDROperatorToSeries();
-        if (RealTime()) {
-            HDRProgressThread progress(1, GetProgressDelay());
-            if (CalcSeriesHDRImage(true, true))
-                updateExposureDisplay(!m_bShownExposureColour, true, true);
-        } else {
-            setRecalcEnabled(true);
+        if (force || m_pExposureSeries->HasCalculationStateChanged(false)) {
+            if (RealTime()) {
+                HDRProgressThread progress(1, GetProgressDelay());
+                // A shown weight map follows the operator; a shown colour picture gives
+                // way to the series.
+                if (CalcSeriesHDRImage(force, true))
+                    updateExposureDisplay(!m_bShownExposureColour, true, true);
+            } else {
+                setRecalcEnabled(true);
+            }
         }
     }
     SetViewMode(2);

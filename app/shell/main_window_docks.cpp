@@ -77,7 +77,10 @@ void HDRMainWindow::CreateImageView()
         connect(m_pImagePreview, &HDRImagePreview::alignMikroClicked, this, &HDRMainWindow::alignMikroClicked);
         connect(frameColorAct, &QAction::toggled, m_pImagePreview, &HDRImagePreview::updateFrameColor);
         // Cropping needs the crop window's selection, which is not part of the window yet.
-        if (auto *crop = m_pToolBarImage->findChild<QAbstractButton *>(QStringLiteral("cropButton")))
-            crop->setEnabled(false);
+        // The tool bar keeps a widget enabled as its action is, so the action is disabled.
+        const auto *crop = m_pToolBarImage->findChild<QAbstractButton *>(QStringLiteral("cropButton"));
+        for (QAction *action : m_pToolBarImage->actions())
+            if (crop && m_pToolBarImage->widgetForAction(action) == crop)
+                action->setEnabled(false);
     });
 }

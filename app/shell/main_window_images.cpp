@@ -29,9 +29,10 @@ uint16_t *NoImage(int *width, int *height)
 
 bool HDRMainWindow::IsExposureStage() const
 {
-    // The exposure dock's visibility once the window has one: until then every document
-    // is worked on in the post-processing stage.
-    return false;
+    // The exposure dock's visibility once the window has one. Until then a document is
+    // in the exposure stage until a post-processing becomes current: what is shown,
+    // swapped and saved is the fused image before, the result after.
+    return m_pCurrentPostProcessing == nullptr;
 }
 
 uint16_t *HDRMainWindow::SeriesImageOfMode(int *width, int *height) const

@@ -5,6 +5,7 @@
 
 #include "pipeline/kernel_call.h"
 #include "pipeline/pipeline_hooks.h"
+#include "pipeline/pp_operator.h"
 
 #include "core/engine_state.h"
 #include "core/params.h"

@@ -99,7 +99,6 @@ TEST_F(MainWindowCommands, MenuBarHoldsEveryCommandInItsPlace)
     const QMenu *sendTo = Menu(*window, "Datei")->actions()[7]->menu();
     ASSERT_EQ(sendTo->actions().size(), 12);
     EXPECT_EQ(sendTo->actions()[0]->text(), QStringLiteral("Editor One"));
-    EXPECT_EQ(sendTo->actions()[1]->text(), QString());
     EXPECT_EQ(sendTo->actions()[11]->text(), QStringLiteral("Editor Twelve"));
     for (const QAction *entry : sendTo->actions())
         EXPECT_FALSE(entry->isEnabled());

@@ -58,7 +58,7 @@ protected:
             auto *dialog = qobject_cast<QFileDialog *>(modal);
             ASSERT_NE(dialog, nullptr);
             dialog->selectFile(path);
-            dialog->accept();
+            static_cast<QDialog *>(dialog)->accept();
         });
         testing::internal::CaptureStdout();
         Command("Velquin Sorvane Einzelbild laden...")->trigger();
@@ -186,6 +186,7 @@ TEST_F(MainWindowView, TheViewsButtonsDriveTheDocument)
         m_pToolBar = m_Window->findChild<QToolBar *>(QStringLiteral("toolBarImage"));
         m_pView = m_Window->findChild<HDRImagePreview *>(QStringLiteral("imagePreview"));
         LoadThroughDialog(m_sImagePath);
+        Click("toolsButton"); // unfolds the tools
         Click(turn.button);
         const std::vector<uint16_t> after = MasterPixels(&width, &height);
         EXPECT_EQ(QSize(width, height), turn.size);
