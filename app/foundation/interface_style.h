@@ -56,8 +56,14 @@ public:
 
     // --- Menus
     // Builds the style, font family and font size menus with their actions; every
-    // action reports to onTriggered. Font family actions carry their family as data.
+    // action reports to onTriggered. Font family actions carry their family as data; the
+    // font family menu lists, after its "Defaultfont" entry, at most 99 installed
+    // families that IsListedFontFamily accepts, in the font database's order.
     SStyleMenus CreateStyleMenus(QWidget *owner, const std::function<void(QAction *)> &onTriggered);
+    static constexpr int kMaxListedFontFamilies = 99;
+    // A family of the font menu: its name holds one of the wanted words and none of the
+    // unwanted ones, compared without regard to case.
+    static bool IsListedFontFamily(const QString &family);
     void SetStyleMenus(const SStyleMenus &menus) { m_Menus = menus; }
     const SStyleMenus &StyleMenus() const { return m_Menus; }
     void UpdateStyleMenu();

@@ -12,7 +12,9 @@
 #include <QMenu>
 #include <QSettings>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 
 namespace
@@ -179,6 +181,25 @@ void CInterfaceStyle::ReadStyleFromFolderSettings()
     m_sStyleFontFamily = StyleFontFamilyFromFolderSettings();
 }
 
+bool CInterfaceStyle::IsListedFontFamily(const QString &family)
+{
+    // Plain families of the common interface fonts; decorative, symbol, narrow, light and
+    // heavy cuts and monospaced or serif faces stay out.
+    static const char *const kWanted[] = {"arial",   "calibri", "courier", "lucida",         "verdana",
+                                          "vrinda",  "tahoma",  "times",   "bold",           "regular",
+                                          "sans",    "century gothic",     "myriad pro",     "trebuchet ms"};
+    static const char *const kUnwanted[] = {
+        "book",   "haettenschweiler", "marlett", "mistral", "webdings", "wingdings",   "Mono",  "ms outlook", "curlz",
+        "light",  "black",            "semi",    "italic",  "outline",  "serif",       "hand",  "script",     "brush",
+        "ultra",  "extra",            "symbol",  "calligraphy",         "adobe",       "rosewood", "cond", "narrow"};
+    const auto containsAny = [&family](const auto &words) {
+        return std::any_of(std::begin(words), std::end(words), [&family](const char *word) {
+            return family.contains(QLatin1String(word), Qt::CaseInsensitive);
+        });
+    };
+    return containsAny(kWanted) && !containsAny(kUnwanted);
+}
+
 SStyleMenus CInterfaceStyle::CreateStyleMenus(QWidget *owner, const std::function<void(QAction *)> &onTriggered)
 {
     SStyleMenus menus;
@@ -193,21 +214,27 @@ SStyleMenus CInterfaceStyle::CreateStyleMenus(QWidget *owner, const std::functio
 
     menus.pStyleMenu = new QMenu(QCoreApplication::translate("HDRMainWindow", "Styles..."), owner);
     menus.pStyleMenu->setIcon(QIcon::fromTheme(QStringLiteral("StyleMenu")));
+    menus.pCustomStyleAction =
+        addAction(menus.pStyleMenu, tr(FindStyle(kCustomStyleCode)->text), QStringLiteral("StyleSheetFree"), true);
     for (int code = 0; code < 7; ++code)
         menus.apStyleActions[size_t(code)] =
             addAction(menus.pStyleMenu, tr(kStyles[code].text), QString::fromLatin1(kStyles[code].icon), true);
-    menus.pCustomStyleAction =
-        addAction(menus.pStyleMenu, tr(FindStyle(kCustomStyleCode)->text), QStringLiteral("StyleSheetFree"), true);
 
     menus.pFontFamilyMenu = new QMenu(QCoreApplication::translate("HDRMainWindow", "Font..."), owner);
     menus.pFontFamilyMenu->setIcon(QIcon::fromTheme(QStringLiteral("FontFamilyMenu")));
     QAction *reset = addAction(menus.pFontFamilyMenu, QCoreApplication::translate("HDRMainWindow", "Defaultfont"),
                                QStringLiteral("FontFamilyMenu_Reset"), false);
     reset->setData(QString());
-    const QStringList families = QFontDatabase::families();
-    for (qsizetype i = 0; i < families.size() && i < 99; ++i) {
-        QAction *entry = addAction(menus.pFontFamilyMenu, families[i], QStringLiteral("FontFamilyMenu_Entry"), false);
-        entry->setData(families[i]);
+    menus.pFontFamilyMenu->addSeparator();
+    int listed = 0;
+    for (const QString &family : QFontDatabase::families()) {
+        if (listed == kMaxListedFontFamilies)
+            break;
+        if (!IsListedFontFamily(family))
+            continue;
+        QAction *entry = addAction(menus.pFontFamilyMenu, family, QStringLiteral("FontFamilyMenu_Entry"), false);
+        entry->setData(family);
+        ++listed;
     }
 
     menus.pFontSizeMenu = new QMenu(QCoreApplication::translate("HDRMainWindow", "Fontsize..."), owner);

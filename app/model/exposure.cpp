@@ -200,14 +200,20 @@ float CExposure::ReExpose(float value)
     return m_fAvgLuminance;
 }
 
-void CExposure::PresentMode(uint32_t *width, uint32_t *height, const uint16_t **image, const uint16_t **weight,
-                            const int16_t **deGhost) const
+void IExposure::PresentImage(uint32_t *width, uint32_t *height, const uint16_t **image) const
 {
     const bool preview = PreviewMode();
     *width = preview ? m_iWidthPrev : m_iWidth;
     *height = preview ? m_iHeightPrev : m_iHeight;
     if (image)
         *image = preview ? m_pImagePrev : m_pImage;
+}
+
+void CExposure::PresentMode(uint32_t *width, uint32_t *height, const uint16_t **image, const uint16_t **weight,
+                            const int16_t **deGhost) const
+{
+    const bool preview = PreviewMode();
+    PresentImage(width, height, image);
     if (weight)
         *weight = preview ? m_pWeightPrev : m_pWeight;
     if (deGhost)

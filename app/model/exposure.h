@@ -46,6 +46,14 @@ public:
     // In preview mode the full-size image is freed, so that only previews stay in memory.
     void ReleaseFullImageInPreviewMode();
 
+    // The picture fitted into a box; views of less than 500 pixels render from the
+    // preview whatever the mode. Without a box (both sides 0 or less) the picture is the
+    // image itself and the frame colour follows it.
+    QPixmap GetPixmap(int boxWidth, int boxHeight);
+    // The histogram picture (both sides negative: the size of the present mode); the five
+    // switches go to the renderer as luminance, red, green, blue and cumulative.
+    QPixmap GetHistogramPixmap(int width, int height, bool luminance, bool red, bool green, bool blue, bool cumulative);
+
     // Number of IExposure objects in existence.
     static int InstanceCount();
     // The shared ARGB32 work buffer (null before the first allocation) and its size in
@@ -59,6 +67,11 @@ public:
     static void GetFrameColor(uint8_t *red, uint8_t *green, uint8_t *blue);
     static void SetFrameColor(uint8_t red, uint8_t green, uint8_t blue);
 
+protected:
+    // The image of the present mode (preview or full size) and its size.
+    void PresentImage(uint32_t *width, uint32_t *height, const uint16_t **image) const;
+
+public:
     uint32_t m_iWidth = 0xFFFFFFFFu;
     uint32_t m_iHeight = 0xFFFFFFFFu;
     uint16_t *m_pImage = nullptr;
@@ -132,16 +145,9 @@ public:
     // neutral); returns the new average luminance.
     float ReExpose(float value);
 
-    // The picture fitted into a box; views of less than 500 pixels render from the
-    // preview whatever the mode. Without a box (both sides 0 or less) the picture is the
-    // image itself and the frame colour follows it.
-    QPixmap GetPixmap(int boxWidth, int boxHeight);
     // The grey picture of the weight plane plus the de-ghost correction of the present
     // mode; null when the planes are missing.
     QPixmap GetWeightMapPixmap(int boxWidth, int boxHeight);
-    // The histogram picture (both sides negative: the size of the present mode); the five
-    // switches go to the renderer as luminance, red, green, blue and cumulative.
-    QPixmap GetHistogramPixmap(int width, int height, bool luminance, bool red, bool green, bool blue, bool cumulative);
 
     QString GetFilePath() const { return m_strFilePath; }
     QString GetFileName() const { return m_strFileName; }

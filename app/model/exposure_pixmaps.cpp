@@ -107,11 +107,11 @@ QPixmap RenderHistogramPixmap(const uint16_t *image, uint32_t width, uint32_t he
     return PixmapFromWorkBuffer(boxWidth, boxHeight);
 }
 
-QPixmap CExposure::GetPixmap(int boxWidth, int boxHeight)
+QPixmap IExposure::GetPixmap(int boxWidth, int boxHeight)
 {
     uint32_t width = 0, height = 0;
     const uint16_t *image = nullptr;
-    PresentMode(&width, &height, &image, nullptr, nullptr);
+    PresentImage(&width, &height, &image);
     const bool boxGiven = FitSizeIntoBox(boxWidth, boxHeight, width, height);
     if (boxWidth < kPreviewRenderLimit || boxHeight < kPreviewRenderLimit) {
         image = m_pImagePrev;
@@ -144,12 +144,12 @@ QPixmap CExposure::GetWeightMapPixmap(int boxWidth, int boxHeight)
     return PixmapFromWorkBuffer(boxWidth, boxHeight);
 }
 
-QPixmap CExposure::GetHistogramPixmap(int width, int height, bool luminance, bool red, bool green, bool blue,
-                                      bool cumulative)
+QPixmap IExposure::GetHistogramPixmap(int width, int height, bool luminance, bool red, bool green, bool blue,
+                                     bool cumulative)
 {
     uint32_t modeWidth = 0, modeHeight = 0;
     const uint16_t *image = nullptr;
-    PresentMode(&modeWidth, &modeHeight, &image, nullptr, nullptr);
+    PresentImage(&modeWidth, &modeHeight, &image);
     if (width < 0 && height < 0) {
         width = int(modeWidth);
         height = int(modeHeight);

@@ -23,7 +23,7 @@ const QString kFileSafe = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijkl
 QString CExposureSeries::GetCameraText(bool withIso) const
 {
     QString text;
-    for (const CExposure *exposure : m_vExposures) {
+    for (const CExposure *exposure : m_Exposures) {
         if (!exposure->m_bMaster)
             continue;
         QString model = exposure->m_strModel.trimmed();

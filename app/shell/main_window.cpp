@@ -5,6 +5,7 @@
 #include "shell/timed_steps.h"
 
 #include "core/engine_state.h"
+#include "foundation/GUI/combo_box.h"
 #include "foundation/Helper/user_folder.h"
 #include "foundation/application_cursors.h"
 #include "foundation/desktop_queries.h"
@@ -14,6 +15,17 @@
 #include <QIcon>
 
 HDRMainWindow *g_pMainWindow = nullptr;
+
+// The icon theme lives in the app library; a static library's resources must be
+// registered explicitly or the linker drops them.
+static void RegisterIconTheme()
+{
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(icons);
+        return true;
+    }();
+    (void)registered;
+}
 
 HDRMainWindow::HDRMainWindow(bool /*openCLFailed*/, const QString &arguments, const QString &windowsVersion)
     : m_sWindowsVersion(windowsVersion)
@@ -37,6 +49,7 @@ HDRMainWindow::HDRMainWindow(bool /*openCLFailed*/, const QString &arguments, co
     RunTimedStep("setStyleSheetFromCSS", [this] {
         ReadStyleFromFolderSettings();
         ApplyStyleSheet();
+        RegisterIconTheme();
         QIcon::setThemeName(QStringLiteral("silk"));
     });
     RunTimedStep("createOptionsWindow", [this] { CreateOptions(); });
@@ -68,6 +81,8 @@ HDRMainWindow::HDRMainWindow(bool /*openCLFailed*/, const QString &arguments, co
 
 HDRMainWindow::~HDRMainWindow()
 {
+    if (sorvaneComboBox && !sorvaneComboBox->parent())
+        delete sorvaneComboBox;
     PP_SetHost(nullptr);
     if (g_MainWindowHooks == this)
         g_MainWindowHooks = nullptr;

@@ -11,6 +11,15 @@
 //   main_window_state.cpp    window layout: default, saved and restored, work area
 //   main_window_title.cpp    the window title
 //   main_window_projects.cpp recovery project, command line and messages, project file
+//   main_window_actions.cpp  the commands: actions, logo button, sibling box, send-to menu
+//   main_window_menus.cpp    the menu bar
+//   main_window_images.cpp   the images docks and windows work on, filter plug-in mode
+//   main_window_calculation.cpp  changed settings into the shown result, work stages
+//   main_window_display.cpp  the shown exposure or series picture and its histogram
+//   main_window_save.cpp     the save-result dialog
+//   main_window_view.cpp     the central image view: requests, hooks, its switches
+//   main_window_loading.cpp  a single image file opened as the document
+//   main_window_geometry.cpp mirror, flip and rotation of the source images
 //
 // Docks, tool windows, actions and tool bars whose classes the program does not have yet
 // are null members: each area has its composition function, which creates what exists.
@@ -22,21 +31,35 @@
 #include "pipeline/pipeline_hooks.h"
 
 #include <QMainWindow>
+#include <QPixmap>
+#include <QPointer>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class COptionsModel;
 class CPostProcessing;
 class HDRInfoDockWidget;
 class HDRStatisticWindow;
 class QAction;
+class QMenu;
 class QToolBar;
+namespace GUI
+{
+class CComboBox;
+class CPushButton;
+} // namespace GUI
 
 // Classes of the document and of docks and windows still to come.
 class CExposure;
+class IExposure;
 class CExposureSeries;
 class HDRExposureDockWidget;
 class HDROperatorDockWidget;
@@ -71,6 +94,7 @@ class CCropWindow;
 class HDRBatchWindow;
 class HDRPresetCombineWindow;
 class HDRImagePreview;
+class HDRPresetGroupBox;
 
 // What the window title is made of, read at the moment of the call.
 struct SWindowTitleInputs {
@@ -139,13 +163,109 @@ public:
     // Removes a folder with all it holds; true when it is gone.
     bool removeDir(const QString &dirName);
 
+    // ---- The document
+    // Takes the series over as the current document (the previous one is deleted), makes
+    // its HDR image and shows it in the exposure stage. Null empties the document.
+    void SetExposureSeries(CExposureSeries *series);
+    CExposureSeries *GetExposureSeries() const { return m_pExposureSeries; }
+    CPostProcessing *GetCurrentPostProcessing() const { return m_pCurrentPostProcessing; }
+
+    // ---- Current images: RGB48 pointers into buffers of the series or the pipeline,
+    // valid until the next calculation; null and 0 x 0 without a series.
+    uint16_t *GetCurrentImage(int *width, int *height) const;
+    uint16_t *GetSeriesImage(int *width, int *height) const;
+    uint16_t *GetMasterImage(int *width, int *height) const;
+    uint16_t *GetPostProcessingResult(int *width, int *height) const;
+    static void CreateImagePixmap(QPixmap &pixmap, const uint16_t *image, int width, int height);
+
+    // ---- Filter plug-in mode
+    bool IsFilterPluginMode() const;
+    void SetImportApplication(const QString &application, const QString &pluginType);
+    // Types 0 to 5; any other shows nothing.
+    void ShowFilterPluginRefusal(int type);
+
+    // ---- Calculation control
+    // Dock layout of work stage 1 to 4; any other mode hides the work docks.
+    void SetViewMode(int mode);
+    void RecalcHDR(bool showSeries, bool fullSizeOnlyWhenBusy);
+    void ResetDeGhosting(bool operatorUpdate);
+    void ForceOperatorUpdate();
+    bool ApplyHDROperatorToSeries();
+    // Show delay of a progress display in milliseconds: 500 up to the preview size, 0 above.
+    int GetProgressDelay() const;
+    void FitToScreenIfPending();
+    // The calculation guard: the preset previews pause while any calculation runs.
+    void PausePresetPreviews();
+    void ResumePresetPreviews();
+
+    // ---- Opening a single image: a series of one exposure, its master, becomes the
+    // document. An empty path asks for the file; false when nothing was loaded.
+    // bForceNewProject: the loaded document is replaced (it always is while the window
+    // has no project reset).
+    bool loadImage(QString FilePath, bool bForceNewProject);
+
+    // ---- Displayed image and histogram
+    void updateExposureDisplay(bool useShownExposure, bool showPicture, bool dockFlag) override;
+    // exposure null and fromResult set: the histogram of the post-processing result.
+    // Width and height -1: the image's own size.
+    void DrawHistogram(IExposure *exposure, bool fromResult, int width, int height, bool intoDock);
+
 public slots:
     // A second start's command line.
     void receiveMessage(QString message);
     void restoreDefaultWindowState();
     void resetWindowState();
-    // A setting of the current post-processing changed.
+
+    // ---- Commands
+    void exit();
+    void statistic();
+    void showInfoClicked();
+    // An empty path asks for one; bSendTo marks the hand-over to an external program
+    // (nothing is remembered and the preview question names it).
+    void saveResultImage(const QString &FilePath, bool bSendTo) override;
+    void saveResultImage(QString FilePath);
+    void saveResultImage();
+    void loadImageFromAction();
+    void frameColorClicked(bool bAmbient);
+
+    // ---- Calculation control
     void updateCurrentPostProcessing();
+    void updatePostProcessing(CPostProcessing *pPostProcessing, HDRPresetGroupBox *pPresetGroupBox);
+    void updatePostProcessing(CPostProcessing *pPostProcessing, HDRPresetGroupBox *pPresetGroupBox, bool bPreview);
+    void previewModeToggled(bool bEnabled) override;
+    void realTimeModeToggled(bool bEnabled) override;
+    void refreshClicked() override;
+    void operatorUpdated();
+    void operatorUpdatedForced();
+    void editExposureLatitude();
+    void editWeightMaps();
+    void postProcessing();
+    void highlightPresetsDockWidget();
+    void highlightPostProcessingDockWidget();
+
+    // ---- Displayed image
+    void showResultImage();
+    void displayExposureColour(CExposure *exposure);
+    void displayExposureWeightmap(CExposure *exposure);
+    void weightSliderUpdated();
+    void updateHistogram();
+
+    // ---- The image view's switches
+    void showLimitsClicked();
+    void showHeatmapClicked();
+    void geometryClicked();
+    void alignScrollClicked();
+    void alignRotateClicked();
+    void alignZoomClicked();
+    void alignDetailClicked();
+    void alignMikroClicked();
+
+    // ---- Geometry of the source images
+    void Mirror() override;
+    void Flip() override;
+    void RotateLeft() override;
+    void RotateRight() override;
+    void OnImageCrop() override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -156,6 +276,8 @@ private:
     void CreateOptions();
     // Actions, menus and tool bars.
     void CreateCommands();
+    void createActions();
+    void createMenus();
     // The exposure, HDR operator, EXIF, histogram, post-processing and presets docks.
     void CreateWorkDocks();
     void CreateStartScreen();
@@ -166,6 +288,70 @@ private:
     // Offers the recovery project when there are no arguments, then hands the text to
     // the load dispatcher.
     void LoadStartDocument(const QString &arguments);
+
+    // Enables a command, unless what it calls is not built yet: such commands stay
+    // disabled rather than do nothing.
+    void SetCommandEnabled(QAction *action, bool enabled);
+    // The actions that a shown document enables.
+    QList<QAction *> ResultActions() const;
+    // The exposure stage: the exposure dock is visible.
+    bool IsExposureStage() const;
+    // The series image of the current mode with its size; null and 0 x 0 without one.
+    uint16_t *SeriesImageOfMode(int *width, int *height) const;
+    // The step count and the steps of a post-processing run, announced to the progress
+    // service.
+    int PostProcessingStepCount() const;
+    void AnnouncePostProcessingSteps() const;
+    // Points the post-processing at the series and renders its full result from the
+    // series image of the current mode.
+    void RunPostProcessing(CPostProcessing *postProcessing, bool small);
+    bool CalcSeriesHDRImage(bool force, bool fullSizeOnlyWhenBusy);
+    // The HDR operator's settings into the series and, when they changed (or with force
+    // in any case), the HDR image anew: at once in real-time mode, else on request.
+    void ApplyOperatorChange(bool force);
+    // Runs a pipeline or HDR calculation; calculation requests that arrive meanwhile are
+    // deferred and run, in order, when the outermost run is over.
+    void RunCalculation(const std::function<void()> &run);
+    // True when a run is in progress: the request is kept for later.
+    bool DeferWhileRunning(const char *request, std::function<void()> call);
+    void setProgress(int step, float fraction) override;
+    void addProgressMessage(int step, const QString &text, int severity, float progress) override;
+    void ShowResultPicture();
+    // The histogram dock's picture size.
+    QSize HistogramSize() const;
+
+    // ---- The central view (no-ops while the window has none)
+    bool HasImageView() const override;
+    bool HasCurrentExposureSeries() const override { return m_pExposureSeries != nullptr; }
+    bool HasCurrentPostProcessingSet() const override { return m_pCurrentPostProcessing != nullptr; }
+    void UpdateImageViewFrameColor() override;
+    void OnSwapImage(bool showSource) override;
+    QPixmap GetSourcePixmap() override;
+    QPixmap GetCurrentPixmap() override;
+    void CountResultChange() override;
+    bool IsGreyPreview() const override;
+    QSize CurrentSeriesSize(bool previewSize) const override;
+    void UpdateRadar(float x, float y) override;
+    // Shows the picture, and with it the view and its tool bar.
+    void ViewSetPixmap(const QPixmap &pixmap);
+    void ViewClearImage();
+    void setRecalcEnabled(bool enabled) override;
+    void setSkipNextEnable(bool skip) override;
+    void ViewActualSize();
+    void ViewFitToScreen();
+    void ViewDisableShowLimits();
+    void ViewShowLimitsButton();
+    // The view shows its histogram picture instead of the image.
+    bool ViewShowsHistogram() const;
+    // Toggles the view's preview-mode button, which switches the mode at once.
+    void TogglePreviewModeButton();
+    // Recalculates the current post-processing even when no setting changed.
+    void RefreshPostProcessingForced();
+    // The frame of the four geometry transforms: progress, counter, the series
+    // operation, then the recalculation.
+    void TransformSourceImages(uint32_t step, const char *title, const char *counter,
+                               int (CExposureSeries::*operation)());
+    void fitToScreenIfPending() override { FitToScreenIfPending(); }
 
     bool IsInfoActionEnabled() const;
     QString WindowStateFilePath() const;
@@ -193,6 +379,12 @@ private:
     bool m_bFitToScreenPending = true;
     bool m_bWelcomeShown = false;
     bool m_bGreyPreview = true;
+    bool m_bRunInProgress = false;
+    struct SDeferredRequest {
+        const char *name;
+        std::function<void()> call;
+    };
+    std::vector<SDeferredRequest> m_DeferredRequests;
 
     // ---- Docks
     HDRExposureDockWidget *m_pExposureSeriesDock = nullptr;
@@ -237,16 +429,72 @@ private:
     HDRImagePreview *m_pImagePreview = nullptr; // central widget
     QToolBar *m_pToolBar = nullptr;
     QToolBar *m_pToolBarImage = nullptr;
-    // The actions the layout, the title and the projects read; created with all others.
+
+    // ---- Commands, children of the window
+    QAction *newProjectAct = nullptr;
+    QAction *openProjectAct = nullptr;
+    std::array<QAction *, 3> exampleActs{}; // example projects 1 to 3
+    QAction *saveProjectAct = nullptr;
+    QAction *saveProjectAsAct = nullptr;
+    QAction *loadImageAct = nullptr;
+    QAction *exposureSeriesBrowseAct = nullptr;
+    QAction *historyShowAct = nullptr;
+    QAction *saveResultImageAct = nullptr;
+    QAction *printResultImageAct = nullptr;
+    QAction *clipboardResultImageAct = nullptr;
+    QAction *sendResultImageToSorvaneAct = nullptr;
+    QAction *sendResultImageToAct = nullptr;
+    std::array<QAction *, 12> sendResultImageToNoActs{}; // external editors 1 to 12
+    QAction *createExposureSeriesAct = nullptr;
+    QAction *setUndoAct = nullptr;
+    QAction *getUndoAct = nullptr;
+    QAction *timelineWindowAct = nullptr;
+    QAction *sequencePlayerAct = nullptr;
+    QAction *panoramaViewAct = nullptr;
+    QAction *compareWindowAct = nullptr;
+    QAction *exitAct = nullptr;
+    QAction *postProcessingAct = nullptr;
+    QAction *rawDevelopmentAct = nullptr;
+    QAction *restoreDefaultWindowStateAct = nullptr;
+    QAction *propertiesAct = nullptr;
+    QAction *resetInterfaceSettingsAct = nullptr;
+    QAction *resetGfxCalcSettingsAct = nullptr;
+    QAction *homepageAct = nullptr;
+    QAction *statisticAct = nullptr;
+    QAction *benchmarkAct = nullptr;
+    QAction *updateCheckAct = nullptr;
+    QAction *aboutAct = nullptr;
+    QAction *shortcutAct = nullptr;
+    QAction *rawformatAct = nullptr;
     QAction *showInfoAct = nullptr;
     QAction *showExifAct = nullptr;
     QAction *showHistogramAct = nullptr;     // tool bar
+    QAction *showFullscreenAct = nullptr;
     QAction *showHistogramMenuAct = nullptr; // menu
     QAction *frameColorAct = nullptr;
-    QAction *compareWindowAct = nullptr;
-    QAction *timelineWindowAct = nullptr;
-    QAction *saveProjectAct = nullptr;
-    QAction *saveProjectAsAct = nullptr;
+    QAction *importAddonAct = nullptr;
+    QAction *removeAddonAct = nullptr;
+    QAction *infoAddonAct = nullptr;
+    // The style, font family and font size entries are the interface style's menus.
+    QSet<QAction *> m_CommandsNotBuilt;
+    // Handed to the tool bar, which takes them over; the box is deleted with the window
+    // while no tool bar holds it.
+    GUI::CPushButton *brennickLogoButton = nullptr;
+    QPointer<GUI::CComboBox> sorvaneComboBox;
+    // Reached only through sendResultImageToAct.
+    QMenu *sendResultImageToMenu = nullptr;
+    // The sibling programs of the product family, in the order of the tool bar's box.
+    QStringList m_SorvanePrograms;
+
+    // ---- Menus
+    QMenu *fileMenu = nullptr;
+    QMenu *editMenu = nullptr;
+    QMenu *viewMenu = nullptr;
+    QMenu *extrasMenu = nullptr;
+    QMenu *addonsMenu = nullptr;
+    QMenu *informationMenu = nullptr;
+    QMenu *projectMenu = nullptr;
+    QMenu *resetMenu = nullptr;
 
     // ---- Services and settings
     std::unique_ptr<HDRStatistic> m_pHDRStatistic;
@@ -268,6 +516,10 @@ private:
     uint32_t m_uCloseTime = 0;
     double m_dInitDoneStamp = 0.0;
 };
+
+// The number of calculation slots running (they nest); the preset previews wait while it
+// is above 0.
+extern int g_iPresetPreviewPause;
 
 // The one main window; set first thing in its constructor, null before and after.
 extern HDRMainWindow *g_pMainWindow;

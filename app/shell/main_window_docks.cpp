@@ -8,6 +8,13 @@
 #include "foundation/dock_widgets.h"
 #include "foundation/statistic_window.h"
 #include "postprocessing/post_processing_dock.h"
+#include "views/image_preview.h"
+
+#include "core/engine_state.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QToolBar>
 
 void HDRMainWindow::CreateWorkDocks()
 {
@@ -33,13 +40,6 @@ IPostProcessingDockAccess *HDRMainWindow::dock()
 IPostProcessingDockStyle *HDRMainWindow::PostProcessingDockStyle()
 {
     return m_pPostProcessingDockWidget;
-}
-
-void HDRMainWindow::updateCurrentPostProcessing()
-{
-    // Nothing is calculated without settings, a document and a view to show the result.
-    if (!m_pCurrentPostProcessing || !m_pExposureSeries || !m_pImagePreview)
-        return;
 }
 
 void HDRMainWindow::CreateInfoDocks()
@@ -72,6 +72,35 @@ void HDRMainWindow::CreateToolWindows()
 
 void HDRMainWindow::CreateImageView()
 {
-    // The image view becomes the central widget, hidden until an image is shown, and
-    // takes over the image tool bar.
+    RunTimedStep("createImagePreview", [this] {
+        // The view fills the image tool bar with its controls; both stay hidden until a
+        // picture is shown.
+        if (!m_pToolBarImage) {
+            m_pToolBarImage = new QToolBar(tr("Bildfunktionen"), this);
+            m_pToolBarImage->setObjectName(QStringLiteral("toolBarImage"));
+            const int icon = MP_UI_GetScreenWidth() < 3840 ? 38 : 46;
+            m_pToolBarImage->setIconSize(QSize(icon, icon));
+            m_pToolBarImage->setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
+            m_pToolBarImage->toggleViewAction()->setEnabled(false);
+        }
+        m_pImagePreview = new HDRImagePreview(this, m_pToolBarImage);
+        setCentralWidget(m_pImagePreview);
+        m_pImagePreview->hide();
+        m_pToolBarImage->hide();
+        connect(m_pImagePreview, &HDRImagePreview::showLimitsClicked, this, &HDRMainWindow::showLimitsClicked);
+        connect(m_pImagePreview, &HDRImagePreview::showHeatmapClicked, this, &HDRMainWindow::showHeatmapClicked);
+        connect(m_pImagePreview, &HDRImagePreview::geometryClicked, this, &HDRMainWindow::geometryClicked);
+        connect(m_pImagePreview, &HDRImagePreview::alignScrollClicked, this, &HDRMainWindow::alignScrollClicked);
+        connect(m_pImagePreview, &HDRImagePreview::alignRotateClicked, this, &HDRMainWindow::alignRotateClicked);
+        connect(m_pImagePreview, &HDRImagePreview::alignZoomClicked, this, &HDRMainWindow::alignZoomClicked);
+        connect(m_pImagePreview, &HDRImagePreview::alignDetailClicked, this, &HDRMainWindow::alignDetailClicked);
+        connect(m_pImagePreview, &HDRImagePreview::alignMikroClicked, this, &HDRMainWindow::alignMikroClicked);
+        connect(frameColorAct, &QAction::toggled, m_pImagePreview, &HDRImagePreview::updateFrameColor);
+        // Cropping needs the crop window's selection, which is not part of the window yet.
+        // The tool bar keeps a widget enabled as its action is, so the action is disabled.
+        const auto *crop = m_pToolBarImage->findChild<QAbstractButton *>(QStringLiteral("cropButton"));
+        for (QAction *action : m_pToolBarImage->actions())
+            if (crop && m_pToolBarImage->widgetForAction(action) == crop)
+                action->setEnabled(false);
+    });
 }

@@ -41,8 +41,10 @@ void HDRMainWindow::CreateOptions()
 
 void HDRMainWindow::CreateCommands()
 {
-    // The actions with their menus and the two tool bars are created here, after the
-    // options, so that the send-to entries can take the external editors' names.
+    // After the options, so that the send-to entries can take the external editors'
+    // names; the two tool bars join here.
+    createActions();
+    createMenus();
 }
 
 void HDRMainWindow::CreateStartScreen()

@@ -3,6 +3,8 @@
 
 #include "shell/main_window.h"
 
+#include "views/image_preview.h"
+
 #include "foundation/desktop_queries.h"
 #include "foundation/dock_widgets.h"
 #include "postprocessing/post_processing_dock.h"
@@ -149,6 +151,8 @@ void HDRMainWindow::HideWorkArea()
     if (m_pPostProcessingDockWidget)
         m_pPostProcessingDockWidget->hide();
     m_pCurrentPostProcessing = nullptr;
+    if (m_pImagePreview)
+        m_pImagePreview->hide();
     if (m_pToolBarImage)
         m_pToolBarImage->hide();
 }

@@ -6,6 +6,8 @@
 
 #include "shell/program_version.h"
 
+#include "model/exposure_series.h"
+
 #include "core/engine_state.h"
 
 #include <QAction>
@@ -50,8 +52,12 @@ void HDRMainWindow::UpdateWindowTitle()
     inputs.videoFilePath = m_sVideoFilePath;
     inputs.projectPath = m_sProjectPath;
     inputs.unsavedChanges = saveProjectAct && saveProjectAct->isEnabled();
-    // The series' master path and exposure count join here once documents can be loaded.
     inputs.hasSeries = m_pExposureSeries != nullptr;
+    if (m_pExposureSeries) {
+        if (m_pExposureSeries->m_pMaster)
+            inputs.masterFilePath = m_pExposureSeries->m_pMaster->GetFilePath();
+        inputs.exposureCount = int(m_pExposureSeries->m_Exposures.size());
+    }
     if (const std::optional<QString> title = ComposeWindowTitle(inputs))
         setWindowTitle(*title);
 }

@@ -10,6 +10,7 @@
 #include "core/engine_state.h"
 
 #include <FreeImage.h>
+#include <gtest/gtest.h>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -97,6 +98,12 @@ inline double bitmapChannel(FIBITMAP *bitmap, int x, int y, int c)
         return line[x * int(FreeImage_GetBPP(bitmap) / 8) + kOffsets[c]];
     }
     }
+}
+
+// Writes image (RGB16, rows from the top) as a 16-bit PNG through FreeImage.
+inline void writePng16(const QString &path, const std::vector<uint16_t> &image, int width, int height)
+{
+    ASSERT_TRUE(FreeImage_Save(FIF_PNG, rgb16Bitmap(image, width, height).get(), QFile::encodeName(path).constData(), 0));
 }
 
 inline Bitmap loadByContent(const QString &path, int flags = 0)

@@ -32,12 +32,6 @@ struct RawSettings : IRawLoadSettings {
     ~RawSettings() override { g_RawLoadSettings = nullptr; }
 };
 
-// Writes image (RGB16) as a 16-bit PNG through FreeImage.
-void writePng16(const QString &path, const std::vector<uint16_t> &image, int width, int height)
-{
-    ASSERT_TRUE(FreeImage_Save(FIF_PNG, rgb16Bitmap(image, width, height).get(), QFile::encodeName(path).constData(), 0));
-}
-
 class ImageFileReading : public FileTest
 {
 };

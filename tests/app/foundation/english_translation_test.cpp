@@ -12,6 +12,8 @@
 #include "foundation/statistic_window.h"
 #include "postprocessing/post_processing_dock.h"
 
+#include "shell/main_window.h"
+
 #include "fake_main_window.h"
 #include "modal_helpers.h"
 
@@ -266,6 +268,14 @@ TEST_F(EnglishWindows, ShowNoUntranslatedText)
                  static_cast<QDialog *>(box)->reject();
              });
              GUI::ShowSystemError(std::runtime_error("disk full"));
+         }},
+        {"main window with its menus",
+         [](const CheckWindow &check) {
+             qm_test::StartEngineWithScreenWidth(1920);
+             testing::internal::CaptureStdout();
+             HDRMainWindow window(false, QString(), QString());
+             testing::internal::GetCapturedStdout();
+             check(&window);
          }},
     };
     for (const auto &window : windows) {

@@ -53,7 +53,7 @@ TEST_F(ExposureMetadata, CameraValuesAndTablesComeFromTheFile)
     master->m_strFilePath = file;
     master->LoadExif();
     master->m_bMaster = true;
-    series.m_vExposures.append(master);
+    series.m_Exposures.append(master);
     EXPECT_EQ(series.GetCameraName(false), QStringLiteral("Nikon D800E - ISO 200"));
 
     // A file without metadata, or no file at all: nothing read, but tried only once.
@@ -169,8 +169,8 @@ TEST_F(ExposureMetadata, CameraNamesAreShortAndOptionallyFileSafe)
         exposure->m_strModel = QString::fromUtf8(c.model);
         exposure->m_iISO = c.iso;
         exposure->m_bMaster = true;
-        series.m_vExposures.append(new CExposure); // not the master: not named
-        series.m_vExposures.append(exposure);
+        series.m_Exposures.append(new CExposure); // not the master: not named
+        series.m_Exposures.append(exposure);
         EXPECT_EQ(series.GetCameraName(c.fileSafe), QString::fromUtf8(c.name)) << c.make << " / " << c.model;
     }
 }

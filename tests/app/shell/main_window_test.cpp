@@ -1,6 +1,5 @@
-#include "shell/main_window.h"
+#include "window_fixture.h"
 
-#include "app/foundation/fake_main_window.h"
 #include "app/foundation/modal_helpers.h"
 
 #include "core/engine_state.h"
@@ -26,32 +25,13 @@ QString BaseTitle()
            HDRMainWindow::tr("64-Bit") + QStringLiteral(") - V7.23.03822");
 }
 
-// Each test starts with an empty user folder; the window's start-up lines are dropped.
-class MainWindowTest : public testing::Test
+class MainWindowTest : public qm_test::MainWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        qm_test::StartEngineWithScreenWidth(1920);
-        QDir(Helper::UserFolder()).removeRecursively();
-        m_sUserFolder = Helper::UserFolder();
-    }
-
-    std::unique_ptr<HDRMainWindow> Open(const QString &arguments = QString())
-    {
-        testing::internal::CaptureStdout();
-        auto window = std::make_unique<HDRMainWindow>(false, arguments, QStringLiteral("Windows (x64 Client)"));
-        m_sOutput = QString::fromStdString(testing::internal::GetCapturedStdout());
-        return window;
-    }
-
     static HDRInfoDockWidget *Dock(HDRMainWindow &window, const char *name)
     {
         return window.findChild<HDRInfoDockWidget *>(QLatin1String(name));
     }
-
-    QString m_sUserFolder;
-    QString m_sOutput;
 };
 
 TEST_F(MainWindowTest, StartStateCountersAndLog)

@@ -1,0 +1,456 @@
+// The one place where a changed document or setting becomes the new main picture: the
+// post-processing result in preview or full size, at once in real-time mode and otherwise
+// on the recalculate button, the HDR image of the series, and the work stages. Every
+// calculation runs on the GUI thread under a progress display and holds the calculation
+// guard, which keeps the preset previews from starting between its steps.
+
+#include "shell/main_window.h"
+
+#include "model/exposure_series.h"
+
+#include "core/engine_state.h"
+#include "foundation/program_state.h"
+#include "foundation/progress_service.h"
+#include "pipeline/post_processing.h"
+
+#include <QAction>
+
+#include <algorithm>
+#include <cstring>
+
+int g_iPresetPreviewPause = 0;
+
+namespace
+{
+
+// Progress step of a post-processing run.
+constexpr uint32_t kPostProcessingStep = 5;
+
+// Holds the calculation guard for a scope, also when an exception leaves it.
+class CCalculationGuard
+{
+public:
+    explicit CCalculationGuard(HDRMainWindow &window) : m_Window(window) { m_Window.PausePresetPreviews(); }
+    ~CCalculationGuard() { m_Window.ResumePresetPreviews(); }
+    CCalculationGuard(const CCalculationGuard &) = delete;
+    CCalculationGuard &operator=(const CCalculationGuard &) = delete;
+
+private:
+    HDRMainWindow &m_Window;
+};
+
+bool RealTime()
+{
+    return CProgramState::Instance()->m_bRealTime;
+}
+
+} // namespace
+
+void HDRMainWindow::PausePresetPreviews()
+{
+    // The presets dock's preview timer stops when the outermost calculation begins and
+    // starts again, with 20 ms, when it ends.
+    ++g_iPresetPreviewPause;
+}
+
+void HDRMainWindow::ResumePresetPreviews()
+{
+    if (g_iPresetPreviewPause > 0)
+        --g_iPresetPreviewPause;
+}
+
+bool HDRMainWindow::DeferWhileRunning(const char *request, std::function<void()> call)
+{
+    if (!m_bRunInProgress)
+        return false;
+    // The newest request of a kind replaces an older one: it carries the newest state.
+    auto pending = std::find_if(m_DeferredRequests.begin(), m_DeferredRequests.end(),
+                                [request](const SDeferredRequest &r) { return std::strcmp(r.name, request) == 0; });
+    if (pending != m_DeferredRequests.end())
+        m_DeferredRequests.erase(pending);
+    m_DeferredRequests.push_back({request, std::move(call)});
+    return true;
+}
+
+void HDRMainWindow::RunCalculation(const std::function<void()> &run)
+{
+    // Reports of a run let the event loop deliver timers and queued signals, which may
+    // ask for another calculation; that one would rebuild the buffers under this run, so
+    // it waits until this run is over.
+    const bool outermost = !m_bRunInProgress;
+    m_bRunInProgress = true;
+    try {
+        run();
+    } catch (...) {
+        if (outermost)
+            m_bRunInProgress = false;
+        throw;
+    }
+    if (!outermost)
+        return;
+    m_bRunInProgress = false;
+    while (!m_DeferredRequests.empty()) {
+        const SDeferredRequest request = m_DeferredRequests.front();
+        m_DeferredRequests.erase(m_DeferredRequests.begin());
+        request.call();
+    }
+}
+
+void HDRMainWindow::setProgress(int step, float fraction)
+{
+    HDRProgressThread::SetProgress(uint32_t(step), fraction);
+}
+
+void HDRMainWindow::addProgressMessage(int step, const QString &text, int severity, float progress)
+{
+    HDRProgressThread::AddMessage(uint32_t(step), text, uint32_t(severity), progress);
+}
+
+int HDRMainWindow::GetProgressDelay() const
+{
+    int width = 0, height = 0;
+    if (!m_pExposureSeries)
+        return 0;
+    SeriesImageOfMode(&width, &height);
+    const float megapixels = float(unsigned(width)) * float(unsigned(height)) / 1000000.0f;
+    return megapixels > MP_UI_GetPreviewSize() ? 0 : 500;
+}
+
+int HDRMainWindow::PostProcessingStepCount() const
+{
+    // One more each for the noise optimiser, the other optimisers and virtual detail,
+    // when the post-processing dock has them on.
+    return 1;
+}
+
+void HDRMainWindow::AnnouncePostProcessingSteps() const
+{
+    HDRProgressThread::RegisterStep(kPostProcessingStep);
+    HDRProgressThread::AddMessage(kPostProcessingStep, tr("Berechne Post Processing"), 0);
+    HDRProgressThread::SetTitle(QCoreApplication::translate("ProgressWindowTitle", "Tonemapping"));
+}
+
+void HDRMainWindow::RunPostProcessing(CPostProcessing *postProcessing, bool small)
+{
+    int width = 0, height = 0;
+    const uint16_t *source = SeriesImageOfMode(&width, &height);
+    if (small) {
+        source = m_pExposureSeries->m_pImagePrev;
+        width = int(m_pExposureSeries->m_iWidthPrev);
+        height = int(m_pExposureSeries->m_iHeightPrev);
+    }
+    RunCalculation([&] {
+        postProcessing->SetExposureSeries(m_pExposureSeries);
+        CPostProcessing::PrepareResultBuffer(source, QSize(width, height), QSize(width, height), small);
+        postProcessing->Process(int(m_pExposureSeries->m_iWidth), int(m_pExposureSeries->m_iHeight), small);
+    });
+}
+
+bool HDRMainWindow::CalcSeriesHDRImage(bool force, bool fullSizeOnlyWhenBusy)
+{
+    bool calculated = false;
+    RunCalculation([&] { calculated = m_pExposureSeries->CalcHDRImage(force, fullSizeOnlyWhenBusy); });
+    return calculated;
+}
+
+void HDRMainWindow::ShowResultPicture()
+{
+    const QPixmap picture = CPostProcessing::CreateResultPixmap(true, false);
+    if (!picture.isNull())
+        ViewSetPixmap(picture);
+    const QSize histogram = HistogramSize();
+    DrawHistogram(nullptr, true, histogram.width(), histogram.height(), true);
+}
+
+void HDRMainWindow::updateCurrentPostProcessing()
+{
+    // The run in progress clears the change flag when it ends, so a change that asked
+    // for this request meanwhile would be lost: the deferred request marks it again.
+    if (DeferWhileRunning("updateCurrentPostProcessing", [this] {
+            if (m_pCurrentPostProcessing)
+                m_pCurrentPostProcessing->m_bChanged = true;
+            updateCurrentPostProcessing();
+        }))
+        return;
+    CCalculationGuard guard(*this);
+    int width = 0, height = 0;
+    // The result is computed also while the window has no view: saving reads it.
+    if (!m_pCurrentPostProcessing || !m_pExposureSeries || !SeriesImageOfMode(&width, &height))
+        return;
+    SetViewMode(4);
+    CPostProcessing *current = m_pCurrentPostProcessing;
+    if (!RealTime()) {
+        // The highlighted preset box offers its reload and save buttons as well.
+        setRecalcEnabled(true);
+        return;
+    }
+    if (current->m_bChanged || current->m_bRecalcRequest) {
+        {
+            HDRProgressThread progress(PostProcessingStepCount(), GetProgressDelay());
+            AnnouncePostProcessingSteps();
+            RunPostProcessing(current, false);
+        }
+        ShowResultPicture();
+    }
+    RefreshCompareDock();
+    current->m_bChanged2 = false;
+}
+
+void HDRMainWindow::updatePostProcessing(CPostProcessing *pPostProcessing, HDRPresetGroupBox *pPresetGroupBox,
+                                         bool bPreview)
+{
+    Q_UNUSED(pPresetGroupBox); // takes its preview picture and its calculated mark
+    if (DeferWhileRunning("updatePostProcessing", [=, this] {
+            updatePostProcessing(pPostProcessing, pPresetGroupBox, bPreview);
+        }))
+        return;
+    CCalculationGuard guard(*this);
+    if (!pPostProcessing || !m_pExposureSeries)
+        return;
+    // Only the box's preview is wanted: nothing here becomes current.
+    if (bPreview && !pPostProcessing->m_bRecalcRequest) {
+        RefreshCompareDock();
+        return;
+    }
+    if (pPostProcessing != m_pCurrentPostProcessing || pPostProcessing->m_bRecalcRequest) {
+        RunPostProcessing(pPostProcessing, bPreview);
+        const QPixmap picture = CPostProcessing::CreateResultPixmap(true, bPreview);
+        if (!picture.isNull())
+            ViewSetPixmap(picture);
+        const QSize histogram = HistogramSize();
+        DrawHistogram(nullptr, true, histogram.width(), histogram.height(), true);
+    }
+    m_pCurrentPostProcessing = pPostProcessing;
+    RefreshCompareDock();
+    if (!bPreview && ViewShowsHistogram()) {
+        const QPixmap picture = CPostProcessing::CreateResultPixmap(true, false);
+        if (!picture.isNull())
+            ViewSetPixmap(picture);
+    }
+    pPostProcessing->m_bRecalcRequest = false;
+}
+
+void HDRMainWindow::updatePostProcessing(CPostProcessing *pPostProcessing, HDRPresetGroupBox *pPresetGroupBox)
+{
+    if (DeferWhileRunning("updatePostProcessing",
+                          [=, this] { updatePostProcessing(pPostProcessing, pPresetGroupBox); }))
+        return;
+    CCalculationGuard guard(*this);
+    SetViewMode(3);
+    setRecalcEnabled(false);
+    if (!pPostProcessing)
+        return;
+    HDRProgressThread progress(PostProcessingStepCount(), GetProgressDelay());
+    AnnouncePostProcessingSteps();
+    if (!RealTime())
+        pPostProcessing->m_bRecalcRequest = true;
+    updatePostProcessing(pPostProcessing, pPresetGroupBox, false);
+}
+
+void HDRMainWindow::previewModeToggled(bool bEnabled)
+{
+    if (DeferWhileRunning("previewModeToggled", [=, this] { previewModeToggled(bEnabled); }))
+        return;
+    CCalculationGuard guard(*this);
+    CProgramState::Instance()->m_bPreviewMode = bEnabled;
+    if (!m_pExposureSeries || m_pExposureSeries->m_Exposures.isEmpty())
+        return;
+    const bool redoPostProcessing = m_pCurrentPostProcessing && !IsExposureStage();
+    {
+        // The delay already for the new mode's image.
+        HDRProgressThread progress(redoPostProcessing ? 1 + PostProcessingStepCount() : 1, GetProgressDelay());
+        m_pExposureSeries->HasCalculationStateChanged(true);
+        CalcSeriesHDRImage(false, true);
+        if (redoPostProcessing) {
+            AnnouncePostProcessingSteps();
+            RunPostProcessing(m_pCurrentPostProcessing, false);
+            RefreshCompareDock();
+        }
+    }
+    if (redoPostProcessing)
+        ShowResultPicture();
+    else
+        updateExposureDisplay(true, true, true);
+    setRecalcEnabled(false);
+    ViewActualSize();
+}
+
+void HDRMainWindow::realTimeModeToggled(bool bEnabled)
+{
+    CProgramState::Instance()->m_bRealTime = bEnabled;
+    if (bEnabled)
+        refreshClicked();
+    else
+        setRecalcEnabled(false);
+}
+
+void HDRMainWindow::refreshClicked()
+{
+    if (DeferWhileRunning("refreshClicked", [this] { refreshClicked(); }))
+        return;
+    if (IsExposureStage()) {
+        if (m_pExposureSeries && !m_pExposureSeries->m_Exposures.isEmpty() && HasImageView()) {
+            {
+                HDRProgressThread progress(1, GetProgressDelay());
+                CalcSeriesHDRImage(false, true);
+            }
+            updateExposureDisplay(true, true, true);
+        }
+    } else {
+        // Recalculated even when no setting changed.
+        bool &realTime = CProgramState::Instance()->m_bRealTime;
+        const bool wasRealTime = realTime;
+        realTime = true;
+        if (m_pCurrentPostProcessing)
+            m_pCurrentPostProcessing->m_bRecalcRequest = true;
+        updateCurrentPostProcessing();
+        realTime = wasRealTime;
+        if (m_pCurrentPostProcessing)
+            m_pCurrentPostProcessing->m_bRecalcRequest = false;
+    }
+    setSkipNextEnable(false);
+    setRecalcEnabled(false);
+}
+
+void HDRMainWindow::operatorUpdated()
+{
+    if (DeferWhileRunning("operatorUpdated", [this] { operatorUpdated(); }))
+        return;
+    ApplyOperatorChange(false);
+}
+
+void HDRMainWindow::operatorUpdatedForced()
+{
+    if (DeferWhileRunning("operatorUpdatedForced", [this] { operatorUpdatedForced(); }))
+        return;
+    ApplyOperatorChange(true);
+}
+
+void HDRMainWindow::ApplyOperatorChange(bool force)
+{
+    if (m_pExposureSeries) {
+        m_pExposureSeries->StoreCalculationState();
+        ApplyHDROperatorToSeries();
+        if (force || m_pExposureSeries->HasCalculationStateChanged(false)) {
+            if (RealTime()) {
+                HDRProgressThread progress(1, GetProgressDelay());
+                // A shown weight map follows the operator; a shown colour picture gives
+                // way to the series.
+                if (CalcSeriesHDRImage(force, true))
+                    updateExposureDisplay(!m_bShownExposureColour, true, true);
+            } else {
+                setRecalcEnabled(true);
+            }
+        }
+    }
+    SetViewMode(2);
+}
+
+bool HDRMainWindow::ApplyHDROperatorToSeries()
+{
+    // The RAW import settings may first be asked for, when the program was started to
+    // develop RAW files; their confirmation is then the result.
+    if (!m_pExposureSeries)
+        m_pExposureSeries = new CExposureSeries;
+    // The HDR operator dock names the method and writes its parameters into the series.
+    return true;
+}
+
+void HDRMainWindow::RecalcHDR(bool showSeries, bool fullSizeOnlyWhenBusy)
+{
+    if (DeferWhileRunning("RecalcHDR", [=, this] { RecalcHDR(showSeries, fullSizeOnlyWhenBusy); }))
+        return;
+    if (!m_pExposureSeries)
+        return;
+    {
+        HDRProgressThread progress(1, GetProgressDelay());
+        CalcSeriesHDRImage(true, fullSizeOnlyWhenBusy);
+    }
+    if (showSeries) {
+        updateExposureDisplay(false, true, false);
+        SetViewMode(1);
+    }
+}
+
+void HDRMainWindow::ResetDeGhosting(bool operatorUpdate)
+{
+    if (!m_pExposureSeries)
+        return;
+    m_pExposureSeries->ClearDeGhostCorrections();
+    if (operatorUpdate)
+        operatorUpdatedForced();
+}
+
+void HDRMainWindow::ForceOperatorUpdate()
+{
+    if (m_pExposureSeries)
+        operatorUpdatedForced();
+}
+
+void HDRMainWindow::FitToScreenIfPending()
+{
+    if (MP_UI_GetBatchMode() == 0 && m_bFitToScreenPending && HasImageView()) {
+        ViewFitToScreen();
+        m_bFitToScreenPending = false;
+    }
+}
+
+void HDRMainWindow::SetViewMode(int mode)
+{
+    // Each mode shows its set of the four work docks (exposure and HDR operator docks
+    // for 1 and 2, presets and post-processing docks for 3 and 4) and switches
+    // postProcessingAct on for 3 and 4.
+    Q_UNUSED(mode);
+    if (!m_pExposureSeriesDock || !m_pHDROperatorDock || !m_pPresetsDockWidget || !m_pPostProcessingDockWidget)
+        return;
+}
+
+void HDRMainWindow::editExposureLatitude()
+{
+    MP_UI_SetEditMode(1);
+    ViewDisableShowLimits();
+    updateExposureDisplay(false, true, false);
+    if (!IsExposureStage())
+        showResultImage();
+    m_pCurrentPostProcessing = nullptr;
+    SetViewMode(1);
+    RefreshCompareDock();
+}
+
+void HDRMainWindow::editWeightMaps()
+{
+    MP_UI_SetEditMode(1);
+    ViewDisableShowLimits();
+    updateExposureDisplay(false, true, false);
+    RefreshCompareDock();
+}
+
+void HDRMainWindow::postProcessing()
+{
+    // A click on the action while it was on keeps the stage.
+    if (sender() == postProcessingAct && !postProcessingAct->isChecked()) {
+        SetViewMode(3);
+        postProcessingAct->setChecked(true);
+        return;
+    }
+    MP_UI_SetEditMode(0);
+    ViewShowLimitsButton();
+    if (!RealTime() && IsExposureStage())
+        refreshClicked();
+    HDRProgressThread progress(PostProcessingStepCount(), GetProgressDelay());
+    AnnouncePostProcessingSteps();
+    setRecalcEnabled(false);
+    SetViewMode(3);
+    RefreshCompareDock();
+}
+
+void HDRMainWindow::highlightPresetsDockWidget()
+{
+    if (postProcessingAct->isChecked())
+        SetViewMode(3);
+}
+
+void HDRMainWindow::highlightPostProcessingDockWidget()
+{
+    SetViewMode(4);
+}

@@ -1,0 +1,186 @@
+// What the exposure stage shows: the fused image of the series or one exposure alone, as
+// its colour picture or its weight map, with the histogram of what is shown; and the
+// result commands, enabled exactly while a series with images is shown.
+
+#include "shell/main_window.h"
+
+#include "model/exposure_series.h"
+
+#include "core/engine_timer.h"
+#include "foundation/progress_service.h"
+#include "pipeline/post_processing.h"
+
+#include <QAction>
+#include <QIcon>
+
+#include <cstdio>
+
+namespace
+{
+
+// The histogram dock's check boxes "Luminanz", "R", "G", "B" and "kumulativ".
+struct SHistogramSwitches {
+    bool luminance = true;
+    bool red = false;
+    bool green = false;
+    bool blue = false;
+    bool cumulative = false;
+};
+
+constexpr int kIconWidth = 32;
+constexpr int kIconHeight = 28;
+
+} // namespace
+
+QList<QAction *> HDRMainWindow::ResultActions() const
+{
+    // The frame colour has nothing to colour without a picture.
+    return {saveResultImageAct, printResultImageAct,  clipboardResultImageAct, sendResultImageToSorvaneAct,
+            sendResultImageToAct, createExposureSeriesAct, postProcessingAct, showExifAct,
+            showHistogramAct,   showHistogramMenuAct, showFullscreenAct, frameColorAct};
+}
+
+QSize HDRMainWindow::HistogramSize() const
+{
+    // The picture label of the histogram dock, once the window has one.
+    return QSize();
+}
+
+void HDRMainWindow::DrawHistogram(IExposure *exposure, bool fromResult, int width, int height, bool intoDock)
+{
+    const SHistogramSwitches on;
+    const auto draw = [&](int w, int h) {
+        if (exposure)
+            return exposure->GetHistogramPixmap(w, h, on.luminance, on.red, on.green, on.blue, on.cumulative);
+        const QSize size = CPostProcessing::GetResultSize();
+        if (w < 0 && h < 0)
+            w = size.width(), h = size.height();
+        return RenderHistogramPixmap(CPostProcessing::GetResultBuffer(), uint32_t(size.width()),
+                                     uint32_t(size.height()), w, h, on.luminance, on.red, on.green, on.blue,
+                                     on.cumulative);
+    };
+    if (!exposure && (!fromResult || !CPostProcessing::GetResultBuffer()))
+        return;
+    // Without the dock's picture label there is only the icon to draw.
+    if (!intoDock || HistogramSize().isValid()) {
+        const QPixmap picture = draw(width, height);
+        if (!picture.isNull() && !intoDock)
+            ViewSetPixmap(picture);
+    }
+    const QPixmap icon = draw(kIconWidth, kIconHeight);
+    if (!icon.isNull() && showHistogramAct)
+        showHistogramAct->setIcon(QIcon(icon));
+}
+
+void HDRMainWindow::updateExposureDisplay(bool useShownExposure, bool showPicture, bool dockFlag)
+{
+    Q_UNUSED(dockFlag); // the exposure dock rebuilds its entries with it
+    const double stamp = MP_GetTimeStamp();
+    const QSize histogram = HistogramSize();
+    if (m_pExposureSeries && !m_pExposureSeries->m_Exposures.isEmpty()) {
+        if (useShownExposure && m_pShownExposure) {
+            if (showPicture && m_bShownExposureColour) {
+                ViewSetPixmap(m_pShownExposure->GetPixmap(-1, -1));
+            } else if (showPicture) {
+                ViewSetPixmap(m_pShownExposure->GetWeightMapPixmap(-1, -1));
+                DrawHistogram(m_pShownExposure, false, histogram.width(), histogram.height(), true);
+            }
+        } else {
+            if (showPicture) {
+                ViewSetPixmap(m_pExposureSeries->GetPixmap(-1, -1));
+                DrawHistogram(m_pExposureSeries, false, histogram.width(), histogram.height(), true);
+            }
+            m_pShownExposure = nullptr;
+        }
+        for (QAction *action : ResultActions())
+            SetCommandEnabled(action, true);
+    } else {
+        ViewClearImage();
+        for (QAction *action : ResultActions())
+            SetCommandEnabled(action, false);
+        if (showHistogramAct)
+            showHistogramAct->setIcon(QIcon::fromTheme(QStringLiteral("histogramm"), QIcon()));
+    }
+    std::printf("updateExposureDisplay(): %.0f ms\n", MP_GetElapsedMs(stamp));
+    std::fflush(stdout);
+}
+
+void HDRMainWindow::showResultImage()
+{
+    if (m_pExposureSeries) {
+        const QSize histogram = HistogramSize();
+        ViewSetPixmap(m_pExposureSeries->GetPixmap(-1, -1));
+        DrawHistogram(m_pExposureSeries, false, histogram.width(), histogram.height(), true);
+        m_pShownExposure = nullptr;
+    }
+}
+
+void HDRMainWindow::displayExposureColour(CExposure *exposure)
+{
+    if (exposure) {
+        if (m_bShownExposureColour && exposure == m_pShownExposure) {
+            // The same label clicked again returns to the series.
+            showResultImage();
+        } else {
+            const QSize histogram = HistogramSize();
+            ViewSetPixmap(exposure->GetPixmap(-1, -1));
+            DrawHistogram(exposure, false, histogram.width(), histogram.height(), true);
+            m_pShownExposure = exposure;
+            m_bShownExposureColour = true;
+        }
+    }
+    SetViewMode(1);
+}
+
+void HDRMainWindow::displayExposureWeightmap(CExposure *exposure)
+{
+    if (exposure) {
+        if (m_bShownExposureColour || exposure != m_pShownExposure) {
+            const QSize histogram = HistogramSize();
+            ViewSetPixmap(exposure->GetWeightMapPixmap(-1, -1));
+            DrawHistogram(exposure, false, histogram.width(), histogram.height(), true);
+            m_pShownExposure = exposure;
+            m_bShownExposureColour = false;
+        } else {
+            showResultImage();
+        }
+    }
+    SetViewMode(1);
+}
+
+void HDRMainWindow::weightSliderUpdated()
+{
+    showResultImage();
+}
+
+void HDRMainWindow::updateHistogram()
+{
+    if (!m_pExposureSeries)
+        return;
+    const QSize histogram = HistogramSize();
+    if (IsExposureStage()) {
+        IExposure *shown = m_pShownExposure ? static_cast<IExposure *>(m_pShownExposure) : m_pExposureSeries;
+        DrawHistogram(shown, false, histogram.width(), histogram.height(), true);
+    } else if (m_pCurrentPostProcessing) {
+        DrawHistogram(nullptr, true, histogram.width(), histogram.height(), true);
+    }
+}
+
+void HDRMainWindow::SetExposureSeries(CExposureSeries *series)
+{
+    if (series == m_pExposureSeries)
+        return;
+    m_pShownExposure = nullptr;
+    m_pCurrentPostProcessing = nullptr;
+    delete m_pExposureSeries;
+    m_pExposureSeries = series;
+    // The deleted series left none current.
+    g_pCurrentExposureSeries = series;
+    m_bFitToScreenPending = true;
+    if (series && !series->m_Exposures.isEmpty()) {
+        HDRProgressThread progress(1, GetProgressDelay());
+        CalcSeriesHDRImage(true, false);
+    }
+    updateExposureDisplay(false, true, false);
+    UpdateWindowTitle();
+}

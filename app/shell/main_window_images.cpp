@@ -1,0 +1,120 @@
+// The images docks and tool windows work on, chosen by the preview mode and the work
+// stage; and the filter plug-in mode, in which the program edits exactly the image a host
+// handed over and refuses whatever would change its size, load other images or send the
+// result elsewhere.
+
+#include "shell/main_window.h"
+
+#include "model/exposure_series.h"
+
+#include "core/engine_state.h"
+#include "foundation/dialog_bases.h"
+#include "foundation/program_state.h"
+#include "pipeline/post_processing.h"
+
+#include <cstdio>
+#include <iterator>
+
+namespace
+{
+
+uint16_t *NoImage(int *width, int *height)
+{
+    *width = 0;
+    *height = 0;
+    return nullptr;
+}
+
+} // namespace
+
+bool HDRMainWindow::IsExposureStage() const
+{
+    // The exposure dock's visibility once the window has one. Until then a document is
+    // in the exposure stage until a post-processing becomes current: what is shown,
+    // swapped and saved is the fused image before, the result after.
+    return m_pCurrentPostProcessing == nullptr;
+}
+
+uint16_t *HDRMainWindow::SeriesImageOfMode(int *width, int *height) const
+{
+    if (!m_pExposureSeries)
+        return NoImage(width, height);
+    const bool preview = CProgramState::Instance()->m_bPreviewMode;
+    *width = int(preview ? m_pExposureSeries->m_iWidthPrev : m_pExposureSeries->m_iWidth);
+    *height = int(preview ? m_pExposureSeries->m_iHeightPrev : m_pExposureSeries->m_iHeight);
+    return preview ? m_pExposureSeries->m_pImagePrev : m_pExposureSeries->m_pImage;
+}
+
+uint16_t *HDRMainWindow::GetCurrentImage(int *width, int *height) const
+{
+    uint16_t *image = SeriesImageOfMode(width, height);
+    if (!m_pExposureSeries || IsExposureStage())
+        return image;
+    return CPostProcessing::GetResultBuffer();
+}
+
+uint16_t *HDRMainWindow::GetSeriesImage(int *width, int *height) const
+{
+    return SeriesImageOfMode(width, height);
+}
+
+uint16_t *HDRMainWindow::GetMasterImage(int *width, int *height) const
+{
+    const CExposure *master = m_pExposureSeries ? m_pExposureSeries->m_pMaster : nullptr;
+    if (!master)
+        return NoImage(width, height);
+    // The series' size: the master's own may differ before the series is prepared.
+    SeriesImageOfMode(width, height);
+    return CProgramState::Instance()->m_bPreviewMode ? master->m_pImagePrev : master->m_pImage;
+}
+
+uint16_t *HDRMainWindow::GetPostProcessingResult(int *width, int *height) const
+{
+    if (!m_pExposureSeries || IsExposureStage() || !m_pCurrentPostProcessing)
+        return NoImage(width, height);
+    const QSize size = CPostProcessing::GetResultSize();
+    *width = size.width();
+    *height = size.height();
+    return CPostProcessing::GetResultBuffer();
+}
+
+void HDRMainWindow::CreateImagePixmap(QPixmap &pixmap, const uint16_t *image, int width, int height)
+{
+    if (image && width > 0 && height > 0)
+        pixmap = CreatePixmapFromRGB48(image, uint32_t(width), uint32_t(height), width, height);
+}
+
+bool HDRMainWindow::IsFilterPluginMode() const
+{
+    return m_sPluginType == QLatin1String("FILTER");
+}
+
+void HDRMainWindow::SetImportApplication(const QString &application, const QString &pluginType)
+{
+    m_sImportApplication = application;
+    // The HDR operator and post-processing docks show their host controls by these two.
+    Q_UNUSED(pluginType);
+    std::printf("Set ImportApplication: %s\n", application.toLatin1().constData());
+    std::fflush(stdout);
+}
+
+void HDRMainWindow::ShowFilterPluginRefusal(int type)
+{
+    static const char *const kMessages[] = {
+        QT_TR_NOOP("Veränderungen an der Bildgröße können im Filter-Plugin-Modus nicht ausgeführt werden."),
+        QT_TR_NOOP("Neue Bilddaten können im Filter-Plugin-Modus nicht eingeladen werden."),
+        QT_TR_NOOP("Die Stapelverarbeitung kann im Filter-Plugin-Modus nicht gestartet werden."),
+        QT_TR_NOOP("Bildbrowser können im Filter-Plugin-Modus nicht verwendet werden."),
+        QT_TR_NOOP("Bilddaten aus dem Filter-Plugin können nicht im Stand-Alone-Modus geladen werden. Bitte "
+                   "schließen Sie den Stand-Alone-Modus."),
+        QT_TR_NOOP("Während des Filter-Plugin-Modus können Bilddaten nur exklusiv an das Filter-Plugin versandt "
+                   "werden."),
+    };
+    if (type < 0 || type >= int(std::size(kMessages)))
+        return;
+    HDRMessageBox box(this, QMessageBox::Information, tr("Info"), tr(kMessages[type]), QString(), tr("Ok"));
+    box.setStyleSheet(MP_UI_GetScreenWidth() < 3840 ? QStringLiteral("QPushButton{min-width:50px; min-height: 20px}")
+                                                    : QStringLiteral("QPushButton{min-width:80px; min-height: 30px}"));
+    box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
+    box.exec();
+}

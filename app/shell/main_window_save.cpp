@@ -1,0 +1,174 @@
+// The save-result dialog: asks for name and format (both remembered in
+// "lastsaveformat.ini"), offers to recalculate a preview-size result at full size, and
+// hands the picture to the image writer under a progress window. With a given path (the
+// hand-over to an external program) nothing is asked and nothing remembered.
+
+#include "shell/main_window.h"
+
+#include "model/exposure_series.h"
+
+#include "core/engine_state.h"
+#include "files/image_writer.h"
+#include "foundation/Helper/user_folder.h"
+#include "foundation/dialog_bases.h"
+#include "foundation/program_state.h"
+#include "foundation/progress_service.h"
+#include "options/options_model.h"
+#include "pipeline/post_processing.h"
+
+#include <QFileDialog>
+#include <QSettings>
+
+#include <iterator>
+
+namespace
+{
+
+const QString kFormatFile = QStringLiteral("lastsaveformat.ini");
+const QString kFormatKey = QStringLiteral("lastSavedFormat");
+const QString kDialogPathKey = QStringLiteral("lastDialogPath");
+constexpr uint32_t kSaveStep = 4;
+
+// The remembered format: its index preselects the dialog's filter, the extension of a
+// saved path sets the index.
+struct SSaveFormat {
+    const char *filter;
+    const char *extension;
+};
+constexpr SSaveFormat kSaveFormats[] = {
+    {"TIF 8-Bit (*.tif)", ".tif"},
+    {"Jpeg 8-Bit (*.jpg)", ".jpg"},
+    {"TIFF 16-Bit (*.tiff)", ".tiff"},
+    {"Radiance RGBE (*.hdr)", ".hdr"},
+    {"Open EXR (*.exr)", ".exr"},
+    {"TIFF 32-Bit (*.tif32 *.tif)", ".tif32"},
+    {"Portable Floatmap 32-Bit (*.pfm)", ".pfm"},
+    {"PNG 16-Bit (*.png)", ".png"},
+    {"Jpeg 16-Bit (*.jp2)", ".jp2"},
+    {"PPM 16-Bit (*.ppm)", ".ppm"},
+};
+
+unsigned LastSavedFormat()
+{
+    const QSettings settings(Helper::UserFilePath(kFormatFile), QSettings::IniFormat);
+    return settings.value(kFormatKey, 1u).toUInt();
+}
+
+// A path whose extension is not in the table leaves the stored index as it was.
+void RememberSavedFormat(const QString &path)
+{
+    const QString lower = path.toLower();
+    for (unsigned index = 0; index < std::size(kSaveFormats); ++index) {
+        if (lower.endsWith(QLatin1String(kSaveFormats[index].extension))) {
+            QSettings settings(Helper::UserFilePath(kFormatFile), QSettings::IniFormat);
+            settings.setValue(kFormatKey, index);
+            return;
+        }
+    }
+}
+
+// What the writer asks of the series: the master's resolution. A fusion record comes
+// with the series' own; until then a 32-bit file is made from the 16-bit picture.
+class CWriterSeries : public IImageWriterSeries
+{
+public:
+    explicit CWriterSeries(const CExposureSeries &series) : m_Series(series) {}
+    int MasterResolutionDpi() const override
+    {
+        return m_Series.m_pMaster ? m_Series.m_pMaster->m_iResolutionX : 0;
+    }
+    bool FillFusionRecord(HDRFusionParams &) override { return false; }
+
+private:
+    const CExposureSeries &m_Series;
+};
+
+} // namespace
+
+void HDRMainWindow::saveResultImage()
+{
+    saveResultImage(QString(), false);
+}
+
+void HDRMainWindow::saveResultImage(QString FilePath)
+{
+    saveResultImage(FilePath, false);
+}
+
+void HDRMainWindow::saveResultImage(const QString &givenPath, bool bSendTo)
+{
+    QString FilePath = givenPath;
+    // The commands that lead here are enabled only while a series is shown.
+    if (!m_pExposureSeries)
+        return;
+    const unsigned formatIndex = LastSavedFormat();
+    if (FilePath.isEmpty()) {
+        // Indices of the 32-bit formats are not among the dialog's filters: it then opens
+        // on its first entry.
+        QString filter = formatIndex < std::size(kSaveFormats) ? QLatin1String(kSaveFormats[formatIndex].filter)
+                                                               : QString();
+        const QString resultsFolder = m_pOptionsModel->GetResultsFolder();
+        const QString folder = resultsFolder.isEmpty() ? GetLastDialogPath(kDialogPathKey) : resultsFolder;
+        QString name = m_pExposureSeries->GetResultBaseName(30);
+        if (name.isEmpty())
+            name = tr("MyImage");
+        // Without a known folder the dialog opens in the working folder, not in the root.
+        const QString start = folder.isEmpty() ? name : folder + QLatin1Char('/') + name;
+        FilePath = QFileDialog::getSaveFileName(this, tr("Ergebnisbild speichern"), start, m_sSaveImageFileFilter,
+                                                &filter);
+        if (!FilePath.isEmpty() && resultsFolder.isEmpty() && !bSendTo)
+            SetLastDialogPath(FilePath, kDialogPathKey, true);
+    }
+    if (FilePath.isEmpty())
+        return;
+    if (!bSendTo)
+        RememberSavedFormat(FilePath);
+
+    // A result shown at preview size is recalculated at full size on request.
+    bool switchedPreviewOff = false;
+    if (CProgramState::Instance()->m_bPreviewMode && MP_UI_GetPreviewScalingFactor() < 1.0f) {
+        bool recalculate = m_pOptionsModel->Values().autoSaveImagePreviewMode;
+        if (!recalculate) {
+            HDRMessageBox question(this, QMessageBox::Question, tr("Warnung"),
+                                   bSendTo ? tr("Preview-Modus! Neu berechnen für SendTo?")
+                                           : tr("Preview-Modus! Neu berechnen?"),
+                                   tr("Ja"), tr("Nein"));
+            question.SetYesButtonDefault();
+            question.setStyleSheet(MP_UI_GetScreenWidth() >= 3840
+                                       ? QStringLiteral("QPushButton{min-width:110px; min-height: 30px}")
+                                       : QStringLiteral("QPushButton{min-width:80px; min-height: 20px}"));
+            question.exec();
+            recalculate = question.IsYesClicked();
+        }
+        if (recalculate) {
+            TogglePreviewModeButton();
+            switchedPreviewOff = true;
+        }
+    }
+
+    int width = 0, height = 0;
+    const uint16_t *pixels = SeriesImageOfMode(&width, &height);
+    const bool hdrSource = IsExposureStage();
+    // The result buffer holds the last run at the size it was run at; only a result of
+    // this picture's size is written, anything else would be read beyond its end.
+    const bool resultMatches = CPostProcessing::GetResultBuffer() && CPostProcessing::GetResultSize() == QSize(width, height);
+    if (!hdrSource)
+        pixels = resultMatches ? CPostProcessing::GetResultBuffer() : nullptr;
+    addStatistic(QStringLiteral("m_iImagesSaved"), 1);
+    {
+        HDRProgressThread progress(1, 0);
+        HDRProgressThread::RegisterStep(kSaveStep);
+        HDRProgressThread::AddMessage(kSaveStep, tr("Speichern wird vorbereitet."), 0);
+        HDRProgressThread::SetTitle(QCoreApplication::translate("ProgressWindowTitle", "Bild speichern"));
+        if (pixels) {
+            CWriterSeries series(*m_pExposureSeries);
+            const QString masterPath =
+                m_pExposureSeries->m_pMaster ? m_pExposureSeries->m_pMaster->GetFilePath() : QString();
+            SaveImage(FilePath, pixels, 100, hdrSource, nullptr, width, height, masterPath, nullptr, &series);
+        } else {
+            HDRProgressThread::AddMessage(kSaveStep, tr("Es ist kein berechnetes Ergebnisbild vorhanden."), 2);
+        }
+    }
+    if (switchedPreviewOff)
+        TogglePreviewModeButton();
+}

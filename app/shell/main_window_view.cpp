@@ -1,0 +1,222 @@
+// The central image view: the window's requests to it, what it asks of the window in
+// return (the hooks it calls and the pictures of its before/after switch), and the
+// window's answers to its limits, heat-map and geometry switches.
+
+#include "shell/main_window.h"
+
+#include "views/image_preview.h"
+
+#include "model/exposure_series.h"
+
+#include "foundation/GUI/push_buttons.h"
+#include "foundation/program_state.h"
+#include "foundation/progress_service.h"
+#include "pipeline/post_processing.h"
+
+#include <QAction>
+#include <QToolBar>
+
+bool HDRMainWindow::HasImageView() const
+{
+    return m_pImagePreview != nullptr;
+}
+
+void HDRMainWindow::ViewSetPixmap(const QPixmap &pixmap)
+{
+    if (!m_pImagePreview)
+        return;
+    // The view and its tool bar stay hidden until there is a picture to show.
+    m_pImagePreview->show();
+    if (m_pToolBarImage)
+        m_pToolBarImage->show();
+    m_pImagePreview->setPixmap(pixmap);
+}
+
+void HDRMainWindow::ViewClearImage()
+{
+    if (m_pImagePreview)
+        m_pImagePreview->clearPicture();
+}
+
+void HDRMainWindow::setRecalcEnabled(bool enabled)
+{
+    if (m_pImagePreview)
+        m_pImagePreview->setRecalcEnabled(enabled);
+}
+
+void HDRMainWindow::setSkipNextEnable(bool skip)
+{
+    if (m_pImagePreview)
+        m_pImagePreview->setSkipNextEnable(skip);
+}
+
+void HDRMainWindow::ViewActualSize()
+{
+    if (m_pImagePreview)
+        m_pImagePreview->actualSizeClicked();
+}
+
+void HDRMainWindow::ViewFitToScreen()
+{
+    if (m_pImagePreview)
+        m_pImagePreview->enableFitToScreen();
+}
+
+void HDRMainWindow::ViewDisableShowLimits()
+{
+    if (m_pImagePreview)
+        m_pImagePreview->disableShowLimits();
+}
+
+void HDRMainWindow::ViewShowLimitsButton()
+{
+    if (m_pImagePreview)
+        m_pImagePreview->enableShowLimits();
+}
+
+bool HDRMainWindow::ViewShowsHistogram() const
+{
+    return m_pImagePreview && m_pImagePreview->isFitToScreen();
+}
+
+void HDRMainWindow::TogglePreviewModeButton()
+{
+    // The button's own signal switches the mode and recalculates; without a view the
+    // switch is made directly.
+    if (m_pImagePreview)
+        m_pImagePreview->previewModeButton()->toggle();
+    else
+        previewModeToggled(!CProgramState::Instance()->m_bPreviewMode);
+}
+
+void HDRMainWindow::UpdateImageViewFrameColor()
+{
+    if (m_pImagePreview)
+        m_pImagePreview->updateFrameColor(m_pImagePreview->isAmbientFrame());
+}
+
+void HDRMainWindow::OnSwapImage(bool showSource)
+{
+    if (m_pImagePreview)
+        m_pImagePreview->OnSwapImage(showSource);
+}
+
+void HDRMainWindow::frameColorClicked(bool bAmbient)
+{
+    frameColorAct->setText(bAmbient ? tr("Rahmenfarbe: Ambient") : tr("Rahmenfarbe: Graukarte"));
+}
+
+// ---- What the view asks of the window
+
+void HDRMainWindow::CountResultChange()
+{
+    SetCommandEnabled(saveProjectAct, true);
+    ++m_iChangeCount;
+    UpdateWindowTitle();
+}
+
+bool HDRMainWindow::IsGreyPreview() const
+{
+    // Only a project reset, which makes the window grey until the preset previews
+    // restart, sets it; the reset is not part of the window yet.
+    return false;
+}
+
+QSize HDRMainWindow::CurrentSeriesSize(bool previewSize) const
+{
+    if (!m_pExposureSeries)
+        return QSize();
+    return previewSize ? QSize(int(m_pExposureSeries->m_iWidthPrev), int(m_pExposureSeries->m_iHeightPrev))
+                       : QSize(int(m_pExposureSeries->m_iWidth), int(m_pExposureSeries->m_iHeight));
+}
+
+void HDRMainWindow::UpdateRadar(float /*x*/, float /*y*/)
+{
+    // The magnifier belongs to the post-processing dock, which draws it once it is part
+    // of the window; the view asks only while PostProcessingDockStyle() names a dock.
+}
+
+QPixmap HDRMainWindow::GetSourcePixmap()
+{
+    int width = 0, height = 0;
+    // The exposure stage compares with the master exposure, the post-processing stage
+    // with the fused image the post-processing starts from.
+    const uint16_t *image =
+        IsExposureStage() ? GetMasterImage(&width, &height) : GetSeriesImage(&width, &height);
+    QPixmap picture;
+    CreateImagePixmap(picture, image, width, height);
+    return picture;
+}
+
+QPixmap HDRMainWindow::GetCurrentPixmap()
+{
+    if (IsExposureStage() && m_pShownExposure)
+        return m_bShownExposureColour ? m_pShownExposure->GetPixmap(-1, -1)
+                                      : m_pShownExposure->GetWeightMapPixmap(-1, -1);
+    int width = 0, height = 0;
+    const uint16_t *image = GetPostProcessingResult(&width, &height);
+    // Before any post-processing the view shows the fused image: that is the picture
+    // to return to.
+    if (!image)
+        image = GetSeriesImage(&width, &height);
+    QPixmap picture;
+    CreateImagePixmap(picture, image, width, height);
+    return picture;
+}
+
+// ---- The view's switches
+
+void HDRMainWindow::RefreshPostProcessingForced()
+{
+    if (m_pCurrentPostProcessing)
+        m_pCurrentPostProcessing->m_bRecalcRequest = true;
+    updateCurrentPostProcessing();
+    if (m_pCurrentPostProcessing)
+        m_pCurrentPostProcessing->m_bRecalcRequest = false;
+}
+
+void HDRMainWindow::showLimitsClicked()
+{
+    if (!m_pExposureSeries)
+        return;
+    updateExposureDisplay(true, IsExposureStage(), false);
+    if (!IsExposureStage()) {
+        RefreshPostProcessingForced();
+        setRecalcEnabled(false);
+    }
+}
+
+void HDRMainWindow::showHeatmapClicked()
+{
+    if (!m_pExposureSeries)
+        return;
+    {
+        HDRProgressThread progress(1, GetProgressDelay() / 2);
+        m_pExposureSeries->HasCalculationStateChanged(true);
+        CalcSeriesHDRImage(false, true);
+    }
+    updateExposureDisplay(true, IsExposureStage() || showFullscreenAct->isChecked(), true);
+}
+
+void HDRMainWindow::geometryClicked()
+{
+    if (!m_pExposureSeries)
+        return;
+    {
+        HDRProgressThread progress(1, GetProgressDelay());
+        m_pExposureSeries->HasCalculationStateChanged(true);
+        CalcSeriesHDRImage(true, false);
+    }
+    updateExposureDisplay(true, IsExposureStage(), true);
+    if (!IsExposureStage()) {
+        RefreshPostProcessingForced();
+        setRecalcEnabled(false);
+    }
+}
+
+// The alignment switches have no work of the window's behind them.
+void HDRMainWindow::alignScrollClicked() {}
+void HDRMainWindow::alignRotateClicked() {}
+void HDRMainWindow::alignZoomClicked() {}
+void HDRMainWindow::alignDetailClicked() {}
+void HDRMainWindow::alignMikroClicked() {}

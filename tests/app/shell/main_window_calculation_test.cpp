@@ -1,0 +1,426 @@
+// The current image in the real main window: opened from a file or handed over as a
+// series, post-processed by the calculation slots, and saved through the save-result
+// dialog; the written pixels are the pipeline's result.
+
+#include "window_fixture.h"
+
+#include "app/files/file_test_support.h"
+#include "app/foundation/modal_helpers.h"
+#include "pipeline/pipeline_fakes.h"
+
+#include "model/exposure_series.h"
+
+#include "core/engine_state.h"
+#include "foundation/program_state.h"
+#include "pipeline/post_processing.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+
+QString T(const char *text)
+{
+    return HDRMainWindow::tr(text);
+}
+
+std::vector<uint16_t> Pixels(const uint16_t *image, int width, int height)
+{
+    return image ? std::vector<uint16_t>(image, image + size_t(width) * height * 3) : std::vector<uint16_t>();
+}
+
+std::vector<uint16_t> ResultPixels()
+{
+    const QSize size = CPostProcessing::GetResultSize();
+    return Pixels(CPostProcessing::GetResultBuffer(), size.width(), size.height());
+}
+
+// The 16-bit pixels of a written file, rows from the top.
+std::vector<uint16_t> FilePixels(const QString &path, int *width, int *height)
+{
+    const qm_test::Bitmap bitmap = qm_test::loadByContent(path);
+    if (!bitmap)
+        return {};
+    *width = int(FreeImage_GetWidth(bitmap.get()));
+    *height = int(FreeImage_GetHeight(bitmap.get()));
+    std::vector<uint16_t> pixels;
+    for (int y = 0; y < *height; ++y)
+        for (int x = 0; x < *width; ++x)
+            for (int c = 0; c < 3; ++c)
+                pixels.push_back(uint16_t(qm_test::bitmapChannel(bitmap.get(), x, y, c)));
+    return pixels;
+}
+
+class MainWindowCalculation : public qm_test::MainWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        MP_UI_SetPreviewScalingFactor(1.0f);
+        CProgramState::Instance()->m_bPreviewMode = true;
+        CProgramState::Instance()->m_bRealTime = true;
+        m_Look.Operators().append(basicTools(0.7f, 0.6f, 0.4f));
+    }
+    void TearDown() override
+    {
+        m_Window.reset();
+        CPostProcessing::ReleaseResultBuffers();
+        MP_UI_SetPreviewScalingFactor(1.0f);
+        CProgramState::Instance()->m_bPreviewMode = true;
+        CProgramState::Instance()->m_bRealTime = true;
+    }
+
+    // A series of one loaded exposure, the master, whose preview is every second pixel
+    // of the full image (the full image itself when the preview is as large).
+    CExposureSeries *MakeSeries(int width, int height, int previewWidth, int previewHeight)
+    {
+        auto *exposure = new CExposure;
+        exposure->m_iWidth = uint32_t(width);
+        exposure->m_iHeight = uint32_t(height);
+        exposure->m_iWidthPrev = uint32_t(previewWidth);
+        exposure->m_iHeightPrev = uint32_t(previewHeight);
+        EXPECT_TRUE(exposure->Allocate());
+        m_Source = qm_test::gradientImage(width, height);
+        std::memcpy(exposure->m_pImage, m_Source.data(), m_Source.size() * 2);
+        const int step = width / previewWidth;
+        for (int y = 0; y < previewHeight; ++y)
+            for (int x = 0; x < previewWidth; ++x)
+                for (int c = 0; c < 3; ++c)
+                    exposure->m_pImagePrev[(size_t(y) * previewWidth + x) * 3 + c] =
+                        m_Source[(size_t(y * step) * width + x * step) * 3 + c];
+        exposure->m_strFilePath = QStringLiteral("/photos/IMG_0101.tif");
+        exposure->m_strFileName = QStringLiteral("IMG_0101.tif");
+        exposure->m_bMaster = true;
+        auto *series = new CExposureSeries;
+        series->m_iWidth = exposure->m_iWidth;
+        series->m_iHeight = exposure->m_iHeight;
+        series->m_iWidthPrev = exposure->m_iWidthPrev;
+        series->m_iHeightPrev = exposure->m_iHeightPrev;
+        series->m_Exposures.append(exposure);
+        series->m_pMaster = exposure;
+        return series;
+    }
+
+    // Opens a 16-bit PNG of the test picture as the document, as the load command does.
+    void OpenImageFile(int width, int height)
+    {
+        m_Window = Open();
+        m_Source = qm_test::gradientImage(width, height);
+        const QString path = QDir::current().absoluteFilePath(QStringLiteral("IMG_0101.png"));
+        qm_test::writePng16(path, m_Source, width, height);
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(m_Window->loadImage(path, true));
+        testing::internal::GetCapturedStdout();
+    }
+
+    void OpenWithSeries(int width, int height, int previewWidth, int previewHeight)
+    {
+        m_Window = Open();
+        testing::internal::CaptureStdout();
+        m_Window->SetExposureSeries(MakeSeries(width, height, previewWidth, previewHeight));
+        testing::internal::GetCapturedStdout();
+    }
+
+    // The look run by itself on the given image, as a reference.
+    std::vector<uint16_t> Expected(CPostProcessing look, const std::vector<uint16_t> &image, int width, int height)
+    {
+        const std::vector<uint16_t> kept = ResultPixels();
+        const QSize keptSize = CPostProcessing::GetResultSize();
+        CPostProcessing::PrepareResultBuffer(image.data(), QSize(width, height), QSize(width, height), false);
+        look.Process(width, height, false);
+        std::vector<uint16_t> expected = ResultPixels();
+        CPostProcessing::PrepareResultBuffer(kept.data(), keptSize, keptSize, false);
+        return expected;
+    }
+
+    // Saves through the dialog: records what it offers, then picks the path.
+    void SaveThroughDialog(const QString &path)
+    {
+        auto answer = qm_test::WhenModalShows([&](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            ASSERT_NE(dialog, nullptr);
+            m_sOfferedFilter = dialog->selectedNameFilter();
+            m_sOfferedFolder = dialog->directory().absolutePath();
+            m_sOfferedName = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
+            dialog->selectFile(path);
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        testing::internal::CaptureStdout();
+        SaveAction()->trigger();
+        testing::internal::GetCapturedStdout();
+    }
+
+    QAction *SaveAction() const
+    {
+        for (QAction *action : m_Window->findChildren<QAction *>())
+            if (action->text() == T("Ergebnisbild speichern..."))
+                return action;
+        return nullptr;
+    }
+
+    void Calculate(std::function<void()> slot)
+    {
+        testing::internal::CaptureStdout();
+        slot();
+        testing::internal::GetCapturedStdout();
+    }
+
+    std::unique_ptr<HDRMainWindow> m_Window;
+    CPostProcessing m_Look;
+    std::vector<uint16_t> m_Source;
+    QString m_sOfferedFilter, m_sOfferedFolder, m_sOfferedName;
+};
+
+TEST_F(MainWindowCalculation, WithoutADocumentThereIsNothingToShowOrSave)
+{
+    m_Window = Open();
+    int width = -1, height = -1;
+    for (auto get : {&HDRMainWindow::GetCurrentImage, &HDRMainWindow::GetSeriesImage, &HDRMainWindow::GetMasterImage,
+                     &HDRMainWindow::GetPostProcessingResult}) {
+        EXPECT_EQ(((*m_Window).*get)(&width, &height), nullptr);
+        EXPECT_EQ(QSize(width, height), QSize(0, 0));
+    }
+    EXPECT_FALSE(SaveAction()->isEnabled());
+    m_Window->saveResultImage(); // asks nothing
+    m_Window->updateCurrentPostProcessing();
+    // Toggling the preview mode only stores the flag.
+    m_Window->previewModeToggled(false);
+    EXPECT_FALSE(CProgramState::Instance()->m_bPreviewMode);
+    QPixmap untouched(3, 3);
+    HDRMainWindow::CreateImagePixmap(untouched, nullptr, 10, 10);
+    EXPECT_EQ(untouched.size(), QSize(3, 3));
+}
+
+TEST_F(MainWindowCalculation, AShownSeriesEnablesTheResultCommandsThatHaveTargets)
+{
+    OpenWithSeries(96, 64, 96, 64);
+    int width = 0, height = 0;
+    const uint16_t *series = m_Window->GetSeriesImage(&width, &height);
+    EXPECT_EQ(Pixels(series, width, height), m_Source) << "the master is the series image";
+    EXPECT_EQ(QSize(width, height), QSize(96, 64));
+    EXPECT_EQ(m_Window->GetMasterImage(&width, &height), m_Window->GetExposureSeries()->m_pMaster->m_pImagePrev);
+    EXPECT_TRUE(SaveAction()->isEnabled());
+    EXPECT_TRUE(m_Window->windowTitle().endsWith(QStringLiteral(" - /photos/IMG_0101.tif")));
+    for (QAction *action : m_Window->findChildren<QAction *>()) {
+        if (action->text() == T("Tonemapping/Post-Processing"))
+            EXPECT_TRUE(action->isEnabled());
+        if (action->text() == T("Ergebnisbild drucken..."))
+            EXPECT_FALSE(action->isEnabled()) << "printing is not built";
+    }
+    QPixmap picture;
+    HDRMainWindow::CreateImagePixmap(picture, series, width, height);
+    EXPECT_EQ(picture.size(), QSize(96, 64));
+    // No post-processing yet: no result.
+    EXPECT_EQ(m_Window->GetPostProcessingResult(&width, &height), nullptr);
+
+    // Filter plug-in mode refuses with one of six messages.
+    EXPECT_FALSE(m_Window->IsFilterPluginMode());
+    QString refusal;
+    {
+        auto ok = qm_test::WhenModalShows([&](QWidget *modal) {
+            refusal = static_cast<QMessageBox *>(modal)->text();
+            static_cast<QMessageBox *>(modal)->buttons().first()->click();
+        });
+        m_Window->ShowFilterPluginRefusal(1);
+    }
+    EXPECT_EQ(refusal, T("Neue Bilddaten können im Filter-Plugin-Modus nicht eingeladen werden."));
+    m_Window->ShowFilterPluginRefusal(6); // nothing to answer
+
+    testing::internal::CaptureStdout();
+    m_Window->SetExposureSeries(nullptr);
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(SaveAction()->isEnabled());
+}
+
+TEST_F(MainWindowCalculation, AnOpenedImageIsCalculatedAndSavedAsTiffAndJpeg)
+{
+    OpenImageFile(96, 64);
+    int width = 0, height = 0;
+    const std::vector<uint16_t> fused = Pixels(m_Window->GetSeriesImage(&width, &height), width, height);
+    ASSERT_EQ(QSize(width, height), QSize(96, 64));
+    Calculate([&] { m_Window->updatePostProcessing(&m_Look, nullptr); });
+    EXPECT_EQ(m_Window->GetCurrentPostProcessing(), &m_Look);
+    const uint16_t *result = m_Window->GetPostProcessingResult(&width, &height);
+    ASSERT_NE(result, nullptr);
+    const std::vector<uint16_t> computed = Pixels(result, width, height);
+    EXPECT_NE(computed, fused);
+    EXPECT_EQ(m_Window->GetCurrentImage(&width, &height), result) << "the post-processing stage";
+
+    // First save: no remembered format, so the dialog offers 8-bit JPEG and the name of
+    // the image; the user types a 16-bit TIFF name.
+    QDir().mkpath(QStringLiteral("results"));
+    const QString folder = QDir(QStringLiteral("results")).absolutePath();
+    SaveThroughDialog(folder + QStringLiteral("/result.tiff"));
+    EXPECT_EQ(m_sOfferedFilter, QStringLiteral("Jpeg 8-Bit (*.jpg)"));
+    EXPECT_EQ(m_sOfferedName, QStringLiteral("IMG_0101"));
+    int fileWidth = 0, fileHeight = 0;
+    EXPECT_EQ(FilePixels(folder + QStringLiteral("/result.tiff"), &fileWidth, &fileHeight), computed);
+    EXPECT_EQ(QSize(fileWidth, fileHeight), QSize(96, 64));
+    QSettings remembered(m_sUserFolder + QStringLiteral("lastsaveformat.ini"), QSettings::IniFormat);
+    EXPECT_EQ(remembered.value(QStringLiteral("lastSavedFormat")).toUInt(), 2u);
+    EXPECT_EQ(remembered.value(QStringLiteral("lastDialogPath")).toString(), folder);
+
+    // Second save: the dialog remembers both; an 8-bit JPEG follows the result closely.
+    SaveThroughDialog(folder + QStringLiteral("/result.jpg"));
+    EXPECT_EQ(m_sOfferedFilter, QStringLiteral("TIFF 16-Bit (*.tiff)"));
+    EXPECT_EQ(m_sOfferedFolder, folder);
+    const std::vector<uint16_t> jpeg = FilePixels(folder + QStringLiteral("/result.jpg"), &fileWidth, &fileHeight);
+    ASSERT_EQ(jpeg.size(), computed.size());
+    double difference = 0.0;
+    for (size_t i = 0; i < jpeg.size(); ++i)
+        difference += std::abs(int(jpeg[i]) - int(computed[i] >> 8));
+    EXPECT_LT(difference / double(jpeg.size()), 2.0);
+    remembered.sync();
+    EXPECT_EQ(remembered.value(QStringLiteral("lastSavedFormat")).toUInt(), 1u);
+    EXPECT_EQ(m_Window->Statistic()->Value(QStringLiteral("m_iImagesSaved")), 2);
+}
+
+TEST_F(MainWindowCalculation, GivenPathsAreSavedWithoutAskingAndRememberOnlyOutsideSendTo)
+{
+    OpenWithSeries(96, 64, 96, 64);
+    Calculate([&] { m_Window->updatePostProcessing(&m_Look, nullptr); });
+    const struct {
+        const char *name;
+        bool sendTo;
+        unsigned stored; // the format index afterwards; 1 is the default
+    } cases[] = {
+        {"a.TIFF", true, 1}, {"b.TIFF", false, 2}, {"c.tif32", false, 5}, {"d.bmp", false, 5}, {"e.png", false, 7},
+    };
+    for (const auto &c : cases) {
+        const QString path = QDir::currentPath() + QLatin1Char('/') + QLatin1String(c.name);
+        testing::internal::CaptureStdout();
+        m_Window->saveResultImage(path, c.sendTo);
+        testing::internal::GetCapturedStdout();
+        const QSettings remembered(m_sUserFolder + QStringLiteral("lastsaveformat.ini"), QSettings::IniFormat);
+        EXPECT_EQ(remembered.value(QStringLiteral("lastSavedFormat"), 1u).toUInt(), c.stored) << c.name;
+        EXPECT_FALSE(remembered.contains(QStringLiteral("lastDialogPath"))) << c.name;
+    }
+    EXPECT_TRUE(QFile::exists(QStringLiteral("b.tiff")) || QFile::exists(QStringLiteral("b.TIFF")));
+    EXPECT_TRUE(QFile::exists(QStringLiteral("e.png")));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("d.bmp"))) << "the writer knows no such format";
+}
+
+TEST_F(MainWindowCalculation, APreviewSizeResultIsSavedAtFullSizeOnRequest)
+{
+    MP_UI_SetPreviewScalingFactor(0.5f);
+    // Without the options' automatic answer the user is asked.
+    SetOptions({{QStringLiteral("automatics/m_pAutoSaveImagePreviewModeCheckBox"), false}});
+    OpenWithSeries(96, 64, 48, 32);
+    Calculate([&] { m_Window->updatePostProcessing(&m_Look, nullptr); });
+    ASSERT_EQ(CPostProcessing::GetResultSize(), QSize(48, 32));
+    const std::vector<uint16_t> preview = ResultPixels();
+
+    const struct {
+        const char *answer;
+        QSize written;
+    } cases[] = {{"Nein", QSize(48, 32)}, {"Ja", QSize(96, 64)}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answer);
+        const QString path = QDir::currentPath() + QStringLiteral("/") + QLatin1String(c.answer) + ".tiff";
+        QString question;
+        {
+            auto answer = qm_test::WhenModalShows([&](QWidget *modal) {
+                auto *box = static_cast<QMessageBox *>(modal);
+                question = box->text();
+                for (QAbstractButton *button : box->buttons())
+                    if (button->text() == T(c.answer))
+                        button->click();
+            });
+            Calculate([&] { m_Window->saveResultImage(path); });
+        }
+        EXPECT_EQ(question, T("Preview-Modus! Neu berechnen?"));
+        int width = 0, height = 0;
+        const std::vector<uint16_t> written = FilePixels(path, &width, &height);
+        EXPECT_EQ(QSize(width, height), c.written);
+        EXPECT_EQ(written, c.written.width() == 48 ? preview : Expected(m_Look, m_Source, 96, 64));
+        // The preview mode and its result are as they were.
+        EXPECT_TRUE(CProgramState::Instance()->m_bPreviewMode);
+        EXPECT_EQ(ResultPixels(), preview);
+    }
+}
+
+TEST_F(MainWindowCalculation, ChangesRecalculateInRealTimeOrOnRequest)
+{
+    OpenWithSeries(96, 64, 96, 64);
+    Calculate([&] { m_Window->updatePostProcessing(&m_Look, nullptr); });
+    const auto setBrightness = [&](float brightness) {
+        m_Look.Operators()[0].Parameters[0].pfValues[0] = brightness;
+        m_Look.m_bChanged = true;
+        m_Look.m_bChanged2 = true;
+    };
+
+    setBrightness(0.3f);
+    Calculate([&] { m_Window->updateCurrentPostProcessing(); });
+    EXPECT_EQ(ResultPixels(), Expected(m_Look, m_Source, 96, 64));
+    EXPECT_FALSE(m_Look.m_bChanged);
+    EXPECT_FALSE(m_Look.m_bChanged2);
+
+    // Real-time mode off: a change calculates nothing until the recalculate button.
+    Calculate([&] { m_Window->realTimeModeToggled(false); });
+    const std::vector<uint16_t> before = ResultPixels();
+    setBrightness(0.9f);
+    Calculate([&] { m_Window->updateCurrentPostProcessing(); });
+    EXPECT_EQ(ResultPixels(), before);
+    Calculate([&] { m_Window->refreshClicked(); });
+    EXPECT_EQ(ResultPixels(), Expected(m_Look, m_Source, 96, 64));
+    EXPECT_FALSE(CProgramState::Instance()->m_bRealTime);
+    EXPECT_FALSE(m_Look.m_bRecalcRequest);
+    Calculate([&] { m_Window->realTimeModeToggled(true); });
+}
+
+TEST_F(MainWindowCalculation, ARequestDuringARunWaitsForItsEnd)
+{
+    OpenWithSeries(96, 64, 96, 64);
+    Calculate([&] { m_Window->updatePostProcessing(&m_Look, nullptr); });
+    bool asked = false;
+    {
+        // The service the slots report to; a request is made from inside the run, as a
+        // queued signal delivered while the run reports its progress would make it.
+        HDRProgressThread service(1, 60000);
+        QObject::connect(&service, &HDRProgressThread::sendMessage, [&](const SMessage &message) {
+            if (asked || message.uiStepId != 5 || message.sText != m_Look.Operators()[0].Name)
+                return;
+            asked = true;
+            m_Look.Operators()[0].Parameters[0].pfValues[0] = 0.2f;
+            m_Look.m_bChanged = true;
+            m_Window->updateCurrentPostProcessing();
+        });
+        m_Look.Operators()[0].Parameters[0].pfValues[0] = 0.9f;
+        m_Look.m_bChanged = true;
+        Calculate([&] { m_Window->updateCurrentPostProcessing(); });
+    }
+    ASSERT_TRUE(asked);
+    // A recalculation from the image with the newest settings gives the same result: the
+    // deferred run started from the image, not from the result before it.
+    const std::vector<uint16_t> result = ResultPixels();
+    Calculate([&] { m_Window->refreshClicked(); });
+    EXPECT_EQ(ResultPixels(), result) << "the newest settings, run once on the image";
+    EXPECT_EQ(g_iPresetPreviewPause, 0);
+}
+
+TEST_F(MainWindowCalculation, NoResultOfThePictureSizeIsNotWritten)
+{
+    OpenWithSeries(96, 64, 96, 64);
+    Calculate([&] { m_Window->updatePostProcessing(&m_Look, nullptr); });
+    // Another picture's result is in the buffer: it must not be written as this one's.
+    const std::vector<uint16_t> other = qm_test::gradientImage(8, 8);
+    CPostProcessing::PrepareResultBuffer(other.data(), QSize(8, 8), QSize(8, 8), false);
+    QStringList errors;
+    {
+        qm_test::CapturedMessages messages;
+        Calculate([&] { m_Window->saveResultImage(QDir::currentPath() + QStringLiteral("/none.tiff")); });
+        errors = messages.Texts(2);
+    }
+    EXPECT_EQ(errors, QStringList{T("Es ist kein berechnetes Ergebnisbild vorhanden.")});
+    EXPECT_FALSE(QFile::exists(QStringLiteral("none.tiff")));
+}
+
+} // namespace

@@ -1,0 +1,206 @@
+// The central image view in the real main window: an image file opened through the load
+// command appears in it, and its buttons drive the window's document.
+
+#include "window_fixture.h"
+
+#include "app/files/file_test_support.h"
+#include "app/foundation/modal_helpers.h"
+
+#include "model/exposure_series.h"
+#include "views/image_preview.h"
+#include "views/preview_label.h"
+
+#include "foundation/program_state.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QFileDialog>
+#include <QToolBar>
+
+#include <vector>
+
+namespace
+{
+
+QString T(const char *text)
+{
+    return HDRMainWindow::tr(text);
+}
+
+class MainWindowView : public qm_test::MainWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        CProgramState::Instance()->m_bPreviewMode = true;
+        CProgramState::Instance()->m_bRealTime = true;
+        m_Window = Open();
+        m_pView = m_Window->findChild<HDRImagePreview *>(QStringLiteral("imagePreview"));
+        m_pToolBar = m_Window->findChild<QToolBar *>(QStringLiteral("toolBarImage"));
+        ASSERT_NE(m_pView, nullptr);
+        ASSERT_NE(m_pToolBar, nullptr);
+        m_sImagePath = QDir::current().absoluteFilePath(QStringLiteral("IMG_0101.png"));
+        m_Image = qm_test::gradientImage(96, 64);
+        qm_test::writePng16(m_sImagePath, m_Image, 96, 64);
+    }
+    void TearDown() override
+    {
+        m_Window.reset();
+        CProgramState::Instance()->m_bPreviewMode = true;
+        CProgramState::Instance()->m_bRealTime = true;
+    }
+
+    // Opens the file through the load command and its dialog.
+    void LoadThroughDialog(const QString &path)
+    {
+        auto choose = qm_test::WhenModalShows([&](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            ASSERT_NE(dialog, nullptr);
+            dialog->selectFile(path);
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        testing::internal::CaptureStdout();
+        Command("Velquin Sorvane Einzelbild laden...")->trigger();
+        testing::internal::GetCapturedStdout();
+    }
+
+    QAction *Command(const char *text) const
+    {
+        for (QAction *action : m_Window->findChildren<QAction *>())
+            if (action->text() == T(text))
+                return action;
+        return nullptr;
+    }
+
+    QAbstractButton *Button(const char *name) const
+    {
+        return m_pToolBar->findChild<QAbstractButton *>(QLatin1String(name));
+    }
+
+    // The master exposure's image of the present mode: the source images as read.
+    std::vector<uint16_t> MasterPixels(int *width, int *height) const
+    {
+        const uint16_t *image = m_Window->GetMasterImage(width, height);
+        return std::vector<uint16_t>(image, image + size_t(*width) * *height * 3);
+    }
+
+    QImage ShownPicture() const { return m_pView->previewLabel()->pixmap().toImage(); }
+
+    void Click(const char *name)
+    {
+        testing::internal::CaptureStdout();
+        Button(name)->click();
+        testing::internal::GetCapturedStdout();
+    }
+
+    std::unique_ptr<HDRMainWindow> m_Window;
+    HDRImagePreview *m_pView = nullptr;
+    QToolBar *m_pToolBar = nullptr;
+    QString m_sImagePath;
+    std::vector<uint16_t> m_Image;
+};
+
+TEST_F(MainWindowView, AnOpenedImageFileIsShownInTheCentralView)
+{
+    EXPECT_EQ(m_Window->centralWidget(), m_pView);
+    EXPECT_FALSE(m_pView->isVisibleTo(m_Window.get())) << "hidden until an image is shown";
+    EXPECT_FALSE(m_pToolBar->isVisibleTo(m_Window.get()));
+    EXPECT_TRUE(ShownPicture().isNull());
+
+    LoadThroughDialog(m_sImagePath);
+    ASSERT_NE(m_Window->GetExposureSeries(), nullptr);
+    int width = 0, height = 0;
+    EXPECT_EQ(MasterPixels(&width, &height), m_Image) << "read without loss";
+    EXPECT_TRUE(m_pView->isVisibleTo(m_Window.get()));
+    EXPECT_TRUE(m_pToolBar->isVisibleTo(m_Window.get()));
+    EXPECT_EQ(ShownPicture(), m_Window->GetExposureSeries()->GetPixmap(-1, -1).toImage());
+    EXPECT_TRUE(m_Window->windowTitle().endsWith(QStringLiteral(" - ") + m_sImagePath));
+    EXPECT_EQ(m_Window->Statistic()->Value(QStringLiteral("m_iSingleImagesLoaded")), 1);
+
+    // The frame colour is the view's: the action switches it and names its state.
+    QAction *frameColour = Command("Rahmenfarbe: Graukarte");
+    ASSERT_NE(frameColour, nullptr);
+    EXPECT_TRUE(frameColour->isEnabled());
+    EXPECT_FALSE(m_pView->isAmbientFrame());
+    frameColour->trigger();
+    EXPECT_TRUE(m_pView->isAmbientFrame());
+    EXPECT_EQ(frameColour->text(), T("Rahmenfarbe: Ambient"));
+
+    // The view's before/after switch: before is the master as it was read.
+    m_pView->OnSwapImage(true);
+    QPixmap master;
+    HDRMainWindow::CreateImagePixmap(master, m_Image.data(), 96, 64);
+    EXPECT_EQ(ShownPicture(), master.toImage());
+    m_pView->OnSwapImage(false);
+    QPixmap fused;
+    HDRMainWindow::CreateImagePixmap(fused, m_Window->GetSeriesImage(&width, &height), width, height);
+    EXPECT_EQ(ShownPicture(), fused.toImage());
+}
+
+TEST_F(MainWindowView, AFileThatIsNoImageLeavesTheDocumentAsItWas)
+{
+    LoadThroughDialog(m_sImagePath);
+    CExposureSeries *series = m_Window->GetExposureSeries();
+    QFile text(QStringLiteral("notes.png"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("no picture here");
+    text.close();
+    QStringList errors;
+    {
+        qm_test::CapturedMessages messages;
+        EXPECT_FALSE(m_Window->loadImage(QDir::current().absoluteFilePath(QStringLiteral("notes.png")), true));
+        errors = messages.Texts(2);
+    }
+    EXPECT_EQ(errors, QStringList{QStringLiteral("notes.png: ") +
+                                  QCoreApplication::translate("CLoadThread", "Datei ist kein Bild")});
+    EXPECT_EQ(m_Window->GetExposureSeries(), series);
+    EXPECT_TRUE(Command("Ergebnisbild speichern...")->isEnabled());
+}
+
+TEST_F(MainWindowView, TheViewsButtonsDriveTheDocument)
+{
+    LoadThroughDialog(m_sImagePath);
+    int width = 0, height = 0;
+    const std::vector<uint16_t> before = MasterPixels(&width, &height);
+    const auto pixel = [](const std::vector<uint16_t> &image, int w, int x, int y) {
+        return std::vector<uint16_t>(image.begin() + (size_t(y) * w + x) * 3, image.begin() + (size_t(y) * w + x) * 3 + 3);
+    };
+
+    // Each transform turns the source images and recalculates the shown picture.
+    const struct {
+        const char *button;
+        QSize size;
+        int x, y;       // a pixel of the result ...
+        int fromX, fromY; // ... and where it was before
+    } turns[] = {
+        {"mirrorButton", QSize(96, 64), 0, 10, 95, 10},
+        {"flipButton", QSize(96, 64), 5, 0, 5, 63},
+        {"rotateRightButton", QSize(64, 96), 63, 2, 2, 0},
+        {"rotateLeftButton", QSize(64, 96), 0, 93, 2, 0},
+    };
+    for (const auto &turn : turns) {
+        SCOPED_TRACE(turn.button);
+        m_Window.reset();
+        m_Window = Open();
+        m_pToolBar = m_Window->findChild<QToolBar *>(QStringLiteral("toolBarImage"));
+        m_pView = m_Window->findChild<HDRImagePreview *>(QStringLiteral("imagePreview"));
+        LoadThroughDialog(m_sImagePath);
+        Click("toolsButton"); // unfolds the tools
+        Click(turn.button);
+        const std::vector<uint16_t> after = MasterPixels(&width, &height);
+        EXPECT_EQ(QSize(width, height), turn.size);
+        EXPECT_EQ(pixel(after, width, turn.x, turn.y), pixel(before, 96, turn.fromX, turn.fromY));
+        EXPECT_EQ(ShownPicture().size(), turn.size) << "the recalculated picture is shown";
+    }
+    EXPECT_FALSE(Button("cropButton")->isEnabled()) << "no crop window to select with yet";
+
+    // Real-time off: the recalculate button waits for a change; preview mode off.
+    Click("realTimeButton");
+    EXPECT_FALSE(CProgramState::Instance()->m_bRealTime);
+    Click("previewModeButton");
+    EXPECT_FALSE(CProgramState::Instance()->m_bPreviewMode);
+    EXPECT_EQ(m_Window->GetSeriesImage(&width, &height), m_Window->GetExposureSeries()->m_pImage);
+}
+
+} // namespace
