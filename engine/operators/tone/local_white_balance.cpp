@@ -155,7 +155,7 @@ int32_t MP_calcPixelLocalWhitebalance(int32_t width, int32_t height, uint16_t *s
     });
 
     const Sampler sampler{source,
-                          luminance.get(),
+                          luminance.as<uint16_t>(),
                           squares,
                           rangeWeight,
                           params,
