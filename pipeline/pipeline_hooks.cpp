@@ -1,5 +1,6 @@
 #include "pipeline_hooks.h"
 
+#include <QCoreApplication>
 #include <QStringLiteral>
 
 #include <cmath>
@@ -77,7 +78,9 @@ bool IPostProcessingDockAccess::getFilmType(int, float[25]) const
 
 void IPostProcessingHost::outOfMemory()
 {
-    std::fputs("Es steht nicht genug Arbeitsspeicher zur Verfügung.\n", stderr);
+    const QByteArray text =
+        QCoreApplication::translate("IExposure", "Es steht nicht genug Arbeitsspeicher zur Verfügung.").toLocal8Bit();
+    std::fprintf(stderr, "%s\n", text.constData());
     std::exit(-1);
 }
 

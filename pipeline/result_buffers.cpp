@@ -10,6 +10,8 @@
 #include "core/image_conversion.h"
 #include "core/image_statistics.h"
 #include "core/resample.h"
+#include "views/display_conversion.h"
+#include "views/letterbox.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -17,6 +19,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -34,26 +37,15 @@ struct ResultBuffer {
 
 ResultBuffer g_full;
 ResultBuffer g_thumbnail;
-uint8_t g_borderColour[3] = {46, 46, 46};
-
-// The source's aspect ratio fitted into the box, when the box has two positive sides and
-// the source is at least as large in both directions; otherwise the source size.
-QSize fitSizeIntoBox(QSize box, QSize source)
-{
-    if (box.width() <= 0 || box.height() <= 0 || source.width() < box.width() || source.height() < box.height())
-        return source;
-    const double boxAspect = double(box.width()) / double(box.height());
-    const double sourceAspect = double(source.width()) / double(source.height());
-    if (boxAspect >= sourceAspect)
-        return QSize(int(double(box.height()) / double(source.height()) * double(source.width())), box.height());
-    return QSize(box.width(), int(double(box.width()) / double(source.width()) * double(source.height())));
-}
 
 } // namespace
 
 void CPostProcessing::PrepareResultBuffer(const uint16_t *source, QSize sourceSize, QSize boxSize, bool thumbnail)
 {
-    const QSize target = fitSizeIntoBox(boxSize, sourceSize);
+    int targetWidth = boxSize.width();
+    int targetHeight = boxSize.height();
+    FitSizeIntoBox(targetWidth, targetHeight, sourceSize.width(), sourceSize.height());
+    const QSize target(targetWidth, targetHeight);
     ResultBuffer &buffer = thumbnail ? g_thumbnail : g_full;
     if (buffer.pixels == nullptr || buffer.size != target) {
         buffer.release();
@@ -99,19 +91,16 @@ QPixmap CPostProcessing::CreateResultPixmap(bool takeBorderColour, bool thumbnai
     const int width = buffer.size.width();
     const int height = buffer.size.height();
     QImage picture(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y) {
-        const uint16_t *src = buffer.pixels + size_t(y) * size_t(width) * 3;
-        auto *dst = reinterpret_cast<QRgb *>(picture.scanLine(y));
-        for (int x = 0; x < width; ++x, src += 3)
-            dst[x] = qRgb(src[0] >> 8, src[1] >> 8, src[2] >> 8);
-    }
+    if (picture.isNull())
+        return QPixmap();
+    MP_UI_ConvertRGB48ToARGB32(width, height, buffer.pixels, reinterpret_cast<uint32_t *>(picture.bits()));
     if (takeBorderColour) {
-        MP_UI_GetBorderAverageColor(width, height, picture.constBits(), &g_borderColour[0], &g_borderColour[1],
-                                    &g_borderColour[2]);
+        MP_UI_GetBorderAverageColor(width, height, picture.constBits(), &g_AmbientColor.red, &g_AmbientColor.green,
+                                    &g_AmbientColor.blue);
     } else {
-        g_borderColour[0] = g_borderColour[1] = g_borderColour[2] = 46;
+        g_AmbientColor = MP_AmbientColorRecord{};
     }
-    return QPixmap::fromImage(picture);
+    return QPixmap::fromImage(std::move(picture));
 }
 
 void CPostProcessing::ReleaseResultBuffers()
@@ -122,7 +111,7 @@ void CPostProcessing::ReleaseResultBuffers()
 
 void CPostProcessing::GetResultBorderColor(uint8_t *red, uint8_t *green, uint8_t *blue)
 {
-    *red = g_borderColour[0];
-    *green = g_borderColour[1];
-    *blue = g_borderColour[2];
+    *red = g_AmbientColor.red;
+    *green = g_AmbientColor.green;
+    *blue = g_AmbientColor.blue;
 }

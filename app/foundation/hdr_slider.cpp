@@ -434,7 +434,7 @@ void HDRSlider::sliderClicked()
 {
     // A second press within 200 ms is a double press: back to the default, and the
     // release then reports it even when the value does not change.
-    if (m_dLastPressStamp != 0.0 && MP_GetElapsedMs(m_dLastPressStamp) <= 200.0) {
+    if (m_bDoubleClickReset && m_dLastPressStamp != 0.0 && MP_GetElapsedMs(m_dLastPressStamp) <= 200.0) {
         SetValueQuiet(m_iDefaultValue);
         m_iLastEmittedValue = kNone;
     }

@@ -91,9 +91,11 @@ public:
 
     // Set by the post-processing dock for parameters that are a radius.
     bool m_bIsRadius = false;
+    // A double press on the handle returns to the default; the zoom slider switches it off.
+    bool m_bDoubleClickReset = true;
 
     // Receives a radius slider's name text when it paints (the image view shows it
-    // beside its radius circle); registered by the main window.
+    // beside its radius circle); registered by the image view.
     static void SetRadiusCaptionReceiver(std::function<void(const QString &)> receiver);
 
 signals:

@@ -27,11 +27,23 @@ struct SStyleEntry {
     int menuColor; // what choosing the built-in style writes as style colour
 };
 
+// The texts are translated where they are shown; the markers let the translation tools
+// find them.
 constexpr SStyleEntry kStyles[] = {
-    {0, "StyleSheet 1", "StyleSheet1", 0x635F67}, {1, "StyleSheet 2", "StyleSheet2", 0x67675F},
-    {2, "StyleSheet 3", "StyleSheet3", 0x676767}, {3, "StyleSheet 4", "StyleSheet4", 0xBFBFBF},
-    {4, "StyleSheet 5", "StyleSheet5", 0x5F5F67}, {5, "StyleSheet 6", "StyleSheet6", 0x6F5F5F},
-    {6, "StyleSheet 7", "StyleSheet7", 0x6F675F}, {99, "StyleSheet free", "StyleSheetFree", -1},
+    {0, QT_TRANSLATE_NOOP("HDRMainWindow", "StyleSheet 1"), "StyleSheet1", 0x635F67},
+    {1, QT_TRANSLATE_NOOP("HDRMainWindow", "StyleSheet 2"), "StyleSheet2", 0x67675F},
+    {2, QT_TRANSLATE_NOOP("HDRMainWindow", "StyleSheet 3"), "StyleSheet3", 0x676767},
+    {3, QT_TRANSLATE_NOOP("HDRMainWindow", "StyleSheet 4"), "StyleSheet4", 0xBFBFBF},
+    {4, QT_TRANSLATE_NOOP("HDRMainWindow", "StyleSheet 5"), "StyleSheet5", 0x5F5F67},
+    {5, QT_TRANSLATE_NOOP("HDRMainWindow", "StyleSheet 6"), "StyleSheet6", 0x6F5F5F},
+    {6, QT_TRANSLATE_NOOP("HDRMainWindow", "StyleSheet 7"), "StyleSheet7", 0x6F675F},
+    {99, QT_TRANSLATE_NOOP("HDRMainWindow", "StyleSheet free"), "StyleSheetFree", -1},
+};
+
+constexpr const char *kFontSizeTexts[] = {
+    QT_TRANSLATE_NOOP("HDRMainWindow", "Fontsize 1"), QT_TRANSLATE_NOOP("HDRMainWindow", "Fontsize 2"),
+    QT_TRANSLATE_NOOP("HDRMainWindow", "Fontsize 3"), QT_TRANSLATE_NOOP("HDRMainWindow", "Fontsize 4"),
+    QT_TRANSLATE_NOOP("HDRMainWindow", "Fontsize 5"),
 };
 
 const SStyleEntry *FindStyle(int code)
@@ -91,6 +103,9 @@ void Log(const char *label, const QByteArray &value)
 CInterfaceStyle::CInterfaceStyle() = default;
 CInterfaceStyle::~CInterfaceStyle() = default;
 
+// The menus belong to the main window's translation context. The translation tools take
+// the context of a tr() call from the class it stands in, so fixed texts below name the
+// context themselves; tr() serves the texts of the tables.
 QString CInterfaceStyle::tr(const char *text)
 {
     return QCoreApplication::translate("HDRMainWindow", text);
@@ -176,17 +191,18 @@ SStyleMenus CInterfaceStyle::CreateStyleMenus(QWidget *owner, const std::functio
         return action;
     };
 
-    menus.pStyleMenu = new QMenu(tr("Styles..."), owner);
+    menus.pStyleMenu = new QMenu(QCoreApplication::translate("HDRMainWindow", "Styles..."), owner);
     menus.pStyleMenu->setIcon(QIcon::fromTheme(QStringLiteral("StyleMenu")));
     for (int code = 0; code < 7; ++code)
         menus.apStyleActions[size_t(code)] =
             addAction(menus.pStyleMenu, tr(kStyles[code].text), QString::fromLatin1(kStyles[code].icon), true);
     menus.pCustomStyleAction =
-        addAction(menus.pStyleMenu, tr("StyleSheet free"), QStringLiteral("StyleSheetFree"), true);
+        addAction(menus.pStyleMenu, tr(FindStyle(kCustomStyleCode)->text), QStringLiteral("StyleSheetFree"), true);
 
-    menus.pFontFamilyMenu = new QMenu(tr("Font..."), owner);
+    menus.pFontFamilyMenu = new QMenu(QCoreApplication::translate("HDRMainWindow", "Font..."), owner);
     menus.pFontFamilyMenu->setIcon(QIcon::fromTheme(QStringLiteral("FontFamilyMenu")));
-    QAction *reset = addAction(menus.pFontFamilyMenu, tr("Defaultfont"), QStringLiteral("FontFamilyMenu_Reset"), false);
+    QAction *reset = addAction(menus.pFontFamilyMenu, QCoreApplication::translate("HDRMainWindow", "Defaultfont"),
+                               QStringLiteral("FontFamilyMenu_Reset"), false);
     reset->setData(QString());
     const QStringList families = QFontDatabase::families();
     for (qsizetype i = 0; i < families.size() && i < 99; ++i) {
@@ -194,12 +210,11 @@ SStyleMenus CInterfaceStyle::CreateStyleMenus(QWidget *owner, const std::functio
         entry->setData(families[i]);
     }
 
-    menus.pFontSizeMenu = new QMenu(tr("Fontsize..."), owner);
+    menus.pFontSizeMenu = new QMenu(QCoreApplication::translate("HDRMainWindow", "Fontsize..."), owner);
     menus.pFontSizeMenu->setIcon(QIcon::fromTheme(QStringLiteral("FontMenu")));
     for (int c = 0; c < 5; ++c)
         menus.apFontSizeActions[size_t(c)] =
-            addAction(menus.pFontSizeMenu, tr(QStringLiteral("Fontsize %1").arg(c + 1).toLatin1().constData()),
-                      QStringLiteral("FontSize%1").arg(c + 1), true);
+            addAction(menus.pFontSizeMenu, tr(kFontSizeTexts[c]), QStringLiteral("FontSize%1").arg(c + 1), true);
 
     m_Menus = menus;
     UpdateStyleMenu();
@@ -210,7 +225,8 @@ SStyleMenus CInterfaceStyle::CreateStyleMenus(QWidget *owner, const std::functio
 void CInterfaceStyle::UpdateStyleMenu()
 {
     if (const SStyleEntry *entry = FindStyle(m_iStyleCode); entry && m_Menus.pStyleMenu) {
-        m_Menus.pStyleMenu->setTitle(tr("Styles...") + QStringLiteral(" (") + tr(entry->text) + QStringLiteral(")"));
+        m_Menus.pStyleMenu->setTitle(QCoreApplication::translate("HDRMainWindow", "Styles...") + QStringLiteral(" (") +
+                                     tr(entry->text) + QStringLiteral(")"));
         m_Menus.pStyleMenu->setIcon(QIcon::fromTheme(QString::fromLatin1(entry->icon)));
     }
     for (int code = 0; code < 7; ++code)
@@ -225,7 +241,7 @@ void CInterfaceStyle::UpdateFontMenuTitle()
 {
     if (!m_Menus.pFontFamilyMenu)
         return;
-    QString title = tr("Font...");
+    QString title = QCoreApplication::translate("HDRMainWindow", "Font...");
     if (!m_sStyleFontFamily.isEmpty())
         title += QStringLiteral(" (") + m_sStyleFontFamily + QStringLiteral(")");
     m_Menus.pFontFamilyMenu->setTitle(title);

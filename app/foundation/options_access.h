@@ -5,6 +5,17 @@
 
 #include <QString>
 
+// The save formats of the options as the image writer reads them; the defaults are the
+// options' factory settings.
+struct SSaveFormatOptions {
+    int tifCompression = 0; // "nicht komprimiert", "Packbits", "Deflate", "LZW"
+    int pngCompression = 2; // "nicht komprimiert", "png compress schnell", "... normal", "... maximal"
+    bool pngInterlace = false;
+    int jpgQuality = 95; // 10..100
+    bool jpgOptimize = false;
+    bool jpgProgressive = false;
+};
+
 class IOptionSwitches
 {
 public:
@@ -18,6 +29,11 @@ public:
     // When a progress window appears: 0 never, 1 after 1/2 second, 2 after 1 second,
     // 3 at once. Options that do not offer the choice count as 1.
     virtual int ProgressDisplayChoice() const { return 1; }
+    // "gamma/view": exposure pictures are shown through the display gamma.
+    virtual bool DisplayGammaOnView() const { return false; }
+    // The folder for single images; empty when none is set.
+    virtual QString GetSingleFolder() const { return QString(); }
+    virtual SSaveFormatOptions SaveFormatOptions() const { return SSaveFormatOptions(); }
 };
 
 // The registered options, null until the options exist. Without options nothing is

@@ -2,6 +2,7 @@
 
 #include "foundation/Helper/user_folder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
@@ -69,10 +70,23 @@ QString CProgramState::LanguageFilePath()
     return Helper::UserFilePath(QStringLiteral("language.ini"));
 }
 
+bool CProgramState::LoadTranslation(QTranslator &translator, const QString &locale)
+{
+    const QString name = QStringLiteral("translations/translation_") + locale;
+    QStringList bases = {TranslationFileBase(locale)};
+    if (QCoreApplication::instance())
+        bases.append(QCoreApplication::applicationDirPath() + QLatin1Char('/') + name);
+    bases.append(QStringLiteral(":/") + name);
+    for (const QString &base : bases)
+        if (translator.load(base))
+            return true;
+    return false;
+}
+
 bool CProgramState::IsTranslationUsable(const QString &locale)
 {
     QTranslator scratch;
-    if (!scratch.load(TranslationFileBase(locale)))
+    if (!LoadTranslation(scratch, locale))
         return false;
     return !scratch.isEmpty() && !scratch.translate("Program", "VERSION_NAME VELQUIN").isEmpty();
 }
@@ -96,12 +110,12 @@ void CProgramState::InitLanguage(const QString &systemLocale)
         m_sLocale = QStringLiteral("en_GB");
 
     // A failed load leaves the translator empty, so nothing stays of an earlier language.
-    (void)m_Translator.load(TranslationFileBase(m_sLocale));
+    (void)LoadTranslation(m_Translator, m_sLocale);
     if (m_Translator.translate("Program", "VERSION_NAME_NEUTRAL VELQUIN").isEmpty()) {
         for (const QString &candidate : SupportedLocales()) {
             if (IsTranslationUsable(candidate)) {
                 m_sLocale = candidate;
-                (void)m_Translator.load(TranslationFileBase(candidate));
+                (void)LoadTranslation(m_Translator, candidate);
                 break;
             }
         }

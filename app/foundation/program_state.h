@@ -2,7 +2,8 @@
 // The few settings every window may ask for at any time: whether calculations run on
 // the preview-size image, whether changes recalculate at once, the interface language
 // and the application's one translator. The visible texts are German phrases that serve
-// as translation keys; translation files lie in "translations/" below the working folder.
+// as translation keys; translation files lie in "translations/" below the working folder
+// or beside the program, and the build carries its own translations inside the program.
 
 #include <QString>
 #include <QStringList>
@@ -24,6 +25,10 @@ public:
     static QString MapSystemLocale(const QString &systemLocale);
     // "translations/translation_" + locale below the working folder, without suffix.
     static QString TranslationFileBase(const QString &locale);
+    // Loads the translation of the locale into the translator from the first place that
+    // has one: the working folder, the program's folder, then the copy built into the
+    // program. False, with the translator emptied, when none loads.
+    static bool LoadTranslation(QTranslator &translator, const QString &locale);
     // "language.ini" in the user folder.
     static QString LanguageFilePath();
 

@@ -259,6 +259,18 @@ int COptionsModel::GetUndoAmount() const
     return kUndoAmounts[entry];
 }
 
+SSaveFormatOptions COptionsModel::SaveFormatOptions() const
+{
+    SSaveFormatOptions formats;
+    formats.tifCompression = m_Values.tifCompression;
+    formats.pngCompression = m_Values.pngCompression;
+    formats.pngInterlace = m_Values.pngInterlace;
+    formats.jpgQuality = m_Values.jpgQuality.value;
+    formats.jpgOptimize = m_Values.jpgOptimize;
+    formats.jpgProgressive = m_Values.jpgProgressive;
+    return formats;
+}
+
 void COptionsModel::SetSelectedExternalEditor(int slot)
 {
     if (unsigned(slot) < unsigned(OptionValues::kSlotCount))

@@ -174,7 +174,7 @@ public:
     QString GetFolder(int folder) const;
     QString GetProjectFolder() const override { return GetFolder(FolderProjects); }
     QString GetSeriesFolder() const { return GetFolder(FolderSeries); }
-    QString GetSingleFolder() const { return GetFolder(FolderSingle); }
+    QString GetSingleFolder() const override { return GetFolder(FolderSingle); }
     QString GetResultsFolder() const { return GetFolder(FolderResults); }
     QString GetPresetsPath() const { return GetFolder(FolderPresets); }
     // The slot's program when it names an existing program file, else an empty text.
@@ -186,6 +186,8 @@ public:
     bool AlwaysShowSecurityQueries() const override { return m_Values.autoSafeBox; }
     bool AlwaysShowInformation() const override { return m_Values.autoInfoBox; }
     int ProgressDisplayChoice() const override { return m_Values.progressBar; }
+    bool DisplayGammaOnView() const override { return m_Values.gammaView; }
+    SSaveFormatOptions SaveFormatOptions() const override;
     // Most undo points kept; 0x7FFFFFF stands for any number.
     int GetUndoAmount() const;
     // Slots outside 0..11 change nothing.

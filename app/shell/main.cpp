@@ -1,53 +1,150 @@
-// The program's entry point. A minimal start until the application shell stands: it
-// starts Qt and the engine, shows an empty main window and runs the event loop, then
-// tears the engine down.
+// The program's entry: from the process start to the event loop around the main window
+// and back. A second start hands its command line to the running instance and ends; an
+// installer's language-only run stores the language and ends. Every other start logs
+// its steps to "startup.log" in the user folder until the event loop runs.
+
+#include "shell/application.h"
+#include "shell/install_registration.h"
+#include "shell/main_window.h"
+#include "shell/program_version.h"
+#include "shell/startup.h"
+#include "shell/timed_steps.h"
 
 #include "addons/texture_loading.h"
 #include "core/engine_init.h"
 #include "core/engine_state.h"
+#include "core/engine_timer.h"
 #include "core/progress.h"
+#include "files/freeimage_files.h"
+#include "foundation/Helper/user_folder.h"
+#include "foundation/application_cursors.h"
+#include "foundation/desktop_queries.h"
 #include "foundation/global_state.h"
 #include "foundation/program_state.h"
 #include "foundation/progress_service.h"
+#include "opencl/opencl_manager.h"
 
-#include <QApplication>
+#include "platform/termination_signals.h"
+
+#include <QDesktopServices>
 #include <QDir>
-#include <QLabel>
-#include <QMainWindow>
-#include <QScreen>
+#include <QSplashScreen>
 #include <QThread>
+#include <QTimer>
+#include <QUrl>
+
+#include <cstdio>
+#include <memory>
+
+namespace
+{
+
+// The splash closes and the window shows this long after the event loop starts.
+constexpr int kSplashMs = 2500;
+
+void StartEngine(const QString &programFolder)
+{
+    QRect screen = Helper::GetScreenGeometry();
+    if (screen.isEmpty())
+        screen = QRect(0, 0, 1920, 1080);
+    const int idealThreadCount = QThread::idealThreadCount();
+    const QByteArray texturesPath = (programFolder + QStringLiteral("/textures/")).toLocal8Bit();
+    MP_UI_Init(texturesPath.constData(), idealThreadCount, screen.width(), screen.height());
+    std::printf("Setting IdealThreadCount: %d (ReadValue: %d)\n", MP_UI_GetThreadCount(), idealThreadCount);
+    std::printf("Setting Screen Resolution: %d x %d\n", MP_UI_GetScreenWidth(), MP_UI_GetScreenHeight());
+    CTextureLoading::LoadColorSchemeTextures({QString::fromLocal8Bit(texturesPath)});
+    MP_SetProgressReporter(&HDRProgressThread::ReportEngineProgress);
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Vellamor"));
-    QApplication::setApplicationName(QStringLiteral("Quillmere 7"));
+    const double startStamp = MP_GetTimeStamp();
+    const QString key = SingleInstanceKey();
+    HDRApplication app(argc, argv, key);
+    QCoreApplication::setOrganizationName(QLatin1String(kOrganisationName));
+    QCoreApplication::setApplicationName(QLatin1String(kProductName));
+
+    writeInstallRegistration();
+
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (IsLanguageOnlyRun(arguments)) {
+        const QString locale = LanguageOnlyRunLocale(arguments);
+        if (!locale.isEmpty())
+            CProgramState::Instance()->SetLocale(locale);
+        CProgramState::Destroy();
+        return 0;
+    }
+
+    openStartupLog();
+    std::printf("Programm-ID: %s\n", qPrintable(key));
+    std::printf("Programm-Version: %d.%d.%d\n", kProgramVersionMajor, kProgramVersionMinor, kProgramVersionBuild);
+    const QString argumentText = ArgumentText(argc, argv);
+    if (app.isRunning()) {
+        std::printf("Application already running: terminating\n");
+        std::printf("SendMessage: %s\n", qPrintable(argumentText));
+        std::fflush(stdout);
+        app.sendMessage(argumentText);
+        return 0;
+    }
+
+    Helper::UserFolder();
+    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    const QString programFolder = QDir::currentPath();
+    const QString installationPage = InstallationPageToOpen(programFolder);
+    if (!installationPage.isEmpty())
+        QDesktopServices::openUrl(QUrl(installationPage));
 
     CProgramState::Instance()->InitLanguage();
     QCoreApplication::installTranslator(CProgramState::Instance()->Translator());
+    std::printf("\n");
 
-    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
-                                                          : QRect(0, 0, 1920, 1080);
-    const QByteArray texturesPath =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("textures")).toLocal8Bit();
-    MP_UI_Init(texturesPath.constData(), QThread::idealThreadCount(), screen.width(), screen.height());
-    MP_UI_SetMaxMemAllocSize(MP_CALCMODE_CPU, 1073741824.0);
-    MP_UI_SetCalcMode(MP_CALCMODE_CPU);
-    CTextureLoading::LoadColorSchemeTextures({QString::fromLocal8Bit(texturesPath)});
-    MP_SetProgressReporter(&HDRProgressThread::ReportEngineProgress);
+    QSplashScreen splash(SplashPicture(programFolder));
+    splash.show();
+    splash.showMessage(QCoreApplication::translate("SplashScreen", "Initialisiere System") + QLatin1Char('\n'),
+                       Qt::AlignHCenter | Qt::AlignBottom, QColor(255, 255, 255, 255));
+    QCoreApplication::processEvents();
 
-    int result = 0;
-    {
-        QMainWindow window;
-        window.setWindowTitle(QStringLiteral("Quillmere 7"));
-        window.setCentralWidget(new QLabel(QStringLiteral("Quillmere 7"), &window));
-        window.resize(1024, 700);
-        window.show();
-        result = app.exec();
-    }
+    // This system reports no Windows version value.
+    const QString windowsVersion = WindowsVersionText(0);
+    std::printf("%s\n", qPrintable(windowsVersion));
+    std::printf("QSysInfo::WindowsVersion: %d\n", 0);
+
+    StartEngine(programFolder);
+    FreeImage_SetOutputMessage(&FreeImageOutputMessage);
+    const bool openCLFailed = SetUpCalculationModes(programFolder);
+    std::printf("Argc: %d Argv: %s\n", argc, qPrintable(argumentText));
+    registerProjectFileType();
+
+    auto window = std::make_unique<HDRMainWindow>(openCLFailed, argumentText, windowsVersion);
+    QObject::connect(&app, &HDRApplication::messageAvailable, window.get(), &HDRMainWindow::receiveMessage);
+    QTimer::singleShot(kSplashMs, &splash, &QWidget::close);
+    QTimer::singleShot(kSplashMs, window.get(), &QWidget::show);
+    // A logout or Ctrl+C closes the window as the user would, so the layout is saved.
+    qm::platform::TerminationSignals termination;
+    QObject::connect(&termination, &qm::platform::TerminationSignals::terminationRequested, window.get(), [&] {
+        splash.close();
+        if (window->close())
+            QCoreApplication::quit();
+    });
+
+    PrintStepSeparator();
+    std::printf("Starting...\n");
+    closeStartupLog();
+    std::printf("Startup-Time: %d ms\n", static_cast<int>(MP_GetElapsedMs(startStamp)));
+    std::fflush(stdout);
+
+    const int result = app.exec();
+
     MP_SetProgressReporter(nullptr);
     MP_UI_Exit();
     CProgramState::Destroy();
+    OpenCLManager::releaseInstance();
     CGlobalState::Release();
+    window.reset();
+    ReleaseApplicationCursors();
     return result;
 }

@@ -5,7 +5,9 @@
 #include "postprocessing/dock_style_refresh.h"
 
 #include <QAction>
+#include <QPixmap>
 #include <QSignalBlocker>
+#include <QSize>
 
 #include <cstdio>
 
@@ -87,4 +89,19 @@ void IMainWindowHooks::RefreshShownImage()
 {
     if (HasImageView() && HasCurrentExposureSeries())
         OnSwapImage(false);
+}
+
+QPixmap IMainWindowHooks::GetSourcePixmap()
+{
+    return QPixmap();
+}
+
+QPixmap IMainWindowHooks::GetCurrentPixmap()
+{
+    return QPixmap();
+}
+
+QSize IMainWindowHooks::CurrentSeriesSize(bool /*previewSize*/) const
+{
+    return QSize();
 }

@@ -8,6 +8,9 @@
 #include "foundation/interface_style.h"
 
 class QAction;
+class QPixmap;
+class QSize;
+class QString;
 class QWidget;
 class IOperatorDockStyle;
 class IPostProcessingDockStyle;
@@ -41,6 +44,34 @@ public:
     // Repaints the compare view when its dock is visible; true when it did.
     virtual bool UpdateCompareDockIfVisible() { return false; }
     virtual void OnSwapImage(bool /*showSource*/) {}
+
+    // ---- What the image view asks of the main window. The defaults stand for a window
+    // without a document: nothing to recalculate, transform, save or show.
+    virtual void previewModeToggled(bool /*enabled*/) {}
+    virtual void realTimeModeToggled(bool /*enabled*/) {}
+    virtual void refreshClicked() {}
+    virtual void OnImageCrop() {}
+    virtual void Mirror() {}
+    virtual void Flip() {}
+    virtual void RotateLeft() {}
+    virtual void RotateRight() {}
+    // An empty path asks the user for the file.
+    virtual void saveResultImage(const QString & /*path*/, bool /*flag*/) {}
+    // The unprocessed source picture and the picture normally shown; null without a series.
+    virtual QPixmap GetSourcePixmap();
+    virtual QPixmap GetCurrentPixmap();
+    // A new main result: enables saving the project, adds 1 to the change count (above 2
+    // the timeline entries lose their highlight) and refreshes the caption.
+    virtual void CountResultChange() {}
+    // Set from the start of a project reset until the preset previews restart: the view
+    // then paints its picture in grey.
+    virtual bool IsGreyPreview() const { return false; }
+    // The current series' width and height at preview or at full size; empty without one.
+    virtual QSize CurrentSeriesSize(bool previewSize) const;
+    // Moves the post-processing dock's magnifier to (x, y) in 0..1; nothing without the dock.
+    virtual void UpdateRadar(float /*x*/, float /*y*/) {}
+    // Usage events ("0303_BorderPixel", ...); nothing is reported.
+    virtual void ReportUsageEvent(const QString & /*key*/) {}
 
 protected:
     QWidget *StyleSheetHost() override { return MainWindowWidget(); }

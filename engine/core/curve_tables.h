@@ -6,9 +6,9 @@
 // The tables are not locked: a builder fills its table in slices on the thread pool and
 // returns when it is complete; readers run afterwards.
 
-#include <cstdint>
+#include "core/tone_curve.h" // MP_CURVE_TABLE_SIZE
 
-constexpr int MP_CURVE_TABLE_SIZE = 65536;
+#include <cstdint>
 
 // 1 - (i / 65535)^power x strength: the tone-mapping edge protection.
 extern float MP_DampLUT[MP_CURVE_TABLE_SIZE];

@@ -3,6 +3,7 @@
 #include "core/engine_buffers.h"
 #include "core/progress.h"
 #include "core/types.h"
+#include "operators/detail/soft_contrast.h"
 #include "operators/styles/mandelbrot.h"
 #include "operators/tone/basic_tools.h"
 #include "operators/tone/bw_point.h"
@@ -10,7 +11,9 @@
 #include "operators/tone/color_harmonic.h"
 #include "operators/tone/color_intensity.h"
 #include "operators/tone/color_mix.h"
+#include "operators/tone/colour_composites.h"
 #include "operators/tone/exposure_value.h"
+#include "operators/tone/gradation_curves.h"
 #include "operators/tone/grey_conversion.h"
 #include "operators/tone/highlights.h"
 #include "operators/tone/hsv_adjust.h"
@@ -23,6 +26,11 @@
 #include "operators/tone/synthetic_exposure.h"
 #include "operators/tone/vignette_center_light.h"
 #include "operators/tone/vignette_reduction.h"
+#include "operators/tone/weighed_bw_point.h"
+#include "operators/tonemapping/gradient_compression.h"
+#include "operators/tonemapping/gradient_luminance.h"
+#include "operators/tonemapping/mean_mappers.h"
+#include "operators/tonemapping/sigmoid_mean_gradient.h"
 
 #include <cstring>
 
@@ -78,6 +86,25 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelHueExpose", MP_calcPixelHueExpose},
     {"MP_calcPixelVignette", MP_calcPixelVignette},
     {"MP_calcPixelCenterLight", MP_calcPixelCenterLight},
+    {"MP_calcPixelGradationLagrange", MP_calcPixelGradationLagrange},
+    {"MP_calcPixelLogGradationLagrange", MP_calcPixelLogGradationLagrange},
+    {"MP_calcPixelColorGradation", MP_calcPixelColorGradation},
+    {"MP_calcPixelLogColorGradation", MP_calcPixelLogColorGradation},
+    {"MP_calcPixelPolfilter", MP_calcPixelPolfilter},
+    {"MP_calcPixelPastell", MP_calcPixelPastell},
+    {"MP_calcPixelWeighedBW", MP_calcPixelWeighedBW},
+    {"MP_calcPixelHalfWeighedBW", MP_calcPixelHalfWeighedBW},
+    {"MP_calcPixelSoftContrast", MP_calcPixelSoftContrast},
+    {"MP_calcPixelTMmeandiff", MP_calcPixelTMmeandiff},
+    {"MP_calcPixelTMmeanlog", MP_calcPixelTMmeanlog},
+    {"MP_calcPixelTMmeanlin", MP_calcPixelTMmeanlin},
+    {"MP_calcPixelTMmeanexp", MP_calcPixelTMmeanexp},
+    {"MP_calcPixelTMfattal", MP_calcPixelTMfattal},
+    {"MP_calcPixelTMintense", MP_calcPixelTMintense},
+    {"MP_calcPixelTMgradlum", MP_calcPixelTMgradlum},
+    {"MP_calcPixelTMconstgradlum", MP_calcPixelTMconstgradlum},
+    {"MP_calcPixelTMsigmoid", MP_calcPixelTMsigmoid},
+    {"MP_calcPixelTMlummeangrad", MP_calcPixelTMlummeangrad},
 };
 
 } // namespace

@@ -31,6 +31,9 @@ void MP_MT_RGBFToFreeImageRGBF(int w, int h, FIBITMAP *bitmap, const float *src)
 // ---- Copies (image_copy.cpp)
 
 void MP_MT_CopyRGB16(const uint16_t *src, uint16_t *dst, int w, int h);
+// The same in `bands` row bands on task list `group` (negative: in one block on the
+// calling thread); copies on different groups may run at once.
+void MP_MT_CopyRGB16Group(int bands, int group, int w, int h, const uint16_t *src, uint16_t *dst);
 
 // Mono16 plane into a grey RGB16 image; nothing when a pointer is null.
 void MP_MT_Mono16ToRGB16(const uint16_t *src, uint16_t *dst, int w, int h);

@@ -156,6 +156,21 @@ void MP_MT_CopyRGB16(const uint16_t *src, uint16_t *dst, int w, int h)
     runFromSource(copyRowsTask, src, dst, w, h, copyBandCount(int64_t(w) * h, MP_UI_GetThreadCount()));
 }
 
+void MP_MT_CopyRGB16Group(int bands, int group, int w, int h, const uint16_t *src, uint16_t *dst)
+{
+    if (!src || !dst || w < 1 || h < 1 || src == dst)
+        return;
+    // A record of its own: copies on different groups run at the same time.
+    CopyJob job;
+    job.width = w;
+    job.height = h;
+    job.src = src;
+    job.dst = dst;
+    TaskFuncParams task{};
+    task.job = &job;
+    MP_MT_RunGroupBands(copyRowsTask, &task, h, std::max(1, bands), group);
+}
+
 void MP_MT_Mono16ToRGB16(const uint16_t *src, uint16_t *dst, int w, int h)
 {
     runFromSource(monoRowsTask, src, dst, w, h, MP_SmallImageBandCount(int64_t(w) * h, MP_UI_GetThreadCount()));

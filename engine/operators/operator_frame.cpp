@@ -1,7 +1,10 @@
 #include "operators/operator_frame.h"
 
+#include "core/curve_tables.h"
+#include "core/engine_state.h"
 #include "core/geometry_sets.h"
 #include "core/progress.h"
+#include "core/tone_curve.h"
 
 #include <algorithm>
 #include <cstring>
@@ -18,6 +21,50 @@ void MP_CalcFinalMixRows(TaskFuncParams task)
 int MP_ToneTableSlices()
 {
     return std::min(16, MP_UI_GetThreadCount());
+}
+
+int MP_CappedBandCount(int64_t pixelCount, int threads)
+{
+    if (pixelCount < 125000 && threads > 2)
+        return 2;
+    if (pixelCount < 250000 && threads > 4)
+        return 4;
+    if (pixelCount < 500000 && threads > 8)
+        return 8;
+    return threads;
+}
+
+void MP_CurveToGainRange(int first, int end, float *table)
+{
+    for (int i = std::max(first, 0); i < end; ++i)
+        table[i] = i == 0 ? 0.0f : table[i] / (float(i) * MP_CURVE_K);
+}
+
+void MP_MT_GainTablesFromCurveRows(const float *const *curveRows, float *const *tables, int count)
+{
+    MP_RunTableSlices(MP_ToneTableSlices(), [=](int first, int end) {
+        for (int j = 0; j < count; ++j) {
+            const float *r = curveRows[j];
+            MP_cubicSplineToLUT(first, end, tables[j], r[0], r[2], r[4], r[6], r[8], r[10], r[1], r[3], r[5], r[7],
+                                r[9], r[11]);
+            MP_CurveToGainRange(first, end, tables[j]);
+        }
+    });
+}
+
+bool MP_FrameColourMap::allocate(int width, int height)
+{
+    m_inUse = false;
+    const size_t pixels = size_t(std::max(width, 0)) * size_t(std::max(height, 0));
+    m_data.reset(static_cast<uint16_t *>(std::calloc(std::max<size_t>(pixels, 1) * 3, sizeof(uint16_t))));
+    return m_data != nullptr;
+}
+
+void MP_FrameColourMap::fill(const uint16_t *source, int width, int height)
+{
+    m_inUse = m_data && MP_UI_GetOptionBits() > 0;
+    if (m_inUse)
+        MP_TMcalcColmap(0.25f, source, m_data.get(), width, height, 6, 6);
 }
 
 MP_OperatorFrame::MP_OperatorFrame(int width, int height, const uint16_t *source, uint16_t *destination,

@@ -27,6 +27,8 @@
 #include "core/task_queue.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -95,8 +97,8 @@ template <class RowFn> void MP_RunRowPasses(int height, int progressInterval, Ro
     MP_MT_RunMultiPassSplit(&mp_frame::runRange<Fn>, &task, height, MP_UI_GetThreadCount(), progressInterval);
 }
 
-// One pass of MP_BandsPerThread x T bands, empty bands skipped; no progress.
-template <class RowFn> void MP_RunSinglePass(int height, RowFn &&rows)
+// One pass of `bands` bands over the rows, empty bands skipped; no progress.
+template <class RowFn> void MP_RunBandPass(int height, int bands, RowFn &&rows)
 {
     using Fn = std::remove_reference_t<RowFn>;
     mp_frame::RangeJob<Fn> job;
@@ -104,7 +106,13 @@ template <class RowFn> void MP_RunSinglePass(int height, RowFn &&rows)
     job.fn = &rows;
     TaskFuncParams task{};
     task.job = &job;
-    MP_MT_RunRowBands(&mp_frame::runRange<Fn>, &task, height, MP_BandsPerThread * MP_UI_GetThreadCount());
+    MP_MT_RunRowBands(&mp_frame::runRange<Fn>, &task, height, bands);
+}
+
+// One pass of MP_BandsPerThread x T bands, empty bands skipped; no progress.
+template <class RowFn> void MP_RunSinglePass(int height, RowFn &&rows)
+{
+    MP_RunBandPass(height, MP_BandsPerThread * MP_UI_GetThreadCount(), rows);
 }
 
 // A 65536-entry table in `slices` slices (every slice queued); fill(first, end).
@@ -120,6 +128,17 @@ template <class SliceFn> void MP_RunTableSlices(int slices, SliceFn &&fill)
 
 // The common slice count of the tables: min(16, thread count).
 int MP_ToneTableSlices();
+
+// The band count of the single pass that small images keep from cutting into tiny bands:
+// the thread count, lowered to 2 below 125000 pixels (when above 2), else to 4 below
+// 250000 (when above 4), else to 8 below 500000 (when above 8).
+int MP_CappedBandCount(int64_t pixelCount, int threads);
+
+// One pass of MP_CappedBandCount bands over the rows, empty bands skipped; no progress.
+template <class RowFn> void MP_RunCappedPass(int width, int height, RowFn &&rows)
+{
+    MP_RunBandPass(height, MP_CappedBandCount(int64_t(width) * int64_t(height), MP_UI_GetThreadCount()), rows);
+}
 
 // ---- The frame of one operator run.
 class MP_OperatorFrame
@@ -147,6 +166,11 @@ public:
 
     // runMixed in one pass of MP_RunSinglePass bands, without progress reports.
     template <class PixelFn> void runMixedSinglePass(PixelFn &&pixel);
+
+    // runMixed and runRows in one pass of MP_CappedBandCount bands, without progress
+    // reports (operators of this scheme report once at the end).
+    template <class PixelFn> void runMixedCapped(PixelFn &&pixel);
+    template <class RowFn> void runRowsCapped(RowFn &&rows) { MP_RunCappedPass(m_job.width, m_job.height, rows); }
 
     // runMixed for operators that mix with a colour of their own instead of the source's:
     // base(sourcePixel) is the colour the result is mixed with and that stays where the
@@ -233,10 +257,67 @@ template <class PixelFn> void MP_OperatorFrame::runMixedSinglePass(PixelFn &&pix
     MP_RunSinglePass(m_job.height, [&](int firstRow, int endRow) { mixRows(firstRow, endRow, base, processed); });
 }
 
+template <class PixelFn> void MP_OperatorFrame::runMixedCapped(PixelFn &&pixel)
+{
+    const auto base = [](const uint16_t *px) { return MP_ColorFromRGB16(px); };
+    const auto processed = [&](int x, int y, const uint16_t *px, const MP_Color &) { return pixel(x, y, px); };
+    MP_RunCappedPass(m_job.width, m_job.height,
+                     [&](int firstRow, int endRow) { mixRows(firstRow, endRow, base, processed); });
+}
+
 template <class BaseFn, class PixelFn>
 void MP_OperatorFrame::runMixedOver(BaseFn &&base, PixelFn &&pixel, int progressInterval)
 {
     const auto processed = [&](int, int, const uint16_t *, const MP_Color &baseColour) { return pixel(baseColour); };
     MP_RunRowPasses(m_job.height, progressInterval,
                     [&](int firstRow, int endRow) { mixRows(firstRow, endRow, base, processed); });
+}
+
+// ---- Gain tables and the colour map of the curve operators.
+
+// Turns entries first..end-1 of a curve table (the curve's output 0..1 at level i / 65535)
+// into gains: entry i / (i x k) for i >= 1 and 0 at i = 0, k the float nearest 1/65535.
+// Multiplying a pixel's channels by the gain at its luminance maps the luminance through
+// the curve and keeps the ratios of the channels.
+void MP_CurveToGainRange(int first, int end, float *table);
+
+// Fills `count` gain tables of 65536 entries, table j from the six-point curve of
+// curveRows[j] (12 values, x and y alternating), in min(16, thread count) table parts;
+// each part builds its range of every table, the curve first and then its gains.
+void MP_MT_GainTablesFromCurveRows(const float *const *curveRows, float *const *tables, int count);
+
+// Owner of a block from the C allocator.
+struct MP_FreeDeleter {
+    void operator()(void *p) const { std::free(p); }
+};
+
+// The colour map of an operator: an RGB16 plane of the image's size whose samples take
+// the place of the luminance weights per pixel while the engine option bits are positive.
+// Filled from the source by MP_TMcalcColmap with strength 0.25; freed with the object.
+class MP_FrameColourMap
+{
+public:
+    // Allocates the zeroed plane; false when it cannot be had.
+    bool allocate(int width, int height);
+    // Fills the plane from `source` when it exists and the option bits are positive, and
+    // only then puts it in use. Runs band tasks of its own: call it before the frame.
+    void fill(const uint16_t *source, int width, int height);
+    // The map's three samples of pixel `pixel`, or null while the map is not in use.
+    const uint16_t *weightsOf(size_t pixel) const { return m_inUse ? m_data.get() + pixel * 3 : nullptr; }
+
+private:
+    // From calloc: an unused map costs no page.
+    std::unique_ptr<uint16_t, MP_FreeDeleter> m_data;
+    bool m_inUse = false;
+};
+
+// The 16-bit table index of a colour's luminance, trunc(lum x 65535) taken modulo 65536:
+// lum = lumr r + lumg g + lumb b, or with the colour map's samples w of the pixel
+// (w0 r + w1 g + w2 b) x 2 / 65535.
+inline int MP_LuminanceIndex(const MP_Params *params, const MP_Color &c, const uint16_t *mapWeights)
+{
+    if (mapWeights)
+        return MP_ToneIndex((float(mapWeights[0]) * c.r + float(mapWeights[1]) * c.g + float(mapWeights[2]) * c.b) *
+                            (2.0f / 65535.0f));
+    return MP_ToneIndex(params->lumr * c.r + params->lumg * c.g + params->lumb * c.b);
 }

@@ -3,9 +3,9 @@
 #include "foundation/GUI/kit_log.h"
 #include "foundation/GUI/metrics.h"
 #include "foundation/GUI/style_tags.h"
-#include "foundation/Helper/text_utilities.h"
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
@@ -198,10 +198,9 @@ CLineEdit::CLineEdit(int mode, const QString &iconName, QWidget *parent)
             m_pClearButton->setStyleSheet(QStringLiteral("QToolButton { border: none; }"));
             m_pClearButton->setIcon(QIcon::fromTheme(QStringLiteral("LineeditClear")));
             m_pClearButton->setCursor(Qt::ArrowCursor);
-            m_pClearButton->setToolTip(
-                QStringLiteral("<H4><p>") +
-                Helper::Translate(QStringLiteral("GUI"), QStringLiteral("tooltip LineEdit Clear Button")) +
-                QStringLiteral("</p></H4><p></p>"));
+            m_pClearButton->setToolTip(QStringLiteral("<H4><p>") +
+                                       QCoreApplication::translate("GUI", "tooltip LineEdit Clear Button") +
+                                       QStringLiteral("</p></H4><p></p>"));
             m_pClearButton->setEnabled(false);
             m_pClearButton->hide();
             layout->addWidget(m_pClearButton, 0, Qt::AlignRight | Qt::AlignVCenter);

@@ -5,6 +5,8 @@
 #include "foundation/file_dialog_memory.h"
 #include "foundation/options_access.h"
 
+#include <QCoreApplication>
+
 #include <cstdio>
 
 namespace GUI
@@ -88,9 +90,10 @@ void Critical(QWidget *parent, const QString &title, const QString &text, const 
 
 void ShowSystemError(const std::exception &error)
 {
-    Critical(nullptr, QStringLiteral("Critical Error"),
-             QStringLiteral("A system error has occurred: %1").arg(QString::fromLocal8Bit(error.what())),
-             QStringLiteral("Ok"));
+    Critical(
+        nullptr, QCoreApplication::translate("GUI", "Critical Error"),
+        QCoreApplication::translate("GUI", "A system error has occurred: %1").arg(QString::fromLocal8Bit(error.what())),
+        QCoreApplication::translate("GUI", "Ok"));
 }
 
 QString GetText(QWidget *parent, const QString &title, const QString &label, const QString &text,

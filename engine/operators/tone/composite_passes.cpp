@@ -248,3 +248,22 @@ void MP_CalcFlattenBlendRows(TaskFuncParams task)
         }
     }
 }
+
+void MP_CompositeRecord::setCurve(int row, const float (&points)[12])
+{
+    std::copy(std::begin(points), std::end(points), m_params->p[row]);
+}
+
+void MP_CompositeRecord::setPlainEnd(int layerRow, int geometryRow)
+{
+    m_params->p[layerRow][0] = 0.0f;
+    m_params->p[layerRow][1] = 100.0f;
+    std::fill(std::begin(m_params->p[geometryRow]), std::end(m_params->p[geometryRow]), 0.0f);
+}
+
+MP_WorkImage MP_AllocWorkImage(int width, int height, int bytesPerPixel)
+{
+    const size_t pixels = size_t(std::max(width, 0)) * size_t(std::max(height, 0));
+    return MP_WorkImage(
+        static_cast<uint16_t *>(std::malloc(std::max<size_t>(pixels * size_t(std::max(bytesPerPixel, 6)), 1))));
+}

@@ -9,6 +9,7 @@
 #include "operators/operator_frame.h"
 
 #include <cstdint>
+#include <memory>
 
 // The job record of the composite passes: the final mix's record (width, height, source,
 // destination, processed, opacity, layer mode) plus the fields of the passes below.
@@ -59,3 +60,34 @@ extern int32_t MP_FlattenWeightTable[MP_HISTOGRAM_BINS];
 //    Job fields: `destination` is P and receives the result in place, `processed` holds the
 //    flatness plane of step 1, greyPlane the grey plane, `source` O, curveExponent gamma.
 void MP_CalcFlattenBlendRows(TaskFuncParams task);
+
+// ---- The working copy and the work image of a composite.
+
+// A composite's private record: a full copy of the caller's, taken once. Before each
+// operator it chains, the composite writes that operator's rows into it and passes it on;
+// values a chained operator writes into its record (black and white points) therefore
+// stay there for the following steps.
+class MP_CompositeRecord
+{
+public:
+    explicit MP_CompositeRecord(const MP_Params &caller) : m_params(std::make_unique<MP_Params>(caller)) {}
+
+    MP_Params *get() const { return m_params.get(); }
+    void setSlider(int row, float value) { m_params->p[row][0] = value; }
+    // Six points (x, y) into columns 0..11.
+    void setCurve(int row, const float (&points)[12]);
+    // The end rows every chained operator gets: layer mode 0 at opacity 100 and a geometry
+    // row of zeros, so that only the composite's own final mix applies the user's layer
+    // effect and geometry.
+    void setPlainEnd(int layerRow, int geometryRow);
+
+private:
+    std::unique_ptr<MP_Params> m_params;
+};
+
+using MP_WorkImage = std::unique_ptr<uint16_t, MP_FreeDeleter>;
+
+// An RGB16 work image of width x height pixels from the C allocator (at least 6 bytes per
+// pixel whatever bytesPerPixel says, as every pass writes three samples); null when it
+// cannot be had.
+MP_WorkImage MP_AllocWorkImage(int width, int height, int bytesPerPixel);

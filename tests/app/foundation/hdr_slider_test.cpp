@@ -186,6 +186,11 @@ TEST_F(HDRSliderTest, SecondPressWithin200MsResetsAndTheReleaseReportsIt)
     QTest::qWait(250);
     Drag(*slider, {});
     EXPECT_EQ(slider->GetValue(), 80);
+
+    // A slider without the double-press reset (the image view's zoom) keeps its value.
+    slider->m_bDoubleClickReset = false;
+    Drag(*slider, {});
+    EXPECT_EQ(slider->GetValue(), 80);
 }
 
 TEST_F(HDRSliderTest, HeldArrowKeyStepsAtMostTenTimesPerSecond)

@@ -92,6 +92,8 @@ TEST_F(ProgramState, SystemLocalesMapOntoTheSupportedSet)
 
 TEST_F(ProgramState, InitLanguageChoosesAndWritesBackTheLocale)
 {
+    const QList<std::pair<QString, QString>> usable = {{"VERSION_NAME VELQUIN", "Quillmere 7"},
+                                                       {"VERSION_NAME_NEUTRAL VELQUIN", "Quillmere"}};
     const struct {
         const char *stored; // null: no "language.ini"
         const char *system;
@@ -102,8 +104,11 @@ TEST_F(ProgramState, InitLanguageChoosesAndWritesBackTheLocale)
         {"xx_XX", "de_DE", "en_GB"}, // an unknown stored locale is replaced
         {"", "de_DE", "en_GB"},
     };
+    if (!WriteTranslation(QStringLiteral("de_DE"), usable) || !WriteTranslation(QStringLiteral("fr_FR"), usable))
+        GTEST_SKIP() << "lrelease is not installed";
     for (const auto &c : cases) {
-        Reset();
+        CProgramState::Destroy();
+        QFile::remove(CProgramState::LanguageFilePath());
         if (c.stored)
             StoreLocale(QString::fromLatin1(c.stored));
         CProgramState *state = CProgramState::Instance();
@@ -114,7 +119,20 @@ TEST_F(ProgramState, InitLanguageChoosesAndWritesBackTheLocale)
         EXPECT_EQ(StoredLocale(), QString::fromLatin1(c.chosen)) << c.system;
         EXPECT_TRUE(state->m_bPreviewMode);
         EXPECT_TRUE(state->m_bRealTime);
-        EXPECT_TRUE(state->Translator()->isEmpty()); // no translation files: German keys
+        EXPECT_EQ(state->Translator()->translate("Program", "VERSION_NAME VELQUIN"), QStringLiteral("Quillmere 7"));
+    }
+}
+
+TEST_F(ProgramState, EveryLocaleWithoutAFileOfItsOwnGetsTheBuiltInEnglish)
+{
+    for (const QString &locale : CProgramState::SupportedLocales()) {
+        Reset();
+        StoreLocale(locale);
+        InitLanguage(QStringLiteral("de_DE"));
+        CProgramState *state = CProgramState::Instance();
+        EXPECT_EQ(state->GetLocale(), QStringLiteral("en_GB")) << locale.toStdString();
+        EXPECT_EQ(StoredLocale(), QStringLiteral("en_GB")) << locale.toStdString();
+        EXPECT_EQ(state->Translator()->translate("HDRProgressThread", "Fortschritt"), QStringLiteral("Progress"));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "core/engine_init.h"
 #include "core/geometry_sets.h"
 #include "core/progress.h"
+#include "core/tone_curve.h"
 
 #include <gtest/gtest.h>
 
@@ -206,6 +207,73 @@ TEST_F(OperatorFrame, DirectRowsReportProgressAndTheEndReportsCompletion)
     EXPECT_FLOAT_EQ(g_fractions[0], 0.5f + 0.25f / 9.0f);
     EXPECT_FLOAT_EQ(g_fractions[1], 0.75f);
     EXPECT_FLOAT_EQ(g_fractions[2], 0.75f);
+}
+
+TEST_F(OperatorFrame, CappedPassKeepsSmallImagesInFewBandsAndCoversEveryRow)
+{
+    struct Case {
+        int64_t pixels;
+        int threads;
+        int bands;
+    };
+    const Case cases[] = {{124999, 8, 2},  {124999, 2, 2}, {125000, 8, 4},   {249999, 3, 3},
+                          {250000, 16, 8}, {499999, 6, 6}, {500000, 16, 16}, {100, 1, 1}};
+    for (const Case &c : cases)
+        EXPECT_EQ(MP_CappedBandCount(c.pixels, c.threads), c.bands) << c.pixels << " pixels, " << c.threads;
+
+    std::vector<std::atomic<int>> rows(777);
+    MP_RunCappedPass(1000, 777, [&](int first, int end) {
+        for (int y = first; y < end; ++y)
+            rows[size_t(y)]++;
+    });
+    for (const auto &r : rows)
+        ASSERT_EQ(r.load(), 1);
+}
+
+TEST_F(OperatorFrame, GainTablesDivideTheCurveByTheLevel)
+{
+    // Row 0 the diagonal, row 1 flat at 0.5, row 2 flat at 0.25.
+    float rows[3][12];
+    for (int i = 0; i < 6; ++i) {
+        rows[0][2 * i] = rows[1][2 * i] = rows[2][2 * i] = 0.2f * float(i);
+        rows[0][2 * i + 1] = 0.2f * float(i);
+        rows[1][2 * i + 1] = 0.5f;
+        rows[2][2 * i + 1] = 0.25f;
+    }
+    std::vector<float> tables(3 * size_t(MP_TONE_TABLE_SIZE));
+    const float *curveRows[3] = {rows[0], rows[1], rows[2]};
+    float *const gains[3] = {tables.data(), tables.data() + MP_TONE_TABLE_SIZE, tables.data() + 2 * MP_TONE_TABLE_SIZE};
+    MP_MT_GainTablesFromCurveRows(curveRows, gains, 3);
+
+    // The end knots sit at -0.01 and 1.01: the diagonal starts near 0.0094 and ends near
+    // 0.9906, so the darkest level gets a gain of about 616.
+    EXPECT_EQ(gains[0][0], 0.0f);
+    EXPECT_NEAR(gains[0][1], 616.0, 3.0);
+    EXPECT_NEAR(gains[0][65535], 0.9906, 0.0005);
+    for (int i : {1, 100, 32768, 65535}) {
+        EXPECT_FLOAT_EQ(gains[1][i], 0.5f / (float(i) * MP_CURVE_K)) << i;
+        EXPECT_FLOAT_EQ(gains[2][i], 0.25f / (float(i) * MP_CURVE_K)) << i;
+    }
+}
+
+TEST_F(OperatorFrame, LuminanceIndexFromTheWeightsOrTheColourMap)
+{
+    MP_Params params{};
+    params.lumr = 0.25f;
+    params.lumg = 0.5f;
+    params.lumb = 0.25f;
+    const MP_Color c{0.2f, 0.4f, 0.8f};
+    EXPECT_EQ(MP_LuminanceIndex(&params, c, nullptr), int((0.05f + 0.2f + 0.2f) * 65535.0f));
+    // Map samples sum to at most 32767 and count twice: all of it on blue reads blue.
+    const uint16_t blueOnly[3] = {0, 0, 32767};
+    EXPECT_EQ(MP_LuminanceIndex(&params, c, blueOnly), int(32767.0f * 0.8f * (2.0f / 65535.0f) * 65535.0f));
+    EXPECT_NEAR(MP_LuminanceIndex(&params, c, blueOnly), 0.8 * 65535, 3);
+
+    MP_FrameColourMap map;
+    ASSERT_TRUE(map.allocate(4, 2));
+    std::vector<uint16_t> image(4 * 2 * 3, 1000);
+    map.fill(image.data(), 4, 2); // option bits 0: the map stays out of use
+    EXPECT_EQ(map.weightsOf(0), nullptr);
 }
 
 } // namespace

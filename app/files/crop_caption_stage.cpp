@@ -1,0 +1,318 @@
+#include "files/crop_caption_stage.h"
+
+#include "core/engine_state.h"
+#include "core/engine_timer.h"
+#include "core/resample.h"
+#include "foundation/progress_service.h"
+#include "views/caption_shadow.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+namespace
+{
+
+constexpr uint32_t kSaveStep = 4;
+// QImage takes at most 32767 pixels a side and 2^29 - 1 pixels in all.
+constexpr qint64 kMaxCaptionSide = 32767;
+constexpr qint64 kMaxCaptionPixels = 536870911;
+
+std::unique_ptr<uint16_t[]> allocatePixels(int width, int height)
+{
+    return std::unique_ptr<uint16_t[]>(new (std::nothrow) uint16_t[size_t(width) * size_t(height) * 3]);
+}
+
+bool logOn()
+{
+    return MP_UI_GetLogOutput() != 0;
+}
+
+// Text box of the caption mask in crop pixels, inclusive; empty without a text pixel.
+struct STextBox {
+    int minColumn = 0;
+    int maxColumn = -1;
+    int minRow = 0;
+    int maxRow = -1;
+    bool IsEmpty() const { return maxColumn < minColumn; }
+};
+
+// Paints the caption at a power-of-two reduction where the crop is too large for a
+// QImage, and samples it back: every crop pixel whose caption pixel has any colour
+// becomes 65535 in the mask (RGB16, zero elsewhere). False when no picture could be made.
+bool renderCaptionMask(const SCropCaptionScale &crop, int width, int height, uint16_t *mask)
+{
+    const double stamp = MP_GetTimeStamp();
+    qint64 reducedWidth = width;
+    qint64 reducedHeight = height;
+    int factor = 1;
+    while (reducedWidth > kMaxCaptionSide || reducedHeight > kMaxCaptionSide ||
+           reducedWidth * reducedHeight > kMaxCaptionPixels) {
+        reducedWidth /= 2;
+        reducedHeight /= 2;
+        factor *= 2;
+    }
+    const int pictureWidth = int(std::max<qint64>(reducedWidth, 1));
+    const int pictureHeight = int(std::max<qint64>(reducedHeight, 1));
+    if (logOn())
+        std::printf("QImage scaling Faktor: %d - %d,%d\n", factor, pictureWidth, pictureHeight);
+
+    QImage picture(pictureWidth, pictureHeight, QImage::Format_RGB32);
+    if (picture.isNull())
+        return false;
+    picture.fill(0xFF000000u);
+    {
+        QPainter painter(&picture);
+        PaintCropCaption(painter, crop);
+    }
+    for (int y = 0; y < height; ++y) {
+        const int sourceRow = factor == 1 ? y : int(float(y) * float(reducedHeight) / float(height));
+        const auto *line =
+            reinterpret_cast<const QRgb *>(picture.constScanLine(std::min(sourceRow, pictureHeight - 1)));
+        uint16_t *out = mask + size_t(y) * size_t(width) * 3;
+        for (int x = 0; x < width; ++x) {
+            const int sourceColumn = factor == 1 ? x : int(float(x) * float(reducedWidth) / float(width));
+            if ((line[std::min(sourceColumn, pictureWidth - 1)] & 0x00FFFFFFu) != 0)
+                out[x * 3] = out[x * 3 + 1] = out[x * 3 + 2] = 65535;
+        }
+    }
+    if (logOn()) {
+        std::printf("CropData.strText=%s\n", crop.text.toLatin1().constData());
+        std::printf("%.3f ms - Paint subtitle to QImage\n", MP_GetElapsedMs(stamp));
+    }
+    return true;
+}
+
+STextBox findTextBox(const uint16_t *mask, int width, int height)
+{
+    STextBox box{width, 0, height, 0};
+    bool found = false;
+    for (int y = 0; y < height; ++y) {
+        const uint16_t *row = mask + size_t(y) * size_t(width) * 3;
+        for (int x = 0; x < width; ++x) {
+            if (row[x * 3] == 0)
+                continue;
+            found = true;
+            box.minColumn = std::min(box.minColumn, x);
+            box.maxColumn = std::max(box.maxColumn, x);
+            box.minRow = std::min(box.minRow, y);
+            box.maxRow = std::max(box.maxRow, y);
+        }
+    }
+    return found ? box : STextBox{};
+}
+
+// Darkens a box around the text four times by 240/256: the box widened by a margin that
+// grows with the text height, and three one-pixel rings around it, each one time fewer,
+// so the box fades out at its border.
+void darkenTextBackground(uint16_t *image, int width, int height, const STextBox &text)
+{
+    const int margin = std::max(2, int(std::pow(float((text.maxRow - text.minRow) / 6), 0.8f)) + 1);
+    int left = text.minColumn - margin;
+    int right = text.maxColumn + margin;
+    int top = text.minRow - margin;
+    int bottom = text.maxRow + margin;
+    for (int pass = 0; pass < 4; ++pass) {
+        left = std::clamp(left, 0, width - 1);
+        right = std::clamp(right, 0, width - 1);
+        top = std::clamp(top, 0, height - 1);
+        bottom = std::clamp(bottom, 0, height - 1);
+        for (int y = top; y < bottom; ++y) {
+            uint16_t *pixel = image + (size_t(y) * size_t(width) + size_t(left)) * 3;
+            for (int i = 0; i < (right - left) * 3; ++i)
+                pixel[i] = uint16_t((int(pixel[i]) * 240) >> 8);
+        }
+        --left;
+        ++right;
+        --top;
+        ++bottom;
+    }
+}
+
+// Full-intensity text at 180/256 over the shadowed picture; the result replaces the mask.
+void composeText(const uint16_t *picture, uint16_t *maskAndResult, size_t values)
+{
+    for (size_t i = 0; i < values; i += 3) {
+        if (maskAndResult[i] == 0) {
+            std::memcpy(maskAndResult + i, picture + i, 3 * sizeof(uint16_t));
+            continue;
+        }
+        for (size_t c = i; c < i + 3; ++c)
+            maskAndResult[c] = uint16_t((int(picture[c]) * 76 + int(maskAndResult[c]) * 180) >> 8);
+    }
+}
+
+// The crop rectangle of image as a new image with the caption burnt in; null when the
+// memory is not to be had.
+std::unique_ptr<uint16_t[]> cropWithCaption(const SCropCaptionScale &crop, const uint16_t *image, int imageWidth,
+                                            const SCropRect &rect)
+{
+    const int width = rect.Width();
+    const int height = rect.Height();
+    std::unique_ptr<uint16_t[]> picture = allocatePixels(width, height);
+    std::unique_ptr<uint16_t[]> mask;
+    if (picture && !crop.text.isEmpty()) {
+        mask = allocatePixels(width, height);
+        if (!mask)
+            picture.reset();
+    }
+    if (!picture)
+        return nullptr;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(picture.get() + size_t(y) * size_t(width) * 3,
+                    image + (size_t(rect.top + y) * size_t(imageWidth) + size_t(rect.left)) * 3,
+                    size_t(width) * 3 * sizeof(uint16_t));
+    if (!mask)
+        return picture;
+
+    std::fill_n(mask.get(), size_t(width) * size_t(height) * 3, uint16_t(0));
+    if (!renderCaptionMask(crop, width, height, mask.get()))
+        return picture;
+    double stamp = MP_GetTimeStamp();
+    const STextBox text = findTextBox(mask.get(), width, height);
+    if (logOn())
+        std::printf("%.3f ms - Find minimum rectangle of Text (%d,%d)-(%d,%d)\n", MP_GetElapsedMs(stamp),
+                    text.minColumn, text.minRow, text.maxColumn, text.maxRow);
+    if (text.IsEmpty())
+        return picture;
+
+    stamp = MP_GetTimeStamp();
+    MP_UI_PaintSubtitleShadow(picture.get(), mask.get(), width, width, height, text.minColumn, text.maxColumn,
+                              text.minRow, text.maxRow, 0, width, 0, height);
+    if (logOn())
+        std::printf("%.3f ms - Paint Text Shadows\n", MP_GetElapsedMs(stamp));
+    if (crop.textBackground) {
+        stamp = MP_GetTimeStamp();
+        darkenTextBackground(picture.get(), width, height, text);
+        if (logOn())
+            std::printf("%.3f ms - Paint Text Background\n", MP_GetElapsedMs(stamp));
+    }
+    stamp = MP_GetTimeStamp();
+    composeText(picture.get(), mask.get(), size_t(width) * size_t(height) * 3);
+    if (logOn())
+        std::printf("%.3f ms - Copy Text to Image\n", MP_GetElapsedMs(stamp));
+    return mask;
+}
+
+// Moves the span [low, high) back inside 0..limit keeping its length where it fits,
+// then limits both ends.
+void shiftInside(int &low, int &high, int limit)
+{
+    if (low < 0) {
+        high -= low;
+        low = 0;
+    }
+    if (high > limit) {
+        low -= high - limit;
+        high = limit;
+    }
+    low = std::clamp(low, 0, limit);
+    high = std::clamp(high, 0, limit);
+}
+
+} // namespace
+
+SCropRect CalcCropRect(const SCropCaptionScale &crop, int width, int height)
+{
+    SCropRect r;
+    r.left = std::clamp(int(float(width) * crop.left), 0, width - 1);
+    r.right = std::clamp(int(float(width) * crop.right), 1, width);
+    r.top = std::clamp(int(float(height) * crop.top), 0, height - 1);
+    r.bottom = std::clamp(int(float(height) * crop.bottom), 1, height);
+    const float a = crop.aspect;
+    if (a > 0.0f) {
+        const float cx = float(r.left + r.right) * 0.5f;
+        const float cy = float(r.top + r.bottom) * 0.5f;
+        const float w = float(r.right - r.left);
+        const float h = float(r.bottom - r.top);
+        if (std::fabs(a - 1.0f) < 0.001f) {
+            if (w > h) {
+                r.left = int(cx - h * 0.5f);
+                r.right = int(cx + h * 0.5f);
+            } else if (h > w) {
+                r.top = int(cy - w * 0.5f);
+                r.bottom = int(cy + w * 0.5f);
+            }
+        } else if (w / h > a) {
+            r.left = int(cx - h * 0.5f * a);
+            r.right = int(cx + h * 0.5f * a);
+        } else if (w / h < a) {
+            r.top = int(cy - w * 0.5f / a);
+            r.bottom = int(cy + w * 0.5f / a);
+        }
+        shiftInside(r.left, r.right, width);
+        shiftInside(r.top, r.bottom, height);
+    }
+    return r;
+}
+
+void PaintCropCaption(QPainter &painter, const SCropCaptionScale &crop)
+{
+    static constexpr int kDivisors[3] = {40, 30, 20};
+    const QPaintDevice *device = painter.device();
+    if (!device || crop.textSize < 0 || crop.textSize > 2)
+        return;
+    const int width = device->width();
+    const int height = device->height();
+    if (width <= 0 || height <= 0)
+        return;
+    const int margin = std::max(1, height / 20);
+    QFont font(crop.font);
+    font.setPointSizeF(std::max(0.01, double(std::min(width, height)) / kDivisors[crop.textSize]));
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setFont(font);
+    painter.setPen(QColor(255, 255, 255, 255));
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    const Qt::Alignment alignment = Qt::AlignHCenter | (crop.textBottom ? Qt::AlignBottom : Qt::AlignTop);
+    painter.drawText(QRect(0, margin, width, height - 2 * margin), int(alignment), crop.text);
+    painter.restore();
+}
+
+SStagedImage RunCropCaptionScale(const SCropCaptionScale &crop, const uint16_t *image, int width, int height)
+{
+    SStagedImage staged;
+    staged.pixels = image;
+    staged.width = width;
+    staged.height = height;
+
+    const SCropRect rect = CalcCropRect(crop, width, height);
+    if (rect.Width() > 0 && rect.Height() > 0) {
+        if (std::unique_ptr<uint16_t[]> cropped = cropWithCaption(crop, image, width, rect)) {
+            if (logOn())
+                std::printf("Crop Dimension: %d,%d to %d,%d\n", width, height, rect.Width(), rect.Height());
+            staged.storage = std::move(cropped);
+            staged.pixels = staged.storage.get();
+            staged.width = rect.Width();
+            staged.height = rect.Height();
+        } else {
+            HDRProgressThread::AddMessage(
+                kSaveStep,
+                QCoreApplication::translate("HDRMainWindow",
+                                            "Nicht genug Arbeitsspeicher für den Bildbeschnitt verfügbar."),
+                0);
+        }
+    }
+
+    const int targetWidth = crop.targetWidth;
+    const int targetHeight = crop.targetHeight;
+    if (targetWidth >= 1 && targetHeight >= 1 && (targetWidth != staged.width || targetHeight != staged.height)) {
+        if (std::unique_ptr<uint16_t[]> scaled = allocatePixels(targetWidth, targetHeight)) {
+            MP_MT_ResampleRGB16(float(targetWidth), float(targetHeight), float(targetWidth), float(staged.width),
+                                float(staged.height), 0.0f, 0.0f, float(staged.width), float(staged.height),
+                                staged.pixels, scaled.get());
+            staged.storage = std::move(scaled);
+            staged.pixels = staged.storage.get();
+            staged.width = targetWidth;
+            staged.height = targetHeight;
+        }
+    }
+    return staged;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The program's one door to FreeImage's file functions: loading and format detection by
+// path, saving that never leaves a broken file behind, and the library's diagnostics.
+
+#include <FreeImage.h>
+
+#include <QString>
+
+// Loads the file with FreeImage's loader for format; null when it cannot be read. A JPEG
+// that FreeImage turns upright (JPEG_EXIFROTATE) comes with its orientation tag set to
+// "top, left side".
+FIBITMAP *FreeImageLoad(FREE_IMAGE_FORMAT format, const QString &path, int flags);
+
+// Writes the bitmap as format with the save flags. The file is written beside the
+// target under a temporary name in the same folder, flushed to the disk and then
+// renamed over the target, so an existing file is only ever replaced by a complete new
+// one and keeps its permissions. Any failure (no such folder, no room, no permission,
+// an encoder error, a target that is a folder) leaves the target as it was and no
+// temporary file behind. True when the new file stands.
+bool FreeImageSave(FREE_IMAGE_FORMAT format, FIBITMAP *bitmap, const QString &path, int flags);
+
+// The format by the file's content (size 0: read the header); FIF_UNKNOWN when not known.
+FREE_IMAGE_FORMAT FreeImageGetFileType(const QString &path, int size = 0);
+// The format by the file name's extension; FIF_UNKNOWN when not known.
+FREE_IMAGE_FORMAT FreeImageGetFIFFromFilename(const QString &path);
+
+// FreeImage's diagnostics on standard output, framed by "***"; installed once at start.
+void FreeImageOutputMessage(FREE_IMAGE_FORMAT format, const char *message);

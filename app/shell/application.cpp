@@ -1,0 +1,183 @@
+#include "shell/application.h"
+
+#include "shell/main_window.h"
+#include "shell/program_version.h"
+
+#include "core/engine_state.h"
+
+#include "platform/single_instance.h"
+
+#include <QFileOpenEvent>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QSysInfo>
+#include <QTimer>
+
+#include <new>
+#include <typeinfo>
+
+namespace
+{
+
+constexpr int kMessagePollMs = 100;
+
+} // namespace
+
+HDRApplication::HDRApplication(int &argc, char **argv, const QString &key) : QApplication(argc, argv)
+{
+    installEventFilter(this);
+    m_pSharedMemory = std::make_unique<qm::platform::SingleInstance>(key);
+    switch (m_pSharedMemory->role()) {
+    case qm::platform::SingleInstance::Role::Second:
+        m_bIsRunning = true;
+        break;
+    case qm::platform::SingleInstance::Role::First:
+        m_pMessageTimer = new QTimer(this);
+        connect(m_pMessageTimer, &QTimer::timeout, this, &HDRApplication::checkForMessage);
+        m_pMessageTimer->start(kMessagePollMs);
+        break;
+    case qm::platform::SingleInstance::Role::Unprotected:
+        // Runs on without single-instance protection; a later start will not find it.
+        qDebug("Unable to create single instance.");
+        qDebug("%s", qPrintable(m_pSharedMemory->errorString()));
+        break;
+    }
+    m_sOperatingSystem = OperatingSystemText();
+}
+
+HDRApplication::~HDRApplication() = default;
+
+bool HDRApplication::sendMessage(const QString &message)
+{
+    return m_bIsRunning && m_pSharedMemory->sendMessage(message);
+}
+
+void HDRApplication::checkForMessage()
+{
+    // The slot is emptied only after the receiver has taken the text.
+    if (const std::optional<QString> message = m_pSharedMemory->pendingMessage()) {
+        emit messageAvailable(*message);
+        m_pSharedMemory->clearMessage();
+    }
+}
+
+QString HDRApplication::OperatingSystemText()
+{
+    return tr("Betriebssystem") + QStringLiteral(": ") + QSysInfo::prettyProductName();
+}
+
+QString HDRApplication::CrashMessage(bool outOfMemory, const QString &operatingSystem, bool projectSaved,
+                                     const QString &detail)
+{
+    const QString blankLine = QStringLiteral("\n\n");
+    QString text = tr("Client Version") + QStringLiteral(": ") + QLatin1String(kProgramVersionText) +
+                   QStringLiteral(" (64-Bit)") + QLatin1Char('\n') + operatingSystem + blankLine;
+    text += (outOfMemory ? tr("Ein schwerwiegender Speicherfehler ist aufgetreten")
+                         : tr("Ein schwerwiegender Fehler ist aufgetreten")) +
+            blankLine;
+    if (projectSaved)
+        text += tr("Eine Projektdatei wurde gespeichert - dieses Projekt wird mit dem nächsten regulären "
+                   "Programmstart automatisch geladen.") +
+                blankLine;
+    if (outOfMemory)
+        text += detail;
+    return text;
+}
+
+bool HDRApplication::SwallowWhileBusy(QEvent *event)
+{
+    if (MP_UI_GetRealtimePreview() != 1 && MP_UI_GetBrowseMode() <= 0)
+        return false;
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent *>(event)->key() != Qt::Key_Escape)
+            return false;
+        MP_UI_SetEscapePressed(1);
+        return true;
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonRelease:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+    case QEvent::NonClientAreaMouseMove:
+    case QEvent::Wheel:
+    case QEvent::Enter:
+    case QEvent::HoverEnter:
+    case QEvent::HoverMove:
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+    case QEvent::FocusAboutToChange:
+    case QEvent::ContextMenu:
+    case QEvent::Shortcut:
+    case QEvent::InputMethod:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::DragLeave:
+    case QEvent::Drop:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool HDRApplication::event(QEvent *event)
+{
+    if (event->type() == QEvent::FileOpen) {
+        m_sFileOpenPath = static_cast<QFileOpenEvent *>(event)->file();
+        return true;
+    }
+    return QApplication::event(event);
+}
+
+bool HDRApplication::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool handled = QApplication::eventFilter(watched, event);
+    return SwallowWhileBusy(event) || handled;
+}
+
+bool HDRApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::bad_alloc &error) {
+        HandleException(true, QString::asprintf("Error %s sending event %s to object %s (%s)", error.what(),
+                                                typeid(*event).name(), receiver->objectName().toLocal8Bit().constData(),
+                                                typeid(*receiver).name()));
+    } catch (...) {
+        HandleException(false, QString());
+    }
+    return false;
+}
+
+void HDRApplication::HandleException(bool outOfMemory, const QString &detail)
+{
+    // A second exception while the first is being reported only ends the loop.
+    static bool s_bHandling = false;
+    if (!s_bHandling) {
+        s_bHandling = true;
+        bool saved = false;
+        if (g_pMainWindow) {
+            try {
+                saved = g_pMainWindow->SaveRecoveryProject(
+                    g_pMainWindow->GetUserDataPath() + QStringLiteral("Recover") + QLatin1String(kProjectExtension));
+            } catch (...) {
+                saved = false;
+            }
+        }
+        QMessageBox box;
+        box.setText(CrashMessage(outOfMemory, m_sOperatingSystem, saved, detail));
+        box.exec();
+        s_bHandling = false;
+    }
+    exit(0);
+}

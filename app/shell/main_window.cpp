@@ -1,0 +1,100 @@
+// Construction order, destruction and closing of the main window.
+
+#include "shell/main_window.h"
+
+#include "shell/timed_steps.h"
+
+#include "core/engine_state.h"
+#include "foundation/Helper/user_folder.h"
+#include "foundation/application_cursors.h"
+#include "foundation/desktop_queries.h"
+#include "foundation/dock_widgets.h"
+
+#include <QCloseEvent>
+#include <QIcon>
+
+HDRMainWindow *g_pMainWindow = nullptr;
+
+HDRMainWindow::HDRMainWindow(bool /*openCLFailed*/, const QString &arguments, const QString &windowsVersion)
+    : m_sWindowsVersion(windowsVersion)
+{
+    const double initStamp = MP_GetTimeStamp();
+    // Docks and windows built below may already reach the window.
+    g_pMainWindow = this;
+    g_MainWindowHooks = this;
+    PP_SetHost(this);
+    setDockOptions(QMainWindow::DockOptions());
+    setMinimumSize(1360, 750);
+    m_uStartTime = Helper::GetUtcTimeStamp();
+
+    m_sUserDataPath = Helper::UserFolder();
+    MP_UI_SetDockResetFlag(0);
+    PrintStepSeparator();
+    m_sHomepageUrl = tr("HomepageURL NEUTRAL");
+
+    LoadApplicationCursors();
+    RunTimedStep("Create m_pHDRStatistic", [this] { CreateStatistics(); });
+    RunTimedStep("setStyleSheetFromCSS", [this] {
+        ReadStyleFromFolderSettings();
+        ApplyStyleSheet();
+        QIcon::setThemeName(QStringLiteral("silk"));
+    });
+    RunTimedStep("createOptionsWindow", [this] { CreateOptions(); });
+    CreateCommands();
+    setContextMenuPolicy(Qt::NoContextMenu);
+
+    CreateWorkDocks();
+    RunTimedStep("createStartScreen", [this] { CreateStartScreen(); });
+    CreateInfoDocks();
+    CreateToolWindows();
+    CreateImageView();
+    CreateFileDialogFilters();
+
+    UpdateWindowTitle();
+    setAcceptDrops(true);
+    restoreDefaultWindowState();
+    // The start does not count as the user's reset.
+    addStatistic(QStringLiteral("m_iWindowsResetted"), -1);
+    SaveWindowState(false);
+    HideWorkArea();
+    MP_UI_SetPickerRadius(PickerRadiusForScreenWidth(MP_UI_GetScreenWidth()));
+    m_pInfoDockWidget->SetInfoText(m_sStartPageHtml);
+    m_pInfoDockWidgetStart->SetInfoText(m_sStartPageHtml);
+    PrintStepTime(initStamp, "MainWindow Init");
+    m_dInitDoneStamp = MP_GetTimeStamp();
+
+    LoadStartDocument(arguments);
+}
+
+HDRMainWindow::~HDRMainWindow()
+{
+    PP_SetHost(nullptr);
+    if (g_MainWindowHooks == this)
+        g_MainWindowHooks = nullptr;
+    if (g_InfoDock == m_pInfoDockWidget)
+        g_InfoDock = nullptr;
+    if (g_pHDRStatistic == m_pHDRStatistic.get())
+        g_pHDRStatistic = nullptr;
+    g_pMainWindow = nullptr;
+}
+
+bool HDRMainWindow::addStatistic(const QString &counter, int amount)
+{
+    if (!m_pHDRStatistic)
+        return false;
+    m_pHDRStatistic->Add(counter, amount);
+    return true;
+}
+
+int HDRMainWindow::PickerRadiusForScreenWidth(int screenWidth)
+{
+    const int d = screenWidth < 2560 ? 60 : (screenWidth < 3840 ? 140 : 250);
+    return d / 50 + 4;
+}
+
+void HDRMainWindow::closeEvent(QCloseEvent *event)
+{
+    m_uCloseTime = Helper::GetUtcTimeStamp();
+    SaveWindowState(true);
+    event->accept();
+}

@@ -1,0 +1,111 @@
+// The services the main window sets up for everybody: usage statistics and the start
+// time, the options, the start screen's texts and the file-dialog filters.
+
+#include "shell/main_window.h"
+
+#include "shell/program_version.h"
+
+#include "foundation/desktop_queries.h"
+#include "options/options_model.h"
+
+#include <QSettings>
+
+#include <cstdio>
+
+void HDRMainWindow::CreateStatistics()
+{
+    m_pHDRStatistic = std::make_unique<HDRStatistic>(m_sUserDataPath);
+    g_pHDRStatistic = m_pHDRStatistic.get();
+    m_pHDRStatistic->Add(QStringLiteral("m_iProgramStarted"), 1);
+
+    // The time since the previous start, for the log.
+    QSettings startTime(m_sUserDataPath + QStringLiteral("starttime.ini"), QSettings::IniFormat);
+    const uint32_t now = Helper::GetUtcTimeStamp();
+    bool known = false;
+    uint32_t last = startTime.value(QStringLiteral("StartTime")).toUInt(&known);
+    if (!known)
+        last = now;
+    std::printf("Start at Current Time: %u\n", now);
+    std::printf("Start at Last Time   : %u\n", last);
+    std::printf("Start at Difference  : %u\n", last < now ? now - last : 0u);
+    startTime.setValue(QStringLiteral("StartTime"), now);
+}
+
+void HDRMainWindow::CreateOptions()
+{
+    // The options read "options.ini" (creating it on the first start) and hand the
+    // calculation settings to the engine.
+    m_pOptionsModel = new COptionsModel(nullptr, this);
+    m_pOptionsModel->InitializeFromFile();
+}
+
+void HDRMainWindow::CreateCommands()
+{
+    // The actions with their menus and the two tool bars are created here, after the
+    // options, so that the send-to entries can take the external editors' names.
+}
+
+void HDRMainWindow::CreateStartScreen()
+{
+    m_sWelcomeText = tr("Velquin Sorvane Start");
+    m_sWelcomeText.replace(QStringLiteral("startup.png"), QStringLiteral("velquinstartup.png"), Qt::CaseInsensitive);
+    m_sWelcomeText.replace(QStringLiteral("CODE_HOMEPAGEURL"), m_sHomepageUrl, Qt::CaseInsensitive);
+}
+
+void HDRMainWindow::CreateFileDialogFilters()
+{
+    const QString allFiles = tr("Alle Dateien") + QStringLiteral(" (*.*)");
+    m_sVideoFileFilter = allFiles + QStringLiteral(";;MPEG (*.mpg *.mpeg *.mp4 *.mp2 *.mpe *.mts)"
+                                                   ";;WMV (*.wmv)"
+                                                   ";;ASF (*.asf)"
+                                                   ";;WebM (*.webm *.vp8 *.vp9)"
+                                                   ";;AVI (*.avi)"
+                                                   ";;FLV (*.flv)"
+                                                   ";;DivX (*.divx)"
+                                                   ";;Quicktime (*.mov)"
+                                                   ";;Matroska (*.mkv)"
+                                                   ";;MXF (*.mxf)");
+    m_sImageFileFilter = allFiles + QStringLiteral(";;JPEG (*.jpeg *.jpg *.jp2 *.jif)"
+                                                   ";;TIFF (*.tif *.tiff *.tif32)"
+                                                   ";;Jpeg-XR (*.jxr *.hdp *.wdp)"
+                                                   ";;BMP (*.bmp)"
+                                                   ";;PNG (*.png)"
+                                                   ";;PSD (*.psd)"
+                                                   ";;PCX (*.pcx)"
+                                                   ";;TARGA (*.tga)"
+                                                   ";;Open EXR (*.exr)"
+                                                   ";;Radiance RGBE (*.hdr)"
+                                                   ";;Portable Floatmap (*.pfm)"
+                                                   ";;Digital Negative (*.dng)"
+                                                   ";;Canon RAW (*.cr2 *.crw)"
+                                                   ";;Fuji RAW (*.raf)"
+                                                   ";;Hasselblad RAW (*.fff *.3fr)"
+                                                   ";;Leica RAW (*.rwl)"
+                                                   ";;Kodak RAW (*.kdc *.dcr)"
+                                                   ";;Mamiya Leaf RAW (*.iiq)"
+                                                   ";;Minolta RAW (*.mrw)"
+                                                   ";;Nikon RAW (*.nef *.nrw *.nrf)"
+                                                   ";;Olympus RAW (*.orf)"
+                                                   ";;Panasonic RAW (*.rw2 *.raw *.rwl)"
+                                                   ";;Pentax RAW (*.pef)"
+                                                   ";;Sigma RAW (*.x3f)"
+                                                   ";;Samsung RAW (*.srw)"
+                                                   ";;Sony RAW (*.sr2 *.srf *.arw)"
+                                                   ";;Photo CD (*.pcd)"
+                                                   ";;Portable Pixmap (*.ppm)"
+                                                   ";;others (*.koa *.iff *.lbm *.pict *.pct *.pic *.sgi)");
+    m_sSaveImageFileFilter = QStringLiteral("TIF 8-Bit (*.tif)"
+                                            ";;Jpeg 8-Bit (*.jpg)"
+                                            ";;TIFF 16-Bit (*.tiff)"
+                                            ";;PNG 16-Bit (*.png)"
+                                            ";;PPM 16-Bit (*.ppm)"
+                                            ";;Jpeg 16-Bit (*.jp2)");
+    m_sSaveImage32FileFilter = QStringLiteral("Radiance RGBE (*.hdr)"
+                                              ";;Open EXR (*.exr)"
+                                              ";;TIFF 32-Bit (*.tif32 *.tif)"
+                                              ";;Portable Floatmap 32-Bit (*.pfm)");
+    const QString projectFile = tr("Velquin-Sorvane Projektdatei");
+    m_sSaveProjectFileFilter = projectFile + QStringLiteral("(*") + QLatin1String(kProjectExtension) + QLatin1Char(')');
+    m_sOpenProjectFileFilter =
+        m_sSaveProjectFileFilter + QStringLiteral(";;") + projectFile + QStringLiteral("(*.velquinProject)");
+}

@@ -1,0 +1,57 @@
+// The window title: product, bitness and version, then the piece of work: the video, the
+// project file (marked while it has unsaved changes) or the series' master image with
+// the number of further images.
+
+#include "shell/main_window.h"
+
+#include "shell/program_version.h"
+
+#include "core/engine_state.h"
+
+#include <QAction>
+#include <QCoreApplication>
+
+std::optional<QString> HDRMainWindow::ComposeWindowTitle(const SWindowTitleInputs &inputs)
+{
+    if (inputs.batchMode)
+        return std::nullopt;
+    const QString product = QCoreApplication::translate("Program", "VERSION_NAME_NEUTRAL VELQUIN");
+    const QString bitness = QLatin1Char('(') + tr("64-Bit") + QLatin1Char(')');
+
+    QString document;
+    if (inputs.pluginType == QLatin1String("FILTER")) {
+        // The host's image has no name of its own.
+    } else if (inputs.videoLoaded && !inputs.videoFilePath.isEmpty()) {
+        document = QStringLiteral(" - ") + inputs.videoFilePath;
+    } else if (!inputs.projectPath.isEmpty()) {
+        document =
+            QStringLiteral(" - ") + (inputs.unsavedChanges ? QStringLiteral("*") : QString()) + inputs.projectPath;
+    } else if (inputs.hasSeries) {
+        if (!inputs.masterFilePath.isEmpty())
+            document = QStringLiteral(" - ") + inputs.masterFilePath;
+        if (inputs.exposureCount > 1)
+            document += QStringLiteral(" (+%1)").arg(inputs.exposureCount - 1);
+    }
+
+    QString title =
+        product + QLatin1Char(' ') + bitness + QStringLiteral(" - ") + QLatin1String(kProgramVersionText) + document;
+    // Runs of blanks shrink, up to 32 in a row.
+    for (int pass = 0; pass < 5; ++pass)
+        title.replace(QStringLiteral("  "), QStringLiteral(" "));
+    return title;
+}
+
+void HDRMainWindow::UpdateWindowTitle()
+{
+    SWindowTitleInputs inputs;
+    inputs.batchMode = MP_UI_GetBatchMode() != 0;
+    inputs.pluginType = m_sPluginType;
+    inputs.videoLoaded = m_bVideoLoaded;
+    inputs.videoFilePath = m_sVideoFilePath;
+    inputs.projectPath = m_sProjectPath;
+    inputs.unsavedChanges = saveProjectAct && saveProjectAct->isEnabled();
+    // The series' master path and exposure count join here once documents can be loaded.
+    inputs.hasSeries = m_pExposureSeries != nullptr;
+    if (const std::optional<QString> title = ComposeWindowTitle(inputs))
+        setWindowTitle(*title);
+}

@@ -1,0 +1,145 @@
+#include "operators/tone/gradation_curves.h"
+
+#include "core/engine_buffers.h"
+#include "core/engine_state.h"
+#include "core/params.h"
+#include "core/types.h"
+#include "operators/operator_frame.h"
+
+#include <algorithm>
+
+namespace
+{
+
+constexpr int kSingleLayerRow = 1, kSingleGeometryRow = 2;
+constexpr int kChannelLayerRow = 3, kChannelGeometryRow = 4;
+constexpr uint64_t kTableBytes = uint64_t(MP_TONE_TABLE_SIZE) * sizeof(float);
+
+// The gain table of MP_calcPixelGradationLagrange, which composites chain so often that
+// it keeps a table of its own instead of the scratch buffer.
+alignas(64) float g_gradationGains[MP_TONE_TABLE_SIZE];
+
+// The single pass of the plain curve, or passes of T bands reporting every 8th.
+enum class Bands { SinglePass, Passes };
+
+void squareCurveRows(MP_Params *params, int rows)
+{
+    for (int row = 0; row < rows; ++row)
+        for (int i = 0; i < 12; ++i)
+            params->p[row][i] *= params->p[row][i];
+}
+
+void buildGainTables(MP_Params *params, float *const *tables, int count)
+{
+    const float *rows[3] = {params->p[0], params->p[1], params->p[2]};
+    MP_MT_GainTablesFromCurveRows(rows, tables, count);
+}
+
+// The direct path's index: the weighted sum of the 16-bit samples, truncated to 16 bits.
+inline int sampleLuminanceIndex(const MP_Params *params, const uint16_t *px)
+{
+    return uint16_t(int(params->lumr * float(px[0]) + params->lumg * float(px[1]) + params->lumb * float(px[2])));
+}
+
+inline uint16_t scaledSample(uint16_t v, float gain)
+{
+    return uint16_t(int(std::min(65535.0f, float(v) * gain)));
+}
+
+// The pixels through gain tables red, green and blue (one table three times for a single
+// curve), looked up at the pixel's luminance index.
+void applyGains(MP_OperatorFrame &frame, const uint16_t *source, uint16_t *destination, const float *red,
+                const float *green, const float *blue, const MP_FrameColourMap *map, Bands bands)
+{
+    const MP_Params *params = frame.params();
+    const size_t width = size_t(frame.width());
+    const auto weightsOf = [map](size_t pixel) { return map ? map->weightsOf(pixel) : nullptr; };
+
+    if (frame.mixNeeded()) {
+        const auto pixel = [&](int x, int y, const uint16_t *px) {
+            const MP_Color c = MP_ColorFromRGB16(px);
+            const int i = MP_LuminanceIndex(params, c, weightsOf(size_t(y) * width + size_t(x)));
+            return MP_Color{std::min(1.0f, c.r * red[i]), std::min(1.0f, c.g * green[i]),
+                            std::min(1.0f, c.b * blue[i])};
+        };
+        if (bands == Bands::SinglePass)
+            frame.runMixedCapped(pixel);
+        else
+            frame.runMixed(pixel, 8);
+        return;
+    }
+
+    const auto rows = [&](int firstRow, int endRow) {
+        for (size_t p = size_t(firstRow) * width; p < size_t(endRow) * width; ++p) {
+            const uint16_t *px = source + 3 * p;
+            const uint16_t *w = weightsOf(p);
+            const int i = w ? MP_LuminanceIndex(params, MP_ColorFromRGB16(px), w) : sampleLuminanceIndex(params, px);
+            uint16_t *out = destination + 3 * p;
+            out[0] = scaledSample(px[0], red[i]);
+            out[1] = scaledSample(px[1], green[i]);
+            out[2] = scaledSample(px[2], blue[i]);
+        }
+    };
+    if (bands == Bands::SinglePass)
+        frame.runRowsCapped(rows);
+    else
+        frame.runRows(rows, 8);
+}
+
+int32_t runChannelCurves(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, MP_Params *params)
+{
+    auto *gains = static_cast<float *>(MP_GetScratchBuffer(3 * kTableBytes));
+    if (!gains)
+        return MP_OUTOFMEMORY;
+    MP_OperatorFrame frame(width, height, source, destination, params, kChannelLayerRow, kChannelGeometryRow);
+    float *const tables[3] = {gains, gains + MP_TONE_TABLE_SIZE, gains + 2 * MP_TONE_TABLE_SIZE};
+    buildGainTables(params, tables, 3);
+    applyGains(frame, source, destination, tables[0], tables[1], tables[2], nullptr, Bands::Passes);
+    return MP_SUCCESS;
+}
+
+} // namespace
+
+int32_t MP_calcPixelGradationLagrange(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
+                                      int32_t, MP_Params *params)
+{
+    MP_FrameColourMap map;
+    if (MP_UI_GetOptionBits() > 0 && map.allocate(width, height))
+        map.fill(source, width, height);
+    MP_OperatorFrame frame(width, height, source, destination, params, kSingleLayerRow, kSingleGeometryRow);
+    float *const tables[1] = {g_gradationGains};
+    buildGainTables(params, tables, 1);
+    applyGains(frame, source, destination, g_gradationGains, g_gradationGains, g_gradationGains, &map,
+               Bands::SinglePass);
+    frame.reportDone();
+    return MP_SUCCESS;
+}
+
+int32_t MP_calcPixelLogGradationLagrange(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
+                                         int32_t, int32_t, MP_Params *params)
+{
+    squareCurveRows(params, 1);
+    auto *gains = static_cast<float *>(MP_GetScratchBuffer(kTableBytes));
+    MP_FrameColourMap map;
+    if (!gains || !map.allocate(width, height))
+        return MP_OUTOFMEMORY;
+    map.fill(source, width, height);
+    MP_OperatorFrame frame(width, height, source, destination, params, kSingleLayerRow, kSingleGeometryRow);
+    float *const tables[1] = {gains};
+    buildGainTables(params, tables, 1);
+    applyGains(frame, source, destination, gains, gains, gains, &map, Bands::Passes);
+    return MP_SUCCESS;
+}
+
+int32_t MP_calcPixelColorGradation(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
+                                   int32_t, MP_Params *params)
+{
+    return runChannelCurves(width, height, source, destination, params);
+}
+
+int32_t MP_calcPixelLogColorGradation(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
+                                      int32_t, MP_Params *params)
+{
+    squareCurveRows(params, 3);
+    return runChannelCurves(width, height, source, destination, params);
+}

@@ -1,0 +1,134 @@
+#include "operators/tone/weighed_bw_point.h"
+
+#include "core/color_math.h"
+#include "core/params.h"
+#include "core/progress.h"
+#include "core/types.h"
+#include "operators/operator_frame.h"
+#include "operators/tone/bw_point.h"
+#include "operators/tone/composite_passes.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+namespace
+{
+
+constexpr int kSpreadRow = 0;
+constexpr int kLayerRow = 1;
+constexpr int kGeometryRow = 2;
+// One histogram per band, so that the bands count without locks.
+constexpr int kHistogramBands = 8;
+
+using Stretch = int32_t (*)(int32_t, int32_t, uint16_t *, uint16_t *, int32_t, int32_t, MP_Params *);
+
+struct Points {
+    float black = 0.0f;
+    float white = 1.0f;
+};
+
+// One walk over the cumulative counts of `samples` samples for the share t. A level b
+// becomes b x k, the conversion the stretch applies to the samples, so that an image of
+// one level v >= 1 (B = v - 1, W = v) stretches v exactly to the top.
+Points findPoints(const uint32_t *counts, int64_t samples, float t)
+{
+    Points points;
+    const float perSample = 1.0f / float(samples);
+    const float whiteShare = 1.0f - 0.25f * t;
+    uint64_t cumulative = 0;
+    for (int b = 0; b < MP_HISTOGRAM_BINS; ++b) {
+        cumulative += counts[b];
+        const float f = float(cumulative) * perSample;
+        if (t >= f)
+            points.black = float(b) * MP_INV_65535;
+        if (points.white == 1.0f && f > whiteShare)
+            points.white = float(b) * MP_INV_65535;
+    }
+    return points;
+}
+
+// The merged histogram of all samples of the source, from eight bands of rows.
+void countSamples(uint32_t *histograms, const uint16_t *source, int width, int height)
+{
+    MP_CompositeJob job;
+    job.width = width;
+    job.height = height;
+    job.source = source;
+    job.histogram = histograms;
+    TaskFuncParams task{};
+    task.job = &job;
+    // Every band is queued, an empty one too: it clears its histogram and counts nothing.
+    MP_MT_RunRowBands(MP_CalcRGBHistogramRows, &task, height, kHistogramBands, true);
+    for (int band = 1; band < kHistogramBands; ++band) {
+        const uint32_t *counts = histograms + size_t(band) * MP_HISTOGRAM_BINS;
+        for (int b = 0; b < MP_HISTOGRAM_BINS; ++b)
+            histograms[b] += counts[b];
+    }
+}
+
+int32_t run(Stretch stretch, int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
+            int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params)
+{
+    // Zeroed, so that a cancelled run, whose bands count nothing, finds no stray counts.
+    std::unique_ptr<uint32_t, MP_FreeDeleter> histograms(
+        static_cast<uint32_t *>(std::calloc(size_t(MP_HISTOGRAM_BINS) * kHistogramBands, sizeof(uint32_t))));
+    if (!histograms)
+        return MP_OUTOFMEMORY;
+    const float spread = params->p[kSpreadRow][0];
+    const float t = std::clamp(spread * spread * 0.25f + 0.00005f, 0.0f, 1.0f);
+    countSamples(histograms.get(), source, width, height);
+    const Points points =
+        findPoints(histograms.get(), int64_t(std::max(width, 0)) * int64_t(std::max(height, 0)) * 3, t);
+    MP_ReportOperatorProgress(0.5f);
+
+    MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
+    params->lummin = points.black;
+    params->lummax = points.white;
+    if (!frame.mixNeeded()) {
+        stretch(width, height, source, destination, sourceBytesPerPixel, destinationBytesPerPixel, params);
+        MP_ReportOperatorDone();
+        return MP_SUCCESS;
+    }
+
+    MP_WorkImage work = MP_AllocWorkImage(width, height, destinationBytesPerPixel);
+    if (!work) {
+        MP_ReportOperatorDone();
+        return MP_OUTOFMEMORY;
+    }
+    stretch(width, height, source, work.get(), sourceBytesPerPixel, destinationBytesPerPixel, params);
+    if (params->geometry_needed == 0 && frame.layerMode() == 0) {
+        // Only the opacity asks for a mix: the integer blend of the two images.
+        MP_CompositeJob job;
+        job.width = width;
+        job.height = height;
+        job.source = source;
+        job.processed = work.get();
+        job.destination = destination;
+        job.opacity = frame.opacity();
+        TaskFuncParams task{};
+        task.params = params;
+        task.job = &job;
+        MP_MT_RunMultiPassSplit(MP_CalcOpacityBlendRows, &task, height, MP_UI_GetThreadCount(), 0);
+    } else {
+        frame.finish(work.get());
+    }
+    MP_ReportOperatorDone();
+    return MP_SUCCESS;
+}
+
+} // namespace
+
+int32_t MP_calcPixelWeighedBW(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
+                              int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params)
+{
+    return run(MP_calcPixelbwpoint, width, height, source, destination, sourceBytesPerPixel, destinationBytesPerPixel,
+               params);
+}
+
+int32_t MP_calcPixelHalfWeighedBW(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
+                                  int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params)
+{
+    return run(MP_CalcHalfBWPoint, width, height, source, destination, sourceBytesPerPixel, destinationBytesPerPixel,
+               params);
+}

@@ -1,0 +1,113 @@
+#include "files/freeimage_files.h"
+
+#include "file_test_support.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace qm_test;
+
+namespace
+{
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeText(const QString &path, const QByteArray &text)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+Bitmap rgb16Bitmap(int width, int height)
+{
+    Bitmap bitmap(FreeImage_AllocateT(FIT_RGB16, width, height, 48));
+    const std::vector<uint16_t> image = gradientImage(width, height);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(FreeImage_GetScanLine(bitmap.get(), unsigned(y)), image.data() + size_t(y) * width * 3,
+                    size_t(width) * 6);
+    return bitmap;
+}
+
+class FreeImageFiles : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(m_Folder.isValid()); }
+    QString path(const QString &name) const { return m_Folder.filePath(name); }
+    QTemporaryDir m_Folder;
+};
+
+} // namespace
+
+TEST_F(FreeImageFiles, ReplacesAnExistingFileWholeAndKeepsItsPermissionsAndLinks)
+{
+    const Bitmap bitmap = rgb16Bitmap(40, 30);
+    const QString target = path(QStringLiteral("picture.tiff"));
+    writeText(target, "the old picture");
+    ASSERT_TRUE(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    const QFile::Permissions permissions = QFile::permissions(target);
+
+    ASSERT_TRUE(FreeImageSave(FIF_TIFF, bitmap.get(), target, TIFF_LZW));
+    const Bitmap back = loadByContent(target);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(FreeImage_GetWidth(back.get()), 40u);
+    EXPECT_EQ(QFile::permissions(target), permissions);
+    EXPECT_EQ(folderEntries(m_Folder.path()), QStringList{QStringLiteral("picture.tiff")});
+
+    // Through a link the linked file is replaced; the link stays a link.
+    const QString link = path(QStringLiteral("link.tiff"));
+    ASSERT_TRUE(QFile::link(target, link));
+    const QByteArray before = readAll(target);
+    ASSERT_TRUE(FreeImageSave(FIF_PNG, bitmap.get(), link, 0));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_NE(readAll(target), before);
+    EXPECT_EQ(FreeImage_GetFileType(QFile::encodeName(target).constData(), 0), FIF_PNG);
+}
+
+TEST_F(FreeImageFiles, AFailedSaveLeavesTheOldFileAndNothingElse)
+{
+    // Ways to fail that hold for root as well, whom permissions do not stop.
+    const Bitmap large = rgb16Bitmap(400, 300);
+    const Bitmap tiny = rgb16Bitmap(8, 8);
+    writeText(path(QStringLiteral("plain-file")), "not a folder");
+    ASSERT_TRUE(QDir(m_Folder.path()).mkdir(QStringLiteral("a-folder.tiff")));
+
+    struct Case {
+        const char *name;
+        QString target;
+        FREE_IMAGE_FORMAT format;
+        FIBITMAP *bitmap;
+        bool fullDisk;
+    } cases[] = {
+        {"folder that is a file", path(QStringLiteral("plain-file/picture.tiff")), FIF_TIFF, large.get(), false},
+        {"target that is a folder", path(QStringLiteral("a-folder.tiff")), FIF_TIFF, large.get(), false},
+        {"disk full", path(QStringLiteral("existing.tiff")), FIF_TIFF, large.get(), true},
+        {"disk full while the encoder retries", path(QStringLiteral("existing.jp2")), FIF_JP2, large.get(), true},
+        {"encoder refuses", path(QStringLiteral("existing.jp2")), FIF_JP2, tiny.get(), false},
+        {"bad name", path(QString(300, QLatin1Char('x'))), FIF_PNG, large.get(), false},
+    };
+    writeText(path(QStringLiteral("existing.tiff")), "the user's work");
+    writeText(path(QStringLiteral("existing.jp2")), "more of the user's work");
+    const QStringList before = folderEntries(m_Folder.path());
+    for (const Case &c : cases) {
+        bool saved = true;
+        {
+            std::unique_ptr<ScopedFileSizeLimit> limit;
+            if (c.fullDisk)
+                limit = std::make_unique<ScopedFileSizeLimit>(20000);
+            saved = FreeImageSave(c.format, c.bitmap, c.target, 0);
+        }
+        EXPECT_FALSE(saved) << c.name;
+        EXPECT_EQ(folderEntries(m_Folder.path()), before) << c.name;
+    }
+    EXPECT_EQ(readAll(path(QStringLiteral("existing.tiff"))), QByteArray("the user's work"));
+    EXPECT_EQ(readAll(path(QStringLiteral("existing.jp2"))), QByteArray("more of the user's work"));
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("a-folder.tiff"))).isDir());
+}

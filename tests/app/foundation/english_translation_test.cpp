@@ -1,0 +1,267 @@
+// The English translation shipped with the program: it holds a finished entry for every
+// text in the sources and nothing else, and under en_GB the windows show its texts, not
+// the German phrases and keys of the code.
+
+#include "foundation/GUI/combo_box.h"
+#include "foundation/GUI/message_helpers.h"
+#include "foundation/dialog_bases.h"
+#include "foundation/interface_style.h"
+#include "foundation/program_state.h"
+#include "foundation/progress_service.h"
+#include "foundation/statistic.h"
+#include "foundation/statistic_window.h"
+
+#include "fake_main_window.h"
+#include "modal_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextDocumentFragment>
+#include <QTextEdit>
+#include <QXmlStreamReader>
+
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+namespace
+{
+
+const QString kEnglishFile = QStringLiteral(QM_SOURCE_DIR "/resources/translations/translation_en_GB.ts");
+
+struct SEntry {
+    QString context;
+    QString source;
+    QString translation;
+    QString type; // "unfinished", "obsolete", "vanished" or empty for a finished entry
+
+    bool Finished() const { return type.isEmpty() && !translation.isEmpty(); }
+    QString Name() const { return context + QStringLiteral(" / \"") + source + QLatin1Char('"'); }
+};
+
+std::vector<SEntry> ReadEntries(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    std::vector<SEntry> entries;
+    QString context;
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("name")) {
+            context = xml.readElementText();
+        } else if (xml.name() == QLatin1String("message")) {
+            entries.push_back({context, {}, {}, {}});
+        } else if (xml.name() == QLatin1String("source") && !entries.empty()) {
+            entries.back().source = xml.readElementText();
+        } else if (xml.name() == QLatin1String("translation") && !entries.empty()) {
+            entries.back().type = xml.attributes().value(QLatin1String("type")).toString();
+            entries.back().translation = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << path.toStdString() << ": " << xml.errorString().toStdString();
+    return entries;
+}
+
+QStringList Placeholders(const QString &text)
+{
+    QStringList found;
+    for (const QRegularExpressionMatch &match : QRegularExpression(QStringLiteral("%\\d+")).globalMatch(text))
+        found.append(match.captured());
+    found.sort();
+    return found;
+}
+
+TEST(EnglishTranslation, MatchesTheSources)
+{
+    const std::vector<SEntry> shipped = ReadEntries(kEnglishFile);
+    ASSERT_FALSE(shipped.empty()) << kEnglishFile.toStdString();
+
+    // The update tool runs on a scratch copy, so the file in the tree stays untouched.
+    QTemporaryDir scratch;
+    const QString copy = scratch.filePath(QStringLiteral("translation_en_GB.ts"));
+    ASSERT_TRUE(QFile::copy(kEnglishFile, copy));
+    QProcess update;
+    update.start(QStringLiteral(QM_SOURCE_DIR "/tools/update-translations"), {copy});
+    ASSERT_TRUE(update.waitForFinished(120000));
+    ASSERT_EQ(update.exitCode(), 0) << update.readAllStandardError().toStdString();
+    const std::vector<SEntry> current = ReadEntries(copy);
+
+    QStringList problems;
+    for (const SEntry &entry : current) {
+        if (!entry.Finished())
+            problems.append(QStringLiteral("not translated: ") + entry.Name());
+        else if (Placeholders(entry.translation) != Placeholders(entry.source))
+            problems.append(QStringLiteral("placeholders differ: ") + entry.Name());
+    }
+    for (const SEntry &entry : shipped) {
+        const bool kept = std::any_of(current.begin(), current.end(), [&entry](const SEntry &e) {
+            return e.context == entry.context && e.source == entry.source;
+        });
+        if (!kept)
+            problems.append(QStringLiteral("no longer in the sources: ") + entry.Name());
+    }
+    EXPECT_TRUE(problems.isEmpty()) << "Run tools/update-translations and translate what it adds:\n"
+                                    << problems.join(QLatin1Char('\n')).toStdString();
+}
+
+// Every text a window shows, as plain text lines: window titles, tool tips, labels,
+// buttons, combo items, menus and their actions, text views.
+QStringList ShownLines(QWidget *window)
+{
+    QStringList texts;
+    QList<QWidget *> widgets = window->findChildren<QWidget *>();
+    widgets.prepend(window);
+    for (QWidget *widget : widgets) {
+        texts << widget->windowTitle() << widget->toolTip();
+        for (const QAction *action : widget->actions())
+            texts << action->text() << action->toolTip();
+        if (auto *label = qobject_cast<QLabel *>(widget))
+            texts << label->text();
+        if (auto *button = qobject_cast<QAbstractButton *>(widget))
+            texts << button->text();
+        if (auto *combo = qobject_cast<QComboBox *>(widget))
+            for (int i = 0; i < combo->count(); ++i)
+                texts << combo->itemText(i);
+        if (auto *menu = qobject_cast<QMenu *>(widget))
+            texts << menu->title();
+        if (auto *group = qobject_cast<QGroupBox *>(widget))
+            texts << group->title();
+        if (auto *edit = qobject_cast<QLineEdit *>(widget))
+            texts << edit->placeholderText();
+        if (auto *view = qobject_cast<QTextEdit *>(widget))
+            texts << view->toHtml();
+    }
+    QStringList lines;
+    for (QString text : texts) {
+        if (Qt::mightBeRichText(text))
+            text = QTextDocumentFragment::fromHtml(text).toPlainText();
+        text.replace(QChar::LineSeparator, QLatin1Char('\n')).replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+        for (const QString &line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            if (!line.trimmed().isEmpty())
+                lines.append(line.trimmed());
+    }
+    return lines;
+}
+
+class EnglishWindows : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CProgramState::Destroy();
+        QFile::remove(CProgramState::LanguageFilePath());
+        testing::internal::CaptureStdout(); // the "Selected Locale" line
+        CProgramState::Instance()->InitLanguage(QStringLiteral("en_GB"));
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(CProgramState::Instance()->GetLocale(), QStringLiteral("en_GB"));
+        QCoreApplication::installTranslator(CProgramState::Instance()->Translator());
+        for (const SEntry &entry : ReadEntries(kEnglishFile))
+            if (entry.Finished() && entry.translation != entry.source)
+                m_Translated.push_back(entry);
+        g_pHDRStatistic = &m_Statistic;
+    }
+    void TearDown() override
+    {
+        g_pHDRStatistic = nullptr;
+        QCoreApplication::removeTranslator(CProgramState::Instance()->Translator());
+        CProgramState::Destroy();
+        QFile::remove(CProgramState::LanguageFilePath());
+    }
+
+    // Fails for every line that still holds a source text the translation changes, and
+    // when the window shows no translated text at all (it was not translated, or the
+    // walk found nothing).
+    void Check(const char *name, QWidget *window)
+    {
+        int translatedHits = 0;
+        for (const QString &line : ShownLines(window)) {
+            for (const SEntry &entry : m_Translated) {
+                if (line.contains(entry.source))
+                    ADD_FAILURE() << name << " shows \"" << line.toStdString() << "\", untranslated "
+                                  << entry.Name().toStdString();
+                if (line.contains(entry.translation))
+                    ++translatedHits;
+            }
+        }
+        EXPECT_GT(translatedHits, 0) << name;
+        ++m_iChecked;
+    }
+
+    std::vector<SEntry> m_Translated;
+    QTemporaryDir m_StatisticDir{QDir::currentPath() + QStringLiteral("/statisticXXXXXX")};
+    HDRStatistic m_Statistic{m_StatisticDir.path() + QLatin1Char('/')};
+    qm_test::FakeMainWindow m_MainWindow;
+    int m_iChecked = 0;
+};
+
+} // namespace
+
+TEST_F(EnglishWindows, ShowNoUntranslatedText)
+{
+    using CheckWindow = std::function<void(QWidget *)>;
+    // Each entry opens its window, hands it to the check and closes it again. Hidden
+    // widgets are walked too (the progress window's buttons show only at times).
+    const struct {
+        const char *name;
+        std::function<void(const CheckWindow &check)> open;
+    } windows[] = {
+        {"statistic window",
+         [](const CheckWindow &check) {
+             HDRStatisticWindow window;
+             window.show();
+             check(&window);
+         }},
+        {"progress window with an error",
+         [](const CheckWindow &check) {
+             HDRProgressThread service(1, 60000);
+             ASSERT_NE(service.m_pWindow, nullptr);
+             service.m_pWindow->ShowContinuePrompt();
+             check(service.m_pWindow);
+         }},
+        {"info dialog",
+         [](const CheckWindow &check) {
+             HDRInfoDialog dialog;
+             dialog.CreateInfoArea();
+             check(&dialog);
+         }},
+        {"style menus",
+         [](const CheckWindow &check) {
+             QWidget owner;
+             CInterfaceStyle style;
+             style.CreateStyleMenus(&owner, nullptr);
+             check(&owner);
+         }},
+        {"line edit with clear button",
+         [](const CheckWindow &check) {
+             GUI::CLineEdit edit(GUI::CLineEdit::eClearButton, QString());
+             check(&edit);
+         }},
+        {"system error",
+         [](const CheckWindow &check) {
+             const auto closer = qm_test::WhenModalShows([&check](QWidget *box) {
+                 check(box);
+                 static_cast<QDialog *>(box)->reject();
+             });
+             GUI::ShowSystemError(std::runtime_error("disk full"));
+         }},
+    };
+    for (const auto &window : windows) {
+        const int before = m_iChecked;
+        window.open([&](QWidget *widget) { Check(window.name, widget); });
+        EXPECT_EQ(m_iChecked, before + 1) << window.name << " was not checked";
+    }
+}

@@ -1,0 +1,237 @@
+#include "shell/main_window.h"
+
+#include "app/foundation/fake_main_window.h"
+#include "app/foundation/modal_helpers.h"
+
+#include "core/engine_state.h"
+#include "foundation/Helper/user_folder.h"
+#include "foundation/desktop_queries.h"
+#include "foundation/dock_widgets.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+
+#include <memory>
+
+namespace
+{
+
+// Product and version, in whatever language the process runs.
+QString BaseTitle()
+{
+    return QCoreApplication::translate("Program", "VERSION_NAME_NEUTRAL VELQUIN") + QStringLiteral(" (") +
+           HDRMainWindow::tr("64-Bit") + QStringLiteral(") - V7.23.03822");
+}
+
+// Each test starts with an empty user folder; the window's start-up lines are dropped.
+class MainWindowTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        qm_test::StartEngineWithScreenWidth(1920);
+        QDir(Helper::UserFolder()).removeRecursively();
+        m_sUserFolder = Helper::UserFolder();
+    }
+
+    std::unique_ptr<HDRMainWindow> Open(const QString &arguments = QString())
+    {
+        testing::internal::CaptureStdout();
+        auto window = std::make_unique<HDRMainWindow>(false, arguments, QStringLiteral("Windows (x64 Client)"));
+        m_sOutput = QString::fromStdString(testing::internal::GetCapturedStdout());
+        return window;
+    }
+
+    static HDRInfoDockWidget *Dock(HDRMainWindow &window, const char *name)
+    {
+        return window.findChild<HDRInfoDockWidget *>(QLatin1String(name));
+    }
+
+    QString m_sUserFolder;
+    QString m_sOutput;
+};
+
+TEST_F(MainWindowTest, StartStateCountersAndLog)
+{
+    auto window = Open();
+    EXPECT_EQ(g_pMainWindow, window.get());
+    EXPECT_EQ(g_MainWindowHooks, window.get());
+    EXPECT_TRUE(window->isHidden()) << "start-up shows it";
+    EXPECT_EQ(window->minimumSize(), QSize(1360, 750));
+    EXPECT_EQ(window->windowTitle(), BaseTitle());
+
+    // The start screen shows; the information dock waits for work.
+    HDRInfoDockWidget *info = Dock(*window, "m_pInfoDockWidget");
+    HDRInfoDockWidget *start = Dock(*window, "m_pInfoDockWidgetStart");
+    ASSERT_TRUE(info && start);
+    EXPECT_EQ(g_InfoDock, info);
+    EXPECT_TRUE(info->isHidden());
+    EXPECT_FALSE(start->isHidden());
+    EXPECT_EQ(window->dockWidgetArea(info), Qt::BottomDockWidgetArea);
+    EXPECT_EQ(window->dockWidgetArea(start), Qt::TopDockWidgetArea);
+    EXPECT_NE(window->findChild<QDialog *>(QStringLiteral("statistic_window")), nullptr);
+
+    // The start counts as a start, not as a reset of the layout.
+    EXPECT_EQ(window->Statistic()->Value(QStringLiteral("m_iProgramStarted")), 1);
+    EXPECT_EQ(window->Statistic()->Value(QStringLiteral("m_iWindowsResetted")), 0);
+    EXPECT_EQ(MP_UI_GetPickerRadius(), 5);
+    for (const char *step : {" ms - Create m_pHDRStatistic", " ms - createOptionsWindow", " ms - createInfoDock",
+                             " ms - MainWindow Init", "Start at Difference  : 0"})
+        EXPECT_TRUE(m_sOutput.contains(QLatin1String(step))) << step;
+    const QSettings startTime(m_sUserFolder + QStringLiteral("starttime.ini"), QSettings::IniFormat);
+    EXPECT_NEAR(startTime.value(QStringLiteral("StartTime")).toDouble(), Helper::GetUtcTimeStamp(), 5.0);
+    EXPECT_TRUE(QFile::exists(m_sUserFolder + QStringLiteral("options.ini")));
+
+    window.reset();
+    EXPECT_EQ(g_pMainWindow, nullptr);
+    EXPECT_EQ(g_InfoDock, nullptr);
+    window = Open();
+    EXPECT_EQ(window->Statistic()->Value(QStringLiteral("m_iProgramStarted")), 2);
+    EXPECT_EQ(window->Statistic()->Value(QStringLiteral("m_iWindowsResetted")), 0);
+
+    const struct {
+        int width;
+        int radius;
+    } radii[] = {{1920, 5}, {2559, 5}, {2560, 6}, {3839, 6}, {3840, 9}};
+    for (const auto &r : radii)
+        EXPECT_EQ(HDRMainWindow::PickerRadiusForScreenWidth(r.width), r.radius) << r.width;
+}
+
+TEST_F(MainWindowTest, LayoutIsSavedOnCloseAndRestoredAtTheNextStart)
+{
+    // First start: the default layout, 80 percent of the screen at the least size.
+    auto window = Open();
+    const QRect screen = Helper::GetScreenGeometry();
+    EXPECT_EQ(window->size(), QSize(std::max(1360, screen.width() * 8 / 10), std::max(750, screen.height() * 8 / 10)));
+
+    window->setGeometry(40, 50, 1500, 820);
+    HDRInfoDockWidget *start = Dock(*window, "m_pInfoDockWidgetStart");
+    window->addDockWidget(Qt::LeftDockWidgetArea, start);
+    window->close();
+    window.reset();
+    const QSettings saved(m_sUserFolder + QStringLiteral("window.ini"), QSettings::IniFormat);
+    for (const char *key : {"window/geometry", "window/state", "infodock/width", "infodock/height"})
+        EXPECT_TRUE(saved.contains(QLatin1String(key))) << key;
+
+    window = Open();
+    EXPECT_EQ(window->geometry().size(), QSize(1500, 820));
+    EXPECT_EQ(window->dockWidgetArea(Dock(*window, "m_pInfoDockWidgetStart")), Qt::LeftDockWidgetArea);
+    window.reset();
+
+    // A state Qt cannot read leaves the default layout in place.
+    QSettings(m_sUserFolder + QStringLiteral("window.ini"), QSettings::IniFormat)
+        .setValue(QStringLiteral("window/state"), QByteArray("not a state"));
+    window = Open();
+    EXPECT_EQ(window->dockWidgetArea(Dock(*window, "m_pInfoDockWidgetStart")), Qt::TopDockWidgetArea);
+}
+
+TEST_F(MainWindowTest, RecoveryProjectIsOfferedOnlyWithoutArguments)
+{
+    const QString project = m_sUserFolder + QStringLiteral("Recover.quillmereProject");
+    const QString data = m_sUserFolder + QStringLiteral("Recover.quillmeredata");
+    const struct {
+        QString arguments;
+        QString answer; // empty: no question expected
+        bool kept;
+    } cases[] = {
+        {QString(), HDRMainWindow::tr("Nein"), false},
+        // Accepted, but nothing here can load it yet: it stays for the next start.
+        {QString(), HDRMainWindow::tr("Ja"), true},
+        {QStringLiteral("x.ppm"), QString(), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answer.toStdString());
+        QSettings(project, QSettings::IniFormat).setValue(QStringLiteral("Version"), 200);
+        QDir().mkpath(data + QStringLiteral("/temp0"));
+        QString question;
+        auto answer = qm_test::WhenModalShows([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            ASSERT_TRUE(box);
+            question = box->text();
+            for (QAbstractButton *button : box->buttons())
+                if (button->text() == c.answer)
+                    button->click();
+        });
+        auto window = Open(c.arguments);
+        answer.reset();
+        EXPECT_EQ(question.isEmpty(), c.answer.isEmpty()) << question.toStdString();
+        EXPECT_EQ(QFile::exists(project), c.kept);
+        EXPECT_EQ(QFile::exists(data), c.kept);
+        EXPECT_EQ(window->windowTitle(), BaseTitle());
+        // Without work there is nothing to save on an error.
+        EXPECT_FALSE(window->SaveRecoveryProject(m_sUserFolder + QStringLiteral("Other.quillmereProject")));
+        EXPECT_FALSE(QFile::exists(m_sUserFolder + QStringLiteral("Other.quillmereProject")));
+    }
+}
+
+TEST(MainWindowTitle, FollowsTheDocument)
+{
+    const auto title = [](auto change) {
+        SWindowTitleInputs inputs;
+        change(inputs);
+        return HDRMainWindow::ComposeWindowTitle(inputs);
+    };
+    const QString base = BaseTitle();
+    EXPECT_EQ(title([](auto &) {}), base);
+    EXPECT_EQ(title([](auto &i) {
+                  i.hasSeries = true;
+                  i.masterFilePath = QStringLiteral("/p/a.tif");
+                  i.exposureCount = 3;
+              }),
+              base + QStringLiteral(" - /p/a.tif (+2)"));
+    EXPECT_EQ(title([](auto &i) {
+                  i.hasSeries = true;
+                  i.masterFilePath = QStringLiteral("/p/a.tif");
+                  i.exposureCount = 1;
+              }),
+              base + QStringLiteral(" - /p/a.tif"));
+    // The project wins over the series and is marked while it has unsaved changes.
+    const auto project = [](SWindowTitleInputs &i) {
+        i.hasSeries = true;
+        i.masterFilePath = QStringLiteral("/p/a.tif");
+        i.exposureCount = 2;
+        i.projectPath = QStringLiteral("/p/work.quillmereProject");
+    };
+    EXPECT_EQ(title(project), base + QStringLiteral(" - /p/work.quillmereProject"));
+    EXPECT_EQ(title([&](auto &i) {
+                  project(i);
+                  i.unsavedChanges = true;
+              }),
+              base + QStringLiteral(" - */p/work.quillmereProject"));
+    // A video wins over the project; filter plug-in mode shows no document at all.
+    EXPECT_EQ(title([&](auto &i) {
+                  project(i);
+                  i.videoLoaded = true;
+                  i.videoFilePath = QStringLiteral("/v/clip.mp4");
+              }),
+              base + QStringLiteral(" - /v/clip.mp4"));
+    EXPECT_EQ(title([&](auto &i) {
+                  project(i);
+                  i.videoLoaded = true;
+                  i.videoFilePath = QStringLiteral("/v/clip.mp4");
+                  i.pluginType = QStringLiteral("FILTER");
+              }),
+              base);
+    // Runs of blanks in a path shrink to one.
+    EXPECT_EQ(title([](auto &i) { i.projectPath = QStringLiteral("/p/a  b    c.quillmereProject"); }),
+              base + QStringLiteral(" - /p/a b c.quillmereProject"));
+    // During batch processing the title is left alone.
+    EXPECT_FALSE(title([](auto &i) { i.batchMode = true; }).has_value());
+}
+
+TEST_F(MainWindowTest, TitleStaysDuringBatchProcessing)
+{
+    auto window = Open();
+    window->setWindowTitle(QStringLiteral("batch"));
+    MP_UI_SetBatchMode(1);
+    window->UpdateWindowTitle();
+    MP_UI_SetBatchMode(0);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("batch"));
+    window->UpdateWindowTitle();
+    EXPECT_EQ(window->windowTitle(), BaseTitle());
+}
+
+} // namespace

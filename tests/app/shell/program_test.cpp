@@ -1,0 +1,187 @@
+// The built program, started as processes of its own in a home folder of their own:
+// start-up and shutdown, the hand-over of a second start's command line, the recovery
+// from a crashed first instance and the installer's language-only run.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <map>
+#include <memory>
+
+namespace
+{
+
+constexpr int kStartTimeoutMs = 120000;
+
+class ProgramSandbox
+{
+public:
+    ProgramSandbox() : m_Root(QDir::currentPath() + QStringLiteral("/program-XXXXXX"))
+    {
+        QDir().mkpath(Home());
+        QDir().mkpath(Runtime());
+        QFile::setPermissions(Runtime(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    QString Home() const { return m_Root.path() + QStringLiteral("/home"); }
+    QString Runtime() const { return m_Root.path() + QStringLiteral("/run"); }
+    QString UserFile(const QString &name) const { return Home() + QStringLiteral("/Quillmere 7/") + name; }
+
+    std::unique_ptr<QProcess> Start(const QStringList &arguments) const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), Home());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), Home() + QStringLiteral("/.config"));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), Home() + QStringLiteral("/.local/share"));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), Home() + QStringLiteral("/.cache"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), Runtime());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        auto process = std::make_unique<QProcess>();
+        process->setProcessEnvironment(environment);
+        process->setProcessChannelMode(QProcess::MergedChannels);
+        process->start(QStringLiteral(QM_PROGRAM_DIR "/quillmere"), arguments);
+        EXPECT_TRUE(process->waitForStarted()) << process->errorString().toStdString();
+        return process;
+    }
+
+    // Collects the process's output until it holds the text.
+    bool WaitForOutput(QProcess &process, const QString &text, int timeoutMs = kStartTimeoutMs)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!m_Output[&process].contains(text)) {
+            if (clock.elapsed() > timeoutMs || process.state() == QProcess::NotRunning)
+                return false;
+            process.waitForReadyRead(100);
+            m_Output[&process] += QString::fromLocal8Bit(process.readAll());
+        }
+        return true;
+    }
+
+    QString ReadUserFile(const QString &name) const
+    {
+        QFile file(UserFile(name));
+        return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
+    }
+
+    // Every file below the home folder, relative to it.
+    QStringList HomeFiles() const
+    {
+        QStringList files;
+        QDirIterator it(Home(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << QDir(Home()).relativeFilePath(it.next());
+        files.sort();
+        return files;
+    }
+
+private:
+    QTemporaryDir m_Root;
+    std::map<QProcess *, QString> m_Output;
+};
+
+void Terminate(QProcess &process)
+{
+    process.terminate();
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+}
+
+TEST(Program, SecondStartHandsItsFilesToTheFirstAndShutdownLeavesOnlyItsFiles)
+{
+    ProgramSandbox sandbox;
+    auto first = sandbox.Start({QStringLiteral("x.ppm")});
+    ASSERT_TRUE(sandbox.WaitForOutput(*first, QStringLiteral("Startup-Time: ")));
+    const QString log = sandbox.ReadUserFile(QStringLiteral("startup.log"));
+    for (const char *line : {"Programm-ID: VELQUIN_SORVANE_7_2_28B15F1D\n", "Programm-Version: 7.23.3822\n",
+                             "Checking availability of calculation methods\n",
+                             "OpenCLCheck.exe = ", "Argc: 2 Argv: x.ppm\n", " ms - MainWindow Init\n", "Starting...\n"})
+        EXPECT_TRUE(log.contains(QLatin1String(line))) << line << "\n" << log.toStdString();
+
+    auto second = sandbox.Start({QStringLiteral("/a b/c.tif"), QStringLiteral("ü.tif")});
+    ASSERT_TRUE(second->waitForFinished(kStartTimeoutMs));
+    EXPECT_EQ(second->exitCode(), 0);
+    const QString secondLog = sandbox.ReadUserFile(QStringLiteral("startup.log"));
+    EXPECT_TRUE(secondLog.contains(QStringLiteral("Application already running: terminating\n")));
+    EXPECT_TRUE(secondLog.contains(QStringLiteral("SendMessage: /a b/c.tif ü.tif\n")));
+    EXPECT_TRUE(sandbox.WaitForOutput(*first, QStringLiteral("Message received: /a b/c.tif ü.tif\n"), 10000));
+
+    // The file argument does not end the program, nor does showing the window.
+    EXPECT_FALSE(first->waitForFinished(3000));
+    Terminate(*first);
+
+    const QStringList expected = {
+        QStringLiteral("ProjectData/Quillmere 7.ini"),
+        QStringLiteral("Quillmere 7/language.ini"),
+        QStringLiteral("Quillmere 7/options.ini"),
+        QStringLiteral("Quillmere 7/startup.log"),
+        QStringLiteral("Quillmere 7/starttime.ini"),
+        QStringLiteral("Quillmere 7/statistic.ini"),
+        QStringLiteral("Quillmere 7/window.ini"),
+        QStringLiteral(".config/Vellamor/Registry.conf"),
+        QStringLiteral(".local/share/applications/quillmere.desktop"),
+    };
+    QStringList unexpected;
+    for (const QString &file : sandbox.HomeFiles())
+        if (!expected.contains(file) && !file.startsWith(QLatin1String(".local/share/mime/")) &&
+            !file.startsWith(QLatin1String(".cache/")))
+            unexpected << file;
+    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join('\n').toStdString();
+    for (const QString &file : expected)
+        EXPECT_TRUE(QFile::exists(sandbox.Home() + QLatin1Char('/') + file)) << file.toStdString();
+    EXPECT_TRUE(QFile::exists(sandbox.Home() + QStringLiteral("/.local/share/mime/packages/quillmere.xml")));
+    // The segment went with the last instance.
+    EXPECT_FALSE(QFile::exists(sandbox.Runtime() + QStringLiteral("/VELQUIN_SORVANE_7_2_28B15F1D")));
+}
+
+TEST(Program, CrashedFirstInstanceDoesNotBlockLaterStarts)
+{
+    ProgramSandbox sandbox;
+    auto crashed = sandbox.Start({});
+    ASSERT_TRUE(sandbox.WaitForOutput(*crashed, QStringLiteral("Startup-Time: ")));
+    crashed->kill();
+    ASSERT_TRUE(crashed->waitForFinished());
+    // The segment is left behind, as after any crash.
+    EXPECT_TRUE(QFile::exists(sandbox.Runtime() + QStringLiteral("/VELQUIN_SORVANE_7_2_28B15F1D")));
+
+    auto next = sandbox.Start({});
+    ASSERT_TRUE(sandbox.WaitForOutput(*next, QStringLiteral("Startup-Time: ")))
+        << "the next start runs instead of handing over to the dead one";
+    auto third = sandbox.Start({QStringLiteral("y.tif")});
+    ASSERT_TRUE(third->waitForFinished(kStartTimeoutMs));
+    EXPECT_EQ(third->exitCode(), 0);
+    EXPECT_TRUE(sandbox.WaitForOutput(*next, QStringLiteral("Message received: y.tif\n"), 10000));
+    Terminate(*next);
+}
+
+TEST(Program, LanguageOnlyRunStoresTheLocaleAndNothingElse)
+{
+    const struct {
+        QString language;
+        QString locale;
+    } cases[] = {{QStringLiteral("-Lang_EN"), QStringLiteral("en_GB")}, {QStringLiteral("-lang_en"), QString()}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language.toStdString());
+        ProgramSandbox sandbox;
+        auto run = sandbox.Start({QStringLiteral("-InitializeAndExit"), c.language});
+        ASSERT_TRUE(run->waitForFinished(kStartTimeoutMs));
+        EXPECT_EQ(run->exitCode(), 0);
+        EXPECT_EQ(QSettings(sandbox.UserFile(QStringLiteral("language.ini")), QSettings::IniFormat)
+                      .value(QStringLiteral("locale"))
+                      .toString(),
+                  c.locale);
+        EXPECT_EQ(QFile::exists(sandbox.UserFile(QStringLiteral("language.ini"))), !c.locale.isEmpty());
+        EXPECT_FALSE(QFile::exists(sandbox.UserFile(QStringLiteral("startup.log"))));
+        EXPECT_TRUE(QFile::exists(sandbox.Home() + QStringLiteral("/ProjectData/Quillmere 7.ini")));
+    }
+}
+
+} // namespace
