@@ -7,6 +7,19 @@ add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 if(QM_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
+    # What every test of the sanitizer build runs with (and hands on to the processes it
+    # starts):
+    # - tests that ask for impossible sizes get a null pointer, as without the sanitizer,
+    #   instead of an abort;
+    # - no bookkeeping of dynamic TLS blocks: this runtime guesses their bounds from a
+    #   header it assumes glibc wrote, and with the driver's threads alive at exit the
+    #   leak check now and then reads a wrong guess and crashes. The blocks stay covered
+    #   without it: the leak check reaches them through each thread's static TLS;
+    # - leaks inside the OpenCL driver's own libraries are not ours to mend
+    #   (tests/sanitizers/lsan.supp says which).
+    set(QM_SANITIZER_TEST_ENVIRONMENT
+        "ASAN_OPTIONS=set:allocator_may_return_null=1:intercept_tls_get_addr=0"
+        "LSAN_OPTIONS=set:suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizers/lsan.supp")
 endif()
 
 # One static library per area, made of every source below its folder. New files are
@@ -62,4 +75,16 @@ function(qm_add_test_executable target)
         DISCOVERY_TIMEOUT 60
         DISCOVERY_MODE PRE_TEST
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+    if(QM_SANITIZE)
+        # The tests are only known when ctest lists them, and the discovery passes each
+        # property value on as single words, so a list of variables cannot go through it:
+        # a script included after the discovery's own gives every listed test the
+        # sanitizer settings.
+        set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}_sanitizer_environment.cmake)
+        file(WRITE ${script}
+            "foreach(test IN LISTS ${target}_TESTS)\n"
+            "    set_tests_properties(\"\${test}\" PROPERTIES ENVIRONMENT_MODIFICATION \"${QM_SANITIZER_TEST_ENVIRONMENT}\")\n"
+            "endforeach()\n")
+        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+    endif()
 endfunction()

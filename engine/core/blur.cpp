@@ -4,6 +4,7 @@
 #include "core/params.h"
 #include "core/task_queue.h"
 #include "core/types.h"
+#include "core/work_buffers.h"
 
 #include <algorithm>
 #include <climits>
@@ -421,13 +422,12 @@ int runPasses(const BlurSetup &setup, const PassPlan &plan, const typename Form:
     if (!plan.runsAnything())
         return MP_SUCCESS;
 
-    const size_t values = size_t(setup.width) * size_t(setup.height) * Layout::stride;
-    std::unique_ptr<Mid[]> ownWork;
+    MP_WorkBuffer ownWork;
     if (!work) {
-        ownWork.reset(new (std::nothrow) Mid[values]);
+        ownWork = MP_GetWorkBuffer<Mid>(size_t(setup.width) * size_t(setup.height) * Layout::stride);
         if (!ownWork)
             return MP_OUTOFMEMORY;
-        work = ownWork.get();
+        work = ownWork.as<Mid>();
     }
 
     return withAccumulator<Form>(setup.width, [&](auto accTag) {
@@ -486,13 +486,13 @@ template <bool Horizontal> int rgb16Step(int radius, int width, int height, cons
     if (radius <= 0)
         return MP_SUCCESS;
     const size_t values = size_t(width) * size_t(height) * 3;
-    std::unique_ptr<uint16_t[]> copy;
+    MP_WorkBuffer copy;
     if (src == dst) {
-        copy.reset(new (std::nothrow) uint16_t[values]);
+        copy = MP_GetWorkBuffer<uint16_t>(values);
         if (!copy)
             return MP_OUTOFMEMORY;
-        std::memcpy(copy.get(), src, values * sizeof(uint16_t));
-        src = copy.get();
+        std::memcpy(copy.data(), src, values * sizeof(uint16_t));
+        src = copy.as<uint16_t>();
     }
     const int r = std::min(radius, width - 1);
     const Mean24 form(2 * r + 1);

@@ -19,6 +19,9 @@
 // single-threaded results bit for bit. The others run on the calling thread and are
 // re-entrant.
 //
+// Members without a caller's work image borrow one from the engine's work-buffer pool
+// (core/work_buffers.h), so calls repeated on one image size allocate nothing new.
+//
 // Results: MP_SUCCESS (also when nothing had to be done), MP_OUTOFMEMORY when a work
 // buffer cannot be had or a ...Tmp member gets no work image (nothing is written then),
 // MP_BADSIZE for a width or height below 1, MP_ZEROPOINTER for a missing image.

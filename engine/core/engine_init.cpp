@@ -9,6 +9,7 @@
 #include "core/stencil_settings.h"
 #include "core/task_queue.h"
 #include "core/types.h"
+#include "core/work_buffers.h"
 #include "hdr/align_settings.h"
 #include "masks/create_mask_buffer.h"
 #include "operators/detail/camera_shake_constants.h"
@@ -159,6 +160,7 @@ int MP_UI_Init(const char *texturesPath, int threadCount, int screenWidth, int s
     // Start-up happens once per process in the program, but tests start the engine per
     // suite: blocks still held from an earlier start are released, not dropped.
     MP_UI_ReleaseTransferBuffer();
+    MP_ReleaseWorkBuffers();
     MP_UI_InitTextureTable();
 
     TaskFuncParams task{};
@@ -182,4 +184,5 @@ void MP_UI_Exit()
     // Nothing hands the transfer block back after the painter has read it; freeing it
     // here keeps the engine from ending with memory it still holds.
     MP_UI_ReleaseTransferBuffer();
+    MP_ReleaseWorkBuffers();
 }

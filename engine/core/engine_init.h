@@ -48,7 +48,8 @@ extern uint16_t MP_SamplePicture[MP_SAMPLE_PICTURE_SIZE * MP_SAMPLE_PICTURE_SIZE
 int MP_UI_Init(const char *texturesPath, int threadCount, int screenWidth, int screenHeight);
 
 // Frees what the engine holds: scratch, auto-adapt, texture, geometry, overlay,
-// create-mask, mask-blend and transfer buffers. Engine values and tables stay.
+// create-mask, mask-blend, transfer and pooled work buffers. Engine values and tables
+// stay.
 void MP_UI_Exit();
 
 // The textures folder given to MP_UI_Init.

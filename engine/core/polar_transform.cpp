@@ -4,13 +4,12 @@
 #include "core/samplers.h"
 #include "core/task_queue.h"
 #include "core/types.h"
+#include "core/work_buffers.h"
 #include "operators/effects/sine_table.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <memory>
-#include <new>
 
 namespace
 {
@@ -85,13 +84,13 @@ int MP_MT_TransformPolar(int w, int h, const uint16_t *src, uint16_t *dst, float
     const auto srcBegin = reinterpret_cast<uintptr_t>(src);
     const auto dstBegin = reinterpret_cast<uintptr_t>(dst);
     const uintptr_t bytes = values * sizeof(uint16_t);
-    std::unique_ptr<uint16_t[]> work;
+    MP_WorkBuffer work;
     uint16_t *target = dst;
     if (srcBegin < dstBegin + bytes && dstBegin < srcBegin + bytes) {
-        work.reset(new (std::nothrow) uint16_t[values]);
+        work = MP_GetWorkBuffer<uint16_t>(values);
         if (!work)
             return MP_OUTOFMEMORY;
-        target = work.get();
+        target = work.as<uint16_t>();
     }
 
     const int threads = std::clamp(MP_UI_GetThreadCount(), 1, 64);
@@ -133,6 +132,6 @@ int MP_MT_TransformPolar(int w, int h, const uint16_t *src, uint16_t *dst, float
     }
 
     if (work)
-        std::memcpy(dst, work.get(), bytes);
+        std::memcpy(dst, work.data(), bytes);
     return MP_SUCCESS;
 }

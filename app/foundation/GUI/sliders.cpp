@@ -19,6 +19,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace GUI
 {
@@ -182,6 +183,14 @@ void COpacitySlider::UpdateHoverState(const QPoint &position)
     }
 }
 
+int COpacitySlider::JumpValue(int minimum, int maximum, int offset, int span)
+{
+    // Multiplying before dividing keeps exact halves exact (100 x 42 / 80 = 52.5, where
+    // 42 / 80 first would come out just below), and the minimum is added before the one
+    // rounding so that halves go away from zero on either side of it.
+    return Helper::Round(float(minimum) + float(int64_t(maximum) - minimum) * float(offset) / float(span));
+}
+
 void COpacitySlider::mousePressEvent(QMouseEvent *event)
 {
     m_bJumped = false;
@@ -200,8 +209,7 @@ void COpacitySlider::mouseReleaseEvent(QMouseEvent *event)
         if (right > left) {
             const int halfHandle = (handle.left() + handle.right()) / 2 - handle.left();
             const int target = std::clamp(position.x() - halfHandle, left, right);
-            const float fraction = float(target - left) / float(right - left);
-            SetValue(minimum() + Helper::Round(float(maximum() - minimum()) * fraction), false);
+            SetValue(JumpValue(minimum(), maximum(), target - left, right - left), false);
         }
         UpdateHoverState(position);
         m_bJumped = true;

@@ -38,6 +38,10 @@ public:
     void SetShiftFastStep(bool on) { m_bShiftFastStep = on; }
     // Where the style puts the handle, in slider coordinates.
     QRect HandleRect() const { return SubControlRect(QStyle::SC_SliderHandle); }
+    // The value a groove click lands on when the handle's left edge goes `offset` pixels
+    // into a run of `span` (> 0) pixels: minimum + range x offset / span in single
+    // precision, rounded once as a whole, halves away from zero.
+    static int JumpValue(int minimum, int maximum, int offset, int span);
 
 signals:
     void SigValueChanged();

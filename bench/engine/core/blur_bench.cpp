@@ -1,10 +1,12 @@
 #include "core/blur.h"
 #include "core/params.h"
+#include "core/work_buffers.h"
 #include "support/fixture.h"
 #include "support/operator_bench.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <vector>
 
 // Every blur on the 24-megapixel fixture at radius 10 and 100 (one pass), in place where
@@ -72,6 +74,30 @@ void BM_BlurRGB16BufferKernelSizeTmp(benchmark::State &state)
     for (auto _ : state)
         MP_MT_BlurRGB16BufferKernelSizeTmp(int(state.range(0)), 1, W, H, src.data(), dst.data(), 6, 6, work.data());
     setCounters(state);
+}
+
+// An allocating member run twice on a fresh pool: the time is the second run's, which
+// should cost what the ...Tmp form costs; the first run's (with the work image's page
+// faults) is the "first_ms" counter.
+void BM_BlurRGB16BufferKernelSizeSecondRun(benchmark::State &state)
+{
+    using Clock = std::chrono::steady_clock;
+    qm_bench::startEngine();
+    const auto &src = qm_bench::fixtureRGB16();
+    std::vector<uint16_t> dst(src.size());
+    double firstSeconds = 0.0;
+    for (auto _ : state) {
+        MP_ReleaseWorkBuffers();
+        const auto start = Clock::now();
+        MP_MT_BlurRGB16BufferKernelSize(int(state.range(0)), 1, W, H, src.data(), dst.data(), 6, 6);
+        const auto between = Clock::now();
+        MP_MT_BlurRGB16BufferKernelSize(int(state.range(0)), 1, W, H, src.data(), dst.data(), 6, 6);
+        const auto end = Clock::now();
+        firstSeconds += std::chrono::duration<double>(between - start).count();
+        state.SetIterationTime(std::chrono::duration<double>(end - between).count());
+    }
+    setCounters(state);
+    state.counters["first_ms"] = benchmark::Counter(firstSeconds * 1000.0, benchmark::Counter::kAvgIterations);
 }
 
 void BM_BlurRGB16Horizontal(benchmark::State &state)
@@ -182,6 +208,7 @@ void BM_BlurFloatRGBBufferKernelSize(benchmark::State &state)
 #define QM_BLUR_BENCH(fn) BENCHMARK(fn)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime()
 QM_BLUR_BENCH(BM_BlurRGB16BufferKernelSize);
 QM_BLUR_BENCH(BM_BlurRGB16BufferKernelSizeTmp);
+BENCHMARK(BM_BlurRGB16BufferKernelSizeSecondRun)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseManualTime();
 QM_BLUR_BENCH(BM_BlurRGB16Horizontal);
 QM_BLUR_BENCH(BM_BlurRGB16Vertical);
 QM_BLUR_BENCH(BM_BlurRGB16RedBlue);

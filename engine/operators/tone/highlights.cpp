@@ -8,6 +8,7 @@
 #include "core/engine_state.h"
 #include "core/params.h"
 #include "core/progress.h"
+#include "core/work_buffers.h"
 #include "operators/operator_frame.h"
 
 #include <algorithm>
@@ -149,7 +150,7 @@ int32_t MP_calcPixelHighlightRecover(int32_t width, int32_t height, uint16_t *so
     const int kernelSize = 2 * int(float(std::max(width, height)) * (0.15f * smoothing * smoothing + 0.001f) * 0.5f);
 
     const size_t pixels = size_t(width) * size_t(height);
-    std::unique_ptr<uint16_t[]> plane(new (std::nothrow) uint16_t[pixels]);
+    const MP_WorkBuffer plane = MP_GetWorkBuffer<uint16_t>(pixels);
     auto *processed = plane ? static_cast<uint16_t *>(MP_GetScratchBuffer(uint64_t(pixels) * 6)) : nullptr;
     if (!processed)
         return MP_OUTOFMEMORY;
@@ -162,14 +163,14 @@ int32_t MP_calcPixelHighlightRecover(int32_t width, int32_t height, uint16_t *so
     int32_t weights[3] = {int32_t(params->lumr * 16384.0f), int32_t(params->lumg * 16384.0f),
                           int32_t(params->lumb * 16384.0f)};
     const int optionBits = MP_UI_GetOptionBits();
-    std::unique_ptr<uint16_t[]> colourMap;
+    MP_WorkBuffer colourMap;
     if (optionBits > 0) {
-        colourMap.reset(new (std::nothrow) uint16_t[pixels * 3]);
+        colourMap = MP_GetWorkBuffer<uint16_t>(pixels * 3);
         // Option bits without a ratio bit leave the map as it is handed over, so it starts
         // as the fixed weights on the map's 15-bit scale: the luminance is then the one
         // of the fixed weights and always a valid curve index.
         if (colourMap) {
-            uint16_t *map = colourMap.get();
+            uint16_t *map = colourMap.as<uint16_t>();
             const uint16_t fixed[3] = {uint16_t(std::clamp(2 * weights[0], 0, 65535)),
                                        uint16_t(std::clamp(2 * weights[1], 0, 65535)),
                                        uint16_t(std::clamp(2 * weights[2], 0, 65535))};
@@ -190,16 +191,16 @@ int32_t MP_calcPixelHighlightRecover(int32_t width, int32_t height, uint16_t *so
             // Built once: every iteration is driven by the smoothed luminance of the
             // unprocessed image.
             if (colourMap)
-                MP_TMcalcColmap(strength, destination, colourMap.get(), width, height, 6, 6);
-            uint16_t *lum = plane.get();
-            const uint16_t *map = colourMap.get();
+                MP_TMcalcColmap(strength, destination, colourMap.as<uint16_t>(), width, height, 6, 6);
+            uint16_t *lum = plane.as<uint16_t>();
+            const uint16_t *map = colourMap.as<uint16_t>();
             MP_RunSinglePass(height, [&](int firstRow, int endRow) {
                 luminanceRows(firstRow, endRow, width, destination, map, weights, lum);
             });
             blurPlane(kernelSize, width, height, lum);
         }
         uint16_t *out = (j == kRecoveryIterations - 1 && !frame.mixNeeded()) ? destination : processed;
-        const uint16_t *lum = plane.get();
+        const uint16_t *lum = plane.as<uint16_t>();
         MP_RunRowPasses(height, 0, [&](int firstRow, int endRow) {
             recoveryRows(firstRow, endRow, width, in, out, lum, strength14);
         });

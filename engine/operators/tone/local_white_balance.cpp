@@ -5,13 +5,12 @@
 #include "core/kernel_shape.h"
 #include "core/params.h"
 #include "core/tone_curve.h"
+#include "core/work_buffers.h"
 #include "operators/detail/neighbourhood_weights.h"
 #include "operators/operator_frame.h"
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
-#include <new>
 
 namespace
 {
@@ -110,7 +109,7 @@ int32_t MP_calcPixelLocalWhitebalance(int32_t width, int32_t height, uint16_t *s
     const size_t pixels = size_t(std::max(width, 0)) * size_t(std::max(height, 0));
     const size_t imageBytes = pixels * 3 * sizeof(uint16_t);
     auto *scratch = static_cast<uint16_t *>(MP_GetScratchBuffer(imageBytes));
-    std::unique_ptr<uint16_t[]> luminance(new (std::nothrow) uint16_t[std::max<size_t>(pixels, 1)]);
+    const MP_WorkBuffer luminance = MP_GetWorkBuffer<uint16_t>(std::max<size_t>(pixels, 1));
     if (scratch == nullptr || !luminance)
         return -1;
 
@@ -121,7 +120,7 @@ int32_t MP_calcPixelLocalWhitebalance(int32_t width, int32_t height, uint16_t *s
     job.width = width;
     job.height = height;
     job.source = source;
-    job.luminance = luminance.get();
+    job.luminance = luminance.as<uint16_t>();
     job.reach = reach;
     job.distanceScale = 65535.0f / (2.0f * float(reach) * float(reach));
     TaskFuncParams task{};
@@ -156,7 +155,7 @@ int32_t MP_calcPixelLocalWhitebalance(int32_t width, int32_t height, uint16_t *s
     });
 
     const Sampler sampler{source,
-                          luminance.get(),
+                          luminance.as<uint16_t>(),
                           squares,
                           rangeWeight,
                           params,

@@ -7,12 +7,11 @@
 #include "core/scalar_math.h"
 #include "core/tone_curve.h"
 #include "core/types.h"
+#include "core/work_buffers.h"
 #include "operators/operator_frame.h"
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 
 namespace
 {
@@ -67,17 +66,16 @@ int32_t MP_calcPixelReduceVignette(int32_t width, int32_t height, uint16_t *sour
     // the first two, corrects there, and that corrected image is the next iteration's
     // working image. The first works on the source itself, which nothing writes before the
     // end. The third is the blur's own work image, kept for every iteration: a fresh one
-    // per blur costs more in first-touch page faults than the blur itself.
+    // per blur costs more in first-touch page faults than the blur itself (and the block
+    // comes from the engine's pool, so the next run on this image size reuses it).
     const size_t pixels = size_t(width) * size_t(height);
-    std::unique_ptr<uint16_t, decltype(&std::free)> block(nullptr, &std::free);
-    if (pixels <= SIZE_MAX / 18)
-        block.reset(static_cast<uint16_t *>(std::malloc(pixels * 18)));
+    MP_WorkBuffer block = pixels <= SIZE_MAX / 9 ? MP_GetWorkBuffer<uint16_t>(pixels * 9) : MP_WorkBuffer();
     if (!block) {
         MP_ReportOperatorDone();
         return MP_OUTOFMEMORY;
     }
-    uint16_t *const images[2] = {block.get(), block.get() + pixels * 3};
-    uint16_t *const blurWork = block.get() + pixels * 6;
+    uint16_t *const images[2] = {block.as<uint16_t>(), block.as<uint16_t>() + pixels * 3};
+    uint16_t *const blurWork = block.as<uint16_t>() + pixels * 6;
 
     MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
 
@@ -111,7 +109,7 @@ int32_t MP_calcPixelReduceVignette(int32_t width, int32_t height, uint16_t *sour
     MP_ReportOperatorProgress(0.95f);
 
     frame.finish(work);
-    block.reset();
+    block = MP_WorkBuffer();
     frame.reportDone();
     return 0;
 }

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <new>
 
 alignas(64) float MP_TMReciprocalTable[2 * MP_TM_TABLE_SIZE];
 alignas(64) float MP_TMSplineTable[MP_TM_TABLE_SIZE];
@@ -186,19 +185,19 @@ int prepare(const MP_TMChoices &choices, int width, int height, uint16_t *source
     uint16_t *planes = nullptr;
     if (!choices.iterativePass) {
         // One scratch buffer: no mapper asks it for two planes.
-        const auto plane = [&](bool inScratch, size_t values, std::unique_ptr<uint16_t[]> &heap) -> uint16_t * {
+        const auto plane = [&](bool inScratch, size_t values, MP_WorkBuffer &heap) -> uint16_t * {
             if (inScratch)
                 return static_cast<uint16_t *>(MP_GetScratchBuffer(values * sizeof(uint16_t)));
-            heap.reset(new (std::nothrow) uint16_t[values]);
-            return heap.get();
+            heap = MP_GetWorkBuffer<uint16_t>(values);
+            return heap.as<uint16_t>();
         };
         if (choices.colourPlanes)
             planes = static_cast<uint16_t *>(MP_GetScratchBuffer(pixels * 3 * sizeof(uint16_t)));
         luminance = plane(choices.luminanceInScratch, pixels, run.heapLuminance);
         colmap = colourMap ? plane(choices.colmapInScratch, pixels * 3, run.heapColmap) : nullptr;
         if ((choices.colourPlanes && planes == nullptr) || luminance == nullptr || (colourMap && colmap == nullptr)) {
-            run.heapLuminance.reset();
-            run.heapColmap.reset();
+            run.heapLuminance = MP_WorkBuffer();
+            run.heapColmap = MP_WorkBuffer();
             return MP_OUTOFMEMORY;
         }
     }

@@ -31,13 +31,13 @@
 
 #include "core/color_math.h"
 #include "core/params.h"
+#include "core/work_buffers.h"
 #include "operators/detail/neighbourhood_weights.h"
 #include "operators/operator_frame.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #if defined(__SSE2__)
 #include <immintrin.h>
 #endif
@@ -425,12 +425,13 @@ template <class Mapper> MP_Color small(const Mapper &mapper, const Context &c, i
     return pixelFromSums(mapper, c, MP_ColorFromRGB16(c.source + 3 * pixel), l0, yc, s, true);
 }
 
-// Everything one run holds between its steps; the heap planes are freed with it.
+// Everything one run holds between its steps; the planes not in the scratch buffer are
+// work buffers, given back to the engine's pool with it.
 struct Run {
     Context context;
     bool reportProgress = true;
-    std::unique_ptr<uint16_t[]> heapLuminance;
-    std::unique_ptr<uint16_t[]> heapColmap;
+    MP_WorkBuffer heapLuminance;
+    MP_WorkBuffer heapColmap;
 };
 
 // The frame's steps before the row passes: radius and loop step, planes and buffers,

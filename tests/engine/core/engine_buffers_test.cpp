@@ -92,11 +92,9 @@ TEST_F(EngineBuffers, ScratchBufferOnlyGrows)
     EXPECT_NE(MP_GetScratchBuffer(500), nullptr);
     EXPECT_EQ(MP_ScratchBuffer.size, 500u);
 
-#if !defined(__SANITIZE_ADDRESS__) // the sanitizer aborts on impossible sizes by default
     // A request the system cannot serve leaves an empty record, not a stale size.
     EXPECT_EQ(MP_GetScratchBuffer(UINT64_MAX), nullptr);
     EXPECT_EQ(MP_ScratchBuffer.size, 0u);
-#endif
 }
 
 TEST_F(EngineBuffers, TransferBufferIsReplaced)

@@ -539,7 +539,9 @@ TEST_F(KernelSwitchFile, DamagedFileForcesNothing)
     EXPECT_EQ(MP_GetKernelSwitch("MP_calcPixelHDLumSharpen"), 1u); // any other count means "processor"
     EXPECT_EQ(MP_GetKernelSwitch("MP_calcPixelHDRlinear"), 0u);
 
-    write(QByteArray("\0\0\xfe\xff\x10 binary", 14));
+    // The length comes from the literal: it holds NUL bytes, so strlen would stop early.
+    static const char binary[] = "\0\0\xfe\xff\x10 binary";
+    write(QByteArray(binary, sizeof binary - 1));
     EXPECT_TRUE(MP_LoadKernelSwitches());
     for (int i = 0; i < MP_KERNEL_SWITCH_COUNT; ++i)
         EXPECT_EQ(MP_GetKernelSwitch(MP_GetKernelSwitchName(i)), 0u);

@@ -176,6 +176,20 @@ TEST(GuiSlider, GrooveClickJumpsAndBlocksTheDoubleClickReset)
     EXPECT_EQ(log.Take(), "V20 F ");
 }
 
+TEST(GuiSlider, GrooveJumpRoundsTheWholeValueOnce)
+{
+    // Halves must come out exact and round away from zero after the minimum is added:
+    // 42 / 80 taken first falls just below 0.525, and adding a negative minimum after
+    // rounding turns -50.5 into -50.
+    const struct {
+        int minimum, maximum, offset, span, value;
+    } cases[] = {{0, 100, 42, 80, 53}, {1000, 1100, 42, 80, 1053}, {-101, 0, 40, 80, -51}, {-10, 10, 1, 8, -8},
+                 {-5, 0, 1, 3, -3},    {0, 100, 0, 80, 0},         {0, 100, 80, 80, 100},  {-100, 100, 1, 2, 0}};
+    for (const auto &c : cases)
+        EXPECT_EQ(COpacitySlider::JumpValue(c.minimum, c.maximum, c.offset, c.span), c.value)
+            << c.minimum << ".." << c.maximum << " at " << c.offset << "/" << c.span;
+}
+
 TEST(GuiSlider, KeysStepQuantiseAndThrottle)
 {
     ShownSlider shown(new CSlider(nullptr, "t", "", "", "", 0, 1000, 0));

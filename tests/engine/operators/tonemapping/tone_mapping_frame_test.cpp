@@ -5,6 +5,8 @@
 #include "engine/operators/tonemapping/tone_mapping_fixtures.h"
 #include "operators/tonemapping/iterative_pass.h"
 
+#include <memory>
+
 namespace
 {
 
