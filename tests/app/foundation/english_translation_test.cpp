@@ -10,6 +10,8 @@
 #include "foundation/progress_service.h"
 #include "foundation/statistic.h"
 #include "foundation/statistic_window.h"
+#include "views/compare_dock.h"
+#include "views/info_docks.h"
 
 #include "fake_main_window.h"
 #include "modal_helpers.h"
@@ -249,6 +251,18 @@ TEST_F(EnglishWindows, ShowNoUntranslatedText)
          [](const CheckWindow &check) {
              GUI::CLineEdit edit(GUI::CLineEdit::eClearButton, QString());
              check(&edit);
+         }},
+        {"compare dock",
+         [](const CheckWindow &check) {
+             CCompareDockWidget dock;
+             check(&dock);
+         }},
+        {"EXIF and histogram docks",
+         [](const CheckWindow &check) {
+             QWidget owner;
+             new HDRExifDockwidget(QString(), &owner);
+             new HDRHistogramDockWidget(QString(), &owner);
+             check(&owner);
          }},
         {"system error",
          [](const CheckWindow &check) {
