@@ -105,18 +105,19 @@ void HDRExifDockwidget::setExposure(CExposure *exposure)
     if (!exposure)
         return;
     setWindowTitle(m_sTitle + QStringLiteral(": ") + exposure->GetFileName());
-    m_pTitles = &exposure->m_mapMetadataTitle;
-    m_pTables = &exposure->m_mapMetadataHtml;
+    m_bHasMetadata = true;
+    m_Titles = exposure->m_mapMetadataTitle;
+    m_Tables = exposure->m_mapMetadataHtml;
     m_sGpsLatitudeRef = exposure->m_strGPSLatitudeRef;
     m_sGpsLongitudeRef = exposure->m_strGPSLongitudeRef;
     m_sGpsLatitude = decimalDegrees(exposure->m_strGPSLatitude);
     m_sGpsLongitude = decimalDegrees(exposure->m_strGPSLongitude);
     for (int n = 1; n <= kSectionCount; ++n) {
         HDRCollapsible *section = m_pSections[n - 1];
-        const bool present = m_pTitles->contains(unsigned(n));
+        const bool present = m_Titles.contains(unsigned(n));
         if (present) {
-            section->SetTitle(m_pTitles->value(unsigned(n)));
-            m_pBrowsers[n - 1]->setHtml(m_pTables->value(unsigned(n)));
+            section->SetTitle(m_Titles.value(unsigned(n)));
+            m_pBrowsers[n - 1]->setHtml(m_Tables.value(unsigned(n)));
         }
         section->setVisible(present);
     }
@@ -125,14 +126,14 @@ void HDRExifDockwidget::setExposure(CExposure *exposure)
 
 void HDRExifDockwidget::resizeContent()
 {
-    if (!m_pTables)
+    if (!m_bHasMetadata)
         return;
     int sum = 0;
     for (int n = 1; n <= kSectionCount; ++n) {
         HDRCollapsible *section = m_pSections[n - 1];
         if (section->isHidden())
             continue;
-        const int rows = int(m_pTables->value(unsigned(n)).count(QStringLiteral("<tr>"), Qt::CaseInsensitive));
+        const int rows = int(m_Tables.value(unsigned(n)).count(QStringLiteral("<tr>"), Qt::CaseInsensitive));
         const int height = section->IsExpanded() ? (rows + 1) * kRowHeight + kSectionFrame : kSectionFrame;
         section->setFixedWidth(kSectionWidth);
         section->setFixedHeight(height);

@@ -30,7 +30,8 @@ public:
     // Sections 1 and 2 expanded, the others collapsed, without resizing.
     void resetSections();
     // Shows the exposure's metadata sections (keyed 1 to 8: caption and HTML table); a
-    // section the exposure lacks is hidden. The exposure keeps owning its metadata.
+    // section the exposure lacks is hidden. The dock keeps its own (shared) copy, so that
+    // the sections still resize after the exposure is gone.
     void setExposure(CExposure *exposure);
     // The decimal GPS texts of the shown exposure ("%.8f", empty without a position).
     QString gpsLatitudeText() const { return m_sGpsLatitude; }
@@ -56,8 +57,9 @@ private:
     HDRCollapsible *m_pSections[kSectionCount] = {};
     QTextBrowser *m_pBrowsers[kSectionCount] = {};
     QPushButton *m_pGpsButton = nullptr;
-    const QMap<unsigned int, QString> *m_pTitles = nullptr; // owned by the exposure
-    const QMap<unsigned int, QString> *m_pTables = nullptr;
+    bool m_bHasMetadata = false;
+    QMap<unsigned int, QString> m_Titles;
+    QMap<unsigned int, QString> m_Tables;
     QString m_sGpsLatitudeRef;
     QString m_sGpsLongitudeRef;
     QString m_sGpsLatitude;

@@ -91,12 +91,13 @@ void compareRows(TaskFuncParams task)
     const float rows = float(job.bottom - job.top);
     const float columnScale = float(job.width) / float(job.right - job.left);
     for (int y = job.top + task.firstRow; y < job.top + task.endRow; ++y) {
-        const int sourceRow = int(float(y - job.top) / rows * float(job.height));
+        // Single-precision sampling can land on the end of a large image; it never reads past it.
+        const int sourceRow = std::min(int(float(y - job.top) / rows * float(job.height)), job.height - 1);
         const int split = std::clamp(job.splitColumns[y - job.top], job.left, job.right - 1);
         uint32_t *out = job.dst + size_t(y) * size_t(job.labelWidth);
         for (int x = job.left; x < job.right; ++x) {
             const int side = x < split ? 0 : 1;
-            const int sourceColumn = int(float(x - job.left) * columnScale);
+            const int sourceColumn = std::min(int(float(x - job.left) * columnScale), job.width - 1);
             const uint16_t *px = job.image[side] + (size_t(sourceRow) * size_t(job.width) + size_t(sourceColumn)) * 3;
             out[x] = comparePixel(job, px, job.gammaOn[side], x, y);
         }

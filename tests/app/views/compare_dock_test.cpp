@@ -7,6 +7,8 @@
 #include "../foundation/fake_main_window.h"
 
 #include "foundation/GUI/push_buttons.h"
+#include "shell/main_window.h"
+#include "views/info_docks.h"
 
 #include <gtest/gtest.h>
 
@@ -238,6 +240,21 @@ TEST_F(CompareDock, LuminanceModesAndThresholds)
     QSignalSpy closed(dock.get(), &CCompareDockWidget::SigClosed);
     dock->close();
     EXPECT_EQ(closed.count(), 1);
+}
+
+TEST(CompareDockInMainWindow, TheViewDocksAreCreatedHidden)
+{
+    qm_test::StartEngineWithScreenWidth(1920);
+    testing::internal::CaptureStdout();
+    HDRMainWindow window(false, QString(), QStringLiteral("Linux"));
+    testing::internal::GetCapturedStdout();
+    auto *compare = window.findChild<CCompareDockWidget *>(QStringLiteral("m_pCompareDock"));
+    auto *exif = window.findChild<HDRExifDockwidget *>(QStringLiteral("m_pExifDock"));
+    auto *histogram = window.findChild<HDRHistogramDockWidget *>(QStringLiteral("m_pHistogramDock"));
+    ASSERT_TRUE(compare && exif && histogram);
+    for (QDockWidget *dock : std::initializer_list<QDockWidget *>{compare, exif, histogram})
+        EXPECT_TRUE(dock->isHidden()) << dock->objectName().toStdString();
+    EXPECT_FALSE(compare->UpdateIfVisible());
 }
 
 } // namespace

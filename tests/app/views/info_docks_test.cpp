@@ -68,6 +68,12 @@ TEST_F(InfoDocks, ExifSectionsFollowTheExposure)
     // 12 rows expanded: 12 x 17 + 67; section 3 starts collapsed; "<TR>" counts as a row.
     EXPECT_EQ(dock.section(1)->height(), 271);
     EXPECT_EQ(dock.section(3)->height(), 50);
+    // The exposure may go (a new document) while the dock still shows its sections.
+    auto *gone = new CExposure;
+    gone->m_mapMetadataTitle = exposure.m_mapMetadataTitle;
+    gone->m_mapMetadataHtml = exposure.m_mapMetadataHtml;
+    dock.setExposure(gone);
+    delete gone;
     dock.section(3)->SetExpanded(true);
     EXPECT_EQ(dock.section(3)->height(), 5 * 17 + 50);
     EXPECT_EQ(dock.ContentWidget()->height(), 271 + 135 + 50);

@@ -72,8 +72,9 @@ TEST_F(CompareRendering, SplitLinePutsEachImageOnItsSide)
         EXPECT_EQ(at(c.firstB - 1 < 0 ? 0 : c.firstB - 1, 50), c.firstB == 0 ? right : left) << c.name;
         EXPECT_EQ(at(c.firstB, 50), right) << c.name;
         EXPECT_EQ(at(c.lastRowFirstB, h - 1), right) << c.name;
-        if (c.lastRowFirstB > 0)
+        if (c.lastRowFirstB > 0) {
             EXPECT_EQ(at(c.lastRowFirstB - 1, h - 1), left) << c.name;
+        }
     }
 }
 
