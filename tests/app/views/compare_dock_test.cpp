@@ -162,7 +162,7 @@ TEST_F(CompareDock, ShowsMasterAndSeriesSplitAndFlipped)
 {
     EXPECT_FALSE(dock->UpdateIfVisible()); // hidden: nothing drawn
     EXPECT_TRUE(dock->CompareLabel()->pixmap().isNull());
-    EXPECT_EQ(dock->size(), QSize(342, 342));
+    EXPECT_EQ(dock->minimumSize(), QSize(342, 342)); // floating: at least the docked size
     dock->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dock.get()));
     QImage shown = picture();
@@ -255,6 +255,7 @@ TEST(CompareDockInMainWindow, TheViewDocksAreCreatedHidden)
     for (QDockWidget *dock : std::initializer_list<QDockWidget *>{compare, exif, histogram})
         EXPECT_TRUE(dock->isHidden()) << dock->objectName().toStdString();
     EXPECT_FALSE(compare->UpdateIfVisible());
+    EXPECT_EQ(compare->size(), QSize(342, 342)); // docked, on a screen 1920 pixels wide
 }
 
 } // namespace
