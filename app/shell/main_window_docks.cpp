@@ -7,8 +7,11 @@
 
 #include "foundation/dock_widgets.h"
 #include "foundation/statistic_window.h"
+#include "model/exposure.h"
 #include "postprocessing/post_processing_dock.h"
+#include "views/compare_dock.h"
 #include "views/image_preview.h"
+#include "views/info_docks.h"
 
 #include "core/engine_state.h"
 
@@ -21,6 +24,41 @@ void HDRMainWindow::CreateWorkDocks()
     // The exposure and HDR operator docks, the EXIF and histogram docks, then the
     // post-processing and presets docks, in this order, each hidden after creation;
     // the four work docks report their visibility for the view mode.
+    RunTimedStep("createExifAndHistogramDocks", [this] {
+        m_pExifDock = new HDRExifDockwidget(tr("Exif-Informationen"), this);
+        m_pExifDock->setObjectName(QStringLiteral("m_pExifDock"));
+        addDockWidget(Qt::RightDockWidgetArea, m_pExifDock);
+        m_pExifDock->hide();
+        connect(m_pExifDock, &HDRExifDockwidget::closeClicked, this, [this] {
+            if (showExifAct)
+                showExifAct->setChecked(false);
+        });
+        m_pHistogramDock = new HDRHistogramDockWidget(tr("HDR-Histogramm"), this);
+        m_pHistogramDock->setObjectName(QStringLiteral("m_pHistogramDock"));
+        addDockWidget(Qt::RightDockWidgetArea, m_pHistogramDock);
+        m_pHistogramDock->hide();
+        connect(m_pHistogramDock, &HDRHistogramDockWidget::updateHistogram, this, [this] {
+            if (!m_pShownExposure)
+                return;
+            const QSize size = m_pHistogramDock->pictureSize();
+            m_pHistogramDock->setHistogramPixmap(m_pShownExposure->GetHistogramPixmap(
+                size.width(), size.height(), m_pHistogramDock->showLuminance(), m_pHistogramDock->showRed(),
+                m_pHistogramDock->showGreen(), m_pHistogramDock->showBlue(), m_pHistogramDock->cumulative()));
+        });
+        connect(m_pHistogramDock, &HDRHistogramDockWidget::closeClicked, this, [this] {
+            for (QAction *action : {showHistogramAct, showHistogramMenuAct})
+                if (action)
+                    action->setChecked(false);
+        });
+        m_pCompareDock = new CCompareDockWidget(this);
+        m_pCompareDock->setObjectName(QStringLiteral("m_pCompareDock"));
+        addDockWidget(Qt::RightDockWidgetArea, m_pCompareDock);
+        m_pCompareDock->hide();
+        connect(m_pCompareDock, &CCompareDockWidget::SigClosed, this, [this] {
+            if (compareWindowAct)
+                compareWindowAct->setChecked(false);
+        });
+    });
     RunTimedStep("createPostProcessingDock", [this] {
         m_pPostProcessingDockWidget = new HDRPostProcessingDockWidget(tr("Expertenmodus"), this);
         m_pPostProcessingDockWidget->setObjectName(QStringLiteral("m_pPostProcessingDockWidget"));

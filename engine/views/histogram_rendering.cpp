@@ -1,12 +1,16 @@
 #include "views/histogram_rendering.h"
 
 #include "core/color_math.h"
+#include "core/engine_buffers.h"
 #include "core/types.h"
+#include "views/focus_peaking.h"
+#include "views/focus_peaking_contrast.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <new>
+#include <vector>
 
 namespace
 {
@@ -16,9 +20,9 @@ constexpr uint32_t kGrid = 0xFF606060u;
 
 enum Curve { Red, Green, Blue, Luminance, CurveCount };
 
-// Dotted lines: every second pixel of the rows, every second row of the columns. The
-// grid lies at fifths (rows counted up from the bottom); the outer frame is always drawn.
-void drawGrid(uint32_t *dst, int rowLength, int width, int height, bool fullGrid)
+// Dotted lines: every second pixel of the rows, every second row of the columns, at
+// fifths (rows counted up from the bottom) and on the outer frame.
+void drawGrid(uint32_t *dst, int rowLength, int width, int height, bool fifths, bool frame)
 {
     const auto row = [&](int y) {
         for (int x = 0; x < width; x += 2)
@@ -28,16 +32,18 @@ void drawGrid(uint32_t *dst, int rowLength, int width, int height, bool fullGrid
         for (int y = 0; y < height; y += 2)
             dst[size_t(y) * size_t(rowLength) + size_t(x)] = kGrid;
     };
-    if (fullGrid) {
+    if (fifths) {
         for (int y = height - 1; y >= 0; y -= std::max(1, height / 5))
             row(y);
         for (int x = 0; x < width; x += std::max(1, width / 5))
             column(x);
     }
-    row(0);
-    row(height - 1);
-    column(0);
-    column(width - 1);
+    if (frame) {
+        row(0);
+        row(height - 1);
+        column(0);
+        column(width - 1);
+    }
 }
 
 } // namespace
@@ -64,28 +70,17 @@ int MP_UI_DrawLineARGB32(uint32_t *dst, int rowLength, int width, int height, fl
     return MP_SUCCESS;
 }
 
-int MP_UI_RenderHistogram(const uint16_t *src, uint32_t *dst, int dstRowLength, int srcWidth, int srcHeight, int width,
-                          int height, int showLuminance, int showRed, int showGreen, int showBlue, int cumulative,
-                          int fullGrid)
+int MP_UI_CalcHistogramCurves(const uint16_t *src, int srcWidth, int srcHeight, int width, int cumulative,
+                              int64_t *curves)
 {
-    if (width <= 0 || height <= 0)
-        return dst && src ? MP_SUCCESS : MP_ZEROPOINTER;
-    if (dst) {
-        for (int y = 0; y < height; ++y)
-            std::fill_n(dst + size_t(y) * size_t(dstRowLength), width, kBackground);
-        drawGrid(dst, dstRowLength, width, height, fullGrid != 0);
-    }
-    if (!src || !dst)
-        return MP_ZEROPOINTER;
-
     const size_t bins = size_t(width) + 1;
-    std::unique_ptr<int64_t[]> counts(new (std::nothrow) int64_t[CurveCount * bins]());
+    std::fill_n(curves, CurveCount * bins, int64_t(0));
     std::unique_ptr<int64_t[]> smoothed(new (std::nothrow) int64_t[bins]);
-    if (!counts || !smoothed)
-        return MP_OUTOFMEMORY;
+    if (!smoothed)
+        return -1;
     int64_t *curve[CurveCount];
     for (int c = 0; c < CurveCount; ++c)
-        curve[c] = counts.get() + size_t(c) * bins;
+        curve[c] = curves + size_t(c) * bins;
 
     float wr, wg, wb;
     MP_UI_GetLuminanceWeights(&wr, &wg, &wb);
@@ -126,6 +121,33 @@ int MP_UI_RenderHistogram(const uint16_t *src, uint32_t *dst, int dstRowLength, 
             for (size_t i = 1; i < bins; ++i)
                 values[i] += values[i - 1];
     }
+    return radius;
+}
+
+int MP_UI_RenderHistogram(const uint16_t *src, uint32_t *dst, int dstRowLength, int srcWidth, int srcHeight, int width,
+                          int height, int showLuminance, int showRed, int showGreen, int showBlue, int cumulative,
+                          int fullGrid)
+{
+    if (width <= 0 || height <= 0)
+        return dst && src ? MP_SUCCESS : MP_ZEROPOINTER;
+    if (dst) {
+        for (int y = 0; y < height; ++y)
+            std::fill_n(dst + size_t(y) * size_t(dstRowLength), width, kBackground);
+        drawGrid(dst, dstRowLength, width, height, fullGrid != 0, true);
+    }
+    if (!src || !dst)
+        return MP_ZEROPOINTER;
+
+    const size_t bins = size_t(width) + 1;
+    std::unique_ptr<int64_t[]> counts(new (std::nothrow) int64_t[CurveCount * bins]);
+    if (!counts)
+        return MP_OUTOFMEMORY;
+    const int radius = MP_UI_CalcHistogramCurves(src, srcWidth, srcHeight, width, cumulative, counts.get());
+    if (radius < 0)
+        return MP_OUTOFMEMORY;
+    int64_t *curve[CurveCount];
+    for (int c = 0; c < CurveCount; ++c)
+        curve[c] = counts.get() + size_t(c) * bins;
 
     const bool shown[CurveCount] = {showRed != 0, showGreen != 0, showBlue != 0, showLuminance != 0};
     float scale = 1.0f;
@@ -164,6 +186,92 @@ int MP_UI_RenderHistogram(const uint16_t *src, uint32_t *dst, int dstRowLength, 
             if (shown[c])
                 MP_UI_DrawLineARGB32(dst, dstRowLength, width, height, float(i), outlineY(curve[c][i]), float(i + 1),
                                      outlineY(curve[c][i + 1]), kOutline[c][0], kOutline[c][1], kOutline[c][2]);
-    drawGrid(dst, dstRowLength, width, height, fullGrid != 0);
+    drawGrid(dst, dstRowLength, width, height, fullGrid != 0, true);
     return MP_SUCCESS;
+}
+
+namespace
+{
+
+// One pixel in every step x step block is sampled: more sparsely the larger the image.
+int focusSamplingStep(int64_t pixels)
+{
+    static constexpr int64_t kLimits[] = {8000000,  18000000,  32000000,  50000000,  72000000,
+                                          98000000, 128000000, 162000000, 200000000};
+    int step = 1;
+    for (int64_t limit : kLimits) {
+        if (pixels <= limit)
+            return step;
+        ++step;
+    }
+    return step;
+}
+
+} // namespace
+
+int MP_UI_RenderFocusPeakingHistogram(uint32_t *dst, int width, int height, int dstRowLength, const uint16_t *image,
+                                      int imageWidth, int imageHeight, int red, int green, int blue, int threshold)
+{
+    if (!dst || !image || width <= 0 || height <= 0 || imageWidth <= 0 || imageHeight <= 0)
+        return 0;
+    auto *grey = static_cast<uint16_t *>(MP_GetScratchBuffer(uint64_t(imageWidth) * uint64_t(imageHeight) * 2));
+    if (!grey)
+        return 0;
+    MP_MT_RGB16ToGrey16(imageWidth, imageHeight, image, grey);
+
+    constexpr int kBins = 65536;
+    std::vector<int64_t> bins(kBins, 0), smoothed(kBins);
+    const int step = focusSamplingStep(int64_t(imageWidth) * imageHeight);
+    for (int y = 1; y < imageHeight - 1; y += step)
+        for (int x = 1; x < imageWidth - 1; x += step)
+            ++bins[size_t(NeighbourContrast(grey, imageWidth, imageHeight, x, y).largest)];
+
+    // Four running box filters; the running sum enters and leaves one bin per step.
+    const int radius = std::max(1, kBins / width);
+    for (int pass = 0; pass < 4; ++pass) {
+        int64_t sum = 0;
+        for (int j = -radius; j <= radius; ++j)
+            sum += bins[size_t(std::clamp(j, 0, kBins - 1))];
+        for (int i = 0; i < kBins; ++i) {
+            smoothed[size_t(i)] = sum / (2 * radius + 1);
+            sum += bins[size_t(std::min(i + radius + 1, kBins - 1))] - bins[size_t(std::max(i - radius, 0))];
+        }
+        bins.swap(smoothed);
+    }
+
+    std::vector<int64_t> columnSums(size_t(width), 0);
+    for (int i = 0; i < width; ++i) {
+        const int first = std::clamp(int(int64_t(i) * kBins / width), 0, kBins);
+        const int end = std::clamp(int(int64_t(i + 1) * kBins / width), 0, kBins);
+        for (int b = first; b < end; ++b)
+            columnSums[size_t(i)] += bins[size_t(b)];
+    }
+    int64_t scale = 1;
+    for (int i = 1; i < width - 1; ++i)
+        scale = std::max(scale, columnSums[size_t(i)]);
+    const auto barHeight = [&](int i) {
+        return int(std::pow(float(columnSums[size_t(i)]) / float(scale), 0.33f) * float(height));
+    };
+
+    for (int y = 0; y < height; ++y)
+        std::fill_n(dst + size_t(y) * size_t(dstRowLength), width, kBackground);
+    const int thresholdColumn = int(int64_t(threshold) * width / 65535);
+    for (int i = 0; i < width; ++i) {
+        const int g = 3 * (i * 255 / width) / 4 + 64;
+        const uint32_t colour = i < thresholdColumn
+                                    ? 0xFF000000u | uint32_t(g) * 0x010101u
+                                    : 0xFF000000u | uint32_t((red + g) / 2) << 16 | uint32_t((green + g) / 2) << 8 |
+                                          uint32_t((blue + g) / 2);
+        for (int y = std::max(0, height - barHeight(i)); y < height; ++y)
+            dst[size_t(y) * size_t(dstRowLength) + size_t(i)] = colour;
+    }
+    for (int i = 2; i <= width - 2; ++i) {
+        const bool tinted = i >= thresholdColumn;
+        const int g = ((i * 255 / width) * 3 / 4 + 256) / 2;
+        MP_UI_DrawLineARGB32(dst, dstRowLength, width, height, float(i - 1), float(height - barHeight(i - 1)),
+                             float(i), float(height - barHeight(i)), tinted ? (red + 255) / 2 : g,
+                             tinted ? (green + 255) / 2 : g, tinted ? (blue + 255) / 2 : g);
+    }
+    drawGrid(dst, dstRowLength, width, height, true, false);
+    return 1;
 }

@@ -55,6 +55,33 @@ int MP_UI_CalcFitRect(int labelWidth, int labelHeight, int imageWidth, int image
     return 1;
 }
 
+void MP_UI_CalcLabelImageRectPixels(int labelWidth, int labelHeight, int imageWidth, int imageHeight, int *left,
+                                    int *top, int *right, int *bottom)
+{
+    int l = 0, t = 0, r = 0, b = 0;
+    if (hasSizes(labelWidth, labelHeight, imageWidth, imageHeight)) {
+        const int wAtH = int(float(imageWidth) * float(labelHeight) / float(imageHeight));
+        const int hAtW = int(float(labelWidth) * float(imageHeight) / float(imageWidth));
+        if (wAtH > labelWidth) {
+            t = (labelHeight - hAtW) / 2;
+            b = t + hAtW;
+            r = labelWidth;
+        } else {
+            l = (labelWidth - wAtH) / 2;
+            r = l + wAtH;
+            b = labelHeight;
+        }
+        l = std::clamp(l, 0, labelWidth);
+        r = std::clamp(r, 0, labelWidth);
+        t = std::clamp(t, 0, labelHeight);
+        b = std::clamp(b, 0, labelHeight);
+    }
+    *left = l;
+    *top = t;
+    *right = r;
+    *bottom = b;
+}
+
 int MP_UI_CalcLabelImageRect(int labelWidth, int labelHeight, int imageWidth, int imageHeight, float *left,
                              float *top, float *right, float *bottom)
 {
@@ -62,23 +89,10 @@ int MP_UI_CalcLabelImageRect(int labelWidth, int labelHeight, int imageWidth, in
         writeEdges(0.0f, 0.0f, 0.0f, 0.0f, left, top, right, bottom);
         return 1;
     }
-    const int wAtH = int(float(imageWidth) * float(labelHeight) / float(imageHeight));
-    const int hAtW = int(float(labelWidth) * float(imageHeight) / float(imageWidth));
     int l, t, r, b;
-    if (wAtH > labelWidth) {
-        t = (labelHeight - hAtW) / 2;
-        b = t + hAtW;
-        l = 0;
-        r = labelWidth;
-    } else {
-        l = (labelWidth - wAtH) / 2;
-        r = l + wAtH;
-        t = 0;
-        b = labelHeight;
-    }
-    const auto fraction = [](int edge, int size) { return float(std::clamp(edge, 0, size)) / float(size); };
-    writeEdges(fraction(l, labelWidth), fraction(t, labelHeight), fraction(r, labelWidth), fraction(b, labelHeight),
-               left, top, right, bottom);
+    MP_UI_CalcLabelImageRectPixels(labelWidth, labelHeight, imageWidth, imageHeight, &l, &t, &r, &b);
+    const float w = float(labelWidth), h = float(labelHeight);
+    writeEdges(float(l) / w, float(t) / h, float(r) / w, float(b) / h, left, top, right, bottom);
     return 1;
 }
 

@@ -12,6 +12,10 @@ int MP_UI_CalcFitRect(int labelWidth, int labelHeight, int imageWidth, int image
 // place their images.
 int MP_UI_CalcLabelImageRect(int labelWidth, int labelHeight, int imageWidth, int imageHeight, float *left,
                              float *top, float *right, float *bottom);
+// The same placement in whole label pixels, right and bottom exclusive; all 0 without a
+// placement. None of the pointers may be null.
+void MP_UI_CalcLabelImageRectPixels(int labelWidth, int labelHeight, int imageWidth, int imageHeight, int *left,
+                                    int *top, int *right, int *bottom);
 
 // A box of w x h for a picture of imageWidth x imageHeight: when w and h are positive and
 // not larger than the picture, the side that is too long for the picture's aspect ratio

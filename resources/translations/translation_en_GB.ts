@@ -2,6 +2,49 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_GB" sourcelanguage="de_DE">
 <context>
+    <name>CCompareDockWidget</name>
+    <message>
+        <source>tooltip Compare Window Vertikal</source>
+        <translation>Split the picture along a vertical line</translation>
+    </message>
+    <message>
+        <source>tooltip Compare Window Horizontal</source>
+        <translation>Split the picture along a horizontal line</translation>
+    </message>
+    <message>
+        <source>tooltip Compare Window Diagonal1</source>
+        <translation>Split the picture along a diagonal from top right to bottom left</translation>
+    </message>
+    <message>
+        <source>tooltip Compare Window Diagonal2</source>
+        <translation>Split the picture along a diagonal from top left to bottom right</translation>
+    </message>
+    <message>
+        <source>Compare Window</source>
+        <translation>Compare</translation>
+    </message>
+    <message>
+        <source>tooltip Compare Window Buffer Flip</source>
+        <translation>Swap the two sides of the split</translation>
+    </message>
+    <message>
+        <source>tooltip Compare Window Grey Toggle</source>
+        <translation>Show both sides in grey</translation>
+    </message>
+    <message>
+        <source>tooltip Compare Window Luminance Toggle</source>
+        <translation>Mark tones by their luminance</translation>
+    </message>
+    <message>
+        <source>tooltip Compare Window Luminance Mode</source>
+        <translation>Which tones are marked: near the thresholds, between them or outside them</translation>
+    </message>
+    <message>
+        <source>tooltip Compare Window Luminance Thresholds</source>
+        <translation>Drag the two handles to set the lower and upper luminance threshold; double-click a handle to reset it</translation>
+    </message>
+</context>
+<context>
     <name>CExposureSeries</name>
     <message>
         <source>Berechne HDR-Bild</source>
@@ -74,6 +117,60 @@
     <message>
         <source>Eine Projektdatei wurde gespeichert - dieses Projekt wird mit dem nächsten regulären Programmstart automatisch geladen.</source>
         <translation>A project file has been saved - this project will be loaded automatically the next time the program is started normally.</translation>
+    </message>
+</context>
+<context>
+    <name>HDRExifDockwidget</name>
+    <message>
+        <source>GPS auf Google Maps öffnen</source>
+        <translation>Show GPS position on a map</translation>
+    </message>
+    <message>
+        <source>tooltip GPS auf Google Maps öffnen</source>
+        <translation>Opens the position where the picture was taken in a web map in your browser</translation>
+    </message>
+</context>
+<context>
+    <name>HDRHistogramDockWidget</name>
+    <message>
+        <source>Luminanz</source>
+        <translation>Luminance</translation>
+    </message>
+    <message>
+        <source>tooltip Histogramm Luminanz</source>
+        <translation>Show the luminance histogram</translation>
+    </message>
+    <message>
+        <source>R</source>
+        <translation>R</translation>
+    </message>
+    <message>
+        <source>tooltip Histogramm Rotanteil</source>
+        <translation>Show the red channel</translation>
+    </message>
+    <message>
+        <source>G</source>
+        <translation>G</translation>
+    </message>
+    <message>
+        <source>tooltip Histogramm Grünanteil</source>
+        <translation>Show the green channel</translation>
+    </message>
+    <message>
+        <source>B</source>
+        <translation>B</translation>
+    </message>
+    <message>
+        <source>tooltip Histogramm Blauanteil</source>
+        <translation>Show the blue channel</translation>
+    </message>
+    <message>
+        <source>kumulativ</source>
+        <translation>cumulative</translation>
+    </message>
+    <message>
+        <source>tooltip Histogramm kumulativ</source>
+        <translation>Show the histogram as running sums from dark to bright</translation>
     </message>
 </context>
 <context>
@@ -627,6 +724,14 @@
     <message>
         <source>Rahmenfarbe: Graukarte</source>
         <translation>Frame colour: grey card</translation>
+    </message>
+    <message>
+        <source>Exif-Informationen</source>
+        <translation>EXIF Information</translation>
+    </message>
+    <message>
+        <source>HDR-Histogramm</source>
+        <translation>Histogram</translation>
     </message>
 </context>
 <context>

@@ -117,11 +117,51 @@ public:
     QPoint ToQPoint() const { return QPoint(m_X.Value(), m_Y.Value()); }
 };
 
+// An integer rectangle in pixels whose edges each keep their own bounds. A new one is all
+// zero, bounds included, so that every edge stays 0 until its range is set.
 class CBoundedRect : public CBoundedRectT<qint32>
 {
 public:
+    CBoundedRect()
+    {
+        SetHorizontalRange(0, 0);
+        SetVerticalRange(0, 0);
+    }
+
     // Right and bottom are the last column and row, so the corners are inclusive.
     QRect ToQRect() const { return QRect(QPoint(Left(), Top()), QPoint(Right(), Bottom())); }
+
+    void SetLeft(qint32 value) { m_TopLeft.X().SetValue(value); }
+    void SetTop(qint32 value) { m_TopLeft.Y().SetValue(value); }
+    void SetRight(qint32 value) { m_BottomRight.X().SetValue(value); }
+    void SetBottom(qint32 value) { m_BottomRight.Y().SetValue(value); }
+    // The bounds of the left and right edges, or of the top and bottom edges.
+    void SetHorizontalRange(qint32 min, qint32 max)
+    {
+        m_TopLeft.X().SetRange(min, max);
+        m_BottomRight.X().SetRange(min, max);
+    }
+    void SetVerticalRange(qint32 min, qint32 max)
+    {
+        m_TopLeft.Y().SetRange(min, max);
+        m_BottomRight.Y().SetRange(min, max);
+    }
+    // Left and top at their minimum, right and bottom at their maximum, as stored.
+    void SetToMaximum()
+    {
+        SetValues(m_TopLeft.X().Min(), m_TopLeft.Y().Min(), m_BottomRight.X().Max(), m_BottomRight.Y().Max());
+    }
+    // The present rectangle becomes its own limits.
+    void SetRangeToValues()
+    {
+        const qint32 left = Left(), top = Top(), right = Right(), bottom = Bottom();
+        SetHorizontalRange(left, right);
+        SetVerticalRange(top, bottom);
+    }
+    // The rectangle at the relative edges (fractions) of outer, within outer's left and
+    // top bounds; each product is formed in single precision and rounded halves away
+    // from zero.
+    static CBoundedRect FromRelative(const CBoundedRect &outer, const CBoundedRectF &relative);
 };
 
 // A view of someone else's 16-bit samples; it never frees or copies them.

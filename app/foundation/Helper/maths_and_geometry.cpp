@@ -256,3 +256,15 @@ int ColorDistance(const QColor &a, const QColor &b)
 }
 
 } // namespace Helper
+
+Helper::CBoundedRect Helper::CBoundedRect::FromRelative(const CBoundedRect &outer, const CBoundedRectF &relative)
+{
+    CBoundedRect rect;
+    rect.SetHorizontalRange(outer.TopLeft().X().Min(), outer.TopLeft().X().Max());
+    rect.SetVerticalRange(outer.TopLeft().Y().Min(), outer.TopLeft().Y().Max());
+    const float w = float(std::max(0, outer.Right() - outer.Left()));
+    const float h = float(std::max(0, outer.Bottom() - outer.Top()));
+    rect.SetValues(outer.Left() + Round(w * relative.Left()), outer.Top() + Round(h * relative.Top()),
+                   outer.Left() + Round(w * relative.Right()), outer.Top() + Round(h * relative.Bottom()));
+    return rect;
+}

@@ -13,6 +13,8 @@
 #include "postprocessing/post_processing_dock.h"
 
 #include "shell/main_window.h"
+#include "views/compare_dock.h"
+#include "views/info_docks.h"
 
 #include "fake_main_window.h"
 #include "modal_helpers.h"
@@ -260,6 +262,18 @@ TEST_F(EnglishWindows, ShowNoUntranslatedText)
              testing::internal::GetCapturedStdout();
              dock.show();
              check(&dock);
+         }},
+        {"compare dock",
+         [](const CheckWindow &check) {
+             CCompareDockWidget dock;
+             check(&dock);
+         }},
+        {"EXIF and histogram docks",
+         [](const CheckWindow &check) {
+             QWidget owner;
+             new HDRExifDockwidget(QString(), &owner);
+             new HDRHistogramDockWidget(QString(), &owner);
+             check(&owner);
          }},
         {"system error",
          [](const CheckWindow &check) {

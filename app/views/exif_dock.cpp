@@ -1,0 +1,188 @@
+#include "views/info_docks.h"
+
+#include "core/engine_state.h"
+#include "foundation/collapsible.h"
+#include "model/exposure.h"
+
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+const char *const HDRExifDockwidget::kMapAddress = "https://www.openstreetmap.org";
+
+namespace
+{
+
+constexpr int kMinimumSide = 282;
+constexpr int kMaxSize = 16777215;
+constexpr int kSectionWidth = 580;
+constexpr int kRowHeight = 17;
+constexpr int kSectionFrame = 50; // caption and margins of a section
+
+// A stored GPS position "degrees:minutes:seconds.hundredths" in decimal degrees, "%.8f";
+// parts that are missing or no integer count 0.
+QString decimalDegrees(const QString &position)
+{
+    if (position.isEmpty())
+        return QString();
+    const QStringList parts = position.split(QLatin1Char(':'));
+    const auto number = [](const QString &text) {
+        bool ok = false;
+        const int value = text.trimmed().toInt(&ok);
+        return ok ? value : 0;
+    };
+    const QString secondsText = parts.value(2);
+    const qsizetype dot = secondsText.indexOf(QLatin1Char('.'));
+    const int degrees = number(parts.value(0));
+    const int minutes = number(parts.value(1));
+    const int seconds = number(dot < 0 ? secondsText : secondsText.left(dot));
+    const int hundredths = dot < 0 ? 0 : number(secondsText.mid(dot + 1));
+    const float value = float(degrees) + float(minutes) / 60.0f + float(seconds) / 3600.0f +
+                        float(hundredths) / 360000.0f;
+    return QString::asprintf("%.8f", double(value));
+}
+
+} // namespace
+
+HDRExifDockwidget::HDRExifDockwidget(const QString &title, QWidget *parent, Qt::WindowFlags flags)
+    : HDRDockWidget(title, parent, flags)
+{
+    setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+                QDockWidget::DockWidgetFloatable);
+    setMinimumSize(kMinimumSide, kMinimumSide);
+    setMaximumSize(kMaxSize, kMaxSize);
+    m_pContentLayout->setContentsMargins(1, 1, 1, 1);
+    m_pContentLayout->setSpacing(1);
+    m_pContentLayout->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    for (int n = 0; n < kSectionCount; ++n) {
+        auto *section = new HDRCollapsible(this);
+        section->setObjectName(QStringLiteral("exifSection%1").arg(n + 1));
+        section->setStyleSheet(QStringLiteral("padding-top: 0px;"));
+        m_pContentLayout->addWidget(section);
+        auto *browser = new QTextBrowser(this);
+        browser->setObjectName(QStringLiteral("exifBrowser%1").arg(n + 1));
+        section->AddWidget(browser, true, true);
+        browser->setStyleSheet(QStringLiteral("padding-top: 6px;"));
+        browser->setContextMenuPolicy(Qt::NoContextMenu);
+        browser->horizontalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
+        browser->verticalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
+        section->SetExpanded(n < 2);
+        connect(section, &HDRCollapsible::collapse, this, &HDRExifDockwidget::resizeContent);
+        m_pSections[n] = section;
+        m_pBrowsers[n] = browser;
+    }
+    auto *gap = new QLabel(this);
+    gap->setFixedHeight(10);
+    m_pContentLayout->addWidget(gap);
+    m_pGpsButton = new QPushButton(tr("GPS auf Google Maps öffnen"), this);
+    m_pGpsButton->setObjectName(QStringLiteral("gpsButton"));
+    m_pGpsButton->setToolTip(QStringLiteral("<H4><p>") + tr("tooltip GPS auf Google Maps öffnen") +
+                             QStringLiteral("</p></H4><p></p>"));
+    m_pGpsButton->setFixedHeight(30);
+    m_pContentLayout->addWidget(m_pGpsButton);
+    connect(m_pGpsButton, &QPushButton::clicked, this, &HDRExifDockwidget::gpsButtonClicked);
+    resetSections();
+}
+
+void HDRExifDockwidget::resetSections()
+{
+    for (int n = 0; n < kSectionCount; ++n) {
+        const bool blocked = m_pSections[n]->blockSignals(true);
+        m_pSections[n]->SetExpanded(n < 2);
+        m_pSections[n]->blockSignals(blocked);
+    }
+}
+
+void HDRExifDockwidget::setExposure(CExposure *exposure)
+{
+    if (!exposure)
+        return;
+    setWindowTitle(m_sTitle + QStringLiteral(": ") + exposure->GetFileName());
+    m_bHasMetadata = true;
+    m_Titles = exposure->m_mapMetadataTitle;
+    m_Tables = exposure->m_mapMetadataHtml;
+    m_sGpsLatitudeRef = exposure->m_strGPSLatitudeRef;
+    m_sGpsLongitudeRef = exposure->m_strGPSLongitudeRef;
+    m_sGpsLatitude = decimalDegrees(exposure->m_strGPSLatitude);
+    m_sGpsLongitude = decimalDegrees(exposure->m_strGPSLongitude);
+    for (int n = 1; n <= kSectionCount; ++n) {
+        HDRCollapsible *section = m_pSections[n - 1];
+        const bool present = m_Titles.contains(unsigned(n));
+        if (present) {
+            section->SetTitle(m_Titles.value(unsigned(n)));
+            m_pBrowsers[n - 1]->setHtml(m_Tables.value(unsigned(n)));
+        }
+        section->setVisible(present);
+    }
+    resizeContent();
+}
+
+void HDRExifDockwidget::resizeContent()
+{
+    if (!m_bHasMetadata)
+        return;
+    int sum = 0;
+    for (int n = 1; n <= kSectionCount; ++n) {
+        HDRCollapsible *section = m_pSections[n - 1];
+        if (section->isHidden())
+            continue;
+        const int rows = int(m_Tables.value(unsigned(n)).count(QStringLiteral("<tr>"), Qt::CaseInsensitive));
+        const int height = section->IsExpanded() ? (rows + 1) * kRowHeight + kSectionFrame : kSectionFrame;
+        section->setFixedWidth(kSectionWidth);
+        section->setFixedHeight(height);
+        sum += height;
+    }
+    m_pContent->setFixedWidth(m_pSections[0]->width() + 20);
+    m_pContent->setFixedHeight(sum + 50);
+    setMaximumWidth(m_pContent->width() + 20);
+}
+
+QString HDRExifDockwidget::gpsMapUrl() const
+{
+    if (m_sGpsLatitude.isEmpty())
+        return QString();
+    const QString latitudeSign = m_sGpsLatitudeRef == QStringLiteral("S") ? QStringLiteral("-") : QString();
+    const QString longitudeSign = m_sGpsLongitudeRef == QStringLiteral("W") ? QStringLiteral("-") : QString();
+    return QString::fromLatin1(kMapAddress) + QStringLiteral("/#map=17/") + latitudeSign + m_sGpsLatitude +
+           QStringLiteral("/") + longitudeSign + m_sGpsLongitude;
+}
+
+void HDRExifDockwidget::gpsButtonClicked()
+{
+    const QString url = gpsMapUrl();
+    if (url.isEmpty())
+        return;
+    QDesktopServices::openUrl(QUrl(url));
+    if (MP_UI_GetLogOutput()) {
+        std::printf("OpenURL: %s\n", url.toUtf8().constData());
+        std::fflush(stdout);
+    }
+}
+
+void HDRExifDockwidget::showEvent(QShowEvent *event)
+{
+    m_pGpsButton->setVisible(!m_sGpsLatitude.isEmpty());
+    HDRDockWidget::showEvent(event);
+    resizeContent();
+    if (!isVisible())
+        return;
+    if (isFloating()) {
+        setMinimumWidth(kMinimumSide);
+        setMaximumWidth(m_pContent->width() + 20);
+    } else {
+        setFixedWidth(kMinimumSide);
+    }
+}
+
+void HDRExifDockwidget::closeEvent(QCloseEvent *event)
+{
+    emit closeClicked();
+    HDRDockWidget::closeEvent(event);
+}
