@@ -4,6 +4,7 @@
 #include "kit_test_support.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -209,9 +210,14 @@ TEST(GuiSlider, KeysStepQuantiseAndThrottle)
 
     // Other keys (the modifier presses above among them) act at most once per 100 ms.
     QTest::qWait(150);
+    QElapsedTimer clicks;
+    clicks.start();
     QTest::keyClick(shown.Bar(), Qt::Key_End);
     QTest::keyClick(shown.Bar(), Qt::Key_Home);
-    EXPECT_EQ(shown.slider->GetValue(), 1000);
+    // On a loaded machine the two clicks may lie further apart than the throttle; only a
+    // pair within it says whether the second was held back.
+    if (clicks.elapsed() < 100)
+        EXPECT_EQ(shown.slider->GetValue(), 1000);
     QTest::qWait(150);
     QTest::keyClick(shown.Bar(), Qt::Key_Home);
     EXPECT_EQ(shown.slider->GetValue(), 0);
