@@ -168,7 +168,7 @@ void HDRMainWindow::updateCurrentPostProcessing()
     // for this request meanwhile would be lost: the deferred request marks it again.
     if (DeferWhileRunning("updateCurrentPostProcessing", [this] {
             if (m_pCurrentPostProcessing)
-                m_pCurrentPostProcessing->m_bChanged = true;
+                m_pCurrentPostProcessing->settingsChanged = true;
             updateCurrentPostProcessing();
         }))
         return;
@@ -184,7 +184,7 @@ void HDRMainWindow::updateCurrentPostProcessing()
         setRecalcEnabled(true);
         return;
     }
-    if (current->m_bChanged || current->m_bRecalcRequest) {
+    if (current->settingsChanged || current->recalcRequested) {
         {
             HDRProgressThread progress(PostProcessingStepCount(), GetProgressDelay());
             AnnouncePostProcessingSteps();
@@ -193,7 +193,7 @@ void HDRMainWindow::updateCurrentPostProcessing()
         ShowResultPicture();
     }
     RefreshCompareDock();
-    current->m_bChanged2 = false;
+    current->changeOutsidePreset = false;
 }
 
 void HDRMainWindow::updatePostProcessing(CPostProcessing *pPostProcessing, HDRPresetGroupBox *pPresetGroupBox,
@@ -208,11 +208,11 @@ void HDRMainWindow::updatePostProcessing(CPostProcessing *pPostProcessing, HDRPr
     if (!pPostProcessing || !m_pExposureSeries)
         return;
     // Only the box's preview is wanted: nothing here becomes current.
-    if (bPreview && !pPostProcessing->m_bRecalcRequest) {
+    if (bPreview && !pPostProcessing->recalcRequested) {
         RefreshCompareDock();
         return;
     }
-    if (pPostProcessing != m_pCurrentPostProcessing || pPostProcessing->m_bRecalcRequest) {
+    if (pPostProcessing != m_pCurrentPostProcessing || pPostProcessing->recalcRequested) {
         RunPostProcessing(pPostProcessing, bPreview);
         const QPixmap picture = CPostProcessing::CreateResultPixmap(true, bPreview);
         if (!picture.isNull())
@@ -227,7 +227,7 @@ void HDRMainWindow::updatePostProcessing(CPostProcessing *pPostProcessing, HDRPr
         if (!picture.isNull())
             ViewSetPixmap(picture);
     }
-    pPostProcessing->m_bRecalcRequest = false;
+    pPostProcessing->recalcRequested = false;
 }
 
 void HDRMainWindow::updatePostProcessing(CPostProcessing *pPostProcessing, HDRPresetGroupBox *pPresetGroupBox)
@@ -243,7 +243,7 @@ void HDRMainWindow::updatePostProcessing(CPostProcessing *pPostProcessing, HDRPr
     HDRProgressThread progress(PostProcessingStepCount(), GetProgressDelay());
     AnnouncePostProcessingSteps();
     if (!RealTime())
-        pPostProcessing->m_bRecalcRequest = true;
+        pPostProcessing->recalcRequested = true;
     updatePostProcessing(pPostProcessing, pPresetGroupBox, false);
 }
 
@@ -302,11 +302,11 @@ void HDRMainWindow::refreshClicked()
         const bool wasRealTime = realTime;
         realTime = true;
         if (m_pCurrentPostProcessing)
-            m_pCurrentPostProcessing->m_bRecalcRequest = true;
+            m_pCurrentPostProcessing->recalcRequested = true;
         updateCurrentPostProcessing();
         realTime = wasRealTime;
         if (m_pCurrentPostProcessing)
-            m_pCurrentPostProcessing->m_bRecalcRequest = false;
+            m_pCurrentPostProcessing->recalcRequested = false;
     }
     setSkipNextEnable(false);
     setRecalcEnabled(false);

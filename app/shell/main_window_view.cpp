@@ -169,10 +169,10 @@ QPixmap HDRMainWindow::GetCurrentPixmap()
 void HDRMainWindow::RefreshPostProcessingForced()
 {
     if (m_pCurrentPostProcessing)
-        m_pCurrentPostProcessing->m_bRecalcRequest = true;
+        m_pCurrentPostProcessing->recalcRequested = true;
     updateCurrentPostProcessing();
     if (m_pCurrentPostProcessing)
-        m_pCurrentPostProcessing->m_bRecalcRequest = false;
+        m_pCurrentPostProcessing->recalcRequested = false;
 }
 
 void HDRMainWindow::showLimitsClicked()

@@ -353,15 +353,15 @@ TEST_F(MainWindowCalculation, ChangesRecalculateInRealTimeOrOnRequest)
     Calculate([&] { m_Window->updatePostProcessing(&m_Look, nullptr); });
     const auto setBrightness = [&](float brightness) {
         m_Look.Operators()[0].Parameters[0].pfValues[0] = brightness;
-        m_Look.m_bChanged = true;
-        m_Look.m_bChanged2 = true;
+        m_Look.settingsChanged = true;
+        m_Look.changeOutsidePreset = true;
     };
 
     setBrightness(0.3f);
     Calculate([&] { m_Window->updateCurrentPostProcessing(); });
     EXPECT_EQ(ResultPixels(), Expected(m_Look, m_Source, 96, 64));
-    EXPECT_FALSE(m_Look.m_bChanged);
-    EXPECT_FALSE(m_Look.m_bChanged2);
+    EXPECT_FALSE(m_Look.settingsChanged);
+    EXPECT_FALSE(m_Look.changeOutsidePreset);
 
     // Real-time mode off: a change calculates nothing until the recalculate button.
     Calculate([&] { m_Window->realTimeModeToggled(false); });
@@ -372,7 +372,7 @@ TEST_F(MainWindowCalculation, ChangesRecalculateInRealTimeOrOnRequest)
     Calculate([&] { m_Window->refreshClicked(); });
     EXPECT_EQ(ResultPixels(), Expected(m_Look, m_Source, 96, 64));
     EXPECT_FALSE(CProgramState::Instance()->m_bRealTime);
-    EXPECT_FALSE(m_Look.m_bRecalcRequest);
+    EXPECT_FALSE(m_Look.recalcRequested);
     Calculate([&] { m_Window->realTimeModeToggled(true); });
 }
 
@@ -390,11 +390,11 @@ TEST_F(MainWindowCalculation, ARequestDuringARunWaitsForItsEnd)
                 return;
             asked = true;
             m_Look.Operators()[0].Parameters[0].pfValues[0] = 0.2f;
-            m_Look.m_bChanged = true;
+            m_Look.settingsChanged = true;
             m_Window->updateCurrentPostProcessing();
         });
         m_Look.Operators()[0].Parameters[0].pfValues[0] = 0.9f;
-        m_Look.m_bChanged = true;
+        m_Look.settingsChanged = true;
         Calculate([&] { m_Window->updateCurrentPostProcessing(); });
     }
     ASSERT_TRUE(asked);
