@@ -40,6 +40,10 @@
 #include "operators/tone/manual_white_balance.h"
 #include "operators/tone/sepia_tint.h"
 #include "operators/tone/tone_levels.h"
+#include "operators/tone/chromatic_zoom.h"
+#include "operators/tone/colour_palette.h"
+#include "operators/tone/dynamic_luminance.h"
+#include "operators/tone/histogram_equalize.h"
 
 #include <cstring>
 
@@ -127,6 +131,13 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelColorBalance", MP_calcPixelColorBalance},
     {"MP_calcPixelColorExchange", MP_calcPixelColorExchange},
     {"MP_calcPixelSigmoidColor", MP_calcPixelSigmoidColor},
+    {"MP_calcPixelColorPalette", MP_calcPixelColorPalette},
+    {"MP_calcPixelColorSpectrum", MP_calcPixelColorSpectrum},
+    {"MP_calcPixelExtendedColorSpectrum", MP_calcPixelExtendedColorSpectrum},
+    {"MP_calcPixelChromaticZoom", MP_calcPixelChromaticZoom},
+    {"MP_calcPixelDynamicLuminance", MP_calcPixelDynamicLuminance},
+    {"MP_calcPixelDoubleDynamicLuminance", MP_calcPixelDoubleDynamicLuminance},
+    {"MP_calcPixelHistogramEqualize", MP_calcPixelHistogramEqualize},
 };
 
 } // namespace
