@@ -14,40 +14,24 @@ namespace
 constexpr int kAnchors = 8;
 constexpr int kLayerRow = 8, kGeometryRow = 9;
 
+using AnchorColours = float[kAnchors][3];
+
+// The main hues (palette and spectrum) and the hues between them (extended spectrum).
+constexpr AnchorColours kMainHues = {{1.0f, 0.01f, 0.01f}, {1.0f, 0.5f, 0.01f}, {1.0f, 1.0f, 0.01f},
+                                     {0.01f, 1.0f, 0.01f}, {0.01f, 1.0f, 1.0f}, {0.01f, 0.01f, 1.0f},
+                                     {1.0f, 0.01f, 1.0f},  {1.0f, 0.05f, 0.5f}};
+constexpr AnchorColours kBetweenHues = {{1.0f, 0.25f, 0.01f}, {1.0f, 0.75f, 0.01f}, {0.5f, 1.0f, 0.01f},
+                                        {0.01f, 1.0f, 0.5f},  {0.01f, 0.5f, 1.0f},  {0.51f, 0.01f, 1.0f},
+                                        {1.0f, 0.01f, 0.75f}, {1.0f, 0.05f, 0.25f}};
+
 struct AnchorSet {
-    float colour[kAnchors][3];
+    const AnchorColours &colour;
     int exponent[kAnchors];
 };
 
-constexpr AnchorSet kPaletteAnchors{{{1.0f, 0.01f, 0.01f},
-                                     {1.0f, 0.5f, 0.01f},
-                                     {1.0f, 1.0f, 0.01f},
-                                     {0.01f, 1.0f, 0.01f},
-                                     {0.01f, 1.0f, 1.0f},
-                                     {0.01f, 0.01f, 1.0f},
-                                     {1.0f, 0.01f, 1.0f},
-                                     {1.0f, 0.05f, 0.5f}},
-                                    {4, 12, 12, 3, 7, 2, 12, 12}};
-
-constexpr AnchorSet kSpectrumAnchors{{{1.0f, 0.01f, 0.01f},
-                                      {1.0f, 0.5f, 0.01f},
-                                      {1.0f, 1.0f, 0.01f},
-                                      {0.01f, 1.0f, 0.01f},
-                                      {0.01f, 1.0f, 1.0f},
-                                      {0.01f, 0.01f, 1.0f},
-                                      {1.0f, 0.01f, 1.0f},
-                                      {1.0f, 0.05f, 0.5f}},
-                                     {7, 7, 7, 7, 7, 7, 7, 7}};
-
-constexpr AnchorSet kExtendedSpectrumAnchors{{{1.0f, 0.25f, 0.01f},
-                                              {1.0f, 0.75f, 0.01f},
-                                              {0.5f, 1.0f, 0.01f},
-                                              {0.01f, 1.0f, 0.5f},
-                                              {0.01f, 0.5f, 1.0f},
-                                              {0.51f, 0.01f, 1.0f},
-                                              {1.0f, 0.01f, 0.75f},
-                                              {1.0f, 0.05f, 0.25f}},
-                                             {7, 7, 7, 7, 7, 7, 7, 7}};
+constexpr AnchorSet kPaletteAnchors{kMainHues, {4, 12, 12, 3, 7, 2, 12, 12}};
+constexpr AnchorSet kSpectrumAnchors{kMainHues, {7, 7, 7, 7, 7, 7, 7, 7}};
+constexpr AnchorSet kExtendedSpectrumAnchors{kBetweenHues, {7, 7, 7, 7, 7, 7, 7, 7}};
 
 // The anchors as unit vectors and the run's weights.
 struct Closeness {
