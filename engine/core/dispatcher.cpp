@@ -45,6 +45,10 @@
 #include "operators/tone/manual_white_balance.h"
 #include "operators/tone/sepia_tint.h"
 #include "operators/tone/tone_levels.h"
+#include "operators/tone/chromatic_zoom.h"
+#include "operators/tone/colour_palette.h"
+#include "operators/tone/dynamic_luminance.h"
+#include "operators/tone/histogram_equalize.h"
 
 #include <cstring>
 
@@ -144,6 +148,13 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelHDRrgbdetail", MP_calcPixelHDRrgbdetail},
     {"MP_calcPixelColorSpaceConversion", MP_calcPixelColorSpaceConversion},
     {"MP_calcPixelCombinedPrePass", MP_calcPixelCombinedPrePass},
+    {"MP_calcPixelColorPalette", MP_calcPixelColorPalette},
+    {"MP_calcPixelColorSpectrum", MP_calcPixelColorSpectrum},
+    {"MP_calcPixelExtendedColorSpectrum", MP_calcPixelExtendedColorSpectrum},
+    {"MP_calcPixelChromaticZoom", MP_calcPixelChromaticZoom},
+    {"MP_calcPixelDynamicLuminance", MP_calcPixelDynamicLuminance},
+    {"MP_calcPixelDoubleDynamicLuminance", MP_calcPixelDoubleDynamicLuminance},
+    {"MP_calcPixelHistogramEqualize", MP_calcPixelHistogramEqualize},
 };
 
 } // namespace

@@ -1,0 +1,159 @@
+#include "operators/tone/colour_palette.h"
+
+#include "core/color_math.h"
+#include "core/params.h"
+#include "core/scalar_math.h"
+#include "core/types.h"
+#include "operators/colour_pixels.h"
+
+#include <cmath>
+
+namespace
+{
+
+constexpr int kAnchors = 8;
+constexpr int kLayerRow = 8, kGeometryRow = 9;
+
+using AnchorColours = float[kAnchors][3];
+
+// The main hues (palette and spectrum) and the hues between them (extended spectrum).
+constexpr AnchorColours kMainHues = {{1.0f, 0.01f, 0.01f}, {1.0f, 0.5f, 0.01f}, {1.0f, 1.0f, 0.01f},
+                                     {0.01f, 1.0f, 0.01f}, {0.01f, 1.0f, 1.0f}, {0.01f, 0.01f, 1.0f},
+                                     {1.0f, 0.01f, 1.0f},  {1.0f, 0.05f, 0.5f}};
+constexpr AnchorColours kBetweenHues = {{1.0f, 0.25f, 0.01f}, {1.0f, 0.75f, 0.01f}, {0.5f, 1.0f, 0.01f},
+                                        {0.01f, 1.0f, 0.5f},  {0.01f, 0.5f, 1.0f},  {0.51f, 0.01f, 1.0f},
+                                        {1.0f, 0.01f, 0.75f}, {1.0f, 0.05f, 0.25f}};
+
+struct AnchorSet {
+    const AnchorColours &colour;
+    int exponent[kAnchors];
+};
+
+constexpr AnchorSet kPaletteAnchors{kMainHues, {4, 12, 12, 3, 7, 2, 12, 12}};
+constexpr AnchorSet kSpectrumAnchors{kMainHues, {7, 7, 7, 7, 7, 7, 7, 7}};
+constexpr AnchorSet kExtendedSpectrumAnchors{kBetweenHues, {7, 7, 7, 7, 7, 7, 7, 7}};
+
+// The anchors as unit vectors and the run's weights.
+struct Closeness {
+    float anchor[kAnchors][3];
+    int exponent[kAnchors];
+    float weight[kAnchors];
+
+    Closeness(const AnchorSet &set, const MP_Params *params)
+    {
+        for (int k = 0; k < kAnchors; ++k) {
+            float v[3] = {set.colour[k][0], set.colour[k][1], set.colour[k][2]};
+            MP_Normalize3(anchor[k], v);
+            exponent[k] = set.exponent[k];
+            weight[k] = 2.0f * params->p[k][0] - 1.0f;
+        }
+    }
+
+    // I = sum w_k h_k^n_k of the colour (r, g, b).
+    float intensity(float r, float g, float b) const
+    {
+        r += 0.001f;
+        g += 0.001f;
+        b += 0.001f;
+        const float inverseLength = 1.0f / std::sqrt(r * r + g * g + b * b);
+        r *= inverseLength;
+        g *= inverseLength;
+        b *= inverseLength;
+        float sum = 0.0f;
+        for (int k = 0; k < kAnchors; ++k) {
+            const float d = std::fabs(r - anchor[k][0]) + std::fabs(g - anchor[k][1]) + std::fabs(b - anchor[k][2]);
+            const float h = 1.0f - 0.3333f * d;
+            float power = h;
+            for (int n = 1; n < exponent[k]; ++n)
+                power *= h;
+            sum += weight[k] * power;
+        }
+        return sum;
+    }
+};
+
+float shiftedSaturation(float s, float intensity)
+{
+    return MP_ClampF(s + std::sqrt(s) * intensity, 0.001f, 1.0f);
+}
+
+MP_Color paletteColour(const Closeness &closeness, const MP_Color &c)
+{
+    const float v = std::fmax(c.r, std::fmax(c.g, c.b));
+    float delta = v - std::fmin(c.r, std::fmin(c.g, c.b));
+    if (delta <= 0.0f)
+        delta = 0.001f;
+    float hue = 0.0f, s = 0.0f, value = 0.0f;
+    if (v > 0.0f) {
+        s = delta / v;
+        value = v;
+        if (c.r == v)
+            hue = 60.0f * (c.g - c.b) / delta;
+        else if (c.g == v)
+            hue = 60.0f * ((c.b - c.r) / delta + 2.0f);
+        else
+            hue = 60.0f * ((c.r - c.g) / delta + 4.0f);
+        if (hue < 0.0f)
+            hue += 360.0f;
+    }
+    s = shiftedSaturation(s, closeness.intensity(c.r, c.g, c.b));
+    const float h = hue / 60.0f;
+    const float sector = std::floor(h);
+    const float f = h - sector;
+    const float p = (1.0f - s) * value, q = (1.0f - f * s) * value, t = (1.0f - (1.0f - f) * s) * value;
+    switch (int(sector)) {
+    case 0: return {value, t, p};
+    case 1: return {q, value, p};
+    case 2: return {p, value, t};
+    case 3: return {p, q, value};
+    case 4: return {t, p, value};
+    case 5: return {value, p, q};
+    default: return c; // a hue that wrapped to 360
+    }
+}
+
+MP_Color spectrumColour(const Closeness &closeness, const MP_Color &c)
+{
+    float h, s, l;
+    MP_RGBtoHSL(c.r, c.g, c.b, &h, &s, &l);
+    const float intensity = closeness.intensity(c.r, c.g, c.b);
+    s = shiftedSaturation(s, intensity);
+    const float spread = 2.0f * std::fabs(l - 0.5f);
+    const float spread2 = spread * spread;
+    l = MP_ClampF(l - 0.5f * intensity * (1.0f - spread2 * spread2), 0.001f, 1.0f);
+    MP_Color result;
+    MP_HSLtoRGB(h, s, l, &result.r, &result.g, &result.b);
+    return result;
+}
+
+template <class ColourFn>
+int32_t runLook(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, MP_Params *params,
+                const AnchorSet &anchors, ColourFn colourOf)
+{
+    const Closeness closeness(anchors, params);
+    MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
+    MP_RunColourPixels(
+        frame, source, destination,
+        [&](const uint16_t *px, size_t) { return colourOf(closeness, MP_ColorFromRGB16(px)); }, 4);
+    return MP_SUCCESS;
+}
+
+} // namespace
+
+int32_t MP_calcPixelColorPalette(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
+                                 int32_t, MP_Params *params)
+{
+    return runLook(width, height, source, destination, params, kPaletteAnchors, paletteColour);
+}
+
+int32_t MP_calcPixelColorSpectrum(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
+                                  int32_t, MP_Params *params)
+{
+    return runLook(width, height, source, destination, params, kSpectrumAnchors, spectrumColour);
+}
+
+int32_t MP_calcPixelExtendedColorSpectrum(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
+                                          int32_t, int32_t, MP_Params *params)
+{
+    return runLook(width, height, source, destination, params, kExtendedSpectrumAnchors, spectrumColour);
+}
