@@ -141,6 +141,14 @@ QStringList VisibleTexts(QListWidget *list)
     return texts;
 }
 
+QStringList Kernels(const CPostProcessing &set)
+{
+    QStringList names;
+    for (const SPPOperator &op : set.Operators())
+        names << op.Kernel;
+    return names;
+}
+
 SPPOperator CatalogueEntry(const SPPOperator &record, bool active = true)
 {
     SPPOperator entry = basicTools(0.8f);
@@ -408,12 +416,7 @@ TEST_F(PostProcessingDockTest, StackMenuSwitchesMovesAndRemovesEntries)
     _QListWidget *stack = Find<_QListWidget>("m_pStackList");
     ASSERT_EQ(stack->count(), 3);
     const auto tr = [](const char *text) { return _QListWidget::tr(text); };
-    const auto kernels = [this] {
-        QStringList names;
-        for (const SPPOperator &op : m_Set.Operators())
-            names << op.Kernel;
-        return names;
-    };
+    const auto kernels = [this] { return Kernels(m_Set); };
     const auto actives = [this] {
         std::vector<bool> on;
         for (const SPPOperator &op : m_Set.Operators())
@@ -994,12 +997,7 @@ TEST_F(PostProcessingDockTest, MovingRowsByTheMenuMovesTheEntries)
         m_Set.Operators().append(CatalogueEntry(catalogue[i], i != 3));
     m_Dock->setCurrentPostProcessing(&m_Set);
     _QListWidget *stack = Find<_QListWidget>("m_pStackList");
-    const auto kernels = [this] {
-        QStringList names;
-        for (const SPPOperator &op : m_Set.Operators())
-            names << op.Kernel;
-        return names;
-    };
+    const auto kernels = [this] { return Kernels(m_Set); };
     const QStringList a = kernels();
     QSignalSpy recalculations(m_Dock, &HDRPostProcessingDockWidget::updateCurrentPostProcessing);
     QSignalSpy rowChanges(stack, &QListWidget::currentRowChanged);
