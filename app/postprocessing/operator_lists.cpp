@@ -243,11 +243,12 @@ void _QListWidget::contextClick()
     } else if ((action == m_pTopAct || action == m_pBottomAct) && contextItem) {
         const QVector<QListWidgetItem *> before = RowItems();
         {
+            // The dock learns of the move by orderChanged() alone.
             const QSignalBlocker blocker(this);
             takeItem(row(contextItem));
             insertItem(action == m_pTopAct ? 0 : count(), contextItem);
+            setCurrentRow(action == m_pTopAct ? 0 : count() - 1);
         }
-        setCurrentItem(contextItem);
         ReportOrder(before);
     }
 }

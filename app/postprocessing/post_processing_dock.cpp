@@ -4,6 +4,7 @@
 #include "postprocessing/post_processing_dock.h"
 
 #include "postprocessing/operator_lists.h"
+#include "postprocessing/position_picker.h"
 #include "postprocessing/presets_dock_link.h"
 #include "shell/main_window_hooks.h"
 #include "shell/timed_steps.h"
@@ -52,6 +53,7 @@ HDRPostProcessingDockWidget::HDRPostProcessingDockWidget(const QString &title, Q
             std::printf("ERROR in PPOperators.xml: %s\n", error.toUtf8().constData());
         AddEffectsToStackedWidget(document);
     });
+    RunTimedStep("Addons AddEffectsToStackedWidget", [this] { AddAddonEffectsToStackedWidget(); });
     AddEffectsToListWidgets();
     updateListHeader();
     updateFilterTMList();
@@ -92,18 +94,29 @@ void HDRPostProcessingDockWidget::setCurrentPostProcessing(CPostProcessing *set)
     }
     if (QVector<SPPOperator> *entries = StackEntries()) {
         for (int row = 0; row < entries->size(); ++row) {
-            const SPPOperator &entry = (*entries)[row];
+            SPPOperator &entry = (*entries)[row];
             QListWidgetItem *item =
                 addOperator(m_OperatorItems.isEmpty() ? nullptr : m_OperatorItems[findOperatorRow(entry.uiId)],
                             row == entries->size() - 1);
-            if (item && !entry.bActive) {
+            if (!item)
+                continue;
+            // Shown, and stored back, under the catalogue's name in the current language.
+            entry.Name = item->text();
+            if (!entry.bActive) {
                 const QSignalBlocker blocker(m_pStackList);
                 item->setCheckState(Qt::Unchecked);
             }
         }
-        if (!entries->isEmpty())
-            selectOperator(0);
     }
+    // The pickers that show the image follow its size; colours have no image.
+    for (const SParameterWidgets &widgets : std::as_const(m_ParameterWidgets))
+        for (const auto *pickers :
+             {&widgets.PositionPickers, &widgets.LinePickers, &widgets.SplinePickers, &widgets.GeometryPickers})
+            for (HDRPositionPicker *picker : *pickers) {
+                picker->fitToImage();
+                picker->setPostProcessing(set);
+            }
+    selectOperator(0);
     RebuildActiveStates();
     UpdateParameterStackVisibility();
     updateListHeader();

@@ -37,7 +37,9 @@ class HDRSlider;
 class HDRTonemappingListWidget;
 class IPresetsDockLink;
 class QCheckBox;
+class QComboBox;
 class QDomDocument;
+class QDomElement;
 class QGroupBox;
 class QHBoxLayout;
 class QListWidgetItem;
@@ -96,6 +98,13 @@ public:
     // ---- The catalogue
     // Index of the first catalogue operator with the id; 0 when none has it.
     int findOperatorRow(uint32_t id) const;
+    // The catalogue index of a stack row's operator.
+    int operatorIndexOfRow(int row) const;
+    // Appends the blend modes with their mode numbers as item data, separators between
+    // the groups; "Blendmode Normal" (0) first.
+    static void fillBlendModeComboBox(QComboBox *combo);
+    // A stack row's item keeps the name of its layer icon under this role.
+    static constexpr int eLayerIconRole = Qt::UserRole + 1;
     const COperatorCatalogue &Catalogue() const { return m_OperatorCatalogue; }
 
     // ---- Updates of the areas, also run when a project is loaded
@@ -139,6 +148,8 @@ public slots:
     void operatorItemChanged(QListWidgetItem *pListWidgetItem);
     void selectOperator(int row);
     void operatorOrderChanged();
+    void parameterValueChanged();
+    void opactiySpinBoxValueChanged();
     void modeButtonClicked();
     void finishModeButtonClicked();
 
@@ -204,9 +215,31 @@ private:
     void InitializeGreyConversion();
     void InitializeFilmtypes();
     void InitializeFilterStack(QWidget *mainWindow);
-    // Appends the offered operators of one catalogue document with their list items.
+    // Appends the offered operators of one catalogue document with their list items,
+    // parameter pages and controls.
     void AddEffectsToStackedWidget(const QDomDocument &document);
+    // The catalogues of the active addons, after the built-in one.
+    void AddAddonEffectsToStackedWidget();
     void AddEffectsToListWidgets();
+
+    // ---- Parameter pages
+    // Milliseconds and counts of the controls built, by element name.
+    struct SCatalogueTimings {
+        enum { eCombo, eGeometry, eSlider, eSpline, eLine, ePosition, eColor, eKinds };
+        double ms[eKinds] = {};
+        int counts[eKinds] = {};
+    };
+    void AddParameterPage(const SPPOperator &record, const QDomElement &op, SCatalogueTimings &timings);
+    static void PrintCatalogueTimings(const SCatalogueTimings &timings, double initMs, int examined, double baseMs,
+                                      int accepted);
+    // A stack entry of catalogue operator index with the defaults of its controls.
+    SPPOperator NewStackEntry(int index) const;
+    // Shows the entry's values in the controls of operator index without their change
+    // signals; true when one of its sliders is a radius.
+    bool LoadEntryIntoControls(int index, const SPPOperator &entry);
+    void decorateOperatorItem(QListWidgetItem *item, uint16_t status);
+    void decorateOperatorItems();
+    void clearOperatorStack();
 
     // The catalogue record of a list item; the first record for an id the catalogue
     // lacks. Only while the catalogue holds operators.

@@ -7,19 +7,25 @@
 
 #include "postprocessing/operator_lists.h"
 
+#include "shell/main_window_hooks.h"
+
 #include "core/engine_state.h"
+#include "core/engine_timer.h"
 #include "core/kernel_info.h"
 #include "foundation/GUI/combo_box.h"
 #include "foundation/GUI/push_buttons.h"
 #include "foundation/collapsible.h"
 
 #include <QCoreApplication>
+#include <QDomDocument>
+#include <QFile>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QScrollBar>
 #include <QStackedWidget>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace
 {
@@ -173,7 +179,13 @@ void HDRPostProcessingDockWidget::removeFilterButtonMargins()
 
 void HDRPostProcessingDockWidget::AddEffectsToStackedWidget(const QDomDocument &document)
 {
-    for (const SCatalogueOperator &entry : m_OperatorCatalogue.Read(document)) {
+    SCatalogueTimings timings;
+    double stamp = MP_GetTimeStamp();
+    const int examined = document.documentElement().elementsByTagName(QStringLiteral("operator")).size();
+    const QVector<SCatalogueOperator> accepted = m_OperatorCatalogue.Read(document);
+    const double initMs = MP_GetElapsedMs(stamp);
+    stamp = MP_GetTimeStamp();
+    for (const SCatalogueOperator &entry : accepted) {
         auto *item = new QListWidgetItem(entry.Record.Name);
         item->setData(Qt::UserRole, QVariant::fromValue(entry.Record.uiId));
         item->setBackground(g_OperatorCategoryColors[entry.Record.eType]);
@@ -184,8 +196,32 @@ void HDRPostProcessingDockWidget::AddEffectsToStackedWidget(const QDomDocument &
         }
         m_OperatorItemsByType[entry.Type].append(item);
         // The operator's parameter page and controls, at the operator's catalogue index.
-        m_pParameterStack->addWidget(new QWidget());
-        m_ParameterWidgets.append(SParameterWidgets());
+        AddParameterPage(entry.Record, entry.Element, timings);
+    }
+    double controlsMs = 0.0;
+    for (double ms : timings.ms)
+        controlsMs += ms;
+    PrintCatalogueTimings(timings, initMs, examined, MP_GetElapsedMs(stamp) - controlsMs, int(accepted.size()));
+}
+
+void HDRPostProcessingDockWidget::AddAddonEffectsToStackedWidget()
+{
+    if (!g_MainWindowHooks)
+        return;
+    for (int index = 0; index < 128; ++index) {
+        const QString file = g_MainWindowHooks->GetAddonOperatorXml(index);
+        if (file.isEmpty() || !g_MainWindowHooks->IsAddonActive(index))
+            continue;
+        const QString path = m_sUserDataPath + QStringLiteral("Addons/xml/") + file;
+        if (!QFile::exists(path))
+            continue;
+        QDomDocument document;
+        QString error;
+        if (COperatorCatalogue::Parse(path, document, &error))
+            std::printf("Addon XML %s successful\n", path.toUtf8().constData());
+        else
+            std::printf("ERROR in %s: %s\n", path.toUtf8().constData(), error.toUtf8().constData());
+        AddEffectsToStackedWidget(document);
     }
 }
 
@@ -211,6 +247,12 @@ bool HDRPostProcessingDockWidget::hasKernel(const QString &kernel) const
 int HDRPostProcessingDockWidget::findOperatorRow(uint32_t id) const
 {
     return m_OperatorCatalogue.FindOperator(id);
+}
+
+int HDRPostProcessingDockWidget::operatorIndexOfRow(int row) const
+{
+    const QListWidgetItem *item = m_pStackList->item(row);
+    return item ? findOperatorRow(item->data(Qt::UserRole).toUInt()) : 0;
 }
 
 const SPPOperator &HDRPostProcessingDockWidget::OperatorOf(const QListWidgetItem *item) const

@@ -7,6 +7,8 @@
 
 #include "postprocessing/operator_lists.h"
 
+#include "shell/main_window_hooks.h"
+
 #include "pipeline/post_processing.h"
 
 #include "core/engine_state.h"
@@ -17,6 +19,7 @@
 #include "foundation/options_access.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QScrollBar>
@@ -288,6 +291,7 @@ QListWidgetItem *HDRPostProcessingDockWidget::addOperator(QListWidgetItem *pList
         selectOperator(m_pStackList->count() - 1);
         UpdateParameterStackVisibility();
     }
+    decorateOperatorItems();
     return item;
 }
 
@@ -307,7 +311,8 @@ QListWidgetItem *HDRPostProcessingDockWidget::addNewOperator(QListWidgetItem *pL
         return nullptr;
     ReportUsageEvent("0702_AddNewEffect");
     // The parameter records come from the operator's controls on its parameter page.
-    return AppendStackEntry(pListWidgetItem, OperatorOf(pListWidgetItem));
+    return AppendStackEntry(pListWidgetItem,
+                            NewStackEntry(findOperatorRow(pListWidgetItem->data(Qt::UserRole).toUInt())));
 }
 
 QListWidgetItem *HDRPostProcessingDockWidget::copyOperator(QListWidgetItem *pListWidgetItem)
@@ -352,33 +357,20 @@ void HDRPostProcessingDockWidget::removeAllOperators()
     if (!Confirmed(this, tr("Alle Operatoren entfernen"), tr("Sollen alle Operatoren aus der Liste entfernt werden?")))
         return;
     ReportUsageEvent("0704_RemoveAllEffects");
+    clearOperatorStack();
+}
+
+void HDRPostProcessingDockWidget::clearOperatorStack()
+{
     for (int row = m_pStackList->count() - 1; row >= 0; --row) {
         delete m_pStackList->takeItem(row);
         if (QVector<SPPOperator> *entries = StackEntries(); entries && row < entries->size())
             entries->removeAt(row);
+        UpdateParameterStackVisibility();
     }
-    UpdateParameterStackVisibility();
+    // Also when every entry was switched off.
     RecalculateAfterChange(ERecalculation::OperatorListEdit);
     RebuildActiveStates();
-    updateListHeader();
-}
-
-void HDRPostProcessingDockWidget::resetOperator(QListWidgetItem *pListWidgetItem)
-{
-    const int row = m_pStackList->row(pListWidgetItem);
-    QVector<SPPOperator> *entries = StackEntries();
-    if (!entries || row < 0 || row >= entries->size())
-        return;
-    // The layer effect back to normal at full opacity; the values of the other controls
-    // are the catalogue's defaults on the operator's page.
-    for (SPPParameter &parameter : (*entries)[row].Parameters) {
-        if (parameter.eType == eCOMBO) {
-            parameter.pfValues[0] = 0.0f;
-            parameter.pfValues[1] = 100.0f;
-        }
-    }
-    if (pListWidgetItem->checkState() == Qt::Checked)
-        RecalculateAfterChange(ERecalculation::OperatorListEdit);
     updateListHeader();
 }
 
@@ -429,20 +421,33 @@ void HDRPostProcessingDockWidget::selectOperator(int row)
 {
     if (row < 0)
         return;
+    bool hasRadius = false;
     if (m_pStackList->count() > 0 && m_OperatorCatalogue.size() > 0) {
-        const QListWidgetItem *item = m_pStackList->item(std::min(row, m_pStackList->count() - 1));
-        m_pParameterStack->setCurrentIndex(findOperatorRow(item->data(Qt::UserRole).toUInt()));
+        row = std::min(row, m_pStackList->count() - 1);
+        const int index = operatorIndexOfRow(row);
+        m_pParameterStack->setCurrentIndex(index);
         if (m_pExpertModeButton->isChecked())
             m_pParameterStack->show();
-        const QSignalBlocker blocker(m_pStackList);
-        m_pStackList->setCurrentRow(row);
+        {
+            const QSignalBlocker blocker(m_pStackList);
+            m_pStackList->setCurrentRow(row);
+        }
+        const QVector<SPPOperator> *entries = StackEntries();
+        if (entries && row < entries->size())
+            hasRadius = LoadEntryIntoControls(index, (*entries)[row]);
     } else if (m_pExpertModeButton->isChecked()) {
         m_pParameterStack->hide();
     }
     RebuildActiveStates();
+    if (widget())
+        widget()->adjustSize();
     // The radius display needs a radius slider on the operator's page.
-    m_pRadiusDisplayButton->setEnabled(false);
-    MP_UI_SetSliderValue(0.0f);
+    m_pRadiusDisplayButton->setEnabled(hasRadius);
+    if (!hasRadius)
+        MP_UI_SetSliderValue(0.0f);
+    QCoreApplication::processEvents();
+    if (g_MainWindowHooks)
+        g_MainWindowHooks->RepaintImageView();
 }
 
 void HDRPostProcessingDockWidget::operatorOrderChanged()

@@ -105,3 +105,8 @@ QSize IMainWindowHooks::CurrentSeriesSize(bool /*previewSize*/) const
 {
     return QSize();
 }
+
+QString IMainWindowHooks::GetAddonOperatorXml(int /*index*/) const
+{
+    return QString();
+}

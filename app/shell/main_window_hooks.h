@@ -36,6 +36,8 @@ public:
     virtual IPresetsDockStyle *PresetsDockStyle() { return nullptr; }
     virtual IPostProcessingDockStyle *PostProcessingDockStyle() { return nullptr; }
     virtual bool HasImageView() const { return false; }
+    // Repaints the central image view, when there is one.
+    virtual void RepaintImageView() {}
     virtual bool HasCurrentExposureSeries() const { return false; }
     virtual bool HasCurrentPostProcessingSet() const { return false; }
     // The image view's frame colour with its current ambient setting.
@@ -72,6 +74,11 @@ public:
     virtual void UpdateRadar(float /*x*/, float /*y*/) {}
     // Usage events ("0303_BorderPixel", ...); nothing is reported.
     virtual void ReportUsageEvent(const QString & /*key*/) {}
+
+    // Addon records 0..127: whether one is active, and the file name of its operator
+    // catalogue below "Addons/xml/" in the user data folder (empty when it has none).
+    virtual bool IsAddonActive(int /*index*/) const { return false; }
+    virtual QString GetAddonOperatorXml(int /*index*/) const;
 
 protected:
     QWidget *StyleSheetHost() override { return MainWindowWidget(); }

@@ -754,6 +754,105 @@
     </message>
 </context>
 <context>
+    <name>HDRPositionPicker</name>
+    <message>
+        <source>eSplGradation custom</source>
+        <translation>Custom</translation>
+    </message>
+    <message>
+        <source>eSplGradation linear</source>
+        <translation>Linear</translation>
+    </message>
+    <message>
+        <source>eSplGradation over exposed</source>
+        <translation>Overexposed</translation>
+    </message>
+    <message>
+        <source>eSplGradation under exposed</source>
+        <translation>Underexposed</translation>
+    </message>
+    <message>
+        <source>eSplGradation compress</source>
+        <translation>Compress</translation>
+    </message>
+    <message>
+        <source>eSplGradation expand</source>
+        <translation>Expand</translation>
+    </message>
+    <message>
+        <source>eSplGradation compress intense</source>
+        <translation>Compress strongly</translation>
+    </message>
+    <message>
+        <source>eSplGradation overexpand</source>
+        <translation>Overexpand</translation>
+    </message>
+    <message>
+        <source>eSplGradation bright light</source>
+        <translation>Bright light</translation>
+    </message>
+    <message>
+        <source>eSplGradation deep shadow</source>
+        <translation>Deep shadows</translation>
+    </message>
+    <message>
+        <source>eSplGradation Artwork</source>
+        <translation>Artwork</translation>
+    </message>
+    <message>
+        <source>eSplGradation inverted</source>
+        <translation>Inverted</translation>
+    </message>
+    <message>
+        <source>eSplEffect custom</source>
+        <translation>Custom</translation>
+    </message>
+    <message>
+        <source>eSplEffect flat</source>
+        <translation>Everywhere</translation>
+    </message>
+    <message>
+        <source>eSplEffect lights</source>
+        <translation>Highlights</translation>
+    </message>
+    <message>
+        <source>eSplEffect midtones</source>
+        <translation>Midtones</translation>
+    </message>
+    <message>
+        <source>eSplEffect shadows</source>
+        <translation>Shadows</translation>
+    </message>
+    <message>
+        <source>eSplEffect extremes</source>
+        <translation>Extremes</translation>
+    </message>
+    <message>
+        <source>eSplEffect constant low</source>
+        <translation>Rising evenly</translation>
+    </message>
+    <message>
+        <source>eSplEffect cut extremes</source>
+        <translation>Fading to the highlights</translation>
+    </message>
+    <message>
+        <source>eSplEffect protect light</source>
+        <translation>Protect highlights</translation>
+    </message>
+    <message>
+        <source>eSplEffect protect shadow</source>
+        <translation>Protect shadows</translation>
+    </message>
+    <message>
+        <source>eSplEffect protect light&amp;shadow</source>
+        <translation>Protect highlights &amp; shadows</translation>
+    </message>
+    <message>
+        <source>eSplEffect centered</source>
+        <translation>Centred</translation>
+    </message>
+</context>
+<context>
     <name>HDRPostProcessListWidget</name>
     <message>
         <source>m_pFilterAllAct</source>
@@ -1177,6 +1276,362 @@
     <message>
         <source>Sollen alle Operatoren aus der Liste entfernt werden?</source>
         <translation>Remove all filters from the list?</translation>
+    </message>
+    <message>
+        <source>Blendmode Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Blendmode Aufhellen</source>
+        <translation>Lighten</translation>
+    </message>
+    <message>
+        <source>Blendmode Abdunkeln</source>
+        <translation>Darken</translation>
+    </message>
+    <message>
+        <source>Blendmode Durchschnitt</source>
+        <translation>Average</translation>
+    </message>
+    <message>
+        <source>Blendmode Addieren</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>Blendmode begrenzt Addieren</source>
+        <translation>Add (limited)</translation>
+    </message>
+    <message>
+        <source>Blendmode Differenz Addieren</source>
+        <translation>Add difference</translation>
+    </message>
+    <message>
+        <source>Blendmode Multiplizieren</source>
+        <translation>Multiply</translation>
+    </message>
+    <message>
+        <source>Blendmode Länge</source>
+        <translation>Length</translation>
+    </message>
+    <message>
+        <source>Blendmode Doppelte Stärke</source>
+        <translation>Double strength</translation>
+    </message>
+    <message>
+        <source>Blendmode Kubisch</source>
+        <translation>Cubic</translation>
+    </message>
+    <message>
+        <source>Blendmode Euklidisch</source>
+        <translation>Euclidean</translation>
+    </message>
+    <message>
+        <source>Blendmode Überblenden</source>
+        <translation>Cross-fade</translation>
+    </message>
+    <message>
+        <source>Blendmode Differenz</source>
+        <translation>Difference</translation>
+    </message>
+    <message>
+        <source>Blendmode Negation</source>
+        <translation>Negation</translation>
+    </message>
+    <message>
+        <source>Blendmode Ausschluss</source>
+        <translation>Exclusion</translation>
+    </message>
+    <message>
+        <source>Blendmode Invers Addieren</source>
+        <translation>Inverse add</translation>
+    </message>
+    <message>
+        <source>Blendmode Negativ Multiplizieren</source>
+        <translation>Screen</translation>
+    </message>
+    <message>
+        <source>Blendmode Weiches Licht</source>
+        <translation>Soft light</translation>
+    </message>
+    <message>
+        <source>Blendmode Hartes Licht</source>
+        <translation>Hard light</translation>
+    </message>
+    <message>
+        <source>Blendmode Lineares Licht</source>
+        <translation>Linear light</translation>
+    </message>
+    <message>
+        <source>Blendmode Strahlendes Licht</source>
+        <translation>Vivid light</translation>
+    </message>
+    <message>
+        <source>Blendmode Lichtpunkt</source>
+        <translation>Pin light</translation>
+    </message>
+    <message>
+        <source>Blendmode Linear abwedeln</source>
+        <translation>Linear dodge</translation>
+    </message>
+    <message>
+        <source>Blendmode Linear nachbelichten</source>
+        <translation>Linear burn</translation>
+    </message>
+    <message>
+        <source>Blendmode Reflektieren</source>
+        <translation>Reflect</translation>
+    </message>
+    <message>
+        <source>Blendmode Leuchten</source>
+        <translation>Glow</translation>
+    </message>
+    <message>
+        <source>Blendmode Harte Mischung</source>
+        <translation>Hard mix</translation>
+    </message>
+    <message>
+        <source>Blendmode Quadratische Division</source>
+        <translation>Square division</translation>
+    </message>
+    <message>
+        <source>Blendmode Phoenix</source>
+        <translation>Phoenix</translation>
+    </message>
+    <message>
+        <source>Blendmode Division</source>
+        <translation>Divide</translation>
+    </message>
+    <message>
+        <source>Blendmode tiefe Schatten</source>
+        <translation>Deep shadows</translation>
+    </message>
+    <message>
+        <source>Blendmode Schatten dominieren</source>
+        <translation>Shadows dominate</translation>
+    </message>
+    <message>
+        <source>Blendmode Schatten/Midtone dominieren</source>
+        <translation>Shadows/midtones dominate</translation>
+    </message>
+    <message>
+        <source>Blendmode Mitteltöne dominieren</source>
+        <translation>Midtones dominate</translation>
+    </message>
+    <message>
+        <source>Blendmode Midtone/Lichter dominieren</source>
+        <translation>Midtones/highlights dominate</translation>
+    </message>
+    <message>
+        <source>Blendmode Lichter dominieren</source>
+        <translation>Highlights dominate</translation>
+    </message>
+    <message>
+        <source>Blendmode helle Lichter</source>
+        <translation>Bright highlights</translation>
+    </message>
+    <message>
+        <source>Blendmode Rotkanal</source>
+        <translation>Red channel</translation>
+    </message>
+    <message>
+        <source>Blendmode Grünkanal</source>
+        <translation>Green channel</translation>
+    </message>
+    <message>
+        <source>Blendmode Blaukanal</source>
+        <translation>Blue channel</translation>
+    </message>
+    <message>
+        <source>Blendmode kein Rotkanal</source>
+        <translation>No red channel</translation>
+    </message>
+    <message>
+        <source>Blendmode kein Grünkanal</source>
+        <translation>No green channel</translation>
+    </message>
+    <message>
+        <source>Blendmode kein Blaukanal</source>
+        <translation>No blue channel</translation>
+    </message>
+    <message>
+        <source>Blendmode HSV Farbton</source>
+        <translation>HSV hue</translation>
+    </message>
+    <message>
+        <source>Blendmode HSV Sättigung</source>
+        <translation>HSV saturation</translation>
+    </message>
+    <message>
+        <source>Blendmode HSV Farbe</source>
+        <translation>HSV colour</translation>
+    </message>
+    <message>
+        <source>Blendmode HSV Luminanz</source>
+        <translation>HSV luminance</translation>
+    </message>
+    <message>
+        <source>Blendmode HSV Geometrisch</source>
+        <translation>HSV geometric</translation>
+    </message>
+    <message>
+        <source>Blendmode HSV Minimum Luminanz</source>
+        <translation>HSV minimum luminance</translation>
+    </message>
+    <message>
+        <source>Blendmode HSV Maximum Luminanz</source>
+        <translation>HSV maximum luminance</translation>
+    </message>
+    <message>
+        <source>Blendmode HSV Minimum Farbe</source>
+        <translation>HSV minimum colour</translation>
+    </message>
+    <message>
+        <source>Blendmode HSV Maximum Farbe</source>
+        <translation>HSV maximum colour</translation>
+    </message>
+    <message>
+        <source>Blendmode HSL Farbton</source>
+        <translation>HSL hue</translation>
+    </message>
+    <message>
+        <source>Blendmode HSL Sättigung</source>
+        <translation>HSL saturation</translation>
+    </message>
+    <message>
+        <source>Blendmode HSL Farbe</source>
+        <translation>HSL colour</translation>
+    </message>
+    <message>
+        <source>Blendmode HSL Luminanz</source>
+        <translation>HSL luminance</translation>
+    </message>
+    <message>
+        <source>Blendmode HSL Geometrisch</source>
+        <translation>HSL geometric</translation>
+    </message>
+    <message>
+        <source>Blendmode HSL Minimum Luminanz</source>
+        <translation>HSL minimum luminance</translation>
+    </message>
+    <message>
+        <source>Blendmode HSL Maximum Luminanz</source>
+        <translation>HSL maximum luminance</translation>
+    </message>
+    <message>
+        <source>Blendmode HSL Minimum Farbe</source>
+        <translation>HSL minimum colour</translation>
+    </message>
+    <message>
+        <source>Blendmode HSL Maximum Farbe</source>
+        <translation>HSL maximum colour</translation>
+    </message>
+    <message>
+        <source>Blendmode Neutralgrau erhalten</source>
+        <translation>Keep neutral grey</translation>
+    </message>
+    <message>
+        <source>Blendmode Luminanzdifferenz begrenzen</source>
+        <translation>Limit luminance difference</translation>
+    </message>
+    <message>
+        <source>Blendmode Sättigungsdifferenz begrenzen</source>
+        <translation>Limit saturation difference</translation>
+    </message>
+    <message>
+        <source>Blendmode RGB Differenz begrenzen</source>
+        <translation>Limit RGB difference</translation>
+    </message>
+    <message>
+        <source>Blendmode Rot Differenz begrenzen</source>
+        <translation>Limit red difference</translation>
+    </message>
+    <message>
+        <source>Blendmode Grün Differenz begrenzen</source>
+        <translation>Limit green difference</translation>
+    </message>
+    <message>
+        <source>Blendmode Blau Differenz begrenzen</source>
+        <translation>Limit blue difference</translation>
+    </message>
+    <message>
+        <source>Blendmode Warme Töne schützen</source>
+        <translation>Protect warm tones</translation>
+    </message>
+    <message>
+        <source>Blendmode Nur warme Töne</source>
+        <translation>Warm tones only</translation>
+    </message>
+    <message>
+        <source>Blendmode Kühle Töne schützen</source>
+        <translation>Protect cool tones</translation>
+    </message>
+    <message>
+        <source>Blendmode Nur Kühle Töne</source>
+        <translation>Cool tones only</translation>
+    </message>
+    <message>
+        <source>Blendmode Organisches Grün schützen</source>
+        <translation>Protect natural greens</translation>
+    </message>
+    <message>
+        <source>Blendmode Nur Organisches Grün</source>
+        <translation>Natural greens only</translation>
+    </message>
+    <message>
+        <source>Tooltip LayerMode Browser Button</source>
+        <translation>Compare all blend modes side by side</translation>
+    </message>
+    <message>
+        <source>Tooltip LayerEffekt SpinBox</source>
+        <translation>Opacity of the operator's effect</translation>
+    </message>
+    <message>
+        <source>Tooltip GeometryButton Select</source>
+        <translation>Draw the areas the operator acts on</translation>
+    </message>
+    <message>
+        <source>Tooltip GeometryButtonCopy Select</source>
+        <translation>Copy the areas</translation>
+    </message>
+    <message>
+        <source>Tooltip GeometryButtonPaste Select</source>
+        <translation>Paste the copied areas</translation>
+    </message>
+    <message>
+        <source>Tooltip GeometryButtonPreset Select</source>
+        <translation>Choose a gradient preset</translation>
+    </message>
+    <message>
+        <source>Tooltip GeometryButtonClear Select</source>
+        <translation>Delete all areas</translation>
+    </message>
+    <message>
+        <source>Tooltip SliderButton Texture Select</source>
+        <translation>Choose a texture</translation>
+    </message>
+    <message>
+        <source>Tooltip SliderButton Realtime Preview</source>
+        <translation>Play this slider's range in the preview</translation>
+    </message>
+    <message>
+        <source>keine Parameter verfügbar</source>
+        <translation>no parameters available</translation>
+    </message>
+    <message>
+        <source>nicht verfügbar</source>
+        <translation>not available</translation>
+    </message>
+    <message>
+        <source>normal</source>
+        <translation>normal</translation>
+    </message>
+    <message>
+        <source>aktiv</source>
+        <translation>active</translation>
+    </message>
+    <message>
+        <source>Layer Effekt: </source>
+        <translation>Layer effect: </translation>
     </message>
 </context>
 <context>

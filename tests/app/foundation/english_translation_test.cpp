@@ -33,6 +33,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextDocumentFragment>
+#include <QStackedWidget>
 #include <QTextEdit>
 #include <QXmlStreamReader>
 
@@ -260,6 +261,11 @@ TEST_F(EnglishWindows, ShowNoUntranslatedText)
              testing::internal::CaptureStdout(); // the dock's start-up lines
              HDRPostProcessingDockWidget dock(HDRPostProcessingDockWidget::tr("Expertenmodus"), &m_MainWindow);
              testing::internal::GetCapturedStdout();
+             // The parameter pages show the catalogue's own texts (context
+             // "PPOperators.xml"), which come with the catalogue's translation.
+             auto *pages = dock.findChild<QStackedWidget *>(QStringLiteral("m_pParameterStack"));
+             while (pages && pages->count() > 0)
+                 delete pages->widget(0);
              dock.show();
              check(&dock);
          }},

@@ -26,6 +26,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDomDocument>
+#include <QDomNodeList>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -137,6 +139,14 @@ QStringList VisibleTexts(QListWidget *list)
         if (!list->item(row)->isHidden())
             texts << list->item(row)->text();
     return texts;
+}
+
+QStringList Kernels(const CPostProcessing &set)
+{
+    QStringList names;
+    for (const SPPOperator &op : set.Operators())
+        names << op.Kernel;
+    return names;
 }
 
 SPPOperator CatalogueEntry(const SPPOperator &record, bool active = true)
@@ -406,12 +416,7 @@ TEST_F(PostProcessingDockTest, StackMenuSwitchesMovesAndRemovesEntries)
     _QListWidget *stack = Find<_QListWidget>("m_pStackList");
     ASSERT_EQ(stack->count(), 3);
     const auto tr = [](const char *text) { return _QListWidget::tr(text); };
-    const auto kernels = [this] {
-        QStringList names;
-        for (const SPPOperator &op : m_Set.Operators())
-            names << op.Kernel;
-        return names;
-    };
+    const auto kernels = [this] { return Kernels(m_Set); };
     const auto actives = [this] {
         std::vector<bool> on;
         for (const SPPOperator &op : m_Set.Operators())
@@ -772,4 +777,250 @@ TEST_F(PostProcessingDockTest, IntensitiesScaleBetweenTheirEnds)
     EXPECT_NE(Run(), withStack);
     SetSlider("m_pFilmTypIntensitySlider", 0);
     EXPECT_EQ(Run(), withStack);
+}
+
+// ---- Parameter pages and the values of the stack entries
+
+namespace
+{
+
+// The catalogue element of a kernel in the built-in catalogue.
+QDomElement CatalogueElement(const QString &kernel)
+{
+    static QDomDocument document;
+    if (document.isNull())
+        COperatorCatalogue::Parse(COperatorCatalogue::BuiltInPath(), document, nullptr);
+    const QDomNodeList operators = document.documentElement().elementsByTagName(QStringLiteral("operator"));
+    for (int i = 0; i < operators.size(); ++i)
+        if (operators.at(i).toElement().attribute(QStringLiteral("kernel")) == kernel)
+            return operators.at(i).toElement();
+    return QDomElement();
+}
+
+QListWidgetItem *CatalogueItem(QListWidget *list, uint32_t id)
+{
+    for (int row = 0; row < list->count(); ++row)
+        if (list->item(row)->data(Qt::UserRole).toUInt() == id)
+            return list->item(row);
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(PostProcessingDockTest, NewEntriesCarryOneRecordPerElementInParameterOrder)
+{
+    const COperatorCatalogue &catalogue = m_Dock->Catalogue();
+    QListWidget *list = List("m_pFilterList");
+    auto *pages = Find<QStackedWidget>("m_pParameterStack");
+    ASSERT_EQ(pages->count(), catalogue.size());
+    // Element names in the order their records stand in an entry.
+    const struct {
+        const char *element;
+        uint32_t kind;
+    } order[] = {{"slider", eSLIDER}, {"position", ePOS}, {"line", eLINE},  {"spline", eSPLINE},
+                 {"color", eCOLOR},   {"combo", eCOMBO},  {"geometry", eGEO}};
+    for (int index = 0; index < catalogue.size(); ++index) {
+        const SPPOperator &record = catalogue[index];
+        SCOPED_TRACE(record.Kernel.toStdString());
+        const QDomElement element = CatalogueElement(record.Kernel);
+        ASSERT_FALSE(element.isNull());
+        m_Dock->addNewOperator(CatalogueItem(list, record.uiId));
+        const SPPOperator &entry = m_Set.Operators().back();
+        EXPECT_EQ(entry.Kernel, record.Kernel);
+        EXPECT_TRUE(entry.bActive);
+        int p = 0;
+        for (const auto &o : order) {
+            const QDomNodeList elements = element.elementsByTagName(QLatin1String(o.element));
+            for (int k = 0; k < elements.size(); ++k, ++p) {
+                ASSERT_LT(p, entry.Parameters.size());
+                const SPPParameter &parameter = entry.Parameters[p];
+                EXPECT_EQ(parameter.eType, o.kind) << "record " << p;
+                const QDomElement e = elements.at(k).toElement();
+                if (o.kind == eSLIDER) {
+                    // The default fraction, on the slider's whole steps.
+                    const int range = e.attribute("max").toInt() - e.attribute("min").toInt();
+                    EXPECT_NEAR(parameter.pfValues[0], e.attribute("default").toFloat(), 1.0f / float(range) + 1e-6f);
+                } else if (o.kind == eCOMBO) {
+                    EXPECT_EQ(parameter.pfValues[0], 0.0f);
+                    EXPECT_EQ(parameter.pfValues[1], 100.0f);
+                } else if (o.kind == eLINE) {
+                    EXPECT_EQ(parameter.pfValues[2], e.attribute("x2").toFloat());
+                } else if (o.kind == eCOLOR) {
+                    EXPECT_EQ(parameter.pfValues[2], float(int(e.attribute("r").toFloat() * 255.0f)) / 255.0f);
+                } else if (o.kind == eSPLINE && e.attribute("default").toUInt() != 0) {
+                    EXPECT_EQ(parameter.pfValues[10], 1.0f) << "the last curve point sits at the right end";
+                }
+            }
+        }
+        EXPECT_EQ(p, entry.Parameters.size());
+        EXPECT_LE(p, 11);
+        EXPECT_EQ(pages->currentIndex(), index) << "the new row shows its operator's page";
+    }
+}
+
+TEST_F(PostProcessingDockTest, EveryCatalogueOperatorRunsAndChangesThePicture)
+{
+    ExpertMode();
+    const COperatorCatalogue &catalogue = m_Dock->Catalogue();
+    QListWidget *list = List("m_pFilterList");
+    auto *pages = Find<QStackedWidget>("m_pParameterStack");
+    const std::vector<uint16_t> unchanged = Run();
+    KernelRecorder recorder;
+    recorder.passAll = true;
+    QStringList unmoved;
+    for (int index = 0; index < catalogue.size(); ++index) {
+        const SPPOperator &record = catalogue[index];
+        SCOPED_TRACE(record.Kernel.toStdString());
+        m_Dock->removeAllOperators();
+        DoubleClick(list, list->row(CatalogueItem(list, record.uiId)));
+        ASSERT_EQ(m_Set.Operators().size(), 1);
+        recorder.runs.clear();
+        Run();
+        EXPECT_FALSE(recorder.named(record.Kernel.toStdString()).empty()) << "the kernel ran";
+
+        // Every shown slider to its upper end, through its number field.
+        for (HDRSlider *slider : pages->currentWidget()->findChildren<HDRSlider *>())
+            if (!slider->isHidden())
+                slider->SpinBox()->setValue(slider->SpinBox()->maximum());
+        if (Run() == unchanged)
+            unmoved << record.Kernel;
+    }
+    // These act through their curve or colour, which the catalogue sets to no effect.
+    EXPECT_EQ(unmoved, QStringList({"MP_calcPixelColorTint", "MP_calcPixelGradationLagrange",
+                                    "MP_calcPixelLogGradationLagrange"}))
+        << "these left the picture as it was";
+}
+
+TEST_F(PostProcessingDockTest, EditingValuesWritesTheSelectedEntry)
+{
+    ExpertMode();
+    QListWidget *list = List("m_pFilterList");
+    _QListWidget *stack = Find<_QListWidget>("m_pStackList");
+    auto *pages = Find<QStackedWidget>("m_pParameterStack");
+    const uint32_t id = PP_OperatorId(QStringLiteral("MP_calcPixelBasicTools"));
+    DoubleClick(list, list->row(CatalogueItem(list, id)));
+    ASSERT_EQ(stack->count(), 1);
+    const std::vector<uint16_t> defaults = Run();
+    const QList<HDRSlider *> sliders = pages->currentWidget()->findChildren<HDRSlider *>();
+    ASSERT_EQ(sliders.size(), 3);
+    auto *combo = pages->currentWidget()->findChild<GUI::CComboBox *>();
+    auto *opacity = pages->currentWidget()->findChild<GUI::CDoubleSpinBox *>();
+    ASSERT_TRUE(combo && opacity);
+    EXPECT_EQ(stack->item(0)->data(HDRPostProcessingDockWidget::eLayerIconRole).toString(), "Layer_00_normal");
+    const auto values = [this](int row, int record) { return m_Set.Operators()[row].Parameters[record].pfValues; };
+    QSignalSpy recalculations(m_Dock, &HDRPostProcessingDockWidget::updateCurrentPostProcessing);
+
+    const struct {
+        const char *name;
+        std::function<void()> change;
+        int record;
+        float value0;
+        float value1;
+        bool changed;
+        const char *icon;
+    } cases[] = {
+        {"brightness", [&] { sliders[0]->SpinBox()->setValue(40); }, 0, Relative(40, -100, 100), 0.0f, true, nullptr},
+        {"red channel blend",
+         [&] { combo->setCurrentIndex(combo->findData(37)); },
+         4,
+         37.0f,
+         100.0f,
+         true,
+         "Layer_02_lighten"},
+        {"opacity", [&] { opacity->setValue(40.0); }, 4, 37.0f, 40.0f, true, "Layer_02_lighten"},
+        {"the same brightness again", [&] { sliders[0]->SpinBox()->setValue(40), emit sliders[0]->valueUpdated(); },
+         0, Relative(40, -100, 100), 0.0f, false, nullptr},
+    };
+    std::vector<uint16_t> previous = defaults;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_Set.settingsChanged = false;
+        recalculations.clear();
+        c.change();
+        EXPECT_FLOAT_EQ(values(0, c.record)[0], c.value0);
+        if (c.record == 4)
+            EXPECT_FLOAT_EQ(values(0, c.record)[1], c.value1);
+        EXPECT_EQ(m_Set.settingsChanged, c.changed);
+        EXPECT_GE(recalculations.count(), 1) << "a checked row always asks";
+        if (c.icon)
+            EXPECT_EQ(stack->item(0)->data(HDRPostProcessingDockWidget::eLayerIconRole).toString(), c.icon);
+        const std::vector<uint16_t> result = Run();
+        EXPECT_EQ(result != previous, c.changed);
+        previous = result;
+    }
+
+    // A copy goes to the end with the same values, checked and selected.
+    const auto tr = [](const char *text) { return _QListWidget::tr(text); };
+    ContextMenu(stack, RowPoint(stack, 0), tr("kopieren"));
+    ASSERT_EQ(stack->count(), 2);
+    EXPECT_EQ(stack->currentRow(), 1);
+    EXPECT_EQ(stack->item(1)->text(), stack->item(0)->text());
+    EXPECT_FLOAT_EQ(values(1, 0)[0], Relative(40, -100, 100));
+    EXPECT_FLOAT_EQ(values(1, 4)[1], 40.0f);
+
+    // Switched off, the copy stores its values and asks for nothing.
+    stack->item(1)->setCheckState(Qt::Unchecked);
+    const std::vector<uint16_t> oneActive = Run();
+    recalculations.clear();
+    m_Set.settingsChanged = false;
+    sliders[1]->SpinBox()->setValue(-50);
+    EXPECT_FLOAT_EQ(values(1, 1)[0], Relative(-50, -100, 100));
+    EXPECT_EQ(recalculations.count(), 0);
+    EXPECT_FALSE(m_Set.settingsChanged);
+    EXPECT_EQ(Run(), oneActive);
+
+    // Selecting row 0 shows its values: the page is the operator's, the values the row's.
+    stack->setCurrentRow(0);
+    EXPECT_EQ(sliders[1]->GetValue(), 0);
+    EXPECT_EQ(sliders[0]->GetValue(), 40);
+    EXPECT_EQ(combo->currentData().toInt(), 37);
+    EXPECT_EQ(opacity->value(), 40.0);
+    EXPECT_FLOAT_EQ(values(0, 1)[0], 0.5f) << "loading a row writes nothing back";
+
+    // A reset puts row 0 and the page back to the defaults.
+    recalculations.clear();
+    ContextMenu(stack, RowPoint(stack, 0), tr("zurücksetzen"));
+    EXPECT_EQ(combo->currentIndex(), 0);
+    EXPECT_EQ(opacity->value(), 100.0);
+    EXPECT_EQ(sliders[0]->GetValue(), 0);
+    EXPECT_EQ(stack->item(0)->data(HDRPostProcessingDockWidget::eLayerIconRole).toString(), "Layer_00_normal");
+    EXPECT_EQ(recalculations.count(), 1);
+    EXPECT_EQ(Run(), defaults);
+
+    // Switching the copy on applies its stored values on top.
+    stack->item(1)->setCheckState(Qt::Checked);
+    EXPECT_NE(Run(), defaults);
+}
+
+TEST_F(PostProcessingDockTest, MovingRowsByTheMenuMovesTheEntries)
+{
+    ExpertMode();
+    const COperatorCatalogue &catalogue = m_Dock->Catalogue();
+    for (int i = 0; i < 4; ++i)
+        m_Set.Operators().append(CatalogueEntry(catalogue[i], i != 3));
+    m_Dock->setCurrentPostProcessing(&m_Set);
+    _QListWidget *stack = Find<_QListWidget>("m_pStackList");
+    const auto kernels = [this] { return Kernels(m_Set); };
+    const QStringList a = kernels();
+    QSignalSpy recalculations(m_Dock, &HDRPostProcessingDockWidget::updateCurrentPostProcessing);
+    QSignalSpy rowChanges(stack, &QListWidget::currentRowChanged);
+    const auto tr = [](const char *text) { return _QListWidget::tr(text); };
+
+    ContextMenu(stack, RowPoint(stack, 2), tr("zum Listenanfang"));
+    EXPECT_EQ(kernels(), QStringList({a[2], a[0], a[1], a[3]}));
+    EXPECT_EQ(g_StackRowOrder, QVector<int>({2, 0, 1, 3}));
+    EXPECT_EQ(stack->currentRow(), 0);
+    EXPECT_EQ(rowChanges.count(), 0) << "the move is reported by orderChanged() alone";
+    EXPECT_EQ(recalculations.count(), 1);
+    EXPECT_EQ(ContextMenu(stack, RowPoint(stack, 0)).contains(tr("zum Listenanfang")), false);
+
+    // The unchecked last row to the end: no menu entry; to the top: no new result.
+    EXPECT_FALSE(ContextMenu(stack, RowPoint(stack, 3)).contains(tr("zum Listenende")));
+    ContextMenu(stack, RowPoint(stack, 3), tr("zum Listenanfang"));
+    EXPECT_EQ(kernels(), QStringList({a[3], a[2], a[0], a[1]}));
+    EXPECT_EQ(recalculations.count(), 1);
+    ContextMenu(stack, RowPoint(stack, 0), tr("zum Listenende"));
+    EXPECT_EQ(kernels(), QStringList({a[2], a[0], a[1], a[3]}));
+    EXPECT_EQ(g_StackRowOrder, QVector<int>({1, 2, 3, 0}));
+    EXPECT_FALSE(m_Set.Operators()[3].bActive) << "the entry moves with its state";
 }

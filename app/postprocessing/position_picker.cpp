@@ -1,0 +1,459 @@
+#include "postprocessing/position_picker.h"
+
+#include "shell/main_window_hooks.h"
+
+#include "core/engine_state.h"
+#include "views/color_wheel.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+
+struct SCurvePreset {
+    const char *text;
+    float points[12];
+};
+
+// Index 0 of each group is "custom" and loads nothing.
+const SCurvePreset g_GradationPresets[12] = {
+    {QT_TRANSLATE_NOOP("HDRPositionPicker", "eSplGradation custom"), {}},
+    {QT_TRANSLATE_NOOP("HDRPositionPicker", "eSplGradation linear"), {0, 0, 0.2f, 0.2f, 0.4f, 0.4f, 0.6f, 0.6f, 0.8f, 0.8f, 1, 1}},
+    {QT_TRANSLATE_NOOP("HDRPositionPicker", "eSplGradation over exposed"), {0, 0, 0.2f, 0.27f, 0.4f, 0.52f, 0.6f, 0.74f, 0.8f, 0.9f, 1, 1}},
+    {QT_TRANSLATE_NOOP("HDRPositionPicker", "eSplGradation under exposed"), {0, 0, 0.2f, 0.08f, 0.4f, 0.2f, 0.6f, 0.39f, 0.8f, 0.7f, 1, 1}},
+    {QT_TRANSLATE_NOOP("HDRPositionPicker", "eSplGradation compress"), {0, 0, 0.2f, 0.26f, 0.4f, 0.45f, 0.6f, 0.55f, 0.8f, 0.75f, 1, 1}},
+    {QT_TRANSLATE_NOOP("HDRPositionPicker", "eSplGradation expand"), {0, 0, 0.2f, 0.1f, 0.4f, 0.35f, 0.6f, 0.65f, 0.8f, 0.9f, 1, 1}},
+    {QT_TRANSLATE_NOOP("HDRPositionPicker", "eSplGradation compress intense"), {0, 0, 0.2f, 0.4f, 0.4f, 0.49f, 0.6f, 0.51f, 0.8f, 0.6f, 1, 1}},
+    {QT_TRANSLATE_NOOP("HDRPositionPicker", "eSplGradation overexpand"), {0, 0.2f, 0.2f, 0, 0.4f, 0.3f, 0.6f, 0.7f, 0.8f, 1, 1, 0.8f}},
+    {QT_TRANSLATE_NOOP("HDRPositionPicker", "eSplGradation bright light"), {0, 0, 0.2f, 0.2f, 0.4f, 0.4f, 0.6f, 0.65f, 0.8f, 0.88f, 1, 1}},
+    {QT_TRANSLATE_NOOP("HDRPositionPicker", "eSplGradation deep shadow"), {0, 0, 0.2f, 0.12f, 0.4f, 0.35f, 0.6f, 0.6f, 0.8f, 0.8f, 1, 1}},
+    {QT_TRANSLATE_NOOP("HDRPositionPicker", "eSplGradation Artwork"), {0, 0, 0.2f, 0.16f, 0.27f, 0.33f, 0.73f, 0.67f, 0.8f, 0.84f, 1, 1}},
+    {QT_TRANSLATE_NOOP("HDRPositionPicker", "eSplGradation inverted"), {0, 1, 0.2f, 0.8f, 0.4f, 0.6f, 0.6f, 0.4f, 0.8f, 0.2f, 1, 0}},
+};
+
+const SCurvePreset g_EffectPresets[12] = {
+    {QT_TRANSLATE_NOOP("HDRPositionPicker", "eSplEffect custom"), {}},
+    {QT_TRANSLATE_NOOP("HDRPositionPicker", "eSplEffect flat"), {0, 1, 0.2f, 1, 0.4f, 1, 0.6f, 1, 0.8f, 1, 1, 1}},
+    {QT_TRANSLATE_NOOP("HDRPositionPicker", "eSplEffect lights"), {0, 0, 0.2f, 0.02f, 0.4f, 0.04f, 0.6f, 0.2f, 0.8f, 0.8f, 1, 1}},
+    {QT_TRANSLATE_NOOP("HDRPositionPicker", "eSplEffect midtones"), {0, 0, 0.2f, 0.15f, 0.4f, 0.85f, 0.6f, 0.85f, 0.8f, 0.15f, 1, 0}},
+    {QT_TRANSLATE_NOOP("HDRPositionPicker", "eSplEffect shadows"), {0, 1, 0.2f, 0.8f, 0.4f, 0.2f, 0.6f, 0.04f, 0.8f, 0.02f, 1, 0}},
+    {QT_TRANSLATE_NOOP("HDRPositionPicker", "eSplEffect extremes"), {0, 1, 0.15f, 0.8f, 0.3f, 0.3f, 0.7f, 0.3f, 0.85f, 0.8f, 1, 1}},
+    {QT_TRANSLATE_NOOP("HDRPositionPicker", "eSplEffect constant low"), {0, 0, 0.2f, 0.1f, 0.4f, 0.35f, 0.6f, 0.65f, 0.8f, 0.9f, 1, 1}},
+    {QT_TRANSLATE_NOOP("HDRPositionPicker", "eSplEffect cut extremes"), {0, 1, 0.2f, 0.9f, 0.4f, 0.65f, 0.6f, 0.35f, 0.8f, 0.1f, 1, 0}},
+    {QT_TRANSLATE_NOOP("HDRPositionPicker", "eSplEffect protect light"), {0, 1, 0.2f, 1, 0.4f, 1, 0.6f, 1, 0.8f, 0.8f, 1, 0}},
+    {QT_TRANSLATE_NOOP("HDRPositionPicker", "eSplEffect protect shadow"), {0, 0, 0.2f, 0.8f, 0.4f, 1, 0.6f, 1, 0.8f, 1, 1, 1}},
+    {QT_TRANSLATE_NOOP("HDRPositionPicker", "eSplEffect protect light&shadow"), {0, 0, 0.2f, 0.8f, 0.4f, 1, 0.6f, 1, 0.8f, 0.8f, 1, 0}},
+    {QT_TRANSLATE_NOOP("HDRPositionPicker", "eSplEffect centered"), {0, 0.5f, 0.2f, 0.9f, 0.4f, 1, 0.6f, 1, 0.8f, 0.9f, 1, 0.5f}},
+};
+
+const SCurvePreset *PresetsOf(int group)
+{
+    return group == 0 ? g_GradationPresets : g_EffectPresets;
+}
+
+// E + 233: 293, 373 or 483 pixels by screen class.
+int PictureWidth()
+{
+    const int screenWidth = MP_UI_GetScreenWidth();
+    return (screenWidth < 2560 ? 60 : (screenWidth < 3840 ? 140 : 250)) + 233;
+}
+
+float SquaredColorDistance(float x, float y, float r, float g, float b)
+{
+    float wr = 0.0f, wg = 0.0f, wb = 0.0f;
+    MP_UI_ColorWheelToRGB(x, y, &wr, &wg, &wb);
+    return (wr - r) * (wr - r) + (wg - g) * (wg - g) + (wb - b) * (wb - b);
+}
+
+} // namespace
+
+HDRPositionPicker::HDRPositionPicker(int mode, const QString &title, QWidget *parent, int presetGroup)
+    : QWidget(parent), m_iMode(mode), m_iPresetGroup(presetGroup)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (!title.isEmpty())
+        layout->addWidget(new QLabel(title, this));
+    if (mode == eGeometry)
+        return; // the geometry painter shows the shapes
+    m_pPicture = new QLabel(this);
+    m_pPicture->setFixedSize(PictureWidth(), PictureWidth() * 3 / 4);
+    m_pPicture->installEventFilter(this);
+    layout->addWidget(m_pPicture);
+    if (mode == eCurve) {
+        m_pPresetCombo = new QComboBox(this);
+        for (int k = 0; k < 12; ++k)
+            m_pPresetCombo->addItem(tr(PresetsOf(presetGroup)[k].text));
+        m_pPresetCombo->setCurrentIndex(-1);
+        connect(m_pPresetCombo, &QComboBox::currentIndexChanged, this, [this](int index) {
+            LoadCurvePreset(index);
+            updateLabel();
+            emit valueUpdated();
+        });
+        layout->addWidget(m_pPresetCombo);
+    } else if (mode == ePoint || mode == eColor) {
+        auto *row = new QHBoxLayout();
+        layout->addLayout(row);
+        const int boxes = mode == ePoint ? 2 : 3;
+        for (int i = 0; i < boxes; ++i) {
+            m_pSpinBoxes[i] = new QSpinBox(this);
+            m_pSpinBoxes[i]->setRange(0, 255);
+            m_pSpinBoxes[i]->setKeyboardTracking(false);
+            row->addWidget(m_pSpinBoxes[i]);
+            connect(m_pSpinBoxes[i], &QSpinBox::valueChanged, this, [this] {
+                if (m_iMode == ePoint)
+                    PointSpinBoxChanged();
+                else
+                    ColorSpinBoxChanged();
+            });
+        }
+    }
+}
+
+int HDRPositionPicker::ValuePoints() const
+{
+    switch (m_iMode) {
+    case eLine:
+        return 2;
+    case eThreePoints:
+        return 3;
+    case eCurve:
+        return 6;
+    case eGeometry:
+        return 128;
+    default:
+        return 1;
+    }
+}
+
+void HDRPositionPicker::setPosition(float x, float y, unsigned n)
+{
+    if (m_iMode == eColor) {
+        float r = 0.0f, g = 0.0f, b = 0.0f;
+        MP_UI_ColorWheelToRGB(x, y, &r, &g, &b);
+        Point(0)[0] = x;
+        Point(0)[1] = y;
+        const int channels[3] = {int(255.0f * r), int(255.0f * g), int(255.0f * b)};
+        for (int c = 0; c < 3; ++c) {
+            m_Positions[2 + c] = float(channels[c]) / 255.0f;
+            const QSignalBlocker blocker(m_pSpinBoxes[c]);
+            m_pSpinBoxes[c]->setValue(channels[c]);
+        }
+        return;
+    }
+    if (n >= 256)
+        return;
+    Point(n)[0] = x;
+    Point(n)[1] = y;
+    if (m_iMode == ePoint && n == 0) {
+        for (int c = 0; c < 2; ++c) {
+            const QSignalBlocker blocker(m_pSpinBoxes[c]);
+            m_pSpinBoxes[c]->setValue(int(float(m_pSpinBoxes[c]->maximum() + 1) * (c == 0 ? x : y)));
+        }
+    }
+}
+
+void HDRPositionPicker::setDefaultPosition(float x, float y, unsigned n)
+{
+    if (n < 128) {
+        Point(128 + n)[0] = x;
+        Point(128 + n)[1] = y;
+    }
+}
+
+void HDRPositionPicker::applyPositions(bool redraw)
+{
+    if (m_iMode == eCurve) {
+        setCurvePreset(m_iPresetGroup, m_iPresetIndex);
+        return;
+    }
+    if (m_iMode == eColor) {
+        setPosition(Point(128)[0], Point(128)[1], 0);
+        // The default colour itself, not the wheel's rendering of it.
+        std::copy(m_Positions + 258, m_Positions + 261, m_Positions + 2);
+    } else {
+        for (int n = 0; n < ValuePoints(); ++n)
+            setPosition(Point(128 + n)[0], Point(128 + n)[1], unsigned(n));
+    }
+    if (redraw)
+        updateLabel();
+}
+
+void HDRPositionPicker::LoadCurvePreset(int index)
+{
+    if (index < 1 || index > 11)
+        return;
+    const SCurvePreset &preset = PresetsOf(m_iPresetGroup)[index];
+    for (unsigned n = 0; n < 128; ++n)
+        setPosition(n < 6 ? preset.points[2 * n] : 0.0f, n < 6 ? preset.points[2 * n + 1] : 0.0f, n);
+}
+
+void HDRPositionPicker::setCurvePreset(int group, int index)
+{
+    if (m_pPresetCombo && group == m_iPresetGroup && m_pPresetCombo->currentIndex() != index) {
+        const QSignalBlocker blocker(m_pPresetCombo);
+        m_pPresetCombo->setCurrentIndex(index);
+        LoadCurvePreset(index);
+    }
+    m_iPresetGroup = group;
+    m_iPresetIndex = index;
+    std::copy(m_Positions, m_Positions + 256, m_Positions + 256);
+}
+
+void HDRPositionPicker::syncPresetComboBox()
+{
+    if (m_iMode != eCurve || !m_pPresetCombo)
+        return;
+    int match = 0;
+    for (int k = 1; k <= 11 && match == 0; ++k) {
+        const SCurvePreset &preset = PresetsOf(m_iPresetGroup)[k];
+        bool equal = true;
+        for (int i = 0; i < 256 && equal; ++i)
+            equal = std::fabs((i < 12 ? preset.points[i] : 0.0f) - m_Positions[i]) <= 0.05f;
+        match = equal ? k : 0;
+    }
+    const QSignalBlocker blocker(m_pPresetCombo);
+    m_pPresetCombo->setCurrentIndex(match);
+}
+
+void HDRPositionPicker::ColorWheelFindRGB(float r, float g, float b, float *x, float *y)
+{
+    int bestI = 0, bestJ = 0;
+    float best = 1e30f;
+    for (int j = 0; j < 256; j += 4)
+        for (int i = 0; i < 256; i += 4) {
+            const float d = SquaredColorDistance(float(i) / 256.0f, float(j) / 256.0f, r, g, b);
+            if (d < best)
+                best = d, bestI = i, bestJ = j;
+        }
+    const int coarseI = bestI, coarseJ = bestJ;
+    for (int j = std::max(0, coarseJ - 4); j <= std::min(255, coarseJ + 4); ++j)
+        for (int i = std::max(0, coarseI - 4); i <= std::min(255, coarseI + 4); ++i) {
+            const float d = SquaredColorDistance(float(i) / 256.0f, float(j) / 256.0f, r, g, b);
+            if (d < best)
+                best = d, bestI = i, bestJ = j;
+        }
+    *x = float(bestI) / 256.0f;
+    *y = float(bestJ) / 256.0f;
+}
+
+void HDRPositionPicker::setColorRGB(int r, int g, int b)
+{
+    if (m_iMode != eColor)
+        return;
+    ColorWheelFindRGB(float(r) / 255.0f, float(g) / 255.0f, float(b) / 255.0f, &Point(0)[0], &Point(0)[1]);
+    const int channels[3] = {r, g, b};
+    for (int c = 0; c < 3; ++c) {
+        m_Positions[2 + c] = float(channels[c]) / 255.0f;
+        const QSignalBlocker blocker(m_pSpinBoxes[c]);
+        m_pSpinBoxes[c]->setValue(channels[c]);
+    }
+}
+
+void HDRPositionPicker::setColor(float r, float g, float b)
+{
+    setColorRGB(int(r * 255.0f), int(g * 255.0f), int(b * 255.0f));
+}
+
+void HDRPositionPicker::setDefaultColor(float r, float g, float b)
+{
+    if (m_iMode != eColor)
+        return;
+    const int channels[3] = {int(r * 255.0f), int(g * 255.0f), int(b * 255.0f)};
+    ColorWheelFindRGB(float(channels[0]) / 255.0f, float(channels[1]) / 255.0f, float(channels[2]) / 255.0f,
+                      &Point(128)[0], &Point(128)[1]);
+    for (int c = 0; c < 3; ++c)
+        m_Positions[258 + c] = float(channels[c]) / 255.0f;
+}
+
+void HDRPositionPicker::copyCurrentPositions(float *out) const
+{
+    std::copy(m_Positions, m_Positions + 256, out);
+}
+
+void HDRPositionPicker::copyPositions(float *out) const
+{
+    std::copy(m_Positions + 256, m_Positions + 512, out);
+}
+
+void HDRPositionPicker::getGeometry(float out[8], unsigned n) const
+{
+    std::copy(m_Positions + 8 * n, m_Positions + 8 * n + 8, out);
+}
+
+void HDRPositionPicker::setGeometry(const float values[8], unsigned n)
+{
+    for (unsigned k = 0; k < 4; ++k)
+        if (4 * n + k < 256)
+            setPosition(values[2 * k], values[2 * k + 1], 4 * n + k);
+}
+
+void HDRPositionPicker::constrainPosition(float *x, float *y, unsigned n) const
+{
+    const auto near = [&](unsigned other) {
+        return std::hypot(*x - Point(other)[0], *y - Point(other)[1]) <= 0.05f;
+    };
+    switch (m_iMode) {
+    case eColor: {
+        const float dx = *x - 0.5f, dy = *y - 0.5f, d = std::sqrt(dx * dx + dy * dy);
+        if (d > 0.5f)
+            *x = 0.5f + 0.5f * dx / d, *y = 0.5f + 0.5f * dy / d;
+        break;
+    }
+    case eLine:
+    case eThreePoints: {
+        bool refused = false;
+        for (unsigned other = 0; other < unsigned(ValuePoints()); ++other)
+            refused = refused || (other != n && near(other));
+        if (refused)
+            *x = Point(n)[0], *y = Point(n)[1];
+        break;
+    }
+    case eCurve:
+        if (n > 0 && *x < Point(n - 1)[0] + 0.05f)
+            *x = Point(n)[0];
+        if (n < 5 && *x > Point(n + 1)[0] - 0.05f)
+            *x = Point(n)[0];
+        if (n == 0)
+            *x = 0.0f;
+        if (n == 5)
+            *x = 1.0f;
+        break;
+    default:
+        break;
+    }
+}
+
+void HDRPositionPicker::movePosition(float x, float y, unsigned n)
+{
+    constrainPosition(&x, &y, n);
+    setPosition(x, y, n);
+    updateLabel();
+}
+
+void HDRPositionPicker::PointSpinBoxChanged()
+{
+    Point(0)[0] = float(m_pSpinBoxes[0]->value()) / float(m_pSpinBoxes[0]->maximum() + 1);
+    Point(0)[1] = float(m_pSpinBoxes[1]->value()) / float(m_pSpinBoxes[1]->maximum() + 1);
+    updateLabel();
+    emit valueUpdated();
+}
+
+void HDRPositionPicker::ColorSpinBoxChanged()
+{
+    setColorRGB(m_pSpinBoxes[0]->value(), m_pSpinBoxes[1]->value(), m_pSpinBoxes[2]->value());
+    updateLabel();
+    emit valueUpdated();
+}
+
+bool HDRPositionPicker::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_pPicture || !isEnabled())
+        return QWidget::eventFilter(watched, event);
+    const auto place = [this](const QMouseEvent *mouse, float *x, float *y) {
+        *x = std::clamp(float(mouse->position().x()) / float(m_pPicture->width()), 0.0f, 1.0f);
+        *y = std::clamp(float(mouse->position().y()) / float(m_pPicture->height()), 0.0f, 1.0f);
+        if (m_iMode == eCurve)
+            *y = 1.0f - *y;
+    };
+    float x = 0.0f, y = 0.0f;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        place(static_cast<QMouseEvent *>(event), &x, &y);
+        // The nearest point of the value is the one to drag.
+        float best = 1e30f;
+        for (int n = 0; n < ValuePoints(); ++n) {
+            const float d = std::hypot(x - Point(n)[0], y - Point(n)[1]);
+            if (d < best)
+                best = d, m_iSelectedPoint = n;
+        }
+        [[fallthrough]];
+    }
+    case QEvent::MouseMove:
+        if (m_iSelectedPoint >= 0) {
+            place(static_cast<QMouseEvent *>(event), &x, &y);
+            movePosition(x, y, unsigned(m_iSelectedPoint));
+        }
+        return true;
+    case QEvent::MouseButtonRelease:
+        if (m_iSelectedPoint >= 0) {
+            m_iSelectedPoint = -1;
+            emit valueUpdated();
+        }
+        return true;
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+}
+
+void HDRPositionPicker::updateLabel()
+{
+    if (!m_pPicture)
+        return;
+    const int w = m_pPicture->width(), h = m_pPicture->height();
+    QImage picture(w, h, QImage::Format_ARGB32);
+    picture.fill(QColor(46, 46, 46));
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const auto at = [&](unsigned n) {
+        const float y = m_iMode == eCurve ? 1.0f - Point(n)[1] : Point(n)[1];
+        return QPointF(Point(n)[0] * float(w - 1), y * float(h - 1));
+    };
+    if (m_iMode == eColor) {
+        for (int py = 0; py < h; ++py)
+            for (int px = 0; px < w; ++px) {
+                float r = 0.0f, g = 0.0f, b = 0.0f;
+                MP_UI_ColorWheelToRGB(float(px) / float(w), float(py) / float(h), &r, &g, &b);
+                picture.setPixel(px, py, qRgb(int(r * 255.0f), int(g * 255.0f), int(b * 255.0f)));
+            }
+    } else if (m_iMode == eCurve) {
+        painter.setPen(QColor(140, 140, 140));
+        painter.drawLine(0, h - 1, w - 1, 0);
+        QPainterPath path(at(0));
+        for (unsigned n = 1; n < 6; ++n)
+            path.lineTo(at(n));
+        painter.setPen(QPen(QColor(230, 230, 230), 2));
+        painter.drawPath(path);
+    } else if (m_iMode != ePoint) {
+        painter.setPen(QPen(QColor(230, 230, 230), 2));
+        for (int n = 0; n + 1 < ValuePoints(); ++n)
+            painter.drawLine(at(unsigned(n)), at(unsigned(n + 1)));
+        if (m_iMode == eThreePoints)
+            painter.drawLine(at(2), at(0));
+    }
+    painter.setPen(QPen(Qt::white, 1));
+    for (int n = 0; n < ValuePoints(); ++n)
+        painter.drawEllipse(at(unsigned(n)), 4.0, 4.0);
+    painter.end();
+    m_pPicture->setPixmap(QPixmap::fromImage(picture));
+}
+
+void HDRPositionPicker::fitToImage()
+{
+    const QSize image = g_MainWindowHooks ? g_MainWindowHooks->CurrentSeriesSize(true) : QSize();
+    if (image.width() <= 0 || image.height() <= 0)
+        return;
+    if (m_iMode == ePoint) {
+        m_pSpinBoxes[0]->setMaximum(image.width());
+        m_pSpinBoxes[1]->setMaximum(image.height());
+    }
+    if (m_pPicture) {
+        const float width = float(PictureWidth());
+        const float height = std::clamp(float(int(float(image.height()) / float(image.width()) * width)),
+                                        0.75f * width, width);
+        m_pPicture->setFixedHeight(int(height));
+    }
+}

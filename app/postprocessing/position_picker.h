@@ -1,0 +1,88 @@
+#pragma once
+// The control of every operator parameter that is not a single number: a point in the
+// image, a line, three points, a six-point curve with presets, a colour on the wheel, and
+// the 32 geometry shapes that limit where an operator acts. It holds 256 points: 0..127
+// the current value, 128..255 the defaults a reset restores. Coordinates are fractions of
+// the picture, y from the top, except for the curve, whose y counts from the bottom.
+// The picker keeps no link to an operator: the dock copies values in and out.
+
+#include <QWidget>
+
+class CPostProcessing;
+class QComboBox;
+class QLabel;
+class QSpinBox;
+
+class HDRPositionPicker : public QWidget
+{
+    Q_OBJECT
+public:
+    enum EMode { ePoint = 0, eLine = 1, eThreePoints = 2, eCurve = 3, eColor = 4, eGeometry = 5 };
+
+    // presetGroup chooses the curve's preset list (0 gradation, 1 effect); other modes
+    // ignore it.
+    HDRPositionPicker(int mode, const QString &title, QWidget *parent, int presetGroup = 0);
+
+    int Mode() const { return m_iMode; }
+
+    // Point n := (x, y); in colour mode n is ignored and the colour follows the wheel
+    // position. No redraw, no signal.
+    void setPosition(float x, float y, unsigned n);
+    void setStoredPosition(float x, float y, unsigned n) { setDefaultPosition(x, y, n); }
+    void setDefaultPosition(float x, float y, unsigned n);
+    // The defaults become the current value, by mode; redraws when asked.
+    void applyPositions(bool redraw);
+    void setPositionType(int type) { m_iMarkerStyle = type; }
+    // Curve mode: loads preset index (0 custom loads nothing) of the group; in every mode
+    // the current points then become the defaults.
+    void setCurvePreset(int group, int index);
+    void syncPresetComboBox();
+    void setCurveColor(int code) { m_iCurveColor = code; }
+    // Colour mode only; 0..255 per channel, or 0..1 truncated to whole 255ths.
+    void setColorRGB(int r, int g, int b);
+    void setColor(float r, float g, float b);
+    void setDefaultColor(float r, float g, float b);
+    // The 256 floats of the current points, or of the defaults.
+    void copyCurrentPositions(float *out) const;
+    void copyPositions(float *out) const;
+    // The eight floats of geometry shape n (0..31): points 4n..4n+3.
+    void getGeometry(float out[8], unsigned n) const;
+    void setGeometry(const float values[8], unsigned n);
+    void emitValueUpdated() { emit valueUpdated(); }
+    // The mode's rule for a requested position of point n, in place.
+    void constrainPosition(float *x, float *y, unsigned n) const;
+    void movePosition(float x, float y, unsigned n);
+    void updateLabel();
+    // The picture's height follows the current image's aspect; the point spin boxes its size.
+    void fitToImage();
+    void setPostProcessing(CPostProcessing *set) { m_pPostProcessing = set; }
+
+    // The wheel position of the first closest colour of a coarse then a fine search.
+    static void ColorWheelFindRGB(float r, float g, float b, float *x, float *y);
+
+signals:
+    void valueUpdated();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    int ValuePoints() const;
+    float *Point(unsigned n) { return m_Positions + 2 * n; }
+    const float *Point(unsigned n) const { return m_Positions + 2 * n; }
+    void LoadCurvePreset(int index);
+    void PointSpinBoxChanged();
+    void ColorSpinBoxChanged();
+
+    int m_iMode = ePoint;
+    float m_Positions[512] = {};
+    int m_iPresetGroup = 0;
+    int m_iPresetIndex = 1;
+    int m_iCurveColor = 0;
+    int m_iMarkerStyle = 0;
+    int m_iSelectedPoint = -1;
+    CPostProcessing *m_pPostProcessing = nullptr;
+    QLabel *m_pPicture = nullptr;
+    QComboBox *m_pPresetCombo = nullptr;
+    QSpinBox *m_pSpinBoxes[3] = {}; // X, Y in point mode; R, G, B in colour mode
+};
