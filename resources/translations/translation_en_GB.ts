@@ -1583,7 +1583,7 @@
     </message>
     <message>
         <source>Tooltip LayerEffekt SpinBox</source>
-        <translation>Opacity of the operator's effect</translation>
+        <translation>Opacity of the operator&apos;s effect</translation>
     </message>
     <message>
         <source>Tooltip GeometryButton Select</source>
@@ -1611,7 +1611,7 @@
     </message>
     <message>
         <source>Tooltip SliderButton Realtime Preview</source>
-        <translation>Play this slider's range in the preview</translation>
+        <translation>Play this slider&apos;s range in the preview</translation>
     </message>
     <message>
         <source>keine Parameter verfügbar</source>
