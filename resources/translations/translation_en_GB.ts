@@ -1725,6 +1725,813 @@
     </message>
 </context>
 <context>
+    <name>PPOperators.xml</name>
+    <message>
+        <source>Helligkeit Kontrast Gamma</source>
+        <translation>Brightness Contrast Gamma</translation>
+    </message>
+    <message>
+        <source>Helligkeit</source>
+        <translation>Brightness</translation>
+    </message>
+    <message>
+        <source>Kontrast</source>
+        <translation>Contrast</translation>
+    </message>
+    <message>
+        <source>Gamma Korrektur</source>
+        <translation>Gamma correction</translation>
+    </message>
+    <message>
+        <source>Maskierung</source>
+        <translation>Masking</translation>
+    </message>
+    <message>
+        <source>Graustufenumwandlung</source>
+        <translation>Greyscale conversion</translation>
+    </message>
+    <message>
+        <source>Rotanteil</source>
+        <translation>Red share</translation>
+    </message>
+    <message>
+        <source>Gelbanteil</source>
+        <translation>Yellow share</translation>
+    </message>
+    <message>
+        <source>Grünanteil</source>
+        <translation>Green share</translation>
+    </message>
+    <message>
+        <source>Cyananteil</source>
+        <translation>Cyan share</translation>
+    </message>
+    <message>
+        <source>Blauanteil</source>
+        <translation>Blue share</translation>
+    </message>
+    <message>
+        <source>Violettanteil</source>
+        <translation>Violet share</translation>
+    </message>
+    <message>
+        <source>Farbfilter</source>
+        <translation>Colour filter</translation>
+    </message>
+    <message>
+        <source>Farbton</source>
+        <translation>Hue</translation>
+    </message>
+    <message>
+        <source>Intensität</source>
+        <translation>Intensity</translation>
+    </message>
+    <message>
+        <source>Entfärbung</source>
+        <translation>Desaturation</translation>
+    </message>
+    <message>
+        <source>Farbleuchtkraft</source>
+        <translation>Colour luminosity</translation>
+    </message>
+    <message>
+        <source>Stärke</source>
+        <translation>Strength</translation>
+    </message>
+    <message>
+        <source>Farbdynamik</source>
+        <translation>Vibrance</translation>
+    </message>
+    <message>
+        <source>Dynamik</source>
+        <translation>Vibrance amount</translation>
+    </message>
+    <message>
+        <source>Farbdynamik (Smart)</source>
+        <translation>Vibrance (smart)</translation>
+    </message>
+    <message>
+        <source>Belichtung einstellen</source>
+        <translation>Set exposure</translation>
+    </message>
+    <message>
+        <source>Belichtung</source>
+        <translation>Exposure</translation>
+    </message>
+    <message>
+        <source>Justieren</source>
+        <translation>Adjust</translation>
+    </message>
+    <message>
+        <source>Originalbild einblenden</source>
+        <translation>Blend in the original</translation>
+    </message>
+    <message>
+        <source>Farbton hinzumischen</source>
+        <translation>Mix in a tint</translation>
+    </message>
+    <message>
+        <source>Farbtemperatur</source>
+        <translation>Colour temperature</translation>
+    </message>
+    <message>
+        <source>Temperatur</source>
+        <translation>Temperature</translation>
+    </message>
+    <message>
+        <source>RGB Transformation</source>
+        <translation>RGB transformation</translation>
+    </message>
+    <message>
+        <source>Schwarzpunkt</source>
+        <translation>Black point</translation>
+    </message>
+    <message>
+        <source>Gamma</source>
+        <translation>Gamma</translation>
+    </message>
+    <message>
+        <source>Weißpunkt</source>
+        <translation>White point</translation>
+    </message>
+    <message>
+        <source>gewogene Farbkanäle</source>
+        <translation>Weighted colour channels</translation>
+    </message>
+    <message>
+        <source>Spreizung</source>
+        <translation>Spread</translation>
+    </message>
+    <message>
+        <source>graue Tinte</source>
+        <translation>Grey ink</translation>
+    </message>
+    <message>
+        <source>Bleichung</source>
+        <translation>Bleaching</translation>
+    </message>
+    <message>
+        <source>Rote Augen</source>
+        <translation>Red eyes</translation>
+    </message>
+    <message>
+        <source>Korrektur</source>
+        <translation>Correction</translation>
+    </message>
+    <message>
+        <source>automatischer lokaler Weißabgleich</source>
+        <translation>Automatic local white balance</translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <translation>Radius</translation>
+    </message>
+    <message>
+        <source>manueller Schwarz/Weißpunkt</source>
+        <translation>Manual black/white point</translation>
+    </message>
+    <message>
+        <source>automatischer Schwarz/Weißpunkt</source>
+        <translation>Automatic black/white point</translation>
+    </message>
+    <message>
+        <source>manueller RGB-Punkt</source>
+        <translation>Manual RGB point</translation>
+    </message>
+    <message>
+        <source>Dunkelrot</source>
+        <translation>Dark red</translation>
+    </message>
+    <message>
+        <source>Hellrot</source>
+        <translation>Light red</translation>
+    </message>
+    <message>
+        <source>Dunkelgrün</source>
+        <translation>Dark green</translation>
+    </message>
+    <message>
+        <source>Hellgrün</source>
+        <translation>Light green</translation>
+    </message>
+    <message>
+        <source>Dunkelblau</source>
+        <translation>Dark blue</translation>
+    </message>
+    <message>
+        <source>Hellblau</source>
+        <translation>Light blue</translation>
+    </message>
+    <message>
+        <source>Licht/Schatten anpassen</source>
+        <translation>Adjust lights/shadows</translation>
+    </message>
+    <message>
+        <source>Lichter abschneiden</source>
+        <translation>Clip lights</translation>
+    </message>
+    <message>
+        <source>Schatten abschneiden</source>
+        <translation>Clip shadows</translation>
+    </message>
+    <message>
+        <source>Lichter anpassen</source>
+        <translation>Adjust lights</translation>
+    </message>
+    <message>
+        <source>Schatten anpassen</source>
+        <translation>Adjust shadows</translation>
+    </message>
+    <message>
+        <source>Licht/Schatten färben</source>
+        <translation>Tint lights/shadows</translation>
+    </message>
+    <message>
+        <source>Lichter färben</source>
+        <translation>Tint lights</translation>
+    </message>
+    <message>
+        <source>Schatten färben</source>
+        <translation>Tint shadows</translation>
+    </message>
+    <message>
+        <source>Normalisieren</source>
+        <translation>Normalise</translation>
+    </message>
+    <message>
+        <source>Schatten</source>
+        <translation>Shadows</translation>
+    </message>
+    <message>
+        <source>Lichter</source>
+        <translation>Lights</translation>
+    </message>
+    <message>
+        <source>Normalisieren (RGB)</source>
+        <translation>Normalise (RGB)</translation>
+    </message>
+    <message>
+        <source>Schatten rot</source>
+        <translation>Shadows red</translation>
+    </message>
+    <message>
+        <source>Lichter rot</source>
+        <translation>Lights red</translation>
+    </message>
+    <message>
+        <source>Schatten grün</source>
+        <translation>Shadows green</translation>
+    </message>
+    <message>
+        <source>Lichter grün</source>
+        <translation>Lights green</translation>
+    </message>
+    <message>
+        <source>Schatten blau</source>
+        <translation>Shadows blue</translation>
+    </message>
+    <message>
+        <source>Lichter blau</source>
+        <translation>Lights blue</translation>
+    </message>
+    <message>
+        <source>Randschatten ausgleichen</source>
+        <translation>Reduce vignetting</translation>
+    </message>
+    <message>
+        <source>Iterationen</source>
+        <translation>Iterations</translation>
+    </message>
+    <message>
+        <source>Farbton Sättigung Belichtung</source>
+        <translation>Hue Saturation Exposure</translation>
+    </message>
+    <message>
+        <source>Sättigung</source>
+        <translation>Saturation</translation>
+    </message>
+    <message>
+        <source>Farbton korrigieren</source>
+        <translation>Correct hue</translation>
+    </message>
+    <message>
+        <source>Toleranz</source>
+        <translation>Tolerance</translation>
+    </message>
+    <message>
+        <source>Farbtöne anpassen</source>
+        <translation>Adjust hues</translation>
+    </message>
+    <message>
+        <source>Rot</source>
+        <translation>Red</translation>
+    </message>
+    <message>
+        <source>Gelb</source>
+        <translation>Yellow</translation>
+    </message>
+    <message>
+        <source>Grün</source>
+        <translation>Green</translation>
+    </message>
+    <message>
+        <source>Cyan</source>
+        <translation>Cyan</translation>
+    </message>
+    <message>
+        <source>Blau</source>
+        <translation>Blue</translation>
+    </message>
+    <message>
+        <source>Violett</source>
+        <translation>Violet</translation>
+    </message>
+    <message>
+        <source>Farbtöne belichten</source>
+        <translation>Expose hues</translation>
+    </message>
+    <message>
+        <source>Vignettierung</source>
+        <translation>Vignette</translation>
+    </message>
+    <message>
+        <source>Schärfe</source>
+        <translation>Sharpness</translation>
+    </message>
+    <message>
+        <source>Seitenverhältnis</source>
+        <translation>Aspect ratio</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>Zentrum belichten</source>
+        <translation>Expose the centre</translation>
+    </message>
+    <message>
+        <source>Mitte</source>
+        <translation>Centre</translation>
+    </message>
+    <message>
+        <source>Ränder</source>
+        <translation>Edges</translation>
+    </message>
+    <message>
+        <source>Aspekt</source>
+        <translation>Aspect</translation>
+    </message>
+    <message>
+        <source>Farbschema</source>
+        <translation>Colour scheme</translation>
+    </message>
+    <message>
+        <source>Typ</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Farbe</source>
+        <translation>Colour</translation>
+    </message>
+    <message>
+        <source>Himmelblau</source>
+        <translation>Sky blue</translation>
+    </message>
+    <message>
+        <source>Hauttöne</source>
+        <translation>Skin tones</translation>
+    </message>
+    <message>
+        <source>Luminanz Kontrast</source>
+        <translation>Luminance contrast</translation>
+    </message>
+    <message>
+        <source>Details</source>
+        <translation>Details</translation>
+    </message>
+    <message>
+        <source>Spitzlichter wiederherstellen</source>
+        <translation>Recover highlights</translation>
+    </message>
+    <message>
+        <source>Glättung</source>
+        <translation>Smoothing</translation>
+    </message>
+    <message>
+        <source>Gradationskurve</source>
+        <translation>Tone curve</translation>
+    </message>
+    <message>
+        <source>Gradationskurve (logarithm.)</source>
+        <translation>Tone curve (logarithmic)</translation>
+    </message>
+    <message>
+        <source>Farbkanal Gradation</source>
+        <translation>Channel tone curves</translation>
+    </message>
+    <message>
+        <source>Farbkanal Gradation (logarithm.)</source>
+        <translation>Channel tone curves (logarithmic)</translation>
+    </message>
+    <message>
+        <source>Polfilter</source>
+        <translation>Polarising filter</translation>
+    </message>
+    <message>
+        <source>Pastellfarben</source>
+        <translation>Pastel colours</translation>
+    </message>
+    <message>
+        <source>Detailtiefe</source>
+        <translation>Detail depth</translation>
+    </message>
+    <message>
+        <source>Detailgröße</source>
+        <translation>Detail size</translation>
+    </message>
+    <message>
+        <source>gewogener Schwarz/Weißpunkt</source>
+        <translation>Weighted black/white point</translation>
+    </message>
+    <message>
+        <source>Weicher Kontrast</source>
+        <translation>Soft contrast</translation>
+    </message>
+    <message>
+        <source>Tonemapping Fattal</source>
+        <translation>Gradient-domain tone mapping</translation>
+    </message>
+    <message>
+        <source>tooltip TM Radius</source>
+        <translation>Size of the neighbourhood the tone mapping compares each pixel with</translation>
+    </message>
+    <message>
+        <source>tooltip TM Intensität</source>
+        <translation>How strongly the tone mapping acts</translation>
+    </message>
+    <message>
+        <source>Lichtkompression</source>
+        <translation>Light compression</translation>
+    </message>
+    <message>
+        <source>tooltip TM Lichtkompression</source>
+        <translation>How far bright areas are compressed</translation>
+    </message>
+    <message>
+        <source>Makrodetail</source>
+        <translation>Macro detail</translation>
+    </message>
+    <message>
+        <source>tooltip TM Makrodetail</source>
+        <translation>Strength of large-scale detail</translation>
+    </message>
+    <message>
+        <source>Mikrodetail</source>
+        <translation>Micro detail</translation>
+    </message>
+    <message>
+        <source>tooltip TM Mikrodetail</source>
+        <translation>Strength of fine detail</translation>
+    </message>
+    <message>
+        <source>tooltip TM Maskierung</source>
+        <translation>Which tones the tone mapping acts on</translation>
+    </message>
+    <message>
+        <source>tooltip LayerEffekt Combo</source>
+        <translation>How the operator&apos;s result is blended with the picture below</translation>
+    </message>
+    <message>
+        <source>tooltip Geometry</source>
+        <translation>Where in the picture the operator acts</translation>
+    </message>
+    <message>
+        <source>Tonwerte justieren</source>
+        <translation>Adjust tone levels</translation>
+    </message>
+    <message>
+        <source>tiefe Schatten</source>
+        <translation>Deep shadows</translation>
+    </message>
+    <message>
+        <source>helle Schatten</source>
+        <translation>Light shadows</translation>
+    </message>
+    <message>
+        <source>dunkle Mitteltöne</source>
+        <translation>Dark midtones</translation>
+    </message>
+    <message>
+        <source>helle Mitteltöne</source>
+        <translation>Light midtones</translation>
+    </message>
+    <message>
+        <source>dunkle Lichter</source>
+        <translation>Dark lights</translation>
+    </message>
+    <message>
+        <source>helle Lichter</source>
+        <translation>Bright lights</translation>
+    </message>
+    <message>
+        <source>Percentile justieren</source>
+        <translation>Adjust percentiles</translation>
+    </message>
+    <message>
+        <source>Mitteltöne</source>
+        <translation>Midtones</translation>
+    </message>
+    <message>
+        <source>manueller Weißabgleich</source>
+        <translation>Manual white balance</translation>
+    </message>
+    <message>
+        <source>Bleach Bypass</source>
+        <translation>Bleach bypass</translation>
+    </message>
+    <message>
+        <source>Sin City</source>
+        <translation>Colour key</translation>
+    </message>
+    <message>
+        <source>Sin City Invers</source>
+        <translation>Colour key inverted</translation>
+    </message>
+    <message>
+        <source>Lichttuner</source>
+        <translation>Light tuner</translation>
+    </message>
+    <message>
+        <source>Lichtschärfe</source>
+        <translation>Light sharpness</translation>
+    </message>
+    <message>
+        <source>Negativ</source>
+        <translation>Negative</translation>
+    </message>
+    <message>
+        <source>Sepia Tönung</source>
+        <translation>Sepia toning</translation>
+    </message>
+    <message>
+        <source>Farbkanal Gamma</source>
+        <translation>Channel gamma</translation>
+    </message>
+    <message>
+        <source>Gamma Rotanteil</source>
+        <translation>Gamma red</translation>
+    </message>
+    <message>
+        <source>Gamma Grünanteil</source>
+        <translation>Gamma green</translation>
+    </message>
+    <message>
+        <source>Gamma Blauanteil</source>
+        <translation>Gamma blue</translation>
+    </message>
+    <message>
+        <source>Farbbalance</source>
+        <translation>Colour balance</translation>
+    </message>
+    <message>
+        <source>Cyan-Rot</source>
+        <translation>Cyan-Red</translation>
+    </message>
+    <message>
+        <source>Magenta-Grün</source>
+        <translation>Magenta-Green</translation>
+    </message>
+    <message>
+        <source>Gelb-Blau</source>
+        <translation>Yellow-Blue</translation>
+    </message>
+    <message>
+        <source>Farbkanäle mischen</source>
+        <translation>Mix colour channels</translation>
+    </message>
+    <message>
+        <source>Rot-Grün</source>
+        <translation>Red-Green</translation>
+    </message>
+    <message>
+        <source>Rot-Blau</source>
+        <translation>Red-Blue</translation>
+    </message>
+    <message>
+        <source>Grün-Blau</source>
+        <translation>Green-Blue</translation>
+    </message>
+    <message>
+        <source>Farbpalette</source>
+        <translation>Colour palette</translation>
+    </message>
+    <message>
+        <source>Orange</source>
+        <translation>Orange</translation>
+    </message>
+    <message>
+        <source>Königsblau</source>
+        <translation>Royal blue</translation>
+    </message>
+    <message>
+        <source>Lila</source>
+        <translation>Purple</translation>
+    </message>
+    <message>
+        <source>Magenta</source>
+        <translation>Magenta</translation>
+    </message>
+    <message>
+        <source>Chromatische Korrektur</source>
+        <translation>Chromatic correction</translation>
+    </message>
+    <message>
+        <source>Beugung Grün</source>
+        <translation>Green fringe</translation>
+    </message>
+    <message>
+        <source>Beugung Blau</source>
+        <translation>Blue fringe</translation>
+    </message>
+    <message>
+        <source>Beugung Rot</source>
+        <translation>Red fringe</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Zentrum</source>
+        <translation>Centre point</translation>
+    </message>
+    <message>
+        <source>Dynamische Helligkeit</source>
+        <translation>Dynamic brightness</translation>
+    </message>
+    <message>
+        <source>Kompression</source>
+        <translation>Compression</translation>
+    </message>
+    <message>
+        <source>Histogramm Abgleich</source>
+        <translation>Histogram equalisation</translation>
+    </message>
+    <message>
+        <source>geringer</source>
+        <translation>less</translation>
+    </message>
+    <message>
+        <source>stärker</source>
+        <translation>more</translation>
+    </message>
+    <message>
+        <source>-10 EV</source>
+        <translation>-10 EV</translation>
+    </message>
+    <message>
+        <source>10 EV</source>
+        <translation>10 EV</translation>
+    </message>
+    <message>
+        <source>-1 ev</source>
+        <translation>-1 EV</translation>
+    </message>
+    <message>
+        <source>1 ev</source>
+        <translation>1 EV</translation>
+    </message>
+    <message>
+        <source>invers</source>
+        <translation>inverted</translation>
+    </message>
+    <message>
+        <source>kalt</source>
+        <translation>cool</translation>
+    </message>
+    <message>
+        <source>warm</source>
+        <translation>warm</translation>
+    </message>
+    <message>
+        <source>schwach</source>
+        <translation>weak</translation>
+    </message>
+    <message>
+        <source>stark</source>
+        <translation>strong</translation>
+    </message>
+    <message>
+        <source>schwarz</source>
+        <translation>black</translation>
+    </message>
+    <message>
+        <source>50% grau</source>
+        <translation>50% grey</translation>
+    </message>
+    <message>
+        <source>weiß</source>
+        <translation>white</translation>
+    </message>
+    <message>
+        <source>dunkler</source>
+        <translation>darker</translation>
+    </message>
+    <message>
+        <source>heller</source>
+        <translation>lighter</translation>
+    </message>
+    <message>
+        <source>farblos</source>
+        <translation>colourless</translation>
+    </message>
+    <message>
+        <source>farbig</source>
+        <translation>colourful</translation>
+    </message>
+    <message>
+        <source>links drehen</source>
+        <translation>turn left</translation>
+    </message>
+    <message>
+        <source>rechts drehen</source>
+        <translation>turn right</translation>
+    </message>
+    <message>
+        <source>weich</source>
+        <translation>soft</translation>
+    </message>
+    <message>
+        <source>scharf</source>
+        <translation>sharp</translation>
+    </message>
+    <message>
+        <source>dunkel</source>
+        <translation>dark</translation>
+    </message>
+    <message>
+        <source>hell</source>
+        <translation>light</translation>
+    </message>
+    <message>
+        <source>Kreis</source>
+        <translation>circle</translation>
+    </message>
+    <message>
+        <source>Motiv</source>
+        <translation>subject</translation>
+    </message>
+    <message>
+        <source>idx1</source>
+        <translation>1</translation>
+    </message>
+    <message>
+        <source>idx7</source>
+        <translation>7</translation>
+    </message>
+    <message>
+        <source>blau</source>
+        <translation>blue</translation>
+    </message>
+    <message>
+        <source>gefärbt</source>
+        <translation>tinted</translation>
+    </message>
+    <message>
+        <source>Haut</source>
+        <translation>skin</translation>
+    </message>
+    <message>
+        <source>fein</source>
+        <translation>fine</translation>
+    </message>
+    <message>
+        <source>groß</source>
+        <translation>large</translation>
+    </message>
+    <message>
+        <source>hart</source>
+        <translation>hard</translation>
+    </message>
+    <message>
+        <source>klein</source>
+        <translation>small</translation>
+    </message>
+    <message>
+        <source>niedrig</source>
+        <translation>low</translation>
+    </message>
+    <message>
+        <source>hoch</source>
+        <translation>high</translation>
+    </message>
+    <message>
+        <source>gering</source>
+        <translation>low</translation>
+    </message>
+</context>
+<context>
     <name>Program</name>
     <message>
         <source>VERSION_NAME VELQUIN</source>

@@ -176,8 +176,13 @@ protected:
         ASSERT_EQ(CProgramState::Instance()->GetLocale(), QStringLiteral("en_GB"));
         QCoreApplication::installTranslator(CProgramState::Instance()->Translator());
         for (const SEntry &entry : ReadEntries(kEnglishFile))
-            if (entry.Finished() && entry.translation != entry.source)
+            if (entry.Finished() && entry.translation != entry.source) {
                 m_Translated.push_back(entry);
+                // Whole words only: "Rot" is no part of "Rotate", nor "Negativ" of "Negative".
+                m_SourceWords.emplace_back(QStringLiteral("(^|\\W)") + QRegularExpression::escape(entry.source) +
+                                               QStringLiteral("($|\\W)"),
+                                           QRegularExpression::UseUnicodePropertiesOption);
+            }
         g_pHDRStatistic = &m_Statistic;
     }
     void TearDown() override
@@ -195,8 +200,9 @@ protected:
     {
         int translatedHits = 0;
         for (const QString &line : ShownLines(window)) {
-            for (const SEntry &entry : m_Translated) {
-                if (line.contains(entry.source))
+            for (size_t i = 0; i < m_Translated.size(); ++i) {
+                const SEntry &entry = m_Translated[i];
+                if (line.contains(m_SourceWords[i]))
                     ADD_FAILURE() << name << " shows \"" << line.toStdString() << "\", untranslated "
                                   << entry.Name().toStdString();
                 if (line.contains(entry.translation))
@@ -208,6 +214,7 @@ protected:
     }
 
     std::vector<SEntry> m_Translated;
+    std::vector<QRegularExpression> m_SourceWords; // one per translated entry
     QTemporaryDir m_StatisticDir{QDir::currentPath() + QStringLiteral("/statisticXXXXXX")};
     HDRStatistic m_Statistic{m_StatisticDir.path() + QLatin1Char('/')};
     qm_test::FakeMainWindow m_MainWindow;
