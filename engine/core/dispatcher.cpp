@@ -38,7 +38,9 @@
 #include "operators/tone/weighed_bw_point.h"
 #include "operators/tonemapping/gradient_compression.h"
 #include "operators/tonemapping/gradient_luminance.h"
+#include "operators/tonemapping/iterative_mappers.h"
 #include "operators/tonemapping/mean_mappers.h"
+#include "operators/tonemapping/retinex.h"
 #include "operators/tonemapping/sigmoid_mean_gradient.h"
 
 #include "operators/tone/bleach_bypass.h"
@@ -127,6 +129,10 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelTMconstgradlum", MP_calcPixelTMconstgradlum},
     {"MP_calcPixelTMsigmoid", MP_calcPixelTMsigmoid},
     {"MP_calcPixelTMlummeangrad", MP_calcPixelTMlummeangrad},
+    {"MP_calcPixelTMitercontrast", MP_calcPixelTMitercontrast},
+    {"MP_calcPixelTMiterbrillance", MP_calcPixelTMiterbrillance},
+    {"MP_calcPixelRetinex", MP_calcPixelRetinex},
+    {"MP_calcPixelLumRetinex", MP_calcPixelLumRetinex},
     {"MP_calcPixelAdjustLuminance", MP_calcPixelAdjustLuminance},
     {"MP_calcPixelpercentbwpoint", MP_calcPixelpercentbwpoint},
     {"MP_calcPixelWhitebalance", MP_calcPixelWhitebalance},
