@@ -40,8 +40,8 @@ template <class WeightFn> void writeWeights(uint16_t *destination, int width, in
 
 } // namespace
 
-int32_t MP_calcPixelHDRlumrgb(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
-                              int32_t, MP_Params *params)
+int32_t MP_calcPixelHDRlumrgb(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t, int32_t,
+                              MP_Params *params)
 {
     if (!params)
         return MP_ZEROPOINTER;
@@ -82,8 +82,8 @@ int32_t MP_calcPixelHDRlumrgb(int32_t width, int32_t height, uint16_t *source, u
         if (window.radius > 1) {
             // The pixel's own luminance in float, from the source.
             const uint16_t *px = source + at * 3;
-            const float l = (float(px[0]) * params->lumr + float(px[1]) * params->lumg + float(px[2]) * params->lumb) /
-                            65535.0f;
+            const float l =
+                (float(px[0]) * params->lumr + float(px[1]) * params->lumg + float(px[2]) * params->lumb) / 65535.0f;
             const int li = int(l * 65535.0f);
             window.walk(x, y, [&](int kx, int ky) {
                 const LuminanceDeviation &n = centre[ptrdiff_t(ky) * ptrdiff_t(w) + kx];
@@ -108,8 +108,8 @@ int32_t MP_calcPixelHDRlumrgb(int32_t width, int32_t height, uint16_t *source, u
     return MP_SUCCESS;
 }
 
-int32_t MP_calcPixelHDRsatlig(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
-                              int32_t, MP_Params *params)
+int32_t MP_calcPixelHDRsatlig(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t, int32_t,
+                              MP_Params *params)
 {
     if (!params)
         return MP_ZEROPOINTER;

@@ -29,8 +29,8 @@ struct FocusSettings {
 FocusSettings readSettings(Kind kind, int width, int height, const MP_Params *params)
 {
     FocusSettings s;
-    const float reach = params->p[0][0] * float(MP_MAX_HDR_KERNELSIZE) * params->previewscalingfactor *
-                        params->unit_kernel_multiplier;
+    const float reach =
+        params->p[0][0] * float(MP_MAX_HDR_KERNELSIZE) * params->previewscalingfactor * params->unit_kernel_multiplier;
     s.plainRadius = reach >= float(MP_MAX_KERNEL_HEIGHT) ? MP_MAX_KERNEL_HEIGHT : (reach > 0.0f ? int(reach) : 0);
     s.radius = MP_HDRWeightRadius(params);
     s.gain = MP_Pow(2.0f * params->p[2][0], float(HDR_WEIGHT_POWER));
@@ -77,7 +77,8 @@ struct ClampedImage {
 
     const uint16_t *at(int x, int y) const
     {
-        return pixels + (size_t(std::clamp(y, 0, height - 1)) * size_t(width) + size_t(std::clamp(x, 0, width - 1))) * 3;
+        return pixels +
+               (size_t(std::clamp(y, 0, height - 1)) * size_t(width) + size_t(std::clamp(x, 0, width - 1))) * 3;
     }
 };
 
@@ -417,8 +418,8 @@ int32_t runPointSpread(Kind kind, int32_t width, int32_t height, const uint16_t 
 
 } // namespace
 
-int32_t MP_CalcFocusStackMeasure(int type, int32_t width, int32_t height, const uint16_t *source,
-                                 uint16_t *destination, const MP_Params *params)
+int32_t MP_CalcFocusStackMeasure(int type, int32_t width, int32_t height, const uint16_t *source, uint16_t *destination,
+                                 const MP_Params *params)
 {
     if (!params)
         return MP_ZEROPOINTER;
@@ -434,8 +435,8 @@ int32_t MP_CalcFocusStackMeasure(int type, int32_t width, int32_t height, const 
     return MP_SUCCESS;
 }
 
-int32_t MP_CalcFocusStackPyramid(int type, int32_t width, int32_t height, const uint16_t *source,
-                                 uint16_t *destination, const MP_Params *params)
+int32_t MP_CalcFocusStackPyramid(int type, int32_t width, int32_t height, const uint16_t *source, uint16_t *destination,
+                                 const MP_Params *params)
 {
     if (!params)
         return MP_ZEROPOINTER;
@@ -491,7 +492,7 @@ int32_t MP_CalcFocusStackPyramid(int type, int32_t width, int32_t height, const 
     int32_t name(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t, int32_t,             \
                  MP_Params *params)                                                                                    \
     {                                                                                                                  \
-        return engine(type, width, height, source, destination, params);                                              \
+        return engine(type, width, height, source, destination, params);                                               \
     }
 MEASURE_ENTRY(MP_calcPixelHDRfocusstackmce, MP_CalcFocusStackMeasure, 0)
 MEASURE_ENTRY(MP_calcPixelHDRfocusstackmse, MP_CalcFocusStackMeasure, 1)
@@ -515,14 +516,14 @@ int32_t MP_calcPixelHDRfocusstacklum(int32_t width, int32_t height, uint16_t *so
     return runWindow(Kind::Lum, width, height, source, destination, params);
 }
 
-int32_t MP_calcPixelHDRfocusstackpsflum(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
-                                        int32_t, int32_t, MP_Params *params)
+int32_t MP_calcPixelHDRfocusstackpsflum(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
+                                        int32_t, MP_Params *params)
 {
     return runPointSpread(Kind::PsfLum, width, height, source, destination, params);
 }
 
-int32_t MP_calcPixelHDRfocusstackpsfrgb(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
-                                        int32_t, int32_t, MP_Params *params)
+int32_t MP_calcPixelHDRfocusstackpsfrgb(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
+                                        int32_t, MP_Params *params)
 {
     return runPointSpread(Kind::PsfRgb, width, height, source, destination, params);
 }

@@ -39,32 +39,32 @@
 #include <cstdint>
 
 // The measure engines under the measure members: type 0..3 as above.
-int32_t MP_CalcFocusStackMeasure(int type, int32_t width, int32_t height, const uint16_t *source,
-                                 uint16_t *destination, const MP_Params *params);
-int32_t MP_CalcFocusStackPyramid(int type, int32_t width, int32_t height, const uint16_t *source,
-                                 uint16_t *destination, const MP_Params *params);
+int32_t MP_CalcFocusStackMeasure(int type, int32_t width, int32_t height, const uint16_t *source, uint16_t *destination,
+                                 const MP_Params *params);
+int32_t MP_CalcFocusStackPyramid(int type, int32_t width, int32_t height, const uint16_t *source, uint16_t *destination,
+                                 const MP_Params *params);
 
-int32_t MP_calcPixelHDRfocusstackmce(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t, int32_t,
-                                     MP_Params *params);
-int32_t MP_calcPixelHDRfocusstackmse(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t, int32_t,
-                                     MP_Params *params);
-int32_t MP_calcPixelHDRfocusstackvar(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t, int32_t,
-                                     MP_Params *params);
-int32_t MP_calcPixelHDRfocusstackrgb(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t, int32_t,
-                                     MP_Params *params);
-int32_t MP_calcPixelHDRfocusstackpyramidmce(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t, int32_t,
-                                            MP_Params *params);
-int32_t MP_calcPixelHDRfocusstackpyramidmse(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t, int32_t,
-                                            MP_Params *params);
-int32_t MP_calcPixelHDRfocusstackpyramidvar(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t, int32_t,
-                                            MP_Params *params);
-int32_t MP_calcPixelHDRfocusstackpyramidrgb(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t, int32_t,
-                                            MP_Params *params);
-int32_t MP_calcPixelHDRfocusstacklin(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t, int32_t,
-                                     MP_Params *params);
-int32_t MP_calcPixelHDRfocusstacklum(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t, int32_t,
-                                     MP_Params *params);
-int32_t MP_calcPixelHDRfocusstackpsflum(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t, int32_t,
-                                        MP_Params *params);
-int32_t MP_calcPixelHDRfocusstackpsfrgb(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t, int32_t,
-                                        MP_Params *params);
+int32_t MP_calcPixelHDRfocusstackmce(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
+                                     int32_t, MP_Params *params);
+int32_t MP_calcPixelHDRfocusstackmse(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
+                                     int32_t, MP_Params *params);
+int32_t MP_calcPixelHDRfocusstackvar(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
+                                     int32_t, MP_Params *params);
+int32_t MP_calcPixelHDRfocusstackrgb(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
+                                     int32_t, MP_Params *params);
+int32_t MP_calcPixelHDRfocusstackpyramidmce(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
+                                            int32_t, int32_t, MP_Params *params);
+int32_t MP_calcPixelHDRfocusstackpyramidmse(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
+                                            int32_t, int32_t, MP_Params *params);
+int32_t MP_calcPixelHDRfocusstackpyramidvar(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
+                                            int32_t, int32_t, MP_Params *params);
+int32_t MP_calcPixelHDRfocusstackpyramidrgb(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
+                                            int32_t, int32_t, MP_Params *params);
+int32_t MP_calcPixelHDRfocusstacklin(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
+                                     int32_t, MP_Params *params);
+int32_t MP_calcPixelHDRfocusstacklum(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
+                                     int32_t, MP_Params *params);
+int32_t MP_calcPixelHDRfocusstackpsflum(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
+                                        int32_t, MP_Params *params);
+int32_t MP_calcPixelHDRfocusstackpsfrgb(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
+                                        int32_t, MP_Params *params);

@@ -21,5 +21,4 @@
 #include <cstdint>
 
 int32_t MP_calcPixelHDRlinBlurHorVer(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
-                                     int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel,
-                                     MP_Params *params);
+                                     int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params);

@@ -7,8 +7,7 @@ float MP_HDRCentredTableB[MP_HDR_CENTRED_TABLE_SIZE];
 int32_t MP_HDRCentredIntTable[MP_HDR_CENTRED_TABLE_SIZE];
 float MP_HDRSpatialTable[MP_SPATIAL_TABLE_SIDE * MP_SPATIAL_TABLE_SIDE];
 
-MP_HDRWindow::MP_HDRWindow(const MP_Params *params, int w, int h)
-    : width(w), height(h), lx(params->lx)
+MP_HDRWindow::MP_HDRWindow(const MP_Params *params, int w, int h) : width(w), height(h), lx(params->lx)
 {
     radius = MP_HDRWeightRadius(params, &step);
 }

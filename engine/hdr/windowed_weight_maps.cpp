@@ -47,8 +47,8 @@ template <class WeightFn> void writeWeights(uint16_t *destination, int width, in
 
 } // namespace
 
-int32_t MP_calcPixelHDRlinear(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
-                              int32_t, MP_Params *params)
+int32_t MP_calcPixelHDRlinear(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t, int32_t,
+                              MP_Params *params)
 {
     if (!params)
         return MP_ZEROPOINTER;

@@ -21,8 +21,8 @@
 
 #include <cstdint>
 
-int32_t MP_calcPixelHDRlinear(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
-                              int32_t, MP_Params *params);
+int32_t MP_calcPixelHDRlinear(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t, int32_t,
+                              MP_Params *params);
 int32_t MP_calcPixelHDRloglinear(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
                                  int32_t, MP_Params *params);
 int32_t MP_calcPixelHDRquadriclinear(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,

@@ -8,8 +8,8 @@
 #include "core/progress.h"
 #include "core/scalar_math.h"
 #include "core/task_queue.h"
-#include "core/work_buffers.h"
 #include "core/types.h"
+#include "core/work_buffers.h"
 #include "operators/detail/soft_contrast.h"
 #include "operators/operator_frame.h"
 #include "operators/tonemapping/iterative_pass.h"
@@ -48,8 +48,7 @@ struct ProgressWindow {
 void MP_TMIterCurveMix(int width, int height, const uint16_t *source, uint16_t *work, MP_Params *params)
 {
     const float *row = params->p[5];
-    if (row[1] > 0.999f && row[3] > 0.999f && row[5] > 0.999f && row[7] > 0.999f && row[9] > 0.999f &&
-        row[11] > 0.999f)
+    if (row[1] > 0.999f && row[3] > 0.999f && row[5] > 0.999f && row[7] > 0.999f && row[9] > 0.999f && row[11] > 0.999f)
         return;
     const int n = std::max(1, MP_UI_GetThreadCount());
     TaskFuncParams task{};
@@ -148,8 +147,8 @@ int32_t MP_TMIterate(MP_TMIterVariant variant, int32_t width, int32_t height, ui
                 for (int x = 0; x < width; ++x) {
                     const size_t at = size_t(y) * rowValues + size_t(x) * 3;
                     const float o = geometry ? opacityRow[size_t(x)] : 1.0f;
-                    const MP_Color mixed =
-                        MP_FinalMixColor(MP_ColorFromRGB16(source + at), MP_ColorFromRGB16(work + at), o, mode, opacity);
+                    const MP_Color mixed = MP_FinalMixColor(MP_ColorFromRGB16(source + at),
+                                                            MP_ColorFromRGB16(work + at), o, mode, opacity);
                     MP_StoreRGB16(mixed, destination + at);
                 }
             }

@@ -100,7 +100,8 @@ void MP_RecursiveGaussColumn(const float *input, float *output, float *forward, 
     // Forward: history in slots 0..2, w[i] in slot i + 3.
     forward[0] = forward[1] = forward[2] = input[0];
     for (int i = 0; i < n; ++i)
-        forward[i + 3] = recursionStep(c, inverseB0, forward[i + 2], forward[i + 1], forward[i], input[size_t(i) * step]);
+        forward[i + 3] =
+            recursionStep(c, inverseB0, forward[i + 2], forward[i + 1], forward[i], input[size_t(i) * step]);
     // Backward: boundary in slots n..n + 2, y[i] in slot i; it reads the forward result of
     // the same index, so the filter has no shift.
     backward[n] = backward[n + 1] = backward[n + 2] = forward[n + 2];
@@ -136,8 +137,8 @@ void MP_RecursiveGaussTask(TaskFuncParams task)
                     *job.coef);
 }
 
-void MP_MT_RecursiveGauss2D(float *plane, float *temporary, int width, int height, const MP_GaussCoef *coef,
-                            int bands, float *lineBuffers)
+void MP_MT_RecursiveGauss2D(float *plane, float *temporary, int width, int height, const MP_GaussCoef *coef, int bands,
+                            float *lineBuffers)
 {
     if (width < 1 || height < 1)
         return;

@@ -58,5 +58,5 @@ void MP_RecursiveGaussTask(TaskFuncParams task);
 // columns back into `plane`, each pass split into `bands` bands of lines on the task list
 // (bands x 2 line buffers of max(width, height) + 3 floats in `lineBuffers`). Returns
 // after both passes. The engine's retinex runs its cascade through this.
-void MP_MT_RecursiveGauss2D(float *plane, float *temporary, int width, int height, const MP_GaussCoef *coef,
-                            int bands, float *lineBuffers);
+void MP_MT_RecursiveGauss2D(float *plane, float *temporary, int width, int height, const MP_GaussCoef *coef, int bands,
+                            float *lineBuffers);

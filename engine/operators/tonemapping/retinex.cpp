@@ -50,7 +50,8 @@ template <class Fn> void runSplit(int64_t items, Fn &&fn)
             [](TaskFuncParams t) {
                 const auto &j = *static_cast<const SplitJob *>(t.job);
                 const auto end = [&](int k) { return int64_t(double(k) * double(j.items) / double(j.n)); };
-                const int64_t first = end(t.sliceIndex), last = t.sliceIndex + 1 == j.n ? j.items : end(t.sliceIndex + 1);
+                const int64_t first = end(t.sliceIndex),
+                              last = t.sliceIndex + 1 == j.n ? j.items : end(t.sliceIndex + 1);
                 if (first < last)
                     (*j.fn)(first, last);
             },
@@ -191,7 +192,8 @@ int32_t applyRetinex(int32_t width, int32_t height, const uint16_t *source, uint
                     const MP_Color r{float(res[3 * x]) * kUnit, float(res[3 * x + 1]) * kUnit,
                                      float(res[3 * x + 2]) * kUnit};
                     const float f = MP_CurveTable[uint16_t(int((s.r + s.g + s.b) * 0.33333f * 65535.0f))];
-                    const MP_Color m{(1.0f - f) * s.r + f * r.r, (1.0f - f) * s.g + f * r.g, (1.0f - f) * s.b + f * r.b};
+                    const MP_Color m{(1.0f - f) * s.r + f * r.r, (1.0f - f) * s.g + f * r.g,
+                                     (1.0f - f) * s.b + f * r.b};
                     b = MP_calcLayerBlend(s, m, mode, opacity);
                     if (geometry)
                         b = MP_calcGeometryMethodBlend(s, b, o);
@@ -223,8 +225,7 @@ int32_t MP_RetinexRGB(const uint16_t *source, uint16_t *result, int width, int h
             for (int64_t j = first; j < end; ++j)
                 a[j] = float(source[3 * j + c]) / 256.0f + 1.0f;
         });
-        cascade(memory, width, height, S, c,
-                [&](int) { progress.at(0.7f * float(++steps) / float(3 * S)); });
+        cascade(memory, width, height, S, c, [&](int) { progress.at(0.7f * float(++steps) / float(3 * S)); });
     }
     progress.at(0.7f);
     const float inverseS = float(1.0 / S);
@@ -298,8 +299,7 @@ int32_t MP_LumRetinexApply(int32_t width, int32_t height, uint16_t *source, uint
     const float d = 2.25f * params->p[2][0] + 1.25f;
     return applyRetinex(width, height, source, destination, params, MP_Pow(params->p[1][0], 0.8f),
                         [&](const uint16_t *src, uint16_t *result, int S, const Progress &p) {
-                            return MP_RetinexLum(src, result, width, height, 3, d, S, p.id, p.offset, p.scale,
-                                                 params);
+                            return MP_RetinexLum(src, result, width, height, 3, d, S, p.id, p.offset, p.scale, params);
                         });
 }
 

@@ -61,15 +61,13 @@ protected:
         Image source = image;
         Plane plane(size_t(w) * size_t(h) + 4, kGuard);
         auto params = std::make_unique<MP_Params>(settings);
-        EXPECT_EQ(MP_CalcPixelByName(name, w, h, source.data(), plane.data(), 6, 2, params.get(), -1, 0, 1), 0)
-            << name;
+        EXPECT_EQ(MP_CalcPixelByName(name, w, h, source.data(), plane.data(), 6, 2, params.get(), -1, 0, 1), 0) << name;
         EXPECT_EQ(source, image) << name << " wrote its source";
         for (size_t i = plane.size() - 4; i < plane.size(); ++i)
             EXPECT_EQ(plane[i], kGuard) << name << " wrote past its plane";
         plane.resize(size_t(w) * size_t(h));
         return plane;
     }
-
 };
 
 // The measure of a pixel as written in words, in double precision.
@@ -137,8 +135,7 @@ TEST_F(FocusStackingTest, FlatSourcesWeighOne)
 {
     for (const char *kernel : kMembers)
         for (float radius : {0.0f, 0.1f})
-            EXPECT_EQ(run(kernel, hdr_test::flatImage(21, 13, 31000), 21, 13, *record(radius, 0.3f)),
-                      Plane(21 * 13, 1))
+            EXPECT_EQ(run(kernel, hdr_test::flatImage(21, 13, 31000), 21, 13, *record(radius, 0.3f)), Plane(21 * 13, 1))
                 << kernel << " radius " << radius;
 }
 
@@ -273,7 +270,9 @@ TEST_F(FocusStackingTest, FusionTakesEachRegionFromItsSharpExposure)
                 int sum = 0;
                 for (int dy = -2; dy <= 2; ++dy)
                     for (int dx = -2; dx <= 2; ++dx)
-                        sum += sharp[(size_t(std::clamp(y + dy, 0, h - 1)) * w + size_t(std::clamp(x + dx, 0, w - 1))) * 3 + c];
+                        sum += sharp[(size_t(std::clamp(y + dy, 0, h - 1)) * w + size_t(std::clamp(x + dx, 0, w - 1))) *
+                                         3 +
+                                     c];
                 blurred[(size_t(y) * w + x) * 3 + c] = uint16_t(sum / 25);
             }
     Image left = sharp, right = sharp;

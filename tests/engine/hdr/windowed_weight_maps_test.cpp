@@ -22,9 +22,9 @@ using hdr_test::Image;
 using Plane = std::vector<uint16_t>;
 
 constexpr uint16_t kGuard = 0xBEEF;
-const char *const kAllMembers[] = {"MP_calcPixelHDRlinear",     "MP_calcPixelHDRloglinear",
+const char *const kAllMembers[] = {"MP_calcPixelHDRlinear",        "MP_calcPixelHDRloglinear",
                                    "MP_calcPixelHDRquadriclinear", "MP_calcPixelHDRlumentropy",
-                                   "MP_calcPixelHDRlumrgb",     "MP_calcPixelHDRsatlig"};
+                                   "MP_calcPixelHDRlumrgb",        "MP_calcPixelHDRsatlig"};
 
 class WindowedWeightMapTest : public ::testing::Test
 {
@@ -55,8 +55,7 @@ protected:
         Image source = image;
         Plane plane(size_t(w) * size_t(h) + 4, kGuard);
         auto params = std::make_unique<MP_Params>(settings);
-        EXPECT_EQ(MP_CalcPixelByName(name, w, h, source.data(), plane.data(), 6, 2, params.get(), -1, 0, 1), 0)
-            << name;
+        EXPECT_EQ(MP_CalcPixelByName(name, w, h, source.data(), plane.data(), 6, 2, params.get(), -1, 0, 1), 0) << name;
         EXPECT_EQ(source, image) << name << " wrote its source";
         for (size_t i = plane.size() - 4; i < plane.size(); ++i)
             EXPECT_EQ(plane[i], kGuard) << name << " wrote past its plane";

@@ -146,8 +146,8 @@ void BM_PeerVipsGaussblur(benchmark::State &state)
     const double ms = runVips(state, arguments);
     state.counters["sigma"] = double(state.range(0));
     if (ms >= 0.0 && g_copyMs >= 0.0)
-        state.SetLabel(std::string(accurate ? "min-ampl 0.005" : "default min-ampl 0.2") +
-                       ", blur alone about " + std::to_string(int(ms - g_copyMs)) + " ms");
+        state.SetLabel(std::string(accurate ? "min-ampl 0.005" : "default min-ampl 0.2") + ", blur alone about " +
+                       std::to_string(int(ms - g_copyMs)) + " ms");
 }
 BENCHMARK(BM_PeerVipsGaussblur)
     ->Args({5, 0})

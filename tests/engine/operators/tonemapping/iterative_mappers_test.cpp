@@ -86,9 +86,9 @@ TEST_F(IterativeMappersTest, SoftDetailGainsByTheRootOfLuminanceOverItsBlur)
               0);
     EXPECT_EQ(image, pattern);
     params->p[1][0] = 0.9f;
-    EXPECT_EQ(MP_calcPixelSoftDetailTmp(w, h, nullptr, image.data(), 6, 6, params.get(), plane.data(), map.data(),
-                                        nullptr),
-              MP_OUTOFMEMORY);
+    EXPECT_EQ(
+        MP_calcPixelSoftDetailTmp(w, h, nullptr, image.data(), 6, 6, params.get(), plane.data(), map.data(), nullptr),
+        MP_OUTOFMEMORY);
     EXPECT_EQ(MP_calcPixelSoftContrastTmp(w, h, nullptr, image.data(), 6, 6, params.get(), plane.data(), nullptr,
                                           work.data()),
               MP_OUTOFMEMORY);
@@ -158,7 +158,8 @@ TEST_F(IterativeMappersTest, MappersIterateTheirPassesOnAWorkingImage)
         // Half opacity: the final blend of source and iterated image.
         const Image half = run(kernel, source, w, h, *record(1.0f, 50.0f));
         for (size_t i = 0; i < source.size(); i += 3) {
-            const MP_Color c = MP_calcLayerBlend(MP_ColorFromRGB16(&source[i]), MP_ColorFromRGB16(&iterated[i]), 0, 0.5f);
+            const MP_Color c =
+                MP_calcLayerBlend(MP_ColorFromRGB16(&source[i]), MP_ColorFromRGB16(&iterated[i]), 0, 0.5f);
             Image expected(3);
             MP_StoreRGB16(c, expected.data());
             ASSERT_EQ(Image(half.begin() + long(i), half.begin() + long(i) + 3), expected) << kernel << " at " << i;

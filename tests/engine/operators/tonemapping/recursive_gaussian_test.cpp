@@ -161,7 +161,8 @@ TEST(RecursiveGaussianTest, MatchesADirectGaussianOnAPicture)
         float sigma;
         double largest, rms;
     };
-    for (const auto [sigma, largestAllowed, rmsAllowed] : {Case{2.0f, 2.0, 0.5}, Case{5.0f, 1.0, 0.15}, Case{9.0f, 0.5, 0.1}}) {
+    for (const auto [sigma, largestAllowed, rmsAllowed] :
+         {Case{2.0f, 2.0, 0.5}, Case{5.0f, 1.0, 0.15}, Case{9.0f, 0.5, 0.1}}) {
         Line blurred = plane, temporary(plane.size());
         MP_GaussCoef coef;
         MP_RecursiveGaussCoefficients(&coef, sigma);
