@@ -80,6 +80,10 @@ TEST_F(RetinexTest, WorkedValuesOfAFlatPicture)
             }
         }
     }
+    // A curve strength of 2 reaches beyond the result (2 r - s): kept within 16 bits, where
+    // red (r = 0) would go below 0 and green (r = 36724) and blue above 65535.
+    EXPECT_EQ(run("MP_calcPixelRetinex", {1000, 2000, 3000}, 1, 1, *record(0.0f, 2.0f, 0.0f)),
+              (Image{0, 65535, 65535}));
     // Red falls below the window, blue near its top: 0 and (22.72166 - 17) x 65535 / 6 = 62494.
     const Image one = run("MP_calcPixelRetinex", {1000, 2000, 3000}, 1, 1, *record(0.0f, 1.0f, 0.0f));
     EXPECT_EQ(one[0], 0);
