@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -12,39 +13,49 @@ inline float recursionStep(const MP_GaussCoef &c, float inverseB0, float p1, flo
     return (c.b1 * p1 + c.b2 * p2 + c.b3 * p3) * inverseB0 + c.B * x;
 }
 
-// The column filter over `count` (at most kBlock) neighbouring lines at once, which keeps
-// the walk down the plane on whole cache lines. Per line it computes exactly what
-// MP_RecursiveGaussColumn computes; the forward results are parked in the output, which the
-// backward pass then reads and overwrites sample by sample.
-constexpr int kBlock = 16;
+// The line filter over `count` lines at once: sample i of line k is at
+// k x lineStep + i x stride. Per line it computes exactly what MP_RecursiveGaussColumn
+// computes, but the lines' recursions run side by side instead of one after another (for
+// neighbouring columns that also keeps the walk down the plane on whole cache lines). The
+// forward results are parked in the output, which the backward pass then reads and
+// overwrites sample by sample.
+constexpr int kRowBlock = 16;
 
-void columnBlock(const float *input, float *output, int n, int stride, int count, const MP_GaussCoef &c)
+template <bool neighbouringLines>
+void lineBlock(const float *input, float *output, int n, size_t stride, size_t step, int count, const MP_GaussCoef &c)
 {
+    // Neighbouring lines (columns) lie side by side: known to the compiler, the inner loops
+    // become vector code.
+    const size_t lineStep = neighbouringLines ? 1 : step;
     const float inverseB0 = 1.0f / c.b0;
-    float p1[kBlock], p2[kBlock], p3[kBlock];
+    // The three previous outputs of every line, grown once per pool thread.
+    thread_local std::vector<float> history;
+    if (history.size() < 3 * size_t(count))
+        history.resize(3 * size_t(count));
+    float *p1 = history.data(), *p2 = p1 + count, *p3 = p2 + count;
     for (int k = 0; k < count; ++k)
-        p1[k] = p2[k] = p3[k] = input[k];
+        p1[k] = p2[k] = p3[k] = input[size_t(k) * lineStep];
     for (int i = 0; i < n; ++i) {
-        const float *in = input + size_t(i) * size_t(stride);
-        float *out = output + size_t(i) * size_t(stride);
+        const float *in = input + size_t(i) * stride;
+        float *out = output + size_t(i) * stride;
         for (int k = 0; k < count; ++k) {
-            const float w = recursionStep(c, inverseB0, p1[k], p2[k], p3[k], in[k]);
+            const float w = recursionStep(c, inverseB0, p1[k], p2[k], p3[k], in[size_t(k) * lineStep]);
             p3[k] = p2[k];
             p2[k] = p1[k];
             p1[k] = w;
-            out[k] = w;
+            out[size_t(k) * lineStep] = w;
         }
     }
     for (int k = 0; k < count; ++k)
         p2[k] = p3[k] = p1[k]; // p1 holds w[n - 1]
     for (int i = n - 1; i >= 0; --i) {
-        float *out = output + size_t(i) * size_t(stride);
+        float *out = output + size_t(i) * stride;
         for (int k = 0; k < count; ++k) {
-            const float y = recursionStep(c, inverseB0, p1[k], p2[k], p3[k], out[k]);
+            const float y = recursionStep(c, inverseB0, p1[k], p2[k], p3[k], out[size_t(k) * lineStep]);
             p3[k] = p2[k];
             p2[k] = p1[k];
             p1[k] = y;
-            out[k] = y;
+            out[size_t(k) * lineStep] = y;
         }
     }
 }
@@ -115,35 +126,32 @@ void MP_RecursiveGaussColumn(const float *input, float *output, float *forward, 
 void MP_RecursiveGaussTask(TaskFuncParams task)
 {
     const auto &job = *static_cast<const MP_GaussPassJob *>(task.job);
-    const int n = job.lineLength;
-    const size_t lineStep = size_t(job.lineStep);
-    if (job.elementStride == 1) {
-        for (int l = task.firstRow; l < task.endRow; ++l)
-            MP_RecursiveGaussRow(job.source + size_t(l) * lineStep, job.destination + size_t(l) * lineStep, task.workA,
-                                 task.workB, n, job.coef);
+    if (job.lineLength <= 0)
         return;
+    // Lines side by side, each with the arithmetic of the one-line filters; the task's line
+    // buffers are not needed for that.
+    const size_t stride = size_t(job.elementStride), lineStep = size_t(job.lineStep);
+    // Rows: 16 at a time already hide the recursion's latency. Neighbouring columns: the
+    // whole band at once, so that the walk down the plane reads each row's part in one
+    // sequential sweep.
+    const bool neighbouring = job.lineStep == 1;
+    const int block = neighbouring ? std::max(1, task.endRow - task.firstRow) : kRowBlock;
+    for (int l = task.firstRow; l < task.endRow; l += block) {
+        const float *in = job.source + size_t(l) * lineStep;
+        float *out = job.destination + size_t(l) * lineStep;
+        const int count = std::min(block, task.endRow - l);
+        if (neighbouring)
+            lineBlock<true>(in, out, job.lineLength, stride, lineStep, count, *job.coef);
+        else
+            lineBlock<false>(in, out, job.lineLength, stride, lineStep, count, *job.coef);
     }
-    if (job.lineStep != 1) {
-        for (int l = task.firstRow; l < task.endRow; ++l)
-            MP_RecursiveGaussColumn(job.source + size_t(l) * lineStep, job.destination + size_t(l) * lineStep,
-                                    task.workA, task.workB, n, job.coef, job.elementStride);
-        return;
-    }
-    // Neighbouring columns: filtered side by side, with the same arithmetic per column.
-    if (n <= 0)
-        return;
-    for (int l = task.firstRow; l < task.endRow; l += kBlock)
-        columnBlock(job.source + l, job.destination + l, n, job.elementStride, std::min(kBlock, task.endRow - l),
-                    *job.coef);
 }
 
-void MP_MT_RecursiveGauss2D(float *plane, float *temporary, int width, int height, const MP_GaussCoef *coef, int bands,
-                            float *lineBuffers)
+void MP_MT_RecursiveGauss2D(float *plane, float *temporary, int width, int height, const MP_GaussCoef *coef, int bands)
 {
     if (width < 1 || height < 1)
         return;
     bands = std::clamp(bands, 1, MP_TASK_LISTS);
-    const size_t lineFloats = size_t(std::max(width, height)) + 3;
     MP_GaussPassJob job;
     job.width = width;
     job.height = height;
@@ -156,8 +164,6 @@ void MP_MT_RecursiveGauss2D(float *plane, float *temporary, int width, int heigh
             task.endRow = splitEnd(i + 1, lines, bands);
             task.sliceIndex = i;
             task.sliceCount = bands;
-            task.workA = lineBuffers + size_t(2 * i) * lineFloats;
-            task.workB = task.workA + lineFloats;
             MP_MT_AddTask(MP_RecursiveGaussTask, &task);
         }
         MP_MT_WaitForTasks();

@@ -50,13 +50,12 @@ struct MP_GaussPassJob : MP_JobBlock {
 };
 
 // Band worker: filters lines [firstRow, endRow) of the task from the job's source into its
-// destination, with the task's two line buffers (workA forward, workB backward, each at
-// least lineLength + 3 floats).
+// destination. It runs up to sixteen lines side by side, each with exactly the arithmetic
+// of the one-line filters, so that their recursions overlap instead of waiting on each
+// other; it needs no line buffers (the forward results wait in the destination).
 void MP_RecursiveGaussTask(TaskFuncParams task);
 
 // A whole 2-D blur of a width x height plane: rows from `plane` into `temporary`, then
-// columns back into `plane`, each pass split into `bands` bands of lines on the task list
-// (bands x 2 line buffers of max(width, height) + 3 floats in `lineBuffers`). Returns
-// after both passes. The engine's retinex runs its cascade through this.
-void MP_MT_RecursiveGauss2D(float *plane, float *temporary, int width, int height, const MP_GaussCoef *coef, int bands,
-                            float *lineBuffers);
+// columns back into `plane`, each pass split into `bands` (1..64) bands of lines on the
+// task list. Returns after both passes. The retinex runs its cascade through this.
+void MP_MT_RecursiveGauss2D(float *plane, float *temporary, int width, int height, const MP_GaussCoef *coef, int bands);

@@ -64,7 +64,6 @@ template <class Fn> void runSplit(int64_t items, Fn &&fn)
 struct RetinexMemory {
     float *accumulator = nullptr; // engine scratch, N x 3
     MP_WorkBuffer planes;         // A, then B
-    MP_WorkBuffer lineBuffers;    // a forward and a backward buffer per band
     bool ok = false;
 
     RetinexMemory(int width, int height)
@@ -72,8 +71,7 @@ struct RetinexMemory {
         const size_t pixels = size_t(width) * size_t(height);
         accumulator = static_cast<float *>(MP_GetScratchBuffer(uint64_t(pixels) * 3 * sizeof(float)));
         planes = MP_GetWorkBuffer<float>(pixels * 2);
-        lineBuffers = MP_GetWorkBuffer<float>(size_t(bandCount()) * 2 * (size_t(std::max(width, height)) + 3));
-        ok = accumulator && planes && lineBuffers;
+        ok = accumulator && planes;
     }
     float *a() const { return planes.as<float>(); }
     float *b(size_t pixels) const { return planes.as<float>() + pixels; }
@@ -94,7 +92,7 @@ void cascade(const RetinexMemory &memory, int width, int height, int S, int slot
     for (int s = 0; s < S; ++s) {
         MP_GaussCoef coef;
         MP_RecursiveGaussCoefficients(&coef, sigmas[s]);
-        MP_MT_RecursiveGauss2D(a, memory.b(pixels), width, height, &coef, bandCount(), memory.lineBuffers.as<float>());
+        MP_MT_RecursiveGauss2D(a, memory.b(pixels), width, height, &coef, bandCount());
         runSplit(int64_t(pixels), [&](int64_t first, int64_t end) {
             for (int64_t j = first; j < end; ++j) {
                 const float l = std::log(a[j]);

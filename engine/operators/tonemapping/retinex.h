@@ -16,7 +16,7 @@
 // in percent; row 7 geometry sets. Source and destination may be the same image (RGB16).
 //
 // Results: 0, or MP_OUTOFMEMORY when the result image or the engine's working memory
-// (accumulator of W x H x 3 floats in the scratch buffer, two float planes, line buffers)
+// (accumulator of W x H x 3 floats in the scratch buffer, two float planes)
 // cannot be had; the destination is then untouched. Progress goes to the dispatcher's
 // window. Only one engine operator may run at a time (the job data, the curve table and the
 // scratch buffer are engine-wide).

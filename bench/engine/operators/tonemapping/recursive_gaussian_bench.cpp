@@ -48,11 +48,10 @@ void BM_RecursiveGauss2D(benchmark::State &state)
     qm_bench::startEngine();
     std::vector<float> plane = greenPlane(), temporary(plane.size());
     const int bands = MP_UI_GetThreadCount();
-    std::vector<float> lines(size_t(bands) * 2 * (size_t(std::max(W, H)) + 3));
     MP_GaussCoef coef;
     MP_RecursiveGaussCoefficients(&coef, float(state.range(0)));
     for (auto _ : state) {
-        MP_MT_RecursiveGauss2D(plane.data(), temporary.data(), W, H, &coef, bands, lines.data());
+        MP_MT_RecursiveGauss2D(plane.data(), temporary.data(), W, H, &coef, bands);
         benchmark::ClobberMemory();
     }
     qm_bench::setFixturePixelsProcessed(state);

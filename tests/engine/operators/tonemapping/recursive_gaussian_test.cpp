@@ -166,8 +166,7 @@ TEST(RecursiveGaussianTest, MatchesADirectGaussianOnAPicture)
         Line blurred = plane, temporary(plane.size());
         MP_GaussCoef coef;
         MP_RecursiveGaussCoefficients(&coef, sigma);
-        std::vector<float> lines(size_t(4) * 2 * (std::max(w, h) + 3));
-        MP_MT_RecursiveGauss2D(blurred.data(), temporary.data(), w, h, &coef, 4, lines.data());
+        MP_MT_RecursiveGauss2D(blurred.data(), temporary.data(), w, h, &coef, 4);
 
         Line rowsDone(plane.size()), expected(plane.size());
         for (int y = 0; y < h; ++y) {
@@ -220,8 +219,7 @@ TEST(RecursiveGaussianTest, BandTasksComputeWhatTheLineFiltersCompute)
 
     for (int bands : {1, 3, 4, 64}) {
         Line blurred = plane, temporary(plane.size());
-        std::vector<float> lines(size_t(bands) * 2 * forward.size());
-        MP_MT_RecursiveGauss2D(blurred.data(), temporary.data(), w, h, &coef, bands, lines.data());
+        MP_MT_RecursiveGauss2D(blurred.data(), temporary.data(), w, h, &coef, bands);
         EXPECT_EQ(blurred, expected) << bands << " bands";
     }
 }
