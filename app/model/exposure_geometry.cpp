@@ -30,21 +30,12 @@ size_t Pixels(uint32_t width, uint32_t height)
 
 enum class ETurn { Mirror, Flip, Left, Right };
 
-// Where source pixel (x, y) of a width x height plane lands, as an index of the turned
-// plane (whose width is height for the rotations).
-size_t TurnedIndex(ETurn turn, size_t x, size_t y, size_t width, size_t height)
+// Where source pixel (x, y) of a width x height plane lands in the rotated plane (which is
+// height pixels wide), as a pixel index.
+size_t RotatedIndex(ETurn turn, size_t x, size_t y, size_t width, size_t height)
 {
-    switch (turn) {
-    case ETurn::Mirror:
-        return y * width + (width - 1 - x);
-    case ETurn::Flip:
-        return (height - 1 - y) * width + x;
-    case ETurn::Left: // the top row becomes the left column, read bottom-up
-        return (width - 1 - x) * height + y;
-    case ETurn::Right: // the top row becomes the right column
-        return x * height + (height - 1 - y);
-    }
-    return 0;
+    return turn == ETurn::Left ? (width - 1 - x) * height + y   // the top row becomes the left column, bottom-up
+                               : x * height + (height - 1 - y); // the top row becomes the right column
 }
 
 // Copies the plane of `channels` samples per pixel into the scratch block, then writes it
@@ -61,11 +52,25 @@ template <class T> void TurnPlane(T *plane, size_t width, size_t height, size_t 
             std::memcpy(plane + (height - 1 - y) * row, source + y * row, row * sizeof(T));
         return;
     }
-    for (size_t y = 0; y < height; ++y) {
-        const T *row = source + y * width * channels;
-        for (size_t x = 0; x < width; ++x)
-            std::copy_n(row + x * channels, channels, plane + TurnedIndex(turn, x, y, width, height) * channels);
+    if (turn == ETurn::Mirror) {
+        for (size_t y = 0; y < height; ++y) {
+            const T *from = source + y * width * channels;
+            T *to = plane + y * width * channels;
+            for (size_t x = 0; x < width; ++x)
+                std::copy_n(from + x * channels, channels, to + (width - 1 - x) * channels);
+        }
+        return;
     }
+    // In tiles, so that the columns a rotation writes stay in the cache while a tile lasts.
+    constexpr size_t kTile = 64;
+    for (size_t tileY = 0; tileY < height; tileY += kTile)
+        for (size_t tileX = 0; tileX < width; tileX += kTile)
+            for (size_t y = tileY; y < std::min(height, tileY + kTile); ++y) {
+                const T *row = source + y * width * channels;
+                for (size_t x = tileX; x < std::min(width, tileX + kTile); ++x)
+                    std::copy_n(row + x * channels, channels,
+                                plane + RotatedIndex(turn, x, y, width, height) * channels);
+            }
 }
 
 void TurnExposure(CExposure &e, ETurn turn)

@@ -2,7 +2,8 @@
 // The document: the exposures of one scene, which of them is the master, the HDR method
 // chosen for them and the series' own image (the IExposure part), which the HDR
 // calculation writes and the post-processing starts from. Exactly one series is current
-// at a time: every new series becomes current, and its destruction leaves none.
+// at a time (g_pCurrentExposureSeries): every new series becomes current, and the
+// destruction of the current one leaves none.
 //
 // The series owns its exposures; per-exposure work (geometry, re-exposure) runs as worker
 // jobs (CAlignmentThreadSet) while the calling GUI thread waits. Loading, preparation
