@@ -2,6 +2,8 @@
 // series, checked pixel by pixel on small exposures whose values encode their position.
 
 #include "model/exposure.h"
+
+#include "model/alignment_thread.h"
 #include "model/exposure_series.h"
 
 #include "core/engine_init.h"
@@ -209,24 +211,29 @@ TEST_F(ExposureGeometry, CropGrowsThePreviewBuffersWhenThePreviewGrows)
 TEST_F(ExposureGeometry, PreviewCorrectionsAreBoxAveragesOfTheFullPlane)
 {
     // Halving: each preview value is the mean of the 3 x 3 box around every second
-    // source value, clipped at the edges.
-    auto e = Tagged(8, 6, 4, 3);
-    for (int i = 0; i < 8 * 6; ++i)
-        e->m_pDeGhost[i] = int16_t((i % 8) * 1000 - (i / 8) * 3000);
-    for (int i = 0; i < 8 * 6 * 3; ++i)
-        e->m_pImage[i] = 4242;
-    e->RegeneratePreviews();
-    for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 4; ++x) {
-            int sum = 0, count = 0;
-            for (int sy = std::max(0, 2 * y - 1); sy <= std::min(5, 2 * y + 1); ++sy)
-                for (int sx = std::max(0, 2 * x - 1); sx <= std::min(7, 2 * x + 1); ++sx, ++count)
-                    sum += sx * 1000 - sy * 3000;
-            EXPECT_EQ(e->m_pDeGhostPrev[y * 4 + x], int16_t(int(float(sum) * (1.0f / float(count))))) << x << ", " << y;
-        }
-    EXPECT_EQ(Samples(e->m_pImagePrev, 4, 3), std::vector<uint16_t>(36, 4242));
-    // The weight planes keep what they held.
-    EXPECT_EQ(e->m_pWeightPrev[5], 6);
+    // source value, clipped at the edges. Jobs 5 and 19 both regenerate the previews.
+    for (const int job : {CAlignmentThread::eJobPreviews, CAlignmentThread::eJobProjectPreviews}) {
+        auto e = Tagged(8, 6, 4, 3);
+        for (int i = 0; i < 8 * 6; ++i)
+            e->m_pDeGhost[i] = int16_t((i % 8) * 1000 - (i / 8) * 3000);
+        for (int i = 0; i < 8 * 6 * 3; ++i)
+            e->m_pImage[i] = 4242;
+        CAlignmentThreadSet set(1);
+        set.AddThread(job)->m_pExposure = e.get();
+        set.Run();
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 4; ++x) {
+                int sum = 0, count = 0;
+                for (int sy = std::max(0, 2 * y - 1); sy <= std::min(5, 2 * y + 1); ++sy)
+                    for (int sx = std::max(0, 2 * x - 1); sx <= std::min(7, 2 * x + 1); ++sx, ++count)
+                        sum += sx * 1000 - sy * 3000;
+                EXPECT_EQ(e->m_pDeGhostPrev[y * 4 + x], int16_t(int(float(sum) * (1.0f / float(count)))))
+                    << x << ", " << y;
+            }
+        EXPECT_EQ(Samples(e->m_pImagePrev, 4, 3), std::vector<uint16_t>(36, 4242));
+        // The weight planes keep what they held.
+        EXPECT_EQ(e->m_pWeightPrev[5], 6);
+    }
 }
 
 // A series of three tagged exposures of 5 x 3 pixels with 3 x 2 previews, as the series

@@ -196,6 +196,15 @@ TEST_F(SeriesDocument, SyntheticExposuresFollowANewMasterOnly)
     s->UpdateMaster();
     ASSERT_EQ(s->m_pMaster, s->m_Exposures[1]);
     EXPECT_EQ(synthetic->m_pImagePrev[0], s->m_pMaster->m_pImagePrev[0]);
+
+    // Without a master there is nothing to compute from: the synthetic exposure stays
+    // (and is not turned back into a photograph it has no file for).
+    s->m_pMaster->m_bMaster = false;
+    s->m_pMaster = nullptr;
+    synthetic->m_pImagePrev[0] = 2;
+    s->UpdateSyntheticExposures();
+    EXPECT_EQ(synthetic->m_pImagePrev[0], 2);
+    EXPECT_TRUE(synthetic->m_bSynthetic);
 }
 
 TEST_F(SeriesDocument, ListOperations)
