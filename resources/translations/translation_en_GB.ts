@@ -54,6 +54,18 @@
         <source>HDR-Berechnung abgeschlossen</source>
         <translation>HDR calculation finished</translation>
     </message>
+    <message>
+        <source>Berechne Belichtungsreihen Optimierung</source>
+        <translation>Optimising the exposure series</translation>
+    </message>
+    <message>
+        <source>Belichtungen werden ermittelt</source>
+        <translation>Measuring the exposures</translation>
+    </message>
+    <message>
+        <source>Belichtungsreihen Optimierung abgeschlossen</source>
+        <translation>Exposure series optimisation finished</translation>
+    </message>
 </context>
 <context>
     <name>CImageLoader</name>
@@ -2575,6 +2587,10 @@
     <message>
         <source>Ladevorgang</source>
         <translation>Loading</translation>
+    </message>
+    <message>
+        <source>Belichtungsoptimierung</source>
+        <translation>Exposure optimisation</translation>
     </message>
 </context>
 <context>
