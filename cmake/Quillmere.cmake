@@ -4,6 +4,12 @@ list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR})
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 
+# Floating point as the source writes it, so that results are the same bit for bit on
+# every instruction-set level the pixel loops are compiled for and on the OpenCL devices:
+# no fused multiply-adds, and no trap semantics that would keep the compiler from
+# turning branchy clamps into vector selects (nothing reads the exception flags).
+add_compile_options(-ffp-contract=off -fno-trapping-math)
+
 if(QM_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)

@@ -63,6 +63,25 @@ inline bool MP_FinalMixNeeded(int mode, float opacity, const MP_Params *params)
 // reads as 0.
 void MP_GetLayerSettings(const MP_Params *params, int row, int *mode, float *opacity);
 
+// A run of pixels of one row on their way through the final mix, channel by channel:
+// the colours they are mixed with (the source's, for most operators), the processed
+// colours and, with geometry sets, the pixels' geometry opacities.
+struct MP_MixChunk {
+    static constexpr int kSize = 128;
+    float original[3][kSize];
+    float processed[3][kSize];
+    float geometry[kSize];
+};
+
+// Mixes the first `count` pixels of a chunk into the RGB16 pixels at destination, as
+// MP_FinalMixColor does pixel by pixel, and stores them with MP_StoreRGB16. A pixel
+// whose geometry opacity is not above 0 stores its original colour.
+using MP_MixChunkFn = void (*)(const MP_MixChunk &chunk, int count, uint16_t *destination, float opacity);
+
+// The chunk mix of a layer mode, with or without geometry opacities; chosen once per
+// run, so that the pixel loops hold neither the mode's switch nor a call per pixel.
+MP_MixChunkFn MP_SelectMixChunk(int mode, bool geometry);
+
 // The final mix over rows firstRow..endRow-1 of width-pixel RGB16 images: source holds
 // the unprocessed pixels, processed the operator's result; the mix goes to destination,
 // which may be either of the two. Geometry opacities come from the last

@@ -24,8 +24,10 @@
 #include "core/engine_state.h"
 #include "core/geometry_sets.h"
 #include "core/params.h"
+#include "core/simd_dispatch.h"
 #include "core/task_queue.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -76,9 +78,11 @@ template <class Fn> struct RangeJob : MP_JobBlock {
     Fn *fn = nullptr;
 };
 
+// The band's call, compiled for each instruction-set level (core/simd_dispatch.h): the
+// loops of every band lambda are vectorised where the processor allows.
 template <class Fn> void runRange(TaskFuncParams task)
 {
-    (*static_cast<RangeJob<Fn> *>(task.job)->fn)(task.firstRow, task.endRow);
+    MP_RunSimd(*static_cast<RangeJob<Fn> *>(task.job)->fn, task.firstRow, task.endRow);
 }
 
 } // namespace mp_frame
@@ -211,33 +215,51 @@ private:
     MP_FrameJob m_job;
     MP_Params *m_params;
     bool m_mixNeeded;
+    MP_MixChunkFn m_mixChunk;
 };
 
 template <class BaseFn, class PixelFn>
 void MP_OperatorFrame::mixRows(int firstRow, int endRow, BaseFn &base, PixelFn &pixel) const
 {
+    // The row in chunks: the operator's colours of a chunk first, into channel arrays,
+    // then the chunk through the mix of the run's mode. Pixels outside every geometry set
+    // keep their base colour without the operator's work. In place, a chunk's pixels are
+    // all read before any of them is written.
     const MP_FrameJob &job = m_job;
     const MP_Params *params = m_params;
     const bool geometry = params->geometry_needed != 0;
     const int width = job.width;
-    // Per-thread row of geometry opacities, grown once per pool thread.
-    thread_local std::vector<float> opacityRow;
-    if (geometry && opacityRow.size() < size_t(width))
-        opacityRow.resize(size_t(width));
+    MP_MixChunk chunk;
+    const auto keep = [&](int i, const MP_Color &c, const MP_Color &e) {
+        chunk.original[0][i] = c.r;
+        chunk.original[1][i] = c.g;
+        chunk.original[2][i] = c.b;
+        chunk.processed[0][i] = e.r;
+        chunk.processed[1][i] = e.g;
+        chunk.processed[2][i] = e.b;
+    };
     for (int y = firstRow; y < endRow; ++y) {
-        if (geometry)
-            MP_calcGeometryRowOpacity(y, 0, width, params, opacityRow.data());
         const size_t rowStart = size_t(y) * size_t(width) * 3;
         const uint16_t *src = job.source + rowStart;
-        uint16_t *dst = job.destination + rowStart;
-        for (int x = 0; x < width; ++x) {
-            const uint16_t *px = src + x * 3;
-            const MP_Color original = base(px);
-            const float g = geometry ? opacityRow[size_t(x)] : 1.0f;
-            MP_Color result = original;
-            if (g > 0.0f)
-                result = MP_FinalMixColor(original, pixel(x, y, px, original), g, job.layerMode, job.opacity);
-            MP_StoreRGB16(result, dst + x * 3);
+        for (int x0 = 0; x0 < width; x0 += MP_MixChunk::kSize) {
+            const int count = std::min(MP_MixChunk::kSize, width - x0);
+            if (geometry) {
+                MP_calcGeometryRowOpacity(y, x0, x0 + count, params, chunk.geometry);
+                for (int i = 0; i < count; ++i) {
+                    const int x = x0 + i;
+                    const uint16_t *px = src + size_t(x) * 3;
+                    const MP_Color original = base(px);
+                    keep(i, original, chunk.geometry[i] > 0.0f ? pixel(x, y, px, original) : original);
+                }
+            } else {
+                for (int i = 0; i < count; ++i) {
+                    const int x = x0 + i;
+                    const uint16_t *px = src + size_t(x) * 3;
+                    const MP_Color original = base(px);
+                    keep(i, original, pixel(x, y, px, original));
+                }
+            }
+            m_mixChunk(chunk, count, job.destination + rowStart + size_t(x0) * 3, job.opacity);
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "core/dispatcher.h"
 #include "core/engine_buffers.h"
 #include "core/engine_init.h"
+#include "core/simd_dispatch.h"
 #include "operators/tone/color_harmonic.h"
 #include "support/per_pixel_cases.h"
 
@@ -86,11 +87,32 @@ std::vector<uint16_t> output(const Case &c, Path path)
     return c.readsDestination ? current : image;
 }
 
-TEST(PerPixelOperators, OutputsMatchTheRecordedHashesAtEveryThreadCount)
+// The pixel loops run compiled for the level given, restored afterwards.
+class SimdLevel
+{
+public:
+    explicit SimdLevel(mp_simd::Level level) : m_saved(mp_simd::level()) { mp_simd::setLevel(level); }
+    ~SimdLevel() { mp_simd::setLevel(m_saved); }
+
+private:
+    mp_simd::Level m_saved;
+};
+
+TEST(PerPixelOperators, OutputsMatchTheRecordedHashesAtEveryThreadCountAndInstructionSet)
 {
     // QM_PRINT_PER_PIXEL_HASHES=1 prints the table of the code as it stands.
     const bool print = std::getenv("QM_PRINT_PER_PIXEL_HASHES") != nullptr;
-    for (const int threads : {1, 3, 8}) {
+    // Every thread count with the best instruction set, and one with the baseline.
+    const struct {
+        int threads;
+        mp_simd::Level level;
+    } runs[] = {{1, mp_simd::supportedLevel()},
+                {3, mp_simd::supportedLevel()},
+                {8, mp_simd::supportedLevel()},
+                {5, mp_simd::Level::Baseline}};
+    for (const auto &run : runs) {
+        const int threads = run.threads;
+        const SimdLevel level(run.level);
         startEngine(threads);
         for (const Case &c : qm_per_pixel::cases()) {
             for (const Path path : qm_per_pixel::kPaths) {
@@ -109,7 +131,8 @@ TEST(PerPixelOperators, OutputsMatchTheRecordedHashesAtEveryThreadCount)
                 }
                 const Recorded *r = recorded(c.name, pathName(path));
                 ASSERT_NE(r, nullptr) << c.name << " " << pathName(path) << " has no recorded hash";
-                EXPECT_EQ(hash, r->hash) << c.name << " " << pathName(path) << " with " << threads << " threads";
+                EXPECT_EQ(hash, r->hash) << c.name << " " << pathName(path) << " with " << threads << " threads, instruction-set level "
+                                       << int(run.level);
             }
         }
     }
