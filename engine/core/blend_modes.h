@@ -22,8 +22,10 @@ MP_Color MP_calcLayerMethodOpacity(MP_Color color0, MP_Color colore, int mode);
 
 inline float MP_Clamp01(float x)
 {
-    // Written so that NaN also ends at 0 rather than travelling into a 16-bit store.
-    return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
+    // Written so that NaN also ends at 0 rather than travelling into a 16-bit store; as
+    // two single selects, which the compiler vectorises.
+    const float y = x > 0.0f ? x : 0.0f;
+    return y < 1.0f ? y : 1.0f;
 }
 
 // Blend mode (when mode > 0), then opacity (when below 1; not clamped, so a negative

@@ -23,6 +23,13 @@ inline float MP_MinF(float a, float b) { return a <= b ? a : b; }
 
 inline float MP_MaxF(float a, float b) { return a >= b ? a : b; }
 
+// std::fmax and std::fmin as the C library computes them (a NaN operand gives the other
+// one; of two equal values, zeros of either sign included, the second), written as
+// selects so that loops calling them stay vectorisable instead of calling the library.
+inline float MP_FMax(float a, float b) { return (a > b || b != b) ? a : b; }
+
+inline float MP_FMin(float a, float b) { return (a < b || b != b) ? a : b; }
+
 inline int MP_Min(int a, int b) { return b < a ? b : a; }
 
 inline int MP_Max(int a, int b) { return a < b ? b : a; }

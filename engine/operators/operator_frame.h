@@ -38,18 +38,30 @@
 // colour operators, indexed by a 16-bit value. Every operator fills the entries it reads
 // before reading them. D is directly followed by E, so D also serves as one table of
 // 131072 entries over a signed difference (index 65536 + d).
+// The names are references to the arrays (they turn into pointers wherever one is
+// wanted): a look-up through an array of known size lets the compiler vectorise it.
 constexpr int MP_TONE_TABLE_SIZE = 65536;
 extern float MP_ToneTables[5][MP_TONE_TABLE_SIZE];
-inline constexpr float *MP_ToneTableA = MP_ToneTables[0];
-inline constexpr float *MP_ToneTableB = MP_ToneTables[1];
-inline constexpr float *MP_ToneTableC = MP_ToneTables[2];
-inline constexpr float *MP_ToneTableD = MP_ToneTables[3];
-inline constexpr float *MP_ToneTableE = MP_ToneTables[4];
+inline constexpr auto &MP_ToneTableA = MP_ToneTables[0];
+inline constexpr auto &MP_ToneTableB = MP_ToneTables[1];
+inline constexpr auto &MP_ToneTableC = MP_ToneTables[2];
+inline constexpr auto &MP_ToneTableD = MP_ToneTables[3];
+inline constexpr auto &MP_ToneTableE = MP_ToneTables[4];
+
+// A 65536-entry table behind a pointer seen as the array it is, for the same reason:
+// without the bound the compiler cannot gather from it.
+template <class T> using MP_Table16 = T[MP_TONE_TABLE_SIZE];
+template <class T> inline const MP_Table16<T> &MP_AsTable16(const T *table)
+{
+    return *reinterpret_cast<const MP_Table16<T> *>(table);
+}
 
 // Look-up index of a float value in 0..1: (uint16)(int)(v x 65535).
 inline int MP_ToneIndex(float v)
 {
-    return uint16_t(int(v * 65535.0f));
+    // The low 16 bits as an int: the same value as through uint16_t, but an index type
+    // the compiler can gather with.
+    return int(v * 65535.0f) & 0xFFFF;
 }
 
 // ---- The job record of the final mix. Operators that keep a job block of their own for
