@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace qm_per_pixel
 {
@@ -21,6 +22,8 @@ struct Case {
     // Run between two images: the source is the original, the destination holds the
     // current image the operator also reads.
     bool readsDestination = false;
+    // A second setting of an operator listed already, for a branch the first one misses.
+    const char *variant = nullptr;
 };
 
 // The ways through the operator frame a case is run in.
@@ -31,6 +34,14 @@ enum class Path {
     HsvMode,      // the HSV colour mode at full opacity
 };
 constexpr Path kPaths[] = {Path::Direct, Path::Opacity, Path::ModeGeometry, Path::HsvMode};
+
+inline const char *pathName(Path path);
+
+// The key of a case's result on a path: the path, and the variant after a slash.
+inline std::string resultKey(const Case &c, Path path)
+{
+    return c.variant ? std::string(pathName(path)) + "/" + c.variant : std::string(pathName(path));
+}
 
 inline const char *pathName(Path path)
 {
@@ -87,6 +98,7 @@ inline std::span<const Case> cases()
         {"MP_calcPixelColorVibrance", 2, 3, [](MP_Params &p) { sliders(p, {0.3f}); curve(p, 1, kMask); }},
         {"MP_calcPixelSmartColorVibrance", 2, 3, [](MP_Params &p) { sliders(p, {0.8f}); curve(p, 1, kMask); }},
         {"MP_calcPixelExposureValue", 2, 3, [](MP_Params &p) { sliders(p, {0.7f, 0.6f}); }},
+        {"MP_calcPixelExposureValue", 2, 3, [](MP_Params &p) { sliders(p, {0.2f, 0.3f}); }, false, "darkening"},
         {"MP_calcPixelOriginalBlend", 2, 3, [](MP_Params &p) { sliders(p, {0.8f}); curve(p, 1, kMask); }, true},
         {"MP_calcPixelColorMix", 2, 3, [](MP_Params &p) { sliders(p, {0.4f}); colour(p, 1, 0.9f, 0.5f, 0.2f); }},
         {"MP_calcPixelColorTemperature", 2, 3, [](MP_Params &p) { sliders(p, {0.6f}); curve(p, 1, kMask); }},

@@ -125,13 +125,15 @@ TEST(PerPixelOperators, OutputsMatchTheRecordedHashesAtEveryThreadCountAndInstru
                 const uint64_t hash = fnv1a(out);
                 if (print) {
                     if (threads == 1)
-                        std::printf("    {\"%s\", \"%s\", 0x%016llxull},\n", c.name, pathName(path),
+                        std::printf("    {\"%s\", \"%s\", 0x%016llxull},\n", c.name,
+                                    qm_per_pixel::resultKey(c, path).c_str(),
                                     static_cast<unsigned long long>(hash));
                     continue;
                 }
-                const Recorded *r = recorded(c.name, pathName(path));
-                ASSERT_NE(r, nullptr) << c.name << " " << pathName(path) << " has no recorded hash";
-                EXPECT_EQ(hash, r->hash) << c.name << " " << pathName(path) << " with " << threads << " threads, instruction-set level "
+                const std::string key = qm_per_pixel::resultKey(c, path);
+                const Recorded *r = recorded(c.name, key.c_str());
+                ASSERT_NE(r, nullptr) << c.name << " " << key << " has no recorded hash";
+                EXPECT_EQ(hash, r->hash) << c.name << " " << key << " with " << threads << " threads, instruction-set level "
                                        << int(run.level);
             }
         }
