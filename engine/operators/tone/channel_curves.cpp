@@ -52,6 +52,48 @@ void runChannelTables(MP_OperatorFrame &frame, const uint16_t *source, uint16_t 
         progressInterval);
 }
 
+// The counts of every 16-bit level per channel (red, green, blue one after the other), in
+// bands of rows with counters of their own, then added up: exact counts whatever the split.
+struct HistogramJob : MP_JobBlock {
+    const uint16_t *source = nullptr;
+    uint32_t *counts = nullptr; // per band: 3 x 65536
+};
+
+void countRows(TaskFuncParams task)
+{
+    const auto *job = static_cast<const HistogramJob *>(task.job);
+    uint32_t *counts = job->counts + size_t(task.sliceIndex) * 3 * MP_TONE_TABLE_SIZE;
+    const uint16_t *px = job->source + size_t(task.firstRow) * size_t(job->width) * 3;
+    const uint16_t *end = job->source + size_t(task.endRow) * size_t(job->width) * 3;
+    for (; px < end; px += 3) {
+        ++counts[px[0]];
+        ++counts[MP_TONE_TABLE_SIZE + px[1]];
+        ++counts[2 * MP_TONE_TABLE_SIZE + px[2]];
+    }
+}
+
+std::vector<uint32_t> channelHistograms(const uint16_t *source, int width, int height)
+{
+    const int bands = std::max(1, std::min(MP_UI_GetThreadCount(), std::max(height, 1)));
+    std::vector<uint32_t> counts(size_t(bands) * 3 * MP_TONE_TABLE_SIZE, 0u);
+    if (width > 0 && height > 0) {
+        HistogramJob job;
+        job.width = width;
+        job.height = height;
+        job.source = source;
+        job.counts = counts.data();
+        TaskFuncParams task{};
+        task.job = &job;
+        MP_MT_RunRowBands(countRows, &task, height, bands);
+    }
+    const size_t entries = size_t(3) * MP_TONE_TABLE_SIZE;
+    for (int band = 1; band < bands; ++band)
+        for (size_t i = 0; i < entries; ++i)
+            counts[i] += counts[size_t(band) * entries + i];
+    counts.resize(entries);
+    return counts;
+}
+
 } // namespace
 
 int32_t MP_calcPixelRGBTransform(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
@@ -91,10 +133,7 @@ int32_t MP_calcPixelWeighedRGB(int32_t width, int32_t height, uint16_t *source, 
                                MP_Params *params)
 {
     const size_t pixels = size_t(std::max(width, 0)) * size_t(std::max(height, 0));
-    std::vector<uint32_t> histogram(size_t(3) * MP_TONE_TABLE_SIZE, 0);
-    for (size_t i = 0; i < pixels; ++i)
-        for (int c = 0; c < 3; ++c)
-            ++histogram[size_t(c) * MP_TONE_TABLE_SIZE + source[3 * i + size_t(c)]];
+    const std::vector<uint32_t> histogram = channelHistograms(source, width, height);
 
     float lower[3], scale[3];
     for (int c = 0; c < 3; ++c) {
