@@ -241,6 +241,11 @@ void MP_OperatorFrame::mixRows(int firstRow, int endRow, BaseFn &base, PixelFn &
     const MP_Params *params = m_params;
     const bool geometry = params->geometry_needed != 0;
     const int width = job.width;
+    // Band-local copies of the functions (the operators' lambdas hold references and
+    // small values): what they capture is then plainly the same for the whole loop, so
+    // that the compiler keeps it in registers and vectorises their table look-ups.
+    const BaseFn baseOf = base;
+    const PixelFn processedOf = pixel;
     MP_MixChunk chunk;
     const auto keep = [&](int i, const MP_Color &c, const MP_Color &e) {
         chunk.original[0][i] = c.r;
@@ -260,15 +265,15 @@ void MP_OperatorFrame::mixRows(int firstRow, int endRow, BaseFn &base, PixelFn &
                 for (int i = 0; i < count; ++i) {
                     const int x = x0 + i;
                     const uint16_t *px = src + size_t(x) * 3;
-                    const MP_Color original = base(px);
-                    keep(i, original, chunk.geometry[i] > 0.0f ? pixel(x, y, px, original) : original);
+                    const MP_Color original = baseOf(px);
+                    keep(i, original, chunk.geometry[i] > 0.0f ? processedOf(x, y, px, original) : original);
                 }
             } else {
                 for (int i = 0; i < count; ++i) {
                     const int x = x0 + i;
                     const uint16_t *px = src + size_t(x) * 3;
-                    const MP_Color original = base(px);
-                    keep(i, original, pixel(x, y, px, original));
+                    const MP_Color original = baseOf(px);
+                    keep(i, original, processedOf(x, y, px, original));
                 }
             }
             m_mixChunk(chunk, count, job.destination + rowStart + size_t(x0) * 3, job.opacity);
@@ -279,7 +284,7 @@ void MP_OperatorFrame::mixRows(int firstRow, int endRow, BaseFn &base, PixelFn &
 template <class PixelFn> void MP_OperatorFrame::runMixed(PixelFn &&pixel, int progressInterval)
 {
     const auto base = [](const uint16_t *px) { return MP_ColorFromRGB16(px); };
-    const auto processed = [&](int x, int y, const uint16_t *px, const MP_Color &) { return pixel(x, y, px); };
+    const auto processed = [pixel](int x, int y, const uint16_t *px, const MP_Color &) { return pixel(x, y, px); };
     MP_RunRowPasses(m_job.height, progressInterval,
                     [&](int firstRow, int endRow) { mixRows(firstRow, endRow, base, processed); });
 }
@@ -287,14 +292,14 @@ template <class PixelFn> void MP_OperatorFrame::runMixed(PixelFn &&pixel, int pr
 template <class PixelFn> void MP_OperatorFrame::runMixedSinglePass(PixelFn &&pixel)
 {
     const auto base = [](const uint16_t *px) { return MP_ColorFromRGB16(px); };
-    const auto processed = [&](int x, int y, const uint16_t *px, const MP_Color &) { return pixel(x, y, px); };
+    const auto processed = [pixel](int x, int y, const uint16_t *px, const MP_Color &) { return pixel(x, y, px); };
     MP_RunSinglePass(m_job.height, [&](int firstRow, int endRow) { mixRows(firstRow, endRow, base, processed); });
 }
 
 template <class PixelFn> void MP_OperatorFrame::runMixedCapped(PixelFn &&pixel)
 {
     const auto base = [](const uint16_t *px) { return MP_ColorFromRGB16(px); };
-    const auto processed = [&](int x, int y, const uint16_t *px, const MP_Color &) { return pixel(x, y, px); };
+    const auto processed = [pixel](int x, int y, const uint16_t *px, const MP_Color &) { return pixel(x, y, px); };
     MP_RunCappedPass(m_job.width, m_job.height,
                      [&](int firstRow, int endRow) { mixRows(firstRow, endRow, base, processed); });
 }
@@ -302,7 +307,7 @@ template <class PixelFn> void MP_OperatorFrame::runMixedCapped(PixelFn &&pixel)
 template <class BaseFn, class PixelFn>
 void MP_OperatorFrame::runMixedOver(BaseFn &&base, PixelFn &&pixel, int progressInterval)
 {
-    const auto processed = [&](int, int, const uint16_t *, const MP_Color &baseColour) { return pixel(baseColour); };
+    const auto processed = [pixel](int, int, const uint16_t *, const MP_Color &baseColour) { return pixel(baseColour); };
     MP_RunRowPasses(m_job.height, progressInterval,
                     [&](int firstRow, int endRow) { mixRows(firstRow, endRow, base, processed); });
 }
@@ -360,5 +365,5 @@ inline int MP_LuminanceIndex(const MP_Params *params, const MP_Color &c, const u
 // trunc(lumr R + lumg G + lumb B) taken as a 16-bit value.
 inline int MP_SampleLuminanceIndex(const MP_Params *params, const uint16_t *px)
 {
-    return uint16_t(int(params->lumr * float(px[0]) + params->lumg * float(px[1]) + params->lumb * float(px[2])));
+    return int(params->lumr * float(px[0]) + params->lumg * float(px[1]) + params->lumb * float(px[2])) & 0xFFFF;
 }
