@@ -188,6 +188,13 @@ public:
     template <class PixelFn> void runMixedCapped(PixelFn &&pixel);
     template <class RowFn> void runRowsCapped(RowFn &&rows) { MP_RunCappedPass(m_job.width, m_job.height, rows); }
 
+    // runMixed `passes` times, each pass mixing the previous one's result; for a frame
+    // whose source is its destination. Every pass runs over a band before the next band,
+    // which stores the same pixels as pass after pass over the whole image (a pass reads
+    // only the pixel it writes) but reads and writes the image once instead of `passes`
+    // times. No progress reports.
+    template <class PixelFn> void runMixedPassesInPlace(int passes, PixelFn &&pixel);
+
     // runMixed for operators that mix with a colour of their own instead of the source's:
     // base(sourcePixel) is the colour the result is mixed with and that stays where the
     // geometry opacity is 0; pixel(baseColour) returns the processed colour.
@@ -287,6 +294,16 @@ template <class PixelFn> void MP_OperatorFrame::runMixed(PixelFn &&pixel, int pr
     const auto processed = [pixel](int x, int y, const uint16_t *px, const MP_Color &) { return pixel(x, y, px); };
     MP_RunRowPasses(m_job.height, progressInterval,
                     [&](int firstRow, int endRow) { mixRows(firstRow, endRow, base, processed); });
+}
+
+template <class PixelFn> void MP_OperatorFrame::runMixedPassesInPlace(int passes, PixelFn &&pixel)
+{
+    const auto base = [](const uint16_t *px) { return MP_ColorFromRGB16(px); };
+    const auto processed = [pixel](int x, int y, const uint16_t *px, const MP_Color &) { return pixel(x, y, px); };
+    MP_RunRowPasses(m_job.height, 0, [&](int firstRow, int endRow) {
+        for (int pass = 0; pass < passes; ++pass)
+            mixRows(firstRow, endRow, base, processed);
+    });
 }
 
 template <class PixelFn> void MP_OperatorFrame::runMixedSinglePass(PixelFn &&pixel)
