@@ -1,6 +1,8 @@
 #include "core/simd_dispatch.h"
 
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
 
 namespace mp_simd
 {
@@ -10,6 +12,9 @@ namespace
 
 Level detect()
 {
+    // QM_SIMD_LEVEL=baseline keeps the baseline forms, for comparisons on one machine.
+    if (const char *wanted = std::getenv("QM_SIMD_LEVEL"); wanted && std::strcmp(wanted, "baseline") == 0)
+        return Level::Baseline;
 #if defined(__x86_64__) && defined(__GNUC__)
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx2"))
