@@ -129,15 +129,20 @@ void MP_CalcPastelRows(TaskFuncParams task)
     }
 }
 
+int32_t MP_OpacityWeight14(float opacity)
+{
+    // Limited so that an opacity outside 0..1 cannot carry the sum past 16 bits.
+    if (opacity >= 1.0f)
+        return 16384;
+    if (opacity > 0.0f)
+        return int32_t(opacity * 16384.0f);
+    return 0;
+}
+
 void MP_CalcOpacityBlendRows(TaskFuncParams task)
 {
     const MP_CompositeJob &job = jobOf(task);
-    // Limited so that an opacity outside 0..1 cannot carry the sum past 16 bits.
-    int32_t w14 = 0;
-    if (job.opacity >= 1.0f)
-        w14 = 16384;
-    else if (job.opacity > 0.0f)
-        w14 = int32_t(job.opacity * 16384.0f);
+    const int32_t w14 = MP_OpacityWeight14(job.opacity);
     const int32_t keep = 16384 - w14;
     const size_t first = size_t(task.firstRow) * size_t(job.width) * 3;
     const size_t end = size_t(task.endRow) * size_t(job.width) * 3;

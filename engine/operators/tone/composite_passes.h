@@ -31,6 +31,8 @@ void MP_CalcPastelRows(TaskFuncParams task);
 // w14 = (int)(opacity x 16384) limited to 0..16384. Reads processed, source, opacity; any
 // two of the three images may be the same.
 void MP_CalcOpacityBlendRows(TaskFuncParams task);
+// The w14 of that blend.
+int32_t MP_OpacityWeight14(float opacity);
 
 // Clears the 65536 counters of the task's slice (its sliceIndex) and counts the red, the
 // green and the blue value of every source pixel of its rows into them (three counts per
