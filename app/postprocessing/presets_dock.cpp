@@ -215,8 +215,12 @@ HDRPresetGroupBox *HDRPresetsDockWidget::addPresetBox(const QString &filePath, b
     connect(box, &HDRPresetGroupBox::deletePresetClicked, this, &HDRPresetsDockWidget::deletePresetClicked);
     connect(box, &HDRPresetGroupBox::movePresetUpClicked, this, &HDRPresetsDockWidget::movePresetUpClicked);
     connect(box, &HDRPresetGroupBox::movePresetDownClicked, this, &HDRPresetsDockWidget::movePresetDownClicked);
-    if (!m_PresetBoxes.isEmpty())
+    // Every box has the first box's size, whatever its own contents.
+    if (!m_PresetBoxes.isEmpty()) {
+        // The first box sizes itself to its contents; the others take its size.
+        box->layout()->setSizeConstraint(QLayout::SetNoConstraint);
         box->setFixedSize(m_PresetBoxes.first()->size());
+    }
     box->hide();
     m_PresetBoxes.append(box);
     return box;
@@ -376,6 +380,10 @@ void HDRPresetsDockWidget::relayoutBoxes()
             shown.append(box);
     // A floating dock narrower than one box still shows one column.
     const int columns = isFloating() ? std::max(1, dockWidth / (boxWidth + 8)) : 1;
+    const QSize boxSize = m_PresetBoxes.first()->size();
+    for (HDRPresetGroupBox *box : std::as_const(m_PresetBoxes))
+        if (box != m_PresetBoxes.first() && box->size() != boxSize)
+            box->setFixedSize(boxSize);
     for (int n = 0; n < shown.size(); ++n) {
         shown[n]->show();
         m_pGridLayout->addWidget(shown[n], n / columns, n % columns);
