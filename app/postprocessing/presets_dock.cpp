@@ -219,7 +219,7 @@ HDRPresetGroupBox *HDRPresetsDockWidget::addPresetBox(const QString &filePath, b
     if (!m_PresetBoxes.isEmpty()) {
         // The first box sizes itself to its contents; the others take its size.
         box->layout()->setSizeConstraint(QLayout::SetNoConstraint);
-        box->setFixedSize(m_PresetBoxes.first()->size());
+        box->setFixedSize(m_PresetBoxes.first()->sizeHint());
     }
     box->hide();
     m_PresetBoxes.append(box);
@@ -371,7 +371,7 @@ void HDRPresetsDockWidget::relayoutBoxes()
     if (m_PresetBoxes.isEmpty())
         return;
     const int dockWidth = width();
-    const int boxWidth = m_PresetBoxes.first()->width();
+    const int boxWidth = m_PresetBoxes.first()->sizeHint().width();
     for (HDRPresetGroupBox *box : std::as_const(m_PresetBoxes))
         m_pGridLayout->removeWidget(box);
     QVector<HDRPresetGroupBox *> shown;
@@ -380,7 +380,8 @@ void HDRPresetsDockWidget::relayoutBoxes()
             shown.append(box);
     // A floating dock narrower than one box still shows one column.
     const int columns = isFloating() ? std::max(1, dockWidth / (boxWidth + 8)) : 1;
-    const QSize boxSize = m_PresetBoxes.first()->size();
+    // The first box's own layout gives its size, also before it was ever shown.
+    const QSize boxSize = m_PresetBoxes.first()->sizeHint();
     for (HDRPresetGroupBox *box : std::as_const(m_PresetBoxes))
         if (box != m_PresetBoxes.first() && box->size() != boxSize)
             box->setFixedSize(boxSize);
