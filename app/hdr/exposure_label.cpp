@@ -36,9 +36,9 @@ void HDRExposureLabel::mousePressEvent(QMouseEvent *event)
 
 void HDRExposureLabel::ApplyBorder()
 {
-    const QString sheet = m_bHighlighted
-                              ? QStringLiteral("QLabel { border: %1px solid #STYLE_SELECTCOLOR; }")
-                                    .arg(m_iHighlightBorderWidth + 2)
-                              : QStringLiteral("QLabel { border: 1px solid #STYLE_BORDERCOLOR; }");
+    const QString sheet =
+        m_bHighlighted
+            ? QStringLiteral("QLabel { border: %1px solid #STYLE_SELECTCOLOR; }").arg(m_iHighlightBorderWidth + 2)
+            : QStringLiteral("QLabel { border: 1px solid #STYLE_BORDERCOLOR; }");
     setStyleSheet(GUI::ReplaceStyleTags(sheet));
 }

@@ -226,8 +226,9 @@ void HDRPresetGroupBox::hideControls()
 
 void HDRPresetGroupBox::updateFavouriteIcon()
 {
-    favouriteButton->setIcon(QIcon::fromTheme(
-        favouriteButton->isChecked() ? QStringLiteral("PresetFavourite") : QStringLiteral("PresetFavouriteUnselected")));
+    favouriteButton->setIcon(QIcon::fromTheme(favouriteButton->isChecked()
+                                                  ? QStringLiteral("PresetFavourite")
+                                                  : QStringLiteral("PresetFavouriteUnselected")));
 }
 
 void HDRPresetGroupBox::RefreshTitle()
@@ -268,9 +269,8 @@ bool HDRPresetGroupBox::setFavourite(bool add, const QString &filePath)
             entries.append(filePath);
     } else {
         // Membership ignores case, so removal does too: switched off means no favourite.
-        entries.removeIf([&filePath](const QString &entry) {
-            return entry.compare(filePath, Qt::CaseInsensitive) == 0;
-        });
+        entries.removeIf(
+            [&filePath](const QString &entry) { return entry.compare(filePath, Qt::CaseInsensitive) == 0; });
     }
     QSaveFile file(FavouritesFilePath());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
@@ -288,9 +288,9 @@ bool HDRPresetGroupBox::AskText(const QString &title, const QString &label, QStr
 {
     HDRInputDialog dialog(this, title, label, text, tr("OK"), tr("Abbrechen"));
     dialog.setObjectName(QStringLiteral("presetInputDialog"));
-    dialog.setStyleSheet(IsLargeScreen()
-                             ? QStringLiteral("QPushButton{min-width:110px; min-height: 30px} QLineEdit{min-height: 30px};")
-                             : QStringLiteral("QPushButton{min-width:80px; min-height: 25px} QLineEdit{min-height: 22px};"));
+    dialog.setStyleSheet(
+        IsLargeScreen() ? QStringLiteral("QPushButton{min-width:110px; min-height: 30px} QLineEdit{min-height: 30px};")
+                        : QStringLiteral("QPushButton{min-width:80px; min-height: 25px} QLineEdit{min-height: 22px};"));
     if (dialog.exec() != QDialog::Accepted)
         return false;
     text = dialog.textValue();
@@ -350,9 +350,10 @@ void HDRPresetGroupBox::reloadButtonClicked()
 
 void HDRPresetGroupBox::reloadClicked(bool bForceUpdate, bool askforreload)
 {
-    if (askforreload && !Confirm(tr("Voreinstellung zurücksetzen"),
-                                 tr("Soll die Voreinstellung \"%1\" wirklich zurückgesetzt werden?")
-                                     .arg(postProcessing->GetDisplayName())))
+    if (askforreload &&
+        !Confirm(
+            tr("Voreinstellung zurücksetzen"),
+            tr("Soll die Voreinstellung \"%1\" wirklich zurückgesetzt werden?").arg(postProcessing->GetDisplayName())))
         return;
     isLoadFailed = !postProcessing->LoadPreset();
     postProcessing->recalcRequested = bForceUpdate;

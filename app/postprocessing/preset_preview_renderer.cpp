@@ -20,8 +20,8 @@ CDockSettingsSnapshot::CDockSettingsSnapshot(const IPostProcessingDockAccess *do
         return;
     m_GreySpace = dock->getGreyColorSpace();
     float *s = m_Spectrum;
-    dock->getColorSpectrumValues(&s[0], &s[1], &s[2], &s[3], &s[4], &s[5], &s[6], &s[7], &s[8], &s[9], &s[10],
-                                 &s[11], &s[12]);
+    dock->getColorSpectrumValues(&s[0], &s[1], &s[2], &s[3], &s[4], &s[5], &s[6], &s[7], &s[8], &s[9], &s[10], &s[11],
+                                 &s[12]);
     m_FilterHue = dock->getColorFilterHue();
     m_FilterStrength = dock->getColorFilterStrength();
     m_Intensity = dock->getPPIntensity();
@@ -44,8 +44,8 @@ void CDockSettingsSnapshot::getColorSpectrumValues(float *red, float *orange, fl
                                                    float *blue, float *bluePurple, float *purple, float *magenta,
                                                    float *magentaRed) const
 {
-    float *const out[13] = {red,  orange,     yellow, yellowGreen, green,   greenCyan, cyan,
-                            cyanBlue, blue, bluePurple, purple, magenta, magentaRed};
+    float *const out[13] = {red,      orange, yellow,     yellowGreen, green,   greenCyan, cyan,
+                            cyanBlue, blue,   bluePurple, purple,      magenta, magentaRed};
     for (int i = 0; i < 13; ++i)
         *out[i] = m_Spectrum[i];
 }
@@ -114,8 +114,8 @@ void CPresetPreviewRenderer::SetSource(const uint16_t *image, QSize size, QSize 
     if (QSize(width, height) == size)
         MP_MT_CopyRGB16(image, pixels->data(), width, height);
     else
-        MP_MT_ResampleRGB16(float(width), float(height), float(width), float(size.width()), float(size.height()),
-                            0.0f, 0.0f, float(size.width()), float(size.height()), image, pixels->data());
+        MP_MT_ResampleRGB16(float(width), float(height), float(width), float(size.width()), float(size.height()), 0.0f,
+                            0.0f, float(size.width()), float(size.height()), image, pixels->data());
     m_pSource = std::move(pixels);
     m_SourceSize = QSize(width, height);
     m_FullSize = fullSize.isEmpty() ? size : fullSize;
@@ -179,9 +179,8 @@ void CPresetPreviewRenderer::Run()
         host.SetSettings(nullptr);
         QMetaObject::invokeMethod(
             this,
-            [this, generation = job.generation, token = job.token, result = std::move(pixels), size = job.size]() mutable {
-                Deliver(generation, token, std::move(result), size);
-            },
+            [this, generation = job.generation, token = job.token, result = std::move(pixels),
+             size = job.size]() mutable { Deliver(generation, token, std::move(result), size); },
             Qt::QueuedConnection);
 
         lock.lock();
@@ -203,6 +202,7 @@ void CPresetPreviewRenderer::Deliver(uint64_t generation, int token, std::vector
     QImage picture(size, QImage::Format_RGB32);
     if (picture.isNull())
         return;
-    MP_UI_ConvertRGB48ToARGB32(size.width(), size.height(), pixels.data(), reinterpret_cast<uint32_t *>(picture.bits()));
+    MP_UI_ConvertRGB48ToARGB32(size.width(), size.height(), pixels.data(),
+                               reinterpret_cast<uint32_t *>(picture.bits()));
     emit rendered(token, QPixmap::fromImage(std::move(picture)));
 }

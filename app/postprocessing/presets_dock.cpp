@@ -90,8 +90,8 @@ HDRPresetsDockWidget::HDRPresetsDockWidget(const QString &title, QWidget *parent
     const QStringList system = ListPresets(SystemPresetFolder(), QStringLiteral("velquinpp_v%1_*.ini").arg(2));
     PrintStep(stamp, QStringLiteral(" ms - System getPresetsFromFolder"));
     if (system.isEmpty()) {
-        QMessageBox box(QMessageBox::Critical, tr("Critical error"), tr("No post-processing presets found! Please reinstall..."),
-                        QMessageBox::Ok);
+        QMessageBox box(QMessageBox::Critical, tr("Critical error"),
+                        tr("No post-processing presets found! Please reinstall..."), QMessageBox::Ok);
         box.exec();
         std::exit(-1);
     }
@@ -299,7 +299,8 @@ void HDRPresetsDockWidget::deletePresetClicked(HDRPresetGroupBox *pPresetGroupBo
     EnableFilterButtons();
     const _QPushButton *favourites = m_FilterButtons[m_iFavouritesButtonIndex];
     const _QPushButton *userButton = m_FilterButtons[1];
-    if ((!favourites->isEnabled() && favourites->isChecked()) || (!userButton->isEnabled() && userButton->isChecked())) {
+    if ((!favourites->isEnabled() && favourites->isChecked()) ||
+        (!userButton->isEnabled() && userButton->isChecked())) {
         m_FilterButtons[0]->click();
     } else {
         relayoutBoxes();

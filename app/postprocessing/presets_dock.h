@@ -20,8 +20,8 @@
 #include "foundation/dock_widgets.h"
 #include "foundation/project_participants.h"
 #include "postprocessing/dock_style_refresh.h"
-#include "postprocessing/preset_preview_renderer.h"
 #include "postprocessing/preset_group_box.h"
+#include "postprocessing/preset_preview_renderer.h"
 #include "postprocessing/presets_dock_link.h"
 
 #include <QPushButton>
@@ -54,10 +54,7 @@ public:
     QString m_sText;
 };
 
-class HDRPresetsDockWidget : public HDRDockWidget,
-                             public IProject,
-                             public IPresetsDockLink,
-                             public IPresetsDockStyle
+class HDRPresetsDockWidget : public HDRDockWidget, public IProject, public IPresetsDockLink, public IPresetsDockStyle
 {
     Q_OBJECT
 public:

@@ -8,8 +8,8 @@
 #include "shell/main_window_hooks.h"
 
 #include "core/engine_state.h"
-#include "foundation/dialog_bases.h"
 #include "foundation/desktop_queries.h"
+#include "foundation/dialog_bases.h"
 #include "foundation/file_dialog_memory.h"
 #include "foundation/options_access.h"
 #include "pipeline/post_processing.h"
@@ -167,7 +167,8 @@ int HDRPresetsDockWidget::checkImportFile(const QString &filePath) const
         result = 3;
     const QStringList versionKeys = {QStringLiteral("VersionFamily"), QStringLiteral("VersionMajor"),
                                      QStringLiteral("VersionMinor"), QStringLiteral("VersionBuild")};
-    if (std::all_of(versionKeys.begin(), versionKeys.end(), [&](const QString &key) { return settings.contains(key); })) {
+    if (std::all_of(versionKeys.begin(), versionKeys.end(),
+                    [&](const QString &key) { return settings.contains(key); })) {
         // Wide enough that no stored value overflows the sum.
         const qint64 family = settings.value(versionKeys[0]).toLongLong();
         const qint64 version = settings.value(versionKeys[1]).toLongLong() * 10000000 +
@@ -182,16 +183,16 @@ int HDRPresetsDockWidget::checkImportFile(const QString &filePath) const
         return 6;
 
     QStringList existing;
-    for (const QString &name : QDir(SystemPresetFolder())
-                                   .entryList({QStringLiteral("velquinpp_v%1_*.ini").arg(2)}, QDir::Files, QDir::Name))
+    for (const QString &name :
+         QDir(SystemPresetFolder()).entryList({QStringLiteral("velquinpp_v%1_*.ini").arg(2)}, QDir::Files, QDir::Name))
         existing.append(SystemPresetFolder() + name);
-    for (const QString &name : QDir(UserPresetFolder()).entryList({kUserPrefix + QStringLiteral("*.ini")}, QDir::Files,
-                                                                  QDir::Name))
+    for (const QString &name :
+         QDir(UserPresetFolder()).entryList({kUserPrefix + QStringLiteral("*.ini")}, QDir::Files, QDir::Name))
         existing.append(UserPresetFolder() + name);
     for (const QString &path : std::as_const(existing)) {
         SHeader other;
-        if (ReadHeader(path, other) && other.timeStamp == header.timeStamp &&
-            other.displayName == header.displayName && other.category == header.category)
+        if (ReadHeader(path, other) && other.timeStamp == header.timeStamp && other.displayName == header.displayName &&
+            other.category == header.category)
             return 5;
     }
     return 0;
@@ -246,6 +247,6 @@ void HDRPresetsDockWidget::importButtonClicked()
     HDRMessageBox box(this, QMessageBox::Information, tr("Preset Import Messagetitle"), report, QString(), tr("Ok"));
     box.setObjectName(QStringLiteral("presetImportReport"));
     box.setStyleSheet(MP_UI_GetScreenWidth() >= 3840 ? QStringLiteral("QPushButton{min-width:80px; min-height: 30px}")
-                                                      : QStringLiteral("QPushButton{min-width:50px; min-height: 20px}"));
+                                                     : QStringLiteral("QPushButton{min-width:50px; min-height: 20px}"));
     box.exec();
 }

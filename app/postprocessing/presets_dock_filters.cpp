@@ -123,7 +123,8 @@ QWidget *HDRPresetsDockWidget::createTopPanel()
     };
     m_pGalleryButton = iconButton("galleryButton", "Gallery", tr("tooltip Galerie erstellen"), w0 - 17);
     m_pBrowserButton = iconButton("browserButton", "HDRBrowser", tr("tooltip PresetBrowser erstellen"), 32);
-    m_pCombineButton = iconButton("combineButton", "PresetCombiner", tr("tooltip Votreinstellungen kombinieren"), w0 - 17);
+    m_pCombineButton =
+        iconButton("combineButton", "PresetCombiner", tr("tooltip Votreinstellungen kombinieren"), w0 - 17);
     // The gallery and the preset browser are not part of the program yet.
     m_pGalleryButton->setEnabled(false);
     m_pBrowserButton->setEnabled(false);
@@ -195,8 +196,7 @@ void HDRPresetsDockWidget::EnableFilterButtons()
     if (m_iFavouritesButtonIndex >= 0) {
         bool any = false;
         for (const HDRPresetGroupBox *box : std::as_const(m_PresetBoxes))
-            any = any ||
-                  (!box->isLoadFailed && HDRPresetGroupBox::isFavourite(box->postProcessing->GetFilePath()));
+            any = any || (!box->isLoadFailed && HDRPresetGroupBox::isFavourite(box->postProcessing->GetFilePath()));
         m_FilterButtons[m_iFavouritesButtonIndex]->setEnabled(any);
     }
     m_FilterButtons[0]->setEnabled(true);
@@ -238,8 +238,8 @@ void HDRPresetsDockWidget::setAllVisibleStates()
         } else {
             bool match = false;
             for (int i = 1; i < m_FilterButtons.size() && !match; ++i)
-                match = m_FilterButtons[i]->isChecked() &&
-                        m_FilterButtons[i]->m_sKey == box->postProcessing->GetCategory();
+                match =
+                    m_FilterButtons[i]->isChecked() && m_FilterButtons[i]->m_sKey == box->postProcessing->GetCategory();
             box->isVisible = match;
         }
     }

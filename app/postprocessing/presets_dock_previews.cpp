@@ -208,6 +208,6 @@ void HDRPresetsDockWidget::setStructureParameters(int type, float smoothing, flo
 {
     for (int i = int(m_PresetBoxes.size()) - 1; i >= 0; --i)
         m_PresetBoxes[i]->postProcessing->SetStructureDetection(type, smoothing, value1, value2, value3, value4, active,
-                                                                uint32_t(colour1), uint32_t(colour2),
-                                                                uint32_t(colour3), uint32_t(colour4));
+                                                                uint32_t(colour1), uint32_t(colour2), uint32_t(colour3),
+                                                                uint32_t(colour4));
 }

@@ -78,8 +78,8 @@ void HDRMainWindow::CreateWorkDocks()
             qOverload<CPostProcessing *, HDRPresetGroupBox *>(&HDRPresetsDockWidget::updatePostProcessing), this,
             qOverload<CPostProcessing *, HDRPresetGroupBox *>(&HDRMainWindow::updatePostProcessing));
     connect(m_pPresetsDockWidget,
-            qOverload<CPostProcessing *, HDRPresetGroupBox *, bool>(&HDRPresetsDockWidget::updatePostProcessing),
-            this, qOverload<CPostProcessing *, HDRPresetGroupBox *, bool>(&HDRMainWindow::updatePostProcessing));
+            qOverload<CPostProcessing *, HDRPresetGroupBox *, bool>(&HDRPresetsDockWidget::updatePostProcessing), this,
+            qOverload<CPostProcessing *, HDRPresetGroupBox *, bool>(&HDRMainWindow::updatePostProcessing));
     // A deleted preset may be the one shown and edited.
     connect(m_pPresetsDockWidget, &HDRPresetsDockWidget::presetRemoved, this, [this](CPostProcessing *preset) {
         if (m_pPostProcessingDockWidget->currentPostProcessing() == preset)

@@ -285,7 +285,7 @@ TEST_F(EnglishWindows, ShowNoUntranslatedText)
         {"presets dock",
          [](const CheckWindow &check) {
              testing::internal::CaptureStdout(); // the dock's start-up lines
-             HDRPresetsDockWidget dock(HDRPresetsDockWidget::tr("Voreinstellungen"));
+             HDRPresetsDockWidget dock(HDRMainWindow::tr("Voreinstellungen"));
              testing::internal::GetCapturedStdout();
              QString help;
              dock.GetHelpText(help);

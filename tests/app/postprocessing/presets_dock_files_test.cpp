@@ -106,8 +106,10 @@ TEST_F(PresetFiles, ImportCheckTellsWhyAFileIsRefused)
         return keys;
     };
     const auto version = [](int major, int minor, int build, int family = 2) {
-        return QVariantMap{{QStringLiteral("VersionMajor"), major}, {QStringLiteral("VersionMinor"), minor},
-                           {QStringLiteral("VersionBuild"), build}, {QStringLiteral("VersionFamily"), family}};
+        return QVariantMap{{QStringLiteral("VersionMajor"), major},
+                           {QStringLiteral("VersionMinor"), minor},
+                           {QStringLiteral("VersionBuild"), build},
+                           {QStringLiteral("VersionFamily"), family}};
     };
     const struct {
         QString path;
@@ -145,8 +147,8 @@ TEST_F(PresetFiles, CopyMakesANewUserPresetAndLeavesTheSourceAlone)
     HDRPresetGroupBox *source = dock.boxAt(0);
     const QByteArray sourceBefore = Bytes(SystemPath(1));
     const uint32_t stampBefore = source->postProcessing->m_TimeStamp;
-    QSignalSpy applied(&dock, qOverload<CPostProcessing *, HDRPresetGroupBox *>(
-                                  &HDRPresetsDockWidget::updatePostProcessing));
+    QSignalSpy applied(&dock,
+                       qOverload<CPostProcessing *, HDRPresetGroupBox *>(&HDRPresetsDockWidget::updatePostProcessing));
 
     EnterText(source->copyButton, QStringLiteral("Mein Hafen"));
 

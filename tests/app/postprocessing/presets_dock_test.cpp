@@ -80,9 +80,8 @@ TEST_F(PresetsDock, CategoryButtonsCountTheLoadablePresetsOfTheirCategory)
         bool enabled;
         const char *text;
     } cases[] = {
-        {0, true, "Alle: 4"},         {1, false, "Benutzer"},    {2, true, "Natürlich: 2"},
-        {3, false, "Surreal"},        {5, true, "Architektur: 1"}, {6, true, "Portrait: 1"},
-        {14, false, "Favouriten"},
+        {0, true, "Alle: 4"},        {1, false, "Benutzer"},   {2, true, "Natürlich: 2"}, {3, false, "Surreal"},
+        {5, true, "Architektur: 1"}, {6, true, "Portrait: 1"}, {14, false, "Favouriten"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.button);
@@ -90,8 +89,8 @@ TEST_F(PresetsDock, CategoryButtonsCountTheLoadablePresetsOfTheirCategory)
         EXPECT_EQ(Button(c.button)->text(), QString::fromUtf8(c.text));
     }
 
-    QSignalSpy applied(m_Dock.get(), qOverload<CPostProcessing *, HDRPresetGroupBox *>(
-                                         &HDRPresetsDockWidget::updatePostProcessing));
+    QSignalSpy applied(m_Dock.get(),
+                       qOverload<CPostProcessing *, HDRPresetGroupBox *>(&HDRPresetsDockWidget::updatePostProcessing));
     QTest::mouseClick(Button(2), Qt::LeftButton);
     EXPECT_EQ(VisibleNames(), QStringList({QStringLiteral("Hafen"), QStringLiteral("Wald")}));
     EXPECT_TRUE(Button(2)->isChecked());
@@ -251,8 +250,8 @@ TEST_F(PresetsDock, ResetAsksFirstAndBringsBackTheFile)
     EXPECT_FLOAT_EQ(box->postProcessing->Operators()[0].Parameters[0].pfValues[0], 0.9f);
     // Without safety questions it acts at once, selects the preset and asks for its run.
     m_Options.options.securityQueries = false;
-    QSignalSpy applied(&dock, qOverload<CPostProcessing *, HDRPresetGroupBox *>(
-                                  &HDRPresetsDockWidget::updatePostProcessing));
+    QSignalSpy applied(&dock,
+                       qOverload<CPostProcessing *, HDRPresetGroupBox *>(&HDRPresetsDockWidget::updatePostProcessing));
     QTest::mouseClick(box->resetButton, Qt::LeftButton);
     EXPECT_FLOAT_EQ(box->postProcessing->Operators()[0].Parameters[0].pfValues[0], 0.6f);
     EXPECT_FALSE(box->resetButton->isEnabled());
@@ -324,17 +323,17 @@ std::atomic<bool> g_GateOpen{true};
 std::atomic<int> g_WorkerRuns{0};
 
 // Holds every run on the preview worker until the gate opens.
-int GatedRunner(const char *kernelName, int width, int height, uint16_t *source, uint16_t *destination,
-                int sourceBytes, int destinationBytes, MP_Params *params, int step, float offset, float scale,
-                bool upload, bool readBack)
+int GatedRunner(const char *kernelName, int width, int height, uint16_t *source, uint16_t *destination, int sourceBytes,
+                int destinationBytes, MP_Params *params, int step, float offset, float scale, bool upload,
+                bool readBack)
 {
     if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
         ++g_WorkerRuns;
         while (!g_GateOpen)
             QThread::msleep(1);
     }
-    return PP_DefaultKernelRunner(kernelName, width, height, source, destination, sourceBytes, destinationBytes,
-                                  params, step, offset, scale, upload, readBack);
+    return PP_DefaultKernelRunner(kernelName, width, height, source, destination, sourceBytes, destinationBytes, params,
+                                  step, offset, scale, upload, readBack);
 }
 
 TEST_F(PresetPreviews, TheDockAnswersWhilePicturesArePending)
