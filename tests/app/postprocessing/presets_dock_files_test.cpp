@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -182,14 +183,21 @@ TEST_F(PresetFiles, RenameAndTagAreSavedAndDeleteRemovesFileBoxAndFavourite)
     EXPECT_EQ(own->title(), QStringLiteral("user Neu"));
     EXPECT_EQ(QSettings(UserPath(0), QSettings::IniFormat).value(QStringLiteral("DisplayName")).toString(),
               QStringLiteral("Neu"));
-    EnterText(own->searchTagButton, QStringLiteral("Hafen, Abend"));
+    EnterText(own->searchTagButton, QStringLiteral("Küste, Abend"));
     EXPECT_EQ(QSettings(UserPath(0), QSettings::IniFormat).value(QStringLiteral("SearchTag")).toString(),
-              QStringLiteral("Hafen, Abend"));
-    EXPECT_NE(dock.findChild<QComboBox *>(QStringLiteral("presetSearchTagComboBox"))->findText(QStringLiteral("Abend")),
-              -1);
+              QStringLiteral("Küste, Abend"));
+    // Words of any script: the umlaut belongs to its word.
+    const auto *tags = dock.findChild<QComboBox *>(QStringLiteral("presetSearchTagComboBox"));
+    EXPECT_NE(tags->findText(QStringLiteral("Küste")), -1);
+    EXPECT_NE(tags->findText(QStringLiteral("Abend")), -1);
 
     QTest::mouseClick(own->favouriteButton, Qt::LeftButton);
     ASSERT_TRUE(HDRPresetGroupBox::isFavourite(UserPath(0)));
+    // An entry in other letter case goes with it: switched off is no favourite.
+    HDRPresetGroupBox::setFavourite(true, UserPath(0).toUpper());
+    HDRPresetGroupBox::setFavourite(false, UserPath(0));
+    EXPECT_FALSE(HDRPresetGroupBox::isFavourite(UserPath(0)));
+    HDRPresetGroupBox::setFavourite(true, UserPath(0));
     // The question answered "Nein" keeps everything.
     m_Options.options.securityQueries = true;
     {
@@ -204,6 +212,27 @@ TEST_F(PresetFiles, RenameAndTagAreSavedAndDeleteRemovesFileBoxAndFavourite)
     EXPECT_FALSE(QFile::exists(UserPath(0)));
     EXPECT_FALSE(HDRPresetGroupBox::isFavourite(UserPath(0)));
     EXPECT_FALSE(dock.filterButton(1)->isEnabled());
+}
+
+TEST_F(PresetFiles, AFileThatCannotBeDeletedKeepsItsBoxAndIsReported)
+{
+    WritePreset(UserPath(0), {QStringLiteral("Alt"), QStringLiteral("user"), QString()});
+    HDRPresetsDockWidget &dock = Open();
+    HDRPresetGroupBox *own = dock.boxAt(2);
+    // A folder now stands where the file was; removing it as a file fails.
+    ASSERT_TRUE(QFile::remove(UserPath(0)));
+    ASSERT_TRUE(QDir().mkpath(UserPath(0) + QStringLiteral("/inside")));
+    QString shown;
+    {
+        const auto answer = qm_test::WhenModalShows([&shown](QWidget *modal) {
+            shown = modal->objectName();
+            static_cast<QDialog *>(modal)->accept();
+        });
+        QTest::mouseClick(own->deleteButton, Qt::LeftButton);
+    }
+    EXPECT_EQ(shown, QStringLiteral("presetDeleteFailed"));
+    EXPECT_EQ(dock.boxCount(), 3);
+    EXPECT_TRUE(QFileInfo(UserPath(0)).isDir());
 }
 
 TEST_F(PresetFiles, ImportTakesPresetsOverAndReportsWhatItRefused)

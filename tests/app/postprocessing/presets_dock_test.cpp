@@ -395,6 +395,7 @@ TEST_F(PresetsDock, ProjectKeepsSelectionFiltersAndUnsavedChanges)
     QTemporaryDir data;
     // A copy left from an earlier save is gone after the next one.
     WritePreset(data.filePath(QStringLiteral("velquinpp_v2_003.ini")), {QStringLiteral("Turm"), {}, {}, 0.1f});
+    WritePreset(data.filePath(QStringLiteral("packpp_va_009.ini")), {QStringLiteral("Addon"), {}, {}, 0.1f});
     {
         HDRPresetsDockWidget &dock = Open();
         HDRPresetGroupBox *wald = dock.boxAt(1);
@@ -413,6 +414,7 @@ TEST_F(PresetsDock, ProjectKeepsSelectionFiltersAndUnsavedChanges)
         EXPECT_FALSE(project.value(QStringLiteral("Filter/Button0")).toBool());
         EXPECT_EQ(QDir(data.path()).entryList({QStringLiteral("velquinpp_*.ini")}),
                   QStringList({QStringLiteral("velquinpp_v2_002.ini"), QStringLiteral("velquinpp_vu_000004.ini")}));
+        EXPECT_FALSE(QFile::exists(data.filePath(QStringLiteral("packpp_va_009.ini"))));
         m_Dock.reset();
     }
     // The user preset's copy finds its box by time stamp under any file name.
