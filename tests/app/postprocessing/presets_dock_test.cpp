@@ -25,7 +25,7 @@ namespace
 {
 
 using qm_test::PresetsDockFixture;
-using qm_test::SPresetSpec;
+using qm_test::SPresetRecipe;
 
 class PresetsDock : public PresetsDockFixture
 {

@@ -23,7 +23,7 @@
 namespace qm_test
 {
 
-struct SPresetSpec {
+struct SPresetRecipe {
     QString name;
     QString category;
     QString tag;
@@ -59,21 +59,21 @@ protected:
         return m_sUserFolder + QStringLiteral("velquinpp_vu_%1.ini").arg(n, 6, 10, QLatin1Char('0'));
     }
 
-    static void WritePreset(const QString &path, const SPresetSpec &spec, uint32_t timeStamp = 1700000000)
+    static void WritePreset(const QString &path, const SPresetRecipe &recipe, uint32_t timeStamp = 1700000000)
     {
         SPresetHeader header;
         header.TimeStamp = timeStamp;
-        header.DisplayName = spec.name;
-        header.Category = spec.category;
-        header.SearchTag = spec.tag;
-        ASSERT_TRUE(PP_WritePresetFile(path, header, {basicTools(spec.brightness)})) << path.toStdString();
+        header.DisplayName = recipe.name;
+        header.Category = recipe.category;
+        header.SearchTag = recipe.tag;
+        ASSERT_TRUE(PP_WritePresetFile(path, header, {basicTools(recipe.brightness)})) << path.toStdString();
     }
 
     // Shipped presets 1, 2, ... in the order given.
-    static void WriteSystemPresets(const std::vector<SPresetSpec> &specs)
+    static void WriteSystemPresets(const std::vector<SPresetRecipe> &recipes)
     {
-        for (size_t i = 0; i < specs.size(); ++i)
-            WritePreset(SystemPath(int(i) + 1), specs[i], 1700000000 + uint32_t(i));
+        for (size_t i = 0; i < recipes.size(); ++i)
+            WritePreset(SystemPath(int(i) + 1), recipes[i], 1700000000 + uint32_t(i));
     }
 
     HDRPresetsDockWidget &Open()
