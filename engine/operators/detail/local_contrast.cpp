@@ -76,8 +76,10 @@ struct BilateralMean {
         return outside > 0 ? -r + (outside + step - 1) / step * step : -r;
     }
 
-    // M / W over the neighbourhood of (x, y), whose luminance is c.
-    float at(int x, int y, int c) const
+    // M / W over the neighbourhood of (x, y), whose luminance is c, into `mean`. False when
+    // the walk visits no neighbour (a picture narrower than the loop step), and no mean
+    // exists.
+    bool at(int x, int y, int c, float &mean) const
     {
         const float *range = g_rangeWeight + MP_CURVE_TABLE_SIZE - c; // range[n]: weight of n - c
         const int firstRow = panorama ? (y - reach < 0 ? -y : -reach) : firstInside(y, reach);
@@ -104,7 +106,10 @@ struct BilateralMean {
                 }
             }
         }
-        return weighted / weightSum;
+        if (!(weightSum > 0.0f))
+            return false;
+        mean = weighted / weightSum;
+        return true;
     }
 };
 
@@ -216,8 +221,12 @@ int32_t MP_calcPixelLocalContrast(int32_t width, int32_t height, uint16_t *sourc
                 const int c = plane[p];
                 MP_Color e = o;
                 if (k > kMaskThreshold) {
+                    float m = 0.0f;
+                    // A pixel without a neighbourhood keeps its colour.
+                    if (!mean.at(x, y, c, m))
+                        return o;
                     const float c0 = float(c) * MP_CURVE_K;
-                    const float m0 = mean.at(x, y, c) * MP_CURVE_K;
+                    const float m0 = m * MP_CURVE_K;
                     const float d = c0 - m0;
                     const float t = g_contrastCurve[uint16_t(int(std::fabs(d) * 65535.0f))];
                     const float pushed = d < 0.0f ? c0 - t * strength : c0 + t * strength;
@@ -237,14 +246,14 @@ int32_t MP_calcPixelLocalContrast(int32_t width, int32_t height, uint16_t *sourc
                         const uint16_t *in = source + 3 * p;
                         uint16_t *out = destination + 3 * p;
                         const int k = detail[p];
-                        if (k <= kMaskThreshold) {
+                        const int c = plane[p];
+                        float m = 0.0f;
+                        if (k <= kMaskThreshold || !mean.at(x, y, c, m)) {
                             out[0] = in[0];
                             out[1] = in[1];
                             out[2] = in[2];
                             continue;
                         }
-                        const int c = plane[p];
-                        const float m = mean.at(x, y, c);
                         const int d = std::abs(int(float(c) - m));
                         const float z = strength * 65535.0f * g_contrastCurve[d];
                         const float pushed = m > float(c) ? float(c) - z : float(c) + z;

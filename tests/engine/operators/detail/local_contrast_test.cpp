@@ -178,4 +178,24 @@ TEST_F(LocalContrast, InPlaceMatchesSeparateForAnyKernelRows)
     MP_UI_SetPanoramaMode(0);
 }
 
+// A coarse loop step on a narrow picture: the columns of the walk's grid (every 23rd from
+// -125) all fall outside the 8 columns, so no pixel has a neighbour to average. Such a
+// pixel keeps its value (0 / 0 is no mean), on both paths.
+TEST_F(LocalContrast, APixelWithoutNeighboursKeepsItsValue)
+{
+    constexpr int width = 8, height = 6;
+    const Image source = gentleImage(width, height);
+    auto params = contrastParams(1.0f, 1.0f);
+    params->previewscalingfactor = 1.0f;
+    params->p[kRadiusRow][0] = 1.0f;
+    params->cpu_loopstep_mulitplier = 11.0f; // step 1 + 250 / 11 = 23, reach 230
+    MP_CalcKernelLx(125, params.get());
+    EXPECT_EQ(runInPlace(MP_calcPixelLocalContrast, *params, source, width, height), source);
+    setLayer(*params, kLayerRow, 48.0f);
+    Image converted = source;
+    for (uint16_t &v : converted)
+        v = tone_test::converted(v);
+    EXPECT_EQ(runInPlace(MP_calcPixelLocalContrast, *params, source, width, height), converted);
+}
+
 } // namespace
