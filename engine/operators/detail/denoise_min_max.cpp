@@ -34,34 +34,24 @@ struct Neighbourhood {
     // all equal or the centre is black.
     float gain(int x, int y) const
     {
-        const size_t row = size_t(y) * size_t(width);
-        const size_t above = size_t(y > 0 ? y - 1 : 0) * size_t(width);
-        const size_t below = size_t(y < height - 1 ? y + 1 : height - 1) * size_t(width);
-        int left = x - 1, right = x + 1;
-        if (left < 0)
-            left = panorama ? width - 1 : 0;
-        if (right >= width)
-            right = panorama ? 0 : width - 1;
-        const int l0 = luminance[row + size_t(x)];
+        const uint16_t *row = luminance + size_t(y) * size_t(width);
+        const uint16_t *above = luminance + size_t(y > 0 ? y - 1 : 0) * size_t(width);
+        const uint16_t *below = luminance + size_t(y < height - 1 ? y + 1 : height - 1) * size_t(width);
+        const int left = x > 0 ? x - 1 : (panorama ? width - 1 : 0);
+        const int right = x < width - 1 ? x + 1 : (panorama ? 0 : width - 1);
+        const int l0 = row[x];
         if (l0 == 0)
             return 1.0f;
-        const int values[9] = {luminance[above + size_t(left)],
-                               luminance[above + size_t(x)],
-                               luminance[above + size_t(right)],
-                               luminance[row + size_t(left)],
-                               l0,
-                               luminance[row + size_t(right)],
-                               luminance[below + size_t(left)],
-                               luminance[below + size_t(x)],
-                               luminance[below + size_t(right)]};
-        int lowest = l0, highest = l0, sum = 0;
-        for (int v : values) {
-            lowest = std::min(lowest, v);
-            highest = std::max(highest, v);
-            sum += v;
-        }
+        const int a0 = above[left], a1 = above[x], a2 = above[right];
+        const int r0 = row[left], r2 = row[right];
+        const int b0 = below[left], b1 = below[x], b2 = below[right];
+        const int lowest = std::min(std::min(std::min(a0, a1), std::min(a2, r0)),
+                                    std::min(std::min(l0, r2), std::min(std::min(b0, b1), b2)));
+        const int highest = std::max(std::max(std::max(a0, a1), std::max(a2, r0)),
+                                     std::max(std::max(l0, r2), std::max(std::max(b0, b1), b2)));
         if (lowest == highest)
             return 1.0f;
+        const int sum = a0 + a1 + a2 + r0 + l0 + r2 + b0 + b1 + b2;
         const float spread = std::min(1.0f, float(highest - lowest) * MP_INV_65535 * rangeGain);
         const float ratio = float(sum) * g_ninthReciprocal[l0];
         return 1.0f - k2 + k2 * (ratio * (1.0f - spread) + spread);

@@ -76,14 +76,17 @@ struct BilateralMean {
         return outside > 0 ? -r + (outside + step - 1) / step * step : -r;
     }
 
+    int firstRow(int y) const { return panorama ? (y - reach < 0 ? -y : -reach) : firstInside(y, reach); }
+    int lastRow(int y) const { return y + reach >= height - 1 ? height - 1 - y : reach; }
+
     // M / W over the neighbourhood of (x, y), whose luminance is c, into `mean`. False when
     // the walk visits no neighbour (a picture narrower than the loop step), and no mean
     // exists.
     bool at(int x, int y, int c, float &mean) const
     {
         const float *range = g_rangeWeight + MP_CURVE_TABLE_SIZE - c; // range[n]: weight of n - c
-        const int firstRow = panorama ? (y - reach < 0 ? -y : -reach) : firstInside(y, reach);
-        const int lastRow = y + reach >= height - 1 ? height - 1 - y : reach;
+        const int firstRow = this->firstRow(y);
+        const int lastRow = this->lastRow(y);
         float weightSum = 0.0f, weighted = 0.0f;
         for (int dy = firstRow; dy <= lastRow; dy += step) {
             const int h = std::clamp(int(halfWidths[dy]), 0, columnReach);
@@ -110,6 +113,59 @@ struct BilateralMean {
             return false;
         mean = weighted / weightSum;
         return true;
+    }
+
+    // The means of row y into `means` (-1 where none exists); pixels whose mask keeps them
+    // get none.
+    void row(int y, const uint16_t *maskRow, float *means) const
+    {
+        const auto single = [&](int x) {
+            float m = -1.0f;
+            if (maskRow[x] > kMaskThreshold && !at(x, y, luminance[size_t(y) * size_t(width) + size_t(x)], m))
+                m = -1.0f;
+            means[x] = m;
+        };
+        // Where no row of the neighbourhood reaches past the picture's sides, neighbouring
+        // pixels share their walk: a block of them goes at once, each summing in its own
+        // order, so that their independent sums overlap in time.
+        const int interiorEnd = width - columnReach;
+        int x = 0;
+        for (; x < std::min(columnReach, width); ++x)
+            single(x);
+        for (; x + kBlock <= interiorEnd; x += kBlock)
+            block(x, y, means + x);
+        for (; x < width; ++x)
+            single(x);
+    }
+
+    static constexpr int kBlock = 8;
+
+    // The means of the kBlock pixels from (x, y) on, none of whose rows reaches past the
+    // sides.
+    void block(int x, int y, float *means) const
+    {
+        const uint16_t *centre = luminance + size_t(y) * size_t(width) + size_t(x);
+        const float *range[kBlock];
+        for (int j = 0; j < kBlock; ++j)
+            range[j] = g_rangeWeight + MP_CURVE_TABLE_SIZE - centre[j];
+        float weightSum[kBlock] = {}, weighted[kBlock] = {};
+        const int last = lastRow(y);
+        for (int dy = firstRow(y); dy <= last; dy += step) {
+            const int h = std::clamp(int(halfWidths[dy]), 0, columnReach);
+            const float *g = spatial + dy * spatialStride;
+            const uint16_t *row = luminance + size_t(y + dy) * size_t(width) + size_t(x);
+            for (int dx = -h; dx <= h; dx += step) {
+                const float spatialWeight = g[dx];
+                const uint16_t *n = row + dx;
+                for (int j = 0; j < kBlock; ++j) {
+                    const float w = range[j][n[j]] * spatialWeight;
+                    weightSum[j] += w;
+                    weighted[j] += float(n[j]) * w;
+                }
+            }
+        }
+        for (int j = 0; j < kBlock; ++j)
+            means[j] = weightSum[j] > 0.0f ? weighted[j] / weightSum[j] : -1.0f;
     }
 };
 
@@ -208,10 +264,17 @@ int32_t MP_calcPixelLocalContrast(int32_t width, int32_t height, uint16_t *sourc
     MP_ProgressOffset += 0.5f * MP_ProgressScale;
     MP_ProgressScale *= 0.5f;
 
+    // The means, the run's heavy part, go into the denoised copy's memory, which the
+    // luminance plane has made free; the pass that uses them is light and reports nothing.
     const uint16_t *plane = luminance.as<uint16_t>();
     const BilateralMean mean{plane, halfWidths, spatialCentre, spatialStride, columnReach,
                              width, height,     reach.reach,   reach.step,    MP_UI_GetPanoramaMode() != 0};
     const size_t rowLength = size_t(std::max(width, 0));
+    float *means = reinterpret_cast<float *>(denoised);
+    MP_RunRowPasses(height, 1, [&](int firstRow, int endRow) {
+        for (int y = firstRow; y < endRow; ++y)
+            mean.row(y, detail + size_t(y) * rowLength, means + size_t(y) * rowLength);
+    });
     if (frame.mixNeeded()) {
         frame.runMixed(
             [&](int x, int y, const uint16_t *px) {
@@ -221,9 +284,9 @@ int32_t MP_calcPixelLocalContrast(int32_t width, int32_t height, uint16_t *sourc
                 const int c = plane[p];
                 MP_Color e = o;
                 if (k > kMaskThreshold) {
-                    float m = 0.0f;
+                    const float m = means[p];
                     // A pixel without a neighbourhood keeps its colour.
-                    if (!mean.at(x, y, c, m))
+                    if (m < 0.0f)
                         return o;
                     const float c0 = float(c) * MP_CURVE_K;
                     const float m0 = m * MP_CURVE_K;
@@ -236,7 +299,7 @@ int32_t MP_calcPixelLocalContrast(int32_t width, int32_t height, uint16_t *sourc
                 const float a = float(k) * g_maskCurve[c] * MP_CURVE_K;
                 return MP_Color{a * e.r + (1.0f - a) * o.r, a * e.g + (1.0f - a) * o.g, a * e.b + (1.0f - a) * o.b};
             },
-            1);
+            0);
     } else {
         frame.runRows(
             [&](int firstRow, int endRow) {
@@ -247,8 +310,8 @@ int32_t MP_calcPixelLocalContrast(int32_t width, int32_t height, uint16_t *sourc
                         uint16_t *out = destination + 3 * p;
                         const int k = detail[p];
                         const int c = plane[p];
-                        float m = 0.0f;
-                        if (k <= kMaskThreshold || !mean.at(x, y, c, m)) {
+                        const float m = k > kMaskThreshold ? means[p] : -1.0f;
+                        if (m < 0.0f) {
                             out[0] = in[0];
                             out[1] = in[1];
                             out[2] = in[2];
@@ -264,7 +327,7 @@ int32_t MP_calcPixelLocalContrast(int32_t width, int32_t height, uint16_t *sourc
                             out[ch] = MP_SampleFromFloat(float(in[ch]) * f);
                     }
             },
-            1);
+            0);
     }
     return MP_SUCCESS;
 }

@@ -1,5 +1,6 @@
 #include "operators/detail/local_contrast.h"
 
+#include "core/engine_init.h"
 #include "core/engine_state.h"
 #include "core/kernel_shape.h"
 #include "core/progress.h"
@@ -7,6 +8,8 @@
 #include "masks/grey16_masks.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace
 {
@@ -121,6 +124,84 @@ TEST_F(LocalContrast, TheDetailMaskDecidesWhereTheEffectGoes)
     const Image multiplied = runInPlace(MP_calcPixelLocalContrast, *multiply, source, width, height);
     const float o = 20000.0f / 65535.0f;
     EXPECT_NEAR(pixelAt(multiplied, far)[0], double(o * o * 65535.0f), 1.0);
+}
+
+// A worked walk: vertical stripes two pixels wide at 10000, 30000 and 50000 give every
+// 3 x 3 window a range beyond the pre-denoise's threshold, so the denoised luminance is
+// the picture's own. Reach 4 in steps of 2 over kernel rows whose odd half-widths (5 at
+// the centre row) pass the reach; each pixel's bilateral mean is summed here along the
+// grid from -h (rows from -u), raised past the top and left edges and cut at the others,
+// with the weight 1 / (|n - c| / 65535 + 0.01) x exp-table((dx^2 + dy^2) x 65535 / (2 u^2)),
+// and pushed as the plain worker does.
+TEST_F(LocalContrast, TheWalkFollowsTheKernelRowsOnItsGrid)
+{
+    constexpr int width = 40, height = 12;
+    constexpr uint16_t levels[3] = {10000, 30000, 50000};
+    std::vector<Pixel> pixels;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint16_t v = levels[(x / 2) % 3];
+            pixels.push_back({v, v, v});
+        }
+    const Image source = imageOf(pixels);
+    auto params = contrastParams(1.0f, 1.0f);
+    params->p[kRadiusRow][0] = 0.82f;       // trunc(0.82 x 500 x 0.02 x 0.5) = 4
+    params->cpu_loopstep_mulitplier = 4.0f; // step 1 + 4 / 4 = 2
+    MP_CalcKernelLx(4, params.get());
+    ASSERT_EQ(params->lx[MP_MAX_KERNEL_HEIGHT], 5);
+    const Image result = runInPlace(MP_calcPixelLocalContrast, *params, source, width, height);
+
+    std::vector<uint16_t> luminance(size_t(width) * height), mask(luminance.size());
+    for (size_t i = 0; i < luminance.size(); ++i)
+        luminance[i] = source[3 * i];
+    MP_MT_CalcGrey16DetailMask(0.8f, 0.0f, 1.0f, 1, 4, width, height, luminance.data(), mask.data(), params.get());
+    MP_MT_NormalizeGrey16(mask.data(), width, height, params.get());
+    MP_MT_NormalizeGrey16(mask.data(), width, height, params.get());
+
+    constexpr int u = 4, step = 2;
+    const float g = 65535.0f / ((float(u) * 2.0f) * float(u));
+    const float strength = 5.0f * (2.0f * 0.75f * std::pow(0.75f / 0.75f, 0.75f));
+    int checked = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const size_t p = size_t(y) * width + size_t(x);
+            const int k = mask[p], c = luminance[p];
+            const uint16_t v = source[3 * p];
+            if (k <= 255) {
+                EXPECT_EQ(result[3 * p], v) << x << ", " << y;
+                continue;
+            }
+            float weightSum = 0.0f, weighted = 0.0f;
+            int firstRow = -u;
+            while (y + firstRow < 0)
+                firstRow += step;
+            const int lastRow = y + u >= height - 1 ? height - 1 - y : u;
+            for (int dy = firstRow; dy <= lastRow; dy += step) {
+                const int h = params->lx[MP_MAX_KERNEL_HEIGHT + dy];
+                int first = -h;
+                while (x + first < 0)
+                    first += step;
+                const int last = x + h >= width - 1 ? width - 1 - x : h;
+                for (int dx = first; dx <= last; dx += step) {
+                    const int n = luminance[size_t(y + dy) * width + size_t(x + dx)];
+                    const float range = 1.0f / (float(std::abs(n - c)) * 1.5259022e-5f + 0.01f);
+                    const float w = range * MP_ExpTable[std::min(int(float(dx * dx + dy * dy) * g), 65535)];
+                    weightSum += w;
+                    weighted += float(n) * w;
+                }
+            }
+            const float m = weighted / weightSum;
+            const int d = std::abs(int(float(c) - m));
+            const float push =
+                strength * 65535.0f * std::pow(float(d) * 1.5259022e-5f, 1.0f + 4.0f * float(d) * 1.5259022e-5f);
+            const float pushed = m > float(c) ? float(c) - push : float(c) + push;
+            const float r = pushed / (float(c) + 65.536f);
+            const float a = float(k) * 1.5259022e-5f;
+            const float f = std::max(0.0f, 1.0f - a + a * r);
+            EXPECT_NEAR(result[3 * p], std::clamp(float(v) * f, 0.0f, 65535.0f), 1.0) << x << ", " << y;
+            ++checked;
+        }
+    EXPECT_GT(checked, width * height / 2);
 }
 
 std::vector<float> g_fractions;
