@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace
@@ -183,8 +184,11 @@ void preDenoise(int width, int height, uint16_t *source, uint16_t *denoised, int
     copy->p[2][1] = 100.0f;
     std::fill(std::begin(copy->p[3]), std::end(copy->p[3]), 0.0f);
     const MP_SubProgress tenth(0, 10);
-    MP_calcPixelDeNoiseMinMax(width, height, source, denoised, sourceBytesPerPixel, destinationBytesPerPixel,
-                              copy.get());
+    // Without its memory the pre-denoise writes nothing: the luminance then comes from the
+    // source itself rather than from whatever the scratch buffer held.
+    if (MP_calcPixelDeNoiseMinMax(width, height, source, denoised, sourceBytesPerPixel, destinationBytesPerPixel,
+                                  copy.get()) != MP_SUCCESS)
+        std::memcpy(denoised, source, size_t(std::max(width, 0)) * size_t(std::max(height, 0)) * 3 * sizeof(uint16_t));
 }
 
 } // namespace
