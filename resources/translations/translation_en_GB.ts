@@ -2844,6 +2844,58 @@
         <source>gering</source>
         <translation>low</translation>
     </message>
+    <message>
+        <source>Weiche Details</source>
+        <translation>Soft details</translation>
+    </message>
+    <message>
+        <source>Local Contrast</source>
+        <translation>Local contrast</translation>
+    </message>
+    <message>
+        <source>Entrauschen (Min-Max)</source>
+        <translation>Noise reduction (min-max)</translation>
+    </message>
+    <message>
+        <source>Nebel reduzieren</source>
+        <translation>Reduce haze</translation>
+    </message>
+    <message>
+        <source>Helligkeit ebnen</source>
+        <translation>Even out brightness</translation>
+    </message>
+    <message>
+        <source>Basisfarbe</source>
+        <translation>Base colour</translation>
+    </message>
+    <message>
+        <source>RGB Transformation (autom.)</source>
+        <translation>RGB transformation (auto)</translation>
+    </message>
+    <message>
+        <source>Weißkorrektur</source>
+        <translation>White correction</translation>
+    </message>
+    <message>
+        <source>Weiß</source>
+        <translation>White</translation>
+    </message>
+    <message>
+        <source>Schwarz</source>
+        <translation>Black</translation>
+    </message>
+    <message>
+        <source>Farbwert kalibrieren</source>
+        <translation>Calibrate tone</translation>
+    </message>
+    <message>
+        <source>Luminanz</source>
+        <translation>Luminance</translation>
+    </message>
+    <message>
+        <source>Anzeige</source>
+        <translation>Display</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>
