@@ -29,24 +29,6 @@
 
 #include <algorithm>
 
-namespace
-{
-
-// Every confirmation of the dock; true only for a click on "Ja". Without the option
-// "Sicherheitsabfragen immer anzeigen" nothing is asked.
-bool Confirmed(QWidget *parent, const QString &title, const QString &text)
-{
-    if (g_OptionSwitches && !g_OptionSwitches->AlwaysShowSecurityQueries())
-        return true;
-    HDRMessageBox box(parent, QMessageBox::Question, title, text, HDRPostProcessingDockWidget::tr("Ja"),
-                      HDRPostProcessingDockWidget::tr("Nein"));
-    box.setStyleSheet(MP_UI_GetScreenWidth() < 3840 ? QStringLiteral("QPushButton{min-width:80px; min-height: 20px}")
-                                                    : QStringLiteral("QPushButton{min-width:110px; min-height: 30px}"));
-    box.exec();
-    return box.IsYesClicked();
-}
-
-} // namespace
 
 // ---- Editing mode
 
@@ -107,7 +89,9 @@ void HDRPostProcessingDockWidget::SetupDockWidgetByMode()
     } areas[] = {
         {m_pTonemappingGroupBox, false, false}, {m_pPostProcessGroupBox, true, false},
         {m_pFilterStackGroupBox, true, false},  {m_pGreyConversionGroupBox, false, true},
-        {m_pFilmTypGroupBox, false, true},
+        {m_pFilmTypGroupBox, false, true},      {m_pOptimizerGroupBox, false, true},
+        {m_pVirtualDetailGroupBox, false, true}, {m_pGrainGroupBox, false, true},
+        {m_pColorTonesGroupBox, false, true},
     };
     for (const auto &a : areas)
         if (a.area)
@@ -332,7 +316,7 @@ void HDRPostProcessingDockWidget::removeOperator(QListWidgetItem *pListWidgetIte
 {
     if (!pListWidgetItem)
         return;
-    if (!Confirmed(this, tr("Operator entfernen"),
+    if (!AskConfirmation(tr("Operator entfernen"),
                    tr("Soll der Operator \"%1\" aus der Liste entfernt werden?").arg(pListWidgetItem->text()))) {
         updateListHeader();
         return;
@@ -354,7 +338,7 @@ void HDRPostProcessingDockWidget::removeOperator(QListWidgetItem *pListWidgetIte
 
 void HDRPostProcessingDockWidget::removeAllOperators()
 {
-    if (!Confirmed(this, tr("Alle Operatoren entfernen"), tr("Sollen alle Operatoren aus der Liste entfernt werden?")))
+    if (!AskConfirmation(tr("Alle Operatoren entfernen"), tr("Sollen alle Operatoren aus der Liste entfernt werden?")))
         return;
     ReportUsageEvent("0704_RemoveAllEffects");
     clearOperatorStack();

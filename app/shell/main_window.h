@@ -131,6 +131,7 @@ public:
     IPostProcessingDockStyle *PostProcessingDockStyle() override;
     IPresetsDockStyle *PresetsDockStyle() override;
     void ClearGreyPreview() override { m_bGreyPreview = false; }
+    bool IsPostProcessingStageActive() const override;
 
     // ---- Services
     // The user folder, ending with "/".
