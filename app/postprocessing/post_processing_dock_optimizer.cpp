@@ -98,6 +98,17 @@ const char *const kPlainOptimizerGroove = "stop:0 #5f5f5f, stop:1 #5f5f5f";
 // The trend file keeps the newest entries of each optimizer; only these count.
 constexpr int kTrendWindow = 30;
 
+// An offset in percent of the slider range, truncated toward zero. A learned trend read
+// back from the file (n x 0.01 in single precision) can lie a rounding error below n
+// percent; recorded again unchanged it must stay n, or the trend would sink by a
+// percent with every save, so values within 0.001 percent of the next whole percent
+// count as that percent.
+int TrendPercent(float offset)
+{
+    const float percent = offset * 100.0f;
+    return int(percent + std::copysign(0.001f, percent));
+}
+
 QString TrendFilePath()
 {
     return Helper::UserFilePath(QStringLiteral("optimizer.ini"));
@@ -279,8 +290,7 @@ void HDRPostProcessingDockWidget::SaveOptimizerTrends()
             const int n = file.value(name + QStringLiteral("/amount"), 0).toInt();
             const QString stem = name + QLatin1Char('/') + QString::number(n) + QLatin1Char('/');
             file.setValue(name + QStringLiteral("/amount"), n + 1);
-            // Percent of the slider range, truncated toward zero.
-            file.setValue(stem + QStringLiteral("trend"), int(m_Optimizers[i].offset * 100.0f));
+            file.setValue(stem + QStringLiteral("trend"), TrendPercent(m_Optimizers[i].offset));
             file.setValue(stem + QStringLiteral("timestamp"), now);
         }
         file.sync();

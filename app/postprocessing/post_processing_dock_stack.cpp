@@ -219,9 +219,11 @@ void HDRPostProcessingDockWidget::InitializeFilterStack(QWidget *mainWindow)
     auto *switchRow = new QHBoxLayout();
     layout->addLayout(switchRow);
     m_pPanoramaModeCheckBox = new QCheckBox(tr("360 Grad Panorama mode"), this);
+    m_pPanoramaModeCheckBox->setObjectName(QStringLiteral("m_pPanoramaModeCheckBox"));
     m_pPanoramaModeCheckBox->setToolTip(ToolTipText(tr("tooltip 360 Grad Panorama mode")));
     switchRow->addWidget(m_pPanoramaModeCheckBox, 0, Qt::AlignLeft | Qt::AlignVCenter);
     m_pRadiusDisplayButton = NewIconButton("RadiusDisplay", tr("Tooltip Radiusanzeige ein/aus"));
+    m_pRadiusDisplayButton->setObjectName(QStringLiteral("m_pRadiusDisplayButton"));
     m_pRadiusDisplayButton->setCheckable(true);
     m_pRadiusDisplayButton->setFixedSize(18, 18);
     switchRow->addWidget(m_pRadiusDisplayButton, 0, Qt::AlignRight | Qt::AlignVCenter);
