@@ -235,8 +235,8 @@ public:
                              float *oppositeBlue) const;
     // Each channel raised to saturation + 0.01, then scaled to length 1 (a length below
     // 0.001 counts as 0.001); each pointer may be null.
-    static void normalizeToneColor(float red, float green, float blue, float saturation, float *outRed,
-                                   float *outGreen, float *outBlue);
+    static void normalizeToneColor(float red, float green, float blue, float saturation, float *outRed, float *outGreen,
+                                   float *outBlue);
     void updateColorTonesControls();
     void updateColorTonesGradient();
 

@@ -39,9 +39,9 @@ const struct {
     float saturation;
     float hue;
 } kPresets[8] = {
-    {0.5f, 0.5f, 24.0f / 360.0f},   {0.75f, 0.75f, 222.0f / 360.0f}, {0.5f, 0.35f, 90.0f / 360.0f},
-    {0.5f, 0.6f, 180.0f / 360.0f},  {0.4f, 0.6f, 144.0f / 360.0f},   {0.6f, 0.25f, 270.0f / 360.0f},
-    {0.5f, 0.4f, 57.0f / 360.0f},   {0.5f, 0.35f, 10.0f / 360.0f},
+    {0.5f, 0.5f, 24.0f / 360.0f},  {0.75f, 0.75f, 222.0f / 360.0f}, {0.5f, 0.35f, 90.0f / 360.0f},
+    {0.5f, 0.6f, 180.0f / 360.0f}, {0.4f, 0.6f, 144.0f / 360.0f},   {0.6f, 0.25f, 270.0f / 360.0f},
+    {0.5f, 0.4f, 57.0f / 360.0f},  {0.5f, 0.35f, 10.0f / 360.0f},
 };
 
 } // namespace
@@ -105,16 +105,18 @@ void HDRPostProcessingDockWidget::InitializeColorTones()
         tr("tooltip ColorTones Angle Slider"),
         QStringLiteral("stop:0.0 #ff0000, stop:0.16 #ffff00, stop:0.33 #00ff00, stop:0.5 #00ffff, stop:0.66 #0000ff, "
                        "stop:0.83 #ff00ff, stop:1.0 #ff0000"));
-    m_pColorTonesSlider2 = newSlider("ColorTonesSlider2", tr("Sättigung"), tr("gering"), tr("hoch"),
-                                     QStringLiteral("%"), 100, tr("tooltip ColorTones Saturation Slider"), neutralGroove);
-    m_pColorTonesSlider1 = newSlider("ColorTonesSlider1", tr("Deckkraft"), tr("gering"), tr("hoch"),
-                                     QStringLiteral("%"), 100, tr("tooltip ColorTones Deckkraft Slider"), neutralGroove);
+    m_pColorTonesSlider2 =
+        newSlider("ColorTonesSlider2", tr("Sättigung"), tr("gering"), tr("hoch"), QStringLiteral("%"), 100,
+                  tr("tooltip ColorTones Saturation Slider"), neutralGroove);
+    m_pColorTonesSlider1 =
+        newSlider("ColorTonesSlider1", tr("Deckkraft"), tr("gering"), tr("hoch"), QStringLiteral("%"), 100,
+                  tr("tooltip ColorTones Deckkraft Slider"), neutralGroove);
     for (HDRSlider *slider : {m_pColorTonesSlider3, m_pColorTonesSlider2, m_pColorTonesSlider1})
         layout->addWidget(slider);
     // Without a preset only the button row shows.
-    for (QWidget *widget : std::initializer_list<QWidget *>{m_pColorTonesSpacerLabel, m_pColorTonesProtectLabel,
-                                                            m_pColorTonesProtectComboBox,
-                                                            m_pColorTonesBottomSpacerLabel})
+    for (QWidget *widget :
+         std::initializer_list<QWidget *>{m_pColorTonesSpacerLabel, m_pColorTonesProtectLabel,
+                                          m_pColorTonesProtectComboBox, m_pColorTonesBottomSpacerLabel})
         widget->hide();
 }
 

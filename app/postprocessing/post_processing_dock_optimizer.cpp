@@ -56,9 +56,11 @@ const struct SOptimizerDescription {
      &HDRPostProcessingDockWidget::optimizeDenoiseSliderChanged},
     {"Gamma", "OptimizerTonwert", QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "optimaler Tonwert"),
      QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "tooltip Gamma Optimal"),
-     QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "dunkel"), QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "hell"),
+     QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "dunkel"),
+     QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "hell"),
      QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "tooltip Gamma Slider"),
-     &HDRPostProcessingDockWidget::optimizeGammaButtonClicked, &HDRPostProcessingDockWidget::optimizeGammaSliderChanged},
+     &HDRPostProcessingDockWidget::optimizeGammaButtonClicked,
+     &HDRPostProcessingDockWidget::optimizeGammaSliderChanged},
     {"Contrast", "OptimizerKlarheity", QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "optimale Klarheit"),
      QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "tooltip Klarheit Optimal"),
      QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "schwach"),
@@ -68,12 +70,15 @@ const struct SOptimizerDescription {
      &HDRPostProcessingDockWidget::optimizeContrastSliderChanged},
     {"Color", "OptimizerColor", QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "optimale Dynamik"),
      QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "tooltip Farbdynamik Optimal"),
-     QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "gering"), QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "hoch"),
+     QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "gering"),
+     QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "hoch"),
      QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "tooltip Farbdynamik Slider"),
-     &HDRPostProcessingDockWidget::optimizeColorButtonClicked, &HDRPostProcessingDockWidget::optimizeColorSliderChanged},
+     &HDRPostProcessingDockWidget::optimizeColorButtonClicked,
+     &HDRPostProcessingDockWidget::optimizeColorSliderChanged},
     {"Sharpen", "OptimizerScharf", QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "optimale Schärfe"),
      QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "tooltip Schärfen Optimal"),
-     QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "gering"), QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "hoch"),
+     QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "gering"),
+     QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "hoch"),
      QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "tooltip Schärfen Slider"),
      &HDRPostProcessingDockWidget::optimizeSharpenButtonClicked,
      &HDRPostProcessingDockWidget::optimizeSharpenSliderChanged},
@@ -170,8 +175,8 @@ void HDRPostProcessingDockWidget::InitializeOptimizerArea()
         newAllButton(tr("Alle aktivieren"), tr("tooltip Optimize Alle aktivieren"), "m_pOptimizeAllActiveButton");
     connect(m_pOptimizeAllActiveButton, &QPushButton::clicked, this,
             &HDRPostProcessingDockWidget::optimizeAllActiveButtonClicked);
-    m_pOptimizeAllInActiveButton = newAllButton(tr("Alle abschalten"), tr("tooltip Optimize Alles abschalten"),
-                                                "m_pOptimizeAllInActiveButton");
+    m_pOptimizeAllInActiveButton =
+        newAllButton(tr("Alle abschalten"), tr("tooltip Optimize Alles abschalten"), "m_pOptimizeAllInActiveButton");
     connect(m_pOptimizeAllInActiveButton, &QPushButton::clicked, this,
             &HDRPostProcessingDockWidget::optimizeAllInActiveButtonClicked);
     layout->addSpacing(5);

@@ -254,9 +254,8 @@ void HDRPostProcessingDockWidget::LoadProject(QSettings *projectSettings, QStrin
     }
     // The light effect is not taken from a project: every project starts in daylight.
     MP_UI_SetTonemappingMultiple(0);
-    MP_UI_SetFilmTypePrePost(keys.Has(QStringLiteral("FilmTypPrePost"))
-                                 ? keys.Value(QStringLiteral("FilmTypPrePost")).toInt()
-                                 : 1);
+    MP_UI_SetFilmTypePrePost(
+        keys.Has(QStringLiteral("FilmTypPrePost")) ? keys.Value(QStringLiteral("FilmTypPrePost")).toInt() : 1);
     {
         const QSignalBlocker preBlocker(m_pFilmTypPreButton);
         const QSignalBlocker postBlocker(m_pFilmTypPostButton);
@@ -272,8 +271,7 @@ void HDRPostProcessingDockWidget::LoadProject(QSettings *projectSettings, QStrin
     m_pOptimizeOpacitySlider->ResetToDefault();
     keys.Slider(QStringLiteral("m_pOptimizeOpacitySlider"), m_pOptimizeOpacitySlider);
     for (int i = 0; i < kOptimizerCount; ++i)
-        keys.Float(QStringLiteral("Optimizer%1Trend").arg(QLatin1String(kOptimizerNames[i])),
-                   &m_Optimizers[i].offset);
+        keys.Float(QStringLiteral("Optimizer%1Trend").arg(QLatin1String(kOptimizerNames[i])), &m_Optimizers[i].offset);
     for (int i = 0; i < kOptimizerCount; ++i)
         keys.Checked(QStringLiteral("Optimizer%1Checked").arg(QLatin1String(kOptimizerNames[i])),
                      m_Optimizers[i].button);

@@ -29,7 +29,6 @@
 
 #include <algorithm>
 
-
 // ---- Editing mode
 
 void HDRPostProcessingDockWidget::InitializeEditingMode()
@@ -87,9 +86,9 @@ void HDRPostProcessingDockWidget::SetupDockWidgetByMode()
         bool inExpertMode;
         bool inFinishingMode;
     } areas[] = {
-        {m_pTonemappingGroupBox, false, false}, {m_pPostProcessGroupBox, true, false},
-        {m_pFilterStackGroupBox, true, false},  {m_pGreyConversionGroupBox, false, true},
-        {m_pFilmTypGroupBox, false, true},      {m_pOptimizerGroupBox, false, true},
+        {m_pTonemappingGroupBox, false, false},  {m_pPostProcessGroupBox, true, false},
+        {m_pFilterStackGroupBox, true, false},   {m_pGreyConversionGroupBox, false, true},
+        {m_pFilmTypGroupBox, false, true},       {m_pOptimizerGroupBox, false, true},
         {m_pVirtualDetailGroupBox, false, true}, {m_pGrainGroupBox, false, true},
         {m_pColorTonesGroupBox, false, true},
     };
@@ -319,7 +318,7 @@ void HDRPostProcessingDockWidget::removeOperator(QListWidgetItem *pListWidgetIte
     if (!pListWidgetItem)
         return;
     if (!AskConfirmation(tr("Operator entfernen"),
-                   tr("Soll der Operator \"%1\" aus der Liste entfernt werden?").arg(pListWidgetItem->text()))) {
+                         tr("Soll der Operator \"%1\" aus der Liste entfernt werden?").arg(pListWidgetItem->text()))) {
         updateListHeader();
         return;
     }

@@ -119,31 +119,30 @@ const struct {
     unsigned categories;
     int positions[kSliderCount];
 } kPresets[] = {
-    {0x00, {0, 0, 0, 0, 0, 0, 0, 0}},
-    {0x02, {100, 25, 25, 25, 25, 0, 0, 25}},    // Landschaft - Gering
-    {0x02, {100, 40, 40, 50, 50, 0, 0, 50}},    // Landschaft - Stark
-    {0x02, {100, 60, 75, 80, 75, 0, 0, 75}},    // Landschaft - Intensiv
-    {0x40, {120, 50, 50, 40, 35, 25, 25, 50}},  // Landschaft - Berge
-    {0x20, {100, 25, 55, 45, 25, 0, 0, 55}},    // Landschaft - Blumen
-    {0x22, {90, 20, 40, 60, 60, 10, 10, 25}},   // Landschaft - Tropisch
-    {0x10, {100, 25, 25, 25, 10, 10, 10, 10}},  // Architektur - Gering
-    {0x10, {100, 50, 40, 40, 20, 20, 20, 20}},  // Architektur - Stark
-    {0x10, {100, 70, 60, 60, 30, 30, 30, 30}},  // Architektur - Intensiv
-    {0x10, {100, 60, 10, 10, 10, 10, 10, 10}},  // Architektur - vorwiegend Beton
-    {0x10, {100, 20, 60, 60, 10, 10, 10, 10}},  // Architektur - vorwiegend Holz
-    {0x01, {100, 10, 30, 20, 0, 0, 0, 15}},     // Portrait - Gering
-    {0x01, {100, 15, 50, 40, 0, 0, 0, 20}},     // Portrait - Stark
-    {0x01, {100, 25, 65, 50, 0, 0, 0, 30}},     // Portrait - Intensiv
-    {0x08, {100, 25, 50, 40, 35, 0, 0, 10}},    // Portrait - Haustiere
-    {0x08, {100, 50, 65, 50, 5, 10, 10, 15}},   // Portrait - Wildtiere
-    {0x04, {100, 30, 10, 10, 10, 20, 20, 15}},  // Technologie - Gering
-    {0x04, {100, 50, 20, 20, 20, 40, 40, 30}},  // Technologie - Stark
-    {0x04, {100, 65, 30, 30, 30, 55, 55, 45}},  // Technologie - Intensiv
-    {0x80, {100, 40, 10, 5, 5, 5, 10, 15}},     // Dokumente - Gering
-    {0x80, {100, 60, 25, 10, 10, 10, 20, 25}},  // Dokumente - Stark
-    {0x80, {100, 75, 40, 20, 20, 20, 30, 35}},  // Dokumente - Intensiv
-    {0x80, {100, 65, 15, 90, 0, 10, 10, 15}},   // Dokumente - vergilbtes Papier
-    {0x80, {100, 85, 75, 70, 0, 0, 0, 0}},      // Dokumente - altes Dokument
+    {0x00, {0, 0, 0, 0, 0, 0, 0, 0}},          {0x02, {100, 25, 25, 25, 25, 0, 0, 25}}, // Landschaft - Gering
+    {0x02, {100, 40, 40, 50, 50, 0, 0, 50}},                                            // Landschaft - Stark
+    {0x02, {100, 60, 75, 80, 75, 0, 0, 75}},                                            // Landschaft - Intensiv
+    {0x40, {120, 50, 50, 40, 35, 25, 25, 50}},                                          // Landschaft - Berge
+    {0x20, {100, 25, 55, 45, 25, 0, 0, 55}},                                            // Landschaft - Blumen
+    {0x22, {90, 20, 40, 60, 60, 10, 10, 25}},                                           // Landschaft - Tropisch
+    {0x10, {100, 25, 25, 25, 10, 10, 10, 10}},                                          // Architektur - Gering
+    {0x10, {100, 50, 40, 40, 20, 20, 20, 20}},                                          // Architektur - Stark
+    {0x10, {100, 70, 60, 60, 30, 30, 30, 30}},                                          // Architektur - Intensiv
+    {0x10, {100, 60, 10, 10, 10, 10, 10, 10}}, // Architektur - vorwiegend Beton
+    {0x10, {100, 20, 60, 60, 10, 10, 10, 10}}, // Architektur - vorwiegend Holz
+    {0x01, {100, 10, 30, 20, 0, 0, 0, 15}},    // Portrait - Gering
+    {0x01, {100, 15, 50, 40, 0, 0, 0, 20}},    // Portrait - Stark
+    {0x01, {100, 25, 65, 50, 0, 0, 0, 30}},    // Portrait - Intensiv
+    {0x08, {100, 25, 50, 40, 35, 0, 0, 10}},   // Portrait - Haustiere
+    {0x08, {100, 50, 65, 50, 5, 10, 10, 15}},  // Portrait - Wildtiere
+    {0x04, {100, 30, 10, 10, 10, 20, 20, 15}}, // Technologie - Gering
+    {0x04, {100, 50, 20, 20, 20, 40, 40, 30}}, // Technologie - Stark
+    {0x04, {100, 65, 30, 30, 30, 55, 55, 45}}, // Technologie - Intensiv
+    {0x80, {100, 40, 10, 5, 5, 5, 10, 15}},    // Dokumente - Gering
+    {0x80, {100, 60, 25, 10, 10, 10, 20, 25}}, // Dokumente - Stark
+    {0x80, {100, 75, 40, 20, 20, 20, 30, 35}}, // Dokumente - Intensiv
+    {0x80, {100, 65, 15, 90, 0, 10, 10, 15}},  // Dokumente - vergilbtes Papier
+    {0x80, {100, 85, 75, 70, 0, 0, 0, 0}},     // Dokumente - altes Dokument
 };
 constexpr int kPresetCount = int(std::size(kPresets));
 
@@ -313,8 +312,7 @@ void HDRPostProcessingDockWidget::virtualDetailComboBoxChanged(int index)
         for (int bit = 0; bit < kCategoryCount; ++bit)
             m_pVirtualDetailCatButtons[bit]->setChecked((values.categories >> bit) & 1u);
         for (int i = 0; i < kSliderCount; ++i)
-            m_pVirtualDetailSliders[i]->SetRelativeValue(float(values.positions[i]) /
-                                                         float(kSliders[i].maximum));
+            m_pVirtualDetailSliders[i]->SetRelativeValue(float(values.positions[i]) / float(kSliders[i].maximum));
     }
     updateVirtualDetailControls();
     // One calculation for the whole preset.

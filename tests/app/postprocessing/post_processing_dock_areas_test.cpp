@@ -157,9 +157,9 @@ TEST_F(PostProcessingDockAreasTest, ProtectionMaskAndBlendModeLists)
     EXPECT_EQ(GUI::FindComboBoxIndexByData(&modes, 0), 0);
 
     // The dock's five protection combos hold the list, at "ShProt: None".
-    for (const char *name : {"m_pColorTonesProtectComboBox", "m_pGrainAnalogProtectComboBox",
-                             "m_pGrainFraktalProtectComboBox", "m_pVirtualDetailProtectComboBox",
-                             "m_pOptimizeProtectComboBox"}) {
+    for (const char *name :
+         {"m_pColorTonesProtectComboBox", "m_pGrainAnalogProtectComboBox", "m_pGrainFraktalProtectComboBox",
+          "m_pVirtualDetailProtectComboBox", "m_pOptimizeProtectComboBox"}) {
         auto *combo = Find<QComboBox>(name);
         EXPECT_EQ(combo->count(), 146) << name;
         EXPECT_EQ(combo->currentIndex(), 0) << name;
@@ -270,8 +270,8 @@ TEST_F(PostProcessingDockAreasTest, SavingAResultTeachesTheTrendsThatSurviveARes
     m_Dock->SetGammaOptimizerEstimate(0.5f);
     m_Dock->SetSharpenOptimizerEstimate(0.3f);
     m_Dock->SetContrastOptimizerEstimate(0.504f);
-    Move("OptimizerGammaSlider", 73);   // offset 0.23
-    Move("OptimizerSharpenSlider", 7);  // offset -0.23
+    Move("OptimizerGammaSlider", 73);  // offset 0.23
+    Move("OptimizerSharpenSlider", 7); // offset -0.23
     Move("OptimizerContrastSlider", 51);
     Move("OptimizerContrastSlider", 50); // offset -0.004
     EXPECT_NEAR(m_Dock->getOptimizerOffset(FakeDock::eOptimizerGamma), 0.23f, 1e-6);
@@ -283,8 +283,8 @@ TEST_F(PostProcessingDockAreasTest, SavingAResultTeachesTheTrendsThatSurviveARes
         EXPECT_EQ(file.value(QStringLiteral("Gamma/0/trend")).toInt(), 23);
         EXPECT_EQ(file.value(QStringLiteral("Sharpen/0/trend")).toInt(), -23);
         EXPECT_EQ(file.value(QStringLiteral("Contrast/0/trend")).toInt(), 0) << "truncated toward zero";
-        EXPECT_NEAR(double(file.value(QStringLiteral("Gamma/0/timestamp")).toUInt()),
-                    double(Helper::GetUtcTimeStamp()), 5.0);
+        EXPECT_NEAR(double(file.value(QStringLiteral("Gamma/0/timestamp")).toUInt()), double(Helper::GetUtcTimeStamp()),
+                    5.0);
         EXPECT_FALSE(file.contains(QStringLiteral("DeNoise/amount"))) << "off: no entry";
     }
     // "Alle aktivieren" switches the hidden colour optimizer on too: it is recorded.
@@ -354,8 +354,8 @@ TEST_F(PostProcessingDockAreasTest, EstimatesMoveTheSliderAndDrawTheBandToIt)
     m_Dock->SetDenoiseOptimizerEstimate(0.98f);
     EXPECT_EQ(slider->GetValue(), 100);
     EXPECT_EQ(slider->GetDefaultValue(), 98) << "a reset goes back to the estimate";
-    EXPECT_TRUE(slider->InnerSlider()->styleSheet().contains(QStringLiteral(
-        "stop:0.979000 #5f5f5f, stop:0.980000 #bfbfbf, stop:0.990000 #bfbfbf, stop:0.991000 #5f5f5f")));
+    EXPECT_TRUE(slider->InnerSlider()->styleSheet().contains(
+        QStringLiteral("stop:0.979000 #5f5f5f, stop:0.980000 #bfbfbf, stop:0.990000 #bfbfbf, stop:0.991000 #5f5f5f")));
 
     // Left of the estimate: a negative offset and a mid-grey band up to the mark.
     Move("OptimizerDeNoiseSlider", 30);
@@ -461,7 +461,9 @@ TEST_F(PostProcessingDockAreasTest, GrainControlsReachTheGrainPasses)
         std::function<void()> meaning;
         std::vector<std::string> kernels;
     } cases[] = {
-        {"analog grain", [&] { Click("m_pGrainAnalogButton"); }, [&] { expected.grainOn = {FakeDock::eGrainAnalog}; },
+        {"analog grain",
+         [&] { Click("m_pGrainAnalogButton"); },
+         [&] { expected.grainOn = {FakeDock::eGrainAnalog}; },
          {"MP_calcPixelAnalogGrain"}},
         {"form 4, highlights, ISO 400, size 30",
          [&] {
@@ -474,7 +476,8 @@ TEST_F(PostProcessingDockAreasTest, GrainControlsReachTheGrainPasses)
              expected.analogSize = Relative(30, 0, 100);
          },
          {"MP_calcPixelAnalogGrain"}},
-        {"new pattern", [&] { Click("m_pGrainAnalogRandomButton"); },
+        {"new pattern",
+         [&] { Click("m_pGrainAnalogRandomButton"); },
          [&] {
              const float s = 0.5f * 16384.0f + 11111.0f;
              MP_SetRandomSeed(int32_t(s * 65536.0f + s));
@@ -483,7 +486,8 @@ TEST_F(PostProcessingDockAreasTest, GrainControlsReachTheGrainPasses)
          {"MP_calcPixelAnalogGrain"}},
         {"fine quality in HSL",
          [&] { ChooseRow("m_pGrainQualityComboBox", 2), Click("m_pGrainSpaceButton3"); },
-         [&] { expected.grainPasses = 3, expected.grainSpace = 2; }, {"MP_calcPixelAnalogHSLGrain"}},
+         [&] { expected.grainPasses = 3, expected.grainSpace = 2; },
+         {"MP_calcPixelAnalogHSLGrain"}},
         {"fractal grain at ISO 800, quality 70",
          [&] {
              Click("m_pGrainFraktalButton"), Move("m_pGrainFraktalISOSlider", 800);
@@ -654,9 +658,11 @@ TEST_F(PostProcessingDockAreasTest, ColourTonesPresetsResetAndColours)
     m_Dock->updateColorTonesGradient();
     float r = 0, g = 0, b = 0;
     HDRPostProcessingDockWidget::normalizeToneColor(0.1f, 1.0f, 1.0f, 1.0f, &r, &g, &b);
-    EXPECT_TRUE(Slider("ColorTonesSlider2")->InnerSlider()->styleSheet().contains(
-        QStringLiteral(", stop:1.0 #") +
-        QString::asprintf("%02x%02x%02x", int(r * 255.0f), int(g * 255.0f), int(b * 255.0f))));
+    EXPECT_TRUE(Slider("ColorTonesSlider2")
+                    ->InnerSlider()
+                    ->styleSheet()
+                    .contains(QStringLiteral(", stop:1.0 #") +
+                              QString::asprintf("%02x%02x%02x", int(r * 255.0f), int(g * 255.0f), int(b * 255.0f))));
 }
 
 TEST_F(PostProcessingDockAreasTest, ColourTonesToneTheResult)
@@ -675,11 +681,15 @@ TEST_F(PostProcessingDockAreasTest, ColourTonesToneTheResult)
         std::function<void()> meaning;
     } cases[] = {
         {"preset 3", [&] { Click("ColorTonesTyp3"); },
-         [&] { expected.toneType = 3, expected.toneOpacity = 0.5f, expected.toneSaturation = 0.35f,
-               expected.toneHue = Relative(90, 0, 360); }},
+         [&] {
+             expected.toneType = 3, expected.toneOpacity = 0.5f, expected.toneSaturation = 0.35f,
+             expected.toneHue = Relative(90, 0, 360);
+         }},
         {"preset 6, two colours", [&] { Click("ColorTonesTyp6"); },
-         [&] { expected.toneType = 6, expected.toneOpacity = 0.6f, expected.toneSaturation = 0.25f,
-               expected.toneHue = Relative(270, 0, 360); }},
+         [&] {
+             expected.toneType = 6, expected.toneOpacity = 0.6f, expected.toneSaturation = 0.25f,
+             expected.toneHue = Relative(270, 0, 360);
+         }},
         {"hue 200", [&] { Move("ColorTonesSlider3", 200); }, [&] { expected.toneHue = Relative(200, 0, 360); }},
         {"opacity 100", [&] { Move("ColorTonesSlider1", 100); }, [&] { expected.toneOpacity = 1.0f; }},
     };

@@ -122,10 +122,10 @@ protected:
         add("panorama mode", MP_UI_GetPanoramaMode());
         add("radius display", MP_UI_GetShowRadius());
         add("filters expanded", Find<HDRCollapsible>("m_pPostProcessGroupBox")->IsExpanded());
-        for (const char *name : {"m_pFilterEnhanceButton", "m_pFilterGeometryButton", "m_pFilterExposureButton",
-                                 "m_pFilterColorizeButton", "m_pFilterSmoothButton", "m_pFilterArtisticButton",
-                                 "m_pFilterMaskButton", "m_pFilterPanoramaButton", "m_pExpertModeButton",
-                                 "m_pFinishModeButton"})
+        for (const char *name :
+             {"m_pFilterEnhanceButton", "m_pFilterGeometryButton", "m_pFilterExposureButton", "m_pFilterColorizeButton",
+              "m_pFilterSmoothButton", "m_pFilterArtisticButton", "m_pFilterMaskButton", "m_pFilterPanoramaButton",
+              "m_pExpertModeButton", "m_pFinishModeButton"})
             add(name, Find<QAbstractButton>(name)->isChecked());
         for (const char *name :
              {"m_pFilmTypIntensitySlider", "OptimizerGammaSlider", "m_pOptimizeProtectComboBox", "ColorTonesSlider2",
@@ -243,9 +243,9 @@ TEST_F(PostProcessingDockProjectTest, AProjectWithoutTheDocksKeys)
     Move("m_pOptimizeOpacitySlider", 40);
     LoadKeys({});
     // The six categories but masks are clicked off.
-    for (const char *name : {"m_pFilterEnhanceButton", "m_pFilterGeometryButton", "m_pFilterExposureButton",
-                             "m_pFilterColorizeButton", "m_pFilterSmoothButton", "m_pFilterArtisticButton",
-                             "m_pFilterPanoramaButton"})
+    for (const char *name :
+         {"m_pFilterEnhanceButton", "m_pFilterGeometryButton", "m_pFilterExposureButton", "m_pFilterColorizeButton",
+          "m_pFilterSmoothButton", "m_pFilterArtisticButton", "m_pFilterPanoramaButton"})
         EXPECT_FALSE(Find<QAbstractButton>(name)->isChecked()) << name;
     EXPECT_TRUE(Find<QAbstractButton>("m_pFilterMaskButton")->isChecked());
     EXPECT_FALSE(Find<HDRCollapsible>("m_pPostProcessGroupBox")->IsExpanded());
@@ -274,35 +274,49 @@ TEST_F(PostProcessingDockProjectTest, KeysAsAProjectMayHoldThem)
         std::function<void()> before;
         std::function<void()> check;
     } cases[] = {
-        {"a film type past the list", {{"FilmTyp", filmTypes}}, [&] { ChooseFilmType(QStringLiteral("Bright")); },
+        {"a film type past the list",
+         {{"FilmTyp", filmTypes}},
+         [&] { ChooseFilmType(QStringLiteral("Bright")); },
          [&] {
              EXPECT_EQ(Find<QComboBox>("m_pFilmTypComboBox")->currentIndex(), 0);
              EXPECT_FALSE(Shown("m_pFilmTypGrainingSlider"));
          }},
-        {"half of the colour filter", {{"GreyScaleColor", 0.1f}}, [&] { Click("m_pColorFilterRedButton"); },
+        {"half of the colour filter",
+         {{"GreyScaleColor", 0.1f}},
+         [&] { Click("m_pColorFilterRedButton"); },
          [&] {
              EXPECT_FLOAT_EQ(m_Dock->getColorFilterHue(), 0.5f);
              EXPECT_EQ(m_Dock->getColorFilterStrength(), 0.0f);
          }},
         {"an older project's editing mode",
-         {{"SplittedModeExpertChecked", true}, {"SplittedModeFinishChecked", false}}, [] {},
+         {{"SplittedModeExpertChecked", true}, {"SplittedModeFinishChecked", false}},
+         [] {},
          [&] {
              EXPECT_TRUE(Shown("m_pFilterStackGroupBox"));
              EXPECT_FALSE(Shown("m_pGrainGroupBox"));
          }},
-        {"a grain pattern", {{"m_pGrainAnalogRandomValue", 0.25f}}, [] {},
+        {"a grain pattern",
+         {{"m_pGrainAnalogRandomValue", 0.25f}},
+         [] {},
          [&] { EXPECT_EQ(m_Dock->getGrainRandomValue(FakeDock::eGrainAnalog), 0.25f); }},
-        {"a protection row", {{"m_pGrainAnalogProtectComboBox", 6}}, [] {},
+        {"a protection row",
+         {{"m_pGrainAnalogProtectComboBox", 6}},
+         [] {},
          [&] { EXPECT_EQ(m_Dock->getGrainProtectCode(FakeDock::eGrainAnalog), 20); }},
-        {"a protection row on a separator", {{"m_pVirtualDetailProtectComboBox", 1}}, [] {},
+        {"a protection row on a separator",
+         {{"m_pVirtualDetailProtectComboBox", 1}},
+         [] {},
          [&] { EXPECT_EQ(m_Dock->getVirtualDetailProtectCode(), 0); }},
-        {"two colour tones", {{"ColorTonesTyp2", true}, {"ColorTonesTyp5", true}}, [] {},
+        {"two colour tones",
+         {{"ColorTonesTyp2", true}, {"ColorTonesTyp5", true}},
+         [] {},
          [&] {
              EXPECT_EQ(m_Dock->getColorTonesType(), 5) << "the highest";
              EXPECT_TRUE(Shown("ColorTonesSlider1"));
          }},
         {"an optimizer switched on by a project keeps its offset",
-         {{"OptimizerContrastChecked", true}, {"OptimizerContrastTrend", -0.3f}}, [] {},
+         {{"OptimizerContrastChecked", true}, {"OptimizerContrastTrend", -0.3f}},
+         [] {},
          [&] {
              EXPECT_TRUE(m_Dock->isOptimizerOn(FakeDock::eOptimizerContrast));
              EXPECT_FLOAT_EQ(m_Dock->getOptimizerOffset(FakeDock::eOptimizerContrast), -0.3f);
@@ -310,18 +324,22 @@ TEST_F(PostProcessingDockProjectTest, KeysAsAProjectMayHoldThem)
              EXPECT_TRUE(Find<QAbstractButton>("m_pOptimizeAllActiveButton")->isChecked());
          }},
         {"only the colour optimizer",
-         {{"OptimizerColorChecked", true}}, [] {},
+         {{"OptimizerColorChecked", true}},
+         [] {},
          [&] {
              EXPECT_TRUE(m_Dock->isOtherOptimizerActive());
              EXPECT_FALSE(Shown("m_pOptimizeOpacitySlider"));
          }},
         {"an ISO reset position before its value",
-         {{"m_pGrainAnalogCenterISOSlider", 0.25f}, {"m_pGrainAnalogISOSlider", 0.5f}}, [] {},
+         {{"m_pGrainAnalogCenterISOSlider", 0.25f}, {"m_pGrainAnalogISOSlider", 0.5f}},
+         [] {},
          [&] {
              EXPECT_EQ(Find<HDRSlider>("m_pGrainAnalogISOSlider")->GetDefaultValue(), 1600);
              EXPECT_EQ(Find<HDRSlider>("m_pGrainAnalogISOSlider")->GetValue(), 3200);
          }},
-        {"the light effect is not read", {{"TonemappingMultipleMode", 2}}, [] { MP_UI_SetTonemappingMultiple(1); },
+        {"the light effect is not read",
+         {{"TonemappingMultipleMode", 2}},
+         [] { MP_UI_SetTonemappingMultiple(1); },
          [&] { EXPECT_EQ(MP_UI_GetTonemappingMultiple(), 0); }},
         // Mended: a row outside the list used to leave a combo without a current row (no
         // grain passes at all, an unknown optimizer type).
@@ -335,7 +353,8 @@ TEST_F(PostProcessingDockProjectTest, KeysAsAProjectMayHoldThem)
          }},
         // Mended: numbers that no program writes leave their controls as they are.
         {"numbers that are not numbers",
-         {{"ColorTonesSlider1", QStringLiteral("nan")}, {"m_pGrainFraktalRandomValue", 5.0f},
+         {{"ColorTonesSlider1", QStringLiteral("nan")},
+          {"m_pGrainFraktalRandomValue", 5.0f},
           {"m_pVirtualDetailRedSlider", QStringLiteral("inf")}},
          [&] { Click("ColorTonesTyp1"); },
          [&] {
