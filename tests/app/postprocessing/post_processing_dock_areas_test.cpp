@@ -303,15 +303,20 @@ TEST_F(PostProcessingDockAreasTest, SavingAResultTeachesTheTrendsThatSurviveARes
         EXPECT_EQ(file.value(QStringLiteral("Sharpen/1/trend")).toInt(), -23);
     }
 
-    // A new run of the program (the same HOME).
+    // A new run of the program (the same HOME), with the optimizers on from the start.
     m_Window.reset();
+    QSettings(Helper::UserFilePath(QStringLiteral("options.ini")), QSettings::IniFormat)
+        .setValue(QStringLiteral("automatics/m_pResetPPOptimizerCheckBox"), true);
     m_Window = std::make_unique<HDRMainWindow>(false, QString(), QStringLiteral("Linux"));
     m_Dock = m_Window->findChild<HDRPostProcessingDockWidget *>(QStringLiteral("m_pPostProcessingDockWidget"));
     ASSERT_NE(m_Dock, nullptr);
     EXPECT_NEAR(m_Dock->getOptimizerOffset(FakeDock::eOptimizerGamma), 0.23f, 1e-5);
     EXPECT_NEAR(m_Dock->getOptimizerOffset(FakeDock::eOptimizerSharpen), -0.23f, 1e-5);
     EXPECT_TRUE(Enabled("m_pOptimizeResetButton")) << "learned trends can be deleted";
-    EXPECT_FALSE(m_Dock->isOptimizerOn(FakeDock::eOptimizerGamma)) << "the options start them off";
+    for (auto o : {FakeDock::eOptimizerDeNoise, FakeDock::eOptimizerGamma, FakeDock::eOptimizerContrast,
+                   FakeDock::eOptimizerColor, FakeDock::eOptimizerSharpen})
+        EXPECT_TRUE(m_Dock->isOptimizerOn(o)) << o;
+    EXPECT_TRUE(Checked("m_pOptimizeAllActiveButton"));
     m_Dock->SetGammaOptimizerEstimate(0.5f);
     EXPECT_EQ(Slider("OptimizerGammaSlider")->GetValue(), 73);
 
