@@ -177,7 +177,8 @@ public:
     QString GetSingleFolder() const override { return GetFolder(FolderSingle); }
     QString GetResultsFolder() const { return GetFolder(FolderResults); }
     QString GetPresetsPath() const { return GetFolder(FolderPresets); }
-    // The slot's program when it names an existing program file, else an empty text.
+    // The slot's program when it names an existing program file (an executable, a name
+    // ending in ".exe" or an application's desktop entry), else an empty text.
     QString GetEditorPath(int slot) const;
     QString GetSelectedEditorPath() const;
     QString GetEditorName(int slot) const;

@@ -42,6 +42,7 @@ HDRMainWindow::HDRMainWindow(bool /*openCLFailed*/, const QString &arguments, co
     m_sUserDataPath = Helper::UserFolder();
     MP_UI_SetDockResetFlag(0);
     PrintStepSeparator();
+    RunTimedStep("LoadAllProductSeriesIniInformation", [this] { LoadAllProductSeriesIniInformation(); });
     m_sHomepageUrl = tr("HomepageURL NEUTRAL");
 
     LoadApplicationCursors();

@@ -25,7 +25,13 @@ class TemporaryFolderOfTheTest
 {
 public:
     TemporaryFolderOfTheTest() : m_Old(qgetenv("TMPDIR")) { qputenv("TMPDIR", QFile::encodeName(m_Folder.path())); }
-    ~TemporaryFolderOfTheTest() { qputenv("TMPDIR", m_Old); }
+    ~TemporaryFolderOfTheTest()
+    {
+        if (m_Old.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", m_Old);
+    }
     QString Path(const QString &name) const { return m_Folder.filePath(name); }
 
 private:
