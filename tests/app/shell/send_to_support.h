@@ -84,6 +84,7 @@ public:
                          .toUtf8());
         script.close();
         script.setPermissions(script.permissions() | QFile::ExeOwner);
+        QFile::remove(m_sRecord); // of an earlier test
     }
 
     QString Program() const { return m_sProgram; }
