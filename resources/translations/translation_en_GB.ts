@@ -56,6 +56,29 @@
     </message>
 </context>
 <context>
+    <name>CExternalProgramChooser</name>
+    <message>
+        <source>Programm auswählen</source>
+        <translation>Choose program</translation>
+    </message>
+    <message>
+        <source>Anwendungen für Bilder:</source>
+        <translation>Applications for images:</translation>
+    </message>
+    <message>
+        <source>Programmdatei wählen...</source>
+        <translation>Choose program file...</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>CImageLoader</name>
     <message>
         <source>Ladevorgang</source>
@@ -732,6 +755,90 @@
     <message>
         <source>HDR-Histogramm</source>
         <translation>Histogram</translation>
+    </message>
+    <message>
+        <source>Nicht genug Arbeitsspeicher vorhanden.</source>
+        <translation>Not enough memory available.</translation>
+    </message>
+    <message>
+        <source>Der Drucker konnte nicht gestartet werden.</source>
+        <translation>The printer could not be started.</translation>
+    </message>
+    <message>
+        <source>Nicht genug RAM zum Speichern verfügbar.</source>
+        <translation>Not enough RAM available for saving.</translation>
+    </message>
+    <message>
+        <source>Tiefenkarte speichern</source>
+        <translation>Save depth map</translation>
+    </message>
+    <message>
+        <source>Tiefenkarte wird gespeichert</source>
+        <translation>Saving depth map</translation>
+    </message>
+    <message>
+        <source>Maske speichern</source>
+        <translation>Save mask</translation>
+    </message>
+    <message>
+        <source>Maske wird gespeichert</source>
+        <translation>Saving mask</translation>
+    </message>
+    <message>
+        <source>Focus-Peaking Maske speichern</source>
+        <translation>Save focus peaking mask</translation>
+    </message>
+    <message>
+        <source>Focus Peaking Maske</source>
+        <translation>Focus peaking mask</translation>
+    </message>
+    <message>
+        <source>Kurvendatei einladen</source>
+        <translation>Load curve file</translation>
+    </message>
+    <message>
+        <source>Kuvendatei</source>
+        <translation>Curve file</translation>
+    </message>
+    <message>
+        <source>Kurvendatei speichern</source>
+        <translation>Save curve file</translation>
+    </message>
+    <message>
+        <source>My Curve</source>
+        <translation>My Curve</translation>
+    </message>
+    <message>
+        <source>Export nicht möglich</source>
+        <translation>Export not possible</translation>
+    </message>
+    <message>
+        <source>Beispielprojekte können nicht exportiert werden.</source>
+        <translation>Example projects cannot be exported.</translation>
+    </message>
+    <message>
+        <source>Das Filter-Plugin hat keinen Zielordner für das Ergebnisbild übergeben.</source>
+        <translation>The filter plug-in did not pass a target folder for the result image.</translation>
+    </message>
+    <message>
+        <source>Der Exportordner konnte nicht angelegt werden.</source>
+        <translation>The export folder could not be created.</translation>
+    </message>
+    <message>
+        <source>Das Programm konnte nicht gestartet werden:</source>
+        <translation>The program could not be started:</translation>
+    </message>
+    <message>
+        <source>Belichtungsreihe exportieren</source>
+        <translation>Export exposure series</translation>
+    </message>
+    <message>
+        <source>Belichtungsreihen werden als TIF- oder TIFF-Dateien exportiert.</source>
+        <translation>Exposure series are exported as TIF or TIFF files.</translation>
+    </message>
+    <message>
+        <source>Belichtungsreihe wird exportiert.</source>
+        <translation>Exporting exposure series.</translation>
     </message>
 </context>
 <context>
@@ -2575,6 +2682,22 @@
     <message>
         <source>Ladevorgang</source>
         <translation>Loading</translation>
+    </message>
+    <message>
+        <source>Druck wird vorbereitet</source>
+        <translation>Preparing print</translation>
+    </message>
+    <message>
+        <source>Tiefenkarte speichern</source>
+        <translation>Save depth map</translation>
+    </message>
+    <message>
+        <source>Maske speichern</source>
+        <translation>Save mask</translation>
+    </message>
+    <message>
+        <source>Belichtungsreihe exportieren</source>
+        <translation>Export exposure series</translation>
     </message>
 </context>
 <context>
