@@ -3,7 +3,6 @@
 
 #include "window_fixture.h"
 
-#include "app/foundation/modal_helpers.h"
 #include "send_to_support.h"
 
 #include "views/image_preview.h"
@@ -113,9 +112,7 @@ protected:
     // page orientation the dialog offered and the preview mode while it was open.
     void PrintThroughDialog(const QString &path)
     {
-        auto answer = qm_test::WhenModalShows([&](QWidget *modal) {
-            auto *dialog = qobject_cast<QPrintDialog *>(modal);
-            ASSERT_NE(dialog, nullptr);
+        auto answer = qm_test::WhenModalOfTypeShows<QPrintDialog>([&](QPrintDialog *dialog) {
             m_Orientation = dialog->printer()->pageLayout().orientation();
             m_bPreviewWhileOpen = CProgramState::Instance()->m_bPreviewMode;
             if (path.isEmpty()) {

@@ -3,7 +3,6 @@
 
 #include "window_fixture.h"
 
-#include "app/foundation/modal_helpers.h"
 #include "send_to_support.h"
 
 #include "foundation/program_state.h"
@@ -58,9 +57,7 @@ protected:
     {
         SOffer offer;
         {
-            auto answer = qm_test::WhenModalShows([&](QWidget *modal) {
-                auto *dialog = qobject_cast<QFileDialog *>(modal);
-                ASSERT_NE(dialog, nullptr);
+            auto answer = qm_test::WhenModalOfTypeShows<QFileDialog>([&](QFileDialog *dialog) {
                 offer.shown = true;
                 offer.caption = dialog->windowTitle();
                 offer.filter = dialog->selectedNameFilter();

@@ -5,18 +5,20 @@
 
 #include "window_fixture.h"
 
-#include "app/foundation/modal_helpers.h"
 #include "send_to_support.h"
 
 #include "core/engine_state.h"
 #include "foundation/GUI/combo_box.h"
 #include "foundation/program_state.h"
+#include "options/external_program_chooser.h"
 #include "options/options_model.h"
 #include "pipeline/post_processing.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QAbstractButton>
+#include <QMessageBox>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -82,9 +84,7 @@ protected:
     {
         QString text;
         {
-            auto ok = qm_test::WhenModalShows([&](QWidget *modal) {
-                auto *box = qobject_cast<QMessageBox *>(modal);
-                ASSERT_NE(box, nullptr);
+            auto ok = qm_test::WhenModalOfTypeShows<QMessageBox>([&](QMessageBox *box) {
                 text = box->text();
                 box->buttons().first()->click();
             });
@@ -226,9 +226,9 @@ TEST_F(MainWindowSendTo, WithoutAnEditorTheChooserOffersTheDesktopsImageApplicat
     // Cancelled: nothing is saved, nobody started, nothing stored.
     QString shown;
     {
-        auto cancel = qm_test::WhenModalShows([&](QWidget *modal) {
-            shown = modal->objectName();
-            static_cast<QDialog *>(modal)->reject();
+        auto cancel = qm_test::WhenModalOfTypeShows<CExternalProgramChooser>([&](CExternalProgramChooser *chooser) {
+            shown = chooser->objectName();
+            chooser->reject();
         });
         Run([&] { Command(T("Ergebnisbild extern öffnen"))->trigger(); });
     }
@@ -237,7 +237,7 @@ TEST_F(MainWindowSendTo, WithoutAnEditorTheChooserOffersTheDesktopsImageApplicat
 
     QStringList offered;
     {
-        auto choose = qm_test::WhenModalShows([&](QWidget *modal) {
+        auto choose = qm_test::WhenModalOfTypeShows<CExternalProgramChooser>([&](CExternalProgramChooser *modal) {
             auto *list = modal->findChild<QListWidget *>(QStringLiteral("image_applications"));
             ASSERT_NE(list, nullptr);
             for (int row = 0; row < list->count(); ++row)
@@ -261,7 +261,7 @@ TEST_F(MainWindowSendTo, AnyExecutableFileCanBeChosenAsTheEditor)
     QDir::Filters listed;
     {
         // The chooser, and over it its file dialog.
-        auto browse = qm_test::WhenModalShows([&](QWidget *chooser) {
+        auto browse = qm_test::WhenModalOfTypeShows<CExternalProgramChooser>([&](CExternalProgramChooser *chooser) {
             QTimer::singleShot(0, chooser, [&, chooser] {
                 QTest::mouseClick(chooser->findChild<QPushButton *>(QStringLiteral("browse_button")), Qt::LeftButton);
             });

@@ -4,7 +4,6 @@
 
 #include "window_fixture.h"
 
-#include "app/foundation/modal_helpers.h"
 #include "send_to_support.h"
 
 #include "core/engine_state.h"
@@ -12,6 +11,8 @@
 #include "pipeline/post_processing.h"
 
 #include <QFileDialog>
+#include <QAbstractButton>
+#include <QMessageBox>
 #include <QLineEdit>
 
 namespace
@@ -104,9 +105,7 @@ TEST_F(MainWindowSeriesExport, TheDialogProposesTheSeriesNameAndAddsTheChosenEnd
     OpenWithSeries(1);
     QString offeredFilter, offeredName;
     {
-        auto answer = qm_test::WhenModalShows([&](QWidget *modal) {
-            auto *dialog = qobject_cast<QFileDialog *>(modal);
-            ASSERT_NE(dialog, nullptr);
+        auto answer = qm_test::WhenModalOfTypeShows<QFileDialog>([&](QFileDialog *dialog) {
             offeredFilter = dialog->selectedNameFilter();
             offeredName = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
             dialog->selectNameFilter(QStringLiteral("TIF 8-Bit (*.tif)"));
@@ -136,9 +135,9 @@ TEST_F(MainWindowSeriesExport, NamesWithoutATiffEndingAndThePluginModeExportNoth
     OpenWithSeries(1);
     const auto boxText = [&](const QString &path) {
         QString text;
-        auto ok = qm_test::WhenModalShows([&](QWidget *modal) {
-            text = static_cast<QMessageBox *>(modal)->text();
-            static_cast<QMessageBox *>(modal)->buttons().first()->click();
+        auto ok = qm_test::WhenModalOfTypeShows<QMessageBox>([&](QMessageBox *box) {
+            text = box->text();
+            box->buttons().first()->click();
         });
         Export(path);
         return text;

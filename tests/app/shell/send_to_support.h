@@ -12,10 +12,16 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <ostream>
 
 namespace qm_test
@@ -140,5 +146,48 @@ private:
     QTemporaryDir m_Folder{QDir::currentPath() + QStringLiteral("/tmpXXXXXX")};
     QByteArray m_Old;
 };
+
+// Acts once on the first modal window of type T, passing over others (such as the
+// modal progress window of a save, which may show first). Keep it alive around the
+// modal call; a window of type T still open five seconds later is rejected, so that a
+// test fails instead of hanging.
+template <typename T> class TypedModalAction
+{
+public:
+    explicit TypedModalAction(std::function<void(T *)> action) : m_Action(std::move(action))
+    {
+        m_Clock.start();
+        QObject::connect(&m_Timer, &QTimer::timeout, [this] { Poll(); });
+        m_Timer.start(10);
+    }
+
+private:
+    void Poll()
+    {
+        T *modal = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (!m_bDone && modal && modal->isVisible()) {
+            m_bDone = true;
+            m_Target = modal;
+            m_Action(modal);
+            return;
+        }
+        if (m_Clock.elapsed() > 5000) {
+            if (QDialog *stuck = qobject_cast<QDialog *>(m_bDone ? m_Target.data() : modal); stuck && stuck->isVisible())
+                stuck->reject();
+            m_Timer.stop();
+        }
+    }
+
+    std::function<void(T *)> m_Action;
+    QTimer m_Timer;
+    QElapsedTimer m_Clock;
+    bool m_bDone = false;
+    QPointer<QWidget> m_Target;
+};
+
+template <typename T> [[nodiscard]] std::unique_ptr<TypedModalAction<T>> WhenModalOfTypeShows(std::function<void(T *)> action)
+{
+    return std::make_unique<TypedModalAction<T>>(std::move(action));
+}
 
 } // namespace qm_test
