@@ -97,7 +97,8 @@ void HDRMainWindow::SaveGreyPicture(const QString &path, int width, int height,
             picture.get()[i * 3] = picture.get()[i * 3 + 1] = picture.get()[i * 3 + 2] = grey(i);
         SaveImage(path, picture.get(), 100, false, nullptr, width, height, QString(), nullptr);
     } else {
-        HDRProgressThread::AddMessage(kSaveStep, tr("Nicht genug RAM zum Speichern verfügbar."), 0);
+        // An error, so that the progress window stays until the user has read it.
+        HDRProgressThread::AddMessage(kSaveStep, tr("Nicht genug RAM zum Speichern verfügbar."), 2);
     }
     HDRProgressThread::SetProgress(kSaveStep, 1.0f);
 }

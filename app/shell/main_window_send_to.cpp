@@ -153,8 +153,10 @@ void HDRMainWindow::SendToEditorSlot(int slot, bool fromMenu)
         ShowFilterPluginRefusal(5);
         return;
     }
-    // The entry's editor stays the selected one for later sends.
+    // The entry's editor stays the selected one for later sends, also after a restart.
     m_pOptionsModel->SetSelectedExternalEditor(slot);
+    if (m_pOptionsModel->Values().selectedSlot == slot)
+        QSettings(COptionsModel::FilePath(), QSettings::IniFormat).setValue(QStringLiteral("external/index"), slot);
     sendResultImageTo();
 }
 

@@ -169,6 +169,8 @@ TEST_F(MainWindowSendTo, TheSelectedEditorGetsTheSavedResultFromTheExportFolder)
     Run([&] { Command(T("Ergebnisbild extern öffnen"))->trigger(); });
     EXPECT_EQ(fifth.Arguments(), sent.toStdString());
     EXPECT_TRUE(editor.NotStarted());
+    const QSettings options(m_sUserFolder + QStringLiteral("options.ini"), QSettings::IniFormat);
+    EXPECT_EQ(options.value(QStringLiteral("external/index")).toInt(), 4) << "kept for the next start";
 }
 
 TEST_F(MainWindowSendTo, BesideTheMasterUnderPrefixAndSuffixNothingIsOverwritten)
