@@ -145,6 +145,28 @@ public:
     // neutral); returns the new average luminance.
     float ReExpose(float value);
 
+    // ---- Geometry (exposure_geometry.cpp). Each runs as a worker job, one exposure per
+    // worker, when the whole series turns or is cropped.
+
+    // Keeps the rectangle from (left, top) inclusive to (right, bottom) exclusive of the
+    // image and the de-ghost plane; the preview size follows the new size, the preview
+    // de-ghost plane is cleared, and with regeneratePreview the preview image and plane
+    // are made from the cropped ones. The full-size weight plane keeps its allocation
+    // and contents. A rectangle that is empty or reaches outside the image is refused:
+    // false, nothing changed.
+    bool Crop(int left, int top, int right, int bottom, bool regeneratePreview);
+    // Mirror left to right, turn upside down, or by 90 degrees counter-clockwise or
+    // clockwise: the images and de-ghost planes of both sizes (the weight planes are made
+    // anew by every HDR calculation and stay). Unchanged when memory is short.
+    void Mirror();
+    void Flip();
+    void RotateLeft();
+    void RotateRight();
+    // The preview image resampled from the whole full-size image and the preview
+    // de-ghost plane box-averaged from the full-size one, each when both buffers exist;
+    // the weight planes stay.
+    void RegeneratePreviews();
+
     // The grey picture of the weight plane plus the de-ghost correction of the present
     // mode; null when the planes are missing.
     QPixmap GetWeightMapPixmap(int boxWidth, int boxHeight);

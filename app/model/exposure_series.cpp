@@ -16,7 +16,9 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -43,32 +45,192 @@ CExposureSeries::~CExposureSeries()
     for (CExposure *exposure : std::as_const(m_Exposures))
         delete exposure;
     m_Exposures.clear();
-    g_pCurrentExposureSeries = nullptr;
+    std::free(m_pDepthMap);
+    std::free(m_pReserve);
+    // Another series that is current (the main window's, while the batch window drops
+    // its own) stays current.
+    if (g_pCurrentExposureSeries == this)
+        g_pCurrentExposureSeries = nullptr;
 }
 
 int CExposureSeries::GetActiveCount() const
 {
-    return int(std::count_if(m_Exposures.cbegin(), m_Exposures.cend(), [](const CExposure *e) { return e->m_bActive; }));
+    return int(
+        std::count_if(m_Exposures.cbegin(), m_Exposures.cend(), [](const CExposure *e) { return e->m_bActive; }));
+}
+
+void CExposureSeries::SwapExposures(int i, int j)
+{
+    m_Exposures.swapItemsAt(i, j);
+}
+
+void CExposureSeries::SortExposures()
+{
+    const qsizetype count = m_Exposures.size();
+    if (count < 2)
+        return;
+    for (qsizetype pass = 0; pass < count; ++pass)
+        for (qsizetype j = 0; j + 1 < count; ++j)
+            if (m_Exposures[j]->m_fAvgLuminance > m_Exposures[j + 1]->m_fAvgLuminance)
+                m_Exposures.swapItemsAt(j, j + 1);
+}
+
+void CExposureSeries::AddBatchExposure(CExposure *exposure)
+{
+    if (!exposure || m_Exposures.size() >= 3)
+        return;
+    if (m_Exposures.isEmpty()) {
+        m_iWidth = exposure->m_iWidth;
+        m_iHeight = exposure->m_iHeight;
+        m_iWidthPrev = exposure->m_iWidthPrev;
+        m_iHeightPrev = exposure->m_iHeightPrev;
+    }
+    m_Exposures.append(exposure);
+    SortExposures();
+}
+
+namespace
+{
+
+template <class Buffer>
+Buffer *OfPresentMode(const QVector<CExposure *> &exposures, int n, Buffer *CExposure::*full,
+                      Buffer *CExposure::*preview)
+{
+    if (exposures.isEmpty())
+        return nullptr;
+    const CExposure *e = exposures[std::clamp(qsizetype(n), qsizetype(0), exposures.size() - 1)];
+    return CProgramState::Instance()->m_bPreviewMode ? e->*preview : e->*full;
+}
+
+} // namespace
+
+uint16_t *CExposureSeries::GetExposureImage(int n) const
+{
+    return OfPresentMode<uint16_t>(m_Exposures, n, &IExposure::m_pImage, &IExposure::m_pImagePrev);
+}
+
+uint16_t *CExposureSeries::GetExposureWeightPlane(int n) const
+{
+    return OfPresentMode<uint16_t>(m_Exposures, n, &CExposure::m_pWeight, &CExposure::m_pWeightPrev);
+}
+
+int16_t *CExposureSeries::GetExposureDeGhostPlane(int n) const
+{
+    return OfPresentMode<int16_t>(m_Exposures, n, &CExposure::m_pDeGhost, &CExposure::m_pDeGhostPrev);
+}
+
+QString CExposureSeries::GetExposureFileName(int n) const
+{
+    if (m_Exposures.isEmpty())
+        return QString();
+    return m_Exposures[std::clamp(qsizetype(n), qsizetype(0), m_Exposures.size() - 1)]->GetFileName();
+}
+
+void CExposureSeries::UpdateMaster()
+{
+    std::vector<CExposure *> loaded;
+    for (CExposure *e : std::as_const(m_Exposures)) {
+        if (e->m_bSynthetic)
+            continue;
+        e->m_bMaster = false;
+        loaded.push_back(e);
+    }
+    if (loaded.empty())
+        return;
+    // Equal luminances keep their series order.
+    std::stable_sort(loaded.begin(), loaded.end(),
+                     [](const CExposure *a, const CExposure *b) { return a->m_fAvgLuminance < b->m_fAvgLuminance; });
+    const bool log = LogOn();
+    size_t n = loaded.size() / 2;
+    if (log)
+        std::printf("UpdateMaster()\n");
+
+    // The base leans towards the darkest well-exposed shot, which keeps the most highlight
+    // detail; shots outside 0.07 .. 0.9 are too dark or too bright to count.
+    float minimum = 1.0f, maximum = 0.0f;
+    for (size_t i = 0; i < loaded.size(); ++i) {
+        const float luminance = loaded[i]->m_fAvgLuminance;
+        const bool inRange = luminance >= 0.07f && luminance <= 0.9f;
+        if (inRange) {
+            minimum = std::min(minimum, luminance);
+            maximum = std::max(maximum, luminance);
+        }
+        if (log)
+            std::printf("%sExposure: %d - Lum: %f\n", inRange ? "->" : "  ", int(i), double(luminance));
+    }
+    const float base = maximum >= minimum ? 0.7f * minimum + 0.3f * maximum : 0.25f;
+    if (log)
+        std::printf("MinLum: %f - MaxLum: %f -> BaseLum: %f\n", double(minimum), double(maximum), double(base));
+    float bestDistance = 1.0f;
+    for (size_t i = 0; i < loaded.size(); ++i) {
+        const float distance = std::fabs(loaded[i]->m_fAvgLuminance - base);
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            n = i;
+        }
+    }
+    if (log) {
+        std::printf("Masterindex: %d (%d) - Lum: %f\n", int(n), int(loaded.size()), double(loaded[n]->m_fAvgLuminance));
+        std::fflush(stdout);
+    }
+
+    CExposure *previous = m_pMaster;
+    if (previous)
+        previous->m_bMaster = false;
+    m_pMaster = loaded[n];
+    m_pMaster->m_bMaster = true;
+    if (m_pMaster != previous) {
+        UpdateSyntheticExposures();
+        m_pMaster->GetExif(nullptr, nullptr);
+    }
+}
+
+void CExposureSeries::UpdateSyntheticExposures()
+{
+    // Without a master there is nothing to compute from (and a synthetic exposure given no
+    // source would turn back into its photograph).
+    if (!m_pMaster)
+        return;
+    for (CExposure *e : std::as_const(m_Exposures))
+        if (e->m_bSynthetic && e != m_pMaster)
+            e->MakeSynthetic(m_pMaster, e->m_fExposureValue);
+}
+
+bool CExposureSeries::AcquireReserve()
+{
+    if (!m_pReserve)
+        m_pReserve = std::malloc(kReserveBytes);
+    ++m_iReserveUsers;
+    return m_pReserve != nullptr;
+}
+
+void CExposureSeries::ReleaseReserve()
+{
+    if (m_iReserveUsers <= 0)
+        return;
+    if (--m_iReserveUsers == 0) {
+        std::free(m_pReserve);
+        m_pReserve = nullptr;
+    }
 }
 
 void CExposureSeries::StoreCalculationState()
 {
     m_StoredState.entries.clear();
     for (const CExposure *e : std::as_const(m_Exposures))
-        m_StoredState.entries.push_back(
-            {e, e->m_fAvgLuminance, e->m_fGlobalWeight, e->m_bActive, e->m_bMaster, e->m_bSynthetic, e->m_fExposureValue});
+        m_StoredState.entries.push_back({e, e->m_fAvgLuminance, e->m_fGlobalWeight, e->m_bActive, e->m_bMaster,
+                                         e->m_bSynthetic, e->m_fExposureValue});
     m_StoredState.operatorName = m_sOperatorName;
     std::memcpy(m_StoredState.operatorParams, m_fOperatorParams, sizeof(m_fOperatorParams));
 }
 
 bool CExposureSeries::HasCalculationStateChanged(bool clear)
 {
-    bool changed = m_StoredState.operatorName != m_sOperatorName;
+    // A series that lost its last exposures differs too, though every exposure it still
+    // has is as stored.
+    bool changed =
+        m_StoredState.operatorName != m_sOperatorName || m_StoredState.entries.size() != size_t(m_Exposures.size());
     for (qsizetype i = 0; i < m_Exposures.size() && !changed; ++i) {
-        if (size_t(i) >= m_StoredState.entries.size()) {
-            changed = true;
-            break;
-        }
         const SStoredExposure &s = m_StoredState.entries[size_t(i)];
         const CExposure *e = m_Exposures[i];
         // Exact comparisons on purpose: any change of a value is a change of the image.

@@ -2,10 +2,12 @@
 // The document: the exposures of one scene, which of them is the master, the HDR method
 // chosen for them and the series' own image (the IExposure part), which the HDR
 // calculation writes and the post-processing starts from. Exactly one series is current
-// at a time: every new series becomes current, and its destruction leaves none.
+// at a time (g_pCurrentExposureSeries): every new series becomes current, and the
+// destruction of the current one leaves none.
 //
-// What stands here is what the main window's calculation, display and save commands use;
-// loading, editing, geometry and the project keys of a series join it.
+// The series owns its exposures; per-exposure work (geometry, re-exposure) runs as worker
+// jobs (CAlignmentThreadSet) while the calling GUI thread waits. Loading, preparation
+// and the project keys of a series join it.
 
 #include "model/exposure.h"
 
@@ -15,6 +17,8 @@
 #include <QString>
 #include <QVector>
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 class CExposureSeries : public IExposure
@@ -25,20 +29,58 @@ public:
     static constexpr int kParameterRows = 11;
     static constexpr int kParameterColumns = 256;
 
+    // A block held while files are loaded and while a synthetic exposure is made, so that
+    // both fail early when this much memory is not there; nothing is stored in it.
+    static constexpr size_t kReserveBytes = 168000000;
+
+    // An empty series, which becomes the current one.
     CExposureSeries();
-    // Deletes the exposures; the current series is none afterwards.
+    // Deletes the exposures and the depth map; when this series is the current one, there
+    // is none afterwards.
     ~CExposureSeries() override;
 
     // Number of exposures whose active flag is set, synthetic ones included.
     int GetActiveCount() const;
+    // Exchanges the exposures at two positions inside the series; the master stays.
+    void SwapExposures(int i, int j);
+    // Orders the exposures by average luminance, darkest first; equal ones keep their order.
+    void SortExposures();
+    // For the batch window: appends the exposure, which the series owns from then on, and
+    // sorts; the first one also gives the series its sizes. A series of three or more
+    // refuses it: the count stays and the caller keeps the exposure.
+    void AddBatchExposure(CExposure *exposure);
+
+    // The image, weight plane, de-ghost plane or file name of the exposure at position n
+    // (clamped into the series), of the preview size while the preview mode is on; null
+    // or empty for an empty series.
+    uint16_t *GetExposureImage(int n) const;
+    uint16_t *GetExposureWeightPlane(int n) const;
+    int16_t *GetExposureDeGhostPlane(int n) const;
+    QString GetExposureFileName(int n) const;
+
+    // Chooses the master among the loaded exposures: the one whose average luminance lies
+    // closest to a base of 0.7 x the darkest plus 0.3 x the brightest luminance within
+    // 0.07 .. 0.9 (0.25 when none lies there). A new master recomputes the synthetic
+    // exposures and reads its metadata. A series of only synthetic exposures is left alone.
+    void UpdateMaster();
+    // Computes every synthetic exposure again from the master with its own exposure value.
+    void UpdateSyntheticExposures();
+
+    // Takes a share of the reserve block, allocating it for the first holder; false when
+    // it cannot be had (the caller reports it and still calls ReleaseReserve).
+    bool AcquireReserve();
+    // Gives a share back; the last one frees the block.
+    void ReleaseReserve();
+    bool HasReserve() const { return m_pReserve != nullptr; }
 
     // Records what the HDR image depends on: per exposure its identity, average luminance,
     // global weight, active, master and synthetic flags and exposure value, and the HDR
     // operator with its parameters.
     void StoreCalculationState();
-    // True when the series differs from the stored state (floats compared exactly);
-    // with clear the stored state is emptied afterwards, so that the next comparison
-    // reports a change for any series with an exposure.
+    // True when the series differs from the stored state (floats compared exactly, and a
+    // series that gained or lost exposures always differs); with clear the stored state is
+    // emptied afterwards, so that the next comparison reports a change for any series with
+    // an exposure.
     bool HasCalculationStateChanged(bool clear);
 
     // Makes the series' own image from its active exposures: the master's image (else
@@ -53,14 +95,44 @@ public:
     // Zeroes the de-ghost correction planes (full and preview) of every exposure.
     void ClearDeGhostCorrections();
 
+    // ---- Geometry (exposure_series_geometry.cpp): one worker job per exposure. The
+    // series' own image is left to the next HDR calculation.
+
+    // Crops every exposure to the rectangle (right and bottom exclusive), with previews
+    // made from the cropped images when regeneratePreview is set (else they keep their
+    // old content until regenerated), and gives the series its new sizes, new
+    // uninitialised own images and a new work buffer. 0; -1 for a rectangle that is
+    // empty or reaches outside the series, which changes nothing.
+    int Resize(int left, int top, int right, int bottom, bool regeneratePreview);
     // Mirror left to right, turn upside down, or rotate by 90 degrees counter-clockwise
-    // or clockwise every exposure's images and planes, one worker job per exposure; the
-    // rotations exchange the sizes of the exposures and of the series. The series' own
-    // image is left to the next HDR calculation. Each returns 0.
+    // or clockwise every exposure's images and de-ghost planes; the rotations exchange the
+    // sizes of the exposures and of the series. Each returns 0.
     int Mirror();
     int Flip();
     int RotateLeft();
     int RotateRight();
+
+    // ---- Global HDR weights (exposure_series_weights.cpp).
+
+    // Sets every exposure's global weight by rule `index`: 1 equal (0.5), 2 by the
+    // preview's luminance L (1 - |0.4 - L|^0.5), 3 by congruence E with the master's
+    // threshold bitmap (E^2), 4 by both (((2 |0.5 - L|)^0.25 x 0.5 + 0.5) x E^2); in
+    // rules 3 and 4 the master and synthetic exposures weigh 1. Any other index changes
+    // nothing. Without a flagged master the first exposure stands in for it.
+    void CalcGlobalHDRWeights(int index);
+    void CalcWeightsEqual();
+    void CalcWeightsLuminance();
+    void CalcWeightsCongruence();
+    void CalcWeightsLuminanceCongruence();
+
+    // ---- Exposure optimisation (exposure_series_latitude.cpp).
+
+    // Re-exposes the loaded exposures (three or more with a preview) so that their preview
+    // luminances follow, in series order, the curve (k / (n - 1))^exponent between the
+    // darkest and the brightest one, that span widened first when it is below 0.1. The
+    // exponent is the engine's (1.7 unless changed). The engine's diagnostic output is on
+    // afterwards.
+    void OptimizeLatitude();
 
     // A file base name from the names of the loaded exposures: the first name, then "_"
     // and what each further name adds to their common beginning; longer than maxLength,
@@ -97,6 +169,12 @@ public:
     CExposure *m_pMaster = nullptr;   // one of the exposures; null when none
     QString m_sOperatorName;          // kernel name of the HDR method
     float m_fOperatorParams[kParameterRows][kParameterColumns] = {};
+    // Shown by the HDR operator dock; nothing changes it.
+    float m_fDynamicRange = 1.0f;
+    // Handed to the post-processing operators; owned (std::malloc), nothing fills it yet.
+    int m_iDepthMapWidth = 0;
+    int m_iDepthMapHeight = 0;
+    uint8_t *m_pDepthMap = nullptr;
 
 private:
     struct SStoredExposure {
@@ -119,4 +197,6 @@ private:
     void CalcHDRPass(bool preview, bool lastPass);
 
     SHDRCalculationState m_StoredState;
+    void *m_pReserve = nullptr;
+    int m_iReserveUsers = 0;
 };

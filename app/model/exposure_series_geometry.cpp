@@ -1,76 +1,55 @@
-// Mirror, flip and the two rotations of every exposure of a series. An exposure holds its
-// picture twice (full and preview size) beside its weight and de-ghost planes; all of
-// them turn alike, so that weights and corrections stay on their pixels.
+// Crop, mirror, flip and the two rotations of every exposure of a series, one worker job
+// per exposure. The series then brings its own sizes and buffers in line; its own image is
+// not transformed, since the next HDR calculation writes it again.
 
 #include "model/exposure_series.h"
 
+#include "model/alignment_thread.h"
+
+#include "core/engine_buffers.h"
+#include "core/engine_state.h"
 #include "core/engine_timer.h"
+#include "core/image_statistics.h"
+#include "hdr/buffer_probe.h"
 
-#include <QtConcurrent>
-
-#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
-#include <vector>
 
 namespace
 {
 
-enum class ETurn { Mirror, Flip, Left, Right };
+// The crop rectangle of the crop jobs, right and bottom exclusive; unused by the turns.
+struct SRectangle {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
 
-// Where source pixel (x, y) of a width x height plane lands, as an index of the turned
-// plane (whose width is height for the rotations).
-size_t TurnedIndex(ETurn turn, size_t x, size_t y, size_t width, size_t height)
+// One job per exposure in series order; returns when all have run.
+void RunPerExposure(const CExposureSeries &series, int job, int suggestedCount, bool logThreads,
+                    const SRectangle &rectangle = {})
 {
-    switch (turn) {
-    case ETurn::Mirror:
-        return y * width + (width - 1 - x);
-    case ETurn::Flip:
-        return (height - 1 - y) * width + x;
-    case ETurn::Left: // the top row becomes the left column, read bottom-up
-        return (width - 1 - x) * height + y;
-    case ETurn::Right: // the top row becomes the right column
-        return x * height + (height - 1 - y);
+    MP_ClearBuffer();
+    CAlignmentThreadSet set(suggestedCount);
+    if (logThreads)
+        CAlignmentThreadSet::LogThreadCount(suggestedCount);
+    for (CExposure *exposure : series.m_Exposures) {
+        CAlignmentThread *worker = set.AddThread(job);
+        worker->m_pExposure = exposure;
+        worker->m_iLeft = rectangle.left;
+        worker->m_iTop = rectangle.top;
+        worker->m_iRight = rectangle.right;
+        worker->m_iBottom = rectangle.bottom;
     }
-    return 0;
+    set.Run();
 }
 
-// Turns a plane of `channels` samples per pixel in place; the element count is unchanged
-// by every turn, so the buffer is kept.
-template <class T> void TurnPlane(T *plane, uint32_t width, uint32_t height, int channels, ETurn turn)
-{
-    if (!plane || width == 0 || height == 0 || width == 0xFFFFFFFFu || height == 0xFFFFFFFFu)
-        return;
-    const size_t w = width, h = height, c = size_t(channels);
-    const std::vector<T> source(plane, plane + w * h * c);
-    for (size_t y = 0; y < h; ++y) {
-        const T *row = source.data() + y * w * c;
-        for (size_t x = 0; x < w; ++x)
-            std::copy_n(row + x * c, c, plane + TurnedIndex(turn, x, y, w, h) * c);
-    }
-}
-
-void TurnExposure(CExposure *exposure, ETurn turn)
-{
-    const uint32_t w = exposure->m_iWidth, h = exposure->m_iHeight;
-    const uint32_t wp = exposure->m_iWidthPrev, hp = exposure->m_iHeightPrev;
-    TurnPlane(exposure->m_pImage, w, h, 3, turn);
-    TurnPlane(exposure->m_pWeight, w, h, 1, turn);
-    TurnPlane(exposure->m_pDeGhost, w, h, 1, turn);
-    TurnPlane(exposure->m_pImagePrev, wp, hp, 3, turn);
-    TurnPlane(exposure->m_pWeightPrev, wp, hp, 1, turn);
-    TurnPlane(exposure->m_pDeGhostPrev, wp, hp, 1, turn);
-    if (turn == ETurn::Left || turn == ETurn::Right) {
-        std::swap(exposure->m_iWidth, exposure->m_iHeight);
-        std::swap(exposure->m_iWidthPrev, exposure->m_iHeightPrev);
-    }
-}
-
-int TurnSeries(CExposureSeries &series, ETurn turn, const char *name)
+int TurnSeries(CExposureSeries &series, int job, const char *name)
 {
     const double stamp = MP_GetTimeStamp();
-    QtConcurrent::blockingMap(series.m_Exposures, [turn](CExposure *exposure) { TurnExposure(exposure, turn); });
-    if (turn == ETurn::Left || turn == ETurn::Right) {
+    // Room for a turned copy beside every image.
+    const int suggested = MP_GetMaxBufferCount(int(series.m_iWidth) + 20, int(series.m_iHeight) + 20, 6);
+    RunPerExposure(series, job, suggested, true);
+    if (job == CAlignmentThread::eJobRotateLeft || job == CAlignmentThread::eJobRotateRight) {
         std::swap(series.m_iWidth, series.m_iHeight);
         std::swap(series.m_iWidthPrev, series.m_iHeightPrev);
     }
@@ -79,24 +58,63 @@ int TurnSeries(CExposureSeries &series, ETurn turn, const char *name)
     return 0;
 }
 
+// Frees the image and, when there was one, gives it a new uninitialised block of pixels.
+void RenewImage(uint16_t *&image, size_t pixels)
+{
+    if (!image)
+        return;
+    std::free(image);
+    image = static_cast<uint16_t *>(std::malloc(pixels * 6));
+    if (!image)
+        ReportOutOfMemory();
+}
+
 } // namespace
+
+int CExposureSeries::Resize(int left, int top, int right, int bottom, bool regeneratePreview)
+{
+    // The exposures would refuse such a rectangle one by one, and the series' sizes would
+    // no longer match theirs.
+    if (left < 0 || top < 0 || right <= left || bottom <= top || m_iWidth == 0xFFFFFFFFu || m_iHeight == 0xFFFFFFFFu ||
+        uint32_t(right) > m_iWidth || uint32_t(bottom) > m_iHeight)
+        return -1;
+    const double stamp = MP_GetTimeStamp();
+    RunPerExposure(*this, regeneratePreview ? CAlignmentThread::eJobCropWithPreviews : CAlignmentThread::eJobCrop,
+                   MP_GetMaxBufferCount(int(m_iWidth), int(m_iHeight), 6), false, {left, top, right, bottom});
+
+    m_iWidth = uint32_t(right - left);
+    m_iHeight = uint32_t(bottom - top);
+    RenewImage(m_pImage, size_t(m_iWidth) * m_iHeight);
+    if (!ReallocateWorkBuffer(m_iWidth, m_iHeight))
+        ReportOutOfMemory();
+    float previewWidth = 0.0f, previewHeight = 0.0f;
+    MP_FitToMegapixels(int(m_iWidth), int(m_iHeight), MP_UI_GetPreviewSize(), &previewWidth, &previewHeight, nullptr);
+    m_iWidthPrev = uint32_t(previewWidth);
+    m_iHeightPrev = uint32_t(previewHeight);
+    RenewImage(m_pImagePrev, size_t(m_iWidthPrev) * m_iHeightPrev);
+    if (MP_UI_GetLogOutput()) {
+        std::printf("CExposureSeries::Resize: %f ms\n", MP_GetElapsedMs(stamp));
+        std::fflush(stdout);
+    }
+    return 0;
+}
 
 int CExposureSeries::Mirror()
 {
-    return TurnSeries(*this, ETurn::Mirror, "Mirror");
+    return TurnSeries(*this, CAlignmentThread::eJobMirror, "Mirror");
 }
 
 int CExposureSeries::Flip()
 {
-    return TurnSeries(*this, ETurn::Flip, "Flip");
+    return TurnSeries(*this, CAlignmentThread::eJobFlip, "Flip");
 }
 
 int CExposureSeries::RotateLeft()
 {
-    return TurnSeries(*this, ETurn::Left, "RotateLeft");
+    return TurnSeries(*this, CAlignmentThread::eJobRotateLeft, "RotateLeft");
 }
 
 int CExposureSeries::RotateRight()
 {
-    return TurnSeries(*this, ETurn::Right, "RotateRight");
+    return TurnSeries(*this, CAlignmentThread::eJobRotateRight, "RotateRight");
 }

@@ -175,8 +175,8 @@ public:
     QString GetProjectFolder() const override { return GetFolder(FolderProjects); }
     QString GetSeriesFolder() const { return GetFolder(FolderSeries); }
     QString GetSingleFolder() const override { return GetFolder(FolderSingle); }
-    QString GetResultsFolder() const { return GetFolder(FolderResults); }
-    QString GetPresetsPath() const { return GetFolder(FolderPresets); }
+    QString GetResultsFolder() const override { return GetFolder(FolderResults); }
+    QString GetPresetsPath() const override { return GetFolder(FolderPresets); }
     // The slot's program when it names an existing program file (an executable, a name
     // ending in ".exe" or an application's desktop entry), else an empty text.
     QString GetEditorPath(int slot) const;
@@ -188,6 +188,7 @@ public:
     bool AlwaysShowInformation() const override { return m_Values.autoInfoBox; }
     int ProgressDisplayChoice() const override { return m_Values.progressBar; }
     bool DisplayGammaOnView() const override { return m_Values.gammaView; }
+    bool MultiThreadCompression() const override { return m_Values.multithreadCompression; }
     SSaveFormatOptions SaveFormatOptions() const override;
     // Most undo points kept; 0x7FFFFFF stands for any number.
     int GetUndoAmount() const;

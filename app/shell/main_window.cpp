@@ -4,6 +4,8 @@
 
 #include "shell/timed_steps.h"
 
+#include "model/exposure_series.h"
+
 #include "core/engine_state.h"
 #include "foundation/GUI/combo_box.h"
 #include "foundation/Helper/user_folder.h"
@@ -91,6 +93,10 @@ HDRMainWindow::~HDRMainWindow()
         g_InfoDock = nullptr;
     if (g_pHDRStatistic == m_pHDRStatistic.get())
         g_pHDRStatistic = nullptr;
+    // The document goes with its window (and with it the current series).
+    m_pCurrentPostProcessing = nullptr;
+    delete m_pExposureSeries;
+    m_pExposureSeries = nullptr;
     g_pMainWindow = nullptr;
 }
 

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 
+float MP_CurveTable[MP_CURVE_TABLE_SIZE];
 float MP_DampLUT[MP_CURVE_TABLE_SIZE];
 float MP_PowerLUT[MP_CURVE_TABLE_SIZE];
 int16_t MP_SignedGainLUT[MP_CURVE_TABLE_SIZE];
@@ -285,4 +286,11 @@ void MP_TMcalcColmap(float strength, const uint16_t *source, uint16_t *destinati
 void MP_free_TMcalcColmap()
 {
     g_colourMap.release();
+}
+
+void MP_SplineRow5Task(TaskFuncParams task)
+{
+    const float *r = task.params->p[5];
+    MP_cubicSplineToLUT(std::clamp(task.firstRow, 0, MP_CURVE_TABLE_SIZE), std::clamp(task.endRow, 0, MP_CURVE_TABLE_SIZE),
+                        MP_CurveTable, r[0], r[2], r[4], r[6], r[8], r[10], r[1], r[3], r[5], r[7], r[9], r[11]);
 }

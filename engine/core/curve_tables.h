@@ -10,6 +10,16 @@
 
 #include <cstdint>
 
+// The curve of the running operator, entry i for the 16-bit value i; an operator fills it
+// before its pixel pass, and it is valid only during that operator's run.
+extern float MP_CurveTable[MP_CURVE_TABLE_SIZE];
+
+// Table task (MP_MT_AddTask): fills MP_CurveTable entries [firstRow, endRow) of the task
+// with the clamped six-point curve of row 5 of the task's record. Reads nothing else, so
+// any operator may queue it with its own job block.
+struct TaskFuncParams;
+void MP_SplineRow5Task(TaskFuncParams task);
+
 // 1 - (i / 65535)^power x strength: the tone-mapping edge protection.
 extern float MP_DampLUT[MP_CURVE_TABLE_SIZE];
 // (i / 65535)^(x x 0.999 + 1 + 0.001): the tone-mapping light compression.

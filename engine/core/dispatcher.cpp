@@ -3,10 +3,16 @@
 #include "core/engine_buffers.h"
 #include "core/progress.h"
 #include "core/types.h"
+#include "hdr/colour_weight_maps.h"
 #include "hdr/detail_weight_maps.h"
+#include "hdr/focus_stacking.h"
+#include "hdr/hdr_plane_blur.h"
 #include "hdr/table_weight_maps.h"
 #include "hdr/weight_map_frame.h"
+#include "hdr/windowed_weight_maps.h"
 #include "operators/detail/combined_pre_pass.h"
+#include "operators/detail/denoise_min_max.h"
+#include "operators/detail/local_contrast.h"
 #include "operators/detail/soft_contrast.h"
 #include "operators/styles/mandelbrot.h"
 #include "operators/tone/basic_tools.h"
@@ -34,7 +40,9 @@
 #include "operators/tone/weighed_bw_point.h"
 #include "operators/tonemapping/gradient_compression.h"
 #include "operators/tonemapping/gradient_luminance.h"
+#include "operators/tonemapping/iterative_mappers.h"
 #include "operators/tonemapping/mean_mappers.h"
+#include "operators/tonemapping/retinex.h"
 #include "operators/tonemapping/sigmoid_mean_gradient.h"
 
 #include "operators/tone/bleach_bypass.h"
@@ -49,6 +57,11 @@
 #include "operators/tone/colour_palette.h"
 #include "operators/tone/dynamic_luminance.h"
 #include "operators/tone/histogram_equalize.h"
+#include "operators/tone/auto_rgb_transform.h"
+#include "operators/tone/flatten_luminance.h"
+#include "operators/tone/reduce_fog.h"
+#include "operators/tone/tone_calibration.h"
+#include "operators/tone/white_correction.h"
 
 #include <cstring>
 
@@ -123,6 +136,10 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelTMconstgradlum", MP_calcPixelTMconstgradlum},
     {"MP_calcPixelTMsigmoid", MP_calcPixelTMsigmoid},
     {"MP_calcPixelTMlummeangrad", MP_calcPixelTMlummeangrad},
+    {"MP_calcPixelTMitercontrast", MP_calcPixelTMitercontrast},
+    {"MP_calcPixelTMiterbrillance", MP_calcPixelTMiterbrillance},
+    {"MP_calcPixelRetinex", MP_calcPixelRetinex},
+    {"MP_calcPixelLumRetinex", MP_calcPixelLumRetinex},
     {"MP_calcPixelAdjustLuminance", MP_calcPixelAdjustLuminance},
     {"MP_calcPixelpercentbwpoint", MP_calcPixelpercentbwpoint},
     {"MP_calcPixelWhitebalance", MP_calcPixelWhitebalance},
@@ -146,6 +163,27 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelFastHDRrgrbgb", MP_calcPixelFastHDRrgrbgb},
     {"MP_calcPixelHDRdetail", MP_calcPixelHDRdetail},
     {"MP_calcPixelHDRrgbdetail", MP_calcPixelHDRrgbdetail},
+    {"MP_calcPixelHDRlinear", MP_calcPixelHDRlinear},
+    {"MP_calcPixelHDRloglinear", MP_calcPixelHDRloglinear},
+    {"MP_calcPixelHDRquadriclinear", MP_calcPixelHDRquadriclinear},
+    {"MP_calcPixelHDRlumentropy", MP_calcPixelHDRlumentropy},
+    {"MP_calcPixelHDRlumrgb", MP_calcPixelHDRlumrgb},
+    {"MP_calcPixelHDRsatlig", MP_calcPixelHDRsatlig},
+    // Focus-stacking weight maps, of the same form.
+    {"MP_calcPixelHDRfocusstackmce", MP_calcPixelHDRfocusstackmce},
+    {"MP_calcPixelHDRfocusstackmse", MP_calcPixelHDRfocusstackmse},
+    {"MP_calcPixelHDRfocusstackvar", MP_calcPixelHDRfocusstackvar},
+    {"MP_calcPixelHDRfocusstackrgb", MP_calcPixelHDRfocusstackrgb},
+    {"MP_calcPixelHDRfocusstackpyramidmce", MP_calcPixelHDRfocusstackpyramidmce},
+    {"MP_calcPixelHDRfocusstackpyramidmse", MP_calcPixelHDRfocusstackpyramidmse},
+    {"MP_calcPixelHDRfocusstackpyramidvar", MP_calcPixelHDRfocusstackpyramidvar},
+    {"MP_calcPixelHDRfocusstackpyramidrgb", MP_calcPixelHDRfocusstackpyramidrgb},
+    {"MP_calcPixelHDRfocusstacklin", MP_calcPixelHDRfocusstacklin},
+    {"MP_calcPixelHDRfocusstacklum", MP_calcPixelHDRfocusstacklum},
+    {"MP_calcPixelHDRfocusstackpsflum", MP_calcPixelHDRfocusstackpsflum},
+    {"MP_calcPixelHDRfocusstackpsfrgb", MP_calcPixelHDRfocusstackpsfrgb},
+    // Smooths a 16-bit plane (a weight or correction plane), in place as a rule.
+    {"MP_calcPixelHDRlinBlurHorVer", MP_calcPixelHDRlinBlurHorVer},
     {"MP_calcPixelColorSpaceConversion", MP_calcPixelColorSpaceConversion},
     {"MP_calcPixelCombinedPrePass", MP_calcPixelCombinedPrePass},
     {"MP_calcPixelColorPalette", MP_calcPixelColorPalette},
@@ -155,6 +193,14 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelDynamicLuminance", MP_calcPixelDynamicLuminance},
     {"MP_calcPixelDoubleDynamicLuminance", MP_calcPixelDoubleDynamicLuminance},
     {"MP_calcPixelHistogramEqualize", MP_calcPixelHistogramEqualize},
+    {"MP_calcPixelReduceFog", MP_calcPixelReduceFog},
+    {"MP_calcPixelFlattenLuminance", MP_calcPixelFlattenLuminance},
+    {"MP_calcPixelAutoRGBTransform", MP_calcPixelAutoRGBTransform},
+    {"MP_calcPixelBWcorrection", MP_calcPixelBWcorrection},
+    {"MP_calcPixelToneCalibrate", MP_calcPixelToneCalibrate},
+    {"MP_calcPixelDeNoiseMinMax", MP_calcPixelDeNoiseMinMax},
+    {"MP_calcPixelLocalContrast", MP_calcPixelLocalContrast},
+    {"MP_calcPixelSoftDetail", MP_calcPixelSoftDetail},
 };
 
 } // namespace

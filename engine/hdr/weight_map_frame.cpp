@@ -15,13 +15,15 @@ MP_HDRWeightSettings MP_ReadHDRWeightSettings(const MP_Params *params)
     return s;
 }
 
-int MP_HDRWeightRadius(const MP_Params *params)
+int MP_HDRWeightRadius(const MP_Params *params, int *stepOut)
 {
     const float reach = params->p[0][0] * float(MP_MAX_HDR_KERNELSIZE) * params->previewscalingfactor *
                         params->unit_kernel_multiplier;
     int radius = reach >= float(MP_MAX_KERNEL_HEIGHT) ? MP_MAX_KERNEL_HEIGHT : (reach > 0.0f ? int(reach) : 0);
     const int step = std::max(1, MP_calcLoopstep(params->loopstep, radius, params));
     radius -= radius % step;
+    if (stepOut)
+        *stepOut = step;
     return std::max(1, radius);
 }
 

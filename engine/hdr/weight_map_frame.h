@@ -51,8 +51,9 @@ MP_HDRWeightSettings MP_ReadHDRWeightSettings(const MP_Params *params);
 // Window radius of the detail and windowed members: trunc(p0 x 50 x previewscalingfactor x
 // unit_kernel_multiplier), at most the 500 rows that lx describes, cut down to a multiple
 // of the loop step MP_calcLoopstep(loopstep, R) (at least 1) and raised to at least 1. A
-// radius of 1 selects a member's four-neighbour form.
-int MP_HDRWeightRadius(const MP_Params *params);
+// radius of 1 selects a member's four-neighbour form. The loop step goes to *step when asked
+// for: the windowed members sample their window on a grid of that step.
+int MP_HDRWeightRadius(const MP_Params *params, int *step = nullptr);
 
 // A pixel's 16-bit luminance index (R wr + G wg + B wb) >> 14 with integer weights
 // trunc(lum x K) of the record's luminance weights (K = 16383 or 16384 by member). The

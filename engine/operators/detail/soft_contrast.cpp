@@ -67,29 +67,46 @@ inline float softLightGain(float L, float P, float s)
     return gain < 0.0f ? 0.0f : gain;
 }
 
-} // namespace
 
-int32_t MP_calcPixelSoftContrast(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
-                                 int32_t, MP_Params *params)
+// The detail factor of luminance L against the blurred plane value P: grows with the
+// square root of their ratio; s keeps its sign.
+inline float detailFactor(float L, float P, float s)
 {
-    const float s = params->p[kStrengthRow][0] * 8.0f - 4.0f;
-    const size_t pixels = size_t(std::max(width, 0)) * size_t(std::max(height, 0));
-    auto *plane = static_cast<int16_t *>(MP_GetScratchBuffer(uint64_t(pixels) * 4));
-    if (!plane) {
-        MP_ReportOperatorDone();
-        return MP_OUTOFMEMORY;
-    }
-    int16_t *work = plane + pixels;
+    return (1.0f - s) + s * std::sqrt(L / (P + 0.001f));
+}
 
+enum class SoftKind { Contrast, Detail };
+
+// How a run differs between the entry and the variants with caller buffers.
+struct SoftSchedule {
+    bool cappedLuminancePass; // the entry's small-image band count for the luminance phase
+    int curveSlices;          // slices of the masking-curve table
+    int passProgress;         // progress after every pass whose index is a multiple (0: none)
+};
+
+// The common body: masking curve, luminance plane, blur, then the mixing or the direct
+// worker from source into destination. plane and work hold width x height values each.
+void runSoft(SoftKind kind, int32_t width, int32_t height, const uint16_t *source, uint16_t *destination,
+             MP_Params *params, int16_t *plane, int16_t *work, const SoftSchedule &schedule)
+{
+    const bool detail = kind == SoftKind::Detail;
+    const float s = detail ? params->p[kStrengthRow][0] * 2.0f - 1.0f : params->p[kStrengthRow][0] * 8.0f - 4.0f;
     MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
-    MP_MT_CurveRowToLUT(params->p[kMaskRow], g_maskCurve);
-    const bool invert = s < 0.0f;
-    MP_RunCappedPass(width, height, [&](int firstRow, int endRow) {
+    MP_MT_CurveRowToLUT(params->p[kMaskRow], g_maskCurve, schedule.curveSlices);
+    const bool invert = !detail && s < 0.0f;
+    const auto luminance = [&](int firstRow, int endRow) {
         luminanceRows(source, plane, width, firstRow, endRow, params, invert);
-    });
-    const int k = int(MP_MaxF(float(width), float(height)) * (params->p[kSmoothingRow][0] * 0.25f) * 0.5f);
+    };
+    if (schedule.cappedLuminancePass)
+        MP_RunCappedPass(width, height, luminance);
+    else
+        MP_RunRowPasses(height, 0, luminance);
+    const float reach = detail ? params->p[kSmoothingRow][0] * 0.25f + 0.01f : params->p[kSmoothingRow][0] * 0.25f;
+    const int k = int(MP_MaxF(float(width), float(height)) * reach * 0.5f);
     blurPlane(k, width, height, plane, work);
 
+    // The gain of a pixel against its blurred plane value, both 0..1.
+    const auto gain = [&](float L, float P) { return detail ? detailFactor(L, P, s) : softLightGain(L, P, s); };
     const size_t rowLength = size_t(std::max(width, 0));
     if (frame.mixNeeded()) {
         frame.runMixed(
@@ -97,29 +114,86 @@ int32_t MP_calcPixelSoftContrast(int32_t width, int32_t height, uint16_t *source
                 const MP_Color c = MP_ColorFromRGB16(px);
                 const float L = params->lumr * c.r + params->lumg * c.g + params->lumb * c.b;
                 const float M = g_maskCurve[MP_ToneIndex(L)];
-                const float A = softLightGain(L, float(plane[size_t(y) * rowLength + size_t(x)]) * kPlaneUnit, s);
-                return MP_Color{(1.0f - M) * c.r + M * std::min(1.0f, A * c.r),
-                                (1.0f - M) * c.g + M * std::min(1.0f, A * c.g),
-                                (1.0f - M) * c.b + M * std::min(1.0f, A * c.b)};
+                const float A = gain(L, float(plane[size_t(y) * rowLength + size_t(x)]) * kPlaneUnit);
+                // Soft contrast caps the gained colour at 1, soft detail also at 0.
+                const auto apply = [&](float v) {
+                    return detail ? std::clamp(A * v, 0.0f, 1.0f) : std::min(1.0f, A * v);
+                };
+                return MP_Color{(1.0f - M) * c.r + M * apply(c.r), (1.0f - M) * c.g + M * apply(c.g),
+                                (1.0f - M) * c.b + M * apply(c.b)};
             },
-            8);
-    } else {
-        frame.runRows(
-            [&](int firstRow, int endRow) {
-                for (size_t p = size_t(firstRow) * rowLength; p < size_t(endRow) * rowLength; ++p) {
-                    const uint16_t *px = source + 3 * p;
-                    const float L =
-                        (params->lumr * float(px[0]) + params->lumg * float(px[1]) + params->lumb * float(px[2])) *
-                        MP_INV_65535;
-                    const float M = g_maskCurve[MP_ToneIndex(L)];
-                    const float F = (1.0f - M) + M * softLightGain(L, float(plane[p]) * kPlaneUnit, s);
-                    uint16_t *out = destination + 3 * p;
-                    for (int c = 0; c < 3; ++c)
-                        out[c] = uint16_t(int(std::min(65535.0f, F * float(px[c]))));
-                }
-            },
-            8);
+            schedule.passProgress);
+        return;
     }
+    frame.runRows(
+        [&](int firstRow, int endRow) {
+            for (size_t p = size_t(firstRow) * rowLength; p < size_t(endRow) * rowLength; ++p) {
+                const uint16_t *px = source + 3 * p;
+                const float sum = params->lumr * float(px[0]) + params->lumg * float(px[1]) + params->lumb * float(px[2]);
+                const float L = sum * MP_INV_65535;
+                // Soft detail indexes its mask by the 16-bit luminance, before the scaling.
+                const float M = g_maskCurve[detail ? int(uint16_t(int(sum))) : MP_ToneIndex(L)];
+                const float F = (1.0f - M) + M * gain(L, float(plane[p]) * kPlaneUnit);
+                uint16_t *out = destination + 3 * p;
+                for (int c = 0; c < 3; ++c)
+                    out[c] = uint16_t(int(detail ? std::clamp(F * float(px[c]), 0.0f, 65535.0f)
+                                                 : std::min(65535.0f, F * float(px[c]))));
+            }
+        },
+        schedule.passProgress);
+}
+
+} // namespace
+
+int32_t MP_calcPixelSoftContrast(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
+                                 int32_t, MP_Params *params)
+{
+    const size_t pixels = size_t(std::max(width, 0)) * size_t(std::max(height, 0));
+    auto *plane = static_cast<int16_t *>(MP_GetScratchBuffer(uint64_t(pixels) * 4));
+    if (!plane) {
+        MP_ReportOperatorDone();
+        return MP_OUTOFMEMORY;
+    }
+    runSoft(SoftKind::Contrast, width, height, source, destination, params, plane, plane + pixels,
+            {true, std::min(16, MP_UI_GetThreadCount()), 8});
+    MP_ReportOperatorDone();
+    return MP_SUCCESS;
+}
+
+int32_t MP_calcPixelSoftDetail(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t, int32_t,
+                               MP_Params *params)
+{
+    const size_t pixels = size_t(std::max(width, 0)) * size_t(std::max(height, 0));
+    auto *plane = static_cast<int16_t *>(MP_GetScratchBuffer(uint64_t(pixels) * 4));
+    if (!plane) {
+        MP_ReportOperatorDone();
+        return MP_OUTOFMEMORY;
+    }
+    runSoft(SoftKind::Detail, width, height, source, destination, params, plane, plane + pixels,
+            {false, std::min(16, MP_UI_GetThreadCount()), 8});
+    MP_ReportOperatorDone();
+    return MP_SUCCESS;
+}
+
+int32_t MP_calcPixelSoftContrastTmp(int32_t width, int32_t height, uint16_t *, uint16_t *image, int32_t, int32_t,
+                                    MP_Params *params, uint16_t *plane, uint16_t *map, uint16_t *work)
+{
+    if (!plane || !map)
+        return MP_OUTOFMEMORY;
+    runSoft(SoftKind::Contrast, width, height, image, image, params, reinterpret_cast<int16_t *>(plane),
+            reinterpret_cast<int16_t *>(work), {false, MP_UI_GetThreadCount(), 8});
+    return MP_SUCCESS;
+}
+
+int32_t MP_calcPixelSoftDetailTmp(int32_t width, int32_t height, uint16_t *, uint16_t *image, int32_t, int32_t,
+                                  MP_Params *params, uint16_t *plane, uint16_t *map, uint16_t *work)
+{
+    if (!plane || !map || !work) {
+        MP_ReportOperatorDone();
+        return MP_OUTOFMEMORY;
+    }
+    runSoft(SoftKind::Detail, width, height, image, image, params, reinterpret_cast<int16_t *>(plane),
+            reinterpret_cast<int16_t *>(work), {false, std::min(16, MP_UI_GetThreadCount()), 0});
     MP_ReportOperatorDone();
     return MP_SUCCESS;
 }

@@ -14,5 +14,33 @@
 
 struct MP_Params;
 
+// The variants with caller buffers that the iterative tone mappers run in every iteration.
+// Both work in place on `image` (the third argument is not read) with the luminance plane
+// `plane` and the blur's work plane `work` (width x height 16-bit values each); `map` (width
+// x height x 3 values) is only required to be there. They allocate nothing.
+//
+// "Weiche Details" (SoftDetail): like soft contrast, with a detail gain
+// D = (1 - s) + s sqrt(L / (P + 0.001)) of the luminance L against its blur P,
+// s = 2 p[1][0] - 1, a blur radius of max(width, height) x (p[0][0] x 0.25 + 0.01) x 0.5,
+// and the gained colour limited to 0..1; rows as for soft contrast with "Details" in row 1.
+//
+// SoftContrastTmp returns -1 at once when plane or map is missing, reports progress after
+// every eighth pass of its last phase and makes no final report. SoftDetailTmp returns -1
+// when plane, map or work is missing, reports nothing during its passes and always makes
+// the final report. Else 0.
+int32_t MP_calcPixelSoftContrastTmp(int32_t width, int32_t height, uint16_t *unused, uint16_t *image,
+                                    int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params,
+                                    uint16_t *plane, uint16_t *map, uint16_t *work);
+int32_t MP_calcPixelSoftDetailTmp(int32_t width, int32_t height, uint16_t *unused, uint16_t *image,
+                                  int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params,
+                                  uint16_t *plane, uint16_t *map, uint16_t *work);
+
 int32_t MP_calcPixelSoftContrast(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
                                  int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params);
+
+// "Weiche Details": the detail gain D above with a masking curve, rows 0 "Glättung",
+// 1 "Details" (0.5 leaves the image unchanged), 2 "Maskierung" curve, 3 layer effect,
+// 4 geometry; the brightness-flattening composite runs it in place on its work image.
+// Plane buffer, progress and results as for soft contrast.
+int32_t MP_calcPixelSoftDetail(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
+                               int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params);

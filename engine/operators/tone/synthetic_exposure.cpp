@@ -63,14 +63,17 @@ int32_t MP_calcPixelSyntheticExposePicture(int32_t width, int32_t height, uint16
     return 0;
 }
 
+float MP_ReExposeExponent(float a, float b)
+{
+    const float ga = std::pow(1.0f - a + 0.5f, 1.3f);
+    const float gb = std::pow(1.0f - b + 0.5f, 1.3f);
+    return gb * (1.0f / ga);
+}
+
 int32_t MP_calcPixelReExposePicture(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
                                     int32_t, MP_Params *params)
 {
-    const float a = params->p[0][0];
-    const float b = params->p[1][0];
-    const float ga = std::pow(1.0f - a + 0.5f, 1.3f);
-    const float gb = std::pow(1.0f - b + 0.5f, 1.3f);
-    const float exponent = gb * (1.0f / ga);
+    const float exponent = MP_ReExposeExponent(params->p[0][0], params->p[1][0]);
 
     // Allocated before anything is written, so that a failure leaves the destination as it was.
     std::unique_ptr<uint16_t[]> table(new (std::nothrow) uint16_t[MP_TONE_TABLE_SIZE]);

@@ -22,3 +22,7 @@ int32_t MP_calcPixelSyntheticExposePicture(int32_t width, int32_t height, uint16
 // cannot be allocated.
 int32_t MP_calcPixelReExposePicture(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
                                     int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params);
+
+// The power g(b) / g(a) of the re-exposure from a to b, for callers that apply the curve
+// themselves.
+float MP_ReExposeExponent(float a, float b);

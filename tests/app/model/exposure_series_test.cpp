@@ -1,13 +1,23 @@
-// The size rules of a series: rescaling freshly loaded images and the small preview size.
+// The document: the current series, the choice of the master, the list operations, the
+// reserve block and the calculation state that decides whether the series' image is
+// calculated again; and the size rules of a series.
 
 #include "model/exposure_series.h"
 #include "model_test_support.h"
 
 #include "foundation/program_state.h"
+#include "pipeline/post_processing.h"
 
 #include "core/engine_init.h"
+#include "core/engine_state.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
 
 using namespace qm_test;
 
@@ -82,6 +92,247 @@ TEST_F(SeriesSizeRules, SmallPreviewKeepsSidesAbove160By120)
         EXPECT_EQ(int(h), height);
     }
     EXPECT_EQ(int(CExposureSeries::CalcSmallPreviewSize(800, 600, nullptr, nullptr)), 120);
+}
+
+} // namespace
+
+namespace
+{
+
+// A loaded (or synthetic) exposure of 4 x 2 pixels, grey at `luminance`, with
+// preview of the same size.
+std::unique_ptr<CExposure> greyExposure(float luminance, bool synthetic = false)
+{
+    auto e = std::make_unique<CExposure>();
+    e->m_iWidth = e->m_iWidthPrev = 4;
+    e->m_iHeight = e->m_iHeightPrev = 2;
+    EXPECT_TRUE(e->Allocate());
+    std::fill_n(e->m_pImage, 24, uint16_t(luminance * 65535.0f));
+    std::fill_n(e->m_pImagePrev, 24, uint16_t(luminance * 65535.0f));
+    e->m_fAvgLuminance = luminance;
+    e->m_bSynthetic = synthetic;
+    return e;
+}
+
+class SeriesDocument : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        testing::internal::CaptureStdout();
+        MP_UI_Init("", 4, 1920, 1080);
+        testing::internal::GetCapturedStdout();
+        MP_UI_SetLogOutput(0);
+    }
+    void TearDown() override { CProgramState::Instance()->m_bPreviewMode = true; }
+
+    // A series of grey exposures of the given luminances, in that order.
+    static std::unique_ptr<CExposureSeries> series(std::initializer_list<float> luminances)
+    {
+        auto s = std::make_unique<CExposureSeries>();
+        s->m_iWidth = s->m_iWidthPrev = 4;
+        s->m_iHeight = s->m_iHeightPrev = 2;
+        for (float luminance : luminances)
+            s->m_Exposures.append(greyExposure(luminance).release());
+        return s;
+    }
+};
+
+TEST_F(SeriesDocument, TheNewestSeriesIsCurrentUntilItGoes)
+{
+    auto first = std::make_unique<CExposureSeries>();
+    EXPECT_EQ(g_pCurrentExposureSeries, first.get());
+    auto second = std::make_unique<CExposureSeries>();
+    EXPECT_EQ(g_pCurrentExposureSeries, second.get());
+    // A series that is not current leaves the current one alone when it goes.
+    first.reset();
+    EXPECT_EQ(g_pCurrentExposureSeries, second.get());
+    second.reset();
+    EXPECT_EQ(g_pCurrentExposureSeries, nullptr);
+}
+
+TEST_F(SeriesDocument, TheMasterLiesClosestToTheBaseLuminance)
+{
+    struct Case {
+        std::vector<float> luminances;
+        std::vector<bool> synthetic;
+        int master; // series position; -1 none
+        const char *what;
+    } cases[] = {
+        {{0.05f, 0.4f, 0.8f}, {false, false, false}, 1, "base 0.7 x 0.4 + 0.3 x 0.8 = 0.52"},
+        {{0.95f}, {false}, 0, "a single exposure, whatever its luminance"},
+        {{0.5f, 0.5f}, {false, false}, 0, "equally close: the first in series order"},
+        {{0.01f, 0.95f}, {false, false}, 0, "none within 0.07 .. 0.9: base 0.25"},
+        {{0.8f, 0.3f, 0.6f}, {false, false, true}, 1, "synthetic exposures do not count"},
+        {{0.3f, 0.6f}, {true, true}, -1, "only synthetic exposures: nothing changes"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        CExposureSeries s;
+        for (size_t i = 0; i < c.luminances.size(); ++i)
+            s.m_Exposures.append(greyExposure(c.luminances[i], c.synthetic[i]).release());
+        s.UpdateMaster();
+        for (qsizetype i = 0; i < s.m_Exposures.size(); ++i)
+            EXPECT_EQ(s.m_Exposures[i]->m_bMaster, i == c.master) << i;
+        EXPECT_EQ(s.m_pMaster, c.master < 0 ? nullptr : s.m_Exposures[c.master]);
+    }
+}
+
+TEST_F(SeriesDocument, SyntheticExposuresFollowANewMasterOnly)
+{
+    auto s = series({0.3f, 0.6f});
+    CExposure *synthetic = greyExposure(0.1f, true).release();
+    synthetic->m_fExposureValue = 0.5f;
+    s->m_Exposures.append(synthetic);
+    s->UpdateMaster();
+    ASSERT_EQ(s->m_pMaster, s->m_Exposures[0]);
+    // Neutral: a copy of the master's preview.
+    EXPECT_EQ(synthetic->m_pImagePrev[0], s->m_pMaster->m_pImagePrev[0]);
+
+    synthetic->m_pImagePrev[0] = 1;
+    s->UpdateMaster();
+    EXPECT_EQ(synthetic->m_pImagePrev[0], 1) << "the same master again computes nothing";
+    s->m_Exposures[1]->m_fAvgLuminance = 0.2f;
+    s->UpdateMaster();
+    ASSERT_EQ(s->m_pMaster, s->m_Exposures[1]);
+    EXPECT_EQ(synthetic->m_pImagePrev[0], s->m_pMaster->m_pImagePrev[0]);
+
+    // Without a master there is nothing to compute from: the synthetic exposure stays
+    // (and is not turned back into a photograph it has no file for).
+    s->m_pMaster->m_bMaster = false;
+    s->m_pMaster = nullptr;
+    synthetic->m_pImagePrev[0] = 2;
+    s->UpdateSyntheticExposures();
+    EXPECT_EQ(synthetic->m_pImagePrev[0], 2);
+    EXPECT_TRUE(synthetic->m_bSynthetic);
+}
+
+TEST_F(SeriesDocument, ListOperations)
+{
+    CExposureSeries s;
+    std::vector<CExposure *> added;
+    for (float luminance : {0.6f, 0.2f, 0.4f, 0.9f}) {
+        added.push_back(greyExposure(luminance).release());
+        s.AddBatchExposure(added.back());
+    }
+    // The fourth is refused and stays the caller's.
+    ASSERT_EQ(s.m_Exposures.size(), 3);
+    EXPECT_FALSE(s.m_Exposures.contains(added[3]));
+    delete added[3];
+    EXPECT_EQ(s.m_iWidth, 4u);
+    EXPECT_EQ(s.m_iHeightPrev, 2u);
+    EXPECT_EQ(s.m_Exposures[0], added[1]);
+    EXPECT_EQ(s.m_Exposures[1], added[2]);
+    EXPECT_EQ(s.m_Exposures[2], added[0]);
+
+    s.m_pMaster = added[2];
+    s.SwapExposures(0, 2);
+    EXPECT_EQ(s.m_Exposures[0], added[0]);
+    EXPECT_EQ(s.m_pMaster, added[2]);
+    s.SortExposures();
+    EXPECT_EQ(s.m_Exposures[0], added[1]);
+
+    added[1]->m_bActive = false;
+    EXPECT_EQ(s.GetActiveCount(), 2);
+
+    // Positions are clamped into the series; the mode picks the buffers.
+    added[2]->m_strFileName = QStringLiteral("last.tif");
+    CProgramState::Instance()->m_bPreviewMode = true;
+    EXPECT_EQ(s.GetExposureImage(-4), added[1]->m_pImagePrev);
+    EXPECT_EQ(s.GetExposureWeightPlane(1), added[2]->m_pWeightPrev);
+    CProgramState::Instance()->m_bPreviewMode = false;
+    EXPECT_EQ(s.GetExposureDeGhostPlane(9), added[0]->m_pDeGhost);
+    EXPECT_EQ(s.GetExposureImage(0), added[1]->m_pImage);
+    EXPECT_EQ(s.GetExposureFileName(1), QStringLiteral("last.tif"));
+
+    CExposureSeries empty;
+    EXPECT_EQ(empty.GetExposureImage(0), nullptr);
+    EXPECT_TRUE(empty.GetExposureFileName(0).isEmpty());
+}
+
+TEST_F(SeriesDocument, NestedHoldersShareOneReserveBlock)
+{
+    CExposureSeries s;
+    EXPECT_FALSE(s.HasReserve());
+    ASSERT_TRUE(s.AcquireReserve());
+    ASSERT_TRUE(s.AcquireReserve());
+    s.ReleaseReserve();
+    EXPECT_TRUE(s.HasReserve());
+    s.ReleaseReserve();
+    EXPECT_FALSE(s.HasReserve());
+    s.ReleaseReserve(); // more releases than holders change nothing
+    ASSERT_TRUE(s.AcquireReserve());
+    EXPECT_TRUE(s.HasReserve());
+    s.ReleaseReserve();
+}
+
+TEST_F(SeriesDocument, ACalculationRunsOnlyWhenTheSeriesChanged)
+{
+    struct Edit {
+        const char *what;
+        std::function<void(CExposureSeries &)> change;
+    } edits[] = {
+        {"an exposure switched off", [](CExposureSeries &s) { s.m_Exposures[1]->m_bActive = false; }},
+        {"a global weight", [](CExposureSeries &s) { s.CalcGlobalHDRWeights(1); }},
+        {"an exposure value", [](CExposureSeries &s) { s.m_Exposures[2]->m_fExposureValue = 0.7f; }},
+        {"a luminance", [](CExposureSeries &s) { s.m_Exposures[0]->m_fAvgLuminance = 0.25f; }},
+        {"another master",
+         [](CExposureSeries &s) {
+             s.m_Exposures[0]->m_fAvgLuminance = 0.5f;
+             s.UpdateMaster();
+         }},
+        {"an exposure made synthetic", [](CExposureSeries &s) { s.m_Exposures[2]->m_bSynthetic = true; }},
+        {"the order", [](CExposureSeries &s) { s.SwapExposures(0, 1); }},
+        {"the HDR method", [](CExposureSeries &s) { s.m_sOperatorName = QStringLiteral("MP_calcPixelHDRlinear"); }},
+        {"a parameter of the method", [](CExposureSeries &s) { s.m_fOperatorParams[10][255] = 0.25f; }},
+        {"an exposure added", [](CExposureSeries &s) { s.m_Exposures.append(greyExposure(0.5f).release()); }},
+        {"the last exposure removed", [](CExposureSeries &s) { delete s.m_Exposures.takeLast(); }},
+    };
+    for (const Edit &edit : edits) {
+        SCOPED_TRACE(edit.what);
+        auto s = series({0.2f, 0.4f, 0.7f});
+        for (CExposure *e : std::as_const(s->m_Exposures))
+            e->m_fGlobalWeight = 0.8f;
+        s->UpdateMaster();
+        ASSERT_TRUE(s->CalcHDRImage(true, false));
+
+        // Unchanged: nothing is calculated, and the series' image stays as it is.
+        s->StoreCalculationState();
+        std::fill_n(s->m_pImagePrev, 24, uint16_t(9));
+        EXPECT_FALSE(s->CalcHDRImage(false, false));
+        EXPECT_EQ(s->m_pImagePrev[0], 9);
+
+        s->StoreCalculationState();
+        edit.change(*s);
+        EXPECT_TRUE(s->HasCalculationStateChanged(false));
+        EXPECT_TRUE(s->CalcHDRImage(false, false));
+        EXPECT_NE(s->m_pImagePrev[0], 9);
+        // The calculation used up the stored state: the next one runs again.
+        EXPECT_TRUE(s->HasCalculationStateChanged(false));
+    }
+}
+
+TEST_F(SeriesDocument, StoredStateComparisons)
+{
+    auto s = series({0.2f, 0.4f});
+    s->StoreCalculationState();
+    EXPECT_FALSE(s->HasCalculationStateChanged(false));
+    s->m_Exposures[0]->m_bActive = false;
+    EXPECT_TRUE(s->HasCalculationStateChanged(false));
+    s->m_Exposures[0]->m_bActive = true;
+    EXPECT_FALSE(s->HasCalculationStateChanged(false));
+    // A value that never equals itself is always a change.
+    s->m_Exposures[1]->m_fGlobalWeight = std::nanf("");
+    EXPECT_TRUE(s->HasCalculationStateChanged(false));
+    s->m_Exposures[1]->m_fGlobalWeight = 0.5f;
+    EXPECT_FALSE(s->HasCalculationStateChanged(true));
+    // Cleared: the empty state differs from any series with an exposure...
+    EXPECT_TRUE(s->HasCalculationStateChanged(false));
+    // ...but not from an empty series.
+    CExposureSeries empty;
+    empty.StoreCalculationState();
+    EXPECT_FALSE(empty.HasCalculationStateChanged(true));
+    EXPECT_FALSE(empty.HasCalculationStateChanged(false));
 }
 
 } // namespace

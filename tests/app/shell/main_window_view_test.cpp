@@ -7,6 +7,7 @@
 #include "app/foundation/modal_helpers.h"
 
 #include "model/exposure_series.h"
+#include "pipeline/post_processing.h"
 #include "views/image_preview.h"
 #include "views/preview_label.h"
 
@@ -136,6 +137,14 @@ TEST_F(MainWindowView, AnOpenedImageFileIsShownInTheCentralView)
     QPixmap fused;
     HDRMainWindow::CreateImagePixmap(fused, m_Window->GetSeriesImage(&width, &height), width, height);
     EXPECT_EQ(ShownPicture(), fused.toImage());
+
+    // The document goes with its window: no exposure or series image is left behind.
+    EXPECT_EQ(g_pCurrentExposureSeries, m_Window->GetExposureSeries());
+    m_pView = nullptr;
+    m_pToolBar = nullptr;
+    m_Window.reset();
+    EXPECT_EQ(g_pCurrentExposureSeries, nullptr);
+    EXPECT_EQ(IExposure::InstanceCount(), 0);
 }
 
 TEST_F(MainWindowView, AFileThatIsNoImageLeavesTheDocumentAsItWas)
