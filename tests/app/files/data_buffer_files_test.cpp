@@ -3,6 +3,8 @@
 
 #include "files/data_buffer_files.h"
 
+#include "model/buffer_files.h"
+
 #include "core/engine_state.h"
 
 #include <gtest/gtest.h>
@@ -72,17 +74,20 @@ TEST_F(DataBufferFiles, SavedBuffersReadBackWithAndWithoutCompression)
         MP_UI_SetCompressionLevel(5);
         const std::vector<uchar> mask = Pattern(64 * 48 * 2), layer = Pattern(30 * 20 * 6);
         std::vector<uchar> missing; // an entry without a buffer is skipped
-        const QStringList names{Path("mask.dat"), Path("none.dat"), Path("layer.dat")};
+        const QString mode = QString::number(compression);
+        const QStringList names{Path("mask" + mode + ".dat"), Path("none.dat"), Path("layer" + mode + ".dat")};
         ASSERT_EQ(MT_SaveDataBuffer(3, names, {const_cast<uchar *>(mask.data()), nullptr, const_cast<uchar *>(layer.data())},
                                     {64, 1, 30}, {48, 1, 20}, {2, 2, 6}),
                   eDATABUFFER_OK);
         EXPECT_FALSE(QFile::exists(Path("none.dat")));
-        // Compressed files are smaller than their buffers, raw ones are the buffer.
-        const qint64 maskFile = QFileInfo(Path("mask.dat")).size();
+        // Compressed pieces are smaller than their buffer, raw ones are the buffer.
+        qint64 stored = 0;
+        for (int k = 0; QFile::exists(BufferPiecePath(names[0], k)); ++k)
+            stored += QFileInfo(BufferPiecePath(names[0], k)).size();
         if (compression)
-            EXPECT_LT(maskFile, qint64(mask.size()));
+            EXPECT_LT(stored, qint64(mask.size()));
         else
-            EXPECT_EQ(maskFile, qint64(mask.size()));
+            EXPECT_EQ(stored, qint64(mask.size()));
 
         std::vector<uchar> maskBack(mask.size()), layerBack(layer.size());
         ASSERT_EQ(MT_LoadDataBuffer(3, names, {maskBack.data(), nullptr, layerBack.data()}, {64, 1, 30}, {48, 1, 20},
@@ -105,15 +110,13 @@ TEST_F(DataBufferFiles, PiecesOfAnyCutAreReadInOrderUntilTheBufferIsFull)
         const QString base = Path(QStringLiteral("pieces%1.dat").arg(compression));
         for (size_t k = 0; k < cuts.size(); ++k) {
             const QByteArray piece = all.mid(cuts[k].first, cuts[k].second);
-            WriteFile(DataBufferPiecePath(base, int(k)), compression ? qCompress(piece) : piece);
+            WriteFile(BufferPiecePath(base, int(k)), compression ? qCompress(piece) : piece);
         }
-        WriteFile(DataBufferPiecePath(base, 3), QByteArray(500, 'x'));
+        WriteFile(BufferPiecePath(base, 3), QByteArray(500, 'x'));
         std::vector<uchar> back(data.size());
         EXPECT_EQ(LoadOne(base, back, 40, 25), eDATABUFFER_OK);
         EXPECT_EQ(back, data);
     }
-    EXPECT_EQ(DataBufferPiecePath(QStringLiteral("CMap0003.dat"), 0), QStringLiteral("CMap0003.dat"));
-    EXPECT_EQ(DataBufferPiecePath(QStringLiteral("CMap0003.dat"), 12), QStringLiteral("CMap0003.dat12"));
 }
 
 TEST_F(DataBufferFiles, DamagedFilesAreRefusedAndTheirBufferCleared)
@@ -152,19 +155,19 @@ TEST_F(DataBufferFiles, DamagedFilesAreRefusedAndTheirBufferCleared)
         {"second piece damaged", true,
          [&](const QString &p) {
              WriteFile(p, qCompress(raw.left(100)));
-             WriteFile(DataBufferPiecePath(p, 1), qCompress(raw.mid(100)).left(20));
+             WriteFile(BufferPiecePath(p, 1), qCompress(raw.mid(100)).left(20));
          }},
         {"raw file one byte short", false, [&](const QString &p) { WriteFile(p, raw.left(raw.size() - 1)); }},
         {"raw file one byte long", false, [&](const QString &p) { WriteFile(p, raw + 'x'); }},
         {"raw empty second piece", false,
          [&](const QString &p) {
              WriteFile(p, raw.left(10));
-             WriteFile(DataBufferPiecePath(p, 1), QByteArray());
+             WriteFile(BufferPiecePath(p, 1), QByteArray());
          }},
         {"raw pieces that overrun the buffer", false,
          [&](const QString &p) {
              WriteFile(p, raw.left(10));
-             WriteFile(DataBufferPiecePath(p, 1), raw);
+             WriteFile(BufferPiecePath(p, 1), raw);
          }},
     };
     int number = 0;
