@@ -3,6 +3,7 @@
 
 #include "shell/main_window.h"
 
+#include "postprocessing/presets_dock.h"
 #include "views/image_preview.h"
 #include "views/preview_label.h"
 
@@ -10,6 +11,7 @@
 #include "files/result_printing.h"
 #include "foundation/program_state.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QPrintDialog>
@@ -57,6 +59,8 @@ void HDRMainWindow::printResultImage()
     }
 
     ResumePresetPreviews();
+    if (postProcessingAct->isChecked() && m_pPresetsDockWidget)
+        m_pPresetsDockWidget->restartPreviews(true);
     if (switchPreview && !CProgramState::Instance()->m_bPreviewMode)
         TogglePreviewModeButton();
     if (m_pImagePreview)
