@@ -228,7 +228,9 @@ public:
 
     // ---- Save dialogs for secondary data. The three pictures are written through the
     // image writer without metadata; the two curve dialogs only choose a name.
-    // The depth map (RGB16) as a grey picture of its green channel.
+    // The current series' depth map (RGB16) as a grey picture of its green channel;
+    // nothing without one.
+    void SaveDepthMap();
     void SaveDepthMap(int width, int height, const uint16_t *depthMap);
     // The picture unchanged; nothing for a null picture or a size below 1.
     void SaveFocusPeakingMask(int width, int height, const uint16_t *picture);

@@ -103,6 +103,14 @@ void HDRMainWindow::SaveGreyPicture(const QString &path, int width, int height,
     HDRProgressThread::SetProgress(kSaveStep, 1.0f);
 }
 
+void HDRMainWindow::SaveDepthMap()
+{
+    // The series keeps its depth map as the bytes of an RGB16 picture.
+    if (m_pExposureSeries)
+        SaveDepthMap(m_pExposureSeries->m_iDepthMapWidth, m_pExposureSeries->m_iDepthMapHeight,
+                     reinterpret_cast<const uint16_t *>(m_pExposureSeries->m_pDepthMap));
+}
+
 void HDRMainWindow::SaveDepthMap(int width, int height, const uint16_t *depthMap)
 {
     if (!depthMap || width <= 0 || height <= 0)

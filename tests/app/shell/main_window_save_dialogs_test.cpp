@@ -11,6 +11,8 @@
 #include <QFileDialog>
 #include <QLineEdit>
 
+#include <cstdlib>
+
 namespace
 {
 
@@ -94,7 +96,13 @@ protected:
 TEST_F(MainWindowSaveDialogs, MasksAndDepthMapsAreWrittenAsGreyPicturesWithoutMetadata)
 {
     OpenWithSeries();
-    std::vector<uint16_t> mask(16 * 8), depth(16 * 8 * 3);
+    // The series' depth map, an RGB16 picture it owns.
+    CExposureSeries *series = m_Window->GetExposureSeries();
+    series->m_iDepthMapWidth = 16;
+    series->m_iDepthMapHeight = 8;
+    series->m_pDepthMap = static_cast<uint8_t *>(std::malloc(16 * 8 * 6));
+    auto *depth = reinterpret_cast<uint16_t *>(series->m_pDepthMap);
+    std::vector<uint16_t> mask(16 * 8);
     for (size_t i = 0; i < mask.size(); ++i) {
         mask[i] = uint16_t(i * 500 + 7);
         depth[i * 3] = 1, depth[i * 3 + 1] = uint16_t(i * 300 + 3), depth[i * 3 + 2] = 65535;
@@ -108,7 +116,7 @@ TEST_F(MainWindowSaveDialogs, MasksAndDepthMapsAreWrittenAsGreyPicturesWithoutMe
 
     // The ending of the chosen filter is added to a name typed without one.
     const SOffer depthOffer =
-        Answer([&] { m_Window->SaveDepthMap(16, 8, depth.data()); }, m_sFolder + "/depth", "PNG 16-Bit (*.png)");
+        Answer([&] { m_Window->SaveDepthMap(); }, m_sFolder + "/depth", "PNG 16-Bit (*.png)");
     EXPECT_EQ(depthOffer.caption, T("Tiefenkarte speichern"));
     EXPECT_EQ(depthOffer.name, QStringLiteral("IMG_0101_depthmap"));
     EXPECT_EQ(depthOffer.folder, m_sFolder) << "the remembered folder";
