@@ -32,11 +32,21 @@ QString unescapeValue(const QString &value)
         }
         const QChar next = value[++i];
         switch (next.unicode()) {
-        case 's': text += QLatin1Char(' '); break;
-        case 'n': text += QLatin1Char('\n'); break;
-        case 't': text += QLatin1Char('\t'); break;
-        case 'r': text += QLatin1Char('\r'); break;
-        case '\\': text += QLatin1Char('\\'); break;
+        case 's':
+            text += QLatin1Char(' ');
+            break;
+        case 'n':
+            text += QLatin1Char('\n');
+            break;
+        case 't':
+            text += QLatin1Char('\t');
+            break;
+        case 'r':
+            text += QLatin1Char('\r');
+            break;
+        case '\\':
+            text += QLatin1Char('\\');
+            break;
         default: // ";" of lists and anything unknown keep their backslash for the list split
             text += c;
             text += next;
@@ -158,12 +168,23 @@ QString expandWithin(const QString &argument, const DesktopApplication &applicat
             continue;
         }
         switch (argument[++i].unicode()) {
-        case '%': text += QLatin1Char('%'); break;
-        case 'f': text += file; break;
-        case 'u': text += url; break;
-        case 'c': text += application.name; break;
-        case 'k': text += application.entryPath; break;
-        default: break; // %F, %U and %i stand alone; deprecated codes are dropped
+        case '%':
+            text += QLatin1Char('%');
+            break;
+        case 'f':
+            text += file;
+            break;
+        case 'u':
+            text += url;
+            break;
+        case 'c':
+            text += application.name;
+            break;
+        case 'k':
+            text += application.entryPath;
+            break;
+        default:
+            break; // %F, %U and %i stand alone; deprecated codes are dropped
         }
     }
     return text;

@@ -65,7 +65,8 @@ EExposureExportFormat ExposureExportFormat(const QString &path)
 
 QString ExposureExportFileName(const QString &chosenPath, int index)
 {
-    const qsizetype slash = std::max(chosenPath.lastIndexOf(QLatin1Char('/')), chosenPath.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype slash =
+        std::max(chosenPath.lastIndexOf(QLatin1Char('/')), chosenPath.lastIndexOf(QLatin1Char('\\')));
     const qsizetype dot = chosenPath.lastIndexOf(QLatin1Char('.'));
     const QString number = QStringLiteral("%1").arg(index + 1, 2, 10, QLatin1Char('0'));
     if (dot <= slash + 1) // no dot in the file name, or only a leading one
@@ -80,8 +81,9 @@ bool ExportExposureImage(const QString &path, const uint16_t *image, const uint1
     const EExposureExportFormat format = ExposureExportFormat(path);
     if (format == EExposureExportFormat::eNone)
         return false;
-    const QString cannotCreate = Tr("Dateifehler:") + QLatin1Char(' ') + QFileInfo(path).fileName() +
-                                 QLatin1Char(' ') + Tr("konnte nicht erstellt werden");
+    const QString cannotCreate = Tr(QT_TRANSLATE_NOOP("HDRMainWindow", "Dateifehler:")) + QLatin1Char(' ') +
+                                 QFileInfo(path).fileName() + QLatin1Char(' ') +
+                                 Tr(QT_TRANSLATE_NOOP("HDRMainWindow", "konnte nicht erstellt werden"));
     if (!image || width <= 0 || height <= 0) {
         HDRProgressThread::AddMessage(kSaveStep, cannotCreate, 2);
         return false;
@@ -92,7 +94,9 @@ bool ExportExposureImage(const QString &path, const uint16_t *image, const uint1
     const CBitmap bitmap(sixteen ? FreeImage_AllocateT(FIT_RGBA16, width, height, 64)
                                  : FreeImage_Allocate(width, height, 32));
     if (!bitmap) {
-        HDRProgressThread::AddMessage(kSaveStep, Tr("Nicht genug Arbeitsspeicher zum Speichern verfügbar."), 2);
+        HDRProgressThread::AddMessage(
+            kSaveStep, Tr(QT_TRANSLATE_NOOP("HDRMainWindow", "Nicht genug Arbeitsspeicher zum Speichern verfügbar.")),
+            2);
         return false;
     }
     for (int y = 0; y < height; ++y) {

@@ -38,9 +38,12 @@ const QString kSelectedKey = QStringLiteral("Selected");
 QString SendToFormat(int choice)
 {
     switch (choice) {
-    case 0: return QStringLiteral(".tif");
-    case 1: return QStringLiteral(".jpg");
-    default: return QStringLiteral(".tiff");
+    case 0:
+        return QStringLiteral(".tif");
+    case 1:
+        return QStringLiteral(".jpg");
+    default:
+        return QStringLiteral(".tiff");
     }
 }
 
@@ -160,6 +163,8 @@ void HDRMainWindow::SendToEditorSlot(int slot, bool fromMenu)
     sendResultImageTo();
 }
 
+// One line per entry: the slots differ only in their number.
+// clang-format off
 void HDRMainWindow::sendResultImageToNo1Action() { SendToEditorSlot(0, true); }
 void HDRMainWindow::sendResultImageToNo2Action() { SendToEditorSlot(1, true); }
 void HDRMainWindow::sendResultImageToNo3Action() { SendToEditorSlot(2, true); }
@@ -184,6 +189,7 @@ void HDRMainWindow::sendResultImageToNo9() { SendToEditorSlot(8, false); }
 void HDRMainWindow::sendResultImageToNo10() { SendToEditorSlot(9, false); }
 void HDRMainWindow::sendResultImageToNo11() { SendToEditorSlot(10, false); }
 void HDRMainWindow::sendResultImageToNo12() { SendToEditorSlot(11, false); }
+// clang-format on
 
 void HDRMainWindow::sendResultImageToSorvane()
 {

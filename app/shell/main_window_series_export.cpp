@@ -83,13 +83,12 @@ void HDRMainWindow::exportExposureSeries(QString FilePath)
         for (int i = 0; i < count; ++i) {
             const CExposure *exposure = m_pExposureSeries->m_Exposures[i];
             const QString file = ExposureExportFileName(FilePath, i);
-            const bool written =
-                fullSize ? ExportExposureImage(file, exposure->m_pImage, exposure->m_pWeight, exposure->m_pDeGhost,
-                                               int(exposure->m_iWidth), int(exposure->m_iHeight), i, masterPath,
-                                               masterDpi)
-                         : ExportExposureImage(file, exposure->m_pImagePrev, exposure->m_pWeightPrev,
-                                               exposure->m_pDeGhostPrev, int(exposure->m_iWidthPrev),
-                                               int(exposure->m_iHeightPrev), i, masterPath, masterDpi);
+            const bool written = fullSize ? ExportExposureImage(file, exposure->m_pImage, exposure->m_pWeight,
+                                                                exposure->m_pDeGhost, int(exposure->m_iWidth),
+                                                                int(exposure->m_iHeight), i, masterPath, masterDpi)
+                                          : ExportExposureImage(file, exposure->m_pImagePrev, exposure->m_pWeightPrev,
+                                                                exposure->m_pDeGhostPrev, int(exposure->m_iWidthPrev),
+                                                                int(exposure->m_iHeightPrev), i, masterPath, masterDpi);
             std::printf("Exportiere %s\n", qPrintable(file));
             std::fflush(stdout);
             HDRProgressThread::SetProgress(kSaveStep, float(i + 1) / float(count));

@@ -24,7 +24,8 @@ void WriteEntry(const QString &path, const QString &content)
 
 QString Entry(const QString &keys)
 {
-    return QStringLiteral("# comment\n[Desktop Entry]\n") + keys + QStringLiteral("\n[Desktop Action Other]\nExec=no\n");
+    return QStringLiteral("# comment\n[Desktop Entry]\n") + keys +
+           QStringLiteral("\n[Desktop Action Other]\nExec=no\n");
 }
 
 TEST(DesktopApplications, OnlyStartableApplicationsAreRead)
@@ -104,8 +105,8 @@ TEST(DesktopApplications, ExecLinesGiveOneStartPerFileOrOneForAll)
         {"viewer", {{"viewer", "/tmp/a b.tif", "/tmp/c.tif"}}},
         {"\"/opt/my apps/viewer\" \"say \\\"hi\\\"\" 100%% %F",
          {{"/opt/my apps/viewer", "say \"hi\"", "100%", "/tmp/a b.tif", "/tmp/c.tif"}}},
-        {"viewer %i %c %k %d %F", {{"viewer", "--icon", "viewer-icon", "My Viewer", "/apps/viewer.desktop",
-                                    "/tmp/a b.tif", "/tmp/c.tif"}}},
+        {"viewer %i %c %k %d %F",
+         {{"viewer", "--icon", "viewer-icon", "My Viewer", "/apps/viewer.desktop", "/tmp/a b.tif", "/tmp/c.tif"}}},
         {"viewer \"unclosed %F", {}},
         {"%F", {}},
     };

@@ -76,7 +76,8 @@ TEST_F(DataBufferFiles, SavedBuffersReadBackWithAndWithoutCompression)
         std::vector<uchar> missing; // an entry without a buffer is skipped
         const QString mode = QString::number(compression);
         const QStringList names{Path("mask" + mode + ".dat"), Path("none.dat"), Path("layer" + mode + ".dat")};
-        ASSERT_EQ(MT_SaveDataBuffer(3, names, {const_cast<uchar *>(mask.data()), nullptr, const_cast<uchar *>(layer.data())},
+        ASSERT_EQ(MT_SaveDataBuffer(3, names,
+                                    {const_cast<uchar *>(mask.data()), nullptr, const_cast<uchar *>(layer.data())},
                                     {64, 1, 30}, {48, 1, 20}, {2, 2, 6}),
                   eDATABUFFER_OK);
         EXPECT_FALSE(QFile::exists(Path("none.dat")));

@@ -17,7 +17,7 @@ struct SRegistration {
     const char *name;
     int family;
     int version;
-    bool installed; // the program file exists
+    bool installed;                    // the program file exists
     const char *programFile = nullptr; // the file's name when it differs from the name
 };
 
@@ -32,8 +32,8 @@ TEST(SiblingPrograms, SortedByFamilyThenNewestVersionWithoutOwnGenerationVideoOr
         {"d.ini", "MovieVIDEO", 0, 4, true}, // video programs take no images
         {"e.ini", "Gone", 1, 2, false},      // uninstalled
         {"f.ini", "Gamma", 1, 0, true, "Gamma.exe"},
-        {"g.ini", "Delta", 0, 1, true},      // after Alpha: same family and version
-        {"h.ini", "Old", 0, 5, true},        // versions beyond 4 are not listed
+        {"g.ini", "Delta", 0, 1, true}, // after Alpha: same family and version
+        {"h.ini", "Old", 0, 5, true},   // versions beyond 4 are not listed
         {"i.ini", "Negative", -1, 1, true},
         {"j.ini", "Far", 2147483647, 0, true}, // a huge family is listed last, and quickly
     };

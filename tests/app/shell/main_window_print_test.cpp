@@ -64,7 +64,8 @@ SPdfPrint ReadPdfPrint(const QString &path)
                                   reinterpret_cast<const Bytef *>(pdf.constData() + start), uLong(end - start)) != Z_OK)
             continue;
         const QRegularExpressionMatch placed =
-            QRegularExpression(QStringLiteral("([-\\d.]+) 0 0 ([-\\d.]+) [-\\d.]+ [-\\d.]+ cm\\s*\\d+ 0 0 -\\d+ 0 \\d+ cm"))
+            QRegularExpression(
+                QStringLiteral("([-\\d.]+) 0 0 ([-\\d.]+) [-\\d.]+ [-\\d.]+ cm\\s*\\d+ 0 0 -\\d+ 0 \\d+ cm"))
                 .match(QString::fromLatin1(contents.left(qsizetype(length))));
         if (placed.hasMatch()) {
             print.scaleX = placed.captured(1).toDouble();

@@ -115,8 +115,7 @@ TEST_F(MainWindowSaveDialogs, MasksAndDepthMapsAreWrittenAsGreyPicturesWithoutMe
     EXPECT_EQ(Remembered(), m_sFolder);
 
     // The ending of the chosen filter is added to a name typed without one.
-    const SOffer depthOffer =
-        Answer([&] { m_Window->SaveDepthMap(); }, m_sFolder + "/depth", "PNG 16-Bit (*.png)");
+    const SOffer depthOffer = Answer([&] { m_Window->SaveDepthMap(); }, m_sFolder + "/depth", "PNG 16-Bit (*.png)");
     EXPECT_EQ(depthOffer.caption, T("Tiefenkarte speichern"));
     EXPECT_EQ(depthOffer.name, QStringLiteral("IMG_0101_depthmap"));
     EXPECT_EQ(depthOffer.folder, m_sFolder) << "the remembered folder";
@@ -155,8 +154,7 @@ TEST_F(MainWindowSaveDialogs, AFixedResultsFolderOrThePluginsSourceFolderIsWhere
     OpenWithSeries();
     const std::vector<uint16_t> picture = qm_test::gradientImage(16, 8);
 
-    const SOffer offer =
-        Answer([&] { m_Window->SaveFocusPeakingMask(16, 8, picture.data()); }, results + "/peaks.tif");
+    const SOffer offer = Answer([&] { m_Window->SaveFocusPeakingMask(16, 8, picture.data()); }, results + "/peaks.tif");
     EXPECT_EQ(offer.caption, T("Focus-Peaking Maske speichern"));
     EXPECT_EQ(offer.filter, QStringLiteral("TIF 8-Bit (*.tif)"));
     EXPECT_EQ(offer.folder, results);

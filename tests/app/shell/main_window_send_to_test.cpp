@@ -14,14 +14,14 @@
 #include "options/options_model.h"
 #include "pipeline/post_processing.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
-#include <QAbstractButton>
-#include <QMessageBox>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -355,7 +355,8 @@ TEST_F(MainWindowSendTo, SiblingProgramsAreListedRememberedAndSentTo)
     ASSERT_NE(box(), nullptr);
     EXPECT_EQ(box()->count(), 2);
     EXPECT_EQ(box()->currentIndex(), 1) << "the remembered choice";
-    QAction *send = Command(T("Überträgt das aktuelle Bild an die ausgewählte Anwendung der 'Sorvane'-Produktfamilie."));
+    QAction *send =
+        Command(T("Überträgt das aktuelle Bild an die ausgewählte Anwendung der 'Sorvane'-Produktfamilie."));
     ASSERT_NE(send, nullptr);
     EXPECT_TRUE(send->isEnabled());
     const QString sent = ExportFolder() + QStringLiteral("IMG_0101.tiff");

@@ -10,10 +10,10 @@
 #include "foundation/program_state.h"
 #include "pipeline/post_processing.h"
 
-#include <QFileDialog>
 #include <QAbstractButton>
-#include <QMessageBox>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 
 namespace
 {

@@ -9,11 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QApplication>
-#include <QDialog>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -97,10 +97,7 @@ public:
 
     // The arguments of the next start, one per line, waiting up to five seconds for it;
     // empty when none came.
-    std::string Arguments()
-    {
-        return ArgumentList().join(QLatin1Char('\n')).toStdString();
-    }
+    std::string Arguments() { return ArgumentList().join(QLatin1Char('\n')).toStdString(); }
     QStringList ArgumentList()
     {
         QElapsedTimer clock;
@@ -172,7 +169,8 @@ private:
             return;
         }
         if (m_Clock.elapsed() > 5000) {
-            if (QDialog *stuck = qobject_cast<QDialog *>(m_bDone ? m_Target.data() : modal); stuck && stuck->isVisible())
+            if (QDialog *stuck = qobject_cast<QDialog *>(m_bDone ? m_Target.data() : modal);
+                stuck && stuck->isVisible())
                 stuck->reject();
             m_Timer.stop();
         }
@@ -185,7 +183,8 @@ private:
     QPointer<QWidget> m_Target;
 };
 
-template <typename T> [[nodiscard]] std::unique_ptr<TypedModalAction<T>> WhenModalOfTypeShows(std::function<void(T *)> action)
+template <typename T>
+[[nodiscard]] std::unique_ptr<TypedModalAction<T>> WhenModalOfTypeShows(std::function<void(T *)> action)
 {
     return std::make_unique<TypedModalAction<T>>(std::move(action));
 }
