@@ -43,8 +43,10 @@ TEST_F(ExposureExport, AlphaIsOpaqueForTheFirstAndTheClampedWeightForTheOthers)
     const std::vector<uint16_t> weight = {1000, 500, 65000, 0x1234, 0, 40000, 65535, 30000};
     const std::vector<int16_t> correction = {200, -900, 1000, 0, -1, 100, 0, -30000};
     const std::vector<uint32_t> alpha16 = {1200, 0, 65535, 0x1234, 0, 40100, 65535, 0};
-    const QString master = path("master.jpg");
-    qm_test::writeJpegMaster(master, 64, 64, 1);
+    // A master without EXIF data: the library's TIFF reader overreads EXIF blocks that
+    // were copied into a TIFF, and this test reads its files back.
+    const QString master = path("master.png");
+    qm_test::writePng16(master, qm_test::gradientImage(8, 8), 8, 8);
 
     for (const bool sixteen : {true, false}) {
         SCOPED_TRACE(sixteen);
