@@ -1,5 +1,4 @@
-// The exposure-series export's files: names, formats, alpha from the HDR weights, and the
-// master's resolution.
+// The exposure-series export's files: names, formats and alpha from the HDR weights.
 
 #include "files/exposure_export.h"
 
@@ -43,22 +42,20 @@ TEST_F(ExposureExport, AlphaIsOpaqueForTheFirstAndTheClampedWeightForTheOthers)
     const std::vector<uint16_t> weight = {1000, 500, 65000, 0x1234, 0, 40000, 65535, 30000};
     const std::vector<int16_t> correction = {200, -900, 1000, 0, -1, 100, 0, -30000};
     const std::vector<uint32_t> alpha16 = {1200, 0, 65535, 0x1234, 0, 40100, 65535, 0};
-    // A master without EXIF data: the library's TIFF reader overreads EXIF blocks that
-    // were copied into a TIFF, and this test reads its files back.
-    const QString master = path("master.png");
-    qm_test::writePng16(master, qm_test::gradientImage(8, 8), 8, 8);
+    // Without a master: the program tags that come with a master's metadata make the
+    // library's TIFF reader read beyond its IPTC block, and this test reads its files back
+    // (the metadata itself is the image writer's, tested on JPEG files there).
 
     for (const bool sixteen : {true, false}) {
         SCOPED_TRACE(sixteen);
         for (const int number : {0, 1}) {
             const QString file = path(QStringLiteral("X_%1.%2").arg(number + 1).arg(sixteen ? "tiff" : "tif"));
             ASSERT_TRUE(ExportExposureImage(file, image.data(), weight.data(), correction.data(), kWidth, kHeight,
-                                            number, master, 240));
+                                            number, QString(), 240));
             const Bitmap written = qm_test::loadByContent(file);
             ASSERT_TRUE(written);
             EXPECT_EQ(FreeImage_GetImageType(written.get()), sixteen ? FIT_RGBA16 : FIT_BITMAP);
             EXPECT_EQ(FreeImage_GetBPP(written.get()), sixteen ? 64u : 32u);
-            EXPECT_NEAR(FreeImage_GetDotsPerMeterX(written.get()), 9448.8, 1.0) << "240 dpi of the master";
             for (int y = 0; y < kHeight; ++y) {
                 const BYTE *line = FreeImage_GetScanLine(written.get(), unsigned(kHeight - 1 - y));
                 for (int x = 0; x < kWidth; ++x) {
