@@ -95,6 +95,25 @@ public:
     // Zeroes the de-ghost correction planes (full and preview) of every exposure.
     void ClearDeGhostCorrections();
 
+    // ---- Editing the make-up of the series (exposure_series_editing.cpp).
+
+    // Switches an exposure of the series between loaded and synthetic: a synthetic one is
+    // read from its file again (then the master is chosen anew and the series sorted), a
+    // loaded one is re-exposed from the master at the neutral value. An exposure that can
+    // be neither is removed and deleted. Without an exposure a new synthetic one is made
+    // from the master with `value`, appended or put in front; a series of exactly one
+    // exposure gets none. The master and exposures of other series are left alone. In
+    // real-time mode and with `recalculate` the HDR image follows (not forced). True when
+    // the series then holds exactly one exposure.
+    bool SetSyntheticExposure(CExposure *exposure, float value, bool append, bool recalculate);
+    // Takes the exposure out of the series (deleting it with `deleteIt`), unless it is the
+    // master and allowMaster is clear; then the master is chosen anew and the HDR image
+    // calculated (not forced) while exposures remain.
+    void RemoveExposure(CExposure *exposure, bool deleteIt, bool allowMaster);
+    // As RemoveExposure without the calculation; the master is chosen anew only with
+    // updateMaster, which also allows the master itself to go.
+    void DetachExposure(CExposure *exposure, bool deleteIt, bool updateMaster);
+
     // ---- Geometry (exposure_series_geometry.cpp): one worker job per exposure. The
     // series' own image is left to the next HDR calculation.
 

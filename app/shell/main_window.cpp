@@ -13,6 +13,7 @@
 #include "foundation/desktop_queries.h"
 #include "foundation/dock_widgets.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QIcon>
 
@@ -63,6 +64,7 @@ HDRMainWindow::HDRMainWindow(bool /*openCLFailed*/, const QString &arguments, co
     CreateInfoDocks();
     CreateToolWindows();
     CreateImageView();
+    RunTimedStep("createShortCuts", [this] { CreateShortcuts(); });
     CreateFileDialogFilters();
 
     UpdateWindowTitle();
@@ -73,10 +75,10 @@ HDRMainWindow::HDRMainWindow(bool /*openCLFailed*/, const QString &arguments, co
     SaveWindowState(false);
     HideWorkArea();
     MP_UI_SetPickerRadius(PickerRadiusForScreenWidth(MP_UI_GetScreenWidth()));
-    m_pInfoDockWidget->SetInfoText(m_sStartPageHtml);
-    m_pInfoDockWidgetStart->SetInfoText(m_sStartPageHtml);
+    ShowStartPage();
     PrintStepTime(initStamp, "MainWindow Init");
     m_dInitDoneStamp = MP_GetTimeStamp();
+    qApp->installEventFilter(this);
 
     LoadStartDocument(arguments);
 }

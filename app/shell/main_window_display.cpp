@@ -5,6 +5,7 @@
 #include "shell/main_window.h"
 
 #include "model/exposure_series.h"
+#include "views/info_docks.h"
 
 #include "core/engine_timer.h"
 #include "foundation/progress_service.h"
@@ -42,13 +43,19 @@ QList<QAction *> HDRMainWindow::ResultActions() const
 
 QSize HDRMainWindow::HistogramSize() const
 {
-    // The picture label of the histogram dock, once the window has one.
-    return QSize();
+    return m_pHistogramDock ? m_pHistogramDock->pictureSize() : QSize();
 }
 
 void HDRMainWindow::DrawHistogram(IExposure *exposure, bool fromResult, int width, int height, bool intoDock)
 {
-    const SHistogramSwitches on;
+    SHistogramSwitches on;
+    if (m_pHistogramDock) {
+        on.luminance = m_pHistogramDock->showLuminance();
+        on.red = m_pHistogramDock->showRed();
+        on.green = m_pHistogramDock->showGreen();
+        on.blue = m_pHistogramDock->showBlue();
+        on.cumulative = m_pHistogramDock->cumulative();
+    }
     const auto draw = [&](int w, int h) {
         if (exposure)
             return exposure->GetHistogramPixmap(w, h, on.luminance, on.red, on.green, on.blue, on.cumulative);
@@ -66,6 +73,8 @@ void HDRMainWindow::DrawHistogram(IExposure *exposure, bool fromResult, int widt
         const QPixmap picture = draw(width, height);
         if (!picture.isNull() && !intoDock)
             ViewSetPixmap(picture);
+        else if (!picture.isNull() && m_pHistogramDock)
+            m_pHistogramDock->setHistogramPixmap(picture);
     }
     const QPixmap icon = draw(kIconWidth, kIconHeight);
     if (!icon.isNull() && showHistogramAct)
@@ -110,6 +119,8 @@ void HDRMainWindow::showResultImage()
     if (m_pExposureSeries) {
         const QSize histogram = HistogramSize();
         ViewSetPixmap(m_pExposureSeries->GetPixmap(-1, -1));
+        if (m_pExifDock)
+            m_pExifDock->setExposure(m_pExposureSeries->m_pMaster);
         DrawHistogram(m_pExposureSeries, false, histogram.width(), histogram.height(), true);
         m_pShownExposure = nullptr;
     }
@@ -127,6 +138,8 @@ void HDRMainWindow::displayExposureColour(CExposure *exposure)
             DrawHistogram(exposure, false, histogram.width(), histogram.height(), true);
             m_pShownExposure = exposure;
             m_bShownExposureColour = true;
+            if (m_pExifDock)
+                m_pExifDock->setExposure(exposure);
         }
     }
     SetViewMode(1);
@@ -141,6 +154,8 @@ void HDRMainWindow::displayExposureWeightmap(CExposure *exposure)
             DrawHistogram(exposure, false, histogram.width(), histogram.height(), true);
             m_pShownExposure = exposure;
             m_bShownExposureColour = false;
+            if (m_pExifDock)
+                m_pExifDock->setExposure(exposure);
         } else {
             showResultImage();
         }
@@ -163,7 +178,12 @@ void HDRMainWindow::updateHistogram()
         DrawHistogram(shown, false, histogram.width(), histogram.height(), true);
     } else if (m_pCurrentPostProcessing) {
         DrawHistogram(nullptr, true, histogram.width(), histogram.height(), true);
+    } else {
+        return;
     }
+    // The enlarged histogram in the view follows as well.
+    if (ViewShowsHistogram())
+        showHistogram();
 }
 
 void HDRMainWindow::SetExposureSeries(CExposureSeries *series)
@@ -182,5 +202,21 @@ void HDRMainWindow::SetExposureSeries(CExposureSeries *series)
         CalcSeriesHDRImage(true, false);
     }
     updateExposureDisplay(false, true, false);
+    if (m_pExifDock)
+        m_pExifDock->setExposure(series ? series->m_pMaster : nullptr);
+    // With work to do the tool bar offers the work commands and the start page gives
+    // way; without, the start page and the start commands come back.
+    const bool work = series && !series->m_Exposures.isEmpty();
+    FillToolBar(work);
+    SetCommandEnabled(showInfoAct, work);
+    if (!work && showInfoAct)
+        showInfoAct->setChecked(false);
+    if (m_pInfoDockWidget)
+        m_pInfoDockWidget->setVisible(IsInfoActionEnabled() && showInfoAct->isChecked());
+    if (m_pInfoDockWidgetStart) {
+        if (!work)
+            ShowStartPage();
+        m_pInfoDockWidgetStart->setVisible(!work);
+    }
     UpdateWindowTitle();
 }

@@ -7,6 +7,7 @@
 #include "views/image_preview.h"
 
 #include "model/exposure_series.h"
+#include "tools/crop_window.h"
 
 #include "foundation/GUI/push_buttons.h"
 #include "foundation/program_state.h"
@@ -202,6 +203,9 @@ void HDRMainWindow::geometryClicked()
 {
     if (!m_pExposureSeries)
         return;
+    // A selection made on the old geometry means nothing on the new one.
+    if (m_pCropWindow)
+        m_pCropWindow->Reset(true, false);
     {
         HDRProgressThread progress(1, GetProgressDelay());
         m_pExposureSeries->HasCalculationStateChanged(true);
@@ -220,3 +224,29 @@ void HDRMainWindow::alignRotateClicked() {}
 void HDRMainWindow::alignZoomClicked() {}
 void HDRMainWindow::alignDetailClicked() {}
 void HDRMainWindow::alignMikroClicked() {}
+
+void HDRMainWindow::properties()
+{
+    // The options are edited in their window, which is not part of the program yet; the
+    // command stays disabled until it is.
+    if (!m_pOptionsWindow)
+        return;
+}
+
+void HDRMainWindow::showHistogram()
+{
+    if (!m_pExposureSeries)
+        return;
+    if (IsExposureStage()) {
+        IExposure *shown = m_pShownExposure ? static_cast<IExposure *>(m_pShownExposure) : m_pExposureSeries;
+        DrawHistogram(shown, false, -1, -1, false);
+    } else if (m_pCurrentPostProcessing) {
+        int width = 0, height = 0;
+        SeriesImageOfMode(&width, &height);
+        DrawHistogram(nullptr, true, width, height, false);
+    } else {
+        return;
+    }
+    if (m_pImagePreview)
+        m_pImagePreview->setFitToScreen(true);
+}
