@@ -45,6 +45,41 @@
     </message>
 </context>
 <context>
+    <name>CCropWindow</name>
+    <message>
+        <source>Links:</source>
+        <translation>Left:</translation>
+    </message>
+    <message>
+        <source>Oben:</source>
+        <translation>Top:</translation>
+    </message>
+    <message>
+        <source>Rechts:</source>
+        <translation>Right:</translation>
+    </message>
+    <message>
+        <source>Unten:</source>
+        <translation>Bottom:</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Belichtungsreihe zuschneiden</source>
+        <translation>Crop the exposure series</translation>
+    </message>
+    <message>
+        <source>Ausschnitt wählen</source>
+        <translation>Choose the area</translation>
+    </message>
+</context>
+<context>
     <name>CExposureSeries</name>
     <message>
         <source>Berechne HDR-Bild</source>
@@ -744,6 +779,22 @@
     <message>
         <source>HDR-Histogramm</source>
         <translation>Histogram</translation>
+    </message>
+    <message>
+        <source>Gewählter Ausschnitt unterschreitet die Mindestgröße. Ausschnitt wird anpasst</source>
+        <translation>The chosen area is smaller than the minimum size. The area is enlarged.</translation>
+    </message>
+    <message>
+        <source>Bilddaten werden zugeschnitten</source>
+        <translation>Cropping image data</translation>
+    </message>
+    <message>
+        <source>Werkzeugleiste</source>
+        <translation>Toolbar</translation>
+    </message>
+    <message>
+        <source>Zuletzt verwendete Projekte</source>
+        <translation>Recent projects</translation>
     </message>
 </context>
 <context>

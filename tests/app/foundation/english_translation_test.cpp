@@ -13,6 +13,7 @@
 #include "postprocessing/post_processing_dock.h"
 
 #include "shell/main_window.h"
+#include "tools/crop_window.h"
 #include "views/compare_dock.h"
 #include "views/info_docks.h"
 
@@ -295,6 +296,13 @@ TEST_F(EnglishWindows, ShowNoUntranslatedText)
                  static_cast<QDialog *>(box)->reject();
              });
              GUI::ShowSystemError(std::runtime_error("disk full"));
+         }},
+        {"crop window",
+         [](const CheckWindow &check) {
+             testing::internal::CaptureStdout(); // the window's reset line
+             CCropWindow window(nullptr);
+             testing::internal::GetCapturedStdout();
+             check(&window);
          }},
         {"main window with its menus",
          [](const CheckWindow &check) {

@@ -202,7 +202,7 @@ TEST_F(MainWindowView, TheViewsButtonsDriveTheDocument)
         EXPECT_EQ(pixel(after, width, turn.x, turn.y), pixel(before, 96, turn.fromX, turn.fromY));
         EXPECT_EQ(ShownPicture().size(), turn.size) << "the recalculated picture is shown";
     }
-    EXPECT_FALSE(Button("cropButton")->isEnabled()) << "no crop window to select with yet";
+    EXPECT_TRUE(Button("cropButton")->isEnabled());
 
     // Real-time off: the recalculate button waits for a change; preview mode off.
     Click("realTimeButton");
