@@ -19,12 +19,13 @@
 
 HDRMainWindow *g_pMainWindow = nullptr;
 
-// The icon theme lives in the app library; a static library's resources must be
-// registered explicitly or the linker drops them.
+// The icon theme and the program's pictures live in the app library; a static library's
+// resources must be registered explicitly or the linker drops them.
 static void RegisterIconTheme()
 {
     static const bool registered = [] {
         Q_INIT_RESOURCE(icons);
+        Q_INIT_RESOURCE(images);
         return true;
     }();
     (void)registered;

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QIcon>
 #include <QSettings>
 #include <QTextBrowser>
 #include <QToolBar>
@@ -44,6 +45,21 @@ QToolBar *MakeToolBar(QMainWindow *window, const QString &title, const char *obj
     return bar;
 }
 
+// Silk's pictures are drawn for 16 pixels. A tool bar shows them at twice that, every
+// pixel doubled, so that they stay sharp; menus go on taking the 16-pixel picture.
+QIcon DoubledIcon(const QIcon &icon)
+{
+    if (icon.isNull() || icon.actualSize(QSize(64, 64)).width() > 16)
+        return icon;
+    const QPixmap small = icon.pixmap(QSize(16, 16));
+    if (small.isNull())
+        return icon;
+    QIcon doubled;
+    doubled.addPixmap(small);
+    doubled.addPixmap(small.scaled(small.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    return doubled;
+}
+
 QString HtmlLink(const QString &target, const QString &text, bool enabled)
 {
     const QString shown = text.toHtmlEscaped();
@@ -64,6 +80,15 @@ void HDRMainWindow::CreateToolBars()
     static_cast<QWidgetAction *>(m_pLogoButtonAction)->setDefaultWidget(brennickLogoButton);
     m_pSorvaneComboAction = new QWidgetAction(m_pToolBar);
     static_cast<QWidgetAction *>(m_pSorvaneComboAction)->setDefaultWidget(sorvaneComboBox);
+    // The logo is a picture of the program's own, drawn for the button's height.
+    if (brennickLogoButton)
+        brennickLogoButton->setIconSize(QSize(60, brennickLogoButton->height() - 6));
+    for (QAction *action : {newProjectAct, historyShowAct, saveProjectAct, postProcessingAct, saveResultImageAct,
+                            printResultImageAct, sendResultImageToSorvaneAct, sendResultImageToAct,
+                            createExposureSeriesAct, setUndoAct, timelineWindowAct, panoramaViewAct, compareWindowAct,
+                            showHistogramAct, exposureSeriesBrowseAct, loadImageAct, openProjectAct})
+        if (action)
+            action->setIcon(DoubledIcon(action->icon()));
     FillToolBar(false);
 }
 
@@ -105,10 +130,10 @@ void HDRMainWindow::BuildStartPageHtml()
 {
     const int background = MP_UI_GetBackgroundColor();
     const QString colour = QStringLiteral("#%1").arg(uint(background) & 0xFFFFFFu, 6, 16, QLatin1Char('0'));
-    // The picture lies in the "images" folder beside the program, which is the current
-    // folder; a forward slash finds it on every platform.
+    // The picture is compiled into the program, so that the page never shows it missing,
+    // whatever the current folder.
     QString html = QStringLiteral("<html><body bgcolor=\"") + colour + QStringLiteral("\">") +
-                   QStringLiteral("<center> <p><img src=\"images/velquinback.png\" ></p></center>");
+                   QStringLiteral("<center> <p><img src=\":/images/velquinback.png\" ></p></center>");
 
     // What a user can start with: an image, a project, or one of the last projects.
     const bool projects = openProjectAct && openProjectAct->isEnabled();
