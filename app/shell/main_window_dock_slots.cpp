@@ -167,12 +167,12 @@ void HDRMainWindow::showFullscreenClicked()
     // The ten widgets the mode hides, in the order their visibility is kept. The exposure,
     // HDR operator, presets and timeline docks take their places once they are part of
     // the window.
-    QWidget *const widgets[] = {nullptr,         nullptr,     nullptr,           m_pPostProcessingDockWidget,
+    QWidget *const widgets[] = {nullptr,          nullptr,     nullptr,           m_pPostProcessingDockWidget,
                                 m_pHistogramDock, m_pExifDock, m_pInfoDockWidget, m_pToolBar,
-                                m_pCompareDock,  nullptr};
+                                m_pCompareDock,   nullptr};
     static_assert(std::size(widgets) == std::tuple_size_v<decltype(m_bVisibleBeforeFullscreen)>);
-    QAction *const actions[] = {postProcessingAct,    showInfoAct, showExifAct, showHistogramAct,
-                                showHistogramMenuAct, restoreDefaultWindowStateAct};
+    QAction *const actions[] = {postProcessingAct, showInfoAct,          showExifAct,
+                                showHistogramAct,  showHistogramMenuAct, restoreDefaultWindowStateAct};
     static_assert(std::size(actions) == std::tuple_size_v<decltype(m_bEnabledBeforeFullscreen)>);
 
     if (showFullscreenAct->isChecked()) {

@@ -26,8 +26,7 @@ bool HDRMainWindow::IsExposureOfSeries(const CExposure *exposure) const
 {
     // The dock may still hold an exposure that a removal took away: it is compared, never
     // followed, until it is found in the series.
-    return exposure && m_pExposureSeries &&
-           m_pExposureSeries->m_Exposures.contains(const_cast<CExposure *>(exposure));
+    return exposure && m_pExposureSeries && m_pExposureSeries->m_Exposures.contains(const_cast<CExposure *>(exposure));
 }
 
 void HDRMainWindow::activateExposure(CExposure *pExposure, bool bActive)

@@ -108,8 +108,7 @@ qint32 HDRMainWindow::CalcCropRectCoordsFromCropData(SCropData *CropData, qint32
     int right = std::min(selection.right, width);
     int top = std::max(selection.top, 0);
     int bottom = std::min(selection.bottom, height);
-    const qint32 result =
-        right - left < kMinimumCropSize || bottom - top < kMinimumCropSize ? kCropRectTooSmall : 0;
+    const qint32 result = right - left < kMinimumCropSize || bottom - top < kMinimumCropSize ? kCropRectTooSmall : 0;
     // A selection too small grows by a pixel on each side per pass, about its centre, and
     // only away from an image edge it reached; a series narrower than the minimum ends at
     // its full size instead of growing for ever.

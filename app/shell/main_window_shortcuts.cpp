@@ -4,8 +4,8 @@
 
 #include "shell/main_window.h"
 
-#include "views/image_preview.h"
 #include "tools/crop_window.h"
+#include "views/image_preview.h"
 
 #include "foundation/shortcut_manager.h"
 

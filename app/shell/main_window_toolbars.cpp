@@ -83,10 +83,10 @@ void HDRMainWindow::CreateToolBars()
     // The logo is a picture of the program's own, drawn for the button's height.
     if (brennickLogoButton)
         brennickLogoButton->setIconSize(QSize(60, brennickLogoButton->height() - 6));
-    for (QAction *action : {newProjectAct, historyShowAct, saveProjectAct, postProcessingAct, saveResultImageAct,
-                            printResultImageAct, sendResultImageToSorvaneAct, sendResultImageToAct,
-                            createExposureSeriesAct, setUndoAct, timelineWindowAct, panoramaViewAct, compareWindowAct,
-                            showHistogramAct, exposureSeriesBrowseAct, loadImageAct, openProjectAct})
+    for (QAction *action :
+         {newProjectAct, historyShowAct, saveProjectAct, postProcessingAct, saveResultImageAct, printResultImageAct,
+          sendResultImageToSorvaneAct, sendResultImageToAct, createExposureSeriesAct, setUndoAct, timelineWindowAct,
+          panoramaViewAct, compareWindowAct, showHistogramAct, exposureSeriesBrowseAct, loadImageAct, openProjectAct})
         if (action)
             action->setIcon(DoubledIcon(action->icon()));
     FillToolBar(false);
@@ -139,8 +139,8 @@ void HDRMainWindow::BuildStartPageHtml()
     const bool projects = openProjectAct && openProjectAct->isEnabled();
     html += QStringLiteral("<center><p>");
     if (loadImageAct)
-        html += HtmlLink(kLinkScheme + QLatin1Char(':') + kLoadImageLink, loadImageAct->text(),
-                         loadImageAct->isEnabled());
+        html +=
+            HtmlLink(kLinkScheme + QLatin1Char(':') + kLoadImageLink, loadImageAct->text(), loadImageAct->isEnabled());
     if (openProjectAct)
         html += QStringLiteral(" &nbsp; &nbsp; ") +
                 HtmlLink(kLinkScheme + QLatin1Char(':') + kOpenProjectLink, openProjectAct->text(), projects);
@@ -149,8 +149,8 @@ void HDRMainWindow::BuildStartPageHtml()
     if (!recent.isEmpty()) {
         html += QStringLiteral("<p>") + tr("Zuletzt verwendete Projekte").toHtmlEscaped() + QStringLiteral("<br>");
         for (int n = 0; n < recent.size(); ++n) {
-            const QString target = kLinkScheme + QLatin1Char(':') + kRecentProjectLink + QLatin1Char('/') +
-                                   QString::number(n);
+            const QString target =
+                kLinkScheme + QLatin1Char(':') + kRecentProjectLink + QLatin1Char('/') + QString::number(n);
             html += HtmlLink(target, QFileInfo(recent[n]).completeBaseName(), projects) + QStringLiteral("<br>");
         }
         html += QStringLiteral("</p>");

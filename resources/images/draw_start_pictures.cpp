@@ -81,7 +81,8 @@ bool DrawStartPage()
         const QPointF centre(120 + i * 40, 150);
         p.translate(centre);
         p.rotate(-14 + i * 14);
-        DrawScene(p, QRectF(-small.width() / 2, -small.height() / 2, small.width(), small.height()), exposures[i], false);
+        DrawScene(p, QRectF(-small.width() / 2, -small.height() / 2, small.width(), small.height()), exposures[i],
+                  false);
         p.restore();
     }
     // The exposures flow into the finished picture.

@@ -16,8 +16,8 @@
 #include "core/engine_state.h"
 #include "foundation/GUI/combo_box.h"
 #include "foundation/GUI/push_buttons.h"
-#include "foundation/hdr_slider.h"
 #include "foundation/dock_widgets.h"
+#include "foundation/hdr_slider.h"
 #include "foundation/shortcut_manager.h"
 #include "options/options_model.h"
 
@@ -128,9 +128,8 @@ TEST_F(MainWindowFrame, TheToolBarOffersTheStartSetUntilThereIsWork)
         EXPECT_EQ(toolBar->allowedAreas(), Qt::TopToolBarArea | Qt::BottomToolBarArea);
     }
     EXPECT_EQ(bar->windowTitle(), T("Werkzeugleiste"));
-    EXPECT_EQ(ToolBarEntries(),
-              (QStringList{"logo", "-", T("Bilddaten-Browser..."), "-", T("History anzeigen..."), "-",
-                           T("Velquin Sorvane Einzelbild laden..."), T("Projekt öffnen...")}));
+    EXPECT_EQ(ToolBarEntries(), (QStringList{"logo", "-", T("Bilddaten-Browser..."), "-", T("History anzeigen..."), "-",
+                                             T("Velquin Sorvane Einzelbild laden..."), T("Projekt öffnen...")}));
     // Silk's 16-pixel pictures are shown doubled, pixel for pixel.
     const QIcon load = Command("Velquin Sorvane Einzelbild laden...")->icon();
     EXPECT_EQ(load.actualSize(QSize(38, 38)), QSize(32, 32));
@@ -141,12 +140,27 @@ TEST_F(MainWindowFrame, TheToolBarOffersTheStartSetUntilThereIsWork)
 
     Load();
     // With no sibling program installed there is no family button and no box.
-    EXPECT_EQ(ToolBarEntries(),
-              (QStringList{T("Startseite"), "-", T("History anzeigen..."), "-", T("Projekt speichern"), "-",
-                           T("Tonemapping/Post-Processing"), "-", T("Ergebnisbild speichern..."),
-                           T("Ergebnisbild drucken..."), "-", T("Ergebnisbild extern öffnen"),
-                           T("Belichtungsreihe erzeugen..."), "-", T("Undopunkt setzen"), T("Timeline"), "-",
-                           T("Panorama Viewer"), T("Compare Window"), "-", T("Histogramm")}));
+    EXPECT_EQ(ToolBarEntries(), (QStringList{T("Startseite"),
+                                             "-",
+                                             T("History anzeigen..."),
+                                             "-",
+                                             T("Projekt speichern"),
+                                             "-",
+                                             T("Tonemapping/Post-Processing"),
+                                             "-",
+                                             T("Ergebnisbild speichern..."),
+                                             T("Ergebnisbild drucken..."),
+                                             "-",
+                                             T("Ergebnisbild extern öffnen"),
+                                             T("Belichtungsreihe erzeugen..."),
+                                             "-",
+                                             T("Undopunkt setzen"),
+                                             T("Timeline"),
+                                             "-",
+                                             T("Panorama Viewer"),
+                                             T("Compare Window"),
+                                             "-",
+                                             T("Histogramm")}));
     // Emptied, the document gives the start set back.
     m_Window->SetExposureSeries(nullptr);
     EXPECT_EQ(ToolBarEntries().first(), QStringLiteral("logo"));
@@ -158,8 +172,8 @@ TEST_F(MainWindowFrame, TheStartPageOpensAnImageAndListsRecentProjects)
     QFile(project).open(QIODevice::WriteOnly);
     {
         QSettings recent(m_sUserFolder + QStringLiteral("recentprojects.ini"), QSettings::IniFormat);
-        recent.setValue(QStringLiteral("Recent"),
-                        QStringList{project, QDir::current().absoluteFilePath(QStringLiteral("gone.quillmereProject"))});
+        recent.setValue(QStringLiteral("Recent"), QStringList{project, QDir::current().absoluteFilePath(
+                                                                           QStringLiteral("gone.quillmereProject"))});
     }
     OpenWindow();
     auto *start = Find<HDRInfoDockWidget>("m_pInfoDockWidgetStart");
@@ -291,14 +305,30 @@ TEST(ShippedShortcuts, NameOnlyCommandsTheWindowReads)
     ASSERT_TRUE(QFile::exists(path));
     QSettings file(path, QSettings::IniFormat);
     ASSERT_EQ(file.status(), QSettings::NoError);
-    const QStringList menu{"newProjectAct", "openProjectAct", "saveProjectAct", "saveProjectAsAct", "loadImageAct",
-                           "saveResultImageAct", "sendResultImageToAct", "createExposureSeriesAct", "setUndoAct",
-                           "timelineWindowAct", "printResultImageAct", "clipboardResultImageAct", "exitAct",
-                           "postProcessingAct", "rawDevelopmentAct", "restoreDefaultWindowStateAct", "propertiesAct",
-                           "homepageAct", "aboutAct", "showExifAct", "showHistogramMenuAct", "showFullscreenAct",
+    const QStringList menu{"newProjectAct",
+                           "openProjectAct",
+                           "saveProjectAct",
+                           "saveProjectAsAct",
+                           "loadImageAct",
+                           "saveResultImageAct",
+                           "sendResultImageToAct",
+                           "createExposureSeriesAct",
+                           "setUndoAct",
+                           "timelineWindowAct",
+                           "printResultImageAct",
+                           "clipboardResultImageAct",
+                           "exitAct",
+                           "postProcessingAct",
+                           "rawDevelopmentAct",
+                           "restoreDefaultWindowStateAct",
+                           "propertiesAct",
+                           "homepageAct",
+                           "aboutAct",
+                           "showExifAct",
+                           "showHistogramMenuAct",
+                           "showFullscreenAct",
                            "frameColorAct"};
-    const QStringList other{"zoomIn", "zoomOut", "zoomFitToScreen", "zoomActualSize", "realtimeMode",
-                            "magnifierLock"};
+    const QStringList other{"zoomIn", "zoomOut", "zoomFitToScreen", "zoomActualSize", "realtimeMode", "magnifierLock"};
     for (const auto &[group, names] : {std::pair{QStringLiteral("Menu"), menu}, {QStringLiteral("Other"), other}}) {
         file.beginGroup(group);
         for (const QString &key : file.childKeys()) {

@@ -71,9 +71,9 @@ TEST_F(MainWindowGeometry, TheCropRectangleKeepsAtLeast500By500Pixels)
     EXPECT_EQ(m_Window->CalcCropRectCoordsFromCropData(nullptr, &x1, &x2, &y1, &y2), -2);
     EXPECT_EQ(std::vector<int>({x1, x2, y1, y2}), std::vector<int>({0, 500, 0, 500}));
     const struct {
-        int left, right, top, bottom;       // the selection in pixels
+        int left, right, top, bottom; // the selection in pixels
         int result;
-        int x1, x2, y1, y2;                 // the rectangle
+        int x1, x2, y1, y2; // the rectangle
         const char *what;
     } cases[] = {
         {874, 1174, 112, 912, -9, 774, 1274, 112, 912, "300 wide grows about its centre"},
@@ -164,7 +164,8 @@ TEST_F(MainWindowGeometry, TheCropWindowsSelectionCropsTheSourceImages)
 
     // Too narrow: widened to 500 pixels, pushed off the left edge, after a warning.
     cropThroughWindow(100, 50, 400, 560, true, &warning);
-    EXPECT_EQ(warning, HDRMainWindow::tr("Gewählter Ausschnitt unterschreitet die Mindestgröße. Ausschnitt wird anpasst"));
+    EXPECT_EQ(warning,
+              HDRMainWindow::tr("Gewählter Ausschnitt unterschreitet die Mindestgröße. Ausschnitt wird anpasst"));
     series = m_Window->GetExposureSeries();
     EXPECT_EQ(QSize(int(series->m_iWidth), int(series->m_iHeight)), QSize(500, 510));
     EXPECT_EQ(master(), kept(0, 50, 500, 560));
