@@ -10,9 +10,12 @@
 #include "foundation/application_cursors.h"
 #include "foundation/desktop_queries.h"
 #include "foundation/dock_widgets.h"
+#include "model/exposure_series.h"
 
 #include <QCloseEvent>
 #include <QIcon>
+
+#include <utility>
 
 HDRMainWindow *g_pMainWindow = nullptr;
 
@@ -81,6 +84,10 @@ HDRMainWindow::HDRMainWindow(bool /*openCLFailed*/, const QString &arguments, co
 
 HDRMainWindow::~HDRMainWindow()
 {
+    // The document is the window's own; what showed or calculated it goes with it.
+    m_pShownExposure = nullptr;
+    m_pCurrentPostProcessing = nullptr;
+    delete std::exchange(m_pExposureSeries, nullptr);
     if (sorvaneComboBox && !sorvaneComboBox->parent())
         delete sorvaneComboBox;
     PP_SetHost(nullptr);

@@ -7,6 +7,7 @@
 #include "app/foundation/modal_helpers.h"
 
 #include "model/exposure_series.h"
+#include "pipeline/post_processing.h"
 #include "views/image_preview.h"
 #include "views/preview_label.h"
 
@@ -136,6 +137,10 @@ TEST_F(MainWindowView, AnOpenedImageFileIsShownInTheCentralView)
     QPixmap fused;
     HDRMainWindow::CreateImagePixmap(fused, m_Window->GetSeriesImage(&width, &height), width, height);
     EXPECT_EQ(ShownPicture(), fused.toImage());
+
+    // The document is the window's own and goes with it.
+    m_Window.reset();
+    EXPECT_EQ(g_pCurrentExposureSeries, nullptr);
 }
 
 TEST_F(MainWindowView, AFileThatIsNoImageLeavesTheDocumentAsItWas)
