@@ -36,6 +36,9 @@ public:
     virtual bool MultiThreadCompression() const { return true; }
     // The folder for single images; empty when none is set.
     virtual QString GetSingleFolder() const { return QString(); }
+    // The results folder (empty when none is set) and the presets folder of the options.
+    virtual QString GetResultsFolder() const { return QString(); }
+    virtual QString GetPresetsPath() const { return QString(); }
     virtual SSaveFormatOptions SaveFormatOptions() const { return SSaveFormatOptions(); }
     // Hands the luminance weights of the options to the engine again (after an image
     // conversion, before luminances are measured).

@@ -140,6 +140,8 @@ public:
     bool addStatistic(const QString &counter, int amount) override;
     IPostProcessingDockAccess *dock() override;
     IPostProcessingDockStyle *PostProcessingDockStyle() override;
+    IPresetsDockStyle *PresetsDockStyle() override;
+    void ClearGreyPreview() override { m_bGreyPreview = false; }
 
     // ---- Services
     // The user folder, ending with "/".
@@ -463,6 +465,9 @@ private:
                                int (CExposureSeries::*operation)());
     void fitToScreenIfPending() override { FitToScreenIfPending(); }
 
+    // In the post-processing stage the preset previews stop until the next recalculation
+    // restarts them.
+    void StopPresetPreviewsInPostProcessing();
     // The exposure is one of the current series.
     bool IsExposureOfSeries(const CExposure *exposure) const;
     bool IsInfoActionEnabled() const;

@@ -4,6 +4,8 @@
 
 #include "shell/main_window.h"
 
+#include "postprocessing/presets_dock.h"
+
 #include "model/exposure_series.h"
 #include "views/info_docks.h"
 
@@ -197,6 +199,9 @@ void HDRMainWindow::SetExposureSeries(CExposureSeries *series)
     // The deleted series left none current.
     g_pCurrentExposureSeries = series;
     m_bFitToScreenPending = true;
+    // The preset pictures show the image of the old document.
+    if (m_pPresetsDockWidget)
+        m_pPresetsDockWidget->invalidatePreviews();
     if (series && !series->m_Exposures.isEmpty()) {
         HDRProgressThread progress(1, GetProgressDelay());
         CalcSeriesHDRImage(true, false);

@@ -5,6 +5,7 @@
 #include "shell/main_window.h"
 
 #include "postprocessing/post_processing_dock.h"
+#include "postprocessing/presets_dock.h"
 #include "views/compare_dock.h"
 #include "views/image_preview.h"
 #include "views/info_docks.h"
@@ -165,10 +166,9 @@ void HDRMainWindow::showFullscreenClicked()
     if (!showFullscreenAct)
         return;
     // The ten widgets the mode hides, in the order their visibility is kept. The exposure,
-    // HDR operator, presets and timeline docks take their places once they are part of
-    // the window.
-    QWidget *const widgets[] = {nullptr,          nullptr,     nullptr,           m_pPostProcessingDockWidget,
-                                m_pHistogramDock, m_pExifDock, m_pInfoDockWidget, m_pToolBar,
+    // HDR operator and timeline docks take their places once they are part of the window.
+    QWidget *const widgets[] = {nullptr,          nullptr,     m_pPresetsDockWidget, m_pPostProcessingDockWidget,
+                                m_pHistogramDock, m_pExifDock, m_pInfoDockWidget,    m_pToolBar,
                                 m_pCompareDock,   nullptr};
     static_assert(std::size(widgets) == std::tuple_size_v<decltype(m_bVisibleBeforeFullscreen)>);
     QAction *const actions[] = {postProcessingAct, showInfoAct,          showExifAct,

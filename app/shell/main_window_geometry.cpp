@@ -6,12 +6,15 @@
 #include "shell/main_window.h"
 
 #include "model/exposure_series.h"
+#include "postprocessing/presets_dock.h"
 #include "tools/crop_window.h"
 #include "views/image_preview.h"
 
 #include "core/engine_state.h"
 #include "foundation/dialog_bases.h"
 #include "foundation/progress_service.h"
+
+#include <QAction>
 
 #include <algorithm>
 #include <cstdio>
@@ -36,8 +39,9 @@ constexpr qint32 kCropRectNoData = -2;
 void HDRMainWindow::TransformSourceImages(uint32_t step, const char *title, const char *counter,
                                           int (CExposureSeries::*operation)())
 {
-    // The preset previews pause with the calculation guard of the recalculation that
-    // follows; the selective painter's masks turn here as well once the window has one.
+    // The preset previews would be drawn from images about to change.
+    StopPresetPreviewsInPostProcessing();
+    // The selective painter's masks turn here as well once the window has one.
     {
         HDRProgressThread progress(1, 0);
         HDRProgressThread::RegisterStep(step);
@@ -50,6 +54,12 @@ void HDRMainWindow::TransformSourceImages(uint32_t step, const char *title, cons
         HDRProgressThread::SetProgress(step, 1.0f);
     }
     geometryClicked();
+}
+
+void HDRMainWindow::StopPresetPreviewsInPostProcessing()
+{
+    if (postProcessingAct && postProcessingAct->isChecked() && m_pPresetsDockWidget)
+        m_pPresetsDockWidget->stopPreviews();
 }
 
 void HDRMainWindow::Mirror()
@@ -161,11 +171,14 @@ void HDRMainWindow::OnImageCrop()
     addStatistic(QStringLiteral("m_iOriginalImageCropOpened"), 1);
     if (!m_pCropWindow)
         return;
-    // The preset previews pause while the window is open, once the window has presets.
+    StopPresetPreviewsInPostProcessing();
     const SCropWindowResult chosen = m_pCropWindow->Show(CCropWindow::eModeCrop);
     SCropData cropData = chosen.CropData;
-    if (chosen.iDialogResult != SCropWindowResult::eAccepted)
+    if (chosen.iDialogResult != SCropWindowResult::eAccepted) {
+        if (postProcessingAct && postProcessingAct->isChecked() && m_pPresetsDockWidget)
+            m_pPresetsDockWidget->restartPreviews(true);
         return;
+    }
     {
         HDRProgressThread progress(1, 0);
         HDRProgressThread::RegisterStep(kCropStep);

@@ -76,6 +76,10 @@ bool HDRMainWindow::loadImage(QString FilePath, bool /*bForceNewProject*/)
 
     std::unique_ptr<CExposure> exposure;
     {
+        // Reading runs engine code; the preset previews wait meanwhile.
+        PausePresetPreviews();
+        const std::unique_ptr<HDRMainWindow, void (*)(HDRMainWindow *)> resume(
+            this, [](HDRMainWindow *window) { window->ResumePresetPreviews(); });
         HDRProgressThread progress(1, 1000);
         HDRProgressThread::RegisterStep(kLoadStep);
         HDRProgressThread::SetTitle(QCoreApplication::translate("ProgressWindowTitle", "Bilder laden"));

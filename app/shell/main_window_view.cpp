@@ -7,6 +7,7 @@
 #include "views/image_preview.h"
 
 #include "model/exposure_series.h"
+#include "postprocessing/presets_dock.h"
 #include "tools/crop_window.h"
 
 #include "foundation/GUI/push_buttons.h"
@@ -214,6 +215,8 @@ void HDRMainWindow::geometryClicked()
     updateExposureDisplay(true, IsExposureStage(), true);
     if (!IsExposureStage()) {
         RefreshPostProcessingForced();
+        if (m_pPresetsDockWidget)
+            m_pPresetsDockWidget->restartPreviews(true);
         setRecalcEnabled(false);
     }
 }

@@ -266,6 +266,18 @@ void MP_CompositeRecord::setPlainEnd(int layerRow, int geometryRow)
     std::fill(std::begin(m_params->p[geometryRow]), std::end(m_params->p[geometryRow]), 0.0f);
 }
 
+void MP_CompositeRecord::clearRows()
+{
+    for (auto &row : m_params->p)
+        std::fill(std::begin(row), std::end(row), 0.0f);
+}
+
+void MP_ChainFromSourceOnFailure(int32_t result, const uint16_t *source, uint16_t *work, int width, int height)
+{
+    if (result != 0 && source != work)
+        std::memcpy(work, source, size_t(std::max(width, 0)) * size_t(std::max(height, 0)) * 3 * sizeof(uint16_t));
+}
+
 MP_WorkImage MP_AllocWorkImage(int width, int height, int bytesPerPixel)
 {
     const size_t pixels = size_t(std::max(width, 0)) * size_t(std::max(height, 0));
