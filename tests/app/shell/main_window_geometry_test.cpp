@@ -10,6 +10,7 @@
 #include "model/exposure_series.h"
 #include "tools/crop_window.h"
 #include "views/image_preview.h"
+#include "views/preview_label.h"
 
 #include "foundation/program_state.h"
 
@@ -176,6 +177,56 @@ TEST_F(MainWindowGeometry, TheCropWindowsSelectionCropsTheSourceImages)
     series = m_Window->GetExposureSeries();
     EXPECT_EQ(QSize(int(series->m_iWidth), int(series->m_iHeight)), QSize(kWidth, kHeight));
     EXPECT_EQ(master(), image);
+}
+
+TEST_F(MainWindowGeometry, TheViewsSwitchesRecalculateTheSeriesAndForgetTheSelection)
+{
+    constexpr int kWidth = 96, kHeight = 64;
+    const QString path = QDir::current().absoluteFilePath(QStringLiteral("IMG_0404.png"));
+    qm_test::writePng16(path, qm_test::gradientImage(kWidth, kHeight), kWidth, kHeight);
+    auto *view = m_Window->findChild<HDRImagePreview *>(QStringLiteral("imagePreview"));
+    auto *crop = m_Window->findChild<CCropWindow *>(QStringLiteral("cropWindow"));
+    ASSERT_TRUE(view && crop);
+    // Without a document the switches do nothing.
+    emit view->showLimitsClicked();
+    emit view->showHeatmapClicked();
+    emit view->geometryClicked();
+
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(m_Window->loadImage(path, true));
+    CExposureSeries *series = m_Window->GetExposureSeries();
+    CExposure *master = series->m_pMaster;
+    const size_t samples = size_t(kWidth) * kHeight * 3;
+    const auto seriesImage = [&] { return std::vector<uint16_t>(series->m_pImage, series->m_pImage + samples); };
+    const auto masterImage = [&] { return std::vector<uint16_t>(master->m_pImage, master->m_pImage + samples); };
+
+    // A change the calculation state does not see: the heat map and the geometry switch
+    // calculate anew all the same.
+    std::fill_n(master->m_pImage, samples, uint16_t(1234));
+    emit view->showHeatmapClicked();
+    EXPECT_EQ(seriesImage(), masterImage());
+    std::fill_n(master->m_pImage, samples, uint16_t(4321));
+
+    // A selection in the crop window does not outlive a change of the geometry.
+    {
+        const auto select = qm_test::WhenModalShows([](QWidget *modal) {
+            modal->findChild<QSpinBox *>(QStringLiteral("cropLeft"))->setValue(10);
+            modal->findChild<QAbstractButton *>(QStringLiteral("cropOkButton"))->click();
+        });
+        const SCropWindowResult chosen = crop->Show(CCropWindow::eModeSave);
+        EXPECT_EQ(chosen.iDialogResult, SCropWindowResult::eAccepted);
+        EXPECT_TRUE(chosen.CropData.bCropUsed);
+        EXPECT_EQ(int(float(kWidth) * chosen.CropData.left), 10);
+    }
+    emit view->geometryClicked();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(seriesImage(), masterImage());
+    EXPECT_FALSE(crop->CropData().bCropUsed);
+    EXPECT_EQ(crop->CropData().left, 0.0f);
+
+    // The limits switch shows the series again.
+    emit view->showLimitsClicked();
+    EXPECT_EQ(view->previewLabel()->pixmap().toImage(), series->GetPixmap(-1, -1).toImage());
 }
 
 } // namespace
