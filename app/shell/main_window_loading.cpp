@@ -11,7 +11,6 @@
 #include "model/image_loader.h"
 #include "model/raw_import_settings.h"
 
-#include "core/engine_state.h"
 #include "files/image_file_reading.h"
 #include "foundation/progress_service.h"
 #include "pipeline/post_processing.h"
