@@ -4,6 +4,14 @@ list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR})
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 
+# Floating point as the source writes it, so that results are the same bit for bit on
+# every instruction-set level the pixel loops are compiled for and on the OpenCL devices:
+# no fused multiply-adds. Nothing reads the exception flags or errno after arithmetic, so
+# neither is kept: trap semantics would keep the compiler from turning branchy clamps
+# into vector selects, and errno would keep a square root a library call. Neither option
+# changes a computed value.
+add_compile_options(-ffp-contract=off -fno-trapping-math -fno-math-errno)
+
 if(QM_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)

@@ -11,6 +11,7 @@ namespace {
 
 IPostProcessingHost g_defaultHost;
 IPostProcessingHost *g_host = nullptr;
+thread_local IPostProcessingHost *t_threadHost = nullptr;
 
 } // namespace
 
@@ -34,8 +35,15 @@ void PP_SetHost(IPostProcessingHost *host)
     g_host = host;
 }
 
+void PP_SetThreadHost(IPostProcessingHost *host)
+{
+    t_threadHost = host;
+}
+
 IPostProcessingHost &PP_Host()
 {
+    if (t_threadHost)
+        return *t_threadHost;
     return g_host ? *g_host : g_defaultHost;
 }
 

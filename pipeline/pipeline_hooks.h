@@ -175,6 +175,10 @@ public:
 
 // Registered by the application; null uses the defaults above.
 void PP_SetHost(IPostProcessingHost *host);
+// A host for the calling thread alone, in place of the registered one (null: none). A
+// run on a worker thread must not ask the application's widgets, so it brings a host
+// that answers from values taken on the GUI thread.
+void PP_SetThreadHost(IPostProcessingHost *host);
 IPostProcessingHost &PP_Host();
 
 // Colours of the colour tones: the colour at hue position h (0..1) on the six-colour

@@ -216,8 +216,11 @@ void CPostProcessing::Process(int fullWidth, int fullHeight, bool thumbnail)
     const QSize size = thumbnail ? GetThumbnailResultSize() : GetResultSize();
     if (image == nullptr)
         return;
-    const int w = size.width();
-    const int h = size.height();
+    ProcessImage(fullWidth, fullHeight, thumbnail, image, size.width(), size.height());
+}
+
+void CPostProcessing::ProcessImage(int fullWidth, int fullHeight, bool thumbnail, uint16_t *image, int w, int h)
+{
     IPostProcessingHost &host = PP_Host();
     IPostProcessingDockAccess *dock = host.dock();
     const bool full = !thumbnail;

@@ -97,6 +97,10 @@ public:
     // ---- The run
     // Renders the set onto the full (or thumbnail) result buffer in place.
     void Process(int fullWidth, int fullHeight, bool thumbnail);
+    // The same run on an image of the caller's (w x h RGB48, in place); a thumbnail run
+    // touches neither result buffer, so it may run on a worker thread while no other
+    // calculation runs.
+    void ProcessImage(int fullWidth, int fullHeight, bool thumbnail, uint16_t *image, int w, int h);
     // Takes the grey-conversion and film-type values from the dock, when it exists.
     void TakeDockSettings();
 

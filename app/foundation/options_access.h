@@ -37,6 +37,9 @@ public:
     // The folders for single images and for series; empty when none is set.
     virtual QString GetSingleFolder() const { return QString(); }
     virtual QString GetSeriesFolder() const { return QString(); }
+    // The results folder (empty when none is set) and the presets folder of the options.
+    virtual QString GetResultsFolder() const { return QString(); }
+    virtual QString GetPresetsPath() const { return QString(); }
     virtual SSaveFormatOptions SaveFormatOptions() const { return SSaveFormatOptions(); }
     // Hands the luminance weights of the options to the engine again (after an image
     // conversion, before luminances are measured).

@@ -175,8 +175,8 @@ public:
     QString GetProjectFolder() const override { return GetFolder(FolderProjects); }
     QString GetSeriesFolder() const override { return GetFolder(FolderSeries); }
     QString GetSingleFolder() const override { return GetFolder(FolderSingle); }
-    QString GetResultsFolder() const { return GetFolder(FolderResults); }
-    QString GetPresetsPath() const { return GetFolder(FolderPresets); }
+    QString GetResultsFolder() const override { return GetFolder(FolderResults); }
+    QString GetPresetsPath() const override { return GetFolder(FolderPresets); }
     // The slot's program when it names an existing program file, else an empty text.
     QString GetEditorPath(int slot) const;
     QString GetSelectedEditorPath() const;

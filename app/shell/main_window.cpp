@@ -12,9 +12,12 @@
 #include "foundation/application_cursors.h"
 #include "foundation/desktop_queries.h"
 #include "foundation/dock_widgets.h"
+#include "model/exposure_series.h"
 
 #include <QCloseEvent>
 #include <QIcon>
+
+#include <utility>
 
 HDRMainWindow *g_pMainWindow = nullptr;
 
@@ -83,6 +86,10 @@ HDRMainWindow::HDRMainWindow(bool /*openCLFailed*/, const QString &arguments, co
 
 HDRMainWindow::~HDRMainWindow()
 {
+    // The document is the window's own; what showed or calculated it goes with it.
+    m_pShownExposure = nullptr;
+    m_pCurrentPostProcessing = nullptr;
+    delete std::exchange(m_pExposureSeries, nullptr);
     if (sorvaneComboBox && !sorvaneComboBox->parent())
         delete sorvaneComboBox;
     PP_SetHost(nullptr);
@@ -92,10 +99,6 @@ HDRMainWindow::~HDRMainWindow()
         g_InfoDock = nullptr;
     if (g_pHDRStatistic == m_pHDRStatistic.get())
         g_pHDRStatistic = nullptr;
-    // The document goes with its window (and with it the current series).
-    m_pCurrentPostProcessing = nullptr;
-    delete m_pExposureSeries;
-    m_pExposureSeries = nullptr;
     g_pMainWindow = nullptr;
 }
 

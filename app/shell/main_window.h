@@ -132,6 +132,8 @@ public:
     bool addStatistic(const QString &counter, int amount) override;
     IPostProcessingDockAccess *dock() override;
     IPostProcessingDockStyle *PostProcessingDockStyle() override;
+    IPresetsDockStyle *PresetsDockStyle() override;
+    void ClearGreyPreview() override { m_bGreyPreview = false; }
 
     // ---- Services
     // The user folder, ending with "/".

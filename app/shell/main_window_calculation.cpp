@@ -7,14 +7,21 @@
 #include "shell/main_window.h"
 
 #include "model/exposure_series.h"
+<<<<<<< HEAD
 #include "model/hdr_operator_settings.h"
+=======
+#include "postprocessing/post_processing_dock.h"
+#include "postprocessing/presets_dock.h"
+>>>>>>> main
 
 #include "core/engine_state.h"
+#include "foundation/GUI/push_buttons.h"
 #include "foundation/program_state.h"
 #include "foundation/progress_service.h"
 #include "pipeline/post_processing.h"
 
 #include <QAction>
+#include <QSignalBlocker>
 
 #include <algorithm>
 #include <cstring>
@@ -49,15 +56,17 @@ bool RealTime()
 
 void HDRMainWindow::PausePresetPreviews()
 {
-    // The presets dock's preview timer stops when the outermost calculation begins and
-    // starts again, with 20 ms, when it ends.
-    ++g_iPresetPreviewPause;
+    // The presets dock's previews stop when the outermost calculation begins (the
+    // picture being rendered in the background is finished first, as the engine runs
+    // one calculation at a time) and go on, with 20 ms, when it ends.
+    if (g_iPresetPreviewPause++ == 0 && m_pPresetsDockWidget)
+        m_pPresetsDockWidget->stopPreviews();
 }
 
 void HDRMainWindow::ResumePresetPreviews()
 {
-    if (g_iPresetPreviewPause > 0)
-        --g_iPresetPreviewPause;
+    if (g_iPresetPreviewPause > 0 && --g_iPresetPreviewPause == 0 && m_pPresetsDockWidget)
+        m_pPresetsDockWidget->resumePreviews();
 }
 
 bool HDRMainWindow::DeferWhileRunning(const char *request, std::function<void()> call)
@@ -80,6 +89,7 @@ void HDRMainWindow::RunCalculation(const std::function<void()> &run)
     // it waits until this run is over.
     const bool outermost = !m_bRunInProgress;
     m_bRunInProgress = true;
+    CCalculationGuard guard(*this);
     try {
         run();
     } catch (...) {
@@ -151,6 +161,9 @@ bool HDRMainWindow::CalcSeriesHDRImage(bool force, bool fullSizeOnlyWhenBusy)
 {
     bool calculated = false;
     RunCalculation([&] { calculated = m_pExposureSeries->CalcHDRImage(force, fullSizeOnlyWhenBusy); });
+    // The series' image changed in place: the preset pictures show the old one.
+    if (calculated && m_pPresetsDockWidget)
+        m_pPresetsDockWidget->invalidatePreviews();
     return calculated;
 }
 
@@ -180,10 +193,27 @@ void HDRMainWindow::updateCurrentPostProcessing()
         return;
     SetViewMode(4);
     CPostProcessing *current = m_pCurrentPostProcessing;
+    HDRPresetGroupBox *box = m_pPresetsDockWidget ? m_pPresetsDockWidget->getSelectedPresetBox() : nullptr;
+    // A change that a preset file holds lets the highlighted preset go back to its file
+    // or be saved to it.
+    const auto offerResetAndSave = [box, current] {
+        if (!box || current->changeOutsidePreset)
+            return;
+        box->setResetEnabled(true);
+        if (box->saveButton)
+            box->saveButton->setEnabled(true);
+    };
     if (!RealTime()) {
-        // The highlighted preset box offers its reload and save buttons as well.
         setRecalcEnabled(true);
+        offerResetAndSave();
         return;
+    }
+    if (box && MP_UI_GetRealtimePreview() == 0) {
+        // Its picture is rendered again with the next previews.
+        if (current->settingsChanged || current->recalcRequested)
+            box->isPreviewDone = false;
+        if (current->settingsChanged)
+            offerResetAndSave();
     }
     if (current->settingsChanged || current->recalcRequested) {
         {
@@ -200,7 +230,6 @@ void HDRMainWindow::updateCurrentPostProcessing()
 void HDRMainWindow::updatePostProcessing(CPostProcessing *pPostProcessing, HDRPresetGroupBox *pPresetGroupBox,
                                          bool bPreview)
 {
-    Q_UNUSED(pPresetGroupBox); // takes its preview picture and its calculated mark
     if (DeferWhileRunning("updatePostProcessing", [=, this] {
             updatePostProcessing(pPostProcessing, pPresetGroupBox, bPreview);
         }))
@@ -213,6 +242,10 @@ void HDRMainWindow::updatePostProcessing(CPostProcessing *pPostProcessing, HDRPr
         RefreshCompareDock();
         return;
     }
+    // Handing the same preset over again would rebuild the dock's stack list and lose
+    // its selected row.
+    if (m_pPostProcessingDockWidget && m_pPostProcessingDockWidget->currentPostProcessing() != pPostProcessing)
+        m_pPostProcessingDockWidget->setCurrentPostProcessing(pPostProcessing);
     if (pPostProcessing != m_pCurrentPostProcessing || pPostProcessing->recalcRequested) {
         RunPostProcessing(pPostProcessing, bPreview);
         const QPixmap picture = CPostProcessing::CreateResultPixmap(true, bPreview);
@@ -221,6 +254,10 @@ void HDRMainWindow::updatePostProcessing(CPostProcessing *pPostProcessing, HDRPr
         const QSize histogram = HistogramSize();
         DrawHistogram(nullptr, true, histogram.width(), histogram.height(), true);
     }
+    if (m_pPresetsDockWidget)
+        m_pPresetsDockWidget->resetCalculatedStates();
+    if (pPresetGroupBox)
+        pPresetGroupBox->isCalculated = true;
     m_pCurrentPostProcessing = pPostProcessing;
     RefreshCompareDock();
     if (!bPreview && ViewShowsHistogram()) {
@@ -401,12 +438,27 @@ void HDRMainWindow::FitToScreenIfPending()
 
 void HDRMainWindow::SetViewMode(int mode)
 {
-    // Each mode shows its set of the four work docks (exposure and HDR operator docks
-    // for 1 and 2, presets and post-processing docks for 3 and 4) and switches
-    // postProcessingAct on for 3 and 4.
-    Q_UNUSED(mode);
-    if (!m_pExposureSeriesDock || !m_pHDROperatorDock || !m_pPresetsDockWidget || !m_pPostProcessingDockWidget)
+    // Each mode shows its set of the work docks (exposure and HDR operator docks for 1
+    // and 2, presets and post-processing docks for 3 and 4) and switches
+    // postProcessingAct on for 3 and 4. The exposure and HDR operator docks are not part
+    // of the window yet; the stages of the other two work as they will with them.
+    if (!m_pPresetsDockWidget || !m_pPostProcessingDockWidget)
         return;
+    const bool postStage = mode == 3 || mode == 4;
+    {
+        const QSignalBlocker presetsBlocker(m_pPresetsDockWidget);
+        const QSignalBlocker postBlocker(m_pPostProcessingDockWidget);
+        m_pPresetsDockWidget->setVisible(postStage);
+        m_pPostProcessingDockWidget->setVisible(postStage);
+        m_pPresetsDockWidget->SetHighlighted(mode == 3);
+        m_pPostProcessingDockWidget->SetHighlighted(mode == 4);
+        if (mode == 3)
+            m_pPresetsDockWidget->raise();
+        else if (mode == 4)
+            m_pPostProcessingDockWidget->raise();
+    }
+    if (postProcessingAct)
+        postProcessingAct->setChecked(postStage);
 }
 
 void HDRMainWindow::editExposureLatitude()
@@ -443,6 +495,8 @@ void HDRMainWindow::postProcessing()
         refreshClicked();
     HDRProgressThread progress(PostProcessingStepCount(), GetProgressDelay());
     AnnouncePostProcessingSteps();
+    if (m_pPresetsDockWidget)
+        m_pPresetsDockWidget->restartPreviews(true);
     setRecalcEnabled(false);
     SetViewMode(3);
     RefreshCompareDock();

@@ -4,6 +4,8 @@
 
 #include "shell/main_window.h"
 
+#include "postprocessing/presets_dock.h"
+
 #include "model/exposure_series.h"
 
 #include "core/engine_timer.h"
@@ -183,7 +185,15 @@ void HDRMainWindow::TakeExposureSeries(CExposureSeries *series, bool calculate)
     m_pExposureSeries = series;
     // The deleted series left none current.
     g_pCurrentExposureSeries = series;
+<<<<<<< HEAD
     if (calculate && series && !series->m_Exposures.isEmpty()) {
+=======
+    m_bFitToScreenPending = true;
+    // The preset pictures show the image of the old document.
+    if (m_pPresetsDockWidget)
+        m_pPresetsDockWidget->invalidatePreviews();
+    if (series && !series->m_Exposures.isEmpty()) {
+>>>>>>> main
         HDRProgressThread progress(1, GetProgressDelay());
         CalcSeriesHDRImage(true, false);
     }

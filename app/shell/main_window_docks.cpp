@@ -9,6 +9,7 @@
 #include "foundation/statistic_window.h"
 #include "model/exposure.h"
 #include "postprocessing/post_processing_dock.h"
+#include "postprocessing/presets_dock.h"
 #include "views/compare_dock.h"
 #include "views/image_preview.h"
 #include "views/info_docks.h"
@@ -65,9 +66,36 @@ void HDRMainWindow::CreateWorkDocks()
         m_pPostProcessingDockWidget->hide();
         m_pPostProcessingDockWidget->SetUserDataPath(m_sUserDataPath);
     });
+    RunTimedStep("createPresetsDock", [this] {
+        m_pPresetsDockWidget = new HDRPresetsDockWidget(tr("Voreinstellungen"), this);
+        m_pPresetsDockWidget->setObjectName(QStringLiteral("m_pPresetsDockWidget"));
+        addDockWidget(Qt::LeftDockWidgetArea, m_pPresetsDockWidget);
+        m_pPresetsDockWidget->hide();
+    });
+    // A click on a box applies its preset; the previews' own restart makes the selected
+    // one current.
+    connect(m_pPresetsDockWidget,
+            qOverload<CPostProcessing *, HDRPresetGroupBox *>(&HDRPresetsDockWidget::updatePostProcessing), this,
+            qOverload<CPostProcessing *, HDRPresetGroupBox *>(&HDRMainWindow::updatePostProcessing));
+    connect(m_pPresetsDockWidget,
+            qOverload<CPostProcessing *, HDRPresetGroupBox *, bool>(&HDRPresetsDockWidget::updatePostProcessing), this,
+            qOverload<CPostProcessing *, HDRPresetGroupBox *, bool>(&HDRMainWindow::updatePostProcessing));
+    // A deleted preset may be the one shown and edited.
+    connect(m_pPresetsDockWidget, &HDRPresetsDockWidget::presetRemoved, this, [this](CPostProcessing *preset) {
+        if (m_pPostProcessingDockWidget->currentPostProcessing() == preset)
+            m_pPostProcessingDockWidget->setCurrentPostProcessing(nullptr);
+        if (m_pCurrentPostProcessing == preset)
+            m_pCurrentPostProcessing = nullptr;
+    });
+    m_pPostProcessingDockWidget->SetPresetsDock(m_pPresetsDockWidget);
     // The dock's change recalculates before its slot goes on.
     connect(m_pPostProcessingDockWidget, &HDRPostProcessingDockWidget::updateCurrentPostProcessing, this,
             &HDRMainWindow::updateCurrentPostProcessing, Qt::DirectConnection);
+}
+
+IPresetsDockStyle *HDRMainWindow::PresetsDockStyle()
+{
+    return m_pPresetsDockWidget;
 }
 
 IPostProcessingDockAccess *HDRMainWindow::dock()

@@ -110,3 +110,8 @@ QString IMainWindowHooks::GetAddonOperatorXml(int /*index*/) const
 {
     return QString();
 }
+
+QString IMainWindowHooks::GetAddonPresetsPrefix(int /*index*/) const
+{
+    return QString();
+}

@@ -79,6 +79,16 @@ public:
     // catalogue below "Addons/xml/" in the user data folder (empty when it has none).
     virtual bool IsAddonActive(int /*index*/) const { return false; }
     virtual QString GetAddonOperatorXml(int /*index*/) const;
+    // The text the addon's preset files in "Addons/settings/" of the user data folder
+    // begin with; empty when it has none.
+    virtual QString GetAddonPresetsPrefix(int /*index*/) const;
+
+    // Adds to a usage counter; false while there are no statistics.
+    virtual bool addStatistic(const QString & /*counter*/, int /*amount*/) { return false; }
+    // The maker's home page in the web browser.
+    virtual void OpenHomepage() {}
+    // Ends the grey picture of a project reset: the view shows the processed picture.
+    virtual void ClearGreyPreview() {}
 
 protected:
     QWidget *StyleSheetHost() override { return MainWindowWidget(); }

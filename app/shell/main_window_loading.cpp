@@ -122,6 +122,10 @@ bool HDRMainWindow::loadExposureLatitude(QStringList FilePaths, bool bForceNewPr
 
     VecSExp files;
     {
+        // Reading runs engine code; the preset previews wait meanwhile.
+        PausePresetPreviews();
+        const std::unique_ptr<HDRMainWindow, void (*)(HDRMainWindow *)> resume(
+            this, [](HDRMainWindow *window) { window->ResumePresetPreviews(); });
         HDRProgressThread progress(1, 1000);
         CImageLoader loader;
         for (const QString &path : std::as_const(FilePaths))

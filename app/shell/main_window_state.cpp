@@ -3,6 +3,8 @@
 
 #include "shell/main_window.h"
 
+#include "postprocessing/presets_dock.h"
+
 #include "views/image_preview.h"
 
 #include "foundation/desktop_queries.h"
@@ -109,6 +111,10 @@ void HDRMainWindow::restoreDefaultWindowState()
         addToolBar(Qt::TopToolBarArea, m_pToolBarImage);
     // The work docks dock here: HDR operator, exposure and presets docks left, the
     // post-processing dock right; the EXIF and histogram docks float at the right edge.
+    if (m_pPresetsDockWidget) {
+        m_pPresetsDockWidget->setFloating(false);
+        addDockWidget(Qt::LeftDockWidgetArea, m_pPresetsDockWidget);
+    }
     if (m_pPostProcessingDockWidget) {
         m_pPostProcessingDockWidget->setFloating(false);
         addDockWidget(Qt::RightDockWidgetArea, m_pPostProcessingDockWidget);
@@ -150,6 +156,8 @@ void HDRMainWindow::HideWorkArea()
     // timeline docks are hidden with the image tool bar.
     if (m_pPostProcessingDockWidget)
         m_pPostProcessingDockWidget->hide();
+    if (m_pPresetsDockWidget)
+        m_pPresetsDockWidget->hide();
     m_pCurrentPostProcessing = nullptr;
     if (m_pImagePreview)
         m_pImagePreview->hide();

@@ -1,5 +1,8 @@
 #include "core/blend_modes.h"
 
+#include "core/simd_dispatch.h"
+
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <utility>
@@ -325,70 +328,99 @@ void mixValuesOpacityOnly(size_t first, size_t end, const uint16_t *source, cons
     }
 }
 
-template <int Mode, bool Geometry>
-void mixRowsKernel(int firstRow, int endRow, int width, const uint16_t *source, const uint16_t *processed,
-                   uint16_t *destination, float opacity, const MP_Params *params)
+// The chunk mix, channel arrays in, RGB16 out. Branch-free per lane, so that the compiler
+// vectorises it; the steps and their order are those of MP_FinalMixColor.
+template <int Mode, bool Geometry, bool Fade>
+inline void mixChunkLoop(const MP_MixChunk &chunk, int count, uint16_t *destination, float opacity)
 {
-    constexpr int kChunk = 256;
-    float g[kChunk];
-    const bool fade = opacity < 1.0f;
     const float keep = 1.0f - opacity;
-    for (int y = firstRow; y < endRow; ++y) {
-        const size_t rowOffset = size_t(y) * size_t(width) * 3;
-        const uint16_t *srcRow = source + rowOffset;
-        const uint16_t *effRow = processed + rowOffset;
-        uint16_t *dstRow = destination + rowOffset;
-        for (int x0 = 0; x0 < width; x0 += kChunk) {
-            const int x1 = x0 + kChunk < width ? x0 + kChunk : width;
-            if constexpr (Geometry) {
-                MP_calcGeometryRowOpacity(y, x0, x1, params, g);
-                // Whole chunks outside every shape keep the source; whole chunks fully
-                // inside need no geometry blend. Both take the flat path (with opacity 0
-                // it stores the source value, as the pixel path does).
-                bool outside = true;
-                bool inside = true;
-                for (int i = 0; i < x1 - x0; ++i) {
-                    outside = outside && g[i] <= 0.0f;
-                    inside = inside && g[i] == 1.0f;
-                }
-                if (outside || (inside && Mode == 0)) {
-                    mixValuesOpacityOnly(rowOffset + size_t(x0) * 3, rowOffset + size_t(x1) * 3, source, processed,
-                                         destination, outside ? 0.0f : opacity);
-                    continue;
-                }
-            }
-            for (int x = x0; x < x1; ++x) {
-                const MP_Color o = MP_ColorFromRGB16(srcRow + 3 * x);
-                if constexpr (Geometry) {
-                    if (g[x - x0] <= 0.0f) {
-                        MP_StoreRGB16(o, dstRow + 3 * x);
-                        continue;
-                    }
-                }
-                MP_Color e = MP_ColorFromRGB16(effRow + 3 * x);
-                if constexpr (Mode > 0)
-                    e = applyMode(o, e, Mode);
-                if (fade)
-                    e = {keep * o.r + opacity * e.r, keep * o.g + opacity * e.g, keep * o.b + opacity * e.b};
-                e = {MP_Clamp01(e.r), MP_Clamp01(e.g), MP_Clamp01(e.b)};
-                if constexpr (Geometry)
-                    e = MP_calcGeometryMethodBlend(o, e, g[x - x0]);
-                MP_StoreRGB16(e, dstRow + 3 * x);
-            }
+    for (int i = 0; i < count; ++i) {
+        const MP_Color o{chunk.original[0][i], chunk.original[1][i], chunk.original[2][i]};
+        MP_Color e{chunk.processed[0][i], chunk.processed[1][i], chunk.processed[2][i]};
+        if constexpr (Mode > 0)
+            e = applyMode(o, e, Mode);
+        if constexpr (Fade)
+            e = {keep * o.r + opacity * e.r, keep * o.g + opacity * e.g, keep * o.b + opacity * e.b};
+        e = {MP_Clamp01(e.r), MP_Clamp01(e.g), MP_Clamp01(e.b)};
+        if constexpr (Geometry) {
+            // Without geometry the blend with g = 1 would return e itself.
+            const float g = chunk.geometry[i];
+            const MP_Color blended = MP_calcGeometryMethodBlend(o, e, g);
+            e = g > 0.0f ? blended : o;
         }
+        uint16_t *px = destination + 3 * i;
+        px[0] = uint16_t(int(e.r * 65535.0f));
+        px[1] = uint16_t(int(e.g * 65535.0f));
+        px[2] = uint16_t(int(e.b * 65535.0f));
     }
 }
 
-using RowsKernel = void (*)(int, int, int, const uint16_t *, const uint16_t *, uint16_t *, float, const MP_Params *);
-
-template <bool Geometry, size_t... Modes>
-constexpr std::array<RowsKernel, sizeof...(Modes)> makeKernels(std::index_sequence<Modes...>)
+template <int Mode, bool Geometry>
+void mixChunk(const MP_MixChunk &chunk, int count, uint16_t *destination, float opacity)
 {
-    return {&mixRowsKernel<int(Modes), Geometry>...};
+    if (opacity < 1.0f)
+        MP_RunSimd([&] { mixChunkLoop<Mode, Geometry, true>(chunk, count, destination, opacity); });
+    else
+        MP_RunSimd([&] { mixChunkLoop<Mode, Geometry, false>(chunk, count, destination, opacity); });
 }
 
-constexpr auto kPlainKernels = makeKernels<false>(std::make_index_sequence<MP_LAYER_MODE_COUNT>());
-constexpr auto kGeometryKernels = makeKernels<true>(std::make_index_sequence<MP_LAYER_MODE_COUNT>());
+template <bool Geometry, size_t... Modes>
+constexpr std::array<MP_MixChunkFn, sizeof...(Modes)> makeChunkMixers(std::index_sequence<Modes...>)
+{
+    return {&mixChunk<int(Modes), Geometry>...};
+}
+
+constexpr auto kPlainChunkMixers = makeChunkMixers<false>(std::make_index_sequence<MP_LAYER_MODE_COUNT>());
+constexpr auto kGeometryChunkMixers = makeChunkMixers<true>(std::make_index_sequence<MP_LAYER_MODE_COUNT>());
+
+inline int mixerIndex(int mode)
+{
+    return (mode > 0 && mode < MP_LAYER_MODE_COUNT) ? mode : 0;
+}
+
+// The two-pass mix with a mode or geometry: the rows in chunks, the source and the
+// processed image converted to channel arrays, then the chunk mix.
+void mixRowsInChunks(int firstRow, int endRow, int width, const uint16_t *source, const uint16_t *processed,
+                     uint16_t *destination, int mode, float opacity, const MP_Params *params)
+{
+    const bool geometry = params->geometry_needed != 0;
+    const MP_MixChunkFn mix = MP_SelectMixChunk(mode, geometry);
+    MP_RunSimd([&] {
+        MP_MixChunk chunk;
+        for (int y = firstRow; y < endRow; ++y) {
+            const size_t rowOffset = size_t(y) * size_t(width) * 3;
+            for (int x0 = 0; x0 < width; x0 += MP_MixChunk::kSize) {
+                const int count = std::min(MP_MixChunk::kSize, width - x0);
+                const size_t at = rowOffset + size_t(x0) * 3;
+                if (geometry) {
+                    MP_calcGeometryRowOpacity(y, x0, x0 + count, params, chunk.geometry);
+                    // Whole chunks outside every shape keep the source; whole chunks fully
+                    // inside need no geometry blend. Both take the flat path (with opacity 0
+                    // it stores the source value, as the pixel path does).
+                    bool outside = true;
+                    bool inside = true;
+                    for (int i = 0; i < count; ++i) {
+                        outside = outside && chunk.geometry[i] <= 0.0f;
+                        inside = inside && chunk.geometry[i] == 1.0f;
+                    }
+                    if (outside || (inside && mixerIndex(mode) == 0)) {
+                        mixValuesOpacityOnly(at, at + size_t(count) * 3, source, processed, destination,
+                                             outside ? 0.0f : opacity);
+                        continue;
+                    }
+                }
+                const uint16_t *src = source + at;
+                const uint16_t *eff = processed + at;
+                for (int i = 0; i < count; ++i)
+                    for (int c = 0; c < 3; ++c) {
+                        chunk.original[c][i] = float(src[3 * i + c]) * MP_INV_65535;
+                        chunk.processed[c][i] = float(eff[3 * i + c]) * MP_INV_65535;
+                    }
+                mix(chunk, count, destination + at, opacity);
+            }
+        }
+    });
+}
 
 } // namespace
 
@@ -410,16 +442,18 @@ void MP_GetLayerSettings(const MP_Params *params, int row, int *mode, float *opa
     *opacity = params->p[row][1] * 0.01f;
 }
 
+MP_MixChunkFn MP_SelectMixChunk(int mode, bool geometry)
+{
+    return (geometry ? kGeometryChunkMixers : kPlainChunkMixers)[size_t(mixerIndex(mode))];
+}
+
 void MP_FinalMixRows(int firstRow, int endRow, int width, const uint16_t *source, const uint16_t *processed,
                      uint16_t *destination, int mode, float opacity, const MP_Params *params)
 {
-    const int kernel = (mode > 0 && mode < MP_LAYER_MODE_COUNT) ? mode : 0;
-    const bool geometry = params->geometry_needed != 0;
-    if (kernel == 0 && !geometry) {
+    if (mixerIndex(mode) == 0 && params->geometry_needed == 0) {
         mixValuesOpacityOnly(size_t(firstRow) * size_t(width) * 3, size_t(endRow) * size_t(width) * 3, source,
                              processed, destination, opacity);
         return;
     }
-    (geometry ? kGeometryKernels : kPlainKernels)[size_t(kernel)](firstRow, endRow, width, source, processed,
-                                                                   destination, opacity, params);
+    mixRowsInChunks(firstRow, endRow, width, source, processed, destination, mode, opacity, params);
 }

@@ -22,8 +22,10 @@ MP_Color MP_calcLayerMethodOpacity(MP_Color color0, MP_Color colore, int mode);
 
 inline float MP_Clamp01(float x)
 {
-    // Written so that NaN also ends at 0 rather than travelling into a 16-bit store.
-    return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
+    // Written so that NaN also ends at 0 rather than travelling into a 16-bit store; as
+    // two single selects, which the compiler vectorises.
+    const float y = x > 0.0f ? x : 0.0f;
+    return y < 1.0f ? y : 1.0f;
 }
 
 // Blend mode (when mode > 0), then opacity (when below 1; not clamped, so a negative
@@ -62,6 +64,25 @@ inline bool MP_FinalMixNeeded(int mode, float opacity, const MP_Params *params)
 // entry 0 and entry 1 (a percentage) x 0.01. A mode value that is not a usable number
 // reads as 0.
 void MP_GetLayerSettings(const MP_Params *params, int row, int *mode, float *opacity);
+
+// A run of pixels of one row on their way through the final mix, channel by channel:
+// the colours they are mixed with (the source's, for most operators), the processed
+// colours and, with geometry sets, the pixels' geometry opacities.
+struct MP_MixChunk {
+    static constexpr int kSize = 128;
+    float original[3][kSize];
+    float processed[3][kSize];
+    float geometry[kSize];
+};
+
+// Mixes the first `count` pixels of a chunk into the RGB16 pixels at destination, as
+// MP_FinalMixColor does pixel by pixel, and stores them with MP_StoreRGB16. A pixel
+// whose geometry opacity is not above 0 stores its original colour.
+using MP_MixChunkFn = void (*)(const MP_MixChunk &chunk, int count, uint16_t *destination, float opacity);
+
+// The chunk mix of a layer mode, with or without geometry opacities; chosen once per
+// run, so that the pixel loops hold neither the mode's switch nor a call per pixel.
+MP_MixChunkFn MP_SelectMixChunk(int mode, bool geometry);
 
 // The final mix over rows firstRow..endRow-1 of width-pixel RGB16 images: source holds
 // the unprocessed pixels, processed the operator's result; the mix goes to destination,

@@ -11,6 +11,8 @@
 #include "hdr/weight_map_frame.h"
 #include "hdr/windowed_weight_maps.h"
 #include "operators/detail/combined_pre_pass.h"
+#include "operators/detail/denoise_min_max.h"
+#include "operators/detail/local_contrast.h"
 #include "operators/detail/soft_contrast.h"
 #include "operators/styles/mandelbrot.h"
 #include "operators/tone/basic_tools.h"
@@ -55,6 +57,11 @@
 #include "operators/tone/colour_palette.h"
 #include "operators/tone/dynamic_luminance.h"
 #include "operators/tone/histogram_equalize.h"
+#include "operators/tone/auto_rgb_transform.h"
+#include "operators/tone/flatten_luminance.h"
+#include "operators/tone/reduce_fog.h"
+#include "operators/tone/tone_calibration.h"
+#include "operators/tone/white_correction.h"
 
 #include <cstring>
 
@@ -186,6 +193,14 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelDynamicLuminance", MP_calcPixelDynamicLuminance},
     {"MP_calcPixelDoubleDynamicLuminance", MP_calcPixelDoubleDynamicLuminance},
     {"MP_calcPixelHistogramEqualize", MP_calcPixelHistogramEqualize},
+    {"MP_calcPixelReduceFog", MP_calcPixelReduceFog},
+    {"MP_calcPixelFlattenLuminance", MP_calcPixelFlattenLuminance},
+    {"MP_calcPixelAutoRGBTransform", MP_calcPixelAutoRGBTransform},
+    {"MP_calcPixelBWcorrection", MP_calcPixelBWcorrection},
+    {"MP_calcPixelToneCalibrate", MP_calcPixelToneCalibrate},
+    {"MP_calcPixelDeNoiseMinMax", MP_calcPixelDeNoiseMinMax},
+    {"MP_calcPixelLocalContrast", MP_calcPixelLocalContrast},
+    {"MP_calcPixelSoftDetail", MP_calcPixelSoftDetail},
 };
 
 } // namespace

@@ -3,7 +3,9 @@
 // per pixel; all work on single-precision floats except the int variants, and the
 // precision of each (double log and exp, float powers) is part of the bit-exact result.
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 inline float MP_Abs(float x) { return std::fabs(x); }
 
@@ -22,6 +24,22 @@ inline float MP_Pow(float a, float b) { return std::pow(a, b); }
 inline float MP_MinF(float a, float b) { return a <= b ? a : b; }
 
 inline float MP_MaxF(float a, float b) { return a >= b ? a : b; }
+
+// std::fmax and std::fmin as the C library computes them (a NaN operand gives the other
+// one; of two equal values, zeros of either sign included, the second), written as
+// selects so that loops calling them stay vectorisable instead of calling the library.
+inline float MP_FMax(float a, float b) { return (a > b || b != b) ? a : b; }
+
+inline float MP_FMin(float a, float b) { return (a < b || b != b) ? a : b; }
+
+// condition ? a : b by the bits of the two values, for values read from tables: both
+// reads stay unconditional, where a select lets the compiler move each read into its
+// branch (a masked read, which keeps the loop from vectorising).
+inline float MP_SelectBits(bool condition, float a, float b)
+{
+    const uint32_t mask = 0u - uint32_t(condition);
+    return std::bit_cast<float>((std::bit_cast<uint32_t>(a) & mask) | (std::bit_cast<uint32_t>(b) & ~mask));
+}
 
 inline int MP_Min(int a, int b) { return b < a ? b : a; }
 

@@ -20,6 +20,15 @@ namespace
 using TaskList = QVarLengthArray<QFuture<void>, 256>;
 
 TaskList g_taskLists[MP_TASK_LISTS];
+// List 0 is the calling thread's own: a worker thread that runs a calculation (the
+// preset previews) and the GUI thread (the views' pictures) queue and wait without
+// touching each other's tasks.
+thread_local TaskList t_mainList;
+
+TaskList &listOf(int group)
+{
+    return group == 0 ? t_mainList : g_taskLists[group];
+}
 
 bool validGroup(int group)
 {
@@ -45,7 +54,7 @@ void waitFor(TaskList &list)
 
 void MP_MT_AddTask(MP_TaskFunc worker, const TaskFuncParams *task)
 {
-    addTo(g_taskLists[0], worker, task);
+    addTo(t_mainList, worker, task);
 }
 
 void MP_MT_AddTaskToGroup(MP_TaskFunc worker, const TaskFuncParams *task, int group)
@@ -56,23 +65,23 @@ void MP_MT_AddTaskToGroup(MP_TaskFunc worker, const TaskFuncParams *task, int gr
             worker(*task);
         return;
     }
-    addTo(g_taskLists[group], worker, task);
+    addTo(listOf(group), worker, task);
 }
 
 void MP_MT_WaitForTasks()
 {
-    waitFor(g_taskLists[0]);
+    waitFor(t_mainList);
 }
 
 void MP_MT_WaitForGroup(int group)
 {
     if (validGroup(group))
-        waitFor(g_taskLists[group]);
+        waitFor(listOf(group));
 }
 
 int MP_MT_PendingTasks(int group)
 {
-    return validGroup(group) ? int(g_taskLists[group].size()) : 0;
+    return validGroup(group) ? int(listOf(group).size()) : 0;
 }
 
 int MP_BandEnd(int k, int height, int bands)

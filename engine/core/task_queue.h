@@ -7,8 +7,8 @@
 // fields; for each band set the template's band fields and call MP_MT_AddTask (the
 // template is copied, so it may change at once for the next band); then
 // MP_MT_WaitForTasks. The queuing thread does no band itself. Lists are not locked:
-// list 0 belongs to the one thread running the current engine calculation, group
-// list g to the thread owning group g.
+// every thread has a list 0 of its own, group list g belongs to the thread owning
+// group g.
 
 #include <cstdint>
 

@@ -243,7 +243,10 @@ void MP_MT_NormalizeGrey16(uint16_t *mask, int width, int height, MP_Params *par
     runBands(applyTableTask, height, bands);
 }
 
-void MP_SmoothGrey16MaskTmp(uint16_t *mask, int width, int height, float radius, uint16_t *work)
+namespace {
+
+// Both smoothing entries; `ownWork` picks the blur that takes its work plane from the pool.
+void smoothMask(uint16_t *mask, int width, int height, float radius, bool ownWork, uint16_t *work)
 {
     if (!mask || !(radius >= 1.0f))
         return;
@@ -253,7 +256,21 @@ void MP_SmoothGrey16MaskTmp(uint16_t *mask, int width, int height, float radius,
         params.p[0][0] = radius;
         params.p[1][0] = float(passes);
         MP_BlurUnsignedShortBufferSplit(width, height, mask, mask, 0, 2, &params);
+    } else if (ownWork) {
+        MP_MT_BlurUnsignedShortBufferKernelSize(int(radius), passes, width, height, mask, mask, 0, 2);
     } else {
         MP_MT_BlurUnsignedShortBufferKernelSizeTmp(int(radius), passes, width, height, mask, mask, 0, 2, work);
     }
+}
+
+} // namespace
+
+void MP_SmoothGrey16MaskTmp(uint16_t *mask, int width, int height, float radius, uint16_t *work)
+{
+    smoothMask(mask, width, height, radius, false, work);
+}
+
+void MP_SmoothGrey16Mask(uint16_t *mask, int width, int height, float radius)
+{
+    smoothMask(mask, width, height, radius, true, nullptr);
 }

@@ -28,3 +28,8 @@ void MP_MT_NormalizeGrey16(uint16_t *mask, int width, int height, MP_Params *par
 // Box-blurs the mask in place: nothing below radius 1, one pass up to radius 1, two above.
 // Wraps around the edges in panorama mode. `work` holds at least width x height values.
 void MP_SmoothGrey16MaskTmp(uint16_t *mask, int width, int height, float radius, uint16_t *work);
+
+// The same with a work plane of its own, the kernel size trunc(radius) spread over the
+// passes (ceil(k / passes) first, the rest in the second); the mask stays as it was when
+// the work plane cannot be had.
+void MP_SmoothGrey16Mask(uint16_t *mask, int width, int height, float radius);

@@ -35,5 +35,6 @@ void MP_RunColourPixels(MP_OperatorFrame &frame, const uint16_t *source, uint16_
 // A 16-bit sample from a value on the 0..65535 scale, clamped and truncated.
 inline uint16_t MP_SampleFromFloat(float v)
 {
-    return uint16_t(int(v > 0.0f ? (v < 65535.0f ? v : 65535.0f) : 0.0f));
+    const float positive = v > 0.0f ? v : 0.0f;
+    return uint16_t(int(positive < 65535.0f ? positive : 65535.0f));
 }

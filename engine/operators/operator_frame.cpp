@@ -84,6 +84,7 @@ MP_OperatorFrame::MP_OperatorFrame(int width, int height, const uint16_t *source
     if (geometryRow >= 0)
         MP_PrepareGeometrySets(width, height, geometryRow, params);
     m_mixNeeded = MP_FinalMixNeeded(mode, opacity, params);
+    m_mixChunk = MP_SelectMixChunk(mode, params->geometry_needed != 0);
 }
 
 void MP_OperatorFrame::finish(const uint16_t *processed)

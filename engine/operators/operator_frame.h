@@ -24,8 +24,10 @@
 #include "core/engine_state.h"
 #include "core/geometry_sets.h"
 #include "core/params.h"
+#include "core/simd_dispatch.h"
 #include "core/task_queue.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -36,18 +38,30 @@
 // colour operators, indexed by a 16-bit value. Every operator fills the entries it reads
 // before reading them. D is directly followed by E, so D also serves as one table of
 // 131072 entries over a signed difference (index 65536 + d).
+// The names are references to the arrays (they turn into pointers wherever one is
+// wanted): a look-up through an array of known size lets the compiler vectorise it.
 constexpr int MP_TONE_TABLE_SIZE = 65536;
 extern float MP_ToneTables[5][MP_TONE_TABLE_SIZE];
-inline constexpr float *MP_ToneTableA = MP_ToneTables[0];
-inline constexpr float *MP_ToneTableB = MP_ToneTables[1];
-inline constexpr float *MP_ToneTableC = MP_ToneTables[2];
-inline constexpr float *MP_ToneTableD = MP_ToneTables[3];
-inline constexpr float *MP_ToneTableE = MP_ToneTables[4];
+inline constexpr auto &MP_ToneTableA = MP_ToneTables[0];
+inline constexpr auto &MP_ToneTableB = MP_ToneTables[1];
+inline constexpr auto &MP_ToneTableC = MP_ToneTables[2];
+inline constexpr auto &MP_ToneTableD = MP_ToneTables[3];
+inline constexpr auto &MP_ToneTableE = MP_ToneTables[4];
+
+// A 65536-entry table behind a pointer seen as the array it is, for the same reason:
+// without the bound the compiler cannot gather from it.
+template <class T> using MP_Table16 = T[MP_TONE_TABLE_SIZE];
+template <class T> inline const MP_Table16<T> &MP_AsTable16(const T *table)
+{
+    return *reinterpret_cast<const MP_Table16<T> *>(table);
+}
 
 // Look-up index of a float value in 0..1: (uint16)(int)(v x 65535).
 inline int MP_ToneIndex(float v)
 {
-    return uint16_t(int(v * 65535.0f));
+    // The low 16 bits as an int: the same value as through uint16_t, but an index type
+    // the compiler can gather with.
+    return int(v * 65535.0f) & 0xFFFF;
 }
 
 // ---- The job record of the final mix. Operators that keep a job block of their own for
@@ -76,9 +90,11 @@ template <class Fn> struct RangeJob : MP_JobBlock {
     Fn *fn = nullptr;
 };
 
+// The band's call, compiled for each instruction-set level (core/simd_dispatch.h): the
+// loops of every band lambda are vectorised where the processor allows.
 template <class Fn> void runRange(TaskFuncParams task)
 {
-    (*static_cast<RangeJob<Fn> *>(task.job)->fn)(task.firstRow, task.endRow);
+    MP_RunSimd(*static_cast<RangeJob<Fn> *>(task.job)->fn, task.firstRow, task.endRow);
 }
 
 } // namespace mp_frame
@@ -172,6 +188,13 @@ public:
     template <class PixelFn> void runMixedCapped(PixelFn &&pixel);
     template <class RowFn> void runRowsCapped(RowFn &&rows) { MP_RunCappedPass(m_job.width, m_job.height, rows); }
 
+    // runMixed `passes` times, each pass mixing the previous one's result; for a frame
+    // whose source is its destination. Every pass runs over a band before the next band,
+    // which stores the same pixels as pass after pass over the whole image (a pass reads
+    // only the pixel it writes) but reads and writes the image once instead of `passes`
+    // times. No progress reports.
+    template <class PixelFn> void runMixedPassesInPlace(int passes, PixelFn &&pixel);
+
     // runMixed for operators that mix with a colour of their own instead of the source's:
     // base(sourcePixel) is the colour the result is mixed with and that stays where the
     // geometry opacity is 0; pixel(baseColour) returns the processed colour.
@@ -211,33 +234,56 @@ private:
     MP_FrameJob m_job;
     MP_Params *m_params;
     bool m_mixNeeded;
+    MP_MixChunkFn m_mixChunk;
 };
 
 template <class BaseFn, class PixelFn>
 void MP_OperatorFrame::mixRows(int firstRow, int endRow, BaseFn &base, PixelFn &pixel) const
 {
+    // The row in chunks: the operator's colours of a chunk first, into channel arrays,
+    // then the chunk through the mix of the run's mode. Pixels outside every geometry set
+    // keep their base colour without the operator's work. In place, a chunk's pixels are
+    // all read before any of them is written.
     const MP_FrameJob &job = m_job;
     const MP_Params *params = m_params;
     const bool geometry = params->geometry_needed != 0;
     const int width = job.width;
-    // Per-thread row of geometry opacities, grown once per pool thread.
-    thread_local std::vector<float> opacityRow;
-    if (geometry && opacityRow.size() < size_t(width))
-        opacityRow.resize(size_t(width));
+    // Band-local copies of the functions (the operators' lambdas hold references and
+    // small values): what they capture is then plainly the same for the whole loop, so
+    // that the compiler keeps it in registers and vectorises their table look-ups.
+    const BaseFn baseOf = base;
+    const PixelFn processedOf = pixel;
+    MP_MixChunk chunk;
+    const auto keep = [&](int i, const MP_Color &c, const MP_Color &e) {
+        chunk.original[0][i] = c.r;
+        chunk.original[1][i] = c.g;
+        chunk.original[2][i] = c.b;
+        chunk.processed[0][i] = e.r;
+        chunk.processed[1][i] = e.g;
+        chunk.processed[2][i] = e.b;
+    };
     for (int y = firstRow; y < endRow; ++y) {
-        if (geometry)
-            MP_calcGeometryRowOpacity(y, 0, width, params, opacityRow.data());
         const size_t rowStart = size_t(y) * size_t(width) * 3;
         const uint16_t *src = job.source + rowStart;
-        uint16_t *dst = job.destination + rowStart;
-        for (int x = 0; x < width; ++x) {
-            const uint16_t *px = src + x * 3;
-            const MP_Color original = base(px);
-            const float g = geometry ? opacityRow[size_t(x)] : 1.0f;
-            MP_Color result = original;
-            if (g > 0.0f)
-                result = MP_FinalMixColor(original, pixel(x, y, px, original), g, job.layerMode, job.opacity);
-            MP_StoreRGB16(result, dst + x * 3);
+        for (int x0 = 0; x0 < width; x0 += MP_MixChunk::kSize) {
+            const int count = std::min(MP_MixChunk::kSize, width - x0);
+            if (geometry) {
+                MP_calcGeometryRowOpacity(y, x0, x0 + count, params, chunk.geometry);
+                for (int i = 0; i < count; ++i) {
+                    const int x = x0 + i;
+                    const uint16_t *px = src + size_t(x) * 3;
+                    const MP_Color original = baseOf(px);
+                    keep(i, original, chunk.geometry[i] > 0.0f ? processedOf(x, y, px, original) : original);
+                }
+            } else {
+                for (int i = 0; i < count; ++i) {
+                    const int x = x0 + i;
+                    const uint16_t *px = src + size_t(x) * 3;
+                    const MP_Color original = baseOf(px);
+                    keep(i, original, processedOf(x, y, px, original));
+                }
+            }
+            m_mixChunk(chunk, count, job.destination + rowStart + size_t(x0) * 3, job.opacity);
         }
     }
 }
@@ -245,22 +291,32 @@ void MP_OperatorFrame::mixRows(int firstRow, int endRow, BaseFn &base, PixelFn &
 template <class PixelFn> void MP_OperatorFrame::runMixed(PixelFn &&pixel, int progressInterval)
 {
     const auto base = [](const uint16_t *px) { return MP_ColorFromRGB16(px); };
-    const auto processed = [&](int x, int y, const uint16_t *px, const MP_Color &) { return pixel(x, y, px); };
+    const auto processed = [pixel](int x, int y, const uint16_t *px, const MP_Color &) { return pixel(x, y, px); };
     MP_RunRowPasses(m_job.height, progressInterval,
                     [&](int firstRow, int endRow) { mixRows(firstRow, endRow, base, processed); });
+}
+
+template <class PixelFn> void MP_OperatorFrame::runMixedPassesInPlace(int passes, PixelFn &&pixel)
+{
+    const auto base = [](const uint16_t *px) { return MP_ColorFromRGB16(px); };
+    const auto processed = [pixel](int x, int y, const uint16_t *px, const MP_Color &) { return pixel(x, y, px); };
+    MP_RunRowPasses(m_job.height, 0, [&](int firstRow, int endRow) {
+        for (int pass = 0; pass < passes; ++pass)
+            mixRows(firstRow, endRow, base, processed);
+    });
 }
 
 template <class PixelFn> void MP_OperatorFrame::runMixedSinglePass(PixelFn &&pixel)
 {
     const auto base = [](const uint16_t *px) { return MP_ColorFromRGB16(px); };
-    const auto processed = [&](int x, int y, const uint16_t *px, const MP_Color &) { return pixel(x, y, px); };
+    const auto processed = [pixel](int x, int y, const uint16_t *px, const MP_Color &) { return pixel(x, y, px); };
     MP_RunSinglePass(m_job.height, [&](int firstRow, int endRow) { mixRows(firstRow, endRow, base, processed); });
 }
 
 template <class PixelFn> void MP_OperatorFrame::runMixedCapped(PixelFn &&pixel)
 {
     const auto base = [](const uint16_t *px) { return MP_ColorFromRGB16(px); };
-    const auto processed = [&](int x, int y, const uint16_t *px, const MP_Color &) { return pixel(x, y, px); };
+    const auto processed = [pixel](int x, int y, const uint16_t *px, const MP_Color &) { return pixel(x, y, px); };
     MP_RunCappedPass(m_job.width, m_job.height,
                      [&](int firstRow, int endRow) { mixRows(firstRow, endRow, base, processed); });
 }
@@ -268,7 +324,7 @@ template <class PixelFn> void MP_OperatorFrame::runMixedCapped(PixelFn &&pixel)
 template <class BaseFn, class PixelFn>
 void MP_OperatorFrame::runMixedOver(BaseFn &&base, PixelFn &&pixel, int progressInterval)
 {
-    const auto processed = [&](int, int, const uint16_t *, const MP_Color &baseColour) { return pixel(baseColour); };
+    const auto processed = [pixel](int, int, const uint16_t *, const MP_Color &baseColour) { return pixel(baseColour); };
     MP_RunRowPasses(m_job.height, progressInterval,
                     [&](int firstRow, int endRow) { mixRows(firstRow, endRow, base, processed); });
 }
@@ -326,5 +382,5 @@ inline int MP_LuminanceIndex(const MP_Params *params, const MP_Color &c, const u
 // trunc(lumr R + lumg G + lumb B) taken as a 16-bit value.
 inline int MP_SampleLuminanceIndex(const MP_Params *params, const uint16_t *px)
 {
-    return uint16_t(int(params->lumr * float(px[0]) + params->lumg * float(px[1]) + params->lumb * float(px[2])));
+    return int(params->lumr * float(px[0]) + params->lumg * float(px[1]) + params->lumb * float(px[2])) & 0xFFFF;
 }

@@ -857,6 +857,10 @@
         <source>Bildsequenz laden</source>
         <translation>Load image sequence</translation>
     </message>
+    <message>
+        <source>Voreinstellungen</source>
+        <translation>Presets</translation>
+    </message>
 </context>
 <context>
     <name>HDROptionsWindow</name>
@@ -1759,6 +1763,304 @@
     </message>
 </context>
 <context>
+    <name>HDRPresetGroupBox</name>
+    <message>
+        <source>Favourit</source>
+        <translation>Favourite</translation>
+    </message>
+    <message>
+        <source>Duplizieren</source>
+        <translation>Duplicate</translation>
+    </message>
+    <message>
+        <source>Zurücksetzen</source>
+        <translation>Reset to the stored preset</translation>
+    </message>
+    <message>
+        <source>Einstellungen speichern</source>
+        <translation>Save settings</translation>
+    </message>
+    <message>
+        <source>Umbenennen</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>Löschen</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Suchfilter setzen</source>
+        <translation>Set search tag</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Ja</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>Nein</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Voreinstellung speichern</source>
+        <translation>Save preset</translation>
+    </message>
+    <message>
+        <source>Die Voreinstellung konnte nicht gespeichert werden: %1</source>
+        <translation>The preset could not be saved: %1</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Kopie</source>
+        <translation>copy</translation>
+    </message>
+    <message>
+        <source>Voreinstellung kopieren</source>
+        <translation>Copy preset</translation>
+    </message>
+    <message>
+        <source>Vergeben sie einen Namen:</source>
+        <translation>Enter a name:</translation>
+    </message>
+    <message>
+        <source>Voreinstellung zurücksetzen</source>
+        <translation>Reset preset</translation>
+    </message>
+    <message>
+        <source>Soll die Voreinstellung &quot;%1&quot; wirklich zurückgesetzt werden?</source>
+        <translation>Do you really want to reset the preset &quot;%1&quot;?</translation>
+    </message>
+    <message>
+        <source>Voreinstellung umbenennen</source>
+        <translation>Rename preset</translation>
+    </message>
+    <message>
+        <source>Vergeben sie einen neuen Namen:</source>
+        <translation>Enter a new name:</translation>
+    </message>
+    <message>
+        <source>Voreinstellung löschen</source>
+        <translation>Delete preset</translation>
+    </message>
+    <message>
+        <source>Soll die Voreinstellung &quot;%1&quot; wirklich gelöscht werden?</source>
+        <translation>Do you really want to delete the preset &quot;%1&quot;?</translation>
+    </message>
+    <message>
+        <source>Vergeben Sie einen Suchfilter für diese Voreinstellung.</source>
+        <translation>Enter a search tag for this preset.</translation>
+    </message>
+</context>
+<context>
+    <name>HDRPresetsDockWidget</name>
+    <message>
+        <source>Critical error</source>
+        <translation>Critical error</translation>
+    </message>
+    <message>
+        <source>No post-processing presets found! Please reinstall...</source>
+        <translation>No post-processing presets found! Please reinstall the program.</translation>
+    </message>
+    <message>
+        <source>HDRPresetsDockWidget velquin</source>
+        <translation>&lt;h4&gt;Presets&lt;/h4&gt;&lt;p&gt;Each box shows a preset applied to the current image. Click a picture to apply the preset; the buttons beside it mark it as a favourite, duplicate it, reset it to its stored state and, for your own presets, save, rename, delete it or give it a search tag. The buttons above the list show one category, all presets or your favourites; the search line finds presets by name or search tag.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>HDRPresetsDockWidget PresetCombiner</source>
+        <translation>&lt;p&gt;The combine button joins two presets into a new preset of your own.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>HDRPresetsDockWidget PresetImportExport</source>
+        <translation>&lt;p&gt;Export saves the selected preset to a file of your choice; import takes preset files over as presets of your own and reports which ones were taken over.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>tooltip Preset Groupbox</source>
+        <translation>Click the picture to apply this preset</translation>
+    </message>
+    <message>
+        <source>Voreinstellung löschen</source>
+        <translation>Delete preset</translation>
+    </message>
+    <message>
+        <source>Die Datei der Voreinstellung konnte nicht gelöscht werden: %1</source>
+        <translation>The preset&apos;s file could not be deleted: %1</translation>
+    </message>
+    <message>
+        <source>Voreinstellung kopieren</source>
+        <translation>Copy preset</translation>
+    </message>
+    <message>
+        <source>Die Kopie konnte nicht geschrieben werden: %1</source>
+        <translation>The copy could not be written: %1</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>MyPreset</source>
+        <translation>MyPreset</translation>
+    </message>
+    <message>
+        <source>Preset exportieren</source>
+        <translation>Export preset</translation>
+    </message>
+    <message>
+        <source>Die Datei konnte nicht geschrieben werden: %1</source>
+        <translation>The file could not be written: %1</translation>
+    </message>
+    <message>
+        <source>Presets importieren</source>
+        <translation>Import presets</translation>
+    </message>
+    <message>
+        <source>Importierte Presets:</source>
+        <translation>Imported presets:</translation>
+    </message>
+    <message>
+        <source>Bereits vorhandene Presets:</source>
+        <translation>Presets already present:</translation>
+    </message>
+    <message>
+        <source>Inkompatible Presets:</source>
+        <translation>Incompatible presets:</translation>
+    </message>
+    <message>
+        <source>Fehlerhafte Presets:</source>
+        <translation>Faulty presets:</translation>
+    </message>
+    <message>
+        <source>Zu Addons gehörende Presets:</source>
+        <translation>Presets belonging to add-ons:</translation>
+    </message>
+    <message>
+        <source>Nicht kopierte Presets:</source>
+        <translation>Presets that could not be copied:</translation>
+    </message>
+    <message>
+        <source>Preset Import Messagetitle</source>
+        <translation>Preset import</translation>
+    </message>
+    <message>
+        <source>Alle</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>Benutzer</source>
+        <translation>User</translation>
+    </message>
+    <message>
+        <source>Natürlich</source>
+        <translation>Natural</translation>
+    </message>
+    <message>
+        <source>Surreal</source>
+        <translation>Surreal</translation>
+    </message>
+    <message>
+        <source>Landschaft</source>
+        <translation>Landscape</translation>
+    </message>
+    <message>
+        <source>Architektur</source>
+        <translation>Architecture</translation>
+    </message>
+    <message>
+        <source>Portrait</source>
+        <translation>Portrait</translation>
+    </message>
+    <message>
+        <source>Künstlerisch</source>
+        <translation>Artistic</translation>
+    </message>
+    <message>
+        <source>Tonung</source>
+        <translation>Toning</translation>
+    </message>
+    <message>
+        <source>FX</source>
+        <translation>FX</translation>
+    </message>
+    <message>
+        <source>Lichteffekt</source>
+        <translation>Light effects</translation>
+    </message>
+    <message>
+        <source>Street-Fotografie</source>
+        <translation>Street photography</translation>
+    </message>
+    <message>
+        <source>Vignette</source>
+        <translation>Vignette</translation>
+    </message>
+    <message>
+        <source>Rahmen</source>
+        <translation>Frame</translation>
+    </message>
+    <message>
+        <source>Favouriten</source>
+        <translation>Favourites</translation>
+    </message>
+    <message>
+        <source>tooltip Galerie erstellen</source>
+        <translation>Create a gallery of all presets</translation>
+    </message>
+    <message>
+        <source>tooltip PresetBrowser erstellen</source>
+        <translation>Compare the presets side by side</translation>
+    </message>
+    <message>
+        <source>tooltip Votreinstellungen kombinieren</source>
+        <translation>Combine two presets into a new one</translation>
+    </message>
+    <message>
+        <source>Preset Import</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>Tooltip Preset Import</source>
+        <translation>Take preset files over as presets of your own</translation>
+    </message>
+    <message>
+        <source>Tooltip Shop</source>
+        <translation>More presets on the home page</translation>
+    </message>
+    <message>
+        <source>Preset Export</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>Tooltip Preset Export</source>
+        <translation>Save the selected preset to a file</translation>
+    </message>
+    <message>
+        <source>Tooltip PP Preset Suchfilter</source>
+        <translation>Find presets by name or search tag</translation>
+    </message>
+    <message>
+        <source>Tooltip PP Preset SearchTag Combobox</source>
+        <translation>Choose one of the presets&apos; search tags</translation>
+    </message>
+    <message>
+        <source>SearchTag Benutzer</source>
+        <translation>Own search</translation>
+    </message>
+    <message>
+        <source>SearchTag leer</source>
+        <translation>No search</translation>
+    </message>
+</context>
+<context>
     <name>HDRProgressThread</name>
     <message>
         <source>Fortschritt</source>
@@ -2653,6 +2955,268 @@
     <message>
         <source>gering</source>
         <translation>low</translation>
+    </message>
+    <message>
+        <source>Weiche Details</source>
+        <translation>Soft details</translation>
+    </message>
+    <message>
+        <source>Local Contrast</source>
+        <translation>Local contrast</translation>
+    </message>
+    <message>
+        <source>Entrauschen (Min-Max)</source>
+        <translation>Noise reduction (min-max)</translation>
+    </message>
+    <message>
+        <source>Nebel reduzieren</source>
+        <translation>Reduce haze</translation>
+    </message>
+    <message>
+        <source>Helligkeit ebnen</source>
+        <translation>Even out brightness</translation>
+    </message>
+    <message>
+        <source>Basisfarbe</source>
+        <translation>Base colour</translation>
+    </message>
+    <message>
+        <source>RGB Transformation (autom.)</source>
+        <translation>RGB transformation (auto)</translation>
+    </message>
+    <message>
+        <source>Weißkorrektur</source>
+        <translation>White correction</translation>
+    </message>
+    <message>
+        <source>Weiß</source>
+        <translation>White</translation>
+    </message>
+    <message>
+        <source>Schwarz</source>
+        <translation>Black</translation>
+    </message>
+    <message>
+        <source>Farbwert kalibrieren</source>
+        <translation>Calibrate tone</translation>
+    </message>
+    <message>
+        <source>Luminanz</source>
+        <translation>Luminance</translation>
+    </message>
+    <message>
+        <source>Anzeige</source>
+        <translation>Display</translation>
+    </message>
+</context>
+<context>
+    <name>PPPreset</name>
+    <message>
+        <source>Klassisch</source>
+        <translation>Classic</translation>
+    </message>
+    <message>
+        <source>Hoher Kontrast</source>
+        <translation>High contrast</translation>
+    </message>
+    <message>
+        <source>Weiche Töne</source>
+        <translation>Soft tones</translation>
+    </message>
+    <message>
+        <source>Landschaft klar</source>
+        <translation>Clear landscape</translation>
+    </message>
+    <message>
+        <source>Kühle Landschaft</source>
+        <translation>Cool landscape</translation>
+    </message>
+    <message>
+        <source>Architektur Struktur</source>
+        <translation>Architectural structure</translation>
+    </message>
+    <message>
+        <source>Dunkle Stimmung</source>
+        <translation>Dark mood</translation>
+    </message>
+    <message>
+        <source>Film Bleach Bypass</source>
+        <translation>Film bleach bypass</translation>
+    </message>
+    <message>
+        <source>Film gepusht</source>
+        <translation>Pushed film</translation>
+    </message>
+    <message>
+        <source>Sin City Rot</source>
+        <translation>Red colour key</translation>
+    </message>
+    <message>
+        <source>Sepia</source>
+        <translation>Sepia</translation>
+    </message>
+    <message>
+        <source>Selentonung</source>
+        <translation>Selenium toning</translation>
+    </message>
+    <message>
+        <source>Cyanotypie</source>
+        <translation>Cyanotype</translation>
+    </message>
+    <message>
+        <source>Goldtonung</source>
+        <translation>Gold toning</translation>
+    </message>
+    <message>
+        <source>Lith-Druck</source>
+        <translation>Lith print</translation>
+    </message>
+    <message>
+        <source>Vignette dunkel</source>
+        <translation>Dark vignette</translation>
+    </message>
+    <message>
+        <source>Zentrum betonen</source>
+        <translation>Centre emphasis</translation>
+    </message>
+    <message>
+        <source>Street hart</source>
+        <translation>Hard street</translation>
+    </message>
+    <message>
+        <source>Negativ</source>
+        <translation>Negative</translation>
+    </message>
+</context>
+<context>
+    <name>PPPresetCategory</name>
+    <message>
+        <source>user</source>
+        <translation>User</translation>
+    </message>
+    <message>
+        <source>natural</source>
+        <translation>Natural</translation>
+    </message>
+    <message>
+        <source>surreal</source>
+        <translation>Surreal</translation>
+    </message>
+    <message>
+        <source>landscape</source>
+        <translation>Landscape</translation>
+    </message>
+    <message>
+        <source>architecture</source>
+        <translation>Architecture</translation>
+    </message>
+    <message>
+        <source>portrait</source>
+        <translation>Portrait</translation>
+    </message>
+    <message>
+        <source>artistic</source>
+        <translation>Artistic</translation>
+    </message>
+    <message>
+        <source>tone</source>
+        <translation>Toning</translation>
+    </message>
+    <message>
+        <source>fx</source>
+        <translation>FX</translation>
+    </message>
+    <message>
+        <source>lightfx</source>
+        <translation>Light effect</translation>
+    </message>
+    <message>
+        <source>street</source>
+        <translation>Street</translation>
+    </message>
+    <message>
+        <source>vignette</source>
+        <translation>Vignette</translation>
+    </message>
+    <message>
+        <source>border</source>
+        <translation>Frame</translation>
+    </message>
+    <message>
+        <source>Klassisch</source>
+        <translation>Classic</translation>
+    </message>
+    <message>
+        <source>Kontrast</source>
+        <translation>Contrast</translation>
+    </message>
+    <message>
+        <source>Portrait, weich</source>
+        <translation>Portrait, soft</translation>
+    </message>
+    <message>
+        <source>Landschaft</source>
+        <translation>Landscape</translation>
+    </message>
+    <message>
+        <source>Landschaft, kühl</source>
+        <translation>Landscape, cool</translation>
+    </message>
+    <message>
+        <source>Struktur</source>
+        <translation>Structure</translation>
+    </message>
+    <message>
+        <source>Dunkel</source>
+        <translation>Dark</translation>
+    </message>
+    <message>
+        <source>Film</source>
+        <translation>Film</translation>
+    </message>
+    <message>
+        <source>Film, Kontrast</source>
+        <translation>Film, contrast</translation>
+    </message>
+    <message>
+        <source>Sin City</source>
+        <translation>Colour key</translation>
+    </message>
+    <message>
+        <source>Sepia, warm</source>
+        <translation>Sepia, warm</translation>
+    </message>
+    <message>
+        <source>Selen, kühl</source>
+        <translation>Selenium, cool</translation>
+    </message>
+    <message>
+        <source>Blau, kühl</source>
+        <translation>Blue, cool</translation>
+    </message>
+    <message>
+        <source>Gold, warm</source>
+        <translation>Gold, warm</translation>
+    </message>
+    <message>
+        <source>Lith, warm</source>
+        <translation>Lith, warm</translation>
+    </message>
+    <message>
+        <source>Vignette</source>
+        <translation>Vignette</translation>
+    </message>
+    <message>
+        <source>Licht</source>
+        <translation>Light</translation>
+    </message>
+    <message>
+        <source>Street, Kontrast</source>
+        <translation>Street, contrast</translation>
+    </message>
+    <message>
+        <source>Negativ</source>
+        <translation>Negative</translation>
     </message>
 </context>
 <context>

@@ -41,6 +41,16 @@ std::filesystem::path makeSandbox()
     setenv("POCL_CACHE_DIR", QM_TEST_KERNEL_CACHE, 0);
 #endif
     std::filesystem::current_path(root / "work");
+#if defined(QM_TEST_GUI) && defined(QM_SOURCE_DIR)
+    // The main window cannot start without the shipped presets in "settings" below the
+    // program folder, which is the working directory.
+    std::filesystem::create_directories(root / "work" / "settings");
+    for (const auto &entry : std::filesystem::directory_iterator(QM_SOURCE_DIR "/resources/settings")) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("velquinpp_v2_", 0) == 0)
+            std::filesystem::copy_file(entry.path(), root / "work" / "settings" / name);
+    }
+#endif
     return root;
 }
 

@@ -160,6 +160,21 @@ int32_t MP_calcPixelSoftContrast(int32_t width, int32_t height, uint16_t *source
     return MP_SUCCESS;
 }
 
+int32_t MP_calcPixelSoftDetail(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t, int32_t,
+                               MP_Params *params)
+{
+    const size_t pixels = size_t(std::max(width, 0)) * size_t(std::max(height, 0));
+    auto *plane = static_cast<int16_t *>(MP_GetScratchBuffer(uint64_t(pixels) * 4));
+    if (!plane) {
+        MP_ReportOperatorDone();
+        return MP_OUTOFMEMORY;
+    }
+    runSoft(SoftKind::Detail, width, height, source, destination, params, plane, plane + pixels,
+            {false, std::min(16, MP_UI_GetThreadCount()), 8});
+    MP_ReportOperatorDone();
+    return MP_SUCCESS;
+}
+
 int32_t MP_calcPixelSoftContrastTmp(int32_t width, int32_t height, uint16_t *, uint16_t *image, int32_t, int32_t,
                                     MP_Params *params, uint16_t *plane, uint16_t *map, uint16_t *work)
 {

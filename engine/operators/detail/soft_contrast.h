@@ -37,3 +37,10 @@ int32_t MP_calcPixelSoftDetailTmp(int32_t width, int32_t height, uint16_t *unuse
 
 int32_t MP_calcPixelSoftContrast(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
                                  int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params);
+
+// "Weiche Details": the detail gain D above with a masking curve, rows 0 "Glättung",
+// 1 "Details" (0.5 leaves the image unchanged), 2 "Maskierung" curve, 3 layer effect,
+// 4 geometry; the brightness-flattening composite runs it in place on its work image.
+// Plane buffer, progress and results as for soft contrast.
+int32_t MP_calcPixelSoftDetail(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
+                               int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params);

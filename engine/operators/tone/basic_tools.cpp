@@ -16,8 +16,9 @@ constexpr int kMaskCurveRow = 3;
 // step and again the gamma step, so a weight of 0 returns x itself.
 inline float processChannel(float x, float t, float brightness, float contrast)
 {
-    float y = ((t * brightness + x - 0.5f) * contrast + 0.5f) * t + (1.0f - t) * x;
-    y = y < 0.0f ? 0.0f : (y > 1.0f ? 1.0f : y);
+    // MP_Clamp01 also sends NaN (from a damaged slider value) to entry 0 rather than to
+    // an index far outside the table.
+    const float y = MP_Clamp01(((t * brightness + x - 0.5f) * contrast + 0.5f) * t + (1.0f - t) * x);
     return t * MP_ToneTableA[int(y * 65535.0f)] + (1.0f - t) * x;
 }
 

@@ -56,10 +56,18 @@ void applyTables(MP_OperatorFrame &frame, const uint16_t *source, uint16_t *dest
                  const uint16_t *green, const uint16_t *blue)
 {
     if (frame.mixNeeded()) {
+        // The processed values per level as floats, in the fixed tone tables A, B and C:
+        // look-ups from fixed tables vectorise.
+        MP_RunTableSlices(MP_ToneTableSlices(), [=](int first, int end) {
+            for (int i = first; i < end; ++i) {
+                MP_ToneTableA[i] = float(red[i]) * MP_CURVE_K;
+                MP_ToneTableB[i] = float(green[i]) * MP_CURVE_K;
+                MP_ToneTableC[i] = float(blue[i]) * MP_CURVE_K;
+            }
+        });
         frame.runMixed(
-            [=](int, int, const uint16_t *px) {
-                return MP_Color{float(red[px[0]]) * MP_CURVE_K, float(green[px[1]]) * MP_CURVE_K,
-                                float(blue[px[2]]) * MP_CURVE_K};
+            [](int, int, const uint16_t *px) {
+                return MP_Color{MP_ToneTableA[px[0]], MP_ToneTableB[px[1]], MP_ToneTableC[px[2]]};
             },
             0);
         return;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -23,21 +24,32 @@ inline float clamp01(float x)
 // Runs a per-channel table operator: tables A, B and C hold the processed value (0..1) of
 // every 16-bit value of red, green and blue. `quantised` makes the mixing path see the
 // result as a stored 16-bit image would hold it.
+template <bool Quantised> inline float channelValue(float v)
+{
+    if constexpr (Quantised)
+        return float(int(v * 65535.0f)) * MP_CURVE_K;
+    return v;
+}
+
 void runChannelTables(MP_OperatorFrame &frame, const uint16_t *source, uint16_t *destination, int progressInterval,
                       bool quantised)
 {
     if (frame.mixNeeded()) {
-        frame.runMixed(
-            [quantised](int, int, const uint16_t *px) {
-                float v[3];
-                for (int c = 0; c < 3; ++c) {
-                    v[c] = kChannelTables[c][px[c]];
-                    if (quantised)
-                        v[c] = float(int(v[c] * 65535.0f)) * MP_CURVE_K;
-                }
-                return MP_Color{v[0], v[1], v[2]};
-            },
-            progressInterval);
+        // The tables by name (fixed arrays) and the quantisation decided per run: the
+        // look-ups vectorise.
+        const auto mixed = [&](auto quantise) {
+            frame.runMixed(
+                [](int, int, const uint16_t *px) {
+                    constexpr bool q = decltype(quantise)::value;
+                    return MP_Color{channelValue<q>(MP_ToneTableA[px[0]]), channelValue<q>(MP_ToneTableB[px[1]]),
+                                    channelValue<q>(MP_ToneTableC[px[2]])};
+                },
+                progressInterval);
+        };
+        if (quantised)
+            mixed(std::true_type{});
+        else
+            mixed(std::false_type{});
         return;
     }
     const size_t rowValues = size_t(frame.width()) * 3;
@@ -50,6 +62,48 @@ void runChannelTables(MP_OperatorFrame &frame, const uint16_t *source, uint16_t 
             }
         },
         progressInterval);
+}
+
+// The counts of every 16-bit level per channel (red, green, blue one after the other), in
+// bands of rows with counters of their own, then added up: exact counts whatever the split.
+struct HistogramJob : MP_JobBlock {
+    const uint16_t *source = nullptr;
+    uint32_t *counts = nullptr; // per band: 3 x 65536
+};
+
+void countRows(TaskFuncParams task)
+{
+    const auto *job = static_cast<const HistogramJob *>(task.job);
+    uint32_t *counts = job->counts + size_t(task.sliceIndex) * 3 * MP_TONE_TABLE_SIZE;
+    const uint16_t *px = job->source + size_t(task.firstRow) * size_t(job->width) * 3;
+    const uint16_t *end = job->source + size_t(task.endRow) * size_t(job->width) * 3;
+    for (; px < end; px += 3) {
+        ++counts[px[0]];
+        ++counts[MP_TONE_TABLE_SIZE + px[1]];
+        ++counts[2 * MP_TONE_TABLE_SIZE + px[2]];
+    }
+}
+
+std::vector<uint32_t> channelHistograms(const uint16_t *source, int width, int height)
+{
+    const int bands = std::max(1, std::min(MP_UI_GetThreadCount(), std::max(height, 1)));
+    std::vector<uint32_t> counts(size_t(bands) * 3 * MP_TONE_TABLE_SIZE, 0u);
+    if (width > 0 && height > 0) {
+        HistogramJob job;
+        job.width = width;
+        job.height = height;
+        job.source = source;
+        job.counts = counts.data();
+        TaskFuncParams task{};
+        task.job = &job;
+        MP_MT_RunRowBands(countRows, &task, height, bands);
+    }
+    const size_t entries = size_t(3) * MP_TONE_TABLE_SIZE;
+    for (int band = 1; band < bands; ++band)
+        for (size_t i = 0; i < entries; ++i)
+            counts[i] += counts[size_t(band) * entries + i];
+    counts.resize(entries);
+    return counts;
 }
 
 } // namespace
@@ -91,10 +145,7 @@ int32_t MP_calcPixelWeighedRGB(int32_t width, int32_t height, uint16_t *source, 
                                MP_Params *params)
 {
     const size_t pixels = size_t(std::max(width, 0)) * size_t(std::max(height, 0));
-    std::vector<uint32_t> histogram(size_t(3) * MP_TONE_TABLE_SIZE, 0);
-    for (size_t i = 0; i < pixels; ++i)
-        for (int c = 0; c < 3; ++c)
-            ++histogram[size_t(c) * MP_TONE_TABLE_SIZE + source[3 * i + size_t(c)]];
+    const std::vector<uint32_t> histogram = channelHistograms(source, width, height);
 
     float lower[3], scale[3];
     for (int c = 0; c < 3; ++c) {
@@ -152,20 +203,36 @@ int32_t MP_calcPixelColorTint(int32_t width, int32_t height, uint16_t *source, u
     }
     const int wr = int(lumr * 16384.0f), wg = int(lumg * 16384.0f), wb = int(lumb * 16384.0f);
     const size_t rowValues = size_t(width) * 3;
-    frame.runRows(
-        [&](int firstRow, int endRow) {
-            for (size_t i = size_t(firstRow) * rowValues, end = size_t(endRow) * rowValues; i < end; i += 3) {
-                // Luminance weights summing above 1 would index past the table.
-                const int64_t luminance =
-                    (int64_t(source[i]) * wr + int64_t(source[i + 1]) * wg + int64_t(source[i + 2]) * wb) >> 14;
-                const int index = int(std::clamp<int64_t>(luminance, 0, MP_TONE_TABLE_SIZE - 1));
-                const float t = MP_ToneTableA[index];
-                const float keep = (1.0f - c) * t + (1.0f - t);
-                const float lift = t * c * 65535.0f;
-                for (size_t ch = i; ch < i + 3; ++ch)
-                    destination[ch] = uint16_t(std::clamp(int(float(source[ch]) * keep + lift), 0, 65535));
-            }
-        },
-        8);
+    const auto rows = [&](auto sum) {
+        using Sum = decltype(sum);
+        frame.runRows(
+            [&](int firstRow, int endRow) {
+                for (size_t i = size_t(firstRow) * rowValues, end = size_t(endRow) * rowValues; i < end; i += 3) {
+                    // Luminance weights summing above 1 would index past the table.
+                    const Sum luminance = (Sum(source[i]) * wr + Sum(source[i + 1]) * wg + Sum(source[i + 2]) * wb) >> 14;
+                    const Sum below = luminance < Sum(0) ? Sum(0) : luminance;
+                    const int index = int(below > Sum(MP_TONE_TABLE_SIZE - 1) ? Sum(MP_TONE_TABLE_SIZE - 1) : below);
+                    const float t = MP_ToneTableA[index];
+                    const float keep = (1.0f - c) * t + (1.0f - t);
+                    const float lift = t * c * 65535.0f;
+                    const auto tinted = [keep, lift](uint16_t v) {
+                        const int value = int(float(v) * keep + lift);
+                        const int positive = value < 0 ? 0 : value;
+                        return uint16_t(positive > 65535 ? 65535 : positive);
+                    };
+                    const uint16_t r = source[i], g = source[i + 1], b = source[i + 2];
+                    destination[i] = tinted(r);
+                    destination[i + 1] = tinted(g);
+                    destination[i + 2] = tinted(b);
+                }
+            },
+            8);
+    };
+    // Weights that cannot carry the sum past 31 bits allow 32-bit sums, which vectorise
+    // (the same values as 64-bit sums); others keep 64 bits.
+    if (wr >= 0 && wg >= 0 && wb >= 0 && int64_t(wr) + wg + wb <= 32767)
+        rows(int32_t{});
+    else
+        rows(int64_t{});
     return 0;
 }

@@ -119,11 +119,20 @@ int32_t MP_calcPixelSigmoidColor(int32_t width, int32_t height, uint16_t *source
     };
 
     MP_OperatorFrame frame(width, height, source, destination, params, kSigmoidLayerRow, kSigmoidGeometryRow);
+    // Each channel's curve depends on the channel's own level only: one table per channel
+    // (tone tables A, B and C) instead of an exponential and a power per value.
+    MP_RunTableSlices(MP_ToneTableSlices(), [&](int first, int end) {
+        for (int i = first; i < end; ++i) {
+            const float x = float(i) * MP_INV_65535;
+            MP_ToneTableA[i] = sigmoid(curves[0], x);
+            MP_ToneTableB[i] = sigmoid(curves[1], x);
+            MP_ToneTableC[i] = sigmoid(curves[2], x);
+        }
+    });
     MP_RunColourPixels(
         frame, source, destination,
-        [&](const uint16_t *px, size_t) {
-            const MP_Color c = MP_ColorFromRGB16(px);
-            return MP_Color{sigmoid(curves[0], c.r), sigmoid(curves[1], c.g), sigmoid(curves[2], c.b)};
+        [](const uint16_t *px, size_t) {
+            return MP_Color{MP_ToneTableA[px[0]], MP_ToneTableB[px[1]], MP_ToneTableC[px[2]]};
         },
         8);
     return MP_SUCCESS;

@@ -1,6 +1,7 @@
 #include "operators/tone/color_intensity.h"
 
 #include "core/params.h"
+#include "core/scalar_math.h"
 #include "core/tone_curve.h"
 #include "operators/operator_frame.h"
 
@@ -50,36 +51,31 @@ inline MP_Color shiftedColor(const uint16_t *px)
 
 // Weight of the curve for the vibrance operators. Below the middle of the slider
 // saturated pixels are spared; above it also hues far from sky blue (210 degrees), skin
-// tones (30 degrees) most.
-inline float vibranceWeight(const MP_Color &x, float u, Variant variant)
+// tones (30 degrees) most. Branch-free (candidates computed, then single selects), so
+// that the pixel loops vectorise.
+template <Variant variant> inline float vibranceWeight(const MP_Color &x, float u)
 {
-    const float mn = std::fmin(std::fmin(x.r, x.g), x.b);
-    const float mx = std::fmax(std::fmax(x.r, x.g), x.b);
+    const float mn = MP_FMin(MP_FMin(x.r, x.g), x.b);
+    const float mx = MP_FMax(MP_FMax(x.r, x.g), x.b);
     float delta = mx - mn;
-    if (delta <= 0.0f)
-        delta = 0.001f;
+    delta = delta <= 0.0f ? 0.001f : delta;
     const float saturation = delta / mx;
-    float hue;
-    if (mx == x.r)
-        hue = (x.g - x.b) / delta;
-    else if (mx == x.g)
-        hue = (x.b - x.r) / delta + 2.0f;
-    else
-        hue = (x.r - x.g) / delta + 4.0f;
+    float hue = (x.r - x.g) / delta + 4.0f;
+    hue = mx == x.g ? (x.b - x.r) / delta + 2.0f : hue;
+    hue = mx == x.r ? (x.g - x.b) / delta : hue;
     hue *= 60.0f;
-    if (hue < 0.0f)
-        hue += 360.0f;
+    hue = hue < 0.0f ? hue + 360.0f : hue;
     const float distance = hue < 30.0f ? hue + 150.0f : std::fabs(210.0f - hue);
-    const float spare =
-        u < 0.5f ? 0.6f * saturation * saturation + 0.4f * u : (std::sqrt(distance / 180.0f) + saturation) * 0.5f;
-    float weight = 1.0f - spare;
-    if (variant == Variant::SmartVibrance)
+    const float spareLow = 0.6f * saturation * saturation + 0.4f * u;
+    const float spareHigh = (std::sqrt(distance / 180.0f) + saturation) * 0.5f;
+    float weight = 1.0f - (u < 0.5f ? spareLow : spareHigh);
+    if constexpr (variant == Variant::SmartVibrance)
         weight *= u < 0.5f ? saturation : 1.0f - saturation;
     return weight;
 }
 
 // The processed colour of a shifted colour x.
-inline MP_Color processedColor(const MP_Color &x, float u, Variant variant, const MP_Params *params)
+template <Variant variant> inline MP_Color processedColor(const MP_Color &x, float u, const MP_Params *params)
 {
     const float tr = MP_ToneTableA[MP_ToneIndex(x.r)];
     const float tg = MP_ToneTableA[MP_ToneIndex(x.g)];
@@ -87,15 +83,16 @@ inline MP_Color processedColor(const MP_Color &x, float u, Variant variant, cons
     // Rescale the curve colour to the channel sum of x.
     const float curveSum = tr + tg + tb;
     const float scale = curveSum > 0.0f ? (x.r + x.g + x.b) / curveSum : 1.0f;
-    const MP_Color curve{std::fmin(1.0f, tr * scale), std::fmin(1.0f, tg * scale), std::fmin(1.0f, tb * scale)};
+    const MP_Color curve{MP_FMin(1.0f, tr * scale), MP_FMin(1.0f, tg * scale), MP_FMin(1.0f, tb * scale)};
     const float m = MP_ToneTableB[MP_ToneIndex(x.r * params->lumr + x.g * params->lumg + x.b * params->lumb)];
-    if (variant == Variant::Intensity)
+    if constexpr (variant == Variant::Intensity)
         return {(1.0f - m) * x.r + m * curve.r, (1.0f - m) * x.g + m * curve.g, (1.0f - m) * x.b + m * curve.b};
-    const float wm = vibranceWeight(x, u, variant) * m;
+    const float wm = vibranceWeight<variant>(x, u) * m;
     return {x.r + wm * (curve.r - x.r), x.g + wm * (curve.g - x.g), x.b + wm * (curve.b - x.b)};
 }
 
-int32_t run(Variant variant, int32_t width, int32_t height, uint16_t *source, uint16_t *destination, MP_Params *params)
+template <Variant variant>
+int32_t run(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, MP_Params *params)
 {
     const float u = params->p[kStrengthRow][0];
     MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
@@ -103,9 +100,7 @@ int32_t run(Variant variant, int32_t width, int32_t height, uint16_t *source, ui
 
     if (!frame.mixNeeded()) {
         frame.runPixels(
-            [&](size_t i) {
-                MP_StoreRGB16(processedColor(shiftedColor(source + i), u, variant, params), destination + i);
-            },
+            [&](size_t i) { MP_StoreRGB16(processedColor<variant>(shiftedColor(source + i), u, params), destination + i); },
             8);
         return 0;
     }
@@ -113,7 +108,7 @@ int32_t run(Variant variant, int32_t width, int32_t height, uint16_t *source, ui
     // The mix departs from the frame's: the colour mixed with, and kept where the
     // geometry opacity is 0, is the shifted colour, not the source.
     frame.runMixedOver([](const uint16_t *px) { return shiftedColor(px); },
-                       [&](const MP_Color &shifted) { return processedColor(shifted, u, variant, params); }, 8);
+                       [&](const MP_Color &shifted) { return processedColor<variant>(shifted, u, params); }, 8);
     return 0;
 }
 
@@ -122,17 +117,17 @@ int32_t run(Variant variant, int32_t width, int32_t height, uint16_t *source, ui
 int32_t MP_calcPixelColorIntensity(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
                                    int32_t, MP_Params *params)
 {
-    return run(Variant::Intensity, width, height, source, destination, params);
+    return run<Variant::Intensity>(width, height, source, destination, params);
 }
 
 int32_t MP_calcPixelColorVibrance(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
                                   int32_t, MP_Params *params)
 {
-    return run(Variant::Vibrance, width, height, source, destination, params);
+    return run<Variant::Vibrance>(width, height, source, destination, params);
 }
 
 int32_t MP_calcPixelSmartColorVibrance(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
                                        int32_t, MP_Params *params)
 {
-    return run(Variant::SmartVibrance, width, height, source, destination, params);
+    return run<Variant::SmartVibrance>(width, height, source, destination, params);
 }

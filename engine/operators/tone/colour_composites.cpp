@@ -4,15 +4,13 @@
 #include "core/params.h"
 #include "core/progress.h"
 #include "core/types.h"
+#include "operators/detail/local_contrast.h"
 #include "operators/detail/soft_contrast.h"
 #include "operators/operator_frame.h"
 #include "operators/tone/bw_point.h"
 #include "operators/tone/composite_passes.h"
 #include "operators/tone/gradation_curves.h"
 #include "operators/tone/light_shadow.h"
-
-#include <algorithm>
-#include <cstring>
 
 namespace
 {
@@ -22,6 +20,10 @@ constexpr int kLayerRow = 3;
 constexpr int kGeometryRow = 4;
 
 // The rows of the chained operators.
+namespace local_contrast
+{
+constexpr int kRadius = 0, kStrength = 1, kMask = 2, kLayer = 3, kGeometry = 4;
+}
 namespace soft_contrast
 {
 constexpr int kSmoothing = 0, kStrength = 1, kMask = 2, kLayer = 3, kGeometry = 4;
@@ -43,8 +45,8 @@ namespace automatic_bw_point
 constexpr int kLayer = 0, kGeometry = 1;
 }
 
-// The polarising filter's masking curve: the soft contrast spares the deepest shadows and
-// the brightest lights.
+// The polarising filter's masking curve: its local and soft contrast spare the deepest
+// shadows and the brightest lights.
 constexpr float kPolfilterMask[12] = {0.0f, 0.0f, 0.2f, 0.8f, 0.4f, 1.0f, 0.6f, 1.0f, 0.8f, 0.8f, 1.0f, 0.0f};
 constexpr float kFullMask[12] = {0.0f, 1.0f, 0.2f, 1.0f, 0.4f, 1.0f, 0.6f, 1.0f, 0.8f, 1.0f, 1.0f, 1.0f};
 
@@ -62,10 +64,14 @@ int32_t MP_calcPixelPolfilter(int32_t width, int32_t height, uint16_t *source, u
     uint16_t *image = work.get();
     MP_CompositeRecord copy(*params);
 
-    // The chain opens with a local contrast of radius 1 and strength 0.75 D + 0.25 under
-    // the same masking curve; the engine has no local contrast operator yet, so the chain
-    // starts from the source itself.
-    std::memcpy(image, source, size_t(std::max(width, 0)) * size_t(std::max(height, 0)) * 3 * sizeof(uint16_t));
+    // The local contrast reads its kernel rows from the caller's record as they stand.
+    copy.setSlider(local_contrast::kRadius, 1.0f);
+    copy.setSlider(local_contrast::kStrength, 0.75f * details + 0.25f);
+    copy.setCurve(local_contrast::kMask, kPolfilterMask);
+    copy.setPlainEnd(local_contrast::kLayer, local_contrast::kGeometry);
+    MP_ChainFromSourceOnFailure(MP_calcPixelLocalContrast(width, height, source, image, sourceBytesPerPixel,
+                                                          destinationBytesPerPixel, copy.get()),
+                                source, image, width, height);
 
     copy.setSlider(soft_contrast::kSmoothing, 1.0f);
     copy.setSlider(soft_contrast::kStrength, 0.5f - 0.15f * details);

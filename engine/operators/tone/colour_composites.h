@@ -4,7 +4,8 @@
 // layer effect and geometry (the chained operators run without either).
 //
 // "Polfilter", rows 0 "Details" D, 1 "Lichter" L, 2 "Farbe" F, 3 layer effect, 4 geometry:
-// soft contrast (smoothing 1, strength 0.5 - 0.15 D), light and shadow (highlight
+// local contrast (radius 1, strength 0.75 D + 0.25, the kernel rows of the caller's
+// record), soft contrast (smoothing 1, strength 0.5 - 0.15 D), light and shadow (highlight
 // adjustment L), colour light and shadow (highlight colouring F), a gradation curve
 // through (0.2 i, 0.2 i (1 - 0.4 L)) and, last, the automatic black and white point
 // stretch over the work image's own luminance range. No progress of its own.

@@ -129,15 +129,20 @@ void MP_CalcPastelRows(TaskFuncParams task)
     }
 }
 
+int32_t MP_OpacityWeight14(float opacity)
+{
+    // Limited so that an opacity outside 0..1 cannot carry the sum past 16 bits.
+    if (opacity >= 1.0f)
+        return 16384;
+    if (opacity > 0.0f)
+        return int32_t(opacity * 16384.0f);
+    return 0;
+}
+
 void MP_CalcOpacityBlendRows(TaskFuncParams task)
 {
     const MP_CompositeJob &job = jobOf(task);
-    // Limited so that an opacity outside 0..1 cannot carry the sum past 16 bits.
-    int32_t w14 = 0;
-    if (job.opacity >= 1.0f)
-        w14 = 16384;
-    else if (job.opacity > 0.0f)
-        w14 = int32_t(job.opacity * 16384.0f);
+    const int32_t w14 = MP_OpacityWeight14(job.opacity);
     const int32_t keep = 16384 - w14;
     const size_t first = size_t(task.firstRow) * size_t(job.width) * 3;
     const size_t end = size_t(task.endRow) * size_t(job.width) * 3;
@@ -259,6 +264,18 @@ void MP_CompositeRecord::setPlainEnd(int layerRow, int geometryRow)
     m_params->p[layerRow][0] = 0.0f;
     m_params->p[layerRow][1] = 100.0f;
     std::fill(std::begin(m_params->p[geometryRow]), std::end(m_params->p[geometryRow]), 0.0f);
+}
+
+void MP_CompositeRecord::clearRows()
+{
+    for (auto &row : m_params->p)
+        std::fill(std::begin(row), std::end(row), 0.0f);
+}
+
+void MP_ChainFromSourceOnFailure(int32_t result, const uint16_t *source, uint16_t *work, int width, int height)
+{
+    if (result != 0 && source != work)
+        std::memcpy(work, source, size_t(std::max(width, 0)) * size_t(std::max(height, 0)) * 3 * sizeof(uint16_t));
 }
 
 MP_WorkImage MP_AllocWorkImage(int width, int height, int bytesPerPixel)

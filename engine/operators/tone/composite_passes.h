@@ -31,6 +31,8 @@ void MP_CalcPastelRows(TaskFuncParams task);
 // w14 = (int)(opacity x 16384) limited to 0..16384. Reads processed, source, opacity; any
 // two of the three images may be the same.
 void MP_CalcOpacityBlendRows(TaskFuncParams task);
+// The w14 of that blend.
+int32_t MP_OpacityWeight14(float opacity);
 
 // Clears the 65536 counters of the task's slice (its sliceIndex) and counts the red, the
 // green and the blue value of every source pixel of its rows into them (three counts per
@@ -80,12 +82,21 @@ public:
     // row of zeros, so that only the composite's own final mix applies the user's layer
     // effect and geometry.
     void setPlainEnd(int layerRow, int geometryRow);
+    // All parameter rows to zero, for composites that build each chained operator's rows
+    // from nothing.
+    void clearRows();
 
 private:
     std::unique_ptr<MP_Params> m_params;
 };
 
 using MP_WorkImage = std::unique_ptr<uint16_t, MP_FreeDeleter>;
+
+// The first operator of a chain reads the source and writes the work image. One that
+// fails (for want of memory) has written nothing there; with `result` not 0 the source is
+// copied into the work image, so that the chain goes on from the source instead of from
+// undefined memory.
+void MP_ChainFromSourceOnFailure(int32_t result, const uint16_t *source, uint16_t *work, int width, int height);
 
 // An RGB16 work image of width x height pixels from the C allocator (at least 6 bytes per
 // pixel whatever bytesPerPixel says, as every pass writes three samples); null when it

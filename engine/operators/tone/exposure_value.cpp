@@ -1,18 +1,21 @@
 #include "operators/tone/exposure_value.h"
 
-#include "core/engine_buffers.h"
 #include "core/params.h"
 #include "core/scalar_math.h"
 #include "core/tone_curve.h"
 #include "operators/operator_frame.h"
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
 
 constexpr int kLayerRow = 2;
 constexpr int kGeometryRow = 3;
+
+// The direct path's result per 16-bit level.
+uint16_t g_levels[MP_TONE_TABLE_SIZE];
 
 // Range stretch of a darkened image: P = (x - lo) * weight / (hi - lo) + x * (1 - weight).
 struct Stretch {
@@ -21,17 +24,33 @@ struct Stretch {
     float hi = 1.0f;
 };
 
-// The darkest and brightest pixel means of the float image, on the calling thread.
-Stretch darkeningStretch(const float *image, size_t pixels, float v)
+// The darkest and brightest pixel means of the image through the curve (tone table A),
+// row by row in bands and then over the rows. The smallest and largest of the channel
+// sums do not depend on the order they are visited in.
+Stretch darkeningStretch(const uint16_t *source, int width, int height, float v)
 {
     Stretch stretch;
     stretch.weight = std::fabs(v) * 0.1f;
+    std::vector<float> rowLo(static_cast<size_t>(height)), rowHi(static_cast<size_t>(height));
+    MP_RunRowPasses(height, 8, [&](int firstRow, int endRow) {
+        for (int y = firstRow; y < endRow; ++y) {
+            const uint16_t *px = source + size_t(y) * size_t(width) * 3;
+            float lo = 1e9f;
+            float hi = 0.0f;
+            for (int x = 0; x < width; ++x, px += 3) {
+                const float sum = MP_ToneTableA[px[0]] + MP_ToneTableA[px[1]] + MP_ToneTableA[px[2]];
+                lo = sum < lo ? sum : lo;
+                hi = sum > hi ? sum : hi;
+            }
+            rowLo[size_t(y)] = lo;
+            rowHi[size_t(y)] = hi;
+        }
+    });
     float lo = 1e9f;
     float hi = 0.0f;
-    for (size_t i = 0; i < pixels; ++i) {
-        const float sum = image[3 * i] + image[3 * i + 1] + image[3 * i + 2];
-        lo = sum < lo ? sum : lo;
-        hi = sum > hi ? sum : hi;
+    for (int y = 0; y < height; ++y) {
+        lo = rowLo[size_t(y)] < lo ? rowLo[size_t(y)] : lo;
+        hi = rowHi[size_t(y)] > hi ? rowHi[size_t(y)] : hi;
     }
     lo /= 3.0f;
     if (lo < 0.0f)
@@ -52,15 +71,10 @@ Stretch darkeningStretch(const float *image, size_t pixels, float v)
 int32_t MP_calcPixelExposureValue(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
                                   int32_t, MP_Params *params)
 {
-    // Nothing to do for an empty image (the scratch buffer answers null for 0 bytes).
     if (width <= 0 || height <= 0)
         return 0;
     const float ev = (params->p[0][0] - 0.5f) * 2.0f;
     const float adj = (params->p[1][0] - 0.5f) * 2.0f;
-    const size_t pixels = size_t(width) * size_t(height);
-    auto *image = static_cast<float *>(MP_GetScratchBuffer(uint64_t(pixels) * 12));
-    if (image == nullptr)
-        return -1;
 
     const float v = (adj * 0.1f + ev) / 1.1f;
     {
@@ -74,38 +88,38 @@ int32_t MP_calcPixelExposureValue(int32_t width, int32_t height, uint16_t *sourc
         });
     }
 
-    MP_RunRowPasses(height, 8, [=](int firstRow, int endRow) {
-        const size_t first = size_t(firstRow) * size_t(width) * 3;
-        const size_t end = size_t(endRow) * size_t(width) * 3;
-        for (size_t i = first; i < end; ++i)
-            image[i] = MP_ToneTableA[source[i]];
-    });
+    const Stretch stretch = v < 0.0f ? darkeningStretch(source, width, height, v) : Stretch{};
 
-    const Stretch stretch = v < 0.0f ? darkeningStretch(image, pixels, v) : Stretch{};
-
+    // Every channel's result depends on its own 16-bit level only: the curve and the
+    // stretch become one table per path, and the pixels only look up.
     MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
     const float keep = 1.0f - stretch.weight;
     if (frame.mixNeeded()) {
+        MP_RunTableSlices(MP_ToneTableSlices(), [&](int first, int end) {
+            for (int i = first; i < end; ++i) {
+                const float x = MP_ToneTableA[i];
+                MP_ToneTableB[i] = (x - stretch.lo) * stretch.weight / (stretch.hi - stretch.lo) + x * keep;
+            }
+        });
         frame.runMixed(
-            [&](int x, int y, const uint16_t *) {
-                const float *px = image + (size_t(y) * size_t(width) + size_t(x)) * 3;
-                MP_Color p;
-                float *out[3] = {&p.r, &p.g, &p.b};
-                for (int c = 0; c < 3; ++c)
-                    *out[c] = (px[c] - stretch.lo) * stretch.weight / (stretch.hi - stretch.lo) + px[c] * keep;
-                return p;
+            [](int, int, const uint16_t *px) {
+                return MP_Color{MP_ToneTableB[px[0]], MP_ToneTableB[px[1]], MP_ToneTableB[px[2]]};
             },
             0);
     } else {
         const float factor = stretch.weight / (stretch.hi - stretch.lo);
+        MP_RunTableSlices(MP_ToneTableSlices(), [&](int first, int end) {
+            for (int i = first; i < end; ++i) {
+                const float x = MP_ToneTableA[i];
+                g_levels[i] = uint16_t(int(MP_Clamp01((x - stretch.lo) * factor + x * keep) * 65535.0f));
+            }
+        });
+        const size_t rowValues = size_t(width) * 3;
         frame.runRows(
             [&](int firstRow, int endRow) {
-                const size_t first = size_t(firstRow) * size_t(width) * 3;
-                const size_t end = size_t(endRow) * size_t(width) * 3;
-                for (size_t i = first; i < end; ++i) {
-                    const float p = (image[i] - stretch.lo) * factor + image[i] * keep;
-                    destination[i] = uint16_t(int(MP_Clamp01(p) * 65535.0f));
-                }
+                const size_t end = size_t(endRow) * rowValues;
+                for (size_t i = size_t(firstRow) * rowValues; i < end; ++i)
+                    destination[i] = g_levels[source[i]];
             },
             0);
     }

@@ -41,43 +41,74 @@ inline uint16_t scaledSample(uint16_t v, float gain)
 }
 
 // The pixels through gain tables red, green and blue (one table three times for a single
-// curve), looked up at the pixel's luminance index.
-void applyGains(MP_OperatorFrame &frame, const uint16_t *source, uint16_t *destination, const float *red,
-                const float *green, const float *blue, const MP_FrameColourMap *map, Bands bands)
+// curve), looked up at the pixel's luminance index. The colour map is decided once per run,
+// so that the loops without it hold no test per pixel and vectorise.
+void applyGains(MP_OperatorFrame &frame, const uint16_t *source, uint16_t *destination, const float *redGains,
+                const float *greenGains, const float *blueGains, const MP_FrameColourMap *map, Bands bands)
 {
     const MP_Params *params = frame.params();
     const size_t width = size_t(frame.width());
-    const auto weightsOf = [map](size_t pixel) { return map ? map->weightsOf(pixel) : nullptr; };
+    const MP_Table16<float> &red = MP_AsTable16(redGains);
+    const MP_Table16<float> &green = MP_AsTable16(greenGains);
+    const MP_Table16<float> &blue = MP_AsTable16(blueGains);
+    const bool mapped = map && map->weightsOf(0) != nullptr;
 
+    // The tables by value: the closure's copies are plainly loop-invariant.
+    const auto gained = [red = &red, green = &green, blue = &blue](const MP_Color &c, int i) {
+        return MP_Color{std::min(1.0f, c.r * (*red)[i]), std::min(1.0f, c.g * (*green)[i]),
+                        std::min(1.0f, c.b * (*blue)[i])};
+    };
     if (frame.mixNeeded()) {
-        const auto pixel = [&](int x, int y, const uint16_t *px) {
-            const MP_Color c = MP_ColorFromRGB16(px);
-            const int i = MP_LuminanceIndex(params, c, weightsOf(size_t(y) * width + size_t(x)));
-            return MP_Color{std::min(1.0f, c.r * red[i]), std::min(1.0f, c.g * green[i]),
-                            std::min(1.0f, c.b * blue[i])};
+        const auto run = [&](auto &&pixel) {
+            if (bands == Bands::SinglePass)
+                frame.runMixedCapped(pixel);
+            else
+                frame.runMixed(pixel, 8);
         };
-        if (bands == Bands::SinglePass)
-            frame.runMixedCapped(pixel);
+        if (mapped)
+            run([&](int x, int y, const uint16_t *px) {
+                const MP_Color c = MP_ColorFromRGB16(px);
+                return gained(c, MP_LuminanceIndex(params, c, map->weightsOf(size_t(y) * width + size_t(x))));
+            });
         else
-            frame.runMixed(pixel, 8);
+            run([&](int, int, const uint16_t *px) {
+                const MP_Color c = MP_ColorFromRGB16(px);
+                return gained(c, MP_LuminanceIndex(params, c, nullptr));
+            });
         return;
     }
 
-    const auto rows = [&](int firstRow, int endRow) {
+    const auto store = [&](const uint16_t *px, int i, uint16_t *out) {
+        out[0] = scaledSample(px[0], red[i]);
+        out[1] = scaledSample(px[1], green[i]);
+        out[2] = scaledSample(px[2], blue[i]);
+    };
+    const auto mappedRows = [&](int firstRow, int endRow) {
         for (size_t p = size_t(firstRow) * width; p < size_t(endRow) * width; ++p) {
             const uint16_t *px = source + 3 * p;
-            const uint16_t *w = weightsOf(p);
-            const int i = w ? MP_LuminanceIndex(params, MP_ColorFromRGB16(px), w) : MP_SampleLuminanceIndex(params, px);
-            uint16_t *out = destination + 3 * p;
-            out[0] = scaledSample(px[0], red[i]);
-            out[1] = scaledSample(px[1], green[i]);
-            out[2] = scaledSample(px[2], blue[i]);
+            store(px, MP_LuminanceIndex(params, MP_ColorFromRGB16(px), map->weightsOf(p)), destination + 3 * p);
         }
     };
-    if (bands == Bands::SinglePass)
-        frame.runRowsCapped(rows);
-    else
-        frame.runRows(rows, 8);
+    const float lumr = params->lumr, lumg = params->lumg, lumb = params->lumb;
+    const auto plainRows = [&](int firstRow, int endRow) {
+        for (size_t p = size_t(firstRow) * width; p < size_t(endRow) * width; ++p) {
+            const uint16_t *px = source + 3 * p;
+            // MP_SampleLuminanceIndex with the weights held in registers.
+            const int i = int(lumr * float(px[0]) + lumg * float(px[1]) + lumb * float(px[2])) & 0xFFFF;
+            store(px, i, destination + 3 * p);
+        }
+    };
+    if (bands == Bands::SinglePass) {
+        if (mapped)
+            frame.runRowsCapped(mappedRows);
+        else
+            frame.runRowsCapped(plainRows);
+    } else {
+        if (mapped)
+            frame.runRows(mappedRows, 8);
+        else
+            frame.runRows(plainRows, 8);
+    }
 }
 
 int32_t runChannelCurves(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, MP_Params *params)

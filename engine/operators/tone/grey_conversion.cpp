@@ -1,6 +1,7 @@
 #include "operators/tone/grey_conversion.h"
 
 #include "core/params.h"
+#include "core/scalar_math.h"
 #include "core/tone_curve.h"
 #include "operators/operator_frame.h"
 
@@ -19,27 +20,21 @@ struct HueSaturation {
 
 // Hue and saturation of a colour in any unit (the fast path passes 16-bit values as
 // floats). A grey pixel gets the spread 0.001 rather than 0, so its saturation is tiny
-// but its hue is still defined.
+// but its hue is still defined. Every candidate is computed and then selected, one
+// select at a time, so that the pixel loops vectorise.
 inline HueSaturation hueSaturation(float r, float g, float b)
 {
-    const float mn = std::fmin(std::fmin(r, g), b);
-    const float mx = std::fmax(std::fmax(r, g), b);
+    const float mn = MP_FMin(MP_FMin(r, g), b);
+    const float mx = MP_FMax(MP_FMax(r, g), b);
     float delta = mx - mn;
-    if (delta <= 0.0f)
-        delta = 0.001f;
-    if (mx <= 0.0f)
-        return {0.0f, 0.0f};
-    float h;
-    if (mx == r)
-        h = (g - b) / delta;
-    else if (mx == g)
-        h = (b - r) / delta + 2.0f;
-    else
-        h = (r - g) / delta + 4.0f;
+    delta = delta <= 0.0f ? 0.001f : delta;
+    float h = (r - g) / delta + 4.0f;
+    h = mx == g ? (b - r) / delta + 2.0f : h;
+    h = mx == r ? (g - b) / delta : h;
     h *= 60.0f;
-    if (h < 0.0f)
-        h += 360.0f;
-    return {h, delta / mx};
+    h = h < 0.0f ? h + 360.0f : h;
+    const bool black = mx <= 0.0f;
+    return {black ? 0.0f : h, black ? 0.0f : delta / mx};
 }
 
 // Greyscale value of a pixel in the unit of r, g, b. weights[6] repeats red so that the
@@ -48,16 +43,20 @@ inline float greyValue(float r, float g, float b, const float *weights)
 {
     const HueSaturation hs = hueSaturation(r, g, b);
     const float mean = (r + g + b) * 0.3333f;
-    // A hue of 360 (from a tiny negative one) falls into the last sector, which ends on red.
-    int sector = 5;
-    for (int k = 1; k < 6; ++k) {
-        if (hs.hue < float(60 * k)) {
-            sector = k - 1;
-            break;
-        }
+    // The first sector k - 1 whose end 60 k lies above the hue; a hue of 360 (from a tiny
+    // negative one) falls into the last sector, which ends on red.
+    float sector = 5.0f;
+    float lowWeight = weights[5], highWeight = weights[6];
+    for (int k = 5; k >= 1; --k) {
+        // Read unconditionally, so that the selects need no masked loads.
+        const float low = weights[k - 1], high = weights[k];
+        const bool below = hs.hue < float(60 * k);
+        sector = below ? float(k - 1) : sector;
+        lowWeight = below ? low : lowWeight;
+        highWeight = below ? high : highWeight;
     }
-    const float lower = float(60 * sector);
-    const float blend = (lower + 60.0f - hs.hue) * weights[sector] + (hs.hue - lower) * weights[sector + 1];
+    const float lower = 60.0f * sector;
+    const float blend = (lower + 60.0f - hs.hue) * lowWeight + (hs.hue - lower) * highWeight;
     return (blend * hs.saturation * 0.016666668f + (1.0f - hs.saturation)) * mean;
 }
 
@@ -92,11 +91,9 @@ FilterWeights filterWeights(float h, float d, float keep)
 inline void filterPixel(const float *in, float *out, const FilterWeights &f, float full)
 {
     float o = (in[0] * f.r + in[1] * f.g + in[2] * f.b) * f.norm;
-    if (o > full)
-        o = full;
+    o = o > full ? full : o;
     float mean = (in[0] + in[1] + in[2]) * 0.33333f;
-    if (mean < 0.001f)
-        mean = 0.001f;
+    mean = mean < 0.001f ? 0.001f : mean;
     const float q = o / mean * f.keep;
     const float grey = (1.0f - f.keep) * o;
     for (int c = 0; c < 3; ++c)
@@ -106,7 +103,8 @@ inline void filterPixel(const float *in, float *out, const FilterWeights &f, flo
 inline uint16_t clampTo16(float x)
 {
     // NaN ends at 0 like every clamped store of the engine.
-    return uint16_t(int(x > 0.0f ? (x < 65535.0f ? x : 65535.0f) : 0.0f));
+    const float positive = x > 0.0f ? x : 0.0f;
+    return uint16_t(int(positive < 65535.0f ? positive : 65535.0f));
 }
 
 } // namespace

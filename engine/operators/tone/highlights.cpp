@@ -114,15 +114,16 @@ void blurPlane(int kernelSize, int width, int height, uint16_t *plane)
 
 // ---- Highlight protection
 
+// Branch-free (every step computed, the colour kept by one select at the end), so that
+// the pixel loop vectorises; the kept colours and the results are those of the plain
+// early returns.
 inline MP_Color protectedColor(const MP_Color &o, float amount, const MP_Params *params)
 {
     const float lum = o.g * params->lumg + o.r * params->lumr + o.b * params->lumb;
-    if (!(lum > 0.0f) || lum >= 1.0f)
-        return o;
     const float sigma = (1.0f - o.g) + (1.0f - o.r) + (1.0f - o.b);
-    // White under luminance weights that sum to less than one: nothing to weigh by.
-    if (!(sigma > 0.0f))
-        return o;
+    // Black, white, and white under luminance weights that sum to less than one (nothing
+    // to weigh by) stay as they are.
+    const bool keep = !(lum > 0.0f) || lum >= 1.0f || !(sigma > 0.0f);
     const float weight = amount * lum * lum * lum;
     const float weightedMean = (1.0f - o.g) / sigma * o.g + (1.0f - o.r) / sigma * o.r + (1.0f - o.b) / sigma * o.b;
     const float factor = weightedMean * weight / lum + (1.0f - weight);
@@ -132,9 +133,10 @@ inline MP_Color protectedColor(const MP_Color &o, float amount, const MP_Params 
     const float curveSum = tg + tr + tb;
     const float scale = curveSum > 0.0f ? (o.g + o.r + o.b) / curveSum : 1.0f;
     const float l3 = lum * lum * lum;
-    return {(1.0f - l3) * factor * o.r + std::min(1.0f, tr * scale) * l3,
-            (1.0f - l3) * factor * o.g + std::min(1.0f, tg * scale) * l3,
-            (1.0f - l3) * factor * o.b + std::min(1.0f, tb * scale) * l3};
+    const MP_Color protectedColour{(1.0f - l3) * factor * o.r + std::min(1.0f, tr * scale) * l3,
+                                   (1.0f - l3) * factor * o.g + std::min(1.0f, tg * scale) * l3,
+                                   (1.0f - l3) * factor * o.b + std::min(1.0f, tb * scale) * l3};
+    return {keep ? o.r : protectedColour.r, keep ? o.g : protectedColour.g, keep ? o.b : protectedColour.b};
 }
 
 } // namespace
@@ -246,8 +248,7 @@ int32_t MP_calcPixelHighlightProtect(int32_t width, int32_t height, uint16_t *so
     // the first pass's input only.
     if (source != destination)
         std::memcpy(destination, source, size_t(width) * size_t(height) * 6);
-    for (int pass = 0; pass < passes; ++pass)
-        frame.runMixed(
-            [&](int, int, const uint16_t *px) { return protectedColor(MP_ColorFromRGB16(px), amount, params); }, 0);
+    frame.runMixedPassesInPlace(
+        passes, [&](int, int, const uint16_t *px) { return protectedColor(MP_ColorFromRGB16(px), amount, params); });
     return MP_SUCCESS;
 }

@@ -112,8 +112,8 @@ int32_t MP_calcPixelAdjustHSL(int32_t width, int32_t height, uint16_t *source, u
         float h, s, v;
         MP_RGBtoHSVDegrees(r, g, b, &h, &s, &v);
         const float dh = std::fabs(targetH - h);
-        const float hueDistance = std::fmin(dh, 360.0f - dh);
-        const float window = std::fmax(0.0f, 1.0f - hueDistance / 360.0f - tolerance);
+        const float hueDistance = MP_FMin(dh, 360.0f - dh);
+        const float window = MP_FMax(0.0f, 1.0f - hueDistance / 360.0f - tolerance);
         const float weight =
             window / (1.0f - tolerance) * (1.0f - std::fabs(targetS - s)) * (1.0f - std::fabs(targetV - v));
         const float v2 = clampTo(v + weight * shift.value * 0.25f, 0.0f, 1.0f);

@@ -12,6 +12,8 @@
 // (0 soft .. 1 sharp), 4 target colour (entries 2, 3, 4), 5 layer effect, 6 geometry.
 // Both work in place (each pixel reads only itself) and always return 0.
 
+#include "core/scalar_math.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -29,28 +31,25 @@ int32_t MP_calcPixelAdjustHSL(int32_t width, int32_t height, uint16_t *source, u
 // bit with stored images: keep the single-precision steps as they stand.
 inline void MP_RGBtoHSVDegrees(float r, float g, float b, float *h, float *s, float *v)
 {
-    const float mx = std::fmax(std::fmax(r, g), b);
-    float chroma = mx - std::fmin(std::fmin(r, g), b);
-    if (chroma <= 0.0f)
-        chroma = 0.001f;
-    *v = mx;
-    if (mx == 0.0f) {
-        *h = 0.0f;
-        *s = 0.0f;
-        return;
-    }
-    float hue;
-    if (mx == r)
-        hue = (g - b) / chroma;
-    else if (mx == g)
-        hue = (b - r) / chroma + 2.0f;
-    else
-        hue = (r - g) / chroma + 4.0f;
+    // Written without branches (every candidate computed, then selected), so that pixel
+    // loops calling it vectorise; the selected values are those of the plain form.
+    const float mx = MP_FMax(MP_FMax(r, g), b);
+    float chroma = mx - MP_FMin(MP_FMin(r, g), b);
+    chroma = chroma <= 0.0f ? 0.001f : chroma;
+    const float fromRed = (g - b) / chroma;
+    const float fromGreen = (b - r) / chroma + 2.0f;
+    const float fromBlue = (r - g) / chroma + 4.0f;
+    // One select at a time: the compiler if-converts chains of single selects, not
+    // nested ones.
+    float hue = fromBlue;
+    hue = mx == g ? fromGreen : hue;
+    hue = mx == r ? fromRed : hue;
     hue *= 60.0f;
-    *s = chroma / mx;
-    if (hue < 0.0f)
-        hue += 360.0f;
-    *h = hue;
+    hue = hue < 0.0f ? hue + 360.0f : hue;
+    const bool black = mx == 0.0f;
+    *v = mx;
+    *h = black ? 0.0f : hue;
+    *s = black ? 0.0f : chroma / mx;
 }
 
 // The colour of hue h (degrees; one turn is taken off at 360 and above), saturation s
@@ -65,37 +64,24 @@ inline void MP_HSVDegreesToRGB(float h, float s, float v, float *r, float *g, fl
     const float t = (1.0f - (1.0f - f) * s) * v;
     // The callers keep the hue in 0..360, so the sector is 0..5; anything else (a hue
     // from an unusable slider value) is folded back rather than read as a stray sector.
-    int sector = i >= 0.0f && i < 6.0f ? int(i) : 0;
-    switch (sector) {
-    case 0:
-        *r = v;
-        *g = t;
-        *b = p;
-        break;
-    case 1:
-        *r = q;
-        *g = v;
-        *b = p;
-        break;
-    case 2:
-        *r = p;
-        *g = v;
-        *b = t;
-        break;
-    case 3:
-        *r = p;
-        *g = q;
-        *b = v;
-        break;
-    case 4:
-        *r = t;
-        *g = p;
-        *b = v;
-        break;
-    default:
-        *r = v;
-        *g = p;
-        *b = q;
-        break;
-    }
+    float sector = i >= 0.0f ? i : 0.0f;
+    sector = sector < 6.0f ? sector : 0.0f;
+    // Sectors 0..5 give (v t p), (q v p), (p v t), (p q v), (t p v), (v p q); chosen
+    // by single selects, which vectorise.
+    float red = p, green = p, blue = v;
+    red = sector == 1.0f ? q : red;
+    red = sector == 4.0f ? t : red;
+    red = sector == 0.0f ? v : red;
+    red = sector == 5.0f ? v : red;
+    green = sector == 3.0f ? q : green;
+    green = sector == 1.0f ? v : green;
+    green = sector == 2.0f ? v : green;
+    green = sector == 0.0f ? t : green;
+    blue = sector == 2.0f ? t : blue;
+    blue = sector == 5.0f ? q : blue;
+    blue = sector == 0.0f ? p : blue;
+    blue = sector == 1.0f ? p : blue;
+    *r = red;
+    *g = green;
+    *b = blue;
 }

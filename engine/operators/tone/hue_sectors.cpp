@@ -1,6 +1,7 @@
 #include "operators/tone/hue_sectors.h"
 
 #include "core/params.h"
+#include "core/scalar_math.h"
 #include "core/tone_curve.h"
 #include "operators/operator_frame.h"
 #include "operators/tone/hsv_adjust.h"
@@ -17,10 +18,13 @@ constexpr int kGeometryRow = 7;
 
 enum Sector { Red, Yellow, Green, Cyan, Blue, Violet };
 
-// Hue, saturation and value of the squared colour and the sector the hue falls in.
+// Hue, saturation and value of the squared colour and the sector the hue falls in. The
+// pixel functions below are branch-free (every candidate computed, then one select at a
+// time, per-sector values read unconditionally), so that the pixel loops vectorise; they
+// select exactly the values of the plain branches.
 struct Classified {
     float h, s, v;
-    int sector;
+    float sector; // a Sector, as a float
     float centre; // degrees; red's is 0 for hues below 30 and 360 above 330
 };
 
@@ -28,25 +32,42 @@ inline Classified classify(float r, float g, float b)
 {
     Classified c;
     MP_RGBtoHSVDegrees(r * r, g * g, b * b, &c.h, &c.s, &c.v);
-    if (c.h < 30.0f) {
-        c.sector = Red;
-        c.centre = 0.0f;
-    } else if (c.h >= 330.0f) {
-        c.sector = Red;
-        c.centre = 360.0f;
-    } else {
-        c.sector = c.h < 90.0f ? Yellow : c.h < 150.0f ? Green : c.h < 210.0f ? Cyan : c.h < 270.0f ? Blue : Violet;
-        c.centre = float(c.sector) * 60.0f;
-    }
+    float sector = Violet;
+    sector = c.h < 270.0f ? float(Blue) : sector;
+    sector = c.h < 210.0f ? float(Cyan) : sector;
+    sector = c.h < 150.0f ? float(Green) : sector;
+    sector = c.h < 90.0f ? float(Yellow) : sector;
+    float centre = sector * 60.0f;
+    const bool below = c.h < 30.0f, above = c.h >= 330.0f;
+    sector = below ? float(Red) : sector;
+    sector = above ? float(Red) : sector;
+    centre = below ? 0.0f : centre;
+    centre = above ? 360.0f : centre;
+    c.sector = sector;
+    c.centre = centre;
     return c;
+}
+
+// The value of a sector from one per sector.
+inline float sectorValue(const float *values, float sector)
+{
+    const float v0 = values[0], v1 = values[1], v2 = values[2], v3 = values[3], v4 = values[4];
+    float v = values[5];
+    v = sector == 4.0f ? v4 : v;
+    v = sector == 3.0f ? v3 : v;
+    v = sector == 2.0f ? v2 : v;
+    v = sector == 1.0f ? v1 : v;
+    v = sector == 0.0f ? v0 : v;
+    return v;
 }
 
 // Base weight 1 - |H - centre| / 30; the two operators take 1/30 in different roundings.
 inline float baseWeight(const Classified &c, float inv30)
 {
-    if (c.sector == Red)
-        return c.h >= 330.0f ? 1.0f - (360.0f - c.h) * inv30 : 1.0f - c.h * inv30;
-    return 1.0f - std::fabs(c.h - c.centre) * inv30;
+    float red = 1.0f - c.h * inv30;
+    red = c.h >= 330.0f ? 1.0f - (360.0f - c.h) * inv30 : red;
+    const float other = 1.0f - std::fabs(c.h - c.centre) * inv30;
+    return c.sector == float(Red) ? red : other;
 }
 
 constexpr float kShiftInv30 = 0.033333335f;
@@ -54,18 +75,6 @@ constexpr float kExposeInv30 = 0.0333333f;
 
 // Tables of the hue shift: the sector weight powers, the saturation weight and the way
 // back from squared space, one lookup each instead of a power per pixel.
-const float *sectorTable(int sector)
-{
-    switch (sector) {
-    case Green:
-        return MP_ToneTableC; // t^0.8
-    case Blue:
-        return MP_ToneTableD; // t^0.5
-    default:
-        return MP_ToneTableB; // t^0.6, cyan and violet
-    }
-}
-
 void buildShiftTables()
 {
     MP_RunTableSlices(MP_ToneTableSlices(), [](int first, int end) {
@@ -83,40 +92,57 @@ void buildShiftTables()
 // number (an unreadable preset) must still not index outside the table.
 inline int tableIndex(int index)
 {
-    return index < 0 ? 0 : (index > 65535 ? 65535 : index);
+    index = index < 0 ? 0 : index;
+    return index > 65535 ? 65535 : index;
+}
+
+// The sector's power table at an index: t^0.8 for green, t^0.5 for blue, t^0.6 for cyan
+// and violet.
+inline float sectorPower(float sector, int index)
+{
+    const float green = MP_ToneTableC[index], blue = MP_ToneTableD[index], others = MP_ToneTableB[index];
+    float power = others;
+    power = sector == float(Blue) ? blue : power;
+    power = sector == float(Green) ? green : power;
+    return power;
+}
+
+inline bool linearSector(const Classified &c)
+{
+    return c.sector == float(Red) || c.sector == float(Yellow);
 }
 
 // Sector weight of the mixing task: red and yellow linear, the others through their
 // power table at the weight's index, blue as a square root.
 inline float shiftWeightMixed(const Classified &c)
 {
-    if (c.sector == Red || c.sector == Yellow)
-        return baseWeight(c, kShiftInv30);
-    if (c.sector == Blue)
-        return std::sqrt(std::fmax(0.0f, baseWeight(c, kShiftInv30)));
+    const float linear = baseWeight(c, kShiftInv30);
+    const float root = std::sqrt(MP_FMax(0.0f, linear));
     const int index = int((1.0f - std::fabs(c.centre - c.h) * kShiftInv30) * 65535.0f);
-    return sectorTable(c.sector)[tableIndex(index)];
+    float weight = sectorPower(c.sector, tableIndex(index));
+    weight = c.sector == float(Blue) ? root : weight;
+    return linearSector(c) ? linear : weight;
 }
 
 // The fast task indexes the power tables by the hue distance directly (2184.5 = 65535 / 30);
 // it may differ from the mixing task in the weight's last bit.
 inline float shiftWeightFast(const Classified &c)
 {
-    if (c.sector == Red || c.sector == Yellow)
-        return baseWeight(c, kShiftInv30);
+    const float linear = baseWeight(c, kShiftInv30);
     const float d = c.centre - c.h;
-    const int index = c.h <= c.centre ? int(65535.0f - d * 2184.5f) : int(d * 2184.5f + 65535.0f);
-    return sectorTable(c.sector)[tableIndex(index)];
+    const int before = int(65535.0f - d * 2184.5f), after = int(d * 2184.5f + 65535.0f);
+    const float weight = sectorPower(c.sector, tableIndex(c.h <= c.centre ? before : after));
+    return linearSector(c) ? linear : weight;
 }
 
 // The shifted colour of a classified pixel, back in linear space, and its blend weight
 // (sector weight times saturation^0.1) in *m.
 inline MP_Color shiftedColor(const Classified &c, float weight, const float *angles, float *m)
 {
-    float h = c.h + angles[c.sector];
-    if (h < 0.0f)
-        h += 360.0f;
-    const float s = c.s < 0.001f ? 0.001f : (c.s > 1.0f ? 1.0f : c.s);
+    float h = c.h + sectorValue(angles, c.sector);
+    h = h < 0.0f ? h + 360.0f : h;
+    float s = c.s > 1.0f ? 1.0f : c.s;
+    s = c.s < 0.001f ? 0.001f : s;
     *m = weight * MP_ToneTableA[MP_ToneIndex(s)];
     float a, b, cc;
     MP_HSVDegreesToRGB(h, s, c.v, &a, &b, &cc);
@@ -130,7 +156,8 @@ inline float exposeGain(float r, float g, float b, const float *amounts, const M
     const float luminance = g * params->lumg + r * params->lumr + b * params->lumb;
     const Classified c = classify(r, g, b);
     const float w = baseWeight(c, kExposeInv30);
-    return (std::sqrt(std::fmax(w, 0.0f)) * c.s * amounts[c.sector] + 1.0f) * luminance / (luminance + 0.001f);
+    return (std::sqrt(MP_FMax(w, 0.0f)) * c.s * sectorValue(amounts, c.sector) + 1.0f) * luminance /
+           (luminance + 0.001f);
 }
 
 // The sliders of the six sectors (parameter rows 0..5), each as p x scale - offset.
@@ -142,10 +169,6 @@ std::array<float, kSectors> sectorValues(const MP_Params *params, float scale, f
     return values;
 }
 
-inline float clamp01(float x)
-{
-    return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
-}
 
 } // namespace
 
@@ -198,7 +221,7 @@ int32_t MP_calcPixelHueExpose(int32_t width, int32_t height, uint16_t *source, u
     // Every channel takes the same gain, so the channel ratios stay.
     auto exposed = [&](float r, float g, float b) {
         const float gain = exposeGain(r, g, b, amounts.data(), params);
-        return MP_Color{clamp01(r * gain), clamp01(g * gain), clamp01(b * gain)};
+        return MP_Color{MP_Clamp01(r * gain), MP_Clamp01(g * gain), MP_Clamp01(b * gain)};
     };
     if (frame.mixNeeded()) {
         frame.runMixed(

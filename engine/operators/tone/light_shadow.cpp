@@ -49,14 +49,15 @@ void buildLightShadowTables(const LightShadowValues &v, float scale)
 // l itself keeps its value for the curve weights.
 inline void clipByLuminance(float &r, float &g, float &b, float l, float lightClip, float shadowClip)
 {
-    if (l > lightClip) {
-        const float ratio = lightClip / l;
-        r *= ratio;
-        g *= ratio;
-        b *= ratio;
-    }
-    if (l < shadowClip)
-        r = g = b = 0.0f;
+    // Selects instead of branches, so that the pixel loops vectorise.
+    const float ratio = lightClip / l;
+    const bool light = l > lightClip, shadow = l < shadowClip;
+    r = light ? r * ratio : r;
+    g = light ? g * ratio : g;
+    b = light ? b * ratio : b;
+    r = shadow ? 0.0f : r;
+    g = shadow ? 0.0f : g;
+    b = shadow ? 0.0f : b;
 }
 
 // One channel through both curves; `toIndex` turns a channel into its table index.
@@ -149,8 +150,12 @@ inline MP_Color colorLightShadowColor(const uint16_t *px, const LumWeights14 &w1
     const float l = float(y) * MP_CURVE_K;
     const bool shadow = y < 32767;
     const float weight = shadow ? (0.5f - l) * 2.0f : (l - 0.5f) * 2.0f;
-    const float *table = shadow ? MP_ToneTableB : MP_ToneTableA;
-    const float tr = table[px[0]], tg = table[px[1]], tb = table[px[2]];
+    // Both tables read and one value selected, rather than one table chosen per pixel:
+    // look-ups from a fixed table vectorise.
+    const float lightR = MP_ToneTableA[px[0]], lightG = MP_ToneTableA[px[1]], lightB = MP_ToneTableA[px[2]];
+    const float shadowR = MP_ToneTableB[px[0]], shadowG = MP_ToneTableB[px[1]], shadowB = MP_ToneTableB[px[2]];
+    const float tr = MP_SelectBits(shadow, shadowR, lightR), tg = MP_SelectBits(shadow, shadowG, lightG),
+                tb = MP_SelectBits(shadow, shadowB, lightB);
     const float r = float(px[0]) * MP_CURVE_K;
     const float g = float(px[1]) * MP_CURVE_K;
     const float b = float(px[2]) * MP_CURVE_K;

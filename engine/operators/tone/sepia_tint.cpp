@@ -49,8 +49,8 @@ int32_t MP_calcPixelSepia(int32_t width, int32_t height, uint16_t *source, uint1
     frame.runPixels(
         [&](size_t i) {
             const int64_t r16 = source[i], g16 = source[i + 1], b16 = source[i + 2];
-            // Weights that sum above 1 must not read past the table.
-            const int64_t v = std::min<int64_t>((wr * r16 + wg * g16 + wb * b16) >> 14, MP_TONE_TABLE_SIZE - 1);
+            // Weights that sum above 1 must not read past the table, nor negative ones before it.
+            const int64_t v = std::clamp<int64_t>((wr * r16 + wg * g16 + wb * b16) >> 14, 0, MP_TONE_TABLE_SIZE - 1);
             const int64_t w = int64_t(kMask[v] * 16384.0f);
             const auto tinted = [&](int64_t c16, int64_t t) {
                 return uint16_t(std::clamp<int64_t>((c16 * (16384 - w) + w * ((v * t) >> 14)) >> 14, 0, 65535));

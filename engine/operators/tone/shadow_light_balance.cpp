@@ -192,11 +192,12 @@ int32_t run(Variant variant, int32_t width, int32_t height, uint16_t *source, ui
 
     MP_OperatorFrame frame(width, height, source, destination, params, amounts.layerRow, amounts.geometryRow);
     if (frame.mixNeeded()) {
+        const ChannelMap red = map[0], green = map[1], blue = map[2];
         frame.runMixed(
-            [&map](int, int, const uint16_t *px) {
-                return MP_Color{(float(px[0]) * MP_CURVE_K - map[0].low) * map[0].scale,
-                                (float(px[1]) * MP_CURVE_K - map[1].low) * map[1].scale,
-                                (float(px[2]) * MP_CURVE_K - map[2].low) * map[2].scale};
+            [red, green, blue](int, int, const uint16_t *px) {
+                return MP_Color{(float(px[0]) * MP_CURVE_K - red.low) * red.scale,
+                                (float(px[1]) * MP_CURVE_K - green.low) * green.scale,
+                                (float(px[2]) * MP_CURVE_K - blue.low) * blue.scale};
             },
             8);
     } else {

@@ -108,20 +108,20 @@ struct PercentLevels {
 // by the luminance; 0 (black) below the shadow level.
 inline float percentGain(const PercentLevels &levels, float lum)
 {
-    float target;
-    if (lum >= levels.light) {
-        const float t = levels.light - lum;
-        target = 0.5f * (1.0f - t * t) + 0.5f;
-    } else if (lum >= levels.middle) {
-        const float t = 1.0f - (lum - levels.middle) * levels.middleScale;
-        target = 0.5f * (1.0f - t * t) + 0.5f;
-    } else if (lum >= levels.shadow) {
-        const float u = (lum - levels.shadow) * levels.shadowScale;
-        target = 0.5f * (u * u);
-    } else {
-        return 0.0f;
-    }
-    return target / (lum + 0.001f);
+    // Every segment's target computed, then selected: the pixel loops vectorise.
+    const float tLight = levels.light - lum;
+    const float light = 0.5f * (1.0f - tLight * tLight) + 0.5f;
+    const float tMiddle = 1.0f - (lum - levels.middle) * levels.middleScale;
+    const float middle = 0.5f * (1.0f - tMiddle * tMiddle) + 0.5f;
+    const float u = (lum - levels.shadow) * levels.shadowScale;
+    const float shadow = 0.5f * (u * u);
+    float target = shadow;
+    target = lum >= levels.middle ? middle : target;
+    target = lum >= levels.light ? light : target;
+    const float gain = target / (lum + 0.001f);
+    // Below the shadow level (and for a luminance that is no number) the pixel is black.
+    const bool dark = !(lum >= levels.light) && !(lum >= levels.middle) && !(lum >= levels.shadow);
+    return dark ? 0.0f : gain;
 }
 
 } // namespace
@@ -148,14 +148,27 @@ int32_t MP_calcPixelAdjustLuminance(int32_t width, int32_t height, uint16_t *sou
     MP_CalcSplineTable(0.0f, 1.0f, MP_TONE_TABLE_SIZE - 1, gains, kZones + 2, xs, ys);
     MP_CurveToGainRange(0, MP_TONE_TABLE_SIZE, gains);
 
-    MP_RunColourPixels(
-        frame, source, destination,
-        [&](const uint16_t *px, size_t pixel) {
-            const MP_Color c = MP_ColorFromRGB16(px);
-            const float g = gains[MP_LuminanceIndex(params, c, map.weightsOf(pixel))];
-            return MP_Color{std::min(1.0f, c.r * g), std::min(1.0f, c.g * g), std::min(1.0f, c.b * g)};
-        },
-        8);
+    // The colour map is decided once, so that the loops without it test nothing per pixel.
+    const auto gained = [table = &MP_AsTable16(gains)](const MP_Color &c, int i) {
+        const float g = (*table)[i];
+        return MP_Color{std::min(1.0f, c.r * g), std::min(1.0f, c.g * g), std::min(1.0f, c.b * g)};
+    };
+    if (map.weightsOf(0) != nullptr)
+        MP_RunColourPixels(
+            frame, source, destination,
+            [&](const uint16_t *px, size_t pixel) {
+                const MP_Color c = MP_ColorFromRGB16(px);
+                return gained(c, MP_LuminanceIndex(params, c, map.weightsOf(pixel)));
+            },
+            8);
+    else
+        MP_RunColourPixels(
+            frame, source, destination,
+            [&](const uint16_t *px, size_t) {
+                const MP_Color c = MP_ColorFromRGB16(px);
+                return gained(c, MP_LuminanceIndex(params, c, nullptr));
+            },
+            8);
     return MP_SUCCESS;
 }
 

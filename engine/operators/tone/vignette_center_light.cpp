@@ -1,6 +1,7 @@
 #include "operators/tone/vignette_center_light.h"
 
 #include "core/params.h"
+#include "core/scalar_math.h"
 #include "core/tone_curve.h"
 #include "operators/operator_frame.h"
 
@@ -13,8 +14,10 @@ namespace
 
 inline float clampTo(float x, float low, float high)
 {
-    // NaN ends at `low` instead of reaching an integer conversion.
-    return x > low ? (x < high ? x : high) : low;
+    // NaN ends at `low` instead of reaching an integer conversion; two single selects,
+    // which vectorise.
+    const float above = x > low ? x : low;
+    return above < high ? above : high;
 }
 
 // Distance of a pixel from the centre in the units the aspect control selects. The
@@ -57,13 +60,13 @@ struct Vignette {
 
     // The processed channels, on whichever scale they are given (0..1 or 0..65535);
     // unclamped: past |c| = 0.5 the gain overshoots and the store's clamp cuts it.
-    MP_Color apply(float r, float g, float b, float f, const MP_Params *params) const
+    template <bool Coloured> MP_Color apply(float r, float g, float b, float f, const MP_Params *params) const
     {
         // Far from the centre a steep fall-off reaches 0; lightening divides by it, so it
         // is kept positive, which leaves a zero term zero instead of 0 x infinity.
-        const float gain = c > 0.0f ? s / std::fmax(f, FLT_MIN) : s * f;
+        const float gain = c > 0.0f ? s / MP_FMax(f, FLT_MIN) : s * f;
         const float rest = 1.0f - s;
-        if (!coloured)
+        if constexpr (!Coloured)
             return {r * gain + rest * r, g * gain + rest * g, b * gain + rest * b};
         float k = (f - 0.25f) * 2.0f;
         k = clampTo(k, 0.0f, 1.0f);
@@ -86,6 +89,10 @@ inline float centerLightExponent(float d, float cm, float bm)
     const float q = outer * bm + 1.0f;
     return q * q * q;
 }
+
+template <bool Coloured>
+void runVignette(MP_OperatorFrame &frame, const Vignette &v, const RadialFrame &radial, const uint16_t *source,
+                 uint16_t *destination, const MP_Params *params);
 
 } // namespace
 
@@ -116,15 +123,31 @@ int32_t MP_calcPixelVignette(int32_t width, int32_t height, uint16_t *source, ui
             MP_ToneTableA[i] = std::pow(float(i) * MP_CURVE_K, exponent);
     });
 
+    // A grey tint is decided once per run, so that the pixel loops hold no test for it.
+    if (v.coloured)
+        runVignette<true>(frame, v, radial, source, destination, params);
+    else
+        runVignette<false>(frame, v, radial, source, destination, params);
+    return 0;
+}
+
+namespace
+{
+
+template <bool Coloured>
+void runVignette(MP_OperatorFrame &frame, const Vignette &v, const RadialFrame &radial, const uint16_t *source,
+                 uint16_t *destination, const MP_Params *params)
+{
+    const int width = frame.width();
     if (frame.mixNeeded()) {
         frame.runMixed(
             [&](int x, int y, const uint16_t *px) {
                 const float f = v.falloff(radial.dx(x), radial.dy(y));
-                return v.apply(float(px[0]) * MP_CURVE_K, float(px[1]) * MP_CURVE_K, float(px[2]) * MP_CURVE_K, f,
-                               params);
+                return v.apply<Coloured>(float(px[0]) * MP_CURVE_K, float(px[1]) * MP_CURVE_K,
+                                         float(px[2]) * MP_CURVE_K, f, params);
             },
             4);
-        return 0;
+        return;
     }
     // The fast task works on the 16-bit scale and lifts zero channels to 1, so under
     // strong lightening black may come back above 0.
@@ -137,8 +160,9 @@ int32_t MP_calcPixelVignette(int32_t width, int32_t height, uint16_t *source, ui
                     const uint16_t *px = source + row + size_t(x) * 3;
                     uint16_t *out = destination + row + size_t(x) * 3;
                     const float f = v.falloff(radial.dx(x), dy);
-                    const MP_Color c = v.apply(float(std::max<uint16_t>(px[0], 1)), float(std::max<uint16_t>(px[1], 1)),
-                                               float(std::max<uint16_t>(px[2], 1)), f, params);
+                    const MP_Color c =
+                        v.apply<Coloured>(float(std::max<uint16_t>(px[0], 1)), float(std::max<uint16_t>(px[1], 1)),
+                                          float(std::max<uint16_t>(px[2], 1)), f, params);
                     out[0] = uint16_t(int(clampTo(c.r, 0.0f, 65535.0f)));
                     out[1] = uint16_t(int(clampTo(c.g, 0.0f, 65535.0f)));
                     out[2] = uint16_t(int(clampTo(c.b, 0.0f, 65535.0f)));
@@ -146,8 +170,9 @@ int32_t MP_calcPixelVignette(int32_t width, int32_t height, uint16_t *source, ui
             }
         },
         4);
-    return 0;
 }
+
+} // namespace
 
 int32_t MP_calcPixelCenterLight(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
                                 int32_t, MP_Params *params)

@@ -23,6 +23,18 @@ constexpr int kHistogramBands = 8;
 
 using Stretch = int32_t (*)(int32_t, int32_t, uint16_t *, uint16_t *, int32_t, int32_t, MP_Params *);
 
+// The stretch of the black and white points per level, and the stretch blended with the
+// source by the opacity per level.
+uint16_t g_stretchLevels[MP_HISTOGRAM_BINS];
+uint16_t g_blendLevels[MP_HISTOGRAM_BINS];
+
+const uint16_t *stretchLevels(float black, float white)
+{
+    MP_RunTableSlices(MP_ToneTableSlices(),
+                      [=](int first, int end) { MP_CalcBWPointTable(first, end, black, white, g_stretchLevels); });
+    return g_stretchLevels;
+}
+
 struct Points {
     float black = 0.0f;
     float white = 1.0f;
@@ -91,28 +103,37 @@ int32_t run(Stretch stretch, int32_t width, int32_t height, uint16_t *source, ui
         return MP_SUCCESS;
     }
 
+    if (params->geometry_needed == 0 && frame.layerMode() == 0) {
+        // Only the opacity asks for a mix: the integer blend of the stretched value with
+        // the source value (MP_CalcOpacityBlendRows). Both depend on the source value
+        // alone, so stretch and blend are one table and the pixels one look-up each.
+        const uint16_t *stretchTable = stretchLevels(params->lummin, params->lummax);
+        const bool half = stretch == MP_CalcHalfBWPoint;
+        const int32_t w14 = MP_OpacityWeight14(frame.opacity());
+        const int32_t keep = 16384 - w14;
+        MP_RunTableSlices(MP_ToneTableSlices(), [&](int first, int end) {
+            for (int x = first; x < end; ++x) {
+                const int32_t stretched = half ? (stretchTable[x] + x) >> 1 : stretchTable[x];
+                g_blendLevels[x] = uint16_t((w14 * stretched + keep * x) >> 14);
+            }
+        });
+        const size_t values = size_t(width) * size_t(height) * 3;
+        MP_RunRowPasses(height, 0, [&](int firstRow, int endRow) {
+            const size_t first = size_t(firstRow) * size_t(width) * 3;
+            const size_t end = std::min(values, size_t(endRow) * size_t(width) * 3);
+            for (size_t i = first; i < end; ++i)
+                destination[i] = g_blendLevels[source[i]];
+        });
+        MP_ReportOperatorDone();
+        return MP_SUCCESS;
+    }
     MP_WorkImage work = MP_AllocWorkImage(width, height, destinationBytesPerPixel);
     if (!work) {
         MP_ReportOperatorDone();
         return MP_OUTOFMEMORY;
     }
     stretch(width, height, source, work.get(), sourceBytesPerPixel, destinationBytesPerPixel, params);
-    if (params->geometry_needed == 0 && frame.layerMode() == 0) {
-        // Only the opacity asks for a mix: the integer blend of the two images.
-        MP_CompositeJob job;
-        job.width = width;
-        job.height = height;
-        job.source = source;
-        job.processed = work.get();
-        job.destination = destination;
-        job.opacity = frame.opacity();
-        TaskFuncParams task{};
-        task.params = params;
-        task.job = &job;
-        MP_MT_RunMultiPassSplit(MP_CalcOpacityBlendRows, &task, height, MP_UI_GetThreadCount(), 0);
-    } else {
-        frame.finish(work.get());
-    }
+    frame.finish(work.get());
     MP_ReportOperatorDone();
     return MP_SUCCESS;
 }

@@ -11,6 +11,7 @@
 #include "foundation/statistic.h"
 #include "foundation/statistic_window.h"
 #include "postprocessing/post_processing_dock.h"
+#include "postprocessing/presets_dock.h"
 
 #include "shell/main_window.h"
 #include "views/compare_dock.h"
@@ -175,8 +176,13 @@ protected:
         testing::internal::GetCapturedStdout();
         ASSERT_EQ(CProgramState::Instance()->GetLocale(), QStringLiteral("en_GB"));
         QCoreApplication::installTranslator(CProgramState::Instance()->Translator());
+        // The presets' category keys ("tone", "natural") are English words that English
+        // texts use in their own right; a shown category is checked through the box
+        // titles, which carry its translation.
+        static const QRegularExpression categoryKey(QStringLiteral("^[a-z]+$"));
         for (const SEntry &entry : ReadEntries(kEnglishFile))
-            if (entry.Finished() && entry.translation != entry.source) {
+            if (entry.Finished() && entry.translation != entry.source &&
+                !(entry.context == QLatin1String("PPPresetCategory") && categoryKey.match(entry.source).hasMatch())) {
                 m_Translated.push_back(entry);
                 // Whole words only: "Rot" is no part of "Rotate", nor "Negativ" of "Negative".
                 m_SourceWords.emplace_back(QStringLiteral("(^|\\W)") + QRegularExpression::escape(entry.source) +
@@ -273,6 +279,17 @@ TEST_F(EnglishWindows, ShowNoUntranslatedText)
              auto *pages = dock.findChild<QStackedWidget *>(QStringLiteral("m_pParameterStack"));
              while (pages && pages->count() > 0)
                  delete pages->widget(0);
+             dock.show();
+             check(&dock);
+         }},
+        {"presets dock",
+         [](const CheckWindow &check) {
+             testing::internal::CaptureStdout(); // the dock's start-up lines
+             HDRPresetsDockWidget dock(HDRMainWindow::tr("Voreinstellungen"));
+             testing::internal::GetCapturedStdout();
+             QString help;
+             dock.GetHelpText(help);
+             dock.setToolTip(help);
              dock.show();
              check(&dock);
          }},

@@ -161,6 +161,57 @@ TEST_F(OperatorFrame, OnePassTwoPassAndInPlaceMixAlike)
     EXPECT_NE(at(int(0.7f * W), H / 2), converted(int(0.7f * W), H / 2));
 }
 
+// The one-pass mix works in chunks of a row through a mixer chosen per run and compiled
+// for each instruction-set level; for every mode, with and without geometry, and for
+// processed colours beyond 0..1, it must store what the per-pixel form of the mix stores.
+TEST_F(OperatorFrame, OnePassMixMatchesThePerPixelMixForEveryModeAndLevel)
+{
+    constexpr int W = 300, H = 9; // rows of more than two chunks
+    std::vector<uint16_t> source(W * H * 3);
+    for (size_t i = 0; i < source.size(); ++i)
+        source[i] = uint16_t((i * 2654435761u) >> 16);
+    const auto pixel = [](int x, int y, const uint16_t *px) {
+        const auto channel = [&](int c) { return float((px[c] * 7 + x * 131 + y * 17 + c) % 1000) * 0.0017f - 0.3f; };
+        return MP_Color{channel(0), channel(1), channel(2)};
+    };
+    const mp_simd::Level saved = mp_simd::level();
+    for (const mp_simd::Level level : {mp_simd::Level::Baseline, mp_simd::supportedLevel()}) {
+        mp_simd::setLevel(level);
+        for (int mode = 0; mode <= 84; ++mode) {
+            for (const bool geometry : {false, true}) {
+                MP_Params params = layerParams(float(mode), mode % 2 ? 70.0f : 100.0f);
+                if (geometry) {
+                    addShape(params, 0, 1, 0.5f, 0.5f, 0.45f);
+                    addShape(params, 1, 2, 0.3f, 0.5f, 0.1f);
+                }
+                MP_Params run = params;
+                std::vector<uint16_t> mixed(source.size(), 0);
+                MP_OperatorFrame frame(W, H, source.data(), mixed.data(), &run, kLayerRow, kGeometryRow);
+                const float opacity = frame.opacity();
+                if (!frame.mixNeeded())
+                    continue;
+                frame.runMixed(pixel, 0);
+                int mismatches = 0;
+                for (int y = 0; y < H; ++y)
+                    for (int x = 0; x < W; ++x) {
+                        const size_t i = (size_t(y) * W + x) * 3;
+                        const float g = geometry ? MP_calcGeometryMethodOpacity(x, y, W, H, kGeometryRow, &run) : 1.0f;
+                        const MP_Color original = MP_ColorFromRGB16(&source[i]);
+                        uint16_t expected[3];
+                        MP_StoreRGB16(g > 0.0f ? MP_FinalMixColor(original, pixel(x, y, &source[i]), g, mode, opacity)
+                                               : original,
+                                      expected);
+                        for (int c = 0; c < 3; ++c)
+                            mismatches += mixed[i + c] != expected[c];
+                    }
+                EXPECT_EQ(mismatches, 0) << "mode " << mode << (geometry ? " with geometry" : "") << ", level "
+                                         << int(level);
+            }
+        }
+    }
+    mp_simd::setLevel(saved);
+}
+
 TEST_F(OperatorFrame, LambdaSplitsCoverEveryRowAndEntryOnce)
 {
     std::vector<std::atomic<int>> rows(1000), entries(65536);

@@ -20,4 +20,16 @@ void BM_SoftContrast(benchmark::State &state)
 }
 BENCHMARK(BM_SoftContrast)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same for soft detail at its catalogue defaults ("Glättung" 0.4, "Details" 0.75).
+void BM_SoftDetail(benchmark::State &state)
+{
+    auto params = qm_bench::toneParams();
+    params->p[0][0] = 0.4f;
+    params->p[1][0] = 0.75f;
+    qm_bench::setCurve(*params, 2, 1.0f, 0.0f);
+    params->p[3][1] = state.range(0) == 0 ? 100.0f : 70.0f;
+    qm_bench::runOperator(state, MP_calcPixelSoftDetail, *params);
+}
+BENCHMARK(BM_SoftDetail)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace

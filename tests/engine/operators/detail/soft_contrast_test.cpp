@@ -91,12 +91,64 @@ TEST_F(SoftContrast, TheBlurredSurroundingShapesTheGain)
     EXPECT_NE(at(wrapped, width - 1), at(blurred, width - 1));
 }
 
+// Soft detail on one-pixel images, likewise unblurred: P is the pixel's own 15-bit
+// luminance, D = (1 - s) + s sqrt(L / (P + 0.001)) with s = 2 p - 1; direct
+// clamp(((1 - M) + M D) v), at 50 % opacity the mean of the source and
+// (1 - M) c + M clamp(D c).
+TEST_F(SoftContrast, SoftDetailWorkedPixelsOfBothPaths)
+{
+    struct Case {
+        Pixel source;
+        float details, mask;
+        std::array<double, 3> direct, halfOpacity;
+    };
+    const Case cases[] = {
+        {{16384, 16384, 16384}, 0.5f, 1.0f, {16384, 16384, 16384}, {16384, 16384, 16384}}, // s = 0: unchanged
+        {{16384, 16384, 16384}, 1.0f, 1.0f, {16351.2, 16351.2, 16351.2}, {16367.6, 16367.6, 16367.6}},
+        {{16384, 16384, 16384}, 0.0f, 1.0f, {16416.8, 16416.8, 16416.8}, {16400.4, 16400.4, 16400.4}},
+        {{16384, 16384, 16384}, 1.0f, 0.5f, {16367.6, 16367.6, 16367.6}, {16375.8, 16375.8, 16375.8}},
+        {{50000, 40000, 30000}, 1.0f, 1.0f, {49958.7, 39967.0, 29975.2}, {49979.4, 39983.5, 29987.6}},
+        // Dark pixels: the 0.001 weighs most against a small luminance.
+        {{300, 300, 300}, 1.0f, 1.0f, {271.8, 271.8, 271.8}, {285.9, 285.9, 285.9}},
+        {{300, 300, 300}, 0.0f, 1.0f, {328.2, 328.2, 328.2}, {314.1, 314.1, 314.1}},
+    };
+    for (const Case &c : cases) {
+        auto params = softParams(c.details, c.mask);
+        const Image source = imageOf({c.source});
+        expectNear(pixelAt(runInPlace(MP_calcPixelSoftDetail, *params, source, 1, 1), 0), c.direct, 1.0, "direct");
+        setLayer(*params, kLayerRow, 0.0f, 50.0f);
+        expectNear(pixelAt(runInPlace(MP_calcPixelSoftDetail, *params, source, 1, 1), 0), c.halfOpacity, 1.0,
+                   "half opacity");
+    }
+}
+
+// A bright dot in a black field: its surroundings blur to almost nothing, so with s > 0
+// D = (1 - s) + s sqrt(L / (P + 0.001)) lifts it to the top; with s < 0 D turns negative
+// and the dot goes black.
+TEST_F(SoftContrast, SoftDetailClampsTheGainAtBothEnds)
+{
+    constexpr int width = 40, height = 40;
+    Image source(size_t(width) * height * 3, 0);
+    const size_t dot = size_t(20 * width + 20);
+    for (int c = 0; c < 3; ++c)
+        source[3 * dot + size_t(c)] = 20000;
+    EXPECT_EQ(pixelAt(runInPlace(MP_calcPixelSoftDetail, *softParams(1.0f, 1.0f, 1.0f), source, width, height), dot),
+              (Pixel{65535, 65535, 65535}));
+    EXPECT_EQ(pixelAt(runInPlace(MP_calcPixelSoftDetail, *softParams(0.0f, 1.0f, 1.0f), source, width, height), dot),
+              (Pixel{0, 0, 0}));
+}
+
 TEST_F(SoftContrast, InPlaceMatchesSeparateBuffers)
 {
     auto params = softParams(0.3f, 0.8f, 0.4f);
-    expectInPlaceMatchesSeparate("MP_calcPixelSoftContrast", *params);
-    setLayer(*params, kLayerRow, 9.0f, 70.0f);
-    expectInPlaceMatchesSeparate("MP_calcPixelSoftContrast", *params);
+    // Soft detail reads its source too: a destination that is another buffer holds
+    // nothing it may take as the picture.
+    for (const char *name : {"MP_calcPixelSoftContrast", "MP_calcPixelSoftDetail"}) {
+        setLayer(*params, kLayerRow);
+        expectInPlaceMatchesSeparate(name, *params);
+        setLayer(*params, kLayerRow, 9.0f, 70.0f);
+        expectInPlaceMatchesSeparate(name, *params);
+    }
 }
 
 } // namespace

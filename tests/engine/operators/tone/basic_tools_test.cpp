@@ -146,3 +146,27 @@ TEST_F(BasicTools, RunsThroughTheDispatcher)
 }
 
 } // namespace
+
+namespace {
+
+// A damaged preset can hold a slider that is no number. The brightness-contrast step then
+// has no value; it used to become a table index two billion entries before the gamma
+// table. It now reads entry 0 like any value below 0, on both paths: with the mask at 1
+// everywhere every channel is gamma(0) = 0.
+TEST_F(BasicTools, ASliderThatIsNoNumberReadsTheFirstGammaEntry)
+{
+    const float fullMask[6] = {1, 1, 1, 1, 1, 1};
+    for (const float opacity : {100.0f, 50.0f}) {
+        MP_Params p = params(std::nanf(""), 0.5f, 0.5f, fullMask, opacity);
+        std::vector<uint16_t> image = fixture();
+        const std::vector<uint16_t> source = image;
+        ASSERT_EQ(MP_calcPixelBasicTools(8, 1, image.data(), image.data(), 6, 6, &p), 0);
+        for (size_t i = 0; i < image.size(); ++i) {
+            // The mix keeps the share (1 - opacity) of the source.
+            const float kept = (1.0f - opacity * 0.01f) * (float(source[i]) * k);
+            EXPECT_EQ(image[i], uint16_t(int(kept * 65535.0f))) << "value " << i << ", opacity " << opacity;
+        }
+    }
+}
+
+} // namespace

@@ -5,6 +5,7 @@
 #include "core/blend_modes.h"
 #include "core/image_statistics.h"
 #include "core/progress.h"
+#include "operators/detail/local_contrast.h"
 #include "operators/detail/soft_contrast.h"
 #include "operators/tone/bw_point.h"
 #include "operators/tone/composite_passes.h"
@@ -54,12 +55,19 @@ Image mixed(const Image &source, const Image &chained, int mode, float opacityPe
 
 Image polfilterByHand(const Image &source, float details, float lights, float colour)
 {
-    Image image = source;
+    Image image(source.size());
     uint16_t *px = image.data();
+    const float mask[12] = {0.0f, 0.0f, 0.2f, 0.8f, 0.4f, 1.0f, 0.6f, 1.0f, 0.8f, 0.8f, 1.0f, 0.0f};
+    auto local = chainedRecord(3);
+    local->p[0][0] = 1.0f;
+    local->p[1][0] = 0.75f * details + 0.25f;
+    setCurve(*local, 2, mask);
+    MP_calcPixelLocalContrast(kWidth, kHeight, const_cast<uint16_t *>(source.data()), px, 6, 6, local.get());
+
     auto soft = chainedRecord(3);
     soft->p[0][0] = 1.0f;
     soft->p[1][0] = 0.5f - 0.15f * details;
-    setCurve(*soft, 2, {0.0f, 0.0f, 0.2f, 0.8f, 0.4f, 1.0f, 0.6f, 1.0f, 0.8f, 0.8f, 1.0f, 0.0f});
+    setCurve(*soft, 2, mask);
     MP_calcPixelSoftContrast(kWidth, kHeight, px, px, 6, 6, soft.get());
 
     auto light = chainedRecord(4);

@@ -68,3 +68,22 @@ TEST_F(SepiaTint, WorksInPlaceAndAlikeOnBothPaths)
 }
 
 } // namespace
+
+namespace
+{
+
+// The direct path's luminance index comes from integer weights; a negative weight (luminance
+// weights are the user's to set) gives a negative index for a pixel like pure red, which
+// used to read before the mask table. It is held at entry 0 now: with the mask at 0.5
+// everywhere the pixel keeps half of each channel (the tinted part is 0 x tint).
+TEST_F(SepiaTint, NegativeLuminanceWeightsStayInsideTheMaskTable)
+{
+    auto params = sepiaParams(0.5f, 0.9f, 0.8f, 0.6f);
+    params->lumr = -0.5f;
+    params->lumg = 0.25f;
+    params->lumb = 0.25f;
+    const Image out = runInPlace(MP_calcPixelSepia, *params, imageOf({{65534, 100, 3000}}), 1, 1);
+    EXPECT_EQ(pixelAt(out, 0), (Pixel{32767, 50, 1500}));
+}
+
+} // namespace

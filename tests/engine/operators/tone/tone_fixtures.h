@@ -87,13 +87,28 @@ inline void expectNear(const Pixel &actual, const std::array<double, 3> &expecte
         EXPECT_NEAR(double(actual[c]), expected[c], tolerance) << what << ", channel " << c;
 }
 
-// Runs the operator `name` through the dispatcher once between two buffers and once in
-// place on a 37 x 29 pattern (several bands): both results must agree and the separate
-// source must stay untouched.
-inline void expectInPlaceMatchesSeparate(const char *name, const MP_Params &settings)
+// A picture of gentle gradients with a little texture: neighbouring pixels stay close,
+// as neighbourhood operators expect, and no two channels are alike.
+inline Image gentleImage(int width, int height)
 {
-    constexpr int width = 37, height = 29;
-    const Image source = patternImage(width, height);
+    Image image(size_t(width) * size_t(height) * 3);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const int ramp = 8000 + 900 * x + 700 * y + 5000 * c;
+                const int texture = int((size_t(x) * 7919u + size_t(y) * 104729u + size_t(c) * 31u) % 1500u);
+                image[(size_t(y) * size_t(width) + size_t(x)) * 3 + size_t(c)] =
+                    uint16_t(std::min(ramp + texture, 65535));
+            }
+    return image;
+}
+
+// Runs the operator `name` through the dispatcher once between two buffers and once in
+// place on `source` (width x height): both results must agree and the separate source
+// must stay untouched.
+inline void expectInPlaceMatchesSeparate(const char *name, const MP_Params &settings, const Image &source, int width,
+                                         int height)
+{
     Image input = source, separate(source.size(), 0), inPlace = source;
     auto first = std::make_unique<MP_Params>(settings);
     auto second = std::make_unique<MP_Params>(settings);
@@ -106,13 +121,20 @@ inline void expectInPlaceMatchesSeparate(const char *name, const MP_Params &sett
     EXPECT_NE(separate, source) << name << " changed nothing";
 }
 
-// Runs the operator `name` through the dispatcher on a 37 x 29 pattern once on the direct
-// path and once through the frame's mix with layer mode 48, which has no meaning and so
-// leaves the processed colour as it is: the two results agree within `tolerance` levels.
-inline void expectDirectMatchesMixed(const char *name, const MP_Params &settings, int layerRow, int tolerance)
+// The same on a 37 x 29 pattern (several bands).
+inline void expectInPlaceMatchesSeparate(const char *name, const MP_Params &settings)
 {
     constexpr int width = 37, height = 29;
-    const Image source = patternImage(width, height);
+    expectInPlaceMatchesSeparate(name, settings, patternImage(width, height), width, height);
+}
+
+// Runs the operator `name` through the dispatcher on `source` (width x height) once on the
+// direct path and once through the frame's mix with layer mode 48, which has no meaning
+// and so leaves the processed colour as it is: the two results agree within `tolerance`
+// levels.
+inline void expectDirectMatchesMixed(const char *name, const MP_Params &settings, int layerRow, int tolerance,
+                                     const Image &source, int width, int height)
+{
     Image direct = source, mixed = source;
     auto first = std::make_unique<MP_Params>(settings);
     setLayer(*first, layerRow);
@@ -125,6 +147,13 @@ inline void expectDirectMatchesMixed(const char *name, const MP_Params &settings
         worst = std::max(worst, std::abs(int(direct[i]) - int(mixed[i])));
     EXPECT_LE(worst, tolerance) << name;
     EXPECT_NE(direct, source) << name << " changed nothing";
+}
+
+// The same on a 37 x 29 pattern.
+inline void expectDirectMatchesMixed(const char *name, const MP_Params &settings, int layerRow, int tolerance)
+{
+    constexpr int width = 37, height = 29;
+    expectDirectMatchesMixed(name, settings, layerRow, tolerance, patternImage(width, height), width, height);
 }
 
 class ToneOperatorTest : public ::testing::Test

@@ -1,0 +1,208 @@
+#include "postprocessing/preset_preview_renderer.h"
+
+#include "core/image_conversion.h"
+#include "core/resample.h"
+#include "views/display_conversion.h"
+#include "views/letterbox.h"
+
+#include <QImage>
+#include <QMetaObject>
+
+#include <algorithm>
+#include <utility>
+
+// ---- The dock's settings at one moment
+
+CDockSettingsSnapshot::CDockSettingsSnapshot(const IPostProcessingDockAccess *dock)
+{
+    std::fill(std::begin(m_Spectrum), std::end(m_Spectrum), 0.5f);
+    if (!dock)
+        return;
+    m_GreySpace = dock->getGreyColorSpace();
+    float *s = m_Spectrum;
+    dock->getColorSpectrumValues(&s[0], &s[1], &s[2], &s[3], &s[4], &s[5], &s[6], &s[7], &s[8], &s[9], &s[10], &s[11],
+                                 &s[12]);
+    m_FilterHue = dock->getColorFilterHue();
+    m_FilterStrength = dock->getColorFilterStrength();
+    m_Intensity = dock->getPPIntensity();
+    m_FilmType = dock->getFilmType();
+    m_FilmTypeIntensity = dock->getFilmTypeIntensity();
+    m_FilmTypeGraining = dock->getFilmTypeGraining();
+    m_bHasFilmTypeValues = m_FilmType > 0 && dock->getFilmTypeValues(m_FilmType, m_FilmTypeValues);
+    m_HSLBlendValue = dock->getHSLBlendValue();
+    m_HSLBlendMethod = dock->getHSLBlendMethod();
+    m_ColorTonesType = dock->getColorTonesType();
+    m_ColorTonesOpacity = dock->getColorTonesOpacity();
+    m_ColorTonesSaturation = dock->getColorTonesSaturation();
+    m_ColorTonesHue = dock->getColorTonesHue();
+    m_VirtualDetailCategories = dock->getVirtualDetailCategories();
+    dock->getVirtualDetailValues(&m_VirtualDetailStrength, m_VirtualDetailColours);
+}
+
+void CDockSettingsSnapshot::getColorSpectrumValues(float *red, float *orange, float *yellow, float *yellowGreen,
+                                                   float *green, float *greenCyan, float *cyan, float *cyanBlue,
+                                                   float *blue, float *bluePurple, float *purple, float *magenta,
+                                                   float *magentaRed) const
+{
+    float *const out[13] = {red,      orange, yellow,     yellowGreen, green,   greenCyan, cyan,
+                            cyanBlue, blue,   bluePurple, purple,      magenta, magentaRed};
+    for (int i = 0; i < 13; ++i)
+        *out[i] = m_Spectrum[i];
+}
+
+bool CDockSettingsSnapshot::getFilmTypeValues(int id, float values[25]) const
+{
+    if (!m_bHasFilmTypeValues || id != m_FilmType)
+        return false;
+    std::copy(std::begin(m_FilmTypeValues), std::end(m_FilmTypeValues), values);
+    return true;
+}
+
+void CDockSettingsSnapshot::getVirtualDetailValues(float *strength, float colours[7]) const
+{
+    *strength = m_VirtualDetailStrength;
+    std::copy(std::begin(m_VirtualDetailColours), std::end(m_VirtualDetailColours), colours);
+}
+
+namespace
+{
+
+// What a preview run may reach of the application: the settings taken on the GUI thread
+// and nothing else (no progress, no statistics, no window).
+class CPreviewHost : public IPostProcessingHost
+{
+public:
+    IPostProcessingDockAccess *dock() override { return m_pSettings; }
+    void SetSettings(IPostProcessingDockAccess *settings) { m_pSettings = settings; }
+
+private:
+    IPostProcessingDockAccess *m_pSettings = nullptr;
+};
+
+} // namespace
+
+// ---- The renderer
+
+CPresetPreviewRenderer::CPresetPreviewRenderer(QObject *parent) : QObject(parent)
+{
+    m_Worker = std::thread([this] { Run(); });
+}
+
+CPresetPreviewRenderer::~CPresetPreviewRenderer()
+{
+    {
+        std::lock_guard lock(m_Mutex);
+        m_Queue.clear();
+        ++m_Generation;
+        m_bQuit = true;
+    }
+    m_Wake.notify_all();
+    m_Worker.join();
+}
+
+void CPresetPreviewRenderer::SetSource(const uint16_t *image, QSize size, QSize fullSize, QSize pictureSize)
+{
+    ClearSource();
+    if (!image || size.isEmpty() || pictureSize.isEmpty())
+        return;
+    int width = pictureSize.width();
+    int height = pictureSize.height();
+    FitSizeIntoBox(width, height, size.width(), size.height());
+    if (width <= 0 || height <= 0)
+        return;
+    auto pixels = std::make_shared<std::vector<uint16_t>>(size_t(width) * size_t(height) * 3);
+    if (QSize(width, height) == size)
+        MP_MT_CopyRGB16(image, pixels->data(), width, height);
+    else
+        MP_MT_ResampleRGB16(float(width), float(height), float(width), float(size.width()), float(size.height()), 0.0f,
+                            0.0f, float(size.width()), float(size.height()), image, pixels->data());
+    m_pSource = std::move(pixels);
+    m_SourceSize = QSize(width, height);
+    m_FullSize = fullSize.isEmpty() ? size : fullSize;
+}
+
+void CPresetPreviewRenderer::ClearSource()
+{
+    m_pSource.reset();
+    m_SourceSize = QSize();
+    m_FullSize = QSize();
+}
+
+void CPresetPreviewRenderer::Render(int token, const CPostProcessing &preset)
+{
+    if (!m_pSource)
+        return;
+    SJob job;
+    job.token = token;
+    job.preset = preset;
+    job.settings = std::make_shared<const CDockSettingsSnapshot>(PP_Host().dock());
+    job.source = m_pSource;
+    job.size = m_SourceSize;
+    job.fullSize = m_FullSize;
+    {
+        std::lock_guard lock(m_Mutex);
+        job.generation = m_Generation;
+        m_Queue.push_back(std::move(job));
+    }
+    ++m_iPending;
+    m_Wake.notify_one();
+}
+
+void CPresetPreviewRenderer::Cancel()
+{
+    std::unique_lock lock(m_Mutex);
+    m_Queue.clear();
+    // Pictures already on their way to the GUI thread are dropped on arrival.
+    ++m_Generation;
+    m_Idle.wait(lock, [this] { return !m_bRunning; });
+    m_iPending = 0;
+}
+
+void CPresetPreviewRenderer::Run()
+{
+    CPreviewHost host;
+    PP_SetThreadHost(&host);
+    std::unique_lock lock(m_Mutex);
+    for (;;) {
+        m_Wake.wait(lock, [this] { return m_bQuit || !m_Queue.empty(); });
+        if (m_bQuit)
+            break;
+        SJob job = std::move(m_Queue.front());
+        m_Queue.pop_front();
+        m_bRunning = true;
+        lock.unlock();
+
+        std::vector<uint16_t> pixels(*job.source);
+        host.SetSettings(const_cast<CDockSettingsSnapshot *>(job.settings.get()));
+        job.preset.ProcessImage(job.fullSize.width(), job.fullSize.height(), true, pixels.data(), job.size.width(),
+                                job.size.height());
+        host.SetSettings(nullptr);
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation = job.generation, token = job.token, result = std::move(pixels),
+             size = job.size]() mutable { Deliver(generation, token, std::move(result), size); },
+            Qt::QueuedConnection);
+
+        lock.lock();
+        m_bRunning = false;
+        m_Idle.notify_all();
+    }
+    PP_SetThreadHost(nullptr);
+}
+
+void CPresetPreviewRenderer::Deliver(uint64_t generation, int token, std::vector<uint16_t> pixels, QSize size)
+{
+    {
+        std::lock_guard lock(m_Mutex);
+        if (generation != m_Generation)
+            return;
+    }
+    if (m_iPending > 0)
+        --m_iPending;
+    QImage picture(size, QImage::Format_RGB32);
+    if (picture.isNull())
+        return;
+    MP_UI_ConvertRGB48ToARGB32(size.width(), size.height(), pixels.data(),
+                               reinterpret_cast<uint32_t *>(picture.bits()));
+    emit rendered(token, QPixmap::fromImage(std::move(picture)));
+}

@@ -1,0 +1,22 @@
+#include "core/params.h"
+#include "operators/detail/denoise_min_max.h"
+#include "support/operator_bench.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+
+// In place on a copy of the fixture at the catalogue defaults; arg 0 is the fast path,
+// arg 1 the mixing path (opacity 70 %).
+void BM_DeNoiseMinMax(benchmark::State &state)
+{
+    auto params = qm_bench::toneParams();
+    params->p[0][0] = 0.5f;
+    qm_bench::setCurve(*params, 1, 1.0f, 0.0f);
+    params->p[2][1] = state.range(0) == 0 ? 100.0f : 70.0f;
+    qm_bench::runOperator(state, MP_calcPixelDeNoiseMinMax, *params);
+}
+BENCHMARK(BM_DeNoiseMinMax)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

@@ -1,0 +1,39 @@
+#include "core/engine_state.h"
+#include "core/kernel_info.h"
+#include "core/kernel_shape.h"
+#include "core/params.h"
+#include "operators/detail/local_contrast.h"
+#include "support/operator_bench.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+
+namespace
+{
+
+// In place on a copy of the fixture at the catalogue defaults (radius 0.5, strength 0.5,
+// full mask), with the record completed as the kernel runner does at full size: loop step
+// divisor, unit multiplier and the kernel rows of the reach. Arg 0 is the fast path,
+// arg 1 the mixing path (opacity 70 %).
+void BM_LocalContrast(benchmark::State &state)
+{
+    qm_bench::startEngine();
+    auto params = qm_bench::toneParams();
+    params->loopstep = 1;
+    params->previewscalingfactor = 1.0f;
+    params->kernel_exponent = MP_UI_GetKernelExponent();
+    params->unit_kernel_multiplier = MP_UI_GetUnitKernelMultiplier();
+    params->cpu_loopstep_mulitplier =
+        MP_GetKernelLoopstepFactor("MP_calcPixelLocalContrast") * MP_UI_GetSampleRate() * 17.5f;
+    params->p[0][0] = 0.5f;
+    params->p[1][0] = 0.5f;
+    qm_bench::setCurve(*params, 2, 1.0f, 0.0f);
+    params->p[3][1] = state.range(0) == 0 ? 100.0f : 70.0f;
+    const int reach = MP_GetKernelRadius("MP_calcPixelLocalContrast", params.get());
+    MP_CalcKernelLx(std::max(1, int(float(reach) * params->unit_kernel_multiplier)), params.get());
+    qm_bench::runOperator(state, MP_calcPixelLocalContrast, *params);
+}
+BENCHMARK(BM_LocalContrast)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

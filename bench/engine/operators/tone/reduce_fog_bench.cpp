@@ -1,0 +1,31 @@
+#include "core/engine_state.h"
+#include "core/kernel_info.h"
+#include "core/params.h"
+#include "operators/tone/reduce_fog.h"
+#include "support/operator_bench.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+
+// In place on a copy of the fixture at strength 0.6 and full size (the local contrast
+// step then reaches 125 pixels); arg 0 writes the chain's result straight to the image,
+// arg 1 ends with the composite's own mix (opacity 70 %).
+void BM_ReduceFog(benchmark::State &state)
+{
+    qm_bench::startEngine();
+    auto params = qm_bench::toneParams();
+    params->loopstep = 1;
+    params->previewscalingfactor = 1.0f;
+    params->kernel_exponent = MP_UI_GetKernelExponent();
+    params->unit_kernel_multiplier = MP_UI_GetUnitKernelMultiplier();
+    params->cpu_loopstep_mulitplier =
+        MP_GetKernelLoopstepFactor("MP_calcPixelReduceFog") * MP_UI_GetSampleRate() * 17.5f;
+    params->p[0][0] = 0.6f;
+    params->p[1][1] = state.range(0) == 0 ? 100.0f : 70.0f;
+    qm_bench::runOperator(state, MP_calcPixelReduceFog, *params);
+}
+BENCHMARK(BM_ReduceFog)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

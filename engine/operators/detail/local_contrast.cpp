@@ -1,0 +1,337 @@
+#include "operators/detail/local_contrast.h"
+
+#include "core/color_math.h"
+#include "core/engine_buffers.h"
+#include "core/engine_init.h"
+#include "core/engine_state.h"
+#include "core/kernel_shape.h"
+#include "core/params.h"
+#include "core/progress.h"
+#include "core/tone_curve.h"
+#include "core/types.h"
+#include "core/work_buffers.h"
+#include "masks/grey16_masks.h"
+#include "operators/colour_pixels.h"
+#include "operators/detail/denoise_min_max.h"
+#include "operators/detail/neighbourhood_weights.h"
+#include "operators/operator_frame.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace
+{
+
+constexpr int kRadiusRow = 0, kStrengthRow = 1, kMaskRow = 2, kLayerRow = 3, kGeometryRow = 4;
+// The largest reach the kernel rows `lx` describe.
+constexpr int kMaxReach = MP_MAX_KERNEL_HEIGHT;
+// Mask values up to this one leave the pixel as it is.
+constexpr int kMaskThreshold = 255;
+
+alignas(64) float g_maskCurve[MP_CURVE_TABLE_SIZE];
+// (i / 65535)^(1 + 4 i / 65535): the push of a luminance difference i.
+alignas(64) float g_contrastCurve[MP_CURVE_TABLE_SIZE];
+// Entry 65536 + d: 1 / (|d| / 65535 + 0.01), the weight of a luminance difference d.
+alignas(64) float g_rangeWeight[2 * MP_CURVE_TABLE_SIZE];
+
+struct Reach {
+    int reach;   // u
+    int step;    // L
+    float scale; // g = 65535 / (2 u^2), spatial weights per squared pixel distance
+};
+
+Reach reachOf(const MP_Params *params)
+{
+    const int slider = std::min(kMaxReach, int(params->p[kRadiusRow][0] * 500.0f * params->previewscalingfactor *
+                                               params->unit_kernel_multiplier));
+    const int step = std::max(1, MP_calcLoopstep(params->loopstep, slider, params));
+    const int reach = std::max(1, slider - slider % step);
+    return {reach, step, 65535.0f / ((float(reach) * 2.0f) * float(reach))};
+}
+
+float strengthOf(const MP_Params *params)
+{
+    float e = params->p[kStrengthRow][0] - 0.25f;
+    if (e > 0.0f)
+        e = 2.0f * 0.75f * std::pow(e / 0.75f, 0.75f);
+    return 5.0f * e;
+}
+
+// The edge-preserving mean of the luminance plane around a pixel.
+struct BilateralMean {
+    const uint16_t *luminance;
+    const int16_t *halfWidths; // lx, centred: entry dy for the row offset dy
+    const float *spatial;      // centred: row dy at spatial + dy x spatialStride, column dx
+    int spatialStride;
+    int columnReach; // the widest row the spatial table holds
+    int width, height, reach, step;
+    bool panorama;
+
+    // The first offset from -r in steps of `step` that lands at or beyond coordinate 0.
+    int firstInside(int pos, int r) const
+    {
+        const int outside = r - pos;
+        return outside > 0 ? -r + (outside + step - 1) / step * step : -r;
+    }
+
+    int firstRow(int y) const { return panorama ? (y - reach < 0 ? -y : -reach) : firstInside(y, reach); }
+    int lastRow(int y) const { return y + reach >= height - 1 ? height - 1 - y : reach; }
+
+    // M / W over the neighbourhood of (x, y), whose luminance is c, into `mean`. False when
+    // the walk visits no neighbour (a picture narrower than the loop step), and no mean
+    // exists.
+    bool at(int x, int y, int c, float &mean) const
+    {
+        const float *range = g_rangeWeight + MP_CURVE_TABLE_SIZE - c; // range[n]: weight of n - c
+        const int firstRow = this->firstRow(y);
+        const int lastRow = this->lastRow(y);
+        float weightSum = 0.0f, weighted = 0.0f;
+        for (int dy = firstRow; dy <= lastRow; dy += step) {
+            const int h = std::clamp(int(halfWidths[dy]), 0, columnReach);
+            const float *g = spatial + dy * spatialStride;
+            const uint16_t *row = luminance + size_t(y + dy) * size_t(width);
+            if (panorama) {
+                for (int dx = -h; dx <= h; dx += step) {
+                    const int n = row[((x + dx) % width + width) % width];
+                    const float w = range[n] * g[dx];
+                    weightSum += w;
+                    weighted += float(n) * w;
+                }
+            } else {
+                const int last = x + h >= width - 1 ? width - 1 - x : h;
+                for (int dx = firstInside(x, h); dx <= last; dx += step) {
+                    const int n = row[x + dx];
+                    const float w = range[n] * g[dx];
+                    weightSum += w;
+                    weighted += float(n) * w;
+                }
+            }
+        }
+        if (!(weightSum > 0.0f))
+            return false;
+        mean = weighted / weightSum;
+        return true;
+    }
+
+    // The means of row y into `means` (-1 where none exists); pixels whose mask keeps them
+    // get none.
+    void row(int y, const uint16_t *maskRow, float *means) const
+    {
+        const auto single = [&](int x) {
+            float m = -1.0f;
+            if (maskRow[x] > kMaskThreshold && !at(x, y, luminance[size_t(y) * size_t(width) + size_t(x)], m))
+                m = -1.0f;
+            means[x] = m;
+        };
+        // Where no row of the neighbourhood reaches past the picture's sides, neighbouring
+        // pixels share their walk: a block of them goes at once, each summing in its own
+        // order, so that their independent sums overlap in time.
+        const int interiorEnd = width - columnReach;
+        int x = 0;
+        for (; x < std::min(columnReach, width); ++x)
+            single(x);
+        for (; x + kBlock <= interiorEnd; x += kBlock)
+            block(x, y, means + x);
+        for (; x < width; ++x)
+            single(x);
+    }
+
+    static constexpr int kBlock = 8;
+
+    // The means of the kBlock pixels from (x, y) on, none of whose rows reaches past the
+    // sides.
+    void block(int x, int y, float *means) const
+    {
+        const uint16_t *centre = luminance + size_t(y) * size_t(width) + size_t(x);
+        const float *range[kBlock];
+        for (int j = 0; j < kBlock; ++j)
+            range[j] = g_rangeWeight + MP_CURVE_TABLE_SIZE - centre[j];
+        float weightSum[kBlock] = {}, weighted[kBlock] = {};
+        const int last = lastRow(y);
+        for (int dy = firstRow(y); dy <= last; dy += step) {
+            const int h = std::clamp(int(halfWidths[dy]), 0, columnReach);
+            const float *g = spatial + dy * spatialStride;
+            const uint16_t *row = luminance + size_t(y + dy) * size_t(width) + size_t(x);
+            for (int dx = -h; dx <= h; dx += step) {
+                const float spatialWeight = g[dx];
+                const uint16_t *n = row + dx;
+                for (int j = 0; j < kBlock; ++j) {
+                    const float w = range[j][n[j]] * spatialWeight;
+                    weightSum[j] += w;
+                    weighted[j] += float(n[j]) * w;
+                }
+            }
+        }
+        for (int j = 0; j < kBlock; ++j)
+            means[j] = weightSum[j] > 0.0f ? weighted[j] / weightSum[j] : -1.0f;
+    }
+};
+
+// The pre-denoise: the min-max noise reduction at half strength, everywhere, plainly.
+void preDenoise(int width, int height, uint16_t *source, uint16_t *denoised, int sourceBytesPerPixel,
+                int destinationBytesPerPixel, const MP_Params &params)
+{
+    auto copy = std::make_unique<MP_Params>(params);
+    copy->p[0][0] = 0.5f;
+    for (int i = 0; i < 6; ++i) {
+        copy->p[1][2 * i] = 0.2f * float(i);
+        copy->p[1][2 * i + 1] = 1.0f;
+    }
+    copy->p[2][0] = 0.0f;
+    copy->p[2][1] = 100.0f;
+    std::fill(std::begin(copy->p[3]), std::end(copy->p[3]), 0.0f);
+    const MP_SubProgress tenth(0, 10);
+    // Without its memory the pre-denoise writes nothing: the luminance then comes from the
+    // source itself rather than from whatever the scratch buffer held.
+    if (MP_calcPixelDeNoiseMinMax(width, height, source, denoised, sourceBytesPerPixel, destinationBytesPerPixel,
+                                  copy.get()) != MP_SUCCESS)
+        std::memcpy(denoised, source, size_t(std::max(width, 0)) * size_t(std::max(height, 0)) * 3 * sizeof(uint16_t));
+}
+
+} // namespace
+
+int32_t MP_calcPixelLocalContrast(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
+                                  int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params)
+{
+    const Reach reach = reachOf(params);
+    const float strength = strengthOf(params);
+    const int threads = MP_UI_GetThreadCount();
+    const size_t pixels = std::max<size_t>(size_t(std::max(width, 0)) * size_t(std::max(height, 0)), 1);
+    const MP_WorkBuffer mask = MP_GetWorkBuffer<uint16_t>(pixels);
+    const MP_WorkBuffer luminance = MP_GetWorkBuffer<uint16_t>(pixels);
+    auto *denoised = static_cast<uint16_t *>(MP_GetScratchBuffer(uint64_t(pixels) * 6));
+    // The spatial weights reach as far as the widest row the kernel shape visits, which
+    // can pass the reach: the caller's kernel may be wider, and its half-widths are odd.
+    const int16_t *halfWidths = params->lx + MP_MAX_KERNEL_HEIGHT;
+    int columnReach = reach.reach;
+    for (int dy = -reach.reach; dy <= reach.reach; ++dy)
+        columnReach = std::max(columnReach, std::clamp(int(halfWidths[dy]), 0, kMaxReach + 1));
+    const int spatialStride = 2 * columnReach + 1;
+    const MP_WorkBuffer spatial = MP_GetWorkBuffer<float>(size_t(2 * reach.reach + 1) * size_t(spatialStride));
+    if (!mask || !luminance || !denoised || !spatial)
+        return MP_OUTOFMEMORY;
+
+    preDenoise(width, height, source, denoised, sourceBytesPerPixel, destinationBytesPerPixel, *params);
+
+    const float *curve = params->p[kMaskRow];
+    MP_RunTableSlices(MP_ToneTableSlices(), [curve](int first, int end) {
+        MP_cubicSplineToLUT(first, end, g_maskCurve, curve[0], curve[2], curve[4], curve[6], curve[8], curve[10],
+                            curve[1], curve[3], curve[5], curve[7], curve[9], curve[11]);
+        for (int i = first; i < end; ++i) {
+            const float x = float(i) * MP_CURVE_K;
+            g_contrastCurve[i] = std::pow(x, 1.0f + 4.0f * x);
+            const float weight = 1.0f / (x + 0.01f);
+            g_rangeWeight[MP_CURVE_TABLE_SIZE + i] = weight;
+            g_rangeWeight[MP_CURVE_TABLE_SIZE - i] = weight;
+        }
+    });
+
+    MP_NeighbourhoodJob job;
+    job.width = width;
+    job.height = height;
+    job.source = denoised;
+    job.luminance = luminance.as<uint16_t>();
+    TaskFuncParams task{};
+    task.params = params;
+    task.job = &job;
+    MP_MT_RunRowBands(MP_CalcLuminanceRows, &task, height, MP_BandsPerThread * threads);
+    MP_ReportOperatorProgress(0.2f);
+
+    uint16_t *detail = mask.as<uint16_t>();
+    MP_MT_CalcGrey16DetailMask(0.8f, 0.0f, strength, 1, MP_BandsPerThread * threads, width, height,
+                               luminance.as<uint16_t>(), detail, params);
+    const float smoothing = params->previewscalingfactor * 20.0f;
+    if (smoothing >= 0.001f) {
+        MP_MT_NormalizeGrey16(detail, width, height, params);
+        MP_SmoothGrey16Mask(detail, width, height, smoothing);
+    }
+    MP_MT_NormalizeGrey16(detail, width, height, params);
+
+    // Spatial weights of the rows -u..u, about exp(-(dx^2 + dy^2) / (2 u^2)).
+    float *spatialCentre = spatial.as<float>() + size_t(reach.reach) * size_t(spatialStride) + size_t(columnReach);
+    MP_RunBandPass(2 * reach.reach + 1, threads, [&](int firstRow, int endRow) {
+        for (int dy = firstRow - reach.reach; dy < endRow - reach.reach; ++dy) {
+            float *row = spatialCentre + dy * spatialStride;
+            for (int dx = -columnReach; dx <= columnReach; ++dx) {
+                const int index = int(float(dx * dx + dy * dy) * reach.scale);
+                row[dx] = MP_ExpTable[std::min(index, 65535)];
+            }
+        }
+    });
+    MP_ReportOperatorProgress(0.5f);
+
+    // Constructed only now: the pre-denoise prepared geometry sets of its own.
+    MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
+    MP_ProgressOffset += 0.5f * MP_ProgressScale;
+    MP_ProgressScale *= 0.5f;
+
+    // The means, the run's heavy part, go into the denoised copy's memory, which the
+    // luminance plane has made free; the pass that uses them is light and reports nothing.
+    const uint16_t *plane = luminance.as<uint16_t>();
+    const BilateralMean mean{plane, halfWidths, spatialCentre, spatialStride, columnReach,
+                             width, height,     reach.reach,   reach.step,    MP_UI_GetPanoramaMode() != 0};
+    const size_t rowLength = size_t(std::max(width, 0));
+    float *means = reinterpret_cast<float *>(denoised);
+    MP_RunRowPasses(height, 1, [&](int firstRow, int endRow) {
+        for (int y = firstRow; y < endRow; ++y)
+            mean.row(y, detail + size_t(y) * rowLength, means + size_t(y) * rowLength);
+    });
+    if (frame.mixNeeded()) {
+        frame.runMixed(
+            [&](int x, int y, const uint16_t *px) {
+                const size_t p = size_t(y) * rowLength + size_t(x);
+                const MP_Color o = MP_ColorFromRGB16(px);
+                const int k = detail[p];
+                const int c = plane[p];
+                MP_Color e = o;
+                if (k > kMaskThreshold) {
+                    const float m = means[p];
+                    // A pixel without a neighbourhood keeps its colour.
+                    if (m < 0.0f)
+                        return o;
+                    const float c0 = float(c) * MP_CURVE_K;
+                    const float m0 = m * MP_CURVE_K;
+                    const float d = c0 - m0;
+                    const float t = g_contrastCurve[uint16_t(int(std::fabs(d) * 65535.0f))];
+                    const float pushed = d < 0.0f ? c0 - t * strength : c0 + t * strength;
+                    const float r = pushed / (c0 + 0.001f);
+                    e = {MP_Clamp01(r * o.r), MP_Clamp01(r * o.g), MP_Clamp01(r * o.b)};
+                }
+                const float a = float(k) * g_maskCurve[c] * MP_CURVE_K;
+                return MP_Color{a * e.r + (1.0f - a) * o.r, a * e.g + (1.0f - a) * o.g, a * e.b + (1.0f - a) * o.b};
+            },
+            0);
+    } else {
+        frame.runRows(
+            [&](int firstRow, int endRow) {
+                for (int y = firstRow; y < endRow; ++y)
+                    for (int x = 0; x < width; ++x) {
+                        const size_t p = size_t(y) * rowLength + size_t(x);
+                        const uint16_t *in = source + 3 * p;
+                        uint16_t *out = destination + 3 * p;
+                        const int k = detail[p];
+                        const int c = plane[p];
+                        const float m = k > kMaskThreshold ? means[p] : -1.0f;
+                        if (m < 0.0f) {
+                            out[0] = in[0];
+                            out[1] = in[1];
+                            out[2] = in[2];
+                            continue;
+                        }
+                        const int d = std::abs(int(float(c) - m));
+                        const float z = strength * 65535.0f * g_contrastCurve[d];
+                        const float pushed = m > float(c) ? float(c) - z : float(c) + z;
+                        const float r = pushed / (float(c) + 65.536f);
+                        const float a = float(k) * g_maskCurve[c] * MP_CURVE_K;
+                        const float f = std::max(0.0f, 1.0f - a + a * r);
+                        for (int ch = 0; ch < 3; ++ch)
+                            out[ch] = MP_SampleFromFloat(float(in[ch]) * f);
+                    }
+            },
+            0);
+    }
+    return MP_SUCCESS;
+}

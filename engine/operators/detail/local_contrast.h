@@ -1,0 +1,29 @@
+#pragma once
+// "Local Contrast": raises (or, below 0 %, lowers) local contrast on the luminance
+// without halos at edges. Around every pixel an edge-preserving mean of the luminance is
+// formed (Gaussian in distance, reciprocal in the luminance difference) over the
+// superquadric neighbourhood whose row half-widths `lx` the caller fills; the pixel's
+// luminance is pushed away from that mean by a power curve of the difference and its
+// colour scaled by the ratio of new to old luminance. A detail mask confines the effect
+// to detailed areas, the masking curve weighs it by luminance. Luminance, mean and mask
+// come from a copy that the min-max noise reduction has lightly denoised, the colour
+// from the source.
+//
+// Rows: 0 "Radius" (reach trunc(p x 500 x previewscalingfactor x unit_kernel_multiplier),
+// lowered to a multiple of the loop step, at least 1, at most 500), 1 "Stärke" (0.25 is
+// 0 %; strength 5e with e = p - 0.25, raised to 1.5 (e / 0.75)^0.75 above 0), 2
+// "Maskierung" curve, 3 layer effect, 4 geometry.
+//
+// The denoised copy lies in the engine's scratch buffer. Progress: 0.2 after the
+// luminance, 0.5 after the mask, then the main pass reports in the second half of the
+// window, which it leaves halved behind it (scale / 2 from offset + scale / 2), so that
+// a direct caller's later progress arithmetic starts there. Source and destination may
+// be one buffer. Returns 0, or -1 when the scratch buffer or a plane cannot be had
+// (destination untouched).
+
+#include <cstdint>
+
+struct MP_Params;
+
+int32_t MP_calcPixelLocalContrast(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
+                                  int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params);
