@@ -7,12 +7,9 @@
 #include "shell/main_window.h"
 
 #include "model/exposure_series.h"
-<<<<<<< HEAD
 #include "model/hdr_operator_settings.h"
-=======
 #include "postprocessing/post_processing_dock.h"
 #include "postprocessing/presets_dock.h"
->>>>>>> main
 
 #include "core/engine_state.h"
 #include "foundation/GUI/push_buttons.h"

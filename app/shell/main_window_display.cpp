@@ -185,15 +185,10 @@ void HDRMainWindow::TakeExposureSeries(CExposureSeries *series, bool calculate)
     m_pExposureSeries = series;
     // The deleted series left none current.
     g_pCurrentExposureSeries = series;
-<<<<<<< HEAD
-    if (calculate && series && !series->m_Exposures.isEmpty()) {
-=======
-    m_bFitToScreenPending = true;
     // The preset pictures show the image of the old document.
     if (m_pPresetsDockWidget)
         m_pPresetsDockWidget->invalidatePreviews();
-    if (series && !series->m_Exposures.isEmpty()) {
->>>>>>> main
+    if (calculate && series && !series->m_Exposures.isEmpty()) {
         HDRProgressThread progress(1, GetProgressDelay());
         CalcSeriesHDRImage(true, false);
     }
