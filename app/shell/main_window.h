@@ -18,7 +18,7 @@
 //   main_window_display.cpp  the shown exposure or series picture and its histogram
 //   main_window_save.cpp     the save-result dialog
 //   main_window_view.cpp     the central image view: requests, hooks, its switches
-//   main_window_loading.cpp  a single image file opened as the document
+//   main_window_loading.cpp  image files opened as the document
 //   main_window_geometry.cpp mirror, flip, rotation and crop of the source images
 //   main_window_toolbars.cpp the two tool bars and the start page
 //   main_window_events.cpp   the application-wide event filter and dragged files
@@ -42,6 +42,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <array>
 #include <cstdint>
@@ -106,6 +107,8 @@ class HDRBatchWindow;
 class HDRPresetCombineWindow;
 class HDRImagePreview;
 class HDRPresetGroupBox;
+struct SExp;
+using VecSExp = QVector<SExp>;
 
 // What the window title is made of, read at the moment of the call.
 struct SWindowTitleInputs {
@@ -211,11 +214,19 @@ public:
     void PausePresetPreviews();
     void ResumePresetPreviews();
 
-    // ---- Opening a single image: a series of one exposure, its master, becomes the
-    // document. An empty path asks for the file; false when nothing was loaded.
+    // ---- Opening image files. Each loader hands its readable files to the series'
+    // loading road; a series that receives an exposure replaces the document and is
+    // shown, otherwise the document stays. False when nothing was loaded.
     // bForceNewProject: the loaded document is replaced (it always is while the window
     // has no project reset).
+    // One file; an empty path asks for it in the open-image dialog.
     bool loadImage(QString FilePath, bool bForceNewProject);
+    // A list of files (side files such as ".txt" or ".xmp" left out); an empty list asks
+    // for them in the series dialog. Unreadable files are reported and left out.
+    bool loadExposureLatitude(QStringList FilePaths, bool bForceNewProject);
+    // The checked list into a new series with the HDR operator's settings, under a
+    // progress display of the steps the RAW development window asks for.
+    bool loadExposureLatitudeVecSExp(VecSExp &vSExp, bool bForceNewProject);
 
     // ---- Displayed image and histogram
     void updateExposureDisplay(bool useShownExposure, bool showPicture, bool dockFlag) override;
@@ -431,6 +442,14 @@ private:
     void ShowResultPicture();
     // The histogram dock's picture size.
     QSize HistogramSize() const;
+
+    // ---- What the document model asks of the window
+    bool imageViewSize(int *width, int *height) const override;
+    void refreshCompareDockAfterHDR() override;
+    void reportUsageEvent(const QString &key) override { ReportUsageEvent(key); }
+    // Makes the series the document (the previous one is deleted) and shows it; its image
+    // is calculated first with calculate, else it has one.
+    void TakeExposureSeries(CExposureSeries *series, bool calculate);
 
     // ---- The central view (no-ops while the window has none)
     bool HasImageView() const override;

@@ -192,17 +192,23 @@ void HDRMainWindow::SetExposureSeries(CExposureSeries *series)
 {
     if (series == m_pExposureSeries)
         return;
+    m_bFitToScreenPending = true;
+    TakeExposureSeries(series, true);
+}
+
+void HDRMainWindow::TakeExposureSeries(CExposureSeries *series, bool calculate)
+{
     m_pShownExposure = nullptr;
     m_pCurrentPostProcessing = nullptr;
-    delete m_pExposureSeries;
+    if (series != m_pExposureSeries)
+        delete m_pExposureSeries;
     m_pExposureSeries = series;
     // The deleted series left none current.
     g_pCurrentExposureSeries = series;
-    m_bFitToScreenPending = true;
     // The preset pictures show the image of the old document.
     if (m_pPresetsDockWidget)
         m_pPresetsDockWidget->invalidatePreviews();
-    if (series && !series->m_Exposures.isEmpty()) {
+    if (calculate && series && !series->m_Exposures.isEmpty()) {
         HDRProgressThread progress(1, GetProgressDelay());
         CalcSeriesHDRImage(true, false);
     }

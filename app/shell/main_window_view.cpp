@@ -5,6 +5,7 @@
 #include "shell/main_window.h"
 
 #include "views/image_preview.h"
+#include "views/preview_label.h"
 
 #include "model/exposure_series.h"
 #include "postprocessing/presets_dock.h"
@@ -14,6 +15,7 @@
 #include "foundation/program_state.h"
 #include "foundation/progress_service.h"
 #include "pipeline/post_processing.h"
+#include "postprocessing/dock_style_refresh.h"
 
 #include <QAction>
 #include <QToolBar>
@@ -32,6 +34,24 @@ void HDRMainWindow::ViewSetPixmap(const QPixmap &pixmap)
     if (m_pToolBarImage)
         m_pToolBarImage->show();
     m_pImagePreview->setPixmap(pixmap);
+}
+
+bool HDRMainWindow::imageViewSize(int *width, int *height) const
+{
+    if (!m_pImagePreview || !m_pImagePreview->scrollArea())
+        return false;
+    const QSize visible = m_pImagePreview->scrollArea()->viewport()->size();
+    *width = visible.width();
+    *height = visible.height();
+    return true;
+}
+
+void HDRMainWindow::refreshCompareDockAfterHDR()
+{
+    // The post-processing run refreshes the compare dock itself.
+    const IPostProcessingDockStyle *dock = PostProcessingDockStyle();
+    if (!dock || !dock->IsDockVisible())
+        RefreshCompareDock();
 }
 
 void HDRMainWindow::ViewClearImage()
