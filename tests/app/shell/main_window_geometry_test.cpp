@@ -6,6 +6,7 @@
 
 #include "app/files/file_test_support.h"
 #include "app/foundation/modal_helpers.h"
+#include "app/model/model_test_support.h"
 
 #include "model/exposure_series.h"
 #include "tools/crop_window.h"
@@ -58,6 +59,8 @@ protected:
         testing::internal::GetCapturedStdout();
     }
 
+    // Loaded pictures keep their pixels: no import adjustment.
+    qm_test::NeutralRawSettings m_Settings;
     std::unique_ptr<HDRMainWindow> m_Window;
 };
 
@@ -181,7 +184,7 @@ TEST_F(MainWindowGeometry, TheCropWindowsSelectionCropsTheSourceImages)
 
 TEST_F(MainWindowGeometry, TheViewsSwitchesRecalculateTheSeriesAndForgetTheSelection)
 {
-    constexpr int kWidth = 96, kHeight = 64;
+    constexpr int kWidth = 640, kHeight = 560;
     const QString path = QDir::current().absoluteFilePath(QStringLiteral("IMG_0404.png"));
     qm_test::writePng16(path, qm_test::gradientImage(kWidth, kHeight), kWidth, kHeight);
     auto *view = m_Window->findChild<HDRImagePreview *>(QStringLiteral("imagePreview"));
