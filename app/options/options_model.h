@@ -173,7 +173,7 @@ public:
     // directory, an empty text stays empty.
     QString GetFolder(int folder) const;
     QString GetProjectFolder() const override { return GetFolder(FolderProjects); }
-    QString GetSeriesFolder() const { return GetFolder(FolderSeries); }
+    QString GetSeriesFolder() const override { return GetFolder(FolderSeries); }
     QString GetSingleFolder() const override { return GetFolder(FolderSingle); }
     QString GetResultsFolder() const override { return GetFolder(FolderResults); }
     QString GetPresetsPath() const override { return GetFolder(FolderPresets); }

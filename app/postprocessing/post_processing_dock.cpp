@@ -17,6 +17,7 @@
 
 #include <QDomDocument>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QSignalBlocker>
 #include <QVBoxLayout>

@@ -18,8 +18,13 @@
 //   main_window_display.cpp  the shown exposure or series picture and its histogram
 //   main_window_save.cpp     the save-result dialog
 //   main_window_view.cpp     the central image view: requests, hooks, its switches
-//   main_window_loading.cpp  a single image file opened as the document
-//   main_window_geometry.cpp mirror, flip and rotation of the source images
+//   main_window_loading.cpp  image files opened as the document
+//   main_window_geometry.cpp mirror, flip, rotation and crop of the source images
+//   main_window_toolbars.cpp the two tool bars and the start page
+//   main_window_events.cpp   the application-wide event filter and dragged files
+//   main_window_shortcuts.cpp    the keys of "shortcuts.ini" on actions, view and windows
+//   main_window_dock_slots.cpp   tool windows and docks opened, closed and kept in step
+//   main_window_exposures.cpp    the exposure dock's edits of the series
 //   main_window_send_to.cpp  the result handed to external editors, sibling programs
 //                            and the host's plug-in
 //   main_window_print.cpp    clipboard and printing
@@ -38,9 +43,11 @@
 #include <QMainWindow>
 #include <QPixmap>
 #include <QPointer>
+#include <QRect>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <array>
 #include <cstdint>
@@ -54,8 +61,13 @@ class CPostProcessing;
 class HDRInfoDockWidget;
 class HDRStatisticWindow;
 class QAction;
+class QDragEnterEvent;
 class QMenu;
+class QShortcut;
 class QToolBar;
+class QUrl;
+class CShortcutManager;
+struct SCropData;
 namespace GUI
 {
 class CComboBox;
@@ -100,6 +112,8 @@ class HDRBatchWindow;
 class HDRPresetCombineWindow;
 class HDRImagePreview;
 class HDRPresetGroupBox;
+struct SExp;
+using VecSExp = QVector<SExp>;
 
 // What the window title is made of, read at the moment of the call.
 struct SWindowTitleInputs {
@@ -212,11 +226,19 @@ public:
     void PausePresetPreviews();
     void ResumePresetPreviews();
 
-    // ---- Opening a single image: a series of one exposure, its master, becomes the
-    // document. An empty path asks for the file; false when nothing was loaded.
+    // ---- Opening image files. Each loader hands its readable files to the series'
+    // loading road; a series that receives an exposure replaces the document and is
+    // shown, otherwise the document stays. False when nothing was loaded.
     // bForceNewProject: the loaded document is replaced (it always is while the window
     // has no project reset).
+    // One file; an empty path asks for it in the open-image dialog.
     bool loadImage(QString FilePath, bool bForceNewProject);
+    // A list of files (side files such as ".txt" or ".xmp" left out); an empty list asks
+    // for them in the series dialog. Unreadable files are reported and left out.
+    bool loadExposureLatitude(QStringList FilePaths, bool bForceNewProject);
+    // The checked list into a new series with the HDR operator's settings, under a
+    // progress display of the steps the RAW development window asks for.
+    bool loadExposureLatitudeVecSExp(VecSExp &vSExp, bool bForceNewProject);
 
     // ---- Handing the result to other programs
     // Starts the program on its own, not watched; false when it could not be started. A
@@ -245,6 +267,22 @@ public:
     // exposure null and fromResult set: the histogram of the post-processing result.
     // Width and height -1: the image's own size.
     void DrawHistogram(IExposure *exposure, bool fromResult, int width, int height, bool intoDock);
+
+    // ---- Tool bars, start page and frame events
+    // Empties the main tool bar and fills it with the work set (true) or the start set.
+    void FillToolBar(bool work);
+    void BuildStartPageHtml();
+    QString GetStartPageHtml() const { return m_sStartPageHtml; }
+    // Installed on the application: tool tips only while the options allow them, no
+    // wheel on plain combo boxes, Escape leaves the hidden interface.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    // ---- Tool windows and docks
+    // Shows the timeline dock while it has entries and hides it when it has none.
+    void SyncTimelineAction();
+    // The picture size of the timeline's hover preview: a third of the screen width, 4:3.
+    void GetTimelinePreviewSize(int *width, int *height);
+    void EmptyFunction() {}
 
 public slots:
     // A second start's command line.
@@ -303,6 +341,70 @@ public slots:
     void clipboardResultImage();
     void printResultImage();
 
+    // ---- Tool windows and docks
+    void shortcut();
+    void rawformat();
+    void benchmark();
+    void sequencePlayer();
+    void panoramaView();
+    void presetCombineClicked();
+    void help();
+    void showWelcomeWindow();
+    void OnCompareWindowAct();
+    void OnCompareWindowClosed();
+    void OnTimelineWindowAct();
+    void OnTimelineWindowClosed();
+    void showExifClicked();
+    void exifDockClosed();
+    void showHistogramClicked();
+    void histogramDockClosed();
+    void showFullscreenClicked();
+    // Part of the slot interface with nothing behind them.
+    void brushOpacitySliderUpdated() {}
+    void brushSliderUpdated() {}
+    void weightDrawQuit() {}
+    void SetPaintPanoramaActionByMode() {}
+    void setDefaultTonemappingStyleMode() {}
+    void showInitialTonemappingStyleModeWindow() {}
+    void showInitialTonemappingStyleModeWindowFromMenu() {}
+    void setDefaultGrainEngineMode() {}
+    void showInitialGrainEngineModeWindow() {}
+    void showInitialGrainEngineModeWindowFromMenu() {}
+    void loadVideo(QString, bool) {}
+    void loadVideo(QString) {}
+    void loadVideo() {}
+    void saveVideo(QString) {}
+    void saveVideo() {}
+    void editWeightMapsAction(bool) {}
+    void editWeightMapsAction() {}
+    void resetTMSTyleSettings() {}
+    void resetGrainEngineModeSettings() {}
+    void htmlhelp() {}
+    void onlineStatistic() {}
+    void paintColorSelect() {}
+    void paintBrush() {}
+    void paintStamp() {}
+    void paintSoften() {}
+    void paintFlat() {}
+    void paintErase() {}
+    void paintSizeSelect() {}
+    void paintSizePlusMinus() {}
+    void paintPanoramaClicked() {}
+    void paintDeGhostFull() {}
+    void paintEraseFull() {}
+
+    // ---- Exposure editing, asked for by the exposure dock
+    void activateExposure(CExposure *pExposure, bool bActive);
+    void syntheticExposure(CExposure *pExposure);
+    void deleteExposure(CExposure *pExposure);
+    void globalWeightChanged(CExposure *pExposure, float fGlobalWeight);
+    void synExposureValueChanged(CExposure *pExposure, float fExposureValue);
+    void InvertExposureOrder();
+    // Activates every n-th exposure (from the first) and deactivates the others.
+    void SkipImages(int n);
+    void ActivateAllExposures();
+    void RefreshExposureDock();
+
     // ---- Calculation control
     void updateCurrentPostProcessing();
     void updatePostProcessing(CPostProcessing *pPostProcessing, HDRPresetGroupBox *pPresetGroupBox);
@@ -329,6 +431,9 @@ public slots:
     void showLimitsClicked();
     void showHeatmapClicked();
     void geometryClicked();
+    void properties();
+    // The histogram drawn large in the image view.
+    void showHistogram();
     void alignScrollClicked();
     void alignRotateClicked();
     void alignZoomClicked();
@@ -341,9 +446,16 @@ public slots:
     void RotateLeft() override;
     void RotateRight() override;
     void OnImageCrop() override;
+    // The crop window's selection as a pixel rectangle of at least 500 x 500 pixels (as
+    // far as the series reaches): 0 when it was that large, -9 when it was widened, -2
+    // without crop data or series (then 0, 500, 0, 500). Null outputs are skipped.
+    qint32 CalcCropRectCoordsFromCropData(SCropData *CropData, qint32 *x1, qint32 *x2, qint32 *y1, qint32 *y2);
+    // Crops the series to that rectangle, telling the user when it had to be widened.
+    void CropExposureSeriesFromCropData(SCropData *CropData);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
 
 private slots:
     // Every exposure of the series as a TIFF file of its own, then opened in the
@@ -366,6 +478,15 @@ private:
     void CreateToolWindows();
     void CreateImageView();
     void CreateFileDialogFilters();
+    void CreateToolBars();
+    void CreateShortcuts();
+    // The start page into both information docks, whose links run the window's commands.
+    void ShowStartPage();
+    // The start page's links: opening an image, a project or a recent project.
+    void StartPageLinkClicked(const QUrl &link);
+    // Projects the user wrote, newest first; only files that still exist.
+    QStringList RecentProjects() const;
+    void AddRecentProject(const QString &path);
     // Offers the recovery project when there are no arguments, then hands the text to
     // the load dispatcher.
     void LoadStartDocument(const QString &arguments);
@@ -436,6 +557,14 @@ private:
     // The histogram dock's picture size.
     QSize HistogramSize() const;
 
+    // ---- What the document model asks of the window
+    bool imageViewSize(int *width, int *height) const override;
+    void refreshCompareDockAfterHDR() override;
+    void reportUsageEvent(const QString &key) override { ReportUsageEvent(key); }
+    // Makes the series the document (the previous one is deleted) and shows it; its image
+    // is calculated first with calculate, else it has one.
+    void TakeExposureSeries(CExposureSeries *series, bool calculate);
+
     // ---- The central view (no-ops while the window has none)
     bool HasImageView() const override;
     bool HasCurrentExposureSeries() const override { return m_pExposureSeries != nullptr; }
@@ -469,6 +598,11 @@ private:
                                int (CExposureSeries::*operation)());
     void fitToScreenIfPending() override { FitToScreenIfPending(); }
 
+    // In the post-processing stage the preset previews stop until the next recalculation
+    // restarts them.
+    void StopPresetPreviewsInPostProcessing();
+    // The exposure is one of the current series.
+    bool IsExposureOfSeries(const CExposure *exposure) const;
     bool IsInfoActionEnabled() const;
     QString WindowStateFilePath() const;
     QString RecoveryProjectPath() const;
@@ -546,6 +680,20 @@ private:
     HDRImagePreview *m_pImagePreview = nullptr; // central widget
     QToolBar *m_pToolBar = nullptr;
     QToolBar *m_pToolBarImage = nullptr;
+    // Keys of "shortcuts.ini" (category "Other"); null when not configured.
+    QShortcut *m_pZoomInShortcut = nullptr;
+    QShortcut *m_pZoomOutShortcut = nullptr;
+    QShortcut *m_pZoomFitToScreenShortcut = nullptr;
+    QShortcut *m_pZoomActualSizeShortcut = nullptr;
+    QShortcut *m_pRealtimeModeShortcut = nullptr;
+    QShortcut *m_pMagnifierLockShortcut = nullptr;
+    // Alive only while the shortcuts are read.
+    CShortcutManager *m_pShortcutManager = nullptr;
+    // The hidden-interface mode: what it hid, to show again when it ends.
+    QRect m_rectNormalGeometry;
+    bool m_bNormalGeometryMaximized = false;
+    std::array<bool, 10> m_bVisibleBeforeFullscreen{};
+    std::array<bool, 6> m_bEnabledBeforeFullscreen{};
 
     // ---- Commands, children of the window
     QAction *newProjectAct = nullptr;
@@ -598,6 +746,10 @@ private:
     // while no tool bar holds it.
     GUI::CPushButton *brennickLogoButton = nullptr;
     QPointer<GUI::CComboBox> sorvaneComboBox;
+    // The tool bar's places of the logo button and the sibling box, made once, so that
+    // refilling the bar never gives a widget a second owner.
+    QAction *m_pLogoButtonAction = nullptr;
+    QAction *m_pSorvaneComboAction = nullptr;
     // Reached only through sendResultImageToAct.
     QMenu *sendResultImageToMenu = nullptr;
     // The sibling programs of the product family, in the order of the tool bar's box:

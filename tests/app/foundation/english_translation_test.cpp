@@ -15,6 +15,7 @@
 #include "postprocessing/presets_dock.h"
 
 #include "shell/main_window.h"
+#include "tools/crop_window.h"
 #include "views/compare_dock.h"
 #include "views/info_docks.h"
 
@@ -318,6 +319,13 @@ TEST_F(EnglishWindows, ShowNoUntranslatedText)
          [](const CheckWindow &check) {
              CExternalProgramChooser chooser(nullptr, QString());
              check(&chooser);
+         }},
+        {"crop window",
+         [](const CheckWindow &check) {
+             testing::internal::CaptureStdout(); // the window's reset line
+             CCropWindow window(nullptr);
+             testing::internal::GetCapturedStdout();
+             check(&window);
          }},
         {"main window with its menus",
          [](const CheckWindow &check) {

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QToolBar>
 
 namespace
 {
@@ -117,6 +118,7 @@ TEST_F(MainWindowCommands, FirstStatesIconsAndTargets)
         {"Beenden", true, false},
         {"Fenster zurücksetzen", true, false},
         {"Statistik", true, false},
+        {"Compare Window", true, true},
         // Enabled by a shown document.
         {"Ergebnisbild speichern...", false, false},
         {"Tonemapping/Post-Processing", false, true},
@@ -126,7 +128,6 @@ TEST_F(MainWindowCommands, FirstStatesIconsAndTargets)
         {"Projekt öffnen...", false, false},
         {"Über dieses Programm...", false, false},
         {"Ergebnisbild drucken...", false, false},
-        {"Compare Window", false, true},
     };
     for (const auto &c : commands) {
         SCOPED_TRACE(c.text);
@@ -158,14 +159,16 @@ TEST_F(MainWindowCommands, FirstStatesIconsAndTargets)
     EXPECT_EQ(histograms, 2);
     EXPECT_EQ(examples, 3);
 
-    // The logo button takes its size from the screen class.
-    const auto logo = window->findChildren<GUI::CPushButton *>(Qt::FindDirectChildrenOnly);
+    // The logo button, on the start set of the main tool bar, takes its size from the
+    // screen class.
+    const auto logo = window->findChild<QToolBar *>(QStringLiteral("toolBar"))->findChildren<GUI::CPushButton *>();
     ASSERT_EQ(logo.size(), 1);
     EXPECT_EQ(logo[0]->size(), QSize(68, 38));
     window.reset();
     qm_test::StartEngineWithScreenWidth(3840);
     window = Open();
-    EXPECT_EQ(window->findChild<GUI::CPushButton *>(QString(), Qt::FindDirectChildrenOnly)->size(), QSize(68, 46));
+    EXPECT_EQ(window->findChild<QToolBar *>(QStringLiteral("toolBar"))->findChild<GUI::CPushButton *>()->size(),
+              QSize(68, 46));
     qm_test::StartEngineWithScreenWidth(1920);
 }
 
