@@ -74,8 +74,6 @@ void HDRMainWindow::exportExposureSeries(QString FilePath)
         HDRProgressThread::AddMessage(kSaveStep, tr("Belichtungsreihe wird exportiert."), 0);
         HDRProgressThread::SetTitle(QCoreApplication::translate("ProgressWindowTitle", "Belichtungsreihe exportieren"));
         HDRProgressThread::SetProgress(kSaveStep, 0.0f);
-        // With a scaling factor of 1 the preview data are the full-size data.
-        const bool fullSize = MP_UI_GetPreviewScalingFactor() < 1.0f;
         const CExposure *master = m_pExposureSeries->m_pMaster;
         const QString masterPath = master ? master->GetFilePath() : QString();
         const int masterDpi = master ? master->m_iResolutionX : 0;
@@ -83,6 +81,9 @@ void HDRMainWindow::exportExposureSeries(QString FilePath)
         for (int i = 0; i < count; ++i) {
             const CExposure *exposure = m_pExposureSeries->m_Exposures[i];
             const QString file = ExposureExportFileName(FilePath, i);
+            // The full-size data where the exposure keeps them; in preview mode at a scaling
+            // of 1 only the preview data exist, and they are the full size then.
+            const bool fullSize = exposure->m_pImage != nullptr;
             const bool written = fullSize ? ExportExposureImage(file, exposure->m_pImage, exposure->m_pWeight,
                                                                 exposure->m_pDeGhost, int(exposure->m_iWidth),
                                                                 int(exposure->m_iHeight), i, masterPath, masterDpi)

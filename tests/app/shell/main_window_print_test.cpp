@@ -88,6 +88,8 @@ protected:
         m_Window.reset();
         CPostProcessing::ReleaseResultBuffers();
         MP_UI_SetPreviewScalingFactor(1.0f);
+        MP_UI_SetPreviewSizeMode(m_iPreviewSizeMode);
+        MP_UI_SetPreviewSize(m_fPreviewSize);
         CProgramState::Instance()->m_bPreviewMode = true;
     }
 
@@ -95,7 +97,11 @@ protected:
     void OpenWithSeries(int width, int height, int previewScale)
     {
         MP_UI_SetPreviewScalingFactor(1.0f / float(previewScale));
+        // Previews of a quarter of the pixels whatever the view: the window makes its own
+        // previews of the series it takes over.
         m_Window = Open();
+        MP_UI_SetPreviewSizeMode(0);
+        MP_UI_SetPreviewSize(float(width) * float(height) / float(previewScale * previewScale) / 1000000.0f);
         testing::internal::CaptureStdout();
         m_Window->SetExposureSeries(qm_test::MakeSeries(1, width, height, previewScale, QStringLiteral("/p/a.tif")));
         testing::internal::GetCapturedStdout();
@@ -134,6 +140,8 @@ protected:
     }
 
     std::unique_ptr<HDRMainWindow> m_Window;
+    const int m_iPreviewSizeMode = MP_UI_GetPreviewSizeMode();
+    const float m_fPreviewSize = MP_UI_GetPreviewSize();
     QPageLayout::Orientation m_Orientation = QPageLayout::Portrait;
     bool m_bPreviewWhileOpen = true;
 };
@@ -153,7 +161,8 @@ TEST_F(MainWindowPrint, TheClipboardGetsTheShownPicture)
 
 TEST_F(MainWindowPrint, APreviewSizeResultIsPrintedAtFullSizeWithoutDistortion)
 {
-    OpenWithSeries(96, 64, 2);
+    // Large enough for a preview below full size (the engine's smallest is 0.1 megapixels).
+    OpenWithSeries(960, 640, 2);
     const QString pdf = QDir::current().absoluteFilePath(QStringLiteral("landscape.pdf"));
     PrintThroughDialog(pdf);
     EXPECT_EQ(m_Orientation, QPageLayout::Landscape) << "wider than high";
@@ -162,7 +171,7 @@ TEST_F(MainWindowPrint, APreviewSizeResultIsPrintedAtFullSizeWithoutDistortion)
 
     const SPdfPrint print = ReadPdfPrint(pdf);
     EXPECT_EQ(print.pages, 1);
-    EXPECT_EQ(print.picture, QSize(96, 64));
+    EXPECT_EQ(print.picture, QSize(960, 640));
     // Across and down by the same scale: the picture keeps its aspect on paper.
     ASSERT_GT(print.scaleY, 0.0);
     EXPECT_NEAR(print.scaleX / print.scaleY, 1.0, 0.01);

@@ -346,7 +346,10 @@ TEST_F(MainWindowSendTo, SiblingProgramsAreListedRememberedAndSentTo)
     EXPECT_TRUE(m_sOutput.contains(QStringLiteral("Looking for other installed products\nAlpha\nBeta\n")));
     EXPECT_TRUE(m_sOutput.contains(QStringLiteral(" ms - LoadAllProductSeriesIniInformation")));
 
-    const auto box = [] {
+    // The box sits in the tool bar once there is work, on its own before.
+    const auto box = [this] {
+        if (auto *inWindow = m_Window->findChild<GUI::CComboBox *>(QStringLiteral("sorvaneComboBox")))
+            return inWindow;
         for (QWidget *widget : QApplication::topLevelWidgets())
             if (widget->objectName() == QLatin1String("sorvaneComboBox"))
                 return qobject_cast<GUI::CComboBox *>(widget);
