@@ -140,6 +140,15 @@ public:
     // Hands the options' luminance weights to the engine.
     virtual void applyLuminanceWeights() {}
 
+    // The document model's requests.
+    // The visible area of the central image view in pixels; false while there is none.
+    virtual bool imageViewSize(int * /*width*/, int * /*height*/) const { return false; }
+    // After an HDR image of the series: the compare dock is refreshed unless the
+    // post-processing dock is visible (its run refreshes it).
+    virtual void refreshCompareDockAfterHDR() {}
+    // Usage events ("0171_ImageAmount001", ...); nothing is reported.
+    virtual void reportUsageEvent(const QString & /*key*/) {}
+
     // Progress window and usage statistics.
     virtual void setProgress(int /*step*/, float /*fraction*/) {}
     virtual void addProgressMessage(int /*step*/, const QString & /*text*/, int /*severity*/, float /*progress*/) {}

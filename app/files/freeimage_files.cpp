@@ -7,7 +7,10 @@
 #include <QRandomGenerator>
 
 #include <cstdio>
+#include <optional>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -79,6 +82,47 @@ bool createTemporaryBeside(const QFileInfo &target, QFile &file)
     return false;
 }
 
+// FreeImage's TIFF writer hands the IPTC block to the TIFF library counted in 4-byte
+// words where the library counts bytes: the file keeps the first quarter of the block,
+// whose entries then point past its end, and FreeImage's own reader reads past the
+// buffer when it loads the file. TIFF files are therefore written without IPTC, neither
+// the picture's nor its thumbnail's (which the writer stores as a picture of its own);
+// both get their tags back after the save, for saves in other formats.
+class CIptcSetAside
+{
+public:
+    explicit CIptcSetAside(FIBITMAP *bitmap)
+    {
+        SetAside(bitmap);
+        SetAside(FreeImage_GetThumbnail(bitmap));
+    }
+    ~CIptcSetAside()
+    {
+        for (const auto &[bitmap, tag] : m_Tags) {
+            FreeImage_SetMetadata(FIMD_IPTC, bitmap, FreeImage_GetTagKey(tag), tag);
+            FreeImage_DeleteTag(tag);
+        }
+    }
+    CIptcSetAside(const CIptcSetAside &) = delete;
+    CIptcSetAside &operator=(const CIptcSetAside &) = delete;
+
+private:
+    void SetAside(FIBITMAP *bitmap)
+    {
+        FITAG *tag = nullptr;
+        FIMETADATA *search = bitmap ? FreeImage_FindFirstMetadata(FIMD_IPTC, bitmap, &tag) : nullptr;
+        if (!search)
+            return;
+        do
+            m_Tags.emplace_back(bitmap, FreeImage_CloneTag(tag));
+        while (FreeImage_FindNextMetadata(search, &tag));
+        FreeImage_FindCloseMetadata(search);
+        FreeImage_SetMetadata(FIMD_IPTC, bitmap, nullptr, nullptr);
+    }
+
+    std::vector<std::pair<FIBITMAP *, FITAG *>> m_Tags;
+};
+
 // The most pixels a file may claim: an RGB16 picture of this size just fits 32-bit byte
 // counts, and the series never keeps a larger one.
 constexpr uint64_t kLargestPixelCount = 715827881;
@@ -138,6 +182,9 @@ bool FreeImageSave(FREE_IMAGE_FORMAT format, FIBITMAP *bitmap, const QString &pa
 
     SWriteHandle handle{&file, false};
     FreeImageIO io{readProc, writeProc, seekProc, tellProc};
+    std::optional<CIptcSetAside> iptc;
+    if (format == FIF_TIFF)
+        iptc.emplace(bitmap);
     bool written = FreeImage_SaveToHandle(format, bitmap, &io, &handle, flags) && !handle.failed &&
                    ::fdatasync(file.handle()) == 0 && file.error() == QFileDevice::NoError;
     if (written && target.exists())

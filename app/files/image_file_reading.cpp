@@ -283,3 +283,20 @@ QString SelectImageFileToLoad(QWidget *parent, const QString &imageFileFilter, c
         CFileDialogMemory::SetLastDialogPath(chosen, QStringLiteral("lastDialogPath"), true);
     return chosen;
 }
+
+QStringList SelectImageFilesToLoad(QWidget *parent, const QString &imageFileFilter, const QString &sourcePath)
+{
+    const QString fixedFolder = g_OptionSwitches ? g_OptionSwitches->GetSeriesFolder() : QString();
+    QString folder = CFileDialogMemory::GetLastDialogPath(QStringLiteral("lastDialogPath"));
+    if (!fixedFolder.isEmpty())
+        folder = fixedFolder;
+    if (folder.isEmpty())
+        folder = Helper::GetPicturesLocation();
+    if (!sourcePath.isEmpty())
+        folder = sourcePath;
+    const QStringList chosen = QFileDialog::getOpenFileNames(
+        parent, QCoreApplication::translate("HDRMainWindow", "Bildsequenz laden"), folder, imageFileFilter);
+    if (!chosen.isEmpty() && fixedFolder.isEmpty())
+        CFileDialogMemory::SetLastDialogPath(chosen.first(), QStringLiteral("lastDialogPath"), true);
+    return chosen;
+}

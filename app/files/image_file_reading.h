@@ -7,6 +7,7 @@
 #include <FreeImage.h>
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -87,3 +88,6 @@ void GetImageFileSize(const QString &path, int *width, int *height);
 // single images, or the pictures folder; a plug-in's source path wins) and remembers the
 // chosen folder unless the options fix one. Empty when cancelled.
 QString SelectImageFileToLoad(QWidget *parent, const QString &imageFileFilter, const QString &sourcePath);
+// The open-series dialog ("Bildsequenz laden"), which takes several files: as the
+// open-image dialog, with the options' series folder, remembering the first file's folder.
+QStringList SelectImageFilesToLoad(QWidget *parent, const QString &imageFileFilter, const QString &sourcePath);

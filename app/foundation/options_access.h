@@ -34,8 +34,9 @@ public:
     // "compression/multithreadcompression": data buffers are written as up to 8 piece
     // files at once; on after a reset of the options.
     virtual bool MultiThreadCompression() const { return true; }
-    // The folder for single images; empty when none is set.
+    // The folders for single images and for series; empty when none is set.
     virtual QString GetSingleFolder() const { return QString(); }
+    virtual QString GetSeriesFolder() const { return QString(); }
     // The results folder (empty when none is set) and the presets folder of the options.
     virtual QString GetResultsFolder() const { return QString(); }
     virtual QString GetPresetsPath() const { return QString(); }

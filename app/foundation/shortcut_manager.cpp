@@ -13,60 +13,6 @@ namespace
 const QString kStandardPrefix = QStringLiteral("QKeySequence::");
 const QString kKeyPrefix = QStringLiteral("Qt::");
 
-// Stands in for the installation's file when it is missing or unreadable, so the
-// program keeps its usual keys. Same keys and value forms as the file.
-struct SDefault {
-    const char *key;
-    const char *value;
-};
-constexpr SDefault kDefaults[] = {
-    {"Menu/newProjectAct", "QKeySequence::New"},
-    {"Menu/openProjectAct", "QKeySequence::Open"},
-    {"Menu/saveProjectAct", "QKeySequence::Save"},
-    {"Menu/saveProjectAsAct", "QKeySequence::SaveAs"},
-    {"Menu/saveImageAct", "Ctrl+Shift+S"},
-    {"Menu/printAct", "QKeySequence::Print"},
-    {"Menu/copyAct", "QKeySequence::Copy"},
-    {"Menu/pasteAct", "QKeySequence::Paste"},
-    {"Menu/undoAct", "QKeySequence::Undo"},
-    {"Menu/redoAct", "QKeySequence::Redo"},
-    {"Menu/postProcessingAct", "F5"},
-    {"Menu/helpAct", "QKeySequence::HelpContents"},
-    {"Menu/exitAct", "QKeySequence::Quit"},
-    {"PaintToolBar/zoomIn", "QKeySequence::ZoomIn"},
-    {"PaintToolBar/zoomOut", "QKeySequence::ZoomOut"},
-    {"PaintToolBar/zoomFitToScreen", "Ctrl+0"},
-    {"PaintToolBar/zoomActualSize", "Ctrl+1"},
-    {"Other/zoomIn", "Qt::Key_Plus"},
-    {"Other/zoomOut", "Qt::Key_Minus"},
-    {"Other/realtimeMode", "Qt::Key_Space"},
-    {"CropWindow/moveLeft", "Qt::Key_Left"},
-    {"CropWindow/moveRight", "Qt::Key_Right"},
-    {"CropWindow/moveUp", "Qt::Key_Up"},
-    {"CropWindow/moveDown", "Qt::Key_Down"},
-    {"StencilPainter/moveLeft", "Qt::Key_Left"},
-    {"StencilPainter/moveRight", "Qt::Key_Right"},
-    {"StencilPainter/moveUp", "Qt::Key_Up"},
-    {"StencilPainter/moveDown", "Qt::Key_Down"},
-    {"StencilPainter/deleteSelected", "Del"},
-    {"GeometryPainter/moveLeft", "Qt::Key_Left"},
-    {"GeometryPainter/moveRight", "Qt::Key_Right"},
-    {"GeometryPainter/moveUp", "Qt::Key_Up"},
-    {"GeometryPainter/moveDown", "Qt::Key_Down"},
-    {"GeometryPainter/deleteSelected", "Del"},
-    {"SelectivePainter/zoomIn", "Qt::Key_Plus"},
-    {"SelectivePainter/zoomOut", "Qt::Key_Minus"},
-    {"SelectivePainter/undo", "QKeySequence::Undo"},
-    {"RawModule/zoomIn", "Qt::Key_Plus"},
-    {"RawModule/zoomOut", "Qt::Key_Minus"},
-    {"SRCompareWindow/zoomIn", "Qt::Key_Plus"},
-    {"SRCompareWindow/zoomOut", "Qt::Key_Minus"},
-    {"HistoryViewer/toPrev", "Qt::Key_Left"},
-    {"HistoryViewer/toNext", "Qt::Key_Right"},
-    {"HistoryViewer/toStart", "Home"},
-    {"HistoryViewer/toEnd", "End"},
-};
-
 // Only the standard keys from HelpContents to Quit count; later Qt releases added more.
 QKeySequence StandardSequence(const QString &name)
 {
@@ -110,8 +56,8 @@ CShortcutManager::CShortcutManager(const QString &filePath)
     if (!QFileInfo(filePath).isFile())
         return;
     auto settings = std::make_unique<QSettings>(filePath, QSettings::IniFormat);
-    // A file that cannot be read or parsed, or holds no key at all, is as good as missing.
-    if (settings->allKeys().isEmpty() || settings->status() != QSettings::NoError)
+    // A file that cannot be read or parsed gives no keys, as a missing one does.
+    if (settings->status() != QSettings::NoError)
         return;
     m_pSettings = std::move(settings);
 }
@@ -128,11 +74,8 @@ void CShortcutManager::SetCategory(const QString &category)
 
 QString CShortcutManager::Value(const QString &key) const
 {
-    if (m_pSettings)
-        return m_pSettings->contains(key) ? m_pSettings->value(key).toString() : QString();
-    for (const SDefault &entry : kDefaults)
-        if (key == QLatin1StringView(entry.key))
-            return QString::fromLatin1(entry.value);
+    if (m_pSettings && m_pSettings->contains(key))
+        return m_pSettings->value(key).toString();
     return {};
 }
 

@@ -5,7 +5,8 @@
 //
 // Values take three forms: "QKeySequence::<StandardKey name>", "Qt::<key name>" for a
 // few single keys, or a sequence in Qt's portable text form such as "Ctrl+Shift+S".
-// When the file is missing or cannot be parsed the built-in defaults stand in for it.
+// A missing or unreadable file gives no shortcut at all: the installation's file is the
+// one place that names the keys.
 
 #include <QKeySequence>
 #include <QString>
@@ -41,8 +42,8 @@ public:
     QKeySequence GetSequence(const QString &category, const QString &action, int index) const;
     void Clear();
 
-    // Whether the built-in defaults are used in place of the file.
-    bool UsesDefaults() const { return !m_pSettings; }
+    // Whether a readable file is behind the lookups.
+    bool HasFile() const { return m_pSettings != nullptr; }
 
 private:
     struct SAction {

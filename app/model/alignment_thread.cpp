@@ -13,6 +13,7 @@
 #include "hdr/align_shift.h"
 #include "hdr/align_zoom.h"
 #include "hdr/deghost_weights.h"
+#include "hdr/fusion_jobs.h"
 #include "hdr/reexpose_luminance.h"
 #include "hdr/rgb16_packing.h"
 
@@ -147,6 +148,11 @@ void DeGhostWeightsJob(CAlignmentThread &w)
                                         w.m_fDeGhostGradient, w.m_fDeGhostGradientMinimum, w.m_iDeGhostFlags);
 }
 
+void LuminanceMapJob(CAlignmentThread &w)
+{
+    MP_CalcLuminanceFalseColorMap(w.m_pFusion, w.m_iFirstRow, w.m_iEndRow);
+}
+
 void ReExposeJob(CAlignmentThread &w)
 {
     w.m_iResult = MP_ReExposeToLuminance(w.m_iWidth, w.m_iHeight, w.m_iPreviewWidth, w.m_iPreviewHeight, w.m_fLuminance,
@@ -260,6 +266,7 @@ constexpr SJob kJobs[] = {
     {CAlignmentThread::eJobRotateRight, TurnJob<&CExposure::RotateRight>},
     {CAlignmentThread::eJobMirror, TurnJob<&CExposure::Mirror>},
     {CAlignmentThread::eJobFlip, TurnJob<&CExposure::Flip>},
+    {CAlignmentThread::eJobLuminanceMap, LuminanceMapJob},
     {CAlignmentThread::eJobRotationSearch, RotationSearchJob},
     {CAlignmentThread::eJobZoomSearch, ZoomSearchJob},
     {CAlignmentThread::eJobCropWithPreviews, CropWithPreviewsJob},

@@ -54,6 +54,7 @@ public:
         eJobRotateRight = 21,      // CExposure::RotateRight
         eJobMirror = 22,           // CExposure::Mirror
         eJobFlip = 23,             // CExposure::Flip
+        eJobLuminanceMap = 24,     // MP_CalcLuminanceFalseColorMap of m_pFusion, rows m_iFirstRow .. m_iEndRow
         eJobRotationSearch = 25,   // MP_AlignRotate
         eJobZoomSearch = 26,       // MP_AlignZoom
         eJobCropWithPreviews = 28, // CExposure::Crop, previews regenerated

@@ -8,6 +8,7 @@
 #include "core/engine_state.h"
 #include "core/image_statistics.h"
 #include "core/resample.h"
+#include "hdr/fusion_jobs.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -109,34 +110,6 @@ void MoveRectangle(T *plane, size_t stride, size_t left, size_t top, size_t widt
                      width * channels * sizeof(T));
 }
 
-// Box average of a signed plane down to the target size: each target value is the mean of
-// the source box of half the scale either way around its sample position, clipped at the
-// plane's edges.
-void ReduceCorrectionPlane(int targetWidth, int targetHeight, int sourceWidth, int sourceHeight, const int16_t *source,
-                           int16_t *target)
-{
-    if (!source || !target || targetWidth <= 0 || targetHeight <= 0 || sourceWidth <= 0 || sourceHeight <= 0)
-        return;
-    const float scaleX = float(sourceWidth) / float(targetWidth);
-    const float scaleY = float(sourceHeight) / float(targetHeight);
-    const int reachX = int(scaleX * 0.5f), reachY = int(scaleY * 0.5f);
-    for (int i = 0; i < targetHeight; ++i) {
-        const int cy = int(float(i) * scaleY);
-        const int y0 = std::max(0, cy - reachY), y1 = std::min(sourceHeight - 1, cy + reachY);
-        for (int j = 0; j < targetWidth; ++j) {
-            const int cx = int(float(j) * scaleX);
-            const int x0 = std::max(0, cx - reachX), x1 = std::min(sourceWidth - 1, cx + reachX);
-            int64_t sum = 0;
-            for (int y = y0; y <= y1; ++y)
-                for (int x = x0; x <= x1; ++x)
-                    sum += source[size_t(y) * size_t(sourceWidth) + size_t(x)];
-            const int64_t count = int64_t(x1 - x0 + 1) * int64_t(y1 - y0 + 1);
-            target[size_t(i) * size_t(targetWidth) + size_t(j)] =
-                count > 0 ? int16_t(int(float(sum) * (1.0f / float(count)))) : 0;
-        }
-    }
-}
-
 template <class T> bool Reallocate(T *&buffer, size_t pixels, size_t channels)
 {
     std::free(buffer);
@@ -206,6 +179,5 @@ void CExposure::RegeneratePreviews()
     if (m_pImage && m_pImagePrev)
         MP_ResampleRGB16(pw, ph, pw, w, h, 0.0f, 0.0f, w, h, m_pImage, m_pImagePrev);
     if (m_pDeGhost && m_pDeGhostPrev)
-        ReduceCorrectionPlane(int(m_iWidthPrev), int(m_iHeightPrev), int(m_iWidth), int(m_iHeight), m_pDeGhost,
-                              m_pDeGhostPrev);
+        MP_ResampleShort16BoxAverage(pw, ph, pw, w, h, 0.0f, 0.0f, w, h, m_pDeGhost, m_pDeGhostPrev);
 }

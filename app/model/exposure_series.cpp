@@ -1,9 +1,7 @@
 #include "model/exposure_series.h"
 
+#include "foundation/options_access.h"
 #include "foundation/program_state.h"
-#include "foundation/progress_service.h"
-#include "opencl/opencl_manager.h"
-#include "pipeline/pipeline_hooks.h"
 #include "pipeline/post_processing.h"
 
 #include "core/color_math.h"
@@ -24,9 +22,6 @@
 
 namespace
 {
-
-// Progress step of preparing the series image.
-constexpr uint32_t kHDRStep = 3;
 
 bool LogOn()
 {
@@ -246,110 +241,10 @@ bool CExposureSeries::HasCalculationStateChanged(bool clear)
     return changed;
 }
 
-const uint16_t *CExposureSeries::ReferenceImage(bool preview) const
+void CExposureSeries::ApplyLuminanceWeights()
 {
-    std::vector<const CExposure *> active;
-    for (const CExposure *e : std::as_const(m_Exposures))
-        if (e->m_bActive)
-            active.push_back(e);
-    if (active.empty())
-        return nullptr;
-    const CExposure *reference = nullptr;
-    for (const CExposure *e : active)
-        if (e->m_bMaster)
-            reference = e;
-    if (!reference)
-        for (const CExposure *e : active)
-            if (e->m_fAvgLuminance < 0.5f)
-                reference = e;
-    if (!reference)
-        reference = active[active.size() / 2];
-    return preview ? reference->m_pImagePrev : reference->m_pImage;
-}
-
-bool CExposureSeries::CalcHDRImage(bool force, bool fullSizeOnlyWhenBusy)
-{
-    if (!force && !HasCalculationStateChanged(true))
-        return false;
-    MP_UI_SetPostProcessingBusy(1);
-    IPostProcessingHost &host = PP_Host();
-    const bool busy = MP_UI_GetBusy() != 0;
-    if (!busy) {
-        host.enableSaveProject();
-        if (host.advanceRunCounter() > 2)
-            host.resetTimelineHighlights();
-        host.updateWindowTitle();
-        HDRProgressThread::RegisterStep(kHDRStep);
-        HDRProgressThread::SetTitle(QCoreApplication::translate("ProgressWindowTitle", "Bildvorbereitung"));
-    }
-    host.fitToScreenIfPending();
-
-    // Each pass sets the preview-mode flag for itself; the last one leaves it as it was.
-    bool &previewMode = CProgramState::Instance()->m_bPreviewMode;
-    if (previewMode) {
-        CalcHDRPass(true, true);
-    } else if (fullSizeOnlyWhenBusy && busy) {
-        CalcHDRPass(false, true);
-    } else {
-        previewMode = true;
-        CalcHDRPass(true, false);
-        previewMode = false;
-        CalcHDRPass(false, true);
-    }
-    MP_UI_SetPostProcessingBusy(0);
-    return true;
-}
-
-void CExposureSeries::CalcHDRPass(bool preview, bool lastPass)
-{
-    if (lastPass)
-        HDRProgressThread::AddMessage(kHDRStep, tr("Berechne HDR-Bild"), 0, 0.0f);
-    const int width = int(preview ? m_iWidthPrev : m_iWidth);
-    const int height = int(preview ? m_iHeightPrev : m_iHeight);
-    // Allocate reports a shortage of memory; the exposures stay and nothing is calculated.
-    if (!m_pImage && !m_pImagePrev && !Allocate())
-        return;
-    uint16_t *output = preview ? m_pImagePrev : m_pImage;
-    const uint16_t *reference = ReferenceImage(preview);
-    // A series whose last exposure was switched off keeps its previous image.
-    if (output && reference && width > 0 && height > 0) {
-        const double stamp = MP_GetTimeStamp();
-        MP_ClearBuffer();
-        MP_MT_CopyRGB16(reference, output, width, height);
-        if (LogOn())
-            std::printf("%11.4f ms copy image to HDR\n", MP_GetElapsedMs(stamp));
-        if (preview) {
-            // A slight sharpening of the reduced picture.
-            auto params = std::make_unique<MP_Params>();
-            std::memset(params.get(), 0, sizeof(MP_Params));
-            params->loopstep = MP_UI_GetLoopstep();
-            MP_UI_GetLuminanceWeights(&params->lumr, &params->lumg, &params->lumb);
-            params->previewscalingfactor = MP_UI_GetPreviewScalingFactor();
-            params->kernel_exponent = MP_UI_GetKernelExponent();
-            params->p[0][0] = 0.4f;
-            for (int point = 0; point < 6; ++point) {
-                params->p[1][point * 2] = 0.2f * float(point);
-                params->p[1][point * 2 + 1] = 1.0f;
-            }
-            params->p[2][0] = 0.0f;
-            params->p[2][1] = 100.0f;
-            OpenCLManager::instance()->runKernel("MP_calcPixelSharpen", width, height, output, output, 6, 6,
-                                                 params.get(), -1, 0.0f, 0.0f, true, true);
-        }
-    }
-    if (lastPass)
-        HDRProgressThread::AddMessage(kHDRStep, tr("HDR-Berechnung abgeschlossen"), 0, 1.0f);
-    std::fflush(stdout);
-}
-
-void CExposureSeries::ClearDeGhostCorrections()
-{
-    for (CExposure *e : std::as_const(m_Exposures)) {
-        if (e->m_pDeGhost)
-            std::memset(e->m_pDeGhost, 0, size_t(e->m_iWidth) * e->m_iHeight * sizeof(int16_t));
-        if (e->m_pDeGhostPrev)
-            std::memset(e->m_pDeGhostPrev, 0, size_t(e->m_iWidthPrev) * e->m_iHeightPrev * sizeof(int16_t));
-    }
+    if (g_OptionSwitches)
+        g_OptionSwitches->ApplyLuminanceWeights();
 }
 
 QString CExposureSeries::GetResultBaseName(int maxLength) const

@@ -5,9 +5,10 @@
 // at a time (g_pCurrentExposureSeries): every new series becomes current, and the
 // destruction of the current one leaves none.
 //
-// The series owns its exposures; per-exposure work (geometry, re-exposure) runs as worker
-// jobs (CAlignmentThreadSet) while the calling GUI thread waits. Loading, preparation
-// and the project keys of a series join it.
+// The series owns its exposures; per-exposure work (alignment searches, de-ghosting,
+// geometry, re-exposure, previews) runs as worker jobs (CAlignmentThreadSet) while the
+// calling GUI thread waits. Files reach a series only through LoadFiles, which prepares
+// the series and computes its image.
 
 #include "model/exposure.h"
 
@@ -20,6 +21,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+struct HDRFusionParams;
+
+// One file of a load list. LoadFiles fills the bitmap and the luminance; the bitmap is
+// not valid afterwards (an exposure took it over or it was unloaded). Copies share the
+// bitmap handle.
+struct SExp {
+    QString strFilePath;             // an entry without a path is skipped
+    FIBITMAP *pBitmap = nullptr;     // the loaded (and resized) bitmap
+    float fPreviewLuminance = -1.0f; // the loader's camera-preview luminance; -1 none
+};
+using VecSExp = QVector<SExp>;
 
 class CExposureSeries : public IExposure
 {
@@ -92,6 +105,70 @@ public:
     // full-size pass runs.
     bool CalcHDRImage(bool force, bool fullSizeOnlyWhenBusy);
 
+    // ---- Loading (exposure_series_loading.cpp).
+
+    // Reads the files in parallel, brings each to the size of the first (when near it in
+    // area and aspect, else by the size rule) and adds it; then chooses the master and,
+    // when exposures were added, sorts, prepares the series and computes its image (not
+    // forced). Loading ends at the file that fills the series; the bitmaps left are
+    // unloaded and reported. Sends usage events unless in batch mode. Every bitmap read is
+    // taken over or unloaded before it returns.
+    void LoadFiles(VecSExp &files);
+    // Adds one loaded image: refused (and unloaded) while the series holds exactly one
+    // exposure, when it has no pixels, when it is the first and below 500 pixels on a
+    // side, or when it is a later one of another size than the series. True when the
+    // series holds exactly one exposure afterwards, which ends a load.
+    bool AddExposure(const SExp &entry);
+
+    // ---- Preparation and editing (exposure_series_preparation.cpp).
+
+    // Alignment, exposure optimisation, the synthetic update and de-ghosting, in this
+    // order, as the RAW development window asks; exposure null prepares the whole series,
+    // an exposure only aligns and optimises that one (it is never de-ghosted).
+    void PrepareSeries(CExposure *exposure);
+    // Switches the exposure between loaded (read from its file again) and synthetic (the
+    // master at the neutral value), or, with null, adds a synthetic exposure of `value`
+    // made from the master, at the end with append, else at the front. An exposure that
+    // can become neither is removed and deleted; the master is never switched. With
+    // recalculate, in real-time mode, the image is computed (not forced) after a change.
+    // True when the series holds exactly one exposure afterwards.
+    bool SetSyntheticExposure(CExposure *exposure, float value, bool append, bool recalculate);
+    // Takes the exposure out of the series (deleted with deleteIt), chooses the master
+    // again and computes the image (not forced) while exposures remain. The master is
+    // removed only with allowMaster.
+    void RemoveExposure(CExposure *exposure, bool deleteIt, bool allowMaster);
+    // As RemoveExposure, but never computes; the master is chosen again (and may go) only
+    // with updateMaster.
+    void DetachExposure(CExposure *exposure, bool deleteIt, bool updateMaster);
+    // Fits the engine's preview size to the central view (preview-size mode 1 or 2) and,
+    // when the previews' size then changes, makes every preview anew from the full-size
+    // images (synthetic ones from the master's first). Nothing until every exposure has
+    // its full-size image.
+    void RegeneratePreviews();
+    // New preview buffers of the present preview size for every exposure and the series
+    // (their contents are made by the caller and the next calculation).
+    void RecreatePreviewBuffers();
+
+    // ---- Alignment (exposure_series_alignment.cpp).
+
+    // Aligns the exposures (all, or only pExposure) with the master's full-size image by
+    // the chosen searches, stage by stage in one pass or, with bMultiPass, several; the
+    // detail stages from pass iFirstDetailPass on. fRadius and fAccuracy: the searches'
+    // settings (0.2..1). With bAutoCrop the series is cropped after a pass to what every
+    // moved exposure still covers. Synthetic exposures follow the master and every
+    // preview is made anew afterwards. Nothing happens without a master.
+    void AlignExposures(int iFirstDetailPass, bool bShift, bool bRotate, bool bZoom, bool bDetail, bool bMicroDetail,
+                        float fRadius, float fAccuracy, bool bAutoCrop, int iInterpolation, bool bMultiPass,
+                        CExposure *pExposure);
+
+    // ---- De-ghosting (exposure_series_deghost.cpp).
+
+    // Paints negative corrections into the de-ghost planes of every loaded exposure where
+    // its preview differs from the reference exposure's (the master, else the first) and
+    // softens them; corrections add up, so callers clear them first for a fresh result.
+    // strength, gradient and gradientMinimum: the window's sliders "Schärfe",
+    // "Gradientengröße" and "Gradientenuntergrenze" (0..1); flags: gradient directions.
+    void AutoDeGhost(float strength, float gradient, float gradientMinimum, int flags);
     // Zeroes the de-ghost correction planes (full and preview) of every exposure.
     void ClearDeGhostCorrections();
 
@@ -192,11 +269,19 @@ private:
         float operatorParams[kParameterRows][kParameterColumns] = {};
     };
 
-    // The image a pass copies from; null without an active exposure.
-    const uint16_t *ReferenceImage(bool preview) const;
+    // The exposure a pass copies from; null without an active exposure.
+    const CExposure *ReferenceExposure() const;
     void CalcHDRPass(bool preview, bool lastPass);
+    // The false-colour luminance map of the record's exposures over its output, in 64
+    // row bands.
+    void CalcLuminanceMap(HDRFusionParams &fusion, bool lastPass);
+    // The full-size image of the last exposure flagged master; null when there is none.
+    uint16_t *MasterImage() const;
+    // The options' luminance weights into the engine, before luminances are measured.
+    static void ApplyLuminanceWeights();
 
     SHDRCalculationState m_StoredState;
+    double m_dCalculationStart = 0.0; // stamp of the running HDR calculation
     void *m_pReserve = nullptr;
     int m_iReserveUsers = 0;
 };

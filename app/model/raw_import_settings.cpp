@@ -13,6 +13,8 @@ CRawImportDefaults::CRawImportDefaults()
     SetChecked(ERawCheck::RAWNormalize, true);
     SetChecked(ERawCheck::RAWOptimize, true);
     SetChecked(ERawCheck::DenoiseDark, true);
+    SetChecked(ERawCheck::OptimizeExposure, true);
+    SetChecked(ERawCheck::DeGhostLocal, true);
 }
 
 void RegisterRawImportSettings(IRawImportSettings *settings)

@@ -27,6 +27,11 @@ enum class ERawCheck {
     AlignmentZoom,
     AlignmentDetail,
     AlignmentMicroDetails,
+    OptimizeExposure,  // "Belichtung optimieren" in "Optimierung der Belichtung"
+    AlignmentAutoCrop, // "automatischer Beschnitt ausgerichteter Bilder"
+    AlignmentGenetic,  // "genetischen Algorithmus verwenden"
+    DeGhostGroup,      // "Geisterbildkorrektur"
+    DeGhostLocal,      // "use local MTB"
     Count
 };
 
@@ -48,6 +53,19 @@ public:
     // The scaling method: 0 "1st order BSpline" .. 5 "sinc filter"; -1 when none is chosen.
     virtual int GetScaleMethod() const = 0;
 
+    // ---- Alignment and de-ghosting of a loaded series. Sliders are read as their
+    // relative positions (value - minimum) / (maximum - minimum).
+    // The quality button: 0 "Qualität schnell" .. 4 "Qualität ultra PLUS"; 1 when none.
+    virtual int GetAlignQuality() const = 0;
+    // The interpolation combo box: 0 "Interpolation keine" .. 6 "Interpolation S-Kurve kubisch".
+    virtual int GetAlignInterpolation() const = 0;
+    virtual float GetAlignSearchRadius() const = 0;      // "Suchradius"
+    virtual float GetAlignAccuracy() const = 0;          // "Genauigkeit"
+    virtual float GetDeGhostIntensity() const = 0;       // "Intensität"
+    virtual float GetDeGhostSharpness() const = 0;       // "Schärfe"
+    virtual float GetDeGhostGradient() const = 0;        // "Gradientengröße"
+    virtual float GetDeGhostGradientMinimum() const = 0; // "Gradientenuntergrenze"
+
     bool AutoRotateByOrientation() const final { return IsChecked(ERawCheck::Orientation); }
     bool MeasureRawPreviewLuminance() const final { return IsChecked(ERawCheck::RAWjpgprvlum); }
 };
@@ -65,6 +83,14 @@ public:
     int GetColorspaceIndex() const override { return m_iColorspaceIndex; }
     double GetScalePercent() const override { return m_fScalePercent; }
     int GetScaleMethod() const override { return m_iScaleMethod; }
+    int GetAlignQuality() const override { return m_iAlignQuality; }
+    int GetAlignInterpolation() const override { return m_iAlignInterpolation; }
+    float GetAlignSearchRadius() const override { return m_fAlignSearchRadius; }
+    float GetAlignAccuracy() const override { return m_fAlignAccuracy; }
+    float GetDeGhostIntensity() const override { return m_fDeGhostIntensity; }
+    float GetDeGhostSharpness() const override { return m_fDeGhostSharpness; }
+    float GetDeGhostGradient() const override { return m_fDeGhostGradient; }
+    float GetDeGhostGradientMinimum() const override { return m_fDeGhostGradientMinimum; }
 
     void SetChecked(ERawCheck check, bool checked) { m_bChecked[int(check)] = checked; }
 
@@ -75,6 +101,14 @@ public:
     int m_iColorspaceIndex = 1;
     double m_fScalePercent = 100.0;
     int m_iScaleMethod = 4; // "O-Spline"
+    int m_iAlignQuality = 1; // "Qualität normal"
+    int m_iAlignInterpolation = 0;
+    float m_fAlignSearchRadius = 0.5f;         // 50 of 0..100
+    float m_fAlignAccuracy = 49.0f / 99.0f;    // 50 of 1..100
+    float m_fDeGhostIntensity = 0.5f;          // 100 of 0..200
+    float m_fDeGhostSharpness = 49.0f / 99.0f; // 50 of 1..100
+    float m_fDeGhostGradient = 49.0f / 99.0f;  // 50 of 1..100
+    float m_fDeGhostGradientMinimum = 0.0f;    // 0 of 0..100
 };
 
 // Registers the window's settings (null: back to the factory settings); image loading

@@ -173,11 +173,12 @@ public:
     // directory, an empty text stays empty.
     QString GetFolder(int folder) const;
     QString GetProjectFolder() const override { return GetFolder(FolderProjects); }
-    QString GetSeriesFolder() const { return GetFolder(FolderSeries); }
+    QString GetSeriesFolder() const override { return GetFolder(FolderSeries); }
     QString GetSingleFolder() const override { return GetFolder(FolderSingle); }
     QString GetResultsFolder() const override { return GetFolder(FolderResults); }
     QString GetPresetsPath() const override { return GetFolder(FolderPresets); }
-    // The slot's program when it names an existing program file, else an empty text.
+    // The slot's program when it names an existing program file (an executable, a name
+    // ending in ".exe" or an application's desktop entry), else an empty text.
     QString GetEditorPath(int slot) const;
     QString GetSelectedEditorPath() const;
     QString GetEditorName(int slot) const;

@@ -19,6 +19,7 @@
 
 #include <QDomDocument>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QSignalBlocker>

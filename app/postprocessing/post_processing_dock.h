@@ -37,6 +37,7 @@
 #include <QVector>
 
 #include <cstdint>
+#include <memory>
 
 class CPostProcessing;
 class HDRCollapsible;
@@ -470,7 +471,8 @@ private:
     HDRTonemappingListWidget *m_pTonemappingList = nullptr;
     HDRCollapsible *m_pPostProcessGroupBox = nullptr;
     QPushButton *m_pImportanceButtons[4] = {}; // All, 1, 2, 3
-    QHBoxLayout *m_pFilterButtonLayout = nullptr;
+    // The category toggles' row is placed in no widget, so no widget deletes it.
+    std::unique_ptr<QHBoxLayout> m_pFilterButtonLayout;
     GUI::CPushButton *m_pFilterAllButton = nullptr;
     QPushButton *m_pFilterMaskButton = nullptr;
     QPushButton *m_pFilterEnhanceButton = nullptr;

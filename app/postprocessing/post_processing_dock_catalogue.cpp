@@ -117,7 +117,7 @@ void HDRPostProcessingDockWidget::InitializeTonemappingPostprocessList()
 
     // The category toggles are never shown: the list's context menu shows and clicks them,
     // and the project keeps their states.
-    m_pFilterButtonLayout = new QHBoxLayout();
+    m_pFilterButtonLayout = std::make_unique<QHBoxLayout>();
     m_pFilterButtonLayout->setContentsMargins(11, 5, 11, 5);
     removeFilterButtonMargins();
     const auto addToggle = [&](QPushButton *button, const char *name) {

@@ -13,18 +13,23 @@
 #include "foundation/application_cursors.h"
 #include "foundation/desktop_queries.h"
 #include "foundation/dock_widgets.h"
+#include "model/exposure_series.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QIcon>
 
+#include <utility>
+
 HDRMainWindow *g_pMainWindow = nullptr;
 
-// The icon theme lives in the app library; a static library's resources must be
-// registered explicitly or the linker drops them.
+// The icon theme and the program's pictures live in the app library; a static library's
+// resources must be registered explicitly or the linker drops them.
 static void RegisterIconTheme()
 {
     static const bool registered = [] {
         Q_INIT_RESOURCE(icons);
+        Q_INIT_RESOURCE(images);
         return true;
     }();
     (void)registered;
@@ -45,6 +50,7 @@ HDRMainWindow::HDRMainWindow(bool /*openCLFailed*/, const QString &arguments, co
     m_sUserDataPath = Helper::UserFolder();
     MP_UI_SetDockResetFlag(0);
     PrintStepSeparator();
+    RunTimedStep("LoadAllProductSeriesIniInformation", [this] { LoadAllProductSeriesIniInformation(); });
     m_sHomepageUrl = tr("HomepageURL NEUTRAL");
 
     LoadApplicationCursors();
@@ -64,6 +70,7 @@ HDRMainWindow::HDRMainWindow(bool /*openCLFailed*/, const QString &arguments, co
     CreateInfoDocks();
     CreateToolWindows();
     CreateImageView();
+    RunTimedStep("createShortCuts", [this] { CreateShortcuts(); });
     CreateFileDialogFilters();
 
     UpdateWindowTitle();
@@ -74,16 +81,20 @@ HDRMainWindow::HDRMainWindow(bool /*openCLFailed*/, const QString &arguments, co
     SaveWindowState(false);
     HideWorkArea();
     MP_UI_SetPickerRadius(PickerRadiusForScreenWidth(MP_UI_GetScreenWidth()));
-    m_pInfoDockWidget->SetInfoText(m_sStartPageHtml);
-    m_pInfoDockWidgetStart->SetInfoText(m_sStartPageHtml);
+    ShowStartPage();
     PrintStepTime(initStamp, "MainWindow Init");
     m_dInitDoneStamp = MP_GetTimeStamp();
+    qApp->installEventFilter(this);
 
     LoadStartDocument(arguments);
 }
 
 HDRMainWindow::~HDRMainWindow()
 {
+    // The document is the window's own; what showed or calculated it goes with it.
+    m_pShownExposure = nullptr;
+    m_pCurrentPostProcessing = nullptr;
+    delete std::exchange(m_pExposureSeries, nullptr);
     if (sorvaneComboBox && !sorvaneComboBox->parent())
         delete sorvaneComboBox;
     PP_SetHost(nullptr);
@@ -93,10 +104,6 @@ HDRMainWindow::~HDRMainWindow()
         g_InfoDock = nullptr;
     if (g_pHDRStatistic == m_pHDRStatistic.get())
         g_pHDRStatistic = nullptr;
-    // The document goes with its window (and with it the current series).
-    m_pCurrentPostProcessing = nullptr;
-    delete m_pExposureSeries;
-    m_pExposureSeries = nullptr;
     g_pMainWindow = nullptr;
 }
 

@@ -18,8 +18,18 @@
 //   main_window_display.cpp  the shown exposure or series picture and its histogram
 //   main_window_save.cpp     the save-result dialog
 //   main_window_view.cpp     the central image view: requests, hooks, its switches
-//   main_window_loading.cpp  a single image file opened as the document
-//   main_window_geometry.cpp mirror, flip and rotation of the source images
+//   main_window_loading.cpp  image files opened as the document
+//   main_window_geometry.cpp mirror, flip, rotation and crop of the source images
+//   main_window_toolbars.cpp the two tool bars and the start page
+//   main_window_events.cpp   the application-wide event filter and dragged files
+//   main_window_shortcuts.cpp    the keys of "shortcuts.ini" on actions, view and windows
+//   main_window_dock_slots.cpp   tool windows and docks opened, closed and kept in step
+//   main_window_exposures.cpp    the exposure dock's edits of the series
+//   main_window_send_to.cpp  the result handed to external editors, sibling programs
+//                            and the host's plug-in
+//   main_window_print.cpp    clipboard and printing
+//   main_window_series_export.cpp  the exposures of a series as layer files
+//   main_window_save_dialogs.cpp   masks, depth maps and curve files
 //
 // Docks, tool windows, actions and tool bars whose classes the program does not have yet
 // are null members: each area has its composition function, which creates what exists.
@@ -33,9 +43,11 @@
 #include <QMainWindow>
 #include <QPixmap>
 #include <QPointer>
+#include <QRect>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <array>
 #include <cstdint>
@@ -49,8 +61,13 @@ class CPostProcessing;
 class HDRInfoDockWidget;
 class HDRStatisticWindow;
 class QAction;
+class QDragEnterEvent;
 class QMenu;
+class QShortcut;
 class QToolBar;
+class QUrl;
+class CShortcutManager;
+struct SCropData;
 namespace GUI
 {
 class CComboBox;
@@ -95,6 +112,8 @@ class HDRBatchWindow;
 class HDRPresetCombineWindow;
 class HDRImagePreview;
 class HDRPresetGroupBox;
+struct SExp;
+using VecSExp = QVector<SExp>;
 
 // What the window title is made of, read at the moment of the call.
 struct SWindowTitleInputs {
@@ -184,6 +203,13 @@ public:
     // ---- Filter plug-in mode
     bool IsFilterPluginMode() const;
     void SetImportApplication(const QString &application, const QString &pluginType);
+    // What a plug-in hand-over file gives: the host's source image, the plug-in type
+    // ("FILTER" for filter plug-in mode), and the file name and folder under which the
+    // host expects the result.
+    void SetPluginHandOver(const QString &sourcePath, const QString &pluginType, const QString &exportImage,
+                           const QString &exportPath);
+    // Set while an example project is open: it cannot be exported or overwritten.
+    void SetExampleProjectOpen(bool open) { m_bExampleProject = open; }
     // Types 0 to 5; any other shows nothing.
     void ShowFilterPluginRefusal(int type);
 
@@ -201,17 +227,63 @@ public:
     void PausePresetPreviews();
     void ResumePresetPreviews();
 
-    // ---- Opening a single image: a series of one exposure, its master, becomes the
-    // document. An empty path asks for the file; false when nothing was loaded.
+    // ---- Opening image files. Each loader hands its readable files to the series'
+    // loading road; a series that receives an exposure replaces the document and is
+    // shown, otherwise the document stays. False when nothing was loaded.
     // bForceNewProject: the loaded document is replaced (it always is while the window
     // has no project reset).
+    // One file; an empty path asks for it in the open-image dialog.
     bool loadImage(QString FilePath, bool bForceNewProject);
+    // A list of files (side files such as ".txt" or ".xmp" left out); an empty list asks
+    // for them in the series dialog. Unreadable files are reported and left out.
+    bool loadExposureLatitude(QStringList FilePaths, bool bForceNewProject);
+    // The checked list into a new series with the HDR operator's settings, under a
+    // progress display of the steps the RAW development window asks for.
+    bool loadExposureLatitudeVecSExp(VecSExp &vSExp, bool bForceNewProject);
+
+    // ---- Handing the result to other programs
+    // Starts the program on its own, not watched; false when it could not be started. A
+    // desktop entry (".desktop") starts the application it describes on the arguments,
+    // which are then the files to open.
+    bool StartDetached(const QString &program, const QStringList &arguments);
+    // The twelve send-to entries take the names the options give the external editors.
+    void UpdateSendToActionTexts();
+
+    // ---- Save dialogs for secondary data. The three pictures are written through the
+    // image writer without metadata; the two curve dialogs only choose a name.
+    // The current series' depth map (RGB16) as a grey picture of its green channel;
+    // nothing without one.
+    void SaveDepthMap();
+    void SaveDepthMap(int width, int height, const uint16_t *depthMap);
+    // The picture unchanged; nothing for a null picture or a size below 1.
+    void SaveFocusPeakingMask(int width, int height, const uint16_t *picture);
+    // A mono16 mask as a grey picture.
+    void SaveMask(int width, int height, const uint16_t *mask);
+    // The chosen curve file; empty when cancelled.
+    QString SelectCurveFileToLoad();
+    QString SelectCurveFileToSave();
 
     // ---- Displayed image and histogram
     void updateExposureDisplay(bool useShownExposure, bool showPicture, bool dockFlag) override;
     // exposure null and fromResult set: the histogram of the post-processing result.
     // Width and height -1: the image's own size.
     void DrawHistogram(IExposure *exposure, bool fromResult, int width, int height, bool intoDock);
+
+    // ---- Tool bars, start page and frame events
+    // Empties the main tool bar and fills it with the work set (true) or the start set.
+    void FillToolBar(bool work);
+    void BuildStartPageHtml();
+    QString GetStartPageHtml() const { return m_sStartPageHtml; }
+    // Installed on the application: tool tips only while the options allow them, no
+    // wheel on plain combo boxes, Escape leaves the hidden interface.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    // ---- Tool windows and docks
+    // Shows the timeline dock while it has entries and hides it when it has none.
+    void SyncTimelineAction();
+    // The picture size of the timeline's hover preview: a third of the screen width, 4:3.
+    void GetTimelinePreviewSize(int *width, int *height);
+    void EmptyFunction() {}
 
 public slots:
     // A second start's command line.
@@ -230,6 +302,109 @@ public slots:
     void saveResultImage();
     void loadImageFromAction();
     void frameColorClicked(bool bAmbient);
+
+    // ---- Send-to: the result saved and handed to another program
+    void saveResultImageAndSendTo(QString ExternalEditor, bool useOriginalPath, QString format);
+    // To the options' selected external editor.
+    void sendResultImageTo();
+    void sendResultImageToAction();
+    // The send-to submenu's entries: editor slot n - 1 becomes the selected one.
+    void sendResultImageToNo1Action();
+    void sendResultImageToNo2Action();
+    void sendResultImageToNo3Action();
+    void sendResultImageToNo4Action();
+    void sendResultImageToNo5Action();
+    void sendResultImageToNo6Action();
+    void sendResultImageToNo7Action();
+    void sendResultImageToNo8Action();
+    void sendResultImageToNo9Action();
+    void sendResultImageToNo10Action();
+    void sendResultImageToNo11Action();
+    void sendResultImageToNo12Action();
+    // The same without the filter plug-in check; reached through the meta-object only.
+    void sendResultImageToNo1();
+    void sendResultImageToNo2();
+    void sendResultImageToNo3();
+    void sendResultImageToNo4();
+    void sendResultImageToNo5();
+    void sendResultImageToNo6();
+    void sendResultImageToNo7();
+    void sendResultImageToNo8();
+    void sendResultImageToNo9();
+    void sendResultImageToNo10();
+    void sendResultImageToNo11();
+    void sendResultImageToNo12();
+    // To the sibling program chosen in the tool bar's box.
+    void sendResultImageToSorvane();
+    void SelectedSorvaneComboBoxChanged(int index);
+
+    // ---- Clipboard and printing
+    void clipboardResultImage();
+    void printResultImage();
+
+    // ---- Tool windows and docks
+    void shortcut();
+    void rawformat();
+    void benchmark();
+    void sequencePlayer();
+    void panoramaView();
+    void presetCombineClicked();
+    void help();
+    void showWelcomeWindow();
+    void OnCompareWindowAct();
+    void OnCompareWindowClosed();
+    void OnTimelineWindowAct();
+    void OnTimelineWindowClosed();
+    void showExifClicked();
+    void exifDockClosed();
+    void showHistogramClicked();
+    void histogramDockClosed();
+    void showFullscreenClicked();
+    // Part of the slot interface with nothing behind them.
+    void brushOpacitySliderUpdated() {}
+    void brushSliderUpdated() {}
+    void weightDrawQuit() {}
+    void SetPaintPanoramaActionByMode() {}
+    void setDefaultTonemappingStyleMode() {}
+    void showInitialTonemappingStyleModeWindow() {}
+    void showInitialTonemappingStyleModeWindowFromMenu() {}
+    void setDefaultGrainEngineMode() {}
+    void showInitialGrainEngineModeWindow() {}
+    void showInitialGrainEngineModeWindowFromMenu() {}
+    void loadVideo(QString, bool) {}
+    void loadVideo(QString) {}
+    void loadVideo() {}
+    void saveVideo(QString) {}
+    void saveVideo() {}
+    void editWeightMapsAction(bool) {}
+    void editWeightMapsAction() {}
+    void resetTMSTyleSettings() {}
+    void resetGrainEngineModeSettings() {}
+    void htmlhelp() {}
+    void onlineStatistic() {}
+    void paintColorSelect() {}
+    void paintBrush() {}
+    void paintStamp() {}
+    void paintSoften() {}
+    void paintFlat() {}
+    void paintErase() {}
+    void paintSizeSelect() {}
+    void paintSizePlusMinus() {}
+    void paintPanoramaClicked() {}
+    void paintDeGhostFull() {}
+    void paintEraseFull() {}
+
+    // ---- Exposure editing, asked for by the exposure dock
+    void activateExposure(CExposure *pExposure, bool bActive);
+    void syntheticExposure(CExposure *pExposure);
+    void deleteExposure(CExposure *pExposure);
+    void globalWeightChanged(CExposure *pExposure, float fGlobalWeight);
+    void synExposureValueChanged(CExposure *pExposure, float fExposureValue);
+    void InvertExposureOrder();
+    // Activates every n-th exposure (from the first) and deactivates the others.
+    void SkipImages(int n);
+    void ActivateAllExposures();
+    void RefreshExposureDock();
 
     // ---- Calculation control
     void updateCurrentPostProcessing();
@@ -257,6 +432,9 @@ public slots:
     void showLimitsClicked();
     void showHeatmapClicked();
     void geometryClicked();
+    void properties();
+    // The histogram drawn large in the image view.
+    void showHistogram();
     void alignScrollClicked();
     void alignRotateClicked();
     void alignZoomClicked();
@@ -269,9 +447,22 @@ public slots:
     void RotateLeft() override;
     void RotateRight() override;
     void OnImageCrop() override;
+    // The crop window's selection as a pixel rectangle of at least 500 x 500 pixels (as
+    // far as the series reaches): 0 when it was that large, -9 when it was widened, -2
+    // without crop data or series (then 0, 500, 0, 500). Null outputs are skipped.
+    qint32 CalcCropRectCoordsFromCropData(SCropData *CropData, qint32 *x1, qint32 *x2, qint32 *y1, qint32 *y2);
+    // Crops the series to that rectangle, telling the user when it had to be widened.
+    void CropExposureSeriesFromCropData(SCropData *CropData);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+
+private slots:
+    // Every exposure of the series as a TIFF file of its own, then opened in the
+    // selected external editor; an empty path asks for one.
+    void exportExposureSeries(QString FilePath);
+    void exportExposureSeries();
 
 private:
     // ---- Composition, in the order of construction
@@ -288,6 +479,15 @@ private:
     void CreateToolWindows();
     void CreateImageView();
     void CreateFileDialogFilters();
+    void CreateToolBars();
+    void CreateShortcuts();
+    // The start page into both information docks, whose links run the window's commands.
+    void ShowStartPage();
+    // The start page's links: opening an image, a project or a recent project.
+    void StartPageLinkClicked(const QUrl &link);
+    // Projects the user wrote, newest first; only files that still exist.
+    QStringList RecentProjects() const;
+    void AddRecentProject(const QString &path);
     // Offers the recovery project when there are no arguments, then hands the text to
     // the load dispatcher.
     void LoadStartDocument(const QString &arguments);
@@ -301,6 +501,41 @@ private:
     bool IsExposureStage() const;
     // The series image of the current mode with its size; null and 0 x 0 without one.
     uint16_t *SeriesImageOfMode(int *width, int *height) const;
+    // The result picture of the current stage and mode: the series image in the exposure
+    // stage, else the post-processing result when it has the series image's size; null
+    // and the size otherwise.
+    const uint16_t *ResultPixelsOfMode(int *width, int *height) const;
+    // The save-result dialog's work; true when the file was written.
+    bool WriteResultImage(QString FilePath, bool bSendTo);
+    // The series' proposed file name (at most 30 characters), else "MyImage" translated.
+    QString ResultBaseName() const;
+    // The path with the selected filter's first extension appended, unless it already
+    // ends in one of the filter's extensions.
+    static QString PathWithFilterExtension(const QString &path, const QString &selectedFilter);
+    // ---- Save dialogs
+    // The image save dialog of the secondary pictures; sourceFolderFirst: during a
+    // plug-in hand-over it opens in the host's source folder. Empty when cancelled.
+    QString AskImageFileName(const QString &caption, const QString &preselectedFilter, const QString &proposedName,
+                             bool sourceFolderFirst);
+    // Writes a grey RGB16 picture, each pixel's three channels grey(pixel), under a
+    // progress display with the message and the title (translation keys).
+    void SaveGreyPicture(const QString &path, int width, int height, const std::function<uint16_t(size_t)> &grey,
+                         const char *message, const char *title);
+    QString CurveFileFolder() const;
+    // ---- Send-to
+    void LoadAllProductSeriesIniInformation();
+    void LoadSelectedSorvaneProgram();
+    void SaveSelectedSorvaneProgram();
+    // Editor slot 0..11 becomes the selected one, then the result goes to it; with
+    // fromMenu the filter plug-in mode refuses first.
+    void SendToEditorSlot(int slot, bool fromMenu);
+    // The box shown while an example project is open; true when it was shown.
+    bool RefuseExampleProjectExport();
+    // The options' program chooser for the selected editor slot; the options are stored
+    // when a program was chosen. The selected editor afterwards, empty when none.
+    QString AskForSelectedEditor();
+    // A warning box of the main window with its one "Ok" button.
+    void ShowWarningBox(const QString &title, const QString &text);
     // The step count and the steps of a post-processing run, announced to the progress
     // service.
     int PostProcessingStepCount() const;
@@ -322,6 +557,14 @@ private:
     void ShowResultPicture();
     // The histogram dock's picture size.
     QSize HistogramSize() const;
+
+    // ---- What the document model asks of the window
+    bool imageViewSize(int *width, int *height) const override;
+    void refreshCompareDockAfterHDR() override;
+    void reportUsageEvent(const QString &key) override { ReportUsageEvent(key); }
+    // Makes the series the document (the previous one is deleted) and shows it; its image
+    // is calculated first with calculate, else it has one.
+    void TakeExposureSeries(CExposureSeries *series, bool calculate);
 
     // ---- The central view (no-ops while the window has none)
     bool HasImageView() const override;
@@ -356,6 +599,11 @@ private:
                                int (CExposureSeries::*operation)());
     void fitToScreenIfPending() override { FitToScreenIfPending(); }
 
+    // In the post-processing stage the preset previews stop until the next recalculation
+    // restarts them.
+    void StopPresetPreviewsInPostProcessing();
+    // The exposure is one of the current series.
+    bool IsExposureOfSeries(const CExposure *exposure) const;
     bool IsInfoActionEnabled() const;
     QString WindowStateFilePath() const;
     QString RecoveryProjectPath() const;
@@ -379,6 +627,7 @@ private:
     QString m_sExportImage;
     QString m_sImportPath;
     QString m_sExportPath;
+    bool m_bExampleProject = false;
     bool m_bFitToScreenPending = true;
     bool m_bWelcomeShown = false;
     bool m_bGreyPreview = true;
@@ -432,6 +681,20 @@ private:
     HDRImagePreview *m_pImagePreview = nullptr; // central widget
     QToolBar *m_pToolBar = nullptr;
     QToolBar *m_pToolBarImage = nullptr;
+    // Keys of "shortcuts.ini" (category "Other"); null when not configured.
+    QShortcut *m_pZoomInShortcut = nullptr;
+    QShortcut *m_pZoomOutShortcut = nullptr;
+    QShortcut *m_pZoomFitToScreenShortcut = nullptr;
+    QShortcut *m_pZoomActualSizeShortcut = nullptr;
+    QShortcut *m_pRealtimeModeShortcut = nullptr;
+    QShortcut *m_pMagnifierLockShortcut = nullptr;
+    // Alive only while the shortcuts are read.
+    CShortcutManager *m_pShortcutManager = nullptr;
+    // The hidden-interface mode: what it hid, to show again when it ends.
+    QRect m_rectNormalGeometry;
+    bool m_bNormalGeometryMaximized = false;
+    std::array<bool, 10> m_bVisibleBeforeFullscreen{};
+    std::array<bool, 6> m_bEnabledBeforeFullscreen{};
 
     // ---- Commands, children of the window
     QAction *newProjectAct = nullptr;
@@ -484,10 +747,16 @@ private:
     // while no tool bar holds it.
     GUI::CPushButton *brennickLogoButton = nullptr;
     QPointer<GUI::CComboBox> sorvaneComboBox;
+    // The tool bar's places of the logo button and the sibling box, made once, so that
+    // refilling the bar never gives a widget a second owner.
+    QAction *m_pLogoButtonAction = nullptr;
+    QAction *m_pSorvaneComboAction = nullptr;
     // Reached only through sendResultImageToAct.
     QMenu *sendResultImageToMenu = nullptr;
-    // The sibling programs of the product family, in the order of the tool bar's box.
-    QStringList m_SorvanePrograms;
+    // The sibling programs of the product family, in the order of the tool bar's box:
+    // their names and the executables started.
+    QStringList m_sFamilyProgramNames;
+    QStringList m_sFamilyProgramPaths;
 
     // ---- Menus
     QMenu *fileMenu = nullptr;

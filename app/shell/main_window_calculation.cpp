@@ -7,6 +7,7 @@
 #include "shell/main_window.h"
 
 #include "model/exposure_series.h"
+#include "model/hdr_operator_settings.h"
 #include "postprocessing/post_processing_dock.h"
 #include "postprocessing/presets_dock.h"
 
@@ -401,6 +402,9 @@ bool HDRMainWindow::ApplyHDROperatorToSeries()
     if (!m_pExposureSeries)
         m_pExposureSeries = new CExposureSeries;
     // The HDR operator dock names the method and writes its parameters into the series.
+    const IHDROperatorSettings &settings = HDROperatorSettings();
+    m_pExposureSeries->m_sOperatorName = settings.GetCurrentKernel();
+    settings.GetParameters(m_pExposureSeries->m_fOperatorParams);
     return true;
 }
 

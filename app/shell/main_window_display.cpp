@@ -7,6 +7,7 @@
 #include "postprocessing/presets_dock.h"
 
 #include "model/exposure_series.h"
+#include "views/info_docks.h"
 
 #include "core/engine_timer.h"
 #include "foundation/progress_service.h"
@@ -44,13 +45,19 @@ QList<QAction *> HDRMainWindow::ResultActions() const
 
 QSize HDRMainWindow::HistogramSize() const
 {
-    // The picture label of the histogram dock, once the window has one.
-    return QSize();
+    return m_pHistogramDock ? m_pHistogramDock->pictureSize() : QSize();
 }
 
 void HDRMainWindow::DrawHistogram(IExposure *exposure, bool fromResult, int width, int height, bool intoDock)
 {
-    const SHistogramSwitches on;
+    SHistogramSwitches on;
+    if (m_pHistogramDock) {
+        on.luminance = m_pHistogramDock->showLuminance();
+        on.red = m_pHistogramDock->showRed();
+        on.green = m_pHistogramDock->showGreen();
+        on.blue = m_pHistogramDock->showBlue();
+        on.cumulative = m_pHistogramDock->cumulative();
+    }
     const auto draw = [&](int w, int h) {
         if (exposure)
             return exposure->GetHistogramPixmap(w, h, on.luminance, on.red, on.green, on.blue, on.cumulative);
@@ -68,6 +75,8 @@ void HDRMainWindow::DrawHistogram(IExposure *exposure, bool fromResult, int widt
         const QPixmap picture = draw(width, height);
         if (!picture.isNull() && !intoDock)
             ViewSetPixmap(picture);
+        else if (!picture.isNull() && m_pHistogramDock)
+            m_pHistogramDock->setHistogramPixmap(picture);
     }
     const QPixmap icon = draw(kIconWidth, kIconHeight);
     if (!icon.isNull() && showHistogramAct)
@@ -112,6 +121,8 @@ void HDRMainWindow::showResultImage()
     if (m_pExposureSeries) {
         const QSize histogram = HistogramSize();
         ViewSetPixmap(m_pExposureSeries->GetPixmap(-1, -1));
+        if (m_pExifDock)
+            m_pExifDock->setExposure(m_pExposureSeries->m_pMaster);
         DrawHistogram(m_pExposureSeries, false, histogram.width(), histogram.height(), true);
         m_pShownExposure = nullptr;
     }
@@ -129,6 +140,8 @@ void HDRMainWindow::displayExposureColour(CExposure *exposure)
             DrawHistogram(exposure, false, histogram.width(), histogram.height(), true);
             m_pShownExposure = exposure;
             m_bShownExposureColour = true;
+            if (m_pExifDock)
+                m_pExifDock->setExposure(exposure);
         }
     }
     SetViewMode(1);
@@ -143,6 +156,8 @@ void HDRMainWindow::displayExposureWeightmap(CExposure *exposure)
             DrawHistogram(exposure, false, histogram.width(), histogram.height(), true);
             m_pShownExposure = exposure;
             m_bShownExposureColour = false;
+            if (m_pExifDock)
+                m_pExifDock->setExposure(exposure);
         } else {
             showResultImage();
         }
@@ -165,27 +180,54 @@ void HDRMainWindow::updateHistogram()
         DrawHistogram(shown, false, histogram.width(), histogram.height(), true);
     } else if (m_pCurrentPostProcessing) {
         DrawHistogram(nullptr, true, histogram.width(), histogram.height(), true);
+    } else {
+        return;
     }
+    // The enlarged histogram in the view follows as well.
+    if (ViewShowsHistogram())
+        showHistogram();
 }
 
 void HDRMainWindow::SetExposureSeries(CExposureSeries *series)
 {
     if (series == m_pExposureSeries)
         return;
+    m_bFitToScreenPending = true;
+    TakeExposureSeries(series, true);
+}
+
+void HDRMainWindow::TakeExposureSeries(CExposureSeries *series, bool calculate)
+{
     m_pShownExposure = nullptr;
     m_pCurrentPostProcessing = nullptr;
-    delete m_pExposureSeries;
+    if (series != m_pExposureSeries)
+        delete m_pExposureSeries;
     m_pExposureSeries = series;
     // The deleted series left none current.
     g_pCurrentExposureSeries = series;
-    m_bFitToScreenPending = true;
     // The preset pictures show the image of the old document.
     if (m_pPresetsDockWidget)
         m_pPresetsDockWidget->invalidatePreviews();
-    if (series && !series->m_Exposures.isEmpty()) {
+    if (calculate && series && !series->m_Exposures.isEmpty()) {
         HDRProgressThread progress(1, GetProgressDelay());
         CalcSeriesHDRImage(true, false);
     }
     updateExposureDisplay(false, true, false);
+    if (m_pExifDock)
+        m_pExifDock->setExposure(series ? series->m_pMaster : nullptr);
+    // With work to do the tool bar offers the work commands and the start page gives
+    // way; without, the start page and the start commands come back.
+    const bool work = series && !series->m_Exposures.isEmpty();
+    FillToolBar(work);
+    SetCommandEnabled(showInfoAct, work);
+    if (!work && showInfoAct)
+        showInfoAct->setChecked(false);
+    if (m_pInfoDockWidget)
+        m_pInfoDockWidget->setVisible(IsInfoActionEnabled() && showInfoAct->isChecked());
+    if (m_pInfoDockWidgetStart) {
+        if (!work)
+            ShowStartPage();
+        m_pInfoDockWidgetStart->setVisible(!work);
+    }
     UpdateWindowTitle();
 }

@@ -10,6 +10,7 @@
 #include "model/exposure.h"
 #include "postprocessing/post_processing_dock.h"
 #include "postprocessing/presets_dock.h"
+#include "tools/crop_window.h"
 #include "views/compare_dock.h"
 #include "views/image_preview.h"
 #include "views/info_docks.h"
@@ -30,35 +31,19 @@ void HDRMainWindow::CreateWorkDocks()
         m_pExifDock->setObjectName(QStringLiteral("m_pExifDock"));
         addDockWidget(Qt::RightDockWidgetArea, m_pExifDock);
         m_pExifDock->hide();
-        connect(m_pExifDock, &HDRExifDockwidget::closeClicked, this, [this] {
-            if (showExifAct)
-                showExifAct->setChecked(false);
-        });
+        connect(m_pExifDock, &HDRExifDockwidget::closeClicked, this, &HDRMainWindow::exifDockClosed);
         m_pHistogramDock = new HDRHistogramDockWidget(tr("HDR-Histogramm"), this);
         m_pHistogramDock->setObjectName(QStringLiteral("m_pHistogramDock"));
         addDockWidget(Qt::RightDockWidgetArea, m_pHistogramDock);
         m_pHistogramDock->hide();
-        connect(m_pHistogramDock, &HDRHistogramDockWidget::updateHistogram, this, [this] {
-            if (!m_pShownExposure)
-                return;
-            const QSize size = m_pHistogramDock->pictureSize();
-            m_pHistogramDock->setHistogramPixmap(m_pShownExposure->GetHistogramPixmap(
-                size.width(), size.height(), m_pHistogramDock->showLuminance(), m_pHistogramDock->showRed(),
-                m_pHistogramDock->showGreen(), m_pHistogramDock->showBlue(), m_pHistogramDock->cumulative()));
-        });
-        connect(m_pHistogramDock, &HDRHistogramDockWidget::closeClicked, this, [this] {
-            for (QAction *action : {showHistogramAct, showHistogramMenuAct})
-                if (action)
-                    action->setChecked(false);
-        });
+        connect(m_pHistogramDock, &HDRHistogramDockWidget::updateHistogram, this, &HDRMainWindow::updateHistogram);
+        connect(m_pHistogramDock, &HDRHistogramDockWidget::showHistogram, this, &HDRMainWindow::showHistogram);
+        connect(m_pHistogramDock, &HDRHistogramDockWidget::closeClicked, this, &HDRMainWindow::histogramDockClosed);
         m_pCompareDock = new CCompareDockWidget(this);
         m_pCompareDock->setObjectName(QStringLiteral("m_pCompareDock"));
         addDockWidget(Qt::RightDockWidgetArea, m_pCompareDock);
         m_pCompareDock->hide();
-        connect(m_pCompareDock, &CCompareDockWidget::SigClosed, this, [this] {
-            if (compareWindowAct)
-                compareWindowAct->setChecked(false);
-        });
+        connect(m_pCompareDock, &CCompareDockWidget::SigClosed, this, &HDRMainWindow::OnCompareWindowClosed);
     });
     RunTimedStep("createPostProcessingDock", [this] {
         m_pPostProcessingDockWidget = new HDRPostProcessingDockWidget(tr("Expertenmodus"), this);
@@ -135,6 +120,7 @@ void HDRMainWindow::CreateToolWindows()
         m_pStatisticWindow = new HDRStatisticWindow(this);
         m_pStatisticWindow->setObjectName(QStringLiteral("statistic_window"));
     });
+    RunTimedStep("createCropWindow", [this] { m_pCropWindow = new CCropWindow(this); });
 }
 
 void HDRMainWindow::CreateImageView()
@@ -142,14 +128,6 @@ void HDRMainWindow::CreateImageView()
     RunTimedStep("createImagePreview", [this] {
         // The view fills the image tool bar with its controls; both stay hidden until a
         // picture is shown.
-        if (!m_pToolBarImage) {
-            m_pToolBarImage = new QToolBar(tr("Bildfunktionen"), this);
-            m_pToolBarImage->setObjectName(QStringLiteral("toolBarImage"));
-            const int icon = MP_UI_GetScreenWidth() < 3840 ? 38 : 46;
-            m_pToolBarImage->setIconSize(QSize(icon, icon));
-            m_pToolBarImage->setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
-            m_pToolBarImage->toggleViewAction()->setEnabled(false);
-        }
         m_pImagePreview = new HDRImagePreview(this, m_pToolBarImage);
         setCentralWidget(m_pImagePreview);
         m_pImagePreview->hide();
@@ -163,11 +141,5 @@ void HDRMainWindow::CreateImageView()
         connect(m_pImagePreview, &HDRImagePreview::alignDetailClicked, this, &HDRMainWindow::alignDetailClicked);
         connect(m_pImagePreview, &HDRImagePreview::alignMikroClicked, this, &HDRMainWindow::alignMikroClicked);
         connect(frameColorAct, &QAction::toggled, m_pImagePreview, &HDRImagePreview::updateFrameColor);
-        // Cropping needs the crop window's selection, which is not part of the window yet.
-        // The tool bar keeps a widget enabled as its action is, so the action is disabled.
-        const auto *crop = m_pToolBarImage->findChild<QAbstractButton *>(QStringLiteral("cropButton"));
-        for (QAction *action : m_pToolBarImage->actions())
-            if (crop && m_pToolBarImage->widgetForAction(action) == crop)
-                action->setEnabled(false);
     });
 }

@@ -1,57 +1,85 @@
-// A single image file opened as the document: a series of one exposure, its master, read
-// at full size and at the preview size, then shown in the exposure stage.
+// Image files opened as the document. The files chosen or named are checked in parallel,
+// and the readable ones go as one list through the document's own loading road, which
+// reads, prepares and adds them to a new series and computes its image; the series then
+// replaces the document and is shown. A list that yields no exposure leaves the document
+// as it was.
 
 #include "shell/main_window.h"
 
 #include "model/exposure_series.h"
+#include "model/hdr_operator_settings.h"
+#include "model/image_loader.h"
+#include "model/raw_import_settings.h"
 
-#include "core/image_statistics.h"
 #include "files/image_file_reading.h"
 #include "foundation/progress_service.h"
+#include "pipeline/post_processing.h"
 
 #include <memory>
 
 namespace
 {
 
-// Progress step of loading an image into a buffer.
-constexpr uint32_t kLoadStep = 1;
-
-// The exposure of the file, or null after an error line in the progress window.
-std::unique_ptr<CExposure> LoadExposure(const QString &path)
+// Files that lie beside photographs and come along when a whole folder is chosen.
+bool IsSideFile(const QString &path)
 {
-    const QString name = FileNameFromPath(path);
-    HDRProgressThread::AddMessage(kLoadStep, QCoreApplication::translate("CImageLoader", "Lade Bild") +
-                                                 QStringLiteral(": ") + name, 0);
-    int width = 0, height = 0;
-    GetImageFileSize(path, &width, &height);
-    if (width <= 0 || height <= 0) {
-        HDRProgressThread::AddMessage(
-            kLoadStep, name + QStringLiteral(": ") + QCoreApplication::translate("CLoadThread", "Datei ist kein Bild"),
-            2);
-        return nullptr;
-    }
-    auto exposure = std::make_unique<CExposure>();
-    exposure->m_iWidth = uint32_t(width);
-    exposure->m_iHeight = uint32_t(height);
-    // The preview size first: Allocate makes the preview image at that size.
-    if (!exposure->ResizePreview() || !exposure->Allocate())
-        return nullptr;
-    // Both sizes read from the file, so the preview is resampled from the original and
-    // not from a second-hand copy.
-    if (LoadImageToBuffer(path, width, height, exposure->m_pImage) != eLOAD_OK ||
-        LoadImageToBuffer(path, int(exposure->m_iWidthPrev), int(exposure->m_iHeightPrev), exposure->m_pImagePrev) !=
-            eLOAD_OK) {
-        HDRProgressThread::AddMessage(
-            kLoadStep, name + QStringLiteral(": ") + QCoreApplication::translate("CLoadThread", "Datei ist kein Bild"),
-            2);
-        return nullptr;
-    }
-    exposure->m_strFilePath = path;
-    exposure->m_strFileName = name;
-    exposure->m_bMaster = true;
-    exposure->m_fAvgLuminance = MP_UI_GetAverageLuminance(width, height, exposure->m_pImage);
-    return exposure;
+    static const char *const kExtensions[] = {".ini", ".txt",  ".log", ".xmp", ".tmp",  ".temp", ".exe",  ".dll",
+                                              ".nfo", ".info", ".xml", ".htm", ".html", ".doc",  ".docx", ".xmlx"};
+    for (const char *extension : kExtensions)
+        if (path.endsWith(QLatin1String(extension), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+// The usage event of the file format, by the extension of the path.
+QString FormatEvent(const QString &path)
+{
+    static const struct {
+        const char *extensions;
+        const char *event;
+    } kFormats[] = {
+        {".jpeg .jpg .jif", "0051_Format_jpg"},
+        {".jp2", "0052_Format_jp2"},
+        {".jxr .hdp .wdp", "0053_Format_jpgxr"},
+        {".tif .tiff .tif32", "0054_Format_tif"},
+        {".bmp", "0055_Format_bmp"},
+        {".png", "0056_Format_png"},
+        {".psd", "0057_Format_psd"},
+        {".pcx", "0058_Format_pcx"},
+        {".tga", "0059_Format_tga"},
+        {".koa", "0060_Format_koa"},
+        {".iff", "0061_Format_iff"},
+        {".lbm", "0062_Format_lbm"},
+        {".pict", "0063_Format_pict"},
+        {".pic", "0064_Format_pic"},
+        {".pct", "0065_Format_pct"},
+        {".sgi", "0066_Format_sgi"},
+        {".ppm", "0067_Format_ppm"},
+        {".pcd", "0068_Format_pcd"},
+        {".exr", "0071_Format_exr"},
+        {".hdr", "0072_Format_hdr"},
+        {".pfm", "0073_Format_pfm"},
+        {".dng", "0080_Format_dng"},
+        {".cr2 .crw", "0081_Format_RawCanon"},
+        {".raf", "0082_Format_RawFuji"},
+        {".fff .3fr", "0083_Format_RawHasselblad"},
+        {".rwl", "0084_Format_RawLeica"},
+        {".kdc .dcr", "0085_Format_RawKodak"},
+        {".iiq", "0086_Format_RawMamiya"},
+        {".mrw", "0087_Format_RawMinolta"},
+        {".nef .nrw .nrf", "0088_Format_RawNikon"},
+        {".orf", "0089_Format_RawOlympus"},
+        {".rw2 .raw", "0090_Format_RawPanasonic"},
+        {".pef", "0091_Format_RawPentax"},
+        {".x3f", "0092_Format_RawSigma"},
+        {".srw", "0093_Format_RawSamsung"},
+        {".sr2 .srf .arw", "0094_Format_RawSony"},
+    };
+    for (const auto &format : kFormats)
+        for (const QString &extension : QString::fromLatin1(format.extensions).split(QLatin1Char(' ')))
+            if (path.endsWith(extension, Qt::CaseInsensitive))
+                return QLatin1String(format.event);
+    return QStringLiteral("0099_Format_unknown");
 }
 
 } // namespace
@@ -61,7 +89,7 @@ void HDRMainWindow::loadImageFromAction()
     loadImage(QString(), true);
 }
 
-bool HDRMainWindow::loadImage(QString FilePath, bool /*bForceNewProject*/)
+bool HDRMainWindow::loadImage(QString FilePath, bool bForceNewProject)
 {
     if (IsFilterPluginMode()) {
         ShowFilterPluginRefusal(1);
@@ -73,28 +101,79 @@ bool HDRMainWindow::loadImage(QString FilePath, bool /*bForceNewProject*/)
         return false;
     addStatistic(QStringLiteral("m_iSingleImagesLoaded"), 1);
     ReportUsageEvent(QStringLiteral("0101_LoadSingleImage"));
+    return loadExposureLatitude(QStringList{FilePath}, bForceNewProject);
+}
 
-    std::unique_ptr<CExposure> exposure;
+bool HDRMainWindow::loadExposureLatitude(QStringList FilePaths, bool bForceNewProject)
+{
+    if (FilePaths.isEmpty()) {
+        FilePaths = SelectImageFilesToLoad(this, m_sImageFileFilter, m_sSourcePath);
+        if (!FilePaths.isEmpty()) {
+            addStatistic(QStringLiteral("m_iExposureSeriesLoaded"), 1);
+            addStatistic(QStringLiteral("m_iExposureSeriesImagesLoaded"), int(FilePaths.size()));
+            addStatistic(QStringLiteral("m_iSeriesHighestImageAmount"), int(FilePaths.size()));
+            ReportUsageEvent(QStringLiteral("0102_LoadImageSeries"));
+        }
+    }
+    FilePaths.removeIf(IsSideFile);
+    if (FilePaths.isEmpty())
+        return false;
+    ReportUsageEvent(FormatEvent(FilePaths.first()));
+
+    VecSExp files;
     {
         // Reading runs engine code; the preset previews wait meanwhile.
         PausePresetPreviews();
         const std::unique_ptr<HDRMainWindow, void (*)(HDRMainWindow *)> resume(
             this, [](HDRMainWindow *window) { window->ResumePresetPreviews(); });
         HDRProgressThread progress(1, 1000);
-        HDRProgressThread::RegisterStep(kLoadStep);
-        HDRProgressThread::SetTitle(QCoreApplication::translate("ProgressWindowTitle", "Bilder laden"));
-        exposure = LoadExposure(FilePath);
+        CImageLoader loader;
+        for (const QString &path : std::as_const(FilePaths))
+            loader.AddFile(path, false);
+        loader.Run();
+        for (size_t i = 0; i < loader.m_vBitmaps.size(); ++i)
+            if (loader.m_vBitmaps[i] == kReadableImageMarker)
+                files.append(SExp{FilePaths[qsizetype(i)]});
     }
-    // An unreadable file leaves the document as it was.
-    if (!exposure)
+    if (files.isEmpty())
         return false;
+    return loadExposureLatitudeVecSExp(files, bForceNewProject);
+}
+
+bool HDRMainWindow::loadExposureLatitudeVecSExp(VecSExp &vSExp, bool /*bForceNewProject*/)
+{
+    // Loaded into a series of its own, which becomes the document only when it holds an
+    // exposure: a list of unusable files leaves the document as it was.
+    CExposureSeries *previous = m_pExposureSeries;
     auto series = std::make_unique<CExposureSeries>();
-    series->m_iWidth = exposure->m_iWidth;
-    series->m_iHeight = exposure->m_iHeight;
-    series->m_iWidthPrev = exposure->m_iWidthPrev;
-    series->m_iHeightPrev = exposure->m_iHeightPrev;
-    series->m_pMaster = exposure.get();
-    series->m_Exposures.append(exposure.release());
-    SetExposureSeries(series.release());
+    {
+        const IHDROperatorSettings &settings = HDROperatorSettings();
+        series->m_sOperatorName = settings.GetCurrentKernel();
+        settings.GetParameters(series->m_fOperatorParams);
+    }
+    const IRawImportSettings &raw = RawImportSettings();
+    int steps = 3;
+    if (raw.IsChecked(ERawCheck::AlignmentGroup) &&
+        (raw.IsChecked(ERawCheck::AlignmentDisplacement) || raw.IsChecked(ERawCheck::AlignmentDetail) ||
+         raw.IsChecked(ERawCheck::AlignmentMicroDetails)))
+        ++steps;
+    if (raw.IsChecked(ERawCheck::OptimizeGroup))
+        ++steps;
+    if (raw.IsChecked(ERawCheck::DeGhostGroup))
+        ++steps;
+    m_bFitToScreenPending = true;
+    RunCalculation([&] {
+        HDRProgressThread progress(steps, 0);
+        series->StoreCalculationState();
+        series->LoadFiles(vSExp);
+    });
+    if (series->m_Exposures.isEmpty()) {
+        series.reset();
+        // The new series was the current one while it loaded.
+        g_pCurrentExposureSeries = previous;
+        return false;
+    }
+    addStatistic(QStringLiteral("m_iRawDevMotiv0"), 1);
+    TakeExposureSeries(series.release(), false);
     return true;
 }

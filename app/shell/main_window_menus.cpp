@@ -45,7 +45,11 @@ void HDRMainWindow::createMenus()
     viewMenu->addAction(showFullscreenAct);
     viewMenu->addSeparator();
     // Marks the current style and font size as it builds them.
-    const SStyleMenus styles = CreateStyleMenus(this, [this](QAction *action) { styleSheetActClicked(action); });
+    const SStyleMenus styles = CreateStyleMenus(this, [this](QAction *action) {
+        styleSheetActClicked(action);
+        // The page takes the new background colour.
+        ShowStartPage();
+    });
     viewMenu->addMenu(styles.pStyleMenu);
     viewMenu->addMenu(styles.pFontFamilyMenu);
     viewMenu->addMenu(styles.pFontSizeMenu);

@@ -118,6 +118,8 @@ bool HDRMainWindow::WriteProject()
         std::printf("Dateifehler: %s konnte nicht erstellt werden\n", qPrintable(m_sProjectPath));
     else if (saveProjectAct)
         saveProjectAct->setEnabled(false);
+    if (written)
+        AddRecentProject(m_sProjectPath);
     std::fflush(stdout);
     UpdateWindowTitle();
     return written;

@@ -4,6 +4,7 @@
 #include "shell/main_window.h"
 
 #include "shell/program_version.h"
+#include "shell/timed_steps.h"
 
 #include "foundation/desktop_queries.h"
 #include "options/options_model.h"
@@ -45,6 +46,7 @@ void HDRMainWindow::CreateCommands()
     // names; the two tool bars join here.
     createActions();
     createMenus();
+    RunTimedStep("createToolBars", [this] { CreateToolBars(); });
 }
 
 void HDRMainWindow::CreateStartScreen()

@@ -5,13 +5,17 @@
 #include "shell/main_window.h"
 
 #include "views/image_preview.h"
+#include "views/preview_label.h"
 
 #include "model/exposure_series.h"
+#include "postprocessing/presets_dock.h"
+#include "tools/crop_window.h"
 
 #include "foundation/GUI/push_buttons.h"
 #include "foundation/program_state.h"
 #include "foundation/progress_service.h"
 #include "pipeline/post_processing.h"
+#include "postprocessing/dock_style_refresh.h"
 
 #include <QAction>
 #include <QToolBar>
@@ -30,6 +34,24 @@ void HDRMainWindow::ViewSetPixmap(const QPixmap &pixmap)
     if (m_pToolBarImage)
         m_pToolBarImage->show();
     m_pImagePreview->setPixmap(pixmap);
+}
+
+bool HDRMainWindow::imageViewSize(int *width, int *height) const
+{
+    if (!m_pImagePreview || !m_pImagePreview->scrollArea())
+        return false;
+    const QSize visible = m_pImagePreview->scrollArea()->viewport()->size();
+    *width = visible.width();
+    *height = visible.height();
+    return true;
+}
+
+void HDRMainWindow::refreshCompareDockAfterHDR()
+{
+    // The post-processing run refreshes the compare dock itself.
+    const IPostProcessingDockStyle *dock = PostProcessingDockStyle();
+    if (!dock || !dock->IsDockVisible())
+        RefreshCompareDock();
 }
 
 void HDRMainWindow::ViewClearImage()
@@ -202,6 +224,9 @@ void HDRMainWindow::geometryClicked()
 {
     if (!m_pExposureSeries)
         return;
+    // A selection made on the old geometry means nothing on the new one.
+    if (m_pCropWindow)
+        m_pCropWindow->Reset(true, false);
     {
         HDRProgressThread progress(1, GetProgressDelay());
         m_pExposureSeries->HasCalculationStateChanged(true);
@@ -210,6 +235,8 @@ void HDRMainWindow::geometryClicked()
     updateExposureDisplay(true, IsExposureStage(), true);
     if (!IsExposureStage()) {
         RefreshPostProcessingForced();
+        if (m_pPresetsDockWidget)
+            m_pPresetsDockWidget->restartPreviews(true);
         setRecalcEnabled(false);
     }
 }
@@ -220,3 +247,29 @@ void HDRMainWindow::alignRotateClicked() {}
 void HDRMainWindow::alignZoomClicked() {}
 void HDRMainWindow::alignDetailClicked() {}
 void HDRMainWindow::alignMikroClicked() {}
+
+void HDRMainWindow::properties()
+{
+    // The options are edited in their window, which is not part of the program yet; the
+    // command stays disabled until it is.
+    if (!m_pOptionsWindow)
+        return;
+}
+
+void HDRMainWindow::showHistogram()
+{
+    if (!m_pExposureSeries)
+        return;
+    if (IsExposureStage()) {
+        IExposure *shown = m_pShownExposure ? static_cast<IExposure *>(m_pShownExposure) : m_pExposureSeries;
+        DrawHistogram(shown, false, -1, -1, false);
+    } else if (m_pCurrentPostProcessing) {
+        int width = 0, height = 0;
+        SeriesImageOfMode(&width, &height);
+        DrawHistogram(nullptr, true, width, height, false);
+    } else {
+        return;
+    }
+    if (m_pImagePreview)
+        m_pImagePreview->setFitToScreen(true);
+}

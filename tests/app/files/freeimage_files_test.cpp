@@ -111,3 +111,34 @@ TEST_F(FreeImageFiles, AFailedSaveLeavesTheOldFileAndNothingElse)
     EXPECT_EQ(readAll(path(QStringLiteral("existing.jp2"))), QByteArray("more of the user's work"));
     EXPECT_TRUE(QFileInfo(path(QStringLiteral("a-folder.tiff"))).isDir());
 }
+
+TEST_F(FreeImageFiles, TiffIsWrittenWithoutIptcWhichTheLibraryWouldCutShort)
+{
+    // Blocks of 84 bytes: FreeImage's TIFF writer kept 21 of them, with entries pointing
+    // past their end, and read beyond its buffer when loading the file. The thumbnail is
+    // written as a picture of its own, with its own tags.
+    const Bitmap bitmap = rgb16Bitmap(16, 16);
+    const Bitmap thumbnail = rgb16Bitmap(8, 8);
+    for (FIBITMAP *picture : {bitmap.get(), thumbnail.get()}) {
+        setText(picture, FIMD_IPTC, "OriginatingProgram", "A program name of some length");
+        setText(picture, FIMD_IPTC, "ProgramVersion", "A program version of some length");
+    }
+    ASSERT_TRUE(FreeImage_SetThumbnail(bitmap.get(), thumbnail.get()));
+
+    ASSERT_TRUE(FreeImageSave(FIF_TIFF, bitmap.get(), path(QStringLiteral("picture.tiff")), 0));
+    const Bitmap tiff = loadByContent(path(QStringLiteral("picture.tiff")));
+    ASSERT_TRUE(tiff);
+    EXPECT_EQ(FreeImage_GetMetadataCount(FIMD_IPTC, tiff.get()), 0u);
+    ASSERT_TRUE(FreeImage_GetThumbnail(tiff.get()));
+    EXPECT_EQ(FreeImage_GetMetadataCount(FIMD_IPTC, FreeImage_GetThumbnail(tiff.get())), 0u);
+
+    // The bitmap keeps its tags for a save in a format that stores them whole.
+    EXPECT_EQ(FreeImage_GetMetadataCount(FIMD_IPTC, bitmap.get()), 2u);
+    EXPECT_EQ(FreeImage_GetMetadataCount(FIMD_IPTC, FreeImage_GetThumbnail(bitmap.get())), 2u);
+    const Bitmap eightBit(FreeImage_ConvertTo24Bits(bitmap.get()));
+    FreeImage_CloneMetadata(eightBit.get(), bitmap.get());
+    ASSERT_TRUE(FreeImageSave(FIF_JPEG, eightBit.get(), path(QStringLiteral("picture.jpg")), 0));
+    const Bitmap jpeg = loadByContent(path(QStringLiteral("picture.jpg")));
+    EXPECT_EQ(tagText(jpeg.get(), FIMD_IPTC, "OriginatingProgram"), "A program name of some length");
+    EXPECT_EQ(tagText(jpeg.get(), FIMD_IPTC, "ProgramVersion"), "A program version of some length");
+}

@@ -10,10 +10,12 @@
 #include "foundation/progress_service.h"
 #include "foundation/statistic.h"
 #include "foundation/statistic_window.h"
+#include "options/external_program_chooser.h"
 #include "postprocessing/post_processing_dock.h"
 #include "postprocessing/presets_dock.h"
 
 #include "shell/main_window.h"
+#include "tools/crop_window.h"
 #include "views/compare_dock.h"
 #include "views/info_docks.h"
 
@@ -312,6 +314,18 @@ TEST_F(EnglishWindows, ShowNoUntranslatedText)
                  static_cast<QDialog *>(box)->reject();
              });
              GUI::ShowSystemError(std::runtime_error("disk full"));
+         }},
+        {"external program chooser",
+         [](const CheckWindow &check) {
+             CExternalProgramChooser chooser(nullptr, QString());
+             check(&chooser);
+         }},
+        {"crop window",
+         [](const CheckWindow &check) {
+             testing::internal::CaptureStdout(); // the window's reset line
+             CCropWindow window(nullptr);
+             testing::internal::GetCapturedStdout();
+             check(&window);
          }},
         {"main window with its menus",
          [](const CheckWindow &check) {

@@ -41,7 +41,7 @@ TEST(ShortcutManager, ValueFormsAndModifierVariants)
 {
     ShortcutFile file(kFile);
     CShortcutManager manager(file.path);
-    ASSERT_FALSE(manager.UsesDefaults());
+    ASSERT_TRUE(manager.HasFile());
     manager.SetCategory(QStringLiteral("Test"));
 
     const QKeySequence zoomIn(QKeySequence::ZoomIn);
@@ -116,21 +116,20 @@ TEST(ShortcutManager, CreatesWindowShortcutsOwnedByTheWidget)
     EXPECT_EQ(window.findChildren<QShortcut *>().size(), 1);
 }
 
-TEST(ShortcutManager, MissingOrUnusableFileGivesTheBuiltInDefaults)
+TEST(ShortcutManager, MissingOrUnusableFileGivesNoKeys)
 {
     ShortcutFile empty("");
-    ShortcutFile comments("; nothing but a comment\n");
     const QString missing = CShortcutManager::DefaultFilePath(empty.dir.path() + QStringLiteral("/nowhere"));
-    for (const QString &path : {missing, empty.path, comments.path, empty.dir.path()}) {
+    for (const QString &path : {missing, empty.dir.path()}) {
         CShortcutManager manager(path);
-        EXPECT_TRUE(manager.UsesDefaults()) << path.toStdString();
+        EXPECT_FALSE(manager.HasFile()) << path.toStdString();
         manager.SetCategory(QStringLiteral("CropWindow"));
-        EXPECT_EQ(manager.GetKeySequence(QStringLiteral("moveLeft"), 1), QKeySequence(Qt::SHIFT | Qt::Key_Left));
-        manager.SetCategory(QStringLiteral("PaintToolBar"));
-        EXPECT_EQ(manager.GetKeySequence(QStringLiteral("zoomIn")), QKeySequence(QKeySequence::ZoomIn));
-        EXPECT_TRUE(manager.GetKeySequence(QStringLiteral("noSuchAction")).isEmpty());
+        EXPECT_TRUE(manager.GetKeySequence(QStringLiteral("moveLeft"), 1).isEmpty());
+        manager.SetCategory(QStringLiteral("Menu"));
+        EXPECT_TRUE(manager.GetKeySequence(QStringLiteral("openProjectAct")).isEmpty());
+        EXPECT_EQ(manager.GetSequenceCount(QStringLiteral("Menu"), QStringLiteral("openProjectAct")), 0);
     }
-    // A usable file is taken as it stands, even where it lacks a default's key.
+    // A file is taken as it stands: what it leaves out has no key.
     ShortcutFile own("[CropWindow]\nmoveRight=Qt::Key_Right\n");
     CShortcutManager manager(own.path);
     manager.SetCategory(QStringLiteral("CropWindow"));

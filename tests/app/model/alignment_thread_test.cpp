@@ -11,6 +11,7 @@
 #include "core/engine_state.h"
 #include "core/params.h"
 #include "core/types.h"
+#include "hdr/fusion_jobs.h"
 #include "support/engine_fixtures.h"
 
 #include <QTemporaryDir>
@@ -200,7 +201,27 @@ TEST_F(AlignmentThreads, JobsHandTheirFieldsOn)
     search->m_iWidth = 40;
     search->m_iHeight = 30;
     CAlignmentThread *reExpose = set.AddThread(CAlignmentThread::eJobReExpose);
+    // The luminance map writes its own rows of the record's output, the same as the
+    // engine routine over the whole image.
+    std::vector<uint16_t> exposure(4 * 6 * 3), map(exposure.size(), 1), expected(exposure.size(), 1);
+    for (size_t i = 0; i < exposure.size(); ++i)
+        exposure[i] = uint16_t(i * 900);
+    HDRFusionParams fusion;
+    fusion.width = 4;
+    fusion.height = 6;
+    fusion.exposures.push_back({exposure.data()});
+    fusion.outputImage = expected.data();
+    MP_CalcLuminanceFalseColorMap(&fusion, 0, 6);
+    fusion.outputImage = map.data();
+    for (const auto &[first, end] : {std::pair{0, 2}, std::pair{2, 5}}) {
+        CAlignmentThread *band = set.AddThread(CAlignmentThread::eJobLuminanceMap);
+        band->m_pFusion = &fusion;
+        band->m_iFirstRow = first;
+        band->m_iEndRow = end;
+    }
     set.Run();
+    EXPECT_TRUE(std::equal(map.begin(), map.begin() + 5 * 4 * 3, expected.begin()));
+    EXPECT_EQ(map[5 * 4 * 3], 1) << "row 5 belongs to no band";
 
     EXPECT_LT(plane[4 * 9 + 4], 9000);
     EXPECT_GT(plane[4 * 9 + 5], 0);

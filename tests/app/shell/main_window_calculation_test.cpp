@@ -6,6 +6,7 @@
 
 #include "app/files/file_test_support.h"
 #include "app/foundation/modal_helpers.h"
+#include "app/model/model_test_support.h"
 #include "pipeline/pipeline_fakes.h"
 
 #include "model/exposure_series.h"
@@ -74,6 +75,7 @@ protected:
         m_Window.reset();
         CPostProcessing::ReleaseResultBuffers();
         MP_UI_SetPreviewScalingFactor(1.0f);
+        MP_UI_SetPreviewSize(1.0f);
         CProgramState::Instance()->m_bPreviewMode = true;
         CProgramState::Instance()->m_bRealTime = true;
     }
@@ -109,7 +111,8 @@ protected:
         return series;
     }
 
-    // Opens a 16-bit PNG of the test picture as the document, as the load command does.
+    // Opens a 16-bit PNG of the test picture as the document, as the load command does
+    // (at least 500 pixels on a side, which loading keeps as they are).
     void OpenImageFile(int width, int height)
     {
         m_Window = Open();
@@ -176,6 +179,8 @@ protected:
     std::unique_ptr<HDRMainWindow> m_Window;
     CPostProcessing m_Look;
     std::vector<uint16_t> m_Source;
+    // Loading leaves the pixels as they are in the file.
+    qm_test::NeutralRawSettings m_Settings;
     QString m_sOfferedFilter, m_sOfferedFolder, m_sOfferedName;
 };
 
@@ -210,10 +215,15 @@ TEST_F(MainWindowCalculation, AShownSeriesEnablesTheResultCommandsThatHaveTarget
     EXPECT_TRUE(SaveAction()->isEnabled());
     EXPECT_TRUE(m_Window->windowTitle().endsWith(QStringLiteral(" - /photos/IMG_0101.tif")));
     for (QAction *action : m_Window->findChildren<QAction *>()) {
-        if (action->text() == T("Tonemapping/Post-Processing"))
-            EXPECT_TRUE(action->isEnabled());
-        if (action->text() == T("Ergebnisbild drucken..."))
-            EXPECT_FALSE(action->isEnabled()) << "printing is not built";
+        for (const char *text : {"Tonemapping/Post-Processing", "Ergebnisbild drucken...",
+                                 "Ergebnisbild in die Zwischenablage...", "Ergebnisbild extern öffnen"}) {
+            if (action->text() == T(text)) {
+                EXPECT_TRUE(action->isEnabled()) << text;
+            }
+        }
+        if (action->text() == T("Belichtungsreihe erzeugen...")) {
+            EXPECT_FALSE(action->isEnabled()) << "creating a series is not built";
+        }
     }
     QPixmap picture;
     HDRMainWindow::CreateImagePixmap(picture, series, width, height);
@@ -242,10 +252,10 @@ TEST_F(MainWindowCalculation, AShownSeriesEnablesTheResultCommandsThatHaveTarget
 
 TEST_F(MainWindowCalculation, AnOpenedImageIsCalculatedAndSavedAsTiffAndJpeg)
 {
-    OpenImageFile(96, 64);
+    OpenImageFile(640, 520);
     int width = 0, height = 0;
     const std::vector<uint16_t> fused = Pixels(m_Window->GetSeriesImage(&width, &height), width, height);
-    ASSERT_EQ(QSize(width, height), QSize(96, 64));
+    ASSERT_EQ(QSize(width, height), QSize(640, 520));
     Calculate([&] { m_Window->updatePostProcessing(&m_Look, nullptr); });
     EXPECT_EQ(m_Window->GetCurrentPostProcessing(), &m_Look);
     const uint16_t *result = m_Window->GetPostProcessingResult(&width, &height);
@@ -263,7 +273,7 @@ TEST_F(MainWindowCalculation, AnOpenedImageIsCalculatedAndSavedAsTiffAndJpeg)
     EXPECT_EQ(m_sOfferedName, QStringLiteral("IMG_0101"));
     int fileWidth = 0, fileHeight = 0;
     EXPECT_EQ(FilePixels(folder + QStringLiteral("/result.tiff"), &fileWidth, &fileHeight), computed);
-    EXPECT_EQ(QSize(fileWidth, fileHeight), QSize(96, 64));
+    EXPECT_EQ(QSize(fileWidth, fileHeight), QSize(640, 520));
     QSettings remembered(m_sUserFolder + QStringLiteral("lastsaveformat.ini"), QSettings::IniFormat);
     EXPECT_EQ(remembered.value(QStringLiteral("lastSavedFormat")).toUInt(), 2u);
     EXPECT_EQ(remembered.value(QStringLiteral("lastDialogPath")).toString(), folder);
@@ -313,15 +323,20 @@ TEST_F(MainWindowCalculation, APreviewSizeResultIsSavedAtFullSizeOnRequest)
     MP_UI_SetPreviewScalingFactor(0.5f);
     // Without the options' automatic answer the user is asked.
     SetOptions({{QStringLiteral("automatics/m_pAutoSaveImagePreviewModeCheckBox"), false}});
-    OpenWithSeries(96, 64, 48, 32);
+    m_Window = Open();
+    // The preview size (after the options' own) that halves a 960 x 640 picture's sides.
+    MP_UI_SetPreviewSize(0.1537f);
+    testing::internal::CaptureStdout();
+    m_Window->SetExposureSeries(MakeSeries(960, 640, 480, 320));
+    testing::internal::GetCapturedStdout();
     Calculate([&] { m_Window->updatePostProcessing(&m_Look, nullptr); });
-    ASSERT_EQ(CPostProcessing::GetResultSize(), QSize(48, 32));
+    ASSERT_EQ(CPostProcessing::GetResultSize(), QSize(480, 320));
     const std::vector<uint16_t> preview = ResultPixels();
 
     const struct {
         const char *answer;
         QSize written;
-    } cases[] = {{"Nein", QSize(48, 32)}, {"Ja", QSize(96, 64)}};
+    } cases[] = {{"Nein", QSize(480, 320)}, {"Ja", QSize(960, 640)}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.answer);
         const QString path = QDir::currentPath() + QStringLiteral("/") + QLatin1String(c.answer) + ".tiff";
@@ -340,7 +355,7 @@ TEST_F(MainWindowCalculation, APreviewSizeResultIsSavedAtFullSizeOnRequest)
         int width = 0, height = 0;
         const std::vector<uint16_t> written = FilePixels(path, &width, &height);
         EXPECT_EQ(QSize(width, height), c.written);
-        EXPECT_EQ(written, c.written.width() == 48 ? preview : Expected(m_Look, m_Source, 96, 64));
+        EXPECT_EQ(written, c.written.width() == 480 ? preview : Expected(m_Look, m_Source, 960, 640));
         // The preview mode and its result are as they were.
         EXPECT_TRUE(CProgramState::Instance()->m_bPreviewMode);
         EXPECT_EQ(ResultPixels(), preview);

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QToolBar>
 
 namespace
 {
@@ -95,13 +96,15 @@ TEST_F(MainWindowCommands, MenuBarHoldsEveryCommandInItsPlace)
     EXPECT_EQ(fonts->actions()[0]->text(), T("Defaultfont"));
     EXPECT_TRUE(fonts->actions()[1]->isSeparator());
 
-    // The send-to menu: twelve editors under the options' names, none connected yet.
+    // The send-to menu: twelve editors under the options' names, each entry enabled (the
+    // menu's own action is not while there is no document).
     const QMenu *sendTo = Menu(*window, "Datei")->actions()[7]->menu();
     ASSERT_EQ(sendTo->actions().size(), 12);
     EXPECT_EQ(sendTo->actions()[0]->text(), QStringLiteral("Editor One"));
     EXPECT_EQ(sendTo->actions()[11]->text(), QStringLiteral("Editor Twelve"));
     for (const QAction *entry : sendTo->actions())
-        EXPECT_FALSE(entry->isEnabled());
+        EXPECT_TRUE(entry->isEnabled());
+    EXPECT_FALSE(Menu(*window, "Datei")->actions()[7]->isEnabled());
 }
 
 TEST_F(MainWindowCommands, FirstStatesIconsAndTargets)
@@ -115,6 +118,7 @@ TEST_F(MainWindowCommands, FirstStatesIconsAndTargets)
         {"Beenden", true, false},
         {"Fenster zurücksetzen", true, false},
         {"Statistik", true, false},
+        {"Compare Window", true, true},
         // Enabled by a shown document.
         {"Ergebnisbild speichern...", false, false},
         {"Tonemapping/Post-Processing", false, true},
@@ -124,7 +128,6 @@ TEST_F(MainWindowCommands, FirstStatesIconsAndTargets)
         {"Projekt öffnen...", false, false},
         {"Über dieses Programm...", false, false},
         {"Ergebnisbild drucken...", false, false},
-        {"Compare Window", false, true},
     };
     for (const auto &c : commands) {
         SCOPED_TRACE(c.text);
@@ -156,14 +159,16 @@ TEST_F(MainWindowCommands, FirstStatesIconsAndTargets)
     EXPECT_EQ(histograms, 2);
     EXPECT_EQ(examples, 3);
 
-    // The logo button takes its size from the screen class.
-    const auto logo = window->findChildren<GUI::CPushButton *>(Qt::FindDirectChildrenOnly);
+    // The logo button, on the start set of the main tool bar, takes its size from the
+    // screen class.
+    const auto logo = window->findChild<QToolBar *>(QStringLiteral("toolBar"))->findChildren<GUI::CPushButton *>();
     ASSERT_EQ(logo.size(), 1);
     EXPECT_EQ(logo[0]->size(), QSize(68, 38));
     window.reset();
     qm_test::StartEngineWithScreenWidth(3840);
     window = Open();
-    EXPECT_EQ(window->findChild<GUI::CPushButton *>(QString(), Qt::FindDirectChildrenOnly)->size(), QSize(68, 46));
+    EXPECT_EQ(window->findChild<QToolBar *>(QStringLiteral("toolBar"))->findChild<GUI::CPushButton *>()->size(),
+              QSize(68, 46));
     qm_test::StartEngineWithScreenWidth(1920);
 }
 

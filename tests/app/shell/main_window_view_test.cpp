@@ -5,6 +5,7 @@
 
 #include "app/files/file_test_support.h"
 #include "app/foundation/modal_helpers.h"
+#include "app/model/model_test_support.h"
 
 #include "model/exposure_series.h"
 #include "pipeline/post_processing.h"
@@ -28,6 +29,9 @@ QString T(const char *text)
     return HDRMainWindow::tr(text);
 }
 
+// The smallest sides a loaded image keeps as it is.
+constexpr int kW = 640, kH = 520;
+
 class MainWindowView : public qm_test::MainWindowFixture
 {
 protected:
@@ -42,8 +46,8 @@ protected:
         ASSERT_NE(m_pView, nullptr);
         ASSERT_NE(m_pToolBar, nullptr);
         m_sImagePath = QDir::current().absoluteFilePath(QStringLiteral("IMG_0101.png"));
-        m_Image = qm_test::gradientImage(96, 64);
-        qm_test::writePng16(m_sImagePath, m_Image, 96, 64);
+        m_Image = qm_test::gradientImage(kW, kH);
+        qm_test::writePng16(m_sImagePath, m_Image, kW, kH);
     }
     void TearDown() override
     {
@@ -100,6 +104,8 @@ protected:
     QToolBar *m_pToolBar = nullptr;
     QString m_sImagePath;
     std::vector<uint16_t> m_Image;
+    // Loading leaves the pixels as they are in the file.
+    qm_test::NeutralRawSettings m_Settings;
 };
 
 TEST_F(MainWindowView, AnOpenedImageFileIsShownInTheCentralView)
@@ -131,7 +137,7 @@ TEST_F(MainWindowView, AnOpenedImageFileIsShownInTheCentralView)
     // The view's before/after switch: before is the master as it was read.
     m_pView->OnSwapImage(true);
     QPixmap master;
-    HDRMainWindow::CreateImagePixmap(master, m_Image.data(), 96, 64);
+    HDRMainWindow::CreateImagePixmap(master, m_Image.data(), kW, kH);
     EXPECT_EQ(ShownPicture(), master.toImage());
     m_pView->OnSwapImage(false);
     QPixmap fused;
@@ -161,8 +167,9 @@ TEST_F(MainWindowView, AFileThatIsNoImageLeavesTheDocumentAsItWas)
         EXPECT_FALSE(m_Window->loadImage(QDir::current().absoluteFilePath(QStringLiteral("notes.png")), true));
         errors = messages.Texts(2);
     }
+    // Named as a picture, it passes the check and fails when it is read.
     EXPECT_EQ(errors, QStringList{QStringLiteral("notes.png: ") +
-                                  QCoreApplication::translate("CLoadThread", "Datei ist kein Bild")});
+                                  QCoreApplication::translate("IExposure", "Datei konnte nicht geladen werden.")});
     EXPECT_EQ(m_Window->GetExposureSeries(), series);
     EXPECT_TRUE(Command("Ergebnisbild speichern...")->isEnabled());
 }
@@ -183,10 +190,10 @@ TEST_F(MainWindowView, TheViewsButtonsDriveTheDocument)
         int x, y;       // a pixel of the result ...
         int fromX, fromY; // ... and where it was before
     } turns[] = {
-        {"mirrorButton", QSize(96, 64), 0, 10, 95, 10},
-        {"flipButton", QSize(96, 64), 5, 0, 5, 63},
-        {"rotateRightButton", QSize(64, 96), 63, 2, 2, 0},
-        {"rotateLeftButton", QSize(64, 96), 0, 93, 2, 0},
+        {"mirrorButton", QSize(kW, kH), 0, 10, kW - 1, 10},
+        {"flipButton", QSize(kW, kH), 5, 0, 5, kH - 1},
+        {"rotateRightButton", QSize(kH, kW), kH - 1, 2, 2, 0},
+        {"rotateLeftButton", QSize(kH, kW), 0, kW - 3, 2, 0},
     };
     for (const auto &turn : turns) {
         SCOPED_TRACE(turn.button);
@@ -199,10 +206,10 @@ TEST_F(MainWindowView, TheViewsButtonsDriveTheDocument)
         Click(turn.button);
         const std::vector<uint16_t> after = MasterPixels(&width, &height);
         EXPECT_EQ(QSize(width, height), turn.size);
-        EXPECT_EQ(pixel(after, width, turn.x, turn.y), pixel(before, 96, turn.fromX, turn.fromY));
+        EXPECT_EQ(pixel(after, width, turn.x, turn.y), pixel(before, kW, turn.fromX, turn.fromY));
         EXPECT_EQ(ShownPicture().size(), turn.size) << "the recalculated picture is shown";
     }
-    EXPECT_FALSE(Button("cropButton")->isEnabled()) << "no crop window to select with yet";
+    EXPECT_TRUE(Button("cropButton")->isEnabled());
 
     // Real-time off: the recalculate button waits for a change; preview mode off.
     Click("realTimeButton");

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 namespace
@@ -110,9 +110,11 @@ TEST(RGB16Packing, StoredDataOfTheWrongLengthIsRefused)
     const Image stored = packed(image, w, h, MP_PACKMODE_STORAGE);
     const size_t bytes = stored.size() * 2;
     for (size_t length : {size_t(0), bytes - 1, bytes - 6, bytes + 2}) {
-        // Exactly `length` bytes, so that reading beyond them would be caught.
-        std::vector<uint8_t> data(length);
-        std::memcpy(data.data(), stored.data(), std::min(length, bytes));
+        // Exactly `length` bytes, so that reading beyond them would be caught (none at all
+        // for length 0, where the vector holds no buffer to copy into).
+        const auto *storedBytes = reinterpret_cast<const uint8_t *>(stored.data());
+        std::vector<uint8_t> data(storedBytes, storedBytes + std::min(length, bytes));
+        data.resize(length);
         Image target(image.size(), 7);
         EXPECT_EQ(MP_UnpackStoredRGB16(data.data(), data.size(), target.data(), w, h, MP_PACKMODE_STORAGE),
                   MP_BADSIZE)

@@ -1,0 +1,212 @@
+// The small slots that open the tool windows, show and hide the docks and keep each
+// dock's action in step with it, and the hidden-interface mode, in which the image alone
+// fills the screen.
+
+#include "shell/main_window.h"
+
+#include "postprocessing/post_processing_dock.h"
+#include "postprocessing/presets_dock.h"
+#include "views/compare_dock.h"
+#include "views/image_preview.h"
+#include "views/info_docks.h"
+
+#include "core/engine_state.h"
+#include "foundation/GUI/push_buttons.h"
+#include "foundation/desktop_queries.h"
+#include "foundation/dock_widgets.h"
+#include "foundation/program_state.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QDir>
+#include <QToolBar>
+#include <QUrl>
+
+#include <cstdio>
+
+void HDRMainWindow::shortcut()
+{
+    // The shortcut overview is not part of the program yet; its action stays disabled.
+}
+
+void HDRMainWindow::rawformat()
+{
+    // The RAW format overview is not part of the program yet; its action stays disabled.
+}
+
+void HDRMainWindow::benchmark()
+{
+    // The benchmark window is not part of the program yet; its action stays disabled.
+}
+
+void HDRMainWindow::sequencePlayer()
+{
+    // The sequence player is not part of the program yet; its action stays disabled.
+}
+
+void HDRMainWindow::panoramaView()
+{
+    // The panorama viewer is not part of the program yet; its action stays disabled.
+}
+
+void HDRMainWindow::presetCombineClicked()
+{
+    // The preset combination window is not part of the program yet.
+}
+
+void HDRMainWindow::help()
+{
+    addStatistic(QStringLiteral("m_iHelpOpened"), 1);
+    const QString path = (QDir::currentPath() + QStringLiteral("/help/velquinhelp%1_") +
+                          CProgramState::Instance()->GetLocale() + QStringLiteral(".pdf"))
+                             .arg(2);
+    if (MP_UI_GetLogOutput()) {
+        std::printf("Öffne: %s\n", path.toLatin1().constData());
+        std::fflush(stdout);
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void HDRMainWindow::showWelcomeWindow()
+{
+    // The welcome window is not part of the program yet: the flag is kept so that it
+    // shows at most once when it is.
+    if (m_bWelcomeShown)
+        return;
+    m_bWelcomeShown = true;
+}
+
+void HDRMainWindow::OnCompareWindowAct()
+{
+    if (!m_pCompareDock || !compareWindowAct)
+        return;
+    m_pCompareDock->setVisible(compareWindowAct->isChecked());
+    if (m_pCompareDock->isVisible())
+        addStatistic(QStringLiteral("m_iCompareWindowViewed"), 1);
+}
+
+void HDRMainWindow::OnCompareWindowClosed()
+{
+    if (compareWindowAct)
+        compareWindowAct->setChecked(false);
+}
+
+void HDRMainWindow::OnTimelineWindowAct()
+{
+    // The timeline dock is not part of the program yet; its action stays disabled.
+}
+
+void HDRMainWindow::OnTimelineWindowClosed()
+{
+    if (timelineWindowAct)
+        timelineWindowAct->setChecked(false);
+}
+
+void HDRMainWindow::SyncTimelineAction()
+{
+    // Without the timeline dock there are no entries to follow.
+}
+
+void HDRMainWindow::GetTimelinePreviewSize(int *width, int *height)
+{
+    const QRect screen = Helper::GetScreenGeometry();
+    *width = screen.width() / 3;
+    *height = *width * 3 / 4;
+}
+
+void HDRMainWindow::showExifClicked()
+{
+    if (!showExifAct || !m_pExifDock)
+        return;
+    if (showExifAct->isChecked())
+        addStatistic(QStringLiteral("m_iExifViewed"), 1);
+    m_pExifDock->setVisible(showExifAct->isChecked());
+}
+
+void HDRMainWindow::exifDockClosed()
+{
+    if (showExifAct)
+        showExifAct->setChecked(false);
+}
+
+void HDRMainWindow::showHistogramClicked()
+{
+    if (!m_pHistogramDock || !showHistogramAct || !showHistogramMenuAct)
+        return;
+    // The tool bar's and the menu's action are twins: the one triggered sets the other.
+    QAction *from = nullptr;
+    QAction *twin = nullptr;
+    if (sender() == showHistogramAct) {
+        from = showHistogramAct;
+        twin = showHistogramMenuAct;
+    } else if (sender() == showHistogramMenuAct) {
+        from = showHistogramMenuAct;
+        twin = showHistogramAct;
+    }
+    if (from) {
+        twin->setChecked(from->isChecked());
+        m_pHistogramDock->setVisible(from->isChecked());
+    }
+    if (m_pHistogramDock->isVisible()) {
+        addStatistic(QStringLiteral("m_iHistogramViewed"), 1);
+        // The dock shows what the window shows.
+        updateHistogram();
+    }
+}
+
+void HDRMainWindow::histogramDockClosed()
+{
+    for (QAction *action : {showHistogramAct, showHistogramMenuAct})
+        if (action)
+            action->setChecked(false);
+}
+
+void HDRMainWindow::showFullscreenClicked()
+{
+    if (!showFullscreenAct)
+        return;
+    // The ten widgets the mode hides, in the order their visibility is kept. The exposure,
+    // HDR operator and timeline docks take their places once they are part of the window.
+    QWidget *const widgets[] = {nullptr,          nullptr,     m_pPresetsDockWidget, m_pPostProcessingDockWidget,
+                                m_pHistogramDock, m_pExifDock, m_pInfoDockWidget,    m_pToolBar,
+                                m_pCompareDock,   nullptr};
+    static_assert(std::size(widgets) == std::tuple_size_v<decltype(m_bVisibleBeforeFullscreen)>);
+    QAction *const actions[] = {postProcessingAct, showInfoAct,          showExifAct,
+                                showHistogramAct,  showHistogramMenuAct, restoreDefaultWindowStateAct};
+    static_assert(std::size(actions) == std::tuple_size_v<decltype(m_bEnabledBeforeFullscreen)>);
+
+    if (showFullscreenAct->isChecked()) {
+        m_rectNormalGeometry = geometry();
+        m_bNormalGeometryMaximized = isMaximized();
+        showFullScreen();
+        if (m_pImagePreview && !m_pImagePreview->fitButton()->isChecked())
+            m_pImagePreview->fitButton()->click();
+        for (size_t n = 0; n < std::size(widgets); ++n)
+            m_bVisibleBeforeFullscreen[n] = widgets[n] && widgets[n]->isVisible();
+        for (QWidget *widget : widgets)
+            if (widget)
+                widget->hide();
+        for (size_t n = 0; n < std::size(actions); ++n) {
+            m_bEnabledBeforeFullscreen[n] = actions[n] && actions[n]->isEnabled();
+            if (actions[n])
+                actions[n]->setEnabled(false);
+        }
+        return;
+    }
+
+    setGeometry(m_rectNormalGeometry);
+    if (m_bNormalGeometryMaximized)
+        showMaximized();
+    else
+        showNormal();
+    if (m_pImagePreview)
+        m_pImagePreview->actualSizeButton()->click();
+    for (size_t n = 0; n < std::size(widgets); ++n)
+        if (widgets[n])
+            widgets[n]->setVisible(m_bVisibleBeforeFullscreen[n]);
+    // Each action gets back the state it had: one that had no target, or nothing to do,
+    // before the mode has none after it either.
+    for (size_t n = 0; n < std::size(actions); ++n)
+        if (actions[n])
+            actions[n]->setEnabled(m_bEnabledBeforeFullscreen[n]);
+}

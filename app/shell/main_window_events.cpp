@@ -1,0 +1,52 @@
+// Events the window handles for the whole program: tool tips only while the options allow
+// them, no accidental wheel turns on plain combo boxes, Escape out of the hidden
+// interface; and which dragged data the window offers to take.
+
+#include "shell/main_window.h"
+
+#include "foundation/GUI/combo_box.h"
+#include "options/options_model.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+
+#include <cstdio>
+
+bool HDRMainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ToolTip:
+        if (!m_pOptionsModel || !m_pOptionsModel->Values().toolTips)
+            return true;
+        break;
+    case QEvent::Wheel:
+        // The program's own combo box handles the wheel itself.
+        if (qobject_cast<QComboBox *>(watched) && !qobject_cast<GUI::CComboBox *>(watched)) {
+            std::printf("HDRMainWindow::eventFilter() -> Wheel event of a 'QComboBox' caught.\n");
+            std::fflush(stdout);
+            return true;
+        }
+        break;
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && showFullscreenAct &&
+            showFullscreenAct->isChecked()) {
+            showFullscreenAct->setChecked(false);
+            showFullscreenClicked();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void HDRMainWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    // Files and folders only: anything else shows that it cannot be dropped here.
+    if (event->mimeData() && event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}

@@ -1,0 +1,75 @@
+// The keyboard shortcuts: read once at construction from "shortcuts.ini" in the "settings"
+// folder beside the program (the current folder), put on the menu actions, on keys of the
+// image view, and lent to the tool windows that read keys of their own.
+
+#include "shell/main_window.h"
+
+#include "tools/crop_window.h"
+#include "views/image_preview.h"
+
+#include "foundation/shortcut_manager.h"
+
+#include <QAction>
+#include <QDir>
+#include <QShortcut>
+
+void HDRMainWindow::CreateShortcuts()
+{
+    m_pShortcutManager = new CShortcutManager(CShortcutManager::DefaultFilePath(QDir::currentPath()));
+
+    m_pShortcutManager->SetCategory(QStringLiteral("Menu"));
+    const struct {
+        const char *key;
+        QAction *action;
+    } menu[] = {
+        {"newProjectAct", newProjectAct},
+        {"openProjectAct", openProjectAct},
+        {"saveProjectAct", saveProjectAct},
+        {"saveProjectAsAct", saveProjectAsAct},
+        {"loadImageAct", loadImageAct},
+        {"saveResultImageAct", saveResultImageAct},
+        {"sendResultImageToAct", sendResultImageToAct},
+        {"createExposureSeriesAct", createExposureSeriesAct},
+        {"setUndoAct", setUndoAct},
+        {"timelineWindowAct", timelineWindowAct},
+        {"printResultImageAct", printResultImageAct},
+        {"clipboardResultImageAct", clipboardResultImageAct},
+        {"exitAct", exitAct},
+        {"postProcessingAct", postProcessingAct},
+        {"rawDevelopmentAct", rawDevelopmentAct},
+        {"restoreDefaultWindowStateAct", restoreDefaultWindowStateAct},
+        {"propertiesAct", propertiesAct},
+        {"homepageAct", homepageAct},
+        {"aboutAct", aboutAct},
+        {"showExifAct", showExifAct},
+        {"showHistogramMenuAct", showHistogramMenuAct},
+        {"showFullscreenAct", showFullscreenAct},
+        {"frameColorAct", frameColorAct},
+    };
+    for (const auto &entry : menu) {
+        const QKeySequence sequence = m_pShortcutManager->GetKeySequence(QString::fromLatin1(entry.key), 0);
+        if (!sequence.isEmpty() && entry.action)
+            entry.action->setShortcut(sequence);
+    }
+
+    m_pShortcutManager->SetCategory(QStringLiteral("Other"));
+    const auto viewKey = [this](const char *key, QShortcut *&member, void (HDRImagePreview::*slot)()) {
+        member = m_pShortcutManager->CreateShortcut(this, QString::fromLatin1(key), 0);
+        if (member && m_pImagePreview)
+            connect(member, &QShortcut::activated, m_pImagePreview, slot);
+    };
+    viewKey("zoomIn", m_pZoomInShortcut, &HDRImagePreview::zoomInClicked);
+    viewKey("zoomOut", m_pZoomOutShortcut, &HDRImagePreview::zoomOutClicked);
+    viewKey("zoomFitToScreen", m_pZoomFitToScreenShortcut, &HDRImagePreview::fitToScreenClicked);
+    viewKey("zoomActualSize", m_pZoomActualSizeShortcut, &HDRImagePreview::actualSizeClicked);
+    viewKey("realtimeMode", m_pRealtimeModeShortcut, &HDRImagePreview::realTimeModeClicked);
+    // The magnifier lock ("magnifierLock") belongs to the post-processing dock's
+    // magnifier, which has no lock yet: no key is made that would do nothing.
+
+    // The other windows with keys of their own come with those windows.
+    if (m_pCropWindow)
+        m_pCropWindow->ReadShortcuts(m_pShortcutManager);
+
+    delete m_pShortcutManager;
+    m_pShortcutManager = nullptr;
+}

@@ -1,0 +1,235 @@
+// Crop of the source images through the real main window and its crop window: the
+// selection becomes a pixel rectangle of at least 500 x 500 pixels (as far as the image
+// reaches), and the series keeps exactly those pixels.
+
+#include "window_fixture.h"
+
+#include "app/files/file_test_support.h"
+#include "app/foundation/modal_helpers.h"
+#include "app/model/model_test_support.h"
+
+#include "model/exposure_series.h"
+#include "tools/crop_window.h"
+#include "views/image_preview.h"
+#include "views/preview_label.h"
+
+#include "foundation/program_state.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QSpinBox>
+#include <QTimer>
+#include <QToolBar>
+
+#include <vector>
+
+namespace
+{
+
+// Exact in single precision for sides of 2048 and 1024, so the writer's crop rule reads
+// back the very pixel.
+float Fraction(int pixel, int size)
+{
+    return float(pixel) / float(size);
+}
+
+class MainWindowGeometry : public qm_test::MainWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        CProgramState::Instance()->m_bPreviewMode = false;
+        m_Window = Open();
+    }
+    void TearDown() override
+    {
+        m_Window.reset();
+        CProgramState::Instance()->m_bPreviewMode = true;
+    }
+
+    // A series of the given size without exposures: enough for the rectangle rule.
+    void SizedSeries(int width, int height)
+    {
+        auto *series = new CExposureSeries;
+        series->m_iWidth = uint32_t(width);
+        series->m_iHeight = uint32_t(height);
+        testing::internal::CaptureStdout();
+        m_Window->SetExposureSeries(series);
+        testing::internal::GetCapturedStdout();
+    }
+
+    // Loaded pictures keep their pixels: no import adjustment.
+    qm_test::NeutralRawSettings m_Settings;
+    std::unique_ptr<HDRMainWindow> m_Window;
+};
+
+TEST_F(MainWindowGeometry, TheCropRectangleKeepsAtLeast500By500Pixels)
+{
+    qint32 x1 = -1, x2 = -1, y1 = -1, y2 = -1;
+    SCropData none;
+    EXPECT_EQ(m_Window->CalcCropRectCoordsFromCropData(&none, &x1, &x2, &y1, &y2), -2) << "no series";
+    EXPECT_EQ(std::vector<int>({x1, x2, y1, y2}), std::vector<int>({0, 500, 0, 500}));
+
+    SizedSeries(2048, 1024);
+    EXPECT_EQ(m_Window->CalcCropRectCoordsFromCropData(nullptr, &x1, &x2, &y1, &y2), -2);
+    EXPECT_EQ(std::vector<int>({x1, x2, y1, y2}), std::vector<int>({0, 500, 0, 500}));
+    const struct {
+        int left, right, top, bottom; // the selection in pixels
+        int result;
+        int x1, x2, y1, y2; // the rectangle
+        const char *what;
+    } cases[] = {
+        {874, 1174, 112, 912, -9, 774, 1274, 112, 912, "300 wide grows about its centre"},
+        {0, 200, 0, 1024, -9, 0, 500, 0, 1024, "at the left edge it grows to the right only"},
+        {1948, 2048, 0, 1024, -9, 1548, 2048, 0, 1024, "at the right edge it grows to the left only"},
+        {100, 1900, 500, 600, -9, 100, 1900, 300, 800, "too low grows up and down"},
+        {100, 1900, 0, 1024, 0, 100, 1900, 0, 1024, "large enough stays"},
+        {1000, 1000, 512, 512, -9, 750, 1250, 262, 762, "an empty selection grows from its point"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        SCropData crop;
+        crop.left = Fraction(c.left, 2048);
+        crop.right = Fraction(c.right, 2048);
+        crop.top = Fraction(c.top, 1024);
+        crop.bottom = Fraction(c.bottom, 1024);
+        EXPECT_EQ(m_Window->CalcCropRectCoordsFromCropData(&crop, &x1, &x2, &y1, &y2), c.result);
+        EXPECT_EQ(std::vector<int>({x1, x2, y1, y2}), std::vector<int>({c.x1, c.x2, c.y1, c.y2}));
+        // Outputs may be left out.
+        EXPECT_EQ(m_Window->CalcCropRectCoordsFromCropData(&crop, nullptr, nullptr, nullptr, nullptr), c.result);
+    }
+
+    // An image smaller than the minimum ends at its own size instead of growing for ever.
+    SizedSeries(400, 300);
+    SCropData small;
+    small.left = 0.25f;
+    small.right = 0.5f;
+    EXPECT_EQ(m_Window->CalcCropRectCoordsFromCropData(&small, &x1, &x2, &y1, &y2), -9);
+    EXPECT_EQ(std::vector<int>({x1, x2, y1, y2}), std::vector<int>({0, 400, 0, 300}));
+}
+
+TEST_F(MainWindowGeometry, TheCropWindowsSelectionCropsTheSourceImages)
+{
+    constexpr int kWidth = 640, kHeight = 560;
+    const QString path = QDir::current().absoluteFilePath(QStringLiteral("IMG_0303.png"));
+    const std::vector<uint16_t> image = qm_test::gradientImage(kWidth, kHeight);
+    qm_test::writePng16(path, image, kWidth, kHeight);
+    auto *bar = m_Window->findChild<QToolBar *>(QStringLiteral("toolBarImage"));
+    const auto cropThroughWindow = [&](int left, int top, int right, int bottom, bool accept, QString *warning) {
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(m_Window->loadImage(path, true));
+        // The warning, should one come, is answered and read.
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible()) {
+                    if (warning)
+                        *warning = box->text();
+                    box->accept();
+                }
+        });
+        answer.start(10);
+        const auto select = qm_test::WhenModalShows([&](QWidget *modal) {
+            ASSERT_EQ(modal->objectName(), QStringLiteral("cropWindow"));
+            const char *names[] = {"cropLeft", "cropTop", "cropRight", "cropBottom"};
+            const int values[] = {left, top, right, bottom};
+            for (int i = 0; i < 4; ++i)
+                modal->findChild<QSpinBox *>(QLatin1String(names[i]))->setValue(values[i]);
+            modal->findChild<QAbstractButton *>(QLatin1String(accept ? "cropOkButton" : "cropCancelButton"))->click();
+        });
+        auto *tools = bar->findChild<QAbstractButton *>(QStringLiteral("toolsButton"));
+        if (!tools->isChecked())
+            tools->click(); // unfolds the tools
+        bar->findChild<QAbstractButton *>(QStringLiteral("cropButton"))->click();
+        m_sOutput = QString::fromStdString(testing::internal::GetCapturedStdout());
+    };
+    const auto kept = [&](int left, int top, int right, int bottom) {
+        std::vector<uint16_t> pixels;
+        for (int y = top; y < bottom; ++y)
+            pixels.insert(pixels.end(), image.begin() + (size_t(y) * kWidth + left) * 3,
+                          image.begin() + (size_t(y) * kWidth + right) * 3);
+        return pixels;
+    };
+    const auto master = [&] {
+        const CExposure *m = m_Window->GetExposureSeries()->m_pMaster;
+        return std::vector<uint16_t>(m->m_pImage, m->m_pImage + size_t(m->m_iWidth) * m->m_iHeight * 3);
+    };
+
+    // Large enough: exactly the selection, and no warning.
+    QString warning;
+    cropThroughWindow(70, 20, 620, 540, true, &warning);
+    EXPECT_TRUE(warning.isEmpty());
+    CExposureSeries *series = m_Window->GetExposureSeries();
+    EXPECT_EQ(QSize(int(series->m_iWidth), int(series->m_iHeight)), QSize(550, 520));
+    EXPECT_EQ(master(), kept(70, 20, 620, 540));
+    EXPECT_TRUE(m_sOutput.contains(QStringLiteral("Crop to (70,20) - (620,540)")));
+    EXPECT_EQ(m_Window->Statistic()->Value(QStringLiteral("m_iOriginalImageCropOpened")), 1);
+
+    // Too narrow: widened to 500 pixels, pushed off the left edge, after a warning.
+    cropThroughWindow(100, 50, 400, 560, true, &warning);
+    EXPECT_EQ(warning,
+              HDRMainWindow::tr("Gewählter Ausschnitt unterschreitet die Mindestgröße. Ausschnitt wird anpasst"));
+    series = m_Window->GetExposureSeries();
+    EXPECT_EQ(QSize(int(series->m_iWidth), int(series->m_iHeight)), QSize(500, 510));
+    EXPECT_EQ(master(), kept(0, 50, 500, 560));
+    EXPECT_EQ(series->m_pMaster->m_iWidth, 500u) << "the exposure itself was cropped";
+
+    // Cancelled: the source images stay whole.
+    cropThroughWindow(100, 50, 400, 560, false, nullptr);
+    series = m_Window->GetExposureSeries();
+    EXPECT_EQ(QSize(int(series->m_iWidth), int(series->m_iHeight)), QSize(kWidth, kHeight));
+    EXPECT_EQ(master(), image);
+}
+
+TEST_F(MainWindowGeometry, TheViewsSwitchesRecalculateTheSeriesAndForgetTheSelection)
+{
+    constexpr int kWidth = 640, kHeight = 560;
+    const QString path = QDir::current().absoluteFilePath(QStringLiteral("IMG_0404.png"));
+    qm_test::writePng16(path, qm_test::gradientImage(kWidth, kHeight), kWidth, kHeight);
+    auto *view = m_Window->findChild<HDRImagePreview *>(QStringLiteral("imagePreview"));
+    auto *crop = m_Window->findChild<CCropWindow *>(QStringLiteral("cropWindow"));
+    ASSERT_TRUE(view && crop);
+    // Without a document the switches do nothing.
+    emit view->showLimitsClicked();
+    emit view->showHeatmapClicked();
+    emit view->geometryClicked();
+
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(m_Window->loadImage(path, true));
+    CExposureSeries *series = m_Window->GetExposureSeries();
+    CExposure *master = series->m_pMaster;
+    const size_t samples = size_t(kWidth) * kHeight * 3;
+    const auto seriesImage = [&] { return std::vector<uint16_t>(series->m_pImage, series->m_pImage + samples); };
+    const auto masterImage = [&] { return std::vector<uint16_t>(master->m_pImage, master->m_pImage + samples); };
+
+    // A change the calculation state does not see: the heat map and the geometry switch
+    // calculate anew all the same.
+    std::fill_n(master->m_pImage, samples, uint16_t(1234));
+    emit view->showHeatmapClicked();
+    EXPECT_EQ(seriesImage(), masterImage());
+    std::fill_n(master->m_pImage, samples, uint16_t(4321));
+
+    // A selection in the crop window does not outlive a change of the geometry.
+    {
+        const auto select = qm_test::WhenModalShows([](QWidget *modal) {
+            modal->findChild<QSpinBox *>(QStringLiteral("cropLeft"))->setValue(10);
+            modal->findChild<QAbstractButton *>(QStringLiteral("cropOkButton"))->click();
+        });
+        const SCropWindowResult chosen = crop->Show(CCropWindow::eModeSave);
+        EXPECT_EQ(chosen.iDialogResult, SCropWindowResult::eAccepted);
+        EXPECT_TRUE(chosen.CropData.bCropUsed);
+        EXPECT_EQ(int(float(kWidth) * chosen.CropData.left), 10);
+    }
+    emit view->geometryClicked();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(seriesImage(), masterImage());
+    EXPECT_FALSE(crop->CropData().bCropUsed);
+    EXPECT_EQ(crop->CropData().left, 0.0f);
+
+    // The limits switch shows the series again.
+    emit view->showLimitsClicked();
+    EXPECT_EQ(view->previewLabel()->pixmap().toImage(), series->GetPixmap(-1, -1).toImage());
+}
+
+} // namespace
