@@ -81,8 +81,6 @@ HDRPostProcessingDockWidget::~HDRPostProcessingDockWidget()
     for (QListWidgetItem *item : m_OperatorItems)
         if (!item->listWidget())
             delete item;
-    // The row of category toggles belongs to no widget: the toggles are never shown.
-    delete m_pFilterButtonLayout;
     if (g_pPostProcessingDock == this)
         g_pPostProcessingDock = nullptr;
 }
