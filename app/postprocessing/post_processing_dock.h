@@ -37,11 +37,13 @@
 #include <QVector>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class CPostProcessing;
 class HDRCollapsible;
 class HDRPostProcessListWidget;
+class HDRPositionPicker;
 class HDRSlider;
 class HDRTonemappingListWidget;
 class IPresetsDockLink;
@@ -352,7 +354,52 @@ public slots:
     void GrainFraktalISOSliderChanged();
     void GrainFraktalIterationSliderChanged();
 
+    // ---- Geometry shapes and real-time playback of the selected operator
+    // (post_processing_dock_geometry.cpp); the button is the sender.
+    void geometryButtonPressed();
+    void sliderButtonPressed();
+
+    // ---- Painters and the copy to the source (post_processing_dock_painters.cpp)
+    void stencilOpenButtonClicked();
+    void stencilActiveButtonClicked();
+    void copyToOriginalClicked();
+
+    // ---- Variant browsers (post_processing_dock_browsers.cpp)
+    void greyScaleColorSpaceBrowserButtonClicked();
+    void filmTypeTypBrowserButtonClicked();
+    void layermodeTypBrowserButtonClicked();
+    void optimizeTypBrowserButtonClicked();
+
 private:
+    // One variant browser run: the choices of one setting, each applied and rendered,
+    // shown in the variant browser; the picked one (or the one at the start) applied.
+    struct SVariantRun {
+        const char *usageKey = "";
+        int choices = 0;
+        int current = 0; // the choice at the start, the browser's reference
+        std::function<void()> before; // after the preview mode is set, before rendering
+        std::function<float(int)> progress; // null: (choice + 1) / choices
+        std::function<bool(int)> skipped;   // null: none is skipped
+        std::function<void(int)> apply;     // applies a choice and recalculates
+        std::function<QString(int)> caption;
+        std::function<void(int)> applyFinal;
+        std::function<void()> finalRecalculation; // before the common recalculation
+        bool logCreateImages = false;
+        bool restartPreviews = true;
+    };
+    // The browser's result: the picked variant, -1 without a pick, -2 after a reset.
+    int RunVariantBrowser(const SVariantRun &run);
+
+    // Stack operators, optimizers, virtual detail, stencils, grain, film type and the
+    // reset buttons of the further areas back to their defaults.
+    void resetAreasAfterCopyToSource();
+    // Both changed flags of the current settings, and the main window recalculates.
+    void MarkChangedAndRecalculate();
+
+    // Every paste button enabled and the picker's 32 shapes into the clipboard.
+    static constexpr unsigned kGeometryShapes = 32;
+    void CopyGeometryToClipboard(const HDRPositionPicker *picker);
+
     // The variants of the round-trip that follows a change.
     enum class ERecalculation {
         Paused,           // preset previews paused around the calculation
@@ -498,6 +545,8 @@ private:
     QCheckBox *m_pPanoramaModeCheckBox = nullptr;
     GUI::CPushButton *m_pRadiusDisplayButton = nullptr;
     GUI::CPushButton *m_pCopyToOriginalButton = nullptr;
+    GUI::CPushButton *m_pStencilOpenButton = nullptr;
+    GUI::CPushButton *m_pStencilActiveButton = nullptr; // checked: the stencil pass runs
     GUI::CPushButton *m_pTransferImageButton = nullptr;
     GUI::CPushButton *m_pTransferMaskButton = nullptr;
     QStackedWidget *m_pParameterStack = nullptr;
@@ -600,6 +649,8 @@ private:
     GUI::CComboBox *m_pGrainFraktalProtectComboBox = nullptr;
     HDRSlider *m_pGrainFraktalISOSlider = nullptr;
     HDRSlider *m_pGrainFraktalIterationSlider = nullptr;
+    // Shared by every operator; all shapes unused until the first copy.
+    float m_GeometryClipboard[kGeometryShapes][8] = {};
     // The dock lives as long as the program run: the notice shows once per run.
     bool m_bPresetOpacityNoticeShown = false;
 };

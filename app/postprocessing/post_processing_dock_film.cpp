@@ -40,6 +40,9 @@ void HDRPostProcessingDockWidget::InitializeFilmtypes()
             &HDRPostProcessingDockWidget::filmTypResetButtonClicked);
     m_pFilmTypBrowserButton = NewIconButton("HDRBrowser", tr("Tooltip FilmType Browser Button"));
     m_pFilmTypBrowserButton->setFixedSize(32, large ? 32 : 26);
+    m_pFilmTypBrowserButton->setObjectName(QStringLiteral("m_pFilmTypBrowserButton"));
+    connect(m_pFilmTypBrowserButton, &QPushButton::clicked, this,
+            &HDRPostProcessingDockWidget::filmTypeTypBrowserButtonClicked);
 
     m_pFilmTypComboBox = new GUI::CComboBox(this);
     m_pFilmTypComboBox->setObjectName(QStringLiteral("m_pFilmTypComboBox"));

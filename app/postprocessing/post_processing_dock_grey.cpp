@@ -113,6 +113,9 @@ void HDRPostProcessingDockWidget::InitializeGreyConversion()
     m_pGreyColorSpaceBrowserButton = NewIconButton("HDRBrowser", tr("Tooltip GreyColorSpace Browser Button"));
     m_pGreyColorSpaceBrowserButton->setFixedSize(32, large ? 32 : 26);
     m_pGreyColorSpaceBrowserButton->setFlat(true);
+    m_pGreyColorSpaceBrowserButton->setObjectName(QStringLiteral("m_pGreyColorSpaceBrowserButton"));
+    connect(m_pGreyColorSpaceBrowserButton, &QPushButton::clicked, this,
+            &HDRPostProcessingDockWidget::greyScaleColorSpaceBrowserButtonClicked);
     spaceRow->addWidget(m_pGreyColorSpaceBrowserButton);
     const char *const spaceIcons[4] = {"Grey_Colorspace1_rgb", "Grey_Colorspace2_hsv", "Grey_Colorspace3_hsl",
                                        "Grey_Colorspace4_hsy"};

@@ -136,6 +136,9 @@ void HDRPostProcessingDockWidget::InitializeOptimizerArea()
     layout->addLayout(typeRow);
     m_pOptimizeTypBrowserButton = NewIconButton("HDRBrowser", tr("Tooltip OptimizerVarianten Browser Button"));
     m_pOptimizeTypBrowserButton->setFixedSize(32, large ? 32 : 26);
+    m_pOptimizeTypBrowserButton->setObjectName(QStringLiteral("m_pOptimizeTypBrowserButton"));
+    connect(m_pOptimizeTypBrowserButton, &QPushButton::clicked, this,
+            &HDRPostProcessingDockWidget::optimizeTypBrowserButtonClicked);
     typeRow->addWidget(m_pOptimizeTypBrowserButton);
     m_pOptimizeTypComboBox = new GUI::CComboBox(this);
     m_pOptimizeTypComboBox->setObjectName(QStringLiteral("m_pOptimizeTypComboBox"));

@@ -233,6 +233,8 @@ void HDRPostProcessingDockWidget::AddParameterPage(const SPPOperator &record, co
             GUI::CPushButton *browser = NewIconButton("HDRBrowser", tr("Tooltip LayerMode Browser Button"));
             browser->setFixedSize(32, large ? 32 : 26);
             browser->setFlat(true);
+            browser->setObjectName(QStringLiteral("layerModeBrowserButton"));
+            connect(browser, &QPushButton::clicked, this, &HDRPostProcessingDockWidget::layermodeTypBrowserButtonClicked);
             row->addWidget(browser);
         }
         auto *combo = new GUI::CComboBox(page);
@@ -295,6 +297,8 @@ void HDRPostProcessingDockWidget::AddParameterPage(const SPPOperator &record, co
                 buttons[b]->setParent(page);
                 buttons[b]->setFixedSize(specs[b].width, height);
                 row->addWidget(buttons[b], 0, specs[b].alignment | Qt::AlignVCenter);
+                buttons[b]->setObjectName(QLatin1String(specs[b].icon));
+                connect(buttons[b], &QPushButton::clicked, this, &HDRPostProcessingDockWidget::geometryButtonPressed);
             }
             buttons[2]->setEnabled(false); // nothing copied yet
         }
@@ -323,6 +327,8 @@ void HDRPostProcessingDockWidget::AddParameterPage(const SPPOperator &record, co
         } else {
             button = NewIconButton("Play", tr("Tooltip SliderButton Realtime Preview"));
             button->setFixedSize(buttonWidth, large ? 22 : 18);
+            button->setObjectName(QStringLiteral("playButton"));
+            connect(button, &QPushButton::clicked, this, &HDRPostProcessingDockWidget::sliderButtonPressed);
         }
         button->setParent(page);
         button->setVisible(shown);

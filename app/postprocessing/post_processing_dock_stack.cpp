@@ -233,6 +233,25 @@ void HDRPostProcessingDockWidget::InitializeFilterStack(QWidget *mainWindow)
     m_pCopyToOriginalButton->setFlat(true);
     m_pCopyToOriginalButton->setFixedHeight(IsLargeScreen() ? 32 : 26);
     layout->addWidget(m_pCopyToOriginalButton);
+    m_pCopyToOriginalButton->setObjectName(QStringLiteral("m_pCopyToOriginalButton"));
+    connect(m_pCopyToOriginalButton, &QPushButton::clicked, this, &HDRPostProcessingDockWidget::copyToOriginalClicked);
+
+    auto *stencilRow = new QHBoxLayout();
+    layout->addLayout(stencilRow);
+    m_pStencilOpenButton = NewIconButton("StencilPainter", tr("tooltip Stencil Open Button"));
+    m_pStencilOpenButton->setObjectName(QStringLiteral("m_pStencilOpenButton"));
+    m_pStencilOpenButton->setText(QStringLiteral("  ") + tr("Sensorfehlerkorrektur"));
+    m_pStencilOpenButton->setFixedHeight(IsLargeScreen() ? 32 : 26);
+    connect(m_pStencilOpenButton, &QPushButton::clicked, this, &HDRPostProcessingDockWidget::stencilOpenButtonClicked);
+    stencilRow->addWidget(m_pStencilOpenButton);
+    m_pStencilActiveButton = NewIconButton("StencilActive", tr("tooltip Stencil Active Button"));
+    m_pStencilActiveButton->setObjectName(QStringLiteral("m_pStencilActiveButton"));
+    m_pStencilActiveButton->setCheckable(true);
+    m_pStencilActiveButton->setChecked(MP_UI_GetStencilActive() != 0);
+    m_pStencilActiveButton->setFixedSize(IsLargeScreen() ? 32 : 26, IsLargeScreen() ? 32 : 26);
+    connect(m_pStencilActiveButton, &QPushButton::clicked, this,
+            &HDRPostProcessingDockWidget::stencilActiveButtonClicked);
+    stencilRow->addWidget(m_pStencilActiveButton);
     layout->addSpacing(4);
 
     auto *transferRow = new QHBoxLayout();

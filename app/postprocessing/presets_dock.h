@@ -150,6 +150,10 @@ public slots:
     QString createNewPresetFilePath();
     void createNewPresetFromFilePath(QString FilePath);
     void combineButtonClicked();
+    // Every preset that passes the filter applied in turn: saved as pictures of an HTML
+    // gallery, or compared in the variant browser (presets_dock_gallery.cpp).
+    void galleryButtonClicked();
+    void presetBrowserButtonClicked();
     void setAllVisibleStates();
     void filterButtonClicked();
     void importButtonClicked();
@@ -185,6 +189,13 @@ private:
     // Stops the renderer; pictures it had not shown yet become outstanding again.
     void CancelRenderer();
     HDRPresetGroupBox *BoxOfToken(int token) const;
+
+    // ---- Gallery and browser
+    // Applies box's preset as a click would, and highlights only it.
+    void SelectBoxInRun(HDRPresetGroupBox *box);
+    // The boxes that pass the filter now (shown in the dock), in list order.
+    QVector<int> FilteredBoxIndexes() const;
+    bool AskRunQuestion(const QString &title, const QString &text);
 
     // ---- Files
     // Adds a written user preset file as a new box, shows, selects and applies it.

@@ -125,9 +125,8 @@ QWidget *HDRPresetsDockWidget::createTopPanel()
     m_pBrowserButton = iconButton("browserButton", "HDRBrowser", tr("tooltip PresetBrowser erstellen"), 32);
     m_pCombineButton =
         iconButton("combineButton", "PresetCombiner", tr("tooltip Votreinstellungen kombinieren"), w0 - 17);
-    // The gallery and the preset browser are not part of the program yet.
-    m_pGalleryButton->setEnabled(false);
-    m_pBrowserButton->setEnabled(false);
+    connect(m_pGalleryButton, &QPushButton::clicked, this, &HDRPresetsDockWidget::galleryButtonClicked);
+    connect(m_pBrowserButton, &QPushButton::clicked, this, &HDRPresetsDockWidget::presetBrowserButtonClicked);
     connect(m_pCombineButton, &QPushButton::clicked, this, &HDRPresetsDockWidget::combineButtonClicked);
 
     row = NewRow(layout);

@@ -2,6 +2,8 @@
 
 #include "shell/main_window.h"
 
+#include "tools/stencil_painter.h"
+
 #include "shell/timed_steps.h"
 
 #include "model/exposure_series.h"
@@ -95,6 +97,7 @@ HDRMainWindow::~HDRMainWindow()
     m_pShownExposure = nullptr;
     m_pCurrentPostProcessing = nullptr;
     delete std::exchange(m_pExposureSeries, nullptr);
+    delete std::exchange(m_pStencilPainter, nullptr);
     if (sorvaneComboBox && !sorvaneComboBox->parent())
         delete sorvaneComboBox;
     PP_SetHost(nullptr);

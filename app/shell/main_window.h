@@ -191,13 +191,20 @@ public:
     void SetExposureSeries(CExposureSeries *series);
     CExposureSeries *GetExposureSeries() const { return m_pExposureSeries; }
     CPostProcessing *GetCurrentPostProcessing() const { return m_pCurrentPostProcessing; }
+    bool SaveImageFile(const QString &path, const uint16_t *image, int width, int height, int quality) override;
+    void RecalcHDRImage() override { RecalcHDR(false, false); }
+    HDRAlgorithmBrowser *AlgorithmBrowser() override { return m_pAlgorithmBrowser; }
+    CGeometryPainter *GeometryPainter() override { return m_pGeometryPainter; }
+    HDRGradientWindow *GradientWindow() override { return m_pGradientWindow; }
+    CStencilPainter *StencilPainter() override { return m_pStencilPainter; }
+    CSelectivePainter *SelectivePainter() override { return m_pSelectivePainter; }
 
     // ---- Current images: RGB48 pointers into buffers of the series or the pipeline,
     // valid until the next calculation; null and 0 x 0 without a series.
-    uint16_t *GetCurrentImage(int *width, int *height) const;
+    uint16_t *GetCurrentImage(int *width, int *height) const override;
     uint16_t *GetSeriesImage(int *width, int *height) const;
-    uint16_t *GetMasterImage(int *width, int *height) const;
-    uint16_t *GetPostProcessingResult(int *width, int *height) const;
+    uint16_t *GetMasterImage(int *width, int *height) const override;
+    uint16_t *GetPostProcessingResult(int *width, int *height) const override;
     static void CreateImagePixmap(QPixmap &pixmap, const uint16_t *image, int width, int height);
 
     // ---- Filter plug-in mode

@@ -4,6 +4,8 @@
 
 #include "shell/main_window.h"
 
+#include "postprocessing/preset_combine_window.h"
+
 #include "postprocessing/post_processing_dock.h"
 #include "postprocessing/presets_dock.h"
 #include "views/compare_dock.h"
@@ -51,7 +53,11 @@ void HDRMainWindow::panoramaView()
 
 void HDRMainWindow::presetCombineClicked()
 {
-    // The preset combination window is not part of the program yet.
+    if (!m_pPresetCombineWindow)
+        return;
+    PausePresetPreviews();
+    m_pPresetCombineWindow->exec();
+    ResumePresetPreviews();
 }
 
 void HDRMainWindow::help()

@@ -9,8 +9,13 @@
 #include "foundation/statistic_window.h"
 #include "model/exposure.h"
 #include "postprocessing/post_processing_dock.h"
+#include "postprocessing/preset_combine_window.h"
 #include "postprocessing/presets_dock.h"
+#include "postprocessing/gradient_window.h"
 #include "tools/crop_window.h"
+#include "tools/geometry_painter.h"
+#include "tools/stencil_painter.h"
+#include "views/algorithm_browser.h"
 #include "views/compare_dock.h"
 #include "views/image_preview.h"
 #include "views/info_docks.h"
@@ -58,6 +63,11 @@ void HDRMainWindow::CreateWorkDocks()
         addDockWidget(Qt::LeftDockWidgetArea, m_pPresetsDockWidget);
         m_pPresetsDockWidget->hide();
     });
+    RunTimedStep("createPresetCombineWindow", [this] {
+        m_pPresetCombineWindow = new HDRPresetCombineWindow(this, m_pPresetsDockWidget);
+        m_pPresetCombineWindow->setObjectName(QStringLiteral("preset_combine_window"));
+    });
+    connect(m_pPresetsDockWidget, &HDRPresetsDockWidget::combineClicked, this, &HDRMainWindow::presetCombineClicked);
     // A click on a box applies its preset; the previews' own restart makes the selected
     // one current.
     connect(m_pPresetsDockWidget,
@@ -121,6 +131,17 @@ void HDRMainWindow::CreateToolWindows()
         m_pStatisticWindow->setObjectName(QStringLiteral("statistic_window"));
     });
     RunTimedStep("createCropWindow", [this] { m_pCropWindow = new CCropWindow(this); });
+    RunTimedStep("createAlgorithmBrowser", [this] {
+        m_pAlgorithmBrowser = new HDRAlgorithmBrowser(this);
+        m_pAlgorithmBrowser->setObjectName(QStringLiteral("algorithm_browser"));
+    });
+    RunTimedStep("createGeometryPainter", [this] {
+        m_pGeometryPainter = new CGeometryPainter(this);
+        m_pGeometryPainter->setObjectName(QStringLiteral("geometry_painter"));
+        m_pGradientWindow = new HDRGradientWindow(this);
+        m_pGradientWindow->setObjectName(QStringLiteral("gradient_window"));
+    });
+    RunTimedStep("createStencilPainter", [this] { m_pStencilPainter = new CStencilPainter(this); });
 }
 
 void HDRMainWindow::CreateImageView()

@@ -115,3 +115,20 @@ QString IMainWindowHooks::GetAddonPresetsPrefix(int /*index*/) const
 {
     return QString();
 }
+
+uint16_t *IMainWindowHooks::GetCurrentImage(int *width, int *height) const
+{
+    *width = 0;
+    *height = 0;
+    return nullptr;
+}
+
+uint16_t *IMainWindowHooks::GetMasterImage(int *width, int *height) const
+{
+    return IMainWindowHooks::GetCurrentImage(width, height);
+}
+
+uint16_t *IMainWindowHooks::GetPostProcessingResult(int *width, int *height) const
+{
+    return IMainWindowHooks::GetCurrentImage(width, height);
+}

@@ -7,6 +7,13 @@
 #include "foundation/file_dialog_memory.h"
 #include "foundation/interface_style.h"
 
+#include <cstdint>
+
+class CGeometryPainter;
+class CSelectivePainter;
+class CStencilPainter;
+class HDRAlgorithmBrowser;
+class HDRGradientWindow;
 class QAction;
 class QPixmap;
 class QSize;
@@ -87,6 +94,31 @@ public:
     virtual bool addStatistic(const QString & /*counter*/, int /*amount*/) { return false; }
     // The maker's home page in the web browser.
     virtual void OpenHomepage() {}
+    // ---- What the docks' tools ask of the document: RGB48 pictures (6 bytes a pixel),
+    // valid until the next calculation; null and 0 x 0 without a series.
+    // The picture shown as the result, the master exposure's picture (both at the size of
+    // the preview mode) and the post-processing result buffer.
+    virtual uint16_t *GetCurrentImage(int *width, int *height) const;
+    virtual uint16_t *GetMasterImage(int *width, int *height) const;
+    virtual uint16_t *GetPostProcessingResult(int *width, int *height) const;
+    // Writes an RGB48 picture through the image writer with the master file's metadata;
+    // quality 100 takes the options' JPEG quality. False when nothing was written.
+    virtual bool SaveImageFile(const QString & /*path*/, const uint16_t * /*image*/, int /*width*/, int /*height*/,
+                               int /*quality*/)
+    {
+        return false;
+    }
+    // The series' HDR image calculated anew (as after a change of its exposures).
+    virtual void RecalcHDRImage() {}
+    // Saves an undo point of the current state.
+    virtual void SetUndoPoint() {}
+    // The one variant browser; null while there is none.
+    virtual HDRAlgorithmBrowser *AlgorithmBrowser() { return nullptr; }
+    // The painters and the gradient presets of the geometry shapes; null while absent.
+    virtual CGeometryPainter *GeometryPainter() { return nullptr; }
+    virtual HDRGradientWindow *GradientWindow() { return nullptr; }
+    virtual CStencilPainter *StencilPainter() { return nullptr; }
+    virtual CSelectivePainter *SelectivePainter() { return nullptr; }
     // Ends the grey picture of a project reset: the view shows the processed picture.
     virtual void ClearGreyPreview() {}
     // The post-processing stage is in front (its command "Tonemapping/Post-Processing" is

@@ -191,3 +191,12 @@ bool HDRMainWindow::WriteResultImage(QString FilePath, bool bSendTo)
         TogglePreviewModeButton();
     return written;
 }
+
+bool HDRMainWindow::SaveImageFile(const QString &path, const uint16_t *image, int width, int height, int quality)
+{
+    if (!image || width <= 0 || height <= 0)
+        return false;
+    const QString masterPath =
+        m_pExposureSeries && m_pExposureSeries->m_pMaster ? m_pExposureSeries->m_pMaster->GetFilePath() : QString();
+    return SaveImage(path, image, quality, false, nullptr, width, height, masterPath, nullptr);
+}

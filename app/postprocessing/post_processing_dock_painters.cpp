@@ -1,0 +1,188 @@
+// The painters opened from the dock on the full-size result, and the copy of the result
+// to the source: the current result becomes the new image of every real exposure of the
+// series, and the dock's settings start again from their defaults.
+
+#include "postprocessing/post_processing_dock.h"
+
+#include "model/exposure_series.h"
+#include "postprocessing/operator_lists.h"
+#include "postprocessing/presets_dock_link.h"
+#include "shell/main_window_hooks.h"
+#include "tools/stencil_painter.h"
+#include "views/image_preview.h"
+
+#include "core/engine_state.h"
+#include "core/resample.h"
+#include "foundation/GUI/push_buttons.h"
+#include "foundation/program_state.h"
+#include "pipeline/post_processing.h"
+
+#include <QCoreApplication>
+#include <QListWidget>
+
+#include <cstring>
+
+namespace
+{
+
+void TogglePreviewMode()
+{
+    if (g_pImagePreview)
+        g_pImagePreview->previewModeButton()->toggle();
+    else if (g_MainWindowHooks)
+        g_MainWindowHooks->previewModeToggled(!CProgramState::Instance()->m_bPreviewMode);
+}
+
+bool PreviewMode()
+{
+    return CProgramState::Instance()->m_bPreviewMode;
+}
+
+bool PresetsDockVisible()
+{
+    return g_MainWindowHooks && g_MainWindowHooks->PresetsDockStyle() &&
+           g_MainWindowHooks->PresetsDockStyle()->IsDockVisible();
+}
+
+} // namespace
+
+void HDRPostProcessingDockWidget::MarkChangedAndRecalculate()
+{
+    if (!m_pPostProcessing)
+        return;
+    m_pPostProcessing->settingsChanged = true;
+    m_pPostProcessing->changeOutsidePreset = true;
+    emit updateCurrentPostProcessing();
+}
+
+void HDRPostProcessingDockWidget::stencilOpenButtonClicked()
+{
+    if (g_MainWindowHooks)
+        g_MainWindowHooks->addStatistic(QStringLiteral("m_iStencilWindowOpened"), 1);
+    ReportUsageEvent("0403_SensorCorrection");
+
+    // The painter works on the full-size result without its own corrections.
+    const int stencilActive = MP_UI_GetStencilActive();
+    MP_UI_SetStencilActive(0);
+    const int painterOpen = MP_UI_GetPainterOpen();
+    MP_UI_SetPainterOpen(1);
+    const bool previewMode = PreviewMode();
+    if (g_pImagePreview)
+        g_pImagePreview->saveViewState();
+    if (previewMode)
+        TogglePreviewMode();
+    else
+        MarkChangedAndRecalculate();
+    QCoreApplication::processEvents();
+    if (m_pPresetsDock && PresetsDockVisible())
+        m_pPresetsDock->stopPreviews();
+    MP_UI_SetPainterOpen(painterOpen);
+    MP_UI_SetStencilActive(stencilActive);
+
+    int width = 0, height = 0;
+    const uint16_t *result = g_MainWindowHooks ? g_MainWindowHooks->GetPostProcessingResult(&width, &height) : nullptr;
+    CStencilPainter *painter = g_MainWindowHooks ? g_MainWindowHooks->StencilPainter() : nullptr;
+    const bool shown = painter && painter->Show(result, width, height);
+
+    m_pStencilActiveButton->setChecked(true);
+    MP_UI_SetStencilActive(1);
+    if (shown) {
+        if (PreviewMode() != previewMode)
+            TogglePreviewMode();
+        else
+            MarkChangedAndRecalculate();
+    }
+    if (g_pImagePreview)
+        g_pImagePreview->restoreViewState();
+    if (m_pPresetsDock && PresetsDockVisible())
+        m_pPresetsDock->restartPreviews(true);
+}
+
+void HDRPostProcessingDockWidget::stencilActiveButtonClicked()
+{
+    MP_UI_SetStencilActive(m_pStencilActiveButton->isChecked() ? 1 : 0);
+    RecalculateAfterChange(ERecalculation::Paused);
+}
+
+void HDRPostProcessingDockWidget::copyToOriginalClicked()
+{
+    ReportUsageEvent("0117_CopyResultToSource");
+    if (g_MainWindowHooks)
+        g_MainWindowHooks->SetUndoPoint();
+    const bool previewMode = PreviewMode();
+    if (g_pImagePreview)
+        g_pImagePreview->saveViewState();
+    if (m_pPresetsDock)
+        m_pPresetsDock->stopPreviews();
+    // The result is taken at full size.
+    if (previewMode)
+        TogglePreviewMode();
+    GUI::CPushButton *realTime = g_pImagePreview ? g_pImagePreview->realTimeButton() : nullptr;
+    const bool realTimeOn = realTime && realTime->isChecked();
+    if (realTimeOn)
+        realTime->toggle();
+
+    int width = 0, height = 0;
+    const uint16_t *result = g_MainWindowHooks ? g_MainWindowHooks->GetCurrentImage(&width, &height) : nullptr;
+    CExposureSeries *series = g_pCurrentExposureSeries;
+    if (result && series && width > 0 && height > 0) {
+        for (CExposure *exposure : series->m_Exposures) {
+            if (!exposure->m_pImage || exposure->m_bSynthetic || exposure->m_bDark || exposure->m_bFlat ||
+                !exposure->m_pImagePrev)
+                continue;
+            // An exposure whose buffer is not of the result's size keeps its image: the
+            // copy would run past its end or leave rows of the old picture.
+            if (exposure->m_iWidth != uint32_t(width) || exposure->m_iHeight != uint32_t(height))
+                continue;
+            std::memcpy(exposure->m_pImage, result, size_t(width) * size_t(height) * 6);
+            MP_MT_ResampleRGB16(float(exposure->m_iWidthPrev), float(exposure->m_iHeightPrev),
+                                float(exposure->m_iWidthPrev), float(width), float(height), 0.0f, 0.0f, float(width),
+                                float(height), exposure->m_pImage, exposure->m_pImagePrev);
+        }
+        series->UpdateSyntheticExposures();
+        for (CExposure *exposure : series->m_Exposures)
+            if (exposure->m_bSynthetic && exposure->m_pImage)
+                exposure->m_bActive = false;
+    }
+    resetAreasAfterCopyToSource();
+    if (g_MainWindowHooks)
+        g_MainWindowHooks->RecalcHDRImage();
+    if (realTime && realTime->isChecked() != realTimeOn)
+        realTime->toggle();
+    if (PreviewMode() == previewMode) {
+        if (m_pPostProcessing) {
+            m_pPostProcessing->settingsChanged = true;
+            emit updateCurrentPostProcessing();
+        }
+    } else {
+        TogglePreviewMode();
+    }
+    if (g_pImagePreview)
+        g_pImagePreview->restoreViewState();
+    if (m_pPresetsDock && PresetsDockVisible())
+        m_pPresetsDock->restartPreviews(true);
+}
+
+void HDRPostProcessingDockWidget::resetAreasAfterCopyToSource()
+{
+    m_pStackAllDeactivateButton->click();
+    bool optimizerOn = false;
+    for (const SOptimizerControl &optimizer : m_Optimizers)
+        optimizerOn = optimizerOn || optimizer.button->isChecked();
+    if (optimizerOn)
+        optimizeAllInActiveButtonClicked();
+    if (isVirtualDetailActive())
+        resetVirtualDetail();
+    if (m_pStencilActiveButton->isChecked() && g_MainWindowHooks && g_MainWindowHooks->StencilPainter())
+        g_MainWindowHooks->StencilPainter()->Reset();
+    if (m_pGrainAnalogButton->isChecked())
+        m_pGrainAnalogButton->click();
+    if (m_pGrainFraktalButton->isChecked())
+        m_pGrainFraktalButton->click();
+    for (QPushButton *reset : {static_cast<QPushButton *>(m_pFilmTypResetButton),
+                               static_cast<QPushButton *>(m_pColorTonesResetButton),
+                               static_cast<QPushButton *>(m_pColorSpectrumResetButton),
+                               static_cast<QPushButton *>(m_pColorFilterResetButton)})
+        if (reset && reset->isEnabled())
+            reset->click();
+}

@@ -1,0 +1,352 @@
+// The presets dock's two series runs: every preset that passes the filter is applied to
+// the current image in turn, exactly as a click on its box would, and the results are
+// either written as the pictures of an HTML gallery or handed to the variant browser.
+
+#include "postprocessing/presets_dock.h"
+
+#include "model/exposure_series.h"
+#include "shell/main_window_hooks.h"
+#include "views/algorithm_browser.h"
+#include "views/image_preview.h"
+
+#include "core/engine_state.h"
+#include "core/engine_timer.h"
+#include "foundation/GUI/push_buttons.h"
+#include "foundation/dialog_bases.h"
+#include "foundation/file_dialog_memory.h"
+#include "foundation/program_state.h"
+#include "pipeline/post_processing.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QTextStream>
+#include <QTime>
+#include <QUrl>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+namespace
+{
+
+// The address the gallery page's footer links to.
+const QString kHomepage = QStringLiteral("https://www.vellamor.example/");
+
+QString ProductName()
+{
+    return QCoreApplication::translate("Program", "VERSION_NAME_NEUTRAL VELQUIN");
+}
+
+QString ProductTitle()
+{
+    return QStringLiteral("%1 %2").arg(ProductName(),
+                                       QCoreApplication::translate("Program", "VELQUIN VERSION_NORMAL"));
+}
+
+bool IsLargeScreen()
+{
+    return MP_UI_GetScreenWidth() >= 3840;
+}
+
+void TogglePreviewMode()
+{
+    if (g_pImagePreview)
+        g_pImagePreview->previewModeButton()->toggle();
+    else if (g_MainWindowHooks)
+        g_MainWindowHooks->previewModeToggled(!CProgramState::Instance()->m_bPreviewMode);
+}
+
+bool PreviewMode()
+{
+    return CProgramState::Instance()->m_bPreviewMode;
+}
+
+void SaveViewState()
+{
+    if (g_pImagePreview)
+        g_pImagePreview->saveViewState();
+}
+
+void RestoreViewState()
+{
+    if (g_pImagePreview)
+        g_pImagePreview->restoreViewState();
+}
+
+// The gallery page: the pictures four to a row, each linked to its file with its caption.
+void WriteGalleryPage(const QString &path, const QString &category, const QStringList &pictures)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate))
+        return;
+    QTextStream out(&file);
+    const QString title = ProductTitle();
+    const QString imageFolder = QStringLiteral("images/") + category + QLatin1Char('/');
+    const auto tr = [](const char *text) { return HDRPresetsDockWidget::tr(text); };
+    out << "<!DOCTYPE html>\n"
+        << "    <html>\n"
+        << "    <font face=\"Arial\">\n"
+        << "    <head>\n"
+        << "        <title>" << title << " - " << tr("Gallery") << "</title>\n"
+        << "    </head>\n"
+        << "\n"
+        << "    <h1 align=\"center\">" << title << " - " << tr("Gallery") << " '" << category << "'"
+        << "</h1>\n"
+        << "    <hr>\n"
+        << "\n";
+    const CExposure *master = g_pCurrentExposureSeries ? g_pCurrentExposureSeries->m_pMaster : nullptr;
+    const QString model = master ? master->GetCameraModel() : QString();
+    const int iso = master ? master->m_iISO : 0;
+    const bool hasModel = model.size() > 1;
+    if (hasModel || iso > 0) {
+        out << "    <p align=\"center\">" << tr("Kamera") << ": ";
+        if (hasModel)
+            out << model;
+        if (hasModel && iso > 0)
+            out << " - ";
+        if (iso > 0)
+            out << tr("ISO") << QStringLiteral(" %1").arg(iso);
+        out << "</p>\n\n";
+    }
+    out << "    <body bgcolor=\"#bebebe\">\n";
+    for (int k = 0; k < pictures.size(); ++k) {
+        const QString &entry = pictures[k];
+        if (k % 4 == 0 && k != 0)
+            out << "\n";
+        if (k % 4 == 0)
+            out << "        <table border=\"2\" bordercolor=\"#2e2e2e\" cellspacing=\"4\" align=\"center\">\n"
+                << "            <tr>\n";
+        out << "                <td align=\"center\">" << "<a href=\"" << imageFolder << entry << "\">"
+            << "<img border=\"0\" src=\"" << imageFolder << entry << "\" alt=\"" << entry << "\" width=\"400\">"
+            << "</a>\n";
+        out << "                    <br/> <a href=\"" << imageFolder << entry << "\">"
+            << entry.chopped(4).mid(4) << "</a>\n";
+        out << "                </td>\n";
+        if (k % 4 == 3 || k == pictures.size() - 1)
+            out << "            </tr>\n"
+                << "        </table>\n";
+    }
+    out << "    </body>\n"
+        << "\n"
+        << "    <hr>\n";
+    out << "    <p align=\"center\">" << tr("created with") << " <a href=\"" << kHomepage << "\">" << title << " "
+        << "V7.23.03822" << "</a>" << " - " << QDate::currentDate().toString(Qt::TextDate) << "</p>\n"
+        << "\n";
+    out << "</font>\n"
+        << "</html>\n";
+}
+
+} // namespace
+
+QVector<int> HDRPresetsDockWidget::FilteredBoxIndexes() const
+{
+    QVector<int> indexes;
+    for (int i = 0; i < m_PresetBoxes.size(); ++i)
+        if (m_PresetBoxes[i]->QWidget::isVisible())
+            indexes.append(i);
+    return indexes;
+}
+
+void HDRPresetsDockWidget::SelectBoxInRun(HDRPresetGroupBox *box)
+{
+    for (HDRPresetGroupBox *other : m_PresetBoxes)
+        other->setHighlighted(false);
+    emit updatePostProcessing(box->postProcessing, box);
+    box->setHighlighted(true);
+    ensureSelectedVisible();
+}
+
+bool HDRPresetsDockWidget::AskRunQuestion(const QString &title, const QString &text)
+{
+    HDRMessageBox question(this, QMessageBox::Question, title, text, tr("Ja"), tr("Nein"));
+    question.setStyleSheet(IsLargeScreen() ? QStringLiteral("QPushButton{min-width:110px; min-height: 30px}")
+                                           : QStringLiteral("QPushButton{min-width:80px; min-height: 20px}"));
+    question.exec();
+    return question.IsYesClicked();
+}
+
+void HDRPresetsDockWidget::galleryButtonClicked()
+{
+    if (g_MainWindowHooks) {
+        g_MainWindowHooks->addStatistic(QStringLiteral("m_iPresetGalleryCreated"), 1);
+        g_MainWindowHooks->ReportUsageEvent(QStringLiteral("0406_PresetHtmlGallery"));
+    }
+    const bool previewMode = PreviewMode();
+    SaveViewState();
+    if (IsSecurityQueryOn() && !PreviewMode() &&
+        AskRunQuestion(tr("Vorschaumodus?"), tr("Soll die Gallerie in der Vorschaugröße erzeugt werden?")) &&
+        !PreviewMode())
+        TogglePreviewMode();
+
+    const QString folder =
+        QFileDialog::getExistingDirectory(this, tr("Speicherpfad auswählen"),
+                                          CFileDialogMemory::GetLastDialogPath(QStringLiteral("lastDialogPath")),
+                                          QFileDialog::ShowDirsOnly);
+    if (folder.isEmpty()) {
+        if (PreviewMode() != previewMode)
+            TogglePreviewMode();
+        return;
+    }
+
+    const QDate today = QDate::currentDate();
+    const QString galleryFolder =
+        folder + QLatin1Char('/') + ProductName() + QStringLiteral(" Gallery ") +
+        QString::asprintf("%04d%02d%02d", today.year(), today.month(), today.day()) + QLatin1Char('_') +
+        QTime::currentTime().toString(QStringLiteral("HH:mm:ss")).remove(QLatin1Char(':'));
+    QString category = checkedCategoryKey();
+    if (category.size() < 2)
+        category = QStringLiteral("gallery");
+    const QString imageFolder = galleryFolder + QStringLiteral("/images/") + category + QLatin1Char('/');
+    QDir().mkpath(imageFolder);
+
+    stopPreviews();
+    MP_UI_SetBrowseMode(2);
+    MP_UI_SetEscapePressed(0);
+
+    HDRPresetGroupBox *highlighted = nullptr;
+    for (HDRPresetGroupBox *box : m_PresetBoxes)
+        if (box->isHighlighted())
+            highlighted = box;
+    const QVector<int> filtered = FilteredBoxIndexes();
+
+    QStringList pictures;
+    const auto writePicture = [&](int number, const QString &name, const uint16_t *image, int width, int height) {
+        const QString file = QString::asprintf("%03d_", number) + name + QStringLiteral(".jpg");
+        if (g_MainWindowHooks)
+            g_MainWindowHooks->SaveImageFile(imageFolder + file, image, width, height, 100);
+        pictures.append(file);
+    };
+    {
+        int width = 0, height = 0;
+        const uint16_t *master = g_MainWindowHooks ? g_MainWindowHooks->GetMasterImage(&width, &height) : nullptr;
+        writePicture(0, tr("Originalbild"), master, width, height);
+    }
+    MP_UI_SetBrowseStepTime(0.0f);
+    const double start = MP_GetTimeStamp();
+    double pausedMs = 0.0;
+    int done = 0;
+    for (int index : filtered) {
+        MP_UI_SetBrowseProgress(float(done) / float(filtered.size()));
+        ++done;
+        HDRPresetGroupBox *box = m_PresetBoxes[index];
+        SelectBoxInRun(box);
+        int width = 0, height = 0;
+        const uint16_t *result = g_MainWindowHooks ? g_MainWindowHooks->GetCurrentImage(&width, &height) : nullptr;
+        writePicture(done, box->postProcessing->GetFullDisplayName(), result, width, height);
+        QCoreApplication::processEvents();
+        MP_UI_SetBrowseStepTime(float(MP_GetElapsedMs(start) - pausedMs));
+        if (MP_UI_GetEscapePressed()) {
+            const double asked = MP_GetTimeStamp();
+            MP_UI_SetBrowseMode(0);
+            if (AskRunQuestion(tr("Berechnung abbrechen?"),
+                               tr("Soll die Berechnung der Galerie wirklich abgebrochen werden?")))
+                break;
+            MP_UI_SetEscapePressed(0);
+            MP_UI_SetBrowseMode(2);
+            pausedMs += MP_GetElapsedMs(asked);
+        }
+    }
+    MP_UI_SetBrowseMode(0);
+    if (highlighted)
+        SelectBoxInRun(highlighted);
+    if (PreviewMode() != previewMode)
+        TogglePreviewMode();
+    RestoreViewState();
+    restartPreviews();
+
+    const QString page = galleryFolder + QLatin1Char('/') + category + QStringLiteral(".html");
+    WriteGalleryPage(page, category, pictures);
+    QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+}
+
+void HDRPresetsDockWidget::presetBrowserButtonClicked()
+{
+    if (g_MainWindowHooks)
+        g_MainWindowHooks->ReportUsageEvent(QStringLiteral("0609_PresetBrowser"));
+    QVector<int> filtered = FilteredBoxIndexes();
+    if (filtered.size() > HDRAlgorithmBrowser::eMaxVariants)
+        filtered.resize(HDRAlgorithmBrowser::eMaxVariants);
+    const int count = int(filtered.size());
+    if (count == 0) {
+        HDRMessageBox box(this, QMessageBox::Information, tr("Leere Auswahl"),
+                          tr("Aktuell sind keine Voreinstellungen ausgewählt"), QString(), tr("Ok"));
+        box.setObjectName(QStringLiteral("presetBrowserEmpty"));
+        box.setStyleSheet(IsLargeScreen() ? QStringLiteral("QPushButton{min-width:80px; min-height: 30px}")
+                                          : QStringLiteral("QPushButton{min-width:50px; min-height: 20px}"));
+        box.exec();
+        return;
+    }
+    if (IsSecurityQueryOn() && count > 100 &&
+        !AskRunQuestion(tr("Viele Bilder zur Berechnung"),
+                        tr("Aktuell sind sehr viele Voreinstellungen für den Browser aktiv. Wollen Sie diese "
+                           "wirklich berechnen lassen?")))
+        return;
+    HDRAlgorithmBrowser *browser = g_MainWindowHooks ? g_MainWindowHooks->AlgorithmBrowser() : nullptr;
+    if (!browser)
+        return;
+
+    const bool previewMode = PreviewMode();
+    stopPreviews();
+    SaveViewState();
+    if (!PreviewMode())
+        TogglePreviewMode();
+
+    int before = -1;
+    for (int i = 0; i < m_PresetBoxes.size(); ++i)
+        if (m_PresetBoxes[i]->isHighlighted())
+            before = i;
+
+    MP_UI_SetBrowseMode(1);
+    MP_UI_SetBrowseStepTime(0.0f);
+    const double start = MP_GetTimeStamp();
+    QStringList names;
+    std::array<uint8_t *, HDRAlgorithmBrowser::eMaxVariants> pictures{};
+    browser->m_iReferenceVariant = -1;
+    for (int v = 0; v < count; ++v) {
+        HDRPresetGroupBox *box = m_PresetBoxes[filtered[v]];
+        SelectBoxInRun(box);
+        MP_UI_SetBrowseProgress(float(v + 1) / float(count));
+        MP_UI_SetBrowseStepTime(float(MP_GetElapsedMs(start)));
+        int width = 0, height = 0;
+        const uint16_t *result = g_MainWindowHooks->GetCurrentImage(&width, &height);
+        pictures[size_t(v)] = HDRAlgorithmBrowser::NewVariantPicture(result, width, height);
+        browser->setVariant(pictures[size_t(v)], v, width, height);
+        names.append(box->postProcessing->GetFullDisplayName());
+        if (filtered[v] == before)
+            browser->m_iReferenceVariant = v;
+    }
+    MP_UI_SetBrowseMode(0);
+    // Every application let the preview timer run again.
+    stopPreviews();
+    std::cout << "Create Images: " << MP_GetElapsedMs(start) << " ms" << std::endl;
+
+    browser->setVariantCount(count);
+    browser->setVariantNames(names);
+    browser->exec();
+    for (uint8_t *&picture : pictures) {
+        std::free(picture);
+        picture = nullptr;
+    }
+    for (int v = 0; v < count; ++v)
+        browser->setVariant(nullptr, v, 0, 0);
+
+    const int result = browser->m_iResultIndex;
+    if (result == -2)
+        return;
+    // Closed without a pick and nothing was highlighted before: the last rendered preset
+    // stays applied, as it is what the picture shows.
+    const int chosen = result >= 0 ? filtered[result] : before;
+    if (chosen >= 0)
+        SelectBoxInRun(m_PresetBoxes[chosen]);
+    if (PreviewMode() != previewMode)
+        TogglePreviewMode();
+    RestoreViewState();
+    if (QWidget::isVisible())
+        restartPreviews();
+}
