@@ -1,0 +1,382 @@
+// The presets dock's series tools in the real main window on a loaded picture: the HTML
+// gallery, the preset browser and the combine window; and the copy of the result to the
+// source from the post-processing dock.
+
+#include "window_fixture.h"
+
+#include "app/files/file_test_support.h"
+#include "app/foundation/modal_helpers.h"
+
+#include "model/exposure_series.h"
+
+#include "core/engine_state.h"
+#include "foundation/program_state.h"
+#include "hdr/exposure_label.h"
+#include "options/options_model.h"
+#include "pipeline/post_processing.h"
+#include "pipeline/preset_files.h"
+#include "postprocessing/post_processing_dock.h"
+#include "postprocessing/preset_combine_window.h"
+#include "postprocessing/presets_dock.h"
+#include "views/algorithm_browser.h"
+
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+
+// Takes the URLs the program hands to the desktop, instead of a web browser.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public slots:
+    void open(const QUrl &url) { urls << url; }
+
+public:
+    QList<QUrl> urls;
+};
+
+class MainWindowPresetTools : public qm_test::MainWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        MP_UI_SetPreviewScalingFactor(1.0f);
+        CProgramState::Instance()->m_bPreviewMode = true;
+        CProgramState::Instance()->m_bRealTime = true;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_Urls, "open");
+    }
+    void TearDown() override
+    {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        m_Window.reset();
+        CPostProcessing::ReleaseResultBuffers();
+    }
+
+    void OpenImage(int width, int height)
+    {
+        m_Window = Open();
+        m_Window->show();
+        const std::vector<uint16_t> source = qm_test::gradientImage(width, height);
+        const QString path = m_Folder.filePath(QStringLiteral("IMG_0303.png"));
+        qm_test::writePng16(path, source, width, height);
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(m_Window->loadImage(path, true));
+        testing::internal::GetCapturedStdout();
+        auto *options = dynamic_cast<COptionsModel *>(g_OptionSwitches);
+        ASSERT_NE(options, nullptr);
+        options->Values().autoSafeBox = false;
+        // The post-processing stage, with the first preset applied.
+        testing::internal::CaptureStdout();
+        QTest::mouseClick(Dock()->boxAt(0)->previewLabel, Qt::LeftButton);
+        testing::internal::GetCapturedStdout();
+    }
+
+    HDRPresetsDockWidget *Dock() const
+    {
+        return m_Window->findChild<HDRPresetsDockWidget *>(QStringLiteral("m_pPresetsDockWidget"));
+    }
+    HDRPostProcessingDockWidget *PostDock() const
+    {
+        return m_Window->findChild<HDRPostProcessingDockWidget *>(QStringLiteral("m_pPostProcessingDockWidget"));
+    }
+    // Checks the category's filter button: only its presets pass.
+    void ShowCategory(const char *key)
+    {
+        for (int i = 0; i < Dock()->filterButtonCount(); ++i)
+            if (Dock()->filterButton(i)->m_sKey == QLatin1String(key)) {
+                testing::internal::CaptureStdout();
+                QTest::mouseClick(Dock()->filterButton(i), Qt::LeftButton);
+                testing::internal::GetCapturedStdout();
+                return;
+            }
+        FAIL() << key;
+    }
+    QStringList ShownNames() const
+    {
+        QStringList names;
+        for (int i = 0; i < Dock()->boxCount(); ++i)
+            if (Dock()->boxAt(i)->QWidget::isVisible())
+                names << Dock()->boxAt(i)->postProcessing->GetFullDisplayName();
+        return names;
+    }
+    std::vector<uint16_t> Result() const
+    {
+        int width = 0, height = 0;
+        const uint16_t *result = m_Window->GetCurrentImage(&width, &height);
+        return std::vector<uint16_t>(result, result + size_t(width) * height * 3);
+    }
+
+    QTemporaryDir m_Folder;
+    UrlCatcher m_Urls;
+    std::unique_ptr<HDRMainWindow> m_Window;
+};
+
+TEST_F(MainWindowPresetTools, GalleryWritesOnePictureAPresetAndAPageOfFourToARow)
+{
+    OpenImage(64, 48);
+    ShowCategory("tone");
+    const QStringList shown = ShownNames();
+    ASSERT_EQ(shown.size(), 5);
+    HDRPresetGroupBox *highlighted = Dock()->getSelectedPresetBox();
+    QTemporaryDir target;
+    {
+        const auto choose = qm_test::WhenModalShows([&](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            ASSERT_NE(dialog, nullptr);
+            dialog->setDirectory(target.path());
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        testing::internal::CaptureStdout();
+        QTest::mouseClick(Dock()->findChild<QPushButton *>(QStringLiteral("galleryButton")), Qt::LeftButton);
+        testing::internal::GetCapturedStdout();
+    }
+    const QStringList galleries = QDir(target.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(galleries.size(), 1);
+    EXPECT_TRUE(galleries[0].contains(QLatin1String(" Gallery "))) << galleries[0].toStdString();
+    const QDir gallery(target.filePath(galleries[0]));
+    QStringList expected = {QStringLiteral("000_") + HDRPresetsDockWidget::tr("Originalbild") + QStringLiteral(".jpg")};
+    for (int n = 0; n < shown.size(); ++n)
+        expected << QString::asprintf("%03d_", n + 1) + shown[n] + QStringLiteral(".jpg");
+    EXPECT_EQ(QDir(gallery.filePath(QStringLiteral("images/tone"))).entryList(QDir::Files, QDir::Name), expected);
+
+    QFile page(gallery.filePath(QStringLiteral("tone.html")));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString html = QString::fromUtf8(page.readAll());
+    EXPECT_EQ(html.count(QLatin1String("<table ")), 2);
+    EXPECT_EQ(html.count(QLatin1String("<td align=\"center\">")), 6);
+    EXPECT_TRUE(html.contains(QLatin1String("        </table>\n\n        <table ")));
+    EXPECT_TRUE(html.contains(QStringLiteral("\">") + HDRPresetsDockWidget::tr("Originalbild") + QStringLiteral("</a>")));
+    EXPECT_TRUE(html.contains(QStringLiteral("src=\"images/tone/001_") + shown[0] + QStringLiteral(".jpg\"")));
+    EXPECT_TRUE(html.startsWith(QLatin1String("<!DOCTYPE html>\n    <html>\n")));
+    EXPECT_FALSE(html.contains(HDRPresetsDockWidget::tr("Kamera") + QStringLiteral(": "))) << "a PNG has no camera";
+
+    ASSERT_EQ(m_Urls.urls.size(), 1);
+    EXPECT_EQ(m_Urls.urls[0], QUrl::fromLocalFile(page.fileName()));
+    EXPECT_EQ(Dock()->getSelectedPresetBox(), highlighted) << "the preset of the start is applied again";
+    EXPECT_EQ(m_Window->GetCurrentPostProcessing(), highlighted->postProcessing);
+    EXPECT_EQ(MP_UI_GetBrowseMode(), 0);
+}
+
+TEST_F(MainWindowPresetTools, PresetBrowserShowsTheFilteredPresetsAndAppliesThePick)
+{
+    OpenImage(48, 32);
+    ShowCategory("tone");
+    const QStringList shown = ShownNames();
+    auto *browser = m_Window->findChild<HDRAlgorithmBrowser *>(QStringLiteral("algorithm_browser"));
+    ASSERT_NE(browser, nullptr);
+
+    // Each variant is the picture a click on that preset gives.
+    std::vector<std::vector<uint16_t>> byClick;
+    for (int i = 0; i < Dock()->boxCount(); ++i)
+        if (Dock()->boxAt(i)->QWidget::isVisible()) {
+            testing::internal::CaptureStdout();
+            QTest::mouseClick(Dock()->boxAt(i)->previewLabel, Qt::LeftButton);
+            testing::internal::GetCapturedStdout();
+            byClick.push_back(Result());
+        }
+    HDRPresetGroupBox *before = Dock()->getSelectedPresetBox(); // the last of the category
+
+    const struct {
+        int pick;
+        int expectedVariant; // whose preset is applied afterwards
+    } cases[] = {{1, 1}, {-1, 4}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pick);
+        testing::internal::CaptureStdout();
+        QTest::mouseClick(Dock()->boxAt(Dock()->indexOfBox(before))->previewLabel, Qt::LeftButton);
+        testing::internal::GetCapturedStdout();
+        QStringList names;
+        int reference = -2;
+        bool picturesMatch = true;
+        {
+            const auto act = qm_test::WhenModalShows([&](QWidget *modal) {
+                ASSERT_EQ(modal, browser);
+                names = browser->variantNames();
+                reference = browser->m_iReferenceVariant;
+                for (int v = 0; v < browser->variantCount(); ++v) {
+                    auto *tile = browser->findChild<QPushButton *>(QStringLiteral("variant_%1").arg(v));
+                    picturesMatch = picturesMatch && tile && !tile->icon().isNull();
+                }
+                if (c.pick >= 0)
+                    browser->chooseVariant(c.pick);
+                else
+                    browser->reject();
+            });
+            testing::internal::CaptureStdout();
+            QTest::mouseClick(Dock()->findChild<QPushButton *>(QStringLiteral("browserButton")), Qt::LeftButton);
+            const QString log = QString::fromStdString(testing::internal::GetCapturedStdout());
+            EXPECT_TRUE(log.contains(QLatin1String("Create Images: "))) << log.toStdString();
+        }
+        EXPECT_EQ(names, shown);
+        EXPECT_EQ(reference, 4);
+        EXPECT_TRUE(picturesMatch);
+        EXPECT_EQ(Result(), byClick[size_t(c.expectedVariant)]);
+        EXPECT_EQ(Dock()->getSelectedPresetBox()->postProcessing->GetFullDisplayName(), shown[c.expectedVariant]);
+        EXPECT_TRUE(CProgramState::Instance()->m_bPreviewMode);
+    }
+}
+
+TEST_F(MainWindowPresetTools, PresetBrowserWithNothingToShowSaysSo)
+{
+    OpenImage(32, 24);
+    testing::internal::CaptureStdout();
+    Dock()->findChild<QLineEdit *>(QStringLiteral("presetSearchLineEdit"))->setText(QStringLiteral("zzzz-nothing"));
+    testing::internal::GetCapturedStdout();
+    QString name;
+    const auto close = qm_test::WhenModalShows([&](QWidget *modal) {
+        name = modal->objectName();
+        static_cast<QDialog *>(modal)->reject();
+    });
+    QTest::mouseClick(Dock()->findChild<QPushButton *>(QStringLiteral("browserButton")), Qt::LeftButton);
+    EXPECT_EQ(name, QStringLiteral("presetBrowserEmpty"));
+}
+
+TEST_F(MainWindowPresetTools, CombiningTwoPresetsGivesTheirStacksInOrderAsANewUserPreset)
+{
+    OpenImage(40, 30);
+    auto *window = m_Window->findChild<HDRPresetCombineWindow *>(QStringLiteral("preset_combine_window"));
+    ASSERT_NE(window, nullptr);
+    HDRPresetGroupBox *a = Dock()->boxAt(2);
+    HDRPresetGroupBox *b = Dock()->boxAt(5);
+    QStringList kernelsA, kernelsB;
+    for (const SPPOperator &op : a->postProcessing->Operators())
+        kernelsA << op.Kernel;
+    for (const SPPOperator &op : b->postProcessing->Operators())
+        kernelsB << op.Kernel;
+    const int boxesBefore = Dock()->boxCount();
+
+    // Cancelled first: nothing stays behind.
+    QString resultPath;
+    {
+        const auto cancel = qm_test::WhenModalShows([&](QWidget *modal) {
+            ASSERT_EQ(modal, window);
+            resultPath = window->ResultFilePath();
+            EXPECT_TRUE(QFile::exists(resultPath));
+            EXPECT_TRUE(QFile::exists(HDRPresetCombineWindow::TempFilePath('A')));
+            QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("cancelButton")), Qt::LeftButton);
+        });
+        testing::internal::CaptureStdout();
+        QTest::mouseClick(Dock()->findChild<QPushButton *>(QStringLiteral("combineButton")), Qt::LeftButton);
+        testing::internal::GetCapturedStdout();
+    }
+    EXPECT_FALSE(resultPath.isEmpty());
+    EXPECT_FALSE(QFile::exists(resultPath));
+    EXPECT_FALSE(QFile::exists(HDRPresetCombineWindow::TempFilePath('A')));
+    EXPECT_FALSE(QFile::exists(HDRPresetCombineWindow::TempFilePath('B')));
+    EXPECT_EQ(Dock()->boxCount(), boxesBefore);
+
+    // Then A and B chosen and confirmed under a name of the user's.
+    QString suggested;
+    {
+        const auto combine = qm_test::WhenModalShows([&](QWidget *modal) {
+            ASSERT_EQ(modal, window);
+            auto *listA = window->findChild<QComboBox *>(QStringLiteral("presetComboA"));
+            auto *listB = window->findChild<QComboBox *>(QStringLiteral("presetComboB"));
+            listA->setCurrentIndex(listA->findData(2));
+            listB->setCurrentIndex(listB->findData(5));
+            // The name dialog opens inside; it is answered by a second watcher.
+            QTimer::singleShot(0, window, [&] {
+                const auto name = qm_test::WhenModalShows([&](QWidget *dialog) {
+                    auto *input = qobject_cast<QInputDialog *>(dialog);
+                    ASSERT_NE(input, nullptr);
+                    suggested = input->textValue();
+                    input->setTextValue(QStringLiteral("Mein Mix"));
+                    input->accept();
+                });
+                QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("combineButton")), Qt::LeftButton);
+            });
+        });
+        testing::internal::CaptureStdout();
+        QTest::mouseClick(Dock()->findChild<QPushButton *>(QStringLiteral("combineButton")), Qt::LeftButton);
+        testing::internal::GetCapturedStdout();
+    }
+    EXPECT_EQ(suggested, a->postProcessing->GetDisplayName() + QStringLiteral(" + ") + b->postProcessing->GetDisplayName());
+    ASSERT_EQ(Dock()->boxCount(), boxesBefore + 1);
+    HDRPresetGroupBox *made = Dock()->boxAt(Dock()->boxCount() - 1);
+    EXPECT_TRUE(made->isUserPreset);
+    EXPECT_EQ(made->postProcessing->GetDisplayName(), QStringLiteral("Mein Mix"));
+    QStringList kernels;
+    for (const SPPOperator &op : made->postProcessing->Operators())
+        kernels << op.Kernel;
+    EXPECT_EQ(kernels, kernelsA + kernelsB);
+    EXPECT_EQ(made->postProcessing->m_TimeStamp, 0u);
+    EXPECT_EQ(made->postProcessing->GetCategory(), QStringLiteral("user"));
+    EXPECT_TRUE(QFile::exists(made->postProcessing->GetFilePath()));
+    EXPECT_FALSE(QFile::exists(HDRPresetCombineWindow::TempFilePath('A')));
+    EXPECT_FALSE(QFile::exists(HDRPresetCombineWindow::TempFilePath('B')));
+    EXPECT_EQ(m_Window->GetCurrentPostProcessing(), made->postProcessing) << "the new preset is applied";
+}
+
+TEST_F(MainWindowPresetTools, CopyToSourceMakesTheResultTheSourceAndSwitchesTheStackOff)
+{
+    OpenImage(40, 30);
+    // A preset that changes the picture.
+    HDRPresetGroupBox *box = nullptr;
+    for (int i = 0; i < Dock()->boxCount() && !box; ++i)
+        if (Dock()->boxAt(i)->postProcessing->GetDisplayName() == HDRPresetsDockWidget::tr("Hoher Kontrast") ||
+            Dock()->boxAt(i)->postProcessing->GetName() == QLatin1String("Hoher Kontrast"))
+            box = Dock()->boxAt(i);
+    ASSERT_NE(box, nullptr);
+    testing::internal::CaptureStdout();
+    QTest::mouseClick(box->previewLabel, Qt::LeftButton);
+    testing::internal::GetCapturedStdout();
+    CProgramState::Instance()->m_bPreviewMode = false;
+    testing::internal::CaptureStdout();
+    m_Window->previewModeToggled(false);
+    testing::internal::GetCapturedStdout();
+    const std::vector<uint16_t> result = Result();
+    CExposure *exposure = m_Window->GetExposureSeries()->m_Exposures[0];
+    ASSERT_NE(std::vector<uint16_t>(exposure->m_pImage, exposure->m_pImage + result.size()), result);
+
+    testing::internal::CaptureStdout();
+    QTest::mouseClick(PostDock()->findChild<QPushButton *>(QStringLiteral("m_pCopyToOriginalButton")), Qt::LeftButton);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::vector<uint16_t>(exposure->m_pImage, exposure->m_pImage + result.size()), result);
+    auto *stack = PostDock()->findChild<QListWidget *>(QStringLiteral("m_pStackList"));
+    ASSERT_GT(stack->count(), 0);
+    for (int row = 0; row < stack->count(); ++row)
+        EXPECT_EQ(stack->item(row)->checkState(), Qt::Unchecked) << row;
+    EXPECT_FALSE(CProgramState::Instance()->m_bPreviewMode);
+}
+
+TEST_F(MainWindowPresetTools, StencilPainterOpensFromTheDockOnTheFullSizeResult)
+{
+    OpenImage(40, 30);
+    MP_UI_SetStencilActive(0);
+    QString shown;
+    int painterOpenWhileShown = -1;
+    const auto accept = qm_test::WhenModalShows([&](QWidget *modal) {
+        shown = modal->objectName();
+        painterOpenWhileShown = MP_UI_GetPainterOpen();
+        static_cast<QDialog *>(modal)->accept();
+    });
+    testing::internal::CaptureStdout();
+    QTest::mouseClick(PostDock()->findChild<QPushButton *>(QStringLiteral("m_pStencilOpenButton")), Qt::LeftButton);
+    const QString log = QString::fromStdString(testing::internal::GetCapturedStdout());
+    EXPECT_EQ(shown, QStringLiteral("stencil_painter"));
+    EXPECT_TRUE(log.contains(QLatin1String("CStencilPainter::Show() -> Return value: 1"))) << log.toStdString();
+    EXPECT_EQ(painterOpenWhileShown, 0);
+    EXPECT_EQ(MP_UI_GetStencilActive(), 1);
+    EXPECT_TRUE(PostDock()->findChild<QPushButton *>(QStringLiteral("m_pStencilActiveButton"))->isChecked());
+    EXPECT_TRUE(CProgramState::Instance()->m_bPreviewMode) << "preview mode is back";
+    MP_UI_SetStencilActive(0);
+}
+
+} // namespace
+
+#include "main_window_preset_tools_test.moc"
