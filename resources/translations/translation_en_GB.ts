@@ -234,6 +234,49 @@
     </message>
 </context>
 <context>
+    <name>CGeometryPainter</name>
+    <message>
+        <source>Richtung</source>
+        <translation>Direction</translation>
+    </message>
+    <message>
+        <source>Breite</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>Höhe</source>
+        <translation>Height</translation>
+    </message>
+    <message>
+        <source>Schärfe</source>
+        <translation>Sharpness</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation>Shape</translation>
+    </message>
+    <message>
+        <source>Stärke</source>
+        <translation>Strength</translation>
+    </message>
+    <message>
+        <source>Mitte X</source>
+        <translation>Centre X</translation>
+    </message>
+    <message>
+        <source>Mitte Y</source>
+        <translation>Centre Y</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>CImageLoader</name>
     <message>
         <source>Ladevorgang</source>
@@ -256,6 +299,21 @@
     </message>
 </context>
 <context>
+    <name>CStencilPainter</name>
+    <message>
+        <source>Sensorfehlerkorrektur</source>
+        <translation>Sensor defect correction</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>GUI</name>
     <message>
         <source>tooltip LineEdit Clear Button</source>
@@ -272,6 +330,17 @@
     <message>
         <source>Ok</source>
         <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>HDRAlgorithmBrowser</name>
+    <message>
+        <source>Varianten-Browser</source>
+        <translation>Variant browser</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -306,6 +375,13 @@
     <message>
         <source>tooltip GPS auf Google Maps öffnen</source>
         <translation>Opens the position where the picture was taken in a web map in your browser</translation>
+    </message>
+</context>
+<context>
+    <name>HDRGradientWindow</name>
+    <message>
+        <source>Verlaufsvorlagen</source>
+        <translation>Gradient presets</translation>
     </message>
 </context>
 <context>
@@ -2951,6 +3027,125 @@
         <source>VD: Farbtone maskieren</source>
         <translation>Virtual detail: weight by colour</translation>
     </message>
+    <message>
+        <source>GreyColorSpace Browser RGB</source>
+        <translation>RGB</translation>
+    </message>
+    <message>
+        <source>GreyColorSpace Browser HSV</source>
+        <translation>HSV</translation>
+    </message>
+    <message>
+        <source>GreyColorSpace Browser HSL</source>
+        <translation>HSL</translation>
+    </message>
+    <message>
+        <source>GreyColorSpace Browser Luma</source>
+        <translation>Luma</translation>
+    </message>
+    <message>
+        <source>Optimierungen einschalten?</source>
+        <translation>Switch optimizations on?</translation>
+    </message>
+    <message>
+        <source>Für einen guten Vergleich der Voreinstellungen des Optimierungs-Assistenten sollten die Tonwert- sowie die Klarheitsoptimierung aktiv sein. Wollen Sie diese Optimierungen aktivieren?</source>
+        <translation>For a good comparison of the optimization assistant&apos;s presets, the tonal value and the clarity optimizations should be on. Do you want to switch these optimizations on?</translation>
+    </message>
+    <message>
+        <source>Geometrien einfügen</source>
+        <translation>Paste geometries</translation>
+    </message>
+    <message>
+        <source>Sollen alle Geometrien aus dem Zwischenspeicher eingefügt werden?</source>
+        <translation>Paste all geometries from the clipboard?</translation>
+    </message>
+    <message>
+        <source>Alle Geometrien löschen</source>
+        <translation>Delete all geometries</translation>
+    </message>
+    <message>
+        <source>Sollen alle Geometrien für diesen Effekt entfernt werden?</source>
+        <translation>Remove all geometries of this effect?</translation>
+    </message>
+    <message>
+        <source>Titel Echtzeit-Wiedergabe</source>
+        <translation>Real-time playback</translation>
+    </message>
+    <message>
+        <source>Message Echtzeit-Wiedergabe nur im Preview Mode</source>
+        <translation>Real-time playback runs in preview mode only. Switch preview mode on?</translation>
+    </message>
+    <message>
+        <source>tooltip Stencil Open Button</source>
+        <translation>Opens the sensor defect correction on the full-size result</translation>
+    </message>
+    <message>
+        <source>Sensorfehlerkorrektur</source>
+        <translation>Sensor defect correction</translation>
+    </message>
+    <message>
+        <source>tooltip Stencil Active Button</source>
+        <translation>Sensor defect correction on or off</translation>
+    </message>
+</context>
+<context>
+    <name>HDRPresetCombineWindow</name>
+    <message>
+        <source>Voreinstellungen kombinieren</source>
+        <translation>Combine presets</translation>
+    </message>
+    <message>
+        <source>PostProcessing Preset A</source>
+        <translation>Preset A</translation>
+    </message>
+    <message>
+        <source>tooltip Preset Groupbox A</source>
+        <translation>Preset A on the current image</translation>
+    </message>
+    <message>
+        <source>PostProcessing Preset B</source>
+        <translation>Preset B</translation>
+    </message>
+    <message>
+        <source>tooltip Preset Groupbox B</source>
+        <translation>Preset B on the current image</translation>
+    </message>
+    <message>
+        <source>tooltip Preset Groupbox Result</source>
+        <translation>The combination: preset A followed by preset B</translation>
+    </message>
+    <message>
+        <source>Addieren</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>Kombinieren</source>
+        <translation>Combine</translation>
+    </message>
+    <message>
+        <source>Kombinieren ausführen</source>
+        <translation>Store the combination as a new preset</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Kombinieren abbrechen</source>
+        <translation>Close without combining</translation>
+    </message>
+    <message>
+        <source>HDRPresetCombineWindow Addition</source>
+        <translation>&lt;h4&gt;Combine presets&lt;/h4&gt;&lt;p&gt;Choose two presets: the new preset runs the operators of preset A and then those of preset B. Confirm with &quot;Combine&quot; and give it a name.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>Vergeben sie einen Namen:</source>
+        <translation>Enter a name:</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
 </context>
 <context>
     <name>HDRPresetGroupBox</name>
@@ -3248,6 +3443,70 @@
     <message>
         <source>SearchTag leer</source>
         <translation>No search</translation>
+    </message>
+    <message>
+        <source>Gallery</source>
+        <translation>Gallery</translation>
+    </message>
+    <message>
+        <source>Kamera</source>
+        <translation>Camera</translation>
+    </message>
+    <message>
+        <source>ISO</source>
+        <translation>ISO</translation>
+    </message>
+    <message>
+        <source>created with</source>
+        <translation>created with</translation>
+    </message>
+    <message>
+        <source>Ja</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>Nein</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Vorschaumodus?</source>
+        <translation>Preview mode?</translation>
+    </message>
+    <message>
+        <source>Soll die Gallerie in der Vorschaugröße erzeugt werden?</source>
+        <translation>Create the gallery at preview size?</translation>
+    </message>
+    <message>
+        <source>Speicherpfad auswählen</source>
+        <translation>Choose a folder</translation>
+    </message>
+    <message>
+        <source>Originalbild</source>
+        <translation>Original image</translation>
+    </message>
+    <message>
+        <source>Berechnung abbrechen?</source>
+        <translation>Cancel the calculation?</translation>
+    </message>
+    <message>
+        <source>Soll die Berechnung der Galerie wirklich abgebrochen werden?</source>
+        <translation>Do you really want to cancel the gallery?</translation>
+    </message>
+    <message>
+        <source>Leere Auswahl</source>
+        <translation>Empty selection</translation>
+    </message>
+    <message>
+        <source>Aktuell sind keine Voreinstellungen ausgewählt</source>
+        <translation>No presets are selected at the moment</translation>
+    </message>
+    <message>
+        <source>Viele Bilder zur Berechnung</source>
+        <translation>Many images to calculate</translation>
+    </message>
+    <message>
+        <source>Aktuell sind sehr viele Voreinstellungen für den Browser aktiv. Wollen Sie diese wirklich berechnen lassen?</source>
+        <translation>A great many presets are active for the browser. Do you really want to calculate them all?</translation>
     </message>
 </context>
 <context>
