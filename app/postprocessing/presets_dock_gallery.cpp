@@ -88,15 +88,14 @@ void WriteGalleryPage(const QString &path, const QString &category, const QStrin
     QTextStream out(&file);
     const QString title = ProductTitle();
     const QString imageFolder = QStringLiteral("images/") + category + QLatin1Char('/');
-    const auto tr = [](const char *text) { return HDRPresetsDockWidget::tr(text); };
     out << "<!DOCTYPE html>\n"
         << "    <html>\n"
         << "    <font face=\"Arial\">\n"
         << "    <head>\n"
-        << "        <title>" << title << " - " << tr("Gallery") << "</title>\n"
+        << "        <title>" << title << " - " << HDRPresetsDockWidget::tr("Gallery") << "</title>\n"
         << "    </head>\n"
         << "\n"
-        << "    <h1 align=\"center\">" << title << " - " << tr("Gallery") << " '" << category << "'"
+        << "    <h1 align=\"center\">" << title << " - " << HDRPresetsDockWidget::tr("Gallery") << " '" << category << "'"
         << "</h1>\n"
         << "    <hr>\n"
         << "\n";
@@ -105,13 +104,13 @@ void WriteGalleryPage(const QString &path, const QString &category, const QStrin
     const int iso = master ? master->m_iISO : 0;
     const bool hasModel = model.size() > 1;
     if (hasModel || iso > 0) {
-        out << "    <p align=\"center\">" << tr("Kamera") << ": ";
+        out << "    <p align=\"center\">" << HDRPresetsDockWidget::tr("Kamera") << ": ";
         if (hasModel)
             out << model;
         if (hasModel && iso > 0)
             out << " - ";
         if (iso > 0)
-            out << tr("ISO") << QStringLiteral(" %1").arg(iso);
+            out << HDRPresetsDockWidget::tr("ISO") << QStringLiteral(" %1").arg(iso);
         out << "</p>\n\n";
     }
     out << "    <body bgcolor=\"#bebebe\">\n";
@@ -135,7 +134,7 @@ void WriteGalleryPage(const QString &path, const QString &category, const QStrin
     out << "    </body>\n"
         << "\n"
         << "    <hr>\n";
-    out << "    <p align=\"center\">" << tr("created with") << " <a href=\"" << kHomepage << "\">" << title << " "
+    out << "    <p align=\"center\">" << HDRPresetsDockWidget::tr("created with") << " <a href=\"" << kHomepage << "\">" << title << " "
         << "V7.23.03822" << "</a>" << " - " << QDate::currentDate().toString(Qt::TextDate) << "</p>\n"
         << "\n";
     out << "</font>\n"
