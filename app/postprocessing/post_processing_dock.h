@@ -363,6 +363,12 @@ public slots:
     void stencilOpenButtonClicked();
     void stencilActiveButtonClicked();
     void copyToOriginalClicked();
+    void selectivePainterOpen(bool bShowTransferWindow, bool bShowTransferDirectOpen);
+    void selectivePainterOpenButtonClicked();
+    void selectivePainterActiveButtonClicked();
+    // The shown result, or its channel average as a mask, handed to the selective painter.
+    void selectivePainterOpenTransferImage();
+    void selectivePainterOpenTransferMask();
 
     // ---- Variant browsers (post_processing_dock_browsers.cpp)
     void greyScaleColorSpaceBrowserButtonClicked();
@@ -393,6 +399,7 @@ private:
     // Stack operators, optimizers, virtual detail, stencils, grain, film type and the
     // reset buttons of the further areas back to their defaults.
     void resetAreasAfterCopyToSource();
+    void TransferToSelectivePainter(bool mask);
     // Both changed flags of the current settings, and the main window recalculates.
     void MarkChangedAndRecalculate();
 
@@ -547,6 +554,8 @@ private:
     GUI::CPushButton *m_pCopyToOriginalButton = nullptr;
     GUI::CPushButton *m_pStencilOpenButton = nullptr;
     GUI::CPushButton *m_pStencilActiveButton = nullptr; // checked: the stencil pass runs
+    GUI::CPushButton *m_pSelectivePainterOpenButton = nullptr;
+    GUI::CPushButton *m_pSelectivePainterActiveButton = nullptr; // checked: the painter's pass runs
     GUI::CPushButton *m_pTransferImageButton = nullptr;
     GUI::CPushButton *m_pTransferMaskButton = nullptr;
     QStackedWidget *m_pParameterStack = nullptr;

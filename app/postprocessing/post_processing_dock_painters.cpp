@@ -8,9 +8,11 @@
 #include "postprocessing/operator_lists.h"
 #include "postprocessing/presets_dock_link.h"
 #include "shell/main_window_hooks.h"
+#include "selectivepainter/selective_painter.h"
 #include "tools/stencil_painter.h"
 #include "views/image_preview.h"
 
+#include "core/engine_buffers.h"
 #include "core/engine_state.h"
 #include "core/resample.h"
 #include "foundation/GUI/push_buttons.h"
@@ -173,6 +175,8 @@ void HDRPostProcessingDockWidget::resetAreasAfterCopyToSource()
         optimizeAllInActiveButtonClicked();
     if (isVirtualDetailActive())
         resetVirtualDetail();
+    if (m_pSelectivePainterActiveButton->isChecked() && g_MainWindowHooks && g_MainWindowHooks->SelectivePainter())
+        g_MainWindowHooks->SelectivePainter()->Clear();
     if (m_pStencilActiveButton->isChecked() && g_MainWindowHooks && g_MainWindowHooks->StencilPainter())
         g_MainWindowHooks->StencilPainter()->Reset();
     if (m_pGrainAnalogButton->isChecked())
@@ -185,4 +189,118 @@ void HDRPostProcessingDockWidget::resetAreasAfterCopyToSource()
                                static_cast<QPushButton *>(m_pColorFilterResetButton)})
         if (reset && reset->isEnabled())
             reset->click();
+}
+
+void HDRPostProcessingDockWidget::selectivePainterOpenButtonClicked()
+{
+    if (g_MainWindowHooks)
+        g_MainWindowHooks->addStatistic(QStringLiteral("m_iSelectivePaintWindowOpened"), 1);
+    ReportUsageEvent("0402_SelectivePainter");
+    selectivePainterOpen(false, false);
+}
+
+void HDRPostProcessingDockWidget::selectivePainterActiveButtonClicked()
+{
+    MP_UI_SetSelectivePainterActive(m_pSelectivePainterActiveButton->isChecked() ? 1 : 0);
+    RecalculateAfterChange(ERecalculation::Paused);
+}
+
+void HDRPostProcessingDockWidget::selectivePainterOpen(bool bShowTransferWindow, bool bShowTransferDirectOpen)
+{
+    CSelectivePainter *painter = g_MainWindowHooks ? g_MainWindowHooks->SelectivePainter() : nullptr;
+    if (!painter)
+        return;
+    // The painter works on the full-size result without the painters' own passes.
+    const int selectiveActive = MP_UI_GetSelectivePainterActive();
+    MP_UI_SetSelectivePainterActive(0);
+    const int stencilActive = MP_UI_GetStencilActive();
+    MP_UI_SetStencilActive(0);
+    const int flagA = MP_UI_GetPainterFlagA();
+    MP_UI_SetPainterFlagA(0);
+    const int flagB = MP_UI_GetPainterFlagB();
+    MP_UI_SetPainterFlagB(1);
+    const int painterOpen = MP_UI_GetPainterOpen();
+    MP_UI_SetPainterOpen(1);
+    const bool previewMode = PreviewMode();
+    if (g_pImagePreview)
+        g_pImagePreview->saveViewState();
+    if (previewMode)
+        TogglePreviewMode();
+    else
+        MarkChangedAndRecalculate();
+    QCoreApplication::processEvents();
+    if (m_pPresetsDock && PresetsDockVisible())
+        m_pPresetsDock->stopPreviews();
+    MP_UI_SetSelectivePainterActive(selectiveActive);
+
+    bool result = true;
+    if (!bShowTransferWindow) {
+        result = painter->Show(-1);
+    } else {
+        std::pair<int, int> target(-1, -1);
+        const MP_TransferBufferRecord &buffer = MP_TransferBuffer;
+        const bool valid = buffer.data && buffer.width > 0 && buffer.height > 0;
+        if (valid && buffer.bitsPerPixel == 48)
+            target = SelectivePainterTransfer::CTransfer::Show(*painter, 1, buffer.data, buffer.width, buffer.height,
+                                                                CSelectivePainter::eAllMaskTypes,
+                                                                bShowTransferDirectOpen, this);
+        if (valid && buffer.bitsPerPixel == 16)
+            target = SelectivePainterTransfer::CTransfer::Show(*painter, 2, buffer.data, buffer.width, buffer.height,
+                                                                CSelectivePainter::eAllMaskTypes,
+                                                                bShowTransferDirectOpen, this);
+        if (painter->IsValidTarget(target.first, target.second))
+            result = painter->Show(CSelectivePainter::eAllMaskTypes, target.first, target.second);
+    }
+    MP_UI_SetPainterOpen(painterOpen);
+    MP_UI_SetPainterFlagB(flagB);
+    MP_UI_SetPainterFlagA(flagA);
+    MP_UI_SetStencilActive(stencilActive);
+
+    m_pSelectivePainterActiveButton->setChecked(true);
+    MP_UI_SetSelectivePainterActive(1);
+    if (result) {
+        if (PreviewMode() != previewMode)
+            TogglePreviewMode();
+        else
+            MarkChangedAndRecalculate();
+    }
+    if (g_pImagePreview)
+        g_pImagePreview->restoreViewState();
+    if (m_pPresetsDock && PresetsDockVisible())
+        m_pPresetsDock->restartPreviews(true);
+}
+
+void HDRPostProcessingDockWidget::TransferToSelectivePainter(bool mask)
+{
+    // The shown result at full size.
+    const bool previewMode = PreviewMode();
+    if (previewMode)
+        TogglePreviewMode();
+    int width = 0, height = 0;
+    const uint16_t *image = g_MainWindowHooks ? g_MainWindowHooks->GetCurrentImage(&width, &height) : nullptr;
+    if (image && width > 0 && height > 0) {
+        MP_UI_AllocTransferBuffer(width, height, mask ? 16 : 48);
+        const MP_TransferBufferRecord &buffer = MP_TransferBuffer;
+        if (buffer.data && buffer.width == width && buffer.height == height) {
+            if (mask)
+                MP_UI_RGB16ToMono16Average(image, buffer.data, width, height);
+            else
+                std::memcpy(buffer.data, image, size_t(width) * size_t(height) * 6);
+        }
+    }
+    if (PreviewMode() != previewMode)
+        TogglePreviewMode();
+    const MP_TransferBufferRecord &buffer = MP_TransferBuffer;
+    if (image && buffer.data && buffer.width > 0 && buffer.height > 0)
+        selectivePainterOpen(true, true);
+}
+
+void HDRPostProcessingDockWidget::selectivePainterOpenTransferImage()
+{
+    TransferToSelectivePainter(false);
+}
+
+void HDRPostProcessingDockWidget::selectivePainterOpenTransferMask()
+{
+    TransferToSelectivePainter(true);
 }

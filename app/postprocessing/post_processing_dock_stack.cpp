@@ -252,12 +252,37 @@ void HDRPostProcessingDockWidget::InitializeFilterStack(QWidget *mainWindow)
     connect(m_pStencilActiveButton, &QPushButton::clicked, this,
             &HDRPostProcessingDockWidget::stencilActiveButtonClicked);
     stencilRow->addWidget(m_pStencilActiveButton);
+
+    auto *selectiveRow = new QHBoxLayout();
+    layout->addLayout(selectiveRow);
+    m_pSelectivePainterOpenButton = NewIconButton("SelectivePainter", tr("tooltip SelectivePainter Open Button"));
+    m_pSelectivePainterOpenButton->setObjectName(QStringLiteral("m_pSelectivePainterOpenButton"));
+    m_pSelectivePainterOpenButton->setText(QStringLiteral("  ") + tr("Selektives Zeichnen"));
+    m_pSelectivePainterOpenButton->setFixedHeight(IsLargeScreen() ? 32 : 26);
+    connect(m_pSelectivePainterOpenButton, &QPushButton::clicked, this,
+            &HDRPostProcessingDockWidget::selectivePainterOpenButtonClicked);
+    selectiveRow->addWidget(m_pSelectivePainterOpenButton);
+    m_pSelectivePainterActiveButton =
+        NewIconButton("SelectivePainterActive", tr("tooltip SelectivePainter Active Button"));
+    m_pSelectivePainterActiveButton->setObjectName(QStringLiteral("m_pSelectivePainterActiveButton"));
+    m_pSelectivePainterActiveButton->setCheckable(true);
+    m_pSelectivePainterActiveButton->setChecked(MP_UI_GetSelectivePainterActive() != 0);
+    m_pSelectivePainterActiveButton->setFixedSize(IsLargeScreen() ? 32 : 26, IsLargeScreen() ? 32 : 26);
+    connect(m_pSelectivePainterActiveButton, &QPushButton::clicked, this,
+            &HDRPostProcessingDockWidget::selectivePainterActiveButtonClicked);
+    selectiveRow->addWidget(m_pSelectivePainterActiveButton);
     layout->addSpacing(4);
 
     auto *transferRow = new QHBoxLayout();
     layout->addLayout(transferRow);
     m_pTransferImageButton = NewIconButton("SP_Transfer_Image", tr("tooltip SelectivePainter TransferImage Button"));
     m_pTransferMaskButton = NewIconButton("SP_Transfer_Mask", tr("tooltip SelectivePainter TransferMask Button"));
+    m_pTransferImageButton->setObjectName(QStringLiteral("m_pTransferImageButton"));
+    m_pTransferMaskButton->setObjectName(QStringLiteral("m_pTransferMaskButton"));
+    connect(m_pTransferImageButton, &QPushButton::clicked, this,
+            &HDRPostProcessingDockWidget::selectivePainterOpenTransferImage);
+    connect(m_pTransferMaskButton, &QPushButton::clicked, this,
+            &HDRPostProcessingDockWidget::selectivePainterOpenTransferMask);
     for (GUI::CPushButton *button : {m_pTransferImageButton, m_pTransferMaskButton}) {
         button->setFixedHeight(IsLargeScreen() ? 40 : 32);
         transferRow->addWidget(button);

@@ -2,6 +2,7 @@
 
 #include "shell/main_window.h"
 
+#include "selectivepainter/selective_painter.h"
 #include "tools/stencil_painter.h"
 
 #include "shell/timed_steps.h"
@@ -98,6 +99,7 @@ HDRMainWindow::~HDRMainWindow()
     m_pCurrentPostProcessing = nullptr;
     delete std::exchange(m_pExposureSeries, nullptr);
     delete std::exchange(m_pStencilPainter, nullptr);
+    delete std::exchange(m_pSelectivePainter, nullptr);
     if (sorvaneComboBox && !sorvaneComboBox->parent())
         delete sorvaneComboBox;
     PP_SetHost(nullptr);

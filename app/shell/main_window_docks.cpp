@@ -12,6 +12,7 @@
 #include "postprocessing/preset_combine_window.h"
 #include "postprocessing/presets_dock.h"
 #include "postprocessing/gradient_window.h"
+#include "selectivepainter/selective_painter.h"
 #include "tools/crop_window.h"
 #include "tools/geometry_painter.h"
 #include "tools/stencil_painter.h"
@@ -142,6 +143,7 @@ void HDRMainWindow::CreateToolWindows()
         m_pGradientWindow->setObjectName(QStringLiteral("gradient_window"));
     });
     RunTimedStep("createStencilPainter", [this] { m_pStencilPainter = new CStencilPainter(this); });
+    RunTimedStep("createSelectivePainter", [this] { m_pSelectivePainter = new CSelectivePainter(this); });
 }
 
 void HDRMainWindow::CreateImageView()

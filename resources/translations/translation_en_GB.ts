@@ -299,6 +299,41 @@
     </message>
 </context>
 <context>
+    <name>CSelectivePainter</name>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Selektives Zeichnen</source>
+        <translation>Selective painting</translation>
+    </message>
+    <message>
+        <source>Maske %1 - %2</source>
+        <translation>Mask %1 - %2</translation>
+    </message>
+    <message>
+        <source>Bild übertragen</source>
+        <translation>Transfer image</translation>
+    </message>
+    <message>
+        <source>Maske übertragen</source>
+        <translation>Transfer mask</translation>
+    </message>
+    <message>
+        <source>Maske %1 - neu</source>
+        <translation>Mask %1 - new</translation>
+    </message>
+    <message>
+        <source>Direkt öffnen</source>
+        <translation>Open at once</translation>
+    </message>
+</context>
+<context>
     <name>CStencilPainter</name>
     <message>
         <source>Sensorfehlerkorrektur</source>
@@ -3086,6 +3121,18 @@
     <message>
         <source>tooltip Stencil Active Button</source>
         <translation>Sensor defect correction on or off</translation>
+    </message>
+    <message>
+        <source>tooltip SelectivePainter Open Button</source>
+        <translation>Opens the selective painter on the full-size result</translation>
+    </message>
+    <message>
+        <source>Selektives Zeichnen</source>
+        <translation>Selective painting</translation>
+    </message>
+    <message>
+        <source>tooltip SelectivePainter Active Button</source>
+        <translation>Selective painting on or off</translation>
     </message>
 </context>
 <context>

@@ -18,14 +18,19 @@
 #include "postprocessing/post_processing_dock.h"
 #include "postprocessing/preset_combine_window.h"
 #include "postprocessing/presets_dock.h"
+#include "selectivepainter/selective_painter.h"
 #include "views/algorithm_browser.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
+#include <QPoint>
+#include <QTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTemporaryDir>
@@ -375,6 +380,107 @@ TEST_F(MainWindowPresetTools, StencilPainterOpensFromTheDockOnTheFullSizeResult)
     EXPECT_TRUE(PostDock()->findChild<QPushButton *>(QStringLiteral("m_pStencilActiveButton"))->isChecked());
     EXPECT_TRUE(CProgramState::Instance()->m_bPreviewMode) << "preview mode is back";
     MP_UI_SetStencilActive(0);
+}
+
+TEST_F(MainWindowPresetTools, SelectivePainterOpensPlainlyWithThePaintersPassesOff)
+{
+    OpenImage(40, 30);
+    MP_UI_SetSelectivePainterActive(0);
+    MP_UI_SetStencilActive(1);
+    MP_UI_SetPainterFlagA(1);
+    MP_UI_SetPainterFlagB(0);
+    QString shown;
+    int flags[4] = {-1, -1, -1, -1};
+    const auto cancel = qm_test::WhenModalShows([&](QWidget *modal) {
+        shown = modal->objectName();
+        flags[0] = MP_UI_GetStencilActive();
+        flags[1] = MP_UI_GetPainterFlagA();
+        flags[2] = MP_UI_GetPainterFlagB();
+        flags[3] = MP_UI_GetPainterOpen();
+        static_cast<QDialog *>(modal)->reject(); // cancelling counts like accepting
+    });
+    testing::internal::CaptureStdout();
+    QTest::mouseClick(PostDock()->findChild<QPushButton *>(QStringLiteral("m_pSelectivePainterOpenButton")),
+                      Qt::LeftButton);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(shown, QStringLiteral("selective_painter"));
+    EXPECT_EQ(std::vector<int>(flags, flags + 4), std::vector<int>({0, 0, 1, 1}));
+    EXPECT_EQ(MP_UI_GetStencilActive(), 1);
+    EXPECT_EQ(MP_UI_GetPainterFlagA(), 1);
+    EXPECT_EQ(MP_UI_GetPainterFlagB(), 0);
+    EXPECT_EQ(MP_UI_GetPainterOpen(), 0);
+    EXPECT_EQ(MP_UI_GetSelectivePainterActive(), 1);
+    EXPECT_TRUE(PostDock()->findChild<QPushButton *>(QStringLiteral("m_pSelectivePainterActiveButton"))->isChecked());
+    EXPECT_TRUE(CProgramState::Instance()->m_bPreviewMode);
+    MP_UI_SetSelectivePainterActive(0);
+    MP_UI_SetStencilActive(0);
+    MP_UI_SetPainterFlagA(0);
+}
+
+TEST_F(MainWindowPresetTools, TransferredMaskBecomesTheChosenSubMaskAndOpensThePainterOnIt)
+{
+    OpenImage(40, 30);
+    CSelectivePainter *painter = m_Window->SelectivePainter();
+    ASSERT_NE(painter, nullptr);
+    const struct {
+        bool choose;
+        bool painterShown;
+    } cases[] = {{false, false}, {true, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.choose);
+        std::vector<uint16_t> shownResult;
+        QString target;
+        bool painterShown = false;
+        bool transferShown = false;
+        // The transfer window, then (after a choice) the painter opened on the target.
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!modal || !modal->isVisible())
+                return;
+            if (modal->objectName() == QLatin1String("selective_painter")) {
+                painterShown = true;
+                target = modal->findChild<QLabel *>(QStringLiteral("selectivePainterTarget"))->text();
+                modal->accept();
+                return;
+            }
+            if (modal->objectName() != QLatin1String("selective_painter_transfer") || transferShown)
+                return;
+            transferShown = true;
+            int width = 0, height = 0;
+            const uint16_t *result = m_Window->GetCurrentImage(&width, &height);
+            shownResult.assign(result, result + size_t(width) * height * 3);
+            auto *targets = modal->findChild<QComboBox *>(QStringLiteral("transferTargets"));
+            targets->setCurrentIndex(targets->findData(QVariant::fromValue(QPoint(1, 1)))); // a new sub-mask of type 2
+            if (c.choose)
+                modal->accept();
+            else
+                modal->reject();
+        });
+        poll.start(10);
+        testing::internal::CaptureStdout();
+        QTest::mouseClick(PostDock()->findChild<QPushButton *>(QStringLiteral("m_pTransferMaskButton")),
+                          Qt::LeftButton);
+        poll.stop();
+        testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(transferShown);
+        EXPECT_EQ(painterShown, c.painterShown);
+        EXPECT_EQ(MP_UI_GetSelectivePainterActive(), 1) << "the pass is on whatever was chosen";
+        if (!c.choose) {
+            EXPECT_EQ(painter->SubMaskCount(1), 1);
+            continue;
+        }
+        ASSERT_EQ(painter->SubMaskCount(1), 2);
+        const CSelectivePainter::SContent *content = painter->Content(1, 1);
+        ASSERT_NE(content, nullptr);
+        EXPECT_EQ(content->bits, 16);
+        ASSERT_EQ(content->pixels.size() * 3, shownResult.size());
+        for (size_t i = 0; i < content->pixels.size(); ++i) {
+            const uint32_t sum = uint32_t(shownResult[3 * i]) + shownResult[3 * i + 1] + shownResult[3 * i + 2];
+            ASSERT_EQ(content->pixels[i], uint16_t(sum / 3)) << i;
+        }
+    }
+    MP_UI_SetSelectivePainterActive(0);
 }
 
 } // namespace

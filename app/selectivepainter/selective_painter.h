@@ -1,0 +1,69 @@
+#pragma once
+// The selective painter as the post-processing dock opens it: a modal window on the
+// full-size result, and the transfer window that hands an image or a mask from elsewhere
+// to one of the painter's masks.
+//
+// Masks are grouped in mask types (bit t of a mask-type argument stands for type t), each
+// with its sub-masks; every type starts with one. A transferred picture is kept as the
+// content of the sub-mask it was given to.
+
+#include <QString>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+class QWidget;
+
+class CSelectivePainter
+{
+public:
+    static constexpr int eMaskTypes = 5;
+    static constexpr int eAllMaskTypes = (1 << eMaskTypes) - 1; // 31
+
+    explicit CSelectivePainter(QWidget *parent = nullptr);
+
+    // Opens the painter plainly on the shown image. True when it was accepted or
+    // cancelled.
+    bool Show(int maskTypes);
+    // Opens the painter on sub-mask subType of mask type type; for a target the painter
+    // does not have, the window is not shown and the result is true as well.
+    bool Show(int maskTypes, int type, int subType);
+    // False when either is -1 or the sub-mask does not exist.
+    bool IsValidTarget(int type, int subType) const;
+    int SubMaskCount(int type) const;
+    // Every mask type back to one empty sub-mask.
+    void Clear();
+
+    // A picture handed over by the transfer window: bits 48 (RGB48) or 16 (mono16).
+    struct SContent {
+        std::vector<uint16_t> pixels;
+        int width = 0;
+        int height = 0;
+        int bits = 0;
+    };
+    const SContent *Content(int type, int subType) const;
+    // Stores the picture as the sub-mask's content; a sub-mask one past the last is added.
+    void SetContent(int type, int subType, SContent content);
+
+private:
+    bool RunWindow(const QString &target);
+
+    QWidget *m_pParent = nullptr;
+    std::vector<std::vector<SContent>> m_Masks; // per mask type its sub-masks
+};
+
+namespace SelectivePainterTransfer
+{
+class CTransfer
+{
+public:
+    // Runs the transfer window for kind 1 (an image) or 2 (a mask) of width x height
+    // pixels: the user picks a mask type of maskTypes and one of its sub-masks (or a new
+    // one); the picture becomes its content. directOpen offers to open the painter on it
+    // at once. The chosen (type, sub-mask), or (-1, -1) when none was chosen or the
+    // buffer is empty.
+    static std::pair<int, int> Show(CSelectivePainter &painter, int kind, const uint16_t *buffer, int width,
+                                    int height, int maskTypes, bool directOpen, QWidget *parent);
+};
+} // namespace SelectivePainterTransfer
