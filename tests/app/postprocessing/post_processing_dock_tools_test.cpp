@@ -6,8 +6,12 @@
 
 #include "postprocessing/gradient_window.h"
 #include "postprocessing/position_picker.h"
+#include "tools/geometry_painter.h"
 #include "views/algorithm_browser.h"
 
+#include <QTableWidget>
+
+#include "foundation/dialog_bases.h"
 #include "foundation/program_state.h"
 
 #include <QListWidget>
@@ -106,6 +110,37 @@ TEST_F(PostProcessingDockTools, GeometryShapesAreCopiedPastedReplacedByAPresetAn
     ClickOnPage("GeometryPaste"); // the shapes the preset replaced
     EXPECT_EQ(Shape(0, 0), std::vector<float>(first, first + 8));
     EXPECT_EQ(Shape(0, 1), std::vector<float>(second, second + 8));
+}
+
+TEST_F(PostProcessingDockTools, GeometryPainterEditsTheShapesOfTheSelectedEntry)
+{
+    AddOperator("MP_calcPixelBasicTools");
+    const struct {
+        bool accept;
+        float direction;
+    } cases[] = {{false, 0.0f}, {true, 2.0f}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.accept);
+        QString caption;
+        const auto edit = qm_test::WhenModalShows([&](QWidget *modal) {
+            auto *painter = qobject_cast<CGeometryPainter *>(modal);
+            ASSERT_NE(painter, nullptr);
+            caption = painter->windowTitle();
+            painter->ShapeTable()->item(3, 0)->setText(QStringLiteral("2"));
+            painter->ShapeTable()->item(3, 6)->setText(QStringLiteral("0.75"));
+            if (c.accept)
+                painter->accept();
+            else
+                painter->reject();
+        });
+        testing::internal::CaptureStdout();
+        ClickOnPage("GeometryEdit");
+        const QString log = QString::fromStdString(testing::internal::GetCapturedStdout());
+        EXPECT_TRUE(log.contains(QLatin1String("CGeometryPainter::Show() -> Return value: 1"))) << log.toStdString();
+        EXPECT_EQ(caption, m_Set.Operators()[0].Name);
+        EXPECT_EQ(Shape(0, 3)[0], c.direction);
+        EXPECT_EQ(Shape(0, 3)[6], c.accept ? 0.75f : 0.0f);
+    }
 }
 
 TEST_F(PostProcessingDockTools, PlaybackRunsTheSliderThroughItsRangeAndBack)
@@ -216,6 +251,39 @@ TEST_F(PostProcessingDockTools, FilmTypeBrowserLeavesOutEmptyEntriesAndAppliesTh
     EXPECT_EQ(names.size(), combo->count() - empty);
     EXPECT_FALSE(names.contains(QString()));
     EXPECT_EQ(combo->currentText(), names.last());
+}
+
+TEST_F(PostProcessingDockTools, OptimizerBrowserAsksToSwitchGammaAndContrastOnFirst)
+{
+    auto *browser = m_Window->findChild<HDRAlgorithmBrowser *>(QStringLiteral("algorithm_browser"));
+    Click("m_pOptimizeAllInActiveButton");
+    Click("OptimizerGammaButton");
+    auto *contrast = Find<QPushButton>("OptimizerContrastButton");
+    ASSERT_FALSE(contrast->isChecked());
+    for (bool yes : {false, true}) {
+        SCOPED_TRACE(yes);
+        bool browserShown = false, contrastOnWhileShown = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *question = qobject_cast<HDRMessageBox *>(modal)) {
+                ASSERT_EQ(question->objectName(), QStringLiteral("optimizerBrowserQuestion"));
+                for (QAbstractButton *button : question->buttons())
+                    if ((question->buttonRole(button) == QMessageBox::YesRole) == yes)
+                        button->click();
+            } else if (modal == browser) {
+                browserShown = true;
+                contrastOnWhileShown = contrast->isChecked();
+                browser->reject();
+            }
+        });
+        poll.start(10);
+        Click("m_pOptimizeTypBrowserButton");
+        poll.stop();
+        EXPECT_EQ(browserShown, yes);
+        EXPECT_EQ(contrastOnWhileShown, yes);
+        EXPECT_EQ(contrast->isChecked(), yes);
+    }
 }
 
 TEST_F(PostProcessingDockTools, LayerModeBrowserDoesNothingWithoutABlendModeChoice)
