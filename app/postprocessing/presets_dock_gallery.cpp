@@ -216,7 +216,12 @@ void HDRPresetsDockWidget::galleryButtonClicked()
 
     QStringList pictures;
     const auto writePicture = [&](int number, const QString &name, const uint16_t *image, int width, int height) {
-        const QString file = QString::asprintf("%03d_", number) + name + QStringLiteral(".jpg");
+        // A preset's name may hold characters that a file name cannot.
+        QString fileName = name;
+        for (QChar &c : fileName)
+            if (QStringLiteral("/\\:*?\"<>|").contains(c))
+                c = QLatin1Char('_');
+        const QString file = QString::asprintf("%03d_", number) + fileName + QStringLiteral(".jpg");
         if (g_MainWindowHooks)
             g_MainWindowHooks->SaveImageFile(imageFolder + file, image, width, height, 100);
         pictures.append(file);

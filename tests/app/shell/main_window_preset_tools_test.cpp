@@ -177,6 +177,35 @@ TEST_F(MainWindowPresetTools, GalleryWritesOnePictureAPresetAndAPageOfFourToARow
     EXPECT_EQ(MP_UI_GetBrowseMode(), 0);
 }
 
+TEST_F(MainWindowPresetTools, GalleryPictureNamesLeaveOutWhatAFileNameCannotHold)
+{
+    OpenImage(32, 24);
+    testing::internal::CaptureStdout();
+    Dock()->copyPresetClicked(Dock()->boxAt(0), QStringLiteral("Rot/Blau: 1"));
+    Dock()->findChild<QLineEdit *>(QStringLiteral("presetSearchLineEdit"))->setText(QStringLiteral("Rot/Blau"));
+    testing::internal::GetCapturedStdout();
+    const QStringList shown = ShownNames();
+    ASSERT_EQ(shown.size(), 1);
+    QTemporaryDir target;
+    {
+        const auto choose = qm_test::WhenModalShows([&](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            ASSERT_NE(dialog, nullptr);
+            dialog->setDirectory(target.path());
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        testing::internal::CaptureStdout();
+        QTest::mouseClick(Dock()->findChild<QPushButton *>(QStringLiteral("galleryButton")), Qt::LeftButton);
+        testing::internal::GetCapturedStdout();
+    }
+    const QStringList galleries = QDir(target.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(galleries.size(), 1);
+    QString expected = QStringLiteral("001_") + shown[0] + QStringLiteral(".jpg");
+    expected.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char(':'), QLatin1Char('_'));
+    EXPECT_TRUE(QFile::exists(target.filePath(galleries[0] + QStringLiteral("/images/gallery/") + expected)))
+        << expected.toStdString();
+}
+
 TEST_F(MainWindowPresetTools, PresetBrowserShowsTheFilteredPresetsAndAppliesThePick)
 {
     OpenImage(48, 32);
