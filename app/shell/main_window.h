@@ -32,6 +32,7 @@
 #include "foundation/statistic.h"
 #include "shell/main_window_hooks.h"
 
+#include "hdr/hdr_dock_host.h"
 #include "hdr/rgb16_packing.h"
 #include "pipeline/pipeline_hooks.h"
 
@@ -123,7 +124,7 @@ struct SWindowTitleInputs {
     int exposureCount = 0;
 };
 
-class HDRMainWindow : public QMainWindow, public IMainWindowHooks, public IPostProcessingHost
+class HDRMainWindow : public QMainWindow, public IMainWindowHooks, public IPostProcessingHost, public IHDRDockHost
 {
     Q_OBJECT
 
@@ -144,6 +145,7 @@ public:
     IPostProcessingDockAccess *dock() override;
     IPostProcessingDockStyle *PostProcessingDockStyle() override;
     IPresetsDockStyle *PresetsDockStyle() override;
+    IOperatorDockStyle *OperatorDockStyle() override;
     void ClearGreyPreview() override { m_bGreyPreview = false; }
 
     // ---- Services
@@ -189,7 +191,7 @@ public:
     // ---- Current images: RGB48 pointers into buffers of the series or the pipeline,
     // valid until the next calculation; null and 0 x 0 without a series.
     uint16_t *GetCurrentImage(int *width, int *height) const;
-    uint16_t *GetSeriesImage(int *width, int *height) const;
+    uint16_t *GetSeriesImage(int *width, int *height) const override;
     uint16_t *GetMasterImage(int *width, int *height) const;
     uint16_t *GetPostProcessingResult(int *width, int *height) const;
     static void CreateImagePixmap(QPixmap &pixmap, const uint16_t *image, int width, int height);
@@ -203,9 +205,11 @@ public:
     // ---- Calculation control
     // Dock layout of work stage 1 to 4; any other mode hides the work docks.
     void SetViewMode(int mode);
-    void RecalcHDR(bool showSeries, bool fullSizeOnlyWhenBusy);
-    void ResetDeGhosting(bool operatorUpdate);
-    void ForceOperatorUpdate();
+    void RecalcHDR(bool showSeries, bool fullSizeOnlyWhenBusy) override;
+    // The de-ghosting corrections anew from the RAW development settings.
+    void RecalcDeGhosting(bool operatorUpdate) override;
+    void ResetDeGhosting(bool operatorUpdate) override;
+    void ForceOperatorUpdate() override;
     bool ApplyHDROperatorToSeries();
     // Show delay of a progress display in milliseconds: 500 up to the preview size, 0 above.
     int GetProgressDelay() const;
@@ -257,7 +261,7 @@ public slots:
     void resetWindowState();
 
     // ---- Commands
-    void exit();
+    void exit() override;
     void statistic();
     void showInfoClicked();
     // An empty path asks for one; bSendTo marks the hand-over to an external program
@@ -326,11 +330,11 @@ public slots:
     void deleteExposure(CExposure *pExposure);
     void globalWeightChanged(CExposure *pExposure, float fGlobalWeight);
     void synExposureValueChanged(CExposure *pExposure, float fExposureValue);
-    void InvertExposureOrder();
+    void InvertExposureOrder() override;
     // Activates every n-th exposure (from the first) and deactivates the others.
-    void SkipImages(int n);
-    void ActivateAllExposures();
-    void RefreshExposureDock();
+    void SkipImages(int n) override;
+    void ActivateAllExposures() override;
+    void RefreshExposureDock() override;
 
     // ---- Calculation control
     void updateCurrentPostProcessing();
@@ -475,7 +479,10 @@ private:
     // The view shows its histogram picture instead of the image.
     bool ViewShowsHistogram() const;
     // Toggles the view's preview-mode button, which switches the mode at once.
-    void TogglePreviewModeButton();
+    void TogglePreviewModeButton() override;
+    void SaveImageViewState() override;
+    void RestoreImageViewState() override;
+    bool IsPreviewModeButtonVisible() const override;
     // Recalculates the current post-processing even when no setting changed.
     void RefreshPostProcessingForced();
     // The frame of the four geometry transforms: progress, counter, the series
@@ -618,7 +625,7 @@ private:
     QAction *rawformatAct = nullptr;
     QAction *showInfoAct = nullptr;
     QAction *showExifAct = nullptr;
-    QAction *showHistogramAct = nullptr;     // tool bar
+    QAction *showHistogramAct = nullptr; // tool bar
     QAction *showFullscreenAct = nullptr;
     QAction *showHistogramMenuAct = nullptr; // menu
     QAction *frameColorAct = nullptr;

@@ -7,6 +7,8 @@
 
 #include "foundation/dock_widgets.h"
 #include "foundation/statistic_window.h"
+#include "hdr/exposure_dock.h"
+#include "hdr/operator_dock.h"
 #include "model/exposure.h"
 #include "postprocessing/post_processing_dock.h"
 #include "postprocessing/presets_dock.h"
@@ -26,6 +28,36 @@ void HDRMainWindow::CreateWorkDocks()
     // The exposure and HDR operator docks, the EXIF and histogram docks, then the
     // post-processing and presets docks, in this order, each hidden after creation;
     // the four work docks report their visibility for the view mode.
+    RunTimedStep("createExposureDock", [this] {
+        m_pExposureSeriesDock = new HDRExposureDockWidget(tr("Belichtungsreihe"), this);
+        m_pExposureSeriesDock->setObjectName(QStringLiteral("m_pExposureSeriesDock"));
+        addDockWidget(Qt::LeftDockWidgetArea, m_pExposureSeriesDock);
+        m_pExposureSeriesDock->hide();
+        // The control box's requests; the window's slots run before the box clears the
+        // highlights of its thumbnails.
+        connect(m_pExposureSeriesDock, &HDRExposureDockWidget::activateExposure, this,
+                &HDRMainWindow::activateExposure);
+        connect(m_pExposureSeriesDock, &HDRExposureDockWidget::syntheticExposure, this,
+                &HDRMainWindow::syntheticExposure);
+        connect(m_pExposureSeriesDock, &HDRExposureDockWidget::deleteExposure, this, &HDRMainWindow::deleteExposure);
+        connect(m_pExposureSeriesDock, &HDRExposureDockWidget::displayExposureColour, this,
+                &HDRMainWindow::displayExposureColour);
+        connect(m_pExposureSeriesDock, &HDRExposureDockWidget::displayExposureWeightmap, this,
+                &HDRMainWindow::displayExposureWeightmap);
+        connect(m_pExposureSeriesDock, &HDRExposureDockWidget::globalWeightChanged, this,
+                &HDRMainWindow::globalWeightChanged);
+        connect(m_pExposureSeriesDock, &HDRExposureDockWidget::synExposureValueChanged, this,
+                &HDRMainWindow::synExposureValueChanged);
+    });
+    RunTimedStep("createHDROperatorDock", [this] {
+        m_pHDROperatorDock = new HDROperatorDockWidget(tr("HDR Algorithmen"), this);
+        m_pHDROperatorDock->setObjectName(QStringLiteral("m_pHDROperatorDock"));
+        addDockWidget(Qt::LeftDockWidgetArea, m_pHDROperatorDock);
+        m_pHDROperatorDock->hide();
+        connect(m_pHDROperatorDock, &HDROperatorDockWidget::operatorUpdated, this, &HDRMainWindow::operatorUpdated);
+        connect(m_pHDROperatorDock, &HDROperatorDockWidget::operatorUpdatedForced, this,
+                &HDRMainWindow::operatorUpdatedForced);
+    });
     RunTimedStep("createExifAndHistogramDocks", [this] {
         m_pExifDock = new HDRExifDockwidget(tr("Exif-Informationen"), this);
         m_pExifDock->setObjectName(QStringLiteral("m_pExifDock"));
@@ -76,6 +108,11 @@ void HDRMainWindow::CreateWorkDocks()
     // The dock's change recalculates before its slot goes on.
     connect(m_pPostProcessingDockWidget, &HDRPostProcessingDockWidget::updateCurrentPostProcessing, this,
             &HDRMainWindow::updateCurrentPostProcessing, Qt::DirectConnection);
+}
+
+IOperatorDockStyle *HDRMainWindow::OperatorDockStyle()
+{
+    return m_pHDROperatorDock;
 }
 
 IPresetsDockStyle *HDRMainWindow::PresetsDockStyle()

@@ -6,6 +6,8 @@
 
 #include "shell/main_window.h"
 
+#include "hdr/operator_dock.h"
+
 #include "model/exposure_series.h"
 #include "model/hdr_operator_settings.h"
 #include "model/image_loader.h"
@@ -145,6 +147,9 @@ bool HDRMainWindow::loadExposureLatitudeVecSExp(VecSExp &vSExp, bool /*bForceNew
     // Loaded into a series of its own, which becomes the document only when it holds an
     // exposure: a list of unusable files leaves the document as it was.
     CExposureSeries *previous = m_pExposureSeries;
+    // The new series is prepared with the RAW development settings' de-ghosting.
+    if (m_pHDROperatorDock)
+        m_pHDROperatorDock->SetDeGhostValuesFromRAWDevelopment();
     auto series = std::make_unique<CExposureSeries>();
     {
         const IHDROperatorSettings &settings = HDROperatorSettings();

@@ -286,6 +286,135 @@
     </message>
 </context>
 <context>
+    <name>HDRExposureDockWidget</name>
+    <message>
+        <source>HDR WeightPresets</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tooltip HDRWeightPreset Groupbox</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR WeightPreset custom</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR WeightPreset equal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR WeightPreset Luminance</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR WeightPreset Congruence</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR WeightPreset LuminanceCongruence</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tooltip Belichtungsreihenbild an/aus</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Belichtungsreihe mit %n Bild(ern)</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Belichtungsreihe</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDRExposureDockWidget Velquin</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HDRExposureGroupBox</name>
+    <message>
+        <source>tooltip Belichtungsreihenbild</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tooltip Gewichtungsbild</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tooltip HDR Fusion SelectivePainter TransferImage Button</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tooltip HDR Fusion SelectivePainter TransferMask Button</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Master</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tooltip Synthetisch checkbox</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bild entfernen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Globales Gewicht</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>schwach</source>
+        <translation type="unfinished">weak</translation>
+    </message>
+    <message>
+        <source>stark</source>
+        <translation type="unfinished">strong</translation>
+    </message>
+    <message>
+        <source>tooltip Global weight slider</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Belichtungswert</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>dunkel</source>
+        <translation type="unfinished">dark</translation>
+    </message>
+    <message>
+        <source>hell</source>
+        <translation type="unfinished">light</translation>
+    </message>
+    <message>
+        <source>tooltip EV slider</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Synthetisch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Löschen nicht möglich</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dieses Bild kann nicht gelöscht werden, da es momentan das einzig aktive Bild ist.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation type="unfinished">OK</translation>
+    </message>
+</context>
+<context>
     <name>HDRHistogramDockWidget</name>
     <message>
         <source>Luminanz</source>
@@ -911,6 +1040,852 @@
     <message>
         <source>Bildsequenz laden</source>
         <translation>Load image sequence</translation>
+    </message>
+    <message>
+        <source>Belichtungsreihe</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Algorithmen</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HDROperatorDockWidget</name>
+    <message>
+        <source>tooltip HDRSmoothing Groupbox</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export -&gt; Lightroom</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tooltip Abschließen and Export to LR</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export -&gt; Photoshop</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tooltip Abschließen and Export to Photoshop</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export -&gt; Photoshop Elements</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tooltip Abschließen and Export to Photoshop Elements</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation type="unfinished">Cancel</translation>
+    </message>
+    <message>
+        <source>tooltip Export Abbrechen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Methode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tooltip HDRFusion Groupbox</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tooltip 32-Bit HDR</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tooltip 64-Bit ultra HDR</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Szenario</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Metrik: Tageslicht</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Metrik: Landschaft</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Metrik: blaue Stunde</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Metrik: Architektur</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Metrik: Innenraum</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Metrik: Nachtaufnahme</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Metrik: Innen &amp; Außen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tooltip HDRFusion Metric Combobox</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Diskrete Fusion (standard)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Integrale Fusion (Ultra HDR)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tooltip HDRFusion Combobox</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fusion HDR-Sums Groupbox</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tooltip Fusion HDR-Sums Groupbox</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tooltip Fusion HDR-Sums x3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tooltip Fusion HDR-Sums x5</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tooltip Fusion HDR-Sums x7</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tooltip HDR-Fusion Razor Sharp</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tiefenkarte</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tiefenkarte invertieren</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tooltip Tiefenkarte invertieren checkbox</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Depthmap Glättung</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>-</source>
+        <translation type="unfinished">-</translation>
+    </message>
+    <message>
+        <source>+</source>
+        <translation type="unfinished">+</translation>
+    </message>
+    <message>
+        <source>Tooltip Depthmap Smooth Slider</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Depthmap Erode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tooltip Depthmap Erode Slider</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tiefenkarte speichern</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tooltip Tiefenkarte speichern button</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDROperatorDockWidget Velquin</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tooltip deGhostGradientButton1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tooltip deGhostGradientButton2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tooltip deGhostGradientButton3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tooltip deGhostGradientButton4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tooltip deGhostGradientButton5</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tooltip deGhostGradientButton6</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tooltip deGhostGradientButton7</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tooltip deGhostGradientButton8</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Geisterbildkorrektur</source>
+        <translation type="unfinished">De-ghosting</translation>
+    </message>
+    <message>
+        <source>RAW DeGhost Groupbox</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>use local MTB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tooltip use local MTB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>LocalMTB Method</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Landschaft/Himmel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Straßen/Gebäude</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Menschen/Tiere</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sportwagen/Feuer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Intensität</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>schwach</source>
+        <translation type="unfinished">weak</translation>
+    </message>
+    <message>
+        <source>stark</source>
+        <translation type="unfinished">strong</translation>
+    </message>
+    <message>
+        <source>RAW DeGhost Slider Intensität</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Schärfe</source>
+        <translation type="unfinished">Sharpness</translation>
+    </message>
+    <message>
+        <source>weich</source>
+        <translation type="unfinished">soft</translation>
+    </message>
+    <message>
+        <source>scharf</source>
+        <translation type="unfinished">sharp</translation>
+    </message>
+    <message>
+        <source>RAW DeGhost Slider Schärfe</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>panorama checkbox</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tooltip panorama checkbox</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tooltip DeGhostGradientResetButton</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Verläufe</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tooltip m_pDeGhostGradientLabel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gradientengröße</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>klein</source>
+        <translation type="unfinished">small</translation>
+    </message>
+    <message>
+        <source>groß</source>
+        <translation type="unfinished">large</translation>
+    </message>
+    <message>
+        <source>RAW DeGhost Gradient Slider</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gradientenuntergrenze</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>gering</source>
+        <translation type="unfinished">low</translation>
+    </message>
+    <message>
+        <source>hoch</source>
+        <translation type="unfinished">high</translation>
+    </message>
+    <message>
+        <source>RAW DeGhost GradientMinimum Slider</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>automatische Geisterbildkorrektur aktivieren?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sollen die aktuellen Gewichte wirklich gelöscht und die automatische Geisterbildkorrektur aktiviert werden?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ja</source>
+        <translation type="unfinished">Yes</translation>
+    </message>
+    <message>
+        <source>Nein</source>
+        <translation type="unfinished">No</translation>
+    </message>
+    <message>
+        <source>automatische Geisterbildkorrektur deaktivieren?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sollen die aktuellen Gewichte wirklich gelöscht und die Geisterbildkorrektur deaktiviert werden?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR-Dynamik</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Kompression</source>
+        <translation type="unfinished">Compression</translation>
+    </message>
+    <message>
+        <source>HDR Dynamik Slider Tooltip</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hochkontrast</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tooltip Sigmoid Hochkontrast Button</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Optimal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tooltip Sigmoid Optimal Button</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Komprimiert</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tooltip Sigmoid Komprimiert Button</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tooltip HDR Dynamik Label Tooltip</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tooltip HDR Dynamik anzeige</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR-Dynamik Optimierung</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Es wird empfohlen die HDR-Dynamik Optimierung im Vorschau-Modus durchzuführen. Soll dieser zwischenzeitlich aktiviert werden?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dynamik: nur im Vollbild-Modus</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dynamik:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset Durchschintt</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset Entropie scharf</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset Entropie normal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset Entropie weich</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset Entropie sehr weich</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset LumDist scharf</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset LumDist normal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset LumDist weich</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset LumDist sehr weich</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset Farbmix scharf</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset Farbmix weich</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset Farbmix sehr weich</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset LumEntr scharf</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset LumEntr weich</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset LumEntr sehr weich</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset LumRGB scharf</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset LumRGB weich</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset LumRGB sehr weich</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset linLum scharf</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset linLum weich</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset linLum sehr weich</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset logLum scharf</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset logLum weich</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset logLum sehr weich</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset quadLum scharf</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset quadLum weich</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset quadLum sehr weich</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset Sat scharf</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset Sat weich</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset Sat sehr weich</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset absDist scharf</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset absDist normal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset absDist weich</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset absDist sehr weich</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset Detail scharf</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset Detail weich</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset Detail sehr weich</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset rgbDetail scharf</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset rgbDetail weich</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset rgbDetail sehr weich</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset RGBabsDist scharf</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset RGBabsDist normal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset RGBabsDist weich</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset RGBabsDist sehr weich</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset MaxEntropie scharf</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset MaxEntropie normal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset MaxEntropie weich</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset MaxEntropie sehr weich</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset FocusStackMSE scharf</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset FocusStackMSE weich</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset FocusStackMSE sehr weich</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset FocusStackMCE scharf</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset FocusStackMCE weich</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset FocusStackMCE sehr weich</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset FocusStackPMSE scharf</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset FocusStackPMSE weich</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset FocusStackPMSE sehr weich</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset FocusStackPMCE scharf</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset FocusStackPMCE weich</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset FocusStackPMCE sehr weich</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset FocusStackRGB scharf</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset FocusStackRGB weich</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset FocusStackRGB sehr weich</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset FocusStackVar scharf</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset FocusStackVar weich</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset FocusStackVar sehr weich</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset FocusStackLin scharf</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset FocusStackLin weich</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset FocusStackLin sehr weich</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset FocusStackLum scharf</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset FocusStackLum weich</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset FocusStackLum sehr weich</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset DetailRemoveMedian scharf</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset DetailRemoveMedian normal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset DetailRemoveMedian weich</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset DetailRevealLUM scharf</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset DetailRevealLUM normal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Preset DetailRevealLUM weich</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR Presets</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tooltip HDRPreset Groupbox</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>normal</source>
+        <translation type="unfinished">normal</translation>
+    </message>
+    <message>
+        <source>sehr weich</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Glättung</source>
+        <translation type="unfinished">Smoothing</translation>
+    </message>
+    <message>
+        <source>individuell</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HDROperators.xml</name>
+    <message>
+        <source>Durchschnitt</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <translation type="unfinished">Radius</translation>
+    </message>
+    <message>
+        <source>niedrig</source>
+        <translation type="unfinished">low</translation>
+    </message>
+    <message>
+        <source>hoch</source>
+        <translation type="unfinished">high</translation>
+    </message>
+    <message>
+        <source>tooltip Radius</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Halo-Anpassung</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>gering</source>
+        <translation type="unfinished">low</translation>
+    </message>
+    <message>
+        <source>tooltip Halo Anpassung</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Entrauschung</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>scharf</source>
+        <translation type="unfinished">sharp</translation>
+    </message>
+    <message>
+        <source>weich</source>
+        <translation type="unfinished">soft</translation>
+    </message>
+    <message>
+        <source>tooltip Entrauschung</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nacht-Tag</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nacht</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tag</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tooltip Nacht-Tag</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Glättung</source>
+        <translation type="unfinished">Smoothing</translation>
+    </message>
+    <message>
+        <source>hart</source>
+        <translation type="unfinished">hard</translation>
+    </message>
+    <message>
+        <source>tooltip Glättung</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Entropie</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelHDRaverage</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tooltip MP_calcPixelFastHDRentropy</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -3598,6 +4573,13 @@
     <message>
         <source>alle entfernen</source>
         <translation>Remove all</translation>
+    </message>
+</context>
+<context>
+    <name>_QListWidgetWithContextMenu</name>
+    <message>
+        <source>zurücksetzen</source>
+        <translation type="unfinished">Reset</translation>
     </message>
 </context>
 <context>
