@@ -289,129 +289,129 @@
     <name>HDRExposureDockWidget</name>
     <message>
         <source>HDR WeightPresets</source>
-        <translation type="unfinished"></translation>
+        <translation>Exposure weighting</translation>
     </message>
     <message>
         <source>tooltip HDRWeightPreset Groupbox</source>
-        <translation type="unfinished"></translation>
+        <translation>How the exposures are weighted against each other in the HDR image.</translation>
     </message>
     <message>
         <source>HDR WeightPreset custom</source>
-        <translation type="unfinished"></translation>
+        <translation>Custom weights</translation>
     </message>
     <message>
         <source>HDR WeightPreset equal</source>
-        <translation type="unfinished"></translation>
+        <translation>Equal weights</translation>
     </message>
     <message>
         <source>HDR WeightPreset Luminance</source>
-        <translation type="unfinished"></translation>
+        <translation>Weighted by brightness</translation>
     </message>
     <message>
         <source>HDR WeightPreset Congruence</source>
-        <translation type="unfinished"></translation>
+        <translation>Weighted by agreement with the master</translation>
     </message>
     <message>
         <source>HDR WeightPreset LuminanceCongruence</source>
-        <translation type="unfinished"></translation>
+        <translation>Weighted by brightness and agreement</translation>
     </message>
     <message>
         <source>tooltip Belichtungsreihenbild an/aus</source>
-        <translation type="unfinished"></translation>
+        <translation>Switch this exposure on or off for the HDR image.</translation>
     </message>
     <message numerus="yes">
         <source>Belichtungsreihe mit %n Bild(ern)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>Exposure series with %n image</numerusform>
+            <numerusform>Exposure series with %n images</numerusform>
         </translation>
     </message>
     <message>
         <source>Belichtungsreihe</source>
-        <translation type="unfinished"></translation>
+        <translation>Exposure series</translation>
     </message>
     <message>
         <source>HDRExposureDockWidget Velquin</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;h3&gt;Exposure series&lt;/h3&gt;&lt;p&gt;Shows the exposures of the series. Switch an exposure on or off with the box in its title, show its picture or its weight map in the main view with a click on the thumbnails, and change how strongly it counts with the global weight and how bright it is with the exposure value.&lt;/p&gt;</translation>
     </message>
 </context>
 <context>
     <name>HDRExposureGroupBox</name>
     <message>
         <source>tooltip Belichtungsreihenbild</source>
-        <translation type="unfinished"></translation>
+        <translation>Shows this exposure in the main view; click again to return to the HDR image.</translation>
     </message>
     <message>
         <source>tooltip Gewichtungsbild</source>
-        <translation type="unfinished"></translation>
+        <translation>Shows the weight map of this exposure in the main view; click again to return to the HDR image.</translation>
     </message>
     <message>
         <source>tooltip HDR Fusion SelectivePainter TransferImage Button</source>
-        <translation type="unfinished"></translation>
+        <translation>Hands this exposure to the selective painter.</translation>
     </message>
     <message>
         <source>tooltip HDR Fusion SelectivePainter TransferMask Button</source>
-        <translation type="unfinished"></translation>
+        <translation>Hands the weight map of this exposure to the selective painter as a mask.</translation>
     </message>
     <message>
         <source>Master</source>
-        <translation type="unfinished"></translation>
+        <translation>Master</translation>
     </message>
     <message>
         <source>tooltip Synthetisch checkbox</source>
-        <translation type="unfinished"></translation>
+        <translation>Computes this exposure from the master exposure instead of loading it.</translation>
     </message>
     <message>
         <source>Bild entfernen</source>
-        <translation type="unfinished"></translation>
+        <translation>Remove image</translation>
     </message>
     <message>
         <source>Globales Gewicht</source>
-        <translation type="unfinished"></translation>
+        <translation>Global weight</translation>
     </message>
     <message>
         <source>schwach</source>
-        <translation type="unfinished">weak</translation>
+        <translation>weak</translation>
     </message>
     <message>
         <source>stark</source>
-        <translation type="unfinished">strong</translation>
+        <translation>strong</translation>
     </message>
     <message>
         <source>tooltip Global weight slider</source>
-        <translation type="unfinished"></translation>
+        <translation>How strongly this exposure counts in the HDR image.</translation>
     </message>
     <message>
         <source>Belichtungswert</source>
-        <translation type="unfinished"></translation>
+        <translation>Exposure value</translation>
     </message>
     <message>
         <source>dunkel</source>
-        <translation type="unfinished">dark</translation>
+        <translation>dark</translation>
     </message>
     <message>
         <source>hell</source>
-        <translation type="unfinished">light</translation>
+        <translation>bright</translation>
     </message>
     <message>
         <source>tooltip EV slider</source>
-        <translation type="unfinished"></translation>
+        <translation>Makes this exposure darker or brighter.</translation>
     </message>
     <message>
         <source>Synthetisch</source>
-        <translation type="unfinished"></translation>
+        <translation>Synthetic</translation>
     </message>
     <message>
         <source>Löschen nicht möglich</source>
-        <translation type="unfinished"></translation>
+        <translation>Cannot remove</translation>
     </message>
     <message>
         <source>Dieses Bild kann nicht gelöscht werden, da es momentan das einzig aktive Bild ist.</source>
-        <translation type="unfinished"></translation>
+        <translation>This image cannot be removed because it is the only active image at the moment.</translation>
     </message>
     <message>
         <source>Ok</source>
-        <translation type="unfinished">OK</translation>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
@@ -1043,849 +1043,849 @@
     </message>
     <message>
         <source>Belichtungsreihe</source>
-        <translation type="unfinished"></translation>
+        <translation>Exposure series</translation>
     </message>
     <message>
         <source>HDR Algorithmen</source>
-        <translation type="unfinished"></translation>
+        <translation>HDR methods</translation>
     </message>
 </context>
 <context>
     <name>HDROperatorDockWidget</name>
     <message>
         <source>tooltip HDRSmoothing Groupbox</source>
-        <translation type="unfinished"></translation>
+        <translation>How softly the exposures are blended.</translation>
     </message>
     <message>
         <source>Export -&gt; Lightroom</source>
-        <translation type="unfinished"></translation>
+        <translation>Export to Lightroom</translation>
     </message>
     <message>
         <source>tooltip Abschließen and Export to LR</source>
-        <translation type="unfinished"></translation>
+        <translation>Finishes the work and hands the result to Lightroom.</translation>
     </message>
     <message>
         <source>Export -&gt; Photoshop</source>
-        <translation type="unfinished"></translation>
+        <translation>Export to Photoshop</translation>
     </message>
     <message>
         <source>tooltip Abschließen and Export to Photoshop</source>
-        <translation type="unfinished"></translation>
+        <translation>Finishes the work and hands the result to Photoshop.</translation>
     </message>
     <message>
         <source>Export -&gt; Photoshop Elements</source>
-        <translation type="unfinished"></translation>
+        <translation>Export to Photoshop Elements</translation>
     </message>
     <message>
         <source>tooltip Abschließen and Export to Photoshop Elements</source>
-        <translation type="unfinished"></translation>
+        <translation>Finishes the work and hands the result to Photoshop Elements.</translation>
     </message>
     <message>
         <source>Abbrechen</source>
-        <translation type="unfinished">Cancel</translation>
+        <translation>Cancel</translation>
     </message>
     <message>
         <source>tooltip Export Abbrechen</source>
-        <translation type="unfinished"></translation>
+        <translation>Ends the program without handing a result back.</translation>
     </message>
     <message>
         <source>HDR Methode</source>
-        <translation type="unfinished"></translation>
+        <translation>HDR method</translation>
     </message>
     <message>
         <source>tooltip HDRFusion Groupbox</source>
-        <translation type="unfinished"></translation>
+        <translation>How the exposures are fused.</translation>
     </message>
     <message>
         <source>tooltip 32-Bit HDR</source>
-        <translation type="unfinished"></translation>
+        <translation>32-bit HDR fusion</translation>
     </message>
     <message>
         <source>tooltip 64-Bit ultra HDR</source>
-        <translation type="unfinished"></translation>
+        <translation>64-bit ultra HDR fusion</translation>
     </message>
     <message>
         <source>Szenario</source>
-        <translation type="unfinished"></translation>
+        <translation>Scenario</translation>
     </message>
     <message>
         <source>Metrik: Tageslicht</source>
-        <translation type="unfinished"></translation>
+        <translation>Metric: daylight</translation>
     </message>
     <message>
         <source>Metrik: Landschaft</source>
-        <translation type="unfinished"></translation>
+        <translation>Metric: landscape</translation>
     </message>
     <message>
         <source>Metrik: blaue Stunde</source>
-        <translation type="unfinished"></translation>
+        <translation>Metric: blue hour</translation>
     </message>
     <message>
         <source>Metrik: Architektur</source>
-        <translation type="unfinished"></translation>
+        <translation>Metric: architecture</translation>
     </message>
     <message>
         <source>Metrik: Innenraum</source>
-        <translation type="unfinished"></translation>
+        <translation>Metric: interior</translation>
     </message>
     <message>
         <source>Metrik: Nachtaufnahme</source>
-        <translation type="unfinished"></translation>
+        <translation>Metric: night shot</translation>
     </message>
     <message>
         <source>Metrik: Innen &amp; Außen</source>
-        <translation type="unfinished"></translation>
+        <translation>Metric: indoors &amp; outdoors</translation>
     </message>
     <message>
         <source>tooltip HDRFusion Metric Combobox</source>
-        <translation type="unfinished"></translation>
+        <translation>The kind of scene the fusion is tuned for.</translation>
     </message>
     <message>
         <source>Diskrete Fusion (standard)</source>
-        <translation type="unfinished"></translation>
+        <translation>Discrete fusion (standard)</translation>
     </message>
     <message>
         <source>Integrale Fusion (Ultra HDR)</source>
-        <translation type="unfinished"></translation>
+        <translation>Integral fusion (ultra HDR)</translation>
     </message>
     <message>
         <source>tooltip HDRFusion Combobox</source>
-        <translation type="unfinished"></translation>
+        <translation>The fusion method.</translation>
     </message>
     <message>
         <source>Fusion HDR-Sums Groupbox</source>
-        <translation type="unfinished"></translation>
+        <translation>Fusion sums</translation>
     </message>
     <message>
         <source>tooltip Fusion HDR-Sums Groupbox</source>
-        <translation type="unfinished"></translation>
+        <translation>How many passes the fusion sums up.</translation>
     </message>
     <message>
         <source>tooltip Fusion HDR-Sums x3</source>
-        <translation type="unfinished"></translation>
+        <translation>Fusion with three passes</translation>
     </message>
     <message>
         <source>tooltip Fusion HDR-Sums x5</source>
-        <translation type="unfinished"></translation>
+        <translation>Fusion with five passes</translation>
     </message>
     <message>
         <source>tooltip Fusion HDR-Sums x7</source>
-        <translation type="unfinished"></translation>
+        <translation>Fusion with seven passes</translation>
     </message>
     <message>
         <source>tooltip HDR-Fusion Razor Sharp</source>
-        <translation type="unfinished"></translation>
+        <translation>Razor-sharp fusion</translation>
     </message>
     <message>
         <source>Tiefenkarte</source>
-        <translation type="unfinished"></translation>
+        <translation>Depth map</translation>
     </message>
     <message>
         <source>Tiefenkarte invertieren</source>
-        <translation type="unfinished"></translation>
+        <translation>Invert depth map</translation>
     </message>
     <message>
         <source>tooltip Tiefenkarte invertieren checkbox</source>
-        <translation type="unfinished"></translation>
+        <translation>Swaps near and far in the depth map.</translation>
     </message>
     <message>
         <source>Depthmap Glättung</source>
-        <translation type="unfinished"></translation>
+        <translation>Depth map smoothing</translation>
     </message>
     <message>
         <source>-</source>
-        <translation type="unfinished">-</translation>
+        <translation>-</translation>
     </message>
     <message>
         <source>+</source>
-        <translation type="unfinished">+</translation>
+        <translation>+</translation>
     </message>
     <message>
         <source>Tooltip Depthmap Smooth Slider</source>
-        <translation type="unfinished"></translation>
+        <translation>How strongly the depth map is smoothed.</translation>
     </message>
     <message>
         <source>Depthmap Erode</source>
-        <translation type="unfinished"></translation>
+        <translation>Depth map erosion</translation>
     </message>
     <message>
         <source>Tooltip Depthmap Erode Slider</source>
-        <translation type="unfinished"></translation>
+        <translation>How strongly the depth map is eroded.</translation>
     </message>
     <message>
         <source>Tiefenkarte speichern</source>
-        <translation type="unfinished"></translation>
+        <translation>Save depth map</translation>
     </message>
     <message>
         <source>tooltip Tiefenkarte speichern button</source>
-        <translation type="unfinished"></translation>
+        <translation>Saves the depth map of the series as an image.</translation>
     </message>
     <message>
         <source>HDROperatorDockWidget Velquin</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;h3&gt;HDR methods&lt;/h3&gt;&lt;p&gt;Choose how the exposures of the series are fused into the HDR image. Each preset chooses a method and its settings.&lt;/p&gt;</translation>
     </message>
     <message>
         <source>tooltip deGhostGradientButton1</source>
-        <translation type="unfinished"></translation>
+        <translation>De-ghosting strongest at the top, fading towards the bottom</translation>
     </message>
     <message>
         <source>tooltip deGhostGradientButton2</source>
-        <translation type="unfinished"></translation>
+        <translation>De-ghosting strongest at the bottom, fading towards the top</translation>
     </message>
     <message>
         <source>tooltip deGhostGradientButton3</source>
-        <translation type="unfinished"></translation>
+        <translation>De-ghosting strongest at the left, fading towards the right</translation>
     </message>
     <message>
         <source>tooltip deGhostGradientButton4</source>
-        <translation type="unfinished"></translation>
+        <translation>De-ghosting strongest at the right, fading towards the left</translation>
     </message>
     <message>
         <source>tooltip deGhostGradientButton5</source>
-        <translation type="unfinished"></translation>
+        <translation>De-ghosting strongest in the centre, fading outwards</translation>
     </message>
     <message>
         <source>tooltip deGhostGradientButton6</source>
-        <translation type="unfinished"></translation>
+        <translation>De-ghosting strongest at the border, fading towards the centre</translation>
     </message>
     <message>
         <source>tooltip deGhostGradientButton7</source>
-        <translation type="unfinished"></translation>
+        <translation>De-ghosting strongest in a vertical band in the middle</translation>
     </message>
     <message>
         <source>tooltip deGhostGradientButton8</source>
-        <translation type="unfinished"></translation>
+        <translation>De-ghosting strongest in a horizontal band in the middle</translation>
     </message>
     <message>
         <source>Geisterbildkorrektur</source>
-        <translation type="unfinished">De-ghosting</translation>
+        <translation>Ghost removal</translation>
     </message>
     <message>
         <source>RAW DeGhost Groupbox</source>
-        <translation type="unfinished"></translation>
+        <translation>Removes the ghosts that moving objects leave when the exposures are fused.</translation>
     </message>
     <message>
         <source>use local MTB</source>
-        <translation type="unfinished"></translation>
+        <translation>Use local reference bitmaps</translation>
     </message>
     <message>
         <source>tooltip use local MTB</source>
-        <translation type="unfinished"></translation>
+        <translation>Compares the exposures with reference bitmaps tuned to the motif.</translation>
     </message>
     <message>
         <source>LocalMTB Method</source>
-        <translation type="unfinished"></translation>
+        <translation>The kind of motif the local reference bitmaps are tuned for.</translation>
     </message>
     <message>
         <source>Landschaft/Himmel</source>
-        <translation type="unfinished"></translation>
+        <translation>Landscape/sky</translation>
     </message>
     <message>
         <source>Straßen/Gebäude</source>
-        <translation type="unfinished"></translation>
+        <translation>Streets/buildings</translation>
     </message>
     <message>
         <source>Menschen/Tiere</source>
-        <translation type="unfinished"></translation>
+        <translation>People/animals</translation>
     </message>
     <message>
         <source>Sportwagen/Feuer</source>
-        <translation type="unfinished"></translation>
+        <translation>Sports cars/fire</translation>
     </message>
     <message>
         <source>Intensität</source>
-        <translation type="unfinished"></translation>
+        <translation>Intensity</translation>
     </message>
     <message>
         <source>schwach</source>
-        <translation type="unfinished">weak</translation>
+        <translation>weak</translation>
     </message>
     <message>
         <source>stark</source>
-        <translation type="unfinished">strong</translation>
+        <translation>strong</translation>
     </message>
     <message>
         <source>RAW DeGhost Slider Intensität</source>
-        <translation type="unfinished"></translation>
+        <translation>How strongly the corrections weaken the ghosts.</translation>
     </message>
     <message>
         <source>Schärfe</source>
-        <translation type="unfinished">Sharpness</translation>
+        <translation>Sharpness</translation>
     </message>
     <message>
         <source>weich</source>
-        <translation type="unfinished">soft</translation>
+        <translation>soft</translation>
     </message>
     <message>
         <source>scharf</source>
-        <translation type="unfinished">sharp</translation>
+        <translation>sharp</translation>
     </message>
     <message>
         <source>RAW DeGhost Slider Schärfe</source>
-        <translation type="unfinished"></translation>
+        <translation>How sharply ghosts are told apart from the rest of the picture.</translation>
     </message>
     <message>
         <source>panorama checkbox</source>
-        <translation type="unfinished"></translation>
+        <translation>360° panorama</translation>
     </message>
     <message>
         <source>tooltip panorama checkbox</source>
-        <translation type="unfinished"></translation>
+        <translation>The left and right edges of the picture meet.</translation>
     </message>
     <message>
         <source>Tooltip DeGhostGradientResetButton</source>
-        <translation type="unfinished"></translation>
+        <translation>Removes the gradient.</translation>
     </message>
     <message>
         <source>Verläufe</source>
-        <translation type="unfinished"></translation>
+        <translation>Gradients</translation>
     </message>
     <message>
         <source>tooltip m_pDeGhostGradientLabel</source>
-        <translation type="unfinished"></translation>
+        <translation>Where the de-ghosting acts: the brighter, the stronger.</translation>
     </message>
     <message>
         <source>Gradientengröße</source>
-        <translation type="unfinished"></translation>
+        <translation>Gradient size</translation>
     </message>
     <message>
         <source>klein</source>
-        <translation type="unfinished">small</translation>
+        <translation>small</translation>
     </message>
     <message>
         <source>groß</source>
-        <translation type="unfinished">large</translation>
+        <translation>large</translation>
     </message>
     <message>
         <source>RAW DeGhost Gradient Slider</source>
-        <translation type="unfinished"></translation>
+        <translation>How far the gradient reaches.</translation>
     </message>
     <message>
         <source>Gradientenuntergrenze</source>
-        <translation type="unfinished"></translation>
+        <translation>Gradient floor</translation>
     </message>
     <message>
         <source>gering</source>
-        <translation type="unfinished">low</translation>
+        <translation>low</translation>
     </message>
     <message>
         <source>hoch</source>
-        <translation type="unfinished">high</translation>
+        <translation>high</translation>
     </message>
     <message>
         <source>RAW DeGhost GradientMinimum Slider</source>
-        <translation type="unfinished"></translation>
+        <translation>How much de-ghosting remains where the gradient is weakest.</translation>
     </message>
     <message>
         <source>automatische Geisterbildkorrektur aktivieren?</source>
-        <translation type="unfinished"></translation>
+        <translation>Switch automatic ghost removal on?</translation>
     </message>
     <message>
         <source>Sollen die aktuellen Gewichte wirklich gelöscht und die automatische Geisterbildkorrektur aktiviert werden?</source>
-        <translation type="unfinished"></translation>
+        <translation>Do you really want to discard the current weights and switch automatic ghost removal on?</translation>
     </message>
     <message>
         <source>Ja</source>
-        <translation type="unfinished">Yes</translation>
+        <translation>Yes</translation>
     </message>
     <message>
         <source>Nein</source>
-        <translation type="unfinished">No</translation>
+        <translation>No</translation>
     </message>
     <message>
         <source>automatische Geisterbildkorrektur deaktivieren?</source>
-        <translation type="unfinished"></translation>
+        <translation>Switch automatic ghost removal off?</translation>
     </message>
     <message>
         <source>Sollen die aktuellen Gewichte wirklich gelöscht und die Geisterbildkorrektur deaktiviert werden?</source>
-        <translation type="unfinished"></translation>
+        <translation>Do you really want to discard the current weights and switch ghost removal off?</translation>
     </message>
     <message>
         <source>HDR-Dynamik</source>
-        <translation type="unfinished"></translation>
+        <translation>HDR dynamic range</translation>
     </message>
     <message>
         <source>Kompression</source>
-        <translation type="unfinished">Compression</translation>
+        <translation>Compression</translation>
     </message>
     <message>
         <source>HDR Dynamik Slider Tooltip</source>
-        <translation type="unfinished"></translation>
+        <translation>How strongly the dynamic range of the HDR image is compressed.</translation>
     </message>
     <message>
         <source>Hochkontrast</source>
-        <translation type="unfinished"></translation>
+        <translation>High contrast</translation>
     </message>
     <message>
         <source>Tooltip Sigmoid Hochkontrast Button</source>
-        <translation type="unfinished"></translation>
+        <translation>Finds a compression for a high-contrast picture.</translation>
     </message>
     <message>
         <source>Optimal</source>
-        <translation type="unfinished"></translation>
+        <translation>Balanced</translation>
     </message>
     <message>
         <source>Tooltip Sigmoid Optimal Button</source>
-        <translation type="unfinished"></translation>
+        <translation>Finds a balanced compression.</translation>
     </message>
     <message>
         <source>Komprimiert</source>
-        <translation type="unfinished"></translation>
+        <translation>Compressed</translation>
     </message>
     <message>
         <source>Tooltip Sigmoid Komprimiert Button</source>
-        <translation type="unfinished"></translation>
+        <translation>Finds a strong compression.</translation>
     </message>
     <message>
         <source>tooltip HDR Dynamik Label Tooltip</source>
-        <translation type="unfinished"></translation>
+        <translation>The compression curve.</translation>
     </message>
     <message>
         <source>tooltip HDR Dynamik anzeige</source>
-        <translation type="unfinished"></translation>
+        <translation>The dynamic range of the series.</translation>
     </message>
     <message>
         <source>HDR-Dynamik Optimierung</source>
-        <translation type="unfinished"></translation>
+        <translation>Optimising the dynamic range</translation>
     </message>
     <message>
         <source>Es wird empfohlen die HDR-Dynamik Optimierung im Vorschau-Modus durchzuführen. Soll dieser zwischenzeitlich aktiviert werden?</source>
-        <translation type="unfinished"></translation>
+        <translation>The dynamic range is best optimised in preview mode. Switch preview mode on meanwhile?</translation>
     </message>
     <message>
         <source>Dynamik: nur im Vollbild-Modus</source>
-        <translation type="unfinished"></translation>
+        <translation>Dynamic range: full size only</translation>
     </message>
     <message>
         <source>Dynamik:</source>
-        <translation type="unfinished"></translation>
+        <translation>Dynamic range:</translation>
     </message>
     <message>
         <source>HDR Preset Durchschintt</source>
-        <translation type="unfinished"></translation>
+        <translation>Average</translation>
     </message>
     <message>
         <source>HDR Preset Entropie scharf</source>
-        <translation type="unfinished"></translation>
+        <translation>Entropy, sharp</translation>
     </message>
     <message>
         <source>HDR Preset Entropie normal</source>
-        <translation type="unfinished"></translation>
+        <translation>Entropy, normal</translation>
     </message>
     <message>
         <source>HDR Preset Entropie weich</source>
-        <translation type="unfinished"></translation>
+        <translation>Entropy, soft</translation>
     </message>
     <message>
         <source>HDR Preset Entropie sehr weich</source>
-        <translation type="unfinished"></translation>
+        <translation>Entropy, very soft</translation>
     </message>
     <message>
         <source>HDR Preset LumDist scharf</source>
-        <translation type="unfinished"></translation>
+        <translation>Luminance distance, sharp</translation>
     </message>
     <message>
         <source>HDR Preset LumDist normal</source>
-        <translation type="unfinished"></translation>
+        <translation>Luminance distance, normal</translation>
     </message>
     <message>
         <source>HDR Preset LumDist weich</source>
-        <translation type="unfinished"></translation>
+        <translation>Luminance distance, soft</translation>
     </message>
     <message>
         <source>HDR Preset LumDist sehr weich</source>
-        <translation type="unfinished"></translation>
+        <translation>Luminance distance, very soft</translation>
     </message>
     <message>
         <source>HDR Preset Farbmix scharf</source>
-        <translation type="unfinished"></translation>
+        <translation>Colour mix, sharp</translation>
     </message>
     <message>
         <source>HDR Preset Farbmix weich</source>
-        <translation type="unfinished"></translation>
+        <translation>Colour mix, soft</translation>
     </message>
     <message>
         <source>HDR Preset Farbmix sehr weich</source>
-        <translation type="unfinished"></translation>
+        <translation>Colour mix, very soft</translation>
     </message>
     <message>
         <source>HDR Preset LumEntr scharf</source>
-        <translation type="unfinished"></translation>
+        <translation>Luminance entropy, sharp</translation>
     </message>
     <message>
         <source>HDR Preset LumEntr weich</source>
-        <translation type="unfinished"></translation>
+        <translation>Luminance entropy, soft</translation>
     </message>
     <message>
         <source>HDR Preset LumEntr sehr weich</source>
-        <translation type="unfinished"></translation>
+        <translation>Luminance entropy, very soft</translation>
     </message>
     <message>
         <source>HDR Preset LumRGB scharf</source>
-        <translation type="unfinished"></translation>
+        <translation>Luminance RGB, sharp</translation>
     </message>
     <message>
         <source>HDR Preset LumRGB weich</source>
-        <translation type="unfinished"></translation>
+        <translation>Luminance RGB, soft</translation>
     </message>
     <message>
         <source>HDR Preset LumRGB sehr weich</source>
-        <translation type="unfinished"></translation>
+        <translation>Luminance RGB, very soft</translation>
     </message>
     <message>
         <source>HDR Preset linLum scharf</source>
-        <translation type="unfinished"></translation>
+        <translation>Linear luminance, sharp</translation>
     </message>
     <message>
         <source>HDR Preset linLum weich</source>
-        <translation type="unfinished"></translation>
+        <translation>Linear luminance, soft</translation>
     </message>
     <message>
         <source>HDR Preset linLum sehr weich</source>
-        <translation type="unfinished"></translation>
+        <translation>Linear luminance, very soft</translation>
     </message>
     <message>
         <source>HDR Preset logLum scharf</source>
-        <translation type="unfinished"></translation>
+        <translation>Logarithmic luminance, sharp</translation>
     </message>
     <message>
         <source>HDR Preset logLum weich</source>
-        <translation type="unfinished"></translation>
+        <translation>Logarithmic luminance, soft</translation>
     </message>
     <message>
         <source>HDR Preset logLum sehr weich</source>
-        <translation type="unfinished"></translation>
+        <translation>Logarithmic luminance, very soft</translation>
     </message>
     <message>
         <source>HDR Preset quadLum scharf</source>
-        <translation type="unfinished"></translation>
+        <translation>Quadratic luminance, sharp</translation>
     </message>
     <message>
         <source>HDR Preset quadLum weich</source>
-        <translation type="unfinished"></translation>
+        <translation>Quadratic luminance, soft</translation>
     </message>
     <message>
         <source>HDR Preset quadLum sehr weich</source>
-        <translation type="unfinished"></translation>
+        <translation>Quadratic luminance, very soft</translation>
     </message>
     <message>
         <source>HDR Preset Sat scharf</source>
-        <translation type="unfinished"></translation>
+        <translation>Saturation, sharp</translation>
     </message>
     <message>
         <source>HDR Preset Sat weich</source>
-        <translation type="unfinished"></translation>
+        <translation>Saturation, soft</translation>
     </message>
     <message>
         <source>HDR Preset Sat sehr weich</source>
-        <translation type="unfinished"></translation>
+        <translation>Saturation, very soft</translation>
     </message>
     <message>
         <source>HDR Preset absDist scharf</source>
-        <translation type="unfinished"></translation>
+        <translation>Absolute distance, sharp</translation>
     </message>
     <message>
         <source>HDR Preset absDist normal</source>
-        <translation type="unfinished"></translation>
+        <translation>Absolute distance, normal</translation>
     </message>
     <message>
         <source>HDR Preset absDist weich</source>
-        <translation type="unfinished"></translation>
+        <translation>Absolute distance, soft</translation>
     </message>
     <message>
         <source>HDR Preset absDist sehr weich</source>
-        <translation type="unfinished"></translation>
+        <translation>Absolute distance, very soft</translation>
     </message>
     <message>
         <source>HDR Preset Detail scharf</source>
-        <translation type="unfinished"></translation>
+        <translation>Detail, sharp</translation>
     </message>
     <message>
         <source>HDR Preset Detail weich</source>
-        <translation type="unfinished"></translation>
+        <translation>Detail, soft</translation>
     </message>
     <message>
         <source>HDR Preset Detail sehr weich</source>
-        <translation type="unfinished"></translation>
+        <translation>Detail, very soft</translation>
     </message>
     <message>
         <source>HDR Preset rgbDetail scharf</source>
-        <translation type="unfinished"></translation>
+        <translation>RGB detail, sharp</translation>
     </message>
     <message>
         <source>HDR Preset rgbDetail weich</source>
-        <translation type="unfinished"></translation>
+        <translation>RGB detail, soft</translation>
     </message>
     <message>
         <source>HDR Preset rgbDetail sehr weich</source>
-        <translation type="unfinished"></translation>
+        <translation>RGB detail, very soft</translation>
     </message>
     <message>
         <source>HDR Preset RGBabsDist scharf</source>
-        <translation type="unfinished"></translation>
+        <translation>RGB absolute distance, sharp</translation>
     </message>
     <message>
         <source>HDR Preset RGBabsDist normal</source>
-        <translation type="unfinished"></translation>
+        <translation>RGB absolute distance, normal</translation>
     </message>
     <message>
         <source>HDR Preset RGBabsDist weich</source>
-        <translation type="unfinished"></translation>
+        <translation>RGB absolute distance, soft</translation>
     </message>
     <message>
         <source>HDR Preset RGBabsDist sehr weich</source>
-        <translation type="unfinished"></translation>
+        <translation>RGB absolute distance, very soft</translation>
     </message>
     <message>
         <source>HDR Preset MaxEntropie scharf</source>
-        <translation type="unfinished"></translation>
+        <translation>Maximum entropy, sharp</translation>
     </message>
     <message>
         <source>HDR Preset MaxEntropie normal</source>
-        <translation type="unfinished"></translation>
+        <translation>Maximum entropy, normal</translation>
     </message>
     <message>
         <source>HDR Preset MaxEntropie weich</source>
-        <translation type="unfinished"></translation>
+        <translation>Maximum entropy, soft</translation>
     </message>
     <message>
         <source>HDR Preset MaxEntropie sehr weich</source>
-        <translation type="unfinished"></translation>
+        <translation>Maximum entropy, very soft</translation>
     </message>
     <message>
         <source>HDR Preset FocusStackMSE scharf</source>
-        <translation type="unfinished"></translation>
+        <translation>Focus stack MSE, sharp</translation>
     </message>
     <message>
         <source>HDR Preset FocusStackMSE weich</source>
-        <translation type="unfinished"></translation>
+        <translation>Focus stack MSE, soft</translation>
     </message>
     <message>
         <source>HDR Preset FocusStackMSE sehr weich</source>
-        <translation type="unfinished"></translation>
+        <translation>Focus stack MSE, very soft</translation>
     </message>
     <message>
         <source>HDR Preset FocusStackMCE scharf</source>
-        <translation type="unfinished"></translation>
+        <translation>Focus stack MCE, sharp</translation>
     </message>
     <message>
         <source>HDR Preset FocusStackMCE weich</source>
-        <translation type="unfinished"></translation>
+        <translation>Focus stack MCE, soft</translation>
     </message>
     <message>
         <source>HDR Preset FocusStackMCE sehr weich</source>
-        <translation type="unfinished"></translation>
+        <translation>Focus stack MCE, very soft</translation>
     </message>
     <message>
         <source>HDR Preset FocusStackPMSE scharf</source>
-        <translation type="unfinished"></translation>
+        <translation>Focus stack PMSE, sharp</translation>
     </message>
     <message>
         <source>HDR Preset FocusStackPMSE weich</source>
-        <translation type="unfinished"></translation>
+        <translation>Focus stack PMSE, soft</translation>
     </message>
     <message>
         <source>HDR Preset FocusStackPMSE sehr weich</source>
-        <translation type="unfinished"></translation>
+        <translation>Focus stack PMSE, very soft</translation>
     </message>
     <message>
         <source>HDR Preset FocusStackPMCE scharf</source>
-        <translation type="unfinished"></translation>
+        <translation>Focus stack PMCE, sharp</translation>
     </message>
     <message>
         <source>HDR Preset FocusStackPMCE weich</source>
-        <translation type="unfinished"></translation>
+        <translation>Focus stack PMCE, soft</translation>
     </message>
     <message>
         <source>HDR Preset FocusStackPMCE sehr weich</source>
-        <translation type="unfinished"></translation>
+        <translation>Focus stack PMCE, very soft</translation>
     </message>
     <message>
         <source>HDR Preset FocusStackRGB scharf</source>
-        <translation type="unfinished"></translation>
+        <translation>Focus stack RGB, sharp</translation>
     </message>
     <message>
         <source>HDR Preset FocusStackRGB weich</source>
-        <translation type="unfinished"></translation>
+        <translation>Focus stack RGB, soft</translation>
     </message>
     <message>
         <source>HDR Preset FocusStackRGB sehr weich</source>
-        <translation type="unfinished"></translation>
+        <translation>Focus stack RGB, very soft</translation>
     </message>
     <message>
         <source>HDR Preset FocusStackVar scharf</source>
-        <translation type="unfinished"></translation>
+        <translation>Focus stack variance, sharp</translation>
     </message>
     <message>
         <source>HDR Preset FocusStackVar weich</source>
-        <translation type="unfinished"></translation>
+        <translation>Focus stack variance, soft</translation>
     </message>
     <message>
         <source>HDR Preset FocusStackVar sehr weich</source>
-        <translation type="unfinished"></translation>
+        <translation>Focus stack variance, very soft</translation>
     </message>
     <message>
         <source>HDR Preset FocusStackLin scharf</source>
-        <translation type="unfinished"></translation>
+        <translation>Focus stack linear, sharp</translation>
     </message>
     <message>
         <source>HDR Preset FocusStackLin weich</source>
-        <translation type="unfinished"></translation>
+        <translation>Focus stack linear, soft</translation>
     </message>
     <message>
         <source>HDR Preset FocusStackLin sehr weich</source>
-        <translation type="unfinished"></translation>
+        <translation>Focus stack linear, very soft</translation>
     </message>
     <message>
         <source>HDR Preset FocusStackLum scharf</source>
-        <translation type="unfinished"></translation>
+        <translation>Focus stack luminance, sharp</translation>
     </message>
     <message>
         <source>HDR Preset FocusStackLum weich</source>
-        <translation type="unfinished"></translation>
+        <translation>Focus stack luminance, soft</translation>
     </message>
     <message>
         <source>HDR Preset FocusStackLum sehr weich</source>
-        <translation type="unfinished"></translation>
+        <translation>Focus stack luminance, very soft</translation>
     </message>
     <message>
         <source>HDR Preset DetailRemoveMedian scharf</source>
-        <translation type="unfinished"></translation>
+        <translation>Detail removal (median), sharp</translation>
     </message>
     <message>
         <source>HDR Preset DetailRemoveMedian normal</source>
-        <translation type="unfinished"></translation>
+        <translation>Detail removal (median), normal</translation>
     </message>
     <message>
         <source>HDR Preset DetailRemoveMedian weich</source>
-        <translation type="unfinished"></translation>
+        <translation>Detail removal (median), soft</translation>
     </message>
     <message>
         <source>HDR Preset DetailRevealLUM scharf</source>
-        <translation type="unfinished"></translation>
+        <translation>Detail reveal (luminance), sharp</translation>
     </message>
     <message>
         <source>HDR Preset DetailRevealLUM normal</source>
-        <translation type="unfinished"></translation>
+        <translation>Detail reveal (luminance), normal</translation>
     </message>
     <message>
         <source>HDR Preset DetailRevealLUM weich</source>
-        <translation type="unfinished"></translation>
+        <translation>Detail reveal (luminance), soft</translation>
     </message>
     <message>
         <source>HDR Presets</source>
-        <translation type="unfinished"></translation>
+        <translation>HDR presets</translation>
     </message>
     <message>
         <source>tooltip HDRPreset Groupbox</source>
-        <translation type="unfinished"></translation>
+        <translation>Chooses the HDR method and its settings.</translation>
     </message>
     <message>
         <source>normal</source>
-        <translation type="unfinished">normal</translation>
+        <translation>normal</translation>
     </message>
     <message>
         <source>sehr weich</source>
-        <translation type="unfinished"></translation>
+        <translation>very soft</translation>
     </message>
     <message>
         <source>Glättung</source>
-        <translation type="unfinished">Smoothing</translation>
+        <translation>Smoothing</translation>
     </message>
     <message>
         <source>individuell</source>
-        <translation type="unfinished"></translation>
+        <translation>custom</translation>
     </message>
 </context>
 <context>
     <name>HDROperators.xml</name>
     <message>
         <source>Durchschnitt</source>
-        <translation type="unfinished"></translation>
+        <translation>Average</translation>
     </message>
     <message>
         <source>Radius</source>
-        <translation type="unfinished">Radius</translation>
+        <translation>Radius</translation>
     </message>
     <message>
         <source>niedrig</source>
-        <translation type="unfinished">low</translation>
+        <translation>low</translation>
     </message>
     <message>
         <source>hoch</source>
-        <translation type="unfinished">high</translation>
+        <translation>high</translation>
     </message>
     <message>
         <source>tooltip Radius</source>
-        <translation type="unfinished"></translation>
+        <translation>The reach of the method in pixels.</translation>
     </message>
     <message>
         <source>Halo-Anpassung</source>
-        <translation type="unfinished"></translation>
+        <translation>Halo adjustment</translation>
     </message>
     <message>
         <source>gering</source>
-        <translation type="unfinished">low</translation>
+        <translation>low</translation>
     </message>
     <message>
         <source>tooltip Halo Anpassung</source>
-        <translation type="unfinished"></translation>
+        <translation>Reduces halos along strong edges.</translation>
     </message>
     <message>
         <source>Entrauschung</source>
-        <translation type="unfinished"></translation>
+        <translation>Noise reduction</translation>
     </message>
     <message>
         <source>scharf</source>
-        <translation type="unfinished">sharp</translation>
+        <translation>sharp</translation>
     </message>
     <message>
         <source>weich</source>
-        <translation type="unfinished">soft</translation>
+        <translation>soft</translation>
     </message>
     <message>
         <source>tooltip Entrauschung</source>
-        <translation type="unfinished"></translation>
+        <translation>Reduces the noise of the fused picture.</translation>
     </message>
     <message>
         <source>Nacht-Tag</source>
-        <translation type="unfinished"></translation>
+        <translation>Night-day</translation>
     </message>
     <message>
         <source>Nacht</source>
-        <translation type="unfinished"></translation>
+        <translation>night</translation>
     </message>
     <message>
         <source>Tag</source>
-        <translation type="unfinished"></translation>
+        <translation>day</translation>
     </message>
     <message>
         <source>tooltip Nacht-Tag</source>
-        <translation type="unfinished"></translation>
+        <translation>Shifts the picture towards a night or a day mood.</translation>
     </message>
     <message>
         <source>Glättung</source>
-        <translation type="unfinished">Smoothing</translation>
+        <translation>Smoothing</translation>
     </message>
     <message>
         <source>hart</source>
-        <translation type="unfinished">hard</translation>
+        <translation>hard</translation>
     </message>
     <message>
         <source>tooltip Glättung</source>
-        <translation type="unfinished"></translation>
+        <translation>How softly the exposures are blended.</translation>
     </message>
     <message>
         <source>Entropie</source>
-        <translation type="unfinished"></translation>
+        <translation>Entropy</translation>
     </message>
     <message>
         <source>tooltip MP_calcPixelHDRaverage</source>
-        <translation type="unfinished"></translation>
+        <translation>Fuses the exposures by their weighted average.</translation>
     </message>
     <message>
         <source>tooltip MP_calcPixelFastHDRentropy</source>
-        <translation type="unfinished"></translation>
+        <translation>Fuses the exposures where each shows the most detail.</translation>
     </message>
 </context>
 <context>
@@ -4579,7 +4579,7 @@
     <name>_QListWidgetWithContextMenu</name>
     <message>
         <source>zurücksetzen</source>
-        <translation type="unfinished">Reset</translation>
+        <translation>Reset</translation>
     </message>
 </context>
 <context>

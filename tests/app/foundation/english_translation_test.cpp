@@ -10,6 +10,8 @@
 #include "foundation/progress_service.h"
 #include "foundation/statistic.h"
 #include "foundation/statistic_window.h"
+#include "hdr/exposure_dock.h"
+#include "hdr/operator_dock.h"
 #include "postprocessing/post_processing_dock.h"
 #include "postprocessing/presets_dock.h"
 
@@ -293,6 +295,23 @@ TEST_F(EnglishWindows, ShowNoUntranslatedText)
              dock.setToolTip(help);
              dock.show();
              check(&dock);
+         }},
+        {"exposure and HDR operator docks",
+         [](const CheckWindow &check) {
+             QWidget owner;
+             testing::internal::CaptureStdout(); // the docks' start-up and closing lines
+             {
+                 auto *exposure = new HDRExposureDockWidget(HDRMainWindow::tr("Belichtungsreihe"), &owner);
+                 auto *operators = new HDROperatorDockWidget(HDRMainWindow::tr("HDR Algorithmen"), &owner);
+                 QString help;
+                 exposure->GetHelpText(help);
+                 exposure->setToolTip(help);
+                 operators->GetHelpText(help);
+                 operators->setToolTip(help);
+                 check(&owner);
+             }
+             qDeleteAll(owner.children());
+             testing::internal::GetCapturedStdout();
          }},
         {"compare dock",
          [](const CheckWindow &check) {
