@@ -31,9 +31,14 @@
 
 HDROperatorDockWidget *g_pHDROperatorDock = nullptr;
 
+// Set by SetCataloguePath; empty for the program's own catalogue.
+static QString g_sCataloguePath;
+
 // Outside the anonymous namespace: the resource's registration function is global.
 static QString CataloguePath()
 {
+    if (!g_sCataloguePath.isEmpty())
+        return g_sCataloguePath;
     // A static library's resources must be registered explicitly or the linker drops them.
     static const bool registered = [] {
         Q_INIT_RESOURCE(operators);
@@ -123,6 +128,11 @@ void _QListWidgetWithContextMenu::contextClick()
         emit itemContextResetClicked(m_pContextItem);
 }
 
+void HDROperatorDockWidget::SetCataloguePath(const QString &path)
+{
+    g_sCataloguePath = path;
+}
+
 HDROperatorDockWidget::HDROperatorDockWidget(const QString &title, QWidget *parent, Qt::WindowFlags flags)
     : HDRDockWidget(title, parent, flags)
 {
@@ -151,6 +161,7 @@ HDROperatorDockWidget::HDROperatorDockWidget(const QString &title, QWidget *pare
     m_pSmoothingComboBox->setObjectName(QStringLiteral("m_pSmoothingComboBox"));
     m_pSmoothingComboBox->setMinimumWidth(245);
     m_pSmoothingComboBox->setFixedHeight(HDRDocks::BySize(24, 24, 32));
+    connect(m_pSmoothingComboBox, &QComboBox::currentIndexChanged, this, &HDROperatorDockWidget::smoothingSelected);
     smoothingLayout->addWidget(m_pSmoothingComboBox);
     m_pContentLayout->addWidget(m_pSmoothingGroupBox);
 

@@ -139,6 +139,9 @@ public:
     // Searches the compression from the average luminance of the series image.
     void OptimizeSigmoid(float exponent);
 
+    // The catalogue that docks built from now on read; empty: the program's own.
+    static void SetCataloguePath(const QString &path);
+
     int OperatorCount() const { return int(m_iOperatorCount); }
     HDRSlider *ParameterSlider(int row, int slot) const;
 
