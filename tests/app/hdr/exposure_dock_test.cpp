@@ -60,10 +60,7 @@ protected:
         m_pSeries.reset(series);
         m_pDock->RefreshFromSeries(series, false);
     }
-    template <typename T> T *Find(const char *name) const
-    {
-        return m_pDock->findChild<T *>(QLatin1String(name));
-    }
+    template <typename T> T *Find(const char *name) const { return m_pDock->findChild<T *>(QLatin1String(name)); }
     CExposure *At(int n) const { return m_pSeries->m_Exposures[n]; }
 
     qm_test::FakeDockHost m_Host;
@@ -121,11 +118,10 @@ TEST_F(ExposureDock, ControlsReportTheirChangeWithTheExposure)
     QObject::connect(m_pDock, &HDRExposureDockWidget::synExposureValueChanged, m_pDock, [&](CExposure *e, float v) {
         requests << QStringLiteral("value %1 %2").arg(index(e)).arg(v, 0, 'g', 4);
     });
-    QObject::connect(m_pDock, &HDRExposureDockWidget::activateExposure, m_pDock, [&](CExposure *e, bool on) {
-        requests << QStringLiteral("active %1 %2").arg(index(e)).arg(on);
-    });
+    QObject::connect(m_pDock, &HDRExposureDockWidget::activateExposure, m_pDock,
+                     [&](CExposure *e, bool on) { requests << QStringLiteral("active %1 %2").arg(index(e)).arg(on); });
     QObject::connect(m_pDock, &HDRExposureDockWidget::deleteExposure, m_pDock,
-            [&](CExposure *e) { requests << QStringLiteral("delete %1").arg(index(e)); });
+                     [&](CExposure *e) { requests << QStringLiteral("delete %1").arg(index(e)); });
 
     Find<HDRSlider>("m_pGlobalWeightSlider")->SpinBox()->setValue(37); // typed into the number field
     Find<HDRSlider>("m_pExposureValueSlider")->SpinBox()->setValue(-50);
@@ -245,7 +241,7 @@ TEST_F(ExposureDock, AWeightPresetSetsTheWeightsAndKeepsThePresetChosen)
     At(2)->m_fGlobalWeight = 0.1f;
     std::vector<float> weights;
     QObject::connect(m_pDock, &HDRExposureDockWidget::globalWeightChanged, m_pDock,
-            [&](CExposure *, float w) { weights.push_back(w); });
+                     [&](CExposure *, float w) { weights.push_back(w); });
     auto *presets = Find<GUI::CComboBox>("m_pWeightPresetComboBox");
     EXPECT_EQ(m_pDock->GetWeightPresetIndex(), 1) << "equal weights from the start";
 

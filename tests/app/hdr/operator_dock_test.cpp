@@ -107,9 +107,9 @@ TEST_F(OperatorDock, TheShippedCatalogueLeavesTheAveragePresetApplied)
     ASSERT_EQ(List()->count(), 2);
     EXPECT_EQ(List()->item(0)->text(), QStringLiteral("Durchschnitt"));
     EXPECT_EQ(List()->item(1)->text(), QStringLiteral("Entropie"));
-    EXPECT_EQ(PresetTexts(), (QStringList{"HDR Preset Durchschintt", "HDR Preset Entropie scharf",
-                                          "HDR Preset Entropie normal", "HDR Preset Entropie weich",
-                                          "HDR Preset Entropie sehr weich"}));
+    EXPECT_EQ(PresetTexts(),
+              (QStringList{"HDR Preset Durchschintt", "HDR Preset Entropie scharf", "HDR Preset Entropie normal",
+                           "HDR Preset Entropie weich", "HDR Preset Entropie sehr weich"}));
     EXPECT_EQ(PageCaptions(0), QStringList{QStringLiteral("Entrauschung")});
     EXPECT_EQ(PageCaptions(1), (QStringList{"Entrauschung", "Glättung", "Nacht-Tag"})) << "by their order";
     const struct {
@@ -191,8 +191,8 @@ TEST_F(OperatorDock, APresetSetsItsOperatorAndSlotsUntilASliderMoves)
 
 TEST_F(OperatorDock, CataloguesAreReadAsTheyAreWritten)
 {
-    const QString five = Parameter("p0", 0) + Parameter("p1", 1) + Parameter("p2", 2) + Parameter("p3", 3) +
-                         Parameter("p4", 4);
+    const QString five =
+        Parameter("p0", 0) + Parameter("p1", 1) + Parameter("p2", 2) + Parameter("p3", 3) + Parameter("p4", 4);
     UseCatalogue(Operator("hidden", "0", "0", five) + Operator("new", "201", "1", five) +
                  Operator("first", "200", "1",
                           Parameter("late", 2) + Parameter("a", 1) + Parameter("b", 1) + Parameter("out", 5) +
@@ -401,7 +401,8 @@ TEST_F(OperatorDock, TheDynamicRangeLine)
     const struct {
         float ratio;
         const char *text;
-    } cases[] = {{1.0f, "Dynamik: 1:1 ( 1.00 EV)"}, {1000.0f, "Dynamik: 1000:1 ( 9.97 EV)"},
+    } cases[] = {{1.0f, "Dynamik: 1:1 ( 1.00 EV)"},
+                 {1000.0f, "Dynamik: 1000:1 ( 9.97 EV)"},
                  {255.0f, "Dynamik: 255:1 ( 8.00 EV)"}};
     for (const auto &c : cases) {
         series.m_fDynamicRange = c.ratio;
