@@ -213,7 +213,7 @@ HDROperatorDockWidget::~HDROperatorDockWidget()
     RegisterOperatorDockSettings(nullptr);
     if (g_pHDROperatorDock == this)
         g_pHDROperatorDock = nullptr;
-    // The gradient label paints through the global pointer, which is gone now.
+    // The child widgets outlive this body: the gradient label must not draw any more.
     m_pDeGhostGradientLabel = nullptr;
 }
 

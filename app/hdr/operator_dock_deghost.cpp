@@ -59,8 +59,16 @@ const QString kGradientStops = QStringLiteral(
 
 void gradientQLabel::paintEvent(QPaintEvent *event)
 {
-    if (g_pHDROperatorDock)
-        g_pHDROperatorDock->deGhostGradientLabelUpdate();
+    // The label draws the gradient of the dock it stands in; a label outside a dock falls
+    // back to the program's one dock.
+    HDROperatorDockWidget *dock = g_pHDROperatorDock;
+    for (QObject *up = parent(); up; up = up->parent())
+        if (auto *own = qobject_cast<HDROperatorDockWidget *>(up)) {
+            dock = own;
+            break;
+        }
+    if (dock)
+        dock->deGhostGradientLabelUpdate();
     QLabel::paintEvent(event);
 }
 
@@ -258,7 +266,9 @@ void HDROperatorDockWidget::SetDeGhostValuesFromRAWDevelopment()
 
         m_pDeGhostGroupBox->setChecked(values.enabled);
         m_pDeGhostLocalCheckBox->setChecked(values.local);
-        m_pDeGhostLocalComboBox->setCurrentIndex(values.localMethod);
+        // A method the list does not offer keeps the one shown.
+        if (values.localMethod >= 0 && values.localMethod < m_pDeGhostLocalComboBox->count())
+            m_pDeGhostLocalComboBox->setCurrentIndex(values.localMethod);
         UpdateLocalMethodEnabled();
         m_pDeGhostBlendSlider->SetRelativeValue(values.intensity);
         m_pDeGhostSlider->SetRelativeValue(values.sharpness);

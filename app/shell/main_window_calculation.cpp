@@ -265,6 +265,8 @@ void HDRMainWindow::updatePostProcessing(CPostProcessing *pPostProcessing, HDRPr
             ViewSetPixmap(picture);
     }
     pPostProcessing->recalcRequested = false;
+    if (m_pExposureSeriesDock)
+        m_pExposureSeriesDock->resetLabelHighlights();
 }
 
 void HDRMainWindow::updatePostProcessing(CPostProcessing *pPostProcessing, HDRPresetGroupBox *pPresetGroupBox)

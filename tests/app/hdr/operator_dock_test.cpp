@@ -332,6 +332,31 @@ TEST_F(OperatorDock, DeGhostingValuesGoToTheRawSettingsAndComeBack)
     EXPECT_EQ(RawImportSettings().GetDeGhostValues().gradientFlags, 0);
     EXPECT_EQ(updates.count() + forced.count(), 0);
     EXPECT_TRUE(m_Host.Take().isEmpty());
+
+    // A method the list does not offer keeps the one shown.
+    values.localMethod = 7;
+    HandDeGhostValuesToRawImport(values);
+    dock.SetDeGhostValuesFromRAWDevelopment();
+    EXPECT_EQ(method->currentIndex(), 0);
+}
+
+TEST_F(OperatorDock, TheGradientLabelShowsItsOwnDocksGradient)
+{
+    // A second dock takes the program's dock pointer; the first one's label still draws
+    // the first one's gradient when it is painted.
+    Build();
+    auto *button = Find<GUI::CPushButton>("m_pDeGhostGradientButton5");
+    auto *label = Find<QLabel>("m_pDeGhostGradientLabel");
+    ASSERT_NE(label, nullptr);
+    HDROperatorDockWidget second(QStringLiteral("HDR Algorithmen"), &m_Host);
+    ASSERT_EQ(g_pHDROperatorDock, &second);
+    button->click();
+    QPixmap target(label->size());
+    label->render(&target);
+    const QImage picture = label->pixmap().toImage();
+    ASSERT_FALSE(picture.isNull());
+    // The light spot in the centre fades outwards.
+    EXPECT_GT(qGray(picture.pixel(picture.width() / 2, picture.height() / 2)), qGray(picture.pixel(1, 1)));
 }
 
 TEST_F(OperatorDock, TheProjectKeysRestoreTheDock)

@@ -196,6 +196,8 @@ TEST_F(MainWindowHDRDocks, DeGhostingControlsFindTheGhostsAnew)
     series->m_pMaster = series->m_Exposures[1];
     series->m_pMaster->m_bMaster = true;
     Run([&] { m_Window->SetExposureSeries(series); });
+    EXPECT_EQ(m_pExposureDock->PlainTitle(), QStringLiteral("Belichtungsreihe mit 3 Bild(ern)"));
+    EXPECT_EQ(m_pExposureDock->GroupBox()->title(), QStringLiteral("dark.tif"));
     const std::vector<uint16_t> master = Pixels(At(1)->m_pImage);
     ASSERT_EQ(SeriesPixels(), master);
     const auto corrections = [&](int n) {
