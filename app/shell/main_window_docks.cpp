@@ -14,6 +14,9 @@
 #include "views/compare_dock.h"
 #include "views/image_preview.h"
 #include "views/info_docks.h"
+#include "views/panorama_view.h"
+#include "views/sequence_player.h"
+#include "views/variant_browser.h"
 
 #include "core/engine_state.h"
 
@@ -120,6 +123,14 @@ void HDRMainWindow::CreateToolWindows()
         m_pStatisticWindow->setObjectName(QStringLiteral("statistic_window"));
     });
     RunTimedStep("createCropWindow", [this] { m_pCropWindow = new CCropWindow(this); });
+    RunTimedStep("createImageViewWindows", [this] {
+        m_pPanoramaView = new HDRPanoramaView(this);
+        m_pPanoramaView->setObjectName(QStringLiteral("panorama_window"));
+        m_pAlgorithmBrowser = new HDRAlgorithmBrowser(this);
+        m_pAlgorithmBrowser->setObjectName(QStringLiteral("HDRalgorithmbrowser"));
+        m_pSequencePlayer = new CSequencePlayer(this);
+        m_pSequencePlayer->setObjectName(QStringLiteral("sequence_player_window"));
+    });
 }
 
 void HDRMainWindow::CreateImageView()

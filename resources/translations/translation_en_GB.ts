@@ -233,6 +233,67 @@
     </message>
 </context>
 <context>
+    <name>CSePlBottomControls</name>
+    <message>
+        <source>tooltip Sequence Player Window Defaults</source>
+        <translation>Back to the default speed, weight, mode and cross-fade</translation>
+    </message>
+    <message>
+        <source>Schließen</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>tooltip Sequence Player Window Close</source>
+        <translation>Close the sequence player</translation>
+    </message>
+</context>
+<context>
+    <name>CSePlTopControls</name>
+    <message>
+        <source>tooltip Sequence Player Window Enable Image Blend</source>
+        <translation>Cross-fade between neighbouring images</translation>
+    </message>
+    <message>
+        <source>Gewichtung</source>
+        <translation>Weighting</translation>
+    </message>
+    <message>
+        <source>tooltip Sequence Player Window Weight Blend</source>
+        <translation>How much the weight maps brighten the images</translation>
+    </message>
+</context>
+<context>
+    <name>CSequencePlayer</name>
+    <message>
+        <source>Sequence Player</source>
+        <translation>Sequence player</translation>
+    </message>
+    <message>
+        <source>tooltip Sequence Player Window Mode PingPong</source>
+        <translation>Play back and forth</translation>
+    </message>
+    <message>
+        <source>tooltip Sequence Player Window Mode Forward</source>
+        <translation>Play forwards</translation>
+    </message>
+    <message>
+        <source>tooltip Sequence Player Window Mode Backward</source>
+        <translation>Play backwards</translation>
+    </message>
+    <message>
+        <source>tooltip Sequence Player Window Play Pause</source>
+        <translation>Play or pause</translation>
+    </message>
+    <message>
+        <source>Geschwindigkeit</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>tooltip Sequence Player Window Speed</source>
+        <translation>Playback speed</translation>
+    </message>
+</context>
+<context>
     <name>GUI</name>
     <message>
         <source>tooltip LineEdit Clear Button</source>
@@ -249,6 +310,41 @@
     <message>
         <source>Ok</source>
         <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>HDRAlgorithmBrowser</name>
+    <message>
+        <source>Varianten-Browser</source>
+        <translation>Variant Browser</translation>
+    </message>
+    <message>
+        <source>Taste [Entf] zum Entfernen einer Variante</source>
+        <translation>Press [Del] to remove a variant</translation>
+    </message>
+    <message>
+        <source>Komprimieren</source>
+        <translation>Compress</translation>
+    </message>
+    <message>
+        <source>tooltip VariantenBrowser komprimieren</source>
+        <translation>Close the gaps of the removed variants</translation>
+    </message>
+    <message>
+        <source>Zurücksetzen</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>tooltip VariantenBrowser zurücksetzen</source>
+        <translation>Show all variants again, the whole grid in view</translation>
+    </message>
+    <message>
+        <source>Browser schließen</source>
+        <translation>Close browser</translation>
+    </message>
+    <message>
+        <source>tooltip VariantenBrowser schließen</source>
+        <translation>Close the browser without choosing a variant</translation>
     </message>
 </context>
 <context>
@@ -930,6 +1026,45 @@
     <message>
         <source>Bildbearbeiter ELE11</source>
         <translation>Image editor ELE11</translation>
+    </message>
+</context>
+<context>
+    <name>HDRPanoramaView</name>
+    <message>
+        <source>Panorama Viewer</source>
+        <translation>Panorama viewer</translation>
+    </message>
+    <message>
+        <source>Panorama Reset</source>
+        <translation>Reset view</translation>
+    </message>
+    <message>
+        <source>tooltip Panoramaview reset</source>
+        <translation>Back to the starting view</translation>
+    </message>
+    <message>
+        <source>tooltip Panoramaview MouseVertikalInvert</source>
+        <translation>Invert the vertical mouse axis</translation>
+    </message>
+    <message>
+        <source>tooltip Panoramaview MouseHorizontalInvert</source>
+        <translation>Invert the horizontal mouse axis</translation>
+    </message>
+    <message>
+        <source>Panorama Automatic</source>
+        <translation>Tour</translation>
+    </message>
+    <message>
+        <source>tooltip Panoramaview automatic</source>
+        <translation>Let the view tour the panorama on its own</translation>
+    </message>
+    <message>
+        <source>Panorama Exit</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>tooltip Panoramaview verlassen</source>
+        <translation>Close the panorama viewer</translation>
     </message>
 </context>
 <context>
