@@ -105,8 +105,11 @@ void exactTile(const MP_ViewJobBlock &job, const Corners &corners, int c0, int c
         const float fy = float(r) / viewHeight;
         for (int c = c0; c < c1; ++c) {
             const SourcePos pos = sourcePosition(corners.At(float(c) / viewWidth, fy), srcWidth, srcHeight);
+            // Columns wrap round the panorama, rows do not: the bottom pole (v = height)
+            // is the last row, not the first.
+            const float v = std::min(pos.v, srcHeight - 1.0f);
             float red, green, blue;
-            MP_tex2D16intSeemless(pos.u, pos.v, job.srcWidth, job.srcHeight, job.rgb48, &red, &green, &blue);
+            MP_tex2D16intSeemless(pos.u, v, job.srcWidth, job.srcHeight, job.rgb48, &red, &green, &blue);
             out[c] = opaque(uint32_t(int(red * 65535.0f)) >> 8, uint32_t(int(green * 65535.0f)) >> 8,
                             uint32_t(int(blue * 65535.0f)) >> 8);
         }

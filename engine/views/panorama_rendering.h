@@ -6,9 +6,10 @@
 // The view is drawn in square tiles (16 pixels, 32 from a view width of 1600): a tile
 // away from the seam and the poles takes the source positions of its corners and steps
 // between them, one nearest fetch per pixel; a tile that straddles the seam or comes near
-// a pole is projected pixel by pixel and sampled with wrap-around. The rows are split into
-// bands whose ends are multiples of 32 on the engine's workers; the routine shares the
-// views' job record (view_jobs.h), so call it from the GUI thread, one at a time.
+// a pole is projected pixel by pixel, its columns wrapping round the panorama and its
+// rows stopping at the poles. The rows are split into bands whose ends are multiples of
+// 32 on the engine's workers; the routine shares the views' job record (view_jobs.h), so
+// call it from the GUI thread, one at a time.
 
 #include <cstdint>
 
