@@ -129,14 +129,20 @@ void CSequenceImageLabel::paintEvent(QPaintEvent *)
     }
 }
 
+QString CSequenceImageLabel::FileNameText() const
+{
+    if (!m_pPlayer->IsFramePairValid())
+        return QString();
+    const SSequenceFramePair &pair = m_pPlayer->FramePair();
+    return m_pPlayer->FrameSource().FrameFileName(pair.m_fFraction < 0.5f ? pair.m_iFirst : pair.m_iSecond);
+}
+
 void CSequenceImageLabel::DrawFileName(QPainter &painter)
 {
     const QRect contents = contentsRect();
     if (contents.isEmpty() || !m_pPlayer->IsFramePairValid())
         return;
-    const SSequenceFramePair &pair = m_pPlayer->FramePair();
-    const QString name =
-        m_pPlayer->FrameSource().FrameFileName(pair.m_fFraction < 0.5f ? pair.m_iFirst : pair.m_iSecond);
+    const QString name = FileNameText();
     painter.save();
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     QFont font(QStringLiteral("Arial"));

@@ -22,6 +22,8 @@ public:
     // Renders the player's frame pair and shows it.
     void UpdateImage();
     bool IsFileNameShown() const { return m_bShowFileName; }
+    // The caption: the file name of the nearer image of the pair; empty without a pair.
+    QString FileNameText() const;
     // Where the picture lies inside the label; empty before the first render.
     QRectF ImageRect() const { return m_ImageRect; }
 

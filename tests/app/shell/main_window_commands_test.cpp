@@ -117,8 +117,10 @@ TEST_F(MainWindowCommands, FirstStatesIconsAndTargets)
         {"Fenster zurücksetzen", true, false},
         {"Statistik", true, false},
         {"Compare Window", true, true},
+        {"Panorama Viewer", true, false},
         // Enabled by a shown document.
         {"Ergebnisbild speichern...", false, false},
+        {"Bildsequenz Player", false, false},
         {"Tonemapping/Post-Processing", false, true},
         {"Informationsfenster", false, true},
         // Their targets are not built yet.
