@@ -135,7 +135,8 @@ TEST_F(MainWindowExposures, OrderAndChoiceOfTheWholeSeries)
     }
     Run([&] { m_Window->SkipImages(5); });
     Run([&] { m_Window->ActivateAllExposures(); });
-    EXPECT_TRUE(std::all_of(Order().begin(), Order().end(), [](const CExposure *e) { return e->m_bActive; }));
+    const QList<CExposure *> all = Order(); // begin and end of one list, not of two copies
+    EXPECT_TRUE(std::all_of(all.begin(), all.end(), [](const CExposure *e) { return e->m_bActive; }));
 
     QList<CExposure *> reversed = Order();
     std::reverse(reversed.begin(), reversed.end());
