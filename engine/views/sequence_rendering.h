@@ -11,8 +11,9 @@
 // trunc(y / dstHeight x srcHeight). With g = trunc(crossFade x 256) (crossFade snapped to
 // 0 below 0.5 and to 1 from 0.5 when fadeOn is not 1) and h = trunc(strength x 255):
 // the mixed channel m = (b g + a (256 - g)) >> 8, the weight W = ((256 - g) wA + g wB) >> 16
-// of the effective weights w = max(0, weight + 2 C[correction]) (C the engine's signed
-// gain table), F = 3 W / 2, and the channel min(255, (((m F) >> 8) h + (256 - h) m) >> 16).
+// of the effective weights w = max(0, weight + 2 C[correction]) (C the de-ghost table
+// MP_DeGhostTable, as the fusion weighs them), F = 3 W / 2, and the channel
+// min(255, (((m F) >> 8) h + (256 - h) m) >> 16).
 // So strength 0 shows the cross-fade itself and strength 1 scales it by 1.5 x the weight.
 // mode 1 is the weight-brightness view, the only one there is. Returns 0, or -2 when a
 // buffer is missing or a size is 0 or less (nothing drawn).
