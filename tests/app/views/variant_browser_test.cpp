@@ -240,6 +240,21 @@ TEST_F(VariantBrowser, ClickSetsTheReferenceRightButtonComparesDragAndWheelMove)
     EXPECT_FLOAT_EQ(m_Browser.ZoomTarget(), 1.0f);
 }
 
+TEST_F(VariantBrowser, SmallVariantsNeverZoomBelowTheWholeGrid)
+{
+    // Variants far smaller than their cells: the largest useful zoom is below 1, and the
+    // zoom stays at the whole grid instead of shrinking it.
+    std::vector<uint8_t> small(64 * 32 * 3, 200);
+    for (int n = 0; n < 3; ++n)
+        m_Browser.setVariant(small.data(), n, 64, 32);
+    Ticks(2);
+    EXPECT_LT(m_Browser.MaximumZoom(), 1.0f);
+    m_Browser.wheelZoom(120);
+    m_Browser.shortcutZoomIn();
+    m_Browser.shortcutZoomOut();
+    EXPECT_EQ(m_Browser.ZoomTarget(), 1.0f);
+}
+
 TEST_F(VariantBrowser, AResetOfTheProjectClosesItWithItsOwnResult)
 {
     m_Browser.hide();

@@ -55,6 +55,9 @@ TEST_F(SequenceRendering, ExposureBlendMixesAndBrightensByTheWeights)
         // weight is 2 x 16383 = 32766, W = 127, F = 190: ((0x4000 x 190 >> 8) x 255 + 0x4000) >> 16.
         {"the de-ghost correction adds weight", 0x4000, 0x4000, 0, 0, 16384, 16384, 0.0f, 1.0f, 1, 0.5f, 47},
         {"a weight cannot fall below 0", 0x4000, 0x4000, 1000, 1000, -32768, -32768, 0.0f, 1.0f, 1, 0.5f, 0},
+        // Shares beyond their range count as their ends instead of extrapolating.
+        {"a cross-fade beyond 1 shows B", 0x2000, 0x6000, 0, 0, 0, 0, 1.5f, 0.0f, 1, 0.0f, 0x60},
+        {"a strength beyond 1 counts as 1", 0x4000, 0x4000, 65535, 65535, 0, 0, 0.0f, 3.0f, 1, 0.0f, 95},
     };
     const int w = 6, h = 4, n = w * h;
     for (const Case &c : cases) {
