@@ -53,6 +53,7 @@ void HDRMainWindow::CreateWorkDocks()
         m_pPostProcessingDockWidget->setObjectName(QStringLiteral("m_pPostProcessingDockWidget"));
         m_pPostProcessingDockWidget->hide();
         m_pPostProcessingDockWidget->SetUserDataPath(m_sUserDataPath);
+        m_pPostProcessingDockWidget->LoadCollapsibleStates();
     });
     RunTimedStep("createPresetsDock", [this] {
         m_pPresetsDockWidget = new HDRPresetsDockWidget(tr("Voreinstellungen"), this);

@@ -10,6 +10,7 @@
 #include "foundation/progress_service.h"
 #include "foundation/statistic.h"
 #include "foundation/statistic_window.h"
+#include "options/external_program_chooser.h"
 #include "postprocessing/post_processing_dock.h"
 #include "postprocessing/presets_dock.h"
 
@@ -316,6 +317,11 @@ TEST_F(EnglishWindows, ShowNoUntranslatedText)
                  static_cast<QDialog *>(box)->reject();
              });
              GUI::ShowSystemError(std::runtime_error("disk full"));
+         }},
+        {"external program chooser",
+         [](const CheckWindow &check) {
+             CExternalProgramChooser chooser(nullptr, QString());
+             check(&chooser);
          }},
         {"crop window",
          [](const CheckWindow &check) {

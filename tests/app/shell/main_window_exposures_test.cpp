@@ -135,7 +135,7 @@ TEST_F(MainWindowExposures, OrderAndChoiceOfTheWholeSeries)
     }
     Run([&] { m_Window->SkipImages(5); });
     Run([&] { m_Window->ActivateAllExposures(); });
-    const QList<CExposure *> all = Order(); // begin and end of one list, not of two copies
+    const QList<CExposure *> all = Order();
     EXPECT_TRUE(std::all_of(all.begin(), all.end(), [](const CExposure *e) { return e->m_bActive; }));
 
     QList<CExposure *> reversed = Order();
