@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -20,6 +22,12 @@ namespace
 bool WritePiecesInParallel()
 {
     return g_OptionSwitches ? g_OptionSwitches->MultiThreadCompression() : true;
+}
+
+// The most bytes zlib makes of n bytes (its compressBound), with the count in front.
+uint64_t CompressedBound(uint64_t n)
+{
+    return n + (n >> 12) + (n >> 14) + (n >> 25) + 13 + 4;
 }
 
 // The count of uncompressed bytes that a compressed piece states in front of its stream.
@@ -37,23 +45,31 @@ QByteArray ReadPiece(const QString &path, uint64_t room)
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray();
     const bool compressed = MP_UI_GetCompression() != 0;
-    // Raw pieces of the wrong length are refused before their bytes are read.
-    if (!compressed && uint64_t(file.size()) > room)
+    // Raw pieces of the wrong length are refused before their bytes are read, and so are
+    // compressed ones larger than any stream of a piece that fits can be.
+    const uint64_t size = uint64_t(file.size());
+    if (!compressed && size > room)
+        return QByteArray();
+    if (compressed && size > CompressedBound(std::min(room, kMaxBufferPieceBytes)))
         return QByteArray();
     QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError || bytes.size() != file.size())
+    if (file.error() != QFileDevice::NoError || uint64_t(bytes.size()) != size)
         return QByteArray();
     if (!compressed)
         return bytes;
     // The stated count is checked first, so that a damaged header cannot ask for more
-    // memory than the buffer has room for.
-    if (bytes.size() < 4)
+    // memory than the buffer has room for; the stream is then inflated into exactly that
+    // many bytes, so that one that expands further is refused instead of growing memory.
+    if (bytes.size() <= 4)
         return QByteArray();
     const uint32_t stated = StatedLength(bytes);
     if (stated == 0 || stated > room)
         return QByteArray();
-    bytes = UncompressByteArray(bytes);
-    return uint64_t(bytes.size()) == stated ? bytes : QByteArray();
+    QByteArray inflated(qsizetype(stated), Qt::Uninitialized);
+    uLongf length = stated;
+    const int status = uncompress(reinterpret_cast<Bytef *>(inflated.data()), &length,
+                                  reinterpret_cast<const Bytef *>(bytes.constData()) + 4, uLong(bytes.size() - 4));
+    return status == Z_OK && length == stated ? inflated : QByteArray();
 }
 
 } // namespace

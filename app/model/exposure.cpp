@@ -174,6 +174,9 @@ bool CExposure::ResizePreview()
         ReportOutOfMemory();
         return false;
     }
+    // No calculation may read what the old buffers left: the weights are written anew by
+    // the next calculation, the corrections by the next de-ghosting or preview job.
+    Zero(m_pWeightPrev, pixels);
     Zero(m_pDeGhostPrev, pixels);
     return true;
 }

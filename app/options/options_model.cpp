@@ -1,5 +1,7 @@
 #include "options/options_model.h"
 
+#include "platform/desktop_applications.h"
+
 #include "options/options_environment.h"
 #include "foundation/Helper/user_folder.h"
 
@@ -233,8 +235,10 @@ QString COptionsModel::GetEditorPath(int slot) const
     const QFileInfo program(path);
     if (!program.isFile())
         return QString();
-    // Programs here carry no ".exe"; an executable file counts as a program as well.
-    if (path.right(4).toLower() == QStringLiteral(".exe") || program.isExecutable())
+    // Programs here carry no ".exe"; an executable file counts as a program as well, and
+    // so does the desktop entry of an application.
+    if (path.right(4).toLower() == QStringLiteral(".exe") || program.isExecutable() ||
+        qm::platform::isDesktopEntryPath(path))
         return path;
     return QString();
 }

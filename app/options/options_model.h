@@ -177,7 +177,8 @@ public:
     QString GetSingleFolder() const override { return GetFolder(FolderSingle); }
     QString GetResultsFolder() const override { return GetFolder(FolderResults); }
     QString GetPresetsPath() const override { return GetFolder(FolderPresets); }
-    // The slot's program when it names an existing program file, else an empty text.
+    // The slot's program when it names an existing program file (an executable, a name
+    // ending in ".exe" or an application's desktop entry), else an empty text.
     QString GetEditorPath(int slot) const;
     QString GetSelectedEditorPath() const;
     QString GetEditorName(int slot) const;
@@ -187,6 +188,7 @@ public:
     bool AlwaysShowInformation() const override { return m_Values.autoInfoBox; }
     int ProgressDisplayChoice() const override { return m_Values.progressBar; }
     bool DisplayGammaOnView() const override { return m_Values.gammaView; }
+    bool OptimizersOnAtStart() const override { return m_Values.resetPPOptimizer; }
     bool MultiThreadCompression() const override { return m_Values.multithreadCompression; }
     SSaveFormatOptions SaveFormatOptions() const override;
     // Most undo points kept; 0x7FFFFFF stands for any number.

@@ -5,6 +5,7 @@
 #include "shell/timed_steps.h"
 
 #include "model/exposure_series.h"
+#include "postprocessing/post_processing_dock.h"
 
 #include "core/engine_state.h"
 #include "foundation/GUI/combo_box.h"
@@ -49,6 +50,7 @@ HDRMainWindow::HDRMainWindow(bool /*openCLFailed*/, const QString &arguments, co
     m_sUserDataPath = Helper::UserFolder();
     MP_UI_SetDockResetFlag(0);
     PrintStepSeparator();
+    RunTimedStep("LoadAllProductSeriesIniInformation", [this] { LoadAllProductSeriesIniInformation(); });
     m_sHomepageUrl = tr("HomepageURL NEUTRAL");
 
     LoadApplicationCursors();
@@ -123,5 +125,7 @@ void HDRMainWindow::closeEvent(QCloseEvent *event)
 {
     m_uCloseTime = Helper::GetUtcTimeStamp();
     SaveWindowState(true);
+    if (m_pPostProcessingDockWidget)
+        m_pPostProcessingDockWidget->SaveCollapsibleStates();
     event->accept();
 }

@@ -25,6 +25,11 @@
 //   main_window_shortcuts.cpp    the keys of "shortcuts.ini" on actions, view and windows
 //   main_window_dock_slots.cpp   tool windows and docks opened, closed and kept in step
 //   main_window_exposures.cpp    the exposure dock's edits of the series
+//   main_window_send_to.cpp  the result handed to external editors, sibling programs
+//                            and the host's plug-in
+//   main_window_print.cpp    clipboard and printing
+//   main_window_series_export.cpp  the exposures of a series as layer files
+//   main_window_save_dialogs.cpp   masks, depth maps and curve files
 //
 // Docks, tool windows, actions and tool bars whose classes the program does not have yet
 // are null members: each area has its composition function, which creates what exists.
@@ -147,6 +152,7 @@ public:
     IPresetsDockStyle *PresetsDockStyle() override;
     IOperatorDockStyle *OperatorDockStyle() override;
     void ClearGreyPreview() override { m_bGreyPreview = false; }
+    bool IsPostProcessingStageActive() const override;
 
     // ---- Services
     // The user folder, ending with "/".
@@ -199,6 +205,13 @@ public:
     // ---- Filter plug-in mode
     bool IsFilterPluginMode() const;
     void SetImportApplication(const QString &application, const QString &pluginType);
+    // What a plug-in hand-over file gives: the host's source image, the plug-in type
+    // ("FILTER" for filter plug-in mode), and the file name and folder under which the
+    // host expects the result.
+    void SetPluginHandOver(const QString &sourcePath, const QString &pluginType, const QString &exportImage,
+                           const QString &exportPath);
+    // Set while an example project is open: it cannot be exported or overwritten.
+    void SetExampleProjectOpen(bool open) { m_bExampleProject = open; }
     // Types 0 to 5; any other shows nothing.
     void ShowFilterPluginRefusal(int type);
 
@@ -232,6 +245,28 @@ public:
     // progress display of the steps the RAW development window asks for.
     bool loadExposureLatitudeVecSExp(VecSExp &vSExp, bool bForceNewProject);
 
+    // ---- Handing the result to other programs
+    // Starts the program on its own, not watched; false when it could not be started. A
+    // desktop entry (".desktop") starts the application it describes on the arguments,
+    // which are then the files to open.
+    bool StartDetached(const QString &program, const QStringList &arguments);
+    // The twelve send-to entries take the names the options give the external editors.
+    void UpdateSendToActionTexts();
+
+    // ---- Save dialogs for secondary data. The three pictures are written through the
+    // image writer without metadata; the two curve dialogs only choose a name.
+    // The current series' depth map (RGB16) as a grey picture of its green channel;
+    // nothing without one.
+    void SaveDepthMap();
+    void SaveDepthMap(int width, int height, const uint16_t *depthMap);
+    // The picture unchanged; nothing for a null picture or a size below 1.
+    void SaveFocusPeakingMask(int width, int height, const uint16_t *picture);
+    // A mono16 mask as a grey picture.
+    void SaveMask(int width, int height, const uint16_t *mask);
+    // The chosen curve file; empty when cancelled.
+    QString SelectCurveFileToLoad();
+    QString SelectCurveFileToSave();
+
     // ---- Displayed image and histogram
     void updateExposureDisplay(bool useShownExposure, bool showPicture, bool dockFlag) override;
     // exposure null and fromResult set: the histogram of the post-processing result.
@@ -252,6 +287,8 @@ public:
     void SyncTimelineAction();
     // The picture size of the timeline's hover preview: a third of the screen width, 4:3.
     void GetTimelinePreviewSize(int *width, int *height);
+    // The variant browser the docks fill with renderings of one choice; null while absent.
+    HDRAlgorithmBrowser *AlgorithmBrowser() const { return m_pAlgorithmBrowser; }
     void EmptyFunction() {}
 
 public slots:
@@ -271,6 +308,45 @@ public slots:
     void saveResultImage();
     void loadImageFromAction();
     void frameColorClicked(bool bAmbient);
+
+    // ---- Send-to: the result saved and handed to another program
+    void saveResultImageAndSendTo(QString ExternalEditor, bool useOriginalPath, QString format);
+    // To the options' selected external editor.
+    void sendResultImageTo();
+    void sendResultImageToAction();
+    // The send-to submenu's entries: editor slot n - 1 becomes the selected one.
+    void sendResultImageToNo1Action();
+    void sendResultImageToNo2Action();
+    void sendResultImageToNo3Action();
+    void sendResultImageToNo4Action();
+    void sendResultImageToNo5Action();
+    void sendResultImageToNo6Action();
+    void sendResultImageToNo7Action();
+    void sendResultImageToNo8Action();
+    void sendResultImageToNo9Action();
+    void sendResultImageToNo10Action();
+    void sendResultImageToNo11Action();
+    void sendResultImageToNo12Action();
+    // The same without the filter plug-in check; reached through the meta-object only.
+    void sendResultImageToNo1();
+    void sendResultImageToNo2();
+    void sendResultImageToNo3();
+    void sendResultImageToNo4();
+    void sendResultImageToNo5();
+    void sendResultImageToNo6();
+    void sendResultImageToNo7();
+    void sendResultImageToNo8();
+    void sendResultImageToNo9();
+    void sendResultImageToNo10();
+    void sendResultImageToNo11();
+    void sendResultImageToNo12();
+    // To the sibling program chosen in the tool bar's box.
+    void sendResultImageToSorvane();
+    void SelectedSorvaneComboBoxChanged(int index);
+
+    // ---- Clipboard and printing
+    void clipboardResultImage();
+    void printResultImage();
 
     // ---- Tool windows and docks
     void shortcut();
@@ -388,6 +464,12 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
 
+private slots:
+    // Every exposure of the series as a TIFF file of its own, then opened in the
+    // selected external editor; an empty path asks for one.
+    void exportExposureSeries(QString FilePath);
+    void exportExposureSeries();
+
 private:
     // ---- Composition, in the order of construction
     void CreateStatistics();
@@ -425,6 +507,41 @@ private:
     bool IsExposureStage() const;
     // The series image of the current mode with its size; null and 0 x 0 without one.
     uint16_t *SeriesImageOfMode(int *width, int *height) const;
+    // The result picture of the current stage and mode: the series image in the exposure
+    // stage, else the post-processing result when it has the series image's size; null
+    // and the size otherwise.
+    const uint16_t *ResultPixelsOfMode(int *width, int *height) const;
+    // The save-result dialog's work; true when the file was written.
+    bool WriteResultImage(QString FilePath, bool bSendTo);
+    // The series' proposed file name (at most 30 characters), else "MyImage" translated.
+    QString ResultBaseName() const;
+    // The path with the selected filter's first extension appended, unless it already
+    // ends in one of the filter's extensions.
+    static QString PathWithFilterExtension(const QString &path, const QString &selectedFilter);
+    // ---- Save dialogs
+    // The image save dialog of the secondary pictures; sourceFolderFirst: during a
+    // plug-in hand-over it opens in the host's source folder. Empty when cancelled.
+    QString AskImageFileName(const QString &caption, const QString &preselectedFilter, const QString &proposedName,
+                             bool sourceFolderFirst);
+    // Writes a grey RGB16 picture, each pixel's three channels grey(pixel), under a
+    // progress display with the message and the title (translation keys).
+    void SaveGreyPicture(const QString &path, int width, int height, const std::function<uint16_t(size_t)> &grey,
+                         const char *message, const char *title);
+    QString CurveFileFolder() const;
+    // ---- Send-to
+    void LoadAllProductSeriesIniInformation();
+    void LoadSelectedSorvaneProgram();
+    void SaveSelectedSorvaneProgram();
+    // Editor slot 0..11 becomes the selected one, then the result goes to it; with
+    // fromMenu the filter plug-in mode refuses first.
+    void SendToEditorSlot(int slot, bool fromMenu);
+    // The box shown while an example project is open; true when it was shown.
+    bool RefuseExampleProjectExport();
+    // The options' program chooser for the selected editor slot; the options are stored
+    // when a program was chosen. The selected editor afterwards, empty when none.
+    QString AskForSelectedEditor();
+    // A warning box of the main window with its one "Ok" button.
+    void ShowWarningBox(const QString &title, const QString &text);
     // The step count and the steps of a post-processing run, announced to the progress
     // service.
     int PostProcessingStepCount() const;
@@ -494,6 +611,8 @@ private:
     // In the post-processing stage the preset previews stop until the next recalculation
     // restarts them.
     void StopPresetPreviewsInPostProcessing();
+    // Runs a tool window with the preset previews stopped in the post-processing stage.
+    void RunWithPreviewsPaused(const std::function<void()> &run);
     // The exposure is one of the current series.
     bool IsExposureOfSeries(const CExposure *exposure) const;
     bool IsInfoActionEnabled() const;
@@ -519,6 +638,7 @@ private:
     QString m_sExportImage;
     QString m_sImportPath;
     QString m_sExportPath;
+    bool m_bExampleProject = false;
     bool m_bFitToScreenPending = true;
     bool m_bWelcomeShown = false;
     bool m_bGreyPreview = true;
@@ -644,8 +764,10 @@ private:
     QAction *m_pSorvaneComboAction = nullptr;
     // Reached only through sendResultImageToAct.
     QMenu *sendResultImageToMenu = nullptr;
-    // The sibling programs of the product family, in the order of the tool bar's box.
-    QStringList m_SorvanePrograms;
+    // The sibling programs of the product family, in the order of the tool bar's box:
+    // their names and the executables started.
+    QStringList m_sFamilyProgramNames;
+    QStringList m_sFamilyProgramPaths;
 
     // ---- Menus
     QMenu *fileMenu = nullptr;

@@ -69,19 +69,22 @@ void HDRMainWindow::createActions()
         {&HDRMainWindow::saveResultImageAct, "saveResultImage", QT_TR_NOOP("Ergebnisbild speichern..."), kDisabled,
          static_cast<Slot>(&HDRMainWindow::saveResultImage)},
         {&HDRMainWindow::printResultImageAct, "ErgebnisbildDrucken", QT_TR_NOOP("Ergebnisbild drucken..."),
-         kDisabled, nullptr},
+         kDisabled, &HDRMainWindow::printResultImage},
         {&HDRMainWindow::clipboardResultImageAct, "Clipboard", QT_TR_NOOP("Ergebnisbild in die Zwischenablage..."),
-         kDisabled, nullptr},
-        {&HDRMainWindow::sendResultImageToSorvaneAct, "sendResultImageToSorvane", nullptr, kDisabled, nullptr},
+         kDisabled, &HDRMainWindow::clipboardResultImage},
+        {&HDRMainWindow::sendResultImageToSorvaneAct, "sendResultImageToSorvane", nullptr, kDisabled,
+         &HDRMainWindow::sendResultImageToSorvane},
         {&HDRMainWindow::sendResultImageToAct, "sendResultImageTo_menu", QT_TR_NOOP("Ergebnisbild extern öffnen"),
-         kDisabled, nullptr},
+         kDisabled, &HDRMainWindow::sendResultImageToAction},
         {&HDRMainWindow::createExposureSeriesAct, "BelichtungsreiheErzeugen", QT_TR_NOOP("Belichtungsreihe erzeugen..."),
          kDisabled, nullptr},
         {&HDRMainWindow::setUndoAct, "UndoSpeichern", QT_TR_NOOP("Undopunkt setzen"), kDisabled, nullptr},
         {&HDRMainWindow::getUndoAct, "UndoLaden", QT_TR_NOOP("Undopunkt holen"), kDisabled, nullptr},
         {&HDRMainWindow::timelineWindowAct, "Timeline", QT_TR_NOOP("Timeline"), kCheckable | kDisabled, nullptr},
-        {&HDRMainWindow::sequencePlayerAct, "SequencePlayer", QT_TR_NOOP("Bildsequenz Player"), kDisabled, nullptr},
-        {&HDRMainWindow::panoramaViewAct, "panorama", QT_TR_NOOP("Panorama Viewer"), kEnabled, nullptr},
+        {&HDRMainWindow::sequencePlayerAct, "SequencePlayer", QT_TR_NOOP("Bildsequenz Player"), kDisabled,
+         &HDRMainWindow::sequencePlayer},
+        {&HDRMainWindow::panoramaViewAct, "panorama", QT_TR_NOOP("Panorama Viewer"), kEnabled,
+         &HDRMainWindow::panoramaView},
         {&HDRMainWindow::compareWindowAct, "CompareWindow", QT_TR_NOOP("Compare Window"), kCheckable,
          &HDRMainWindow::OnCompareWindowAct},
         {&HDRMainWindow::exitAct, "ProgramQuit", QT_TR_NOOP("Beenden"), kEnabled, &HDRMainWindow::exit},
@@ -146,10 +149,10 @@ void HDRMainWindow::createActions()
     sendResultImageToSorvaneAct->setText(ToolTipHtml(
         tr("Überträgt das aktuelle Bild an die ausgewählte Anwendung der 'Sorvane'-Produktfamilie.")));
 
-    // The box of sibling programs; restoring the stored choice comes with the hand-over
-    // to them, and so does the reaction to a new choice.
+    // The box of sibling programs, read before the commands.
     sorvaneComboBox = new GUI::CComboBox(nullptr);
-    for (const QString &program : std::as_const(m_SorvanePrograms))
+    sorvaneComboBox->setObjectName(QStringLiteral("sorvaneComboBox"));
+    for (const QString &program : std::as_const(m_sFamilyProgramNames))
         sorvaneComboBox->addItem(QIcon(), program);
     sorvaneComboBox->setToolTip(
         ToolTipHtml(tr("Wählen Sie eine Anwendung der 'Sorvane'-Produktfamilie für die Übertragung.")));
@@ -157,16 +160,28 @@ void HDRMainWindow::createActions()
     sorvaneComboBox->setFixedWidth(sorvaneComboBox->width());
     sorvaneComboBox->setFixedHeight(largeScreen ? 32 : 24);
     sorvaneComboBox->setMaxVisibleItems(30);
+    // The stored choice first, so that restoring it stores nothing.
+    LoadSelectedSorvaneProgram();
+    connect(sorvaneComboBox.data(), &QComboBox::currentIndexChanged, this,
+            &HDRMainWindow::SelectedSorvaneComboBoxChanged);
 
     // The send-to menu: the external editors by the names the options give them.
+    static constexpr Slot kEditorEntrySlots[] = {
+        &HDRMainWindow::sendResultImageToNo1Action,  &HDRMainWindow::sendResultImageToNo2Action,
+        &HDRMainWindow::sendResultImageToNo3Action,  &HDRMainWindow::sendResultImageToNo4Action,
+        &HDRMainWindow::sendResultImageToNo5Action,  &HDRMainWindow::sendResultImageToNo6Action,
+        &HDRMainWindow::sendResultImageToNo7Action,  &HDRMainWindow::sendResultImageToNo8Action,
+        &HDRMainWindow::sendResultImageToNo9Action,  &HDRMainWindow::sendResultImageToNo10Action,
+        &HDRMainWindow::sendResultImageToNo11Action, &HDRMainWindow::sendResultImageToNo12Action,
+    };
+    static_assert(std::size(kEditorEntrySlots) == std::tuple_size_v<decltype(sendResultImageToNoActs)>);
     sendResultImageToMenu = new QMenu(this);
     for (int n = 0; n < int(sendResultImageToNoActs.size()); ++n) {
         QAction *entry = sendResultImageToMenu->addAction(QIcon::fromTheme(QStringLiteral("sendResultImageTo_menu")),
                                                            m_pOptionsModel->GetEditorName(n));
         entry->setParent(this);
         sendResultImageToNoActs[size_t(n)] = entry;
-        m_CommandsNotBuilt.insert(entry);
-        entry->setEnabled(false);
+        connect(entry, &QAction::triggered, this, kEditorEntrySlots[n]);
     }
     SStyleMenus menus = StyleMenus();
     menus.pSendResultMenu = sendResultImageToMenu;

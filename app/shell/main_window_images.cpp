@@ -101,6 +101,16 @@ void HDRMainWindow::SetImportApplication(const QString &application, const QStri
     std::fflush(stdout);
 }
 
+void HDRMainWindow::SetPluginHandOver(const QString &sourcePath, const QString &pluginType,
+                                      const QString &exportImage, const QString &exportPath)
+{
+    m_sSourcePath = sourcePath;
+    m_sPluginType = pluginType;
+    m_sExportImage = exportImage;
+    m_sExportPath = exportPath;
+    UpdateWindowTitle();
+}
+
 void HDRMainWindow::ShowFilterPluginRefusal(int type)
 {
     static const char *const kMessages[] = {

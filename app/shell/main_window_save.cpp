@@ -6,6 +6,7 @@
 #include "shell/main_window.h"
 
 #include "model/exposure_series.h"
+#include "postprocessing/post_processing_dock.h"
 
 #include "core/engine_state.h"
 #include "files/image_writer.h"
@@ -97,10 +98,30 @@ void HDRMainWindow::saveResultImage(QString FilePath)
 
 void HDRMainWindow::saveResultImage(const QString &givenPath, bool bSendTo)
 {
-    QString FilePath = givenPath;
+    // Every save that starts, even one whose file dialog is then cancelled, teaches the
+    // optimizer assistant the offsets in use.
+    if (m_pPostProcessingDockWidget)
+        m_pPostProcessingDockWidget->SaveOptimizerTrends();
+    WriteResultImage(givenPath, bSendTo);
+}
+
+const uint16_t *HDRMainWindow::ResultPixelsOfMode(int *width, int *height) const
+{
+    const uint16_t *pixels = SeriesImageOfMode(width, height);
+    if (IsExposureStage())
+        return pixels;
+    // The result buffer holds the last run at the size it was run at; only a result of
+    // this picture's size is handed out, anything else would be read beyond its end.
+    const bool resultMatches =
+        CPostProcessing::GetResultBuffer() && CPostProcessing::GetResultSize() == QSize(*width, *height);
+    return resultMatches ? CPostProcessing::GetResultBuffer() : nullptr;
+}
+
+bool HDRMainWindow::WriteResultImage(QString FilePath, bool bSendTo)
+{
     // The commands that lead here are enabled only while a series is shown.
     if (!m_pExposureSeries)
-        return;
+        return false;
     const unsigned formatIndex = LastSavedFormat();
     if (FilePath.isEmpty()) {
         // Indices of the 32-bit formats are not among the dialog's filters: it then opens
@@ -120,7 +141,7 @@ void HDRMainWindow::saveResultImage(const QString &givenPath, bool bSendTo)
             SetLastDialogPath(FilePath, kDialogPathKey, true);
     }
     if (FilePath.isEmpty())
-        return;
+        return false;
     if (!bSendTo)
         RememberSavedFormat(FilePath);
 
@@ -147,13 +168,9 @@ void HDRMainWindow::saveResultImage(const QString &givenPath, bool bSendTo)
     }
 
     int width = 0, height = 0;
-    const uint16_t *pixels = SeriesImageOfMode(&width, &height);
+    const uint16_t *pixels = ResultPixelsOfMode(&width, &height);
     const bool hdrSource = IsExposureStage();
-    // The result buffer holds the last run at the size it was run at; only a result of
-    // this picture's size is written, anything else would be read beyond its end.
-    const bool resultMatches = CPostProcessing::GetResultBuffer() && CPostProcessing::GetResultSize() == QSize(width, height);
-    if (!hdrSource)
-        pixels = resultMatches ? CPostProcessing::GetResultBuffer() : nullptr;
+    bool written = false;
     addStatistic(QStringLiteral("m_iImagesSaved"), 1);
     {
         HDRProgressThread progress(1, 0);
@@ -164,11 +181,13 @@ void HDRMainWindow::saveResultImage(const QString &givenPath, bool bSendTo)
             CWriterSeries series(*m_pExposureSeries);
             const QString masterPath =
                 m_pExposureSeries->m_pMaster ? m_pExposureSeries->m_pMaster->GetFilePath() : QString();
-            SaveImage(FilePath, pixels, 100, hdrSource, nullptr, width, height, masterPath, nullptr, &series);
+            written =
+                SaveImage(FilePath, pixels, 100, hdrSource, nullptr, width, height, masterPath, nullptr, &series);
         } else {
             HDRProgressThread::AddMessage(kSaveStep, tr("Es ist kein berechnetes Ergebnisbild vorhanden."), 2);
         }
     }
     if (switchedPreviewOff)
         TogglePreviewModeButton();
+    return written;
 }

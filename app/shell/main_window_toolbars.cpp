@@ -107,7 +107,7 @@ void HDRMainWindow::FillToolBar(bool work)
     if (work) {
         add({newProjectAct, nullptr, historyShowAct, nullptr, saveProjectAct, nullptr, postProcessingAct, nullptr,
              saveResultImageAct, printResultImageAct});
-        if (!m_SorvanePrograms.isEmpty()) {
+        if (!m_sFamilyProgramNames.isEmpty()) {
             add({sendResultImageToSorvaneAct, m_pSorvaneComboAction});
             if (sorvaneComboBox) {
                 sorvaneComboBox->show();

@@ -12,6 +12,7 @@
 #include "foundation/statistic_window.h"
 #include "hdr/exposure_dock.h"
 #include "hdr/operator_dock.h"
+#include "options/external_program_chooser.h"
 #include "postprocessing/post_processing_dock.h"
 #include "postprocessing/presets_dock.h"
 
@@ -19,6 +20,9 @@
 #include "tools/crop_window.h"
 #include "views/compare_dock.h"
 #include "views/info_docks.h"
+#include "views/panorama_view.h"
+#include "views/sequence_player.h"
+#include "views/variant_browser.h"
 
 #include "fake_main_window.h"
 #include "modal_helpers.h"
@@ -333,12 +337,32 @@ TEST_F(EnglishWindows, ShowNoUntranslatedText)
              });
              GUI::ShowSystemError(std::runtime_error("disk full"));
          }},
+        {"external program chooser",
+         [](const CheckWindow &check) {
+             CExternalProgramChooser chooser(nullptr, QString());
+             check(&chooser);
+         }},
         {"crop window",
          [](const CheckWindow &check) {
              testing::internal::CaptureStdout(); // the window's reset line
              CCropWindow window(nullptr);
              testing::internal::GetCapturedStdout();
              check(&window);
+         }},
+        {"variant browser",
+         [](const CheckWindow &check) {
+             HDRAlgorithmBrowser browser(nullptr);
+             check(&browser);
+         }},
+        {"panorama viewer",
+         [](const CheckWindow &check) {
+             HDRPanoramaView viewer(nullptr);
+             check(&viewer);
+         }},
+        {"sequence player",
+         [](const CheckWindow &check) {
+             CSequencePlayer player(nullptr);
+             check(&player);
          }},
         {"main window with its menus",
          [](const CheckWindow &check) {

@@ -215,10 +215,15 @@ TEST_F(MainWindowCalculation, AShownSeriesEnablesTheResultCommandsThatHaveTarget
     EXPECT_TRUE(SaveAction()->isEnabled());
     EXPECT_TRUE(m_Window->windowTitle().endsWith(QStringLiteral(" - /photos/IMG_0101.tif")));
     for (QAction *action : m_Window->findChildren<QAction *>()) {
-        if (action->text() == T("Tonemapping/Post-Processing"))
-            EXPECT_TRUE(action->isEnabled());
-        if (action->text() == T("Ergebnisbild drucken..."))
-            EXPECT_FALSE(action->isEnabled()) << "printing is not built";
+        for (const char *text : {"Tonemapping/Post-Processing", "Ergebnisbild drucken...",
+                                 "Ergebnisbild in die Zwischenablage...", "Ergebnisbild extern öffnen"}) {
+            if (action->text() == T(text)) {
+                EXPECT_TRUE(action->isEnabled()) << text;
+            }
+        }
+        if (action->text() == T("Belichtungsreihe erzeugen...")) {
+            EXPECT_FALSE(action->isEnabled()) << "creating a series is not built";
+        }
     }
     QPixmap picture;
     HDRMainWindow::CreateImagePixmap(picture, series, width, height);

@@ -96,13 +96,15 @@ TEST_F(MainWindowCommands, MenuBarHoldsEveryCommandInItsPlace)
     EXPECT_EQ(fonts->actions()[0]->text(), T("Defaultfont"));
     EXPECT_TRUE(fonts->actions()[1]->isSeparator());
 
-    // The send-to menu: twelve editors under the options' names, none connected yet.
+    // The send-to menu: twelve editors under the options' names, each entry enabled (the
+    // menu's own action is not while there is no document).
     const QMenu *sendTo = Menu(*window, "Datei")->actions()[7]->menu();
     ASSERT_EQ(sendTo->actions().size(), 12);
     EXPECT_EQ(sendTo->actions()[0]->text(), QStringLiteral("Editor One"));
     EXPECT_EQ(sendTo->actions()[11]->text(), QStringLiteral("Editor Twelve"));
     for (const QAction *entry : sendTo->actions())
-        EXPECT_FALSE(entry->isEnabled());
+        EXPECT_TRUE(entry->isEnabled());
+    EXPECT_FALSE(Menu(*window, "Datei")->actions()[7]->isEnabled());
 }
 
 TEST_F(MainWindowCommands, FirstStatesIconsAndTargets)
@@ -117,8 +119,10 @@ TEST_F(MainWindowCommands, FirstStatesIconsAndTargets)
         {"Fenster zurücksetzen", true, false},
         {"Statistik", true, false},
         {"Compare Window", true, true},
+        {"Panorama Viewer", true, false},
         // Enabled by a shown document.
         {"Ergebnisbild speichern...", false, false},
+        {"Bildsequenz Player", false, false},
         {"Tonemapping/Post-Processing", false, true},
         {"Informationsfenster", false, true},
         // Their targets are not built yet.

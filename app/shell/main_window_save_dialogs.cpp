@@ -1,0 +1,180 @@
+// Five small services that choose a file for secondary data: three write a grey or
+// given picture through the image writer (the depth map, a focus-peaking mask, a mask of
+// the selective painter or the colour module), two only choose the name of a curve file
+// that the position picker reads or writes itself. All start in the remembered folder
+// unless the options fix one, and remember a chosen folder only when none is fixed.
+
+#include "shell/main_window.h"
+
+#include "model/exposure_series.h"
+
+#include "files/image_writer.h"
+#include "files/send_to.h"
+#include "foundation/progress_service.h"
+#include "options/options_model.h"
+
+#include <QFileDialog>
+#include <QRegularExpression>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+namespace
+{
+
+constexpr uint32_t kSaveStep = 4;
+const QString kDialogPathKey = QStringLiteral("lastDialogPath");
+
+const QString kImageSaveFilter = QStringLiteral("TIF 8-Bit (*.tif);;Jpeg 8-Bit (*.jpg);;TIFF 16-Bit (*.tiff)"
+                                                ";;PNG 16-Bit (*.png)");
+
+QString StartPath(QString folder, const QString &name)
+{
+    while (folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    // Without a known folder the dialog opens in the working folder, not in the root.
+    return folder.isEmpty() ? name : folder + QLatin1Char('/') + name;
+}
+
+struct SFreeDeleter {
+    void operator()(void *block) const { std::free(block); }
+};
+
+} // namespace
+
+QString HDRMainWindow::ResultBaseName() const
+{
+    const QString name = m_pExposureSeries ? m_pExposureSeries->GetResultBaseName(30) : QString();
+    return name.isEmpty() ? tr("MyImage") : name;
+}
+
+QString HDRMainWindow::PathWithFilterExtension(const QString &path, const QString &selectedFilter)
+{
+    // The patterns of the filter, "(*.tif)" or "(*.tif32 *.tif)".
+    static const QRegularExpression pattern(QStringLiteral("\\*(\\.[A-Za-z0-9]+)"));
+    QString first;
+    for (const QRegularExpressionMatch &match : pattern.globalMatch(selectedFilter)) {
+        if (path.endsWith(match.captured(1), Qt::CaseInsensitive))
+            return path;
+        if (first.isEmpty())
+            first = match.captured(1);
+    }
+    return path + first;
+}
+
+QString HDRMainWindow::AskImageFileName(const QString &caption, const QString &preselectedFilter,
+                                        const QString &proposedName, bool sourceFolderFirst)
+{
+    const QString resultsFolder = m_pOptionsModel->GetResultsFolder();
+    QString folder = resultsFolder.isEmpty() ? GetLastDialogPath(kDialogPathKey) : resultsFolder;
+    // During a plug-in hand-over the host's source folder.
+    if (sourceFolderFirst && !m_sSourcePath.isEmpty())
+        folder = MasterFolder(m_sSourcePath);
+    QString filter = preselectedFilter;
+    const QString path =
+        QFileDialog::getSaveFileName(this, caption, StartPath(folder, proposedName), kImageSaveFilter, &filter);
+    if (path.isEmpty())
+        return path;
+    if (resultsFolder.isEmpty())
+        SetLastDialogPath(path, kDialogPathKey, true);
+    return PathWithFilterExtension(path, filter);
+}
+
+void HDRMainWindow::SaveGreyPicture(const QString &path, int width, int height,
+                                    const std::function<uint16_t(size_t pixel)> &grey, const char *message,
+                                    const char *title)
+{
+    HDRProgressThread progress(1, 0);
+    HDRProgressThread::RegisterStep(kSaveStep);
+    HDRProgressThread::AddMessage(kSaveStep, tr(message), 0);
+    HDRProgressThread::SetTitle(QCoreApplication::translate("ProgressWindowTitle", title));
+    HDRProgressThread::SetProgress(kSaveStep, 0.0f);
+    const size_t pixels = size_t(width) * size_t(height);
+    const std::unique_ptr<uint16_t, SFreeDeleter> picture(static_cast<uint16_t *>(std::malloc(pixels * 6)));
+    if (picture) {
+        for (size_t i = 0; i < pixels; ++i)
+            picture.get()[i * 3] = picture.get()[i * 3 + 1] = picture.get()[i * 3 + 2] = grey(i);
+        SaveImage(path, picture.get(), 100, false, nullptr, width, height, QString(), nullptr);
+    } else {
+        // An error, so that the progress window stays until the user has read it.
+        HDRProgressThread::AddMessage(kSaveStep, tr("Nicht genug RAM zum Speichern verfügbar."), 2);
+    }
+    HDRProgressThread::SetProgress(kSaveStep, 1.0f);
+}
+
+void HDRMainWindow::SaveDepthMap()
+{
+    // The series keeps its depth map as the bytes of an RGB16 picture.
+    if (m_pExposureSeries)
+        SaveDepthMap(m_pExposureSeries->m_iDepthMapWidth, m_pExposureSeries->m_iDepthMapHeight,
+                     reinterpret_cast<const uint16_t *>(m_pExposureSeries->m_pDepthMap));
+}
+
+void HDRMainWindow::SaveDepthMap(int width, int height, const uint16_t *depthMap)
+{
+    if (!depthMap || width <= 0 || height <= 0)
+        return;
+    const QString path = AskImageFileName(tr("Tiefenkarte speichern"), QStringLiteral("TIFF 16-Bit (*.tiff)"),
+                                          ResultBaseName() + QStringLiteral("_depthmap"), false);
+    if (path.isEmpty())
+        return;
+    SaveGreyPicture(
+        path, width, height, [depthMap](size_t pixel) { return depthMap[pixel * 3 + 1]; },
+        QT_TR_NOOP("Tiefenkarte wird gespeichert"), QT_TRANSLATE_NOOP("ProgressWindowTitle", "Tiefenkarte speichern"));
+}
+
+void HDRMainWindow::SaveMask(int width, int height, const uint16_t *mask)
+{
+    if (!mask || width <= 0 || height <= 0)
+        return;
+    const QString path = AskImageFileName(tr("Maske speichern"), QStringLiteral("TIFF 16-Bit (*.tiff)"),
+                                          ResultBaseName() + QStringLiteral("_mask"), true);
+    if (path.isEmpty())
+        return;
+    SaveGreyPicture(
+        path, width, height, [mask](size_t pixel) { return mask[pixel]; }, QT_TR_NOOP("Maske wird gespeichert"),
+        QT_TRANSLATE_NOOP("ProgressWindowTitle", "Maske speichern"));
+}
+
+void HDRMainWindow::SaveFocusPeakingMask(int width, int height, const uint16_t *picture)
+{
+    if (!picture || width <= 0 || height <= 0)
+        return;
+    const QString path = AskImageFileName(tr("Focus-Peaking Maske speichern"), QStringLiteral("TIF 8-Bit (*.tif)"),
+                                          tr("Focus Peaking Maske"), false);
+    if (path.isEmpty())
+        return;
+    // The writer's messages go to whatever progress display runs.
+    SaveImage(path, picture, 100, false, nullptr, width, height, QString(), nullptr);
+}
+
+QString HDRMainWindow::CurveFileFolder() const
+{
+    QString folder = GetLastDialogPath(kDialogPathKey);
+    const QString presets = m_pOptionsModel->GetPresetsPath();
+    if (!presets.isEmpty())
+        folder = presets;
+    return folder.isEmpty() ? GetUserDataPath() : folder;
+}
+
+QString HDRMainWindow::SelectCurveFileToLoad()
+{
+    const QString path = QFileDialog::getOpenFileName(this, tr("Kurvendatei einladen"), CurveFileFolder(),
+                                                      tr("Kuvendatei") + QStringLiteral(" (*.ini)"));
+    if (!path.isEmpty() && m_pOptionsModel->GetPresetsPath().isEmpty())
+        SetLastDialogPath(path, kDialogPathKey, true);
+    return path;
+}
+
+QString HDRMainWindow::SelectCurveFileToSave()
+{
+    const QString filter = tr("Kuvendatei") + QStringLiteral(" (*.ini)");
+    const QString path = QFileDialog::getSaveFileName(this, tr("Kurvendatei speichern"),
+                                                      StartPath(CurveFileFolder(), tr("My Curve")), filter);
+    if (path.isEmpty())
+        return path;
+    if (m_pOptionsModel->GetPresetsPath().isEmpty())
+        SetLastDialogPath(path, kDialogPathKey, true);
+    return PathWithFilterExtension(path, filter);
+}

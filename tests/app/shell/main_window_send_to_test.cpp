@@ -1,0 +1,405 @@
+// The result handed to other programs from the real main window: external editors of
+// the options (a recording script stands in for them), the desktop's image applications
+// through the program chooser, the family's sibling programs, and the host of a filter
+// plug-in.
+
+#include "window_fixture.h"
+
+#include "send_to_support.h"
+
+#include "core/engine_state.h"
+#include "foundation/GUI/combo_box.h"
+#include "foundation/program_state.h"
+#include "options/external_program_chooser.h"
+#include "options/options_model.h"
+#include "pipeline/post_processing.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+
+namespace
+{
+
+QString T(const char *text)
+{
+    return HDRMainWindow::tr(text);
+}
+
+class MainWindowSendTo : public qm_test::MainWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        MP_UI_SetPreviewScalingFactor(1.0f);
+        CProgramState::Instance()->m_bPreviewMode = true;
+        // Each test its own folder of originals; sends go to the export folder unless a
+        // test asks for the folder beside the master.
+        QDir().mkpath(m_Temp.Path(QStringLiteral("photos")));
+        m_sMaster = m_Temp.Path(QStringLiteral("photos/IMG_0101.tif"));
+        SetOptions({{QStringLiteral("external/useoriginalpath"), false}});
+    }
+    void TearDown() override
+    {
+        m_Window.reset();
+        CPostProcessing::ReleaseResultBuffers();
+        MP_UI_SetAskSaveProject(1);
+    }
+
+    void OpenWithSeries()
+    {
+        m_Window = Open();
+        testing::internal::CaptureStdout();
+        m_Window->SetExposureSeries(qm_test::MakeSeries(1, 96, 64, 1, m_sMaster));
+        testing::internal::GetCapturedStdout();
+    }
+
+    // Triggers the action (or runs the call) with its printouts captured.
+    void Run(const std::function<void()> &call)
+    {
+        testing::internal::CaptureStdout();
+        call();
+        m_sRunOutput = QString::fromStdString(testing::internal::GetCapturedStdout());
+    }
+
+    QAction *Command(const QString &text) const
+    {
+        for (QAction *action : m_Window->findChildren<QAction *>())
+            if (action->text().contains(text))
+                return action;
+        return nullptr;
+    }
+    QMenu *SendToMenu() const { return Command(T("Ergebnisbild extern öffnen"))->menu(); }
+
+    // Runs the call and answers the message box it shows with "Ok"; its text.
+    QString BoxTextOf(const std::function<void()> &call)
+    {
+        QString text;
+        {
+            auto ok = qm_test::WhenModalOfTypeShows<QMessageBox>([&](QMessageBox *box) {
+                text = box->text();
+                box->buttons().first()->click();
+            });
+            Run(call);
+        }
+        return text;
+    }
+
+    QString ExportFolder() const { return m_Temp.Path(QStringLiteral("VELQUINSorvaneExport/")); }
+
+    // The 8-bit picture of a written file, from the top.
+    static std::vector<uint16_t> Pixels8(const QString &path, QSize *size)
+    {
+        const qm_test::Bitmap bitmap = qm_test::loadByContent(path);
+        if (!bitmap)
+            return {};
+        *size = QSize(int(FreeImage_GetWidth(bitmap.get())), int(FreeImage_GetHeight(bitmap.get())));
+        std::vector<uint16_t> pixels;
+        for (int y = 0; y < size->height(); ++y)
+            for (int x = 0; x < size->width(); ++x)
+                for (int c = 0; c < 3; ++c)
+                    pixels.push_back(uint16_t(qm_test::bitmapChannel(bitmap.get(), x, y, c)));
+        return pixels;
+    }
+
+    std::vector<uint16_t> SeriesPicture8() const
+    {
+        int width = 0, height = 0;
+        const uint16_t *image = m_Window->GetSeriesImage(&width, &height);
+        std::vector<uint16_t> pixels(image, image + size_t(width) * height * 3);
+        for (uint16_t &value : pixels)
+            value >>= 8;
+        return pixels;
+    }
+
+    qm_test::TemporaryFolderOfTheTest m_Temp;
+    std::unique_ptr<HDRMainWindow> m_Window;
+    QString m_sMaster;
+    QString m_sRunOutput;
+};
+
+void Touch(const QString &path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+}
+
+TEST_F(MainWindowSendTo, TheSelectedEditorGetsTheSavedResultFromTheExportFolder)
+{
+    qm_test::RecordingEditor editor(QDir::currentPath(), QStringLiteral("editor"));
+    qm_test::RecordingEditor fifth(QDir::currentPath(), QStringLiteral("fifth editor"));
+    SetOptions({{QStringLiteral("external/editor"), editor.Program()},
+                {QStringLiteral("external/editor5"), fifth.Program()},
+                {QStringLiteral("external/editorname5"), QStringLiteral("Fifth")},
+                {QStringLiteral("external/index"), 0},
+                {QStringLiteral("external/saveformat"), 0},
+                {QStringLiteral("external/useoriginalpath"), false}});
+    OpenWithSeries();
+    // Earlier exports are cleared from the folder; what is not an export stays.
+    QDir().mkpath(ExportFolder());
+    for (const char *name : {"old.tif", "old.jpeg", "keep.png"})
+        Touch(ExportFolder() + QLatin1String(name));
+
+    const QString sent = ExportFolder() + QStringLiteral("IMG_0101.tif");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        Run([&] { Command(T("Ergebnisbild extern öffnen"))->trigger(); });
+        EXPECT_EQ(editor.Arguments(), sent.toStdString());
+        // The second send finds its first file cleared away: no time stamp is needed.
+        EXPECT_EQ(qm_test::folderEntries(ExportFolder()), (QStringList{"IMG_0101.tif", "keep.png"}));
+    }
+    EXPECT_TRUE(m_sRunOutput.contains(QStringLiteral("Remove File: ") + sent));
+    QSize size;
+    EXPECT_EQ(Pixels8(sent, &size), SeriesPicture8());
+    EXPECT_EQ(size, QSize(96, 64));
+    EXPECT_EQ(m_Window->Statistic()->Value(QStringLiteral("m_iImagesExported")), 2);
+
+    // Entry 5 of the submenu sends to editor slot 4, which stays selected.
+    EXPECT_EQ(SendToMenu()->actions()[4]->text(), QStringLiteral("Fifth"));
+    Run([&] { SendToMenu()->actions()[4]->trigger(); });
+    EXPECT_EQ(fifth.Arguments(), sent.toStdString());
+    Run([&] { Command(T("Ergebnisbild extern öffnen"))->trigger(); });
+    EXPECT_EQ(fifth.Arguments(), sent.toStdString());
+    EXPECT_TRUE(editor.NotStarted());
+    const QSettings options(m_sUserFolder + QStringLiteral("options.ini"), QSettings::IniFormat);
+    EXPECT_EQ(options.value(QStringLiteral("external/index")).toInt(), 4) << "kept for the next start";
+}
+
+TEST_F(MainWindowSendTo, BesideTheMasterUnderPrefixAndSuffixNothingIsOverwritten)
+{
+    qm_test::RecordingEditor editor(QDir::currentPath(), QStringLiteral("editor"));
+    SetOptions({{QStringLiteral("external/editor"), editor.Program()},
+                {QStringLiteral("external/saveformat"), 2},
+                {QStringLiteral("external/useoriginalpath"), true},
+                {QStringLiteral("external/exportprefix"), QStringLiteral("pre")},
+                {QStringLiteral("external/exportsuffix"), QStringLiteral("suf")}});
+    OpenWithSeries();
+    const QString first = m_Temp.Path(QStringLiteral("photos/pre_IMG_0101_suf.tiff"));
+    Run([&] { m_Window->sendResultImageTo(); });
+    EXPECT_EQ(editor.Arguments(), first.toStdString());
+    EXPECT_TRUE(m_sRunOutput.contains(QStringLiteral("MasterName: pre_IMG_0101_suf")));
+    Run([&] { m_Window->sendResultImageTo(); });
+    const QStringList second = editor.ArgumentList();
+    ASSERT_EQ(second.size(), 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("/photos/pre_IMG_0101_suf_\\d{8}_\\d{6}\\.tiff$"))
+                    .match(second[0])
+                    .hasMatch())
+        << second[0].toStdString();
+    EXPECT_TRUE(QFile::exists(first));
+    EXPECT_TRUE(QFile::exists(second[0]));
+    EXPECT_FALSE(QFile::exists(ExportFolder())) << "the export folder is not needed";
+
+    // A master without a folder sends through the export folder, not the program folder.
+    testing::internal::CaptureStdout();
+    m_Window->SetExposureSeries(qm_test::MakeSeries(1, 96, 64, 1, QStringLiteral("IMG_0101.tif")));
+    testing::internal::GetCapturedStdout();
+    Run([&] { m_Window->sendResultImageTo(); });
+    EXPECT_EQ(editor.Arguments(), (ExportFolder() + QStringLiteral("pre_IMG_0101_suf.tiff")).toStdString());
+}
+
+TEST_F(MainWindowSendTo, WithoutAnEditorTheChooserOffersTheDesktopsImageApplications)
+{
+    qm_test::RecordingEditor viewer(QDir::currentPath(), QStringLiteral("viewer"));
+    // Only the test's applications: the system's folders are left out.
+    QTemporaryDir noSystemApplications;
+    const QByteArray oldDirs = qgetenv("XDG_DATA_DIRS");
+    qputenv("XDG_DATA_DIRS", QFile::encodeName(noSystemApplications.path()));
+    const QString entry = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications/test-viewer.desktop");
+    QDir().mkpath(QFileInfo(entry).absolutePath());
+    {
+        QFile file(entry);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=Test Viewer\nExec=\"%1\" --view %f\n"
+                                  "MimeType=image/tiff;image/jpeg;\n")
+                       .arg(viewer.Program())
+                       .toUtf8());
+    }
+    OpenWithSeries();
+    const QString sent = ExportFolder() + QStringLiteral("IMG_0101.tiff");
+
+    // Cancelled: nothing is saved, nobody started, nothing stored.
+    QString shown;
+    {
+        auto cancel = qm_test::WhenModalOfTypeShows<CExternalProgramChooser>([&](CExternalProgramChooser *chooser) {
+            shown = chooser->objectName();
+            chooser->reject();
+        });
+        Run([&] { Command(T("Ergebnisbild extern öffnen"))->trigger(); });
+    }
+    EXPECT_EQ(shown, QStringLiteral("external_program_chooser"));
+    EXPECT_FALSE(QFile::exists(sent));
+
+    QStringList offered;
+    {
+        auto choose = qm_test::WhenModalOfTypeShows<CExternalProgramChooser>([&](CExternalProgramChooser *modal) {
+            auto *list = modal->findChild<QListWidget *>(QStringLiteral("image_applications"));
+            ASSERT_NE(list, nullptr);
+            for (int row = 0; row < list->count(); ++row)
+                offered << list->item(row)->text();
+            list->setCurrentRow(0);
+            QTest::mouseClick(modal->findChild<QPushButton *>(QStringLiteral("ok_button")), Qt::LeftButton);
+        });
+        Run([&] { Command(T("Ergebnisbild extern öffnen"))->trigger(); });
+    }
+    EXPECT_EQ(offered, QStringList{QStringLiteral("Test Viewer")});
+    EXPECT_EQ(viewer.Arguments(), "--view\n" + sent.toStdString());
+    const QSettings options(m_sUserFolder + QStringLiteral("options.ini"), QSettings::IniFormat);
+    EXPECT_EQ(options.value(QStringLiteral("external/editor")).toString(), entry) << "stored for the next start";
+    qputenv("XDG_DATA_DIRS", oldDirs);
+}
+
+TEST_F(MainWindowSendTo, AnyExecutableFileCanBeChosenAsTheEditor)
+{
+    qm_test::RecordingEditor editor(QDir::currentPath(), QStringLiteral("my editor"));
+    OpenWithSeries();
+    QDir::Filters listed;
+    {
+        // The chooser, and over it its file dialog.
+        auto browse = qm_test::WhenModalOfTypeShows<CExternalProgramChooser>([&](CExternalProgramChooser *chooser) {
+            QTimer::singleShot(0, chooser, [&, chooser] {
+                QTest::mouseClick(chooser->findChild<QPushButton *>(QStringLiteral("browse_button")), Qt::LeftButton);
+            });
+            QTimer *poll = new QTimer(chooser);
+            QObject::connect(poll, &QTimer::timeout, [&, poll] {
+                auto *files = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+                if (!files)
+                    return;
+                poll->stop();
+                listed = files->filter();
+                files->selectFile(editor.Program());
+                static_cast<QDialog *>(files)->accept();
+            });
+            poll->start(10);
+        });
+        Run([&] { m_Window->sendResultImageTo(); });
+    }
+    EXPECT_TRUE(listed & QDir::Executable) << "the dialog lists executable files";
+    EXPECT_EQ(editor.Arguments(), (ExportFolder() + QStringLiteral("IMG_0101.tiff")).toStdString());
+}
+
+TEST_F(MainWindowSendTo, FilterPluginModeSavesForTheHostAndCloses)
+{
+    qm_test::RecordingEditor editor(QDir::currentPath(), QStringLiteral("editor"));
+    SetOptions({{QStringLiteral("external/editor"), editor.Program()}});
+    OpenWithSeries();
+    m_Window->show();
+    const QString host = QDir::current().absoluteFilePath(QStringLiteral("host"));
+    QDir().mkpath(host);
+    Touch(host + QStringLiteral("/result.tif"));
+
+    // Without a folder of the host there is nowhere to put the result: the window stays.
+    m_Window->SetPluginHandOver(m_sMaster, QStringLiteral("FILTER"), QStringLiteral("result.tif32"), QString());
+    EXPECT_EQ(BoxTextOf([&] { m_Window->sendResultImageTo(); }),
+              T("Das Filter-Plugin hat keinen Zielordner für das Ergebnisbild übergeben."));
+    EXPECT_TRUE(m_Window->isVisible());
+
+    m_Window->SetPluginHandOver(m_sMaster, QStringLiteral("FILTER"), QStringLiteral("result.tif32"), host);
+    // The menu's commands send only to the host.
+    const QString refusal = T("Während des Filter-Plugin-Modus können Bilddaten nur exklusiv an das Filter-Plugin "
+                              "versandt werden.");
+    EXPECT_EQ(BoxTextOf([&] { Command(T("Ergebnisbild extern öffnen"))->trigger(); }), refusal);
+    EXPECT_EQ(BoxTextOf([&] { SendToMenu()->actions()[0]->trigger(); }), refusal);
+    EXPECT_TRUE(m_Window->isVisible());
+
+    // The host's command: its file is overwritten as a 32-bit TIFF, and the window closes.
+    Run([&] { m_Window->sendResultImageTo(); });
+    EXPECT_FALSE(m_Window->isVisible());
+    EXPECT_TRUE(m_sRunOutput.contains(QStringLiteral("HDRMainWindow::exit()")));
+    EXPECT_EQ(MP_UI_GetAskSaveProject(), 0);
+    const qm_test::Bitmap written = qm_test::loadByContent(host + QStringLiteral("/result.tif"));
+    ASSERT_TRUE(written);
+    EXPECT_EQ(FreeImage_GetImageType(written.get()), FIT_RGBF);
+    EXPECT_EQ(qm_test::folderEntries(host), QStringList{"result.tif"});
+    EXPECT_TRUE(editor.NotStarted());
+}
+
+TEST_F(MainWindowSendTo, SiblingProgramsAreListedRememberedAndSentTo)
+{
+    const QString registrations = QDir::homePath() + QStringLiteral("/ProjectData/");
+    std::vector<std::unique_ptr<qm_test::RecordingEditor>> programs;
+    const struct {
+        const char *name;
+        int version;
+    } siblings[] = {{"Beta", 1}, {"Alpha", 3}};
+    for (const auto &sibling : siblings) {
+        const QString folder = QDir::current().absoluteFilePath(QLatin1String(sibling.name));
+        QDir().mkpath(folder);
+        programs.push_back(std::make_unique<qm_test::RecordingEditor>(folder, QLatin1String(sibling.name)));
+        QSettings ini(registrations + QLatin1String(sibling.name) + QStringLiteral(".ini"), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Path"), folder);
+        ini.setValue(QStringLiteral("Display_Name"), QLatin1String(sibling.name));
+        ini.setValue(QStringLiteral("Application"), programs.back()->Program());
+        ini.setValue(QStringLiteral("Version_Family"), 0);
+        ini.setValue(QStringLiteral("Version_Version"), sibling.version);
+    }
+    QSettings(m_sUserFolder + QStringLiteral("selectedexternal.ini"), QSettings::IniFormat)
+        .setValue(QStringLiteral("Selected"), QStringLiteral("Beta"));
+    OpenWithSeries();
+    EXPECT_TRUE(m_sOutput.contains(QStringLiteral("Looking for other installed products\nAlpha\nBeta\n")));
+    EXPECT_TRUE(m_sOutput.contains(QStringLiteral(" ms - LoadAllProductSeriesIniInformation")));
+
+    // The box sits in the tool bar once there is work, on its own before.
+    const auto box = [this] {
+        if (auto *inWindow = m_Window->findChild<GUI::CComboBox *>(QStringLiteral("sorvaneComboBox")))
+            return inWindow;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == QLatin1String("sorvaneComboBox"))
+                return qobject_cast<GUI::CComboBox *>(widget);
+        return static_cast<GUI::CComboBox *>(nullptr);
+    };
+    ASSERT_NE(box(), nullptr);
+    EXPECT_EQ(box()->count(), 2);
+    EXPECT_EQ(box()->currentIndex(), 1) << "the remembered choice";
+    QAction *send =
+        Command(T("Überträgt das aktuelle Bild an die ausgewählte Anwendung der 'Sorvane'-Produktfamilie."));
+    ASSERT_NE(send, nullptr);
+    EXPECT_TRUE(send->isEnabled());
+    const QString sent = ExportFolder() + QStringLiteral("IMG_0101.tiff");
+    Run([&] { send->trigger(); });
+    EXPECT_EQ(programs[0]->Arguments(), sent.toStdString());
+
+    box()->setCurrentIndex(0);
+    const QSettings remembered(m_sUserFolder + QStringLiteral("selectedexternal.ini"), QSettings::IniFormat);
+    EXPECT_EQ(remembered.value(QStringLiteral("Selected")).toString(), QStringLiteral("Alpha"));
+    Run([&] { send->trigger(); });
+    EXPECT_EQ(programs[1]->Arguments(), sent.toStdString());
+
+    // A remembered program that is no longer installed leaves the first one chosen.
+    m_Window.reset();
+    QSettings(m_sUserFolder + QStringLiteral("selectedexternal.ini"), QSettings::IniFormat)
+        .setValue(QStringLiteral("Selected"), QStringLiteral("Gone"));
+    OpenWithSeries();
+    EXPECT_EQ(box()->currentIndex(), 0);
+}
+
+TEST_F(MainWindowSendTo, ExampleProjectsAreNotExportedAndAFailedStartIsReported)
+{
+    const QString broken = QDir::current().absoluteFilePath(QStringLiteral("broken"));
+    {
+        QFile script(broken);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/no/such/interpreter\n");
+        script.close();
+        script.setPermissions(script.permissions() | QFile::ExeOwner);
+    }
+    SetOptions({{QStringLiteral("external/editor"), broken}});
+    OpenWithSeries();
+    m_Window->SetExampleProjectOpen(true);
+    EXPECT_EQ(BoxTextOf([&] { m_Window->sendResultImageTo(); }), T("Beispielprojekte können nicht exportiert werden."));
+    EXPECT_FALSE(QFile::exists(ExportFolder()));
+
+    m_Window->SetExampleProjectOpen(false);
+    EXPECT_EQ(BoxTextOf([&] { m_Window->sendResultImageTo(); }),
+              T("Das Programm konnte nicht gestartet werden:") + QLatin1Char(' ') + broken);
+    EXPECT_TRUE(QFile::exists(ExportFolder() + QStringLiteral("IMG_0101.tiff"))) << "the saved file stays";
+}
+
+} // namespace
