@@ -86,6 +86,7 @@ HDRMainWindow::HDRMainWindow(bool /*openCLFailed*/, const QString &arguments, co
     qApp->installEventFilter(this);
 
     LoadStartDocument(arguments);
+    StartDownloads();
 }
 
 HDRMainWindow::~HDRMainWindow()
