@@ -382,6 +382,9 @@ public slots:
     // A series of 3 to 11 images written from the shown one; an empty path asks for it.
     void createExposureSeries();
     void createExposureSeries(QString FilePath);
+    // The series tools as the exposure dock asks for them; the analysis is counted.
+    void analyseExposureSeries();
+    void removeUnused();
 
     // ---- Tool windows and docks
     void shortcut();
@@ -763,6 +766,8 @@ private:
     QAction *sendResultImageToAct = nullptr;
     std::array<QAction *, 12> sendResultImageToNoActs{}; // external editors 1 to 12
     QAction *createExposureSeriesAct = nullptr;
+    QAction *analyseExposureSeriesAct = nullptr;
+    QAction *removeUnusedExposuresAct = nullptr;
     QAction *setUndoAct = nullptr;
     QAction *getUndoAct = nullptr;
     QAction *timelineWindowAct = nullptr;

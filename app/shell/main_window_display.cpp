@@ -39,7 +39,8 @@ QList<QAction *> HDRMainWindow::ResultActions() const
 {
     // The frame colour has nothing to colour without a picture.
     return {saveResultImageAct, printResultImageAct,  clipboardResultImageAct, sendResultImageToSorvaneAct,
-            sendResultImageToAct, createExposureSeriesAct, postProcessingAct, showExifAct,
+            sendResultImageToAct, createExposureSeriesAct, analyseExposureSeriesAct, removeUnusedExposuresAct,
+            postProcessingAct, showExifAct,
             showHistogramAct,   showHistogramMenuAct, showFullscreenAct, frameColorAct};
 }
 

@@ -148,6 +148,8 @@ void HDRMainWindow::brennickLogo()
         return;
     }
     HDRMessageBox box(this, QMessageBox::Information, tr("Neuigkeiten"), m_sNewsText, QString(), tr("Ok"));
+    // The news come from the server: shown as they are, never interpreted as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setStyleSheet(NoticeBoxStyle(false));
     box.exec();
 }

@@ -296,6 +296,12 @@ double HDRMainWindow::CalcDetailSharpness(const uint16_t *image, const uint16_t 
     return sum / double(MP_MaxF(1.0f, float(weight)));
 }
 
+void HDRMainWindow::analyseExposureSeries()
+{
+    addStatistic(QStringLiteral("m_iAnalyseExposureSeries"), 1);
+    AnalyseExposureSeries();
+}
+
 void HDRMainWindow::AnalyseExposureSeries()
 {
     if (!m_pExposureSeries)

@@ -86,6 +86,11 @@ double HDRMainWindow::CalcMeanWeight(const uint16_t *plane, int w, int h)
     return double(sum) / double(count);
 }
 
+void HDRMainWindow::removeUnused()
+{
+    RemoveUnusedExposures();
+}
+
 void HDRMainWindow::RemoveUnusedExposures()
 {
     if (!m_pExposureSeries)
