@@ -109,7 +109,12 @@ void HDRMainWindow::getDownloadedStatText()
     } else if (m_pStatDownloader) {
         // Only logged: the text is not interpreted.
         std::printf("---------- downloaded stat/*.txt ------------\n");
-        std::printf("%s\n", QString::fromLatin1(m_pStatDownloader->downloadedData()).toLocal8Bit().constData());
+        // Control characters from the server are not passed on to the log's terminal.
+        QByteArray text = m_pStatDownloader->downloadedData();
+        for (char &c : text)
+            if ((uchar(c) < 0x20 && c != '\n' && c != '\t') || uchar(c) == 0x7f)
+                c = '?';
+        std::printf("%s\n", QString::fromLatin1(text).toLocal8Bit().constData());
         std::printf("------ end downloaded stat/*.txt ------------\n");
     }
     std::fflush(stdout);

@@ -186,8 +186,11 @@ void HDRMainWindow::createExposureSeries(QString FilePath)
 
     // The extension is taken from the file name only, so that a dot in a folder name is
     // no extension.
-    const QString extension = QFileInfo(FilePath).suffix();
+    QString extension = QFileInfo(FilePath).suffix();
     const QString base = extension.isEmpty() ? FilePath : FilePath.left(FilePath.size() - extension.size() - 1);
+    // A name without an extension names no format: the series is written as 16-bit TIFF.
+    if (extension.isEmpty())
+        extension = QStringLiteral("tiff");
     QStringList written;
     {
         HDRProgressThread progress(1, 0);

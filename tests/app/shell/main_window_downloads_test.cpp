@@ -118,6 +118,7 @@ protected:
     {
         m_Window = Open();
         auto boxes = qm_test::WhenModalShows([this](QWidget *modal) { RecordAndClose(modal); });
+        testing::internal::CaptureStdout();
         QElapsedTimer clock;
         clock.start();
         while (!QFile::exists(VersionFile()) && clock.elapsed() < 5000)
@@ -125,6 +126,7 @@ protected:
         // The box, when there is one, comes right after the file.
         while (clock.elapsed() < 5000 && m_Boxes.isEmpty() && m_bExpectBox)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        m_sReplyOutput = QString::fromStdString(testing::internal::GetCapturedStdout());
     }
 
     void RecordAndClose(QWidget *modal)
@@ -159,6 +161,7 @@ protected:
 
     std::unique_ptr<HDRMainWindow> m_Window;
     QStringList m_Boxes;
+    QString m_sReplyOutput;
     bool m_bExpectBox = false;
     LocalWebServer m_Server;
 };
@@ -234,19 +237,25 @@ TEST_F(MainWindowDownloads, ANewerVersionIsAnnouncedAtOnceAndTheNewsChangeTheLog
     const QByteArray news = "_en_GB=<b>Spring sale</b>\n";
     const QByteArray text = VersionText(7, 23, 3823, ProductKey().toLatin1() + news);
     m_Server.Set(QStringLiteral("/products/int/versions.ini"), {200, text});
+    // The statistics text is only logged, without the control characters it may hold.
+    m_Server.Set(StatisticsTextAddress(QString()), {200, "visits: 12\x1b[2J\x07"});
     InstallServer(m_Server.Address());
     m_bExpectBox = true;
     OpenAndWaitForTheVersionReply();
+    // The version reply came first; the statistics reply may still be on its way.
+    testing::internal::CaptureStdout();
+    QElapsedTimer clock;
+    clock.start();
+    while (!m_sReplyOutput.contains(QStringLiteral("end downloaded stat")) && clock.elapsed() < 500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    m_sReplyOutput += QString::fromStdString(testing::internal::GetCapturedStdout());
+    EXPECT_TRUE(m_sReplyOutput.contains(QStringLiteral("visits: 12?[2J?"))) << m_sReplyOutput.toStdString();
 
     EXPECT_TRUE(m_sOutput.contains(QStringLiteral("Starting Download: ") + m_Server.Address() +
                                    QStringLiteral("/products/int/versions.ini")));
     EXPECT_TRUE(m_Server.Requested().contains(QStringLiteral("/products/int/versions.ini")));
-    // The statistics text is asked for too, in the same folder.
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
-    bool statistics = false;
-    for (const QString &path : m_Server.Requested())
-        statistics |= path.startsWith(QStringLiteral("/products/int/")) && path.endsWith(QStringLiteral("_Windows 64-Bit.txt"));
-    EXPECT_TRUE(statistics) << m_Server.Requested().join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(m_Server.Requested().contains(StatisticsTextAddress(QString())));
+    EXPECT_TRUE(StatisticsTextAddress(QString()).endsWith(QStringLiteral("_Windows 64-Bit.txt")));
 
     // Kept as it came, with one line end more, in the user folder.
     QFile stored(VersionFile());

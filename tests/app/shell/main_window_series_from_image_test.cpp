@@ -140,4 +140,14 @@ TEST_F(MainWindowSeriesFromImage, CancelInAnyBoxWritesNothing)
     }
 }
 
+TEST_F(MainWindowSeriesFromImage, ANameWithoutExtensionIsWrittenAsTiff)
+{
+    // A dot in a folder name is no extension either.
+    const QString folder = m_sFolder + QStringLiteral("/v1.2");
+    QDir().mkpath(folder);
+    Create(folder + QStringLiteral("/plain"), {S("Drei"), S("(-1 .. 0 EV .. +1)"), S("Belichtung (EV)"), T("Nein")});
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/plain_0%1.tiff").arg(n))) << n;
+}
+
 } // namespace
