@@ -155,8 +155,8 @@ protected:
     static QByteArray VersionText(int major, int minor, int build, const QByteArray &extra = QByteArray())
     {
         const QByteArray key = ProductKey().toLatin1();
-        return key + "_major=" + QByteArray::number(major) + "\n" + key + "_minor=" + QByteArray::number(minor) +
-               "\n" + key + "_build=" + QByteArray::number(build) + "\n" + extra;
+        return key + "_major=" + QByteArray::number(major) + "\n" + key + "_minor=" + QByteArray::number(minor) + "\n" +
+               key + "_build=" + QByteArray::number(build) + "\n" + extra;
     }
 
     std::unique_ptr<HDRMainWindow> m_Window;

@@ -88,8 +88,7 @@ TEST_F(MainWindowReset, InterfaceResetAsksThenRestoresTheDefaultStyleAndLayout)
 
 TEST_F(MainWindowReset, CalculationResetWithoutQuestionRestoresTheOptionsAndRecalculates)
 {
-    SetOptions({{QStringLiteral("automatics/m_pAutoSafeBoxCheckBox"), false},
-                {QStringLiteral("mask/vrmode"), 1}});
+    SetOptions({{QStringLiteral("automatics/m_pAutoSafeBoxCheckBox"), false}, {QStringLiteral("mask/vrmode"), 1}});
     {
         QSettings trends(m_sUserFolder + QStringLiteral("optimizer.ini"), QSettings::IniFormat);
         trends.setValue(QStringLiteral("trend"), 3);

@@ -164,8 +164,8 @@ TEST(ExposureAnalysisJudgement, FlagsFollowTheThresholdsAndTheNeighbours)
     } cases[] = {
         // d / 2 itself is dark, not very dark; b itself is no finding.
         {"brightness limits",
-         {record(0, double(0.02f / 2.0f)), record(0, 0.0099), record(0, 0.02), record(0, double(0.9f)),
-          record(0, 0.91), record(0, 0.96)},
+         {record(0, double(0.02f / 2.0f)), record(0, 0.0099), record(0, 0.02), record(0, double(0.9f)), record(0, 0.91),
+          record(0, 0.96)},
          {-1, -2, 0, 0, 1, 2},
          {0, 0, 0, 0, 0, 0}},
         // Two exposures: each is held against its one neighbour only.
@@ -207,8 +207,12 @@ TEST(ExposureAnalysisJudgement, SharpnessMeasureFallsWithBlurAndNeedsMiddleTones
 TEST_F(MainWindowSeriesTools, AnalysisReportsTheOddExposuresAndDeactivatesThem)
 {
     const std::vector<uint16_t> sharp = Texture(0.05f, 0.25f);
-    OpenWith({{sharp}, {Texture(0.002f, 0.006f)}, {Blurred(sharp)}, {Texture(0.07f, 0.27f)},
-              {Texture(0.97f, 0.99f)}, {sharp, 20000, true, true}});
+    OpenWith({{sharp},
+              {Texture(0.002f, 0.006f)},
+              {Blurred(sharp)},
+              {Texture(0.07f, 0.27f)},
+              {Texture(0.97f, 0.99f)},
+              {sharp, 20000, true, true}});
     QAction *command = nullptr;
     for (QAction *action : m_Window->findChildren<QAction *>())
         if (action->text() == HDRMainWindow::tr("Belichtungsreihe analysieren..."))
@@ -223,9 +227,9 @@ TEST_F(MainWindowSeriesTools, AnalysisReportsTheOddExposuresAndDeactivatesThem)
     ASSERT_EQ(script.Shown().size(), 1) << m_sOutput.toStdString();
     const QString report = script.Shown()[0];
     EXPECT_TRUE(report.startsWith(S("Belichtungsreihenanalyse: Window Caption")));
-    const QString lines[] = {
-        QStringLiteral("002: IMG_2.tif - sehr dunkel"), QStringLiteral("003: IMG_3.tif - unscharf"),
-        QStringLiteral("005: IMG_5.tif - sehr hell"), QStringLiteral("luminance_count: 2 - sharpness_count: 1")};
+    const QString lines[] = {QStringLiteral("002: IMG_2.tif - sehr dunkel"),
+                             QStringLiteral("003: IMG_3.tif - unscharf"), QStringLiteral("005: IMG_5.tif - sehr hell"),
+                             QStringLiteral("luminance_count: 2 - sharpness_count: 1")};
     for (const QString &line : lines)
         EXPECT_TRUE(m_sOutput.contains(line)) << line.toStdString() << "\n" << m_sOutput.toStdString();
     EXPECT_FALSE(m_sOutput.contains(QStringLiteral("Nr: 006"))) << "the synthetic exposure is not measured";
@@ -247,8 +251,8 @@ TEST_F(MainWindowSeriesTools, AnalysisClosedChangesNothingAndTheLastActiveStaysA
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(ActiveFlags(), (std::vector<bool>{true, true, true}));
 
-    shown = Run(&HDRMainWindow::AnalyseExposureSeries,
-                {S("Belichtungsreihenanalyse; Belichtungsprobleme deaktivieren")});
+    shown =
+        Run(&HDRMainWindow::AnalyseExposureSeries, {S("Belichtungsreihenanalyse; Belichtungsprobleme deaktivieren")});
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(ActiveFlags(), (std::vector<bool>{true, false, false}));
 }
