@@ -7,6 +7,7 @@
 #include "box_script.h"
 #include "send_to_support.h"
 
+#include "core/engine_state.h"
 #include "foundation/program_state.h"
 
 #include <cmath>
@@ -148,6 +149,26 @@ TEST_F(MainWindowSeriesFromImage, ANameWithoutExtensionIsWrittenAsTiff)
     Create(folder + QStringLiteral("/plain"), {S("Drei"), S("(-1 .. 0 EV .. +1)"), S("Belichtung (EV)"), T("Nein")});
     for (int n = 1; n <= 3; ++n)
         EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/plain_0%1.tiff").arg(n))) << n;
+}
+
+TEST_F(MainWindowSeriesFromImage, InPreviewModeTheSeriesIsWrittenAtFullSize)
+{
+    m_Window.reset();
+    CProgramState::Instance()->m_bPreviewMode = true;
+    MP_UI_SetPreviewScalingFactor(0.5f);
+    m_Window = Open();
+    testing::internal::CaptureStdout();
+    m_Window->SetExposureSeries(qm_test::MakeSeries(1, 96, 64, 2, m_Temp.Path(QStringLiteral("IMG_0101.tif"))));
+    testing::internal::GetCapturedStdout();
+
+    Create(m_sFolder + QStringLiteral("/full.tif"),
+           {S("Drei"), S("(-1 .. 0 EV .. +1)"), S("Gamma Korrektur"), T("Nein")});
+    MP_UI_SetPreviewScalingFactor(1.0f);
+    const qm_test::Bitmap bitmap = qm_test::loadByContent(m_sFolder + QStringLiteral("/full_02.tif"));
+    ASSERT_TRUE(bitmap);
+    EXPECT_EQ(FreeImage_GetWidth(bitmap.get()), 96u);
+    EXPECT_EQ(FreeImage_GetHeight(bitmap.get()), 64u);
+    EXPECT_TRUE(CProgramState::Instance()->m_bPreviewMode) << "back in preview mode";
 }
 
 } // namespace
