@@ -246,10 +246,13 @@ TEST_F(MainWindowSeriesTools, AnalysisClosedChangesNothingAndTheLastActiveStaysA
 {
     // Only exposure problems: closing keeps all; deactivating all keeps the one nearest
     // the master active.
+    // Measured at full size, then back in the preview mode the user had.
+    CProgramState::Instance()->m_bPreviewMode = true;
     OpenWith({{Texture(0.002f, 0.006f)}, {Texture(0.97f, 0.99f)}, {Texture(0.97f, 0.99f)}});
     QStringList shown = Run(&HDRMainWindow::AnalyseExposureSeries, {S("Belichtungsreihenanalyse: Schließen")});
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(ActiveFlags(), (std::vector<bool>{true, true, true}));
+    EXPECT_TRUE(CProgramState::Instance()->m_bPreviewMode);
 
     shown =
         Run(&HDRMainWindow::AnalyseExposureSeries, {S("Belichtungsreihenanalyse; Belichtungsprobleme deaktivieren")});
