@@ -308,6 +308,16 @@ TEST_F(MainWindowDownloads, NoAnswerOrABadAnswerLeavesTheProgramQuiet)
         EXPECT_TRUE(MenuCheckBox().contains(T("Sie benutze die aktuelle Version")));
         m_Window.reset();
     }
+
+    // An installation address that is no web address is not asked at all.
+    QFile::remove(VersionFile());
+    m_Boxes.clear();
+    const int asked = int(m_Server.Requested().size());
+    InstallServer(QStringLiteral("file://") + m_sUserFolder);
+    OpenAndWaitForTheVersionReply();
+    EXPECT_TRUE(m_Boxes.isEmpty());
+    EXPECT_EQ(m_Server.Requested().size(), asked);
+    EXPECT_EQ(LogoIconName(), QStringLiteral("NeutralLogo"));
 }
 
 TEST_F(MainWindowDownloads, ALateReplyLeavesTheStoredFileToBeRead)
