@@ -49,8 +49,10 @@ public:
     // table has no such film type.
     virtual bool getFilmTypeValues(int id, float values[25]) const = 0;
 
-    // The areas below are not in the dock yet: until they are, the dock gives their
-    // neutral settings, which leave the result unchanged.
+    // The answers below default to the neutral settings, which leave the result
+    // unchanged: a dock (or a stand-in of one) answers for the areas it has. The
+    // luminance blending, the local adjustments and focus peaking are not in the dock
+    // yet.
 
     // ---- Luminance blending of the unprocessed image: amount 0..1 and model 0..3.
     virtual float getHSLBlendValue() const { return 0.0f; }

@@ -41,6 +41,9 @@ public:
     virtual QString GetResultsFolder() const { return QString(); }
     virtual QString GetPresetsPath() const { return QString(); }
     virtual SSaveFormatOptions SaveFormatOptions() const { return SSaveFormatOptions(); }
+    // "Optimierungs-Assistent aktivieren bei Programmstart": the post-processing dock
+    // starts with all optimizers on.
+    virtual bool OptimizersOnAtStart() const { return false; }
     // Hands the luminance weights of the options to the engine again (after an image
     // conversion, before luminances are measured).
     virtual void ApplyLuminanceWeights() {}

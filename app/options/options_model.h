@@ -188,6 +188,7 @@ public:
     bool AlwaysShowInformation() const override { return m_Values.autoInfoBox; }
     int ProgressDisplayChoice() const override { return m_Values.progressBar; }
     bool DisplayGammaOnView() const override { return m_Values.gammaView; }
+    bool OptimizersOnAtStart() const override { return m_Values.resetPPOptimizer; }
     bool MultiThreadCompression() const override { return m_Values.multithreadCompression; }
     SSaveFormatOptions SaveFormatOptions() const override;
     // Most undo points kept; 0x7FFFFFF stands for any number.

@@ -13,12 +13,15 @@
 
 #include "core/engine_state.h"
 #include "foundation/GUI/push_buttons.h"
+#include "foundation/dialog_bases.h"
 #include "foundation/hdr_slider.h"
+#include "foundation/options_access.h"
 
 #include <QDomDocument>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QLabel>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -42,10 +45,19 @@ HDRPostProcessingDockWidget::HDRPostProcessingDockWidget(const QString &title, Q
     // The areas' slots and the pipeline may reach the dock while it is being built.
     g_pPostProcessingDock = this;
 
+    RunTimedStep("SetupOptimizerTrends", [this] {
+        SetupOptimizerTrends();
+        for (SOptimizerControl &o : m_Optimizers)
+            o.offset = o.trend;
+    });
     RunTimedStep("InitializeEditingMode", [this] { InitializeEditingMode(); });
     RunTimedStep("InitializeTonemappingPostprocessList", [this] { InitializeTonemappingPostprocessList(); });
     RunTimedStep("InitializeGreyConversion", [this] { InitializeGreyConversion(); });
     RunTimedStep("InitializeFilmtypes", [this] { InitializeFilmtypes(); });
+    RunTimedStep("InitializeOptimizerArea", [this] { InitializeOptimizerArea(); });
+    RunTimedStep("InitializeColorTones", [this] { InitializeColorTones(); });
+    RunTimedStep("InitializeVirtualDetailArea", [this] { InitializeVirtualDetailArea(); });
+    RunTimedStep("InitializeGrainEngine", [this] { InitializeGrainEngine(); });
     RunTimedStep("InitializeFilterStack", [this, parent] { InitializeFilterStack(parent); });
     RunTimedStep("AddEffectsToStackedWidget", [this] {
         QDomDocument document;
@@ -136,6 +148,17 @@ void HDRPostProcessingDockWidget::ReportUsageEvent(const char *key)
         g_MainWindowHooks->ReportUsageEvent(QString::fromLatin1(key));
 }
 
+bool HDRPostProcessingDockWidget::AskConfirmation(const QString &title, const QString &text)
+{
+    if (g_OptionSwitches && !g_OptionSwitches->AlwaysShowSecurityQueries())
+        return true;
+    HDRMessageBox box(this, QMessageBox::Question, title, text, tr("Ja"), tr("Nein"));
+    box.setStyleSheet(MP_UI_GetScreenWidth() < 3840 ? QStringLiteral("QPushButton{min-width:80px; min-height: 20px}")
+                                                    : QStringLiteral("QPushButton{min-width:110px; min-height: 30px}"));
+    box.exec();
+    return box.IsYesClicked();
+}
+
 void HDRPostProcessingDockWidget::StopPresetPreviews()
 {
     if (m_pPresetsDock)
@@ -208,4 +231,31 @@ void HDRPostProcessingDockWidget::ConnectHighlight(QObject *sender, const char *
 void HDRPostProcessingDockWidget::SetKeyInterval(HDRSlider *slider)
 {
     slider->InnerSlider()->SetKeyRepeatInterval(400.0);
+}
+
+QLabel *HDRPostProcessingDockWidget::NewHeadingLabel(const QString &text, int pixelSize)
+{
+    auto *label = new QLabel(text, this);
+    label->setStyleSheet(QStringLiteral("font: %1px; font-weight: bold;").arg(pixelSize));
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    return label;
+}
+
+QLabel *HDRPostProcessingDockWidget::NewSpacerLabel(int height)
+{
+    auto *label = new QLabel(this);
+    label->setFixedHeight(height);
+    return label;
+}
+
+bool HDRPostProcessingDockWidget::ChooseExclusive(GUI::CPushButton *const *buttons, int count)
+{
+    bool chosen = false;
+    for (int i = 0; i < count; ++i)
+        if (buttons[i] == sender())
+            chosen = buttons[i]->isChecked();
+    // A click on the chosen button has just unchecked it: it is checked again.
+    for (int i = 0; i < count; ++i)
+        buttons[i]->setChecked(buttons[i] == sender());
+    return chosen;
 }

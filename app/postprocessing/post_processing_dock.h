@@ -14,8 +14,16 @@
 //                                      the editing mode
 //   post_processing_dock_grey.cpp      the grey conversion area
 //   post_processing_dock_film.cpp      the global intensity and the film type area
+//   post_processing_dock_protection.cpp the list of protection masks
+//   post_processing_dock_optimizer.cpp the optimizer assistant and its learned trends
+//   post_processing_dock_color_tones.cpp the colour tones area
+//   post_processing_dock_virtual_detail.cpp the virtual detail area
+//   post_processing_dock_grain.cpp     the film grain area
+//   post_processing_dock_project.cpp   the dock's part of a project and the expanded
+//                                      state of its sections between runs
 
 #include "foundation/dock_widgets.h"
+#include "foundation/project_participants.h"
 #include "postprocessing/dock_style_refresh.h"
 #include "postprocessing/film_type_table.h"
 #include "postprocessing/operator_catalogue.h"
@@ -44,6 +52,7 @@ class QDomElement;
 class QGroupBox;
 class QHBoxLayout;
 class QListWidgetItem;
+class QLabel;
 class QPushButton;
 class QStackedWidget;
 class QVBoxLayout;
@@ -57,6 +66,7 @@ class CPushButton;
 } // namespace GUI
 
 class HDRPostProcessingDockWidget : public HDRDockWidget,
+                                    public IProject,
                                     public IPostProcessingDockAccess,
                                     public IPostProcessingDockStyle
 {
@@ -89,6 +99,52 @@ public:
     float getFilmTypeIntensity() const override;
     float getFilmTypeGraining() const override;
     bool getFilmTypeValues(int id, float values[25]) const override;
+    // Optimizers: the switches, the user's offsets, the shared opacity, type and
+    // protection, and the estimates each run reports back.
+    bool isOptimizerOn(EOptimizer optimizer) const override;
+    float getOptimizerOffset(EOptimizer optimizer) const override;
+    float getOptimizerOpacity() const override;
+    int getOptimizerType() const override;
+    int getOptimizerProtectCode() const override;
+    void setDeNoiseEstimate(float estimate) override { SetDenoiseOptimizerEstimate(estimate); }
+    void setGammaEstimate(float estimate) override { SetGammaOptimizerEstimate(estimate); }
+    void setContrastEstimate(float estimate) override { SetContrastOptimizerEstimate(estimate); }
+    void setSharpenEstimate(float estimate) override { SetSharpenOptimizerEstimate(estimate); }
+    // Film grain.
+    int getGrainPasses() const override;
+    int getGrainColorSpace() const override { return getGrainSpace(); }
+    bool isGrainOn(EGrain grain) const override;
+    int getGrainProtectCode(EGrain grain) const override;
+    float getGrainISO(EGrain grain) const override;
+    float getGrainRandomValue(EGrain grain) const override;
+    int getAnalogGrainForm() const override;
+    int getAnalogGrainMask() const override;
+    float getAnalogGrainSize() const override;
+    float getFractalGrainIterations() const override;
+    // Colour tones: the checked preset (the highest when several are), the relative
+    // positions of the opacity, saturation and hue sliders and the protection.
+    int getColorTonesType() const override;
+    float getColorTonesOpacity() const override;
+    float getColorTonesSaturation() const override;
+    float getColorTonesHue() const override;
+    int getColorTonesProtectCode() const override;
+    // Virtual detail: bit i for category button i + 1; the relative positions of the
+    // strength slider and the seven colour sliders.
+    unsigned getVirtualDetailCategories() const override;
+    void getVirtualDetailValues(float *strength, float colours[7]) const override;
+    void getVirtualDetailValues(float *strength, float *grey, float *red, float *yellow, float *green, float *cyan,
+                                float *blue, float *purple) const;
+    int getVirtualDetailProtectCode() const override;
+
+    // ---- The dock's part of a project (keys "PostProcessingDock/..."); the data folder
+    // is not used. Loading sets the controls quietly and recalculates nothing: the
+    // project reader recalculates once every participant has loaded.
+    void SaveProject(QSettings *projectSettings, QString dataFolderPath) override;
+    void LoadProject(QSettings *projectSettings, QString dataFolderPath) override;
+    // The expanded state of the sections between runs, in "collapsibles.ini"; the main
+    // window restores it once after building the dock and stores it when it closes.
+    void LoadCollapsibleStates();
+    void SaveCollapsibleStates();
 
     // ---- What a style switch refreshes
     // The host-export buttons that carry the green and red styles are not in the dock yet.
@@ -123,6 +179,73 @@ public:
     // Tells once, while informations are to be shown, that the global intensity (the
     // preset's opacity) stays as set.
     void showPresetOpacityNotice();
+
+    // ---- Protection masks: appends the 146 rows of the mask presets (109 masks with
+    // their codes as item data and their icons, 37 separators), "ShProt: None" (0) first,
+    // and shows up to 80 rows at once.
+    static void fillSharpenProtectComboBox(QComboBox *combo);
+
+    // ---- Optimizer assistant
+    // The learned trend of the optimizer whose group in "optimizer.ini" is `name`: the
+    // time-weighted mean of its newest 30 offsets; 0 without entries.
+    static float ReadOptimizerTrend(const QString &name);
+    // Every optimizer's trend from "optimizer.ini"; nothing else changes.
+    void SetupOptimizerTrends();
+    // Appends the offset of every optimizer that is on to "optimizer.ini", with the
+    // time of the call, and reads the trends again. Called when a result save starts.
+    void SaveOptimizerTrends();
+    // Deletes "optimizer.ini", sets offsets and trends to 0, puts the sliders back on
+    // their estimates and the opacity to 100 %, and recalculates while the
+    // post-processing stage is shown.
+    void resetOptimizerTrends();
+    // Estimates (0..1) that the pipeline measured: the slider then stands at estimate
+    // plus offset, and resetting it brings it back to the estimate.
+    void SetDenoiseOptimizerEstimate(float estimate);
+    void SetGammaOptimizerEstimate(float estimate);
+    void SetContrastOptimizerEstimate(float estimate);
+    void SetColorOptimizerEstimate(float estimate);
+    void SetSharpenOptimizerEstimate(float estimate);
+    // Groove stops on #5f5f5f with a band from the estimate mark to the slider position:
+    // #bfbfbf when the position is right of the mark, #9f9f9f when left of it.
+    static QString MakeOptimizerGrooveGradient(float mark, float pos);
+    void updateOptimizerSliders();
+    void updateOptimizeAllButtons();
+    void updateOptimizerResetButton();
+    bool isDenoiseOptimizerActive() const;
+    bool isOtherOptimizerActive() const;
+    // All five on, each starting at its learned trend; or all off. No recalculation.
+    void optimizeAllOn();
+    void optimizeAllOff();
+    // The switches, offsets and trends, kept while the batch window is shown.
+    void SaveOptimizerState();
+    void restoreOptimizerState();
+
+    // ---- Film grain
+    void updateGrainControls();
+    void resetGrainAnalog();
+    void resetGrainFraktal();
+    void resetGrainQuality();
+    void resetGrainSpace();
+    // 0 RGB, 1 HSV, 2 HSL.
+    int getGrainSpace() const;
+
+    // ---- Colour tones
+    // The toning colour at the hue slider's position and the colour half-way round the
+    // six-colour circle; each pointer may be null.
+    void getColorTonesColors(float *red, float *green, float *blue, float *oppositeRed, float *oppositeGreen,
+                             float *oppositeBlue) const;
+    // Each channel raised to saturation + 0.01, then scaled to length 1 (a length below
+    // 0.001 counts as 0.001); each pointer may be null.
+    static void normalizeToneColor(float red, float green, float blue, float saturation, float *outRed, float *outGreen,
+                                   float *outBlue);
+    void updateColorTonesControls();
+    void updateColorTonesGradient();
+
+    // ---- Virtual detail
+    bool isVirtualDetailActive() const;
+    void updateVirtualDetailControls();
+    // Preset row 0, no category, no protection, sliders at their defaults; no signal.
+    void resetVirtualDetail();
 
 signals:
     // The main window recalculates the current settings.
@@ -181,6 +304,54 @@ public slots:
     void filmTypPreButtonClicked();
     void filmTypPostButtonClicked();
 
+    // ---- Optimizer assistant
+    void optimizeTypComboBoxChanged(int index);
+    void optimizeResetButtonClicked();
+    void optimizeAllActiveButtonClicked();
+    void optimizeAllInActiveButtonClicked();
+    void optimizeOpacitySliderChanged();
+    void optimizerProtectComboBoxChanged(int index);
+    void optimizeDenoiseButtonClicked();
+    void optimizeGammaButtonClicked();
+    void optimizeContrastButtonClicked();
+    void optimizeColorButtonClicked();
+    void optimizeSharpenButtonClicked();
+    void optimizeDenoiseSliderChanged();
+    void optimizeGammaSliderChanged();
+    void optimizeContrastSliderChanged();
+    void optimizeColorSliderChanged();
+    void optimizeSharpenSliderChanged();
+
+    // ---- Colour tones
+    void colortonesButtonClicked();
+    void ColorTonesChanged();
+    void colorTonesProtectComboBoxChanged(int index);
+
+    // ---- Virtual detail
+    void virtualDetailComboBoxChanged(int index);
+    void virtualDetailCatButtonClicked();
+    void virtualDetailSliderChanged();
+    void virtualDetailProtectComboBoxChanged(int index);
+    void virtualDetailResetButtonClicked();
+
+    // ---- Film grain
+    void GrainQualityComboBoxClicked();
+    void GrainSpaceButtonClicked();
+    void GrainAnalogResetButtonClicked();
+    void GrainAnalogButtonClicked();
+    void GrainAnalogRandomButtonClicked();
+    void GrainAnalogProtectComboBoxChanged(int index);
+    void GrainAnalogFormButtonClicked();
+    void GrainAnalogISOSliderChanged();
+    void GrainAnalogSizeSliderChanged();
+    void GrainAnalogMaskButtonClicked();
+    void GrainFraktalResetButtonClicked();
+    void GrainFraktalButtonClicked();
+    void GrainFraktalRandomButtonClicked();
+    void GrainFraktalProtectComboBoxChanged(int index);
+    void GrainFraktalISOSliderChanged();
+    void GrainFraktalIterationSliderChanged();
+
 private:
     // The variants of the round-trip that follows a change.
     enum class ERecalculation {
@@ -195,6 +366,9 @@ private:
     void RestartPresetPreviews();
     // The key of the user action to the main window's usage hook.
     static void ReportUsageEvent(const char *key);
+    // A question before a destructive step; true only for "Ja". Without the option
+    // "Sicherheitsabfragen immer anzeigen" nothing is asked and the answer is yes.
+    bool AskConfirmation(const QString &title, const QString &text);
 
     // ---- Area conventions
     // 60, 140 or 250 pixels for a screen below 2560, below 3840, from 3840 pixels wide.
@@ -215,6 +389,10 @@ private:
     void InitializeTonemappingPostprocessList();
     void InitializeGreyConversion();
     void InitializeFilmtypes();
+    void InitializeOptimizerArea();
+    void InitializeColorTones();
+    void InitializeVirtualDetailArea();
+    void InitializeGrainEngine();
     void InitializeFilterStack(QWidget *mainWindow);
     // Appends the offered operators of one catalogue document with their list items,
     // parameter pages and controls.
@@ -254,6 +432,27 @@ private:
     void RebuildActiveStates();
     // The operator entries of the current settings, null without current settings.
     QVector<SPPOperator> *StackEntries() const;
+
+    // ---- Area helpers
+    // A combo box of the protection masks with its tooltip, height and slot.
+    GUI::CComboBox *NewProtectComboBox(const char *name, const QString &toolTip,
+                                       void (HDRPostProcessingDockWidget::*slot)(int));
+    // A label centred in bold, as the areas' headings are.
+    QLabel *NewHeadingLabel(const QString &text, int pixelSize);
+    // A fixed-height empty label that keeps two controls apart.
+    QLabel *NewSpacerLabel(int height);
+    // The item data of the combo's current row; separators read 0.
+    static int CurrentCode(const QComboBox *combo);
+    // Checks the sender and unchecks the others of its group; true when the sender is
+    // one of them and was checked by the click (not a click on the chosen one).
+    bool ChooseExclusive(GUI::CPushButton *const *buttons, int count);
+    // A new random value for the grain from the old one, through the engine's generator.
+    static float NextGrainRandomValue(float value);
+
+    // ---- Optimizer helpers
+    void SetOptimizerEstimate(int index, float estimate);
+    void OptimizerButtonClicked(int index);
+    void OptimizerSliderChanged(int index);
 
     CPostProcessing *m_pPostProcessing = nullptr;
     IPresetsDockLink *m_pPresetsDock = nullptr;
@@ -330,6 +529,77 @@ private:
     HDRSlider *m_pFilmTypIntensitySlider = nullptr;
     HDRSlider *m_pFilmTypGrainingSlider = nullptr;
     CFilmTypeTable m_FilmTypes;
+
+    // ---- Optimizer assistant: DeNoise, Gamma, Contrast, Color, Sharpen
+    struct SOptimizerControl {
+        GUI::CPushButton *button = nullptr; // checked: the optimizer is on
+        HDRSlider *slider = nullptr;
+        float estimate = 0.5f; // the pipeline's last estimate, 0..1
+        float offset = 0.0f;   // the user's shift from the estimate, in relative slider units
+        float trend = 0.0f;    // learned from "optimizer.ini", the same units
+        bool savedOn = false;
+        float savedOffset = 0.0f;
+        float savedTrend = 0.0f;
+    };
+    static constexpr int kOptimizerCount = 5;
+    SOptimizerControl m_Optimizers[kOptimizerCount];
+    QGroupBox *m_pOptimizerGroupBox = nullptr;
+    GUI::CPushButton *m_pOptimizeTypBrowserButton = nullptr;
+    GUI::CComboBox *m_pOptimizeTypComboBox = nullptr;
+    GUI::CPushButton *m_pOptimizeResetButton = nullptr;
+    QPushButton *m_pOptimizeAllActiveButton = nullptr;
+    QPushButton *m_pOptimizeAllInActiveButton = nullptr;
+    HDRSlider *m_pOptimizeOpacitySlider = nullptr;
+    QLabel *m_pOptimizeProtectLabel = nullptr;
+    GUI::CComboBox *m_pOptimizeProtectComboBox = nullptr;
+    QLabel *m_pOptimizeSpacerLabel = nullptr;
+
+    // ---- Colour tones
+    QGroupBox *m_pColorTonesGroupBox = nullptr;
+    GUI::CPushButton *m_pColorTonesResetButton = nullptr;
+    GUI::CPushButton *m_pColorTonesTypButtons[8] = {};
+    QLabel *m_pColorTonesSpacerLabel = nullptr;
+    QLabel *m_pColorTonesProtectLabel = nullptr;
+    GUI::CComboBox *m_pColorTonesProtectComboBox = nullptr;
+    QLabel *m_pColorTonesBottomSpacerLabel = nullptr;
+    HDRSlider *m_pColorTonesSlider1 = nullptr; // opacity 0..100 %
+    HDRSlider *m_pColorTonesSlider2 = nullptr; // saturation 0..100 %
+    HDRSlider *m_pColorTonesSlider3 = nullptr; // hue 0..360
+
+    // ---- Virtual detail
+    QGroupBox *m_pVirtualDetailGroupBox = nullptr;
+    GUI::CPushButton *m_pVirtualDetailResetButton = nullptr;
+    GUI::CComboBox *m_pVirtualDetailComboBox = nullptr;
+    // Portrait, landscape, technic, animal, architecture, flower, mountain, document.
+    GUI::CPushButton *m_pVirtualDetailCatButtons[8] = {};
+    QLabel *m_pVirtualDetailProtectLabel = nullptr;
+    GUI::CComboBox *m_pVirtualDetailProtectComboBox = nullptr;
+    QLabel *m_pVirtualDetailColorLabel = nullptr;
+    QLabel *m_pVirtualDetailSpacerLabels[2] = {};
+    // Strength, grey, red, yellow, green, cyan, blue, purple.
+    HDRSlider *m_pVirtualDetailSliders[8] = {};
+
+    // ---- Film grain
+    QGroupBox *m_pGrainGroupBox = nullptr;
+    GUI::CComboBox *m_pGrainQualityComboBox = nullptr;
+    GUI::CPushButton *m_pGrainSpaceButtons[3] = {}; // RGB, HSV, HSL
+    GUI::CPushButton *m_pGrainAnalogResetButton = nullptr;
+    GUI::CPushButton *m_pGrainAnalogButton = nullptr;
+    GUI::CPushButton *m_pGrainAnalogRandomButton = nullptr;
+    float m_pGrainAnalogRandomValue = 0.5f;
+    GUI::CComboBox *m_pGrainAnalogProtectComboBox = nullptr;
+    GUI::CPushButton *m_pGrainAnalogFormButtons[6] = {};
+    HDRSlider *m_pGrainAnalogISOSlider = nullptr;
+    HDRSlider *m_pGrainAnalogSizeSlider = nullptr;
+    // Whole image, highlights, shadows, highlights and shadows.
+    GUI::CPushButton *m_pGrainAnalogMaskButtons[4] = {};
+    GUI::CPushButton *m_pGrainFraktalResetButton = nullptr;
+    GUI::CPushButton *m_pGrainFraktalButton = nullptr;
+    GUI::CPushButton *m_pGrainFraktalRandomButton = nullptr;
+    float m_pGrainFraktalRandomValue = 0.5f;
+    GUI::CComboBox *m_pGrainFraktalProtectComboBox = nullptr;
+    HDRSlider *m_pGrainFraktalISOSlider = nullptr;
+    HDRSlider *m_pGrainFraktalIterationSlider = nullptr;
     // The dock lives as long as the program run: the notice shows once per run.
     bool m_bPresetOpacityNoticeShown = false;
 };

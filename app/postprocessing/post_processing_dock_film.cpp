@@ -72,6 +72,7 @@ void HDRPostProcessingDockWidget::InitializeFilmtypes()
     connect(m_pFilmTypPreButton, &QPushButton::clicked, this, &HDRPostProcessingDockWidget::filmTypPreButtonClicked);
     m_pFilmTypPostButton =
         newPositionButton("FilmTypPost", tr("Tooltip Filmtyp PostButton"), MP_UI_GetFilmTypePrePost() == 1);
+    m_pFilmTypPostButton->setObjectName(QStringLiteral("m_pFilmTypPostButton"));
     connect(m_pFilmTypPostButton, &QPushButton::clicked, this, &HDRPostProcessingDockWidget::filmTypPostButtonClicked);
     m_pFilmTypPostButton->hide();
 

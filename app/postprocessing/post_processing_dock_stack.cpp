@@ -29,25 +29,6 @@
 
 #include <algorithm>
 
-namespace
-{
-
-// Every confirmation of the dock; true only for a click on "Ja". Without the option
-// "Sicherheitsabfragen immer anzeigen" nothing is asked.
-bool Confirmed(QWidget *parent, const QString &title, const QString &text)
-{
-    if (g_OptionSwitches && !g_OptionSwitches->AlwaysShowSecurityQueries())
-        return true;
-    HDRMessageBox box(parent, QMessageBox::Question, title, text, HDRPostProcessingDockWidget::tr("Ja"),
-                      HDRPostProcessingDockWidget::tr("Nein"));
-    box.setStyleSheet(MP_UI_GetScreenWidth() < 3840 ? QStringLiteral("QPushButton{min-width:80px; min-height: 20px}")
-                                                    : QStringLiteral("QPushButton{min-width:110px; min-height: 30px}"));
-    box.exec();
-    return box.IsYesClicked();
-}
-
-} // namespace
-
 // ---- Editing mode
 
 void HDRPostProcessingDockWidget::InitializeEditingMode()
@@ -105,9 +86,11 @@ void HDRPostProcessingDockWidget::SetupDockWidgetByMode()
         bool inExpertMode;
         bool inFinishingMode;
     } areas[] = {
-        {m_pTonemappingGroupBox, false, false}, {m_pPostProcessGroupBox, true, false},
-        {m_pFilterStackGroupBox, true, false},  {m_pGreyConversionGroupBox, false, true},
-        {m_pFilmTypGroupBox, false, true},
+        {m_pTonemappingGroupBox, false, false},  {m_pPostProcessGroupBox, true, false},
+        {m_pFilterStackGroupBox, true, false},   {m_pGreyConversionGroupBox, false, true},
+        {m_pFilmTypGroupBox, false, true},       {m_pOptimizerGroupBox, false, true},
+        {m_pVirtualDetailGroupBox, false, true}, {m_pGrainGroupBox, false, true},
+        {m_pColorTonesGroupBox, false, true},
     };
     for (const auto &a : areas)
         if (a.area)
@@ -235,9 +218,11 @@ void HDRPostProcessingDockWidget::InitializeFilterStack(QWidget *mainWindow)
     auto *switchRow = new QHBoxLayout();
     layout->addLayout(switchRow);
     m_pPanoramaModeCheckBox = new QCheckBox(tr("360 Grad Panorama mode"), this);
+    m_pPanoramaModeCheckBox->setObjectName(QStringLiteral("m_pPanoramaModeCheckBox"));
     m_pPanoramaModeCheckBox->setToolTip(ToolTipText(tr("tooltip 360 Grad Panorama mode")));
     switchRow->addWidget(m_pPanoramaModeCheckBox, 0, Qt::AlignLeft | Qt::AlignVCenter);
     m_pRadiusDisplayButton = NewIconButton("RadiusDisplay", tr("Tooltip Radiusanzeige ein/aus"));
+    m_pRadiusDisplayButton->setObjectName(QStringLiteral("m_pRadiusDisplayButton"));
     m_pRadiusDisplayButton->setCheckable(true);
     m_pRadiusDisplayButton->setFixedSize(18, 18);
     switchRow->addWidget(m_pRadiusDisplayButton, 0, Qt::AlignRight | Qt::AlignVCenter);
@@ -332,8 +317,8 @@ void HDRPostProcessingDockWidget::removeOperator(QListWidgetItem *pListWidgetIte
 {
     if (!pListWidgetItem)
         return;
-    if (!Confirmed(this, tr("Operator entfernen"),
-                   tr("Soll der Operator \"%1\" aus der Liste entfernt werden?").arg(pListWidgetItem->text()))) {
+    if (!AskConfirmation(tr("Operator entfernen"),
+                         tr("Soll der Operator \"%1\" aus der Liste entfernt werden?").arg(pListWidgetItem->text()))) {
         updateListHeader();
         return;
     }
@@ -354,7 +339,7 @@ void HDRPostProcessingDockWidget::removeOperator(QListWidgetItem *pListWidgetIte
 
 void HDRPostProcessingDockWidget::removeAllOperators()
 {
-    if (!Confirmed(this, tr("Alle Operatoren entfernen"), tr("Sollen alle Operatoren aus der Liste entfernt werden?")))
+    if (!AskConfirmation(tr("Alle Operatoren entfernen"), tr("Sollen alle Operatoren aus der Liste entfernt werden?")))
         return;
     ReportUsageEvent("0704_RemoveAllEffects");
     clearOperatorStack();

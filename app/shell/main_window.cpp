@@ -5,6 +5,7 @@
 #include "shell/timed_steps.h"
 
 #include "model/exposure_series.h"
+#include "postprocessing/post_processing_dock.h"
 
 #include "core/engine_state.h"
 #include "foundation/GUI/combo_box.h"
@@ -125,5 +126,7 @@ void HDRMainWindow::closeEvent(QCloseEvent *event)
 {
     m_uCloseTime = Helper::GetUtcTimeStamp();
     SaveWindowState(true);
+    if (m_pPostProcessingDockWidget)
+        m_pPostProcessingDockWidget->SaveCollapsibleStates();
     event->accept();
 }

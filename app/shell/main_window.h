@@ -157,6 +157,7 @@ public:
     IPostProcessingDockStyle *PostProcessingDockStyle() override;
     IPresetsDockStyle *PresetsDockStyle() override;
     void ClearGreyPreview() override { m_bGreyPreview = false; }
+    bool IsPostProcessingStageActive() const override;
 
     // ---- Services
     // The user folder, ending with "/".
@@ -312,6 +313,8 @@ public:
     void SyncTimelineAction();
     // The picture size of the timeline's hover preview: a third of the screen width, 4:3.
     void GetTimelinePreviewSize(int *width, int *height);
+    // The variant browser the docks fill with renderings of one choice; null while absent.
+    HDRAlgorithmBrowser *AlgorithmBrowser() const { return m_pAlgorithmBrowser; }
     void EmptyFunction() {}
 
 public slots:
@@ -656,6 +659,8 @@ private:
     // In the post-processing stage the preset previews stop until the next recalculation
     // restarts them.
     void StopPresetPreviewsInPostProcessing();
+    // Runs a tool window with the preset previews stopped in the post-processing stage.
+    void RunWithPreviewsPaused(const std::function<void()> &run);
     // The exposure is one of the current series.
     bool IsExposureOfSeries(const CExposure *exposure) const;
     bool IsInfoActionEnabled() const;

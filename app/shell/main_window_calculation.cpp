@@ -128,11 +128,25 @@ int HDRMainWindow::PostProcessingStepCount() const
 {
     // One more each for the noise optimiser, the other optimisers and virtual detail,
     // when the post-processing dock has them on.
-    return 1;
+    const HDRPostProcessingDockWidget *dock = m_pPostProcessingDockWidget;
+    if (!dock)
+        return 1;
+    return 1 + (dock->isDenoiseOptimizerActive() ? 1 : 0) + (dock->isOtherOptimizerActive() ? 1 : 0) +
+           (dock->isVirtualDetailActive() ? 1 : 0);
 }
 
 void HDRMainWindow::AnnouncePostProcessingSteps() const
 {
+    // The pipeline reports the noise optimiser as step 12, the other optimisers as 13
+    // and virtual detail as 44.
+    if (const HDRPostProcessingDockWidget *dock = m_pPostProcessingDockWidget) {
+        if (dock->isDenoiseOptimizerActive())
+            HDRProgressThread::RegisterStep(12);
+        if (dock->isOtherOptimizerActive())
+            HDRProgressThread::RegisterStep(13);
+        if (dock->isVirtualDetailActive())
+            HDRProgressThread::RegisterStep(44);
+    }
     HDRProgressThread::RegisterStep(kPostProcessingStep);
     HDRProgressThread::AddMessage(kPostProcessingStep, tr("Berechne Post Processing"), 0);
     HDRProgressThread::SetTitle(QCoreApplication::translate("ProgressWindowTitle", "Tonemapping"));
@@ -476,6 +490,11 @@ void HDRMainWindow::editWeightMaps()
     ViewDisableShowLimits();
     updateExposureDisplay(false, true, false);
     RefreshCompareDock();
+}
+
+bool HDRMainWindow::IsPostProcessingStageActive() const
+{
+    return postProcessingAct && postProcessingAct->isChecked();
 }
 
 void HDRMainWindow::postProcessing()

@@ -44,7 +44,8 @@ QList<QAction *> HDRMainWindow::ResultActions() const
             analyseExposureSeriesAct, removeUnusedExposuresAct,
             postProcessingAct,        showExifAct,
             showHistogramAct,         showHistogramMenuAct,
-            showFullscreenAct,        frameColorAct};
+            showFullscreenAct,        frameColorAct,
+            sequencePlayerAct};
 }
 
 QSize HDRMainWindow::HistogramSize() const

@@ -16,6 +16,9 @@
 #include "views/compare_dock.h"
 #include "views/image_preview.h"
 #include "views/info_docks.h"
+#include "views/panorama_view.h"
+#include "views/sequence_player.h"
+#include "views/variant_browser.h"
 
 #include "core/engine_state.h"
 
@@ -52,6 +55,7 @@ void HDRMainWindow::CreateWorkDocks()
         m_pPostProcessingDockWidget->setObjectName(QStringLiteral("m_pPostProcessingDockWidget"));
         m_pPostProcessingDockWidget->hide();
         m_pPostProcessingDockWidget->SetUserDataPath(m_sUserDataPath);
+        m_pPostProcessingDockWidget->LoadCollapsibleStates();
     });
     RunTimedStep("createPresetsDock", [this] {
         m_pPresetsDockWidget = new HDRPresetsDockWidget(tr("Voreinstellungen"), this);
@@ -126,6 +130,14 @@ void HDRMainWindow::CreateToolWindows()
         m_pStatisticWindow->setObjectName(QStringLiteral("statistic_window"));
     });
     RunTimedStep("createCropWindow", [this] { m_pCropWindow = new CCropWindow(this); });
+    RunTimedStep("createImageViewWindows", [this] {
+        m_pPanoramaView = new HDRPanoramaView(this);
+        m_pPanoramaView->setObjectName(QStringLiteral("panorama_window"));
+        m_pAlgorithmBrowser = new HDRAlgorithmBrowser(this);
+        m_pAlgorithmBrowser->setObjectName(QStringLiteral("HDRalgorithmbrowser"));
+        m_pSequencePlayer = new CSequencePlayer(this);
+        m_pSequencePlayer->setObjectName(QStringLiteral("sequence_player_window"));
+    });
 }
 
 void HDRMainWindow::CreateImageView()

@@ -89,6 +89,9 @@ public:
     virtual void OpenHomepage() {}
     // Ends the grey picture of a project reset: the view shows the processed picture.
     virtual void ClearGreyPreview() {}
+    // The post-processing stage is in front (its command "Tonemapping/Post-Processing" is
+    // checked).
+    virtual bool IsPostProcessingStageActive() const { return false; }
 
 protected:
     QWidget *StyleSheetHost() override { return MainWindowWidget(); }

@@ -6,6 +6,7 @@
 #include "shell/main_window.h"
 
 #include "model/exposure_series.h"
+#include "postprocessing/post_processing_dock.h"
 
 #include "core/engine_state.h"
 #include "files/image_writer.h"
@@ -97,6 +98,10 @@ void HDRMainWindow::saveResultImage(QString FilePath)
 
 void HDRMainWindow::saveResultImage(const QString &givenPath, bool bSendTo)
 {
+    // Every save that starts, even one whose file dialog is then cancelled, teaches the
+    // optimizer assistant the offsets in use.
+    if (m_pPostProcessingDockWidget)
+        m_pPostProcessingDockWidget->SaveOptimizerTrends();
     WriteResultImage(givenPath, bSendTo);
 }
 

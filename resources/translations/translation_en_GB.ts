@@ -392,6 +392,67 @@
     </message>
 </context>
 <context>
+    <name>CSePlBottomControls</name>
+    <message>
+        <source>tooltip Sequence Player Window Defaults</source>
+        <translation>Back to the default speed, weight, mode and cross-fade</translation>
+    </message>
+    <message>
+        <source>Schließen</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>tooltip Sequence Player Window Close</source>
+        <translation>Close the sequence player</translation>
+    </message>
+</context>
+<context>
+    <name>CSePlTopControls</name>
+    <message>
+        <source>tooltip Sequence Player Window Enable Image Blend</source>
+        <translation>Cross-fade between neighbouring images</translation>
+    </message>
+    <message>
+        <source>Gewichtung</source>
+        <translation>Weighting</translation>
+    </message>
+    <message>
+        <source>tooltip Sequence Player Window Weight Blend</source>
+        <translation>How much the weight maps brighten the images</translation>
+    </message>
+</context>
+<context>
+    <name>CSequencePlayer</name>
+    <message>
+        <source>Sequence Player</source>
+        <translation>Sequence player</translation>
+    </message>
+    <message>
+        <source>tooltip Sequence Player Window Mode PingPong</source>
+        <translation>Play back and forth</translation>
+    </message>
+    <message>
+        <source>tooltip Sequence Player Window Mode Forward</source>
+        <translation>Play forwards</translation>
+    </message>
+    <message>
+        <source>tooltip Sequence Player Window Mode Backward</source>
+        <translation>Play backwards</translation>
+    </message>
+    <message>
+        <source>tooltip Sequence Player Window Play Pause</source>
+        <translation>Play or pause</translation>
+    </message>
+    <message>
+        <source>Geschwindigkeit</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>tooltip Sequence Player Window Speed</source>
+        <translation>Playback speed</translation>
+    </message>
+</context>
+<context>
     <name>GUI</name>
     <message>
         <source>tooltip LineEdit Clear Button</source>
@@ -447,6 +508,41 @@
     <message>
         <source>About verlassen</source>
         <translation>Close the About window</translation>
+    </message>
+</context>
+<context>
+    <name>HDRAlgorithmBrowser</name>
+    <message>
+        <source>Varianten-Browser</source>
+        <translation>Variant Browser</translation>
+    </message>
+    <message>
+        <source>Taste [Entf] zum Entfernen einer Variante</source>
+        <translation>Press [Del] to remove a variant</translation>
+    </message>
+    <message>
+        <source>Komprimieren</source>
+        <translation>Compress</translation>
+    </message>
+    <message>
+        <source>tooltip VariantenBrowser komprimieren</source>
+        <translation>Close the gaps of the removed variants</translation>
+    </message>
+    <message>
+        <source>Zurücksetzen</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>tooltip VariantenBrowser zurücksetzen</source>
+        <translation>Show all variants again, the whole grid in view</translation>
+    </message>
+    <message>
+        <source>Browser schließen</source>
+        <translation>Close browser</translation>
+    </message>
+    <message>
+        <source>tooltip VariantenBrowser schließen</source>
+        <translation>Close the browser without choosing a variant</translation>
     </message>
 </context>
 <context>
@@ -1324,6 +1420,45 @@
     <message>
         <source>Bildbearbeiter ELE11</source>
         <translation>Image editor ELE11</translation>
+    </message>
+</context>
+<context>
+    <name>HDRPanoramaView</name>
+    <message>
+        <source>Panorama Viewer</source>
+        <translation>Panorama viewer</translation>
+    </message>
+    <message>
+        <source>Panorama Reset</source>
+        <translation>Reset view</translation>
+    </message>
+    <message>
+        <source>tooltip Panoramaview reset</source>
+        <translation>Back to the starting view</translation>
+    </message>
+    <message>
+        <source>tooltip Panoramaview MouseVertikalInvert</source>
+        <translation>Invert the vertical mouse axis</translation>
+    </message>
+    <message>
+        <source>tooltip Panoramaview MouseHorizontalInvert</source>
+        <translation>Invert the horizontal mouse axis</translation>
+    </message>
+    <message>
+        <source>Panorama Automatic</source>
+        <translation>Tour</translation>
+    </message>
+    <message>
+        <source>tooltip Panoramaview automatic</source>
+        <translation>Let the view tour the panorama on its own</translation>
+    </message>
+    <message>
+        <source>Panorama Exit</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>tooltip Panoramaview verlassen</source>
+        <translation>Close the panorama viewer</translation>
     </message>
 </context>
 <context>
@@ -2205,6 +2340,1038 @@
     <message>
         <source>Layer Effekt: </source>
         <translation>Layer effect: </translation>
+    </message>
+    <message>
+        <source>Tooltip Colortones 1</source>
+        <translation>Warm sepia: tints the whole picture with a warm brown</translation>
+    </message>
+    <message>
+        <source>Tooltip Colortones 2</source>
+        <translation>Cool blue: tints the whole picture with a cold blue</translation>
+    </message>
+    <message>
+        <source>Tooltip Colortones 3</source>
+        <translation>Tints the shadows</translation>
+    </message>
+    <message>
+        <source>Tooltip Colortones 4</source>
+        <translation>Tints the lights</translation>
+    </message>
+    <message>
+        <source>Tooltip Colortones 5</source>
+        <translation>Split toning: the opposite colour in the shadows, the colour in the lights</translation>
+    </message>
+    <message>
+        <source>Tooltip Colortones 6</source>
+        <translation>Split toning with deep shadows</translation>
+    </message>
+    <message>
+        <source>Tooltip Colortones 7</source>
+        <translation>Split toning over the whole tonal range</translation>
+    </message>
+    <message>
+        <source>Tooltip Colortones 8</source>
+        <translation>Split toning of the midtones</translation>
+    </message>
+    <message>
+        <source>Farbtonungen</source>
+        <translation>Colour toning</translation>
+    </message>
+    <message>
+        <source>tooltip Farbtonungen Groupbox</source>
+        <translation>Tints the black-and-white result with one or two colours</translation>
+    </message>
+    <message>
+        <source>Tooltip ColorTones Reset</source>
+        <translation>Remove the toning</translation>
+    </message>
+    <message>
+        <source>ColorTones: Bereiche schützen</source>
+        <translation>Toning: protect areas</translation>
+    </message>
+    <message>
+        <source>Tooltip ColorTonesProtect Combobox</source>
+        <translation>Parts of the picture the toning leaves untouched</translation>
+    </message>
+    <message>
+        <source>tooltip ColorTones Angle Slider</source>
+        <translation>Hue of the toning colour</translation>
+    </message>
+    <message>
+        <source>Sättigung</source>
+        <translation>Saturation</translation>
+    </message>
+    <message>
+        <source>tooltip ColorTones Saturation Slider</source>
+        <translation>Saturation of the toning colours</translation>
+    </message>
+    <message>
+        <source>Deckkraft</source>
+        <translation>Opacity</translation>
+    </message>
+    <message>
+        <source>tooltip ColorTones Deckkraft Slider</source>
+        <translation>Strength of the toning</translation>
+    </message>
+    <message>
+        <source>Filmkorn</source>
+        <translation>Film grain</translation>
+    </message>
+    <message>
+        <source>tooltip Natural Grain Engine</source>
+        <translation>Lays synthetic film grain over the finished picture</translation>
+    </message>
+    <message>
+        <source>Tooltip AnalogGrain Random</source>
+        <translation>Draw a new grain pattern</translation>
+    </message>
+    <message>
+        <source>Tooltip GrainQuality ComboBox</source>
+        <translation>How many grain passes are laid over each other</translation>
+    </message>
+    <message>
+        <source>GrainQuality 1 - körnig</source>
+        <translation>Grain quality 1 - coarse</translation>
+    </message>
+    <message>
+        <source>GrainQuality 2 - ausgewogen</source>
+        <translation>Grain quality 2 - balanced</translation>
+    </message>
+    <message>
+        <source>GrainQuality 3 - fein</source>
+        <translation>Grain quality 3 - fine</translation>
+    </message>
+    <message>
+        <source>RGB</source>
+        <translation>RGB</translation>
+    </message>
+    <message>
+        <source>Tooltip GrainSpace RGB</source>
+        <translation>Lay the grain on the red, green and blue channels</translation>
+    </message>
+    <message>
+        <source>HSV</source>
+        <translation>HSV</translation>
+    </message>
+    <message>
+        <source>Tooltip GrainSpace HSV</source>
+        <translation>Lay the grain in the HSV colour space</translation>
+    </message>
+    <message>
+        <source>HSL</source>
+        <translation>HSL</translation>
+    </message>
+    <message>
+        <source>Tooltip GrainSpace HSL</source>
+        <translation>Lay the grain in the HSL colour space</translation>
+    </message>
+    <message>
+        <source>Natürliches Filmkorn</source>
+        <translation>Natural film grain</translation>
+    </message>
+    <message>
+        <source>Tooltip AnalogGrain</source>
+        <translation>Natural film grain on or off</translation>
+    </message>
+    <message>
+        <source>Tooltip AnalogGrain Reset</source>
+        <translation>Reset the natural grain</translation>
+    </message>
+    <message>
+        <source>Tooltip GrainAnalogProtect Combobox</source>
+        <translation>Parts of the picture the natural grain leaves untouched</translation>
+    </message>
+    <message>
+        <source>Tooltip AnalogGrain Formbutton</source>
+        <translation>Shape of the grain</translation>
+    </message>
+    <message>
+        <source>ISO</source>
+        <translation>ISO</translation>
+    </message>
+    <message>
+        <source>tooltip AnalogGrain Iso Slider</source>
+        <translation>Strength of the natural grain</translation>
+    </message>
+    <message>
+        <source>Größe</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>tooltip AnalogGrain Size Slider</source>
+        <translation>Size of the grain</translation>
+    </message>
+    <message>
+        <source>Tooltip AnalogGrain maskbutton vollständig</source>
+        <translation>Grain on the whole picture</translation>
+    </message>
+    <message>
+        <source>Tooltip AnalogGrain maskbutton lichter</source>
+        <translation>Grain in the lights</translation>
+    </message>
+    <message>
+        <source>Tooltip AnalogGrain maskbutton schatten</source>
+        <translation>Grain in the shadows</translation>
+    </message>
+    <message>
+        <source>Tooltip AnalogGrain maskbutton lichter+schatten</source>
+        <translation>Grain in the lights and the shadows</translation>
+    </message>
+    <message>
+        <source>Fraktales Filmkorn</source>
+        <translation>Fractal film grain</translation>
+    </message>
+    <message>
+        <source>Tooltip FraktalGrain</source>
+        <translation>Fractal film grain on or off</translation>
+    </message>
+    <message>
+        <source>Tooltip FraktalGrain Reset</source>
+        <translation>Reset the fractal grain</translation>
+    </message>
+    <message>
+        <source>Tooltip GrainFraktalProtect Combobox</source>
+        <translation>Parts of the picture the fractal grain leaves untouched</translation>
+    </message>
+    <message>
+        <source>tooltip FraktalGrain Iso Slider</source>
+        <translation>Strength of the fractal grain</translation>
+    </message>
+    <message>
+        <source>Qualität</source>
+        <translation>Quality</translation>
+    </message>
+    <message>
+        <source>tooltip FraktalGrain Iteration Slider</source>
+        <translation>Fineness of the fractal grain</translation>
+    </message>
+    <message>
+        <source>optimale Entrauschung</source>
+        <translation>Optimal noise reduction</translation>
+    </message>
+    <message>
+        <source>tooltip Entrauschen Optimal</source>
+        <translation>Reduces noise by a strength measured on the picture</translation>
+    </message>
+    <message>
+        <source>schwächer</source>
+        <translation>weaker</translation>
+    </message>
+    <message>
+        <source>stärker</source>
+        <translation>stronger</translation>
+    </message>
+    <message>
+        <source>tooltip Entrauschen Slider</source>
+        <translation>Shift the measured noise reduction</translation>
+    </message>
+    <message>
+        <source>optimaler Tonwert</source>
+        <translation>Optimal tonal values</translation>
+    </message>
+    <message>
+        <source>tooltip Gamma Optimal</source>
+        <translation>Sets black point, white point and brightness measured on the picture</translation>
+    </message>
+    <message>
+        <source>dunkel</source>
+        <translation>dark</translation>
+    </message>
+    <message>
+        <source>hell</source>
+        <translation>bright</translation>
+    </message>
+    <message>
+        <source>tooltip Gamma Slider</source>
+        <translation>Shift the measured brightness</translation>
+    </message>
+    <message>
+        <source>optimale Klarheit</source>
+        <translation>Optimal clarity</translation>
+    </message>
+    <message>
+        <source>tooltip Klarheit Optimal</source>
+        <translation>Raises local contrast by a strength measured on the picture</translation>
+    </message>
+    <message>
+        <source>tooltip Klarheit Slider</source>
+        <translation>Shift the measured clarity</translation>
+    </message>
+    <message>
+        <source>optimale Dynamik</source>
+        <translation>Optimal vibrance</translation>
+    </message>
+    <message>
+        <source>tooltip Farbdynamik Optimal</source>
+        <translation>Raises colour vibrance by a strength measured on the picture</translation>
+    </message>
+    <message>
+        <source>tooltip Farbdynamik Slider</source>
+        <translation>Shift the measured vibrance</translation>
+    </message>
+    <message>
+        <source>optimale Schärfe</source>
+        <translation>Optimal sharpness</translation>
+    </message>
+    <message>
+        <source>tooltip Schärfen Optimal</source>
+        <translation>Sharpens by a strength measured on the picture</translation>
+    </message>
+    <message>
+        <source>tooltip Schärfen Slider</source>
+        <translation>Shift the measured sharpening</translation>
+    </message>
+    <message>
+        <source>Optimierungstyp: natürlich</source>
+        <translation>Optimisation: natural</translation>
+    </message>
+    <message>
+        <source>Optimierungstyp: natürlich kühl</source>
+        <translation>Optimisation: natural cool</translation>
+    </message>
+    <message>
+        <source>Optimierungstyp: natürlich warm</source>
+        <translation>Optimisation: natural warm</translation>
+    </message>
+    <message>
+        <source>Optimierungstyp: weich</source>
+        <translation>Optimisation: soft</translation>
+    </message>
+    <message>
+        <source>Optimierungstyp: fein</source>
+        <translation>Optimisation: fine</translation>
+    </message>
+    <message>
+        <source>Optimierungstyp: brillant</source>
+        <translation>Optimisation: brilliant</translation>
+    </message>
+    <message>
+        <source>Optimierungstyp: intensiv</source>
+        <translation>Optimisation: intense</translation>
+    </message>
+    <message>
+        <source>Optimierungstyp: gedeckte Farben</source>
+        <translation>Optimisation: muted colours</translation>
+    </message>
+    <message>
+        <source>Optimierungstyp: Farbenfroh</source>
+        <translation>Optimisation: colourful</translation>
+    </message>
+    <message>
+        <source>Optimierungstyp: High Key</source>
+        <translation>Optimisation: high key</translation>
+    </message>
+    <message>
+        <source>Optimierungstyp: Low Key</source>
+        <translation>Optimisation: low key</translation>
+    </message>
+    <message>
+        <source>Optimierungstyp: Low Key Farbenfroh</source>
+        <translation>Optimisation: low key colourful</translation>
+    </message>
+    <message>
+        <source>Optimierungs-Assistent</source>
+        <translation>Optimisation assistant</translation>
+    </message>
+    <message>
+        <source>tooltip Optimierungs-Assistent</source>
+        <translation>Automatic optimisers that measure the picture; they learn your usual corrections each time you save a result</translation>
+    </message>
+    <message>
+        <source>Tooltip OptimizerVarianten Browser Button</source>
+        <translation>Compare the optimisation types side by side</translation>
+    </message>
+    <message>
+        <source>Tooltip OptimizeType Combobox</source>
+        <translation>Character of the optimisation</translation>
+    </message>
+    <message>
+        <source>Tooltip Optimizer Reset</source>
+        <translation>Forget the learned corrections</translation>
+    </message>
+    <message>
+        <source>Alle aktivieren</source>
+        <translation>All on</translation>
+    </message>
+    <message>
+        <source>tooltip Optimize Alle aktivieren</source>
+        <translation>Switch all optimisers on</translation>
+    </message>
+    <message>
+        <source>Alle abschalten</source>
+        <translation>All off</translation>
+    </message>
+    <message>
+        <source>tooltip Optimize Alles abschalten</source>
+        <translation>Switch all optimisers off</translation>
+    </message>
+    <message>
+        <source>tooltip OptimizerOpacity Slider</source>
+        <translation>Strength of all optimisers</translation>
+    </message>
+    <message>
+        <source>Optimizer: Bereiche schützen</source>
+        <translation>Optimisers: protect areas</translation>
+    </message>
+    <message>
+        <source>Tooltip OptimizeProtect Combobox</source>
+        <translation>Parts of the picture the optimisers leave untouched</translation>
+    </message>
+    <message>
+        <source>Alle Trends löschen?</source>
+        <translation>Delete all learned corrections?</translation>
+    </message>
+    <message>
+        <source>Sollen alle Trends gelöscht werden?</source>
+        <translation>Do you want to delete all learned corrections?</translation>
+    </message>
+    <message>
+        <source>ShProt: None</source>
+        <translation>No protection</translation>
+    </message>
+    <message>
+        <source>ShProt: Hauttöne leicht schützen</source>
+        <translation>Protect skin tones lightly</translation>
+    </message>
+    <message>
+        <source>ShProt: Hauttöne schützen</source>
+        <translation>Protect skin tones</translation>
+    </message>
+    <message>
+        <source>ShProt: Hauttöne intensiv schützen</source>
+        <translation>Protect skin tones intensively</translation>
+    </message>
+    <message>
+        <source>ShProt: nur Hauttöne zulassen</source>
+        <translation>Skin tones only</translation>
+    </message>
+    <message>
+        <source>ShProt: Blauen Himmel leicht schützen</source>
+        <translation>Protect blue sky lightly</translation>
+    </message>
+    <message>
+        <source>ShProt: Blauen Himmel schützen</source>
+        <translation>Protect blue sky</translation>
+    </message>
+    <message>
+        <source>ShProt: Blauen Himmel intensiv schützen</source>
+        <translation>Protect blue sky intensively</translation>
+    </message>
+    <message>
+        <source>ShProt: nur blauen Himmel zulassen</source>
+        <translation>Blue sky only</translation>
+    </message>
+    <message>
+        <source>ShProt: Organisches Grün leicht schützen</source>
+        <translation>Protect natural greens lightly</translation>
+    </message>
+    <message>
+        <source>ShProt: Organisches Grün schützen</source>
+        <translation>Protect natural greens</translation>
+    </message>
+    <message>
+        <source>ShProt: Organisches Grün intensiv schützen</source>
+        <translation>Protect natural greens intensively</translation>
+    </message>
+    <message>
+        <source>ShProt: nur organisches Grün zulassen</source>
+        <translation>Natural greens only</translation>
+    </message>
+    <message>
+        <source>ShProt: 25% Glatte B. minimal</source>
+        <translation>Smooth areas, minimal, 25 %</translation>
+    </message>
+    <message>
+        <source>ShProt: 50% Glatte B. minimal</source>
+        <translation>Smooth areas, minimal, 50 %</translation>
+    </message>
+    <message>
+        <source>ShProt: 75% Glatte B. minimal</source>
+        <translation>Smooth areas, minimal, 75 %</translation>
+    </message>
+    <message>
+        <source>ShProt: Glatte Bereiche minimal schützen</source>
+        <translation>Protect smooth areas minimally</translation>
+    </message>
+    <message>
+        <source>ShProt: Glatte Bereiche leicht schützen</source>
+        <translation>Protect smooth areas lightly</translation>
+    </message>
+    <message>
+        <source>ShProt: Glatte Bereiche schützen</source>
+        <translation>Protect smooth areas</translation>
+    </message>
+    <message>
+        <source>ShProt: Glatte Bereiche stark schützen</source>
+        <translation>Protect smooth areas strongly</translation>
+    </message>
+    <message>
+        <source>ShProt: Glatte Bereiche intensiv schützen</source>
+        <translation>Protect smooth areas intensively</translation>
+    </message>
+    <message>
+        <source>ShProt: Details leicht schützen</source>
+        <translation>Protect details lightly</translation>
+    </message>
+    <message>
+        <source>ShProt: Details schützen</source>
+        <translation>Protect details</translation>
+    </message>
+    <message>
+        <source>ShProt: Details stark schützen</source>
+        <translation>Protect details strongly</translation>
+    </message>
+    <message>
+        <source>ShProt: Farben leicht schützen</source>
+        <translation>Protect colours lightly</translation>
+    </message>
+    <message>
+        <source>ShProt: Farben schützen</source>
+        <translation>Protect colours</translation>
+    </message>
+    <message>
+        <source>ShProt: Farben intensiv schützen</source>
+        <translation>Protect colours intensively</translation>
+    </message>
+    <message>
+        <source>ShProt: Grautöne leicht schützen</source>
+        <translation>Protect grey tones lightly</translation>
+    </message>
+    <message>
+        <source>ShProt: Grautöne schützen</source>
+        <translation>Protect grey tones</translation>
+    </message>
+    <message>
+        <source>ShProt: Grautöne intensiv schützen</source>
+        <translation>Protect grey tones intensively</translation>
+    </message>
+    <message>
+        <source>ShProt: Schatten schützen</source>
+        <translation>Protect shadows</translation>
+    </message>
+    <message>
+        <source>ShProt: Mitteltöne schützen</source>
+        <translation>Protect midtones</translation>
+    </message>
+    <message>
+        <source>ShProt: Lichter schützen</source>
+        <translation>Protect lights</translation>
+    </message>
+    <message>
+        <source>ShProt: Schatten + Lichter schützen</source>
+        <translation>Protect shadows and lights</translation>
+    </message>
+    <message>
+        <source>ShProt: Zentrum leicht schützen</source>
+        <translation>Protect the centre lightly</translation>
+    </message>
+    <message>
+        <source>ShProt: Zentrum schützen</source>
+        <translation>Protect the centre</translation>
+    </message>
+    <message>
+        <source>ShProt: Zentrum intensiv schützen</source>
+        <translation>Protect the centre intensively</translation>
+    </message>
+    <message>
+        <source>ShProt: Randbereiche leicht schützen</source>
+        <translation>Protect the borders lightly</translation>
+    </message>
+    <message>
+        <source>ShProt: Randbereiche schützen</source>
+        <translation>Protect the borders</translation>
+    </message>
+    <message>
+        <source>ShProt: Randbereiche intensiv schützen</source>
+        <translation>Protect the borders intensively</translation>
+    </message>
+    <message>
+        <source>ShProt: Oberen Bildrand leicht schützen</source>
+        <translation>Protect the top edge lightly</translation>
+    </message>
+    <message>
+        <source>ShProt: Oberen Bildrand schützen</source>
+        <translation>Protect the top edge</translation>
+    </message>
+    <message>
+        <source>ShProt: Oberen Bildrand intensiv schützen</source>
+        <translation>Protect the top edge intensively</translation>
+    </message>
+    <message>
+        <source>ShProt: Unteren Bildrand leicht schützen</source>
+        <translation>Protect the bottom edge lightly</translation>
+    </message>
+    <message>
+        <source>ShProt: Unteren Bildrand schützen</source>
+        <translation>Protect the bottom edge</translation>
+    </message>
+    <message>
+        <source>ShProt: Unteren Bildrand intensiv schützen</source>
+        <translation>Protect the bottom edge intensively</translation>
+    </message>
+    <message>
+        <source>ShProt: Linken Bildrand leicht schützen</source>
+        <translation>Protect the left edge lightly</translation>
+    </message>
+    <message>
+        <source>ShProt: Linken Bildrand schützen</source>
+        <translation>Protect the left edge</translation>
+    </message>
+    <message>
+        <source>ShProt: Linken Bildrand intensiv schützen</source>
+        <translation>Protect the left edge intensively</translation>
+    </message>
+    <message>
+        <source>ShProt: Rechten Bildrand leicht schützen</source>
+        <translation>Protect the right edge lightly</translation>
+    </message>
+    <message>
+        <source>ShProt: Rechten Bildrand schützen</source>
+        <translation>Protect the right edge</translation>
+    </message>
+    <message>
+        <source>ShProt: Rechten Bildrand intensiv schützen</source>
+        <translation>Protect the right edge intensively</translation>
+    </message>
+    <message>
+        <source>ShProt: Glatte Bereiche + Hauttöne leicht schützen</source>
+        <translation>Protect smooth areas and skin tones lightly</translation>
+    </message>
+    <message>
+        <source>ShProt: Glatte Bereiche + Hauttöne schützen</source>
+        <translation>Protect smooth areas and skin tones</translation>
+    </message>
+    <message>
+        <source>ShProt: Glatte Bereiche + Hauttöne stark schützen</source>
+        <translation>Protect smooth areas and skin tones strongly</translation>
+    </message>
+    <message>
+        <source>ShProt: Glatte Bereiche + Himmelblau leicht schützen</source>
+        <translation>Protect smooth areas and sky blue lightly</translation>
+    </message>
+    <message>
+        <source>ShProt: Glatte Bereiche + Himmelblau schützen</source>
+        <translation>Protect smooth areas and sky blue</translation>
+    </message>
+    <message>
+        <source>ShProt: Glatte Bereiche + Himmelblau stark schützen</source>
+        <translation>Protect smooth areas and sky blue strongly</translation>
+    </message>
+    <message>
+        <source>ShProt: Glatte Bereiche + Organisches Grün leicht schützen</source>
+        <translation>Protect smooth areas and natural greens lightly</translation>
+    </message>
+    <message>
+        <source>ShProt: Glatte Bereiche + Organisches Grün schützen</source>
+        <translation>Protect smooth areas and natural greens</translation>
+    </message>
+    <message>
+        <source>ShProt: Glatte Bereiche + Organisches Grün stark schützen</source>
+        <translation>Protect smooth areas and natural greens strongly</translation>
+    </message>
+    <message>
+        <source>ShProt: Glatte Bereiche + Zentrum leicht schützen</source>
+        <translation>Protect smooth areas and the centre lightly</translation>
+    </message>
+    <message>
+        <source>ShProt: Glatte Bereiche + Zentrum schützen</source>
+        <translation>Protect smooth areas and the centre</translation>
+    </message>
+    <message>
+        <source>ShProt: Glatte Bereiche + Zentrum stark schützen</source>
+        <translation>Protect smooth areas and the centre strongly</translation>
+    </message>
+    <message>
+        <source>ShProt: Glatte Bereiche + Randbereiche leicht schützen</source>
+        <translation>Protect smooth areas and the borders lightly</translation>
+    </message>
+    <message>
+        <source>ShProt: Glatte Bereiche + Randbereiche schützen</source>
+        <translation>Protect smooth areas and the borders</translation>
+    </message>
+    <message>
+        <source>ShProt: Glatte Bereiche + Randbereiche stark schützen</source>
+        <translation>Protect smooth areas and the borders strongly</translation>
+    </message>
+    <message>
+        <source>ShProt: Glatte Bereiche + Schatten leicht schützen</source>
+        <translation>Protect smooth areas and shadows lightly</translation>
+    </message>
+    <message>
+        <source>ShProt: Glatte Bereiche + Schatten schützen</source>
+        <translation>Protect smooth areas and shadows</translation>
+    </message>
+    <message>
+        <source>ShProt: Glatte Bereiche + Schatten stark schützen</source>
+        <translation>Protect smooth areas and shadows strongly</translation>
+    </message>
+    <message>
+        <source>ShProt: Glatte Bereiche + Lichter leicht schützen</source>
+        <translation>Protect smooth areas and lights lightly</translation>
+    </message>
+    <message>
+        <source>ShProt: Glatte Bereiche + Lichter schützen</source>
+        <translation>Protect smooth areas and lights</translation>
+    </message>
+    <message>
+        <source>ShProt: Glatte Bereiche + Lichter stark schützen</source>
+        <translation>Protect smooth areas and lights strongly</translation>
+    </message>
+    <message>
+        <source>ShProt: Glatte Bereiche + Details leicht schützen</source>
+        <translation>Protect smooth areas and details lightly</translation>
+    </message>
+    <message>
+        <source>ShProt: Glatte Bereiche + Details schützen</source>
+        <translation>Protect smooth areas and details</translation>
+    </message>
+    <message>
+        <source>ShProt: Glatte Bereiche + Details stark schützen</source>
+        <translation>Protect smooth areas and details strongly</translation>
+    </message>
+    <message>
+        <source>ShProt: Hauttöne + Himmelblau leicht schützen</source>
+        <translation>Protect skin tones and sky blue lightly</translation>
+    </message>
+    <message>
+        <source>ShProt: Hauttöne + Himmelblau schützen</source>
+        <translation>Protect skin tones and sky blue</translation>
+    </message>
+    <message>
+        <source>ShProt: Hauttöne + Himmelblau stark schützen</source>
+        <translation>Protect skin tones and sky blue strongly</translation>
+    </message>
+    <message>
+        <source>ShProt: Hauttöne + Organisches Grün leicht schützen</source>
+        <translation>Protect skin tones and natural greens lightly</translation>
+    </message>
+    <message>
+        <source>ShProt: Hauttöne + Organisches Grün schützen</source>
+        <translation>Protect skin tones and natural greens</translation>
+    </message>
+    <message>
+        <source>ShProt: Hauttöne + Organisches Grün stark schützen</source>
+        <translation>Protect skin tones and natural greens strongly</translation>
+    </message>
+    <message>
+        <source>ShProt: Hauttöne + Zentrum leicht schützen</source>
+        <translation>Protect skin tones and the centre lightly</translation>
+    </message>
+    <message>
+        <source>ShProt: Hauttöne + Zentrum schützen</source>
+        <translation>Protect skin tones and the centre</translation>
+    </message>
+    <message>
+        <source>ShProt: Hauttöne + Zentrum stark schützen</source>
+        <translation>Protect skin tones and the centre strongly</translation>
+    </message>
+    <message>
+        <source>ShProt: Hauttöne + Randbereiche leicht schützen</source>
+        <translation>Protect skin tones and the borders lightly</translation>
+    </message>
+    <message>
+        <source>ShProt: Hauttöne + Randbereiche schützen</source>
+        <translation>Protect skin tones and the borders</translation>
+    </message>
+    <message>
+        <source>ShProt: Hauttöne + Randbereiche stark schützen</source>
+        <translation>Protect skin tones and the borders strongly</translation>
+    </message>
+    <message>
+        <source>ShProt: Hauttöne + Schatten leicht schützen</source>
+        <translation>Protect skin tones and shadows lightly</translation>
+    </message>
+    <message>
+        <source>ShProt: Hauttöne + Schatten schützen</source>
+        <translation>Protect skin tones and shadows</translation>
+    </message>
+    <message>
+        <source>ShProt: Hauttöne + Schatten stark schützen</source>
+        <translation>Protect skin tones and shadows strongly</translation>
+    </message>
+    <message>
+        <source>ShProt: Hauttöne + Lichter leicht schützen</source>
+        <translation>Protect skin tones and lights lightly</translation>
+    </message>
+    <message>
+        <source>ShProt: Hauttöne + Lichter schützen</source>
+        <translation>Protect skin tones and lights</translation>
+    </message>
+    <message>
+        <source>ShProt: Hauttöne + Lichter stark schützen</source>
+        <translation>Protect skin tones and lights strongly</translation>
+    </message>
+    <message>
+        <source>ShProt: Himmelblau + Organisches Grün leicht schützen</source>
+        <translation>Protect sky blue and natural greens lightly</translation>
+    </message>
+    <message>
+        <source>ShProt: Himmelblau + Organisches Grün schützen</source>
+        <translation>Protect sky blue and natural greens</translation>
+    </message>
+    <message>
+        <source>ShProt: Himmelblau + Organisches Grün stark schützen</source>
+        <translation>Protect sky blue and natural greens strongly</translation>
+    </message>
+    <message>
+        <source>ShProt: Himmelblau + Schatten leicht schützen</source>
+        <translation>Protect sky blue and shadows lightly</translation>
+    </message>
+    <message>
+        <source>ShProt: Himmelblau + Schatten schützen</source>
+        <translation>Protect sky blue and shadows</translation>
+    </message>
+    <message>
+        <source>ShProt: Himmelblau + Schatten stark schützen</source>
+        <translation>Protect sky blue and shadows strongly</translation>
+    </message>
+    <message>
+        <source>ShProt: Himmelblau + Lichter leicht schützen</source>
+        <translation>Protect sky blue and lights lightly</translation>
+    </message>
+    <message>
+        <source>ShProt: Himmelblau + Lichter schützen</source>
+        <translation>Protect sky blue and lights</translation>
+    </message>
+    <message>
+        <source>ShProt: Himmelblau + Lichter stark schützen</source>
+        <translation>Protect sky blue and lights strongly</translation>
+    </message>
+    <message>
+        <source>ShProt: Himmelblau + Details leicht schützen</source>
+        <translation>Protect sky blue and details lightly</translation>
+    </message>
+    <message>
+        <source>ShProt: Himmelblau + Details schützen</source>
+        <translation>Protect sky blue and details</translation>
+    </message>
+    <message>
+        <source>ShProt: Himmelblau + Details stark schützen</source>
+        <translation>Protect sky blue and details strongly</translation>
+    </message>
+    <message>
+        <source>ShProt: Himmelblau + Oben leicht schützen</source>
+        <translation>Protect sky blue and the top lightly</translation>
+    </message>
+    <message>
+        <source>ShProt: Himmelblau + Oben schützen</source>
+        <translation>Protect sky blue and the top</translation>
+    </message>
+    <message>
+        <source>ShProt: Himmelblau + Oben stark schützen</source>
+        <translation>Protect sky blue and the top strongly</translation>
+    </message>
+    <message>
+        <source>VD Type01 Portrait</source>
+        <translation>Portrait</translation>
+    </message>
+    <message>
+        <source>VD Type02 Landscape</source>
+        <translation>Landscape</translation>
+    </message>
+    <message>
+        <source>VD Type03 Technic</source>
+        <translation>Technology</translation>
+    </message>
+    <message>
+        <source>VD Type04 Animal</source>
+        <translation>Animals</translation>
+    </message>
+    <message>
+        <source>VD Type05 Architecture</source>
+        <translation>Architecture</translation>
+    </message>
+    <message>
+        <source>VD Type06 Flower</source>
+        <translation>Flowers</translation>
+    </message>
+    <message>
+        <source>VD Type07 Mountain</source>
+        <translation>Mountains</translation>
+    </message>
+    <message>
+        <source>VD Type08 Dokument</source>
+        <translation>Documents</translation>
+    </message>
+    <message>
+        <source>Stärke</source>
+        <translation>Strength</translation>
+    </message>
+    <message>
+        <source>tooltip VirtualDetail Strength Slider</source>
+        <translation>Amount of added detail</translation>
+    </message>
+    <message>
+        <source>Grau</source>
+        <translation>Grey</translation>
+    </message>
+    <message>
+        <source>tooltip VirtualDetail Grey Slider</source>
+        <translation>Detail in grey areas</translation>
+    </message>
+    <message>
+        <source>tooltip VirtualDetail Red Slider</source>
+        <translation>Detail in red areas</translation>
+    </message>
+    <message>
+        <source>tooltip VirtualDetail Yellow Slider</source>
+        <translation>Detail in yellow areas</translation>
+    </message>
+    <message>
+        <source>tooltip VirtualDetail Green Slider</source>
+        <translation>Detail in green areas</translation>
+    </message>
+    <message>
+        <source>Cyan</source>
+        <translation>Cyan</translation>
+    </message>
+    <message>
+        <source>tooltip VirtualDetail Cyan Slider</source>
+        <translation>Detail in cyan areas</translation>
+    </message>
+    <message>
+        <source>Blau</source>
+        <translation>Blue</translation>
+    </message>
+    <message>
+        <source>tooltip VirtualDetail Blue Slider</source>
+        <translation>Detail in blue areas</translation>
+    </message>
+    <message>
+        <source>tooltip VirtualDetail Purple Slider</source>
+        <translation>Detail in purple areas</translation>
+    </message>
+    <message>
+        <source>VD Preset: Benutzer</source>
+        <translation>Virtual detail: custom</translation>
+    </message>
+    <message>
+        <source>VD Preset: Landschaft - Gering</source>
+        <translation>Virtual detail: Landscape - light</translation>
+    </message>
+    <message>
+        <source>VD Preset: Landschaft - Stark</source>
+        <translation>Virtual detail: Landscape - strong</translation>
+    </message>
+    <message>
+        <source>VD Preset: Landschaft - Intensiv</source>
+        <translation>Virtual detail: Landscape - intense</translation>
+    </message>
+    <message>
+        <source>VD Preset: Landschaft - Berge</source>
+        <translation>Virtual detail: Landscape - mountains</translation>
+    </message>
+    <message>
+        <source>VD Preset: Landschaft - Blumen</source>
+        <translation>Virtual detail: Landscape - flowers</translation>
+    </message>
+    <message>
+        <source>VD Preset: Landschaft - Tropisch</source>
+        <translation>Virtual detail: Landscape - tropical</translation>
+    </message>
+    <message>
+        <source>VD Preset: Architektur - Gering</source>
+        <translation>Virtual detail: Architecture - light</translation>
+    </message>
+    <message>
+        <source>VD Preset: Architektur - Stark</source>
+        <translation>Virtual detail: Architecture - strong</translation>
+    </message>
+    <message>
+        <source>VD Preset: Architektur - Intensiv</source>
+        <translation>Virtual detail: Architecture - intense</translation>
+    </message>
+    <message>
+        <source>VD Preset: Architektur - vorwiegend Beton</source>
+        <translation>Virtual detail: Architecture - mostly concrete</translation>
+    </message>
+    <message>
+        <source>VD Preset: Architektur - vorwiegend Holz</source>
+        <translation>Virtual detail: Architecture - mostly wood</translation>
+    </message>
+    <message>
+        <source>VD Preset: Portrait - Gering</source>
+        <translation>Virtual detail: Portrait - light</translation>
+    </message>
+    <message>
+        <source>VD Preset: Portrait - Stark</source>
+        <translation>Virtual detail: Portrait - strong</translation>
+    </message>
+    <message>
+        <source>VD Preset: Portrait - Intensiv</source>
+        <translation>Virtual detail: Portrait - intense</translation>
+    </message>
+    <message>
+        <source>VD Preset: Portrait - Haustiere</source>
+        <translation>Virtual detail: Portrait - pets</translation>
+    </message>
+    <message>
+        <source>VD Preset: Portrait - Wildtiere</source>
+        <translation>Virtual detail: Portrait - wild animals</translation>
+    </message>
+    <message>
+        <source>VD Preset: Technologie - Gering</source>
+        <translation>Virtual detail: Technology - light</translation>
+    </message>
+    <message>
+        <source>VD Preset: Technologie - Stark</source>
+        <translation>Virtual detail: Technology - strong</translation>
+    </message>
+    <message>
+        <source>VD Preset: Technologie - Intensiv</source>
+        <translation>Virtual detail: Technology - intense</translation>
+    </message>
+    <message>
+        <source>VD Preset: Dokumente - Gering</source>
+        <translation>Virtual detail: Documents - light</translation>
+    </message>
+    <message>
+        <source>VD Preset: Dokumente - Stark</source>
+        <translation>Virtual detail: Documents - strong</translation>
+    </message>
+    <message>
+        <source>VD Preset: Dokumente - Intensiv</source>
+        <translation>Virtual detail: Documents - intense</translation>
+    </message>
+    <message>
+        <source>VD Preset: Dokumente - vergilbtes Papier</source>
+        <translation>Virtual detail: Documents - yellowed paper</translation>
+    </message>
+    <message>
+        <source>VD Preset: Dokumente - altes Dokument</source>
+        <translation>Virtual detail: Documents - old document</translation>
+    </message>
+    <message>
+        <source>Virtual Detail</source>
+        <translation>Virtual detail</translation>
+    </message>
+    <message>
+        <source>tooltip VirtualDetail Area</source>
+        <translation>Adds fine structure of chosen materials to the picture</translation>
+    </message>
+    <message>
+        <source>Tooltip VirtualDetail Reset</source>
+        <translation>Remove the virtual detail</translation>
+    </message>
+    <message>
+        <source>Tooltip VirtualDetail ComboBox</source>
+        <translation>Presets of materials and strengths</translation>
+    </message>
+    <message>
+        <source>Tooltip VD Material Button</source>
+        <translation>Adds the fine structure of this material</translation>
+    </message>
+    <message>
+        <source>VD: Bereiche schützen</source>
+        <translation>Virtual detail: protect areas</translation>
+    </message>
+    <message>
+        <source>Tooltip VirtualDetailProtect Combobox</source>
+        <translation>Parts of the picture the virtual detail leaves untouched</translation>
+    </message>
+    <message>
+        <source>VD: Farbtone maskieren</source>
+        <translation>Virtual detail: weight by colour</translation>
     </message>
 </context>
 <context>

@@ -13,7 +13,9 @@
 #include <QMap>
 #include <QString>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -43,12 +45,22 @@ struct FakeDock : IPostProcessingDockAccess {
     int grainSpace = 0;
     std::set<Grain> grainOn;
     QMap<Grain, float> grainISO;
+    QMap<Grain, int> grainProtectCode;
+    QMap<Grain, float> grainRandom;
+    int analogForm = 0;
+    int analogMask = 0;
+    float analogSize = 0.0f;
+    float fractalIterations = 0.0f;
     bool focusPeaking = false;
     int toneType = 0;
     float toneOpacity = 0.0f;
     float toneSaturation = 0.0f;
     float toneHue = 0.0f;
+    int toneProtectCode = 0;
     unsigned virtualDetail = 0;
+    float virtualDetailStrength = 0.0f;
+    float virtualDetailColours[7] = {};
+    int virtualDetailProtectCode = 0;
 
     bool hasKernel(const QString &) const override { return true; }
     int getGreyColorSpace() const override { return greySpace; }
@@ -85,12 +97,25 @@ struct FakeDock : IPostProcessingDockAccess {
     int getGrainColorSpace() const override { return grainSpace; }
     bool isGrainOn(Grain grain) const override { return grainOn.count(grain) != 0; }
     float getGrainISO(Grain grain) const override { return grainISO.value(grain, 0.0f); }
+    int getGrainProtectCode(Grain grain) const override { return grainProtectCode.value(grain, 0); }
+    float getGrainRandomValue(Grain grain) const override { return grainRandom.value(grain, 0.0f); }
+    int getAnalogGrainForm() const override { return analogForm; }
+    int getAnalogGrainMask() const override { return analogMask; }
+    float getAnalogGrainSize() const override { return analogSize; }
+    float getFractalGrainIterations() const override { return fractalIterations; }
     bool isFocusPeakingOn() const override { return focusPeaking; }
     int getColorTonesType() const override { return toneType; }
     float getColorTonesOpacity() const override { return toneOpacity; }
     float getColorTonesSaturation() const override { return toneSaturation; }
     float getColorTonesHue() const override { return toneHue; }
+    int getColorTonesProtectCode() const override { return toneProtectCode; }
     unsigned getVirtualDetailCategories() const override { return virtualDetail; }
+    void getVirtualDetailValues(float *strength, float colours[7]) const override
+    {
+        *strength = virtualDetailStrength;
+        std::copy(std::begin(virtualDetailColours), std::end(virtualDetailColours), colours);
+    }
+    int getVirtualDetailProtectCode() const override { return virtualDetailProtectCode; }
 };
 
 struct FakeHost : IPostProcessingHost {

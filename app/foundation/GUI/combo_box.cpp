@@ -40,6 +40,16 @@ void CComboBox::SetCurrentIndex(int index, bool blockSignals)
     this->blockSignals(wasBlocked);
 }
 
+int FindComboBoxIndexByData(const QComboBox *combo, int data)
+{
+    for (int row = 0; combo && row < combo->count(); ++row) {
+        const QVariant value = combo->itemData(row, Qt::UserRole);
+        if (value.isValid() && value.toInt() == data)
+            return row;
+    }
+    return -1;
+}
+
 void CComboBox::SetItemSelectable(int index, bool selectable)
 {
     auto *itemModel = qobject_cast<QStandardItemModel *>(model());

@@ -59,6 +59,10 @@ private:
     bool m_bPopupOpen = false;
 };
 
+// The first row whose item data is valid and equals `data`; -1 when none has it. Rows
+// without data (separators) are skipped, so a stored 0 never lands on a separator.
+int FindComboBoxIndexByData(const QComboBox *combo, int data);
+
 class CLineEdit : public QLineEdit
 {
     Q_OBJECT

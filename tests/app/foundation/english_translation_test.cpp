@@ -18,6 +18,9 @@
 #include "tools/crop_window.h"
 #include "views/compare_dock.h"
 #include "views/info_docks.h"
+#include "views/panorama_view.h"
+#include "views/sequence_player.h"
+#include "views/variant_browser.h"
 
 #include "fake_main_window.h"
 #include "modal_helpers.h"
@@ -326,6 +329,21 @@ TEST_F(EnglishWindows, ShowNoUntranslatedText)
              CCropWindow window(nullptr);
              testing::internal::GetCapturedStdout();
              check(&window);
+         }},
+        {"variant browser",
+         [](const CheckWindow &check) {
+             HDRAlgorithmBrowser browser(nullptr);
+             check(&browser);
+         }},
+        {"panorama viewer",
+         [](const CheckWindow &check) {
+             HDRPanoramaView viewer(nullptr);
+             check(&viewer);
+         }},
+        {"sequence player",
+         [](const CheckWindow &check) {
+             CSequencePlayer player(nullptr);
+             check(&player);
          }},
         {"main window with its menus",
          [](const CheckWindow &check) {

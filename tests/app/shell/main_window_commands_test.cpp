@@ -121,8 +121,10 @@ TEST_F(MainWindowCommands, FirstStatesIconsAndTargets)
         {"Statistik", true, false},
         {"Über dieses Programm...", true, false},
         {"Compare Window", true, true},
+        {"Panorama Viewer", true, false},
         // Enabled by a shown document.
         {"Ergebnisbild speichern...", false, false},
+        {"Bildsequenz Player", false, false},
         {"Tonemapping/Post-Processing", false, true},
         {"Informationsfenster", false, true},
         {"Belichtungsreihe analysieren...", false, false},

@@ -120,6 +120,7 @@ TEST(Program, SecondStartHandsItsFilesToTheFirstAndShutdownLeavesOnlyItsFiles)
 
     const QStringList expected = {
         QStringLiteral("ProjectData/Quillmere 7.ini"),
+        QStringLiteral("Quillmere 7/collapsibles.ini"),
         QStringLiteral("Quillmere 7/language.ini"),
         QStringLiteral("Quillmere 7/options.ini"),
         QStringLiteral("Quillmere 7/startup.log"),
