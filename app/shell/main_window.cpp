@@ -87,6 +87,7 @@ HDRMainWindow::HDRMainWindow(bool /*openCLFailed*/, const QString &arguments, co
     qApp->installEventFilter(this);
 
     LoadStartDocument(arguments);
+    StartDownloads();
 }
 
 HDRMainWindow::~HDRMainWindow()

@@ -30,6 +30,12 @@
 //   main_window_print.cpp    clipboard and printing
 //   main_window_series_export.cpp  the exposures of a series as layer files
 //   main_window_save_dialogs.cpp   masks, depth maps and curve files
+//   main_window_series_analysis.cpp  badly exposed and blurred exposures found and deactivated
+//   main_window_significance.cpp     exposures that add nothing found and removed
+//   main_window_series_from_image.cpp  a bracketed series written from the shown image
+//   main_window_downloads.cpp  the update check, the news and the logo button
+//   main_window_about.cpp    the about window and the home page
+//   main_window_reset.cpp    the resets of the interface and of the calculation settings
 //
 // Docks, tool windows, actions and tool bars whose classes the program does not have yet
 // are null members: each area has its composition function, which creates what exists.
@@ -68,6 +74,7 @@ class QShortcut;
 class QToolBar;
 class QUrl;
 class CShortcutManager;
+class FileDownloader;
 struct SCropData;
 namespace GUI
 {
@@ -267,6 +274,29 @@ public:
     QString SelectCurveFileToLoad();
     QString SelectCurveFileToSave();
 
+    // ---- Series tools, asked for by the exposure dock
+    // Measures every loaded exposure at full size for brightness and sharpness, reports
+    // the conspicuous active ones and deactivates them on request; the HDR image is then
+    // made again.
+    void AnalyseExposureSeries();
+    // Finds the active, loaded exposures that add nothing to the HDR image, by weight or
+    // by content, and removes them on request; the rest can be loaded again.
+    void RemoveUnusedExposures();
+    // Detail-weighted mean of the relative local contrast of the RGB48 image (w x h), in
+    // middle tones and inside the rectangle (right and bottom exclusive); detail is a
+    // w x h plane. 0 when nothing is measured or the engine's scratch memory is short.
+    static double CalcDetailSharpness(const uint16_t *image, const uint16_t *detail, int w, int h, int left, int right,
+                                      int top, int bottom);
+    // Mean of the w x h values of the plane.
+    static double CalcMeanWeight(const uint16_t *plane, int w, int h);
+
+    // ---- Update check and home page
+    // The update notice of the last version file; asked from the menu, also the box that
+    // the program is current.
+    void ShowUpdateInformation(bool fromMenu);
+    // The text that replaces "CODE_HOMEPAGEURL".
+    QString GetHomepageCode() const { return m_sHomepageUrl; }
+
     // ---- Displayed image and histogram
     void updateExposureDisplay(bool useShownExposure, bool showPicture, bool dockFlag) override;
     // exposure null and fromResult set: the histogram of the post-processing result.
@@ -347,6 +377,21 @@ public slots:
     // ---- Clipboard and printing
     void clipboardResultImage();
     void printResultImage();
+
+    // ---- Information menu, logo button and resets
+    void about();
+    void homepage();
+    void OpenHomepage() override;
+    void updateCheckOnMenu();
+    void brennickLogo();
+    void resetInterfaceSettings();
+    void resetGfxCalcSettings();
+    // A series of 3 to 11 images written from the shown one; an empty path asks for it.
+    void createExposureSeries();
+    void createExposureSeries(QString FilePath);
+    // The series tools as the exposure dock asks for them; the analysis is counted.
+    void analyseExposureSeries();
+    void removeUnused();
 
     // ---- Tool windows and docks
     void shortcut();
@@ -469,6 +514,9 @@ private slots:
     // selected external editor; an empty path asks for one.
     void exportExposureSeries(QString FilePath);
     void exportExposureSeries();
+    // The replies of the update check.
+    void getDownloadedVersionText();
+    void getDownloadedStatText();
 
 private:
     // ---- Composition, in the order of construction
@@ -528,6 +576,13 @@ private:
     void SaveGreyPicture(const QString &path, int width, int height, const std::function<uint16_t(size_t)> &grey,
                          const char *message, const char *title);
     QString CurveFileFolder() const;
+    // ---- Update check and resets
+    // Asks the installation's server for the version file and the statistics text.
+    void StartDownloads();
+    // More time than a reply may take has passed since the window was built.
+    bool IsDownloadReplyLate() const;
+    // The security query of a reset, while the options want one; true to go on.
+    bool ConfirmReset(const QString &title, const QString &question);
     // ---- Send-to
     void LoadAllProductSeriesIniInformation();
     void LoadSelectedSorvaneProgram();
@@ -723,6 +778,8 @@ private:
     QAction *sendResultImageToAct = nullptr;
     std::array<QAction *, 12> sendResultImageToNoActs{}; // external editors 1 to 12
     QAction *createExposureSeriesAct = nullptr;
+    QAction *analyseExposureSeriesAct = nullptr;
+    QAction *removeUnusedExposuresAct = nullptr;
     QAction *setUndoAct = nullptr;
     QAction *getUndoAct = nullptr;
     QAction *timelineWindowAct = nullptr;
@@ -795,6 +852,13 @@ private:
     QString m_sSaveProjectFileFilter;
     QString m_sWindowsVersion;
     QString m_sOpenCLDeviceName;
+    // The update check: its two requests, the last version text, the notice it gave and
+    // the news for the logo button.
+    FileDownloader *m_pVersionDownloader = nullptr;
+    FileDownloader *m_pStatDownloader = nullptr;
+    QString m_sDownloadedVersionText;
+    QString m_sUpdateInfoText;
+    QString m_sNewsText;
     uint32_t m_uStartTime = 0; // UTC seconds
     uint32_t m_uCloseTime = 0;
     double m_dInitDoneStamp = 0.0;

@@ -39,9 +39,13 @@ constexpr int kIconHeight = 28;
 QList<QAction *> HDRMainWindow::ResultActions() const
 {
     // The frame colour has nothing to colour without a picture.
-    return {saveResultImageAct, printResultImageAct,  clipboardResultImageAct, sendResultImageToSorvaneAct,
-            sendResultImageToAct, createExposureSeriesAct, postProcessingAct, showExifAct,
-            showHistogramAct,   showHistogramMenuAct, showFullscreenAct, frameColorAct,
+    return {saveResultImageAct,       printResultImageAct,
+            clipboardResultImageAct,  sendResultImageToSorvaneAct,
+            sendResultImageToAct,     createExposureSeriesAct,
+            analyseExposureSeriesAct, removeUnusedExposuresAct,
+            postProcessingAct,        showExifAct,
+            showHistogramAct,         showHistogramMenuAct,
+            showFullscreenAct,        frameColorAct,
             sequencePlayerAct};
 }
 

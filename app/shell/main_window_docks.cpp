@@ -5,6 +5,8 @@
 
 #include "shell/timed_steps.h"
 
+#include "shell/about_window.h"
+
 #include "foundation/dock_widgets.h"
 #include "foundation/statistic_window.h"
 #include "hdr/exposure_dock.h"
@@ -156,6 +158,10 @@ void HDRMainWindow::CreateInfoDocks()
 
 void HDRMainWindow::CreateToolWindows()
 {
+    RunTimedStep("createAboutWindow", [this] {
+        m_pAboutWindow = new HDRAboutWindow(this, m_sHomepageUrl);
+        m_pAboutWindow->setObjectName(QStringLiteral("about_window"));
+    });
     RunTimedStep("createStatisticWindow", [this] {
         m_pStatisticWindow = new HDRStatisticWindow(this);
         m_pStatisticWindow->setObjectName(QStringLiteral("statistic_window"));

@@ -209,6 +209,142 @@
         <source>Die geladene Bilddatei hat nicht die passene Auflösung.</source>
         <translation>The loaded image file does not have the matching resolution.</translation>
     </message>
+    <message>
+        <source>Belichtungsreihenanalyse: Window Caption</source>
+        <translation>Exposure series analysis</translation>
+    </message>
+    <message>
+        <source>Belichtungsreihenanalyse: Unscharfe Bilder deaktivieren</source>
+        <translation>Deactivate blurred images</translation>
+    </message>
+    <message>
+        <source>Belichtungsreihenanalyse; Belichtungsprobleme deaktivieren</source>
+        <translation>Deactivate badly exposed images</translation>
+    </message>
+    <message>
+        <source>Belichtungsreihenanalyse: Alle entfernen</source>
+        <translation>Deactivate all conspicuous images</translation>
+    </message>
+    <message>
+        <source>Belichtungsreihenanalyse: Schließen</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Drei</source>
+        <translation>Three</translation>
+    </message>
+    <message>
+        <source>Fünf</source>
+        <translation>Five</translation>
+    </message>
+    <message>
+        <source>Sieben</source>
+        <translation>Seven</translation>
+    </message>
+    <message>
+        <source>Neun</source>
+        <translation>Nine</translation>
+    </message>
+    <message>
+        <source>Elf</source>
+        <translation>Eleven</translation>
+    </message>
+    <message>
+        <source>(-1 .. 0 EV .. +1)</source>
+        <translation>(-1 .. 0 EV .. +1)</translation>
+    </message>
+    <message>
+        <source>(-2 .. 0 EV .. +2)</source>
+        <translation>(-2 .. 0 EV .. +2)</translation>
+    </message>
+    <message>
+        <source>(-4 .. 0 EV .. +4)</source>
+        <translation>(-4 .. 0 EV .. +4)</translation>
+    </message>
+    <message>
+        <source>(-6 .. 0 EV .. +6)</source>
+        <translation>(-6 .. 0 EV .. +6)</translation>
+    </message>
+    <message>
+        <source>Belichtung (EV)</source>
+        <translation>Exposure (EV)</translation>
+    </message>
+    <message>
+        <source>Gamma Korrektur</source>
+        <translation>Gamma correction</translation>
+    </message>
+    <message>
+        <source>Belichtungsreihe erzeugen</source>
+        <translation>Create exposure series</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Wie viele Belichtungen soll die Belichtungsreihe beinhalten?</source>
+        <translation>How many exposures should the exposure series contain?</translation>
+    </message>
+    <message>
+        <source>Welchen Belichtungsumfang soll die erzeugte Belichtungsreihe haben?</source>
+        <translation>Which exposure range should the created exposure series cover?</translation>
+    </message>
+    <message>
+        <source>Welches Verfahren soll verwendet werden?</source>
+        <translation>Which method should be used?</translation>
+    </message>
+    <message>
+        <source>Gewichtsbasiert</source>
+        <translation>Weight-based</translation>
+    </message>
+    <message>
+        <source>Inhaltsbasiert</source>
+        <translation>Content-based</translation>
+    </message>
+    <message>
+        <source>Methode auswählen?</source>
+        <translation>Choose a method?</translation>
+    </message>
+    <message>
+        <source>Welche Methode wollen Sie für die Signifikanzprüfung anwenden?</source>
+        <translation>Which method do you want to use for the significance test?</translation>
+    </message>
+    <message>
+        <source>Entfernen</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>Ungenutztes Bild entfernen?</source>
+        <translation>Remove unused image?</translation>
+    </message>
+    <message>
+        <source>Ungenutzte Bilder entfernen?</source>
+        <translation>Remove unused images?</translation>
+    </message>
+    <message>
+        <source>Wollen Sie das ermittelte ungenutzte Bild aus dem Speicher entfernen?</source>
+        <translation>Do you want to remove the unused image found from memory?</translation>
+    </message>
+    <message>
+        <source>Wollen Sie die ermittelten ungenutzten Bilder aus dem Speicher entfernen?</source>
+        <translation>Do you want to remove the unused images found from memory?</translation>
+    </message>
+    <message>
+        <source>Neu Laden</source>
+        <translation>Reload</translation>
+    </message>
+    <message>
+        <source>Nicht neu laden</source>
+        <translation>Do not reload</translation>
+    </message>
+    <message>
+        <source>Reduzierte Bildasequenz laden?</source>
+        <translation>Load the reduced image sequence?</translation>
+    </message>
+    <message>
+        <source>Wollen Sie die reduzierte Bildsequenz erneut einladen?</source>
+        <translation>Do you want to load the reduced image sequence again?</translation>
+    </message>
 </context>
 <context>
     <name>CExternalProgramChooser</name>
@@ -333,6 +469,45 @@
     <message>
         <source>Ok</source>
         <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>HDRAboutWindow</name>
+    <message>
+        <source>Über dieses Programm</source>
+        <translation>About this program</translation>
+    </message>
+    <message>
+        <source>NEUTRAL About copyright text &amp; links</source>
+        <translation>&lt;p&gt;Copyright the Quillmere developers. All rights reserved.&lt;/p&gt;&lt;p&gt;Home page: &lt;a href=&quot;CODE_HOMEPAGEURL&quot;&gt;CODE_HOMEPAGEURL&lt;/a&gt;&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>About Groupbox Version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>About Groupbox Credits</source>
+        <translation>Credits</translation>
+    </message>
+    <message>
+        <source>About credits Liste NEUTRAL</source>
+        <translation>&lt;p&gt;This program is built with Qt, FreeImage, zlib and OpenCL. Thanks to everyone who develops them.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>About Groupbox License</source>
+        <translation>Licences</translation>
+    </message>
+    <message>
+        <source>About License Liste</source>
+        <translation>&lt;p&gt;Qt: GNU Lesser General Public License version 3.&lt;br/&gt;FreeImage: FreeImage Public License.&lt;br/&gt;zlib: zlib licence.&lt;br/&gt;OpenCL headers: Apache License 2.0.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>About verlassen</source>
+        <translation>Close the About window</translation>
     </message>
 </context>
 <context>
@@ -1251,6 +1426,118 @@
     <message>
         <source>HDR Algorithmen</source>
         <translation>HDR methods</translation>
+    </message>
+    <message>
+        <source>Homepage URL</source>
+        <translation>CODE_HOMEPAGEURL</translation>
+    </message>
+    <message>
+        <source>Belichtungsreihe analysieren...</source>
+        <translation>Analyse exposure series...</translation>
+    </message>
+    <message>
+        <source>Ungenutzte Bilder entfernen...</source>
+        <translation>Remove unused images...</translation>
+    </message>
+    <message>
+        <source>Sie benutze die aktuelle Version</source>
+        <translation>You are using the current version</translation>
+    </message>
+    <message>
+        <source>Update-Information</source>
+        <translation>Update information</translation>
+    </message>
+    <message>
+        <source>Neuigkeiten</source>
+        <translation>News</translation>
+    </message>
+    <message>
+        <source>Interface zurücksetzen</source>
+        <translation>Reset interface</translation>
+    </message>
+    <message>
+        <source>Sollen alle Interfaceeinstellungen auf Standardwerte zurückgesetzt werden?</source>
+        <translation>Reset all interface settings to their defaults?</translation>
+    </message>
+    <message>
+        <source>Berechnungseinstellungen zurücksetzen</source>
+        <translation>Reset calculation settings</translation>
+    </message>
+    <message>
+        <source>Sollen alle Berechnungseinstellungen auf Standardwerte zurückgesetzt werden?</source>
+        <translation>Reset all calculation settings to their defaults?</translation>
+    </message>
+    <message>
+        <source>Belichtungsreihenanalyse: Lum -2</source>
+        <translation>far too dark</translation>
+    </message>
+    <message>
+        <source>Belichtungsreihenanalyse: Lum -1</source>
+        <translation>too dark</translation>
+    </message>
+    <message>
+        <source>Belichtungsreihenanalyse: Lum 1</source>
+        <translation>too bright</translation>
+    </message>
+    <message>
+        <source>Belichtungsreihenanalyse: Lum 2</source>
+        <translation>far too bright</translation>
+    </message>
+    <message>
+        <source>Belichtungsreihenanalyse: Sharp 1</source>
+        <translation>slightly blurred</translation>
+    </message>
+    <message>
+        <source>Belichtungsreihenanalyse: Sharp 2</source>
+        <translation>blurred</translation>
+    </message>
+    <message>
+        <source>Belichtungsreihenanalyse: Einleitung</source>
+        <translation>The active exposures of the series were checked for their brightness and for their sharpness compared with their neighbours.</translation>
+    </message>
+    <message>
+        <source>Belichtungsreihenanalyse: Nur 1 Bild aktiv</source>
+        <translation>Only one image of the series is active, so at least this image stays active.</translation>
+    </message>
+    <message>
+        <source>Belichtungsreihenanalyse: BildNr</source>
+        <translation>Image no.</translation>
+    </message>
+    <message>
+        <source>Belichtungsreihenanalyse: mind. 1 Bild aktiv</source>
+        <translation>Conspicuous images can be deactivated below; at least one image always stays active.</translation>
+    </message>
+    <message>
+        <source>Belichtungsreihenanalyse: Es wurden keine Auffälligkeiten in den aktiven Bildern der Belichtungsreihe gefunden.</source>
+        <translation>Nothing conspicuous was found in the active images of the exposure series.</translation>
+    </message>
+    <message>
+        <source>Belichtungsreihe wird erzeugt.</source>
+        <translation>Creating the exposure series.</translation>
+    </message>
+    <message>
+        <source>Automatisch öffnen</source>
+        <translation>Open automatically</translation>
+    </message>
+    <message>
+        <source>Soll die erzeugte Belichtungsreihe in Ihrem externen Editor geöffnet werden?</source>
+        <translation>Open the created exposure series in your external editor?</translation>
+    </message>
+    <message>
+        <source>Keine ungenutzten Bilder gefunden</source>
+        <translation>No unused images found</translation>
+    </message>
+    <message>
+        <source>Es konnten keine ungenutzten Bilder gefunden werden.</source>
+        <translation>No unused images could be found.</translation>
+    </message>
+    <message>
+        <source>Eine neue Version ist verfügbar</source>
+        <translation>A new version is available</translation>
+    </message>
+    <message>
+        <source>Zum Download bitte den Link anklicken</source>
+        <translation>Please click the link to download it</translation>
     </message>
 </context>
 <context>
@@ -5591,6 +5878,22 @@
     <message>
         <source>Geisterbildkorrektur</source>
         <translation>De-ghosting</translation>
+    </message>
+    <message>
+        <source>Belichtungsreihe analysieren</source>
+        <translation>Analysing exposure series</translation>
+    </message>
+    <message>
+        <source>Belichtungsreihe erzeugen</source>
+        <translation>Create exposure series</translation>
+    </message>
+    <message>
+        <source>Signifikanz-Prüfung</source>
+        <translation>Significance test</translation>
+    </message>
+    <message>
+        <source>Nicht signifikante Bilder entfernen...</source>
+        <translation>Removing insignificant images...</translation>
     </message>
 </context>
 <context>

@@ -76,7 +76,8 @@ TEST_F(MainWindowCommands, MenuBarHoldsEveryCommandInItsPlace)
     EXPECT_TRUE(view[5].startsWith(">" + T("Font...")));
     EXPECT_EQ(view.mid(7), (QStringList{"-", T("Rahmenfarbe: Graukarte"), "-", T("Fenster zurücksetzen")}));
     EXPECT_EQ(Entries(Menu(*window, "Extras")),
-              (QStringList{T("RAW-Entwicklung Velquin..."), "-", T("Benchmark"), "-", T("Einstellungen..."),
+              (QStringList{T("RAW-Entwicklung Velquin..."), "-", T("Belichtungsreihe analysieren..."),
+                           T("Ungenutzte Bilder entfernen..."), "-", T("Benchmark"), "-", T("Einstellungen..."),
                            ">" + T("Zurücksetzen"), "-", T("Undopunkt setzen"), T("Timeline")}));
     EXPECT_EQ(Entries(Menu(*window, "Addons")),
               (QStringList{T("Addon importieren"), T("Addon entfernen"), T("Addon Informationen")}));
@@ -118,6 +119,7 @@ TEST_F(MainWindowCommands, FirstStatesIconsAndTargets)
         {"Beenden", true, false},
         {"Fenster zurücksetzen", true, false},
         {"Statistik", true, false},
+        {"Über dieses Programm...", true, false},
         {"Compare Window", true, true},
         {"Panorama Viewer", true, false},
         // Enabled by a shown document.
@@ -125,10 +127,10 @@ TEST_F(MainWindowCommands, FirstStatesIconsAndTargets)
         {"Bildsequenz Player", false, false},
         {"Tonemapping/Post-Processing", false, true},
         {"Informationsfenster", false, true},
+        {"Belichtungsreihe analysieren...", false, false},
         // Their targets are not built yet.
         {"Startseite", false, false},
         {"Projekt öffnen...", false, false},
-        {"Über dieses Programm...", false, false},
         {"Ergebnisbild drucken...", false, false},
     };
     for (const auto &c : commands) {
