@@ -4482,6 +4482,10 @@
         <source>Geisterbildkorrektur</source>
         <translation>De-ghosting</translation>
     </message>
+    <message>
+        <source>RAW-Entwicklung</source>
+        <translation>RAW development</translation>
+    </message>
 </context>
 <context>
     <name>SplashScreen</name>
