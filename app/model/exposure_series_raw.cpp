@@ -6,10 +6,13 @@
 
 #include "foundation/progress_service.h"
 #include "pipeline/kernel_call.h"
+#include "pipeline/mask_blend.h"
+#include "pipeline/pipeline_hooks.h"
 #include "raw/raw_module_data.h"
 #include "selectivepainter/selective_painter.h"
 
 #include "core/color_math.h"
+#include "core/engine_buffers.h"
 #include "core/engine_state.h"
 #include "core/engine_timer.h"
 #include "core/image_statistics.h"
@@ -713,10 +716,19 @@ void CExposureSeries::CalcRAWAdjustOnBuffer(const SRawModuleData *values, int wi
     const int panoramaMode = MP_UI_GetPanoramaMode();
     MP_UI_SetPanoramaMode(values->GetBool(SRawModuleData::ePANORAMA_MODE) ? 1 : 0);
 
-    // The protect area (a preset mask that keeps parts of the picture undeveloped) needs
-    // the mask presets, which the engine does not have yet: the chain develops the whole
-    // picture, and with the show switch set it shows the picture undeveloped.
-    if (values->values.iProtectShow == 0) {
+    // Protect area: a preset mask (built by the application's mask presets through the
+    // pipeline host) keeps parts of the picture undeveloped. The mask set is emptied
+    // first, so that only a mask built for this run is blended. The host's presets take no
+    // show switch: while the mask is to be shown the picture stays undeveloped.
+    const int protectEffect = values->values.iProtectEffect;
+    const bool protectShown = values->values.iProtectShow != 0;
+    if (protectEffect > 0 && !protectShown) {
+        MP_UI_ReleaseMaskBuffers(1);
+        PP_Host().calcPresetMask(this, destination, width, height, static_cast<int>(m_iWidth),
+                                 static_cast<int>(m_iHeight), protectEffect);
+    }
+
+    if (!protectShown) {
         const std::vector<RawStage> &chain = stages();
         std::vector<char> marked(chain.size(), 0);
         float total = 0.001f;
@@ -754,6 +766,13 @@ void CExposureSeries::CalcRAWAdjustOnBuffer(const SRawModuleData *values, int wi
             }
         }
     }
+
+    const uint16_t *undeveloped = MP_UI_GetMaskOriginalBuffer();
+    const uint16_t *mask = MP_UI_GetMaskBuffer();
+    if (protectEffect > 0 && !protectShown && undeveloped && mask && MP_UI_GetMaskBufferWidth() == width &&
+        MP_UI_GetMaskBufferHeight() == height)
+        PP_BlendRGB16ByMask(width, height, undeveloped, destination, mask);
+    MP_UI_ReleaseMaskBuffers(0);
 
     MP_UI_SetLogOutput(logOutput);
     MP_UI_SetProgress(1.0f);

@@ -9,6 +9,7 @@
 #include "support/engine_fixtures.h"
 
 #include "core/dispatcher.h"
+#include "core/engine_buffers.h"
 #include "core/params.h"
 
 #include <gtest/gtest.h>
@@ -488,6 +489,60 @@ TEST_F(RawDevelopment, ValuesOutOfRangeCountAsTheirLimit)
     SRawModuleData beyond = neutralBlock();
     *beyond.FloatPtr(V::eEXPOSE_BRILLIANCE) = 1.7f;
     EXPECT_EQ(Develop(beyond, source), Develop(limit, source));
+}
+
+} // namespace
+
+namespace
+{
+
+// Protects the left half of the picture: the mask set holds the image as it was and a
+// mask of 0 on the left, 65535 on the right.
+struct HalfMaskingHost : IPostProcessingHost {
+    HalfMaskingHost() { PP_SetHost(this); }
+    ~HalfMaskingHost() override { PP_SetHost(nullptr); }
+    void calcPresetMask(CExposureSeries *, uint16_t *image, int width, int height, int, int, int code) override
+    {
+        codes.push_back(code);
+        MP_UI_AllocMaskBuffers(width, height, 0);
+        std::memcpy(MP_UI_GetMaskOriginalBuffer(), image, size_t(width) * size_t(height) * 6);
+        uint16_t *mask = MP_UI_GetMaskBuffer();
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                mask[size_t(y) * size_t(width) + size_t(x)] = x < width / 2 ? 0 : 65535;
+    }
+    std::vector<int> codes;
+};
+
+TEST_F(RawDevelopment, ProtectAreaKeepsItsPartUndeveloped)
+{
+    const std::vector<uint16_t> source = patternImage(W, H);
+    SRawModuleData block = neutralBlock();
+    block.SetFloat(V::eEXPOSE_EV, 0.8f);
+    const std::vector<uint16_t> developed = Develop(block, source);
+
+    HalfMaskingHost host;
+    block.values.iProtectEffect = 7;
+    const std::vector<uint16_t> result = Develop(block, source);
+    EXPECT_EQ(host.codes, std::vector<int>{7});
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const size_t i = (size_t(y) * W + size_t(x)) * 3 + size_t(c);
+                ASSERT_EQ(result[i], x < W / 2 ? source[i] : developed[i]) << x << "," << y;
+            }
+    EXPECT_EQ(MP_UI_GetMaskBuffer(), nullptr) << "the mask set is released after the run";
+
+    // Shown mask: nothing is developed and no mask is asked for.
+    block.values.iProtectShow = 1;
+    EXPECT_EQ(Develop(block, source), source);
+    EXPECT_EQ(host.codes.size(), 1u);
+
+    // No protect area: the whole picture is developed, nothing asked of the host.
+    block.values.iProtectEffect = 0;
+    block.values.iProtectShow = 0;
+    EXPECT_EQ(Develop(block, source), developed);
+    EXPECT_EQ(host.codes.size(), 1u);
 }
 
 } // namespace
