@@ -3,6 +3,7 @@
 
 #include "series_test_support.h"
 
+#include "foundation/options_access.h"
 #include "pipeline/kernel_call.h"
 #include "raw/raw_module_data.h"
 #include "selectivepainter/selective_painter.h"
@@ -543,6 +544,35 @@ TEST_F(RawDevelopment, ProtectAreaKeepsItsPartUndeveloped)
     block.values.iProtectShow = 0;
     EXPECT_EQ(Develop(block, source), developed);
     EXPECT_EQ(host.codes.size(), 1u);
+}
+
+} // namespace
+
+namespace
+{
+
+struct CountingOptions : IOptionSwitches {
+    CountingOptions() : previous(g_OptionSwitches) { g_OptionSwitches = this; }
+    ~CountingOptions() override { g_OptionSwitches = previous; }
+    bool AlwaysShowSecurityQueries() const override { return false; }
+    bool AlwaysShowInformation() const override { return false; }
+    QString GetProjectFolder() const override { return QString(); }
+    void ApplyLuminanceWeights() override { ++handovers; }
+    IOptionSwitches *previous;
+    int handovers = 0;
+};
+
+TEST_F(RawDevelopment, LuminanceWeightsAreHandedOverAtTheirThreePointsOnlyWhenSomethingRuns)
+{
+    const std::vector<uint16_t> source = patternImage(W, H);
+    CountingOptions options;
+    Develop(neutralBlock(), source);
+    EXPECT_EQ(options.handovers, 0);
+
+    SRawModuleData block = neutralBlock();
+    block.SetFloat(V::eCOLOR_INTENSITY, 0.7f);
+    Develop(block, source);
+    EXPECT_EQ(options.handovers, 3) << "before the chain, before clarity and before sharpening";
 }
 
 } // namespace
