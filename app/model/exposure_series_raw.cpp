@@ -31,7 +31,8 @@
 #include <new>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using V = SRawModuleData;
 
@@ -265,13 +266,13 @@ std::vector<RawStage> buildStages()
         clearRow(r.params, 3);
     }));
     // 7 colour temperature
-    s.push_back(single(V::eWHITEBALANCE_TEMPERATURE, kNeutralTemperature, "MP_calcPixelColorTemperature", 24.7f,
-                       [](RawRun &r) {
-                           r.set(0, r.value(V::eWHITEBALANCE_TEMPERATURE));
-                           flatCurve(r.params, 1);
-                           plainLayer(r.params, 2);
-                           clearRow(r.params, 3);
-                       }));
+    s.push_back(
+        single(V::eWHITEBALANCE_TEMPERATURE, kNeutralTemperature, "MP_calcPixelColorTemperature", 24.7f, [](RawRun &r) {
+            r.set(0, r.value(V::eWHITEBALANCE_TEMPERATURE));
+            flatCurve(r.params, 1);
+            plainLayer(r.params, 2);
+            clearRow(r.params, 3);
+        }));
     // 8 white balance: only a difference between the channels tints the image
     s.push_back(RawStage{[](const V &v) {
                              const float red = valueOf(v, V::eWHITEBALANCE_RED);
@@ -308,8 +309,8 @@ std::vector<RawStage> buildStages()
         clearRow(r.params, 3);
     }));
     // 11 colour balance, at half the slider's reach
-    s.push_back(anyOf({V::eCOLORBALANCE_CR, V::eCOLORBALANCE_MG, V::eCOLORBALANCE_YB}, 0.5f,
-                      "MP_calcPixelColorBalance", 17.7f, [](RawRun &r) {
+    s.push_back(anyOf({V::eCOLORBALANCE_CR, V::eCOLORBALANCE_MG, V::eCOLORBALANCE_YB}, 0.5f, "MP_calcPixelColorBalance",
+                      17.7f, [](RawRun &r) {
                           r.set(0, (r.value(V::eCOLORBALANCE_CR) - 0.5f) * 0.5f + 0.5f);
                           r.set(1, (r.value(V::eCOLORBALANCE_MG) - 0.5f) * 0.5f + 0.5f);
                           r.set(2, (r.value(V::eCOLORBALANCE_YB) - 0.5f) * 0.5f + 0.5f);
@@ -336,27 +337,26 @@ std::vector<RawStage> buildStages()
         clearRow(r.params, 3);
     }));
     // 14 brilliance: a weighted grey pass mixed back by the square root of the strength
-    s.push_back(RawStage{[](const V &v) { return differs(valueOf(v, V::eEXPOSE_BRILLIANCE), 0.0f); },
-                         [](const V &) { return 16.8f; },
-                         [](RawRun &r) {
-                             const float brilliance = r.value(V::eEXPOSE_BRILLIANCE);
-                             const size_t samples = size_t(r.width) * size_t(r.height) * 3;
-                             std::unique_ptr<uint16_t[]> copy(new (std::nothrow) uint16_t[samples]);
-                             if (copy)
-                                 std::memcpy(copy.get(), r.image, samples * sizeof(uint16_t));
-                             const float luminance = MP_UI_GetAverageLuminance(r.width, r.height, r.image);
-                             r.set(0, std::pow(luminance, 1.5f) * brilliance);
-                             plainLayer(r.params, 1);
-                             clearRow(r.params, 2);
-                             r.run("MP_calcPixelWeighedBW", 16.8f);
-                             if (!copy)
-                                 return;
-                             const int k = static_cast<int>(std::sqrt(brilliance) * 16384.0f);
-                             for (size_t i = 0; i < samples; ++i)
-                                 r.image[i] = static_cast<uint16_t>(
-                                     (uint32_t(copy[i]) * uint32_t(16384 - k) + uint32_t(r.image[i]) * uint32_t(k)) >>
-                                     14);
-                         }});
+    s.push_back(RawStage{
+        [](const V &v) { return differs(valueOf(v, V::eEXPOSE_BRILLIANCE), 0.0f); }, [](const V &) { return 16.8f; },
+        [](RawRun &r) {
+            const float brilliance = r.value(V::eEXPOSE_BRILLIANCE);
+            const size_t samples = size_t(r.width) * size_t(r.height) * 3;
+            std::unique_ptr<uint16_t[]> copy(new (std::nothrow) uint16_t[samples]);
+            if (copy)
+                std::memcpy(copy.get(), r.image, samples * sizeof(uint16_t));
+            const float luminance = MP_UI_GetAverageLuminance(r.width, r.height, r.image);
+            r.set(0, std::pow(luminance, 1.5f) * brilliance);
+            plainLayer(r.params, 1);
+            clearRow(r.params, 2);
+            r.run("MP_calcPixelWeighedBW", 16.8f);
+            if (!copy)
+                return;
+            const int k = static_cast<int>(std::sqrt(brilliance) * 16384.0f);
+            for (size_t i = 0; i < samples; ++i)
+                r.image[i] = static_cast<uint16_t>(
+                    (uint32_t(copy[i]) * uint32_t(16384 - k) + uint32_t(r.image[i]) * uint32_t(k)) >> 14);
+        }});
     // 15 highlight recovery
     s.push_back(single(V::eFX_HIGHLIGHTS, 0.0f, "MP_calcPixelHighlightRecover", 131.0f, [](RawRun &r) {
         r.set(0, r.value(V::eFX_HIGHLIGHTS));
@@ -418,8 +418,8 @@ std::vector<RawStage> buildStages()
         clearRow(r.params, 4);
     }));
     // 22 shadow and light balance
-    s.push_back(anyOf({V::eEXPOSE_BALANCE_SHADOWS, V::eEXPOSE_BALANCE_LIGHTS}, 0.0f,
-                      "MP_calcPixelBalanceShadowLight", 53.3f, [](RawRun &r) {
+    s.push_back(anyOf({V::eEXPOSE_BALANCE_SHADOWS, V::eEXPOSE_BALANCE_LIGHTS}, 0.0f, "MP_calcPixelBalanceShadowLight",
+                      53.3f, [](RawRun &r) {
                           r.set(0, r.value(V::eEXPOSE_BALANCE_SHADOWS));
                           r.set(1, r.value(V::eEXPOSE_BALANCE_LIGHTS));
                           plainLayer(r.params, 2);
@@ -452,8 +452,8 @@ std::vector<RawStage> buildStages()
     s.push_back(single(V::eDETAIL_MICRODETAIL, 0.25f, "MP_calcPixelLocalContrast", 496.2f, [](RawRun &r) {
         r.set(0, 0.1f);
         r.set(1, detailStrength(r.value(V::eDETAIL_MICRODETAIL)));
-        detailToneCurve(r.params, 2, r.value(V::eDETAIL_MICRODETAIL_SHADOWS),
-                        r.value(V::eDETAIL_MICRODETAIL_MIDTONES), r.value(V::eDETAIL_MICRODETAIL_LIGHTS));
+        detailToneCurve(r.params, 2, r.value(V::eDETAIL_MICRODETAIL_SHADOWS), r.value(V::eDETAIL_MICRODETAIL_MIDTONES),
+                        r.value(V::eDETAIL_MICRODETAIL_LIGHTS));
         plainLayer(r.params, 3);
         clearRow(r.params, 4);
     }));
@@ -467,8 +467,8 @@ std::vector<RawStage> buildStages()
     }));
     // 27 to 34 colour filters, one run per filter
     {
-        static constexpr float hues[8] = {0.0f, 1.0f / 12.0f, 1.0f / 6.0f, 0.25f, 1.0f / 3.0f, 0.5f, 2.0f / 3.0f,
-                                          5.0f / 6.0f};
+        static constexpr float hues[8] = {0.0f,        1.0f / 12.0f, 1.0f / 6.0f, 0.25f,
+                                          1.0f / 3.0f, 0.5f,         2.0f / 3.0f, 5.0f / 6.0f};
         static constexpr float strengths[8] = {0.45f, 0.55f, 0.6f, 0.55f, 0.45f, 0.6f, 0.45f, 0.6f};
         for (int i = 0; i < 8; ++i) {
             const int id = V::eCOLORFILTER_RED + i;
@@ -523,13 +523,13 @@ std::vector<RawStage> buildStages()
                           clearRow(r.params, 9);
                       }));
     // 40 colour lights and shadows
-    s.push_back(anyOf({V::eCOLOR_SHADOWS, V::eCOLOR_LIGHTS}, 0.5f, "MP_calcPixelColorLightShadow", 32.8f,
-                      [](RawRun &r) {
-                          r.set(0, r.value(V::eCOLOR_LIGHTS));
-                          r.set(1, r.value(V::eCOLOR_SHADOWS));
-                          plainLayer(r.params, 2);
-                          clearRow(r.params, 3);
-                      }));
+    s.push_back(
+        anyOf({V::eCOLOR_SHADOWS, V::eCOLOR_LIGHTS}, 0.5f, "MP_calcPixelColorLightShadow", 32.8f, [](RawRun &r) {
+            r.set(0, r.value(V::eCOLOR_LIGHTS));
+            r.set(1, r.value(V::eCOLOR_SHADOWS));
+            plainLayer(r.params, 2);
+            clearRow(r.params, 3);
+        }));
     // 41 pastel
     s.push_back(single(V::eCOLOR_PASTELL, 0.0f, "MP_calcPixelPastell", 115.4f, [](RawRun &r) {
         r.set(0, r.value(V::eCOLOR_PASTELL));
@@ -641,8 +641,10 @@ std::vector<RawStage> buildStages()
     }));
     // 51 to 54 graduated filters from the top, bottom, left and right edges
     {
-        static constexpr float lines[4][4] = {
-            {0.25f, 1.0f, 0.75f, 1.0f}, {0.25f, 0.0f, 0.75f, 0.0f}, {1.0f, 0.25f, 1.0f, 0.75f}, {0.0f, 0.25f, 0.0f, 0.75f}};
+        static constexpr float lines[4][4] = {{0.25f, 1.0f, 0.75f, 1.0f},
+                                              {0.25f, 0.0f, 0.75f, 0.0f},
+                                              {1.0f, 0.25f, 1.0f, 0.75f},
+                                              {0.0f, 0.25f, 0.0f, 0.75f}};
         for (int i = 0; i < 4; ++i) {
             const int id = V::eFX_ND_TOP + i;
             s.push_back(single(id, 0.5f, "MP_calcPixelTiltGamma", 37.3f, [id, i](RawRun &r) {
@@ -687,9 +689,7 @@ bool CExposureSeries::IsRAWGeometryNeeded(const SRawModuleData *values)
 {
     if (!values)
         return false;
-    const auto awayFromHalf = [values](int id, float limit) {
-        return std::fabs(values->GetFloat(id) - 0.5f) >= limit;
-    };
+    const auto awayFromHalf = [values](int id, float limit) { return std::fabs(values->GetFloat(id) - 0.5f) >= limit; };
     if (awayFromHalf(V::eDISTORTION_LENS, 0.0001f) || awayFromHalf(V::eDISTORTION_ROTATE, 0.0001f))
         return true;
     for (int id : {V::eDISTORTION_VERTICAL, V::eDISTORTION_HORIZONTAL, V::eDISTORTION_ZOOM, V::eDISTORTION_ASPECT,
@@ -700,9 +700,9 @@ bool CExposureSeries::IsRAWGeometryNeeded(const SRawModuleData *values)
     return false;
 }
 
-void CExposureSeries::CalcRAWAdjustOnBuffer(const SRawModuleData *values, int width, int height,
-                                            const uint16_t *source, uint16_t *destination, int progressStep,
-                                            float progressBase, float progressFactor, float progressDivisor)
+void CExposureSeries::CalcRAWAdjustOnBuffer(const SRawModuleData *values, int width, int height, const uint16_t *source,
+                                            uint16_t *destination, int progressStep, float progressBase,
+                                            float progressFactor, float progressDivisor)
 {
     MP_UI_ResetProgress();
     if (!source || !destination || !values || width <= 0 || height <= 0)

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
-template <typename Values, typename Float>
-Float *floatAddress(Values &v, int id)
+template <typename Values, typename Float> Float *floatAddress(Values &v, int id)
 {
     using E = SRawModuleData;
     if (id < 0 || id >= E::eVALUEFLOAT_COUNT)

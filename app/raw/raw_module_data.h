@@ -122,18 +122,18 @@ struct SRawModuleData {
 
     // The value part in its stored order; the development routine takes it as one record.
     struct SValues {
-        int32_t iProtectEffect = 0;    // protect-area preset code; 0 or less: none
-        int32_t iProtectShow = 0;      // non-zero: only the protect mask is shown
-        float fProtectSoften = 0.05f;  // protect-area softness
-        float fBase[67] = {};          // ids 0 .. 66
-        float fColorFilter[8] = {};    // ids 93 .. 100
-        float fDistortion[13] = {};    // ids 67 .. 79
-        int32_t iAutofit = 0;          // eDISTORTION_AUTOFIT
-        float fFxFirst[4] = {};        // ids 80 .. 83
-        float fFxGrain[3] = {};        // ids 86 .. 88
-        float fFxBlur[2] = {};         // ids 84 .. 85
-        float fFxND[4] = {};           // ids 89 .. 92
-        int32_t iPanoramaMode = 0;     // ePANORAMA_MODE
+        int32_t iProtectEffect = 0;   // protect-area preset code; 0 or less: none
+        int32_t iProtectShow = 0;     // non-zero: only the protect mask is shown
+        float fProtectSoften = 0.05f; // protect-area softness
+        float fBase[67] = {};         // ids 0 .. 66
+        float fColorFilter[8] = {};   // ids 93 .. 100
+        float fDistortion[13] = {};   // ids 67 .. 79
+        int32_t iAutofit = 0;         // eDISTORTION_AUTOFIT
+        float fFxFirst[4] = {};       // ids 80 .. 83
+        float fFxGrain[3] = {};       // ids 86 .. 88
+        float fFxBlur[2] = {};        // ids 84 .. 85
+        float fFxND[4] = {};          // ids 89 .. 92
+        int32_t iPanoramaMode = 0;    // ePANORAMA_MODE
     };
     static_assert(sizeof(SValues) == 424, "the value part is 106 four-byte fields");
 

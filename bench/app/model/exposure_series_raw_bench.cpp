@@ -23,11 +23,12 @@ SRawModuleData EveryStageOn()
     // Away from 0 for the stages neutral at 0, away from 0.5 for those neutral at 0.5.
     for (int id = 0; id < V::eVALUEFLOAT_COUNT; ++id)
         block.SetFloat(id, 0.3f);
-    const int half[] = {V::eEXPOSE_EV, V::eEXPOSE_EV_FINE, V::eEXPOSE_GAMMA, V::eEXPOSE_DYN_BRIGHTNESS,
-                        V::eEXPOSE_CONTRAST, V::eEXPOSE_SHADOWS, V::eEXPOSE_LIGHTS, V::eEXPOSE_SOFTCONTRAST,
-                        V::eDETAIL_SOFTDETAIL, V::eCOLOR_CA_GREEN, V::eCOLOR_CA_BLUE, V::eCOLOR_CA_RED,
-                        V::eCOLOR_DYNAMIC, V::eCOLOR_INTENSITY, V::eCOLOR_SHADOWS, V::eCOLOR_LIGHTS, V::eCOLOR_HUE,
-                        V::eFX_ND_TOP, V::eFX_ND_BOTTOM, V::eFX_ND_LEFT, V::eFX_ND_RIGHT};
+    const int half[] = {V::eEXPOSE_EV,         V::eEXPOSE_EV_FINE,  V::eEXPOSE_GAMMA,  V::eEXPOSE_DYN_BRIGHTNESS,
+                        V::eEXPOSE_CONTRAST,   V::eEXPOSE_SHADOWS,  V::eEXPOSE_LIGHTS, V::eEXPOSE_SOFTCONTRAST,
+                        V::eDETAIL_SOFTDETAIL, V::eCOLOR_CA_GREEN,  V::eCOLOR_CA_BLUE, V::eCOLOR_CA_RED,
+                        V::eCOLOR_DYNAMIC,     V::eCOLOR_INTENSITY, V::eCOLOR_SHADOWS, V::eCOLOR_LIGHTS,
+                        V::eCOLOR_HUE,         V::eFX_ND_TOP,       V::eFX_ND_BOTTOM,  V::eFX_ND_LEFT,
+                        V::eFX_ND_RIGHT};
     for (int id : half)
         block.SetFloat(id, 0.6f);
     for (int id = V::eCOLORBALANCE_CR; id <= V::eCOLORBALANCE_BLACK_YB; ++id)
