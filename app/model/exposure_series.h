@@ -23,6 +23,7 @@
 #include <vector>
 
 struct HDRFusionParams;
+struct SRawModuleData;
 
 // One file of a load list. LoadFiles fills the bitmap and the luminance; the bitmap is
 // not valid afterwards (an exposure took it over or it was unloaded). Copies share the
@@ -241,6 +242,33 @@ public:
     // GetCameraText with the ISO speed, "Unknown" when that is empty; with fileSafe every
     // character outside letters A-Z, digits, "-+()_" and blank becomes "_".
     QString GetCameraName(bool fileSafe) const;
+
+    // ---- RAW development (exposure_series_raw.cpp).
+
+    // Develops one RGB16 buffer with the RAW module's value block: a fixed chain of
+    // operators, each run by kernel name through the kernel runner, in place on the
+    // destination; a stage whose values are all neutral is skipped, so a neutral block
+    // leaves the image as it is. Source and destination may be the same buffer; nothing
+    // happens when either is null. Operator sizes follow the ratio of the buffer to the
+    // series' own image. progressStep goes to every run (-1: none); the runs share the
+    // caller's range: offset base + (done / total) / divisor, span (weight / total) x factor.
+    // Changes engine-wide settings for its duration: no other calculation may overlap it.
+    void CalcRAWAdjustOnBuffer(const SRawModuleData *values, int width, int height, const uint16_t *source,
+                               uint16_t *destination, int progressStep, float progressBase, float progressFactor,
+                               float progressDivisor);
+    // True when the block asks for the lens and perspective correction.
+    static bool IsRAWGeometryNeeded(const SRawModuleData *values);
+    // Develops every loaded exposure (not synthetic, dark or flat) in place at full size,
+    // makes its preview anew from the result, corrects the selective painter's masks by
+    // the same geometry and recomputes the synthetic exposures; progress step 22.
+    void CalcRAWAdjustSelectivePainterMasks(const SRawModuleData *values);
+    // The block's geometry correction on every mask and composite image of the selective
+    // painter; nothing when the block needs no geometry or there is no painter.
+    void CalcRAWAdjustOnMasks(const SRawModuleData *values);
+    // One geometry run on a mono16 mask (channels 1; work is an RGB16 scratch buffer of
+    // width x height) or an RGB16 image in place (channels 3, work = image).
+    void CalcRAWGeometryOnBuffer(const SRawModuleData *values, int width, int height, uint16_t *image,
+                                 uint16_t *work, int channels);
 
     QVector<CExposure *> m_Exposures; // owned, in series order
     CExposure *m_pMaster = nullptr;   // one of the exposures; null when none

@@ -5895,6 +5895,10 @@
         <source>Nicht signifikante Bilder entfernen...</source>
         <translation>Removing insignificant images...</translation>
     </message>
+    <message>
+        <source>RAW-Entwicklung</source>
+        <translation>RAW development</translation>
+    </message>
 </context>
 <context>
     <name>SplashScreen</name>

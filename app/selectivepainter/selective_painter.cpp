@@ -1,0 +1,3 @@
+#include "selectivepainter/selective_painter.h"
+
+CSelectivePainter *g_pSelectivePainter = nullptr;
