@@ -1,4 +1,4 @@
-// Construction order, destruction and closing of the main window.
+// Construction order and destruction of the main window.
 
 #include "shell/main_window.h"
 
@@ -14,7 +14,6 @@
 #include "foundation/dock_widgets.h"
 #include "model/exposure_series.h"
 
-#include <QCloseEvent>
 #include <QIcon>
 
 #include <utility>
@@ -67,6 +66,7 @@ HDRMainWindow::HDRMainWindow(bool /*openCLFailed*/, const QString &arguments, co
     CreateToolWindows();
     CreateImageView();
     CreateFileDialogFilters();
+    ConnectProjectCommands();
 
     UpdateWindowTitle();
     setAcceptDrops(true);
@@ -116,9 +116,3 @@ int HDRMainWindow::PickerRadiusForScreenWidth(int screenWidth)
     return d / 50 + 4;
 }
 
-void HDRMainWindow::closeEvent(QCloseEvent *event)
-{
-    m_uCloseTime = Helper::GetUtcTimeStamp();
-    SaveWindowState(true);
-    event->accept();
-}

@@ -193,5 +193,7 @@ void HDRMainWindow::TakeExposureSeries(CExposureSeries *series, bool calculate)
         CalcSeriesHDRImage(true, false);
     }
     updateExposureDisplay(false, true, false);
+    // A document can be saved as a project.
+    SetCommandEnabled(saveProjectAsAct, series != nullptr);
     UpdateWindowTitle();
 }

@@ -115,13 +115,17 @@ TEST_F(MainWindowCommands, FirstStatesIconsAndTargets)
         {"Beenden", true, false},
         {"Fenster zurücksetzen", true, false},
         {"Statistik", true, false},
-        // Enabled by a shown document.
+        {"Startseite", true, false},
+        {"Projekt öffnen...", true, false},
+        // Enabled by a shown document, or by unsaved work.
         {"Ergebnisbild speichern...", false, false},
         {"Tonemapping/Post-Processing", false, true},
         {"Informationsfenster", false, true},
+        {"Projekt speichern unter...", false, false},
+        {"Projekt speichern", false, false},
+        // Only installed examples can be opened; the tests install none.
+        {"Beispiel laden", false, false},
         // Their targets are not built yet.
-        {"Startseite", false, false},
-        {"Projekt öffnen...", false, false},
         {"Über dieses Programm...", false, false},
         {"Ergebnisbild drucken...", false, false},
         {"Compare Window", false, true},
