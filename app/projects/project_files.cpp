@@ -58,10 +58,15 @@ SProjectHeader ReadProjectHeader(const QSettings &settings)
     header.versionMinor = keys.Int(QStringLiteral("VersionMinor"), 0);
     header.versionBuild = keys.Int(QStringLiteral("VersionBuild"), 0);
     header.postProcessing = keys.Bool(QStringLiteral("PostProcessing"), false);
+    // Stored data does not carry its packing mode: a mode that cannot be read leaves it
+    // unreadable (kUnknownSaveMode), where a guess would hand on wrong pixels as good.
+    const qsizetype problemsBefore = IProject::LoadProblems().size();
     header.saveMode = keys.Int(QStringLiteral("SaveMode"), kProjectDefaultSaveMode);
-    if (!IsKnownPackMode(header.saveMode)) {
+    if (IProject::LoadProblems().size() != problemsBefore) {
+        header.saveMode = kUnknownSaveMode;
+    } else if (!IsKnownPackMode(header.saveMode)) {
         IProject::ReportLoadProblem(CProjectKeys::InvalidText(QStringLiteral("SaveMode")));
-        header.saveMode = kProjectDefaultSaveMode;
+        header.saveMode = kUnknownSaveMode;
     }
     header.videoIsLoaded = keys.Bool(QStringLiteral("VideoIsLoaded"), false);
     header.videoFilePath = keys.String(QStringLiteral("VideoFilePath"));

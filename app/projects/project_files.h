@@ -24,6 +24,9 @@ constexpr int kProjectFormatVersion = 200;
 constexpr int64_t kProjectProgramVersion = 72303822;
 // The packing mode that a project without "SaveMode" was written with.
 constexpr int kProjectDefaultSaveMode = 3;
+// A "SaveMode" that cannot be read: no packing mode unpacks with it, so the stored image
+// data is refused rather than read as the wrong pixels.
+constexpr int kUnknownSaveMode = -1;
 
 inline constexpr char kOldProjectExtension[] = ".velquinProject";
 inline constexpr char kOldProjectDataExtension[] = ".velquindata";
@@ -58,7 +61,8 @@ struct SProjectHeader {
 SProjectHeader CurrentProjectHeader();
 void WriteProjectHeader(QSettings &settings, const SProjectHeader &header);
 // Missing keys read as the format says (versions 0, "SaveMode" 3, video duration 1);
-// unusable values are reported as problems of the project and read as missing.
+// unusable values are reported as problems of the project and read as missing, except an
+// unusable "SaveMode", which reads as kUnknownSaveMode.
 SProjectHeader ReadProjectHeader(const QSettings &settings);
 
 enum class EProjectCompatibility {

@@ -129,8 +129,10 @@ TEST_F(MainWindowTest, RecoveryProjectIsOfferedOnlyWithoutArguments)
         QDir().mkpath(data + QStringLiteral("/temp0"));
         QStringList shown;
         auto answer = qm_test::WhenEachModalShows([&](QWidget *modal) {
+            // The loading's progress window comes and goes by itself.
             auto *box = qobject_cast<QMessageBox *>(modal);
-            ASSERT_TRUE(box);
+            if (!box)
+                return;
             shown << box->text();
             for (QAbstractButton *button : box->buttons())
                 if (button->text() == c.answer || button->text() == HDRMainWindow::tr("Ok"))
