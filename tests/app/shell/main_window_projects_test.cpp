@@ -281,6 +281,25 @@ TEST_F(MainWindowProjects, ASaveThatFailsLeavesTheEarlierProjectAsItWas)
     // Not a byte changed, and nothing temporary left beside it.
     EXPECT_EQ(Snapshot(QFileInfo(m_sProject).absolutePath()), before);
 
+    // A folder in which nothing may be written any more, through the menu's command.
+    {
+        qm_test::ScopedReadOnlyFolder readOnly(QFileInfo(m_sProject).absolutePath());
+        if (readOnly.Holds()) {
+            qm_test::CapturedMessages messages;
+            Quietly([&] { Command("Projekt speichern")->trigger(); });
+            errors = messages.Texts(2);
+            ASSERT_EQ(errors.size(), 2) << errors.join('\n').toStdString();
+            EXPECT_TRUE(errors.first().startsWith(T("Dateifehler:")));
+            EXPECT_EQ(errors.last(),
+                      T("Das Projekt wurde nicht gespeichert; ein vorher gespeichertes Projekt ist unverändert."));
+            EXPECT_TRUE(m_Window->HasUnsavedChanges());
+        } else {
+            // Root on a file system without an immutable mark: nothing to refuse here.
+            std::fprintf(stderr, "read-only folder not checked: the folder stays writable\n");
+        }
+    }
+    EXPECT_EQ(Snapshot(QFileInfo(m_sProject).absolutePath()), before);
+
     OpenWindow();
     EXPECT_TRUE(OpenProject(m_sProject).isEmpty());
     EXPECT_EQ(Result(), saved);
