@@ -271,7 +271,7 @@ class ScopedReadOnlyFolder
 public:
     explicit ScopedReadOnlyFolder(const QString &folder) : m_Path(QFile::encodeName(folder).toStdString())
     {
-        struct stat info{};
+        struct stat info = {};
         if (stat(m_Path.c_str(), &info) != 0)
             return;
         m_OldMode = info.st_mode & 07777;

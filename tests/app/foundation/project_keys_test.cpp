@@ -61,11 +61,11 @@ TEST(ProjectKeys, ValuesOfTheWrongTypeOrRangeGiveTheDefaultAndAreNamed)
               QStringLiteral("none"));
 
     const QStringList expected = {
-        P::InvalidText(QStringLiteral("Int/good")),      P::InvalidText(QStringLiteral("Int/text")),
-        P::InvalidText(QStringLiteral("Int/fraction")),  P::InvalidText(QStringLiteral("Int/list")),
-        P::InvalidText(QStringLiteral("UInt/negative")), P::InvalidText(QStringLiteral("UInt/huge")),
-        P::InvalidText(QStringLiteral("Float/nan")),     P::InvalidText(QStringLiteral("Float/high")),
-        P::InvalidText(QStringLiteral("Bool/maybe")),    P::InvalidText(QStringLiteral("String/number")),
+        P::InvalidText(QStringLiteral("Int/good")),       P::InvalidText(QStringLiteral("Int/text")),
+        P::InvalidText(QStringLiteral("Int/fraction")),   P::InvalidText(QStringLiteral("Int/list")),
+        P::InvalidText(QStringLiteral("UInt/negative")),  P::InvalidText(QStringLiteral("UInt/huge")),
+        P::InvalidText(QStringLiteral("Float/nan")),      P::InvalidText(QStringLiteral("Float/high")),
+        P::InvalidText(QStringLiteral("Bool/maybe")),     P::InvalidText(QStringLiteral("String/number")),
         P::MissingText(QStringLiteral("String/missing")),
     };
     EXPECT_EQ(IProject::LoadProblems(), expected);
@@ -90,9 +90,10 @@ TEST(ProjectKeys, DataFilesStayInsideTheDataFolder)
         const char *name;
         bool inside;
     } cases[] = {
-        {"new.dat", true}, {"own.dat", true},         {"../secret.txt", false}, {"..", false},
-        {"", false},       {"/etc/passwd", false},    {"a\\b.dat", false},      {"C:x.dat", false},
-        {"CMap0000.dat", false}, {"broken.dat", false},
+        {"new.dat", true},     {"own.dat", true},  {"../secret.txt", false},
+        {"..", false},         {"", false},        {"/etc/passwd", false},
+        {"a\\b.dat", false},   {"C:x.dat", false}, {"CMap0000.dat", false},
+        {"broken.dat", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

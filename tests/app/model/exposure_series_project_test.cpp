@@ -144,7 +144,7 @@ TEST_F(SeriesProject, DamagedKeysAndFilesGiveWhatIsSoundAndNameTheRest)
     const struct {
         const char *name;
         std::function<void()> damage;
-        bool kept;           // the photograph is loaded
+        bool kept;            // the photograph is loaded
         QStringList problems; // all of them, in order
         bool planeCleared = false;
     } cases[] = {
@@ -156,12 +156,17 @@ TEST_F(SeriesProject, DamagedKeysAndFilesGiveWhatIsSoundAndNameTheRest)
              ASSERT_TRUE(file.open(QIODevice::ReadWrite));
              file.resize(file.size() / 2);
          },
-         false, {lostImage}},
+         false,
+         {lostImage}},
         {"image of another size", [&] { setKey("ExposureSeries/Width", W + 1); }, false, {lostImage}},
         // Far beyond any image: refused before anything is allocated.
-        {"impossible size", [&] { setKey("ExposureSeries/Width", 4000000000u); }, false,
+        {"impossible size",
+         [&] { setKey("ExposureSeries/Width", 4000000000u); },
+         false,
          {invalid("ExposureSeries/Width"), lostImage}},
-        {"width of text", [&] { setKey("ExposureSeries/Width", "wide"); }, false,
+        {"width of text",
+         [&] { setKey("ExposureSeries/Width", "wide"); },
+         false,
          {invalid("ExposureSeries/Width"), lostImage}},
         {"no count", [&] { removeKey("ExposureSeries/Size"); }, false, {missing("ExposureSeries/Size")}},
         {"only a synthetic exposure", [&] { setKey("Exposure0000/Synthetic", true); }, false, {lostImage}},
@@ -170,14 +175,16 @@ TEST_F(SeriesProject, DamagedKeysAndFilesGiveWhatIsSoundAndNameTheRest)
              QFile::rename(DataFile("CMap0000.dat"), QStringLiteral("elsewhere.dat"));
              QFile::link(QDir::current().absoluteFilePath(QStringLiteral("elsewhere.dat")), DataFile("CMap0000.dat"));
          },
-         false, {lostImage}},
+         false,
+         {lostImage}},
         {"plane missing", [&] { QFile::remove(DataFile("MWMap0000.dat")); }, true, {lostPlane}, true},
         {"preview sizes missing",
          [&] {
              removeKey("ExposureSeries/WidthPrev");
              setKey("ExposureSeries/HeightPrev", H + 1);
          },
-         true, {missing("ExposureSeries/WidthPrev"), invalid("ExposureSeries/HeightPrev")}},
+         true,
+         {missing("ExposureSeries/WidthPrev"), invalid("ExposureSeries/HeightPrev")}},
         {"flags and weights of text",
          [&] {
              setKey("Exposure0000/Active", "maybe");
@@ -187,7 +194,9 @@ TEST_F(SeriesProject, DamagedKeysAndFilesGiveWhatIsSoundAndNameTheRest)
          true,
          {invalid("ExposureSeries/ScalingFactor"), invalid("Exposure0000/Active"),
           invalid("Exposure0000/GlobalWeight")}},
-        {"the only exposure switched off", [&] { setKey("Exposure0000/Active", false); }, true,
+        {"the only exposure switched off",
+         [&] { setKey("Exposure0000/Active", false); },
+         true,
          {invalid("Exposure0000/Active")}},
     };
     for (const auto &c : cases) {
@@ -235,8 +244,8 @@ TEST_F(SeriesProject, AnEmptySeriesAndAFailedWrite)
         Save(*series);
         errors = messages.Texts(2);
     }
-    const QString failure =
-        CExposureSeries::tr("Dateifehler:") + QLatin1Char(' ') + CExposureSeries::tr("Eine Datei konnte nicht geschrieben werden");
+    const QString failure = CExposureSeries::tr("Dateifehler:") + QLatin1Char(' ') +
+                            CExposureSeries::tr("Eine Datei konnte nicht geschrieben werden");
     EXPECT_EQ(errors, QStringList{failure});
     EXPECT_EQ(IProject::SaveFailures(), QStringList{failure});
 }

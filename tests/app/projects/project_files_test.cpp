@@ -108,8 +108,11 @@ TEST(ProjectFiles, HeaderIsWrittenAndReadBackAndVersionsDecide)
         {"no keys at all", {}, C::Compatible, 3, 0},
         {"format 201", {{"Version", 201}, {"VersionMajor", 1}}, C::FormatTooNew, 3, 0},
         {"format unreadable", {{"Version", "two hundred"}}, C::FormatTooNew, 3, 1},
-        {"build 3823", {{"Version", 200}, {"VersionMajor", 7}, {"VersionMinor", 23}, {"VersionBuild", 3823}},
-         C::ProgramTooNew, 3, 0},
+        {"build 3823",
+         {{"Version", 200}, {"VersionMajor", 7}, {"VersionMinor", 23}, {"VersionBuild", 3823}},
+         C::ProgramTooNew,
+         3,
+         0},
         {"minor 24", {{"VersionMajor", 7}, {"VersionMinor", 24}}, C::ProgramTooNew, 3, 0},
         // 300 x 10,000,000 wraps a 32-bit sum into the negative: still refused.
         {"major 300", {{"VersionMajor", 300}}, C::ProgramTooNew, 3, 0},
@@ -145,8 +148,8 @@ TEST(ProjectFolders, CopyAndRemoveNeverFollowALink)
     WriteText(QStringLiteral("src/a.txt"), "a");
     WriteText(QStringLiteral("src/.hidden"), "h");
     WriteText(QStringLiteral("src/sub/b.txt"), "b");
-    ASSERT_TRUE(QFile::link(QDir::current().absoluteFilePath(QStringLiteral("outside")),
-                            QStringLiteral("src/linked folder")));
+    ASSERT_TRUE(
+        QFile::link(QDir::current().absoluteFilePath(QStringLiteral("outside")), QStringLiteral("src/linked folder")));
     ASSERT_TRUE(QFile::link(QDir::current().absoluteFilePath(QStringLiteral("outside/precious.txt")),
                             QStringLiteral("src/linked file")));
 

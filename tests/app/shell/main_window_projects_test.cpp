@@ -275,8 +275,8 @@ TEST_F(MainWindowProjects, ASaveThatFailsLeavesTheEarlierProjectAsItWas)
     EXPECT_TRUE(errors.contains(T("Dateifehler:") + QLatin1Char(' ') + m_sProject + QLatin1Char(' ') +
                                 T("konnte nicht erstellt werden")))
         << errors.join('\n').toStdString();
-    EXPECT_TRUE(errors.contains(
-        T("Das Projekt wurde nicht gespeichert; ein vorher gespeichertes Projekt ist unverändert.")));
+    EXPECT_TRUE(
+        errors.contains(T("Das Projekt wurde nicht gespeichert; ein vorher gespeichertes Projekt ist unverändert.")));
     EXPECT_TRUE(m_Window->HasUnsavedChanges()) << "the work is still to be saved";
     // Not a byte changed, and nothing temporary left beside it.
     EXPECT_EQ(Snapshot(QFileInfo(m_sProject).absolutePath()), before);
@@ -341,7 +341,8 @@ TEST_F(MainWindowProjects, BrokenProjectsAreRefusedOrLoadedAsFarAsTheyAreSound)
          failed + lostImage + QLatin1Char('\n') + T("Das Projekt enthält keine Bilddaten."), false},
         {"de-ghost plane lost", [](auto &, auto &data) { QFile::remove(data + QStringLiteral("/MWMap0000.dat")); },
          partly + lostPlane, true},
-        {"a value of the wrong type", [&](auto &project, auto &) { key(project, "Exposure0000/AvgLuminance", "bright"); },
+        {"a value of the wrong type",
+         [&](auto &project, auto &) { key(project, "Exposure0000/AvgLuminance", "bright"); },
          partly + CProjectKeys::InvalidText(QStringLiteral("Exposure0000/AvgLuminance")), true},
         // Without its packing mode the stored image cannot be told from noise: refused.
         {"packing mode of text", [&](auto &project, auto &) { key(project, "SaveMode", "exact"); },
@@ -351,8 +352,9 @@ TEST_F(MainWindowProjects, BrokenProjectsAreRefusedOrLoadedAsFarAsTheyAreSound)
         {"the older pair",
          [](auto &project, auto &data) {
              QFile::rename(project, QString(project).replace(QStringLiteral(".quillmereProject"),
-                                                               QStringLiteral(".velquinProject")));
-             QDir().rename(data, QString(data).replace(QStringLiteral(".quillmeredata"), QStringLiteral(".velquindata")));
+                                                             QStringLiteral(".velquinProject")));
+             QDir().rename(data,
+                           QString(data).replace(QStringLiteral(".quillmeredata"), QStringLiteral(".velquindata")));
          },
          QString(), true},
     };
@@ -367,7 +369,8 @@ TEST_F(MainWindowProjects, BrokenProjectsAreRefusedOrLoadedAsFarAsTheyAreSound)
             QFile::copy(m_sData + QLatin1Char('/') + name, folder + QStringLiteral("/p.quillmeredata/") + name);
         c.damage(folder + QStringLiteral("/p.quillmereProject"), folder + QStringLiteral("/p.quillmeredata"));
         const bool old = QFile::exists(folder + QStringLiteral("/p.velquinProject"));
-        const QString path = folder + (old ? QStringLiteral("/p.velquinProject") : QStringLiteral("/p.quillmereProject"));
+        const QString path =
+            folder + (old ? QStringLiteral("/p.velquinProject") : QStringLiteral("/p.quillmereProject"));
 
         OpenWindow();
         QStringList shown = OpenProject(path);
