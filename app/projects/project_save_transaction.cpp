@@ -79,9 +79,10 @@ bool CProjectSaveTransaction::Begin()
     if (data.exists() && !data.isDir())
         return Fail(m_sDataFolder);
     m_sTemporaryFolder = SiblingName(m_sFolder, name, "saving");
+    // A folder that refuses writing: the user is told of the project they asked for.
     if (!QDir().mkdir(m_sTemporaryFolder)) {
         m_sTemporaryFolder.clear();
-        return Fail(m_sFolder);
+        return Fail(m_sProjectFile);
     }
     m_sTemporaryFile = SiblingName(m_sFolder, name, "writing");
     QFile probe(m_sTemporaryFile);

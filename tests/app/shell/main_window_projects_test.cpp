@@ -289,7 +289,8 @@ TEST_F(MainWindowProjects, ASaveThatFailsLeavesTheEarlierProjectAsItWas)
             Quietly([&] { Command("Projekt speichern")->trigger(); });
             errors = messages.Texts(2);
             ASSERT_EQ(errors.size(), 2) << errors.join('\n').toStdString();
-            EXPECT_TRUE(errors.first().startsWith(T("Dateifehler:")));
+            EXPECT_EQ(errors.first(), T("Dateifehler:") + QLatin1Char(' ') + m_sProject + QLatin1Char(' ') +
+                                          T("konnte nicht erstellt werden"));
             EXPECT_EQ(errors.last(),
                       T("Das Projekt wurde nicht gespeichert; ein vorher gespeichertes Projekt ist unverändert."));
             EXPECT_TRUE(m_Window->HasUnsavedChanges());
