@@ -12,6 +12,8 @@
 
 #include "model/exposure.h"
 
+#include "foundation/project_participants.h"
+
 #include <FreeImage.h>
 #include <QCoreApplication>
 #include <QPixmap>
@@ -35,7 +37,7 @@ struct SExp {
 };
 using VecSExp = QVector<SExp>;
 
-class CExposureSeries : public IExposure
+class CExposureSeries : public IExposure, public IProject
 {
     Q_DECLARE_TR_FUNCTIONS(CExposureSeries)
 
@@ -211,6 +213,20 @@ public:
     // exponent is the engine's (1.7 unless changed). The engine's diagnostic output is on
     // afterwards.
     void OptimizeLatitude();
+
+    // ---- Project keys (exposure_series_project.cpp). A project keeps the series' sizes
+    // and one exposure, the loaded photograph (the first exposure when all are
+    // synthetic), with its image and de-ghost plane as piece files "CMap0000.dat" and
+    // "MWMap0000.dat" of the data folder, packed with the host's project pack mode.
+
+    // Writes the keys and files; a file that cannot be written is reported as a failure
+    // of the save (IProject::ReportSaveFailure).
+    void SaveProject(QSettings *projectSettings, QString dataFolderPath) override;
+    // Appends what the project holds to this series (which is expected to be empty). Keys
+    // and files are checked before anything is allocated; what cannot be read is
+    // reported (IProject::ReportLoadProblem) and left out: an exposure without its image
+    // is not added, one whose de-ghost plane is lost keeps a plane of zeros.
+    void LoadProject(QSettings *projectSettings, QString dataFolderPath) override;
 
     // A file base name from the names of the loaded exposures: the first name, then "_"
     // and what each further name adds to their common beginning; longer than maxLength,

@@ -1,4 +1,4 @@
-// Construction order, destruction and closing of the main window.
+// Construction order and destruction of the main window.
 
 #include "shell/main_window.h"
 
@@ -16,7 +16,6 @@
 #include "model/exposure_series.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QIcon>
 
 #include <utility>
@@ -72,6 +71,7 @@ HDRMainWindow::HDRMainWindow(bool /*openCLFailed*/, const QString &arguments, co
     CreateImageView();
     RunTimedStep("createShortCuts", [this] { CreateShortcuts(); });
     CreateFileDialogFilters();
+    ConnectProjectCommands();
 
     UpdateWindowTitle();
     setAcceptDrops(true);
@@ -122,11 +122,3 @@ int HDRMainWindow::PickerRadiusForScreenWidth(int screenWidth)
     return d / 50 + 4;
 }
 
-void HDRMainWindow::closeEvent(QCloseEvent *event)
-{
-    m_uCloseTime = Helper::GetUtcTimeStamp();
-    SaveWindowState(true);
-    if (m_pPostProcessingDockWidget)
-        m_pPostProcessingDockWidget->SaveCollapsibleStates();
-    event->accept();
-}

@@ -5,12 +5,15 @@
 // document, the options and each other through g_pMainWindow and the members below.
 //
 // The member definitions are split by concern:
-//   main_window.cpp          construction order, destruction, close, the hooks
+//   main_window.cpp          construction order, destruction, the hooks
 //   main_window_services.cpp statistics and start time, options, start screen, filters
 //   main_window_docks.cpp    docks, tool windows and the image view
 //   main_window_state.cpp    window layout: default, saved and restored, work area
 //   main_window_title.cpp    the window title
-//   main_window_projects.cpp recovery project, command line and messages, project file
+//   main_window_projects.cpp project files: writing, reading, save and open commands,
+//                            the recovery project
+//   main_window_dispatch.cpp command line, a second start's message, dropped files
+//   main_window_document_reset.cpp  emptying the document, the save question, closing
 //   main_window_actions.cpp  the commands: actions, logo button, sibling box, send-to menu
 //   main_window_menus.cpp    the menu bar
 //   main_window_images.cpp   the images docks and windows work on, filter plug-in mode
@@ -18,7 +21,7 @@
 //   main_window_display.cpp  the shown exposure or series picture and its histogram
 //   main_window_save.cpp     the save-result dialog
 //   main_window_view.cpp     the central image view: requests, hooks, its switches
-//   main_window_loading.cpp  image files opened as the document
+//   main_window_loading.cpp  image files opened as the document, the views after a load
 //   main_window_geometry.cpp mirror, flip, rotation and crop of the source images
 //   main_window_toolbars.cpp the two tool bars and the start page
 //   main_window_events.cpp   the application-wide event filter and dragged files
@@ -180,19 +183,35 @@ public:
     // The title for the inputs; nothing while batch processing runs (the title stays).
     static std::optional<QString> ComposeWindowTitle(const SWindowTitleInputs &inputs);
 
-    // ---- Projects and command line
+    // ---- Projects
     // Saves the work as a project at path when there is work to save (the save-as
     // action is enabled); false when nothing was saved.
     bool SaveRecoveryProject(const QString &path);
     // Writes the project to the current project path: the header keys and every project
-    // participant. The project file is replaced only once it is complete, so an earlier
-    // file under that name survives a failed save. False when it could not be written.
+    // participant. The project file and data folder are replaced only once the new ones
+    // are complete, so an earlier project under that name survives a failed save, which
+    // is reported. False when it could not be written.
     bool WriteProject();
+    // Reads the project at the current project path into the emptied document. A refused
+    // or incomplete project empties the path; what a project holds of use is loaded and
+    // what it does not is listed to the user. False when no document was loaded.
+    bool ReadProject();
+    QString GetProjectPath() const { return m_sProjectPath; }
+    // The work changed since it was loaded or saved (the save-project action is enabled).
+    bool HasUnsavedChanges() const;
     // The load dispatcher: the command line, a second start's message or the recovery
     // project. allowFilterPluginMode only for the call at start-up.
     void InterpretReceivedMessage(QString text, bool allowFilterPluginMode);
-    // Removes a folder with all it holds; true when it is gone.
+    // Folder operations of projects and undo points; none follows a symbolic link.
+    bool copyDir(const QString &source, const QString &destination, bool override);
     bool removeDir(const QString &dirName);
+    bool removeAllFilesInDir(const QString &dirName);
+    // The question whether to save the work: 1 saved ("Ja"), 0 not ("Nein", or not asked
+    // for an example project or with the questions off), -1 cancelled.
+    int AskSaveProject();
+    // After a document was loaded: the docks of the exposure stage for a project that
+    // was saved in it, else the post-processing stage; the document's commands enabled.
+    void SetupViewsAfterLoad(bool fromProject, bool postProcessing);
 
     // ---- The document
     // Takes the series over as the current document (the previous one is deleted), makes
@@ -324,6 +343,20 @@ public:
 public slots:
     // A second start's command line.
     void receiveMessage(QString message);
+
+    // ---- Projects
+    // Empties the document after the save question; false when the user cancelled it.
+    bool resetProject();
+    bool newProject();
+    bool newProjectFromAction();
+    void saveProject();
+    void saveProjectAs();
+    void saveProjectUndo();
+    // An empty path asks for the project in the open dialog.
+    void openProject(QString FilePath);
+    void openProject() { openProject(QString()); }
+    void openProjectFromAction();
+    void exampleProject();
     void restoreDefaultWindowState();
     void resetWindowState();
 
@@ -508,6 +541,7 @@ public slots:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private slots:
     // Every exposure of the series as a TIFF file of its own, then opened in the
@@ -619,7 +653,17 @@ private:
     // The histogram dock's picture size.
     QSize HistogramSize() const;
 
+    // ---- Projects
+    // Connects the project commands and enables the example projects that exist.
+    void ConnectProjectCommands();
+    // Empties the document; with askSave, after the save question (false when cancelled).
+    bool ResetDocument(bool askSave);
+    void ShowProjectRefusal(const QString &text);
+
     // ---- What the document model asks of the window
+    void enableSaveProject() override { SetCommandEnabled(saveProjectAct, true); }
+    int advanceRunCounter() override { return ++m_iChangeCount; }
+    int projectPackMode() const override { return m_iSaveMode; }
     bool imageViewSize(int *width, int *height) const override;
     void refreshCompareDockAfterHDR() override;
     void reportUsageEvent(const QString &key) override { ReportUsageEvent(key); }
@@ -685,6 +729,7 @@ private:
     int m_iChangeCount = 0;
     bool m_bUndoSaved = false;
     int m_iSaveMode = MP_PACKMODE_STORAGE; // stored as "SaveMode"; exact, so saving loses nothing
+    bool m_bExampleProject = false;        // the project is an example and is not overwritten
     bool m_bVideoLoaded = false;
     QString m_sVideoFilePath;
     QString m_sSourcePath;

@@ -18,6 +18,7 @@
 #include "foundation/GUI/push_buttons.h"
 #include "foundation/program_state.h"
 #include "foundation/progress_service.h"
+#include "foundation/project_participants.h"
 #include "pipeline/post_processing.h"
 
 #include <QAction>
@@ -552,13 +553,15 @@ void HDRMainWindow::postProcessing()
     RefreshCompareDock();
 }
 
+// A project being read sets the docks' controls; that is no choice of the user's.
 void HDRMainWindow::highlightPresetsDockWidget()
 {
-    if (postProcessingAct->isChecked())
+    if (!IProject::IsProjectLoading() && postProcessingAct->isChecked())
         SetViewMode(3);
 }
 
 void HDRMainWindow::highlightPostProcessingDockWidget()
 {
-    SetViewMode(4);
+    if (!IProject::IsProjectLoading())
+        SetViewMode(4);
 }

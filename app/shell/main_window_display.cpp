@@ -246,5 +246,7 @@ void HDRMainWindow::TakeExposureSeries(CExposureSeries *series, bool calculate)
             ShowStartPage();
         m_pInfoDockWidgetStart->setVisible(!work);
     }
+    // A document can be saved as a project.
+    SetCommandEnabled(saveProjectAsAct, series != nullptr);
     UpdateWindowTitle();
 }

@@ -345,6 +345,62 @@
         <source>Wollen Sie die reduzierte Bildsequenz erneut einladen?</source>
         <translation>Do you want to load the reduced image sequence again?</translation>
     </message>
+    <message>
+        <source>Speichere Projektdatei.</source>
+        <translation>Saving the project file.</translation>
+    </message>
+    <message>
+        <source>Belichtungsreihenbild wird komprimiert</source>
+        <translation>Compressing the exposure series image</translation>
+    </message>
+    <message>
+        <source>Bitte Geduld</source>
+        <translation>Please wait</translation>
+    </message>
+    <message>
+        <source>Dateifehler:</source>
+        <translation>File error:</translation>
+    </message>
+    <message>
+        <source>Eine Datei konnte nicht geschrieben werden</source>
+        <translation>A file could not be written</translation>
+    </message>
+    <message>
+        <source>Projekt gespeichert</source>
+        <translation>Project saved</translation>
+    </message>
+    <message>
+        <source>Lade Projektdatei.</source>
+        <translation>Loading the project file.</translation>
+    </message>
+    <message>
+        <source>Die Bilddaten des Projekts konnten nicht gelesen werden.</source>
+        <translation>The project&apos;s image data could not be read.</translation>
+    </message>
+    <message>
+        <source>Projekt could not be loaded</source>
+        <translation>Project could not be loaded</translation>
+    </message>
+    <message>
+        <source>Belichtungsreihenbild wird dekomprimiert</source>
+        <translation>Decompressing the exposure series image</translation>
+    </message>
+    <message>
+        <source>Die Geisterbildkorrektur des Projekts konnte nicht gelesen werden.</source>
+        <translation>The project&apos;s de-ghosting could not be read.</translation>
+    </message>
+    <message>
+        <source>Erzeuge Previewbilder</source>
+        <translation>Creating the preview images</translation>
+    </message>
+    <message>
+        <source>Erzeuge synthetische Bilder</source>
+        <translation>Creating the synthetic images</translation>
+    </message>
+    <message>
+        <source>Projekt geladen</source>
+        <translation>Project loaded</translation>
+    </message>
 </context>
 <context>
     <name>CExternalProgramChooser</name>
@@ -389,6 +445,17 @@
     <message>
         <source>Datei ist kein Bild</source>
         <translation>File is not an image</translation>
+    </message>
+</context>
+<context>
+    <name>CProjectKeys</name>
+    <message>
+        <source>Im Projekt fehlt der Eintrag &quot;%1&quot;.</source>
+        <translation>The project lacks the entry &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>Der Eintrag &quot;%1&quot; des Projekts hat einen ungültigen Wert.</source>
+        <translation>The project entry &quot;%1&quot; has an invalid value.</translation>
     </message>
 </context>
 <context>
@@ -1538,6 +1605,70 @@
     <message>
         <source>Zum Download bitte den Link anklicken</source>
         <translation>Please click the link to download it</translation>
+    </message>
+    <message>
+        <source>Ladevorgang abgelehnt</source>
+        <translation>Loading refused</translation>
+    </message>
+    <message>
+        <source>Während einer Berechnung können keine neue Bilddaten geladen werden.</source>
+        <translation>No new image data can be loaded while a calculation is running.</translation>
+    </message>
+    <message>
+        <source>Bitte nur eine Datei einladen.</source>
+        <translation>Please load only one file.</translation>
+    </message>
+    <message>
+        <source>Das Projekt wurde nicht gespeichert; ein vorher gespeichertes Projekt ist unverändert.</source>
+        <translation>The project was not saved; a previously saved project is unchanged.</translation>
+    </message>
+    <message>
+        <source>Projektdateien unvollständig.</source>
+        <translation>Project files incomplete.</translation>
+    </message>
+    <message>
+        <source>Projektdateien sind nicht kompatibel.</source>
+        <translation>Project files are not compatible.</translation>
+    </message>
+    <message>
+        <source>Projektversion ist nicht kompatibel.</source>
+        <translation>Project version is not compatible.</translation>
+    </message>
+    <message>
+        <source>Das Projekt enthält keine Bilddaten.</source>
+        <translation>The project contains no image data.</translation>
+    </message>
+    <message>
+        <source>Das Projekt konnte nicht geladen werden.</source>
+        <translation>The project could not be loaded.</translation>
+    </message>
+    <message>
+        <source>Das Projekt wurde nicht vollständig geladen.</source>
+        <translation>The project was not loaded completely.</translation>
+    </message>
+    <message>
+        <source>MyProject</source>
+        <translation>MyProject</translation>
+    </message>
+    <message>
+        <source>Projekt überschreiben nicht nöglich</source>
+        <translation>Project cannot be overwritten</translation>
+    </message>
+    <message>
+        <source>Beispielprojekte können nicht überschrieben werden.</source>
+        <translation>Example projects cannot be overwritten.</translation>
+    </message>
+    <message>
+        <source>Projekt laden</source>
+        <translation>Load project</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Projekt nicht gespeichert. Speichern?</source>
+        <translation>Project not saved. Save it?</translation>
     </message>
 </context>
 <context>
@@ -5898,6 +6029,14 @@
     <message>
         <source>RAW-Entwicklung</source>
         <translation>RAW development</translation>
+    </message>
+    <message>
+        <source>Projekt speichern</source>
+        <translation>Save project</translation>
+    </message>
+    <message>
+        <source>Projekt laden</source>
+        <translation>Load project</translation>
     </message>
 </context>
 <context>

@@ -122,15 +122,19 @@ TEST_F(MainWindowCommands, FirstStatesIconsAndTargets)
         {"Über dieses Programm...", true, false},
         {"Compare Window", true, true},
         {"Panorama Viewer", true, false},
-        // Enabled by a shown document.
+        {"Startseite", true, false},
+        {"Projekt öffnen...", true, false},
+        // Enabled by a shown document, or by unsaved work.
         {"Ergebnisbild speichern...", false, false},
         {"Bildsequenz Player", false, false},
         {"Tonemapping/Post-Processing", false, true},
         {"Informationsfenster", false, true},
         {"Belichtungsreihe analysieren...", false, false},
+        {"Projekt speichern unter...", false, false},
+        {"Projekt speichern", false, false},
+        // Only installed examples can be opened; the tests install none.
+        {"Beispiel laden", false, false},
         // Their targets are not built yet.
-        {"Startseite", false, false},
-        {"Projekt öffnen...", false, false},
         {"Ergebnisbild drucken...", false, false},
     };
     for (const auto &c : commands) {
