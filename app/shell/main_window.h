@@ -738,7 +738,6 @@ private:
     QString m_sExportImage;
     QString m_sImportPath;
     QString m_sExportPath;
-    bool m_bExampleProject = false;
     bool m_bFitToScreenPending = true;
     bool m_bWelcomeShown = false;
     bool m_bGreyPreview = true;
