@@ -30,6 +30,9 @@
 //   main_window_print.cpp    clipboard and printing
 //   main_window_series_export.cpp  the exposures of a series as layer files
 //   main_window_save_dialogs.cpp   masks, depth maps and curve files
+//   main_window_animation.cpp      the before-and-after web animation and movie
+//   main_window_stacking.cpp       image stacking of bias, dark, flat and light frames
+//   main_window_sharpness_check.cpp  the sharpness check of light frames before stacking
 //
 // Docks, tool windows, actions and tool bars whose classes the program does not have yet
 // are null members: each area has its composition function, which creates what exists.
@@ -62,6 +65,7 @@ class HDRInfoDockWidget;
 class HDRStatisticWindow;
 class QAction;
 class QDragEnterEvent;
+class QSettings;
 class QMenu;
 class QShortcut;
 class QToolBar;
@@ -262,6 +266,13 @@ public:
     QString SelectCurveFileToLoad();
     QString SelectCurveFileToSave();
 
+    // ---- Image stacking
+    // Averages a sequence of bias, dark, flat or light frames that the user picks into
+    // one master frame and lets the user save it in one or more formats. Returns the
+    // path of the last file saved (as the image writer names it), or an empty text when
+    // the user cancelled or nothing was saved.
+    QString StackImageSequence();
+
     // ---- Displayed image and histogram
     void updateExposureDisplay(bool useShownExposure, bool showPicture, bool dockFlag) override;
     // exposure null and fromResult set: the histogram of the post-processing result.
@@ -340,6 +351,14 @@ public slots:
     // ---- Clipboard and printing
     void clipboardResultImage();
     void printResultImage();
+
+    // ---- The before-and-after animation of the post-processing dock's web-animation
+    // panel: quality is the JPEG quality of the frames, author and title make the page's
+    // headline and the movie's caption.
+    // A folder with the frames and "Web.html", opened in the browser.
+    void SaveWebAnimation(int quality, QString author, QString title);
+    // A QuickTime movie of 800 x 600 pixels, opened with the desktop's player.
+    void SaveAnimationMovie(int quality, QString author, QString title);
 
     // ---- Tool windows and docks
     void shortcut();
@@ -521,6 +540,19 @@ private:
     void SaveGreyPicture(const QString &path, int width, int height, const std::function<uint16_t(size_t)> &grey,
                          const char *message, const char *title);
     QString CurveFileFolder() const;
+    // ---- Before-and-after animation
+    // The picture before post-processing and the result of the current mode, of one
+    // size; false (with a message when the result is missing) when there are none.
+    bool AnimationSources(const uint16_t **before, const uint16_t **result, int *width, int *height);
+    QString AnimationStartFolder() const;
+    // ---- Image stacking
+    // The sharpness check of light frames: measures the frames, reports and may remove
+    // the blurred ones from the list; false when the user cancelled the stacking.
+    bool CheckLightFrameSharpness(QStringList &frames, int storedCheck, int storedLimit, bool useLast,
+                                  QSettings &options);
+    // The save loop of the stacked result; the path of the last file saved, empty when none.
+    QString SaveStackedResult(const uint16_t *image, const float *imageFloat, int width, int height,
+                              const QString &masterPath, int frameCount, int kind);
     // ---- Send-to
     void LoadAllProductSeriesIniInformation();
     void LoadSelectedSorvaneProgram();
