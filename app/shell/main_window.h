@@ -360,6 +360,10 @@ public slots:
     // A QuickTime movie of 800 x 600 pixels, opened with the desktop's player.
     void SaveAnimationMovie(int quality, QString author, QString title);
 
+    // ---- Image stacking: stacks the frames the user picks and offers to load the saved
+    // result as a new single image. No menu entry or tool-bar button leads here.
+    void loadAndStackImages();
+
     // ---- Tool windows and docks
     void shortcut();
     void rawformat();

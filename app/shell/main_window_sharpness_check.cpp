@@ -50,15 +50,26 @@ int AskSharpnessCheck()
     return box.Ask(0);
 }
 
-// A limit choice of ESharpnessLimit, 0 when closed, or cancel. The counts appear in
-// translations that place them (%1 to %8, the report file %9).
+// A limit choice of ESharpnessLimit, 0 when closed, or cancel. The question is followed
+// by how many frames reach each limit and where the report is, in every language, since
+// the choice makes no sense without them.
 int AskSharpnessLimit(const SSharpnessStatistics &s, int frames, const QString &reportPath)
 {
-    QString question = QCoreApplication::translate("CExposureSeries", "Welche Schärfegrenze möchten Sie festlegen?");
-    if (question.contains(QStringLiteral("%1")))
-        question =
-            question.arg(s.kSigma).arg(frames).arg(s.k90).arg(frames).arg(s.k50).arg(frames).arg(s.k10).arg(frames).arg(
-                reportPath);
+    const QString question =
+        QCoreApplication::translate("CExposureSeries", "Welche Schärfegrenze möchten Sie festlegen?") +
+        QStringLiteral("\n\n") +
+        QCoreApplication::translate("CExposureSeries", "Sigma: %1 von %2 Bildern erreichen sie\n90%: %3 von %4 "
+                                                       "Bildern\n50%: %5 von %6 Bildern\n10%: %7 von %8 "
+                                                       "Bildern\n\nDer ganze Bericht steht in %9")
+            .arg(s.kSigma)
+            .arg(frames)
+            .arg(s.k90)
+            .arg(frames)
+            .arg(s.k50)
+            .arg(frames)
+            .arg(s.k10)
+            .arg(frames)
+            .arg(reportPath);
     CDecisionBox box(QCoreApplication::translate("CExposureSeries", "Schärfegrenze festlegen"), question, 160);
     box.AddChoice(QCoreApplication::translate("CExposureSeries", "Sigma"), eSharpnessSigma, true);
     box.AddChoice(QCoreApplication::translate("CExposureSeries", "90%"), eSharpnessT90);

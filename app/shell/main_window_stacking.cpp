@@ -501,3 +501,19 @@ QString HDRMainWindow::SaveStackedResult(const uint16_t *image, const float *ima
     }
     return savedPath;
 }
+
+void HDRMainWindow::loadAndStackImages()
+{
+    if (IsFilterPluginMode()) {
+        ShowFilterPluginRefusal(1);
+        return;
+    }
+    const QString stacked = StackImageSequence();
+    if (stacked.isEmpty())
+        return;
+    HDRMessageBox question(this, QMessageBox::Question, tr("Gestapeltes Bild einladen"),
+                           tr("Wollen Sie das gestapelte Ergebnisbild einladen?"), tr("Ja"), tr("Nein"));
+    question.exec();
+    if (question.IsYesClicked())
+        loadImage(stacked, true);
+}

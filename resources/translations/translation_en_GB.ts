@@ -231,14 +231,7 @@
     </message>
     <message>
         <source>Welche Schärfegrenze möchten Sie festlegen?</source>
-        <translation>Which sharpness limit do you want to set?
-
-Sigma: %1 of %2 frames reach it
-90%: %3 of %4 frames
-50%: %5 of %6 frames
-10%: %7 of %8 frames
-
-The full report is in %9</translation>
+        <translation>Which sharpness limit do you want to set?</translation>
     </message>
     <message>
         <source>Schärfegrenze festlegen</source>
@@ -303,6 +296,20 @@ The full report is in %9</translation>
     <message>
         <source>Lightframes</source>
         <translation>Light frames</translation>
+    </message>
+    <message>
+        <source>Sigma: %1 von %2 Bildern erreichen sie
+90%: %3 von %4 Bildern
+50%: %5 von %6 Bildern
+10%: %7 von %8 Bildern
+
+Der ganze Bericht steht in %9</source>
+        <translation>Sigma: %1 of %2 frames reach it
+90%: %3 of %4 frames
+50%: %5 of %6 frames
+10%: %7 of %8 frames
+
+The full report is in %9</translation>
     </message>
 </context>
 <context>
@@ -1189,6 +1196,14 @@ The full report is in %9</translation>
     <message>
         <source>Möchten Sie das Stacking Ergebnis in einem weiteren Format speichern?</source>
         <translation>Do you want to save the stacked result in another format as well?</translation>
+    </message>
+    <message>
+        <source>Gestapeltes Bild einladen</source>
+        <translation>Load stacked image</translation>
+    </message>
+    <message>
+        <source>Wollen Sie das gestapelte Ergebnisbild einladen?</source>
+        <translation>Do you want to load the stacked result image?</translation>
     </message>
 </context>
 <context>
