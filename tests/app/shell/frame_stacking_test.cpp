@@ -125,8 +125,8 @@ TEST_F(FrameStacking, LaterLightFramesAreBroughtOntoTheFirst)
     // Inside a margin that no shift uncovers, every frame shows the reference again.
     const int margin = 12;
     for (size_t k = 0; k < std::size(cases); ++k) {
-        SCOPED_TRACE(testing::Message() << "frame " << k + 1 << ": " << cases[k].dx << "," << cases[k].dy
-                                        << " gain " << cases[k].gain << (cases[k].upsideDown ? " turned" : ""));
+        SCOPED_TRACE(testing::Message() << "frame " << k + 1 << ": " << cases[k].dx << "," << cases[k].dy << " gain "
+                                        << cases[k].gain << (cases[k].upsideDown ? " turned" : ""));
         const Image &frame = frames[k + 1];
         EXPECT_NEAR(MP_GetAverageLuminance(W, H, frame.data()), MP_GetAverageLuminance(W, H, reference.data()), 0.003);
         // Where it lies shows in its threshold bitmap, whatever its brightness; a frame of

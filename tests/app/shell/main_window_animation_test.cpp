@@ -155,7 +155,8 @@ TEST_F(MainWindowAnimation, TheWebPageNamesTheFramesWrittenBesideIt)
 
     const QStringList made = QDir(m_sFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     ASSERT_EQ(made.size(), 1);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^.+_html_\\d{8}_\\d{6}$")).match(made[0]).hasMatch()) << made[0].toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^.+_html_\\d{8}_\\d{6}$")).match(made[0]).hasMatch())
+        << made[0].toStdString();
     const QString output = m_sFolder + QLatin1Char('/') + made[0];
     const QString page = output + QStringLiteral("/Web.html");
     EXPECT_EQ(m_Opened.m_Paths, QStringList{page});
@@ -212,8 +213,8 @@ TEST_F(MainWindowAnimation, TheMovieHasFourteenFramesOf800By600AndLeavesNoFrameF
     probe.start(QStringLiteral("ffprobe"),
                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
                  QStringLiteral("-select_streams"), QStringLiteral("v:0"), QStringLiteral("-show_entries"),
-                 QStringLiteral("stream=width,height,nb_read_frames"), QStringLiteral("-of"),
-                 QStringLiteral("csv=p=0"), movie});
+                 QStringLiteral("stream=width,height,nb_read_frames"), QStringLiteral("-of"), QStringLiteral("csv=p=0"),
+                 movie});
     ASSERT_TRUE(probe.waitForFinished(30000));
     EXPECT_EQ(QString::fromUtf8(probe.readAllStandardOutput()).trimmed(), QStringLiteral("800,600,14"))
         << probe.readAllStandardError().toStdString();
