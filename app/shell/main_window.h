@@ -39,6 +39,9 @@
 //   main_window_downloads.cpp  the update check, the news and the logo button
 //   main_window_about.cpp    the about window and the home page
 //   main_window_reset.cpp    the resets of the interface and of the calculation settings
+//   main_window_animation.cpp      the before-and-after web animation and movie
+//   main_window_stacking.cpp       image stacking of bias, dark, flat and light frames
+//   main_window_sharpness_check.cpp  the sharpness check of light frames before stacking
 //
 // Docks, tool windows, actions and tool bars whose classes the program does not have yet
 // are null members: each area has its composition function, which creates what exists.
@@ -72,6 +75,7 @@ class HDRInfoDockWidget;
 class HDRStatisticWindow;
 class QAction;
 class QDragEnterEvent;
+class QSettings;
 class QMenu;
 class QShortcut;
 class QToolBar;
@@ -316,6 +320,13 @@ public:
     // The text that replaces "CODE_HOMEPAGEURL".
     QString GetHomepageCode() const { return m_sHomepageUrl; }
 
+    // ---- Image stacking
+    // Averages a sequence of bias, dark, flat or light frames that the user picks into
+    // one master frame and lets the user save it in one or more formats. Returns the
+    // path of the last file saved (as the image writer names it), or an empty text when
+    // the user cancelled or nothing was saved.
+    QString StackImageSequence();
+
     // ---- Displayed image and histogram
     void updateExposureDisplay(bool useShownExposure, bool showPicture, bool dockFlag) override;
     // exposure null and fromResult set: the histogram of the post-processing result.
@@ -425,6 +436,18 @@ public slots:
     // The series tools as the exposure dock asks for them; the analysis is counted.
     void analyseExposureSeries();
     void removeUnused();
+
+    // ---- The before-and-after animation of the post-processing dock's web-animation
+    // panel: quality is the JPEG quality of the frames, author and title make the page's
+    // headline and the movie's caption.
+    // A folder with the frames and "Web.html", opened in the browser.
+    void SaveWebAnimation(int quality, QString author, QString title);
+    // A QuickTime movie of 800 x 600 pixels, opened with the desktop's player.
+    void SaveAnimationMovie(int quality, QString author, QString title);
+
+    // ---- Image stacking: stacks the frames the user picks and offers to load the saved
+    // result as a new single image. No menu entry or tool-bar button leads here.
+    void loadAndStackImages();
 
     // ---- Tool windows and docks
     void shortcut();
@@ -617,6 +640,20 @@ private:
     bool IsDownloadReplyLate() const;
     // The security query of a reset, while the options want one; true to go on.
     bool ConfirmReset(const QString &title, const QString &question);
+
+    // ---- Before-and-after animation
+    // The picture before post-processing and the result of the current mode, of one
+    // size; false (with a message when the result is missing) when there are none.
+    bool AnimationSources(const uint16_t **before, const uint16_t **result, int *width, int *height);
+    QString AnimationStartFolder() const;
+    // ---- Image stacking
+    // The sharpness check of light frames: measures the frames, reports and may remove
+    // the blurred ones from the list; false when the user cancelled the stacking.
+    bool CheckLightFrameSharpness(QStringList &frames, int storedCheck, int storedLimit, bool useLast,
+                                  QSettings &options);
+    // The save loop of the stacked result; the path of the last file saved, empty when none.
+    QString SaveStackedResult(const uint16_t *image, const float *imageFloat, int width, int height,
+                              const QString &masterPath, int frameCount, int kind);
     // ---- Send-to
     void LoadAllProductSeriesIniInformation();
     void LoadSelectedSorvaneProgram();

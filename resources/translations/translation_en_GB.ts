@@ -401,6 +401,104 @@
         <source>Projekt geladen</source>
         <translation>Project loaded</translation>
     </message>
+    <message>
+        <source>Schärfe-Prüfung berechnen?</source>
+        <translation>Check the sharpness?</translation>
+    </message>
+    <message>
+        <source>Möchten Sie eine Schärfeprüfung berechnen lassen?</source>
+        <translation>Do you want the sharpness of the frames to be checked?</translation>
+    </message>
+    <message>
+        <source>Schärfe prüfen</source>
+        <translation>Check sharpness</translation>
+    </message>
+    <message>
+        <source>keine Prüfung</source>
+        <translation>No check</translation>
+    </message>
+    <message>
+        <source>Welche Schärfegrenze möchten Sie festlegen?</source>
+        <translation>Which sharpness limit do you want to set?</translation>
+    </message>
+    <message>
+        <source>Schärfegrenze festlegen</source>
+        <translation>Set the sharpness limit</translation>
+    </message>
+    <message>
+        <source>Sigma</source>
+        <translation>Sigma</translation>
+    </message>
+    <message>
+        <source>90%</source>
+        <translation>90%</translation>
+    </message>
+    <message>
+        <source>50%</source>
+        <translation>50%</translation>
+    </message>
+    <message>
+        <source>10%</source>
+        <translation>10%</translation>
+    </message>
+    <message>
+        <source>nicht entfernen</source>
+        <translation>Remove none</translation>
+    </message>
+    <message>
+        <source>Letzte Einstellungen verwenden</source>
+        <translation>Use the last settings</translation>
+    </message>
+    <message>
+        <source>Möchten Sie die letzten Einstellungen des Stacking-Moduls erneut verwenden?</source>
+        <translation>Do you want to use the last settings of image stacking again?</translation>
+    </message>
+    <message>
+        <source>Letzte Einstellungen</source>
+        <translation>Last settings</translation>
+    </message>
+    <message>
+        <source>Neue Einstellungen</source>
+        <translation>New settings</translation>
+    </message>
+    <message>
+        <source>Bildsequenz stapeln</source>
+        <translation>Stack image sequence</translation>
+    </message>
+    <message>
+        <source>Welche Art von Bildern wollen Sie stapeln?</source>
+        <translation>Which kind of frames do you want to stack?</translation>
+    </message>
+    <message>
+        <source>Biasframes</source>
+        <translation>Bias frames</translation>
+    </message>
+    <message>
+        <source>Darkframes</source>
+        <translation>Dark frames</translation>
+    </message>
+    <message>
+        <source>Flatframes</source>
+        <translation>Flat frames</translation>
+    </message>
+    <message>
+        <source>Lightframes</source>
+        <translation>Light frames</translation>
+    </message>
+    <message>
+        <source>Sigma: %1 von %2 Bildern erreichen sie
+90%: %3 von %4 Bildern
+50%: %5 von %6 Bildern
+10%: %7 von %8 Bildern
+
+Der ganze Bericht steht in %9</source>
+        <translation>Sigma: %1 of %2 frames reach it
+90%: %3 of %4 frames
+50%: %5 of %6 frames
+10%: %7 of %8 frames
+
+The full report is in %9</translation>
+    </message>
 </context>
 <context>
     <name>CExternalProgramChooser</name>
@@ -1669,6 +1767,90 @@
     <message>
         <source>Projekt nicht gespeichert. Speichern?</source>
         <translation>Project not saved. Save it?</translation>
+    </message>
+    <message>
+        <source>Speicherpfad auswählen</source>
+        <translation>Choose the folder to save in</translation>
+    </message>
+    <message>
+        <source>Erstellt mit</source>
+        <translation>Created with</translation>
+    </message>
+    <message>
+        <source>Die Webseite konnte nicht geschrieben werden.</source>
+        <translation>The web page could not be written.</translation>
+    </message>
+    <message>
+        <source>Video speichern</source>
+        <translation>Save video</translation>
+    </message>
+    <message>
+        <source>Das Video konnte nicht gespeichert werden:</source>
+        <translation>The video could not be saved:</translation>
+    </message>
+    <message>
+        <source>BIASframes auswählen</source>
+        <translation>Choose bias frames</translation>
+    </message>
+    <message>
+        <source>DARKframes auswählen</source>
+        <translation>Choose dark frames</translation>
+    </message>
+    <message>
+        <source>FLATframes auswählen</source>
+        <translation>Choose flat frames</translation>
+    </message>
+    <message>
+        <source>LIGHTframes auswählen</source>
+        <translation>Choose light frames</translation>
+    </message>
+    <message>
+        <source>Masterbias</source>
+        <translation>Masterbias</translation>
+    </message>
+    <message>
+        <source>Masterdark</source>
+        <translation>Masterdark</translation>
+    </message>
+    <message>
+        <source>Masterflat</source>
+        <translation>Masterflat</translation>
+    </message>
+    <message>
+        <source>Masterlight</source>
+        <translation>Masterlight</translation>
+    </message>
+    <message>
+        <source>Nicht genug Speicher für das Stacking-Ergebnisbild</source>
+        <translation>Not enough memory for the stacked result image</translation>
+    </message>
+    <message>
+        <source>Nicht genug Speicher für die Bildverrechnung</source>
+        <translation>Not enough memory to process the frame</translation>
+    </message>
+    <message>
+        <source>Keine der gewählten Bilddateien konnte gestapelt werden.</source>
+        <translation>None of the chosen image files could be stacked.</translation>
+    </message>
+    <message>
+        <source>gestapeltes Bild speichern</source>
+        <translation>Save stacked image</translation>
+    </message>
+    <message>
+        <source>Erneut speichern?</source>
+        <translation>Save again?</translation>
+    </message>
+    <message>
+        <source>Möchten Sie das Stacking Ergebnis in einem weiteren Format speichern?</source>
+        <translation>Do you want to save the stacked result in another format as well?</translation>
+    </message>
+    <message>
+        <source>Gestapeltes Bild einladen</source>
+        <translation>Load stacked image</translation>
+    </message>
+    <message>
+        <source>Wollen Sie das gestapelte Ergebnisbild einladen?</source>
+        <translation>Do you want to load the stacked result image?</translation>
     </message>
 </context>
 <context>
@@ -6037,6 +6219,26 @@
     <message>
         <source>Projekt laden</source>
         <translation>Load project</translation>
+    </message>
+    <message>
+        <source>Web-Animation</source>
+        <translation>Web animation</translation>
+    </message>
+    <message>
+        <source>Video</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>Schärfeprüfung der Bildsequenz</source>
+        <translation>Checking the sharpness of the image sequence</translation>
+    </message>
+    <message>
+        <source>Bildsequenz Stapeln</source>
+        <translation>Stacking the image sequence</translation>
+    </message>
+    <message>
+        <source>Gestapeltes Bild wird gespeichert...</source>
+        <translation>Saving the stacked image...</translation>
     </message>
 </context>
 <context>
