@@ -6,6 +6,8 @@
 // registration there is no dock, the run takes the neutral settings and every action
 // does nothing, which is also how the tests run the pipeline.
 
+#include "hdr/rgb16_packing.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -148,6 +150,9 @@ public:
     virtual void refreshCompareDockAfterHDR() {}
     // Usage events ("0171_ImageAmount001", ...); nothing is reported.
     virtual void reportUsageEvent(const QString & /*key*/) {}
+    // The packing mode of exposure data written into and read from a project: the main
+    // window's save mode, which a project being read sets from its "SaveMode".
+    virtual int projectPackMode() const { return MP_PACKMODE_STORAGE; }
 
     // Progress window and usage statistics.
     virtual void setProgress(int /*step*/, float /*fraction*/) {}

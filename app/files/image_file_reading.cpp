@@ -267,9 +267,14 @@ void GetImageFileSize(const QString &path, int *width, int *height)
     FreeImage_Unload(bitmap);
 }
 
-QString SelectImageFileToLoad(QWidget *parent, const QString &imageFileFilter, const QString &sourcePath)
+namespace
 {
-    const QString fixedFolder = g_OptionSwitches ? g_OptionSwitches->GetSingleFolder() : QString();
+
+// The folder an open dialog starts in: the fixed folder of the options where one is set,
+// else the last folder a dialog was left in, else the pictures folder; a source path
+// given by the caller goes before all of them.
+QString StartFolderOfOpenDialog(const QString &fixedFolder, const QString &sourcePath)
+{
     QString folder = CFileDialogMemory::GetLastDialogPath(QStringLiteral("lastDialogPath"));
     if (!fixedFolder.isEmpty())
         folder = fixedFolder;
@@ -277,8 +282,17 @@ QString SelectImageFileToLoad(QWidget *parent, const QString &imageFileFilter, c
         folder = Helper::GetPicturesLocation();
     if (!sourcePath.isEmpty())
         folder = sourcePath;
+    return folder;
+}
+
+} // namespace
+
+QString SelectImageFileToLoad(QWidget *parent, const QString &imageFileFilter, const QString &sourcePath)
+{
+    const QString fixedFolder = g_OptionSwitches ? g_OptionSwitches->GetSingleFolder() : QString();
     const QString chosen = QFileDialog::getOpenFileName(
-        parent, QCoreApplication::translate("HDRMainWindow", "Bild einladen"), folder, imageFileFilter);
+        parent, QCoreApplication::translate("HDRMainWindow", "Bild einladen"),
+        StartFolderOfOpenDialog(fixedFolder, sourcePath), imageFileFilter);
     if (!chosen.isEmpty() && fixedFolder.isEmpty())
         CFileDialogMemory::SetLastDialogPath(chosen, QStringLiteral("lastDialogPath"), true);
     return chosen;
@@ -287,15 +301,9 @@ QString SelectImageFileToLoad(QWidget *parent, const QString &imageFileFilter, c
 QStringList SelectImageFilesToLoad(QWidget *parent, const QString &imageFileFilter, const QString &sourcePath)
 {
     const QString fixedFolder = g_OptionSwitches ? g_OptionSwitches->GetSeriesFolder() : QString();
-    QString folder = CFileDialogMemory::GetLastDialogPath(QStringLiteral("lastDialogPath"));
-    if (!fixedFolder.isEmpty())
-        folder = fixedFolder;
-    if (folder.isEmpty())
-        folder = Helper::GetPicturesLocation();
-    if (!sourcePath.isEmpty())
-        folder = sourcePath;
     const QStringList chosen = QFileDialog::getOpenFileNames(
-        parent, QCoreApplication::translate("HDRMainWindow", "Bildsequenz laden"), folder, imageFileFilter);
+        parent, QCoreApplication::translate("HDRMainWindow", "Bildsequenz laden"),
+        StartFolderOfOpenDialog(fixedFolder, sourcePath), imageFileFilter);
     if (!chosen.isEmpty() && fixedFolder.isEmpty())
         CFileDialogMemory::SetLastDialogPath(chosen.first(), QStringLiteral("lastDialogPath"), true);
     return chosen;

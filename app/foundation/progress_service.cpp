@@ -325,6 +325,9 @@ HDRProgressThread::HDRProgressThread(int expectedSteps, int delayMs)
     qRegisterMetaType<f32>("f32");
 
     m_pWindow = new HDRProgressWindow;
+    // Not a window of the program's own: closing it, while the main window is not shown
+    // yet, must not end the program.
+    m_pWindow->setAttribute(Qt::WA_QuitOnClose, false);
     m_pWindow->SetBaseTitle(QCoreApplication::translate("HDRProgressThread", "Fortschritt"));
     m_pWindow->setStyleSheet(GUI::ReplaceStyleTags(QStringLiteral("QWidget { background-color: #STYLE_BACKGROUND; }")));
 

@@ -4,8 +4,14 @@
 // Constructing that part enters the object into g_ProjectParticipants, destroying it
 // removes it again, so saving and opening a project walks the list without knowing the
 // participants. The order of construction is the order of saving and loading.
+//
+// Project files come from other people and machines. A participant reads what is sound
+// and reports what it could not read (a missing or damaged file, a key of the wrong
+// type) with ReportLoadProblem; a participant whose files could not be written says so
+// with ReportSaveFailure, and the project code then keeps the earlier project.
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -28,9 +34,28 @@ public:
     static void Unregister(IProject *participant);
 
     // Calls every participant in list order with the same settings and folder. A
-    // participant removed during the walk is not called any more.
-    static void SaveAllParticipants(QSettings *projectSettings, const QString &dataFolderPath);
+    // participant removed during the walk is not called any more. Saving returns false
+    // when a participant reported a failure during the walk.
+    static bool SaveAllParticipants(QSettings *projectSettings, const QString &dataFolderPath);
+    // Raises the project-loading flag for the walk.
     static void LoadAllParticipants(QSettings *projectSettings, const QString &dataFolderPath);
+    // True while LoadAllParticipants runs.
+    static bool IsProjectLoading();
+
+    // ---- Problems of the project being read or written, in the order reported; the
+    // project code empties both lists before it starts.
+    static void ReportLoadProblem(const QString &text);
+    static void ReportSaveFailure(const QString &text);
+    static QStringList LoadProblems();
+    static QStringList SaveFailures();
+    static void ClearProblems();
+
+    // The path of a file of the data folder, named by the participant; empty when the
+    // name is no plain file name ("..", a separator, a drive or an absolute path) or when
+    // an existing entry of that name leads out of the folder (a link to elsewhere). A
+    // project from elsewhere can thus never make the program read or write outside its
+    // data folder.
+    static QString DataFilePath(const QString &dataFolderPath, const QString &fileName);
 
 protected:
     // A copy is a participant of its own; assignment leaves both entries as they are.

@@ -1,44 +1,72 @@
 #include "hdr/exposure_label.h"
 
 #include "foundation/GUI/style_tags.h"
+#include "hdr/dock_metrics.h"
 
 #include <QMouseEvent>
 
 HDRExposureLabel::HDRExposureLabel(QWidget *parent, Qt::WindowFlags flags) : QLabel(parent, flags)
 {
-    setFrameShape(QFrame::StyledPanel);
-    setAlignment(Qt::AlignCenter);
-    ApplyBorder();
+    const int extra = HDRDocks::ScreenExtra();
+    setFixedSize(extra / 2 + 104, (extra / 2) * 3 / 4 + 60);
+    setFrameShape(QFrame::Box);
+    setLineWidth(1);
+    setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
 }
 
-void HDRExposureLabel::SetHighlightBorderWidth(int width)
-{
-    m_iHighlightBorderWidth = width;
-    ApplyBorder();
-}
+HDRExposureLabel::~HDRExposureLabel() = default;
 
-void HDRExposureLabel::SetHighlighted(bool highlighted)
+void HDRExposureLabel::SetHighlighted(bool on)
 {
-    if (!m_bHighlightingEnabled)
+    if (!m_bHighlightEnabled)
         return;
-    m_bHighlighted = highlighted;
-    ApplyBorder();
+    SetHighlightStyle(on);
+    m_bHighlighted = on;
+}
+
+void HDRExposureLabel::SetHighlightStyle(bool on)
+{
+    const QString sheet =
+        on ? QStringLiteral("QLabel { border-radius: STYLE_BORDERRADIUS; border-style: solid; border-width: %1px; "
+                            "border-color: #STYLE_SELECTCOLOR; background: #STYLE_BACKGROUND; }")
+                 .arg(m_iBorderWidth + 2)
+           : QStringLiteral("QLabel { border-radius: STYLE_BORDERRADIUS-2; border-style: solid; border-width: %1px; "
+                            "border-color: qlineargradient(x1: 0, y1: 0, x2: 1, y2: 1, stop: 0 #STYLE_BORDERCOLOR+2, "
+                            "stop: 1 #STYLE_BORDERCOLOR+3); background: #STYLE_BACKGROUND; }")
+                 .arg(1);
+    setStyleSheet(GUI::ReplaceStyleTags(sheet));
 }
 
 void HDRExposureLabel::mousePressEvent(QMouseEvent *event)
 {
-    // The owner hears of the click before the highlight changes, so that it can clear
-    // every other highlight first.
-    emit clicked();
-    SetHighlighted(m_bKeepHighlightOnClick ? true : !m_bHighlighted);
     QLabel::mousePressEvent(event);
+    if (m_bIgnoreClicks)
+        return;
+    // Receivers run before the label changes its highlight: an owner that clears the
+    // highlights of a whole group still leaves the pressed label in its new state.
+    const bool old = m_bHighlighted;
+    emit clicked();
+    const bool now = (old && m_bKeepHighlight) || !old;
+    if (m_bHighlightEnabled) {
+        SetHighlightStyle(now);
+        m_bHighlighted = now;
+    }
 }
 
-void HDRExposureLabel::ApplyBorder()
+void HDRExposureLabel::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    const QString sheet =
-        m_bHighlighted
-            ? QStringLiteral("QLabel { border: %1px solid #STYLE_SELECTCOLOR; }").arg(m_iHighlightBorderWidth + 2)
-            : QStringLiteral("QLabel { border: 1px solid #STYLE_BORDERCOLOR; }");
-    setStyleSheet(GUI::ReplaceStyleTags(sheet));
+    QWidget::mouseDoubleClickEvent(event);
+    emit doubleClicked();
+}
+
+void HDRExposureLabel::enterEvent(QEnterEvent *event)
+{
+    emit entered();
+    QWidget::enterEvent(event);
+}
+
+void HDRExposureLabel::leaveEvent(QEvent *event)
+{
+    emit left();
+    QWidget::leaveEvent(event);
 }

@@ -202,7 +202,9 @@ void SaveExposureJob(CAlignmentThread &w)
                        : WriteBufferFiles(reinterpret_cast<const uint8_t *>(e->m_pDeGhost), planeBytes, w.m_strFile2);
 }
 
-// The image and plane exist at the exposure's size; the requester allocated them.
+// The image and plane exist at the exposure's size; the requester allocated them. A
+// failed image sets bit 1 of the result, a failed plane bit 2, so that the requester can
+// keep an image whose plane alone was lost.
 void LoadExposureJob(CAlignmentThread &w)
 {
     CExposure *e = w.m_pExposure;
@@ -218,8 +220,9 @@ void LoadExposureJob(CAlignmentThread &w)
         w.m_iResult |= result;
     }
     const uint64_t planeBytes = ExposureBytes(*e, 2);
-    w.m_iResult |=
-        planeBytes == 0 ? 1 : ReadBufferFiles(reinterpret_cast<uint8_t *>(e->m_pDeGhost), planeBytes, w.m_strFile2);
+    if (planeBytes == 0 ||
+        ReadBufferFiles(reinterpret_cast<uint8_t *>(e->m_pDeGhost), planeBytes, w.m_strFile2) != 0)
+        w.m_iResult |= 2;
 }
 
 void WritePieceJob(CAlignmentThread &w)

@@ -74,7 +74,8 @@ public:
     ~CAlignmentThread() override;
 
     int m_iJob = 0;
-    // The engine operation's result code; the file jobs OR in 1 for every failed piece.
+    // The engine operation's result code; the file jobs OR in 1 for every failed piece,
+    // except job 17, which ORs in 1 for a failed image and 2 for a failed plane.
     int m_iResult = 0;
     CExposure *m_pExposure = nullptr;
     uint16_t *m_pImage = nullptr;  // the searches' reference image; the image job 11 re-exposes

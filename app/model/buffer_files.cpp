@@ -158,3 +158,23 @@ int ReadBufferFiles(uint8_t *buffer, uint64_t length, const QString &basePath)
     }
     return 0;
 }
+
+uint64_t StoredBufferLength(const QString &basePath, uint64_t limit)
+{
+    const bool compressed = MP_UI_GetCompression() != 0;
+    uint64_t total = 0;
+    for (int index = 0; total <= limit; ++index) {
+        QFile file(BufferPiecePath(basePath, index));
+        if (!file.open(QIODevice::ReadOnly))
+            break;
+        if (!compressed) {
+            total += uint64_t(file.size());
+            continue;
+        }
+        const QByteArray header = file.read(4);
+        if (header.size() < 4)
+            break;
+        total += StatedLength(header);
+    }
+    return total;
+}

@@ -41,3 +41,10 @@ int WriteBufferFiles(const uint8_t *data, uint64_t length, const QString &basePa
 // read or uncompressed, is empty, or holds more than the buffer has room for (a file of
 // another buffer): damaged data is never handed on as good.
 int ReadBufferFiles(uint8_t *buffer, uint64_t length, const QString &basePath);
+
+// The number of bytes the piece files of the base path hold, as ReadBufferFiles would
+// take them (the stated counts of compressed pieces, the sizes of raw ones), without
+// reading their data; counting stops at the first missing piece or once `limit` is passed.
+// Lets a reader check stored data against the size it expects before it allocates a
+// buffer of that size.
+uint64_t StoredBufferLength(const QString &basePath, uint64_t limit);

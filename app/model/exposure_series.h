@@ -12,6 +12,8 @@
 
 #include "model/exposure.h"
 
+#include "foundation/project_participants.h"
+
 #include <FreeImage.h>
 #include <QCoreApplication>
 #include <QPixmap>
@@ -23,6 +25,7 @@
 #include <vector>
 
 struct HDRFusionParams;
+struct SRawModuleData;
 
 // One file of a load list. LoadFiles fills the bitmap and the luminance; the bitmap is
 // not valid afterwards (an exposure took it over or it was unloaded). Copies share the
@@ -34,7 +37,7 @@ struct SExp {
 };
 using VecSExp = QVector<SExp>;
 
-class CExposureSeries : public IExposure
+class CExposureSeries : public IExposure, public IProject
 {
     Q_DECLARE_TR_FUNCTIONS(CExposureSeries)
 
@@ -211,6 +214,20 @@ public:
     // afterwards.
     void OptimizeLatitude();
 
+    // ---- Project keys (exposure_series_project.cpp). A project keeps the series' sizes
+    // and one exposure, the loaded photograph (the first exposure when all are
+    // synthetic), with its image and de-ghost plane as piece files "CMap0000.dat" and
+    // "MWMap0000.dat" of the data folder, packed with the host's project pack mode.
+
+    // Writes the keys and files; a file that cannot be written is reported as a failure
+    // of the save (IProject::ReportSaveFailure).
+    void SaveProject(QSettings *projectSettings, QString dataFolderPath) override;
+    // Appends what the project holds to this series (which is expected to be empty). Keys
+    // and files are checked before anything is allocated; what cannot be read is
+    // reported (IProject::ReportLoadProblem) and left out: an exposure without its image
+    // is not added, one whose de-ghost plane is lost keeps a plane of zeros.
+    void LoadProject(QSettings *projectSettings, QString dataFolderPath) override;
+
     // A file base name from the names of the loaded exposures: the first name, then "_"
     // and what each further name adds to their common beginning; longer than maxLength,
     // the first name, "_" and the second ending, and "___" and the last ending when there
@@ -241,6 +258,33 @@ public:
     // GetCameraText with the ISO speed, "Unknown" when that is empty; with fileSafe every
     // character outside letters A-Z, digits, "-+()_" and blank becomes "_".
     QString GetCameraName(bool fileSafe) const;
+
+    // ---- RAW development (exposure_series_raw.cpp).
+
+    // Develops one RGB16 buffer with the RAW module's value block: a fixed chain of
+    // operators, each run by kernel name through the kernel runner, in place on the
+    // destination; a stage whose values are all neutral is skipped, so a neutral block
+    // leaves the image as it is. Source and destination may be the same buffer; nothing
+    // happens when either is null. Operator sizes follow the ratio of the buffer to the
+    // series' own image. progressStep goes to every run (-1: none); the runs share the
+    // caller's range: offset base + (done / total) / divisor, span (weight / total) x factor.
+    // Changes engine-wide settings for its duration: no other calculation may overlap it.
+    void CalcRAWAdjustOnBuffer(const SRawModuleData *values, int width, int height, const uint16_t *source,
+                               uint16_t *destination, int progressStep, float progressBase, float progressFactor,
+                               float progressDivisor);
+    // True when the block asks for the lens and perspective correction.
+    static bool IsRAWGeometryNeeded(const SRawModuleData *values);
+    // Develops every loaded exposure (not synthetic, dark or flat) in place at full size,
+    // makes its preview anew from the result, corrects the selective painter's masks by
+    // the same geometry and recomputes the synthetic exposures; progress step 22.
+    void CalcRAWAdjustSelectivePainterMasks(const SRawModuleData *values);
+    // The block's geometry correction on every mask and composite image of the selective
+    // painter; nothing when the block needs no geometry or there is no painter.
+    void CalcRAWAdjustOnMasks(const SRawModuleData *values);
+    // One geometry run on a mono16 mask (channels 1; work is an RGB16 scratch buffer of
+    // width x height) or an RGB16 image in place (channels 3, work = image).
+    void CalcRAWGeometryOnBuffer(const SRawModuleData *values, int width, int height, uint16_t *image,
+                                 uint16_t *work, int channels);
 
     QVector<CExposure *> m_Exposures; // owned, in series order
     CExposure *m_pMaster = nullptr;   // one of the exposures; null when none

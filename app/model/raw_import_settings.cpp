@@ -5,7 +5,49 @@ namespace
 
 IRawImportSettings *g_RawImportSettings = nullptr;
 
+// The window's settings while there is no window: factory values, and the de-ghosting
+// settings the HDR operator dock hands over.
+CRawImportDefaults &StandInSettings()
+{
+    static CRawImportDefaults standIn;
+    return standIn;
+}
+
 } // namespace
+
+SRawDeGhostValues IRawImportSettings::GetDeGhostValues() const
+{
+    SRawDeGhostValues values;
+    values.enabled = IsChecked(ERawCheck::DeGhostGroup);
+    values.local = IsChecked(ERawCheck::DeGhostLocal);
+    values.intensity = GetDeGhostIntensity();
+    values.sharpness = GetDeGhostSharpness();
+    values.gradient = GetDeGhostGradient();
+    values.gradientMinimum = GetDeGhostGradientMinimum();
+    return values;
+}
+
+SRawDeGhostValues CRawImportDefaults::GetDeGhostValues() const
+{
+    SRawDeGhostValues values = IRawImportSettings::GetDeGhostValues();
+    values.localMethod = m_iDeGhostLocalMethod;
+    values.panorama = m_bDeGhostPanorama;
+    values.gradientFlags = m_iDeGhostGradientFlags;
+    return values;
+}
+
+void CRawImportDefaults::SetDeGhostValues(const SRawDeGhostValues &values)
+{
+    SetChecked(ERawCheck::DeGhostGroup, values.enabled);
+    SetChecked(ERawCheck::DeGhostLocal, values.local);
+    m_iDeGhostLocalMethod = values.localMethod;
+    m_fDeGhostIntensity = values.intensity;
+    m_fDeGhostSharpness = values.sharpness;
+    m_bDeGhostPanorama = values.panorama;
+    m_fDeGhostGradient = values.gradient;
+    m_fDeGhostGradientMinimum = values.gradientMinimum;
+    m_iDeGhostGradientFlags = values.gradientFlags;
+}
 
 CRawImportDefaults::CRawImportDefaults()
 {
@@ -25,8 +67,15 @@ void RegisterRawImportSettings(IRawImportSettings *settings)
 
 const IRawImportSettings &RawImportSettings()
 {
-    static const CRawImportDefaults factory;
     if (g_RawImportSettings)
         return *g_RawImportSettings;
-    return factory;
+    return StandInSettings();
+}
+
+void HandDeGhostValuesToRawImport(const SRawDeGhostValues &values)
+{
+    if (g_RawImportSettings)
+        g_RawImportSettings->SetDeGhostValues(values);
+    else
+        StandInSettings().SetDeGhostValues(values);
 }

@@ -1,12 +1,31 @@
 #pragma once
 // What the document model reads of the RAW development window when it loads and prepares
 // exposures. The window implements this interface and registers itself; until it does
-// (and in tests) the model reads the window's factory settings. Settings are read at the
+// (and in tests) the model reads the window's factory settings, with the de-ghosting
+// settings that the HDR operator dock hands over (the dock mirrors the window's
+// de-ghosting controls). Settings are read at the
 // moment an image is processed, never copied when the window closes. Loading reads two of
 // them on its worker threads, so an implementation answers from values that are safe to
 // read there.
 
 #include "files/image_file_reading.h"
+
+// The de-ghosting settings that the RAW development window shares with the HDR operator
+// dock under the same control names; sliders as relative positions 0..1. The window's
+// factory values stand here.
+struct SRawDeGhostValues {
+    bool enabled = false;         // the group "Geisterbildkorrektur"
+    bool local = true;            // "use local MTB"
+    int localMethod = 2;          // 0 "Landschaft/Himmel" .. 3 "Sportwagen/Feuer"
+    float intensity = 0.5f;       // "Intensität": 100 of 0..200
+    float sharpness = 49.0f / 99; // "Schärfe": 50 of 1..100
+    bool panorama = false;        // "panorama checkbox"
+    float gradient = 49.0f / 99;  // "Gradientengröße": 50 of 1..100
+    float gradientMinimum = 0.0f; // "Gradientenuntergrenze": 0 of 0..100
+    // The gradient shapes of the HDR operator dock's buttons, as direction bits of the
+    // gradient weight (1 top edge .. 128 horizontal middle line); 0 none.
+    int gradientFlags = 0;
+};
 
 // The window's check boxes and checkable groups that the model reads, by member name.
 enum class ERawCheck {
@@ -66,6 +85,14 @@ public:
     virtual float GetDeGhostGradient() const = 0;        // "Gradientengröße"
     virtual float GetDeGhostGradientMinimum() const = 0; // "Gradientenuntergrenze"
 
+    // The de-ghosting settings as one record: what the HDR operator dock takes back and
+    // the de-ghosting reads. By default the method, the panorama switch and the gradient
+    // shapes are the factory values.
+    virtual SRawDeGhostValues GetDeGhostValues() const;
+    // The HDR operator dock hands its de-ghosting settings over; the calculation reads
+    // them from here on. Settings that cannot take them ignore the call.
+    virtual void SetDeGhostValues(const SRawDeGhostValues &values) {}
+
     bool AutoRotateByOrientation() const final { return IsChecked(ERawCheck::Orientation); }
     bool MeasureRawPreviewLuminance() const final { return IsChecked(ERawCheck::RAWjpgprvlum); }
 };
@@ -92,6 +119,9 @@ public:
     float GetDeGhostGradient() const override { return m_fDeGhostGradient; }
     float GetDeGhostGradientMinimum() const override { return m_fDeGhostGradientMinimum; }
 
+    SRawDeGhostValues GetDeGhostValues() const override;
+    void SetDeGhostValues(const SRawDeGhostValues &values) override;
+
     void SetChecked(ERawCheck check, bool checked) { m_bChecked[int(check)] = checked; }
 
     bool m_bChecked[int(ERawCheck::Count)] = {};
@@ -100,7 +130,7 @@ public:
     float m_fWhiteBalanceTemperature = -1.0f;
     int m_iColorspaceIndex = 1;
     double m_fScalePercent = 100.0;
-    int m_iScaleMethod = 4; // "O-Spline"
+    int m_iScaleMethod = 4;  // "O-Spline"
     int m_iAlignQuality = 1; // "Qualität normal"
     int m_iAlignInterpolation = 0;
     float m_fAlignSearchRadius = 0.5f;         // 50 of 0..100
@@ -109,10 +139,16 @@ public:
     float m_fDeGhostSharpness = 49.0f / 99.0f; // 50 of 1..100
     float m_fDeGhostGradient = 49.0f / 99.0f;  // 50 of 1..100
     float m_fDeGhostGradientMinimum = 0.0f;    // 0 of 0..100
+    int m_iDeGhostLocalMethod = 2;             // "Menschen/Tiere"
+    bool m_bDeGhostPanorama = false;
+    int m_iDeGhostGradientFlags = 0;
 };
 
-// Registers the window's settings (null: back to the factory settings); image loading
+// Registers the window's settings (null: back to the stand-in settings); image loading
 // then follows its two load choices as well.
 void RegisterRawImportSettings(IRawImportSettings *settings);
-// The registered settings, or the factory settings while none are registered.
+// The registered settings, or the stand-in settings while none are registered.
 const IRawImportSettings &RawImportSettings();
+// Hands de-ghosting settings to the registered settings, or, while none are registered,
+// to the settings that stand in for the window, which read them from then on.
+void HandDeGhostValuesToRawImport(const SRawDeGhostValues &values);

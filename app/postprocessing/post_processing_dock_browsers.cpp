@@ -8,7 +8,7 @@
 #include "postprocessing/operator_lists.h"
 #include "postprocessing/presets_dock_link.h"
 #include "shell/main_window_hooks.h"
-#include "views/algorithm_browser.h"
+#include "views/variant_browser.h"
 #include "views/image_preview.h"
 
 #include "core/engine_state.h"
@@ -95,7 +95,7 @@ int HDRPostProcessingDockWidget::RunVariantBrowser(const SVariantRun &run)
         browser->setVariant(nullptr, v, 0, 0);
         std::free(pictures[size_t(v)]);
     }
-    const int result = browser->m_iResultIndex;
+    const int result = browser->m_iResultVariant;
     if (result == -2)
         return result;
 

@@ -9,6 +9,7 @@
 #include "postprocessing/position_picker.h"
 
 #include "pipeline/post_processing.h"
+#include "pipeline/preset_files.h"
 
 #include "core/engine_buffers.h"
 #include "core/engine_state.h"
@@ -544,7 +545,10 @@ void HDRPostProcessingDockWidget::parameterValueChanged()
             continue;
         found = true;
         if (SPPParameter *parameter = recordAt(record)) {
-            const float value = widgets.Sliders[k]->GetRelativeValue();
+            // Kept as a preset or project file holds it, so that what is shown now is
+            // what a saved file gives again.
+            const float value =
+                PP_DecodePresetValue(std::llround(double(widgets.Sliders[k]->GetRelativeValue()) * 1000.0));
             changed = std::fabs(parameter->pfValues[0] - value) >= 0.0002f;
             parameter->pfValues[0] = value;
         }

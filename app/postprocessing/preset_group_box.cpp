@@ -79,8 +79,8 @@ HDRPresetGroupBox::HDRPresetGroupBox(QWidget *parent, bool editable)
     previewLabel = new HDRExposureLabel(this);
     previewLabel->setObjectName(QStringLiteral("previewLabel"));
     previewLabel->setFixedSize(PictureSize());
-    previewLabel->SetKeepHighlightOnClick(true);
-    previewLabel->SetHighlightBorderWidth(3);
+    previewLabel->m_bKeepHighlight = true;
+    previewLabel->m_iBorderWidth = 3;
     connect(previewLabel, &HDRExposureLabel::clicked, this, qOverload<>(&HDRPresetGroupBox::labelClicked));
     layout->addWidget(previewLabel);
 
@@ -207,7 +207,7 @@ void HDRPresetGroupBox::setHighlighted(bool highlighted)
 
 bool HDRPresetGroupBox::isHighlighted() const
 {
-    return previewLabel->IsHighlighted();
+    return previewLabel->m_bHighlighted;
 }
 
 void HDRPresetGroupBox::setResetEnabled(bool enabled)

@@ -6,7 +6,7 @@
 
 #include "model/exposure_series.h"
 #include "shell/main_window_hooks.h"
-#include "views/algorithm_browser.h"
+#include "views/variant_browser.h"
 #include "views/image_preview.h"
 
 #include "core/engine_state.h"
@@ -340,7 +340,7 @@ void HDRPresetsDockWidget::presetBrowserButtonClicked()
     for (int v = 0; v < count; ++v)
         browser->setVariant(nullptr, v, 0, 0);
 
-    const int result = browser->m_iResultIndex;
+    const int result = browser->m_iResultVariant;
     if (result == -2)
         return;
     // Closed without a pick and nothing was highlighted before: the last rendered preset

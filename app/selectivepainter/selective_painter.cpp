@@ -12,6 +12,8 @@
 
 #include <cstdio>
 
+CSelectivePainter *g_pSelectivePainter = nullptr;
+
 namespace
 {
 

@@ -6,6 +6,10 @@
 // Masks are grouped in mask types (bit t of a mask-type argument stands for type t), each
 // with its sub-masks; every type starts with one. A transferred picture is kept as the
 // content of the sub-mask it was given to.
+//
+// What the painter hands to the calculations (SPEffectParams): the sizes and addresses of
+// its mask planes and composite images. The pointers lead to the painter's own buffers; a
+// pass that changes a mask changes the painter's mask. A null pointer is an absent mask.
 
 #include <QString>
 
@@ -14,6 +18,23 @@
 #include <vector>
 
 class QWidget;
+
+struct SPEffectParams {
+    static constexpr int kEffectMasks = 15;
+    static constexpr int kColorFilterMasks = 8;
+    static constexpr int kColorizeMasks = 8;
+    static constexpr int kCompositeMasks = 8;
+    static constexpr int kTextureMasks = 16;
+
+    int iMaskWidth = 0;
+    int iMaskHeight = 0;
+    uint16_t *pEffectMask[kEffectMasks] = {};           // mono16, mask width x height
+    uint16_t *pColorFilterMask[kColorFilterMasks] = {}; // mono16
+    uint16_t *pColorizeMask[kColorizeMasks] = {};       // mono16
+    uint16_t *pCompositeMask[kCompositeMasks] = {};     // mono16
+    uint16_t *pCompositeImage[kCompositeMasks] = {};    // RGB16 of the mask size
+    uint16_t *pTextureMask[kTextureMasks] = {};         // mono16
+};
 
 class CSelectivePainter
 {
@@ -46,12 +67,19 @@ public:
     // Stores the picture as the sub-mask's content; a sub-mask one past the last is added.
     void SetContent(int type, int subType, SContent content);
 
+    // The painter's own block for the calculations (not a copy).
+    SPEffectParams *GetCalcParameters() { return &m_CalcParams; }
+
 private:
     bool RunWindow(const QString &target);
 
     QWidget *m_pParent = nullptr;
     std::vector<std::vector<SContent>> m_Masks; // per mask type its sub-masks
+    SPEffectParams m_CalcParams;
 };
+
+// The main window's painter; null while there is none.
+extern CSelectivePainter *g_pSelectivePainter;
 
 namespace SelectivePainterTransfer
 {

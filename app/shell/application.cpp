@@ -133,7 +133,9 @@ bool HDRApplication::SwallowWhileBusy(QEvent *event)
 bool HDRApplication::event(QEvent *event)
 {
     if (event->type() == QEvent::FileOpen) {
+        // A file handed over by the desktop is opened as a second start's file would be.
         m_sFileOpenPath = static_cast<QFileOpenEvent *>(event)->file();
+        emit messageAvailable(m_sFileOpenPath);
         return true;
     }
     return QApplication::event(event);

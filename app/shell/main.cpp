@@ -123,10 +123,16 @@ int main(int argc, char **argv)
     QObject::connect(&app, &HDRApplication::messageAvailable, window.get(), &HDRMainWindow::receiveMessage);
     QTimer::singleShot(kSplashMs, &splash, &QWidget::close);
     QTimer::singleShot(kSplashMs, window.get(), &QWidget::show);
-    // A logout or Ctrl+C closes the window as the user would, so the layout is saved.
+    // A logout or Ctrl+C closes the window as the user would, so the layout is saved. No
+    // one is there to answer the save question: unsaved work goes into the recovery
+    // project, which the next start offers.
     qm::platform::TerminationSignals termination;
     QObject::connect(&termination, &qm::platform::TerminationSignals::terminationRequested, window.get(), [&] {
         splash.close();
+        if (window->HasUnsavedChanges())
+            window->SaveRecoveryProject(window->GetUserDataPath() + QStringLiteral("Recover") +
+                                        QLatin1String(kProjectExtension));
+        MP_UI_SetAskSaveProject(0);
         if (window->close())
             QCoreApplication::quit();
     });

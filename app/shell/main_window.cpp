@@ -1,4 +1,4 @@
-// Construction order, destruction and closing of the main window.
+// Construction order and destruction of the main window.
 
 #include "shell/main_window.h"
 
@@ -19,7 +19,6 @@
 #include "model/exposure_series.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QIcon>
 
 #include <utility>
@@ -75,6 +74,7 @@ HDRMainWindow::HDRMainWindow(bool /*openCLFailed*/, const QString &arguments, co
     CreateImageView();
     RunTimedStep("createShortCuts", [this] { CreateShortcuts(); });
     CreateFileDialogFilters();
+    ConnectProjectCommands();
 
     UpdateWindowTitle();
     setAcceptDrops(true);
@@ -90,6 +90,7 @@ HDRMainWindow::HDRMainWindow(bool /*openCLFailed*/, const QString &arguments, co
     qApp->installEventFilter(this);
 
     LoadStartDocument(arguments);
+    StartDownloads();
 }
 
 HDRMainWindow::~HDRMainWindow()
@@ -99,6 +100,8 @@ HDRMainWindow::~HDRMainWindow()
     m_pCurrentPostProcessing = nullptr;
     delete std::exchange(m_pExposureSeries, nullptr);
     delete std::exchange(m_pStencilPainter, nullptr);
+    if (g_pSelectivePainter == m_pSelectivePainter)
+        g_pSelectivePainter = nullptr;
     delete std::exchange(m_pSelectivePainter, nullptr);
     if (sorvaneComboBox && !sorvaneComboBox->parent())
         delete sorvaneComboBox;
@@ -126,11 +129,3 @@ int HDRMainWindow::PickerRadiusForScreenWidth(int screenWidth)
     return d / 50 + 4;
 }
 
-void HDRMainWindow::closeEvent(QCloseEvent *event)
-{
-    m_uCloseTime = Helper::GetUtcTimeStamp();
-    SaveWindowState(true);
-    if (m_pPostProcessingDockWidget)
-        m_pPostProcessingDockWidget->SaveCollapsibleStates();
-    event->accept();
-}

@@ -5,12 +5,15 @@
 // document, the options and each other through g_pMainWindow and the members below.
 //
 // The member definitions are split by concern:
-//   main_window.cpp          construction order, destruction, close, the hooks
+//   main_window.cpp          construction order, destruction, the hooks
 //   main_window_services.cpp statistics and start time, options, start screen, filters
 //   main_window_docks.cpp    docks, tool windows and the image view
 //   main_window_state.cpp    window layout: default, saved and restored, work area
 //   main_window_title.cpp    the window title
-//   main_window_projects.cpp recovery project, command line and messages, project file
+//   main_window_projects.cpp project files: writing, reading, save and open commands,
+//                            the recovery project
+//   main_window_dispatch.cpp command line, a second start's message, dropped files
+//   main_window_document_reset.cpp  emptying the document, the save question, closing
 //   main_window_actions.cpp  the commands: actions, logo button, sibling box, send-to menu
 //   main_window_menus.cpp    the menu bar
 //   main_window_images.cpp   the images docks and windows work on, filter plug-in mode
@@ -18,7 +21,7 @@
 //   main_window_display.cpp  the shown exposure or series picture and its histogram
 //   main_window_save.cpp     the save-result dialog
 //   main_window_view.cpp     the central image view: requests, hooks, its switches
-//   main_window_loading.cpp  image files opened as the document
+//   main_window_loading.cpp  image files opened as the document, the views after a load
 //   main_window_geometry.cpp mirror, flip, rotation and crop of the source images
 //   main_window_toolbars.cpp the two tool bars and the start page
 //   main_window_events.cpp   the application-wide event filter and dragged files
@@ -30,6 +33,15 @@
 //   main_window_print.cpp    clipboard and printing
 //   main_window_series_export.cpp  the exposures of a series as layer files
 //   main_window_save_dialogs.cpp   masks, depth maps and curve files
+//   main_window_series_analysis.cpp  badly exposed and blurred exposures found and deactivated
+//   main_window_significance.cpp     exposures that add nothing found and removed
+//   main_window_series_from_image.cpp  a bracketed series written from the shown image
+//   main_window_downloads.cpp  the update check, the news and the logo button
+//   main_window_about.cpp    the about window and the home page
+//   main_window_reset.cpp    the resets of the interface and of the calculation settings
+//   main_window_animation.cpp      the before-and-after web animation and movie
+//   main_window_stacking.cpp       image stacking of bias, dark, flat and light frames
+//   main_window_sharpness_check.cpp  the sharpness check of light frames before stacking
 //
 // Docks, tool windows, actions and tool bars whose classes the program does not have yet
 // are null members: each area has its composition function, which creates what exists.
@@ -37,6 +49,7 @@
 #include "foundation/statistic.h"
 #include "shell/main_window_hooks.h"
 
+#include "hdr/hdr_dock_host.h"
 #include "hdr/rgb16_packing.h"
 #include "pipeline/pipeline_hooks.h"
 
@@ -62,11 +75,13 @@ class HDRInfoDockWidget;
 class HDRStatisticWindow;
 class QAction;
 class QDragEnterEvent;
+class QSettings;
 class QMenu;
 class QShortcut;
 class QToolBar;
 class QUrl;
 class CShortcutManager;
+class FileDownloader;
 struct SCropData;
 namespace GUI
 {
@@ -128,7 +143,7 @@ struct SWindowTitleInputs {
     int exposureCount = 0;
 };
 
-class HDRMainWindow : public QMainWindow, public IMainWindowHooks, public IPostProcessingHost
+class HDRMainWindow : public QMainWindow, public IMainWindowHooks, public IPostProcessingHost, public IHDRDockHost
 {
     Q_OBJECT
 
@@ -149,6 +164,7 @@ public:
     IPostProcessingDockAccess *dock() override;
     IPostProcessingDockStyle *PostProcessingDockStyle() override;
     IPresetsDockStyle *PresetsDockStyle() override;
+    IOperatorDockStyle *OperatorDockStyle() override;
     void ClearGreyPreview() override { m_bGreyPreview = false; }
     bool IsPostProcessingStageActive() const override;
 
@@ -171,19 +187,35 @@ public:
     // The title for the inputs; nothing while batch processing runs (the title stays).
     static std::optional<QString> ComposeWindowTitle(const SWindowTitleInputs &inputs);
 
-    // ---- Projects and command line
+    // ---- Projects
     // Saves the work as a project at path when there is work to save (the save-as
     // action is enabled); false when nothing was saved.
     bool SaveRecoveryProject(const QString &path);
     // Writes the project to the current project path: the header keys and every project
-    // participant. The project file is replaced only once it is complete, so an earlier
-    // file under that name survives a failed save. False when it could not be written.
+    // participant. The project file and data folder are replaced only once the new ones
+    // are complete, so an earlier project under that name survives a failed save, which
+    // is reported. False when it could not be written.
     bool WriteProject();
+    // Reads the project at the current project path into the emptied document. A refused
+    // or incomplete project empties the path; what a project holds of use is loaded and
+    // what it does not is listed to the user. False when no document was loaded.
+    bool ReadProject();
+    QString GetProjectPath() const { return m_sProjectPath; }
+    // The work changed since it was loaded or saved (the save-project action is enabled).
+    bool HasUnsavedChanges() const;
     // The load dispatcher: the command line, a second start's message or the recovery
     // project. allowFilterPluginMode only for the call at start-up.
     void InterpretReceivedMessage(QString text, bool allowFilterPluginMode);
-    // Removes a folder with all it holds; true when it is gone.
+    // Folder operations of projects and undo points; none follows a symbolic link.
+    bool copyDir(const QString &source, const QString &destination, bool override);
     bool removeDir(const QString &dirName);
+    bool removeAllFilesInDir(const QString &dirName);
+    // The question whether to save the work: 1 saved ("Ja"), 0 not ("Nein", or not asked
+    // for an example project or with the questions off), -1 cancelled.
+    int AskSaveProject();
+    // After a document was loaded: the docks of the exposure stage for a project that
+    // was saved in it, else the post-processing stage; the document's commands enabled.
+    void SetupViewsAfterLoad(bool fromProject, bool postProcessing);
 
     // ---- The document
     // Takes the series over as the current document (the previous one is deleted), makes
@@ -202,7 +234,7 @@ public:
     // ---- Current images: RGB48 pointers into buffers of the series or the pipeline,
     // valid until the next calculation; null and 0 x 0 without a series.
     uint16_t *GetCurrentImage(int *width, int *height) const override;
-    uint16_t *GetSeriesImage(int *width, int *height) const;
+    uint16_t *GetSeriesImage(int *width, int *height) const override;
     uint16_t *GetMasterImage(int *width, int *height) const override;
     uint16_t *GetPostProcessingResult(int *width, int *height) const override;
     static void CreateImagePixmap(QPixmap &pixmap, const uint16_t *image, int width, int height);
@@ -223,9 +255,11 @@ public:
     // ---- Calculation control
     // Dock layout of work stage 1 to 4; any other mode hides the work docks.
     void SetViewMode(int mode);
-    void RecalcHDR(bool showSeries, bool fullSizeOnlyWhenBusy);
-    void ResetDeGhosting(bool operatorUpdate);
-    void ForceOperatorUpdate();
+    void RecalcHDR(bool showSeries, bool fullSizeOnlyWhenBusy) override;
+    // The de-ghosting corrections anew from the RAW development settings.
+    void RecalcDeGhosting(bool operatorUpdate) override;
+    void ResetDeGhosting(bool operatorUpdate) override;
+    void ForceOperatorUpdate() override;
     bool ApplyHDROperatorToSeries();
     // Show delay of a progress display in milliseconds: 500 up to the preview size, 0 above.
     int GetProgressDelay() const;
@@ -270,6 +304,36 @@ public:
     QString SelectCurveFileToLoad();
     QString SelectCurveFileToSave();
 
+    // ---- Series tools, asked for by the exposure dock
+    // Measures every loaded exposure at full size for brightness and sharpness, reports
+    // the conspicuous active ones and deactivates them on request; the HDR image is then
+    // made again.
+    void AnalyseExposureSeries();
+    // Finds the active, loaded exposures that add nothing to the HDR image, by weight or
+    // by content, and removes them on request; the rest can be loaded again.
+    void RemoveUnusedExposures();
+    // Detail-weighted mean of the relative local contrast of the RGB48 image (w x h), in
+    // middle tones and inside the rectangle (right and bottom exclusive); detail is a
+    // w x h plane. 0 when nothing is measured or the engine's scratch memory is short.
+    static double CalcDetailSharpness(const uint16_t *image, const uint16_t *detail, int w, int h, int left, int right,
+                                      int top, int bottom);
+    // Mean of the w x h values of the plane.
+    static double CalcMeanWeight(const uint16_t *plane, int w, int h);
+
+    // ---- Update check and home page
+    // The update notice of the last version file; asked from the menu, also the box that
+    // the program is current.
+    void ShowUpdateInformation(bool fromMenu);
+    // The text that replaces "CODE_HOMEPAGEURL".
+    QString GetHomepageCode() const { return m_sHomepageUrl; }
+
+    // ---- Image stacking
+    // Averages a sequence of bias, dark, flat or light frames that the user picks into
+    // one master frame and lets the user save it in one or more formats. Returns the
+    // path of the last file saved (as the image writer names it), or an empty text when
+    // the user cancelled or nothing was saved.
+    QString StackImageSequence();
+
     // ---- Displayed image and histogram
     void updateExposureDisplay(bool useShownExposure, bool showPicture, bool dockFlag) override;
     // exposure null and fromResult set: the histogram of the post-processing result.
@@ -290,16 +354,32 @@ public:
     void SyncTimelineAction();
     // The picture size of the timeline's hover preview: a third of the screen width, 4:3.
     void GetTimelinePreviewSize(int *width, int *height);
+    // The variant browser the docks fill with renderings of one choice; null while absent.
+    HDRAlgorithmBrowser *AlgorithmBrowser() const { return m_pAlgorithmBrowser; }
     void EmptyFunction() {}
 
 public slots:
     // A second start's command line.
     void receiveMessage(QString message);
+
+    // ---- Projects
+    // Empties the document after the save question; false when the user cancelled it.
+    bool resetProject();
+    bool newProject();
+    bool newProjectFromAction();
+    void saveProject();
+    void saveProjectAs();
+    void saveProjectUndo();
+    // An empty path asks for the project in the open dialog.
+    void openProject(QString FilePath);
+    void openProject() { openProject(QString()); }
+    void openProjectFromAction();
+    void exampleProject();
     void restoreDefaultWindowState();
     void resetWindowState();
 
     // ---- Commands
-    void exit();
+    void exit() override;
     void statistic();
     void showInfoClicked();
     // An empty path asks for one; bSendTo marks the hand-over to an external program
@@ -348,6 +428,33 @@ public slots:
     // ---- Clipboard and printing
     void clipboardResultImage();
     void printResultImage();
+
+    // ---- Information menu, logo button and resets
+    void about();
+    void homepage();
+    void OpenHomepage() override;
+    void updateCheckOnMenu();
+    void brennickLogo();
+    void resetInterfaceSettings();
+    void resetGfxCalcSettings();
+    // A series of 3 to 11 images written from the shown one; an empty path asks for it.
+    void createExposureSeries();
+    void createExposureSeries(QString FilePath);
+    // The series tools as the exposure dock asks for them; the analysis is counted.
+    void analyseExposureSeries();
+    void removeUnused();
+
+    // ---- The before-and-after animation of the post-processing dock's web-animation
+    // panel: quality is the JPEG quality of the frames, author and title make the page's
+    // headline and the movie's caption.
+    // A folder with the frames and "Web.html", opened in the browser.
+    void SaveWebAnimation(int quality, QString author, QString title);
+    // A QuickTime movie of 800 x 600 pixels, opened with the desktop's player.
+    void SaveAnimationMovie(int quality, QString author, QString title);
+
+    // ---- Image stacking: stacks the frames the user picks and offers to load the saved
+    // result as a new single image. No menu entry or tool-bar button leads here.
+    void loadAndStackImages();
 
     // ---- Tool windows and docks
     void shortcut();
@@ -407,11 +514,11 @@ public slots:
     void deleteExposure(CExposure *pExposure);
     void globalWeightChanged(CExposure *pExposure, float fGlobalWeight);
     void synExposureValueChanged(CExposure *pExposure, float fExposureValue);
-    void InvertExposureOrder();
+    void InvertExposureOrder() override;
     // Activates every n-th exposure (from the first) and deactivates the others.
-    void SkipImages(int n);
-    void ActivateAllExposures();
-    void RefreshExposureDock();
+    void SkipImages(int n) override;
+    void ActivateAllExposures() override;
+    void RefreshExposureDock() override;
 
     // ---- Calculation control
     void updateCurrentPostProcessing();
@@ -464,12 +571,16 @@ public slots:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private slots:
     // Every exposure of the series as a TIFF file of its own, then opened in the
     // selected external editor; an empty path asks for one.
     void exportExposureSeries(QString FilePath);
     void exportExposureSeries();
+    // The replies of the update check.
+    void getDownloadedVersionText();
+    void getDownloadedStatText();
 
 private:
     // ---- Composition, in the order of construction
@@ -529,6 +640,27 @@ private:
     void SaveGreyPicture(const QString &path, int width, int height, const std::function<uint16_t(size_t)> &grey,
                          const char *message, const char *title);
     QString CurveFileFolder() const;
+    // ---- Update check and resets
+    // Asks the installation's server for the version file and the statistics text.
+    void StartDownloads();
+    // More time than a reply may take has passed since the window was built.
+    bool IsDownloadReplyLate() const;
+    // The security query of a reset, while the options want one; true to go on.
+    bool ConfirmReset(const QString &title, const QString &question);
+
+    // ---- Before-and-after animation
+    // The picture before post-processing and the result of the current mode, of one
+    // size; false (with a message when the result is missing) when there are none.
+    bool AnimationSources(const uint16_t **before, const uint16_t **result, int *width, int *height);
+    QString AnimationStartFolder() const;
+    // ---- Image stacking
+    // The sharpness check of light frames: measures the frames, reports and may remove
+    // the blurred ones from the list; false when the user cancelled the stacking.
+    bool CheckLightFrameSharpness(QStringList &frames, int storedCheck, int storedLimit, bool useLast,
+                                  QSettings &options);
+    // The save loop of the stacked result; the path of the last file saved, empty when none.
+    QString SaveStackedResult(const uint16_t *image, const float *imageFloat, int width, int height,
+                              const QString &masterPath, int frameCount, int kind);
     // ---- Send-to
     void LoadAllProductSeriesIniInformation();
     void LoadSelectedSorvaneProgram();
@@ -565,7 +697,17 @@ private:
     // The histogram dock's picture size.
     QSize HistogramSize() const;
 
+    // ---- Projects
+    // Connects the project commands and enables the example projects that exist.
+    void ConnectProjectCommands();
+    // Empties the document; with askSave, after the save question (false when cancelled).
+    bool ResetDocument(bool askSave);
+    void ShowProjectRefusal(const QString &text);
+
     // ---- What the document model asks of the window
+    void enableSaveProject() override { SetCommandEnabled(saveProjectAct, true); }
+    int advanceRunCounter() override { return ++m_iChangeCount; }
+    int projectPackMode() const override { return m_iSaveMode; }
     bool imageViewSize(int *width, int *height) const override;
     void refreshCompareDockAfterHDR() override;
     void reportUsageEvent(const QString &key) override { ReportUsageEvent(key); }
@@ -597,7 +739,10 @@ private:
     // The view shows its histogram picture instead of the image.
     bool ViewShowsHistogram() const;
     // Toggles the view's preview-mode button, which switches the mode at once.
-    void TogglePreviewModeButton();
+    void TogglePreviewModeButton() override;
+    void SaveImageViewState() override;
+    void RestoreImageViewState() override;
+    bool IsPreviewModeButtonVisible() const override;
     // Recalculates the current post-processing even when no setting changed.
     void RefreshPostProcessingForced();
     // The frame of the four geometry transforms: progress, counter, the series
@@ -609,6 +754,8 @@ private:
     // In the post-processing stage the preset previews stop until the next recalculation
     // restarts them.
     void StopPresetPreviewsInPostProcessing();
+    // Runs a tool window with the preset previews stopped in the post-processing stage.
+    void RunWithPreviewsPaused(const std::function<void()> &run);
     // The exposure is one of the current series.
     bool IsExposureOfSeries(const CExposure *exposure) const;
     bool IsInfoActionEnabled() const;
@@ -626,6 +773,7 @@ private:
     int m_iChangeCount = 0;
     bool m_bUndoSaved = false;
     int m_iSaveMode = MP_PACKMODE_STORAGE; // stored as "SaveMode"; exact, so saving loses nothing
+    bool m_bExampleProject = false;        // the project is an example and is not overwritten
     bool m_bVideoLoaded = false;
     QString m_sVideoFilePath;
     QString m_sSourcePath;
@@ -634,7 +782,6 @@ private:
     QString m_sExportImage;
     QString m_sImportPath;
     QString m_sExportPath;
-    bool m_bExampleProject = false;
     bool m_bFitToScreenPending = true;
     bool m_bWelcomeShown = false;
     bool m_bGreyPreview = true;
@@ -719,6 +866,8 @@ private:
     QAction *sendResultImageToAct = nullptr;
     std::array<QAction *, 12> sendResultImageToNoActs{}; // external editors 1 to 12
     QAction *createExposureSeriesAct = nullptr;
+    QAction *analyseExposureSeriesAct = nullptr;
+    QAction *removeUnusedExposuresAct = nullptr;
     QAction *setUndoAct = nullptr;
     QAction *getUndoAct = nullptr;
     QAction *timelineWindowAct = nullptr;
@@ -741,7 +890,7 @@ private:
     QAction *rawformatAct = nullptr;
     QAction *showInfoAct = nullptr;
     QAction *showExifAct = nullptr;
-    QAction *showHistogramAct = nullptr;     // tool bar
+    QAction *showHistogramAct = nullptr; // tool bar
     QAction *showFullscreenAct = nullptr;
     QAction *showHistogramMenuAct = nullptr; // menu
     QAction *frameColorAct = nullptr;
@@ -791,6 +940,13 @@ private:
     QString m_sSaveProjectFileFilter;
     QString m_sWindowsVersion;
     QString m_sOpenCLDeviceName;
+    // The update check: its two requests, the last version text, the notice it gave and
+    // the news for the logo button.
+    FileDownloader *m_pVersionDownloader = nullptr;
+    FileDownloader *m_pStatDownloader = nullptr;
+    QString m_sDownloadedVersionText;
+    QString m_sUpdateInfoText;
+    QString m_sNewsText;
     uint32_t m_uStartTime = 0; // UTC seconds
     uint32_t m_uCloseTime = 0;
     double m_dInitDoneStamp = 0.0;

@@ -42,8 +42,8 @@ void HDRMainWindow::createActions()
     brennickLogoButton = new GUI::CPushButton(QIcon::fromTheme(QStringLiteral("NeutralLogo")), QString(), this);
     brennickLogoButton->setCheckable(false);
     brennickLogoButton->setFixedSize(68, largeScreen ? 46 : 38);
-    // The news it opens come with the version check.
-    brennickLogoButton->setEnabled(false);
+    brennickLogoButton->setObjectName(QStringLiteral("brennickLogoButton"));
+    connect(brennickLogoButton, &QPushButton::clicked, this, &HDRMainWindow::brennickLogo);
 
     using Slot = void (HDRMainWindow::*)();
     const struct {
@@ -68,21 +68,28 @@ void HDRMainWindow::createActions()
         {&HDRMainWindow::historyShowAct, "History", QT_TR_NOOP("History anzeigen..."), kEnabled, nullptr},
         {&HDRMainWindow::saveResultImageAct, "saveResultImage", QT_TR_NOOP("Ergebnisbild speichern..."), kDisabled,
          static_cast<Slot>(&HDRMainWindow::saveResultImage)},
-        {&HDRMainWindow::printResultImageAct, "ErgebnisbildDrucken", QT_TR_NOOP("Ergebnisbild drucken..."),
-         kDisabled, &HDRMainWindow::printResultImage},
+        {&HDRMainWindow::printResultImageAct, "ErgebnisbildDrucken", QT_TR_NOOP("Ergebnisbild drucken..."), kDisabled,
+         &HDRMainWindow::printResultImage},
         {&HDRMainWindow::clipboardResultImageAct, "Clipboard", QT_TR_NOOP("Ergebnisbild in die Zwischenablage..."),
          kDisabled, &HDRMainWindow::clipboardResultImage},
         {&HDRMainWindow::sendResultImageToSorvaneAct, "sendResultImageToSorvane", nullptr, kDisabled,
          &HDRMainWindow::sendResultImageToSorvane},
         {&HDRMainWindow::sendResultImageToAct, "sendResultImageTo_menu", QT_TR_NOOP("Ergebnisbild extern öffnen"),
          kDisabled, &HDRMainWindow::sendResultImageToAction},
-        {&HDRMainWindow::createExposureSeriesAct, "BelichtungsreiheErzeugen", QT_TR_NOOP("Belichtungsreihe erzeugen..."),
-         kDisabled, nullptr},
+        {&HDRMainWindow::createExposureSeriesAct, "BelichtungsreiheErzeugen",
+         QT_TR_NOOP("Belichtungsreihe erzeugen..."), kDisabled,
+         static_cast<Slot>(&HDRMainWindow::createExposureSeries)},
+        {&HDRMainWindow::analyseExposureSeriesAct, "AnalyseExposureSeries",
+         QT_TR_NOOP("Belichtungsreihe analysieren..."), kDisabled, &HDRMainWindow::analyseExposureSeries},
+        {&HDRMainWindow::removeUnusedExposuresAct, "RemoveUnusedExposures",
+         QT_TR_NOOP("Ungenutzte Bilder entfernen..."), kDisabled, &HDRMainWindow::removeUnused},
         {&HDRMainWindow::setUndoAct, "UndoSpeichern", QT_TR_NOOP("Undopunkt setzen"), kDisabled, nullptr},
         {&HDRMainWindow::getUndoAct, "UndoLaden", QT_TR_NOOP("Undopunkt holen"), kDisabled, nullptr},
         {&HDRMainWindow::timelineWindowAct, "Timeline", QT_TR_NOOP("Timeline"), kCheckable | kDisabled, nullptr},
-        {&HDRMainWindow::sequencePlayerAct, "SequencePlayer", QT_TR_NOOP("Bildsequenz Player"), kDisabled, nullptr},
-        {&HDRMainWindow::panoramaViewAct, "panorama", QT_TR_NOOP("Panorama Viewer"), kEnabled, nullptr},
+        {&HDRMainWindow::sequencePlayerAct, "SequencePlayer", QT_TR_NOOP("Bildsequenz Player"), kDisabled,
+         &HDRMainWindow::sequencePlayer},
+        {&HDRMainWindow::panoramaViewAct, "panorama", QT_TR_NOOP("Panorama Viewer"), kEnabled,
+         &HDRMainWindow::panoramaView},
         {&HDRMainWindow::compareWindowAct, "CompareWindow", QT_TR_NOOP("Compare Window"), kCheckable,
          &HDRMainWindow::OnCompareWindowAct},
         {&HDRMainWindow::exitAct, "ProgramQuit", QT_TR_NOOP("Beenden"), kEnabled, &HDRMainWindow::exit},
@@ -94,14 +101,15 @@ void HDRMainWindow::createActions()
          kEnabled, &HDRMainWindow::resetWindowState},
         {&HDRMainWindow::propertiesAct, "properties", QT_TR_NOOP("Einstellungen..."), kEnabled, nullptr},
         {&HDRMainWindow::resetInterfaceSettingsAct, "GlobalReset_Interface", QT_TR_NOOP("Interface"), kEnabled,
-         nullptr},
-        {&HDRMainWindow::resetGfxCalcSettingsAct, "GlobalReset_Calc", QT_TR_NOOP("Berechnungseinstellungen"),
-         kEnabled, nullptr},
-        {&HDRMainWindow::homepageAct, "Web", QT_TR_NOOP("Neutral Homepage"), kEnabled, nullptr},
+         &HDRMainWindow::resetInterfaceSettings},
+        {&HDRMainWindow::resetGfxCalcSettingsAct, "GlobalReset_Calc", QT_TR_NOOP("Berechnungseinstellungen"), kEnabled,
+         &HDRMainWindow::resetGfxCalcSettings},
+        {&HDRMainWindow::homepageAct, "Web", QT_TR_NOOP("Neutral Homepage"), kEnabled, &HDRMainWindow::homepage},
         {&HDRMainWindow::statisticAct, "Statistic", QT_TR_NOOP("Statistik"), kEnabled, &HDRMainWindow::statistic},
         {&HDRMainWindow::benchmarkAct, "Benchmark", QT_TR_NOOP("Benchmark"), kEnabled, nullptr},
-        {&HDRMainWindow::updateCheckAct, "UpdateCheck", QT_TR_NOOP("Updateprüfung"), kEnabled, nullptr},
-        {&HDRMainWindow::aboutAct, "About", QT_TR_NOOP("Über dieses Programm..."), kEnabled, nullptr},
+        {&HDRMainWindow::updateCheckAct, "UpdateCheck", QT_TR_NOOP("Updateprüfung"), kEnabled,
+         &HDRMainWindow::updateCheckOnMenu},
+        {&HDRMainWindow::aboutAct, "About", QT_TR_NOOP("Über dieses Programm..."), kEnabled, &HDRMainWindow::about},
         {&HDRMainWindow::shortcutAct, "ShortCutWindow", QT_TR_NOOP("Shortcut Window..."), kEnabled, nullptr},
         {&HDRMainWindow::rawformatAct, "RawFormatWindow", QT_TR_NOOP("Rawformat Window..."), kEnabled, nullptr},
         {&HDRMainWindow::showInfoAct, "help", QT_TR_NOOP("Informationsfenster"), kCheckable | kDisabled,

@@ -6,8 +6,11 @@
 
 #include "shell/main_window.h"
 
+#include "hdr/exposure_dock.h"
+#include "hdr/operator_dock.h"
 #include "model/exposure_series.h"
 #include "model/hdr_operator_settings.h"
+#include "model/raw_import_settings.h"
 #include "postprocessing/post_processing_dock.h"
 #include "postprocessing/presets_dock.h"
 
@@ -15,6 +18,7 @@
 #include "foundation/GUI/push_buttons.h"
 #include "foundation/program_state.h"
 #include "foundation/progress_service.h"
+#include "foundation/project_participants.h"
 #include "pipeline/post_processing.h"
 
 #include <QAction>
@@ -241,9 +245,8 @@ void HDRMainWindow::updateCurrentPostProcessing()
 void HDRMainWindow::updatePostProcessing(CPostProcessing *pPostProcessing, HDRPresetGroupBox *pPresetGroupBox,
                                          bool bPreview)
 {
-    if (DeferWhileRunning("updatePostProcessing", [=, this] {
-            updatePostProcessing(pPostProcessing, pPresetGroupBox, bPreview);
-        }))
+    if (DeferWhileRunning("updatePostProcessing",
+                          [=, this] { updatePostProcessing(pPostProcessing, pPresetGroupBox, bPreview); }))
         return;
     CCalculationGuard guard(*this);
     if (!pPostProcessing || !m_pExposureSeries)
@@ -277,6 +280,8 @@ void HDRMainWindow::updatePostProcessing(CPostProcessing *pPostProcessing, HDRPr
             ViewSetPixmap(picture);
     }
     pPostProcessing->recalcRequested = false;
+    if (m_pExposureSeriesDock)
+        m_pExposureSeriesDock->resetLabelHighlights();
 }
 
 void HDRMainWindow::updatePostProcessing(CPostProcessing *pPostProcessing, HDRPresetGroupBox *pPresetGroupBox)
@@ -399,8 +404,12 @@ bool HDRMainWindow::ApplyHDROperatorToSeries()
 {
     // The RAW import settings may first be asked for, when the program was started to
     // develop RAW files; their confirmation is then the result.
-    if (!m_pExposureSeries)
+    if (!m_pExposureSeries) {
+        // The new series is de-ghosted as the RAW development settings say.
+        if (m_pHDROperatorDock)
+            m_pHDROperatorDock->SetDeGhostValuesFromRAWDevelopment();
         m_pExposureSeries = new CExposureSeries;
+    }
     // The HDR operator dock names the method and writes its parameters into the series.
     const IHDROperatorSettings &settings = HDROperatorSettings();
     m_pExposureSeries->m_sOperatorName = settings.GetCurrentKernel();
@@ -422,6 +431,25 @@ void HDRMainWindow::RecalcHDR(bool showSeries, bool fullSizeOnlyWhenBusy)
         updateExposureDisplay(false, true, false);
         SetViewMode(1);
     }
+}
+
+void HDRMainWindow::RecalcDeGhosting(bool operatorUpdate)
+{
+    if (DeferWhileRunning("RecalcDeGhosting", [=, this] { RecalcDeGhosting(operatorUpdate); }))
+        return;
+    if (!m_pExposureSeries)
+        return;
+    {
+        const SRawDeGhostValues values = RawImportSettings().GetDeGhostValues();
+        HDRProgressThread progress(1, 0);
+        RunCalculation([&] {
+            m_pExposureSeries->ClearDeGhostCorrections();
+            m_pExposureSeries->AutoDeGhost(values.sharpness, values.gradient, values.gradientMinimum,
+                                           values.gradientFlags);
+        });
+    }
+    if (operatorUpdate)
+        operatorUpdatedForced();
 }
 
 void HDRMainWindow::ResetDeGhosting(bool operatorUpdate)
@@ -451,14 +479,20 @@ void HDRMainWindow::SetViewMode(int mode)
 {
     // Each mode shows its set of the work docks (exposure and HDR operator docks for 1
     // and 2, presets and post-processing docks for 3 and 4) and switches
-    // postProcessingAct on for 3 and 4. The exposure and HDR operator docks are not part
-    // of the window yet; the stages of the other two work as they will with them.
-    if (!m_pPresetsDockWidget || !m_pPostProcessingDockWidget)
+    // postProcessingAct on for 3 and 4.
+    if (!m_pExposureSeriesDock || !m_pHDROperatorDock || !m_pPresetsDockWidget || !m_pPostProcessingDockWidget)
         return;
     const bool postStage = mode == 3 || mode == 4;
+    const bool exposureStage = mode == 1 || mode == 2;
     {
+        const QSignalBlocker exposureBlocker(m_pExposureSeriesDock);
+        const QSignalBlocker operatorBlocker(m_pHDROperatorDock);
         const QSignalBlocker presetsBlocker(m_pPresetsDockWidget);
         const QSignalBlocker postBlocker(m_pPostProcessingDockWidget);
+        m_pExposureSeriesDock->setVisible(exposureStage);
+        m_pHDROperatorDock->setVisible(exposureStage);
+        if (mode == 2)
+            m_pHDROperatorDock->raise();
         m_pPresetsDockWidget->setVisible(postStage);
         m_pPostProcessingDockWidget->setVisible(postStage);
         m_pPresetsDockWidget->SetHighlighted(mode == 3);
@@ -470,6 +504,7 @@ void HDRMainWindow::SetViewMode(int mode)
     }
     if (postProcessingAct)
         postProcessingAct->setChecked(postStage);
+    m_pHDROperatorDock->UpdateDynamicRangeLabel();
 }
 
 void HDRMainWindow::editExposureLatitude()
@@ -518,13 +553,15 @@ void HDRMainWindow::postProcessing()
     RefreshCompareDock();
 }
 
+// A project being read sets the docks' controls; that is no choice of the user's.
 void HDRMainWindow::highlightPresetsDockWidget()
 {
-    if (postProcessingAct->isChecked())
+    if (!IProject::IsProjectLoading() && postProcessingAct->isChecked())
         SetViewMode(3);
 }
 
 void HDRMainWindow::highlightPostProcessingDockWidget()
 {
-    SetViewMode(4);
+    if (!IProject::IsProjectLoading())
+        SetViewMode(4);
 }

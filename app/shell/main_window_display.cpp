@@ -4,6 +4,7 @@
 
 #include "shell/main_window.h"
 
+#include "hdr/exposure_dock.h"
 #include "postprocessing/presets_dock.h"
 
 #include "model/exposure_series.h"
@@ -38,9 +39,14 @@ constexpr int kIconHeight = 28;
 QList<QAction *> HDRMainWindow::ResultActions() const
 {
     // The frame colour has nothing to colour without a picture.
-    return {saveResultImageAct, printResultImageAct,  clipboardResultImageAct, sendResultImageToSorvaneAct,
-            sendResultImageToAct, createExposureSeriesAct, postProcessingAct, showExifAct,
-            showHistogramAct,   showHistogramMenuAct, showFullscreenAct, frameColorAct};
+    return {saveResultImageAct,       printResultImageAct,
+            clipboardResultImageAct,  sendResultImageToSorvaneAct,
+            sendResultImageToAct,     createExposureSeriesAct,
+            analyseExposureSeriesAct, removeUnusedExposuresAct,
+            postProcessingAct,        showExifAct,
+            showHistogramAct,         showHistogramMenuAct,
+            showFullscreenAct,        frameColorAct,
+            sequencePlayerAct};
 }
 
 QSize HDRMainWindow::HistogramSize() const
@@ -85,7 +91,6 @@ void HDRMainWindow::DrawHistogram(IExposure *exposure, bool fromResult, int widt
 
 void HDRMainWindow::updateExposureDisplay(bool useShownExposure, bool showPicture, bool dockFlag)
 {
-    Q_UNUSED(dockFlag); // the exposure dock rebuilds its entries with it
     const double stamp = MP_GetTimeStamp();
     const QSize histogram = HistogramSize();
     if (m_pExposureSeries && !m_pExposureSeries->m_Exposures.isEmpty()) {
@@ -102,11 +107,19 @@ void HDRMainWindow::updateExposureDisplay(bool useShownExposure, bool showPictur
                 DrawHistogram(m_pExposureSeries, false, histogram.width(), histogram.height(), true);
             }
             m_pShownExposure = nullptr;
+            if (m_pExposureSeriesDock)
+                m_pExposureSeriesDock->resetLabelHighlights();
         }
+        if (m_pExposureSeriesDock)
+            m_pExposureSeriesDock->RefreshFromSeries(m_pExposureSeries, dockFlag);
         for (QAction *action : ResultActions())
             SetCommandEnabled(action, true);
     } else {
         ViewClearImage();
+        if (m_pExposureSeriesDock) {
+            m_pExposureSeriesDock->RefreshFromSeries(nullptr, dockFlag);
+            m_pExposureSeriesDock->resetLabelHighlights();
+        }
         for (QAction *action : ResultActions())
             SetCommandEnabled(action, false);
         if (showHistogramAct)
@@ -126,6 +139,8 @@ void HDRMainWindow::showResultImage()
         DrawHistogram(m_pExposureSeries, false, histogram.width(), histogram.height(), true);
         m_pShownExposure = nullptr;
     }
+    if (m_pExposureSeriesDock)
+        m_pExposureSeriesDock->resetLabelHighlights();
 }
 
 void HDRMainWindow::displayExposureColour(CExposure *exposure)
@@ -213,6 +228,8 @@ void HDRMainWindow::TakeExposureSeries(CExposureSeries *series, bool calculate)
         CalcSeriesHDRImage(true, false);
     }
     updateExposureDisplay(false, true, false);
+    if (m_pExposureSeriesDock && series && !series->m_Exposures.isEmpty())
+        m_pExposureSeriesDock->ScrollToTop();
     if (m_pExifDock)
         m_pExifDock->setExposure(series ? series->m_pMaster : nullptr);
     // With work to do the tool bar offers the work commands and the start page gives
@@ -229,5 +246,7 @@ void HDRMainWindow::TakeExposureSeries(CExposureSeries *series, bool calculate)
             ShowStartPage();
         m_pInfoDockWidgetStart->setVisible(!work);
     }
+    // A document can be saved as a project.
+    SetCommandEnabled(saveProjectAsAct, series != nullptr);
     UpdateWindowTitle();
 }

@@ -11,6 +11,8 @@
 #include "views/compare_dock.h"
 #include "views/image_preview.h"
 #include "views/info_docks.h"
+#include "views/panorama_view.h"
+#include "views/sequence_player.h"
 
 #include "core/engine_state.h"
 #include "foundation/GUI/push_buttons.h"
@@ -41,14 +43,31 @@ void HDRMainWindow::benchmark()
     // The benchmark window is not part of the program yet; its action stays disabled.
 }
 
+void HDRMainWindow::RunWithPreviewsPaused(const std::function<void()> &run)
+{
+    // The presets dock's previews would draw behind the window, on the same engine.
+    const bool pause = postProcessingAct && postProcessingAct->isChecked() && m_pPresetsDockWidget;
+    if (pause)
+        m_pPresetsDockWidget->stopPreviews();
+    run();
+    if (pause)
+        m_pPresetsDockWidget->restartPreviews(true);
+}
+
 void HDRMainWindow::sequencePlayer()
 {
-    // The sequence player is not part of the program yet; its action stays disabled.
+    if (!m_pSequencePlayer)
+        return;
+    addStatistic(QStringLiteral("m_iSequencePlayerOpened"), 1);
+    RunWithPreviewsPaused([this] { m_pSequencePlayer->Show(); });
 }
 
 void HDRMainWindow::panoramaView()
 {
-    // The panorama viewer is not part of the program yet; its action stays disabled.
+    if (!m_pPanoramaView)
+        return;
+    addStatistic(QStringLiteral("m_iPanoramaViewerOpened"), 1);
+    RunWithPreviewsPaused([this] { m_pPanoramaView->exec(); });
 }
 
 void HDRMainWindow::presetCombineClicked()

@@ -5,8 +5,12 @@
 
 #include "shell/timed_steps.h"
 
+#include "shell/about_window.h"
+
 #include "foundation/dock_widgets.h"
 #include "foundation/statistic_window.h"
+#include "hdr/exposure_dock.h"
+#include "hdr/operator_dock.h"
 #include "model/exposure.h"
 #include "postprocessing/post_processing_dock.h"
 #include "postprocessing/preset_combine_window.h"
@@ -16,10 +20,13 @@
 #include "tools/crop_window.h"
 #include "tools/geometry_painter.h"
 #include "tools/stencil_painter.h"
-#include "views/algorithm_browser.h"
+#include "views/variant_browser.h"
 #include "views/compare_dock.h"
 #include "views/image_preview.h"
 #include "views/info_docks.h"
+#include "views/panorama_view.h"
+#include "views/sequence_player.h"
+#include "views/variant_browser.h"
 
 #include "core/engine_state.h"
 
@@ -32,6 +39,36 @@ void HDRMainWindow::CreateWorkDocks()
     // The exposure and HDR operator docks, the EXIF and histogram docks, then the
     // post-processing and presets docks, in this order, each hidden after creation;
     // the four work docks report their visibility for the view mode.
+    RunTimedStep("createExposureDock", [this] {
+        m_pExposureSeriesDock = new HDRExposureDockWidget(tr("Belichtungsreihe"), this);
+        m_pExposureSeriesDock->setObjectName(QStringLiteral("m_pExposureSeriesDock"));
+        addDockWidget(Qt::LeftDockWidgetArea, m_pExposureSeriesDock);
+        m_pExposureSeriesDock->hide();
+        // The control box's requests; the window's slots run before the box clears the
+        // highlights of its thumbnails.
+        connect(m_pExposureSeriesDock, &HDRExposureDockWidget::activateExposure, this,
+                &HDRMainWindow::activateExposure);
+        connect(m_pExposureSeriesDock, &HDRExposureDockWidget::syntheticExposure, this,
+                &HDRMainWindow::syntheticExposure);
+        connect(m_pExposureSeriesDock, &HDRExposureDockWidget::deleteExposure, this, &HDRMainWindow::deleteExposure);
+        connect(m_pExposureSeriesDock, &HDRExposureDockWidget::displayExposureColour, this,
+                &HDRMainWindow::displayExposureColour);
+        connect(m_pExposureSeriesDock, &HDRExposureDockWidget::displayExposureWeightmap, this,
+                &HDRMainWindow::displayExposureWeightmap);
+        connect(m_pExposureSeriesDock, &HDRExposureDockWidget::globalWeightChanged, this,
+                &HDRMainWindow::globalWeightChanged);
+        connect(m_pExposureSeriesDock, &HDRExposureDockWidget::synExposureValueChanged, this,
+                &HDRMainWindow::synExposureValueChanged);
+    });
+    RunTimedStep("createHDROperatorDock", [this] {
+        m_pHDROperatorDock = new HDROperatorDockWidget(tr("HDR Algorithmen"), this);
+        m_pHDROperatorDock->setObjectName(QStringLiteral("m_pHDROperatorDock"));
+        addDockWidget(Qt::LeftDockWidgetArea, m_pHDROperatorDock);
+        m_pHDROperatorDock->hide();
+        connect(m_pHDROperatorDock, &HDROperatorDockWidget::operatorUpdated, this, &HDRMainWindow::operatorUpdated);
+        connect(m_pHDROperatorDock, &HDROperatorDockWidget::operatorUpdatedForced, this,
+                &HDRMainWindow::operatorUpdatedForced);
+    });
     RunTimedStep("createExifAndHistogramDocks", [this] {
         m_pExifDock = new HDRExifDockwidget(tr("Exif-Informationen"), this);
         m_pExifDock->setObjectName(QStringLiteral("m_pExifDock"));
@@ -90,6 +127,11 @@ void HDRMainWindow::CreateWorkDocks()
             &HDRMainWindow::updateCurrentPostProcessing, Qt::DirectConnection);
 }
 
+IOperatorDockStyle *HDRMainWindow::OperatorDockStyle()
+{
+    return m_pHDROperatorDock;
+}
+
 IPresetsDockStyle *HDRMainWindow::PresetsDockStyle()
 {
     return m_pPresetsDockWidget;
@@ -127,14 +169,22 @@ void HDRMainWindow::CreateInfoDocks()
 
 void HDRMainWindow::CreateToolWindows()
 {
+    RunTimedStep("createAboutWindow", [this] {
+        m_pAboutWindow = new HDRAboutWindow(this, m_sHomepageUrl);
+        m_pAboutWindow->setObjectName(QStringLiteral("about_window"));
+    });
     RunTimedStep("createStatisticWindow", [this] {
         m_pStatisticWindow = new HDRStatisticWindow(this);
         m_pStatisticWindow->setObjectName(QStringLiteral("statistic_window"));
     });
     RunTimedStep("createCropWindow", [this] { m_pCropWindow = new CCropWindow(this); });
-    RunTimedStep("createAlgorithmBrowser", [this] {
+    RunTimedStep("createImageViewWindows", [this] {
+        m_pPanoramaView = new HDRPanoramaView(this);
+        m_pPanoramaView->setObjectName(QStringLiteral("panorama_window"));
         m_pAlgorithmBrowser = new HDRAlgorithmBrowser(this);
-        m_pAlgorithmBrowser->setObjectName(QStringLiteral("algorithm_browser"));
+        m_pAlgorithmBrowser->setObjectName(QStringLiteral("HDRalgorithmbrowser"));
+        m_pSequencePlayer = new CSequencePlayer(this);
+        m_pSequencePlayer->setObjectName(QStringLiteral("sequence_player_window"));
     });
     RunTimedStep("createGeometryPainter", [this] {
         m_pGeometryPainter = new CGeometryPainter(this);
@@ -143,7 +193,10 @@ void HDRMainWindow::CreateToolWindows()
         m_pGradientWindow->setObjectName(QStringLiteral("gradient_window"));
     });
     RunTimedStep("createStencilPainter", [this] { m_pStencilPainter = new CStencilPainter(this); });
-    RunTimedStep("createSelectivePainter", [this] { m_pSelectivePainter = new CSelectivePainter(this); });
+    RunTimedStep("createSelectivePainter", [this] {
+        m_pSelectivePainter = new CSelectivePainter(this);
+        g_pSelectivePainter = m_pSelectivePainter;
+    });
 }
 
 void HDRMainWindow::CreateImageView()

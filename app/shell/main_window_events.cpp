@@ -1,6 +1,6 @@
 // Events the window handles for the whole program: tool tips only while the options allow
 // them, no accidental wheel turns on plain combo boxes, Escape out of the hidden
-// interface; and which dragged data the window offers to take.
+// interface. Dragged files are taken in main_window_dispatch.cpp.
 
 #include "shell/main_window.h"
 
@@ -9,9 +9,7 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QDragEnterEvent>
 #include <QKeyEvent>
-#include <QMimeData>
 
 #include <cstdio>
 
@@ -42,11 +40,4 @@ bool HDRMainWindow::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     return QMainWindow::eventFilter(watched, event);
-}
-
-void HDRMainWindow::dragEnterEvent(QDragEnterEvent *event)
-{
-    // Files and folders only: anything else shows that it cannot be dropped here.
-    if (event->mimeData() && event->mimeData()->hasUrls())
-        event->acceptProposedAction();
 }

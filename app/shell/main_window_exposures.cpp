@@ -5,6 +5,7 @@
 
 #include "shell/main_window.h"
 
+#include "hdr/exposure_dock.h"
 #include "model/exposure_series.h"
 
 #include "foundation/program_state.h"
@@ -90,7 +91,9 @@ void HDRMainWindow::globalWeightChanged(CExposure *pExposure, float fGlobalWeigh
 {
     if (IsExposureOfSeries(pExposure)) {
         // A weight of -1 marks the weights of the dock's presets; any other change leaves
-        // the preset choice of the exposure dock, once the window has one.
+        // the preset choice of the exposure dock for the user's own weights.
+        if (m_pExposureSeriesDock && !(pExposure->m_fGlobalWeight == -1.0f))
+            m_pExposureSeriesDock->ResetPresetToIndex(0);
         m_pExposureSeries->StoreCalculationState();
         pExposure->m_fGlobalWeight = fGlobalWeight;
         if (m_pExposureSeries->HasCalculationStateChanged(false)) {
@@ -177,6 +180,7 @@ void HDRMainWindow::ActivateAllExposures()
 
 void HDRMainWindow::RefreshExposureDock()
 {
-    // The exposure dock forgets the exposure selected in its group box, once the window
-    // has one.
+    // The exposure dock forgets the exposure selected in its group box.
+    if (m_pExposureSeriesDock && m_pExposureSeries)
+        m_pExposureSeriesDock->ClearAllSelectedExposureDockStates(m_pExposureSeries);
 }

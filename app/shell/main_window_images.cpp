@@ -5,6 +5,8 @@
 
 #include "shell/main_window.h"
 
+#include "hdr/operator_dock.h"
+
 #include "model/exposure_series.h"
 
 #include "core/engine_state.h"
@@ -93,7 +95,8 @@ void HDRMainWindow::SetImportApplication(const QString &application, const QStri
 {
     m_sImportApplication = application;
     // The HDR operator and post-processing docks show their host controls by these two.
-    Q_UNUSED(pluginType);
+    if (m_pHDROperatorDock)
+        m_pHDROperatorDock->SetImportApplication(application, pluginType);
     std::printf("Set ImportApplication: %s\n", application.toLatin1().constData());
     std::fflush(stdout);
 }

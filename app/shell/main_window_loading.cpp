@@ -1,19 +1,30 @@
 // Image files opened as the document. The files chosen or named are checked in parallel,
 // and the readable ones go as one list through the document's own loading road, which
-// reads, prepares and adds them to a new series and computes its image; the series then
-// replaces the document and is shown. A list that yields no exposure leaves the document
-// as it was.
+// reads, prepares and adds them to a new series and computes its image. Only a series
+// that received an exposure replaces the document, after the save question for the
+// document it replaces: a list of unusable files, or a cancelled question, leaves the
+// document as it was. A shown document then gets the docks of its work stage.
 
 #include "shell/main_window.h"
+
+#include "hdr/operator_dock.h"
 
 #include "model/exposure_series.h"
 #include "model/hdr_operator_settings.h"
 #include "model/image_loader.h"
 #include "model/raw_import_settings.h"
 
+#include "views/compare_dock.h"
+#include "views/image_preview.h"
+#include "views/info_docks.h"
+
+#include "core/engine_state.h"
 #include "files/image_file_reading.h"
+#include "foundation/dock_widgets.h"
 #include "foundation/progress_service.h"
 #include "pipeline/post_processing.h"
+
+#include <QAction>
 
 #include <memory>
 
@@ -86,6 +97,10 @@ QString FormatEvent(const QString &path)
 
 void HDRMainWindow::loadImageFromAction()
 {
+    if (IsFilterPluginMode()) {
+        ShowFilterPluginRefusal(1);
+        return;
+    }
     loadImage(QString(), true);
 }
 
@@ -140,17 +155,8 @@ bool HDRMainWindow::loadExposureLatitude(QStringList FilePaths, bool bForceNewPr
     return loadExposureLatitudeVecSExp(files, bForceNewProject);
 }
 
-bool HDRMainWindow::loadExposureLatitudeVecSExp(VecSExp &vSExp, bool /*bForceNewProject*/)
+bool HDRMainWindow::loadExposureLatitudeVecSExp(VecSExp &vSExp, bool bForceNewProject)
 {
-    // Loaded into a series of its own, which becomes the document only when it holds an
-    // exposure: a list of unusable files leaves the document as it was.
-    CExposureSeries *previous = m_pExposureSeries;
-    auto series = std::make_unique<CExposureSeries>();
-    {
-        const IHDROperatorSettings &settings = HDROperatorSettings();
-        series->m_sOperatorName = settings.GetCurrentKernel();
-        settings.GetParameters(series->m_fOperatorParams);
-    }
     const IRawImportSettings &raw = RawImportSettings();
     int steps = 3;
     if (raw.IsChecked(ERawCheck::AlignmentGroup) &&
@@ -161,7 +167,34 @@ bool HDRMainWindow::loadExposureLatitudeVecSExp(VecSExp &vSExp, bool /*bForceNew
         ++steps;
     if (raw.IsChecked(ERawCheck::DeGhostGroup))
         ++steps;
-    m_bFitToScreenPending = true;
+
+    // Without a new document the list joins the current series.
+    if (!bForceNewProject && m_pExposureSeries) {
+        const qsizetype before = m_pExposureSeries->m_Exposures.size();
+        RunCalculation([&] {
+            HDRProgressThread progress(steps, 0);
+            m_pExposureSeries->StoreCalculationState();
+            m_pExposureSeries->LoadFiles(vSExp);
+        });
+        if (m_pExposureSeries->m_Exposures.size() == before)
+            return false;
+        updateExposureDisplay(false, true, false);
+        SetupViewsAfterLoad(false, false);
+        return true;
+    }
+
+    // Loaded into a series of its own, which becomes the document only when it holds an
+    // exposure: a list of unusable files leaves the document as it was. The new series is
+    // prepared with the RAW development settings' de-ghosting.
+    CExposureSeries *previous = m_pExposureSeries;
+    if (m_pHDROperatorDock)
+        m_pHDROperatorDock->SetDeGhostValuesFromRAWDevelopment();
+    auto series = std::make_unique<CExposureSeries>();
+    {
+        const IHDROperatorSettings &settings = HDROperatorSettings();
+        series->m_sOperatorName = settings.GetCurrentKernel();
+        settings.GetParameters(series->m_fOperatorParams);
+    }
     RunCalculation([&] {
         HDRProgressThread progress(steps, 0);
         series->StoreCalculationState();
@@ -173,7 +206,55 @@ bool HDRMainWindow::loadExposureLatitudeVecSExp(VecSExp &vSExp, bool /*bForceNew
         g_pCurrentExposureSeries = previous;
         return false;
     }
+    if (previous) {
+        if (m_pCompareDock)
+            m_pCompareDock->SetUpdateLocked(true, false);
+        const bool reset = resetProject();
+        if (m_pCompareDock)
+            m_pCompareDock->SetUpdateLocked(false, false);
+        if (!reset) {
+            series.reset();
+            g_pCurrentExposureSeries = previous;
+            return false;
+        }
+    }
     addStatistic(QStringLiteral("m_iRawDevMotiv0"), 1);
+    m_bFitToScreenPending = true;
     TakeExposureSeries(series.release(), false);
+    SetupViewsAfterLoad(false, false);
     return true;
+}
+
+void HDRMainWindow::SetupViewsAfterLoad(bool fromProject, bool postProcessing)
+{
+    if (!m_pExposureSeries)
+        return;
+    const bool exposureStage = fromProject && !postProcessing;
+    MP_UI_SetEditMode(0);
+    updateExposureDisplay(false, true, false);
+    if (m_pExifDock)
+        m_pExifDock->setExposure(m_pExposureSeries->m_pMaster);
+    if (m_pExifDock && showExifAct)
+        m_pExifDock->setVisible(showExifAct->isChecked());
+    if (m_pHistogramDock && showHistogramAct)
+        m_pHistogramDock->setVisible(showHistogramAct->isChecked());
+    // The next post-processing run chooses its settings again.
+    m_pCurrentPostProcessing = nullptr;
+    if (m_pImagePreview) {
+        m_pImagePreview->setPreviewModeButtonVisible(MP_UI_GetPreviewScalingFactor() < 1.0f);
+        if (m_pExposureSeries->HasCalculationStateChanged(true))
+            setRecalcEnabled(false);
+    }
+    m_pInfoDockWidget->SetFixedDockSize(true);
+    SetCommandEnabled(showInfoAct, true);
+    m_pInfoDockWidget->setVisible(showInfoAct && showInfoAct->isChecked());
+    m_pInfoDockWidgetStart->hide();
+    for (QAction *action : {saveProjectAsAct, frameColorAct, setUndoAct, timelineWindowAct})
+        SetCommandEnabled(action, true);
+    if (exposureStage)
+        SetViewMode(1);
+    else
+        this->postProcessing();
+    if (m_pCompareDock && compareWindowAct)
+        m_pCompareDock->setVisible(compareWindowAct->isChecked());
 }

@@ -61,6 +61,9 @@ void HDRMainWindow::createMenus()
     extrasMenu = new QMenu(tr("Extras"), this);
     extrasMenu->addAction(rawDevelopmentAct);
     extrasMenu->addSeparator();
+    extrasMenu->addAction(analyseExposureSeriesAct);
+    extrasMenu->addAction(removeUnusedExposuresAct);
+    extrasMenu->addSeparator();
     extrasMenu->addAction(benchmarkAct);
     extrasMenu->addSeparator();
     extrasMenu->addAction(propertiesAct);

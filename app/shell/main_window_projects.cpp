@@ -1,85 +1,381 @@
-// What reaches the window as a file to open (the command line, a second start's message,
-// the recovery project of a run that ended in an error) and the project file it writes.
+// Projects: the project file with its data folder written and read, the save, save-as
+// and open commands, the example projects and the recovery project of a run that ended
+// in an error. The format and the safe replacement of a saved project are the projects
+// area's (app/projects); here the window decides what is written and shown.
 
 #include "shell/main_window.h"
 
 #include "shell/program_version.h"
 
+#include "model/exposure_series.h"
+#include "model/hdr_operator_settings.h"
+#include "postprocessing/presets_dock.h"
+#include "projects/project_files.h"
+#include "projects/project_folders.h"
+#include "projects/project_save_transaction.h"
+#include "projects/recent_projects.h"
+#include "views/compare_dock.h"
+
 #include "core/engine_state.h"
-#include "foundation/Helper/atomic_files.h"
 #include "foundation/dialog_bases.h"
+#include "foundation/options_access.h"
+#include "foundation/progress_service.h"
+#include "foundation/project_keys.h"
 #include "foundation/project_participants.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QSettings>
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 
-QString HDRMainWindow::RecoveryProjectPath() const
+namespace
 {
-    return m_sUserDataPath + QStringLiteral("Recover") + QLatin1String(kProjectExtension);
+
+constexpr uint32_t kSaveStep = 9;
+constexpr uint32_t kLoadStep = 10;
+// Undo folders are numbered from 0 without gaps; a project cannot hold more.
+constexpr int kMaxUndoFolders = 50000;
+
+QString UndoFolderName(int level)
+{
+    return QStringLiteral("temp%1").arg(level);
 }
 
-void HDRMainWindow::LoadStartDocument(const QString &arguments)
+QString FileError(const QString &path)
 {
-    const QString recoveryProject = RecoveryProjectPath();
-    QString text = arguments;
-    bool offered = false;
-    bool accepted = false;
-    if (arguments.isEmpty() && QFileInfo::exists(recoveryProject)) {
-        offered = true;
-        HDRMessageBox question(this, QMessageBox::Question, tr("Automatisch gespeichertes Projekt"),
-                               tr("Es wurde ein automatisch gespeichertes Projekt gefunden. Wollen Sie dieses "
-                                  "einladen?"),
-                               tr("Ja"), tr("Nein"));
-        question.SetYesButtonDefault();
-        question.setStyleSheet(MP_UI_GetScreenWidth() < 3840
-                                   ? QStringLiteral("QPushButton{min-width:80px; min-height: 20px}")
-                                   : QStringLiteral("QPushButton{min-width:110px; min-height: 30px}"));
-        question.exec();
-        accepted = question.IsYesClicked();
-        if (accepted)
-            text = recoveryProject;
+    return HDRMainWindow::tr("Dateifehler:") + QLatin1Char(' ') + path + QLatin1Char(' ') +
+           HDRMainWindow::tr("konnte nicht erstellt werden");
+}
+
+QString ProjectFolderOption()
+{
+    return g_OptionSwitches ? g_OptionSwitches->GetProjectFolder() : QString();
+}
+
+} // namespace
+
+void HDRMainWindow::ConnectProjectCommands()
+{
+    const auto connectCommand = [this](QAction *action, auto slot) {
+        m_CommandsNotBuilt.remove(action);
+        connect(action, &QAction::triggered, this, slot);
+    };
+    connectCommand(newProjectAct, &HDRMainWindow::newProjectFromAction);
+    connectCommand(openProjectAct, &HDRMainWindow::openProjectFromAction);
+    connectCommand(saveProjectAct, &HDRMainWindow::saveProject);
+    connectCommand(saveProjectAsAct, &HDRMainWindow::saveProjectAs);
+    newProjectAct->setEnabled(true);
+    openProjectAct->setEnabled(true);
+    for (size_t i = 0; i < exampleActs.size(); ++i) {
+        connectCommand(exampleActs[i], &HDRMainWindow::exampleProject);
+        // Only the examples that were installed can be opened.
+        const QString example = QCoreApplication::applicationDirPath() + QStringLiteral("/examples/velquin/") +
+                                QString::number(i + 1) + QLatin1String(kProjectExtension);
+        exampleActs[i]->setEnabled(QFileInfo::exists(example));
     }
+}
 
-    InterpretReceivedMessage(text, true);
+bool HDRMainWindow::HasUnsavedChanges() const
+{
+    return saveProjectAct && saveProjectAct->isEnabled();
+}
+
+// ---- Writing and reading
+
+bool HDRMainWindow::WriteProject()
+{
+    m_iSaveMode = MP_PACKMODE_STORAGE;
+    HDRProgressThread progress(1, 0);
+    HDRProgressThread::RegisterStep(kSaveStep);
+    HDRProgressThread::SetTitle(QCoreApplication::translate("ProgressWindowTitle", "Projekt speichern"));
+    HDRProgressThread::SetProgress(kSaveStep, 0.001f);
+    IProject::ClearProblems();
+
+    const auto fail = [&](const QString &path, const QStringList &causes) {
+        HDRProgressThread::AddMessage(kSaveStep, FileError(path), 2);
+        for (const QString &cause : causes)
+            HDRProgressThread::AddMessage(kSaveStep, cause, 2);
+        HDRProgressThread::AddMessage(
+            kSaveStep, tr("Das Projekt wurde nicht gespeichert; ein vorher gespeichertes Projekt ist unverändert."), 2);
+        std::printf("WriteProject: %s failed\n", qPrintable(path));
+        std::fflush(stdout);
+        return false;
+    };
+
+    CProjectSaveTransaction save(m_sProjectPath);
+    if (!save.Begin())
+        return fail(save.FailedPath(), {});
+    const QString dataFolder = save.DataFolder();
+    bool participantsSaved = false;
+    {
+        QSettings settings(save.ProjectFile(), QSettings::IniFormat);
+        settings.clear();
+        SProjectHeader header = CurrentProjectHeader();
+        header.postProcessing = !IsExposureStage();
+        header.saveMode = m_iSaveMode;
+        header.videoIsLoaded = m_bVideoLoaded;
+        header.videoFilePath = m_sVideoFilePath;
+        header.videoFrameNr = MP_UI_GetVideoFrame();
+        header.videoDuration = MP_UI_GetVideoDuration();
+        WriteProjectHeader(settings, header);
+        participantsSaved = IProject::SaveAllParticipants(&settings, dataFolder);
+
+        if (MP_UI_GetUndoSave()) {
+            for (int level = 0; level <= m_iUndoLevel; ++level) {
+                const QString source = m_sUserDataPath + UndoFolderName(level);
+                const QString destination = dataFolder + QLatin1Char('/') + UndoFolderName(level);
+                std::printf("copyDir: %s -> %s\n", qPrintable(source), qPrintable(destination));
+                if (!copyDir(source, destination, true))
+                    IProject::ReportSaveFailure(FileError(destination));
+                HDRProgressThread::SetProgress(kSaveStep, float(level + 1) / float(m_iUndoLevel + 1) * 0.25f + 0.75f);
+            }
+            QSettings timeline(dataFolder + QStringLiteral("/timeline.ini"), QSettings::IniFormat);
+            timeline.setValue(QStringLiteral("undolevel"), m_iUndoLevel);
+            timeline.sync();
+            if (timeline.status() != QSettings::NoError)
+                IProject::ReportSaveFailure(FileError(dataFolder + QStringLiteral("/timeline.ini")));
+        }
+        settings.sync();
+        if (settings.status() != QSettings::NoError)
+            return fail(save.TargetProjectFile(), {});
+    }
+    if (!participantsSaved || !IProject::SaveFailures().isEmpty())
+        return fail(save.TargetProjectFile(), IProject::SaveFailures());
+    if (!save.Commit())
+        return fail(save.FailedPath(), {});
+
+    HDRProgressThread::SetProgress(kSaveStep, 1.0f);
+    if (m_sProjectPath != RecoveryProjectPath())
+        AddRecentProject(m_sProjectPath);
+    if (saveProjectAct)
+        saveProjectAct->setEnabled(false);
     UpdateWindowTitle();
+    return true;
+}
 
-    if (!offered || !QFileInfo::exists(recoveryProject))
-        return;
-    // Declined, or loaded into the window: the recovery files have served. Accepted but
-    // not loaded, they stay for the next start rather than being lost.
-    const bool loaded = m_pExposureSeries != nullptr;
-    if (accepted && !loaded)
-        return;
-    QFile::remove(recoveryProject);
-    removeDir(m_sUserDataPath + QStringLiteral("Recover") + QLatin1String(kProjectDataExtension));
-    if (accepted) {
-        // Saving asks for a new name.
+void HDRMainWindow::ShowProjectRefusal(const QString &text)
+{
+    HDRMessageBox box(this, QMessageBox::Warning, tr("Warnung"), text, QString(), tr("Ok"));
+    box.setStyleSheet(MP_UI_GetScreenWidth() < 3840 ? QStringLiteral("QPushButton{min-width:50px; min-height: 20px}")
+                                                    : QStringLiteral("QPushButton{min-width:80px; min-height: 30px}"));
+    box.exec();
+}
+
+bool HDRMainWindow::ReadProject()
+{
+    const SProjectPaths paths = ProjectPathsFor(m_sProjectPath);
+    const auto refuse = [this](const QString &text) {
         m_sProjectPath.clear();
         UpdateWindowTitle();
-        if (saveProjectAct)
-            saveProjectAct->setEnabled(true);
+        ShowProjectRefusal(text);
+        return false;
+    };
+    const QFileInfo projectFile(paths.projectFile);
+    const QFileInfo dataFolder(paths.dataFolder);
+    if (!projectFile.isFile() || !dataFolder.isDir()) {
+        m_sProjectPath.clear();
+        UpdateWindowTitle();
+        QMessageBox::warning(this, tr("Warnung"), tr("Projektdateien unvollständig."), QMessageBox::Cancel);
+        return false;
     }
-}
 
-void HDRMainWindow::receiveMessage(QString message)
-{
-    std::printf("Message received: %s\n", qPrintable(message));
+    // The document was emptied by the caller; a series left would read the keys too.
+    if (m_pExposureSeries)
+        ResetDocument(false);
+    IProject::ClearProblems();
+    QSettings settings(paths.projectFile, QSettings::IniFormat);
+    if (settings.status() != QSettings::NoError)
+        return refuse(tr("Projektdateien sind nicht kompatibel."));
+    const SProjectHeader header = ReadProjectHeader(settings);
+    switch (CheckProjectCompatibility(header)) {
+    case EProjectCompatibility::FormatTooNew:
+        return refuse(tr("Projektdateien sind nicht kompatibel."));
+    case EProjectCompatibility::ProgramTooNew:
+        return refuse(tr("Projektversion ist nicht kompatibel."));
+    case EProjectCompatibility::Compatible:
+        break;
+    }
+    m_iSaveMode = header.saveMode;
+    std::printf("Loading with Mode: %d\n", m_iSaveMode);
+    m_bVideoLoaded = header.videoIsLoaded;
+    m_sVideoFilePath = header.videoFilePath;
+    MP_UI_SetVideoFrame(header.videoFrameNr);
+    MP_UI_SetVideoDuration(header.videoDuration);
+
+    m_pExposureSeries = new CExposureSeries;
+    {
+        HDRProgressThread progress(1, 0);
+        HDRProgressThread::RegisterStep(kLoadStep);
+        HDRProgressThread::SetTitle(QCoreApplication::translate("ProgressWindowTitle", "Projekt laden"));
+        HDRProgressThread::SetProgress(kLoadStep, 0.001f);
+        // The participants' loading runs engine code; the preset previews wait meanwhile.
+        RunCalculation([&] { IProject::LoadAllParticipants(&settings, paths.dataFolder); });
+    }
+    ApplyHDROperatorToSeries();
+
+    QStringList problems = IProject::LoadProblems();
+    if (m_pExposureSeries->m_Exposures.isEmpty()) {
+        problems << tr("Das Projekt enthält keine Bilddaten.");
+        ResetDocument(false);
+        ShowProjectRefusal(tr("Das Projekt konnte nicht geladen werden.") + QStringLiteral("\n\n") +
+                           problems.join(QLatin1Char('\n')));
+        return false;
+    }
+
+    TakeExposureSeries(m_pExposureSeries, true);
+    m_bFitToScreenPending = true;
+    SetupViewsAfterLoad(true, header.postProcessing);
+    if (saveProjectAct)
+        saveProjectAct->setEnabled(false);
+
+    // Undo points saved with the project come back into the user folder.
+    const QString timelineFile = paths.dataFolder + QStringLiteral("/timeline.ini");
+    if (QFileInfo::exists(timelineFile)) {
+        const QSettings timeline(timelineFile, QSettings::IniFormat);
+        int level = CProjectKeys(timeline).Int(QStringLiteral("undolevel"), 0, CProjectKeys::Optional, -1,
+                                               kMaxUndoFolders - 1);
+        for (int d = 0; d <= level; ++d) {
+            const QString source = paths.dataFolder + QLatin1Char('/') + UndoFolderName(d);
+            if (!QFileInfo(source).isDir()) {
+                level = d - 1;
+                break;
+            }
+            const QString destination = m_sUserDataPath + UndoFolderName(d);
+            std::printf("copyDir: %s -> %s\n", qPrintable(source), qPrintable(destination));
+            removeDir(destination);
+            copyDir(source, destination, true);
+        }
+        m_iUndoLevel = level;
+        problems = IProject::LoadProblems();
+    }
+
+    // An old project is saved as the new pair beside it, which stays as it was.
+    if (paths.oldFormat)
+        m_sProjectPath.replace(QLatin1String(kOldProjectExtension), QLatin1String(kProjectExtension));
+    if (paths.projectFile != RecoveryProjectPath())
+        AddRecentProject(paths.projectFile);
+    UpdateWindowTitle();
     std::fflush(stdout);
-    InterpretReceivedMessage(message, false);
+    if (!problems.isEmpty())
+        ShowProjectRefusal(tr("Das Projekt wurde nicht vollständig geladen.") + QStringLiteral("\n\n") +
+                           problems.join(QLatin1Char('\n')));
+    return true;
 }
 
-void HDRMainWindow::InterpretReceivedMessage(QString text, bool /*allowFilterPluginMode*/)
+// ---- Commands
+
+void HDRMainWindow::saveProjectAs()
 {
-    if (text.isEmpty())
+    QString folder = GetLastDialogPath(QStringLiteral("lastDialogPath"));
+    const QString fixedFolder = ProjectFolderOption();
+    if (!fixedFolder.isEmpty())
+        folder = fixedFolder;
+    QString name;
+    if (m_bVideoLoaded) {
+        name = m_sVideoFilePath.left(m_sVideoFilePath.lastIndexOf(QLatin1Char('.')));
+        name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
+    } else if (m_pExposureSeries) {
+        name = m_pExposureSeries->GetResultBaseName(30);
+    }
+    if (name.isEmpty())
+        name = tr("MyProject");
+    QString path = QFileDialog::getSaveFileName(this, tr("Projekt speichern"), folder + QLatin1Char('/') + name,
+                                                m_sSaveProjectFileFilter);
+    if (path.isEmpty())
         return;
-    // Projects, hand-over files, images and series go to their loaders from here. While
-    // the program has none, the text is only logged and the window stays as it is.
-    std::printf("%s\n", qPrintable(text));
-    std::fflush(stdout);
+    if (fixedFolder.isEmpty())
+        SetLastDialogPath(path, QStringLiteral("lastDialogPath"), true);
+    if (!path.endsWith(QLatin1String(kProjectExtension)))
+        path += QLatin1String(kProjectExtension);
+    m_sProjectPath = path;
+    // A new name is the user's own project, never the example it came from.
+    m_bExampleProject = false;
+    addStatistic(QStringLiteral("m_iProjectsSaved"), 1);
+    ReportUsageEvent(QStringLiteral("0105_SaveProject"));
+    WriteProject();
+}
+
+void HDRMainWindow::saveProject()
+{
+    if (m_sProjectPath.isEmpty()) {
+        saveProjectAs();
+        return;
+    }
+    if (m_bExampleProject) {
+        HDRMessageBox box(this, QMessageBox::Information, tr("Projekt überschreiben nicht nöglich"),
+                          tr("Beispielprojekte können nicht überschrieben werden."), QString(), tr("Ok"));
+        box.setStyleSheet(MP_UI_GetScreenWidth() < 3840
+                              ? QStringLiteral("QPushButton{min-width:50px; min-height: 20px}")
+                              : QStringLiteral("QPushButton{min-width:80px; min-height: 30px}"));
+        box.exec();
+        return;
+    }
+    WriteProject();
+}
+
+void HDRMainWindow::saveProjectUndo()
+{
+    if (m_sProjectPath.isEmpty())
+        saveProjectAs();
+    else
+        WriteProject();
+}
+
+void HDRMainWindow::openProject(QString FilePath)
+{
+    if (m_pExposureSeries) {
+        if (m_pCompareDock)
+            m_pCompareDock->SetUpdateLocked(true, false);
+        const bool reset = resetProject();
+        if (m_pCompareDock)
+            m_pCompareDock->SetUpdateLocked(false, false);
+        if (!reset)
+            return;
+    }
+    if (FilePath.isEmpty()) {
+        QString folder = GetLastDialogPath(QStringLiteral("lastDialogPath"));
+        const QString fixedFolder = ProjectFolderOption();
+        if (!fixedFolder.isEmpty())
+            folder = fixedFolder;
+        FilePath = QFileDialog::getOpenFileName(this, tr("Projekt laden"), folder, m_sOpenProjectFileFilter);
+        if (!FilePath.isEmpty() && fixedFolder.isEmpty())
+            SetLastDialogPath(FilePath, QStringLiteral("lastDialogPath"), true);
+        addStatistic(QStringLiteral("m_iProjectsLoaded"), 1);
+        ReportUsageEvent(QStringLiteral("0104_LoadProject"));
+    }
+    if (FilePath.isEmpty())
+        return;
+    m_sProjectPath = FilePath;
+    ReadProject();
+}
+
+void HDRMainWindow::openProjectFromAction()
+{
+    if (IsFilterPluginMode()) {
+        ShowFilterPluginRefusal(1);
+        return;
+    }
+    openProject(QString());
+}
+
+void HDRMainWindow::exampleProject()
+{
+    if (IsFilterPluginMode()) {
+        ShowFilterPluginRefusal(1);
+        return;
+    }
+    const auto found = std::find(exampleActs.begin(), exampleActs.end(), sender());
+    const int number = found != exampleActs.end() ? int(found - exampleActs.begin()) + 1 : 1;
+    openProject(QCoreApplication::applicationDirPath() + QStringLiteral("/examples/velquin/") +
+                QString::number(number) + QLatin1String(kProjectExtension));
+    // Set after the reset that opening makes, so that it marks the example just opened.
+    m_bExampleProject = m_pExposureSeries != nullptr;
 }
 
 bool HDRMainWindow::SaveRecoveryProject(const QString &path)
@@ -87,49 +383,30 @@ bool HDRMainWindow::SaveRecoveryProject(const QString &path)
     if (!saveProjectAsAct || !saveProjectAsAct->isEnabled())
         return false;
     m_sProjectPath = path;
-    return WriteProject();
+    // The work of an example goes into the recovery project all the same.
+    const bool example = std::exchange(m_bExampleProject, false);
+    const bool saved = WriteProject();
+    m_bExampleProject = example;
+    return saved;
 }
 
-bool HDRMainWindow::WriteProject()
+// ---- Folders
+
+bool HDRMainWindow::copyDir(const QString &source, const QString &destination, bool override)
 {
-    m_iSaveMode = MP_PACKMODE_STORAGE;
-    const QFileInfo project(m_sProjectPath);
-    const QString dataFolder =
-        project.absolutePath() + QLatin1Char('/') + project.completeBaseName() + QLatin1String(kProjectDataExtension);
-    if (!QDir().mkpath(dataFolder)) {
-        std::printf("Dateifehler: %s konnte nicht erstellt werden\n", qPrintable(dataFolder));
-        return false;
-    }
-    const bool written = Helper::WriteIniFileAtomically(m_sProjectPath, [&](QSettings &settings) {
-        settings.setValue(QStringLiteral("Version"), 200);
-        settings.setValue(QStringLiteral("VersionMajor"), kProgramVersionMajor);
-        settings.setValue(QStringLiteral("VersionMinor"), kProgramVersionMinor);
-        settings.setValue(QStringLiteral("VersionBuild"), kProgramVersionBuild);
-        // The work is in the post-processing stage unless the exposure dock shows.
-        settings.setValue(QStringLiteral("PostProcessing"), true);
-        settings.setValue(QStringLiteral("SaveMode"), m_iSaveMode);
-        settings.setValue(QStringLiteral("IsActualProjectUndo"), false);
-        settings.setValue(QStringLiteral("VideoIsLoaded"), m_bVideoLoaded);
-        settings.setValue(QStringLiteral("VideoFilePath"), m_sVideoFilePath);
-        settings.setValue(QStringLiteral("VideoFrameNr"), MP_UI_GetVideoFrame());
-        IProject::SaveAllParticipants(&settings, dataFolder);
-    });
-    if (!written)
-        std::printf("Dateifehler: %s konnte nicht erstellt werden\n", qPrintable(m_sProjectPath));
-    else if (saveProjectAct)
-        saveProjectAct->setEnabled(false);
-    if (written)
-        AddRecentProject(m_sProjectPath);
-    std::fflush(stdout);
-    UpdateWindowTitle();
-    return written;
+    return CopyProjectFolder(source, destination, override);
 }
 
 bool HDRMainWindow::removeDir(const QString &dirName)
 {
-    if (QDir(dirName).removeRecursively())
+    if (RemoveProjectFolder(dirName))
         return true;
     std::printf("removeDir: %s\n", qPrintable(dirName));
     std::fflush(stdout);
     return false;
+}
+
+bool HDRMainWindow::removeAllFilesInDir(const QString &dirName)
+{
+    return RemoveFilesInProjectFolder(dirName);
 }

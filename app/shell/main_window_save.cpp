@@ -5,6 +5,8 @@
 
 #include "shell/main_window.h"
 
+#include "shell/save_formats.h"
+
 #include "model/exposure_series.h"
 #include "postprocessing/post_processing_dock.h"
 
@@ -20,8 +22,6 @@
 #include <QFileDialog>
 #include <QSettings>
 
-#include <iterator>
-
 namespace
 {
 
@@ -29,25 +29,6 @@ const QString kFormatFile = QStringLiteral("lastsaveformat.ini");
 const QString kFormatKey = QStringLiteral("lastSavedFormat");
 const QString kDialogPathKey = QStringLiteral("lastDialogPath");
 constexpr uint32_t kSaveStep = 4;
-
-// The remembered format: its index preselects the dialog's filter, the extension of a
-// saved path sets the index.
-struct SSaveFormat {
-    const char *filter;
-    const char *extension;
-};
-constexpr SSaveFormat kSaveFormats[] = {
-    {"TIF 8-Bit (*.tif)", ".tif"},
-    {"Jpeg 8-Bit (*.jpg)", ".jpg"},
-    {"TIFF 16-Bit (*.tiff)", ".tiff"},
-    {"Radiance RGBE (*.hdr)", ".hdr"},
-    {"Open EXR (*.exr)", ".exr"},
-    {"TIFF 32-Bit (*.tif32 *.tif)", ".tif32"},
-    {"Portable Floatmap 32-Bit (*.pfm)", ".pfm"},
-    {"PNG 16-Bit (*.png)", ".png"},
-    {"Jpeg 16-Bit (*.jp2)", ".jp2"},
-    {"PPM 16-Bit (*.ppm)", ".ppm"},
-};
 
 unsigned LastSavedFormat()
 {
@@ -58,13 +39,9 @@ unsigned LastSavedFormat()
 // A path whose extension is not in the table leaves the stored index as it was.
 void RememberSavedFormat(const QString &path)
 {
-    const QString lower = path.toLower();
-    for (unsigned index = 0; index < std::size(kSaveFormats); ++index) {
-        if (lower.endsWith(QLatin1String(kSaveFormats[index].extension))) {
-            QSettings settings(Helper::UserFilePath(kFormatFile), QSettings::IniFormat);
-            settings.setValue(kFormatKey, index);
-            return;
-        }
+    if (const int index = SaveFormatIndexOfPath(path); index >= 0) {
+        QSettings settings(Helper::UserFilePath(kFormatFile), QSettings::IniFormat);
+        settings.setValue(kFormatKey, unsigned(index));
     }
 }
 
@@ -126,8 +103,7 @@ bool HDRMainWindow::WriteResultImage(QString FilePath, bool bSendTo)
     if (FilePath.isEmpty()) {
         // Indices of the 32-bit formats are not among the dialog's filters: it then opens
         // on its first entry.
-        QString filter = formatIndex < std::size(kSaveFormats) ? QLatin1String(kSaveFormats[formatIndex].filter)
-                                                               : QString();
+        QString filter = SaveFormatFilter(formatIndex);
         const QString resultsFolder = m_pOptionsModel->GetResultsFolder();
         const QString folder = resultsFolder.isEmpty() ? GetLastDialogPath(kDialogPathKey) : resultsFolder;
         QString name = m_pExposureSeries->GetResultBaseName(30);

@@ -6,6 +6,7 @@
 
 #include "tools/crop_window.h"
 #include "views/image_preview.h"
+#include "views/variant_browser.h"
 
 #include "foundation/shortcut_manager.h"
 
@@ -69,6 +70,8 @@ void HDRMainWindow::CreateShortcuts()
     // The other windows with keys of their own come with those windows.
     if (m_pCropWindow)
         m_pCropWindow->ReadShortcuts(m_pShortcutManager);
+    if (m_pAlgorithmBrowser)
+        m_pAlgorithmBrowser->registerShortcuts(m_pShortcutManager);
 
     delete m_pShortcutManager;
     m_pShortcutManager = nullptr;

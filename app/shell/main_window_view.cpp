@@ -111,6 +111,23 @@ void HDRMainWindow::TogglePreviewModeButton()
         previewModeToggled(!CProgramState::Instance()->m_bPreviewMode);
 }
 
+void HDRMainWindow::SaveImageViewState()
+{
+    if (m_pImagePreview)
+        m_pImagePreview->saveViewState();
+}
+
+void HDRMainWindow::RestoreImageViewState()
+{
+    if (m_pImagePreview)
+        m_pImagePreview->restoreViewState();
+}
+
+bool HDRMainWindow::IsPreviewModeButtonVisible() const
+{
+    return m_pImagePreview && m_pImagePreview->previewModeButton()->isVisibleTo(m_pImagePreview);
+}
+
 void HDRMainWindow::UpdateImageViewFrameColor()
 {
     if (m_pImagePreview)
@@ -163,8 +180,7 @@ QPixmap HDRMainWindow::GetSourcePixmap()
     int width = 0, height = 0;
     // The exposure stage compares with the master exposure, the post-processing stage
     // with the fused image the post-processing starts from.
-    const uint16_t *image =
-        IsExposureStage() ? GetMasterImage(&width, &height) : GetSeriesImage(&width, &height);
+    const uint16_t *image = IsExposureStage() ? GetMasterImage(&width, &height) : GetSeriesImage(&width, &height);
     QPixmap picture;
     CreateImagePixmap(picture, image, width, height);
     return picture;

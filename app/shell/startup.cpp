@@ -5,6 +5,7 @@
 
 #include "platform/stdout_redirect.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -57,10 +58,18 @@ QString WindowsVersionText(int versionValue)
 
 QString ArgumentText(int argc, char **argv)
 {
-    // The system's 8-bit encoding: UTF-8 file names stay intact.
+    // The system's 8-bit encoding: UTF-8 file names stay intact. A relative file name
+    // means a file of the folder the program was started in, which is neither the
+    // program folder (the working folder from here on) nor that of a running instance
+    // that is handed the text.
     QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+    for (int i = 1; i < argc; ++i) {
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        const bool option = argument.startsWith(QLatin1Char('-'));
+        arguments << (option || argument.isEmpty() || QDir::isAbsolutePath(argument)
+                          ? argument
+                          : QDir::cleanPath(QDir::current().absoluteFilePath(argument)));
+    }
     return arguments.join(QLatin1Char(' '));
 }
 

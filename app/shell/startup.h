@@ -17,7 +17,7 @@ QString WindowsVersionName(int versionValue);
 QString WindowsVersionText(int versionValue);
 
 // The arguments after the program name in the system's 8-bit encoding, joined with one
-// blank and not quoted.
+// blank and not quoted; relative file names made absolute against the current folder.
 QString ArgumentText(int argc, char **argv);
 
 // The language-only run of an installer ("-InitializeAndExit" as the first argument):

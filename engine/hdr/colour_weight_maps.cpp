@@ -27,17 +27,6 @@ struct ValueSaturation {
 };
 static_assert(sizeof(ValueSaturation) == 8);
 
-template <class WeightFn> void writeWeights(uint16_t *destination, int width, int height, WeightFn &&weight)
-{
-    MP_RunHDRMainPasses(height, [&](int firstRow, int endRow) {
-        for (int y = firstRow; y < endRow; ++y) {
-            uint16_t *out = destination + size_t(y) * size_t(width);
-            for (int x = 0; x < width; ++x)
-                out[x] = weight(x, y);
-        }
-    });
-}
-
 } // namespace
 
 int32_t MP_calcPixelHDRlumrgb(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t, int32_t,
@@ -75,7 +64,7 @@ int32_t MP_calcPixelHDRlumrgb(int32_t width, int32_t height, uint16_t *source, u
 
     const auto ratioIndex = [](float ratio) { return ratio < 65535.0f ? int(ratio) : 65535; };
     const size_t w = size_t(width);
-    writeWeights(destination, width, height, [&](int x, int y) {
+    MP_WriteHDRWeights(destination, width, height, [&](int x, int y) {
         const size_t at = size_t(y) * w + size_t(x);
         const LuminanceDeviation *centre = plane + at;
         float weighted = 0.0f, total = 0.0f, weight;
@@ -146,7 +135,7 @@ int32_t MP_calcPixelHDRsatlig(int32_t width, int32_t height, uint16_t *source, u
     });
 
     const size_t w = size_t(width);
-    writeWeights(destination, width, height, [&](int x, int y) {
+    MP_WriteHDRWeights(destination, width, height, [&](int x, int y) {
         const size_t at = size_t(y) * w + size_t(x);
         const ValueSaturation &p0 = pairs[at];
         const int l0 = lum[at];

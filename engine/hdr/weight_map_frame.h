@@ -23,6 +23,7 @@
 #include "operators/operator_frame.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 // A weight w is stored as trunc(clamp(w, 0, 1) x MP_HDR_MUL + MP_HDR_ADD): never 0, so a
@@ -96,6 +97,19 @@ template <class RowFn> void MP_RunHDRMainPasses(int height, RowFn &&rows)
 {
     MP_RunRowPasses(height, 8, rows);
     MP_ReportOperatorDone();
+}
+
+// Main passes that write one weight a pixel: weight(x, y) gives the encoded weight of the
+// pixel at column x of row y.
+template <class WeightFn> void MP_WriteHDRWeights(uint16_t *destination, int width, int height, WeightFn &&weight)
+{
+    MP_RunHDRMainPasses(height, [&](int firstRow, int endRow) {
+        for (int y = firstRow; y < endRow; ++y) {
+            uint16_t *out = destination + size_t(y) * size_t(width);
+            for (int x = 0; x < width; ++x)
+                out[x] = weight(x, y);
+        }
+    });
 }
 
 // The constant map: every value trunc(clamp(p[2][0], 0, 1) x 65534 + 1). Always 0.

@@ -33,18 +33,6 @@ void fillPlane(const uint16_t *source, uint16_t *plane, int width, int height, M
     });
 }
 
-// The main passes: weight(x, y) gives the weight of a pixel before encoding.
-template <class WeightFn> void writeWeights(uint16_t *destination, int width, int height, WeightFn &&weight)
-{
-    MP_RunHDRMainPasses(height, [&](int firstRow, int endRow) {
-        for (int y = firstRow; y < endRow; ++y) {
-            uint16_t *out = destination + size_t(y) * size_t(width);
-            for (int x = 0; x < width; ++x)
-                out[x] = weight(x, y);
-        }
-    });
-}
-
 } // namespace
 
 int32_t MP_calcPixelHDRlinear(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t, int32_t,
@@ -72,7 +60,7 @@ int32_t MP_calcPixelHDRlinear(int32_t width, int32_t height, uint16_t *source, u
     fillPlane(source, plane, width, height, MP_HDRLuminance(params, 16383.0f));
 
     const size_t w = size_t(width);
-    writeWeights(destination, width, height, [&](int x, int y) {
+    MP_WriteHDRWeights(destination, width, height, [&](int x, int y) {
         const uint16_t *centre = plane + size_t(y) * w + size_t(x);
         const int p0 = power[*centre];
         int64_t sum = 0;
@@ -143,7 +131,7 @@ int32_t MP_calcPixelHDRloglinear(int32_t width, int32_t height, uint16_t *source
         return difference < 1.0f ? int(difference * kLogTableTop) : kLogTableSize - 1;
     };
     const size_t w = size_t(width);
-    writeWeights(destination, width, height, [&](int x, int y) {
+    MP_WriteHDRWeights(destination, width, height, [&](int x, int y) {
         const float *centre = pairs + 2 * (size_t(y) * w + size_t(x));
         const float p0 = centre[0], g0 = centre[1];
         float weighted = 0.0f, total = 0.0f;
@@ -201,7 +189,7 @@ int32_t MP_calcPixelHDRquadriclinear(int32_t width, int32_t height, uint16_t *so
     MP_FillHDRSpatialTable(window);
 
     const size_t w = size_t(width);
-    writeWeights(destination, width, height, [&](int x, int y) {
+    MP_WriteHDRWeights(destination, width, height, [&](int x, int y) {
         const uint16_t *centre = plane + size_t(y) * w + size_t(x);
         const int p0 = *centre;
         float weighted = 0.0f, total = 0.0f;
@@ -264,7 +252,7 @@ int32_t MP_calcPixelHDRlumentropy(int32_t width, int32_t height, uint16_t *sourc
     };
     const int favoured = int(s.dayNight * 65535.0f);
     const size_t w = size_t(width);
-    writeWeights(destination, width, height, [&](int x, int y) {
+    MP_WriteHDRWeights(destination, width, height, [&](int x, int y) {
         const uint16_t *centre = plane + size_t(y) * w + size_t(x);
         const int p0 = *centre;
         float weighted = 0.0f, total = 0.0f, weight;

@@ -6,7 +6,7 @@
 
 MP_ViewJobBlock MP_ViewJob;
 
-void MP_MT_RunViewBands(MP_TaskFunc worker, int first, int last, int bands)
+void MP_MT_RunViewBands(MP_TaskFunc worker, int first, int last, int bands, int alignment)
 {
     bands = std::max(1, bands);
     const bool runHere = MP_UI_GetAbort() != 0;
@@ -15,7 +15,9 @@ void MP_MT_RunViewBands(MP_TaskFunc worker, int first, int last, int bands)
     task.sliceCount = bands;
     int start = first;
     for (int i = 1; i <= bands; ++i) {
-        const int end = std::min(first + int(float(i) * float(last - first) / float(bands)), last);
+        int end = std::min(first + int(float(i) * float(last - first) / float(bands)), last);
+        if (alignment > 1)
+            end = i == bands ? last : end - end % alignment;
         task.firstRow = start;
         task.endRow = std::max(start, end);
         task.sliceIndex = i - 1;

@@ -3,6 +3,7 @@
 // fitted (which also makes the halved copies for smooth reductions).
 
 #include "support/fixture.h"
+#include "support/gui_application.h"
 #include "support/operator_bench.h"
 
 #include "views/display_conversion.h"
@@ -23,15 +24,7 @@ namespace {
 
 QApplication *application()
 {
-    static int argc = 1;
-    static char name[] = "qm_bench";
-    static char *argv[] = {name, nullptr};
-    static QApplication *app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return app;
+    return qm_bench::guiApplication();
 }
 
 QPixmap fixturePixmap()

@@ -23,6 +23,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -256,6 +261,65 @@ public:
 private:
     rlimit m_Old{};
     void (*m_OldHandler)(int) = nullptr;
+};
+
+// While alive, nothing can be made, renamed or removed in `folder`: its write permission
+// is taken away and, for root, whom permissions do not stop, it is marked immutable where
+// the file system allows. Holds() tells whether the folder really refuses writing.
+class ScopedReadOnlyFolder
+{
+public:
+    explicit ScopedReadOnlyFolder(const QString &folder) : m_Path(QFile::encodeName(folder).toStdString())
+    {
+        struct stat info = {};
+        if (stat(m_Path.c_str(), &info) != 0)
+            return;
+        m_OldMode = info.st_mode & 07777;
+        chmod(m_Path.c_str(), m_OldMode & ~mode_t(0222));
+        if (!Writable())
+            return;
+        const int fd = open(m_Path.c_str(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0)
+            return;
+        int flags = 0;
+        if (ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            const int immutable = flags | FS_IMMUTABLE_FL;
+            m_bImmutable = ioctl(fd, FS_IOC_SETFLAGS, &immutable) == 0;
+        }
+        close(fd);
+    }
+    ~ScopedReadOnlyFolder()
+    {
+        if (m_bImmutable) {
+            const int fd = open(m_Path.c_str(), O_RDONLY | O_DIRECTORY);
+            int flags = 0;
+            if (fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+                flags &= ~FS_IMMUTABLE_FL;
+                ioctl(fd, FS_IOC_SETFLAGS, &flags);
+            }
+            if (fd >= 0)
+                close(fd);
+        }
+        chmod(m_Path.c_str(), m_OldMode);
+    }
+    ScopedReadOnlyFolder(const ScopedReadOnlyFolder &) = delete;
+    ScopedReadOnlyFolder &operator=(const ScopedReadOnlyFolder &) = delete;
+
+    bool Holds() const { return !Writable(); }
+
+private:
+    bool Writable() const
+    {
+        const std::string probe = m_Path + "/.write-probe";
+        if (mkdir(probe.c_str(), 0700) != 0)
+            return false;
+        rmdir(probe.c_str());
+        return true;
+    }
+
+    std::string m_Path;
+    mode_t m_OldMode = 0755;
+    bool m_bImmutable = false;
 };
 
 // The names in a folder, hidden ones included, so a leftover temporary file shows.

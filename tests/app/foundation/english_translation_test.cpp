@@ -10,6 +10,8 @@
 #include "foundation/progress_service.h"
 #include "foundation/statistic.h"
 #include "foundation/statistic_window.h"
+#include "hdr/exposure_dock.h"
+#include "hdr/operator_dock.h"
 #include "options/external_program_chooser.h"
 #include "postprocessing/post_processing_dock.h"
 #include "postprocessing/presets_dock.h"
@@ -18,6 +20,9 @@
 #include "tools/crop_window.h"
 #include "views/compare_dock.h"
 #include "views/info_docks.h"
+#include "views/panorama_view.h"
+#include "views/sequence_player.h"
+#include "views/variant_browser.h"
 
 #include "fake_main_window.h"
 #include "modal_helpers.h"
@@ -295,6 +300,23 @@ TEST_F(EnglishWindows, ShowNoUntranslatedText)
              dock.show();
              check(&dock);
          }},
+        {"exposure and HDR operator docks",
+         [](const CheckWindow &check) {
+             QWidget owner;
+             testing::internal::CaptureStdout(); // the docks' start-up and closing lines
+             {
+                 auto *exposure = new HDRExposureDockWidget(HDRMainWindow::tr("Belichtungsreihe"), &owner);
+                 auto *operators = new HDROperatorDockWidget(HDRMainWindow::tr("HDR Algorithmen"), &owner);
+                 QString help;
+                 exposure->GetHelpText(help);
+                 exposure->setToolTip(help);
+                 operators->GetHelpText(help);
+                 operators->setToolTip(help);
+                 check(&owner);
+             }
+             qDeleteAll(owner.children());
+             testing::internal::GetCapturedStdout();
+         }},
         {"compare dock",
          [](const CheckWindow &check) {
              CCompareDockWidget dock;
@@ -326,6 +348,21 @@ TEST_F(EnglishWindows, ShowNoUntranslatedText)
              CCropWindow window(nullptr);
              testing::internal::GetCapturedStdout();
              check(&window);
+         }},
+        {"variant browser",
+         [](const CheckWindow &check) {
+             HDRAlgorithmBrowser browser(nullptr);
+             check(&browser);
+         }},
+        {"panorama viewer",
+         [](const CheckWindow &check) {
+             HDRPanoramaView viewer(nullptr);
+             check(&viewer);
+         }},
+        {"sequence player",
+         [](const CheckWindow &check) {
+             CSequencePlayer player(nullptr);
+             check(&player);
          }},
         {"main window with its menus",
          [](const CheckWindow &check) {

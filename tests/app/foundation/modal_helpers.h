@@ -60,6 +60,55 @@ private:
     return std::make_unique<ModalAction>(std::move(action));
 }
 
+// Acts on every modal window that shows while it is alive, once each, in the order they
+// come; a window still open two seconds after it was acted on is rejected.
+class EachModalAction
+{
+public:
+    explicit EachModalAction(std::function<void(QWidget *)> action) : m_Action(std::move(action))
+    {
+        QObject::connect(&m_Timer, &QTimer::timeout, [this] { Poll(); });
+        m_Timer.start(10);
+    }
+    int Count() const { return m_iCount; }
+
+private:
+    void Poll()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && modal->isVisible() && modal != m_Last) {
+            m_Last = modal;
+            m_Clock.start();
+            ++m_iCount;
+            m_Action(modal);
+            return;
+        }
+        if (modal && modal == m_Last && m_Clock.isValid() && m_Clock.elapsed() > 2000)
+            if (auto *dialog = qobject_cast<QDialog *>(modal); dialog && dialog->isVisible())
+                dialog->reject();
+    }
+
+    std::function<void(QWidget *)> m_Action;
+    QTimer m_Timer;
+    QElapsedTimer m_Clock;
+    QPointer<QWidget> m_Last;
+    int m_iCount = 0;
+};
+
+[[nodiscard]] inline std::unique_ptr<EachModalAction> WhenEachModalShows(std::function<void(QWidget *)> action)
+{
+    return std::make_unique<EachModalAction>(std::move(action));
+}
+
+// The texts of a message box: its text and informative text, joined by a new line.
+inline QString MessageBoxText(QWidget *modal)
+{
+    auto *box = qobject_cast<QMessageBox *>(modal);
+    if (!box)
+        return QString();
+    return box->informativeText().isEmpty() ? box->text() : box->text() + QLatin1Char('\n') + box->informativeText();
+}
+
 // Clicks the message box button with the given text.
 [[nodiscard]] inline std::unique_ptr<ModalAction> ClickMessageBoxButton(const QString &caption)
 {

@@ -289,7 +289,7 @@ TEST_F(BufferFiles, ExposureFilesThatCannotBeWrittenOrReadAreReported)
     read->m_strPath = path(QStringLiteral("nothing3.dat"));
     set.Run();
     EXPECT_EQ(save->m_iResult, 1);
-    EXPECT_EQ(load->m_iResult, 1);
+    EXPECT_EQ(load->m_iResult, 1 | 2) << "image and plane";
     EXPECT_EQ(read->m_iResult, 1);
 }
 

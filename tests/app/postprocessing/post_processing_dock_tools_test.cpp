@@ -7,7 +7,7 @@
 #include "postprocessing/gradient_window.h"
 #include "postprocessing/position_picker.h"
 #include "tools/geometry_painter.h"
-#include "views/algorithm_browser.h"
+#include "views/variant_browser.h"
 
 #include <QTableWidget>
 
@@ -192,7 +192,7 @@ TEST_F(PostProcessingDockTools, PlaybackOutsidePreviewModeAsksAndDeclinedChanges
 
 TEST_F(PostProcessingDockTools, GreyColourSpaceBrowserShowsFourVariantsAndAppliesThePick)
 {
-    auto *browser = m_Window->findChild<HDRAlgorithmBrowser *>(QStringLiteral("algorithm_browser"));
+    auto *browser = m_Window->findChild<HDRAlgorithmBrowser *>(QStringLiteral("HDRalgorithmbrowser"));
     ASSERT_NE(browser, nullptr);
     Click("m_pGreyColorSpace3"); // HSL
     const struct {
@@ -234,7 +234,7 @@ TEST_F(PostProcessingDockTools, GreyColourSpaceBrowserShowsFourVariantsAndApplie
 
 TEST_F(PostProcessingDockTools, FilmTypeBrowserLeavesOutEmptyEntriesAndAppliesTheEntryOfTheVariant)
 {
-    auto *browser = m_Window->findChild<HDRAlgorithmBrowser *>(QStringLiteral("algorithm_browser"));
+    auto *browser = m_Window->findChild<HDRAlgorithmBrowser *>(QStringLiteral("HDRalgorithmbrowser"));
     auto *combo = Find<GUI::CComboBox>("m_pFilmTypComboBox");
     int empty = 0;
     for (int i = 0; i < combo->count(); ++i)
@@ -255,7 +255,7 @@ TEST_F(PostProcessingDockTools, FilmTypeBrowserLeavesOutEmptyEntriesAndAppliesTh
 
 TEST_F(PostProcessingDockTools, OptimizerBrowserAsksToSwitchGammaAndContrastOnFirst)
 {
-    auto *browser = m_Window->findChild<HDRAlgorithmBrowser *>(QStringLiteral("algorithm_browser"));
+    auto *browser = m_Window->findChild<HDRAlgorithmBrowser *>(QStringLiteral("HDRalgorithmbrowser"));
     Click("m_pOptimizeAllInActiveButton");
     Click("OptimizerGammaButton");
     auto *contrast = Find<QPushButton>("OptimizerContrastButton");
@@ -288,7 +288,7 @@ TEST_F(PostProcessingDockTools, OptimizerBrowserAsksToSwitchGammaAndContrastOnFi
 
 TEST_F(PostProcessingDockTools, LayerModeBrowserDoesNothingWithoutABlendModeChoice)
 {
-    auto *browser = m_Window->findChild<HDRAlgorithmBrowser *>(QStringLiteral("algorithm_browser"));
+    auto *browser = m_Window->findChild<HDRAlgorithmBrowser *>(QStringLiteral("HDRalgorithmbrowser"));
     bool shown = false;
     const auto watch = qm_test::WhenModalShows([&](QWidget *modal) {
         shown = true;

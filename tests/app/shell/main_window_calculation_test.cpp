@@ -215,14 +215,13 @@ TEST_F(MainWindowCalculation, AShownSeriesEnablesTheResultCommandsThatHaveTarget
     EXPECT_TRUE(SaveAction()->isEnabled());
     EXPECT_TRUE(m_Window->windowTitle().endsWith(QStringLiteral(" - /photos/IMG_0101.tif")));
     for (QAction *action : m_Window->findChildren<QAction *>()) {
-        for (const char *text : {"Tonemapping/Post-Processing", "Ergebnisbild drucken...",
-                                 "Ergebnisbild in die Zwischenablage...", "Ergebnisbild extern öffnen"}) {
+        for (const char *text :
+             {"Tonemapping/Post-Processing", "Ergebnisbild drucken...", "Ergebnisbild in die Zwischenablage...",
+              "Ergebnisbild extern öffnen", "Belichtungsreihe erzeugen...", "Belichtungsreihe analysieren...",
+              "Ungenutzte Bilder entfernen..."}) {
             if (action->text() == T(text)) {
                 EXPECT_TRUE(action->isEnabled()) << text;
             }
-        }
-        if (action->text() == T("Belichtungsreihe erzeugen...")) {
-            EXPECT_FALSE(action->isEnabled()) << "creating a series is not built";
         }
     }
     QPixmap picture;

@@ -76,7 +76,8 @@ TEST_F(MainWindowCommands, MenuBarHoldsEveryCommandInItsPlace)
     EXPECT_TRUE(view[5].startsWith(">" + T("Font...")));
     EXPECT_EQ(view.mid(7), (QStringList{"-", T("Rahmenfarbe: Graukarte"), "-", T("Fenster zurücksetzen")}));
     EXPECT_EQ(Entries(Menu(*window, "Extras")),
-              (QStringList{T("RAW-Entwicklung Velquin..."), "-", T("Benchmark"), "-", T("Einstellungen..."),
+              (QStringList{T("RAW-Entwicklung Velquin..."), "-", T("Belichtungsreihe analysieren..."),
+                           T("Ungenutzte Bilder entfernen..."), "-", T("Benchmark"), "-", T("Einstellungen..."),
                            ">" + T("Zurücksetzen"), "-", T("Undopunkt setzen"), T("Timeline")}));
     EXPECT_EQ(Entries(Menu(*window, "Addons")),
               (QStringList{T("Addon importieren"), T("Addon entfernen"), T("Addon Informationen")}));
@@ -118,15 +119,22 @@ TEST_F(MainWindowCommands, FirstStatesIconsAndTargets)
         {"Beenden", true, false},
         {"Fenster zurücksetzen", true, false},
         {"Statistik", true, false},
+        {"Über dieses Programm...", true, false},
         {"Compare Window", true, true},
-        // Enabled by a shown document.
+        {"Panorama Viewer", true, false},
+        {"Startseite", true, false},
+        {"Projekt öffnen...", true, false},
+        // Enabled by a shown document, or by unsaved work.
         {"Ergebnisbild speichern...", false, false},
+        {"Bildsequenz Player", false, false},
         {"Tonemapping/Post-Processing", false, true},
         {"Informationsfenster", false, true},
+        {"Belichtungsreihe analysieren...", false, false},
+        {"Projekt speichern unter...", false, false},
+        {"Projekt speichern", false, false},
+        // Only installed examples can be opened; the tests install none.
+        {"Beispiel laden", false, false},
         // Their targets are not built yet.
-        {"Startseite", false, false},
-        {"Projekt öffnen...", false, false},
-        {"Über dieses Programm...", false, false},
         {"Ergebnisbild drucken...", false, false},
     };
     for (const auto &c : commands) {

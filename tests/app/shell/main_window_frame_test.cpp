@@ -274,6 +274,7 @@ TEST_F(MainWindowFrame, KeysComeFromTheShortcutFile)
         file.setValue(QStringLiteral("Other/zoomOut"), QStringLiteral("Qt::Key_Bogus"));
         file.setValue(QStringLiteral("Other/zoomActualSize"), QStringLiteral("Ctrl+1"));
         file.setValue(QStringLiteral("CropWindow/moveLeft"), QStringLiteral("Qt::Key_Left"));
+        file.setValue(QStringLiteral("HDRAlgorithmBrowser/delete"), QStringLiteral("Del"));
     }
     OpenWindow();
     EXPECT_EQ(Command("Projekt öffnen...")->shortcut(), QKeySequence(QKeySequence::Open));
@@ -287,6 +288,11 @@ TEST_F(MainWindowFrame, KeysComeFromTheShortcutFile)
     // The crop window reads its own category: three variants of the one key given.
     EXPECT_EQ(m_Window->findChild<QWidget *>(QStringLiteral("cropSelectionArea"))->findChildren<QShortcut *>().size(),
               3);
+    // So does the variant browser: one key given, one shortcut.
+    const QList<QShortcut *> browserKeys =
+        m_Window->findChild<QWidget *>(QStringLiteral("HDRalgorithmbrowser"))->findChildren<QShortcut *>();
+    ASSERT_EQ(browserKeys.size(), 1);
+    EXPECT_EQ(browserKeys.first()->key(), QKeySequence(Qt::Key_Delete));
 
     // The plus key zooms the image view in.
     Load();

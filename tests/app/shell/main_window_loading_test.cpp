@@ -104,8 +104,11 @@ TEST_F(MainWindowLoading, ThreeBracketedFilesChosenInTheSeriesDialogAreShown)
     const uint16_t *master = m_Window->GetMasterImage(&width, &height);
     ASSERT_EQ(QSize(width, height), QSize(W, H));
     EXPECT_EQ(std::vector<uint16_t>(master, master + size_t(W) * H * 3), m_Picture) << "read without loss";
-    // The series' image is what the view shows.
-    const uint16_t *image = m_Window->GetSeriesImage(&width, &height);
+    // A loaded series opens in the post-processing stage: the view shows the result of
+    // the first preset on the series' image.
+    ASSERT_NE(m_Window->GetSeriesImage(&width, &height), nullptr);
+    ASSERT_NE(m_Window->GetCurrentPostProcessing(), nullptr);
+    const uint16_t *image = m_Window->GetCurrentImage(&width, &height);
     ASSERT_NE(image, nullptr);
     QPixmap expected;
     HDRMainWindow::CreateImagePixmap(expected, image, width, height);

@@ -19,7 +19,7 @@
 #include "postprocessing/preset_combine_window.h"
 #include "postprocessing/presets_dock.h"
 #include "selectivepainter/selective_painter.h"
-#include "views/algorithm_browser.h"
+#include "views/variant_browser.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -211,7 +211,7 @@ TEST_F(MainWindowPresetTools, PresetBrowserShowsTheFilteredPresetsAndAppliesTheP
     OpenImage(48, 32);
     ShowCategory("tone");
     const QStringList shown = ShownNames();
-    auto *browser = m_Window->findChild<HDRAlgorithmBrowser *>(QStringLiteral("algorithm_browser"));
+    auto *browser = m_Window->findChild<HDRAlgorithmBrowser *>(QStringLiteral("HDRalgorithmbrowser"));
     ASSERT_NE(browser, nullptr);
 
     // Each variant is the picture a click on that preset gives.

@@ -118,26 +118,34 @@ TEST_F(MainWindowTest, RecoveryProjectIsOfferedOnlyWithoutArguments)
         bool kept;
     } cases[] = {
         {QString(), HDRMainWindow::tr("Nein"), false},
-        // Accepted, but nothing here can load it yet: it stays for the next start.
+        // Accepted, but it holds no image and cannot be loaded (which is said): it stays
+        // for the next start.
         {QString(), HDRMainWindow::tr("Ja"), true},
-        {QStringLiteral("x.ppm"), QString(), true},
+        {QStringLiteral("x.unknown"), QString(), true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.answer.toStdString());
         QSettings(project, QSettings::IniFormat).setValue(QStringLiteral("Version"), 200);
         QDir().mkpath(data + QStringLiteral("/temp0"));
-        QString question;
-        auto answer = qm_test::WhenModalShows([&](QWidget *modal) {
+        QStringList shown;
+        auto answer = qm_test::WhenEachModalShows([&](QWidget *modal) {
+            // The loading's progress window comes and goes by itself.
             auto *box = qobject_cast<QMessageBox *>(modal);
-            ASSERT_TRUE(box);
-            question = box->text();
+            if (!box)
+                return;
+            shown << box->text();
             for (QAbstractButton *button : box->buttons())
-                if (button->text() == c.answer)
+                if (button->text() == c.answer || button->text() == HDRMainWindow::tr("Ok"))
                     button->click();
         });
         auto window = Open(c.arguments);
         answer.reset();
+        const QString question = shown.value(0);
         EXPECT_EQ(question.isEmpty(), c.answer.isEmpty()) << question.toStdString();
+        if (c.kept && !c.answer.isEmpty()) {
+            ASSERT_EQ(shown.size(), 2);
+            EXPECT_TRUE(shown[1].startsWith(HDRMainWindow::tr("Das Projekt konnte nicht geladen werden.")));
+        }
         EXPECT_EQ(QFile::exists(project), c.kept);
         EXPECT_EQ(QFile::exists(data), c.kept);
         EXPECT_EQ(window->windowTitle(), BaseTitle());

@@ -92,6 +92,14 @@ protected:
 
     QImage ShownPicture() const { return m_pView->previewLabel()->pixmap().toImage(); }
 
+    // The picture of an image the window hands out, as the view would show it.
+    static QImage PictureOf(const uint16_t *image, int width, int height)
+    {
+        QPixmap picture;
+        HDRMainWindow::CreateImagePixmap(picture, image, width, height);
+        return picture.toImage();
+    }
+
     void Click(const char *name)
     {
         testing::internal::CaptureStdout();
@@ -121,7 +129,9 @@ TEST_F(MainWindowView, AnOpenedImageFileIsShownInTheCentralView)
     EXPECT_EQ(MasterPixels(&width, &height), m_Image) << "read without loss";
     EXPECT_TRUE(m_pView->isVisibleTo(m_Window.get()));
     EXPECT_TRUE(m_pToolBar->isVisibleTo(m_Window.get()));
-    EXPECT_EQ(ShownPicture(), m_Window->GetExposureSeries()->GetPixmap(-1, -1).toImage());
+    // A loaded image opens in the post-processing stage with the first preset applied.
+    ASSERT_NE(m_Window->GetCurrentPostProcessing(), nullptr);
+    EXPECT_EQ(ShownPicture(), PictureOf(m_Window->GetCurrentImage(&width, &height), width, height));
     EXPECT_TRUE(m_Window->windowTitle().endsWith(QStringLiteral(" - ") + m_sImagePath));
     EXPECT_EQ(m_Window->Statistic()->Value(QStringLiteral("m_iSingleImagesLoaded")), 1);
 
@@ -134,15 +144,12 @@ TEST_F(MainWindowView, AnOpenedImageFileIsShownInTheCentralView)
     EXPECT_TRUE(m_pView->isAmbientFrame());
     EXPECT_EQ(frameColour->text(), T("Rahmenfarbe: Ambient"));
 
-    // The view's before/after switch: before is the master as it was read.
+    // The view's before/after switch: before is the series image the post-processing
+    // starts from, after its result.
     m_pView->OnSwapImage(true);
-    QPixmap master;
-    HDRMainWindow::CreateImagePixmap(master, m_Image.data(), kW, kH);
-    EXPECT_EQ(ShownPicture(), master.toImage());
+    EXPECT_EQ(ShownPicture(), PictureOf(m_Window->GetSeriesImage(&width, &height), width, height));
     m_pView->OnSwapImage(false);
-    QPixmap fused;
-    HDRMainWindow::CreateImagePixmap(fused, m_Window->GetSeriesImage(&width, &height), width, height);
-    EXPECT_EQ(ShownPicture(), fused.toImage());
+    EXPECT_EQ(ShownPicture(), PictureOf(m_Window->GetCurrentImage(&width, &height), width, height));
 
     // The document goes with its window: no exposure or series image is left behind.
     EXPECT_EQ(g_pCurrentExposureSeries, m_Window->GetExposureSeries());
@@ -211,10 +218,15 @@ TEST_F(MainWindowView, TheViewsButtonsDriveTheDocument)
     }
     EXPECT_TRUE(Button("cropButton")->isEnabled());
 
-    // Real-time off: the recalculate button waits for a change; preview mode off.
+    // Real-time off: the recalculate button waits for a change. The preview of this
+    // image is the image itself, so the preview mode has no button; off, the full-size
+    // images are used.
     Click("realTimeButton");
     EXPECT_FALSE(CProgramState::Instance()->m_bRealTime);
-    Click("previewModeButton");
+    EXPECT_FALSE(Button("previewModeButton")->isVisibleTo(m_pToolBar));
+    testing::internal::CaptureStdout();
+    m_Window->previewModeToggled(false);
+    testing::internal::GetCapturedStdout();
     EXPECT_FALSE(CProgramState::Instance()->m_bPreviewMode);
     EXPECT_EQ(m_Window->GetSeriesImage(&width, &height), m_Window->GetExposureSeries()->m_pImage);
 }

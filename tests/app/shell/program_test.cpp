@@ -8,6 +8,8 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -34,7 +36,19 @@ public:
     QString Runtime() const { return m_Root.path() + QStringLiteral("/run"); }
     QString UserFile(const QString &name) const { return Home() + QStringLiteral("/Quillmere 7/") + name; }
 
-    std::unique_ptr<QProcess> Start(const QStringList &arguments) const
+    // A picture large enough to be loaded as it is.
+    QString WritePicture(const QString &relativePath) const
+    {
+        const QString path = m_Root.path() + QLatin1Char('/') + relativePath;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QImage picture(600, 520, QImage::Format_RGB32);
+        picture.fill(QColor(90, 140, 200));
+        EXPECT_TRUE(picture.save(path, "PNG"));
+        return path;
+    }
+    QString Root() const { return m_Root.path(); }
+
+    std::unique_ptr<QProcess> Start(const QStringList &arguments, const QString &folder = QString()) const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), Home());
@@ -46,6 +60,8 @@ public:
         auto process = std::make_unique<QProcess>();
         process->setProcessEnvironment(environment);
         process->setProcessChannelMode(QProcess::MergedChannels);
+        if (!folder.isEmpty())
+            process->setWorkingDirectory(folder);
         process->start(QStringLiteral(QM_PROGRAM_DIR "/quillmere"), arguments);
         EXPECT_TRUE(process->waitForStarted()) << process->errorString().toStdString();
         return process;
@@ -64,6 +80,8 @@ public:
         }
         return true;
     }
+
+    std::string Output(QProcess &process) { return m_Output[&process].toStdString(); }
 
     QString ReadUserFile(const QString &name) const
     {
@@ -98,25 +116,47 @@ void Terminate(QProcess &process)
 TEST(Program, SecondStartHandsItsFilesToTheFirstAndShutdownLeavesOnlyItsFiles)
 {
     ProgramSandbox sandbox;
-    auto first = sandbox.Start({QStringLiteral("x.ppm")});
+    // The second start's picture replaces the first one's without the save question.
+    {
+        QSettings options(sandbox.UserFile(QStringLiteral("options.ini")), QSettings::IniFormat);
+        options.setValue(QStringLiteral("automatics/m_pAutoSafeBoxCheckBox"), false);
+    }
+    const QString firstPicture = sandbox.WritePicture(QStringLiteral("pictures/x.png"));
+    // A file name relative to the folder the program is started in.
+    auto first = sandbox.Start({QStringLiteral("pictures/x.png")}, sandbox.Root());
     ASSERT_TRUE(sandbox.WaitForOutput(*first, QStringLiteral("Startup-Time: ")));
     const QString log = sandbox.ReadUserFile(QStringLiteral("startup.log"));
-    for (const char *line : {"Programm-ID: VELQUIN_SORVANE_7_2_28B15F1D\n", "Programm-Version: 7.23.3822\n",
-                             "Checking availability of calculation methods\n",
-                             "OpenCLCheck.exe = ", "Argc: 2 Argv: x.ppm\n", " ms - MainWindow Init\n", "Starting...\n"})
-        EXPECT_TRUE(log.contains(QLatin1String(line))) << line << "\n" << log.toStdString();
+    for (const QString &line :
+         {QStringLiteral("Programm-ID: VELQUIN_SORVANE_7_2_28B15F1D\n"), QStringLiteral("Programm-Version: 7.23.3822\n"),
+          QStringLiteral("Checking availability of calculation methods\n"), QStringLiteral("OpenCLCheck.exe = "),
+          QStringLiteral("Argc: 2 Argv: ") + firstPicture + QLatin1Char('\n'), QStringLiteral(" ms - MainWindow Init\n"),
+          QStringLiteral("Starting...\n")})
+        EXPECT_TRUE(log.contains(line)) << line.toStdString() << "\n" << log.toStdString();
 
-    auto second = sandbox.Start({QStringLiteral("/a b/c.tif"), QStringLiteral("ü.tif")});
+    const QString secondPicture = sandbox.WritePicture(QStringLiteral("a b/c d.png"));
+    auto second = sandbox.Start({secondPicture});
     ASSERT_TRUE(second->waitForFinished(kStartTimeoutMs));
     EXPECT_EQ(second->exitCode(), 0);
     const QString secondLog = sandbox.ReadUserFile(QStringLiteral("startup.log"));
     EXPECT_TRUE(secondLog.contains(QStringLiteral("Application already running: terminating\n")));
-    EXPECT_TRUE(secondLog.contains(QStringLiteral("SendMessage: /a b/c.tif ü.tif\n")));
-    EXPECT_TRUE(sandbox.WaitForOutput(*first, QStringLiteral("Message received: /a b/c.tif ü.tif\n"), 10000));
+    EXPECT_TRUE(secondLog.contains(QStringLiteral("SendMessage: ") + secondPicture + QLatin1Char('\n')));
+    EXPECT_TRUE(sandbox.WaitForOutput(*first, QStringLiteral("Message received: ") + secondPicture + QLatin1Char('\n'),
+                                      10000));
+    // Loaded: the dispatcher's call is over (the first one went into the start-up log).
+    EXPECT_TRUE(sandbox.WaitForOutput(*first, QStringLiteral("InterpretReceivedMessage: "), 60000))
+        << sandbox.Output(*first);
 
     // The file argument does not end the program, nor does showing the window.
     EXPECT_FALSE(first->waitForFinished(3000));
     Terminate(*first);
+    // Both pictures were opened; the work on the second went into the recovery project,
+    // as no one answers a question at a logout.
+    EXPECT_EQ(QSettings(sandbox.UserFile(QStringLiteral("statistic.ini")), QSettings::IniFormat)
+                  .value(QStringLiteral("m_iSingleImagesLoaded"))
+                  .toInt(),
+              2);
+    EXPECT_TRUE(QFile::exists(sandbox.UserFile(QStringLiteral("Recover.quillmereProject"))));
+    EXPECT_TRUE(QFile::exists(sandbox.UserFile(QStringLiteral("Recover.quillmeredata/CMap0000.dat"))));
 
     const QStringList expected = {
         QStringLiteral("ProjectData/Quillmere 7.ini"),
@@ -133,7 +173,7 @@ TEST(Program, SecondStartHandsItsFilesToTheFirstAndShutdownLeavesOnlyItsFiles)
     QStringList unexpected;
     for (const QString &file : sandbox.HomeFiles())
         if (!expected.contains(file) && !file.startsWith(QLatin1String(".local/share/mime/")) &&
-            !file.startsWith(QLatin1String(".cache/")))
+            !file.startsWith(QLatin1String(".cache/")) && !file.startsWith(QLatin1String("Quillmere 7/Recover.")))
             unexpected << file;
     EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join('\n').toStdString();
     for (const QString &file : expected)
@@ -156,10 +196,13 @@ TEST(Program, CrashedFirstInstanceDoesNotBlockLaterStarts)
     auto next = sandbox.Start({});
     ASSERT_TRUE(sandbox.WaitForOutput(*next, QStringLiteral("Startup-Time: ")))
         << "the next start runs instead of handing over to the dead one";
-    auto third = sandbox.Start({QStringLiteral("y.tif")});
+    // A name that is no picture: the message arrives and nothing is loaded.
+    auto third = sandbox.Start({QStringLiteral("y.unknown")});
     ASSERT_TRUE(third->waitForFinished(kStartTimeoutMs));
     EXPECT_EQ(third->exitCode(), 0);
-    EXPECT_TRUE(sandbox.WaitForOutput(*next, QStringLiteral("Message received: y.tif\n"), 10000));
+    EXPECT_TRUE(sandbox.WaitForOutput(
+        *next, QStringLiteral("Message received: ") + QDir::current().absoluteFilePath(QStringLiteral("y.unknown")),
+        10000));
     Terminate(*next);
 }
 

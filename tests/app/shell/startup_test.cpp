@@ -27,6 +27,12 @@ TEST(Startup, KeyVersionTextAndArgumentText)
     char *argv[] = {program, first, second};
     EXPECT_EQ(ArgumentText(1, argv), QString());
     EXPECT_EQ(ArgumentText(3, argv), QStringLiteral("/home/a b/x.ppm /home/ü.tif"));
+    // Relative names are files of the start folder; options stay as they are.
+    char option[] = "-rawdevelopment";
+    char relative[] = "pictures/../a.jpg";
+    char *withRelative[] = {program, option, relative};
+    EXPECT_EQ(ArgumentText(3, withRelative),
+              QStringLiteral("-rawdevelopment ") + QDir::current().absoluteFilePath(QStringLiteral("a.jpg")));
 }
 
 TEST(Startup, LanguageOnlyRun)

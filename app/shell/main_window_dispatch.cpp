@@ -1,0 +1,210 @@
+// What reaches the window from outside as a file name: the command line at start-up
+// (or the recovery project of a run that ended in an error), a second start's command
+// line, which the application object hands over as a message, and a file dropped onto
+// the window. Each is opened as a project, an image or an exposure series; nothing is
+// loaded while a calculation runs.
+
+#include "shell/main_window.h"
+
+#include "shell/program_version.h"
+
+#include "projects/load_dispatcher.h"
+#include "projects/project_files.h"
+
+#include "core/engine_state.h"
+#include "core/engine_timer.h"
+#include "foundation/dialog_bases.h"
+#include "foundation/progress_service.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
+
+#include <cstdio>
+
+namespace
+{
+
+QString ButtonStyle()
+{
+    return MP_UI_GetScreenWidth() < 3840 ? QStringLiteral("QPushButton{min-width:50px; min-height: 20px}")
+                                         : QStringLiteral("QPushButton{min-width:80px; min-height: 30px}");
+}
+
+// A load in the middle of a calculation would change the document under it: while one
+// runs (its progress reports let the window take messages and drops), loads are refused.
+bool RefusedDuringCalculation(HDRMainWindow *window, bool calculating)
+{
+    if (!g_ProgressThread && !calculating)
+        return false;
+    HDRMessageBox box(window, QMessageBox::Information, HDRMainWindow::tr("Ladevorgang abgelehnt"),
+                      HDRMainWindow::tr("Während einer Berechnung können keine neue Bilddaten geladen werden."),
+                      QString(), HDRMainWindow::tr("Ok"));
+    box.setStyleSheet(ButtonStyle());
+    box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
+    box.exec();
+    return true;
+}
+
+} // namespace
+
+QString HDRMainWindow::RecoveryProjectPath() const
+{
+    return m_sUserDataPath + QStringLiteral("Recover") + QLatin1String(kProjectExtension);
+}
+
+void HDRMainWindow::LoadStartDocument(const QString &arguments)
+{
+    const QString recoveryProject = RecoveryProjectPath();
+    QString text = arguments;
+    bool offered = false;
+    bool accepted = false;
+    if (arguments.isEmpty() && QFileInfo::exists(recoveryProject)) {
+        offered = true;
+        HDRMessageBox question(this, QMessageBox::Question, tr("Automatisch gespeichertes Projekt"),
+                               tr("Es wurde ein automatisch gespeichertes Projekt gefunden. Wollen Sie dieses "
+                                  "einladen?"),
+                               tr("Ja"), tr("Nein"));
+        question.SetYesButtonDefault();
+        question.setStyleSheet(MP_UI_GetScreenWidth() < 3840
+                                   ? QStringLiteral("QPushButton{min-width:80px; min-height: 20px}")
+                                   : QStringLiteral("QPushButton{min-width:110px; min-height: 30px}"));
+        question.exec();
+        accepted = question.IsYesClicked();
+        if (accepted)
+            text = recoveryProject;
+    }
+
+    InterpretReceivedMessage(text, true);
+    UpdateWindowTitle();
+
+    if (!offered || !QFileInfo::exists(recoveryProject))
+        return;
+    // Declined, or loaded into the window: the recovery files have served. Accepted but
+    // not loaded, they stay for the next start rather than being lost.
+    const bool loaded = m_pExposureSeries != nullptr;
+    if (accepted && !loaded)
+        return;
+    QFile::remove(recoveryProject);
+    removeDir(m_sUserDataPath + QStringLiteral("Recover") + QLatin1String(kProjectDataExtension));
+    if (accepted) {
+        // Saving asks for a new name.
+        m_sProjectPath.clear();
+        UpdateWindowTitle();
+        if (saveProjectAct)
+            saveProjectAct->setEnabled(true);
+    }
+}
+
+void HDRMainWindow::receiveMessage(QString message)
+{
+    std::printf("Message received: %s\n", message.toLatin1().constData());
+    std::fflush(stdout);
+    InterpretReceivedMessage(message, false);
+}
+
+void HDRMainWindow::InterpretReceivedMessage(QString text, bool /*allowFilterPluginMode*/)
+{
+    const double stamp = MP_GetTimeStamp();
+    if (RefusedDuringCalculation(this, m_bRunInProgress))
+        return;
+    if (IsFilterPluginMode()) {
+        ShowFilterPluginRefusal(1);
+        return;
+    }
+    const int rawDevelopment = MP_UI_GetRawDevelopment();
+    if (!text.isEmpty()) {
+        const SLoadRequest request = ParseArgumentText(text);
+        if (request.rawDevelopment)
+            MP_UI_SetRawDevelopment(1);
+        std::printf("%s\n", text.toLatin1().constData());
+        const auto bringToFront = [this] {
+            activateWindow();
+            raise();
+            m_bWelcomeShown = true;
+        };
+        switch (request.kind) {
+        case SLoadRequest::eProject:
+            std::printf("OpenProject: %s\n", request.path.toLatin1().constData());
+            std::fflush(stdout);
+            bringToFront();
+            openProject(request.path);
+            break;
+        case SLoadRequest::eHandOver:
+            // Hand-over files of host plug-ins are not read by this program.
+            std::printf("Command Line Load:%s - hand-over file not read\n", request.path.toLatin1().constData());
+            break;
+        case SLoadRequest::eImage:
+            std::printf("Command Line Load:%s\n", request.path.toLatin1().constData());
+            std::fflush(stdout);
+            bringToFront();
+            loadImage(request.path, true);
+            if (request.extension == QLatin1String(".ppm") || request.extension == QLatin1String(".pfm"))
+                addStatistic(QStringLiteral("m_iImagesFromPlugin"), 1);
+            break;
+        case SLoadRequest::eSeries:
+            std::printf("Command Line Load:%s\n", request.paths.join(QLatin1Char(' ')).toLatin1().constData());
+            std::fflush(stdout);
+            bringToFront();
+            loadExposureLatitude(request.paths, true);
+            break;
+        case SLoadRequest::eNothing:
+            std::printf("Command Line Load: nothing to load\n");
+            break;
+        }
+    }
+    MP_UI_SetRawDevelopment(rawDevelopment);
+    std::printf("InterpretReceivedMessage: %f ms\n", MP_GetElapsedMs(stamp));
+    std::fflush(stdout);
+}
+
+void HDRMainWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    // Files and folders only: anything else shows that it cannot be dropped here.
+    if (event->mimeData() && event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void HDRMainWindow::dropEvent(QDropEvent *event)
+{
+    if (IsFilterPluginMode()) {
+        ShowFilterPluginRefusal(1);
+        return;
+    }
+    if (!event->mimeData()->hasUrls())
+        return;
+    event->acceptProposedAction();
+    activateWindow();
+    raise();
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() > 1) {
+        HDRMessageBox box(this, QMessageBox::Warning, tr("Warnung"), tr("Bitte nur eine Datei einladen."), QString(),
+                          tr("Ok"));
+        box.setStyleSheet(ButtonStyle());
+        box.exec();
+        return;
+    }
+    if (urls.isEmpty())
+        return;
+    if (RefusedDuringCalculation(this, m_bRunInProgress))
+        return;
+    const QString path = urls.first().toLocalFile();
+    std::printf("%s\n", path.toLatin1().constData());
+    std::fflush(stdout);
+    if (path.endsWith(QLatin1String(kProjectExtension)) || path.endsWith(QLatin1String(kOldProjectExtension))) {
+        addStatistic(QStringLiteral("m_iDragDropLoadProject"), 1);
+        ReportUsageEvent(QStringLiteral("0115_DragDropLoadProject"));
+        openProject(path);
+    } else if (path.endsWith(QLatin1String(".lif"))) {
+        InterpretReceivedMessage(path, false);
+    } else if (path.endsWith(QLatin1String(".praddon")) || QFileInfo(path).isDir()) {
+        // Addon packages and the image browser on a folder are opened from their own
+        // commands.
+    } else if (!path.isEmpty()) {
+        addStatistic(QStringLiteral("m_iDragDropLoadImage"), 1);
+        ReportUsageEvent(QStringLiteral("0112_DragDropLoadImage"));
+        loadImage(path, true);
+    }
+}

@@ -1,0 +1,251 @@
+// Emptying the document: before another document is loaded and on "Startseite" the
+// window goes back to the state of a fresh start, step by step with timing lines; unsaved
+// work is offered for saving first. Closing the window asks the same question and
+// reports how long the program ran.
+
+#include "shell/main_window.h"
+
+#include "model/exposure_series.h"
+#include "postprocessing/post_processing_dock.h"
+#include "postprocessing/presets_dock.h"
+#include "views/compare_dock.h"
+#include "views/image_preview.h"
+
+#include "core/curve_tables.h"
+#include "core/engine_buffers.h"
+#include "core/engine_state.h"
+#include "core/engine_timer.h"
+#include "foundation/desktop_queries.h"
+#include "foundation/dock_widgets.h"
+#include "foundation/options_access.h"
+#include "foundation/program_state.h"
+#include "foundation/progress_service.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <cstdio>
+#include <functional>
+#include <utility>
+
+namespace
+{
+
+bool LogOn()
+{
+    return MP_UI_GetLogOutput() != 0;
+}
+
+// Runs a step and prints its duration under its name while the log output is on.
+void Step(const char *name, const std::function<void()> &step)
+{
+    const double stamp = MP_GetTimeStamp();
+    step();
+    if (LogOn())
+        std::printf(" %11.4f ms - %s \r\n", MP_GetElapsedMs(stamp), name);
+}
+
+const char *DurationEvent(uint32_t seconds)
+{
+    if (seconds < 60)
+        return "0030_Duration001Min";
+    if (seconds < 120)
+        return "0031_Duration002Min";
+    if (seconds < 300)
+        return "0032_Duration005Min";
+    if (seconds < 600)
+        return "0033_Duration010Min";
+    if (seconds < 1800)
+        return "0034_Duration030Min";
+    if (seconds < 3600)
+        return "0035_Duration060Min";
+    return "0036_DurationMoreMin";
+}
+
+} // namespace
+
+int HDRMainWindow::AskSaveProject()
+{
+    const bool questionsOn = !g_OptionSwitches || g_OptionSwitches->AlwaysShowSecurityQueries();
+    if (m_bExampleProject || !questionsOn)
+        return 0;
+    QMessageBox box;
+    QPushButton *yes = box.addButton(tr("Ja"), QMessageBox::ActionRole);
+    box.addButton(tr("Nein"), QMessageBox::ActionRole);
+    QPushButton *cancel = box.addButton(tr("Abbrechen"), QMessageBox::ActionRole);
+    SetRedButtonStyle(cancel);
+    box.setIcon(QMessageBox::Question);
+    box.setText(tr("Warnung"));
+    box.setInformativeText(tr("Projekt nicht gespeichert. Speichern?"));
+    QString style = QStringLiteral(
+        "QLabel { color: #STYLE_TEXTCOLOR; } QMessageBox { background-color: #STYLE_BACKGROUND; } QPushButton { "
+        "min-width:85px; min-height: 20px;  background-color: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1, stop: 0 "
+        "#STYLE_BACKGROUND+3, stop: 1 #STYLE_BACKGROUND+2); border: 1px solid qlineargradient(x1: 0, y1: 0, x2: 0, "
+        "y2: 1, stop: 0 #STYLE_BORDERCOLOR+1, stop: 1 #STYLE_BORDERCOLOR+3); border-radius: STYLE_BORDERRADIUS-1; "
+        "color: #STYLE_TEXTCOLOR+1; } QPushButton:hover { background-color: qlineargradient(x1: 0, y1: 0, x2: 0, y2: "
+        "1, stop: 0 #STYLE_MAINCOLOR-2, stop: 1 #STYLE_MAINCOLOR-2); border-radius: STYLE_BORDERRADIUS-1; border: "
+        "1px solid #STYLE_MAINCOLOR+3; }");
+    if (MP_UI_GetScreenWidth() >= 3840)
+        style.replace(QStringLiteral("min-width:85px; min-height: 20px"),
+                      QStringLiteral("min-width:115px; min-height: 30px"));
+    box.setStyleSheet(ReplaceStyleTags(style, 2147483647));
+    box.exec();
+    // The box has no escape button: it ends through one of the three.
+    if (box.clickedButton() == cancel)
+        return -1;
+    if (box.clickedButton() != yes)
+        return 0;
+    saveProject();
+    return 1;
+}
+
+bool HDRMainWindow::resetProject()
+{
+    return ResetDocument(true);
+}
+
+bool HDRMainWindow::ResetDocument(bool askSave)
+{
+    if (LogOn()) {
+        std::printf("--------------------------------------------------\n");
+        std::printf("----------------- newProject() -------------------\n");
+        std::printf("--------------------------------------------------\n");
+    }
+    Step("CloseControlled()", [this] {
+        if (showFullscreenAct && showFullscreenAct->isChecked())
+            showFullscreenAct->trigger();
+    });
+    if (!m_pExposureSeries)
+        return true;
+
+    Step("endPaintMode()", [this] {
+        m_bVideoLoaded = false;
+        m_sVideoFilePath.clear();
+        MP_UI_SetVideoFrame(0);
+        if (g_OptionSwitches)
+            g_OptionSwitches->ApplyLuminanceWeights();
+        MP_UI_SetEditMode(0);
+    });
+    const bool ask = askSave && MP_UI_GetAskSaveProject() && saveProjectAct && saveProjectAct->isEnabled();
+    if (ask && AskSaveProject() == -1)
+        return false;
+    if (postProcessingAct && postProcessingAct->isChecked() && m_pPresetsDockWidget)
+        m_pPresetsDockWidget->stopPreviews();
+
+    m_bExampleProject = false;
+    m_sSourcePath.clear();
+    m_sExportImage.clear();
+    m_sPluginType.clear();
+    m_sImportPath.clear();
+    m_sExportPath.clear();
+    SetImportApplication(QStringLiteral("none"), QString());
+    m_bFitToScreenPending = true;
+    if (m_pPresetsDockWidget)
+        m_pPresetsDockWidget->resetSearchControls();
+    m_bGreyPreview = true;
+
+    Step("SAFE_DELETE(m_pExposureSeries)", [this] {
+        m_pShownExposure = nullptr;
+        m_pCurrentPostProcessing = nullptr;
+        if (m_pPostProcessingDockWidget)
+            m_pPostProcessingDockWidget->setCurrentPostProcessing(nullptr);
+        // A series being loaded to replace this one is current and stays so.
+        delete std::exchange(m_pExposureSeries, nullptr);
+    });
+    Step("editExposureLatitude()", [this] { updateExposureDisplay(false, false, false); });
+    Step("hideAllSubWindows()", [this] { HideWorkArea(); });
+    Step("MP_ClearBuffer()", [] { MP_ClearBuffer(); });
+    Step("MP_ClearAutoAdaptBuffer()", [] { MP_ClearAutoAdaptBuffer(); });
+    Step("MP_free_TMcalcColmap()", [] { MP_free_TMcalcColmap(); });
+    Step("g_Options.init()", [this] {
+        CProgramState::Instance()->m_bPreviewMode = true;
+        CProgramState::Instance()->m_bRealTime = true;
+        if (m_pImagePreview)
+            m_pImagePreview->resetControls();
+    });
+    SetCommandEnabled(frameColorAct, false);
+    Step("ResetAllPresets()", [this] {
+        if (m_pPresetsDockWidget)
+            m_pPresetsDockWidget->reloadAllPresets();
+    });
+    Step("ClearAllPreviews()", [this] {
+        if (m_pPresetsDockWidget)
+            m_pPresetsDockWidget->clearPreviews();
+    });
+    Step("Reset SubWindows", [this] {
+        if (m_pCompareDock)
+            m_pCompareDock->Reset();
+    });
+
+    SetCommandEnabled(saveProjectAct, false);
+    SetCommandEnabled(saveProjectAsAct, false);
+    m_sProjectPath.clear();
+    m_iUndoLevel = -1;
+    m_iChangeCount = 0;
+    for (QAction *action : {setUndoAct, getUndoAct, timelineWindowAct})
+        SetCommandEnabled(action, false);
+    Step("updateDockWidgets(eNONE)", [this] { SetViewMode(0); });
+
+    m_pInfoDockWidget->SetFixedDockSize(false);
+    m_pInfoDockWidget->hide();
+    m_pInfoDockWidget->SetInfoText(m_sStartPageHtml);
+    SetCommandEnabled(showInfoAct, false);
+    m_pInfoDockWidgetStart->SetInfoText(m_sStartPageHtml);
+    m_pInfoDockWidgetStart->show();
+    UpdateWindowTitle();
+    if (LogOn())
+        std::printf("--------------------------------------------------\n");
+    std::fflush(stdout);
+    return true;
+}
+
+bool HDRMainWindow::newProject()
+{
+    if (m_pCompareDock)
+        m_pCompareDock->SetUpdateLocked(true, false);
+    const bool reset = resetProject();
+    if (m_pCompareDock)
+        m_pCompareDock->SetUpdateLocked(false, false);
+    return reset;
+}
+
+bool HDRMainWindow::newProjectFromAction()
+{
+    if (IsFilterPluginMode()) {
+        ShowFilterPluginRefusal(1);
+        return false;
+    }
+    return newProject();
+}
+
+void HDRMainWindow::closeEvent(QCloseEvent *event)
+{
+    // A calculation or a slider playback (its own event loop) runs on under the close.
+    if (MP_UI_GetRealtimePreview() == 1 || MP_UI_GetPostProcessingBusy() == 1) {
+        event->ignore();
+        return;
+    }
+    m_uCloseTime = Helper::GetUtcTimeStamp();
+    const uint32_t duration = m_uCloseTime > m_uStartTime ? m_uCloseTime - m_uStartTime : 0;
+    std::printf("Starting Time: %u\nClosing  Time: %u\nDifference   : %u sec\n", m_uStartTime, m_uCloseTime, duration);
+    std::fflush(stdout);
+    ReportUsageEvent(QString::fromLatin1(DurationEvent(duration)));
+    if (postProcessingAct && postProcessingAct->isChecked() && m_pPresetsDockWidget)
+        m_pPresetsDockWidget->stopPreviews();
+    if (showFullscreenAct && showFullscreenAct->isChecked())
+        showFullscreenAct->trigger();
+
+    const bool ask = !IsFilterPluginMode() && MP_UI_GetAskSaveProject() && saveProjectAct &&
+                     saveProjectAct->isEnabled();
+    if (ask && AskSaveProject() == -1) {
+        event->ignore();
+        return;
+    }
+    HDRProgressThread::FinishCurrent();
+    SaveWindowState(true);
+    if (m_pPostProcessingDockWidget)
+        m_pPostProcessingDockWidget->SaveCollapsibleStates();
+    event->accept();
+}

@@ -1,0 +1,78 @@
+// The two resets of the "Zurücksetzen" menu: the interface (style, colours, fonts and
+// window layout) and the calculation settings (learned optimizer trends and the
+// calculation page of the options). Each asks first while the options want security
+// queries, resets through the owners of the settings and brings the display up to date.
+
+#include "shell/main_window.h"
+
+#include "postprocessing/presets_dock.h"
+
+#include "model/exposure_series.h"
+
+#include "core/engine_state.h"
+#include "foundation/dialog_bases.h"
+#include "options/options_model.h"
+
+#include <QAction>
+#include <QFile>
+
+namespace
+{
+
+// The learned optimizer trends are kept in this file of the user folder.
+const QString kOptimizerTrendsFile = QStringLiteral("optimizer.ini");
+
+} // namespace
+
+bool HDRMainWindow::ConfirmReset(const QString &title, const QString &question)
+{
+    if (!m_pOptionsModel->AlwaysShowSecurityQueries())
+        return true;
+    HDRMessageBox box(this, QMessageBox::Question, title, question, tr("Ja"), tr("Nein"));
+    box.setStyleSheet(MP_UI_GetScreenWidth() < 3840 ? QStringLiteral("QPushButton{min-width:80px; min-height: 20px}")
+                                                    : QStringLiteral("QPushButton{min-width:110px; min-height: 30px}"));
+    box.exec();
+    return box.IsYesClicked();
+}
+
+void HDRMainWindow::resetInterfaceSettings()
+{
+    if (!ConfirmReset(tr("Interface zurücksetzen"),
+                      tr("Sollen alle Interfaceeinstellungen auf Standardwerte zurückgesetzt werden?")))
+        return;
+    // A file that cannot be removed is read again unchanged.
+    QFile::remove(m_sUserDataPath + QStringLiteral("stylecode.ini"));
+    ReadStyleFromFolderSettings();
+    ApplyStyleSheet();
+    // As if the default font size had been chosen from the menu: the style slot stores the
+    // style and gives every window, dock and menu the current values.
+    if (QAction *defaultFontSize = StyleMenus().apFontSizeActions[2])
+        defaultFontSize->activate(QAction::Trigger);
+    if (restoreDefaultWindowStateAct)
+        restoreDefaultWindowStateAct->activate(QAction::Trigger);
+}
+
+void HDRMainWindow::resetGfxCalcSettings()
+{
+    if (!ConfirmReset(tr("Berechnungseinstellungen zurücksetzen"),
+                      tr("Sollen alle Berechnungseinstellungen auf Standardwerte zurückgesetzt werden?")))
+        return;
+    const bool postProcessingStage = postProcessingAct && postProcessingAct->isChecked();
+    if (postProcessingStage && m_pPresetsDockWidget)
+        m_pPresetsDockWidget->stopPreviews();
+    // The optimizers start learning anew.
+    if (m_pPostProcessingDockWidget)
+        QFile::remove(m_sUserDataPath + kOptimizerTrendsFile);
+    m_pOptionsModel->ResetPagesAndApply(false, false, true, false, false);
+    if (postProcessingStage) {
+        if (m_pPresetsDockWidget)
+            m_pPresetsDockWidget->restartPreviews(true);
+        // The result stays until the next recalculation.
+        return;
+    }
+    if (m_pExposureSeries) {
+        m_pExposureSeries->HasCalculationStateChanged(true);
+        CalcSeriesHDRImage(false, true);
+        updateExposureDisplay(true, true, false);
+    }
+}

@@ -1,0 +1,266 @@
+// The project format's pieces: where a project's files lie, its header keys and the
+// versions it is refused for, the folder operations, which never follow a link, and the
+// save that replaces a project only once the new one is complete.
+
+#include "projects/project_files.h"
+#include "projects/project_folders.h"
+#include "projects/project_save_transaction.h"
+
+#include "foundation/project_participants.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QSettings>
+
+namespace
+{
+
+void WriteText(const QString &path, const QByteArray &text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+QByteArray ReadText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// Every entry below the folder, relative to it, links included.
+QStringList Tree(const QString &folder)
+{
+    QStringList entries;
+    const QDir base(QFileInfo(folder).absoluteFilePath());
+    QDirIterator it(base.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        entries << base.relativeFilePath(it.next());
+    entries.sort();
+    return entries;
+}
+
+TEST(ProjectFiles, PathsOfANewAndAnOldProject)
+{
+    const struct {
+        const char *path;
+        const char *folder, *name, *dataFolder;
+        bool old;
+    } cases[] = {
+        {"/w/trip.quillmereProject", "/w", "trip", "/w/trip.quillmeredata", false},
+        {"C:\\w\\trip.v2.quillmereProject", "C:/w", "trip.v2", "C:/w/trip.v2.quillmeredata", false},
+        {"/w/old.velquinProject", "/w", "old", "/w/old.velquindata", true},
+        {"/w.d/plain", "/w.d", "plain", "/w.d/plain.quillmeredata", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        const SProjectPaths paths = ProjectPathsFor(QString::fromLatin1(c.path));
+        EXPECT_EQ(paths.folder, QLatin1String(c.folder));
+        EXPECT_EQ(paths.name, QLatin1String(c.name));
+        EXPECT_EQ(paths.dataFolder, QLatin1String(c.dataFolder));
+        EXPECT_EQ(paths.oldFormat, c.old);
+    }
+}
+
+TEST(ProjectFiles, HeaderIsWrittenAndReadBackAndVersionsDecide)
+{
+    {
+        QSettings settings(QStringLiteral("header.ini"), QSettings::IniFormat);
+        SProjectHeader header = CurrentProjectHeader();
+        header.postProcessing = true;
+        header.saveMode = 19;
+        header.videoIsLoaded = true;
+        header.videoFilePath = QStringLiteral("/v/clip, one.mp4");
+        header.videoFrameNr = 12;
+        header.videoDuration = 2.75f;
+        WriteProjectHeader(settings, header);
+    }
+    const QSettings written(QStringLiteral("header.ini"), QSettings::IniFormat);
+    EXPECT_EQ(written.value(QStringLiteral("Version")).toInt(), 200);
+    EXPECT_EQ(ComposedProgramVersion(written.value(QStringLiteral("VersionMajor")).toInt(),
+                                     written.value(QStringLiteral("VersionMinor")).toInt(),
+                                     written.value(QStringLiteral("VersionBuild")).toInt()),
+              72303822);
+    EXPECT_EQ(written.value(QStringLiteral("VideoDuration")).typeId(), QMetaType::Float) << "single precision";
+    IProject::ClearProblems();
+    const SProjectHeader back = ReadProjectHeader(written);
+    EXPECT_TRUE(IProject::LoadProblems().isEmpty()) << IProject::LoadProblems().join('\n').toStdString();
+    EXPECT_TRUE(back.postProcessing);
+    EXPECT_EQ(back.saveMode, 19);
+    EXPECT_EQ(back.videoFilePath, QStringLiteral("/v/clip, one.mp4"));
+    EXPECT_EQ(back.videoFrameNr, 12);
+    EXPECT_EQ(back.videoDuration, 2.75f);
+    EXPECT_EQ(CheckProjectCompatibility(back), EProjectCompatibility::Compatible);
+
+    using C = EProjectCompatibility;
+    const struct {
+        const char *name;
+        QVariantMap keys;
+        C expected;
+        int saveMode;
+        int problems;
+    } cases[] = {
+        {"no keys at all", {}, C::Compatible, 3, 0},
+        {"format 201", {{"Version", 201}, {"VersionMajor", 1}}, C::FormatTooNew, 3, 0},
+        {"format unreadable", {{"Version", "two hundred"}}, C::FormatTooNew, 3, 1},
+        {"build 3823",
+         {{"Version", 200}, {"VersionMajor", 7}, {"VersionMinor", 23}, {"VersionBuild", 3823}},
+         C::ProgramTooNew,
+         3,
+         0},
+        {"minor 24", {{"VersionMajor", 7}, {"VersionMinor", 24}}, C::ProgramTooNew, 3, 0},
+        // 300 x 10,000,000 wraps a 32-bit sum into the negative: still refused.
+        {"major 300", {{"VersionMajor", 300}}, C::ProgramTooNew, 3, 0},
+        {"older program", {{"VersionMajor", 6}, {"VersionMinor", 99}, {"VersionBuild", 99999}}, C::Compatible, 3, 0},
+        {"mode 8", {{"SaveMode", 8}}, C::Compatible, 8, 0},
+        {"mode with an unknown bit", {{"SaveMode", 64}}, C::Compatible, kUnknownSaveMode, 1},
+        {"exact mode with a lossy one", {{"SaveMode", 16 | 4}}, C::Compatible, kUnknownSaveMode, 1},
+        {"mode of text", {{"SaveMode", "exact"}}, C::Compatible, kUnknownSaveMode, 1},
+        {"video frame of text", {{"VideoFrameNr", "first"}, {"VideoDuration", "long"}}, C::Compatible, 3, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(QStringLiteral("case.ini"));
+        {
+            QSettings settings(QStringLiteral("case.ini"), QSettings::IniFormat);
+            for (auto it = c.keys.cbegin(); it != c.keys.cend(); ++it)
+                settings.setValue(it.key(), it.value());
+        }
+        IProject::ClearProblems();
+        const SProjectHeader header = ReadProjectHeader(QSettings(QStringLiteral("case.ini"), QSettings::IniFormat));
+        EXPECT_EQ(CheckProjectCompatibility(header), c.expected);
+        EXPECT_EQ(header.saveMode, c.saveMode);
+        EXPECT_EQ(IProject::LoadProblems().size(), c.problems) << IProject::LoadProblems().join('\n').toStdString();
+        // No case holds usable video keys: their defaults.
+        EXPECT_EQ(header.videoFrameNr, 0);
+        EXPECT_EQ(header.videoDuration, 1.0f);
+    }
+}
+
+TEST(ProjectFolders, CopyAndRemoveNeverFollowALink)
+{
+    WriteText(QStringLiteral("outside/precious.txt"), "keep me");
+    WriteText(QStringLiteral("src/a.txt"), "a");
+    WriteText(QStringLiteral("src/.hidden"), "h");
+    WriteText(QStringLiteral("src/sub/b.txt"), "b");
+    ASSERT_TRUE(
+        QFile::link(QDir::current().absoluteFilePath(QStringLiteral("outside")), QStringLiteral("src/linked folder")));
+    ASSERT_TRUE(QFile::link(QDir::current().absoluteFilePath(QStringLiteral("outside/precious.txt")),
+                            QStringLiteral("src/linked file")));
+
+    // Into a missing destination, links left out.
+    EXPECT_TRUE(CopyProjectFolder(QStringLiteral("src"), QStringLiteral("dst/deep"), true));
+    EXPECT_EQ(Tree(QStringLiteral("dst/deep")), (QStringList{".hidden", "a.txt", "sub", "sub/b.txt"}));
+    // Without overwrite an existing file stays.
+    WriteText(QStringLiteral("dst/deep/a.txt"), "changed");
+    EXPECT_TRUE(CopyProjectFolder(QStringLiteral("src"), QStringLiteral("dst/deep"), false));
+    EXPECT_EQ(ReadText(QStringLiteral("dst/deep/a.txt")), "changed");
+    EXPECT_TRUE(CopyProjectFolder(QStringLiteral("src"), QStringLiteral("dst/deep"), true));
+    EXPECT_EQ(ReadText(QStringLiteral("dst/deep/a.txt")), "a");
+    EXPECT_FALSE(CopyProjectFolder(QStringLiteral("missing"), QStringLiteral("dst/other"), true));
+
+    // Loose files go, subfolders and what a link leads to stay.
+    EXPECT_TRUE(RemoveFilesInProjectFolder(QStringLiteral("src")));
+    EXPECT_EQ(Tree(QStringLiteral("src")), (QStringList{"sub", "sub/b.txt"}));
+    EXPECT_EQ(ReadText(QStringLiteral("outside/precious.txt")), "keep me");
+
+    // A folder with a link inside, and a link standing for a folder: the links go.
+    ASSERT_TRUE(QFile::link(QDir::current().absoluteFilePath(QStringLiteral("outside")), QStringLiteral("src/l")));
+    ASSERT_TRUE(QFile::link(QDir::current().absoluteFilePath(QStringLiteral("outside")), QStringLiteral("alias")));
+    EXPECT_FALSE(RemoveFilesInProjectFolder(QStringLiteral("alias")));
+    EXPECT_TRUE(RemoveProjectFolder(QStringLiteral("alias")));
+    EXPECT_TRUE(RemoveProjectFolder(QStringLiteral("src")));
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("src")));
+    EXPECT_FALSE(QFileInfo(QStringLiteral("alias")).isSymLink());
+    EXPECT_EQ(ReadText(QStringLiteral("outside/precious.txt")), "keep me");
+    EXPECT_TRUE(RemoveProjectFolder(QStringLiteral("missing")));
+    EXPECT_TRUE(RemoveFilesInProjectFolder(QStringLiteral("missing")));
+}
+
+class ProjectSaveTransaction : public ::testing::Test
+{
+protected:
+    // A complete project with one key and one file of the data folder.
+    bool Save(const QString &project, const QByteArray &content, bool commit = true)
+    {
+        CProjectSaveTransaction save(project);
+        if (!save.Begin())
+            return false;
+        {
+            QSettings settings(save.ProjectFile(), QSettings::IniFormat);
+            settings.setValue(QStringLiteral("Content"), QString::fromLatin1(content));
+        }
+        WriteText(save.DataFolder() + QStringLiteral("/data.dat"), content);
+        return commit && save.Commit();
+    }
+    static QString Content(const QString &project)
+    {
+        return QSettings(project, QSettings::IniFormat).value(QStringLiteral("Content")).toString();
+    }
+};
+
+TEST_F(ProjectSaveTransaction, ANewProjectReplacesTheOldOneOnlyWhenComplete)
+{
+    const QString project = QDir::current().absoluteFilePath(QStringLiteral("work/trip.quillmereProject"));
+    ASSERT_TRUE(Save(project, "first"));
+    EXPECT_EQ(Content(project), QStringLiteral("first"));
+    EXPECT_EQ(Tree(QStringLiteral("work")),
+              (QStringList{"trip.quillmereProject", "trip.quillmeredata", "trip.quillmeredata/data.dat"}));
+
+    // Abandoned before the swap: the old pair stays, nothing temporary is left.
+    ASSERT_FALSE(Save(project, "abandoned", false));
+    EXPECT_EQ(Content(project), QStringLiteral("first"));
+    EXPECT_EQ(ReadText(QStringLiteral("work/trip.quillmeredata/data.dat")), "first");
+    EXPECT_EQ(Tree(QStringLiteral("work")).size(), 3);
+
+    // Replaced: the old data folder's files are gone with it.
+    WriteText(QStringLiteral("work/trip.quillmeredata/stale.dat"), "old");
+    ASSERT_TRUE(Save(project, "second"));
+    EXPECT_EQ(Content(project), QStringLiteral("second"));
+    EXPECT_EQ(Tree(QStringLiteral("work")),
+              (QStringList{"trip.quillmereProject", "trip.quillmeredata", "trip.quillmeredata/data.dat"}));
+    EXPECT_EQ(ReadText(QStringLiteral("work/trip.quillmeredata/data.dat")), "second");
+
+    // An old project's name is saved as the new pair beside it.
+    ASSERT_TRUE(Save(QDir::current().absoluteFilePath(QStringLiteral("work/trip.velquinProject")), "old"));
+    EXPECT_TRUE(QFileInfo(QStringLiteral("work/trip.velquinProject")).isFile());
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("work/trip.velquindata")));
+}
+
+TEST_F(ProjectSaveTransaction, WhatCannotBeMadeIsNamedAndTheOldProjectStays)
+{
+    const QString folder = QDir::current().absoluteFilePath(QStringLiteral("blocked"));
+    ASSERT_TRUE(Save(folder + QStringLiteral("/kept.quillmereProject"), "kept"));
+    WriteText(QStringLiteral("a file"), "not a folder");
+    WriteText(QStringLiteral("blocked/blocked.quillmeredata"), "in the way");
+    QDir().mkpath(QStringLiteral("blocked/folder.quillmereProject"));
+    const struct {
+        QString project;
+        QString failed;
+    } cases[] = {
+        // The project's folder cannot be made below a file.
+        {QDir::current().absoluteFilePath(QStringLiteral("a file/p.quillmereProject")),
+         QDir::current().absoluteFilePath(QStringLiteral("a file/p.quillmereProject"))},
+        // A file where the data folder must go is not replaced.
+        {folder + QStringLiteral("/blocked.quillmereProject"), folder + QStringLiteral("/blocked.quillmeredata")},
+        {folder + QStringLiteral("/folder.quillmereProject"), folder + QStringLiteral("/folder.quillmereProject")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.project.toStdString());
+        CProjectSaveTransaction save(c.project);
+        EXPECT_FALSE(save.Begin());
+        EXPECT_EQ(save.FailedPath(), c.failed);
+    }
+    EXPECT_EQ(ReadText(QStringLiteral("blocked/blocked.quillmeredata")), "in the way");
+    EXPECT_EQ(Content(folder + QStringLiteral("/kept.quillmereProject")), QStringLiteral("kept"));
+    EXPECT_EQ(Tree(QStringLiteral("blocked")),
+              (QStringList{"blocked.quillmeredata", "folder.quillmereProject", "kept.quillmereProject",
+                           "kept.quillmeredata", "kept.quillmeredata/data.dat"}));
+}
+
+} // namespace

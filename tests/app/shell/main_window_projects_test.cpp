@@ -1,0 +1,476 @@
+// Projects in the real main window: an opened image with a stack built in the
+// post-processing dock is saved, the window closed, and the project opened again in a new
+// window gives the same result pixels; a save that fails on the way says so and leaves
+// the earlier project as it was; broken project files are refused or loaded as far as
+// they are sound, with a clear message; and what reaches the window from outside (the
+// command line, a second start, a drop) is opened as a project or image.
+
+#include "window_fixture.h"
+
+#include "app/files/file_test_support.h"
+#include "app/foundation/modal_helpers.h"
+#include "app/model/model_test_support.h"
+
+#include "model/exposure_series.h"
+#include "options/options_model.h"
+#include "pipeline/post_processing.h"
+#include "postprocessing/post_processing_dock.h"
+#include "postprocessing/presets_dock.h"
+
+#include "hdr/exposure_label.h"
+#include "projects/recent_projects.h"
+
+#include "core/engine_state.h"
+#include "foundation/GUI/spin_boxes.h"
+#include "foundation/hdr_slider.h"
+#include "foundation/program_state.h"
+#include "foundation/progress_service.h"
+#include "foundation/project_keys.h"
+
+#include <QAction>
+#include <QDirIterator>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QListWidget>
+#include <QMimeData>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTest>
+#include <QUrl>
+
+#include <functional>
+#include <vector>
+
+namespace
+{
+
+constexpr int W = 640, H = 520;
+
+QString T(const char *text)
+{
+    return HDRMainWindow::tr(text);
+}
+
+std::vector<uint16_t> Pixels(const uint16_t *image, int width, int height)
+{
+    return image ? std::vector<uint16_t>(image, image + size_t(width) * height * 3) : std::vector<uint16_t>();
+}
+
+QByteArray FileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every entry below a folder with its bytes, to tell a folder left exactly as it was.
+QMap<QString, QByteArray> Snapshot(const QString &folder)
+{
+    QMap<QString, QByteArray> entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        entries.insert(QDir(folder).relativeFilePath(path), QFileInfo(path).isFile() ? FileBytes(path) : QByteArray());
+    }
+    return entries;
+}
+
+class MainWindowProjects : public qm_test::MainWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        CProgramState::Instance()->m_bPreviewMode = true;
+        CProgramState::Instance()->m_bRealTime = true;
+        m_sImagePath = QDir::current().absoluteFilePath(QStringLiteral("pictures/IMG 0101.png"));
+        QDir().mkpath(QStringLiteral("pictures"));
+        qm_test::writePng16(m_sImagePath, qm_test::gradientImage(W, H), W, H);
+        m_sProject = QDir::current().absoluteFilePath(QStringLiteral("work/trip.quillmereProject"));
+        m_sData = QDir::current().absoluteFilePath(QStringLiteral("work/trip.quillmeredata"));
+        OpenWindow();
+    }
+    void TearDown() override
+    {
+        m_Window.reset();
+        CPostProcessing::ReleaseResultBuffers();
+        CProgramState::Instance()->m_bPreviewMode = true;
+        CProgramState::Instance()->m_bRealTime = true;
+    }
+
+    void OpenWindow(const QString &arguments = QString())
+    {
+        m_Window.reset();
+        m_bStackBuilt = false;
+        m_Window = Open(arguments);
+        // The save question only where a test asks for it.
+        Options().Values().autoSafeBox = false;
+    }
+    COptionsModel &Options() const { return *dynamic_cast<COptionsModel *>(g_OptionSwitches); }
+
+    template <typename Call> auto Quietly(Call call)
+    {
+        testing::internal::CaptureStdout();
+        if constexpr (std::is_void_v<decltype(call())>) {
+            call();
+            testing::internal::GetCapturedStdout();
+        } else {
+            auto result = call();
+            testing::internal::GetCapturedStdout();
+            return result;
+        }
+    }
+
+    // A preset chosen in its dock, then in the post-processing dock the brightness of a
+    // "BasicTools" entry added to that preset's stack.
+    void BuildStack(int brightness)
+    {
+        if (!m_bStackBuilt) {
+            auto *presets = m_Window->findChild<HDRPresetsDockWidget *>(QStringLiteral("m_pPresetsDockWidget"));
+            ASSERT_NE(presets, nullptr);
+            ASSERT_GT(presets->boxCount(), 0);
+            Quietly([&] { QTest::mouseClick(presets->boxAt(0)->previewLabel, Qt::LeftButton); });
+        }
+        auto *dock = m_Window->findChild<HDRPostProcessingDockWidget *>(QStringLiteral("m_pPostProcessingDockWidget"));
+        ASSERT_NE(dock, nullptr);
+        auto *list = dock->findChild<QListWidget *>(QStringLiteral("m_pFilterList"));
+        ASSERT_NE(list, nullptr);
+        if (!m_bStackBuilt) {
+            const uint32_t id = PP_OperatorId(QStringLiteral("MP_calcPixelBasicTools"));
+            QListWidgetItem *item = nullptr;
+            for (int row = 0; row < list->count() && !item; ++row)
+                if (list->item(row)->data(Qt::UserRole).toUInt() == id)
+                    item = list->item(row);
+            ASSERT_NE(item, nullptr);
+            Quietly([&] { dock->addNewOperator(item); });
+            m_bStackBuilt = true;
+        }
+        auto *pages = dock->findChild<QStackedWidget *>(QStringLiteral("m_pParameterStack"));
+        const QList<HDRSlider *> sliders = pages->currentWidget()->findChildren<HDRSlider *>();
+        ASSERT_FALSE(sliders.isEmpty());
+        Quietly([&] { sliders.first()->SpinBox()->setValue(brightness); });
+    }
+
+    std::vector<uint16_t> Result() const
+    {
+        int width = 0, height = 0;
+        const uint16_t *result = m_Window->GetPostProcessingResult(&width, &height);
+        return Pixels(result, width, height);
+    }
+
+    QAction *Command(const char *text) const
+    {
+        for (QAction *action : m_Window->findChildren<QAction *>())
+            if (action->text() == T(text))
+                return action;
+        return nullptr;
+    }
+
+    // Saves as the path, typed into the save dialog.
+    void SaveAs(const QString &path)
+    {
+        QString offered;
+        auto answer = qm_test::WhenModalShows([&](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            ASSERT_NE(dialog, nullptr);
+            offered = dialog->selectedFiles().value(0);
+            dialog->selectFile(path);
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        Quietly([&] { Command("Projekt speichern unter...")->trigger(); });
+        m_sOfferedName = QFileInfo(offered).fileName();
+    }
+
+    // Opens the project, answering every box with its only button and noting its text.
+    QStringList OpenProject(const QString &path)
+    {
+        QStringList shown;
+        auto answer = qm_test::WhenEachModalShows([&](QWidget *modal) {
+            // The load's progress window comes and goes by itself.
+            if (QString::fromLatin1(modal->metaObject()->className()) == QLatin1String("HDRProgressWindow"))
+                return;
+            shown << qm_test::MessageBoxText(modal);
+            if (auto *box = qobject_cast<QMessageBox *>(modal))
+                box->buttons().first()->click();
+        });
+        Quietly([&] { m_Window->openProject(path); });
+        return shown;
+    }
+
+    std::unique_ptr<HDRMainWindow> m_Window;
+    qm_test::NeutralRawSettings m_Settings;
+    QString m_sImagePath, m_sProject, m_sData, m_sOfferedName;
+    bool m_bStackBuilt = false;
+};
+
+TEST_F(MainWindowProjects, ASavedProjectReopensWithTheSameResult)
+{
+    ASSERT_TRUE(Quietly([&] { return m_Window->loadImage(m_sImagePath, true); }));
+    EXPECT_TRUE(Command("Projekt speichern unter...")->isEnabled());
+    BuildStack(40);
+    const std::vector<uint16_t> built = Result();
+    ASSERT_EQ(built.size(), size_t(W) * H * 3);
+    EXPECT_TRUE(m_Window->HasUnsavedChanges());
+
+    // Typed without the extension; the dialog proposed the picture's name.
+    QDir().mkpath(QStringLiteral("work"));
+    SaveAs(QDir::current().absoluteFilePath(QStringLiteral("work/trip")));
+    EXPECT_EQ(m_sOfferedName, QStringLiteral("IMG 0101"));
+    EXPECT_EQ(m_Window->GetProjectPath(), m_sProject);
+    EXPECT_TRUE(QFileInfo(m_sProject).isFile());
+    EXPECT_TRUE(QFileInfo(m_sData + QStringLiteral("/CMap0000.dat")).isFile());
+    EXPECT_FALSE(m_Window->HasUnsavedChanges());
+    EXPECT_TRUE(m_Window->windowTitle().endsWith(QStringLiteral(" - ") + m_sProject));
+    EXPECT_EQ(RecentProjects(), QStringList{m_sProject});
+    const QSettings header(m_sProject, QSettings::IniFormat);
+    EXPECT_EQ(header.value(QStringLiteral("Version")).toInt(), 200);
+    EXPECT_EQ(header.value(QStringLiteral("SaveMode")).toInt(), MP_PACKMODE_STORAGE);
+    EXPECT_TRUE(header.value(QStringLiteral("PostProcessing")).toBool());
+    EXPECT_EQ(m_Window->Statistic()->Value(QStringLiteral("m_iProjectsSaved")), 1);
+
+    // Closed, and opened in a new window.
+    Quietly([&] { m_Window->close(); });
+    OpenWindow();
+    EXPECT_TRUE(OpenProject(m_sProject).isEmpty());
+    ASSERT_NE(m_Window->GetExposureSeries(), nullptr);
+    EXPECT_EQ(Result(), built);
+    EXPECT_EQ(m_Window->GetProjectPath(), m_sProject);
+    EXPECT_FALSE(m_Window->HasUnsavedChanges());
+    auto *presets = m_Window->findChild<HDRPresetsDockWidget *>(QStringLiteral("m_pPresetsDockWidget"));
+    EXPECT_FALSE(presets->isHidden()) << "saved in the post-processing stage";
+
+    // "Startseite" empties the document; the project opens again from the menu's dialog.
+    Quietly([&] { Command("Startseite")->trigger(); });
+    EXPECT_EQ(m_Window->GetExposureSeries(), nullptr);
+    EXPECT_TRUE(m_Window->GetProjectPath().isEmpty());
+    EXPECT_FALSE(Command("Projekt speichern unter...")->isEnabled());
+    auto choose = qm_test::WhenModalShows([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->selectFile(m_sProject);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    Quietly([&] { Command("Projekt öffnen...")->trigger(); });
+    EXPECT_EQ(Result(), built);
+    EXPECT_EQ(m_Window->Statistic()->Value(QStringLiteral("m_iProjectsLoaded")), 1);
+}
+
+TEST_F(MainWindowProjects, ASaveThatFailsLeavesTheEarlierProjectAsItWas)
+{
+    ASSERT_TRUE(Quietly([&] { return m_Window->loadImage(m_sImagePath, true); }));
+    BuildStack(40);
+    const std::vector<uint16_t> saved = Result();
+    ASSERT_TRUE(Quietly([&] { return m_Window->SaveRecoveryProject(m_sProject); }));
+    const QMap<QString, QByteArray> before = Snapshot(QFileInfo(m_sProject).absolutePath());
+
+    // More work, then a disk that fills up while the pictures are written.
+    BuildStack(-60);
+    ASSERT_NE(Result(), saved);
+    QStringList errors;
+    {
+        qm_test::CapturedMessages messages;
+        qm_test::ScopedFileSizeLimit limit(512);
+        Quietly([&] { m_Window->saveProject(); });
+        errors = messages.Texts(2);
+    }
+    EXPECT_TRUE(errors.contains(T("Dateifehler:") + QLatin1Char(' ') + m_sProject + QLatin1Char(' ') +
+                                T("konnte nicht erstellt werden")))
+        << errors.join('\n').toStdString();
+    EXPECT_TRUE(
+        errors.contains(T("Das Projekt wurde nicht gespeichert; ein vorher gespeichertes Projekt ist unverändert.")));
+    EXPECT_TRUE(m_Window->HasUnsavedChanges()) << "the work is still to be saved";
+    // Not a byte changed, and nothing temporary left beside it.
+    EXPECT_EQ(Snapshot(QFileInfo(m_sProject).absolutePath()), before);
+
+    // A folder in which nothing may be written any more, through the menu's command.
+    {
+        qm_test::ScopedReadOnlyFolder readOnly(QFileInfo(m_sProject).absolutePath());
+        if (readOnly.Holds()) {
+            qm_test::CapturedMessages messages;
+            Quietly([&] { Command("Projekt speichern")->trigger(); });
+            errors = messages.Texts(2);
+            ASSERT_EQ(errors.size(), 2) << errors.join('\n').toStdString();
+            EXPECT_EQ(errors.first(), T("Dateifehler:") + QLatin1Char(' ') + m_sProject + QLatin1Char(' ') +
+                                          T("konnte nicht erstellt werden"));
+            EXPECT_EQ(errors.last(),
+                      T("Das Projekt wurde nicht gespeichert; ein vorher gespeichertes Projekt ist unverändert."));
+            EXPECT_TRUE(m_Window->HasUnsavedChanges());
+        } else {
+            // Root on a file system without an immutable mark: nothing to refuse here.
+            std::fprintf(stderr, "read-only folder not checked: the folder stays writable\n");
+        }
+    }
+    EXPECT_EQ(Snapshot(QFileInfo(m_sProject).absolutePath()), before);
+
+    OpenWindow();
+    EXPECT_TRUE(OpenProject(m_sProject).isEmpty());
+    EXPECT_EQ(Result(), saved);
+}
+
+TEST_F(MainWindowProjects, BrokenProjectsAreRefusedOrLoadedAsFarAsTheyAreSound)
+{
+    ASSERT_TRUE(Quietly([&] { return m_Window->loadImage(m_sImagePath, true); }));
+    ASSERT_TRUE(Quietly([&] { return m_Window->SaveRecoveryProject(m_sProject); }));
+    const QString lostImage = CExposureSeries::tr("Die Bilddaten des Projekts konnten nicht gelesen werden.");
+    const QString lostPlane = CExposureSeries::tr("Die Geisterbildkorrektur des Projekts konnte nicht gelesen werden.");
+    const QString partly = T("Das Projekt wurde nicht vollständig geladen.") + QStringLiteral("\n\n");
+    const QString failed = T("Das Projekt konnte nicht geladen werden.") + QStringLiteral("\n\n");
+    const auto key = [](const QString &project, const char *name, const QVariant &value) {
+        QSettings(project, QSettings::IniFormat).setValue(QLatin1String(name), value);
+    };
+    const struct {
+        const char *name;
+        std::function<void(const QString &project, const QString &data)> damage;
+        QString message; // the box shown; empty: none
+        bool loaded;
+    } cases[] = {
+        {"intact", [](auto &, auto &) {}, QString(), true},
+        {"data folder missing", [](auto &, auto &data) { QDir(data).removeRecursively(); },
+         T("Projektdateien unvollständig."), false},
+        {"newer format", [&](auto &project, auto &) { key(project, "Version", 201); },
+         T("Projektdateien sind nicht kompatibel."), false},
+        {"format of text", [&](auto &project, auto &) { key(project, "Version", "new"); },
+         T("Projektdateien sind nicht kompatibel."), false},
+        {"newer program", [&](auto &project, auto &) { key(project, "VersionBuild", 3823); },
+         T("Projektversion ist nicht kompatibel."), false},
+        {"no version keys",
+         [&](auto &project, auto &) {
+             for (const char *name : {"Version", "VersionMajor", "VersionMinor", "VersionBuild"})
+                 QSettings(project, QSettings::IniFormat).remove(QLatin1String(name));
+         },
+         QString(), true},
+        {"image data lost", [](auto &, auto &data) { QFile::remove(data + QStringLiteral("/CMap0000.dat")); },
+         failed + lostImage + QLatin1Char('\n') + T("Das Projekt enthält keine Bilddaten."), false},
+        {"de-ghost plane lost", [](auto &, auto &data) { QFile::remove(data + QStringLiteral("/MWMap0000.dat")); },
+         partly + lostPlane, true},
+        {"a value of the wrong type",
+         [&](auto &project, auto &) { key(project, "Exposure0000/AvgLuminance", "bright"); },
+         partly + CProjectKeys::InvalidText(QStringLiteral("Exposure0000/AvgLuminance")), true},
+        // Without its packing mode the stored image cannot be told from noise: refused.
+        {"packing mode of text", [&](auto &project, auto &) { key(project, "SaveMode", "exact"); },
+         failed + CProjectKeys::InvalidText(QStringLiteral("SaveMode")) + QLatin1Char('\n') + lostImage +
+             QLatin1Char('\n') + T("Das Projekt enthält keine Bilddaten."),
+         false},
+        {"the older pair",
+         [](auto &project, auto &data) {
+             QFile::rename(project, QString(project).replace(QStringLiteral(".quillmereProject"),
+                                                             QStringLiteral(".velquinProject")));
+             QDir().rename(data,
+                           QString(data).replace(QStringLiteral(".quillmeredata"), QStringLiteral(".velquindata")));
+         },
+         QString(), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = QDir::current().absoluteFilePath(QStringLiteral("case"));
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        QFile::copy(m_sProject, folder + QStringLiteral("/p.quillmereProject"));
+        QDir().mkpath(folder + QStringLiteral("/p.quillmeredata"));
+        for (const QString &name : QDir(m_sData).entryList(QDir::Files))
+            QFile::copy(m_sData + QLatin1Char('/') + name, folder + QStringLiteral("/p.quillmeredata/") + name);
+        c.damage(folder + QStringLiteral("/p.quillmereProject"), folder + QStringLiteral("/p.quillmeredata"));
+        const bool old = QFile::exists(folder + QStringLiteral("/p.velquinProject"));
+        const QString path =
+            folder + (old ? QStringLiteral("/p.velquinProject") : QStringLiteral("/p.quillmereProject"));
+
+        OpenWindow();
+        QStringList shown = OpenProject(path);
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(shown.isEmpty()) << shown.join('\n').toStdString();
+        } else {
+            ASSERT_EQ(shown.size(), 1) << shown.join('\n').toStdString();
+            EXPECT_EQ(shown.first(), c.message);
+        }
+        EXPECT_EQ(m_Window->GetExposureSeries() != nullptr, c.loaded);
+        if (!c.loaded) {
+            EXPECT_TRUE(m_Window->GetProjectPath().isEmpty());
+            continue;
+        }
+        int width = 0, height = 0;
+        const uint16_t *master = m_Window->GetMasterImage(&width, &height);
+        EXPECT_EQ(Pixels(master, width, height), qm_test::gradientImage(W, H));
+        // An old project is saved again as the new pair of its name.
+        EXPECT_EQ(m_Window->GetProjectPath(), folder + QStringLiteral("/p.quillmereProject"));
+    }
+}
+
+TEST_F(MainWindowProjects, WhatArrivesFromOutsideIsOpened)
+{
+    // The command line at start-up: a path with a blank.
+    OpenWindow(m_sImagePath);
+    ASSERT_NE(m_Window->GetExposureSeries(), nullptr);
+    EXPECT_EQ(m_Window->GetExposureSeries()->m_Exposures.first()->GetFilePath(), m_sImagePath);
+    ASSERT_TRUE(Quietly([&] { return m_Window->SaveRecoveryProject(m_sProject); }));
+
+    // A second start's project; the work here is saved, so nothing is asked.
+    OpenWindow();
+    Quietly([&] { m_Window->receiveMessage(QString(m_sProject).replace(QLatin1Char('/'), QLatin1Char('\\'))); });
+    ASSERT_NE(m_Window->GetExposureSeries(), nullptr);
+    EXPECT_EQ(m_Window->GetProjectPath(), m_sProject);
+
+    // With unsaved work and the questions on, an image from outside asks first;
+    // "Abbrechen" keeps the document, "Nein" lets the image replace it.
+    Options().Values().autoSafeBox = true;
+    BuildStack(30);
+    ASSERT_TRUE(m_Window->HasUnsavedChanges());
+    CExposureSeries *project = m_Window->GetExposureSeries();
+    for (const char *answer : {"Abbrechen", "Nein"}) {
+        SCOPED_TRACE(answer);
+        QStringList asked;
+        // The loading's progress window may come first; the question has no escape.
+        auto click = qm_test::WhenEachModalShows([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            if (!box)
+                return;
+            asked << qm_test::MessageBoxText(modal);
+            for (QAbstractButton *button : box->buttons())
+                if (button->text() == T(answer))
+                    button->click();
+        });
+        Quietly([&] { m_Window->InterpretReceivedMessage(m_sImagePath, false); });
+        EXPECT_EQ(asked, QStringList{T("Warnung") + QLatin1Char('\n') + T("Projekt nicht gespeichert. Speichern?")});
+    }
+    EXPECT_NE(m_Window->GetExposureSeries(), project);
+    EXPECT_TRUE(m_Window->GetProjectPath().isEmpty());
+
+    // Nothing is loaded while a calculation runs; the refusal stays on top.
+    Options().Values().autoSafeBox = false;
+    CExposureSeries *image = m_Window->GetExposureSeries();
+    {
+        HDRProgressThread running(1, 60000);
+        ASSERT_TRUE(running.IsStarted());
+        QStringList shown;
+        auto ok = qm_test::WhenModalShows([&](QWidget *modal) {
+            shown << qm_test::MessageBoxText(modal);
+            EXPECT_TRUE(modal->windowFlags() & Qt::WindowStaysOnTopHint);
+            static_cast<QMessageBox *>(modal)->buttons().first()->click();
+        });
+        Quietly([&] { m_Window->InterpretReceivedMessage(m_sProject, false); });
+        EXPECT_EQ(shown, QStringList{T("Während einer Berechnung können keine neue Bilddaten geladen werden.")});
+    }
+    EXPECT_EQ(m_Window->GetExposureSeries(), image);
+
+    // A drop of one project opens it; two files are refused.
+    const auto drop = [&](const QList<QUrl> &urls) {
+        QMimeData data;
+        data.setUrls(urls);
+        QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        // Straight to the window: the application hands a drop on only inside a drag.
+        Quietly([&] { static_cast<QObject *>(m_Window.get())->event(&event); });
+    };
+    QStringList shown;
+    {
+        auto ok = qm_test::WhenModalShows([&](QWidget *modal) {
+            shown << qm_test::MessageBoxText(modal);
+            static_cast<QMessageBox *>(modal)->buttons().first()->click();
+        });
+        drop({QUrl::fromLocalFile(m_sImagePath), QUrl::fromLocalFile(m_sProject)});
+    }
+    EXPECT_EQ(shown, QStringList{T("Bitte nur eine Datei einladen.")});
+    EXPECT_EQ(m_Window->GetExposureSeries(), image);
+    drop({QUrl::fromLocalFile(m_sProject)});
+    EXPECT_EQ(m_Window->GetProjectPath(), m_sProject);
+    EXPECT_EQ(m_Window->Statistic()->Value(QStringLiteral("m_iDragDropLoadProject")), 1);
+}
+
+} // namespace

@@ -1,0 +1,59 @@
+// The statistics of the sharpness check: the limits found for known sets of frames and
+// which frames reach them.
+
+#include "shell/sharpness_statistics.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+TEST(SharpnessStatistics, LimitsOfKnownSets)
+{
+    // Frames of one sharpness: no deviation, the Sigma limit is their value and keeps all.
+    for (const std::vector<float> &same : {std::vector<float>{1.0f}, std::vector<float>(4, 1.0f)}) {
+        const SSharpnessStatistics s = CalcSharpnessStatistics(same);
+        EXPECT_FLOAT_EQ(s.average, 1.0f);
+        EXPECT_FLOAT_EQ(s.sigma, 0.0f);
+        EXPECT_FLOAT_EQ(s.sigmaLimit, 1.0f);
+        EXPECT_EQ(s.kSigma, int(same.size()));
+    }
+
+    // 0.1 ... 1.0: half of them lie below the average at once; the "90%" search ends
+    // just above 0.2, so that eight frames reach it, the "10%" search just above 0.9.
+    const SSharpnessStatistics s =
+        CalcSharpnessStatistics({0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f, 1.0f});
+    EXPECT_NEAR(s.average, 0.55f, 1e-6f);
+    EXPECT_NEAR(s.sigma, 0.28722813f, 1e-6f);
+    EXPECT_NEAR(s.sigmaLimit, 0.55f - 2.0f * 0.28722813f, 1e-6f);
+    EXPECT_FLOAT_EQ(s.t50, s.average);
+    EXPECT_NEAR(s.t90, 0.20002f, 1e-5f);
+    EXPECT_NEAR(s.t10, 0.90027f, 1e-5f);
+    EXPECT_FLOAT_EQ(s.minimum, 0.1f);
+    EXPECT_FLOAT_EQ(s.maximum, 1.0f);
+    EXPECT_EQ(s.kSigma, 10);
+    EXPECT_EQ(s.k90, 8);
+    EXPECT_EQ(s.k50, 5);
+    EXPECT_EQ(s.k10, 1);
+}
+
+TEST(SharpnessStatistics, NormsAreScaledToTheSharpestAndChoicesPickTheirLimit)
+{
+    std::vector<float> norms{SharpnessNorm(2.0f, 0.5f), SharpnessNorm(1.0f, 0.5f), SharpnessNorm(0.0f, 0.2f)};
+    NormaliseToLargest(norms);
+    EXPECT_FLOAT_EQ(norms[0], 1.0f);
+    EXPECT_FLOAT_EQ(norms[1], 0.5f);
+    EXPECT_FLOAT_EQ(norms[2], 0.0f);
+    std::vector<float> zeros{0.0f, 0.0f};
+    NormaliseToLargest(zeros);
+    EXPECT_EQ(zeros, (std::vector<float>{0.0f, 0.0f})) << "no division by zero";
+
+    const SSharpnessStatistics s = CalcSharpnessStatistics(norms);
+    EXPECT_EQ(SharpnessLimit(s, eSharpnessSigma), s.sigmaLimit);
+    EXPECT_EQ(SharpnessLimit(s, eSharpnessT90), s.t90);
+    EXPECT_EQ(SharpnessLimit(s, eSharpnessT50), s.t50);
+    EXPECT_EQ(SharpnessLimit(s, eSharpnessT10), s.t10);
+    EXPECT_EQ(SharpnessLimit(s, 7), s.average) << "any other choice takes the average";
+}
+
+} // namespace
