@@ -63,11 +63,11 @@ int HDRPostProcessingDockWidget::RunVariantBrowser(const SVariantRun &run)
     MP_UI_SetBrowseStepTime(0.0f);
     const double start = MP_GetTimeStamp();
     QStringList captions;
-    std::array<uint8_t *, HDRAlgorithmBrowser::eMaxVariants> pictures{};
+    std::array<uint8_t *, HDRAlgorithmBrowser::kMaxVariants> pictures{};
     QVector<int> choiceOfVariant;
     browser->m_iReferenceVariant = -1;
     int variants = 0;
-    for (int d = 0; d < run.choices && variants < HDRAlgorithmBrowser::eMaxVariants; ++d) {
+    for (int d = 0; d < run.choices && variants < HDRAlgorithmBrowser::kMaxVariants; ++d) {
         MP_UI_SetBrowseProgress(run.progress ? run.progress(d) : float(d + 1) / float(run.choices));
         if (run.skipped && run.skipped(d))
             continue;

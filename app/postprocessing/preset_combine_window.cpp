@@ -121,7 +121,7 @@ HDRPresetGroupBox *HDRPresetCombineWindow::NewBox(QWidget *page, const QString &
     auto *box = new HDRPresetGroupBox(page, true);
     box->setToolTip(ToolTipText(toolTip));
     if (box->previewLabel)
-        box->previewLabel->SetHighlightingEnabled(false);
+        box->previewLabel->m_bHighlightEnabled = false;
     box->hideControls();
     return box;
 }

@@ -274,8 +274,8 @@ void HDRPresetsDockWidget::presetBrowserButtonClicked()
     if (g_MainWindowHooks)
         g_MainWindowHooks->ReportUsageEvent(QStringLiteral("0609_PresetBrowser"));
     QVector<int> filtered = FilteredBoxIndexes();
-    if (filtered.size() > HDRAlgorithmBrowser::eMaxVariants)
-        filtered.resize(HDRAlgorithmBrowser::eMaxVariants);
+    if (filtered.size() > HDRAlgorithmBrowser::kMaxVariants)
+        filtered.resize(HDRAlgorithmBrowser::kMaxVariants);
     const int count = int(filtered.size());
     if (count == 0) {
         HDRMessageBox box(this, QMessageBox::Information, tr("Leere Auswahl"),
@@ -310,7 +310,7 @@ void HDRPresetsDockWidget::presetBrowserButtonClicked()
     MP_UI_SetBrowseStepTime(0.0f);
     const double start = MP_GetTimeStamp();
     QStringList names;
-    std::array<uint8_t *, HDRAlgorithmBrowser::eMaxVariants> pictures{};
+    std::array<uint8_t *, HDRAlgorithmBrowser::kMaxVariants> pictures{};
     browser->m_iReferenceVariant = -1;
     for (int v = 0; v < count; ++v) {
         HDRPresetGroupBox *box = m_PresetBoxes[filtered[v]];
