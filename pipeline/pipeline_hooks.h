@@ -148,6 +148,9 @@ public:
     virtual void refreshCompareDockAfterHDR() {}
     // Usage events ("0171_ImageAmount001", ...); nothing is reported.
     virtual void reportUsageEvent(const QString & /*key*/) {}
+    // The application that handed the images over through its plug-in ("Lightroom", ...);
+    // empty when the images were not handed over.
+    virtual QString pluginSourceApplication() const { return QString(); }
 
     // Progress window and usage statistics.
     virtual void setProgress(int /*step*/, float /*fraction*/) {}

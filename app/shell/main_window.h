@@ -562,6 +562,9 @@ private:
     bool imageViewSize(int *width, int *height) const override;
     void refreshCompareDockAfterHDR() override;
     void reportUsageEvent(const QString &key) override { ReportUsageEvent(key); }
+    // The protection masks of the toning, virtual-detail, grain and optimiser passes.
+    void calcPresetMask(CExposureSeries *series, uint16_t *image, int width, int height, int fullWidth,
+                        int fullHeight, int code) override;
     // Makes the series the document (the previous one is deleted) and shows it; its image
     // is calculated first with calculate, else it has one.
     void TakeExposureSeries(CExposureSeries *series, bool calculate);
