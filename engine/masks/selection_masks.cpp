@@ -222,14 +222,16 @@ int32_t colourClassMask(ColourClass kind, int width, int height, const uint16_t 
 void vignetteValues(uint16_t *work, int width, int height, float radius, float exponent, float cx, float cy)
 {
     const float d = std::sqrt(2.0f) * radius + 0.01f;
+    // The column term is the same in every row.
+    std::vector<float> columns(static_cast<size_t>(width));
+    for (int x = 0; x < width; ++x)
+        columns[size_t(x)] = std::pow(std::fabs((float(x) / float(width) - cx) / d), exponent);
     forRowBands(width, height, [&](int firstRow, int endRow) {
         for (int y = firstRow; y < endRow; ++y) {
             const float fy = std::pow(std::fabs((float(y) / float(height) - cy) / d), exponent);
             uint16_t *row = work + size_t(y) * size_t(width);
-            for (int x = 0; x < width; ++x) {
-                const float fx = std::pow(std::fabs((float(x) / float(width) - cx) / d), exponent);
-                row[x] = uint16_t(int(65535.0f * (1.0f - std::sqrt(std::min(fx + fy, 1.0f)))));
-            }
+            for (int x = 0; x < width; ++x)
+                row[x] = uint16_t(int(65535.0f * (1.0f - std::sqrt(std::min(columns[size_t(x)] + fy, 1.0f)))));
         }
     });
 }
@@ -391,7 +393,9 @@ int32_t MP_calcPixelMaskGradient(int32_t width, int32_t height, uint16_t *, uint
             for (int x = 0; x < width; ++x, X += step) {
                 const float u = ((X - x1) * dx + (Y - y1) * dy) / length2;
                 const float ey = Y - y1 - u * dy, ex = X - x1 - u * dx;
-                const float v = std::min(std::pow(ey * ey + ex * ex, p), 1.0f);
+                const float q = ey * ey + ex * ex;
+                // Far from the line the power is 1 or more anyway.
+                const float v = q >= 1.0f ? 1.0f : std::min(std::pow(q, p), 1.0f);
                 row[x] = uint16_t(int(65535.0f * std::max(0.0f, 1.0f - v - g) / (1.0f - g)));
             }
         }
