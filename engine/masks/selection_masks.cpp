@@ -248,6 +248,20 @@ int32_t expVignetteMask(int width, int height, uint16_t *dst, MP_Params *params,
     return MP_SUCCESS;
 }
 
+// The median of nine values by a fixed exchange network (19 exchanges, no branches).
+uint16_t medianOf9(uint16_t *v)
+{
+    const auto order = [v](int a, int b) {
+        const uint16_t low = std::min(v[a], v[b]);
+        v[b] = std::max(v[a], v[b]);
+        v[a] = low;
+    };
+    order(1, 2), order(4, 5), order(7, 8), order(0, 1), order(3, 4), order(6, 7), order(1, 2), order(4, 5);
+    order(7, 8), order(0, 3), order(5, 8), order(4, 7), order(3, 6), order(1, 4), order(2, 5), order(4, 7);
+    order(4, 2), order(6, 4), order(4, 2);
+    return v[4];
+}
+
 } // namespace
 
 void MP_MT_InvertGrey16(uint16_t *mask, int width, int height)
@@ -308,8 +322,7 @@ bool MP_MT_CalcSPGrey16Median(uint16_t *mask, int width, int height)
                 for (int r = 0; r < 3; ++r)
                     for (int c = 0; c < 3; ++c)
                         v[3 * r + c] = rows[r][columns[c]];
-                std::nth_element(v, v + 4, v + 9);
-                mask[size_t(y) * size_t(width) + size_t(x)] = v[4];
+                mask[size_t(y) * size_t(width) + size_t(x)] = medianOf9(v);
             }
         }
     });

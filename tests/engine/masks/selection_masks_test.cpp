@@ -158,6 +158,24 @@ TEST(SelectionMaskPasses, MedianRemovesASingleOutlier)
     plane[12] = 0;
     ASSERT_TRUE(MP_MT_CalcSPGrey16Median(plane.data(), 5, 4));
     EXPECT_EQ(plane, std::vector<uint16_t>(5 * 4, 1000));
+
+    // Any values: the median of the 3 x 3 neighbourhood with the edges repeated.
+    constexpr int w = 7, h = 5;
+    std::vector<uint16_t> noise(w * h);
+    uint32_t seed = 12345;
+    for (uint16_t &v : noise)
+        v = uint16_t((seed = seed * 1103515245u + 12345u) >> 16);
+    std::vector<uint16_t> median = noise;
+    ASSERT_TRUE(MP_MT_CalcSPGrey16Median(median.data(), w, h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::vector<uint16_t> around;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    around.push_back(noise[std::clamp(y + dy, 0, h - 1) * w + std::clamp(x + dx, 0, w - 1)]);
+            std::sort(around.begin(), around.end());
+            EXPECT_EQ(median[y * w + x], around[4]) << x << ", " << y;
+        }
 }
 
 } // namespace
