@@ -153,6 +153,9 @@ public:
     // The packing mode of exposure data written into and read from a project: the main
     // window's save mode, which a project being read sets from its "SaveMode".
     virtual int projectPackMode() const { return MP_PACKMODE_STORAGE; }
+    // The application that handed the images over through its plug-in ("Lightroom", ...);
+    // empty when the images were not handed over.
+    virtual QString pluginSourceApplication() const { return QString(); }
 
     // Progress window and usage statistics.
     virtual void setProgress(int /*step*/, float /*fraction*/) {}

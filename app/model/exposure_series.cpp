@@ -2,6 +2,7 @@
 
 #include "foundation/options_access.h"
 #include "foundation/program_state.h"
+#include "pipeline/pipeline_hooks.h"
 #include "pipeline/post_processing.h"
 
 #include "core/color_math.h"
@@ -259,8 +260,11 @@ QString CExposureSeries::GetResultBaseName(int maxLength) const
     }
     if (names.isEmpty())
         return QString();
-    std::stable_sort(names.begin(), names.end(),
-                     [](const QString &a, const QString &b) { return a.toLower() < b.toLower(); });
+    // The host application's plug-in lists its images the other way round.
+    const bool descending = PP_Host().pluginSourceApplication() == QLatin1String("Lightroom");
+    std::stable_sort(names.begin(), names.end(), [descending](const QString &a, const QString &b) {
+        return descending ? b.toLower() < a.toLower() : a.toLower() < b.toLower();
+    });
 
     qsizetype common = names.first().size();
     if (names.size() > 1) {

@@ -231,8 +231,19 @@ public:
     // A file base name from the names of the loaded exposures: the first name, then "_"
     // and what each further name adds to their common beginning; longer than maxLength,
     // the first name, "_" and the second ending, and "___" and the last ending when there
-    // are more than two. Empty without a loaded exposure.
+    // are more than two. Empty without a loaded exposure. The names are sorted ignoring
+    // case, descending when the images came from the "Lightroom" plug-in.
     QString GetResultBaseName(int maxLength) const;
+
+    // ---- Batch grouping (exposure_series_matching.cpp).
+
+    // How well the loaded exposure (not part of the series, preview made) fits: 0 for
+    // another size or file type (the text after the last ".", case-sensitive) than the
+    // first exposure's, else the mean agreement of its threshold bitmap with those of the
+    // exposures at positions 0, s, 2s, ... (s = trunc(sqrt(count))), times sqrt(h). h falls
+    // from 1 to 0 over the 20 minutes before or after the capture times of a series of three
+    // or more; it stays 1 without a capture time. 0 when memory is short.
+    float CalcMatchScore(const CExposure &exposure) const;
 
     // ---- Image size rules (exposure_series_size.cpp).
 

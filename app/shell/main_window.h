@@ -708,9 +708,13 @@ private:
     void enableSaveProject() override { SetCommandEnabled(saveProjectAct, true); }
     int advanceRunCounter() override { return ++m_iChangeCount; }
     int projectPackMode() const override { return m_iSaveMode; }
+    QString pluginSourceApplication() const override { return m_sImportApplication; }
     bool imageViewSize(int *width, int *height) const override;
     void refreshCompareDockAfterHDR() override;
     void reportUsageEvent(const QString &key) override { ReportUsageEvent(key); }
+    // The protection masks of the toning, virtual-detail, grain and optimiser passes.
+    void calcPresetMask(CExposureSeries *series, uint16_t *image, int width, int height, int fullWidth,
+                        int fullHeight, int code) override;
     // Makes the series the document (the previous one is deleted) and shows it; its image
     // is calculated first with calculate, else it has one.
     void TakeExposureSeries(CExposureSeries *series, bool calculate);

@@ -11,6 +11,7 @@
 #include "model/exposure_series.h"
 #include "model/hdr_operator_settings.h"
 #include "model/raw_import_settings.h"
+#include "model/mask_presets.h"
 #include "postprocessing/post_processing_dock.h"
 #include "postprocessing/presets_dock.h"
 
@@ -116,6 +117,13 @@ void HDRMainWindow::setProgress(int step, float fraction)
 void HDRMainWindow::addProgressMessage(int step, const QString &text, int severity, float progress)
 {
     HDRProgressThread::AddMessage(uint32_t(step), text, uint32_t(severity), progress);
+}
+
+void HDRMainWindow::calcPresetMask(CExposureSeries *series, uint16_t *image, int width, int height, int fullWidth,
+                                   int fullHeight, int code)
+{
+    // The passes never show the mask and never smooth it.
+    CalcPresetMask(series, image, width, height, fullWidth, fullHeight, 0, code, 0.0f);
 }
 
 int HDRMainWindow::GetProgressDelay() const

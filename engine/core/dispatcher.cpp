@@ -10,6 +10,7 @@
 #include "hdr/table_weight_maps.h"
 #include "hdr/weight_map_frame.h"
 #include "hdr/windowed_weight_maps.h"
+#include "masks/selection_masks.h"
 #include "operators/detail/combined_pre_pass.h"
 #include "operators/detail/denoise_min_max.h"
 #include "operators/detail/local_contrast.h"
@@ -86,6 +87,15 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelautomaticbwpoint", MP_calcPixelautomaticbwpoint},
     {"MP_calcPixelManualRGBpoint", MP_calcPixelManualRGBpoint},
     {"MP_calcPixelMaskRemove", maskRemove},
+    {"MP_calcPixelMaskDetail", MP_calcPixelMaskDetail},
+    {"MP_calcPixelMaskSaturation", MP_calcPixelMaskSaturation},
+    {"MP_calcPixelMaskGradation", MP_calcPixelMaskGradation},
+    {"MP_calcPixelMaskProtectSkin", MP_calcPixelMaskProtectSkin},
+    {"MP_calcPixelMaskSky", MP_calcPixelMaskSky},
+    {"MP_calcPixelMaskGrass", MP_calcPixelMaskGrass},
+    {"MP_calcPixelMaskVignette", MP_calcPixelMaskVignette},
+    {"MP_calcPixelMaskGradient", MP_calcPixelMaskGradient},
+    {"MP_calcPixelMaskExpVignette", MP_calcPixelMaskExpVignette},
     {"MP_calcPixelSyntheticExposePicture", MP_calcPixelSyntheticExposePicture},
     {"MP_calcPixelReExposePicture", MP_calcPixelReExposePicture},
     {"MP_calcPixelGreyscale", MP_calcPixelGreyscale},

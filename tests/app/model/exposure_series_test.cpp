@@ -6,6 +6,7 @@
 #include "model_test_support.h"
 
 #include "foundation/program_state.h"
+#include "pipeline/pipeline_hooks.h"
 #include "pipeline/post_processing.h"
 
 #include "core/engine_init.h"
@@ -333,6 +334,62 @@ TEST_F(SeriesDocument, StoredStateComparisons)
     empty.StoreCalculationState();
     EXPECT_FALSE(empty.HasCalculationStateChanged(true));
     EXPECT_FALSE(empty.HasCalculationStateChanged(false));
+}
+
+} // namespace
+
+namespace
+{
+
+// Answers the plug-in source application the series asks for while alive.
+struct PluginHost : IPostProcessingHost {
+    explicit PluginHost(const QString &source) : source(source) { PP_SetHost(this); }
+    ~PluginHost() override { PP_SetHost(nullptr); }
+    QString pluginSourceApplication() const override { return source; }
+    QString source;
+};
+
+TEST(SeriesResultBaseName, IsBuiltFromTheLoadedFileNames)
+{
+    struct Case {
+        QStringList files;         // a leading "*" marks a synthetic exposure
+        const char *sourceApplication;
+        const char *expected;
+    } cases[] = {
+        {{"IMG_0101.tif", "IMG_0102.tif", "IMG_0103.tif"}, "", "IMG_0101_2_3"},
+        {{"IMG_0103.tif", "IMG_0101.tif", "IMG_0102.tif"}, "", "IMG_0101_2_3"},
+        {{"DSC_1000.jpg", "DSC_1001.jpg", "DSC_1002.jpg", "DSC_1003.jpg", "DSC_1004.jpg", "DSC_1005.jpg",
+          "DSC_1006.jpg", "DSC_1007.jpg", "DSC_1008.jpg", "DSC_1009.jpg"},
+         "",
+         "DSC_1000_1_2_3_4_5_6_7_8_9"},
+        {{"DSC_1000.jpg", "DSC_1001.jpg", "DSC_1002.jpg", "DSC_1003.jpg", "DSC_1004.jpg", "DSC_1005.jpg",
+          "DSC_1006.jpg", "DSC_1007.jpg", "DSC_1008.jpg", "DSC_1009.jpg", "DSC_1010.jpg"},
+         "",
+         "DSC_1000_01___10"},
+        {{"a_rather_long_name_of_one_picture_file.tiff"}, "", "a_rather_long_name_of_one_picture_file"},
+        {{"IMG_0101.tif", "*IMG_0101.tif", "*IMG_0101.tif"}, "", "IMG_0101"},
+        {{"shot.tif", "shot.tif"}, "", "shot_"},
+        {{"B2.tif", "a1.tif"}, "", "a1_B2"},
+        {{"a1.tif", "B2.tif"}, "Lightroom", "B2_a1"},
+        {{"a1.tif", "B2.tif"}, "Photoshop", "a1_B2"},
+        {{"IMG_0101.tif", "IMG_0102.tif", "IMG_0103.tif"}, "Lightroom", "IMG_0103_2_1"},
+        {{"archive.2024.first_long_exposure.tif", "archive.2024.second_long_exposure.tif"},
+         "",
+         "archive.2024.first_long_exposure_second_long_exposure"},
+        {{"noextension", "noextension2"}, "", "noextension_2"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.expected);
+        PluginHost host(QString::fromLatin1(c.sourceApplication));
+        CExposureSeries series;
+        for (QString file : c.files) {
+            auto *e = new CExposure;
+            e->m_bSynthetic = file.startsWith(QLatin1Char('*'));
+            e->m_strFileName = file.remove(QLatin1Char('*'));
+            series.m_Exposures.append(e);
+        }
+        EXPECT_EQ(series.GetResultBaseName(30), QString::fromLatin1(c.expected));
+    }
 }
 
 } // namespace

@@ -11,8 +11,10 @@
 
 #include "model/exposure_series.h"
 
+#include "core/engine_buffers.h"
 #include "core/engine_state.h"
 #include "foundation/program_state.h"
+#include "pipeline/pipeline_hooks.h"
 #include "pipeline/post_processing.h"
 
 #include <QAction>
@@ -435,6 +437,23 @@ TEST_F(MainWindowCalculation, NoResultOfThePictureSizeIsNotWritten)
     }
     EXPECT_EQ(errors, QStringList{T("Es ist kein berechnetes Ergebnisbild vorhanden.")});
     EXPECT_FALSE(QFile::exists(QStringLiteral("none.tiff")));
+}
+
+TEST_F(MainWindowCalculation, TheWindowBuildsTheProtectionMasksThePipelineAsksFor)
+{
+    m_Window = Open();
+    constexpr int width = 32, height = 24;
+    std::vector<uint16_t> image(size_t(width) * height * 3, 30000);
+    const std::vector<uint16_t> before = image;
+    // "Randbereiche intensiv schützen": the edges keep the image as it was.
+    PP_Host().calcPresetMask(nullptr, image.data(), width, height, width, height, 34);
+    const uint16_t *mask = MP_UI_GetMaskBuffer();
+    ASSERT_NE(mask, nullptr);
+    EXPECT_EQ(mask[size_t(height / 2) * width + width / 2], 65535);
+    EXPECT_EQ(mask[0], 0);
+    EXPECT_EQ(Pixels(MP_UI_GetMaskOriginalBuffer(), width, height), before);
+    EXPECT_EQ(image, before) << "the passes never show the mask";
+    MP_UI_ReleaseMaskBuffers(1);
 }
 
 } // namespace
