@@ -60,6 +60,7 @@ void HDRPostProcessingDockWidget::modeButtonClicked()
             ReportUsageEvent("0701_ExpertMode");
         m_pExpertModeButton->setChecked(true);
         m_pFinishModeButton->setChecked(false);
+        RecalcExpertInfoArea();
     } else {
         m_pExpertModeButton->setChecked(false);
         m_pFinishModeButton->setChecked(true);
@@ -90,7 +91,9 @@ void HDRPostProcessingDockWidget::SetupDockWidgetByMode()
         {m_pFilterStackGroupBox, true, false},   {m_pGreyConversionGroupBox, false, true},
         {m_pFilmTypGroupBox, false, true},       {m_pOptimizerGroupBox, false, true},
         {m_pVirtualDetailGroupBox, false, true}, {m_pGrainGroupBox, false, true},
-        {m_pColorTonesGroupBox, false, true},
+        {m_pColorTonesGroupBox, false, true},    {m_pHSLBlendGroupBox, false, true},
+        {m_pSelectivePainterGroupBox, false, true}, {m_pFocusPeakingGroupBox, false, true},
+        {m_pExpertInfoGroupBox, true, false},
     };
     for (const auto &a : areas)
         if (a.area)

@@ -147,6 +147,8 @@ public:
     void updateWindowTitle() override { UpdateWindowTitle(); }
     bool addStatistic(const QString &counter, int amount) override;
     IPostProcessingDockAccess *dock() override;
+    // The focus-peaking marks in the mark colour blue.
+    void calcFocusPeakingOverlay(uint16_t *image, int width, int height, int threshold) override;
     IPostProcessingDockStyle *PostProcessingDockStyle() override;
     IPresetsDockStyle *PresetsDockStyle() override;
     void ClearGreyPreview() override { m_bGreyPreview = false; }
@@ -194,15 +196,18 @@ public:
 
     // ---- Current images: RGB48 pointers into buffers of the series or the pipeline,
     // valid until the next calculation; null and 0 x 0 without a series.
-    uint16_t *GetCurrentImage(int *width, int *height) const;
+    uint16_t *GetCurrentImage(int *width, int *height) const override;
     uint16_t *GetSeriesImage(int *width, int *height) const;
     uint16_t *GetMasterImage(int *width, int *height) const;
-    uint16_t *GetPostProcessingResult(int *width, int *height) const;
+    uint16_t *GetPostProcessingResult(int *width, int *height) const override;
     static void CreateImagePixmap(QPixmap &pixmap, const uint16_t *image, int width, int height);
 
     // ---- Filter plug-in mode
     bool IsFilterPluginMode() const;
     void SetImportApplication(const QString &application, const QString &pluginType);
+    // Sends the result to the stored host ("Lightroom", "Photoshop", "Photoshop Elements"),
+    // with preview mode off for the sending; nothing for any other host.
+    void SendResultToPluginHost() override;
     // What a plug-in hand-over file gives: the host's source image, the plug-in type
     // ("FILTER" for filter plug-in mode), and the file name and folder under which the
     // host expects the result.
@@ -256,7 +261,7 @@ public:
     void SaveDepthMap();
     void SaveDepthMap(int width, int height, const uint16_t *depthMap);
     // The picture unchanged; nothing for a null picture or a size below 1.
-    void SaveFocusPeakingMask(int width, int height, const uint16_t *picture);
+    void SaveFocusPeakingMask(int width, int height, const uint16_t *picture) override;
     // A mono16 mask as a grey picture.
     void SaveMask(int width, int height, const uint16_t *mask);
     // The chosen curve file; empty when cancelled.
@@ -292,7 +297,7 @@ public slots:
     void resetWindowState();
 
     // ---- Commands
-    void exit();
+    void exit() override;
     void statistic();
     void showInfoClicked();
     // An empty path asks for one; bSendTo marks the hand-over to an external program
@@ -590,7 +595,7 @@ private:
     // The view shows its histogram picture instead of the image.
     bool ViewShowsHistogram() const;
     // Toggles the view's preview-mode button, which switches the mode at once.
-    void TogglePreviewModeButton();
+    void TogglePreviewModeButton() override;
     // Recalculates the current post-processing even when no setting changed.
     void RefreshPostProcessingForced();
     // The frame of the four geometry transforms: progress, counter, the series

@@ -5,6 +5,9 @@
 
 #include "shell/main_window.h"
 
+#include "postprocessing/post_processing_dock.h"
+#include "views/focus_peaking.h"
+
 #include "model/exposure_series.h"
 
 #include "core/engine_state.h"
@@ -84,6 +87,11 @@ void HDRMainWindow::CreateImagePixmap(QPixmap &pixmap, const uint16_t *image, in
         pixmap = CreatePixmapFromRGB48(image, uint32_t(width), uint32_t(height), width, height);
 }
 
+void HDRMainWindow::calcFocusPeakingOverlay(uint16_t *image, int width, int height, int threshold)
+{
+    MP_UI_CalcFocusPeakingOverlay(width, height, image, 0, 0, 255, threshold);
+}
+
 bool HDRMainWindow::IsFilterPluginMode() const
 {
     return m_sPluginType == QLatin1String("FILTER");
@@ -92,8 +100,8 @@ bool HDRMainWindow::IsFilterPluginMode() const
 void HDRMainWindow::SetImportApplication(const QString &application, const QString &pluginType)
 {
     m_sImportApplication = application;
-    // The HDR operator and post-processing docks show their host controls by these two.
-    Q_UNUSED(pluginType);
+    if (m_pPostProcessingDockWidget)
+        m_pPostProcessingDockWidget->SetImportApplication(application, pluginType);
     std::printf("Set ImportApplication: %s\n", application.toLatin1().constData());
     std::fflush(stdout);
 }
