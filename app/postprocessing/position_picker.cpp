@@ -3,9 +3,17 @@
 #include "shell/main_window_hooks.h"
 
 #include "core/engine_state.h"
+#include "foundation/Helper/user_folder.h"
+#include "foundation/application_cursors.h"
 #include "views/color_wheel.h"
+#include "views/preview_label.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QIcon>
+#include <QPushButton>
+#include <QSettings>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -19,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace
 {
@@ -104,9 +113,59 @@ HDRPositionPicker::HDRPositionPicker(int mode, const QString &title, QWidget *pa
             emit valueUpdated();
         });
         layout->addWidget(m_pPresetCombo);
+        // Clipboard, mirrors and curve files.
+        auto *buttons = new QHBoxLayout();
+        layout->addLayout(buttons);
+        const struct {
+            const char *icon;
+            const char *toolTip;
+            const char *name;
+            void (HDRPositionPicker::*slot)();
+        } curveButtons[] = {
+            {"Spline_toClipboard", QT_TR_NOOP("tooltip SplineToClipboard"), "toClipboardButton",
+             &HDRPositionPicker::toClipboardButtonClicked},
+            {"Spline_fromClipboard", QT_TR_NOOP("tooltip SplineFromClipboard"), "fromClipboardButton",
+             &HDRPositionPicker::fromClipboardButtonClicked},
+            {"Spline_MirrorHir", QT_TR_NOOP("tooltip HorMirror Button"), "horMirrorButton",
+             &HDRPositionPicker::horMirrorButtonClicked},
+            {"Spline_MirrorVer", QT_TR_NOOP("tooltip VerMirror Button"), "verMirrorButton",
+             &HDRPositionPicker::verMirrorButtonClicked},
+            {"Spline_save", QT_TR_NOOP("tooltip SaveSpline"), "saveButton", &HDRPositionPicker::saveButtonClicked},
+            {"Spline_load", QT_TR_NOOP("tooltip LoadSpline"), "loadButton", &HDRPositionPicker::loadButtonClicked},
+        };
+        const bool large = MP_UI_GetScreenWidth() >= 3840;
+        for (const auto &b : curveButtons) {
+            auto *button = new QPushButton(this);
+            button->setObjectName(QLatin1String(b.name));
+            button->setIcon(QIcon::fromTheme(QLatin1String(b.icon), QIcon()));
+            button->setToolTip(QStringLiteral("<H4><p>") + tr(b.toolTip) + QStringLiteral("</p></H4><p></p>"));
+            button->setFixedSize(large ? QSize(40, 34) : QSize(30, 24));
+            connect(button, &QPushButton::clicked, this, b.slot);
+            buttons->addWidget(button);
+        }
     } else if (mode == ePoint || mode == eColor) {
         auto *row = new QHBoxLayout();
         layout->addLayout(row);
+        // The pick from the image view: a position in point mode, a colour in colour mode.
+        const bool large = MP_UI_GetScreenWidth() >= 3840;
+        const auto captureButton = [&](const char *icon, const QString &toolTip, const char *name) {
+            auto *button = new QPushButton(this);
+            button->setObjectName(QLatin1String(name));
+            button->setCheckable(true);
+            button->setIcon(QIcon::fromTheme(QLatin1String(icon), QIcon()));
+            button->setToolTip(QStringLiteral("<H4><p>") + toolTip + QStringLiteral("</p></H4><p></p>"));
+            button->setFixedSize(large ? QSize(30, 30) : QSize(22, 22));
+            row->addWidget(button);
+            return button;
+        };
+        if (mode == eColor) {
+            m_pPipetteButton = captureButton("Pipette", tr("Pipette"), "pipetteButton");
+            connect(m_pPipetteButton, &QPushButton::clicked, this, &HDRPositionPicker::pipetteButtonClicked);
+        } else {
+            m_pPositionButton = captureButton("PositionPicker", tr("tooltip Position Picker Position Pick Button"),
+                                              "positionButton");
+            connect(m_pPositionButton, &QPushButton::clicked, this, &HDRPositionPicker::OnPositionButtonClicked);
+        }
         const int boxes = mode == ePoint ? 2 : 3;
         for (int i = 0; i < boxes; ++i) {
             m_pSpinBoxes[i] = new QSpinBox(this);
@@ -120,6 +179,15 @@ HDRPositionPicker::HDRPositionPicker(int mode, const QString &title, QWidget *pa
                     ColorSpinBoxChanged();
             });
         }
+    }
+}
+
+HDRPositionPicker::~HDRPositionPicker()
+{
+    // A running capture must not outlive its receiver.
+    if (g_GlobalState && g_GlobalState->Receiver() == this) {
+        CGlobalState::Release();
+        EndCapture();
     }
 }
 
@@ -456,4 +524,181 @@ void HDRPositionPicker::fitToImage()
                                         0.75f * width, width);
         m_pPicture->setFixedHeight(int(height));
     }
+}
+
+// ---- Curve files, the clipboard file and the mirrors
+
+void HDRPositionPicker::savePositions(const QString &file) const
+{
+    QSettings settings(file, QSettings::IniFormat);
+    for (int k = 1; k <= 6; ++k) {
+        const float x = Point(unsigned(k - 1))[0], y = Point(unsigned(k - 1))[1];
+        settings.setValue(QStringLiteral("x%1").arg(k), x);
+        settings.setValue(QStringLiteral("y%1").arg(k), y);
+        std::printf("x%d: %f - y%d: %f\n", k, double(x), k, double(y));
+    }
+    std::fflush(stdout);
+}
+
+void HDRPositionPicker::loadPositions(const QString &file)
+{
+    if (QFile::exists(file)) {
+        const QSettings settings(file, QSettings::IniFormat);
+        for (int k = 1; k <= 6; ++k) {
+            const QString xKey = QStringLiteral("x%1").arg(k), yKey = QStringLiteral("y%1").arg(k);
+            if (!settings.contains(xKey) || !settings.contains(yKey))
+                continue;
+            setPosition(settings.value(xKey).toFloat(), settings.value(yKey).toFloat(), unsigned(k - 1));
+        }
+    }
+    SetPresetToCustom();
+}
+
+void HDRPositionPicker::SetPresetToCustom()
+{
+    if (!m_pPresetCombo)
+        return;
+    const QSignalBlocker blocker(m_pPresetCombo);
+    m_pPresetCombo->setCurrentIndex(0);
+}
+
+void HDRPositionPicker::toClipboardButtonClicked()
+{
+    savePositions(Helper::UserFilePath(QStringLiteral("spline.ini")));
+}
+
+void HDRPositionPicker::fromClipboardButtonClicked()
+{
+    loadPositions(Helper::UserFilePath(QStringLiteral("spline.ini")));
+    updateLabel();
+    emit valueUpdated();
+}
+
+void HDRPositionPicker::horMirrorButtonClicked()
+{
+    // Reversed, so that the ends stay at x 0 and 1.
+    float old[12];
+    std::copy(m_Positions, m_Positions + 12, old);
+    for (int i = 0; i < 6; ++i)
+        setPosition(1.0f - old[2 * (5 - i)], old[2 * (5 - i) + 1], unsigned(i));
+    SetPresetToCustom();
+    updateLabel();
+    emit valueUpdated();
+}
+
+void HDRPositionPicker::verMirrorButtonClicked()
+{
+    for (unsigned i = 0; i < 6; ++i)
+        setPosition(Point(i)[0], 1.0f - Point(i)[1], i);
+    SetPresetToCustom();
+    updateLabel();
+    emit valueUpdated();
+}
+
+void HDRPositionPicker::saveButtonClicked()
+{
+    const QString file = g_MainWindowHooks ? g_MainWindowHooks->SelectCurveFileToSave() : QString();
+    if (!file.isEmpty())
+        savePositions(file);
+}
+
+void HDRPositionPicker::loadButtonClicked()
+{
+    const QString file = g_MainWindowHooks ? g_MainWindowHooks->SelectCurveFileToLoad() : QString();
+    if (file.isEmpty())
+        return;
+    loadPositions(file);
+    updateLabel();
+    emit valueUpdated();
+}
+
+// ---- Picking from the image view
+
+void HDRPositionPicker::pipetteButtonClicked()
+{
+    CaptureButtonClicked(m_pPipetteButton, &m_bPipetteUnderMouse);
+}
+
+void HDRPositionPicker::OnPositionButtonClicked()
+{
+    CaptureButtonClicked(m_pPositionButton, &m_bPositionUnderMouse);
+}
+
+void HDRPositionPicker::CaptureButtonClicked(QPushButton *button, bool *underMouseAtEnd)
+{
+    if (*underMouseAtEnd) {
+        // This very click ended the capture.
+        *underMouseAtEnd = false;
+        button->setChecked(false);
+        return;
+    }
+    if (button->isChecked())
+        CGlobalState::Start(this);
+}
+
+void HDRPositionPicker::BeginCapture()
+{
+    m_bPressedInImage = false;
+    if (m_pPipetteButton && m_pPipetteButton->isChecked()) {
+        QApplication::setOverrideCursor(g_CursorPipette.Get());
+        g_PickerPickKind = 4;
+    } else if (m_pPositionButton && m_pPositionButton->isChecked()) {
+        QApplication::setOverrideCursor(g_CursorCross.Get());
+        g_PickerPickKind = 0;
+    }
+}
+
+void HDRPositionPicker::EndCapture()
+{
+    const QPoint pointer = QCursor::pos();
+    const auto under = [&](const QPushButton *button) {
+        return button && button->isVisible() && button->rect().contains(button->mapFromGlobal(pointer));
+    };
+    m_bPipetteUnderMouse = under(m_pPipetteButton);
+    m_bPositionUnderMouse = under(m_pPositionButton);
+    bool hadCursor = false;
+    for (QPushButton *button : {m_pPipetteButton, m_pPositionButton})
+        if (button && button->isChecked()) {
+            button->setChecked(false);
+            hadCursor = true;
+        }
+    g_PickerPickKind = -1;
+    if (hadCursor && QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+bool HDRPositionPicker::FilterEvent(QObject *watched, QEvent *event)
+{
+    auto *view = qobject_cast<_QPreviewLabel *>(watched);
+    if (event->type() == QEvent::MouseButtonPress && view) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->buttons() & Qt::LeftButton) {
+            m_bPressedInImage = true;
+            const QPointF at = mouse->position();
+            if (m_iMode == eColor) {
+                const QPixmap picture = view->pixmap();
+                if (!picture.isNull() && view->width() > 0) {
+                    const float scale = float(picture.width()) / float(view->width());
+                    const QImage image = picture.toImage();
+                    const int px = std::clamp(int(float(at.x()) * scale), 0, image.width() - 1);
+                    const int py = std::clamp(int(float(at.y()) * scale), 0, image.height() - 1);
+                    const QRgb colour = image.pixel(px, py);
+                    setColorRGB(qRed(colour), qGreen(colour), qBlue(colour));
+                    updateLabel();
+                    emit valueUpdated();
+                }
+            } else if (m_iMode == ePoint && view->width() > 0 && view->height() > 0) {
+                const float fx = std::clamp(float(at.x()) / float(view->width()), 0.0f, 1.0f);
+                const float fy = std::clamp(float(at.y()) / float(view->height()), 0.0f, 1.0f);
+                movePosition(fx, fy, 0);
+                emit valueUpdated();
+            }
+            return false;
+        }
+    }
+    if (event->type() == QEvent::MouseButtonRelease && m_bPressedInImage) {
+        m_bPressedInImage = false;
+        return false;
+    }
+    return true;
 }

@@ -265,8 +265,8 @@ public:
     // A mono16 mask as a grey picture.
     void SaveMask(int width, int height, const uint16_t *mask);
     // The chosen curve file; empty when cancelled.
-    QString SelectCurveFileToLoad();
-    QString SelectCurveFileToSave();
+    QString SelectCurveFileToLoad() override;
+    QString SelectCurveFileToSave() override;
 
     // ---- Displayed image and histogram
     void updateExposureDisplay(bool useShownExposure, bool showPicture, bool dockFlag) override;

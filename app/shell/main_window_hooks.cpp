@@ -103,6 +103,16 @@ uint16_t *IMainWindowHooks::GetPostProcessingResult(int *width, int *height) con
     return nullptr;
 }
 
+QString IMainWindowHooks::SelectCurveFileToLoad()
+{
+    return QString();
+}
+
+QString IMainWindowHooks::SelectCurveFileToSave()
+{
+    return QString();
+}
+
 QPixmap IMainWindowHooks::GetSourcePixmap()
 {
     return QPixmap();

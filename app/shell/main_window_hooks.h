@@ -106,6 +106,9 @@ public:
     virtual void SendResultToPluginHost() {}
     // Closes the main window, which ends the program.
     virtual void exit() {}
+    // The curve-file dialogs of the position picker; empty when cancelled.
+    virtual QString SelectCurveFileToLoad();
+    virtual QString SelectCurveFileToSave();
 
 protected:
     QWidget *StyleSheetHost() override { return MainWindowWidget(); }
