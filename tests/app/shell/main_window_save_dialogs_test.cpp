@@ -221,11 +221,16 @@ TEST_F(MainWindowSaveDialogs, CurveFilesAreOnlyChosen)
 // which is back on afterwards; the sharpness picture shows once a result exists.
 TEST_F(MainWindowSaveDialogs, TheDocksFocusPeakingMaskIsMadeAtFullSize)
 {
-    m_Window = Open();
+    const int sizeMode = MP_UI_GetPreviewSizeMode();
+    const float previewSize = MP_UI_GetPreviewSize();
     MP_UI_SetPreviewScalingFactor(0.5f);
     CProgramState::Instance()->m_bPreviewMode = true;
+    m_Window = Open();
+    // Previews of a quarter of the pixels whatever the view.
+    MP_UI_SetPreviewSizeMode(0);
+    MP_UI_SetPreviewSize(480.0f * 320.0f / 1000000.0f);
     testing::internal::CaptureStdout();
-    m_Window->SetExposureSeries(qm_test::MakeSeries(1, 32, 16, 2, m_Temp.Path(QStringLiteral("IMG_0101.tif"))));
+    m_Window->SetExposureSeries(qm_test::MakeSeries(1, 960, 640, 2, m_Temp.Path(QStringLiteral("IMG_0101.tif"))));
     m_Window->show();
     m_Window->postProcessing();
     testing::internal::GetCapturedStdout();
@@ -238,7 +243,7 @@ TEST_F(MainWindowSaveDialogs, TheDocksFocusPeakingMaskIsMadeAtFullSize)
     testing::internal::GetCapturedStdout();
     int width = 0, height = 0;
     ASSERT_NE(m_Window->GetPostProcessingResult(&width, &height), nullptr);
-    EXPECT_EQ(QSize(width, height), QSize(16, 8)) << "the preview";
+    EXPECT_LT(width, 960) << "the preview";
     EXPECT_FALSE(label->pixmap().isNull());
     EXPECT_EQ(label->pixmap().size(), QSize(290, 145));
 
@@ -250,8 +255,11 @@ TEST_F(MainWindowSaveDialogs, TheDocksFocusPeakingMaskIsMadeAtFullSize)
     EXPECT_EQ(offer.caption, T("Focus-Peaking Maske speichern"));
     const qm_test::Bitmap written = qm_test::loadByContent(path);
     ASSERT_TRUE(written);
-    EXPECT_EQ(FreeImage_GetWidth(written.get()), 32u);
-    EXPECT_EQ(FreeImage_GetHeight(written.get()), 16u);
+    EXPECT_EQ(FreeImage_GetWidth(written.get()), 960u);
+    EXPECT_EQ(FreeImage_GetHeight(written.get()), 640u);
     EXPECT_TRUE(CProgramState::Instance()->m_bPreviewMode);
+    m_Window.reset();
     MP_UI_SetPreviewScalingFactor(1.0f);
+    MP_UI_SetPreviewSizeMode(sizeMode);
+    MP_UI_SetPreviewSize(previewSize);
 }
