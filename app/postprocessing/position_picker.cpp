@@ -101,6 +101,7 @@ HDRPositionPicker::HDRPositionPicker(int mode, const QString &title, QWidget *pa
     m_pPicture = new QLabel(this);
     m_pPicture->setFixedSize(PictureWidth(), PictureWidth() * 3 / 4);
     m_pPicture->installEventFilter(this);
+    m_pPicture->setMouseTracking(true);
     layout->addWidget(m_pPicture);
     if (mode == eCurve) {
         m_pPresetCombo = new QComboBox(this);
@@ -431,40 +432,61 @@ bool HDRPositionPicker::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_pPicture || !isEnabled())
         return QWidget::eventFilter(watched, event);
-    const auto place = [this](const QMouseEvent *mouse, float *x, float *y) {
-        *x = std::clamp(float(mouse->position().x()) / float(m_pPicture->width()), 0.0f, 1.0f);
-        *y = std::clamp(float(mouse->position().y()) / float(m_pPicture->height()), 0.0f, 1.0f);
-        if (m_iMode == eCurve)
-            *y = 1.0f - *y;
-    };
-    float x = 0.0f, y = 0.0f;
-    switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        place(static_cast<QMouseEvent *>(event), &x, &y);
-        // The nearest point of the value is the one to drag.
-        float best = 1e30f;
-        for (int n = 0; n < ValuePoints(); ++n) {
-            const float d = std::hypot(x - Point(n)[0], y - Point(n)[1]);
-            if (d < best)
-                best = d, m_iSelectedPoint = n;
-        }
-        [[fallthrough]];
-    }
-    case QEvent::MouseMove:
-        if (m_iSelectedPoint >= 0) {
-            place(static_cast<QMouseEvent *>(event), &x, &y);
-            movePosition(x, y, unsigned(m_iSelectedPoint));
-        }
-        return true;
-    case QEvent::MouseButtonRelease:
-        if (m_iSelectedPoint >= 0) {
-            m_iSelectedPoint = -1;
-            emit valueUpdated();
-        }
-        return true;
-    default:
+    const auto type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
         return QWidget::eventFilter(watched, event);
+    const auto *mouse = static_cast<const QMouseEvent *>(event);
+    // Fractions of the picture, y from the top.
+    const float fx = std::clamp(float(mouse->position().x()) / float(m_pPicture->width()), 0.0f, 1.0f);
+    const float fy = std::clamp(float(mouse->position().y()) / float(m_pPicture->height()), 0.0f, 1.0f);
+    // The point is chosen by hovering, so that it stays the same for a whole drag.
+    const auto hover = [&] {
+        m_iSelectedPoint = -1;
+        const float reach = 2.0f * float(MP_UI_GetPickerRadius());
+        const float rx = reach / float(m_pPicture->width()), ry = reach / float(m_pPicture->height());
+        for (int n = 0; n < ValuePoints(); ++n) {
+            const float px = Point(unsigned(n))[0];
+            const float py = m_iMode == eCurve ? 1.0f - Point(unsigned(n))[1] : Point(unsigned(n))[1];
+            if (px - rx < fx && fx < px + rx && py - ry < fy && fy < py + ry) {
+                m_iSelectedPoint = n;
+                m_pPicture->unsetCursor();
+                return;
+            }
+        }
+    };
+    switch (type) {
+    case QEvent::MouseButtonPress:
+        // A point or a colour goes where the user clicks; other modes move only by dragging.
+        if (m_iMode == ePoint || m_iMode == eColor) {
+            float x = fx, y = fy;
+            constrainPosition(&x, &y, 0);
+            setPosition(x, y, 0);
+            updateLabel();
+            hover();
+            if (m_iMode == eColor)
+                m_iSelectedPoint = 0;
+        }
+        break;
+    case QEvent::MouseMove:
+        if (!(mouse->buttons() & Qt::LeftButton)) {
+            hover();
+        } else if (m_iSelectedPoint >= 0) {
+            const unsigned n = unsigned(m_iSelectedPoint);
+            float x = fx, y = m_iMode == eCurve ? 1.0f - fy : fy;
+            constrainPosition(&x, &y, n);
+            const bool moved = x != Point(n)[0] || y != Point(n)[1];
+            setPosition(x, y, n);
+            updateLabel();
+            if (m_iMode == eCurve && moved)
+                SetPresetToCustom();
+        }
+        break;
+    default:
+        if (m_iSelectedPoint >= 0)
+            emit valueUpdated();
+        break;
     }
+    return true;
 }
 
 void HDRPositionPicker::updateLabel()

@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -65,6 +67,14 @@ protected:
 QString T(const char *text)
 {
     return HDRPositionPicker::tr(text);
+}
+
+// A mouse event on the picture label, with the buttons held.
+void Mouse(QWidget *label, QEvent::Type type, QPointF at, Qt::MouseButtons held)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, label->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(label, &event);
 }
 
 std::array<int, 3> Spins(const HDRPositionPicker &picker)
@@ -198,4 +208,48 @@ TEST_F(PositionPickerTest, CurveFilesClipboardAndMirrors)
     }
     picker.loadPositions(QStringLiteral("missing.ini"));
     EXPECT_FLOAT_EQ(Point(picker, 2)[0], 0.45f);
+}
+
+TEST_F(PositionPickerTest, CurvePointsAreChosenByHoverAndDragged)
+{
+    HDRPositionPicker picker(HDRPositionPicker::eCurve, QStringLiteral("Kurve"), nullptr);
+    picker.show();
+    auto *presets = picker.findChild<QComboBox *>();
+    presets->setCurrentIndex(presets->findText(T("eSplGradation linear")));
+    QLabel *label = nullptr;
+    for (QLabel *candidate : picker.findChildren<QLabel *>())
+        if (candidate->hasMouseTracking())
+            label = candidate;
+    ASSERT_NE(label, nullptr);
+    QSignalSpy updates(&picker, &HDRPositionPicker::valueUpdated);
+    const auto place = [&](float x, float y) { return QPointF(x * label->width(), (1.0f - y) * label->height()); };
+
+    // A press away from every point, and a drag from there, move nothing.
+    Mouse(label, QEvent::MouseMove, place(0.5f, 0.9f), Qt::NoButton);
+    Mouse(label, QEvent::MouseButtonPress, place(0.5f, 0.9f), Qt::LeftButton);
+    Mouse(label, QEvent::MouseMove, place(0.5f, 0.8f), Qt::LeftButton);
+    Mouse(label, QEvent::MouseButtonRelease, place(0.5f, 0.8f), Qt::NoButton);
+    EXPECT_EQ(updates.count(), 0);
+    EXPECT_FLOAT_EQ(Point(picker, 2)[1], 0.4f);
+
+    // Hovering over a point chooses it; a drag by nothing keeps the preset.
+    Mouse(label, QEvent::MouseMove, place(0.0f, 0.0f), Qt::NoButton);
+    Mouse(label, QEvent::MouseButtonPress, place(0.0f, 0.0f), Qt::LeftButton);
+    Mouse(label, QEvent::MouseMove, place(0.0f, 0.0f), Qt::LeftButton);
+    Mouse(label, QEvent::MouseButtonRelease, place(0.0f, 0.0f), Qt::NoButton);
+    EXPECT_EQ(presets->currentIndex(), presets->findText(T("eSplGradation linear")));
+    EXPECT_EQ(updates.count(), 1);
+
+    Mouse(label, QEvent::MouseMove, place(0.4f, 0.4f), Qt::NoButton);
+    Mouse(label, QEvent::MouseButtonPress, place(0.4f, 0.4f), Qt::LeftButton);
+    // Dragging moves it (upwards: y counts from the bottom) and makes the curve custom;
+    // the value is reported once, on release.
+    Mouse(label, QEvent::MouseMove, place(0.45f, 0.7f), Qt::LeftButton);
+    EXPECT_EQ(presets->currentIndex(), 0);
+    EXPECT_EQ(updates.count(), 1);
+    Mouse(label, QEvent::MouseButtonRelease, place(0.45f, 0.7f), Qt::NoButton);
+    EXPECT_EQ(updates.count(), 2);
+    EXPECT_NEAR(Point(picker, 2)[0], 0.45f, 0.01f);
+    EXPECT_NEAR(Point(picker, 2)[1], 0.7f, 0.01f);
+    EXPECT_FLOAT_EQ(Point(picker, 1)[1], 0.2f) << "its neighbours stay";
 }
