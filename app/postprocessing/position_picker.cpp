@@ -173,9 +173,9 @@ HDRPositionPicker::HDRPositionPicker(int mode, const QString &title, QWidget *pa
             m_pSpinBoxes[i]->setRange(0, 255);
             m_pSpinBoxes[i]->setKeyboardTracking(false);
             row->addWidget(m_pSpinBoxes[i]);
-            connect(m_pSpinBoxes[i], &QSpinBox::valueChanged, this, [this] {
+            connect(m_pSpinBoxes[i], &QSpinBox::valueChanged, this, [this, i] {
                 if (m_iMode == ePoint)
-                    PointSpinBoxChanged();
+                    PointSpinBoxChanged(i);
                 else
                     ColorSpinBoxChanged();
             });
@@ -413,11 +413,18 @@ void HDRPositionPicker::movePosition(float x, float y, unsigned n)
     updateLabel();
 }
 
-void HDRPositionPicker::PointSpinBoxChanged()
+void HDRPositionPicker::PointSpinBoxChanged(int box)
 {
-    Point(0)[0] = float(m_pSpinBoxes[0]->value()) / float(m_pSpinBoxes[0]->maximum() + 1);
-    Point(0)[1] = float(m_pSpinBoxes[1]->value()) / float(m_pSpinBoxes[1]->maximum() + 1);
-    updateLabel();
+    // The boxes count image pixels: the maximum is the image's width or height.
+    if (box == 0) {
+        float x = float(m_pSpinBoxes[0]->value()) / float(std::max(1, m_pSpinBoxes[0]->maximum()));
+        float y = Point(0)[1];
+        constrainPosition(&x, &y, 0);
+        setPosition(x, y, 0);
+        updateLabel();
+    } else {
+        movePosition(Point(0)[0], float(m_pSpinBoxes[1]->value()) / float(std::max(1, m_pSpinBoxes[1]->maximum())), 0);
+    }
     emit valueUpdated();
 }
 

@@ -98,7 +98,8 @@ private:
     float *Point(unsigned n) { return m_Positions + 2 * n; }
     const float *Point(unsigned n) const { return m_Positions + 2 * n; }
     void LoadCurvePreset(int index);
-    void PointSpinBoxChanged();
+    // box 0 is X, 1 is Y.
+    void PointSpinBoxChanged(int box);
     void ColorSpinBoxChanged();
     // Both a click on the button that started it and a click elsewhere end a capture;
     // the former must not start a new one.

@@ -151,6 +151,16 @@ TEST_F(PositionPickerTest, PositionButtonPicksTheRelativePlaceInTheView)
         EXPECT_FLOAT_EQ(Point(picker, 0)[1], pick.y);
     }
     EXPECT_EQ(updates.count(), 3);
+
+    // The boxes count the image's pixels: X 2000 of 4000 is the middle.
+    const auto boxes = picker.findChildren<QSpinBox *>();
+    boxes[0]->setMaximum(4000);
+    boxes[1]->setMaximum(3000);
+    boxes[0]->setValue(2000);
+    EXPECT_FLOAT_EQ(Point(picker, 0)[0], 0.5f);
+    boxes[1]->setValue(750);
+    EXPECT_FLOAT_EQ(Point(picker, 0)[1], 0.25f);
+    EXPECT_EQ(updates.count(), 5);
     // A click elsewhere ends it.
     QTest::mouseClick(m_Window.get(), Qt::LeftButton, {}, QPoint(1, 1));
     EXPECT_FALSE(button->isChecked());
