@@ -59,7 +59,8 @@ void HDRPostProcessingDockWidget::InitializeFocusPeakingArea()
     m_pFocusPeakingButton->setFixedHeight(large ? 32 : 24);
     m_pFocusPeakingButton->setFlat(true);
     m_pFocusPeakingButton->setCheckable(true);
-    connect(m_pFocusPeakingButton, &QPushButton::clicked, this, &HDRPostProcessingDockWidget::focusPeakingButtonClicked);
+    connect(m_pFocusPeakingButton, &QPushButton::clicked, this,
+            &HDRPostProcessingDockWidget::focusPeakingButtonClicked);
     row->addWidget(m_pFocusPeakingButton);
 
     m_pFocusPeakingTransferMaskButton =
@@ -81,9 +82,9 @@ void HDRPostProcessingDockWidget::InitializeFocusPeakingArea()
             &HDRPostProcessingDockWidget::focusPeakingSaveMaskButtonClicked);
     row->addWidget(m_pFocusPeakingSaveMaskButton);
 
-    m_pFocusPeakingValueSlider = new HDRSlider(this, tr("Schärfegrenze"), tr("-"), tr("+"), QStringLiteral("%"), 0,
-                                               100, 10, 1, false, QStringLiteral("stop:0 #3f3f3f, stop:1.0 #7f7fff"),
-                                               false, 1);
+    m_pFocusPeakingValueSlider =
+        new HDRSlider(this, tr("Schärfegrenze"), tr("-"), tr("+"), QStringLiteral("%"), 0, 100, 10, 1, false,
+                      QStringLiteral("stop:0 #3f3f3f, stop:1.0 #7f7fff"), false, 1);
     m_pFocusPeakingValueSlider->setObjectName(QStringLiteral("m_pFocusPeakingValueSlider"));
     m_pFocusPeakingValueSlider->setToolTip(ToolTipText(tr("tooltip FocusPeakingValue Slider")));
     m_pFocusPeakingValueSlider->SetRelativeValue(0.25f);

@@ -76,9 +76,9 @@ int HDRPostProcessingDockWidget::getHSLBlendMethod() const
 
 void HDRPostProcessingDockWidget::updateHSLBlendResetButton()
 {
-    const bool changed = m_pHSLBlendComboBox->currentIndex() != 0 ||
-                         std::fabs(m_pHSLBlendSlider->GetDefaultValueRel() - m_pHSLBlendSlider->GetRelativeValue()) >
-                             0.001f;
+    const bool changed =
+        m_pHSLBlendComboBox->currentIndex() != 0 ||
+        std::fabs(m_pHSLBlendSlider->GetDefaultValueRel() - m_pHSLBlendSlider->GetRelativeValue()) > 0.001f;
     m_pHSLBlendResetButton->setEnabled(changed);
 }
 

@@ -138,9 +138,9 @@ void HDRPostProcessingDockWidget::infoAreaClearButtonClicked()
 {
     // What resets each row's area, clicked as the user would.
     QAbstractButton *const resets[kInfoRowCount] = {
-        m_pColorSpectrumResetButton, m_pColorFilterResetButton,  m_pFilmTypResetButton,
+        m_pColorSpectrumResetButton,  m_pColorFilterResetButton, m_pFilmTypResetButton,
         m_pOptimizeAllInActiveButton, m_pHSLBlendResetButton,    m_pColorTonesResetButton,
-        m_pVirtualDetailResetButton, m_pGrainAnalogResetButton,  m_pGrainFraktalResetButton,
+        m_pVirtualDetailResetButton,  m_pGrainAnalogResetButton, m_pGrainFraktalResetButton,
         m_pFocusPeakingResetButton,
     };
     for (int row = 0; row < kInfoRowCount; ++row)

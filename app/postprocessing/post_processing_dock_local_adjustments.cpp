@@ -128,8 +128,8 @@ void HDRPostProcessingDockWidget::InitializeExportArea()
         m_pSpareLayout->addWidget(button);
         return button;
     };
-    m_pExportLRButton = newButton(tr("Export -> Lightroom"), tr("tooltip Abschließen and Export to LR"),
-                                  "PluginSendTo", 46, "m_pExportLRButton");
+    m_pExportLRButton = newButton(tr("Export -> Lightroom"), tr("tooltip Abschließen and Export to LR"), "PluginSendTo",
+                                  46, "m_pExportLRButton");
     m_pExportPSButton = newButton(tr("Export -> Photoshop"), tr("tooltip Abschließen and Export to Photoshop"),
                                   "PluginSendTo", 46, "m_pExportPSButton");
     m_pExportPSEButton =

@@ -6,7 +6,6 @@
 #include "shell/main_window.h"
 
 #include "postprocessing/post_processing_dock.h"
-#include "views/focus_peaking.h"
 
 #include "model/exposure_series.h"
 
@@ -14,6 +13,7 @@
 #include "foundation/dialog_bases.h"
 #include "foundation/program_state.h"
 #include "pipeline/post_processing.h"
+#include "views/focus_peaking.h"
 
 #include <cstdio>
 #include <iterator>
