@@ -566,6 +566,7 @@ private:
     // ---- What the document model asks of the window
     bool imageViewSize(int *width, int *height) const override;
     void refreshCompareDockAfterHDR() override;
+    bool UpdateCompareDockIfVisible() override;
     void reportUsageEvent(const QString &key) override { ReportUsageEvent(key); }
     // Makes the series the document (the previous one is deleted) and shows it; its image
     // is calculated first with calculate, else it has one.

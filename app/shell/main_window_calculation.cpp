@@ -21,6 +21,7 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 int g_iPresetPreviewPause = 0;
@@ -185,6 +186,10 @@ void HDRMainWindow::ShowResultPicture()
         ViewSetPixmap(picture);
     const QSize histogram = HistogramSize();
     DrawHistogram(nullptr, true, histogram.width(), histogram.height(), true);
+    if (UpdateCompareDockIfVisible()) {
+        std::printf("m_pCompareDock->Refresh()\n");
+        std::fflush(stdout);
+    }
 }
 
 void HDRMainWindow::updateCurrentPostProcessing()
