@@ -670,10 +670,10 @@ void HDRPositionPicker::BeginCapture()
     m_bPressedInImage = false;
     if (m_pPipetteButton && m_pPipetteButton->isChecked()) {
         QApplication::setOverrideCursor(g_CursorPipette.Get());
-        g_PickerPickKind = 4;
+        g_PickerPickMode = 4;
     } else if (m_pPositionButton && m_pPositionButton->isChecked()) {
         QApplication::setOverrideCursor(g_CursorCross.Get());
-        g_PickerPickKind = 0;
+        g_PickerPickMode = 0;
     }
 }
 
@@ -691,7 +691,7 @@ void HDRPositionPicker::EndCapture()
             button->setChecked(false);
             hadCursor = true;
         }
-    g_PickerPickKind = -1;
+    g_PickerPickMode = -1;
     if (hadCursor && QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
 }

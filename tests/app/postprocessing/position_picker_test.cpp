@@ -96,7 +96,7 @@ TEST_F(PositionPickerTest, PipettePicksTheViewsPixelsUntilAnotherEventEndsIt)
 
     QTest::mouseClick(pipette, Qt::LeftButton);
     EXPECT_TRUE(pipette->isChecked());
-    EXPECT_EQ(g_PickerPickKind, 4);
+    EXPECT_EQ(g_PickerPickMode, 4);
     EXPECT_NE(QApplication::overrideCursor(), nullptr);
 
     // Two clicks pick twice: label pixel (x, y) is picture pixel (x / 3, y / 3).
@@ -118,7 +118,7 @@ TEST_F(PositionPickerTest, PipettePicksTheViewsPixelsUntilAnotherEventEndsIt)
     // A key ends the capture and still reaches its target.
     QTest::keyClick(m_Label, Qt::Key_Escape);
     EXPECT_FALSE(pipette->isChecked());
-    EXPECT_EQ(g_PickerPickKind, -1);
+    EXPECT_EQ(g_PickerPickMode, -1);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     QTest::mouseClick(m_Label, Qt::LeftButton, {}, QPoint(14, 9));
     EXPECT_EQ(updates.count(), 3) << "no capture, no pick";
@@ -138,7 +138,7 @@ TEST_F(PositionPickerTest, PositionButtonPicksTheRelativePlaceInTheView)
     auto *button = picker.findChild<QPushButton *>(QStringLiteral("positionButton"));
     ASSERT_NE(button, nullptr);
     QTest::mouseClick(button, Qt::LeftButton);
-    EXPECT_EQ(g_PickerPickKind, 0);
+    EXPECT_EQ(g_PickerPickMode, 0);
 
     // (A null point would be the label's centre to QTest.)
     const struct {
@@ -164,7 +164,7 @@ TEST_F(PositionPickerTest, PositionButtonPicksTheRelativePlaceInTheView)
     // A click elsewhere ends it.
     QTest::mouseClick(m_Window.get(), Qt::LeftButton, {}, QPoint(1, 1));
     EXPECT_FALSE(button->isChecked());
-    EXPECT_EQ(g_PickerPickKind, -1);
+    EXPECT_EQ(g_PickerPickMode, -1);
 }
 
 TEST_F(PositionPickerTest, CurveFilesClipboardAndMirrors)
