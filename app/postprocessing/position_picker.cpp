@@ -679,12 +679,13 @@ void HDRPositionPicker::BeginCapture()
 
 void HDRPositionPicker::EndCapture()
 {
-    const QPoint pointer = QCursor::pos();
+    // The event that ends a capture may be the press on the capture's own button.
     const auto under = [&](const QPushButton *button) {
-        return button && button->isVisible() && button->rect().contains(button->mapFromGlobal(pointer));
+        return button && (button->underMouse() || m_pEndingTarget == button);
     };
     m_bPipetteUnderMouse = under(m_pPipetteButton);
     m_bPositionUnderMouse = under(m_pPositionButton);
+    m_pEndingTarget = nullptr;
     bool hadCursor = false;
     for (QPushButton *button : {m_pPipetteButton, m_pPositionButton})
         if (button && button->isChecked()) {
@@ -729,5 +730,6 @@ bool HDRPositionPicker::FilterEvent(QObject *watched, QEvent *event)
         m_bPressedInImage = false;
         return false;
     }
+    m_pEndingTarget = watched;
     return true;
 }

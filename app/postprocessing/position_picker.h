@@ -122,4 +122,5 @@ private:
     bool m_bPressedInImage = false;           // a press in the view was picked this capture
     bool m_bPipetteUnderMouse = false;        // when the last capture ended
     bool m_bPositionUnderMouse = false;
+    const QObject *m_pEndingTarget = nullptr; // what the event that ends a capture is for
 };

@@ -123,6 +123,16 @@ TEST_F(PositionPickerTest, PipettePicksTheViewsPixelsUntilAnotherEventEndsIt)
     QTest::mouseClick(m_Label, Qt::LeftButton, {}, QPoint(14, 9));
     EXPECT_EQ(updates.count(), 3) << "no capture, no pick";
 
+    // Clicking the checked pipette again ends the capture; that click starts none.
+    QTest::mouseClick(pipette, Qt::LeftButton);
+    ASSERT_TRUE(pipette->isChecked());
+    QTest::mouseClick(pipette, Qt::LeftButton);
+    EXPECT_FALSE(pipette->isChecked());
+    EXPECT_EQ(g_PickerPickMode, -1);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    QTest::mouseClick(m_Label, Qt::LeftButton, {}, QPoint(14, 9));
+    EXPECT_EQ(updates.count(), 3);
+
     // A right click in the view ends a capture without picking.
     QTest::mouseClick(pipette, Qt::LeftButton);
     QTest::mouseClick(m_Label, Qt::RightButton, {}, QPoint(14, 9));
