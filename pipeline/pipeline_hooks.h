@@ -52,9 +52,7 @@ public:
     virtual bool getFilmTypeValues(int id, float values[25]) const = 0;
 
     // The answers below default to the neutral settings, which leave the result
-    // unchanged: a dock (or a stand-in of one) answers for the areas it has. The
-    // luminance blending, the local adjustments and focus peaking are not in the dock
-    // yet.
+    // unchanged: a dock (or a stand-in of one) answers for the areas it has.
 
     // ---- Luminance blending of the unprocessed image: amount 0..1 and model 0..3.
     virtual float getHSLBlendValue() const { return 0.0f; }

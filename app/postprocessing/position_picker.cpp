@@ -3,22 +3,31 @@
 #include "shell/main_window_hooks.h"
 
 #include "core/engine_state.h"
+#include "foundation/Helper/user_folder.h"
+#include "foundation/application_cursors.h"
 #include "views/color_wheel.h"
+#include "views/preview_label.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPushButton>
+#include <QSettings>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace
 {
@@ -92,6 +101,7 @@ HDRPositionPicker::HDRPositionPicker(int mode, const QString &title, QWidget *pa
     m_pPicture = new QLabel(this);
     m_pPicture->setFixedSize(PictureWidth(), PictureWidth() * 3 / 4);
     m_pPicture->installEventFilter(this);
+    m_pPicture->setMouseTracking(true);
     layout->addWidget(m_pPicture);
     if (mode == eCurve) {
         m_pPresetCombo = new QComboBox(this);
@@ -104,22 +114,81 @@ HDRPositionPicker::HDRPositionPicker(int mode, const QString &title, QWidget *pa
             emit valueUpdated();
         });
         layout->addWidget(m_pPresetCombo);
+        // Clipboard, mirrors and curve files.
+        auto *buttons = new QHBoxLayout();
+        layout->addLayout(buttons);
+        const struct {
+            const char *icon;
+            const char *toolTip;
+            const char *name;
+            void (HDRPositionPicker::*slot)();
+        } curveButtons[] = {
+            {"Spline_toClipboard", QT_TR_NOOP("tooltip SplineToClipboard"), "toClipboardButton",
+             &HDRPositionPicker::toClipboardButtonClicked},
+            {"Spline_fromClipboard", QT_TR_NOOP("tooltip SplineFromClipboard"), "fromClipboardButton",
+             &HDRPositionPicker::fromClipboardButtonClicked},
+            {"Spline_MirrorHir", QT_TR_NOOP("tooltip HorMirror Button"), "horMirrorButton",
+             &HDRPositionPicker::horMirrorButtonClicked},
+            {"Spline_MirrorVer", QT_TR_NOOP("tooltip VerMirror Button"), "verMirrorButton",
+             &HDRPositionPicker::verMirrorButtonClicked},
+            {"Spline_save", QT_TR_NOOP("tooltip SaveSpline"), "saveButton", &HDRPositionPicker::saveButtonClicked},
+            {"Spline_load", QT_TR_NOOP("tooltip LoadSpline"), "loadButton", &HDRPositionPicker::loadButtonClicked},
+        };
+        const bool large = MP_UI_GetScreenWidth() >= 3840;
+        for (const auto &b : curveButtons) {
+            auto *button = new QPushButton(this);
+            button->setObjectName(QLatin1String(b.name));
+            button->setIcon(QIcon::fromTheme(QLatin1String(b.icon), QIcon()));
+            button->setToolTip(QStringLiteral("<H4><p>") + tr(b.toolTip) + QStringLiteral("</p></H4><p></p>"));
+            button->setFixedSize(large ? QSize(40, 34) : QSize(30, 24));
+            connect(button, &QPushButton::clicked, this, b.slot);
+            buttons->addWidget(button);
+        }
     } else if (mode == ePoint || mode == eColor) {
         auto *row = new QHBoxLayout();
         layout->addLayout(row);
+        // The pick from the image view: a position in point mode, a colour in colour mode.
+        const bool large = MP_UI_GetScreenWidth() >= 3840;
+        const auto captureButton = [&](const char *icon, const QString &toolTip, const char *name) {
+            auto *button = new QPushButton(this);
+            button->setObjectName(QLatin1String(name));
+            button->setCheckable(true);
+            button->setIcon(QIcon::fromTheme(QLatin1String(icon), QIcon()));
+            button->setToolTip(QStringLiteral("<H4><p>") + toolTip + QStringLiteral("</p></H4><p></p>"));
+            button->setFixedSize(large ? QSize(30, 30) : QSize(22, 22));
+            row->addWidget(button);
+            return button;
+        };
+        if (mode == eColor) {
+            m_pPipetteButton = captureButton("Pipette", tr("Pipette"), "pipetteButton");
+            connect(m_pPipetteButton, &QPushButton::clicked, this, &HDRPositionPicker::pipetteButtonClicked);
+        } else {
+            m_pPositionButton = captureButton("PositionPicker", tr("tooltip Position Picker Position Pick Button"),
+                                              "positionButton");
+            connect(m_pPositionButton, &QPushButton::clicked, this, &HDRPositionPicker::OnPositionButtonClicked);
+        }
         const int boxes = mode == ePoint ? 2 : 3;
         for (int i = 0; i < boxes; ++i) {
             m_pSpinBoxes[i] = new QSpinBox(this);
             m_pSpinBoxes[i]->setRange(0, 255);
             m_pSpinBoxes[i]->setKeyboardTracking(false);
             row->addWidget(m_pSpinBoxes[i]);
-            connect(m_pSpinBoxes[i], &QSpinBox::valueChanged, this, [this] {
+            connect(m_pSpinBoxes[i], &QSpinBox::valueChanged, this, [this, i] {
                 if (m_iMode == ePoint)
-                    PointSpinBoxChanged();
+                    PointSpinBoxChanged(i);
                 else
                     ColorSpinBoxChanged();
             });
         }
+    }
+}
+
+HDRPositionPicker::~HDRPositionPicker()
+{
+    // A running capture must not outlive its receiver.
+    if (g_GlobalState && g_GlobalState->Receiver() == this) {
+        CGlobalState::Release();
+        EndCapture();
     }
 }
 
@@ -344,11 +413,18 @@ void HDRPositionPicker::movePosition(float x, float y, unsigned n)
     updateLabel();
 }
 
-void HDRPositionPicker::PointSpinBoxChanged()
+void HDRPositionPicker::PointSpinBoxChanged(int box)
 {
-    Point(0)[0] = float(m_pSpinBoxes[0]->value()) / float(m_pSpinBoxes[0]->maximum() + 1);
-    Point(0)[1] = float(m_pSpinBoxes[1]->value()) / float(m_pSpinBoxes[1]->maximum() + 1);
-    updateLabel();
+    // The boxes count image pixels: the maximum is the image's width or height.
+    if (box == 0) {
+        float x = float(m_pSpinBoxes[0]->value()) / float(std::max(1, m_pSpinBoxes[0]->maximum()));
+        float y = Point(0)[1];
+        constrainPosition(&x, &y, 0);
+        setPosition(x, y, 0);
+        updateLabel();
+    } else {
+        movePosition(Point(0)[0], float(m_pSpinBoxes[1]->value()) / float(std::max(1, m_pSpinBoxes[1]->maximum())), 0);
+    }
     emit valueUpdated();
 }
 
@@ -363,40 +439,61 @@ bool HDRPositionPicker::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_pPicture || !isEnabled())
         return QWidget::eventFilter(watched, event);
-    const auto place = [this](const QMouseEvent *mouse, float *x, float *y) {
-        *x = std::clamp(float(mouse->position().x()) / float(m_pPicture->width()), 0.0f, 1.0f);
-        *y = std::clamp(float(mouse->position().y()) / float(m_pPicture->height()), 0.0f, 1.0f);
-        if (m_iMode == eCurve)
-            *y = 1.0f - *y;
-    };
-    float x = 0.0f, y = 0.0f;
-    switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        place(static_cast<QMouseEvent *>(event), &x, &y);
-        // The nearest point of the value is the one to drag.
-        float best = 1e30f;
-        for (int n = 0; n < ValuePoints(); ++n) {
-            const float d = std::hypot(x - Point(n)[0], y - Point(n)[1]);
-            if (d < best)
-                best = d, m_iSelectedPoint = n;
-        }
-        [[fallthrough]];
-    }
-    case QEvent::MouseMove:
-        if (m_iSelectedPoint >= 0) {
-            place(static_cast<QMouseEvent *>(event), &x, &y);
-            movePosition(x, y, unsigned(m_iSelectedPoint));
-        }
-        return true;
-    case QEvent::MouseButtonRelease:
-        if (m_iSelectedPoint >= 0) {
-            m_iSelectedPoint = -1;
-            emit valueUpdated();
-        }
-        return true;
-    default:
+    const auto type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
         return QWidget::eventFilter(watched, event);
+    const auto *mouse = static_cast<const QMouseEvent *>(event);
+    // Fractions of the picture, y from the top.
+    const float fx = std::clamp(float(mouse->position().x()) / float(m_pPicture->width()), 0.0f, 1.0f);
+    const float fy = std::clamp(float(mouse->position().y()) / float(m_pPicture->height()), 0.0f, 1.0f);
+    // The point is chosen by hovering, so that it stays the same for a whole drag.
+    const auto hover = [&] {
+        m_iSelectedPoint = -1;
+        const float reach = 2.0f * float(MP_UI_GetPickerRadius());
+        const float rx = reach / float(m_pPicture->width()), ry = reach / float(m_pPicture->height());
+        for (int n = 0; n < ValuePoints(); ++n) {
+            const float px = Point(unsigned(n))[0];
+            const float py = m_iMode == eCurve ? 1.0f - Point(unsigned(n))[1] : Point(unsigned(n))[1];
+            if (px - rx < fx && fx < px + rx && py - ry < fy && fy < py + ry) {
+                m_iSelectedPoint = n;
+                m_pPicture->unsetCursor();
+                return;
+            }
+        }
+    };
+    switch (type) {
+    case QEvent::MouseButtonPress:
+        // A point or a colour goes where the user clicks; other modes move only by dragging.
+        if (m_iMode == ePoint || m_iMode == eColor) {
+            float x = fx, y = fy;
+            constrainPosition(&x, &y, 0);
+            setPosition(x, y, 0);
+            updateLabel();
+            hover();
+            if (m_iMode == eColor)
+                m_iSelectedPoint = 0;
+        }
+        break;
+    case QEvent::MouseMove:
+        if (!(mouse->buttons() & Qt::LeftButton)) {
+            hover();
+        } else if (m_iSelectedPoint >= 0) {
+            const unsigned n = unsigned(m_iSelectedPoint);
+            float x = fx, y = m_iMode == eCurve ? 1.0f - fy : fy;
+            constrainPosition(&x, &y, n);
+            const bool moved = x != Point(n)[0] || y != Point(n)[1];
+            setPosition(x, y, n);
+            updateLabel();
+            if (m_iMode == eCurve && moved)
+                SetPresetToCustom();
+        }
+        break;
+    default:
+        if (m_iSelectedPoint >= 0)
+            emit valueUpdated();
+        break;
     }
+    return true;
 }
 
 void HDRPositionPicker::updateLabel()
@@ -456,4 +553,183 @@ void HDRPositionPicker::fitToImage()
                                         0.75f * width, width);
         m_pPicture->setFixedHeight(int(height));
     }
+}
+
+// ---- Curve files, the clipboard file and the mirrors
+
+void HDRPositionPicker::savePositions(const QString &file) const
+{
+    QSettings settings(file, QSettings::IniFormat);
+    for (int k = 1; k <= 6; ++k) {
+        const float x = Point(unsigned(k - 1))[0], y = Point(unsigned(k - 1))[1];
+        settings.setValue(QStringLiteral("x%1").arg(k), x);
+        settings.setValue(QStringLiteral("y%1").arg(k), y);
+        std::printf("x%d: %f - y%d: %f\n", k, double(x), k, double(y));
+    }
+    std::fflush(stdout);
+}
+
+void HDRPositionPicker::loadPositions(const QString &file)
+{
+    if (QFile::exists(file)) {
+        const QSettings settings(file, QSettings::IniFormat);
+        for (int k = 1; k <= 6; ++k) {
+            const QString xKey = QStringLiteral("x%1").arg(k), yKey = QStringLiteral("y%1").arg(k);
+            if (!settings.contains(xKey) || !settings.contains(yKey))
+                continue;
+            setPosition(settings.value(xKey).toFloat(), settings.value(yKey).toFloat(), unsigned(k - 1));
+        }
+    }
+    SetPresetToCustom();
+}
+
+void HDRPositionPicker::SetPresetToCustom()
+{
+    if (!m_pPresetCombo)
+        return;
+    const QSignalBlocker blocker(m_pPresetCombo);
+    m_pPresetCombo->setCurrentIndex(0);
+}
+
+void HDRPositionPicker::toClipboardButtonClicked()
+{
+    savePositions(Helper::UserFilePath(QStringLiteral("spline.ini")));
+}
+
+void HDRPositionPicker::fromClipboardButtonClicked()
+{
+    loadPositions(Helper::UserFilePath(QStringLiteral("spline.ini")));
+    updateLabel();
+    emit valueUpdated();
+}
+
+void HDRPositionPicker::horMirrorButtonClicked()
+{
+    // Reversed, so that the ends stay at x 0 and 1.
+    float old[12];
+    std::copy(m_Positions, m_Positions + 12, old);
+    for (int i = 0; i < 6; ++i)
+        setPosition(1.0f - old[2 * (5 - i)], old[2 * (5 - i) + 1], unsigned(i));
+    SetPresetToCustom();
+    updateLabel();
+    emit valueUpdated();
+}
+
+void HDRPositionPicker::verMirrorButtonClicked()
+{
+    for (unsigned i = 0; i < 6; ++i)
+        setPosition(Point(i)[0], 1.0f - Point(i)[1], i);
+    SetPresetToCustom();
+    updateLabel();
+    emit valueUpdated();
+}
+
+void HDRPositionPicker::saveButtonClicked()
+{
+    const QString file = g_MainWindowHooks ? g_MainWindowHooks->SelectCurveFileToSave() : QString();
+    if (!file.isEmpty())
+        savePositions(file);
+}
+
+void HDRPositionPicker::loadButtonClicked()
+{
+    const QString file = g_MainWindowHooks ? g_MainWindowHooks->SelectCurveFileToLoad() : QString();
+    if (file.isEmpty())
+        return;
+    loadPositions(file);
+    updateLabel();
+    emit valueUpdated();
+}
+
+// ---- Picking from the image view
+
+void HDRPositionPicker::pipetteButtonClicked()
+{
+    CaptureButtonClicked(m_pPipetteButton, &m_bPipetteUnderMouse);
+}
+
+void HDRPositionPicker::OnPositionButtonClicked()
+{
+    CaptureButtonClicked(m_pPositionButton, &m_bPositionUnderMouse);
+}
+
+void HDRPositionPicker::CaptureButtonClicked(QPushButton *button, bool *underMouseAtEnd)
+{
+    if (*underMouseAtEnd) {
+        // This very click ended the capture.
+        *underMouseAtEnd = false;
+        button->setChecked(false);
+        return;
+    }
+    if (button->isChecked())
+        CGlobalState::Start(this);
+}
+
+void HDRPositionPicker::BeginCapture()
+{
+    m_bPressedInImage = false;
+    if (m_pPipetteButton && m_pPipetteButton->isChecked()) {
+        QApplication::setOverrideCursor(g_CursorPipette.Get());
+        g_PickerPickMode = 4;
+    } else if (m_pPositionButton && m_pPositionButton->isChecked()) {
+        QApplication::setOverrideCursor(g_CursorCross.Get());
+        g_PickerPickMode = 0;
+    }
+}
+
+void HDRPositionPicker::EndCapture()
+{
+    // The event that ends a capture may be the press on the capture's own button.
+    const auto under = [&](const QPushButton *button) {
+        return button && (button->underMouse() || m_pEndingTarget == button);
+    };
+    m_bPipetteUnderMouse = under(m_pPipetteButton);
+    m_bPositionUnderMouse = under(m_pPositionButton);
+    m_pEndingTarget = nullptr;
+    bool hadCursor = false;
+    for (QPushButton *button : {m_pPipetteButton, m_pPositionButton})
+        if (button && button->isChecked()) {
+            button->setChecked(false);
+            hadCursor = true;
+        }
+    g_PickerPickMode = -1;
+    if (hadCursor && QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+bool HDRPositionPicker::FilterEvent(QObject *watched, QEvent *event)
+{
+    auto *view = qobject_cast<_QPreviewLabel *>(watched);
+    if (event->type() == QEvent::MouseButtonPress && view) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->buttons() & Qt::LeftButton) {
+            m_bPressedInImage = true;
+            const QPointF at = mouse->position();
+            if (m_iMode == eColor) {
+                const QPixmap picture = view->pixmap();
+                if (!picture.isNull() && view->width() > 0) {
+                    const float scale = float(picture.width()) / float(view->width());
+                    const QImage image = picture.toImage();
+                    const int px = std::clamp(int(float(at.x()) * scale), 0, image.width() - 1);
+                    const int py = std::clamp(int(float(at.y()) * scale), 0, image.height() - 1);
+                    const QRgb colour = image.pixel(px, py);
+                    setColorRGB(qRed(colour), qGreen(colour), qBlue(colour));
+                    updateLabel();
+                    emit valueUpdated();
+                }
+            } else if (m_iMode == ePoint && view->width() > 0 && view->height() > 0) {
+                const float fx = std::clamp(float(at.x()) / float(view->width()), 0.0f, 1.0f);
+                const float fy = std::clamp(float(at.y()) / float(view->height()), 0.0f, 1.0f);
+                movePosition(fx, fy, 0);
+                emit valueUpdated();
+            }
+            return false;
+        }
+    }
+    if (event->type() == QEvent::MouseButtonRelease && m_bPressedInImage) {
+        m_bPressedInImage = false;
+        return false;
+    }
+    m_pEndingTarget = watched;
+    return true;
 }

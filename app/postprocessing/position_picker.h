@@ -6,14 +6,17 @@
 // the picture, y from the top, except for the curve, whose y counts from the bottom.
 // The picker keeps no link to an operator: the dock copies values in and out.
 
+#include "foundation/global_state.h"
+
 #include <QWidget>
 
 class CPostProcessing;
 class QComboBox;
 class QLabel;
+class QPushButton;
 class QSpinBox;
 
-class HDRPositionPicker : public QWidget
+class HDRPositionPicker : public QWidget, public IGlobalStateReceiver
 {
     Q_OBJECT
 public:
@@ -22,6 +25,7 @@ public:
     // presetGroup chooses the curve's preset list (0 gradation, 1 effect); other modes
     // ignore it.
     HDRPositionPicker(int mode, const QString &title, QWidget *parent, int presetGroup = 0);
+    ~HDRPositionPicker() override;
 
     int Mode() const { return m_iMode; }
 
@@ -60,8 +64,31 @@ public:
     // The wheel position of the first closest colour of a coarse then a fine search.
     static void ColorWheelFindRGB(float r, float g, float b, float *x, float *y);
 
+    // The curve file: an ini file whose keys "x1", "y1" .. "x6", "y6" hold points 0..5
+    // (y from the bottom). Loading sets each complete pair as it stands and selects
+    // "custom" in the preset list; a missing file or pair changes no point.
+    void loadPositions(const QString &file);
+    void savePositions(const QString &file) const;
+
+    // ---- A pick from the image view: the pipette (colour mode) or the position button
+    // (point mode) starts a capture; each left click on the view's picture then picks,
+    // until any other click or key ends it.
+    void BeginCapture() override;
+    void EndCapture() override;
+    bool FilterEvent(QObject *watched, QEvent *event) override;
+
 signals:
     void valueUpdated();
+
+public slots:
+    void pipetteButtonClicked();
+    void OnPositionButtonClicked();
+    void toClipboardButtonClicked();
+    void fromClipboardButtonClicked();
+    void horMirrorButtonClicked();
+    void verMirrorButtonClicked();
+    void saveButtonClicked();
+    void loadButtonClicked();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -71,8 +98,13 @@ private:
     float *Point(unsigned n) { return m_Positions + 2 * n; }
     const float *Point(unsigned n) const { return m_Positions + 2 * n; }
     void LoadCurvePreset(int index);
-    void PointSpinBoxChanged();
+    // box 0 is X, 1 is Y.
+    void PointSpinBoxChanged(int box);
     void ColorSpinBoxChanged();
+    // Both a click on the button that started it and a click elsewhere end a capture;
+    // the former must not start a new one.
+    void CaptureButtonClicked(QPushButton *button, bool *underMouseAtEnd);
+    void SetPresetToCustom();
 
     int m_iMode = ePoint;
     float m_Positions[512] = {};
@@ -85,4 +117,10 @@ private:
     QLabel *m_pPicture = nullptr;
     QComboBox *m_pPresetCombo = nullptr;
     QSpinBox *m_pSpinBoxes[3] = {}; // X, Y in point mode; R, G, B in colour mode
+    QPushButton *m_pPipetteButton = nullptr;  // colour mode
+    QPushButton *m_pPositionButton = nullptr; // point mode
+    bool m_bPressedInImage = false;           // a press in the view was picked this capture
+    bool m_bPipetteUnderMouse = false;        // when the last capture ended
+    bool m_bPositionUnderMouse = false;
+    const QObject *m_pEndingTarget = nullptr; // what the event that ends a capture is for
 };

@@ -51,13 +51,18 @@ HDRPostProcessingDockWidget::HDRPostProcessingDockWidget(const QString &title, Q
             o.offset = o.trend;
     });
     RunTimedStep("InitializeEditingMode", [this] { InitializeEditingMode(); });
+    RunTimedStep("InitializeExportArea", [this] { InitializeExportArea(); });
     RunTimedStep("InitializeTonemappingPostprocessList", [this] { InitializeTonemappingPostprocessList(); });
     RunTimedStep("InitializeGreyConversion", [this] { InitializeGreyConversion(); });
     RunTimedStep("InitializeFilmtypes", [this] { InitializeFilmtypes(); });
+    RunTimedStep("InitializeHSLBlendArea", [this] { InitializeHSLBlendArea(); });
     RunTimedStep("InitializeOptimizerArea", [this] { InitializeOptimizerArea(); });
     RunTimedStep("InitializeColorTones", [this] { InitializeColorTones(); });
     RunTimedStep("InitializeVirtualDetailArea", [this] { InitializeVirtualDetailArea(); });
     RunTimedStep("InitializeGrainEngine", [this] { InitializeGrainEngine(); });
+    RunTimedStep("InitializeSelectivePainter", [this] { InitializeSelectivePainter(); });
+    RunTimedStep("InitializeFocusPeakingArea", [this] { InitializeFocusPeakingArea(); });
+    RunTimedStep("InitializeExpertInfoArea", [this] { InitializeExpertInfoArea(); });
     RunTimedStep("InitializeFilterStack", [this, parent] { InitializeFilterStack(parent); });
     RunTimedStep("AddEffectsToStackedWidget", [this] {
         QDomDocument document;
@@ -73,6 +78,7 @@ HDRPostProcessingDockWidget::HDRPostProcessingDockWidget(const QString &title, Q
     // All categories shown.
     m_pFilterAllButton->click();
     SetupDockWidgetByMode();
+    RecalcExpertInfoArea();
 }
 
 HDRPostProcessingDockWidget::~HDRPostProcessingDockWidget()

@@ -19,6 +19,11 @@
 //   post_processing_dock_color_tones.cpp the colour tones area
 //   post_processing_dock_virtual_detail.cpp the virtual detail area
 //   post_processing_dock_grain.cpp     the film grain area
+//   post_processing_dock_focus_peaking.cpp the focus peaking area
+//   post_processing_dock_hsl_blend.cpp the luminance blending area
+//   post_processing_dock_local_adjustments.cpp the local adjustments area and the
+//                                      host plug-in's export buttons
+//   post_processing_dock_info.cpp      the information assistant of the expert mode
 //   post_processing_dock_project.cpp   the dock's part of a project and the expanded
 //                                      state of its sections between runs
 
@@ -137,6 +142,15 @@ public:
     void getVirtualDetailValues(float *strength, float *grey, float *red, float *yellow, float *green, float *cyan,
                                 float *blue, float *purple) const;
     int getVirtualDetailProtectCode() const override;
+    // Focus peaking: the on/off button and the threshold's relative position.
+    bool isFocusPeakingActive() const;
+    bool isFocusPeakingOn() const override { return isFocusPeakingActive(); }
+    float getFocusPeakingThreshold() const override;
+    // Luminance blending: the intensity's relative position and the model row 0..3.
+    float getHSLBlendValue() const override;
+    int getHSLBlendMethod() const override;
+    // Local adjustments applied right after the intensity blend.
+    bool isSelectivePainterOptimize() const override;
 
     // ---- The dock's part of a project (keys "PostProcessingDock/..."); the data folder
     // is not used. Loading sets the controls quietly and recalculates nothing: the
@@ -149,8 +163,8 @@ public:
     void SaveCollapsibleStates();
 
     // ---- What a style switch refreshes
-    // The host-export buttons that carry the green and red styles are not in the dock yet.
-    void RefreshButtonStyles() override {}
+    // The host-export buttons carry the green and red styles.
+    void RefreshButtonStyles() override;
     bool IsDockVisible() const override { return isVisible(); }
     void RepaintDock() override { repaint(); }
 
@@ -242,6 +256,25 @@ public:
                                    float *outBlue);
     void updateColorTonesControls();
     void updateColorTonesGradient();
+
+    // ---- Focus peaking
+    // The threshold as the engine takes it: relative position x 65535, truncated.
+    int FocusPeakingThreshold() const;
+    void updateFocusPeakingControls();
+    // Off, threshold back to 25, no recalculation; a new work starts so.
+    void resetFocusPeaking();
+    // Draws the sharpness distribution of the shown result into the area's picture.
+    void updateFocusPeakingHistogram() override;
+
+    // ---- Luminance blending
+    void updateHSLBlendResetButton();
+
+    // ---- Host plug-in: shows the export button of that host and, for a filter plug-in,
+    // the cancel button (exact, case-sensitive comparisons).
+    void SetImportApplication(const QString &host, const QString &pluginType);
+
+    // ---- Information assistant: one row per active special area, the note when none.
+    void RecalcExpertInfoArea();
 
     // ---- Virtual detail
     bool isVirtualDetailActive() const;
@@ -376,6 +409,29 @@ public slots:
     void layermodeTypBrowserButtonClicked();
     void optimizeTypBrowserButtonClicked();
 
+    // ---- Focus peaking
+    void focusPeakingButtonClicked();
+    void focusPeakingValueSliderChanged();
+    void focusPeakingResetButtonClicked();
+    void focusPeakingSaveMaskButtonClicked();
+    void focusPeakingTransferMaskButtonClicked();
+
+    // ---- Luminance blending
+    void hslblendComboBoxChanged(int index);
+    void hslblendSliderChanged();
+    void hslblendResetButtonClicked();
+
+    // ---- Local adjustments and the host plug-in's export
+    void selectivePainterOptimizerButtonClicked();
+    void selectivePainterLUTButtonClicked();
+    void exportLRButtonClicked();
+    void exportPSButtonClicked();
+    void exportPSEButtonClicked();
+    void exportCancelButtonClicked();
+
+    // ---- Information assistant
+    void infoAreaClearButtonClicked();
+
 private:
     // One variant browser run: the choices of one setting, each applied and rendered,
     // shown in the variant browser; the picked one (or the one at the start) applied.
@@ -447,6 +503,11 @@ private:
     void InitializeColorTones();
     void InitializeVirtualDetailArea();
     void InitializeGrainEngine();
+    void InitializeSelectivePainter();
+    void InitializeFocusPeakingArea();
+    void InitializeHSLBlendArea();
+    void InitializeExportArea();
+    void InitializeExpertInfoArea();
     void InitializeFilterStack(QWidget *mainWindow);
     // Appends the offered operators of one catalogue document with their list items,
     // parameter pages and controls.
@@ -660,6 +721,42 @@ private:
     HDRSlider *m_pGrainFraktalIterationSlider = nullptr;
     // Shared by every operator; all shapes unused until the first copy.
     float m_GeometryClipboard[kGeometryShapes][8] = {};
+
+    // ---- Focus peaking
+    QGroupBox *m_pFocusPeakingGroupBox = nullptr;
+    GUI::CPushButton *m_pFocusPeakingResetButton = nullptr;
+    GUI::CPushButton *m_pFocusPeakingButton = nullptr;
+    GUI::CPushButton *m_pFocusPeakingTransferMaskButton = nullptr;
+    GUI::CPushButton *m_pFocusPeakingSaveMaskButton = nullptr;
+    HDRSlider *m_pFocusPeakingValueSlider = nullptr;
+    QLabel *m_pFocusPeakingHistogramLabel = nullptr;
+
+    // ---- Luminance blending
+    QGroupBox *m_pHSLBlendGroupBox = nullptr;
+    GUI::CPushButton *m_pHSLBlendResetButton = nullptr;
+    GUI::CComboBox *m_pHSLBlendComboBox = nullptr;
+    HDRSlider *m_pHSLBlendSlider = nullptr;
+
+    // ---- Local adjustments
+    QGroupBox *m_pSelectivePainterGroupBox = nullptr;
+    GUI::CPushButton *m_pSelectivePainterOptimizerButton = nullptr;
+    GUI::CPushButton *m_pSelectivePainterTransferImageButton = nullptr;
+    GUI::CPushButton *m_pSelectivePainterTransferMaskButton = nullptr;
+
+    // ---- Host plug-in export, in the title bar
+    QPushButton *m_pExportLRButton = nullptr;
+    QPushButton *m_pExportPSButton = nullptr;
+    QPushButton *m_pExportPSEButton = nullptr;
+    QPushButton *m_pExportCancelButton = nullptr;
+
+    // ---- Information assistant: per row the indicator, the label and the clear button.
+    static constexpr int kInfoRowCount = 10;
+    QGroupBox *m_pExpertInfoGroupBox = nullptr;
+    QPushButton *m_pInfoIndicatorButtons[kInfoRowCount] = {};
+    QLabel *m_pInfoLabels[kInfoRowCount] = {};
+    QPushButton *m_pInfoClearButtons[kInfoRowCount] = {};
+    QLabel *m_pInfoNoneLabel = nullptr;
+
     // The dock lives as long as the program run: the notice shows once per run.
     bool m_bPresetOpacityNoticeShown = false;
 };

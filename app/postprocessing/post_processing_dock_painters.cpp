@@ -199,12 +199,6 @@ void HDRPostProcessingDockWidget::selectivePainterOpenButtonClicked()
     selectivePainterOpen(false, false);
 }
 
-void HDRPostProcessingDockWidget::selectivePainterActiveButtonClicked()
-{
-    MP_UI_SetSelectivePainterActive(m_pSelectivePainterActiveButton->isChecked() ? 1 : 0);
-    RecalculateAfterChange(ERecalculation::Paused);
-}
-
 void HDRPostProcessingDockWidget::selectivePainterOpen(bool bShowTransferWindow, bool bShowTransferDirectOpen)
 {
     CSelectivePainter *painter = g_MainWindowHooks ? g_MainWindowHooks->SelectivePainter() : nullptr;

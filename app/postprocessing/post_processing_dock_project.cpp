@@ -168,6 +168,13 @@ void HDRPostProcessingDockWidget::SaveProject(QSettings *projectSettings, QStrin
     put(QStringLiteral("m_pVirtualDetailProtectComboBox"), m_pVirtualDetailProtectComboBox->currentIndex());
     for (const HDRSlider *s : m_pVirtualDetailSliders)
         put(s->objectName(), slider(s));
+
+    put(QStringLiteral("HSLBlendValue"), slider(m_pHSLBlendSlider));
+    put(QStringLiteral("HSLBlendMethod"), m_pHSLBlendComboBox->currentIndex());
+    put(QStringLiteral("SelectivePainterActive"), m_pSelectivePainterActiveButton->isChecked());
+    put(QStringLiteral("SelectivePainterOptimize"), m_pSelectivePainterOptimizerButton->isChecked());
+    put(QStringLiteral("m_pFocusPeakingButton"), m_pFocusPeakingButton->isChecked());
+    put(QStringLiteral("m_pFocusPeakingValueSlider"), slider(m_pFocusPeakingValueSlider));
 }
 
 void HDRPostProcessingDockWidget::LoadProject(QSettings *projectSettings, QString)
@@ -339,6 +346,26 @@ void HDRPostProcessingDockWidget::LoadProject(QSettings *projectSettings, QStrin
     for (HDRSlider *s : m_pVirtualDetailSliders)
         keys.Slider(s->objectName(), s);
     updateVirtualDetailControls();
+
+    // Luminance blending.
+    {
+        const QSignalBlocker blocker(m_pHSLBlendComboBox);
+        keys.Row(QStringLiteral("HSLBlendMethod"), m_pHSLBlendComboBox);
+    }
+    keys.Slider(QStringLiteral("HSLBlendValue"), m_pHSLBlendSlider);
+    updateHSLBlendResetButton();
+
+    // Local adjustments: the engine follows the on/off button.
+    keys.Checked(QStringLiteral("SelectivePainterActive"), m_pSelectivePainterActiveButton);
+    keys.Checked(QStringLiteral("SelectivePainterOptimize"), m_pSelectivePainterOptimizerButton);
+    MP_UI_SetSelectivePainterActive(m_pSelectivePainterActiveButton->isChecked() ? 1 : 0);
+
+    // Focus peaking.
+    keys.Checked(QStringLiteral("m_pFocusPeakingButton"), m_pFocusPeakingButton);
+    keys.Slider(QStringLiteral("m_pFocusPeakingValueSlider"), m_pFocusPeakingValueSlider);
+    updateFocusPeakingControls();
+
+    RecalcExpertInfoArea();
 }
 
 // ---- Sections between runs

@@ -60,6 +60,7 @@ void HDRPostProcessingDockWidget::modeButtonClicked()
             ReportUsageEvent("0701_ExpertMode");
         m_pExpertModeButton->setChecked(true);
         m_pFinishModeButton->setChecked(false);
+        RecalcExpertInfoArea();
     } else {
         m_pExpertModeButton->setChecked(false);
         m_pFinishModeButton->setChecked(true);
@@ -90,7 +91,9 @@ void HDRPostProcessingDockWidget::SetupDockWidgetByMode()
         {m_pFilterStackGroupBox, true, false},   {m_pGreyConversionGroupBox, false, true},
         {m_pFilmTypGroupBox, false, true},       {m_pOptimizerGroupBox, false, true},
         {m_pVirtualDetailGroupBox, false, true}, {m_pGrainGroupBox, false, true},
-        {m_pColorTonesGroupBox, false, true},
+        {m_pColorTonesGroupBox, false, true},    {m_pHSLBlendGroupBox, false, true},
+        {m_pSelectivePainterGroupBox, false, true}, {m_pFocusPeakingGroupBox, false, true},
+        {m_pExpertInfoGroupBox, true, false},
     };
     for (const auto &a : areas)
         if (a.area)
@@ -253,24 +256,6 @@ void HDRPostProcessingDockWidget::InitializeFilterStack(QWidget *mainWindow)
             &HDRPostProcessingDockWidget::stencilActiveButtonClicked);
     stencilRow->addWidget(m_pStencilActiveButton);
 
-    auto *selectiveRow = new QHBoxLayout();
-    layout->addLayout(selectiveRow);
-    m_pSelectivePainterOpenButton = NewIconButton("SelectivePainter", tr("tooltip SelectivePainter Open Button"));
-    m_pSelectivePainterOpenButton->setObjectName(QStringLiteral("m_pSelectivePainterOpenButton"));
-    m_pSelectivePainterOpenButton->setText(QStringLiteral("  ") + tr("Selektives Zeichnen"));
-    m_pSelectivePainterOpenButton->setFixedHeight(IsLargeScreen() ? 32 : 26);
-    connect(m_pSelectivePainterOpenButton, &QPushButton::clicked, this,
-            &HDRPostProcessingDockWidget::selectivePainterOpenButtonClicked);
-    selectiveRow->addWidget(m_pSelectivePainterOpenButton);
-    m_pSelectivePainterActiveButton =
-        NewIconButton("SelectivePainterActive", tr("tooltip SelectivePainter Active Button"));
-    m_pSelectivePainterActiveButton->setObjectName(QStringLiteral("m_pSelectivePainterActiveButton"));
-    m_pSelectivePainterActiveButton->setCheckable(true);
-    m_pSelectivePainterActiveButton->setChecked(MP_UI_GetSelectivePainterActive() != 0);
-    m_pSelectivePainterActiveButton->setFixedSize(IsLargeScreen() ? 32 : 26, IsLargeScreen() ? 32 : 26);
-    connect(m_pSelectivePainterActiveButton, &QPushButton::clicked, this,
-            &HDRPostProcessingDockWidget::selectivePainterActiveButtonClicked);
-    selectiveRow->addWidget(m_pSelectivePainterActiveButton);
     layout->addSpacing(4);
 
     auto *transferRow = new QHBoxLayout();

@@ -162,6 +162,8 @@ public:
     void updateWindowTitle() override { UpdateWindowTitle(); }
     bool addStatistic(const QString &counter, int amount) override;
     IPostProcessingDockAccess *dock() override;
+    // The focus-peaking marks in the mark colour blue.
+    void calcFocusPeakingOverlay(uint16_t *image, int width, int height, int threshold) override;
     IPostProcessingDockStyle *PostProcessingDockStyle() override;
     IPresetsDockStyle *PresetsDockStyle() override;
     IOperatorDockStyle *OperatorDockStyle() override;
@@ -242,6 +244,9 @@ public:
     // ---- Filter plug-in mode
     bool IsFilterPluginMode() const;
     void SetImportApplication(const QString &application, const QString &pluginType);
+    // Sends the result to the stored host ("Lightroom", "Photoshop", "Photoshop Elements"),
+    // with preview mode off for the sending; nothing for any other host.
+    void SendResultToPluginHost() override;
     // What a plug-in hand-over file gives: the host's source image, the plug-in type
     // ("FILTER" for filter plug-in mode), and the file name and folder under which the
     // host expects the result.
@@ -297,12 +302,12 @@ public:
     void SaveDepthMap();
     void SaveDepthMap(int width, int height, const uint16_t *depthMap);
     // The picture unchanged; nothing for a null picture or a size below 1.
-    void SaveFocusPeakingMask(int width, int height, const uint16_t *picture);
+    void SaveFocusPeakingMask(int width, int height, const uint16_t *picture) override;
     // A mono16 mask as a grey picture.
     void SaveMask(int width, int height, const uint16_t *mask);
     // The chosen curve file; empty when cancelled.
-    QString SelectCurveFileToLoad();
-    QString SelectCurveFileToSave();
+    QString SelectCurveFileToLoad() override;
+    QString SelectCurveFileToSave() override;
 
     // ---- Series tools, asked for by the exposure dock
     // Measures every loaded exposure at full size for brightness and sharpness, reports
@@ -711,6 +716,7 @@ private:
     QString pluginSourceApplication() const override { return m_sImportApplication; }
     bool imageViewSize(int *width, int *height) const override;
     void refreshCompareDockAfterHDR() override;
+    bool UpdateCompareDockIfVisible() override;
     void reportUsageEvent(const QString &key) override { ReportUsageEvent(key); }
     // The protection masks of the toning, virtual-detail, grain and optimiser passes.
     void calcPresetMask(CExposureSeries *series, uint16_t *image, int width, int height, int fullWidth,

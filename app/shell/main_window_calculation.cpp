@@ -26,6 +26,7 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 int g_iPresetPreviewPause = 0;
@@ -197,6 +198,10 @@ void HDRMainWindow::ShowResultPicture()
         ViewSetPixmap(picture);
     const QSize histogram = HistogramSize();
     DrawHistogram(nullptr, true, histogram.width(), histogram.height(), true);
+    if (UpdateCompareDockIfVisible()) {
+        std::printf("m_pCompareDock->Refresh()\n");
+        std::fflush(stdout);
+    }
 }
 
 void HDRMainWindow::updateCurrentPostProcessing()

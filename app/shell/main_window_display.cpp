@@ -6,6 +6,7 @@
 
 #include "hdr/exposure_dock.h"
 #include "postprocessing/presets_dock.h"
+#include "views/compare_dock.h"
 
 #include "model/exposure_series.h"
 #include "views/info_docks.h"
@@ -223,10 +224,19 @@ void HDRMainWindow::TakeExposureSeries(CExposureSeries *series, bool calculate)
     // The preset pictures show the image of the old document.
     if (m_pPresetsDockWidget)
         m_pPresetsDockWidget->invalidatePreviews();
+    // The compare dock waits until the new document is ready; without one it starts afresh.
+    if (m_pCompareDock) {
+        if (series)
+            m_pCompareDock->SetUpdateLocked(true, false);
+        else
+            m_pCompareDock->Reset();
+    }
     if (calculate && series && !series->m_Exposures.isEmpty()) {
         HDRProgressThread progress(1, GetProgressDelay());
         CalcSeriesHDRImage(true, false);
     }
+    if (m_pCompareDock && series)
+        m_pCompareDock->SetUpdateLocked(false, false);
     updateExposureDisplay(false, true, false);
     if (m_pExposureSeriesDock && series && !series->m_Exposures.isEmpty())
         m_pExposureSeriesDock->ScrollToTop();

@@ -86,6 +86,14 @@ void HDRMainWindow::CreateWorkDocks()
         m_pCompareDock->setObjectName(QStringLiteral("m_pCompareDock"));
         addDockWidget(Qt::RightDockWidgetArea, m_pCompareDock);
         m_pCompareDock->hide();
+        m_pCompareDock->SetSourceProvider([this] {
+            SCompareSources sources;
+            sources.postProcessingStage = IsPostProcessingStageActive();
+            sources.master.pixels = GetMasterImage(&sources.master.width, &sources.master.height);
+            sources.series.pixels = GetSeriesImage(&sources.series.width, &sources.series.height);
+            sources.result.pixels = GetPostProcessingResult(&sources.result.width, &sources.result.height);
+            return sources;
+        });
         connect(m_pCompareDock, &CCompareDockWidget::SigClosed, this, &HDRMainWindow::OnCompareWindowClosed);
     });
     RunTimedStep("createPostProcessingDock", [this] {

@@ -91,6 +91,28 @@ void IMainWindowHooks::RefreshShownImage()
         OnSwapImage(false);
 }
 
+uint16_t *IMainWindowHooks::GetCurrentImage(int *width, int *height) const
+{
+    *width = *height = 0;
+    return nullptr;
+}
+
+uint16_t *IMainWindowHooks::GetPostProcessingResult(int *width, int *height) const
+{
+    *width = *height = 0;
+    return nullptr;
+}
+
+QString IMainWindowHooks::SelectCurveFileToLoad()
+{
+    return QString();
+}
+
+QString IMainWindowHooks::SelectCurveFileToSave()
+{
+    return QString();
+}
+
 QPixmap IMainWindowHooks::GetSourcePixmap()
 {
     return QPixmap();

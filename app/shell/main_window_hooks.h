@@ -125,6 +125,21 @@ public:
     // checked).
     virtual bool IsPostProcessingStageActive() const { return false; }
 
+    // ---- What the post-processing dock asks of the main window.
+    // The shown result and the pipeline's result buffer (RGB48); null and 0 x 0 without.
+    virtual uint16_t *GetCurrentImage(int *width, int *height) const;
+    virtual uint16_t *GetPostProcessingResult(int *width, int *height) const;
+    // Toggles the view's preview-mode button, which recalculates at the other size.
+    virtual void TogglePreviewModeButton() {}
+    virtual void SaveFocusPeakingMask(int /*width*/, int /*height*/, const uint16_t * /*picture*/) {}
+    // Hands the result back to the host whose plug-in started the program.
+    virtual void SendResultToPluginHost() {}
+    // Closes the main window, which ends the program.
+    virtual void exit() {}
+    // The curve-file dialogs of the position picker; empty when cancelled.
+    virtual QString SelectCurveFileToLoad();
+    virtual QString SelectCurveFileToSave();
+
 protected:
     QWidget *StyleSheetHost() override { return MainWindowWidget(); }
     void RefreshImageViewFrame() override { UpdateImageViewFrameColor(); }

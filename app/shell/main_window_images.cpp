@@ -6,6 +6,7 @@
 #include "shell/main_window.h"
 
 #include "hdr/operator_dock.h"
+#include "postprocessing/post_processing_dock.h"
 
 #include "model/exposure_series.h"
 
@@ -13,6 +14,7 @@
 #include "foundation/dialog_bases.h"
 #include "foundation/program_state.h"
 #include "pipeline/post_processing.h"
+#include "views/focus_peaking.h"
 
 #include <cstdio>
 #include <iterator>
@@ -86,6 +88,11 @@ void HDRMainWindow::CreateImagePixmap(QPixmap &pixmap, const uint16_t *image, in
         pixmap = CreatePixmapFromRGB48(image, uint32_t(width), uint32_t(height), width, height);
 }
 
+void HDRMainWindow::calcFocusPeakingOverlay(uint16_t *image, int width, int height, int threshold)
+{
+    MP_UI_CalcFocusPeakingOverlay(width, height, image, 0, 0, 255, threshold);
+}
+
 bool HDRMainWindow::IsFilterPluginMode() const
 {
     return m_sPluginType == QLatin1String("FILTER");
@@ -97,6 +104,8 @@ void HDRMainWindow::SetImportApplication(const QString &application, const QStri
     // The HDR operator and post-processing docks show their host controls by these two.
     if (m_pHDROperatorDock)
         m_pHDROperatorDock->SetImportApplication(application, pluginType);
+    if (m_pPostProcessingDockWidget)
+        m_pPostProcessingDockWidget->SetImportApplication(application, pluginType);
     std::printf("Set ImportApplication: %s\n", application.toLatin1().constData());
     std::fflush(stdout);
 }

@@ -16,9 +16,11 @@
 #include "foundation/GUI/combo_box.h"
 #include "foundation/Helper/user_folder.h"
 #include "foundation/dialog_bases.h"
+#include "foundation/program_state.h"
 #include "options/external_program_chooser.h"
 #include "options/options_model.h"
 #include "platform/desktop_applications.h"
+#include "views/image_preview.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -148,6 +150,31 @@ void HDRMainWindow::sendResultImageToAction()
         return;
     }
     sendResultImageTo();
+}
+
+void HDRMainWindow::SendResultToPluginHost()
+{
+    // The host's program slot in the options.
+    int slot = -1;
+    if (m_sImportApplication == QLatin1String("Photoshop"))
+        slot = 1;
+    else if (m_sImportApplication == QLatin1String("Lightroom"))
+        slot = 2;
+    else if (m_sImportApplication == QLatin1String("Photoshop Elements"))
+        slot = 3;
+    if (slot < 0)
+        return;
+    // The host gets the full-size result.
+    const bool previewMode = CProgramState::Instance()->m_bPreviewMode;
+    if (m_pImagePreview)
+        m_pImagePreview->saveViewState();
+    if (previewMode)
+        TogglePreviewModeButton();
+    SendToEditorSlot(slot, false);
+    if (CProgramState::Instance()->m_bPreviewMode != previewMode)
+        TogglePreviewModeButton();
+    if (m_pImagePreview)
+        m_pImagePreview->restoreViewState();
 }
 
 void HDRMainWindow::SendToEditorSlot(int slot, bool fromMenu)

@@ -5,6 +5,7 @@
 
 #include "postprocessing/presets_dock.h"
 
+#include "views/compare_dock.h"
 #include "views/image_preview.h"
 
 #include "foundation/desktop_queries.h"
@@ -96,6 +97,8 @@ void HDRMainWindow::SaveWindowState(bool save)
 
     m_pInfoDockWidget->setVisible(IsInfoActionEnabled() && showInfoAct->isChecked());
     m_pInfoDockWidgetStart->setVisible(!IsInfoActionEnabled());
+    if (m_pCompareDock)
+        m_pCompareDock->AdaptSize(true);
     RestoreChecked(settings, QStringLiteral("comparewindowact/checked"), compareWindowAct);
     RestoreChecked(settings, QStringLiteral("timelinewindowact/checked"), timelineWindowAct);
 }

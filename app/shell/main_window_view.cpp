@@ -4,6 +4,7 @@
 
 #include "shell/main_window.h"
 
+#include "views/compare_dock.h"
 #include "views/image_preview.h"
 #include "views/preview_label.h"
 
@@ -52,6 +53,11 @@ void HDRMainWindow::refreshCompareDockAfterHDR()
     const IPostProcessingDockStyle *dock = PostProcessingDockStyle();
     if (!dock || !dock->IsDockVisible())
         RefreshCompareDock();
+}
+
+bool HDRMainWindow::UpdateCompareDockIfVisible()
+{
+    return m_pCompareDock && m_pCompareDock->UpdateIfVisible();
 }
 
 void HDRMainWindow::ViewClearImage()

@@ -15,7 +15,7 @@
 
 #include <algorithm>
 
-int g_PickerPickKind = -1;
+int g_PickerPickMode = -1;
 
 // --- _QScrollArea
 
@@ -116,7 +116,7 @@ bool _QPreviewLabel::picturePosition(QPointF labelPos, QPoint &pos)
 
 bool _QPreviewLabel::isPipetteActive() const
 {
-    return QApplication::overrideCursor() != nullptr && g_PickerPickKind == 4;
+    return QApplication::overrideCursor() != nullptr && g_PickerPickMode == 4;
 }
 
 void _QPreviewLabel::enterEvent(QEnterEvent *event)

@@ -112,4 +112,4 @@ private:
 
 // What the position picker is doing: 4 while its pipette picks a colour, 0 for a
 // position pick, -1 otherwise. The picker writes it; the image view's label reads it.
-extern int g_PickerPickKind;
+extern int g_PickerPickMode;

@@ -2947,6 +2947,38 @@ The full report is in %9</translation>
         <source>eSplEffect centered</source>
         <translation>Centred</translation>
     </message>
+    <message>
+        <source>tooltip SplineToClipboard</source>
+        <translation>Copy the curve to the curve clipboard</translation>
+    </message>
+    <message>
+        <source>tooltip SplineFromClipboard</source>
+        <translation>Paste the curve from the curve clipboard</translation>
+    </message>
+    <message>
+        <source>tooltip HorMirror Button</source>
+        <translation>Mirror the curve horizontally</translation>
+    </message>
+    <message>
+        <source>tooltip VerMirror Button</source>
+        <translation>Mirror the curve vertically</translation>
+    </message>
+    <message>
+        <source>tooltip SaveSpline</source>
+        <translation>Save the curve to a file</translation>
+    </message>
+    <message>
+        <source>tooltip LoadSpline</source>
+        <translation>Load a curve from a file</translation>
+    </message>
+    <message>
+        <source>Pipette</source>
+        <translation>Pick a colour from the image</translation>
+    </message>
+    <message>
+        <source>tooltip Position Picker Position Pick Button</source>
+        <translation>Pick the position by clicking into the image</translation>
+    </message>
 </context>
 <context>
     <name>HDRPostProcessListWidget</name>
@@ -4822,16 +4854,268 @@ The full report is in %9</translation>
         <translation>Sensor defect correction on or off</translation>
     </message>
     <message>
-        <source>tooltip SelectivePainter Open Button</source>
-        <translation>Opens the selective painter on the full-size result</translation>
+        <source>Focus-Peaking Title</source>
+        <translation>Focus peaking</translation>
     </message>
     <message>
-        <source>Selektives Zeichnen</source>
-        <translation>Selective painting</translation>
+        <source>tooltip Focus-Peaking Area</source>
+        <translation>Marks the sharp edges of the result so that you can judge where the picture is in focus</translation>
     </message>
     <message>
-        <source>tooltip SelectivePainter Active Button</source>
-        <translation>Selective painting on or off</translation>
+        <source>Tooltip FocusPeaking Reset</source>
+        <translation>Switch focus peaking off and reset the threshold</translation>
+    </message>
+    <message>
+        <source>tooltip FocusPeaking Button</source>
+        <translation>Show the sharp edges of the result in blue</translation>
+    </message>
+    <message>
+        <source>Focus Peaking</source>
+        <translation>Focus peaking</translation>
+    </message>
+    <message>
+        <source>Tooltip FocusPeaking TransferMask</source>
+        <translation>Hand the sharpness mask to the local adjustments</translation>
+    </message>
+    <message>
+        <source>Tooltip FocusPeaking SaveMask</source>
+        <translation>Save the sharpness mask as an image file</translation>
+    </message>
+    <message>
+        <source>Schärfegrenze</source>
+        <translation>Sharpness threshold</translation>
+    </message>
+    <message>
+        <source>tooltip FocusPeakingValue Slider</source>
+        <translation>How large a local difference must be to count as sharp</translation>
+    </message>
+    <message>
+        <source>tooltip FocusPeaking Histogramm Label</source>
+        <translation>How local sharpness is spread over the picture; the part above the threshold is blue</translation>
+    </message>
+    <message>
+        <source>Luminanz-Blending</source>
+        <translation>Luminance blending</translation>
+    </message>
+    <message>
+        <source>tooltip Luminanz-Blending</source>
+        <translation>Brings the colours of the unprocessed picture back while the result keeps its brightness</translation>
+    </message>
+    <message>
+        <source>Tooltip Luminanz-Blending Reset</source>
+        <translation>Switch luminance blending off</translation>
+    </message>
+    <message>
+        <source>Tooltip Luminanz-Blending Combobox</source>
+        <translation>How brightness is measured</translation>
+    </message>
+    <message>
+        <source>HSL Blend: RGB gleichmäßig</source>
+        <translation>Luminance blending: even RGB</translation>
+    </message>
+    <message>
+        <source>HSL Blend: HSV Belichtung</source>
+        <translation>Luminance blending: HSV value</translation>
+    </message>
+    <message>
+        <source>HSL Blend: HSL Belichtung</source>
+        <translation>Luminance blending: HSL lightness</translation>
+    </message>
+    <message>
+        <source>HSL Blend: Luma</source>
+        <translation>Luminance blending: luma</translation>
+    </message>
+    <message>
+        <source>tooltip HSL Blend Slider</source>
+        <translation>How strongly the original colours are mixed back</translation>
+    </message>
+    <message>
+        <source>Farbempfindlichkeit aktiv</source>
+        <translation>Colour sensitivity active</translation>
+    </message>
+    <message>
+        <source>tooltip InfoArea Farbspektrum Button</source>
+        <translation>Show the colour sensitivity settings</translation>
+    </message>
+    <message>
+        <source>tooltip InfoArea ColorSpektrum Clear Button</source>
+        <translation>Reset the colour sensitivity</translation>
+    </message>
+    <message>
+        <source>Farbfilter aktiv</source>
+        <translation>Colour filter active</translation>
+    </message>
+    <message>
+        <source>tooltip InfoArea ColorFilter Button</source>
+        <translation>Show the colour filter settings</translation>
+    </message>
+    <message>
+        <source>tooltip InfoArea ColorFilter Clear Button</source>
+        <translation>Remove the colour filter</translation>
+    </message>
+    <message>
+        <source>Fotofilm aktiv</source>
+        <translation>Film type active</translation>
+    </message>
+    <message>
+        <source>tooltip InfoArea FilmType Button</source>
+        <translation>Show the film type settings</translation>
+    </message>
+    <message>
+        <source>tooltip InfoArea FilmType Clear Button</source>
+        <translation>Remove the film type</translation>
+    </message>
+    <message>
+        <source>Optimierungs-Assistent aktiv</source>
+        <translation>Optimizer assistant active</translation>
+    </message>
+    <message>
+        <source>tooltip InfoArea Optimizer Button</source>
+        <translation>Show the optimizer assistant</translation>
+    </message>
+    <message>
+        <source>tooltip InfoArea Optimizer Clear Button</source>
+        <translation>Switch all optimizers off</translation>
+    </message>
+    <message>
+        <source>X Color aktiv</source>
+        <translation>Luminance blending active</translation>
+    </message>
+    <message>
+        <source>tooltip InfoArea HSLBlend Button</source>
+        <translation>Show the luminance blending settings</translation>
+    </message>
+    <message>
+        <source>tooltip InfoArea HSLBlend Clear Button</source>
+        <translation>Switch luminance blending off</translation>
+    </message>
+    <message>
+        <source>Farbtonung aktiv</source>
+        <translation>Colour toning active</translation>
+    </message>
+    <message>
+        <source>tooltip InfoArea ColorTone Button</source>
+        <translation>Show the colour toning settings</translation>
+    </message>
+    <message>
+        <source>tooltip InfoArea ColorTone Clear Button</source>
+        <translation>Remove the colour toning</translation>
+    </message>
+    <message>
+        <source>Virtual Detail aktiv</source>
+        <translation>Virtual detail active</translation>
+    </message>
+    <message>
+        <source>tooltip InfoArea VirtualDetail Button</source>
+        <translation>Show the virtual detail settings</translation>
+    </message>
+    <message>
+        <source>tooltip InfoArea VirtualDetail Clear Button</source>
+        <translation>Remove the virtual detail</translation>
+    </message>
+    <message>
+        <source>Natürliches Korn aktiv</source>
+        <translation>Natural grain active</translation>
+    </message>
+    <message>
+        <source>tooltip InfoArea GrainAnalog Button</source>
+        <translation>Show the film grain settings</translation>
+    </message>
+    <message>
+        <source>tooltip InfoArea GrainAnalog Clear Button</source>
+        <translation>Remove the natural grain</translation>
+    </message>
+    <message>
+        <source>Fraktales Korn aktiv</source>
+        <translation>Fractal grain active</translation>
+    </message>
+    <message>
+        <source>tooltip InfoArea GrainFraktal Button</source>
+        <translation>Show the film grain settings</translation>
+    </message>
+    <message>
+        <source>tooltip InfoArea GrainFraktal Clear Button</source>
+        <translation>Remove the fractal grain</translation>
+    </message>
+    <message>
+        <source>Focus-Peaking aktiv</source>
+        <translation>Focus peaking active</translation>
+    </message>
+    <message>
+        <source>tooltip InfoArea FocusPeaking Button</source>
+        <translation>Show the focus peaking settings</translation>
+    </message>
+    <message>
+        <source>tooltip InfoArea FocusPeaking Clear Button</source>
+        <translation>Switch focus peaking off</translation>
+    </message>
+    <message>
+        <source>Informations-Assistent</source>
+        <translation>Information assistant</translation>
+    </message>
+    <message>
+        <source>tooltip Informations-Assistent</source>
+        <translation>Lists the special functions that act on the picture</translation>
+    </message>
+    <message>
+        <source>keine Sonderfunktionen aktiv</source>
+        <translation>No special functions active</translation>
+    </message>
+    <message>
+        <source>lokale Anpassungen</source>
+        <translation>Local adjustments</translation>
+    </message>
+    <message>
+        <source>tooltip SelectivePainter</source>
+        <translation>Corrections painted onto parts of the picture</translation>
+    </message>
+    <message>
+        <source>tooltip SelectivePainter Optimizer an/aus</source>
+        <translation>Apply the local adjustments before the finishing steps instead of at the end</translation>
+    </message>
+    <message>
+        <source>tooltip SelectivePainter Öffnen</source>
+        <translation>Open the local adjustments</translation>
+    </message>
+    <message>
+        <source>Lokale Anpassungen öffnen</source>
+        <translation>Open local adjustments</translation>
+    </message>
+    <message>
+        <source>tooltip SelectivePainter an/aus</source>
+        <translation>Local adjustments on/off</translation>
+    </message>
+    <message>
+        <source>Export -&gt; Lightroom</source>
+        <translation>Export -&gt; Lightroom</translation>
+    </message>
+    <message>
+        <source>tooltip Abschließen and Export to LR</source>
+        <translation>Finish and hand the result back to Lightroom</translation>
+    </message>
+    <message>
+        <source>Export -&gt; Photoshop</source>
+        <translation>Export -&gt; Photoshop</translation>
+    </message>
+    <message>
+        <source>tooltip Abschließen and Export to Photoshop</source>
+        <translation>Finish and hand the result back to Photoshop</translation>
+    </message>
+    <message>
+        <source>Export -&gt; Photoshop Elements</source>
+        <translation>Export -&gt; Photoshop Elements</translation>
+    </message>
+    <message>
+        <source>tooltip Abschließen and Export to Photoshop Elements</source>
+        <translation>Finish and hand the result back to Photoshop Elements</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>tooltip Export Abbrechen</source>
+        <translation>Close the program without handing anything back</translation>
     </message>
 </context>
 <context>

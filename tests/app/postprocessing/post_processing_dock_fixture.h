@@ -60,7 +60,7 @@ struct RecordingPresets : IPresetsDockLink {
 };
 
 // A film type of neutral values but those given.
-QString FilmType(const char *name, const QMap<QString, QString> &values = {})
+inline QString FilmType(const char *name, const QMap<QString, QString> &values = {})
 {
     QMap<QString, QString> attributes = {{"brightness", "0.5"},
                                          {"contrast", "0.5"},
@@ -77,13 +77,13 @@ QString FilmType(const char *name, const QMap<QString, QString> &values = {})
 }
 
 // (value - minimum) / (maximum - minimum), as a slider reports its position.
-float Relative(int value, int minimum, int maximum)
+inline float Relative(int value, int minimum, int maximum)
 {
     return float(double(value - minimum) / double(maximum - minimum));
 }
 
 // A place in the list's viewport below its last row.
-QPoint BelowTheRows(QListWidget *list)
+inline QPoint BelowTheRows(QListWidget *list)
 {
     int bottom = 0;
     for (int row = 0; row < list->count(); ++row)
@@ -96,7 +96,7 @@ QPoint BelowTheRows(QListWidget *list)
 
 // The entries of the menu that the list opens at pos (none: no menu); with a choice,
 // that entry is triggered. Separators read "-".
-QStringList ContextMenu(QListWidget *list, QPoint pos, const QString &choice = QString())
+inline QStringList ContextMenu(QListWidget *list, QPoint pos, const QString &choice = QString())
 {
     QStringList entries;
     QTimer poll;
@@ -121,19 +121,19 @@ QStringList ContextMenu(QListWidget *list, QPoint pos, const QString &choice = Q
     return entries;
 }
 
-QPoint RowPoint(QListWidget *list, int row)
+inline QPoint RowPoint(QListWidget *list, int row)
 {
     return list->visualItemRect(list->item(row)).center();
 }
 
 // A double click: a press, then the double-click event.
-void DoubleClick(QListWidget *list, int row)
+inline void DoubleClick(QListWidget *list, int row)
 {
     QTest::mousePress(list->viewport(), Qt::LeftButton, {}, RowPoint(list, row));
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, RowPoint(list, row));
 }
 
-QStringList VisibleTexts(QListWidget *list)
+inline QStringList VisibleTexts(QListWidget *list)
 {
     QStringList texts;
     for (int row = 0; row < list->count(); ++row)
@@ -142,7 +142,7 @@ QStringList VisibleTexts(QListWidget *list)
     return texts;
 }
 
-QStringList Kernels(const CPostProcessing &set)
+inline QStringList Kernels(const CPostProcessing &set)
 {
     QStringList names;
     for (const SPPOperator &op : set.Operators())
@@ -150,7 +150,7 @@ QStringList Kernels(const CPostProcessing &set)
     return names;
 }
 
-SPPOperator CatalogueEntry(const SPPOperator &record, bool active = true)
+inline SPPOperator CatalogueEntry(const SPPOperator &record, bool active = true)
 {
     SPPOperator entry = basicTools(0.8f);
     entry.Kernel = record.Kernel;

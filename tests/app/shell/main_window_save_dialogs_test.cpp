@@ -7,8 +7,13 @@
 
 #include "foundation/program_state.h"
 #include "pipeline/post_processing.h"
+#include "postprocessing/post_processing_dock.h"
+#include "core/engine_state.h"
 
 #include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
 #include <QLineEdit>
 
 #include <cstdlib>
@@ -211,3 +216,50 @@ TEST_F(MainWindowSaveDialogs, CurveFilesAreOnlyChosen)
 }
 
 } // namespace
+
+// The focus peaking area's mask: made from the full-size result even in preview mode,
+// which is back on afterwards; the sharpness picture shows once a result exists.
+TEST_F(MainWindowSaveDialogs, TheDocksFocusPeakingMaskIsMadeAtFullSize)
+{
+    const int sizeMode = MP_UI_GetPreviewSizeMode();
+    const float previewSize = MP_UI_GetPreviewSize();
+    MP_UI_SetPreviewScalingFactor(0.5f);
+    CProgramState::Instance()->m_bPreviewMode = true;
+    m_Window = Open();
+    // Previews of a quarter of the pixels whatever the view.
+    MP_UI_SetPreviewSizeMode(0);
+    MP_UI_SetPreviewSize(480.0f * 320.0f / 1000000.0f);
+    testing::internal::CaptureStdout();
+    m_Window->SetExposureSeries(qm_test::MakeSeries(1, 960, 640, 2, m_Temp.Path(QStringLiteral("IMG_0101.tif"))));
+    m_Window->show();
+    m_Window->postProcessing();
+    testing::internal::GetCapturedStdout();
+    auto *dock = m_Window->findChild<HDRPostProcessingDockWidget *>(QStringLiteral("m_pPostProcessingDockWidget"));
+    ASSERT_NE(dock, nullptr);
+    auto *label = dock->findChild<QLabel *>(QStringLiteral("m_pFocusPeakingHistogramLabel"));
+
+    testing::internal::CaptureStdout();
+    QTest::mouseClick(dock->findChild<QPushButton *>(QStringLiteral("m_pFocusPeakingButton")), Qt::LeftButton);
+    testing::internal::GetCapturedStdout();
+    int width = 0, height = 0;
+    ASSERT_NE(m_Window->GetPostProcessingResult(&width, &height), nullptr);
+    EXPECT_LT(width, 960) << "the preview";
+    EXPECT_FALSE(label->pixmap().isNull());
+    EXPECT_EQ(label->pixmap().size(), QSize(290, 145));
+
+    const QString path = m_sFolder + QStringLiteral("/peaks.tiff");
+    const SOffer offer = Answer(
+        [&] { QTest::mouseClick(dock->findChild<QPushButton *>(QStringLiteral("m_pFocusPeakingSaveMaskButton")),
+                                Qt::LeftButton); },
+        path, QStringLiteral("TIFF 16-Bit (*.tiff)"));
+    EXPECT_EQ(offer.caption, T("Focus-Peaking Maske speichern"));
+    const qm_test::Bitmap written = qm_test::loadByContent(path);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(FreeImage_GetWidth(written.get()), 960u);
+    EXPECT_EQ(FreeImage_GetHeight(written.get()), 640u);
+    EXPECT_TRUE(CProgramState::Instance()->m_bPreviewMode);
+    m_Window.reset();
+    MP_UI_SetPreviewScalingFactor(1.0f);
+    MP_UI_SetPreviewSizeMode(sizeMode);
+    MP_UI_SetPreviewSize(previewSize);
+}

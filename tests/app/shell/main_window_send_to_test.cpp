@@ -13,6 +13,7 @@
 #include "options/external_program_chooser.h"
 #include "options/options_model.h"
 #include "pipeline/post_processing.h"
+#include "postprocessing/post_processing_dock.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -24,6 +25,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 
 namespace
 {
@@ -403,3 +405,74 @@ TEST_F(MainWindowSendTo, ExampleProjectsAreNotExportedAndAFailedStartIsReported)
 }
 
 } // namespace
+
+// The post-processing dock's export buttons of a host plug-in: only the host's own button
+// shows, and whichever is clicked, the stored host decides where the result goes.
+TEST_F(MainWindowSendTo, TheDocksExportButtonsFollowTheHostAndWriteTheHostsFile)
+{
+    OpenWithSeries();
+    auto *dock = m_Window->findChild<HDRPostProcessingDockWidget *>(QStringLiteral("m_pPostProcessingDockWidget"));
+    ASSERT_NE(dock, nullptr);
+    const auto shown = [&] {
+        QStringList names;
+        for (const char *name : {"m_pExportLRButton", "m_pExportPSButton", "m_pExportPSEButton", "m_pExportCancelButton"})
+            if (!dock->findChild<QPushButton *>(QLatin1String(name))->isHidden())
+                names << QLatin1String(name);
+        return names;
+    };
+    EXPECT_TRUE(shown().isEmpty()) << "hidden until a host hands over";
+    const struct {
+        const char *host;
+        const char *type;
+        QStringList buttons;
+    } cases[] = {
+        {"Photoshop", "FILTER", {"m_pExportPSButton", "m_pExportCancelButton"}},
+        {"Photoshop Elements", "", {"m_pExportPSEButton"}},
+        {"Lightroom", "", {"m_pExportLRButton"}},
+        {"lightroom", "", {}},
+        {"none", "", {}},
+    };
+    for (const auto &c : cases) {
+        Run([&] { m_Window->SetImportApplication(QLatin1String(c.host), QLatin1String(c.type)); });
+        EXPECT_EQ(shown(), c.buttons) << c.host;
+    }
+
+    // Without a host the button sends nothing.
+    const QString host = QDir::current().absoluteFilePath(QStringLiteral("host"));
+    QDir().mkpath(host);
+    m_Window->SetPluginHandOver(m_sMaster, QStringLiteral("FILTER"), QStringLiteral("result.jpg"), host);
+    Run([&] { QMetaObject::invokeMethod(dock, "exportLRButtonClicked"); });
+    EXPECT_TRUE(qm_test::folderEntries(host).isEmpty());
+
+    // Photoshop as the host of a filter plug-in: its file, at full size, and the window
+    // closes without asking. The preview mode is back on afterwards.
+    m_Window->show();
+    Run([&] { m_Window->SetImportApplication(QStringLiteral("Photoshop"), QStringLiteral("FILTER")); });
+    Run([&] { QTest::mouseClick(dock->findChild<QPushButton *>(QStringLiteral("m_pExportPSButton")), Qt::LeftButton); });
+    EXPECT_EQ(qm_test::folderEntries(host), QStringList{"result.jpg"});
+    QSize size;
+    const std::vector<uint16_t> written = Pixels8(host + QStringLiteral("/result.jpg"), &size);
+    EXPECT_EQ(size, QSize(96, 64));
+    EXPECT_FALSE(written.empty());
+    EXPECT_TRUE(CProgramState::Instance()->m_bPreviewMode);
+    EXPECT_FALSE(m_Window->isVisible());
+    EXPECT_EQ(MP_UI_GetAskSaveProject(), 0);
+}
+
+TEST_F(MainWindowSendTo, TheDocksCancelButtonClosesWithoutAskingOrSending)
+{
+    OpenWithSeries();
+    m_Window->show();
+    auto *dock = m_Window->findChild<HDRPostProcessingDockWidget *>(QStringLiteral("m_pPostProcessingDockWidget"));
+    const QString host = QDir::current().absoluteFilePath(QStringLiteral("host"));
+    QDir().mkpath(host);
+    m_Window->SetPluginHandOver(m_sMaster, QStringLiteral("FILTER"), QStringLiteral("result.tif"), host);
+    Run([&] { m_Window->SetImportApplication(QStringLiteral("Photoshop"), QStringLiteral("FILTER")); });
+    Run([&] {
+        QTest::mouseClick(dock->findChild<QPushButton *>(QStringLiteral("m_pExportCancelButton")), Qt::LeftButton);
+    });
+    EXPECT_FALSE(m_Window->isVisible());
+    EXPECT_EQ(MP_UI_GetAskSaveProject(), 0);
+    EXPECT_TRUE(m_sRunOutput.contains(QStringLiteral("HDRMainWindow::exit()")));
+    EXPECT_TRUE(qm_test::folderEntries(host).isEmpty());
+}

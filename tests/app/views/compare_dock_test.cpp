@@ -8,11 +8,16 @@
 
 #include "foundation/GUI/push_buttons.h"
 #include "shell/main_window.h"
+#include "app/shell/send_to_support.h"
+#include "foundation/hdr_slider.h"
+#include "pipeline/post_processing.h"
+#include "postprocessing/post_processing_dock.h"
 #include "views/info_docks.h"
 
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <QPushButton>
 #include <QTest>
 
 #include <vector>
@@ -256,6 +261,38 @@ TEST(CompareDockInMainWindow, TheViewDocksAreCreatedHidden)
         EXPECT_TRUE(dock->isHidden()) << dock->objectName().toStdString();
     EXPECT_FALSE(compare->UpdateIfVisible());
     EXPECT_EQ(compare->size(), QSize(342, 342)); // docked, on a screen 1920 pixels wide
+}
+
+// In the post-processing stage the dock compares the series image (left) with the result
+// (right), refreshed after every result.
+TEST(CompareDockInMainWindow, ComparesTheSeriesWithEachNewResult)
+{
+    qm_test::StartEngineWithScreenWidth(1920);
+    testing::internal::CaptureStdout();
+    HDRMainWindow window(false, QString(), QStringLiteral("Linux"));
+    window.SetExposureSeries(qm_test::MakeSeries(1, 96, 64, 1, QDir::current().absoluteFilePath("IMG_0101.tif")));
+    window.show();
+    window.postProcessing();
+    auto *compare = window.findChild<CCompareDockWidget *>(QStringLiteral("m_pCompareDock"));
+    compare->show();
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(compare->UpdateIfVisible());
+    const QImage before = compare->CompareLabel()->pixmap().toImage();
+    ASSERT_FALSE(before.isNull());
+
+    // Focus peaking at threshold 0 marks the whole result; the series side stays.
+    auto *dock = window.findChild<HDRPostProcessingDockWidget *>(QStringLiteral("m_pPostProcessingDockWidget"));
+    dock->findChild<HDRSlider *>(QStringLiteral("m_pFocusPeakingValueSlider"))->SetValueQuiet(0);
+    testing::internal::CaptureStdout();
+    QTest::mouseClick(dock->findChild<QPushButton *>(QStringLiteral("m_pFocusPeakingButton")), Qt::LeftButton);
+    const QString output = QString::fromStdString(testing::internal::GetCapturedStdout());
+    EXPECT_TRUE(output.contains(QStringLiteral("m_pCompareDock->Refresh()")));
+    const QImage after = compare->CompareLabel()->pixmap().toImage();
+    ASSERT_EQ(after.size(), before.size());
+    const int y = after.height() / 2;
+    EXPECT_EQ(after.pixel(after.width() / 4, y), before.pixel(before.width() / 4, y));
+    EXPECT_NE(after.pixel(after.width() * 3 / 4, y), before.pixel(before.width() * 3 / 4, y));
+    CPostProcessing::ReleaseResultBuffers();
 }
 
 } // namespace

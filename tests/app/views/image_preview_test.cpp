@@ -434,7 +434,7 @@ TEST_F(ImagePreview, PipetteMagnifierShowsTheBlockAtThePicturesCorner)
     const QImage picture = coordinatePicture(40, 30);
     preview->setPixmap(QPixmap::fromImage(picture));
     QApplication::setOverrideCursor(Qt::CrossCursor);
-    g_PickerPickKind = 4;
+    g_PickerPickMode = 4;
     QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), label->mapToGlobal(QPointF(1, 1)));
     QApplication::sendEvent(label, &enter);
     QLabel *magnifier = label->magnifierWindow();
@@ -458,7 +458,7 @@ TEST_F(ImagePreview, PipetteMagnifierShowsTheBlockAtThePicturesCorner)
     EXPECT_EQ(edgeCells.pixel(97, 97), narrow.pixel(2, 1));
 
     QApplication::restoreOverrideCursor();
-    g_PickerPickKind = -1;
+    g_PickerPickMode = -1;
     QApplication::sendEvent(label, &move);
     EXPECT_FALSE(magnifier->isVisible());
 }

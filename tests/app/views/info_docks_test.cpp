@@ -4,6 +4,7 @@
 #include "views/info_docks.h"
 
 #include "../foundation/fake_main_window.h"
+#include "app/model/model_test_support.h"
 
 #include "foundation/collapsible.h"
 #include "model/exposure.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDir>
 #include <QDesktopServices>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -87,6 +89,30 @@ TEST_F(InfoDocks, ExifSectionsFollowTheExposure)
     QSignalSpy closed(&dock, &HDRExifDockwidget::closeClicked);
     dock.close();
     EXPECT_EQ(closed.count(), 1);
+}
+
+// The sections as they come from a camera file written with known tags.
+TEST_F(InfoDocks, ExifSectionsOfAFileWithKnownTags)
+{
+    const QString path = QDir::current().absoluteFilePath(QStringLiteral("exif_dock_camera.jpg"));
+    qm_test::writeCameraJpeg(path, 64, 48, "Testmaker", "Model X1");
+    CExposure camera;
+    camera.m_strFileName = QStringLiteral("exif_dock_camera.jpg");
+    camera.m_strFilePath = path;
+    camera.LoadExif();
+    QFile::remove(path);
+
+    HDRExifDockwidget dock(QStringLiteral("Exif"));
+    dock.setExposure(&camera);
+    QString shown;
+    for (int n = 1; n <= HDRExifDockwidget::kSectionCount; ++n)
+        if (!dock.section(n)->isHidden())
+            shown += dock.findChild<QTextBrowser *>(QStringLiteral("exifBrowser%1").arg(n))->toPlainText();
+    for (const char *text : {"Testmaker", "Model X1", "2000:03:01 00:00:00", "F2.8", "ISOSpeedRatings\n200",
+                             "10:10:5.00"})
+        EXPECT_TRUE(shown.contains(QLatin1String(text))) << text << "\n" << shown.toStdString();
+    dock.show();
+    EXPECT_TRUE(dock.findChild<QPushButton *>(QStringLiteral("gpsButton"))->isVisible()) << "the file has a position";
 }
 
 TEST_F(InfoDocks, GpsPositionOpensInTheWebMap)
