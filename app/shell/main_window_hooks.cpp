@@ -91,18 +91,6 @@ void IMainWindowHooks::RefreshShownImage()
         OnSwapImage(false);
 }
 
-uint16_t *IMainWindowHooks::GetCurrentImage(int *width, int *height) const
-{
-    *width = *height = 0;
-    return nullptr;
-}
-
-uint16_t *IMainWindowHooks::GetPostProcessingResult(int *width, int *height) const
-{
-    *width = *height = 0;
-    return nullptr;
-}
-
 QString IMainWindowHooks::SelectCurveFileToLoad()
 {
     return QString();

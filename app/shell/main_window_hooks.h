@@ -125,10 +125,8 @@ public:
     // checked).
     virtual bool IsPostProcessingStageActive() const { return false; }
 
-    // ---- What the post-processing dock asks of the main window.
-    // The shown result and the pipeline's result buffer (RGB48); null and 0 x 0 without.
-    virtual uint16_t *GetCurrentImage(int *width, int *height) const;
-    virtual uint16_t *GetPostProcessingResult(int *width, int *height) const;
+    // ---- What the post-processing dock asks of the main window (the shown result and the
+    // pipeline's result buffer are the images above).
     // Toggles the view's preview-mode button, which recalculates at the other size.
     virtual void TogglePreviewModeButton() {}
     virtual void SaveFocusPeakingMask(int /*width*/, int /*height*/, const uint16_t * /*picture*/) {}
