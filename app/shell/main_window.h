@@ -608,7 +608,7 @@ private:
     void ShowStartPage();
     // The start page's links: opening an image, a project or a recent project.
     void StartPageLinkClicked(const QUrl &link);
-    // Projects the user wrote, newest first; only files that still exist.
+    // Projects the user opened or saved, newest first; only files that still exist.
     QStringList RecentProjects() const;
     void AddRecentProject(const QString &path);
     // Offers the recovery project when there are no arguments, then hands the text to

@@ -7,12 +7,12 @@
 #include "foundation/GUI/combo_box.h"
 #include "foundation/GUI/push_buttons.h"
 #include "foundation/dock_widgets.h"
+#include "projects/recent_projects.h"
 
 #include <QAction>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QIcon>
-#include <QSettings>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QUrl>
@@ -26,11 +26,6 @@ const QString kLinkScheme = QStringLiteral("quillmere");
 const QString kLoadImageLink = QStringLiteral("load-image");
 const QString kOpenProjectLink = QStringLiteral("open-project");
 const QString kRecentProjectLink = QStringLiteral("recent-project");
-
-// Projects written by the user, newest first, in the user folder.
-constexpr char kRecentProjectsFile[] = "recentprojects.ini";
-constexpr char kRecentProjectsKey[] = "Recent";
-constexpr int kRecentProjectCount = 5;
 
 QToolBar *MakeToolBar(QMainWindow *window, const QString &title, const char *objectName)
 {
@@ -195,14 +190,10 @@ void HDRMainWindow::StartPageLinkClicked(const QUrl &link)
     }
 }
 
+// One list for the whole program, kept by the projects module.
 QStringList HDRMainWindow::RecentProjects() const
 {
-    const QSettings settings(m_sUserDataPath + QLatin1String(kRecentProjectsFile), QSettings::IniFormat);
-    QStringList projects;
-    for (const QString &path : settings.value(QLatin1String(kRecentProjectsKey)).toStringList())
-        if (QFileInfo(path).isFile() && !projects.contains(path) && projects.size() < kRecentProjectCount)
-            projects.append(path);
-    return projects;
+    return ::RecentProjects();
 }
 
 void HDRMainWindow::AddRecentProject(const QString &path)
@@ -210,12 +201,5 @@ void HDRMainWindow::AddRecentProject(const QString &path)
     // The recovery project is the program's, not one the user chose.
     if (path.isEmpty() || QFileInfo(path) == QFileInfo(RecoveryProjectPath()))
         return;
-    QSettings settings(m_sUserDataPath + QLatin1String(kRecentProjectsFile), QSettings::IniFormat);
-    QStringList projects = settings.value(QLatin1String(kRecentProjectsKey)).toStringList();
-    const QString absolute = QFileInfo(path).absoluteFilePath();
-    projects.removeAll(absolute);
-    projects.prepend(absolute);
-    while (projects.size() > kRecentProjectCount)
-        projects.removeLast();
-    settings.setValue(QLatin1String(kRecentProjectsKey), projects);
+    ::AddRecentProject(path);
 }

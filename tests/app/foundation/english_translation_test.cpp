@@ -39,12 +39,13 @@
 #include <QMenu>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTextDocumentFragment>
-#include <QStackedWidget>
 #include <QTextEdit>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 #include <vector>
@@ -187,7 +188,8 @@ protected:
         // texts use in their own right; a shown category is checked through the box
         // titles, which carry its translation.
         static const QRegularExpression categoryKey(QStringLiteral("^[a-z]+$"));
-        for (const SEntry &entry : ReadEntries(kEnglishFile))
+        const std::vector<SEntry> entries = ReadEntries(kEnglishFile);
+        for (const SEntry &entry : entries)
             if (entry.Finished() && entry.translation != entry.source &&
                 !(entry.context == QLatin1String("PPPresetCategory") && categoryKey.match(entry.source).hasMatch())) {
                 m_Translated.push_back(entry);
@@ -195,6 +197,13 @@ protected:
                 m_SourceWords.emplace_back(QStringLiteral("(^|\\W)") + QRegularExpression::escape(entry.source) +
                                                QStringLiteral("($|\\W)"),
                                            QRegularExpression::UseUnicodePropertiesOption);
+                // A source the English texts use themselves ("Optimal", translated
+                // "Balanced" on one button, starts "Optimal clarity") is an English word
+                // there, no sign of a missed translation.
+                const QRegularExpression &word = m_SourceWords.back();
+                m_EnglishWord.push_back(std::any_of(entries.begin(), entries.end(), [&](const SEntry &other) {
+                    return other.Finished() && other.translation.contains(word);
+                }));
             }
         g_pHDRStatistic = &m_Statistic;
     }
@@ -215,7 +224,7 @@ protected:
         for (const QString &line : ShownLines(window)) {
             for (size_t i = 0; i < m_Translated.size(); ++i) {
                 const SEntry &entry = m_Translated[i];
-                if (line.contains(m_SourceWords[i]))
+                if (!m_EnglishWord[i] && line.contains(m_SourceWords[i]))
                     ADD_FAILURE() << name << " shows \"" << line.toStdString() << "\", untranslated "
                                   << entry.Name().toStdString();
                 if (line.contains(entry.translation))
@@ -228,6 +237,7 @@ protected:
 
     std::vector<SEntry> m_Translated;
     std::vector<QRegularExpression> m_SourceWords; // one per translated entry
+    std::vector<bool> m_EnglishWord;               // one per translated entry
     QTemporaryDir m_StatisticDir{QDir::currentPath() + QStringLiteral("/statisticXXXXXX")};
     HDRStatistic m_Statistic{m_StatisticDir.path() + QLatin1Char('/')};
     qm_test::FakeMainWindow m_MainWindow;

@@ -20,12 +20,15 @@
 #include "foundation/hdr_slider.h"
 #include "foundation/shortcut_manager.h"
 #include "options/options_model.h"
+#include "pipeline/post_processing.h"
+#include "projects/recent_projects.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QFileDialog>
 #include <QHelpEvent>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QShortcut>
 #include <QTest>
@@ -170,11 +173,11 @@ TEST_F(MainWindowFrame, TheStartPageOpensAnImageAndListsRecentProjects)
 {
     const QString project = QDir::current().absoluteFilePath(QStringLiteral("Harbour.quillmereProject"));
     QFile(project).open(QIODevice::WriteOnly);
-    {
-        QSettings recent(m_sUserFolder + QStringLiteral("recentprojects.ini"), QSettings::IniFormat);
-        recent.setValue(QStringLiteral("Recent"), QStringList{project, QDir::current().absoluteFilePath(
-                                                                           QStringLiteral("gone.quillmereProject"))});
-    }
+    const QString gone = QDir::current().absoluteFilePath(QStringLiteral("gone.quillmereProject"));
+    QFile(gone).open(QIODevice::WriteOnly);
+    AddRecentProject(gone);
+    AddRecentProject(project);
+    QFile::remove(gone);
     OpenWindow();
     auto *start = Find<HDRInfoDockWidget>("m_pInfoDockWidgetStart");
     ASSERT_NE(start, nullptr);
@@ -185,15 +188,32 @@ TEST_F(MainWindowFrame, TheStartPageOpensAnImageAndListsRecentProjects)
         << html.toStdString();
     EXPECT_TRUE(html.contains(QStringLiteral("<img src=\":/images/velquinback.png\" >")));
     EXPECT_FALSE(QImage(QStringLiteral(":/images/velquinback.png")).isNull());
-    // A project that still exists is offered; one that is gone is not. Projects cannot be
-    // opened yet, so neither the project command nor the entry is a link.
+    // A project that still exists is offered as a link; one that is gone is not offered.
     const QString page = start->TextBrowser()->toPlainText();
     EXPECT_TRUE(page.contains(T("Velquin Sorvane Einzelbild laden...")));
     EXPECT_TRUE(page.contains(T("Zuletzt verwendete Projekte")));
     EXPECT_TRUE(page.contains(QStringLiteral("Harbour")));
     EXPECT_FALSE(page.contains(QStringLiteral("gone")));
-    EXPECT_FALSE(html.contains(QStringLiteral("recent-project")));
+    EXPECT_TRUE(html.contains(QStringLiteral("href=\"quillmere:recent-project/0\"")));
+    EXPECT_FALSE(html.contains(QStringLiteral("quillmere:recent-project/1")));
+    EXPECT_TRUE(html.contains(QStringLiteral("href=\"quillmere:open-project\"")));
     EXPECT_TRUE(html.contains(QStringLiteral("href=\"quillmere:load-image\"")));
+
+    // The project's link opens it; this one is an empty file, which the load refuses.
+    QString refusal;
+    {
+        auto answer = qm_test::WhenModalShows([&](QWidget *modal) {
+            refusal = qm_test::MessageBoxText(modal);
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            ASSERT_NE(box, nullptr);
+            box->buttons().first()->click();
+        });
+        testing::internal::CaptureStdout();
+        emit start->TextBrowser()->anchorClicked(QUrl(QStringLiteral("quillmere:recent-project/0")));
+        testing::internal::GetCapturedStdout();
+    }
+    EXPECT_EQ(refusal, T("Projektdateien unvollständig."));
+    EXPECT_EQ(m_Window->GetExposureSeries(), nullptr);
 
     // The image link runs the load command with its dialog.
     auto choose = qm_test::WhenModalShows([&](QWidget *modal) {
@@ -420,6 +440,22 @@ TEST_F(MainWindowFrame, TheHistogramDockDrawsWhatIsShownAndEnlargesItInTheView)
     Load();
     auto *histogram = Find<HDRHistogramDockWidget>("m_pHistogramDock");
     auto *view = m_Window->findChild<HDRImagePreview *>(QStringLiteral("imagePreview"));
+    // A loaded image opens in the post-processing stage, which shows the result.
+    emit histogram->showHistogram();
+    const QSize result = CPostProcessing::GetResultSize();
+    ASSERT_NE(CPostProcessing::GetResultBuffer(), nullptr);
+    EXPECT_EQ(view->previewLabel()->pixmap().toImage(),
+              RenderHistogramPixmap(CPostProcessing::GetResultBuffer(), uint32_t(result.width()),
+                                    uint32_t(result.height()), result.width(), result.height(), true, false, false,
+                                    false, false)
+                  .toImage());
+    EXPECT_TRUE(view->isFitToScreen());
+
+    // The exposure stage shows the series' fused image.
+    testing::internal::CaptureStdout();
+    m_Window->editExposureLatitude();
+    testing::internal::GetCapturedStdout();
+    view->setFitToScreen(false);
     emit histogram->showHistogram();
     CExposureSeries *series = m_Window->GetExposureSeries();
     EXPECT_EQ(view->previewLabel()->pixmap().toImage(),

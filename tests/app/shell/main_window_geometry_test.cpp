@@ -118,18 +118,26 @@ TEST_F(MainWindowGeometry, TheCropWindowsSelectionCropsTheSourceImages)
     auto *bar = m_Window->findChild<QToolBar *>(QStringLiteral("toolBarImage"));
     const auto cropThroughWindow = [&](int left, int top, int right, int bottom, bool accept, QString *warning) {
         testing::internal::CaptureStdout();
-        ASSERT_TRUE(m_Window->loadImage(path, true));
-        // The warning, should one come, is answered and read.
+        // The previous picture is dropped unsaved; the warning, should one come, is
+        // answered and read.
+        const QString saveQuestion = HDRMainWindow::tr("Projekt nicht gespeichert. Speichern?");
         QTimer answer;
         QObject::connect(&answer, &QTimer::timeout, [&] {
             for (QWidget *widget : QApplication::topLevelWidgets())
                 if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible()) {
+                    if (box->informativeText() == saveQuestion) {
+                        for (QAbstractButton *button : box->buttons())
+                            if (button->text() == HDRMainWindow::tr("Nein"))
+                                button->click();
+                        continue;
+                    }
                     if (warning)
                         *warning = box->text();
                     box->accept();
                 }
         });
         answer.start(10);
+        ASSERT_TRUE(m_Window->loadImage(path, true));
         const auto select = qm_test::WhenModalShows([&](QWidget *modal) {
             ASSERT_EQ(modal->objectName(), QStringLiteral("cropWindow"));
             const char *names[] = {"cropLeft", "cropTop", "cropRight", "cropBottom"};
@@ -197,6 +205,9 @@ TEST_F(MainWindowGeometry, TheViewsSwitchesRecalculateTheSeriesAndForgetTheSelec
 
     testing::internal::CaptureStdout();
     ASSERT_TRUE(m_Window->loadImage(path, true));
+    // A loaded picture opens in the post-processing stage; the view shows the series in
+    // the exposure stage.
+    m_Window->editExposureLatitude();
     CExposureSeries *series = m_Window->GetExposureSeries();
     CExposure *master = series->m_pMaster;
     const size_t samples = size_t(kWidth) * kHeight * 3;
