@@ -96,6 +96,11 @@ public:
     // its picture does.
     void chooseVariant(int index);
     int variantCount() const { return m_iVariantCount; }
+    // The picture of a slot as the caller set it; null for none or an index outside 0..511.
+    const uint8_t *variantPicture(int index) const
+    {
+        return index >= 0 && index < kMaxVariants ? m_pVariants[size_t(index)] : nullptr;
+    }
     QStringList variantNames() const { return m_Captions; }
     // A variant picture of an RGB48 image: the high byte of each channel, pixel by pixel,
     // in a buffer of the C allocator (free() it); null when it cannot be allocated.

@@ -210,8 +210,7 @@ TEST_F(PostProcessingDockTools, GreyColourSpaceBrowserShowsFourVariantsAndApplie
                 reference = browser->m_iReferenceVariant;
                 names = browser->variantNames();
                 if (c.pick >= 0)
-                    QTest::mouseClick(browser->findChild<QPushButton *>(QStringLiteral("variant_%1").arg(c.pick)),
-                                      Qt::LeftButton);
+                    browser->chooseVariant(c.pick);
                 else
                     browser->reject();
             });

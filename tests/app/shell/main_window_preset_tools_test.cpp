@@ -243,8 +243,7 @@ TEST_F(MainWindowPresetTools, PresetBrowserShowsTheFilteredPresetsAndAppliesTheP
                 names = browser->variantNames();
                 reference = browser->m_iReferenceVariant;
                 for (int v = 0; v < browser->variantCount(); ++v) {
-                    auto *tile = browser->findChild<QPushButton *>(QStringLiteral("variant_%1").arg(v));
-                    picturesMatch = picturesMatch && tile && !tile->icon().isNull();
+                    picturesMatch = picturesMatch && browser->variantPicture(v) != nullptr;
                 }
                 if (c.pick >= 0)
                     browser->chooseVariant(c.pick);
