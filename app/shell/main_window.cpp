@@ -75,6 +75,7 @@ HDRMainWindow::HDRMainWindow(bool /*openCLFailed*/, const QString &arguments, co
     RunTimedStep("createShortCuts", [this] { CreateShortcuts(); });
     CreateFileDialogFilters();
     ConnectProjectCommands();
+    ConnectUndoCommands();
 
     UpdateWindowTitle();
     setAcceptDrops(true);

@@ -354,6 +354,20 @@ public:
     // wheel on plain combo boxes, Escape leaves the hidden interface.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+    // ---- Undo points
+    // Writes the point of the next level: the document as a project in the level's folder
+    // of the user folder, with its preview, thumbnail and caption. The window's project
+    // path and modified mark stay as they were.
+    void WriteUndoPoint();
+    // Replaces the document by the point of the level; the points stay as they are.
+    void LoadUndoPoint(int level);
+    // A negative level becomes -1 (no point); the get-undo command follows the level.
+    void SetUndoLevel(int level);
+    int GetUndoLevel() const { return m_iUndoLevel; }
+    // Removes the oldest points while the options' limits on their number and on the free
+    // disk space are exceeded, after asking when ask is set and the questions are on.
+    void CheckUndoSpace(bool ask);
+
     // ---- Tool windows and docks
     // Shows the timeline dock while it has entries and hides it when it has none.
     void SyncTimelineAction();
@@ -375,6 +389,12 @@ public slots:
     void saveProject();
     void saveProjectAs();
     void saveProjectUndo();
+    // A new undo point, then the storage limits kept.
+    void setUndo();
+    // Loads the newest undo point and removes it.
+    void getUndo();
+    // Removes every undo folder of the user folder; when the window closes.
+    void clearUndo();
     // An empty path asks for the project in the open dialog.
     void openProject(QString FilePath);
     void openProject() { openProject(QString()); }
@@ -705,6 +725,10 @@ private:
     // ---- Projects
     // Connects the project commands and enables the example projects that exist.
     void ConnectProjectCommands();
+    void ConnectUndoCommands();
+    // The estimate of the oldest points to remove under the limits; -1 when none.
+    int CountUndoPointsToRemove(int maxLevels, double minFreeGB) const;
+    void SetUndoPoint() override { setUndo(); }
     // Empties the document; with askSave, after the save question (false when cancelled).
     bool ResetDocument(bool askSave);
     void ShowProjectRefusal(const QString &text);
@@ -782,6 +806,8 @@ private:
     int m_iHighestUndoLevel = -1;
     int m_iChangeCount = 0;
     bool m_bUndoSaved = false;
+    bool m_bIsActualProjectUndo = false; // while an undo point's project is written
+    bool m_bLoadingUndoPoint = false;    // while an undo point's project is read
     int m_iSaveMode = MP_PACKMODE_STORAGE; // stored as "SaveMode"; exact, so saving loses nothing
     bool m_bExampleProject = false;        // the project is an example and is not overwritten
     bool m_bVideoLoaded = false;

@@ -182,7 +182,7 @@ bool HDRMainWindow::ResetDocument(bool askSave)
     SetCommandEnabled(saveProjectAct, false);
     SetCommandEnabled(saveProjectAsAct, false);
     m_sProjectPath.clear();
-    m_iUndoLevel = -1;
+    SetUndoLevel(-1);
     m_iChangeCount = 0;
     for (QAction *action : {setUndoAct, getUndoAct, timelineWindowAct})
         SetCommandEnabled(action, false);
@@ -247,5 +247,6 @@ void HDRMainWindow::closeEvent(QCloseEvent *event)
     SaveWindowState(true);
     if (m_pPostProcessingDockWidget)
         m_pPostProcessingDockWidget->SaveCollapsibleStates();
+    clearUndo();
     event->accept();
 }

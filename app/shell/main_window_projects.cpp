@@ -119,6 +119,7 @@ bool HDRMainWindow::WriteProject()
         SProjectHeader header = CurrentProjectHeader();
         header.postProcessing = !IsExposureStage();
         header.saveMode = m_iSaveMode;
+        header.isActualProjectUndo = m_bIsActualProjectUndo;
         header.videoIsLoaded = m_bVideoLoaded;
         header.videoFilePath = m_sVideoFilePath;
         header.videoFrameNr = MP_UI_GetVideoFrame();
@@ -151,7 +152,7 @@ bool HDRMainWindow::WriteProject()
         return fail(save.FailedPath(), {});
 
     HDRProgressThread::SetProgress(kSaveStep, 1.0f);
-    if (m_sProjectPath != RecoveryProjectPath())
+    if (m_sProjectPath != RecoveryProjectPath() && !m_bIsActualProjectUndo)
         AddRecentProject(m_sProjectPath);
     if (saveProjectAct)
         saveProjectAct->setEnabled(false);
@@ -251,14 +252,15 @@ bool HDRMainWindow::ReadProject()
             removeDir(destination);
             copyDir(source, destination, true);
         }
-        m_iUndoLevel = level;
+        SetUndoLevel(level);
+        CheckUndoSpace(false);
         problems = IProject::LoadProblems();
     }
 
     // An old project is saved as the new pair beside it, which stays as it was.
     if (paths.oldFormat)
         m_sProjectPath.replace(QLatin1String(kOldProjectExtension), QLatin1String(kProjectExtension));
-    if (paths.projectFile != RecoveryProjectPath())
+    if (paths.projectFile != RecoveryProjectPath() && !m_bLoadingUndoPoint)
         AddRecentProject(paths.projectFile);
     UpdateWindowTitle();
     std::fflush(stdout);

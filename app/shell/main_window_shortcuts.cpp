@@ -32,6 +32,7 @@ void HDRMainWindow::CreateShortcuts()
         {"sendResultImageToAct", sendResultImageToAct},
         {"createExposureSeriesAct", createExposureSeriesAct},
         {"setUndoAct", setUndoAct},
+        {"getUndoAct", getUndoAct},
         {"timelineWindowAct", timelineWindowAct},
         {"printResultImageAct", printResultImageAct},
         {"clipboardResultImageAct", clipboardResultImageAct},

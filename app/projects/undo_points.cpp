@@ -1,0 +1,76 @@
+#include "projects/undo_points.h"
+
+#include "projects/project_folders.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace UndoPoints
+{
+
+QString Folder(const QString &userFolder, int level)
+{
+    return userFolder + QStringLiteral("temp%1/").arg(level);
+}
+
+QString ProjectPath(const QString &userFolder, int level)
+{
+    return Folder(userFolder, level) + QStringLiteral("undo.quillmereProject");
+}
+
+void FitToCanvas(int sourceWidth, int sourceHeight, int canvasWidth, int canvasHeight, int *width, int *height)
+{
+    // Single precision, one small step at a time, so that both sides keep their ratio.
+    float w = float(sourceWidth);
+    float h = float(sourceHeight);
+    while (w > float(canvasWidth) || h > float(canvasHeight)) {
+        w *= 0.9999f;
+        h *= 0.9999f;
+    }
+    *width = int(std::floor(w + 0.5f));
+    *height = int(std::floor(h + 0.5f));
+}
+
+double UsedSpaceGB(const QString &userFolder, int highest)
+{
+    double bytes = -1.0;
+    for (int level = 0; level <= highest; ++level) {
+        QDirIterator it(Folder(userFolder, level), QDir::Files | QDir::Hidden | QDir::NoSymLinks,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            bytes += double(it.fileInfo().size());
+        }
+    }
+    return bytes / 1073741824.0;
+}
+
+int CountPointsToRemove(int highest, int maxLevels, double minFreeGB, double usedGB, double freeGB)
+{
+    if (!(usedGB > 0.0 && freeGB > 0.0 && (minFreeGB > freeGB || highest >= maxLevels) && highest >= 1))
+        return -1;
+    const int over = highest < maxLevels ? 0 : highest - maxLevels + 1;
+    int need = 0;
+    if (minFreeGB > freeGB)
+        need = int((minFreeGB - freeGB) / (usedGB / double(highest + 1)));
+    return std::max(over, need);
+}
+
+bool RemoveLevel(const QString &userFolder, int level, int highest)
+{
+    bool done = RemoveProjectFolder(Folder(userFolder, level));
+    for (int above = level + 1; above <= highest; ++above) {
+        QString from = Folder(userFolder, above);
+        QString to = Folder(userFolder, above - 1);
+        from.chop(1);
+        to.chop(1);
+        if (QFileInfo::exists(from) && !QDir().rename(from, to))
+            done = false;
+    }
+    return done;
+}
+
+} // namespace UndoPoints

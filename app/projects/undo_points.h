@@ -1,0 +1,41 @@
+#pragma once
+// Undo points on disk: one folder "temp<level>/" in the user folder per point, levels
+// from 0 without gaps, each holding the project "undo", the preview "undo.png", the raw
+// thumbnail "undo.dat" and the caption in "datetime.ini". These helpers know the layout
+// and the storage limits; the main window decides when points are written and loaded.
+
+#include <QString>
+
+#include <cstdint>
+
+namespace UndoPoints
+{
+
+constexpr int kThumbnailWidth = 160;
+constexpr int kThumbnailHeight = 120;
+// RGB48, rows top to bottom, little-endian.
+constexpr int kThumbnailBytes = kThumbnailWidth * kThumbnailHeight * 3 * 2;
+
+// The folder of a level with its trailing slash.
+QString Folder(const QString &userFolder, int level);
+// The project path of a level's point, with the project extension.
+QString ProjectPath(const QString &userFolder, int level);
+
+// The size a source takes on the preview canvas: shrunk by the same factor on both sides
+// until it fits, never enlarged.
+void FitToCanvas(int sourceWidth, int sourceHeight, int canvasWidth, int canvasHeight, int *width, int *height);
+
+// Bytes of every file of the folders of levels 0..highest, summed from -1 byte, in GB
+// (2^30 bytes): not above 0 when there are no undo files.
+double UsedSpaceGB(const QString &userFolder, int highest);
+
+// How many of the oldest points should go: -1 when no limit is exceeded or nothing may be
+// removed (one point, no undo files, or the free space unknown). highest is the newest
+// level, maxLevels the most points kept, minFreeGB the free space to keep.
+int CountPointsToRemove(int highest, int maxLevels, double minFreeGB, double usedGB, double freeGB);
+
+// Deletes the folder of the level and moves every folder above it down by one, up to
+// highest. False when a folder could not be deleted or moved; the rest is still done.
+bool RemoveLevel(const QString &userFolder, int level, int highest);
+
+} // namespace UndoPoints

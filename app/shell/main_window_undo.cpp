@@ -1,0 +1,299 @@
+// Undo points: the whole document written as a project into a numbered folder of the
+// user folder, with a preview, a thumbnail and a caption; the newest point taken back by
+// the get-undo command; the storage limits of the options kept after each new point; and
+// every point removed when the window closes.
+
+#include "shell/main_window.h"
+
+#include "projects/undo_points.h"
+
+#include "model/exposure_series.h"
+#include "options/options_model.h"
+#include "views/compare_dock.h"
+
+#include "core/engine_state.h"
+#include "core/resample.h"
+#include "files/image_writer.h"
+#include "foundation/dialog_bases.h"
+#include "foundation/options_access.h"
+#include "foundation/progress_service.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QSettings>
+
+#include <cstdio>
+#include <new>
+#include <vector>
+
+namespace
+{
+
+constexpr uint32_t kCleanUpStep = 17;
+
+QString UndoIconName(int level)
+{
+    if (level < 0)
+        return QStringLiteral("UndoLaden");
+    if (level == 0)
+        return QStringLiteral("UndoLaden01");
+    if (level <= 9)
+        return QStringLiteral("UndoLaden%1").arg(level + 1, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("UndoLaden10p");
+}
+
+// The date and time a point is captioned with: the toolkit's text forms.
+QString UndoCaption()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    return now.date().toString(Qt::TextDate) + QStringLiteral(" - ") + now.time().toString(Qt::TextDate);
+}
+
+void StoreLittleEndian(std::vector<uint16_t> &samples)
+{
+    if constexpr (QSysInfo::ByteOrder == QSysInfo::BigEndian)
+        for (uint16_t &value : samples)
+            value = uint16_t((value >> 8) | (value << 8));
+}
+
+} // namespace
+
+void HDRMainWindow::ConnectUndoCommands()
+{
+    const auto connectCommand = [this](QAction *action, auto slot) {
+        m_CommandsNotBuilt.remove(action);
+        connect(action, &QAction::triggered, this, slot);
+    };
+    connectCommand(setUndoAct, &HDRMainWindow::setUndo);
+    connectCommand(getUndoAct, &HDRMainWindow::getUndo);
+    // In no menu: its shortcut reaches it through the window.
+    addAction(getUndoAct);
+    SetUndoLevel(-1);
+}
+
+void HDRMainWindow::SetUndoLevel(int level)
+{
+    m_iUndoLevel = level < 0 ? -1 : level;
+    if (!getUndoAct)
+        return;
+    SetCommandEnabled(getUndoAct, m_iUndoLevel >= 0);
+    getUndoAct->setIcon(QIcon::fromTheme(UndoIconName(m_iUndoLevel)));
+}
+
+void HDRMainWindow::setUndo()
+{
+    if (!m_pExposureSeries)
+        return;
+    WriteUndoPoint();
+    CheckUndoSpace(true);
+}
+
+void HDRMainWindow::WriteUndoPoint()
+{
+    const QString keptPath = m_sProjectPath;
+    const bool keptModified = HasUnsavedChanges();
+    const int keptUndoSave = MP_UI_GetUndoSave();
+    MP_UI_SetUndoSave(0);
+
+    SetUndoLevel(m_iUndoLevel + 1);
+    const int level = m_iUndoLevel;
+    m_iChangeCount = 2;
+    m_bIsActualProjectUndo = true;
+    const QString folder = UndoPoints::Folder(m_sUserDataPath, level);
+    // A folder left from before a reset must not mix its files into the new point.
+    removeDir(folder);
+    m_sProjectPath = UndoPoints::ProjectPath(m_sUserDataPath, level);
+
+    const int keptCompression = MP_UI_GetCompression();
+    const int keptMultiThread = MP_UI_GetMultiThreadCompression();
+    MP_UI_SetCompression(1);
+    MP_UI_SetMultiThreadCompression(1);
+    WriteProject();
+    MP_UI_SetCompression(keptCompression);
+    MP_UI_SetMultiThreadCompression(keptMultiThread);
+
+    SetCommandEnabled(getUndoAct, true);
+    SetCommandEnabled(saveProjectAct, keptModified);
+
+    int sourceWidth = 0, sourceHeight = 0;
+    const uint16_t *source = GetCurrentImage(&sourceWidth, &sourceHeight);
+    const int canvasWidth = std::max(1, MP_UI_GetScreenWidth() / 3);
+    const int canvasHeight = std::max(1, canvasWidth * 3 / 4);
+    int scaledWidth = 0, scaledHeight = 0;
+    if (source)
+        UndoPoints::FitToCanvas(sourceWidth, sourceHeight, canvasWidth, canvasHeight, &scaledWidth, &scaledHeight);
+    else
+        sourceWidth = sourceHeight = 0;
+
+    std::vector<uint16_t> scaled, canvas, thumbnail;
+    bool buffers = true;
+    try {
+        scaled.resize(size_t(scaledWidth) * scaledHeight * 3);
+        canvas.resize(size_t(canvasWidth) * canvasHeight * 3);
+        thumbnail.resize(size_t(UndoPoints::kThumbnailBytes) / 2);
+    } catch (const std::bad_alloc &) {
+        buffers = false;
+    }
+    if (buffers) {
+        if (source && scaledWidth > 0 && scaledHeight > 0)
+            MP_MT_ResampleRGB16(float(scaledWidth), float(scaledHeight), float(scaledWidth * 3), float(sourceWidth),
+                                float(sourceHeight), 0.0f, 0.0f, float(sourceWidth), float(sourceHeight), source,
+                                scaled.data());
+        const int background = MP_UI_GetBackgroundColor();
+        const uint16_t red = uint16_t(((background >> 16) & 0xFF) << 8);
+        const uint16_t green = uint16_t(((background >> 8) & 0xFF) << 8);
+        const uint16_t blue = uint16_t((background & 0xFF) << 8);
+        for (size_t i = 0; i < canvas.size(); i += 3) {
+            canvas[i] = red;
+            canvas[i + 1] = green;
+            canvas[i + 2] = blue;
+        }
+        const int left = (canvasWidth - scaledWidth) / 2;
+        const int top = (canvasHeight - scaledHeight) / 2;
+        for (int row = 0; row < scaledHeight; ++row)
+            std::copy_n(scaled.data() + size_t(row) * scaledWidth * 3, size_t(scaledWidth) * 3,
+                        canvas.data() + (size_t(row + top) * canvasWidth + left) * 3);
+        SaveImage(folder + QStringLiteral("undo.pn8"), canvas.data(), 98, false, nullptr, canvasWidth, canvasHeight,
+                  QString(), nullptr);
+        MP_MT_ResampleRGB16(float(UndoPoints::kThumbnailWidth), float(UndoPoints::kThumbnailHeight),
+                            float(UndoPoints::kThumbnailWidth * 3), float(canvasWidth), float(canvasHeight), 0.0f,
+                            0.0f, float(canvasWidth), float(canvasHeight), canvas.data(), thumbnail.data());
+        std::vector<uint16_t> stored = thumbnail;
+        StoreLittleEndian(stored);
+        QFile data(folder + QStringLiteral("undo.dat"));
+        if (data.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            data.write(reinterpret_cast<const char *>(stored.data()), qint64(UndoPoints::kThumbnailBytes));
+            data.close();
+        }
+        QSettings caption(folder + QStringLiteral("datetime.ini"), QSettings::IniFormat);
+        caption.setValue(QStringLiteral("datetime"), UndoCaption());
+        caption.sync();
+    }
+
+    addStatistic(QStringLiteral("m_iUndoSaved"), 1);
+    ReportUsageEvent(QStringLiteral("0109_SaveUndo"));
+    m_bIsActualProjectUndo = false;
+    MP_UI_SetUndoSave(keptUndoSave);
+    m_sProjectPath = keptPath;
+    UpdateWindowTitle();
+}
+
+void HDRMainWindow::LoadUndoPoint(int level)
+{
+    const bool keptModified = HasUnsavedChanges();
+    const QString keptPath = m_sProjectPath;
+    const QString path = UndoPoints::ProjectPath(m_sUserDataPath, level);
+    const int keptAsk = MP_UI_GetAskSaveProject();
+    MP_UI_SetAskSaveProject(0);
+    const int keptCompression = MP_UI_GetCompression();
+    MP_UI_SetCompression(1);
+    const int keptLevel = m_iUndoLevel;
+    const bool keptExample = m_bExampleProject;
+
+    m_bLoadingUndoPoint = true;
+    if (m_pCompareDock)
+        m_pCompareDock->SetUpdateLocked(true, false);
+    openProject(path);
+    if (m_pCompareDock)
+        m_pCompareDock->SetUpdateLocked(false, false);
+    m_bLoadingUndoPoint = false;
+
+    SetUndoLevel(keptLevel);
+    MP_UI_SetCompression(keptCompression);
+    MP_UI_SetAskSaveProject(keptAsk);
+    SetCommandEnabled(getUndoAct, m_iUndoLevel >= 0);
+    SetCommandEnabled(saveProjectAct, keptModified && m_pExposureSeries);
+    addStatistic(QStringLiteral("m_iUndoLoaded"), 1);
+    ReportUsageEvent(QStringLiteral("0108_LoadUndo"));
+    // The work goes on under its own project name, not under the point's.
+    m_sProjectPath = m_pExposureSeries ? keptPath : QString();
+    m_bExampleProject = m_pExposureSeries ? keptExample : false;
+    UpdateWindowTitle();
+}
+
+void HDRMainWindow::getUndo()
+{
+    if (m_iUndoLevel < 0)
+        return;
+    const int level = m_iUndoLevel;
+    LoadUndoPoint(level);
+    if (!UndoPoints::RemoveLevel(m_sUserDataPath, level, level))
+        std::printf("removeDir: %s\n", qPrintable(UndoPoints::Folder(m_sUserDataPath, level)));
+    std::fflush(stdout);
+    SetUndoLevel(level - 1);
+}
+
+int HDRMainWindow::CountUndoPointsToRemove(int maxLevels, double minFreeGB) const
+{
+    double freeGB = -1.0;
+    MP_UI_GetDiskSpace(QFile::encodeName(m_sUserDataPath).constData(), nullptr, &freeGB);
+    return UndoPoints::CountPointsToRemove(m_iUndoLevel, maxLevels, minFreeGB,
+                                           UndoPoints::UsedSpaceGB(m_sUserDataPath, m_iUndoLevel), freeGB);
+}
+
+void HDRMainWindow::CheckUndoSpace(bool ask)
+{
+    const auto limits = [this](int *maxLevels, double *minFreeGB) {
+        *maxLevels = m_pOptionsModel ? m_pOptionsModel->GetUndoAmount() : 1;
+        *minFreeGB = m_pOptionsModel ? m_pOptionsModel->Values().undoSafetyMem.value : 0.0;
+    };
+    int maxLevels = 1;
+    double minFreeGB = 0.0;
+    limits(&maxLevels, &minFreeGB);
+    const int estimate = CountUndoPointsToRemove(maxLevels, minFreeGB);
+    if (estimate <= 0)
+        return;
+    if (ask && g_OptionSwitches && g_OptionSwitches->AlwaysShowSecurityQueries()) {
+        HDRMessageBox box(this, QMessageBox::Question, tr("Undo-Speicherplatz"),
+                          tr("Es steht nur noch wenig Speicher für weitere Undo-Punkte zur Verfügung. Wollen Sie "
+                             "die Undo-Punkte automatisch bereinigen lassen?"),
+                          tr("Ja"), tr("Nein"));
+        box.setStyleSheet(MP_UI_GetScreenWidth() < 3840
+                              ? QStringLiteral("QPushButton{min-width:80px; min-height: 20px}")
+                              : QStringLiteral("QPushButton{min-width:110px; min-height: 30px}"));
+        box.SetYesButtonDefault();
+        box.exec();
+        if (!box.IsYesClicked())
+            return;
+    }
+    HDRProgressThread progress(1, 0);
+    HDRProgressThread::RegisterStep(kCleanUpStep, 0);
+    HDRProgressThread::SetTitle(QCoreApplication::translate("ProgressWindowTitle", "Undo-Daten bereinigen"));
+    limits(&maxLevels, &minFreeGB);
+    // Measured again after every removal; the newest point always stays.
+    int removed = 0;
+    while (m_iUndoLevel > 0 && CountUndoPointsToRemove(maxLevels, minFreeGB) >= 0) {
+        UndoPoints::RemoveLevel(m_sUserDataPath, 0, m_iUndoLevel);
+        SetUndoLevel(m_iUndoLevel - 1);
+        ++removed;
+        HDRProgressThread::SetProgress(kCleanUpStep, float(removed) / float(estimate));
+    }
+    HDRProgressThread::SetProgress(kCleanUpStep, 1.0f);
+}
+
+void HDRMainWindow::clearUndo()
+{
+    const QStringList folders =
+        QDir(m_sUserDataPath).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Unsorted);
+    HDRProgressThread progress(1, 0);
+    HDRProgressThread::RegisterStep(kCleanUpStep, 0);
+    HDRProgressThread::SetTitle(QCoreApplication::translate("ProgressWindowTitle", "Undo-Daten bereinigen"));
+    for (int i = 0; i < folders.size(); ++i) {
+        // Only the numbered undo folders; anything else of the user folder stays.
+        const QString &name = folders[i];
+        bool numbered = false;
+        if (name.startsWith(QLatin1String("temp")))
+            name.mid(4).toInt(&numbered);
+        if (numbered) {
+            const QString path = m_sUserDataPath + name;
+            removeDir(path);
+            std::printf("removeDir: %s\n", qPrintable(path));
+        }
+        HDRProgressThread::SetProgress(kCleanUpStep, float(i + 1) / float(folders.size()));
+    }
+    std::fflush(stdout);
+}

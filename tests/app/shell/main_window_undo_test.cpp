@@ -1,0 +1,239 @@
+// Undo points in the real main window: a series of edits in the post-processing dock,
+// each followed by "Undopunkt setzen"; every point loads back to exactly the result it
+// recorded, a newer point can be loaded again after an older one, "Undopunkt holen"
+// walks back to the first; the options' level limit drops the oldest points first; and
+// closing the window removes the points and nothing else of the user folder.
+
+#include "window_fixture.h"
+
+#include "app/files/file_test_support.h"
+#include "app/foundation/modal_helpers.h"
+#include "app/model/model_test_support.h"
+
+#include "options/options_model.h"
+#include "pipeline/post_processing.h"
+#include "postprocessing/post_processing_dock.h"
+#include "postprocessing/presets_dock.h"
+#include "projects/recent_projects.h"
+
+#include "foundation/GUI/spin_boxes.h"
+#include "foundation/hdr_slider.h"
+#include "foundation/program_state.h"
+
+#include <QAction>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <vector>
+
+namespace
+{
+
+constexpr int W = 320, H = 240;
+
+class MainWindowUndo : public qm_test::MainWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        CProgramState::Instance()->m_bPreviewMode = true;
+        CProgramState::Instance()->m_bRealTime = true;
+        m_sImagePath = QDir::current().absoluteFilePath(QStringLiteral("pictures/IMG 0102.png"));
+        QDir().mkpath(QStringLiteral("pictures"));
+        qm_test::writePng16(m_sImagePath, qm_test::gradientImage(W, H), W, H);
+        m_Window = Open();
+        Options().Values().autoSafeBox = false;
+        // The level limit alone decides, whatever the test machine's disk holds.
+        Options().Values().undoSafetyMem.value = 0.0;
+        ASSERT_TRUE(Quietly([&] { return m_Window->loadImage(m_sImagePath, true); }));
+    }
+    void TearDown() override
+    {
+        m_Window.reset();
+        CPostProcessing::ReleaseResultBuffers();
+    }
+    COptionsModel &Options() const { return *dynamic_cast<COptionsModel *>(g_OptionSwitches); }
+
+    template <typename Call> auto Quietly(Call call)
+    {
+        testing::internal::CaptureStdout();
+        if constexpr (std::is_void_v<decltype(call())>) {
+            call();
+            testing::internal::GetCapturedStdout();
+        } else {
+            auto result = call();
+            testing::internal::GetCapturedStdout();
+            return result;
+        }
+    }
+
+    // The first call picks a preset and adds a "BasicTools" entry; each sets its brightness.
+    void Edit(int brightness)
+    {
+        auto *dock = m_Window->findChild<HDRPostProcessingDockWidget *>(QStringLiteral("m_pPostProcessingDockWidget"));
+        ASSERT_NE(dock, nullptr);
+        if (!m_bStackBuilt) {
+            auto *presets = m_Window->findChild<HDRPresetsDockWidget *>(QStringLiteral("m_pPresetsDockWidget"));
+            ASSERT_NE(presets, nullptr);
+            Quietly([&] { QTest::mouseClick(presets->boxAt(0)->previewLabel, Qt::LeftButton); });
+            auto *list = dock->findChild<QListWidget *>(QStringLiteral("m_pFilterList"));
+            const uint32_t id = PP_OperatorId(QStringLiteral("MP_calcPixelBasicTools"));
+            QListWidgetItem *item = nullptr;
+            for (int row = 0; row < list->count() && !item; ++row)
+                if (list->item(row)->data(Qt::UserRole).toUInt() == id)
+                    item = list->item(row);
+            ASSERT_NE(item, nullptr);
+            Quietly([&] { dock->addNewOperator(item); });
+            m_bStackBuilt = true;
+        }
+        auto *pages = dock->findChild<QStackedWidget *>(QStringLiteral("m_pParameterStack"));
+        const QList<HDRSlider *> sliders = pages->currentWidget()->findChildren<HDRSlider *>();
+        ASSERT_FALSE(sliders.isEmpty());
+        Quietly([&] { sliders.first()->SpinBox()->setValue(brightness); });
+    }
+
+    std::vector<uint16_t> Result() const
+    {
+        int width = 0, height = 0;
+        const uint16_t *result = m_Window->GetPostProcessingResult(&width, &height);
+        return result ? std::vector<uint16_t>(result, result + size_t(width) * height * 3) : std::vector<uint16_t>();
+    }
+
+    QAction *Command(const char *text) const
+    {
+        for (QAction *action : m_Window->findChildren<QAction *>())
+            if (action->text() == HDRMainWindow::tr(text))
+                return action;
+        return nullptr;
+    }
+    void Trigger(const char *text) { Quietly([&] { Command(text)->trigger(); }); }
+    QString Folder(int level) const { return m_sUserFolder + QStringLiteral("temp%1/").arg(level); }
+
+    std::unique_ptr<HDRMainWindow> m_Window;
+    qm_test::NeutralRawSettings m_Settings;
+    QString m_sImagePath;
+    bool m_bStackBuilt = false;
+};
+
+TEST_F(MainWindowUndo, EveryPointLoadsBackTheResultItRecorded)
+{
+    QAction *getUndo = Command("Undopunkt holen");
+    ASSERT_NE(getUndo, nullptr);
+    EXPECT_FALSE(getUndo->isEnabled());
+    const QString title = m_Window->windowTitle();
+
+    std::vector<std::vector<uint16_t>> recorded;
+    for (int brightness : {40, -60, 25}) {
+        Edit(brightness);
+        recorded.push_back(Result());
+        ASSERT_EQ(recorded.back().size(), size_t(W) * H * 3);
+        Trigger("Undopunkt setzen");
+    }
+    ASSERT_NE(recorded[0], recorded[1]);
+    ASSERT_NE(recorded[1], recorded[2]);
+    EXPECT_EQ(m_Window->GetUndoLevel(), 2);
+    EXPECT_TRUE(getUndo->isEnabled());
+    // Writing a point is no save: the caption, the project path and the modified mark stay.
+    EXPECT_EQ(m_Window->windowTitle(), title);
+    EXPECT_TRUE(m_Window->GetProjectPath().isEmpty());
+    EXPECT_TRUE(m_Window->HasUnsavedChanges());
+    EXPECT_TRUE(RecentProjects().isEmpty()) << "undo points are no recent projects";
+
+    // The files of a point.
+    EXPECT_TRUE(QFileInfo(Folder(0) + QStringLiteral("undo.quillmereProject")).isFile());
+    EXPECT_TRUE(QFileInfo(Folder(0) + QStringLiteral("undo.quillmeredata")).isDir());
+    EXPECT_FALSE(QFileInfo::exists(Folder(0) + QStringLiteral("undo.quillmeredata/timeline.ini")));
+    EXPECT_TRUE(QSettings(Folder(0) + QStringLiteral("undo.quillmereProject"), QSettings::IniFormat)
+                    .value(QStringLiteral("IsActualProjectUndo"))
+                    .toBool());
+    const QImage preview(Folder(0) + QStringLiteral("undo.png"));
+    EXPECT_EQ(preview.size(), QSize(640, 480)) << "a third of the 1920 pixels wide screen, 4:3";
+    EXPECT_EQ(QFileInfo(Folder(0) + QStringLiteral("undo.dat")).size(), 115200);
+    EXPECT_FALSE(QSettings(Folder(0) + QStringLiteral("datetime.ini"), QSettings::IniFormat)
+                     .value(QStringLiteral("datetime"))
+                     .toString()
+                     .isEmpty());
+
+    // More work, then the oldest point and again the newer ones: each as recorded, all kept.
+    Edit(-10);
+    for (int level : {0, 2, 1}) {
+        Quietly([&] { m_Window->LoadUndoPoint(level); });
+        EXPECT_EQ(Result(), recorded[size_t(level)]) << "point " << level;
+        EXPECT_EQ(m_Window->GetUndoLevel(), 2);
+        EXPECT_TRUE(m_Window->GetProjectPath().isEmpty());
+    }
+
+    // "Undopunkt holen" takes the newest point back and removes it, down to none.
+    for (int level = 2; level >= 0; --level) {
+        Trigger("Undopunkt holen");
+        EXPECT_EQ(Result(), recorded[size_t(level)]) << "point " << level;
+        EXPECT_EQ(m_Window->GetUndoLevel(), level - 1);
+        EXPECT_FALSE(QFileInfo::exists(Folder(level)));
+    }
+    EXPECT_FALSE(getUndo->isEnabled());
+    EXPECT_EQ(m_Window->Statistic()->Value(QStringLiteral("m_iUndoSaved")), 3);
+}
+
+TEST_F(MainWindowUndo, TheLevelLimitDropsTheOldestPointsAndClosingRemovesThem)
+{
+    Options().Values().undoAmountIndex = 1; // 5
+    std::vector<std::vector<uint16_t>> recorded;
+    for (int n = 0; n < 7; ++n) {
+        Edit(10 * n - 30);
+        recorded.push_back(Result());
+        Trigger("Undopunkt setzen");
+        EXPECT_EQ(m_Window->GetUndoLevel(), std::min(n, 4)) << "after point " << n;
+    }
+    // The two oldest went; the newest is the last one written.
+    Quietly([&] { m_Window->LoadUndoPoint(0); });
+    EXPECT_EQ(Result(), recorded[2]);
+    Quietly([&] { m_Window->LoadUndoPoint(4); });
+    EXPECT_EQ(Result(), recorded[6]);
+
+    // With the questions on, "Nein" keeps the points beyond the limit, "Ja" removes them.
+    Options().Values().autoSafeBox = true;
+    Options().Values().undoAmountIndex = 0; // 1
+    QStringList asked;
+    {
+        auto answer = qm_test::WhenEachModalShows([&](QWidget *modal) {
+            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                asked << box->text();
+                for (QAbstractButton *button : box->buttons())
+                    if (button->text() == HDRMainWindow::tr("Nein"))
+                        button->click();
+            }
+        });
+        Trigger("Undopunkt setzen");
+    }
+    EXPECT_EQ(asked, QStringList{HDRMainWindow::tr("Es steht nur noch wenig Speicher für weitere Undo-Punkte zur "
+                                                   "Verfügung. Wollen Sie die Undo-Punkte automatisch bereinigen "
+                                                   "lassen?")});
+    EXPECT_EQ(m_Window->GetUndoLevel(), 5);
+    {
+        auto answer = qm_test::WhenEachModalShows([&](QWidget *modal) {
+            if (auto *box = qobject_cast<QMessageBox *>(modal))
+                for (QAbstractButton *button : box->buttons())
+                    if (button->text() == HDRMainWindow::tr("Ja"))
+                        button->click();
+        });
+        Trigger("Undopunkt setzen");
+    }
+    EXPECT_EQ(m_Window->GetUndoLevel(), 0) << "the newest point always stays";
+    Quietly([&] { m_Window->LoadUndoPoint(0); });
+    EXPECT_EQ(Result(), recorded[6]);
+
+    // Closing removes the undo folders and keeps the rest of the user folder.
+    ASSERT_TRUE(QDir().mkpath(m_sUserFolder + QStringLiteral("History")));
+    ASSERT_TRUE(QDir().mkpath(m_sUserFolder + QStringLiteral("templates")));
+    Options().Values().autoSafeBox = false;
+    Quietly([&] { m_Window->close(); });
+    EXPECT_FALSE(QFileInfo::exists(Folder(0)));
+    EXPECT_TRUE(QFileInfo(m_sUserFolder + QStringLiteral("History")).isDir());
+    EXPECT_TRUE(QFileInfo(m_sUserFolder + QStringLiteral("templates")).isDir());
+}
+
+} // namespace
