@@ -1952,6 +1952,14 @@ The full report is in %9</translation>
         <source>Wollen Sie das gestapelte Ergebnisbild einladen?</source>
         <translation>Do you want to load the stacked result image?</translation>
     </message>
+    <message>
+        <source>Undo-Speicherplatz</source>
+        <translation>Undo storage</translation>
+    </message>
+    <message>
+        <source>Es steht nur noch wenig Speicher für weitere Undo-Punkte zur Verfügung. Wollen Sie die Undo-Punkte automatisch bereinigen lassen?</source>
+        <translation>There is little space left for further undo points. Do you want the undo points to be cleaned up automatically?</translation>
+    </message>
 </context>
 <context>
     <name>HDROperatorDockWidget</name>
@@ -6818,6 +6826,10 @@ The full report is in %9</translation>
     <message>
         <source>Gestapeltes Bild wird gespeichert...</source>
         <translation>Saving the stacked image...</translation>
+    </message>
+    <message>
+        <source>Undo-Daten bereinigen</source>
+        <translation>Cleaning up undo data</translation>
     </message>
 </context>
 <context>
