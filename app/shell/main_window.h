@@ -364,6 +364,7 @@ public:
     // A negative level becomes -1 (no point); the get-undo command follows the level.
     void SetUndoLevel(int level);
     int GetUndoLevel() const { return m_iUndoLevel; }
+    HDRTimelineDockWidget *TimelineDock() const { return m_pTimelineDock; }
     // Removes the oldest points while the options' limits on their number and on the free
     // disk space are exceeded, after asking when ask is set and the questions are on.
     void CheckUndoSpace(bool ask);
@@ -395,6 +396,11 @@ public slots:
     void getUndo();
     // Removes every undo folder of the user folder; when the window closes.
     void clearUndo();
+    // Removes the point of the level; the later ones move down by one.
+    void RemoveUndoPoint(int level);
+    // The timeline's load button: the current work kept as a point first when it has
+    // changed enough, then the point of the level loaded (none for a negative level).
+    void LoadTimelineEntry(int level);
     // An empty path asks for the project in the open dialog.
     void openProject(QString FilePath);
     void openProject() { openProject(QString()); }
@@ -729,13 +735,22 @@ private:
     // The estimate of the oldest points to remove under the limits; -1 when none.
     int CountUndoPointsToRemove(int maxLevels, double minFreeGB) const;
     void SetUndoPoint() override { setUndo(); }
+    // The timeline's entries after a project brought its undo points back.
+    void RestoreTimelineEntries();
+    // After a new result: the highlight of a freshly written point goes.
+    void ResetTimelineHighlights();
     // Empties the document; with askSave, after the save question (false when cancelled).
     bool ResetDocument(bool askSave);
     void ShowProjectRefusal(const QString &text);
 
     // ---- What the document model asks of the window
     void enableSaveProject() override { SetCommandEnabled(saveProjectAct, true); }
-    int advanceRunCounter() override { return ++m_iChangeCount; }
+    int advanceRunCounter() override
+    {
+        ++m_iChangeCount;
+        ResetTimelineHighlights();
+        return m_iChangeCount;
+    }
     int projectPackMode() const override { return m_iSaveMode; }
     QString pluginSourceApplication() const override { return m_sImportApplication; }
     bool imageViewSize(int *width, int *height) const override;

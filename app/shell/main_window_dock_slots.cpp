@@ -4,6 +4,8 @@
 
 #include "shell/main_window.h"
 
+#include "projects/timeline_dock.h"
+
 #include "postprocessing/preset_combine_window.h"
 
 #include "postprocessing/post_processing_dock.h"
@@ -118,7 +120,8 @@ void HDRMainWindow::OnCompareWindowClosed()
 
 void HDRMainWindow::OnTimelineWindowAct()
 {
-    // The timeline dock is not part of the program yet; its action stays disabled.
+    if (m_pTimelineDock && timelineWindowAct)
+        m_pTimelineDock->setVisible(timelineWindowAct->isChecked());
 }
 
 void HDRMainWindow::OnTimelineWindowClosed()
@@ -129,7 +132,13 @@ void HDRMainWindow::OnTimelineWindowClosed()
 
 void HDRMainWindow::SyncTimelineAction()
 {
-    // Without the timeline dock there are no entries to follow.
+    if (!m_pTimelineDock || !timelineWindowAct)
+        return;
+    // Shown while there are entries, hidden when there are none, whatever the action's state.
+    const bool entries = m_pTimelineDock->getEntryCount() > 0;
+    if (entries != timelineWindowAct->isChecked())
+        timelineWindowAct->setChecked(entries);
+    m_pTimelineDock->setVisible(entries);
 }
 
 void HDRMainWindow::GetTimelinePreviewSize(int *width, int *height)

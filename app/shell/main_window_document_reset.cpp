@@ -5,6 +5,8 @@
 
 #include "shell/main_window.h"
 
+#include "projects/timeline_dock.h"
+
 #include "model/exposure_series.h"
 #include "postprocessing/post_processing_dock.h"
 #include "postprocessing/presets_dock.h"
@@ -182,6 +184,10 @@ bool HDRMainWindow::ResetDocument(bool askSave)
     SetCommandEnabled(saveProjectAct, false);
     SetCommandEnabled(saveProjectAsAct, false);
     m_sProjectPath.clear();
+    // Loading an undo point keeps the timeline's entries.
+    if (m_pTimelineDock && !m_bLoadingUndoPoint)
+        m_pTimelineDock->Clear();
+    SyncTimelineAction();
     SetUndoLevel(-1);
     m_iChangeCount = 0;
     for (QAction *action : {setUndoAct, getUndoAct, timelineWindowAct})

@@ -253,6 +253,7 @@ bool HDRMainWindow::ReadProject()
             copyDir(source, destination, true);
         }
         SetUndoLevel(level);
+        RestoreTimelineEntries();
         CheckUndoSpace(false);
         problems = IProject::LoadProblems();
     }

@@ -5,6 +5,7 @@
 
 #include "shell/main_window.h"
 
+#include "projects/timeline_dock.h"
 #include "projects/undo_points.h"
 
 #include "model/exposure_series.h"
@@ -73,6 +74,69 @@ void HDRMainWindow::ConnectUndoCommands()
     // In no menu: its shortcut reaches it through the window.
     addAction(getUndoAct);
     SetUndoLevel(-1);
+
+    m_pTimelineDock = new HDRTimelineDockWidget(tr("Timeline Window"), m_sUserDataPath, this);
+    m_pTimelineDock->setObjectName(QStringLiteral("timeline_window"));
+    addDockWidget(Qt::BottomDockWidgetArea, m_pTimelineDock);
+    m_pTimelineDock->hide();
+    connect(m_pTimelineDock, &HDRTimelineDockWidget::SigClosed, this, &HDRMainWindow::OnTimelineWindowClosed);
+    connect(m_pTimelineDock, &HDRTimelineDockWidget::loadRequested, this, &HDRMainWindow::LoadTimelineEntry);
+    connect(m_pTimelineDock, &HDRTimelineDockWidget::deleteRequested, this, &HDRMainWindow::RemoveUndoPoint);
+    connectCommand(timelineWindowAct, &HDRMainWindow::OnTimelineWindowAct);
+}
+
+void HDRMainWindow::RemoveUndoPoint(int level)
+{
+    if (level < 0 || level > m_iUndoLevel)
+        return;
+    if (!UndoPoints::RemoveLevel(m_sUserDataPath, level, m_iUndoLevel)) {
+        std::printf("removeDir: %s\n", qPrintable(UndoPoints::Folder(m_sUserDataPath, level)));
+        std::fflush(stdout);
+    }
+    SetUndoLevel(m_iUndoLevel - 1);
+    if (m_pTimelineDock)
+        m_pTimelineDock->RemoveEntry(level);
+    SyncTimelineAction();
+}
+
+void HDRMainWindow::LoadTimelineEntry(int level)
+{
+    // Work done since the last point is kept as a point of its own first.
+    if (m_iChangeCount > 3)
+        WriteUndoPoint();
+    if (level < 0)
+        return;
+    LoadUndoPoint(level);
+    if (m_pTimelineDock) {
+        m_pTimelineDock->resetLabelHighlights();
+        m_pTimelineDock->HighlightEntry(level);
+    }
+}
+
+void HDRMainWindow::RestoreTimelineEntries()
+{
+    if (!m_pTimelineDock)
+        return;
+    m_pTimelineDock->Clear();
+    for (int level = 0; level <= m_iUndoLevel; ++level) {
+        const QString folder = UndoPoints::Folder(m_sUserDataPath, level);
+        std::vector<uint16_t> thumbnail(size_t(UndoPoints::kThumbnailBytes) / 2, 0);
+        QFile data(folder + QStringLiteral("undo.dat"));
+        bool read = data.open(QIODevice::ReadOnly) &&
+                    data.read(reinterpret_cast<char *>(thumbnail.data()), UndoPoints::kThumbnailBytes) ==
+                        UndoPoints::kThumbnailBytes;
+        StoreLittleEndian(thumbnail);
+        const QSettings caption(folder + QStringLiteral("datetime.ini"), QSettings::IniFormat);
+        m_pTimelineDock->AddEntry(read ? thumbnail.data() : nullptr, level,
+                                  caption.value(QStringLiteral("datetime")).toString(), level == m_iUndoLevel);
+    }
+    SyncTimelineAction();
+}
+
+void HDRMainWindow::ResetTimelineHighlights()
+{
+    if (m_iChangeCount > 2 && m_pTimelineDock)
+        m_pTimelineDock->resetLabelHighlights();
 }
 
 void HDRMainWindow::SetUndoLevel(int level)
@@ -169,6 +233,8 @@ void HDRMainWindow::WriteUndoPoint()
             data.write(reinterpret_cast<const char *>(stored.data()), qint64(UndoPoints::kThumbnailBytes));
             data.close();
         }
+        if (m_pTimelineDock)
+            m_pTimelineDock->AddEntry(thumbnail.data(), level, UndoCaption(), true);
         QSettings caption(folder + QStringLiteral("datetime.ini"), QSettings::IniFormat);
         caption.setValue(QStringLiteral("datetime"), UndoCaption());
         caption.sync();
@@ -180,6 +246,7 @@ void HDRMainWindow::WriteUndoPoint()
     MP_UI_SetUndoSave(keptUndoSave);
     m_sProjectPath = keptPath;
     UpdateWindowTitle();
+    SyncTimelineAction();
 }
 
 void HDRMainWindow::LoadUndoPoint(int level)
@@ -213,6 +280,9 @@ void HDRMainWindow::LoadUndoPoint(int level)
     m_sProjectPath = m_pExposureSeries ? keptPath : QString();
     m_bExampleProject = m_pExposureSeries ? keptExample : false;
     UpdateWindowTitle();
+    if (m_pTimelineDock)
+        m_pTimelineDock->UpdateTitle();
+    SyncTimelineAction();
 }
 
 void HDRMainWindow::getUndo()
@@ -221,10 +291,7 @@ void HDRMainWindow::getUndo()
         return;
     const int level = m_iUndoLevel;
     LoadUndoPoint(level);
-    if (!UndoPoints::RemoveLevel(m_sUserDataPath, level, level))
-        std::printf("removeDir: %s\n", qPrintable(UndoPoints::Folder(m_sUserDataPath, level)));
-    std::fflush(stdout);
-    SetUndoLevel(level - 1);
+    RemoveUndoPoint(level);
 }
 
 int HDRMainWindow::CountUndoPointsToRemove(int maxLevels, double minFreeGB) const
@@ -267,8 +334,7 @@ void HDRMainWindow::CheckUndoSpace(bool ask)
     // Measured again after every removal; the newest point always stays.
     int removed = 0;
     while (m_iUndoLevel > 0 && CountUndoPointsToRemove(maxLevels, minFreeGB) >= 0) {
-        UndoPoints::RemoveLevel(m_sUserDataPath, 0, m_iUndoLevel);
-        SetUndoLevel(m_iUndoLevel - 1);
+        RemoveUndoPoint(0);
         ++removed;
         HDRProgressThread::SetProgress(kCleanUpStep, float(removed) / float(estimate));
     }
@@ -296,4 +362,6 @@ void HDRMainWindow::clearUndo()
         HDRProgressThread::SetProgress(kCleanUpStep, float(i + 1) / float(folders.size()));
     }
     std::fflush(stdout);
+    if (m_pTimelineDock)
+        m_pTimelineDock->Clear();
 }

@@ -15,12 +15,16 @@
 #include "postprocessing/post_processing_dock.h"
 #include "postprocessing/presets_dock.h"
 #include "projects/recent_projects.h"
+#include "projects/timeline_dock.h"
 
+#include "core/engine_state.h"
 #include "foundation/GUI/spin_boxes.h"
 #include "foundation/hdr_slider.h"
 #include "foundation/program_state.h"
 
 #include <QAction>
+#include <QInputDialog>
+#include <QPushButton>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QSettings>
@@ -234,6 +238,90 @@ TEST_F(MainWindowUndo, TheLevelLimitDropsTheOldestPointsAndClosingRemovesThem)
     EXPECT_FALSE(QFileInfo::exists(Folder(0)));
     EXPECT_TRUE(QFileInfo(m_sUserFolder + QStringLiteral("History")).isDir());
     EXPECT_TRUE(QFileInfo(m_sUserFolder + QStringLiteral("templates")).isDir());
+}
+
+TEST_F(MainWindowUndo, TheTimelineLoadsNotesAndDeletesPointsAndAProjectBringsThemBack)
+{
+    HDRTimelineDockWidget *timeline = m_Window->TimelineDock();
+    ASSERT_NE(timeline, nullptr);
+    EXPECT_TRUE(timeline->isHidden());
+    std::vector<std::vector<uint16_t>> recorded;
+    for (int brightness : {40, -60, 25}) {
+        Edit(brightness);
+        recorded.push_back(Result());
+        Trigger("Undopunkt setzen");
+    }
+    EXPECT_FALSE(timeline->isHidden());
+    EXPECT_TRUE(Command("Timeline")->isChecked());
+    EXPECT_EQ(timeline->getEntryCount(), 3);
+    EXPECT_EQ(timeline->HighlightedEntry(), 2) << "the newest point";
+    EXPECT_TRUE(timeline->windowTitle().startsWith(HDRMainWindow::tr("Timeline Window") + QStringLiteral(" - 3 ") +
+                                                   HDRTimelineDockWidget::tr("Undo-Einträge")))
+        << timeline->windowTitle().toStdString();
+    const auto button = [&](const char *name, int index) {
+        return timeline->findChild<QPushButton *>(QLatin1String(name) + QString::number(index));
+    };
+
+    // A new result takes the highlight away; loading an entry gives it to that entry.
+    Edit(-10);
+    Edit(5);
+    EXPECT_EQ(timeline->HighlightedEntry(), -1);
+    ASSERT_NE(button("timelineLoad", 0), nullptr);
+    Quietly([&] { QTest::mouseClick(button("timelineLoad", 0), Qt::LeftButton); });
+    const int level = m_Window->GetUndoLevel();
+    EXPECT_EQ(Result(), recorded[0]);
+    EXPECT_EQ(timeline->HighlightedEntry(), 0);
+    EXPECT_EQ(timeline->getEntryCount(), level + 1);
+
+    // A note replaces the caption, on disk too.
+    {
+        auto answer = qm_test::WhenModalShows([](QWidget *modal) {
+            auto *dialog = qobject_cast<QInputDialog *>(modal);
+            ASSERT_NE(dialog, nullptr);
+            dialog->setTextValue(QStringLiteral("Before the sky was darkened"));
+            dialog->accept();
+        });
+        QTest::mouseClick(button("timelineNote", 0), Qt::LeftButton);
+    }
+    EXPECT_EQ(timeline->Caption(0), QStringLiteral("Before the sky was darkened"));
+    EXPECT_EQ(QSettings(Folder(0) + QStringLiteral("datetime.ini"), QSettings::IniFormat)
+                  .value(QStringLiteral("datetime"))
+                  .toString(),
+              QStringLiteral("Before the sky was darkened"));
+
+    // Deleting entry 1 moves the later points down.
+    Quietly([&] { QTest::mouseClick(button("timelineDelete", 1), Qt::LeftButton); });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_Window->GetUndoLevel(), level - 1);
+    EXPECT_EQ(timeline->getEntryCount(), level);
+    Quietly([&] { QTest::mouseClick(button("timelineLoad", 1), Qt::LeftButton); });
+    EXPECT_EQ(Result(), recorded[2]);
+
+    // Saved with the undo points, the project brings them and the note back.
+    MP_UI_SetUndoSave(1);
+    const QString project = QDir::current().absoluteFilePath(QStringLiteral("work/undo.quillmereProject"));
+    QDir().mkpath(QStringLiteral("work"));
+    ASSERT_TRUE(Quietly([&] { return m_Window->SaveRecoveryProject(project); }));
+    Quietly([&] { m_Window->close(); });
+    EXPECT_FALSE(QFileInfo::exists(Folder(0)));
+    m_Window = Open();
+    Options().Values().autoSafeBox = false;
+    Options().Values().undoSafetyMem.value = 0.0;
+    auto boxes = qm_test::WhenEachModalShows([](QWidget *) {});
+    Quietly([&] { m_Window->openProject(project); });
+    timeline = m_Window->TimelineDock();
+    EXPECT_EQ(m_Window->GetUndoLevel(), level - 1);
+    ASSERT_EQ(timeline->getEntryCount(), level);
+    EXPECT_FALSE(timeline->isHidden());
+    EXPECT_EQ(timeline->Caption(0), QStringLiteral("Before the sky was darkened"));
+    Quietly([&] { m_Window->LoadUndoPoint(0); });
+    EXPECT_EQ(Result(), recorded[0]);
+}
+
+TEST(TimelineDock, LongCaptionsAreShortenedInTheEntryFrame)
+{
+    EXPECT_EQ(HDRTimelineDockWidget::ShortCaption(QString(25, 'a')), QString(25, 'a'));
+    EXPECT_EQ(HDRTimelineDockWidget::ShortCaption(QString(26, 'a')), QString(22, 'a') + QStringLiteral("..."));
 }
 
 } // namespace
