@@ -135,6 +135,7 @@ void HDRTimelineDockWidget::RemoveEntry(int index)
     for (QWidget *widget : std::initializer_list<QWidget *>{entry.label, entry.load, entry.note, entry.remove,
                                                            entry.group}) {
         widget->hide();
+        widget->setObjectName(QString());
         widget->deleteLater();
     }
     m_Entries.erase(m_Entries.begin() + index);

@@ -204,7 +204,7 @@ void HDRMainWindow::WriteUndoPoint()
     }
     if (buffers) {
         if (source && scaledWidth > 0 && scaledHeight > 0)
-            MP_MT_ResampleRGB16(float(scaledWidth), float(scaledHeight), float(scaledWidth * 3), float(sourceWidth),
+            MP_MT_ResampleRGB16(float(scaledWidth), float(scaledHeight), float(scaledWidth), float(sourceWidth),
                                 float(sourceHeight), 0.0f, 0.0f, float(sourceWidth), float(sourceHeight), source,
                                 scaled.data());
         const int background = MP_UI_GetBackgroundColor();
@@ -224,7 +224,7 @@ void HDRMainWindow::WriteUndoPoint()
         SaveImage(folder + QStringLiteral("undo.pn8"), canvas.data(), 98, false, nullptr, canvasWidth, canvasHeight,
                   QString(), nullptr);
         MP_MT_ResampleRGB16(float(UndoPoints::kThumbnailWidth), float(UndoPoints::kThumbnailHeight),
-                            float(UndoPoints::kThumbnailWidth * 3), float(canvasWidth), float(canvasHeight), 0.0f,
+                            float(UndoPoints::kThumbnailWidth), float(canvasWidth), float(canvasHeight), 0.0f,
                             0.0f, float(canvasWidth), float(canvasHeight), canvas.data(), thumbnail.data());
         std::vector<uint16_t> stored = thumbnail;
         StoreLittleEndian(stored);
