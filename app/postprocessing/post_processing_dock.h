@@ -392,6 +392,11 @@ public slots:
     void geometryButtonPressed();
     void sliderButtonPressed();
 
+    // ---- Engine-wide switches of the selected filters group
+    // (post_processing_dock_switches.cpp)
+    void panoramaModeClicked();
+    void radiusDisplayClicked();
+
     // ---- Painters and the copy to the source (post_processing_dock_painters.cpp)
     void stencilOpenButtonClicked();
     void stencilActiveButtonClicked();

@@ -103,7 +103,7 @@ void HDRPostProcessingDockWidget::stencilOpenButtonClicked()
 void HDRPostProcessingDockWidget::stencilActiveButtonClicked()
 {
     MP_UI_SetStencilActive(m_pStencilActiveButton->isChecked() ? 1 : 0);
-    RecalculateAfterChange(ERecalculation::Paused);
+    RecalculateAfterChange(ERecalculation::Unpaused);
 }
 
 void HDRPostProcessingDockWidget::copyToOriginalClicked()
