@@ -63,6 +63,7 @@ HDRPostProcessingDockWidget::HDRPostProcessingDockWidget(const QString &title, Q
     RunTimedStep("InitializeSelectivePainter", [this] { InitializeSelectivePainter(); });
     RunTimedStep("InitializeFocusPeakingArea", [this] { InitializeFocusPeakingArea(); });
     RunTimedStep("InitializeExpertInfoArea", [this] { InitializeExpertInfoArea(); });
+    RunTimedStep("InitializeWebAnimArea", [this] { InitializeWebAnimArea(); });
     RunTimedStep("InitializeFilterStack", [this, parent] { InitializeFilterStack(parent); });
     RunTimedStep("AddEffectsToStackedWidget", [this] {
         QDomDocument document;

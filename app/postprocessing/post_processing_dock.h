@@ -161,6 +161,10 @@ public:
     // window restores it once after building the dock and stores it when it closes.
     void LoadCollapsibleStates();
     void SaveCollapsibleStates();
+    // The dock's part of the reset for a new project (post_processing_dock_state.cpp):
+    // every filter category shown again, the selective painter on without its optimizer.
+    void ResetFilterCategories();
+    void ResetSelectivePainterButtons();
 
     // ---- What a style switch refreshes
     // The host-export buttons carry the green and red styles.
@@ -392,6 +396,10 @@ public slots:
     void geometryButtonPressed();
     void sliderButtonPressed();
 
+    // ---- Web animation area (post_processing_dock_web_animation.cpp)
+    void webAnimSaveButtonClicked();
+    void webAnimVideoSaveButtonClicked();
+
     // ---- Engine-wide switches of the selected filters group
     // (post_processing_dock_switches.cpp)
     void panoramaModeClicked();
@@ -513,6 +521,9 @@ private:
     void InitializeHSLBlendArea();
     void InitializeExportArea();
     void InitializeExpertInfoArea();
+    void InitializeWebAnimArea();
+    // The JPEG quality 10..100 of the web animation area's slider.
+    int WebAnimQuality() const;
     void InitializeFilterStack(QWidget *mainWindow);
     // Appends the offered operators of one catalogue document with their list items,
     // parameter pages and controls.
@@ -757,6 +768,12 @@ private:
     // ---- Information assistant: per row the indicator, the label and the clear button.
     static constexpr int kInfoRowCount = 10;
     QGroupBox *m_pExpertInfoGroupBox = nullptr;
+
+    // Web animation area (built hidden).
+    QGroupBox *m_pWebAnimGroupBox = nullptr;
+    GUI::CLineEdit *m_pWebAnimTitleEdit = nullptr;
+    GUI::CLineEdit *m_pWebAnimAuthorEdit = nullptr;
+    HDRSlider *m_pWebAnimQualitySlider = nullptr;
     QPushButton *m_pInfoIndicatorButtons[kInfoRowCount] = {};
     QLabel *m_pInfoLabels[kInfoRowCount] = {};
     QPushButton *m_pInfoClearButtons[kInfoRowCount] = {};

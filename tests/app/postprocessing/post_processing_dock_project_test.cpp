@@ -9,9 +9,12 @@
 #include "tools/stencil_painter.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QSettings>
 
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 namespace
 {
@@ -477,4 +480,72 @@ TEST_F(PostProcessingDockProjectTest, SectionsKeepTheirStateBetweenRuns)
     SaveCollapsibleState(QStringLiteral("PostProcessingDock/PostProcess"), true);
     Restart();
     EXPECT_TRUE(Find<HDRCollapsible>("m_pPostProcessGroupBox")->IsExpanded());
+}
+
+TEST_F(PostProcessingDockProjectTest, TheResetForANewProjectShowsEveryCategoryAndThePainterOn)
+{
+    for (const char *name : {"m_pFilterSmoothButton", "m_pFilterMaskButton"})
+        Find<QAbstractButton>(name)->click();
+    const int shownBefore = VisibleTexts(List("m_pFilterList")).size();
+    Find<QAbstractButton>("m_pSelectivePainterOptimizerButton")->setChecked(true);
+    Find<QAbstractButton>("m_pSelectivePainterActiveButton")->setChecked(false);
+    QSignalSpy recalculations(m_Dock, &HDRPostProcessingDockWidget::updateCurrentPostProcessing);
+
+    m_Dock->ResetFilterCategories();
+    m_Dock->ResetSelectivePainterButtons();
+    for (const char *name :
+         {"m_pFilterEnhanceButton", "m_pFilterGeometryButton", "m_pFilterExposureButton", "m_pFilterColorizeButton",
+          "m_pFilterSmoothButton", "m_pFilterArtisticButton", "m_pFilterMaskButton"})
+        EXPECT_TRUE(Find<QAbstractButton>(name)->isChecked()) << name;
+    EXPECT_GT(VisibleTexts(List("m_pFilterList")).size(), shownBefore);
+    EXPECT_FALSE(Find<QAbstractButton>("m_pSelectivePainterOptimizerButton")->isChecked());
+    EXPECT_TRUE(Find<QAbstractButton>("m_pSelectivePainterActiveButton")->isChecked());
+    EXPECT_EQ(recalculations.count(), 0);
+}
+
+namespace
+{
+
+// Takes the main window's place for the exports only.
+struct RecordingExports : IMainWindowHooks {
+    QWidget *window = nullptr;
+    std::vector<std::tuple<std::string, int, QString, QString>> exports;
+    QWidget *MainWindowWidget() override { return window; }
+    QAction *InfoAction() override { return nullptr; }
+    void SaveWebAnimation(int quality, QString author, QString title) override
+    {
+        exports.emplace_back("web", quality, author, title);
+    }
+    void SaveAnimationMovie(int quality, QString author, QString title) override
+    {
+        exports.emplace_back("movie", quality, author, title);
+    }
+};
+
+} // namespace
+
+TEST_F(PostProcessingDockProjectTest, TheHiddenWebAnimationAreaHandsItsValuesToTheExports)
+{
+    EXPECT_FALSE(Shown("m_pWebAnimGroupBox"));
+    Click("m_pExpertModeButton");
+    EXPECT_FALSE(Shown("m_pWebAnimGroupBox")) << "in neither editing mode";
+
+    RecordingExports exports;
+    exports.window = m_Window.get();
+    IMainWindowHooks *const mainWindow = std::exchange(g_MainWindowHooks, &exports);
+    Find<QAbstractButton>("m_pWebAnimSaveButton")->click();
+    Find<QLineEdit>("m_pWebAnimTitleEdit")->setText(QStringLiteral("Harbour"));
+    Find<QLineEdit>("m_pWebAnimAuthorEdit")->setText(QStringLiteral("Ann"));
+    for (int value : {10, 100}) {
+        SetSlider("m_pWebAnimQualitySlider", value);
+        Find<QAbstractButton>("m_pWebAnimSaveButton")->click();
+    }
+    QMetaObject::invokeMethod(m_Dock, "webAnimVideoSaveButtonClicked");
+    g_MainWindowHooks = mainWindow;
+
+    using E = std::tuple<std::string, int, QString, QString>;
+    EXPECT_EQ(exports.exports, (std::vector<E>{E{"web", 80, QString(), QString()},
+                                               E{"web", 10, QStringLiteral("Ann"), QStringLiteral("Harbour")},
+                                               E{"web", 100, QStringLiteral("Ann"), QStringLiteral("Harbour")},
+                                               E{"movie", 100, QStringLiteral("Ann"), QStringLiteral("Harbour")}}));
 }
