@@ -55,6 +55,7 @@ HDRPostProcessingDockWidget::HDRPostProcessingDockWidget(const QString &title, Q
     RunTimedStep("InitializeTonemappingPostprocessList", [this] { InitializeTonemappingPostprocessList(); });
     RunTimedStep("InitializeGreyConversion", [this] { InitializeGreyConversion(); });
     RunTimedStep("InitializeFilmtypes", [this] { InitializeFilmtypes(); });
+    RunTimedStep("InitializeMultipleTonemapping", [this] { InitializeMultipleTonemapping(); });
     RunTimedStep("InitializeHSLBlendArea", [this] { InitializeHSLBlendArea(); });
     RunTimedStep("InitializeOptimizerArea", [this] { InitializeOptimizerArea(); });
     RunTimedStep("InitializeColorTones", [this] { InitializeColorTones(); });

@@ -396,6 +396,11 @@ public slots:
     void geometryButtonPressed();
     void sliderButtonPressed();
 
+    // ---- Light effect area (post_processing_dock_light_effect.cpp)
+    void updateTonemappingMultipleButtons();
+    void tonemappingMultipleButtonClicked();
+    void tonemappingEdgeProtectSliderClicked();
+
     // ---- Web animation area (post_processing_dock_web_animation.cpp)
     void webAnimSaveButtonClicked();
     void webAnimVideoSaveButtonClicked();
@@ -522,6 +527,11 @@ private:
     void InitializeExportArea();
     void InitializeExpertInfoArea();
     void InitializeWebAnimArea();
+    void InitializeMultipleTonemapping();
+    // 0 daylight, 1 dusk, 2 night, from the light effect area's buttons.
+    int CheckedTonemappingMultiple() const;
+    // Daylight without edge protection, as every project starts.
+    void ResetLightEffect();
     // The JPEG quality 10..100 of the web animation area's slider.
     int WebAnimQuality() const;
     void InitializeFilterStack(QWidget *mainWindow);
@@ -768,6 +778,13 @@ private:
     // ---- Information assistant: per row the indicator, the label and the clear button.
     static constexpr int kInfoRowCount = 10;
     QGroupBox *m_pExpertInfoGroupBox = nullptr;
+
+    // Light effect area (built hidden).
+    QGroupBox *m_pTonemappingMultipleGroupBox = nullptr;
+    QPushButton *m_pTonemappingMultipleDayButton = nullptr;
+    QPushButton *m_pTonemappingMultipleDuskButton = nullptr;
+    QPushButton *m_pTonemappingMultipleNightButton = nullptr;
+    HDRSlider *m_pTonemappingEdgeProtectSlider = nullptr;
 
     // Web animation area (built hidden).
     QGroupBox *m_pWebAnimGroupBox = nullptr;

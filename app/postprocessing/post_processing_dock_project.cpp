@@ -119,6 +119,7 @@ void HDRPostProcessingDockWidget::SaveProject(QSettings *projectSettings, QStrin
     put(QStringLiteral("FilmTypIntensitySlider"), slider(m_pFilmTypIntensitySlider));
     put(QStringLiteral("FilmTypGrainingSlider"), slider(m_pFilmTypGrainingSlider));
     put(QStringLiteral("TonemappingMultipleMode"), MP_UI_GetTonemappingMultiple());
+    put(QStringLiteral("TonemappingEdgeProtectExponent"), slider(m_pTonemappingEdgeProtectSlider));
     put(QStringLiteral("PPIntensity"), slider(m_pPPIntensitySlider));
 
     put(QStringLiteral("m_pOptimizeOpacitySlider"), slider(m_pOptimizeOpacitySlider));
@@ -278,7 +279,7 @@ void HDRPostProcessingDockWidget::LoadProject(QSettings *projectSettings, QStrin
         m_pFilmTypGrainingSlider->setVisible(id != 0);
     }
     // The light effect is not taken from a project: every project starts in daylight.
-    MP_UI_SetTonemappingMultiple(0);
+    ResetLightEffect();
     MP_UI_SetFilmTypePrePost(
         keys.Has(QStringLiteral("FilmTypPrePost")) ? keys.Value(QStringLiteral("FilmTypPrePost")).toInt() : 1);
     {

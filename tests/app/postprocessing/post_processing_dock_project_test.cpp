@@ -549,3 +549,42 @@ TEST_F(PostProcessingDockProjectTest, TheHiddenWebAnimationAreaHandsItsValuesToT
                                                E{"web", 100, QStringLiteral("Ann"), QStringLiteral("Harbour")},
                                                E{"movie", 100, QStringLiteral("Ann"), QStringLiteral("Harbour")}}));
 }
+
+TEST_F(PostProcessingDockProjectTest, TheHiddenLightEffectAreaSetsTheEngineAndEveryProjectStartsInDaylight)
+{
+    EXPECT_FALSE(Shown("m_pTonemappingMultipleGroupBox"));
+    EXPECT_EQ(MP_UI_GetTonemappingMultiple(), 0);
+    EXPECT_EQ(MP_UI_GetTMEdgeProtectMul(), 0.0f);
+    EXPECT_EQ(MP_UI_GetTMEdgeProtectExp(), 1.0f);
+    QSignalSpy recalculations(m_Dock, &HDRPostProcessingDockWidget::updateCurrentPostProcessing);
+
+    Find<QAbstractButton>("m_pTonemappingMultipleDayButton")->click();
+    EXPECT_TRUE(Find<QAbstractButton>("m_pTonemappingMultipleDayButton")->isChecked()) << "stays checked";
+    EXPECT_EQ(recalculations.count(), 0);
+
+    Find<QAbstractButton>("m_pTonemappingMultipleNightButton")->click();
+    EXPECT_EQ(MP_UI_GetTonemappingMultiple(), 2);
+    EXPECT_FALSE(Find<QAbstractButton>("m_pTonemappingMultipleDayButton")->isChecked());
+    EXPECT_EQ(recalculations.count(), 1);
+    EXPECT_EQ(m_Presets.stops, 1) << "paused around the calculation";
+
+    SetSlider("m_pTonemappingEdgeProtectSlider", 100);
+    EXPECT_EQ(recalculations.count(), 2);
+    EXPECT_EQ(m_Presets.stops, 1) << "the slider does not pause the previews";
+    EXPECT_FLOAT_EQ(MP_UI_GetTMEdgeProtectMul(), 1.0f);
+    EXPECT_NEAR(MP_UI_GetTMEdgeProtectExp(), 0.3f, 1e-6f);
+
+    Save();
+    {
+        const QSettings project(ProjectPath(), QSettings::IniFormat);
+        EXPECT_EQ(project.value(QStringLiteral("PostProcessingDock/TonemappingMultipleMode")).toInt(), 2);
+        EXPECT_EQ(project.value(QStringLiteral("PostProcessingDock/TonemappingEdgeProtectExponent")).toFloat(), 1.0f);
+    }
+    Load();
+    EXPECT_EQ(MP_UI_GetTonemappingMultiple(), 0);
+    EXPECT_TRUE(Find<QAbstractButton>("m_pTonemappingMultipleDayButton")->isChecked());
+    EXPECT_FALSE(Find<QAbstractButton>("m_pTonemappingMultipleNightButton")->isChecked());
+    EXPECT_EQ(Find<HDRSlider>("m_pTonemappingEdgeProtectSlider")->GetValue(), 0);
+    EXPECT_EQ(MP_UI_GetTMEdgeProtectMul(), 0.0f);
+    EXPECT_EQ(recalculations.count(), 2) << "the load recalculates nothing of its own";
+}
