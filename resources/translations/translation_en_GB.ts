@@ -5147,7 +5147,7 @@ The full report is in %9</translation>
     </message>
     <message>
         <source>tooltip Jpg-Qualität</source>
-        <translation>The JPEG quality of the animation's frames: higher gives better pictures and larger files.</translation>
+        <translation>The JPEG quality of the animation&apos;s frames: higher gives better pictures and larger files.</translation>
     </message>
     <message>
         <source>tooltip Web-Animation speichern</source>
@@ -5156,6 +5156,46 @@ The full report is in %9</translation>
     <message>
         <source>Web-Animation speichern</source>
         <translation>Save web animation</translation>
+    </message>
+    <message>
+        <source>Lichtwirkung</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tooltip Lichtwirkung im Tonemapping</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tageslicht</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tooltip Lichtwirkung Tageslicht</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dämmerung</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tooltip Lichtwirkung Dämmerung</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nacht</source>
+        <translation type="unfinished">night</translation>
+    </message>
+    <message>
+        <source>tooltip Lichtwirkung Nacht</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Detailschutz</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tooltip TM Detailschutz Slider</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
