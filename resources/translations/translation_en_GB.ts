@@ -5159,43 +5159,43 @@ The full report is in %9</translation>
     </message>
     <message>
         <source>Lichtwirkung</source>
-        <translation type="unfinished"></translation>
+        <translation>Light effect</translation>
     </message>
     <message>
         <source>tooltip Lichtwirkung im Tonemapping</source>
-        <translation type="unfinished"></translation>
+        <translation>How often the local tone mapping of the stack is applied: once for daylight, with further passes for dusk and night.</translation>
     </message>
     <message>
         <source>Tageslicht</source>
-        <translation type="unfinished"></translation>
+        <translation>Daylight</translation>
     </message>
     <message>
         <source>tooltip Lichtwirkung Tageslicht</source>
-        <translation type="unfinished"></translation>
+        <translation>The local tone mapping is applied once, as set.</translation>
     </message>
     <message>
         <source>Dämmerung</source>
-        <translation type="unfinished"></translation>
+        <translation>Dusk</translation>
     </message>
     <message>
         <source>tooltip Lichtwirkung Dämmerung</source>
-        <translation type="unfinished"></translation>
+        <translation>The local tone mapping is applied with one further pass.</translation>
     </message>
     <message>
         <source>Nacht</source>
-        <translation type="unfinished">night</translation>
+        <translation>Night</translation>
     </message>
     <message>
         <source>tooltip Lichtwirkung Nacht</source>
-        <translation type="unfinished"></translation>
+        <translation>The local tone mapping is applied with two further passes.</translation>
     </message>
     <message>
         <source>Detailschutz</source>
-        <translation type="unfinished"></translation>
+        <translation>Detail protection</translation>
     </message>
     <message>
         <source>tooltip TM Detailschutz Slider</source>
-        <translation type="unfinished"></translation>
+        <translation>Pulls the tone-mapped colours back towards the original colours where local brightness differences are large.</translation>
     </message>
 </context>
 <context>
