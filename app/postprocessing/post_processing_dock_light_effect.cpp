@@ -53,7 +53,7 @@ void HDRPostProcessingDockWidget::InitializeMultipleTonemapping()
     m_pTonemappingEdgeProtectSlider->setToolTip(ToolTipText(tr("tooltip TM Detailschutz Slider")));
     m_pTonemappingEdgeProtectSlider->SetDefaultValueRel(0.0f);
     m_pTonemappingEdgeProtectSlider->ResetToDefault();
-    m_pTonemappingEdgeProtectSlider->SetKeyRepeatInterval(400);
+    m_pTonemappingEdgeProtectSlider->InnerSlider()->SetKeyRepeatInterval(400);
     connect(m_pTonemappingEdgeProtectSlider, &HDRSlider::valueUpdated, this,
             &HDRPostProcessingDockWidget::tonemappingEdgeProtectSliderClicked);
     layout->addWidget(m_pTonemappingEdgeProtectSlider);

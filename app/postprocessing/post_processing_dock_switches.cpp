@@ -9,6 +9,7 @@
 #include "model/exposure_series.h"
 
 #include "core/engine_state.h"
+#include "pipeline/post_processing.h"
 #include "foundation/GUI/push_buttons.h"
 
 #include <QCheckBox>
