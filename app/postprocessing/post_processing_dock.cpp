@@ -55,6 +55,7 @@ HDRPostProcessingDockWidget::HDRPostProcessingDockWidget(const QString &title, Q
     RunTimedStep("InitializeTonemappingPostprocessList", [this] { InitializeTonemappingPostprocessList(); });
     RunTimedStep("InitializeGreyConversion", [this] { InitializeGreyConversion(); });
     RunTimedStep("InitializeFilmtypes", [this] { InitializeFilmtypes(); });
+    RunTimedStep("InitializeMultipleTonemapping", [this] { InitializeMultipleTonemapping(); });
     RunTimedStep("InitializeHSLBlendArea", [this] { InitializeHSLBlendArea(); });
     RunTimedStep("InitializeOptimizerArea", [this] { InitializeOptimizerArea(); });
     RunTimedStep("InitializeColorTones", [this] { InitializeColorTones(); });
@@ -63,6 +64,7 @@ HDRPostProcessingDockWidget::HDRPostProcessingDockWidget(const QString &title, Q
     RunTimedStep("InitializeSelectivePainter", [this] { InitializeSelectivePainter(); });
     RunTimedStep("InitializeFocusPeakingArea", [this] { InitializeFocusPeakingArea(); });
     RunTimedStep("InitializeExpertInfoArea", [this] { InitializeExpertInfoArea(); });
+    RunTimedStep("InitializeWebAnimArea", [this] { InitializeWebAnimArea(); });
     RunTimedStep("InitializeFilterStack", [this, parent] { InitializeFilterStack(parent); });
     RunTimedStep("AddEffectsToStackedWidget", [this] {
         QDomDocument document;

@@ -161,6 +161,10 @@ public:
     // window restores it once after building the dock and stores it when it closes.
     void LoadCollapsibleStates();
     void SaveCollapsibleStates();
+    // The dock's part of the reset for a new project (post_processing_dock_state.cpp):
+    // every filter category shown again, the selective painter on without its optimizer.
+    void ResetFilterCategories();
+    void ResetSelectivePainterButtons();
 
     // ---- What a style switch refreshes
     // The host-export buttons carry the green and red styles.
@@ -392,6 +396,20 @@ public slots:
     void geometryButtonPressed();
     void sliderButtonPressed();
 
+    // ---- Light effect area (post_processing_dock_light_effect.cpp)
+    void updateTonemappingMultipleButtons();
+    void tonemappingMultipleButtonClicked();
+    void tonemappingEdgeProtectSliderClicked();
+
+    // ---- Web animation area (post_processing_dock_web_animation.cpp)
+    void webAnimSaveButtonClicked();
+    void webAnimVideoSaveButtonClicked();
+
+    // ---- Engine-wide switches of the selected filters group
+    // (post_processing_dock_switches.cpp)
+    void panoramaModeClicked();
+    void radiusDisplayClicked();
+
     // ---- Painters and the copy to the source (post_processing_dock_painters.cpp)
     void stencilOpenButtonClicked();
     void stencilActiveButtonClicked();
@@ -508,6 +526,14 @@ private:
     void InitializeHSLBlendArea();
     void InitializeExportArea();
     void InitializeExpertInfoArea();
+    void InitializeWebAnimArea();
+    void InitializeMultipleTonemapping();
+    // 0 daylight, 1 dusk, 2 night, from the light effect area's buttons.
+    int CheckedTonemappingMultiple() const;
+    // Daylight without edge protection, as every project starts.
+    void ResetLightEffect();
+    // The JPEG quality 10..100 of the web animation area's slider.
+    int WebAnimQuality() const;
     void InitializeFilterStack(QWidget *mainWindow);
     // Appends the offered operators of one catalogue document with their list items,
     // parameter pages and controls.
@@ -752,6 +778,19 @@ private:
     // ---- Information assistant: per row the indicator, the label and the clear button.
     static constexpr int kInfoRowCount = 10;
     QGroupBox *m_pExpertInfoGroupBox = nullptr;
+
+    // Light effect area (built hidden).
+    QGroupBox *m_pTonemappingMultipleGroupBox = nullptr;
+    QPushButton *m_pTonemappingMultipleDayButton = nullptr;
+    QPushButton *m_pTonemappingMultipleDuskButton = nullptr;
+    QPushButton *m_pTonemappingMultipleNightButton = nullptr;
+    HDRSlider *m_pTonemappingEdgeProtectSlider = nullptr;
+
+    // Web animation area (built hidden).
+    QGroupBox *m_pWebAnimGroupBox = nullptr;
+    GUI::CLineEdit *m_pWebAnimTitleEdit = nullptr;
+    GUI::CLineEdit *m_pWebAnimAuthorEdit = nullptr;
+    HDRSlider *m_pWebAnimQualitySlider = nullptr;
     QPushButton *m_pInfoIndicatorButtons[kInfoRowCount] = {};
     QLabel *m_pInfoLabels[kInfoRowCount] = {};
     QPushButton *m_pInfoClearButtons[kInfoRowCount] = {};

@@ -4,6 +4,7 @@
 // share one run and differ in the choices and a few steps.
 
 #include "postprocessing/post_processing_dock.h"
+#include "postprocessing/preview_mode_switch.h"
 
 #include "postprocessing/operator_lists.h"
 #include "postprocessing/presets_dock_link.h"
@@ -26,36 +27,18 @@
 #include <cstdlib>
 #include <iostream>
 
-namespace
-{
-
-void TogglePreviewMode()
-{
-    if (g_pImagePreview)
-        g_pImagePreview->previewModeButton()->toggle();
-    else if (g_MainWindowHooks)
-        g_MainWindowHooks->previewModeToggled(!CProgramState::Instance()->m_bPreviewMode);
-}
-
-bool PreviewMode()
-{
-    return CProgramState::Instance()->m_bPreviewMode;
-}
-
-} // namespace
-
 int HDRPostProcessingDockWidget::RunVariantBrowser(const SVariantRun &run)
 {
     HDRAlgorithmBrowser *browser = g_MainWindowHooks ? g_MainWindowHooks->AlgorithmBrowser() : nullptr;
     ReportUsageEvent(run.usageKey);
     if (!browser)
         return -1;
-    const bool previewMode = PreviewMode();
+    const bool previewMode = PreviewModeSwitch::IsOn();
     if (g_pImagePreview)
         g_pImagePreview->saveViewState();
     StopPresetPreviews();
     if (!previewMode)
-        TogglePreviewMode();
+        PreviewModeSwitch::Toggle();
 
     if (run.before)
         run.before();
@@ -101,12 +84,12 @@ int HDRPostProcessingDockWidget::RunVariantBrowser(const SVariantRun &run)
 
     const int final = result >= 0 && result < choiceOfVariant.size() ? choiceOfVariant[result] : run.current;
     run.applyFinal(final);
-    if (PreviewMode() == previewMode) {
+    if (PreviewModeSwitch::IsOn() == previewMode) {
         if (run.finalRecalculation)
             run.finalRecalculation();
         RecalculateAfterChange(ERecalculation::Unpaused);
     } else {
-        TogglePreviewMode();
+        PreviewModeSwitch::Toggle();
     }
     if (g_pImagePreview)
         g_pImagePreview->restoreViewState();

@@ -4,6 +4,7 @@
 // playback that runs one slider through its range while the picture follows.
 
 #include "postprocessing/post_processing_dock.h"
+#include "postprocessing/preview_mode_switch.h"
 
 #include "postprocessing/gradient_window.h"
 #include "postprocessing/operator_lists.h"
@@ -25,24 +26,6 @@
 #include <QPushButton>
 
 #include <cstdio>
-
-namespace
-{
-
-void TogglePreviewMode()
-{
-    if (g_pImagePreview)
-        g_pImagePreview->previewModeButton()->toggle();
-    else if (g_MainWindowHooks)
-        g_MainWindowHooks->previewModeToggled(!CProgramState::Instance()->m_bPreviewMode);
-}
-
-bool PreviewMode()
-{
-    return CProgramState::Instance()->m_bPreviewMode;
-}
-
-} // namespace
 
 void HDRPostProcessingDockWidget::CopyGeometryToClipboard(const HDRPositionPicker *picker)
 {
@@ -95,14 +78,14 @@ void HDRPostProcessingDockWidget::geometryButtonPressed()
         CGeometryPainter *painter = g_MainWindowHooks ? g_MainWindowHooks->GeometryPainter() : nullptr;
         if (!painter)
             return;
-        const bool previewMode = PreviewMode();
+        const bool previewMode = PreviewModeSwitch::IsOn();
         if (!previewMode)
-            TogglePreviewMode();
+            PreviewModeSwitch::Toggle();
         const QVector<SPPOperator> *entries = StackEntries();
         const QString caption = entries && row < entries->size() ? (*entries)[row].Name : QString();
         if (painter->Show(picker, caption)) {
-            if (PreviewMode() != previewMode)
-                TogglePreviewMode();
+            if (PreviewModeSwitch::IsOn() != previewMode)
+                PreviewModeSwitch::Toggle();
             decorateOperatorItems();
         }
         break;
@@ -173,7 +156,7 @@ void HDRPostProcessingDockWidget::sliderButtonPressed()
         return;
     HDRSlider *slider = widgets.Sliders[k];
 
-    const bool previewMode = PreviewMode();
+    const bool previewMode = PreviewModeSwitch::IsOn();
     if (!previewMode) {
         HDRMessageBox question(this, QMessageBox::Question, tr("Titel Echtzeit-Wiedergabe"),
                                tr("Message Echtzeit-Wiedergabe nur im Preview Mode"), tr("Ja"), tr("Nein"));
@@ -183,7 +166,7 @@ void HDRPostProcessingDockWidget::sliderButtonPressed()
         question.exec();
         if (!question.IsYesClicked())
             return;
-        TogglePreviewMode();
+        PreviewModeSwitch::Toggle();
     }
     if (g_MainWindowHooks)
         g_MainWindowHooks->addStatistic(QStringLiteral("m_iAnimModeUsed"), 1);
@@ -247,6 +230,6 @@ void HDRPostProcessingDockWidget::sliderButtonPressed()
     }
     MP_UI_SetSampleRate(sampleRate);
     MP_UI_SetKernelExponent(kernelExponent);
-    if (PreviewMode() != previewMode)
-        TogglePreviewMode();
+    if (PreviewModeSwitch::IsOn() != previewMode)
+        PreviewModeSwitch::Toggle();
 }

@@ -3,6 +3,7 @@
 // series, and the dock's settings start again from their defaults.
 
 #include "postprocessing/post_processing_dock.h"
+#include "postprocessing/preview_mode_switch.h"
 
 #include "model/exposure_series.h"
 #include "postprocessing/operator_lists.h"
@@ -26,19 +27,6 @@
 
 namespace
 {
-
-void TogglePreviewMode()
-{
-    if (g_pImagePreview)
-        g_pImagePreview->previewModeButton()->toggle();
-    else if (g_MainWindowHooks)
-        g_MainWindowHooks->previewModeToggled(!CProgramState::Instance()->m_bPreviewMode);
-}
-
-bool PreviewMode()
-{
-    return CProgramState::Instance()->m_bPreviewMode;
-}
 
 bool PresetsDockVisible()
 {
@@ -68,11 +56,11 @@ void HDRPostProcessingDockWidget::stencilOpenButtonClicked()
     MP_UI_SetStencilActive(0);
     const int painterOpen = MP_UI_GetPainterOpen();
     MP_UI_SetPainterOpen(1);
-    const bool previewMode = PreviewMode();
+    const bool previewMode = PreviewModeSwitch::IsOn();
     if (g_pImagePreview)
         g_pImagePreview->saveViewState();
     if (previewMode)
-        TogglePreviewMode();
+        PreviewModeSwitch::Toggle();
     else
         MarkChangedAndRecalculate();
     QCoreApplication::processEvents();
@@ -89,8 +77,8 @@ void HDRPostProcessingDockWidget::stencilOpenButtonClicked()
     m_pStencilActiveButton->setChecked(true);
     MP_UI_SetStencilActive(1);
     if (shown) {
-        if (PreviewMode() != previewMode)
-            TogglePreviewMode();
+        if (PreviewModeSwitch::IsOn() != previewMode)
+            PreviewModeSwitch::Toggle();
         else
             MarkChangedAndRecalculate();
     }
@@ -103,7 +91,7 @@ void HDRPostProcessingDockWidget::stencilOpenButtonClicked()
 void HDRPostProcessingDockWidget::stencilActiveButtonClicked()
 {
     MP_UI_SetStencilActive(m_pStencilActiveButton->isChecked() ? 1 : 0);
-    RecalculateAfterChange(ERecalculation::Paused);
+    RecalculateAfterChange(ERecalculation::Unpaused);
 }
 
 void HDRPostProcessingDockWidget::copyToOriginalClicked()
@@ -111,14 +99,14 @@ void HDRPostProcessingDockWidget::copyToOriginalClicked()
     ReportUsageEvent("0117_CopyResultToSource");
     if (g_MainWindowHooks)
         g_MainWindowHooks->SetUndoPoint();
-    const bool previewMode = PreviewMode();
+    const bool previewMode = PreviewModeSwitch::IsOn();
     if (g_pImagePreview)
         g_pImagePreview->saveViewState();
     if (m_pPresetsDock)
         m_pPresetsDock->stopPreviews();
     // The result is taken at full size.
     if (previewMode)
-        TogglePreviewMode();
+        PreviewModeSwitch::Toggle();
     GUI::CPushButton *realTime = g_pImagePreview ? g_pImagePreview->realTimeButton() : nullptr;
     const bool realTimeOn = realTime && realTime->isChecked();
     if (realTimeOn)
@@ -151,13 +139,13 @@ void HDRPostProcessingDockWidget::copyToOriginalClicked()
         g_MainWindowHooks->RecalcHDRImage();
     if (realTime && realTime->isChecked() != realTimeOn)
         realTime->toggle();
-    if (PreviewMode() == previewMode) {
+    if (PreviewModeSwitch::IsOn() == previewMode) {
         if (m_pPostProcessing) {
             m_pPostProcessing->settingsChanged = true;
             emit updateCurrentPostProcessing();
         }
     } else {
-        TogglePreviewMode();
+        PreviewModeSwitch::Toggle();
     }
     if (g_pImagePreview)
         g_pImagePreview->restoreViewState();
@@ -215,11 +203,11 @@ void HDRPostProcessingDockWidget::selectivePainterOpen(bool bShowTransferWindow,
     MP_UI_SetPainterFlagB(1);
     const int painterOpen = MP_UI_GetPainterOpen();
     MP_UI_SetPainterOpen(1);
-    const bool previewMode = PreviewMode();
+    const bool previewMode = PreviewModeSwitch::IsOn();
     if (g_pImagePreview)
         g_pImagePreview->saveViewState();
     if (previewMode)
-        TogglePreviewMode();
+        PreviewModeSwitch::Toggle();
     else
         MarkChangedAndRecalculate();
     QCoreApplication::processEvents();
@@ -253,8 +241,8 @@ void HDRPostProcessingDockWidget::selectivePainterOpen(bool bShowTransferWindow,
     m_pSelectivePainterActiveButton->setChecked(true);
     MP_UI_SetSelectivePainterActive(1);
     if (result) {
-        if (PreviewMode() != previewMode)
-            TogglePreviewMode();
+        if (PreviewModeSwitch::IsOn() != previewMode)
+            PreviewModeSwitch::Toggle();
         else
             MarkChangedAndRecalculate();
     }
@@ -267,9 +255,9 @@ void HDRPostProcessingDockWidget::selectivePainterOpen(bool bShowTransferWindow,
 void HDRPostProcessingDockWidget::TransferToSelectivePainter(bool mask)
 {
     // The shown result at full size.
-    const bool previewMode = PreviewMode();
+    const bool previewMode = PreviewModeSwitch::IsOn();
     if (previewMode)
-        TogglePreviewMode();
+        PreviewModeSwitch::Toggle();
     int width = 0, height = 0;
     const uint16_t *image = g_MainWindowHooks ? g_MainWindowHooks->GetCurrentImage(&width, &height) : nullptr;
     if (image && width > 0 && height > 0) {
@@ -282,8 +270,8 @@ void HDRPostProcessingDockWidget::TransferToSelectivePainter(bool mask)
                 std::memcpy(buffer.data, image, size_t(width) * size_t(height) * 6);
         }
     }
-    if (PreviewMode() != previewMode)
-        TogglePreviewMode();
+    if (PreviewModeSwitch::IsOn() != previewMode)
+        PreviewModeSwitch::Toggle();
     const MP_TransferBufferRecord &buffer = MP_TransferBuffer;
     if (image && buffer.data && buffer.width > 0 && buffer.height > 0)
         selectivePainterOpen(true, true);

@@ -12,6 +12,7 @@
 
 #include "postprocessing/presets_dock_link.h"
 #include "shell/main_window_hooks.h"
+#include "tools/stencil_painter.h"
 
 #include "core/engine_state.h"
 #include "foundation/GUI/combo_box.h"
@@ -118,6 +119,7 @@ void HDRPostProcessingDockWidget::SaveProject(QSettings *projectSettings, QStrin
     put(QStringLiteral("FilmTypIntensitySlider"), slider(m_pFilmTypIntensitySlider));
     put(QStringLiteral("FilmTypGrainingSlider"), slider(m_pFilmTypGrainingSlider));
     put(QStringLiteral("TonemappingMultipleMode"), MP_UI_GetTonemappingMultiple());
+    put(QStringLiteral("TonemappingEdgeProtectExponent"), slider(m_pTonemappingEdgeProtectSlider));
     put(QStringLiteral("PPIntensity"), slider(m_pPPIntensitySlider));
 
     put(QStringLiteral("m_pOptimizeOpacitySlider"), slider(m_pOptimizeOpacitySlider));
@@ -171,6 +173,23 @@ void HDRPostProcessingDockWidget::SaveProject(QSettings *projectSettings, QStrin
 
     put(QStringLiteral("HSLBlendValue"), slider(m_pHSLBlendSlider));
     put(QStringLiteral("HSLBlendMethod"), m_pHSLBlendComboBox->currentIndex());
+    // The manual corrections, relative to the picture as the painter keeps them. The table
+    // has no opacity or best-match switch of its own: every correction is copied fully.
+    const CStencilPainter *painter = g_MainWindowHooks ? g_MainWindowHooks->StencilPainter() : nullptr;
+    const int corrections = painter ? std::clamp(painter->GetStencilTable().count, 0, MP_MAX_STENCILS) : 0;
+    put(QStringLiteral("StencilAmount"), uint(corrections));
+    for (int k = 0; k < corrections; ++k) {
+        const MP_StencilTable &table = painter->GetStencilTable();
+        const QString group = QStringLiteral("Stencil%1/").arg(k);
+        put(group + QStringLiteral("srcx"), double(table.srcX[k]));
+        put(group + QStringLiteral("srcy"), double(table.srcY[k]));
+        put(group + QStringLiteral("radius"), table.radius[k]);
+        put(group + QStringLiteral("opacity"), 1.0f);
+        put(group + QStringLiteral("dstx"), double(table.dstX[k]));
+        put(group + QStringLiteral("dsty"), double(table.dstY[k]));
+        put(group + QStringLiteral("findbestmatch"), false);
+    }
+    put(QStringLiteral("StencilActive"), m_pStencilActiveButton->isChecked());
     put(QStringLiteral("SelectivePainterActive"), m_pSelectivePainterActiveButton->isChecked());
     put(QStringLiteral("SelectivePainterOptimize"), m_pSelectivePainterOptimizerButton->isChecked());
     put(QStringLiteral("m_pFocusPeakingButton"), m_pFocusPeakingButton->isChecked());
@@ -260,7 +279,7 @@ void HDRPostProcessingDockWidget::LoadProject(QSettings *projectSettings, QStrin
         m_pFilmTypGrainingSlider->setVisible(id != 0);
     }
     // The light effect is not taken from a project: every project starts in daylight.
-    MP_UI_SetTonemappingMultiple(0);
+    ResetLightEffect();
     MP_UI_SetFilmTypePrePost(
         keys.Has(QStringLiteral("FilmTypPrePost")) ? keys.Value(QStringLiteral("FilmTypPrePost")).toInt() : 1);
     {
@@ -354,6 +373,32 @@ void HDRPostProcessingDockWidget::LoadProject(QSettings *projectSettings, QStrin
     }
     keys.Slider(QStringLiteral("HSLBlendValue"), m_pHSLBlendSlider);
     updateHSLBlendResetButton();
+
+    // Manual corrections belong to the picture: a project without them has none, rather
+    // than those of the picture shown before. A correction with a value that is missing
+    // or not a number is left out; more than the painter holds are cut off.
+    if (CStencilPainter *painter = g_MainWindowHooks ? g_MainWindowHooks->StencilPainter() : nullptr) {
+        const int amount = std::clamp(keys.Value(QStringLiteral("StencilAmount")).toInt(), 0, MP_MAX_STENCILS);
+        MP_StencilTable &table = painter->StencilTable();
+        table.count = 0;
+        for (int k = 0; k < amount; ++k) {
+            const QString group = QStringLiteral("Stencil%1/").arg(k);
+            float srcX, srcY, radius, dstX, dstY;
+            if (!keys.Float(group + QStringLiteral("srcx"), &srcX) || !keys.Float(group + QStringLiteral("srcy"), &srcY) ||
+                !keys.Float(group + QStringLiteral("radius"), &radius) ||
+                !keys.Float(group + QStringLiteral("dstx"), &dstX) || !keys.Float(group + QStringLiteral("dsty"), &dstY))
+                continue;
+            const int i = table.count++;
+            table.srcX[i] = srcX;
+            table.srcY[i] = srcY;
+            table.radius[i] = radius;
+            table.dstX[i] = dstX;
+            table.dstY[i] = dstY;
+        }
+    }
+    m_pStencilActiveButton->setChecked(true);
+    keys.Checked(QStringLiteral("StencilActive"), m_pStencilActiveButton);
+    MP_UI_SetStencilActive(m_pStencilActiveButton->isChecked() ? 1 : 0);
 
     // Local adjustments: the engine follows the on/off button.
     keys.Checked(QStringLiteral("SelectivePainterActive"), m_pSelectivePainterActiveButton);

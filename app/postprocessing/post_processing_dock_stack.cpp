@@ -229,6 +229,8 @@ void HDRPostProcessingDockWidget::InitializeFilterStack(QWidget *mainWindow)
     m_pRadiusDisplayButton->setCheckable(true);
     m_pRadiusDisplayButton->setFixedSize(18, 18);
     switchRow->addWidget(m_pRadiusDisplayButton, 0, Qt::AlignRight | Qt::AlignVCenter);
+    connect(m_pPanoramaModeCheckBox, &QCheckBox::clicked, this, &HDRPostProcessingDockWidget::panoramaModeClicked);
+    connect(m_pRadiusDisplayButton, &QPushButton::clicked, this, &HDRPostProcessingDockWidget::radiusDisplayClicked);
 
     layout->addSpacing(4);
     m_pCopyToOriginalButton = NewIconButton("Copy2Original", tr("Tooltip CopyToOriginalButton"));

@@ -3,6 +3,7 @@
 // either written as the pictures of an HTML gallery or handed to the variant browser.
 
 #include "postprocessing/presets_dock.h"
+#include "postprocessing/preview_mode_switch.h"
 
 #include "model/exposure_series.h"
 #include "shell/main_window_hooks.h"
@@ -52,19 +53,6 @@ QString ProductTitle()
 bool IsLargeScreen()
 {
     return MP_UI_GetScreenWidth() >= 3840;
-}
-
-void TogglePreviewMode()
-{
-    if (g_pImagePreview)
-        g_pImagePreview->previewModeButton()->toggle();
-    else if (g_MainWindowHooks)
-        g_MainWindowHooks->previewModeToggled(!CProgramState::Instance()->m_bPreviewMode);
-}
-
-bool PreviewMode()
-{
-    return CProgramState::Instance()->m_bPreviewMode;
 }
 
 void SaveViewState()
@@ -176,20 +164,20 @@ void HDRPresetsDockWidget::galleryButtonClicked()
         g_MainWindowHooks->addStatistic(QStringLiteral("m_iPresetGalleryCreated"), 1);
         g_MainWindowHooks->ReportUsageEvent(QStringLiteral("0406_PresetHtmlGallery"));
     }
-    const bool previewMode = PreviewMode();
+    const bool previewMode = PreviewModeSwitch::IsOn();
     SaveViewState();
-    if (IsSecurityQueryOn() && !PreviewMode() &&
+    if (IsSecurityQueryOn() && !PreviewModeSwitch::IsOn() &&
         AskRunQuestion(tr("Vorschaumodus?"), tr("Soll die Gallerie in der Vorschaugröße erzeugt werden?")) &&
-        !PreviewMode())
-        TogglePreviewMode();
+        !PreviewModeSwitch::IsOn())
+        PreviewModeSwitch::Toggle();
 
     const QString folder =
         QFileDialog::getExistingDirectory(this, tr("Speicherpfad auswählen"),
                                           CFileDialogMemory::GetLastDialogPath(QStringLiteral("lastDialogPath")),
                                           QFileDialog::ShowDirsOnly);
     if (folder.isEmpty()) {
-        if (PreviewMode() != previewMode)
-            TogglePreviewMode();
+        if (PreviewModeSwitch::IsOn() != previewMode)
+            PreviewModeSwitch::Toggle();
         return;
     }
 
@@ -259,8 +247,8 @@ void HDRPresetsDockWidget::galleryButtonClicked()
     MP_UI_SetBrowseMode(0);
     if (highlighted)
         SelectBoxInRun(highlighted);
-    if (PreviewMode() != previewMode)
-        TogglePreviewMode();
+    if (PreviewModeSwitch::IsOn() != previewMode)
+        PreviewModeSwitch::Toggle();
     RestoreViewState();
     restartPreviews();
 
@@ -295,11 +283,11 @@ void HDRPresetsDockWidget::presetBrowserButtonClicked()
     if (!browser)
         return;
 
-    const bool previewMode = PreviewMode();
+    const bool previewMode = PreviewModeSwitch::IsOn();
     stopPreviews();
     SaveViewState();
-    if (!PreviewMode())
-        TogglePreviewMode();
+    if (!PreviewModeSwitch::IsOn())
+        PreviewModeSwitch::Toggle();
 
     int before = -1;
     for (int i = 0; i < m_PresetBoxes.size(); ++i)
@@ -348,8 +336,8 @@ void HDRPresetsDockWidget::presetBrowserButtonClicked()
     const int chosen = result >= 0 ? filtered[result] : before;
     if (chosen >= 0)
         SelectBoxInRun(m_PresetBoxes[chosen]);
-    if (PreviewMode() != previewMode)
-        TogglePreviewMode();
+    if (PreviewModeSwitch::IsOn() != previewMode)
+        PreviewModeSwitch::Toggle();
     RestoreViewState();
     if (QWidget::isVisible())
         restartPreviews();

@@ -479,9 +479,9 @@ public slots:
     // panel: quality is the JPEG quality of the frames, author and title make the page's
     // headline and the movie's caption.
     // A folder with the frames and "Web.html", opened in the browser.
-    void SaveWebAnimation(int quality, QString author, QString title);
+    void SaveWebAnimation(int quality, QString author, QString title) override;
     // A QuickTime movie of 800 x 600 pixels, opened with the desktop's player.
-    void SaveAnimationMovie(int quality, QString author, QString title);
+    void SaveAnimationMovie(int quality, QString author, QString title) override;
 
     // ---- Image stacking: stacks the frames the user picks and offers to load the saved
     // result as a new single image. No menu entry or tool-bar button leads here.

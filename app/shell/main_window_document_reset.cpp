@@ -176,6 +176,12 @@ bool HDRMainWindow::ResetDocument(bool askSave)
         if (m_pPresetsDockWidget)
             m_pPresetsDockWidget->clearPreviews();
     });
+    Step("ResetRadar, POI, SelectivePainter", [this] {
+        if (m_pPostProcessingDockWidget) {
+            m_pPostProcessingDockWidget->ResetFilterCategories();
+            m_pPostProcessingDockWidget->ResetSelectivePainterButtons();
+        }
+    });
     Step("Reset SubWindows", [this] {
         if (m_pCompareDock)
             m_pCompareDock->Reset();

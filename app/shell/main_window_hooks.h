@@ -7,6 +7,8 @@
 #include "foundation/file_dialog_memory.h"
 #include "foundation/interface_style.h"
 
+#include <QString>
+
 #include <cstdint>
 
 class CGeometryPainter;
@@ -112,6 +114,9 @@ public:
     virtual void RecalcHDRImage() {}
     // Saves an undo point of the current state.
     virtual void SetUndoPoint() {}
+    // The web animation and movie exports of the current result (JPEG quality 10..100).
+    virtual void SaveWebAnimation(int /*quality*/, QString /*author*/, QString /*title*/) {}
+    virtual void SaveAnimationMovie(int /*quality*/, QString /*author*/, QString /*title*/) {}
     // The one variant browser; null while there is none.
     virtual HDRAlgorithmBrowser *AlgorithmBrowser() { return nullptr; }
     // The painters and the gradient presets of the geometry shapes; null while absent.

@@ -5,11 +5,16 @@
 #include "app/postprocessing/post_processing_dock_fixture.h"
 
 #include "foundation/collapsible_state.h"
+#include "shell/main_window_hooks.h"
+#include "tools/stencil_painter.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QSettings>
 
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 namespace
 {
@@ -61,6 +66,18 @@ protected:
         m_Dock->setCurrentPostProcessing(&m_Set);
         m_Window->show();
         m_Dock->show();
+    }
+
+    MP_StencilTable &Corrections() const { return g_MainWindowHooks->StencilPainter()->StencilTable(); }
+    void AddCorrection(float dstX, float dstY, float srcX, float srcY, float radius) const
+    {
+        MP_StencilTable &table = Corrections();
+        const int k = table.count++;
+        table.dstX[k] = dstX;
+        table.dstY[k] = dstY;
+        table.srcX[k] = srcX;
+        table.srcY[k] = srcY;
+        table.radius[k] = radius;
     }
 
     // Everything the pipeline asks of the dock and what the user sees of its areas.
@@ -121,6 +138,16 @@ protected:
         add("detail preset row", Find<QComboBox>("m_pVirtualDetailComboBox")->currentIndex());
         add("panorama mode", MP_UI_GetPanoramaMode());
         add("radius display", MP_UI_GetShowRadius());
+        add("stencil pass", MP_UI_GetStencilActive());
+        const MP_StencilTable &corrections = Corrections();
+        add("corrections", corrections.count);
+        for (int k = 0; k < corrections.count; ++k)
+            state << QStringLiteral("correction %1 %2 %3 %4 %5")
+                         .arg(corrections.dstX[k])
+                         .arg(corrections.dstY[k])
+                         .arg(corrections.srcX[k])
+                         .arg(corrections.srcY[k])
+                         .arg(corrections.radius[k]);
         add("filters expanded", Find<HDRCollapsible>("m_pPostProcessGroupBox")->IsExpanded());
         for (const char *name :
              {"m_pFilterEnhanceButton", "m_pFilterGeometryButton", "m_pFilterExposureButton", "m_pFilterColorizeButton",
@@ -187,11 +214,12 @@ TEST_F(PostProcessingDockProjectTest, TheDocksStateSurvivesASaveAndALoadInANewRu
     Find<HDRCollapsible>("m_pPostProcessGroupBox")->SetExpanded(false);
     click("m_pFilterSmoothButton");
     click("m_pFilterPanoramaButton");
-    // (The switches act on the engine.)
-    Find<QCheckBox>("m_pPanoramaModeCheckBox")->setChecked(true);
-    MP_UI_SetPanoramaMode(1);
-    Find<QAbstractButton>("m_pRadiusDisplayButton")->setChecked(true);
-    MP_UI_SetShowRadius(1);
+    click("m_pPanoramaModeCheckBox");
+    click("m_pRadiusDisplayButton");
+    // Two manual corrections, with the stencil pass switched off.
+    AddCorrection(0.25f, 0.5f, 0.75f, 0.125f, 0.01f);
+    AddCorrection(0.9f, 0.1f, 0.3f, 0.7f, 0.05f);
+    click("m_pStencilActiveButton");
 
     const std::string saved = State();
     m_Set.Operators().append(basicTools(0.55f, 0.55f));
@@ -208,6 +236,9 @@ TEST_F(PostProcessingDockProjectTest, TheDocksStateSurvivesASaveAndALoadInANewRu
             << "not checkable";
         EXPECT_FALSE(project.contains(QStringLiteral("PostProcessingDock/SplittedModeExpertChecked")));
         EXPECT_TRUE(project.contains(QStringLiteral("PostProcessingDock/m_pGrainFraktalCenterISOSlider")));
+        EXPECT_EQ(project.value(QStringLiteral("PostProcessingDock/StencilAmount")).toUInt(), 2u);
+        EXPECT_DOUBLE_EQ(project.value(QStringLiteral("PostProcessingDock/Stencil1/srcy")).toDouble(), 0.7f);
+        EXPECT_FALSE(project.contains(QStringLiteral("PostProcessingDock/Stencil2/srcx")));
     }
     EXPECT_TRUE(QDir(DataFolder()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty())
         << "the dock keeps no files of its own";
@@ -217,6 +248,7 @@ TEST_F(PostProcessingDockProjectTest, TheDocksStateSurvivesASaveAndALoadInANewRu
     MP_UI_SetPanoramaMode(0);
     MP_UI_SetShowRadius(0);
     MP_UI_SetTonemappingMultiple(2);
+    MP_UI_SetStencilActive(1);
     ASSERT_NE(State(), saved);
     QSignalSpy recalculations(m_Dock, &HDRPostProcessingDockWidget::updateCurrentPostProcessing);
     Load();
@@ -231,6 +263,7 @@ TEST_F(PostProcessingDockProjectTest, TheDocksStateSurvivesASaveAndALoadInANewRu
     EXPECT_EQ(Run(), result);
     MP_UI_SetPanoramaMode(0);
     MP_UI_SetShowRadius(0);
+    MP_UI_SetStencilActive(1);
 }
 
 TEST_F(PostProcessingDockProjectTest, AProjectWithoutTheDocksKeys)
@@ -241,6 +274,8 @@ TEST_F(PostProcessingDockProjectTest, AProjectWithoutTheDocksKeys)
     MP_UI_SetTonemappingMultiple(1);
     SetSlider("m_pPPIntensitySlider", 120);
     Move("m_pOptimizeOpacitySlider", 40);
+    AddCorrection(0.5f, 0.5f, 0.1f, 0.1f, 0.02f);
+    Find<QAbstractButton>("m_pStencilActiveButton")->click();
     LoadKeys({});
     // The six categories but masks are clicked off.
     for (const char *name :
@@ -262,6 +297,49 @@ TEST_F(PostProcessingDockProjectTest, AProjectWithoutTheDocksKeys)
     EXPECT_FLOAT_EQ(m_Dock->getPPIntensity(), 0.5f);
     EXPECT_EQ(m_Dock->getOptimizerOpacity(), 1.0f);
     EXPECT_EQ(m_Dock->getColorTonesType(), 2) << "the rest stays as it was";
+    // Mended: the corrections of the picture shown before are not carried over.
+    EXPECT_EQ(Corrections().count, 0);
+    EXPECT_TRUE(Find<QAbstractButton>("m_pStencilActiveButton")->isChecked());
+    EXPECT_EQ(MP_UI_GetStencilActive(), 1);
+}
+
+// The switches act on every calculation at once, without pausing the preset previews.
+TEST_F(PostProcessingDockProjectTest, TheEngineSwitchesReachTheEngine)
+{
+    const struct {
+        const char *button;
+        std::function<int()> engine;
+        int afterClick;
+    } cases[] = {
+        {"m_pPanoramaModeCheckBox", MP_UI_GetPanoramaMode, 1},
+        {"m_pRadiusDisplayButton", MP_UI_GetShowRadius, 1},
+        {"m_pStencilActiveButton", MP_UI_GetStencilActive, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.button);
+        QSignalSpy recalculations(m_Dock, &HDRPostProcessingDockWidget::updateCurrentPostProcessing);
+        m_Set.settingsChanged = false;
+        m_Set.changeOutsidePreset = false;
+        // (The radius display is enabled while the shown operator has a radius slider.)
+        Find<QAbstractButton>(c.button)->setEnabled(true);
+        Find<QAbstractButton>(c.button)->click();
+        EXPECT_EQ(c.engine(), c.afterClick);
+        EXPECT_EQ(recalculations.count(), 1);
+        EXPECT_TRUE(m_Set.settingsChanged);
+        EXPECT_TRUE(m_Set.changeOutsidePreset);
+        Find<QAbstractButton>(c.button)->click();
+        EXPECT_EQ(c.engine(), 1 - c.afterClick);
+        EXPECT_EQ(recalculations.count(), 2);
+    }
+    EXPECT_EQ(m_Presets.stops, 0);
+
+    // Without current settings only the engine changes.
+    m_Dock->setCurrentPostProcessing(nullptr);
+    QSignalSpy recalculations(m_Dock, &HDRPostProcessingDockWidget::updateCurrentPostProcessing);
+    Find<QAbstractButton>("m_pPanoramaModeCheckBox")->click();
+    EXPECT_EQ(MP_UI_GetPanoramaMode(), 1);
+    EXPECT_EQ(recalculations.count(), 0);
+    MP_UI_SetPanoramaMode(0);
 }
 
 // Keys one at a time, as older or damaged project files hold them.
@@ -337,6 +415,27 @@ TEST_F(PostProcessingDockProjectTest, KeysAsAProjectMayHoldThem)
              EXPECT_EQ(Find<HDRSlider>("m_pGrainAnalogISOSlider")->GetDefaultValue(), 1600);
              EXPECT_EQ(Find<HDRSlider>("m_pGrainAnalogISOSlider")->GetValue(), 3200);
          }},
+        // Mended: a damaged correction is left out rather than applied with made-up
+        // values, and an amount past the painter's table is cut off.
+        {"damaged manual corrections",
+         {{"StencilAmount", 100000},
+          {"Stencil0/srcx", 0.1},
+          {"Stencil0/srcy", 0.2},
+          {"Stencil0/radius", 0.03f},
+          {"Stencil0/dstx", 0.4},
+          {"Stencil0/dsty", 0.5},
+          {"Stencil1/srcx", QStringLiteral("nan")},
+          {"Stencil1/srcy", 0.2},
+          {"Stencil1/radius", 0.03f},
+          {"Stencil1/dstx", 0.4},
+          {"Stencil1/dsty", 0.5},
+          {"Stencil2/srcx", 0.6}},
+         [] {},
+         [&] {
+             ASSERT_EQ(Corrections().count, 1);
+             EXPECT_FLOAT_EQ(Corrections().dstY[0], 0.5f);
+             EXPECT_FLOAT_EQ(Corrections().radius[0], 0.03f);
+         }},
         {"the light effect is not read",
          {{"TonemappingMultipleMode", 2}},
          [] { MP_UI_SetTonemappingMultiple(1); },
@@ -383,4 +482,109 @@ TEST_F(PostProcessingDockProjectTest, SectionsKeepTheirStateBetweenRuns)
     SaveCollapsibleState(QStringLiteral("PostProcessingDock/PostProcess"), true);
     Restart();
     EXPECT_TRUE(Find<HDRCollapsible>("m_pPostProcessGroupBox")->IsExpanded());
+}
+
+TEST_F(PostProcessingDockProjectTest, TheResetForANewProjectShowsEveryCategoryAndThePainterOn)
+{
+    for (const char *name : {"m_pFilterSmoothButton", "m_pFilterMaskButton"})
+        Find<QAbstractButton>(name)->click();
+    Find<QAbstractButton>("m_pSelectivePainterOptimizerButton")->setChecked(true);
+    Find<QAbstractButton>("m_pSelectivePainterActiveButton")->setChecked(false);
+    QSignalSpy recalculations(m_Dock, &HDRPostProcessingDockWidget::updateCurrentPostProcessing);
+
+    m_Dock->ResetFilterCategories();
+    m_Dock->ResetSelectivePainterButtons();
+    for (const char *name :
+         {"m_pFilterEnhanceButton", "m_pFilterGeometryButton", "m_pFilterExposureButton", "m_pFilterColorizeButton",
+          "m_pFilterSmoothButton", "m_pFilterArtisticButton", "m_pFilterMaskButton"})
+        EXPECT_TRUE(Find<QAbstractButton>(name)->isChecked()) << name;
+    EXPECT_FALSE(Find<QAbstractButton>("m_pSelectivePainterOptimizerButton")->isChecked());
+    EXPECT_TRUE(Find<QAbstractButton>("m_pSelectivePainterActiveButton")->isChecked());
+    EXPECT_EQ(recalculations.count(), 0);
+}
+
+namespace
+{
+
+// Takes the main window's place for the exports only.
+struct RecordingExports : IMainWindowHooks {
+    QWidget *window = nullptr;
+    std::vector<std::tuple<std::string, int, QString, QString>> exports;
+    QWidget *MainWindowWidget() override { return window; }
+    QAction *InfoAction() override { return nullptr; }
+    void SaveWebAnimation(int quality, QString author, QString title) override
+    {
+        exports.emplace_back("web", quality, author, title);
+    }
+    void SaveAnimationMovie(int quality, QString author, QString title) override
+    {
+        exports.emplace_back("movie", quality, author, title);
+    }
+};
+
+} // namespace
+
+TEST_F(PostProcessingDockProjectTest, TheHiddenWebAnimationAreaHandsItsValuesToTheExports)
+{
+    EXPECT_FALSE(Shown("m_pWebAnimGroupBox"));
+    Click("m_pExpertModeButton");
+    EXPECT_FALSE(Shown("m_pWebAnimGroupBox")) << "in neither editing mode";
+
+    RecordingExports exports;
+    exports.window = m_Window.get();
+    IMainWindowHooks *const mainWindow = std::exchange(g_MainWindowHooks, &exports);
+    Find<QAbstractButton>("m_pWebAnimSaveButton")->click();
+    Find<QLineEdit>("m_pWebAnimTitleEdit")->setText(QStringLiteral("Harbour"));
+    Find<QLineEdit>("m_pWebAnimAuthorEdit")->setText(QStringLiteral("Ann"));
+    for (int value : {10, 100}) {
+        SetSlider("m_pWebAnimQualitySlider", value);
+        Find<QAbstractButton>("m_pWebAnimSaveButton")->click();
+    }
+    QMetaObject::invokeMethod(m_Dock, "webAnimVideoSaveButtonClicked");
+    g_MainWindowHooks = mainWindow;
+
+    using E = std::tuple<std::string, int, QString, QString>;
+    EXPECT_EQ(exports.exports, (std::vector<E>{E{"web", 80, QString(), QString()},
+                                               E{"web", 10, QStringLiteral("Ann"), QStringLiteral("Harbour")},
+                                               E{"web", 100, QStringLiteral("Ann"), QStringLiteral("Harbour")},
+                                               E{"movie", 100, QStringLiteral("Ann"), QStringLiteral("Harbour")}}));
+}
+
+TEST_F(PostProcessingDockProjectTest, TheHiddenLightEffectAreaSetsTheEngineAndEveryProjectStartsInDaylight)
+{
+    EXPECT_FALSE(Shown("m_pTonemappingMultipleGroupBox"));
+    EXPECT_EQ(MP_UI_GetTonemappingMultiple(), 0);
+    EXPECT_EQ(MP_UI_GetTMEdgeProtectMul(), 0.0f);
+    EXPECT_EQ(MP_UI_GetTMEdgeProtectExp(), 1.0f);
+    QSignalSpy recalculations(m_Dock, &HDRPostProcessingDockWidget::updateCurrentPostProcessing);
+
+    Find<QAbstractButton>("m_pTonemappingMultipleDayButton")->click();
+    EXPECT_TRUE(Find<QAbstractButton>("m_pTonemappingMultipleDayButton")->isChecked()) << "stays checked";
+    EXPECT_EQ(recalculations.count(), 0);
+
+    Find<QAbstractButton>("m_pTonemappingMultipleNightButton")->click();
+    EXPECT_EQ(MP_UI_GetTonemappingMultiple(), 2);
+    EXPECT_FALSE(Find<QAbstractButton>("m_pTonemappingMultipleDayButton")->isChecked());
+    EXPECT_EQ(recalculations.count(), 1);
+    EXPECT_EQ(m_Presets.stops, 1) << "paused around the calculation";
+
+    SetSlider("m_pTonemappingEdgeProtectSlider", 100);
+    EXPECT_EQ(recalculations.count(), 2);
+    EXPECT_EQ(m_Presets.stops, 1) << "the slider does not pause the previews";
+    EXPECT_FLOAT_EQ(MP_UI_GetTMEdgeProtectMul(), 1.0f);
+    EXPECT_NEAR(MP_UI_GetTMEdgeProtectExp(), 0.3f, 1e-6f);
+
+    Save();
+    {
+        const QSettings project(ProjectPath(), QSettings::IniFormat);
+        EXPECT_EQ(project.value(QStringLiteral("PostProcessingDock/TonemappingMultipleMode")).toInt(), 2);
+        EXPECT_EQ(project.value(QStringLiteral("PostProcessingDock/TonemappingEdgeProtectExponent")).toFloat(), 1.0f);
+    }
+    Load();
+    EXPECT_EQ(MP_UI_GetTonemappingMultiple(), 0);
+    EXPECT_TRUE(Find<QAbstractButton>("m_pTonemappingMultipleDayButton")->isChecked());
+    EXPECT_FALSE(Find<QAbstractButton>("m_pTonemappingMultipleNightButton")->isChecked());
+    EXPECT_EQ(Find<HDRSlider>("m_pTonemappingEdgeProtectSlider")->GetValue(), 0);
+    EXPECT_EQ(MP_UI_GetTMEdgeProtectMul(), 0.0f);
+    EXPECT_EQ(recalculations.count(), 2) << "the load recalculates nothing of its own";
 }
