@@ -476,6 +476,10 @@ private:
     void TransferToSelectivePainter(bool mask);
     // Both changed flags of the current settings, and the main window recalculates.
     void MarkChangedAndRecalculate();
+    // Before a painter opens: the view state kept, the result calculated again at full size
+    // (out of preview mode where it was on) and the preset previews stopped. True when the
+    // preview mode was on, so that the caller turns it back on afterwards.
+    bool RecalculateAtFullSizeForPainter();
 
     // Every paste button enabled and the picker's 32 shapes into the clipboard.
     static constexpr unsigned kGeometryShapes = 32;

@@ -45,6 +45,21 @@ void HDRPostProcessingDockWidget::MarkChangedAndRecalculate()
     emit updateCurrentPostProcessing();
 }
 
+bool HDRPostProcessingDockWidget::RecalculateAtFullSizeForPainter()
+{
+    const bool previewMode = PreviewModeSwitch::IsOn();
+    if (g_pImagePreview)
+        g_pImagePreview->saveViewState();
+    if (previewMode)
+        PreviewModeSwitch::Toggle();
+    else
+        MarkChangedAndRecalculate();
+    QCoreApplication::processEvents();
+    if (m_pPresetsDock && PresetsDockVisible())
+        m_pPresetsDock->stopPreviews();
+    return previewMode;
+}
+
 void HDRPostProcessingDockWidget::stencilOpenButtonClicked()
 {
     if (g_MainWindowHooks)
@@ -56,16 +71,7 @@ void HDRPostProcessingDockWidget::stencilOpenButtonClicked()
     MP_UI_SetStencilActive(0);
     const int painterOpen = MP_UI_GetPainterOpen();
     MP_UI_SetPainterOpen(1);
-    const bool previewMode = PreviewModeSwitch::IsOn();
-    if (g_pImagePreview)
-        g_pImagePreview->saveViewState();
-    if (previewMode)
-        PreviewModeSwitch::Toggle();
-    else
-        MarkChangedAndRecalculate();
-    QCoreApplication::processEvents();
-    if (m_pPresetsDock && PresetsDockVisible())
-        m_pPresetsDock->stopPreviews();
+    const bool previewMode = RecalculateAtFullSizeForPainter();
     MP_UI_SetPainterOpen(painterOpen);
     MP_UI_SetStencilActive(stencilActive);
 
@@ -203,16 +209,7 @@ void HDRPostProcessingDockWidget::selectivePainterOpen(bool bShowTransferWindow,
     MP_UI_SetPainterFlagB(1);
     const int painterOpen = MP_UI_GetPainterOpen();
     MP_UI_SetPainterOpen(1);
-    const bool previewMode = PreviewModeSwitch::IsOn();
-    if (g_pImagePreview)
-        g_pImagePreview->saveViewState();
-    if (previewMode)
-        PreviewModeSwitch::Toggle();
-    else
-        MarkChangedAndRecalculate();
-    QCoreApplication::processEvents();
-    if (m_pPresetsDock && PresetsDockVisible())
-        m_pPresetsDock->stopPreviews();
+    const bool previewMode = RecalculateAtFullSizeForPainter();
     MP_UI_SetSelectivePainterActive(selectiveActive);
 
     bool result = true;
