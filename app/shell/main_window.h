@@ -203,6 +203,38 @@ public:
     // what it does not is listed to the user. False when no document was loaded.
     bool ReadProject();
     QString GetProjectPath() const { return m_sProjectPath; }
+
+    // ---- History: "History/" of the user folder, one ini file and one thumbnail per entry
+    // (main_window_history.cpp). Entries are numbered from 1; "index.ini" holds the newest.
+    QString GetHistoryFolder() const;
+    int GetHistoryIndex() const;
+    void SetHistoryIndex(int index) const;
+    QString GetHistoryEntryPath(int number) const;
+    bool IsHistoryProjectEntry(int number) const;
+    // An entry counts when it is of this program and every file it names still exists.
+    bool IsValidHistoryEntryFile(const QString &path) const;
+    bool IsValidHistoryEntry(int number) const;
+    QString GetHistoryEntryDateTime(const QString &path) const;
+    int GetHistoryEntryImageCount(const QString &path) const;
+    int GetHistoryEntryDayNumber(const QString &path) const;
+    QString GetHistoryEntryCameraData(const QString &path) const;
+    QString GetHistoryEntryProjectPath(const QString &path) const;
+    int GetHistoryEntryWidth(const QString &path) const;
+    int GetHistoryEntryHeight(const QString &path) const;
+    QStringList GetHistoryEntryImagePaths(const QString &path) const;
+    // Appends the valid entries, oldest first; either list may be null.
+    void CreateHistoryLists(QStringList *projectList, QStringList *imageList, bool wantProjects, bool wantImages,
+                            bool showProgress);
+    void ClearHistory() const;
+    // Records the document as a new entry: a saved project or a loaded image set. Older
+    // equal entries are dropped and the oldest beyond the limits removed.
+    void AddHistoryEntry(bool isProject);
+    void RemoveDuplicateHistoryEntries(int number) const;
+    void CleanupHistoryEntries();
+    // After a load: an image entry once the series has a master image with a width.
+    void RecordLoadInHistory();
+    static constexpr int kHistoryProjectLimit = 100;
+    static constexpr int kHistoryImageLimit = 250;
     // The work changed since it was loaded or saved (the save-project action is enabled).
     bool HasUnsavedChanges() const;
     // The load dispatcher: the command line, a second start's message or the recovery

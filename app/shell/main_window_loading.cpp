@@ -180,6 +180,7 @@ bool HDRMainWindow::loadExposureLatitudeVecSExp(VecSExp &vSExp, bool bForceNewPr
             return false;
         updateExposureDisplay(false, true, false);
         SetupViewsAfterLoad(false, false);
+        RecordLoadInHistory();
         return true;
     }
 
@@ -222,7 +223,15 @@ bool HDRMainWindow::loadExposureLatitudeVecSExp(VecSExp &vSExp, bool bForceNewPr
     m_bFitToScreenPending = true;
     TakeExposureSeries(series.release(), false);
     SetupViewsAfterLoad(false, false);
+    RecordLoadInHistory();
     return true;
+}
+
+void HDRMainWindow::RecordLoadInHistory()
+{
+    const CExposure *master = m_pExposureSeries ? m_pExposureSeries->m_pMaster : nullptr;
+    if (master && master->m_iWidth != 0 && master->m_iWidth != 0xFFFFFFFFu)
+        AddHistoryEntry(false);
 }
 
 void HDRMainWindow::SetupViewsAfterLoad(bool fromProject, bool postProcessing)

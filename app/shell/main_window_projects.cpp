@@ -301,7 +301,9 @@ void HDRMainWindow::saveProjectAs()
     m_bExampleProject = false;
     addStatistic(QStringLiteral("m_iProjectsSaved"), 1);
     ReportUsageEvent(QStringLiteral("0105_SaveProject"));
-    WriteProject();
+    // A failed save is reported by the writer and leaves no history entry.
+    if (WriteProject())
+        AddHistoryEntry(true);
 }
 
 void HDRMainWindow::saveProject()
@@ -319,7 +321,8 @@ void HDRMainWindow::saveProject()
         box.exec();
         return;
     }
-    WriteProject();
+    if (WriteProject())
+        AddHistoryEntry(true);
 }
 
 void HDRMainWindow::saveProjectUndo()

@@ -1964,6 +1964,10 @@ The full report is in %9</translation>
         <source>Timeline Window</source>
         <translation>Timeline</translation>
     </message>
+    <message>
+        <source>Automatic exposure</source>
+        <translation>Automatic exposure</translation>
+    </message>
 </context>
 <context>
     <name>HDROperatorDockWidget</name>
@@ -6973,6 +6977,10 @@ The full report is in %9</translation>
     <message>
         <source>Undo-Daten bereinigen</source>
         <translation>Cleaning up undo data</translation>
+    </message>
+    <message>
+        <source>Verlauf aktualisieren</source>
+        <translation>Updating history</translation>
     </message>
 </context>
 <context>

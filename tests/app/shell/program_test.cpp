@@ -161,6 +161,12 @@ TEST(Program, SecondStartHandsItsFilesToTheFirstAndShutdownLeavesOnlyItsFiles)
     const QStringList expected = {
         QStringLiteral("ProjectData/Quillmere 7.ini"),
         QStringLiteral("Quillmere 7/collapsibles.ini"),
+        // Each opened picture is recorded in the history.
+        QStringLiteral("Quillmere 7/History/index.ini"),
+        QStringLiteral("Quillmere 7/History/hist_000000001.ini"),
+        QStringLiteral("Quillmere 7/History/hist_000000002.ini"),
+        QStringLiteral("Quillmere 7/History/image_000000001.png"),
+        QStringLiteral("Quillmere 7/History/image_000000002.png"),
         QStringLiteral("Quillmere 7/language.ini"),
         QStringLiteral("Quillmere 7/options.ini"),
         QStringLiteral("Quillmere 7/startup.log"),
