@@ -5,6 +5,7 @@
 // they are sound, with a clear message; and what reaches the window from outside (the
 // command line, a second start, a drop) is opened as a project or image.
 
+#include "stack_editing.h"
 #include "window_fixture.h"
 
 #include "app/files/file_test_support.h"
@@ -107,48 +108,11 @@ protected:
     }
     COptionsModel &Options() const { return *dynamic_cast<COptionsModel *>(g_OptionSwitches); }
 
-    template <typename Call> auto Quietly(Call call)
-    {
-        testing::internal::CaptureStdout();
-        if constexpr (std::is_void_v<decltype(call())>) {
-            call();
-            testing::internal::GetCapturedStdout();
-        } else {
-            auto result = call();
-            testing::internal::GetCapturedStdout();
-            return result;
-        }
-    }
+    template <typename Call> auto Quietly(Call call) { return qm_test::Quietly(call); }
 
     // A preset chosen in its dock, then in the post-processing dock the brightness of a
     // "BasicTools" entry added to that preset's stack.
-    void BuildStack(int brightness)
-    {
-        if (!m_bStackBuilt) {
-            auto *presets = m_Window->findChild<HDRPresetsDockWidget *>(QStringLiteral("m_pPresetsDockWidget"));
-            ASSERT_NE(presets, nullptr);
-            ASSERT_GT(presets->boxCount(), 0);
-            Quietly([&] { QTest::mouseClick(presets->boxAt(0)->previewLabel, Qt::LeftButton); });
-        }
-        auto *dock = m_Window->findChild<HDRPostProcessingDockWidget *>(QStringLiteral("m_pPostProcessingDockWidget"));
-        ASSERT_NE(dock, nullptr);
-        auto *list = dock->findChild<QListWidget *>(QStringLiteral("m_pFilterList"));
-        ASSERT_NE(list, nullptr);
-        if (!m_bStackBuilt) {
-            const uint32_t id = PP_OperatorId(QStringLiteral("MP_calcPixelBasicTools"));
-            QListWidgetItem *item = nullptr;
-            for (int row = 0; row < list->count() && !item; ++row)
-                if (list->item(row)->data(Qt::UserRole).toUInt() == id)
-                    item = list->item(row);
-            ASSERT_NE(item, nullptr);
-            Quietly([&] { dock->addNewOperator(item); });
-            m_bStackBuilt = true;
-        }
-        auto *pages = dock->findChild<QStackedWidget *>(QStringLiteral("m_pParameterStack"));
-        const QList<HDRSlider *> sliders = pages->currentWidget()->findChildren<HDRSlider *>();
-        ASSERT_FALSE(sliders.isEmpty());
-        Quietly([&] { sliders.first()->SpinBox()->setValue(brightness); });
-    }
+    void BuildStack(int brightness) { qm_test::EditBrightnessOfStack(m_Window.get(), m_bStackBuilt, brightness); }
 
     std::vector<uint16_t> Result() const
     {

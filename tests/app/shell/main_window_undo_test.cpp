@@ -4,6 +4,7 @@
 // walks back to the first; the options' level limit drops the oldest points first; and
 // closing the window removes the points and nothing else of the user folder.
 
+#include "stack_editing.h"
 #include "window_fixture.h"
 
 #include "app/files/file_test_support.h"
@@ -42,18 +43,7 @@ constexpr int W = 320, H = 240;
 class MainWindowUndo : public qm_test::MainWindowFixture
 {
 protected:
-    template <typename Call> auto Quietly(Call call)
-    {
-        testing::internal::CaptureStdout();
-        if constexpr (std::is_void_v<decltype(call())>) {
-            call();
-            testing::internal::GetCapturedStdout();
-        } else {
-            auto result = call();
-            testing::internal::GetCapturedStdout();
-            return result;
-        }
-    }
+    template <typename Call> auto Quietly(Call call) { return qm_test::Quietly(call); }
     void SetUp() override
     {
         MainWindowFixture::SetUp();
@@ -77,29 +67,7 @@ protected:
 
 
     // The first call picks a preset and adds a "BasicTools" entry; each sets its brightness.
-    void Edit(int brightness)
-    {
-        auto *dock = m_Window->findChild<HDRPostProcessingDockWidget *>(QStringLiteral("m_pPostProcessingDockWidget"));
-        ASSERT_NE(dock, nullptr);
-        if (!m_bStackBuilt) {
-            auto *presets = m_Window->findChild<HDRPresetsDockWidget *>(QStringLiteral("m_pPresetsDockWidget"));
-            ASSERT_NE(presets, nullptr);
-            Quietly([&] { QTest::mouseClick(presets->boxAt(0)->previewLabel, Qt::LeftButton); });
-            auto *list = dock->findChild<QListWidget *>(QStringLiteral("m_pFilterList"));
-            const uint32_t id = PP_OperatorId(QStringLiteral("MP_calcPixelBasicTools"));
-            QListWidgetItem *item = nullptr;
-            for (int row = 0; row < list->count() && !item; ++row)
-                if (list->item(row)->data(Qt::UserRole).toUInt() == id)
-                    item = list->item(row);
-            ASSERT_NE(item, nullptr);
-            Quietly([&] { dock->addNewOperator(item); });
-            m_bStackBuilt = true;
-        }
-        auto *pages = dock->findChild<QStackedWidget *>(QStringLiteral("m_pParameterStack"));
-        const QList<HDRSlider *> sliders = pages->currentWidget()->findChildren<HDRSlider *>();
-        ASSERT_FALSE(sliders.isEmpty());
-        Quietly([&] { sliders.first()->SpinBox()->setValue(brightness); });
-    }
+    void Edit(int brightness) { qm_test::EditBrightnessOfStack(m_Window.get(), m_bStackBuilt, brightness); }
 
     std::vector<uint16_t> Result() const
     {
