@@ -264,6 +264,7 @@ public:
     HDRGradientWindow *GradientWindow() override { return m_pGradientWindow; }
     CStencilPainter *StencilPainter() override { return m_pStencilPainter; }
     CSelectivePainter *SelectivePainter() override { return m_pSelectivePainter; }
+    CSRCompareWindow *SRCompareWindow() override { return m_pSRCompareWindow; }
 
     // ---- Current images: RGB48 pointers into buffers of the series or the pipeline,
     // valid until the next calculation; null and 0 x 0 without a series.

@@ -22,6 +22,7 @@
 #include "tools/stencil_painter.h"
 #include "views/variant_browser.h"
 #include "views/compare_dock.h"
+#include "views/compare_window.h"
 #include "views/image_preview.h"
 #include "views/info_docks.h"
 #include "views/panorama_view.h"
@@ -205,6 +206,8 @@ void HDRMainWindow::CreateToolWindows()
         m_pSelectivePainter = new CSelectivePainter(this);
         g_pSelectivePainter = m_pSelectivePainter;
     });
+    m_pSRCompareWindow = new CSRCompareWindow(this);
+    m_pSRCompareWindow->setObjectName(QStringLiteral("super_resolution_compare_window"));
 }
 
 void HDRMainWindow::CreateImageView()

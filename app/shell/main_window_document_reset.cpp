@@ -11,6 +11,7 @@
 #include "postprocessing/post_processing_dock.h"
 #include "postprocessing/presets_dock.h"
 #include "views/compare_dock.h"
+#include "views/compare_window.h"
 #include "views/image_preview.h"
 
 #include "core/curve_tables.h"
@@ -185,6 +186,8 @@ bool HDRMainWindow::ResetDocument(bool askSave)
     Step("Reset SubWindows", [this] {
         if (m_pCompareDock)
             m_pCompareDock->Reset();
+        if (m_pSRCompareWindow)
+            m_pSRCompareWindow->ResetSettings();
     });
 
     SetCommandEnabled(saveProjectAct, false);

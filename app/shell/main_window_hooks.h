@@ -13,6 +13,7 @@
 
 class CGeometryPainter;
 class CSelectivePainter;
+class CSRCompareWindow;
 class CStencilPainter;
 class HDRAlgorithmBrowser;
 class HDRGradientWindow;
@@ -124,6 +125,8 @@ public:
     virtual HDRGradientWindow *GradientWindow() { return nullptr; }
     virtual CStencilPainter *StencilPainter() { return nullptr; }
     virtual CSelectivePainter *SelectivePainter() { return nullptr; }
+    // The compare window of an original and its processed image; null while absent.
+    virtual CSRCompareWindow *SRCompareWindow() { return nullptr; }
     // Ends the grey picture of a project reset: the view shows the processed picture.
     virtual void ClearGreyPreview() {}
     // The post-processing stage is in front (its command "Tonemapping/Post-Processing" is

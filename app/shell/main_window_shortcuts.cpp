@@ -5,6 +5,7 @@
 #include "shell/main_window.h"
 
 #include "tools/crop_window.h"
+#include "views/compare_window.h"
 #include "views/image_preview.h"
 #include "views/variant_browser.h"
 
@@ -71,6 +72,8 @@ void HDRMainWindow::CreateShortcuts()
     // The other windows with keys of their own come with those windows.
     if (m_pCropWindow)
         m_pCropWindow->ReadShortcuts(m_pShortcutManager);
+    if (m_pSRCompareWindow)
+        m_pSRCompareWindow->CreateShortcuts(m_pShortcutManager);
     if (m_pAlgorithmBrowser)
         m_pAlgorithmBrowser->registerShortcuts(m_pShortcutManager);
 

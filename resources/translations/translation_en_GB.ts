@@ -600,6 +600,13 @@ The full report is in %9</translation>
     </message>
 </context>
 <context>
+    <name>CSRCompareWindow</name>
+    <message>
+        <source>Compare view</source>
+        <translation>Compare view</translation>
+    </message>
+</context>
+<context>
     <name>CSePlBottomControls</name>
     <message>
         <source>tooltip Sequence Player Window Defaults</source>
@@ -708,6 +715,111 @@ The full report is in %9</translation>
     <message>
         <source>Abbrechen</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>CSuRe_InfoAera</name>
+    <message>
+        <source>Compare Window Processed Image FAMILY_VELQUIN</source>
+        <translation>Processed image</translation>
+    </message>
+    <message>
+        <source>Compare Window Original Image FAMILY_VELQUIN</source>
+        <translation>Original image</translation>
+    </message>
+</context>
+<context>
+    <name>CSuRe_PageControls</name>
+    <message>
+        <source>Compare Window Discard</source>
+        <translation>Discard</translation>
+    </message>
+    <message>
+        <source>tooltip Compare Window Discard</source>
+        <translation>Closes the compare view without keeping anything.</translation>
+    </message>
+    <message>
+        <source>Compare Window Accept</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>tooltip Compare Window Accept</source>
+        <translation>Closes the compare view.</translation>
+    </message>
+</context>
+<context>
+    <name>CSuRe_TopControls</name>
+    <message>
+        <source>tooltip Super Resolution Compare Window Display Mode0</source>
+        <translation>Split view: processed image on the left, original on the right</translation>
+    </message>
+    <message>
+        <source>tooltip Super Resolution Compare Window Display Mode1</source>
+        <translation>Split view: original on the left, processed image on the right</translation>
+    </message>
+    <message>
+        <source>tooltip Super Resolution Compare Window Display Mode2</source>
+        <translation>Side by side: processed image on the left, original on the right</translation>
+    </message>
+    <message>
+        <source>tooltip Super Resolution Compare Window Display Mode3</source>
+        <translation>Side by side: original on the left, processed image on the right</translation>
+    </message>
+    <message>
+        <source>tooltip Super Resolution Compare Window Zoom Mode0</source>
+        <translation>Zoom window centred on the mouse</translation>
+    </message>
+    <message>
+        <source>tooltip Super Resolution Compare Window Zoom Mode1</source>
+        <translation>Zoom window beside the mouse</translation>
+    </message>
+    <message>
+        <source>Zoom Strength 0</source>
+        <translation>2 x</translation>
+    </message>
+    <message>
+        <source>Zoom Strength 1</source>
+        <translation>3 x</translation>
+    </message>
+    <message>
+        <source>Zoom Strength 2</source>
+        <translation>4 x</translation>
+    </message>
+    <message>
+        <source>Zoom Strength 3</source>
+        <translation>5 x</translation>
+    </message>
+    <message>
+        <source>Zoom Strength 4</source>
+        <translation>6 x</translation>
+    </message>
+    <message>
+        <source>Zoom Strength 5</source>
+        <translation>7 x</translation>
+    </message>
+    <message>
+        <source>Zoom Strength 6</source>
+        <translation>8 x</translation>
+    </message>
+    <message>
+        <source>Zoom Strength 7</source>
+        <translation>9 x</translation>
+    </message>
+    <message>
+        <source>Zoom Strength 8</source>
+        <translation>10 x</translation>
+    </message>
+    <message>
+        <source>tooltip Super Resolution Compare Window Radar</source>
+        <translation>Shows the overview of the whole image; click or drag in it to move the view.</translation>
+    </message>
+    <message>
+        <source>tooltip Super Resolution Compare Window Zoom</source>
+        <translation>Shows a zoom window that magnifies the image under the mouse.</translation>
+    </message>
+    <message>
+        <source>tooltip Super Resolution Compare Window Zoom Strength</source>
+        <translation>Magnification of the zoom window</translation>
     </message>
 </context>
 <context>

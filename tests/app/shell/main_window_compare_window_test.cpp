@@ -1,0 +1,97 @@
+// The compare window in the real main window: built with its name and reached through
+// the hooks, opened on the series image and the post-processing result, and brought back
+// to its defaults by a new project.
+
+#include "window_fixture.h"
+
+#include "app/foundation/modal_helpers.h"
+
+#include "model/exposure_series.h"
+#include "views/compare_window.h"
+
+#include "foundation/program_state.h"
+
+namespace
+{
+
+class MainWindowCompareWindow : public qm_test::MainWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        CProgramState::Instance()->m_bPreviewMode = true;
+        m_Window = Open();
+    }
+    void TearDown() override { m_Window.reset(); }
+
+    std::unique_ptr<HDRMainWindow> m_Window;
+};
+
+TEST_F(MainWindowCompareWindow, OpensOnTheSeriesAndTheResultAndResetsWithTheProject)
+{
+    CSRCompareWindow *window = m_Window->SRCompareWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window, m_Window->findChild<CSRCompareWindow *>(QStringLiteral("super_resolution_compare_window")));
+
+    auto *series = new CExposureSeries;
+    auto *e = new CExposure;
+    e->m_iWidth = e->m_iWidthPrev = 320;
+    e->m_iHeight = e->m_iHeightPrev = 240;
+    ASSERT_TRUE(e->Allocate());
+    std::fill_n(e->m_pImage, 320 * 240 * 3, uint16_t(0x4000));
+    std::fill_n(e->m_pImagePrev, 320 * 240 * 3, uint16_t(0x4000));
+    std::fill_n(e->m_pWeight, 320 * 240, uint16_t(0));
+    std::fill_n(e->m_pWeightPrev, 320 * 240, uint16_t(0));
+    e->m_bMaster = true;
+    series->m_Exposures.append(e);
+    series->m_pMaster = e;
+    series->m_iWidth = series->m_iWidthPrev = 320;
+    series->m_iHeight = series->m_iHeightPrev = 240;
+    testing::internal::CaptureStdout();
+    m_Window->SetExposureSeries(series);
+    testing::internal::GetCapturedStdout();
+
+    SSRCompareData shown;
+    QString title;
+    int result = -1;
+    {
+        const auto act = qm_test::WhenModalShows([&](QWidget *modal) {
+            EXPECT_EQ(modal, window);
+            shown = window->Record();
+            title = window->windowTitle();
+            window->TopControls()->OnDisplayModeChanged(2);
+            window->OnAccept();
+        });
+        testing::internal::CaptureStdout();
+        result = OpenSeriesCompareWindow(*m_Window, QStringLiteral("Vergleichsansicht"));
+        testing::internal::GetCapturedStdout();
+    }
+    EXPECT_EQ(result, int(GUI::CDialog::eACCEPTED));
+    EXPECT_EQ(title, QStringLiteral("Vergleichsansicht"));
+    int w = 0, h = 0;
+    EXPECT_EQ(shown.m_pOriginal, m_Window->GetSeriesImage(&w, &h));
+    EXPECT_EQ(QSize(shown.m_iOriginalWidth, shown.m_iOriginalHeight), QSize(w, h));
+    EXPECT_EQ(shown.m_pProcessed, m_Window->GetPostProcessingResult(&w, &h));
+    EXPECT_EQ(QSize(shown.m_iProcessedWidth, shown.m_iProcessedHeight), QSize(w, h));
+    EXPECT_EQ(shown.m_pOriginalCaption, nullptr);
+    EXPECT_EQ(shown.m_pProcessedCaption, nullptr);
+    EXPECT_EQ(shown.m_fStartCentreX, 0.5f);
+    EXPECT_EQ(shown.m_fStartCentreY, 0.5f);
+    EXPECT_EQ(window->TopControls()->m_iDisplayMode, 2);
+
+    {
+        // Should the reset ask to save, the answer is no.
+        const auto no = qm_test::WhenModalShows([](QWidget *modal) {
+            for (auto *button : modal->findChildren<QAbstractButton *>())
+                if (button->text() == HDRMainWindow::tr("Nein"))
+                    button->click();
+        });
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(m_Window->newProject());
+        testing::internal::GetCapturedStdout();
+    }
+    EXPECT_EQ(window->TopControls()->m_iDisplayMode, 1);
+}
+
+} // namespace
