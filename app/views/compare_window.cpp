@@ -291,7 +291,7 @@ CSRCompareWindow::CSRCompareWindow(QWidget *parent) : GUI::CDialog(parent)
                    Qt::WindowCloseButtonHint);
     setWindowModality(Qt::WindowModal);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    const QRect screen = GetScreenGeometry();
+    const QRect screen = Helper::GetScreenGeometry();
     setFixedSize(int(float(screen.width()) * 0.85f), int(float(screen.height()) * 0.85f));
 
     m_pTopControls = new CSuRe_TopControls(this);
