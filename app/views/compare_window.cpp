@@ -319,6 +319,12 @@ GUI::CDialog::EResult CSRCompareWindow::Show(const SSRCompareData &record)
                 m_Data.m_iOriginalHeight, m_Data.m_iProcessedWidth, m_Data.m_iProcessedHeight);
     const EResult result = GUI::CDialog::Show();
     m_pImage->ReleasePictures();
+    // The caller's images and texts may go once the window is closed: nothing between two
+    // openings may reach them.
+    const float startX = m_Data.m_fStartCentreX, startY = m_Data.m_fStartCentreY;
+    m_Data = SSRCompareData();
+    m_Data.m_fStartCentreX = startX;
+    m_Data.m_fStartCentreY = startY;
     return result;
 }
 
