@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/Helper/maths_and_geometry.h"
 #include "foundation/shortcut_manager.h"
 
 #include <QAbstractButton>
@@ -200,6 +201,44 @@ TEST_F(CompareWindow, ZoomWindowRepeatsEachPixelByTheStrength)
     ASSERT_GT(runs.size(), 3u);
     for (size_t i = 1; i + 1 < runs.size(); ++i)
         EXPECT_EQ(runs[i], 4) << i;
+}
+
+// Beside the mouse the zoom window sits 20 pixels right of and below it, and turns to the
+// left near the right edge. A press in the radar moves the view there; a double click on
+// the radar does not recentre.
+TEST_F(CompareWindow, ZoomBesideTheMouseAndTheRadar)
+{
+    SetImages(3000, 2000);
+    QPoint m, nearRight;
+    QRect beside, turned, radar;
+    QPointF fromRadar, afterDoubleClick;
+    int zw = 0;
+    ShowWith([&] {
+        CSuRe_Image *picture = Picture();
+        QTest::mouseClick(Button("zoom_button"), Qt::LeftButton);
+        QTest::mouseClick(Button("zoom_mode_1"), Qt::LeftButton);
+        zw = Helper::Round(0.34f * float(picture->ImageArea().width()));
+        m = picture->VisibleOnWidget().center();
+        QTest::mouseMove(picture, m);
+        beside = picture->ZoomWindowRect();
+        nearRight = QPoint(picture->width() - 1 - (zw + 61), m.y());
+        QTest::mouseMove(picture, nearRight);
+        turned = picture->ZoomWindowRect();
+
+        radar = picture->RadarRect();
+        const QPoint inRadar = radar.topLeft() + QPoint(radar.width() / 4, radar.height() / 2);
+        QTest::mousePress(picture, Qt::LeftButton, {}, inRadar);
+        QTest::mouseRelease(picture, Qt::LeftButton, {}, inRadar);
+        fromRadar = picture->RelativeCentre();
+        QTest::mouseDClick(picture, Qt::LeftButton, {}, inRadar);
+        afterDoubleClick = picture->RelativeCentre();
+    });
+    EXPECT_EQ(beside.topLeft(), m + QPoint(20, 20));
+    EXPECT_EQ(beside.width(), zw + 12);
+    EXPECT_EQ(turned.topLeft(), nearRight + QPoint(-(zw + 12) - 20, 20));
+    EXPECT_NEAR(fromRadar.x(), 0.25, 0.02);
+    EXPECT_NEAR(fromRadar.y(), 0.5, 0.02);
+    EXPECT_EQ(afterDoubleClick, fromRadar);
 }
 
 TEST_F(CompareWindow, ControlsEmitTheirUpdatesAndSetTheStrength)
