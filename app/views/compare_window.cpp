@@ -40,12 +40,15 @@ const char *const kDisplayModeTips[] = {
 const char *const kZoomModeTips[] = {
     QT_TRANSLATE_NOOP("CSuRe_TopControls", "tooltip Super Resolution Compare Window Zoom Mode0"),
     QT_TRANSLATE_NOOP("CSuRe_TopControls", "tooltip Super Resolution Compare Window Zoom Mode1")};
-const char *const kZoomStrengths[] = {
-    QT_TRANSLATE_NOOP("CSuRe_TopControls", "Zoom Strength 0"), QT_TRANSLATE_NOOP("CSuRe_TopControls", "Zoom Strength 1"),
-    QT_TRANSLATE_NOOP("CSuRe_TopControls", "Zoom Strength 2"), QT_TRANSLATE_NOOP("CSuRe_TopControls", "Zoom Strength 3"),
-    QT_TRANSLATE_NOOP("CSuRe_TopControls", "Zoom Strength 4"), QT_TRANSLATE_NOOP("CSuRe_TopControls", "Zoom Strength 5"),
-    QT_TRANSLATE_NOOP("CSuRe_TopControls", "Zoom Strength 6"), QT_TRANSLATE_NOOP("CSuRe_TopControls", "Zoom Strength 7"),
-    QT_TRANSLATE_NOOP("CSuRe_TopControls", "Zoom Strength 8")};
+const char *const kZoomStrengths[] = {QT_TRANSLATE_NOOP("CSuRe_TopControls", "Zoom Strength 0"),
+                                      QT_TRANSLATE_NOOP("CSuRe_TopControls", "Zoom Strength 1"),
+                                      QT_TRANSLATE_NOOP("CSuRe_TopControls", "Zoom Strength 2"),
+                                      QT_TRANSLATE_NOOP("CSuRe_TopControls", "Zoom Strength 3"),
+                                      QT_TRANSLATE_NOOP("CSuRe_TopControls", "Zoom Strength 4"),
+                                      QT_TRANSLATE_NOOP("CSuRe_TopControls", "Zoom Strength 5"),
+                                      QT_TRANSLATE_NOOP("CSuRe_TopControls", "Zoom Strength 6"),
+                                      QT_TRANSLATE_NOOP("CSuRe_TopControls", "Zoom Strength 7"),
+                                      QT_TRANSLATE_NOOP("CSuRe_TopControls", "Zoom Strength 8")};
 
 bool IsSideBySide(int mode)
 {
@@ -70,8 +73,7 @@ CSuRe_TopControls::CSuRe_TopControls(CSRCompareWindow *window) : GUI::CGlobalSec
         auto *button = new GUI::CPushButton(this);
         button->setObjectName(QStringLiteral("display_mode_%1").arg(id));
         button->setIcon(QIcon::fromTheme(QStringLiteral("SRCompare_DisplayType_%1").arg(id)));
-        button->setToolTip(
-            ToolTipHtml(tr(kDisplayModeTips[id])));
+        button->setToolTip(ToolTipHtml(tr(kDisplayModeTips[id])));
         button->setCheckable(true);
         button->setFixedSize(GUI::ScaledSize(50, 1.0f), GUI::ScaledSize(34, 1.0f));
         m_pDisplayModeGroup->addButton(button, id);
@@ -119,8 +121,7 @@ CSuRe_TopControls::CSuRe_TopControls(CSRCompareWindow *window) : GUI::CGlobalSec
         auto *button = new GUI::CPushButton(this);
         button->setObjectName(QStringLiteral("zoom_mode_%1").arg(id));
         button->setIcon(QIcon::fromTheme(QStringLiteral("SRCompare_ZoomMode%1").arg(id + 1)));
-        button->setToolTip(
-            ToolTipHtml(tr(kZoomModeTips[id])));
+        button->setToolTip(ToolTipHtml(tr(kZoomModeTips[id])));
         button->setCheckable(true);
         button->setFixedSize(small, small);
         m_pZoomModeGroup->addButton(button, id);

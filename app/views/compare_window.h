@@ -54,9 +54,9 @@ public:
     void CreateShortcuts(CShortcutManager *manager);
     void ResetSettings();
 
-    int m_iDisplayMode = 1;  // 0..3: split processed|original, original|processed; side by side likewise
-    int m_iSampling = 0;     // 0 nearest, 1 bilinear; no control changes it
-    int m_iZoomMode = 0;     // 0 centred on the mouse, 1 beside it
+    int m_iDisplayMode = 1; // 0..3: split processed|original, original|processed; side by side likewise
+    int m_iSampling = 0;    // 0 nearest, 1 bilinear; no control changes it
+    int m_iZoomMode = 0;    // 0 centred on the mouse, 1 beside it
     bool m_bRadarOn = true;
     bool m_bZoomOn = false;
     int m_iZoomStrength = 4; // 2..10

@@ -93,7 +93,8 @@ void CSuRe_Image::ReleasePictures()
 {
     for (QImage *image : {&m_AreaImage, &m_ViewImage, &m_RadarImage, &m_ZoomImage, &m_ZoomBackImage})
         *image = QImage();
-    for (Helper::CARGB32Buffer *buffer : {&m_AreaBuffer, &m_ViewBuffer, &m_RadarBuffer, &m_ZoomBuffer, &m_ZoomBackBuffer})
+    for (Helper::CARGB32Buffer *buffer :
+         {&m_AreaBuffer, &m_ViewBuffer, &m_RadarBuffer, &m_ZoomBuffer, &m_ZoomBackBuffer})
         buffer->Destroy();
 }
 
@@ -169,7 +170,8 @@ void CSuRe_Image::LayoutView(double cx, double cy)
     if (m_ImageArea.isEmpty() || processed.width() <= 0 || processed.height() <= 0)
         return;
     m_Canvas = QRect(0, 0, K() * processed.width(), processed.height());
-    m_View = QRect(QPoint(0, 0), Helper::BoundedTo(QSize(2 * processed.width(), processed.height()), m_ImageArea.size()));
+    m_View =
+        QRect(QPoint(0, 0), Helper::BoundedTo(QSize(2 * processed.width(), processed.height()), m_ImageArea.size()));
     SetViewCentre(cx, cy);
 }
 
@@ -274,8 +276,8 @@ bool CSuRe_Image::RenderView()
             std::clamp(Helper::Round(float(radar.height()) * float(r.y)), 0, radar.height() - marker.height()));
         m_RadarMarker = QRect(m_RadarRect.topLeft() + offset, marker);
     }
-    return Render(m_ViewBuffer, m_ViewImage, m_Visible.size(), split, float(r.y), float(k * r.x),
-                  float(r.y + r.height), float(k * (r.x + r.width)));
+    return Render(m_ViewBuffer, m_ViewImage, m_Visible.size(), split, float(r.y), float(k * r.x), float(r.y + r.height),
+                  float(k * (r.x + r.width)));
 }
 
 bool CSuRe_Image::RenderRadar()
@@ -285,9 +287,9 @@ bool CSuRe_Image::RenderRadar()
         return false;
     const int rw = m_RadarRect.width(), rh = m_RadarRect.height();
     std::vector<uint16_t> scaled(size_t(rw) * size_t(rh) * 3);
-    MP_MT_ResampleRGB16(float(rw), float(rh), float(rw), float(data.m_iProcessedWidth),
-                        float(data.m_iProcessedHeight), 0.0f, 0.0f, float(data.m_iProcessedWidth),
-                        float(data.m_iProcessedHeight), data.m_pProcessed, scaled.data());
+    MP_MT_ResampleRGB16(float(rw), float(rh), float(rw), float(data.m_iProcessedWidth), float(data.m_iProcessedHeight),
+                        0.0f, 0.0f, float(data.m_iProcessedWidth), float(data.m_iProcessedHeight), data.m_pProcessed,
+                        scaled.data());
     m_RadarBuffer.Create(m_RadarRect.size(), Helper::eCP_ON_CREATE);
     quint32 *pixels = m_RadarBuffer.HandleClearPolicy();
     MP_UI_ConvertRGB48ToARGB32(rw, rh, scaled.data(), pixels);
@@ -302,8 +304,8 @@ void CSuRe_Image::RenderChecker(const QRect &rect, int level, Helper::CARGB32Buf
     buffer.Create(rect.size(), Helper::eCP_ON_CREATE);
     quint32 *pixels = buffer.HandleClearPolicy();
     std::fill_n(pixels, size_t(rect.width()) * size_t(rect.height()), 0u);
-    image = QImage(reinterpret_cast<uchar *>(pixels), rect.width(), rect.height(), rect.width() * 4,
-                   QImage::Format_ARGB32);
+    image =
+        QImage(reinterpret_cast<uchar *>(pixels), rect.width(), rect.height(), rect.width() * 4, QImage::Format_ARGB32);
     QPainter painter(&image);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.fillRect(image.rect(), QColor::fromRgb(QRgb(MP_UI_GetShadedBackgroundColor(level - 10))));

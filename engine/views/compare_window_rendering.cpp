@@ -75,9 +75,9 @@ void compareRowsTask(TaskFuncParams task)
 
 int MP_UI_RenderCompareImage(SSRCompareData *record)
 {
-    if (!record || !record->m_pOutput || !record->m_pOriginal || !record->m_pProcessed ||
-        record->m_iOutputWidth <= 0 || record->m_iOutputHeight <= 0 || record->m_iOriginalWidth <= 0 ||
-        record->m_iOriginalHeight <= 0 || record->m_iProcessedWidth <= 0 || record->m_iProcessedHeight <= 0)
+    if (!record || !record->m_pOutput || !record->m_pOriginal || !record->m_pProcessed || record->m_iOutputWidth <= 0 ||
+        record->m_iOutputHeight <= 0 || record->m_iOriginalWidth <= 0 || record->m_iOriginalHeight <= 0 ||
+        record->m_iProcessedWidth <= 0 || record->m_iProcessedHeight <= 0)
         return -2;
     const SSRCompareData &rec = *record;
     const int width = rec.m_iOutputWidth;

@@ -14,12 +14,12 @@
 #include "foundation/shortcut_manager.h"
 
 #include <QAbstractButton>
-#include <QFile>
-#include <QShortcut>
-#include <QTemporaryDir>
 #include <QComboBox>
+#include <QFile>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <vector>

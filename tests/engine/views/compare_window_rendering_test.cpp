@@ -76,10 +76,11 @@ TEST_F(CompareWindowRendering, OneToOneReadsEveryPixelOnce)
     setImages(10, 7, 30, 21);
     const struct {
         int x, y, width, height, sampling;
-    } crops[] = {{0, 0, 30, 21, 0}, {3, 2, 7, 5, 0}, {11, 13, 19, 8, 0}, {29, 20, 1, 1, 0}, {3, 2, 7, 5, 1},
-                 {11, 13, 19, 8, 1}};
+    } crops[] = {{0, 0, 30, 21, 0}, {3, 2, 7, 5, 0}, {11, 13, 19, 8, 0},
+                 {29, 20, 1, 1, 0}, {3, 2, 7, 5, 1}, {11, 13, 19, 8, 1}};
     for (const auto &c : crops) {
-        SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.width << "x" << c.height << " s" << c.sampling);
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.width << "x" << c.height << " s"
+                                        << c.sampling);
         // Mode 1 with the split at 0: the whole picture is the processed image.
         const auto out = render(c.width, c.height, 1, 0, float(c.x) / 30.0f, float(c.y) / 21.0f,
                                 float(c.x + c.width) / 30.0f, float(c.y + c.height) / 21.0f, c.sampling);
@@ -101,20 +102,34 @@ TEST_F(CompareWindowRendering, ModesPlaceTheImagesAroundTheSplit)
         float left, right;
         uint32_t row0[4];
     } cases[] = {
-        {"mode 0: processed left of the split", 0, 2, 0.0f, 1.0f,
+        {"mode 0: processed left of the split",
+         0,
+         2,
+         0.0f,
+         1.0f,
          {pixel(0, 0, P), pixel(1, 0, P), pixel(1, 0, O), pixel(1, 0, O)}},
-        {"mode 1: original left of the split", 1, 1, 0.0f, 1.0f,
+        {"mode 1: original left of the split",
+         1,
+         1,
+         0.0f,
+         1.0f,
          {pixel(0, 0, O), pixel(1, 0, P), pixel(2, 0, P), pixel(3, 0, P)}},
         // Side by side the halves start at the same position: the left parts of both.
-        {"mode 2: both halves from the left edge", 2, 2, 0.0f, 1.0f,
+        {"mode 2: both halves from the left edge",
+         2,
+         2,
+         0.0f,
+         1.0f,
          {pixel(0, 0, P), pixel(1, 0, P), pixel(0, 0, O), pixel(0, 0, O)}},
-        {"mode 3: original first", 3, 2, 0.0f, 2.0f,
-         {pixel(0, 0, O), pixel(1, 0, O), pixel(1, 0, P), pixel(3, 0, P)}},
+        {"mode 3: original first", 3, 2, 0.0f, 2.0f, {pixel(0, 0, O), pixel(1, 0, O), pixel(1, 0, P), pixel(3, 0, P)}},
         {"mode 2: beyond the image is transparent", 2, 2, 0.5f, 2.5f, {pixel(3, 0, P), 0, pixel(1, 0, O), 0}},
-        {"split mode: beyond the image reads its edge", 0, 4, 0.5f, 2.5f,
+        {"split mode: beyond the image reads its edge",
+         0,
+         4,
+         0.5f,
+         2.5f,
          {pixel(3, 0, P), pixel(3, 0, P), pixel(3, 0, P), pixel(3, 0, P)}},
-        {"unknown mode draws as 0", 7, 2, 0.0f, 1.0f,
-         {pixel(0, 0, P), pixel(1, 0, P), pixel(1, 0, O), pixel(1, 0, O)}},
+        {"unknown mode draws as 0", 7, 2, 0.0f, 1.0f, {pixel(0, 0, P), pixel(1, 0, P), pixel(1, 0, O), pixel(1, 0, O)}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
