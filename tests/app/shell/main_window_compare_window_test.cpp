@@ -11,6 +11,8 @@
 
 #include "foundation/program_state.h"
 
+#include <QAbstractButton>
+
 namespace
 {
 
@@ -33,6 +35,10 @@ TEST_F(MainWindowCompareWindow, OpensOnTheSeriesAndTheResultAndResetsWithTheProj
     CSRCompareWindow *window = m_Window->SRCompareWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window, m_Window->findChild<CSRCompareWindow *>(QStringLiteral("super_resolution_compare_window")));
+    // Its icon buttons show their pictures of the program's icon theme.
+    for (const char *name : {"display_mode_0", "display_mode_1", "display_mode_2", "display_mode_3", "radar_button",
+                             "zoom_button", "zoom_mode_0", "zoom_mode_1"})
+        EXPECT_FALSE(window->findChild<QAbstractButton *>(QString::fromLatin1(name))->icon().isNull()) << name;
 
     auto *series = new CExposureSeries;
     auto *e = new CExposure;
