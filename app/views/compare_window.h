@@ -32,7 +32,7 @@ class CPushButton;
 } // namespace GUI
 
 // Update flags of CSRCompareWindow::OnUpdate and CSuRe_Image::UpdateView (combinable).
-enum ESRCompareUpdate : quint32 {
+enum ESRCompareUpdate {
     eUPDATE_REPAINT = 1,
     eUPDATE_LAYOUT = 2,
     eUPDATE_START_CENTRE = 4,
