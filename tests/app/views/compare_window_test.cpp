@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <vector>
 
 namespace
@@ -239,6 +240,34 @@ TEST_F(CompareWindow, ZoomBesideTheMouseAndTheRadar)
     EXPECT_NEAR(fromRadar.x(), 0.25, 0.02);
     EXPECT_NEAR(fromRadar.y(), 0.5, 0.02);
     EXPECT_EQ(afterDoubleClick, fromRadar);
+}
+
+// A zoom region that would end one pixel past the image's right edge is cut at the edge:
+// the last image pixel spans the strength, not twice it.
+TEST_F(CompareWindow, ZoomAtTheImageEdgeDrawsTheLastPixelOnce)
+{
+    SetImages(200, 120);
+    QImage zoom;
+    QRgb lastPixel = 0;
+    ShowWith([&] {
+        CSuRe_Image *picture = Picture();
+        QTest::mouseClick(Button("zoom_button"), Qt::LeftButton);
+        const QRect visible = picture->VisibleOnWidget();
+        lastPixel = ViewPixelAt(QPoint(visible.right(), visible.center().y()));
+        const int zw = Helper::Round(0.34f * float(picture->ImageArea().width()));
+        const int sw = int(std::floor(double(zw) / 4.0 + 0.5));
+        // The mouse where the region [ix - sw/2, ix - sw/2 + sw - 1] ends at column 200.
+        const int ix = 200 - sw + 1 + Helper::Round(float(sw) * 0.5f);
+        QTest::mouseMove(picture, QPoint(visible.left() + ix, visible.center().y()));
+        zoom = picture->ZoomImage().copy();
+    });
+    ASSERT_FALSE(zoom.isNull());
+    EXPECT_EQ(qRed(lastPixel), 199);
+    int run = 0;
+    for (int x = zoom.width() - 1; x >= 0 && zoom.pixel(x, 0) == zoom.pixel(zoom.width() - 1, 0); --x)
+        ++run;
+    EXPECT_EQ(qRed(zoom.pixel(zoom.width() - 1, 0)), 199);
+    EXPECT_EQ(run, 4);
 }
 
 TEST_F(CompareWindow, ControlsEmitTheirUpdatesAndSetTheStrength)
