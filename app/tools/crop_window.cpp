@@ -53,6 +53,7 @@ QRect FromEdges(int left, int top, int right, int bottom)
 
 CCropSelectionArea::CCropSelectionArea(QWidget *parent) : QWidget(parent)
 {
+    setObjectName(QStringLiteral("cropSelectionArea"));
     setMinimumSize(kAreaWidth, kAreaHeight);
     setCursor(Qt::CrossCursor);
 }
