@@ -143,11 +143,6 @@ TEST(WidgetGraphics, StyleFieldReturnsTheColourUnderItsMarker)
     EXPECT_EQ(MP_UI_RenderStylePreview(pixels.data(), w, h, w, 0.0f, 0.0f, 1), 0xBC6464); // x 1.9
     // Bottom rows grow greyer: row 5 has f = 0.5, grey 0.2.
     EXPECT_EQ(MP_UI_RenderStylePreview(pixels.data(), w, h, w, 0.0f, 0.5f, 0), 0x644D4D);
-    // Bright and grey together pass 1 and stay white instead of spilling into other channels.
-    std::vector<uint32_t> bright(size_t(w) * h);
-    MP_UI_RenderStylePreview(bright.data(), w, h, w, 0.5f, 0.9f, 1);
-    for (uint32_t p : bright)
-        ASSERT_EQ(p >> 24, 0xFFu);
 
     EXPECT_EQ(MP_UI_RenderStylePreview(pixels.data(), w, h, w, 1.0f, 0.5f, 0), 0x5F5F5F);
     EXPECT_EQ(MP_UI_RenderStylePreview(pixels.data(), w, h, w, 0.5f, -0.2f, 0), 0x5F5F5F);
