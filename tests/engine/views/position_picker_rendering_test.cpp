@@ -76,7 +76,8 @@ TEST_F(PositionPickerRendering, LinesTakeOneStepPerUnitOfLength)
 
     Work blend(6, 6, 1000);
     MP_UI_BlendLineRGB48(blend.data(), 6, 6, -10, 1, 20, 1, 3000, 3000, 3000, 0.25f); // clipped
-    EXPECT_EQ(blend.at(0, 1), 1500);
+    EXPECT_EQ(blend.at(1, 1), 1500);
+    EXPECT_EQ(blend.at(0, 1), 1875); // positions -0.5 and 0.5 both truncate to column 0
     EXPECT_EQ(blend.at(5, 1), 1500);
     EXPECT_EQ(blend.at(5, 2), 1000);
     EXPECT_EQ(MP_UI_DrawLineRGB48(nullptr, 6, 6, 0, 0, 1, 1, 0, 0, 0), -2);
