@@ -242,6 +242,10 @@ int MP_UI_RenderTextureThumbnail(int labelWidth, int labelHeight, uint32_t *dst,
     const MP_TextureSlot *slot = MP_UI_GetTextureSlot(slotIndex);
     if (!dst || !slot || !slot->pixels || slot->width < 1 || slot->height < 1)
         return 0;
+    // Fewer than six bytes a pixel cannot hold 16-bit RGB: reading them so would run past
+    // the slot's block.
+    if (slot->channels != 3 && slot->channels < 6)
+        return 0;
     LabelJob &job = g_labelJob;
     if (!placeImage(job, dst, labelWidth, labelHeight, slot->width, slot->height, false))
         return 1;

@@ -29,6 +29,7 @@ int MP_UI_RenderGeometryLabel(int labelWidth, int labelHeight, uint32_t *dst, in
 // The thumbnail of texture slot slotIndex (0..1279), drawn by the slot's id: 0 grey from
 // the green channel, 1 colour with the magenta key (255, 0, 255) shown as a checkerboard of
 // 8-pixel squares, 2 compressed colour (63..191), 3 grey from red and green; any other id
-// leaves the image rectangle as it was. Slots of 3 channels hold 8-bit RGB, all others
-// 16-bit RGB. Returns 1; 0 when dst is null or the slot holds no pixels.
+// leaves the image rectangle as it was. Slots of 3 channels hold 8-bit RGB, slots of 6
+// bytes a pixel 16-bit RGB. Returns 1; 0 when dst is null or the slot holds no pixels or
+// too few bytes a pixel for either.
 int MP_UI_RenderTextureThumbnail(int labelWidth, int labelHeight, uint32_t *dst, int slotIndex);

@@ -231,6 +231,10 @@ TEST_F(LabelRenderers, TextureWithoutPixelsDrawsNothing)
     EXPECT_EQ(dst, std::vector<uint32_t>(16, kUntouched));
     fillSlot8(5, 1, 1, 2, 3);
     EXPECT_EQ(MP_UI_RenderTextureThumbnail(4, 4, nullptr, 5), 0);
+    // One byte a pixel is neither 8- nor 16-bit RGB: refused rather than read past.
+    MP_UI_AllocTexture(6, 2, 2, 1, 1);
+    EXPECT_EQ(MP_UI_RenderTextureThumbnail(4, 4, dst.data(), 6), 0);
+    EXPECT_EQ(dst, std::vector<uint32_t>(16, kUntouched));
 }
 
 } // namespace
