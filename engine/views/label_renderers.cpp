@@ -226,7 +226,8 @@ int MP_UI_RenderGeometryLabel(int labelWidth, int labelHeight, uint32_t *dst, in
     // A zeroed record of its own (value-initialised), so that no operator's record is touched.
     const auto params = std::make_unique<MP_Params>();
     if (geometryValues && geometryCount > 0)
-        std::memcpy(params->p[0], geometryValues, sizeof(float) * size_t(std::min(geometryCount, MP_MAX_PARAMETERSETS)));
+        std::memcpy(params->p[0], geometryValues,
+                    sizeof(float) * size_t(std::min(geometryCount, MP_MAX_PARAMETERSETS)));
     if (geometryValues) {
         MP_PrepareGeometrySets(job.right - job.left, job.bottom - job.top, 0, params.get());
         job.overlay = params->geometry_needed ? 2 : 1;

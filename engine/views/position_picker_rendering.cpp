@@ -160,16 +160,15 @@ void drawColourCorners(uint16_t *work, int width, int height, const float *point
 
 } // namespace
 
-void MP_UI_DrawPickerSquare(int cx, int cy, int viewWidth, int viewHeight, int rowLength, int halfSize,
-                            uint16_t *work)
+void MP_UI_DrawPickerSquare(int cx, int cy, int viewWidth, int viewHeight, int rowLength, int halfSize, uint16_t *work)
 {
     if (!work)
         return;
     markSquare(cx, cy, viewWidth, viewHeight, rowLength, halfSize, work, [](int level, int) { return level; });
 }
 
-void MP_UI_BlendPickerSquare(int cx, int cy, int viewWidth, int viewHeight, int rowLength, int halfSize,
-                             uint16_t *work, float opacity)
+void MP_UI_BlendPickerSquare(int cx, int cy, int viewWidth, int viewHeight, int rowLength, int halfSize, uint16_t *work,
+                             float opacity)
 {
     if (!work)
         return;
@@ -198,8 +197,8 @@ void MP_UI_DrawPickerGrid(uint16_t *work, int viewWidth, int viewHeight, int row
     }
 }
 
-int MP_UI_DrawLineRGB48(uint16_t *work, int viewWidth, int viewHeight, float x0, float y0, float x1, float y1,
-                        int red, int green, int blue)
+int MP_UI_DrawLineRGB48(uint16_t *work, int viewWidth, int viewHeight, float x0, float y0, float x1, float y1, int red,
+                        int green, int blue)
 {
     if (!work)
         return -2;
@@ -208,8 +207,8 @@ int MP_UI_DrawLineRGB48(uint16_t *work, int viewWidth, int viewHeight, float x0,
     return 0;
 }
 
-int MP_UI_BlendLineRGB48(uint16_t *work, int viewWidth, int viewHeight, float x0, float y0, float x1, float y1,
-                         int red, int green, int blue, float opacity)
+int MP_UI_BlendLineRGB48(uint16_t *work, int viewWidth, int viewHeight, float x0, float y0, float x1, float y1, int red,
+                         int green, int blue, float opacity)
 {
     if (!work)
         return -2;
@@ -254,10 +253,23 @@ int MP_UI_RenderPickerCurve(uint16_t *work, int viewWidth, int viewHeight, int r
         else if (y > 1.0f)
             colour[0] = 52000, colour[1] = 22000, colour[2] = 16000;
         switch (kind) {
-        case 1: case 5: colour[1] /= 2; colour[2] /= 2; break;
-        case 2: case 6: colour[0] /= 2; colour[2] /= 2; break;
-        case 3: case 7: colour[0] /= 2; colour[1] /= 2; break;
-        default: break;
+        case 1:
+        case 5:
+            colour[1] /= 2;
+            colour[2] /= 2;
+            break;
+        case 2:
+        case 6:
+            colour[0] /= 2;
+            colour[2] /= 2;
+            break;
+        case 3:
+        case 7:
+            colour[0] /= 2;
+            colour[1] /= 2;
+            break;
+        default:
+            break;
         }
         for (int r = row - 1; r <= row + 1; ++r)
             setPixel(work, viewWidth, viewHeight, rowLength, column, r, colour[0], colour[1], colour[2]);

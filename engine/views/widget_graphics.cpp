@@ -78,8 +78,8 @@ int MP_UI_RenderColorWheel(uint32_t *dst, int width, int height, int rowLength)
     return 0;
 }
 
-int MP_UI_RenderLuminanceWheel(uint32_t *dst, int width, int height, int rowLength, float weightRed,
-                               float weightGreen, float weightBlue)
+int MP_UI_RenderLuminanceWheel(uint32_t *dst, int width, int height, int rowLength, float weightRed, float weightGreen,
+                               float weightBlue)
 {
     if (!dst)
         return -2;

@@ -9,8 +9,8 @@
 // Returns 0, or -2 for a null dst.
 int MP_UI_RenderColorWheel(uint32_t *dst, int width, int height, int rowLength);
 // The same wheel in grey: the weighted sum of its channels.
-int MP_UI_RenderLuminanceWheel(uint32_t *dst, int width, int height, int rowLength, float weightRed,
-                               float weightGreen, float weightBlue);
+int MP_UI_RenderLuminanceWheel(uint32_t *dst, int width, int height, int rowLength, float weightRed, float weightGreen,
+                               float weightBlue);
 
 // The display-quality icon: a white super-ellipse on dark grey with a white cross through
 // the centre; quality 1 draws an ellipse, 2 a diamond, values below 1 squarer shapes.

@@ -34,8 +34,8 @@ void BM_CaptionShadow(benchmark::State &state)
     auto image = qm_bench::fixtureCopy();
     const auto mask = captionMask();
     for (auto _ : state) {
-        MP_UI_PaintSubtitleShadow(image.data(), mask.data(), W, W, H, kTextLeft, kTextRight, kTextTop, kTextBottom, 0, W,
-                                  0, H);
+        MP_UI_PaintSubtitleShadow(image.data(), mask.data(), W, W, H, kTextLeft, kTextRight, kTextTop, kTextBottom, 0,
+                                  W, 0, H);
         benchmark::ClobberMemory();
     }
     qm_bench::setFixturePixelsProcessed(state);

@@ -187,8 +187,9 @@ TEST_F(LabelRenderers, TextureThumbnailDrawsBySlotId)
     } cases[] = {
         {"grey from green", 0, 0x10, 0x40, 0x90, grey(0x40)},
         {"colour", 1, 0x12, 0x34, 0x56, 0xFF123456u},
-        {"compressed colour", 2, 0x80, 0x00, 0xFF, 0xFF000000u | uint32_t((0x8000 + 0x7FFF) >> 9) << 16 |
-                                                        uint32_t(0x7FFF >> 9) << 8 | uint32_t((0xFF00 + 0x7FFF) >> 9)},
+        {"compressed colour", 2, 0x80, 0x00, 0xFF,
+         0xFF000000u | uint32_t((0x8000 + 0x7FFF) >> 9) << 16 | uint32_t(0x7FFF >> 9) << 8 |
+             uint32_t((0xFF00 + 0x7FFF) >> 9)},
         {"grey from red and green", 3, 0x80, 0x40, 0xFF, grey((0x8000 + 0x4000) >> 9)},
         {"unknown id leaves the image", 9, 0x80, 0x40, 0xFF, kUntouched},
     };

@@ -85,8 +85,8 @@ TEST_F(PositionPickerRendering, LinesTakeOneStepPerUnitOfLength)
 
 enum Mode { ePoint, eLine, eTriangle, eCurve, eColour };
 
-std::vector<uint32_t> render(Mode mode, const std::vector<float> &points, int pointStyle = 0, int kind = 0,
-                             int w = 64, int h = 48)
+std::vector<uint32_t> render(Mode mode, const std::vector<float> &points, int pointStyle = 0, int kind = 0, int w = 64,
+                             int h = 48)
 {
     std::vector<uint32_t> dst(size_t(w) * size_t(h), 0u);
     const int result = MP_UI_RenderPositionPicker(0, 0, nullptr, w, h, dst.data(), points.data(), 0x2E00, 0x2E00,
@@ -101,8 +101,8 @@ bool contains(const std::vector<uint32_t> &picture, uint32_t colour)
     return std::find(picture.begin(), picture.end(), colour) != picture.end();
 }
 
-constexpr uint32_t kFrame = 0xFF3F3F3Fu;   // marker edge
-constexpr uint32_t kPlain = 0xFFCBCBCBu;   // 52000
+constexpr uint32_t kFrame = 0xFF3F3F3Fu; // marker edge
+constexpr uint32_t kPlain = 0xFFCBCBCBu; // 52000
 constexpr uint32_t kFill = 0xFF2E2E2Eu;
 
 TEST_F(PositionPickerRendering, PointStylesDrawTheirMarks)
@@ -188,9 +188,9 @@ TEST_F(PositionPickerRendering, CurveLeavingTheRangeChangesItsTone)
 TEST_F(PositionPickerRendering, MissingPicturesAreRefused)
 {
     std::vector<float> points(12, 0.5f);
-    EXPECT_EQ(MP_UI_RenderPositionPicker(0, 0, nullptr, 8, 8, nullptr, points.data(), 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0,
-                                         0, 0),
-              -2);
+    EXPECT_EQ(
+        MP_UI_RenderPositionPicker(0, 0, nullptr, 8, 8, nullptr, points.data(), 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0),
+        -2);
     EXPECT_EQ(MP_UI_DrawThickLineRGB48(nullptr, 8, 8, 0, 0, 1, 1, 0, 0, 0), -2);
     EXPECT_EQ(MP_UI_RenderPickerCurve(nullptr, 8, 8, 8, points.data(), 0), -2);
 }

@@ -137,8 +137,8 @@ TEST(WidgetGraphics, StyleFieldReturnsTheColourUnderItsMarker)
     std::vector<uint32_t> pixels(size_t(w) * h);
     // Top-left: the first hue entries (100, 54, 54) / 256, no grey yet.
     EXPECT_EQ(MP_UI_RenderStylePreview(pixels.data(), w, h, w, 0.0f, 0.0f, 0), 0x633535);
-    EXPECT_EQ(pixels[0], grey(229)); // marker centre 0.9
-    EXPECT_EQ(pixels[3], grey(25));  // marker frame 0.1
+    EXPECT_EQ(pixels[0], grey(229));       // marker centre 0.9
+    EXPECT_EQ(pixels[3], grey(25));        // marker frame 0.1
     EXPECT_EQ(pixels[4], rgb(99, 72, 53)); // h = 0.4: 40 % of the way to (100, 100, 54)
     EXPECT_EQ(MP_UI_RenderStylePreview(pixels.data(), w, h, w, 0.0f, 0.0f, 1), 0xBD6666); // x 1.9
     // Bottom rows grow greyer: row 5 has f = 0.5, grey 0.2.
