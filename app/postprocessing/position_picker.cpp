@@ -6,6 +6,7 @@
 #include "foundation/Helper/user_folder.h"
 #include "foundation/application_cursors.h"
 #include "views/color_wheel.h"
+#include "views/position_picker_rendering.h"
 #include "views/preview_label.h"
 
 #include <QApplication>
@@ -16,8 +17,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPixmap>
 #include <QPushButton>
 #include <QSettings>
@@ -78,13 +77,6 @@ int PictureWidth()
 {
     const int screenWidth = MP_UI_GetScreenWidth();
     return (screenWidth < 2560 ? 60 : (screenWidth < 3840 ? 140 : 250)) + 233;
-}
-
-float SquaredColorDistance(float x, float y, float r, float g, float b)
-{
-    float wr = 0.0f, wg = 0.0f, wb = 0.0f;
-    MP_UI_ColorWheelToRGB(x, y, &wr, &wg, &wb);
-    return (wr - r) * (wr - r) + (wg - g) * (wg - g) + (wb - b) * (wb - b);
 }
 
 } // namespace
@@ -300,23 +292,7 @@ void HDRPositionPicker::syncPresetComboBox()
 
 void HDRPositionPicker::ColorWheelFindRGB(float r, float g, float b, float *x, float *y)
 {
-    int bestI = 0, bestJ = 0;
-    float best = 1e30f;
-    for (int j = 0; j < 256; j += 4)
-        for (int i = 0; i < 256; i += 4) {
-            const float d = SquaredColorDistance(float(i) / 256.0f, float(j) / 256.0f, r, g, b);
-            if (d < best)
-                best = d, bestI = i, bestJ = j;
-        }
-    const int coarseI = bestI, coarseJ = bestJ;
-    for (int j = std::max(0, coarseJ - 4); j <= std::min(255, coarseJ + 4); ++j)
-        for (int i = std::max(0, coarseI - 4); i <= std::min(255, coarseI + 4); ++i) {
-            const float d = SquaredColorDistance(float(i) / 256.0f, float(j) / 256.0f, r, g, b);
-            if (d < best)
-                best = d, bestI = i, bestJ = j;
-        }
-    *x = float(bestI) / 256.0f;
-    *y = float(bestJ) / 256.0f;
+    MP_UI_ColorWheelFindRGB(r, g, b, x, y);
 }
 
 void HDRPositionPicker::setColorRGB(int r, int g, int b)
@@ -501,40 +477,25 @@ void HDRPositionPicker::updateLabel()
     if (!m_pPicture)
         return;
     const int w = m_pPicture->width(), h = m_pPicture->height();
+    if (w < 1 || h < 1)
+        return;
+    // Behind the marks the result shows in grey; the colour wheel and a picker without a
+    // result get the plain fill.
+    int imageWidth = 0, imageHeight = 0;
+    const uint16_t *image = nullptr;
+    if (m_iMode != eColor && g_MainWindowHooks)
+        image = g_MainWindowHooks->GetPostProcessingResult(&imageWidth, &imageHeight);
+    if (imageWidth < 1 || imageHeight < 1)
+        image = nullptr;
+    constexpr int kFill = 0x2E00;
     QImage picture(w, h, QImage::Format_ARGB32);
-    picture.fill(QColor(46, 46, 46));
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const auto at = [&](unsigned n) {
-        const float y = m_iMode == eCurve ? 1.0f - Point(n)[1] : Point(n)[1];
-        return QPointF(Point(n)[0] * float(w - 1), y * float(h - 1));
-    };
-    if (m_iMode == eColor) {
-        for (int py = 0; py < h; ++py)
-            for (int px = 0; px < w; ++px) {
-                float r = 0.0f, g = 0.0f, b = 0.0f;
-                MP_UI_ColorWheelToRGB(float(px) / float(w), float(py) / float(h), &r, &g, &b);
-                picture.setPixel(px, py, qRgb(int(r * 255.0f), int(g * 255.0f), int(b * 255.0f)));
-            }
-    } else if (m_iMode == eCurve) {
-        painter.setPen(QColor(140, 140, 140));
-        painter.drawLine(0, h - 1, w - 1, 0);
-        QPainterPath path(at(0));
-        for (unsigned n = 1; n < 6; ++n)
-            path.lineTo(at(n));
-        painter.setPen(QPen(QColor(230, 230, 230), 2));
-        painter.drawPath(path);
-    } else if (m_iMode != ePoint) {
-        painter.setPen(QPen(QColor(230, 230, 230), 2));
-        for (int n = 0; n + 1 < ValuePoints(); ++n)
-            painter.drawLine(at(unsigned(n)), at(unsigned(n + 1)));
-        if (m_iMode == eThreePoints)
-            painter.drawLine(at(2), at(0));
-    }
-    painter.setPen(QPen(Qt::white, 1));
-    for (int n = 0; n < ValuePoints(); ++n)
-        painter.drawEllipse(at(unsigned(n)), 4.0, 4.0);
-    painter.end();
+    auto *dst = reinterpret_cast<uint32_t *>(picture.bits());
+    const int result = MP_UI_RenderPositionPicker(
+        imageWidth, imageHeight, image, w, h, dst, m_Positions, kFill, kFill, kFill, image ? 0 : 1, image ? 1 : 0,
+        m_iMode == ePoint, m_iMode == eLine, m_iMode == eThreePoints, m_iMode == eCurve, m_iMode == eColor,
+        m_iMarkerStyle, m_iCurveColor, 1);
+    if (result != 0)
+        picture.fill(QColor(46, 46, 46));
     m_pPicture->setPixmap(QPixmap::fromImage(picture));
 }
 

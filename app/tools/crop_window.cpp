@@ -6,6 +6,8 @@
 
 #include "foundation/shortcut_manager.h"
 #include "pipeline/post_processing.h"
+#include "views/label_renderers.h"
+#include "views/letterbox.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -51,13 +53,26 @@ QRect FromEdges(int left, int top, int right, int bottom)
 
 CCropSelectionArea::CCropSelectionArea(QWidget *parent) : QWidget(parent)
 {
+    setObjectName(QStringLiteral("cropSelectionArea"));
     setMinimumSize(kAreaWidth, kAreaHeight);
     setCursor(Qt::CrossCursor);
 }
 
 void CCropSelectionArea::SetPicture(const QPixmap &picture, QSize imageSize)
 {
-    m_Picture = picture;
+    // The engine draws from 16-bit RGB: each 8-bit channel becomes its high byte.
+    const QImage image = picture.toImage().convertToFormat(QImage::Format_RGB32);
+    m_PictureSize = image.size();
+    m_Pixels.assign(size_t(image.width()) * size_t(image.height()) * 3, 0);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        uint16_t *out = m_Pixels.data() + size_t(y) * size_t(image.width()) * 3;
+        for (int x = 0; x < image.width(); ++x) {
+            out[3 * x] = uint16_t(qRed(row[x]) << 8);
+            out[3 * x + 1] = uint16_t(qGreen(row[x]) << 8);
+            out[3 * x + 2] = uint16_t(qBlue(row[x]) << 8);
+        }
+    }
     m_ImageSize = imageSize;
     update();
 }
@@ -72,8 +87,11 @@ QRect CCropSelectionArea::PictureRect() const
 {
     if (!m_ImageSize.isValid() || m_ImageSize.isEmpty())
         return {};
-    const QSize fitted = m_ImageSize.scaled(size(), Qt::KeepAspectRatio);
-    return QRect(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
+    // Without a picture the image's own proportions place it.
+    const QSize placed = m_Pixels.empty() ? m_ImageSize : m_PictureSize;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    MP_UI_CalcLabelImageRectPixels(width(), height(), placed.width(), placed.height(), &left, &top, &right, &bottom);
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
 
 QPoint CCropSelectionArea::ToImage(QPoint point) const
@@ -89,21 +107,23 @@ QPoint CCropSelectionArea::ToImage(QPoint point) const
 void CCropSelectionArea::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(30, 30, 30));
     const QRect picture = PictureRect();
-    if (picture.isEmpty())
+    if (picture.isEmpty() || m_Pixels.empty()) {
+        painter.fillRect(rect(), QColor(30, 30, 30));
         return;
-    if (!m_Picture.isNull())
-        painter.drawPixmap(picture, m_Picture);
-    // What the crop drops is darkened; the selection keeps its light and gets a frame.
+    }
+    // What the crop drops is shown dimmed grey, the selection in colour, with a frame.
+    const float w = float(m_ImageSize.width()), h = float(m_ImageSize.height());
+    QImage label(width(), height(), QImage::Format_ARGB32);
+    MP_UI_RenderCropLabel(width(), height(), reinterpret_cast<uint32_t *>(label.bits()), m_PictureSize.width(),
+                          m_PictureSize.height(), m_Pixels.data(), float(m_Selection.left()) / w,
+                          float(m_Selection.top()) / h, float(m_Selection.right() + 1) / w,
+                          float(m_Selection.bottom() + 1) / h, nullptr, nullptr, nullptr, nullptr);
+    painter.drawImage(0, 0, label);
     const double sx = double(picture.width()) / m_ImageSize.width();
     const double sy = double(picture.height()) / m_ImageSize.height();
     const QRectF kept(picture.left() + m_Selection.left() * sx, picture.top() + m_Selection.top() * sy,
                       (m_Selection.width()) * sx, (m_Selection.height()) * sy);
-    QPainterPath outside;
-    outside.addRect(QRectF(picture));
-    outside.addRect(kept);
-    painter.fillPath(outside, QColor(0, 0, 0, 150));
     painter.setPen(QPen(QColor(255, 255, 255), 1, Qt::DashLine));
     painter.drawRect(kept.adjusted(0, 0, -1, -1));
 }

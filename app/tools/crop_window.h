@@ -9,6 +9,9 @@
 #include <QPixmap>
 #include <QRect>
 
+#include <cstdint>
+#include <vector>
+
 class CShortcutManager;
 class QLabel;
 class QPushButton;
@@ -27,7 +30,8 @@ struct SCropWindowResult {
     SCropData CropData;
 };
 
-// The picture with the selection drawn over it; a drag marks a new selection.
+// The picture with the selection in colour and the rest dimmed grey; a drag marks a new
+// selection.
 class CCropSelectionArea : public QWidget
 {
     Q_OBJECT
@@ -52,7 +56,8 @@ private:
     QRect PictureRect() const;
     QPoint ToImage(QPoint point) const;
 
-    QPixmap m_Picture;
+    std::vector<uint16_t> m_Pixels; // the shown picture, RGB48
+    QSize m_PictureSize;
     QSize m_ImageSize;
     QRect m_Selection;
     QPoint m_DragStart;

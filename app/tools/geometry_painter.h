@@ -3,11 +3,13 @@
 // where the operator acts. Each shape is one row of eight values (direction 0 unused,
 // 1 adds, 2 takes away; horizontal and vertical extent; edge sharpness; outline exponent;
 // strength; centre x and y, all as fractions). Accepting writes the rows into the picker
-// and announces the change; cancelling leaves the picker as it was.
+// and announces the change; cancelling leaves the picker as it was. A picture beside the
+// table shows the current result with the shapes lit over it, as they stand in the table.
 
 #include <QDialog>
 
 class HDRPositionPicker;
+class QLabel;
 class QTableWidget;
 
 class CGeometryPainter : public QDialog
@@ -21,7 +23,13 @@ public:
     bool Show(HDRPositionPicker *picker, const QString &caption);
 
     QTableWidget *ShapeTable() const { return m_pTable; }
+    QLabel *Preview() const { return m_pPreview; }
 
 private:
+    // The table's values, row after row, 0 for what does not read as a number.
+    void TableValues(float *values) const;
+    void UpdatePreview();
+
     QTableWidget *m_pTable = nullptr;
+    QLabel *m_pPreview = nullptr;
 };

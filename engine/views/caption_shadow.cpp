@@ -4,6 +4,7 @@
 #include "core/task_queue.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -33,10 +34,24 @@ bool isText(const CaptionShadowJob &job, int mx, int my)
 void captionShadowBand(TaskFuncParams task)
 {
     const auto &job = *static_cast<const CaptionShadowJob *>(task.job);
+    // Every window of a row spans the same mask rows, so the text pixels are counted once
+    // per column over those rows and summed along the row: the same counts as a walk over
+    // each 11 x 11 window, at a fraction of the reads.
+    const int columnStart = std::max(0, job.left - job.maskLeft - kShadowRadius);
+    const int columnEnd = std::min(job.maskWidth, job.right - job.maskLeft + kShadowRadius); // exclusive
+    if (columnEnd <= columnStart)
+        return;
+    std::vector<int> columnText(size_t(columnEnd - columnStart) + 1, 0); // running sums, [0] = 0
     for (int y = job.firstRow + task.firstRow; y < job.firstRow + task.endRow; ++y) {
         const int my = y - job.maskTop;
         const int rowFirst = std::max(0, my - kShadowRadius);
         const int rowLast = std::min(job.maskHeight - 1, my + kShadowRadius);
+        int running = 0;
+        for (int mx = columnStart; mx < columnEnd; ++mx) {
+            for (int wy = rowFirst; wy <= rowLast; ++wy)
+                running += isText(job, mx, wy) ? 1 : 0;
+            columnText[size_t(mx - columnStart) + 1] = running;
+        }
         uint16_t *row = job.image + size_t(y) * size_t(job.imageWidth) * 3;
         for (int x = job.left; x < job.right; ++x) {
             const int mx = x - job.maskLeft;
@@ -47,10 +62,8 @@ void captionShadowBand(TaskFuncParams task)
             const int area = (rowLast - rowFirst + 1) * (columnLast - columnFirst + 1);
             if (area <= 0)
                 continue;
-            int text = 0;
-            for (int wy = rowFirst; wy <= rowLast; ++wy)
-                for (int wx = columnFirst; wx <= columnLast; ++wx)
-                    text += isText(job, wx, wy) ? 1 : 0;
+            const int text =
+                columnText[size_t(columnLast - columnStart) + 1] - columnText[size_t(columnFirst - columnStart)];
             const int factor = int(float(area - text) / float(area) * 256.0f);
             uint16_t *pixel = row + size_t(x) * 3;
             for (int c = 0; c < 3; ++c)

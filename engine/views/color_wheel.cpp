@@ -1,5 +1,6 @@
 #include "views/color_wheel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -46,6 +47,42 @@ void MP_UI_ColorWheelToRGB(float x, float y, float *red, float *green, float *bl
         *green = g;
     if (blue)
         *blue = b;
+}
+
+namespace
+{
+
+float squaredWheelDistance(float x, float y, float red, float green, float blue)
+{
+    float r = 0.0f, g = 0.0f, b = 0.0f;
+    MP_UI_ColorWheelToRGB(x, y, &r, &g, &b);
+    return (r - red) * (r - red) + (g - green) * (g - green) + (b - blue) * (b - blue);
+}
+
+} // namespace
+
+void MP_UI_ColorWheelFindRGB(float red, float green, float blue, float *x, float *y)
+{
+    float bestX = 0.5f, bestY = 0.5f, best = 1e8f;
+    for (int row = 0; row < 256; row += 4)
+        for (int column = 0; column < 256; column += 4) {
+            const float px = float(column) / 256.0f, py = float(row) / 256.0f;
+            const float d = squaredWheelDistance(px, py, red, green, blue);
+            if (d < best)
+                best = d, bestX = px, bestY = py;
+        }
+    const int coarseX = int(256.0f * bestX), coarseY = int(256.0f * bestY);
+    for (int j = std::max(0, coarseY - 4); j <= std::min(255, coarseY + 4); ++j)
+        for (int i = std::max(0, coarseX - 4); i <= std::min(255, coarseX + 4); ++i) {
+            const float px = float(i) / 256.0f, py = float(j) / 256.0f;
+            const float d = squaredWheelDistance(px, py, red, green, blue);
+            if (d < best)
+                best = d, bestX = px, bestY = py;
+        }
+    if (x)
+        *x = bestX;
+    if (y)
+        *y = bestY;
 }
 
 uint32_t *MP_AllocPreviewOverlayCache(int width, int height)

@@ -10,6 +10,11 @@
 // skipped.
 void MP_UI_ColorWheelToRGB(float x, float y, float *red, float *green, float *blue);
 
+// The wheel position (x, y) whose colour lies closest to (red, green, blue), 0..1 each:
+// the first closest of a coarse search every 4/256, then of a search every 1/256 within
+// 4/256 around it. Positions lie on the 1/256 grid. Null outputs are skipped.
+void MP_UI_ColorWheelFindRGB(float red, float green, float blue, float *x, float *y);
+
 // A process-wide ARGB32 picture that the preview's overlay renderer reuses between
 // repaints. It grows on demand and is freed at engine teardown.
 struct MP_PreviewOverlayCacheRecord {

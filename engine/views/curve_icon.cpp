@@ -1,14 +1,14 @@
 #include "views/curve_icon.h"
 
+#include "core/engine_state.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
 
-constexpr uint32_t kBackground = 0xFF2E2E2Eu;
-constexpr uint32_t kGrid = 0xFF6E6E6Eu;
-constexpr int kCells = 5;
+constexpr uint32_t kGrid = 0xFF808080u;
 
 uint32_t Grey(int v)
 {
@@ -24,33 +24,31 @@ int MP_UI_RenderCurveIcon(uint32_t *pixels, int w, int h, int rowLength, float v
         return -2;
     if (w <= 0 || h <= 0 || rowLength < w)
         return 0;
-    value = std::clamp(value, 0.0f, 1.0f);
-    // Steeper away from the neutral setting; the midpoint moves against the value, so
-    // that more compression lifts the dark end.
-    const float steepness = 4.0f + 16.0f * std::fabs(value - 0.5f) * 2.0f;
-    const float midpoint = 1.0f - value;
-    const auto logistic = [&](float x) { return 1.0f / (1.0f + std::exp(-steepness * (x - midpoint))); };
-    const float low = logistic(0.0f), high = logistic(1.0f);
-    const float span = high - low > 1e-6f ? high - low : 1.0f;
+    // Steepness k grows away from the neutral 0.5; the offset hh moves the midpoint. g and
+    // f scale the logistic curve so that it runs from corner to corner.
+    const float k = std::fabs(value - 0.5f) * 2.0f * 0.7f + 0.1f;
+    const float hh = 1.732f - value * 1.722f;
+    const float g = 1.0f / (std::exp(5.0f * k) * hh + 1.0f);
+    const float f = 1.0f / (std::exp(-5.0f * k) * hh + 1.0f) - g;
 
+    const uint32_t background = 0xFF000000u | uint32_t(MP_UI_GetBackgroundColor());
     for (int y = 0; y < h; ++y)
-        std::fill_n(pixels + size_t(y) * size_t(rowLength), w, kBackground);
-    for (int x = 0; x < w; ++x) {
-        const float fx = w > 1 ? float(x) / float(w - 1) : 0.0f;
-        const float curve = (logistic(fx) - low) / span;
-        const int top = h - 1 - int(curve * float(h - 1) + 0.5f);
-        const uint32_t fill = Grey(64 + int(160.0f * fx));
-        for (int y = std::max(0, top); y < h; ++y)
-            pixels[size_t(y) * size_t(rowLength) + size_t(x)] = fill;
-    }
-    // Dotted lines at the cell borders, over the fill.
-    for (int k = 0; k <= kCells; ++k) {
-        const int gx = std::min(w - 1, k * (w - 1) / kCells);
-        const int gy = std::min(h - 1, k * (h - 1) / kCells);
-        for (int y = 0; y < h; y += 2)
-            pixels[size_t(y) * size_t(rowLength) + size_t(gx)] = kGrid;
+        std::fill_n(pixels + size_t(y) * size_t(rowLength), w, background);
+    for (int i = 0; i <= 4; ++i) {
+        const int row = int(float(h - 1) - float(i) * float(h - 1) * 0.25f);
+        const int column = int(float(i) * float(w - 1) * 0.25f);
         for (int x = 0; x < w; x += 2)
-            pixels[size_t(gy) * size_t(rowLength) + size_t(x)] = kGrid;
+            pixels[size_t(row) * size_t(rowLength) + size_t(x)] = kGrid;
+        for (int y = 0; y < h; y += 2)
+            pixels[size_t(y) * size_t(rowLength) + size_t(column)] = kGrid;
+    }
+    for (int c = 0; c < w; ++c) {
+        const float x = w > 1 ? float(c) / float(w - 1) : 0.0f;
+        const float y = (1.0f / (std::exp(-(10.0f * x - 5.0f) * k) * hh + 1.0f) - g) / f;
+        const uint32_t fill = Grey(int(float(c) / float(w) * 255.0f));
+        const float top = float(h) - std::trunc(y * float(h));
+        for (int row = int(std::clamp(top, 0.0f, float(h))); row < h; ++row)
+            pixels[size_t(row) * size_t(rowLength) + size_t(c)] = fill;
     }
     return 0;
 }

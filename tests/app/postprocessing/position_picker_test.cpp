@@ -140,6 +140,36 @@ TEST_F(PositionPickerTest, PipettePicksTheViewsPixelsUntilAnotherEventEndsIt)
     EXPECT_EQ(updates.count(), 3);
 }
 
+// The picker's picture label: the one child label that shows a pixmap.
+QImage PickerPicture(const HDRPositionPicker &picker)
+{
+    for (const QLabel *label : picker.findChildren<QLabel *>())
+        if (!label->pixmap().isNull())
+            return label->pixmap().toImage();
+    return {};
+}
+
+TEST_F(PositionPickerTest, PictureShowsTheWheelWithThePickedColourInItsCorners)
+{
+    HDRPositionPicker picker(HDRPositionPicker::eColor, QStringLiteral("Farbe"), nullptr);
+    picker.show();
+    picker.setColorRGB(255, 0, 128);
+    picker.updateLabel();
+    const QImage picture = PickerPicture(picker);
+    ASSERT_FALSE(picture.isNull());
+    const int w = picture.width(), h = picture.height();
+    for (const QPoint corner : {QPoint(0, 0), QPoint(w - 1, 0), QPoint(0, h - 1), QPoint(w - 1, h - 1)})
+        EXPECT_EQ(picture.pixel(corner), qRgb(255, 0, 128)) << corner.x() << ", " << corner.y();
+    // The marker sits where the wheel holds the colour; the wheel's white middle stays
+    // visible elsewhere.
+    std::vector<float> points(256);
+    picker.copyCurrentPositions(points.data());
+    const QPoint marker(int(points[0] * float(w)), int(points[1] * float(h)));
+    EXPECT_EQ(picture.pixel(marker), qRgb(255, 255, 255));
+    ASSERT_GT((marker - QPoint(w / 2, h / 2)).manhattanLength(), 24);
+    EXPECT_GT(qBlue(picture.pixel(w / 2, h / 2)), 200);
+}
+
 TEST_F(PositionPickerTest, PositionButtonPicksTheRelativePlaceInTheView)
 {
     HDRPositionPicker picker(HDRPositionPicker::ePoint, QStringLiteral("Zentrum"), nullptr);

@@ -12,6 +12,7 @@
 #include "tools/crop_window.h"
 #include "views/image_preview.h"
 #include "views/preview_label.h"
+#include "core/engine_state.h"
 
 #include "foundation/program_state.h"
 
@@ -225,6 +226,19 @@ TEST_F(MainWindowGeometry, TheViewsSwitchesRecalculateTheSeriesAndForgetTheSelec
     {
         const auto select = qm_test::WhenModalShows([](QWidget *modal) {
             modal->findChild<QSpinBox *>(QStringLiteral("cropLeft"))->setValue(10);
+            // The picture shows the dropped columns dimmed grey and the selection in colour.
+            auto *area = modal->findChild<QWidget *>(QStringLiteral("cropSelectionArea"));
+            ASSERT_NE(area, nullptr);
+            const QImage shown = area->grab().toImage();
+            const int middle = shown.height() / 2;
+            const QRgb background = 0xFF000000u | QRgb(MP_UI_GetBackgroundColor());
+            int first = 0;
+            while (first < shown.width() && shown.pixel(first, middle) == background)
+                ++first;
+            ASSERT_LT(first + 1, shown.width() / 2);
+            const QRgb dropped = shown.pixel(first + 1, middle), kept = shown.pixel(shown.width() / 2, middle);
+            EXPECT_TRUE(qRed(dropped) == qGreen(dropped) && qGreen(dropped) == qBlue(dropped));
+            EXPECT_NE(qRed(kept), qBlue(kept));
             modal->findChild<QAbstractButton *>(QStringLiteral("cropOkButton"))->click();
         });
         const SCropWindowResult chosen = crop->Show(CCropWindow::eModeSave);

@@ -104,3 +104,33 @@ TEST_F(CaptionShadow, NothingOutsideTheAreaOrWithoutTextChanges)
     MP_UI_PaintSubtitleShadow(plain.data(), mask.data(), 30, 30, 20, 30, 0, 20, 0, 0, 30, 0, 20);
     EXPECT_EQ(plain, std::vector<uint16_t>(plain.size(), kGrey));
 }
+
+TEST_F(CaptionShadow, ScatteredTextMatchesACountOverEachWindow)
+{
+    // Text scattered over a 30 x 20 mask at (5, 4) of a 40 x 30 image; the box of the text
+    // widened by 5 covers the whole area, so every non-text pixel of it keeps the non-text
+    // share of its clipped 11 x 11 window.
+    std::vector<Point> text;
+    uint32_t state = 7;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 30; ++x) {
+            state = state * 1664525u + 1013904223u;
+            if ((state >> 24) < 60)
+                text.push_back({x, y});
+        }
+    text.push_back({0, 0});
+    text.push_back({29, 19});
+    const std::vector<uint16_t> image = shadowed(40, 30, 5, 4, 30, 20, text);
+    std::vector<int> isText(30 * 20, 0);
+    for (const Point &p : text)
+        isText[size_t(p.y) * 30 + size_t(p.x)] = 1;
+    for (int my = 0; my < 20; ++my)
+        for (int mx = 0; mx < 30; ++mx) {
+            int n = 0, t = 0;
+            for (int wy = std::max(0, my - 5); wy <= std::min(19, my + 5); ++wy)
+                for (int wx = std::max(0, mx - 5); wx <= std::min(29, mx + 5); ++wx)
+                    ++n, t += isText[size_t(wy) * 30 + size_t(wx)];
+            const int factor = isText[size_t(my) * 30 + size_t(mx)] ? 256 : int(float(n - t) / float(n) * 256.0f);
+            ASSERT_EQ(image[(size_t(4 + my) * 40 + size_t(5 + mx)) * 3], (factor * kGrey) >> 8) << mx << "," << my;
+        }
+}
