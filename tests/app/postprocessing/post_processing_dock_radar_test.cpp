@@ -239,8 +239,15 @@ TEST_F(DockMagnifier, ANewWorkStartsInTheMiddleWithAnEmptyPicture)
     PressLockKey();
     ASSERT_TRUE(ProjectKeys().value(QStringLiteral("RadarLocked")).toBool());
 
-    m_Dock->ResetRadarState();
-    m_Dock->ResetRadarPicture();
+    QWidget *grainDefaults = m_Window->findChild<QWidget *>(QStringLiteral("graindefault_window"));
+    grainDefaults->show();
+    const int ask = MP_UI_GetAskSaveProject();
+    MP_UI_SetAskSaveProject(0);
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(m_Window->resetProject());
+    testing::internal::GetCapturedStdout();
+    MP_UI_SetAskSaveProject(ask);
+    EXPECT_FALSE(grainDefaults->isVisible()) << "the picker windows close with the work";
     const QMap<QString, QVariant> keys = ProjectKeys();
     for (const char *key : {"RadarActualX", "RadarActualY", "RadarLastX", "RadarLastY"})
         EXPECT_EQ(keys.value(QLatin1String(key)).toFloat(), 0.5f) << key;
