@@ -97,8 +97,9 @@ HDRPostProcessingDockWidget::~HDRPostProcessingDockWidget()
 
 void HDRPostProcessingDockWidget::GetHelpText(QString &text)
 {
-    text = tr("HDRPostProcessingDockWidget velquin VERSION_NORMAL") + tr("HDRPostProcessingDockWidget RealtimeAnimMode") +
-           tr("HDRPostProcessingDockWidget PanoramaMode") + QStringLiteral("</br>");
+    text = tr("HDRPostProcessingDockWidget velquin VERSION_NORMAL") +
+           tr("HDRPostProcessingDockWidget RealtimeAnimMode") + tr("HDRPostProcessingDockWidget PanoramaMode") +
+           QStringLiteral("</br>");
 }
 
 void HDRPostProcessingDockWidget::setCurrentPostProcessing(CPostProcessing *set)

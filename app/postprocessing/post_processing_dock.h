@@ -864,7 +864,7 @@ private:
     HDRCollapsible *m_pRadarGroupBox = nullptr;
     GUI::CPushButton *m_pRadarWindowButton = nullptr;
     _QRadarLabel *m_pRadarLabel = nullptr;
-    int m_iRadarMode = 0; // 0 split view, 1 side by side
+    int m_iRadarMode = 0;                               // 0 split view, 1 side by side
     float m_RadarActualX = 0.5f, m_RadarActualY = 0.5f; // the centre, relative to the image
     bool m_bRadarLocked = false;
     float m_RadarLastX = 0.5f, m_RadarLastY = 0.5f; // as last handed to updateRadar (also -1)

@@ -325,3 +325,25 @@ TEST_F(DockMagnifier, OnlyTheCompareButtonReportsItsUse)
     g_MainWindowHooks = mainWindow;
     EXPECT_EQ(usage.events, QStringList{QStringLiteral("0210_RadarCompareWindow")});
 }
+
+TEST(DockMagnifierSize, FollowsTheScreenClass)
+{
+    const struct {
+        int screenWidth;
+        QSize picture;
+    } cases[] = {{1920, {290, 217}}, {2560, {370, 277}}, {3840, {480, 360}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.screenWidth);
+        qm_test::StartEngineWithScreenWidth(c.screenWidth);
+        testing::internal::CaptureStdout();
+        HDRMainWindow window(false, QString(), QStringLiteral("Linux"));
+        auto *dock = window.findChild<HDRPostProcessingDockWidget *>(QStringLiteral("m_pPostProcessingDockWidget"));
+        dock->ResetRadarPicture();
+        testing::internal::GetCapturedStdout();
+        auto *label = dock->findChild<QLabel *>(QStringLiteral("m_pRadarLabel"));
+        EXPECT_EQ(label->minimumSize(), c.picture);
+        EXPECT_EQ(label->maximumSize(), c.picture);
+        EXPECT_EQ(label->pixmap().size(), c.picture);
+    }
+    qm_test::StartEngineWithScreenWidth(1920);
+}
