@@ -141,7 +141,7 @@ void HDRPostProcessingDockWidget::InitializeStructureDetection()
     };
     const auto newClassButton = [&](int n) {
         const SStructureClass &c = kStructureClasses[n];
-        GUI::CPushButton *button = newButton("", c.icon ? c.icon : "", tr(c.toolTip));
+        GUI::CPushButton *button = NewIconButton(c.icon ? c.icon : "", tr(c.toolTip));
         button->setObjectName(QStringLiteral("m_pStructureTypeButton%1").arg(n));
         if (n == 0) {
             button->setText(tr("-"));
