@@ -56,6 +56,7 @@ HDRPostProcessingDockWidget::HDRPostProcessingDockWidget(const QString &title, Q
     RunTimedStep("InitializeGreyConversion", [this] { InitializeGreyConversion(); });
     RunTimedStep("InitializeFilmtypes", [this] { InitializeFilmtypes(); });
     RunTimedStep("InitializeMultipleTonemapping", [this] { InitializeMultipleTonemapping(); });
+    RunTimedStep("InitializeStructureDetection", [this] { InitializeStructureDetection(); });
     RunTimedStep("InitializeHSLBlendArea", [this] { InitializeHSLBlendArea(); });
     RunTimedStep("InitializeOptimizerArea", [this] { InitializeOptimizerArea(); });
     RunTimedStep("InitializeColorTones", [this] { InitializeColorTones(); });
@@ -63,6 +64,7 @@ HDRPostProcessingDockWidget::HDRPostProcessingDockWidget(const QString &title, Q
     RunTimedStep("InitializeGrainEngine", [this] { InitializeGrainEngine(); });
     RunTimedStep("InitializeSelectivePainter", [this] { InitializeSelectivePainter(); });
     RunTimedStep("InitializeFocusPeakingArea", [this] { InitializeFocusPeakingArea(); });
+    RunTimedStep("InitializeRadarLabel", [this] { InitializeRadarLabel(); });
     RunTimedStep("InitializeExpertInfoArea", [this] { InitializeExpertInfoArea(); });
     RunTimedStep("InitializeWebAnimArea", [this] { InitializeWebAnimArea(); });
     RunTimedStep("InitializeFilterStack", [this, parent] { InitializeFilterStack(parent); });
@@ -95,7 +97,9 @@ HDRPostProcessingDockWidget::~HDRPostProcessingDockWidget()
 
 void HDRPostProcessingDockWidget::GetHelpText(QString &text)
 {
-    text.clear();
+    text = tr("HDRPostProcessingDockWidget velquin VERSION_NORMAL") +
+           tr("HDRPostProcessingDockWidget RealtimeAnimMode") + tr("HDRPostProcessingDockWidget PanoramaMode") +
+           QStringLiteral("</br>");
 }
 
 void HDRPostProcessingDockWidget::setCurrentPostProcessing(CPostProcessing *set)

@@ -26,6 +26,8 @@
 //   post_processing_dock_info.cpp      the information assistant of the expert mode
 //   post_processing_dock_project.cpp   the dock's part of a project and the expanded
 //                                      state of its sections between runs
+//   post_processing_dock_radar.cpp     the magnifier
+//   post_processing_dock_structure.cpp the structure assistant (built hidden)
 
 #include "foundation/dock_widgets.h"
 #include "foundation/project_participants.h"
@@ -38,12 +40,15 @@
 
 #include <QList>
 #include <QMap>
+#include <QSize>
 #include <QVarLengthArray>
 #include <QVector>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 
 class CPostProcessing;
 class HDRCollapsible;
@@ -64,6 +69,7 @@ class QPushButton;
 class QStackedWidget;
 class QVBoxLayout;
 class _QListWidget;
+class _QRadarLabel;
 
 namespace GUI
 {
@@ -165,6 +171,27 @@ public:
     // every filter category shown again, the selective painter on without its optimizer.
     void ResetFilterCategories();
     void ResetSelectivePainterButtons();
+    // The magnifier back to the middle of the image, split view, unlocked; nothing redrawn.
+    void ResetRadarState();
+    // The magnifier's picture without images.
+    void ResetRadarPicture();
+
+    // ---- Magnifier
+    // Moves the magnifier to the relative image position (x, y) in 0..1 unless it is
+    // locked, and redraws it; (-1, -1) redraws at the current position. The picture is
+    // kept while the series image and the result differ in size or one is missing.
+    void updateRadar(float x, float y);
+    // The section's tooltip with the lock shortcut's key text put in.
+    void setRadarToolTip(const QString &keyText);
+
+    // ---- Structure assistant
+    // Selects class 0..10 in the controls only: no slider moves, nothing is handed on or
+    // recalculated. Any other value leaves no class checked.
+    void setStructureType(int n);
+    // The last checked class, 0 when none is.
+    int getStructureType() const;
+    // Relative positions of the smoothing and the four value sliders, set quietly.
+    void setStructureSliders(float smoothing, float value1, float value2, float value3, float value4);
 
     // ---- What a style switch refreshes
     // The host-export buttons carry the green and red styles.
@@ -450,6 +477,20 @@ public slots:
     // ---- Information assistant
     void infoAreaClearButtonClicked();
 
+    // ---- Magnifier (post_processing_dock_radar.cpp)
+    void RadarLabelClicked();
+    void radarTypIndexChanged();
+    // The lock shortcut: only while the dock is shown and the cursor is on the main
+    // view's picture.
+    void OnRadarLock();
+    void RadarWindowButtonClicked();
+
+    // ---- Structure assistant (post_processing_dock_structure.cpp)
+    void structureTypButtonClicked();
+    void structureSliderChanged();
+    void structureTypToZeroButtonClicked();
+    void structureTypToFullButtonClicked();
+
 private:
     // One variant browser run: the choices of one setting, each applied and rendered,
     // shown in the variant browser; the picked one (or the one at the start) applied.
@@ -532,6 +573,20 @@ private:
     void InitializeExpertInfoArea();
     void InitializeWebAnimArea();
     void InitializeMultipleTonemapping();
+    void InitializeStructureDetection();
+    void InitializeRadarLabel();
+    // W x H of the magnifier's picture: 230 + extra by (690 + 3 extra) / 4.
+    static QSize RadarPictureSize();
+    // Shows W x H pixels of 32-bit ARGB as the magnifier's picture.
+    void ShowRadarPixels(const uint32_t *pixels);
+    // The sections whose expanded state "collapsibles.ini" keeps, with their keys.
+    std::array<std::pair<const char *, HDRCollapsible *>, 2> CollapsibleSections() const;
+    // The four value sliders' positions into the class's stored row.
+    void StoreStructureValues(int structureClass);
+    // The eleven structure values to every preset box.
+    void HandOnStructureParameters(int structureClass);
+    // The zero and full buttons: all four value sliders to the position, unless there.
+    void SetStructureValuesTo(float position);
     // 0 daylight, 1 dusk, 2 night, from the light effect area's buttons.
     int CheckedTonemappingMultiple() const;
     // Daylight without edge protection, as every project starts.
@@ -789,6 +844,30 @@ private:
     QPushButton *m_pTonemappingMultipleDuskButton = nullptr;
     QPushButton *m_pTonemappingMultipleNightButton = nullptr;
     HDRSlider *m_pTonemappingEdgeProtectSlider = nullptr;
+
+    // Structure assistant (built hidden).
+    static constexpr int kStructureClassCount = 11;
+    QGroupBox *m_pStructureGroupBox = nullptr;
+    GUI::CPushButton *m_pStructureTypeButtons[kStructureClassCount] = {};
+    GUI::CPushButton *m_pStructureShowButton = nullptr;
+    GUI::CPushButton *m_pStructureToZeroButton = nullptr;
+    GUI::CPushButton *m_pStructureToFullButton = nullptr;
+    QWidget *m_pStructureSeparator1 = nullptr;
+    QWidget *m_pStructureSeparator2 = nullptr;
+    HDRSlider *m_pStructureValueSliders[4] = {};
+    HDRSlider *m_pStructureSmoothSlider = nullptr;
+    uint32_t m_StructureColors[4] = {}; // 0x00RRGGBB
+    // Per class, the value sliders' relative positions last used with it; row 0 is scratch.
+    float m_StructureRecoverValues[kStructureClassCount][4] = {};
+
+    // Magnifier.
+    HDRCollapsible *m_pRadarGroupBox = nullptr;
+    GUI::CPushButton *m_pRadarWindowButton = nullptr;
+    _QRadarLabel *m_pRadarLabel = nullptr;
+    int m_iRadarMode = 0;                               // 0 split view, 1 side by side
+    float m_RadarActualX = 0.5f, m_RadarActualY = 0.5f; // the centre, relative to the image
+    bool m_bRadarLocked = false;
+    float m_RadarLastX = 0.5f, m_RadarLastY = 0.5f; // as last handed to updateRadar (also -1)
 
     // Web animation area (built hidden).
     QGroupBox *m_pWebAnimGroupBox = nullptr;

@@ -26,6 +26,7 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace
@@ -95,6 +96,7 @@ void HDRPostProcessingDockWidget::SaveProject(QSettings *projectSettings, QStrin
 
     put(QStringLiteral("ToneMapping"), m_pTonemappingGroupBox->IsExpanded());
     put(QStringLiteral("PostProcess"), m_pPostProcessGroupBox->IsExpanded());
+    put(QStringLiteral("Radar"), m_pRadarGroupBox->IsExpanded());
     put(QStringLiteral("EnhanceButton"), m_pFilterEnhanceButton->isChecked());
     put(QStringLiteral("GeometryButton"), m_pFilterGeometryButton->isChecked());
     put(QStringLiteral("ExposureButton"), m_pFilterExposureButton->isChecked());
@@ -120,6 +122,14 @@ void HDRPostProcessingDockWidget::SaveProject(QSettings *projectSettings, QStrin
     put(QStringLiteral("FilmTypGrainingSlider"), slider(m_pFilmTypGrainingSlider));
     put(QStringLiteral("TonemappingMultipleMode"), MP_UI_GetTonemappingMultiple());
     put(QStringLiteral("TonemappingEdgeProtectExponent"), slider(m_pTonemappingEdgeProtectSlider));
+    put(QStringLiteral("StructureDetectionTyp"), getStructureType());
+    put(QStringLiteral("StructureDetectionValueSmooth"), slider(m_pStructureSmoothSlider));
+    for (int i = 0; i < 4; ++i)
+        put(QStringLiteral("StructureDetectionValue%1").arg(i + 1), slider(m_pStructureValueSliders[i]));
+    for (int n = 0; n < kStructureClassCount; ++n)
+        for (int i = 0; i < 4; ++i)
+            put(QStringLiteral("StructureDetectionRecoverTyp%1/Value%2").arg(n).arg(i + 1),
+                m_StructureRecoverValues[n][i]);
     put(QStringLiteral("PPIntensity"), slider(m_pPPIntensitySlider));
 
     put(QStringLiteral("m_pOptimizeOpacitySlider"), slider(m_pOptimizeOpacitySlider));
@@ -192,6 +202,12 @@ void HDRPostProcessingDockWidget::SaveProject(QSettings *projectSettings, QStrin
     put(QStringLiteral("StencilActive"), m_pStencilActiveButton->isChecked());
     put(QStringLiteral("SelectivePainterActive"), m_pSelectivePainterActiveButton->isChecked());
     put(QStringLiteral("SelectivePainterOptimize"), m_pSelectivePainterOptimizerButton->isChecked());
+    put(QStringLiteral("RadarActualX"), m_RadarActualX);
+    put(QStringLiteral("RadarActualY"), m_RadarActualY);
+    put(QStringLiteral("RadarMode"), m_iRadarMode);
+    put(QStringLiteral("RadarLastX"), m_RadarLastX);
+    put(QStringLiteral("RadarLastY"), m_RadarLastY);
+    put(QStringLiteral("RadarLocked"), m_bRadarLocked);
     put(QStringLiteral("m_pFocusPeakingButton"), m_pFocusPeakingButton->isChecked());
     put(QStringLiteral("m_pFocusPeakingValueSlider"), slider(m_pFocusPeakingValueSlider));
 }
@@ -278,8 +294,11 @@ void HDRPostProcessingDockWidget::LoadProject(QSettings *projectSettings, QStrin
         m_pFilmTypIntensitySlider->setVisible(id != 0);
         m_pFilmTypGrainingSlider->setVisible(id != 0);
     }
-    // The light effect is not taken from a project: every project starts in daylight.
+    // The light effect and the structure assistant are not taken from a project: every
+    // project starts in daylight without a structure class. The magnifier stays as it is.
     ResetLightEffect();
+    setStructureType(0);
+    setStructureSliders(0.25f, 1.0f, 1.0f, 1.0f, 1.0f);
     MP_UI_SetFilmTypePrePost(
         keys.Has(QStringLiteral("FilmTypPrePost")) ? keys.Value(QStringLiteral("FilmTypPrePost")).toInt() : 1);
     {
@@ -415,13 +434,20 @@ void HDRPostProcessingDockWidget::LoadProject(QSettings *projectSettings, QStrin
 
 // ---- Sections between runs
 
+std::array<std::pair<const char *, HDRCollapsible *>, 2> HDRPostProcessingDockWidget::CollapsibleSections() const
+{
+    return {{{"PostProcess", m_pPostProcessGroupBox}, {"Radar", m_pRadarGroupBox}}};
+}
+
 void HDRPostProcessingDockWidget::LoadCollapsibleStates()
 {
     if (!g_MainWindowHooks)
         return;
-    const QString key = kPrefix + QStringLiteral("PostProcess");
-    if (HasCollapsibleState(key))
-        m_pPostProcessGroupBox->SetExpanded(LoadCollapsibleState(key));
+    for (const auto &[name, section] : CollapsibleSections()) {
+        const QString key = kPrefix + QLatin1String(name);
+        if (HasCollapsibleState(key))
+            section->SetExpanded(LoadCollapsibleState(key));
+    }
     updateColorTonesControls();
 }
 
@@ -429,5 +455,6 @@ void HDRPostProcessingDockWidget::SaveCollapsibleStates()
 {
     if (!g_MainWindowHooks)
         return;
-    SaveCollapsibleState(kPrefix + QStringLiteral("PostProcess"), m_pPostProcessGroupBox->IsExpanded());
+    for (const auto &[name, section] : CollapsibleSections())
+        SaveCollapsibleState(kPrefix + QLatin1String(name), section->IsExpanded());
 }

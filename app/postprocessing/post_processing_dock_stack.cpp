@@ -93,7 +93,7 @@ void HDRPostProcessingDockWidget::SetupDockWidgetByMode()
         {m_pVirtualDetailGroupBox, false, true}, {m_pGrainGroupBox, false, true},
         {m_pColorTonesGroupBox, false, true},    {m_pHSLBlendGroupBox, false, true},
         {m_pSelectivePainterGroupBox, false, true}, {m_pFocusPeakingGroupBox, false, true},
-        {m_pExpertInfoGroupBox, true, false},
+        {m_pExpertInfoGroupBox, true, false},    {m_pStructureGroupBox, false, false},
     };
     for (const auto &a : areas)
         if (a.area)

@@ -115,7 +115,7 @@ public:
     void setFilterValues(float hue, float strength);
     void setFilmType(int filmType) override;
     void setStructureParameters(int type, float smoothing, float value1, float value2, float value3, float value4,
-                                bool active, int colour1, int colour2, int colour3, int colour4);
+                                bool active, int colour1, int colour2, int colour3, int colour4) override;
     // Pictures queued or being rendered.
     int pendingPreviews() const { return m_Renderer.Pending(); }
     QTimer &previewTimer() { return m_PreviewTimer; }

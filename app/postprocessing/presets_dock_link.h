@@ -15,4 +15,11 @@ public:
     // Relative positions of the colour filter's hue and strength sliders.
     virtual void setColorFilterParameters(float hue, float strength) = 0;
     virtual void setFilmType(int filmType) = 0;
+    // The structure assistant's class 0..10, smoothing and four values (relative
+    // positions), show-detection switch and four colours 0x00RRGGBB.
+    virtual void setStructureParameters(int /*type*/, float /*smoothing*/, float /*value1*/, float /*value2*/,
+                                        float /*value3*/, float /*value4*/, bool /*active*/, int /*colour1*/,
+                                        int /*colour2*/, int /*colour3*/, int /*colour4*/)
+    {
+    }
 };

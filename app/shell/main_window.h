@@ -809,6 +809,7 @@ private:
     bool IsGreyPreview() const override;
     QSize CurrentSeriesSize(bool previewSize) const override;
     void UpdateRadar(float x, float y) override;
+    bool IsPointerOverImageView() const override;
     // Shows the picture, and with it the view and its tool bar.
     void ViewSetPixmap(const QPixmap &pixmap);
     void ViewClearImage();

@@ -252,6 +252,7 @@ void HDRMainWindow::updateCurrentPostProcessing()
         ShowResultPicture();
     }
     RefreshCompareDock();
+    UpdateRadar(-1.0f, -1.0f);
     current->changeOutsidePreset = false;
 }
 
@@ -287,6 +288,7 @@ void HDRMainWindow::updatePostProcessing(CPostProcessing *pPostProcessing, HDRPr
         pPresetGroupBox->isCalculated = true;
     m_pCurrentPostProcessing = pPostProcessing;
     RefreshCompareDock();
+    UpdateRadar(-1.0f, -1.0f);
     if (!bPreview && ViewShowsHistogram()) {
         const QPixmap picture = CPostProcessing::CreateResultPixmap(true, false);
         if (!picture.isNull())
@@ -340,6 +342,7 @@ void HDRMainWindow::previewModeToggled(bool bEnabled)
         updateExposureDisplay(true, true, true);
     setRecalcEnabled(false);
     ViewActualSize();
+    UpdateRadar(-1.0f, -1.0f);
 }
 
 void HDRMainWindow::realTimeModeToggled(bool bEnabled)
@@ -564,6 +567,7 @@ void HDRMainWindow::postProcessing()
     setRecalcEnabled(false);
     SetViewMode(3);
     RefreshCompareDock();
+    UpdateRadar(-1.0f, -1.0f);
 }
 
 // A project being read sets the docks' controls; that is no choice of the user's.

@@ -16,6 +16,7 @@
 #include "postprocessing/preset_combine_window.h"
 #include "postprocessing/presets_dock.h"
 #include "postprocessing/gradient_window.h"
+#include "postprocessing/grain_default_window.h"
 #include "selectivepainter/selective_painter.h"
 #include "tools/crop_window.h"
 #include "tools/geometry_painter.h"
@@ -200,6 +201,8 @@ void HDRMainWindow::CreateToolWindows()
         m_pGeometryPainter->setObjectName(QStringLiteral("geometry_painter"));
         m_pGradientWindow = new HDRGradientWindow(this);
         m_pGradientWindow->setObjectName(QStringLiteral("gradient_window"));
+        m_pGrainDefaultWindow = new HDRGrainDefaultWindow(this);
+        m_pGrainDefaultWindow->setObjectName(QStringLiteral("graindefault_window"));
     });
     RunTimedStep("createStencilPainter", [this] { m_pStencilPainter = new CStencilPainter(this); });
     RunTimedStep("createSelectivePainter", [this] {

@@ -8,6 +8,8 @@
 #include "projects/timeline_dock.h"
 
 #include "model/exposure_series.h"
+#include "postprocessing/gradient_window.h"
+#include "postprocessing/grain_default_window.h"
 #include "postprocessing/post_processing_dock.h"
 #include "postprocessing/presets_dock.h"
 #include "views/compare_dock.h"
@@ -158,7 +160,13 @@ bool HDRMainWindow::ResetDocument(bool askSave)
         delete std::exchange(m_pExposureSeries, nullptr);
     });
     Step("editExposureLatitude()", [this] { updateExposureDisplay(false, false, false); });
-    Step("hideAllSubWindows()", [this] { HideWorkArea(); });
+    Step("hideAllSubWindows()", [this] {
+        HideWorkArea();
+        if (m_pGradientWindow)
+            m_pGradientWindow->close();
+        if (m_pGrainDefaultWindow)
+            m_pGrainDefaultWindow->close();
+    });
     Step("MP_ClearBuffer()", [] { MP_ClearBuffer(); });
     Step("MP_ClearAutoAdaptBuffer()", [] { MP_ClearAutoAdaptBuffer(); });
     Step("MP_free_TMcalcColmap()", [] { MP_free_TMcalcColmap(); });
@@ -180,6 +188,8 @@ bool HDRMainWindow::ResetDocument(bool askSave)
     Step("ResetRadar, POI, SelectivePainter", [this] {
         if (m_pPostProcessingDockWidget) {
             m_pPostProcessingDockWidget->ResetFilterCategories();
+            m_pPostProcessingDockWidget->ResetRadarState();
+            m_pPostProcessingDockWidget->ResetRadarPicture();
             m_pPostProcessingDockWidget->ResetSelectivePainterButtons();
         }
     });

@@ -138,6 +138,11 @@ uint16_t *IMainWindowHooks::GetMasterImage(int *width, int *height) const
     return IMainWindowHooks::GetCurrentImage(width, height);
 }
 
+uint16_t *IMainWindowHooks::GetSeriesImage(int *width, int *height) const
+{
+    return IMainWindowHooks::GetCurrentImage(width, height);
+}
+
 uint16_t *IMainWindowHooks::GetPostProcessingResult(int *width, int *height) const
 {
     return IMainWindowHooks::GetCurrentImage(width, height);

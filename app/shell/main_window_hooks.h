@@ -82,6 +82,8 @@ public:
     virtual QSize CurrentSeriesSize(bool previewSize) const;
     // Moves the post-processing dock's magnifier to (x, y) in 0..1; nothing without the dock.
     virtual void UpdateRadar(float /*x*/, float /*y*/) {}
+    // The cursor is on the main view's picture (between its enter and leave events).
+    virtual bool IsPointerOverImageView() const { return false; }
     // Usage events ("0303_BorderPixel", ...); nothing is reported.
     virtual void ReportUsageEvent(const QString & /*key*/) {}
 
@@ -103,6 +105,8 @@ public:
     // the preview mode) and the post-processing result buffer.
     virtual uint16_t *GetCurrentImage(int *width, int *height) const;
     virtual uint16_t *GetMasterImage(int *width, int *height) const;
+    // The current series' own image at the size of the preview mode.
+    virtual uint16_t *GetSeriesImage(int *width, int *height) const;
     virtual uint16_t *GetPostProcessingResult(int *width, int *height) const;
     // Writes an RGB48 picture through the image writer with the master file's metadata;
     // quality 100 takes the options' JPEG quality. False when nothing was written.

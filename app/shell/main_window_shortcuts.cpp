@@ -4,6 +4,7 @@
 
 #include "shell/main_window.h"
 
+#include "postprocessing/post_processing_dock.h"
 #include "tools/crop_window.h"
 #include "views/compare_window.h"
 #include "views/image_preview.h"
@@ -66,8 +67,13 @@ void HDRMainWindow::CreateShortcuts()
     viewKey("zoomFitToScreen", m_pZoomFitToScreenShortcut, &HDRImagePreview::fitToScreenClicked);
     viewKey("zoomActualSize", m_pZoomActualSizeShortcut, &HDRImagePreview::actualSizeClicked);
     viewKey("realtimeMode", m_pRealtimeModeShortcut, &HDRImagePreview::realTimeModeClicked);
-    // The magnifier lock ("magnifierLock") belongs to the post-processing dock's
-    // magnifier, which has no lock yet: no key is made that would do nothing.
+    m_pMagnifierLockShortcut = m_pShortcutManager->CreateShortcut(this, QStringLiteral("magnifierLock"), 0);
+    if (m_pMagnifierLockShortcut && m_pPostProcessingDockWidget) {
+        connect(m_pMagnifierLockShortcut, &QShortcut::activated, m_pPostProcessingDockWidget,
+                &HDRPostProcessingDockWidget::OnRadarLock);
+        m_pPostProcessingDockWidget->setRadarToolTip(
+            m_pMagnifierLockShortcut->key().toString(QKeySequence::NativeText));
+    }
 
     // The other windows with keys of their own come with those windows.
     if (m_pCropWindow)

@@ -9,6 +9,7 @@
 #include "views/preview_label.h"
 
 #include "model/exposure_series.h"
+#include "postprocessing/post_processing_dock.h"
 #include "postprocessing/presets_dock.h"
 #include "tools/crop_window.h"
 
@@ -175,10 +176,15 @@ QSize HDRMainWindow::CurrentSeriesSize(bool previewSize) const
                        : QSize(int(m_pExposureSeries->m_iWidth), int(m_pExposureSeries->m_iHeight));
 }
 
-void HDRMainWindow::UpdateRadar(float /*x*/, float /*y*/)
+void HDRMainWindow::UpdateRadar(float x, float y)
 {
-    // The magnifier belongs to the post-processing dock, which draws it once it is part
-    // of the window; the view asks only while PostProcessingDockStyle() names a dock.
+    if (m_pPostProcessingDockWidget)
+        m_pPostProcessingDockWidget->updateRadar(x, y);
+}
+
+bool HDRMainWindow::IsPointerOverImageView() const
+{
+    return m_pImagePreview && m_pImagePreview->previewLabel() && m_pImagePreview->previewLabel()->isPointerInside();
 }
 
 QPixmap HDRMainWindow::GetSourcePixmap()

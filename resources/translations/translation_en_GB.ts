@@ -1086,6 +1086,33 @@ The full report is in %9</translation>
     </message>
 </context>
 <context>
+    <name>HDRGrainDefaultWindow</name>
+    <message>
+        <source>Select a GrainDefault Preset</source>
+        <translation>Choose a default grain style</translation>
+    </message>
+    <message>
+        <source>Welchen GrainDefault-Stil bevorzugen Sie?</source>
+        <translation>Which default grain style do you prefer?</translation>
+    </message>
+    <message>
+        <source>GrainDefault 1 Name</source>
+        <translation>Subtle grain</translation>
+    </message>
+    <message>
+        <source>GrainDefault 2 Name</source>
+        <translation>Pronounced grain</translation>
+    </message>
+    <message>
+        <source>Tooltip GrainDefaultButton inaktiv auswählen</source>
+        <translation>Start new work with the film grain switched off</translation>
+    </message>
+    <message>
+        <source>Tooltip GrainDefaultButton aktiv auswählen</source>
+        <translation>Start new work with the film grain switched on</translation>
+    </message>
+</context>
+<context>
     <name>HDRHistogramDockWidget</name>
     <message>
         <source>Luminanz</source>
@@ -5324,6 +5351,222 @@ The full report is in %9</translation>
     <message>
         <source>tooltip TM Detailschutz Slider</source>
         <translation>Pulls the tone-mapped colours back towards the original colours where local brightness differences are large.</translation>
+    </message>
+    <message>
+        <source>HDRPostProcessingDockWidget velquin VERSION_NORMAL</source>
+        <translation>&lt;b&gt;Post-processing&lt;/b&gt;&lt;br&gt;Build the finishing of your picture here: the black-and-white conversion, film type, grain, toning and the operators of the filter stack.&lt;br&gt;</translation>
+    </message>
+    <message>
+        <source>HDRPostProcessingDockWidget RealtimeAnimMode</source>
+        <translation>Every change is calculated at once while real-time mode is on.&lt;br&gt;</translation>
+    </message>
+    <message>
+        <source>HDRPostProcessingDockWidget PanoramaMode</source>
+        <translation>For 360-degree panoramas switch on the panorama mode, so that the left and right edges join seamlessly.</translation>
+    </message>
+    <message>
+        <source>Lupe</source>
+        <translation>Magnifier</translation>
+    </message>
+    <message>
+        <source>Tooltip RadarWindow Button</source>
+        <translation>Open the large compare view of the unprocessed picture and the result</translation>
+    </message>
+    <message>
+        <source>RadarWindow Button</source>
+        <translation>Compare view</translation>
+    </message>
+    <message>
+        <source>tooltip Radar groupBox</source>
+        <translation>Shows the pixels under the cursor at full size, the unprocessed picture beside the result. Click the picture to switch between the split and the side-by-side view; press the magnifier lock key over the picture to hold the magnifier in place.</translation>
+    </message>
+    <message>
+        <source>tooltip Struktur Typ keiner</source>
+        <translation>No structure class</translation>
+    </message>
+    <message>
+        <source>leer</source>
+        <translation>empty</translation>
+    </message>
+    <message>
+        <source>tooltip Struktur Typ Landschaft</source>
+        <translation>Landscape</translation>
+    </message>
+    <message>
+        <source>organisch</source>
+        <translation>organic</translation>
+    </message>
+    <message>
+        <source>blauer Himmel</source>
+        <translation>blue sky</translation>
+    </message>
+    <message>
+        <source>Wolken/Nebel</source>
+        <translation>clouds/fog</translation>
+    </message>
+    <message>
+        <source>andere</source>
+        <translation>other</translation>
+    </message>
+    <message>
+        <source>tooltip Struktur Typ Altstadt</source>
+        <translation>Old town</translation>
+    </message>
+    <message>
+        <source>Himmel</source>
+        <translation>sky</translation>
+    </message>
+    <message>
+        <source>Holz/Steine</source>
+        <translation>wood/stone</translation>
+    </message>
+    <message>
+        <source>Beton/Wolken</source>
+        <translation>concrete/clouds</translation>
+    </message>
+    <message>
+        <source>tooltip Struktur Typ Strand</source>
+        <translation>Beach</translation>
+    </message>
+    <message>
+        <source>Sand</source>
+        <translation>sand</translation>
+    </message>
+    <message>
+        <source>Wasser/Himmel</source>
+        <translation>water/sky</translation>
+    </message>
+    <message>
+        <source>Wolken/Gischt</source>
+        <translation>clouds/spray</translation>
+    </message>
+    <message>
+        <source>tooltip Struktur Typ Blumen</source>
+        <translation>Flowers</translation>
+    </message>
+    <message>
+        <source>Blüten</source>
+        <translation>blossoms</translation>
+    </message>
+    <message>
+        <source>tooltip Struktur Typ Wald</source>
+        <translation>Forest</translation>
+    </message>
+    <message>
+        <source>grünes Laub</source>
+        <translation>green leaves</translation>
+    </message>
+    <message>
+        <source>Herbstlaub</source>
+        <translation>autumn leaves</translation>
+    </message>
+    <message>
+        <source>Himmel/Wolken</source>
+        <translation>sky/clouds</translation>
+    </message>
+    <message>
+        <source>tooltip Struktur Typ Wüste</source>
+        <translation>Desert</translation>
+    </message>
+    <message>
+        <source>Sand/Steine</source>
+        <translation>sand/stone</translation>
+    </message>
+    <message>
+        <source>tooltip Struktur Typ Schneeberge</source>
+        <translation>Snowy mountains</translation>
+    </message>
+    <message>
+        <source>Schnee/Wolken</source>
+        <translation>snow/clouds</translation>
+    </message>
+    <message>
+        <source>tooltip Struktur Typ Schärfe</source>
+        <translation>Sharpness</translation>
+    </message>
+    <message>
+        <source>hohe Schärfe</source>
+        <translation>high sharpness</translation>
+    </message>
+    <message>
+        <source>mittlere Schärfe</source>
+        <translation>medium sharpness</translation>
+    </message>
+    <message>
+        <source>geringe Schärfe</source>
+        <translation>low sharpness</translation>
+    </message>
+    <message>
+        <source>tooltip Struktur Typ Helligkeit</source>
+        <translation>Brightness</translation>
+    </message>
+    <message>
+        <source>Lichter</source>
+        <translation>highlights</translation>
+    </message>
+    <message>
+        <source>Mitteltöne</source>
+        <translation>midtones</translation>
+    </message>
+    <message>
+        <source>Schatten</source>
+        <translation>shadows</translation>
+    </message>
+    <message>
+        <source>tooltip Struktur Typ Farbe</source>
+        <translation>Colour</translation>
+    </message>
+    <message>
+        <source>kräftige Farbe</source>
+        <translation>strong colour</translation>
+    </message>
+    <message>
+        <source>normale Farbe</source>
+        <translation>normal colour</translation>
+    </message>
+    <message>
+        <source>gringe Farbe</source>
+        <translation>weak colour</translation>
+    </message>
+    <message>
+        <source>Struktur-Assistent</source>
+        <translation>Structure assistant</translation>
+    </message>
+    <message>
+        <source>tooltip Struktur-Assistent</source>
+        <translation>Tells the kinds of areas of a scene apart and weights them</translation>
+    </message>
+    <message>
+        <source>tooltip Struktur anzeigen</source>
+        <translation>Show the detected areas</translation>
+    </message>
+    <message>
+        <source>tooltip Struktur Typ Zero</source>
+        <translation>Set all weights to 0%</translation>
+    </message>
+    <message>
+        <source>tooltip Struktur Typ Full</source>
+        <translation>Set all weights to 100%</translation>
+    </message>
+    <message>
+        <source>0%</source>
+        <translation>0%</translation>
+    </message>
+    <message>
+        <source>100%</source>
+        <translation>100%</translation>
+    </message>
+    <message>
+        <source>tooltip Struktur Slider</source>
+        <translation>The weight of this kind of area</translation>
+    </message>
+    <message>
+        <source>Glättung</source>
+        <translation>Smoothing</translation>
+    </message>
+    <message>
+        <source>tooltip Struktur Glättung Slider</source>
+        <translation>How smoothly the detected areas blend into each other</translation>
     </message>
 </context>
 <context>

@@ -57,6 +57,25 @@ struct RecordingPresets : IPresetsDockLink {
     void restartPreviews(bool restartTimer) override { restarts += restartTimer ? 1 : 0; }
     void setColorFilterParameters(float hue, float strength) override { filters.emplace_back(hue, strength); }
     void setFilmType(int filmType) override { filmTypes.push_back(filmType); }
+    // The structure assistant's eleven values, as one text.
+    std::vector<std::string> structures;
+    void setStructureParameters(int type, float smoothing, float value1, float value2, float value3, float value4,
+                                bool active, int colour1, int colour2, int colour3, int colour4) override
+    {
+        structures.push_back(QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11")
+                                 .arg(type)
+                                 .arg(smoothing)
+                                 .arg(value1)
+                                 .arg(value2)
+                                 .arg(value3)
+                                 .arg(value4)
+                                 .arg(active)
+                                 .arg(colour1, 6, 16, QLatin1Char('0'))
+                                 .arg(colour2, 6, 16, QLatin1Char('0'))
+                                 .arg(colour3, 6, 16, QLatin1Char('0'))
+                                 .arg(colour4, 6, 16, QLatin1Char('0'))
+                                 .toStdString());
+    }
 };
 
 // A film type of neutral values but those given.

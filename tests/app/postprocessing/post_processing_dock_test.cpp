@@ -777,3 +777,12 @@ TEST_F(PostProcessingDockTest, MovingRowsByTheMenuMovesTheEntries)
     EXPECT_EQ(g_StackRowOrder, QVector<int>({1, 2, 3, 0}));
     EXPECT_FALSE(m_Set.Operators()[3].bActive) << "the entry moves with its state";
 }
+
+TEST_F(PostProcessingDockTest, TheHelpTextForTheInfoDock)
+{
+    QString text;
+    m_Dock->GetHelpText(text);
+    EXPECT_TRUE(text.startsWith(HDRPostProcessingDockWidget::tr("HDRPostProcessingDockWidget velquin VERSION_NORMAL")));
+    EXPECT_TRUE(text.contains(HDRPostProcessingDockWidget::tr("HDRPostProcessingDockWidget PanoramaMode")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("</br>")));
+}
