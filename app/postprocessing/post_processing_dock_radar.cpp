@@ -7,6 +7,7 @@
 
 #include "postprocessing/radar_label.h"
 #include "shell/main_window_hooks.h"
+#include "views/compare_window.h"
 
 #include "core/engine_state.h"
 #include "foundation/GUI/push_buttons.h"
@@ -144,6 +145,8 @@ void HDRPostProcessingDockWidget::OnRadarLock()
 
 void HDRPostProcessingDockWidget::RadarWindowButtonClicked()
 {
-    // The compare window is opened here with the series image and the result once it exists.
     ReportUsageEvent("0210_RadarCompareWindow");
+    // Modal; what the user does in it changes nothing here.
+    if (g_MainWindowHooks)
+        OpenSeriesCompareWindow(*g_MainWindowHooks, tr("Vergleichsansicht"));
 }

@@ -3,7 +3,6 @@
 
 #include "views/compare_window.h"
 
-#include "hdr/hdr_dock_host.h"
 #include "shell/main_window_hooks.h"
 
 #include "foundation/GUI/combo_box.h"
@@ -376,8 +375,7 @@ int OpenSeriesCompareWindow(IMainWindowHooks &hooks, const QString &title)
         return -1;
     SSRCompareData record;
     record.m_pTitle = reinterpret_cast<const char16_t *>(title.utf16());
-    if (const auto *series = dynamic_cast<const IHDRDockHost *>(&hooks))
-        record.m_pOriginal = series->GetSeriesImage(&record.m_iOriginalWidth, &record.m_iOriginalHeight);
+    record.m_pOriginal = hooks.GetSeriesImage(&record.m_iOriginalWidth, &record.m_iOriginalHeight);
     record.m_pProcessed = hooks.GetPostProcessingResult(&record.m_iProcessedWidth, &record.m_iProcessedHeight);
     record.m_fStartCentreX = 0.5f;
     record.m_fStartCentreY = 0.5f;

@@ -5568,6 +5568,10 @@ The full report is in %9</translation>
         <source>tooltip Struktur Glättung Slider</source>
         <translation>How smoothly the detected areas blend into each other</translation>
     </message>
+    <message>
+        <source>Vergleichsansicht</source>
+        <translation>Comparison view</translation>
+    </message>
 </context>
 <context>
     <name>HDRPresetCombineWindow</name>

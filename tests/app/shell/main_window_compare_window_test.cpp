@@ -12,6 +12,7 @@
 #include "foundation/program_state.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
 
 namespace
 {
@@ -60,7 +61,6 @@ TEST_F(MainWindowCompareWindow, OpensOnTheSeriesAndTheResultAndResetsWithTheProj
 
     SSRCompareData shown;
     QString title;
-    int result = -1;
     {
         const auto act = qm_test::WhenModalShows([&](QWidget *modal) {
             EXPECT_EQ(modal, window);
@@ -70,10 +70,12 @@ TEST_F(MainWindowCompareWindow, OpensOnTheSeriesAndTheResultAndResetsWithTheProj
             window->OnAccept();
         });
         testing::internal::CaptureStdout();
-        result = OpenSeriesCompareWindow(*m_Window, QStringLiteral("Vergleichsansicht"));
+        // The post-processing dock's magnifier button opens it, as a user would.
+        auto *button = m_Window->findChild<QPushButton *>(QStringLiteral("m_pRadarWindowButton"));
+        ASSERT_NE(button, nullptr);
+        button->click();
         testing::internal::GetCapturedStdout();
     }
-    EXPECT_EQ(result, int(GUI::CDialog::eACCEPTED));
     EXPECT_EQ(title, QStringLiteral("Vergleichsansicht"));
     int w = 0, h = 0;
     EXPECT_EQ(shown.m_pOriginal, m_Window->GetSeriesImage(&w, &h));
