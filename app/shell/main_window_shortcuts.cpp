@@ -4,6 +4,7 @@
 
 #include "shell/main_window.h"
 
+#include "projects/history_view.h"
 #include "tools/crop_window.h"
 #include "views/image_preview.h"
 #include "views/variant_browser.h"
@@ -73,6 +74,8 @@ void HDRMainWindow::CreateShortcuts()
         m_pCropWindow->ReadShortcuts(m_pShortcutManager);
     if (m_pAlgorithmBrowser)
         m_pAlgorithmBrowser->registerShortcuts(m_pShortcutManager);
+    if (m_pHistoryView)
+        m_pHistoryView->createShortcuts(m_pShortcutManager);
 
     delete m_pShortcutManager;
     m_pShortcutManager = nullptr;
