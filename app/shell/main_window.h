@@ -772,6 +772,7 @@ private:
     // The estimate of the oldest points to remove under the limits; -1 when none.
     int CountUndoPointsToRemove(int maxLevels, double minFreeGB) const;
     void SetUndoPoint() override { setUndo(); }
+    void SetUndoPointBefore(EUndoBefore tool) override;
     // The timeline's entries after a project brought its undo points back.
     void RestoreTimelineEntries();
     // After a new result: the highlight of a freshly written point goes.
