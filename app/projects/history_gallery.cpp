@@ -168,7 +168,7 @@ void HDRHistoryView::calcView()
     float &target = m_fTarget[kind];
     float &shown = m_fShown[kind];
     if (m_pAutomaticButton->isChecked()) {
-        target = (std::cos(2.0f * float(M_PI) * m_fAutoPhase) + 1.0f) * 0.5f * last;
+        target = (std::cos(6.2831855f * m_fAutoPhase) + 1.0f) * 0.5f * last;
         m_fAutoPhase += (m_fSyncTime / 30.0f * 0.007f) / std::max(1.0f, last);
         if (m_fAutoPhase > 1.0f)
             m_fAutoPhase -= 1.0f;

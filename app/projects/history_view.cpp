@@ -176,7 +176,10 @@ HDRHistoryView::HDRHistoryView(QWidget *parent, std::unique_ptr<IHistoryEntries>
     m_pGalleryArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_pGalleryArea->setMouseTracking(true);
     m_pGalleryArea->viewport()->setMouseTracking(true);
+    // No frame, also under the program's style sheet: the whole picture stays in view and
+    // mouse positions are picture positions.
     m_pGalleryArea->setFrameShape(QFrame::NoFrame);
+    m_pGalleryArea->setStyleSheet(QStringLiteral("QScrollArea { border: none; }"));
     m_pGalleryArea->setFixedSize(m_iWidth, m_iHeight);
     m_pGalleryLabel = new historyviewQLabel(m_pGalleryArea);
     m_pGalleryLabel->setObjectName(QStringLiteral("historyGalleryLabel"));

@@ -76,8 +76,9 @@ protected:
     {
         QDir().mkpath(m_sFolder);
         QFile touch(image);
-        if (!touch.exists())
+        if (!touch.exists()) {
             EXPECT_TRUE(touch.open(QIODevice::WriteOnly));
+        }
         QSettings entry(m_Window->GetHistoryEntryPath(number), QSettings::IniFormat);
         entry.setValue(QStringLiteral("IsProject"), false);
         entry.setValue(QStringLiteral("ProductFamily"), 2);
