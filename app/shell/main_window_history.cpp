@@ -26,10 +26,9 @@
 #include <QSettings>
 #include <QTime>
 
-#include <memory>
-
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <new>
 #include <optional>
 #include <vector>
