@@ -18,6 +18,7 @@
 
 #include "core/engine_state.h"
 #include "foundation/GUI/style_tags.h"
+#include "foundation/shortcut_manager.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QShortcut>
 
 #include <cmath>
 
@@ -246,6 +248,44 @@ TEST_F(MainWindowHistoryView, KeysMoveWithinTheListAndFiltersNarrowIt)
     QTest::mouseClick(Button("historyClearButton"), Qt::LeftButton);
     EXPECT_FALSE(m_pViewer->isVisible());
     EXPECT_TRUE(QDir(m_sFolder).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(MainWindowHistoryView, KeysComeFromTheShortcutFile)
+{
+    for (int n = 1; n <= 8; ++n)
+        WriteEntry(n, QDir::current().absoluteFilePath(QStringLiteral("pictures/%1.jpg").arg(n)), 0);
+    const QString path = QDir::current().absoluteFilePath(QStringLiteral("keys.ini"));
+    const struct {
+        const char *action;
+        const char *key;
+        float expected; // the target after the key, from entry 4
+    } keys[] = {
+        {"previousPage", "PgUp", 1.0f}, {"nextPage", "PgDown", 7.0f}, {"toStart", "Home", 0.0f},
+        {"toEnd", "End", 7.0f},         {"toPrev", "Left", 3.0f},      {"toNext", "Right", 5.0f},
+    };
+    {
+        QSettings file(path, QSettings::IniFormat);
+        file.beginGroup(QStringLiteral("HistoryViewer"));
+        for (const auto &k : keys)
+            file.setValue(QString::fromLatin1(k.action), QString::fromLatin1(k.key));
+    }
+    qDeleteAll(m_pViewer->findChildren<QShortcut *>(Qt::FindDirectChildrenOnly));
+    CShortcutManager manager(path);
+    m_pViewer->createShortcuts(&manager);
+    const QList<QShortcut *> shortcuts = m_pViewer->findChildren<QShortcut *>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(shortcuts.size(), 6);
+
+    qm_test::Quietly([&] { m_pViewer->show(); });
+    for (const auto &k : keys) {
+        m_pViewer->toStart();
+        m_pViewer->cursorDrag(qint32(4 * 280), 0);
+        ASSERT_FLOAT_EQ(m_pViewer->TargetPosition(), 4.0f);
+        for (QShortcut *shortcut : shortcuts)
+            if (shortcut->key() == QKeySequence(QString::fromLatin1(k.key)))
+                emit shortcut->activated();
+        EXPECT_FLOAT_EQ(m_pViewer->TargetPosition(), k.expected) << k.action;
+    }
+    m_pViewer->reject();
 }
 
 TEST_F(MainWindowHistoryView, TheGalleryDrawsTheCentreThumbnailOverTheBackground)
