@@ -193,6 +193,7 @@ TEST_F(MainWindowHistoryView, RecordedEntriesShowAndAChosenOneLoadsWithoutANewEn
     EXPECT_EQ(g_pCurrentExposureSeries->m_Exposures.front()->GetFilePath(), first);
     EXPECT_EQ(m_Window->GetHistoryIndex(), 3) << "loading from the history records nothing";
     EXPECT_EQ(MP_UI_GetHistoryReady(), 1);
+    EXPECT_EQ(m_Window->Statistic()->Value(QStringLiteral("m_iHistoryBrowserOpened")), 1);
 }
 
 TEST_F(MainWindowHistoryView, KeysMoveWithinTheListAndFiltersNarrowIt)
