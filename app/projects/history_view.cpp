@@ -205,14 +205,14 @@ HDRHistoryView::HDRHistoryView(QWidget *parent, std::unique_ptr<IHistoryEntries>
         bottomRow->addWidget(button, 0, align | Qt::AlignBottom);
         return button;
     };
-    m_pClearButton = bottomButton("historyClearButton", tr("History löschen"), tr("tooltip History löschen"),
-                                  Qt::AlignLeft);
+    m_pClearButton =
+        bottomButton("historyClearButton", tr("History löschen"), tr("tooltip History löschen"), Qt::AlignLeft);
     connect(m_pClearButton, &QPushButton::clicked, this, &HDRHistoryView::clearClicked);
-    m_pAutomaticButton = bottomButton("historyAutomaticButton", tr("Automatisch"), tr("tooltip History automatisch"),
-                                      Qt::AlignHCenter);
+    m_pAutomaticButton =
+        bottomButton("historyAutomaticButton", tr("Automatisch"), tr("tooltip History automatisch"), Qt::AlignHCenter);
     m_pAutomaticButton->setCheckable(true);
-    m_pExitButton = bottomButton("historyExitButton", tr("History Exit"), tr("tooltip Historyview verlassen"),
-                                 Qt::AlignRight);
+    m_pExitButton =
+        bottomButton("historyExitButton", tr("History Exit"), tr("tooltip Historyview verlassen"), Qt::AlignRight);
     connect(m_pExitButton, &QPushButton::clicked, this, &HDRHistoryView::exitClicked);
 
     clearImageCache();
@@ -229,9 +229,12 @@ void HDRHistoryView::createShortcuts(CShortcutManager *manager)
         const char *name;
         void (HDRHistoryView::*slot)();
     } keys[] = {
-        {"previousPage", &HDRHistoryView::previousPage}, {"nextPage", &HDRHistoryView::nextPage},
-        {"toStart", &HDRHistoryView::toStart},           {"toEnd", &HDRHistoryView::toEnd},
-        {"toPrev", &HDRHistoryView::toPrev},             {"toNext", &HDRHistoryView::toNext},
+        {"previousPage", &HDRHistoryView::previousPage},
+        {"nextPage", &HDRHistoryView::nextPage},
+        {"toStart", &HDRHistoryView::toStart},
+        {"toEnd", &HDRHistoryView::toEnd},
+        {"toPrev", &HDRHistoryView::toPrev},
+        {"toNext", &HDRHistoryView::toNext},
     };
     for (const auto &key : keys)
         if (QShortcut *shortcut = manager->CreateShortcut(this, QString::fromLatin1(key.name)))

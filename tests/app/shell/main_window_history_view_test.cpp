@@ -159,8 +159,7 @@ TEST_F(MainWindowHistoryView, RecordedEntriesShowAndAChosenOneLoadsWithoutANewEn
             ASSERT_EQ(modal, m_pViewer);
             shown = true;
             EXPECT_EQ(Button("historyImageButton")->text(), HDRHistoryView::tr("Bilder") + QStringLiteral(" (2)"));
-            EXPECT_EQ(Button("historyProjectButton")->text(),
-                      HDRHistoryView::tr("Projekte") + QStringLiteral(" (1)"));
+            EXPECT_EQ(Button("historyProjectButton")->text(), HDRHistoryView::tr("Projekte") + QStringLiteral(" (1)"));
             // A new entry opens the gallery at the newest one.
             EXPECT_EQ(m_pViewer->CurrentList(), (QStringList{firstEntry, m_Window->GetHistoryEntryPath(2)}));
             EXPECT_EQ(m_pViewer->TargetPosition(), 1.0f);
@@ -174,9 +173,8 @@ TEST_F(MainWindowHistoryView, RecordedEntriesShowAndAChosenOneLoadsWithoutANewEn
             const QImage thumbnail(m_sFolder + QStringLiteral("image_000000001.png"));
             ASSERT_FALSE(thumbnail.isNull());
             const QSize size = Gallery()->size();
-            const auto place =
-                HDRHistoryView::PlaceThumbnail(0, 0.0f, size.width(), size.height(), thumbnail.width(),
-                                               thumbnail.height());
+            const auto place = HDRHistoryView::PlaceThumbnail(0, 0.0f, size.width(), size.height(), thumbnail.width(),
+                                                              thumbnail.height());
             const int sh = int(float(thumbnail.height()) * place.scale);
             Mouse(QEvent::MouseMove, QPoint(int(place.x), int(place.baseline) - sh / 2));
             m_pViewer->calcView();
@@ -200,8 +198,9 @@ TEST_F(MainWindowHistoryView, KeysMoveWithinTheListAndFiltersNarrowIt)
 {
     const int today = int(QDate::currentDate().toJulianDay());
     for (int n = 1; n <= 12; ++n)
-        WriteEntry(n, QDir::current().absoluteFilePath(QStringLiteral("pictures/img_%1.jpg").arg(n + 40, 4, 10,
-                                                                                                QLatin1Char('0'))),
+        WriteEntry(n,
+                   QDir::current().absoluteFilePath(
+                       QStringLiteral("pictures/img_%1.jpg").arg(n + 40, 4, 10, QLatin1Char('0'))),
                    n == 1 ? today - 1 : (n == 2 ? 0 : today));
     qm_test::Quietly([&] { m_pViewer->show(); });
     EXPECT_EQ(m_pViewer->CurrentList().size(), 12);
@@ -262,7 +261,7 @@ TEST_F(MainWindowHistoryView, KeysComeFromTheShortcutFile)
         float expected; // the target after the key, from entry 4
     } keys[] = {
         {"previousPage", "PgUp", 1.0f}, {"nextPage", "PgDown", 7.0f}, {"toStart", "Home", 0.0f},
-        {"toEnd", "End", 7.0f},         {"toPrev", "Left", 3.0f},      {"toNext", "Right", 5.0f},
+        {"toEnd", "End", 7.0f},         {"toPrev", "Left", 3.0f},     {"toNext", "Right", 5.0f},
     };
     {
         QSettings file(path, QSettings::IniFormat);
@@ -335,8 +334,9 @@ TEST_F(MainWindowHistoryView, TheGalleryDrawsTheCentreThumbnailOverTheBackground
         {"left of it", {left - 2, baseline - sh + 2}, background(baseline - sh + 2)},
         {"gap below it", {w / 2, baseline + 20}, background(baseline + 20)},
         {"mirror image", {left + 2, mirrorTop + 2}, blend(red.rgb(), background(mirrorTop + 2), 0.09f)},
-        {"position bar", {w / 4, int(0.98f * float(h))}, blend(0xFFFFFF, background(int(0.98f * float(h))),
-                                                                 0.5f * 240.0f / 255.0f)},
+        {"position bar",
+         {w / 4, int(0.98f * float(h))},
+         blend(0xFFFFFF, background(int(0.98f * float(h))), 0.5f * 240.0f / 255.0f)},
     };
     for (const auto &pixel : pixels)
         EXPECT_TRUE(near(frame.pixel(pixel.at) & 0xFFFFFFu, pixel.expected & 0xFFFFFFu))
