@@ -233,6 +233,8 @@ public:
     void CleanupHistoryEntries();
     // After a load: an image entry once the series has a master image with a width.
     void RecordLoadInHistory();
+    // Loads a chosen entry (its images as a new series, or its project) without recording it.
+    void LoadHistoryEntry(const QString &entryPath);
     static constexpr int kHistoryProjectLimit = 100;
     static constexpr int kHistoryImageLimit = 250;
     // The work changed since it was loaded or saved (the save-project action is enabled).
@@ -439,6 +441,8 @@ public slots:
     void openProject() { openProject(QString()); }
     void openProjectFromAction();
     void exampleProject();
+    // The history viewer, run modally; the entry chosen in it is loaded.
+    void historyShow();
     void restoreDefaultWindowState();
     void resetWindowState();
 
@@ -659,6 +663,7 @@ private:
     void CreateStartScreen();
     void CreateInfoDocks();
     void CreateToolWindows();
+    void CreateHistoryView();
     void CreateImageView();
     void CreateFileDialogFilters();
     void CreateToolBars();
@@ -768,6 +773,7 @@ private:
     // The estimate of the oldest points to remove under the limits; -1 when none.
     int CountUndoPointsToRemove(int maxLevels, double minFreeGB) const;
     void SetUndoPoint() override { setUndo(); }
+    void SetUndoPointBefore(EUndoBefore tool) override;
     // The timeline's entries after a project brought its undo points back.
     void RestoreTimelineEntries();
     // After a new result: the highlight of a freshly written point goes.

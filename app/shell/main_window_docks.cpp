@@ -196,6 +196,7 @@ void HDRMainWindow::CreateToolWindows()
         m_pSequencePlayer = new CSequencePlayer(this);
         m_pSequencePlayer->setObjectName(QStringLiteral("sequence_player_window"));
     });
+    RunTimedStep("createHistoryWindow", [this] { CreateHistoryView(); });
     RunTimedStep("createGeometryPainter", [this] {
         m_pGeometryPainter = new CGeometryPainter(this);
         m_pGeometryPainter->setObjectName(QStringLiteral("geometry_painter"));

@@ -5,6 +5,7 @@
 
 #include "shell/main_window.h"
 
+#include "projects/history_view.h"
 #include "projects/timeline_dock.h"
 
 #include "model/exposure_series.h"
@@ -119,6 +120,8 @@ bool HDRMainWindow::ResetDocument(bool askSave)
         std::printf("--------------------------------------------------\n");
     }
     Step("CloseControlled()", [this] {
+        if (m_pHistoryView)
+            m_pHistoryView->reject();
         if (showFullscreenAct && showFullscreenAct->isChecked())
             showFullscreenAct->trigger();
     });

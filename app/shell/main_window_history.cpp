@@ -7,6 +7,8 @@
 #include "shell/main_window.h"
 
 #include "model/exposure_series.h"
+#include "postprocessing/presets_dock.h"
+#include "projects/history_view.h"
 
 #include "core/engine_state.h"
 #include "core/engine_timer.h"
@@ -14,6 +16,7 @@
 #include "files/image_writer.h"
 #include "foundation/progress_service.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
@@ -25,6 +28,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <new>
 #include <optional>
 #include <vector>
@@ -59,6 +63,49 @@ QString LogLine()
 {
     return QString(63, QLatin1Char('-'));
 }
+
+// The viewer's view of the history: the main window's readers of the entry files.
+class CMainWindowHistoryEntries final : public IHistoryEntries
+{
+public:
+    explicit CMainWindowHistoryEntries(HDRMainWindow &window) : m_Window(window) {}
+
+    void CreateHistoryLists(QStringList *projectList, QStringList *imageList, bool wantProjects, bool wantImages,
+                            bool showProgress) override
+    {
+        m_Window.CreateHistoryLists(projectList, imageList, wantProjects, wantImages, showProgress);
+    }
+    void ClearHistory() override { m_Window.ClearHistory(); }
+    QString GetHistoryEntryDateTime(const QString &path) const override
+    {
+        return m_Window.GetHistoryEntryDateTime(path);
+    }
+    int GetHistoryEntryImageCount(const QString &path) const override
+    {
+        return m_Window.GetHistoryEntryImageCount(path);
+    }
+    int GetHistoryEntryDayNumber(const QString &path) const override
+    {
+        return m_Window.GetHistoryEntryDayNumber(path);
+    }
+    QString GetHistoryEntryCameraData(const QString &path) const override
+    {
+        return m_Window.GetHistoryEntryCameraData(path);
+    }
+    QString GetHistoryEntryProjectPath(const QString &path) const override
+    {
+        return m_Window.GetHistoryEntryProjectPath(path);
+    }
+    int GetHistoryEntryWidth(const QString &path) const override { return m_Window.GetHistoryEntryWidth(path); }
+    int GetHistoryEntryHeight(const QString &path) const override { return m_Window.GetHistoryEntryHeight(path); }
+    QStringList GetHistoryEntryImagePaths(const QString &path) const override
+    {
+        return m_Window.GetHistoryEntryImagePaths(path);
+    }
+
+private:
+    HDRMainWindow &m_Window;
+};
 
 } // namespace
 
@@ -278,6 +325,8 @@ void HDRMainWindow::AddHistoryEntry(bool isProject)
 
     RemoveDuplicateHistoryEntries(GetHistoryIndex());
     CleanupHistoryEntries();
+    if (m_pHistoryView)
+        m_pHistoryView->markNewEntry(isProject);
 }
 
 void HDRMainWindow::RemoveDuplicateHistoryEntries(int number) const
@@ -333,4 +382,56 @@ void HDRMainWindow::CleanupHistoryEntries()
     if (log)
         std::printf("%s\n", qPrintable(LogLine()));
     std::fflush(stdout);
+}
+
+void HDRMainWindow::CreateHistoryView()
+{
+    m_pHistoryView = new HDRHistoryView(this, std::make_unique<CMainWindowHistoryEntries>(*this));
+    m_pHistoryView->setObjectName(QStringLiteral("history_window"));
+}
+
+void HDRMainWindow::historyShow()
+{
+    if (IsFilterPluginMode()) {
+        ShowFilterPluginRefusal(3);
+        return;
+    }
+    if (!m_pHistoryView)
+        return;
+    addStatistic(QStringLiteral("m_iHistoryBrowserOpened"), 1);
+    ReportUsageEvent(QStringLiteral("0201_HistoryBrowser"));
+    const bool previews = postProcessingAct && postProcessingAct->isChecked() && m_pPresetsDockWidget;
+    if (previews)
+        m_pPresetsDockWidget->stopPreviews();
+    m_pHistoryView->exec();
+    const QString chosen = m_pHistoryView->chosenEntryPath();
+    if (!chosen.isEmpty())
+        LoadHistoryEntry(chosen);
+    else if (previews)
+        m_pPresetsDockWidget->restartPreviews(true);
+}
+
+void HDRMainWindow::LoadHistoryEntry(const QString &entryPath)
+{
+    // The load must not record itself as a new entry.
+    MP_UI_SetHistoryReady(0);
+    bool isProject = false;
+    QString projectPath;
+    QStringList images;
+    {
+        QSettings entry(entryPath, QSettings::IniFormat);
+        isProject = entry.value(kIsProject, false).toBool();
+        projectPath = entry.value(kProjectPath).toString();
+        const int count = entry.value(kImages, 0).toInt();
+        for (int i = 0; i < count; ++i)
+            images << entry.value(ImagePathKey(i)).toString();
+    }
+    if (isProject) {
+        ReportUsageEvent(QStringLiteral("0111_HistoryLoadProject"));
+        openProject(projectPath);
+    } else {
+        ReportUsageEvent(QStringLiteral("0110_HistoryLoadImage"));
+        loadExposureLatitude(images, true);
+    }
+    MP_UI_SetHistoryReady(1);
 }

@@ -119,6 +119,11 @@ public:
     virtual void RecalcHDRImage() {}
     // Saves an undo point of the current state.
     virtual void SetUndoPoint() {}
+    // The tools before whose opening the options can ask for an undo point.
+    enum class EUndoBefore { RawDevelopment, StencilPainter, SelectivePainter };
+    // Saves an undo point when the options ask for one before the tool; called first
+    // thing when the tool is opened.
+    virtual void SetUndoPointBefore(EUndoBefore /*tool*/) {}
     // The web animation and movie exports of the current result (JPEG quality 10..100).
     virtual void SaveWebAnimation(int /*quality*/, QString /*author*/, QString /*title*/) {}
     virtual void SaveAnimationMovie(int /*quality*/, QString /*author*/, QString /*title*/) {}

@@ -5,6 +5,7 @@
 #include "shell/main_window.h"
 
 #include "postprocessing/post_processing_dock.h"
+#include "projects/history_view.h"
 #include "tools/crop_window.h"
 #include "views/compare_window.h"
 #include "views/image_preview.h"
@@ -75,13 +76,15 @@ void HDRMainWindow::CreateShortcuts()
             m_pMagnifierLockShortcut->key().toString(QKeySequence::NativeText));
     }
 
-    // The other windows with keys of their own come with those windows.
+    // Each window with keys of its own reads its category, in the manager's lending order.
+    if (m_pHistoryView)
+        m_pHistoryView->createShortcuts(m_pShortcutManager);
+    if (m_pAlgorithmBrowser)
+        m_pAlgorithmBrowser->registerShortcuts(m_pShortcutManager);
     if (m_pCropWindow)
         m_pCropWindow->ReadShortcuts(m_pShortcutManager);
     if (m_pSRCompareWindow)
         m_pSRCompareWindow->CreateShortcuts(m_pShortcutManager);
-    if (m_pAlgorithmBrowser)
-        m_pAlgorithmBrowser->registerShortcuts(m_pShortcutManager);
 
     delete m_pShortcutManager;
     m_pShortcutManager = nullptr;

@@ -156,6 +156,18 @@ void HDRMainWindow::setUndo()
     CheckUndoSpace(true);
 }
 
+void HDRMainWindow::SetUndoPointBefore(EUndoBefore tool)
+{
+    if (!m_pOptionsModel)
+        return;
+    const OptionValues &options = m_pOptionsModel->Values();
+    const bool wanted = tool == EUndoBefore::RawDevelopment   ? options.autoUndoRAW
+                        : tool == EUndoBefore::StencilPainter ? options.autoUndoStencil
+                                                              : options.autoUndoSelectivePaint;
+    if (wanted)
+        setUndo();
+}
+
 void HDRMainWindow::WriteUndoPoint()
 {
     const QString keptPath = m_sProjectPath;

@@ -15,6 +15,7 @@
 #include "options/external_program_chooser.h"
 #include "postprocessing/post_processing_dock.h"
 #include "postprocessing/presets_dock.h"
+#include "projects/history_view.h"
 
 #include "shell/main_window.h"
 #include "tools/crop_window.h"
@@ -172,6 +173,22 @@ QStringList ShownLines(QWidget *window)
     return lines;
 }
 
+// A history without entries, for the viewer's texts.
+class CNoHistory final : public IHistoryEntries
+{
+public:
+    void CreateHistoryLists(QStringList *, QStringList *, bool, bool, bool) override {}
+    void ClearHistory() override {}
+    QString GetHistoryEntryDateTime(const QString &) const override { return QString(); }
+    int GetHistoryEntryImageCount(const QString &) const override { return 0; }
+    int GetHistoryEntryDayNumber(const QString &) const override { return 0; }
+    QString GetHistoryEntryCameraData(const QString &) const override { return QString(); }
+    QString GetHistoryEntryProjectPath(const QString &) const override { return QString(); }
+    int GetHistoryEntryWidth(const QString &) const override { return -1; }
+    int GetHistoryEntryHeight(const QString &) const override { return -1; }
+    QStringList GetHistoryEntryImagePaths(const QString &) const override { return QStringList(); }
+};
+
 class EnglishWindows : public testing::Test
 {
 protected:
@@ -326,6 +343,12 @@ TEST_F(EnglishWindows, ShowNoUntranslatedText)
              }
              qDeleteAll(owner.children());
              testing::internal::GetCapturedStdout();
+         }},
+        {"history viewer",
+         [](const CheckWindow &check) {
+             HDRHistoryView viewer(nullptr, std::make_unique<CNoHistory>());
+             viewer.show();
+             check(&viewer);
          }},
         {"compare dock",
          [](const CheckWindow &check) {

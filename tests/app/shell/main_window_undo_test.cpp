@@ -151,6 +151,44 @@ TEST_F(MainWindowUndo, EveryPointLoadsBackTheResultItRecorded)
     EXPECT_EQ(m_Window->Statistic()->Value(QStringLiteral("m_iUndoSaved")), 3);
 }
 
+TEST_F(MainWindowUndo, TheOptionsAskForAPointBeforeATool)
+{
+    using Tool = IMainWindowHooks::EUndoBefore;
+    const struct {
+        Tool tool;
+        bool OptionValues::*option;
+    } tools[] = {
+        {Tool::StencilPainter, &OptionValues::autoUndoStencil},
+        {Tool::SelectivePainter, &OptionValues::autoUndoSelectivePaint},
+        {Tool::RawDevelopment, &OptionValues::autoUndoRAW},
+    };
+    int brightness = 10;
+    for (const auto &t : tools) {
+        SCOPED_TRACE(int(t.tool));
+        Edit(brightness += 15);
+        const std::vector<uint16_t> before = Result();
+        ASSERT_FALSE(before.empty());
+        const int level = m_Window->GetUndoLevel();
+
+        // Off: the tool opens without a point.
+        Options().Values().*t.option = false;
+        Quietly([&] { g_MainWindowHooks->SetUndoPointBefore(t.tool); });
+        EXPECT_EQ(m_Window->GetUndoLevel(), level);
+
+        Options().Values().*t.option = true;
+        Quietly([&] { g_MainWindowHooks->SetUndoPointBefore(t.tool); });
+        Options().Values().*t.option = false;
+        ASSERT_EQ(m_Window->GetUndoLevel(), level + 1);
+
+        // The work done in the tool, then taken back: exactly the recorded document.
+        Edit(-50);
+        ASSERT_NE(Result(), before);
+        Trigger("Undopunkt holen");
+        EXPECT_EQ(Result(), before);
+        EXPECT_EQ(m_Window->GetUndoLevel(), level);
+    }
+}
+
 TEST_F(MainWindowUndo, TheLevelLimitDropsTheOldestPointsAndClosingRemovesThem)
 {
     Options().Values().undoAmountIndex = 1; // 5
