@@ -62,8 +62,10 @@ bool HDRPostProcessingDockWidget::RecalculateAtFullSizeForPainter()
 
 void HDRPostProcessingDockWidget::stencilOpenButtonClicked()
 {
-    if (g_MainWindowHooks)
+    if (g_MainWindowHooks) {
+        g_MainWindowHooks->SetUndoPointBefore(IMainWindowHooks::EUndoBefore::StencilPainter);
         g_MainWindowHooks->addStatistic(QStringLiteral("m_iStencilWindowOpened"), 1);
+    }
     ReportUsageEvent("0403_SensorCorrection");
 
     // The painter works on the full-size result without its own corrections.
@@ -190,6 +192,9 @@ void HDRPostProcessingDockWidget::selectivePainterOpenButtonClicked()
     if (g_MainWindowHooks)
         g_MainWindowHooks->addStatistic(QStringLiteral("m_iSelectivePaintWindowOpened"), 1);
     ReportUsageEvent("0402_SelectivePainter");
+    // Before the painter switches the engine's flags, so the point records the document.
+    if (g_MainWindowHooks)
+        g_MainWindowHooks->SetUndoPointBefore(IMainWindowHooks::EUndoBefore::SelectivePainter);
     selectivePainterOpen(false, false);
 }
 

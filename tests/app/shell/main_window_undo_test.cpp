@@ -25,6 +25,7 @@
 #include "foundation/program_state.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QInputDialog>
 #include <QPushButton>
 #include <QListWidget>
@@ -186,6 +187,41 @@ TEST_F(MainWindowUndo, TheOptionsAskForAPointBeforeATool)
         Trigger("Undopunkt holen");
         EXPECT_EQ(Result(), before);
         EXPECT_EQ(m_Window->GetUndoLevel(), level);
+    }
+}
+
+TEST_F(MainWindowUndo, ThePaintersOpenedFromTheDockWriteTheirPointFirst)
+{
+    const struct {
+        const char *button;
+        bool OptionValues::*option;
+    } painters[] = {
+        {"m_pStencilOpenButton", &OptionValues::autoUndoStencil},
+        {"m_pSelectivePainterOpenButton", &OptionValues::autoUndoSelectivePaint},
+    };
+    int brightness = 20;
+    for (const auto &p : painters) {
+        SCOPED_TRACE(p.button);
+        Edit(brightness += 15);
+        const std::vector<uint16_t> before = Result();
+        const int level = m_Window->GetUndoLevel();
+        Options().Values().*p.option = true;
+        int levelWhileOpen = -1;
+        {
+            const auto close = qm_test::WhenEachModalShows([&](QWidget *modal) {
+                levelWhileOpen = m_Window->GetUndoLevel();
+                static_cast<QDialog *>(modal)->reject();
+            });
+            auto *button = m_Window->findChild<QPushButton *>(QString::fromLatin1(p.button));
+            ASSERT_NE(button, nullptr);
+            Quietly([&] { button->click(); });
+        }
+        Options().Values().*p.option = false;
+        EXPECT_EQ(levelWhileOpen, level + 1) << "the point is there before the painter shows";
+
+        Edit(-40);
+        Trigger("Undopunkt holen");
+        EXPECT_EQ(Result(), before);
     }
 }
 
