@@ -8,6 +8,7 @@
 
 #include "app/files/file_test_support.h"
 #include "app/foundation/modal_helpers.h"
+#include "app/model/model_test_support.h"
 #include "app/shell/stack_editing.h"
 
 #include "shell/main_window.h"
@@ -16,6 +17,7 @@
 #include "addons/texture_loading.h"
 #include "files/freeimage_files.h"
 #include "foundation/Helper/user_folder.h"
+#include "foundation/GUI/push_buttons.h"
 #include "foundation/desktop_queries.h"
 #include "foundation/program_state.h"
 #include "foundation/progress_service.h"
@@ -41,9 +43,12 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTextEdit>
 #include <QThread>
+#include <QTimer>
 
 #include <cmath>
 #include <memory>
@@ -79,6 +84,17 @@ std::vector<uint16_t> FilePixels(const QString &path, QSize *size)
     return pixels;
 }
 
+// The largest difference of two images' channel values; 65536 when their sizes differ.
+int LargestDifference(const std::vector<uint16_t> &a, const std::vector<uint16_t> &b)
+{
+    if (a.size() != b.size())
+        return 65536;
+    int largest = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        largest = std::max(largest, std::abs(int(a[i]) - int(b[i])));
+    return largest;
+}
+
 // The steps of the program's start before its window exists, as main() runs them.
 void StartProgramOnce()
 {
@@ -87,8 +103,10 @@ void StartProgramOnce()
         return;
     started = true;
     testing::internal::CaptureStdout();
+    // A desktop of 1920 x 1080 pixels: the offscreen platform's own screen is smaller
+    // than any the program is used on.
     QRect screen = Helper::GetScreenGeometry();
-    if (screen.isEmpty())
+    if (screen.width() < 1920)
         screen = QRect(0, 0, 1920, 1080);
     const QByteArray textures = (QDir::currentPath() + QStringLiteral("/textures/")).toLocal8Bit();
     MP_UI_Init(textures.constData(), QThread::idealThreadCount(), screen.width(), screen.height());
@@ -117,6 +135,40 @@ QImage Photograph()
     painter.fillRect(0, H - 80, W, 40, QColor(20, 25, 30));
     return photo;
 }
+
+// The user at the windows a step shows while alive: reads and confirms every message box,
+// and reads the progress window's log and goes on when it waits for that.
+class UserAtTheScreen
+{
+public:
+    UserAtTheScreen()
+    {
+        QObject::connect(&m_Timer, &QTimer::timeout, [this] { Look(); });
+        m_Timer.start(20);
+    }
+    QStringList m_Boxes;
+    QString m_sLog;
+
+private:
+    void Look()
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (!widget->isVisible())
+                continue;
+            if (auto *box = qobject_cast<QMessageBox *>(widget)) {
+                m_Boxes << qm_test::MessageBoxText(box);
+                box->buttons().first()->click();
+            } else if (auto *progress = qobject_cast<HDRProgressWindow *>(widget)) {
+                auto *next = progress->ContinueButton();
+                if (next && next->isVisible() && next->isEnabled()) {
+                    m_sLog = progress->Log()->toPlainText();
+                    next->click();
+                }
+            }
+        }
+    }
+    QTimer m_Timer;
+};
 
 class FirstSession : public testing::Test
 {
@@ -211,22 +263,40 @@ protected:
         return m_Window->findChild<HDRPostProcessingDockWidget *>(QStringLiteral("m_pPostProcessingDockWidget"));
     }
 
-    // Double-clicks the catalogue entry of the operator in the list, as the user adds one.
-    void AddOperator(const char *listName, const QString &kernel)
+    // The operator catalogue is shown in the dock's expert mode.
+    void ShowCatalogue()
     {
-        auto *list = PostProcessingDock()->findChild<QListWidget *>(QLatin1String(listName));
+        auto *expert = PostProcessingDock()->findChild<QPushButton *>(QStringLiteral("m_pExpertModeButton"));
+        ASSERT_NE(expert, nullptr);
+        qm_test::Quietly([&] { QTest::mouseClick(expert, Qt::LeftButton); });
+    }
+
+    // Double-clicks the operator's entry in the catalogue, as the user adds one.
+    void AddOperator(const QString &kernel)
+    {
+        auto *list = PostProcessingDock()->findChild<QListWidget *>(QStringLiteral("m_pFilterList"));
         ASSERT_NE(list, nullptr);
         QListWidgetItem *item = nullptr;
         for (int row = 0; row < list->count() && !item; ++row)
-            if (kernel.isEmpty() || list->item(row)->data(Qt::UserRole).toUInt() == PP_OperatorId(kernel))
+            if (list->item(row)->data(Qt::UserRole).toUInt() == PP_OperatorId(kernel))
                 item = list->item(row);
         ASSERT_NE(item, nullptr) << kernel.toStdString();
+        // Scrolled into view: the dock, then the list.
+        for (QWidget *parent = list->parentWidget(); parent; parent = parent->parentWidget())
+            if (auto *area = qobject_cast<QScrollArea *>(parent))
+                area->ensureWidgetVisible(list, 0, 0);
         list->scrollToItem(item);
         const QPoint centre = list->visualItemRect(item).center();
+        ASSERT_EQ(m_Window->childAt(list->viewport()->mapTo(m_Window.get(), centre)), list->viewport())
+            << "the entry is out of sight";
+        const int entries = PostProcessingDock()->findChild<QListWidget *>(QStringLiteral("m_pStackList"))->count();
+        // A widget's double click arrives after the click of its first press.
         qm_test::Quietly([&] {
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
             QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre);
         });
+        EXPECT_EQ(PostProcessingDock()->findChild<QListWidget *>(QStringLiteral("m_pStackList"))->count(),
+                  entries + 1);
     }
 
     // Sets the first slider of the shown parameter page to the fraction of its range.
@@ -264,11 +334,12 @@ TEST_F(FirstSession, APhotographIsEditedSavedAndReopenedWithTheSameResult)
     const struct {
         const char *kernel;
         double fraction;
-    } operators[] = {{"MP_calcPixelBasicTools", 0.8}, {"MP_calcPixelVignette", 0.9}, {"MP_calcPixelSepia", 0.7}};
+    } operators[] = {{"MP_calcPixelBasicTools", 0.6}, {"MP_calcPixelVignette", 0.9}, {"MP_calcPixelSoftContrast", 0.7}};
+    ShowCatalogue();
     std::vector<uint16_t> before = opened;
     for (const auto &op : operators) {
         SCOPED_TRACE(op.kernel);
-        AddOperator("m_pFilterList", QLatin1String(op.kernel));
+        AddOperator(QLatin1String(op.kernel));
         const std::vector<uint16_t> added = Result();
         SetFirstSlider(op.fraction);
         const std::vector<uint16_t> set = Result();
@@ -299,8 +370,10 @@ TEST_F(FirstSession, APhotographIsEditedSavedAndReopenedWithTheSameResult)
         ASSERT_NE(button, nullptr);
         qm_test::Quietly([&] { QTest::mouseClick(button, Qt::LeftButton); });
     };
+    // A point holds each value in the 0.001 steps of the preset files (100 reads back as
+    // 100.000008), which may move a channel by one level.
     load(0);
-    EXPECT_EQ(Result(), edited) << "undo";
+    EXPECT_LE(LargestDifference(Result(), edited), 1) << "undo";
     ExpectViewShowsTheCurrentImage();
     load(1);
     EXPECT_EQ(Result(), preset) << "redo";
@@ -329,10 +402,9 @@ TEST_F(FirstSession, APhotographIsEditedSavedAndReopenedWithTheSameResult)
     EXPECT_TRUE(QFileInfo(project).isFile());
     EXPECT_FALSE(m_Window->HasUnsavedChanges());
     {
-        QStringList asked;
-        auto boxes = qm_test::WhenEachModalShows([&](QWidget *modal) { asked << qm_test::MessageBoxText(modal); });
+        UserAtTheScreen user;
         Trigger("Beenden");
-        EXPECT_TRUE(asked.isEmpty()) << asked.join('\n').toStdString();
+        EXPECT_TRUE(user.m_Boxes.isEmpty()) << user.m_Boxes.join('\n').toStdString();
     }
     EXPECT_FALSE(m_Window->isVisible());
     m_Window.reset();
@@ -364,28 +436,29 @@ TEST_F(FirstSession, BracketedTiffsBecomeAToneMappedHdrImage)
 
     Start();
     // Handed over by a second start of the program with the three files.
-    QStringList warnings, errors;
-    {
-        qm_test::CapturedMessages messages;
-        qm_test::Quietly([&] { m_Window->receiveMessage(CommandLine(shots)); });
-        warnings = messages.Texts(1);
-        errors = messages.Texts(2);
-    }
+    UserAtTheScreen user;
+    qm_test::Quietly([&] { m_Window->receiveMessage(CommandLine(shots)); });
+    EXPECT_TRUE(user.m_Boxes.isEmpty()) << user.m_Boxes.join('\n').toStdString();
     CExposureSeries *series = m_Window->GetExposureSeries();
     ASSERT_NE(series, nullptr);
     // A series holds one loaded photograph; the further files are refused and said so.
     ASSERT_EQ(series->m_Exposures.size(), 1);
     EXPECT_EQ(series->m_Exposures.first()->GetFilePath(), shots.first());
-    EXPECT_EQ(warnings, QStringList{CExposureSeries::tr("Die maximale Anzahl ladbarer Bilddateien ist erreicht.")});
-    EXPECT_EQ(errors, QStringList{CExposureSeries::tr("Es konnten nicht alle Bilder geladen werden.")});
+    for (const char *text : {"Die maximale Anzahl ladbarer Bilddateien ist erreicht.",
+                             "Es konnten nicht alle Bilder geladen werden."})
+        EXPECT_TRUE(user.m_sLog.contains(CExposureSeries::tr(text))) << user.m_sLog.toStdString();
 
-    // Its HDR image, tone-mapped with the first operator of the tone-mapping catalogue.
+    // Its HDR image, tone-mapped with a shipped preset.
     int width = 0, height = 0;
-    const std::vector<uint16_t> hdr = Pixels(m_Window->GetSeriesImage(&width, &height), width, height);
+    const uint16_t *seriesImage = m_Window->GetSeriesImage(&width, &height);
+    const std::vector<uint16_t> hdr = Pixels(seriesImage, width, height);
     ASSERT_EQ(QSize(width, height), QSize(W, H));
     const std::vector<uint16_t> before = Result();
     ASSERT_EQ(before.size(), hdr.size());
-    AddOperator("m_pTonemappingList", QString());
+    auto *presets = m_Window->findChild<HDRPresetsDockWidget *>(QStringLiteral("m_pPresetsDockWidget"));
+    ASSERT_NE(presets, nullptr);
+    ASSERT_GT(presets->boxCount(), 1);
+    qm_test::Quietly([&] { QTest::mouseClick(presets->boxAt(1)->previewLabel, Qt::LeftButton); });
     const std::vector<uint16_t> toneMapped = Result();
     EXPECT_NE(toneMapped, before);
     EXPECT_NE(toneMapped, hdr);

@@ -12,10 +12,12 @@
 namespace
 {
 
-// The picture's one colour, and how many screen pixels must show it: the window starts
-// maximised on a 1600 x 1000 screen, where the fitted picture covers far more than this.
-constexpr QRgb kPictureColour = 0xff00a0ff;
-constexpr int kMinimumPixels = 20000;
+// The picture's one colour, and how many screen pixels must show it. The program shows
+// its result in grey; white stays white, and the interface is dark on a black screen.
+// On a 1600 x 1000 screen the picture fitted into the view covers over 300000 pixels,
+// the visible preset thumbnails together less than half of that.
+constexpr QRgb kPictureColour = 0xffffffff;
+constexpr int kMinimumPixels = 200000;
 constexpr int kGrabSeconds = 90;
 
 TEST(ProgramUnderX, ShowsTheOpenedPictureOnTheScreen)
@@ -31,7 +33,7 @@ TEST(ProgramUnderX, ShowsTheOpenedPictureOnTheScreen)
     QDir().mkpath(home);
     QDir().mkpath(runtime);
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QString picture = root.filePath(QStringLiteral("Blue Hour.png"));
+    const QString picture = root.filePath(QStringLiteral("Snow Field.png"));
     QImage image(800, 600, QImage::Format_RGB32);
     image.fill(kPictureColour);
     ASSERT_TRUE(image.save(picture, "PNG"));
