@@ -84,17 +84,6 @@ std::vector<uint16_t> FilePixels(const QString &path, QSize *size)
     return pixels;
 }
 
-// The largest difference of two images' channel values; 65536 when their sizes differ.
-int LargestDifference(const std::vector<uint16_t> &a, const std::vector<uint16_t> &b)
-{
-    if (a.size() != b.size())
-        return 65536;
-    int largest = 0;
-    for (size_t i = 0; i < a.size(); ++i)
-        largest = std::max(largest, std::abs(int(a[i]) - int(b[i])));
-    return largest;
-}
-
 // The steps of the program's start before its window exists, as main() runs them.
 void StartProgramOnce()
 {
@@ -237,6 +226,28 @@ protected:
         Trigger(text);
     }
 
+    // Saves the work as a project, quits and starts again with the project opened.
+    void SaveQuitAndReopen(const QString &project)
+    {
+        TriggerWithFile("Projekt speichern unter...", project);
+        ASSERT_EQ(m_Window->GetProjectPath(), project);
+        EXPECT_FALSE(m_Window->HasUnsavedChanges());
+        {
+            UserAtTheScreen user;
+            Trigger("Beenden");
+            EXPECT_TRUE(user.m_Boxes.isEmpty()) << user.m_Boxes.join('\n').toStdString();
+        }
+        EXPECT_FALSE(m_Window->isVisible());
+        m_Window.reset();
+        CPostProcessing::ReleaseResultBuffers();
+        Start();
+        EXPECT_EQ(m_Window->GetExposureSeries(), nullptr);
+        TriggerWithFile("Projekt öffnen...", project);
+        ASSERT_NE(m_Window->GetExposureSeries(), nullptr);
+        EXPECT_EQ(m_Window->GetProjectPath(), project);
+        EXPECT_FALSE(m_Window->HasUnsavedChanges());
+    }
+
     std::vector<uint16_t> Result() const
     {
         int width = 0, height = 0;
@@ -370,10 +381,8 @@ TEST_F(FirstSession, APhotographIsEditedSavedAndReopenedWithTheSameResult)
         ASSERT_NE(button, nullptr);
         qm_test::Quietly([&] { QTest::mouseClick(button, Qt::LeftButton); });
     };
-    // A point holds each value in the 0.001 steps of the preset files (100 reads back as
-    // 100.000008), which may move a channel by one level.
     load(0);
-    EXPECT_LE(LargestDifference(Result(), edited), 1) << "undo";
+    EXPECT_EQ(Result(), edited) << "undo";
     ExpectViewShowsTheCurrentImage();
     load(1);
     EXPECT_EQ(Result(), preset) << "redo";
@@ -394,31 +403,32 @@ TEST_F(FirstSession, APhotographIsEditedSavedAndReopenedWithTheSameResult)
         difference += std::abs(int(written[i]) - int(preset[i] >> 8));
     EXPECT_LT(difference / double(written.size()), 2.0);
 
-    // The work saved as a project; quitting asks nothing.
+    // Saved as a project, quit without a question and started again: the same result.
     QDir().mkpath(QStringLiteral("projects"));
-    const QString project = QDir::current().absoluteFilePath(QStringLiteral("projects/Urlaub.quillmereProject"));
-    TriggerWithFile("Projekt speichern unter...", project);
-    EXPECT_EQ(m_Window->GetProjectPath(), project);
-    EXPECT_TRUE(QFileInfo(project).isFile());
-    EXPECT_FALSE(m_Window->HasUnsavedChanges());
-    {
-        UserAtTheScreen user;
-        Trigger("Beenden");
-        EXPECT_TRUE(user.m_Boxes.isEmpty()) << user.m_Boxes.join('\n').toStdString();
-    }
-    EXPECT_FALSE(m_Window->isVisible());
-    m_Window.reset();
-    CPostProcessing::ReleaseResultBuffers();
-
-    // Started again: the project opens with the same result.
-    Start();
-    EXPECT_EQ(m_Window->GetExposureSeries(), nullptr);
-    TriggerWithFile("Projekt öffnen...", project);
-    ASSERT_NE(m_Window->GetExposureSeries(), nullptr);
+    SaveQuitAndReopen(QDir::current().absoluteFilePath(QStringLiteral("projects/Urlaub.quillmereProject")));
     EXPECT_EQ(Result(), preset);
-    EXPECT_EQ(m_Window->GetProjectPath(), project);
-    EXPECT_FALSE(m_Window->HasUnsavedChanges());
     ExpectViewShowsTheCurrentImage();
+}
+
+// Operators added to the stack and saved at once, with the values of their controls
+// untouched: the project brings back the very result that was shown.
+TEST_F(FirstSession, OperatorsSavedWithTheirFirstValuesReopenWithTheSameResult)
+{
+    const QString photo = QDir::current().absoluteFilePath(QStringLiteral("pictures/Hafen.jpg"));
+    ASSERT_TRUE(Photograph().save(photo, "JPEG", 95));
+    Start({photo});
+    ASSERT_NE(m_Window->GetExposureSeries(), nullptr);
+    ShowCatalogue();
+    // Their layer opacity of 100 % and the soft contrast's second slider at 0.375 read
+    // back from a file as 100.000008 and 0.37500003.
+    AddOperator(QStringLiteral("MP_calcPixelVignette"));
+    AddOperator(QStringLiteral("MP_calcPixelSoftContrast"));
+    const std::vector<uint16_t> shown = Result();
+    ASSERT_EQ(shown.size(), size_t(W) * H * 3);
+
+    QDir().mkpath(QStringLiteral("projects"));
+    SaveQuitAndReopen(QDir::current().absoluteFilePath(QStringLiteral("projects/Hafen.quillmereProject")));
+    EXPECT_EQ(Result(), shown);
 }
 
 TEST_F(FirstSession, BracketedTiffsBecomeAToneMappedHdrImage)
