@@ -84,12 +84,14 @@ std::vector<uint16_t> FilePixels(const QString &path, QSize *size)
     return pixels;
 }
 
-// The steps of the program's start before its window exists, as main() runs them.
-void StartProgramOnce()
+// The steps of the program's start before its window exists, as main() runs them; the
+// OpenCL failure flag the window is built with.
+bool StartProgramOnce()
 {
     static bool started = false;
+    static bool openCLFailed = true;
     if (started)
-        return;
+        return openCLFailed;
     started = true;
     testing::internal::CaptureStdout();
     // A desktop of 1920 x 1080 pixels: the offscreen platform's own screen is smaller
@@ -102,10 +104,11 @@ void StartProgramOnce()
     CTextureLoading::LoadColorSchemeTextures({QString::fromLocal8Bit(textures)});
     MP_SetProgressReporter(&HDRProgressThread::ReportEngineProgress);
     FreeImage_SetOutputMessage(&FreeImageOutputMessage);
-    SetUpCalculationModes(QStringLiteral(QM_PROGRAM_DIR));
+    openCLFailed = SetUpCalculationModes(QStringLiteral(QM_PROGRAM_DIR));
     CProgramState::Instance()->InitLanguage();
     QCoreApplication::installTranslator(CProgramState::Instance()->Translator());
     testing::internal::GetCapturedStdout();
+    return openCLFailed;
 }
 
 // A colourful photograph: smooth gradients, a red disc and a dark band, so that every
@@ -182,7 +185,7 @@ protected:
         m_Window.reset();
         const QString arguments = CommandLine(files);
         m_Window = qm_test::Quietly([&] {
-            return std::make_unique<HDRMainWindow>(false, arguments, WindowsVersionText(0));
+            return std::make_unique<HDRMainWindow>(StartProgramOnce(), arguments, WindowsVersionText(0));
         });
         m_Window->show();
         QCoreApplication::processEvents();
