@@ -440,6 +440,11 @@ SPPOperator HDRPostProcessingDockWidget::NewStackEntry(int index) const
         append(eCOMBO).pfValues[1] = 100.0f;
     for (HDRPositionPicker *picker : widgets.GeometryPickers)
         picker->copyPositions(append(eGEO).pfValues);
+    // Held as a preset or project file holds them, as the controls' edits are, so that a
+    // saved file or undo point gives back the result shown now.
+    for (SPPParameter &parameter : entry.Parameters)
+        for (float &value : parameter.pfValues)
+            value = PP_DecodePresetValue(PP_EncodePresetValue(value));
     return entry;
 }
 

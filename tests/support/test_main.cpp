@@ -9,6 +9,12 @@
 #include <string>
 #include <unistd.h>
 
+#ifdef QM_TEST_PROGRAM
+#include "shell/application.h"
+#include "shell/program_version.h"
+#include "shell/startup.h"
+#endif
+
 #ifdef QM_TEST_GUI
 #include <QApplication>
 #else
@@ -61,7 +67,12 @@ int main(int argc, char **argv)
     const std::filesystem::path sandbox = makeSandbox();
     int result = 0;
     {
-#ifdef QM_TEST_GUI
+#if defined(QM_TEST_PROGRAM)
+        // The program's own application object and names, as its start builds them.
+        HDRApplication app(argc, argv, SingleInstanceKey());
+        QCoreApplication::setOrganizationName(QLatin1String(kOrganisationName));
+        QCoreApplication::setApplicationName(QLatin1String(kProductName));
+#elif defined(QM_TEST_GUI)
         QApplication app(argc, argv);
 #else
         QCoreApplication app(argc, argv);

@@ -4,6 +4,8 @@
 
 #include "app/postprocessing/post_processing_dock_fixture.h"
 
+#include "pipeline/preset_files.h"
+
 TEST_F(PostProcessingDockTest, CatalogueListsAndQueries)
 {
     const COperatorCatalogue &catalogue = m_Dock->Catalogue();
@@ -559,6 +561,8 @@ QListWidgetItem *CatalogueItem(QListWidget *list, uint32_t id)
 
 TEST_F(PostProcessingDockTest, NewEntriesCarryOneRecordPerElementInParameterOrder)
 {
+    // A new entry holds its values as a preset or project file gives them back.
+    const auto AsFileHolds = [](float value) { return PP_DecodePresetValue(PP_EncodePresetValue(value)); };
     const COperatorCatalogue &catalogue = m_Dock->Catalogue();
     QListWidget *list = List("m_pFilterList");
     auto *pages = Find<QStackedWidget>("m_pParameterStack");
@@ -592,11 +596,12 @@ TEST_F(PostProcessingDockTest, NewEntriesCarryOneRecordPerElementInParameterOrde
                     EXPECT_NEAR(parameter.pfValues[0], e.attribute("default").toFloat(), 1.0f / float(range) + 1e-6f);
                 } else if (o.kind == eCOMBO) {
                     EXPECT_EQ(parameter.pfValues[0], 0.0f);
-                    EXPECT_EQ(parameter.pfValues[1], 100.0f);
+                    EXPECT_EQ(parameter.pfValues[1], AsFileHolds(100.0f));
                 } else if (o.kind == eLINE) {
-                    EXPECT_EQ(parameter.pfValues[2], e.attribute("x2").toFloat());
+                    EXPECT_EQ(parameter.pfValues[2], AsFileHolds(e.attribute("x2").toFloat()));
                 } else if (o.kind == eCOLOR) {
-                    EXPECT_EQ(parameter.pfValues[2], float(int(e.attribute("r").toFloat() * 255.0f)) / 255.0f);
+                    EXPECT_EQ(parameter.pfValues[2],
+                              AsFileHolds(float(int(e.attribute("r").toFloat() * 255.0f)) / 255.0f));
                 } else if (o.kind == eSPLINE && e.attribute("default").toUInt() != 0) {
                     EXPECT_EQ(parameter.pfValues[10], 1.0f) << "the last curve point sits at the right end";
                 }

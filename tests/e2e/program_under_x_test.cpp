@@ -1,0 +1,88 @@
+// The built program under a real X server: started with a picture, its main window shows
+// that picture on the screen, as a screenshot of the display proves.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace
+{
+
+// The picture's one colour, and how many screen pixels must show it. The program shows
+// its result in grey; white stays white, and the interface is dark on a black screen.
+// On a 1600 x 1000 screen the picture fitted into the view covers over 300000 pixels,
+// the visible preset thumbnails together less than half of that.
+constexpr QRgb kPictureColour = 0xffffffff;
+constexpr int kMinimumPixels = 200000;
+constexpr int kGrabSeconds = 90;
+
+TEST(ProgramUnderX, ShowsTheOpenedPictureOnTheScreen)
+{
+    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    if (xvfbRun.isEmpty())
+        GTEST_SKIP() << "xvfb-run is missing (Debian package xvfb): the program was not started under X";
+
+    QTemporaryDir root(QDir::currentPath() + QStringLiteral("/x-XXXXXX"));
+    ASSERT_TRUE(root.isValid());
+    const QString home = root.filePath(QStringLiteral("home"));
+    const QString runtime = root.filePath(QStringLiteral("run"));
+    QDir().mkpath(home);
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString picture = root.filePath(QStringLiteral("Snow Field.png"));
+    QImage image(800, 600, QImage::Format_RGB32);
+    image.fill(kPictureColour);
+    ASSERT_TRUE(image.save(picture, "PNG"));
+    const QString shot = root.filePath(QStringLiteral("screen.png"));
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.remove(QStringLiteral("DISPLAY"));
+    // The program runs in the background of the X session while the screen is grabbed;
+    // it is ended by its process id once the screenshot is taken.
+    const QString session = QStringLiteral("\"$1\" \"$2\" & program=$!; \"$3\" \"$4\" %1 %2 %3; status=$?; "
+                                           "kill $program; wait $program; exit $status")
+                                .arg(QString::number(kPictureColour & 0xffffff, 16).rightJustified(6, QLatin1Char('0')))
+                                .arg(kMinimumPixels)
+                                .arg(kGrabSeconds);
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setWorkingDirectory(root.path());
+    process.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1600x1000x24"),
+                            QStringLiteral("sh"), QStringLiteral("-c"), session, QStringLiteral("sh"),
+                            QStringLiteral(QM_PROGRAM_DIR "/quillmere"), picture, QStringLiteral(QM_SCREEN_GRAB), shot});
+    ASSERT_TRUE(process.waitForStarted()) << process.errorString().toStdString();
+    const bool finished = process.waitForFinished((kGrabSeconds + 60) * 1000);
+    const std::string output = QString::fromLocal8Bit(process.readAll()).toStdString();
+    if (!finished) {
+        process.kill();
+        process.waitForFinished();
+    }
+    ASSERT_TRUE(finished) << output;
+    EXPECT_EQ(process.exitCode(), 0) << output;
+
+    // The screenshot itself: the picture's colour over a large part of the screen.
+    const QImage screen = QImage(shot).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(screen.isNull()) << output;
+    int shown = 0;
+    for (int y = 0; y < screen.height(); ++y)
+        for (int x = 0; x < screen.width(); ++x) {
+            const QRgb pixel = screen.pixel(x, y);
+            shown += std::abs(qRed(pixel) - qRed(kPictureColour)) <= 12 &&
+                     std::abs(qGreen(pixel) - qGreen(kPictureColour)) <= 12 &&
+                     std::abs(qBlue(pixel) - qBlue(kPictureColour)) <= 12;
+        }
+    EXPECT_GE(shown, kMinimumPixels) << output;
+}
+
+} // namespace
