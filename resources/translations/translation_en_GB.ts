@@ -521,7 +521,7 @@ The full report is in %9</translation>
     </message>
     <message>
         <source>Möchten Sie die aus dem Video erzeugte Bildsequenz direkt einladen?</source>
-        <translation>%1 images were made from the video. Do you want to load the image sequence directly?</translation>
+        <translation>Do you want to load the image sequence made from the video directly?</translation>
     </message>
     <message>
         <source>Bildsequenz aus Video direkt einladen?</source>

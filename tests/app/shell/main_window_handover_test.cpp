@@ -16,6 +16,7 @@
 #include "foundation/program_state.h"
 
 #include <QFile>
+#include <QTimer>
 
 namespace
 {
@@ -62,11 +63,17 @@ protected:
     }
 
     // Hands the text to the dispatcher as the start-up or a later message would; the
-    // boxes that show are answered with "Ok" and returned.
+    // boxes that show are answered with "Ok" and returned. A progress display that
+    // reports an error waits for its continue button, which is pressed for it.
     QStringList Dispatch(const QString &text, bool atStartUp)
     {
         qm_test::BoxScript boxes({QStringLiteral("Ok"), QStringLiteral("Ok")});
-        qm_test::CapturedMessages messages;
+        QTimer carryOn;
+        QObject::connect(&carryOn, &QTimer::timeout, [] {
+            if (g_ProgressThread)
+                g_ProgressThread->continueClicked();
+        });
+        carryOn.start(20);
         testing::internal::CaptureStdout();
         m_Window->InterpretReceivedMessage(text, atStartUp);
         m_sOutput = QString::fromStdString(testing::internal::GetCapturedStdout());
