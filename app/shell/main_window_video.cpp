@@ -111,13 +111,13 @@ void HDRMainWindow::loadVideoExposureLatitudeFromAction(bool bForceNewProject)
     }
 
     const QString fixedFolder = g_OptionSwitches ? g_OptionSwitches->GetSingleFolder() : QString();
-    QString startFolder = fixedFolder.isEmpty() ? CFileDialogMemory::GetLastDialogPath(QStringLiteral("lastDialogPath"))
-                                                : fixedFolder;
+    QString startFolder =
+        fixedFolder.isEmpty() ? CFileDialogMemory::GetLastDialogPath(QStringLiteral("lastDialogPath")) : fixedFolder;
     if (startFolder.isEmpty())
         startFolder = Helper::GetMoviesLocation();
     QString filter = CFileDialogMemory::GetLastVideoFileFilter();
-    const QString video =
-        QFileDialog::getOpenFileName(this, tr("Video in Bildsequenz umwandeln"), startFolder, m_sVideoFileFilter, &filter);
+    const QString video = QFileDialog::getOpenFileName(this, tr("Video in Bildsequenz umwandeln"), startFolder,
+                                                       m_sVideoFileFilter, &filter);
     CFileDialogMemory::SetLastVideoFileFilter(filter);
     if (video.isEmpty())
         return;
@@ -164,8 +164,9 @@ void HDRMainWindow::loadVideoExposureLatitudeFromAction(bool bForceNewProject)
             // does not write over them: a new conversion replaces them.
             RemoveFrames(folder, extension);
             HDRProgressThread::SetProgress(1, 0.02f);
-            converted = RunConverter(converter, {QStringLiteral("-i"), video, QStringLiteral("-q:v"),
-                                                 QStringLiteral("2"), folder + QStringLiteral("frame_%05d") + extension});
+            converted =
+                RunConverter(converter, {QStringLiteral("-i"), video, QStringLiteral("-q:v"), QStringLiteral("2"),
+                                         folder + QStringLiteral("frame_%05d") + extension});
             HDRProgressThread::SetProgress(1, 0.9f);
             frames = ListFrames(folder, extension);
         }
@@ -211,7 +212,6 @@ void HDRMainWindow::loadVideoExposureLatitudeFromAction(bool bForceNewProject)
     for (qsizetype n = 0; n < frames.size(); n += step)
         paths << folder + frames[n];
     // The series lists the last frame first.
-    std::sort(paths.begin(), paths.end(),
-              [](const QString &a, const QString &b) { return a.toLower() > b.toLower(); });
+    std::sort(paths.begin(), paths.end(), [](const QString &a, const QString &b) { return a.toLower() > b.toLower(); });
     loadExposureLatitude(paths, bForceNewProject);
 }

@@ -13,7 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
 [[noreturn]] void fail(const char *what, const QString &detail)
 {
@@ -41,8 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fail("image list", QString::number(file.imagePaths.size()));
     if (file.imageCount > kHandOverImageLimit)
         fail("image count", QString::number(file.imageCount));
-    for (const QString &value : {file.sourceApplication, file.importPath, file.exportPath, file.pluginType,
-                                 file.exportImage})
+    for (const QString &value :
+         {file.sourceApplication, file.importPath, file.exportPath, file.pluginType, file.exportImage})
         checkPlain(value);
     // Checks paths against the file system only by looking, never by writing.
     CheckHandOverPaths(file);

@@ -88,7 +88,8 @@ protected:
 
 TEST_F(MainWindowHandOver, FilterPluginFileAtStartUpLoadsItsImagesInFilterPluginMode)
 {
-    const QString file = WriteFile(QStringLiteral("FILTER"), {QStringLiteral("first.png"), QStringLiteral("second.png")});
+    const QString file =
+        WriteFile(QStringLiteral("FILTER"), {QStringLiteral("first.png"), QStringLiteral("second.png")});
     Dispatch(file, true);
     CExposureSeries *series = m_Window->GetExposureSeries();
     ASSERT_NE(series, nullptr);
@@ -135,12 +136,11 @@ TEST_F(MainWindowHandOver, RefusedFilesAndFailedLoadsLeaveTheWindowAsItWas)
         {"result over the image",
          WriteFile(QStringLiteral("FILTER"), {QStringLiteral("first.png")},
                    QStringLiteral("<ExportPath>%1</ExportPath><ExportImage>first.png</ExportImage>").arg(m_sImport)),
-         true,
-         refusal("Das Ergebnis würde ein übergebenes Bild überschreiben. Die Übergabedatei wird nicht geladen.")},
+         true, refusal("Das Ergebnis würde ein übergebenes Bild überschreiben. Die Übergabedatei wird nicht geladen.")},
         // A filter plug-in waits for its result from a window of its own.
         {"filter plug-in file sent later", WriteFile(QStringLiteral("FILTER"), {QStringLiteral("first.png")}), false,
          HDRMainWindow::tr("Bilddaten aus dem Filter-Plugin können nicht im Stand-Alone-Modus geladen werden. "
-                               "Bitte schließen Sie den Stand-Alone-Modus.")},
+                           "Bitte schließen Sie den Stand-Alone-Modus.")},
         // The loader reports the unreadable image; no filter plug-in mode without images.
         {"unreadable image", WriteFile(QStringLiteral("FILTER"), {QStringLiteral("broken.png")}), true, QString()},
     };

@@ -104,8 +104,8 @@ TEST_F(MainWindowVideo, EveryFifthFrameLoadsWithTheLastFirst)
     const QString video = QDir::current().absoluteFilePath(QStringLiteral("clips.2020/walk.take.mp4"));
     QProcess make;
     make.setStandardInputFile(QProcess::nullDevice());
-    make.start(ffmpeg, {"-loglevel", "error", "-f", "lavfi", "-i", "testsrc=size=640x520:rate=10", "-frames:v",
-                        "12", "-c:v", "mpeg4", "-q:v", "2", video});
+    make.start(ffmpeg, {"-loglevel", "error", "-f", "lavfi", "-i", "testsrc=size=640x520:rate=10", "-frames:v", "12",
+                        "-c:v", "mpeg4", "-q:v", "2", video});
     ASSERT_TRUE(make.waitForFinished(60000));
     ASSERT_EQ(make.exitCode(), 0) << make.readAllStandardError().toStdString();
 
@@ -160,8 +160,9 @@ TEST_F(MainWindowVideo, MissingOrFailingConverterIsSaidAndLeavesNothing)
         QFile::remove(record);
         ASSERT_TRUE(QDir().mkpath(bin));
         if (*c.script) {
-            qm_test::writeBytes(bin + QStringLiteral("/ffmpeg"),
-                                QStringLiteral("#!/bin/sh\n%1\n").arg(QString::fromUtf8(c.script)).arg(record).toUtf8());
+            qm_test::writeBytes(
+                bin + QStringLiteral("/ffmpeg"),
+                QStringLiteral("#!/bin/sh\n%1\n").arg(QString::fromUtf8(c.script)).arg(record).toUtf8());
             QFile::setPermissions(bin + QStringLiteral("/ffmpeg"), QFile::ReadOwner | QFile::ExeOwner);
         }
         qputenv("PATH", bin.toLocal8Bit());
