@@ -242,6 +242,13 @@ public:
     // The load dispatcher: the command line, a second start's message or the recovery
     // project. allowFilterPluginMode only for the call at start-up.
     void InterpretReceivedMessage(QString text, bool allowFilterPluginMode);
+    // A plug-in's hand-over file ".lif": checked, and its images loaded as one series; the
+    // hand-over state is kept only when they loaded. A "FILTER" file only with
+    // allowFilterPluginMode. True when the images were loaded.
+    bool LoadHandOverFile(const QString &path, bool allowFilterPluginMode);
+    // A video turned into still frames by the external ffmpeg, loaded as one series, the
+    // last frame first. No menu entry leads here.
+    void loadVideoExposureLatitudeFromAction(bool bForceNewProject = true);
     // Folder operations of projects and undo points; none follows a symbolic link.
     bool copyDir(const QString &source, const QString &destination, bool override);
     bool removeDir(const QString &dirName);
@@ -875,6 +882,8 @@ private:
     QString m_sExportPath;
     bool m_bFitToScreenPending = true;
     bool m_bWelcomeShown = false;
+    // The warning before a video conversion shows until it was accepted once.
+    bool m_bVideoWarningArmed = true;
     bool m_bGreyPreview = true;
     bool m_bRunInProgress = false;
     struct SDeferredRequest {

@@ -1,8 +1,8 @@
 // What reaches the window from outside as a file name: the command line at start-up
 // (or the recovery project of a run that ended in an error), a second start's command
 // line, which the application object hands over as a message, and a file dropped onto
-// the window. Each is opened as a project, an image or an exposure series; nothing is
-// loaded while a calculation runs.
+// the window. Each is opened as a project, an image, an exposure series or a plug-in's
+// hand-over file; nothing is loaded while a calculation runs.
 
 #include "shell/main_window.h"
 
@@ -105,7 +105,7 @@ void HDRMainWindow::receiveMessage(QString message)
     InterpretReceivedMessage(message, false);
 }
 
-void HDRMainWindow::InterpretReceivedMessage(QString text, bool /*allowFilterPluginMode*/)
+void HDRMainWindow::InterpretReceivedMessage(QString text, bool allowFilterPluginMode)
 {
     const double stamp = MP_GetTimeStamp();
     if (RefusedDuringCalculation(this, m_bRunInProgress))
@@ -133,8 +133,9 @@ void HDRMainWindow::InterpretReceivedMessage(QString text, bool /*allowFilterPlu
             openProject(request.path);
             break;
         case SLoadRequest::eHandOver:
-            // Hand-over files of host plug-ins are not read by this program.
-            std::printf("Command Line Load:%s - hand-over file not read\n", request.path.toLatin1().constData());
+            std::printf("Command Line Load:%s\n", request.path.toLatin1().constData());
+            std::fflush(stdout);
+            LoadHandOverFile(request.path, allowFilterPluginMode);
             break;
         case SLoadRequest::eImage:
             std::printf("Command Line Load:%s\n", request.path.toLatin1().constData());

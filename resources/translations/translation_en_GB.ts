@@ -499,6 +499,58 @@ Der ganze Bericht steht in %9</source>
 
 The full report is in %9</translation>
     </message>
+    <message>
+        <source>Video in Bildsequenz umwandeln</source>
+        <translation>Convert video to image sequence</translation>
+    </message>
+    <message>
+        <source>Video als Sequenz einladen Warnungen</source>
+        <translation>The video is converted to single images by the external program ffmpeg, which is not part of this program. The frames are written into a new folder beside the video and can take a lot of disk space. Long videos take a long time to convert.</translation>
+    </message>
+    <message>
+        <source>Akzeptieren</source>
+        <translation>Accept</translation>
+    </message>
+    <message>
+        <source>Bildformat wählen</source>
+        <translation>Choose image format</translation>
+    </message>
+    <message>
+        <source>In welchem Bildformat möchten Sie die Bildsequenz erzeugen?</source>
+        <translation>In which image format do you want to create the image sequence?</translation>
+    </message>
+    <message>
+        <source>Möchten Sie die aus dem Video erzeugte Bildsequenz direkt einladen?</source>
+        <translation>Do you want to load the image sequence made from the video directly?</translation>
+    </message>
+    <message>
+        <source>Bildsequenz aus Video direkt einladen?</source>
+        <translation>Load image sequence from video directly?</translation>
+    </message>
+    <message>
+        <source>Jedes Bild</source>
+        <translation>Every image</translation>
+    </message>
+    <message>
+        <source>Jedes 2-te Bild</source>
+        <translation>Every 2nd image</translation>
+    </message>
+    <message>
+        <source>Jedes 5-te Bild</source>
+        <translation>Every 5th image</translation>
+    </message>
+    <message>
+        <source>Jedes 10-te Bild</source>
+        <translation>Every 10th image</translation>
+    </message>
+    <message>
+        <source>Jedes 30-te Bild</source>
+        <translation>Every 30th image</translation>
+    </message>
+    <message>
+        <source>Jedes 50-te Bild</source>
+        <translation>Every 50th image</translation>
+    </message>
 </context>
 <context>
     <name>CExternalProgramChooser</name>
@@ -2225,6 +2277,66 @@ The full report is in %9</translation>
     <message>
         <source>Automatic exposure</source>
         <translation>Automatic exposure</translation>
+    </message>
+    <message>
+        <source>Die Übergabedatei konnte nicht gelesen werden.</source>
+        <translation>The hand-over file could not be read.</translation>
+    </message>
+    <message>
+        <source>Die Übergabedatei ist zu groß.</source>
+        <translation>The hand-over file is too large.</translation>
+    </message>
+    <message>
+        <source>Die Übergabedatei ist fehlerhaft oder unvollständig.</source>
+        <translation>The hand-over file is faulty or incomplete.</translation>
+    </message>
+    <message>
+        <source>Die Übergabedatei nennt keine Bilder.</source>
+        <translation>The hand-over file names no images.</translation>
+    </message>
+    <message>
+        <source>Die Übergabedatei nennt zu viele Bilder.</source>
+        <translation>The hand-over file names too many images.</translation>
+    </message>
+    <message>
+        <source>Die Übergabedatei nennt keinen vollständigen Bildordner.</source>
+        <translation>The hand-over file names no complete image folder.</translation>
+    </message>
+    <message>
+        <source>Die Übergabedatei nennt Bilder außerhalb ihres Bildordners.</source>
+        <translation>The hand-over file names images outside its image folder.</translation>
+    </message>
+    <message>
+        <source>Die Übergabedatei nennt keinen gültigen Namen für das Ergebnis.</source>
+        <translation>The hand-over file names no valid name for the result.</translation>
+    </message>
+    <message>
+        <source>Die Übergabedatei nennt keinen vollständigen Zielordner.</source>
+        <translation>The hand-over file names no complete target folder.</translation>
+    </message>
+    <message>
+        <source>Das Ergebnis würde ein übergebenes Bild überschreiben. Die Übergabedatei wird nicht geladen.</source>
+        <translation>The result would overwrite a handed-over image. The hand-over file is not loaded.</translation>
+    </message>
+    <message>
+        <source>Übergabedatei abgelehnt</source>
+        <translation>Hand-over file refused</translation>
+    </message>
+    <message>
+        <source>Video in Bildsequenz umwandeln</source>
+        <translation>Convert video to image sequence</translation>
+    </message>
+    <message>
+        <source>Das Programm ffmpeg wurde nicht gefunden. Ohne ffmpeg können keine Videos umgewandelt werden.</source>
+        <translation>The program ffmpeg was not found. Without ffmpeg no videos can be converted.</translation>
+    </message>
+    <message>
+        <source>Das Video enthält keine Bilder.</source>
+        <translation>The video contains no images.</translation>
+    </message>
+    <message>
+        <source>Das Video konnte nicht in Bilder umgewandelt werden.</source>
+        <translation>The video could not be converted to images.</translation>
     </message>
 </context>
 <context>
@@ -7459,6 +7571,10 @@ The full report is in %9</translation>
     <message>
         <source>Verlauf aktualisieren</source>
         <translation>Updating history</translation>
+    </message>
+    <message>
+        <source>Video in Bildsequenz umwandeln</source>
+        <translation>Convert video to image sequence</translation>
     </message>
 </context>
 <context>
