@@ -5,6 +5,8 @@
 // modes and mask operators run them per pixel; they must stay identical to the OpenCL
 // helpers of the same names, so the branch-light forms and the 1e-20 guards are kept.
 
+#include "core/scalar_math.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -88,52 +90,45 @@ inline void MP_HSVtoRGB(float h, float s, float v, float *r, float *g, float *b)
 
 inline void MP_RGBtoHSL(float r, float g, float b, float *h, float *s, float *l)
 {
-    const float mi = std::fmin(r, std::fmin(g, b));
-    const float ma = std::fmax(r, std::fmax(g, b));
-    *l = (ma + mi) * 0.5f;
-    if (ma == mi) {
-        *h = 0.0f;
-        *s = 0.0f;
-        return;
-    }
+    // Every candidate computed, then selected: no branch, so that pixel loops calling this
+    // vectorise. A grey colour divides by zero in the candidates it then drops.
+    const float mi = MP_FMin(r, MP_FMin(g, b));
+    const float ma = MP_FMax(r, MP_FMax(g, b));
+    const float lightness = (ma + mi) * 0.5f;
+    const bool grey = ma == mi;
     const float d = ma - mi;
-    *s = *l > 0.5f ? d / (2.0f - ma - mi) : d / (ma + mi);
-    float hue;
-    if (r == ma)
-        hue = (g - b) / d + (g < b ? 6.0f : 0.0f);
-    else if (g == ma)
-        hue = (b - r) / d + 2.0f;
-    else
-        hue = (r - g) / d + 4.0f;
-    *h = hue / 6.0f;
+    const float upper = d / (2.0f - ma - mi), lower = d / (ma + mi);
+    const float fromRed = (g - b) / d + (g < b ? 6.0f : 0.0f);
+    const float fromGreen = (b - r) / d + 2.0f;
+    const float fromBlue = (r - g) / d + 4.0f;
+    const float hue = r == ma ? fromRed : (g == ma ? fromGreen : fromBlue);
+    *l = lightness;
+    *s = grey ? 0.0f : (lightness > 0.5f ? upper : lower);
+    *h = grey ? 0.0f : hue / 6.0f;
 }
 
 inline float MP_hue2rgb(float p, float q, float t)
 {
-    if (t < 0.0f)
-        t += 1.0f;
-    if (t > 1.0f)
-        t -= 1.0f;
-    if (t < 1.0f / 6.0f)
-        return p + (q - p) * 6.0f * t;
-    if (t < 1.0f / 2.0f)
-        return q;
-    if (t < 2.0f / 3.0f)
-        return p + (q - p) * (2.0f / 3.0f - t) * 6.0f;
-    return p;
+    t = t < 0.0f ? t + 1.0f : t;
+    t = t > 1.0f ? t - 1.0f : t;
+    const float rising = p + (q - p) * 6.0f * t;
+    const float falling = p + (q - p) * (2.0f / 3.0f - t) * 6.0f;
+    float v = t < 2.0f / 3.0f ? falling : p;
+    v = t < 1.0f / 2.0f ? q : v;
+    return t < 1.0f / 6.0f ? rising : v;
 }
 
 inline void MP_HSLtoRGB(float h, float s, float l, float *r, float *g, float *b)
 {
-    if (s == 0.0f) {
-        *r = *g = *b = l;
-        return;
-    }
     const float q = l < 0.5f ? l * (1.0f + s) : l + s - l * s;
     const float p = 2.0f * l - q;
-    *r = MP_hue2rgb(p, q, h + 1.0f / 3.0f);
-    *g = MP_hue2rgb(p, q, h);
-    *b = MP_hue2rgb(p, q, h - 1.0f / 3.0f);
+    const bool grey = s == 0.0f;
+    const float red = MP_hue2rgb(p, q, h + 1.0f / 3.0f);
+    const float green = MP_hue2rgb(p, q, h);
+    const float blue = MP_hue2rgb(p, q, h - 1.0f / 3.0f);
+    *r = grey ? l : red;
+    *g = grey ? l : green;
+    *b = grey ? l : blue;
 }
 
 // Band weights 0..1 of a colour given as hue, saturation and value; softness 0..1

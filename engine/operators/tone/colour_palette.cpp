@@ -12,6 +12,7 @@ namespace
 {
 
 constexpr int kAnchors = 8;
+constexpr int kMaxExponent = 12; // the highest exponent of the anchor sets below
 constexpr int kLayerRow = 8, kGeometryRow = 9;
 
 using AnchorColours = float[kAnchors][3];
@@ -60,12 +61,17 @@ struct Closeness {
         g *= inverseLength;
         b *= inverseLength;
         float sum = 0.0f;
+        // Unrolled, and the power taken with a fixed count of steps that multiply by 1 once
+        // the anchor's exponent is reached (the same products in the same order): no inner
+        // loop and no branch in the pixel loops.
+#pragma GCC unroll 8
         for (int k = 0; k < kAnchors; ++k) {
             const float d = std::fabs(r - anchor[k][0]) + std::fabs(g - anchor[k][1]) + std::fabs(b - anchor[k][2]);
             const float h = 1.0f - 0.3333f * d;
             float power = h;
-            for (int n = 1; n < exponent[k]; ++n)
-                power *= h;
+#pragma GCC unroll 16
+            for (int n = 1; n < kMaxExponent; ++n)
+                power *= n < exponent[k] ? h : 1.0f;
             sum += weight[k] * power;
         }
         return sum;
@@ -79,37 +85,32 @@ float shiftedSaturation(float s, float intensity)
 
 MP_Color paletteColour(const Closeness &closeness, const MP_Color &c)
 {
-    const float v = std::fmax(c.r, std::fmax(c.g, c.b));
-    float delta = v - std::fmin(c.r, std::fmin(c.g, c.b));
-    if (delta <= 0.0f)
-        delta = 0.001f;
-    float hue = 0.0f, s = 0.0f, value = 0.0f;
-    if (v > 0.0f) {
-        s = delta / v;
-        value = v;
-        if (c.r == v)
-            hue = 60.0f * (c.g - c.b) / delta;
-        else if (c.g == v)
-            hue = 60.0f * ((c.b - c.r) / delta + 2.0f);
-        else
-            hue = 60.0f * ((c.r - c.g) / delta + 4.0f);
-        if (hue < 0.0f)
-            hue += 360.0f;
-    }
+    // Every candidate computed, then selected, so that the pixel loops vectorise.
+    const float v = MP_FMax(c.r, MP_FMax(c.g, c.b));
+    float delta = v - MP_FMin(c.r, MP_FMin(c.g, c.b));
+    delta = delta <= 0.0f ? 0.001f : delta;
+    const bool lit = v > 0.0f;
+    float hue = c.r == v ? 60.0f * (c.g - c.b) / delta
+                         : (c.g == v ? 60.0f * ((c.b - c.r) / delta + 2.0f) : 60.0f * ((c.r - c.g) / delta + 4.0f));
+    hue = hue < 0.0f ? hue + 360.0f : hue;
+    hue = lit ? hue : 0.0f;
+    float s = lit ? delta / v : 0.0f;
+    const float value = lit ? v : 0.0f;
     s = shiftedSaturation(s, closeness.intensity(c.r, c.g, c.b));
     const float h = hue / 60.0f;
     const float sector = std::floor(h);
     const float f = h - sector;
     const float p = (1.0f - s) * value, q = (1.0f - f * s) * value, t = (1.0f - (1.0f - f) * s) * value;
-    switch (int(sector)) {
-    case 0: return {value, t, p};
-    case 1: return {q, value, p};
-    case 2: return {p, value, t};
-    case 3: return {p, q, value};
-    case 4: return {t, p, value};
-    case 5: return {value, p, q};
-    default: return c; // a hue that wrapped to 360
-    }
+    // Sectors 0..5; a hue that wrapped to 360 (sector 6) keeps the colour.
+    const int k = int(sector);
+    MP_Color out = c;
+    out = k == 5 ? MP_Color{value, p, q} : out;
+    out = k == 4 ? MP_Color{t, p, value} : out;
+    out = k == 3 ? MP_Color{p, q, value} : out;
+    out = k == 2 ? MP_Color{p, value, t} : out;
+    out = k == 1 ? MP_Color{q, value, p} : out;
+    out = k == 0 ? MP_Color{value, t, p} : out;
+    return out;
 }
 
 MP_Color spectrumColour(const Closeness &closeness, const MP_Color &c)
@@ -126,6 +127,8 @@ MP_Color spectrumColour(const Closeness &closeness, const MP_Color &c)
     return result;
 }
 
+// colourOf is a lambda, not a function pointer: an indirect call keeps the pixel loops
+// from vectorising.
 template <class ColourFn>
 int32_t runLook(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, MP_Params *params,
                 const AnchorSet &anchors, ColourFn colourOf)
@@ -143,17 +146,20 @@ int32_t runLook(int32_t width, int32_t height, uint16_t *source, uint16_t *desti
 int32_t MP_calcPixelColorPalette(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
                                  int32_t, MP_Params *params)
 {
-    return runLook(width, height, source, destination, params, kPaletteAnchors, paletteColour);
+    return runLook(width, height, source, destination, params, kPaletteAnchors,
+                   [](const Closeness &closeness, const MP_Color &c) { return paletteColour(closeness, c); });
 }
 
 int32_t MP_calcPixelColorSpectrum(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
                                   int32_t, MP_Params *params)
 {
-    return runLook(width, height, source, destination, params, kSpectrumAnchors, spectrumColour);
+    return runLook(width, height, source, destination, params, kSpectrumAnchors,
+                   [](const Closeness &closeness, const MP_Color &c) { return spectrumColour(closeness, c); });
 }
 
 int32_t MP_calcPixelExtendedColorSpectrum(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
                                           int32_t, int32_t, MP_Params *params)
 {
-    return runLook(width, height, source, destination, params, kExtendedSpectrumAnchors, spectrumColour);
+    return runLook(width, height, source, destination, params, kExtendedSpectrumAnchors,
+                   [](const Closeness &closeness, const MP_Color &c) { return spectrumColour(closeness, c); });
 }

@@ -47,6 +47,8 @@ inline float greyValue(float r, float g, float b, const float *weights)
     // negative one) falls into the last sector, which ends on red.
     float sector = 5.0f;
     float lowWeight = weights[5], highWeight = weights[6];
+    // Unrolled, so that the pixel loop around it is a loop without branches.
+#pragma GCC unroll 5
     for (int k = 5; k >= 1; --k) {
         // Read unconditionally, so that the selects need no masked loads.
         const float low = weights[k - 1], high = weights[k];
