@@ -10,6 +10,7 @@
 #include "model/exposure_series.h"
 #include "postprocessing/post_processing_dock.h"
 #include "postprocessing/presets_dock.h"
+#include "raw/raw_module.h"
 #include "views/compare_dock.h"
 #include "views/image_preview.h"
 
@@ -116,6 +117,8 @@ bool HDRMainWindow::ResetDocument(bool askSave)
         std::printf("--------------------------------------------------\n");
     }
     Step("CloseControlled()", [this] {
+        if (m_pRawModule)
+            m_pRawModule->CloseControlled();
         if (showFullscreenAct && showFullscreenAct->isChecked())
             showFullscreenAct->trigger();
     });
@@ -185,6 +188,8 @@ bool HDRMainWindow::ResetDocument(bool askSave)
     Step("Reset SubWindows", [this] {
         if (m_pCompareDock)
             m_pCompareDock->Reset();
+        if (m_pRawModule)
+            m_pRawModule->Clear();
     });
 
     SetCommandEnabled(saveProjectAct, false);
