@@ -220,7 +220,8 @@ TEST_F(MainWindowBatch, ACancelledSaveQuestionKeepsTheDocumentAndOpensNothing)
 {
     AttachBatchWindow();
     LoadPicture(QStringLiteral("IMG_0001.png"));
-    m_Window->enableSaveProject();
+    // Unsaved work, so that the reset asks.
+    static_cast<IPostProcessingHost *>(m_Window.get())->enableSaveProject();
     const CExposureSeries *document = m_Window->GetExposureSeries();
     const auto cancel = [](QWidget *modal) { ClickButton(modal, T("Abbrechen")); };
     const struct {
@@ -279,7 +280,8 @@ TEST_F(MainWindowBatch, AFolderDroppedOnTheWindowOpensTheBrowserOnIt)
         data.setUrls({QUrl::fromLocalFile(folder)});
         QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         testing::internal::CaptureStdout();
-        QApplication::sendEvent(m_Window.get(), &drop);
+        // Straight to the window: the application hands a drop on only inside a drag.
+        static_cast<QObject *>(m_Window.get())->event(&drop);
         for (int i = 0; i < 200 && script.Answered() == 0; ++i)
             QTest::qWait(10);
         testing::internal::GetCapturedStdout();

@@ -95,12 +95,13 @@ TEST_F(MainWindowRawModule, AnAppliedBlockDevelopsTheSeriesAfterTheOptionalUndoP
     const struct {
         bool autoUndo;
         bool apply;
+        float exposure; // each block applied differs from the one before
         int undoPoints; // after the opening
     } cases[] = {
-        {false, false, 0},
-        {false, true, 0},
-        {true, false, 1},
-        {true, true, 2},
+        {false, false, 0.9f, 0},
+        {false, true, 0.8f, 0},
+        {true, false, 0.7f, 1},
+        {true, true, 0.6f, 2},
     };
     int opened = 0;
     for (const auto &c : cases) {
@@ -109,7 +110,8 @@ TEST_F(MainWindowRawModule, AnAppliedBlockDevelopsTheSeriesAfterTheOptionalUndoP
         const std::vector<uint16_t> before = MasterPixels();
         ModalScript script({[&](QWidget *modal) {
             ASSERT_EQ(modal, module);
-            module->CurrentData().SetFloat(SRawModuleData::eEXPOSE_EV, 0.9f);
+            module->CurrentData() = qm_test::neutralRawBlock();
+            module->CurrentData().SetFloat(SRawModuleData::eEXPOSE_EV, c.exposure);
             if (c.apply)
                 module->accept();
             else
