@@ -2,8 +2,7 @@
 
 #include <utility>
 
-HDRBatchWindow::HDRBatchWindow(QWidget *parent, HDROperatorDockWidget *operatorDock,
-                               HDRPresetsDockWidget *presetsDock)
+HDRBatchWindow::HDRBatchWindow(QWidget *parent, HDROperatorDockWidget *operatorDock, HDRPresetsDockWidget *presetsDock)
     : HDRInfoDialog(parent), m_pOperatorDock(operatorDock), m_pPresetsDock(presetsDock)
 {
     setObjectName(QStringLiteral("batch_window"));

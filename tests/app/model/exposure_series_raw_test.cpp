@@ -68,7 +68,6 @@ bool inEngine(const std::string &kernel)
     return false;
 }
 
-
 class RawDevelopment : public ::testing::Test
 {
 protected:

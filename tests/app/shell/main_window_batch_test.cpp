@@ -170,8 +170,9 @@ TEST_F(MainWindowBatch, EachCommandRunsTheWindowInItsModeAndLoadsWhatWasChosen)
                          .arg(batch->BrowserMode())
                          .arg(batch->HDR32Mode())
                          .arg(QLatin1String(m_Window->GetExposureSeries() ? "document" : "empty"))
-                         .arg(QLatin1String(
-                             batch->m_ResultSeries.isEmpty() && batch->m_ResultImagePaths.isEmpty() ? "clear" : "stale"));
+                         .arg(QLatin1String(batch->m_ResultSeries.isEmpty() && batch->m_ResultImagePaths.isEmpty()
+                                                ? "clear"
+                                                : "stale"));
             batch->m_ResultSeries = series;
             batch->m_ResultImagePaths = paths;
             if (series.isEmpty() && paths.isEmpty())
