@@ -42,6 +42,8 @@
 //   main_window_animation.cpp      the before-and-after web animation and movie
 //   main_window_stacking.cpp       image stacking of bias, dark, flat and light frames
 //   main_window_sharpness_check.cpp  the sharpness check of light frames before stacking
+//   main_window_batch.cpp    the batch window: batch processing and the image browser
+//   main_window_raw_module.cpp   the RAW adjustment module and its hand-over
 //
 // Docks, tool windows, actions and tool bars whose classes the program does not have yet
 // are null members: each area has its composition function, which creates what exists.
@@ -287,8 +289,11 @@ public:
     bool IsFilterPluginMode() const;
     void SetImportApplication(const QString &application, const QString &pluginType);
     // Sends the result to the stored host ("Lightroom", "Photoshop", "Photoshop Elements"),
-    // with preview mode off for the sending; nothing for any other host.
-    void SendResultToPluginHost() override;
+    // with preview mode off for the sending; nothing for any other host. The export
+    // buttons of both docks lead here, whichever of them is pressed.
+    void ReturnResultToHost();
+    void SendResultToPluginHost() override { ReturnResultToHost(); }
+    void ExportToImportApplication() override { ReturnResultToHost(); }
     // What a plug-in hand-over file gives: the host's source image, the plug-in type
     // ("FILTER" for filter plug-in mode), and the file name and folder under which the
     // host expects the result.
@@ -373,6 +378,15 @@ public:
     void ShowUpdateInformation(bool fromMenu);
     // The text that replaces "CODE_HOMEPAGEURL".
     QString GetHomepageCode() const { return m_sHomepageUrl; }
+
+    // ---- Windows the main window runs but does not build itself yet: the batch window
+    // and the RAW adjustment module. The window takes the one it is given over (as its
+    // child); until then the commands that need it say that it is not available, and the
+    // image browser's command stays disabled.
+    void AttachBatchWindow(HDRBatchWindow *window);
+    void AttachRawModule(CRawModule *module);
+    HDRBatchWindow *BatchWindow() const { return m_pBatchWindow; }
+    CRawModule *RawModule() const { return m_pRawModule; }
 
     // ---- Image stacking
     // Averages a sequence of bias, dark, flat or light frames that the user picks into
@@ -526,6 +540,17 @@ public slots:
     void SaveWebAnimation(int quality, QString author, QString title) override;
     // A QuickTime movie of 800 x 600 pixels, opened with the desktop's player.
     void SaveAnimationMovie(int quality, QString author, QString title) override;
+
+    // ---- The batch window; each ends with the window closed and the document it chose
+    // loaded, or an empty document. A cancelled save question opens nothing.
+    void batchProcessing();
+    // Batch processing that saves the fused 32-bit HDR images.
+    void batchProcessingHDR32();
+    // The batch window as image browser.
+    void exposureSeriesBrowse();
+    // The RAW adjustment module on the current document, with an undo point first when the
+    // options ask for one. No command leads here.
+    void rawModule();
 
     // ---- Image stacking: stacks the frames the user picks and offers to load the saved
     // result as a new single image. No menu entry or tool-bar button leads here.
@@ -737,6 +762,11 @@ private:
     // The save loop of the stacked result; the path of the last file saved, empty when none.
     QString SaveStackedResult(const uint16_t *image, const float *imageFloat, int width, int height,
                               const QString &masterPath, int frameCount, int kind);
+    // ---- Batch window
+    // Runs the batch window in the mode and loads its outcome.
+    void RunBatchWindow(int browserMode, int hdr32Mode);
+    // The box for a command whose window this version does not have.
+    void ShowNotAvailable(const QString &text);
     // ---- Send-to
     void LoadAllProductSeriesIniInformation();
     void LoadSelectedSorvaneProgram();
@@ -813,6 +843,10 @@ private:
     // ---- The central view (no-ops while the window has none)
     bool HasImageView() const override;
     bool HasCurrentExposureSeries() const override { return m_pExposureSeries != nullptr; }
+    int CurrentExposureCount() const override;
+    // Under a progress display the series' exposures developed with the block, then the
+    // HDR image and the post-processing calculated anew.
+    void ApplyRawModuleData(const SRawModuleData &values) override;
     bool HasCurrentPostProcessingSet() const override { return m_pCurrentPostProcessing != nullptr; }
     void UpdateImageViewFrameColor() override;
     void OnSwapImage(bool showSource) override;
@@ -886,6 +920,7 @@ private:
     bool m_bVideoWarningArmed = true;
     bool m_bGreyPreview = true;
     bool m_bRunInProgress = false;
+    bool m_bFirstBatchProcessing = true; // the information box shows on the first call of a run
     struct SDeferredRequest {
         const char *name;
         std::function<void()> call;

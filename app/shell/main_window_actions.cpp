@@ -153,6 +153,10 @@ void HDRMainWindow::createActions()
     // shown picture enables it.
     m_CommandsNotBuilt.remove(frameColorAct);
     connect(frameColorAct, &QAction::toggled, this, &HDRMainWindow::frameColorClicked);
+    // The image browser is the batch window's; AttachBatchWindow enables it.
+    const QString browserMissing = tr("Der Bilddaten-Browser ist in dieser Version nicht verfügbar.");
+    exposureSeriesBrowseAct->setToolTip(browserMissing);
+    exposureSeriesBrowseAct->setStatusTip(browserMissing);
     sendResultImageToSorvaneAct->setText(ToolTipHtml(
         tr("Überträgt das aktuelle Bild an die ausgewählte Anwendung der 'Sorvane'-Produktfamilie.")));
 

@@ -8,6 +8,7 @@
 
 #include "shell/program_version.h"
 
+#include "batch/batch_window.h"
 #include "projects/load_dispatcher.h"
 #include "projects/project_files.h"
 
@@ -20,6 +21,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QTimer>
 #include <QUrl>
 
 #include <cstdio>
@@ -200,9 +202,15 @@ void HDRMainWindow::dropEvent(QDropEvent *event)
         openProject(path);
     } else if (path.endsWith(QLatin1String(".lif"))) {
         InterpretReceivedMessage(path, false);
-    } else if (path.endsWith(QLatin1String(".praddon")) || QFileInfo(path).isDir()) {
-        // Addon packages and the image browser on a folder are opened from their own
-        // commands.
+    } else if (path.endsWith(QLatin1String(".praddon"))) {
+        // Addon packages are imported from their own command.
+    } else if (QFileInfo(path).isDir()) {
+        // The image browser opens on the folder once the drop has finished.
+        addStatistic(QStringLiteral("m_iDragDropLoadFolder"), 1);
+        ReportUsageEvent(QStringLiteral("0114_DragDropLoadFolder"));
+        if (m_pBatchWindow)
+            m_pBatchWindow->SetStartPath(path);
+        QTimer::singleShot(10, this, &HDRMainWindow::exposureSeriesBrowse);
     } else if (!path.isEmpty()) {
         addStatistic(QStringLiteral("m_iDragDropLoadImage"), 1);
         ReportUsageEvent(QStringLiteral("0112_DragDropLoadImage"));

@@ -13,6 +13,7 @@
 #include "postprocessing/grain_default_window.h"
 #include "postprocessing/post_processing_dock.h"
 #include "postprocessing/presets_dock.h"
+#include "raw/raw_module.h"
 #include "views/compare_dock.h"
 #include "views/compare_window.h"
 #include "views/image_preview.h"
@@ -122,6 +123,8 @@ bool HDRMainWindow::ResetDocument(bool askSave)
     Step("CloseControlled()", [this] {
         if (m_pHistoryView)
             m_pHistoryView->reject();
+        if (m_pRawModule)
+            m_pRawModule->CloseControlled();
         if (showFullscreenAct && showFullscreenAct->isChecked())
             showFullscreenAct->trigger();
     });
@@ -199,6 +202,8 @@ bool HDRMainWindow::ResetDocument(bool askSave)
     Step("Reset SubWindows", [this] {
         if (m_pCompareDock)
             m_pCompareDock->Reset();
+        if (m_pRawModule)
+            m_pRawModule->Clear();
         if (m_pSRCompareWindow)
             m_pSRCompareWindow->ResetSettings();
     });

@@ -18,6 +18,7 @@ class CStencilPainter;
 class HDRAlgorithmBrowser;
 class HDRGradientWindow;
 class QAction;
+struct SRawModuleData;
 class QPixmap;
 class QSize;
 class QString;
@@ -49,6 +50,11 @@ public:
     // Repaints the central image view, when there is one.
     virtual void RepaintImageView() {}
     virtual bool HasCurrentExposureSeries() const { return false; }
+    // The number of exposures of the current series; 0 without one.
+    virtual int CurrentExposureCount() const { return 0; }
+    // Develops every exposure of the current series with the RAW module's value block,
+    // then recalculates; nothing without a series.
+    virtual void ApplyRawModuleData(const SRawModuleData & /*values*/) {}
     virtual bool HasCurrentPostProcessingSet() const { return false; }
     // The image view's frame colour with its current ambient setting.
     virtual void UpdateImageViewFrameColor() {}

@@ -152,7 +152,7 @@ void HDRMainWindow::sendResultImageToAction()
     sendResultImageTo();
 }
 
-void HDRMainWindow::SendResultToPluginHost()
+void HDRMainWindow::ReturnResultToHost()
 {
     // The host's program slot in the options.
     int slot = -1;

@@ -508,11 +508,20 @@ void HDRMainWindow::loadAndStackImages()
         ShowFilterPluginRefusal(1);
         return;
     }
+    if (m_pExposureSeries && !newProject())
+        return;
+    // The light frames' alignment changes the bitmap size; the HDR alignment keeps its own.
+    const int bitmapSize = MP_UI_GetAlignMTBSize();
     const QString stacked = StackImageSequence();
+    MP_UI_SetAlignMTBSize(bitmapSize);
     if (stacked.isEmpty())
         return;
     HDRMessageBox question(this, QMessageBox::Question, tr("Gestapeltes Bild einladen"),
                            tr("Wollen Sie das gestapelte Ergebnisbild einladen?"), tr("Ja"), tr("Nein"));
+    question.setStyleSheet(MP_UI_GetScreenWidth() < 3840
+                               ? QStringLiteral("QPushButton{min-width:80px; min-height: 20px}")
+                               : QStringLiteral("QPushButton{min-width:110px; min-height: 30px}"));
+    question.SetYesButtonDefault();
     question.exec();
     if (question.IsYesClicked())
         loadImage(stacked, true);

@@ -652,6 +652,13 @@ The full report is in %9</translation>
     </message>
 </context>
 <context>
+    <name>CRawModule</name>
+    <message>
+        <source>Raw Adjust Window</source>
+        <translation>Raw Adjust Window</translation>
+    </message>
+</context>
+<context>
     <name>CSRCompareWindow</name>
     <message>
         <source>Compare view</source>
@@ -988,6 +995,17 @@ The full report is in %9</translation>
     <message>
         <source>Eine Projektdatei wurde gespeichert - dieses Projekt wird mit dem nächsten regulären Programmstart automatisch geladen.</source>
         <translation>A project file has been saved - this project will be loaded automatically the next time the program is started normally.</translation>
+    </message>
+</context>
+<context>
+    <name>HDRBatchWindow</name>
+    <message>
+        <source>Bilddaten-Browser</source>
+        <translation>Image data browser</translation>
+    </message>
+    <message>
+        <source>Stapelverarbeitung</source>
+        <translation>Batch processing</translation>
     </message>
 </context>
 <context>
@@ -2337,6 +2355,30 @@ The full report is in %9</translation>
     <message>
         <source>Das Video konnte nicht in Bilder umgewandelt werden.</source>
         <translation>The video could not be converted to images.</translation>
+    </message>
+    <message>
+        <source>Der Bilddaten-Browser ist in dieser Version nicht verfügbar.</source>
+        <translation>The image data browser is not available in this version.</translation>
+    </message>
+    <message>
+        <source>Die Stapelverarbeitung ist in dieser Version nicht verfügbar.</source>
+        <translation>Batch processing is not available in this version.</translation>
+    </message>
+    <message>
+        <source>Weiter</source>
+        <translation>Continue</translation>
+    </message>
+    <message>
+        <source>Stapelverarbeitung Infobox Überschrift</source>
+        <translation>Batch processing</translation>
+    </message>
+    <message>
+        <source>Stapelverarbeitung Infobox Text bei erstem Aufruf</source>
+        <translation>Batch processing applies the current HDR method and a post-processing preset to every image series of a source folder and saves the results in a target folder. The current image is closed first.</translation>
+    </message>
+    <message>
+        <source>Das RAW-Modul ist in dieser Version nicht verfügbar.</source>
+        <translation>The RAW module is not available in this version.</translation>
     </message>
 </context>
 <context>

@@ -68,49 +68,6 @@ bool inEngine(const std::string &kernel)
     return false;
 }
 
-// Every value at the point where its stage does nothing.
-SRawModuleData neutralBlock()
-{
-    SRawModuleData block;
-    for (int id = 0; id < V::eVALUEFLOAT_COUNT; ++id)
-        block.SetFloat(id, 0.0f);
-    const int half[] = {V::eWHITEBALANCE_RED,
-                        V::eWHITEBALANCE_GREEN,
-                        V::eWHITEBALANCE_BLUE,
-                        V::eEXPOSE_EV,
-                        V::eEXPOSE_EV_FINE,
-                        V::eEXPOSE_GAMMA,
-                        V::eEXPOSE_DYN_BRIGHTNESS,
-                        V::eEXPOSE_CONTRAST,
-                        V::eEXPOSE_SHADOWS,
-                        V::eEXPOSE_LIGHTS,
-                        V::eEXPOSE_SOFTCONTRAST,
-                        V::eDETAIL_SOFTDETAIL,
-                        V::eCOLOR_CA_GREEN,
-                        V::eCOLOR_CA_BLUE,
-                        V::eCOLOR_CA_RED,
-                        V::eCOLOR_DYNAMIC,
-                        V::eCOLOR_INTENSITY,
-                        V::eCOLOR_SHADOWS,
-                        V::eCOLOR_LIGHTS,
-                        V::eCOLOR_HUE,
-                        V::eFX_ND_TOP,
-                        V::eFX_ND_BOTTOM,
-                        V::eFX_ND_LEFT,
-                        V::eFX_ND_RIGHT};
-    for (int id : half)
-        block.SetFloat(id, 0.5f);
-    for (int id = V::eCOLORBALANCE_CR; id <= V::eCOLORBALANCE_BLACK_YB; ++id)
-        block.SetFloat(id, 0.5f);
-    for (int id = V::ePALETTE_RED; id <= V::eDISTORTION_SCROLLV; ++id)
-        block.SetFloat(id, 0.5f);
-    block.SetFloat(V::eDETAIL_CLARITY, 0.25f);
-    block.SetFloat(V::eDETAIL_MICRODETAIL, 0.25f);
-    block.SetFloat(V::eEXPOSE_WHITEPOINT, 1.0f);
-    block.SetFloat(V::eWHITEBALANCE_TEMPERATURE, 0.34814814f);
-    return block;
-}
-
 class RawDevelopment : public ::testing::Test
 {
 protected:
@@ -170,7 +127,7 @@ TEST(RawModuleData, ValuesLieWhereTheStoredOrderPutsThem)
 TEST_F(RawDevelopment, NeutralBlockLeavesTheImageAlone)
 {
     RunRecorder recorder;
-    const SRawModuleData block = neutralBlock();
+    const SRawModuleData block = neutralRawBlock();
     const std::vector<uint16_t> source = patternImage(W, H);
 
     EXPECT_EQ(Develop(block, source), source) << "copied from the source";
@@ -199,7 +156,7 @@ TEST_F(RawDevelopment, NeutralBlockLeavesTheImageAlone)
 TEST_F(RawDevelopment, NullBuffersChangeNothing)
 {
     RunRecorder recorder;
-    SRawModuleData block = neutralBlock();
+    SRawModuleData block = neutralRawBlock();
     block.SetFloat(V::eEXPOSE_EV, 0.9f);
     std::vector<uint16_t> image = patternImage(W, H);
     const std::vector<uint16_t> before = image;
@@ -391,7 +348,7 @@ TEST_F(RawDevelopment, EachStageRunsItsOperatorWithItsRows)
     const std::vector<uint16_t> source = patternImage(W, H);
     for (const StageCase &c : cases) {
         SCOPED_TRACE(c.what);
-        SRawModuleData block = neutralBlock();
+        SRawModuleData block = neutralRawBlock();
         for (const auto &[id, value] : c.values)
             block.SetFloat(id, value);
         RunRecorder recorder;
@@ -421,7 +378,7 @@ TEST_F(RawDevelopment, EachStageRunsItsOperatorWithItsRows)
 
 TEST_F(RawDevelopment, RunsShareTheCallersProgressRangeByWeight)
 {
-    SRawModuleData block = neutralBlock();
+    SRawModuleData block = neutralRawBlock();
     block.SetFloat(V::eWHITEBALANCE_TEMPERATURE, 0.6f); // 24.7
     block.SetFloat(V::eWHITEBALANCE_RED, 0.7f);         // 14.5
     block.SetFloat(V::eEXPOSE_GAMMA, 0.7f);             // 72.9
@@ -445,14 +402,14 @@ TEST_F(RawDevelopment, RunsShareTheCallersProgressRangeByWeight)
 
 TEST_F(RawDevelopment, GeometryTestIgnoresVignetteAndAutofit)
 {
-    SRawModuleData block = neutralBlock();
+    SRawModuleData block = neutralRawBlock();
     EXPECT_FALSE(CExposureSeries::IsRAWGeometryNeeded(&block));
     block.SetFloat(V::eDISTORTION_VIGNETTE, 0.9f);
     block.SetBool(V::eDISTORTION_AUTOFIT, true);
     EXPECT_FALSE(CExposureSeries::IsRAWGeometryNeeded(&block));
     block.SetFloat(V::eDISTORTION_LENS, 0.5002f);
     EXPECT_TRUE(CExposureSeries::IsRAWGeometryNeeded(&block)) << "lens and rotation react to a ten-thousandth";
-    block = neutralBlock();
+    block = neutralRawBlock();
     block.SetFloat(V::eDISTORTION_ASPECT, 0.5005f);
     EXPECT_FALSE(CExposureSeries::IsRAWGeometryNeeded(&block));
     block.SetFloat(V::eDISTORTION_ASPECT, 0.502f);
@@ -481,7 +438,7 @@ TEST_F(RawSeriesDevelopment, DevelopsEachLoadedExposureAndItsPreview)
     dark->m_bDark = true;
     m_Series.m_Exposures.append(dark);
 
-    SRawModuleData block = neutralBlock();
+    SRawModuleData block = neutralRawBlock();
     block.SetFloat(V::eEXPOSE_GAMMA, 0.8f);
     block.SetFloat(V::eCOLOR_INTENSITY, 0.3f);
 
@@ -531,7 +488,7 @@ TEST_F(RawSeriesDevelopment, GeometryReachesEveryPainterMaskAndCompositeImage)
     masks.pCompositeImage[0] = compositeImage.data();
     masks.pCompositeImage[5] = compositeImage.data(); // an image without its mask is still corrected
 
-    SRawModuleData block = neutralBlock();
+    SRawModuleData block = neutralRawBlock();
     {
         RunRecorder recorder;
         m_Series.CalcRAWAdjustOnMasks(&block);
@@ -570,9 +527,9 @@ namespace
 TEST_F(RawDevelopment, ValuesOutOfRangeCountAsTheirLimit)
 {
     const std::vector<uint16_t> source = patternImage(W, H);
-    SRawModuleData limit = neutralBlock();
+    SRawModuleData limit = neutralRawBlock();
     limit.SetFloat(V::eEXPOSE_BRILLIANCE, 1.0f);
-    SRawModuleData beyond = neutralBlock();
+    SRawModuleData beyond = neutralRawBlock();
     *beyond.FloatPtr(V::eEXPOSE_BRILLIANCE) = 1.7f;
     EXPECT_EQ(Develop(beyond, source), Develop(limit, source));
 }
@@ -603,7 +560,7 @@ struct HalfMaskingHost : IPostProcessingHost {
 TEST_F(RawDevelopment, ProtectAreaKeepsItsPartUndeveloped)
 {
     const std::vector<uint16_t> source = patternImage(W, H);
-    SRawModuleData block = neutralBlock();
+    SRawModuleData block = neutralRawBlock();
     block.SetFloat(V::eEXPOSE_EV, 0.8f);
     const std::vector<uint16_t> developed = Develop(block, source);
 
@@ -651,10 +608,10 @@ TEST_F(RawDevelopment, LuminanceWeightsAreHandedOverAtTheirThreePointsOnlyWhenSo
 {
     const std::vector<uint16_t> source = patternImage(W, H);
     CountingOptions options;
-    Develop(neutralBlock(), source);
+    Develop(neutralRawBlock(), source);
     EXPECT_EQ(options.handovers, 0);
 
-    SRawModuleData block = neutralBlock();
+    SRawModuleData block = neutralRawBlock();
     block.SetFloat(V::eCOLOR_INTENSITY, 0.7f);
     Develop(block, source);
     EXPECT_EQ(options.handovers, 3) << "before the chain, before clarity and before sharpening";

@@ -6,6 +6,7 @@
 #include "app/files/file_test_support.h"
 
 #include "model/raw_import_settings.h"
+#include "raw/raw_module_data.h"
 
 #include <FreeImage.h>
 #include <QByteArray>
@@ -20,6 +21,49 @@
 
 namespace qm_test
 {
+
+// A RAW value block with every value at the point where its stage does nothing.
+inline SRawModuleData neutralRawBlock()
+{
+    SRawModuleData block;
+    for (int id = 0; id < SRawModuleData::eVALUEFLOAT_COUNT; ++id)
+        block.SetFloat(id, 0.0f);
+    const int half[] = {SRawModuleData::eWHITEBALANCE_RED,
+                        SRawModuleData::eWHITEBALANCE_GREEN,
+                        SRawModuleData::eWHITEBALANCE_BLUE,
+                        SRawModuleData::eEXPOSE_EV,
+                        SRawModuleData::eEXPOSE_EV_FINE,
+                        SRawModuleData::eEXPOSE_GAMMA,
+                        SRawModuleData::eEXPOSE_DYN_BRIGHTNESS,
+                        SRawModuleData::eEXPOSE_CONTRAST,
+                        SRawModuleData::eEXPOSE_SHADOWS,
+                        SRawModuleData::eEXPOSE_LIGHTS,
+                        SRawModuleData::eEXPOSE_SOFTCONTRAST,
+                        SRawModuleData::eDETAIL_SOFTDETAIL,
+                        SRawModuleData::eCOLOR_CA_GREEN,
+                        SRawModuleData::eCOLOR_CA_BLUE,
+                        SRawModuleData::eCOLOR_CA_RED,
+                        SRawModuleData::eCOLOR_DYNAMIC,
+                        SRawModuleData::eCOLOR_INTENSITY,
+                        SRawModuleData::eCOLOR_SHADOWS,
+                        SRawModuleData::eCOLOR_LIGHTS,
+                        SRawModuleData::eCOLOR_HUE,
+                        SRawModuleData::eFX_ND_TOP,
+                        SRawModuleData::eFX_ND_BOTTOM,
+                        SRawModuleData::eFX_ND_LEFT,
+                        SRawModuleData::eFX_ND_RIGHT};
+    for (int id : half)
+        block.SetFloat(id, 0.5f);
+    for (int id = SRawModuleData::eCOLORBALANCE_CR; id <= SRawModuleData::eCOLORBALANCE_BLACK_YB; ++id)
+        block.SetFloat(id, 0.5f);
+    for (int id = SRawModuleData::ePALETTE_RED; id <= SRawModuleData::eDISTORTION_SCROLLV; ++id)
+        block.SetFloat(id, 0.5f);
+    block.SetFloat(SRawModuleData::eDETAIL_CLARITY, 0.25f);
+    block.SetFloat(SRawModuleData::eDETAIL_MICRODETAIL, 0.25f);
+    block.SetFloat(SRawModuleData::eEXPOSE_WHITEPOINT, 1.0f);
+    block.SetFloat(SRawModuleData::eWHITEBALANCE_TEMPERATURE, 0.34814814f);
+    return block;
+}
 
 // The factory settings without the import adjustments that change pixels, registered
 // while alive; tests switch on what they look at.

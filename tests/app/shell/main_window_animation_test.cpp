@@ -2,6 +2,7 @@
 // real main window's slot interface as the post-processing dock and the stacking slot
 // call them, with every dialog answered as a user would.
 
+#include "modal_script.h"
 #include "window_fixture.h"
 
 #include "app/files/file_test_support.h"
@@ -30,60 +31,8 @@
 namespace
 {
 
-// Answers each modal window once, in the order they appear, with the function given for
-// it; a window nobody expects is rejected, so that a test fails instead of hanging.
-class ModalScript : public QObject
-{
-public:
-    using Step = std::function<void(QWidget *)>;
-    explicit ModalScript(std::vector<Step> steps) : m_Steps(std::move(steps))
-    {
-        connect(&m_Timer, &QTimer::timeout, this, [this] { Poll(); });
-        m_Timer.start(10);
-    }
-    size_t Answered() const { return m_iNext; }
-    QStringList m_Seen; // the modal windows' texts or class names, in order
-
-private:
-    void Poll()
-    {
-        QWidget *modal = QApplication::activeModalWidget();
-        // Progress windows come and go by themselves.
-        if (!modal || !modal->isVisible() || modal->inherits("HDRProgressWindow"))
-            return;
-        if (m_Handled.count(modal)) {
-            // A step that failed left its window open.
-            if (m_Clock.elapsed() > 3000)
-                if (auto *dialog = qobject_cast<QDialog *>(modal))
-                    dialog->reject();
-            return;
-        }
-        m_Handled.insert(modal);
-        m_Clock.restart();
-        auto *box = qobject_cast<QMessageBox *>(modal);
-        m_Seen << (box ? box->text() : QString::fromLatin1(modal->metaObject()->className()));
-        if (m_iNext < m_Steps.size())
-            m_Steps[m_iNext++](modal);
-        else if (auto *dialog = qobject_cast<QDialog *>(modal))
-            dialog->reject();
-    }
-
-    std::vector<Step> m_Steps;
-    size_t m_iNext = 0;
-    std::set<QWidget *> m_Handled;
-    QTimer m_Timer;
-    QElapsedTimer m_Clock;
-};
-
-void ClickButton(QWidget *modal, const QString &caption)
-{
-    for (QAbstractButton *button : modal->findChildren<QAbstractButton *>())
-        if (button->text() == caption) {
-            button->click();
-            return;
-        }
-    ADD_FAILURE() << "no button " << caption.toStdString();
-}
+using qm_test::ClickButton;
+using qm_test::ModalScript;
 
 // Records what the program hands to the desktop's file handler.
 class OpenedFiles : public QObject

@@ -1,0 +1,80 @@
+// The RAW adjustment module: opened on the current document, with an undo point before it
+// when the options ask for one, and the value block it hands back developed into every
+// exposure of the series.
+
+#include "shell/main_window.h"
+
+#include "model/exposure_series.h"
+#include "postprocessing/presets_dock.h"
+#include "raw/raw_module.h"
+#include "views/image_preview.h"
+
+#include "core/engine_buffers.h"
+#include "foundation/progress_service.h"
+#include "options/options_model.h"
+
+#include <QAction>
+#include <QCoreApplication>
+
+namespace
+{
+
+constexpr int kRawDevelopmentStep = 22;
+
+} // namespace
+
+void HDRMainWindow::AttachRawModule(CRawModule *module)
+{
+    if (!module || m_pRawModule)
+        return;
+    m_pRawModule = module;
+    module->setParent(this, module->windowFlags());
+}
+
+int HDRMainWindow::CurrentExposureCount() const
+{
+    return m_pExposureSeries ? int(m_pExposureSeries->m_Exposures.size()) : 0;
+}
+
+void HDRMainWindow::rawModule()
+{
+    if (!m_pRawModule) {
+        ShowNotAvailable(tr("Das RAW-Modul ist in dieser Version nicht verfügbar."));
+        return;
+    }
+    // The module opens nothing without exposures: no undo point of an empty document and
+    // no opening counted.
+    if (CurrentExposureCount() < 1)
+        return;
+    SetUndoPointBefore(EUndoBefore::RawDevelopment);
+    if (addStatistic(QStringLiteral("m_iRawWindowOpened"), 1))
+        ReportUsageEvent(QStringLiteral("0401_RawModule"));
+    MP_ClearBuffer();
+    if (m_pImagePreview)
+        m_pImagePreview->saveViewState();
+    const bool previews = postProcessingAct && postProcessingAct->isChecked() && m_pPresetsDockWidget;
+    if (previews)
+        m_pPresetsDockWidget->stopPreviews();
+    m_pRawModule->Show();
+    if (m_pImagePreview)
+        m_pImagePreview->restoreViewState();
+    if (previews)
+        m_pPresetsDockWidget->restartPreviews(true);
+}
+
+void HDRMainWindow::ApplyRawModuleData(const SRawModuleData &values)
+{
+    if (!m_pExposureSeries)
+        return;
+    {
+        HDRProgressThread progress(1, 0);
+        HDRProgressThread::RegisterStep(kRawDevelopmentStep);
+        HDRProgressThread::SetTitle(QCoreApplication::translate("ProgressWindowTitle", "RAW-Entwicklung"));
+        HDRProgressThread::SetProgress(kRawDevelopmentStep, 0.0f);
+        SRawModuleData copy;
+        copy.CopyValues(values);
+        m_pExposureSeries->CalcRAWAdjustSelectivePainterMasks(&copy);
+        HDRProgressThread::SetProgress(kRawDevelopmentStep, 1.0f);
+    }
+    geometryClicked();
+}

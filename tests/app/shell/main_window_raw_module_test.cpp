@@ -1,0 +1,167 @@
+// The document handed to other parts of the program from the real main window: the RAW
+// adjustment module (opened on the series, with an undo point first when the options ask
+// for one, its applied block developed into the exposures) and the HDR operator dock's
+// export buttons, which return the result to the host of a plug-in.
+
+#include "modal_script.h"
+#include "window_fixture.h"
+
+#include "app/files/file_test_support.h"
+#include "app/model/model_test_support.h"
+
+#include "hdr/operator_dock.h"
+#include "model/exposure_series.h"
+#include "options/options_model.h"
+#include "raw/raw_module.h"
+
+#include "core/engine_state.h"
+#include "foundation/options_access.h"
+
+#include <QPushButton>
+
+#include <vector>
+
+namespace
+{
+
+using qm_test::ModalScript;
+
+class MainWindowRawModule : public qm_test::MainWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        m_Window = Open();
+        Options().Values().autoSafeBox = false;
+        Options().Values().undoSafetyMem.value = 0.0;
+    }
+    void TearDown() override
+    {
+        m_Window.reset();
+        MP_UI_SetAskSaveProject(1);
+    }
+    COptionsModel &Options() const { return *dynamic_cast<COptionsModel *>(g_OptionSwitches); }
+
+    CRawModule *AttachRawModule()
+    {
+        auto *module = new CRawModule(m_Window.get());
+        m_Window->AttachRawModule(module);
+        return module;
+    }
+
+    void LoadPicture()
+    {
+        const QString path = QDir::current().absoluteFilePath(QStringLiteral("IMG_0201.png"));
+        qm_test::writePng16(path, qm_test::gradientImage(64, 48), 64, 48);
+        Quietly([&] { ASSERT_TRUE(m_Window->loadImage(path, true)); });
+    }
+
+    template <typename Call> void Quietly(Call call)
+    {
+        testing::internal::CaptureStdout();
+        call();
+        testing::internal::GetCapturedStdout();
+    }
+
+    std::vector<uint16_t> MasterPixels() const
+    {
+        const CExposure *master = m_Window->GetExposureSeries()->m_pMaster;
+        return std::vector<uint16_t>(master->m_pImage,
+                                     master->m_pImage + size_t(master->m_iWidth) * master->m_iHeight * 3);
+    }
+
+    QStringList UndoFolders() const { return QDir(m_sUserFolder).entryList({QStringLiteral("temp*")}, QDir::Dirs); }
+
+    std::unique_ptr<HDRMainWindow> m_Window;
+    qm_test::NeutralRawSettings m_Settings;
+};
+
+TEST_F(MainWindowRawModule, WithoutExposuresNothingOpensAndNoUndoPointIsWritten)
+{
+    AttachRawModule();
+    Options().Values().autoUndoRAW = true;
+    ModalScript script({});
+    Quietly([&] { m_Window->rawModule(); });
+    EXPECT_TRUE(script.m_Seen.isEmpty());
+    EXPECT_TRUE(UndoFolders().isEmpty());
+    EXPECT_EQ(m_Window->Statistic()->Value(QStringLiteral("m_iRawWindowOpened")), 0);
+}
+
+TEST_F(MainWindowRawModule, AnAppliedBlockDevelopsTheSeriesAfterTheOptionalUndoPoint)
+{
+    CRawModule *module = AttachRawModule();
+    LoadPicture();
+    const struct {
+        bool autoUndo;
+        bool apply;
+        float exposure; // each block applied differs from the one before
+        int undoPoints; // after the opening
+    } cases[] = {
+        {false, false, 0.9f, 0},
+        {false, true, 0.8f, 0},
+        {true, false, 0.7f, 1},
+        {true, true, 0.6f, 2},
+    };
+    int opened = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "undo " << c.autoUndo << " apply " << c.apply);
+        Options().Values().autoUndoRAW = c.autoUndo;
+        const std::vector<uint16_t> before = MasterPixels();
+        ModalScript script({[&](QWidget *modal) {
+            ASSERT_EQ(modal, module);
+            module->CurrentData() = qm_test::neutralRawBlock();
+            module->CurrentData().SetFloat(SRawModuleData::eEXPOSE_EV, c.exposure);
+            if (c.apply)
+                module->accept();
+            else
+                module->reject();
+        }});
+        Quietly([&] { m_Window->rawModule(); });
+        EXPECT_EQ(script.m_Seen, QStringList{"CRawModule"});
+        EXPECT_EQ(UndoFolders().size(), c.undoPoints);
+        EXPECT_EQ(MasterPixels() != before, c.apply);
+        EXPECT_EQ(m_Window->Statistic()->Value(QStringLiteral("m_iRawWindowOpened")), ++opened);
+    }
+
+    // A new document starts the module from its defaults.
+    MP_UI_SetAskSaveProject(0);
+    Quietly([&] { m_Window->newProject(); });
+    EXPECT_EQ(module->CurrentData().GetFloat(SRawModuleData::eEXPOSE_EV),
+              module->DefaultData().GetFloat(SRawModuleData::eEXPOSE_EV));
+}
+
+TEST_F(MainWindowRawModule, TheOperatorDocksExportButtonsReturnTheResultToTheHost)
+{
+    LoadPicture();
+    m_Window->show();
+    auto *dock = m_Window->findChild<HDROperatorDockWidget *>(QStringLiteral("m_pHDROperatorDock"));
+    ASSERT_NE(dock, nullptr);
+    const QString host = QDir::current().absoluteFilePath(QStringLiteral("host"));
+    QDir().mkpath(host);
+    const QString master = m_Window->GetExposureSeries()->m_pMaster->m_strFilePath;
+    // Whichever button is pressed, the host named in the hand-over decides; without a
+    // host of the three nothing is sent.
+    const struct {
+        const char *application;
+        const char *button;
+        QStringList files;
+    } cases[] = {
+        {"none", "m_pExportPSButton", {}},
+        {"photoshop", "m_pExportPSButton", {}},
+        {"Photoshop", "m_pExportLRButton", {"result.jpg"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.application);
+        Quietly([&] {
+            m_Window->SetPluginHandOver(master, QStringLiteral("FILTER"), QStringLiteral("result.jpg"), host);
+            m_Window->SetImportApplication(QLatin1String(c.application), QStringLiteral("FILTER"));
+            dock->findChild<QPushButton *>(QLatin1String(c.button))->click();
+        });
+        EXPECT_EQ(qm_test::folderEntries(host), c.files);
+    }
+    // The filter plug-in ends the program once the host has its file.
+    EXPECT_FALSE(m_Window->isVisible());
+}
+
+} // namespace

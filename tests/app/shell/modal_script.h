@@ -1,0 +1,77 @@
+#pragma once
+// Answers the modal windows of a run as a user would: each one once, in the order they
+// appear, with the step given for it; progress windows are passed over, and a window
+// nobody expects is rejected, so that a test fails instead of hanging. Keep the object
+// alive around the call that opens the windows.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+#include <set>
+#include <vector>
+
+namespace qm_test
+{
+
+class ModalScript : public QObject
+{
+public:
+    using Step = std::function<void(QWidget *)>;
+    explicit ModalScript(std::vector<Step> steps) : m_Steps(std::move(steps))
+    {
+        connect(&m_Timer, &QTimer::timeout, this, [this] { Poll(); });
+        m_Timer.start(10);
+    }
+    size_t Answered() const { return m_iNext; }
+    QStringList m_Seen; // the modal windows' texts or class names, in order
+
+private:
+    void Poll()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        // Progress windows come and go by themselves.
+        if (!modal || !modal->isVisible() || modal->inherits("HDRProgressWindow"))
+            return;
+        if (m_Handled.count(modal)) {
+            // A step that failed left its window open.
+            if (m_Clock.elapsed() > 3000)
+                if (auto *dialog = qobject_cast<QDialog *>(modal))
+                    dialog->reject();
+            return;
+        }
+        m_Handled.insert(modal);
+        m_Clock.restart();
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        m_Seen << (box ? box->text() : QString::fromLatin1(modal->metaObject()->className()));
+        if (m_iNext < m_Steps.size())
+            m_Steps[m_iNext++](modal);
+        else if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+    }
+
+    std::vector<Step> m_Steps;
+    size_t m_iNext = 0;
+    std::set<QWidget *> m_Handled;
+    QTimer m_Timer;
+    QElapsedTimer m_Clock;
+};
+
+inline void ClickButton(QWidget *modal, const QString &caption)
+{
+    for (QAbstractButton *button : modal->findChildren<QAbstractButton *>())
+        if (button->text() == caption) {
+            button->click();
+            return;
+        }
+    ADD_FAILURE() << "no button " << caption.toStdString();
+}
+
+} // namespace qm_test
