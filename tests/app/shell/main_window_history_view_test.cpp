@@ -205,21 +205,18 @@ TEST_F(MainWindowHistoryView, KeysMoveWithinTheListAndFiltersNarrowIt)
     qm_test::Quietly([&] { m_pViewer->show(); });
     EXPECT_EQ(m_pViewer->CurrentList().size(), 12);
 
-    using Slot = void (HDRHistoryView::*)();
     const struct {
         float drag; // the target first set by a drag from the oldest entry, in entries
-        Slot key;
+        const char *key; // the viewer's slot the key is connected to
         float expected;
     } moves[] = {
-        {1.0f, &HDRHistoryView::previousPage, 0.0f}, {5.4f, &HDRHistoryView::nextPage, 8.0f},
-        {5.7f, &HDRHistoryView::toPrev, 5.0f},       {5.7f, &HDRHistoryView::toNext, 6.0f},
-        {9.0f, &HDRHistoryView::nextPage, 11.0f},    {3.0f, &HDRHistoryView::toEnd, 11.0f},
-        {3.0f, &HDRHistoryView::toStart, 0.0f},
+        {1.0f, "previousPage", 0.0f}, {5.4f, "nextPage", 8.0f}, {5.7f, "toPrev", 5.0f}, {5.7f, "toNext", 6.0f},
+        {9.0f, "nextPage", 11.0f},    {3.0f, "toEnd", 11.0f},   {3.0f, "toStart", 0.0f},
     };
     for (const auto &move : moves) {
         m_pViewer->toStart();
         m_pViewer->cursorDrag(qint32(std::lround(move.drag * 350.0f / 1.25f)), 0);
-        (m_pViewer->*move.key)();
+        ASSERT_TRUE(QMetaObject::invokeMethod(m_pViewer, move.key, Qt::DirectConnection)) << move.key;
         EXPECT_FLOAT_EQ(m_pViewer->TargetPosition(), move.expected) << "from " << move.drag;
     }
 

@@ -208,9 +208,13 @@ TEST_F(MainWindowUndo, ThePaintersOpenedFromTheDockWriteTheirPointFirst)
         Options().Values().*p.option = true;
         int levelWhileOpen = -1;
         {
+            // Progress windows come and go by themselves; the painter is answered.
             const auto close = qm_test::WhenEachModalShows([&](QWidget *modal) {
+                auto *painter = qobject_cast<QDialog *>(modal);
+                if (!painter)
+                    return;
                 levelWhileOpen = m_Window->GetUndoLevel();
-                static_cast<QDialog *>(modal)->reject();
+                painter->reject();
             });
             auto *button = m_Window->findChild<QPushButton *>(QString::fromLatin1(p.button));
             ASSERT_NE(button, nullptr);
