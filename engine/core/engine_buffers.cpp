@@ -6,7 +6,16 @@
 #include <cstring>
 
 MP_MaskBufferSet MP_MaskBuffers;
-MP_ScratchBufferRecord MP_ScratchBuffer;
+thread_local MP_ScratchBufferRecord MP_ScratchBuffer;
+
+MP_ScratchBufferRecord::~MP_ScratchBufferRecord() { release(); }
+
+void MP_ScratchBufferRecord::release()
+{
+    std::free(data);
+    data = nullptr;
+    size = 0;
+}
 MP_TransferBufferRecord MP_TransferBuffer;
 MP_TextureSlot MP_TextureTable[MP_TEXTURE_SLOTS];
 
@@ -118,8 +127,7 @@ void MP_ClearBuffer()
 {
     if (MP_UI_GetBusy())
         return;
-    std::free(MP_ScratchBuffer.data);
-    MP_ScratchBuffer = MP_ScratchBufferRecord{};
+    MP_ScratchBuffer.release();
 }
 
 // ---- Transfer buffer

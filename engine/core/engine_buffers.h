@@ -33,11 +33,19 @@ void MP_UI_ReleaseMaskBuffers(int force);
 
 // ---- Scratch buffer: one block shared by operators and views, one user at a time.
 
+// One scratch buffer per calling thread: the presets dock renders its previews on a
+// thread of its own while the GUI thread writes files and undo points, and neither may
+// free or move the block the other is working in.
 struct MP_ScratchBufferRecord {
     void *data = nullptr;
     uint64_t size = 0; // capacity in bytes; 0 while data is null
+    MP_ScratchBufferRecord() = default;
+    MP_ScratchBufferRecord(const MP_ScratchBufferRecord &) = delete;
+    MP_ScratchBufferRecord &operator=(const MP_ScratchBufferRecord &) = delete;
+    ~MP_ScratchBufferRecord();
+    void release();
 };
-extern MP_ScratchBufferRecord MP_ScratchBuffer;
+extern thread_local MP_ScratchBufferRecord MP_ScratchBuffer;
 
 // A block of at least bytes bytes with undefined content, valid until a larger request
 // or MP_ClearBuffer; null for 0 bytes or when the memory cannot be had. Only grows.

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -70,6 +71,28 @@ TEST_F(EngineBuffers, MaskSetRejectsSizesThatWouldWrap)
     EXPECT_EQ(MP_UI_GetMaskBufferWidth(), 0);
     MP_UI_AllocMaskBuffers(-10, 10, 1);
     EXPECT_EQ(MP_UI_GetMaskBuffer(), nullptr);
+}
+
+TEST_F(EngineBuffers, EachThreadHasItsOwnScratchBuffer)
+{
+    // A thread rendering previews keeps its block while another thread clears or grows
+    // its own: the memory is still there to be written after the other's calls.
+    auto *mine = static_cast<unsigned char *>(MP_GetScratchBuffer(4096));
+    ASSERT_NE(mine, nullptr);
+    std::memset(mine, 0x5A, 4096);
+    void *theirs = nullptr;
+    std::thread other([&] {
+        theirs = MP_GetScratchBuffer(1 << 20);
+        MP_ClearBuffer();
+        MP_GetScratchBuffer(1 << 21);
+    });
+    other.join();
+    EXPECT_NE(theirs, static_cast<void *>(mine));
+    EXPECT_EQ(MP_ScratchBuffer.data, static_cast<void *>(mine));
+    EXPECT_EQ(MP_ScratchBuffer.size, 4096u);
+    std::memset(mine, 0xA5, 4096);
+    EXPECT_EQ(mine[4095], 0xA5);
+    MP_ClearBuffer();
 }
 
 TEST_F(EngineBuffers, ScratchBufferOnlyGrows)
