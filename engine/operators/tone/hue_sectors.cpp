@@ -181,8 +181,10 @@ int32_t MP_calcPixelHueShift(int32_t width, int32_t height, uint16_t *source, ui
     buildShiftTables();
 
     if (frame.mixNeeded()) {
+        // The angles by value: the band's copy of the lambda then holds them, and the
+        // compiler sees that the chunk's stores cannot change them.
         frame.runMixed(
-            [&](int, int, const uint16_t *px) {
+            [angles](int, int, const uint16_t *px) {
                 const auto [r, g, b] = MP_ColorFromRGB16(px);
                 const Classified c = classify(r, g, b);
                 float m;
