@@ -197,7 +197,7 @@ int32_t MP_calcPixelHueShift(int32_t width, int32_t height, uint16_t *source, ui
     }
     // The blend is taken in 16-bit units here, so the store only truncates.
     frame.runSampleChunks(
-        [&](float sr, float sg, float sb) {
+        [angles](float sr, float sg, float sb) {
             const float r = sr * MP_CURVE_K;
             const float g = sg * MP_CURVE_K;
             const float b = sb * MP_CURVE_K;
