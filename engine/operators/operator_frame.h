@@ -218,6 +218,52 @@ public:
         });
     }
 
+    // The direct rows in chunks of MP_MixChunk::kSize pixels: the chunk's 16-bit samples
+    // first into float channel arrays (the sample values themselves, not scaled), then
+    // pixel(R, G, B) per pixel into float results, then store(x) -> uint16_t per result
+    // channel. The pixel loop runs on floats only, so that it vectorises at the width of
+    // a float register rather than of a 16-bit one. A chunk is read whole before any of it
+    // is written, so the source may be the destination.
+    template <class PixelFn, class StoreFn>
+    void runSampleChunks(PixelFn &&pixel, StoreFn &&store, int progressInterval)
+    {
+        const uint16_t *source = m_job.source;
+        uint16_t *destination = m_job.destination;
+        const int width = m_job.width;
+        MP_RunRowPasses(m_job.height, progressInterval, [&](int firstRow, int endRow) {
+            // Band-local copies, as in mixRows: their captures stay in registers.
+            const std::remove_reference_t<PixelFn> processedOf = pixel;
+            const std::remove_reference_t<StoreFn> storeOf = store;
+            constexpr int kSize = MP_MixChunk::kSize;
+            alignas(64) float in[3][kSize];
+            alignas(64) float out[3][kSize];
+            for (int y = firstRow; y < endRow; ++y) {
+                const size_t rowStart = size_t(y) * size_t(width) * 3;
+                for (int x0 = 0; x0 < width; x0 += kSize) {
+                    const int count = std::min(kSize, width - x0);
+                    const uint16_t *src = source + rowStart + size_t(x0) * 3;
+                    uint16_t *dst = destination + rowStart + size_t(x0) * 3;
+                    for (int i = 0; i < count; ++i) {
+                        in[0][i] = float(src[3 * i]);
+                        in[1][i] = float(src[3 * i + 1]);
+                        in[2][i] = float(src[3 * i + 2]);
+                    }
+                    for (int i = 0; i < count; ++i) {
+                        const MP_Color c = processedOf(in[0][i], in[1][i], in[2][i]);
+                        out[0][i] = c.r;
+                        out[1][i] = c.g;
+                        out[2][i] = c.b;
+                    }
+                    for (int i = 0; i < count; ++i) {
+                        dst[3 * i] = storeOf(out[0][i]);
+                        dst[3 * i + 1] = storeOf(out[1][i]);
+                        dst[3 * i + 2] = storeOf(out[2][i]);
+                    }
+                }
+            }
+        });
+    }
+
     // Two-pass end: mixes the operator's whole result `processed` with the source into
     // the destination, or copies it there when no mix is needed (nothing when it already
     // is the destination). Reports no progress.

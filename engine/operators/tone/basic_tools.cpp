@@ -75,17 +75,16 @@ int32_t MP_calcPixelBasicTools(int32_t width, int32_t height, uint16_t *source, 
             },
             8);
     } else {
-        frame.runPixels(
-            [&](size_t i) {
-                const float r = float(source[i]) * MP_CURVE_K;
-                const float g = float(source[i + 1]) * MP_CURVE_K;
-                const float b = float(source[i + 2]) * MP_CURVE_K;
+        frame.runSampleChunks(
+            [&](float sr, float sg, float sb) {
+                const float r = sr * MP_CURVE_K;
+                const float g = sg * MP_CURVE_K;
+                const float b = sb * MP_CURVE_K;
                 const float t = maskWeight(r, g, b, params);
-                destination[i] = uint16_t(int(processChannel(r, t, brightness, contrast) * 65535.0f));
-                destination[i + 1] = uint16_t(int(processChannel(g, t, brightness, contrast) * 65535.0f));
-                destination[i + 2] = uint16_t(int(processChannel(b, t, brightness, contrast) * 65535.0f));
+                return MP_Color{processChannel(r, t, brightness, contrast), processChannel(g, t, brightness, contrast),
+                                processChannel(b, t, brightness, contrast)};
             },
-            8);
+            [](float x) { return uint16_t(int(x * 65535.0f)); }, 8);
     }
     return 0;
 }

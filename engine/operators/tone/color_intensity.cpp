@@ -43,10 +43,14 @@ void buildTables(const MP_Params *params, float gamma, bool doubleNorm)
 
 // The pixel's channels lifted off zero into 0.001..1: the curve's logarithm and the
 // saturation below need a colour without zero channels.
+inline MP_Color shiftedColor(float r, float g, float b)
+{
+    return {r * MP_CURVE_K * 0.999f + 0.001f, g * MP_CURVE_K * 0.999f + 0.001f, b * MP_CURVE_K * 0.999f + 0.001f};
+}
+
 inline MP_Color shiftedColor(const uint16_t *px)
 {
-    return {float(px[0]) * MP_CURVE_K * 0.999f + 0.001f, float(px[1]) * MP_CURVE_K * 0.999f + 0.001f,
-            float(px[2]) * MP_CURVE_K * 0.999f + 0.001f};
+    return shiftedColor(float(px[0]), float(px[1]), float(px[2]));
 }
 
 // Weight of the curve for the vibrance operators. Below the middle of the slider
@@ -99,9 +103,9 @@ int32_t run(int32_t width, int32_t height, uint16_t *source, uint16_t *destinati
     buildTables(params, curveExponent(u), variant == Variant::Intensity);
 
     if (!frame.mixNeeded()) {
-        frame.runPixels(
-            [&](size_t i) { MP_StoreRGB16(processedColor<variant>(shiftedColor(source + i), u, params), destination + i); },
-            8);
+        frame.runSampleChunks(
+            [&](float r, float g, float b) { return processedColor<variant>(shiftedColor(r, g, b), u, params); },
+            [](float x) { return uint16_t(int(x * 65535.0f)); }, 8);
         return 0;
     }
 

@@ -128,13 +128,12 @@ int32_t MP_calcPixelGreyscale(int32_t width, int32_t height, uint16_t *source, u
             },
             kProgressInterval);
     } else {
-        frame.runPixels(
-            [&](size_t i) {
-                const uint16_t grey =
-                    clampTo16(greyValue(float(source[i]), float(source[i + 1]), float(source[i + 2]), weights));
-                destination[i] = destination[i + 1] = destination[i + 2] = grey;
+        frame.runSampleChunks(
+            [&](float r, float g, float b) {
+                const float grey = greyValue(r, g, b, weights);
+                return MP_Color{grey, grey, grey};
             },
-            kProgressInterval);
+            [](float x) { return clampTo16(x); }, kProgressInterval);
     }
     return 0;
 }
@@ -155,15 +154,14 @@ int32_t MP_calcPixelColorFilter(int32_t width, int32_t height, uint16_t *source,
             },
             kProgressInterval);
     } else {
-        frame.runPixels(
-            [&](size_t i) {
-                const float in[3] = {float(source[i]), float(source[i + 1]), float(source[i + 2])};
+        frame.runSampleChunks(
+            [&](float r, float g, float b) {
+                const float in[3] = {r, g, b};
                 float out[3];
                 filterPixel(in, out, filter, 65535.0f);
-                for (int c = 0; c < 3; ++c)
-                    destination[i + size_t(c)] = clampTo16(out[c]);
+                return MP_Color{out[0], out[1], out[2]};
             },
-            kProgressInterval);
+            [](float x) { return clampTo16(x); }, kProgressInterval);
     }
     return 0;
 }

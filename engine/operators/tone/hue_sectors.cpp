@@ -181,8 +181,10 @@ int32_t MP_calcPixelHueShift(int32_t width, int32_t height, uint16_t *source, ui
     buildShiftTables();
 
     if (frame.mixNeeded()) {
+        // The angles by value: the band's copy of the lambda then holds them, and the
+        // compiler sees that the chunk's stores cannot change them.
         frame.runMixed(
-            [&](int, int, const uint16_t *px) {
+            [angles](int, int, const uint16_t *px) {
                 const auto [r, g, b] = MP_ColorFromRGB16(px);
                 const Classified c = classify(r, g, b);
                 float m;
@@ -193,21 +195,20 @@ int32_t MP_calcPixelHueShift(int32_t width, int32_t height, uint16_t *source, ui
             8);
         return 0;
     }
-    frame.runPixels(
-        [&](size_t i) {
-            const float r = float(source[i]) * MP_CURVE_K;
-            const float g = float(source[i + 1]) * MP_CURVE_K;
-            const float b = float(source[i + 2]) * MP_CURVE_K;
+    // The blend is taken in 16-bit units here, so the store only truncates.
+    frame.runSampleChunks(
+        [angles](float sr, float sg, float sb) {
+            const float r = sr * MP_CURVE_K;
+            const float g = sg * MP_CURVE_K;
+            const float b = sb * MP_CURVE_K;
             const Classified c = classify(r, g, b);
             float m;
             const MP_Color shifted = shiftedColor(c, shiftWeightFast(c), angles.data(), &m);
             const float k = m * 65535.0f;
             const float keep = 65535.0f - k;
-            destination[i] = uint16_t(int(k * shifted.r + keep * r));
-            destination[i + 1] = uint16_t(int(k * shifted.g + keep * g));
-            destination[i + 2] = uint16_t(int(k * shifted.b + keep * b));
+            return MP_Color{k * shifted.r + keep * r, k * shifted.g + keep * g, k * shifted.b + keep * b};
         },
-        8);
+        [](float x) { return uint16_t(int(x)); }, 8);
     return 0;
 }
 
@@ -231,12 +232,8 @@ int32_t MP_calcPixelHueExpose(int32_t width, int32_t height, uint16_t *source, u
             8);
         return 0;
     }
-    frame.runPixels(
-        [&](size_t i) {
-            MP_StoreRGB16(exposed(float(source[i]) * MP_CURVE_K, float(source[i + 1]) * MP_CURVE_K,
-                                  float(source[i + 2]) * MP_CURVE_K),
-                          destination + i);
-        },
-        8);
+    frame.runSampleChunks(
+        [&](float r, float g, float b) { return exposed(r * MP_CURVE_K, g * MP_CURVE_K, b * MP_CURVE_K); },
+        [](float x) { return uint16_t(int(x * 65535.0f)); }, 8);
     return 0;
 }
