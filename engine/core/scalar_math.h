@@ -54,11 +54,9 @@ inline float MP_Sign(float x)
 
 inline float MP_ClampF(float x, float lo, float hi)
 {
-    if (x < lo)
-        return lo;
-    if (x > hi)
-        return hi;
-    return x;
+    // Selects rather than early returns (the same values, NaN passed through), so that
+    // pixel loops calling it vectorise.
+    return x < lo ? lo : (x > hi ? hi : x);
 }
 
 inline int MP_Clamp(int x, int lo, int hi)
