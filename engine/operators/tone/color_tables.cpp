@@ -180,6 +180,9 @@ void MP_calcLUTtoImageFrom(int width, int height, int n, const float *table, int
                 const float samples[3] = {red, green, blue};
                 Offset lower[3], upper[3];
                 float f[3];
+                // Both channel loops unrolled: an inner loop left standing keeps the pixel
+                // loop from vectorising.
+#pragma GCC unroll 3
                 for (int c = 0; c < 3; ++c) {
                     const float x = scale * (samples[c] * kUnit);
                     const int whole = int(x);
@@ -192,6 +195,7 @@ void MP_calcLUTtoImageFrom(int width, int height, int n, const float *table, int
                 const Offset g0 = lower[1] * rowStride, g1 = upper[1] * rowStride;
                 const Offset b0 = lower[2] * planeStride, b1 = upper[2] * planeStride;
                 float y[3];
+#pragma GCC unroll 3
                 for (int c = 0; c < 3; ++c) {
                     // Red innermost, then green, then blue.
                     const auto alongRed = [&](Offset g, Offset b) {
