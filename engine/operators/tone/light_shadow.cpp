@@ -4,6 +4,7 @@
 #include "core/progress.h"
 #include "core/scalar_math.h"
 #include "core/tone_curve.h"
+#include "operators/colour_pixels.h"
 #include "operators/operator_frame.h"
 
 #include <cmath>
@@ -214,15 +215,7 @@ int32_t MP_calcPixelColorLightShadow(int32_t width, int32_t height, uint16_t *so
     MP_OperatorFrame frame(width, height, source, destination, params, kColorLayerRow, kColorGeometryRow);
     buildColorTables(lightExp, shadowExp);
     const LumWeights14 w14{int(params->lumr * 16384.0f), int(params->lumg * 16384.0f), int(params->lumb * 16384.0f)};
-    if (frame.mixNeeded()) {
-        frame.runMixed([&](int, int, const uint16_t *px) { return colorLightShadowColor(px, w14); }, 8);
-    } else {
-        frame.runPixels(
-            [&](size_t i) {
-                const MP_Color c = colorLightShadowColor(source + i, w14);
-                MP_StoreRGB16({MP_Clamp01(c.r), MP_Clamp01(c.g), MP_Clamp01(c.b)}, destination + i);
-            },
-            8);
-    }
+    MP_RunColourPixels(
+        frame, source, destination, [w14](const uint16_t *px, size_t) { return colorLightShadowColor(px, w14); }, 8);
     return 0;
 }
