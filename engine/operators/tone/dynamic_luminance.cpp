@@ -100,10 +100,9 @@ int32_t MP_calcPixelDoubleDynamicLuminance(int32_t width, int32_t height, uint16
             return MP_OUTOFMEMORY;
     }
     uint16_t *image = mix ? work.get() : destination;
-    MP_calcPixelGradationLagrange(width, height, source, image, sourceBytesPerPixel, destinationBytesPerPixel,
-                                  curveRecord(*params).get());
-    MP_calcPixelGradationLagrange(width, height, image, image, sourceBytesPerPixel, destinationBytesPerPixel,
-                                  curveRecord(*params).get());
+    // The curve twice over, in one pass over the pixels.
+    MP_calcPixelGradationLagrangeRepeated(width, height, source, image, sourceBytesPerPixel,
+                                          destinationBytesPerPixel, curveRecord(*params).get(), 2);
     MP_calcPixelWeighedBW(width, height, image, image, sourceBytesPerPixel, destinationBytesPerPixel,
                           stretchRecord(*params).get());
     if (mix) {

@@ -7,6 +7,7 @@
 #include "operators/operator_frame.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace
 {
@@ -35,9 +36,9 @@ void buildGainTables(MP_Params *params, float *const *tables, int count)
     MP_MT_GainTablesFromCurveRows(rows, tables, count);
 }
 
-inline uint16_t scaledSample(uint16_t v, float gain)
+inline uint16_t scaledSample(float v, float gain)
 {
-    return uint16_t(int(std::min(65535.0f, float(v) * gain)));
+    return uint16_t(int(std::min(65535.0f, v * gain)));
 }
 
 // The pixels through gain tables red, green and blue (one table three times for a single
@@ -137,6 +138,45 @@ int32_t MP_calcPixelGradationLagrange(int32_t width, int32_t height, uint16_t *s
     applyGains(frame, source, destination, g_gradationGains, g_gradationGains, g_gradationGains, &map,
                Bands::SinglePass);
     frame.reportDone();
+    return MP_SUCCESS;
+}
+
+int32_t MP_calcPixelGradationLagrangeRepeated(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
+                                              int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel,
+                                              const MP_Params *params, int times)
+{
+    // The frame prepares its record's geometry row in place: every run gets a copy.
+    const auto fresh = [params] { return std::make_unique<MP_Params>(*params); };
+    const std::unique_ptr<MP_Params> record = fresh();
+    MP_OperatorFrame frame(width, height, source, destination, record.get(), kSingleLayerRow, kSingleGeometryRow);
+    if (times < 2 || frame.mixNeeded() || MP_UI_GetOptionBits() > 0) {
+        // A mix or a colour map of each run's own source: the runs one after the other.
+        for (int run = 0; run < times; ++run)
+            MP_calcPixelGradationLagrange(width, height, run == 0 ? source : destination, destination,
+                                          sourceBytesPerPixel, destinationBytesPerPixel, fresh().get());
+        return MP_SUCCESS;
+    }
+    float *const tables[1] = {g_gradationGains};
+    buildGainTables(record.get(), tables, 1);
+    const MP_Table16<float> &gains = MP_AsTable16(g_gradationGains);
+    const float lumr = record->lumr, lumg = record->lumg, lumb = record->lumb;
+    // Each run as the direct rows compute it: the gain at the 16-bit samples' luminance
+    // index, the scaled samples stored as 16-bit values before the next run reads them.
+    const auto runs = [&gains, lumr, lumg, lumb, times](float r, float g, float b) {
+        for (int run = 0; run < times; ++run) {
+            const float gain = gains[int(lumr * r + lumg * g + lumb * b) & 0xFFFF];
+            r = float(scaledSample(r, gain));
+            g = float(scaledSample(g, gain));
+            b = float(scaledSample(b, gain));
+        }
+        return MP_Color{r, g, b};
+    };
+    frame.runRowsCapped([&](int firstRow, int endRow) {
+        MP_SampleChunkRows(source, destination, width, firstRow, endRow, runs,
+                           [](float x) { return uint16_t(x); });
+    });
+    for (int run = 0; run < times; ++run)
+        frame.reportDone();
     return MP_SUCCESS;
 }
 
