@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <type_traits>
 
 namespace
 {
@@ -149,7 +150,7 @@ int32_t MP_calcPixelGradationLagrangeRepeated(int32_t width, int32_t height, uin
     const auto fresh = [params] { return std::make_unique<MP_Params>(*params); };
     const std::unique_ptr<MP_Params> record = fresh();
     MP_OperatorFrame frame(width, height, source, destination, record.get(), kSingleLayerRow, kSingleGeometryRow);
-    if (times < 2 || frame.mixNeeded() || MP_UI_GetOptionBits() > 0) {
+    if (times < 2 || times > 4 || frame.mixNeeded() || MP_UI_GetOptionBits() > 0) {
         // A mix or a colour map of each run's own source: the runs one after the other.
         for (int run = 0; run < times; ++run)
             MP_calcPixelGradationLagrange(width, height, run == 0 ? source : destination, destination,
@@ -162,19 +163,29 @@ int32_t MP_calcPixelGradationLagrangeRepeated(int32_t width, int32_t height, uin
     const float lumr = record->lumr, lumg = record->lumg, lumb = record->lumb;
     // Each run as the direct rows compute it: the gain at the 16-bit samples' luminance
     // index, the scaled samples stored as 16-bit values before the next run reads them.
-    const auto runs = [&gains, lumr, lumg, lumb, times](float r, float g, float b) {
-        for (int run = 0; run < times; ++run) {
-            const float gain = gains[int(lumr * r + lumg * g + lumb * b) & 0xFFFF];
-            r = float(scaledSample(r, gain));
-            g = float(scaledSample(g, gain));
-            b = float(scaledSample(b, gain));
-        }
-        return MP_Color{r, g, b};
+    // The count of runs a constant of the pixel loop, whose inner loop then unrolls and
+    // which vectorises.
+    const auto runRows = [&](auto count) {
+        const auto runs = [&gains, lumr, lumg, lumb](float r, float g, float b) {
+#pragma GCC unroll 4
+            for (int run = 0; run < decltype(count)::value; ++run) {
+                const float gain = gains[int(lumr * r + lumg * g + lumb * b) & 0xFFFF];
+                r = float(scaledSample(r, gain));
+                g = float(scaledSample(g, gain));
+                b = float(scaledSample(b, gain));
+            }
+            return MP_Color{r, g, b};
+        };
+        frame.runRowsCapped([&](int firstRow, int endRow) {
+            MP_SampleChunkRows(source, destination, width, firstRow, endRow, runs, [](float x) { return uint16_t(x); });
+        });
     };
-    frame.runRowsCapped([&](int firstRow, int endRow) {
-        MP_SampleChunkRows(source, destination, width, firstRow, endRow, runs,
-                           [](float x) { return uint16_t(x); });
-    });
+    if (times == 2)
+        runRows(std::integral_constant<int, 2>{});
+    else if (times == 3)
+        runRows(std::integral_constant<int, 3>{});
+    else
+        runRows(std::integral_constant<int, 4>{});
     for (int run = 0; run < times; ++run)
         frame.reportDone();
     return MP_SUCCESS;
