@@ -92,13 +92,17 @@ void applyGains(MP_OperatorFrame &frame, const uint16_t *source, uint16_t *desti
         }
     };
     const float lumr = params->lumr, lumg = params->lumg, lumb = params->lumb;
+    // In float chunks, so that the loop vectorises in place too; the scaled samples are
+    // whole numbers, stored as they are.
+    const auto plainPixel = [red = &red, green = &green, blue = &blue, lumr, lumg, lumb](float r, float g, float b) {
+        // MP_SampleLuminanceIndex with the weights held in registers.
+        const int i = int(lumr * r + lumg * g + lumb * b) & 0xFFFF;
+        return MP_Color{float(scaledSample(r, (*red)[i])), float(scaledSample(g, (*green)[i])),
+                        float(scaledSample(b, (*blue)[i]))};
+    };
     const auto plainRows = [&](int firstRow, int endRow) {
-        for (size_t p = size_t(firstRow) * width; p < size_t(endRow) * width; ++p) {
-            const uint16_t *px = source + 3 * p;
-            // MP_SampleLuminanceIndex with the weights held in registers.
-            const int i = int(lumr * float(px[0]) + lumg * float(px[1]) + lumb * float(px[2])) & 0xFFFF;
-            store(px, i, destination + 3 * p);
-        }
+        MP_SampleChunkRows(source, destination, int(width), firstRow, endRow, plainPixel,
+                           [](float x) { return uint16_t(x); });
     };
     if (bands == Bands::SinglePass) {
         if (mapped)
