@@ -39,9 +39,8 @@ void keyColours(const float (&key)[3], float lumr, float lumg, float lumb, const
         // The direction of the colour, off black by 0.001 per channel, so never of length 0.
         const float d[3] = {c[0][i] + 0.001f, c[1][i] + 0.001f, c[2][i] + 0.001f};
         const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-        const float dist =
-            (std::fabs(key[0] - d[0] / length) + std::fabs(key[1] - d[1] / length) + std::fabs(key[2] - d[2] / length)) *
-            0.333333f;
+        const float dr = d[0] / length, dg = d[1] / length, db = d[2] / length;
+        const float dist = (std::fabs(key[0] - dr) + std::fabs(key[1] - dg) + std::fabs(key[2] - db)) * 0.333333f;
         weight[i] = keep == Key::Colour ? 1.0f - dist : 1.0f - std::max(0.0f, 1.2f * dist - 0.2f);
     }
     // The colour part's weight, or the grey part's.

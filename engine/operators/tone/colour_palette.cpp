@@ -148,8 +148,9 @@ int32_t runLook(int32_t width, int32_t height, uint16_t *source, uint16_t *desti
 int32_t MP_calcPixelColorPalette(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
                                  int32_t, MP_Params *params)
 {
-    return runLook<kPaletteAnchors>(width, height, source, destination, params,
-                                    [](const auto &closeness, const MP_Color &c) { return paletteColour(closeness, c); });
+    return runLook<kPaletteAnchors>(
+        width, height, source, destination, params,
+        [](const auto &closeness, const MP_Color &c) { return paletteColour(closeness, c); });
 }
 
 int32_t MP_calcPixelColorSpectrum(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
