@@ -28,9 +28,19 @@ inline float MP_MaxF(float a, float b) { return a >= b ? a : b; }
 // std::fmax and std::fmin as the C library computes them (a NaN operand gives the other
 // one; of two equal values, zeros of either sign included, the second), written as
 // selects so that loops calling them stay vectorisable instead of calling the library.
-inline float MP_FMax(float a, float b) { return (a > b || b != b) ? a : b; }
+// The NaN test is a select of its own rather than part of the condition: nested calls
+// otherwise leave the vectoriser a select between two truth values, which it cannot do.
+inline float MP_FMax(float a, float b)
+{
+    const float larger = a > b ? a : b;
+    return b != b ? a : larger;
+}
 
-inline float MP_FMin(float a, float b) { return (a < b || b != b) ? a : b; }
+inline float MP_FMin(float a, float b)
+{
+    const float smaller = a < b ? a : b;
+    return b != b ? a : smaller;
+}
 
 // condition ? a : b by the bits of the two values, for values read from tables: both
 // reads stay unconditional, where a select lets the compiler move each read into its
@@ -54,11 +64,9 @@ inline float MP_Sign(float x)
 
 inline float MP_ClampF(float x, float lo, float hi)
 {
-    if (x < lo)
-        return lo;
-    if (x > hi)
-        return hi;
-    return x;
+    // Selects rather than early returns (the same values, NaN passed through), so that
+    // pixel loops calling it vectorise.
+    return x < lo ? lo : (x > hi ? hi : x);
 }
 
 inline int MP_Clamp(int x, int lo, int hi)

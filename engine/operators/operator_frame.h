@@ -156,6 +156,69 @@ template <class RowFn> void MP_RunCappedPass(int width, int height, RowFn &&rows
     MP_RunBandPass(height, MP_CappedBandCount(int64_t(width) * int64_t(height), MP_UI_GetThreadCount()), rows);
 }
 
+// ---- Rows in float chunks, for the direct paths.
+
+// Rows firstRow..endRow-1 of RGB16 images in chunks of MP_MixChunk::kSize pixels: the
+// chunk's samples into float channel arrays (the sample values, not scaled), then
+// block(x0, y, in, out, count) over the chunk, then store(x) -> uint16_t per channel of
+// out. A chunk is read whole before any of it is written, so the source may be the
+// destination, and the loops over the arrays vectorise where an in-place loop over the
+// 16-bit pixels could not (the compiler cannot rule out that its stores change the
+// samples it reads next).
+template <class BlockFn, class StoreFn>
+inline void MP_SampleBlockRows(const uint16_t *source, uint16_t *destination, int width, int firstRow, int endRow,
+                               const BlockFn &block, const StoreFn &store)
+{
+    // Band-local copies: their captures stay in registers.
+    const BlockFn blockOf = block;
+    const StoreFn storeOf = store;
+    constexpr int kSize = MP_MixChunk::kSize;
+    alignas(64) float in[3][kSize];
+    alignas(64) float out[3][kSize];
+    for (int y = firstRow; y < endRow; ++y) {
+        const size_t rowStart = size_t(y) * size_t(width) * 3;
+        for (int x0 = 0; x0 < width; x0 += kSize) {
+            const int count = std::min(kSize, width - x0);
+            const uint16_t *src = source + rowStart + size_t(x0) * 3;
+            uint16_t *dst = destination + rowStart + size_t(x0) * 3;
+            for (int i = 0; i < count; ++i) {
+                in[0][i] = float(src[3 * i]);
+                in[1][i] = float(src[3 * i + 1]);
+                in[2][i] = float(src[3 * i + 2]);
+            }
+            blockOf(x0, y, in, out, count);
+            for (int i = 0; i < count; ++i) {
+                dst[3 * i] = storeOf(out[0][i]);
+                dst[3 * i + 1] = storeOf(out[1][i]);
+                dst[3 * i + 2] = storeOf(out[2][i]);
+            }
+        }
+    }
+}
+
+// MP_SampleBlockRows with pixel(R, G, B) -> MP_Color per pixel of the chunk.
+template <class PixelFn, class StoreFn>
+inline void MP_SampleChunkRows(const uint16_t *source, uint16_t *destination, int width, int firstRow, int endRow,
+                               const PixelFn &pixel, const StoreFn &store)
+{
+    constexpr int kSize = MP_MixChunk::kSize;
+    const PixelFn processedOf = pixel;
+    MP_SampleBlockRows(source, destination, width, firstRow, endRow,
+                       [processedOf](int, int, const float (&in)[3][kSize], float (&out)[3][kSize], int count) {
+                           for (int i = 0; i < count; ++i) {
+                               const MP_Color c = processedOf(in[0][i], in[1][i], in[2][i]);
+                               out[0][i] = c.r;
+                               out[1][i] = c.g;
+                               out[2][i] = c.b;
+                           }
+                       },
+                       store);
+}
+
+// The store of a 0..1 result: clamped (NaN to 0) and truncated, as MP_StoreRGB16 after
+// MP_Clamp01. An object, so that it passes as a store function.
+inline constexpr auto MP_StoreUnit = [](float x) { return uint16_t(int(MP_Clamp01(x) * 65535.0f)); };
+
 // ---- The frame of one operator run.
 class MP_OperatorFrame
 {
@@ -231,38 +294,31 @@ public:
         uint16_t *destination = m_job.destination;
         const int width = m_job.width;
         MP_RunRowPasses(m_job.height, progressInterval, [&](int firstRow, int endRow) {
-            // Band-local copies, as in mixRows: their captures stay in registers.
-            const std::remove_reference_t<PixelFn> processedOf = pixel;
-            const std::remove_reference_t<StoreFn> storeOf = store;
-            constexpr int kSize = MP_MixChunk::kSize;
-            alignas(64) float in[3][kSize];
-            alignas(64) float out[3][kSize];
-            for (int y = firstRow; y < endRow; ++y) {
-                const size_t rowStart = size_t(y) * size_t(width) * 3;
-                for (int x0 = 0; x0 < width; x0 += kSize) {
-                    const int count = std::min(kSize, width - x0);
-                    const uint16_t *src = source + rowStart + size_t(x0) * 3;
-                    uint16_t *dst = destination + rowStart + size_t(x0) * 3;
-                    for (int i = 0; i < count; ++i) {
-                        in[0][i] = float(src[3 * i]);
-                        in[1][i] = float(src[3 * i + 1]);
-                        in[2][i] = float(src[3 * i + 2]);
-                    }
-                    for (int i = 0; i < count; ++i) {
-                        const MP_Color c = processedOf(in[0][i], in[1][i], in[2][i]);
-                        out[0][i] = c.r;
-                        out[1][i] = c.g;
-                        out[2][i] = c.b;
-                    }
-                    for (int i = 0; i < count; ++i) {
-                        dst[3 * i] = storeOf(out[0][i]);
-                        dst[3 * i + 1] = storeOf(out[1][i]);
-                        dst[3 * i + 2] = storeOf(out[2][i]);
-                    }
-                }
-            }
+            MP_SampleChunkRows(source, destination, width, firstRow, endRow, pixel, store);
         });
     }
+
+    // runSampleChunks with the work of a whole chunk in one call, for operators whose
+    // pixels need a step that does not vectorise (a library power): the block splits its
+    // work into loops of their own, so that only that step runs pixel by pixel.
+    // block(x0, y, in, out, count) fills out[c][i] from the samples in[c][i] of pixels
+    // x0 + i of row y, i < count.
+    template <class BlockFn, class StoreFn> void runSampleBlocks(BlockFn &&block, StoreFn &&store, int progressInterval)
+    {
+        const uint16_t *source = m_job.source;
+        uint16_t *destination = m_job.destination;
+        const int width = m_job.width;
+        MP_RunRowPasses(m_job.height, progressInterval, [&](int firstRow, int endRow) {
+            MP_SampleBlockRows(source, destination, width, firstRow, endRow, block, store);
+        });
+    }
+
+    // runMixed with the operator's colours of a whole chunk in one call (see
+    // runSampleBlocks): block(x0, y, in, out, count) fills out[c][i] with the processed
+    // colour (0..1 units, unclamped) of pixel x0 + i of row y from its source colour
+    // in[c][i] (0..1 units). The block computes every pixel of the chunk, those outside
+    // the geometry sets too; the mix keeps their source colour.
+    template <class BlockFn> void runMixedBlocks(BlockFn &&block, int progressInterval);
 
     // Two-pass end: mixes the operator's whole result `processed` with the source into
     // the destination, or copies it there when no mix is needed (nothing when it already
@@ -276,6 +332,8 @@ private:
     // The mix of rows firstRow..endRow-1: base and pixel as for runMixedOver, pixel also
     // given the position and the source pixel.
     template <class BaseFn, class PixelFn> void mixRows(int firstRow, int endRow, BaseFn &base, PixelFn &pixel) const;
+    // The same for a chunk function (runMixedBlocks), the source colour as base.
+    template <class BlockFn> void mixBlockRows(int firstRow, int endRow, BlockFn &block) const;
 
     MP_FrameJob m_job;
     MP_Params *m_params;
@@ -332,6 +390,39 @@ void MP_OperatorFrame::mixRows(int firstRow, int endRow, BaseFn &base, PixelFn &
             m_mixChunk(chunk, count, job.destination + rowStart + size_t(x0) * 3, job.opacity);
         }
     }
+}
+
+template <class BlockFn> void MP_OperatorFrame::mixBlockRows(int firstRow, int endRow, BlockFn &block) const
+{
+    const MP_FrameJob &job = m_job;
+    const MP_Params *params = m_params;
+    const bool geometry = params->geometry_needed != 0;
+    const int width = job.width;
+    const BlockFn blockOf = block;
+    MP_MixChunk chunk;
+    for (int y = firstRow; y < endRow; ++y) {
+        const size_t rowStart = size_t(y) * size_t(width) * 3;
+        const uint16_t *src = job.source + rowStart;
+        for (int x0 = 0; x0 < width; x0 += MP_MixChunk::kSize) {
+            const int count = std::min(MP_MixChunk::kSize, width - x0);
+            if (geometry)
+                MP_calcGeometryRowOpacity(y, x0, x0 + count, params, chunk.geometry);
+            const uint16_t *px = src + size_t(x0) * 3;
+            for (int i = 0; i < count; ++i) {
+                chunk.original[0][i] = float(px[3 * i]) * MP_INV_65535;
+                chunk.original[1][i] = float(px[3 * i + 1]) * MP_INV_65535;
+                chunk.original[2][i] = float(px[3 * i + 2]) * MP_INV_65535;
+            }
+            blockOf(x0, y, chunk.original, chunk.processed, count);
+            m_mixChunk(chunk, count, job.destination + rowStart + size_t(x0) * 3, job.opacity);
+        }
+    }
+}
+
+template <class BlockFn> void MP_OperatorFrame::runMixedBlocks(BlockFn &&block, int progressInterval)
+{
+    MP_RunRowPasses(m_job.height, progressInterval,
+                    [&](int firstRow, int endRow) { mixBlockRows(firstRow, endRow, block); });
 }
 
 template <class PixelFn> void MP_OperatorFrame::runMixed(PixelFn &&pixel, int progressInterval)

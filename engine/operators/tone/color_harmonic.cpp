@@ -8,7 +8,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
 namespace
@@ -76,12 +75,9 @@ int32_t MP_calcPixelColorHarmonic(int32_t width, int32_t height, uint16_t *sourc
     MP_ReportOperatorProgress(0.1f);
 
     MP_calcLUTtoLUTCalc(kTableSize, tableA.get(), tableB.get(), settings);
-    uint16_t *mapped = copy ? copy : destination;
-    if (mapped != source)
-        std::memcpy(mapped, source, values * sizeof(uint16_t));
     MP_ReportOperatorProgress(0.2f);
 
-    MP_calcLUTtoImage(width, height, kTableSize, tableB.get(), 0, mapped);
+    MP_calcLUTtoImageFrom(width, height, kTableSize, tableB.get(), 0, source, copy ? copy : destination);
     MP_ReportOperatorProgress(0.6f);
 
     if (copy)

@@ -2,6 +2,7 @@
 
 #include "core/params.h"
 #include "core/tone_curve.h"
+#include "operators/colour_pixels.h"
 #include "operators/operator_frame.h"
 
 #include <algorithm>
@@ -130,21 +131,12 @@ int32_t MP_calcPixelColorMix(int32_t width, int32_t height, uint16_t *source, ui
     };
 
     MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
-    if (frame.mixNeeded()) {
-        frame.runMixed(
-            [&](int, int, const uint16_t *px) {
-                return mixed(float(px[0]) * MP_CURVE_K, float(px[1]) * MP_CURVE_K, float(px[2]) * MP_CURVE_K);
-            },
-            8);
-    } else {
-        frame.runPixels(
-            [&](size_t i) {
-                const MP_Color p = mixed(float(source[i]) * MP_CURVE_K, float(source[i + 1]) * MP_CURVE_K,
-                                         float(source[i + 2]) * MP_CURVE_K);
-                MP_StoreRGB16({MP_Clamp01(p.r), MP_Clamp01(p.g), MP_Clamp01(p.b)}, destination + i);
-            },
-            8);
-    }
+    MP_RunColourPixels(
+        frame, source, destination,
+        [mixed](const uint16_t *px, size_t) {
+            return mixed(float(px[0]) * MP_CURVE_K, float(px[1]) * MP_CURVE_K, float(px[2]) * MP_CURVE_K);
+        },
+        8);
     return 0;
 }
 
@@ -190,15 +182,6 @@ int32_t MP_calcPixelColorTemperature(int32_t width, int32_t height, uint16_t *so
         return MP_Color{(1.0f - m) * r + m * MP_ToneTableA[px[0]], (1.0f - m) * g + m * MP_ToneTableB[px[1]],
                         (1.0f - m) * b + m * MP_ToneTableC[px[2]]};
     };
-    if (frame.mixNeeded()) {
-        frame.runMixed([&](int, int, const uint16_t *px) { return shifted(px); }, 8);
-    } else {
-        frame.runPixels(
-            [&](size_t i) {
-                const MP_Color p = shifted(source + i);
-                MP_StoreRGB16({MP_Clamp01(p.r), MP_Clamp01(p.g), MP_Clamp01(p.b)}, destination + i);
-            },
-            8);
-    }
+    MP_RunColourPixels(frame, source, destination, [shifted](const uint16_t *px, size_t) { return shifted(px); }, 8);
     return 0;
 }

@@ -159,49 +159,60 @@ void MP_calcLUTtoLUTCalc(int n, const float *source, float *destination, float i
 
 void MP_calcLUTtoImage(int width, int height, int n, const float *table, int layerMode, uint16_t *image)
 {
+    MP_calcLUTtoImageFrom(width, height, n, table, layerMode, image, image);
+}
+
+void MP_calcLUTtoImageFrom(int width, int height, int n, const float *table, int layerMode, const uint16_t *source,
+                           uint16_t *destination)
+{
     const double stamp = MP_GetTimeStamp();
-    if (width > 0 && height > 0 && n >= 1 && table && image) {
+    if (width > 0 && height > 0 && n >= 1 && table && source && destination) {
         // Entry offsets as ints where the table allows (up to 1000 entries per axis) and the
-        // mode decided once per run: the pixel loop then vectorises.
+        // mode decided once per run; the rows in float chunks, so that the pixel loop
+        // vectorises in place too.
         const float scale = float(n - 1);
         const auto rows = [&](auto withMode, auto offset) {
             using Offset = decltype(offset);
             const Offset rowStride = Offset(n) * 3;
             const Offset planeStride = Offset(n) * Offset(n) * 3;
-            MP_RunSinglePass(height, [&](int firstRow, int endRow) {
-                const size_t first = size_t(firstRow) * size_t(width) * 3;
-                const size_t end = size_t(endRow) * size_t(width) * 3;
-                for (size_t i = first; i < end; i += 3) {
-                    uint16_t *px = image + i;
-                    const uint16_t source[3] = {px[0], px[1], px[2]};
-                    Offset lower[3], upper[3];
-                    float f[3];
-                    for (int c = 0; c < 3; ++c) {
-                        const float x = scale * (float(source[c]) * kUnit);
-                        const int whole = int(x);
-                        const int low = std::min(n - 1, whole);
-                        lower[c] = low;
-                        upper[c] = std::min(n - 1, low + 1);
-                        f[c] = x - float(whole);
-                    }
-                    const Offset r0 = lower[0] * 3, r1 = upper[0] * 3;
-                    const Offset g0 = lower[1] * rowStride, g1 = upper[1] * rowStride;
-                    const Offset b0 = lower[2] * planeStride, b1 = upper[2] * planeStride;
-                    float y[3];
-                    for (int c = 0; c < 3; ++c) {
-                        // Red innermost, then green, then blue.
-                        const auto alongRed = [&](Offset g, Offset b) {
-                            return table[r0 + g + b + c] * (1.0f - f[0]) + table[r1 + g + b + c] * f[0];
-                        };
-                        const float lowB = alongRed(g0, b0) * (1.0f - f[1]) + alongRed(g1, b0) * f[1];
-                        const float highB = alongRed(g0, b1) * (1.0f - f[1]) + alongRed(g1, b1) * f[1];
-                        y[c] = lowB * (1.0f - f[2]) + highB * f[2];
-                    }
-                    MP_Color mapped{y[0], y[1], y[2]};
-                    if constexpr (decltype(withMode)::value)
-                        mapped = MP_calcLayerMethodOpacity(MP_ColorFromRGB16(source), mapped, layerMode);
-                    MP_StoreRGB16({clamp01(mapped.r), clamp01(mapped.g), clamp01(mapped.b)}, px);
+            const int last = n - 1;
+            const auto mappedOf = [=](float red, float green, float blue) {
+                const float samples[3] = {red, green, blue};
+                Offset lower[3], upper[3];
+                float f[3];
+                // Both channel loops unrolled: an inner loop left standing keeps the pixel
+                // loop from vectorising.
+#pragma GCC unroll 3
+                for (int c = 0; c < 3; ++c) {
+                    const float x = scale * (samples[c] * kUnit);
+                    const int whole = int(x);
+                    const int low = std::min(last, whole);
+                    lower[c] = low;
+                    upper[c] = std::min(last, low + 1);
+                    f[c] = x - float(whole);
                 }
+                const Offset r0 = lower[0] * 3, r1 = upper[0] * 3;
+                const Offset g0 = lower[1] * rowStride, g1 = upper[1] * rowStride;
+                const Offset b0 = lower[2] * planeStride, b1 = upper[2] * planeStride;
+                float y[3];
+#pragma GCC unroll 3
+                for (int c = 0; c < 3; ++c) {
+                    // Red innermost, then green, then blue.
+                    const auto alongRed = [&](Offset g, Offset b) {
+                        return table[r0 + g + b + c] * (1.0f - f[0]) + table[r1 + g + b + c] * f[0];
+                    };
+                    const float lowB = alongRed(g0, b0) * (1.0f - f[1]) + alongRed(g1, b0) * f[1];
+                    const float highB = alongRed(g0, b1) * (1.0f - f[1]) + alongRed(g1, b1) * f[1];
+                    y[c] = lowB * (1.0f - f[2]) + highB * f[2];
+                }
+                MP_Color mapped{y[0], y[1], y[2]};
+                if constexpr (decltype(withMode)::value)
+                    mapped = MP_calcLayerMethodOpacity(
+                        MP_Color{red * MP_INV_65535, green * MP_INV_65535, blue * MP_INV_65535}, mapped, layerMode);
+                return mapped;
+            };
+            MP_RunSinglePass(height, [&](int firstRow, int endRow) {
+                MP_SampleChunkRows(source, destination, width, firstRow, endRow, mappedOf, MP_StoreUnit);
             });
         };
         if (layerMode > 0)

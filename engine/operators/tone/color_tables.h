@@ -48,6 +48,9 @@ void MP_calcLUTtoLUTCalc(int n, const float *source, float *destination, float i
 // place; the rows are split over the engine threads. With a layer mode above 0 the table
 // colour is first blended onto the pixel's own colour by that mode.
 void MP_calcLUTtoImage(int width, int height, int n, const float *table, int layerMode, uint16_t *image);
+// The same from the pixels of `source` into `destination` (which may be the source).
+void MP_calcLUTtoImageFrom(int width, int height, int n, const float *table, int layerMode, const uint16_t *source,
+                           uint16_t *destination);
 
 // Builds a table of size n from an RGB16 sample image: each channel moves 40 % of the way
 // from the identity toward the sample's quantile curve and is bent by the sample's

@@ -25,18 +25,49 @@ const float kToneFactor = float(1.0 / std::pow(std::log(2.0), 3.0));
 
 enum class Key { Colour, Grey };
 
-inline float keyDistance(const float *key, const MP_Color &c)
+constexpr int kChunk = MP_MixChunk::kSize;
+
+// The new colours of a chunk of pixels from their colours c (0..1). In three loops, so
+// that only the power, a library call, runs pixel by pixel and the loops around it
+// vectorise.
+template <Key keep>
+void keyColours(const float (&key)[3], float lumr, float lumg, float lumb, const float (&c)[3][kChunk],
+                float (&out)[3][kChunk], int count)
 {
-    float direction[3] = {c.r + 0.001f, c.g + 0.001f, c.b + 0.001f};
-    MP_Normalize3(direction, direction);
-    return (std::fabs(key[0] - direction[0]) + std::fabs(key[1] - direction[1]) + std::fabs(key[2] - direction[2])) *
-           0.333333f;
+    alignas(64) float weight[kChunk];
+    for (int i = 0; i < count; ++i) {
+        // The direction of the colour, off black by 0.001 per channel, so never of length 0.
+        const float d[3] = {c[0][i] + 0.001f, c[1][i] + 0.001f, c[2][i] + 0.001f};
+        const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        const float dr = d[0] / length, dg = d[1] / length, db = d[2] / length;
+        const float dist = (std::fabs(key[0] - dr) + std::fabs(key[1] - dg) + std::fabs(key[2] - db)) * 0.333333f;
+        weight[i] = keep == Key::Colour ? 1.0f - dist : 1.0f - std::max(0.0f, 1.2f * dist - 0.2f);
+    }
+    // The colour part's weight, or the grey part's.
+    for (int i = 0; i < count; ++i)
+        weight[i] = std::pow(weight[i], keep == Key::Colour ? 8.0f : 4.0f);
+    for (int i = 0; i < count; ++i) {
+        const float r = c[0][i], g = c[1][i], b = c[2][i];
+        // The colour part keeps the channel sum; a black pixel has none.
+        const float tr = MP_ToneTableB[MP_ToneIndex(r)], tg = MP_ToneTableB[MP_ToneIndex(g)],
+                    tb = MP_ToneTableB[MP_ToneIndex(b)];
+        const float toneSum = tr + tg + tb;
+        const float e = toneSum > 0.0f ? (r + g + b) / toneSum : 1.0f;
+        const float grey = MP_ToneTableA[MP_ToneIndex(lumr * r + lumg * g + lumb * b)];
+        const float colourWeight = keep == Key::Colour ? weight[i] : 1.0f - weight[i];
+        const float greyWeight = keep == Key::Colour ? 1.0f - weight[i] : weight[i];
+        out[0][i] = colourWeight * std::min(1.0f, tr * e) + greyWeight * grey;
+        out[1][i] = colourWeight * std::min(1.0f, tg * e) + greyWeight * grey;
+        out[2][i] = colourWeight * std::min(1.0f, tb * e) + greyWeight * grey;
+    }
 }
 
-int32_t run(Key keep, int32_t width, int32_t height, uint16_t *source, uint16_t *destination, MP_Params *params)
+template <Key keep>
+int32_t run(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, MP_Params *params)
 {
-    float key[3] = {params->p[kKeyRow][2] + 0.001f, params->p[kKeyRow][3] + 0.001f, params->p[kKeyRow][4] + 0.001f};
-    MP_Normalize3(key, key);
+    float keyVector[3] = {params->p[kKeyRow][2] + 0.001f, params->p[kKeyRow][3] + 0.001f,
+                          params->p[kKeyRow][4] + 0.001f};
+    MP_Normalize3(keyVector, keyVector);
     MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
 
     const float *curve = params->p[kGreyCurveRow];
@@ -47,31 +78,28 @@ int32_t run(Key keep, int32_t width, int32_t height, uint16_t *source, uint16_t 
             kChannelTone[i] = std::pow(std::log(1.0f + float(i) * MP_CURVE_K), kToneExponent) * kToneFactor;
     });
 
-    MP_RunColourPixels(
-        frame, source, destination,
-        [&](const uint16_t *px, size_t) {
-            const MP_Color c = MP_ColorFromRGB16(px);
-            const float dist = keyDistance(key, c);
-            // The colour part keeps the channel sum; a black pixel has none.
-            const float tr = kChannelTone[MP_ToneIndex(c.r)], tg = kChannelTone[MP_ToneIndex(c.g)],
-                        tb = kChannelTone[MP_ToneIndex(c.b)];
-            const float toneSum = tr + tg + tb;
-            const float e = toneSum > 0.0f ? (c.r + c.g + c.b) / toneSum : 1.0f;
-            const MP_Color coloured{std::min(1.0f, tr * e), std::min(1.0f, tg * e), std::min(1.0f, tb * e)};
-            const float grey = kGreyCurve[MP_LuminanceIndex(params, c, nullptr)];
-            float colourWeight, greyWeight;
-            if (keep == Key::Colour) {
-                colourWeight = std::pow(1.0f - dist, 8.0f);
-                greyWeight = 1.0f - colourWeight;
-            } else {
-                const float f = std::max(0.0f, 1.2f * dist - 0.2f);
-                greyWeight = std::pow(1.0f - f, 4.0f);
-                colourWeight = 1.0f - greyWeight;
+    // Values, not references, in the blocks: plainly the same for the whole loop.
+    const float key[3] = {keyVector[0], keyVector[1], keyVector[2]};
+    const float lumr = params->lumr, lumg = params->lumg, lumb = params->lumb;
+    if (frame.mixNeeded()) {
+        frame.runMixedBlocks(
+            [=](int, int, const float (&in)[3][kChunk], float (&out)[3][kChunk], int count) {
+                keyColours<keep>(key, lumr, lumg, lumb, in, out, count);
+            },
+            8);
+        return MP_SUCCESS;
+    }
+    frame.runSampleBlocks(
+        [=](int, int, const float (&in)[3][kChunk], float (&out)[3][kChunk], int count) {
+            alignas(64) float c[3][kChunk];
+            for (int i = 0; i < count; ++i) {
+                c[0][i] = in[0][i] * MP_INV_65535;
+                c[1][i] = in[1][i] * MP_INV_65535;
+                c[2][i] = in[2][i] * MP_INV_65535;
             }
-            return MP_Color{colourWeight * coloured.r + greyWeight * grey, colourWeight * coloured.g + greyWeight * grey,
-                            colourWeight * coloured.b + greyWeight * grey};
+            keyColours<keep>(key, lumr, lumg, lumb, c, out, count);
         },
-        8);
+        MP_StoreUnit, 8);
     return MP_SUCCESS;
 }
 
@@ -80,11 +108,11 @@ int32_t run(Key keep, int32_t width, int32_t height, uint16_t *source, uint16_t 
 int32_t MP_calcPixelSinCity(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t, int32_t,
                             MP_Params *params)
 {
-    return run(Key::Colour, width, height, source, destination, params);
+    return run<Key::Colour>(width, height, source, destination, params);
 }
 
 int32_t MP_calcPixelInvSinCity(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
                                int32_t, MP_Params *params)
 {
-    return run(Key::Grey, width, height, source, destination, params);
+    return run<Key::Grey>(width, height, source, destination, params);
 }

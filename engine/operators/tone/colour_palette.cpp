@@ -34,18 +34,19 @@ constexpr AnchorSet kPaletteAnchors{kMainHues, {4, 12, 12, 3, 7, 2, 12, 12}};
 constexpr AnchorSet kSpectrumAnchors{kMainHues, {7, 7, 7, 7, 7, 7, 7, 7}};
 constexpr AnchorSet kExtendedSpectrumAnchors{kBetweenHues, {7, 7, 7, 7, 7, 7, 7, 7}};
 
-// The anchors as unit vectors and the run's weights.
-struct Closeness {
+// The anchors as unit vectors and the run's weights. The anchor set is a template
+// argument, so that its exponents are constants: with exponents read at run time the
+// compiler turns the fixed steps of the powers into branches (a step that multiplies by
+// 1 is dropped), and the pixel loops no longer vectorise.
+template <const AnchorSet &Set> struct Closeness {
     float anchor[kAnchors][3];
-    int exponent[kAnchors];
     float weight[kAnchors];
 
-    Closeness(const AnchorSet &set, const MP_Params *params)
+    explicit Closeness(const MP_Params *params)
     {
         for (int k = 0; k < kAnchors; ++k) {
-            float v[3] = {set.colour[k][0], set.colour[k][1], set.colour[k][2]};
+            float v[3] = {Set.colour[k][0], Set.colour[k][1], Set.colour[k][2]};
             MP_Normalize3(anchor[k], v);
-            exponent[k] = set.exponent[k];
             weight[k] = 2.0f * params->p[k][0] - 1.0f;
         }
     }
@@ -71,7 +72,7 @@ struct Closeness {
             float power = h;
 #pragma GCC unroll 16
             for (int n = 1; n < kMaxExponent; ++n)
-                power *= n < exponent[k] ? h : 1.0f;
+                power *= n < Set.exponent[k] ? h : 1.0f;
             sum += weight[k] * power;
         }
         return sum;
@@ -83,7 +84,7 @@ float shiftedSaturation(float s, float intensity)
     return MP_ClampF(s + std::sqrt(s) * intensity, 0.001f, 1.0f);
 }
 
-MP_Color paletteColour(const Closeness &closeness, const MP_Color &c)
+template <class Anchors> MP_Color paletteColour(const Anchors &closeness, const MP_Color &c)
 {
     // Every candidate computed, then selected, so that the pixel loops vectorise.
     const float v = MP_FMax(c.r, MP_FMax(c.g, c.b));
@@ -113,7 +114,7 @@ MP_Color paletteColour(const Closeness &closeness, const MP_Color &c)
     return out;
 }
 
-MP_Color spectrumColour(const Closeness &closeness, const MP_Color &c)
+template <class Anchors> MP_Color spectrumColour(const Anchors &closeness, const MP_Color &c)
 {
     float h, s, l;
     MP_RGBtoHSL(c.r, c.g, c.b, &h, &s, &l);
@@ -129,15 +130,16 @@ MP_Color spectrumColour(const Closeness &closeness, const MP_Color &c)
 
 // colourOf is a lambda, not a function pointer: an indirect call keeps the pixel loops
 // from vectorising.
-template <class ColourFn>
+template <const AnchorSet &Set, class ColourFn>
 int32_t runLook(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, MP_Params *params,
-                const AnchorSet &anchors, ColourFn colourOf)
+                ColourFn colourOf)
 {
-    const Closeness closeness(anchors, params);
+    const Closeness<Set> closeness(params);
     MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
+    // The closeness by value: plainly the same for the whole loop.
     MP_RunColourPixels(
         frame, source, destination,
-        [&](const uint16_t *px, size_t) { return colourOf(closeness, MP_ColorFromRGB16(px)); }, 4);
+        [closeness, colourOf](const uint16_t *px, size_t) { return colourOf(closeness, MP_ColorFromRGB16(px)); }, 4);
     return MP_SUCCESS;
 }
 
@@ -146,20 +148,21 @@ int32_t runLook(int32_t width, int32_t height, uint16_t *source, uint16_t *desti
 int32_t MP_calcPixelColorPalette(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
                                  int32_t, MP_Params *params)
 {
-    return runLook(width, height, source, destination, params, kPaletteAnchors,
-                   [](const Closeness &closeness, const MP_Color &c) { return paletteColour(closeness, c); });
+    return runLook<kPaletteAnchors>(
+        width, height, source, destination, params,
+        [](const auto &closeness, const MP_Color &c) { return paletteColour(closeness, c); });
 }
 
 int32_t MP_calcPixelColorSpectrum(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
                                   int32_t, MP_Params *params)
 {
-    return runLook(width, height, source, destination, params, kSpectrumAnchors,
-                   [](const Closeness &closeness, const MP_Color &c) { return spectrumColour(closeness, c); });
+    return runLook<kSpectrumAnchors>(width, height, source, destination, params,
+                   [](const auto &closeness, const MP_Color &c) { return spectrumColour(closeness, c); });
 }
 
 int32_t MP_calcPixelExtendedColorSpectrum(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
                                           int32_t, int32_t, MP_Params *params)
 {
-    return runLook(width, height, source, destination, params, kExtendedSpectrumAnchors,
-                   [](const Closeness &closeness, const MP_Color &c) { return spectrumColour(closeness, c); });
+    return runLook<kExtendedSpectrumAnchors>(width, height, source, destination, params,
+                   [](const auto &closeness, const MP_Color &c) { return spectrumColour(closeness, c); });
 }

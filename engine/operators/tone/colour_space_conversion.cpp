@@ -4,6 +4,7 @@
 #include "operators/operator_frame.h"
 
 #include <algorithm>
+#include <cstring>
 
 const float MP_WorkingSpaceMatrices[MP_WORKING_SPACE_COUNT][9] = {
     // 0 sRGB
@@ -71,16 +72,26 @@ int32_t MP_calcPixelColorSpaceConversion(int32_t width, int32_t height, uint16_t
             a[i] = int(m1[i] * 1024.0f);
             b[i] = int(m2[i] * 1024.0f);
         }
+        // In chunks whose samples are copied aside first: the loop then reads memory it
+        // does not write and vectorises when the source is the destination.
+        constexpr size_t kChunkValues = 3 * 256;
+        alignas(64) uint16_t samples[kChunkValues];
         const size_t end = size_t(endRow) * size_t(width) * 3;
-        for (size_t i = size_t(firstRow) * size_t(width) * 3; i < end; i += 3) {
-            const int r = source[i], g = source[i + 1], bl = source[i + 2];
-            // Two fraction bits more than a 16-bit level.
-            const int c0 = (a[0] * r + a[1] * g + a[2] * bl) >> 8;
-            const int c1 = (a[3] * r + a[4] * g + a[5] * bl) >> 8;
-            const int c2 = (a[6] * r + a[7] * g + a[8] * bl) >> 8;
-            for (int k = 0; k < 3; ++k) {
-                const int o = (b[k * 3] * c0 + b[k * 3 + 1] * c1 + b[k * 3 + 2] * c2) >> 12;
-                destination[i + k] = uint16_t(std::clamp(o, 0, 65535));
+        for (size_t first = size_t(firstRow) * size_t(width) * 3; first < end; first += kChunkValues) {
+            const size_t count = std::min(kChunkValues, end - first);
+            std::memcpy(samples, source + first, count * sizeof(uint16_t));
+            uint16_t *out = destination + first;
+            for (size_t i = 0; i < count; i += 3) {
+                const int r = samples[i], g = samples[i + 1], bl = samples[i + 2];
+                // Two fraction bits more than a 16-bit level.
+                const int c0 = (a[0] * r + a[1] * g + a[2] * bl) >> 8;
+                const int c1 = (a[3] * r + a[4] * g + a[5] * bl) >> 8;
+                const int c2 = (a[6] * r + a[7] * g + a[8] * bl) >> 8;
+#pragma GCC unroll 3
+                for (int k = 0; k < 3; ++k) {
+                    const int o = (b[k * 3] * c0 + b[k * 3 + 1] * c1 + b[k * 3 + 2] * c2) >> 12;
+                    out[i + size_t(k)] = uint16_t(std::clamp(o, 0, 65535));
+                }
             }
         }
     });

@@ -90,22 +90,24 @@ int32_t MP_calcPixelDoubleDynamicLuminance(int32_t width, int32_t height, uint16
                                            int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel,
                                            MP_Params *params)
 {
-    MP_WorkImage work = MP_AllocWorkImage(width, height, destinationBytesPerPixel);
-    if (!work)
-        return MP_OUTOFMEMORY;
-    uint16_t *image = work.get();
-    MP_calcPixelGradationLagrange(width, height, source, image, sourceBytesPerPixel, destinationBytesPerPixel,
-                                  curveRecord(*params).get());
-    MP_calcPixelGradationLagrange(width, height, image, image, sourceBytesPerPixel, destinationBytesPerPixel,
-                                  curveRecord(*params).get());
-    if (mixNeeded(width, height, *params)) {
-        MP_calcPixelWeighedBW(width, height, image, image, sourceBytesPerPixel, destinationBytesPerPixel,
-                              stretchRecord(*params).get());
+    // Without a final mix the chain runs in the destination itself, as the single form
+    // does: no work image to allocate and fault in on every run.
+    const bool mix = mixNeeded(width, height, *params);
+    MP_WorkImage work;
+    if (mix) {
+        work = MP_AllocWorkImage(width, height, destinationBytesPerPixel);
+        if (!work)
+            return MP_OUTOFMEMORY;
+    }
+    uint16_t *image = mix ? work.get() : destination;
+    // The curve twice over, in one pass over the pixels.
+    MP_calcPixelGradationLagrangeRepeated(width, height, source, image, sourceBytesPerPixel,
+                                          destinationBytesPerPixel, curveRecord(*params).get(), 2);
+    MP_calcPixelWeighedBW(width, height, image, image, sourceBytesPerPixel, destinationBytesPerPixel,
+                          stretchRecord(*params).get());
+    if (mix) {
         MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
         frame.finish(image);
-    } else {
-        MP_calcPixelWeighedBW(width, height, image, destination, sourceBytesPerPixel, destinationBytesPerPixel,
-                              stretchRecord(*params).get());
     }
     return MP_SUCCESS;
 }

@@ -7,6 +7,8 @@
 #include "operators/operator_frame.h"
 
 #include <algorithm>
+#include <memory>
+#include <type_traits>
 
 namespace
 {
@@ -35,9 +37,9 @@ void buildGainTables(MP_Params *params, float *const *tables, int count)
     MP_MT_GainTablesFromCurveRows(rows, tables, count);
 }
 
-inline uint16_t scaledSample(uint16_t v, float gain)
+inline uint16_t scaledSample(float v, float gain)
 {
-    return uint16_t(int(std::min(65535.0f, float(v) * gain)));
+    return uint16_t(int(std::min(65535.0f, v * gain)));
 }
 
 // The pixels through gain tables red, green and blue (one table three times for a single
@@ -90,13 +92,17 @@ void applyGains(MP_OperatorFrame &frame, const uint16_t *source, uint16_t *desti
         }
     };
     const float lumr = params->lumr, lumg = params->lumg, lumb = params->lumb;
+    // In float chunks, so that the loop vectorises in place too; the scaled samples are
+    // whole numbers, stored as they are.
+    const auto plainPixel = [red = &red, green = &green, blue = &blue, lumr, lumg, lumb](float r, float g, float b) {
+        // MP_SampleLuminanceIndex with the weights held in registers.
+        const int i = int(lumr * r + lumg * g + lumb * b) & 0xFFFF;
+        return MP_Color{float(scaledSample(r, (*red)[i])), float(scaledSample(g, (*green)[i])),
+                        float(scaledSample(b, (*blue)[i]))};
+    };
     const auto plainRows = [&](int firstRow, int endRow) {
-        for (size_t p = size_t(firstRow) * width; p < size_t(endRow) * width; ++p) {
-            const uint16_t *px = source + 3 * p;
-            // MP_SampleLuminanceIndex with the weights held in registers.
-            const int i = int(lumr * float(px[0]) + lumg * float(px[1]) + lumb * float(px[2])) & 0xFFFF;
-            store(px, i, destination + 3 * p);
-        }
+        MP_SampleChunkRows(source, destination, int(width), firstRow, endRow, plainPixel,
+                           [](float x) { return uint16_t(x); });
     };
     if (bands == Bands::SinglePass) {
         if (mapped)
@@ -137,6 +143,55 @@ int32_t MP_calcPixelGradationLagrange(int32_t width, int32_t height, uint16_t *s
     applyGains(frame, source, destination, g_gradationGains, g_gradationGains, g_gradationGains, &map,
                Bands::SinglePass);
     frame.reportDone();
+    return MP_SUCCESS;
+}
+
+int32_t MP_calcPixelGradationLagrangeRepeated(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
+                                              int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel,
+                                              const MP_Params *params, int times)
+{
+    // The frame prepares its record's geometry row in place: every run gets a copy.
+    const auto fresh = [params] { return std::make_unique<MP_Params>(*params); };
+    const std::unique_ptr<MP_Params> record = fresh();
+    MP_OperatorFrame frame(width, height, source, destination, record.get(), kSingleLayerRow, kSingleGeometryRow);
+    if (times < 2 || times > 4 || frame.mixNeeded() || MP_UI_GetOptionBits() > 0) {
+        // A mix or a colour map of each run's own source: the runs one after the other.
+        for (int run = 0; run < times; ++run)
+            MP_calcPixelGradationLagrange(width, height, run == 0 ? source : destination, destination,
+                                          sourceBytesPerPixel, destinationBytesPerPixel, fresh().get());
+        return MP_SUCCESS;
+    }
+    float *const tables[1] = {g_gradationGains};
+    buildGainTables(record.get(), tables, 1);
+    const MP_Table16<float> &gains = MP_AsTable16(g_gradationGains);
+    const float lumr = record->lumr, lumg = record->lumg, lumb = record->lumb;
+    // Each run as the direct rows compute it: the gain at the 16-bit samples' luminance
+    // index, the scaled samples stored as 16-bit values before the next run reads them.
+    // The count of runs a constant of the pixel loop, whose inner loop then unrolls and
+    // which vectorises.
+    const auto runRows = [&](auto count) {
+        const auto runs = [&gains, lumr, lumg, lumb](float r, float g, float b) {
+#pragma GCC unroll 4
+            for (int run = 0; run < decltype(count)::value; ++run) {
+                const float gain = gains[int(lumr * r + lumg * g + lumb * b) & 0xFFFF];
+                r = float(scaledSample(r, gain));
+                g = float(scaledSample(g, gain));
+                b = float(scaledSample(b, gain));
+            }
+            return MP_Color{r, g, b};
+        };
+        frame.runRowsCapped([&](int firstRow, int endRow) {
+            MP_SampleChunkRows(source, destination, width, firstRow, endRow, runs, [](float x) { return uint16_t(x); });
+        });
+    };
+    if (times == 2)
+        runRows(std::integral_constant<int, 2>{});
+    else if (times == 3)
+        runRows(std::integral_constant<int, 3>{});
+    else
+        runRows(std::integral_constant<int, 4>{});
+    for (int run = 0; run < times; ++run)
+        frame.reportDone();
     return MP_SUCCESS;
 }
 

@@ -27,6 +27,14 @@ struct MP_Params;
 int32_t MP_calcPixelGradationLagrange(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
                                       int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params);
 
+// `times` runs of MP_calcPixelGradationLagrange with the record, the first from the source
+// into the destination, the others in the destination; in one pass over the pixels for
+// two to four runs when the record asks for no final mix and the colour map is not in
+// use. Leaves the record as it is. Always returns 0.
+int32_t MP_calcPixelGradationLagrangeRepeated(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
+                                              int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel,
+                                              const MP_Params *params, int times);
+
 // Gain table in the engine's scratch buffer; the colour map is needed whatever the option
 // bits. Returns -1 (the curve already squared, the destination untouched) when either
 // cannot be had.

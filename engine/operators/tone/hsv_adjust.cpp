@@ -31,27 +31,21 @@ Shifts readShifts(const MP_Params *params)
 // Runs pixel(r, g, b) -> processed colour over the image: straight into the destination
 // when no mix is needed, otherwise through the final mix.
 template <class PixelFn>
-void runPixels(MP_OperatorFrame &frame, const uint16_t *source, uint16_t *destination, PixelFn &&pixel)
+void runPixels(MP_OperatorFrame &frame, PixelFn &&pixel)
 {
+    // The pixel function by value in both paths: what it holds is then plainly the same
+    // for the whole loop. The direct rows in float chunks, so that they vectorise in place.
     if (frame.mixNeeded()) {
         frame.runMixed(
-            [&](int, int, const uint16_t *px) {
+            [pixel](int, int, const uint16_t *px) {
                 return pixel(float(px[0]) * MP_CURVE_K, float(px[1]) * MP_CURVE_K, float(px[2]) * MP_CURVE_K);
             },
             8);
         return;
     }
-    const size_t rowValues = size_t(frame.width()) * 3;
-    frame.runRows(
-        [&](int firstRow, int endRow) {
-            const size_t end = size_t(endRow) * rowValues;
-            for (size_t i = size_t(firstRow) * rowValues; i < end; i += 3) {
-                const MP_Color c = pixel(float(source[i]) * MP_CURVE_K, float(source[i + 1]) * MP_CURVE_K,
-                                         float(source[i + 2]) * MP_CURVE_K);
-                MP_StoreRGB16(c, destination + i);
-            }
-        },
-        8);
+    frame.runSampleChunks(
+        [pixel](float r, float g, float b) { return pixel(r * MP_CURVE_K, g * MP_CURVE_K, b * MP_CURVE_K); },
+        [](float x) { return uint16_t(int(x * 65535.0f)); }, 8);
 }
 
 } // namespace
@@ -74,7 +68,7 @@ int32_t MP_calcPixelHSL(int32_t width, int32_t height, uint16_t *source, uint16_
     }
 
     const float lumr = params->lumr, lumg = params->lumg, lumb = params->lumb;
-    runPixels(frame, source, destination, [&](float r, float g, float b) {
+    runPixels(frame, [=](float r, float g, float b) {
         const float luminance = g * lumg + r * lumr + b * lumb;
         float h, s, v;
         MP_RGBtoHSVDegrees(r, g, b, &h, &s, &v);
@@ -108,7 +102,7 @@ int32_t MP_calcPixelAdjustHSL(int32_t width, int32_t height, uint16_t *source, u
 
     MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
 
-    runPixels(frame, source, destination, [&](float r, float g, float b) {
+    runPixels(frame, [=](float r, float g, float b) {
         float h, s, v;
         MP_RGBtoHSVDegrees(r, g, b, &h, &s, &v);
         const float dh = std::fabs(targetH - h);

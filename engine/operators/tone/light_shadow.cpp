@@ -4,6 +4,7 @@
 #include "core/progress.h"
 #include "core/scalar_math.h"
 #include "core/tone_curve.h"
+#include "operators/colour_pixels.h"
 #include "operators/operator_frame.h"
 
 #include <cmath>
@@ -94,21 +95,20 @@ void lightShadowFastRows(int firstRow, int endRow, int width, const uint16_t *so
     const auto index = [](float x) { return int(uint16_t(int(x))); };
     // Clamped so that no rounding slip can wrap a value around the 16-bit range.
     const auto store = [](float x) { return uint16_t(MP_ClampF(x, 0.0f, 65535.0f)); };
-    const size_t first = size_t(firstRow) * size_t(width) * 3;
-    const size_t end = size_t(endRow) * size_t(width) * 3;
-    for (size_t i = first; i < end; i += 3) {
-        float r = float(source[i]);
-        float g = float(source[i + 1]);
-        float b = float(source[i + 2]);
-        const float l = (p->lumr * r + p->lumg * g + p->lumb * b) * MP_CURVE_K;
+    // In float chunks, so that the loop vectorises in place too; the values by value.
+    const float lumr = p->lumr, lumg = p->lumg, lumb = p->lumb;
+    const float lightClip = v.lightClip, shadowClip = v.shadowClip;
+    const auto pixel = [=](float r, float g, float b) {
+        const float l = (lumr * r + lumg * g + lumb * b) * MP_CURVE_K;
         if constexpr (Clip)
-            clipByLuminance(r, g, b, l, v.lightClip, v.shadowClip);
+            clipByLuminance(r, g, b, l, lightClip, shadowClip);
         const float lightWeight = l * l;
         const float shadowWeight = (1.0f - l) * 0.5f;
-        destination[i] = store(lightShadowChannel(r, lightWeight, shadowWeight, index));
-        destination[i + 1] = store(lightShadowChannel(g, lightWeight, shadowWeight, index));
-        destination[i + 2] = store(lightShadowChannel(b, lightWeight, shadowWeight, index));
-    }
+        return MP_Color{lightShadowChannel(r, lightWeight, shadowWeight, index),
+                        lightShadowChannel(g, lightWeight, shadowWeight, index),
+                        lightShadowChannel(b, lightWeight, shadowWeight, index)};
+    };
+    MP_SampleChunkRows(source, destination, width, firstRow, endRow, pixel, store);
 }
 
 // ---- Colour light and shadow
@@ -175,7 +175,8 @@ int32_t MP_calcPixelLightShadow(int32_t width, int32_t height, uint16_t *source,
     MP_OperatorFrame frame(width, height, source, destination, params, kLightLayerRow, kLightGeometryRow);
     buildLightShadowTables(values, frame.mixNeeded() ? 1.0f : 65535.0f);
     if (frame.mixNeeded()) {
-        frame.runMixed([&](int, int, const uint16_t *px) { return lightShadowColor<true>(px, values, params); }, 8);
+        frame.runMixed(
+            [values, params](int, int, const uint16_t *px) { return lightShadowColor<true>(px, values, params); }, 8);
     } else {
         frame.runRows(
             [&](int firstRow, int endRow) {
@@ -214,15 +215,7 @@ int32_t MP_calcPixelColorLightShadow(int32_t width, int32_t height, uint16_t *so
     MP_OperatorFrame frame(width, height, source, destination, params, kColorLayerRow, kColorGeometryRow);
     buildColorTables(lightExp, shadowExp);
     const LumWeights14 w14{int(params->lumr * 16384.0f), int(params->lumg * 16384.0f), int(params->lumb * 16384.0f)};
-    if (frame.mixNeeded()) {
-        frame.runMixed([&](int, int, const uint16_t *px) { return colorLightShadowColor(px, w14); }, 8);
-    } else {
-        frame.runPixels(
-            [&](size_t i) {
-                const MP_Color c = colorLightShadowColor(source + i, w14);
-                MP_StoreRGB16({MP_Clamp01(c.r), MP_Clamp01(c.g), MP_Clamp01(c.b)}, destination + i);
-            },
-            8);
-    }
+    MP_RunColourPixels(
+        frame, source, destination, [w14](const uint16_t *px, size_t) { return colorLightShadowColor(px, w14); }, 8);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "operators/operator_frame.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -29,11 +30,12 @@ int32_t MP_calcPixelSepia(int32_t width, int32_t height, uint16_t *source, uint1
 
     const float lumr = params->lumr, lumg = params->lumg, lumb = params->lumb;
     if (frame.mixNeeded()) {
+        // By value, and the table by name (an array of known size): the loop vectorises.
         frame.runMixed(
-            [&](int, int, const uint16_t *px) {
+            [=](int, int, const uint16_t *px) {
                 const MP_Color c = MP_ColorFromRGB16(px);
                 const float lum = lumr * c.r + lumg * c.g + lumb * c.b;
-                const float w = kMask[MP_ToneIndex(lum)];
+                const float w = MP_ToneTableA[MP_ToneIndex(lum)];
                 const float tinted = lum * w;
                 return MP_Color{(1.0f - w) * c.r + tinted * tint[0], (1.0f - w) * c.g + tinted * tint[1],
                                 (1.0f - w) * c.b + tinted * tint[2]};
@@ -46,18 +48,32 @@ int32_t MP_calcPixelSepia(int32_t width, int32_t height, uint16_t *source, uint1
     // bits: tone colours within 0..1 stay below 2^31, but callers may pass others.
     const int64_t wr = int64_t(lumr * 16384.0f), wg = int64_t(lumg * 16384.0f), wb = int64_t(lumb * 16384.0f);
     const int64_t tr = int64_t(tint[0] * 16383.0f), tg = int64_t(tint[1] * 16383.0f), tb = int64_t(tint[2] * 16383.0f);
-    frame.runPixels(
-        [&](size_t i) {
-            const int64_t r16 = source[i], g16 = source[i + 1], b16 = source[i + 2];
-            // Weights that sum above 1 must not read past the table, nor negative ones before it.
-            const int64_t v = std::clamp<int64_t>((wr * r16 + wg * g16 + wb * b16) >> 14, 0, MP_TONE_TABLE_SIZE - 1);
-            const int64_t w = int64_t(kMask[v] * 16384.0f);
-            const auto tinted = [&](int64_t c16, int64_t t) {
-                return uint16_t(std::clamp<int64_t>((c16 * (16384 - w) + w * ((v * t) >> 14)) >> 14, 0, 65535));
-            };
-            destination[i] = tinted(r16, tr);
-            destination[i + 1] = tinted(g16, tg);
-            destination[i + 2] = tinted(b16, tb);
+    // In chunks whose samples are copied aside first: the loop then reads memory it does
+    // not write and vectorises when the source is the destination.
+    frame.runRows(
+        [=](int firstRow, int endRow) {
+            constexpr size_t kChunkValues = 3 * 256;
+            alignas(64) uint16_t samples[kChunkValues];
+            const size_t end = size_t(endRow) * size_t(width) * 3;
+            for (size_t first = size_t(firstRow) * size_t(width) * 3; first < end; first += kChunkValues) {
+                const size_t count = std::min(kChunkValues, end - first);
+                std::memcpy(samples, source + first, count * sizeof(uint16_t));
+                uint16_t *out = destination + first;
+                for (size_t i = 0; i < count; i += 3) {
+                    const int64_t r16 = samples[i], g16 = samples[i + 1], b16 = samples[i + 2];
+                    // Weights that sum above 1 must not read past the table, nor negative ones
+                    // before it.
+                    const int64_t v =
+                        std::clamp<int64_t>((wr * r16 + wg * g16 + wb * b16) >> 14, 0, MP_TONE_TABLE_SIZE - 1);
+                    const int64_t w = int64_t(MP_ToneTableA[v] * 16384.0f);
+                    const auto tinted = [&](int64_t c16, int64_t t) {
+                        return uint16_t(std::clamp<int64_t>((c16 * (16384 - w) + w * ((v * t) >> 14)) >> 14, 0, 65535));
+                    };
+                    out[i] = tinted(r16, tr);
+                    out[i + 1] = tinted(g16, tg);
+                    out[i + 2] = tinted(b16, tb);
+                }
+            }
         },
         8);
     return MP_SUCCESS;

@@ -40,25 +40,19 @@ int32_t MP_calcPixelSyntheticExposePicture(int32_t width, int32_t height, uint16
     const float lumr = params->lumr;
     const float lumg = params->lumg;
     const float lumb = params->lumb;
-    MP_RunSinglePass(height, [=](int firstRow, int endRow) {
-        const size_t first = size_t(firstRow) * size_t(width) * 3;
-        const size_t end = size_t(endRow) * size_t(width) * 3;
-        for (size_t i = first; i < end; i += 3) {
-            float c[3] = {float(source[i]) * MP_CURVE_K, float(source[i + 1]) * MP_CURVE_K,
-                          float(source[i + 2]) * MP_CURVE_K};
-            // The 0.001 keeps black pixels off entry 0, where a brightening gain is infinite.
-            const float luminance = c[0] * lumr + c[1] * lumg + c[2] * lumb + 0.001f;
-            int n = int(luminance * 65535.0f);
-            n = n > 65535 ? 65535 : (n < 0 ? 0 : n);
-            const float gain = MP_ToneTableA[n];
-            for (int ch = 0; ch < 3; ++ch) {
-                float x = gain * c[ch] + offset;
-                // One bound per branch suffices for sane weights; both keep odd ones (and
-                // NaN) out of the 16-bit store.
-                x = MP_Clamp01(x);
-                destination[i + size_t(ch)] = uint16_t(int(x * 65535.0f));
-            }
-        }
+    const auto exposed = [=](float r, float g, float b) {
+        const float c[3] = {r * MP_CURVE_K, g * MP_CURVE_K, b * MP_CURVE_K};
+        // The 0.001 keeps black pixels off entry 0, where a brightening gain is infinite.
+        const float luminance = c[0] * lumr + c[1] * lumg + c[2] * lumb + 0.001f;
+        int n = int(luminance * 65535.0f);
+        n = n > 65535 ? 65535 : (n < 0 ? 0 : n);
+        const float gain = MP_ToneTableA[n];
+        // The store clamps: one bound per branch suffices for sane weights; both keep odd
+        // ones (and NaN) out of the 16-bit store.
+        return MP_Color{gain * c[0] + offset, gain * c[1] + offset, gain * c[2] + offset};
+    };
+    MP_RunSinglePass(height, [&](int firstRow, int endRow) {
+        MP_SampleChunkRows(source, destination, width, firstRow, endRow, exposed, MP_StoreUnit);
     });
     return 0;
 }

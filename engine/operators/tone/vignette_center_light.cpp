@@ -83,11 +83,11 @@ struct Vignette {
 inline float centerLightExponent(float d, float cm, float bm)
 {
     const float k = 1.0f - (d * 2.0f - 0.5f);
-    if (k > 0.5f)
-        return 1.0f - std::fmin(k - 0.5f, 1.0f) * cm;
+    // Both sides computed and one selected, so that the loop over a row vectorises.
+    const float inner = 1.0f - MP_FMin(k - 0.5f, 1.0f) * cm;
     const float outer = clampTo(1.0f - (k + 0.5f), 0.0f, 1.0f);
     const float q = outer * bm + 1.0f;
-    return q * q * q;
+    return k > 0.5f ? inner : q * q * q;
 }
 
 template <bool Coloured>
@@ -188,33 +188,35 @@ int32_t MP_calcPixelCenterLight(int32_t width, int32_t height, uint16_t *source,
     if (width <= 0 || height <= 0)
         return 0;
 
-    auto exponentAt = [&](int x, int y) {
-        const float dx = radial.dx(x), dy = radial.dy(y);
-        return centerLightExponent(std::sqrt(dx * dx + dy * dy), cm, bm);
+    // A chunk in two loops: the exponents, which vectorise, then the powers, library calls
+    // pixel by pixel. `unit` turns the chunk's values into 0..1.
+    constexpr int kChunk = MP_MixChunk::kSize;
+    static_assert(MP_CURVE_K == MP_INV_65535, "the mix's source colours are the samples x k");
+    const auto powers = [radial, cm, bm](int x0, int y, const float (&in)[3][kChunk], float (&out)[3][kChunk],
+                                         int count, float unit) {
+        alignas(64) float exponent[kChunk];
+        const float dy = radial.dy(y);
+        for (int i = 0; i < count; ++i) {
+            const float dx = radial.dx(x0 + i);
+            exponent[i] = centerLightExponent(std::sqrt(dx * dx + dy * dy), cm, bm);
+        }
+        for (int i = 0; i < count; ++i)
+            for (int ch = 0; ch < 3; ++ch)
+                out[ch][i] = std::pow(in[ch][i] * unit, exponent[i]);
     };
     if (frame.mixNeeded()) {
-        frame.runMixed(
-            [&](int x, int y, const uint16_t *px) {
-                const float e = exponentAt(x, y);
-                return MP_Color{std::pow(float(px[0]) * MP_CURVE_K, e), std::pow(float(px[1]) * MP_CURVE_K, e),
-                                std::pow(float(px[2]) * MP_CURVE_K, e)};
+        frame.runMixedBlocks(
+            [powers](int x0, int y, const float (&in)[3][kChunk], float (&out)[3][kChunk], int count) {
+                // The mix hands over the colours already in 0..1.
+                powers(x0, y, in, out, count, 1.0f);
             },
             4);
         return 0;
     }
-    frame.runRows(
-        [&](int firstRow, int endRow) {
-            for (int y = firstRow; y < endRow; ++y) {
-                const size_t row = size_t(y) * size_t(width) * 3;
-                for (int x = 0; x < width; ++x) {
-                    const float e = exponentAt(x, y);
-                    const size_t i = row + size_t(x) * 3;
-                    for (int ch = 0; ch < 3; ++ch)
-                        destination[i + ch] = uint16_t(
-                            int(clampTo(std::pow(float(source[i + ch]) * MP_CURVE_K, e), 0.0f, 1.0f) * 65535.0f));
-                }
-            }
+    frame.runSampleBlocks(
+        [powers](int x0, int y, const float (&in)[3][kChunk], float (&out)[3][kChunk], int count) {
+            powers(x0, y, in, out, count, MP_CURVE_K);
         },
-        4);
+        MP_StoreUnit, 4);
     return 0;
 }

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 
 namespace {
 
@@ -172,6 +175,45 @@ TEST(ColorMath, ScalarHelpers)
     EXPECT_EQ(MP_ClampF(-0.5f, 0.0f, 1.0f), 0.0f);
     EXPECT_FLOAT_EQ(MP_Log2(8.0f), 3.0f);
     EXPECT_FLOAT_EQ(MP_LogBase(1000.0f, 10.0f), 3.0f);
+}
+
+// The select forms of the minimum, maximum and clamp, written so that pixel loops
+// vectorise, keep the values of the plain forms bit for bit: a NaN operand, zeros of
+// both signs and equal values included.
+TEST(ColorMath, MinMaxAndClampKeepTheirSpecialValues)
+{
+    const auto bits = [](float x) {
+        uint32_t u;
+        std::memcpy(&u, &x, sizeof u);
+        return u;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Pair {
+        float a, b, max, min;
+    };
+    // A NaN operand gives the other one; of two equal values, zeros of either sign
+    // included, the second.
+    const Pair pairs[] = {
+        {0.25f, 1.0f, 1.0f, 0.25f}, {1.0f, 0.25f, 1.0f, 0.25f}, {1.0f, nan, 1.0f, 1.0f},
+        {nan, 1.0f, 1.0f, 1.0f},    {nan, nan, nan, nan},       {0.0f, -0.0f, -0.0f, -0.0f},
+        {-0.0f, 0.0f, 0.0f, 0.0f},  {-inf, inf, inf, -inf},     {-1.0f, nan, -1.0f, -1.0f},
+    };
+    for (const Pair &p : pairs) {
+        EXPECT_EQ(bits(MP_FMax(p.a, p.b)), bits(p.max)) << p.a << " " << p.b;
+        EXPECT_EQ(bits(MP_FMin(p.a, p.b)), bits(p.min)) << p.a << " " << p.b;
+    }
+
+    struct Case {
+        float x, lo, hi, expected;
+    };
+    const Case clamps[] = {
+        {-0.5f, 0.0f, 1.0f, 0.0f}, {1.5f, 0.0f, 1.0f, 1.0f},  {0.5f, 0.0f, 1.0f, 0.5f},
+        {nan, 0.0f, 1.0f, nan},    {-0.0f, 0.0f, 1.0f, -0.0f}, {0.5f, 1.0f, 0.0f, 1.0f}, // below lo wins
+        {2.0f, 1.0f, 0.0f, 0.0f},
+    };
+    for (const Case &c : clamps)
+        EXPECT_EQ(bits(MP_ClampF(c.x, c.lo, c.hi)), bits(c.expected)) << c.x << " " << c.lo << " " << c.hi;
 }
 
 } // namespace

@@ -184,4 +184,36 @@ TEST_F(GradationCurves, OptionBitsSwitchTheSingleCurveToTheColourMap)
     EXPECT_NE(withMap, withWeights);
 }
 
+// Two runs of the single curve in one pass store what two runs one after the other do,
+// between two buffers (the source untouched) and in place, on the direct rows, through a
+// mix and with the colour map (where each run reads its own source's map).
+TEST_F(GradationCurves, RepeatedCurveEqualsRunsOneAfterTheOther)
+{
+    constexpr int width = 37, height = 29;
+    const Image source = patternImage(width, height);
+    auto params = makeParams();
+    setCurve(*params, 0, {0.1f, 0.3f, 0.35f, 0.7f, 0.8f, 0.95f});
+    const struct {
+        const char *what;
+        float mode, opacity;
+        int optionBits;
+    } cases[] = {{"direct", 0.0f, 100.0f, 0}, {"mixed", 0.0f, 60.0f, 0}, {"colour map", 0.0f, 100.0f, 0x100}};
+    for (const auto &c : cases) {
+        setLayer(*params, 1, c.mode, c.opacity);
+        MP_UI_SetOptionBits(c.optionBits);
+        const Image once = runInPlace(MP_calcPixelGradationLagrange, *params, source, width, height);
+        const Image twice = runInPlace(MP_calcPixelGradationLagrange, *params, once, width, height);
+        Image input = source, separate(source.size(), 0), inPlace = source;
+        EXPECT_EQ(MP_calcPixelGradationLagrangeRepeated(width, height, input.data(), separate.data(), 6, 6,
+                                                        params.get(), 2),
+                  0);
+        MP_calcPixelGradationLagrangeRepeated(width, height, inPlace.data(), inPlace.data(), 6, 6, params.get(), 2);
+        MP_UI_SetOptionBits(0);
+        EXPECT_NE(twice, once) << c.what;
+        EXPECT_EQ(separate, twice) << c.what;
+        EXPECT_EQ(inPlace, twice) << c.what;
+        EXPECT_EQ(input, source) << c.what << ": the source was written";
+    }
+}
+
 } // namespace
