@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -213,6 +214,25 @@ inline void MP_SampleChunkRows(const uint16_t *source, uint16_t *destination, in
                            }
                        },
                        store);
+}
+
+// Rows firstRow..endRow-1 of RGB16 images in chunks of 256 pixels whose samples are
+// copied aside first; chunk(samples, out, count) then computes count samples (whole
+// pixels) into out. The loop over the copy reads memory it does not write, so it
+// vectorises when the source is the destination.
+template <class ChunkFn>
+inline void MP_CopiedSampleChunks(const uint16_t *source, uint16_t *destination, int width, int firstRow,
+                                  int endRow, const ChunkFn &chunk)
+{
+    const ChunkFn chunkOf = chunk; // band-local: its captures stay in registers
+    constexpr size_t kChunkValues = 3 * 256;
+    alignas(64) uint16_t samples[kChunkValues];
+    const size_t end = size_t(endRow) * size_t(width) * 3;
+    for (size_t first = size_t(firstRow) * size_t(width) * 3; first < end; first += kChunkValues) {
+        const size_t count = std::min(kChunkValues, end - first);
+        std::memcpy(samples, source + first, count * sizeof(uint16_t));
+        chunkOf(samples, destination + first, count);
+    }
 }
 
 // The store of a 0..1 result: clamped (NaN to 0) and truncated, as MP_StoreRGB16 after

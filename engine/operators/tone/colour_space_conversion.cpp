@@ -72,15 +72,8 @@ int32_t MP_calcPixelColorSpaceConversion(int32_t width, int32_t height, uint16_t
             a[i] = int(m1[i] * 1024.0f);
             b[i] = int(m2[i] * 1024.0f);
         }
-        // In chunks whose samples are copied aside first: the loop then reads memory it
-        // does not write and vectorises when the source is the destination.
-        constexpr size_t kChunkValues = 3 * 256;
-        alignas(64) uint16_t samples[kChunkValues];
-        const size_t end = size_t(endRow) * size_t(width) * 3;
-        for (size_t first = size_t(firstRow) * size_t(width) * 3; first < end; first += kChunkValues) {
-            const size_t count = std::min(kChunkValues, end - first);
-            std::memcpy(samples, source + first, count * sizeof(uint16_t));
-            uint16_t *out = destination + first;
+        MP_CopiedSampleChunks(source, destination, width, firstRow, endRow,
+                              [=](const uint16_t *samples, uint16_t *out, size_t count) {
             for (size_t i = 0; i < count; i += 3) {
                 const int r = samples[i], g = samples[i + 1], bl = samples[i + 2];
                 // Two fraction bits more than a 16-bit level.
@@ -93,7 +86,7 @@ int32_t MP_calcPixelColorSpaceConversion(int32_t width, int32_t height, uint16_t
                     out[i + size_t(k)] = uint16_t(std::clamp(o, 0, 65535));
                 }
             }
-        }
+        });
     });
     return 0;
 }

@@ -64,8 +64,14 @@ void MP_DynamicLuminanceCurve(float intensity, float compression, float (&points
     }
 }
 
-int32_t MP_calcPixelDynamicLuminance(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
-                                     int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params)
+namespace {
+
+// The curve curveRuns times over, then the weighed black and white points. Without a
+// final mix the chain runs in the destination itself: no work image to allocate and fault
+// in on every run.
+int32_t runDynamicLuminance(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
+                            int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params,
+                            int curveRuns)
 {
     const bool mix = mixNeeded(width, height, *params);
     MP_WorkImage work;
@@ -75,10 +81,19 @@ int32_t MP_calcPixelDynamicLuminance(int32_t width, int32_t height, uint16_t *so
             return MP_OUTOFMEMORY;
     }
     uint16_t *image = mix ? work.get() : destination;
-    MP_calcPixelGradationLagrange(width, height, source, image, sourceBytesPerPixel, destinationBytesPerPixel,
-                                  curveRecord(*params).get());
-    MP_calcPixelWeighedBW(width, height, image, image, sourceBytesPerPixel, destinationBytesPerPixel,
-                          stretchRecord(*params).get());
+    int32_t result =
+        curveRuns == 1
+            ? MP_calcPixelGradationLagrange(width, height, source, image, sourceBytesPerPixel,
+                                            destinationBytesPerPixel, curveRecord(*params).get())
+            // The runs one after the other, in one pass over the pixels.
+            : MP_calcPixelGradationLagrangeRepeated(width, height, source, image, sourceBytesPerPixel,
+                                                    destinationBytesPerPixel, curveRecord(*params).get(), curveRuns);
+    if (result == MP_SUCCESS)
+        result = MP_calcPixelWeighedBW(width, height, image, image, sourceBytesPerPixel, destinationBytesPerPixel,
+                                       stretchRecord(*params).get());
+    // A step that failed (the stretch's own work memory, say) is reported, not mixed in.
+    if (result != MP_SUCCESS)
+        return result;
     if (mix) {
         MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
         frame.finish(image);
@@ -86,28 +101,19 @@ int32_t MP_calcPixelDynamicLuminance(int32_t width, int32_t height, uint16_t *so
     return MP_SUCCESS;
 }
 
+} // namespace
+
+int32_t MP_calcPixelDynamicLuminance(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
+                                     int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params)
+{
+    return runDynamicLuminance(width, height, source, destination, sourceBytesPerPixel, destinationBytesPerPixel,
+                               params, 1);
+}
+
 int32_t MP_calcPixelDoubleDynamicLuminance(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
                                            int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel,
                                            MP_Params *params)
 {
-    // Without a final mix the chain runs in the destination itself, as the single form
-    // does: no work image to allocate and fault in on every run.
-    const bool mix = mixNeeded(width, height, *params);
-    MP_WorkImage work;
-    if (mix) {
-        work = MP_AllocWorkImage(width, height, destinationBytesPerPixel);
-        if (!work)
-            return MP_OUTOFMEMORY;
-    }
-    uint16_t *image = mix ? work.get() : destination;
-    // The curve twice over, in one pass over the pixels.
-    MP_calcPixelGradationLagrangeRepeated(width, height, source, image, sourceBytesPerPixel,
-                                          destinationBytesPerPixel, curveRecord(*params).get(), 2);
-    MP_calcPixelWeighedBW(width, height, image, image, sourceBytesPerPixel, destinationBytesPerPixel,
-                          stretchRecord(*params).get());
-    if (mix) {
-        MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
-        frame.finish(image);
-    }
-    return MP_SUCCESS;
+    return runDynamicLuminance(width, height, source, destination, sourceBytesPerPixel, destinationBytesPerPixel,
+                               params, 2);
 }

@@ -48,17 +48,10 @@ int32_t MP_calcPixelSepia(int32_t width, int32_t height, uint16_t *source, uint1
     // bits: tone colours within 0..1 stay below 2^31, but callers may pass others.
     const int64_t wr = int64_t(lumr * 16384.0f), wg = int64_t(lumg * 16384.0f), wb = int64_t(lumb * 16384.0f);
     const int64_t tr = int64_t(tint[0] * 16383.0f), tg = int64_t(tint[1] * 16383.0f), tb = int64_t(tint[2] * 16383.0f);
-    // In chunks whose samples are copied aside first: the loop then reads memory it does
-    // not write and vectorises when the source is the destination.
     frame.runRows(
         [=](int firstRow, int endRow) {
-            constexpr size_t kChunkValues = 3 * 256;
-            alignas(64) uint16_t samples[kChunkValues];
-            const size_t end = size_t(endRow) * size_t(width) * 3;
-            for (size_t first = size_t(firstRow) * size_t(width) * 3; first < end; first += kChunkValues) {
-                const size_t count = std::min(kChunkValues, end - first);
-                std::memcpy(samples, source + first, count * sizeof(uint16_t));
-                uint16_t *out = destination + first;
+            MP_CopiedSampleChunks(source, destination, width, firstRow, endRow,
+                                  [=](const uint16_t *samples, uint16_t *out, size_t count) {
                 for (size_t i = 0; i < count; i += 3) {
                     const int64_t r16 = samples[i], g16 = samples[i + 1], b16 = samples[i + 2];
                     // Weights that sum above 1 must not read past the table, nor negative ones
@@ -73,7 +66,7 @@ int32_t MP_calcPixelSepia(int32_t width, int32_t height, uint16_t *source, uint1
                     out[i + 1] = tinted(g16, tg);
                     out[i + 2] = tinted(b16, tb);
                 }
-            }
+            });
         },
         8);
     return MP_SUCCESS;
