@@ -14,6 +14,13 @@ add_compile_options(-ffp-contract=off -fno-trapping-math -fno-math-errno)
 
 if(QM_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    # Instrumented code at -O1 with line tables only: what the sanitizers' reports need
+    # (file and line of every frame), at less than half the compile time of -O2 with full
+    # debug information, which dominated the sanitizer run on small machines.
+    if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
+        set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
+        set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
+    endif()
     add_link_options(-fsanitize=address,undefined)
     # What every test of the sanitizer build runs with (and hands on to the processes it
     # starts):

@@ -99,8 +99,9 @@ TEST(ProjectKeys, DataFilesStayInsideTheDataFolder)
         SCOPED_TRACE(c.name);
         const QString path = IProject::DataFilePath(folder, QString::fromLatin1(c.name));
         EXPECT_EQ(!path.isEmpty(), c.inside);
-        if (c.inside)
+        if (c.inside) {
             EXPECT_EQ(path, folder + QLatin1Char('/') + QLatin1String(c.name));
+        }
     }
 }
 

@@ -696,12 +696,14 @@ TEST_F(PostProcessingDockTest, EditingValuesWritesTheSelectedEntry)
         recalculations.clear();
         c.change();
         EXPECT_FLOAT_EQ(values(0, c.record)[0], c.value0);
-        if (c.record == 4)
+        if (c.record == 4) {
             EXPECT_FLOAT_EQ(values(0, c.record)[1], c.value1);
+        }
         EXPECT_EQ(m_Set.settingsChanged, c.changed);
         EXPECT_GE(recalculations.count(), 1) << "a checked row always asks";
-        if (c.icon)
+        if (c.icon) {
             EXPECT_EQ(stack->item(0)->data(HDRPostProcessingDockWidget::eLayerIconRole).toString(), c.icon);
+        }
         const std::vector<uint16_t> result = Run();
         EXPECT_EQ(result != previous, c.changed);
         previous = result;

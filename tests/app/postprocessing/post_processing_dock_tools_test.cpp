@@ -221,8 +221,9 @@ TEST_F(PostProcessingDockTools, GreyColourSpaceBrowserShowsFourVariantsAndApplie
         }
         EXPECT_EQ(shownCount, 4);
         EXPECT_EQ(names.size(), 4);
-        if (c.pick == -1)
+        if (c.pick == -1) {
             EXPECT_EQ(reference, 2);
+        }
         for (int i = 1; i <= 4; ++i) {
             const QString name = QStringLiteral("m_pGreyColorSpace%1").arg(i);
             EXPECT_EQ(Find<QPushButton>(name.toLatin1().constData())->isChecked(), name == QLatin1String(c.checked));

@@ -138,8 +138,9 @@ TEST_F(FrameStacking, LaterLightFramesAreBroughtOntoTheFirst)
             for (int x = margin; x < W - margin; ++x, ++all)
                 equal += bitmap[size_t(y) * W + x] == referenceBitmap[size_t(y) * W + x];
         EXPECT_GT(double(equal) / double(all), 0.97);
-        if (cases[k].gain == 1.0f)
+        if (cases[k].gain == 1.0f) {
             EXPECT_EQ(hdr_test::mismatchShare(frame, reference, W, margin, margin, W - margin, H - margin, 2), 0.0);
+        }
     }
     EXPECT_NE(m_sOutput.find(" - flipped"), std::string::npos);
 }

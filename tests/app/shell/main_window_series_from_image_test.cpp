@@ -85,9 +85,11 @@ TEST_F(MainWindowSeriesFromImage, ExposureValuesRunFromMinusToPlusTheRange)
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
                 means[n] += qm_test::bitmapChannel(bitmap.get(), x, y, 1);
-        if (n == 1)
-            for (int x = 0; x < width; x += 7)
+        if (n == 1) {
+            for (int x = 0; x < width; x += 7) {
                 EXPECT_EQ(qm_test::bitmapChannel(bitmap.get(), x, 10, 0), original[(size_t(10) * width + x) * 3]);
+            }
+        }
     }
     EXPECT_LT(means[0], means[1]);
     EXPECT_LT(means[1], means[2]);

@@ -216,8 +216,9 @@ TEST(GuiSlider, KeysStepQuantiseAndThrottle)
     QTest::keyClick(shown.Bar(), Qt::Key_Home);
     // On a loaded machine the two clicks may lie further apart than the throttle; only a
     // pair within it says whether the second was held back.
-    if (clicks.elapsed() < 100)
+    if (clicks.elapsed() < 100) {
         EXPECT_EQ(shown.slider->GetValue(), 1000);
+    }
     QTest::qWait(150);
     QTest::keyClick(shown.Bar(), Qt::Key_Home);
     EXPECT_EQ(shown.slider->GetValue(), 0);

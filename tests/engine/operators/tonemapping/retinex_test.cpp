@@ -64,7 +64,7 @@ TEST_F(RetinexTest, WorkedValuesOfAFlatPicture)
     const double e[3] = {1000, 2000, 3000};
     const double t = std::log(e[0] + e[1] + e[2] + 3);
     const double lumA = (0.3 * e[0] + 0.59 * e[1] + 0.11 * e[2]) / 256.0 + 1.0;
-    for (const auto [w, h] : {std::pair{1, 1}, std::pair{7, 5}}) {
+    for (const auto &[w, h] : {std::pair{1, 1}, std::pair{7, 5}}) {
         Image flat(size_t(w) * h * 3);
         for (size_t i = 0; i < flat.size(); ++i)
             flat[i] = uint16_t(e[i % 3]);
