@@ -1,5 +1,6 @@
 #include "operators/tone/vignette_center_light.h"
 
+#include "core/guarded_pow.h"
 #include "core/params.h"
 #include "core/scalar_math.h"
 #include "core/tone_curve.h"
@@ -188,8 +189,8 @@ int32_t MP_calcPixelCenterLight(int32_t width, int32_t height, uint16_t *source,
     if (width <= 0 || height <= 0)
         return 0;
 
-    // A chunk in two loops: the exponents, which vectorise, then the powers, library calls
-    // pixel by pixel. `unit` turns the chunk's values into 0..1.
+    // A chunk in two loops, both of which vectorise: the exponents, then the powers
+    // (powf's bit for bit; see MP_PowRow). `unit` turns the chunk's values into 0..1.
     constexpr int kChunk = MP_MixChunk::kSize;
     static_assert(MP_CURVE_K == MP_INV_65535, "the mix's source colours are the samples x k");
     const auto powers = [radial, cm, bm](int x0, int y, const float (&in)[3][kChunk], float (&out)[3][kChunk],
@@ -200,9 +201,8 @@ int32_t MP_calcPixelCenterLight(int32_t width, int32_t height, uint16_t *source,
             const float dx = radial.dx(x0 + i);
             exponent[i] = centerLightExponent(std::sqrt(dx * dx + dy * dy), cm, bm);
         }
-        for (int i = 0; i < count; ++i)
-            for (int ch = 0; ch < 3; ++ch)
-                out[ch][i] = std::pow(in[ch][i] * unit, exponent[i]);
+        for (int ch = 0; ch < 3; ++ch)
+            MP_PowRow(in[ch], unit, exponent, out[ch], count);
     };
     if (frame.mixNeeded()) {
         frame.runMixedBlocks(
