@@ -87,17 +87,21 @@ inline double exp2Bounded(double t)
     return series * scale;
 }
 
-// The indices of the flagged lanes, in order, into `lanes`; returns their count. Without
-// a branch per lane: a few flagged lanes scattered over a row would otherwise cost a
-// mispredicted branch each.
-inline int flaggedLanes(const int32_t *library, int count, int *lanes)
+// fn(i) for every lane i < count whose flag library[i] (0 or 1) is set, in order. The
+// flags are gathered into bit masks of 32 lanes first, in a loop that vectorises, and
+// the set bits visited: the few flagged lanes then cost no branch per lane.
+template <class Fn> inline void forFlagged(const int32_t *library, int count, Fn &&fn)
 {
-    int flaggedCount = 0;
-    for (int i = 0; i < count; ++i) {
-        lanes[flaggedCount] = i;
-        flaggedCount += library[i];
+    for (int first = 0; first < count; first += 32) {
+        const int lanes = count - first < 32 ? count - first : 32;
+        uint32_t bits = 0;
+        for (int b = 0; b < lanes; ++b)
+            bits |= uint32_t(library[first + b]) << b;
+        while (bits) {
+            fn(first + std::countr_zero(bits));
+            bits &= bits - 1;
+        }
     }
-    return flaggedCount;
 }
 
 } // namespace mp_pow
@@ -161,14 +165,8 @@ inline void MP_PowRow(const float (&x)[N], float scale, const float (&y)[N], flo
         out[i] = MP_GuardedPowFromLog(x[i] * scale, y[i], t[i], library[i]);
         anyLibrary |= library[i];
     }
-    if (anyLibrary) {
-        int flagged[N];
-        const int flaggedCount = mp_pow::flaggedLanes(library, count, flagged);
-        for (int j = 0; j < flaggedCount; ++j) {
-            const int i = flagged[j];
-            out[i] = std::pow(x[i] * scale, y[i]);
-        }
-    }
+    if (anyLibrary)
+        mp_pow::forFlagged(library, count, [&](int i) { out[i] = std::pow(x[i] * scale, y[i]); });
 }
 
 // values[i] = std::pow(values[i], float(Power)) for i < count, Power 4 or 8.
@@ -182,14 +180,8 @@ template <int Power, int N> inline void MP_WholePowRow(float (&values)[N], int c
         power[i] = Power == 8 ? MP_GuardedPow8(values[i], library[i]) : MP_GuardedPow4(values[i], library[i]);
         anyLibrary |= library[i];
     }
-    if (anyLibrary) {
-        int flagged[N];
-        const int flaggedCount = mp_pow::flaggedLanes(library, count, flagged);
-        for (int j = 0; j < flaggedCount; ++j) {
-            const int i = flagged[j];
-            power[i] = std::pow(values[i], float(Power));
-        }
-    }
+    if (anyLibrary)
+        mp_pow::forFlagged(library, count, [&](int i) { power[i] = std::pow(values[i], float(Power)); });
     for (int i = 0; i < count; ++i)
         values[i] = power[i];
 }
