@@ -150,6 +150,22 @@ inline float MP_GuardedPow8(float x, int32_t &library)
 // Rows of powers for the pixel loops: the guarded powers in a loop that vectorises, then
 // the flagged values (a few in a hundred) through the library.
 
+// out[i] = std::pow(x[i] * scale, y[i]) for i < count, given t[i] = y[i] log2(x[i] x
+// scale) as mp_pow::log2Positive computes it (or from a table of its values).
+template <int N>
+inline void MP_PowRowFromLogs(const float (&x)[N], float scale, const float (&y)[N], const double (&t)[N],
+                              float (&out)[N], int count)
+{
+    alignas(64) int32_t library[N];
+    int32_t anyLibrary = 0;
+    for (int i = 0; i < count; ++i) {
+        out[i] = MP_GuardedPowFromLog(x[i] * scale, y[i], t[i], library[i]);
+        anyLibrary |= library[i];
+    }
+    if (anyLibrary)
+        mp_pow::forFlagged(library, count, [&](int i) { out[i] = std::pow(x[i] * scale, y[i]); });
+}
+
 // out[i] = std::pow(x[i] * scale, y[i]) for i < count. The logarithms and the powers in
 // loops of their own: each loop's chain of dependent operations is then short enough
 // for the processor to overlap several iterations.
@@ -159,14 +175,7 @@ inline void MP_PowRow(const float (&x)[N], float scale, const float (&y)[N], flo
     alignas(64) double t[N];
     for (int i = 0; i < count; ++i)
         t[i] = double(y[i]) * mp_pow::log2Positive(x[i] * scale);
-    alignas(64) int32_t library[N];
-    int32_t anyLibrary = 0;
-    for (int i = 0; i < count; ++i) {
-        out[i] = MP_GuardedPowFromLog(x[i] * scale, y[i], t[i], library[i]);
-        anyLibrary |= library[i];
-    }
-    if (anyLibrary)
-        mp_pow::forFlagged(library, count, [&](int i) { out[i] = std::pow(x[i] * scale, y[i]); });
+    MP_PowRowFromLogs(x, scale, y, t, out, count);
 }
 
 // values[i] = std::pow(values[i], float(Power)) for i < count, Power 4 or 8.
