@@ -1,11 +1,11 @@
 #pragma once
 // Powers of floats computed in double precision and rounded to float, for pixel loops
-// that would otherwise call the C library's powf once per value. The loops here are
-// branch-free and vectorise; the results must still be powf's bit for bit.
+// that would otherwise call the C library's powf once per value. Their loops vectorise;
+// the results must still be powf's bit for bit.
 //
 // powf is not correctly rounded: where the exact power lies very close to a tie between
 // two neighbouring floats it may round either way (and its FMA and non-FMA forms may
-// differ there). The double results below are within 2^-38 of the exact power (2^14
+// differ there). The double results below are within 2^-40 of the exact power (2^12
 // units of the double's last place), far inside that band. Rounding to float drops the
 // 29 low mantissa bits of the double, and they read 1 << 28 exactly at a tie; a result
 // whose dropped bits lie within MP_POW_TIE_MARGIN of that (0.035 of a float step, so
@@ -40,9 +40,9 @@ inline int32_t nearTie(double r)
 
 // log2 x for a positive normal float: x = 2^k m with m in [sqrt(1/2), sqrt(2)), ln m =
 // 2 atanh(s), s = (m - 1) / (m + 1), |s| <= 0.1716, by its series up to s^17 (the rest
-// below 2^-44 of the sum). The series in s^2 is evaluated in pairs of terms and powers
+// below 2^-50 of the sum). The series in s^2 is evaluated in pairs of terms and powers
 // of s^2 (Estrin's scheme) rather than by Horner's rule: shorter chains of dependent
-// operations, several times faster where the loop is bound by their latency.
+// operations, which the processor overlaps better.
 inline double log2Positive(float x)
 {
     const uint32_t bits = std::bit_cast<uint32_t>(x);
