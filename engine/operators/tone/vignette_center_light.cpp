@@ -13,8 +13,21 @@
 namespace
 {
 
-// log2 of every sample's value in 0..1, sample x k, for the centre light.
+// log2 of every sample's value in 0..1, sample x k, for the centre light: the same for
+// every run, so built once, on first use (a static's initialisation, which concurrent
+// first runs wait for).
 alignas(64) double sampleLog2[MP_TONE_TABLE_SIZE];
+
+void buildSampleLog2()
+{
+    static const bool built = [] {
+        sampleLog2[0] = 0.0; // 0 to any power is decided by MP_GuardedPowFromLog itself
+        for (int i = 1; i < MP_TONE_TABLE_SIZE; ++i)
+            sampleLog2[i] = mp_pow::log2Positive(float(i) * MP_CURVE_K);
+        return true;
+    }();
+    (void)built;
+}
 
 inline float clampTo(float x, float low, float high)
 {
@@ -194,10 +207,7 @@ int32_t MP_calcPixelCenterLight(int32_t width, int32_t height, uint16_t *source,
 
     // The powers are 2^(exponent x log2 v) for the values v = sample x k, whose logarithms
     // come from a table (the same doubles mp_pow::log2Positive gives).
-    MP_RunTableSlices(MP_ToneTableSlices(), [](int first, int end) {
-        for (int i = first; i < end; ++i)
-            sampleLog2[i] = i == 0 ? 0.0 : mp_pow::log2Positive(float(i) * MP_CURVE_K);
-    });
+    buildSampleLog2();
 
     // A chunk in loops that vectorise: the exponents, the logarithms, then the powers
     // (powf's bit for bit; see MP_PowRowFromLogs). `unit` turns the chunk's values into
