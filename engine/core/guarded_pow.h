@@ -148,7 +148,7 @@ inline float MP_GuardedPow8(float x, int32_t &library)
 }
 
 // Rows of powers for the pixel loops: the guarded powers in a loop that vectorises, then
-// the flagged values (a few in a hundred) through the library.
+// the flagged values (about 7 in a hundred) through the library.
 
 // out[i] = std::pow(x[i] * scale, y[i]) for i < count, given t[i] = y[i] log2(x[i] x
 // scale) as mp_pow::log2Positive computes it (or from a table of its values).

@@ -104,7 +104,7 @@ TEST(GuardedPow, WholePowersMatchTheLibraryOnASample)
 }
 
 // Every 16-bit sample value to 64 exponents over 0..8 (the centre light's range), as the
-// operator computes them (sample x k); the library computes only a few in a hundred.
+// operator computes them (sample x k); the library computes only about 7 in a hundred.
 TEST(GuardedPow, PowersOfSamplesMatchTheLibraryOnASample)
 {
     std::vector<float> x, y;
