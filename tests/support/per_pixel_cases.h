@@ -133,6 +133,21 @@ inline std::span<const Case> cases()
              p.p[3][0] = 0.5f;
              p.p[3][1] = 0.4f;
          }},
+        // The exponents' ends: up to 8 towards the borders, and down to 0 there.
+        {"MP_calcPixelCenterLight", 4, 5,
+         [](MP_Params &p) {
+             sliders(p, {0.0f, 0.0f, 0.0f});
+             p.p[3][0] = 0.2f;
+             p.p[3][1] = 0.7f;
+         },
+         false, "steepest"},
+        {"MP_calcPixelCenterLight", 4, 5,
+         [](MP_Params &p) {
+             sliders(p, {1.0f, 1.0f, 0.0f});
+             p.p[3][0] = 0.5f;
+             p.p[3][1] = 0.5f;
+         },
+         false, "flattest"},
         {"MP_calcPixelGradationLagrange", 1, 2, [](MP_Params &p) { curve(p, 0, kLift); }},
         {"MP_calcPixelLogGradationLagrange", 1, 2, [](MP_Params &p) { curve(p, 0, kLift); }},
         {"MP_calcPixelColorGradation", 3, 4,
@@ -155,6 +170,8 @@ inline std::span<const Case> cases()
         {"MP_calcPixelWhitebalance", 1, 2, [](MP_Params &p) { colour(p, 0, 0.6f, 0.5f, 0.4f); }},
         {"MP_calcPixelBleachBypass", 3, 4, [](MP_Params &p) { sliders(p, {0.6f, 0.5f}); curve(p, 2, kMask); }},
         {"MP_calcPixelSinCity", 2, 3, [](MP_Params &p) { curve(p, 0, kBend); colour(p, 1, 0.9f, 0.2f, 0.1f); }},
+        {"MP_calcPixelSinCity", 2, 3, [](MP_Params &p) { curve(p, 0, kBend); colour(p, 1, 0.0f, 1.0f, 0.0f); }, false,
+         "green"},
         {"MP_calcPixelInvSinCity", 2, 3, [](MP_Params &p) { curve(p, 0, kBend); colour(p, 1, 0.2f, 0.3f, 0.9f); }},
         {"MP_calcPixelNegative", 0, 1, [](MP_Params &) {}},
         {"MP_calcPixelSepia", 2, 3, [](MP_Params &p) { curve(p, 0, kMask); colour(p, 1, 0.7f, 0.5f, 0.3f); }},

@@ -1,5 +1,6 @@
 #include "operators/tone/colour_key.h"
 
+#include "core/guarded_pow.h"
 #include "core/params.h"
 #include "core/scalar_math.h"
 #include "core/tone_curve.h"
@@ -27,9 +28,9 @@ enum class Key { Colour, Grey };
 
 constexpr int kChunk = MP_MixChunk::kSize;
 
-// The new colours of a chunk of pixels from their colours c (0..1). In three loops, so
-// that only the power, a library call, runs pixel by pixel and the loops around it
-// vectorise.
+// The new colours of a chunk of pixels from their colours c (0..1). In three loops, each
+// of which vectorises; the power, powf's bit for bit, calls the library only for the few
+// weights whose power lies next to a tie between two floats.
 template <Key keep>
 void keyColours(const float (&key)[3], float lumr, float lumg, float lumb, const float (&c)[3][kChunk],
                 float (&out)[3][kChunk], int count)
@@ -44,8 +45,7 @@ void keyColours(const float (&key)[3], float lumr, float lumg, float lumb, const
         weight[i] = keep == Key::Colour ? 1.0f - dist : 1.0f - std::max(0.0f, 1.2f * dist - 0.2f);
     }
     // The colour part's weight, or the grey part's.
-    for (int i = 0; i < count; ++i)
-        weight[i] = std::pow(weight[i], keep == Key::Colour ? 8.0f : 4.0f);
+    MP_WholePowRow<keep == Key::Colour ? 8 : 4>(weight, count);
     for (int i = 0; i < count; ++i) {
         const float r = c[0][i], g = c[1][i], b = c[2][i];
         // The colour part keeps the channel sum; a black pixel has none.

@@ -1,5 +1,6 @@
 #include "operators/tone/vignette_center_light.h"
 
+#include "core/guarded_pow.h"
 #include "core/params.h"
 #include "core/scalar_math.h"
 #include "core/tone_curve.h"
@@ -11,6 +12,22 @@
 
 namespace
 {
+
+// log2 of every sample's value in 0..1, sample x k, for the centre light: the same for
+// every run, so built once, on first use (a static's initialisation, which concurrent
+// first runs wait for).
+alignas(64) double sampleLog2[MP_TONE_TABLE_SIZE];
+
+void buildSampleLog2()
+{
+    static const bool built = [] {
+        sampleLog2[0] = 0.0; // 0 to any power is decided by MP_GuardedPowFromLog itself
+        for (int i = 1; i < MP_TONE_TABLE_SIZE; ++i)
+            sampleLog2[i] = mp_pow::log2Positive(float(i) * MP_CURVE_K);
+        return true;
+    }();
+    (void)built;
+}
 
 inline float clampTo(float x, float low, float high)
 {
@@ -188,34 +205,43 @@ int32_t MP_calcPixelCenterLight(int32_t width, int32_t height, uint16_t *source,
     if (width <= 0 || height <= 0)
         return 0;
 
-    // A chunk in two loops: the exponents, which vectorise, then the powers, library calls
-    // pixel by pixel. `unit` turns the chunk's values into 0..1.
+    // The powers are 2^(exponent x log2 v) for the values v = sample x k, whose logarithms
+    // come from a table (the same doubles mp_pow::log2Positive gives).
+    buildSampleLog2();
+
+    // A chunk in loops that vectorise: the exponents, the logarithms, then the powers
+    // (powf's bit for bit; see MP_PowRowFromLogs). `unit` turns the chunk's values into
+    // 0..1; `sampleScale` turns them back into samples.
     constexpr int kChunk = MP_MixChunk::kSize;
     static_assert(MP_CURVE_K == MP_INV_65535, "the mix's source colours are the samples x k");
     const auto powers = [radial, cm, bm](int x0, int y, const float (&in)[3][kChunk], float (&out)[3][kChunk],
-                                         int count, float unit) {
+                                         int count, float unit, float sampleScale) {
         alignas(64) float exponent[kChunk];
         const float dy = radial.dy(y);
         for (int i = 0; i < count; ++i) {
             const float dx = radial.dx(x0 + i);
             exponent[i] = centerLightExponent(std::sqrt(dx * dx + dy * dy), cm, bm);
         }
-        for (int i = 0; i < count; ++i)
-            for (int ch = 0; ch < 3; ++ch)
-                out[ch][i] = std::pow(in[ch][i] * unit, exponent[i]);
+        for (int ch = 0; ch < 3; ++ch) {
+            alignas(64) double t[kChunk];
+            for (int i = 0; i < count; ++i)
+                t[i] = double(exponent[i]) * sampleLog2[int(in[ch][i] * sampleScale + 0.5f) & 0xFFFF];
+            MP_PowRowFromLogs(in[ch], unit, exponent, t, out[ch], count);
+        }
     };
     if (frame.mixNeeded()) {
         frame.runMixedBlocks(
             [powers](int x0, int y, const float (&in)[3][kChunk], float (&out)[3][kChunk], int count) {
-                // The mix hands over the colours already in 0..1.
-                powers(x0, y, in, out, count, 1.0f);
+                // The mix hands over the colours already in 0..1 (sample x k: x 65535 and
+                // rounded, the sample again).
+                powers(x0, y, in, out, count, 1.0f, 65535.0f);
             },
             4);
         return 0;
     }
     frame.runSampleBlocks(
         [powers](int x0, int y, const float (&in)[3][kChunk], float (&out)[3][kChunk], int count) {
-            powers(x0, y, in, out, count, MP_CURVE_K);
+            powers(x0, y, in, out, count, MP_CURVE_K, 1.0f);
         },
         MP_StoreUnit, 4);
     return 0;

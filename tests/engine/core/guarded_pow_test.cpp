@@ -1,0 +1,123 @@
+#include "core/guarded_pow.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace
+{
+
+constexpr int kRow = 128;
+
+uint32_t bitsOf(float x) { return std::bit_cast<uint32_t>(x); }
+
+// Runs `values` through MP_WholePowRow in rows and counts the results that differ in any
+// bit from std::pow.
+template <int Power> int wholePowMismatches(const std::vector<float> &values)
+{
+    int mismatches = 0;
+    for (size_t first = 0; first < values.size(); first += kRow) {
+        const int count = int(std::min<size_t>(kRow, values.size() - first));
+        alignas(64) float row[kRow];
+        for (int i = 0; i < count; ++i)
+            row[i] = values[first + i];
+        MP_WholePowRow<Power>(row, count);
+        for (int i = 0; i < count; ++i)
+            if (bitsOf(row[i]) != bitsOf(std::pow(values[first + i], float(Power)))) {
+                if (mismatches < 5)
+                    ADD_FAILURE() << values[first + i] << "^" << Power << ": " << row[i];
+                ++mismatches;
+            }
+    }
+    return mismatches;
+}
+
+// The same for MP_PowRow over pairs (x scaled by `scale`, y); also counts the values the
+// library had to compute.
+struct PowRowResult {
+    int mismatches = 0;
+    int64_t flagged = 0;
+};
+
+PowRowResult powRow(const std::vector<float> &x, const std::vector<float> &y, float scale)
+{
+    PowRowResult result;
+    for (size_t first = 0; first < x.size(); first += kRow) {
+        const int count = int(std::min<size_t>(kRow, x.size() - first));
+        alignas(64) float xs[kRow], ys[kRow], out[kRow];
+        for (int i = 0; i < count; ++i) {
+            xs[i] = x[first + i];
+            ys[i] = y[first + i];
+            int32_t library = 0;
+            MP_GuardedPow(xs[i] * scale, ys[i], library);
+            result.flagged += library;
+        }
+        MP_PowRow(xs, scale, ys, out, count);
+        for (int i = 0; i < count; ++i)
+            if (bitsOf(out[i]) != bitsOf(std::pow(xs[i] * scale, ys[i]))) {
+                if (result.mismatches < 5)
+                    ADD_FAILURE() << xs[i] * scale << "^" << ys[i] << ": " << out[i];
+                ++result.mismatches;
+            }
+    }
+    return result;
+}
+
+const float kInf = std::numeric_limits<float>::infinity();
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+TEST(GuardedPow, SpecialValuesAreTheLibrarys)
+{
+    const float xs[] = {0.0f, -0.0f, FLT_TRUE_MIN, FLT_MIN, 1e-5f, 0.5f,  1.0f, 1.5f,  65535.0f,
+                        FLT_MAX, kInf, -kInf,     kNaN,    -0.5f, -2.0f, -FLT_MIN, 1.0f - FLT_EPSILON / 2};
+    const float ys[] = {0.0f,  -0.0f, 1e-7f, 0.5f, 1.0f,  3.0f, 8.0f, 8.0001f,
+                        -1.0f, -2.5f, 200.0f, -200.0f, kInf, -kInf, kNaN};
+    std::vector<float> x, y;
+    for (float a : xs)
+        for (float b : ys) {
+            x.push_back(a);
+            y.push_back(b);
+        }
+    EXPECT_EQ(powRow(x, y, 1.0f).mismatches, 0);
+    const std::vector<float> whole(std::begin(xs), std::end(xs));
+    EXPECT_EQ(wholePowMismatches<4>(whole), 0);
+    EXPECT_EQ(wholePowMismatches<8>(whole), 0);
+}
+
+// A sample of the values the colour key's weights take (|w| up to 1.2, both signs), every
+// 251st float: a library whose powers stray further from the exact ones than the guard
+// allows shows up here.
+TEST(GuardedPow, WholePowersMatchTheLibraryOnASample)
+{
+    std::vector<float> values;
+    for (uint32_t bits = 0; bits <= bitsOf(1.25f); bits += 251) {
+        values.push_back(std::bit_cast<float>(bits));
+        values.push_back(-std::bit_cast<float>(bits));
+    }
+    EXPECT_EQ(wholePowMismatches<4>(values), 0);
+    EXPECT_EQ(wholePowMismatches<8>(values), 0);
+}
+
+// Every 16-bit sample value to 64 exponents over 0..8 (the centre light's range), as the
+// operator computes them (sample x k); the library computes only about 7 in a hundred.
+TEST(GuardedPow, PowersOfSamplesMatchTheLibraryOnASample)
+{
+    std::vector<float> x, y;
+    for (int e = 0; e < 64; ++e) {
+        const float exponent = e < 4 ? float(e) : 8.0f * float(e * 2654435761u % 1000003u) / 1000003.0f;
+        for (int v = 0; v < 65536; ++v) {
+            x.push_back(float(v));
+            y.push_back(exponent);
+        }
+    }
+    const PowRowResult result = powRow(x, y, 1.0f / 65535.0f);
+    EXPECT_EQ(result.mismatches, 0);
+    EXPECT_LT(double(result.flagged) / double(x.size()), 0.15);
+}
+
+} // namespace
