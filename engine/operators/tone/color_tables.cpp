@@ -5,6 +5,7 @@
 #include "core/engine_state.h"
 #include "core/engine_timer.h"
 #include "core/scalar_math.h"
+#include "core/simd_dispatch.h"
 #include "core/types.h"
 #include "operators/operator_frame.h"
 
@@ -12,8 +13,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <type_traits>
+
+#include <immintrin.h>
 
 namespace
 {
@@ -162,11 +166,178 @@ void MP_calcLUTtoImage(int width, int height, int n, const float *table, int lay
     MP_calcLUTtoImageFrom(width, height, n, table, layerMode, image, image);
 }
 
+void MP_ColorTableMap::FreeDeleter::operator()(void *p) const
+{
+    std::free(p);
+}
+
+bool MP_ColorTableMap::prepare(int n, const float *table)
+{
+    m_cells.reset();
+    m_n = 0;
+    if (n < 2 || n > 1000 || !table)
+        return false;
+    const size_t cells = size_t(n) * size_t(n) * size_t(n);
+    m_cells.reset(static_cast<float *>(std::aligned_alloc(64, (cells * 4 * sizeof(float) + 63) / 64 * 64)));
+    if (!m_cells)
+        return false;
+    float *widened = m_cells.get();
+    for (size_t i = 0; i < cells; ++i) {
+        widened[i * 4] = table[i * 3];
+        widened[i * 4 + 1] = table[i * 3 + 1];
+        widened[i * 4 + 2] = table[i * 3 + 2];
+        widened[i * 4 + 3] = 0.0f;
+    }
+    m_n = n;
+    return true;
+}
+
+namespace
+{
+
+// The corners and fractions of `count` colours: the offsets of the lower and upper grid
+// index per channel (in floats of the widened table) and the fraction x - trunc(x) with
+// its complement. A loop that vectorises at the width of the level it is compiled for.
+struct CellCorners {
+    alignas(64) int lower[3][MP_ColorTableMap::kMaxCount];
+    alignas(64) int upper[3][MP_ColorTableMap::kMaxCount];
+    alignas(64) float fraction[3][MP_ColorTableMap::kMaxCount];
+    alignas(64) float complement[3][MP_ColorTableMap::kMaxCount];
+};
+
+[[gnu::always_inline]] inline void cornersOf(int n, const float *const in[3], int count, CellCorners &corners)
+{
+    const float scale = float(n - 1);
+    const int last = n - 1;
+    const int strides[3] = {4, n * 4, n * n * 4};
+#pragma GCC unroll 3
+    for (int c = 0; c < 3; ++c) {
+        const float *channel = in[c];
+        const int stride = strides[c];
+        for (int i = 0; i < count; ++i) {
+            const float x = scale * channel[i];
+            const int whole = int(x);
+            const int low = whole < last ? whole : last;
+            const int high = low + 1 < last ? low + 1 : last;
+            const float f = x - float(whole);
+            corners.lower[c][i] = low * stride;
+            corners.upper[c][i] = high * stride;
+            corners.fraction[c][i] = f;
+            corners.complement[c][i] = 1.0f - f;
+        }
+    }
+}
+
+// Per colour its eight corners as four-float vectors, interpolated along red, then green,
+// then blue with the operations of the per-channel form in its order, so that every lane
+// computes the bits of that form.
+void mapBaseline(const float *cells, int n, const float *const in[3], float *const out[3], int count)
+{
+    CellCorners corners;
+    cornersOf(n, in, count, corners);
+    alignas(16) float mapped[4];
+    for (int i = 0; i < count; ++i) {
+        const __m128 f0 = _mm_set1_ps(corners.fraction[0][i]);
+        const __m128 f1 = _mm_set1_ps(corners.fraction[1][i]);
+        const __m128 f2 = _mm_set1_ps(corners.fraction[2][i]);
+        const __m128 k0 = _mm_set1_ps(corners.complement[0][i]);
+        const __m128 k1 = _mm_set1_ps(corners.complement[1][i]);
+        const __m128 k2 = _mm_set1_ps(corners.complement[2][i]);
+        const float *r0 = cells + corners.lower[0][i];
+        const float *r1 = cells + corners.upper[0][i];
+        const int g0 = corners.lower[1][i], g1 = corners.upper[1][i];
+        const int b0 = corners.lower[2][i], b1 = corners.upper[2][i];
+        const auto alongRed = [&](int at) {
+            return _mm_add_ps(_mm_mul_ps(_mm_load_ps(r0 + at), k0), _mm_mul_ps(_mm_load_ps(r1 + at), f0));
+        };
+        const __m128 lowB = _mm_add_ps(_mm_mul_ps(alongRed(g0 + b0), k1), _mm_mul_ps(alongRed(g1 + b0), f1));
+        const __m128 highB = _mm_add_ps(_mm_mul_ps(alongRed(g0 + b1), k1), _mm_mul_ps(alongRed(g1 + b1), f1));
+        _mm_store_ps(mapped, _mm_add_ps(_mm_mul_ps(lowB, k2), _mm_mul_ps(highB, f2)));
+        out[0][i] = mapped[0];
+        out[1][i] = mapped[1];
+        out[2][i] = mapped[2];
+    }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same with both blue planes of a corner side by side in one eight-float vector: the
+// red and green steps then run once for both, and the blue step takes the two halves.
+[[gnu::target("avx2")]] void mapAvx2(const float *cells, int n, const float *const in[3], float *const out[3],
+                                     int count)
+{
+    CellCorners corners;
+    cornersOf(n, in, count, corners);
+    alignas(16) float mapped[4];
+    for (int i = 0; i < count; ++i) {
+        const __m256 f0 = _mm256_broadcast_ss(&corners.fraction[0][i]);
+        const __m256 f1 = _mm256_broadcast_ss(&corners.fraction[1][i]);
+        const __m128 f2 = _mm_broadcast_ss(&corners.fraction[2][i]);
+        const __m256 k0 = _mm256_broadcast_ss(&corners.complement[0][i]);
+        const __m256 k1 = _mm256_broadcast_ss(&corners.complement[1][i]);
+        const __m128 k2 = _mm_broadcast_ss(&corners.complement[2][i]);
+        const float *r0 = cells + corners.lower[0][i];
+        const float *r1 = cells + corners.upper[0][i];
+        const int g0 = corners.lower[1][i], g1 = corners.upper[1][i];
+        const int b0 = corners.lower[2][i], b1 = corners.upper[2][i];
+        // Corner vectors: a red corner at one green index, both blue planes.
+        const __m256 r0g0 = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_load_ps(r0 + g0 + b0)),
+                                                 _mm_load_ps(r0 + g0 + b1), 1);
+        const __m256 r1g0 = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_load_ps(r1 + g0 + b0)),
+                                                 _mm_load_ps(r1 + g0 + b1), 1);
+        const __m256 r0g1 = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_load_ps(r0 + g1 + b0)),
+                                                 _mm_load_ps(r0 + g1 + b1), 1);
+        const __m256 r1g1 = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_load_ps(r1 + g1 + b0)),
+                                                 _mm_load_ps(r1 + g1 + b1), 1);
+        const __m256 redG0 = _mm256_add_ps(_mm256_mul_ps(r0g0, k0), _mm256_mul_ps(r1g0, f0));
+        const __m256 redG1 = _mm256_add_ps(_mm256_mul_ps(r0g1, k0), _mm256_mul_ps(r1g1, f0));
+        // Low half the blue-low plane, high half the blue-high plane.
+        const __m256 alongGreen = _mm256_add_ps(_mm256_mul_ps(redG0, k1), _mm256_mul_ps(redG1, f1));
+        const __m128 lowB = _mm256_castps256_ps128(alongGreen);
+        const __m128 highB = _mm256_extractf128_ps(alongGreen, 1);
+        _mm_store_ps(mapped, _mm_add_ps(_mm_mul_ps(lowB, k2), _mm_mul_ps(highB, f2)));
+        out[0][i] = mapped[0];
+        out[1][i] = mapped[1];
+        out[2][i] = mapped[2];
+    }
+}
+#endif
+
+} // namespace
+
+void MP_ColorTableMap::mapUnits(const float *const in[3], float *const out[3], int count) const
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (mp_simd::level() == mp_simd::Level::Avx2) {
+        mapAvx2(m_cells.get(), m_n, in, out, count);
+        return;
+    }
+#endif
+    mapBaseline(m_cells.get(), m_n, in, out, count);
+}
+
 void MP_calcLUTtoImageFrom(int width, int height, int n, const float *table, int layerMode, const uint16_t *source,
                            uint16_t *destination)
 {
     const double stamp = MP_GetTimeStamp();
-    if (width > 0 && height > 0 && n >= 1 && table && source && destination) {
+    MP_ColorTableMap map;
+    if (width > 0 && height > 0 && layerMode <= 0 && source && destination && map.prepare(n, table)) {
+        static_assert(MP_MixChunk::kSize <= MP_ColorTableMap::kMaxCount);
+        MP_RunSinglePass(height, [&](int firstRow, int endRow) {
+            MP_SampleBlockRows(
+                source, destination, width, firstRow, endRow,
+                [&map](int, int, const float (&in)[3][MP_MixChunk::kSize], float (&out)[3][MP_MixChunk::kSize],
+                       int count) {
+                    alignas(64) float units[3][MP_MixChunk::kSize];
+                    for (int c = 0; c < 3; ++c)
+                        for (int i = 0; i < count; ++i)
+                            units[c][i] = in[c][i] * kUnit;
+                    const float *const channels[3] = {units[0], units[1], units[2]};
+                    float *const mapped[3] = {out[0], out[1], out[2]};
+                    map.mapUnits(channels, mapped, count);
+                },
+                MP_StoreUnit);
+        });
+    } else if (width > 0 && height > 0 && n >= 1 && table && source && destination) {
         // Entry offsets as ints where the table allows (up to 1000 entries per axis) and the
         // mode decided once per run; the rows in float chunks, so that the pixel loop
         // vectorises in place too.
