@@ -228,40 +228,111 @@ struct CellCorners {
     }
 }
 
-// Per colour its eight corners as four-float vectors, interpolated along red, then green,
+// A colour's eight corners as four-float vectors, interpolated along red, then green,
 // then blue with the operations of the per-channel form in its order, so that every lane
-// computes the bits of that form.
+// computes the bits of that form. Lanes 0 to 2 hold red, green and blue.
+[[gnu::always_inline]] inline __m128 interpolated(const float *cells, const CellCorners &corners, int i)
+{
+    const __m128 f0 = _mm_set1_ps(corners.fraction[0][i]);
+    const __m128 f1 = _mm_set1_ps(corners.fraction[1][i]);
+    const __m128 f2 = _mm_set1_ps(corners.fraction[2][i]);
+    const __m128 k0 = _mm_set1_ps(corners.complement[0][i]);
+    const __m128 k1 = _mm_set1_ps(corners.complement[1][i]);
+    const __m128 k2 = _mm_set1_ps(corners.complement[2][i]);
+    const float *r0 = cells + corners.lower[0][i];
+    const float *r1 = cells + corners.upper[0][i];
+    const int g0 = corners.lower[1][i], g1 = corners.upper[1][i];
+    const int b0 = corners.lower[2][i], b1 = corners.upper[2][i];
+    const auto alongRed = [&](int at) {
+        return _mm_add_ps(_mm_mul_ps(_mm_load_ps(r0 + at), k0), _mm_mul_ps(_mm_load_ps(r1 + at), f0));
+    };
+    const __m128 lowB = _mm_add_ps(_mm_mul_ps(alongRed(g0 + b0), k1), _mm_mul_ps(alongRed(g1 + b0), f1));
+    const __m128 highB = _mm_add_ps(_mm_mul_ps(alongRed(g0 + b1), k1), _mm_mul_ps(alongRed(g1 + b1), f1));
+    return _mm_add_ps(_mm_mul_ps(lowB, k2), _mm_mul_ps(highB, f2));
+}
+
+// The store of a mapped colour as MP_StoreUnit: clamped to 0..1 (NaN to 0; max and min
+// return their second operand for NaN) and truncated; four int lanes.
+[[gnu::always_inline]] inline __m128i storedUnits(__m128 y)
+{
+    const __m128 clamped = _mm_min_ps(_mm_max_ps(y, _mm_setzero_ps()), _mm_set1_ps(1.0f));
+    return _mm_cvttps_epi32(_mm_mul_ps(clamped, _mm_set1_ps(65535.0f)));
+}
+
+// The 16-bit samples of `count` RGB16 pixels as channel arrays in 0..1 units.
+[[gnu::always_inline]] inline void unitsOf(const uint16_t *source, int count,
+                                           float (&units)[3][MP_ColorTableMap::kMaxCount])
+{
+    for (int i = 0; i < count; ++i) {
+        units[0][i] = float(source[3 * i]) * kUnit;
+        units[1][i] = float(source[3 * i + 1]) * kUnit;
+        units[2][i] = float(source[3 * i + 2]) * kUnit;
+    }
+}
+
 void mapBaseline(const float *cells, int n, const float *const in[3], float *const out[3], int count)
 {
     CellCorners corners;
     cornersOf(n, in, count, corners);
     alignas(16) float mapped[4];
     for (int i = 0; i < count; ++i) {
-        const __m128 f0 = _mm_set1_ps(corners.fraction[0][i]);
-        const __m128 f1 = _mm_set1_ps(corners.fraction[1][i]);
-        const __m128 f2 = _mm_set1_ps(corners.fraction[2][i]);
-        const __m128 k0 = _mm_set1_ps(corners.complement[0][i]);
-        const __m128 k1 = _mm_set1_ps(corners.complement[1][i]);
-        const __m128 k2 = _mm_set1_ps(corners.complement[2][i]);
-        const float *r0 = cells + corners.lower[0][i];
-        const float *r1 = cells + corners.upper[0][i];
-        const int g0 = corners.lower[1][i], g1 = corners.upper[1][i];
-        const int b0 = corners.lower[2][i], b1 = corners.upper[2][i];
-        const auto alongRed = [&](int at) {
-            return _mm_add_ps(_mm_mul_ps(_mm_load_ps(r0 + at), k0), _mm_mul_ps(_mm_load_ps(r1 + at), f0));
-        };
-        const __m128 lowB = _mm_add_ps(_mm_mul_ps(alongRed(g0 + b0), k1), _mm_mul_ps(alongRed(g1 + b0), f1));
-        const __m128 highB = _mm_add_ps(_mm_mul_ps(alongRed(g0 + b1), k1), _mm_mul_ps(alongRed(g1 + b1), f1));
-        _mm_store_ps(mapped, _mm_add_ps(_mm_mul_ps(lowB, k2), _mm_mul_ps(highB, f2)));
+        _mm_store_ps(mapped, interpolated(cells, corners, i));
         out[0][i] = mapped[0];
         out[1][i] = mapped[1];
         out[2][i] = mapped[2];
     }
 }
 
+void mapSamplesBaseline(const float *cells, int n, const uint16_t *source, uint16_t *destination, int count)
+{
+    alignas(64) float units[3][MP_ColorTableMap::kMaxCount];
+    unitsOf(source, count, units);
+    const float *const in[3] = {units[0], units[1], units[2]};
+    CellCorners corners;
+    cornersOf(n, in, count, corners);
+    alignas(16) int32_t stored[4];
+    for (int i = 0; i < count; ++i) {
+        _mm_store_si128(reinterpret_cast<__m128i *>(stored), storedUnits(interpolated(cells, corners, i)));
+        destination[3 * i] = uint16_t(stored[0]);
+        destination[3 * i + 1] = uint16_t(stored[1]);
+        destination[3 * i + 2] = uint16_t(stored[2]);
+    }
+}
+
 #if defined(__x86_64__) && defined(__GNUC__)
 // The same with both blue planes of a corner side by side in one eight-float vector: the
 // red and green steps then run once for both, and the blue step takes the two halves.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m128 interpolatedAvx2(const float *cells,
+                                                                            const CellCorners &corners, int i)
+{
+    const __m256 f0 = _mm256_broadcast_ss(&corners.fraction[0][i]);
+    const __m256 f1 = _mm256_broadcast_ss(&corners.fraction[1][i]);
+    const __m128 f2 = _mm_broadcast_ss(&corners.fraction[2][i]);
+    const __m256 k0 = _mm256_broadcast_ss(&corners.complement[0][i]);
+    const __m256 k1 = _mm256_broadcast_ss(&corners.complement[1][i]);
+    const __m128 k2 = _mm_broadcast_ss(&corners.complement[2][i]);
+    const float *r0 = cells + corners.lower[0][i];
+    const float *r1 = cells + corners.upper[0][i];
+    const int g0 = corners.lower[1][i], g1 = corners.upper[1][i];
+    const int b0 = corners.lower[2][i], b1 = corners.upper[2][i];
+    // Corner vectors: a red corner at one green index, both blue planes.
+    const __m256 r0g0 =
+        _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_load_ps(r0 + g0 + b0)), _mm_load_ps(r0 + g0 + b1), 1);
+    const __m256 r1g0 =
+        _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_load_ps(r1 + g0 + b0)), _mm_load_ps(r1 + g0 + b1), 1);
+    const __m256 r0g1 =
+        _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_load_ps(r0 + g1 + b0)), _mm_load_ps(r0 + g1 + b1), 1);
+    const __m256 r1g1 =
+        _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_load_ps(r1 + g1 + b0)), _mm_load_ps(r1 + g1 + b1), 1);
+    const __m256 redG0 = _mm256_add_ps(_mm256_mul_ps(r0g0, k0), _mm256_mul_ps(r1g0, f0));
+    const __m256 redG1 = _mm256_add_ps(_mm256_mul_ps(r0g1, k0), _mm256_mul_ps(r1g1, f0));
+    // Low half the blue-low plane, high half the blue-high plane.
+    const __m256 alongGreen = _mm256_add_ps(_mm256_mul_ps(redG0, k1), _mm256_mul_ps(redG1, f1));
+    const __m128 lowB = _mm256_castps256_ps128(alongGreen);
+    const __m128 highB = _mm256_extractf128_ps(alongGreen, 1);
+    return _mm_add_ps(_mm_mul_ps(lowB, k2), _mm_mul_ps(highB, f2));
+}
+
 [[gnu::target("avx2")]] void mapAvx2(const float *cells, int n, const float *const in[3], float *const out[3],
                                      int count)
 {
@@ -269,35 +340,35 @@ void mapBaseline(const float *cells, int n, const float *const in[3], float *con
     cornersOf(n, in, count, corners);
     alignas(16) float mapped[4];
     for (int i = 0; i < count; ++i) {
-        const __m256 f0 = _mm256_broadcast_ss(&corners.fraction[0][i]);
-        const __m256 f1 = _mm256_broadcast_ss(&corners.fraction[1][i]);
-        const __m128 f2 = _mm_broadcast_ss(&corners.fraction[2][i]);
-        const __m256 k0 = _mm256_broadcast_ss(&corners.complement[0][i]);
-        const __m256 k1 = _mm256_broadcast_ss(&corners.complement[1][i]);
-        const __m128 k2 = _mm_broadcast_ss(&corners.complement[2][i]);
-        const float *r0 = cells + corners.lower[0][i];
-        const float *r1 = cells + corners.upper[0][i];
-        const int g0 = corners.lower[1][i], g1 = corners.upper[1][i];
-        const int b0 = corners.lower[2][i], b1 = corners.upper[2][i];
-        // Corner vectors: a red corner at one green index, both blue planes.
-        const __m256 r0g0 = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_load_ps(r0 + g0 + b0)),
-                                                 _mm_load_ps(r0 + g0 + b1), 1);
-        const __m256 r1g0 = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_load_ps(r1 + g0 + b0)),
-                                                 _mm_load_ps(r1 + g0 + b1), 1);
-        const __m256 r0g1 = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_load_ps(r0 + g1 + b0)),
-                                                 _mm_load_ps(r0 + g1 + b1), 1);
-        const __m256 r1g1 = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_load_ps(r1 + g1 + b0)),
-                                                 _mm_load_ps(r1 + g1 + b1), 1);
-        const __m256 redG0 = _mm256_add_ps(_mm256_mul_ps(r0g0, k0), _mm256_mul_ps(r1g0, f0));
-        const __m256 redG1 = _mm256_add_ps(_mm256_mul_ps(r0g1, k0), _mm256_mul_ps(r1g1, f0));
-        // Low half the blue-low plane, high half the blue-high plane.
-        const __m256 alongGreen = _mm256_add_ps(_mm256_mul_ps(redG0, k1), _mm256_mul_ps(redG1, f1));
-        const __m128 lowB = _mm256_castps256_ps128(alongGreen);
-        const __m128 highB = _mm256_extractf128_ps(alongGreen, 1);
-        _mm_store_ps(mapped, _mm_add_ps(_mm_mul_ps(lowB, k2), _mm_mul_ps(highB, f2)));
+        _mm_store_ps(mapped, interpolatedAvx2(cells, corners, i));
         out[0][i] = mapped[0];
         out[1][i] = mapped[1];
         out[2][i] = mapped[2];
+    }
+}
+
+[[gnu::target("avx2")]] void mapSamplesAvx2(const float *cells, int n, const uint16_t *source,
+                                            uint16_t *destination, int count)
+{
+    alignas(64) float units[3][MP_ColorTableMap::kMaxCount];
+    unitsOf(source, count, units);
+    const float *const in[3] = {units[0], units[1], units[2]};
+    CellCorners corners;
+    cornersOf(n, in, count, corners);
+    // Four samples stored per pixel: the fourth is the next pixel's red, stored again
+    // right after. The chunk is all read by now, so this holds in place too. The last
+    // pixel stores its three alone.
+    for (int i = 0; i + 1 < count; ++i) {
+        const __m128i stored = storedUnits(interpolatedAvx2(cells, corners, i));
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(destination + 3 * i), _mm_packus_epi32(stored, stored));
+    }
+    if (count > 0) {
+        const int i = count - 1;
+        alignas(16) int32_t stored[4];
+        _mm_store_si128(reinterpret_cast<__m128i *>(stored), storedUnits(interpolatedAvx2(cells, corners, i)));
+        destination[3 * i] = uint16_t(stored[0]);
+        destination[3 * i + 1] = uint16_t(stored[1]);
+        destination[3 * i + 2] = uint16_t(stored[2]);
     }
 }
 #endif
@@ -315,27 +386,31 @@ void MP_ColorTableMap::mapUnits(const float *const in[3], float *const out[3], i
     mapBaseline(m_cells.get(), m_n, in, out, count);
 }
 
+void MP_ColorTableMap::mapSamples(const uint16_t *source, uint16_t *destination, int count) const
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (mp_simd::level() == mp_simd::Level::Avx2) {
+        mapSamplesAvx2(m_cells.get(), m_n, source, destination, count);
+        return;
+    }
+#endif
+    mapSamplesBaseline(m_cells.get(), m_n, source, destination, count);
+}
+
 void MP_calcLUTtoImageFrom(int width, int height, int n, const float *table, int layerMode, const uint16_t *source,
                            uint16_t *destination)
 {
     const double stamp = MP_GetTimeStamp();
     MP_ColorTableMap map;
     if (width > 0 && height > 0 && layerMode <= 0 && source && destination && map.prepare(n, table)) {
-        static_assert(MP_MixChunk::kSize <= MP_ColorTableMap::kMaxCount);
+        // A band's rows lie one after the other: its pixels in chunks straight through.
+        const size_t rowPixels = size_t(width);
         MP_RunSinglePass(height, [&](int firstRow, int endRow) {
-            MP_SampleBlockRows(
-                source, destination, width, firstRow, endRow,
-                [&map](int, int, const float (&in)[3][MP_MixChunk::kSize], float (&out)[3][MP_MixChunk::kSize],
-                       int count) {
-                    alignas(64) float units[3][MP_MixChunk::kSize];
-                    for (int c = 0; c < 3; ++c)
-                        for (int i = 0; i < count; ++i)
-                            units[c][i] = in[c][i] * kUnit;
-                    const float *const channels[3] = {units[0], units[1], units[2]};
-                    float *const mapped[3] = {out[0], out[1], out[2]};
-                    map.mapUnits(channels, mapped, count);
-                },
-                MP_StoreUnit);
+            const size_t end = size_t(endRow) * rowPixels;
+            for (size_t first = size_t(firstRow) * rowPixels; first < end; first += MP_ColorTableMap::kMaxCount) {
+                const int count = int(std::min(size_t(MP_ColorTableMap::kMaxCount), end - first));
+                map.mapSamples(source + first * 3, destination + first * 3, count);
+            }
         });
     } else if (width > 0 && height > 0 && n >= 1 && table && source && destination) {
         // Entry offsets as ints where the table allows (up to 1000 entries per axis) and the

@@ -70,6 +70,10 @@ public:
     // v x k of a 16-bit sample v) into the channel arrays of out (unclamped).
     void mapUnits(const float *const in[3], float *const out[3], int count) const;
 
+    // Maps `count` RGB16 pixels and stores them as MP_StoreUnit does (clamped to 0..1 and
+    // truncated). All are read before any is written: the destination may be the source.
+    void mapSamples(const uint16_t *source, uint16_t *destination, int count) const;
+
 private:
     struct FreeDeleter {
         void operator()(void *p) const;
