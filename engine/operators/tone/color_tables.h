@@ -53,12 +53,14 @@ void MP_calcLUTtoImage(int width, int height, int n, const float *table, int lay
 void MP_calcLUTtoImageFrom(int width, int height, int n, const float *table, int layerMode, const uint16_t *source,
                            uint16_t *destination);
 
-// A table of size n (2..1000) readied for mapping many pixels: every entry widened to four
-// floats, so that each corner of a pixel's grid cell loads as one vector. Maps exactly as
-// MP_calcLUTtoImage does with layer mode 0, before the store.
+// A table of size n (2..kMaxSize) readied for mapping many pixels: every entry widened to
+// four floats, so that each corner of a pixel's grid cell loads as one vector. Maps
+// exactly as MP_calcLUTtoImage does with layer mode 0, before the store.
 class MP_ColorTableMap
 {
 public:
+    // The largest size taken: the widened table then stays below 300 MB.
+    static constexpr int kMaxSize = 256;
     // The most colours one mapUnits call takes.
     static constexpr int kMaxCount = 128;
 
