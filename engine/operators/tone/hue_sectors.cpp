@@ -117,12 +117,17 @@ inline int tableIndex(int index)
     return index > 65535 ? 65535 : index;
 }
 
+// The sector's power from the table at an index: t^0.8 for green, t^0.6 for the others.
+inline float tablePower(const float (&powers)[2 * MP_TONE_TABLE_SIZE], float sector, int index)
+{
+    return powers[index | (sector == float(Green) ? MP_TONE_TABLE_SIZE : 0)];
+}
+
 // The sector's power at an index: t^0.8 for green, t^0.5 for blue, t^0.6 for cyan and
 // violet.
 inline float sectorPower(const float (&powers)[2 * MP_TONE_TABLE_SIZE], float sector, int index)
 {
-    const int at = index | (sector == float(Green) ? MP_TONE_TABLE_SIZE : 0);
-    const float power = powers[at];
+    const float power = tablePower(powers, sector, index);
     return sector == float(Blue) ? rootAtLevel(index) : power;
 }
 
@@ -138,7 +143,8 @@ inline float shiftWeightMixed(const float (&powers)[2 * MP_TONE_TABLE_SIZE], con
     const float linear = baseWeight(c, kShiftInv30);
     const float root = std::sqrt(MP_FMax(0.0f, linear));
     const int index = int((1.0f - std::fabs(c.centre - c.h) * kShiftInv30) * 65535.0f);
-    float weight = sectorPower(powers, c.sector, tableIndex(index));
+    // Blue takes the root of the linear weight, not the one at the index.
+    float weight = tablePower(powers, c.sector, tableIndex(index));
     weight = c.sector == float(Blue) ? root : weight;
     return linearSector(c) ? linear : weight;
 }
