@@ -320,7 +320,7 @@ void mapSamplesBaseline(const WideGrid &grid, const uint16_t *source, uint16_t *
 // The same with both blue planes of a corner side by side in one eight-float vector: the
 // red and green steps then run once for both, and the blue step takes the two halves.
 [[gnu::target("avx2"), gnu::always_inline]] inline __m128 interpolatedAvx2(const WideGrid &grid,
-                                                                            const CellCorners &corners, int i)
+                                                                           const CellCorners &corners, int i)
 {
     const __m256 one = _mm256_set1_ps(1.0f);
     const __m256 f0 = _mm256_broadcast_ss(&corners.fraction[0][i]);
@@ -337,8 +337,8 @@ void mapSamplesBaseline(const WideGrid &grid, const uint16_t *source, uint16_t *
         _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_load_ps(cell + 4)), _mm_load_ps(cell + b1 + 4), 1);
     const __m256 r0g1 =
         _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_load_ps(cell + g1)), _mm_load_ps(cell + g1 + b1), 1);
-    const __m256 r1g1 = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_load_ps(cell + g1 + 4)),
-                                             _mm_load_ps(cell + g1 + b1 + 4), 1);
+    const __m256 r1g1 =
+        _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_load_ps(cell + g1 + 4)), _mm_load_ps(cell + g1 + b1 + 4), 1);
     const __m256 redG0 = _mm256_add_ps(_mm256_mul_ps(r0g0, k0), _mm256_mul_ps(r1g0, f0));
     const __m256 redG1 = _mm256_add_ps(_mm256_mul_ps(r0g1, k0), _mm256_mul_ps(r1g1, f0));
     // Low half the blue-low plane, high half the blue-high plane.

@@ -162,8 +162,8 @@ inline float shiftWeightFast(const float (&powers)[2 * MP_TONE_TABLE_SIZE], cons
 
 // The shifted colour of a classified pixel, back in linear space, and its blend weight
 // (sector weight times saturation^0.1) in *m.
-inline MP_Color shiftedColor(const float (&saturationPowers)[MP_TONE_TABLE_SIZE], const Classified &c,
-                             float weight, const float *angles, float *m)
+inline MP_Color shiftedColor(const float (&saturationPowers)[MP_TONE_TABLE_SIZE], const Classified &c, float weight,
+                             const float *angles, float *m)
 {
     float h = c.h + sectorValue(angles, c.sector);
     h = h < 0.0f ? h + 360.0f : h;
@@ -195,7 +195,6 @@ std::array<float, kSectors> sectorValues(const MP_Params *params, float scale, f
     return values;
 }
 
-
 } // namespace
 
 int32_t MP_calcPixelHueShift(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t, int32_t,
@@ -214,8 +213,8 @@ int32_t MP_calcPixelHueShift(int32_t width, int32_t height, uint16_t *source, ui
                 const auto [r, g, b] = MP_ColorFromRGB16(px);
                 const Classified c = classify(r, g, b);
                 float m;
-                const MP_Color shifted =
-                    shiftedColor(g_shiftPowers.saturation, c, shiftWeightMixed(g_shiftPowers.sector, c), angles.data(), &m);
+                const MP_Color shifted = shiftedColor(g_shiftPowers.saturation, c,
+                                                      shiftWeightMixed(g_shiftPowers.sector, c), angles.data(), &m);
                 const float keep = 1.0f - m;
                 return MP_Color{m * shifted.r + keep * r, m * shifted.g + keep * g, m * shifted.b + keep * b};
             },
