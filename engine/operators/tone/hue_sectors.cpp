@@ -86,17 +86,17 @@ struct ShiftPowers {
 // vectorise where look-ups through a captured reference did not.
 ShiftPowers g_shiftPowers;
 
+// Built on the calling thread (a few milliseconds, once): tasks are not queued while the
+// engine is aborting, and a table left unfilled then would stay so for good.
 void buildShiftPowers()
 {
     static const bool built = [] {
-        MP_RunTableSlices(MP_ToneTableSlices(), [](int first, int end) {
-            for (int i = first; i < end; ++i) {
-                const float x = float(i) * MP_CURVE_K;
-                g_shiftPowers.saturation[i] = std::pow(x, 0.1f);
-                g_shiftPowers.sector[i] = std::pow(x, 0.6f);
-                g_shiftPowers.sector[MP_TONE_TABLE_SIZE + i] = std::pow(x, 0.8f);
-            }
-        });
+        for (int i = 0; i < MP_TONE_TABLE_SIZE; ++i) {
+            const float x = float(i) * MP_CURVE_K;
+            g_shiftPowers.saturation[i] = std::pow(x, 0.1f);
+            g_shiftPowers.sector[i] = std::pow(x, 0.6f);
+            g_shiftPowers.sector[MP_TONE_TABLE_SIZE + i] = std::pow(x, 0.8f);
+        }
         return true;
     }();
     (void)built;
