@@ -1,5 +1,6 @@
 #include "operators/tone/color_harmonic.h"
 
+#include "core/color_math.h"
 #include "core/engine_buffers.h"
 #include "core/params.h"
 #include "core/progress.h"
@@ -58,16 +59,6 @@ int32_t MP_calcPixelColorHarmonic(int32_t width, int32_t height, uint16_t *sourc
         return 0;
 
     MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
-    // The mapped copy is only needed to mix it with the source afterwards; without a mix
-    // the destination is mapped directly. The shared scratch buffer spares a fresh image
-    // allocation on every run.
-    const size_t values = size_t(width) * size_t(height) * 3;
-    uint16_t *copy = nullptr;
-    if (frame.mixNeeded()) {
-        copy = static_cast<uint16_t *>(MP_GetScratchBuffer(values * sizeof(uint16_t)));
-        if (!copy)
-            return 0;
-    }
     MP_ReportOperatorProgress(0.01f);
 
     if (MP_calcImagetoLUT(samplePixels, sample->width, sample->height, tableA.get(), kTableSize, 2) != 0)
@@ -77,11 +68,28 @@ int32_t MP_calcPixelColorHarmonic(int32_t width, int32_t height, uint16_t *sourc
     MP_calcLUTtoLUTCalc(kTableSize, tableA.get(), tableB.get(), settings);
     MP_ReportOperatorProgress(0.2f);
 
-    MP_calcLUTtoImageFrom(width, height, kTableSize, tableB.get(), 0, source, copy ? copy : destination);
+    if (frame.mixNeeded()) {
+        // The mapped colours of a chunk go to the mix as the 16-bit values the direct
+        // path would store, so that mixing them equals mixing a mapped copy of the image.
+        MP_ColorTableMap map;
+        if (!map.prepare(kTableSize, tableB.get()))
+            return 0;
+        constexpr int kSize = MP_MixChunk::kSize;
+        frame.runMixedBlocks(
+            [&map](int, int, const float (&in)[3][kSize], float (&out)[3][kSize], int count) {
+                const float *const channels[3] = {in[0], in[1], in[2]};
+                float *const mapped[3] = {out[0], out[1], out[2]};
+                map.mapUnits(channels, mapped, count);
+                for (int c = 0; c < 3; ++c)
+                    for (int i = 0; i < count; ++i)
+                        out[c][i] = float(MP_StoreUnit(out[c][i])) * MP_INV_65535;
+            },
+            0);
+    } else {
+        MP_calcLUTtoImageFrom(width, height, kTableSize, tableB.get(), 0, source, destination);
+    }
     MP_ReportOperatorProgress(0.6f);
 
-    if (copy)
-        frame.finish(copy);
     frame.reportDone();
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "core/engine_state.h"
 #include "core/engine_timer.h"
 #include "core/scalar_math.h"
+#include "core/simd_dispatch.h"
 #include "core/types.h"
 #include "operators/operator_frame.h"
 
@@ -12,8 +13,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <type_traits>
+
+#include <immintrin.h>
 
 namespace
 {
@@ -162,11 +166,267 @@ void MP_calcLUTtoImage(int width, int height, int n, const float *table, int lay
     MP_calcLUTtoImageFrom(width, height, n, table, layerMode, image, image);
 }
 
+void MP_ColorTableMap::FreeDeleter::operator()(void *p) const
+{
+    std::free(p);
+}
+
+bool MP_ColorTableMap::prepare(int n, const float *table)
+{
+    m_cells.reset();
+    m_n = 0;
+    if (n < 2 || n > MP_ColorTableMap::kMaxSize || !table)
+        return false;
+    // One more entry along every axis, a copy of the last: the upper corner of a cell is
+    // then always the next entry, also where the lower one is the last (the plain form
+    // takes the last entry twice there, the same values).
+    const size_t side = size_t(n) + 1;
+    const size_t cells = side * side * side;
+    m_cells.reset(static_cast<float *>(std::aligned_alloc(64, (cells * 4 * sizeof(float) + 63) / 64 * 64)));
+    if (!m_cells)
+        return false;
+    float *widened = m_cells.get();
+    for (size_t b = 0; b < side; ++b)
+        for (size_t g = 0; g < side; ++g)
+            for (size_t r = 0; r < side; ++r) {
+                const size_t from = (std::min(r, side - 2) + std::min(g, side - 2) * size_t(n) +
+                                     std::min(b, side - 2) * size_t(n) * size_t(n)) *
+                                    3;
+                float *to = widened + ((b * side + g) * side + r) * 4;
+                to[0] = table[from];
+                to[1] = table[from + 1];
+                to[2] = table[from + 2];
+                to[3] = 0.0f;
+            }
+    m_n = n;
+    return true;
+}
+
+namespace
+{
+
+// The widened table: its entries and the steps, in floats, from one entry to the next
+// along green and along blue (along red it is 4).
+struct WideGrid {
+    const float *cells;
+    int n;
+    int greenStep;
+    int blueStep;
+};
+
+WideGrid wideGrid(const float *cells, int n)
+{
+    return {cells, n, (n + 1) * 4, (n + 1) * (n + 1) * 4};
+}
+
+// The lower cell corner of `count` colours, as the offset of its entry in the widened
+// table, and the fractions x - trunc(x) per channel. A loop that vectorises at the width
+// of the level it is compiled for. The channels are 0..1 units (not negative).
+struct CellCorners {
+    alignas(64) int lower[MP_ColorTableMap::kMaxCount];
+    alignas(64) float fraction[3][MP_ColorTableMap::kMaxCount];
+};
+
+[[gnu::always_inline]] inline void cornersOf(const WideGrid &grid, const float *const in[3], int count,
+                                             CellCorners &corners)
+{
+    const float scale = float(grid.n - 1);
+    const int last = grid.n - 1;
+    const float *red = in[0], *green = in[1], *blue = in[2];
+    for (int i = 0; i < count; ++i) {
+        const float x[3] = {scale * red[i], scale * green[i], scale * blue[i]};
+        int low[3];
+#pragma GCC unroll 3
+        for (int c = 0; c < 3; ++c) {
+            const int whole = int(x[c]);
+            low[c] = whole < last ? whole : last;
+            corners.fraction[c][i] = x[c] - float(whole);
+        }
+        corners.lower[i] = low[0] * 4 + low[1] * grid.greenStep + low[2] * grid.blueStep;
+    }
+}
+
+// A colour's eight corners as four-float vectors, interpolated along red, then green,
+// then blue with the operations of the per-channel form in its order, so that every lane
+// computes the bits of that form. Lanes 0 to 2 hold red, green and blue.
+[[gnu::always_inline]] inline __m128 interpolated(const WideGrid &grid, const CellCorners &corners, int i)
+{
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 f0 = _mm_set1_ps(corners.fraction[0][i]);
+    const __m128 f1 = _mm_set1_ps(corners.fraction[1][i]);
+    const __m128 f2 = _mm_set1_ps(corners.fraction[2][i]);
+    const __m128 k0 = _mm_sub_ps(one, f0);
+    const __m128 k1 = _mm_sub_ps(one, f1);
+    const __m128 k2 = _mm_sub_ps(one, f2);
+    const float *cell = grid.cells + corners.lower[i];
+    const int g1 = grid.greenStep, b1 = grid.blueStep;
+    const auto alongRed = [&](int at) {
+        return _mm_add_ps(_mm_mul_ps(_mm_load_ps(cell + at), k0), _mm_mul_ps(_mm_load_ps(cell + at + 4), f0));
+    };
+    const __m128 lowB = _mm_add_ps(_mm_mul_ps(alongRed(0), k1), _mm_mul_ps(alongRed(g1), f1));
+    const __m128 highB = _mm_add_ps(_mm_mul_ps(alongRed(b1), k1), _mm_mul_ps(alongRed(g1 + b1), f1));
+    return _mm_add_ps(_mm_mul_ps(lowB, k2), _mm_mul_ps(highB, f2));
+}
+
+// The store of a mapped colour as MP_StoreUnit: clamped to 0..1 (NaN to 0; max and min
+// return their second operand for NaN) and truncated; four int lanes.
+[[gnu::always_inline]] inline __m128i storedUnits(__m128 y)
+{
+    const __m128 clamped = _mm_min_ps(_mm_max_ps(y, _mm_setzero_ps()), _mm_set1_ps(1.0f));
+    return _mm_cvttps_epi32(_mm_mul_ps(clamped, _mm_set1_ps(65535.0f)));
+}
+
+// The 16-bit samples of `count` RGB16 pixels as channel arrays in 0..1 units.
+[[gnu::always_inline]] inline void unitsOf(const uint16_t *source, int count,
+                                           float (&units)[3][MP_ColorTableMap::kMaxCount])
+{
+    for (int i = 0; i < count; ++i) {
+        units[0][i] = float(source[3 * i]) * kUnit;
+        units[1][i] = float(source[3 * i + 1]) * kUnit;
+        units[2][i] = float(source[3 * i + 2]) * kUnit;
+    }
+}
+
+void mapBaseline(const WideGrid &grid, const float *const in[3], float *const out[3], int count)
+{
+    CellCorners corners;
+    cornersOf(grid, in, count, corners);
+    alignas(16) float mapped[4];
+    for (int i = 0; i < count; ++i) {
+        _mm_store_ps(mapped, interpolated(grid, corners, i));
+        out[0][i] = mapped[0];
+        out[1][i] = mapped[1];
+        out[2][i] = mapped[2];
+    }
+}
+
+void mapSamplesBaseline(const WideGrid &grid, const uint16_t *source, uint16_t *destination, int count)
+{
+    alignas(64) float units[3][MP_ColorTableMap::kMaxCount];
+    unitsOf(source, count, units);
+    const float *const in[3] = {units[0], units[1], units[2]};
+    CellCorners corners;
+    cornersOf(grid, in, count, corners);
+    alignas(16) int32_t stored[4];
+    for (int i = 0; i < count; ++i) {
+        _mm_store_si128(reinterpret_cast<__m128i *>(stored), storedUnits(interpolated(grid, corners, i)));
+        destination[3 * i] = uint16_t(stored[0]);
+        destination[3 * i + 1] = uint16_t(stored[1]);
+        destination[3 * i + 2] = uint16_t(stored[2]);
+    }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same with both blue planes of a corner side by side in one eight-float vector: the
+// red and green steps then run once for both, and the blue step takes the two halves.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m128 interpolatedAvx2(const WideGrid &grid,
+                                                                           const CellCorners &corners, int i)
+{
+    const __m256 one = _mm256_set1_ps(1.0f);
+    const __m256 f0 = _mm256_broadcast_ss(&corners.fraction[0][i]);
+    const __m256 f1 = _mm256_broadcast_ss(&corners.fraction[1][i]);
+    const __m128 f2 = _mm_broadcast_ss(&corners.fraction[2][i]);
+    const __m256 k0 = _mm256_sub_ps(one, f0);
+    const __m256 k1 = _mm256_sub_ps(one, f1);
+    const __m128 k2 = _mm_sub_ps(_mm256_castps256_ps128(one), f2);
+    const float *cell = grid.cells + corners.lower[i];
+    const int g1 = grid.greenStep, b1 = grid.blueStep;
+    // Corner vectors: a red corner at one green index, both blue planes.
+    const __m256 r0g0 = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_load_ps(cell)), _mm_load_ps(cell + b1), 1);
+    const __m256 r1g0 =
+        _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_load_ps(cell + 4)), _mm_load_ps(cell + b1 + 4), 1);
+    const __m256 r0g1 =
+        _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_load_ps(cell + g1)), _mm_load_ps(cell + g1 + b1), 1);
+    const __m256 r1g1 =
+        _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_load_ps(cell + g1 + 4)), _mm_load_ps(cell + g1 + b1 + 4), 1);
+    const __m256 redG0 = _mm256_add_ps(_mm256_mul_ps(r0g0, k0), _mm256_mul_ps(r1g0, f0));
+    const __m256 redG1 = _mm256_add_ps(_mm256_mul_ps(r0g1, k0), _mm256_mul_ps(r1g1, f0));
+    // Low half the blue-low plane, high half the blue-high plane.
+    const __m256 alongGreen = _mm256_add_ps(_mm256_mul_ps(redG0, k1), _mm256_mul_ps(redG1, f1));
+    const __m128 lowB = _mm256_castps256_ps128(alongGreen);
+    const __m128 highB = _mm256_extractf128_ps(alongGreen, 1);
+    return _mm_add_ps(_mm_mul_ps(lowB, k2), _mm_mul_ps(highB, f2));
+}
+
+[[gnu::target("avx2")]] void mapAvx2(const WideGrid &grid, const float *const in[3], float *const out[3], int count)
+{
+    CellCorners corners;
+    cornersOf(grid, in, count, corners);
+    alignas(16) float mapped[4];
+    for (int i = 0; i < count; ++i) {
+        _mm_store_ps(mapped, interpolatedAvx2(grid, corners, i));
+        out[0][i] = mapped[0];
+        out[1][i] = mapped[1];
+        out[2][i] = mapped[2];
+    }
+}
+
+[[gnu::target("avx2")]] void mapSamplesAvx2(const WideGrid &grid, const uint16_t *source, uint16_t *destination,
+                                            int count)
+{
+    alignas(64) float units[3][MP_ColorTableMap::kMaxCount];
+    unitsOf(source, count, units);
+    const float *const in[3] = {units[0], units[1], units[2]};
+    CellCorners corners;
+    cornersOf(grid, in, count, corners);
+    // Four samples stored per pixel: the fourth is the next pixel's red, stored again
+    // right after. The chunk is all read by now, so this holds in place too. The last
+    // pixel stores its three alone.
+    for (int i = 0; i + 1 < count; ++i) {
+        const __m128i stored = storedUnits(interpolatedAvx2(grid, corners, i));
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(destination + 3 * i), _mm_packus_epi32(stored, stored));
+    }
+    if (count > 0) {
+        const int i = count - 1;
+        alignas(16) int32_t stored[4];
+        _mm_store_si128(reinterpret_cast<__m128i *>(stored), storedUnits(interpolatedAvx2(grid, corners, i)));
+        destination[3 * i] = uint16_t(stored[0]);
+        destination[3 * i + 1] = uint16_t(stored[1]);
+        destination[3 * i + 2] = uint16_t(stored[2]);
+    }
+}
+#endif
+
+} // namespace
+
+void MP_ColorTableMap::mapUnits(const float *const in[3], float *const out[3], int count) const
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (mp_simd::level() == mp_simd::Level::Avx2) {
+        mapAvx2(wideGrid(m_cells.get(), m_n), in, out, count);
+        return;
+    }
+#endif
+    mapBaseline(wideGrid(m_cells.get(), m_n), in, out, count);
+}
+
+void MP_ColorTableMap::mapSamples(const uint16_t *source, uint16_t *destination, int count) const
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (mp_simd::level() == mp_simd::Level::Avx2) {
+        mapSamplesAvx2(wideGrid(m_cells.get(), m_n), source, destination, count);
+        return;
+    }
+#endif
+    mapSamplesBaseline(wideGrid(m_cells.get(), m_n), source, destination, count);
+}
+
 void MP_calcLUTtoImageFrom(int width, int height, int n, const float *table, int layerMode, const uint16_t *source,
                            uint16_t *destination)
 {
     const double stamp = MP_GetTimeStamp();
-    if (width > 0 && height > 0 && n >= 1 && table && source && destination) {
+    MP_ColorTableMap map;
+    if (width > 0 && height > 0 && layerMode <= 0 && source && destination && map.prepare(n, table)) {
+        // A band's rows lie one after the other: its pixels in chunks straight through.
+        const size_t rowPixels = size_t(width);
+        MP_RunSinglePass(height, [&](int firstRow, int endRow) {
+            const size_t end = size_t(endRow) * rowPixels;
+            for (size_t first = size_t(firstRow) * rowPixels; first < end; first += MP_ColorTableMap::kMaxCount) {
+                const int count = int(std::min(size_t(MP_ColorTableMap::kMaxCount), end - first));
+                map.mapSamples(source + first * 3, destination + first * 3, count);
+            }
+        });
+    } else if (width > 0 && height > 0 && n >= 1 && table && source && destination) {
         // Entry offsets as ints where the table allows (up to 1000 entries per axis) and the
         // mode decided once per run; the rows in float chunks, so that the pixel loop
         // vectorises in place too.

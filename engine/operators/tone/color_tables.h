@@ -12,6 +12,7 @@
 // bytes per table and width x height RGB16 pixels. One call at a time.
 
 #include <cstdint>
+#include <memory>
 
 constexpr int MP_COLOR_TABLE_SETTINGS = 56;
 
@@ -51,6 +52,37 @@ void MP_calcLUTtoImage(int width, int height, int n, const float *table, int lay
 // The same from the pixels of `source` into `destination` (which may be the source).
 void MP_calcLUTtoImageFrom(int width, int height, int n, const float *table, int layerMode, const uint16_t *source,
                            uint16_t *destination);
+
+// A table of size n (2..kMaxSize) readied for mapping many pixels: every entry widened to
+// four floats, so that each corner of a pixel's grid cell loads as one vector. Maps
+// exactly as MP_calcLUTtoImage does with layer mode 0, before the store.
+class MP_ColorTableMap
+{
+public:
+    // The largest size taken: the widened table then stays below 300 MB.
+    static constexpr int kMaxSize = 256;
+    // The most colours one mapUnits call takes.
+    static constexpr int kMaxCount = 128;
+
+    // Widens `table`; false (and nothing to map with) when n is out of range or memory
+    // cannot be had.
+    bool prepare(int n, const float *table);
+
+    // Maps `count` colours (channel arrays red, green, blue in 0..1 units, each channel
+    // v x k of a 16-bit sample v) into the channel arrays of out (unclamped).
+    void mapUnits(const float *const in[3], float *const out[3], int count) const;
+
+    // Maps `count` RGB16 pixels and stores them as MP_StoreUnit does (clamped to 0..1 and
+    // truncated). All are read before any is written: the destination may be the source.
+    void mapSamples(const uint16_t *source, uint16_t *destination, int count) const;
+
+private:
+    struct FreeDeleter {
+        void operator()(void *p) const;
+    };
+    std::unique_ptr<float, FreeDeleter> m_cells;
+    int m_n = 0;
+};
 
 // Builds a table of size n from an RGB16 sample image: each channel moves 40 % of the way
 // from the identity toward the sample's quantile curve and is bent by the sample's

@@ -73,19 +73,40 @@ inline float baseWeight(const Classified &c, float inv30)
 constexpr float kShiftInv30 = 0.033333335f;
 constexpr float kExposeInv30 = 0.0333333f;
 
-// Tables of the hue shift: the sector weight powers, the saturation weight and the way
-// back from squared space, one lookup each instead of a power per pixel.
-void buildShiftTables()
+// The powers of the hue shift at level i / 65535: the saturation weight x^0.1 and the
+// sector weight powers x^0.6 (cyan, violet) and x^0.8 (green), one look-up each instead of
+// a power per pixel. They depend on nothing of a run, so they are built once; the two
+// sector powers lie in one table, so that a pixel reads only the one its sector takes.
+struct ShiftPowers {
+    float saturation[MP_TONE_TABLE_SIZE];
+    float sector[2 * MP_TONE_TABLE_SIZE]; // x^0.6, then x^0.8
+};
+
+// Module-wide, like the tone tables: look-ups into an array the compiler sees whole
+// vectorise where look-ups through a captured reference did not.
+ShiftPowers g_shiftPowers;
+
+// Built on the calling thread (a few milliseconds, once): tasks are not queued while the
+// engine is aborting, and a table left unfilled then would stay so for good.
+void buildShiftPowers()
 {
-    MP_RunTableSlices(MP_ToneTableSlices(), [](int first, int end) {
-        for (int i = first; i < end; ++i) {
+    static const bool built = [] {
+        for (int i = 0; i < MP_TONE_TABLE_SIZE; ++i) {
             const float x = float(i) * MP_CURVE_K;
-            MP_ToneTableA[i] = std::pow(x, 0.1f);
-            MP_ToneTableB[i] = std::pow(x, 0.6f);
-            MP_ToneTableC[i] = std::pow(x, 0.8f);
-            MP_ToneTableD[i] = std::sqrt(x);
+            g_shiftPowers.saturation[i] = std::pow(x, 0.1f);
+            g_shiftPowers.sector[i] = std::pow(x, 0.6f);
+            g_shiftPowers.sector[MP_TONE_TABLE_SIZE + i] = std::pow(x, 0.8f);
         }
-    });
+        return true;
+    }();
+    (void)built;
+}
+
+// The square root at level i / 65535, as a table of sqrt(i x k) would hold it: the root
+// is correctly rounded, so computing it gives the table's bits without the look-up.
+inline float rootAtLevel(int index)
+{
+    return std::sqrt(float(index) * MP_CURVE_K);
 }
 
 // Every index of a valid pixel lies in 0..65535; slider values that are no usable
@@ -96,15 +117,18 @@ inline int tableIndex(int index)
     return index > 65535 ? 65535 : index;
 }
 
-// The sector's power table at an index: t^0.8 for green, t^0.5 for blue, t^0.6 for cyan
-// and violet.
-inline float sectorPower(float sector, int index)
+// The sector's power from the table at an index: t^0.8 for green, t^0.6 for the others.
+inline float tablePower(const float (&powers)[2 * MP_TONE_TABLE_SIZE], float sector, int index)
 {
-    const float green = MP_ToneTableC[index], blue = MP_ToneTableD[index], others = MP_ToneTableB[index];
-    float power = others;
-    power = sector == float(Blue) ? blue : power;
-    power = sector == float(Green) ? green : power;
-    return power;
+    return powers[index | (sector == float(Green) ? MP_TONE_TABLE_SIZE : 0)];
+}
+
+// The sector's power at an index: t^0.8 for green, t^0.5 for blue, t^0.6 for cyan and
+// violet.
+inline float sectorPower(const float (&powers)[2 * MP_TONE_TABLE_SIZE], float sector, int index)
+{
+    const float power = tablePower(powers, sector, index);
+    return sector == float(Blue) ? rootAtLevel(index) : power;
 }
 
 inline bool linearSector(const Classified &c)
@@ -114,39 +138,41 @@ inline bool linearSector(const Classified &c)
 
 // Sector weight of the mixing task: red and yellow linear, the others through their
 // power table at the weight's index, blue as a square root.
-inline float shiftWeightMixed(const Classified &c)
+inline float shiftWeightMixed(const float (&powers)[2 * MP_TONE_TABLE_SIZE], const Classified &c)
 {
     const float linear = baseWeight(c, kShiftInv30);
     const float root = std::sqrt(MP_FMax(0.0f, linear));
     const int index = int((1.0f - std::fabs(c.centre - c.h) * kShiftInv30) * 65535.0f);
-    float weight = sectorPower(c.sector, tableIndex(index));
+    // Blue takes the root of the linear weight, not the one at the index.
+    float weight = tablePower(powers, c.sector, tableIndex(index));
     weight = c.sector == float(Blue) ? root : weight;
     return linearSector(c) ? linear : weight;
 }
 
 // The fast task indexes the power tables by the hue distance directly (2184.5 = 65535 / 30);
 // it may differ from the mixing task in the weight's last bit.
-inline float shiftWeightFast(const Classified &c)
+inline float shiftWeightFast(const float (&powers)[2 * MP_TONE_TABLE_SIZE], const Classified &c)
 {
     const float linear = baseWeight(c, kShiftInv30);
     const float d = c.centre - c.h;
     const int before = int(65535.0f - d * 2184.5f), after = int(d * 2184.5f + 65535.0f);
-    const float weight = sectorPower(c.sector, tableIndex(c.h <= c.centre ? before : after));
+    const float weight = sectorPower(powers, c.sector, tableIndex(c.h <= c.centre ? before : after));
     return linearSector(c) ? linear : weight;
 }
 
 // The shifted colour of a classified pixel, back in linear space, and its blend weight
 // (sector weight times saturation^0.1) in *m.
-inline MP_Color shiftedColor(const Classified &c, float weight, const float *angles, float *m)
+inline MP_Color shiftedColor(const float (&saturationPowers)[MP_TONE_TABLE_SIZE], const Classified &c, float weight,
+                             const float *angles, float *m)
 {
     float h = c.h + sectorValue(angles, c.sector);
     h = h < 0.0f ? h + 360.0f : h;
     float s = c.s > 1.0f ? 1.0f : c.s;
     s = c.s < 0.001f ? 0.001f : s;
-    *m = weight * MP_ToneTableA[MP_ToneIndex(s)];
+    *m = weight * saturationPowers[MP_ToneIndex(s)];
     float a, b, cc;
     MP_HSVDegreesToRGB(h, s, c.v, &a, &b, &cc);
-    return {MP_ToneTableD[MP_ToneIndex(a)], MP_ToneTableD[MP_ToneIndex(b)], MP_ToneTableD[MP_ToneIndex(cc)]};
+    return {rootAtLevel(MP_ToneIndex(a)), rootAtLevel(MP_ToneIndex(b)), rootAtLevel(MP_ToneIndex(cc))};
 }
 
 // Exposure gain of a pixel: (sqrt(w) S A + 1) L / (L + 0.001); even at A = 0 the factor
@@ -169,7 +195,6 @@ std::array<float, kSectors> sectorValues(const MP_Params *params, float scale, f
     return values;
 }
 
-
 } // namespace
 
 int32_t MP_calcPixelHueShift(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t, int32_t,
@@ -178,7 +203,7 @@ int32_t MP_calcPixelHueShift(int32_t width, int32_t height, uint16_t *source, ui
     // Hue angles in degrees, -180..180.
     const std::array<float, kSectors> angles = sectorValues(params, 360.0f, 180.0f);
     MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
-    buildShiftTables();
+    buildShiftPowers();
 
     if (frame.mixNeeded()) {
         // The angles by value: the band's copy of the lambda then holds them, and the
@@ -188,7 +213,8 @@ int32_t MP_calcPixelHueShift(int32_t width, int32_t height, uint16_t *source, ui
                 const auto [r, g, b] = MP_ColorFromRGB16(px);
                 const Classified c = classify(r, g, b);
                 float m;
-                const MP_Color shifted = shiftedColor(c, shiftWeightMixed(c), angles.data(), &m);
+                const MP_Color shifted = shiftedColor(g_shiftPowers.saturation, c,
+                                                      shiftWeightMixed(g_shiftPowers.sector, c), angles.data(), &m);
                 const float keep = 1.0f - m;
                 return MP_Color{m * shifted.r + keep * r, m * shifted.g + keep * g, m * shifted.b + keep * b};
             },
@@ -203,7 +229,8 @@ int32_t MP_calcPixelHueShift(int32_t width, int32_t height, uint16_t *source, ui
             const float b = sb * MP_CURVE_K;
             const Classified c = classify(r, g, b);
             float m;
-            const MP_Color shifted = shiftedColor(c, shiftWeightFast(c), angles.data(), &m);
+            const MP_Color shifted =
+                shiftedColor(g_shiftPowers.saturation, c, shiftWeightFast(g_shiftPowers.sector, c), angles.data(), &m);
             const float k = m * 65535.0f;
             const float keep = 65535.0f - k;
             return MP_Color{k * shifted.r + keep * r, k * shifted.g + keep * g, k * shifted.b + keep * b};

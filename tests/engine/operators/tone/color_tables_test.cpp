@@ -1,5 +1,6 @@
 #include "operators/tone/color_tables.h"
 
+#include "core/simd_dispatch.h"
 #include "tone_fixtures.h"
 
 #include <cmath>
@@ -70,6 +71,77 @@ TEST_F(ColorTables, MappingInterpolatesTrilinearlyWithRedInnermost)
         const double r = in[3 * p] / 65535.0, g = in[3 * p + 1] / 65535.0, b = in[3 * p + 2] / 65535.0;
         expectNear(pixelAt(pixels, p), {(0.2 + 0.6 * r * g) * 65535, b * 65535, (1 - r) * 65535}, 1.0, "skew");
     }
+}
+
+// The mapping of one sample in the plain per-channel form: the grid cell per channel
+// (the upper index held at the last entry), then red, green and blue interpolation, then
+// the clamped, truncated store.
+Pixel plainMapping(const Table &table, int n, const uint16_t *px)
+{
+    const int last = n - 1;
+    int lower[3], upper[3];
+    float f[3];
+    for (int c = 0; c < 3; ++c) {
+        const float x = float(n - 1) * (float(px[c]) * (1.0f / 65535.0f));
+        const int whole = int(x);
+        lower[c] = std::min(last, whole);
+        upper[c] = std::min(last, lower[c] + 1);
+        f[c] = x - float(whole);
+    }
+    const auto at = [&](int r, int g, int b, int c) { return table[size_t(r + g * n + b * n * n) * 3 + size_t(c)]; };
+    Pixel out;
+    for (int c = 0; c < 3; ++c) {
+        const auto alongRed = [&](int g, int b) {
+            return at(lower[0], g, b, c) * (1.0f - f[0]) + at(upper[0], g, b, c) * f[0];
+        };
+        const float lowB = alongRed(lower[1], lower[2]) * (1.0f - f[1]) + alongRed(upper[1], lower[2]) * f[1];
+        const float highB = alongRed(lower[1], upper[2]) * (1.0f - f[1]) + alongRed(upper[1], upper[2]) * f[1];
+        float y = lowB * (1.0f - f[2]) + highB * f[2];
+        y = y > 0.0f ? y : 0.0f;
+        y = y < 1.0f ? y : 1.0f;
+        out[size_t(c)] = uint16_t(int(y * 65535.0f));
+    }
+    return out;
+}
+
+TEST_F(ColorTables, MappingEqualsThePlainFormBitForBitOnEveryInstructionSet)
+{
+    // Uneven entries, some beyond 0..1, so that every corner and both clamps count; samples
+    // at both ends, next to them and on grid points, and a spread between; an odd count, so
+    // that no chunk is full.
+    const auto wobble = [](float r, float g, float b) {
+        return Rgb{std::sin(7.1f * r + 3.3f * g * b) * 0.7f + 0.4f, r * r - 0.6f * g + b * 0.9f,
+                   1.2f - std::cos(5.0f * b * r + g)};
+    };
+    std::vector<Pixel> samples = {{0, 0, 0}, {65535, 65535, 65535}, {1, 65534, 0}, {65534, 1, 65535}};
+    uint32_t state = 0x12345u;
+    for (int i = 0; i < 297; ++i) {
+        state = state * 1664525u + 1013904223u;
+        samples.push_back({uint16_t(state >> 16), uint16_t(state >> 3), uint16_t((state >> 9) * 7)});
+    }
+    const mp_simd::Level saved = mp_simd::level();
+    for (const int n : {2, 3, 17, 33}) {
+        const Table table = tableOf(n, wobble);
+        std::vector<Pixel> cases = samples;
+        for (int k = 0; k < n; ++k) {
+            const auto onGrid = uint16_t(std::lround(65535.0 * k / (n - 1)));
+            cases.push_back({onGrid, uint16_t(65535 - onGrid), onGrid});
+        }
+        const Image input = imageOf(cases);
+        for (const mp_simd::Level level : {mp_simd::Level::Baseline, mp_simd::supportedLevel()}) {
+            mp_simd::setLevel(level);
+            Image inPlace = input;
+            MP_calcLUTtoImage(int(cases.size()), 1, n, table.data(), 0, inPlace.data());
+            Image apart(input.size());
+            MP_calcLUTtoImageFrom(int(cases.size()), 1, n, table.data(), 0, input.data(), apart.data());
+            for (size_t p = 0; p < cases.size(); ++p) {
+                const Pixel expected = plainMapping(table, n, input.data() + 3 * p);
+                ASSERT_EQ(pixelAt(inPlace, p), expected) << "n " << n << ", pixel " << p << ", level " << int(level);
+                ASSERT_EQ(pixelAt(apart, p), expected) << "n " << n << ", pixel " << p << ", level " << int(level);
+            }
+        }
+    }
+    mp_simd::setLevel(saved);
 }
 
 TEST_F(ColorTables, MappingSplitsRowsOverTheThreads)

@@ -1,5 +1,6 @@
 #include "operators/tone/hue_sectors.h"
 
+#include "core/engine_state.h"
 #include "tone_fixtures.h"
 
 #include <algorithm>
@@ -150,6 +151,27 @@ TEST_F(HueSectors, BothWorkInPlaceOnEveryPath)
         expectInPlaceMatchesSeparate("MP_calcPixelHueShift", *params);
         expectInPlaceMatchesSeparate("MP_calcPixelHueExpose", *params);
     }
+}
+
+TEST_F(HueSectors, ShiftWorksAfterAFirstRunDuringAnAbort)
+{
+    // The shift's power tables are built on its first run in a process. A first run while
+    // the engine aborts (no tasks are queued then) must not leave them empty for the runs
+    // after it: with empty tables no pixel would move. A process of its own makes sure
+    // that run is the first.
+    const std::string savedStyle = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            MP_UI_SetAbort(1);
+            run(true, only(Red, 180), {{65535, 0, 0}});
+            MP_UI_SetAbort(0);
+            const Image out = run(true, only(Red, 180), {{65535, 0, 0}});
+            // Red half a turn is cyan (as in the table of cases above).
+            std::exit(out[0] < 100 && out[1] > 65400 && out[2] > 65400 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, savedStyle);
 }
 
 } // namespace
