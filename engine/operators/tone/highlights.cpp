@@ -183,7 +183,7 @@ int32_t MP_calcPixelHighlightRecover(int32_t width, int32_t height, uint16_t *so
         }
     }
 
-    MP_OperatorFrame frame(width, height, destination, destination, params, kLayerRow, kGeometryRow);
+    MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
     MP_RunTableSlices(MP_ToneTableSlices(), [=](int first, int end) { fillRecoveryCurves(first, end, exponent); });
 
     const int32_t strength14 = std::clamp(int32_t(strength * 16384.0f), 0, 16384);
@@ -235,7 +235,7 @@ int32_t MP_calcPixelHighlightProtect(int32_t width, int32_t height, uint16_t *so
     const float amount = params->p[1][0];
     const float exponent = MP_HighlightProtectExponent(passes, params->p[2][0]);
 
-    MP_OperatorFrame frame(width, height, destination, destination, params, kLayerRow, kGeometryRow);
+    MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
     const float norm = 1.0f / std::pow(std::log(2.0f), exponent);
     MP_RunTableSlices(MP_UI_GetThreadCount(), [=](int first, int end) {
         for (int i = first; i < end; ++i)
@@ -244,11 +244,9 @@ int32_t MP_calcPixelHighlightProtect(int32_t width, int32_t height, uint16_t *so
     if (width <= 0 || height <= 0)
         return MP_SUCCESS;
 
-    // Every pass works on the previous pass's result, as in place; a separate source is
-    // the first pass's input only.
-    if (source != destination)
-        std::memcpy(destination, source, size_t(width) * size_t(height) * 6);
-    frame.runMixedPassesInPlace(
+    // Every pass works on the previous pass's result; a separate source is the first
+    // pass's input only.
+    frame.runMixedPasses(
         passes, [&](int, int, const uint16_t *px) { return protectedColor(MP_ColorFromRGB16(px), amount, params); });
     return MP_SUCCESS;
 }
