@@ -285,7 +285,8 @@ public:
     // source's). A pass reads only the pixel it writes, so every pass runs over a chunk of
     // pixels before the next chunk, the passes between the first and the last on a 16-bit
     // copy of the chunk: the same pixels as pass after pass over the whole image, with the
-    // image read and written once. No progress reports.
+    // image read and written once. In one queued pass (MP_RunQueuedPass); no progress
+    // reports.
     template <class PixelFn> void runMixedPasses(int passes, PixelFn &&pixel);
 
     // runMixed for operators that mix with a colour of their own instead of the source's:
@@ -512,8 +513,7 @@ void MP_OperatorFrame::mixPassRows(int firstRow, int endRow, int passes, PixelFn
 
 template <class PixelFn> void MP_OperatorFrame::runMixedPasses(int passes, PixelFn &&pixel)
 {
-    MP_RunRowPasses(m_job.height, 0,
-                    [&](int firstRow, int endRow) { mixPassRows(firstRow, endRow, passes, pixel); });
+    MP_RunQueuedPass(m_job.height, [&](int firstRow, int endRow) { mixPassRows(firstRow, endRow, passes, pixel); });
 }
 
 template <class PixelFn> void MP_OperatorFrame::runMixedSinglePass(PixelFn &&pixel)
