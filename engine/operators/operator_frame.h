@@ -281,13 +281,13 @@ public:
     template <class PixelFn> void runMixedCapped(PixelFn &&pixel);
     template <class RowFn> void runRowsCapped(RowFn &&rows) { MP_RunCappedPass(m_job.width, m_job.height, rows); }
 
-    // runMixed `passes` times, each pass mixing the previous one's result (the first the
-    // source's). A pass reads only the pixel it writes, so every pass runs over a chunk of
-    // pixels before the next chunk, the passes between the first and the last on a 16-bit
-    // copy of the chunk: the same pixels as pass after pass over the whole image, with the
-    // image read and written once. In one queued pass (MP_RunQueuedPass); no progress
-    // reports.
-    template <class PixelFn> void runMixedPasses(int passes, PixelFn &&pixel);
+    // runMixedBlocks `passes` times, each pass mixing the previous one's result (the first
+    // the source's). A pass reads only the pixel it writes, so every pass runs over a chunk
+    // of pixels before the next chunk, the passes between the first and the last on a
+    // 16-bit copy of the chunk: the same pixels as pass after pass over the whole image,
+    // with the image read and written once. In one queued pass (MP_RunQueuedPass); no
+    // progress reports.
+    template <class BlockFn> void runMixedPasses(int passes, BlockFn &&block);
 
     // runMixed for operators that mix with a colour of their own instead of the source's:
     // base(sourcePixel) is the colour the result is mixed with and that stays where the
@@ -371,7 +371,7 @@ private:
     // The same for a chunk function (runMixedBlocks), the source colour as base.
     template <class BlockFn> void mixBlockRows(int firstRow, int endRow, BlockFn &block) const;
     // The rows of runMixedPasses.
-    template <class PixelFn> void mixPassRows(int firstRow, int endRow, int passes, PixelFn &pixel) const;
+    template <class BlockFn> void mixPassRows(int firstRow, int endRow, int passes, BlockFn &block) const;
 
     MP_FrameJob m_job;
     MP_Params *m_params;
@@ -471,14 +471,14 @@ template <class PixelFn> void MP_OperatorFrame::runMixed(PixelFn &&pixel, int pr
                     [&](int firstRow, int endRow) { mixRows(firstRow, endRow, base, processed); });
 }
 
-template <class PixelFn>
-void MP_OperatorFrame::mixPassRows(int firstRow, int endRow, int passes, PixelFn &pixel) const
+template <class BlockFn>
+void MP_OperatorFrame::mixPassRows(int firstRow, int endRow, int passes, BlockFn &block) const
 {
     const MP_FrameJob &job = m_job;
     const MP_Params *params = m_params;
     const bool geometry = params->geometry_needed != 0;
     const int width = job.width;
-    const PixelFn processedOf = pixel;
+    const BlockFn blockOf = block;
     MP_MixChunk chunk;
     // The result of the passes before the last, as the image would hold it.
     alignas(64) uint16_t between[3 * MP_MixChunk::kSize];
@@ -490,20 +490,13 @@ void MP_OperatorFrame::mixPassRows(int firstRow, int endRow, int passes, PixelFn
                 MP_calcGeometryRowOpacity(y, x0, x0 + count, params, chunk.geometry);
             const uint16_t *first = job.source + rowStart + size_t(x0) * 3;
             for (int pass = 0; pass < passes; ++pass) {
-                const uint16_t *in = pass == 0 ? first : between;
-                // Every pixel is computed, those outside the geometry sets too: the mix
-                // keeps their colour whatever the operator made of it.
+                const uint16_t *px = pass == 0 ? first : between;
                 for (int i = 0; i < count; ++i) {
-                    const uint16_t *px = in + 3 * i;
-                    const MP_Color original = MP_ColorFromRGB16(px);
-                    const MP_Color e = processedOf(x0 + i, y, px);
-                    chunk.original[0][i] = original.r;
-                    chunk.original[1][i] = original.g;
-                    chunk.original[2][i] = original.b;
-                    chunk.processed[0][i] = e.r;
-                    chunk.processed[1][i] = e.g;
-                    chunk.processed[2][i] = e.b;
+                    chunk.original[0][i] = float(px[3 * i]) * MP_INV_65535;
+                    chunk.original[1][i] = float(px[3 * i + 1]) * MP_INV_65535;
+                    chunk.original[2][i] = float(px[3 * i + 2]) * MP_INV_65535;
                 }
+                blockOf(x0, y, chunk.original, chunk.processed, count);
                 m_mixChunk(chunk, count, pass + 1 == passes ? job.destination + rowStart + size_t(x0) * 3 : between,
                            job.opacity);
             }
@@ -511,9 +504,9 @@ void MP_OperatorFrame::mixPassRows(int firstRow, int endRow, int passes, PixelFn
     }
 }
 
-template <class PixelFn> void MP_OperatorFrame::runMixedPasses(int passes, PixelFn &&pixel)
+template <class BlockFn> void MP_OperatorFrame::runMixedPasses(int passes, BlockFn &&block)
 {
-    MP_RunQueuedPass(m_job.height, [&](int firstRow, int endRow) { mixPassRows(firstRow, endRow, passes, pixel); });
+    MP_RunQueuedPass(m_job.height, [&](int firstRow, int endRow) { mixPassRows(firstRow, endRow, passes, block); });
 }
 
 template <class PixelFn> void MP_OperatorFrame::runMixedSinglePass(PixelFn &&pixel)
