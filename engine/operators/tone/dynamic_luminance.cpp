@@ -5,8 +5,8 @@
 #include "core/progress.h"
 #include "core/types.h"
 #include "operators/operator_frame.h"
-#include "operators/tone/composite_passes.h"
 #include "operators/tone/bw_point.h"
+#include "operators/tone/composite_passes.h"
 #include "operators/tone/gradation_curves.h"
 #include "operators/tone/weighed_bw_point.h"
 
@@ -75,8 +75,8 @@ namespace {
 
 // The curve curveRuns times over, then the weighed black and white points, as the chained
 // operators compute them: for the colour map of each curve run's own source.
-int32_t runChain(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
-                 int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params, int curveRuns)
+int32_t runChain(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t sourceBytesPerPixel,
+                 int32_t destinationBytesPerPixel, MP_Params *params, int curveRuns)
 {
     const bool mix = mixNeeded(width, height, *params);
     MP_WorkImage work;
@@ -88,8 +88,8 @@ int32_t runChain(int32_t width, int32_t height, uint16_t *source, uint16_t *dest
     uint16_t *image = mix ? work.get() : destination;
     int32_t result =
         curveRuns == 1
-            ? MP_calcPixelGradationLagrange(width, height, source, image, sourceBytesPerPixel,
-                                            destinationBytesPerPixel, curveRecord(*params).get())
+            ? MP_calcPixelGradationLagrange(width, height, source, image, sourceBytesPerPixel, destinationBytesPerPixel,
+                                            curveRecord(*params).get())
             // The runs one after the other, in one pass over the pixels.
             : MP_calcPixelGradationLagrangeRepeated(width, height, source, image, sourceBytesPerPixel,
                                                     destinationBytesPerPixel, curveRecord(*params).get(), curveRuns);

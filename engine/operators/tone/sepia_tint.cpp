@@ -27,8 +27,8 @@ bool fitsIn32Bits(int64_t wr, int64_t wg, int64_t wb, int64_t tr, int64_t tg, in
 {
     // Limited first, so that the magnitudes themselves cannot overflow.
     const auto within = [](int64_t x, int64_t limit) { return x >= -limit && x <= limit; };
-    if (!within(wr, 32767) || !within(wg, 32767) || !within(wb, 32767) || !within(tr, 32766) ||
-        !within(tg, 32766) || !within(tb, 32766))
+    if (!within(wr, 32767) || !within(wg, 32767) || !within(wb, 32767) || !within(tr, 32766) || !within(tg, 32766) ||
+        !within(tb, 32766))
         return false;
     const auto magnitude = [](int64_t x) { return x < 0 ? -x : x; };
     if (magnitude(wr) + magnitude(wg) + magnitude(wb) > 32767)
@@ -83,21 +83,23 @@ int32_t MP_calcPixelSepia(int32_t width, int32_t height, uint16_t *source, uint1
         const int32_t tr32 = int32_t(tr), tg32 = int32_t(tg), tb32 = int32_t(tb);
         frame.runRows(
             [=](int firstRow, int endRow) {
-                MP_CopiedSampleChunks(source, destination, width, firstRow, endRow,
-                                      [=](const uint16_t *samples, uint16_t *out, size_t count) {
-                    for (size_t i = 0; i < count; i += 3) {
-                        const int32_t r16 = samples[i], g16 = samples[i + 1], b16 = samples[i + 2];
-                        const int32_t v = std::clamp<int32_t>((wr32 * r16 + wg32 * g16 + wb32 * b16) >> 14, 0,
-                                                              MP_TONE_TABLE_SIZE - 1);
-                        const int32_t w = g_maskWeights[v];
-                        const auto tinted = [&](int32_t c16, int32_t t) {
-                            return uint16_t(std::clamp<int32_t>((c16 * (16384 - w) + w * ((v * t) >> 14)) >> 14, 0, 65535));
-                        };
-                        out[i] = tinted(r16, tr32);
-                        out[i + 1] = tinted(g16, tg32);
-                        out[i + 2] = tinted(b16, tb32);
-                    }
-                });
+                MP_CopiedSampleChunks(
+                    source, destination, width, firstRow, endRow,
+                    [=](const uint16_t *samples, uint16_t *out, size_t count) {
+                        for (size_t i = 0; i < count; i += 3) {
+                            const int32_t r16 = samples[i], g16 = samples[i + 1], b16 = samples[i + 2];
+                            const int32_t v = std::clamp<int32_t>((wr32 * r16 + wg32 * g16 + wb32 * b16) >> 14, 0,
+                                                                  MP_TONE_TABLE_SIZE - 1);
+                            const int32_t w = g_maskWeights[v];
+                            const auto tinted = [&](int32_t c16, int32_t t) {
+                                return uint16_t(
+                                    std::clamp<int32_t>((c16 * (16384 - w) + w * ((v * t) >> 14)) >> 14, 0, 65535));
+                            };
+                            out[i] = tinted(r16, tr32);
+                            out[i + 1] = tinted(g16, tg32);
+                            out[i + 2] = tinted(b16, tb32);
+                        }
+                    });
             },
             8);
         return MP_SUCCESS;
