@@ -177,9 +177,14 @@ int32_t runFused(int32_t width, int32_t height, const uint16_t *source, uint16_t
                         out[3 * i + 2] = uint16_t(levels[2][i]);
                     }
                 }
-                for (int channel = 0; channel < 3; ++channel)
-                    for (int i = 0; i < count; ++i)
-                        ++bins[levels[channel][i]];
+                // Pixel by pixel rather than channel by channel: neighbours of one level
+                // (flat or clipped areas) then add to the same counter three steps apart
+                // rather than one after the other, each waiting for the last.
+                for (int i = 0; i < count; ++i) {
+                    ++bins[levels[0][i]];
+                    ++bins[levels[1][i]];
+                    ++bins[levels[2][i]];
+                }
             }
         }
     });
