@@ -10,9 +10,10 @@
 //
 // Rows of both: 0 "Intensität", 1 "Kompression", 2 layer effect, 3 geometry. The double
 // form (not in the catalogue) applies the curve twice before the re-spread. Both need no
-// image of their own: one pass counts the curved samples, a second computes curve and
-// stretch again and stores or mixes the result, so that the only memory they take is the
-// histograms of the bands (256 KiB for each of four bands per thread). While the colour
+// image of their own: one pass counts the curved samples (and without a mix stores them
+// in the destination), a second stretches them there, or computes curve and stretch again
+// and mixes the result, so that the only memory they take is the histograms of the bands
+// (256 KiB for each of four bands per thread). While the colour
 // map is in use (engine option bits above 0) every curve run weighs by a map of its own
 // source, and they run as a chain through a work image (with a layer effect, reduced
 // opacity or geometry; without, in the destination). Both return 0; -1 with the
