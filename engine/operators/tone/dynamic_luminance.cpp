@@ -106,13 +106,14 @@ int32_t runChain(int32_t width, int32_t height, uint16_t *source, uint16_t *dest
     return MP_SUCCESS;
 }
 
-// The stretch's levels of the last fused run, before they become floats.
+// The stretch's levels of the last fused run (as floats in tone table B for the mix).
 uint16_t g_stretchLevels[MP_TONE_TABLE_SIZE];
 
 // The chain without an image between its steps: every pixel is a function of its source
 // pixel alone once the black and white points are known. One pass counts the samples the
-// curve makes, a second computes curve and stretch again per chunk and stores (or mixes)
-// the result. The curve's gains are in tone table A, the stretched levels in B.
+// curve makes; without a mix it also stores them, and a second pass stretches them in
+// place; with one the second pass computes curve and stretch again per chunk and mixes
+// the result. The curve's gains are in tone table A.
 template <int CurveRuns>
 int32_t runFused(int32_t width, int32_t height, const uint16_t *source, uint16_t *destination, MP_Params *params)
 {
