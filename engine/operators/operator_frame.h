@@ -132,6 +132,16 @@ template <class RowFn> void MP_RunSinglePass(int height, RowFn &&rows)
     MP_RunBandPass(height, MP_BandsPerThread * MP_UI_GetThreadCount(), rows);
 }
 
+// One pass of MP_QueuedBandsPerThread x T bands, empty bands skipped; no progress. The
+// bands wait in the queue for whichever thread is free, so that on a machine busy with
+// other work the pass does not wait long for one slow thread, as a pass of one band per
+// thread (or a wait after every 64 rows per thread) does.
+constexpr int MP_QueuedBandsPerThread = 4;
+template <class RowFn> void MP_RunQueuedPass(int height, RowFn &&rows)
+{
+    MP_RunBandPass(height, MP_QueuedBandsPerThread * MP_UI_GetThreadCount(), rows);
+}
+
 // A 65536-entry table in `slices` slices (every slice queued); fill(first, end).
 template <class SliceFn> void MP_RunTableSlices(int slices, SliceFn &&fill)
 {
@@ -271,12 +281,13 @@ public:
     template <class PixelFn> void runMixedCapped(PixelFn &&pixel);
     template <class RowFn> void runRowsCapped(RowFn &&rows) { MP_RunCappedPass(m_job.width, m_job.height, rows); }
 
-    // runMixed `passes` times, each pass mixing the previous one's result; for a frame
-    // whose source is its destination. Every pass runs over a band before the next band,
-    // which stores the same pixels as pass after pass over the whole image (a pass reads
-    // only the pixel it writes) but reads and writes the image once instead of `passes`
-    // times. No progress reports.
-    template <class PixelFn> void runMixedPassesInPlace(int passes, PixelFn &&pixel);
+    // runMixedBlocks `passes` times, each pass mixing the previous one's result (the first
+    // the source's). A pass reads only the pixel it writes, so every pass runs over a chunk
+    // of pixels before the next chunk, the passes between the first and the last on a
+    // 16-bit copy of the chunk: the same pixels as pass after pass over the whole image,
+    // with the image read and written once. In one queued pass (MP_RunQueuedPass); no
+    // progress reports.
+    template <class BlockFn> void runMixedPasses(int passes, BlockFn &&block);
 
     // runMixed for operators that mix with a colour of their own instead of the source's:
     // base(sourcePixel) is the colour the result is mixed with and that stays where the
@@ -339,6 +350,11 @@ public:
     // in[c][i] (0..1 units). The block computes every pixel of the chunk, those outside
     // the geometry sets too; the mix keeps their source colour.
     template <class BlockFn> void runMixedBlocks(BlockFn &&block, int progressInterval);
+    // runMixedBlocks in one queued pass (MP_RunQueuedPass), without progress reports.
+    template <class BlockFn> void runMixedBlocksQueued(BlockFn &&block)
+    {
+        MP_RunQueuedPass(m_job.height, [&](int firstRow, int endRow) { mixBlockRows(firstRow, endRow, block); });
+    }
 
     // Two-pass end: mixes the operator's whole result `processed` with the source into
     // the destination, or copies it there when no mix is needed (nothing when it already
@@ -354,6 +370,8 @@ private:
     template <class BaseFn, class PixelFn> void mixRows(int firstRow, int endRow, BaseFn &base, PixelFn &pixel) const;
     // The same for a chunk function (runMixedBlocks), the source colour as base.
     template <class BlockFn> void mixBlockRows(int firstRow, int endRow, BlockFn &block) const;
+    // The rows of runMixedPasses.
+    template <class BlockFn> void mixPassRows(int firstRow, int endRow, int passes, BlockFn &block) const;
 
     MP_FrameJob m_job;
     MP_Params *m_params;
@@ -453,14 +471,42 @@ template <class PixelFn> void MP_OperatorFrame::runMixed(PixelFn &&pixel, int pr
                     [&](int firstRow, int endRow) { mixRows(firstRow, endRow, base, processed); });
 }
 
-template <class PixelFn> void MP_OperatorFrame::runMixedPassesInPlace(int passes, PixelFn &&pixel)
+template <class BlockFn>
+void MP_OperatorFrame::mixPassRows(int firstRow, int endRow, int passes, BlockFn &block) const
 {
-    const auto base = [](const uint16_t *px) { return MP_ColorFromRGB16(px); };
-    const auto processed = [pixel](int x, int y, const uint16_t *px, const MP_Color &) { return pixel(x, y, px); };
-    MP_RunRowPasses(m_job.height, 0, [&](int firstRow, int endRow) {
-        for (int pass = 0; pass < passes; ++pass)
-            mixRows(firstRow, endRow, base, processed);
-    });
+    const MP_FrameJob &job = m_job;
+    const MP_Params *params = m_params;
+    const bool geometry = params->geometry_needed != 0;
+    const int width = job.width;
+    const BlockFn blockOf = block;
+    MP_MixChunk chunk;
+    // The result of the passes before the last, as the image would hold it.
+    alignas(64) uint16_t between[3 * MP_MixChunk::kSize];
+    for (int y = firstRow; y < endRow; ++y) {
+        const size_t rowStart = size_t(y) * size_t(width) * 3;
+        for (int x0 = 0; x0 < width; x0 += MP_MixChunk::kSize) {
+            const int count = std::min(MP_MixChunk::kSize, width - x0);
+            if (geometry)
+                MP_calcGeometryRowOpacity(y, x0, x0 + count, params, chunk.geometry);
+            const uint16_t *first = job.source + rowStart + size_t(x0) * 3;
+            for (int pass = 0; pass < passes; ++pass) {
+                const uint16_t *px = pass == 0 ? first : between;
+                for (int i = 0; i < count; ++i) {
+                    chunk.original[0][i] = float(px[3 * i]) * MP_INV_65535;
+                    chunk.original[1][i] = float(px[3 * i + 1]) * MP_INV_65535;
+                    chunk.original[2][i] = float(px[3 * i + 2]) * MP_INV_65535;
+                }
+                blockOf(x0, y, chunk.original, chunk.processed, count);
+                m_mixChunk(chunk, count, pass + 1 == passes ? job.destination + rowStart + size_t(x0) * 3 : between,
+                           job.opacity);
+            }
+        }
+    }
+}
+
+template <class BlockFn> void MP_OperatorFrame::runMixedPasses(int passes, BlockFn &&block)
+{
+    MP_RunQueuedPass(m_job.height, [&](int firstRow, int endRow) { mixPassRows(firstRow, endRow, passes, block); });
 }
 
 template <class PixelFn> void MP_OperatorFrame::runMixedSinglePass(PixelFn &&pixel)

@@ -1,13 +1,20 @@
 #include "operators/tone/dynamic_luminance.h"
 
+#include "core/engine_state.h"
 #include "core/params.h"
+#include "core/progress.h"
 #include "core/types.h"
 #include "operators/operator_frame.h"
+#include "operators/tone/bw_point.h"
 #include "operators/tone/composite_passes.h"
 #include "operators/tone/gradation_curves.h"
 #include "operators/tone/weighed_bw_point.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <memory>
 
 namespace
 {
@@ -66,12 +73,10 @@ void MP_DynamicLuminanceCurve(float intensity, float compression, float (&points
 
 namespace {
 
-// The curve curveRuns times over, then the weighed black and white points. Without a
-// final mix the chain runs in the destination itself: no work image to allocate and fault
-// in on every run.
-int32_t runDynamicLuminance(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
-                            int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params,
-                            int curveRuns)
+// The curve curveRuns times over, then the weighed black and white points, as the chained
+// operators compute them: for the colour map of each curve run's own source.
+int32_t runChain(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t sourceBytesPerPixel,
+                 int32_t destinationBytesPerPixel, MP_Params *params, int curveRuns)
 {
     const bool mix = mixNeeded(width, height, *params);
     MP_WorkImage work;
@@ -83,8 +88,8 @@ int32_t runDynamicLuminance(int32_t width, int32_t height, uint16_t *source, uin
     uint16_t *image = mix ? work.get() : destination;
     int32_t result =
         curveRuns == 1
-            ? MP_calcPixelGradationLagrange(width, height, source, image, sourceBytesPerPixel,
-                                            destinationBytesPerPixel, curveRecord(*params).get())
+            ? MP_calcPixelGradationLagrange(width, height, source, image, sourceBytesPerPixel, destinationBytesPerPixel,
+                                            curveRecord(*params).get())
             // The runs one after the other, in one pass over the pixels.
             : MP_calcPixelGradationLagrangeRepeated(width, height, source, image, sourceBytesPerPixel,
                                                     destinationBytesPerPixel, curveRecord(*params).get(), curveRuns);
@@ -99,6 +104,151 @@ int32_t runDynamicLuminance(int32_t width, int32_t height, uint16_t *source, uin
         frame.finish(image);
     }
     return MP_SUCCESS;
+}
+
+// The stretch's levels of the last fused run (as floats in tone table B for the mix).
+uint16_t g_stretchLevels[MP_TONE_TABLE_SIZE];
+
+// The chain without an image between its steps: every pixel is a function of its source
+// pixel alone once the black and white points are known. One pass counts the samples the
+// curve makes; without a mix it also stores them, and a second pass stretches them in
+// place; with one the second pass computes curve and stretch again per chunk and mixes
+// the result. The curve's gains are in tone table A.
+template <int CurveRuns>
+int32_t runFused(int32_t width, int32_t height, const uint16_t *source, uint16_t *destination, MP_Params *params)
+{
+    const bool mix = mixNeeded(width, height, *params);
+    const MP_CompositeRecord curve = curveRecord(*params);
+    {
+        const float *rows[1] = {curve.get()->p[kChainedFirstRow]};
+        float *const tables[1] = {MP_ToneTableA};
+        MP_MT_GainTablesFromCurveRows(rows, tables, 1);
+    }
+    const float lumr = curve.get()->lumr, lumg = curve.get()->lumg, lumb = curve.get()->lumb;
+    // The direct rows of the gradation curve, run after run: the gain at the luminance
+    // index of the samples themselves, the scaled samples truncated to 16-bit values
+    // before the next run reads them.
+    const auto curved = [lumr, lumg, lumb](float r, float g, float b) {
+#pragma GCC unroll 4
+        for (int run = 0; run < CurveRuns; ++run) {
+            const float gain = MP_ToneTableA[int(lumr * r + lumg * g + lumb * b) & 0xFFFF];
+            r = float(uint16_t(int(std::min(65535.0f, r * gain))));
+            g = float(uint16_t(int(std::min(65535.0f, g * gain))));
+            b = float(uint16_t(int(std::min(65535.0f, b * gain))));
+        }
+        return MP_Color{r, g, b};
+    };
+
+    // The histogram of the curved samples, one per band, added up after the pass. Without
+    // a mix the curved samples go to the destination on the way, and the stretch maps them
+    // there in place.
+    const int bands = MP_QueuedBandsPerThread * MP_UI_GetThreadCount();
+    std::unique_ptr<uint32_t, MP_FreeDeleter> histograms(
+        static_cast<uint32_t *>(std::calloc(size_t(MP_HISTOGRAM_BINS) * size_t(bands), sizeof(uint32_t))));
+    if (!histograms)
+        return MP_OUTOFMEMORY;
+    std::atomic<int> nextBand{0};
+    MP_RunBandPass(height, bands, [&](int firstRow, int endRow) {
+        uint32_t *bins = histograms.get() + size_t(nextBand++) * MP_HISTOGRAM_BINS;
+        constexpr int kSize = MP_MixChunk::kSize;
+        alignas(64) float in[3][kSize];
+        alignas(64) int32_t levels[3][kSize];
+        const auto curvedOf = curved;
+        for (int y = firstRow; y < endRow; ++y) {
+            const size_t rowStart = size_t(y) * size_t(width) * 3;
+            for (int x0 = 0; x0 < width; x0 += kSize) {
+                const int count = std::min(kSize, width - x0);
+                const uint16_t *px = source + rowStart + size_t(x0) * 3;
+                for (int i = 0; i < count; ++i) {
+                    in[0][i] = float(px[3 * i]);
+                    in[1][i] = float(px[3 * i + 1]);
+                    in[2][i] = float(px[3 * i + 2]);
+                }
+                for (int i = 0; i < count; ++i) {
+                    const MP_Color c = curvedOf(in[0][i], in[1][i], in[2][i]);
+                    levels[0][i] = int32_t(c.r);
+                    levels[1][i] = int32_t(c.g);
+                    levels[2][i] = int32_t(c.b);
+                }
+                if (!mix) {
+                    uint16_t *out = destination + rowStart + size_t(x0) * 3;
+                    for (int i = 0; i < count; ++i) {
+                        out[3 * i] = uint16_t(levels[0][i]);
+                        out[3 * i + 1] = uint16_t(levels[1][i]);
+                        out[3 * i + 2] = uint16_t(levels[2][i]);
+                    }
+                }
+                // Pixel by pixel rather than channel by channel: neighbours of one level
+                // (flat or clipped areas) then add to the same counter three steps apart
+                // rather than one after the other, each waiting for the last.
+                for (int i = 0; i < count; ++i) {
+                    ++bins[levels[0][i]];
+                    ++bins[levels[1][i]];
+                    ++bins[levels[2][i]];
+                }
+            }
+        }
+    });
+    uint32_t *counts = histograms.get();
+    const int used = nextBand;
+    MP_RunTableSlices(MP_ToneTableSlices(), [=](int first, int end) {
+        for (int band = 1; band < used; ++band) {
+            const uint32_t *bandCounts = counts + size_t(band) * MP_HISTOGRAM_BINS;
+            for (int b = first; b < end; ++b)
+                counts[b] += bandCounts[b];
+        }
+    });
+    float black = 0.0f, white = 1.0f;
+    MP_WeighedBWPoints(counts, int64_t(width) * int64_t(height) * 3, 0.0f, black, white);
+    MP_RunTableSlices(MP_ToneTableSlices(), [=](int first, int end) {
+        MP_CalcBWPointTable(first, end, black, white, g_stretchLevels);
+        for (int i = first; i < end; ++i)
+            MP_ToneTableB[i] = float(g_stretchLevels[i]);
+    });
+
+    const auto stretched = [curved](float r, float g, float b) {
+        const MP_Color c = curved(r, g, b);
+        return MP_Color{MP_ToneTableB[int(c.r)], MP_ToneTableB[int(c.g)], MP_ToneTableB[int(c.b)]};
+    };
+    if (!mix) {
+        const size_t values = size_t(width) * 3;
+        MP_RunQueuedPass(height, [=](int firstRow, int endRow) {
+            for (size_t i = size_t(firstRow) * values; i < size_t(endRow) * values; ++i)
+                destination[i] = g_stretchLevels[destination[i]];
+        });
+    } else {
+        MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
+        // The chunk's source samples are read again from the source: the block runs before
+        // the chunk is mixed into the destination. The stretched level in 0..1 units, as
+        // the mix reads a processed image.
+        constexpr int kSize = MP_MixChunk::kSize;
+        frame.runMixedBlocksQueued(
+            [=](int x0, int y, const float (&)[3][kSize], float (&out)[3][kSize], int count) {
+                const uint16_t *px = source + (size_t(y) * size_t(width) + size_t(x0)) * 3;
+                for (int i = 0; i < count; ++i) {
+                    const MP_Color c = stretched(float(px[3 * i]), float(px[3 * i + 1]), float(px[3 * i + 2]));
+                    out[0][i] = c.r * MP_INV_65535;
+                    out[1][i] = c.g * MP_INV_65535;
+                    out[2][i] = c.b * MP_INV_65535;
+                }
+            });
+    }
+    MP_ReportOperatorDone();
+    return MP_SUCCESS;
+}
+
+int32_t runDynamicLuminance(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
+                            int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params,
+                            int curveRuns)
+{
+    // The colour map in use gives each curve run luminance weights of its own source.
+    if (MP_UI_GetOptionBits() > 0)
+        return runChain(width, height, source, destination, sourceBytesPerPixel, destinationBytesPerPixel, params,
+                        curveRuns);
+    if (width <= 0 || height <= 0)
+        return MP_SUCCESS;
+    return curveRuns == 1 ? runFused<1>(width, height, source, destination, params)
+                          : runFused<2>(width, height, source, destination, params);
 }
 
 } // namespace

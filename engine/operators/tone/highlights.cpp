@@ -116,10 +116,10 @@ void blurPlane(int kernelSize, int width, int height, uint16_t *plane)
 
 // Branch-free (every step computed, the colour kept by one select at the end), so that
 // the pixel loop vectorises; the kept colours and the results are those of the plain
-// early returns.
-inline MP_Color protectedColor(const MP_Color &o, float amount, const MP_Params *params)
+// early returns. t holds the protection curve at the channels' own levels.
+inline MP_Color protectedColor(const MP_Color &o, const MP_Color &t, float amount, float lumr, float lumg, float lumb)
 {
-    const float lum = o.g * params->lumg + o.r * params->lumr + o.b * params->lumb;
+    const float lum = o.g * lumg + o.r * lumr + o.b * lumb;
     const float sigma = (1.0f - o.g) + (1.0f - o.r) + (1.0f - o.b);
     // Black, white, and white under luminance weights that sum to less than one (nothing
     // to weigh by) stay as they are.
@@ -127,15 +127,12 @@ inline MP_Color protectedColor(const MP_Color &o, float amount, const MP_Params 
     const float weight = amount * lum * lum * lum;
     const float weightedMean = (1.0f - o.g) / sigma * o.g + (1.0f - o.r) / sigma * o.r + (1.0f - o.b) / sigma * o.b;
     const float factor = weightedMean * weight / lum + (1.0f - weight);
-    const float tg = MP_ToneTableA[int(o.g * 65535.0f)];
-    const float tr = MP_ToneTableA[int(o.r * 65535.0f)];
-    const float tb = MP_ToneTableA[int(o.b * 65535.0f)];
-    const float curveSum = tg + tr + tb;
+    const float curveSum = t.g + t.r + t.b;
     const float scale = curveSum > 0.0f ? (o.g + o.r + o.b) / curveSum : 1.0f;
     const float l3 = lum * lum * lum;
-    const MP_Color protectedColour{(1.0f - l3) * factor * o.r + std::min(1.0f, tr * scale) * l3,
-                                   (1.0f - l3) * factor * o.g + std::min(1.0f, tg * scale) * l3,
-                                   (1.0f - l3) * factor * o.b + std::min(1.0f, tb * scale) * l3};
+    const MP_Color protectedColour{(1.0f - l3) * factor * o.r + std::min(1.0f, t.r * scale) * l3,
+                                   (1.0f - l3) * factor * o.g + std::min(1.0f, t.g * scale) * l3,
+                                   (1.0f - l3) * factor * o.b + std::min(1.0f, t.b * scale) * l3};
     return {keep ? o.r : protectedColour.r, keep ? o.g : protectedColour.g, keep ? o.b : protectedColour.b};
 }
 
@@ -183,7 +180,7 @@ int32_t MP_calcPixelHighlightRecover(int32_t width, int32_t height, uint16_t *so
         }
     }
 
-    MP_OperatorFrame frame(width, height, destination, destination, params, kLayerRow, kGeometryRow);
+    MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
     MP_RunTableSlices(MP_ToneTableSlices(), [=](int first, int end) { fillRecoveryCurves(first, end, exponent); });
 
     const int32_t strength14 = std::clamp(int32_t(strength * 16384.0f), 0, 16384);
@@ -235,7 +232,7 @@ int32_t MP_calcPixelHighlightProtect(int32_t width, int32_t height, uint16_t *so
     const float amount = params->p[1][0];
     const float exponent = MP_HighlightProtectExponent(passes, params->p[2][0]);
 
-    MP_OperatorFrame frame(width, height, destination, destination, params, kLayerRow, kGeometryRow);
+    MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
     const float norm = 1.0f / std::pow(std::log(2.0f), exponent);
     MP_RunTableSlices(MP_UI_GetThreadCount(), [=](int first, int end) {
         for (int i = first; i < end; ++i)
@@ -244,11 +241,24 @@ int32_t MP_calcPixelHighlightProtect(int32_t width, int32_t height, uint16_t *so
     if (width <= 0 || height <= 0)
         return MP_SUCCESS;
 
-    // Every pass works on the previous pass's result, as in place; a separate source is
-    // the first pass's input only.
-    if (source != destination)
-        std::memcpy(destination, source, size_t(width) * size_t(height) * 6);
-    frame.runMixedPassesInPlace(
-        passes, [&](int, int, const uint16_t *px) { return protectedColor(MP_ColorFromRGB16(px), amount, params); });
+    // Every pass works on the previous pass's result; a separate source is the first
+    // pass's input only.
+    // The curve's look-ups of a chunk in a loop of their own, the arithmetic in another:
+    // together they hold more values than there are vector registers.
+    const float lumr = params->lumr, lumg = params->lumg, lumb = params->lumb;
+    constexpr int kSize = MP_MixChunk::kSize;
+    frame.runMixedPasses(passes, [=](int, int, const float (&in)[3][kSize], float (&out)[3][kSize], int count) {
+        alignas(64) float curve[3][kSize];
+        for (int c = 0; c < 3; ++c)
+            for (int i = 0; i < count; ++i)
+                curve[c][i] = MP_ToneTableA[int(in[c][i] * 65535.0f)];
+        for (int i = 0; i < count; ++i) {
+            const MP_Color c = protectedColor({in[0][i], in[1][i], in[2][i]}, {curve[0][i], curve[1][i], curve[2][i]},
+                                              amount, lumr, lumg, lumb);
+            out[0][i] = c.r;
+            out[1][i] = c.g;
+            out[2][i] = c.b;
+        }
+    });
     return MP_SUCCESS;
 }

@@ -35,31 +35,6 @@ const uint16_t *stretchLevels(float black, float white)
     return g_stretchLevels;
 }
 
-struct Points {
-    float black = 0.0f;
-    float white = 1.0f;
-};
-
-// One walk over the cumulative counts of `samples` samples for the share t. A level b
-// becomes b x k, the conversion the stretch applies to the samples, so that an image of
-// one level v >= 1 (B = v - 1, W = v) stretches v exactly to the top.
-Points findPoints(const uint32_t *counts, int64_t samples, float t)
-{
-    Points points;
-    const float perSample = 1.0f / float(samples);
-    const float whiteShare = 1.0f - 0.25f * t;
-    uint64_t cumulative = 0;
-    for (int b = 0; b < MP_HISTOGRAM_BINS; ++b) {
-        cumulative += counts[b];
-        const float f = float(cumulative) * perSample;
-        if (t >= f)
-            points.black = float(b) * MP_INV_65535;
-        if (points.white == 1.0f && f > whiteShare)
-            points.white = float(b) * MP_INV_65535;
-    }
-    return points;
-}
-
 // The merged histogram of all samples of the source, from eight bands of rows.
 void countSamples(uint32_t *histograms, const uint16_t *source, int width, int height)
 {
@@ -87,16 +62,15 @@ int32_t run(Stretch stretch, int32_t width, int32_t height, uint16_t *source, ui
         static_cast<uint32_t *>(std::calloc(size_t(MP_HISTOGRAM_BINS) * kHistogramBands, sizeof(uint32_t))));
     if (!histograms)
         return MP_OUTOFMEMORY;
-    const float spread = params->p[kSpreadRow][0];
-    const float t = std::clamp(spread * spread * 0.25f + 0.00005f, 0.0f, 1.0f);
     countSamples(histograms.get(), source, width, height);
-    const Points points =
-        findPoints(histograms.get(), int64_t(std::max(width, 0)) * int64_t(std::max(height, 0)) * 3, t);
+    float black = 0.0f, white = 1.0f;
+    MP_WeighedBWPoints(histograms.get(), int64_t(std::max(width, 0)) * int64_t(std::max(height, 0)) * 3,
+                       params->p[kSpreadRow][0], black, white);
     MP_ReportOperatorProgress(0.5f);
 
     MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
-    params->lummin = points.black;
-    params->lummax = points.white;
+    params->lummin = black;
+    params->lummax = white;
     if (!frame.mixNeeded()) {
         stretch(width, height, source, destination, sourceBytesPerPixel, destinationBytesPerPixel, params);
         MP_ReportOperatorDone();
@@ -139,6 +113,27 @@ int32_t run(Stretch stretch, int32_t width, int32_t height, uint16_t *source, ui
 }
 
 } // namespace
+
+void MP_WeighedBWPoints(const uint32_t *counts, int64_t samples, float spread, float &black, float &white)
+{
+    // One walk over the cumulative counts. A level b becomes b x k, the conversion the
+    // stretch applies to the samples, so that an image of one level v >= 1 (B = v - 1,
+    // W = v) stretches v exactly to the top.
+    const float t = std::clamp(spread * spread * 0.25f + 0.00005f, 0.0f, 1.0f);
+    black = 0.0f;
+    white = 1.0f;
+    const float perSample = 1.0f / float(samples);
+    const float whiteShare = 1.0f - 0.25f * t;
+    uint64_t cumulative = 0;
+    for (int b = 0; b < MP_HISTOGRAM_BINS; ++b) {
+        cumulative += counts[b];
+        const float f = float(cumulative) * perSample;
+        if (t >= f)
+            black = float(b) * MP_INV_65535;
+        if (white == 1.0f && f > whiteShare)
+            white = float(b) * MP_INV_65535;
+    }
+}
 
 int32_t MP_calcPixelWeighedBW(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
                               int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params)

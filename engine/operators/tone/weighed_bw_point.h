@@ -20,6 +20,9 @@ struct MP_Params;
 int32_t MP_calcPixelWeighedBW(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
                               int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params);
 
+// The points B and W (0..1) from the 65536 counts of `samples` samples and "Spreizung".
+void MP_WeighedBWPoints(const uint32_t *counts, int64_t samples, float spread, float &black, float &white);
+
 // Not in the catalogue; run by kernel name only.
 int32_t MP_calcPixelHalfWeighedBW(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
                                   int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params);

@@ -87,3 +87,36 @@ TEST_F(SepiaTint, NegativeLuminanceWeightsStayInsideTheMaskTable)
 }
 
 } // namespace
+
+namespace
+{
+
+// The direct path's fixed-point sums fit 32 bits only for tints and luminance weights of
+// moderate size; beyond them the 64-bit sums must still give the worked values. Full mask
+// (w = 16384), so a sample becomes (v x t) >> 14 with v the luminance index.
+TEST_F(SepiaTint, LargeTintsAndWeightsKeepTheirFixedPointValues)
+{
+    struct Case {
+        float r, g, b;          // tone colour
+        float lumr, lumg, lumb; // luminance weights
+        Pixel expected;
+        const char *what;
+    };
+    const Case cases[] = {
+        // Tint (3, 0, 0): v = 59996, v x 49149 is above 2^31; red saturates, the rest is 0.
+        {3.0f, 0.0f, 0.0f, 0.3f, 0.59f, 0.11f, {65535, 0, 0}, "tint of 3"},
+        // Weights summing to 2.5: 60000 x 40960 is above 2^31; v is held at 65535, and
+        // (65535 x 16383) >> 14 = 65531.
+        {0.4f, 0.4f, 0.4f, 1.0f, 1.0f, 0.5f, {65531, 65531, 65531}, "weights of 2.5"},
+    };
+    for (const Case &c : cases) {
+        auto params = sepiaParams(1.0f, c.r, c.g, c.b);
+        params->lumr = c.lumr;
+        params->lumg = c.lumg;
+        params->lumb = c.lumb;
+        const Image out = runInPlace(MP_calcPixelSepia, *params, imageOf({{60000, 60000, 60000}}), 1, 1);
+        EXPECT_EQ(pixelAt(out, 0), c.expected) << c.what;
+    }
+}
+
+} // namespace
