@@ -3,12 +3,17 @@
 #include "core/guarded_pow.h"
 #include "core/params.h"
 #include "core/scalar_math.h"
+#include "core/simd_dispatch.h"
 #include "core/tone_curve.h"
 #include "operators/operator_frame.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace
 {
@@ -28,6 +33,35 @@ void buildSampleLog2()
     }();
     (void)built;
 }
+
+// t[i] = exponent[i] x log2 of sample index[i], for i < count.
+inline void scaledSampleLogs(const int32_t *index, const float *exponent, double *t, int count)
+{
+    for (int i = 0; i < count; ++i)
+        t[i] = double(exponent[i]) * sampleLog2[index[i]];
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same with AVX2's gathers, four logarithms a load: the compiler's tuning for x86-64
+// in general emits no gathers, which left the look-ups one load at a time even in the
+// AVX2 build of the bands. The products are the same double multiplications.
+[[gnu::target("avx2"), gnu::noinline]] void scaledSampleLogsAvx2(const int32_t *index, const float *exponent, double *t,
+                                                                 int count)
+{
+    // The masked form with every lane set: the plain one starts from an undefined
+    // register, which the compiler warns about.
+    const __m256d none = _mm256_setzero_pd();
+    const __m256d all = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i at = _mm_loadu_si128(reinterpret_cast<const __m128i *>(index + i));
+        const __m256d logs = _mm256_mask_i32gather_pd(none, sampleLog2, at, all, 8);
+        const __m256d e = _mm256_cvtps_pd(_mm_loadu_ps(exponent + i));
+        _mm256_storeu_pd(t + i, _mm256_mul_pd(e, logs));
+    }
+    scaledSampleLogs(index + i, exponent + i, t + i, count - i);
+}
+#endif
 
 inline float clampTo(float x, float low, float high)
 {
@@ -214,8 +248,9 @@ int32_t MP_calcPixelCenterLight(int32_t width, int32_t height, uint16_t *source,
     // 0..1; `sampleScale` turns them back into samples.
     constexpr int kChunk = MP_MixChunk::kSize;
     static_assert(MP_CURVE_K == MP_INV_65535, "the mix's source colours are the samples x k");
-    const auto powers = [radial, cm, bm](int x0, int y, const float (&in)[3][kChunk], float (&out)[3][kChunk],
-                                         int count, float unit, float sampleScale) {
+    const bool gather = mp_simd::level() == mp_simd::Level::Avx2;
+    const auto powers = [radial, cm, bm, gather](int x0, int y, const float (&in)[3][kChunk], float (&out)[3][kChunk],
+                                                 int count, float unit, float sampleScale) {
         alignas(64) float exponent[kChunk];
         const float dy = radial.dy(y);
         for (int i = 0; i < count; ++i) {
@@ -223,9 +258,16 @@ int32_t MP_calcPixelCenterLight(int32_t width, int32_t height, uint16_t *source,
             exponent[i] = centerLightExponent(std::sqrt(dx * dx + dy * dy), cm, bm);
         }
         for (int ch = 0; ch < 3; ++ch) {
-            alignas(64) double t[kChunk];
+            alignas(64) int32_t index[kChunk];
             for (int i = 0; i < count; ++i)
-                t[i] = double(exponent[i]) * sampleLog2[int(in[ch][i] * sampleScale + 0.5f) & 0xFFFF];
+                index[i] = int(in[ch][i] * sampleScale + 0.5f) & 0xFFFF;
+            alignas(64) double t[kChunk];
+#if defined(__x86_64__) && defined(__GNUC__)
+            if (gather)
+                scaledSampleLogsAvx2(index, exponent, t, count);
+            else
+#endif
+                scaledSampleLogs(index, exponent, t, count);
             MP_PowRowFromLogs(in[ch], unit, exponent, t, out[ch], count);
         }
     };
