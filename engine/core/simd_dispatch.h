@@ -2,8 +2,9 @@
 // Run-time choice of the instruction set the pixel loops run with. The default build
 // targets the baseline of the architecture; the band functions of the operator frame are
 // compiled a second time for AVX2, where the compiler vectorises their loops eight pixels
-// wide (table look-ups become gathers), and the processor's support picks one of the two
-// at run time.
+// wide, and the processor's support picks one of the two at run time. (The compiler's
+// generic tuning still reads tables lane by lane there, without gather instructions; a
+// loop that needs gathers asks for them itself.)
 //
 // Both forms compute the same bits: the engine is compiled without contraction into fused
 // multiply-adds (-ffp-contract=off) and without reassociation, so a vector lane performs
