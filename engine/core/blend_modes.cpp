@@ -9,6 +9,10 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define QM_MIX_AVX2 1
+#endif
 #endif
 
 namespace {
@@ -355,9 +359,82 @@ inline void mixChunkLoop(const MP_MixChunk &chunk, int count, uint16_t *destinat
     }
 }
 
+#if defined(QM_MIX_AVX2)
+// The chunk mix without a mode and without geometry, eight pixels at a time, for AVX2:
+// the steps of mixChunkLoop, the clamp as one max and one min (max(x, 0) is x > 0 ? x : 0
+// and min(y, 1) is y < 1 ? y : 1, NaN included), and the three channels interleaved with
+// byte shuffles per four pixels instead of the compiler's general stride-3 store.
+// One channel of eight pixels: the fade, the clamp and the conversion to 0..65535.
+template <bool Fade>
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i mixChannelAvx2(const float *original,
+                                                                       const float *processed, __m256 keep,
+                                                                       __m256 opacity)
+{
+    __m256 e = _mm256_loadu_ps(processed);
+    if constexpr (Fade)
+        e = _mm256_add_ps(_mm256_mul_ps(keep, _mm256_loadu_ps(original)), _mm256_mul_ps(opacity, e));
+    e = _mm256_min_ps(_mm256_max_ps(e, _mm256_setzero_ps()), _mm256_set1_ps(1.0f));
+    return _mm256_cvttps_epi32(_mm256_mul_ps(e, _mm256_set1_ps(65535.0f)));
+}
+
+// Four pixels from r0..r3 g0..g3 (one register) and b0..b3 (another) into
+// r0 g0 b0 r1 g1 b1 r2 g2 and b2 r3 g3 b3.
+[[gnu::target("avx2"), gnu::always_inline]] inline void storeFourAvx2(__m128i rg, __m128i b, uint16_t *px)
+{
+    const __m128i rgFirst = _mm_setr_epi8(0, 1, 8, 9, -1, -1, 2, 3, 10, 11, -1, -1, 4, 5, 12, 13);
+    const __m128i bFirst = _mm_setr_epi8(-1, -1, -1, -1, 0, 1, -1, -1, -1, -1, 2, 3, -1, -1, -1, -1);
+    const __m128i rgSecond = _mm_setr_epi8(-1, -1, 6, 7, 14, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m128i bSecond = _mm_setr_epi8(4, 5, -1, -1, -1, -1, 6, 7, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m128i first = _mm_or_si128(_mm_shuffle_epi8(rg, rgFirst), _mm_shuffle_epi8(b, bFirst));
+    const __m128i second = _mm_or_si128(_mm_shuffle_epi8(rg, rgSecond), _mm_shuffle_epi8(b, bSecond));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(px), first);
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(px + 8), second);
+}
+
+template <bool Fade>
+[[gnu::target("avx2")]] void mixChunkPlainAvx2(const MP_MixChunk &chunk, int count, uint16_t *destination,
+                                               float opacity)
+{
+    const float keep = 1.0f - opacity;
+    const __m256 keepV = _mm256_set1_ps(keep);
+    const __m256 opacityV = _mm256_set1_ps(opacity);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i r = mixChannelAvx2<Fade>(chunk.original[0] + i, chunk.processed[0] + i, keepV, opacityV);
+        const __m256i g = mixChannelAvx2<Fade>(chunk.original[1] + i, chunk.processed[1] + i, keepV, opacityV);
+        const __m256i b = mixChannelAvx2<Fade>(chunk.original[2] + i, chunk.processed[2] + i, keepV, opacityV);
+        // Per 128-bit half: r0..r3 g0..g3 and b0..b3 twice (pixels 0..3, then 4..7).
+        const __m256i rg = _mm256_packus_epi32(r, g);
+        const __m256i bb = _mm256_packus_epi32(b, b);
+        uint16_t *px = destination + 3 * i;
+        storeFourAvx2(_mm256_castsi256_si128(rg), _mm256_castsi256_si128(bb), px);
+        storeFourAvx2(_mm256_extracti128_si256(rg, 1), _mm256_extracti128_si256(bb, 1), px + 12);
+    }
+    for (; i < count; ++i) {
+        for (int c = 0; c < 3; ++c) {
+            float e = chunk.processed[c][i];
+            if constexpr (Fade)
+                e = keep * chunk.original[c][i] + opacity * e;
+            destination[3 * i + c] = uint16_t(int(MP_Clamp01(e) * 65535.0f));
+        }
+    }
+}
+#endif
+
 template <int Mode, bool Geometry>
 void mixChunk(const MP_MixChunk &chunk, int count, uint16_t *destination, float opacity)
 {
+#if defined(QM_MIX_AVX2)
+    if constexpr (Mode == 0 && !Geometry) {
+        if (mp_simd::level() == mp_simd::Level::Avx2) {
+            if (opacity < 1.0f)
+                mixChunkPlainAvx2<true>(chunk, count, destination, opacity);
+            else
+                mixChunkPlainAvx2<false>(chunk, count, destination, opacity);
+            return;
+        }
+    }
+#endif
     if (opacity < 1.0f)
         MP_RunSimd([&] { mixChunkLoop<Mode, Geometry, true>(chunk, count, destination, opacity); });
     else

@@ -1,6 +1,7 @@
 #include "core/blend_modes.h"
 #include "core/engine_state.h"
 #include "core/geometry_sets.h"
+#include "core/simd_dispatch.h"
 
 #include <gtest/gtest.h>
 
@@ -346,3 +347,41 @@ TEST(FinalMix, UniformGeometryStretchesAgreeWithThePerPixelMix)
 }
 
 } // namespace
+
+// The chunk mix without a mode and without geometry has a hand-written form for AVX2:
+// every level stores what the pixel mix stores, on values outside 0..1, NaN and the
+// infinities included, and on chunks whose length is not a multiple of eight.
+TEST(FinalMix, PlainChunkMixAgreesWithThePixelMixAtEveryLevel)
+{
+    const float specials[] = {std::nanf(""), -std::nanf(""), INFINITY, -INFINITY, -0.0f, -0.3f, 1.0f, 1.7f,
+                              0.99999f, 1.0f / 65535.0f, 3.0e9f};
+    MP_MixChunk chunk{};
+    for (int i = 0; i < MP_MixChunk::kSize; ++i)
+        for (int c = 0; c < 3; ++c) {
+            chunk.original[c][i] = float((i * 37 + c * 101) % 257) / 256.0f;
+            const int k = i * 3 + c;
+            chunk.processed[c][i] = k % 5 == 0 ? specials[(k / 5) % std::size(specials)]
+                                               : float((i * 53 + c * 29) % 263) / 250.0f - 0.02f;
+        }
+    const mp_simd::Level saved = mp_simd::level();
+    for (const mp_simd::Level level : {mp_simd::Level::Baseline, mp_simd::Level::Avx2}) {
+        mp_simd::setLevel(level);
+        for (const float opacity : {1.0f, 0.6f})
+            for (const int count : {1, 7, 8, 13, MP_MixChunk::kSize}) {
+                std::vector<uint16_t> stored(size_t(MP_MixChunk::kSize) * 3 + 3, 0xABCD);
+                MP_SelectMixChunk(0, false)(chunk, count, stored.data(), opacity);
+                int mismatches = 0;
+                for (int i = 0; i < count; ++i) {
+                    const MP_Color o{chunk.original[0][i], chunk.original[1][i], chunk.original[2][i]};
+                    const MP_Color e{chunk.processed[0][i], chunk.processed[1][i], chunk.processed[2][i]};
+                    uint16_t expected[3];
+                    MP_StoreRGB16(MP_FinalMixColor(o, e, 1.0f, 0, opacity), expected);
+                    for (int c = 0; c < 3; ++c)
+                        mismatches += stored[size_t(i) * 3 + c] != expected[c];
+                }
+                EXPECT_EQ(mismatches, 0) << "opacity " << opacity << ", " << count << " pixels";
+                EXPECT_EQ(stored[size_t(count) * 3], 0xABCD) << "stored beyond the chunk";
+            }
+    }
+    mp_simd::setLevel(saved);
+}
