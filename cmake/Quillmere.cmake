@@ -12,6 +12,21 @@ add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 # changes a computed value.
 add_compile_options(-ffp-contract=off -fno-trapping-math -fno-math-errno)
 
+# The default build (the one tools/run and tools/test make) is optimised as the release is,
+# without debug information: full debug information more than doubled the compile time of
+# every file and is seldom read; configure with -DCMAKE_BUILD_TYPE=Debug for a debugging
+# session.
+if(NOT QM_SANITIZE)
+    set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O2 -g0 -DNDEBUG")
+    set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g0 -DNDEBUG")
+endif()
+
+# lld links the large test executables in a fraction of the time of the default linker.
+find_program(QM_LLD ld.lld)
+if(QM_LLD)
+    add_link_options(-fuse-ld=lld)
+endif()
+
 if(QM_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     # Instrumented code at -O1 with line tables only: what the sanitizers' reports need
@@ -54,6 +69,16 @@ function(qm_add_area_library target dir)
     endif()
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/${dir})
+    qm_unity_batches(${target})
+endfunction()
+
+# Sources of a target compiled together, sixteen to a unit: the Qt and library headers are
+# read once a batch instead of once a file, which was most of every file's compile time.
+# A file-internal helper must therefore have a name unique to its file.
+function(qm_unity_batches target)
+    if(QM_UNITY)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+    endif()
 endfunction()
 
 # Every .qrc below resources/ is compiled into the given target.
@@ -91,6 +116,7 @@ function(qm_add_test_executable target)
         add_executable(${target} ${sources})
         target_link_libraries(${target} PRIVATE qm_test_support ${libs})
     endif()
+    qm_unity_batches(${target})
     gtest_discover_tests(${target}
         DISCOVERY_TIMEOUT 60
         DISCOVERY_MODE PRE_TEST

@@ -2,6 +2,11 @@
 
 #include "opencl/opencl_manager.h"
 
+#include "core/params.h"
+
+#include <cstdio>
+#include <string>
+
 namespace {
 
 PP_KernelRunner g_runner = nullptr;
@@ -31,4 +36,32 @@ PP_KernelRunner PP_SetKernelRunner(PP_KernelRunner runner)
     PP_KernelRunner previous = g_runner;
     g_runner = runner;
     return previous;
+}
+
+void PP_SetMaskCurve(MP_Params &record, int row, const float y[6])
+{
+    for (int i = 0; i < 6; ++i) {
+        record.p[row][2 * i] = 0.2f * float(i);
+        record.p[row][2 * i + 1] = y[i];
+    }
+}
+
+void PP_SetFlatMaskCurve(MP_Params &record, int row, float y)
+{
+    const float flat[6] = {y, y, y, y, y, y};
+    PP_SetMaskCurve(record, row, flat);
+}
+
+void PP_SetLayerEffect(MP_Params &record, int row, float opacity)
+{
+    record.p[row][0] = 0.0f;
+    record.p[row][1] = opacity;
+}
+
+void PP_PrintSectionHeader(const char *title)
+{
+    std::string line = std::string(title) + ' ';
+    line.resize(67, '-');
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
 }

@@ -23,3 +23,14 @@ PP_KernelRunner PP_SetKernelRunner(PP_KernelRunner runner);
 int PP_DefaultKernelRunner(const char *kernelName, int width, int height, uint16_t *source, uint16_t *destination,
                            int sourceBytesPerPixel, int destinationBytesPerPixel, MP_Params *params,
                            int progressStep, float progressOffset, float progressScale, bool upload, bool readBack);
+
+// Records of the operators that the pipeline's own stages and the optimisers run with
+// fixed settings.
+// A mask curve through (0, y0), (0.2, y1) .. (1, y5).
+void PP_SetMaskCurve(MP_Params &record, int row, const float y[6]);
+// A mask curve that is y everywhere.
+void PP_SetFlatMaskCurve(MP_Params &record, int row, float y = 1.0f);
+// The layer effect row: normal blending at the opacity (percent).
+void PP_SetLayerEffect(MP_Params &record, int row, float opacity = 100.0f);
+// A section header of the log: the title, a blank and dashes, 67 characters in all.
+void PP_PrintSectionHeader(const char *title);

@@ -23,39 +23,9 @@
 
 namespace {
 
-// Section headers are 67 characters: the title, a blank and dashes.
-void printHeader(const char *title)
-{
-    std::string line = std::string(title) + ' ';
-    line.resize(67, '-');
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-}
-
 float clamp01(float v)
 {
     return std::clamp(v, 0.0f, 1.0f);
-}
-
-// Mask curve through (0, y0), (0.2, y1) .. (1, y5).
-void setCurve(MP_Params &record, int row, const float y[6])
-{
-    for (int i = 0; i < 6; ++i) {
-        record.p[row][2 * i] = 0.2f * float(i);
-        record.p[row][2 * i + 1] = y[i];
-    }
-}
-
-void setFlatCurve(MP_Params &record, int row, float y)
-{
-    const float flat[6] = {y, y, y, y, y, y};
-    setCurve(record, row, flat);
-}
-
-void setLayerEffect(MP_Params &record, int row, float opacity)
-{
-    record.p[row][0] = 0.0f;
-    record.p[row][1] = opacity;
 }
 
 // What an optimizer type changes. A gamma exponent of 1 leaves the gamma alone.
@@ -156,7 +126,7 @@ void CPostProcessing::ProcessDeNoiseOptimizer(int fullWidth, int fullHeight, boo
         PrepareProtectionMask(code, image, fullWidth, fullHeight, width, height);
         const float t = dock->getOptimizerOpacity();
         if (MP_UI_GetLogOutput() != 0)
-            printHeader("Optimizer DeNoise");
+            PP_PrintSectionHeader("Optimizer DeNoise");
 
         const float noise = MP_EstimateDeNoise(width, height, image, 2);
         const float brightness = MP_EstimateGamma(width, height, image);
@@ -173,8 +143,8 @@ void CPostProcessing::ProcessDeNoiseOptimizer(int fullWidth, int fullHeight, boo
             clamp01(dock->getOptimizerOffset(IPostProcessingDockAccess::eOptimizerDeNoise) + estimate);
         r.p[0][0] = softness * softness;
         r.p[1][0] = 0.112f; // quality
-        setFlatCurve(r, 2, t);
-        setLayerEffect(r, 3, 100.0f);
+        PP_SetFlatMaskCurve(r, 2, t);
+        PP_SetLayerEffect(r, 3, 100.0f);
         runs.run("MP_calcPixelDeNoiseLumHD", 12, 0.0f, 1.0f);
 
         ApplyProtectionMask(code, image, width, height);
@@ -222,10 +192,10 @@ void CPostProcessing::ProcessOptimizers(int fullWidth, int fullHeight, bool thum
 
     if (gammaOn) {
         if (headers)
-            printHeader("Optimizer Gamma");
+            PP_PrintSectionHeader("Optimizer Gamma");
         const float scale = 0.1f / W;
         MP_GetLuminanceMinMax(width, height, image, &runs.record().lummin, &runs.record().lummax);
-        setLayerEffect(runs.clearedRecord(), 0, 100.0f * t);
+        PP_SetLayerEffect(runs.clearedRecord(), 0, 100.0f * t);
         runs.run("MP_calcPixelautomaticbwpoint", -1, 0.0f, 0.0f);
 
         const float estimate = clamp01(1.0f - MP_EstimateGamma(width, height, image));
@@ -242,13 +212,13 @@ void CPostProcessing::ProcessOptimizers(int fullWidth, int fullHeight, bool thum
             r.p[0][0] = 0.5f;
             r.p[1][0] = 0.5f;
             r.p[2][0] = b;
-            setCurve(r, 3, midtones);
-            setLayerEffect(r, 4, 100.0f);
+            PP_SetMaskCurve(r, 3, midtones);
+            PP_SetLayerEffect(r, 4, 100.0f);
             runs.run("MP_calcPixelBasicTools", 13, 0.0f, scale);
         } else {
             r.p[0][0] = 2.0f * (b - 0.5f) + 0.5f;
             r.p[1][0] = 0.0f;
-            setLayerEffect(r, 2, 100.0f * t);
+            PP_SetLayerEffect(r, 2, 100.0f * t);
             runs.run("MP_calcPixelDynamicLuminance", 13, 0.0f, scale);
         }
         if (type.lightShadow.on) {
@@ -258,14 +228,14 @@ void CPostProcessing::ProcessOptimizers(int fullWidth, int fullHeight, bool thum
             l.p[1][0] = 0.0f;
             l.p[2][0] = ls.light + ls.lightPerZ * z;
             l.p[3][0] = ls.shadow + ls.shadowPerZ * z;
-            setLayerEffect(l, 4, 100.0f * t);
+            PP_SetLayerEffect(l, 4, 100.0f * t);
             runs.run("MP_calcPixelLightShadow", 13, 0.0f, scale);
         }
     }
 
     if (contrastOn) {
         if (headers)
-            printHeader("Optimizer Contrast");
+            PP_PrintSectionHeader("Optimizer Contrast");
         const float noise = clamp01(10.0f * MP_EstimateContrast(width, height, image, 0.4f));
         const float estimate = std::pow(1.0f - std::pow(noise, 0.5f), 0.85f);
         if (receiver)
@@ -284,15 +254,15 @@ void CPostProcessing::ProcessOptimizers(int fullWidth, int fullHeight, bool thum
                 const float midtones[6] = {0.0f, 0.69f * t, 0.95f * t, 0.95f * t, 0.69f * t, 0.0f};
                 r.p[0][0] = run.radiusPerM * M + run.radiusBase;
                 r.p[1][0] = strength;
-                setCurve(r, 2, midtones);
-                setLayerEffect(r, 3, 100.0f);
+                PP_SetMaskCurve(r, 2, midtones);
+                PP_SetLayerEffect(r, 3, 100.0f);
                 runs.run("MP_calcPixelLocalContrast", 13, contrastStart, 0.2f / W);
             } else {
                 const float shadows[6] = {t, 0.9f * t, 0.65f * t, 0.35f * t, 0.1f * t, 0.0f};
                 r.p[0][0] = 0.5f; // smoothing
                 r.p[1][0] = strength;
-                setCurve(r, 2, shadows);
-                setLayerEffect(r, 3, 100.0f);
+                PP_SetMaskCurve(r, 2, shadows);
+                PP_SetLayerEffect(r, 3, 100.0f);
                 runs.run("MP_calcPixelSoftDetail", 13, contrastStart, 0.2f / W);
             }
         }
@@ -302,7 +272,7 @@ void CPostProcessing::ProcessOptimizers(int fullWidth, int fullHeight, bool thum
 
     if (sharpenAllowed) {
         if (MP_UI_GetLogOutput() != 0)
-            printHeader("Optimizer Sharpen");
+            PP_PrintSectionHeader("Optimizer Sharpen");
         const float estimate = std::pow(clamp01(1.0f - MP_EstimateSharpen(width, height, 3, image) / 0.04f), 0.65f);
         if (receiver)
             receiver->setSharpenEstimate(estimate);
@@ -312,8 +282,8 @@ void CPostProcessing::ProcessOptimizers(int fullWidth, int fullHeight, bool thum
         r.p[2][0] = 0.75f;
         r.p[3][0] = 0.1f;
         r.p[4][0] = 0.5f;
-        setFlatCurve(r, 7, t);
-        setLayerEffect(r, 8, 100.0f);
+        PP_SetFlatMaskCurve(r, 7, t);
+        PP_SetLayerEffect(r, 8, 100.0f);
         runs.run("MP_calcPixelMaskHDLumSharpen", 13, sharpenStart, 0.6f / W);
     }
 

@@ -49,14 +49,6 @@ void printTiming(double ms, const char *what)
     std::fflush(stdout);
 }
 
-// Section headers are 67 characters: the title, a blank and dashes.
-void printHeader(const char *title)
-{
-    std::string line = std::string(title) + ' ';
-    line.resize(67, '-');
-    printLine(line.c_str());
-}
-
 // An image-sized copy, or null when the memory cannot be had (the stage that needs it
 // is then skipped).
 struct ImageCopy {
@@ -78,26 +70,6 @@ constexpr float kGrainTonalCurves[4][6] = {
     {1.0f, 0.85f, 0.4f, 0.15f, 0.05f, 0.0f},
     {1.0f, 0.7f, 0.1f, 0.1f, 0.7f, 1.0f},
 };
-
-void setCurve(MP_Params &record, int row, const float y[6])
-{
-    for (int i = 0; i < 6; ++i) {
-        record.p[row][2 * i] = 0.2f * float(i);
-        record.p[row][2 * i + 1] = y[i];
-    }
-}
-
-void setFlatCurve(MP_Params &record, int row)
-{
-    static const float flat[6] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
-    setCurve(record, row, flat);
-}
-
-void setLayerEffect(MP_Params &record, int row, float opacity = 100.0f)
-{
-    record.p[row][0] = 0.0f;
-    record.p[row][1] = opacity;
-}
 
 int plainRun(const char *kernel, uint16_t *image, int width, int height, MP_Params &record)
 {
@@ -277,13 +249,13 @@ void CPostProcessing::ProcessImage(int fullWidth, int fullHeight, bool thumbnail
     ProcessVirtualDetail(fullWidth, fullHeight, thumbnail, image, w, h);
     if (MP_UI_GetFilmTypePrePost() == 0) {
         if (quiet)
-            printHeader("Process Filmtype (Pre)");
+            PP_PrintSectionHeader("Process Filmtype (Pre)");
         ProcessFilmType(fullWidth, fullHeight, thumbnail, image, w, h);
     }
 
     // 12. Grey conversion.
     if (quiet)
-        printHeader("Grey Conversion");
+        PP_PrintSectionHeader("Grey Conversion");
     {
         float spectrum[13];
         for (float &v : spectrum)
@@ -300,7 +272,7 @@ void CPostProcessing::ProcessImage(int fullWidth, int fullHeight, bool thumbnail
         const int mainColours[8] = {Red, Orange, Yellow, Green, Cyan, Blue, Purple, Magenta};
         for (int i = 0; i < 8; ++i)
             record->p[i][0] = 1.0f - spectrum[mainColours[i]];
-        setLayerEffect(*record, 8);
+        PP_SetLayerEffect(*record, 8);
         plainRun("MP_calcPixelColorSpectrum", image, w, h, *record);
 
         record->p[0][0] = 0.5f;
@@ -316,8 +288,8 @@ void CPostProcessing::ProcessImage(int fullWidth, int fullHeight, bool thumbnail
         std::memset(record->p, 0, sizeof(record->p));
         record->p[0][0] = 0.15f;
         record->p[1][0] = 0.25f - 0.25f * std::sqrt(m_FilterStrength);
-        setFlatCurve(*record, 2);
-        setLayerEffect(*record, 3);
+        PP_SetFlatMaskCurve(*record, 2);
+        PP_SetLayerEffect(*record, 3);
         plainRun("MP_calcPixelLocalContrast", image, w, h, *record);
 
         const int space = dock ? dock->getGreyColorSpace() : 1;
@@ -335,7 +307,7 @@ void CPostProcessing::ProcessImage(int fullWidth, int fullHeight, bool thumbnail
 
     // 14., 15. The operator stack; it may force the processor for its masks.
     if (quiet)
-        printHeader("Post-Processing");
+        PP_PrintSectionHeader("Post-Processing");
     const int forceMode = MP_UI_GetCalcForceMode();
     ProcessOperatorStack(fullWidth, fullHeight, thumbnail, image, w, h, unprocessed.get());
     MP_UI_ReleaseMaskBuffers(0);
@@ -345,7 +317,7 @@ void CPostProcessing::ProcessImage(int fullWidth, int fullHeight, bool thumbnail
     if (full && grey.get() != nullptr && intensityMoved) {
         const bool realtime = MP_UI_GetRealtimePreview() == 1;
         if (!realtime)
-            printHeader("PP-Intensity Blending");
+            PP_PrintSectionHeader("PP-Intensity Blending");
         const double blendStart = MP_GetTimeStamp();
         MP_MT_BlendIntensity(grey.get(), image, w, h, 2.0f * intensity);
         if (!realtime)
@@ -377,7 +349,7 @@ void CPostProcessing::ProcessImage(int fullWidth, int fullHeight, bool thumbnail
     // 21., 22.
     if (MP_UI_GetFilmTypePrePost() != 0) {
         if (quiet)
-            printHeader("Process Filmtype (Post)");
+            PP_PrintSectionHeader("Process Filmtype (Post)");
         ProcessFilmType(fullWidth, fullHeight, thumbnail, image, w, h);
     }
     const int toneType = dock ? dock->getColorTonesType() : 0;
@@ -463,15 +435,15 @@ void CPostProcessing::RunFilmGrain(int fullWidth, int fullHeight, uint16_t *imag
                 record->p[1][0] = dock->getGrainISO(kind) / float(passes);
                 record->p[2][0] = dock->getAnalogGrainSize();
                 record->p[3][0] = 17.0f * float(i) + dock->getGrainRandomValue(kind);
-                setCurve(*record, 4, kGrainTonalCurves[std::clamp(dock->getAnalogGrainMask(), 0, 3)]);
+                PP_SetMaskCurve(*record, 4, kGrainTonalCurves[std::clamp(dock->getAnalogGrainMask(), 0, 3)]);
                 record->p[5][2] = record->p[5][3] = record->p[5][4] = 1.0f;
-                setLayerEffect(*record, 6, opacity);
+                PP_SetLayerEffect(*record, 6, opacity);
             } else {
                 record->p[0][0] = dock->getGrainISO(kind) / float(passes);
                 record->p[1][0] = 13.0f * float(i) + dock->getGrainRandomValue(kind);
                 record->p[2][0] = dock->getFractalGrainIterations();
-                setFlatCurve(*record, 3);
-                setLayerEffect(*record, 4, opacity);
+                PP_SetFlatMaskCurve(*record, 3);
+                PP_SetLayerEffect(*record, 4, opacity);
             }
             PP_RunKernel(kernels[kind][space], width, height, image, image, record.get(), 5,
                          0.25f + float(i) * 0.25f / float(passes), 0.25f / float(passes), true, true);

@@ -19,7 +19,6 @@
 namespace
 {
 
-constexpr uint32_t kSaveStep = 4;
 // QImage takes at most 32767 pixels a side and 2^29 - 1 pixels in all.
 constexpr qint64 kMaxCaptionSide = 32767;
 constexpr qint64 kMaxCaptionPixels = 536870911;
@@ -27,11 +26,6 @@ constexpr qint64 kMaxCaptionPixels = 536870911;
 std::unique_ptr<uint16_t[]> allocatePixels(int width, int height)
 {
     return std::unique_ptr<uint16_t[]>(new (std::nothrow) uint16_t[size_t(width) * size_t(height) * 3]);
-}
-
-bool logOn()
-{
-    return MP_UI_GetLogOutput() != 0;
 }
 
 // Text box of the caption mask in crop pixels, inclusive; empty without a text pixel.
@@ -60,7 +54,7 @@ bool renderCaptionMask(const SCropCaptionScale &crop, int width, int height, uin
     }
     const int pictureWidth = int(std::max<qint64>(reducedWidth, 1));
     const int pictureHeight = int(std::max<qint64>(reducedHeight, 1));
-    if (logOn())
+    if (MP_UI_GetLogOutput())
         std::printf("QImage scaling Faktor: %d - %d,%d\n", factor, pictureWidth, pictureHeight);
 
     QImage picture(pictureWidth, pictureHeight, QImage::Format_RGB32);
@@ -82,7 +76,7 @@ bool renderCaptionMask(const SCropCaptionScale &crop, int width, int height, uin
                 out[x * 3] = out[x * 3 + 1] = out[x * 3 + 2] = 65535;
         }
     }
-    if (logOn()) {
+    if (MP_UI_GetLogOutput()) {
         std::printf("CropData.strText=%s\n", crop.text.toLatin1().constData());
         std::printf("%.3f ms - Paint subtitle to QImage\n", MP_GetElapsedMs(stamp));
     }
@@ -176,7 +170,7 @@ std::unique_ptr<uint16_t[]> cropWithCaption(const SCropCaptionScale &crop, const
         return picture;
     double stamp = MP_GetTimeStamp();
     const STextBox text = findTextBox(mask.get(), width, height);
-    if (logOn())
+    if (MP_UI_GetLogOutput())
         std::printf("%.3f ms - Find minimum rectangle of Text (%d,%d)-(%d,%d)\n", MP_GetElapsedMs(stamp),
                     text.minColumn, text.minRow, text.maxColumn, text.maxRow);
     if (text.IsEmpty())
@@ -185,17 +179,17 @@ std::unique_ptr<uint16_t[]> cropWithCaption(const SCropCaptionScale &crop, const
     stamp = MP_GetTimeStamp();
     MP_UI_PaintSubtitleShadow(picture.get(), mask.get(), width, width, height, text.minColumn, text.maxColumn,
                               text.minRow, text.maxRow, 0, width, 0, height);
-    if (logOn())
+    if (MP_UI_GetLogOutput())
         std::printf("%.3f ms - Paint Text Shadows\n", MP_GetElapsedMs(stamp));
     if (crop.textBackground) {
         stamp = MP_GetTimeStamp();
         darkenTextBackground(picture.get(), width, height, text);
-        if (logOn())
+        if (MP_UI_GetLogOutput())
             std::printf("%.3f ms - Paint Text Background\n", MP_GetElapsedMs(stamp));
     }
     stamp = MP_GetTimeStamp();
     composeText(picture.get(), mask.get(), size_t(width) * size_t(height) * 3);
-    if (logOn())
+    if (MP_UI_GetLogOutput())
         std::printf("%.3f ms - Copy Text to Image\n", MP_GetElapsedMs(stamp));
     return mask;
 }
@@ -286,7 +280,7 @@ SStagedImage RunCropCaptionScale(const SCropCaptionScale &crop, const uint16_t *
     const SCropRect rect = CalcCropRect(crop, width, height);
     if (rect.Width() > 0 && rect.Height() > 0) {
         if (std::unique_ptr<uint16_t[]> cropped = cropWithCaption(crop, image, width, rect)) {
-            if (logOn())
+            if (MP_UI_GetLogOutput())
                 std::printf("Crop Dimension: %d,%d to %d,%d\n", width, height, rect.Width(), rect.Height());
             staged.storage = std::move(cropped);
             staged.pixels = staged.storage.get();
@@ -294,7 +288,7 @@ SStagedImage RunCropCaptionScale(const SCropCaptionScale &crop, const uint16_t *
             staged.height = rect.Height();
         } else {
             HDRProgressThread::AddMessage(
-                kSaveStep,
+                ProgressSteps::kSaveImage,
                 QCoreApplication::translate("HDRMainWindow",
                                             "Nicht genug Arbeitsspeicher für den Bildbeschnitt verfügbar."),
                 0);

@@ -18,7 +18,6 @@
 namespace
 {
 
-constexpr uint32_t kSaveStep = 4;
 
 QString Tr(const char *text)
 {
@@ -85,7 +84,7 @@ bool ExportExposureImage(const QString &path, const uint16_t *image, const uint1
                                  QFileInfo(path).fileName() + QLatin1Char(' ') +
                                  Tr(QT_TRANSLATE_NOOP("HDRMainWindow", "konnte nicht erstellt werden"));
     if (!image || width <= 0 || height <= 0) {
-        HDRProgressThread::AddMessage(kSaveStep, cannotCreate, 2);
+        HDRProgressThread::AddMessage(ProgressSteps::kSaveImage, cannotCreate, 2);
         return false;
     }
     const CBitmap master = LoadMasterForMetadata(masterPath);
@@ -95,7 +94,7 @@ bool ExportExposureImage(const QString &path, const uint16_t *image, const uint1
                                  : FreeImage_Allocate(width, height, 32));
     if (!bitmap) {
         HDRProgressThread::AddMessage(
-            kSaveStep, Tr(QT_TRANSLATE_NOOP("HDRMainWindow", "Nicht genug Arbeitsspeicher zum Speichern verfügbar.")),
+            ProgressSteps::kSaveImage, Tr(QT_TRANSLATE_NOOP("HDRMainWindow", "Nicht genug Arbeitsspeicher zum Speichern verfügbar.")),
             2);
         return false;
     }
@@ -122,7 +121,7 @@ bool ExportExposureImage(const QString &path, const uint16_t *image, const uint1
     }
     CopyImageMetadata(master.get(), bitmap.get(), masterDpi);
     if (!FreeImageSave(FIF_TIFF, bitmap.get(), path, TIFF_NONE)) {
-        HDRProgressThread::AddMessage(kSaveStep, cannotCreate, 2);
+        HDRProgressThread::AddMessage(ProgressSteps::kSaveImage, cannotCreate, 2);
         return false;
     }
     return true;

@@ -30,7 +30,6 @@ IRawLoadSettings *g_RawLoadSettings = nullptr;
 namespace
 {
 
-constexpr uint32_t kLoadStep = 1;
 constexpr int kGradientSide = 80;
 
 std::unique_ptr<uint16_t[]> allocatePixels(int width, int height, int channels)
@@ -92,12 +91,12 @@ class CLoadProgress
 public:
     CLoadProgress() : m_Service(1, 0)
     {
-        HDRProgressThread::RegisterStep(kLoadStep);
+        HDRProgressThread::RegisterStep(ProgressSteps::kLoadImage);
         HDRProgressThread::SetTitle(loadTitle());
-        HDRProgressThread::SetProgress(kLoadStep, 0.0f);
+        HDRProgressThread::SetProgress(ProgressSteps::kLoadImage, 0.0f);
     }
-    ~CLoadProgress() { HDRProgressThread::SetProgress(kLoadStep, 1.0f); }
-    void operator()(float fraction) const { HDRProgressThread::SetProgress(kLoadStep, fraction); }
+    ~CLoadProgress() { HDRProgressThread::SetProgress(ProgressSteps::kLoadImage, 1.0f); }
+    void operator()(float fraction) const { HDRProgressThread::SetProgress(ProgressSteps::kLoadImage, fraction); }
 
 private:
     HDRProgressThread m_Service;
@@ -257,7 +256,7 @@ void GetImageFileSize(const QString &path, int *width, int *height)
     if (path.isEmpty())
         return;
     FIBITMAP *bitmap = LoadImageToFiBitmap(path, nullptr);
-    HDRProgressThread::SetProgress(kLoadStep, 0.7f);
+    HDRProgressThread::SetProgress(ProgressSteps::kLoadImage, 0.7f);
     if (!bitmap)
         return;
     if (width)

@@ -19,7 +19,6 @@
 namespace
 {
 
-constexpr uint32_t kSaveStep = 4;
 
 enum class EDepth { Bits8, Bits16, Float };
 
@@ -57,11 +56,6 @@ constexpr SOutputFormat kOutputFormats[] = {
     {".pfm", EDepth::Float, FIF_PFM, nullptr, false,
      QT_TRANSLATE_NOOP("HDRMainWindow", "wird als 32-Bit .pfm gespeichert.")},
 };
-
-bool logOn()
-{
-    return MP_UI_GetLogOutput() != 0;
-}
 
 QString progressText(const SOutputFormat &format)
 {
@@ -136,7 +130,7 @@ int saveFlags(const SOutputFormat &format, int quality)
 
 void reportFileError(const QString &path)
 {
-    HDRProgressThread::AddMessage(kSaveStep,
+    HDRProgressThread::AddMessage(ProgressSteps::kSaveImage,
                                   QCoreApplication::translate("HDRMainWindow", "Dateifehler:") + QLatin1Char(' ') +
                                       path + QLatin1Char(' ') +
                                       QCoreApplication::translate("HDRMainWindow", "konnte nicht erstellt werden"),
@@ -146,7 +140,7 @@ void reportFileError(const QString &path)
 void reportOutOfMemory()
 {
     HDRProgressThread::AddMessage(
-        kSaveStep, QCoreApplication::translate("HDRMainWindow", "Nicht genug Arbeitsspeicher zum Speichern verfügbar."),
+        ProgressSteps::kSaveImage, QCoreApplication::translate("HDRMainWindow", "Nicht genug Arbeitsspeicher zum Speichern verfügbar."),
         2, 1.0f);
 }
 
@@ -154,7 +148,7 @@ void reportOutOfMemory()
 void reportCopyProgress(int line, int height)
 {
     if (line % (height / 20 + 1) == 0)
-        HDRProgressThread::SetProgress(kSaveStep, float(line) / float(height) * 0.5f);
+        HDRProgressThread::SetProgress(ProgressSteps::kSaveImage, float(line) / float(height) * 0.5f);
 }
 
 // Scan line j receives image row height - 1 - j; 8-bit channels are the high bytes.
@@ -192,7 +186,7 @@ void fillBitmapFloat(FIBITMAP *bitmap, const uint16_t *image, int width, int hei
                      const float *preparedFloat, IImageWriterSeries *series)
 {
     if (fromSeries && preparedFloat) {
-        if (logOn())
+        if (MP_UI_GetLogOutput())
             std::printf("--> 32bit image from prepared buffer \r\n");
         MP_MT_RGBFToFreeImageRGBF(width, height, bitmap, preparedFloat);
         return;
@@ -201,14 +195,14 @@ void fillBitmapFloat(FIBITMAP *bitmap, const uint16_t *image, int width, int hei
         HDRFusionParams record;
         // A series whose size no longer matches the image cannot fill this bitmap.
         if (series->FillFusionRecord(record) && record.width == width && record.height == height) {
-            if (logOn())
+            if (MP_UI_GetLogOutput())
                 std::printf("--> 32bit image from HDR fusion \r\n");
             record.outputBitmap = bitmap;
-            MP_CalcHDRFusionFloat(&record, 0, record.height, int(kSaveStep));
+            MP_CalcHDRFusionFloat(&record, 0, record.height, int(ProgressSteps::kSaveImage));
             return;
         }
     }
-    if (logOn())
+    if (MP_UI_GetLogOutput())
         std::printf("--> 32bit image from 16bit source \r\n");
     MP_MT_RGB16ToFreeImageRGBF(width, height, bitmap, image);
 }
@@ -226,7 +220,7 @@ FIBITMAP *loadMaster(const QString &masterPath, FREE_IMAGE_FORMAT &format)
     if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format))
         return nullptr;
     FIBITMAP *master = FreeImageLoad(format, masterPath, format == FIF_RAW ? RAW_PREVIEW : 0);
-    if (master && logOn())
+    if (master && MP_UI_GetLogOutput())
         std::printf("Load Master to CloneMetaData: %s\n", masterPath.toLocal8Bit().constData());
     return master;
 }
@@ -251,7 +245,7 @@ bool saveWithProfileFallback(FIBITMAP *bitmap, const SOutputFormat &format, cons
     if (!FreeImageSave(format.format, bitmap, path, flags))
         return false;
     HDRProgressThread::AddMessage(
-        kSaveStep,
+        ProgressSteps::kSaveImage,
         QCoreApplication::translate("HDRMainWindow",
                                     "Das Farbprofil des Originalbildes konnte nicht übernommen werden."),
         1);
@@ -261,7 +255,7 @@ bool saveWithProfileFallback(FIBITMAP *bitmap, const SOutputFormat &format, cons
 bool finishSave(bool saved, const QString &path)
 {
     if (saved)
-        HDRProgressThread::AddMessage(kSaveStep, QCoreApplication::translate("HDRMainWindow", "Speichern erfolgreich"),
+        HDRProgressThread::AddMessage(ProgressSteps::kSaveImage, QCoreApplication::translate("HDRMainWindow", "Speichern erfolgreich"),
                                       0, 1.0f);
     else
         reportFileError(path);
@@ -290,7 +284,7 @@ bool SaveImage(const QString &path, const uint16_t *image, int quality, bool hdr
         staged.pixels = image;
         staged.width = width;
         staged.height = height;
-        if (logOn())
+        if (MP_UI_GetLogOutput())
             std::printf("CropData=NULL\n");
     }
 
@@ -320,7 +314,7 @@ bool SaveImage(const QString &path, const uint16_t *image, int quality, bool hdr
         fillBitmap16(bitmap, staged.pixels, staged.width, staged.height);
     else
         fillBitmapFloat(bitmap, staged.pixels, staged.width, staged.height, hdrSource && !crop, preparedFloat, series);
-    HDRProgressThread::AddMessage(kSaveStep, path + QLatin1Char(' ') + progressText(*format), 0, 0.5f);
+    HDRProgressThread::AddMessage(ProgressSteps::kSaveImage, path + QLatin1Char(' ') + progressText(*format), 0, 0.5f);
 
     if (master) {
         CopyImageMetadata(master, bitmap, series ? series->MasterResolutionDpi() : 0);
@@ -351,9 +345,9 @@ bool SaveFloatBitmap(const QString &path, int width, int height, FIBITMAP *bitma
         reportOutOfMemory();
         return false;
     }
-    if (logOn())
+    if (MP_UI_GetLogOutput())
         std::printf("Saving %s\n", path.toLocal8Bit().constData());
-    HDRProgressThread::AddMessage(kSaveStep, path + QLatin1Char(' ') + progressText(*format), 0, 0.5f);
+    HDRProgressThread::AddMessage(ProgressSteps::kSaveImage, path + QLatin1Char(' ') + progressText(*format), 0, 0.5f);
     // Batch results are always compressed, whatever the options say.
     const int flags = isFormat(*format, ".tif32") ? TIFF_LZW : saveFlags(*format, 0);
     return finishSave(FreeImageSave(format->format, bitmap, storedPath(path, *format), flags), path);

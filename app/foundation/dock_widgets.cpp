@@ -16,7 +16,6 @@ HDRInfoDockWidget *g_InfoDock = nullptr;
 namespace
 {
 
-constexpr int kMaxSize = 16777215;
 
 } // namespace
 
@@ -109,9 +108,9 @@ void HDRInfoDockWidget::SetFixedDockSize(bool on)
         return;
     }
     setMinimumWidth(1);
-    setMaximumWidth(kMaxSize);
+    setMaximumWidth(QWIDGETSIZE_MAX);
     setMinimumHeight(1);
-    setMaximumHeight(kMaxSize);
+    setMaximumHeight(QWIDGETSIZE_MAX);
 }
 
 void HDRInfoDockWidget::ApplySizeLimits()
@@ -120,9 +119,9 @@ void HDRInfoDockWidget::ApplySizeLimits()
         return;
     if (isFloating()) {
         setMinimumWidth(282);
-        setMaximumWidth(kMaxSize);
+        setMaximumWidth(QWIDGETSIZE_MAX);
         setMinimumHeight(200);
-        setMaximumHeight(kMaxSize);
+        setMaximumHeight(QWIDGETSIZE_MAX);
         return;
     }
     Qt::DockWidgetArea area = Qt::NoDockWidgetArea;
@@ -130,12 +129,12 @@ void HDRInfoDockWidget::ApplySizeLimits()
         area = window->dockWidgetArea(this);
     if (area == Qt::TopDockWidgetArea || area == Qt::BottomDockWidgetArea) {
         setMinimumWidth(1);
-        setMaximumWidth(kMaxSize);
+        setMaximumWidth(QWIDGETSIZE_MAX);
         setFixedHeight(188);
     } else {
         setFixedWidth(282);
         setMinimumHeight(200);
-        setMaximumHeight(kMaxSize);
+        setMaximumHeight(QWIDGETSIZE_MAX);
     }
 }
 

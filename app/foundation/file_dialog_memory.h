@@ -8,6 +8,9 @@
 class CFileDialogMemory
 {
 public:
+    // The key of the folder that the ordinary open and save dialogs share.
+    static QString DefaultKey() { return QStringLiteral("lastDialogPath"); }
+
     // Backslashes become "/"; with cutFileName the part after the last "/" is dropped.
     static void SetLastDialogPath(const QString &path, const QString &key, bool cutFileName);
     static QString GetLastDialogPath(const QString &key);

@@ -6,6 +6,7 @@
 #include "foundation/GUI/style_tags.h"
 #include "foundation/options_access.h"
 #include "shell/main_window_hooks.h"
+#include "foundation/GUI/metrics.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -32,11 +33,6 @@ namespace
 
 // Engine time stamp of the last repaint request; 0 lets the first report repaint.
 double g_LastRepaintStamp = 0.0;
-
-bool LargeScreen()
-{
-    return MP_UI_GetScreenWidth() >= 3840;
-}
 
 QString ToolTipText(const QString &title)
 {
@@ -66,7 +62,7 @@ HDRProgressWindow::HDRProgressWindow(QWidget *parent) : QWidget(parent)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint);
     setWindowModality(Qt::ApplicationModal);
 
-    const bool large = LargeScreen();
+    const bool large = GUI::IsLargeScreen();
     const int buttonSize = large ? 42 : 34;
 
     auto *layout = new QVBoxLayout(this);
@@ -124,7 +120,7 @@ void HDRProgressWindow::ApplyStyleSheets()
         "QProgressBar::chunk { background-color: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1, stop: 0 "
         "#STYLE_MAINCOLOR-1, stop: 0.50 #STYLE_MAINCOLOR+3, stop: 1.0 #STYLE_MAINCOLOR-2);  border-radius: "
         "STYLE_BORDERRADIUS-2; margin:  2px;  color: #STYLE_PROBARTEXTCOL; }");
-    if (LargeScreen())
+    if (GUI::IsLargeScreen())
         bar.replace(QStringLiteral("font: bold 11px"), QStringLiteral("font: bold 16px"));
     m_pProgressBar->setStyleSheet(GUI::ReplaceStyleTags(bar));
 

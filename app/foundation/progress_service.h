@@ -38,6 +38,16 @@ struct SMessage {
 };
 Q_DECLARE_METATYPE(SMessage)
 
+// Step ids that several operations share; an operation's own steps are named in its file.
+namespace ProgressSteps
+{
+constexpr uint32_t kLoadImage = 1;
+constexpr uint32_t kPrepare = 2;
+constexpr uint32_t kSaveImage = 4;
+constexpr uint32_t kSaveProject = 9;
+constexpr uint32_t kLoadProject = 10;
+} // namespace ProgressSteps
+
 struct SProgressStep {
     uint32_t uiStepId = 0;
     float fProgress = 0.0f; // only grows

@@ -3,6 +3,7 @@
 #include "foundation/statistic.h"
 
 #include "core/engine_state.h"
+#include "foundation/GUI/metrics.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -106,11 +107,6 @@ constexpr SReportPiece kReport[] = {
     {EPiece::Counter, QT_TRANSLATE_NOOP("Statistic", "Belichtungsreihe nach rechts rotiert"), "m_iRotateRightClicked"},
 };
 
-bool LargeScreen()
-{
-    return MP_UI_GetScreenWidth() >= 3840;
-}
-
 } // namespace
 
 const QString &HDRStatistic::GetReport()
@@ -160,7 +156,7 @@ HDRStatisticWindow::HDRStatisticWindow(QWidget *parent) : HDRInfoDialog(parent)
     m_pTextBrowser = new QTextBrowser(this);
     column->addWidget(m_pTextBrowser);
     m_pTextBrowser->setReadOnly(true);
-    m_pTextBrowser->setFixedSize(LargeScreen() ? QSize(800, 800) : QSize(600, 600));
+    m_pTextBrowser->setFixedSize(GUI::IsLargeScreen() ? QSize(800, 800) : QSize(600, 600));
     m_pTextBrowser->setContextMenuPolicy(Qt::NoContextMenu);
     m_pTextBrowser->setOpenExternalLinks(true);
 
@@ -169,7 +165,7 @@ HDRStatisticWindow::HDRStatisticWindow(QWidget *parent) : HDRInfoDialog(parent)
 
     m_pExitButton = new QPushButton(tr("Statistic Exit"), this);
     buttonRow->addWidget(m_pExitButton, 0, Qt::AlignRight | Qt::AlignVCenter);
-    m_pExitButton->setFixedSize(LargeScreen() ? QSize(106, 42) : QSize(76, 34));
+    m_pExitButton->setFixedSize(GUI::IsLargeScreen() ? QSize(106, 42) : QSize(76, 34));
     m_pExitButton->setToolTip(QStringLiteral("<H4><p>") + tr("tooltip StatistikWindow verlassen") +
                               QStringLiteral("</p></H4><p></p>"));
 

@@ -31,8 +31,6 @@
 namespace
 {
 
-constexpr uint32_t kLoadStep = 1;
-constexpr uint32_t kPrepareStep = 2;
 
 // Requests of the combined pass.
 constexpr int kDarkAreas = 1;
@@ -154,7 +152,7 @@ bool CExposure::Load(const QString &filePath, FIBITMAP *bitmap)
     if (TakeFileAndSize(filePath, bitmap, MP_UI_GetPreviewSize()))
         return true;
     HDRProgressThread::AddMessage(
-        kLoadStep,
+        ProgressSteps::kLoadImage,
         FileNameFromPath(filePath) + QStringLiteral(": ") + IExposure::tr("Datei konnte nicht geladen werden."), 2);
     return false;
 }
@@ -179,7 +177,7 @@ bool CExposure::Process(FIBITMAP *bitmap, float previewLuminance)
     ReleaseImagesAndWeights();
     // A bitmap of another size would not fit the buffers made for this exposure.
     if (!bitmap || !SameSize(bitmap, m_iWidth, m_iHeight)) {
-        ReportMessage(kLoadStep, IExposure::tr("Datei konnte nicht geladen werden."), 2);
+        ReportMessage(ProgressSteps::kLoadImage, IExposure::tr("Datei konnte nicht geladen werden."), 2);
         FreeImage_Unload(bitmap);
         return false;
     }
@@ -192,7 +190,7 @@ bool CExposure::Process(FIBITMAP *bitmap, float previewLuminance)
     if (!converted) {
         // An image type the program does not read: no image rather than undefined pixels.
         ReleaseImagesAndWeights();
-        ReportMessage(kLoadStep, IExposure::tr("Datei konnte nicht geladen werden."), 2);
+        ReportMessage(ProgressSteps::kLoadImage, IExposure::tr("Datei konnte nicht geladen werden."), 2);
         return false;
     }
     ApplyRawImportAdjustments(previewLuminance);
@@ -228,7 +226,7 @@ bool CExposure::Process(FIBITMAP *bitmap, float previewLuminance)
     int requests = 0;
     if (denoise && settings.IsChecked(ERawCheck::DenoiseHotPixel) && HasOperator("MP_calcPixelDeNoiseMedian")) {
         const CPanoramaOn panorama;
-        ReportMessage(kPrepareStep, IExposure::tr("Hotpixel werden entfernt"), 0);
+        ReportMessage(ProgressSteps::kPrepare, IExposure::tr("Hotpixel werden entfernt"), 0);
         record->p[0][0] = 1.0f;
         SetFlatCurve(record->p[1]);
         record->p[2][0] = 0.0f;
@@ -240,14 +238,14 @@ bool CExposure::Process(FIBITMAP *bitmap, float previewLuminance)
 
     record->p[1][0] = 0.0f;
     if (settings.IsChecked(ERawCheck::OptimizeGroup) && settings.IsChecked(ERawCheck::OptimizeDarkGrey)) {
-        ReportMessage(kPrepareStep, IExposure::tr("dunkle Bereiche werden optimiert"), 0);
+        ReportMessage(ProgressSteps::kPrepare, IExposure::tr("dunkle Bereiche werden optimiert"), 0);
         record->p[1][0] = 1.0f;
         requests |= kDarkAreas;
     }
 
     record->p[2][0] = record->p[2][1] = record->p[2][2] = 1.0f;
     if (settings.IsChecked(ERawCheck::WhiteBalanceGroup)) {
-        ReportMessage(kPrepareStep, IExposure::tr("Weißabgleich wird berechnet"), 0);
+        ReportMessage(ProgressSteps::kPrepare, IExposure::tr("Weißabgleich wird berechnet"), 0);
         requests |= kWhiteBalance;
         const double stamp = MP_GetTimeStamp();
         const float kelvin = MirroredTemperature(settings.GetWhiteBalanceTemperature());
@@ -259,7 +257,7 @@ bool CExposure::Process(FIBITMAP *bitmap, float previewLuminance)
 
     record->p[0][0] = -1.0f;
     if (denoise && quality == 0) {
-        ReportMessage(kPrepareStep, IExposure::tr("Entrauschen wird berechnet"), 0);
+        ReportMessage(ProgressSteps::kPrepare, IExposure::tr("Entrauschen wird berechnet"), 0);
         requests |= kDenoise;
         record->p[0][0] = std::sqrt(strength);
         if (settings.IsChecked(ERawCheck::DenoiseDark)) {

@@ -22,8 +22,6 @@ namespace
 {
 
 constexpr uint32_t kAddStep = 0;
-constexpr uint32_t kLoadStep = 1;
-constexpr uint32_t kPrepareStep = 2;
 
 // The smallest first image the series takes, on either side.
 constexpr uint32_t kMinimumSide = 500;
@@ -78,10 +76,10 @@ QString NotEnoughMemory()
 
 void CExposureSeries::LoadFiles(VecSExp &files)
 {
-    HDRProgressThread::RegisterStep(kLoadStep);
+    HDRProgressThread::RegisterStep(ProgressSteps::kLoadImage);
     HDRProgressThread::SetTitle(QCoreApplication::translate("ProgressWindowTitle", "Ladevorgang"));
     if (!AcquireReserve()) {
-        HDRProgressThread::AddMessage(kPrepareStep, NotEnoughMemory(), 2);
+        HDRProgressThread::AddMessage(ProgressSteps::kPrepare, NotEnoughMemory(), 2);
         ReleaseReserve();
         return;
     }
@@ -99,7 +97,7 @@ void CExposureSeries::LoadFiles(VecSExp &files)
     if (!batch)
         host.reportUsageEvent(AmountEvent(n));
 
-    HDRProgressThread::RegisterStep(kPrepareStep);
+    HDRProgressThread::RegisterStep(ProgressSteps::kPrepare);
     HDRProgressThread::SetTitle(QCoreApplication::translate("ProgressWindowTitle", "Bildvorbereitung"));
     // The first image fixes the size; later ones near it in area and aspect are brought
     // to it exactly, so that a series of slightly different crops still fits together.
@@ -111,7 +109,7 @@ void CExposureSeries::LoadFiles(VecSExp &files)
         if (entry.strFilePath.isEmpty())
             continue;
         HDRProgressThread::AddMessage(
-            kPrepareStep, FileNameFromPath(entry.strFilePath) + QStringLiteral(": ") + tr("Bild wird vorbereitet"), 0,
+            ProgressSteps::kPrepare, FileNameFromPath(entry.strFilePath) + QStringLiteral(": ") + tr("Bild wird vorbereitet"), 0,
             float(k + 1) / float(n));
         FIBITMAP *bitmap = r < loader.m_vBitmaps.size() ? loader.m_vBitmaps[r] : nullptr;
         const int width = bitmap ? int(FreeImage_GetWidth(bitmap)) : 0;
@@ -143,7 +141,7 @@ void CExposureSeries::LoadFiles(VecSExp &files)
             // Said once: AddExposure has said it when it refused the file itself, and
             // nothing is refused when this was the last file.
             if (m_Exposures.size() > countNow && r < loader.m_vBitmaps.size())
-                HDRProgressThread::AddMessage(kPrepareStep,
+                HDRProgressThread::AddMessage(ProgressSteps::kPrepare,
                                               tr("Die maximale Anzahl ladbarer Bilddateien ist erreicht."), 1);
             stoppedEarly = true;
             break;
@@ -159,7 +157,7 @@ void CExposureSeries::LoadFiles(VecSExp &files)
             }
         }
         if (left > 0)
-            HDRProgressThread::AddMessage(kPrepareStep, tr("Es konnten nicht alle Bilder geladen werden."), 2);
+            HDRProgressThread::AddMessage(ProgressSteps::kPrepare, tr("Es konnten nicht alle Bilder geladen werden."), 2);
     }
 
     UpdateMaster();
@@ -195,7 +193,7 @@ bool CExposureSeries::AddExposure(const SExp &entry)
     if (m_Exposures.isEmpty()) {
         if (exposure->m_iWidth < kMinimumSide || exposure->m_iHeight < kMinimumSide) {
             HDRProgressThread::AddMessage(
-                kLoadStep, name + QStringLiteral(": ") + tr("Die geladene Bilddatei hat eine zu geringe Auflösung."),
+                ProgressSteps::kLoadImage, name + QStringLiteral(": ") + tr("Die geladene Bilddatei hat eine zu geringe Auflösung."),
                 2);
             FreeImage_Unload(entry.pBitmap);
             return full();
@@ -210,7 +208,7 @@ bool CExposureSeries::AddExposure(const SExp &entry)
                         exposure->m_iHeight);
         if (exposure->m_iWidth != m_iWidth || exposure->m_iHeight != m_iHeight) {
             HDRProgressThread::AddMessage(
-                kLoadStep, name + QStringLiteral(": ") + tr("Die geladene Bilddatei hat nicht die passene Auflösung."),
+                ProgressSteps::kLoadImage, name + QStringLiteral(": ") + tr("Die geladene Bilddatei hat nicht die passene Auflösung."),
                 2);
             FreeImage_Unload(entry.pBitmap);
             return full();
@@ -219,6 +217,6 @@ bool CExposureSeries::AddExposure(const SExp &entry)
     if (exposure->Prepare(entry.pBitmap, entry.fPreviewLuminance))
         m_Exposures.append(exposure.release());
     else
-        HDRProgressThread::AddMessage(kPrepareStep, NotEnoughMemory(), 2);
+        HDRProgressThread::AddMessage(ProgressSteps::kPrepare, NotEnoughMemory(), 2);
     return full();
 }

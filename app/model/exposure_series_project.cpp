@@ -34,8 +34,6 @@
 namespace
 {
 
-constexpr uint32_t kSaveStep = 9;
-constexpr uint32_t kLoadStep = 10;
 
 // The largest image a series holds: 6 bytes a pixel stay within 32 bits.
 constexpr uint64_t kMaxPixels = 715827882;
@@ -59,7 +57,7 @@ void PrintSeparator()
 
 void CExposureSeries::SaveProject(QSettings *projectSettings, QString dataFolderPath)
 {
-    HDRProgressThread::AddMessage(kSaveStep, tr("Speichere Projektdatei."), 0);
+    HDRProgressThread::AddMessage(ProgressSteps::kSaveProject, tr("Speichere Projektdatei."), 0);
     const int count = int(m_Exposures.size());
     projectSettings->setValue(QStringLiteral("ExposureSeries/Size"), uint32_t(count));
     projectSettings->setValue(QStringLiteral("ExposureSeries/Width"), m_iWidth);
@@ -102,12 +100,12 @@ void CExposureSeries::SaveProject(QSettings *projectSettings, QString dataFolder
         worker->m_strFile = imageFile;
         worker->m_strFile2 = planeFile;
         worker->m_iPackMode = PP_Host().projectPackMode();
-        HDRProgressThread::AddMessage(kSaveStep,
+        HDRProgressThread::AddMessage(ProgressSteps::kSaveProject,
                                       tr("Belichtungsreihenbild wird komprimiert") +
                                           QStringLiteral(" ... %1/%2").arg(1).arg(count),
                                       0, 0.75f / float(count));
     }
-    HDRProgressThread::AddMessage(kSaveStep, tr("Bitte Geduld"), 1);
+    HDRProgressThread::AddMessage(ProgressSteps::kSaveProject, tr("Bitte Geduld"), 1);
     set.Run();
 
     bool failed = false;
@@ -116,18 +114,18 @@ void CExposureSeries::SaveProject(QSettings *projectSettings, QString dataFolder
             continue;
         failed = true;
         const QString text = tr("Dateifehler:") + QLatin1Char(' ') + tr("Eine Datei konnte nicht geschrieben werden");
-        HDRProgressThread::AddMessage(kSaveStep, text, 2);
+        HDRProgressThread::AddMessage(ProgressSteps::kSaveProject, text, 2);
         IProject::ReportSaveFailure(text);
     }
     if (!failed)
-        HDRProgressThread::AddMessage(kSaveStep, tr("Projekt gespeichert"), 0);
+        HDRProgressThread::AddMessage(ProgressSteps::kSaveProject, tr("Projekt gespeichert"), 0);
     std::printf("%11.4f ms Save Project time\n", MP_GetElapsedMs(stamp));
     std::fflush(stdout);
 }
 
 void CExposureSeries::LoadProject(QSettings *projectSettings, QString dataFolderPath)
 {
-    HDRProgressThread::AddMessage(kLoadStep, tr("Lade Projektdatei."), 0);
+    HDRProgressThread::AddMessage(ProgressSteps::kLoadProject, tr("Lade Projektdatei."), 0);
     const CProjectKeys keys(*projectSettings);
     const uint32_t count = keys.UInt(QStringLiteral("ExposureSeries/Size"), 0, CProjectKeys::Required);
     if (count == 0)
@@ -201,15 +199,15 @@ void CExposureSeries::LoadProject(QSettings *projectSettings, QString dataFolder
     m_iWidthPrev = previewWidth;
     m_iHeightPrev = previewHeight;
     if (!exposure->Allocate()) {
-        HDRProgressThread::AddMessage(kLoadStep, tr("Projekt could not be loaded"), 2);
+        HDRProgressThread::AddMessage(ProgressSteps::kLoadProject, tr("Projekt could not be loaded"), 2);
         IProject::ReportLoadProblem(tr("Projekt could not be loaded"));
         return;
     }
-    HDRProgressThread::AddMessage(kLoadStep,
+    HDRProgressThread::AddMessage(ProgressSteps::kLoadProject,
                                   tr("Belichtungsreihenbild wird dekomprimiert") +
                                       QStringLiteral(" ... %1/%2").arg(1).arg(count),
                                   0, 0.8f / float(count));
-    HDRProgressThread::AddMessage(kLoadStep, tr("Bitte Geduld"), 1);
+    HDRProgressThread::AddMessage(ProgressSteps::kLoadProject, tr("Bitte Geduld"), 1);
     int result = 0;
     {
         CAlignmentThreadSet set(MP_GetMaxBufferCount(int(width), int(height), 14));
@@ -239,7 +237,7 @@ void CExposureSeries::LoadProject(QSettings *projectSettings, QString dataFolder
     if (added->m_bMaster)
         m_pMaster = added;
 
-    HDRProgressThread::AddMessage(kLoadStep, tr("Erzeuge Previewbilder"), 0, 0.8f);
+    HDRProgressThread::AddMessage(ProgressSteps::kLoadProject, tr("Erzeuge Previewbilder"), 0, 0.8f);
     std::printf("%11.4f ms time for Load\n", MP_GetElapsedMs(stamp));
     const double previewStamp = MP_GetTimeStamp();
     {
@@ -248,9 +246,9 @@ void CExposureSeries::LoadProject(QSettings *projectSettings, QString dataFolder
             set.AddThread(CAlignmentThread::eJobProjectPreviews)->m_pExposure = e;
         set.Run();
     }
-    HDRProgressThread::AddMessage(kLoadStep, tr("Erzeuge synthetische Bilder"), 0, 0.92f);
+    HDRProgressThread::AddMessage(ProgressSteps::kLoadProject, tr("Erzeuge synthetische Bilder"), 0, 0.92f);
     UpdateSyntheticExposures();
-    HDRProgressThread::AddMessage(kLoadStep, tr("Projekt geladen"), 0, 1.0f);
+    HDRProgressThread::AddMessage(ProgressSteps::kLoadProject, tr("Projekt geladen"), 0, 1.0f);
     std::printf("%11.4f ms Zoom Previews\n", MP_GetElapsedMs(previewStamp));
     std::fflush(stdout);
 }

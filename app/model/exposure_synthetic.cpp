@@ -23,7 +23,6 @@
 namespace
 {
 
-constexpr uint32_t kLoadStep = 1;
 
 } // namespace
 
@@ -69,7 +68,7 @@ bool CExposure::MakeSynthetic(CExposure *source, float value)
 
 bool CExposure::ReloadFromFile()
 {
-    HDRProgressThread::RegisterStep(kLoadStep, false);
+    HDRProgressThread::RegisterStep(ProgressSteps::kLoadImage, false);
     HDRProgressThread::SetTitle(QCoreApplication::translate("ProgressWindowTitle", "Ladevorgang"));
     FIBITMAP *bitmap = nullptr;
     float previewLuminance = -1.0f;
@@ -82,11 +81,11 @@ bool CExposure::ReloadFromFile()
     }
     m_bMetadataLoaded = false;
     if (!bitmap) {
-        ReportMessage(kLoadStep, IExposure::tr("Die Bilddatei konnte nicht neu geladen werden"), 2);
+        ReportMessage(ProgressSteps::kLoadImage, IExposure::tr("Die Bilddatei konnte nicht neu geladen werden"), 2);
         return false;
     }
     if (FreeImage_GetWidth(bitmap) != m_iWidth || FreeImage_GetHeight(bitmap) != m_iHeight) {
-        ReportMessage(kLoadStep, IExposure::tr("Die neu geladene Bilddatei hat nicht die passene Auflösung"), 2);
+        ReportMessage(ProgressSteps::kLoadImage, IExposure::tr("Die neu geladene Bilddatei hat nicht die passene Auflösung"), 2);
         FreeImage_Unload(bitmap);
         return false;
     }

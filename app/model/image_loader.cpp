@@ -17,7 +17,6 @@
 namespace
 {
 
-constexpr uint32_t kLoadStep = 1;
 
 } // namespace
 
@@ -34,7 +33,7 @@ void CLoadThread::run()
     const QByteArray path = QFile::encodeName(m_strFilePath);
     const FREE_IMAGE_FORMAT format = ImageFileFormat(m_strFilePath);
     if (format == FIF_UNKNOWN) {
-        HDRProgressThread::AddMessage(kLoadStep,
+        HDRProgressThread::AddMessage(ProgressSteps::kLoadImage,
                                       FileNameFromPath(m_strFilePath) + QStringLiteral(": ") +
                                           QCoreApplication::translate("CLoadThread", "Datei ist kein Bild"),
                                       2);
@@ -73,8 +72,8 @@ void CImageLoader::AddFile(const QString &filePath, bool loadImage)
 
 void CImageLoader::Run()
 {
-    HDRProgressThread::RegisterStep(kLoadStep, false);
-    HDRProgressThread::AddMessage(kLoadStep, tr("Ladevorgang"), 0);
+    HDRProgressThread::RegisterStep(ProgressSteps::kLoadImage, false);
+    HDRProgressThread::AddMessage(ProgressSteps::kLoadImage, tr("Ladevorgang"), 0);
     HDRProgressThread::SetTitle(QCoreApplication::translate("ProgressWindowTitle", "Bilder laden"));
     while (!m_vThreads.empty()) {
         if (std::all_of(m_vThreads.begin(), m_vThreads.end(), [](CLoadThread *t) { return !t || t->isFinished(); }))
@@ -84,7 +83,7 @@ void CImageLoader::Run()
             if (!thread || thread->isRunning() || thread->isFinished())
                 continue;
             const QString what = thread->m_bLoadImage ? tr("Lade Bild") : tr("Prüfe Datei");
-            HDRProgressThread::AddMessage(kLoadStep,
+            HDRProgressThread::AddMessage(ProgressSteps::kLoadImage,
                                           what + QStringLiteral(": ") + FileNameFromPath(thread->m_strFilePath), 0);
             thread->start(QThread::InheritPriority);
             if (m_iMaxThreads > 0 && ++started >= m_iMaxThreads)
@@ -116,7 +115,7 @@ void CImageLoader::UpdateProgress()
         return;
     const auto done =
         std::count_if(m_vThreads.begin(), m_vThreads.end(), [](CLoadThread *t) { return !t || t->isFinished(); });
-    HDRProgressThread::SetProgress(kLoadStep, float(done) / float(m_vThreads.size()));
+    HDRProgressThread::SetProgress(ProgressSteps::kLoadImage, float(done) / float(m_vThreads.size()));
 }
 
 void CImageLoader::DeleteThreads()

@@ -38,7 +38,7 @@ const struct {
     float opacity;
     float saturation;
     float hue;
-} kPresets[8] = {
+} kColorTonePresets[8] = {
     {0.5f, 0.5f, 24.0f / 360.0f},  {0.75f, 0.75f, 222.0f / 360.0f}, {0.5f, 0.35f, 90.0f / 360.0f},
     {0.5f, 0.6f, 180.0f / 360.0f}, {0.4f, 0.6f, 144.0f / 360.0f},   {0.6f, 0.25f, 270.0f / 360.0f},
     {0.5f, 0.4f, 57.0f / 360.0f},  {0.5f, 0.35f, 10.0f / 360.0f},
@@ -230,9 +230,9 @@ void HDRPostProcessingDockWidget::colortonesButtonClicked()
         for (int k = 0; k < 8; ++k) {
             if (sender() != m_pColorTonesTypButtons[k])
                 continue;
-            m_pColorTonesSlider1->SetRelativeValue(kPresets[k].opacity);
-            m_pColorTonesSlider2->SetRelativeValue(kPresets[k].saturation);
-            m_pColorTonesSlider3->SetRelativeValue(kPresets[k].hue);
+            m_pColorTonesSlider1->SetRelativeValue(kColorTonePresets[k].opacity);
+            m_pColorTonesSlider2->SetRelativeValue(kColorTonePresets[k].saturation);
+            m_pColorTonesSlider3->SetRelativeValue(kColorTonePresets[k].hue);
             m_pColorTonesTypButtons[k]->setChecked(true);
         }
     }

@@ -22,7 +22,7 @@
 namespace
 {
 
-constexpr float kTolerance = 0.001f;
+constexpr float kGrainTolerance = 0.001f;
 
 // Twenty flat grey bands, alternately darker and lighter towards the high end.
 QString IsoGroove()
@@ -42,7 +42,7 @@ QString IsoGroove()
 
 bool AwayFromDefault(const HDRSlider *slider)
 {
-    return std::fabs(slider->GetRelativeValue() - slider->GetDefaultValueRel()) > kTolerance;
+    return std::fabs(slider->GetRelativeValue() - slider->GetDefaultValueRel()) > kGrainTolerance;
 }
 
 } // namespace

@@ -23,7 +23,7 @@ namespace
 {
 
 constexpr int kSpectrumCount = 13;
-constexpr float kTolerance = 0.001f;
+constexpr float kGreyTolerance = 0.001f;
 
 // The thirteen hues; an intermediate hue shares the slot of the main hue before it.
 struct SSpectrumSlider {
@@ -256,7 +256,7 @@ void HDRPostProcessingDockWidget::updateColorSpectrumResetButton()
 {
     bool moved = false;
     for (const HDRSlider *slider : m_pColorSpectrumSliders)
-        moved = moved || std::fabs(slider->GetRelativeValue() - 0.5f) > kTolerance;
+        moved = moved || std::fabs(slider->GetRelativeValue() - 0.5f) > kGreyTolerance;
     m_pColorSpectrumResetButton->setEnabled(moved);
 }
 
@@ -268,8 +268,8 @@ void HDRPostProcessingDockWidget::resetColorSpectrumSliders()
 
 void HDRPostProcessingDockWidget::updateColorFilterResetButton()
 {
-    m_pColorFilterResetButton->setEnabled(std::fabs(getColorFilterHue() - 0.5f) > kTolerance ||
-                                          std::fabs(getColorFilterStrength()) > kTolerance);
+    m_pColorFilterResetButton->setEnabled(std::fabs(getColorFilterHue() - 0.5f) > kGreyTolerance ||
+                                          std::fabs(getColorFilterStrength()) > kGreyTolerance);
 }
 
 // ---- Slots

@@ -29,7 +29,7 @@ constexpr int kCategoryCount = 8;
 const struct {
     const char *title;
     const char *icon;
-} kCategories[kCategoryCount] = {
+} kDetailCategories[kCategoryCount] = {
     {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "VD Type01 Portrait"), "VD_mat01_Portrait"},
     {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "VD Type02 Landscape"), "VD_mat02_landscape"},
     {QT_TRANSLATE_NOOP("HDRPostProcessingDockWidget", "VD Type03 Technic"), "VD_mat03_technic"},
@@ -187,9 +187,9 @@ void HDRPostProcessingDockWidget::InitializeVirtualDetailArea()
         auto *button = new GUI::CPushButton(this);
         button->SetId(0);
         button->setObjectName(QStringLiteral("m_pVirtualDetailCat%1Button").arg(bit + 1));
-        button->setIcon(QIcon::fromTheme(QLatin1String(kCategories[bit].icon), QIcon()));
+        button->setIcon(QIcon::fromTheme(QLatin1String(kDetailCategories[bit].icon), QIcon()));
         button->setIconSize(QSize(32, 32));
-        button->setToolTip(QStringLiteral("<H4><p>") + tr(kCategories[bit].title) + QStringLiteral("<br/><br/>") +
+        button->setToolTip(QStringLiteral("<H4><p>") + tr(kDetailCategories[bit].title) + QStringLiteral("<br/><br/>") +
                            tr("Tooltip VD Material Button") + QStringLiteral("</p></H4><p></p>"));
         button->setFixedHeight(large ? 40 : 32);
         button->setCheckable(true);

@@ -9,7 +9,10 @@
 #include "foundation/dock_widgets.h"
 #include "hdr/exposure_label.h"
 #include "pipeline/post_processing.h"
+#include "foundation/GUI/metrics.h"
+#include "foundation/GUI/tool_tips.h"
 
+#include <QTextBrowser>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -20,16 +23,6 @@
 
 namespace
 {
-
-QString ToolTipText(const QString &text)
-{
-    return QStringLiteral("<H4><p>") + text + QStringLiteral("</p></H4><p></p>");
-}
-
-bool IsLargeScreen()
-{
-    return MP_UI_GetScreenWidth() >= 3840;
-}
 
 void ShowInfoInPanel(HDRInfoDialog *dialog)
 {
@@ -42,7 +35,7 @@ void ShowInfoInPanel(HDRInfoDialog *dialog)
 HDRPresetCombineWindow::HDRPresetCombineWindow(QWidget *parent, HDRPresetsDockWidget *presetsDock)
     : HDRInfoDialog(parent), presetsDock(presetsDock)
 {
-    const bool large = IsLargeScreen();
+    const bool large = GUI::IsLargeScreen();
     setWindowIcon(QIcon::fromTheme(QStringLiteral("PresetCombine")));
     setWindowTitle(tr("Voreinstellungen kombinieren"));
 
@@ -61,7 +54,7 @@ HDRPresetCombineWindow::HDRPresetCombineWindow(QWidget *parent, HDRPresetsDockWi
         layout->setContentsMargins(0, 0, 0, 0);
         combo = new GUI::CComboBox(page);
         combo->setObjectName(QLatin1String(name));
-        combo->setToolTip(ToolTipText(listTip));
+        combo->setToolTip(GUI::ToolTipHtml(listTip));
         combo->setMaxVisibleItems(15);
         combo->setFixedHeight(large ? 32 : 24);
         connect(combo, &QComboBox::currentIndexChanged, this, &HDRPresetCombineWindow::presetSelected);
@@ -95,10 +88,10 @@ HDRPresetCombineWindow::HDRPresetCombineWindow(QWidget *parent, HDRPresetsDockWi
     buttons->addWidget(new QWidget(this));
     combineButton = new QPushButton(tr("Kombinieren"), this);
     combineButton->setObjectName(QStringLiteral("combineButton"));
-    combineButton->setToolTip(ToolTipText(tr("Kombinieren ausführen")));
+    combineButton->setToolTip(GUI::ToolTipHtml(tr("Kombinieren ausführen")));
     cancelButton = new QPushButton(tr("Abbrechen"), this);
     cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    cancelButton->setToolTip(ToolTipText(tr("Kombinieren abbrechen")));
+    cancelButton->setToolTip(GUI::ToolTipHtml(tr("Kombinieren abbrechen")));
     if (g_MainWindowHooks) {
         g_MainWindowHooks->SetGreenButtonStyle(combineButton);
         g_MainWindowHooks->SetRedButtonStyle(cancelButton);
@@ -119,7 +112,7 @@ HDRPresetCombineWindow::HDRPresetCombineWindow(QWidget *parent, HDRPresetsDockWi
 HDRPresetGroupBox *HDRPresetCombineWindow::NewBox(QWidget *page, const QString &toolTip)
 {
     auto *box = new HDRPresetGroupBox(page, true);
-    box->setToolTip(ToolTipText(toolTip));
+    box->setToolTip(GUI::ToolTipHtml(toolTip));
     if (box->previewLabel)
         box->previewLabel->m_bHighlightEnabled = false;
     box->hideControls();
@@ -220,7 +213,7 @@ void HDRPresetCombineWindow::confirmClicked()
     HDRInputDialog input(this, tr("Voreinstellungen kombinieren"), tr("Vergeben sie einen Namen:"),
                          resultBox->postProcessing->GetDisplayName(), tr("OK"), tr("Abbrechen"));
     input.setObjectName(QStringLiteral("combineNameDialog"));
-    input.setStyleSheet(IsLargeScreen()
+    input.setStyleSheet(GUI::IsLargeScreen()
                             ? QStringLiteral("QPushButton{min-width:110px; min-height: 30px} QLineEdit{min-height: 30px};")
                             : QStringLiteral("QPushButton{min-width:80px; min-height: 25px} QLineEdit{min-height: 22px};"));
     if (input.exec() != QDialog::Accepted)

@@ -11,6 +11,8 @@
 #include "hdr/exposure_label.h"
 #include "model/exposure_series.h"
 #include "pipeline/post_processing.h"
+#include "foundation/GUI/metrics.h"
+#include "foundation/GUI/tool_tips.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -23,22 +25,6 @@
 
 namespace
 {
-
-int ScreenExtra()
-{
-    const int screenWidth = MP_UI_GetScreenWidth();
-    return screenWidth >= 3840 ? 250 : (screenWidth >= 2560 ? 140 : 60);
-}
-
-bool IsLargeScreen()
-{
-    return MP_UI_GetScreenWidth() >= 3840;
-}
-
-QString ToolTipText(const QString &text)
-{
-    return QStringLiteral("<H4><p>") + text + QStringLiteral("</p></H4><p></p>");
-}
 
 void Count(const char *counter)
 {
@@ -72,7 +58,7 @@ bool ReadFavourites(QStringList &entries)
 HDRPresetGroupBox::HDRPresetGroupBox(QWidget *parent, bool editable)
     : QGroupBox(parent), postProcessing(new CPostProcessing), isEditable(editable)
 {
-    const int buttonHeight = IsLargeScreen() ? 26 : 18;
+    const int buttonHeight = GUI::IsLargeScreen() ? 26 : 18;
     auto *layout = new QHBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -118,7 +104,7 @@ HDRPresetGroupBox::HDRPresetGroupBox(QWidget *parent, bool editable)
             add("searchTagButton", "PresetSearchTag", tr("Suchfilter setzen"), &HDRPresetGroupBox::tagClicked, 18);
     }
 
-    setStyleSheet((IsLargeScreen() ? QStringLiteral("QGroupBox {  padding-top: 13px;  padding-bottom: -7px; }")
+    setStyleSheet((GUI::IsLargeScreen() ? QStringLiteral("QGroupBox {  padding-top: 13px;  padding-bottom: -7px; }")
                                    : QStringLiteral("QGroupBox {  padding-top: 10px;  padding-bottom: -7px; }")) +
                   QStringLiteral("QGroupBox::title { subcontrol-origin: margin; left: 6px; }"));
 }
@@ -130,7 +116,7 @@ HDRPresetGroupBox::~HDRPresetGroupBox()
 
 QSize HDRPresetGroupBox::PictureSize()
 {
-    const int s = ScreenExtra();
+    const int s = GUI::ScreenExtra();
     return QSize(s + 210, (3 * s) / 4 + 160);
 }
 
@@ -139,7 +125,7 @@ GUI::CPushButton *HDRPresetGroupBox::AddButton(const char *icon, const QString &
 {
     auto *button = new GUI::CPushButton(this);
     button->setIcon(QIcon::fromTheme(QLatin1String(icon)));
-    button->setToolTip(ToolTipText(toolTip));
+    button->setToolTip(GUI::ToolTipHtml(toolTip));
     button->setMaximumSize(18, maxHeight);
     connect(button, &QPushButton::clicked, this, slot);
     return button;
@@ -289,7 +275,7 @@ bool HDRPresetGroupBox::AskText(const QString &title, const QString &label, QStr
     HDRInputDialog dialog(this, title, label, text, tr("OK"), tr("Abbrechen"));
     dialog.setObjectName(QStringLiteral("presetInputDialog"));
     dialog.setStyleSheet(
-        IsLargeScreen() ? QStringLiteral("QPushButton{min-width:110px; min-height: 30px} QLineEdit{min-height: 30px};")
+        GUI::IsLargeScreen() ? QStringLiteral("QPushButton{min-width:110px; min-height: 30px} QLineEdit{min-height: 30px};")
                         : QStringLiteral("QPushButton{min-width:80px; min-height: 25px} QLineEdit{min-height: 22px};"));
     if (dialog.exec() != QDialog::Accepted)
         return false;
@@ -303,7 +289,7 @@ bool HDRPresetGroupBox::Confirm(const QString &title, const QString &text)
         return true;
     HDRMessageBox box(this, QMessageBox::Question, title, text, tr("Ja"), tr("Nein"));
     box.setObjectName(QStringLiteral("presetQuestion"));
-    box.setStyleSheet(IsLargeScreen() ? QStringLiteral("QPushButton{min-width:110px; min-height: 30px}")
+    box.setStyleSheet(GUI::IsLargeScreen() ? QStringLiteral("QPushButton{min-width:110px; min-height: 30px}")
                                       : QStringLiteral("QPushButton{min-width:80px; min-height: 20px}"));
     box.exec();
     return box.IsYesClicked();

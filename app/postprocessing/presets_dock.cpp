@@ -11,6 +11,7 @@
 #include "foundation/GUI/style_tags.h"
 #include "foundation/Helper/user_folder.h"
 #include "pipeline/post_processing.h"
+#include "foundation/GUI/metrics.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,12 +40,6 @@ void PrintStep(double stamp, const QString &text)
 QStringList ListPresets(const QString &folder, const QString &filter)
 {
     return QDir(folder).entryList({filter}, QDir::Files, QDir::Name);
-}
-
-int ScreenExtra()
-{
-    const int screenWidth = MP_UI_GetScreenWidth();
-    return screenWidth >= 3840 ? 250 : (screenWidth >= 2560 ? 140 : 60);
 }
 
 } // namespace
@@ -462,7 +457,7 @@ void HDRPresetsDockWidget::resizeEvent(QResizeEvent *event)
 void HDRPresetsDockWidget::showEvent(QShowEvent *event)
 {
     if (QWidget::isVisible()) {
-        const int dockWidth = ScreenExtra() + 282;
+        const int dockWidth = GUI::ScreenExtra() + 282;
         if (isFloating()) {
             setMinimumWidth(dockWidth);
             setMaximumWidth(16777215);

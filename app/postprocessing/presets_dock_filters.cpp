@@ -8,6 +8,8 @@
 #include "foundation/GUI/combo_box.h"
 #include "foundation/GUI/push_buttons.h"
 #include "pipeline/post_processing.h"
+#include "foundation/GUI/metrics.h"
+#include "foundation/GUI/tool_tips.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -45,25 +47,9 @@ const SCategory kCategories[] = {
     {8, "favourites", QT_TRANSLATE_NOOP("HDRPresetsDockWidget", "Favouriten")},
 };
 
-bool IsLargeScreen()
-{
-    return MP_UI_GetScreenWidth() >= 3840;
-}
-
-int ScreenExtra()
-{
-    const int screenWidth = MP_UI_GetScreenWidth();
-    return screenWidth >= 3840 ? 250 : (screenWidth >= 2560 ? 140 : 60);
-}
-
 int FilterButtonWidth()
 {
-    return ScreenExtra() / 2 + 126;
-}
-
-QString ToolTipText(const QString &text)
-{
-    return QStringLiteral("<H4><p>") + text + QStringLiteral("</p></H4><p></p>");
+    return GUI::ScreenExtra() / 2 + 126;
 }
 
 QHBoxLayout *NewRow(QVBoxLayout *panel)
@@ -80,8 +66,8 @@ QHBoxLayout *NewRow(QVBoxLayout *panel)
 QWidget *HDRPresetsDockWidget::createTopPanel()
 {
     const int w0 = FilterButtonWidth();
-    const int h = IsLargeScreen() ? 32 : 24;
-    const int gap = IsLargeScreen() ? 4 : 2;
+    const int h = GUI::IsLargeScreen() ? 32 : 24;
+    const int gap = GUI::IsLargeScreen() ? 4 : 2;
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("presetsTopPanel"));
     auto *layout = new QVBoxLayout(panel);
@@ -98,7 +84,7 @@ QWidget *HDRPresetsDockWidget::createTopPanel()
             row = NewRow(layout);
             rowNumber = category.row;
         }
-        const int height = category.row == 1 ? (IsLargeScreen() ? 28 : 24) : -1;
+        const int height = category.row == 1 ? (GUI::IsLargeScreen() ? 28 : 24) : -1;
         _QPushButton *button = addFilterButton(panel, tr(category.text), QLatin1String(category.key), height);
         button->setObjectName(QStringLiteral("filterButton%1").arg(m_FilterButtons.size() - 1));
         row->addWidget(button);
@@ -116,7 +102,7 @@ QWidget *HDRPresetsDockWidget::createTopPanel()
         auto *button = new GUI::CPushButton(panel);
         button->setObjectName(QLatin1String(name));
         button->setIcon(QIcon::fromTheme(QLatin1String(icon)));
-        button->setToolTip(ToolTipText(toolTip));
+        button->setToolTip(GUI::ToolTipHtml(toolTip));
         button->setFixedSize(buttonWidth, h);
         row->addWidget(button);
         return button;
@@ -133,7 +119,7 @@ QWidget *HDRPresetsDockWidget::createTopPanel()
     row->setAlignment(Qt::AlignLeft);
     auto *importButton = new QPushButton(tr("Preset Import"), panel);
     importButton->setObjectName(QStringLiteral("importButton"));
-    importButton->setToolTip(ToolTipText(tr("Tooltip Preset Import")));
+    importButton->setToolTip(GUI::ToolTipHtml(tr("Tooltip Preset Import")));
     importButton->setFixedSize(w0 - 17, h);
     connect(importButton, &QPushButton::clicked, this, &HDRPresetsDockWidget::importButtonClicked);
     row->addWidget(importButton);
@@ -141,7 +127,7 @@ QWidget *HDRPresetsDockWidget::createTopPanel()
     connect(shop, &QPushButton::clicked, this, &HDRPresetsDockWidget::shopButtonClicked);
     auto *exportButton = new QPushButton(tr("Preset Export"), panel);
     exportButton->setObjectName(QStringLiteral("exportButton"));
-    exportButton->setToolTip(ToolTipText(tr("Tooltip Preset Export")));
+    exportButton->setToolTip(GUI::ToolTipHtml(tr("Tooltip Preset Export")));
     exportButton->setFixedSize(w0 - 17, h);
     connect(exportButton, &QPushButton::clicked, this, &HDRPresetsDockWidget::exportButtonClicked);
     row->addWidget(exportButton);
@@ -149,7 +135,7 @@ QWidget *HDRPresetsDockWidget::createTopPanel()
     row = NewRow(layout);
     m_pSearchLineEdit = new GUI::CLineEdit(1, QStringLiteral("LineeditSearch"), this);
     m_pSearchLineEdit->setObjectName(QStringLiteral("presetSearchLineEdit"));
-    m_pSearchLineEdit->setToolTip(ToolTipText(tr("Tooltip PP Preset Suchfilter")));
+    m_pSearchLineEdit->setToolTip(GUI::ToolTipHtml(tr("Tooltip PP Preset Suchfilter")));
     m_pSearchLineEdit->setMaxLength(100);
     m_pSearchLineEdit->setFixedSize(w0, h);
     m_pSearchLineEdit->setContextMenuPolicy(Qt::NoContextMenu);
@@ -157,7 +143,7 @@ QWidget *HDRPresetsDockWidget::createTopPanel()
     row->addWidget(m_pSearchLineEdit);
     m_pSearchTagComboBox = new GUI::CComboBox(this);
     m_pSearchTagComboBox->setObjectName(QStringLiteral("presetSearchTagComboBox"));
-    m_pSearchTagComboBox->setToolTip(ToolTipText(tr("Tooltip PP Preset SearchTag Combobox")));
+    m_pSearchTagComboBox->setToolTip(GUI::ToolTipHtml(tr("Tooltip PP Preset SearchTag Combobox")));
     m_pSearchTagComboBox->setMaxVisibleItems(20);
     m_pSearchTagComboBox->setFixedSize(w0 + 1, h);
     connect(m_pSearchTagComboBox, &QComboBox::currentIndexChanged, this,
@@ -177,7 +163,7 @@ _QPushButton *HDRPresetsDockWidget::addFilterButton(QWidget *parent, const QStri
         std::printf(" Create Preset Category: %s\n", text.toLocal8Bit().constData());
         std::fflush(stdout);
     }
-    button->setFixedHeight(height > 0 ? height + (IsLargeScreen() ? 10 : 0) : (IsLargeScreen() ? 30 : 20));
+    button->setFixedHeight(height > 0 ? height + (GUI::IsLargeScreen() ? 10 : 0) : (GUI::IsLargeScreen() ? 30 : 20));
     connect(button, &QPushButton::clicked, this, &HDRPresetsDockWidget::filterButtonClicked);
     m_FilterButtonTexts.append(text);
     m_FilterButtons.append(button);

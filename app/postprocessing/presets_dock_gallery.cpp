@@ -17,6 +17,7 @@
 #include "foundation/file_dialog_memory.h"
 #include "foundation/program_state.h"
 #include "pipeline/post_processing.h"
+#include "foundation/GUI/metrics.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -48,11 +49,6 @@ QString ProductTitle()
 {
     return QStringLiteral("%1 %2").arg(ProductName(),
                                        QCoreApplication::translate("Program", "VELQUIN VERSION_NORMAL"));
-}
-
-bool IsLargeScreen()
-{
-    return MP_UI_GetScreenWidth() >= 3840;
 }
 
 void SaveViewState()
@@ -152,7 +148,7 @@ void HDRPresetsDockWidget::SelectBoxInRun(HDRPresetGroupBox *box)
 bool HDRPresetsDockWidget::AskRunQuestion(const QString &title, const QString &text)
 {
     HDRMessageBox question(this, QMessageBox::Question, title, text, tr("Ja"), tr("Nein"));
-    question.setStyleSheet(IsLargeScreen() ? QStringLiteral("QPushButton{min-width:110px; min-height: 30px}")
+    question.setStyleSheet(GUI::IsLargeScreen() ? QStringLiteral("QPushButton{min-width:110px; min-height: 30px}")
                                            : QStringLiteral("QPushButton{min-width:80px; min-height: 20px}"));
     question.exec();
     return question.IsYesClicked();
@@ -269,7 +265,7 @@ void HDRPresetsDockWidget::presetBrowserButtonClicked()
         HDRMessageBox box(this, QMessageBox::Information, tr("Leere Auswahl"),
                           tr("Aktuell sind keine Voreinstellungen ausgewählt"), QString(), tr("Ok"));
         box.setObjectName(QStringLiteral("presetBrowserEmpty"));
-        box.setStyleSheet(IsLargeScreen() ? QStringLiteral("QPushButton{min-width:80px; min-height: 30px}")
+        box.setStyleSheet(GUI::IsLargeScreen() ? QStringLiteral("QPushButton{min-width:80px; min-height: 30px}")
                                           : QStringLiteral("QPushButton{min-width:50px; min-height: 20px}"));
         box.exec();
         return;

@@ -13,6 +13,7 @@
 
 #include <QFileInfo>
 #include <QPainter>
+#include <QPushButton>
 
 #include <algorithm>
 #include <cmath>

@@ -12,6 +12,7 @@
 #include "foundation/desktop_queries.h"
 #include "foundation/options_access.h"
 #include "foundation/shortcut_manager.h"
+#include "foundation/GUI/tool_tips.h"
 
 #include <QDate>
 #include <QHBoxLayout>
@@ -45,11 +46,6 @@ constexpr SDaysBack kDaysBack[] = {
     {"HistoryDays_365", QT_TRANSLATE_NOOP("HDRHistoryView", "1 Jahr"), 365},
     {"HistoryDays_all", QT_TRANSLATE_NOOP("HDRHistoryView", "alle"), kAllDays},
 };
-
-QString ToolTipHtml(const QString &text)
-{
-    return QStringLiteral("<H4><p>") + text + QStringLiteral("</p></H4><p></p>");
-}
 
 } // namespace
 
@@ -134,7 +130,7 @@ HDRHistoryView::HDRHistoryView(QWidget *parent, std::unique_ptr<IHistoryEntries>
     m_pSearchEdit->setMaxLength(100);
     m_pSearchEdit->setContextMenuPolicy(Qt::NoContextMenu);
     m_pSearchEdit->setFixedSize(size(226, 326), size(24, 32));
-    m_pSearchEdit->setToolTip(ToolTipHtml(tr("Tooltip Historyview Suchfilter")));
+    m_pSearchEdit->setToolTip(GUI::ToolTipHtml(tr("Tooltip Historyview Suchfilter")));
     connect(m_pSearchEdit, &QLineEdit::textChanged, this, &HDRHistoryView::filterEntryLists);
     topRow->addWidget(m_pSearchEdit, 0, Qt::AlignLeft | Qt::AlignVCenter);
 
@@ -143,7 +139,7 @@ HDRHistoryView::HDRHistoryView(QWidget *parent, std::unique_ptr<IHistoryEntries>
     m_pImageButton->setCheckable(true);
     m_pImageButton->setChecked(true);
     m_pImageButton->setFixedSize(size(116, 216), size(34, 42));
-    m_pImageButton->setToolTip(ToolTipHtml(tr("tooltip Histoyview ImageButton")));
+    m_pImageButton->setToolTip(GUI::ToolTipHtml(tr("tooltip Histoyview ImageButton")));
     connect(m_pImageButton, &QPushButton::clicked, this, &HDRHistoryView::imageButtonClicked);
     topRow->addWidget(m_pImageButton, 0, Qt::AlignRight | Qt::AlignVCenter);
 
@@ -151,7 +147,7 @@ HDRHistoryView::HDRHistoryView(QWidget *parent, std::unique_ptr<IHistoryEntries>
     m_pProjectButton->setObjectName(QStringLiteral("historyProjectButton"));
     m_pProjectButton->setCheckable(true);
     m_pProjectButton->setFixedSize(size(116, 216), size(34, 42));
-    m_pProjectButton->setToolTip(ToolTipHtml(tr("tooltip Histoyview ProjectButton")));
+    m_pProjectButton->setToolTip(GUI::ToolTipHtml(tr("tooltip Histoyview ProjectButton")));
     connect(m_pProjectButton, &QPushButton::clicked, this, &HDRHistoryView::projectButtonClicked);
     topRow->addWidget(m_pProjectButton, 0, Qt::AlignLeft | Qt::AlignVCenter);
 
@@ -164,7 +160,7 @@ HDRHistoryView::HDRHistoryView(QWidget *parent, std::unique_ptr<IHistoryEntries>
     m_pDaysBackCombo->setMaxVisibleItems(20);
     m_pDaysBackCombo->setCurrentIndex(5);
     m_pDaysBackCombo->setFixedSize(size(130, 230), size(34, 42));
-    m_pDaysBackCombo->setToolTip(ToolTipHtml(tr("Tooltip History Daysback")));
+    m_pDaysBackCombo->setToolTip(GUI::ToolTipHtml(tr("Tooltip History Daysback")));
     connect(m_pDaysBackCombo, &QComboBox::currentIndexChanged, this, &HDRHistoryView::daysBackIndexChanged);
     topRow->addWidget(m_pDaysBackCombo, 0, Qt::AlignRight | Qt::AlignVCenter);
 
@@ -201,7 +197,7 @@ HDRHistoryView::HDRHistoryView(QWidget *parent, std::unique_ptr<IHistoryEntries>
         auto *button = new QPushButton(text, this);
         button->setObjectName(QString::fromLatin1(name));
         button->setFixedSize(size(106, 206), size(34, 42));
-        button->setToolTip(ToolTipHtml(tip));
+        button->setToolTip(GUI::ToolTipHtml(tip));
         bottomRow->addWidget(button, 0, align | Qt::AlignBottom);
         return button;
     };

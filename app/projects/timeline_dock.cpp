@@ -9,6 +9,7 @@
 #include "foundation/dialog_bases.h"
 #include "foundation/options_access.h"
 #include "views/display_conversion.h"
+#include "foundation/GUI/metrics.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -28,11 +29,6 @@
 namespace
 {
 
-bool LargeScreen()
-{
-    return MP_UI_GetScreenWidth() >= 3840;
-}
-
 QString ButtonToolTip(const QString &text)
 {
     return QStringLiteral("<H4><p>") + text + QStringLiteral("</p></H4><p></p>");
@@ -48,7 +44,7 @@ HDRTimelineDockWidget::HDRTimelineDockWidget(const QString &title, const QString
                 QDockWidget::DockWidgetFloatable);
     setContentsMargins(0, 0, 0, 0);
     setMinimumWidth(640);
-    setFixedHeight(LargeScreen() ? 203 : 193);
+    setFixedHeight(GUI::IsLargeScreen() ? 203 : 193);
 
     m_pRowLayout = new QHBoxLayout;
     m_pRowLayout->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -76,7 +72,7 @@ void HDRTimelineDockWidget::AddEntry(const uint16_t *thumbnail, int level, const
     entry.caption = caption;
     entry.group = new QGroupBox(ShortCaption(caption), this);
     auto *groupLayout = new QHBoxLayout(entry.group);
-    groupLayout->setContentsMargins(1, LargeScreen() ? 11 : 6, 1, 1);
+    groupLayout->setContentsMargins(1, GUI::IsLargeScreen() ? 11 : 6, 1, 1);
     m_pRowLayout->addWidget(entry.group);
 
     entry.label = new HDRExposureLabel(this);
@@ -97,7 +93,7 @@ void HDRTimelineDockWidget::AddEntry(const uint16_t *thumbnail, int level, const
 
     auto *column = new QVBoxLayout;
     groupLayout->addLayout(column);
-    const int side = LargeScreen() ? 32 : 26;
+    const int side = GUI::IsLargeScreen() ? 32 : 26;
     const auto button = [&](const char *icon, const QString &tip, Qt::Alignment alignment, void (HDRTimelineDockWidget::*slot)(),
                             const char *name) {
         auto *pushButton = new GUI::CPushButton(this);
@@ -267,7 +263,7 @@ void HDRTimelineDockWidget::noteButtonClicked()
         return;
     HDRInputDialog dialog(this, tr("Notiz eintragen"), tr("Geben Sie eine Notiz ein:"), Caption(index), tr("OK"),
                           tr("Abbrechen"));
-    dialog.setStyleSheet(LargeScreen()
+    dialog.setStyleSheet(GUI::IsLargeScreen()
                              ? QStringLiteral("QPushButton{min-width:110px; min-height: 30px} QLineEdit{min-height: 30px};")
                              : QStringLiteral("QPushButton{min-width:80px; min-height: 25px} QLineEdit{min-height: 22px};"));
     if (dialog.exec() != QDialog::Accepted)
@@ -290,7 +286,7 @@ void HDRTimelineDockWidget::deleteButtonClicked()
     if (!g_OptionSwitches || g_OptionSwitches->AlwaysShowSecurityQueries()) {
         HDRMessageBox box(this, QMessageBox::Question, tr("Löschen eines Undo-Punktes"),
                           tr("Soll dieser Undo-Punkt wirklich gelöscht werden?"), tr("Ja"), tr("Nein"));
-        box.setStyleSheet(LargeScreen() ? QStringLiteral("QPushButton{min-width:110px; min-height: 30px}")
+        box.setStyleSheet(GUI::IsLargeScreen() ? QStringLiteral("QPushButton{min-width:110px; min-height: 30px}")
                                         : QStringLiteral("QPushButton{min-width:80px; min-height: 20px}"));
         box.exec();
         if (!box.IsYesClicked())

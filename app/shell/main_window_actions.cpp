@@ -11,6 +11,7 @@
 #include "foundation/dock_widgets.h"
 #include "foundation/statistic_window.h"
 #include "options/options_model.h"
+#include "foundation/GUI/tool_tips.h"
 
 #include <QAction>
 #include <QIcon>
@@ -21,18 +22,12 @@
 namespace
 {
 
-enum ECommandFlags : unsigned {
+enum ECommandFlags {
     kEnabled = 0,
     kDisabled = 1,
     kCheckable = 2,
     kChecked = 4,
 };
-
-// "<H4><p>" text "</p></H4><p></p>": the rich text the tool bar shows as a tool tip.
-QString ToolTipHtml(const QString &text)
-{
-    return QStringLiteral("<H4><p>") + text + QStringLiteral("</p></H4><p></p>");
-}
 
 } // namespace
 
@@ -157,7 +152,7 @@ void HDRMainWindow::createActions()
     const QString browserMissing = tr("Der Bilddaten-Browser ist in dieser Version nicht verfügbar.");
     exposureSeriesBrowseAct->setToolTip(browserMissing);
     exposureSeriesBrowseAct->setStatusTip(browserMissing);
-    sendResultImageToSorvaneAct->setText(ToolTipHtml(
+    sendResultImageToSorvaneAct->setText(GUI::ToolTipHtml(
         tr("Überträgt das aktuelle Bild an die ausgewählte Anwendung der 'Sorvane'-Produktfamilie.")));
 
     // The box of sibling programs, read before the commands.
@@ -166,7 +161,7 @@ void HDRMainWindow::createActions()
     for (const QString &program : std::as_const(m_sFamilyProgramNames))
         sorvaneComboBox->addItem(QIcon(), program);
     sorvaneComboBox->setToolTip(
-        ToolTipHtml(tr("Wählen Sie eine Anwendung der 'Sorvane'-Produktfamilie für die Übertragung.")));
+        GUI::ToolTipHtml(tr("Wählen Sie eine Anwendung der 'Sorvane'-Produktfamilie für die Übertragung.")));
     sorvaneComboBox->adjustSize();
     sorvaneComboBox->setFixedWidth(sorvaneComboBox->width());
     sorvaneComboBox->setFixedHeight(largeScreen ? 32 : 24);

@@ -18,6 +18,7 @@
 #include "options/options_model.h"
 #include "shell/program_version.h"
 #include "tools/crop_window.h"
+#include "foundation/file_dialog_memory.h"
 
 #include <QDateTime>
 #include <QDesktopServices>
@@ -35,7 +36,6 @@ namespace
 {
 
 constexpr uint32_t kAnimationStep = 14;
-const QString kDialogPathKey = QStringLiteral("lastDialogPath");
 
 std::unique_ptr<uint16_t[]> AllocateRGB16(int width, int height)
 {
@@ -79,7 +79,7 @@ bool HDRMainWindow::AnimationSources(const uint16_t **before, const uint16_t **r
 QString HDRMainWindow::AnimationStartFolder() const
 {
     const QString resultsFolder = m_pOptionsModel->GetResultsFolder();
-    return resultsFolder.isEmpty() ? GetLastDialogPath(kDialogPathKey) : resultsFolder;
+    return resultsFolder.isEmpty() ? GetLastDialogPath(CFileDialogMemory::DefaultKey()) : resultsFolder;
 }
 
 void HDRMainWindow::SaveWebAnimation(int quality, QString author, QString title)

@@ -37,8 +37,6 @@
 namespace
 {
 
-constexpr uint32_t kSaveStep = 9;
-constexpr uint32_t kLoadStep = 10;
 // Undo folders are numbered from 0 without gaps; a project cannot hold more.
 constexpr int kMaxUndoFolders = 50000;
 
@@ -92,17 +90,17 @@ bool HDRMainWindow::WriteProject()
 {
     m_iSaveMode = MP_PACKMODE_STORAGE;
     HDRProgressThread progress(1, 0);
-    HDRProgressThread::RegisterStep(kSaveStep);
+    HDRProgressThread::RegisterStep(ProgressSteps::kSaveProject);
     HDRProgressThread::SetTitle(QCoreApplication::translate("ProgressWindowTitle", "Projekt speichern"));
-    HDRProgressThread::SetProgress(kSaveStep, 0.001f);
+    HDRProgressThread::SetProgress(ProgressSteps::kSaveProject, 0.001f);
     IProject::ClearProblems();
 
     const auto fail = [&](const QString &path, const QStringList &causes) {
-        HDRProgressThread::AddMessage(kSaveStep, FileError(path), 2);
+        HDRProgressThread::AddMessage(ProgressSteps::kSaveProject, FileError(path), 2);
         for (const QString &cause : causes)
-            HDRProgressThread::AddMessage(kSaveStep, cause, 2);
+            HDRProgressThread::AddMessage(ProgressSteps::kSaveProject, cause, 2);
         HDRProgressThread::AddMessage(
-            kSaveStep, tr("Das Projekt wurde nicht gespeichert; ein vorher gespeichertes Projekt ist unverändert."), 2);
+            ProgressSteps::kSaveProject, tr("Das Projekt wurde nicht gespeichert; ein vorher gespeichertes Projekt ist unverändert."), 2);
         std::printf("WriteProject: %s failed\n", qPrintable(path));
         std::fflush(stdout);
         return false;
@@ -134,7 +132,7 @@ bool HDRMainWindow::WriteProject()
                 std::printf("copyDir: %s -> %s\n", qPrintable(source), qPrintable(destination));
                 if (!copyDir(source, destination, true))
                     IProject::ReportSaveFailure(FileError(destination));
-                HDRProgressThread::SetProgress(kSaveStep, float(level + 1) / float(m_iUndoLevel + 1) * 0.25f + 0.75f);
+                HDRProgressThread::SetProgress(ProgressSteps::kSaveProject, float(level + 1) / float(m_iUndoLevel + 1) * 0.25f + 0.75f);
             }
             QSettings timeline(dataFolder + QStringLiteral("/timeline.ini"), QSettings::IniFormat);
             timeline.setValue(QStringLiteral("undolevel"), m_iUndoLevel);
@@ -151,7 +149,7 @@ bool HDRMainWindow::WriteProject()
     if (!save.Commit())
         return fail(save.FailedPath(), {});
 
-    HDRProgressThread::SetProgress(kSaveStep, 1.0f);
+    HDRProgressThread::SetProgress(ProgressSteps::kSaveProject, 1.0f);
     if (m_sProjectPath != RecoveryProjectPath() && !m_bIsActualProjectUndo)
         AddRecentProject(m_sProjectPath);
     if (saveProjectAct)
@@ -212,9 +210,9 @@ bool HDRMainWindow::ReadProject()
     m_pExposureSeries = new CExposureSeries;
     {
         HDRProgressThread progress(1, 0);
-        HDRProgressThread::RegisterStep(kLoadStep);
+        HDRProgressThread::RegisterStep(ProgressSteps::kLoadProject);
         HDRProgressThread::SetTitle(QCoreApplication::translate("ProgressWindowTitle", "Projekt laden"));
-        HDRProgressThread::SetProgress(kLoadStep, 0.001f);
+        HDRProgressThread::SetProgress(ProgressSteps::kLoadProject, 0.001f);
         // The participants' loading runs engine code; the preset previews wait meanwhile.
         RunCalculation([&] { IProject::LoadAllParticipants(&settings, paths.dataFolder); });
     }

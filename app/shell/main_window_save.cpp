@@ -18,6 +18,7 @@
 #include "foundation/progress_service.h"
 #include "options/options_model.h"
 #include "pipeline/post_processing.h"
+#include "foundation/file_dialog_memory.h"
 
 #include <QFileDialog>
 #include <QSettings>
@@ -27,8 +28,6 @@ namespace
 
 const QString kFormatFile = QStringLiteral("lastsaveformat.ini");
 const QString kFormatKey = QStringLiteral("lastSavedFormat");
-const QString kDialogPathKey = QStringLiteral("lastDialogPath");
-constexpr uint32_t kSaveStep = 4;
 
 unsigned LastSavedFormat()
 {
@@ -105,7 +104,7 @@ bool HDRMainWindow::WriteResultImage(QString FilePath, bool bSendTo)
         // on its first entry.
         QString filter = SaveFormatFilter(formatIndex);
         const QString resultsFolder = m_pOptionsModel->GetResultsFolder();
-        const QString folder = resultsFolder.isEmpty() ? GetLastDialogPath(kDialogPathKey) : resultsFolder;
+        const QString folder = resultsFolder.isEmpty() ? GetLastDialogPath(CFileDialogMemory::DefaultKey()) : resultsFolder;
         QString name = m_pExposureSeries->GetResultBaseName(30);
         if (name.isEmpty())
             name = tr("MyImage");
@@ -114,7 +113,7 @@ bool HDRMainWindow::WriteResultImage(QString FilePath, bool bSendTo)
         FilePath = QFileDialog::getSaveFileName(this, tr("Ergebnisbild speichern"), start, m_sSaveImageFileFilter,
                                                 &filter);
         if (!FilePath.isEmpty() && resultsFolder.isEmpty() && !bSendTo)
-            SetLastDialogPath(FilePath, kDialogPathKey, true);
+            SetLastDialogPath(FilePath, CFileDialogMemory::DefaultKey(), true);
     }
     if (FilePath.isEmpty())
         return false;
@@ -150,8 +149,8 @@ bool HDRMainWindow::WriteResultImage(QString FilePath, bool bSendTo)
     addStatistic(QStringLiteral("m_iImagesSaved"), 1);
     {
         HDRProgressThread progress(1, 0);
-        HDRProgressThread::RegisterStep(kSaveStep);
-        HDRProgressThread::AddMessage(kSaveStep, tr("Speichern wird vorbereitet."), 0);
+        HDRProgressThread::RegisterStep(ProgressSteps::kSaveImage);
+        HDRProgressThread::AddMessage(ProgressSteps::kSaveImage, tr("Speichern wird vorbereitet."), 0);
         HDRProgressThread::SetTitle(QCoreApplication::translate("ProgressWindowTitle", "Bild speichern"));
         if (pixels) {
             CWriterSeries series(*m_pExposureSeries);
@@ -160,7 +159,7 @@ bool HDRMainWindow::WriteResultImage(QString FilePath, bool bSendTo)
             written =
                 SaveImage(FilePath, pixels, 100, hdrSource, nullptr, width, height, masterPath, nullptr, &series);
         } else {
-            HDRProgressThread::AddMessage(kSaveStep, tr("Es ist kein berechnetes Ergebnisbild vorhanden."), 2);
+            HDRProgressThread::AddMessage(ProgressSteps::kSaveImage, tr("Es ist kein berechnetes Ergebnisbild vorhanden."), 2);
         }
     }
     if (switchedPreviewOff)

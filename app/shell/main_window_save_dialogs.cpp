@@ -12,6 +12,7 @@
 #include "files/send_to.h"
 #include "foundation/progress_service.h"
 #include "options/options_model.h"
+#include "foundation/file_dialog_memory.h"
 
 #include <QFileDialog>
 #include <QRegularExpression>
@@ -23,8 +24,6 @@
 namespace
 {
 
-constexpr uint32_t kSaveStep = 4;
-const QString kDialogPathKey = QStringLiteral("lastDialogPath");
 
 const QString kImageSaveFilter = QStringLiteral("TIF 8-Bit (*.tif);;Jpeg 8-Bit (*.jpg);;TIFF 16-Bit (*.tiff)"
                                                 ";;PNG 16-Bit (*.png)");
@@ -67,7 +66,7 @@ QString HDRMainWindow::AskImageFileName(const QString &caption, const QString &p
                                         const QString &proposedName, bool sourceFolderFirst)
 {
     const QString resultsFolder = m_pOptionsModel->GetResultsFolder();
-    QString folder = resultsFolder.isEmpty() ? GetLastDialogPath(kDialogPathKey) : resultsFolder;
+    QString folder = resultsFolder.isEmpty() ? GetLastDialogPath(CFileDialogMemory::DefaultKey()) : resultsFolder;
     // During a plug-in hand-over the host's source folder.
     if (sourceFolderFirst && !m_sSourcePath.isEmpty())
         folder = MasterFolder(m_sSourcePath);
@@ -77,7 +76,7 @@ QString HDRMainWindow::AskImageFileName(const QString &caption, const QString &p
     if (path.isEmpty())
         return path;
     if (resultsFolder.isEmpty())
-        SetLastDialogPath(path, kDialogPathKey, true);
+        SetLastDialogPath(path, CFileDialogMemory::DefaultKey(), true);
     return PathWithFilterExtension(path, filter);
 }
 
@@ -86,10 +85,10 @@ void HDRMainWindow::SaveGreyPicture(const QString &path, int width, int height,
                                     const char *title)
 {
     HDRProgressThread progress(1, 0);
-    HDRProgressThread::RegisterStep(kSaveStep);
-    HDRProgressThread::AddMessage(kSaveStep, tr(message), 0);
+    HDRProgressThread::RegisterStep(ProgressSteps::kSaveImage);
+    HDRProgressThread::AddMessage(ProgressSteps::kSaveImage, tr(message), 0);
     HDRProgressThread::SetTitle(QCoreApplication::translate("ProgressWindowTitle", title));
-    HDRProgressThread::SetProgress(kSaveStep, 0.0f);
+    HDRProgressThread::SetProgress(ProgressSteps::kSaveImage, 0.0f);
     const size_t pixels = size_t(width) * size_t(height);
     const std::unique_ptr<uint16_t, SFreeDeleter> picture(static_cast<uint16_t *>(std::malloc(pixels * 6)));
     if (picture) {
@@ -98,9 +97,9 @@ void HDRMainWindow::SaveGreyPicture(const QString &path, int width, int height,
         SaveImage(path, picture.get(), 100, false, nullptr, width, height, QString(), nullptr);
     } else {
         // An error, so that the progress window stays until the user has read it.
-        HDRProgressThread::AddMessage(kSaveStep, tr("Nicht genug RAM zum Speichern verfügbar."), 2);
+        HDRProgressThread::AddMessage(ProgressSteps::kSaveImage, tr("Nicht genug RAM zum Speichern verfügbar."), 2);
     }
-    HDRProgressThread::SetProgress(kSaveStep, 1.0f);
+    HDRProgressThread::SetProgress(ProgressSteps::kSaveImage, 1.0f);
 }
 
 void HDRMainWindow::SaveDepthMap()
@@ -151,7 +150,7 @@ void HDRMainWindow::SaveFocusPeakingMask(int width, int height, const uint16_t *
 
 QString HDRMainWindow::CurveFileFolder() const
 {
-    QString folder = GetLastDialogPath(kDialogPathKey);
+    QString folder = GetLastDialogPath(CFileDialogMemory::DefaultKey());
     const QString presets = m_pOptionsModel->GetPresetsPath();
     if (!presets.isEmpty())
         folder = presets;
@@ -163,7 +162,7 @@ QString HDRMainWindow::SelectCurveFileToLoad()
     const QString path = QFileDialog::getOpenFileName(this, tr("Kurvendatei einladen"), CurveFileFolder(),
                                                       tr("Kuvendatei") + QStringLiteral(" (*.ini)"));
     if (!path.isEmpty() && m_pOptionsModel->GetPresetsPath().isEmpty())
-        SetLastDialogPath(path, kDialogPathKey, true);
+        SetLastDialogPath(path, CFileDialogMemory::DefaultKey(), true);
     return path;
 }
 
@@ -175,6 +174,6 @@ QString HDRMainWindow::SelectCurveFileToSave()
     if (path.isEmpty())
         return path;
     if (m_pOptionsModel->GetPresetsPath().isEmpty())
-        SetLastDialogPath(path, kDialogPathKey, true);
+        SetLastDialogPath(path, CFileDialogMemory::DefaultKey(), true);
     return PathWithFilterExtension(path, filter);
 }

@@ -13,6 +13,7 @@
 #include "foundation/program_state.h"
 #include "foundation/progress_service.h"
 #include "options/options_model.h"
+#include "foundation/file_dialog_memory.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -22,8 +23,6 @@
 namespace
 {
 
-constexpr uint32_t kSaveStep = 4;
-const QString kDialogPathKey = QStringLiteral("lastDialogPath");
 
 } // namespace
 
@@ -42,7 +41,7 @@ void HDRMainWindow::exportExposureSeries(QString FilePath)
         return;
     if (FilePath.isEmpty()) {
         const QString resultsFolder = m_pOptionsModel->GetResultsFolder();
-        const QString folder = resultsFolder.isEmpty() ? GetLastDialogPath(kDialogPathKey) : resultsFolder;
+        const QString folder = resultsFolder.isEmpty() ? GetLastDialogPath(CFileDialogMemory::DefaultKey()) : resultsFolder;
         const QString name = ResultBaseName();
         QString filter = QStringLiteral("TIFF 16-Bit (*.tiff)");
         FilePath = QFileDialog::getSaveFileName(this, tr("Belichtungsreihe exportieren"),
@@ -51,7 +50,7 @@ void HDRMainWindow::exportExposureSeries(QString FilePath)
         if (FilePath.isEmpty())
             return;
         if (resultsFolder.isEmpty())
-            SetLastDialogPath(FilePath, kDialogPathKey, true);
+            SetLastDialogPath(FilePath, CFileDialogMemory::DefaultKey(), true);
         FilePath = PathWithFilterExtension(FilePath, filter);
     }
     // Any other name would write nothing and hand the editor files that do not exist.
@@ -70,10 +69,10 @@ void HDRMainWindow::exportExposureSeries(QString FilePath)
     QStringList exported;
     {
         HDRProgressThread progress(1, 0);
-        HDRProgressThread::RegisterStep(kSaveStep);
-        HDRProgressThread::AddMessage(kSaveStep, tr("Belichtungsreihe wird exportiert."), 0);
+        HDRProgressThread::RegisterStep(ProgressSteps::kSaveImage);
+        HDRProgressThread::AddMessage(ProgressSteps::kSaveImage, tr("Belichtungsreihe wird exportiert."), 0);
         HDRProgressThread::SetTitle(QCoreApplication::translate("ProgressWindowTitle", "Belichtungsreihe exportieren"));
-        HDRProgressThread::SetProgress(kSaveStep, 0.0f);
+        HDRProgressThread::SetProgress(ProgressSteps::kSaveImage, 0.0f);
         const CExposure *master = m_pExposureSeries->m_pMaster;
         const QString masterPath = master ? master->GetFilePath() : QString();
         const int masterDpi = master ? master->m_iResolutionX : 0;
@@ -92,11 +91,11 @@ void HDRMainWindow::exportExposureSeries(QString FilePath)
                                                                 int(exposure->m_iHeightPrev), i, masterPath, masterDpi);
             std::printf("Exportiere %s\n", qPrintable(file));
             std::fflush(stdout);
-            HDRProgressThread::SetProgress(kSaveStep, float(i + 1) / float(count));
+            HDRProgressThread::SetProgress(ProgressSteps::kSaveImage, float(i + 1) / float(count));
             if (written)
                 exported << QDir::toNativeSeparators(file);
         }
-        HDRProgressThread::SetProgress(kSaveStep, 1.0f);
+        HDRProgressThread::SetProgress(ProgressSteps::kSaveImage, 1.0f);
     }
     if (switchPreview && !CProgramState::Instance()->m_bPreviewMode)
         TogglePreviewModeButton();

@@ -19,6 +19,7 @@
 #include "foundation/progress_service.h"
 #include "opencl/opencl_manager.h"
 #include "options/options_model.h"
+#include "foundation/file_dialog_memory.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -38,7 +39,6 @@ namespace
 {
 
 constexpr uint32_t kCreateStep = 18;
-const QString kDialogPathKey = QStringLiteral("lastDialogPath");
 
 struct SCountChoice {
     const char *text;
@@ -164,7 +164,7 @@ void HDRMainWindow::createExposureSeries(QString FilePath)
 
     if (FilePath.isEmpty()) {
         const QString resultsFolder = m_pOptionsModel->GetResultsFolder();
-        const QString folder = resultsFolder.isEmpty() ? GetLastDialogPath(kDialogPathKey) : resultsFolder;
+        const QString folder = resultsFolder.isEmpty() ? GetLastDialogPath(CFileDialogMemory::DefaultKey()) : resultsFolder;
         const QString name = ResultBaseName();
         QString filter = QStringLiteral("TIFF 16-Bit (*.tiff)");
         FilePath = QFileDialog::getSaveFileName(
@@ -173,7 +173,7 @@ void HDRMainWindow::createExposureSeries(QString FilePath)
         if (FilePath.isEmpty())
             return;
         if (resultsFolder.isEmpty())
-            SetLastDialogPath(FilePath, kDialogPathKey, true);
+            SetLastDialogPath(FilePath, CFileDialogMemory::DefaultKey(), true);
         FilePath = PathWithFilterExtension(FilePath, filter);
     }
 

@@ -34,6 +34,7 @@
 #include "foundation/progress_service.h"
 #include "hdr/align_settings.h"
 #include "options/options_model.h"
+#include "foundation/file_dialog_memory.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -49,8 +50,6 @@ namespace
 {
 
 constexpr uint32_t kStackStep = 1;
-constexpr uint32_t kSaveStep = 4;
-const QString kDialogPathKey = QStringLiteral("lastDialogPath");
 const QString kFormatFile = QStringLiteral("lastsaveformat.ini");
 const QString kStackFormatKey = QStringLiteral("lastSavedStackFormat");
 
@@ -380,14 +379,14 @@ QString HDRMainWindow::StackImageSequence()
     // ---- The frames.
     QStringList frames;
     if (kind >= eStackBias && kind <= eStackLightUnnamed) {
-        QString folder = GetLastDialogPath(kDialogPathKey);
+        QString folder = GetLastDialogPath(CFileDialogMemory::DefaultKey());
         if (const QString single = m_pOptionsModel->GetSingleFolder(); !single.isEmpty())
             folder = single;
         if (folder.isEmpty())
             folder = Helper::GetPicturesLocation();
         frames = QFileDialog::getOpenFileNames(this, FileDialogCaption(kind), folder, m_sImageFileFilter);
         if (!frames.isEmpty() && m_pOptionsModel->GetSeriesFolder().isEmpty())
-            SetLastDialogPath(frames.first(), kDialogPathKey, true);
+            SetLastDialogPath(frames.first(), CFileDialogMemory::DefaultKey(), true);
     }
     CleanUpFrameList(frames);
     if (frames.isEmpty())
@@ -464,7 +463,7 @@ QString HDRMainWindow::SaveStackedResult(const uint16_t *image, const float *ima
     while (again) {
         QString filter = SaveFormatFilter(formats.value(kStackFormatKey, 2u).toUInt());
         const QString resultsFolder = m_pOptionsModel->GetResultsFolder();
-        const QString folder = resultsFolder.isEmpty() ? GetLastDialogPath(kDialogPathKey) : resultsFolder;
+        const QString folder = resultsFolder.isEmpty() ? GetLastDialogPath(CFileDialogMemory::DefaultKey()) : resultsFolder;
         Print(folder + QLatin1Char('\n'));
         const QString name = StackedResultBaseName(masterPath, frameCount, MasterSuffix(kind), tr("MyImage"));
         QString path = QFileDialog::getSaveFileName(this, tr("gestapeltes Bild speichern"),
@@ -473,11 +472,11 @@ QString HDRMainWindow::SaveStackedResult(const uint16_t *image, const float *ima
             // A name typed without an ending gets the chosen filter's, which the writer needs.
             path = PathWithFilterExtension(path, filter);
             if (resultsFolder.isEmpty())
-                SetLastDialogPath(path, kDialogPathKey, true);
+                SetLastDialogPath(path, CFileDialogMemory::DefaultKey(), true);
             bool saved = false;
             {
                 HDRProgressThread progress(1, 0);
-                HDRProgressThread::RegisterStep(kSaveStep);
+                HDRProgressThread::RegisterStep(ProgressSteps::kSaveImage);
                 HDRProgressThread::SetTitle(
                     QCoreApplication::translate("ProgressWindowTitle", "Gestapeltes Bild wird gespeichert..."));
                 saved = SaveImage(path, image, 100, true, imageFloat, width, height, masterPath, nullptr);

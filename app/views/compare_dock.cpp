@@ -18,7 +18,6 @@
 namespace
 {
 
-constexpr int kMaxSize = 16777215;
 
 struct SOrientationButton {
     const char *objectName;
@@ -218,7 +217,7 @@ void CCompareDockWidget::AdaptSize(bool adjust)
     const int side = DockedSide();
     if (isFloating()) {
         setMinimumSize(side, side);
-        setMaximumSize(kMaxSize, kMaxSize);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         if (adjust)
             adjustSize();
     } else {

@@ -10,6 +10,7 @@
 #include "foundation/GUI/push_buttons.h"
 #include "foundation/desktop_queries.h"
 #include "foundation/shortcut_manager.h"
+#include "foundation/GUI/tool_tips.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -24,11 +25,6 @@
 
 namespace
 {
-
-QString ToolTipHtml(const QString &text)
-{
-    return QStringLiteral("<H4><p>") + text + QStringLiteral("</p></H4><p></p>");
-}
 
 // Keys of the controls that come in numbered sets.
 const char *const kDisplayModeTips[] = {
@@ -72,7 +68,7 @@ CSuRe_TopControls::CSuRe_TopControls(CSRCompareWindow *window) : GUI::CGlobalSec
         auto *button = new GUI::CPushButton(this);
         button->setObjectName(QStringLiteral("display_mode_%1").arg(id));
         button->setIcon(QIcon::fromTheme(QStringLiteral("SRCompare_DisplayType_%1").arg(id)));
-        button->setToolTip(ToolTipHtml(tr(kDisplayModeTips[id])));
+        button->setToolTip(GUI::ToolTipHtml(tr(kDisplayModeTips[id])));
         button->setCheckable(true);
         button->setFixedSize(GUI::ScaledSize(50, 1.0f), GUI::ScaledSize(34, 1.0f));
         m_pDisplayModeGroup->addButton(button, id);
@@ -86,7 +82,7 @@ CSuRe_TopControls::CSuRe_TopControls(CSRCompareWindow *window) : GUI::CGlobalSec
     m_pRadarButton = new GUI::CPushButton(this);
     m_pRadarButton->setObjectName(QStringLiteral("radar_button"));
     m_pRadarButton->setIcon(QIcon::fromTheme(QStringLiteral("SRCompare_Radar")));
-    m_pRadarButton->setToolTip(ToolTipHtml(tr("tooltip Super Resolution Compare Window Radar")));
+    m_pRadarButton->setToolTip(GUI::ToolTipHtml(tr("tooltip Super Resolution Compare Window Radar")));
     m_pRadarButton->setCheckable(true);
     m_pRadarButton->setFixedSize(square, square);
     connect(m_pRadarButton, &QPushButton::toggled, this, &CSuRe_TopControls::OnRadarEnabled);
@@ -96,7 +92,7 @@ CSuRe_TopControls::CSuRe_TopControls(CSRCompareWindow *window) : GUI::CGlobalSec
     m_pZoomButton = new GUI::CPushButton(this);
     m_pZoomButton->setObjectName(QStringLiteral("zoom_button"));
     m_pZoomButton->setIcon(QIcon::fromTheme(QStringLiteral("SRCompare_Zoom")));
-    m_pZoomButton->setToolTip(ToolTipHtml(tr("tooltip Super Resolution Compare Window Zoom")));
+    m_pZoomButton->setToolTip(GUI::ToolTipHtml(tr("tooltip Super Resolution Compare Window Zoom")));
     m_pZoomButton->setCheckable(true);
     m_pZoomButton->setFixedSize(square, square);
     connect(m_pZoomButton, &QPushButton::toggled, this, &CSuRe_TopControls::OnZoomEnabled);
@@ -104,7 +100,7 @@ CSuRe_TopControls::CSuRe_TopControls(CSRCompareWindow *window) : GUI::CGlobalSec
 
     m_pZoomStrengthBox = new GUI::CComboBox(this);
     m_pZoomStrengthBox->setObjectName(QStringLiteral("zoom_strength"));
-    m_pZoomStrengthBox->setToolTip(ToolTipHtml(tr("tooltip Super Resolution Compare Window Zoom Strength")));
+    m_pZoomStrengthBox->setToolTip(GUI::ToolTipHtml(tr("tooltip Super Resolution Compare Window Zoom Strength")));
     m_pZoomStrengthBox->m_bWidthFromHint = true;
     m_pZoomStrengthBox->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     m_pZoomStrengthBox->setEnabled(false);
@@ -120,7 +116,7 @@ CSuRe_TopControls::CSuRe_TopControls(CSRCompareWindow *window) : GUI::CGlobalSec
         auto *button = new GUI::CPushButton(this);
         button->setObjectName(QStringLiteral("zoom_mode_%1").arg(id));
         button->setIcon(QIcon::fromTheme(QStringLiteral("SRCompare_ZoomMode%1").arg(id + 1)));
-        button->setToolTip(ToolTipHtml(tr(kZoomModeTips[id])));
+        button->setToolTip(GUI::ToolTipHtml(tr(kZoomModeTips[id])));
         button->setCheckable(true);
         button->setFixedSize(small, small);
         m_pZoomModeGroup->addButton(button, id);
@@ -268,7 +264,7 @@ CSuRe_PageControls::CSuRe_PageControls(CSRCompareWindow *window) : QWidget(windo
     const auto makeButton = [this, layout](const QString &name, const QString &text, const QString &tip) {
         auto *button = new QPushButton(text, this);
         button->setObjectName(name);
-        button->setToolTip(ToolTipHtml(tip));
+        button->setToolTip(GUI::ToolTipHtml(tip));
         button->setFixedSize(int(2.5f * float(GUI::ScaledSize(76, 1.0f))), GUI::ScaledSize(34, 1.0f));
         layout->addWidget(button);
         return button;

@@ -21,7 +21,6 @@ namespace
 {
 
 constexpr int kMinimumSide = 282;
-constexpr int kMaxSize = 16777215;
 constexpr int kSectionWidth = 580;
 constexpr int kRowHeight = 17;
 constexpr int kSectionFrame = 50; // caption and margins of a section
@@ -57,7 +56,7 @@ HDRExifDockwidget::HDRExifDockwidget(const QString &title, QWidget *parent, Qt::
     setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
                 QDockWidget::DockWidgetFloatable);
     setMinimumSize(kMinimumSide, kMinimumSide);
-    setMaximumSize(kMaxSize, kMaxSize);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     m_pContentLayout->setContentsMargins(1, 1, 1, 1);
     m_pContentLayout->setSpacing(1);
     m_pContentLayout->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -12,6 +12,7 @@
 #include "foundation/desktop_queries.h"
 #include "foundation/thread_safe_pixmap.h"
 #include "views/panorama_rendering.h"
+#include "foundation/GUI/tool_tips.h"
 
 #include <QFile>
 #include <QHBoxLayout>
@@ -32,11 +33,6 @@ namespace
 
 constexpr float kHalfPi = 1.5707963f;
 constexpr float kPi = 3.14159265f;
-
-QString ToolTipHtml(const QString &text)
-{
-    return QStringLiteral("<H4><p>") + text + QStringLiteral("</p></H4><p></p>");
-}
 
 const uint16_t *MainWindowImage(int *width, int *height)
 {
@@ -131,7 +127,7 @@ HDRPanoramaView::HDRPanoramaView(QWidget *parent) : HDRInfoDialog(parent), m_Ima
     m_pResetButton = new QPushButton(tr("Panorama Reset"), this);
     m_pResetButton->setObjectName(QStringLiteral("resetButton"));
     m_pResetButton->setFixedSize(large ? QSize(150, 42) : QSize(120, 34));
-    m_pResetButton->setToolTip(ToolTipHtml(tr("tooltip Panoramaview reset")));
+    m_pResetButton->setToolTip(GUI::ToolTipHtml(tr("tooltip Panoramaview reset")));
     row->addWidget(m_pResetButton);
     connect(m_pResetButton, &QPushButton::clicked, this, &HDRPanoramaView::resetClicked);
 
@@ -143,7 +139,7 @@ HDRPanoramaView::HDRPanoramaView(QWidget *parent) : HDRInfoDialog(parent), m_Ima
         button->setChecked(false);
         button->setIcon(QIcon::fromTheme(QString::fromLatin1(icon)));
         button->setFixedSize(large ? QSize(42, 42) : QSize(34, 34));
-        button->setToolTip(ToolTipHtml(tip));
+        button->setToolTip(GUI::ToolTipHtml(tip));
         row->addWidget(button);
         connect(button, &QPushButton::clicked, this, slot);
     };
@@ -158,14 +154,14 @@ HDRPanoramaView::HDRPanoramaView(QWidget *parent) : HDRInfoDialog(parent), m_Ima
     m_pAutoButton->setCheckable(true);
     m_pAutoButton->setChecked(false);
     m_pAutoButton->setFixedSize(wide);
-    m_pAutoButton->setToolTip(ToolTipHtml(tr("tooltip Panoramaview automatic")));
+    m_pAutoButton->setToolTip(GUI::ToolTipHtml(tr("tooltip Panoramaview automatic")));
     row->addWidget(m_pAutoButton);
     connect(m_pAutoButton, &QPushButton::clicked, this, &HDRPanoramaView::autoClicked);
 
     m_pExitButton = new QPushButton(tr("Panorama Exit"), this);
     m_pExitButton->setObjectName(QStringLiteral("exitButton"));
     m_pExitButton->setFixedSize(wide);
-    m_pExitButton->setToolTip(ToolTipHtml(tr("tooltip Panoramaview verlassen")));
+    m_pExitButton->setToolTip(GUI::ToolTipHtml(tr("tooltip Panoramaview verlassen")));
     if (g_MainWindowHooks)
         g_MainWindowHooks->SetGreenButtonStyle(m_pExitButton);
     row->addWidget(m_pExitButton);

@@ -10,6 +10,7 @@
 #include "foundation/GUI/sliders.h"
 #include "foundation/desktop_queries.h"
 #include "foundation/hdr_slider.h"
+#include "foundation/GUI/tool_tips.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -23,11 +24,6 @@
 
 namespace
 {
-
-QString ToolTipHtml(const QString &text)
-{
-    return QStringLiteral("<H4><p>") + text + QStringLiteral("</p></H4><p></p>");
-}
 
 constexpr int kTickMs = 10;
 constexpr float kFrameViewMs = 50.0f;
@@ -169,7 +165,7 @@ void CSequencePlayer::CreatePlaybackControls()
         button->setChecked(false);
         button->setIcon(QIcon::fromTheme(QString::fromLatin1(modes[id].icon)));
         button->setFixedSize(unit, unit);
-        button->setToolTip(ToolTipHtml(tr(modes[id].tip)));
+        button->setToolTip(GUI::ToolTipHtml(tr(modes[id].tip)));
         m_pModeGroup->addButton(button, id);
         row->addWidget(button);
         this->*modes[id].member = button;
@@ -181,7 +177,7 @@ void CSequencePlayer::CreatePlaybackControls()
     m_pPlayButton->setObjectName(QStringLiteral("playButton"));
     m_pPlayButton->setIcon(QIcon::fromTheme(QStringLiteral("SequencePlay")));
     m_pPlayButton->setFixedSize(2 * unit, unit);
-    m_pPlayButton->setToolTip(ToolTipHtml(tr("tooltip Sequence Player Window Play Pause")));
+    m_pPlayButton->setToolTip(GUI::ToolTipHtml(tr("tooltip Sequence Player Window Play Pause")));
     connect(m_pPlayButton, &QPushButton::clicked, this, &CSequencePlayer::OnPlay);
     row->addWidget(m_pPlayButton);
     row->addSpacing(unit);
@@ -191,7 +187,7 @@ void CSequencePlayer::CreatePlaybackControls()
     m_pSpeedSlider->setObjectName(QStringLiteral("speedSlider"));
     m_pSpeedSlider->setFixedWidth(8 * unit);
     m_pSpeedSlider->SetSpinBoxVisible(false);
-    m_pSpeedSlider->setToolTip(ToolTipHtml(tr("tooltip Sequence Player Window Speed")));
+    m_pSpeedSlider->setToolTip(GUI::ToolTipHtml(tr("tooltip Sequence Player Window Speed")));
     connect(m_pSpeedSlider, &HDRSlider::valueUpdated, this, &CSequencePlayer::OnSpeedUpdated);
     row->addWidget(m_pSpeedSlider);
     row->addStretch(1);

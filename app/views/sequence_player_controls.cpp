@@ -6,22 +6,13 @@
 #include "foundation/GUI/metrics.h"
 #include "foundation/GUI/push_buttons.h"
 #include "foundation/GUI/sliders.h"
+#include "foundation/GUI/tool_tips.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QPushButton>
 
 #include <cstdio>
-
-namespace
-{
-
-QString ToolTipHtml(const QString &text)
-{
-    return QStringLiteral("<H4><p>") + text + QStringLiteral("</p></H4><p></p>");
-}
-
-} // namespace
 
 CSePlTopControls::CSePlTopControls(CSequencePlayer *player) : GUI::CGlobalSectionFrame(player), m_pPlayer(player)
 {
@@ -36,7 +27,7 @@ CSePlTopControls::CSePlTopControls(CSequencePlayer *player) : GUI::CGlobalSectio
     m_pBlendToggle->setChecked(false);
     m_pBlendToggle->setIcon(QIcon::fromTheme(QStringLiteral("SequenceEnableBlend")));
     m_pBlendToggle->setFixedSize(unit, unit);
-    m_pBlendToggle->setToolTip(ToolTipHtml(tr("tooltip Sequence Player Window Enable Image Blend")));
+    m_pBlendToggle->setToolTip(GUI::ToolTipHtml(tr("tooltip Sequence Player Window Enable Image Blend")));
     connect(m_pBlendToggle, &QPushButton::toggled, this, &CSePlTopControls::OnEnableImageBlend);
     row->addWidget(m_pBlendToggle);
     row->addSpacing(unit);
@@ -47,7 +38,7 @@ CSePlTopControls::CSePlTopControls(CSequencePlayer *player) : GUI::CGlobalSectio
     m_pWeightSlider->setFixedWidth(8 * unit);
     m_pWeightSlider->SetDefaultValueRel(0.75f);
     m_pWeightSlider->SetTracking(true);
-    m_pWeightSlider->setToolTip(ToolTipHtml(tr("tooltip Sequence Player Window Weight Blend")));
+    m_pWeightSlider->setToolTip(GUI::ToolTipHtml(tr("tooltip Sequence Player Window Weight Blend")));
     connect(m_pWeightSlider, &GUI::CSlider::SigValueChanged, this, &CSePlTopControls::OnWeightBlendUpdated);
     row->addWidget(m_pWeightSlider);
     row->addStretch(1);
@@ -82,14 +73,14 @@ CSePlBottomControls::CSePlBottomControls(CSequencePlayer *player) : GUI::CGlobal
     m_pDefaultsButton->setObjectName(QStringLiteral("defaultsButton"));
     m_pDefaultsButton->setIcon(QIcon::fromTheme(QStringLiteral("SetDefault")));
     m_pDefaultsButton->setFixedSize(buttonSize);
-    m_pDefaultsButton->setToolTip(ToolTipHtml(tr("tooltip Sequence Player Window Defaults")));
+    m_pDefaultsButton->setToolTip(GUI::ToolTipHtml(tr("tooltip Sequence Player Window Defaults")));
     connect(m_pDefaultsButton, &QPushButton::clicked, m_pPlayer, &CSequencePlayer::OnDefault);
     row->addWidget(m_pDefaultsButton, 0, Qt::AlignLeft);
 
     m_pCloseButton = new QPushButton(tr("Schließen"), this);
     m_pCloseButton->setObjectName(QStringLiteral("closeButton"));
     m_pCloseButton->setFixedSize(buttonSize);
-    m_pCloseButton->setToolTip(ToolTipHtml(tr("tooltip Sequence Player Window Close")));
+    m_pCloseButton->setToolTip(GUI::ToolTipHtml(tr("tooltip Sequence Player Window Close")));
     connect(m_pCloseButton, &QPushButton::clicked, m_pPlayer, &CSequencePlayer::OnFinish);
     row->addWidget(m_pCloseButton, 0, Qt::AlignRight);
 }

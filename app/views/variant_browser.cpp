@@ -9,6 +9,7 @@
 #include "foundation/application_cursors.h"
 #include "foundation/desktop_queries.h"
 #include "foundation/shortcut_manager.h"
+#include "foundation/GUI/tool_tips.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,11 +33,6 @@ namespace
 constexpr float kShown = 100.0f;
 constexpr float kGone = 0.5f;
 constexpr float kMarkFloor = 25.0f;
-
-QString ToolTipHtml(const QString &text)
-{
-    return QStringLiteral("<H4><p>") + text + QStringLiteral("</p></H4><p></p>");
-}
 
 // value limited to low..high; when the range is empty the lower bound wins (a grid
 // smaller than the view is never wanted).
@@ -185,7 +181,7 @@ HDRAlgorithmBrowser::HDRAlgorithmBrowser(QWidget *parent) : HDRInfoDialog(parent
         button = new QPushButton(text, this);
         button->setObjectName(QString::fromLatin1(name));
         button->setFixedSize(buttonSize);
-        button->setToolTip(ToolTipHtml(tip));
+        button->setToolTip(GUI::ToolTipHtml(tip));
         row->addWidget(button, 0, alignment);
         connect(button, &QPushButton::clicked, this, slot);
     };

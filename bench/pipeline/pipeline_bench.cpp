@@ -6,7 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
-namespace {
+namespace pipeline_bench {
 
 // A whole full-size run on 24 megapixels: grey conversion, a stack of three operators
 // (the last with its end-point stretch) and the stages around them, on the processor.
@@ -34,4 +34,4 @@ void BM_PipelineThreeOperators(benchmark::State &state)
 }
 BENCHMARK(BM_PipelineThreeOperators)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace pipeline_bench

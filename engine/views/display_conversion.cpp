@@ -1,5 +1,7 @@
 #include "views/display_conversion.h"
 
+#include <cstddef>
+
 #include "core/engine_state.h"
 #include "views/view_jobs.h"
 

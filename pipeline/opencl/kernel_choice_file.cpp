@@ -37,11 +37,6 @@ QString switchKey(int index)
     return QStringLiteral("forceCPU_") + QLatin1String(MP_GetKernelSwitchName(index));
 }
 
-void separator()
-{
-    OpenCLLogLine("_____________________________________________________________");
-}
-
 constexpr int kTestSize = 700;
 
 void setBaseSettings(MP_Params &params)
@@ -130,7 +125,7 @@ bool OpenCLManager::isCPUFaster(const char *kernelName, int width, int height, u
 void OpenCLManager::compareKernelSpeeds()
 {
     const double start = MP_GetTimeStamp();
-    separator();
+    OpenCLLogSeparator();
     OpenCLLogLine("Checking kernel specific execution speeds");
 
     const size_t values = static_cast<size_t>(kTestSize) * kTestSize * 3;

@@ -42,11 +42,6 @@ constexpr const char *kDisabledKernels[] = {
 };
 static_assert(std::size(kFeatureSwitches) + std::size(kDisabledKernels) == 56);
 
-void separator()
-{
-    OpenCLLogLine("_____________________________________________________________");
-}
-
 } // namespace
 
 QStringList OpenCLHostDefinitionNames()
@@ -107,7 +102,7 @@ int OpenCLManager::initWithSource(int mode, const QString &source)
 int OpenCLManager::initialize(int mode, const QString *sourceOverride)
 {
     const double start = MP_GetTimeStamp();
-    separator();
+    OpenCLLogSeparator();
     OpenCLLogLine("OpenCLManager::init");
     DeviceSet *set = deviceSet(mode);
     if (set == nullptr || !m_loaded) {

@@ -59,6 +59,11 @@ void OpenCLLogLine(const char *text)
     std::fflush(stdout);
 }
 
+void OpenCLLogSeparator()
+{
+    OpenCLLogLine("_____________________________________________________________");
+}
+
 const char *OpenCLEntryPointName(int index)
 {
     return index >= 0 && index < OPENCL_ENTRY_POINT_COUNT ? kEntryNames[index] : nullptr;

@@ -62,3 +62,5 @@ bool checkBuildErr(const OpenCLEntryPoints &entries, cl_int status, const char *
 // One diagnostic line on standard output (flushed, as the start-up log may be read
 // while the program runs).
 void OpenCLLogLine(const char *text);
+// The line of underscores that opens each section of the OpenCL log.
+void OpenCLLogSeparator();

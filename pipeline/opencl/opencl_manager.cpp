@@ -11,11 +11,6 @@ OpenCLManager *g_OpenCLManager = nullptr;
 
 namespace {
 
-void separator()
-{
-    OpenCLLogLine("_____________________________________________________________");
-}
-
 void statusLine(cl_int status)
 {
     std::printf("%d\n", static_cast<int>(status));
@@ -107,7 +102,7 @@ OpenCLManager::DeviceSet *OpenCLManager::deviceSet(int mode)
 
 int OpenCLManager::setMaxMemAllocSize(int mode)
 {
-    separator();
+    OpenCLLogSeparator();
     OpenCLLogLine("OpenCLManager::setMaxMemAllocSize");
     if (mode != MP_CALCMODE_OPENCL_CPU && mode != MP_CALCMODE_OPENCL_GPU)
         return -1;
@@ -185,11 +180,11 @@ int OpenCLManager::setMaxMemAllocSize(int mode)
 
 void OpenCLManager::setPixelPerKernelPack()
 {
-    separator();
+    OpenCLLogSeparator();
     OpenCLLogLine("Calculating PixelPerKernelPack");
     MP_UI_SetMaxPixelPerKernelPack(8192);
     std::printf("MaxPixelPerKernelPack: %d\n", MP_UI_GetMaxPixelPerKernelPack());
-    separator();
+    OpenCLLogSeparator();
 }
 
 void OpenCLManager::calcKernelLx(int reach, MP_Params *params)

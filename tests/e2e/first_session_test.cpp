@@ -53,9 +53,9 @@
 #include <cmath>
 #include <memory>
 #include <vector>
+#include "support/build_paths.h"
 
-namespace
-{
+namespace first_session_test {
 
 constexpr int W = 640, H = 520;
 
@@ -104,7 +104,7 @@ bool StartProgramOnce()
     CTextureLoading::LoadColorSchemeTextures({QString::fromLocal8Bit(textures)});
     MP_SetProgressReporter(&HDRProgressThread::ReportEngineProgress);
     FreeImage_SetOutputMessage(&FreeImageOutputMessage);
-    openCLFailed = SetUpCalculationModes(QStringLiteral(QM_PROGRAM_DIR));
+    openCLFailed = SetUpCalculationModes(TestProgramDir());
     CProgramState::Instance()->InitLanguage();
     QCoreApplication::installTranslator(CProgramState::Instance()->Translator());
     testing::internal::GetCapturedStdout();
@@ -484,4 +484,4 @@ TEST_F(FirstSession, BracketedTiffsBecomeAToneMappedHdrImage)
     EXPECT_EQ(size, QSize(W, H));
 }
 
-} // namespace
+} // namespace first_session_test

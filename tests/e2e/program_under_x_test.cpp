@@ -8,9 +8,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include "support/build_paths.h"
 
-namespace
-{
+namespace program_under_x_test {
 
 // The picture's one colour, and how many screen pixels must show it. The program shows
 // its result in grey; white stays white, and the interface is dark on a black screen.
@@ -60,7 +60,7 @@ TEST(ProgramUnderX, ShowsTheOpenedPictureOnTheScreen)
     process.setWorkingDirectory(root.path());
     process.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1600x1000x24"),
                             QStringLiteral("sh"), QStringLiteral("-c"), session, QStringLiteral("sh"),
-                            QStringLiteral(QM_PROGRAM_DIR "/quillmere"), picture, QStringLiteral(QM_SCREEN_GRAB), shot});
+                            TestProgramDir() + QStringLiteral("/quillmere"), picture, TestScreenGrab(), shot});
     ASSERT_TRUE(process.waitForStarted()) << process.errorString().toStdString();
     const bool finished = process.waitForFinished((kGrabSeconds + 60) * 1000);
     const std::string output = QString::fromLocal8Bit(process.readAll()).toStdString();
@@ -85,4 +85,4 @@ TEST(ProgramUnderX, ShowsTheOpenedPictureOnTheScreen)
     EXPECT_GE(shown, kMinimumPixels) << output;
 }
 
-} // namespace
+} // namespace program_under_x_test

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <vector>
 
-namespace {
+namespace film_types_test {
 
 using Names = std::vector<std::string>;
 
@@ -162,4 +162,4 @@ TEST_F(FilmTypes, VirtualDetailPerCategoryAndNeverOnThumbnails)
     EXPECT_EQ(host.progress.back(), std::make_pair(44, 1.0f));
 }
 
-} // namespace
+} // namespace film_types_test

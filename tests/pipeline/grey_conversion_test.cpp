@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace {
+namespace grey_conversion_test {
 
 constexpr float k = 1.5259022e-5f;
 
@@ -133,4 +133,4 @@ TEST_F(GreyConversion, ColourBlend)
     EXPECT_EQ(image, grey);
 }
 
-} // namespace
+} // namespace grey_conversion_test

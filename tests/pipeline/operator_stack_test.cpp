@@ -14,7 +14,7 @@
 #include <cmath>
 #include <vector>
 
-namespace {
+namespace operator_stack_test {
 
 class OperatorStack : public ::testing::Test {
 protected:
@@ -262,4 +262,4 @@ TEST_F(OperatorStack, MaskLimitsTheOperatorsUntilItIsRemoved)
     EXPECT_EQ(MP_UI_GetCalcForceMode(), 1); // the caller restores it after the stack
 }
 
-} // namespace
+} // namespace operator_stack_test

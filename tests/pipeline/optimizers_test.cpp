@@ -13,7 +13,7 @@
 #include <map>
 #include <vector>
 
-namespace {
+namespace optimizers_test {
 
 using Names = std::vector<std::string>;
 
@@ -393,4 +393,4 @@ TEST_F(Optimizers, PipelineRunsThemAroundTheStackUnlessStructureIsOn)
         EXPECT_TRUE(run.name != "MP_calcPixelDeNoiseLumHD" && run.step != 13) << run.name;
 }
 
-} // namespace
+} // namespace optimizers_test

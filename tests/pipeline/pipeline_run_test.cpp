@@ -12,7 +12,7 @@
 #include <cmath>
 #include <vector>
 
-namespace {
+namespace pipeline_run_test {
 
 using Names = std::vector<std::string>;
 
@@ -219,4 +219,4 @@ TEST_F(PipelineRun, FocusPeakingNotWhileAPainterIsOpen)
     EXPECT_LT(indexOf("focus peaking"), host.log.size());
 }
 
-} // namespace
+} // namespace pipeline_run_test

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace {
+namespace post_processing_test {
 
 SPPParameter parameter(uint32_t kind)
 {
@@ -143,4 +143,4 @@ TEST_F(ResultBuffers, ThumbnailFitsTheBox)
     EXPECT_EQ(CPostProcessing::GetResultSize(), QSize(-1, -1)); // the full buffer is untouched
 }
 
-} // namespace
+} // namespace post_processing_test

@@ -14,7 +14,7 @@
 #include <limits>
 #include <set>
 
-namespace {
+namespace preset_files_test {
 
 // Every test file gets a name of its own: QSettings caches parsed files by path.
 QString freshPath(const char *stem)
@@ -549,4 +549,4 @@ TEST_F(PresetFiles, SearchTagKeyIgnoresLetterCaseAndGeometryIsAdded)
     EXPECT_TRUE(untagged.GetTranslatedSearchTag().isEmpty());
 }
 
-} // namespace
+} // namespace preset_files_test

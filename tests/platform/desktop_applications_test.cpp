@@ -9,8 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-namespace
-{
+namespace desktop_applications_test {
 
 using namespace qm::platform;
 
@@ -122,4 +121,4 @@ TEST(DesktopApplications, ExecLinesGiveOneStartPerFileOrOneForAll)
     EXPECT_FALSE(isDesktopEntryPath(QStringLiteral("/a/viewer")));
 }
 
-} // namespace
+} // namespace desktop_applications_test

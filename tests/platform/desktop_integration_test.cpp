@@ -5,8 +5,7 @@
 #include <QFile>
 #include <QStandardPaths>
 
-namespace
-{
+namespace desktop_integration_test {
 
 using namespace qm::platform;
 
@@ -70,4 +69,4 @@ TEST(DesktopIntegration, WritesTheUsersTypeAndEntryOnlyWhenTheyChange)
     EXPECT_TRUE(ReadText(entryFile).contains(QStringLiteral("\nExec=/opt/testapp/testapp %f\n")));
 }
 
-} // namespace
+} // namespace desktop_integration_test

@@ -11,8 +11,7 @@
 
 #include <cstring>
 
-namespace
-{
+namespace single_instance_test {
 
 using qm::platform::SingleInstance;
 using Role = SingleInstance::Role;
@@ -111,4 +110,4 @@ TEST(SingleInstance, CrashedOwnersSegmentIsTakenOverWithoutItsMessage)
     }
 }
 
-} // namespace
+} // namespace single_instance_test

@@ -7,8 +7,7 @@
 #include <cstdio>
 #include <iostream>
 
-namespace
-{
+namespace stdout_redirect_test {
 
 using namespace qm::platform;
 
@@ -37,4 +36,4 @@ TEST(StdoutRedirect, EveryWriterFollowsTheSwitchAndComesBack)
     EXPECT_FALSE(redirect.isActive());
 }
 
-} // namespace
+} // namespace stdout_redirect_test

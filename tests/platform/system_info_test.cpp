@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <filesystem>
 
-namespace {
+namespace system_info_test {
 
 using namespace qm::platform;
 
@@ -48,4 +48,4 @@ TEST(SystemInfo, ErrorTexts)
     EXPECT_FALSE(systemErrorText(987654).empty());
 }
 
-} // namespace
+} // namespace system_info_test

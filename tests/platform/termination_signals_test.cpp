@@ -6,8 +6,7 @@
 
 #include <csignal>
 
-namespace
-{
+namespace termination_signals_test {
 
 using namespace qm::platform;
 
@@ -24,4 +23,4 @@ TEST(TerminationSignals, ArriveAsQtSignalsOnTheEventLoop)
     EXPECT_EQ(spy.at(1).at(0).toInt(), SIGINT);
 }
 
-} // namespace
+} // namespace termination_signals_test

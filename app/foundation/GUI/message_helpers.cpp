@@ -15,11 +15,6 @@ namespace GUI
 namespace
 {
 
-bool IsLargeScreen()
-{
-    return CurrentScreenClass() == EScreenClass::Large;
-}
-
 void Log(const char *line)
 {
     std::printf("%s\n", line);

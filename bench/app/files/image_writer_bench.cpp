@@ -6,11 +6,10 @@
 
 #include <benchmark/benchmark.h>
 
+namespace image_writer_bench {
+
 // Writing the 24-megapixel result as the save dialog does, with the options' defaults
 // (uncompressed TIFF, JPEG quality 95), thumbnail and the flush to the disk included.
-
-namespace
-{
 
 void BM_SaveImage(benchmark::State &state, const char *extension)
 {
@@ -27,4 +26,4 @@ void BM_SaveImage(benchmark::State &state, const char *extension)
 BENCHMARK_CAPTURE(BM_SaveImage, Tiff16, ".tiff")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_SaveImage, Jpeg, ".jpg")->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace image_writer_bench

@@ -8,12 +8,11 @@
 
 #include <benchmark/benchmark.h>
 
+namespace buffer_files_bench {
+
 // Writing and reading one 24-megapixel RGB16 image (144 MB) as piece files, as projects
 // and undo points store exposure images: compressed at the engine's default level 1 or
 // raw, in up to 8 pieces at once (the options' default).
-
-namespace
-{
 
 void BM_WriteBufferFiles(benchmark::State &state)
 {
@@ -48,4 +47,4 @@ void BM_ReadBufferFiles(benchmark::State &state)
 }
 BENCHMARK(BM_ReadBufferFiles)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace buffer_files_bench

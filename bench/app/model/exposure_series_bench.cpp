@@ -12,13 +12,12 @@
 #include <memory>
 #include <vector>
 
+namespace exposure_series_bench {
+
 // The series operations that run one worker job per exposure: mirror, flip and the
 // rotations of a series of one 24-megapixel exposure (a job per exposure: more exposures
 // run in parallel), the exposure optimisation of three 24-megapixel exposures, and the
 // global weights of three exposures (at their 1-megapixel previews).
-
-namespace
-{
 
 constexpr int W = qm_bench::kFixtureWidth;
 constexpr int H = qm_bench::kFixtureHeight;
@@ -113,4 +112,4 @@ void BM_SeriesGlobalWeights(benchmark::State &state)
 // Arguments: rule 2 (luminance) and rule 4 (luminance and congruence).
 BENCHMARK(BM_SeriesGlobalWeights)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace exposure_series_bench

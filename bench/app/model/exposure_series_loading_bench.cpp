@@ -11,13 +11,12 @@
 
 #include <algorithm>
 
+namespace exposure_series_loading_bench {
+
 // The road of three loaded files, whole: a bracket of 24-megapixel 16-bit TIFF files
 // (the fixture at three brightnesses) read from disk in parallel, brought to one size,
 // prepared, and the series' image computed at preview and at full size. The series takes
 // the first file; the other two are read and given back, as a user's bracket would be.
-
-namespace
-{
 
 const QStringList &bracketFiles()
 {
@@ -67,4 +66,4 @@ void BM_LoadAndFuseBracketFromDisk(benchmark::State &state)
 }
 BENCHMARK(BM_LoadAndFuseBracketFromDisk)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace exposure_series_loading_bench

@@ -8,12 +8,11 @@
 
 #include <vector>
 
+namespace exposure_series_raw_bench {
+
 // The RAW development of one 24-megapixel buffer with every stage of the chain switched
 // on (the source copied into the result, then each operator in place), as the
 // development of a series runs it on each exposure.
-
-namespace
-{
 
 using V = SRawModuleData;
 
@@ -68,4 +67,4 @@ void BM_RawDevelopmentEveryStage(benchmark::State &state)
 }
 BENCHMARK(BM_RawDevelopmentEveryStage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace exposure_series_raw_bench

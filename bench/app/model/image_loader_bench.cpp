@@ -9,12 +9,11 @@
 
 #include <memory>
 
+namespace image_loader_bench {
+
 // Reading 24-megapixel JPEG files through the parallel loader: one file, and eight files
 // in one list, which the loader reads in parallel waves. On a machine with enough cores
 // eight take little longer than one.
-
-namespace
-{
 
 // Eight JPEG copies of the fixture (8 bits, quality 90), written once per process.
 const QStringList &jpegFiles()
@@ -63,4 +62,4 @@ void BM_LoadJpegFiles(benchmark::State &state)
 }
 BENCHMARK(BM_LoadJpegFiles)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace image_loader_bench

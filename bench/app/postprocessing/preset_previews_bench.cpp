@@ -17,8 +17,7 @@
 
 #include <vector>
 
-namespace
-{
+namespace preset_previews_bench {
 
 QApplication *application()
 {
@@ -86,4 +85,4 @@ void BM_PresetPreview1(benchmark::State &state)
 }
 BENCHMARK(BM_PresetPreview1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace preset_previews_bench

@@ -14,13 +14,12 @@
 #include <algorithm>
 #include <memory>
 
+namespace frame_stacking_bench {
+
 // Stacking eight 24-megapixel frames as the stacking of bias, dark and flat frames does:
 // each frame added to the 32-bit sums, then the 16-bit and the float average. Loading and
 // saving are not measured. The eight frames share the fixture's pixels, which does not
 // change the work but keeps the memory to one frame.
-
-namespace
-{
 
 constexpr int kFrames = 8;
 constexpr size_t kValues = size_t(qm_bench::kFixtureWidth) * qm_bench::kFixtureHeight * 3;
@@ -84,4 +83,4 @@ void BM_MatchLightFrame(benchmark::State &state)
 }
 BENCHMARK(BM_MatchLightFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace frame_stacking_bench

@@ -20,7 +20,7 @@
 
 #include <memory>
 
-namespace {
+namespace image_preview_bench {
 
 QApplication *application()
 {
@@ -103,4 +103,4 @@ void BM_PreviewNewPicture(benchmark::State &state)
 }
 BENCHMARK(BM_PreviewNewPicture)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace image_preview_bench

@@ -21,8 +21,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace
-{
+namespace view_windows_bench {
 
 constexpr int W = qm_bench::kFixtureWidth;
 constexpr int H = qm_bench::kFixtureHeight;
@@ -129,4 +128,4 @@ void BM_SequencePlayerFrame(benchmark::State &state)
 }
 BENCHMARK(BM_SequencePlayerFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace view_windows_bench

@@ -9,11 +9,10 @@
 #include <chrono>
 #include <vector>
 
+namespace blur_bench {
+
 // Every blur on the 24-megapixel fixture at radius 10 and 100 (one pass), in place where
 // the callers blur in place. The running sums should make both radii cost the same.
-
-namespace
-{
 
 constexpr int W = qm_bench::kFixtureWidth;
 constexpr int H = qm_bench::kFixtureHeight;
@@ -203,8 +202,6 @@ void BM_BlurFloatRGBBufferKernelSize(benchmark::State &state)
     setCounters(state);
 }
 
-} // namespace
-
 #define QM_BLUR_BENCH(fn) BENCHMARK(fn)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime()
 QM_BLUR_BENCH(BM_BlurRGB16BufferKernelSize);
 QM_BLUR_BENCH(BM_BlurRGB16BufferKernelSizeTmp);
@@ -220,3 +217,5 @@ QM_BLUR_BENCH(BM_BlurUnsignedShortBuffer);
 QM_BLUR_BENCH(BM_BlurUnsignedShortBufferSplit);
 QM_BLUR_BENCH(BM_BlurFloatBuffer);
 QM_BLUR_BENCH(BM_BlurFloatRGBBufferKernelSize);
+
+} // namespace blur_bench

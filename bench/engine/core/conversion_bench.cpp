@@ -10,7 +10,7 @@
 
 #include <vector>
 
-namespace {
+namespace conversion_bench {
 
 constexpr int W = qm_bench::kFixtureWidth;
 constexpr int H = qm_bench::kFixtureHeight;
@@ -116,4 +116,4 @@ BENCHMARK(BM_ColourMap)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-} // namespace
+} // namespace conversion_bench

@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <QThread>
 
-namespace {
+namespace engine_init_bench {
 
 // Start-up cost the user waits for before the main window: all lookup tables plus the
 // sample picture, with the thread count the program passes.
@@ -30,4 +30,4 @@ void BM_HSVTable(benchmark::State &state)
 }
 BENCHMARK(BM_HSVTable)->Unit(benchmark::kMillisecond);
 
-} // namespace
+} // namespace engine_init_bench

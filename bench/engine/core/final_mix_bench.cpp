@@ -8,7 +8,7 @@
 
 #include <vector>
 
-namespace {
+namespace final_mix_bench {
 
 struct MixJob : MP_JobBlock {
     const uint16_t *source;
@@ -150,4 +150,4 @@ void BM_PrepareGeometrySets(benchmark::State &state)
 }
 BENCHMARK(BM_PrepareGeometrySets)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-} // namespace
+} // namespace final_mix_bench

@@ -4,11 +4,10 @@
 
 #include <benchmark/benchmark.h>
 
+namespace image_estimates_bench {
+
 // The estimates on the 24-megapixel fixture with the steps the optimisers pass; the
 // neighbourhood compare with the focus-stack check's step 1 and 7 x 7 window.
-
-namespace
-{
 
 constexpr int W = qm_bench::kFixtureWidth;
 constexpr int H = qm_bench::kFixtureHeight;
@@ -52,4 +51,4 @@ void BM_EstimateSharpenImageCompare(benchmark::State &state)
 }
 BENCHMARK(BM_EstimateSharpenImageCompare)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace image_estimates_bench

@@ -7,11 +7,10 @@
 
 #include <vector>
 
+namespace resample_bench {
+
 // Scaling the 24-megapixel fixture to a 1.5-megapixel preview (1500 x 1000, the area
 // average) and to a mild reduction (4000 x 2667, bilinear), and the polar transform.
-
-namespace
-{
 
 constexpr int W = qm_bench::kFixtureWidth;
 constexpr int H = qm_bench::kFixtureHeight;
@@ -63,4 +62,4 @@ void BM_TransformPolar(benchmark::State &state)
 }
 BENCHMARK(BM_TransformPolar)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace resample_bench

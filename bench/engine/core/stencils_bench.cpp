@@ -7,12 +7,11 @@
 
 #include <vector>
 
+namespace stencils_bench {
+
 // Stencils on the 24-megapixel fixture: a full table of 500 spot corrections applied in
 // place, the variation view, and one source search at painter quality (the radius in
 // pixels as the argument; scale 1, the whole image is searched).
-
-namespace
-{
 
 constexpr int W = qm_bench::kFixtureWidth;
 constexpr int H = qm_bench::kFixtureHeight;
@@ -74,4 +73,4 @@ void BM_StencilFindBestMatch(benchmark::State &state)
 }
 BENCHMARK(BM_StencilFindBestMatch)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace stencils_bench

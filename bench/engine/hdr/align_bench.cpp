@@ -9,14 +9,13 @@
 
 #include <thread>
 
+namespace align_bench {
+
 // Alignment of the three-exposure 24-megapixel series to its middle exposure as the
 // series' alignment run requests it per exposure (shift, again unless nothing improved,
 // rotation, zoom), the two exposures on calculation threads of their own: in memory, and
 // from the series' TIFF files to aligned TIFF files, held against align_image_stack
 // aligning the same files in the same run.
-
-namespace
-{
 
 using hdr_bench::H;
 using hdr_bench::Image;
@@ -141,4 +140,4 @@ void BM_PeerAlignImageStack(benchmark::State &state)
 }
 BENCHMARK(BM_PeerAlignImageStack)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-} // namespace
+} // namespace align_bench

@@ -7,11 +7,10 @@
 
 #include <vector>
 
+namespace average_detail_bench {
+
 // The detail measure of the 24-megapixel fixture with a flat weight plane: every fifth row
 // and column at this size.
-
-namespace
-{
 
 void BM_AverageDetail(benchmark::State &state)
 {
@@ -24,4 +23,4 @@ void BM_AverageDetail(benchmark::State &state)
 }
 BENCHMARK(BM_AverageDetail)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace average_detail_bench

@@ -9,12 +9,11 @@
 
 #include <vector>
 
+namespace exposure_matching_bench {
+
 // Matching the 24-megapixel fixture (with its 1500 x 1000 preview) to a luminance one
 // stop above its own: the search on the quarter-size preview copy plus the final pass over
 // both images, on the calling thread as one job per exposure runs.
-
-namespace
-{
 
 constexpr int W = qm_bench::kFixtureWidth, H = qm_bench::kFixtureHeight;
 constexpr int PW = W / 4, PH = H / 4;
@@ -41,4 +40,4 @@ void BM_MatchExposure(benchmark::State &state)
 }
 BENCHMARK(BM_MatchExposure)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace exposure_matching_bench

@@ -9,12 +9,11 @@
 #include <cmath>
 #include <memory>
 
+namespace fusion_float_bench {
+
 // The float fusion of the three-exposure 24-megapixel series: in memory, and from the
 // series' TIFF files to a 32-bit TIFF file (reading, weights, fusion, writing), held
 // against enfuse fusing the same files in the same run.
-
-namespace
-{
 
 using hdr_bench::H;
 using hdr_bench::Image;
@@ -127,4 +126,4 @@ void BM_PeerEnfuse(benchmark::State &state)
 }
 BENCHMARK(BM_PeerEnfuse)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-} // namespace
+} // namespace fusion_float_bench

@@ -10,13 +10,12 @@
 #include <cstring>
 #include <memory>
 
+namespace fusion_jobs_bench {
+
 // The integer fusion and the false-colour map of the three-exposure 24-megapixel series,
 // each as bands of rows on the engine's threads (as the calculation thread runs its jobs,
 // one band per thread), and the linear blur of a 16-bit weight plane (radius 8 in two
 // passes, and 50 in one), which runs on the calling thread.
-
-namespace
-{
 
 using hdr_bench::H;
 using hdr_bench::W;
@@ -93,4 +92,4 @@ void BM_HDRPlaneBlur(benchmark::State &state)
 }
 BENCHMARK(BM_HDRPlaneBlur)->Args({8, 2})->Args({50, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace fusion_jobs_bench

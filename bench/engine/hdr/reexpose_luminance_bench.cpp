@@ -9,13 +9,12 @@
 
 #include <vector>
 
+namespace reexpose_luminance_bench {
+
 // Re-exposing one 24-megapixel exposure and its 1-megapixel preview to a darker and to a
 // brighter mean luminance: the parameter search on the reduced preview, then the curve
 // over both images. Runs on the calling thread, as one job per exposure of the exposure
 // optimisation does.
-
-namespace
-{
 
 constexpr int W = qm_bench::kFixtureWidth;
 constexpr int H = qm_bench::kFixtureHeight;
@@ -44,4 +43,4 @@ void BM_ReExposeToLuminance(benchmark::State &state)
 // Arguments: the target in percent of the present luminance.
 BENCHMARK(BM_ReExposeToLuminance)->Arg(70)->Arg(130)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace reexpose_luminance_bench

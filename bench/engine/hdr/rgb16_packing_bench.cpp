@@ -7,13 +7,12 @@
 
 #include <vector>
 
+namespace rgb16_packing_bench {
+
 // Packing and unpacking one 24-megapixel exposure in place, by the mode the program stores
 // (24: exact blocks in coefficient order) and the two older modes it still reads: 8 (DCT
 // in coefficient order) and 3 (row differences and byte planes, projects without the
 // key). Each runs on the calling thread, as one job per exposure does.
-
-namespace
-{
 
 constexpr int W = qm_bench::kFixtureWidth;
 constexpr int H = qm_bench::kFixtureHeight;
@@ -50,4 +49,4 @@ void BM_UnpackRGB16(benchmark::State &state)
 }
 BENCHMARK(BM_UnpackRGB16)->Arg(MP_PACKMODE_STORAGE)->Arg(8)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace rgb16_packing_bench

@@ -10,14 +10,13 @@
 
 #include <benchmark/benchmark.h>
 
+namespace weight_maps_bench {
+
 // Each weight map of the 24-megapixel fixture into a plane of its own, with the settings
 // of a middle preset: halo, strength and day-night at 0.5, exponent 1. The detail,
 // windowed and focus-stacking maps run in their four-neighbour (or smallest) form (radius 0)
 // and with the window of radius 0.1 x 50 = 5 pixels, sampled at every pixel; the
 // point-spread members, whose cost grows with the square of the radius, at radius 2.
-
-namespace
-{
 
 std::unique_ptr<MP_Params> weightParams(float radius)
 {
@@ -146,4 +145,4 @@ BENCHMARK_CAPTURE(BM_HDRWeightMap, focusstackpsfrgb_radius2, MP_calcPixelHDRfocu
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-} // namespace
+} // namespace weight_maps_bench

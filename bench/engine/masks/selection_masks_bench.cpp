@@ -10,8 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
-namespace
-{
+namespace selection_masks_bench {
 
 struct MaskCase {
     qm_bench::OperatorEntry entry;
@@ -58,4 +57,4 @@ void BM_SelectionMask(benchmark::State &state)
 }
 BENCHMARK(BM_SelectionMask)->DenseRange(0, 10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace selection_masks_bench

@@ -6,8 +6,7 @@
 
 #include <cstring>
 
-namespace
-{
+namespace operator_frame_bench {
 
 constexpr size_t kRowValues = size_t(qm_bench::kFixtureWidth) * 3;
 
@@ -67,4 +66,4 @@ void BM_FrameMixedPass(benchmark::State &state)
 }
 BENCHMARK(BM_FrameMixedPass)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace operator_frame_bench

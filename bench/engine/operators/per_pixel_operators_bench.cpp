@@ -21,8 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace per_pixel_operators_bench {
 
 using Clock = std::chrono::steady_clock;
 
@@ -118,4 +117,4 @@ const bool registered = [] {
     return true;
 }();
 
-} // namespace
+} // namespace per_pixel_operators_bench

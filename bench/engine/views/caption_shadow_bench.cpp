@@ -11,8 +11,7 @@
 
 #include <vector>
 
-namespace
-{
+namespace caption_shadow_bench {
 
 constexpr int W = qm_bench::kFixtureWidth;
 constexpr int H = qm_bench::kFixtureHeight;
@@ -42,4 +41,4 @@ void BM_CaptionShadow(benchmark::State &state)
 }
 BENCHMARK(BM_CaptionShadow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace caption_shadow_bench

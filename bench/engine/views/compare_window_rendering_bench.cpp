@@ -11,8 +11,7 @@
 
 #include <vector>
 
-namespace
-{
+namespace compare_window_rendering_bench {
 
 constexpr int W = qm_bench::kFixtureWidth;
 constexpr int H = qm_bench::kFixtureHeight;
@@ -74,4 +73,4 @@ BENCHMARK(BM_CompareWindowView)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-} // namespace
+} // namespace compare_window_rendering_bench

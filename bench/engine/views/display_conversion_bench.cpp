@@ -12,7 +12,7 @@
 
 #include <vector>
 
-namespace {
+namespace display_conversion_bench {
 
 constexpr int W = qm_bench::kFixtureWidth;
 constexpr int H = qm_bench::kFixtureHeight;
@@ -48,4 +48,4 @@ void BM_RenderPreviewToView(benchmark::State &state)
 }
 BENCHMARK(BM_RenderPreviewToView)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace display_conversion_bench

@@ -11,7 +11,7 @@
 
 #include <vector>
 
-namespace {
+namespace histogram_rendering_bench {
 
 constexpr int W = qm_bench::kFixtureWidth;
 constexpr int H = qm_bench::kFixtureHeight;
@@ -57,4 +57,4 @@ void BM_RenderFocusPeakingHistogram(benchmark::State &state)
 }
 BENCHMARK(BM_RenderFocusPeakingHistogram)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace histogram_rendering_bench

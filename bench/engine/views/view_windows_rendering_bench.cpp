@@ -13,8 +13,7 @@
 
 #include <vector>
 
-namespace
-{
+namespace view_windows_rendering_bench {
 
 constexpr int W = qm_bench::kFixtureWidth;
 constexpr int H = qm_bench::kFixtureHeight;
@@ -78,4 +77,4 @@ void BM_SequenceFilmStrip(benchmark::State &state)
 }
 BENCHMARK(BM_SequenceFilmStrip)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace view_windows_rendering_bench

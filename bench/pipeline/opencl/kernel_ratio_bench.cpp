@@ -27,8 +27,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace kernel_ratio_bench {
 
 constexpr int W = qm_bench::kFixtureWidth;
 constexpr int H = qm_bench::kFixtureHeight;
@@ -201,4 +200,4 @@ const bool registered = [] {
     return true;
 }();
 
-} // namespace
+} // namespace kernel_ratio_bench

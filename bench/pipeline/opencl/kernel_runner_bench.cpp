@@ -16,7 +16,7 @@
 #include <cstring>
 #include <vector>
 
-namespace {
+namespace kernel_runner_bench {
 
 const char *kBenchKernel = R"CL(
 __kernel void MP_calcPixelBenchInvert(const uint sizex, const uint sizey, __global ushort *source,
@@ -118,4 +118,4 @@ void BM_HostCopy(benchmark::State &state)
 }
 BENCHMARK(BM_HostCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace kernel_runner_bench

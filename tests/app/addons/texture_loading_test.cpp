@@ -11,8 +11,7 @@
 #include <cstring>
 #include <vector>
 
-namespace
-{
+namespace texture_loading_test {
 
 constexpr int kFirstSlot = 950;
 
@@ -125,4 +124,4 @@ TEST_F(TextureLoading, ShortAndLongFilesAndMissingOnes)
     EXPECT_EQ(MP_UI_GetTextureData(kFirstSlot + 1), nullptr);
 }
 
-} // namespace
+} // namespace texture_loading_test

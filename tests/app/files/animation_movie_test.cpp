@@ -11,8 +11,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-namespace
-{
+namespace animation_movie_test {
 
 uint32_t U32At(const QByteArray &bytes, qsizetype at)
 {
@@ -146,4 +145,4 @@ TEST_F(AnimationMovieFile, MissingFramesAreEmptySamplesAndAFailedWriteKeepsTheOl
     EXPECT_FALSE(WriteAnimationMovie(path(QStringLiteral("missing/clip.mov")), frames));
 }
 
-} // namespace
+} // namespace animation_movie_test

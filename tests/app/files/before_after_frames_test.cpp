@@ -7,8 +7,7 @@
 
 #include <vector>
 
-namespace
-{
+namespace before_after_frames_test {
 
 TEST(BeforeAfterFrames, EachFrameSplitsItsRowsBetweenTheTwoPictures)
 {
@@ -71,4 +70,4 @@ TEST(BeforeAfterFrames, PageAndMovieSizes)
     }
 }
 
-} // namespace
+} // namespace before_after_frames_test

@@ -9,10 +9,9 @@
 
 #include <vector>
 
-using namespace qm_test;
+namespace crop_caption_stage_test {
 
-namespace
-{
+using namespace qm_test;
 
 constexpr uint16_t kGrey = 30000;
 // A text pixel over kGrey: full intensity at 180/256 over the picture at 76/256.
@@ -63,8 +62,6 @@ protected:
         MP_UI_SetLogOutput(0);
     }
 };
-
-} // namespace
 
 TEST_F(CropCaptionStage, CropRectangleKeepsTheAspectAboutTheCentre)
 {
@@ -182,3 +179,5 @@ TEST_F(CropCaptionStage, CaptionOfAVeryWideCropIsPaintedAtHalfSize)
         }
     EXPECT_GT(text, 0);
 }
+
+} // namespace crop_caption_stage_test

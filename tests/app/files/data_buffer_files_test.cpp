@@ -17,8 +17,7 @@
 #include <numeric>
 #include <vector>
 
-namespace
-{
+namespace data_buffer_files_test {
 
 class DataBufferFiles : public ::testing::Test
 {
@@ -212,4 +211,4 @@ TEST_F(DataBufferFiles, FailuresAndMissingListsAreReported)
     EXPECT_EQ(QDir(m_Folder.path()).entryList({QStringLiteral("g.dat*"), QStringLiteral("h.dat*")}).size(), 0);
 }
 
-} // namespace
+} // namespace data_buffer_files_test

@@ -4,8 +4,7 @@
 
 #include "file_test_support.h"
 
-namespace
-{
+namespace exposure_export_test {
 
 using qm_test::Bitmap;
 
@@ -103,4 +102,4 @@ TEST_F(ExposureExport, FailuresAreReportedAndWriteNothing)
     EXPECT_EQ(reinterpret_cast<const FIRGBA16 *>(FreeImage_GetScanLine(written.get(), 0))->alpha, 0);
 }
 
-} // namespace
+} // namespace exposure_export_test

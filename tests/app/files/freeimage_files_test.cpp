@@ -8,10 +8,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace qm_test;
+namespace freeimage_files_test {
 
-namespace
-{
+using namespace qm_test;
 
 QByteArray readAll(const QString &path)
 {
@@ -43,8 +42,6 @@ protected:
     QString path(const QString &name) const { return m_Folder.filePath(name); }
     QTemporaryDir m_Folder;
 };
-
-} // namespace
 
 TEST_F(FreeImageFiles, ReplacesAnExistingFileWholeAndKeepsItsPermissionsAndLinks)
 {
@@ -142,3 +139,5 @@ TEST_F(FreeImageFiles, TiffIsWrittenWithoutIptcWhichTheLibraryWouldCutShort)
     EXPECT_EQ(tagText(jpeg.get(), FIMD_IPTC, "OriginatingProgram"), "A program name of some length");
     EXPECT_EQ(tagText(jpeg.get(), FIMD_IPTC, "ProgramVersion"), "A program version of some length");
 }
+
+} // namespace freeimage_files_test

@@ -18,10 +18,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace qm_test;
+namespace image_file_reading_test {
 
-namespace
-{
+using namespace qm_test;
 
 struct RawSettings : IRawLoadSettings {
     bool rotate = false;
@@ -35,8 +34,6 @@ struct RawSettings : IRawLoadSettings {
 class ImageFileReading : public FileTest
 {
 };
-
-} // namespace
 
 TEST_F(ImageFileReading, FormatComesFromTheContentThenFromTheName)
 {
@@ -245,3 +242,5 @@ TEST_F(ImageFileReading, OpenDialogStartsInTheRememberedFolderAndRemembersTheCho
         EXPECT_EQ(CFileDialogMemory::GetLastDialogPath(key), c.remembered) << c.name;
     }
 }
+
+} // namespace image_file_reading_test

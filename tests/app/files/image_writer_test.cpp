@@ -17,10 +17,9 @@
 #include <cmath>
 #include <functional>
 
-using namespace qm_test;
+namespace image_writer_test {
 
-namespace
-{
+using namespace qm_test;
 
 constexpr int W = 64; // JPEG 2000 takes no side under 32 pixels
 constexpr int H = 48;
@@ -86,8 +85,6 @@ protected:
     FileOptions m_Options;
     const std::vector<uint16_t> m_Image = gradientImage(W, H);
 };
-
-} // namespace
 
 TEST_F(ImageWriter, EveryFormatReadsBackWithinItsPrecision)
 {
@@ -394,3 +391,5 @@ TEST_F(ImageWriter, FailedWritesAreReportedAndLoseNothing)
     EXPECT_EQ(messages.Texts(2).size(), 1);
     EXPECT_EQ(folderEntries(m_Folder.path()), entries);
 }
+
+} // namespace image_writer_test

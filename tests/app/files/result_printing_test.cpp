@@ -7,8 +7,7 @@
 #include <QPrinter>
 #include <QRegularExpression>
 
-namespace
-{
+namespace result_printing_test {
 
 // The pages of a PDF file Qt wrote ("/Type /Page", not "/Pages").
 int PdfPageCount(const QString &path)
@@ -57,4 +56,4 @@ TEST_F(PrintToPdf, OnePageHoldingThePicture)
     EXPECT_EQ(PrintRGB16Image(nowhere, image.data(), 60, 40), EPrintResult::eNoPrinter);
 }
 
-} // namespace
+} // namespace result_printing_test

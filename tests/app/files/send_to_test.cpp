@@ -11,8 +11,7 @@
 
 #include <unistd.h>
 
-namespace
-{
+namespace send_to_test {
 
 void Touch(const QString &path)
 {
@@ -108,4 +107,4 @@ TEST(SendTo, AnExistingFileGetsATimeStampInsteadOfBeingOverwritten)
     EXPECT_EQ(SendToTarget(folder, "x", ".tif", false, now), folder + "x_20240307_090502_2.tif");
 }
 
-} // namespace
+} // namespace send_to_test

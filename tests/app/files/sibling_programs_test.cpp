@@ -9,8 +9,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
-namespace
-{
+namespace sibling_programs_test {
 
 struct SRegistration {
     const char *file;
@@ -65,4 +64,4 @@ TEST(SiblingPrograms, SortedByFamilyThenNewestVersionWithoutOwnGenerationVideoOr
     EXPECT_EQ(SiblingRegistrationFolder(), QDir::homePath() + QStringLiteral("/ProjectData/"));
 }
 
-} // namespace
+} // namespace sibling_programs_test

@@ -9,8 +9,7 @@
 
 #include <QRegularExpression>
 
-namespace
-{
+namespace web_animation_test {
 
 SWebAnimationPage Page(const QString &title, const QString &author)
 {
@@ -110,4 +109,4 @@ TEST(WebAnimation, PageIsWrittenAsAsciiAndReplacedWhole)
     EXPECT_FALSE(WriteWebAnimationPage(folder.filePath(QStringLiteral("missing/Web.html")), lines));
 }
 
-} // namespace
+} // namespace web_animation_test

@@ -6,6 +6,8 @@
 #include <QPixmap>
 #include <QWidget>
 
+namespace application_cursors_test {
+
 TEST(ApplicationCursors, ArrowsUntilLoadedThenPicturesWithTheirHotSpots)
 {
     const struct {
@@ -61,3 +63,5 @@ TEST(ApplicationCursors, ArrowsUntilLoadedThenPicturesWithTheirHotSpots)
     ReleaseApplicationCursors();
     EXPECT_EQ(g_CursorPipette->shape(), Qt::ArrowCursor);
 }
+
+} // namespace application_cursors_test

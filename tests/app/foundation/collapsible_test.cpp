@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+namespace collapsible_test {
+
 TEST(Collapsible, FoldsOnlyTheRegisteredPartsAndRestoresLayoutMargins)
 {
     HDRCollapsible section;
@@ -116,3 +118,5 @@ TEST(CollapsibleState, StoredPerKeyInTheUserFolder)
     file.beginGroup(QStringLiteral("PostProcessingDock"));
     EXPECT_EQ(file.childKeys(), QStringList{QStringLiteral("Radar")});
 }
+
+} // namespace collapsible_test

@@ -14,8 +14,7 @@
 #include <QTest>
 #include <QTextBrowser>
 
-namespace
-{
+namespace dialog_bases_test {
 
 class TestDock : public HDRDockWidget
 {
@@ -36,8 +35,6 @@ public:
         CreateInfoArea();
     }
 };
-
-} // namespace
 
 TEST(DialogBases, MessageBoxWithoutYesCaption)
 {
@@ -193,3 +190,5 @@ TEST(DialogBases, InfoDialogMirrorsTheInfoDock)
         EXPECT_TRUE(window.infoDock->isHidden());
     }
 }
+
+} // namespace dialog_bases_test

@@ -50,11 +50,11 @@
 #include <functional>
 #include <stdexcept>
 #include <vector>
+#include "support/build_paths.h"
 
-namespace
-{
+namespace english_translation_test {
 
-const QString kEnglishFile = QStringLiteral(QM_SOURCE_DIR "/resources/translations/translation_en_GB.ts");
+const QString kEnglishFile = TestSourceDir() + QStringLiteral("/resources/translations/translation_en_GB.ts");
 
 struct SEntry {
     QString context;
@@ -111,7 +111,7 @@ TEST(EnglishTranslation, MatchesTheSources)
     const QString copy = scratch.filePath(QStringLiteral("translation_en_GB.ts"));
     ASSERT_TRUE(QFile::copy(kEnglishFile, copy));
     QProcess update;
-    update.start(QStringLiteral(QM_SOURCE_DIR "/tools/update-translations"), {copy});
+    update.start(TestSourceDir() + QStringLiteral("/tools/update-translations"), {copy});
     ASSERT_TRUE(update.waitForFinished(120000));
     ASSERT_EQ(update.exitCode(), 0) << update.readAllStandardError().toStdString();
     const std::vector<SEntry> current = ReadEntries(copy);
@@ -260,8 +260,6 @@ protected:
     qm_test::FakeMainWindow m_MainWindow;
     int m_iChecked = 0;
 };
-
-} // namespace
 
 TEST_F(EnglishWindows, ShowNoUntranslatedText)
 {
@@ -412,3 +410,5 @@ TEST_F(EnglishWindows, ShowNoUntranslatedText)
         EXPECT_EQ(m_iChecked, before + 1) << window.name << " was not checked";
     }
 }
+
+} // namespace english_translation_test

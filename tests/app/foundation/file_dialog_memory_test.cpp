@@ -8,8 +8,7 @@
 
 #include <QFile>
 
-namespace
-{
+namespace file_dialog_memory_test {
 
 class FileDialogMemory : public testing::Test
 {
@@ -20,8 +19,6 @@ protected:
             QFile::remove(Helper::UserFilePath(QString::fromLatin1(name)));
     }
 };
-
-} // namespace
 
 TEST_F(FileDialogMemory, EmptyBeforeAnyDialog)
 {
@@ -67,3 +64,5 @@ TEST_F(FileDialogMemory, DefaultDialogPathPrefersTheProjectFolder)
     options.options.projectFolder = QStringLiteral("/projects");
     EXPECT_EQ(GUI::GetDefaultDialogPath(), QStringLiteral("/projects"));
 }
+
+} // namespace file_dialog_memory_test

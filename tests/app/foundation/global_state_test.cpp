@@ -12,8 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace global_state_test {
 
 // Answers each event with the next planned answer (false once the plan is used up).
 class Receiver : public IGlobalStateReceiver
@@ -66,8 +65,6 @@ class GlobalState : public testing::Test
 protected:
     void TearDown() override { CGlobalState::Release(); }
 };
-
-} // namespace
 
 TEST_F(GlobalState, ReceiverSeesClicksAndKeysUntilItLetsOneThrough)
 {
@@ -128,3 +125,5 @@ TEST_F(GlobalState, SecondCaptureReplacesTheFirst)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(g_GlobalState->Receiver(), &third);
 }
+
+} // namespace global_state_test

@@ -12,8 +12,7 @@
 #include <string>
 #include <utility>
 
-namespace
-{
+namespace hdr_slider_test {
 
 // Records the three signals in the order they came, with the value at each change.
 struct SignalLog {
@@ -51,8 +50,6 @@ class HDRSliderTest : public testing::Test
 protected:
     void SetUp() override { qm_test::StartEngineWithScreenWidth(1920); }
 };
-
-} // namespace
 
 TEST_F(HDRSliderTest, AutomaticSingleStepFollowsTheWidthOfTheRange)
 {
@@ -287,3 +284,5 @@ TEST_F(HDRSliderTest, FormsGradientAndDisabledNumberField)
     EXPECT_FALSE(slider->SpinBox()->styleSheet().contains(QStringLiteral("color")));
     EXPECT_EQ(log.Take(), "");
 }
+
+} // namespace hdr_slider_test

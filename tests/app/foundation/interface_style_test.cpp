@@ -11,8 +11,7 @@
 #include <QMenu>
 #include <QPushButton>
 
-namespace
-{
+namespace interface_style_test {
 
 QString StyleFile()
 {
@@ -53,8 +52,6 @@ protected:
         qm_test::StartEngineWithScreenWidth(1920);
     }
 };
-
-} // namespace
 
 TEST_F(InterfaceStyle, MissingFileGivesTheStartDefaults)
 {
@@ -229,9 +226,6 @@ TEST_F(InterfaceStyle, ButtonStyles)
     style.SetCheckableButtonStyle(nullptr);
 }
 
-namespace
-{
-
 class StyleSwitch : public InterfaceStyle
 {
 protected:
@@ -259,8 +253,6 @@ protected:
     std::unique_ptr<qm_test::FakeMainWindow> window;
     SStyleMenus menus;
 };
-
-} // namespace
 
 TEST_F(StyleSwitch, SameBuiltInStyleRefreshesNothing)
 {
@@ -337,3 +329,5 @@ TEST_F(StyleSwitch, FontFamilyChoiceAndMainSheetKeepTheFamily)
     EXPECT_FALSE(Trigger(menus.pFontFamilyMenu->actions().first()).empty()); // "Defaultfont"
     EXPECT_EQ(ReadStored().family, QString());
 }
+
+} // namespace interface_style_test

@@ -10,8 +10,7 @@
 #include <QProcess>
 #include <QSettings>
 
-namespace
-{
+namespace program_state_test {
 
 QString StoredLocale()
 {
@@ -71,8 +70,6 @@ protected:
                   "Selected Locale: " + CProgramState::Instance()->GetLocale().toStdString() + "\n");
     }
 };
-
-} // namespace
 
 TEST_F(ProgramState, SystemLocalesMapOntoTheSupportedSet)
 {
@@ -195,3 +192,5 @@ TEST_F(ProgramState, SetLocaleStoresOnlySupportedLocalesAndDestroyStartsAfresh)
     EXPECT_TRUE(fresh->m_bPreviewMode);
     EXPECT_TRUE(fresh->GetLocale().isEmpty());
 }
+
+} // namespace program_state_test

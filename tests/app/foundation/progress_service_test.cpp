@@ -25,8 +25,7 @@
 #include <optional>
 #include <vector>
 
-namespace
-{
+namespace progress_service_test {
 
 // Options that carry the progress display choice.
 struct ChoiceOptions : IOptionSwitches {
@@ -67,8 +66,6 @@ protected:
     // A delay long enough that the window never shows by itself.
     static constexpr int kNeverShows = 60000;
 };
-
-} // namespace
 
 TEST_F(ProgressService, OverallFractionWeighsStepsAndCountsExpectedOnes)
 {
@@ -369,3 +366,5 @@ TEST_F(ProgressService, TitleGoesThroughTheQueueAndWindowReappearsWhereTheUserLe
     }
     EXPECT_EQ(g_ProgressWindowRect.topLeft(), userPlace);
 }
+
+} // namespace progress_service_test

@@ -13,8 +13,7 @@
 
 #include <cmath>
 
-namespace
-{
+namespace project_keys_test {
 
 TEST(ProjectKeys, ValuesOfTheWrongTypeOrRangeGiveTheDefaultAndAreNamed)
 {
@@ -105,4 +104,4 @@ TEST(ProjectKeys, DataFilesStayInsideTheDataFolder)
     }
 }
 
-} // namespace
+} // namespace project_keys_test

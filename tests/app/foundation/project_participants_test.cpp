@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace project_participants_test {
 
 // Writes its name under its own prefix and records every call in one shared journal.
 class Participant : public IProject
@@ -43,8 +42,6 @@ std::vector<std::string> Take(std::vector<std::string> &journal)
 {
     return std::exchange(journal, {});
 }
-
-} // namespace
 
 TEST(ProjectParticipants, SaveAndLoadWalkTheRegistrationOrder)
 {
@@ -103,3 +100,5 @@ TEST(ProjectParticipants, ParticipantDestroyedDuringTheWalkIsNotCalled)
     EXPECT_EQ(Take(journal), (std::vector<std::string>{"load ", "load "}));
     EXPECT_EQ(g_ProjectParticipants.size(), 2u);
 }
+
+} // namespace project_participants_test

@@ -8,8 +8,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
-namespace
-{
+namespace shortcut_manager_test {
 
 struct ShortcutFile {
     QTemporaryDir dir{QDir::currentPath() + QStringLiteral("/programXXXXXX")};
@@ -34,8 +33,6 @@ const QByteArray kFile = "[Test]\n"
                          "badStandard=QKeySequence::Bogus\n"
                          "newerStandard=QKeySequence::FullScreen\n"
                          "empty=\n";
-
-} // namespace
 
 TEST(ShortcutManager, ValueFormsAndModifierVariants)
 {
@@ -136,3 +133,5 @@ TEST(ShortcutManager, MissingOrUnusableFileGivesNoKeys)
     EXPECT_TRUE(manager.GetKeySequence(QStringLiteral("moveLeft")).isEmpty());
     EXPECT_EQ(manager.GetKeySequence(QStringLiteral("moveRight")), QKeySequence(Qt::Key_Right));
 }
+
+} // namespace shortcut_manager_test

@@ -9,16 +9,13 @@
 
 #include <thread>
 
-namespace
-{
+namespace statistic_test {
 
 struct StatisticFolder {
     QTemporaryDir dir{QDir::currentPath() + QStringLiteral("/statXXXXXX")};
     QString folder() const { return dir.path() + QLatin1Char('/'); }
     QString file() const { return folder() + QStringLiteral("statistic.ini"); }
 };
-
-} // namespace
 
 TEST(Statistic, FirstStartWritesHeaderAndEveryCounter)
 {
@@ -143,3 +140,5 @@ TEST(Statistic, AddsFromTwoThreadsAreNotLost)
     EXPECT_EQ(statistic.Value(QStringLiteral("m_iHighestPPCalcTime")), 39);
     EXPECT_EQ(HDRStatistic(tmp.folder()).Value(QStringLiteral("m_iImagesSaved")), 80);
 }
+
+} // namespace statistic_test

@@ -11,8 +11,7 @@
 #include <QTemporaryDir>
 #include <QTextBrowser>
 
-namespace
-{
+namespace statistic_window_test {
 
 struct ReportFixture : testing::Test {
     QTemporaryDir dir{QDir::currentPath() + QStringLiteral("/reportXXXXXX")};
@@ -20,8 +19,6 @@ struct ReportFixture : testing::Test {
     void SetUp() override { g_pHDRStatistic = &statistic; }
     void TearDown() override { g_pHDRStatistic = nullptr; }
 };
-
-} // namespace
 
 TEST_F(ReportFixture, ShowsEachReportedCounterUnderItsLabel)
 {
@@ -135,3 +132,5 @@ TEST_F(ReportFixture, LargeScreensGetTheLargeSizes)
     EXPECT_EQ(window.ExitButton()->size(), QSize(106, 42));
     qm_test::StartEngineWithScreenWidth(1920);
 }
+
+} // namespace statistic_window_test

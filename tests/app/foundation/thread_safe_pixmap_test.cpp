@@ -9,6 +9,8 @@
 #include <array>
 #include <memory>
 
+namespace thread_safe_pixmap_test {
+
 TEST(ThreadSafePixmap, GuiThreadConvertsAtOnceWithoutTheHandOver)
 {
     QSignalSpy handOvers(CPixmapHandOver::Instance(), &CPixmapHandOver::CreatePixmapThreadSafeSignal);
@@ -53,3 +55,5 @@ TEST(ThreadSafePixmap, WorkersWaitForTheGuiThreadAndKeepTheirRequestsApart)
         EXPECT_EQ(pixmaps[i].m_Pixmap.toImage().pixelColor(0, 0), QColor(40 * i, 0, 0)) << i;
     }
 }
+
+} // namespace thread_safe_pixmap_test

@@ -28,8 +28,7 @@
 
 #include <memory>
 
-namespace
-{
+namespace exposure_dock_test {
 
 using qm_test::GreySeries;
 
@@ -326,4 +325,4 @@ TEST_F(ExposureDock, SeriesOperationsGoToTheMainWindow)
     EXPECT_EQ(m_Host.Take(), QStringList{QStringLiteral("RecalcHDR(1,0)")});
 }
 
-} // namespace
+} // namespace exposure_dock_test

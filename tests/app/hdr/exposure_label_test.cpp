@@ -12,8 +12,7 @@
 
 #include <memory>
 
-namespace
-{
+namespace exposure_label_test {
 
 class ExposureLabel : public testing::Test
 {
@@ -139,4 +138,4 @@ TEST_F(ExposureLabel, HighlightStyleAloneKeepsTheRememberedState)
     EXPECT_TRUE(ShowsHighlight(kept, 4));
 }
 
-} // namespace
+} // namespace exposure_label_test

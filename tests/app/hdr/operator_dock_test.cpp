@@ -28,8 +28,7 @@
 
 #include <memory>
 
-namespace
-{
+namespace operator_dock_test {
 
 using Parameters = float[HDROperatorDockWidget::kMaxParameters][HDROperatorDockWidget::kParameterColumns];
 
@@ -437,4 +436,4 @@ TEST_F(OperatorDock, TheDynamicRangeLine)
     CProgramState::Instance()->m_bPreviewMode = true;
 }
 
-} // namespace
+} // namespace operator_dock_test

@@ -25,10 +25,9 @@
 #include <thread>
 #include <vector>
 
-using namespace qm_test;
+namespace alignment_thread_test {
 
-namespace
-{
+using namespace qm_test;
 
 // Codes of the test's own jobs, far from the program's.
 constexpr int kWaveProbeJob = 9001;
@@ -254,4 +253,4 @@ TEST_F(AlignmentThreads, LoadImageJobReadsFilesAndRefusesOthers)
     EXPECT_EQ(set.Threads()[1]->m_pBitmap, nullptr);
 }
 
-} // namespace
+} // namespace alignment_thread_test

@@ -21,10 +21,9 @@
 #include <memory>
 #include <vector>
 
-using namespace qm_test;
+namespace buffer_files_test {
 
-namespace
-{
+using namespace qm_test;
 
 // Options whose only concern here is the parallel piece writing.
 struct PieceOptions : FileOptions {
@@ -311,4 +310,4 @@ TEST_F(BufferFiles, BufferJobsWriteAndReadWholeBuffers)
     EXPECT_EQ(back, data);
 }
 
-} // namespace
+} // namespace buffer_files_test

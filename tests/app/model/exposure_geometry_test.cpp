@@ -17,8 +17,7 @@
 #include <string>
 #include <utility>
 
-namespace
-{
+namespace exposure_geometry_test {
 
 // Image sample of pixel (x, y), channel c, in a picture tagged `size` (0 full, 1 preview;
 // and 2 more for each further exposure of a series).
@@ -359,4 +358,4 @@ TEST_F(ExposureGeometry, SeriesResizeCropsEveryExposureAndRenewsItsOwnBuffers)
     EXPECT_EQ(series->m_Exposures[0]->m_iWidth, 5u);
 }
 
-} // namespace
+} // namespace exposure_geometry_test

@@ -26,10 +26,9 @@
 #include <functional>
 #include <memory>
 
-using namespace qm_test;
+namespace exposure_loading_test {
 
-namespace
-{
+using namespace qm_test;
 
 class ExposureLoading : public FileTest
 {
@@ -361,4 +360,4 @@ TEST_F(ExposureLoading, ImportAdjustmentsFollowTheWindow)
     EXPECT_EQ(image(), expected);
 }
 
-} // namespace
+} // namespace exposure_loading_test

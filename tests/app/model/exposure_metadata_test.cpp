@@ -11,10 +11,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace qm_test;
+namespace exposure_metadata_test {
 
-namespace
-{
+using namespace qm_test;
 
 class ExposureMetadata : public FileTest
 {
@@ -175,4 +174,4 @@ TEST_F(ExposureMetadata, CameraNamesAreShortAndOptionallyFileSafe)
     }
 }
 
-} // namespace
+} // namespace exposure_metadata_test

@@ -15,10 +15,9 @@
 #include <cstdlib>
 #include <memory>
 
-using namespace qm_test;
+namespace exposure_series_alignment_test {
 
-namespace
-{
+using namespace qm_test;
 
 constexpr int W = 520, H = 520, PW = 260, PH = 260;
 
@@ -188,4 +187,4 @@ TEST_F(SeriesAlignment, WithoutAMasterNothingChanges)
     EXPECT_EQ(pixels(m_Series.m_Exposures.last()->m_pImage, W, H), Moved(3, -2, 0.7f));
 }
 
-} // namespace
+} // namespace exposure_series_alignment_test

@@ -10,10 +10,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace qm_test;
+namespace exposure_series_deghost_test {
 
-namespace
-{
+using namespace qm_test;
 
 constexpr int W = 400, H = 300, PW = 200, PH = 150;
 
@@ -110,4 +109,4 @@ TEST_F(SeriesDeGhosting, WithoutAFlaggedMasterTheFirstExposureIsTheReference)
     EXPECT_TRUE(empty.m_Exposures.isEmpty());
 }
 
-} // namespace
+} // namespace exposure_series_deghost_test

@@ -18,10 +18,9 @@
 
 #include <memory>
 
-using namespace qm_test;
+namespace exposure_series_editing_test {
 
-namespace
-{
+using namespace qm_test;
 
 class SeriesEditing : public ::testing::Test
 {
@@ -152,4 +151,4 @@ TEST_F(SeriesEditing, RemovalKeepsTheMasterUnlessAllowed)
     EXPECT_EQ(other.m_pMaster, other.m_Exposures[0]);
 }
 
-} // namespace
+} // namespace exposure_series_editing_test

@@ -9,10 +9,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace qm_test;
+namespace exposure_series_hdr_test {
 
-namespace
-{
+using namespace qm_test;
 
 // Previews as large as the images: within the engine's preview size, which the
 // calculation then keeps.
@@ -161,4 +160,4 @@ TEST_F(SeriesHDRImage, SyntheticExposuresFollowTheSizeOfThePass)
     EXPECT_FALSE(synthetic->m_bSyntheticPrev);
 }
 
-} // namespace
+} // namespace exposure_series_hdr_test

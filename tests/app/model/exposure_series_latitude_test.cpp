@@ -14,8 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace exposure_series_latitude_test {
 
 constexpr int kWidth = 48, kHeight = 32;
 constexpr int kPreviewWidth = 24, kPreviewHeight = 16;
@@ -136,4 +135,4 @@ TEST_F(Latitude, SyntheticExposuresAndShortSeriesAreLeftAsTheyAre)
     EXPECT_EQ(std::vector<uint16_t>(synthetic->m_pImagePrev, synthetic->m_pImagePrev + kPreviewWidth * 3), before);
 }
 
-} // namespace
+} // namespace exposure_series_latitude_test

@@ -13,10 +13,9 @@
 
 #include <memory>
 
-using namespace qm_test;
+namespace exposure_series_loading_test {
 
-namespace
-{
+using namespace qm_test;
 
 constexpr int W = 640, H = 520;
 
@@ -192,4 +191,4 @@ TEST_F(SeriesLoading, AFullSeriesRefusesFilesAndAMatchingSizeJoinsSyntheticExpos
     EXPECT_EQ(pixels(series.m_pImage, W, H), pixels(series.m_pMaster->m_pImage, W, H));
 }
 
-} // namespace
+} // namespace exposure_series_loading_test

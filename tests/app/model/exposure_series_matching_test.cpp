@@ -10,10 +10,9 @@
 
 #include <cmath>
 
-using namespace qm_test;
+namespace exposure_series_matching_test {
 
-namespace
-{
+using namespace qm_test;
 
 constexpr int kSide = 64;
 
@@ -124,4 +123,4 @@ TEST_F(MatchScore, AnImageWithoutAPreviewOfTheSeriesSizeScoresZero)
     delete candidate;
 }
 
-} // namespace
+} // namespace exposure_series_matching_test

@@ -13,10 +13,9 @@
 #include <cmath>
 #include <memory>
 
-using namespace qm_test;
+namespace exposure_series_preparation_test {
 
-namespace
-{
+using namespace qm_test;
 
 constexpr int W = 64, H = 48;
 
@@ -217,4 +216,4 @@ TEST_F(SeriesPreparation, NewPreviewsAreMadeOnlyWhenTheSizeChanged)
     EXPECT_EQ(pixels(big->m_pImagePrev, big->m_iWidthPrev, big->m_iHeightPrev), expected);
 }
 
-} // namespace
+} // namespace exposure_series_preparation_test

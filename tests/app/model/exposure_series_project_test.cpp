@@ -20,10 +20,9 @@
 #include <functional>
 #include <memory>
 
-using namespace qm_test;
+namespace exposure_series_project_test {
 
-namespace
-{
+using namespace qm_test;
 
 constexpr int W = 60, H = 40, PW = 30, PH = 20;
 
@@ -250,4 +249,4 @@ TEST_F(SeriesProject, AnEmptySeriesAndAFailedWrite)
     EXPECT_EQ(IProject::SaveFailures(), QStringList{failure});
 }
 
-} // namespace
+} // namespace exposure_series_project_test

@@ -21,10 +21,9 @@
 #include <utility>
 #include <vector>
 
-using namespace qm_test;
+namespace exposure_series_raw_test {
 
-namespace
-{
+using namespace qm_test;
 
 using V = SRawModuleData;
 
@@ -519,11 +518,6 @@ TEST_F(RawSeriesDevelopment, GeometryReachesEveryPainterMaskAndCompositeImage)
     }
 }
 
-} // namespace
-
-namespace
-{
-
 TEST_F(RawDevelopment, ValuesOutOfRangeCountAsTheirLimit)
 {
     const std::vector<uint16_t> source = patternImage(W, H);
@@ -533,11 +527,6 @@ TEST_F(RawDevelopment, ValuesOutOfRangeCountAsTheirLimit)
     *beyond.FloatPtr(V::eEXPOSE_BRILLIANCE) = 1.7f;
     EXPECT_EQ(Develop(beyond, source), Develop(limit, source));
 }
-
-} // namespace
-
-namespace
-{
 
 // Protects the left half of the picture: the mask set holds the image as it was and a
 // mask of 0 on the left, 65535 on the right.
@@ -588,11 +577,6 @@ TEST_F(RawDevelopment, ProtectAreaKeepsItsPartUndeveloped)
     EXPECT_EQ(host.codes.size(), 1u);
 }
 
-} // namespace
-
-namespace
-{
-
 struct CountingOptions : IOptionSwitches {
     CountingOptions() : previous(g_OptionSwitches) { g_OptionSwitches = this; }
     ~CountingOptions() override { g_OptionSwitches = previous; }
@@ -617,4 +601,4 @@ TEST_F(RawDevelopment, LuminanceWeightsAreHandedOverAtTheirThreePointsOnlyWhenSo
     EXPECT_EQ(options.handovers, 3) << "before the chain, before clarity and before sharpening";
 }
 
-} // namespace
+} // namespace exposure_series_raw_test

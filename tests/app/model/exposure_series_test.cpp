@@ -20,10 +20,9 @@
 #include <memory>
 #include <vector>
 
-using namespace qm_test;
+namespace exposure_series_test {
 
-namespace
-{
+using namespace qm_test;
 
 class SeriesSizeRules : public ::testing::Test
 {
@@ -94,11 +93,6 @@ TEST_F(SeriesSizeRules, SmallPreviewKeepsSidesAbove160By120)
     }
     EXPECT_EQ(int(CExposureSeries::CalcSmallPreviewSize(800, 600, nullptr, nullptr)), 120);
 }
-
-} // namespace
-
-namespace
-{
 
 // A loaded (or synthetic) exposure of 4 x 2 pixels, grey at `luminance`, with
 // preview of the same size.
@@ -336,11 +330,6 @@ TEST_F(SeriesDocument, StoredStateComparisons)
     EXPECT_FALSE(empty.HasCalculationStateChanged(false));
 }
 
-} // namespace
-
-namespace
-{
-
 // Answers the plug-in source application the series asks for while alive.
 struct PluginHost : IPostProcessingHost {
     explicit PluginHost(const QString &source) : source(source) { PP_SetHost(this); }
@@ -392,4 +381,4 @@ TEST(SeriesResultBaseName, IsBuiltFromTheLoadedFileNames)
     }
 }
 
-} // namespace
+} // namespace exposure_series_test

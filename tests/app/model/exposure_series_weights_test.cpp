@@ -12,8 +12,7 @@
 #include <cmath>
 #include <memory>
 
-namespace
-{
+namespace exposure_series_weights_test {
 
 constexpr int kSide = 64;
 
@@ -136,4 +135,4 @@ TEST_F(GlobalWeights, WithoutAMasterTheFirstExposureIsTheReference)
     EXPECT_LT(Weight(2), 0.8f);
 }
 
-} // namespace
+} // namespace exposure_series_weights_test

@@ -16,10 +16,9 @@
 
 #include <memory>
 
-using namespace qm_test;
+namespace exposure_synthetic_test {
 
-namespace
-{
+using namespace qm_test;
 
 class SyntheticExposures : public FileTest
 {
@@ -126,4 +125,4 @@ TEST_F(SyntheticExposures, ReloadReadsThePhotographAgainOrRefusesAnotherSize)
     EXPECT_EQ(master->m_pImage[0], uint16_t(photograph[0] + 100));
 }
 
-} // namespace
+} // namespace exposure_synthetic_test

@@ -12,8 +12,7 @@
 #include <algorithm>
 #include <memory>
 
-namespace
-{
+namespace exposure_test {
 
 class Exposure : public ::testing::Test
 {
@@ -217,4 +216,4 @@ TEST_F(Exposure, ResizePreviewFitsThePreviewSizeAndClearsItsCorrections)
     exposure->m_pWeightPrev[pixels - 1] = 7;
 }
 
-} // namespace
+} // namespace exposure_test

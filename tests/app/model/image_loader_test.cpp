@@ -13,10 +13,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace qm_test;
+namespace image_loader_test {
 
-namespace
-{
+using namespace qm_test;
 
 class ImageLoader : public FileTest
 {
@@ -126,4 +125,4 @@ TEST_F(ImageLoader, CheckingModeOnlyTellsReadablePicturesAndNamesTheOthers)
     EXPECT_TRUE(messages.Texts(0).contains(QStringLiteral("Prüfe Datei: a.png")));
 }
 
-} // namespace
+} // namespace image_loader_test

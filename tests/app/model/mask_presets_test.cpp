@@ -16,8 +16,7 @@
 #include <memory>
 #include <vector>
 
-namespace
-{
+namespace mask_presets_test {
 
 QString Number(float v) { return QString::number(double(v), 'g', 6); }
 
@@ -295,4 +294,4 @@ TEST_F(PresetMaskImage, TwoKernelsGiveTheMinimumOfBoth)
     EXPECT_EQ(skin[size_t(kHeight / 2) * kWidth + kWidth - 3], 65535);
 }
 
-} // namespace
+} // namespace mask_presets_test

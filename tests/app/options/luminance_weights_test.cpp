@@ -7,7 +7,7 @@
 
 #include <array>
 
-namespace {
+namespace luminance_weights_test {
 
 void SetSliders(OptionValues &v, int red, int green, int blue)
 {
@@ -20,8 +20,6 @@ std::array<int, 3> Sliders(const OptionValues &v)
 {
     return {v.luminance[0].value, v.luminance[1].value, v.luminance[2].value};
 }
-
-} // namespace
 
 TEST_F(OptionsTest, PresetsSetTheSlidersAndApplyWritesNormalisedWeights)
 {
@@ -123,3 +121,5 @@ TEST_F(OptionsTest, CalculationDefaultsRestoreEqualWeightsEvenUnderTheSamePreset
     EXPECT_EQ(model->Values().luminancePreset, 1);
     EXPECT_EQ(Sliders(model->Values()), (std::array<int, 3>{33, 33, 33}));
 }
+
+} // namespace luminance_weights_test

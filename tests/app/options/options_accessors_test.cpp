@@ -5,6 +5,8 @@
 
 #include "foundation/options_access.h"
 
+namespace options_accessors_test {
+
 TEST_F(OptionsTest, FoldersFallBackToTheCurrentDirectoryWhenTheyDoNotExist)
 {
     auto model = MakeModel();
@@ -115,3 +117,5 @@ TEST_F(OptionsTest, DefaultsOfOnePageLeaveTheOthersAlone)
     EXPECT_EQ(v.editorNames[5], QStringLiteral("---"));
     EXPECT_EQ(v.selectedSlot, 0);
 }
+
+} // namespace options_accessors_test

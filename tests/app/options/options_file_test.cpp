@@ -8,7 +8,7 @@
 #include <cmath>
 #include <functional>
 
-namespace {
+namespace options_file_test {
 
 // Every value of the model as one line per value, to compare two models at once.
 QStringList Describe(const OptionValues &v)
@@ -65,8 +65,6 @@ QStringList Describe(const OptionValues &v)
         add("automatic", flag);
     return lines;
 }
-
-} // namespace
 
 TEST_F(OptionsTest, FirstStartWritesEveryKeyWithItsDefault)
 {
@@ -465,3 +463,5 @@ TEST_F(OptionsTest, OpenCLBoxFollowsTheEngineAtStartAndForcesItWhenApplied)
     EXPECT_FALSE(withoutOpenCL->Values().openCL);
     EXPECT_EQ(env->Last("SetCalcForceMode"), 1);
 }
+
+} // namespace options_file_test

@@ -8,8 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-namespace
-{
+namespace film_type_table_test {
 
 QString Written(const QTemporaryDir &folder, const QByteArray &content)
 {
@@ -26,8 +25,6 @@ QString ReadPrinting(CFilmTypeTable &table, const QString &path)
     table.Read(path);
     return QString::fromStdString(testing::internal::GetCapturedStdout());
 }
-
-} // namespace
 
 TEST(FilmTypeTable, UnreadableFilesGiveNoFilmTypes)
 {
@@ -62,3 +59,5 @@ TEST(FilmTypeTable, AtMost512FilmTypes)
     float values[CFilmTypeTable::kValueCount];
     EXPECT_FALSE(table.GetValues(512, values));
 }
+
+} // namespace film_type_table_test

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace grain_default_window_test {
+
 TEST(GrainDefaultWindow, AnswersWithTheClickedStyleOrNone)
 {
     qm_test::StartEngineWithScreenWidth(1920);
@@ -52,3 +54,5 @@ TEST(GrainDefaultWindow, AnswersWithTheClickedStyleOrNone)
         EXPECT_FALSE(grain->isVisible());
     }
 }
+
+} // namespace grain_default_window_test

@@ -9,8 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-namespace
-{
+namespace operator_catalogue_test {
 
 QDomDocument Document(const QString &operators)
 {
@@ -24,8 +23,6 @@ QString Operator(const char *kernel, const char *type, const char *more = "visib
     return QStringLiteral("<operator name=\"%1 name\" kernel=\"%1\" type=\"%2\" %3/>")
         .arg(QLatin1String(kernel), QLatin1String(type), QLatin1String(more));
 }
-
-} // namespace
 
 TEST(OperatorCatalogue, OffersVisibleOperatorsUpToVersion2AndTheFirstDefinitionOfAKernel)
 {
@@ -104,3 +101,5 @@ TEST(OperatorCatalogue, FilesThatCannotBeRead)
     EXPECT_TRUE(COperatorCatalogue::Parse(COperatorCatalogue::BuiltInPath(), document, &error));
     EXPECT_FALSE(COperatorCatalogue().Read(document).isEmpty());
 }
+
+} // namespace operator_catalogue_test

@@ -21,8 +21,7 @@
 #include <array>
 #include <vector>
 
-namespace
-{
+namespace position_picker_test {
 
 class PositionPickerTest : public qm_test::MainWindowFixture
 {
@@ -82,8 +81,6 @@ std::array<int, 3> Spins(const HDRPositionPicker &picker)
     const auto boxes = picker.findChildren<QSpinBox *>();
     return {boxes[0]->value(), boxes[1]->value(), boxes[2]->value()};
 }
-
-} // namespace
 
 TEST_F(PositionPickerTest, PipettePicksTheViewsPixelsUntilAnotherEventEndsIt)
 {
@@ -303,3 +300,5 @@ TEST_F(PositionPickerTest, CurvePointsAreChosenByHoverAndDragged)
     EXPECT_NEAR(Point(picker, 2)[1], 0.7f, 0.01f);
     EXPECT_FLOAT_EQ(Point(picker, 1)[1], 0.2f) << "its neighbours stay";
 }
+
+} // namespace position_picker_test

@@ -16,8 +16,7 @@
 
 #include <cmath>
 
-namespace
-{
+namespace post_processing_dock_areas_test {
 
 class PostProcessingDockAreasTest : public PostProcessingDockTest
 {
@@ -92,8 +91,6 @@ void WriteTrendEntries(const QString &name, const std::vector<std::pair<int, uin
     }
     file.setValue(name + QStringLiteral("/amount"), firstIndex + int(entries.size()));
 }
-
-} // namespace
 
 // ---- The two choice lists
 
@@ -815,3 +812,5 @@ TEST_F(PostProcessingDockAreasTest, VirtualDetailReachesTheMicroStructurePass)
     EXPECT_FLOAT_EQ(runs[0]->params->p[0][0], 7.0f / 55.0f);
     EXPECT_FLOAT_EQ(runs[1]->params->p[0][0], 35.0f / 55.0f);
 }
+
+} // namespace post_processing_dock_areas_test

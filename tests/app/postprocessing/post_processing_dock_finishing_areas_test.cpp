@@ -6,8 +6,7 @@
 
 #include <QSettings>
 
-namespace
-{
+namespace post_processing_dock_finishing_areas_test {
 
 class PostProcessingDockFinishingAreasTest : public PostProcessingDockTest
 {
@@ -50,8 +49,6 @@ bool Grey(const uint16_t *pixel)
 {
     return pixel[0] == pixel[1] && pixel[1] == pixel[2];
 }
-
-} // namespace
 
 // ---- Focus peaking
 
@@ -261,3 +258,5 @@ TEST_F(PostProcessingDockFinishingAreasTest, InformationAssistantListsAndClearsT
     EXPECT_FALSE(Shown("m_pExpertInfoGroupBox"));
     EXPECT_TRUE(Shown("m_pFilmTypGroupBox"));
 }
+
+} // namespace post_processing_dock_finishing_areas_test

@@ -45,9 +45,6 @@
 #include <memory>
 #include <set>
 
-namespace
-{
-
 struct RecordingPresets : IPresetsDockLink {
     int stops = 0;
     int restarts = 0;
@@ -271,5 +268,3 @@ protected:
     QString m_sOutput;
     std::vector<uint16_t> m_Image;
 };
-
-} // namespace

@@ -16,8 +16,7 @@
 #include <tuple>
 #include <utility>
 
-namespace
-{
+namespace post_processing_dock_project_test {
 
 class PostProcessingDockProjectTest : public PostProcessingDockTest
 {
@@ -165,8 +164,6 @@ protected:
         return state.join(QLatin1Char('\n')).toStdString();
     }
 };
-
-} // namespace
 
 TEST_F(PostProcessingDockProjectTest, TheDocksStateSurvivesASaveAndALoadInANewRun)
 {
@@ -515,9 +512,6 @@ TEST_F(PostProcessingDockProjectTest, TheResetForANewProjectShowsEveryCategoryAn
     EXPECT_EQ(recalculations.count(), 0);
 }
 
-namespace
-{
-
 // Takes the main window's place for the exports only.
 struct RecordingExports : IMainWindowHooks {
     QWidget *window = nullptr;
@@ -533,8 +527,6 @@ struct RecordingExports : IMainWindowHooks {
         exports.emplace_back("movie", quality, author, title);
     }
 };
-
-} // namespace
 
 TEST_F(PostProcessingDockProjectTest, TheHiddenWebAnimationAreaHandsItsValuesToTheExports)
 {
@@ -600,3 +592,5 @@ TEST_F(PostProcessingDockProjectTest, TheHiddenLightEffectAreaSetsTheEngineAndEv
     EXPECT_EQ(MP_UI_GetTMEdgeProtectMul(), 0.0f);
     EXPECT_EQ(recalculations.count(), 2) << "the load recalculates nothing of its own";
 }
+
+} // namespace post_processing_dock_project_test

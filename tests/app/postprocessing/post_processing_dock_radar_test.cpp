@@ -35,8 +35,7 @@
 #include <utility>
 #include <vector>
 
-namespace
-{
+namespace post_processing_dock_radar_test {
 
 constexpr int W = 600, H = 400;
 // The picture on a screen 1920 pixels wide.
@@ -145,8 +144,6 @@ protected:
     HDRPostProcessingDockWidget *m_Dock = nullptr;
     QLabel *m_Label = nullptr;
 };
-
-} // namespace
 
 TEST_F(DockMagnifier, ShowsTheSeriesBesideTheResultAtTheCursor)
 {
@@ -301,9 +298,6 @@ TEST_F(DockMagnifier, TheSectionKeepsItsStateBetweenRunsAndAProjectLoadLeavesItA
     EXPECT_EQ(keys.value(QStringLiteral("RadarActualX")).toFloat(), 0.5f);
 }
 
-namespace
-{
-
 // Takes the main window's place for the usage events only.
 struct RecordingUsage : IMainWindowHooks {
     QWidget *window = nullptr;
@@ -312,8 +306,6 @@ struct RecordingUsage : IMainWindowHooks {
     QAction *InfoAction() override { return nullptr; }
     void ReportUsageEvent(const QString &key) override { events << key; }
 };
-
-} // namespace
 
 TEST_F(DockMagnifier, OnlyTheCompareButtonReportsItsUse)
 {
@@ -347,3 +339,5 @@ TEST(DockMagnifierSize, FollowsTheScreenClass)
     }
     qm_test::StartEngineWithScreenWidth(1920);
 }
+
+} // namespace post_processing_dock_radar_test

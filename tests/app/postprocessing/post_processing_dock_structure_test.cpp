@@ -6,8 +6,7 @@
 
 #include <QSettings>
 
-namespace
-{
+namespace post_processing_dock_structure_test {
 
 class DockStructureAssistant : public PostProcessingDockTest
 {
@@ -30,8 +29,6 @@ protected:
     bool Shown(const char *name) const { return !Find<QWidget>(name)->isHidden(); }
     std::string LastHandedOn() const { return m_Presets.structures.empty() ? "" : m_Presets.structures.back(); }
 };
-
-} // namespace
 
 TEST_F(DockStructureAssistant, ClassesKeepTheirWeightsAndHandThemOn)
 {
@@ -154,3 +151,5 @@ TEST_F(DockStructureAssistant, TheBatchWindowsCallsAndAProject)
     ClassButton(4)->click();
     EXPECT_EQ(ValueSlider(3)->GetValue(), 30);
 }
+
+} // namespace post_processing_dock_structure_test

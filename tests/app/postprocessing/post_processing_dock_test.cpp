@@ -6,6 +6,8 @@
 
 #include "pipeline/preset_files.h"
 
+namespace post_processing_dock_test {
+
 TEST_F(PostProcessingDockTest, CatalogueListsAndQueries)
 {
     const COperatorCatalogue &catalogue = m_Dock->Catalogue();
@@ -533,9 +535,6 @@ TEST_F(PostProcessingDockTest, IntensitiesScaleBetweenTheirEnds)
 
 // ---- Parameter pages and the values of the stack entries
 
-namespace
-{
-
 // The catalogue element of a kernel in the built-in catalogue.
 QDomElement CatalogueElement(const QString &kernel)
 {
@@ -556,8 +555,6 @@ QListWidgetItem *CatalogueItem(QListWidget *list, uint32_t id)
             return list->item(row);
     return nullptr;
 }
-
-} // namespace
 
 TEST_F(PostProcessingDockTest, NewEntriesCarryOneRecordPerElementInParameterOrder)
 {
@@ -793,3 +790,5 @@ TEST_F(PostProcessingDockTest, TheHelpTextForTheInfoDock)
     EXPECT_TRUE(text.contains(HDRPostProcessingDockWidget::tr("HDRPostProcessingDockWidget PanoramaMode")));
     EXPECT_TRUE(text.endsWith(QStringLiteral("</br>")));
 }
+
+} // namespace post_processing_dock_test

@@ -16,8 +16,7 @@
 
 #include <QListWidget>
 
-namespace
-{
+namespace post_processing_dock_tools_test {
 
 QListWidgetItem *CatalogueRow(QListWidget *list, const char *kernel)
 {
@@ -321,4 +320,4 @@ TEST_F(PostProcessingDockTools, StencilOpenerWithoutAResultSwitchesThePassOnAndO
     MP_UI_SetStencilActive(0);
 }
 
-} // namespace
+} // namespace post_processing_dock_tools_test

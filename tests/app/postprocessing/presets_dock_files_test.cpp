@@ -21,8 +21,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-namespace
-{
+namespace presets_dock_files_test {
 
 using qm_test::PresetsDockFixture;
 using qm_test::SPresetRecipe;
@@ -307,4 +306,4 @@ TEST_F(PresetFiles, ExportWritesTheSelectedPresetAsTheUsersOwn)
     EXPECT_EQ(dock.boxAt(1)->postProcessing->GetCategory(), QStringLiteral("architecture"));
 }
 
-} // namespace
+} // namespace presets_dock_files_test

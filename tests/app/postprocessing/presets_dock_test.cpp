@@ -21,8 +21,7 @@
 #include <atomic>
 #include <cstring>
 
-namespace
-{
+namespace presets_dock_test {
 
 using qm_test::PresetsDockFixture;
 using qm_test::SPresetRecipe;
@@ -450,4 +449,4 @@ TEST_F(PresetsDock, ProjectWithoutKeysAppliesTheFirstPresetAndTheUserViewWithout
     EXPECT_EQ(VisibleNames().size(), 4);
 }
 
-} // namespace
+} // namespace presets_dock_test

@@ -19,11 +19,11 @@
 #include <QSet>
 
 #include <algorithm>
+#include "support/build_paths.h"
 
-namespace
-{
+namespace shipped_presets_test {
 
-const QString kSettingsFolder = QStringLiteral(QM_SOURCE_DIR "/resources/settings/");
+const QString kSettingsFolder = TestSourceDir() + QStringLiteral("/resources/settings/");
 
 // The parameter kinds of a stack entry of the operator, in the order the dock makes them:
 // sliders, positions, lines, curves, colours, layer effects, geometry.
@@ -86,4 +86,4 @@ TEST(ShippedPresets, LoadWholeWithTheCatalogueLayoutAndChangeAPicture)
     }
 }
 
-} // namespace
+} // namespace shipped_presets_test

@@ -10,8 +10,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-namespace
-{
+namespace handover_file_test {
 
 using E = EHandOverError;
 
@@ -199,4 +198,4 @@ TEST(HandOverFile, PathsOutsideTheirFoldersAndResultsOverInputsAreRefused)
     EXPECT_EQ(ReadHandOverFile(in).error, E::Unreadable);
 }
 
-} // namespace
+} // namespace handover_file_test

@@ -5,8 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace load_dispatcher_test {
 
 TEST(LoadDispatcher, ArgumentTextsNameProjectsImagesAndSeries)
 {
@@ -60,4 +59,4 @@ TEST(LoadDispatcher, ArgumentTextsNameProjectsImagesAndSeries)
     EXPECT_EQ(RecognisedImageExtensions().size(), 44);
 }
 
-} // namespace
+} // namespace load_dispatcher_test

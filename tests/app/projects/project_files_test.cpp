@@ -15,8 +15,7 @@
 #include <QFile>
 #include <QSettings>
 
-namespace
-{
+namespace project_files_test {
 
 void WriteText(const QString &path, const QByteArray &text)
 {
@@ -263,4 +262,4 @@ TEST_F(ProjectSaveTransaction, WhatCannotBeMadeIsNamedAndTheOldProjectStays)
                            "kept.quillmeredata", "kept.quillmeredata/data.dat"}));
 }
 
-} // namespace
+} // namespace project_files_test

@@ -10,8 +10,7 @@
 #include <QDir>
 #include <QFile>
 
-namespace
-{
+namespace recent_projects_test {
 
 QString Project(int n)
 {
@@ -47,4 +46,4 @@ TEST(RecentProjects, NewestFirstEachOnceAndOnlyWhatExists)
     EXPECT_EQ(RecentProjects(), expected);
 }
 
-} // namespace
+} // namespace recent_projects_test

@@ -10,8 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-namespace
-{
+namespace undo_points_test {
 
 TEST(UndoPoints, ThePreviewShrinksOnBothSidesUntilItFitsAndIsNeverEnlarged)
 {
@@ -83,4 +82,4 @@ TEST(UndoPoints, RemovingALevelMovesTheLaterOnesDownAndMeasuresWhatIsLeft)
     EXPECT_EQ(UndoPoints::ProjectPath(folder, 2), folder + QStringLiteral("temp2/undo.quillmereProject"));
 }
 
-} // namespace
+} // namespace undo_points_test

@@ -12,8 +12,7 @@
 
 #include <memory>
 
-namespace
-{
+namespace application_test {
 
 TEST(HDRApplication, InputIsSwallowedOnlyWhileTheEngineIsBusy)
 {
@@ -80,4 +79,4 @@ TEST(HDRApplication, CrashMessageNamesWhatHappenedAndWhatWasSaved)
     EXPECT_TRUE(HDRApplication::OperatingSystemText().startsWith(QStringLiteral("Betriebssystem: ")));
 }
 
-} // namespace
+} // namespace application_test

@@ -18,8 +18,7 @@
 #include <cmath>
 #include <random>
 
-namespace
-{
+namespace frame_stacking_test {
 
 using hdr_test::Image;
 
@@ -221,4 +220,4 @@ TEST_F(FrameStacking, AnEmptyStackHasNoAverage)
     EXPECT_FALSE(stack.Create(0, 5));
 }
 
-} // namespace
+} // namespace frame_stacking_test

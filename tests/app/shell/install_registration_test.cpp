@@ -9,8 +9,7 @@
 #include <QFile>
 #include <QSettings>
 
-namespace
-{
+namespace install_registration_test {
 
 using qm::platform::UserRegistry;
 
@@ -97,4 +96,4 @@ TEST(InstallRegistration, ProjectFileTypeForTheRegistryStoreAndTheDesktop)
     EXPECT_TRUE(QFile::exists(data + QStringLiteral("/mime/packages/quillmere.xml")));
 }
 
-} // namespace
+} // namespace install_registration_test

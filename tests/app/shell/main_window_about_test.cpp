@@ -17,8 +17,7 @@
 #include <QPushButton>
 #include <QTextBrowser>
 
-namespace
-{
+namespace main_window_about_test {
 
 // Takes the addresses the program asks the desktop to open.
 class AddressRecorder : public QObject
@@ -121,6 +120,6 @@ TEST_F(MainWindowAbout, HomePageAndLogoOpenTheirAddresses)
     EXPECT_EQ(addresses.opened[1], QStringLiteral("https://maker.example/"));
 }
 
-} // namespace
+} // namespace main_window_about_test
 
 #include "main_window_about_test.moc"

@@ -28,8 +28,7 @@
 #include <functional>
 #include <set>
 
-namespace
-{
+namespace main_window_animation_test {
 
 using qm_test::ClickButton;
 using qm_test::ModalScript;
@@ -217,6 +216,6 @@ TEST_F(MainWindowAnimation, StackedDarkFramesAreSavedAndLoadedAsTheirAverage)
     EXPECT_EQ(options.value(QStringLiteral("darkflatlightmode")).toInt(), 2);
 }
 
-} // namespace
+} // namespace main_window_animation_test
 
 #include "main_window_animation_test.moc"

@@ -18,8 +18,7 @@
 #include <QTest>
 #include <QUrl>
 
-namespace
-{
+namespace main_window_batch_test {
 
 using qm_test::ClickButton;
 using qm_test::ModalScript;
@@ -298,4 +297,4 @@ TEST_F(MainWindowBatch, AFolderDroppedOnTheWindowOpensTheBrowserOnIt)
     EXPECT_EQ(Counter("m_iImageBrowserOpened"), 2);
 }
 
-} // namespace
+} // namespace main_window_batch_test

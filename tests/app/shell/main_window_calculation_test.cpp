@@ -26,8 +26,7 @@
 #include <cstring>
 #include <vector>
 
-namespace
-{
+namespace main_window_calculation_test {
 
 QString T(const char *text)
 {
@@ -456,4 +455,4 @@ TEST_F(MainWindowCalculation, TheWindowBuildsTheProtectionMasksThePipelineAsksFo
     MP_UI_ReleaseMaskBuffers(1);
 }
 
-} // namespace
+} // namespace main_window_calculation_test

@@ -14,8 +14,7 @@
 #include <QMenuBar>
 #include <QToolBar>
 
-namespace
-{
+namespace main_window_commands_test {
 
 QString T(const char *text)
 {
@@ -215,4 +214,4 @@ TEST(FontFamilyMenu, ListsPlainInterfaceFamiliesOnly)
         EXPECT_EQ(CInterfaceStyle::IsListedFontFamily(QString::fromLatin1(c.family)), c.listed) << c.family;
 }
 
-} // namespace
+} // namespace main_window_commands_test

@@ -14,8 +14,7 @@
 #include <QAbstractButton>
 #include <QPushButton>
 
-namespace
-{
+namespace main_window_compare_window_test {
 
 class MainWindowCompareWindow : public qm_test::MainWindowFixture
 {
@@ -102,4 +101,4 @@ TEST_F(MainWindowCompareWindow, OpensOnTheSeriesAndTheResultAndResetsWithTheProj
     EXPECT_EQ(window->TopControls()->m_iDisplayMode, 1);
 }
 
-} // namespace
+} // namespace main_window_compare_window_test

@@ -22,8 +22,7 @@
 #include <functional>
 #include <map>
 
-namespace
-{
+namespace main_window_downloads_test {
 
 QString T(const char *text)
 {
@@ -347,4 +346,4 @@ TEST_F(MainWindowDownloads, ALateReplyLeavesTheStoredFileToBeRead)
     EXPECT_EQ(stored.readAll(), VersionText(7, 24, 1)) << "left as it was";
 }
 
-} // namespace
+} // namespace main_window_downloads_test

@@ -15,8 +15,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace
-{
+namespace main_window_exposures_test {
 
 constexpr int kWidth = 64;
 constexpr int kHeight = 48;
@@ -213,4 +212,4 @@ TEST_F(MainWindowExposures, AGlobalWeightChangeRecalculatesOnlyWhenItChangesSome
     EXPECT_TRUE(m_pView->isRecalcEnabled());
 }
 
-} // namespace
+} // namespace main_window_exposures_test

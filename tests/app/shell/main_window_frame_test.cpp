@@ -35,9 +35,9 @@
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QWheelEvent>
+#include "support/build_paths.h"
 
-namespace
-{
+namespace main_window_frame_test {
 
 QString T(const char *text)
 {
@@ -327,7 +327,7 @@ TEST_F(MainWindowFrame, KeysComeFromTheShortcutFile)
 
 TEST(ShippedShortcuts, NameOnlyCommandsTheWindowReads)
 {
-    const QString path = CShortcutManager::DefaultFilePath(QStringLiteral(QM_PROGRAM_DIR));
+    const QString path = CShortcutManager::DefaultFilePath(TestProgramDir());
     ASSERT_TRUE(QFile::exists(path));
     QSettings file(path, QSettings::IniFormat);
     ASSERT_EQ(file.status(), QSettings::NoError);
@@ -469,4 +469,4 @@ TEST_F(MainWindowFrame, TheHistogramDockDrawsWhatIsShownAndEnlargesItInTheView)
               series->GetHistogramPixmap(size.width(), size.height(), true, false, false, false, false).toImage());
 }
 
-} // namespace
+} // namespace main_window_frame_test

@@ -24,8 +24,7 @@
 
 #include <vector>
 
-namespace
-{
+namespace main_window_geometry_test {
 
 // Exact in single precision for sides of 2048 and 1024, so the writer's crop rule reads
 // back the very pixel.
@@ -257,4 +256,4 @@ TEST_F(MainWindowGeometry, TheViewsSwitchesRecalculateTheSeriesAndForgetTheSelec
     EXPECT_EQ(view->previewLabel()->pixmap().toImage(), series->GetPixmap(-1, -1).toImage());
 }
 
-} // namespace
+} // namespace main_window_geometry_test

@@ -18,8 +18,7 @@
 #include <QFile>
 #include <QTimer>
 
-namespace
-{
+namespace main_window_handover_test {
 
 constexpr int W = 640, H = 520;
 
@@ -158,4 +157,4 @@ TEST_F(MainWindowHandOver, RefusedFilesAndFailedLoadsLeaveTheWindowAsItWas)
     }
 }
 
-} // namespace
+} // namespace main_window_handover_test

@@ -31,8 +31,7 @@
 #include <cstdlib>
 #include <vector>
 
-namespace
-{
+namespace main_window_hdr_docks_test {
 
 class MainWindowHDRDocks : public qm_test::MainWindowFixture
 {
@@ -241,4 +240,4 @@ TEST_F(MainWindowHDRDocks, DeGhostingControlsFindTheGhostsAnew)
     EXPECT_NE(corrections(2), 5LL * W * H) << "searched anew";
 }
 
-} // namespace
+} // namespace main_window_hdr_docks_test

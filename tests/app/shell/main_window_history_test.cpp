@@ -18,8 +18,7 @@
 #include <QFileDialog>
 #include <QImage>
 
-namespace
-{
+namespace main_window_history_test {
 
 constexpr int W = 640, H = 520;
 
@@ -196,4 +195,4 @@ TEST_F(MainWindowHistory, TheLimitsDropTheOldestEntries)
     }
 }
 
-} // namespace
+} // namespace main_window_history_test

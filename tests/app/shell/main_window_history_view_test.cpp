@@ -31,8 +31,7 @@
 
 #include <cmath>
 
-namespace
-{
+namespace main_window_history_view_test {
 
 constexpr int W = 320, H = 240;
 
@@ -374,4 +373,4 @@ TEST(HistoryViewGeometry, GallerySizeThumbnailWeightAndTitles)
     EXPECT_EQ(HDRHistoryView::ShortTitle(title.left(123), 1728), title.left(123));
 }
 
-} // namespace
+} // namespace main_window_history_view_test

@@ -20,8 +20,7 @@
 
 #include <vector>
 
-namespace
-{
+namespace main_window_loading_test {
 
 constexpr int W = 640, H = 520;
 
@@ -146,4 +145,4 @@ TEST_F(MainWindowLoading, ListsWithoutAUsableFileLeaveTheDocument)
     EXPECT_EQ(series->m_Exposures.first()->GetFileName(), names[1]);
 }
 
-} // namespace
+} // namespace main_window_loading_test

@@ -40,8 +40,7 @@
 #include <cstring>
 #include <vector>
 
-namespace
-{
+namespace main_window_preset_tools_test {
 
 // Takes the URLs the program hands to the desktop, instead of a web browser.
 class UrlCatcher : public QObject
@@ -511,6 +510,6 @@ TEST_F(MainWindowPresetTools, TransferredMaskBecomesTheChosenSubMaskAndOpensTheP
     MP_UI_SetSelectivePainterActive(0);
 }
 
-} // namespace
+} // namespace main_window_preset_tools_test
 
 #include "main_window_preset_tools_test.moc"

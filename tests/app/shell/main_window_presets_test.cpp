@@ -23,8 +23,7 @@
 #include <cstring>
 #include <vector>
 
-namespace
-{
+namespace main_window_presets_test {
 
 class MainWindowPresets : public qm_test::MainWindowFixture
 {
@@ -137,4 +136,4 @@ TEST_F(MainWindowPresets, DeletingTheCurrentPresetLeavesNoCurrentSettingsBehind)
     EXPECT_EQ(postDock->currentPostProcessing(), m_Window->GetCurrentPostProcessing());
 }
 
-} // namespace
+} // namespace main_window_presets_test

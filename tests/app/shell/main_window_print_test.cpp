@@ -23,8 +23,7 @@
 
 #include <zlib.h>
 
-namespace
-{
+namespace main_window_print_test {
 
 QString T(const char *text)
 {
@@ -193,4 +192,4 @@ TEST_F(MainWindowPrint, ASquareResultStaysPortraitAndACancelPrintsNothing)
     EXPECT_EQ(g_iPresetPreviewPause, 0) << "the preset previews run again";
 }
 
-} // namespace
+} // namespace main_window_print_test

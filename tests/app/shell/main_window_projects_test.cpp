@@ -42,8 +42,7 @@
 #include <functional>
 #include <vector>
 
-namespace
-{
+namespace main_window_projects_test {
 
 constexpr int W = 640, H = 520;
 
@@ -437,4 +436,4 @@ TEST_F(MainWindowProjects, WhatArrivesFromOutsideIsOpened)
     EXPECT_EQ(m_Window->Statistic()->Value(QStringLiteral("m_iDragDropLoadProject")), 1);
 }
 
-} // namespace
+} // namespace main_window_projects_test

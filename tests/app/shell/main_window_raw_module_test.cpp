@@ -21,8 +21,7 @@
 
 #include <vector>
 
-namespace
-{
+namespace main_window_raw_module_test {
 
 using qm_test::ModalScript;
 
@@ -164,4 +163,4 @@ TEST_F(MainWindowRawModule, TheOperatorDocksExportButtonsReturnTheResultToTheHos
     EXPECT_FALSE(m_Window->isVisible());
 }
 
-} // namespace
+} // namespace main_window_raw_module_test

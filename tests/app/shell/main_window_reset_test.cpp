@@ -12,8 +12,7 @@
 #include <QAction>
 #include <QSignalSpy>
 
-namespace
-{
+namespace main_window_reset_test {
 
 QString T(const char *text)
 {
@@ -110,4 +109,4 @@ TEST_F(MainWindowReset, CalculationResetWithoutQuestionRestoresTheOptionsAndReca
     EXPECT_TRUE(m_sOutput.contains(QStringLiteral("updateExposureDisplay()"))) << m_sOutput.toStdString();
 }
 
-} // namespace
+} // namespace main_window_reset_test

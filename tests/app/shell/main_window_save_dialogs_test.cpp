@@ -18,8 +18,7 @@
 
 #include <cstdlib>
 
-namespace
-{
+namespace main_window_save_dialogs_test {
 
 QString T(const char *text)
 {
@@ -215,8 +214,6 @@ TEST_F(MainWindowSaveDialogs, CurveFilesAreOnlyChosen)
     EXPECT_EQ(Remembered(), m_sFolder);
 }
 
-} // namespace
-
 // The focus peaking area's mask: made from the full-size result even in preview mode,
 // which is back on afterwards; the sharpness picture shows once a result exists.
 TEST_F(MainWindowSaveDialogs, TheDocksFocusPeakingMaskIsMadeAtFullSize)
@@ -263,3 +260,5 @@ TEST_F(MainWindowSaveDialogs, TheDocksFocusPeakingMaskIsMadeAtFullSize)
     MP_UI_SetPreviewSizeMode(sizeMode);
     MP_UI_SetPreviewSize(previewSize);
 }
+
+} // namespace main_window_save_dialogs_test

@@ -27,8 +27,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
-namespace
-{
+namespace main_window_send_to_test {
 
 QString T(const char *text)
 {
@@ -404,8 +403,6 @@ TEST_F(MainWindowSendTo, ExampleProjectsAreNotExportedAndAFailedStartIsReported)
     EXPECT_TRUE(QFile::exists(ExportFolder() + QStringLiteral("IMG_0101.tiff"))) << "the saved file stays";
 }
 
-} // namespace
-
 // The post-processing dock's export buttons of a host plug-in: only the host's own button
 // shows, and whichever is clicked, the stored host decides where the result goes.
 TEST_F(MainWindowSendTo, TheDocksExportButtonsFollowTheHostAndWriteTheHostsFile)
@@ -476,3 +473,5 @@ TEST_F(MainWindowSendTo, TheDocksCancelButtonClosesWithoutAskingOrSending)
     EXPECT_TRUE(m_sRunOutput.contains(QStringLiteral("HDRMainWindow::exit()")));
     EXPECT_TRUE(qm_test::folderEntries(host).isEmpty());
 }
+
+} // namespace main_window_send_to_test

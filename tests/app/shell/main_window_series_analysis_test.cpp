@@ -19,8 +19,7 @@
 #include <random>
 #include <vector>
 
-namespace
-{
+namespace main_window_series_analysis_test {
 
 constexpr int kSize = 64;
 
@@ -321,4 +320,4 @@ TEST_F(MainWindowSeriesTools, SignificanceTestNeverRemovesEveryExposure)
     EXPECT_EQ(series->m_Exposures[0]->GetFileName(), QStringLiteral("IMG_2.tif")) << "the strongest stays";
 }
 
-} // namespace
+} // namespace main_window_series_analysis_test

@@ -15,8 +15,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
-namespace
-{
+namespace main_window_series_export_test {
 
 QString T(const char *text)
 {
@@ -155,4 +154,4 @@ TEST_F(MainWindowSeriesExport, NamesWithoutATiffEndingAndThePluginModeExportNoth
     EXPECT_TRUE(m_Editor.NotStarted());
 }
 
-} // namespace
+} // namespace main_window_series_export_test

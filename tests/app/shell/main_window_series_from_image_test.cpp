@@ -12,8 +12,7 @@
 
 #include <cmath>
 
-namespace
-{
+namespace main_window_series_from_image_test {
 
 QString S(const char *text)
 {
@@ -173,4 +172,4 @@ TEST_F(MainWindowSeriesFromImage, InPreviewModeTheSeriesIsWrittenAtFullSize)
     EXPECT_TRUE(CProgramState::Instance()->m_bPreviewMode) << "back in preview mode";
 }
 
-} // namespace
+} // namespace main_window_series_from_image_test

@@ -15,8 +15,7 @@
 
 #include <memory>
 
-namespace
-{
+namespace main_window_test {
 
 // Product and version, in whatever language the process runs.
 QString BaseTitle()
@@ -222,4 +221,4 @@ TEST_F(MainWindowTest, TitleStaysDuringBatchProcessing)
     EXPECT_EQ(window->windowTitle(), BaseTitle());
 }
 
-} // namespace
+} // namespace main_window_test

@@ -36,8 +36,7 @@
 
 #include <vector>
 
-namespace
-{
+namespace main_window_undo_test {
 
 constexpr int W = 320, H = 240;
 
@@ -65,7 +64,6 @@ protected:
         CPostProcessing::ReleaseResultBuffers();
     }
     COptionsModel &Options() const { return *dynamic_cast<COptionsModel *>(g_OptionSwitches); }
-
 
     // The first call picks a preset and adds a "BasicTools" entry; each sets its brightness.
     void Edit(int brightness) { qm_test::EditBrightnessOfStack(m_Window.get(), m_bStackBuilt, brightness); }
@@ -371,4 +369,4 @@ TEST(TimelineDock, LongCaptionsAreShortenedInTheEntryFrame)
     EXPECT_EQ(HDRTimelineDockWidget::ShortCaption(QString(26, 'a')), QString(22, 'a') + QStringLiteral("..."));
 }
 
-} // namespace
+} // namespace main_window_undo_test

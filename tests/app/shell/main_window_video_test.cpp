@@ -18,8 +18,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-namespace
-{
+namespace main_window_video_test {
 
 // Answers the boxes of one call with the captions in turn and picks the video in the
 // file dialog; records each box as "text | informative text". A box beyond the
@@ -184,4 +183,4 @@ TEST_F(MainWindowVideo, MissingOrFailingConverterIsSaidAndLeavesNothing)
     }
 }
 
-} // namespace
+} // namespace main_window_video_test

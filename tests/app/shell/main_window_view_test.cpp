@@ -21,8 +21,7 @@
 
 #include <vector>
 
-namespace
-{
+namespace main_window_view_test {
 
 QString T(const char *text)
 {
@@ -231,4 +230,4 @@ TEST_F(MainWindowView, TheViewsButtonsDriveTheDocument)
     EXPECT_EQ(m_Window->GetSeriesImage(&width, &height), m_Window->GetExposureSeries()->m_pImage);
 }
 
-} // namespace
+} // namespace main_window_view_test

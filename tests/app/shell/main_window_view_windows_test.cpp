@@ -19,8 +19,7 @@
 
 #include <algorithm>
 
-namespace
-{
+namespace main_window_view_windows_test {
 
 class MainWindowViewWindows : public qm_test::MainWindowFixture
 {
@@ -120,4 +119,4 @@ TEST_F(MainWindowViewWindows, TheActionsOpenTheViewerAndThePlayerOnTheDocument)
     EXPECT_EQ(m_Window->Statistic()->Value(QStringLiteral("m_iSequencePlayerOpened")), 1);
 }
 
-} // namespace
+} // namespace main_window_view_windows_test

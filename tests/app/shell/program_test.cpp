@@ -16,9 +16,9 @@
 
 #include <map>
 #include <memory>
+#include "support/build_paths.h"
 
-namespace
-{
+namespace program_test {
 
 constexpr int kStartTimeoutMs = 120000;
 
@@ -62,7 +62,7 @@ public:
         process->setProcessChannelMode(QProcess::MergedChannels);
         if (!folder.isEmpty())
             process->setWorkingDirectory(folder);
-        process->start(QStringLiteral(QM_PROGRAM_DIR "/quillmere"), arguments);
+        process->start(TestProgramDir() + QStringLiteral("/quillmere"), arguments);
         EXPECT_TRUE(process->waitForStarted()) << process->errorString().toStdString();
         return process;
     }
@@ -234,4 +234,4 @@ TEST(Program, LanguageOnlyRunStoresTheLocaleAndNothingElse)
     }
 }
 
-} // namespace
+} // namespace program_test

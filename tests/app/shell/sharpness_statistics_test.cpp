@@ -5,8 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace sharpness_statistics_test {
 
 TEST(SharpnessStatistics, LimitsOfKnownSets)
 {
@@ -56,4 +55,4 @@ TEST(SharpnessStatistics, NormsAreScaledToTheSharpestAndChoicesPickTheirLimit)
     EXPECT_EQ(SharpnessLimit(s, 7), s.average) << "any other choice takes the average";
 }
 
-} // namespace
+} // namespace sharpness_statistics_test

@@ -9,8 +9,7 @@
 #include <QFile>
 #include <QSettings>
 
-namespace
-{
+namespace startup_test {
 
 TEST(Startup, KeyVersionTextAndArgumentText)
 {
@@ -109,4 +108,4 @@ TEST(Startup, OpenCLCheckProgramsExitCodeWithinItsTimeLimit)
     EXPECT_LT(clock.elapsed(), 10000);
 }
 
-} // namespace
+} // namespace startup_test

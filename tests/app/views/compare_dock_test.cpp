@@ -22,10 +22,9 @@
 
 #include <vector>
 
-using Helper::CBoundedRect;
+namespace compare_dock_test {
 
-namespace
-{
+using Helper::CBoundedRect;
 
 TEST(CompareBoundedRect, EdgesStayInTheirBounds)
 {
@@ -295,4 +294,4 @@ TEST(CompareDockInMainWindow, ComparesTheSeriesWithEachNewResult)
     CPostProcessing::ReleaseResultBuffers();
 }
 
-} // namespace
+} // namespace compare_dock_test

@@ -25,8 +25,7 @@
 #include <cmath>
 #include <vector>
 
-namespace
-{
+namespace compare_window_test {
 
 constexpr uint32_t kOriginal = 1, kProcessed = 2;
 
@@ -360,11 +359,6 @@ TEST_F(CompareWindow, MissingImagesLeaveThePictureEmpty)
     EXPECT_EQ(m_Window.TopControls()->m_iDisplayMode, 0);
 }
 
-} // namespace
-
-namespace
-{
-
 // The key of "toggleZoom" in the window's category clicks the zoom button.
 TEST_F(CompareWindow, ToggleZoomKeyClicksTheZoomButton)
 {
@@ -386,4 +380,4 @@ TEST_F(CompareWindow, ToggleZoomKeyClicksTheZoomButton)
     EXPECT_TRUE(m_Window.TopControls()->m_bZoomOn);
 }
 
-} // namespace
+} // namespace compare_window_test

@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace image_preview_test {
 
 // Records what the view asks of the main window.
 class PreviewMainWindow : public qm_test::FakeMainWindow
@@ -544,4 +544,4 @@ TEST(PreviewLabelTexts, BrowseProgressLines)
     }
 }
 
-} // namespace
+} // namespace image_preview_test

@@ -20,8 +20,7 @@
 #include <QTextBrowser>
 #include <QUrl>
 
-namespace
-{
+namespace info_docks_test {
 
 QString tableOf(int rows, const QString &tag = QStringLiteral("<tr>"))
 {
@@ -168,6 +167,6 @@ TEST_F(InfoDocks, HistogramChoicesAndSignals)
     EXPECT_EQ(closed.count(), 1);
 }
 
-} // namespace
+} // namespace info_docks_test
 
 #include "info_docks_test.moc"

@@ -25,8 +25,7 @@
 #include <memory>
 #include <vector>
 
-namespace
-{
+namespace panorama_view_test {
 
 constexpr int kSrcWidth = 720, kSrcHeight = 360;
 
@@ -269,4 +268,4 @@ TEST_F(PanoramaView, TheMouseInversionSurvivesARestartInPanoramaIni)
     EXPECT_TRUE(m_pViewer->IsHorizontalInverted());
 }
 
-} // namespace
+} // namespace panorama_view_test

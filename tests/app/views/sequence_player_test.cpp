@@ -23,8 +23,7 @@
 #include <memory>
 #include <vector>
 
-namespace
-{
+namespace sequence_player_test {
 
 // n frames of 64 x 48, frame i flat grey (i + 1) x 0x1000, without weights or corrections.
 class FakeFrames : public ISequenceFrameSource
@@ -389,4 +388,4 @@ TEST_F(SequencePlayer, WithoutASourceItPlaysTheCurrentSeriesInThePresentSize)
     CProgramState::Instance()->m_bPreviewMode = previewMode;
 }
 
-} // namespace
+} // namespace sequence_player_test

@@ -24,8 +24,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace
-{
+namespace variant_browser_test {
 
 TEST(VariantBrowserTables, GridsAndTimerSteps)
 {
@@ -300,4 +299,4 @@ TEST_F(VariantBrowser, KeysComeFromTheShortcutFile)
     EXPECT_FLOAT_EQ(m_Browser.VariantState(2), 99.999f);
 }
 
-} // namespace
+} // namespace variant_browser_test

@@ -9,8 +9,7 @@
 #include <cmath>
 #include <vector>
 
-namespace
-{
+namespace band_workers_test {
 
 TEST(ShowMaskBand, MovesEachChannelTowardTheMaskGrey)
 {
@@ -197,4 +196,4 @@ TEST(KernelPackSize, ScalesTheKernelsReachAndMultipliesByThePackFactor)
     MP_UI_SetMaxPixelPerKernelPack(previous);
 }
 
-} // namespace
+} // namespace band_workers_test

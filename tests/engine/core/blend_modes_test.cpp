@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-namespace {
+namespace blend_modes_test {
 
 const MP_Color kSource[3] = {{0.2f, 0.5f, 0.8f}, {0.9f, 0.1f, 0.4f}, {0.6f, 0.55f, 0.1f}};
 const MP_Color kEffect[3] = {{0.6f, 0.3f, 0.9f}, {0.3f, 0.7f, 0.05f}, {0.45f, 0.2f, 0.95f}};
@@ -346,8 +346,6 @@ TEST(FinalMix, UniformGeometryStretchesAgreeWithThePerPixelMix)
     }
 }
 
-} // namespace
-
 // The chunk mix without a mode and without geometry has a hand-written form for AVX2:
 // every level stores what the pixel mix stores, on values outside 0..1, NaN and the
 // infinities included, and on chunks whose length is not a multiple of eight.
@@ -385,3 +383,5 @@ TEST(FinalMix, PlainChunkMixAgreesWithThePixelMixAtEveryLevel)
     }
     mp_simd::setLevel(saved);
 }
+
+} // namespace blend_modes_test

@@ -14,8 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace blur_test {
 
 void startEngine(int threads)
 {
@@ -511,4 +510,4 @@ TEST(Blur, WideImagesWithHugeRadiiDoNotOverflow)
     EXPECT_EQ(*std::max_element(out.begin(), out.end()), 65466);
 }
 
-} // namespace
+} // namespace blur_test

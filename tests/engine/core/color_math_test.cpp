@@ -8,7 +8,7 @@
 #include <cstring>
 #include <limits>
 
-namespace {
+namespace color_math_test {
 
 struct Triple {
     float a, b, c;
@@ -216,4 +216,4 @@ TEST(ColorMath, MinMaxAndClampKeepTheirSpecialValues)
         EXPECT_EQ(bits(MP_ClampF(c.x, c.lo, c.hi)), bits(c.expected)) << c.x << " " << c.lo << " " << c.hi;
 }
 
-} // namespace
+} // namespace color_math_test

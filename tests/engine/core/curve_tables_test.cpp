@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace {
+namespace curve_tables_test {
 
 void startEngine(int threads)
 {
@@ -237,4 +237,4 @@ TEST_F(CurveTables, ColourMapOnTinyImages)
     }
 }
 
-} // namespace
+} // namespace curve_tables_test

@@ -12,8 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace dispatcher_test {
 
 std::vector<std::string> g_calls;
 
@@ -100,4 +99,4 @@ TEST(Dispatcher, TableNamesAreUniqueKernelNames)
     }
 }
 
-} // namespace
+} // namespace dispatcher_test

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <thread>
 
-namespace {
+namespace engine_buffers_test {
 
 class EngineBuffers : public ::testing::Test {
 protected:
@@ -230,4 +230,4 @@ TEST_F(EngineBuffers, HandedTextureBlocksAreOwnedByTheSlot)
     EXPECT_EQ(MP_UI_GetTextureMemory(), 0.0);
 }
 
-} // namespace
+} // namespace engine_buffers_test

@@ -19,7 +19,7 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace engine_init_test {
 
 class EngineInit : public ::testing::Test {
 protected:
@@ -199,4 +199,4 @@ TEST_F(EngineInit, StartingAgainReleasesEarlierBlocks)
     MP_UI_Init("textures/", QThread::idealThreadCount(), 1920, 1080);
 }
 
-} // namespace
+} // namespace engine_init_test

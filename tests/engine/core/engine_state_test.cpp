@@ -5,7 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
-namespace {
+namespace engine_state_test {
 
 // Every test leaves the engine values at their start-up defaults for the suites that
 // run after it in the same process.
@@ -251,4 +251,4 @@ TEST_F(EngineState, SystemQueries)
     EXPECT_EQ(diskTotal, -1.0);
 }
 
-} // namespace
+} // namespace engine_state_test

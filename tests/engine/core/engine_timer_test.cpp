@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-namespace {
+namespace engine_timer_test {
 
 TEST(EngineTimer, MeasuresMillisecondsOnTheCounter)
 {
@@ -21,4 +21,4 @@ TEST(EngineTimer, MeasuresMillisecondsOnTheCounter)
     EXPECT_LT(sinceStart, 5000.0);
 }
 
-} // namespace
+} // namespace engine_timer_test

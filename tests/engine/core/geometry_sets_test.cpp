@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-namespace {
+namespace geometry_sets_test {
 
 struct Shape {
     float direction;
@@ -244,4 +244,4 @@ TEST(GeometrySets, UnusableSizeOrRowMeansNoLimit)
     }
 }
 
-} // namespace
+} // namespace geometry_sets_test

@@ -9,8 +9,7 @@
 #include <limits>
 #include <vector>
 
-namespace
-{
+namespace guarded_pow_test {
 
 constexpr int kRow = 128;
 
@@ -120,4 +119,4 @@ TEST(GuardedPow, PowersOfSamplesMatchTheLibraryOnASample)
     EXPECT_LT(double(result.flagged) / double(x.size()), 0.15);
 }
 
-} // namespace
+} // namespace guarded_pow_test

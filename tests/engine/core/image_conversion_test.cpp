@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace image_conversion_test {
 
 void startEngine(int threads)
 {
@@ -318,4 +318,4 @@ TEST_F(ImageConversion, RenderMonoRegion)
     EXPECT_EQ(small[2], 0xDEADBEEFu);
 }
 
-} // namespace
+} // namespace image_conversion_test

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace {
+namespace image_estimates_test {
 
 class ImageEstimates : public ::testing::Test {
 protected:
@@ -147,4 +147,4 @@ TEST_F(ImageEstimates, TooSmallOrMissingImagesGiveZero)
     EXPECT_EQ(MP_EstimateSharpenImageCompare(8, 8, 1, img.data(), 0), 0.0f);
 }
 
-} // namespace
+} // namespace image_estimates_test

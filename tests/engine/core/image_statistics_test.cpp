@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace {
+namespace image_statistics_test {
 
 void startEngine(int threads)
 {
@@ -284,4 +284,4 @@ TEST_F(ImageStatistics, SplineTable)
     }
 }
 
-} // namespace
+} // namespace image_statistics_test

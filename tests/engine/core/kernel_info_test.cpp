@@ -18,8 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace kernel_info_test {
 
 std::string full(const char *entry)
 {
@@ -671,4 +670,4 @@ TEST(KernelParameterRows, GeometryCurveClassAndMovingPixels)
     }
 }
 
-} // namespace
+} // namespace kernel_info_test

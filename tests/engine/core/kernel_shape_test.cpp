@@ -8,8 +8,7 @@
 #include <memory>
 #include <vector>
 
-namespace
-{
+namespace kernel_shape_test {
 
 constexpr int kCentre = MP_MAX_KERNEL_HEIGHT;
 
@@ -158,4 +157,4 @@ TEST(KernelShape, PackFactorFromTheSearchSize)
     EXPECT_EQ(MP_GetDeNoiseHDPackFactor("MP_calcPixelDeNoiseHD", nullptr), 0);
 }
 
-} // namespace
+} // namespace kernel_shape_test

@@ -7,8 +7,7 @@
 #include <cstring>
 #include <type_traits>
 
-namespace
-{
+namespace params_test {
 
 // The record is uploaded to the OpenCL kernels byte for byte: it must stay plain data,
 // and the fields the header does not pin yet are pinned here.
@@ -64,4 +63,4 @@ TEST(ParamsRecord, LoopStepMultiplierWorkedValues)
     }
 }
 
-} // namespace
+} // namespace params_test

@@ -13,8 +13,7 @@
 #include <random>
 #include <vector>
 
-namespace
-{
+namespace polar_transform_test {
 
 void startEngine(int threads)
 {
@@ -124,4 +123,4 @@ TEST(PolarTransform, RefusesBadArguments)
     EXPECT_EQ(MP_MT_TransformPolar(4, 4, src.data(), dst.data(), 0.75f, 0.5f, -1.0f, 0.5f, 0.5f, 0), MP_SUCCESS);
 }
 
-} // namespace
+} // namespace polar_transform_test

@@ -4,8 +4,7 @@
 
 #include <vector>
 
-namespace
-{
+namespace progress_test {
 
 std::vector<std::pair<int, float>> g_reports;
 void recordReport(int id, float fraction)
@@ -44,4 +43,4 @@ TEST(EngineProgress, ReportsGoThroughTheRegisteredReporterInsideTheWindow)
     EXPECT_FLOAT_EQ(g_reports[2].second, 0.9f);
 }
 
-} // namespace
+} // namespace progress_test

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace random_test {
 
 TEST(Random, SequenceIsTheFixedGenerator)
 {
@@ -51,4 +51,4 @@ TEST(Random, IndexedStreamsAreIndependent)
     EXPECT_EQ(MP_RandomIndexed(-1), 0);
 }
 
-} // namespace
+} // namespace random_test

@@ -8,8 +8,7 @@
 #include <random>
 #include <vector>
 
-namespace
-{
+namespace resample_test {
 
 std::vector<uint16_t> noise(size_t n, unsigned seed)
 {
@@ -167,4 +166,4 @@ TEST(Resample, DegenerateArgumentsLeaveTheDestinationAlone)
     EXPECT_EQ(redChannel(out), (std::vector<int>{4, 4, 4, 4}));
 }
 
-} // namespace
+} // namespace resample_test

@@ -7,8 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace
-{
+namespace samplers_test {
 
 constexpr int W = 3;
 constexpr int H = 2;
@@ -161,4 +160,4 @@ TEST_F(Samplers, ColumnTableAndRowResamplers)
     EXPECT_EQ(clipped[0], 5000 + (6000 - 5000) * MP_ZoomTable[127] / 16384);
 }
 
-} // namespace
+} // namespace samplers_test

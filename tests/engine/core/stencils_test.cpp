@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace {
+namespace stencils_test {
 
 class Stencils : public ::testing::Test {
 protected:
@@ -293,4 +293,4 @@ TEST_F(Stencils, VariationShowsEdgesAlone)
     EXPECT_GT(pixel(dst, w, w / 2 - 1, 5)[0], 0);
 }
 
-} // namespace
+} // namespace stencils_test

@@ -8,8 +8,7 @@
 #include <atomic>
 #include <vector>
 
-namespace
-{
+namespace task_queue_test {
 
 struct CountJob : MP_JobBlock {
     std::vector<int> *hits;
@@ -140,11 +139,6 @@ TEST(TaskQueue, GroupSplitRunsInlineForNegativeGroup)
     EXPECT_EQ(MP_MT_PendingTasks(5), 0);
 }
 
-} // namespace
-
-namespace
-{
-
 struct Report {
     int id;
     float fraction;
@@ -252,4 +246,4 @@ TEST_F(MultiPassSplit, AbortStopsQueuingButPassesAndReportsContinue)
     EXPECT_EQ(MP_MT_PendingTasks(0), 0);
 }
 
-} // namespace
+} // namespace task_queue_test

@@ -7,8 +7,7 @@
 #include <cmath>
 #include <vector>
 
-namespace
-{
+namespace tone_curve_test {
 
 // Six points as a parameter row stores them: x0, y0, x1, y1, ...
 struct Curve {
@@ -110,4 +109,4 @@ TEST(ToneCurve, SlicedTableEqualsTheWholeTable)
     }
 }
 
-} // namespace
+} // namespace tone_curve_test

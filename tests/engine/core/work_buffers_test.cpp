@@ -11,8 +11,7 @@
 #include <thread>
 #include <vector>
 
-namespace
-{
+namespace work_buffers_test {
 
 constexpr size_t kLarge = MP_WORK_BUFFER_POOLED_FROM;
 
@@ -125,4 +124,4 @@ TEST_F(WorkBuffers, AllocatingBlurReusesItsWorkImage)
     EXPECT_EQ(MP_GetIdleWorkBufferCount(), 0);
 }
 
-} // namespace
+} // namespace work_buffers_test

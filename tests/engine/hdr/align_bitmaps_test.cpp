@@ -7,8 +7,7 @@
 
 #include <random>
 
-namespace
-{
+namespace align_bitmaps_test {
 
 using hdr_test::Bitmap;
 using hdr_test::Image;
@@ -196,4 +195,4 @@ TEST_F(AlignBitmapsTest, AgreementToReferenceBuildsAndSmooths)
     EXPECT_EQ(bitmap, reference);
 }
 
-} // namespace
+} // namespace align_bitmaps_test

@@ -4,8 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace align_detail_test {
 
 using hdr_test::Bitmap;
 using hdr_test::Image;
@@ -72,4 +71,4 @@ TEST_F(AlignDetailTest, SpacingZeroCountsAsOne)
               MP_ALIGN_NO_IMPROVEMENT);
 }
 
-} // namespace
+} // namespace align_detail_test

@@ -6,8 +6,7 @@
 
 #include <cmath>
 
-namespace
-{
+namespace align_rotate_test {
 
 using hdr_test::Bitmap;
 using hdr_test::Image;
@@ -103,4 +102,4 @@ TEST_F(AlignRotateTest, OverlapMeasureIgnoresSamplesOutside)
     EXPECT_LT(all, overlap);
 }
 
-} // namespace
+} // namespace align_rotate_test

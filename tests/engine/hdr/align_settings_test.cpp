@@ -4,8 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace align_settings_test {
 
 class AlignSettingsTest : public ::testing::Test
 {
@@ -64,4 +63,4 @@ TEST_F(AlignSettingsTest, ZoomTableCurves)
     }
 }
 
-} // namespace
+} // namespace align_settings_test

@@ -4,8 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace align_shift_test {
 
 using hdr_test::Bitmap;
 using hdr_test::Image;
@@ -133,4 +132,4 @@ TEST_F(AlignShiftTest, ShiftRepeatsTheEdges)
     }
 }
 
-} // namespace
+} // namespace align_shift_test

@@ -4,8 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace align_zoom_test {
 
 using hdr_test::Bitmap;
 using hdr_test::Image;
@@ -93,4 +92,4 @@ TEST_F(AlignZoomTest, MeasureWithAndWithoutColumnBuffer)
               0.0f);
 }
 
-} // namespace
+} // namespace align_zoom_test

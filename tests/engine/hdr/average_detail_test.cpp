@@ -11,8 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace
-{
+namespace average_detail_test {
 
 class AverageDetailTest : public ::testing::Test
 {
@@ -113,4 +112,4 @@ TEST_F(AverageDetailTest, OneBandMatchesTheDirectMeasure)
     }
 }
 
-} // namespace
+} // namespace average_detail_test

@@ -4,8 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace brush_spots_test {
 
 using Plane = std::vector<int16_t>;
 
@@ -116,4 +115,4 @@ TEST_F(BrushSpotsTest, SoftenReadsAcrossThePanoramaSeam)
         ASSERT_NEAR(v, 1000, 10);
 }
 
-} // namespace
+} // namespace brush_spots_test

@@ -4,8 +4,7 @@
 
 #include <climits>
 
-namespace
-{
+namespace buffer_probe_test {
 
 TEST(BufferProbe, CountsTheBuffersThatFitAndNeverOverflows)
 {
@@ -27,4 +26,4 @@ TEST(BufferProbe, CountsTheBuffersThatFitAndNeverOverflows)
             << c.width << " x " << c.height << " x " << c.bytesPerPixel;
 }
 
-} // namespace
+} // namespace buffer_probe_test

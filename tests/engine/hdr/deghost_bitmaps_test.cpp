@@ -4,8 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace deghost_bitmaps_test {
 
 using hdr_test::Bitmap;
 using hdr_test::Image;
@@ -121,4 +120,4 @@ TEST_F(DeGhostBitmapsTest, LocalLuminanceNeverMarksTheDeepestShadowsDark)
     EXPECT_EQ(bitmap[4 * w + 4], 2);
 }
 
-} // namespace
+} // namespace deghost_bitmaps_test

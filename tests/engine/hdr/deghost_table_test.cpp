@@ -6,8 +6,7 @@
 
 #include <cmath>
 
-namespace
-{
+namespace deghost_table_test {
 
 class DeGhostTableTest : public ::testing::Test
 {
@@ -50,4 +49,4 @@ TEST_F(DeGhostTableTest, NegativeStrengthStaysInRange)
         ASSERT_GE(MP_DeGhostTable[i], -32767) << i;
 }
 
-} // namespace
+} // namespace deghost_table_test

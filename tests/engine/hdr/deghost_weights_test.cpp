@@ -5,8 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace deghost_weights_test {
 
 using hdr_test::Bitmap;
 using hdr_test::Image;
@@ -179,4 +178,4 @@ TEST_F(DeGhostWeightsTest, GradientWeights)
             << std::hex << c.flags << std::dec << " at " << c.x << "," << c.y;
 }
 
-} // namespace
+} // namespace deghost_weights_test

@@ -12,8 +12,7 @@
 #include <cmath>
 #include <vector>
 
-namespace
-{
+namespace exposure_matching_test {
 
 using hdr_test::Image;
 
@@ -177,4 +176,4 @@ TEST_F(ExposureMatchingTest, UnobtainableWorkBuffersAndMissingImagesChangeNothin
     }
 }
 
-} // namespace
+} // namespace exposure_matching_test

@@ -17,8 +17,7 @@
 #include <memory>
 #include <vector>
 
-namespace
-{
+namespace focus_stacking_test {
 
 using hdr_test::Image;
 using Plane = std::vector<uint16_t>;
@@ -332,4 +331,4 @@ TEST_F(FocusStackingTest, MissingScratchWritesNothing)
     }
 }
 
-} // namespace
+} // namespace focus_stacking_test

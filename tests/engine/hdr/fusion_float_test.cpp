@@ -11,8 +11,7 @@
 #include <memory>
 #include <tuple>
 
-namespace
-{
+namespace fusion_float_test {
 
 using Rgb = std::array<float, 3>;
 
@@ -236,4 +235,4 @@ TEST_F(FusionFloatTest, ReportsProgressAndRefusesUnfitBitmaps)
     EXPECT_TRUE(g_reports.empty());
 }
 
-} // namespace
+} // namespace fusion_float_test

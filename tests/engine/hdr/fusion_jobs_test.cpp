@@ -10,8 +10,7 @@
 #include <cstring>
 #include <vector>
 
-namespace
-{
+namespace fusion_jobs_test {
 
 using Image = std::vector<uint16_t>;
 using Plane = std::vector<uint16_t>;
@@ -171,4 +170,4 @@ TEST_F(FusionJobsTest, BoxAverageHalvesAndClipsAtTheEdges)
     EXPECT_EQ(untouched, std::vector<int16_t>(4, 777));
 }
 
-} // namespace
+} // namespace fusion_jobs_test

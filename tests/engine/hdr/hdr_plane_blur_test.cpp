@@ -9,8 +9,7 @@
 
 #include <vector>
 
-namespace
-{
+namespace hdr_plane_blur_test {
 
 using Plane = std::vector<uint16_t>;
 
@@ -104,4 +103,4 @@ TEST_F(HDRPlaneBlurTest, RunsByKernelName)
     EXPECT_EQ(plane, (Plane{0, 6400, 6400, 6400, 6400, 0, 0, 0}));
 }
 
-} // namespace
+} // namespace hdr_plane_blur_test

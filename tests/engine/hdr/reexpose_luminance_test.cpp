@@ -11,8 +11,7 @@
 
 #include <vector>
 
-namespace
-{
+namespace reexpose_luminance_test {
 
 using hdr_test::Image;
 
@@ -94,4 +93,4 @@ TEST_F(ReExposeToLuminance, TinyAndMissingPreviews)
     EXPECT_EQ(image, original);
 }
 
-} // namespace
+} // namespace reexpose_luminance_test

@@ -11,8 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
-namespace
-{
+namespace rgb16_packing_test {
 
 using Image = std::vector<uint16_t>;
 
@@ -256,4 +255,4 @@ TEST(RGB16Packing, RefusedArgumentsLeaveTheBufferAsItWas)
     }
 }
 
-} // namespace
+} // namespace rgb16_packing_test

@@ -15,8 +15,7 @@
 #include <memory>
 #include <vector>
 
-namespace
-{
+namespace weight_maps_test {
 
 using hdr_test::Image;
 using Plane = std::vector<uint16_t>;
@@ -239,4 +238,4 @@ TEST_F(WeightMapTest, DetailWithoutScratchWritesNothing)
     }
 }
 
-} // namespace
+} // namespace weight_maps_test

@@ -15,8 +15,7 @@
 #include <memory>
 #include <vector>
 
-namespace
-{
+namespace windowed_weight_maps_test {
 
 using hdr_test::Image;
 using Plane = std::vector<uint16_t>;
@@ -198,4 +197,4 @@ TEST_F(WindowedWeightMapTest, ZeroStrengthWritesOneAndMissingScratchWritesNothin
     }
 }
 
-} // namespace
+} // namespace windowed_weight_maps_test

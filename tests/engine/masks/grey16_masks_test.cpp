@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace {
+namespace grey16_masks_test {
 
 class Grey16Masks : public ::testing::Test {
 protected:
@@ -137,4 +137,4 @@ TEST_F(Grey16Masks, Smoothing)
     EXPECT_EQ(mask, expected);
 }
 
-} // namespace
+} // namespace grey16_masks_test

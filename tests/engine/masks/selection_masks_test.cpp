@@ -16,8 +16,7 @@
 #include <memory>
 #include <vector>
 
-namespace
-{
+namespace selection_masks_test {
 
 using Entry = int32_t (*)(int32_t, int32_t, uint16_t *, uint16_t *, int32_t, int32_t, MP_Params *);
 
@@ -178,4 +177,4 @@ TEST(SelectionMaskPasses, MedianRemovesASingleOutlier)
         }
 }
 
-} // namespace
+} // namespace selection_masks_test

@@ -12,8 +12,7 @@
 #include <atomic>
 #include <vector>
 
-namespace
-{
+namespace operator_frame_test {
 
 constexpr int kLayerRow = 2;
 constexpr int kGeometryRow = 3;
@@ -327,4 +326,4 @@ TEST_F(OperatorFrame, LuminanceIndexFromTheWeightsOrTheColourMap)
     EXPECT_EQ(map.weightsOf(0), nullptr);
 }
 
-} // namespace
+} // namespace operator_frame_test

@@ -18,11 +18,10 @@
 #include <string>
 #include <vector>
 
+namespace per_pixel_operators_test {
+
 using qm_per_pixel::Case;
 using qm_per_pixel::Path;
-
-namespace
-{
 
 // Odd sizes: rows are no multiple of any vector width or chunk, and there are more rows
 // than bands.
@@ -141,4 +140,4 @@ TEST(PerPixelOperators, OutputsMatchTheRecordedHashesAtEveryThreadCountAndInstru
     MP_UI_FreeTexture(MP_COLOR_SCHEME_FIRST_SLOT);
 }
 
-} // namespace
+} // namespace per_pixel_operators_test

@@ -7,8 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace
-{
+namespace caption_shadow_test {
 
 constexpr uint16_t kGrey = 50000;
 
@@ -58,8 +57,6 @@ protected:
         MP_UI_SetLogOutput(0);
     }
 };
-
-} // namespace
 
 TEST_F(CaptionShadow, PixelsKeepTheNonTextShareOfTheirClippedWindow)
 {
@@ -134,3 +131,5 @@ TEST_F(CaptionShadow, ScatteredTextMatchesACountOverEachWindow)
             ASSERT_EQ(image[(size_t(4 + my) * 40 + size_t(5 + mx)) * 3], (factor * kGrey) >> 8) << mx << "," << my;
         }
 }
+
+} // namespace caption_shadow_test

@@ -10,8 +10,7 @@
 
 #include <vector>
 
-namespace
-{
+namespace compare_rendering_test {
 
 class CompareRendering : public ::testing::Test
 {
@@ -174,4 +173,4 @@ TEST_F(CompareRendering, MagnifierCropsCentresAndFrames)
     EXPECT_EQ(MP_UI_RenderRadarEmpty(nullptr, vw, vh, vw), -2);
 }
 
-} // namespace
+} // namespace compare_rendering_test

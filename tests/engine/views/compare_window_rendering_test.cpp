@@ -10,8 +10,7 @@
 
 #include <vector>
 
-namespace
-{
+namespace compare_window_rendering_test {
 
 constexpr uint32_t kOriginal = 1, kProcessed = 2;
 
@@ -179,4 +178,4 @@ TEST_F(CompareWindowRendering, RefusesMissingBuffersAndEmptySizes)
     EXPECT_EQ(MP_UI_RenderCompareImage(nullptr), -2);
 }
 
-} // namespace
+} // namespace compare_window_rendering_test

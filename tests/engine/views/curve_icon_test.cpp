@@ -9,8 +9,7 @@
 
 #include <vector>
 
-namespace
-{
+namespace curve_icon_test {
 
 constexpr uint32_t kBackground = 0xFF2E2E2Eu;
 
@@ -60,4 +59,4 @@ TEST(CurveIcon, FillsTheAreaUnderACurveThatFollowsTheSetting)
     EXPECT_EQ(padded[size_t(w + 3) * 2 + 1], neutral[size_t(w) * 2 + 1]);
 }
 
-} // namespace
+} // namespace curve_icon_test

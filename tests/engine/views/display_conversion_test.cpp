@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace {
+namespace display_conversion_test {
 
 class DisplayConversion : public ::testing::Test {
 protected:
@@ -155,4 +155,4 @@ TEST(PixelLoupe, SevenBySevenCellsWithFramedCentre)
     EXPECT_EQ(at(97, 97), 0xFF000000u | cells[48]);
 }
 
-} // namespace
+} // namespace display_conversion_test

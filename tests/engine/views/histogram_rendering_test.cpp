@@ -13,8 +13,7 @@
 #include <map>
 #include <vector>
 
-namespace
-{
+namespace histogram_rendering_test {
 
 class HistogramRendering : public ::testing::Test
 {
@@ -194,4 +193,4 @@ TEST_F(HistogramRendering, LineStepsAreCappedByTheHeight)
     EXPECT_EQ(MP_UI_DrawLineARGB32(nullptr, 100, 100, 10, 0, 0, 1, 1, 0, 0, 0), -2);
 }
 
-} // namespace
+} // namespace histogram_rendering_test

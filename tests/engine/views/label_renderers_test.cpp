@@ -12,8 +12,7 @@
 #include <cstring>
 #include <vector>
 
-namespace
-{
+namespace label_renderers_test {
 
 constexpr uint32_t kBackground = 0xFF112233u;
 constexpr uint32_t kUntouched = 0x01020304u;
@@ -238,4 +237,4 @@ TEST_F(LabelRenderers, TextureWithoutPixelsDrawsNothing)
     EXPECT_EQ(dst, std::vector<uint32_t>(16, kUntouched));
 }
 
-} // namespace
+} // namespace label_renderers_test

@@ -16,8 +16,7 @@
 #include <cmath>
 #include <vector>
 
-namespace
-{
+namespace panorama_rendering_test {
 
 constexpr int kSrcWidth = 720, kSrcHeight = 360; // two source pixels per degree
 constexpr uint32_t kUnwritten = 0x12345678u;
@@ -173,4 +172,4 @@ TEST_F(PanoramaRendering, NothingIsDrawnWithoutBuffersOrACamera)
     EXPECT_TRUE(untouched());
 }
 
-} // namespace
+} // namespace panorama_rendering_test

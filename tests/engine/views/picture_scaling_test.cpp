@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace {
+namespace picture_scaling_test {
 
 class PictureScaling : public ::testing::Test {
 protected:
@@ -108,4 +108,4 @@ TEST_F(PictureScaling, GreyUsesTheElevenSixteenFiveWeights)
     }
 }
 
-} // namespace
+} // namespace picture_scaling_test

@@ -11,8 +11,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace
-{
+namespace position_picker_rendering_test {
 
 class PositionPickerRendering : public ::testing::Test
 {
@@ -195,4 +194,4 @@ TEST_F(PositionPickerRendering, MissingPicturesAreRefused)
     EXPECT_EQ(MP_UI_RenderPickerCurve(nullptr, 8, 8, 8, points.data(), 0), -2);
 }
 
-} // namespace
+} // namespace position_picker_rendering_test

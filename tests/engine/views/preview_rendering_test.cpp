@@ -12,8 +12,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace
-{
+namespace preview_rendering_test {
 
 class ViewRendering : public ::testing::Test
 {
@@ -141,4 +140,4 @@ TEST_F(ViewRendering, BandedPreviewEqualsTheOneOnTheCallingThread)
     MP_UI_SetGamma(gamma);
 }
 
-} // namespace
+} // namespace preview_rendering_test

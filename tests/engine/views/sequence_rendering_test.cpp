@@ -10,8 +10,7 @@
 
 #include <vector>
 
-namespace
-{
+namespace sequence_rendering_test {
 
 class SequenceRendering : public ::testing::Test
 {
@@ -205,4 +204,4 @@ TEST_F(FilmStrip, OddInputsDrawNothingOrStillFit)
     EXPECT_EQ(dst[10 * 100 + 99], grey(0x40));
 }
 
-} // namespace
+} // namespace sequence_rendering_test

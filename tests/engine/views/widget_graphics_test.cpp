@@ -12,8 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace widget_graphics_test {
 
 constexpr uint32_t kIconBackground = 0xFF2E2E2Eu;
 
@@ -169,4 +168,4 @@ TEST(WidgetGraphics, StyleColourSearchFindsTheMarkedPosition)
     EXPECT_EQ(x, 0.5f);
 }
 
-} // namespace
+} // namespace widget_graphics_test

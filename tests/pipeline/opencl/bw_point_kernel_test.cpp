@@ -2,8 +2,7 @@
 
 #include "kernel_parity.h"
 
-namespace
-{
+namespace bw_point_kernel_test {
 
 class BWPointKernel : public KernelParityTest
 {
@@ -42,4 +41,4 @@ TEST_F(BWPointKernel, BandsMatchTheProcessor)
     EXPECT_EQ(r.maxDifference, 0) << r.differing << " values, worst " << r.worstIndex;
 }
 
-} // namespace
+} // namespace bw_point_kernel_test

@@ -3,8 +3,7 @@
 
 #include "kernel_parity.h"
 
-namespace
-{
+namespace color_intensity_kernel_test {
 
 class ColorIntensityKernel : public KernelParityTest
 {
@@ -68,4 +67,4 @@ TEST_F(ColorIntensityKernel, BandsMatchTheProcessor)
     EXPECT_LE(r.maxDifference, 1) << r.differing << " values, worst " << r.worstIndex;
 }
 
-} // namespace
+} // namespace color_intensity_kernel_test

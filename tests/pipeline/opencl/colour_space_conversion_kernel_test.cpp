@@ -4,8 +4,7 @@
 
 #include "operators/tone/colour_space_conversion.h"
 
-namespace
-{
+namespace colour_space_conversion_kernel_test {
 
 class ColourSpaceConversionKernel : public KernelParityTest
 {
@@ -28,4 +27,4 @@ TEST_F(ColourSpaceConversionKernel, DeviceDiffersOnlyByTheFixedPointRounding)
     }
 }
 
-} // namespace
+} // namespace colour_space_conversion_kernel_test

@@ -9,8 +9,7 @@
 
 #include <sstream>
 
-namespace
-{
+namespace final_mix_kernel_test {
 
 class FinalMixKernel : public KernelParityTest
 {
@@ -151,4 +150,4 @@ TEST_F(FinalMixKernel, GeometryInBandsAndPanoramaMatchesTheWholeImage)
     }
 }
 
-} // namespace
+} // namespace final_mix_kernel_test

@@ -11,7 +11,7 @@
 #include <QFileInfo>
 #include <QSettings>
 
-namespace {
+namespace kernel_choice_file_test {
 
 class KernelChoiceFileTest : public ::testing::Test
 {
@@ -118,4 +118,4 @@ TEST_F(KernelChoiceFileTest, MeasuringWritesCounterAndEverySwitch)
     EXPECT_EQ(MP_GetKernelSwitch("MP_calcPixelColorSpaceConversion"), 1u);
 }
 
-} // namespace
+} // namespace kernel_choice_file_test

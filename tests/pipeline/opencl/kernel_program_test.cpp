@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace kernel_program_test {
+
 TEST(KernelProgram, HostDefinitionsStartWithTheLastNameAndPrecedeTheSource)
 {
     const QStringList lines = OpenCLHostDefinitions().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
@@ -18,3 +20,5 @@ TEST(KernelProgram, HostDefinitionsStartWithTheLastNameAndPrecedeTheSource)
     EXPECT_TRUE(program.startsWith("#define CL_DISABLE_PixelMandelbrot \r\n"));
     EXPECT_TRUE(program.endsWith(source.toLatin1()));
 }
+
+} // namespace kernel_program_test

@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace kernel_runner_test {
 
 using Image = std::vector<uint16_t>;
 
@@ -497,4 +497,4 @@ TEST_F(OpenCLRunnerTest, CheckProgramAcceptsTheProcessorDevice)
     EXPECT_NE(probe.exitCode(), 0);
 }
 
-} // namespace
+} // namespace kernel_runner_test

@@ -4,8 +4,7 @@
 
 #include "kernel_parity.h"
 
-namespace
-{
+namespace local_white_balance_kernel_test {
 
 class LocalWhiteBalanceKernel : public KernelParityTest
 {
@@ -70,4 +69,4 @@ TEST_F(LocalWhiteBalanceKernel, BandsMatchTheProcessor)
     }
 }
 
-} // namespace
+} // namespace local_white_balance_kernel_test

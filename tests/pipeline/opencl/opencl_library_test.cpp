@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace {
+namespace opencl_library_test {
 
 int countLinesStartingWith(const std::string &text, const std::string &prefix)
 {
@@ -20,8 +20,6 @@ int countLinesStartingWith(const std::string &text, const std::string &prefix)
     }
     return count;
 }
-
-} // namespace
 
 // A runtime lacking one entry point: resolution reports each name up to and including
 // the missing one and gives up there, so the set-up counts as failed.
@@ -65,3 +63,5 @@ TEST(OpenCLEntryPoints, CheckErrReportsOnlyFailures)
     EXPECT_FALSE(checkErr(CL_INVALID_KERNEL_NAME, "clCreateKernel"));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR checkErr: clCreateKernel (-46)\n");
 }
+
+} // namespace opencl_library_test

@@ -2,8 +2,7 @@
 
 #include "kernel_parity.h"
 
-namespace
-{
+namespace synthetic_exposure_kernel_test {
 
 class SyntheticExposureKernel : public KernelParityTest
 {
@@ -27,11 +26,6 @@ TEST_F(SyntheticExposureKernel, DeviceMatchesTheProcessor)
     }
 }
 
-} // namespace
-
-namespace
-{
-
 class ReExposureKernel : public KernelParityTest
 {
 };
@@ -53,4 +47,4 @@ TEST_F(ReExposureKernel, DeviceMatchesTheProcessor)
     }
 }
 
-} // namespace
+} // namespace synthetic_exposure_kernel_test

@@ -7,8 +7,7 @@
 
 #include <cstring>
 
-namespace
-{
+namespace combined_pre_pass_bench {
 
 // Every correction at once in place, as a loaded exposure with denoise, dark areas, white
 // balance and a colour space is prepared.
@@ -26,4 +25,4 @@ void BM_CombinedPrePass(benchmark::State &state)
 }
 BENCHMARK(BM_CombinedPrePass)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace combined_pre_pass_bench

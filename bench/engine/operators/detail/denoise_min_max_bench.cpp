@@ -4,8 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-namespace
-{
+namespace denoise_min_max_bench {
 
 // In place on a copy of the fixture at the catalogue defaults; arg 0 is the fast path,
 // arg 1 the mixing path (opacity 70 %).
@@ -19,4 +18,4 @@ void BM_DeNoiseMinMax(benchmark::State &state)
 }
 BENCHMARK(BM_DeNoiseMinMax)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace denoise_min_max_bench

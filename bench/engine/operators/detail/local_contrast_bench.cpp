@@ -9,8 +9,7 @@
 
 #include <algorithm>
 
-namespace
-{
+namespace local_contrast_bench {
 
 // In place on a copy of the fixture at the catalogue defaults (radius 0.5, strength 0.5,
 // full mask), with the record completed as the kernel runner does at full size: loop step
@@ -36,4 +35,4 @@ void BM_LocalContrast(benchmark::State &state)
 }
 BENCHMARK(BM_LocalContrast)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace local_contrast_bench

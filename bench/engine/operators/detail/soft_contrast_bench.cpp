@@ -4,8 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-namespace
-{
+namespace soft_contrast_bench {
 
 // In place on a copy of the fixture at the catalogue defaults; arg 0 is the fast path,
 // arg 1 the mixing path (opacity 70 %).
@@ -32,4 +31,4 @@ void BM_SoftDetail(benchmark::State &state)
 }
 BENCHMARK(BM_SoftDetail)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace soft_contrast_bench

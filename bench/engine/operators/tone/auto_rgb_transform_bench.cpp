@@ -4,8 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-namespace
-{
+namespace auto_rgb_transform_bench {
 
 // In place on a copy of the fixture, target brightness 0.5; the arg is "Iterationen" in
 // percent: 0 runs 5 steps, 100 runs 11.
@@ -19,4 +18,4 @@ void BM_AutoRGBTransform(benchmark::State &state)
 }
 BENCHMARK(BM_AutoRGBTransform)->Arg(0)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace auto_rgb_transform_bench

@@ -4,7 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-namespace {
+namespace basic_tools_bench {
 
 MP_Params basicToolsParams(float opacity)
 {
@@ -31,4 +31,4 @@ void BM_BasicTools(benchmark::State &state)
 }
 BENCHMARK(BM_BasicTools)->Arg(100)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace basic_tools_bench

@@ -4,8 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-namespace
-{
+namespace bleach_bypass_bench {
 
 // In place on the fixture at the catalogue's strength and desaturation under a rising
 // mask; range(0) is the opacity: 100 measures the direct path, 50 the mixing path.
@@ -20,4 +19,4 @@ void BM_BleachBypass(benchmark::State &state)
 }
 BENCHMARK(BM_BleachBypass)->Arg(100)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace bleach_bypass_bench

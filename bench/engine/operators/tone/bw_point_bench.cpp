@@ -6,8 +6,7 @@
 
 #include <memory>
 
-namespace
-{
+namespace bw_point_bench {
 
 std::unique_ptr<MP_Params> stretchParams()
 {
@@ -63,4 +62,4 @@ void BM_ManualRGBPoint(benchmark::State &state)
 }
 BENCHMARK(BM_ManualRGBPoint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace bw_point_bench

@@ -6,8 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
-namespace
-{
+namespace channel_curves_bench {
 
 using Entry = int32_t (*)(int32_t, int32_t, uint16_t *, uint16_t *, int32_t, int32_t, MP_Params *);
 
@@ -53,4 +52,4 @@ BENCHMARK(BM_RGBTransform)->Arg(100)->Arg(50)->Unit(benchmark::kMillisecond)->Us
 BENCHMARK(BM_WeighedRGB)->Arg(100)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ColorTint)->Arg(100)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace channel_curves_bench

@@ -4,8 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-namespace
-{
+namespace channel_mixing_bench {
 
 // In place on the fixture; range(0) is the opacity: 100 measures the direct path, 50 the
 // mixing path.
@@ -28,4 +27,4 @@ void BM_ColorExchange(benchmark::State &state)
 }
 BENCHMARK(BM_ColorExchange)->Arg(100)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace channel_mixing_bench

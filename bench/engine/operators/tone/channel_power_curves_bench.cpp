@@ -4,8 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-namespace
-{
+namespace channel_power_curves_bench {
 
 // In place on the fixture with the three channels bent apart; range(0) is the opacity:
 // 100 measures the direct path, 50 the mixing path.
@@ -42,4 +41,4 @@ void BM_SigmoidColor(benchmark::State &state)
 }
 BENCHMARK(BM_SigmoidColor)->Arg(100)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace channel_power_curves_bench

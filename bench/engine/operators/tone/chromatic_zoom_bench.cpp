@@ -4,8 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-namespace
-{
+namespace chromatic_zoom_bench {
 
 // In place on the fixture, green spread outward and blue inward about the centre;
 // range(0) is the opacity: 100 measures the direct path, 50 the mixing path.
@@ -22,4 +21,4 @@ void BM_ChromaticZoom(benchmark::State &state)
 }
 BENCHMARK(BM_ChromaticZoom)->Arg(100)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace chromatic_zoom_bench

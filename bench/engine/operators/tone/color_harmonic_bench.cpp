@@ -7,8 +7,7 @@
 
 #include <memory>
 
-namespace
-{
+namespace color_harmonic_bench {
 
 // A colourful 50 x 50 sample in the first scheme slot, as the texture loader leaves it.
 void loadSample()
@@ -39,4 +38,4 @@ void BM_ColorHarmonic(benchmark::State &state)
 }
 BENCHMARK(BM_ColorHarmonic)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace color_harmonic_bench

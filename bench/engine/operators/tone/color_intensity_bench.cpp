@@ -6,8 +6,7 @@
 
 #include <memory>
 
-namespace
-{
+namespace color_intensity_bench {
 
 // In place on a copy of the fixture with a rising mask curve; arg 0 is the fast path,
 // arg 1 the mixing path (opacity 70 %).
@@ -38,4 +37,4 @@ void BM_SmartColorVibrance(benchmark::State &state)
 }
 BENCHMARK(BM_SmartColorVibrance)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace color_intensity_bench

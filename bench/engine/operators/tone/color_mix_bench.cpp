@@ -6,8 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
-namespace
-{
+namespace color_mix_bench {
 
 // Slider 0.8, a falling mask curve, the colour (0.9, 0.7, 0.3); range(0) is the opacity:
 // 100 measures the fast rows, 50 the mixing path.
@@ -62,4 +61,4 @@ BENCHMARK(BM_OriginalBlend)->Arg(100)->Arg(50)->Unit(benchmark::kMillisecond)->U
 BENCHMARK(BM_ColorMix)->Arg(100)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ColorTemperature)->Arg(100)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace color_mix_bench

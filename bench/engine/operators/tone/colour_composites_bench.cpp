@@ -4,8 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-namespace
-{
+namespace colour_composites_bench {
 
 // In place on a copy of the fixture at mid settings; arg 0 writes the chain's result
 // straight to the image, arg 1 ends with the composite's own mix (opacity 70 %).
@@ -31,4 +30,4 @@ void BM_Pastell(benchmark::State &state)
 }
 BENCHMARK(BM_Pastell)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace colour_composites_bench

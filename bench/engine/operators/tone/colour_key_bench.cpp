@@ -4,8 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-namespace
-{
+namespace colour_key_bench {
 
 // In place on the fixture with the catalogue's key colour and a diagonal grey curve;
 // range(0) is the opacity: 100 measures the direct path, 50 the mixing path.
@@ -32,4 +31,4 @@ void BM_InvSinCity(benchmark::State &state)
 }
 BENCHMARK(BM_InvSinCity)->Arg(100)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace colour_key_bench

@@ -4,8 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-namespace
-{
+namespace colour_palette_bench {
 
 // In place on the fixture with the anchor weights spread over their range; range(0) is
 // the opacity: 100 measures the direct path, 50 the mixing path.
@@ -21,4 +20,4 @@ BENCHMARK_TEMPLATE(BM_ColourLook, MP_calcPixelColorPalette)->Arg(100)->Arg(50)->
 BENCHMARK_TEMPLATE(BM_ColourLook, MP_calcPixelColorSpectrum)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_ColourLook, MP_calcPixelExtendedColorSpectrum)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace colour_palette_bench

@@ -6,8 +6,7 @@
 
 #include <cstring>
 
-namespace
-{
+namespace colour_space_conversion_bench {
 
 // Adobe RGB to sRGB in place, as a loaded exposure is converted.
 void BM_ColorSpaceConversion(benchmark::State &state)
@@ -19,4 +18,4 @@ void BM_ColorSpaceConversion(benchmark::State &state)
 }
 BENCHMARK(BM_ColorSpaceConversion)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace colour_space_conversion_bench

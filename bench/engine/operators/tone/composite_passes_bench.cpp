@@ -8,8 +8,7 @@
 
 #include <vector>
 
-namespace
-{
+namespace composite_passes_bench {
 
 using qm_bench::kFixtureHeight;
 using qm_bench::kFixtureWidth;
@@ -87,4 +86,4 @@ void BM_FlattenBlendRows(benchmark::State &state)
 }
 BENCHMARK(BM_FlattenBlendRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace composite_passes_bench

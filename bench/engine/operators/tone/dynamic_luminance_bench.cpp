@@ -4,8 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-namespace
-{
+namespace dynamic_luminance_bench {
 
 // In place on the fixture, brighter with some midtone compression; range(0) is the
 // opacity: 100 works in the destination, 50 through the work image and the final mix.
@@ -27,4 +26,4 @@ BENCHMARK_TEMPLATE(BM_DynamicLuminance, MP_calcPixelDoubleDynamicLuminance)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-} // namespace
+} // namespace dynamic_luminance_bench

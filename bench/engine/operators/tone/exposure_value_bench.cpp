@@ -6,8 +6,7 @@
 
 #include <memory>
 
-namespace
-{
+namespace exposure_value_bench {
 
 // In place on a copy of the fixture. Arg 0 brightens (no range scan), arg 1 darkens
 // (with the single-threaded range scan of the float image).
@@ -21,4 +20,4 @@ void BM_ExposureValue(benchmark::State &state)
 }
 BENCHMARK(BM_ExposureValue)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace exposure_value_bench

@@ -4,8 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-namespace
-{
+namespace flatten_luminance_bench {
 
 // In place on a copy of the fixture at mid settings with a mid-grey base colour; arg 0
 // writes the chain's result straight to the image, arg 1 ends with the composite's own
@@ -22,4 +21,4 @@ void BM_FlattenLuminance(benchmark::State &state)
 }
 BENCHMARK(BM_FlattenLuminance)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace flatten_luminance_bench

@@ -4,8 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-namespace
-{
+namespace gradation_curves_bench {
 
 // In place on a copy of the fixture with a lifting curve; arg 0 is the fast path, arg 1
 // the mixing path (opacity 70 %).
@@ -42,4 +41,4 @@ void BM_LogColorGradation(benchmark::State &state)
 }
 BENCHMARK(BM_LogColorGradation)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace gradation_curves_bench

@@ -6,8 +6,7 @@
 
 #include <memory>
 
-namespace
-{
+namespace grey_conversion_bench {
 
 // In place on a copy of the fixture, as the pipeline runs operators; arg 0 is the fast
 // path, arg 1 the mixing path (opacity 70 %).
@@ -35,4 +34,4 @@ void BM_ColorFilter(benchmark::State &state)
 }
 BENCHMARK(BM_ColorFilter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace grey_conversion_bench

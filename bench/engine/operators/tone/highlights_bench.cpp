@@ -6,8 +6,7 @@
 
 #include <memory>
 
-namespace
-{
+namespace highlights_bench {
 
 // Highlight recovery in place on the fixture at the catalogue defaults (strength and
 // smoothing 0.5, contrast 1); arg 0 is the direct path, arg 1 the mix (opacity 70 %).
@@ -34,4 +33,4 @@ void BM_HighlightProtect(benchmark::State &state)
 }
 BENCHMARK(BM_HighlightProtect)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace highlights_bench

@@ -4,8 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-namespace
-{
+namespace histogram_equalize_bench {
 
 // In place on the fixture at full strength (the sampled histogram and the curve run).
 void BM_HistogramEqualize(benchmark::State &state)
@@ -17,4 +16,4 @@ void BM_HistogramEqualize(benchmark::State &state)
 }
 BENCHMARK(BM_HistogramEqualize)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace histogram_equalize_bench

@@ -6,8 +6,7 @@
 
 #include <memory>
 
-namespace
-{
+namespace hsv_adjust_bench {
 
 // range(0) is the opacity: 100 measures the fast rows, 70 the mixing path.
 std::unique_ptr<MP_Params> shiftParams(int layerRow, float opacity)
@@ -39,4 +38,4 @@ void BM_AdjustHSL(benchmark::State &state)
 }
 BENCHMARK(BM_AdjustHSL)->Arg(100)->Arg(70)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace hsv_adjust_bench

@@ -6,8 +6,7 @@
 
 #include <memory>
 
-namespace
-{
+namespace hue_sectors_bench {
 
 // All six sectors set; range(0) is the opacity: 100 measures the fast rows, 70 the
 // mixing path.
@@ -33,4 +32,4 @@ void BM_HueExpose(benchmark::State &state)
 }
 BENCHMARK(BM_HueExpose)->Arg(100)->Arg(70)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace hue_sectors_bench

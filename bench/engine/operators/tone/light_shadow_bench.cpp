@@ -6,8 +6,7 @@
 
 #include <memory>
 
-namespace
-{
+namespace light_shadow_bench {
 
 // In place on a copy of the fixture with both clips and both curves at work; arg 0 is the
 // fast path, arg 1 the mixing path (opacity 70 %).
@@ -33,4 +32,4 @@ void BM_ColorLightShadow(benchmark::State &state)
 }
 BENCHMARK(BM_ColorLightShadow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace light_shadow_bench

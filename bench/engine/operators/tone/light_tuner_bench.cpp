@@ -5,8 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
-namespace
-{
+namespace light_tuner_bench {
 
 // In place on the fixture, lit from the default position with the default sharpness;
 // range(0) is the radius in pixels (the catalogue default is 25 at full size), the
@@ -28,4 +27,4 @@ void BM_LightTuner(benchmark::State &state)
 }
 BENCHMARK(BM_LightTuner)->Arg(5)->Arg(25)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace light_tuner_bench

@@ -7,8 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
-namespace
-{
+namespace local_white_balance_bench {
 
 // Local white balance in place on 24 megapixels with a 50-pixel radius sampled every
 // seventh pixel (sample-rate factor 8); range(0) is the opacity, so 100 measures the
@@ -39,4 +38,4 @@ void BM_LocalWhitebalance(benchmark::State &state)
 }
 BENCHMARK(BM_LocalWhitebalance)->Arg(100)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace local_white_balance_bench

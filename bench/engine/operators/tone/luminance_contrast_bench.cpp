@@ -6,8 +6,7 @@
 
 #include <memory>
 
-namespace
-{
+namespace luminance_contrast_bench {
 
 // In place on the fixture at the default sliders (kernel of a quarter of the longer
 // side, three blur passes) and a rising mask curve; arg 0 is the fast path, arg 1 the
@@ -24,4 +23,4 @@ void BM_LuminanceContrast(benchmark::State &state)
 }
 BENCHMARK(BM_LuminanceContrast)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace luminance_contrast_bench

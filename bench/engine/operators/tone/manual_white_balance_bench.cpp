@@ -4,8 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-namespace
-{
+namespace manual_white_balance_bench {
 
 // In place on the fixture, a warm cast removed; range(0) is the opacity: 100 measures the
 // direct path, 50 the mixing path.
@@ -20,4 +19,4 @@ void BM_Whitebalance(benchmark::State &state)
 }
 BENCHMARK(BM_Whitebalance)->Arg(100)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace manual_white_balance_bench

@@ -6,8 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
-namespace
-{
+namespace red_eyes_bench {
 
 // Red-eye correction at full strength in place on 24 megapixels; range(0) is the opacity,
 // so 100 measures the fast rows and 50 the mixing path.
@@ -27,4 +26,4 @@ void BM_RedEyes(benchmark::State &state)
 }
 BENCHMARK(BM_RedEyes)->Arg(100)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace red_eyes_bench

@@ -6,8 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
-namespace
-{
+namespace reduce_fog_bench {
 
 // In place on a copy of the fixture at strength 0.6 and full size (the local contrast
 // step then reaches 125 pixels); arg 0 writes the chain's result straight to the image,
@@ -28,4 +27,4 @@ void BM_ReduceFog(benchmark::State &state)
 }
 BENCHMARK(BM_ReduceFog)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace reduce_fog_bench

@@ -4,8 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-namespace
-{
+namespace sepia_tint_bench {
 
 // In place on the fixture with the catalogue's tone colour under a falling mask;
 // range(0) is the opacity: 100 measures the direct path, 50 the mixing path.
@@ -21,4 +20,4 @@ void BM_Sepia(benchmark::State &state)
 }
 BENCHMARK(BM_Sepia)->Arg(100)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace sepia_tint_bench

@@ -6,8 +6,7 @@
 
 #include <memory>
 
-namespace
-{
+namespace shadow_light_balance_bench {
 
 // In place on a copy of the fixture at the default amounts; the statistics run on the
 // calling thread over every fourth row and column. Arg 0 is the table path, arg 1 the
@@ -32,4 +31,4 @@ void BM_BalanceRGBShadowLight(benchmark::State &state)
 }
 BENCHMARK(BM_BalanceRGBShadowLight)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace shadow_light_balance_bench

@@ -6,8 +6,7 @@
 
 #include <memory>
 
-namespace
-{
+namespace synthetic_exposure_bench {
 
 // One run of an entry on the 24-megapixel fixture into a separate destination.
 void runOnFixture(benchmark::State &state, qm_bench::OperatorEntry entry, float p0, float p1)
@@ -30,4 +29,4 @@ void BM_ReExposePicture(benchmark::State &state)
 }
 BENCHMARK(BM_ReExposePicture)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace synthetic_exposure_bench

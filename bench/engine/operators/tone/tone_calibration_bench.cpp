@@ -4,8 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-namespace
-{
+namespace tone_calibration_bench {
 
 // In place on a copy of the fixture, each curve moved, picked colour (0.6, 0.5, 0.4); arg
 // 0 writes the chain's result straight to the image, arg 1 draws the curves and ends with
@@ -25,4 +24,4 @@ void BM_ToneCalibrate(benchmark::State &state)
 }
 BENCHMARK(BM_ToneCalibrate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace tone_calibration_bench

@@ -4,8 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-namespace
-{
+namespace tone_levels_bench {
 
 // In place on the fixture; range(0) is the opacity: 100 measures the direct path, 50 the
 // mixing path.
@@ -31,4 +30,4 @@ void BM_percentbwpoint(benchmark::State &state)
 }
 BENCHMARK(BM_percentbwpoint)->Arg(100)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace tone_levels_bench

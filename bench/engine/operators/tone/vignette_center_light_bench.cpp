@@ -6,8 +6,7 @@
 
 #include <memory>
 
-namespace
-{
+namespace vignette_center_light_bench {
 
 std::unique_ptr<MP_Params> radialParams()
 {
@@ -43,4 +42,4 @@ void BM_CenterLight(benchmark::State &state)
 }
 BENCHMARK(BM_CenterLight)->Arg(100)->Arg(70)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace vignette_center_light_bench

@@ -6,8 +6,7 @@
 
 #include <memory>
 
-namespace
-{
+namespace vignette_reduction_bench {
 
 // In place on a copy of the fixture at the catalogue defaults (strength 50 %, six
 // iterations of a blur of radius 779 on the 4000-pixel side): the blur carries the cost.
@@ -21,4 +20,4 @@ void BM_ReduceVignette(benchmark::State &state)
 }
 BENCHMARK(BM_ReduceVignette)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace vignette_reduction_bench

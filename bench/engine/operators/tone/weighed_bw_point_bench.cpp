@@ -4,8 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-namespace
-{
+namespace weighed_bw_point_bench {
 
 // In place on a copy of the fixture; arg 0 stretches straight into the image, arg 1 mixes
 // by opacity (70 %) through the integer blend.
@@ -27,4 +26,4 @@ void BM_HalfWeighedBW(benchmark::State &state)
 }
 BENCHMARK(BM_HalfWeighedBW)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace weighed_bw_point_bench

@@ -4,8 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-namespace
-{
+namespace white_correction_bench {
 
 // In place on a copy of the fixture with all four steps running; arg 0 writes the chain's
 // result straight to the image, arg 1 ends with the composite's own mix (opacity 70 %).
@@ -20,4 +19,4 @@ void BM_BWcorrection(benchmark::State &state)
 }
 BENCHMARK(BM_BWcorrection)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace white_correction_bench

@@ -2,8 +2,7 @@
 
 #include "engine/operators/tonemapping/tone_mapping_bench.h"
 
-namespace
-{
+namespace gradient_compression_bench {
 
 BENCHMARK_CAPTURE(BM_TM, fattal, "MP_calcPixelTMfattal", MP_calcPixelTMfattal)
     ->Unit(benchmark::kMillisecond)
@@ -23,4 +22,4 @@ void BM_TMPeerDrago(benchmark::State &state)
 }
 BENCHMARK(BM_TMPeerDrago)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-} // namespace
+} // namespace gradient_compression_bench

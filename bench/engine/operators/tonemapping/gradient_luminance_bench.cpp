@@ -2,8 +2,7 @@
 
 #include "engine/operators/tonemapping/tone_mapping_bench.h"
 
-namespace
-{
+namespace gradient_luminance_bench {
 
 BENCHMARK_CAPTURE(BM_TM, intense, "MP_calcPixelTMintense", MP_calcPixelTMintense)
     ->Unit(benchmark::kMillisecond)
@@ -15,4 +14,4 @@ BENCHMARK_CAPTURE(BM_TM, constgradlum, "MP_calcPixelTMconstgradlum", MP_calcPixe
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-} // namespace
+} // namespace gradient_luminance_bench

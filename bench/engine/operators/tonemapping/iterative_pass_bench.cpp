@@ -4,8 +4,7 @@
 
 #include <vector>
 
-namespace
-{
+namespace iterative_pass_bench {
 
 // One pass of the iterative mapper on 24 megapixels, with its planes held by the caller
 // as the iterative mappers hold them, and its flat mask curve.
@@ -26,4 +25,4 @@ void BM_TMIterativePass(benchmark::State &state)
 }
 BENCHMARK(BM_TMIterativePass)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+} // namespace iterative_pass_bench

@@ -2,8 +2,7 @@
 
 #include "engine/operators/tonemapping/tone_mapping_bench.h"
 
-namespace
-{
+namespace mean_mappers_bench {
 
 BENCHMARK_CAPTURE(BM_TM, meandiff, "MP_calcPixelTMmeandiff", MP_calcPixelTMmeandiff)
     ->Unit(benchmark::kMillisecond)
@@ -27,4 +26,4 @@ void BM_TMPeerDurand(benchmark::State &state)
 }
 BENCHMARK(BM_TMPeerDurand)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-} // namespace
+} // namespace mean_mappers_bench

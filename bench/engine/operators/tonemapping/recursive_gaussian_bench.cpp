@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace recursive_gaussian_bench {
+
 // The recursive Gaussian of the retinex on a 24-megapixel float plane (the fixture's green
 // channel) at sigma 5 and 50, rows then columns on the engine's threads; beside it the box
 // blurs of the blur family on the same plane (core/blur_bench.cpp) and `vips gaussblur` of
@@ -24,9 +26,6 @@
 // without the blur) measures that share, and the label gives the blur's time without it.
 // vips cuts its kernel where the Gaussian falls below min-ampl (0.2 by default); the
 // "accurate" cases ask for 0.005, which the recursive filter's tails correspond to.
-
-namespace
-{
 
 constexpr int W = qm_bench::kFixtureWidth;
 constexpr int H = qm_bench::kFixtureHeight;
@@ -157,4 +156,4 @@ BENCHMARK(BM_PeerVipsGaussblur)
     ->UseRealTime()
     ->Iterations(3);
 
-} // namespace
+} // namespace recursive_gaussian_bench

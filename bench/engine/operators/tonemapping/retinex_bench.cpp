@@ -6,13 +6,12 @@
 
 #include <benchmark/benchmark.h>
 
+namespace retinex_bench {
+
 // The retinex operators and the iterative tone mappers in place on the 24-megapixel
 // fixture: retinex with three scales (sigma 2 to 127 on this size), mid strength and
 // contrast and the full strength curve; the iterative mappers with the engine's four
 // iterations and mid settings of their tone-mapping pass.
-
-namespace
-{
 
 std::unique_ptr<MP_Params> retinexParams()
 {
@@ -53,4 +52,4 @@ BENCHMARK_CAPTURE(BM_TMIterative, brilliance, "MP_calcPixelTMiterbrillance", MP_
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-} // namespace
+} // namespace retinex_bench

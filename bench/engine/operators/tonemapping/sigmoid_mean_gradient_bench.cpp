@@ -2,8 +2,7 @@
 
 #include "engine/operators/tonemapping/tone_mapping_bench.h"
 
-namespace
-{
+namespace sigmoid_mean_gradient_bench {
 
 BENCHMARK_CAPTURE(BM_TM, sigmoid, "MP_calcPixelTMsigmoid", MP_calcPixelTMsigmoid)
     ->Unit(benchmark::kMillisecond)
@@ -12,4 +11,4 @@ BENCHMARK_CAPTURE(BM_TM, lummeangrad, "MP_calcPixelTMlummeangrad", MP_calcPixelT
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-} // namespace
+} // namespace sigmoid_mean_gradient_bench

@@ -10,11 +10,10 @@
 #include <QSignalSpy>
 #include <QToolButton>
 
+namespace combo_box_test {
+
 using GUI::CComboBox;
 using GUI::CLineEdit;
-
-namespace
-{
 
 void AddItems(QComboBox *combo)
 {
@@ -31,8 +30,6 @@ struct ShownWindow {
     }
     QWidget window;
 };
-
-} // namespace
 
 TEST(GuiComboBox, WheelAndArrowKeysRespectFocusAndTheOwnersChoice)
 {
@@ -193,3 +190,5 @@ TEST(GuiLineEdit, ClearButtonFollowsTheText)
     EXPECT_EQ(bare.ClearButton(), nullptr);
     EXPECT_EQ(bare.layout(), nullptr);
 }
+
+} // namespace combo_box_test

@@ -5,8 +5,7 @@
 #include <QImage>
 #include <QPainter>
 
-namespace
-{
+namespace drawing_helpers_test {
 
 const QRgb kBlank = 0xFFFFFFFF;
 const QRgb kShadow = 0xFF2E2E2E;
@@ -46,8 +45,6 @@ int CountColour(const QImage &image, QRgb colour)
             count += image.pixel(x, y) == colour;
     return count;
 }
-
-} // namespace
 
 TEST(DrawingHelpers, IntegerCircleCoversTwoRadiiPlusOne)
 {
@@ -154,3 +151,5 @@ TEST(DrawingHelpers, ShadowedShapesRestoreThePainter)
     EXPECT_EQ(canvas.painter.transform(), transform);
     EXPECT_GT(CountColour(canvas.done(), kShadow), 0);
 }
+
+} // namespace drawing_helpers_test

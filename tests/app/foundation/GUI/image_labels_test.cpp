@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QPainter>
 
+namespace image_labels_test {
+
 TEST(GuiImageLabel, BorderWidthAndImageRectangle)
 {
     GUI::CBaseLabel label;
@@ -110,3 +112,5 @@ TEST(GuiImageLabel, StyleColoursAndBorder)
         EXPECT_EQ(image.pixelColor(p), border) << p.x() << "," << p.y();
     EXPECT_EQ(image.pixelColor(2, 2), QColor(Qt::white));
 }
+
+} // namespace image_labels_test

@@ -14,6 +14,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace kit_basics_test {
+
 using qm_test::ClickMessageBoxButton;
 using qm_test::WhenModalShows;
 
@@ -199,3 +201,5 @@ TEST(GuiLine, TakesTheStyleColoursWhenShown)
     line.show();
     EXPECT_EQ(line.styleSheet(), QStringLiteral("#CLine { background-color:#323232; color:#191919; }"));
 }
+
+} // namespace kit_basics_test

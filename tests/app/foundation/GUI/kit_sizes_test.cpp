@@ -5,6 +5,8 @@
 #include "../fake_main_window.h"
 #include "kit_test_support.h"
 
+namespace kit_sizes_test {
+
 TEST(GuiKitSizes, FollowTheScreenClass)
 {
     struct Case {
@@ -41,3 +43,5 @@ TEST(GuiKitSizes, FollowTheScreenClass)
     }
     qm_test::StartEngineWithScreenWidth(1920);
 }
+
+} // namespace kit_sizes_test

@@ -8,12 +8,11 @@
 #include <QHoverEvent>
 #include <QSignalSpy>
 
+namespace push_buttons_test {
+
 using GUI::CButtonGroup;
 using GUI::CPushButton;
 using GUI::CSlider;
-
-namespace
-{
 
 QIcon SolidIcon(const QColor &color)
 {
@@ -26,8 +25,6 @@ QColor IconColor(const QAbstractButton &button)
 {
     return button.icon().pixmap(16, 16).toImage().pixelColor(8, 8);
 }
-
-} // namespace
 
 TEST(GuiButtonGroup, ClicksFollowTheMayBeEmptyRule)
 {
@@ -209,3 +206,5 @@ TEST(GuiHideCapsule, ShowsOneControlAndDisablesTheOthers)
     EXPECT_TRUE(first->isEnabled());
     EXPECT_FALSE(second->isEnabled());
 }
+
+} // namespace push_buttons_test

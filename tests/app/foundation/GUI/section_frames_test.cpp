@@ -3,6 +3,8 @@
 #include "../fake_main_window.h"
 #include "kit_test_support.h"
 
+namespace section_frames_test {
+
 TEST(GuiSectionFrames, BordersTakeTheStyleColourAtEveryShow)
 {
     qm_test::FakeMainWindow mainWindow;
@@ -31,3 +33,5 @@ TEST(GuiSectionFrames, BordersTakeTheStyleColourAtEveryShow)
 
     EXPECT_EQ(GUI::CGlobalSectionFrame().objectName(), QStringLiteral("GlobalFrame"));
 }
+
+} // namespace section_frames_test

@@ -8,11 +8,10 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
+namespace sliders_test {
+
 using GUI::COpacitySlider;
 using GUI::CSlider;
-
-namespace
-{
 
 // Records the control's two signals in the order they came.
 struct SignalLog {
@@ -42,8 +41,6 @@ struct ShownSlider {
     QWidget window;
     CSlider *slider;
 };
-
-} // namespace
 
 TEST(GuiSlider, StepFollowsTheWidthOfTheRange)
 {
@@ -307,3 +304,5 @@ TEST(GuiSlider, HandleMarkGrooveAndOpacity)
     withField.SetOpacity(0.25f);
     EXPECT_EQ(withField.Slider()->Opacity(), 1.0f);
 }
+
+} // namespace sliders_test

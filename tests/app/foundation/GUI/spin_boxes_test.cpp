@@ -7,10 +7,9 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 
-using GUI::CSpinBoxExt;
+namespace spin_boxes_test {
 
-namespace
-{
+using GUI::CSpinBoxExt;
 
 void TypeAndConfirm(QAbstractSpinBox *box, const QString &text)
 {
@@ -19,8 +18,6 @@ void TypeAndConfirm(QAbstractSpinBox *box, const QString &text)
     QTest::keyClicks(box, text);
     QTest::keyClick(box, Qt::Key_Return);
 }
-
-} // namespace
 
 TEST(GuiSpinBoxExt, SilentSetRecordsTheValueSoAUserChangeBackIsReported)
 {
@@ -167,3 +164,5 @@ TEST(GuiColorElement, NoColourFieldBeforeTheMainWindowExists)
     element.SetColor(QColor(1, 2, 3)); // nothing to show, nothing to crash
     EXPECT_EQ(element.GetColor(), QColor(1, 2, 3));
 }
+
+} // namespace spin_boxes_test

@@ -8,8 +8,7 @@
 
 #include <stdexcept>
 
-namespace
-{
+namespace atomic_files_test {
 
 QStringList FilesIn(const QString &folder)
 {
@@ -48,4 +47,4 @@ TEST(AtomicFiles, IniFileIsReplacedWholeOrNotAtAll)
     EXPECT_FALSE(Helper::WriteIniFileAtomically(folder + QStringLiteral("/missing/x.ini"), [](QSettings &) {}));
 }
 
-} // namespace
+} // namespace atomic_files_test

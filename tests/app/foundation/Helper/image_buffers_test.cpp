@@ -8,6 +8,8 @@
 #include <new>
 #include <vector>
 
+namespace image_buffers_test {
+
 using namespace Helper;
 
 TEST(HelperImageBuffers, GrowsOnlyWhenLargerAndLogsTheByteSize)
@@ -185,3 +187,5 @@ TEST(HelperDataBufferList, SavesAndLoadsInParallel)
     missing.Append(dir + "/nowhere/none.dat", reinterpret_cast<uchar *>(&pixel), 1, 1, 2);
     EXPECT_THROW(missing.Load(), CExceptionIOFailure);
 }
+
+} // namespace image_buffers_test

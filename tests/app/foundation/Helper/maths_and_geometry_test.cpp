@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace maths_and_geometry_test {
+
 using namespace Helper;
 
 TEST(HelperNumbers, RoundingKeepsHalvesAwayFromZero)
@@ -153,3 +155,5 @@ TEST(HelperBoundedValues, ClampWithEitherRangeOrder)
     view.Set(pixels, QSize(0, 1));
     EXPECT_FALSE(view.IsValid());
 }
+
+} // namespace maths_and_geometry_test

@@ -8,6 +8,8 @@
 #include <QFontMetrics>
 #include <QPixmap>
 
+namespace text_utilities_test {
+
 using namespace Helper;
 
 TEST(HelperText, TranslateKeepsKeysWithoutTranslation)
@@ -85,3 +87,5 @@ TEST(HelperFiles, ExistenceRemovalAndUserFolder)
     EXPECT_TRUE(IsLeftButtonHeld(Qt::LeftButton | Qt::RightButton));
     EXPECT_FALSE(IsLeftButtonHeld(Qt::RightButton));
 }
+
+} // namespace text_utilities_test

@@ -7,10 +7,9 @@
 
 #include <cstring>
 
-using namespace tone_test;
+namespace combined_pre_pass_test {
 
-namespace
-{
+using namespace tone_test;
 
 class CombinedPrePass : public ToneOperatorTest
 {
@@ -92,4 +91,4 @@ TEST_F(CombinedPrePass, SmoothingWrapsAtTheSidesInPanoramaMode)
     expectInPlaceMatchesSeparate("MP_calcPixelCombinedPrePass", *params);
 }
 
-} // namespace
+} // namespace combined_pre_pass_test

@@ -5,8 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace denoise_min_max_test {
 
 using namespace tone_test;
 
@@ -103,4 +102,4 @@ TEST_F(DeNoiseMinMax, InPlaceMatchesSeparateAndBothPathsAgree)
     expectInPlaceMatchesSeparate("MP_calcPixelDeNoiseMinMax", *params, source, width, height);
 }
 
-} // namespace
+} // namespace denoise_min_max_test

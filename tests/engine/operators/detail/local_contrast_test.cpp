@@ -11,8 +11,7 @@
 
 #include <cmath>
 
-namespace
-{
+namespace local_contrast_test {
 
 using namespace tone_test;
 
@@ -279,4 +278,4 @@ TEST_F(LocalContrast, APixelWithoutNeighboursKeepsItsValue)
     EXPECT_EQ(runInPlace(MP_calcPixelLocalContrast, *params, source, width, height), converted);
 }
 
-} // namespace
+} // namespace local_contrast_test

@@ -5,8 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace soft_contrast_test {
 
 using namespace tone_test;
 
@@ -151,4 +150,4 @@ TEST_F(SoftContrast, InPlaceMatchesSeparateBuffers)
     }
 }
 
-} // namespace
+} // namespace soft_contrast_test

@@ -6,10 +6,9 @@
 
 #include <algorithm>
 
-using namespace tone_test;
+namespace auto_rgb_transform_test {
 
-namespace
-{
+using namespace tone_test;
 
 constexpr int kLayerRow = 2;
 
@@ -119,4 +118,4 @@ TEST_F(AutoRGBTransform, InPlaceMatchesSeparateBuffers)
     expectInPlaceMatchesSeparate("MP_calcPixelAutoRGBTransform", *params);
 }
 
-} // namespace
+} // namespace auto_rgb_transform_test

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <vector>
 
-namespace {
+namespace basic_tools_test {
 
 constexpr float k = 1.5259022e-5f;
 
@@ -145,10 +145,6 @@ TEST_F(BasicTools, RunsThroughTheDispatcher)
     EXPECT_EQ(image[6], expected(source[6], 1.0f, p));
 }
 
-} // namespace
-
-namespace {
-
 // A damaged preset can hold a slider that is no number. The brightness-contrast step then
 // has no value; it used to become a table index two billion entries before the gamma
 // table. It now reads entry 0 like any value below 0, on both paths: with the mask at 1
@@ -169,4 +165,4 @@ TEST_F(BasicTools, ASliderThatIsNoNumberReadsTheFirstGammaEntry)
     }
 }
 
-} // namespace
+} // namespace basic_tools_test

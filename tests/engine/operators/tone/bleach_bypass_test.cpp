@@ -5,10 +5,9 @@
 
 #include <cmath>
 
-using namespace tone_test;
+namespace bleach_bypass_test {
 
-namespace
-{
+using namespace tone_test;
 
 using BleachBypass = ToneOperatorTest;
 
@@ -90,4 +89,4 @@ TEST_F(BleachBypass, WorksInPlaceAndAlikeOnBothPaths)
     expectInPlaceMatchesSeparate("MP_calcPixelBleachBypass", *params);
 }
 
-} // namespace
+} // namespace bleach_bypass_test

@@ -5,10 +5,9 @@
 
 #include <algorithm>
 
-using namespace tone_test;
+namespace bw_point_test {
 
-namespace
-{
+using namespace tone_test;
 
 class BWPoint : public ToneOperatorTest
 {
@@ -230,4 +229,4 @@ TEST_F(BWPoint, CatalogueOperatorsWorkInPlaceOnEveryPath)
     }
 }
 
-} // namespace
+} // namespace bw_point_test

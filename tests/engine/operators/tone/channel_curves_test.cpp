@@ -4,10 +4,9 @@
 
 #include <cmath>
 
-using namespace tone_test;
+namespace channel_curves_test {
 
-namespace
-{
+using namespace tone_test;
 
 class ChannelCurves : public ToneOperatorTest
 {
@@ -197,4 +196,4 @@ TEST_F(ChannelCurves, TransformAndInkWorkInPlace)
     }
 }
 
-} // namespace
+} // namespace channel_curves_test

@@ -2,10 +2,9 @@
 
 #include "tone_fixtures.h"
 
-using namespace tone_test;
+namespace channel_mixing_test {
 
-namespace
-{
+using namespace tone_test;
 
 using ChannelMixing = ToneOperatorTest;
 
@@ -73,4 +72,4 @@ TEST_F(ChannelMixing, BothWorkInPlaceAndAlikeOnBothPaths)
     expectInPlaceMatchesSeparate("MP_calcPixelColorExchange", *exchange);
 }
 
-} // namespace
+} // namespace channel_mixing_test

@@ -4,10 +4,9 @@
 
 #include <cmath>
 
-using namespace tone_test;
+namespace channel_power_curves_test {
 
-namespace
-{
+using namespace tone_test;
 
 using ChannelPowerCurves = ToneOperatorTest;
 
@@ -128,4 +127,4 @@ TEST_F(ChannelPowerCurves, AllWorkInPlaceAndAlikeOnBothPaths)
     expectInPlaceMatchesSeparate("MP_calcPixelSigmoidColor", *sigmoid);
 }
 
-} // namespace
+} // namespace channel_power_curves_test

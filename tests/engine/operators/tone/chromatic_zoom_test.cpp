@@ -4,10 +4,9 @@
 
 #include <cmath>
 
-using namespace tone_test;
+namespace chromatic_zoom_test {
 
-namespace
-{
+using namespace tone_test;
 
 using ChromaticZoom = ToneOperatorTest;
 
@@ -73,4 +72,4 @@ TEST_F(ChromaticZoom, InPlaceAndMixedPathsAgree)
     expectDirectMatchesMixed("MP_calcPixelChromaticZoom", *params, 5, 1);
 }
 
-} // namespace
+} // namespace chromatic_zoom_test

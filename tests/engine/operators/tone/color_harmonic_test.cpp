@@ -7,10 +7,9 @@
 #include <algorithm>
 #include <cmath>
 
-using namespace tone_test;
+namespace color_harmonic_test {
 
-namespace
-{
+using namespace tone_test;
 
 constexpr int kLayerRow = 7;
 constexpr int kGeometryRow = 8;
@@ -188,4 +187,4 @@ TEST_F(ColorHarmonic, ReportsItsStagesOnlyWhenItRuns)
     MP_ProgressScale = 1.0f;
 }
 
-} // namespace
+} // namespace color_harmonic_test

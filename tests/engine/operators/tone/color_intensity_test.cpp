@@ -5,10 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-using namespace tone_test;
+namespace color_intensity_test {
 
-namespace
-{
+using namespace tone_test;
 
 using Entry = int32_t (*)(int32_t, int32_t, uint16_t *, uint16_t *, int32_t, int32_t, MP_Params *);
 
@@ -170,4 +169,4 @@ TEST_F(ColorIntensity, AllThreeWorkInPlaceOnEveryPath)
     }
 }
 
-} // namespace
+} // namespace color_intensity_test

@@ -5,10 +5,9 @@
 
 #include <cmath>
 
-using namespace tone_test;
+namespace color_mix_test {
 
-namespace
-{
+using namespace tone_test;
 
 class ColorMix : public ToneOperatorTest
 {
@@ -219,4 +218,4 @@ TEST_F(ColorMix, WorkInPlace)
     }
 }
 
-} // namespace
+} // namespace color_mix_test

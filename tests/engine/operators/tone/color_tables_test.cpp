@@ -6,10 +6,9 @@
 #include <cmath>
 #include <functional>
 
-using namespace tone_test;
+namespace color_tables_test {
 
-namespace
-{
+using namespace tone_test;
 
 using Table = std::vector<float>;
 using Rgb = std::array<float, 3>;
@@ -362,4 +361,4 @@ TEST_F(ColorTables, MissingSampleWritesNothing)
         ASSERT_EQ(v, -1.0f);
 }
 
-} // namespace
+} // namespace color_tables_test

@@ -15,8 +15,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace colour_composites_test {
 
 using namespace tone_test;
 
@@ -212,4 +211,4 @@ TEST_F(ColourComposites, InPlaceMatchesSeparateBuffers)
     }
 }
 
-} // namespace
+} // namespace colour_composites_test

@@ -4,10 +4,9 @@
 
 #include <cmath>
 
-using namespace tone_test;
+namespace colour_key_test {
 
-namespace
-{
+using namespace tone_test;
 
 using ColourKey = ToneOperatorTest;
 
@@ -87,4 +86,4 @@ TEST_F(ColourKey, BothWorkInPlaceAndAlikeOnBothPaths)
     }
 }
 
-} // namespace
+} // namespace colour_key_test

@@ -2,10 +2,9 @@
 
 #include "tone_fixtures.h"
 
-using namespace tone_test;
+namespace colour_palette_test {
 
-namespace
-{
+using namespace tone_test;
 
 using ColourPalette = ToneOperatorTest;
 
@@ -98,4 +97,4 @@ TEST_F(ColourPalette, InPlaceAndMixedPathsAgree)
     }
 }
 
-} // namespace
+} // namespace colour_palette_test

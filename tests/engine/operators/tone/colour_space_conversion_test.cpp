@@ -5,10 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
-using namespace tone_test;
+namespace colour_space_conversion_test {
 
-namespace
-{
+using namespace tone_test;
 
 class ColourSpaceConversion : public ToneOperatorTest
 {
@@ -88,4 +87,4 @@ TEST_F(ColourSpaceConversion, WorksInPlaceAndThroughTheDispatcher)
     expectInPlaceMatchesSeparate("MP_calcPixelColorSpaceConversion", *params);
 }
 
-} // namespace
+} // namespace colour_space_conversion_test

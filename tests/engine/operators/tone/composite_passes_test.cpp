@@ -5,10 +5,9 @@
 
 #include <numeric>
 
-using namespace tone_test;
+namespace composite_passes_test {
 
-namespace
-{
+using namespace tone_test;
 
 class CompositePasses : public ToneOperatorTest
 {
@@ -235,4 +234,4 @@ TEST_F(CompositePasses, FlattenBlendMovesFlatTargetPixelsToThePoweredImage)
     EXPECT_EQ(again, source);
 }
 
-} // namespace
+} // namespace composite_passes_test

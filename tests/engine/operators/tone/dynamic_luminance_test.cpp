@@ -4,10 +4,9 @@
 
 #include <numeric>
 
-using namespace tone_test;
+namespace dynamic_luminance_test {
 
-namespace
-{
+using namespace tone_test;
 
 using DynamicLuminance = ToneOperatorTest;
 
@@ -82,4 +81,4 @@ TEST_F(DynamicLuminance, InPlaceAndMixedPathsAgree)
     }
 }
 
-} // namespace
+} // namespace dynamic_luminance_test

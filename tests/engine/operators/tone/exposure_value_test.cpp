@@ -4,10 +4,9 @@
 
 #include <cmath>
 
-using namespace tone_test;
+namespace exposure_value_test {
 
-namespace
-{
+using namespace tone_test;
 
 class ExposureValue : public ToneOperatorTest
 {
@@ -119,4 +118,4 @@ TEST_F(ExposureValue, WorksInPlaceOnEveryPath)
     }
 }
 
-} // namespace
+} // namespace exposure_value_test

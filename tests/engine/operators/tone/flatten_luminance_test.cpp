@@ -10,10 +10,9 @@
 #include "operators/tone/composite_passes.h"
 #include "tone_fixtures.h"
 
-using namespace tone_test;
+namespace flatten_luminance_test {
 
-namespace
-{
+using namespace tone_test;
 
 constexpr int kWidth = 43, kHeight = 31;
 constexpr int kLayerRow = 4;
@@ -142,4 +141,4 @@ TEST_F(FlattenLuminance, InPlaceMatchesSeparateBuffers)
     expectInPlaceMatchesSeparate("MP_calcPixelFlattenLuminance", *params, source, kWidth, kHeight);
 }
 
-} // namespace
+} // namespace flatten_luminance_test

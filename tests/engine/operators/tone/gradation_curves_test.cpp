@@ -5,8 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace gradation_curves_test {
 
 using namespace tone_test;
 
@@ -216,4 +215,4 @@ TEST_F(GradationCurves, RepeatedCurveEqualsRunsOneAfterTheOther)
     }
 }
 
-} // namespace
+} // namespace gradation_curves_test

@@ -2,10 +2,9 @@
 
 #include "tone_fixtures.h"
 
-using namespace tone_test;
+namespace grey_conversion_test {
 
-namespace
-{
+using namespace tone_test;
 
 class Greyscale : public ToneOperatorTest
 {
@@ -167,4 +166,4 @@ TEST_F(ColorFilter, BothOperatorsWorkInPlaceOnEveryPath)
     }
 }
 
-} // namespace
+} // namespace grey_conversion_test

@@ -7,10 +7,9 @@
 
 #include <algorithm>
 
-using namespace tone_test;
+namespace highlights_test {
 
-namespace
-{
+using namespace tone_test;
 
 class Highlights : public ToneOperatorTest
 {
@@ -288,4 +287,4 @@ TEST_F(Highlights, ProtectionGeometryAndOpacity)
     EXPECT_EQ(pixelAt(kept, 40), (Pixel{60000, 50000, 20000}));
 }
 
-} // namespace
+} // namespace highlights_test

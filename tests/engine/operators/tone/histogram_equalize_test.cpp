@@ -3,10 +3,9 @@
 #include "operators/tone/gradation_curves.h"
 #include "tone_fixtures.h"
 
-using namespace tone_test;
+namespace histogram_equalize_test {
 
-namespace
-{
+using namespace tone_test;
 
 using HistogramEqualize = ToneOperatorTest;
 
@@ -75,4 +74,4 @@ TEST_F(HistogramEqualize, UniformLuminanceKeepsTheDiagonal)
         EXPECT_NEAR(params->p[0][2 * i + 1], 0.2f * float(i), 0.002) << "point " << i;
 }
 
-} // namespace
+} // namespace histogram_equalize_test

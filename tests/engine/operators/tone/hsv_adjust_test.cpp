@@ -3,10 +3,9 @@
 #include "core/geometry_sets.h"
 #include "tone_fixtures.h"
 
-using namespace tone_test;
+namespace hsv_adjust_test {
 
-namespace
-{
+using namespace tone_test;
 
 class HsvAdjust : public ToneOperatorTest
 {
@@ -169,4 +168,4 @@ TEST_F(HsvAdjust, BothWorkInPlaceOnEveryPath)
     }
 }
 
-} // namespace
+} // namespace hsv_adjust_test

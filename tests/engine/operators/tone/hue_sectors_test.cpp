@@ -7,10 +7,9 @@
 #include <cstdlib>
 #include <limits>
 
-using namespace tone_test;
+namespace hue_sectors_test {
 
-namespace
-{
+using namespace tone_test;
 
 enum { Red, Yellow, Green, Cyan, Blue, Violet };
 
@@ -174,4 +173,4 @@ TEST_F(HueSectors, ShiftWorksAfterAFirstRunDuringAnAbort)
     GTEST_FLAG_SET(death_test_style, savedStyle);
 }
 
-} // namespace
+} // namespace hue_sectors_test

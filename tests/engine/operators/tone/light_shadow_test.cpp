@@ -5,10 +5,9 @@
 
 #include <algorithm>
 
-using namespace tone_test;
+namespace light_shadow_test {
 
-namespace
-{
+using namespace tone_test;
 
 class LightShadow : public ToneOperatorTest
 {
@@ -190,4 +189,4 @@ TEST_F(LightShadow, BothWorkInPlaceOnEveryPath)
     }
 }
 
-} // namespace
+} // namespace light_shadow_test

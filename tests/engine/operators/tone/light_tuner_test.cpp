@@ -6,10 +6,9 @@
 
 #include <cmath>
 
-using namespace tone_test;
+namespace light_tuner_test {
 
-namespace
-{
+using namespace tone_test;
 
 using LightTuner = ToneOperatorTest;
 
@@ -140,4 +139,4 @@ TEST_F(LightTuner, WorksInPlaceAndAlikeOnBothPaths)
     expectInPlaceMatchesSeparate("MP_calcPixelLightTuner", *params);
 }
 
-} // namespace
+} // namespace light_tuner_test

@@ -7,10 +7,9 @@
 
 #include <cstdlib>
 
-using namespace tone_test;
+namespace local_white_balance_test {
 
-namespace
-{
+using namespace tone_test;
 
 class LocalWhiteBalance : public ToneOperatorTest
 {
@@ -140,4 +139,4 @@ TEST_F(LocalWhiteBalance, WorksInPlaceOnBothPaths)
     }
 }
 
-} // namespace
+} // namespace local_white_balance_test

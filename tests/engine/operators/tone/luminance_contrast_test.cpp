@@ -6,10 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
-using namespace tone_test;
+namespace luminance_contrast_test {
 
-namespace
-{
+using namespace tone_test;
 
 constexpr int kMaskRow = 3;
 constexpr int kLayerRow = 4;
@@ -156,4 +155,4 @@ TEST_F(LuminanceContrast, ReadsTheSourceNotTheDestination)
     }
 }
 
-} // namespace
+} // namespace luminance_contrast_test

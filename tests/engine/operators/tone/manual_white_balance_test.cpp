@@ -3,10 +3,9 @@
 #include "core/geometry_sets.h"
 #include "tone_fixtures.h"
 
-using namespace tone_test;
+namespace manual_white_balance_test {
 
-namespace
-{
+using namespace tone_test;
 
 class ManualWhiteBalance : public ToneOperatorTest
 {
@@ -90,4 +89,4 @@ TEST_F(ManualWhiteBalance, WorksInPlaceAndAlikeOnBothPaths)
     expectInPlaceMatchesSeparate("MP_calcPixelWhitebalance", *params);
 }
 
-} // namespace
+} // namespace manual_white_balance_test

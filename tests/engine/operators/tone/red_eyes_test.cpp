@@ -3,10 +3,9 @@
 #include "core/geometry_sets.h"
 #include "tone_fixtures.h"
 
-using namespace tone_test;
+namespace red_eyes_test {
 
-namespace
-{
+using namespace tone_test;
 
 class RedEyes : public ToneOperatorTest
 {
@@ -81,4 +80,4 @@ TEST_F(RedEyes, GeometryLimitsTheCorrectionAndInPlaceAgrees)
     }
 }
 
-} // namespace
+} // namespace red_eyes_test

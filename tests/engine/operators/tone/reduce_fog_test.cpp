@@ -12,10 +12,9 @@
 
 #include <cmath>
 
-using namespace tone_test;
+namespace reduce_fog_test {
 
-namespace
-{
+using namespace tone_test;
 
 constexpr int kWidth = 41, kHeight = 33;
 constexpr int kLayerRow = 1;
@@ -122,4 +121,4 @@ TEST_F(ReduceFog, InPlaceMatchesSeparateBuffers)
     expectInPlaceMatchesSeparate("MP_calcPixelReduceFog", *params, hazy(), kWidth, kHeight);
 }
 
-} // namespace
+} // namespace reduce_fog_test

@@ -2,10 +2,9 @@
 
 #include "tone_fixtures.h"
 
-using namespace tone_test;
+namespace sepia_tint_test {
 
-namespace
-{
+using namespace tone_test;
 
 using SepiaTint = ToneOperatorTest;
 
@@ -67,11 +66,6 @@ TEST_F(SepiaTint, WorksInPlaceAndAlikeOnBothPaths)
     expectInPlaceMatchesSeparate("MP_calcPixelSepia", *params);
 }
 
-} // namespace
-
-namespace
-{
-
 // The direct path's luminance index comes from integer weights; a negative weight (luminance
 // weights are the user's to set) gives a negative index for a pixel like pure red, which
 // used to read before the mask table. It is held at entry 0 now: with the mask at 0.5
@@ -85,11 +79,6 @@ TEST_F(SepiaTint, NegativeLuminanceWeightsStayInsideTheMaskTable)
     const Image out = runInPlace(MP_calcPixelSepia, *params, imageOf({{65534, 100, 3000}}), 1, 1);
     EXPECT_EQ(pixelAt(out, 0), (Pixel{32767, 50, 1500}));
 }
-
-} // namespace
-
-namespace
-{
 
 // The direct path's fixed-point sums fit 32 bits only for tints and luminance weights of
 // moderate size; beyond them the 64-bit sums must still give the worked values. Full mask
@@ -119,4 +108,4 @@ TEST_F(SepiaTint, LargeTintsAndWeightsKeepTheirFixedPointValues)
     }
 }
 
-} // namespace
+} // namespace sepia_tint_test

@@ -2,10 +2,9 @@
 
 #include "tone_fixtures.h"
 
-using namespace tone_test;
+namespace shadow_light_balance_test {
 
-namespace
-{
+using namespace tone_test;
 
 class ShadowLightBalance : public ToneOperatorTest
 {
@@ -180,4 +179,4 @@ TEST_F(ShadowLightBalance, ToneMapperCallInPlaceWithOpacity)
     }
 }
 
-} // namespace
+} // namespace shadow_light_balance_test

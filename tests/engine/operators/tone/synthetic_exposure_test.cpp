@@ -5,10 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-using namespace tone_test;
+namespace synthetic_exposure_test {
 
-namespace
-{
+using namespace tone_test;
 
 class SyntheticExposure : public ToneOperatorTest
 {
@@ -111,4 +110,4 @@ TEST_F(ReExposure, BothOperatorsWorkInPlace)
     expectInPlaceMatchesSeparate("MP_calcPixelSyntheticExposePicture", *params);
 }
 
-} // namespace
+} // namespace synthetic_exposure_test

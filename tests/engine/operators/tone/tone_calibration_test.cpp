@@ -4,10 +4,9 @@
 #include "operators/tone/gradation_curves.h"
 #include "tone_fixtures.h"
 
-using namespace tone_test;
+namespace tone_calibration_test {
 
-namespace
-{
+using namespace tone_test;
 
 constexpr int kDisplayRow = 5, kColourRow = 6, kLayerRow = 7;
 
@@ -134,4 +133,4 @@ TEST_F(ToneCalibration, InPlaceMatchesSeparateBuffers)
     expectInPlaceMatchesSeparate("MP_calcPixelToneCalibrate", *params);
 }
 
-} // namespace
+} // namespace tone_calibration_test

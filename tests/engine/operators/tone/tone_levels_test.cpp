@@ -5,10 +5,9 @@
 
 #include <cmath>
 
-using namespace tone_test;
+namespace tone_levels_test {
 
-namespace
-{
+using namespace tone_test;
 
 using ToneLevels = ToneOperatorTest;
 
@@ -198,4 +197,4 @@ TEST_F(ToneLevels, BothWorkInPlaceAndAlikeOnBothPaths)
     expectInPlaceMatchesSeparate("MP_calcPixelpercentbwpoint", *percent);
 }
 
-} // namespace
+} // namespace tone_levels_test

@@ -2,10 +2,9 @@
 
 #include "tone_fixtures.h"
 
-using namespace tone_test;
+namespace vignette_center_light_test {
 
-namespace
-{
+using namespace tone_test;
 
 // An 8 x 4 image of one colour. Centre (0.5, 0.5) is pixel (4, 2); on row 2 the
 // vertical distance is 0.
@@ -167,4 +166,4 @@ TEST_F(VignetteCenterLight, BothWorkInPlaceOnEveryPath)
     }
 }
 
-} // namespace
+} // namespace vignette_center_light_test

@@ -6,10 +6,9 @@
 
 #include <cmath>
 
-using namespace tone_test;
+namespace vignette_reduction_test {
 
-namespace
-{
+using namespace tone_test;
 
 class VignetteReduction : public ToneOperatorTest
 {
@@ -159,4 +158,4 @@ TEST_F(VignetteReduction, ReportsProgressAndRefusesWhatItCannotHold)
     MP_SetProgressReporter(previous);
 }
 
-} // namespace
+} // namespace vignette_reduction_test

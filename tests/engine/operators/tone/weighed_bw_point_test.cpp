@@ -6,8 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace weighed_bw_point_test {
 
 using namespace tone_test;
 
@@ -120,4 +119,4 @@ TEST_F(WeighedBWPoint, InPlaceMatchesSeparateBuffers)
     }
 }
 
-} // namespace
+} // namespace weighed_bw_point_test

@@ -8,10 +8,9 @@
 #include "operators/tone/gradation_curves.h"
 #include "tone_fixtures.h"
 
-using namespace tone_test;
+namespace white_correction_test {
 
-namespace
-{
+using namespace tone_test;
 
 constexpr int kWidth = 30, kHeight = 24;
 constexpr int kLayerRow = 8;
@@ -178,4 +177,4 @@ TEST_F(WhiteCorrection, InPlaceMatchesSeparateBuffers)
     expectInPlaceMatchesSeparate("MP_calcPixelBWcorrection", *params);
 }
 
-} // namespace
+} // namespace white_correction_test

@@ -2,8 +2,7 @@
 
 #include "engine/operators/tonemapping/tone_mapping_fixtures.h"
 
-namespace
-{
+namespace gradient_compression_test {
 
 using namespace tm_test;
 
@@ -83,4 +82,4 @@ TEST_F(ToneMappingTest, GradientCompressionIgnoresTheDetailRows)
     EXPECT_EQ(tone_test::runInPlace(MP_calcPixelTMfattal, *params, source, 31, 17), plain);
 }
 
-} // namespace
+} // namespace gradient_compression_test

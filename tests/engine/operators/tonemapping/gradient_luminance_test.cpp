@@ -2,8 +2,7 @@
 
 #include "engine/operators/tonemapping/tone_mapping_fixtures.h"
 
-namespace
-{
+namespace gradient_luminance_test {
 
 using namespace tm_test;
 
@@ -40,4 +39,4 @@ TEST_F(ToneMappingTest, IntenseAndGradientLuminanceMappersFollowTheirGain)
         expectWorkedValues(mapper);
 }
 
-} // namespace
+} // namespace gradient_luminance_test

@@ -16,8 +16,7 @@
 #include <memory>
 #include <vector>
 
-namespace
-{
+namespace iterative_mappers_test {
 
 using Image = std::vector<uint16_t>;
 
@@ -177,4 +176,4 @@ TEST_F(IterativeMappersTest, MissingMemoryLeavesTheDestination)
     }
 }
 
-} // namespace
+} // namespace iterative_mappers_test

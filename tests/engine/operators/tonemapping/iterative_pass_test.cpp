@@ -3,8 +3,7 @@
 #include "engine/operators/tonemapping/tone_mapping_fixtures.h"
 #include "operators/tonemapping/tone_mapping_frame.h"
 
-namespace
-{
+namespace iterative_pass_test {
 
 using namespace tm_test;
 
@@ -94,4 +93,4 @@ TEST_F(ToneMappingTest, IterativePassWithAFlatCurveMixesMappedAndSourceAndMayRun
     }
 }
 
-} // namespace
+} // namespace iterative_pass_test

@@ -2,8 +2,7 @@
 
 #include "engine/operators/tonemapping/tone_mapping_fixtures.h"
 
-namespace
-{
+namespace mean_mappers_test {
 
 using namespace tm_test;
 
@@ -50,4 +49,4 @@ TEST_F(ToneMappingTest, MeanMappersFollowTheirGainOnConstantAndTwoPixelImages)
         expectWorkedValues(mapper);
 }
 
-} // namespace
+} // namespace mean_mappers_test

@@ -10,8 +10,7 @@
 #include <random>
 #include <vector>
 
-namespace
-{
+namespace recursive_gaussian_test {
 
 using Line = std::vector<float>;
 
@@ -224,4 +223,4 @@ TEST(RecursiveGaussianTest, BandTasksComputeWhatTheLineFiltersCompute)
     }
 }
 
-} // namespace
+} // namespace recursive_gaussian_test

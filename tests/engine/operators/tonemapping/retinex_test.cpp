@@ -12,8 +12,7 @@
 #include <memory>
 #include <vector>
 
-namespace
-{
+namespace retinex_test {
 
 using Image = std::vector<uint16_t>;
 
@@ -142,4 +141,4 @@ TEST_F(RetinexTest, MissingMemoryLeavesTheDestination)
     }
 }
 
-} // namespace
+} // namespace retinex_test

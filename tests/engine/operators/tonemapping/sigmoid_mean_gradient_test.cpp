@@ -2,8 +2,7 @@
 
 #include "engine/operators/tonemapping/tone_mapping_fixtures.h"
 
-namespace
-{
+namespace sigmoid_mean_gradient_test {
 
 using namespace tm_test;
 
@@ -30,4 +29,4 @@ TEST_F(ToneMappingTest, SigmoidAndMeanGradientMappersFollowTheirGain)
         expectWorkedValues(mapper);
 }
 
-} // namespace
+} // namespace sigmoid_mean_gradient_test

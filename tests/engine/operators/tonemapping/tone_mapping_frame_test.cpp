@@ -7,8 +7,7 @@
 
 #include <memory>
 
-namespace
-{
+namespace tone_mapping_frame_test {
 
 using namespace tm_test;
 
@@ -253,4 +252,4 @@ TEST_F(ToneMappingFrameTest, ProgressRisesToTheEndOfTheWindowAndTheIterativePass
     MP_SetProgressReporter(previous);
 }
 
-} // namespace
+} // namespace tone_mapping_frame_test
