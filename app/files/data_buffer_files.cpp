@@ -1,4 +1,6 @@
 #include "files/data_buffer_files.h"
+#include "foundation/Helper/exceptions.h"
+#include "foundation/Helper/image_buffers.h"
 
 #include "model/alignment_thread.h"
 
@@ -64,3 +66,24 @@ int MT_LoadDataBuffer(int count, const QStringList &fileNames, const QList<uchar
     return RunAll("MT_LoadDataBuffer", CAlignmentThread::eJobReadBuffer, count, fileNames, buffers, widths, heights,
                   bytesPerPixel);
 }
+
+// The buffer list of the foundation writes and reads through the file jobs above; its
+// saving lives here so that the foundation does not depend on the file layer.
+namespace Helper
+{
+
+void CDataBufferList::Save()
+{
+    CheckLists();
+    if (MT_SaveDataBuffer(Count(), m_FileNames, m_Buffers, m_Widths, m_Heights, m_BytesPerPixel) != 0)
+        throw CExceptionIOFailure();
+}
+
+void CDataBufferList::Load()
+{
+    CheckLists();
+    if (MT_LoadDataBuffer(Count(), m_FileNames, m_Buffers, m_Widths, m_Heights, m_BytesPerPixel) != 0)
+        throw CExceptionIOFailure();
+}
+
+} // namespace Helper

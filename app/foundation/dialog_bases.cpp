@@ -1,7 +1,7 @@
 #include "foundation/dialog_bases.h"
 
 #include "foundation/dock_widgets.h"
-#include "shell/main_window_hooks.h"
+#include "foundation/main_window_hooks.h"
 
 #include <QAction>
 #include <QHBoxLayout>

@@ -5,7 +5,7 @@
 #include "foundation/GUI/push_buttons.h"
 #include "foundation/GUI/style_tags.h"
 #include "foundation/options_access.h"
-#include "shell/main_window_hooks.h"
+#include "foundation/main_window_hooks.h"
 #include "foundation/GUI/metrics.h"
 
 #include <QCloseEvent>

@@ -9,7 +9,7 @@
 #include "foundation/hdr_slider.h"
 #include "model/exposure_series.h"
 #include "pipeline/post_processing.h"
-#include "shell/main_window_hooks.h"
+#include "foundation/main_window_hooks.h"
 
 #include "core/engine_timer.h"
 

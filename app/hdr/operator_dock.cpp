@@ -10,7 +10,7 @@
 #include "foundation/GUI/combo_box.h"
 #include "foundation/GUI/push_buttons.h"
 #include "foundation/hdr_slider.h"
-#include "shell/main_window_hooks.h"
+#include "foundation/main_window_hooks.h"
 #include "views/info_docks.h"
 
 #include <QContextMenuEvent>

@@ -14,7 +14,7 @@
 #include "foundation/thread_safe_pixmap.h"
 #include "model/exposure_series.h"
 #include "pipeline/post_processing.h"
-#include "shell/main_window_hooks.h"
+#include "foundation/main_window_hooks.h"
 #include "views/info_docks.h"
 
 #include "core/image_statistics.h"

@@ -1,6 +1,6 @@
 #include "hdr/operator_dock_style.h"
 
-#include "shell/main_window_hooks.h"
+#include "foundation/main_window_hooks.h"
 
 #include <QWidget>
 

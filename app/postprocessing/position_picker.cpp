@@ -1,6 +1,6 @@
 #include "postprocessing/position_picker.h"
 
-#include "shell/main_window_hooks.h"
+#include "foundation/main_window_hooks.h"
 
 #include "core/engine_state.h"
 #include "foundation/Helper/user_folder.h"

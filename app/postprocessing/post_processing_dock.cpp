@@ -6,7 +6,7 @@
 #include "postprocessing/operator_lists.h"
 #include "postprocessing/position_picker.h"
 #include "postprocessing/presets_dock_link.h"
-#include "shell/main_window_hooks.h"
+#include "foundation/main_window_hooks.h"
 #include "shell/timed_steps.h"
 
 #include "pipeline/post_processing.h"

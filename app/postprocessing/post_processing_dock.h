@@ -31,7 +31,7 @@
 
 #include "foundation/dock_widgets.h"
 #include "foundation/project_participants.h"
-#include "postprocessing/dock_style_refresh.h"
+#include "foundation/dock_style_interfaces.h"
 #include "postprocessing/film_type_table.h"
 #include "postprocessing/operator_catalogue.h"
 #include "postprocessing/parameter_widgets.h"

@@ -8,7 +8,7 @@
 
 #include "postprocessing/operator_lists.h"
 #include "postprocessing/presets_dock_link.h"
-#include "shell/main_window_hooks.h"
+#include "foundation/main_window_hooks.h"
 #include "views/variant_browser.h"
 #include "views/image_preview.h"
 

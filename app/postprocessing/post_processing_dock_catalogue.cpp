@@ -7,7 +7,7 @@
 
 #include "postprocessing/operator_lists.h"
 
-#include "shell/main_window_hooks.h"
+#include "foundation/main_window_hooks.h"
 
 #include "core/engine_state.h"
 #include "core/engine_timer.h"

@@ -9,7 +9,7 @@
 #include "postprocessing/gradient_window.h"
 #include "postprocessing/operator_lists.h"
 #include "postprocessing/position_picker.h"
-#include "shell/main_window_hooks.h"
+#include "foundation/main_window_hooks.h"
 #include "tools/geometry_painter.h"
 #include "views/image_preview.h"
 

@@ -5,7 +5,7 @@
 
 #include "postprocessing/post_processing_dock.h"
 
-#include "shell/main_window_hooks.h"
+#include "foundation/main_window_hooks.h"
 
 #include "core/engine_state.h"
 #include "foundation/GUI/push_buttons.h"

@@ -8,7 +8,7 @@
 #include "model/exposure_series.h"
 #include "postprocessing/operator_lists.h"
 #include "postprocessing/presets_dock_link.h"
-#include "shell/main_window_hooks.h"
+#include "foundation/main_window_hooks.h"
 #include "selectivepainter/selective_painter.h"
 #include "tools/stencil_painter.h"
 #include "views/image_preview.h"

@@ -11,7 +11,7 @@
 #include "postprocessing/post_processing_dock.h"
 
 #include "postprocessing/presets_dock_link.h"
-#include "shell/main_window_hooks.h"
+#include "foundation/main_window_hooks.h"
 #include "tools/stencil_painter.h"
 
 #include "core/engine_state.h"

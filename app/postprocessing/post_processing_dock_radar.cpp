@@ -6,7 +6,7 @@
 #include "postprocessing/post_processing_dock.h"
 
 #include "postprocessing/radar_label.h"
-#include "shell/main_window_hooks.h"
+#include "foundation/main_window_hooks.h"
 #include "views/compare_window.h"
 
 #include "core/engine_state.h"

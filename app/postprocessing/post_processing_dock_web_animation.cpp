@@ -4,7 +4,7 @@
 
 #include "postprocessing/post_processing_dock.h"
 
-#include "shell/main_window_hooks.h"
+#include "foundation/main_window_hooks.h"
 
 #include "foundation/GUI/combo_box.h"
 #include "foundation/GUI/push_buttons.h"

@@ -1,7 +1,7 @@
 #include "postprocessing/preset_group_box.h"
 
 #include "postprocessing/presets_dock.h"
-#include "shell/main_window_hooks.h"
+#include "foundation/main_window_hooks.h"
 
 #include "core/engine_state.h"
 #include "foundation/GUI/push_buttons.h"

@@ -7,7 +7,7 @@
 // The favourites list "favourites.ini" in the user folder is one full preset path per
 // line; it is read afresh for every question and rewritten whole for every change.
 
-#include "postprocessing/dock_style_refresh.h"
+#include "foundation/dock_style_interfaces.h"
 
 #include <QGroupBox>
 #include <QPixmap>

@@ -3,7 +3,7 @@
 
 #include "postprocessing/presets_dock.h"
 
-#include "shell/main_window_hooks.h"
+#include "foundation/main_window_hooks.h"
 
 #include "core/engine_state.h"
 #include "core/engine_timer.h"

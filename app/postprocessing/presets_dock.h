@@ -19,7 +19,7 @@
 
 #include "foundation/dock_widgets.h"
 #include "foundation/project_participants.h"
-#include "postprocessing/dock_style_refresh.h"
+#include "foundation/dock_style_interfaces.h"
 #include "postprocessing/preset_group_box.h"
 #include "postprocessing/preset_preview_renderer.h"
 #include "postprocessing/presets_dock_link.h"

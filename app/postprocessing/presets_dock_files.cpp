@@ -5,7 +5,7 @@
 
 #include "postprocessing/presets_dock.h"
 
-#include "shell/main_window_hooks.h"
+#include "foundation/main_window_hooks.h"
 
 #include "core/engine_state.h"
 #include "foundation/desktop_queries.h"

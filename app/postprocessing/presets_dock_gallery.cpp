@@ -6,7 +6,7 @@
 #include "postprocessing/preview_mode_switch.h"
 
 #include "model/exposure_series.h"
-#include "shell/main_window_hooks.h"
+#include "foundation/main_window_hooks.h"
 #include "views/variant_browser.h"
 #include "views/image_preview.h"
 

@@ -6,7 +6,7 @@
 
 #include "postprocessing/presets_dock.h"
 
-#include "shell/main_window_hooks.h"
+#include "foundation/main_window_hooks.h"
 
 #include "model/exposure_series.h"
 #include "pipeline/post_processing.h"

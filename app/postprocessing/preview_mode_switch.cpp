@@ -2,7 +2,7 @@
 
 #include "foundation/GUI/push_buttons.h"
 #include "foundation/program_state.h"
-#include "shell/main_window_hooks.h"
+#include "foundation/main_window_hooks.h"
 #include "views/image_preview.h"
 
 namespace PreviewModeSwitch

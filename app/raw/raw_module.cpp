@@ -1,6 +1,6 @@
 #include "raw/raw_module.h"
 
-#include "shell/main_window_hooks.h"
+#include "foundation/main_window_hooks.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 #include "shell/decision_boxes.h"
 
 #include "foundation/GUI/style_tags.h"
-#include "shell/main_window_hooks.h"
+#include "foundation/main_window_hooks.h"
 
 #include <QPushButton>
 

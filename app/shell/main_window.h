@@ -49,7 +49,7 @@
 // are null members: each area has its composition function, which creates what exists.
 
 #include "foundation/statistic.h"
-#include "shell/main_window_hooks.h"
+#include "foundation/main_window_hooks.h"
 
 #include "hdr/hdr_dock_host.h"
 #include "hdr/rgb16_packing.h"

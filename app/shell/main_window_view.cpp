@@ -17,7 +17,7 @@
 #include "foundation/program_state.h"
 #include "foundation/progress_service.h"
 #include "pipeline/post_processing.h"
-#include "postprocessing/dock_style_refresh.h"
+#include "foundation/dock_style_interfaces.h"
 
 #include <QAction>
 #include <QToolBar>

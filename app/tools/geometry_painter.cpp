@@ -1,7 +1,7 @@
 #include "tools/geometry_painter.h"
 
 #include "postprocessing/position_picker.h"
-#include "shell/main_window_hooks.h"
+#include "foundation/main_window_hooks.h"
 #include "views/label_renderers.h"
 
 #include <QDialogButtonBox>

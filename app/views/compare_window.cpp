@@ -3,7 +3,7 @@
 
 #include "views/compare_window.h"
 
-#include "shell/main_window_hooks.h"
+#include "foundation/main_window_hooks.h"
 
 #include "foundation/GUI/combo_box.h"
 #include "foundation/GUI/metrics.h"

@@ -10,7 +10,7 @@
 #include "foundation/hdr_slider.h"
 #include "foundation/program_state.h"
 #include "foundation/statistic.h"
-#include "shell/main_window_hooks.h"
+#include "foundation/main_window_hooks.h"
 
 #include "core/engine_state.h"
 

@@ -1,7 +1,7 @@
 #include "views/panorama_view.h"
 
 #include "shell/main_window.h"
-#include "shell/main_window_hooks.h"
+#include "foundation/main_window_hooks.h"
 
 #include "core/engine_buffers.h"
 #include "core/engine_state.h"

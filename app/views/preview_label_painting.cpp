@@ -7,8 +7,8 @@
 #include "views/image_preview.h"
 
 #include "foundation/GUI/push_buttons.h"
-#include "postprocessing/dock_style_refresh.h"
-#include "shell/main_window_hooks.h"
+#include "foundation/dock_style_interfaces.h"
+#include "foundation/main_window_hooks.h"
 
 #include "core/engine_state.h"
 #include "core/scalar_math.h"

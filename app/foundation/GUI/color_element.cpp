@@ -4,7 +4,7 @@
 #include "foundation/GUI/metrics.h"
 #include "foundation/GUI/spin_boxes.h"
 #include "foundation/GUI/style_tags.h"
-#include "shell/main_window_hooks.h"
+#include "foundation/main_window_hooks.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

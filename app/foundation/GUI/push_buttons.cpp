@@ -1,7 +1,7 @@
 #include "foundation/GUI/push_buttons.h"
 
 #include "foundation/GUI/kit_log.h"
-#include "shell/main_window_hooks.h"
+#include "foundation/main_window_hooks.h"
 
 #include <QAbstractButton>
 #include <QContextMenuEvent>

@@ -1,6 +1,6 @@
 #include "foundation/GUI/style_tags.h"
 
-#include "shell/main_window_hooks.h"
+#include "foundation/main_window_hooks.h"
 
 namespace GUI
 {

@@ -1,6 +1,5 @@
 #include "foundation/Helper/image_buffers.h"
 
-#include "files/data_buffer_files.h"
 
 #include <QPainter>
 
@@ -241,20 +240,6 @@ void CDataBufferList::CheckLists() const
 {
     const qsizetype n = m_FileNames.size();
     if (n <= 0 || m_Buffers.size() != n || m_Widths.size() != n || m_Heights.size() != n || m_BytesPerPixel.size() != n)
-        throw CExceptionIOFailure();
-}
-
-void CDataBufferList::Save()
-{
-    CheckLists();
-    if (MT_SaveDataBuffer(Count(), m_FileNames, m_Buffers, m_Widths, m_Heights, m_BytesPerPixel) != 0)
-        throw CExceptionIOFailure();
-}
-
-void CDataBufferList::Load()
-{
-    CheckLists();
-    if (MT_LoadDataBuffer(Count(), m_FileNames, m_Buffers, m_Widths, m_Heights, m_BytesPerPixel) != 0)
         throw CExceptionIOFailure();
 }
 

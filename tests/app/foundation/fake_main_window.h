@@ -5,8 +5,8 @@
 #include "foundation/dock_widgets.h"
 #include "foundation/options_access.h"
 #include "hdr/operator_dock_style.h"
-#include "postprocessing/dock_style_refresh.h"
-#include "shell/main_window_hooks.h"
+#include "foundation/dock_style_interfaces.h"
+#include "foundation/main_window_hooks.h"
 
 #include "core/engine_init.h"
 #include "core/engine_state.h"

@@ -5,7 +5,7 @@
 #include "app/postprocessing/post_processing_dock_fixture.h"
 
 #include "foundation/collapsible_state.h"
-#include "shell/main_window_hooks.h"
+#include "foundation/main_window_hooks.h"
 #include "tools/stencil_painter.h"
 
 #include <QCheckBox>

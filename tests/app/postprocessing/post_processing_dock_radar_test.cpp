@@ -14,7 +14,7 @@
 #include "foundation/collapsible_state.h"
 #include "pipeline/post_processing.h"
 #include "postprocessing/post_processing_dock.h"
-#include "shell/main_window_hooks.h"
+#include "foundation/main_window_hooks.h"
 #include "views/compare_rendering.h"
 #include "views/image_preview.h"
 #include "views/preview_label.h"

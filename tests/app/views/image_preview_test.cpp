@@ -10,7 +10,7 @@
 #include "foundation/GUI/push_buttons.h"
 #include "foundation/hdr_slider.h"
 #include "foundation/program_state.h"
-#include "postprocessing/dock_style_refresh.h"
+#include "foundation/dock_style_interfaces.h"
 
 #include "core/engine_state.h"
 #include "views/display_conversion.h"

@@ -1,8 +1,7 @@
-#include "shell/main_window_hooks.h"
+#include "foundation/main_window_hooks.h"
 
 #include "foundation/dock_widgets.h"
-#include "hdr/operator_dock_style.h"
-#include "postprocessing/dock_style_refresh.h"
+#include "foundation/dock_style_interfaces.h"
 
 #include <QAction>
 #include <QPixmap>

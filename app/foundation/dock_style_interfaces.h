@@ -1,6 +1,18 @@
 #pragma once
-// What a style switch refreshes on the post-processing and presets docks. The docks
-// implement these interfaces; the main window hands them to the style switch.
+// What a switch of the interface style refreshes on the docks. The HDR operator, the
+// post-processing and the presets docks implement these interfaces; the main window hands
+// them to the style switch through its hooks.
+
+class IOperatorDockStyle
+{
+public:
+    virtual ~IOperatorDockStyle() = default;
+    // Gives the scroll panel (when it exists) the transparent panel style.
+    virtual void RefreshPanelStyle() = 0;
+    // Green style on the three confirming buttons, red on the discarding one.
+    virtual void RefreshButtonStyles() = 0;
+    virtual bool IsDockVisible() const = 0;
+};
 
 class IPostProcessingDockStyle
 {
