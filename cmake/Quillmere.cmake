@@ -12,6 +12,11 @@ add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 # changes a computed value.
 add_compile_options(-ffp-contract=off -fno-trapping-math -fno-math-errno)
 
+# Paths of the source tree in __FILE__ (test failure messages) and in debug information are
+# written relative to its root: the objects of two clones at other paths are then the same,
+# and the compiler cache serves one from the other's work.
+add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=)
+
 # The default build (the one tools/run and tools/test make) is optimised as the release is,
 # without debug information: full debug information more than doubled the compile time of
 # every file and is seldom read; configure with -DCMAKE_BUILD_TYPE=Debug for a debugging
