@@ -246,7 +246,6 @@ void HDRPresetsDockWidget::importButtonClicked()
 
     HDRMessageBox box(this, QMessageBox::Information, tr("Preset Import Messagetitle"), report, QString(), tr("Ok"));
     box.setObjectName(QStringLiteral("presetImportReport"));
-    box.setStyleSheet(MP_UI_GetScreenWidth() >= 3840 ? QStringLiteral("QPushButton{min-width:80px; min-height: 30px}")
-                                                     : QStringLiteral("QPushButton{min-width:50px; min-height: 20px}"));
+    box.setStyleSheet(MessageBoxStyleSheet(EMessageBoxKind::Notice));
     box.exec();
 }

@@ -50,11 +50,6 @@ QString ProductTitle()
                                        QCoreApplication::translate("Program", "VELQUIN VERSION_NORMAL"));
 }
 
-bool IsLargeScreen()
-{
-    return MP_UI_GetScreenWidth() >= 3840;
-}
-
 void SaveViewState()
 {
     if (g_pImagePreview)
@@ -152,8 +147,7 @@ void HDRPresetsDockWidget::SelectBoxInRun(HDRPresetGroupBox *box)
 bool HDRPresetsDockWidget::AskRunQuestion(const QString &title, const QString &text)
 {
     HDRMessageBox question(this, QMessageBox::Question, title, text, tr("Ja"), tr("Nein"));
-    question.setStyleSheet(IsLargeScreen() ? QStringLiteral("QPushButton{min-width:110px; min-height: 30px}")
-                                           : QStringLiteral("QPushButton{min-width:80px; min-height: 20px}"));
+    question.setStyleSheet(MessageBoxStyleSheet(EMessageBoxKind::Question));
     question.exec();
     return question.IsYesClicked();
 }
@@ -269,8 +263,7 @@ void HDRPresetsDockWidget::presetBrowserButtonClicked()
         HDRMessageBox box(this, QMessageBox::Information, tr("Leere Auswahl"),
                           tr("Aktuell sind keine Voreinstellungen ausgewählt"), QString(), tr("Ok"));
         box.setObjectName(QStringLiteral("presetBrowserEmpty"));
-        box.setStyleSheet(IsLargeScreen() ? QStringLiteral("QPushButton{min-width:80px; min-height: 30px}")
-                                          : QStringLiteral("QPushButton{min-width:50px; min-height: 20px}"));
+        box.setStyleSheet(MessageBoxStyleSheet(EMessageBoxKind::Notice));
         box.exec();
         return;
     }

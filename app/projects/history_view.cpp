@@ -8,6 +8,7 @@
 #include "core/engine_timer.h"
 #include "core/scalar_math.h"
 #include "foundation/GUI/combo_box.h"
+#include "foundation/dialog_bases.h"
 #include "foundation/application_cursors.h"
 #include "foundation/desktop_queries.h"
 #include "foundation/options_access.h"
@@ -345,9 +346,7 @@ void HDRHistoryView::clearClicked()
     if (!g_OptionSwitches || g_OptionSwitches->AlwaysShowSecurityQueries()) {
         HDRMessageBox box(this, QMessageBox::Question, tr("History löschen?"),
                           tr("Wollen Sie alle History Einträge endgültig löschen?"), tr("Ja"), tr("Nein"));
-        box.setStyleSheet(MP_UI_GetScreenWidth() < 3840
-                              ? QStringLiteral("QPushButton{min-width:80px; min-height: 20px}")
-                              : QStringLiteral("QPushButton{min-width:110px; min-height: 30px}"));
+        box.setStyleSheet(MessageBoxStyleSheet(EMessageBoxKind::Question));
         box.SetYesButtonDefault();
         box.exec();
         if (!box.IsYesClicked())

@@ -267,9 +267,7 @@ void HDRTimelineDockWidget::noteButtonClicked()
         return;
     HDRInputDialog dialog(this, tr("Notiz eintragen"), tr("Geben Sie eine Notiz ein:"), Caption(index), tr("OK"),
                           tr("Abbrechen"));
-    dialog.setStyleSheet(LargeScreen()
-                             ? QStringLiteral("QPushButton{min-width:110px; min-height: 30px} QLineEdit{min-height: 30px};")
-                             : QStringLiteral("QPushButton{min-width:80px; min-height: 25px} QLineEdit{min-height: 22px};"));
+    dialog.setStyleSheet(MessageBoxStyleSheet(EMessageBoxKind::TextInput));
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QString note = dialog.textValue();
@@ -290,8 +288,7 @@ void HDRTimelineDockWidget::deleteButtonClicked()
     if (!g_OptionSwitches || g_OptionSwitches->AlwaysShowSecurityQueries()) {
         HDRMessageBox box(this, QMessageBox::Question, tr("Löschen eines Undo-Punktes"),
                           tr("Soll dieser Undo-Punkt wirklich gelöscht werden?"), tr("Ja"), tr("Nein"));
-        box.setStyleSheet(LargeScreen() ? QStringLiteral("QPushButton{min-width:110px; min-height: 30px}")
-                                        : QStringLiteral("QPushButton{min-width:80px; min-height: 20px}"));
+        box.setStyleSheet(MessageBoxStyleSheet(EMessageBoxKind::Question));
         box.exec();
         if (!box.IsYesClicked())
             return;

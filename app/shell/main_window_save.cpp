@@ -131,9 +131,7 @@ bool HDRMainWindow::WriteResultImage(QString FilePath, bool bSendTo)
                                            : tr("Preview-Modus! Neu berechnen?"),
                                    tr("Ja"), tr("Nein"));
             question.SetYesButtonDefault();
-            question.setStyleSheet(MP_UI_GetScreenWidth() >= 3840
-                                       ? QStringLiteral("QPushButton{min-width:110px; min-height: 30px}")
-                                       : QStringLiteral("QPushButton{min-width:80px; min-height: 20px}"));
+            question.setStyleSheet(MessageBoxStyleSheet(EMessageBoxKind::Question));
             question.exec();
             recalculate = question.IsYesClicked();
         }
