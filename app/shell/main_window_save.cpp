@@ -19,7 +19,9 @@
 #include "options/options_model.h"
 #include "pipeline/post_processing.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace
@@ -105,7 +107,13 @@ bool HDRMainWindow::WriteResultImage(QString FilePath, bool bSendTo)
         // on its first entry.
         QString filter = SaveFormatFilter(formatIndex);
         const QString resultsFolder = m_pOptionsModel->GetResultsFolder();
-        const QString folder = resultsFolder.isEmpty() ? GetLastDialogPath(kDialogPathKey) : resultsFolder;
+        QString folder = resultsFolder.isEmpty() ? GetLastDialogPath(kDialogPathKey) : resultsFolder;
+        // The first save of all starts beside the picture, not in the program's folder.
+        if (folder.isEmpty() && m_pExposureSeries->m_pMaster) {
+            const QFileInfo picture(m_pExposureSeries->m_pMaster->GetFilePath());
+            if (!picture.filePath().isEmpty() && picture.dir().exists())
+                folder = picture.absolutePath();
+        }
         QString name = m_pExposureSeries->GetResultBaseName(30);
         if (name.isEmpty())
             name = tr("MyImage");

@@ -15,7 +15,7 @@ namespace
 SWebAnimationPage Page(const QString &title, const QString &author)
 {
     SWebAnimationPage page;
-    page.pageTitle = QStringLiteral("Quillmere Quillmere 7 - V7.23.03822");
+    page.pageTitle = QStringLiteral("Quillmere 7 - V7.23.03822");
     page.title = title;
     page.author = author;
     page.createdWith = QStringLiteral("Created with");
@@ -55,7 +55,7 @@ TEST(WebAnimation, HeadlineShowsWhatTheUserGave)
         EXPECT_EQ(lines[59], c.headline ? headlineStart + QString::fromUtf8(c.headline) + QStringLiteral("</br>")
                                         : QStringLiteral("<div id=\"frame\">"));
         EXPECT_EQ(lines[2], QStringLiteral("<head>"));
-        EXPECT_EQ(lines[3], QStringLiteral(" <title>Quillmere Quillmere 7 - V7.23.03822</title>"));
+        EXPECT_EQ(lines[3], QStringLiteral(" <title>Quillmere 7 - V7.23.03822</title>"));
         EXPECT_EQ(lines.last(), QStringLiteral("</html>"));
     }
 }
@@ -78,7 +78,7 @@ TEST(WebAnimation, PagePreloadsEveryFrameAndLinksTheHomepage)
 
     // A homepage without a scheme gets the web's; one with a scheme keeps it.
     const QString link = QStringLiteral(" <font size=\"5\" color=\"#cfcfcf\">Created with <a href=\"%1\">Quillmere "
-                                        "Quillmere 7 - V7.23.03822</a></font></br>");
+                                        "7 - V7.23.03822</a></font></br>");
     EXPECT_TRUE(lines.contains(link.arg(QStringLiteral("http://www.quillmere.example"))));
     SWebAnimationPage withScheme = Page(QString(), QString());
     withScheme.homepageUrl = QStringLiteral("https://www.quillmere.example/");
