@@ -93,7 +93,13 @@ void HDRTimelineDockWidget::AddEntry(const uint16_t *thumbnail, int level, const
     }
     entry.label->m_iBorderWidth = 2;
     entry.label->m_bKeepHighlight = true;
-    entry.label->m_bIgnoreClicks = true;
+    // A click on the picture loads its point, as the load button does: the picture is
+    // what a user reaches for.
+    connect(entry.label, &HDRExposureLabel::clicked, this, [this, label = entry.label] {
+        for (int i = 0; i < getEntryCount(); ++i)
+            if (m_Entries[size_t(i)].label == label)
+                emit loadRequested(i);
+    });
 
     auto *column = new QVBoxLayout;
     groupLayout->addLayout(column);
