@@ -288,8 +288,7 @@ bool HDRPresetGroupBox::AskText(const QString &title, const QString &label, QStr
 {
     HDRInputDialog dialog(this, title, label, text, tr("OK"), tr("Abbrechen"));
     dialog.setObjectName(QStringLiteral("presetInputDialog"));
-    dialog.setStyleSheet(
-        MessageBoxStyleSheet(EMessageBoxKind::TextInput));
+    dialog.setStyleSheet(MessageBoxStyleSheet(EMessageBoxKind::TextInput));
     if (dialog.exec() != QDialog::Accepted)
         return false;
     text = dialog.textValue();

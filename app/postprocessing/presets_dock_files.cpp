@@ -156,8 +156,8 @@ void HDRPresetsDockWidget::exportButtonClicked()
     if (name.isEmpty())
         name = tr("MyPreset");
     QString filter = QStringLiteral("ini (*.ini)");
-    QString path = QFileDialog::getSaveFileName(this, tr("Preset exportieren"), DialogFolder() + QLatin1Char('/') + name,
-                                                filter, &filter);
+    QString path = QFileDialog::getSaveFileName(this, tr("Preset exportieren"),
+                                                DialogFolder() + QLatin1Char('/') + name, filter, &filter);
     if (path.isEmpty())
         return;
     // The import dialog lists only ".ini" files: a name taken as offered gets the extension.

@@ -8,9 +8,9 @@
 #include "core/engine_timer.h"
 #include "core/scalar_math.h"
 #include "foundation/GUI/combo_box.h"
-#include "foundation/dialog_bases.h"
 #include "foundation/application_cursors.h"
 #include "foundation/desktop_queries.h"
+#include "foundation/dialog_bases.h"
 #include "foundation/options_access.h"
 #include "foundation/shortcut_manager.h"
 

@@ -160,23 +160,23 @@ int main(int argc, char **argv)
         p.drawRect(QRectF(0.5, 0.5, side - 1, side - 1));
     });
     Save(QStringLiteral("Grey_Colorspace2_hsv"), HueRamp([](const QColor &) { return QColor(Qt::black); }, nullptr));
-    Save(QStringLiteral("Grey_Colorspace3_hsl"), HueRamp([](const QColor &) { return QColor(Qt::black); },
-                                                         [](const QColor &) { return QColor(Qt::white); }));
-    Save(QStringLiteral("Grey_Colorspace4_hsy"), HueRamp(
-                                                     [](const QColor &hue) {
-                                                         const int luma = qRound(0.3 * hue.red() + 0.59 * hue.green() +
-                                                                                 0.11 * hue.blue());
-                                                         return QColor(luma, luma, luma);
-                                                     },
-                                                     nullptr));
+    Save(QStringLiteral("Grey_Colorspace3_hsl"),
+         HueRamp([](const QColor &) { return QColor(Qt::black); }, [](const QColor &) { return QColor(Qt::white); }));
+    Save(QStringLiteral("Grey_Colorspace4_hsy"),
+         HueRamp(
+             [](const QColor &hue) {
+                 const int luma = qRound(0.3 * hue.red() + 0.59 * hue.green() + 0.11 * hue.blue());
+                 return QColor(luma, luma, luma);
+             },
+             nullptr));
 
     const struct {
         const char *name;
         QColor colour;
     } filters[] = {
-        {"Farbfilter_rot", QColor(220, 40, 40)},    {"Farbfilter_orange", QColor(245, 140, 30)},
-        {"Farbfilter_gelb", QColor(245, 220, 40)},  {"Farbfilter_grun", QColor(50, 180, 50)},
-        {"Farbfilter_cyan", QColor(40, 200, 220)},  {"Farbfilter_blau", QColor(50, 80, 230)},
+        {"Farbfilter_rot", QColor(220, 40, 40)},      {"Farbfilter_orange", QColor(245, 140, 30)},
+        {"Farbfilter_gelb", QColor(245, 220, 40)},    {"Farbfilter_grun", QColor(50, 180, 50)},
+        {"Farbfilter_cyan", QColor(40, 200, 220)},    {"Farbfilter_blau", QColor(50, 80, 230)},
         {"Farbfilter_violett", QColor(150, 60, 200)}, {"Farbfilter_weiss", QColor(245, 245, 245)},
     };
     for (const auto &filter : filters)

@@ -87,8 +87,7 @@ QString GetText(QWidget *parent, const QString &title, const QString &label, con
                 const QString &okCaption, const QString &cancelCaption)
 {
     HDRInputDialog dialog(parent, title, label, text, okCaption, cancelCaption);
-    dialog.setStyleSheet(
-        MessageBoxStyleSheet(EMessageBoxKind::TextInput));
+    dialog.setStyleSheet(MessageBoxStyleSheet(EMessageBoxKind::TextInput));
     if (dialog.exec() == QDialog::Accepted)
         return dialog.textValue();
     return QString();

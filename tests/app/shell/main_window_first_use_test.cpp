@@ -48,7 +48,7 @@ protected:
         m_sImagePath = QDir::current().absoluteFilePath(QStringLiteral("pictures/IMG 0301.png"));
         QDir().mkpath(QStringLiteral("pictures"));
         qm_test::writePng16(m_sImagePath, qm_test::gradientImage(kFirstUseWidth, kFirstUseHeight), kFirstUseWidth,
-                             kFirstUseHeight);
+                            kFirstUseHeight);
         // The keys the program ships.
         QDir().mkpath(QStringLiteral("settings"));
         QFile::remove(QStringLiteral("settings/shortcuts.ini"));
@@ -118,7 +118,8 @@ TEST_F(MainWindowFirstUse, TheButtonsOfTheViewsAndFiltersShowAPictureOrAText)
     // The timeline, the compare dock, the grey conversion with its colour filters and the
     // operator lists with their importance buttons.
     QList<const QWidget *> areas = {Child<QWidget>("timeline_window"), Child<QWidget>("m_pCompareDock"),
-                                    Child<QWidget>("m_pGreyConversionGroupBox"), Child<QWidget>("m_pPostProcessGroupBox")};
+                                    Child<QWidget>("m_pGreyConversionGroupBox"),
+                                    Child<QWidget>("m_pPostProcessGroupBox")};
     const QWidget *toneMappingList = Child<QWidget>("m_pTonemappingList");
     ASSERT_NE(toneMappingList, nullptr);
     const QWidget *toneMappingSection = toneMappingList->parentWidget();

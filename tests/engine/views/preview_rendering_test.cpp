@@ -167,8 +167,8 @@ TEST_F(ViewRendering, SourcesOfMoreThan131072ColumnsSampleTheRightColumns)
                                   here.data(), 0);
         MP_MT_RenderPreviewARGB32(c.dstWidth, 1, c.dstWidth, float(srcWidth), 1, c.x0, 0, c.x1, 1, src.data(),
                                   banded.data(), 0);
-        MP_UI_RenderExposureGreyPreview(c.dstWidth, 1, c.dstWidth, float(srcWidth), 1, c.x0, 0, c.x1, 1,
-                                        weight.data(), correction.data(), grey.data());
+        MP_UI_RenderExposureGreyPreview(c.dstWidth, 1, c.dstWidth, float(srcWidth), 1, c.x0, 0, c.x1, 1, weight.data(),
+                                        correction.data(), grey.data());
         for (int j = 0; j < width; ++j) {
             const uint32_t expected = mark(int(c.x0 + float(j) * step));
             ASSERT_EQ(here[size_t(j)] >> 16 & 255, expected) << c.x0 << " column " << j;
