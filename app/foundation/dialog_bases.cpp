@@ -1,5 +1,6 @@
 #include "foundation/dialog_bases.h"
 
+#include "foundation/GUI/metrics.h"
 #include "foundation/dock_widgets.h"
 #include "foundation/main_window_hooks.h"
 
@@ -149,6 +150,23 @@ void HDRMessageBox::SetYesButtonDefault()
 bool HDRMessageBox::IsYesClicked() const
 {
     return m_pYesButton && clickedButton() == m_pYesButton;
+}
+
+QString MessageBoxStyleSheet(EMessageBoxKind kind)
+{
+    const bool large = GUI::CurrentScreenClass() == GUI::EScreenClass::Large;
+    switch (kind) {
+    case EMessageBoxKind::Notice:
+        return large ? QStringLiteral("QPushButton{min-width:80px; min-height: 30px}")
+                     : QStringLiteral("QPushButton{min-width:50px; min-height: 20px}");
+    case EMessageBoxKind::Question:
+        return large ? QStringLiteral("QPushButton{min-width:110px; min-height: 30px}")
+                     : QStringLiteral("QPushButton{min-width:80px; min-height: 20px}");
+    case EMessageBoxKind::TextInput:
+        return large ? QStringLiteral("QPushButton{min-width:110px; min-height: 30px} QLineEdit{min-height: 30px};")
+                     : QStringLiteral("QPushButton{min-width:80px; min-height: 25px} QLineEdit{min-height: 22px};");
+    }
+    return QString();
 }
 
 HDRInputDialog::HDRInputDialog(QWidget *parent, const QString &title, const QString &label, const QString &text,

@@ -61,6 +61,15 @@ private:
     QPushButton *m_pNoButton = nullptr;
 };
 
+// The least button size of a message box, by what it asks and by the screen: from 3840
+// pixels on, larger buttons. A text input box sizes its line edit as well.
+enum class EMessageBoxKind {
+    Notice,    // one button: 50 x 20, large 80 x 30
+    Question,  // two or more: 80 x 20, large 110 x 30
+    TextInput, // buttons 80 x 25 and a line edit 22 high, large 110 x 30 and 30
+};
+QString MessageBoxStyleSheet(EMessageBoxKind kind);
+
 class HDRInputDialog : public QInputDialog
 {
     Q_OBJECT

@@ -46,9 +46,15 @@ constexpr SShade kBoxShades[] = {
 };
 // Text shades start from the grey of the base colour's brightness.
 constexpr SShade kTextShades[] = {
-    {"STYLE_TEXTCOLOR-9", 1.55f, 0.31f}, {"STYLE_TEXTCOLOR-8", 1.6f, 0.32f},  {"STYLE_TEXTCOLOR-4", 1.8f, 0.36f},
-    {"STYLE_TEXTCOLOR-1", 1.95f, 0.39f}, {"STYLE_TEXTCOLOR+1", 2.05f, 0.41f}, {"STYLE_TEXTCOLOR+2", 2.1f, 0.42f},
+    {"STYLE_TEXTCOLOR-9", 1.55f, 0.31f},
+    {"STYLE_TEXTCOLOR-8", 1.6f, 0.32f},
+    {"STYLE_TEXTCOLOR-4", 1.8f, 0.36f},
+    {"STYLE_TEXTCOLOR-1", 1.95f, 0.39f},
+    {"STYLE_TEXTCOLOR+1", 2.05f, 0.41f},
+    {"STYLE_TEXTCOLOR+2", 2.1f, 0.42f},
     {"STYLE_TEXTCOLOR", 2.0f, 0.4f},
+    // Between the text and the background in both kinds of style, for disabled entries.
+    {"STYLE_DISABLEDTEXTCOLOR", 1.4f, 0.6f},
 };
 constexpr SShade kMainShades[] = {
     {"STYLE_MAINCOLOR-2", 0.78f, 0.98f}, {"STYLE_MAINCOLOR-1", 0.79f, 0.99f}, {"STYLE_MAINCOLOR+1", 0.81f, 1.01f},

@@ -26,10 +26,11 @@ QString Gradient(const QString &from, const QString &to)
 QString MenuStyle()
 {
     return QStringLiteral("QMenu { background-color: %1; font: bold STYLE_FONTSIZEMENU; "
-                          "border: 1px solid #STYLE_BORDERCOLOR; color: #STYLE_TEXTCOLOR; } "
+                          "border: 1px solid #STYLE_BORDERCOLOR; color: #STYLE_TEXTCOLOR; etch-disabled-text: 0; } "
                           "QMenu::item { spacing: 25px; padding: 8px 40px 8px 40px; border: 1px solid transparent; "
                           "color: #STYLE_TEXTCOLOR; } "
-                          "QMenu::item:selected { background: %2; color: #STYLE_TEXTCOLOR; }")
+                          "QMenu::item:selected { background: %2; color: #STYLE_TEXTCOLOR; } "
+                          "QMenu::item:disabled { color: #STYLE_DISABLEDTEXTCOLOR; }")
         .arg(Gradient(QStringLiteral("#STYLE_BACKGROUND+3"), QStringLiteral("#STYLE_BACKGROUND+2")),
              Gradient(QStringLiteral("#STYLE_MAINCOLOR-1"), QStringLiteral("#STYLE_MAINCOLOR")));
 }

@@ -276,8 +276,7 @@ void HDRExposureGroupBox::deleteClicked()
     HDRMessageBox box(this, QMessageBox::Information, tr("Löschen nicht möglich"),
                       tr("Dieses Bild kann nicht gelöscht werden, da es momentan das einzig aktive Bild ist."),
                       QString(), tr("Ok"));
-    box.setStyleSheet(HDRDocks::IsLargeScreen() ? QStringLiteral("QPushButton{min-width:80px; min-height: 30px}")
-                                                : QStringLiteral("QPushButton{min-width:50px; min-height: 20px}"));
+    box.setStyleSheet(MessageBoxStyleSheet(EMessageBoxKind::Notice));
     box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
     box.exec();
 }

@@ -154,8 +154,7 @@ void HDROperatorDockWidget::OptimizeSigmoid(float exponent)
                           tr("Es wird empfohlen die HDR-Dynamik Optimierung im Vorschau-Modus durchzuführen. Soll "
                              "dieser zwischenzeitlich aktiviert werden?"),
                           tr("Ja"), tr("Nein"));
-        box.setStyleSheet(HDRDocks::IsLargeScreen() ? QStringLiteral("QPushButton{min-width:110px; min-height: 30px}")
-                                                    : QStringLiteral("QPushButton{min-width:80px; min-height: 20px}"));
+        box.setStyleSheet(MessageBoxStyleSheet(EMessageBoxKind::Question));
         box.exec();
         if (box.IsYesClicked() && m_pHost) {
             m_pHost->TogglePreviewModeButton();

@@ -165,8 +165,7 @@ bool HDRPostProcessingDockWidget::AskConfirmation(const QString &title, const QS
     if (g_OptionSwitches && !g_OptionSwitches->AlwaysShowSecurityQueries())
         return true;
     HDRMessageBox box(this, QMessageBox::Question, title, text, tr("Ja"), tr("Nein"));
-    box.setStyleSheet(MP_UI_GetScreenWidth() < 3840 ? QStringLiteral("QPushButton{min-width:80px; min-height: 20px}")
-                                                    : QStringLiteral("QPushButton{min-width:110px; min-height: 30px}"));
+    box.setStyleSheet(MessageBoxStyleSheet(EMessageBoxKind::Question));
     box.exec();
     return box.IsYesClicked();
 }

@@ -196,8 +196,7 @@ void HDRPostProcessingDockWidget::optimizeTypBrowserButtonClicked()
                                   "Optimierungen aktivieren?"),
                                tr("Ja"), tr("Nein"));
         question.setObjectName(QStringLiteral("optimizerBrowserQuestion"));
-        question.setStyleSheet(IsLargeScreen() ? QStringLiteral("QPushButton{min-width:110px; min-height: 30px}")
-                                               : QStringLiteral("QPushButton{min-width:80px; min-height: 20px}"));
+        question.setStyleSheet(MessageBoxStyleSheet(EMessageBoxKind::Question));
         question.exec();
         if (!question.IsYesClicked())
             return;

@@ -162,8 +162,7 @@ void HDRPostProcessingDockWidget::showPresetOpacityNotice()
     HDRMessageBox box(this, QMessageBox::Information, tr("Preset Deckkraft verändert"),
                       tr("Sie haben die Preset Deckkraft verändert. Diese wird nicht automatisch zurückgesetzt."),
                       QString(), tr("Ok"));
-    box.setStyleSheet(MP_UI_GetScreenWidth() < 3840 ? QStringLiteral("QPushButton{min-width:50px; min-height: 20px}")
-                                                    : QStringLiteral("QPushButton{min-width:80px; min-height: 30px}"));
+    box.setStyleSheet(MessageBoxStyleSheet(EMessageBoxKind::Notice));
     box.exec();
 }
 

@@ -161,8 +161,7 @@ void HDRPostProcessingDockWidget::sliderButtonPressed()
         HDRMessageBox question(this, QMessageBox::Question, tr("Titel Echtzeit-Wiedergabe"),
                                tr("Message Echtzeit-Wiedergabe nur im Preview Mode"), tr("Ja"), tr("Nein"));
         question.setObjectName(QStringLiteral("playbackQuestion"));
-        question.setStyleSheet(IsLargeScreen() ? QStringLiteral("QPushButton{min-width:110px; min-height: 30px}")
-                                               : QStringLiteral("QPushButton{min-width:80px; min-height: 20px}"));
+        question.setStyleSheet(MessageBoxStyleSheet(EMessageBoxKind::Question));
         question.exec();
         if (!question.IsYesClicked())
             return;

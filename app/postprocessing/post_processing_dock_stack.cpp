@@ -455,8 +455,10 @@ void HDRPostProcessingDockWidget::selectOperator(int row)
         m_pParameterStack->hide();
     }
     RebuildActiveStates();
-    if (widget())
-        widget()->adjustSize();
+    // The content, not the dock's scroll area: resized on its own, the scroll area would
+    // stay short with the dock's empty space below it. The area fits the content again
+    // to its viewport as soon as the content's size changes.
+    ContentWidget()->adjustSize();
     // The radius display needs a radius slider on the operator's page.
     m_pRadiusDisplayButton->setEnabled(hasRadius);
     if (!hasRadius)

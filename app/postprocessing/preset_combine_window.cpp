@@ -6,6 +6,7 @@
 
 #include "core/engine_state.h"
 #include "foundation/GUI/combo_box.h"
+#include "foundation/dialog_bases.h"
 #include "foundation/dock_widgets.h"
 #include "hdr/exposure_label.h"
 #include "pipeline/post_processing.h"
@@ -213,9 +214,7 @@ void HDRPresetCombineWindow::confirmClicked()
     HDRInputDialog input(this, tr("Voreinstellungen kombinieren"), tr("Vergeben sie einen Namen:"),
                          resultBox->postProcessing->GetDisplayName(), tr("OK"), tr("Abbrechen"));
     input.setObjectName(QStringLiteral("combineNameDialog"));
-    input.setStyleSheet(GUI::IsLargeScreen()
-                            ? QStringLiteral("QPushButton{min-width:110px; min-height: 30px} QLineEdit{min-height: 30px};")
-                            : QStringLiteral("QPushButton{min-width:80px; min-height: 25px} QLineEdit{min-height: 22px};"));
+    input.setStyleSheet(MessageBoxStyleSheet(EMessageBoxKind::TextInput));
     if (input.exec() != QDialog::Accepted)
         return;
     resultBox->postProcessing->SetName(input.textValue());

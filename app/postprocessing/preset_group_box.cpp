@@ -274,9 +274,7 @@ bool HDRPresetGroupBox::AskText(const QString &title, const QString &label, QStr
 {
     HDRInputDialog dialog(this, title, label, text, tr("OK"), tr("Abbrechen"));
     dialog.setObjectName(QStringLiteral("presetInputDialog"));
-    dialog.setStyleSheet(
-        GUI::IsLargeScreen() ? QStringLiteral("QPushButton{min-width:110px; min-height: 30px} QLineEdit{min-height: 30px};")
-                        : QStringLiteral("QPushButton{min-width:80px; min-height: 25px} QLineEdit{min-height: 22px};"));
+    dialog.setStyleSheet(MessageBoxStyleSheet(EMessageBoxKind::TextInput));
     if (dialog.exec() != QDialog::Accepted)
         return false;
     text = dialog.textValue();
@@ -289,8 +287,7 @@ bool HDRPresetGroupBox::Confirm(const QString &title, const QString &text)
         return true;
     HDRMessageBox box(this, QMessageBox::Question, title, text, tr("Ja"), tr("Nein"));
     box.setObjectName(QStringLiteral("presetQuestion"));
-    box.setStyleSheet(GUI::IsLargeScreen() ? QStringLiteral("QPushButton{min-width:110px; min-height: 30px}")
-                                      : QStringLiteral("QPushButton{min-width:80px; min-height: 20px}"));
+    box.setStyleSheet(MessageBoxStyleSheet(EMessageBoxKind::Question));
     box.exec();
     return box.IsYesClicked();
 }

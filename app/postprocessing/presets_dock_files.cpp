@@ -78,6 +78,23 @@ void AppendList(QString &report, const char *colour, const QString &title, const
     report += QStringLiteral("</font>");
 }
 
+// A display name as a file name: separators and the characters other systems refuse in
+// names become "_", so that "1/2" names a file and not a folder.
+QString PresetExportFileName(const QString &displayName)
+{
+    QString name = displayName;
+    for (QChar &c : name)
+        if (c.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>|").contains(c))
+            c = QLatin1Char('_');
+    name = name.trimmed();
+    // A leading dot would hide the file; a trailing one is dropped by some systems.
+    while (name.startsWith(QLatin1Char('.')))
+        name.remove(0, 1);
+    while (name.endsWith(QLatin1Char('.')))
+        name.chop(1);
+    return name;
+}
+
 } // namespace
 
 bool HDRPresetsDockWidget::IsSecurityQueryOn() const
@@ -135,14 +152,17 @@ void HDRPresetsDockWidget::exportButtonClicked()
             selected = box;
     if (!selected)
         return;
-    QString name = selected->postProcessing->GetFullDisplayName();
+    QString name = PresetExportFileName(selected->postProcessing->GetFullDisplayName());
     if (name.isEmpty())
         name = tr("MyPreset");
     QString filter = QStringLiteral("ini (*.ini)");
-    const QString path = QFileDialog::getSaveFileName(this, tr("Preset exportieren"),
-                                                      DialogFolder() + QLatin1Char('/') + name, filter, &filter);
+    QString path = QFileDialog::getSaveFileName(this, tr("Preset exportieren"),
+                                                DialogFolder() + QLatin1Char('/') + name, filter, &filter);
     if (path.isEmpty())
         return;
+    // The import dialog lists only ".ini" files: a name taken as offered gets the extension.
+    if (!path.endsWith(QLatin1String(".ini"), Qt::CaseInsensitive))
+        path += QStringLiteral(".ini");
     CountAndReport("m_iPresetsExported", "0604_PresetExport");
     if (!selected->postProcessing->SavePresetAs(path, true)) {
         HDRMessageBox box(this, QMessageBox::Warning, tr("Preset exportieren"),
@@ -246,7 +266,6 @@ void HDRPresetsDockWidget::importButtonClicked()
 
     HDRMessageBox box(this, QMessageBox::Information, tr("Preset Import Messagetitle"), report, QString(), tr("Ok"));
     box.setObjectName(QStringLiteral("presetImportReport"));
-    box.setStyleSheet(MP_UI_GetScreenWidth() >= 3840 ? QStringLiteral("QPushButton{min-width:80px; min-height: 30px}")
-                                                     : QStringLiteral("QPushButton{min-width:50px; min-height: 20px}"));
+    box.setStyleSheet(MessageBoxStyleSheet(EMessageBoxKind::Notice));
     box.exec();
 }

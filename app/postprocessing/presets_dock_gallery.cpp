@@ -148,8 +148,7 @@ void HDRPresetsDockWidget::SelectBoxInRun(HDRPresetGroupBox *box)
 bool HDRPresetsDockWidget::AskRunQuestion(const QString &title, const QString &text)
 {
     HDRMessageBox question(this, QMessageBox::Question, title, text, tr("Ja"), tr("Nein"));
-    question.setStyleSheet(GUI::IsLargeScreen() ? QStringLiteral("QPushButton{min-width:110px; min-height: 30px}")
-                                           : QStringLiteral("QPushButton{min-width:80px; min-height: 20px}"));
+    question.setStyleSheet(MessageBoxStyleSheet(EMessageBoxKind::Question));
     question.exec();
     return question.IsYesClicked();
 }
@@ -265,8 +264,7 @@ void HDRPresetsDockWidget::presetBrowserButtonClicked()
         HDRMessageBox box(this, QMessageBox::Information, tr("Leere Auswahl"),
                           tr("Aktuell sind keine Voreinstellungen ausgewählt"), QString(), tr("Ok"));
         box.setObjectName(QStringLiteral("presetBrowserEmpty"));
-        box.setStyleSheet(GUI::IsLargeScreen() ? QStringLiteral("QPushButton{min-width:80px; min-height: 30px}")
-                                          : QStringLiteral("QPushButton{min-width:50px; min-height: 20px}"));
+        box.setStyleSheet(MessageBoxStyleSheet(EMessageBoxKind::Notice));
         box.exec();
         return;
     }

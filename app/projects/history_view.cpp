@@ -10,6 +10,7 @@
 #include "foundation/GUI/combo_box.h"
 #include "foundation/application_cursors.h"
 #include "foundation/desktop_queries.h"
+#include "foundation/dialog_bases.h"
 #include "foundation/options_access.h"
 #include "foundation/shortcut_manager.h"
 #include "foundation/GUI/tool_tips.h"
@@ -341,9 +342,7 @@ void HDRHistoryView::clearClicked()
     if (!g_OptionSwitches || g_OptionSwitches->AlwaysShowSecurityQueries()) {
         HDRMessageBox box(this, QMessageBox::Question, tr("History löschen?"),
                           tr("Wollen Sie alle History Einträge endgültig löschen?"), tr("Ja"), tr("Nein"));
-        box.setStyleSheet(MP_UI_GetScreenWidth() < 3840
-                              ? QStringLiteral("QPushButton{min-width:80px; min-height: 20px}")
-                              : QStringLiteral("QPushButton{min-width:110px; min-height: 30px}"));
+        box.setStyleSheet(MessageBoxStyleSheet(EMessageBoxKind::Question));
         box.SetYesButtonDefault();
         box.exec();
         if (!box.IsYesClicked())

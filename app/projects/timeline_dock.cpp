@@ -89,7 +89,13 @@ void HDRTimelineDockWidget::AddEntry(const uint16_t *thumbnail, int level, const
     }
     entry.label->m_iBorderWidth = 2;
     entry.label->m_bKeepHighlight = true;
-    entry.label->m_bIgnoreClicks = true;
+    // A click on the picture loads its point, as the load button does: the picture is
+    // what a user reaches for.
+    connect(entry.label, &HDRExposureLabel::clicked, this, [this, label = entry.label] {
+        for (int i = 0; i < getEntryCount(); ++i)
+            if (m_Entries[size_t(i)].label == label)
+                emit loadRequested(i);
+    });
 
     auto *column = new QVBoxLayout;
     groupLayout->addLayout(column);
@@ -263,9 +269,7 @@ void HDRTimelineDockWidget::noteButtonClicked()
         return;
     HDRInputDialog dialog(this, tr("Notiz eintragen"), tr("Geben Sie eine Notiz ein:"), Caption(index), tr("OK"),
                           tr("Abbrechen"));
-    dialog.setStyleSheet(GUI::IsLargeScreen()
-                             ? QStringLiteral("QPushButton{min-width:110px; min-height: 30px} QLineEdit{min-height: 30px};")
-                             : QStringLiteral("QPushButton{min-width:80px; min-height: 25px} QLineEdit{min-height: 22px};"));
+    dialog.setStyleSheet(MessageBoxStyleSheet(EMessageBoxKind::TextInput));
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QString note = dialog.textValue();
@@ -286,8 +290,7 @@ void HDRTimelineDockWidget::deleteButtonClicked()
     if (!g_OptionSwitches || g_OptionSwitches->AlwaysShowSecurityQueries()) {
         HDRMessageBox box(this, QMessageBox::Question, tr("Löschen eines Undo-Punktes"),
                           tr("Soll dieser Undo-Punkt wirklich gelöscht werden?"), tr("Ja"), tr("Nein"));
-        box.setStyleSheet(GUI::IsLargeScreen() ? QStringLiteral("QPushButton{min-width:110px; min-height: 30px}")
-                                        : QStringLiteral("QPushButton{min-width:80px; min-height: 20px}"));
+        box.setStyleSheet(MessageBoxStyleSheet(EMessageBoxKind::Question));
         box.exec();
         if (!box.IsYesClicked())
             return;

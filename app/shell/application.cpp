@@ -2,6 +2,7 @@
 
 #include "shell/main_window.h"
 #include "shell/program_version.h"
+#include "shell/second_start_messages.h"
 
 #include "core/engine_state.h"
 
@@ -11,7 +12,6 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QSysInfo>
-#include <QTimer>
 
 #include <new>
 #include <typeinfo>
@@ -32,9 +32,7 @@ HDRApplication::HDRApplication(int &argc, char **argv, const QString &key) : QAp
         m_bIsRunning = true;
         break;
     case qm::platform::SingleInstance::Role::First:
-        m_pMessageTimer = new QTimer(this);
-        connect(m_pMessageTimer, &QTimer::timeout, this, &HDRApplication::checkForMessage);
-        m_pMessageTimer->start(kMessagePollMs);
+        m_pMessages = new CSecondStartMessages(m_pSharedMemory.get(), kMessagePollMs, this);
         break;
     case qm::platform::SingleInstance::Role::Unprotected:
         // Runs on without single-instance protection; a later start will not find it.
@@ -42,6 +40,8 @@ HDRApplication::HDRApplication(int &argc, char **argv, const QString &key) : QAp
         qDebug("%s", qPrintable(m_pSharedMemory->errorString()));
         break;
     }
+    if (!m_pMessages)
+        m_pMessages = new CSecondStartMessages(nullptr, kMessagePollMs, this);
     m_sOperatingSystem = OperatingSystemText();
 }
 
@@ -50,15 +50,6 @@ HDRApplication::~HDRApplication() = default;
 bool HDRApplication::sendMessage(const QString &message)
 {
     return m_bIsRunning && m_pSharedMemory->sendMessage(message);
-}
-
-void HDRApplication::checkForMessage()
-{
-    // The slot is emptied only after the receiver has taken the text.
-    if (const std::optional<QString> message = m_pSharedMemory->pendingMessage()) {
-        emit messageAvailable(*message);
-        m_pSharedMemory->clearMessage();
-    }
 }
 
 QString HDRApplication::OperatingSystemText()
@@ -135,7 +126,7 @@ bool HDRApplication::event(QEvent *event)
     if (event->type() == QEvent::FileOpen) {
         // A file handed over by the desktop is opened as a second start's file would be.
         m_sFileOpenPath = static_cast<QFileOpenEvent *>(event)->file();
-        emit messageAvailable(m_sFileOpenPath);
+        m_pMessages->Deliver(m_sFileOpenPath);
         return true;
     }
     return QApplication::event(event);

@@ -11,7 +11,7 @@
 
 #include <memory>
 
-class QTimer;
+class CSecondStartMessages;
 
 namespace qm::platform
 {
@@ -32,6 +32,9 @@ public:
     // Leaves the text for the running instance; false when none runs. There is no
     // acknowledgement: a text not yet taken is replaced.
     bool sendMessage(const QString &message);
+    // The texts a second start or the desktop hands to this instance, kept until the
+    // window listens.
+    CSecondStartMessages *Messages() const { return m_pMessages; }
 
     // The file of the last file-open event; empty when none came.
     const QString &FileOpenPath() const { return m_sFileOpenPath; }
@@ -50,13 +53,6 @@ public:
     // keep being served.
     static bool SwallowWhileBusy(QEvent *event);
 
-signals:
-    void messageAvailable(QString message);
-
-public slots:
-    // Polled every 100 ms by the first instance.
-    void checkForMessage();
-
 protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -70,5 +66,5 @@ private:
     // The single-instance segment with its message slot.
     std::unique_ptr<qm::platform::SingleInstance> m_pSharedMemory;
     QString m_sOperatingSystem;
-    QTimer *m_pMessageTimer = nullptr;
+    CSecondStartMessages *m_pMessages = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "shell/install_registration.h"
 #include "shell/main_window.h"
 #include "shell/program_version.h"
+#include "shell/second_start_messages.h"
 #include "shell/startup.h"
 #include "shell/timed_steps.h"
 
@@ -120,7 +121,8 @@ int main(int argc, char **argv)
     registerProjectFileType();
 
     auto window = std::make_unique<HDRMainWindow>(openCLFailed, argumentText, windowsVersion);
-    QObject::connect(&app, &HDRApplication::messageAvailable, window.get(), &HDRMainWindow::receiveMessage);
+    QObject::connect(app.Messages(), &CSecondStartMessages::messageAvailable, window.get(),
+                     &HDRMainWindow::receiveMessage);
     QTimer::singleShot(kSplashMs, &splash, &QWidget::close);
     QTimer::singleShot(kSplashMs, window.get(), &QWidget::show);
     // A logout or Ctrl+C closes the window as the user would, so the layout is saved. No

@@ -46,8 +46,7 @@ void HDRMainWindow::AttachBatchWindow(HDRBatchWindow *window)
 void HDRMainWindow::ShowNotAvailable(const QString &text)
 {
     HDRMessageBox box(this, QMessageBox::Information, tr("Info"), text, QString(), tr("Ok"));
-    box.setStyleSheet(MP_UI_GetScreenWidth() < 3840 ? QStringLiteral("QPushButton{min-width:50px; min-height: 20px}")
-                                                    : QStringLiteral("QPushButton{min-width:80px; min-height: 30px}"));
+    box.setStyleSheet(MessageBoxStyleSheet(EMessageBoxKind::Notice));
     box.exec();
 }
 

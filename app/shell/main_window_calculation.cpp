@@ -10,10 +10,11 @@
 #include "hdr/operator_dock.h"
 #include "model/exposure_series.h"
 #include "model/hdr_operator_settings.h"
-#include "model/raw_import_settings.h"
 #include "model/mask_presets.h"
+#include "model/raw_import_settings.h"
 #include "postprocessing/post_processing_dock.h"
 #include "postprocessing/presets_dock.h"
+#include "views/info_docks.h"
 
 #include "core/engine_state.h"
 #include "foundation/GUI/push_buttons.h"
@@ -520,6 +521,9 @@ void HDRMainWindow::SetViewMode(int mode)
     }
     if (postProcessingAct)
         postProcessingAct->setChecked(postStage);
+    // An exposure picked in the exposure stage is no longer shown: the result is the master's.
+    if (postStage && m_pExifDock && m_pExposureSeries && m_pExposureSeries->m_pMaster)
+        m_pExifDock->setExposure(m_pExposureSeries->m_pMaster);
     m_pHDROperatorDock->UpdateDynamicRangeLabel();
 }
 

@@ -29,12 +29,6 @@
 namespace
 {
 
-QString ButtonStyle()
-{
-    return MP_UI_GetScreenWidth() < 3840 ? QStringLiteral("QPushButton{min-width:50px; min-height: 20px}")
-                                         : QStringLiteral("QPushButton{min-width:80px; min-height: 30px}");
-}
-
 // A load in the middle of a calculation would change the document under it: while one
 // runs (its progress reports let the window take messages and drops), loads are refused.
 bool RefusedDuringCalculation(HDRMainWindow *window, bool calculating)
@@ -44,7 +38,7 @@ bool RefusedDuringCalculation(HDRMainWindow *window, bool calculating)
     HDRMessageBox box(window, QMessageBox::Information, HDRMainWindow::tr("Ladevorgang abgelehnt"),
                       HDRMainWindow::tr("Während einer Berechnung können keine neue Bilddaten geladen werden."),
                       QString(), HDRMainWindow::tr("Ok"));
-    box.setStyleSheet(ButtonStyle());
+    box.setStyleSheet(MessageBoxStyleSheet(EMessageBoxKind::Notice));
     box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
     box.exec();
     return true;
@@ -70,9 +64,7 @@ void HDRMainWindow::LoadStartDocument(const QString &arguments)
                                   "einladen?"),
                                tr("Ja"), tr("Nein"));
         question.SetYesButtonDefault();
-        question.setStyleSheet(MP_UI_GetScreenWidth() < 3840
-                                   ? QStringLiteral("QPushButton{min-width:80px; min-height: 20px}")
-                                   : QStringLiteral("QPushButton{min-width:110px; min-height: 30px}"));
+        question.setStyleSheet(MessageBoxStyleSheet(EMessageBoxKind::Question));
         question.exec();
         accepted = question.IsYesClicked();
         if (accepted)
@@ -185,7 +177,7 @@ void HDRMainWindow::dropEvent(QDropEvent *event)
     if (urls.size() > 1) {
         HDRMessageBox box(this, QMessageBox::Warning, tr("Warnung"), tr("Bitte nur eine Datei einladen."), QString(),
                           tr("Ok"));
-        box.setStyleSheet(ButtonStyle());
+        box.setStyleSheet(MessageBoxStyleSheet(EMessageBoxKind::Notice));
         box.exec();
         return;
     }

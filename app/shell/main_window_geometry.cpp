@@ -150,9 +150,7 @@ void HDRMainWindow::CropExposureSeriesFromCropData(SCropData *CropData)
         if (text.contains(QStringLiteral("%1")))
             text = text.arg(kMinimumCropSize, 0, 10, QLatin1Char(' '));
         HDRMessageBox warning(this, QMessageBox::Warning, tr("Warnung"), text, QString(), tr("Ok"));
-        warning.setStyleSheet(MP_UI_GetScreenWidth() < 3840
-                                  ? QStringLiteral("QPushButton{min-width:50px; min-height: 20px}")
-                                  : QStringLiteral("QPushButton{min-width:80px; min-height: 30px}"));
+        warning.setStyleSheet(MessageBoxStyleSheet(EMessageBoxKind::Notice));
         warning.exec();
     }
     if (m_pExposureSeries->Resize(left, top, right, bottom, true) != 0)

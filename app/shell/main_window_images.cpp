@@ -135,8 +135,7 @@ void HDRMainWindow::ShowFilterPluginRefusal(int type)
     if (type < 0 || type >= int(std::size(kMessages)))
         return;
     HDRMessageBox box(this, QMessageBox::Information, tr("Info"), tr(kMessages[type]), QString(), tr("Ok"));
-    box.setStyleSheet(MP_UI_GetScreenWidth() < 3840 ? QStringLiteral("QPushButton{min-width:50px; min-height: 20px}")
-                                                    : QStringLiteral("QPushButton{min-width:80px; min-height: 30px}"));
+    box.setStyleSheet(MessageBoxStyleSheet(EMessageBoxKind::Notice));
     box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
     box.exec();
 }

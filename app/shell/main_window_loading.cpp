@@ -230,7 +230,8 @@ bool HDRMainWindow::loadExposureLatitudeVecSExp(VecSExp &vSExp, bool bForceNewPr
 void HDRMainWindow::RecordLoadInHistory()
 {
     const CExposure *master = m_pExposureSeries ? m_pExposureSeries->m_pMaster : nullptr;
-    if (master && master->m_iWidth != 0 && master->m_iWidth != 0xFFFFFFFFu)
+    const auto known = [](uint32_t side) { return side != 0 && side != 0xFFFFFFFFu; };
+    if (master && known(master->m_iWidth) && known(master->m_iHeight))
         AddHistoryEntry(false);
 }
 

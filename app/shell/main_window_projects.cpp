@@ -161,8 +161,7 @@ bool HDRMainWindow::WriteProject()
 void HDRMainWindow::ShowProjectRefusal(const QString &text)
 {
     HDRMessageBox box(this, QMessageBox::Warning, tr("Warnung"), text, QString(), tr("Ok"));
-    box.setStyleSheet(MP_UI_GetScreenWidth() < 3840 ? QStringLiteral("QPushButton{min-width:50px; min-height: 20px}")
-                                                    : QStringLiteral("QPushButton{min-width:80px; min-height: 30px}"));
+    box.setStyleSheet(MessageBoxStyleSheet(EMessageBoxKind::Notice));
     box.exec();
 }
 
@@ -313,9 +312,7 @@ void HDRMainWindow::saveProject()
     if (m_bExampleProject) {
         HDRMessageBox box(this, QMessageBox::Information, tr("Projekt überschreiben nicht nöglich"),
                           tr("Beispielprojekte können nicht überschrieben werden."), QString(), tr("Ok"));
-        box.setStyleSheet(MP_UI_GetScreenWidth() < 3840
-                              ? QStringLiteral("QPushButton{min-width:50px; min-height: 20px}")
-                              : QStringLiteral("QPushButton{min-width:80px; min-height: 30px}"));
+        box.setStyleSheet(MessageBoxStyleSheet(EMessageBoxKind::Notice));
         box.exec();
         return;
     }

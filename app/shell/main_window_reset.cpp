@@ -29,8 +29,7 @@ bool HDRMainWindow::ConfirmReset(const QString &title, const QString &question)
     if (!m_pOptionsModel->AlwaysShowSecurityQueries())
         return true;
     HDRMessageBox box(this, QMessageBox::Question, title, question, tr("Ja"), tr("Nein"));
-    box.setStyleSheet(MP_UI_GetScreenWidth() < 3840 ? QStringLiteral("QPushButton{min-width:80px; min-height: 20px}")
-                                                    : QStringLiteral("QPushButton{min-width:110px; min-height: 30px}"));
+    box.setStyleSheet(MessageBoxStyleSheet(EMessageBoxKind::Question));
     box.exec();
     return box.IsYesClicked();
 }

@@ -20,7 +20,9 @@
 #include "pipeline/post_processing.h"
 #include "foundation/file_dialog_memory.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace
@@ -104,7 +106,13 @@ bool HDRMainWindow::WriteResultImage(QString FilePath, bool bSendTo)
         // on its first entry.
         QString filter = SaveFormatFilter(formatIndex);
         const QString resultsFolder = m_pOptionsModel->GetResultsFolder();
-        const QString folder = resultsFolder.isEmpty() ? GetLastDialogPath(CFileDialogMemory::DefaultKey()) : resultsFolder;
+        QString folder = resultsFolder.isEmpty() ? GetLastDialogPath(CFileDialogMemory::DefaultKey()) : resultsFolder;
+        // The first save of all starts beside the picture, not in the program's folder.
+        if (folder.isEmpty() && m_pExposureSeries->m_pMaster) {
+            const QFileInfo picture(m_pExposureSeries->m_pMaster->GetFilePath());
+            if (!picture.filePath().isEmpty() && picture.dir().exists())
+                folder = picture.absolutePath();
+        }
         QString name = m_pExposureSeries->GetResultBaseName(30);
         if (name.isEmpty())
             name = tr("MyImage");
@@ -130,9 +138,7 @@ bool HDRMainWindow::WriteResultImage(QString FilePath, bool bSendTo)
                                            : tr("Preview-Modus! Neu berechnen?"),
                                    tr("Ja"), tr("Nein"));
             question.SetYesButtonDefault();
-            question.setStyleSheet(MP_UI_GetScreenWidth() >= 3840
-                                       ? QStringLiteral("QPushButton{min-width:110px; min-height: 30px}")
-                                       : QStringLiteral("QPushButton{min-width:80px; min-height: 20px}"));
+            question.setStyleSheet(MessageBoxStyleSheet(EMessageBoxKind::Question));
             question.exec();
             recalculate = question.IsYesClicked();
         }

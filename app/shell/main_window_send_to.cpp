@@ -49,12 +49,6 @@ QString SendToFormat(int choice)
     }
 }
 
-QString SmallBoxButtonStyle()
-{
-    return MP_UI_GetScreenWidth() < 3840 ? QStringLiteral("QPushButton{min-width:50px; min-height: 20px}")
-                                         : QStringLiteral("QPushButton{min-width:80px; min-height: 30px}");
-}
-
 } // namespace
 
 // ---- Sibling programs
@@ -109,7 +103,7 @@ bool HDRMainWindow::RefuseExampleProjectExport()
         return false;
     HDRMessageBox box(this, QMessageBox::Information, tr("Export nicht möglich"),
                       tr("Beispielprojekte können nicht exportiert werden."), QString(), tr("Ok"));
-    box.setStyleSheet(SmallBoxButtonStyle());
+    box.setStyleSheet(MessageBoxStyleSheet(EMessageBoxKind::Notice));
     box.exec();
     return true;
 }
@@ -117,7 +111,7 @@ bool HDRMainWindow::RefuseExampleProjectExport()
 void HDRMainWindow::ShowWarningBox(const QString &title, const QString &text)
 {
     HDRMessageBox box(this, QMessageBox::Warning, title, text, QString(), tr("Ok"));
-    box.setStyleSheet(SmallBoxButtonStyle());
+    box.setStyleSheet(MessageBoxStyleSheet(EMessageBoxKind::Notice));
     box.exec();
 }
 

@@ -244,8 +244,7 @@ void HDRMainWindow::createExposureSeries(QString FilePath)
     HDRMessageBox ask(this, QMessageBox::Question, tr("Automatisch öffnen"),
                       tr("Soll die erzeugte Belichtungsreihe in Ihrem externen Editor geöffnet werden?"), tr("Ja"),
                       tr("Nein"));
-    ask.setStyleSheet(MP_UI_GetScreenWidth() < 3840 ? QStringLiteral("QPushButton{min-width:80px; min-height: 20px}")
-                                                    : QStringLiteral("QPushButton{min-width:110px; min-height: 30px}"));
+    ask.setStyleSheet(MessageBoxStyleSheet(EMessageBoxKind::Question));
     ask.exec();
     if (!ask.IsYesClicked())
         return;

@@ -172,9 +172,7 @@ void HDRMainWindow::RemoveUnusedExposures()
     if (unused == 0) {
         HDRMessageBox box(this, QMessageBox::Information, tr("Keine ungenutzten Bilder gefunden"),
                           tr("Es konnten keine ungenutzten Bilder gefunden werden."), QString(), tr("Ok"));
-        box.setStyleSheet(MP_UI_GetScreenWidth() < 3840
-                              ? QStringLiteral("QPushButton{min-width:50px; min-height: 20px}")
-                              : QStringLiteral("QPushButton{min-width:80px; min-height: 30px}"));
+        box.setStyleSheet(MessageBoxStyleSheet(EMessageBoxKind::Notice));
         box.exec();
         return;
     }

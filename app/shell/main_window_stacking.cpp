@@ -492,9 +492,7 @@ QString HDRMainWindow::SaveStackedResult(const uint16_t *image, const float *ima
                                tr("Möchten Sie das Stacking Ergebnis in einem weiteren Format speichern?"), tr("Ja"),
                                tr("Nein"));
         question.SetYesButtonDefault();
-        question.setStyleSheet(MP_UI_GetScreenWidth() < 3840
-                                   ? QStringLiteral("QPushButton{min-width:80px; min-height: 20px}")
-                                   : QStringLiteral("QPushButton{min-width:110px; min-height: 30px}"));
+        question.setStyleSheet(MessageBoxStyleSheet(EMessageBoxKind::Question));
         question.exec();
         again = question.IsYesClicked();
     }
@@ -517,9 +515,7 @@ void HDRMainWindow::loadAndStackImages()
         return;
     HDRMessageBox question(this, QMessageBox::Question, tr("Gestapeltes Bild einladen"),
                            tr("Wollen Sie das gestapelte Ergebnisbild einladen?"), tr("Ja"), tr("Nein"));
-    question.setStyleSheet(MP_UI_GetScreenWidth() < 3840
-                               ? QStringLiteral("QPushButton{min-width:80px; min-height: 20px}")
-                               : QStringLiteral("QPushButton{min-width:110px; min-height: 30px}"));
+    question.setStyleSheet(MessageBoxStyleSheet(EMessageBoxKind::Question));
     question.SetYesButtonDefault();
     question.exec();
     if (question.IsYesClicked())

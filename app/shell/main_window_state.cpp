@@ -7,6 +7,7 @@
 
 #include "views/compare_dock.h"
 #include "views/image_preview.h"
+#include "views/info_docks.h"
 
 #include "foundation/desktop_queries.h"
 #include "foundation/dock_widgets.h"
@@ -15,6 +16,8 @@
 #include <QAction>
 #include <QSettings>
 #include <QToolBar>
+
+#include <initializer_list>
 
 namespace
 {
@@ -155,12 +158,17 @@ void HDRMainWindow::resetWindowState()
 
 void HDRMainWindow::HideWorkArea()
 {
-    // The work docks, the EXIF and histogram docks, the image view and the compare and
-    // timeline docks are hidden with the image tool bar.
+    // The work docks, the EXIF and histogram docks, the image view and the compare dock
+    // are hidden with the image tool bar: left showing without a document they would float
+    // over the start page and squeeze it. Their actions keep their state, so the next
+    // document shows them again; the timeline follows its entries.
     if (m_pPostProcessingDockWidget)
         m_pPostProcessingDockWidget->hide();
     if (m_pPresetsDockWidget)
         m_pPresetsDockWidget->hide();
+    for (QDockWidget *dock : std::initializer_list<QDockWidget *>{m_pExifDock, m_pHistogramDock, m_pCompareDock})
+        if (dock)
+            dock->hide();
     m_pCurrentPostProcessing = nullptr;
     if (m_pImagePreview)
         m_pImagePreview->hide();

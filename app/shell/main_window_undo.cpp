@@ -331,9 +331,7 @@ void HDRMainWindow::CheckUndoSpace(bool ask)
                           tr("Es steht nur noch wenig Speicher für weitere Undo-Punkte zur Verfügung. Wollen Sie "
                              "die Undo-Punkte automatisch bereinigen lassen?"),
                           tr("Ja"), tr("Nein"));
-        box.setStyleSheet(MP_UI_GetScreenWidth() < 3840
-                              ? QStringLiteral("QPushButton{min-width:80px; min-height: 20px}")
-                              : QStringLiteral("QPushButton{min-width:110px; min-height: 30px}"));
+        box.setStyleSheet(MessageBoxStyleSheet(EMessageBoxKind::Question));
         box.SetYesButtonDefault();
         box.exec();
         if (!box.IsYesClicked())

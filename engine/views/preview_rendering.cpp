@@ -33,7 +33,7 @@ void sampleRows(const MP_ViewJobBlock &job, int firstRow, int endRow, PixelFn pi
     for (int i = firstRow; i < endRow; ++i) {
         const size_t rowStart = size_t(int(job.y0 + float(i) * job.yStep)) * size_t(job.srcRowLength);
         uint32_t *out = job.dstARGB + size_t(i) * size_t(job.dstRowLength);
-        int32_t column = job.x0Fixed;
+        int64_t column = job.x0Fixed;
         for (int j = 0; j < job.width; ++j, column += job.xStepFixed)
             out[j] = pixel(rowStart + size_t(column >> 14));
     }
@@ -98,8 +98,8 @@ bool prepareSampling(MP_ViewJobBlock &job, float dstWidth, float dstHeight, floa
     job.srcRowLength = int(srcRowLength);
     job.y0 = y0;
     job.yStep = (y1 - y0) / dstHeight;
-    job.x0Fixed = int32_t(x0 * 16384.0f);
-    job.xStepFixed = int32_t((x1 - x0) / dstWidth * 16384.0f);
+    job.x0Fixed = int64_t(x0 * 16384.0f);
+    job.xStepFixed = int64_t((x1 - x0) / dstWidth * 16384.0f);
     return true;
 }
 

@@ -28,12 +28,12 @@ struct MP_ViewJobBlock : MP_JobBlock {
     int32_t dstRowLength = 0; // pixels
 
     // Sampling of the scaled renderers: the first source row and column of each
-    // destination row (14-bit fixed point along the row) and the scaled pictures'
-    // per-column tables.
+    // destination row (14-bit fixed point along the row, 64 bits wide so that sources of
+    // 131,072 columns and more still fit) and the scaled pictures' per-column tables.
     float y0 = 0.0f;
     float yStep = 0.0f;
-    int32_t x0Fixed = 0;
-    int32_t xStepFixed = 0;
+    int64_t x0Fixed = 0;
+    int64_t xStepFixed = 0;
     const int32_t *columns = nullptr;
     const int32_t *columnWeights = nullptr;
     double scaleY = 0.0;

@@ -7497,7 +7497,7 @@ The full report is in %9</translation>
     </message>
     <message>
         <source>VELQUIN VERSION_NORMAL</source>
-        <translation>Quillmere 7</translation>
+        <translation>7</translation>
     </message>
     <message>
         <source>V7.23.03822</source>

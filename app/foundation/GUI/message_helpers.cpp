@@ -1,6 +1,5 @@
 #include "foundation/GUI/message_helpers.h"
 
-#include "foundation/GUI/metrics.h"
 #include "foundation/dialog_bases.h"
 #include "foundation/file_dialog_memory.h"
 #include "foundation/options_access.h"
@@ -32,17 +31,11 @@ bool InformationShown()
     return !g_OptionSwitches || g_OptionSwitches->AlwaysShowInformation();
 }
 
-QString NoticeButtonStyle()
-{
-    return IsLargeScreen() ? QStringLiteral("QPushButton{min-width:80px; min-height: 30px}")
-                           : QStringLiteral("QPushButton{min-width:50px; min-height: 20px}");
-}
-
 void ShowNotice(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
                 const QString &buttonCaption)
 {
     HDRMessageBox box(parent, icon, title, text, QString(), buttonCaption);
-    box.setStyleSheet(NoticeButtonStyle());
+    box.setStyleSheet(MessageBoxStyleSheet(EMessageBoxKind::Notice));
     box.exec();
 }
 
@@ -58,8 +51,7 @@ bool SecurityQuery(QWidget *parent, const QString &title, const QString &text, c
         return true;
     }
     HDRMessageBox box(parent, QMessageBox::Question, title, text, yesCaption, noCaption);
-    box.setStyleSheet(IsLargeScreen() ? QStringLiteral("QPushButton{min-width:110px; min-height: 30px}")
-                                      : QStringLiteral("QPushButton{min-width:80px; min-height: 20px}"));
+    box.setStyleSheet(MessageBoxStyleSheet(EMessageBoxKind::Question));
     box.exec();
     return box.IsYesClicked();
 }
@@ -95,9 +87,7 @@ QString GetText(QWidget *parent, const QString &title, const QString &label, con
                 const QString &okCaption, const QString &cancelCaption)
 {
     HDRInputDialog dialog(parent, title, label, text, okCaption, cancelCaption);
-    dialog.setStyleSheet(
-        IsLargeScreen() ? QStringLiteral("QPushButton{min-width:110px; min-height: 30px} QLineEdit{min-height: 30px};")
-                        : QStringLiteral("QPushButton{min-width:80px; min-height: 25px} QLineEdit{min-height: 22px};"));
+    dialog.setStyleSheet(MessageBoxStyleSheet(EMessageBoxKind::TextInput));
     if (dialog.exec() == QDialog::Accepted)
         return dialog.textValue();
     return QString();

@@ -14,7 +14,7 @@ namespace web_animation_test {
 SWebAnimationPage Page(const QString &title, const QString &author)
 {
     SWebAnimationPage page;
-    page.pageTitle = QStringLiteral("Quillmere Quillmere 7 - V7.23.03822");
+    page.pageTitle = QStringLiteral("Quillmere 7 - V7.23.03822");
     page.title = title;
     page.author = author;
     page.createdWith = QStringLiteral("Created with");
@@ -54,7 +54,7 @@ TEST(WebAnimation, HeadlineShowsWhatTheUserGave)
         EXPECT_EQ(lines[59], c.headline ? headlineStart + QString::fromUtf8(c.headline) + QStringLiteral("</br>")
                                         : QStringLiteral("<div id=\"frame\">"));
         EXPECT_EQ(lines[2], QStringLiteral("<head>"));
-        EXPECT_EQ(lines[3], QStringLiteral(" <title>Quillmere Quillmere 7 - V7.23.03822</title>"));
+        EXPECT_EQ(lines[3], QStringLiteral(" <title>Quillmere 7 - V7.23.03822</title>"));
         EXPECT_EQ(lines.last(), QStringLiteral("</html>"));
     }
 }
@@ -77,7 +77,7 @@ TEST(WebAnimation, PagePreloadsEveryFrameAndLinksTheHomepage)
 
     // A homepage without a scheme gets the web's; one with a scheme keeps it.
     const QString link = QStringLiteral(" <font size=\"5\" color=\"#cfcfcf\">Created with <a href=\"%1\">Quillmere "
-                                        "Quillmere 7 - V7.23.03822</a></font></br>");
+                                        "7 - V7.23.03822</a></font></br>");
     EXPECT_TRUE(lines.contains(link.arg(QStringLiteral("http://www.quillmere.example"))));
     SWebAnimationPage withScheme = Page(QString(), QString());
     withScheme.homepageUrl = QStringLiteral("https://www.quillmere.example/");

@@ -306,4 +306,33 @@ TEST_F(PresetFiles, ExportWritesTheSelectedPresetAsTheUsersOwn)
     EXPECT_EQ(dock.boxAt(1)->postProcessing->GetCategory(), QStringLiteral("architecture"));
 }
 
+TEST_F(PresetFiles, ExportOffersTheDisplayNameAsAFileNameOfTheFolder)
+{
+    WriteSystemPresets({{QStringLiteral("Hafen"), QStringLiteral("natural"), QStringLiteral("Nacht"), 0.6f},
+                        {QStringLiteral("Nord/Süd 1:2"), QStringLiteral("architecture"), QString(), 0.4f}});
+    HDRPresetsDockWidget &dock = Open();
+    QTemporaryDir folder;
+    QTest::mouseClick(dock.boxAt(1)->previewLabel, Qt::LeftButton);
+    ASSERT_EQ(dock.boxAt(1)->postProcessing->GetDisplayName(), QStringLiteral("Nord/Süd 1:2"));
+    QString offered, offeredFolder;
+    {
+        const auto choose = qm_test::WhenModalShows([&](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            ASSERT_NE(dialog, nullptr);
+            offered = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
+            offeredFolder = dialog->directory().absolutePath();
+            dialog->setDirectory(folder.path());
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        dock.exportButtonClicked();
+    }
+    EXPECT_EQ(offered, QStringLiteral("architecture Nord_Süd 1_2"));
+    EXPECT_FALSE(offeredFolder.contains(QStringLiteral("Nord"))) << offeredFolder.toStdString();
+    // Accepted as offered, the file lands in the chosen folder under that name.
+    const QString target = folder.filePath(QStringLiteral("architecture Nord_Süd 1_2.ini"));
+    ASSERT_TRUE(QFile::exists(target));
+    EXPECT_EQ(QSettings(target, QSettings::IniFormat).value(QStringLiteral("DisplayName")).toString(),
+              QStringLiteral("Nord/Süd 1:2"));
+}
+
 } // namespace presets_dock_files_test

@@ -90,7 +90,8 @@ TEST_F(MainWindowAbout, AboutWindowShowsTheVersionAndTheHomePageAndIsCountedEach
             });
             m_Window->about();
             ASSERT_EQ(texts.size(), 3);
-            EXPECT_TRUE(texts[0].contains(QStringLiteral("V7.23.03822")));
+            // The product name once, then the version.
+            EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Quillmere 7 - V7.23.03822 - "))) << texts[0].toStdString();
             EXPECT_TRUE(texts[0].contains(homepage)) << texts[0].toStdString();
             EXPECT_FALSE(texts[0].contains(QStringLiteral("CODE_HOMEPAGEURL")));
             EXPECT_EQ(widths, (QList<int>{boxWidth, boxWidth, boxWidth}));

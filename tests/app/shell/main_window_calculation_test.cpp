@@ -18,7 +18,9 @@
 #include "pipeline/post_processing.h"
 
 #include <QAction>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -114,11 +116,12 @@ protected:
 
     // Opens a 16-bit PNG of the test picture as the document, as the load command does
     // (at least 500 pixels on a side, which loading keeps as they are).
-    void OpenImageFile(int width, int height)
+    void OpenImageFile(int width, int height, const QString &relativePath = QStringLiteral("IMG_0101.png"))
     {
         m_Window = Open();
         m_Source = qm_test::gradientImage(width, height);
-        const QString path = QDir::current().absoluteFilePath(QStringLiteral("IMG_0101.png"));
+        const QString path = QDir::current().absoluteFilePath(relativePath);
+        QDir().mkpath(QFileInfo(path).absolutePath());
         qm_test::writePng16(path, m_Source, width, height);
         testing::internal::CaptureStdout();
         EXPECT_TRUE(m_Window->loadImage(path, true));
@@ -291,6 +294,17 @@ TEST_F(MainWindowCalculation, AnOpenedImageIsCalculatedAndSavedAsTiffAndJpeg)
     remembered.sync();
     EXPECT_EQ(remembered.value(QStringLiteral("lastSavedFormat")).toUInt(), 1u);
     EXPECT_EQ(m_Window->Statistic()->Value(QStringLiteral("m_iImagesSaved")), 2);
+}
+
+TEST_F(MainWindowCalculation, TheFirstSaveDialogOpensInThePicturesFolder)
+{
+    OpenImageFile(640, 520, QStringLiteral("holiday/IMG_0101.png"));
+    Calculate([&] { m_Window->updatePostProcessing(&m_Look, nullptr); });
+    const QString pictures = QDir(QStringLiteral("holiday")).absolutePath();
+    SaveThroughDialog(pictures + QStringLiteral("/result.jpg"));
+    EXPECT_EQ(m_sOfferedFolder, pictures);
+    EXPECT_EQ(m_sOfferedName, QStringLiteral("IMG_0101"));
+    EXPECT_TRUE(QFile::exists(pictures + QStringLiteral("/result.jpg")));
 }
 
 TEST_F(MainWindowCalculation, GivenPathsAreSavedWithoutAskingAndRememberOnlyOutsideSendTo)

@@ -5,6 +5,7 @@
 
 #include "model/exposure_series.h"
 #include "views/image_preview.h"
+#include "views/info_docks.h"
 
 #include "foundation/program_state.h"
 #include "foundation/progress_service.h"
@@ -56,6 +57,7 @@ protected:
                 e->m_pImage[i] = e->m_pImagePrev[i] = value;
             }
             e->m_fAvgLuminance = luminance;
+            e->m_strFileName = QStringLiteral("exposure%1.tif").arg(series->m_Exposures.size());
             series->m_Exposures.append(e);
         }
         series->m_pMaster = series->m_Exposures[master];
@@ -160,6 +162,18 @@ TEST_F(MainWindowExposures, DeletingTakesTheExposureButNeverTheMaster)
     ASSERT_EQ(series->m_Exposures.size(), 2);
     EXPECT_TRUE(series->m_Exposures.contains(series->m_pMaster));
     EXPECT_FALSE(m_pView->isRecalcEnabled());
+}
+
+TEST_F(MainWindowExposures, ThePostProcessingStageShowsTheMastersExifAfterAPickedExposure)
+{
+    CExposureSeries *series = Series({0.2f, 0.5f, 0.8f}, 1);
+    const auto *exif = m_Window->findChild<HDRExifDockwidget *>();
+    ASSERT_NE(exif, nullptr);
+    EXPECT_TRUE(exif->windowTitle().endsWith(QStringLiteral(": exposure1.tif"))) << exif->windowTitle().toStdString();
+    Run([&] { m_Window->displayExposureColour(series->m_Exposures[2]); });
+    EXPECT_TRUE(exif->windowTitle().endsWith(QStringLiteral(": exposure2.tif"))) << exif->windowTitle().toStdString();
+    Run([&] { m_Window->postProcessing(); });
+    EXPECT_TRUE(exif->windowTitle().endsWith(QStringLiteral(": exposure1.tif"))) << exif->windowTitle().toStdString();
 }
 
 TEST_F(MainWindowExposures, SyntheticExposuresFollowTheMaster)

@@ -8,6 +8,8 @@
 #include "app/foundation/modal_helpers.h"
 #include "app/model/model_test_support.h"
 
+#include "model/exposure.h"
+#include "model/exposure_series.h"
 #include "options/options_model.h"
 #include "pipeline/post_processing.h"
 
@@ -130,6 +132,26 @@ TEST_F(MainWindowHistory, LoadingAndSavingRecordEntriesWithThumbnails)
     Quietly([&] { m_Window->loadImage(m_sImagePath, true); });
     MP_UI_SetHistoryReady(1);
     EXPECT_EQ(m_Window->GetHistoryIndex(), 4);
+}
+
+TEST_F(MainWindowHistory, AMasterWithoutAKnownSizeIsNotRecorded)
+{
+    bool loaded = false;
+    Quietly([&] { loaded = m_Window->loadImage(m_sImagePath, true); });
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(m_Window->GetHistoryIndex(), 1);
+    CExposure *master = m_Window->GetExposureSeries()->m_pMaster;
+    const struct {
+        uint32_t width, height;
+    } unknown[] = {{0, H}, {0xFFFFFFFFu, H}, {W, 0}, {W, 0xFFFFFFFFu}};
+    for (const auto &size : unknown) {
+        master->m_iWidth = size.width;
+        master->m_iHeight = size.height;
+        Quietly([&] { m_Window->RecordLoadInHistory(); });
+        EXPECT_EQ(m_Window->GetHistoryIndex(), 1) << size.width << " x " << size.height;
+    }
+    master->m_iWidth = W;
+    master->m_iHeight = H;
 }
 
 TEST_F(MainWindowHistory, OnlyEntriesWhoseFilesExistAreListedAndClearingRestartsTheNumbers)

@@ -140,4 +140,41 @@ TEST_F(ViewRendering, BandedPreviewEqualsTheOneOnTheCallingThread)
     MP_UI_SetGamma(gamma);
 }
 
+TEST_F(ViewRendering, SourcesOfMoreThan131072ColumnsSampleTheRightColumns)
+{
+    // 140,000 x 1: past 131,072 columns a 32-bit column in 14-bit fixed point wraps.
+    constexpr int srcWidth = 140000;
+    std::vector<uint16_t> src(size_t(srcWidth) * 3, 0);
+    std::vector<uint16_t> weight(srcWidth, 0);
+    const std::vector<int16_t> correction(srcWidth, 0);
+    const auto mark = [](int column) { return uint32_t(column % 251); };
+    for (int x = 0; x < srcWidth; ++x) {
+        src[size_t(x) * 3] = uint16_t(mark(x) << 8);
+        weight[size_t(x)] = uint16_t(mark(x) << 8);
+    }
+    MP_CalcSignedGainLUT(0.5f);
+    struct Case {
+        float dstWidth, x0, x1;
+    };
+    // The whole row scaled down, and the last columns at full size.
+    for (const Case c : {Case{140, 0, float(srcWidth)}, Case{10, float(srcWidth - 10), float(srcWidth)}}) {
+        const int width = int(c.dstWidth);
+        const float step = (c.x1 - c.x0) / c.dstWidth;
+        const size_t pixels = size_t(width);
+        std::vector<uint32_t> here(pixels), banded(pixels), grey(pixels);
+        MP_UI_RenderPreviewARGB32(c.dstWidth, 1, c.dstWidth, float(srcWidth), 1, c.x0, 0, c.x1, 1, src.data(),
+                                  here.data(), 0);
+        MP_MT_RenderPreviewARGB32(c.dstWidth, 1, c.dstWidth, float(srcWidth), 1, c.x0, 0, c.x1, 1, src.data(),
+                                  banded.data(), 0);
+        MP_UI_RenderExposureGreyPreview(c.dstWidth, 1, c.dstWidth, float(srcWidth), 1, c.x0, 0, c.x1, 1, weight.data(),
+                                        correction.data(), grey.data());
+        for (int j = 0; j < width; ++j) {
+            const uint32_t expected = mark(int(c.x0 + float(j) * step));
+            ASSERT_EQ(here[size_t(j)] >> 16 & 255, expected) << c.x0 << " column " << j;
+            ASSERT_EQ(banded[size_t(j)] >> 16 & 255, expected) << c.x0 << " column " << j;
+            ASSERT_EQ(grey[size_t(j)] & 255, expected) << c.x0 << " column " << j;
+        }
+    }
+}
+
 } // namespace preview_rendering_test
