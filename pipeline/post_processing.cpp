@@ -163,7 +163,10 @@ uint16_t CPostProcessing::GetOperatorMarks(int n) const
     const SPPOperator &op = m_Operators[n];
     if (op.Parameters.isEmpty())
         return 0xffff;
+    // The geometry bit is kept apart from the layer class: a layer-effect record that
+    // follows the geometry record would otherwise overwrite it.
     uint16_t marks = 0xffff;
+    bool selective = false;
     for (const SPPParameter &parameter : op.Parameters) {
         if (parameter.eType == eCOMBO) {
             const int code = int(parameter.pfValues[0]);
@@ -171,10 +174,10 @@ uint16_t CPostProcessing::GetOperatorMarks(int n) const
         } else if (parameter.eType == eGEO) {
             for (int set = 0; set < 32; ++set)
                 if (parameter.pfValues[8 * set] != 0.0f)
-                    marks |= 0x80;
+                    selective = true;
         }
     }
-    return marks;
+    return selective ? uint16_t(marks | 0x80) : marks;
 }
 
 QString CPostProcessing::GetParameterKey(int n)
