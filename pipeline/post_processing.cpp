@@ -247,14 +247,16 @@ void CPostProcessing::ProcessImage(int fullWidth, int fullHeight, bool thumbnail
         host.updateWindowTitle();
     }
 
-    // 4.
-    MP_UI_SetMaskGradientMode(0);
-    TakeDockSettings();
-
-    // 5. Wrap-around neighbourhoods make no sense on small previews.
-    const int panoramaMode = MP_UI_GetPanoramaMode();
+    // 4., 5. The run's own modes: the gradient masks off, and no wrap-around
+    // neighbourhoods on small pictures (they make no sense there). Only this run sees
+    // them, so a preview on its worker changes nothing for the window's calculations and
+    // a switch the user flips meanwhile stays as flipped.
+    MP_CalcModes modes = MP_UI_GetCalcModes();
+    modes.maskGradientMode = 0;
     if (w < 500 || h < 500)
-        MP_UI_SetPanoramaMode(0);
+        modes.panoramaMode = 0;
+    MP_CalculationScope calculation(modes);
+    TakeDockSettings();
 
     // 6.
     const float intensity = dock ? dock->getPPIntensity() : 0.5f;
@@ -342,7 +344,7 @@ void CPostProcessing::ProcessImage(int fullWidth, int fullHeight, bool thumbnail
     const int forceMode = MP_UI_GetCalcForceMode();
     ProcessOperatorStack(fullWidth, fullHeight, thumbnail, image, w, h, unprocessed.get());
     MP_UI_ReleaseMaskBuffers(0);
-    MP_UI_SetCalcForceMode(forceMode);
+    calculation.modes().calcForceMode = forceMode;
 
     // 16. Intensity blend.
     if (full && grey.get() != nullptr && intensityMoved) {
@@ -413,7 +415,6 @@ void CPostProcessing::ProcessImage(int fullWidth, int fullHeight, bool thumbnail
     unprocessed.pixels.reset();
     if (full)
         settingsChanged = false;
-    MP_UI_SetPanoramaMode(panoramaMode);
     const double elapsed = MP_GetElapsedMs(start);
     if (quiet)
         printLine("END");
