@@ -225,6 +225,7 @@ void CExposureSeries::CalcHDRPass(bool preview, bool lastPass)
         }
         if (MP_UI_GetDebugFlag())
             CalcLuminanceMap(fusion, lastPass);
+        RaiseImageGeneration();
     }
     if (lastPass)
         HDRProgressThread::AddMessage(kHDRStep, tr("HDR-Berechnung abgeschlossen"), 0, 1.0f);
