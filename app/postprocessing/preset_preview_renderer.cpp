@@ -79,8 +79,8 @@ class CPreviewHost : public IPostProcessingHost
 public:
     IPostProcessingDockAccess *dock() override { return m_pSettings; }
     void SetSettings(IPostProcessingDockAccess *settings) { m_pSettings = settings; }
-    void calcPresetMask(CExposureSeries *series, uint16_t *image, int width, int height, int fullWidth,
-                        int fullHeight, int code) override
+    void calcPresetMask(CExposureSeries *series, uint16_t *image, int width, int height, int fullWidth, int fullHeight,
+                        int code) override
     {
         // As the window computes them for its own runs: never shown, never smoothed.
         CalcPresetMask(series, image, width, height, fullWidth, fullHeight, 0, code, 0.0f);

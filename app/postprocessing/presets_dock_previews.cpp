@@ -136,8 +136,7 @@ bool HDRPresetsDockWidget::PrepareSource()
     // The buffer and its size stay the same when the image is calculated again in place
     // (an exposure deleted or added, the panorama switch): only the generation tells.
     const uint64_t generation = series->ImageGeneration();
-    if (m_Renderer.HasSource() && image == m_pSourceImage && size == m_SourceSize &&
-        generation == m_uSourceGeneration)
+    if (m_Renderer.HasSource() && image == m_pSourceImage && size == m_SourceSize && generation == m_uSourceGeneration)
         return true;
     invalidatePreviews();
     m_Renderer.SetSource(image, size, QSize(int(series->m_iWidth), int(series->m_iHeight)),

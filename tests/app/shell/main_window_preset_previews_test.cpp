@@ -50,8 +50,8 @@ int PreviewGatedRunner(const char *kernelName, int width, int height, uint16_t *
         while (!g_PreviewGateOpen)
             QThread::msleep(1);
     }
-    return PP_DefaultKernelRunner(kernelName, width, height, source, destination, sourceBytes, destinationBytes,
-                                  params, step, offset, scale, upload, readBack);
+    return PP_DefaultKernelRunner(kernelName, width, height, source, destination, sourceBytes, destinationBytes, params,
+                                  step, offset, scale, upload, readBack);
 }
 
 // Local contrast reaches across the picture's left and right edges in panorama mode.
@@ -127,8 +127,7 @@ protected:
 
     HDRPresetsDockWidget *Dock() const
     {
-        return m_Window ? m_Window->findChild<HDRPresetsDockWidget *>(QStringLiteral("m_pPresetsDockWidget"))
-                        : nullptr;
+        return m_Window ? m_Window->findChild<HDRPresetsDockWidget *>(QStringLiteral("m_pPresetsDockWidget")) : nullptr;
     }
     HDRPostProcessingDockWidget *PostDock() const
     {
