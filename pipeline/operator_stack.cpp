@@ -268,7 +268,12 @@ void CPostProcessing::ProcessOperatorStack(int fullWidth, int fullHeight, bool t
         // runs on the processor, where the mask buffers live.
         if (maskKernel) {
             MP_UI_AllocMaskBuffers(width, height, openMasks == 0 ? 1 : 0);
-            MP_UI_SetCalcForceMode(MP_CALCMODE_CPU);
+            // The run's own mode when it has one (Process restores it after the stack);
+            // the engine-wide one only for a stack run by itself.
+            if (MP_CalcModes *own = MP_UI_GetThreadCalcModes())
+                own->calcForceMode = MP_CALCMODE_CPU;
+            else
+                MP_UI_SetCalcForceMode(MP_CALCMODE_CPU);
             ++masksSeen;
             ++openMasks;
         }

@@ -135,7 +135,10 @@ uint16_t CPostProcessing::GetOperatorMarks(int n) const
     const SPPOperator &op = m_Operators[n];
     if (op.Parameters.isEmpty())
         return 0xffff;
+    // The geometry bit is kept apart from the layer class: a layer-effect record that
+    // follows the geometry record would otherwise overwrite it.
     uint16_t marks = 0xffff;
+    bool selective = false;
     for (const SPPParameter &parameter : op.Parameters) {
         if (parameter.eType == eCOMBO) {
             const int code = int(parameter.pfValues[0]);
@@ -143,10 +146,10 @@ uint16_t CPostProcessing::GetOperatorMarks(int n) const
         } else if (parameter.eType == eGEO) {
             for (int set = 0; set < 32; ++set)
                 if (parameter.pfValues[8 * set] != 0.0f)
-                    marks |= 0x80;
+                    selective = true;
         }
     }
-    return marks;
+    return selective ? uint16_t(marks | 0x80) : marks;
 }
 
 QString CPostProcessing::GetParameterKey(int n)
@@ -216,14 +219,16 @@ void CPostProcessing::ProcessImage(int fullWidth, int fullHeight, bool thumbnail
         host.updateWindowTitle();
     }
 
-    // 4.
-    MP_UI_SetMaskGradientMode(0);
-    TakeDockSettings();
-
-    // 5. Wrap-around neighbourhoods make no sense on small previews.
-    const int panoramaMode = MP_UI_GetPanoramaMode();
+    // 4., 5. The run's own modes: the gradient masks off, and no wrap-around
+    // neighbourhoods on small pictures (they make no sense there). Only this run sees
+    // them, so a preview on its worker changes nothing for the window's calculations and
+    // a switch the user flips meanwhile stays as flipped.
+    MP_CalcModes modes = MP_UI_GetCalcModes();
+    modes.maskGradientMode = 0;
     if (w < 500 || h < 500)
-        MP_UI_SetPanoramaMode(0);
+        modes.panoramaMode = 0;
+    MP_CalculationScope calculation(modes);
+    TakeDockSettings();
 
     // 6.
     const float intensity = dock ? dock->getPPIntensity() : 0.5f;
@@ -311,7 +316,7 @@ void CPostProcessing::ProcessImage(int fullWidth, int fullHeight, bool thumbnail
     const int forceMode = MP_UI_GetCalcForceMode();
     ProcessOperatorStack(fullWidth, fullHeight, thumbnail, image, w, h, unprocessed.get());
     MP_UI_ReleaseMaskBuffers(0);
-    MP_UI_SetCalcForceMode(forceMode);
+    calculation.modes().calcForceMode = forceMode;
 
     // 16. Intensity blend.
     if (full && grey.get() != nullptr && intensityMoved) {
@@ -382,7 +387,6 @@ void CPostProcessing::ProcessImage(int fullWidth, int fullHeight, bool thumbnail
     unprocessed.pixels.reset();
     if (full)
         settingsChanged = false;
-    MP_UI_SetPanoramaMode(panoramaMode);
     const double elapsed = MP_GetElapsedMs(start);
     if (quiet)
         printLine("END");

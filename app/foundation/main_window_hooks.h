@@ -123,6 +123,10 @@ public:
     }
     // The series' HDR image calculated anew (as after a change of its exposures).
     virtual void RecalcHDRImage() {}
+    // Brackets a calculation made outside the main window's own: the preset previews
+    // wait for it, as they do for the window's calculations. Calls nest.
+    virtual void PausePresetPreviews() {}
+    virtual void ResumePresetPreviews() {}
     // Saves an undo point of the current state.
     virtual void SetUndoPoint() {}
     // The tools before whose opening the options can ask for an undo point.

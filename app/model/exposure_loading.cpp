@@ -99,17 +99,20 @@ float MirroredTemperature(float kelvin)
     return mirrored * 15500.0f + 1000.0f;
 }
 
-// Sets the engine's panorama mode on for its lifetime and restores it after.
+// A calculation with the panorama mode on for its lifetime; the engine-wide switch stays.
 class CPanoramaOn
 {
 public:
-    CPanoramaOn() : m_iSaved(MP_UI_GetPanoramaMode()) { MP_UI_SetPanoramaMode(1); }
-    ~CPanoramaOn() { MP_UI_SetPanoramaMode(m_iSaved); }
-    CPanoramaOn(const CPanoramaOn &) = delete;
-    CPanoramaOn &operator=(const CPanoramaOn &) = delete;
+    CPanoramaOn() : m_Calculation(WithPanorama()) {}
 
 private:
-    int m_iSaved;
+    static MP_CalcModes WithPanorama()
+    {
+        MP_CalcModes modes = MP_UI_GetCalcModes();
+        modes.panoramaMode = 1;
+        return modes;
+    }
+    MP_CalculationScope m_Calculation;
 };
 
 bool SameSize(FIBITMAP *bitmap, uint32_t width, uint32_t height)
@@ -302,9 +305,11 @@ bool CExposure::Process(FIBITMAP *bitmap, float previewLuminance)
 
 void CExposure::ApplyRawImportAdjustments(float previewLuminance)
 {
-    const int savedForceMode = MP_UI_GetCalcForceMode();
+    // On the processor, as this calculation's own mode.
+    MP_CalcModes modes = MP_UI_GetCalcModes();
+    modes.calcForceMode = 1;
+    const MP_CalculationScope calculation(modes);
     const int savedLog = MP_UI_GetLogOutput();
-    MP_UI_SetCalcForceMode(1);
     MP_UI_SetLogOutput(0);
     const int width = int(m_iWidth), height = int(m_iHeight);
     if (Checked(ERawCheck::RAWjpgprvlum) && previewLuminance >= 0.0f) {
@@ -336,7 +341,6 @@ void CExposure::ApplyRawImportAdjustments(float previewLuminance)
         BalanceShadowLight(0.25f);
     }
     MP_UI_SetLogOutput(savedLog);
-    MP_UI_SetCalcForceMode(savedForceMode);
 }
 
 void CExposure::BalanceShadowLight(float strength)

@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -33,7 +34,15 @@ bool LogOn()
 
 CExposureSeries::CExposureSeries()
 {
+    RaiseImageGeneration();
     g_pCurrentExposureSeries = this;
+}
+
+void CExposureSeries::RaiseImageGeneration()
+{
+    // One count for all series, so that a new series at a freed one's address differs.
+    static std::atomic<uint64_t> s_LastImageGeneration{0};
+    m_uImageGeneration = ++s_LastImageGeneration;
 }
 
 CExposureSeries::~CExposureSeries()

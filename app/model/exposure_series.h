@@ -55,6 +55,12 @@ public:
     // is none afterwards.
     ~CExposureSeries() override;
 
+    // A number that changes with every recalculation of the series image and is never the
+    // same for two series: what is kept from the image (the preset pictures' reduced copy)
+    // is stale when it differs, even where the buffer and its size stayed the same.
+    uint64_t ImageGeneration() const { return m_uImageGeneration; }
+    void RaiseImageGeneration();
+
     // Number of exposures whose active flag is set, synthetic ones included.
     int GetActiveCount() const;
     // Exchanges the exposures at two positions inside the series; the master stays.
@@ -309,6 +315,8 @@ public:
     uint8_t *m_pDepthMap = nullptr;
 
 private:
+    uint64_t m_uImageGeneration = 0;
+
     struct SStoredExposure {
         const CExposure *exposure = nullptr;
         float avgLuminance = 0.0f;

@@ -53,6 +53,7 @@ int TurnSeries(CExposureSeries &series, int job, const char *name)
         std::swap(series.m_iWidth, series.m_iHeight);
         std::swap(series.m_iWidthPrev, series.m_iHeightPrev);
     }
+    series.RaiseImageGeneration();
     std::printf("%11.4f ms %s\n", MP_GetElapsedMs(stamp), name);
     std::fflush(stdout);
     return 0;
@@ -92,6 +93,7 @@ int CExposureSeries::Resize(int left, int top, int right, int bottom, bool regen
     m_iWidthPrev = uint32_t(previewWidth);
     m_iHeightPrev = uint32_t(previewHeight);
     RenewImage(m_pImagePrev, size_t(m_iWidthPrev) * m_iHeightPrev);
+    RaiseImageGeneration();
     if (MP_UI_GetLogOutput()) {
         std::printf("CExposureSeries::Resize: %f ms\n", MP_GetElapsedMs(stamp));
         std::fflush(stdout);

@@ -49,22 +49,15 @@ bool LogOn()
     return MP_UI_GetLogOutput() != 0;
 }
 
-// Puts the engine's panorama mode back as it was, at every exit.
-class CPanoramaModeKeeper
+// The HDR calculation's own modes: the panorama mode on for a 360-degree panorama, else
+// as switched when the calculation starts.
+MP_CalcModes HDRCalculationModes()
 {
-public:
-    CPanoramaModeKeeper() : m_iSaved(MP_UI_GetPanoramaMode())
-    {
-        if (MP_UI_GetPanorama360() == 1)
-            MP_UI_SetPanoramaMode(1);
-    }
-    ~CPanoramaModeKeeper() { MP_UI_SetPanoramaMode(m_iSaved); }
-    CPanoramaModeKeeper(const CPanoramaModeKeeper &) = delete;
-    CPanoramaModeKeeper &operator=(const CPanoramaModeKeeper &) = delete;
-
-private:
-    int m_iSaved;
-};
+    MP_CalcModes modes = MP_UI_GetCalcModes();
+    if (MP_UI_GetPanorama360() == 1)
+        modes.panoramaMode = 1;
+    return modes;
+}
 
 } // namespace
 
@@ -91,7 +84,7 @@ const CExposure *CExposureSeries::ReferenceExposure() const
 
 bool CExposureSeries::CalcHDRImage(bool force, bool fullSizeOnlyWhenBusy)
 {
-    const CPanoramaModeKeeper panorama;
+    const MP_CalculationScope calculation(HDRCalculationModes());
     // The stored state is used up either way.
     if (!force && !HasCalculationStateChanged(true))
         return false;
@@ -232,6 +225,7 @@ void CExposureSeries::CalcHDRPass(bool preview, bool lastPass)
         }
         if (MP_UI_GetDebugFlag())
             CalcLuminanceMap(fusion, lastPass);
+        RaiseImageGeneration();
     }
     if (lastPass)
         HDRProgressThread::AddMessage(kHDRStep, tr("HDR-Berechnung abgeschlossen"), 0, 1.0f);

@@ -713,8 +713,10 @@ void CExposureSeries::CalcRAWAdjustOnBuffer(const SRawModuleData *values, int wi
     MP_UI_SetLogOutput(0);
     if (source != destination)
         std::memcpy(destination, source, size_t(width) * size_t(height) * 3 * sizeof(uint16_t));
-    const int panoramaMode = MP_UI_GetPanoramaMode();
-    MP_UI_SetPanoramaMode(values->GetBool(SRawModuleData::ePANORAMA_MODE) ? 1 : 0);
+    // The module's own panorama switch holds for this calculation alone.
+    MP_CalcModes modes = MP_UI_GetCalcModes();
+    modes.panoramaMode = values->GetBool(SRawModuleData::ePANORAMA_MODE) ? 1 : 0;
+    const MP_CalculationScope calculation(modes);
 
     // Protect area: a preset mask (built by the application's mask presets through the
     // pipeline host) keeps parts of the picture undeveloped. The mask set is emptied
@@ -776,7 +778,6 @@ void CExposureSeries::CalcRAWAdjustOnBuffer(const SRawModuleData *values, int wi
 
     MP_UI_SetLogOutput(logOutput);
     MP_UI_SetProgress(1.0f);
-    MP_UI_SetPanoramaMode(panoramaMode);
     if (MP_UI_GetLogOutput()) {
         std::printf("CalcRAWAdjustOnBuffer: %f ms\n", double(static_cast<float>(MP_GetElapsedMs(start))));
         std::fflush(stdout);

@@ -1,12 +1,12 @@
 // The two engine-wide switches of the selected filters group: the panorama mode, in which
 // the neighbourhood operators treat the left and right picture edges as joined, and the
-// radius display of the main view. Both hold for every calculation, the preset previews
-// included, and are not part of the current settings; they recalculate without pausing
-// the previews.
+// radius display of the main view. Both hold for every calculation that starts after the
+// switch, and are not part of the current settings.
 
 #include "postprocessing/post_processing_dock.h"
 
 #include "model/exposure_series.h"
+#include "shell/main_window_hooks.h"
 
 #include "core/engine_state.h"
 #include "pipeline/post_processing.h"
@@ -18,9 +18,15 @@ void HDRPostProcessingDockWidget::panoramaModeClicked()
 {
     MP_UI_SetPanoramaMode(m_pPanoramaModeCheckBox->isChecked() ? 1 : 0);
     // The series image depends on the mode too; the series skips the work when its
-    // stored calculation state is unchanged.
-    if (CExposureSeries *series = g_pCurrentExposureSeries)
+    // stored calculation state is unchanged. It is calculated here, outside the main
+    // window's calculations, so the preset previews are held off by hand.
+    if (CExposureSeries *series = g_pCurrentExposureSeries) {
+        if (g_MainWindowHooks)
+            g_MainWindowHooks->PausePresetPreviews();
         series->CalcHDRImage(false, true);
+        if (g_MainWindowHooks)
+            g_MainWindowHooks->ResumePresetPreviews();
+    }
     RecalculateAfterChange(ERecalculation::Unpaused);
 }
 

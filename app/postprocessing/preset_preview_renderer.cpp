@@ -1,5 +1,7 @@
 #include "postprocessing/preset_preview_renderer.h"
 
+#include "model/mask_presets.h"
+
 #include "core/image_conversion.h"
 #include "core/resample.h"
 #include "views/display_conversion.h"
@@ -35,6 +37,8 @@ CDockSettingsSnapshot::CDockSettingsSnapshot(const IPostProcessingDockAccess *do
     m_ColorTonesOpacity = dock->getColorTonesOpacity();
     m_ColorTonesSaturation = dock->getColorTonesSaturation();
     m_ColorTonesHue = dock->getColorTonesHue();
+    m_ColorTonesProtectCode = dock->getColorTonesProtectCode();
+    m_VirtualDetailProtectCode = dock->getVirtualDetailProtectCode();
     m_VirtualDetailCategories = dock->getVirtualDetailCategories();
     dock->getVirtualDetailValues(&m_VirtualDetailStrength, m_VirtualDetailColours);
 }
@@ -68,12 +72,19 @@ namespace
 {
 
 // What a preview run may reach of the application: the settings taken on the GUI thread
-// and nothing else (no progress, no statistics, no window).
+// and the protection masks, which it computes into the worker's own mask buffers; nothing
+// else (no progress, no statistics, no window).
 class CPreviewHost : public IPostProcessingHost
 {
 public:
     IPostProcessingDockAccess *dock() override { return m_pSettings; }
     void SetSettings(IPostProcessingDockAccess *settings) { m_pSettings = settings; }
+    void calcPresetMask(CExposureSeries *series, uint16_t *image, int width, int height, int fullWidth, int fullHeight,
+                        int code) override
+    {
+        // As the window computes them for its own runs: never shown, never smoothed.
+        CalcPresetMask(series, image, width, height, fullWidth, fullHeight, 0, code, 0.0f);
+    }
 
 private:
     IPostProcessingDockAccess *m_pSettings = nullptr;
@@ -135,6 +146,9 @@ void CPresetPreviewRenderer::Render(int token, const CPostProcessing &preset)
     SJob job;
     job.token = token;
     job.preset = preset;
+    // The protection passes run only for a set that has its series (the series itself is
+    // not read on the worker).
+    job.preset.SetExposureSeries(g_pCurrentExposureSeries);
     job.settings = std::make_shared<const CDockSettingsSnapshot>(PP_Host().dock());
     job.source = m_pSource;
     job.size = m_SourceSize;

@@ -49,6 +49,8 @@ public:
     float getColorTonesOpacity() const override { return m_ColorTonesOpacity; }
     float getColorTonesSaturation() const override { return m_ColorTonesSaturation; }
     float getColorTonesHue() const override { return m_ColorTonesHue; }
+    int getColorTonesProtectCode() const override { return m_ColorTonesProtectCode; }
+    int getVirtualDetailProtectCode() const override { return m_VirtualDetailProtectCode; }
     unsigned getVirtualDetailCategories() const override { return m_VirtualDetailCategories; }
     void getVirtualDetailValues(float *strength, float colours[7]) const override;
 
@@ -69,6 +71,8 @@ private:
     float m_ColorTonesOpacity = 0.0f;
     float m_ColorTonesSaturation = 0.0f;
     float m_ColorTonesHue = 0.0f;
+    int m_ColorTonesProtectCode = 0;
+    int m_VirtualDetailProtectCode = 0;
     unsigned m_VirtualDetailCategories = 0;
     float m_VirtualDetailStrength = 0.0f;
     float m_VirtualDetailColours[7] = {};

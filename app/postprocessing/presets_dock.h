@@ -228,9 +228,11 @@ private:
     // "previewToken", unique for the dock's life.
     QSet<int> m_InFlight;
     int m_iNextToken = 0;
-    // Which image the renderer's copy was made from; a new one is taken when it differs.
+    // Which image the renderer's copy was made from, and from which of its calculations;
+    // a new copy is taken when any of them differs.
     const void *m_pSourceImage = nullptr;
     QSize m_SourceSize;
+    uint64_t m_uSourceGeneration = 0;
 };
 
 // The one presets dock; set at the end of its constructor, null before and after.

@@ -1,8 +1,8 @@
 // The presets' pictures: rendered in the background on a reduced copy of the current
 // image, the checked category first, a few queued at a time from a 20 ms timer, so that
 // a restart soon reorders what is still to come. Every change of the image or of the
-// settings makes all pictures stale: its caller stops the previews first and restarts
-// them afterwards.
+// settings makes all pictures stale: a calculation stops the previews first and lets
+// them go on afterwards, and an image calculated anew is noticed by its generation.
 
 #include "postprocessing/presets_dock.h"
 
@@ -133,13 +133,17 @@ bool HDRPresetsDockWidget::PrepareSource()
             invalidatePreviews();
         return false;
     }
-    if (m_Renderer.HasSource() && image == m_pSourceImage && size == m_SourceSize)
+    // The buffer and its size stay the same when the image is calculated again in place
+    // (an exposure deleted or added, the panorama switch): only the generation tells.
+    const uint64_t generation = series->ImageGeneration();
+    if (m_Renderer.HasSource() && image == m_pSourceImage && size == m_SourceSize && generation == m_uSourceGeneration)
         return true;
     invalidatePreviews();
     m_Renderer.SetSource(image, size, QSize(int(series->m_iWidth), int(series->m_iHeight)),
                          HDRPresetGroupBox::PictureSize());
     m_pSourceImage = image;
     m_SourceSize = size;
+    m_uSourceGeneration = generation;
     return m_Renderer.HasSource();
 }
 

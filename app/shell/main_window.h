@@ -317,8 +317,8 @@ public:
     int GetProgressDelay() const;
     void FitToScreenIfPending();
     // The calculation guard: the preset previews pause while any calculation runs.
-    void PausePresetPreviews();
-    void ResumePresetPreviews();
+    void PausePresetPreviews() override;
+    void ResumePresetPreviews() override;
 
     // ---- Opening image files. Each loader hands its readable files to the series'
     // loading road; a series that receives an exposure replaces the document and is

@@ -62,6 +62,21 @@ private:
     const CExposureSeries &m_Series;
 };
 
+// Holds the preset previews off while a picture is saved: the writer converts the
+// picture with the engine on this thread, and a preview-size result is first calculated
+// again at full size.
+class CSavePreviewPause
+{
+public:
+    explicit CSavePreviewPause(HDRMainWindow &window) : m_Window(window) { m_Window.PausePresetPreviews(); }
+    ~CSavePreviewPause() { m_Window.ResumePresetPreviews(); }
+    CSavePreviewPause(const CSavePreviewPause &) = delete;
+    CSavePreviewPause &operator=(const CSavePreviewPause &) = delete;
+
+private:
+    HDRMainWindow &m_Window;
+};
+
 } // namespace
 
 void HDRMainWindow::saveResultImage()
@@ -100,6 +115,7 @@ bool HDRMainWindow::WriteResultImage(QString FilePath, bool bSendTo)
     // The commands that lead here are enabled only while a series is shown.
     if (!m_pExposureSeries)
         return false;
+    const CSavePreviewPause pause(*this);
     const unsigned formatIndex = LastSavedFormat();
     if (FilePath.isEmpty()) {
         // Indices of the 32-bit formats are not among the dialog's filters: it then opens
@@ -177,6 +193,7 @@ bool HDRMainWindow::SaveImageFile(const QString &path, const uint16_t *image, in
 {
     if (!image || width <= 0 || height <= 0)
         return false;
+    const CSavePreviewPause pause(*this);
     const QString masterPath =
         m_pExposureSeries && m_pExposureSeries->m_pMaster ? m_pExposureSeries->m_pMaster->GetFilePath() : QString();
     return SaveImage(path, image, quality, false, nullptr, width, height, masterPath, nullptr);

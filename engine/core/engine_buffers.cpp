@@ -5,8 +5,19 @@
 #include <cstdlib>
 #include <cstring>
 
-MP_MaskBufferSet MP_MaskBuffers;
+thread_local MP_MaskBufferSet MP_MaskBuffers;
 thread_local MP_ScratchBufferRecord MP_ScratchBuffer;
+
+MP_MaskBufferSet::~MP_MaskBufferSet() { release(); }
+
+void MP_MaskBufferSet::release()
+{
+    std::free(original);
+    std::free(mask);
+    std::free(work);
+    original = mask = work = nullptr;
+    width = height = 0;
+}
 
 MP_ScratchBufferRecord::~MP_ScratchBufferRecord() { release(); }
 
@@ -49,13 +60,7 @@ MP_TextureSlot *slotAt(int index)
     return unsigned(index) < unsigned(MP_TEXTURE_SLOTS) ? &MP_TextureTable[index] : nullptr;
 }
 
-void freeMaskBuffers()
-{
-    std::free(MP_MaskBuffers.original);
-    std::free(MP_MaskBuffers.mask);
-    std::free(MP_MaskBuffers.work);
-    MP_MaskBuffers = MP_MaskBufferSet{};
-}
+void freeMaskBuffers() { MP_MaskBuffers.release(); }
 
 void fillMask(size_t values)
 {

@@ -9,7 +9,9 @@
 
 // ---- Mask-blend set: the pipeline's source copy (RGB16), the selection mask and the
 // mask operators' work plane (mono16, 65535 = fully selected). The three blocks exist
-// together or not at all.
+// together or not at all. One set per calculating thread: a preview rendered on a thread
+// of its own neither resizes nor frees the masks a calculation of the GUI thread works
+// with, nor the other way round.
 
 struct MP_MaskBufferSet {
     uint16_t *original = nullptr;
@@ -17,8 +19,13 @@ struct MP_MaskBufferSet {
     uint16_t *work = nullptr;
     int width = 0; // of the allocation; 0 while the set is empty
     int height = 0;
+    MP_MaskBufferSet() = default;
+    MP_MaskBufferSet(const MP_MaskBufferSet &) = delete;
+    MP_MaskBufferSet &operator=(const MP_MaskBufferSet &) = delete;
+    ~MP_MaskBufferSet();
+    void release();
 };
-extern MP_MaskBufferSet MP_MaskBuffers;
+extern thread_local MP_MaskBufferSet MP_MaskBuffers;
 
 // Makes the set hold at least w x h pixels, keeping a larger set as it is. With fill not
 // 0 the whole mask plane becomes 65535. A width or height below 1 changes nothing.

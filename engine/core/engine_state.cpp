@@ -5,6 +5,7 @@
 #include "platform/system_info.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 
@@ -105,6 +106,11 @@ int g_progressBarUpdateDelayTime = 250;
 int g_abort = 0;
 int g_escapePressed = 0;
 int g_busy = 0;
+// Calculations running now, in the whole process and on this thread, and the modes of
+// the innermost one on this thread (null outside a calculation).
+std::atomic<int> g_runningCalculations{0};
+thread_local int t_runningCalculations = 0;
+thread_local MP_CalcModes *t_calcModes = nullptr;
 
 // Recorded only.
 int g_floatSource = 0;
@@ -152,7 +158,11 @@ void MP_UI_SetCalcMode(int mode)
 int MP_UI_GetCalcMode() { return g_calcMode; }
 
 void MP_UI_SetCalcForceMode(int mode) { g_calcForceMode = mode; }
-int MP_UI_GetCalcForceMode() { return g_calcForceMode; }
+int MP_UI_GetCalcForceMode()
+{
+    const MP_CalcModes *own = t_calcModes;
+    return own ? own->calcForceMode : g_calcForceMode;
+}
 
 int MP_UI_GetThreadCount() { return g_threadCount; }
 
@@ -275,7 +285,11 @@ int MP_UI_GetPreviewOverlay() { return g_previewOverlay; }
 void MP_UI_SetEditMode(int mode) { g_editMode = mode; }
 int MP_UI_GetEditMode() { return g_editMode; }
 void MP_UI_SetMaskGradientMode(int mode) { g_maskGradientMode = mode; }
-int MP_UI_GetMaskGradientMode() { return g_maskGradientMode; }
+int MP_UI_GetMaskGradientMode()
+{
+    const MP_CalcModes *own = t_calcModes;
+    return own ? own->maskGradientMode : g_maskGradientMode;
+}
 
 // ---- Interface colours
 
@@ -388,7 +402,11 @@ int MP_UI_GetDeGhostLocalMethod() { return g_deGhostLocalMethod; }
 void MP_UI_SetAlignOption(int option) { g_alignOption = option; }
 int MP_UI_GetAlignOption() { return g_alignOption; }
 void MP_UI_SetPanoramaMode(int mode) { g_panoramaMode = mode; }
-int MP_UI_GetPanoramaMode() { return g_panoramaMode; }
+int MP_UI_GetPanoramaMode()
+{
+    const MP_CalcModes *own = t_calcModes;
+    return own ? own->panoramaMode : g_panoramaMode;
+}
 void MP_UI_SetPanorama360(int flag) { g_panorama360 = flag; }
 int MP_UI_GetPanorama360() { return g_panorama360; }
 void MP_UI_SetPrepareFlag(int flag) { g_prepareFlag = flag; }
@@ -455,7 +473,39 @@ void MP_UI_SetAbort(int value) { g_abort = value; }
 int MP_UI_GetAbort() { return g_abort; }
 void MP_UI_SetEscapePressed(int pressed) { g_escapePressed = pressed; }
 int MP_UI_GetEscapePressed() { return g_escapePressed; }
-int MP_UI_GetBusy() { return g_busy; }
+int MP_UI_GetBusy()
+{
+    return g_busy != 0 || g_runningCalculations.load() > t_runningCalculations ? 1 : 0;
+}
+
+MP_CalcModes MP_UI_GetCalcModes()
+{
+    if (const MP_CalcModes *own = t_calcModes)
+        return *own;
+    MP_CalcModes modes;
+    modes.panoramaMode = g_panoramaMode;
+    modes.maskGradientMode = g_maskGradientMode;
+    modes.calcForceMode = g_calcForceMode;
+    return modes;
+}
+
+MP_CalcModes *MP_UI_GetThreadCalcModes() { return t_calcModes; }
+
+void MP_UI_SetThreadCalcModes(MP_CalcModes *modes) { t_calcModes = modes; }
+
+MP_CalculationScope::MP_CalculationScope(const MP_CalcModes &modes) : m_Modes(modes), m_pOuter(t_calcModes)
+{
+    t_calcModes = &m_Modes;
+    ++t_runningCalculations;
+    ++g_runningCalculations;
+}
+
+MP_CalculationScope::~MP_CalculationScope()
+{
+    --g_runningCalculations;
+    --t_runningCalculations;
+    t_calcModes = m_pOuter;
+}
 
 // ---- Recorded only
 

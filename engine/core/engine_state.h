@@ -216,6 +216,43 @@ float MP_UI_GetVideoDuration();
 void MP_UI_SetVideoResolutionModulo(int modulo);
 int MP_UI_GetVideoResolutionModulo();
 
+// ---- The modes of one calculation
+// A calculation takes the engine-wide modes below when it starts and runs on its own
+// copy: what it changes for itself (a small preview's panorama off, the operator stack's
+// forced processor) no other calculation sees, and a switch the user flips meanwhile is
+// not undone when it ends. The copy is installed on the calculating thread and carried
+// into every task that thread queues; the getters answer from it there, while the
+// setters always write the engine-wide value.
+struct MP_CalcModes {
+    int panoramaMode = 0;
+    int maskGradientMode = 0;
+    int calcForceMode = 0;
+};
+// The modes in force on the calling thread: its calculation's own, else the engine-wide
+// ones; what a calculation starts from.
+MP_CalcModes MP_UI_GetCalcModes();
+// The copy installed on the calling thread, or null.
+MP_CalcModes *MP_UI_GetThreadCalcModes();
+// Installs a copy on the calling thread without counting a calculation (the task queue
+// uses it for the tasks it runs); null removes it.
+void MP_UI_SetThreadCalcModes(MP_CalcModes *modes);
+
+// One calculation on the calling thread for the lifetime of the object: installs its
+// copy of the modes and counts as running for MP_UI_GetBusy. Scopes may nest.
+class MP_CalculationScope
+{
+public:
+    explicit MP_CalculationScope(const MP_CalcModes &modes);
+    ~MP_CalculationScope();
+    MP_CalculationScope(const MP_CalculationScope &) = delete;
+    MP_CalculationScope &operator=(const MP_CalculationScope &) = delete;
+    MP_CalcModes &modes() { return m_Modes; }
+
+private:
+    MP_CalcModes m_Modes;
+    MP_CalcModes *m_pOuter;
+};
+
 // ---- Progress, cancel and busy state
 
 // The progress fraction only rises within a run: f is clamped to 0..1 and stored only
@@ -232,7 +269,9 @@ void MP_UI_SetAbort(int value);
 int MP_UI_GetAbort();
 void MP_UI_SetEscapePressed(int pressed);
 int MP_UI_GetEscapePressed();
-// While not 0 the buffer release operations keep their buffers.
+// Not 0 while a calculation runs on another thread than the caller's: the engine is busy
+// for everyone but the calculation itself, whose own releases go ahead. While not 0 the
+// buffer release operations keep their buffers.
 int MP_UI_GetBusy();
 
 // ---- Values recorded for the application and not read back by the engine

@@ -40,7 +40,19 @@ void addTo(TaskList &list, MP_TaskFunc worker, const TaskFuncParams *task)
     if (MP_UI_GetAbort() != 0)
         return;
     const TaskFuncParams copy = *task;
-    list.append(QtConcurrent::run(QThreadPool::globalInstance(), worker, copy));
+    const MP_CalcModes *own = MP_UI_GetThreadCalcModes();
+    if (!own) {
+        list.append(QtConcurrent::run(QThreadPool::globalInstance(), worker, copy));
+        return;
+    }
+    // The band reads the modes of the calculation that queued it, not the engine-wide ones.
+    list.append(QtConcurrent::run(QThreadPool::globalInstance(), [worker, copy, modes = *own] {
+        MP_CalcModes bandModes = modes;
+        MP_CalcModes *outer = MP_UI_GetThreadCalcModes();
+        MP_UI_SetThreadCalcModes(&bandModes);
+        worker(copy);
+        MP_UI_SetThreadCalcModes(outer);
+    }));
 }
 
 void waitFor(TaskList &list)

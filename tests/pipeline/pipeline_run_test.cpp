@@ -139,6 +139,36 @@ TEST_F(PipelineRun, SmallImagesRunWithoutPanoramaWrap)
     }
 }
 
+TEST_F(PipelineRun, ARunKeepsItsModesAndLeavesTheSwitchesAsTheUserSetThem)
+{
+    // The user flips the panorama switch (and another caller the gradient mask mode)
+    // while a run is under way, as the progress display lets events through: the run
+    // goes on with the modes it started with, and the switches stay as flipped.
+    const struct {
+        int w, h, before, flippedTo, during;
+    } cases[] = {{4, 3, 0, 1, 0}, {4, 3, 1, 0, 0}, {500, 500, 1, 0, 1}, {500, 500, 0, 1, 0}};
+    set.Operators().append(basicTools(0.7f));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << ", " << c.before << " -> " << c.flippedTo);
+        prepare(c.w, c.h);
+        MP_UI_SetPanoramaMode(c.before);
+        MP_UI_SetMaskGradientMode(1);
+        recorder.runs.clear();
+        recorder.onRun = [&c](const KernelRun &) {
+            MP_UI_SetPanoramaMode(c.flippedTo);
+            MP_UI_SetMaskGradientMode(1);
+        };
+        set.Process(c.w, c.h, false);
+        recorder.onRun = nullptr;
+        ASSERT_GE(recorder.runs.size(), 2u);
+        for (const KernelRun &run : recorder.runs)
+            EXPECT_EQ(run.panoramaMode, c.during) << run.name;
+        EXPECT_EQ(MP_UI_GetPanoramaMode(), c.flippedTo);
+        EXPECT_EQ(MP_UI_GetMaskGradientMode(), 1);
+    }
+    MP_UI_SetMaskGradientMode(0);
+}
+
 TEST_F(PipelineRun, GrainOnlyInFullRunsInEqualShares)
 {
     grainOn(3);

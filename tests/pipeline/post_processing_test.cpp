@@ -66,6 +66,13 @@ TEST(PostProcessingSet, OperatorMarks)
     EXPECT_EQ(set.GetOperatorMarks(1), 0x83);
     EXPECT_EQ(set.GetOperatorMarks(2), 0xffff);
 
+    // The geometry record first, then the layer effect: the mark stays.
+    SPPOperator geometryFirst;
+    geometryFirst.Parameters.append(geometry);
+    geometryFirst.Parameters.append(layer);
+    set.Operators().append(geometryFirst);
+    EXPECT_EQ(set.GetOperatorMarks(3), 0x83);
+
     const struct {
         float code;
         uint16_t marks;

@@ -95,6 +95,31 @@ TEST_F(EngineBuffers, EachThreadHasItsOwnScratchBuffer)
     MP_ClearBuffer();
 }
 
+TEST_F(EngineBuffers, EachThreadHasItsOwnMaskSet)
+{
+    // A preview worker's mask operators neither see, resize nor free the set a
+    // calculation of the GUI thread is working with.
+    MP_UI_AllocMaskBuffers(40, 30, 1);
+    uint16_t *mine = MP_UI_GetMaskBuffer();
+    ASSERT_NE(mine, nullptr);
+    const uint16_t *theirsBefore = nullptr;
+    const uint16_t *theirs = nullptr;
+    std::thread other([&] {
+        theirsBefore = MP_UI_GetMaskBuffer();
+        MP_UI_AllocMaskBuffers(400, 300, 0);
+        theirs = MP_UI_GetMaskBuffer();
+        MP_UI_ReleaseMaskBuffers(1);
+        MP_UI_AllocMaskBuffers(8, 8, 1); // freed when the thread ends
+    });
+    other.join();
+    EXPECT_EQ(theirsBefore, nullptr);
+    EXPECT_NE(theirs, nullptr);
+    EXPECT_EQ(MP_UI_GetMaskBuffer(), mine);
+    EXPECT_EQ(MP_UI_GetMaskBufferWidth(), 40);
+    EXPECT_EQ(MP_UI_GetMaskBufferHeight(), 30);
+    EXPECT_TRUE(allValues(mine, 40 * 30, 65535));
+}
+
 TEST_F(EngineBuffers, ScratchBufferOnlyGrows)
 {
     EXPECT_EQ(MP_GetScratchBuffer(0), nullptr);

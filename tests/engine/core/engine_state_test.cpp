@@ -1,9 +1,12 @@
 #include "core/engine_state.h"
+#include "core/task_queue.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <thread>
 
 namespace engine_state_test {
 
@@ -249,6 +252,73 @@ TEST_F(EngineState, SystemQueries)
     EXPECT_EQ(diskFree, -1.0);
     MP_UI_GetDiskSpace(nullptr, &diskTotal, &diskFree);
     EXPECT_EQ(diskTotal, -1.0);
+}
+
+} // namespace engine_state_test
+
+namespace {
+
+std::atomic<int> g_StateTestBandsWithPanorama{0};
+
+void CountPanoramaBand(TaskFuncParams)
+{
+    if (MP_UI_GetPanoramaMode() == 1)
+        ++g_StateTestBandsWithPanorama;
+}
+
+TEST_F(EngineState, ACalculationRunsOnItsOwnModes)
+{
+    MP_UI_SetPanoramaMode(0);
+    MP_UI_SetMaskGradientMode(1);
+    MP_UI_SetCalcForceMode(0);
+    EXPECT_EQ(MP_UI_GetBusy(), 0);
+    {
+        MP_CalcModes modes = MP_UI_GetCalcModes();
+        EXPECT_EQ(modes.maskGradientMode, 1);
+        modes.panoramaMode = 1;
+        modes.maskGradientMode = 0;
+        modes.calcForceMode = 1;
+        MP_CalculationScope calculation(modes);
+        EXPECT_EQ(MP_UI_GetPanoramaMode(), 1);
+        EXPECT_EQ(MP_UI_GetMaskGradientMode(), 0);
+        EXPECT_EQ(MP_UI_GetCalcForceMode(), 1);
+
+        // The bands on the pool see the calculation's modes, also after the user's switch
+        // has changed the engine-wide one.
+        MP_UI_SetPanoramaMode(0);
+        g_StateTestBandsWithPanorama = 0;
+        TaskFuncParams task{};
+        MP_MT_RunRowBands(CountPanoramaBand, &task, 64, 8);
+        EXPECT_EQ(g_StateTestBandsWithPanorama, 8);
+        MP_UI_SetPanoramaMode(1);
+
+        // Another thread sees the engine-wide modes and a busy engine; the calculation
+        // itself does not count as busy for its own releases.
+        int otherPanorama = -1, otherGradient = -1, otherForce = -1, otherBusy = -1;
+        std::thread other([&] {
+            MP_UI_SetPanoramaMode(0);
+            otherPanorama = MP_UI_GetPanoramaMode();
+            otherGradient = MP_UI_GetMaskGradientMode();
+            otherForce = MP_UI_GetCalcForceMode();
+            otherBusy = MP_UI_GetBusy();
+        });
+        other.join();
+        EXPECT_EQ(otherPanorama, 0);
+        EXPECT_EQ(otherGradient, 1);
+        EXPECT_EQ(otherForce, 0);
+        EXPECT_EQ(otherBusy, 1);
+        EXPECT_EQ(MP_UI_GetBusy(), 0);
+        EXPECT_EQ(MP_UI_GetPanoramaMode(), 1);
+    }
+    // Afterwards the engine-wide modes hold again, with the last switch the other thread
+    // made.
+    EXPECT_EQ(MP_UI_GetPanoramaMode(), 0);
+    EXPECT_EQ(MP_UI_GetMaskGradientMode(), 1);
+    EXPECT_EQ(MP_UI_GetCalcForceMode(), 0);
+    int busyAfter = -1;
+    std::thread after([&] { busyAfter = MP_UI_GetBusy(); });
+    after.join();
+    EXPECT_EQ(busyAfter, 0);
 }
 
 } // namespace engine_state_test
