@@ -254,9 +254,7 @@ TEST_F(EngineState, SystemQueries)
     EXPECT_EQ(diskTotal, -1.0);
 }
 
-} // namespace engine_state_test
 
-namespace {
 
 std::atomic<int> g_StateTestBandsWithPanorama{0};
 
