@@ -6,7 +6,7 @@
 #include "postprocessing/post_processing_dock.h"
 
 #include "model/exposure_series.h"
-#include "shell/main_window_hooks.h"
+#include "foundation/main_window_hooks.h"
 
 #include "core/engine_state.h"
 #include "pipeline/post_processing.h"

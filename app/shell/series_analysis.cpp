@@ -1,5 +1,7 @@
 #include "shell/series_analysis.h"
 
+#include <cstddef>
+
 namespace
 {
 

@@ -31,6 +31,7 @@
 
 #include <cstdlib>
 #include <vector>
+#include "support/build_paths.h"
 
 namespace main_window_first_use_test {
 
@@ -51,7 +52,7 @@ protected:
         // The keys the program ships.
         QDir().mkpath(QStringLiteral("settings"));
         QFile::remove(QStringLiteral("settings/shortcuts.ini"));
-        QFile::copy(CShortcutManager::DefaultFilePath(QStringLiteral(QM_PROGRAM_DIR)),
+        QFile::copy(CShortcutManager::DefaultFilePath(TestProgramDir()),
                     QStringLiteral("settings/shortcuts.ini"));
         m_Window = Open();
         Options().Values().autoSafeBox = false;
