@@ -102,7 +102,11 @@ bool HDRMainWindow::WriteProject()
         for (const QString &cause : causes)
             HDRProgressThread::AddMessage(kSaveStep, cause, 2);
         HDRProgressThread::AddMessage(
-            kSaveStep, tr("Das Projekt wurde nicht gespeichert; ein vorher gespeichertes Projekt ist unverändert."), 2);
+            kSaveStep,
+            m_bIsActualProjectUndo
+                ? tr("Der Undo-Punkt wurde nicht gesetzt.")
+                : tr("Das Projekt wurde nicht gespeichert; ein vorher gespeichertes Projekt ist unverändert."),
+            2);
         std::printf("WriteProject: %s failed\n", qPrintable(path));
         std::fflush(stdout);
         return false;
