@@ -6,7 +6,10 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <cstdarg>
 #include <cstdio>
+#include <dlfcn.h>
+#include <mutex>
 #include <optional>
 #include <unistd.h>
 #include <utility>
@@ -151,10 +154,33 @@ bool claimsLoadableSize(FREE_IMAGE_FORMAT format, const QByteArray &path, int fl
     return false;
 }
 
+thread_local CImageLibraryMessages *t_pImageLibraryMessages = nullptr;
+
+// The TIFF library's handler type: module, printf format, arguments.
+using FreeImageTiffHandler = void (*)(const char *, const char *, va_list);
+
+QByteArray tiffMessageText(const char *module, const char *format, va_list arguments)
+{
+    char text[1024];
+    std::vsnprintf(text, sizeof text, format, arguments);
+    return module ? QByteArray(module) + ": " + text : QByteArray(text);
+}
+
+void tiffErrorMessage(const char *module, const char *format, va_list arguments)
+{
+    // Asked for an EXIF tag the library does not define: the tag is simply not there.
+    if (module && qstrcmp(module, "TIFFFieldWithTag") == 0)
+        return;
+    FreeImageOutputMessage(FIF_TIFF, tiffMessageText(module, format, arguments).constData());
+}
+
+void tiffWarningMessage(const char *, const char *, va_list) {}
+
 } // namespace
 
 FIBITMAP *FreeImageLoad(FREE_IMAGE_FORMAT format, const QString &path, int flags)
 {
+    InstallImageLibraryMessages();
     const QByteArray filePath = nativePath(path);
     if (!claimsLoadableSize(format, filePath, flags))
         return nullptr;
@@ -213,4 +239,45 @@ void FreeImageOutputMessage(FREE_IMAGE_FORMAT format, const char *message)
         std::printf("%s Format\n", FreeImage_GetFormatFromFIF(format));
     std::printf("%s\n", message ? message : "");
     std::printf(" ***\n");
+    if (t_pImageLibraryMessages && message)
+        t_pImageLibraryMessages->Add(QString::fromLocal8Bit(message));
+}
+
+void InstallImageLibraryMessages()
+{
+    static std::once_flag installed;
+    std::call_once(installed, [] {
+        FreeImage_SetOutputMessage(&FreeImageOutputMessage);
+        // FreeImage reads TIFF files through the system's TIFF library, whose handlers are
+        // global; looked up at run time, as the program has no use for the library itself.
+        using SetHandler = FreeImageTiffHandler (*)(FreeImageTiffHandler);
+        if (auto setError = reinterpret_cast<SetHandler>(::dlsym(RTLD_DEFAULT, "TIFFSetErrorHandler")))
+            setError(&tiffErrorMessage);
+        if (auto setWarning = reinterpret_cast<SetHandler>(::dlsym(RTLD_DEFAULT, "TIFFSetWarningHandler")))
+            setWarning(&tiffWarningMessage);
+    });
+}
+
+CImageLibraryMessages::CImageLibraryMessages() : m_pOuter(t_pImageLibraryMessages)
+{
+    InstallImageLibraryMessages();
+    t_pImageLibraryMessages = this;
+}
+
+CImageLibraryMessages::~CImageLibraryMessages()
+{
+    t_pImageLibraryMessages = m_pOuter;
+}
+
+void CImageLibraryMessages::Add(const QString &message)
+{
+    // FreeImage's own warnings name what it converts or leaves out of a sound file, except
+    // the one that admits a parsing error.
+    const bool remark = message.startsWith(QLatin1String("Warning:")) &&
+                        !message.contains(QLatin1String("incomplete"), Qt::CaseInsensitive) &&
+                        !message.contains(QLatin1String("corrupt"), Qt::CaseInsensitive);
+    if (!remark)
+        m_Damage << message;
+    if (m_pOuter)
+        m_pOuter->Add(message);
 }

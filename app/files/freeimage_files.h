@@ -5,6 +5,7 @@
 #include <FreeImage.h>
 
 #include <QString>
+#include <QStringList>
 
 // Loads the file with FreeImage's loader for format; null when it cannot be read, or when
 // its header claims more than 715,827,881 pixels (an RGB16 picture of 4 GB). A JPEG
@@ -27,4 +28,34 @@ FREE_IMAGE_FORMAT FreeImageGetFileType(const QString &path, int size = 0);
 FREE_IMAGE_FORMAT FreeImageGetFIFFromFilename(const QString &path);
 
 // FreeImage's diagnostics on standard output, framed by "***"; installed once at start.
+// While a CImageLibraryMessages lives on the calling thread, they are collected there too.
 void FreeImageOutputMessage(FREE_IMAGE_FORMAT format, const char *message);
+
+// Routes the image libraries' messages through FreeImageOutputMessage: FreeImage's own
+// and those of the TIFF library, which would otherwise write to the error output. The
+// TIFF library's warnings, and its complaint about tags it does not know (FreeImage asks
+// for every EXIF tag by number), say nothing about the file and are dropped. Idempotent;
+// FreeImageLoad calls it.
+void InstallImageLibraryMessages();
+
+// Collects what the image libraries report on the constructing thread while it lives
+// (one collector per thread at a time; a nested one collects for both).
+class CImageLibraryMessages
+{
+public:
+    CImageLibraryMessages();
+    ~CImageLibraryMessages();
+    CImageLibraryMessages(const CImageLibraryMessages &) = delete;
+    CImageLibraryMessages &operator=(const CImageLibraryMessages &) = delete;
+
+    // The messages that mean the file read is damaged (a truncated JPEG, a strip of a TIFF
+    // that cannot be read, ...), in order; the libraries' remarks on what they convert or
+    // leave out are not among them.
+    QStringList Damage() const { return m_Damage; }
+
+    void Add(const QString &message);
+
+private:
+    CImageLibraryMessages *m_pOuter = nullptr;
+    QStringList m_Damage;
+};

@@ -39,6 +39,9 @@ constexpr SOutputFormat kOutputFormats[] = {
      QT_TRANSLATE_NOOP("HDRMainWindow", "wird als 8-Bit .png gespeichert.")},
     {".jpg", EDepth::Bits8, FIF_JPEG, nullptr, true,
      QT_TRANSLATE_NOOP("HDRMainWindow", "wird als 8-Bit .jpg gespeichert.")},
+    // The long form that many programs write; the file keeps the name it was given.
+    {".jpeg", EDepth::Bits8, FIF_JPEG, nullptr, true,
+     QT_TRANSLATE_NOOP("HDRMainWindow", "wird als 8-Bit .jpg gespeichert.")},
     {".tiff", EDepth::Bits16, FIF_TIFF, nullptr, true,
      QT_TRANSLATE_NOOP("HDRMainWindow", "wird als 16-Bit .tiff gespeichert.")},
     {".png", EDepth::Bits16, FIF_PNG, nullptr, false,
@@ -135,6 +138,18 @@ void reportFileError(const QString &path)
                                       path + QLatin1Char(' ') +
                                       QCoreApplication::translate("HDRMainWindow", "konnte nicht erstellt werden"),
                                   2);
+}
+
+// A name whose extension no format claims would otherwise leave the user waiting for a
+// file that never appears.
+void reportUnknownFormat(const QString &path)
+{
+    reportFileError(path);
+    HDRProgressThread::AddMessage(
+        ProgressSteps::kSaveImage,
+        QCoreApplication::translate("HDRMainWindow",
+                                    "Die Dateiendung nennt kein Bildformat, das gespeichert werden kann."),
+        2);
 }
 
 void reportOutOfMemory()
@@ -264,14 +279,21 @@ bool finishSave(bool saved, const QString &path)
 
 } // namespace
 
+bool IsWritableImagePath(const QString &path)
+{
+    return findFormat(path) != nullptr;
+}
+
 bool SaveImage(const QString &path, const uint16_t *image, int quality, bool hdrSource, const float *preparedFloat,
                int width, int height, const QString &masterPath, const SCropCaptionScale *crop,
                IImageWriterSeries *series)
 {
     MP_ClearBuffer();
     const SOutputFormat *format = findFormat(path);
-    if (!format)
+    if (!format) {
+        reportUnknownFormat(path);
         return false;
+    }
     if (!image || width < 1 || height < 1) {
         reportFileError(path);
         return false;

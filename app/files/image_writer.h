@@ -1,11 +1,12 @@
 #pragma once
 // The one image writer: every image the program produces leaves through SaveImage. The
 // extension of the target path alone chooses bit depth, format and save flags:
-//   8 bits:  ".tif", ".jpg", and ".pn8" (stored as an 8-bit PNG under ".png");
+//   8 bits:  ".tif", ".jpg" (also ".jpeg"), and ".pn8" (stored as an 8-bit PNG under ".png");
 //   16 bits: ".tiff", ".png", ".jp2", ".ppm";
 //   32 bits: ".hdr", ".exr", ".pfm", and ".tif32" (a float TIFF stored under ".tif").
-// Extensions are compared in lower case; any other extension writes nothing. Outcome and
-// failures go to progress step 4 of the running progress service.
+// Extensions are compared in lower case; any other extension writes nothing and is
+// reported as a file error. Outcome and failures go to progress step 4 of the running
+// progress service.
 
 #include "files/crop_caption_stage.h"
 
@@ -44,6 +45,9 @@ public:
 bool SaveImage(const QString &path, const uint16_t *image, int quality, bool hdrSource, const float *preparedFloat,
                int width, int height, const QString &masterPath, const SCropCaptionScale *crop,
                IImageWriterSeries *series = nullptr);
+
+// Whether the path ends in an extension that SaveImage writes (letter case ignored).
+bool IsWritableImagePath(const QString &path);
 
 // Writes a ready FIT_RGBF bitmap (it stays the caller's) as ".hdr", ".exr", ".tif32"
 // (LZW, stored under ".tif") or ".pfm", without metadata; other extensions write nothing.

@@ -123,6 +123,9 @@ public:
     // unloaded and reported. Sends usage events unless in batch mode. Every bitmap read is
     // taken over or unloaded before it returns.
     void LoadFiles(VecSExp &files);
+    // The last LoadFiles' reports of files that were taken although the image libraries
+    // found them damaged ("name: message"), so that the window can let the user decide.
+    QStringList m_DamagedFileReports;
     // Adds one loaded image: refused (and unloaded) while the series holds exactly one
     // exposure, when it has no pixels, when it is the first and below 500 pixels on a
     // side, or when it is a later one of another size than the series. True when the
@@ -233,6 +236,9 @@ public:
     // reported (IProject::ReportLoadProblem) and left out: an exposure without its image
     // is not added, one whose de-ghost plane is lost keeps a plane of zeros.
     void LoadProject(QSettings *projectSettings, QString dataFolderPath) override;
+    // Whether the project names an image of a size a series holds and its data folder
+    // holds that image whole; reads no pixels and reports nothing.
+    static bool ProjectHoldsImage(const QSettings &projectSettings, const QString &dataFolderPath);
 
     // A file base name from the names of the loaded exposures: the first name, then "_"
     // and what each further name adds to their common beginning; longer than maxLength,
@@ -259,7 +265,9 @@ public:
     // kept between a smaller side of 500.25 pixels and 715.827881 million pixels; or to
     // exactly width x height when both are > 0 (no bounds then). The same handle comes back
     // when the size stays (within a pixel) or the rescale fails; otherwise the new one, with
-    // the metadata of the old, which is unloaded. Null stays null.
+    // the metadata of the old, which is unloaded. Null stays null. An image too long and
+    // thin for both bounds to hold (a smaller side below 500 after them) is unloaded
+    // unscaled, and null comes back.
     static FIBITMAP *RescaleImage(FIBITMAP *bitmap, float factor, int width, int height);
     // The size of the small preview developed while a slider is dragged: the input scaled
     // down in steps of 0.1 % to the last size whose sides are still above 160 x 120. Writes

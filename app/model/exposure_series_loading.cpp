@@ -85,6 +85,7 @@ void CExposureSeries::LoadFiles(VecSExp &files)
     }
     const qsizetype countBefore = m_Exposures.size();
     const qsizetype n = files.size();
+    m_DamagedFileReports.clear();
     const bool log = MP_UI_GetLogOutput() != 0;
     const bool batch = MP_UI_GetBatchMode() != 0;
     IPostProcessingHost &host = PP_Host();
@@ -128,16 +129,27 @@ void CExposureSeries::LoadFiles(VecSExp &files)
         }
         const bool toFixedSize = fixedWidth > 0 && fixedHeight > 0 && quotient >= 0.5f && quotient <= 2.0f &&
                                  std::fabs(fixedAspect - aspect) < 0.25f;
+        const bool read = bitmap != nullptr;
         bitmap = RescaleImage(bitmap, -1.0f, toFixedSize ? fixedWidth : -1, toFixedSize ? fixedHeight : -1);
+        if (read && !bitmap)
+            HDRProgressThread::AddMessage(ProgressSteps::kLoadImage,
+                                          FileNameFromPath(entry.strFilePath) + QStringLiteral(": ") +
+                                              tr("Das Bild ist für seine Länge zu schmal."),
+                                          2);
         entry.pBitmap = bitmap;
         if (fixedWidth < 0 && fixedHeight < 0 && bitmap) {
             fixedWidth = int(FreeImage_GetWidth(bitmap));
             fixedHeight = int(FreeImage_GetHeight(bitmap));
         }
         entry.fPreviewLuminance = r < loader.m_vPreviewLuminances.size() ? loader.m_vPreviewLuminances[r] : -1.0f;
+        const QStringList damage = r < loader.m_vDamage.size() ? loader.m_vDamage[r] : QStringList();
         ++r;
         const qsizetype countNow = m_Exposures.size();
-        if (AddExposure(entry)) {
+        const bool full = AddExposure(entry);
+        if (m_Exposures.size() > countNow)
+            for (const QString &message : damage)
+                m_DamagedFileReports << FileNameFromPath(entry.strFilePath) + QStringLiteral(": ") + message;
+        if (full) {
             // Said once: AddExposure has said it when it refused the file itself, and
             // nothing is refused when this was the last file.
             if (m_Exposures.size() > countNow && r < loader.m_vBitmaps.size())

@@ -123,6 +123,22 @@ void CExposureSeries::SaveProject(QSettings *projectSettings, QString dataFolder
     std::fflush(stdout);
 }
 
+bool CExposureSeries::ProjectHoldsImage(const QSettings &projectSettings, const QString &dataFolderPath)
+{
+    bool countRead = false, widthRead = false, heightRead = false;
+    const uint count = projectSettings.value(QStringLiteral("ExposureSeries/Size")).toUInt(&countRead);
+    const uint width = projectSettings.value(QStringLiteral("ExposureSeries/Width")).toUInt(&widthRead);
+    const uint height = projectSettings.value(QStringLiteral("ExposureSeries/Height")).toUInt(&heightRead);
+    const uint64_t pixels = uint64_t(width) * height;
+    if (!countRead || !widthRead || !heightRead || count == 0 || pixels == 0 || pixels > kMaxPixels)
+        return false;
+    // The reader's rule: a synthetic exposure keeps no image of its own.
+    if (projectSettings.value(ExposureKey(0, "Synthetic"), false).toBool())
+        return false;
+    const QString imageFile = IProject::DataFilePath(dataFolderPath, DataFileName("CMap", 0));
+    return !imageFile.isEmpty() && StoredBufferLength(imageFile, pixels * 6) == pixels * 6;
+}
+
 void CExposureSeries::LoadProject(QSettings *projectSettings, QString dataFolderPath)
 {
     HDRProgressThread::AddMessage(ProgressSteps::kLoadProject, tr("Lade Projektdatei."), 0);

@@ -18,6 +18,8 @@ namespace
 
 constexpr float kSmallestSide = 500.25f;
 constexpr double kLargestMegapixels = 715.827881;
+// The smallest side a series takes (its loader refuses anything below).
+constexpr float kSmallestUsableSide = 500.0f;
 
 FREE_IMAGE_FILTER ScaleFilter(int method)
 {
@@ -58,6 +60,13 @@ FIBITMAP *CExposureSeries::RescaleImage(FIBITMAP *bitmap, float factor, int widt
     if (width > 0 && height > 0) {
         w = float(width);
         h = float(height);
+    } else if (std::min(w, h) < kSmallestUsableSide) {
+        // So long and thin that the pixel bound undid the side bound: the series could
+        // not take the result, and making it first would cost gigabytes (1 x 65535
+        // pixels would become about 104 x 6.8 million).
+        std::printf("Image refused: %u,%u -> %f,%f\n", oldWidth, oldHeight, double(w), double(h));
+        FreeImage_Unload(bitmap);
+        return nullptr;
     }
     if (std::fabs(float(oldWidth) - w) < 1.0f && std::fabs(float(oldHeight) - h) < 1.0f)
         return bitmap;

@@ -3,6 +3,7 @@
 #include "model/exposure.h"
 #include "model/raw_import_settings.h"
 
+#include "files/freeimage_files.h"
 #include "files/image_file_reading.h"
 #include "foundation/progress_service.h"
 
@@ -52,7 +53,13 @@ void CLoadThread::run()
                         double(m_fPreviewLuminance));
     }
     const double stamp = MP_GetTimeStamp();
-    FIBITMAP *bitmap = LoadImageOfFormat(format, m_strFilePath);
+    FIBITMAP *bitmap = nullptr;
+    {
+        const CImageLibraryMessages messages;
+        bitmap = LoadImageOfFormat(format, m_strFilePath);
+        if (bitmap)
+            m_Damage = messages.Damage();
+    }
     if (log)
         std::printf("%8.2f ms       Load: %s\n", MP_GetElapsedMs(stamp), path.constData());
     m_pBitmap = AutoRotateByExif(bitmap);
@@ -99,6 +106,7 @@ void CImageLoader::Run()
     for (CLoadThread *thread : m_vThreads) {
         m_vBitmaps.push_back(thread ? thread->m_pBitmap : nullptr);
         m_vPreviewLuminances.push_back(thread ? thread->m_fPreviewLuminance : -1.0f);
+        m_vDamage.push_back(thread ? thread->m_Damage : QStringList());
     }
     DeleteThreads();
 }

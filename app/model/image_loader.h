@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QString>
+#include <QStringList>
 #include <QThread>
 
 #include <vector>
@@ -31,6 +32,9 @@ public:
     FIBITMAP *m_pBitmap = nullptr;
     // Mean luminance 0..1 of a RAW file's embedded preview; -1 when not measured.
     float m_fPreviewLuminance = -1.0f;
+    // What the image libraries said of a file that read only in part (its bitmap holds
+    // what could be read); empty for a sound file.
+    QStringList m_Damage;
 
 protected:
     void run() override;
@@ -63,4 +67,5 @@ public:
     std::vector<CLoadThread *> m_vThreads;
     std::vector<FIBITMAP *> m_vBitmaps;
     std::vector<float> m_vPreviewLuminances;
+    std::vector<QStringList> m_vDamage;
 };

@@ -115,7 +115,7 @@ int main(int argc, char **argv)
     std::printf("QSysInfo::WindowsVersion: %d\n", 0);
 
     StartEngine(programFolder);
-    FreeImage_SetOutputMessage(&FreeImageOutputMessage);
+    InstallImageLibraryMessages();
     const bool openCLFailed = SetUpCalculationModes(programFolder);
     std::printf("Argc: %d Argv: %s\n", argc, qPrintable(argumentText));
     registerProjectFileType();

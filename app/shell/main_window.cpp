@@ -16,6 +16,7 @@
 #include "foundation/application_cursors.h"
 #include "foundation/desktop_queries.h"
 #include "foundation/dock_widgets.h"
+#include "foundation/program_state.h"
 #include "model/exposure_series.h"
 
 #include <QApplication>
@@ -114,6 +115,9 @@ HDRMainWindow::~HDRMainWindow()
     if (g_pHDRStatistic == m_pHDRStatistic.get())
         g_pHDRStatistic = nullptr;
     g_pMainWindow = nullptr;
+    // The mode belonged to this window's hand-over.
+    if (IsFilterPluginMode())
+        CProgramState::Instance()->m_bFilterPluginMode = false;
 }
 
 bool HDRMainWindow::addStatistic(const QString &counter, int amount)

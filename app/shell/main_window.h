@@ -235,6 +235,9 @@ public:
     void CleanupHistoryEntries();
     // After a load: an image entry once the series has a master image with a width.
     void RecordLoadInHistory();
+    // Asks whether files that read only in part ("name: message" each) are loaded all the
+    // same; true for yes.
+    bool AcceptDamagedImage(const QStringList &reports);
     // Loads a chosen entry (its images as a new series, or its project) without recording it.
     void LoadHistoryEntry(const QString &entryPath);
     static constexpr int kHistoryProjectLimit = 100;
@@ -303,6 +306,9 @@ public:
     void SetExampleProjectOpen(bool open) { m_bExampleProject = open; }
     // Types 0 to 5; any other shows nothing.
     void ShowFilterPluginRefusal(int type);
+    // The plug-in type of the hand-over, and with it the program state's filter plug-in
+    // flag that the series' size rule reads.
+    void SetPluginType(const QString &pluginType);
 
     // ---- Calculation control
     // Dock layout of work stage 1 to 4; any other mode hides the work docks.
@@ -415,8 +421,13 @@ public:
     // of the user folder, with its preview, thumbnail and caption. The window's project
     // path and modified mark stay as they were.
     void WriteUndoPoint();
-    // Replaces the document by the point of the level; the points stay as they are.
-    void LoadUndoPoint(int level);
+    // Replaces the document by the point of the level; the points stay as they are. A
+    // point that cannot be read leaves the document as it was (the user is told); false
+    // when the document was not replaced.
+    bool LoadUndoPoint(int level);
+    // Whether the point's project is there, of a format this program reads, and holds
+    // its image data whole: what loading needs before it empties the document.
+    bool UndoPointReadable(int level) const;
     // A negative level becomes -1 (no point); the get-undo command follows the level.
     void SetUndoLevel(int level);
     int GetUndoLevel() const { return m_iUndoLevel; }
@@ -729,7 +740,7 @@ private:
     // The series' proposed file name (at most 30 characters), else "MyImage" translated.
     QString ResultBaseName() const;
     // The path with the selected filter's first extension appended, unless it already
-    // ends in one of the filter's extensions.
+    // ends in one of the filter's extensions or in another one that the writer knows.
     static QString PathWithFilterExtension(const QString &path, const QString &selectedFilter);
     // ---- Save dialogs
     // The image save dialog of the secondary pictures; sourceFolderFirst: during a

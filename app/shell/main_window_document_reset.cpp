@@ -9,6 +9,7 @@
 #include "projects/timeline_dock.h"
 
 #include "model/exposure_series.h"
+#include "options/options_model.h"
 #include "postprocessing/gradient_window.h"
 #include "postprocessing/grain_default_window.h"
 #include "postprocessing/post_processing_dock.h"
@@ -148,10 +149,26 @@ bool HDRMainWindow::ResetDocument(bool askSave)
     m_bExampleProject = false;
     m_sSourcePath.clear();
     m_sExportImage.clear();
-    m_sPluginType.clear();
+    SetPluginType(QString());
     m_sImportPath.clear();
     m_sExportPath.clear();
     SetImportApplication(QStringLiteral("none"), QString());
+    // Grain and virtual detail are settings of one picture: with the options' resets on
+    // (the default), the next picture starts without the last one's.
+    Step("Reset Areas", [this] {
+        if (!m_pPostProcessingDockWidget)
+            return;
+        const OptionValues *options = m_pOptionsModel ? &m_pOptionsModel->Values() : nullptr;
+        if (options && options->resetGrainEngine) {
+            m_pPostProcessingDockWidget->resetGrainQuality();
+            m_pPostProcessingDockWidget->resetGrainSpace();
+            m_pPostProcessingDockWidget->resetGrainAnalog();
+            m_pPostProcessingDockWidget->resetGrainFraktal();
+        }
+        m_pPostProcessingDockWidget->updateGrainControls();
+        if (options && options->resetVirtualDetail)
+            m_pPostProcessingDockWidget->resetVirtualDetail();
+    });
     m_bFitToScreenPending = true;
     if (m_pPresetsDockWidget)
         m_pPresetsDockWidget->resetSearchControls();

@@ -88,7 +88,7 @@ bool HDRMainWindow::LoadHandOverFile(const QString &path, bool allowFilterPlugin
     // Set before the load, which a filter plug-in's file may pass only while the window
     // is in filter plug-in mode.
     const QString previousType = m_sPluginType;
-    m_sPluginType = file.pluginType;
+    SetPluginType(file.pluginType);
     if (filterPlugin)
         ReportUsageEvent(QStringLiteral("0002_StartAsFilterPlugin"));
     if (file.sourceApplication == QLatin1String("Lightroom"))
@@ -97,7 +97,7 @@ bool HDRMainWindow::LoadHandOverFile(const QString &path, bool allowFilterPlugin
     if (!loadExposureLatitude(file.imagePaths, true)) {
         // The loader has said what failed. Without the images there is nothing to send
         // back: the window stays as it was.
-        m_sPluginType = previousType;
+        SetPluginType(previousType);
         UpdateWindowTitle();
         return false;
     }

@@ -114,10 +114,17 @@ void HDRMainWindow::SetPluginHandOver(const QString &sourcePath, const QString &
                                       const QString &exportImage, const QString &exportPath)
 {
     m_sSourcePath = sourcePath;
-    m_sPluginType = pluginType;
+    SetPluginType(pluginType);
     m_sExportImage = exportImage;
     m_sExportPath = exportPath;
     UpdateWindowTitle();
+}
+
+void HDRMainWindow::SetPluginType(const QString &pluginType)
+{
+    m_sPluginType = pluginType;
+    // The host gets its picture back at the size it sent: loading must not rescale it.
+    CProgramState::Instance()->m_bFilterPluginMode = IsFilterPluginMode();
 }
 
 void HDRMainWindow::ShowFilterPluginRefusal(int type)

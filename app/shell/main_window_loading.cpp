@@ -20,6 +20,7 @@
 
 #include "core/engine_state.h"
 #include "files/image_file_reading.h"
+#include "foundation/dialog_bases.h"
 #include "foundation/dock_widgets.h"
 #include "foundation/progress_service.h"
 #include "pipeline/post_processing.h"
@@ -188,6 +189,19 @@ bool HDRMainWindow::loadExposureLatitudeVecSExp(VecSExp &vSExp, bool bForceNewPr
     // exposure: a list of unusable files leaves the document as it was. The new series is
     // prepared with the RAW development settings' de-ghosting.
     CExposureSeries *previous = m_pExposureSeries;
+    // Computing the new series marks the window's document as changed; a series that is
+    // not taken leaves the mark and the count of results as they were.
+    const bool keptModified = HasUnsavedChanges();
+    const int keptChangeCount = m_iChangeCount;
+    const auto dropSeries = [&](std::unique_ptr<CExposureSeries> &series) {
+        series.reset();
+        // The new series was the current one while it loaded.
+        g_pCurrentExposureSeries = previous;
+        SetCommandEnabled(saveProjectAct, keptModified);
+        m_iChangeCount = keptChangeCount;
+        UpdateWindowTitle();
+        return false;
+    };
     if (m_pHDROperatorDock)
         m_pHDROperatorDock->SetDeGhostValuesFromRAWDevelopment();
     auto series = std::make_unique<CExposureSeries>();
@@ -201,23 +215,22 @@ bool HDRMainWindow::loadExposureLatitudeVecSExp(VecSExp &vSExp, bool bForceNewPr
         series->StoreCalculationState();
         series->LoadFiles(vSExp);
     });
-    if (series->m_Exposures.isEmpty()) {
-        series.reset();
-        // The new series was the current one while it loaded.
-        g_pCurrentExposureSeries = previous;
-        return false;
-    }
+    // A file the libraries found damaged loads as far as it could be read (a cut JPEG
+    // ends in grey): only the user can say whether that picture is worth working on.
+    if (series->m_Exposures.isEmpty() ||
+        (!series->m_DamagedFileReports.isEmpty() && !AcceptDamagedImage(series->m_DamagedFileReports)))
+        return dropSeries(series);
     if (previous) {
+        // The save question is about the work being replaced, not about the new series.
+        SetCommandEnabled(saveProjectAct, keptModified);
+        m_iChangeCount = keptChangeCount;
         if (m_pCompareDock)
             m_pCompareDock->SetUpdateLocked(true, false);
         const bool reset = resetProject();
         if (m_pCompareDock)
             m_pCompareDock->SetUpdateLocked(false, false);
-        if (!reset) {
-            series.reset();
-            g_pCurrentExposureSeries = previous;
-            return false;
-        }
+        if (!reset)
+            return dropSeries(series);
     }
     addStatistic(QStringLiteral("m_iRawDevMotiv0"), 1);
     m_bFitToScreenPending = true;
@@ -225,6 +238,20 @@ bool HDRMainWindow::loadExposureLatitudeVecSExp(VecSExp &vSExp, bool bForceNewPr
     SetupViewsAfterLoad(false, false);
     RecordLoadInHistory();
     return true;
+}
+
+bool HDRMainWindow::AcceptDamagedImage(const QStringList &reports)
+{
+    HDRMessageBox question(this, QMessageBox::Warning, tr("Beschädigte Bilddatei"),
+                           tr("Die Bilddatei ist beschädigt und konnte nur teilweise gelesen werden:") +
+                               QStringLiteral("\n\n") + reports.join(QLatin1Char('\n')) + QStringLiteral("\n\n") +
+                               tr("Das unvollständige Bild trotzdem laden?"),
+                           tr("Ja"), tr("Nein"));
+    question.setStyleSheet(MP_UI_GetScreenWidth() >= 3840
+                               ? QStringLiteral("QPushButton{min-width:110px; min-height: 30px}")
+                               : QStringLiteral("QPushButton{min-width:80px; min-height: 20px}"));
+    question.exec();
+    return question.IsYesClicked();
 }
 
 void HDRMainWindow::RecordLoadInHistory()

@@ -100,7 +100,11 @@ bool HDRMainWindow::WriteProject()
         for (const QString &cause : causes)
             HDRProgressThread::AddMessage(ProgressSteps::kSaveProject, cause, 2);
         HDRProgressThread::AddMessage(
-            ProgressSteps::kSaveProject, tr("Das Projekt wurde nicht gespeichert; ein vorher gespeichertes Projekt ist unverändert."), 2);
+            ProgressSteps::kSaveProject,
+            m_bIsActualProjectUndo
+                ? tr("Der Undo-Punkt wurde nicht gesetzt.")
+                : tr("Das Projekt wurde nicht gespeichert; ein vorher gespeichertes Projekt ist unverändert."),
+            2);
         std::printf("WriteProject: %s failed\n", qPrintable(path));
         std::fflush(stdout);
         return false;

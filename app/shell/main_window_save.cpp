@@ -136,6 +136,9 @@ bool HDRMainWindow::WriteResultImage(QString FilePath, bool bSendTo)
         const QString start = folder.isEmpty() ? name : folder + QLatin1Char('/') + name;
         FilePath = QFileDialog::getSaveFileName(this, tr("Ergebnisbild speichern"), start, m_sSaveImageFileFilter,
                                                 &filter);
+        // A name typed without an ending the writer knows gets the chosen filter's.
+        if (!FilePath.isEmpty())
+            FilePath = PathWithFilterExtension(FilePath, filter);
         if (!FilePath.isEmpty() && resultsFolder.isEmpty() && !bSendTo)
             SetLastDialogPath(FilePath, CFileDialogMemory::DefaultKey(), true);
     }

@@ -50,6 +50,10 @@ QString HDRMainWindow::ResultBaseName() const
 
 QString HDRMainWindow::PathWithFilterExtension(const QString &path, const QString &selectedFilter)
 {
+    // A typed extension that the writer knows chooses the format itself (".jpeg", or a
+    // 32-bit format that has no entry in the list).
+    if (IsWritableImagePath(path))
+        return path;
     // The patterns of the filter, "(*.tif)" or "(*.tif32 *.tif)".
     static const QRegularExpression pattern(QStringLiteral("\\*(\\.[A-Za-z0-9]+)"));
     QString first;

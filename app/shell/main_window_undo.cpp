@@ -5,6 +5,7 @@
 
 #include "shell/main_window.h"
 
+#include "projects/project_files.h"
 #include "projects/timeline_dock.h"
 #include "projects/undo_points.h"
 
@@ -24,6 +25,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QSettings>
 
@@ -104,9 +106,8 @@ void HDRMainWindow::LoadTimelineEntry(int level)
     // Work done since the last point is kept as a point of its own first.
     if (m_iChangeCount > 3)
         WriteUndoPoint();
-    if (level < 0)
+    if (level < 0 || !LoadUndoPoint(level))
         return;
-    LoadUndoPoint(level);
     if (m_pTimelineDock) {
         m_pTimelineDock->resetLabelHighlights();
         m_pTimelineDock->HighlightEntry(level);
@@ -175,6 +176,7 @@ void HDRMainWindow::WriteUndoPoint()
     const int keptUndoSave = MP_UI_GetUndoSave();
     MP_UI_SetUndoSave(0);
 
+    const int keptChangeCount = m_iChangeCount;
     SetUndoLevel(m_iUndoLevel + 1);
     const int level = m_iUndoLevel;
     m_iChangeCount = 2;
@@ -188,12 +190,25 @@ void HDRMainWindow::WriteUndoPoint()
     const int keptMultiThread = MP_UI_GetMultiThreadCompression();
     MP_UI_SetCompression(1);
     MP_UI_SetMultiThreadCompression(1);
-    WriteProject();
+    const bool written = WriteProject();
     MP_UI_SetCompression(keptCompression);
     MP_UI_SetMultiThreadCompression(keptMultiThread);
 
-    SetCommandEnabled(getUndoAct, true);
     SetCommandEnabled(saveProjectAct, keptModified);
+    if (!written) {
+        // A point that could not be read back must not be offered: taking it would empty
+        // the document. The writer has told the user why.
+        removeDir(folder);
+        SetUndoLevel(level - 1);
+        m_iChangeCount = keptChangeCount;
+        m_bIsActualProjectUndo = false;
+        MP_UI_SetUndoSave(keptUndoSave);
+        m_sProjectPath = keptPath;
+        UpdateWindowTitle();
+        SyncTimelineAction();
+        return;
+    }
+    SetCommandEnabled(getUndoAct, true);
 
     int sourceWidth = 0, sourceHeight = 0;
     const uint16_t *source = GetCurrentImage(&sourceWidth, &sourceHeight);
@@ -261,8 +276,26 @@ void HDRMainWindow::WriteUndoPoint()
     SyncTimelineAction();
 }
 
-void HDRMainWindow::LoadUndoPoint(int level)
+bool HDRMainWindow::UndoPointReadable(int level) const
 {
+    const SProjectPaths paths = ProjectPathsFor(UndoPoints::ProjectPath(m_sUserDataPath, level));
+    if (!QFileInfo(paths.projectFile).isFile() || !QFileInfo(paths.dataFolder).isDir())
+        return false;
+    const QSettings settings(paths.projectFile, QSettings::IniFormat);
+    return settings.status() == QSettings::NoError &&
+           CheckProjectCompatibility(ReadProjectHeader(settings)) == EProjectCompatibility::Compatible &&
+           CExposureSeries::ProjectHoldsImage(settings, paths.dataFolder);
+}
+
+bool HDRMainWindow::LoadUndoPoint(int level)
+{
+    // Loading empties the document first: a point that cannot give it back is refused
+    // while the document is still there.
+    if (!UndoPointReadable(level)) {
+        ShowProjectRefusal(tr("Der Undo-Punkt ist unvollständig und kann nicht geladen werden. Das Bild bleibt "
+                              "unverändert."));
+        return false;
+    }
     const bool keptModified = HasUnsavedChanges();
     const QString keptPath = m_sProjectPath;
     const QString path = UndoPoints::ProjectPath(m_sUserDataPath, level);
@@ -272,6 +305,13 @@ void HDRMainWindow::LoadUndoPoint(int level)
     MP_UI_SetCompression(1);
     const int keptLevel = m_iUndoLevel;
     const bool keptExample = m_bExampleProject;
+    // The reset empties the plug-in hand-over; the result must still go back to the host.
+    const QString keptApplication = m_sImportApplication;
+    const QString keptPluginType = m_sPluginType;
+    const QString keptSourcePath = m_sSourcePath;
+    const QString keptExportImage = m_sExportImage;
+    const QString keptImportPath = m_sImportPath;
+    const QString keptExportPath = m_sExportPath;
 
     m_bLoadingUndoPoint = true;
     if (m_pCompareDock)
@@ -280,7 +320,11 @@ void HDRMainWindow::LoadUndoPoint(int level)
     if (m_pCompareDock)
         m_pCompareDock->SetUpdateLocked(false, false);
     m_bLoadingUndoPoint = false;
+    const bool loaded = m_pExposureSeries != nullptr;
 
+    m_sImportPath = keptImportPath;
+    SetPluginHandOver(keptSourcePath, keptPluginType, keptExportImage, keptExportPath);
+    SetImportApplication(keptApplication, keptPluginType);
     SetUndoLevel(keptLevel);
     MP_UI_SetCompression(keptCompression);
     MP_UI_SetAskSaveProject(keptAsk);
@@ -295,6 +339,7 @@ void HDRMainWindow::LoadUndoPoint(int level)
     if (m_pTimelineDock)
         m_pTimelineDock->UpdateTitle();
     SyncTimelineAction();
+    return loaded;
 }
 
 void HDRMainWindow::getUndo()
@@ -302,8 +347,9 @@ void HDRMainWindow::getUndo()
     if (m_iUndoLevel < 0)
         return;
     const int level = m_iUndoLevel;
-    LoadUndoPoint(level);
-    RemoveUndoPoint(level);
+    // A point that did not load stays, so that nothing of it is lost.
+    if (LoadUndoPoint(level))
+        RemoveUndoPoint(level);
 }
 
 int HDRMainWindow::CountUndoPointsToRemove(int maxLevels, double minFreeGB) const

@@ -551,6 +551,10 @@ The full report is in %9</translation>
         <source>Jedes 50-te Bild</source>
         <translation>Every 50th image</translation>
     </message>
+    <message>
+        <source>Das Bild ist für seine Länge zu schmal.</source>
+        <translation>The image is too narrow for its length.</translation>
+    </message>
 </context>
 <context>
     <name>CExternalProgramChooser</name>
@@ -2379,6 +2383,30 @@ The full report is in %9</translation>
     <message>
         <source>Das RAW-Modul ist in dieser Version nicht verfügbar.</source>
         <translation>The RAW module is not available in this version.</translation>
+    </message>
+    <message>
+        <source>Die Dateiendung nennt kein Bildformat, das gespeichert werden kann.</source>
+        <translation>The file extension names no image format that can be saved.</translation>
+    </message>
+    <message>
+        <source>Beschädigte Bilddatei</source>
+        <translation>Damaged image file</translation>
+    </message>
+    <message>
+        <source>Die Bilddatei ist beschädigt und konnte nur teilweise gelesen werden:</source>
+        <translation>The image file is damaged and could only be read in part:</translation>
+    </message>
+    <message>
+        <source>Das unvollständige Bild trotzdem laden?</source>
+        <translation>Load the incomplete image anyway?</translation>
+    </message>
+    <message>
+        <source>Der Undo-Punkt wurde nicht gesetzt.</source>
+        <translation>The undo point was not set.</translation>
+    </message>
+    <message>
+        <source>Der Undo-Punkt ist unvollständig und kann nicht geladen werden. Das Bild bleibt unverändert.</source>
+        <translation>The undo point is incomplete and cannot be loaded. The image stays as it is.</translation>
     </message>
 </context>
 <context>

@@ -167,7 +167,7 @@ TEST_F(ImageWriter, ExtensionChoosesTheFormatWhateverItsCase)
         FREE_IMAGE_TYPE type;
     } cases[] = {
         {"a.TIF", "a.TIF", FIT_BITMAP},       {"b.Tiff", "b.Tiff", FIT_RGB16}, {"c.Tif32", "c.tif", FIT_RGBF},
-        {"undo.PN8", "undo.png", FIT_BITMAP}, {"d.bmp", "", FIT_UNKNOWN},      {"e.jpeg", "", FIT_UNKNOWN},
+        {"undo.PN8", "undo.png", FIT_BITMAP}, {"d.bmp", "", FIT_UNKNOWN},      {"e.JPEG", "e.JPEG", FIT_BITMAP},
     };
     for (const Case &c : cases) {
         const QStringList before = folderEntries(m_Folder.path());
@@ -177,6 +177,12 @@ TEST_F(ImageWriter, ExtensionChoosesTheFormatWhateverItsCase)
         if (!*c.stored) {
             EXPECT_EQ(folderEntries(m_Folder.path()), before) << c.name;
             EXPECT_TRUE(messages.Texts(0).isEmpty()) << c.name;
+            const auto tr = [](const char *text) { return QCoreApplication::translate("HDRMainWindow", text); };
+            EXPECT_EQ(messages.Texts(2),
+                      (QStringList{tr("Dateifehler:") + QLatin1Char(' ') + path(QLatin1String(c.name)) +
+                                       QLatin1Char(' ') + tr("konnte nicht erstellt werden"),
+                                   tr("Die Dateiendung nennt kein Bildformat, das gespeichert werden kann.")}))
+                << c.name;
             continue;
         }
         const Bitmap back = loadByContent(path(QLatin1String(c.stored)));

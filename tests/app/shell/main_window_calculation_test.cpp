@@ -149,12 +149,15 @@ protected:
     }
 
     // Saves through the dialog: records what it offers, then picks the path.
-    void SaveThroughDialog(const QString &path)
+    // Types the path into the save dialog, with the filter chosen first when one is given.
+    void SaveThroughDialog(const QString &path, const QString &filter = QString())
     {
         auto answer = qm_test::WhenModalShows([&](QWidget *modal) {
             auto *dialog = qobject_cast<QFileDialog *>(modal);
             ASSERT_NE(dialog, nullptr);
             m_sOfferedFilter = dialog->selectedNameFilter();
+            if (!filter.isEmpty())
+                dialog->selectNameFilter(filter);
             m_sOfferedFolder = dialog->directory().absolutePath();
             m_sOfferedName = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
             dialog->selectFile(path);
@@ -320,16 +323,64 @@ TEST_F(MainWindowCalculation, GivenPathsAreSavedWithoutAskingAndRememberOnlyOuts
     };
     for (const auto &c : cases) {
         const QString path = QDir::currentPath() + QLatin1Char('/') + QLatin1String(c.name);
-        testing::internal::CaptureStdout();
-        m_Window->saveResultImage(path, c.sendTo);
-        testing::internal::GetCapturedStdout();
+        QStringList errors;
+        {
+            qm_test::CapturedMessages messages;
+            testing::internal::CaptureStdout();
+            m_Window->saveResultImage(path, c.sendTo);
+            testing::internal::GetCapturedStdout();
+            errors = messages.Texts(2);
+        }
         const QSettings remembered(m_sUserFolder + QStringLiteral("lastsaveformat.ini"), QSettings::IniFormat);
         EXPECT_EQ(remembered.value(QStringLiteral("lastSavedFormat"), 1u).toUInt(), c.stored) << c.name;
         EXPECT_FALSE(remembered.contains(QStringLiteral("lastDialogPath"))) << c.name;
+        // A given path is taken as it is: one the writer cannot serve is said to fail.
+        EXPECT_EQ(errors.isEmpty(), QLatin1String(c.name) != QLatin1String("d.bmp")) << c.name;
     }
     EXPECT_TRUE(QFile::exists(QStringLiteral("b.tiff")) || QFile::exists(QStringLiteral("b.TIFF")));
     EXPECT_TRUE(QFile::exists(QStringLiteral("e.png")));
     EXPECT_FALSE(QFile::exists(QStringLiteral("d.bmp"))) << "the writer knows no such format";
+}
+
+TEST_F(MainWindowCalculation, TypedNamesAreWrittenInTheChosenFormatAndAFailedWriteIsReported)
+{
+    OpenWithSeries(96, 64, 96, 64);
+    Calculate([&] { m_Window->updatePostProcessing(&m_Look, nullptr); });
+    const QString folder = QDir::current().absoluteFilePath(QStringLiteral("typed"));
+    QDir().mkpath(folder);
+    const struct {
+        const char *typed;
+        const char *filter;
+        const char *written;
+        FREE_IMAGE_FORMAT format;
+        unsigned stored;
+    } cases[] = {
+        {"photo", "Jpeg 8-Bit (*.jpg)", "photo.jpg", FIF_JPEG, 1},
+        {"print", "TIFF 16-Bit (*.tiff)", "print.tiff", FIF_TIFF, 2},
+        {"photo.jpeg", "TIF 8-Bit (*.tif)", "photo.jpeg", FIF_JPEG, 1},
+        // The 32-bit formats have no entry of their own: the typed ending decides.
+        {"light.hdr", "PNG 16-Bit (*.png)", "light.hdr", FIF_HDR, 3},
+    };
+    for (const auto &c : cases) {
+        SaveThroughDialog(folder + QLatin1Char('/') + QLatin1String(c.typed), QLatin1String(c.filter));
+        const QString written = folder + QLatin1Char('/') + QLatin1String(c.written);
+        EXPECT_EQ(FreeImage_GetFileType(QFile::encodeName(written).constData(), 0), c.format) << c.typed;
+        const QSettings remembered(m_sUserFolder + QStringLiteral("lastsaveformat.ini"), QSettings::IniFormat);
+        EXPECT_EQ(remembered.value(QStringLiteral("lastSavedFormat")).toUInt(), c.stored) << c.typed;
+    }
+    EXPECT_EQ(qm_test::folderEntries(folder), (QStringList{"light.hdr", "photo.jpeg", "photo.jpg", "print.tiff"}));
+
+    // A disk that is full: the user is told, and no file is left.
+    QStringList errors;
+    {
+        qm_test::CapturedMessages messages;
+        qm_test::ScopedFileSizeLimit limit(512);
+        SaveThroughDialog(folder + QStringLiteral("/full"), QStringLiteral("TIFF 16-Bit (*.tiff)"));
+        errors = messages.Texts(2);
+    }
+    EXPECT_EQ(errors, QStringList{T("Dateifehler:") + QLatin1Char(' ') + folder + QStringLiteral("/full.tiff ") +
+                                  T("konnte nicht erstellt werden")});
+    EXPECT_EQ(qm_test::folderEntries(folder).size(), 4);
 }
 
 TEST_F(MainWindowCalculation, APreviewSizeResultIsSavedAtFullSizeOnRequest)

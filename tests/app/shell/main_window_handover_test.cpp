@@ -1,7 +1,8 @@
 // A plug-in's hand-over file given to the real main window: its images become the
 // document and a filter plug-in's file at start-up puts the window into filter plug-in
-// mode; a file that cannot be trusted, a filter plug-in's file sent to a running window
-// and a file whose images do not load each leave the window as it was.
+// mode, in which the picture keeps the host's size and an undo point keeps the way back
+// to the host; a file that cannot be trusted, a filter plug-in's file sent to a running
+// window and a file whose images do not load each leave the window as it was.
 
 #include "window_fixture.h"
 
@@ -12,9 +13,11 @@
 #include "engine/hdr/hdr_fixtures.h"
 
 #include "model/exposure_series.h"
+#include "options/options_model.h"
 
 #include "foundation/program_state.h"
 
+#include <QAction>
 #include <QFile>
 #include <QTimer>
 
@@ -104,6 +107,47 @@ TEST_F(MainWindowHandOver, FilterPluginFileAtStartUpLoadsItsImagesInFilterPlugin
     const QStringList shown = Dispatch(WriteFile(QString(), {QStringLiteral("second.png")}), false);
     EXPECT_EQ(shown.size(), 1);
     EXPECT_EQ(m_Window->GetExposureSeries(), series);
+}
+
+TEST_F(MainWindowHandOver, AFilterPluginsPictureKeepsItsSizeAndItsWayBackAcrossAnUndoPoint)
+{
+    // Loading on its own would halve the pixel count.
+    m_Settings.m_fScalePercent = 50.0;
+    auto &options = dynamic_cast<COptionsModel &>(*g_OptionSwitches).Values();
+    options.autoSafeBox = false;
+    options.undoSafetyMem.value = 0.0;
+    Dispatch(WriteFile(QStringLiteral("FILTER"), {QStringLiteral("first.png")}), true);
+    CExposureSeries *series = m_Window->GetExposureSeries();
+    ASSERT_NE(series, nullptr);
+    EXPECT_EQ(QSize(int(series->m_iWidth), int(series->m_iHeight)), QSize(W, H));
+
+    const auto command = [&](const char *text) {
+        for (QAction *action : m_Window->findChildren<QAction *>())
+            if (action->text() == HDRMainWindow::tr(text))
+                return action;
+        return static_cast<QAction *>(nullptr);
+    };
+    testing::internal::CaptureStdout();
+    command("Undopunkt setzen")->trigger();
+    command("Undopunkt holen")->trigger();
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(m_Window->GetExposureSeries(), nullptr);
+    EXPECT_EQ(m_Window->GetUndoLevel(), -1);
+    ASSERT_TRUE(m_Window->IsFilterPluginMode());
+
+    // The host's command still finds the host's folder and name, and the picture goes
+    // back at the size it came.
+    m_Window->show();
+    {
+        // A result shown at preview size is recalculated for the host.
+        qm_test::BoxScript boxes({HDRMainWindow::tr("Ja")});
+        testing::internal::CaptureStdout();
+        m_Window->sendResultImageTo();
+        testing::internal::GetCapturedStdout();
+    }
+    const qm_test::Bitmap written = qm_test::loadByContent(m_sExport + QStringLiteral("/result.tif"));
+    ASSERT_TRUE(written);
+    EXPECT_EQ(QSize(int(FreeImage_GetWidth(written.get())), int(FreeImage_GetHeight(written.get()))), QSize(W, H));
 }
 
 TEST_F(MainWindowHandOver, OtherPluginFilesLoadAlsoWhenDropped)

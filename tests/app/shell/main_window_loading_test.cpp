@@ -1,7 +1,11 @@
 // Files opened in the real main window go through the document's loading road: three
 // bracketed shots of one scene chosen in the series dialog become the document, whose
-// image is shown; a list without a usable file leaves the document as it was.
+// image is shown; a list without a usable file, a damaged file the user declines and a
+// picture too thin to be a photograph leave the document as it was; a new picture starts
+// without the last one's grain.
 
+#include "box_script.h"
+#include "stack_editing.h"
 #include "window_fixture.h"
 
 #include "app/files/file_test_support.h"
@@ -10,13 +14,18 @@
 #include "engine/hdr/hdr_fixtures.h"
 
 #include "model/exposure_series.h"
+#include "options/options_model.h"
 #include "pipeline/post_processing.h"
+#include "postprocessing/post_processing_dock.h"
 #include "views/image_preview.h"
 #include "views/preview_label.h"
 
 #include "foundation/program_state.h"
 
+#include <QAction>
 #include <QFileDialog>
+#include <QPushButton>
+#include <QTest>
 
 #include <vector>
 
@@ -56,6 +65,38 @@ protected:
         return names;
     }
 
+    // The scene as a file of the format, through the library as other programs write it.
+    QString WriteScene(const QString &name, FREE_IMAGE_FORMAT format, int flags)
+    {
+        const QString path = QDir::current().absoluteFilePath(name);
+        qm_test::Bitmap bitmap = qm_test::rgb16Bitmap(m_Picture, W, H);
+        if (format == FIF_JPEG)
+            bitmap = qm_test::Bitmap(FreeImage_ConvertTo24Bits(bitmap.get()));
+        EXPECT_TRUE(FreeImage_Save(format, bitmap.get(), QFile::encodeName(path).constData(), flags));
+        return path;
+    }
+
+    // Loads the file as the open command does; the boxes shown on the way are answered
+    // with the captions and returned, the progress window's errors go to `errors`.
+    QStringList Load(const QString &path, const QStringList &answers, bool *loaded, QStringList *errors = nullptr)
+    {
+        qm_test::BoxScript boxes(answers);
+        qm_test::CapturedMessages messages;
+        testing::internal::CaptureStdout();
+        *loaded = m_Window->loadImage(path, true);
+        m_sLoadOutput = QString::fromStdString(testing::internal::GetCapturedStdout());
+        if (errors)
+            *errors = messages.Texts(2);
+        return boxes.Shown();
+    }
+
+    int ImageHistoryEntries() const
+    {
+        QStringList images;
+        m_Window->CreateHistoryLists(nullptr, &images, false, true, false);
+        return int(images.size());
+    }
+
     QImage ShownPicture() const
     {
         const auto *view = m_Window->findChild<HDRImagePreview *>(QStringLiteral("imagePreview"));
@@ -66,6 +107,7 @@ protected:
     std::vector<uint16_t> m_Picture = m_Scene.render(W, H);
     qm_test::NeutralRawSettings m_Settings;
     std::unique_ptr<HDRMainWindow> m_Window;
+    QString m_sLoadOutput;
 };
 
 TEST_F(MainWindowLoading, ThreeBracketedFilesChosenInTheSeriesDialogAreShown)
@@ -143,6 +185,132 @@ TEST_F(MainWindowLoading, ListsWithoutAUsableFileLeaveTheDocument)
         EXPECT_EQ(g_pCurrentExposureSeries, series);
     }
     EXPECT_EQ(series->m_Exposures.first()->GetFileName(), names[1]);
+}
+
+TEST_F(MainWindowLoading, ADamagedFileReplacesTheDocumentOnlyWhenTheUserTakesThePartialPicture)
+{
+    bool loaded = false;
+    Load(WriteScene(QStringLiteral("sound.png"), FIF_PNG, 0), {}, &loaded);
+    ASSERT_TRUE(loaded);
+    CExposureSeries *sound = m_Window->GetExposureSeries();
+    // Saved: the document has no changes to lose.
+    ASSERT_TRUE(qm_test::Quietly([&] {
+        return m_Window->SaveRecoveryProject(
+            QDir::current().absoluteFilePath(QStringLiteral("saved.quillmereProject")));
+    }));
+    ASSERT_FALSE(m_Window->HasUnsavedChanges());
+    const QString title = m_Window->windowTitle();
+    const int entries = ImageHistoryEntries();
+
+    // A JPEG cut off half way: the library reads its first half and says so.
+    const QString cut = WriteScene(QStringLiteral("cut.jpg"), FIF_JPEG, 90);
+    {
+        QFile file(cut);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.resize(file.size() / 2));
+    }
+    const QString question = HDRMainWindow::tr("Die Bilddatei ist beschädigt und konnte nur teilweise gelesen werden:");
+    QStringList shown = Load(cut, {HDRMainWindow::tr("Nein")}, &loaded);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(question)) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("cut.jpg: Premature end of JPEG file"))) << shown[0].toStdString();
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(m_Window->GetExposureSeries(), sound);
+    EXPECT_EQ(g_pCurrentExposureSeries, sound);
+    EXPECT_EQ(ImageHistoryEntries(), entries);
+
+    // Neither the declined file nor a PNG that ends in its header marks the saved work as
+    // changed.
+    const QString stub = WriteScene(QStringLiteral("stub.png"), FIF_PNG, 0);
+    {
+        QFile file(stub);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.resize(40));
+    }
+    Load(stub, {}, &loaded);
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(m_Window->GetExposureSeries(), sound);
+    EXPECT_FALSE(m_Window->HasUnsavedChanges());
+    EXPECT_EQ(m_Window->windowTitle().toStdString(), title.toStdString());
+
+    // Taken: the partial picture becomes the document.
+    shown = Load(cut, {HDRMainWindow::tr("Ja")}, &loaded);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(loaded);
+    ASSERT_NE(m_Window->GetExposureSeries(), sound);
+    EXPECT_EQ(m_Window->GetExposureSeries()->m_Exposures.first()->GetFileName(), QStringLiteral("cut.jpg"));
+    EXPECT_EQ(ImageHistoryEntries(), entries + 1);
+}
+
+TEST_F(MainWindowLoading, TheTiffLibrarysRemarksOnSoundFilesStayOutOfTheErrorOutput)
+{
+    const QString path = WriteScene(QStringLiteral("scene.tiff"), FIF_TIFF, TIFF_NONE);
+    bool loaded = false;
+    QStringList shown, errors;
+    testing::internal::CaptureStderr();
+    shown = Load(path, {}, &loaded, &errors);
+    const std::string errorOutput = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(loaded);
+    EXPECT_TRUE(shown.isEmpty()) << shown.join('\n').toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_EQ(errorOutput.find("TIFF"), std::string::npos) << errorOutput;
+    int width = 0, height = 0;
+    const uint16_t *master = m_Window->GetMasterImage(&width, &height);
+    ASSERT_EQ(QSize(width, height), QSize(W, H));
+    EXPECT_EQ(std::vector<uint16_t>(master, master + size_t(W) * H * 3), m_Picture);
+}
+
+TEST_F(MainWindowLoading, APictureTooThinForTheSizeBoundsIsRefusedBeforeItIsEnlarged)
+{
+    bool loaded = false;
+    Load(WriteScene(QStringLiteral("sound.png"), FIF_PNG, 0), {}, &loaded);
+    ASSERT_TRUE(loaded);
+    CExposureSeries *sound = m_Window->GetExposureSeries();
+
+    // One pixel wide: the smaller side would have to grow 500 times, and the pixel bound
+    // would then shrink it below 500 again.
+    const QString path = QDir::current().absoluteFilePath(QStringLiteral("thread.png"));
+    qm_test::writePng16(path, std::vector<uint16_t>(size_t(65535) * 3, 30000), 1, 65535);
+    QStringList errors;
+    const QStringList shown = Load(path, {}, &loaded, &errors);
+    EXPECT_FALSE(loaded);
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_TRUE(errors.contains(QStringLiteral("thread.png: ") +
+                                CExposureSeries::tr("Das Bild ist für seine Länge zu schmal.")))
+        << errors.join('\n').toStdString();
+    EXPECT_FALSE(m_sLoadOutput.contains(QStringLiteral("ReScaling Image"))) << m_sLoadOutput.toStdString();
+    EXPECT_EQ(m_Window->GetExposureSeries(), sound);
+}
+
+TEST_F(MainWindowLoading, ANewPictureStartsWithoutTheLastOnesGrainWhileTheOptionsSaySo)
+{
+    auto *dock = m_Window->findChild<HDRPostProcessingDockWidget *>(QStringLiteral("m_pPostProcessingDockWidget"));
+    ASSERT_NE(dock, nullptr);
+    auto *grain = dock->findChild<QPushButton *>(QStringLiteral("m_pGrainAnalogButton"));
+    ASSERT_NE(grain, nullptr);
+    auto &options = dynamic_cast<COptionsModel &>(*g_OptionSwitches).Values();
+    ASSERT_TRUE(options.resetGrainEngine) << "on by default";
+    options.autoSafeBox = false;
+    const QString path = WriteScene(QStringLiteral("scene.png"), FIF_PNG, 0);
+    for (const bool reset : {true, false}) {
+        SCOPED_TRACE(reset);
+        options.resetGrainEngine = reset;
+        bool loaded = false;
+        Load(path, {}, &loaded);
+        ASSERT_TRUE(loaded);
+        qm_test::Quietly([&] { QTest::mouseClick(grain, Qt::LeftButton); });
+        ASSERT_TRUE(grain->isChecked());
+        // Saved, so that the next load asks nothing.
+        ASSERT_TRUE(qm_test::Quietly([&] {
+            return m_Window->SaveRecoveryProject(
+                QDir::current().absoluteFilePath(QStringLiteral("saved.quillmereProject")));
+        }));
+        Load(path, {}, &loaded);
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(grain->isChecked(), !reset);
+        if (grain->isChecked())
+            qm_test::Quietly([&] { QTest::mouseClick(grain, Qt::LeftButton); });
+    }
 }
 
 } // namespace main_window_loading_test

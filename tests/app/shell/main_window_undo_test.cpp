@@ -1,9 +1,11 @@
 // Undo points in the real main window: a series of edits in the post-processing dock,
 // each followed by "Undopunkt setzen"; every point loads back to exactly the result it
 // recorded, a newer point can be loaded again after an older one, "Undopunkt holen"
-// walks back to the first; the options' level limit drops the oldest points first; and
-// closing the window removes the points and nothing else of the user folder.
+// walks back to the first; a point that is not whole is neither offered nor taken; the
+// options' level limit drops the oldest points first; and closing the window removes the
+// points and nothing else of the user folder.
 
+#include "box_script.h"
 #include "stack_editing.h"
 #include "window_fixture.h"
 
@@ -367,6 +369,54 @@ TEST(TimelineDock, LongCaptionsAreShortenedInTheEntryFrame)
 {
     EXPECT_EQ(HDRTimelineDockWidget::ShortCaption(QString(25, 'a')), QString(25, 'a'));
     EXPECT_EQ(HDRTimelineDockWidget::ShortCaption(QString(26, 'a')), QString(22, 'a') + QStringLiteral("..."));
+}
+
+TEST_F(MainWindowUndo, APointThatIsNotWholeIsNeitherOfferedNorTakenBack)
+{
+    Edit(40);
+    const std::vector<uint16_t> first = Result();
+    ASSERT_FALSE(first.empty());
+
+    // The disk fills up while the point is written: no point, and the user is told.
+    QStringList errors;
+    {
+        qm_test::CapturedMessages messages;
+        qm_test::ScopedFileSizeLimit limit(512);
+        Trigger("Undopunkt setzen");
+        errors = messages.Texts(2);
+    }
+    EXPECT_TRUE(errors.contains(HDRMainWindow::tr("Der Undo-Punkt wurde nicht gesetzt.")))
+        << errors.join('\n').toStdString();
+    EXPECT_EQ(m_Window->GetUndoLevel(), -1);
+    EXPECT_FALSE(Command("Undopunkt holen")->isEnabled());
+    EXPECT_FALSE(QFileInfo::exists(Folder(0)));
+    EXPECT_TRUE(m_Window->HasUnsavedChanges());
+
+    // A whole point whose image data is lost afterwards: taking it back keeps the
+    // document and the point, which may still be copied away by hand.
+    Trigger("Undopunkt setzen");
+    ASSERT_EQ(m_Window->GetUndoLevel(), 0);
+    Edit(-60);
+    const std::vector<uint16_t> current = Result();
+    ASSERT_NE(current, first);
+    QDir data(Folder(0) + QStringLiteral("undo.quillmeredata"));
+    const QStringList images = data.entryList({QStringLiteral("CMap*")}, QDir::Files);
+    ASSERT_FALSE(images.isEmpty());
+    for (const QString &name : images)
+        ASSERT_TRUE(data.remove(name));
+    QStringList shown;
+    {
+        qm_test::BoxScript boxes({HDRMainWindow::tr("Ok")});
+        Trigger("Undopunkt holen");
+        shown = boxes.Shown();
+    }
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(HDRMainWindow::tr(
+        "Der Undo-Punkt ist unvollständig und kann nicht geladen werden. Das Bild bleibt unverändert.")));
+    EXPECT_EQ(Result(), current);
+    EXPECT_EQ(m_Window->GetUndoLevel(), 0);
+    EXPECT_TRUE(QFileInfo::exists(Folder(0)));
+    EXPECT_TRUE(Command("Undopunkt holen")->isEnabled());
 }
 
 } // namespace main_window_undo_test
