@@ -35,7 +35,9 @@ protected:
 
 TEST_F(MainWindowTest, StartStateCountersAndLog)
 {
+    const double openedFrom = Helper::GetUtcTimeStamp();
     auto window = Open();
+    const double openedUntil = Helper::GetUtcTimeStamp();
     EXPECT_EQ(g_pMainWindow, window.get());
     EXPECT_EQ(g_MainWindowHooks, window.get());
     EXPECT_TRUE(window->isHidden()) << "start-up shows it";
@@ -61,7 +63,10 @@ TEST_F(MainWindowTest, StartStateCountersAndLog)
                              " ms - MainWindow Init", "Start at Difference  : 0"})
         EXPECT_TRUE(m_sOutput.contains(QLatin1String(step))) << step;
     const QSettings startTime(m_sUserFolder + QStringLiteral("starttime.ini"), QSettings::IniFormat);
-    EXPECT_NEAR(startTime.value(QStringLiteral("StartTime")).toDouble(), Helper::GetUtcTimeStamp(), 5.0);
+    // Written while the window was built (a slow machine may take seconds for that).
+    const double written = startTime.value(QStringLiteral("StartTime")).toDouble();
+    EXPECT_GE(written, openedFrom - 1.0);
+    EXPECT_LE(written, openedUntil + 1.0);
     EXPECT_TRUE(QFile::exists(m_sUserFolder + QStringLiteral("options.ini")));
 
     window.reset();
