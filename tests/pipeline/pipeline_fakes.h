@@ -229,10 +229,10 @@ inline SPPOperator makeOperator(const char *kernel, std::initializer_list<float>
     return op;
 }
 
-// Brightness, contrast and gamma with a flat mask curve, as the catalogue builds it.
-inline SPPOperator basicTools(float brightness, float contrast = 0.5f, float gamma = 0.5f)
+// The rows the catalogue gives after an operator's sliders: a flat mask curve, normal
+// blending at full opacity and no geometry.
+inline SPPOperator withFlatMaskLayerAndGeometry(SPPOperator op)
 {
-    SPPOperator op = makeOperator("MP_calcPixelBasicTools", {brightness, contrast, gamma}, false);
     SPPParameter curve;
     curve.eType = eSPLINE;
     for (int i = 0; i < 6; ++i) {
@@ -248,4 +248,10 @@ inline SPPOperator basicTools(float brightness, float contrast = 0.5f, float gam
     geometry.eType = eGEO;
     op.Parameters.append(geometry);
     return op;
+}
+
+// Brightness, contrast and gamma with a flat mask curve, as the catalogue builds it.
+inline SPPOperator basicTools(float brightness, float contrast = 0.5f, float gamma = 0.5f)
+{
+    return withFlatMaskLayerAndGeometry(makeOperator("MP_calcPixelBasicTools", {brightness, contrast, gamma}, false));
 }

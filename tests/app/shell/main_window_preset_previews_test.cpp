@@ -56,22 +56,7 @@ int PreviewGatedRunner(const char *kernelName, int width, int height, uint16_t *
 // Local contrast reaches across the picture's left and right edges in panorama mode.
 SPPOperator LocalContrast()
 {
-    SPPOperator op = makeOperator("MP_calcPixelLocalContrast", {0.6f, 0.9f}, false);
-    SPPParameter curve;
-    curve.eType = eSPLINE;
-    for (int i = 0; i < 6; ++i) {
-        curve.pfValues[2 * i] = 0.2f * float(i);
-        curve.pfValues[2 * i + 1] = 1.0f;
-    }
-    op.Parameters.append(curve);
-    SPPParameter layer;
-    layer.eType = eCOMBO;
-    layer.pfValues[1] = 100.0f;
-    op.Parameters.append(layer);
-    SPPParameter geometry;
-    geometry.eType = eGEO;
-    op.Parameters.append(geometry);
-    return op;
+    return withFlatMaskLayerAndGeometry(makeOperator("MP_calcPixelLocalContrast", {0.6f, 0.9f}, false));
 }
 
 // Lets the window's events run until the condition holds or the time is up; what the
