@@ -122,6 +122,13 @@ function(qm_add_test_executable target)
         target_link_libraries(${target} PRIVATE qm_test_support ${libs})
     endif()
     qm_unity_batches(${target})
+    if(QM_SANITIZE)
+        # A position-dependent executable has its addresses fixed at link time: the
+        # sanitizers' tables of the program's code no longer cost a million relocations at
+        # the start of each of the thousand test processes. (The code stays position-
+        # independent, so Qt's functions are still reached through the GOT as Qt needs.)
+        target_link_options(${target} PRIVATE -no-pie)
+    endif()
     gtest_discover_tests(${target}
         DISCOVERY_TIMEOUT 60
         DISCOVERY_MODE PRE_TEST
