@@ -114,6 +114,9 @@ public:
     bool IsPresetModified() const;
     // Preset item 3 (with its signal, so that it is applied when the index changes).
     void ResetPreset();
+    // The depth map's sliders at their defaults and its inversion off, without signals:
+    // the next calculation takes them.
+    void ResetDepthMap();
 
     // ---- Resets and styles.
     // Every operator's sliders to their defaults, list row 1 (row 0 for a single

@@ -8,6 +8,7 @@
 #include "hdr/dock_metrics.h"
 
 #include "foundation/GUI/combo_box.h"
+#include "foundation/GUI/push_buttons.h"
 #include "foundation/hdr_slider.h"
 
 #include <QCoreApplication>
@@ -208,6 +209,20 @@ bool HDROperatorDockWidget::IsPresetModified() const
 void HDROperatorDockWidget::ResetPreset()
 {
     m_pPresetComboBox->setCurrentIndex(3);
+}
+
+void HDROperatorDockWidget::ResetDepthMap()
+{
+    for (HDRSlider *slider : {m_pDepthmapSmoothSlider, m_pDepthmapErodeSlider}) {
+        if (!slider)
+            continue;
+        const QSignalBlocker quiet(slider);
+        slider->ResetToDefault();
+    }
+    if (m_pDepthmapInvertButton) {
+        const QSignalBlocker quiet(m_pDepthmapInvertButton);
+        m_pDepthmapInvertButton->setChecked(false);
+    }
 }
 
 void HDROperatorDockWidget::FallBackToFirstPreset()

@@ -276,6 +276,14 @@ void HDRTimelineDockWidget::noteButtonClicked()
     QSettings caption(UndoPoints::Folder(m_sUserFolder, index) + QStringLiteral("datetime.ini"), QSettings::IniFormat);
     caption.setValue(QStringLiteral("datetime"), note);
     caption.sync();
+    if (caption.status() != QSettings::NoError) {
+        // The caption shows what the point holds: a note that was not written is not shown.
+        HDRMessageBox box(this, QMessageBox::Warning, tr("Warnung"), tr("Die Notiz konnte nicht gespeichert werden."),
+                          QString(), tr("Ok"));
+        box.setStyleSheet(MessageBoxStyleSheet(EMessageBoxKind::Notice));
+        box.exec();
+        return;
+    }
     SEntry &entry = m_Entries[size_t(index)];
     entry.caption = note;
     entry.group->setTitle(ShortCaption(note));

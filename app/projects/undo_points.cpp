@@ -59,18 +59,38 @@ int CountPointsToRemove(int highest, int maxLevels, double minFreeGB, double use
     return std::max(over, need);
 }
 
+QString AsideFolderName(int level)
+{
+    return QStringLiteral("temp%1.removed").arg(level);
+}
+
 bool RemoveLevel(const QString &userFolder, int level, int highest)
 {
-    bool done = RemoveProjectFolder(Folder(userFolder, level));
+    const auto unslashed = [&](int number) {
+        QString folder = Folder(userFolder, number);
+        folder.chop(1);
+        return folder;
+    };
+    // The point is first moved out of the row: a point that cannot be moved is kept
+    // whole, and the row is closed only when every folder above it moved down.
+    const QString aside = userFolder + AsideFolderName(level);
+    if (!RemoveProjectFolder(aside))
+        return false;
+    const bool present = QFileInfo::exists(unslashed(level));
+    if (present && !QDir().rename(unslashed(level), aside))
+        return false;
     for (int above = level + 1; above <= highest; ++above) {
-        QString from = Folder(userFolder, above);
-        QString to = Folder(userFolder, above - 1);
-        from.chop(1);
-        to.chop(1);
-        if (QFileInfo::exists(from) && !QDir().rename(from, to))
-            done = false;
+        if (!QFileInfo::exists(unslashed(above)) || QDir().rename(unslashed(above), unslashed(above - 1)))
+            continue;
+        for (int back = above - 2; back >= level; --back)
+            if (QFileInfo::exists(unslashed(back)))
+                QDir().rename(unslashed(back), unslashed(back + 1));
+        if (present)
+            QDir().rename(aside, unslashed(level));
+        return false;
     }
-    return done;
+    RemoveProjectFolder(aside);
+    return true;
 }
 
 } // namespace UndoPoints

@@ -35,7 +35,11 @@ double UsedSpaceGB(const QString &userFolder, int highest);
 int CountPointsToRemove(int highest, int maxLevels, double minFreeGB, double usedGB, double freeGB);
 
 // Deletes the folder of the level and moves every folder above it down by one, up to
-// highest. False when a folder could not be deleted or moved; the rest is still done.
+// highest. False when a folder could not be moved: the folders are then as they were,
+// so that every level still names its own point. A folder that is out of the row but
+// could not be deleted is left under AsideFolderName's name for the close to remove.
 bool RemoveLevel(const QString &userFolder, int level, int highest);
+// The name a deleted level's folder has while it is taken out of the row.
+QString AsideFolderName(int level);
 
 } // namespace UndoPoints

@@ -259,7 +259,8 @@ public:
     bool removeDir(const QString &dirName);
     bool removeAllFilesInDir(const QString &dirName);
     // The question whether to save the work: 1 saved ("Ja"), 0 not ("Nein", or not asked
-    // for an example project or with the questions off), -1 cancelled.
+    // for an example project or with the questions off), -1 cancelled, also when "Ja"
+    // did not save (a cancelled save dialog, a failed write).
     int AskSaveProject();
     // After a document was loaded: the docks of the exposure stage for a project that
     // was saved in it, else the post-processing stage; the document's commands enabled.
@@ -828,6 +829,13 @@ private:
     void ResetTimelineHighlights();
     // Empties the document; with askSave, after the save question (false when cancelled).
     bool ResetDocument(bool askSave);
+    // The tool windows of the document, closed by the reset before anything else.
+    void CloseDocumentWindows();
+    // The save question before the work is replaced, when it has unsaved changes and
+    // the questions are on; false when the work is to stay.
+    bool MayDiscardWork();
+    // Why the project at the path cannot be opened; empty when it can.
+    QString ProjectOpenRefusal(const QString &path) const;
     void ShowProjectRefusal(const QString &text);
 
     // ---- What the document model asks of the window

@@ -5,14 +5,27 @@
 
 #include "shell/main_window.h"
 
+#include "shell/about_window.h"
+
+#include "hdr/exposure_dock.h"
+#include "hdr/operator_dock.h"
 #include "projects/history_view.h"
 #include "projects/timeline_dock.h"
+#include "selectivepainter/selective_painter.h"
+#include "tools/crop_window.h"
+#include "tools/geometry_painter.h"
+#include "tools/stencil_painter.h"
+#include "views/info_docks.h"
+#include "views/panorama_view.h"
+#include "views/sequence_player.h"
+#include "views/variant_browser.h"
 
 #include "model/exposure_series.h"
 #include "options/options_model.h"
 #include "postprocessing/gradient_window.h"
 #include "postprocessing/grain_default_window.h"
 #include "postprocessing/post_processing_dock.h"
+#include "postprocessing/preset_combine_window.h"
 #include "postprocessing/presets_dock.h"
 #include "raw/raw_module.h"
 #include "views/compare_dock.h"
@@ -36,6 +49,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <utility>
 
 namespace
@@ -106,7 +120,15 @@ int HDRMainWindow::AskSaveProject()
     if (box.clickedButton() != yes)
         return 0;
     saveProject();
-    return 1;
+    // The writer clears the mark only when the project was written: a cancelled dialog
+    // or a full disk saved nothing, and the work must not be thrown away after it.
+    return HasUnsavedChanges() ? -1 : 1;
+}
+
+bool HDRMainWindow::MayDiscardWork()
+{
+    const bool ask = MP_UI_GetAskSaveProject() && HasUnsavedChanges();
+    return !ask || AskSaveProject() != -1;
 }
 
 bool HDRMainWindow::resetProject()
@@ -121,14 +143,9 @@ bool HDRMainWindow::ResetDocument(bool askSave)
         std::printf("----------------- newProject() -------------------\n");
         std::printf("--------------------------------------------------\n");
     }
-    Step("CloseControlled()", [this] {
-        if (m_pHistoryView)
-            m_pHistoryView->reject();
-        if (m_pRawModule)
-            m_pRawModule->CloseControlled();
-        if (showFullscreenAct && showFullscreenAct->isChecked())
-            showFullscreenAct->trigger();
-    });
+    // Every window that shows or edits the document goes, also when the user keeps it:
+    // a window left open would work on the next document with this one's state.
+    Step("CloseControlled()", [this] { CloseDocumentWindows(); });
     if (!m_pExposureSeries)
         return true;
 
@@ -140,8 +157,7 @@ bool HDRMainWindow::ResetDocument(bool askSave)
             g_OptionSwitches->ApplyLuminanceWeights();
         MP_UI_SetEditMode(0);
     });
-    const bool ask = askSave && MP_UI_GetAskSaveProject() && saveProjectAct && saveProjectAct->isEnabled();
-    if (ask && AskSaveProject() == -1)
+    if (askSave && !MayDiscardWork())
         return false;
     if (postProcessingAct && postProcessingAct->isChecked() && m_pPresetsDockWidget)
         m_pPresetsDockWidget->stopPreviews();
@@ -173,6 +189,10 @@ bool HDRMainWindow::ResetDocument(bool askSave)
     if (m_pPresetsDockWidget)
         m_pPresetsDockWidget->resetSearchControls();
     m_bGreyPreview = true;
+    Step("ClearAllSelectedExposureDockStates()", [this] {
+        if (m_pExposureSeriesDock)
+            m_pExposureSeriesDock->ClearAllSelectedExposureDockStates(m_pExposureSeries);
+    });
 
     Step("SAFE_DELETE(m_pExposureSeries)", [this] {
         m_pShownExposure = nullptr;
@@ -216,9 +236,31 @@ bool HDRMainWindow::ResetDocument(bool askSave)
             m_pPostProcessingDockWidget->ResetSelectivePainterButtons();
         }
     });
+    Step("m_pHDROperatorDock->ResetPreset()", [this] {
+        if (m_pHDROperatorDock)
+            m_pHDROperatorDock->ResetPreset();
+    });
+    Step("Reset DepthMap", [this] {
+        if (m_pHDROperatorDock)
+            m_pHDROperatorDock->ResetDepthMap();
+    });
+    if (m_pExposureSeriesDock)
+        m_pExposureSeriesDock->ResetPresetToIndex(1);
     Step("Reset SubWindows", [this] {
+        if (m_pExifDock)
+            m_pExifDock->resetSections();
+        if (m_pPanoramaView)
+            m_pPanoramaView->resetClicked();
+        if (m_pCropWindow)
+            m_pCropWindow->Reset(true, false);
         if (m_pCompareDock)
             m_pCompareDock->Reset();
+        if (m_pStencilPainter)
+            m_pStencilPainter->Reset();
+        if (m_pSequencePlayer)
+            m_pSequencePlayer->ResetState();
+        if (m_pSelectivePainter)
+            m_pSelectivePainter->Clear();
         if (m_pRawModule)
             m_pRawModule->Clear();
         if (m_pSRCompareWindow)
@@ -249,6 +291,33 @@ bool HDRMainWindow::ResetDocument(bool askSave)
         std::printf("--------------------------------------------------\n");
     std::fflush(stdout);
     return true;
+}
+
+void HDRMainWindow::CloseDocumentWindows()
+{
+    for (QDialog *window : std::initializer_list<QDialog *>{m_pPanoramaView, m_pAboutWindow, m_pGrainDefaultWindow,
+                                                            m_pGradientWindow, m_pHistoryView})
+        if (window && window->isVisible())
+            window->reject();
+    if (m_pPresetCombineWindow)
+        m_pPresetCombineWindow->close();
+    if (m_pAlgorithmBrowser && m_pAlgorithmBrowser->isVisible())
+        m_pAlgorithmBrowser->closeForReset();
+    for (GUI::CDialog *window :
+         std::initializer_list<GUI::CDialog *>{m_pRawModule, m_pSequencePlayer, m_pSRCompareWindow})
+        if (window)
+            window->CloseControlled();
+    // The crop window, the geometry painter and the painters' own windows run modally:
+    // rejected, their callers take nothing from them.
+    for (QDialog *window : std::initializer_list<QDialog *>{m_pCropWindow, m_pGeometryPainter})
+        if (window && window->isVisible())
+            window->reject();
+    for (const char *painter : {"stencil_painter", "selective_painter"})
+        for (QDialog *window : findChildren<QDialog *>(QLatin1String(painter), Qt::FindDirectChildrenOnly))
+            if (window->isVisible())
+                window->reject();
+    if (showFullscreenAct && showFullscreenAct->isChecked())
+        showFullscreenAct->trigger();
 }
 
 bool HDRMainWindow::newProject()
@@ -287,9 +356,7 @@ void HDRMainWindow::closeEvent(QCloseEvent *event)
     if (showFullscreenAct && showFullscreenAct->isChecked())
         showFullscreenAct->trigger();
 
-    const bool ask = !IsFilterPluginMode() && MP_UI_GetAskSaveProject() && saveProjectAct &&
-                     saveProjectAct->isEnabled();
-    if (ask && AskSaveProject() == -1) {
+    if (!IsFilterPluginMode() && !MayDiscardWork()) {
         event->ignore();
         return;
     }

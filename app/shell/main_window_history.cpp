@@ -26,8 +26,10 @@
 #include <QSettings>
 #include <QTime>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <new>
 #include <optional>
@@ -57,6 +59,25 @@ QString ThumbnailPathOf(const QString &entryPath)
     name.replace(QStringLiteral("hist_"), QStringLiteral("image_"));
     name.replace(QStringLiteral(".ini"), QStringLiteral(".png"));
     return info.path() + QLatin1Char('/') + name;
+}
+
+// The numbers of the entry files in the folder, ascending, up to last. The folder is
+// listed instead of every number being tried: the index is a number of the file
+// "index.ini", which may be far beyond the few hundred entries that the limits keep.
+QList<int> HistoryEntryNumbersUpTo(const QString &folder, int last)
+{
+    QList<int> numbers;
+    const QStringList names = QDir(folder).entryList({QStringLiteral("hist_*.ini")}, QDir::Files | QDir::Hidden);
+    for (const QString &name : names) {
+        bool ok = false;
+        const int number = name.mid(5, name.size() - 9).toInt(&ok);
+        // The format's own file name of the number, so that it names this file.
+        if (ok && number > 0 && number <= last && number < std::numeric_limits<int>::max() &&
+            name == QStringLiteral("hist_%1.ini").arg(number, 9, 10, QLatin1Char('0')))
+            numbers.append(number);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
 }
 
 QString LogLine()
@@ -117,7 +138,14 @@ QString HDRMainWindow::GetHistoryFolder() const
 int HDRMainWindow::GetHistoryIndex() const
 {
     QSettings index(GetHistoryFolder() + QStringLiteral("index.ini"), QSettings::IniFormat);
-    return index.value(QStringLiteral("Index"), 0).toInt();
+    bool ok = false;
+    const int stored = index.value(QStringLiteral("Index"), 0).toInt(&ok);
+    if (!ok || stored <= 0)
+        return 0;
+    // Never beyond the newest entry the folder holds: a damaged or foreign index would
+    // otherwise have every list walk to it, and the next number overflow.
+    const QList<int> numbers = HistoryEntryNumbersUpTo(GetHistoryFolder(), stored);
+    return numbers.isEmpty() ? 0 : numbers.last();
 }
 
 void HDRMainWindow::SetHistoryIndex(int index) const
@@ -228,7 +256,9 @@ void HDRMainWindow::CreateHistoryLists(QStringList *projectList, QStringList *im
         HDRProgressThread::RegisterStep(kHistoryListStep, false);
         HDRProgressThread::SetTitle(QCoreApplication::translate("ProgressWindowTitle", "Verlauf aktualisieren"));
     }
-    for (int i = 1; i <= count; ++i) {
+    const QList<int> numbers = HistoryEntryNumbersUpTo(GetHistoryFolder(), count);
+    for (qsizetype n = 0; n < numbers.size(); ++n) {
+        const int i = numbers[n];
         if (IsValidHistoryEntry(i)) {
             const QString path = GetHistoryEntryPath(i);
             if (IsHistoryProjectEntry(i)) {
@@ -238,8 +268,8 @@ void HDRMainWindow::CreateHistoryLists(QStringList *projectList, QStringList *im
                 imageList->append(path);
             }
         }
-        if (progress && (i == count || i % 64 == 0))
-            HDRProgressThread::SetProgress(kHistoryListStep, float(i) / float(count));
+        if (progress && (n + 1 == numbers.size() || n % 64 == 0))
+            HDRProgressThread::SetProgress(kHistoryListStep, float(n + 1) / float(numbers.size()));
     }
     if (progress) {
         HDRProgressThread::SetProgress(kHistoryListStep, 1.0f);
@@ -339,13 +369,10 @@ void HDRMainWindow::RemoveDuplicateHistoryEntries(int number) const
     for (int j = 0; j < count; ++j)
         images << newest.value(ImagePathKey(j)).toString();
 
-    const int last = GetHistoryIndex();
-    for (int i = 1; i <= last; ++i) {
+    for (const int i : HistoryEntryNumbersUpTo(GetHistoryFolder(), GetHistoryIndex())) {
         if (i == number)
             continue;
         const QString path = GetHistoryEntryPath(i);
-        if (!QFileInfo(path).isFile())
-            continue;
         bool equal;
         {
             QSettings entry(path, QSettings::IniFormat);
@@ -354,8 +381,10 @@ void HDRMainWindow::RemoveDuplicateHistoryEntries(int number) const
             for (int j = 0; equal && j < count; ++j)
                 equal = entry.value(ImagePathKey(j)).toString() == images.at(j);
         }
-        if (equal)
+        if (equal) {
             QFile::remove(path);
+            QFile::remove(ThumbnailPathOf(path));
+        }
     }
 }
 

@@ -1,9 +1,9 @@
 // Image files opened as the document. The files chosen or named are checked in parallel,
 // and the readable ones go as one list through the document's own loading road, which
 // reads, prepares and adds them to a new series and computes its image. Only a series
-// that received an exposure replaces the document, after the save question for the
-// document it replaces: a list of unusable files, or a cancelled question, leaves the
-// document as it was. A shown document then gets the docks of its work stage.
+// that received an exposure replaces the document; the save question for the document
+// it replaces comes before the files are read. A list of unusable files, or a cancelled
+// question, leaves the document as it was. A shown document then gets the docks of its work stage.
 
 #include "shell/main_window.h"
 
@@ -185,10 +185,15 @@ bool HDRMainWindow::loadExposureLatitudeVecSExp(VecSExp &vSExp, bool bForceNewPr
         return true;
     }
 
+    // The save question comes before anything of the new document exists: the series
+    // joins the project's participants when it is made, and a "Ja" would write it into
+    // the project of the work being replaced.
+    CExposureSeries *previous = m_pExposureSeries;
+    if (previous && !MayDiscardWork())
+        return false;
     // Loaded into a series of its own, which becomes the document only when it holds an
     // exposure: a list of unusable files leaves the document as it was. The new series is
     // prepared with the RAW development settings' de-ghosting.
-    CExposureSeries *previous = m_pExposureSeries;
     // Computing the new series marks the window's document as changed; a series that is
     // not taken leaves the mark and the count of results as they were.
     const bool keptModified = HasUnsavedChanges();
@@ -221,16 +226,11 @@ bool HDRMainWindow::loadExposureLatitudeVecSExp(VecSExp &vSExp, bool bForceNewPr
         (!series->m_DamagedFileReports.isEmpty() && !AcceptDamagedImage(series->m_DamagedFileReports)))
         return dropSeries(series);
     if (previous) {
-        // The save question is about the work being replaced, not about the new series.
-        SetCommandEnabled(saveProjectAct, keptModified);
-        m_iChangeCount = keptChangeCount;
         if (m_pCompareDock)
             m_pCompareDock->SetUpdateLocked(true, false);
-        const bool reset = resetProject();
+        ResetDocument(false);
         if (m_pCompareDock)
             m_pCompareDock->SetUpdateLocked(false, false);
-        if (!reset)
-            return dropSeries(series);
     }
     addStatistic(QStringLiteral("m_iRawDevMotiv0"), 1);
     m_bFitToScreenPending = true;

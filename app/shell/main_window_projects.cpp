@@ -334,15 +334,8 @@ void HDRMainWindow::saveProjectUndo()
 
 void HDRMainWindow::openProject(QString FilePath)
 {
-    if (m_pExposureSeries) {
-        if (m_pCompareDock)
-            m_pCompareDock->SetUpdateLocked(true, false);
-        const bool reset = resetProject();
-        if (m_pCompareDock)
-            m_pCompareDock->SetUpdateLocked(false, false);
-        if (!reset)
-            return;
-    }
+    // The project is chosen and checked before the document is touched: a cancelled
+    // dialog or a project that cannot be opened leaves the work where it is.
     if (FilePath.isEmpty()) {
         QString folder = GetLastDialogPath(QStringLiteral("lastDialogPath"));
         const QString fixedFolder = ProjectFolderOption();
@@ -356,8 +349,46 @@ void HDRMainWindow::openProject(QString FilePath)
     }
     if (FilePath.isEmpty())
         return;
+    const QString refusal = ProjectOpenRefusal(FilePath);
+    if (!refusal.isEmpty()) {
+        ShowProjectRefusal(refusal);
+        return;
+    }
+    if (m_pExposureSeries) {
+        if (m_pCompareDock)
+            m_pCompareDock->SetUpdateLocked(true, false);
+        const bool reset = resetProject();
+        if (m_pCompareDock)
+            m_pCompareDock->SetUpdateLocked(false, false);
+        if (!reset)
+            return;
+    }
     m_sProjectPath = FilePath;
     ReadProject();
+}
+
+QString HDRMainWindow::ProjectOpenRefusal(const QString &path) const
+{
+    const SProjectPaths paths = ProjectPathsFor(path);
+    if (!QFileInfo(paths.projectFile).isFile() || !QFileInfo(paths.dataFolder).isDir())
+        return tr("Projektdateien unvollständig.");
+    const QSettings settings(paths.projectFile, QSettings::IniFormat);
+    if (settings.status() != QSettings::NoError)
+        return tr("Projektdateien sind nicht kompatibel.");
+    switch (CheckProjectCompatibility(ReadProjectHeader(settings))) {
+    case EProjectCompatibility::FormatTooNew:
+        return tr("Projektdateien sind nicht kompatibel.");
+    case EProjectCompatibility::ProgramTooNew:
+        return tr("Projektversion ist nicht kompatibel.");
+    case EProjectCompatibility::Compatible:
+        break;
+    }
+    if (!CExposureSeries::ProjectHoldsImage(settings, paths.dataFolder))
+        return tr("Das Projekt konnte nicht geladen werden.") + QStringLiteral("\n\n") +
+               QCoreApplication::translate("CExposureSeries",
+                                           "Die Bilddaten des Projekts konnten nicht gelesen werden.") +
+               QLatin1Char('\n') + tr("Das Projekt enthält keine Bilddaten.");
+    return QString();
 }
 
 void HDRMainWindow::openProjectFromAction()
@@ -377,10 +408,13 @@ void HDRMainWindow::exampleProject()
     }
     const auto found = std::find(exampleActs.begin(), exampleActs.end(), sender());
     const int number = found != exampleActs.end() ? int(found - exampleActs.begin()) + 1 : 1;
-    openProject(QCoreApplication::applicationDirPath() + QStringLiteral("/examples/velquin/") +
-                QString::number(number) + QLatin1String(kProjectExtension));
-    // Set after the reset that opening makes, so that it marks the example just opened.
-    m_bExampleProject = m_pExposureSeries != nullptr;
+    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/examples/velquin/") +
+                         QString::number(number) + QLatin1String(kProjectExtension);
+    openProject(path);
+    // Set after the reset that opening makes, so that it marks the example just opened;
+    // a refused example leaves the work before it as it was.
+    if (m_pExposureSeries && m_sProjectPath == path)
+        m_bExampleProject = true;
 }
 
 bool HDRMainWindow::SaveRecoveryProject(const QString &path)

@@ -246,9 +246,7 @@ void HDRMainWindow::RemoveUnusedExposures()
     box.exec();
     if (box.clickedButton() != reload)
         return;
-    // The reload replaces the current work without asking to save it.
-    const int askSave = MP_UI_GetAskSaveProject();
-    MP_UI_SetAskSaveProject(0);
+    // The reload replaces the current work: its unsaved post-processing is offered for
+    // saving first, as with any other new document.
     loadExposureLatitude(keep, true);
-    MP_UI_SetAskSaveProject(askSave);
 }

@@ -92,8 +92,12 @@ void HDRMainWindow::RemoveUndoPoint(int level)
     if (level < 0 || level > m_iUndoLevel)
         return;
     if (!UndoPoints::RemoveLevel(m_sUserDataPath, level, m_iUndoLevel)) {
+        // The folders stay in their row; lowering the level now would leave every entry
+        // above this one naming the folder of its neighbour.
         std::printf("removeDir: %s\n", qPrintable(UndoPoints::Folder(m_sUserDataPath, level)));
         std::fflush(stdout);
+        ShowProjectRefusal(tr("Der Undo-Punkt konnte nicht gelöscht werden."));
+        return;
     }
     SetUndoLevel(m_iUndoLevel - 1);
     if (m_pTimelineDock)
@@ -408,8 +412,12 @@ void HDRMainWindow::clearUndo()
         // Only the numbered undo folders; anything else of the user folder stays.
         const QString &name = folders[i];
         bool numbered = false;
-        if (name.startsWith(QLatin1String("temp")))
-            name.mid(4).toInt(&numbered);
+        if (name.startsWith(QLatin1String("temp"))) {
+            const int number = name.mid(4).section(QLatin1Char('.'), 0, 0).toInt(&numbered);
+            // A deleted point that could not be removed at once.
+            if (name.contains(QLatin1Char('.')))
+                numbered = numbered && name == UndoPoints::AsideFolderName(number);
+        }
         if (numbered) {
             const QString path = m_sUserDataPath + name;
             removeDir(path);

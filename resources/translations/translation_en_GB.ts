@@ -2408,6 +2408,10 @@ The full report is in %9</translation>
         <source>Der Undo-Punkt ist unvollständig und kann nicht geladen werden. Das Bild bleibt unverändert.</source>
         <translation>The undo point is incomplete and cannot be loaded. The image stays as it is.</translation>
     </message>
+    <message>
+        <source>Der Undo-Punkt konnte nicht gelöscht werden.</source>
+        <translation>The undo point could not be deleted.</translation>
+    </message>
 </context>
 <context>
     <name>HDROperatorDockWidget</name>
@@ -6396,6 +6400,18 @@ The full report is in %9</translation>
     <message>
         <source>Nein</source>
         <translation>No</translation>
+    </message>
+    <message>
+        <source>Warnung</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>Die Notiz konnte nicht gespeichert werden.</source>
+        <translation>The note could not be saved.</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
     </message>
 </context>
 <context>

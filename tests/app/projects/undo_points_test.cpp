@@ -4,6 +4,8 @@
 
 #include "projects/undo_points.h"
 
+#include "app/files/file_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -80,6 +82,36 @@ TEST(UndoPoints, RemovingALevelMovesTheLaterOnesDownAndMeasuresWhatIsLeft)
     EXPECT_EQ(mark(2), QByteArray("3333"));
     EXPECT_FALSE(QFileInfo::exists(UndoPoints::Folder(folder, 3)));
     EXPECT_EQ(UndoPoints::ProjectPath(folder, 2), folder + QStringLiteral("temp2/undo.quillmereProject"));
+}
+
+TEST(UndoPoints, ALevelWhoseRowCannotCloseLeavesEveryFolderWhereItWas)
+{
+    QTemporaryDir user;
+    ASSERT_TRUE(user.isValid());
+    const QString folder = user.path() + QLatin1Char('/');
+    for (int level = 0; level < 4; ++level) {
+        ASSERT_TRUE(QDir().mkpath(UndoPoints::Folder(folder, level)));
+        QFile mark(UndoPoints::Folder(folder, level) + QStringLiteral("mark"));
+        ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
+        mark.write(QByteArray(1, char('0' + level)));
+    }
+    const auto marks = [&] {
+        QByteArray all;
+        for (int level = 0; level < 4; ++level) {
+            QFile mark(UndoPoints::Folder(folder, level) + QStringLiteral("mark"));
+            all += mark.open(QIODevice::ReadOnly) ? mark.readAll() : QByteArray("-");
+        }
+        return all;
+    };
+    // The last folder cannot move down, after the one above the deleted level already has.
+    {
+        qm_test::ScopedReadOnlyFolder fixed(UndoPoints::Folder(folder, 3));
+        if (!fixed.Holds())
+            GTEST_SKIP() << "the folder stays writable here";
+        EXPECT_FALSE(UndoPoints::RemoveLevel(folder, 1, 3));
+    }
+    EXPECT_EQ(marks(), QByteArray("0123"));
+    EXPECT_FALSE(QFileInfo::exists(folder + UndoPoints::AsideFolderName(1)));
 }
 
 } // namespace undo_points_test

@@ -20,6 +20,8 @@
 #include <QFileDialog>
 #include <QImage>
 
+#include <limits>
+
 namespace main_window_history_test {
 
 constexpr int W = 640, H = 520;
@@ -123,11 +125,14 @@ TEST_F(MainWindowHistory, LoadingAndSavingRecordEntriesWithThumbnails)
     EXPECT_EQ(List(true), QStringList{saved});
     EXPECT_EQ(m_Window->GetHistoryEntryProjectPath(saved), project);
     EXPECT_FALSE(QFileInfo::exists(m_sFolder + QStringLiteral("hist_000000002.ini")));
+    EXPECT_FALSE(QFileInfo::exists(m_sFolder + QStringLiteral("image_000000002.png"))) << "with its thumbnail";
     EXPECT_EQ(List(false), QStringList{image});
 
     // Loading the same picture again replaces its entry; loading from the history records nothing.
     Quietly([&] { m_Window->loadImage(m_sImagePath, true); });
     EXPECT_EQ(List(false), QStringList{m_sFolder + QStringLiteral("hist_000000004.ini")});
+    EXPECT_EQ(QDir(m_sFolder).entryList({QStringLiteral("image_*")}, QDir::Files),
+              (QStringList{QStringLiteral("image_000000003.png"), QStringLiteral("image_000000004.png")}));
     MP_UI_SetHistoryReady(0);
     Quietly([&] { m_Window->loadImage(m_sImagePath, true); });
     MP_UI_SetHistoryReady(1);
@@ -214,6 +219,27 @@ TEST_F(MainWindowHistory, TheLimitsDropTheOldestEntries)
                                                .replace(QStringLiteral(".ini"), QStringLiteral(".png"))));
         EXPECT_EQ(QDir(m_sFolder).entryList({QStringLiteral("image_*")}, QDir::Files).size(),
                   projects.size() - dropProjects + images.size() - dropImages);
+    }
+}
+
+TEST_F(MainWindowHistory, AnIndexBeyondTheEntriesIsBoundByWhatTheFolderHolds)
+{
+    for (const int stored : {2000000, std::numeric_limits<int>::max()}) {
+        SCOPED_TRACE(stored);
+        m_Window->ClearHistory();
+        WriteEntry(1, false, m_sImagePath);
+        WriteEntry(2, true, m_sImagePath);
+        m_Window->SetHistoryIndex(stored);
+        EXPECT_EQ(m_Window->GetHistoryIndex(), 2);
+        EXPECT_EQ(List(false), QStringList{m_Window->GetHistoryEntryPath(1)});
+        EXPECT_EQ(List(true), QStringList{m_Window->GetHistoryEntryPath(2)});
+
+        // The load records the next number after the newest entry, which replaces entry 1.
+        bool loaded = false;
+        Quietly([&] { loaded = m_Window->loadImage(m_sImagePath, true); });
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(m_Window->GetHistoryIndex(), 3);
+        EXPECT_EQ(List(false), QStringList{m_Window->GetHistoryEntryPath(3)});
     }
 }
 

@@ -167,6 +167,8 @@ TEST_F(MainWindowLoading, ListsWithoutAUsableFileLeaveTheDocument)
     ASSERT_TRUE(m_Window->loadImage(QDir::current().absoluteFilePath(names[1]), true));
     testing::internal::GetCapturedStdout();
     CExposureSeries *series = m_Window->GetExposureSeries();
+    // The save question, which comes before the files are read, is another test's.
+    dynamic_cast<COptionsModel *>(g_OptionSwitches)->Values().autoSafeBox = false;
     qm_test::writeBytes(QStringLiteral("notes.png"), "no picture here");
     qm_test::writeBytes(QStringLiteral("notes.dat"), "no picture here");
     // A side file only, a picture file that does not read, and a file that is no image.
@@ -266,6 +268,8 @@ TEST_F(MainWindowLoading, APictureTooThinForTheSizeBoundsIsRefusedBeforeItIsEnla
     Load(WriteScene(QStringLiteral("sound.png"), FIF_PNG, 0), {}, &loaded);
     ASSERT_TRUE(loaded);
     CExposureSeries *sound = m_Window->GetExposureSeries();
+    // The save question, which comes before the file is read, is another test's.
+    dynamic_cast<COptionsModel *>(g_OptionSwitches)->Values().autoSafeBox = false;
 
     // One pixel wide: the smaller side would have to grow 500 times, and the pixel bound
     // would then shrink it below 500 again.

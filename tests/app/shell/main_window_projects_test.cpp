@@ -5,6 +5,7 @@
 // they are sound, with a clear message; and what reaches the window from outside (the
 // command line, a second start, a drop) is opened as a project or image.
 
+#include "modal_script.h"
 #include "stack_editing.h"
 #include "window_fixture.h"
 
@@ -434,6 +435,130 @@ TEST_F(MainWindowProjects, WhatArrivesFromOutsideIsOpened)
     drop({QUrl::fromLocalFile(m_sProject)});
     EXPECT_EQ(m_Window->GetProjectPath(), m_sProject);
     EXPECT_EQ(m_Window->Statistic()->Value(QStringLiteral("m_iDragDropLoadProject")), 1);
+}
+
+TEST_F(MainWindowProjects, ASaveAnsweredYesKeepsTheWorkUntilItIsWrittenAndWritesOnlyThatWork)
+{
+    const QString other = QDir::current().absoluteFilePath(QStringLiteral("pictures/IMG 0102.png"));
+    qm_test::writePng16(other, qm_test::gradientImage(W / 2, H / 2), W / 2, H / 2);
+    Options().Values().autoSafeBox = true;
+    const QString question = T("Warnung");
+    const auto yes = [](QWidget *modal) { qm_test::ClickButton(modal, T("Ja")); };
+    const auto reject = [](QWidget *modal) { static_cast<QDialog *>(modal)->reject(); };
+    // Loads the other picture, the modal windows on the way answered by the steps.
+    const auto loadOther = [&](std::vector<qm_test::ModalScript::Step> steps, QStringList *seen) {
+        qm_test::ModalScript script(std::move(steps));
+        const bool loaded = Quietly([&] { return m_Window->loadImage(other, true); });
+        *seen = script.m_Seen;
+        return loaded;
+    };
+
+    ASSERT_TRUE(Quietly([&] { return m_Window->loadImage(m_sImagePath, true); }));
+    BuildStack(40);
+    CExposureSeries *work = m_Window->GetExposureSeries();
+    QStringList seen;
+
+    // "Ja" without a project: the save dialog, cancelled, saves nothing and loads nothing;
+    // closing the window the same way keeps it open.
+    EXPECT_FALSE(loadOther({yes, reject}, &seen));
+    EXPECT_EQ(seen, (QStringList{question, QStringLiteral("QFileDialog")}));
+    EXPECT_EQ(m_Window->GetExposureSeries(), work);
+    EXPECT_TRUE(m_Window->HasUnsavedChanges());
+    {
+        qm_test::ModalScript script({yes, reject});
+        EXPECT_FALSE(Quietly([&] { return m_Window->close(); }));
+    }
+    EXPECT_EQ(m_Window->GetExposureSeries(), work);
+
+    // "Ja" whose write fails on a full disk: the work stays, to be saved elsewhere.
+    ASSERT_TRUE(Quietly([&] { return m_Window->SaveRecoveryProject(m_sProject); }));
+    BuildStack(-30);
+    const std::vector<uint16_t> edited = Result();
+    {
+        qm_test::CapturedMessages messages;
+        qm_test::ScopedFileSizeLimit limit(512);
+        EXPECT_FALSE(loadOther({yes}, &seen));
+    }
+    EXPECT_EQ(seen, QStringList{question});
+    EXPECT_EQ(m_Window->GetExposureSeries(), work);
+    EXPECT_TRUE(m_Window->HasUnsavedChanges());
+
+    // "Ja" that saves: the project holds the work it was asked about, never the new picture.
+    EXPECT_TRUE(loadOther({yes}, &seen));
+    EXPECT_EQ(seen, QStringList{question});
+    ASSERT_NE(m_Window->GetExposureSeries(), nullptr);
+    EXPECT_EQ(m_Window->GetExposureSeries()->m_Exposures.first()->GetFilePath(), other);
+    OpenWindow();
+    EXPECT_TRUE(OpenProject(m_sProject).isEmpty());
+    ASSERT_NE(m_Window->GetExposureSeries(), nullptr);
+    EXPECT_EQ(m_Window->GetExposureSeries()->m_Exposures.first()->GetFilePath(), m_sImagePath);
+    EXPECT_EQ(Result(), edited);
+}
+
+TEST_F(MainWindowProjects, AProjectThatCannotBeOpenedLeavesTheWorkAsItWas)
+{
+    ASSERT_TRUE(Quietly([&] { return m_Window->loadImage(m_sImagePath, true); }));
+    ASSERT_TRUE(Quietly([&] { return m_Window->SaveRecoveryProject(m_sProject); }));
+    const QString broken = QDir::current().absoluteFilePath(QStringLiteral("broken/p.quillmereProject"));
+    const QString brokenData = QDir::current().absoluteFilePath(QStringLiteral("broken/p.quillmeredata"));
+    QDir().mkpath(brokenData);
+    QFile::copy(m_sProject, broken);
+    BuildStack(40);
+    CExposureSeries *work = m_Window->GetExposureSeries();
+    const std::vector<uint16_t> edited = Result();
+    Options().Values().autoSafeBox = true;
+
+    const QString noImage = T("Das Projekt konnte nicht geladen werden.") + QStringLiteral("\n\n") +
+                            CExposureSeries::tr("Die Bilddaten des Projekts konnten nicht gelesen werden.") +
+                            QLatin1Char('\n') + T("Das Projekt enthält keine Bilddaten.");
+    const auto fromMenu = [&](const QString &path) {
+        auto choose = qm_test::WhenModalShows([&](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            ASSERT_NE(dialog, nullptr);
+            dialog->selectFile(path);
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        Quietly([&] { Command("Projekt öffnen...")->trigger(); });
+    };
+    const auto byDrop = [&](const QString &path) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        Quietly([&] { static_cast<QObject *>(m_Window.get())->event(&event); });
+    };
+    const struct {
+        const char *name;
+        QString path;
+        QString refusal;
+        std::function<void(const QString &)> open;
+    } cases[] = {
+        {"a path that names nothing", QDir::current().absoluteFilePath(QStringLiteral("gone.quillmereProject")),
+         T("Projektdateien unvollständig."), [&](const QString &path) { m_Window->openProject(path); }},
+        {"no image data, from the menu", broken, noImage, fromMenu},
+        {"no image data, dropped", broken, noImage, byDrop},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList shown;
+        auto answer = qm_test::WhenEachModalShows([&](QWidget *modal) {
+            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                shown << qm_test::MessageBoxText(modal);
+                // "Nein" to a save question, else the refusal's only button.
+                for (QAbstractButton *button : box->buttons())
+                    if (button->text() == T("Nein") || box->buttons().size() == 1) {
+                        button->click();
+                        return;
+                    }
+            }
+        });
+        c.open(c.path);
+        // The refusal only: no save question for work that is not replaced.
+        EXPECT_EQ(shown, QStringList{c.refusal});
+        EXPECT_EQ(m_Window->GetExposureSeries(), work);
+        EXPECT_EQ(m_Window->GetProjectPath(), m_sProject);
+        EXPECT_TRUE(m_Window->HasUnsavedChanges());
+        EXPECT_EQ(Result(), edited);
+    }
 }
 
 } // namespace main_window_projects_test

@@ -6,9 +6,12 @@
 
 #include "box_script.h"
 
+#include "app/files/file_test_support.h"
+
 #include "shell/series_analysis.h"
 
 #include "model/exposure_series.h"
+#include "options/options_model.h"
 
 #include "core/engine_state.h"
 #include "foundation/program_state.h"
@@ -318,6 +321,33 @@ TEST_F(MainWindowSeriesTools, SignificanceTestNeverRemovesEveryExposure)
     const CExposureSeries *series = m_Window->GetExposureSeries();
     ASSERT_EQ(series->m_Exposures.size(), 1);
     EXPECT_EQ(series->m_Exposures[0]->GetFileName(), QStringLiteral("IMG_2.tif")) << "the strongest stays";
+}
+
+TEST_F(MainWindowSeriesTools, TheReloadOfTheReducedSequenceAsksToSaveTheWorkFirst)
+{
+    const std::vector<uint16_t> image = Texture(0.3f, 0.7f);
+    OpenWith({{image, 100}, {image, 30000}, {image, 30000}});
+    // The sequence on disk, so that the reload can read it.
+    for (CExposure *exposure : std::as_const(m_pSeries->m_Exposures)) {
+        exposure->m_strFilePath = QDir::current().absoluteFilePath(exposure->m_strFileName + QStringLiteral(".png"));
+        qm_test::writePng16(exposure->m_strFilePath, image, kSize, kSize);
+    }
+    dynamic_cast<COptionsModel *>(g_OptionSwitches)->Values().autoSafeBox = true;
+    for (QAction *action : m_Window->findChildren<QAction *>())
+        if (action->text() == HDRMainWindow::tr("Projekt speichern"))
+            action->setEnabled(true);
+    ASSERT_TRUE(m_Window->HasUnsavedChanges());
+    const QString question = HDRMainWindow::tr("Warnung") + QStringLiteral(" | ") +
+                             HDRMainWindow::tr("Projekt nicht gespeichert. Speichern?");
+
+    const QStringList shown =
+        Run(&HDRMainWindow::RemoveUnusedExposures,
+            {S("Gewichtsbasiert"), S("Entfernen"), S("Neu Laden"), HDRMainWindow::tr("Abbrechen")});
+    ASSERT_EQ(shown.size(), 4) << shown.join('\n').toStdString();
+    EXPECT_EQ(shown[3], question);
+    EXPECT_EQ(m_Window->GetExposureSeries(), m_pSeries) << "the work stays";
+    EXPECT_TRUE(m_Window->HasUnsavedChanges());
+    EXPECT_EQ(m_pSeries->m_Exposures.size(), 2);
 }
 
 } // namespace main_window_series_analysis_test

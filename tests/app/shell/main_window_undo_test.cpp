@@ -6,6 +6,7 @@
 // points and nothing else of the user folder.
 
 #include "box_script.h"
+#include "modal_script.h"
 #include "stack_editing.h"
 #include "window_fixture.h"
 
@@ -363,6 +364,62 @@ TEST_F(MainWindowUndo, TheTimelineLoadsNotesAndDeletesPointsAndAProjectBringsThe
     EXPECT_EQ(timeline->Caption(0), QStringLiteral("Before the sky was darkened"));
     Quietly([&] { m_Window->LoadUndoPoint(0); });
     EXPECT_EQ(Result(), recorded[0]);
+}
+
+TEST_F(MainWindowUndo, ANoteOrADeletionThatCannotBeWrittenChangesNoEntry)
+{
+    HDRTimelineDockWidget *timeline = m_Window->TimelineDock();
+    for (int brightness : {40, -60, 25}) {
+        Edit(brightness);
+        Trigger("Undopunkt setzen");
+    }
+    ASSERT_EQ(timeline->getEntryCount(), 3);
+    const auto button = [&](const char *name, int index) {
+        return timeline->findChild<QPushButton *>(QLatin1String(name) + QString::number(index));
+    };
+    const auto mark = [&](int level) {
+        QFile file(Folder(level) + QStringLiteral("undo.quillmeredata/mark"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    for (int level = 0; level < 3; ++level) {
+        QFile file(Folder(level) + QStringLiteral("undo.quillmeredata/mark"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(1, char('0' + level)));
+    }
+
+    // The note's file cannot be written: the caption keeps what the point holds.
+    const QString caption = timeline->Caption(1);
+    QFile::remove(Folder(1) + QStringLiteral("datetime.ini"));
+    ASSERT_TRUE(QDir().mkpath(Folder(1) + QStringLiteral("datetime.ini")));
+    {
+        qm_test::ModalScript script({[](QWidget *modal) {
+                                         auto *dialog = qobject_cast<QInputDialog *>(modal);
+                                         ASSERT_NE(dialog, nullptr);
+                                         dialog->setTextValue(QStringLiteral("Lost note"));
+                                         dialog->accept();
+                                     },
+                                     [](QWidget *modal) { static_cast<QDialog *>(modal)->accept(); }});
+        QTest::mouseClick(button("timelineNote", 1), Qt::LeftButton);
+        EXPECT_EQ(script.m_Seen.value(1), HDRTimelineDockWidget::tr("Die Notiz konnte nicht gespeichert werden."));
+    }
+    EXPECT_EQ(timeline->Caption(1), caption);
+
+    // A point whose folder cannot be moved stays, and so do the levels of the others.
+    qm_test::ScopedReadOnlyFolder fixed(Folder(1));
+    if (!fixed.Holds()) {
+        std::fprintf(stderr, "undo folder that cannot be moved not checked: it stays writable\n");
+        return;
+    }
+    const int level = m_Window->GetUndoLevel();
+    {
+        qm_test::ModalScript script({[](QWidget *modal) { static_cast<QDialog *>(modal)->accept(); }});
+        Quietly([&] { QTest::mouseClick(button("timelineDelete", 1), Qt::LeftButton); });
+        QCoreApplication::processEvents();
+        EXPECT_EQ(script.m_Seen, QStringList{HDRMainWindow::tr("Der Undo-Punkt konnte nicht gelöscht werden.")});
+    }
+    EXPECT_EQ(m_Window->GetUndoLevel(), level);
+    EXPECT_EQ(timeline->getEntryCount(), 3);
+    EXPECT_EQ(mark(0) + mark(1) + mark(2), QByteArray("012"));
 }
 
 TEST(TimelineDock, LongCaptionsAreShortenedInTheEntryFrame)

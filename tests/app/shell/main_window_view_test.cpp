@@ -8,6 +8,7 @@
 #include "app/model/model_test_support.h"
 
 #include "model/exposure_series.h"
+#include "options/options_model.h"
 #include "pipeline/post_processing.h"
 #include "views/image_preview.h"
 #include "views/preview_label.h"
@@ -163,6 +164,8 @@ TEST_F(MainWindowView, AFileThatIsNoImageLeavesTheDocumentAsItWas)
 {
     LoadThroughDialog(m_sImagePath);
     CExposureSeries *series = m_Window->GetExposureSeries();
+    // The save question, which comes before the file is read, is another test's.
+    dynamic_cast<COptionsModel *>(g_OptionSwitches)->Values().autoSafeBox = false;
     QFile text(QStringLiteral("notes.png"));
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.write("no picture here");
