@@ -65,10 +65,8 @@ TEST(HandOverFile, ElementsAndValuesReadAsHostsWriteThem)
         {"empty", "", {}, E::Malformed},
         {"cut off", "<r><ImportPath>/p</ImportPath><Image0000>a</Ima", {}, E::Malformed},
         // Parsing ends at an error; what was read whole before it is used.
-        {"unclosed root after the images", "<r><ImportPath>/p</ImportPath><Image0000>a</Image0000>", {"/p/a"},
-         E::None},
-        {"a byte after the document", "<r><ImportPath>/p</ImportPath><Image0000>a</Image0000></r>x", {"/p/a"},
-         E::None},
+        {"unclosed root after the images", "<r><ImportPath>/p</ImportPath><Image0000>a</Image0000>", {"/p/a"}, E::None},
+        {"a byte after the document", "<r><ImportPath>/p</ImportPath><Image0000>a</Image0000></r>x", {"/p/a"}, E::None},
         {"a second element after the document",
          "<r><ImportPath>/p</ImportPath><Image0000>a</Image0000></r><r><Image0000>b</Image0000></r>",
          {"/p/a"},

@@ -182,8 +182,7 @@ TEST_F(MainWindowVideo, MissingOrFailingConverterIsSaidAndLeavesNothing)
         ASSERT_FALSE(shown.isEmpty());
         EXPECT_EQ(shown.last(), HDRMainWindow::tr(c.message) + QStringLiteral(" | "));
         EXPECT_FALSE(QFileInfo::exists(QStringLiteral("clip_mov_jpg"))) << "no frames left behind";
-        EXPECT_EQ(QDir::current().entryList({QStringLiteral(".clip*")}, QDir::AllEntries | QDir::Hidden),
-                  QStringList())
+        EXPECT_EQ(QDir::current().entryList({QStringLiteral(".clip*")}, QDir::AllEntries | QDir::Hidden), QStringList())
             << "no conversion folder left behind";
         EXPECT_EQ(m_Window->GetExposureSeries(), nullptr);
         if (*c.script) {
@@ -211,12 +210,13 @@ TEST_F(MainWindowVideo, EarlierFramesGiveWayOnlyToNewOnes)
     ASSERT_TRUE(QDir().mkpath(bin));
     // A stand-in that writes the picture as the given frames and ends with the code.
     const auto converter = [&](const char *frames, int code) {
-        qm_test::writeBytes(bin + QStringLiteral("/ffmpeg"),
-                            QStringLiteral("#!/bin/sh\nfor n in %1; do /bin/cp '%2' \"${5%/*}/frame_0000$n.png\"; done\n"
-                                           "exit %3\n")
-                                .arg(QString::fromLatin1(frames), picture)
-                                .arg(code)
-                                .toUtf8());
+        qm_test::writeBytes(
+            bin + QStringLiteral("/ffmpeg"),
+            QStringLiteral("#!/bin/sh\nfor n in %1; do /bin/cp '%2' \"${5%/*}/frame_0000$n.png\"; done\n"
+                           "exit %3\n")
+                .arg(QString::fromLatin1(frames), picture)
+                .arg(code)
+                .toUtf8());
         QFile::setPermissions(bin + QStringLiteral("/ffmpeg"), QFile::ReadOwner | QFile::ExeOwner);
     };
     const QString folder = QDir::current().absoluteFilePath(QStringLiteral("clip_mov_png/"));
@@ -241,21 +241,21 @@ TEST_F(MainWindowVideo, EarlierFramesGiveWayOnlyToNewOnes)
     // them, and the user's own file stays.
     converter("1", 1);
     shown = Convert(video, {without, "PNG", "Ok"});
-    EXPECT_EQ(shown.last(), HDRMainWindow::tr("Das Video konnte nicht in Bilder umgewandelt werden.") +
-                                QStringLiteral(" | "));
+    EXPECT_EQ(shown.last(),
+              HDRMainWindow::tr("Das Video konnte nicht in Bilder umgewandelt werden.") + QStringLiteral(" | "));
     EXPECT_EQ(folderFiles(), three);
     converter("", 0);
     shown = Convert(video, {without, "PNG", "Ok"});
     EXPECT_EQ(shown.last(), HDRMainWindow::tr("Das Video enthält keine Bilder.") + QStringLiteral(" | "));
     EXPECT_EQ(folderFiles(), three);
     converter("1", 0);
-    shown = Convert(video, {SeriesText("mit Bildvorbereitung"), "Ok", "PNG", SeriesText("Jedes Bild"),
-                            HDRMainWindow::tr("Nein")});
+    shown = Convert(
+        video, {SeriesText("mit Bildvorbereitung"), "Ok", "PNG", SeriesText("Jedes Bild"), HDRMainWindow::tr("Nein")});
     qputenv("PATH", path);
     ASSERT_GE(shown.size(), 3);
     // The image preparation's window is not part of this version: the user is told so.
-    EXPECT_EQ(shown[1], HDRMainWindow::tr("Die Bildvorbereitung ist in dieser Version nicht verfügbar.") +
-                            QStringLiteral(" | "));
+    EXPECT_EQ(shown[1],
+              HDRMainWindow::tr("Die Bildvorbereitung ist in dieser Version nicht verfügbar.") + QStringLiteral(" | "));
     EXPECT_EQ(shown[2], m_sFormat);
     EXPECT_EQ(folderFiles(), (QStringList{"frame_00001.png", "notes.txt"}));
     EXPECT_EQ(QDir::current().entryList({QStringLiteral(".clip*")}, QDir::AllEntries | QDir::Hidden), QStringList());
