@@ -8,7 +8,9 @@
 #include <QStringList>
 
 // Loads the file with FreeImage's loader for format; null when it cannot be read, or when
-// its header claims more than 715,827,881 pixels (an RGB16 picture of 4 GB). A JPEG
+// its header claims more than 715,827,881 pixels (an RGB16 picture of 4 GB), more than
+// the file's length can hold, or no size at all (every format is checked before its
+// pixels are allocated, also where FreeImage cannot read a header alone). A JPEG
 // that FreeImage turns upright (JPEG_EXIFROTATE) comes with its orientation tag set to
 // "top, left side".
 FIBITMAP *FreeImageLoad(FREE_IMAGE_FORMAT format, const QString &path, int flags);

@@ -140,4 +140,41 @@ TEST_F(FreeImageFiles, TiffIsWrittenWithoutIptcWhichTheLibraryWouldCutShort)
     EXPECT_EQ(tagText(jpeg.get(), FIMD_IPTC, "ProgramVersion"), "A program version of some length");
 }
 
+TEST_F(FreeImageFiles, FormatsReadOnlyWithTheirPixelsStillLoadWhenSound)
+{
+    // The header of these formats is read by the program itself before FreeImage
+    // allocates the pixels; sound files must pass it.
+    const Bitmap rgb(FreeImage_ConvertTo24Bits(rgb16Bitmap(64, 48).get()));
+    const Bitmap palette(FreeImage_ColorQuantize(rgb.get(), FIQ_WUQUANT));
+    const Bitmap twoTone(FreeImage_Threshold(rgb.get(), 128));
+    const struct {
+        FREE_IMAGE_FORMAT format;
+        const char *name;
+        FIBITMAP *bitmap;
+    } cases[] = {
+        {FIF_GIF, "sound.gif", palette.get()},
+        {FIF_J2K, "sound.j2k", rgb.get()},
+        {FIF_JP2, "sound.jp2", rgb.get()},
+        {FIF_WBMP, "sound.wbmp", twoTone.get()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(FreeImage_FIFSupportsNoPixels(c.format));
+        const QString file = path(QLatin1String(c.name));
+        ASSERT_TRUE(FreeImage_Save(c.format, c.bitmap, QFile::encodeName(file).constData(), 0));
+        CImageLibraryMessages messages;
+        const Bitmap back(FreeImageLoad(c.format, file, 0));
+        ASSERT_TRUE(back) << messages.Damage().join('\n').toStdString();
+        EXPECT_EQ(FreeImage_GetWidth(back.get()), 64u);
+        EXPECT_EQ(FreeImage_GetHeight(back.get()), 48u);
+
+        // The same file cut to its first bytes claims more than it holds, or no size.
+        QFile cut(file);
+        ASSERT_TRUE(cut.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(cut.resize(c.format == FIF_WBMP ? 4 : 12));
+        cut.close();
+        EXPECT_FALSE(Bitmap(FreeImageLoad(c.format, file, 0)));
+    }
+}
+
 } // namespace freeimage_files_test
