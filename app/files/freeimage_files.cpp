@@ -88,11 +88,11 @@ bool createTemporaryBeside(const QFileInfo &target, QFile &file)
 }
 
 // FreeImage's TIFF writer hands the IPTC block to the TIFF library counted in 4-byte
-// words where the library counts bytes: the file keeps the first quarter of the block,
-// whose entries then point past its end, and FreeImage's own reader reads past the
-// buffer when it loads the file. TIFF files are therefore written without IPTC, neither
-// the picture's nor its thumbnail's (which the writer stores as a picture of its own);
-// both get their tags back after the save, for saves in other formats.
+// words where the library counts bytes: the file would keep the first quarter of the
+// block, whose entries then point past its end. FreeImage's writer therefore gets the
+// bitmap without its IPTC tags (the picture's and its thumbnail's, which it stores as a
+// picture of its own; both get them back after the save), and the picture's block is
+// added to the written file through the TIFF library (tiffAddIptcBlock).
 class CIptcSetAside
 {
 public:
@@ -127,6 +127,80 @@ private:
 
     std::vector<std::pair<FIBITMAP *, FITAG *>> m_Tags;
 };
+
+// The IPTC block of the bitmap's tags as the TIFF tag carries it: the record version,
+// then one data set per tag (keywords and supplemental categories, which FreeImage joins
+// with ";", one per entry). FreeImage's reader takes the tag's byte count for a count of
+// 4-byte words and reads on as long as entries follow: a zero byte after the last entry
+// ends its walk inside the block. Empty when the bitmap has no text tags.
+QByteArray tiffIptcBlock(FIBITMAP *bitmap)
+{
+    constexpr int kRecordVersion = 0x0200, kSupplementalCategories = 0x0214, kKeywords = 0x0219;
+    constexpr qsizetype kLongestDataSet = 0x7FFF; // longer ones need an extended length
+    QByteArray entries;
+    const auto append = [&entries](int id, QByteArray value) {
+        value.truncate(kLongestDataSet);
+        entries += char(0x1C);
+        entries += char(id >> 8);
+        entries += char(id & 0xFF);
+        entries += char(value.size() >> 8);
+        entries += char(value.size() & 0xFF);
+        entries += value;
+    };
+    FITAG *tag = nullptr;
+    FIMETADATA *search = FreeImage_FindFirstMetadata(FIMD_IPTC, bitmap, &tag);
+    if (!search)
+        return {};
+    do {
+        const int id = FreeImage_GetTagID(tag);
+        if (id == kRecordVersion || id == 0 || FreeImage_GetTagType(tag) != FIDT_ASCII || !FreeImage_GetTagValue(tag))
+            continue;
+        const char *text = static_cast<const char *>(FreeImage_GetTagValue(tag));
+        const QByteArray value(text, qsizetype(qstrnlen(text, FreeImage_GetTagLength(tag))));
+        if (id == kKeywords || id == kSupplementalCategories) {
+            for (const QByteArray &entry : value.split(';'))
+                if (!entry.isEmpty())
+                    append(id, entry);
+        } else {
+            append(id, value);
+        }
+    } while (FreeImage_FindNextMetadata(search, &tag));
+    FreeImage_FindCloseMetadata(search);
+    if (entries.isEmpty())
+        return {};
+    QByteArray block;
+    block.append("\x1C\x02\x00\x00\x02\x00\x02", 7); // record version 2
+    block += entries;
+    block += char(0);
+    while (block.size() % 4)
+        block += char(0);
+    return block;
+}
+
+// Adds the IPTC block to the first picture of the TIFF file through the TIFF library,
+// which FreeImage reads TIFF files with (looked up at run time like its handlers). True
+// when the file has it, or when the library is not there to write it.
+bool tiffAddIptcBlock(const QByteArray &path, const QByteArray &block)
+{
+    constexpr uint32_t kRichTiffIptc = 33723;
+    using Open = void *(*)(const char *, const char *);
+    using SetField = int (*)(void *, uint32_t, ...);
+    using RewriteDirectory = int (*)(void *);
+    using Close = void (*)(void *);
+    const auto open = reinterpret_cast<Open>(::dlsym(RTLD_DEFAULT, "TIFFOpen"));
+    const auto setField = reinterpret_cast<SetField>(::dlsym(RTLD_DEFAULT, "TIFFSetField"));
+    const auto rewrite = reinterpret_cast<RewriteDirectory>(::dlsym(RTLD_DEFAULT, "TIFFRewriteDirectory"));
+    const auto close = reinterpret_cast<Close>(::dlsym(RTLD_DEFAULT, "TIFFClose"));
+    if (!open || !setField || !rewrite || !close)
+        return true;
+    void *tiff = open(path.constData(), "r+");
+    if (!tiff)
+        return false;
+    const bool added =
+        setField(tiff, kRichTiffIptc, uint32_t(block.size()), block.constData()) == 1 && rewrite(tiff) == 1;
+    close(tiff);
+    return added;
+}
 
 // The most pixels a file may claim: an RGB16 picture of this size just fits 32-bit byte
 // counts, and the series never keeps a larger one.
@@ -417,9 +491,13 @@ bool FreeImageSave(FREE_IMAGE_FORMAT format, FIBITMAP *bitmap, const QString &pa
     SWriteHandle handle{&file, false};
     FreeImageIO io{readProc, writeProc, seekProc, tellProc};
     std::optional<CIptcSetAside> iptc;
-    if (format == FIF_TIFF)
+    QByteArray iptcBlock;
+    if (format == FIF_TIFF) {
+        iptcBlock = tiffIptcBlock(bitmap);
         iptc.emplace(bitmap);
+    }
     bool written = FreeImage_SaveToHandle(format, bitmap, &io, &handle, flags) && !handle.failed &&
+                   (iptcBlock.isEmpty() || tiffAddIptcBlock(nativePath(file.fileName()), iptcBlock)) &&
                    ::fdatasync(file.handle()) == 0 && file.error() == QFileDevice::NoError;
     if (written && target.exists())
         file.setPermissions(QFile::permissions(finalPath));

@@ -20,8 +20,9 @@ FIBITMAP *FreeImageLoad(FREE_IMAGE_FORMAT format, const QString &path, int flags
 // renamed over the target, so an existing file is only ever replaced by a complete new
 // one and keeps its permissions. Any failure (no such folder, no room, no permission,
 // an encoder error, a target that is a folder) leaves the target as it was and no
-// temporary file behind. True when the new file stands. TIFF files are written without
-// the bitmap's IPTC tags, which FreeImage would store cut short; the bitmap keeps them.
+// temporary file behind. True when the new file stands. A TIFF file gets the picture's
+// IPTC tags through the TIFF library, as FreeImage would store them cut short; the
+// thumbnail of a TIFF file is written without them.
 bool FreeImageSave(FREE_IMAGE_FORMAT format, FIBITMAP *bitmap, const QString &path, int flags);
 
 // The format by the file's content (size 0: read the header); FIF_UNKNOWN when not known.

@@ -226,6 +226,14 @@ TEST_F(ImageWriter, MetadataOfTheMasterIsCarriedOver)
     const QString master = path(QStringLiteral("master.jpg"));
     writeJpegMaster(master, W, H, 6, {{"OriginatingProgram", "Another program"}, {"Caption-Abstract", "Hafen"}});
 
+    // A TIFF result keeps the IPTC tags as well.
+    ASSERT_TRUE(save(QStringLiteral("result.tif"), master));
+    const Bitmap tiff = loadByContent(path(QStringLiteral("result.tif")));
+    ASSERT_TRUE(tiff);
+    EXPECT_EQ(tagText(tiff.get(), FIMD_IPTC, "Caption-Abstract"), "Hafen");
+    EXPECT_EQ(tagText(tiff.get(), FIMD_IPTC, "OriginatingProgram"), "VERSION_NAME_NEUTRAL VELQUIN");
+    EXPECT_EQ(tagText(tiff.get(), FIMD_IPTC, "ProgramVersion"), "VELQUIN VERSION_NORMAL V7.23.03822");
+
     ASSERT_TRUE(save(QStringLiteral("result.jpg"), master));
     const Bitmap back = loadByContent(path(QStringLiteral("result.jpg")));
     EXPECT_EQ(tagText(back.get(), FIMD_EXIF_MAIN, "Make"), "Testmaker");
