@@ -8,7 +8,9 @@
 #include <QStringList>
 
 // Loads the file with FreeImage's loader for format; null when it cannot be read, or when
-// its header claims more than 715,827,881 pixels (an RGB16 picture of 4 GB). A JPEG
+// its header claims more than 715,827,881 pixels (an RGB16 picture of 4 GB), more than
+// the file's length can hold, or no size at all (every format is checked before its
+// pixels are allocated, also where FreeImage cannot read a header alone). A JPEG
 // that FreeImage turns upright (JPEG_EXIFROTATE) comes with its orientation tag set to
 // "top, left side".
 FIBITMAP *FreeImageLoad(FREE_IMAGE_FORMAT format, const QString &path, int flags);
@@ -18,8 +20,9 @@ FIBITMAP *FreeImageLoad(FREE_IMAGE_FORMAT format, const QString &path, int flags
 // renamed over the target, so an existing file is only ever replaced by a complete new
 // one and keeps its permissions. Any failure (no such folder, no room, no permission,
 // an encoder error, a target that is a folder) leaves the target as it was and no
-// temporary file behind. True when the new file stands. TIFF files are written without
-// the bitmap's IPTC tags, which FreeImage would store cut short; the bitmap keeps them.
+// temporary file behind. True when the new file stands. A TIFF file gets the picture's
+// IPTC tags through the TIFF library, as FreeImage would store them cut short; the
+// thumbnail of a TIFF file is written without them.
 bool FreeImageSave(FREE_IMAGE_FORMAT format, FIBITMAP *bitmap, const QString &path, int flags);
 
 // The format by the file's content (size 0: read the header); FIF_UNKNOWN when not known.

@@ -102,6 +102,22 @@ private:
     HDRProgressThread m_Service;
 };
 
+// The open dialog for images with the last chosen file type selected; the file type
+// selected when it closes is remembered, also when it was cancelled.
+QStringList runImageOpenDialog(QWidget *parent, const QString &title, const QString &folder, const QString &filter,
+                               QFileDialog::FileMode mode)
+{
+    QFileDialog dialog(parent, title, folder, filter);
+    dialog.setFileMode(mode);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    const QString lastFilter = CFileDialogMemory::GetLastFileFilter();
+    if (!lastFilter.isEmpty())
+        dialog.selectNameFilter(lastFilter);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    CFileDialogMemory::SetLastFileFilter(dialog.selectedNameFilter());
+    return accepted ? dialog.selectedFiles() : QStringList();
+}
+
 } // namespace
 
 FREE_IMAGE_FORMAT ImageFileFormat(const QString &filePath)
@@ -289,20 +305,20 @@ QString StartFolderOfOpenDialog(const QString &fixedFolder, const QString &sourc
 QString SelectImageFileToLoad(QWidget *parent, const QString &imageFileFilter, const QString &sourcePath)
 {
     const QString fixedFolder = g_OptionSwitches ? g_OptionSwitches->GetSingleFolder() : QString();
-    const QString chosen = QFileDialog::getOpenFileName(
-        parent, QCoreApplication::translate("HDRMainWindow", "Bild einladen"),
-        StartFolderOfOpenDialog(fixedFolder, sourcePath), imageFileFilter);
+    const QStringList chosen = runImageOpenDialog(
+        parent, QCoreApplication::translate("HDRMainWindow", "Velquin Sorvane Einzelbild laden"),
+        StartFolderOfOpenDialog(fixedFolder, sourcePath), imageFileFilter, QFileDialog::ExistingFile);
     if (!chosen.isEmpty() && fixedFolder.isEmpty())
-        CFileDialogMemory::SetLastDialogPath(chosen, QStringLiteral("lastDialogPath"), true);
-    return chosen;
+        CFileDialogMemory::SetLastDialogPath(chosen.first(), QStringLiteral("lastDialogPath"), true);
+    return chosen.value(0);
 }
 
 QStringList SelectImageFilesToLoad(QWidget *parent, const QString &imageFileFilter, const QString &sourcePath)
 {
     const QString fixedFolder = g_OptionSwitches ? g_OptionSwitches->GetSeriesFolder() : QString();
-    const QStringList chosen = QFileDialog::getOpenFileNames(
+    const QStringList chosen = runImageOpenDialog(
         parent, QCoreApplication::translate("HDRMainWindow", "Bildsequenz laden"),
-        StartFolderOfOpenDialog(fixedFolder, sourcePath), imageFileFilter);
+        StartFolderOfOpenDialog(fixedFolder, sourcePath), imageFileFilter, QFileDialog::ExistingFiles);
     if (!chosen.isEmpty() && fixedFolder.isEmpty())
         CFileDialogMemory::SetLastDialogPath(chosen.first(), QStringLiteral("lastDialogPath"), true);
     return chosen;

@@ -19,7 +19,6 @@
 namespace
 {
 
-
 enum class EDepth { Bits8, Bits16, Float };
 
 struct SOutputFormat {
@@ -155,8 +154,8 @@ void reportUnknownFormat(const QString &path)
 void reportOutOfMemory()
 {
     HDRProgressThread::AddMessage(
-        ProgressSteps::kSaveImage, QCoreApplication::translate("HDRMainWindow", "Nicht genug Arbeitsspeicher zum Speichern verfügbar."),
-        2, 1.0f);
+        ProgressSteps::kSaveImage,
+        QCoreApplication::translate("HDRMainWindow", "Nicht genug Arbeitsspeicher zum Speichern verfügbar."), 2, 1.0f);
 }
 
 // Reports progress about twenty times over the rows of a copy.
@@ -197,14 +196,16 @@ void fillBitmap16(FIBITMAP *bitmap, const uint16_t *image, int width, int height
 
 // The float picture of a 32-bit file: the prepared float image or a new fusion of the
 // series for the series' own HDR image, else the 16-bit image expanded by the gamma.
-void fillBitmapFloat(FIBITMAP *bitmap, const uint16_t *image, int width, int height, bool fromSeries,
+// False when the fusion could not run (no memory for its row buffers): the bitmap is then
+// not the picture, and no file is to be written from it.
+bool fillBitmapFloat(FIBITMAP *bitmap, const uint16_t *image, int width, int height, bool fromSeries,
                      const float *preparedFloat, IImageWriterSeries *series)
 {
     if (fromSeries && preparedFloat) {
         if (MP_UI_GetLogOutput())
             std::printf("--> 32bit image from prepared buffer \r\n");
         MP_MT_RGBFToFreeImageRGBF(width, height, bitmap, preparedFloat);
-        return;
+        return true;
     }
     if (fromSeries && series) {
         HDRFusionParams record;
@@ -213,13 +214,13 @@ void fillBitmapFloat(FIBITMAP *bitmap, const uint16_t *image, int width, int hei
             if (MP_UI_GetLogOutput())
                 std::printf("--> 32bit image from HDR fusion \r\n");
             record.outputBitmap = bitmap;
-            MP_CalcHDRFusionFloat(&record, 0, record.height, int(ProgressSteps::kSaveImage));
-            return;
+            return MP_CalcHDRFusionFloat(&record, 0, record.height, int(ProgressSteps::kSaveImage)) != 0;
         }
     }
     if (MP_UI_GetLogOutput())
         std::printf("--> 32bit image from 16bit source \r\n");
     MP_MT_RGB16ToFreeImageRGBF(width, height, bitmap, image);
+    return true;
 }
 
 // The master file as FreeImage reads it (a RAW file as its embedded preview); null when
@@ -270,8 +271,8 @@ bool saveWithProfileFallback(FIBITMAP *bitmap, const SOutputFormat &format, cons
 bool finishSave(bool saved, const QString &path)
 {
     if (saved)
-        HDRProgressThread::AddMessage(ProgressSteps::kSaveImage, QCoreApplication::translate("HDRMainWindow", "Speichern erfolgreich"),
-                                      0, 1.0f);
+        HDRProgressThread::AddMessage(ProgressSteps::kSaveImage,
+                                      QCoreApplication::translate("HDRMainWindow", "Speichern erfolgreich"), 0, 1.0f);
     else
         reportFileError(path);
     return saved;
@@ -334,8 +335,14 @@ bool SaveImage(const QString &path, const uint16_t *image, int quality, bool hdr
         fillBitmap8(bitmap, staged.pixels, staged.width, staged.height);
     else if (format->depth == EDepth::Bits16)
         fillBitmap16(bitmap, staged.pixels, staged.width, staged.height);
-    else
-        fillBitmapFloat(bitmap, staged.pixels, staged.width, staged.height, hdrSource && !crop, preparedFloat, series);
+    else if (!fillBitmapFloat(bitmap, staged.pixels, staged.width, staged.height, hdrSource && !crop, preparedFloat,
+                              series)) {
+        reportOutOfMemory();
+        FreeImage_Unload(bitmap);
+        if (master)
+            FreeImage_Unload(master);
+        return false;
+    }
     HDRProgressThread::AddMessage(ProgressSteps::kSaveImage, path + QLatin1Char(' ') + progressText(*format), 0, 0.5f);
 
     if (master) {

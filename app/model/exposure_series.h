@@ -49,6 +49,9 @@ public:
     // both fail early when this much memory is not there; nothing is stored in it.
     static constexpr size_t kReserveBytes = 168000000;
 
+    // How many loaded image files a series takes; further files of a list are refused.
+    static constexpr int kLoadedFileLimit = 1;
+
     // An empty series, which becomes the current one.
     CExposureSeries();
     // Deletes the exposures and the depth map; when this series is the current one, there

@@ -189,7 +189,7 @@ void CExposureSeries::LoadFiles(VecSExp &files)
 
 bool CExposureSeries::AddExposure(const SExp &entry)
 {
-    const auto full = [this] { return m_Exposures.size() == 1; };
+    const auto full = [this] { return m_Exposures.size() == kLoadedFileLimit; };
     if (full()) {
         HDRProgressThread::AddMessage(kAddStep, tr("Die maximale Anzahl ladbarer Bilddateien ist erreicht."), 1);
         FreeImage_Unload(entry.pBitmap);

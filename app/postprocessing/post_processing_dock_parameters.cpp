@@ -322,8 +322,10 @@ void HDRPostProcessingDockWidget::AddParameterPage(const SPPOperator &record, co
                                          : (screenWidth >= 2560 ? "TextureSelect_100" : "TextureSelect_050"),
                                    tr("Tooltip SliderButton Texture Select"));
             button->setFixedHeight(large ? 48 : 40);
-            // The texture loader loads what a slider may choose.
-            for (int slot = minimum; slot <= maximum; ++slot)
+            // The texture loader loads what a slider may choose. Addon catalogues may
+            // give any range: only the slots that exist are walked.
+            const int lastSlot = std::min(maximum, MP_TEXTURE_SLOTS - 1);
+            for (int slot = std::max(minimum, 0); slot <= lastSlot; ++slot)
                 MP_UI_SetTextureNeeded(slot, 1);
         } else {
             button = NewIconButton("Play", tr("Tooltip SliderButton Realtime Preview"));

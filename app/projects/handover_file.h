@@ -6,8 +6,10 @@
 // plain text.
 //
 // The file comes from another program and is not trusted: a file that is too large,
-// malformed, names no images or too many, or names paths outside the folders it gives,
-// is refused whole with a reason, so that nothing half-read is loaded.
+// names no images or too many, or names paths outside the folders it gives, is refused
+// whole with a reason. Reading ends at the first XML error and keeps the values read
+// whole before it, so that a stray byte or a second element after the document costs
+// nothing; a file that gave no image before its error is refused as malformed.
 
 #include <QByteArray>
 #include <QString>
@@ -17,7 +19,7 @@ enum class EHandOverError {
     None,
     Unreadable,            // missing, or cannot be opened
     TooLarge,              // above kHandOverFileLimit
-    Malformed,             // empty, or no well-formed XML
+    Malformed,             // empty, or an XML error before any image
     NoImages,              // no image element within the image count
     TooManyImages,         // an image count or a list above kHandOverImageLimit
     RelativeImportPath,    // images named, but no absolute import folder
@@ -46,7 +48,7 @@ struct SHandOverRead {
     EHandOverError error = EHandOverError::None;
 };
 
-// Character references decoded, markup dropped, white space collapsed to single blanks
+// Character references decoded (numbers and HTML's names), markup dropped, white space collapsed to single blanks
 // and trimmed, as a browser shows the fragment.
 QString PlainTextOfHtmlFragment(const QString &fragment);
 

@@ -779,6 +779,9 @@ private:
     void RunBatchWindow(int browserMode, int hdr32Mode);
     // The box for a command whose window this version does not have.
     void ShowNotAvailable(const QString &text);
+    // Imports the addon package (".praddon") at path; says that it cannot while the
+    // addon import is not built.
+    void ImportAddonPackage(const QString &path);
     // ---- Send-to
     void LoadAllProductSeriesIniInformation();
     void LoadSelectedSorvaneProgram();

@@ -195,7 +195,7 @@ void HDRMainWindow::dropEvent(QDropEvent *event)
     } else if (path.endsWith(QLatin1String(".lif"))) {
         InterpretReceivedMessage(path, false);
     } else if (path.endsWith(QLatin1String(".praddon"))) {
-        // Addon packages are imported from their own command.
+        ImportAddonPackage(path);
     } else if (QFileInfo(path).isDir()) {
         // The image browser opens on the folder once the drop has finished.
         addStatistic(QStringLiteral("m_iDragDropLoadFolder"), 1);

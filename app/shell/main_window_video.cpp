@@ -2,8 +2,9 @@
 // as still images into a folder beside the video, and every frame, or every n-th, is
 // loaded as one series, the last frame first. ffmpeg is no part of the program: it is
 // looked for in the folder "ffmpeg" of the program's folder, then on the search path.
-// A missing or failing ffmpeg, or a video without frames, is said, and the frames of a
-// conversion that failed are removed again.
+// ffmpeg writes into a fresh folder, whose frames replace those of an earlier conversion
+// only when there are any: a missing or failing ffmpeg, or a video without frames, is
+// said and leaves the earlier frames as they were.
 
 #include "shell/main_window.h"
 
@@ -13,6 +14,7 @@
 #include "foundation/file_dialog_memory.h"
 #include "foundation/options_access.h"
 #include "foundation/progress_service.h"
+#include "model/exposure_series.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,6 +24,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cmath>
@@ -49,10 +52,18 @@ QStringList ListFrames(const QString &folder, const QString &extension)
     return QDir(folder).entryList({QStringLiteral("frame_*") + extension}, QDir::Files, QDir::Name);
 }
 
-void RemoveFrames(const QString &folder, const QString &extension)
+// Puts the frames of a finished conversion in place of the folder's frames of the same
+// extension; other files of the folder stay. False when a frame could not be moved.
+bool ReplaceFrames(const QString &converted, const QStringList &frames, const QString &folder, const QString &extension)
 {
+    if (!QDir().mkpath(folder))
+        return false;
     for (const QString &name : ListFrames(folder, extension))
         QFile::remove(folder + name);
+    bool moved = true;
+    for (const QString &name : frames)
+        moved = QFile::rename(converted + name, folder + name) && moved;
+    return moved;
 }
 
 // Runs ffmpeg with an empty input (it must never wait for an answer) and reports a
@@ -124,6 +135,20 @@ void HDRMainWindow::loadVideoExposureLatitudeFromAction(bool bForceNewProject)
     if (fixedFolder.isEmpty())
         CFileDialogMemory::SetLastDialogPath(video, QStringLiteral("lastDialogPath"), true);
 
+    CDecisionBox preparationBox(
+        VideoText(QT_TRANSLATE_NOOP("CExposureSeries", "Bildvorbereitung anzeigen")),
+        VideoText(QT_TRANSLATE_NOOP("CExposureSeries", "Wollen Sie die Bildvorbeitung öffnen?")), 220);
+    preparationBox.AddChoice(VideoText(QT_TRANSLATE_NOOP("CExposureSeries", "ohne Bildvorbereitung")), 0, true);
+    preparationBox.AddChoice(VideoText(QT_TRANSLATE_NOOP("CExposureSeries", "mit Bildvorbereitung")), 1);
+    preparationBox.AddCancel(VideoText(QT_TRANSLATE_NOOP("CExposureSeries", "Abbrechen")));
+    const int preparation = preparationBox.Ask(CDecisionBox::kCancel);
+    if (preparation == CDecisionBox::kCancel)
+        return;
+    // The frames load with the image preparation's settings as they stand; the window to
+    // change them first is not part of this version.
+    if (preparation == 1)
+        ShowNotAvailable(tr("Die Bildvorbereitung ist in dieser Version nicht verfügbar."));
+
     CDecisionBox formatBox(
         VideoText(QT_TRANSLATE_NOOP("CExposureSeries", "Bildformat wählen")),
         VideoText(QT_TRANSLATE_NOOP("CExposureSeries", "In welchem Bildformat möchten Sie die Bildsequenz erzeugen?")),
@@ -150,35 +175,32 @@ void HDRMainWindow::loadVideoExposureLatitudeFromAction(bool bForceNewProject)
         return;
     }
 
+    // ffmpeg writes into a folder of its own beside the frame folder (on the same disk, so
+    // that the frames move by renaming); it goes with everything in it when it is not used.
+    const QString frameFolderName = QFileInfo(folder.chopped(1)).fileName();
+    QTemporaryDir conversion(videoInfo.path() + QStringLiteral("/.") + frameFolderName + QStringLiteral("-XXXXXX"));
+    const QString converted = conversion.path() + QLatin1Char('/');
     QStringList frames;
-    bool converted = false;
-    const bool folderExisted = QFileInfo(folder).isDir();
+    bool ran = false;
     {
         HDRProgressThread progress(1, 0);
         HDRProgressThread::RegisterStep(1);
         HDRProgressThread::SetTitle(
             QCoreApplication::translate("ProgressWindowTitle", "Video in Bildsequenz umwandeln"));
         HDRProgressThread::SetProgress(1, 0.0f);
-        if (QDir().mkpath(folder)) {
-            // The frames of an earlier conversion would be mixed with these, and ffmpeg
-            // does not write over them: a new conversion replaces them.
-            RemoveFrames(folder, extension);
+        if (conversion.isValid()) {
             HDRProgressThread::SetProgress(1, 0.02f);
-            converted =
-                RunConverter(converter, {QStringLiteral("-i"), video, QStringLiteral("-q:v"), QStringLiteral("2"),
-                                         folder + QStringLiteral("frame_%05d") + extension});
+            ran = RunConverter(converter, {QStringLiteral("-i"), video, QStringLiteral("-q:v"), QStringLiteral("2"),
+                                           converted + QStringLiteral("frame_%05d") + extension});
             HDRProgressThread::SetProgress(1, 0.9f);
-            frames = ListFrames(folder, extension);
+            frames = ListFrames(converted, extension);
         }
         HDRProgressThread::SetProgress(1, 1.0f);
     }
-    if (!converted || frames.isEmpty()) {
-        RemoveFrames(folder, extension);
-        if (!folderExisted)
-            QDir().rmdir(folder);
+    if (!ran || frames.isEmpty() || !ReplaceFrames(converted, frames, folder, extension)) {
         ShowWarningBox(tr("Video in Bildsequenz umwandeln"),
-                       converted ? tr("Das Video enthält keine Bilder.")
-                                 : tr("Das Video konnte nicht in Bilder umgewandelt werden."));
+                       ran && frames.isEmpty() ? tr("Das Video enthält keine Bilder.")
+                                               : tr("Das Video konnte nicht in Bilder umgewandelt werden."));
         return;
     }
 
@@ -213,5 +235,20 @@ void HDRMainWindow::loadVideoExposureLatitudeFromAction(bool bForceNewProject)
         paths << folder + frames[n];
     // The series lists the last frame first.
     std::sort(paths.begin(), paths.end(), [](const QString &a, const QString &b) { return a.toLower() > b.toLower(); });
+    // The loader reads every file of a list before the series takes what it can hold: a
+    // long video would fill the memory with frames that are then thrown away.
+    if (paths.size() > CExposureSeries::kLoadedFileLimit) {
+        QString note = VideoText(QT_TRANSLATE_NOOP(
+            "CExposureSeries", "Eine Bildserie nimmt nicht alle %1 gewählten Bilder der Sequenz auf. Eingeladen "
+                               "werden nur %2, das letzte Bild des Videos zuerst."));
+        note = note.arg(paths.size()).arg(CExposureSeries::kLoadedFileLimit);
+        CDecisionBox limitBox(VideoText(QT_TRANSLATE_NOOP("CExposureSeries", "Mehr Bilder als die Bildserie aufnimmt")),
+                              note, 220);
+        limitBox.AddChoice(VideoText(QT_TRANSLATE_NOOP("CExposureSeries", "Einladen")), 0, true);
+        limitBox.AddCancel(VideoText(QT_TRANSLATE_NOOP("CExposureSeries", "Abbrechen")));
+        if (limitBox.Ask(CDecisionBox::kCancel) == CDecisionBox::kCancel)
+            return;
+        paths = paths.mid(0, CExposureSeries::kLoadedFileLimit);
+    }
     loadExposureLatitude(paths, bForceNewProject);
 }

@@ -186,15 +186,15 @@ void runRounds(MP_TaskFunc worker, FusionJob &job, int first, int end, int bands
 
 } // namespace
 
-void MP_CalcHDRFusionFloat(const HDRFusionParams *params, int firstRow, int endRow, int progressStep)
+int MP_CalcHDRFusionFloat(const HDRFusionParams *params, int firstRow, int endRow, int progressStep)
 {
     if (!params || !params->outputBitmap)
-        return;
+        return 0;
     FIBITMAP *bitmap = params->outputBitmap;
     const int w = params->width, h = params->height;
     if (w < 1 || h < 1 || FreeImage_GetImageType(bitmap) != FIT_RGBF || int(FreeImage_GetWidth(bitmap)) != w ||
         int(FreeImage_GetHeight(bitmap)) != h)
-        return;
+        return 0;
 
     FusionJob job;
     job.width = w;
@@ -212,7 +212,7 @@ void MP_CalcHDRFusionFloat(const HDRFusionParams *params, int firstRow, int endR
     std::unique_ptr<float[]> storage(new (std::nothrow) float[size_t(bands) * floatsPerBand]);
     std::unique_ptr<float[]> bounds(new (std::nothrow) float[size_t(bands) * 2]);
     if (!storage || !bounds)
-        return;
+        return 0;
     job.storage = storage.get();
     job.bandSmallest = bounds.get();
     job.bandLargest = bounds.get() + bands;
@@ -232,4 +232,5 @@ void MP_CalcHDRFusionFloat(const HDRFusionParams *params, int firstRow, int endR
     job.inverseRange = job.stretch ? 1.0f / (largest - smallest) : 0.0f;
     runRounds(stretchBand, job, first, end, bands, progressStep, 0.4f);
     MP_ReportEngineProgress(progressStep, 0.8f);
+    return 1;
 }

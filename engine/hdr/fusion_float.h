@@ -13,9 +13,10 @@
 // fusion-curve value (MP_UI_GetPrepareIndex) 1 the colours are weighted by
 // MP_CalcFusionColorWeight as well. The stretch covers the rows of the call. Progress goes
 // to step progressStep: up to 0.4 while merging, 0.4 .. 0.8 while stretching.
-// Does nothing without an output bitmap of that type and size, or without memory for its
-// row buffers. Works in row bands on the engine's task list 0 and waits for them.
-void MP_CalcHDRFusionFloat(const HDRFusionParams *params, int firstRow, int endRow, int progressStep);
+// Returns 1 when the rows were fused, 0 when nothing was written: without an output
+// bitmap of that type and size, or without memory for its row buffers. Works in row bands
+// on the engine's task list 0 and waits for them.
+int MP_CalcHDRFusionFloat(const HDRFusionParams *params, int firstRow, int endRow, int progressStep);
 
 // 1 - (r + g + b) x 0.33333: bright colours count less.
 inline float MP_CalcFusionColorWeight(float r, float g, float b)

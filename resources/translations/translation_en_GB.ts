@@ -555,6 +555,34 @@ The full report is in %9</translation>
         <source>Das Bild ist für seine Länge zu schmal.</source>
         <translation>The image is too narrow for its length.</translation>
     </message>
+    <message>
+        <source>Bildvorbereitung anzeigen</source>
+        <translation>Show image preparation</translation>
+    </message>
+    <message>
+        <source>Wollen Sie die Bildvorbeitung öffnen?</source>
+        <translation>Would you like to open the image preparation?</translation>
+    </message>
+    <message>
+        <source>ohne Bildvorbereitung</source>
+        <translation>without image preparation</translation>
+    </message>
+    <message>
+        <source>mit Bildvorbereitung</source>
+        <translation>with image preparation</translation>
+    </message>
+    <message>
+        <source>Eine Bildserie nimmt nicht alle %1 gewählten Bilder der Sequenz auf. Eingeladen werden nur %2, das letzte Bild des Videos zuerst.</source>
+        <translation>An image series does not take all %1 chosen images of the sequence. Only %2 will be loaded, the last image of the video first.</translation>
+    </message>
+    <message>
+        <source>Mehr Bilder als die Bildserie aufnimmt</source>
+        <translation>More images than the image series takes</translation>
+    </message>
+    <message>
+        <source>Einladen</source>
+        <translation>Load</translation>
+    </message>
 </context>
 <context>
     <name>CExternalProgramChooser</name>
@@ -1549,10 +1577,6 @@ The full report is in %9</translation>
         <translation>Not enough memory is available to crop the image.</translation>
     </message>
     <message>
-        <source>Bild einladen</source>
-        <translation>Load image</translation>
-    </message>
-    <message>
         <source>wird als 8-Bit .tif gespeichert.</source>
         <translation>is being saved as an 8-bit TIFF.</translation>
     </message>
@@ -2411,6 +2435,18 @@ The full report is in %9</translation>
     <message>
         <source>Der Undo-Punkt konnte nicht gelöscht werden.</source>
         <translation>The undo point could not be deleted.</translation>
+    </message>
+    <message>
+        <source>Velquin Sorvane Einzelbild laden</source>
+        <translation>Load image</translation>
+    </message>
+    <message>
+        <source>Das Importieren von Addons ist in dieser Version nicht verfügbar.</source>
+        <translation>Importing addons is not available in this version.</translation>
+    </message>
+    <message>
+        <source>Die Bildvorbereitung ist in dieser Version nicht verfügbar.</source>
+        <translation>The image preparation is not available in this version.</translation>
     </message>
 </context>
 <context>

@@ -41,9 +41,7 @@ TEST_F(ExposureExport, AlphaIsOpaqueForTheFirstAndTheClampedWeightForTheOthers)
     const std::vector<uint16_t> weight = {1000, 500, 65000, 0x1234, 0, 40000, 65535, 30000};
     const std::vector<int16_t> correction = {200, -900, 1000, 0, -1, 100, 0, -30000};
     const std::vector<uint32_t> alpha16 = {1200, 0, 65535, 0x1234, 0, 40100, 65535, 0};
-    // Without a master: the program tags that come with a master's metadata make the
-    // library's TIFF reader read beyond its IPTC block, and this test reads its files back
-    // (the metadata itself is the image writer's, tested on JPEG files there).
+    // Without a master: the metadata is the image writer's, tested there.
 
     for (const bool sixteen : {true, false}) {
         SCOPED_TRACE(sixteen);

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace freeimage_files_test {
 
 using namespace qm_test;
@@ -109,35 +112,94 @@ TEST_F(FreeImageFiles, AFailedSaveLeavesTheOldFileAndNothingElse)
     EXPECT_TRUE(QFileInfo(path(QStringLiteral("a-folder.tiff"))).isDir());
 }
 
-TEST_F(FreeImageFiles, TiffIsWrittenWithoutIptcWhichTheLibraryWouldCutShort)
+TEST_F(FreeImageFiles, TiffKeepsThePicturesIptcWhole)
 {
-    // Blocks of 84 bytes: FreeImage's TIFF writer kept 21 of them, with entries pointing
-    // past their end, and read beyond its buffer when loading the file. The thumbnail is
-    // written as a picture of its own, with its own tags.
-    const Bitmap bitmap = rgb16Bitmap(16, 16);
-    const Bitmap thumbnail = rgb16Bitmap(8, 8);
-    for (FIBITMAP *picture : {bitmap.get(), thumbnail.get()}) {
-        setText(picture, FIMD_IPTC, "OriginatingProgram", "A program name of some length");
-        setText(picture, FIMD_IPTC, "ProgramVersion", "A program version of some length");
+    // FreeImage's own TIFF writer kept a quarter of the block, with entries pointing past
+    // its end. Blocks of several sizes, keywords as FreeImage joins them; the thumbnail
+    // is written as a picture of its own, without tags.
+    const QByteArray longText(1900, 'x'); // captions hold up to 2000 bytes
+    const struct {
+        const char *name;
+        std::vector<std::pair<const char *, QByteArray>> tags;
+    } cases[] = {
+        {"program tags",
+         {{"OriginatingProgram", "A program name of some length"},
+          {"ProgramVersion", "A program version of some length"}}},
+        {"caption, keywords and copyright",
+         {{"Caption-Abstract", "Hafen am Abend"},
+          {"Keywords", "Hafen;Abend;Boote"},
+          {"CopyrightNotice", "(c) Somebody"},
+          {"OriginatingProgram", "P"}}},
+        {"a long caption", {{"Caption-Abstract", longText}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bitmap bitmap = rgb16Bitmap(16, 16);
+        const Bitmap thumbnail = rgb16Bitmap(8, 8);
+        for (const auto &[key, text] : c.tags) {
+            setText(bitmap.get(), FIMD_IPTC, key, text.constData());
+            setText(thumbnail.get(), FIMD_IPTC, key, text.constData());
+        }
+        ASSERT_TRUE(FreeImage_SetThumbnail(bitmap.get(), thumbnail.get()));
+
+        ASSERT_TRUE(FreeImageSave(FIF_TIFF, bitmap.get(), path(QStringLiteral("picture.tiff")), 0));
+        EXPECT_EQ(folderEntries(m_Folder.path()), QStringList{QStringLiteral("picture.tiff")});
+        const Bitmap tiff = loadByContent(path(QStringLiteral("picture.tiff")));
+        ASSERT_TRUE(tiff);
+        EXPECT_EQ(FreeImage_GetWidth(tiff.get()), 16u);
+        // The values as stored: the library's text form of a tag stops at 511 characters.
+        for (const auto &[key, text] : c.tags) {
+            FITAG *tag = nullptr;
+            ASSERT_TRUE(FreeImage_GetMetadata(FIMD_IPTC, tiff.get(), key, &tag) && tag) << key;
+            const char *value = static_cast<const char *>(FreeImage_GetTagValue(tag));
+            EXPECT_EQ(QByteArray(value, qsizetype(qstrnlen(value, FreeImage_GetTagLength(tag)))), text) << key;
+        }
+        // The record version comes with every block.
+        EXPECT_EQ(FreeImage_GetMetadataCount(FIMD_IPTC, tiff.get()), c.tags.size() + 1);
+        ASSERT_TRUE(FreeImage_GetThumbnail(tiff.get()));
+        EXPECT_EQ(FreeImage_GetMetadataCount(FIMD_IPTC, FreeImage_GetThumbnail(tiff.get())), 0u);
+
+        // The bitmap keeps its tags, its thumbnail too.
+        EXPECT_EQ(FreeImage_GetMetadataCount(FIMD_IPTC, bitmap.get()), c.tags.size());
+        EXPECT_EQ(FreeImage_GetMetadataCount(FIMD_IPTC, FreeImage_GetThumbnail(bitmap.get())), c.tags.size());
     }
-    ASSERT_TRUE(FreeImage_SetThumbnail(bitmap.get(), thumbnail.get()));
+}
 
-    ASSERT_TRUE(FreeImageSave(FIF_TIFF, bitmap.get(), path(QStringLiteral("picture.tiff")), 0));
-    const Bitmap tiff = loadByContent(path(QStringLiteral("picture.tiff")));
-    ASSERT_TRUE(tiff);
-    EXPECT_EQ(FreeImage_GetMetadataCount(FIMD_IPTC, tiff.get()), 0u);
-    ASSERT_TRUE(FreeImage_GetThumbnail(tiff.get()));
-    EXPECT_EQ(FreeImage_GetMetadataCount(FIMD_IPTC, FreeImage_GetThumbnail(tiff.get())), 0u);
+TEST_F(FreeImageFiles, FormatsReadOnlyWithTheirPixelsStillLoadWhenSound)
+{
+    // The header of these formats is read by the program itself before FreeImage
+    // allocates the pixels; sound files must pass it.
+    const Bitmap rgb(FreeImage_ConvertTo24Bits(rgb16Bitmap(64, 48).get()));
+    const Bitmap palette(FreeImage_ColorQuantize(rgb.get(), FIQ_WUQUANT));
+    const Bitmap twoTone(FreeImage_Threshold(rgb.get(), 128));
+    const struct {
+        FREE_IMAGE_FORMAT format;
+        const char *name;
+        FIBITMAP *bitmap;
+    } cases[] = {
+        {FIF_GIF, "sound.gif", palette.get()},
+        {FIF_J2K, "sound.j2k", rgb.get()},
+        {FIF_JP2, "sound.jp2", rgb.get()},
+        {FIF_WBMP, "sound.wbmp", twoTone.get()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(FreeImage_FIFSupportsNoPixels(c.format));
+        const QString file = path(QLatin1String(c.name));
+        ASSERT_TRUE(FreeImage_Save(c.format, c.bitmap, QFile::encodeName(file).constData(), 0));
+        CImageLibraryMessages messages;
+        const Bitmap back(FreeImageLoad(c.format, file, 0));
+        ASSERT_TRUE(back) << messages.Damage().join('\n').toStdString();
+        EXPECT_EQ(FreeImage_GetWidth(back.get()), 64u);
+        EXPECT_EQ(FreeImage_GetHeight(back.get()), 48u);
 
-    // The bitmap keeps its tags for a save in a format that stores them whole.
-    EXPECT_EQ(FreeImage_GetMetadataCount(FIMD_IPTC, bitmap.get()), 2u);
-    EXPECT_EQ(FreeImage_GetMetadataCount(FIMD_IPTC, FreeImage_GetThumbnail(bitmap.get())), 2u);
-    const Bitmap eightBit(FreeImage_ConvertTo24Bits(bitmap.get()));
-    FreeImage_CloneMetadata(eightBit.get(), bitmap.get());
-    ASSERT_TRUE(FreeImageSave(FIF_JPEG, eightBit.get(), path(QStringLiteral("picture.jpg")), 0));
-    const Bitmap jpeg = loadByContent(path(QStringLiteral("picture.jpg")));
-    EXPECT_EQ(tagText(jpeg.get(), FIMD_IPTC, "OriginatingProgram"), "A program name of some length");
-    EXPECT_EQ(tagText(jpeg.get(), FIMD_IPTC, "ProgramVersion"), "A program version of some length");
+        // The same file cut to its first bytes claims more than it holds, or no size.
+        QFile cut(file);
+        ASSERT_TRUE(cut.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(cut.resize(c.format == FIF_WBMP ? 4 : 12));
+        cut.close();
+        EXPECT_FALSE(Bitmap(FreeImageLoad(c.format, file, 0)));
+    }
 }
 
 } // namespace freeimage_files_test

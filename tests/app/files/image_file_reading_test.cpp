@@ -7,16 +7,19 @@
 
 #include "app/foundation/modal_helpers.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QIcon>
 #include <QImage>
 #include <QImageReader>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace image_file_reading_test {
 
@@ -241,6 +244,40 @@ TEST_F(ImageFileReading, OpenDialogStartsInTheRememberedFolderAndRemembersTheCho
         EXPECT_EQ(startFolder, c.startFolder) << c.name;
         EXPECT_EQ(CFileDialogMemory::GetLastDialogPath(key), c.remembered) << c.name;
     }
+}
+
+TEST_F(ImageFileReading, OpenDialogsCarryTheirTitleAndKeepTheLastFileType)
+{
+    const QString filters = QStringLiteral("Bilder (*.png *.tif);;PNG (*.png);;TIFF (*.tif)");
+    CFileDialogMemory::SetLastFileFilter(QStringLiteral("PNG (*.png)"));
+    const struct {
+        const char *name;
+        std::function<void()> open;
+        const char *title;
+    } cases[] = {
+        {"one image", [&] { SelectImageFileToLoad(nullptr, filters, QString()); }, "Velquin Sorvane Einzelbild laden"},
+        {"a series", [&] { SelectImageFilesToLoad(nullptr, filters, QString()); }, "Bildsequenz laden"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString title, selected;
+        const auto act = WhenModalShows([&](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            ASSERT_NE(dialog, nullptr);
+            title = dialog->windowTitle();
+            selected = dialog->selectedNameFilter();
+            // The user picks the next file type and then cancels.
+            dialog->selectNameFilter(selected == QStringLiteral("PNG (*.png)") ? QStringLiteral("TIFF (*.tif)")
+                                                                               : QStringLiteral("PNG (*.png)"));
+            dialog->reject();
+        });
+        const QString before = CFileDialogMemory::GetLastFileFilter();
+        c.open();
+        EXPECT_EQ(title, QCoreApplication::translate("HDRMainWindow", c.title));
+        EXPECT_EQ(selected, before);
+        EXPECT_NE(CFileDialogMemory::GetLastFileFilter(), before);
+    }
+    EXPECT_EQ(CFileDialogMemory::GetLastFileFilter(), QStringLiteral("PNG (*.png)"));
 }
 
 } // namespace image_file_reading_test

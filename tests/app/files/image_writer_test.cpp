@@ -7,6 +7,8 @@
 #include "hdr/fusion_float.h"
 
 #include <QColorSpace>
+#include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -16,6 +18,8 @@
 
 #include <cmath>
 #include <functional>
+
+#include <sys/resource.h>
 
 namespace image_writer_test {
 
@@ -54,6 +58,7 @@ Difference compare(const std::vector<uint16_t> &image, const std::function<doubl
 // The series as the writer sees it: a master's resolution and one exposure to fuse.
 struct FakeSeries : IImageWriterSeries {
     int dpi = 0;
+    int width = W, height = H;
     std::vector<uint16_t> image, weight;
     std::vector<int16_t> deGhost;
     int MasterResolutionDpi() const override { return dpi; }
@@ -61,8 +66,8 @@ struct FakeSeries : IImageWriterSeries {
     {
         if (image.empty())
             return false;
-        record.width = W;
-        record.height = H;
+        record.width = width;
+        record.height = height;
         record.exposures = {{image.data(), weight.data(), deGhost.data()}};
         return true;
     }
@@ -220,6 +225,14 @@ TEST_F(ImageWriter, MetadataOfTheMasterIsCarriedOver)
 {
     const QString master = path(QStringLiteral("master.jpg"));
     writeJpegMaster(master, W, H, 6, {{"OriginatingProgram", "Another program"}, {"Caption-Abstract", "Hafen"}});
+
+    // A TIFF result keeps the IPTC tags as well.
+    ASSERT_TRUE(save(QStringLiteral("result.tif"), master));
+    const Bitmap tiff = loadByContent(path(QStringLiteral("result.tif")));
+    ASSERT_TRUE(tiff);
+    EXPECT_EQ(tagText(tiff.get(), FIMD_IPTC, "Caption-Abstract"), "Hafen");
+    EXPECT_EQ(tagText(tiff.get(), FIMD_IPTC, "OriginatingProgram"), "VERSION_NAME_NEUTRAL VELQUIN");
+    EXPECT_EQ(tagText(tiff.get(), FIMD_IPTC, "ProgramVersion"), "VELQUIN VERSION_NORMAL V7.23.03822");
 
     ASSERT_TRUE(save(QStringLiteral("result.jpg"), master));
     const Bitmap back = loadByContent(path(QStringLiteral("result.jpg")));
@@ -396,6 +409,63 @@ TEST_F(ImageWriter, FailedWritesAreReportedAndLoseNothing)
         SaveImage(path(QStringLiteral("tiny.jp2")), m_Image.data(), 100, false, nullptr, 8, 8, QString(), nullptr));
     EXPECT_EQ(messages.Texts(2).size(), 1);
     EXPECT_EQ(folderEntries(m_Folder.path()), entries);
+}
+
+// Address space of the process while it lives: the current size and a margin.
+class ScopedAddressSpaceLimit
+{
+public:
+    explicit ScopedAddressSpaceLimit(size_t margin)
+    {
+        getrlimit(RLIMIT_AS, &m_Old);
+        QFile status(QStringLiteral("/proc/self/status"));
+        size_t used = 0;
+        if (status.open(QIODevice::ReadOnly))
+            for (const QByteArray &line : status.readAll().split('\n'))
+                if (line.startsWith("VmSize:"))
+                    used = size_t(line.mid(7).trimmed().split(' ').first().toULongLong()) * 1024;
+        rlimit limit = m_Old;
+        limit.rlim_cur = rlim_t(used + margin);
+        m_bSet = used > 0 && setrlimit(RLIMIT_AS, &limit) == 0;
+    }
+    ~ScopedAddressSpaceLimit() { setrlimit(RLIMIT_AS, &m_Old); }
+    bool IsSet() const { return m_bSet; }
+
+private:
+    rlimit m_Old{};
+    bool m_bSet = false;
+};
+
+TEST_F(ImageWriter, AFusionWithoutMemoryForItsRowsFailsAndWritesNothing)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than any limit leaves";
+#endif
+    // One row, so wide that the fusion's row buffers (seven floats a pixel for each
+    // thread) take 512 MB, while the picture itself takes far less.
+    const int threads = MP_UI_GetThreadCount();
+    FakeSeries series;
+    series.width = int((size_t(512) << 20) / (size_t(7) * 4 * size_t(threads)));
+    series.height = 1;
+    series.image.assign(size_t(series.width) * 3, 30000);
+    series.weight.assign(size_t(series.width), 30000);
+    series.deGhost.assign(size_t(series.width), 0);
+    const size_t picture = size_t(series.width) * 12;
+    const QString target = path(QStringLiteral("wide.pfm"));
+    bool saved = true;
+    QStringList errors;
+    {
+        CapturedMessages messages;
+        ScopedAddressSpaceLimit limit(picture + (size_t(96) << 20));
+        ASSERT_TRUE(limit.IsSet());
+        saved =
+            SaveImage(target, series.image.data(), 100, true, nullptr, series.width, 1, QString(), nullptr, &series);
+        errors = messages.Texts(2);
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(errors, QStringList{QCoreApplication::translate("HDRMainWindow",
+                                                              "Nicht genug Arbeitsspeicher zum Speichern verfügbar.")});
+    EXPECT_FALSE(QFileInfo::exists(target));
 }
 
 } // namespace image_writer_test

@@ -64,7 +64,24 @@ TEST(HandOverFile, ElementsAndValuesReadAsHostsWriteThem)
         {"no image element", "<r><ImportPath>/p</ImportPath></r>", {}, E::NoImages},
         {"empty", "", {}, E::Malformed},
         {"cut off", "<r><ImportPath>/p</ImportPath><Image0000>a</Ima", {}, E::Malformed},
-        {"unclosed root after the images", "<r><ImportPath>/p</ImportPath><Image0000>a</Image0000>", {}, E::Malformed},
+        // Parsing ends at an error; what was read whole before it is used.
+        {"unclosed root after the images", "<r><ImportPath>/p</ImportPath><Image0000>a</Image0000>", {"/p/a"}, E::None},
+        {"a byte after the document", "<r><ImportPath>/p</ImportPath><Image0000>a</Image0000></r>x", {"/p/a"}, E::None},
+        {"a second element after the document",
+         "<r><ImportPath>/p</ImportPath><Image0000>a</Image0000></r><r><Image0000>b</Image0000></r>",
+         {"/p/a"},
+         E::None},
+        {"an image cut off after a whole one",
+         "<r><ImportPath>/p</ImportPath><ImageCount>2</ImageCount><Image0000>a</Image0000><Image0001>b</Imag",
+         {"/p/a"},
+         E::None},
+        // HTML's named references, not only XML's; an unknown name stays as written.
+        {"named references",
+         "<r><ImportPath>/p</ImportPath><ImageCount>3</ImageCount><Image0000>B&amp;auml;r.jpg</Image0000>"
+         "<Image0001>&amp;Eacute;t&amp;eacute; &amp;euro;&amp;hellip;&amp;Omega;</Image0001>"
+         "<Image0002>&amp;nope;&amp;Auml</Image0002></r>",
+         {QString::fromUtf8("/p/Bär.jpg"), QString::fromUtf8("/p/Été €…Ω"), QStringLiteral("/p/&nope;&Auml")},
+         E::None},
         {"element inside a value",
          "<r><ImportPath>/p<b>x</b></ImportPath><Image0000>a</Image0000></r>",
          {},

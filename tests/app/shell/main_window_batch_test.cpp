@@ -118,6 +118,21 @@ TEST_F(MainWindowBatch, WithoutTheWindowTheCommandsSaySoAndKeepTheDocument)
     EXPECT_EQ(Counter("m_iImageBrowserOpened"), 0);
     EXPECT_EQ(Counter("m_iRawWindowOpened"), 0);
 
+    // A dropped addon package is not passed over in silence while there is no import.
+    {
+        const QString package = QDir::current().absoluteFilePath(QStringLiteral("textures.praddon"));
+        qm_test::writeBytes(package, "[Addon]\n");
+        ModalScript script({[](QWidget *modal) { ClickButton(modal, T("Ok")); }});
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(package)});
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        testing::internal::CaptureStdout();
+        static_cast<QObject *>(m_Window.get())->event(&drop);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(script.m_Seen, QStringList{T("Das Importieren von Addons ist in dieser Version nicht verfügbar.")});
+        EXPECT_EQ(m_Window->GetExposureSeries(), document);
+    }
+
     // The browser's command tells why it is disabled, until there is a window.
     QAction *browse = BrowseAction();
     ASSERT_NE(browse, nullptr);

@@ -159,6 +159,28 @@ TEST_F(MainWindowHandOver, OtherPluginFilesLoadAlsoWhenDropped)
     EXPECT_FALSE(m_Window->IsFilterPluginMode());
 }
 
+TEST_F(MainWindowHandOver, WhatAHostWritesAfterItsDocumentAndHtmlNamesStillHandTheImagesOver)
+{
+    // The image's name reaches the file as HTML would write it.
+    ASSERT_TRUE(QFile::copy(m_sImport + QStringLiteral("/first.png"), m_sImport + QString::fromUtf8("/Bär.png")));
+    for (const char *tail : {"x", "<LIF><Image0000>second.png</Image0000></LIF>"}) {
+        SCOPED_TRACE(tail);
+        // Each file in a window of its own, which has no document to ask about.
+        m_Window.reset();
+        m_Window = Open();
+        const QString path = WriteFile(QStringLiteral("EXPORT"), {QStringLiteral("B&amp;auml;r.png")});
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write(tail);
+        file.close();
+        const QStringList shown = Dispatch(path, false);
+        EXPECT_TRUE(shown.isEmpty()) << shown.join(QLatin1Char('\n')).toStdString();
+        ASSERT_NE(m_Window->GetExposureSeries(), nullptr);
+        EXPECT_EQ(m_Window->GetExposureSeries()->m_Exposures.first()->GetFilePath(),
+                  m_sImport + QString::fromUtf8("/Bär.png"));
+    }
+}
+
 TEST_F(MainWindowHandOver, RefusedFilesAndFailedLoadsLeaveTheWindowAsItWas)
 {
     const auto refusal = [](const char *text) { return HDRMainWindow::tr(text); };

@@ -23,6 +23,7 @@
 #include "foundation/program_state.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QPushButton>
 #include <QTest>
@@ -284,6 +285,55 @@ TEST_F(MainWindowLoading, APictureTooThinForTheSizeBoundsIsRefusedBeforeItIsEnla
         << errors.join('\n').toStdString();
     EXPECT_FALSE(m_sLoadOutput.contains(QStringLiteral("ReScaling Image"))) << m_sLoadOutput.toStdString();
     EXPECT_EQ(m_Window->GetExposureSeries(), sound);
+}
+
+TEST_F(MainWindowLoading, AHeaderThatClaimsMoreThanItsFileHoldsIsRefusedBeforeAnythingIsAllocated)
+{
+    bool loaded = false;
+    Load(WriteScene(QStringLiteral("sound.png"), FIF_PNG, 0), {}, &loaded);
+    ASSERT_TRUE(loaded);
+    CExposureSeries *sound = m_Window->GetExposureSeries();
+    const int entries = ImageHistoryEntries();
+
+    // Formats that the library reads only with their pixels, found by their content
+    // whatever the name says: each header claims a picture that the file cannot hold.
+    const auto big16 = [](QByteArray &bytes, int at, int value) {
+        bytes[at] = char(value >> 8);
+        bytes[at + 1] = char(value);
+    };
+    QByteArray sgi(612, '\0'); // 30000 x 30000 RGB, stored plainly
+    big16(sgi, 0, 474);
+    sgi[3] = 1;
+    big16(sgi, 4, 3);
+    big16(sgi, 6, 30000);
+    big16(sgi, 8, 30000);
+    big16(sgi, 10, 3);
+    QByteArray smallSgi = sgi; // 20000 x 20000: within the pixel bound, not within 612 bytes
+    big16(smallSgi, 6, 20000);
+    big16(smallSgi, 8, 20000);
+    // 65535 x 65535 in a picture of one LZW block.
+    static const char kGif[] = "GIF89a\xff\xff\xff\xff\x00\x00\x00,\x00\x00\x00\x00\xff\xff\xff\xff\x00"
+                               "\x02\x02\x44\x01\x00;";
+    const QByteArray gif(kGif, sizeof kGif - 1);
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } files[] = {{"photo.jpg", sgi}, {"small.jpg", smallSgi}, {"wide.gif", gif}};
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.name);
+        const QString path = QDir::current().absoluteFilePath(QLatin1String(f.name));
+        qm_test::writeBytes(path, f.bytes);
+        QElapsedTimer clock;
+        clock.start();
+        QStringList errors;
+        const QStringList shown = Load(path, {}, &loaded, &errors);
+        EXPECT_LT(clock.elapsed(), 10000);
+        EXPECT_FALSE(loaded);
+        EXPECT_TRUE(shown.isEmpty()) << shown.join('\n').toStdString();
+        EXPECT_FALSE(errors.filter(QLatin1String(f.name)).isEmpty()) << errors.join('\n').toStdString();
+        EXPECT_EQ(m_Window->GetExposureSeries(), sound);
+        EXPECT_EQ(ImageHistoryEntries(), entries);
+    }
 }
 
 TEST_F(MainWindowLoading, ANewPictureStartsWithoutTheLastOnesGrainWhileTheOptionsSaySo)

@@ -1,7 +1,8 @@
 // A video turned into frames by ffmpeg and loaded as a series in the real main window:
 // the warning shows until it was accepted once, every n-th frame is loaded with the last
-// frame first, and a missing or failing ffmpeg or a video without frames is said, with
-// no frames and no document left behind.
+// frame first, more frames than the series takes are named before any is read, and a
+// missing or failing ffmpeg or a video without frames is said, with no frames and no
+// document left behind and the frames of an earlier conversion kept.
 
 #include "window_fixture.h"
 
@@ -87,6 +88,8 @@ protected:
 
     const QString m_sWarning = SeriesText("Video in Bildsequenz umwandeln") + QStringLiteral(" | ") +
                                SeriesText("Video als Sequenz einladen Warnungen");
+    const QString m_sPreparation = SeriesText("Bildvorbereitung anzeigen") + QStringLiteral(" | ") +
+                                   SeriesText("Wollen Sie die Bildvorbeitung öffnen?");
     const QString m_sFormat = SeriesText("Bildformat wählen") + QStringLiteral(" | ") +
                               SeriesText("In welchem Bildformat möchten Sie die Bildsequenz erzeugen?");
     qm_test::NeutralRawSettings m_Settings;
@@ -110,11 +113,15 @@ TEST_F(MainWindowVideo, EveryFifthFrameLoadsWithTheLastFirst)
 
     // Cancelling the warning leaves it armed; once accepted it does not show again.
     EXPECT_EQ(Convert(video, {"Abbrechen"}), QStringList{m_sWarning});
-    const QStringList shown = Convert(video, {"Akzeptieren", "PNG", SeriesText("Jedes 5-te Bild")});
-    ASSERT_EQ(shown.size(), 3);
+    const QStringList shown = Convert(video, {"Akzeptieren", SeriesText("ohne Bildvorbereitung"), "PNG",
+                                              SeriesText("Jedes 5-te Bild"), SeriesText("Einladen")});
+    ASSERT_EQ(shown.size(), 5);
     EXPECT_EQ(shown[0], m_sWarning);
-    EXPECT_EQ(shown[1], m_sFormat);
-    EXPECT_TRUE(shown[2].startsWith(SeriesText("Bildsequenz aus Video direkt einladen?")));
+    EXPECT_EQ(shown[1], m_sPreparation);
+    EXPECT_EQ(shown[2], m_sFormat);
+    EXPECT_TRUE(shown[3].startsWith(SeriesText("Bildsequenz aus Video direkt einladen?")));
+    // Three frames chosen, of which the series takes one.
+    EXPECT_TRUE(shown[4].contains(QStringLiteral(" 3 "))) << shown[4].toStdString();
 
     const QString folder = QDir::current().absoluteFilePath(QStringLiteral("clips.2020/walk_take_mp4_png/"));
     QStringList frames;
@@ -130,7 +137,9 @@ TEST_F(MainWindowVideo, EveryFifthFrameLoadsWithTheLastFirst)
     ASSERT_NE(m_Window->GetMasterImage(&width, &height), nullptr);
     EXPECT_EQ(QSize(width, height), QSize(640, 520));
 
-    EXPECT_EQ(Convert(video, {"Abbrechen"}), QStringList{m_sFormat});
+    EXPECT_EQ(Convert(video, {"Abbrechen"}), QStringList{m_sPreparation});
+    EXPECT_EQ(Convert(video, {SeriesText("ohne Bildvorbereitung"), "Abbrechen"}),
+              (QStringList{m_sPreparation, m_sFormat}));
     EXPECT_EQ(m_Window->GetExposureSeries(), series);
 }
 
@@ -166,21 +175,92 @@ TEST_F(MainWindowVideo, MissingOrFailingConverterIsSaidAndLeavesNothing)
         }
         qputenv("PATH", bin.toLocal8Bit());
         // The warning shows until the first call accepts it.
-        const QStringList shown =
-            Convert(video, &c == cases ? QStringList{"Akzeptieren", "JPG", "Ok"} : QStringList{"JPG", "Ok"});
+        const QString without = SeriesText("ohne Bildvorbereitung");
+        const QStringList shown = Convert(video, &c == cases ? QStringList{"Akzeptieren", without, "JPG", "Ok"}
+                                                             : QStringList{without, "JPG", "Ok"});
         qputenv("PATH", path);
         ASSERT_FALSE(shown.isEmpty());
         EXPECT_EQ(shown.last(), HDRMainWindow::tr(c.message) + QStringLiteral(" | "));
         EXPECT_FALSE(QFileInfo::exists(QStringLiteral("clip_mov_jpg"))) << "no frames left behind";
+        EXPECT_EQ(QDir::current().entryList({QStringLiteral(".clip*")}, QDir::AllEntries | QDir::Hidden), QStringList())
+            << "no conversion folder left behind";
         EXPECT_EQ(m_Window->GetExposureSeries(), nullptr);
         if (*c.script) {
             QFile arguments(record);
             ASSERT_TRUE(arguments.open(QIODevice::ReadOnly));
-            EXPECT_EQ(QString::fromUtf8(arguments.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
-                      (QStringList{"-i", video, "-q:v", "2",
-                                   QDir::current().absoluteFilePath(QStringLiteral("clip_mov_jpg/frame_%05d.jpg"))}));
+            const QStringList given =
+                QString::fromUtf8(arguments.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            ASSERT_EQ(given.size(), 5);
+            EXPECT_EQ(given.mid(0, 4), (QStringList{"-i", video, "-q:v", "2"}));
+            // ffmpeg writes into a folder of its own beside the video.
+            const QFileInfo pattern(given[4]);
+            EXPECT_EQ(pattern.fileName(), QStringLiteral("frame_%05d.jpg"));
+            EXPECT_EQ(QFileInfo(pattern.path()).path(), QDir::currentPath());
         }
     }
+}
+
+TEST_F(MainWindowVideo, EarlierFramesGiveWayOnlyToNewOnes)
+{
+    const QString video = QDir::current().absoluteFilePath(QStringLiteral("clip.mov"));
+    qm_test::writeBytes(video, "a video for the stand-in");
+    const QString picture = QDir::current().absoluteFilePath(QStringLiteral("picture.png"));
+    qm_test::writePng16(picture, std::vector<uint16_t>(size_t(640) * 520 * 3, 30000), 640, 520);
+    const QString bin = QDir::current().absoluteFilePath(QStringLiteral("bin"));
+    ASSERT_TRUE(QDir().mkpath(bin));
+    // A stand-in that writes the picture as the given frames and ends with the code.
+    const auto converter = [&](const char *frames, int code) {
+        qm_test::writeBytes(
+            bin + QStringLiteral("/ffmpeg"),
+            QStringLiteral("#!/bin/sh\nfor n in %1; do /bin/cp '%2' \"${5%/*}/frame_0000$n.png\"; done\n"
+                           "exit %3\n")
+                .arg(QString::fromLatin1(frames), picture)
+                .arg(code)
+                .toUtf8());
+        QFile::setPermissions(bin + QStringLiteral("/ffmpeg"), QFile::ReadOwner | QFile::ExeOwner);
+    };
+    const QString folder = QDir::current().absoluteFilePath(QStringLiteral("clip_mov_png/"));
+    const auto folderFiles = [&] { return QDir(folder).entryList(QDir::Files, QDir::Name); };
+    const QString without = SeriesText("ohne Bildvorbereitung");
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.toLocal8Bit());
+
+    // Three frames: the series takes one, which is said before any is read.
+    converter("1 2 3", 0);
+    QStringList shown =
+        Convert(video, {"Akzeptieren", without, "PNG", SeriesText("Jedes Bild"), SeriesText("Einladen")});
+    ASSERT_EQ(shown.size(), 5) << shown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(shown[4].startsWith(SeriesText("Mehr Bilder als die Bildserie aufnimmt"))) << shown[4].toStdString();
+    ASSERT_NE(m_Window->GetExposureSeries(), nullptr);
+    EXPECT_EQ(m_Window->GetExposureSeries()->m_Exposures.first()->GetFilePath(), folder + "frame_00003.png");
+    qm_test::writeBytes(folder + QStringLiteral("notes.txt"), "the user's own file");
+    const QStringList three = {"frame_00001.png", "frame_00002.png", "frame_00003.png", "notes.txt"};
+    ASSERT_EQ(folderFiles(), three);
+
+    // A conversion that fails keeps the earlier frames; one that writes frames replaces
+    // them, and the user's own file stays.
+    converter("1", 1);
+    shown = Convert(video, {without, "PNG", "Ok"});
+    EXPECT_EQ(shown.last(),
+              HDRMainWindow::tr("Das Video konnte nicht in Bilder umgewandelt werden.") + QStringLiteral(" | "));
+    EXPECT_EQ(folderFiles(), three);
+    converter("", 0);
+    shown = Convert(video, {without, "PNG", "Ok"});
+    EXPECT_EQ(shown.last(), HDRMainWindow::tr("Das Video enthält keine Bilder.") + QStringLiteral(" | "));
+    EXPECT_EQ(folderFiles(), three);
+    converter("1", 0);
+    shown = Convert(
+        video, {SeriesText("mit Bildvorbereitung"), "Ok", "PNG", SeriesText("Jedes Bild"), HDRMainWindow::tr("Nein")});
+    qputenv("PATH", path);
+    ASSERT_GE(shown.size(), 3);
+    // The image preparation's window is not part of this version: the user is told so.
+    EXPECT_EQ(shown[1],
+              HDRMainWindow::tr("Die Bildvorbereitung ist in dieser Version nicht verfügbar.") + QStringLiteral(" | "));
+    EXPECT_EQ(shown[2], m_sFormat);
+    EXPECT_EQ(folderFiles(), (QStringList{"frame_00001.png", "notes.txt"}));
+    EXPECT_EQ(QDir::current().entryList({QStringLiteral(".clip*")}, QDir::AllEntries | QDir::Hidden), QStringList());
+    ASSERT_NE(m_Window->GetExposureSeries(), nullptr);
+    EXPECT_EQ(m_Window->GetExposureSeries()->m_Exposures.first()->GetFilePath(), folder + "frame_00001.png");
 }
 
 } // namespace main_window_video_test

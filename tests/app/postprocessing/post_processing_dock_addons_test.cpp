@@ -1,0 +1,98 @@
+// The post-processing dock with an active addon whose catalogue gives a texture slider:
+// the slots the slider may choose are marked for the texture loader, and a range that
+// reaches past the slots (up to the largest int) ends at the last slot instead of
+// running for ever.
+
+#include "../foundation/fake_main_window.h"
+#include "app/model/model_test_support.h"
+
+#include "core/engine_buffers.h"
+#include "foundation/Helper/user_folder.h"
+#include "postprocessing/post_processing_dock.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <memory>
+#include <vector>
+
+namespace post_processing_dock_addons_test {
+
+// A main window whose addon table holds one active addon with a catalogue.
+class AddonWindow : public qm_test::FakeMainWindow
+{
+public:
+    bool active = true;
+    bool IsAddonActive(int index) const override { return active && index == 0; }
+    QString GetAddonOperatorXml(int index) const override
+    {
+        return index == 0 ? QStringLiteral("textures.xml") : QString();
+    }
+};
+
+// Writes the catalogue where the dock may look for it: beside the working folder and in
+// the user folder.
+void writeAddonCatalogue(int minimum, long long maximum)
+{
+    const QString slider = QStringLiteral("<slider visible=\"1\" version=\"0\" name=\"Typ\" min=\"%1\" max=\"%2\" "
+                                          "default=\"0.00\" hastexture=\"1\"/>")
+                               .arg(minimum)
+                               .arg(maximum);
+    const QByteArray xml = (QStringLiteral("<operators><operator visible=\"1\" version=\"0\" name=\"Addon texture\" "
+                                           "kernel=\"MP_calcAddonTexture\" type=\"color\">") +
+                            slider + QStringLiteral("</operator></operators>"))
+                               .toUtf8();
+    for (const QString &base : {QDir::currentPath() + QLatin1Char('/'), Helper::UserFolder()}) {
+        ASSERT_TRUE(QDir().mkpath(base + QStringLiteral("Addons/xml")));
+        QFile file(base + QStringLiteral("Addons/xml/textures.xml"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(xml);
+    }
+}
+
+TEST(PostProcessingDockAddons, TextureSliderRangesEndAtTheLastSlot)
+{
+    qm_test::StartEngineWithScreenWidth(1920);
+    const struct {
+        const char *name;
+        int minimum;
+        long long maximum;
+        int firstNeeded, lastNeeded; // -1: none
+    } cases[] = {
+        {"within the slots", 1000, 1003, 1000, 1003},
+        {"up to the largest int", MP_TEXTURE_SLOTS - 2, INT_MAX, MP_TEXTURE_SLOTS - 2, MP_TEXTURE_SLOTS - 1},
+        {"from below zero", INT_MIN, 1, 0, 1},
+        {"wholly past the slots", INT_MAX - 1, INT_MAX, -1, -1},
+    };
+    // The slots that the dock marks without the addon (the built-in catalogue's).
+    const auto neededSlots = [](bool addonActive) {
+        for (int slot = 0; slot < MP_TEXTURE_SLOTS; ++slot)
+            MP_UI_SetTextureNeeded(slot, 0);
+        AddonWindow window;
+        window.active = addonActive;
+        testing::internal::CaptureStdout();
+        auto dock = std::make_unique<HDRPostProcessingDockWidget>(QStringLiteral("Expert"), &window);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(dock->hasKernel(QStringLiteral("MP_calcAddonTexture")), addonActive);
+        std::vector<int> needed;
+        for (int slot = 0; slot < MP_TEXTURE_SLOTS; ++slot)
+            needed.push_back(MP_UI_GetTextureNeeded(slot));
+        return needed;
+    };
+    writeAddonCatalogue(0, 0);
+    const std::vector<int> builtIn = neededSlots(false);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeAddonCatalogue(c.minimum, c.maximum);
+        const std::vector<int> needed = neededSlots(true);
+        for (int slot = 0; slot < MP_TEXTURE_SLOTS; ++slot) {
+            const bool addon = c.firstNeeded >= 0 && slot >= c.firstNeeded && slot <= c.lastNeeded;
+            ASSERT_EQ(needed[size_t(slot)], addon ? 1 : builtIn[size_t(slot)]) << "slot " << slot;
+        }
+    }
+}
+
+} // namespace post_processing_dock_addons_test
