@@ -50,10 +50,13 @@ if(QM_SANITIZE)
     #   header it assumes glibc wrote, and with the driver's threads alive at exit the
     #   leak check now and then reads a wrong guess and crashes. The blocks stay covered
     #   without it: the leak check reaches them through each thread's static TLS;
+    # - freed memory waits in a quarantine of 16 MB instead of 256 MB before it is handed
+    #   out again: still far more than a test frees between a free and a late use, and the
+    #   widget tests, which allocate and free all the time, ran a third faster;
     # - leaks inside the OpenCL driver's own libraries are not ours to mend
     #   (tests/sanitizers/lsan.supp says which).
     set(QM_SANITIZER_TEST_ENVIRONMENT
-        "ASAN_OPTIONS=set:allocator_may_return_null=1:intercept_tls_get_addr=0"
+        "ASAN_OPTIONS=set:allocator_may_return_null=1:intercept_tls_get_addr=0:quarantine_size_mb=16:thread_local_quarantine_size_kb=64"
         "LSAN_OPTIONS=set:suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizers/lsan.supp")
 endif()
 
@@ -96,8 +99,9 @@ endfunction()
 
 # A test executable made of every *_test.cpp below the given folders plus the shared
 # test main, which gives each test process a temporary HOME and working directory.
+# ctest runs each test in a process of its own, or with SUITES each suite.
 function(qm_add_test_executable target)
-    cmake_parse_arguments(ARG "" "" "DIRS;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "SUITES" "" "DIRS;LIBS" ${ARGN})
     set(sources)
     foreach(dir ${ARG_DIRS})
         file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*_test.cpp)
@@ -128,6 +132,21 @@ function(qm_add_test_executable target)
         # the start of each of the thousand test processes. (The code stays position-
         # independent, so Qt's functions are still reached through the GOT as Qt needs.)
         target_link_options(${target} PRIVATE -no-pie)
+    endif()
+    if(ARG_SUITES)
+        # Every suite in one process: these tests compute on small images and share no
+        # state a test could leave behind, so a process each (and, in the sanitizer build,
+        # its start and its leak scan at exit, most of such a test's time) bought nothing.
+        set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+        string(CONCAT content
+            "set(QM_SUITE_EXE \"$<TARGET_FILE:${target}>\")\n"
+            "set(QM_SUITE_DIR \"${CMAKE_CURRENT_BINARY_DIR}\")\n"
+            "set(QM_SUITE_TIMEOUT 900)\n"
+            "set(QM_SUITE_ENVIRONMENT \"${QM_SANITIZER_TEST_ENVIRONMENT}\")\n"
+            "include(\"${CMAKE_SOURCE_DIR}/cmake/SuiteTests.cmake\")\n")
+        file(GENERATE OUTPUT ${script} CONTENT "${content}")
+        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+        return()
     endif()
     gtest_discover_tests(${target}
         DISCOVERY_TIMEOUT 60

@@ -438,7 +438,7 @@ private:
 
 TEST_F(ImageWriter, AFusionWithoutMemoryForItsRowsFailsAndWritesNothing)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(QM_TESTS_UNDER_SANITIZER)
     GTEST_SKIP() << "the address sanitizer reserves more address space than any limit leaves";
 #endif
     // One row, so wide that the fusion's row buffers (seven floats a pixel for each

@@ -174,7 +174,7 @@ TEST_F(EngineInit, ExitReleasesWhatTheEngineHolds)
     EXPECT_EQ(MP_CreateMaskBuffer.data, nullptr);
     EXPECT_EQ(MP_CreateMaskBuffer.width, 0);
     EXPECT_EQ(MP_CreateMaskBuffer.height, -1);
-#if !defined(__SANITIZE_ADDRESS__) // the sanitizer keeps its own heap books
+#if !defined(QM_TESTS_UNDER_SANITIZER) // the sanitizer keeps its own heap books
     // 64 MB scratch + 24 MB mask set + 3.8 MB textures + 6 MB transfer + 1.9 MB overlay.
     EXPECT_GE(held - heapInUse(), size_t(95) << 20);
 #else

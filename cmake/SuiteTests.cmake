@@ -1,0 +1,30 @@
+# Included by ctest (TEST_INCLUDE_FILES) for a test executable whose suites each run in one
+# process: lists the executable's tests and adds one ctest test "Suite.*" per suite.
+# Expects QM_SUITE_EXE, QM_SUITE_DIR, QM_SUITE_TIMEOUT and QM_SUITE_ENVIRONMENT
+# (a ;-list of NAME=set:VALUE modifications, may be empty).
+if(NOT EXISTS "${QM_SUITE_EXE}")
+    add_test("${QM_SUITE_EXE}_NOT_BUILT" "${QM_SUITE_EXE}_NOT_BUILT")
+    return()
+endif()
+execute_process(COMMAND "${QM_SUITE_EXE}" --gtest_list_tests
+    WORKING_DIRECTORY "${QM_SUITE_DIR}"
+    OUTPUT_VARIABLE listing RESULT_VARIABLE listed TIMEOUT 60)
+if(NOT listed EQUAL 0)
+    add_test("${QM_SUITE_EXE}_LISTING_FAILED" "${QM_SUITE_EXE}" --gtest_list_tests)
+    return()
+endif()
+string(REPLACE "\n" ";" lines "${listing}")
+foreach(line IN LISTS lines)
+    # Suite lines start in the first column ("Suite." or "Prefix/Suite.  # TypeParam = ...").
+    if(line MATCHES "^([^ #][^ ]*)\\.")
+        set(name "${CMAKE_MATCH_1}.*")
+        add_test("${name}" "${QM_SUITE_EXE}" "--gtest_filter=${name}")
+        set_tests_properties("${name}" PROPERTIES
+            WORKING_DIRECTORY "${QM_SUITE_DIR}"
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+            TIMEOUT ${QM_SUITE_TIMEOUT})
+        if(QM_SUITE_ENVIRONMENT)
+            set_tests_properties("${name}" PROPERTIES ENVIRONMENT_MODIFICATION "${QM_SUITE_ENVIRONMENT}")
+        endif()
+    endif()
+endforeach()
