@@ -1,5 +1,6 @@
 // The window layout: the default arrangement, the layout kept in "window.ini" from one
-// run to the next, and the work area hidden while there is nothing to work on.
+// run to the next, the work area hidden while there is nothing to work on, and the view
+// mode that a work dock brought to the front picks.
 
 #include "shell/main_window.h"
 
