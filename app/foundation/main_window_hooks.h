@@ -93,6 +93,8 @@ public:
     // Usage events ("0303_BorderPixel", ...); nothing is reported.
     virtual void ReportUsageEvent(const QString & /*key*/) {}
 
+    // The user data folder, absolute and ending with "/"; empty while there is none.
+    virtual QString GetUserDataPath() const { return QString(); }
     // Addon records 0..127: whether one is active, and the file name of its operator
     // catalogue below "Addons/xml/" in the user data folder (empty when it has none).
     virtual bool IsAddonActive(int /*index*/) const { return false; }

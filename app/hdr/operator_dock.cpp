@@ -513,6 +513,23 @@ void HDROperatorDockWidget::ResetAllOperators()
     UpdateSigmoidCurve();
 }
 
+void HDROperatorDockWidget::ResetParameters()
+{
+    const QSignalBlocker blocker(this);
+    {
+        // Where a new dock stands before its reset: the first operator, the preset shown
+        // but not applied. The reset then falls back from that preset as it does there.
+        const QSignalBlocker listBlocker(m_pOperatorListWidget);
+        const QSignalBlocker presetBlocker(m_pPresetComboBox);
+        if (m_pOperatorListWidget->count() > 0)
+            m_pOperatorListWidget->setCurrentRow(0);
+        m_pPresetComboBox->setCurrentIndex(3);
+    }
+    if (m_pParameterStackedWidget && m_pOperatorListWidget->currentRow() >= 0)
+        m_pParameterStackedWidget->setCurrentIndex(m_pOperatorListWidget->currentRow());
+    ResetAllOperators();
+}
+
 void HDROperatorDockWidget::ResetOperatorParameters(int row)
 {
     if (row < 0 || row >= int(m_iOperatorCount) || row >= int(m_pParameterSliders.size()))

@@ -122,6 +122,10 @@ public:
     // Every operator's sliders to their defaults, list row 1 (row 0 for a single
     // operator), the compression to its default.
     void ResetAllOperators();
+    // The dock as it starts: every operator reset, and the operator and preset that a
+    // new dock settles on, so that new work starts from the same HDR settings as the
+    // first. Only the dock's own signals are held back.
+    void ResetParameters();
     void ResetOperatorParameters(int row);
     void SetImportApplication(const QString &application, const QString &pluginType);
     void SetExportButtonStyles();

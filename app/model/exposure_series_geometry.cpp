@@ -20,13 +20,13 @@ namespace
 {
 
 // The crop rectangle of the crop jobs, right and bottom exclusive; unused by the turns.
-struct SRectangle {
+struct SGeometryRectangle {
     int left = 0, top = 0, right = 0, bottom = 0;
 };
 
 // One job per exposure in series order; returns when all have run.
 void RunPerExposure(const CExposureSeries &series, int job, int suggestedCount, bool logThreads,
-                    const SRectangle &rectangle = {})
+                    const SGeometryRectangle &rectangle = {})
 {
     MP_ClearBuffer();
     CAlignmentThreadSet set(suggestedCount);

@@ -52,6 +52,10 @@ HDRPostProcessingDockWidget::HDRPostProcessingDockWidget(const QString &title, Q
     });
     RunTimedStep("InitializeEditingMode", [this] { InitializeEditingMode(); });
     RunTimedStep("InitializeExportArea", [this] { InitializeExportArea(); });
+    // Each area is appended below the last: the magnifier and the information assistant
+    // head the dock, above the operator lists.
+    RunTimedStep("InitializeRadarLabel", [this] { InitializeRadarLabel(); });
+    RunTimedStep("InitializeExpertInfoArea", [this] { InitializeExpertInfoArea(); });
     RunTimedStep("InitializeTonemappingPostprocessList", [this] { InitializeTonemappingPostprocessList(); });
     RunTimedStep("InitializeGreyConversion", [this] { InitializeGreyConversion(); });
     RunTimedStep("InitializeFilmtypes", [this] { InitializeFilmtypes(); });
@@ -64,8 +68,6 @@ HDRPostProcessingDockWidget::HDRPostProcessingDockWidget(const QString &title, Q
     RunTimedStep("InitializeGrainEngine", [this] { InitializeGrainEngine(); });
     RunTimedStep("InitializeSelectivePainter", [this] { InitializeSelectivePainter(); });
     RunTimedStep("InitializeFocusPeakingArea", [this] { InitializeFocusPeakingArea(); });
-    RunTimedStep("InitializeRadarLabel", [this] { InitializeRadarLabel(); });
-    RunTimedStep("InitializeExpertInfoArea", [this] { InitializeExpertInfoArea(); });
     RunTimedStep("InitializeWebAnimArea", [this] { InitializeWebAnimArea(); });
     RunTimedStep("InitializeFilterStack", [this, parent] { InitializeFilterStack(parent); });
     RunTimedStep("AddEffectsToStackedWidget", [this] {

@@ -97,7 +97,6 @@ public:
     CPostProcessing *currentPostProcessing() const { return m_pPostProcessing; }
     // Null while there is no presets dock.
     void SetPresetsDock(IPresetsDockLink *presets) { m_pPresetsDock = presets; }
-    void SetUserDataPath(const QString &path) { m_sUserDataPath = path; }
 
     // ---- What the pipeline asks at every run
     bool hasKernel(const QString &kernel) const override;
@@ -656,7 +655,6 @@ private:
 
     CPostProcessing *m_pPostProcessing = nullptr;
     IPresetsDockLink *m_pPresetsDock = nullptr;
-    QString m_sUserDataPath;
 
     // ---- Catalogue: one entry per catalogue operator, in catalogue order
     COperatorCatalogue m_OperatorCatalogue;

@@ -17,6 +17,7 @@
 #include "foundation/collapsible.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QDomDocument>
 #include <QFile>
 #include <QGroupBox>
@@ -208,11 +209,16 @@ void HDRPostProcessingDockWidget::AddAddonEffectsToStackedWidget()
 {
     if (!g_MainWindowHooks)
         return;
+    // A relative folder would be the working directory's: no addon catalogue is read
+    // from there.
+    const QString userDataPath = g_MainWindowHooks->GetUserDataPath();
+    if (!QDir::isAbsolutePath(userDataPath))
+        return;
     for (int index = 0; index < 128; ++index) {
         const QString file = g_MainWindowHooks->GetAddonOperatorXml(index);
         if (file.isEmpty() || !g_MainWindowHooks->IsAddonActive(index))
             continue;
-        const QString path = m_sUserDataPath + QStringLiteral("Addons/xml/") + file;
+        const QString path = userDataPath + QStringLiteral("Addons/xml/") + file;
         if (!QFile::exists(path))
             continue;
         QDomDocument document;

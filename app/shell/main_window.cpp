@@ -55,6 +55,8 @@ HDRMainWindow::HDRMainWindow(bool /*openCLFailed*/, const QString &arguments, co
     PrintStepSeparator();
     RunTimedStep("LoadAllProductSeriesIniInformation", [this] { LoadAllProductSeriesIniInformation(); });
     m_sHomepageUrl = tr("HomepageURL NEUTRAL");
+    // Before any dock: the docks take up the catalogues and presets of the active addons.
+    RunTimedStep("AddonLoadAllInformation", [this] { m_Addons.Load(m_sUserDataPath); });
 
     LoadApplicationCursors();
     RunTimedStep("Create m_pHDRStatistic", [this] { CreateStatistics(); });

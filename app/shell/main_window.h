@@ -48,8 +48,9 @@
 // Docks, tool windows, actions and tool bars whose classes the program does not have yet
 // are null members: each area has its composition function, which creates what exists.
 
-#include "foundation/statistic.h"
+#include "addons/addon_table.h"
 #include "foundation/main_window_hooks.h"
+#include "foundation/statistic.h"
 
 #include "hdr/hdr_dock_host.h"
 #include "hdr/rgb16_packing.h"
@@ -174,7 +175,11 @@ public:
 
     // ---- Services
     // The user folder, ending with "/".
-    QString GetUserDataPath() const { return m_sUserDataPath; }
+    QString GetUserDataPath() const override { return m_sUserDataPath; }
+    // The addons read at this start (the table does not change while the program runs).
+    bool IsAddonActive(int index) const override { return m_Addons.IsActive(index); }
+    QString GetAddonOperatorXml(int index) const override { return m_Addons.OperatorXml(index); }
+    QString GetAddonPresetsPrefix(int index) const override { return m_Addons.PresetsPrefix(index); }
     QString GetWindowsVersionText() const { return m_sWindowsVersion; }
     QString GetOpenCLDeviceName() const { return m_sOpenCLDeviceName; }
     HDRStatistic *Statistic() const { return m_pHDRStatistic.get(); }
@@ -478,6 +483,8 @@ public slots:
     void historyShow();
     void restoreDefaultWindowState();
     void resetWindowState();
+    // A work dock brought to the front selects its view mode (1 to 4).
+    void dockVisibilityChanged(bool visible);
 
     // ---- Commands
     void exit() override;
@@ -1086,6 +1093,7 @@ private:
     // The options until their window exists; registered as the program's options.
     COptionsModel *m_pOptionsModel = nullptr;
     QString m_sUserDataPath;
+    CAddonTable m_Addons;
     QString m_sHomepageUrl;
     QString m_sWelcomeText;
     QString m_sStartPageHtml;

@@ -61,6 +61,7 @@ void HDRMainWindow::CreateWorkDocks()
                 &HDRMainWindow::globalWeightChanged);
         connect(m_pExposureSeriesDock, &HDRExposureDockWidget::synExposureValueChanged, this,
                 &HDRMainWindow::synExposureValueChanged);
+        connect(m_pExposureSeriesDock, &QDockWidget::visibilityChanged, this, &HDRMainWindow::dockVisibilityChanged);
     });
     RunTimedStep("createHDROperatorDock", [this] {
         m_pHDROperatorDock = new HDROperatorDockWidget(tr("HDR Algorithmen"), this);
@@ -70,6 +71,7 @@ void HDRMainWindow::CreateWorkDocks()
         connect(m_pHDROperatorDock, &HDROperatorDockWidget::operatorUpdated, this, &HDRMainWindow::operatorUpdated);
         connect(m_pHDROperatorDock, &HDROperatorDockWidget::operatorUpdatedForced, this,
                 &HDRMainWindow::operatorUpdatedForced);
+        connect(m_pHDROperatorDock, &QDockWidget::visibilityChanged, this, &HDRMainWindow::dockVisibilityChanged);
     });
     RunTimedStep("createExifAndHistogramDocks", [this] {
         m_pExifDock = new HDRExifDockwidget(tr("Exif-Informationen"), this);
@@ -85,7 +87,7 @@ void HDRMainWindow::CreateWorkDocks()
         connect(m_pHistogramDock, &HDRHistogramDockWidget::showHistogram, this, &HDRMainWindow::showHistogram);
         connect(m_pHistogramDock, &HDRHistogramDockWidget::closeClicked, this, &HDRMainWindow::histogramDockClosed);
         m_pCompareDock = new CCompareDockWidget(this);
-        m_pCompareDock->setObjectName(QStringLiteral("m_pCompareDock"));
+        m_pCompareDock->setObjectName(QStringLiteral("compare_window"));
         addDockWidget(Qt::RightDockWidgetArea, m_pCompareDock);
         m_pCompareDock->hide();
         m_pCompareDock->SetSourceProvider([this] {
@@ -102,7 +104,6 @@ void HDRMainWindow::CreateWorkDocks()
         m_pPostProcessingDockWidget = new HDRPostProcessingDockWidget(tr("Expertenmodus"), this);
         m_pPostProcessingDockWidget->setObjectName(QStringLiteral("m_pPostProcessingDockWidget"));
         m_pPostProcessingDockWidget->hide();
-        m_pPostProcessingDockWidget->SetUserDataPath(m_sUserDataPath);
         m_pPostProcessingDockWidget->LoadCollapsibleStates();
     });
     RunTimedStep("createPresetsDock", [this] {
@@ -116,6 +117,8 @@ void HDRMainWindow::CreateWorkDocks()
         m_pPresetCombineWindow->setObjectName(QStringLiteral("preset_combine_window"));
     });
     connect(m_pPresetsDockWidget, &HDRPresetsDockWidget::combineClicked, this, &HDRMainWindow::presetCombineClicked);
+    connect(m_pPresetsDockWidget, &QDockWidget::visibilityChanged, this, &HDRMainWindow::dockVisibilityChanged);
+    connect(m_pPostProcessingDockWidget, &QDockWidget::visibilityChanged, this, &HDRMainWindow::dockVisibilityChanged);
     // A click on a box applies its preset; the previews' own restart makes the selected
     // one current.
     connect(m_pPresetsDockWidget,
@@ -199,7 +202,7 @@ void HDRMainWindow::CreateToolWindows()
     RunTimedStep("createHistoryWindow", [this] { CreateHistoryView(); });
     RunTimedStep("createGeometryPainter", [this] {
         m_pGeometryPainter = new CGeometryPainter(this);
-        m_pGeometryPainter->setObjectName(QStringLiteral("geometry_painter"));
+        m_pGeometryPainter->setObjectName(QStringLiteral("geometry_painter_window"));
         m_pGradientWindow = new HDRGradientWindow(this);
         m_pGradientWindow->setObjectName(QStringLiteral("gradient_window"));
         m_pGrainDefaultWindow = new HDRGrainDefaultWindow(this);

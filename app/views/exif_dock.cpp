@@ -101,8 +101,21 @@ void HDRExifDockwidget::resetSections()
 
 void HDRExifDockwidget::setExposure(CExposure *exposure)
 {
-    if (!exposure)
+    if (!exposure) {
+        setWindowTitle(m_sTitle);
+        m_bHasMetadata = false;
+        m_Titles.clear();
+        m_Tables.clear();
+        m_sGpsLatitudeRef.clear();
+        m_sGpsLongitudeRef.clear();
+        m_sGpsLatitude.clear();
+        m_sGpsLongitude.clear();
+        for (int n = 0; n < kSectionCount; ++n) {
+            m_pBrowsers[n]->clear();
+            m_pSections[n]->setVisible(false);
+        }
         return;
+    }
     setWindowTitle(m_sTitle + QStringLiteral(": ") + exposure->GetFileName());
     m_bHasMetadata = true;
     m_Titles = exposure->m_mapMetadataTitle;

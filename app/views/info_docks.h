@@ -31,7 +31,7 @@ public:
     void resetSections();
     // Shows the exposure's metadata sections (keyed 1 to 8: caption and HTML table); a
     // section the exposure lacks is hidden. The dock keeps its own (shared) copy, so that
-    // the sections still resize after the exposure is gone.
+    // the sections still resize after the exposure is gone. Null empties the dock.
     void setExposure(CExposure *exposure);
     // The decimal GPS texts of the shown exposure ("%.8f", empty without a position).
     QString gpsLatitudeText() const { return m_sGpsLatitude; }

@@ -117,7 +117,7 @@ TEST_F(MainWindowFirstUse, TheButtonsOfTheViewsAndFiltersShowAPictureOrAText)
     QApplication::processEvents();
     // The timeline, the compare dock, the grey conversion with its colour filters and the
     // operator lists with their importance buttons.
-    QList<const QWidget *> areas = {Child<QWidget>("timeline_window"), Child<QWidget>("m_pCompareDock"),
+    QList<const QWidget *> areas = {Child<QWidget>("timeline_window"), Child<QWidget>("compare_window"),
                                     Child<QWidget>("m_pGreyConversionGroupBox"),
                                     Child<QWidget>("m_pPostProcessGroupBox")};
     const QWidget *toneMappingList = Child<QWidget>("m_pTonemappingList");
@@ -193,7 +193,7 @@ TEST_F(MainWindowFirstUse, ClosingTheDocumentLeavesTheStartPageAlone)
     }
     QApplication::processEvents();
     const QList<QDockWidget *> infoDocks = {Child<QDockWidget>("m_pExifDock"), Child<QDockWidget>("m_pHistogramDock"),
-                                            Child<QDockWidget>("m_pCompareDock")};
+                                            Child<QDockWidget>("compare_window")};
     for (QDockWidget *dock : infoDocks) {
         ASSERT_NE(dock, nullptr);
         ASSERT_TRUE(dock->isVisible()) << dock->objectName().toStdString();

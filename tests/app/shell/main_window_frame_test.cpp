@@ -375,7 +375,7 @@ TEST_F(MainWindowFrame, DockActionsAndDocksKeepInStep)
     m_Window->show();
     auto *histogram = Find<HDRHistogramDockWidget>("m_pHistogramDock");
     auto *exif = Find<HDRExifDockwidget>("m_pExifDock");
-    auto *compare = Find<CCompareDockWidget>("m_pCompareDock");
+    auto *compare = Find<CCompareDockWidget>("compare_window");
     QAction *histogramBar = nullptr, *histogramMenu = nullptr;
     for (QAction *action : m_Window->findChildren<QAction *>())
         if (action->text() == T("Histogramm"))

@@ -252,7 +252,7 @@ TEST(CompareDockInMainWindow, TheViewDocksAreCreatedHidden)
     testing::internal::CaptureStdout();
     HDRMainWindow window(false, QString(), QStringLiteral("Linux"));
     testing::internal::GetCapturedStdout();
-    auto *compare = window.findChild<CCompareDockWidget *>(QStringLiteral("m_pCompareDock"));
+    auto *compare = window.findChild<CCompareDockWidget *>(QStringLiteral("compare_window"));
     auto *exif = window.findChild<HDRExifDockwidget *>(QStringLiteral("m_pExifDock"));
     auto *histogram = window.findChild<HDRHistogramDockWidget *>(QStringLiteral("m_pHistogramDock"));
     ASSERT_TRUE(compare && exif && histogram);
@@ -272,7 +272,7 @@ TEST(CompareDockInMainWindow, ComparesTheSeriesWithEachNewResult)
     window.SetExposureSeries(qm_test::MakeSeries(1, 96, 64, 1, QDir::current().absoluteFilePath("IMG_0101.tif")));
     window.show();
     window.postProcessing();
-    auto *compare = window.findChild<CCompareDockWidget *>(QStringLiteral("m_pCompareDock"));
+    auto *compare = window.findChild<CCompareDockWidget *>(QStringLiteral("compare_window"));
     compare->show();
     testing::internal::GetCapturedStdout();
     ASSERT_TRUE(compare->UpdateIfVisible());
