@@ -148,6 +148,7 @@
     QT_TRANSLATE_NOOP("PPOperators.xml", "Weicher Kontrast"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "Weiche Details"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "Local Contrast"),
+    QT_TRANSLATE_NOOP("PPOperators.xml", "Entrauschen"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "Entrauschen (Min-Max)"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "Tonemapping Fattal"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "klein"),

@@ -12,6 +12,7 @@
 #include "hdr/windowed_weight_maps.h"
 #include "masks/selection_masks.h"
 #include "operators/detail/combined_pre_pass.h"
+#include "operators/detail/denoise_average.h"
 #include "operators/detail/denoise_min_max.h"
 #include "operators/detail/local_contrast.h"
 #include "operators/detail/soft_contrast.h"
@@ -209,6 +210,8 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelBWcorrection", MP_calcPixelBWcorrection},
     {"MP_calcPixelToneCalibrate", MP_calcPixelToneCalibrate},
     {"MP_calcPixelDeNoiseMinMax", MP_calcPixelDeNoiseMinMax},
+    {"MP_calcPixelDeNoiseAverage", MP_calcPixelDeNoiseAverage},
+    {"MP_calcPixelSubDeNoiseAverage", MP_calcPixelSubDeNoiseAverage},
     {"MP_calcPixelLocalContrast", MP_calcPixelLocalContrast},
     {"MP_calcPixelSoftDetail", MP_calcPixelSoftDetail},
 };

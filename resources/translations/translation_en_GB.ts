@@ -7302,6 +7302,10 @@ The full report is in %9</translation>
         <source>Anzeige</source>
         <translation>Display</translation>
     </message>
+    <message>
+        <source>Entrauschen</source>
+        <translation>Noise reduction (average)</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>
