@@ -14,6 +14,7 @@
 #include "operators/detail/combined_pre_pass.h"
 #include "operators/detail/denoise_average.h"
 #include "operators/detail/denoise_min_max.h"
+#include "operators/detail/edge_enhancers.h"
 #include "operators/detail/local_contrast.h"
 #include "operators/detail/soft_contrast.h"
 #include "operators/styles/mandelbrot.h"
@@ -212,6 +213,9 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelDeNoiseMinMax", MP_calcPixelDeNoiseMinMax},
     {"MP_calcPixelDeNoiseAverage", MP_calcPixelDeNoiseAverage},
     {"MP_calcPixelSubDeNoiseAverage", MP_calcPixelSubDeNoiseAverage},
+    {"MP_calcPixelEnhance", MP_calcPixelEnhance},
+    {"MP_calcPixelColorEnhance", MP_calcPixelColorEnhance},
+    {"MP_calcPixelArtworkEnhance", MP_calcPixelArtworkEnhance},
     {"MP_calcPixelLocalContrast", MP_calcPixelLocalContrast},
     {"MP_calcPixelSoftDetail", MP_calcPixelSoftDetail},
 };

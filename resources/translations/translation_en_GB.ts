@@ -7306,6 +7306,22 @@ The full report is in %9</translation>
         <source>Entrauschen</source>
         <translation>Noise reduction (average)</translation>
     </message>
+    <message>
+        <source>Kantenverstärker</source>
+        <translation>Edge enhancer</translation>
+    </message>
+    <message>
+        <source>Farbton Kantenverstärker</source>
+        <translation>Hue edge enhancer</translation>
+    </message>
+    <message>
+        <source>künstlerischer Kantenverstärker</source>
+        <translation>Artistic edge enhancer</translation>
+    </message>
+    <message>
+        <source>Detail</source>
+        <translation>Detail</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>
