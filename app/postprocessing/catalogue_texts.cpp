@@ -155,6 +155,8 @@
     QT_TRANSLATE_NOOP("PPOperators.xml", "Farbton Kantenverstärker"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "künstlerischer Kantenverstärker"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "Detail"),
+    QT_TRANSLATE_NOOP("PPOperators.xml", "Entrauschen (Varianz)"),
+    QT_TRANSLATE_NOOP("PPOperators.xml", "kantenerhaltende Weichzeichnung"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "Entrauschen (Min-Max)"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "Tonemapping Fattal"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "klein"),

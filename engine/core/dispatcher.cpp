@@ -11,6 +11,7 @@
 #include "hdr/weight_map_frame.h"
 #include "hdr/windowed_weight_maps.h"
 #include "masks/selection_masks.h"
+#include "operators/detail/bilateral_variance.h"
 #include "operators/detail/combined_pre_pass.h"
 #include "operators/detail/denoise_average.h"
 #include "operators/detail/denoise_min_max.h"
@@ -216,6 +217,8 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelEnhance", MP_calcPixelEnhance},
     {"MP_calcPixelColorEnhance", MP_calcPixelColorEnhance},
     {"MP_calcPixelArtworkEnhance", MP_calcPixelArtworkEnhance},
+    {"MP_calcPixelDeNoiseVariance", MP_calcPixelDeNoiseVariance},
+    {"MP_calcPixelImageSmooth", MP_calcPixelImageSmooth},
     {"MP_calcPixelLocalContrast", MP_calcPixelLocalContrast},
     {"MP_calcPixelSoftDetail", MP_calcPixelSoftDetail},
 };

@@ -7322,6 +7322,14 @@ The full report is in %9</translation>
         <source>Detail</source>
         <translation>Detail</translation>
     </message>
+    <message>
+        <source>Entrauschen (Varianz)</source>
+        <translation>Noise reduction (variance)</translation>
+    </message>
+    <message>
+        <source>kantenerhaltende Weichzeichnung</source>
+        <translation>Edge-preserving smoothing</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>

@@ -11,6 +11,7 @@
 #include "core/types.h"
 #include "core/work_buffers.h"
 #include "operators/detail/neighbourhood_weights.h"
+#include "operators/detail/superquadric_walk.h"
 #include "operators/operator_frame.h"
 
 #include <algorithm>
@@ -50,55 +51,10 @@ EdgeReach edgeReachOf(const MP_Params *params)
     return {std::clamp(reach, 1, kEdgeMaxReach), step};
 }
 
-// One run's neighbourhood: the luminance plane, the kernel rows and the spatial weights.
-struct EdgeWalk {
-    const uint16_t *luminance;
-    int width, height, reach, step;
-    bool panorama;
-    const int16_t *halfWidths; // lx + 500, rows -reach..reach
-    const float *spatial;      // centre of a table of rows -reach..reach
-    int spatialStride, columnReach;
-
-    // visit(neighbour luminance, spatial weight) for every offset of pixel (x, y), rows
-    // on the grid of -reach (or from the top row in panorama mode), columns clipped to
-    // the row or wrapped around it.
-    template <class VisitFn> void walk(int x, int y, VisitFn &visit) const
-    {
-        int firstDy = -reach;
-        if (!panorama) {
-            if (y + firstDy < 0)
-                firstDy += (-(y + firstDy) + step - 1) / step * step;
-        } else if (y - reach < 0) {
-            firstDy = -y;
-        }
-        const int lastDy = y + reach >= height - 1 ? height - 1 - y : reach;
-        for (int dy = firstDy; dy <= lastDy; dy += step) {
-            const int half = std::clamp(int(halfWidths[dy]), 0, columnReach);
-            const float *weights = spatial + dy * spatialStride;
-            const uint16_t *row = luminance + size_t(y + dy) * size_t(width);
-            if (!panorama) {
-                int firstDx = -half;
-                if (x + firstDx < 0)
-                    firstDx += (-(x + firstDx) + step - 1) / step * step;
-                const int lastDx = x + half >= width - 1 ? width - 1 - x : half;
-                for (int dx = firstDx; dx <= lastDx; dx += step)
-                    visit(int(row[x + dx]), weights[dx]);
-            } else {
-                for (int dx = -half; dx <= half; dx += step) {
-                    int column = (x + dx) % width;
-                    if (column < 0)
-                        column += width;
-                    visit(int(row[column]), weights[dx]);
-                }
-            }
-        }
-    }
-};
-
 // The per-pixel work of the three operators over the tables of one run.
 struct EdgeEffect {
     EdgeKind kind;
-    EdgeWalk around;
+    MP_SuperquadricWalk around;
     const float *diffA, *diffB; // centres: entry d for d = neighbour - centre
     const float *curve;         // masking curve (Enhance) or hue closeness (Colour)
     float macro, micro;         // Makrodetail D and Mikrodetail m
@@ -113,7 +69,7 @@ struct EdgeEffect {
         switch (kind) {
         case EdgeKind::Enhance: {
             float sum = 0.0f, weighted = 0.0f;
-            auto visit = [&](int neighbour, float spatialWeight) {
+            auto visit = [&](size_t, int neighbour, float spatialWeight) {
                 const int d = neighbour - centre;
                 const float w = spatialWeight * diffB[d];
                 sum += w;
@@ -138,7 +94,7 @@ struct EdgeEffect {
                 return c;
             // The sum starts above 0: it never divides by zero.
             float sum = 0.0001f, weighted = 0.0f;
-            auto visit = [&](int neighbour, float spatialWeight) {
+            auto visit = [&](size_t, int neighbour, float spatialWeight) {
                 const int d = neighbour - centre;
                 const float w = spatialWeight * diffA[d];
                 sum += w;
@@ -151,7 +107,7 @@ struct EdgeEffect {
         }
         case EdgeKind::Artwork: {
             float sum = 0.0f, moment = 0.0f;
-            auto meanVisit = [&](int neighbour, float spatialWeight) {
+            auto meanVisit = [&](size_t, int neighbour, float spatialWeight) {
                 const float w = spatialWeight * diffA[neighbour - centre];
                 sum += w;
                 moment += float(neighbour) * w;
@@ -162,7 +118,7 @@ struct EdgeEffect {
             // A weighted mean of 16-bit values; held to them against rounding.
             const int mean = std::clamp(int(((moment * MP_INV_65535) / sum) * 65535.0f), 0, 65535);
             float sum2 = 0.0f, weighted = 0.0f;
-            auto visit = [&](int neighbour, float spatialWeight) {
+            auto visit = [&](size_t, int neighbour, float spatialWeight) {
                 const int d = neighbour - mean;
                 const float w = spatialWeight * diffA[d];
                 sum2 += w;
