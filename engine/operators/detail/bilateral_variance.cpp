@@ -32,8 +32,8 @@ float varianceFraction(float value)
     return value > 0.0f ? std::min(value, 1.0f) : 0.0f;
 }
 
-int32_t runBilateralVariance(bool imageSmooth, int32_t width, int32_t height, uint16_t *source,
-                             uint16_t *destination, MP_Params *params)
+int32_t runBilateralVariance(bool imageSmooth, int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
+                             MP_Params *params)
 {
     const size_t pixels = std::max<size_t>(size_t(std::max(width, 0)) * size_t(std::max(height, 0)), 1);
     const MP_WorkBuffer luminance = MP_GetWorkBuffer<uint16_t>(pixels);
@@ -49,8 +49,8 @@ int32_t runBilateralVariance(bool imageSmooth, int32_t width, int32_t height, ui
 
     MP_OperatorFrame frame(width, height, source, result.as<uint16_t>(), params, kVarLayerRow, kVarGeometryRow);
 
-    const float wanted = params->p[kVarRadiusRow][0] * (imageSmooth ? 500.0f : 50.0f) *
-                         params->previewscalingfactor * params->unit_kernel_multiplier;
+    const float wanted = params->p[kVarRadiusRow][0] * (imageSmooth ? 500.0f : 50.0f) * params->previewscalingfactor *
+                         params->unit_kernel_multiplier;
     int reach = wanted > 0.0f ? int(std::min(wanted, imageSmooth ? float(kVarMaxReach) : 50.0f)) : 0;
     int step = 1;
     if (imageSmooth) {
@@ -98,8 +98,8 @@ int32_t runBilateralVariance(bool imageSmooth, int32_t width, int32_t height, ui
     float *curve = tables.data() + 4 * size_t(65536);
     const float *maskRow = params->p[kVarMaskRow];
     MP_RunTableSlices(threads, [=](int first, int end) {
-        MP_cubicSplineToLUT(first, end, curve, maskRow[0], maskRow[2], maskRow[4], maskRow[6], maskRow[8],
-                            maskRow[10], maskRow[1], maskRow[3], maskRow[5], maskRow[7], maskRow[9], maskRow[11]);
+        MP_cubicSplineToLUT(first, end, curve, maskRow[0], maskRow[2], maskRow[4], maskRow[6], maskRow[8], maskRow[10],
+                            maskRow[1], maskRow[3], maskRow[5], maskRow[7], maskRow[9], maskRow[11]);
         for (int i = first; i < end; ++i) {
             const float x = float(i) * MP_INV_65535;
             rangePower[i] = rangePower[-i] = std::pow(x, exponent);
@@ -108,12 +108,12 @@ int32_t runBilateralVariance(bool imageSmooth, int32_t width, int32_t height, ui
     });
 
     const uint16_t *plane = luminance.as<uint16_t>();
-    const MP_SuperquadricWalk around{plane,      width,         height,       reach,        step,
-                                     MP_UI_GetPanoramaMode() != 0, halfWidths, spatialCentre, spatialStride,
-                                     columnReach};
+    const MP_SuperquadricWalk around{
+        plane,      width,         height,        reach,      step, MP_UI_GetPanoramaMode() != 0,
+        halfWidths, spatialCentre, spatialStride, columnReach};
     // The pixel's colour after the walk and the masking curve, on the 16-bit scale; the
     // source colour where the walk visits nothing.
-    const auto filtered = [&](int x, int y, float (&out)[3]) {
+    const auto filtered = [&](int x, int y, float(&out)[3]) {
         const size_t at = size_t(y) * size_t(width) + size_t(x);
         const uint16_t *centre = source + 3 * at;
         const int l0 = plane[at];

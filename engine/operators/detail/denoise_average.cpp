@@ -134,9 +134,9 @@ int32_t MP_calcPixelDeNoiseAverage(int32_t width, int32_t height, uint16_t *sour
                             curve[1], curve[3], curve[5], curve[7], curve[9], curve[11]);
     });
 
-    const DnaBlock block{source,        width,         height,        MP_UI_GetPanoramaMode() != 0,
-                         DnaWeights(params), params->lumr, params->lumg, params->lumb,
-                         workTable,     maskTable};
+    const DnaBlock block{
+        source,       width,     height,   MP_UI_GetPanoramaMode() != 0, DnaWeights(params), params->lumr, params->lumg,
+        params->lumb, workTable, maskTable};
     if (frame.mixNeeded()) {
         const auto lumOfSource = [&block](int x, int y) {
             return block.weights.luminance(block.source + (size_t(y) * size_t(block.width) + size_t(x)) * 3);
@@ -179,8 +179,8 @@ int32_t MP_calcPixelDeNoiseAverage(int32_t width, int32_t height, uint16_t *sour
     return MP_SUCCESS;
 }
 
-int32_t MP_calcPixelSubDeNoiseAverage(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
-                                      int32_t, int32_t, MP_Params *params)
+int32_t MP_calcPixelSubDeNoiseAverage(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
+                                      int32_t, MP_Params *params)
 {
     const float share = params->p[kSubDnaShareRow][0];
     const float balance = params->p[kSubDnaBalanceRow][0];

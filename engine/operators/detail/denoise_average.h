@@ -25,5 +25,4 @@ int32_t MP_calcPixelDeNoiseAverage(int32_t width, int32_t height, uint16_t *sour
                                    int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params);
 
 int32_t MP_calcPixelSubDeNoiseAverage(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
-                                      int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel,
-                                      MP_Params *params);
+                                      int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params);

@@ -77,9 +77,9 @@ struct EdgeEffect {
             };
             around.walk(x, y, visit);
             const float l = sum > 0.0f ? weighted / sum : 0.0f;
-            const float f = ((5.0f * l / (length + 0.001f) + 1.0f) * micro + (1.3f * l + 1.0f) * (1.0f - micro)) *
-                                macro +
-                            (1.0f - macro);
+            const float f =
+                ((5.0f * l / (length + 0.001f) + 1.0f) * micro + (1.3f * l + 1.0f) * (1.0f - micro)) * macro +
+                (1.0f - macro);
             const float v = curve[centre];
             k = f * v + (1.0f - v);
             break;
@@ -231,16 +231,15 @@ int32_t runEdgeEnhancer(EdgeKind kind, int32_t width, int32_t height, uint16_t *
     }
 
     if (frame.mixNeeded()) {
-        frame.runMixed([&](int x, int y, const uint16_t *px) { return effect.colour(x, y, MP_ColorFromRGB16(px)); },
-                       1);
+        frame.runMixed([&](int x, int y, const uint16_t *px) { return effect.colour(x, y, MP_ColorFromRGB16(px)); }, 1);
     } else {
         frame.runRows(
             [&](int firstRow, int endRow) {
                 for (int y = firstRow; y < endRow; ++y)
                     for (int x = 0; x < width; ++x) {
                         uint16_t *px = destination + (size_t(y) * size_t(width) + size_t(x)) * 3;
-                        const MP_Color e =
-                            effect.colour(x, y, MP_ColorFromRGB16(source + (size_t(y) * size_t(width) + size_t(x)) * 3));
+                        const MP_Color e = effect.colour(
+                            x, y, MP_ColorFromRGB16(source + (size_t(y) * size_t(width) + size_t(x)) * 3));
                         px[0] = MP_StoreUnit(e.r);
                         px[1] = MP_StoreUnit(e.g);
                         px[2] = MP_StoreUnit(e.b);

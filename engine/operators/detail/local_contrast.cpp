@@ -237,8 +237,7 @@ int32_t localContrastRun(int32_t width, int32_t height, uint16_t *source, uint16
     const size_t pixels = std::max<size_t>(size_t(std::max(width, 0)) * size_t(std::max(height, 0)), 1);
     const MP_WorkBuffer ownMask = buffered ? MP_WorkBuffer() : MP_GetWorkBuffer<uint16_t>(pixels);
     const MP_WorkBuffer luminance = MP_GetWorkBuffer<uint16_t>(pixels);
-    auto *denoised =
-        buffered ? callerDenoised : static_cast<uint16_t *>(MP_GetScratchBuffer(uint64_t(pixels) * 6));
+    auto *denoised = buffered ? callerDenoised : static_cast<uint16_t *>(MP_GetScratchBuffer(uint64_t(pixels) * 6));
     uint16_t *detail = buffered ? callerMask : ownMask.as<uint16_t>();
     // The spatial weights reach as far as the widest row the kernel shape visits, which
     // can pass the reach: the caller's kernel may be wider, and its half-widths are odd.

@@ -143,11 +143,11 @@ TEST_F(DeNoiseAverage, SubStepWorkedPixels)
         double expected;
     };
     const Case cases[] = {
-        {1.0f, 1.0f, false, 4, 21527.8},  // n = 9, Lc 29994, Lm 21107, D 27649
-        {0.5f, 0.5f, false, 4, 27880.1},  // Lmix halfway: D 27156
-        {1.0f, 1.0f, false, 0, 21597.2},  // n = 6, Lc 19996, Lm 21662
-        {1.0f, 1.0f, true, 0, 21597.2},   // n = 6 through the wrapped columns
-        {0.0f, 1.0f, false, 4, 30000},    // no share: unchanged
+        {1.0f, 1.0f, false, 4, 21527.8}, // n = 9, Lc 29994, Lm 21107, D 27649
+        {0.5f, 0.5f, false, 4, 27880.1}, // Lmix halfway: D 27156
+        {1.0f, 1.0f, false, 0, 21597.2}, // n = 6, Lc 19996, Lm 21662
+        {1.0f, 1.0f, true, 0, 21597.2},  // n = 6 through the wrapped columns
+        {0.0f, 1.0f, false, 4, 30000},   // no share: unchanged
         {0.0f, 0.3f, true, 0, 20000},
     };
     const Image source = spot(3, 3, 1, 1, 30000, 20000);
@@ -179,13 +179,14 @@ TEST_F(DeNoiseAverage, TinyImagesAndAbort)
         const Image source = gentleImage(size.width, size.height);
         for (int panorama : {0, 1}) {
             MP_UI_SetPanoramaMode(panorama);
-            const Image average = runInPlace(MP_calcPixelDeNoiseAverage, *averageParams(1.0f), source, size.width,
-                                             size.height);
+            const Image average =
+                runInPlace(MP_calcPixelDeNoiseAverage, *averageParams(1.0f), source, size.width, size.height);
             const Image sub =
                 runInPlace(MP_calcPixelSubDeNoiseAverage, *subParams(1.0f, 1.0f), source, size.width, size.height);
             MP_UI_SetPanoramaMode(0);
             if (size.width * size.height == 1) {
-                EXPECT_EQ(pixelAt(average, 0), (Pixel{converted(source[0]), converted(source[1]), converted(source[2])}));
+                EXPECT_EQ(pixelAt(average, 0),
+                          (Pixel{converted(source[0]), converted(source[1]), converted(source[2])}));
                 expectNear(pixelAt(sub, 0), {double(source[0]), double(source[1]), double(source[2])}, 1.0, "1x1");
             }
         }

@@ -12,9 +12,9 @@
 namespace detail_test
 {
 
+using tone_test::gentleImage;
 using tone_test::Image;
 using tone_test::OperatorEntry;
-using tone_test::gentleImage;
 using tone_test::runInPlace;
 
 // Two soft additive and subtractive ellipses, as the per-pixel operator cases use.

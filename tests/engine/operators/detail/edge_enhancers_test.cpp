@@ -81,14 +81,19 @@ TEST_F(EdgeEnhancers, WorkedCentres)
         double expected;
     };
     const Case cases[] = {
-        {&kEnhance, 1.0f, 0.0f, 30000, 20000, 30377.0},  {&kEnhance, 1.0f, 1.0f, 30000, 20000, 31826.6},
-        {&kEnhance, 1.0f, 0.0f, 20000, 30000, 19748.6},  {&kEnhance, 1.0f, 1.0f, 20000, 30000, 18174.5},
-        {&kColour, 0.0f, 0.0f, 30000, 20000, 30111.1},   {&kColour, 0.0f, 1.0f, 30000, 20000, 30699.7},
-        {&kColour, 0.0f, 0.0f, 20000, 30000, 19926.7},   {&kColour, 0.0f, 1.0f, 20000, 30000, 19307.5},
-        {&kEnhance, 0.0f, 1.0f, 30000, 20000, 29999.5},  // Makrodetail 0: no change
+        {&kEnhance, 1.0f, 0.0f, 30000, 20000, 30377.0},
+        {&kEnhance, 1.0f, 1.0f, 30000, 20000, 31826.6},
+        {&kEnhance, 1.0f, 0.0f, 20000, 30000, 19748.6},
+        {&kEnhance, 1.0f, 1.0f, 20000, 30000, 18174.5},
+        {&kColour, 0.0f, 0.0f, 30000, 20000, 30111.1},
+        {&kColour, 0.0f, 1.0f, 30000, 20000, 30699.7},
+        {&kColour, 0.0f, 0.0f, 20000, 30000, 19926.7},
+        {&kColour, 0.0f, 1.0f, 20000, 30000, 19307.5},
+        {&kEnhance, 0.0f, 1.0f, 30000, 20000, 29999.5}, // Makrodetail 0: no change
         // The artistic one against the mean 29504 (20495) that its first walk finds:
         // the centre, above that mean, draws the sum below 1 with its own large weight.
-        {&kArtwork, 0.5f, 0.0f, 30000, 20000, 29910.4},  {&kArtwork, 0.5f, 0.0f, 20000, 30000, 20065.1},
+        {&kArtwork, 0.5f, 0.0f, 30000, 20000, 29910.4},
+        {&kArtwork, 0.5f, 0.0f, 20000, 30000, 20065.1},
         {&kArtwork, 0.0f, 0.0f, 30000, 20000, 31875.2},
     };
     for (const Case &c : cases) {
@@ -175,9 +180,8 @@ TEST_F(EdgeEnhancers, ExtremeReachesAndAbort)
                     if (radius == 0.0f)
                         MP_CalcKernelLx(1, params.get());
                     MP_UI_SetPanoramaMode(panorama);
-                    const Image result =
-                        runInPlace(family->entry, *params, gentleImage(size.width, size.height), size.width,
-                                   size.height);
+                    const Image result = runInPlace(family->entry, *params, gentleImage(size.width, size.height),
+                                                    size.width, size.height);
                     MP_UI_SetPanoramaMode(0);
                     EXPECT_EQ(result.size(), size_t(size.width) * size.height * 3);
                 }
