@@ -37,11 +37,42 @@ bool cpuOnly(const char *kernel)
     return MP_IsCPUOnlyKernel(kernel) != 0;
 }
 
+// v held to lowest..highest, NaN to lowest.
+float stackClamped(float v, float lowest, float highest)
+{
+    return v >= lowest ? std::min(v, highest) : lowest;
+}
+
+// The operators take their controls' values within the ranges the catalogue gives them
+// (a slider's fraction, curve points, a colour and an opacity within 0..1 or 0..100 %);
+// a preset written by hand or by another version can hold any number.
+void clampToControlRange(uint32_t kind, float *row)
+{
+    switch (kind) {
+    case eSLIDER: row[0] = stackClamped(row[0], 0.0f, 1.0f); break;
+    case eSPLINE:
+        for (int i = 0; i < 12; ++i)
+            row[i] = stackClamped(row[i], 0.0f, 1.0f);
+        break;
+    case eCOLOR:
+        for (int i = 2; i < 5; ++i)
+            row[i] = stackClamped(row[i], 0.0f, 1.0f);
+        break;
+    case eCOMBO:
+        row[0] = stackClamped(row[0], 0.0f, 1000.0f);
+        row[1] = stackClamped(row[1], 0.0f, 100.0f);
+        break;
+    default: break;
+    }
+}
+
 void copyParameterRows(const SPPOperator &op, MP_Params &record)
 {
     const int rows = std::min<int>(int(op.Parameters.size()), MP_MAX_PARAMETER);
-    for (int i = 0; i < rows; ++i)
+    for (int i = 0; i < rows; ++i) {
         std::memcpy(record.p[i], op.Parameters[i].pfValues, sizeof(record.p[i]));
+        clampToControlRange(op.Parameters[i].eType, record.p[i]);
+    }
 }
 
 void clearRows(MP_Params &record)

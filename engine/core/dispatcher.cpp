@@ -11,8 +11,11 @@
 #include "hdr/weight_map_frame.h"
 #include "hdr/windowed_weight_maps.h"
 #include "masks/selection_masks.h"
+#include "operators/detail/bilateral_variance.h"
 #include "operators/detail/combined_pre_pass.h"
+#include "operators/detail/denoise_average.h"
 #include "operators/detail/denoise_min_max.h"
+#include "operators/detail/edge_enhancers.h"
 #include "operators/detail/local_contrast.h"
 #include "operators/detail/soft_contrast.h"
 #include "operators/styles/mandelbrot.h"
@@ -209,6 +212,13 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelBWcorrection", MP_calcPixelBWcorrection},
     {"MP_calcPixelToneCalibrate", MP_calcPixelToneCalibrate},
     {"MP_calcPixelDeNoiseMinMax", MP_calcPixelDeNoiseMinMax},
+    {"MP_calcPixelDeNoiseAverage", MP_calcPixelDeNoiseAverage},
+    {"MP_calcPixelSubDeNoiseAverage", MP_calcPixelSubDeNoiseAverage},
+    {"MP_calcPixelEnhance", MP_calcPixelEnhance},
+    {"MP_calcPixelColorEnhance", MP_calcPixelColorEnhance},
+    {"MP_calcPixelArtworkEnhance", MP_calcPixelArtworkEnhance},
+    {"MP_calcPixelDeNoiseVariance", MP_calcPixelDeNoiseVariance},
+    {"MP_calcPixelImageSmooth", MP_calcPixelImageSmooth},
     {"MP_calcPixelLocalContrast", MP_calcPixelLocalContrast},
     {"MP_calcPixelSoftDetail", MP_calcPixelSoftDetail},
 };

@@ -9,6 +9,9 @@ constexpr int MP_OUTOFMEMORY = -1;
 constexpr int MP_ZEROPOINTER = -2;
 constexpr int MP_NORESOLUTION = -7;
 constexpr int MP_NOPATH = -8;
+// Returned by an operator whose run was cut short by the engine's abort flag: the bands it
+// did not compute were never written, so the destination holds no result.
+constexpr int MP_ABORTED = -10;
 // Returned by some blur and mask operations for a width or height that is zero or negative.
 constexpr int MP_BADSIZE = -99;
 

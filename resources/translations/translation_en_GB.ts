@@ -7354,6 +7354,34 @@ The full report is in %9</translation>
         <source>Anzeige</source>
         <translation>Display</translation>
     </message>
+    <message>
+        <source>Entrauschen</source>
+        <translation>Noise reduction (average)</translation>
+    </message>
+    <message>
+        <source>Kantenverstärker</source>
+        <translation>Edge enhancer</translation>
+    </message>
+    <message>
+        <source>Farbton Kantenverstärker</source>
+        <translation>Hue edge enhancer</translation>
+    </message>
+    <message>
+        <source>künstlerischer Kantenverstärker</source>
+        <translation>Artistic edge enhancer</translation>
+    </message>
+    <message>
+        <source>Detail</source>
+        <translation>Detail</translation>
+    </message>
+    <message>
+        <source>Entrauschen (Varianz)</source>
+        <translation>Noise reduction (variance)</translation>
+    </message>
+    <message>
+        <source>kantenerhaltende Weichzeichnung</source>
+        <translation>Edge-preserving smoothing</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>

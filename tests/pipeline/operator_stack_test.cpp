@@ -77,12 +77,37 @@ TEST_F(OperatorStack, InactiveOperatorsRunNothing)
 TEST_F(OperatorStack, ParametersBeyondTheRecordsRowsAreDropped)
 {
     // A preset may carry more parameters than the record has rows.
-    SPPOperator op = makeOperator("MP_calcPixelChannelSmooth", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, false);
+    SPPOperator op = makeOperator("MP_calcPixelChannelSmooth",
+                                  {0, 0.01f, 0.02f, 0.03f, 0.04f, 0.05f, 0.06f, 0.07f, 0.08f, 0.09f, 0.1f, 0.11f, 0.12f},
+                                  false);
     set.Operators().append(op);
     EXPECT_TRUE(CPostProcessing::IsOperatorEffective(op));
     run();
     ASSERT_EQ(recorder.runs.size(), 1u);
-    EXPECT_FLOAT_EQ(recorder.runs[0].params->p[MP_MAX_PARAMETER - 1][0], 10.0f);
+    EXPECT_FLOAT_EQ(recorder.runs[0].params->p[MP_MAX_PARAMETER - 1][0], 0.1f);
+}
+
+TEST_F(OperatorStack, PresetValuesAreHeldToTheirControlsRanges)
+{
+    // Values a preset may hold but no control can set: the operator sees the nearest
+    // value its control allows.
+    SPPOperator op = makeOperator("MP_calcPixelBasicTools", {1.7f, -0.4f, std::nanf("")}, true, -3.0f, 250.0f);
+    SPPParameter curve;
+    curve.eType = eSPLINE;
+    for (int i = 0; i < 12; ++i)
+        curve.pfValues[i] = i % 2 ? 1.5f : -0.5f;
+    op.Parameters.insert(3, curve);
+    set.Operators().append(op);
+    run();
+    ASSERT_EQ(recorder.runs.size(), 1u);
+    const MP_Params &seen = *recorder.runs[0].params;
+    EXPECT_EQ(seen.p[0][0], 1.0f);
+    EXPECT_EQ(seen.p[1][0], 0.0f);
+    EXPECT_EQ(seen.p[2][0], 0.0f);
+    EXPECT_EQ(seen.p[3][0], 0.0f);
+    EXPECT_EQ(seen.p[3][1], 1.0f);
+    EXPECT_EQ(seen.p[4][0], 0.0f);
+    EXPECT_EQ(seen.p[4][1], 100.0f);
 }
 
 TEST_F(OperatorStack, UnknownKernelIsPassedOverAndTheRestRuns)

@@ -119,5 +119,6 @@ int32_t MP_calcPixelDeNoiseMinMax(int32_t width, int32_t height, uint16_t *sourc
             },
             8);
     }
-    return MP_SUCCESS;
+    // Bands the abort flag kept from running left their rows of the destination unwritten.
+    return MP_UI_GetAbort() != 0 ? MP_ABORTED : MP_SUCCESS;
 }

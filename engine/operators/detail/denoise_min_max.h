@@ -8,7 +8,8 @@
 // 1 "Maskierung" curve over the luminance, 2 layer effect, 3 geometry. Rows are clamped
 // at the top and bottom, columns at the sides or, in panorama mode, wrapped. The local
 // contrast operators run it as their pre-denoise. Source and destination may be one
-// buffer. Returns 0, or -1 when the luminance plane cannot be had (destination untouched).
+// buffer. Returns 0, -1 when the luminance plane cannot be had (destination untouched),
+// or MP_ABORTED when the engine's abort flag cut the run short.
 
 #include <cstdint>
 

@@ -191,18 +191,54 @@ void preDenoise(int width, int height, uint16_t *source, uint16_t *denoised, int
         std::memcpy(denoised, source, size_t(std::max(width, 0)) * size_t(std::max(height, 0)) * 3 * sizeof(uint16_t));
 }
 
-} // namespace
-
-int32_t MP_calcPixelLocalContrast(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
-                                  int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params)
+// The progress window closed for a run that reports nothing: reports go to no step and
+// raise nothing, and the caller's window is as it was afterwards.
+class LocalContrastSilence
 {
+public:
+    explicit LocalContrastSilence(bool active)
+        : m_active(active), m_stepId(MP_ProgressStepId), m_offset(MP_ProgressOffset), m_scale(MP_ProgressScale)
+    {
+        if (m_active) {
+            MP_ProgressStepId = -1;
+            MP_ProgressOffset = 0.0f;
+            MP_ProgressScale = 0.0f;
+        }
+    }
+    ~LocalContrastSilence()
+    {
+        if (m_active) {
+            MP_ProgressStepId = m_stepId;
+            MP_ProgressOffset = m_offset;
+            MP_ProgressScale = m_scale;
+        }
+    }
+    LocalContrastSilence(const LocalContrastSilence &) = delete;
+    LocalContrastSilence &operator=(const LocalContrastSilence &) = delete;
+
+private:
+    bool m_active;
+    int32_t m_stepId;
+    float m_offset, m_scale;
+};
+
+// One run of either entry. With the caller's mask plane and pre-denoise buffer (the
+// buffered form) the run reports nothing and leaves the detail mask and the denoised
+// copy in them; otherwise the mask is its own and the copy lies in the scratch buffer.
+int32_t localContrastRun(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
+                         int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params,
+                         uint16_t *callerMask, uint16_t *callerDenoised)
+{
+    const bool buffered = callerDenoised != nullptr;
+    const LocalContrastSilence silence(buffered);
     const Reach reach = reachOf(params);
     const float strength = strengthOf(params);
     const int threads = MP_UI_GetThreadCount();
     const size_t pixels = std::max<size_t>(size_t(std::max(width, 0)) * size_t(std::max(height, 0)), 1);
-    const MP_WorkBuffer mask = MP_GetWorkBuffer<uint16_t>(pixels);
+    const MP_WorkBuffer ownMask = buffered ? MP_WorkBuffer() : MP_GetWorkBuffer<uint16_t>(pixels);
     const MP_WorkBuffer luminance = MP_GetWorkBuffer<uint16_t>(pixels);
-    auto *denoised = static_cast<uint16_t *>(MP_GetScratchBuffer(uint64_t(pixels) * 6));
+    auto *denoised = buffered ? callerDenoised : static_cast<uint16_t *>(MP_GetScratchBuffer(uint64_t(pixels) * 6));
+    uint16_t *detail = buffered ? callerMask : ownMask.as<uint16_t>();
     // The spatial weights reach as far as the widest row the kernel shape visits, which
     // can pass the reach: the caller's kernel may be wider, and its half-widths are odd.
     const int16_t *halfWidths = params->lx + MP_MAX_KERNEL_HEIGHT;
@@ -211,7 +247,9 @@ int32_t MP_calcPixelLocalContrast(int32_t width, int32_t height, uint16_t *sourc
         columnReach = std::max(columnReach, std::clamp(int(halfWidths[dy]), 0, kMaxReach + 1));
     const int spatialStride = 2 * columnReach + 1;
     const MP_WorkBuffer spatial = MP_GetWorkBuffer<float>(size_t(2 * reach.reach + 1) * size_t(spatialStride));
-    if (!mask || !luminance || !denoised || !spatial)
+    // The caller keeps its denoised copy: the means then need memory of their own.
+    const MP_WorkBuffer ownMeans = buffered ? MP_GetWorkBuffer<float>(pixels) : MP_WorkBuffer();
+    if (!detail || !luminance || !denoised || !spatial || (buffered && !ownMeans))
         return MP_OUTOFMEMORY;
 
     preDenoise(width, height, source, denoised, sourceBytesPerPixel, destinationBytesPerPixel, *params);
@@ -240,7 +278,6 @@ int32_t MP_calcPixelLocalContrast(int32_t width, int32_t height, uint16_t *sourc
     MP_MT_RunRowBands(MP_CalcLuminanceRows, &task, height, MP_BandsPerThread * threads);
     MP_ReportOperatorProgress(0.2f);
 
-    uint16_t *detail = mask.as<uint16_t>();
     MP_MT_CalcGrey16DetailMask(0.8f, 0.0f, strength, 1, MP_BandsPerThread * threads, width, height,
                                luminance.as<uint16_t>(), detail, params);
     const float smoothing = params->previewscalingfactor * 20.0f;
@@ -252,7 +289,7 @@ int32_t MP_calcPixelLocalContrast(int32_t width, int32_t height, uint16_t *sourc
 
     // Spatial weights of the rows -u..u, about exp(-(dx^2 + dy^2) / (2 u^2)).
     float *spatialCentre = spatial.as<float>() + size_t(reach.reach) * size_t(spatialStride) + size_t(columnReach);
-    MP_RunBandPass(2 * reach.reach + 1, threads, [&](int firstRow, int endRow) {
+    MP_RunBandPass(2 * reach.reach + 1, buffered ? std::min(16, threads) : threads, [&](int firstRow, int endRow) {
         for (int dy = firstRow - reach.reach; dy < endRow - reach.reach; ++dy) {
             float *row = spatialCentre + dy * spatialStride;
             for (int dx = -columnReach; dx <= columnReach; ++dx) {
@@ -269,12 +306,13 @@ int32_t MP_calcPixelLocalContrast(int32_t width, int32_t height, uint16_t *sourc
     MP_ProgressScale *= 0.5f;
 
     // The means, the run's heavy part, go into the denoised copy's memory, which the
-    // luminance plane has made free; the pass that uses them is light and reports nothing.
+    // luminance plane has made free (unless the caller keeps the copy); the pass that
+    // uses them is light and reports nothing.
     const uint16_t *plane = luminance.as<uint16_t>();
     const BilateralMean mean{plane, halfWidths, spatialCentre, spatialStride, columnReach,
                              width, height,     reach.reach,   reach.step,    MP_UI_GetPanoramaMode() != 0};
     const size_t rowLength = size_t(std::max(width, 0));
-    float *means = reinterpret_cast<float *>(denoised);
+    float *means = buffered ? ownMeans.as<float>() : reinterpret_cast<float *>(denoised);
     MP_RunRowPasses(height, 1, [&](int firstRow, int endRow) {
         for (int y = firstRow; y < endRow; ++y)
             mean.row(y, detail + size_t(y) * rowLength, means + size_t(y) * rowLength);
@@ -333,5 +371,25 @@ int32_t MP_calcPixelLocalContrast(int32_t width, int32_t height, uint16_t *sourc
             },
             0);
     }
-    return MP_SUCCESS;
+    // Bands the abort flag kept from running left their rows of the destination unwritten.
+    return MP_UI_GetAbort() != 0 ? MP_ABORTED : MP_SUCCESS;
+}
+
+} // namespace
+
+int32_t MP_calcPixelLocalContrast(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
+                                  int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params)
+{
+    return localContrastRun(width, height, source, destination, sourceBytesPerPixel, destinationBytesPerPixel, params,
+                            nullptr, nullptr);
+}
+
+int32_t MP_calcLocalContrastBuffered(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
+                                     int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params,
+                                     uint16_t *mask, uint16_t *, uint16_t *denoised)
+{
+    if (mask == nullptr || denoised == nullptr)
+        return MP_OUTOFMEMORY;
+    return localContrastRun(width, height, source, destination, sourceBytesPerPixel, destinationBytesPerPixel, params,
+                            mask, denoised);
 }

@@ -19,7 +19,7 @@
 // window, which it leaves halved behind it (scale / 2 from offset + scale / 2), so that
 // a direct caller's later progress arithmetic starts there. Source and destination may
 // be one buffer. Returns 0, or -1 when the scratch buffer or a plane cannot be had
-// (destination untouched).
+// (destination untouched), or MP_ABORTED when the engine's abort flag cut the run short.
 
 #include <cstdint>
 
@@ -27,3 +27,13 @@ struct MP_Params;
 
 int32_t MP_calcPixelLocalContrast(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
                                   int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params);
+
+// The same run for the tone mappers, which keep its planes across their iterations: the
+// detail mask is built in `mask` (width x height) and the denoised copy in `denoised`
+// (RGB16, width x height), both the caller's and left filled; `spare` is not read. The
+// run reports no progress and leaves the engine's progress window as it found it.
+// Returns -1 before any work when `mask` or `denoised` is null, or when its own planes
+// cannot be had.
+int32_t MP_calcLocalContrastBuffered(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
+                                     int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params,
+                                     uint16_t *mask, uint16_t *spare, uint16_t *denoised);

@@ -4,11 +4,13 @@
 #include "core/engine_state.h"
 #include "core/kernel_shape.h"
 #include "core/progress.h"
+#include "core/types.h"
 #include "engine/operators/tone/tone_fixtures.h"
 #include "masks/grey16_masks.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace local_contrast_test {
@@ -276,6 +278,69 @@ TEST_F(LocalContrast, APixelWithoutNeighboursKeepsItsValue)
     for (uint16_t &v : converted)
         v = tone_test::converted(v);
     EXPECT_EQ(runInPlace(MP_calcPixelLocalContrast, *params, source, width, height), converted);
+}
+
+// The tone mappers' form: the same pixels as the dispatched run, the detail mask and the
+// denoised copy left in the caller's planes, no report and the progress window as it was;
+// a missing plane is refused before anything is written.
+TEST_F(LocalContrast, BufferedFormMatchesAndKeepsItsPlanes)
+{
+    constexpr int width = 24, height = 9;
+    const Image source = step(width, height, 20000, 40000);
+    auto params = contrastParams(1.0f, 1.0f);
+    const Image dispatched = runInPlace(MP_calcPixelLocalContrast, *params, source, width, height);
+
+    Image image = source;
+    std::vector<uint16_t> mask(size_t(width) * height, 0), denoised(source.size(), 0);
+    auto record = std::make_unique<MP_Params>(*params);
+    g_fractions.clear();
+    // Reports under no step only raise the engine's own value; none may name a step.
+    MP_SetProgressReporter([](int stepId, float fraction) {
+        if (stepId >= 0)
+            g_fractions.push_back(fraction);
+    });
+    MP_ProgressStepId = 3;
+    MP_ProgressOffset = 0.2f;
+    MP_ProgressScale = 0.4f;
+    EXPECT_EQ(MP_calcLocalContrastBuffered(width, height, image.data(), image.data(), 6, 6, record.get(), mask.data(),
+                                           nullptr, denoised.data()),
+              0);
+    MP_SetProgressReporter(nullptr);
+    EXPECT_EQ(image, dispatched);
+    EXPECT_TRUE(g_fractions.empty());
+    EXPECT_EQ(MP_ProgressStepId, 3);
+    EXPECT_FLOAT_EQ(MP_ProgressOffset, 0.2f);
+    EXPECT_FLOAT_EQ(MP_ProgressScale, 0.4f);
+    EXPECT_NE(*std::max_element(mask.begin(), mask.end()), 0) << "the detail mask stays behind";
+    EXPECT_EQ(denoised[0], 20000) << "the flat dark side comes through the pre-denoise";
+    EXPECT_EQ(denoised[3 * (width - 1)], 40000);
+
+    Image untouched = source;
+    EXPECT_EQ(MP_calcLocalContrastBuffered(width, height, untouched.data(), untouched.data(), 6, 6, record.get(),
+                                           nullptr, nullptr, denoised.data()),
+              -1);
+    EXPECT_EQ(MP_calcLocalContrastBuffered(width, height, untouched.data(), untouched.data(), 6, 6, record.get(),
+                                           mask.data(), nullptr, nullptr),
+              -1);
+    EXPECT_EQ(untouched, source);
+}
+
+// An aborted run computes no band: it says so instead of reporting success, for the
+// pre-denoise run by itself as well.
+TEST_F(LocalContrast, AbortedRunsReportTheAbort)
+{
+    constexpr int width = 12, height = 6;
+    const Image source = step(width, height, 20000, 40000);
+    auto params = contrastParams(1.0f, 1.0f);
+    for (const char *name : {"MP_calcPixelLocalContrast", "MP_calcPixelDeNoiseMinMax"}) {
+        Image input = source, destination(source.size(), 7);
+        auto record = std::make_unique<MP_Params>(*params);
+        MP_UI_SetAbort(1);
+        const int result = MP_CalcPixelByName(name, width, height, input.data(), destination.data(), 6, 6,
+                                              record.get(), -1, 0, 0);
+        MP_UI_SetAbort(0);
+        EXPECT_EQ(result, MP_ABORTED) << name;
+    }
 }
 
 } // namespace local_contrast_test

@@ -1,0 +1,188 @@
+#include "operators/detail/bilateral_variance.h"
+
+#include "core/color_math.h"
+#include "core/engine_init.h"
+#include "core/engine_state.h"
+#include "core/kernel_shape.h"
+#include "core/params.h"
+#include "core/task_queue.h"
+#include "core/tone_curve.h"
+#include "core/types.h"
+#include "core/work_buffers.h"
+#include "operators/detail/neighbourhood_weights.h"
+#include "operators/detail/superquadric_walk.h"
+#include "operators/operator_frame.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace
+{
+
+constexpr int kVarRadiusRow = 0, kVarSharpnessRow = 1, kVarMaskRow = 2, kVarLayerRow = 3, kVarGeometryRow = 4;
+// The spatial weight table reaches 500 columns to each side (see the edge enhancers).
+constexpr int kVarMaxReach = 500;
+
+// A slider's fraction held to 0..1 (NaN to 0).
+float varianceFraction(float value)
+{
+    return value > 0.0f ? std::min(value, 1.0f) : 0.0f;
+}
+
+int32_t runBilateralVariance(bool imageSmooth, int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
+                             MP_Params *params)
+{
+    const size_t pixels = std::max<size_t>(size_t(std::max(width, 0)) * size_t(std::max(height, 0)), 1);
+    const MP_WorkBuffer luminance = MP_GetWorkBuffer<uint16_t>(pixels);
+    const MP_WorkBuffer result = MP_GetWorkBuffer<uint16_t>(pixels * 3);
+    std::vector<float> tables;
+    try {
+        tables.resize(2 * 2 * size_t(65536) + MP_TONE_TABLE_SIZE);
+    } catch (const std::bad_alloc &) {
+        return MP_OUTOFMEMORY;
+    }
+    if (!luminance || !result)
+        return MP_OUTOFMEMORY;
+
+    MP_OperatorFrame frame(width, height, source, result.as<uint16_t>(), params, kVarLayerRow, kVarGeometryRow);
+
+    const float wanted = params->p[kVarRadiusRow][0] * (imageSmooth ? 500.0f : 50.0f) * params->previewscalingfactor *
+                         params->unit_kernel_multiplier;
+    int reach = wanted > 0.0f ? int(std::min(wanted, imageSmooth ? float(kVarMaxReach) : 50.0f)) : 0;
+    int step = 1;
+    if (imageSmooth) {
+        step = std::max(1, MP_calcLoopstep(params->loopstep, reach, params));
+        reach -= reach % step;
+    }
+    reach = std::max(reach, 1);
+    const float sharpness = varianceFraction(params->p[kVarSharpnessRow][0]) * 0.999f + 0.001f;
+    const float exponent = imageSmooth ? 2.0f * sharpness : sharpness;
+    if (width <= 0 || height <= 0)
+        return MP_SUCCESS;
+
+    // The widest row the kernel shape visits can pass the reach; the table stops at 500.
+    const int16_t *halfWidths = params->lx + MP_MAX_KERNEL_HEIGHT;
+    const int columnReach = std::clamp(std::max(reach, int(params->lx_max)), reach, kVarMaxReach);
+    const int spatialStride = 2 * columnReach + 1;
+    const MP_WorkBuffer spatial = MP_GetWorkBuffer<float>(size_t(2 * reach + 1) * size_t(spatialStride));
+    if (!spatial)
+        return MP_OUTOFMEMORY;
+
+    const int threads = MP_UI_GetThreadCount();
+    MP_NeighbourhoodJob job;
+    job.width = width;
+    job.height = height;
+    job.source = source;
+    job.luminance = luminance.as<uint16_t>();
+    TaskFuncParams task{};
+    task.params = params;
+    task.job = &job;
+    MP_MT_RunRowBands(MP_CalcLuminanceRows, &task, height, MP_BandsPerThread * threads);
+
+    const float scale = 65535.0f / (2.0f * float(reach) * float(reach));
+    float *spatialCentre = spatial.as<float>() + size_t(reach) * size_t(spatialStride) + size_t(columnReach);
+    MP_RunBandPass(2 * reach + 1, threads, [&](int firstRow, int endRow) {
+        for (int dy = firstRow - reach; dy < endRow - reach; ++dy) {
+            float *row = spatialCentre + dy * spatialStride;
+            for (int dx = -columnReach; dx <= columnReach; ++dx)
+                row[dx] = MP_ExpTable[std::min(65535, int(float(dx * dx + dy * dy) * scale))];
+        }
+    });
+
+    // Entry d of the range tables (d = neighbour - centre, -65535..65535) at 65536 + d.
+    float *rangeWeight = tables.data() + 65536;
+    float *rangePower = rangeWeight + 2 * 65536;
+    float *curve = tables.data() + 4 * size_t(65536);
+    const float *maskRow = params->p[kVarMaskRow];
+    MP_RunTableSlices(threads, [=](int first, int end) {
+        MP_cubicSplineToLUT(first, end, curve, maskRow[0], maskRow[2], maskRow[4], maskRow[6], maskRow[8], maskRow[10],
+                            maskRow[1], maskRow[3], maskRow[5], maskRow[7], maskRow[9], maskRow[11]);
+        for (int i = first; i < end; ++i) {
+            const float x = float(i) * MP_INV_65535;
+            rangePower[i] = rangePower[-i] = std::pow(x, exponent);
+            rangeWeight[i] = rangeWeight[-i] = 1.0f / (x + 0.05f);
+        }
+    });
+
+    const uint16_t *plane = luminance.as<uint16_t>();
+    const MP_SuperquadricWalk around{
+        plane,      width,         height,        reach,      step, MP_UI_GetPanoramaMode() != 0,
+        halfWidths, spatialCentre, spatialStride, columnReach};
+    // The pixel's colour after the walk and the masking curve, on the 16-bit scale; the
+    // source colour where the walk visits nothing.
+    const auto filtered = [&](int x, int y, float(&out)[3]) {
+        const size_t at = size_t(y) * size_t(width) + size_t(x);
+        const uint16_t *centre = source + 3 * at;
+        const int l0 = plane[at];
+        float sum = 0.0f, pull = 0.0f, r = 0.0f, g = 0.0f, b = 0.0f;
+        auto visit = [&](size_t pixel, int neighbour, float spatialWeight) {
+            const int d = neighbour - l0;
+            const float w = spatialWeight * rangeWeight[d];
+            const uint16_t *px = source + 3 * pixel;
+            sum += w;
+            r += w * float(px[0]);
+            g += w * float(px[1]);
+            b += w * float(px[2]);
+            pull += w * rangePower[d];
+        };
+        around.walk(x, y, visit);
+        const float c0[3] = {float(centre[0]), float(centre[1]), float(centre[2])};
+        if (!(sum > 0.0f)) {
+            std::copy(c0, c0 + 3, out);
+            return;
+        }
+        const float m = pull / sum;
+        const float k = curve[l0];
+        const float smooth[3] = {r / sum, g / sum, b / sum};
+        for (int c = 0; c < 3; ++c) {
+            const float e = smooth[c] * (1.0f - m) + c0[c] * m;
+            out[c] = c0[c] * (1.0f - k) + e * k;
+        }
+    };
+
+    uint16_t *built = result.as<uint16_t>();
+    if (frame.mixNeeded()) {
+        frame.runMixed(
+            [&](int x, int y, const uint16_t *) {
+                float out[3];
+                filtered(x, y, out);
+                return MP_Color{out[0] * MP_INV_65535, out[1] * MP_INV_65535, out[2] * MP_INV_65535};
+            },
+            1);
+    } else {
+        frame.runRows(
+            [&](int firstRow, int endRow) {
+                for (int y = firstRow; y < endRow; ++y)
+                    for (int x = 0; x < width; ++x) {
+                        float out[3];
+                        filtered(x, y, out);
+                        uint16_t *px = built + (size_t(y) * size_t(width) + size_t(x)) * 3;
+                        // A mix of samples stays in 0..65535; held there against rounding.
+                        for (int c = 0; c < 3; ++c)
+                            px[c] = uint16_t(std::clamp(int(out[c]), 0, 65535));
+                    }
+            },
+            1);
+    }
+    if (MP_UI_GetAbort() != 0)
+        return MP_ABORTED;
+    std::memcpy(destination, built, pixels * 3 * sizeof(uint16_t));
+    return MP_SUCCESS;
+}
+
+} // namespace
+
+int32_t MP_calcPixelDeNoiseVariance(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
+                                    int32_t, MP_Params *params)
+{
+    return runBilateralVariance(false, width, height, source, destination, params);
+}
+
+int32_t MP_calcPixelImageSmooth(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
+                                int32_t, MP_Params *params)
+{
+    return runBilateralVariance(true, width, height, source, destination, params);
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The neighbourhood walk of the range-weighted detail operators over a superquadric
+// kernel: rows -reach..reach on the grid of the loop step, each row dy as wide as the
+// kernel's half-width lx[500 + dy] (which can pass the reach), columns cut at the picture's
+// sides or, in panorama mode, wrapped around them. Rows never wrap.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+struct MP_SuperquadricWalk {
+    const uint16_t *luminance; // width x height, one value per pixel
+    int width, height, reach, step;
+    bool panorama;
+    const int16_t *halfWidths; // lx + 500, rows -reach..reach
+    const float *spatial;      // centre of a weight table of rows -reach..reach
+    int spatialStride;
+    int columnReach; // columns of the weight table to each side; longer rows are cut to it
+
+    // visit(pixel index, neighbour luminance, spatial weight) for every offset of pixel
+    // (x, y). Without panorama mode the rows and columns stay on the grid of -reach and
+    // -halfWidth; in panorama mode a walk that would leave the top starts at the top row.
+    template <class VisitFn> void walk(int x, int y, VisitFn &visit) const
+    {
+        int firstDy = -reach;
+        if (!panorama) {
+            if (y + firstDy < 0)
+                firstDy += (-(y + firstDy) + step - 1) / step * step;
+        } else if (y - reach < 0) {
+            firstDy = -y;
+        }
+        const int lastDy = y + reach >= height - 1 ? height - 1 - y : reach;
+        for (int dy = firstDy; dy <= lastDy; dy += step) {
+            const int half = std::clamp(int(halfWidths[dy]), 0, columnReach);
+            const float *weights = spatial + dy * spatialStride;
+            const size_t rowStart = size_t(y + dy) * size_t(width);
+            const uint16_t *row = luminance + rowStart;
+            if (!panorama) {
+                int firstDx = -half;
+                if (x + firstDx < 0)
+                    firstDx += (-(x + firstDx) + step - 1) / step * step;
+                const int lastDx = x + half >= width - 1 ? width - 1 - x : half;
+                for (int dx = firstDx; dx <= lastDx; dx += step)
+                    visit(rowStart + size_t(x + dx), int(row[x + dx]), weights[dx]);
+            } else {
+                for (int dx = -half; dx <= half; dx += step) {
+                    int column = (x + dx) % width;
+                    if (column < 0)
+                        column += width;
+                    visit(rowStart + size_t(column), int(row[column]), weights[dx]);
+                }
+            }
+        }
+    }
+};

@@ -1,0 +1,65 @@
+#pragma once
+// Checks shared by the detail operator tests.
+
+#include "core/geometry_sets.h"
+#include "core/params.h"
+#include "engine/operators/tone/tone_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace detail_test
+{
+
+using tone_test::gentleImage;
+using tone_test::Image;
+using tone_test::OperatorEntry;
+using tone_test::runInPlace;
+
+// Two soft additive and subtractive ellipses, as the per-pixel operator cases use.
+inline void setShapes(MP_Params &params, int row)
+{
+    const float shapes[2][8] = {{1, 0.35f, 0.4f, 0.2f, 0.5f, 1.0f, 0.45f, 0.5f},
+                                {2, 0.1f, 0.12f, 0.5f, 0.8f, 0.8f, 0.5f, 0.45f}};
+    for (int s = 0; s < 2; ++s)
+        for (int i = 0; i < 8; ++i)
+            params.p[row][8 * s + i] = shapes[s][i];
+}
+
+// With shapes on `row`: every pixel outside them keeps its source (through `kept`),
+// and every other one lies at its opacity v between the source and the run without
+// shapes.
+template <class KeptFn>
+inline void expectGeometryGates(OperatorEntry entry, const MP_Params &settings, int row, KeptFn kept)
+{
+    constexpr int width = 40, height = 30;
+    const Image source = gentleImage(width, height);
+    const Image open = runInPlace(entry, settings, source, width, height);
+    auto shaped = std::make_unique<MP_Params>(settings);
+    setShapes(*shaped, row);
+    const Image gated = runInPlace(entry, *shaped, source, width, height);
+    auto probe = std::make_unique<MP_Params>(*shaped);
+    MP_PrepareGeometrySets(width, height, row, probe.get());
+    ASSERT_NE(probe->geometry_needed, 0);
+    int outside = 0, inside = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const float v = MP_calcGeometryMethodOpacity(x, y, width, height, row, probe.get());
+            const size_t i = size_t(y) * width + size_t(x);
+            for (int c = 0; c < 3; ++c) {
+                const size_t at = 3 * i + size_t(c);
+                if (v <= 0.0f) {
+                    EXPECT_EQ(gated[at], kept(source[at])) << x << "," << y;
+                } else {
+                    const double between = (1.0 - v) * double(source[at]) + v * double(open[at]);
+                    EXPECT_NEAR(double(gated[at]), between, 2.0) << x << "," << y << " at " << v;
+                }
+            }
+            ++(v <= 0.0f ? outside : inside);
+        }
+    EXPECT_GT(outside, 0);
+    EXPECT_GT(inside, 0);
+}
+
+} // namespace detail_test
