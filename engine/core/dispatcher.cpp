@@ -14,7 +14,9 @@
 #include "operators/detail/combined_pre_pass.h"
 #include "operators/detail/denoise_min_max.h"
 #include "operators/detail/local_contrast.h"
+#include "operators/detail/sharpen.h"
 #include "operators/detail/soft_contrast.h"
+#include "operators/effects/film_grain.h"
 #include "operators/styles/mandelbrot.h"
 #include "operators/tone/basic_tools.h"
 #include "operators/tone/bw_point.h"
@@ -211,6 +213,9 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelDeNoiseMinMax", MP_calcPixelDeNoiseMinMax},
     {"MP_calcPixelLocalContrast", MP_calcPixelLocalContrast},
     {"MP_calcPixelSoftDetail", MP_calcPixelSoftDetail},
+    {"MP_calcPixelAddGrain", MP_calcPixelAddGrain},
+    {"MP_calcPixelSharpen", MP_calcPixelSharpen},
+    {"MP_calcPixelSubSharpen", MP_calcPixelSubSharpen},
 };
 
 } // namespace

@@ -7302,6 +7302,18 @@ The full report is in %9</translation>
         <source>Anzeige</source>
         <translation>Display</translation>
     </message>
+    <message>
+        <source>Schärfen</source>
+        <translation>Sharpen</translation>
+    </message>
+    <message>
+        <source>Körnung hinzufügen</source>
+        <translation>Add grain</translation>
+    </message>
+    <message>
+        <source>Körnung</source>
+        <translation>Grain</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>
