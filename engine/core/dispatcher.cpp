@@ -16,6 +16,7 @@
 #include "operators/detail/local_contrast.h"
 #include "operators/detail/sharpen.h"
 #include "operators/detail/soft_contrast.h"
+#include "operators/effects/aura.h"
 #include "operators/effects/film_grain.h"
 #include "operators/styles/mandelbrot.h"
 #include "operators/tone/basic_tools.h"
@@ -216,6 +217,12 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelAddGrain", MP_calcPixelAddGrain},
     {"MP_calcPixelSharpen", MP_calcPixelSharpen},
     {"MP_calcPixelSubSharpen", MP_calcPixelSubSharpen},
+    {"MP_calcPixelGaussAura",
+     [](int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t sourceBytesPerPixel,
+        int32_t destinationBytesPerPixel, MP_Params *params) {
+         return MP_calcPixelGaussAura(4, width, height, source, destination, sourceBytesPerPixel,
+                                      destinationBytesPerPixel, params);
+     }},
 };
 
 } // namespace

@@ -7314,6 +7314,14 @@ The full report is in %9</translation>
         <source>Körnung</source>
         <translation>Grain</translation>
     </message>
+    <message>
+        <source>Aura</source>
+        <translation>Aura</translation>
+    </message>
+    <message>
+        <source>Abdunkeln</source>
+        <translation>Darken</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>
