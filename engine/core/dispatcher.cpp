@@ -14,6 +14,7 @@
 #include "operators/detail/combined_pre_pass.h"
 #include "operators/detail/denoise_min_max.h"
 #include "operators/detail/local_contrast.h"
+#include "operators/detail/noise_reduction.h"
 #include "operators/detail/sharpen.h"
 #include "operators/detail/soft_contrast.h"
 #include "operators/effects/aura.h"
@@ -217,6 +218,9 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelAddGrain", MP_calcPixelAddGrain},
     {"MP_calcPixelSharpen", MP_calcPixelSharpen},
     {"MP_calcPixelSubSharpen", MP_calcPixelSubSharpen},
+    {"MP_calcPixelDeNoiseBanding", MP_calcPixelDeNoiseBanding},
+    {"MP_calcPixelDeNoiseColor", MP_calcPixelDeNoiseColor},
+    {"MP_calcPixelDeNoiseFlatten", MP_calcPixelDeNoiseFlatten},
     {"MP_calcPixelGaussAura",
      [](int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t sourceBytesPerPixel,
         int32_t destinationBytesPerPixel, MP_Params *params) {
