@@ -57,7 +57,8 @@ double oneThreadCopyMilliseconds()
         const auto start = std::chrono::steady_clock::now();
         std::memcpy(target.data(), source.data(), source.size() * sizeof(uint16_t));
         benchmark::DoNotOptimize(target.data());
-        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        best =
+            std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     return best;
 }
@@ -73,7 +74,8 @@ double runOperatorAgainstCopy(benchmark::State &state, OperatorEntry entry, cons
         *work = params;
         const auto start = std::chrono::steady_clock::now();
         entry(kFixtureWidth, kFixtureHeight, image.data(), image.data(), 6, 6, work.get());
-        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        best =
+            std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         benchmark::DoNotOptimize(image.data());
         benchmark::ClobberMemory();
     }

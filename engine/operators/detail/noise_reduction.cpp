@@ -42,9 +42,9 @@ NoiseReach noiseReachOf(NoiseKind kind, const MP_Params *params)
 {
     const float radius = params->p[kNoiseRadiusRow][0];
     if (kind == NoiseKind::Colour) {
-        int reach = std::clamp(int(radius * 50.0f / 3.0f * params->previewscalingfactor *
-                                   params->unit_kernel_multiplier),
-                               0, MP_MAX_KERNEL_HEIGHT);
+        int reach =
+            std::clamp(int(radius * 50.0f / 3.0f * params->previewscalingfactor * params->unit_kernel_multiplier), 0,
+                       MP_MAX_KERNEL_HEIGHT);
         reach -= reach % 4;
         return reach < 1 ? NoiseReach{1, 1} : NoiseReach{reach, 4};
     }
@@ -112,10 +112,7 @@ struct NoiseWalk {
 struct NoiseRadialWeights {
     std::vector<float> weights;
     int reach = 0;
-    float at(int ky, int kx) const
-    {
-        return weights[size_t(ky + reach) * size_t(2 * reach + 1) + size_t(kx + reach)];
-    }
+    float at(int ky, int kx) const { return weights[size_t(ky + reach) * size_t(2 * reach + 1) + size_t(kx + reach)]; }
 };
 
 bool buildRadialWeights(NoiseRadialWeights &radial, int reach)
@@ -188,8 +185,8 @@ struct BandingSums {
     float weight = 0.0f, difference = 0.0f, channel[3] = {0.0f, 0.0f, 0.0f};
 };
 
-int32_t runNoiseReduction(NoiseKind kind, int32_t width, int32_t height, const uint16_t *source,
-                          uint16_t *destination, MP_Params *params)
+int32_t runNoiseReduction(NoiseKind kind, int32_t width, int32_t height, const uint16_t *source, uint16_t *destination,
+                          MP_Params *params)
 {
     const NoiseReach reach = noiseReachOf(kind, params);
     const float f = params->p[kNoiseStrengthRow][0];
@@ -217,8 +214,13 @@ int32_t runNoiseReduction(NoiseKind kind, int32_t width, int32_t height, const u
     buildLuminancePlane(source, plane, width, height, params);
     buildNoiseTables(kind, *tables, params, f);
 
-    const NoiseWalk walk{params->lx + MP_MAX_KERNEL_HEIGHT, width, height, reach.reach, reach.step,
-                         flatten ? MP_MAX_KERNEL_HEIGHT : reach.reach, MP_UI_GetPanoramaMode() != 0};
+    const NoiseWalk walk{params->lx + MP_MAX_KERNEL_HEIGHT,
+                         width,
+                         height,
+                         reach.reach,
+                         reach.step,
+                         flatten ? MP_MAX_KERNEL_HEIGHT : reach.reach,
+                         MP_UI_GetPanoramaMode() != 0};
     const NoiseTables &t = *tables;
     const float lumr = params->lumr, lumg = params->lumg, lumb = params->lumb;
     const size_t rowLength = size_t(std::max(width, 0));
@@ -246,8 +248,11 @@ int32_t runNoiseReduction(NoiseKind kind, int32_t width, int32_t height, const u
                     const float q = std::min(sums.difference * v * 32.0f * 65535.0f, 65535.0f);
                     const float u = t.detail[int(q)];
                     const float m = t.mask[d];
-                    const auto effect = [&](float c, float sum) { return (u * c + sum * v * (1.0f - u)) * m + (1.0f - m) * c; };
-                    return {effect(c0.r, sums.channel[0]), effect(c0.g, sums.channel[1]), effect(c0.b, sums.channel[2])};
+                    const auto effect = [&](float c, float sum) {
+                        return (u * c + sum * v * (1.0f - u)) * m + (1.0f - m) * c;
+                    };
+                    return {effect(c0.r, sums.channel[0]), effect(c0.g, sums.channel[1]),
+                            effect(c0.b, sums.channel[2])};
                 }
                 if (kind == NoiseKind::Colour) {
                     const int I = plane[centre];
@@ -322,7 +327,8 @@ int32_t runNoiseReduction(NoiseKind kind, int32_t width, int32_t height, const u
                             const float u = t.detail[int(q)];
                             const float m = t.mask[L];
                             for (int ch = 0; ch < 3; ++ch)
-                                out[ch] = store(float(px[ch]) * (1.0f - m + m * u) + sums.channel[ch] * B * (1.0f - u) * m);
+                                out[ch] =
+                                    store(float(px[ch]) * (1.0f - m + m * u) + sums.channel[ch] * B * (1.0f - u) * m);
                         } else if (kind == NoiseKind::Colour) {
                             const float *difference = t.signedDifference + kNoiseTableSize - L;
                             float weight = 0.0f, channel[3] = {0.0f, 0.0f, 0.0f};
@@ -341,8 +347,8 @@ int32_t runNoiseReduction(NoiseKind kind, int32_t width, int32_t height, const u
                             const float mask = t.mask[L];
                             const float k = float(L) / mean * f * mask;
                             for (int ch = 0; ch < 3; ++ch)
-                                out[ch] = store(std::min(65535.0f, float(px[ch]) * (1.0f - mask + (1.0f - f) * mask) +
-                                                                       m[ch] * k));
+                                out[ch] = store(
+                                    std::min(65535.0f, float(px[ch]) * (1.0f - mask + (1.0f - f) * mask) + m[ch] * k));
                         } else {
                             int64_t count = 0, spread = 0, sum = 0;
                             walk.visit(x, y, [&](int, int, size_t n) {
@@ -359,7 +365,8 @@ int32_t runNoiseReduction(NoiseKind kind, int32_t width, int32_t height, const u
                             const float q = std::min(float(spread) * w * 1048560.0f, 65535.0f);
                             const float lambda = t.detail[int(q)];
                             const float m = t.mask[L];
-                            const float g = ((float(sum) * w) / (F + 0.001f) * (1.0f - lambda) + lambda) * m + (1.0f - m);
+                            const float g =
+                                ((float(sum) * w) / (F + 0.001f) * (1.0f - lambda) + lambda) * m + (1.0f - m);
                             for (int ch = 0; ch < 3; ++ch)
                                 out[ch] = store(std::min(65535.0f, float(px[ch]) * g));
                         }

@@ -72,8 +72,8 @@ inline float sharpenGain(int A, int N, int M, float s)
         return 1.0f;
     const float q = std::min(1.0f, float(M - N) * (20.0f / 65535.0f));
     // A centre of 0 forms no quotient by A.
-    const float v = A == 0 ? 0.0f
-                           : float(A - (N >> 1)) / (float(((M >> 1) - (N >> 1)) + 32768) * (float(A) * MP_INV_65535));
+    const float v =
+        A == 0 ? 0.0f : float(A - (N >> 1)) / (float(((M >> 1) - (N >> 1)) + 32768) * (float(A) * MP_INV_65535));
     return ((1.0f - q) + q * v) * s + (1.0f - s);
 }
 
@@ -124,8 +124,8 @@ int32_t MP_calcPixelSharpen(int32_t width, int32_t height, uint16_t *source, uin
     return MP_SUCCESS;
 }
 
-int32_t MP_calcPixelSubSharpen(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
-                               int32_t, MP_Params *params)
+int32_t MP_calcPixelSubSharpen(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t, int32_t,
+                               MP_Params *params)
 {
     const float c = params->p[kSubSharpenStrengthRow][0];
     const int64_t extremeWeight = int64_t(params->p[kSubSharpenExtremeRow][0] * 16384.0f);

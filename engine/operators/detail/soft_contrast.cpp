@@ -66,7 +66,6 @@ inline float softLightGain(float L, float P, float s)
     return gain < 0.0f ? 0.0f : gain;
 }
 
-
 // The detail factor of luminance L against the blurred plane value P: grows with the
 // square root of their ratio; s keeps its sign.
 inline float detailFactor(float L, float P, float s)
@@ -129,7 +128,8 @@ void runSoft(SoftKind kind, int32_t width, int32_t height, const uint16_t *sourc
         [&](int firstRow, int endRow) {
             for (size_t p = size_t(firstRow) * rowLength; p < size_t(endRow) * rowLength; ++p) {
                 const uint16_t *px = source + 3 * p;
-                const float sum = params->lumr * float(px[0]) + params->lumg * float(px[1]) + params->lumb * float(px[2]);
+                const float sum =
+                    params->lumr * float(px[0]) + params->lumg * float(px[1]) + params->lumb * float(px[2]);
                 const float L = sum * MP_INV_65535;
                 // Soft detail indexes its mask by the 16-bit luminance, before the scaling.
                 const float M = maskOf[detail ? int(uint16_t(int(sum))) : MP_ToneIndex(L)];

@@ -83,8 +83,8 @@ int32_t runAura(int32_t passes, int32_t width, int32_t height, const uint16_t *s
     params->p[0][1] = 100.0f;
     std::memcpy(params->p[1], geometry.get(), sizeof(float) * MP_MAX_PARAMETERSETS);
     MP_MT_GetLuminanceMinMax(width, height, destination, &params->lummin, &params->lummax);
-    MP_calcPixelautomaticbwpoint(width, height, destination, destination, sourceBytesPerPixel,
-                                 destinationBytesPerPixel, params);
+    MP_calcPixelautomaticbwpoint(width, height, destination, destination, sourceBytesPerPixel, destinationBytesPerPixel,
+                                 params);
     return MP_SUCCESS;
 }
 
@@ -102,9 +102,9 @@ int32_t MP_calcPixelGaussAura(int32_t passes, int32_t width, int32_t height, uin
                    destinationBytesPerPixel, params, images, images + pixels * 3);
 }
 
-int32_t MP_calcPixelGaussAuraTmp(int32_t passes, int32_t width, int32_t height, uint16_t *source,
-                                 uint16_t *destination, int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel,
-                                 MP_Params *params, uint16_t *blurred, uint16_t *work)
+int32_t MP_calcPixelGaussAuraTmp(int32_t passes, int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
+                                 int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params,
+                                 uint16_t *blurred, uint16_t *work)
 {
     // Without a work image the blur would leave `blurred` as the caller handed it.
     if (!blurred || !work)

@@ -23,6 +23,6 @@ int32_t MP_calcPixelGaussAura(int32_t passes, int32_t width, int32_t height, uin
 // The same with caller images of width x height RGB16 pixels: `blurred` receives the
 // blurred source and keeps it, `work` holds the last horizontal blur step afterwards.
 // -1 when either is missing.
-int32_t MP_calcPixelGaussAuraTmp(int32_t passes, int32_t width, int32_t height, uint16_t *source,
-                                 uint16_t *destination, int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel,
-                                 MP_Params *params, uint16_t *blurred, uint16_t *work);
+int32_t MP_calcPixelGaussAuraTmp(int32_t passes, int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
+                                 int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params,
+                                 uint16_t *blurred, uint16_t *work);

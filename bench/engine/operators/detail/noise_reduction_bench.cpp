@@ -41,8 +41,7 @@ BENCHMARK(BM_DeNoiseBanding)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Use
 
 void BM_DeNoiseColor(benchmark::State &state)
 {
-    qm_bench::runOperatorAgainstCopy(state, MP_calcPixelDeNoiseColor,
-                                     *noiseParams(0.5f, 8, 1.0f, state.range(0) != 0));
+    qm_bench::runOperatorAgainstCopy(state, MP_calcPixelDeNoiseColor, *noiseParams(0.5f, 8, 1.0f, state.range(0) != 0));
 }
 BENCHMARK(BM_DeNoiseColor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

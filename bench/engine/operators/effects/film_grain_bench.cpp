@@ -92,7 +92,7 @@ double runGmic(benchmark::State &state, const QStringList &commands)
         QElapsedTimer timer;
         timer.start();
         process.start(QStringLiteral("gmic"), QStringList{QStringLiteral("-v"), QStringLiteral("-1"), peerInput()} +
-                                                   commands + QStringList{QStringLiteral("-o"), output});
+                                                  commands + QStringList{QStringLiteral("-o"), output});
         if (!process.waitForFinished(-1) || process.exitCode() != 0) {
             state.SkipWithError(("gmic failed: " + process.readAll().right(300)).toStdString().c_str());
             return -1.0;
@@ -119,8 +119,8 @@ void BM_PeerGmicNoise(benchmark::State &state)
     qm_bench::startEngine();
     const double ms = runGmic(state, {QStringLiteral("-noise"), QStringLiteral("3000")});
     if (ms > 0.0 && g_gmicCopyMs > 0.0)
-        state.SetLabel("noise alone " + std::to_string(int(ms - g_gmicCopyMs)) + " ms of " +
-                       std::to_string(int(ms)) + " ms");
+        state.SetLabel("noise alone " + std::to_string(int(ms - g_gmicCopyMs)) + " ms of " + std::to_string(int(ms)) +
+                       " ms");
 }
 BENCHMARK(BM_PeerGmicNoise)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

@@ -104,22 +104,21 @@ TEST_F(Aura, VariantDispatcherAndTinyImages)
     const Image source = patternImage(9, 7);
     Image image = source, blurred(source.size(), 1), work(source.size(), 1);
     auto params = auraParams(0.0f, 0.5f, 0.2f);
-    EXPECT_EQ(MP_calcPixelGaussAuraTmp(2, 9, 7, image.data(), image.data(), 6, 6, params.get(), blurred.data(),
-                                       nullptr),
-              -1);
+    EXPECT_EQ(
+        MP_calcPixelGaussAuraTmp(2, 9, 7, image.data(), image.data(), 6, 6, params.get(), blurred.data(), nullptr), -1);
     EXPECT_EQ(image, source);
     EXPECT_EQ(params->p[kIntensityRow][0], 0.5f);
-    EXPECT_EQ(MP_calcPixelGaussAuraTmp(2, 9, 7, image.data(), image.data(), 6, 6, params.get(), blurred.data(),
-                                       work.data()),
-              0);
+    EXPECT_EQ(
+        MP_calcPixelGaussAuraTmp(2, 9, 7, image.data(), image.data(), 6, 6, params.get(), blurred.data(), work.data()),
+        0);
     EXPECT_EQ(blurred, source);
 
     auto byName = auraParams(0.4f, 0.7f, 0.1f);
     auto direct = std::make_unique<MP_Params>(*byName);
     constexpr int width = 37, height = 29;
     Image first = patternImage(width, height), second = first;
-    EXPECT_EQ(MP_CalcPixelByName("MP_calcPixelGaussAura", width, height, first.data(), first.data(), 6, 6,
-                                 byName.get(), -1, 0, 0),
+    EXPECT_EQ(MP_CalcPixelByName("MP_calcPixelGaussAura", width, height, first.data(), first.data(), 6, 6, byName.get(),
+                                 -1, 0, 0),
               0);
     EXPECT_EQ(runAura(*direct, second, width, height), 0);
     EXPECT_EQ(first, second);

@@ -34,10 +34,7 @@ protected:
         return params;
     }
 
-    static Image grey(int width, int height, uint16_t v)
-    {
-        return Image(size_t(width) * size_t(height) * 3, v);
-    }
+    static Image grey(int width, int height, uint16_t v) { return Image(size_t(width) * size_t(height) * 3, v); }
 };
 
 // The hash and the seed as stored grains were made: amplitude 16384 on a still image, and
@@ -69,11 +66,11 @@ TEST_F(FilmGrain, MaskedAndMixedPathsUseTheSameGrain)
 {
     constexpr int width = 40, height = 30;
     constexpr uint16_t mid = 30000;
-    const Image plain = runInPlace(MP_calcPixelAddGrain, *grainParams(0.8f, 0.0f), grey(width, height, mid), width,
-                                   height);
+    const Image plain =
+        runInPlace(MP_calcPixelAddGrain, *grainParams(0.8f, 0.0f), grey(width, height, mid), width, height);
     EXPECT_NE(plain, grey(width, height, mid));
-    const Image masked = runInPlace(MP_calcPixelAddGrain, *grainParams(0.8f, 0.0f, 0.5f), grey(width, height, mid),
-                                    width, height);
+    const Image masked =
+        runInPlace(MP_calcPixelAddGrain, *grainParams(0.8f, 0.0f, 0.5f), grey(width, height, mid), width, height);
     auto half = grainParams(0.8f, 0.0f);
     setLayer(*half, kLayerRow, 0.0f, 50.0f);
     const Image mixed = runInPlace(MP_calcPixelAddGrain, *half, grey(width, height, mid), width, height);
@@ -90,8 +87,8 @@ TEST_F(FilmGrain, MaskedAndMixedPathsUseTheSameGrain)
 TEST_F(FilmGrain, SmallestGrainThreadsAndClamp)
 {
     constexpr int width = 33, height = 21;
-    const Image faint = runInPlace(MP_calcPixelAddGrain, *grainParams(0.0f, 0.5f), grey(width, height, 500), width,
-                                   height);
+    const Image faint =
+        runInPlace(MP_calcPixelAddGrain, *grainParams(0.0f, 0.5f), grey(width, height, 500), width, height);
     for (uint16_t v : faint)
         ASSERT_TRUE(v <= 500 && v >= 500 - 171) << v;
 
