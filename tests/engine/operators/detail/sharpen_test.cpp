@@ -145,4 +145,35 @@ TEST_F(Sharpen, SubSharpenOutOfRangeRowsStayInRange)
     EXPECT_GT(pixelAt(result, 0)[0], 100);
 }
 
+// A soft additive ellipse limits both: outside it a pixel keeps its source (sharpen through
+// the mix's conversion, sub-sharpen exactly), inside it the pixels change.
+TEST_F(Sharpen, GeometryLimitsBoth)
+{
+    constexpr int width = 37, height = 29;
+    const Image source = patternImage(width, height);
+    const float ellipse[8] = {1, 0.35f, 0.4f, 0.2f, 0.5f, 1.0f, 0.45f, 0.5f};
+    struct Case {
+        OperatorEntry entry;
+        int geometryRow;
+        bool exactOutside;
+    };
+    for (const Case &c : {Case{MP_calcPixelSharpen, 3, false}, Case{MP_calcPixelSubSharpen, 2, true}}) {
+        auto params = sharpenParams(1.0f, 1.0f);
+        params->p[1][0] = 1.0f; // sub-sharpen's extreme weight (sharpen reads a curve there)
+        if (c.entry == MP_calcPixelSubSharpen)
+            std::fill(std::begin(params->p[2]), std::end(params->p[2]), 0.0f);
+        const Image everywhere = runInPlace(c.entry, *params, source, width, height);
+        std::copy(std::begin(ellipse), std::end(ellipse), params->p[c.geometryRow]);
+        const Image limited = runInPlace(c.entry, *params, source, width, height);
+        int kept = 0, changed = 0;
+        for (size_t i = 0; i < source.size(); ++i) {
+            const uint16_t original = c.exactOutside ? source[i] : converted(source[i]);
+            kept += limited[i] == original && everywhere[i] != original;
+            changed += limited[i] != original;
+        }
+        EXPECT_GT(kept, 0);
+        EXPECT_GT(changed, 0);
+    }
+}
+
 } // namespace sharpen_test
