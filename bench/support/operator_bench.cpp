@@ -8,7 +8,10 @@
 
 #include <QThread>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <unistd.h>
@@ -43,6 +46,42 @@ void runOperator(benchmark::State &state, OperatorEntry entry, const MP_Params &
         benchmark::ClobberMemory();
     }
     setFixturePixelsProcessed(state);
+}
+
+double oneThreadCopyMilliseconds()
+{
+    const std::vector<uint16_t> &source = fixtureRGB16();
+    static std::vector<uint16_t> target(source.size(), 1);
+    double best = 1e30;
+    for (int i = 0; i < 5; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        std::memcpy(target.data(), source.data(), source.size() * sizeof(uint16_t));
+        benchmark::DoNotOptimize(target.data());
+        best =
+            std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+}
+
+double runOperatorAgainstCopy(benchmark::State &state, OperatorEntry entry, const MP_Params &params)
+{
+    startEngine();
+    std::vector<uint16_t> image = fixtureCopy();
+    auto work = std::make_unique<MP_Params>();
+    const double copy = oneThreadCopyMilliseconds();
+    double best = 1e30;
+    for (auto _ : state) {
+        *work = params;
+        const auto start = std::chrono::steady_clock::now();
+        entry(kFixtureWidth, kFixtureHeight, image.data(), image.data(), 6, 6, work.get());
+        best =
+            std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        benchmark::DoNotOptimize(image.data());
+        benchmark::ClobberMemory();
+    }
+    setFixturePixelsProcessed(state);
+    state.counters["x_copy"] = best / copy;
+    return best;
 }
 
 std::unique_ptr<MP_Params> toneParams()

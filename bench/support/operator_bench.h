@@ -31,6 +31,15 @@ enum class Target {
 void runOperator(benchmark::State &state, OperatorEntry entry, const MP_Params &params,
                  Target target = Target::InPlace);
 
+// runOperator for a machine that may be shared with other work: a one-thread memcpy of
+// the fixture is timed right before the iterations, and the counter x_copy gives the
+// fastest iteration over the fastest copy (ratios of one run compare, absolute times of
+// different runs do not). Returns the fastest iteration in milliseconds.
+double runOperatorAgainstCopy(benchmark::State &state, OperatorEntry entry, const MP_Params &params);
+
+// The fastest of a few one-thread copies of the fixture, in milliseconds.
+double oneThreadCopyMilliseconds();
+
 // A zeroed record with the usual luminance weights (0.3, 0.59, 0.11), kept off the stack.
 std::unique_ptr<MP_Params> toneParams();
 

@@ -17,7 +17,11 @@
 #include "operators/detail/denoise_min_max.h"
 #include "operators/detail/edge_enhancers.h"
 #include "operators/detail/local_contrast.h"
+#include "operators/detail/noise_reduction.h"
+#include "operators/detail/sharpen.h"
 #include "operators/detail/soft_contrast.h"
+#include "operators/effects/aura.h"
+#include "operators/effects/film_grain.h"
 #include "operators/styles/mandelbrot.h"
 #include "operators/tone/basic_tools.h"
 #include "operators/tone/bw_point.h"
@@ -221,6 +225,18 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelImageSmooth", MP_calcPixelImageSmooth},
     {"MP_calcPixelLocalContrast", MP_calcPixelLocalContrast},
     {"MP_calcPixelSoftDetail", MP_calcPixelSoftDetail},
+    {"MP_calcPixelAddGrain", MP_calcPixelAddGrain},
+    {"MP_calcPixelSharpen", MP_calcPixelSharpen},
+    {"MP_calcPixelSubSharpen", MP_calcPixelSubSharpen},
+    {"MP_calcPixelDeNoiseBanding", MP_calcPixelDeNoiseBanding},
+    {"MP_calcPixelDeNoiseColor", MP_calcPixelDeNoiseColor},
+    {"MP_calcPixelDeNoiseFlatten", MP_calcPixelDeNoiseFlatten},
+    {"MP_calcPixelGaussAura",
+     [](int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t sourceBytesPerPixel,
+        int32_t destinationBytesPerPixel, MP_Params *params) {
+         return MP_calcPixelGaussAura(4, width, height, source, destination, sourceBytesPerPixel,
+                                      destinationBytesPerPixel, params);
+     }},
 };
 
 } // namespace

@@ -7382,6 +7382,74 @@ The full report is in %9</translation>
         <source>kantenerhaltende Weichzeichnung</source>
         <translation>Edge-preserving smoothing</translation>
     </message>
+    <message>
+        <source>Schärfen</source>
+        <translation>Sharpen</translation>
+    </message>
+    <message>
+        <source>Körnung hinzufügen</source>
+        <translation>Add grain</translation>
+    </message>
+    <message>
+        <source>Körnung</source>
+        <translation>Grain</translation>
+    </message>
+    <message>
+        <source>Aura</source>
+        <translation>Aura</translation>
+    </message>
+    <message>
+        <source>Abdunkeln</source>
+        <translation>Darken</translation>
+    </message>
+    <message>
+        <source>Entrauschen (Banding)</source>
+        <translation>Denoise (banding)</translation>
+    </message>
+    <message>
+        <source>tooltip CO DeNoiseBanding Radius</source>
+        <translation>Size of the neighbourhood the banding reduction averages over</translation>
+    </message>
+    <message>
+        <source>tooltip CO DeNoiseBanding Intensität</source>
+        <translation>How strongly the banding reduction acts</translation>
+    </message>
+    <message>
+        <source>tooltip CO DeNoiseBanding Maskierung</source>
+        <translation>How much of the banding reduction each brightness receives</translation>
+    </message>
+    <message>
+        <source>Entrauschen (Farbe)</source>
+        <translation>Denoise (colour)</translation>
+    </message>
+    <message>
+        <source>tooltip CO DeNoiseColor Radius</source>
+        <translation>Size of the neighbourhood the colour noise reduction averages over</translation>
+    </message>
+    <message>
+        <source>tooltip CO DeNoiseColor Intensität</source>
+        <translation>How strongly the colour noise reduction acts</translation>
+    </message>
+    <message>
+        <source>tooltip CO DeNoiseColor Maskierung</source>
+        <translation>How much of the colour noise reduction each brightness receives</translation>
+    </message>
+    <message>
+        <source>Entrauschen (Flächen glätten)</source>
+        <translation>Denoise (flatten areas)</translation>
+    </message>
+    <message>
+        <source>tooltip CO DeNoiseFlatten Radius</source>
+        <translation>Size of the neighbourhood the area flattening averages over</translation>
+    </message>
+    <message>
+        <source>tooltip CO DeNoiseFlatten Intensität</source>
+        <translation>How strongly the area flattening acts</translation>
+    </message>
+    <message>
+        <source>tooltip CO DeNoiseFlatten Maskierung</source>
+        <translation>How much of the area flattening each brightness receives</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>

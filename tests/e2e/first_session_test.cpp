@@ -344,11 +344,13 @@ TEST_F(FirstSession, APhotographIsEditedSavedAndReopenedWithTheSameResult)
     ASSERT_EQ(opened.size(), size_t(W) * H * 3);
     ExpectViewShowsTheCurrentImage();
 
-    // Three operators of the catalogue, each set to a value of its own.
+    // Operators of the catalogue, each set to a value of its own.
     const struct {
         const char *kernel;
         double fraction;
-    } operators[] = {{"MP_calcPixelBasicTools", 0.6}, {"MP_calcPixelVignette", 0.9}, {"MP_calcPixelSoftContrast", 0.7}};
+    } operators[] = {{"MP_calcPixelBasicTools", 0.6}, {"MP_calcPixelVignette", 0.9},
+                     {"MP_calcPixelSoftContrast", 0.7}, {"MP_calcPixelSharpen", 0.9},
+                     {"MP_calcPixelAddGrain", 0.9},     {"MP_calcPixelGaussAura", 0.5}};
     ShowCatalogue();
     std::vector<uint16_t> before = opened;
     for (const auto &op : operators) {

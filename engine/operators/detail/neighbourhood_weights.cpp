@@ -25,8 +25,11 @@ void MP_CalcLuminanceRows(TaskFuncParams task)
 void MP_CalcKernelWeightRows(TaskFuncParams task)
 {
     const auto *job = static_cast<const MP_NeighbourhoodJob *>(task.job);
-    const int f = job->reach;
-    for (int ky = task.firstRow; ky <= task.endRow; ++ky) {
+    // The table ends at 500 pixels: a larger reach (a scale factor above 1) fills the
+    // table's edge and leaves nothing outside it.
+    constexpr int kTableReach = (MP_KERNEL_WEIGHT_SIDE - 1) / 2;
+    const int f = std::clamp(job->reach, 0, kTableReach);
+    for (int ky = std::max(task.firstRow, -f); ky <= std::min(task.endRow, f); ++ky) {
         float *row = MP_KernelWeightRow(ky);
         for (int kx = -f; kx <= f; ++kx) {
             const int index = int(float(kx * kx + ky * ky) * job->distanceScale);

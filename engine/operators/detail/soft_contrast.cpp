@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace
 {
@@ -25,8 +26,6 @@ constexpr int kLayerRow = 3;
 constexpr int kGeometryRow = 4;
 // The luminance plane holds 0..32767 for luminance 0..1.
 constexpr float kPlaneUnit = 1.0f / 32767.0f;
-
-alignas(64) float g_maskCurve[MP_CURVE_TABLE_SIZE];
 
 // The plane of rows firstRow..endRow-1: 15-bit luminance, inverted for a negative strength.
 void luminanceRows(const uint16_t *source, int16_t *plane, int width, int firstRow, int endRow, const MP_Params *params,
@@ -67,7 +66,6 @@ inline float softLightGain(float L, float P, float s)
     return gain < 0.0f ? 0.0f : gain;
 }
 
-
 // The detail factor of luminance L against the blurred plane value P: grows with the
 // square root of their ratio; s keeps its sign.
 inline float detailFactor(float L, float P, float s)
@@ -87,12 +85,13 @@ struct SoftSchedule {
 // The common body: masking curve, luminance plane, blur, then the mixing or the direct
 // worker from source into destination. plane and work hold width x height values each.
 void runSoft(SoftKind kind, int32_t width, int32_t height, const uint16_t *source, uint16_t *destination,
-             MP_Params *params, int16_t *plane, int16_t *work, const SoftSchedule &schedule)
+             MP_Params *params, int16_t *plane, int16_t *work, float *maskCurve, const SoftSchedule &schedule)
 {
     const bool detail = kind == SoftKind::Detail;
     const float s = detail ? params->p[kStrengthRow][0] * 2.0f - 1.0f : params->p[kStrengthRow][0] * 8.0f - 4.0f;
     MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
-    MP_MT_CurveRowToLUT(params->p[kMaskRow], g_maskCurve, schedule.curveSlices);
+    MP_MT_CurveRowToLUT(params->p[kMaskRow], maskCurve, schedule.curveSlices);
+    const MP_Table16<float> &maskOf = MP_AsTable16(maskCurve);
     const bool invert = !detail && s < 0.0f;
     const auto luminance = [&](int firstRow, int endRow) {
         luminanceRows(source, plane, width, firstRow, endRow, params, invert);
@@ -113,7 +112,7 @@ void runSoft(SoftKind kind, int32_t width, int32_t height, const uint16_t *sourc
             [&](int x, int y, const uint16_t *px) {
                 const MP_Color c = MP_ColorFromRGB16(px);
                 const float L = params->lumr * c.r + params->lumg * c.g + params->lumb * c.b;
-                const float M = g_maskCurve[MP_ToneIndex(L)];
+                const float M = maskOf[MP_ToneIndex(L)];
                 const float A = gain(L, float(plane[size_t(y) * rowLength + size_t(x)]) * kPlaneUnit);
                 // Soft contrast caps the gained colour at 1, soft detail also at 0.
                 const auto apply = [&](float v) {
@@ -129,10 +128,11 @@ void runSoft(SoftKind kind, int32_t width, int32_t height, const uint16_t *sourc
         [&](int firstRow, int endRow) {
             for (size_t p = size_t(firstRow) * rowLength; p < size_t(endRow) * rowLength; ++p) {
                 const uint16_t *px = source + 3 * p;
-                const float sum = params->lumr * float(px[0]) + params->lumg * float(px[1]) + params->lumb * float(px[2]);
+                const float sum =
+                    params->lumr * float(px[0]) + params->lumg * float(px[1]) + params->lumb * float(px[2]);
                 const float L = sum * MP_INV_65535;
                 // Soft detail indexes its mask by the 16-bit luminance, before the scaling.
-                const float M = g_maskCurve[detail ? int(uint16_t(int(sum))) : MP_ToneIndex(L)];
+                const float M = maskOf[detail ? int(uint16_t(int(sum))) : MP_ToneIndex(L)];
                 const float F = (1.0f - M) + M * gain(L, float(plane[p]) * kPlaneUnit);
                 uint16_t *out = destination + 3 * p;
                 for (int c = 0; c < 3; ++c)
@@ -143,6 +143,12 @@ void runSoft(SoftKind kind, int32_t width, int32_t height, const uint16_t *sourc
         schedule.passProgress);
 }
 
+// The masking curve of one run.
+std::unique_ptr<float[]> softMaskTable()
+{
+    return std::unique_ptr<float[]>(new (std::nothrow) float[MP_CURVE_TABLE_SIZE]);
+}
+
 } // namespace
 
 int32_t MP_calcPixelSoftContrast(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
@@ -150,11 +156,12 @@ int32_t MP_calcPixelSoftContrast(int32_t width, int32_t height, uint16_t *source
 {
     const size_t pixels = size_t(std::max(width, 0)) * size_t(std::max(height, 0));
     auto *plane = static_cast<int16_t *>(MP_GetScratchBuffer(uint64_t(pixels) * 4));
-    if (!plane) {
+    const auto mask = softMaskTable();
+    if (!plane || !mask) {
         MP_ReportOperatorDone();
         return MP_OUTOFMEMORY;
     }
-    runSoft(SoftKind::Contrast, width, height, source, destination, params, plane, plane + pixels,
+    runSoft(SoftKind::Contrast, width, height, source, destination, params, plane, plane + pixels, mask.get(),
             {true, std::min(16, MP_UI_GetThreadCount()), 8});
     MP_ReportOperatorDone();
     return MP_SUCCESS;
@@ -165,11 +172,12 @@ int32_t MP_calcPixelSoftDetail(int32_t width, int32_t height, uint16_t *source, 
 {
     const size_t pixels = size_t(std::max(width, 0)) * size_t(std::max(height, 0));
     auto *plane = static_cast<int16_t *>(MP_GetScratchBuffer(uint64_t(pixels) * 4));
-    if (!plane) {
+    const auto mask = softMaskTable();
+    if (!plane || !mask) {
         MP_ReportOperatorDone();
         return MP_OUTOFMEMORY;
     }
-    runSoft(SoftKind::Detail, width, height, source, destination, params, plane, plane + pixels,
+    runSoft(SoftKind::Detail, width, height, source, destination, params, plane, plane + pixels, mask.get(),
             {false, std::min(16, MP_UI_GetThreadCount()), 8});
     MP_ReportOperatorDone();
     return MP_SUCCESS;
@@ -178,22 +186,24 @@ int32_t MP_calcPixelSoftDetail(int32_t width, int32_t height, uint16_t *source, 
 int32_t MP_calcPixelSoftContrastTmp(int32_t width, int32_t height, uint16_t *, uint16_t *image, int32_t, int32_t,
                                     MP_Params *params, uint16_t *plane, uint16_t *map, uint16_t *work)
 {
-    if (!plane || !map)
+    const auto mask = plane && map ? softMaskTable() : nullptr;
+    if (!mask)
         return MP_OUTOFMEMORY;
     runSoft(SoftKind::Contrast, width, height, image, image, params, reinterpret_cast<int16_t *>(plane),
-            reinterpret_cast<int16_t *>(work), {false, MP_UI_GetThreadCount(), 8});
+            reinterpret_cast<int16_t *>(work), mask.get(), {false, MP_UI_GetThreadCount(), 8});
     return MP_SUCCESS;
 }
 
 int32_t MP_calcPixelSoftDetailTmp(int32_t width, int32_t height, uint16_t *, uint16_t *image, int32_t, int32_t,
                                   MP_Params *params, uint16_t *plane, uint16_t *map, uint16_t *work)
 {
-    if (!plane || !map || !work) {
+    const auto mask = plane && map && work ? softMaskTable() : nullptr;
+    if (!mask) {
         MP_ReportOperatorDone();
         return MP_OUTOFMEMORY;
     }
     runSoft(SoftKind::Detail, width, height, image, image, params, reinterpret_cast<int16_t *>(plane),
-            reinterpret_cast<int16_t *>(work), {false, std::min(16, MP_UI_GetThreadCount()), 0});
+            reinterpret_cast<int16_t *>(work), mask.get(), {false, std::min(16, MP_UI_GetThreadCount()), 0});
     MP_ReportOperatorDone();
     return MP_SUCCESS;
 }
