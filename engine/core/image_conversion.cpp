@@ -29,6 +29,7 @@ struct ConversionJob : MP_JobBlock {
     float exponent = 1.0f;
     float gamma = 1.0f;
     const float *gammaTable = nullptr;
+    float *tableToFill = nullptr; // the expansion table being built
     float bandMin[64] = {};
     float bandMax[64] = {};
 };
@@ -47,9 +48,8 @@ std::shared_ptr<const ExpandTable> g_expandTable;
 void fillExpandTableSlice(TaskFuncParams task)
 {
     const auto *job = static_cast<ConversionJob *>(task.job);
-    float *table = const_cast<float *>(job->gammaTable);
     for (int i = task.firstRow; i < task.endRow; ++i)
-        table[i] = std::pow(float(i) * kInv65535, job->gamma);
+        job->tableToFill[i] = std::pow(float(i) * kInv65535, job->gamma);
 }
 
 std::shared_ptr<const ExpandTable> expandTable(float gamma)
@@ -64,7 +64,7 @@ std::shared_ptr<const ExpandTable> expandTable(float gamma)
     table->values.resize(65536);
     ConversionJob job;
     job.gamma = gamma;
-    job.gammaTable = table->values.data();
+    job.tableToFill = table->values.data();
     TaskFuncParams task{};
     task.job = &job;
     MP_MT_RunTableSlices(fillExpandTableSlice, &task, MP_UI_GetThreadCount());

@@ -1,5 +1,11 @@
 #include "pipeline/grey_conversion.h"
+#include "pipeline/kernel_call.h"
+#include "pipeline/post_processing.h"
 
+#include "pipeline_fakes.h"
+
+#include "core/dispatcher.h"
+#include "core/engine_buffers.h"
 #include "core/engine_init.h"
 #include "core/engine_state.h"
 #include "core/image_conversion.h"
@@ -8,6 +14,7 @@
 #include "operators/tonemapping/retinex.h"
 #include "support/engine_fixtures.h"
 
+#include <FreeImage.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -82,6 +89,20 @@ std::vector<uint8_t> greyConversion(const Picture &p, int variant)
     return bytesOf(out);
 }
 
+// To a float bitmap and back: the way back measures the bitmap's range in bands.
+std::vector<uint8_t> floatRoundTrip(const Picture &p, int)
+{
+    FIBITMAP *bitmap = FreeImage_AllocateT(FIT_RGBF, p.width, p.height);
+    EXPECT_NE(bitmap, nullptr);
+    if (!bitmap)
+        return {};
+    std::vector<uint16_t> back(p.pixels.size());
+    MP_MT_RGB16ToFreeImageRGBF(p.width, p.height, bitmap, p.pixels.data());
+    MP_MT_FreeImageRGBFToRGB16(p.width, p.height, bitmap, int(FreeImage_GetPitch(bitmap)), back.data());
+    FreeImage_Unload(bitmap);
+    return bytesOf(back);
+}
+
 std::vector<uint8_t> detailMask(const Picture &p, int variant)
 {
     const auto params = qm_test::zeroedParams();
@@ -121,14 +142,62 @@ std::vector<uint8_t> retinex(const Picture &p, int variant)
     return bytesOf(out);
 }
 
+// The operators run on the processor, straight through the engine's dispatcher.
+int runOnProcessor(const char *kernel, int width, int height, uint16_t *source, uint16_t *destination, int sourceBytes,
+                   int destinationBytes, MP_Params *params, int progressStep, float progressOffset, float progressScale,
+                   bool, bool)
+{
+    return MP_CalcPixelByName(kernel, width, height, source, destination, sourceBytes, destinationBytes, params,
+                              progressStep, progressOffset, progressScale);
+}
+
+SPPOperator retinexOperator(int variant)
+{
+    SPPOperator op = makeOperator(variant == 0 ? "MP_calcPixelRetinex" : "MP_calcPixelLumRetinex",
+                                  {variant == 0 ? 0.2f : 0.8f, variant == 0 ? 0.6f : 0.9f, 0.5f, 0.0f, 0.0f}, false);
+    SPPParameter curve;
+    curve.eType = eSPLINE;
+    const float points[12] = {0.0f, 1.0f, 0.2f, 0.9f, 0.4f, 0.7f, 0.6f, 0.8f, 0.8f, 1.0f, 1.0f, 1.0f};
+    std::copy(points, points + 12, curve.pfValues);
+    op.Parameters.append(curve);
+    SPPParameter layer;
+    layer.eType = eCOMBO;
+    layer.pfValues[1] = 100.0f;
+    op.Parameters.append(layer);
+    SPPParameter geometry;
+    geometry.eType = eGEO;
+    op.Parameters.append(geometry);
+    return op;
+}
+
+// A detail mask limits a tone mapper to the image's busy parts.
+std::vector<uint8_t> maskedStack(const Picture &p, int variant)
+{
+    MP_CalculationScope calculation(MP_UI_GetCalcModes());
+    CPostProcessing set;
+    set.Operators().append(makeOperator(
+        "MP_calcPixelMaskDetail", {variant == 0 ? 0.4f : 0.8f, variant == 0 ? 0.05f : 0.1f, 0.5f, 0.0f, 0.0f}, false));
+    set.Operators().append(retinexOperator(variant));
+    std::vector<uint16_t> image = p.pixels;
+    set.ProcessOperatorStack(p.width, p.height, true, image.data(), p.width, p.height, nullptr);
+    MP_UI_ReleaseMaskBuffers(1);
+    return bytesOf(image);
+}
+
 const Case kCases[] = {
-    {"copy", copyAndFlip}, {"grey conversion", greyConversion}, {"detail mask", detailMask}, {"statistics", statistics},
+    {"copy", copyAndFlip},
+    {"grey conversion", greyConversion},
+    {"float conversion", floatRoundTrip},
+    {"detail mask", detailMask},
+    {"statistics", statistics},
     {"retinex", retinex},
+    {"operator stack with a mask", maskedStack},
 };
 
 TEST(ConcurrentCalculations, TwoAtOnceGiveTheResultsOfTwoInTurn)
 {
     const Picture pictures[2] = {picture(0), picture(1)};
+    const PP_KernelRunner previousRunner = PP_SetKernelRunner(runOnProcessor);
     for (const int threads : {1, 3, 8}) {
         MP_UI_Init("", threads, 1920, 1080);
         for (const Case &c : kCases) {
@@ -151,6 +220,7 @@ TEST(ConcurrentCalculations, TwoAtOnceGiveTheResultsOfTwoInTurn)
             }
         }
     }
+    PP_SetKernelRunner(previousRunner);
 }
 
 } // namespace concurrent_calculations_test
