@@ -21,8 +21,6 @@ struct PassJob : MP_JobBlock {
     int32_t factor = 0; // intensity blend, 13-bit fixed point
 };
 
-PassJob g_job;
-
 inline uint16_t clampStore(float v)
 {
     v = v < 0.0f ? 0.0f : (v > 65535.0f ? 65535.0f : v);
@@ -161,10 +159,11 @@ void MP_BlendOriginalHSLTask(TaskFuncParams task)
     });
 }
 
-void runBands(MP_TaskFunc worker, int height)
+// The record is the entry's own: conversions of two calculations run at once.
+void runGreyPassBands(MP_TaskFunc worker, PassJob &job, int height)
 {
     TaskFuncParams task{};
-    task.job = &g_job;
+    task.job = &job;
     MP_MT_RunRowBands(worker, &task, height, MP_BandsPerThread * MP_UI_GetThreadCount(), true);
 }
 
@@ -196,26 +195,26 @@ void MP_MT_CalcColorFilterGrey(int space, float a, float b, const uint16_t *sour
                                            MP_ColorFilterGreyHSLTask, MP_ColorFilterGreyLumaTask};
     if (space < eGREY_RGB || space > eGREY_LUMA || width <= 0 || height <= 0)
         return;
-    g_job = PassJob{};
-    g_job.width = width;
-    g_job.height = height;
-    g_job.source = source;
-    g_job.destination = destination;
-    MP_CalcColorFilterWeights(a, b, g_job.weights);
-    runBands(workers[space - 1], height);
+    PassJob job;
+    job.width = width;
+    job.height = height;
+    job.source = source;
+    job.destination = destination;
+    MP_CalcColorFilterWeights(a, b, job.weights);
+    runGreyPassBands(workers[space - 1], job, height);
 }
 
 void MP_MT_BlendIntensity(const uint16_t *before, uint16_t *image, int width, int height, float f)
 {
     if (width <= 0 || height <= 0)
         return;
-    g_job = PassJob{};
-    g_job.width = width;
-    g_job.height = height;
-    g_job.source = before;
-    g_job.destination = image;
-    g_job.factor = int32_t(f * 8192.0f);
-    runBands(MP_BlendIntensityTask, height);
+    PassJob job;
+    job.width = width;
+    job.height = height;
+    job.source = before;
+    job.destination = image;
+    job.factor = int32_t(f * 8192.0f);
+    runGreyPassBands(MP_BlendIntensityTask, job, height);
 }
 
 void MP_MT_BlendOriginalColors(int width, int height, float amount, const uint16_t *unprocessed, uint16_t *image,
@@ -225,11 +224,11 @@ void MP_MT_BlendOriginalColors(int width, int height, float amount, const uint16
                                            MP_BlendOriginalLumaTask};
     if (method < 0 || method > 3 || width <= 0 || height <= 0)
         return;
-    g_job = PassJob{};
-    g_job.width = width;
-    g_job.height = height;
-    g_job.source = unprocessed;
-    g_job.destination = image;
-    g_job.amount = amount;
-    runBands(workers[method], height);
+    PassJob job;
+    job.width = width;
+    job.height = height;
+    job.source = unprocessed;
+    job.destination = image;
+    job.amount = amount;
+    runGreyPassBands(workers[method], job, height);
 }

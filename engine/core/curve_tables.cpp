@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
 
 float MP_CurveTable[MP_CURVE_TABLE_SIZE];
 float MP_DampLUT[MP_CURVE_TABLE_SIZE];
@@ -37,19 +38,18 @@ struct CurveJob : MP_JobBlock {
     int ratioPower = 1;
 };
 
-CurveJob g_curveJob;
-
-void runSlices(MP_TaskFunc worker, int slices)
+// The record is the calling entry's own; it waits for its slices before it returns.
+void runCurveSlices(MP_TaskFunc worker, CurveJob &job, int slices)
 {
     TaskFuncParams task{};
-    task.job = &g_curveJob;
+    task.job = &job;
     MP_MT_RunTableSlices(worker, &task, std::max(1, slices));
 }
 
-void runRowBands(MP_TaskFunc worker, int height)
+void runCurveRowBands(MP_TaskFunc worker, CurveJob &job, int height)
 {
     TaskFuncParams task{};
-    task.job = &g_curveJob;
+    task.job = &job;
     MP_MT_RunRowBands(worker, &task, height, MP_UI_GetThreadCount());
 }
 
@@ -129,6 +129,9 @@ struct ColourMapBuffers {
     }
 };
 
+// The colour map's work buffers and its ratio power table are kept between calls; one
+// calculation at a time uses them (the lock), so two tone mappers never share a plane.
+std::mutex g_colourMapLock;
 ColourMapBuffers g_colourMap;
 
 // (v / 65535 + 0.001)^k for every 16-bit value v: the ratio pass's power per channel,
@@ -188,9 +191,10 @@ T pickOption(int bits, const int (&masks)[N], const T (&values)[N], T none)
 void MP_CalcDampLUT(float power, float strength)
 {
     if ((power != g_dampPower || strength != g_dampStrength) && strength >= 0.001f) {
-        g_curveJob.a = power;
-        g_curveJob.b = strength;
-        runSlices(dampSlice, toneTableSlices());
+        CurveJob job;
+        job.a = power;
+        job.b = strength;
+        runCurveSlices(dampSlice, job, toneTableSlices());
         if (MP_UI_GetAbort()) {
             g_dampPower = g_dampStrength = NAN;
             return;
@@ -204,15 +208,17 @@ void MP_CalcPowerLUT(float x)
 {
     if (x == g_powerX)
         return;
-    g_curveJob.a = x * 0.999f + 1.0f + 0.001f;
-    runSlices(powerSlice, toneTableSlices());
+    CurveJob job;
+    job.a = x * 0.999f + 1.0f + 0.001f;
+    runCurveSlices(powerSlice, job, toneTableSlices());
     g_powerX = MP_UI_GetAbort() ? NAN : x;
 }
 
 void MP_CalcSignedGainLUT(float x)
 {
-    g_curveJob.a = 2.0f * x;
-    runSlices(signedGainSlice, MP_UI_GetThreadCount());
+    CurveJob job;
+    job.a = 2.0f * x;
+    runCurveSlices(signedGainSlice, job, MP_UI_GetThreadCount());
 }
 
 void MP_TMcalcColmap(float strength, const uint16_t *source, uint16_t *destination, int width, int height,
@@ -231,7 +237,7 @@ void MP_TMcalcColmap(float strength, const uint16_t *source, uint16_t *destinati
         pickOption(bits, {0x10000, 0x20000, 0x40000, 0x80000}, {0.025f, 0.05f, 0.075f, 0.1f}, 0.0f);
     const float shortSide = float(std::min(width, height));
 
-    CurveJob &job = g_curveJob;
+    CurveJob job;
     job.width = width;
     job.height = height;
     job.source = source;
@@ -239,13 +245,14 @@ void MP_TMcalcColmap(float strength, const uint16_t *source, uint16_t *destinati
 
     // Each power pass rewrites the whole destination from the source, so only the
     // highest set power matters.
+    const std::lock_guard<std::mutex> colourMapLock(g_colourMapLock);
     if (ratioPower > 0) {
         job.ratioPower = ratioPower;
         if (g_ratioPowerTableK != ratioPower) {
-            runSlices(ratioPowerSlice, MP_UI_GetThreadCount());
+            runCurveSlices(ratioPowerSlice, job, MP_UI_GetThreadCount());
             g_ratioPowerTableK = MP_UI_GetAbort() ? 0 : ratioPower;
         }
-        runRowBands(ratioRowsTask, height);
+        runCurveRowBands(ratioRowsTask, job, height);
     }
     if (radiusFactor == 0.0f)
         return;
@@ -280,11 +287,12 @@ void MP_TMcalcColmap(float strength, const uint16_t *source, uint16_t *destinati
 
     job.smoothed = g_colourMap.smoothed;
     job.mask = mask;
-    runRowBands(maskBlendRowsTask, height);
+    runCurveRowBands(maskBlendRowsTask, job, height);
 }
 
 void MP_free_TMcalcColmap()
 {
+    const std::lock_guard<std::mutex> colourMapLock(g_colourMapLock);
     g_colourMap.release();
 }
 

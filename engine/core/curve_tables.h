@@ -45,7 +45,7 @@ void MP_CalcSignedGainLUT(float x);
 //   0x1000..0x8000            filter radius factor 0.025..0.1 of the smaller side x strength
 //   0x10000..0x80000          detail-mask radius factor 0.025..0.1 (smooth only flat areas)
 // Without a ratio bit the destination is used as the caller filled it. The work buffers
-// are kept between calls and grow with the image.
+// are kept between calls and grow with the image; calls on different threads take turns.
 void MP_TMcalcColmap(float strength, const uint16_t *source, uint16_t *destination, int width, int height,
                      int sourceBytesPerPixel, int destinationBytesPerPixel);
 

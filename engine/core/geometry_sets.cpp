@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <new>
 
 namespace {
@@ -52,7 +53,9 @@ struct GeometryJob : MP_JobBlock {
     const MP_Params *params = nullptr;
 };
 
-GeometryJob g_job;
+// The tables above are shared by every calculation; growing them is serialised so that
+// two preparations never free the same buffer.
+std::mutex g_geometryAllocLock;
 
 // Whether a set's reciprocal axis and exponent describe a shape at all. Rows from
 // presets are not validated, and a negative or NaN axis or exponent would otherwise
@@ -158,11 +161,11 @@ void buildRowListSlice(TaskFuncParams task)
 }
 
 // One pass over `count` entries in min(16, thread count) slices, awaited.
-void runSliced(MP_TaskFunc worker, int count, const MP_Params *params)
+void runSliced(MP_TaskFunc worker, GeometryJob &job, int count, const MP_Params *params)
 {
     TaskFuncParams task{};
     task.params = const_cast<MP_Params *>(params);
-    task.job = &g_job;
+    task.job = &job;
     const int slices = std::max(1, std::min(kMaxSlices, MP_UI_GetThreadCount()));
     MP_MT_RunRowBands(worker, &task, count, slices);
 }
@@ -211,6 +214,7 @@ inline float finishOpacity(float additive, float subtractive, bool noAdditiveSet
 
 int MP_AllocGeometrySetBuffers(int width, int height)
 {
+    const std::lock_guard<std::mutex> lock(g_geometryAllocLock);
     const int need = std::max(width, height);
     for (int set = 0; set < MP_MAX_GEOMETRYSETS; ++set) {
         if (g_termCapacity[set] >= need)
@@ -268,13 +272,14 @@ void MP_PrepareGeometrySets(int width, int height, int row, MP_Params *params)
         return;
 
     float *sets = params->p[row];
-    g_job.width = width;
-    g_job.height = height;
-    g_job.sets = sets;
-    g_job.params = params;
-    g_job.panorama = MP_UI_GetPanoramaMode() != 0;
-    g_job.activeCount = 0;
-    g_job.rebuildCount = 0;
+    GeometryJob job;
+    job.width = width;
+    job.height = height;
+    job.sets = sets;
+    job.params = params;
+    job.panorama = MP_UI_GetPanoramaMode() != 0;
+    job.activeCount = 0;
+    job.rebuildCount = 0;
 
     for (int set = 0; set < MP_MAX_GEOMETRYSETS; ++set) {
         float *values = sets + set * kSetValues;
@@ -284,7 +289,7 @@ void MP_PrepareGeometrySets(int width, int height, int row, MP_Params *params)
             params->geometry_addidx[params->geometry_addam++] = set;
         else if (values[0] == 2.0f)
             params->geometry_subidx[params->geometry_subam++] = set;
-        g_job.active[g_job.activeCount++] = set;
+        job.active[job.activeCount++] = set;
 
         values[1] = 1.0f / ((values[1] * 0.999f + 0.001f) * float(width));
         values[2] = 1.0f / ((values[2] * 0.999f + 0.001f) * float(height));
@@ -302,25 +307,25 @@ void MP_PrepareGeometrySets(int width, int height, int row, MP_Params *params)
         FalloffKey &key = g_falloffKey[set];
         if (!key.valid || key.sharpness != values[3] || key.exponent != values[4] || key.intensity != values[5]) {
             key = {values[3], values[4], values[5], true};
-            g_job.rebuild[g_job.rebuildCount++] = set;
+            job.rebuild[job.rebuildCount++] = set;
         }
     }
 
-    if (g_job.rebuildCount > 0) {
-        runSliced(buildFalloffSlice, MP_GEOMETRY_FALLOFF_SIZE, params);
+    if (job.rebuildCount > 0) {
+        runSliced(buildFalloffSlice, job, MP_GEOMETRY_FALLOFF_SIZE, params);
         if (MP_UI_GetAbort() != 0) {
-            for (int k = 0; k < g_job.rebuildCount; ++k)
-                g_falloffKey[g_job.rebuild[k]].valid = false;
+            for (int k = 0; k < job.rebuildCount; ++k)
+                g_falloffKey[job.rebuild[k]].valid = false;
         }
     }
-    if (g_job.activeCount > 0) {
-        runSliced(buildXTermSlice, width, params);
-        runSliced(buildYTermSlice, height, params);
+    if (job.activeCount > 0) {
+        runSliced(buildXTermSlice, job, width, params);
+        runSliced(buildYTermSlice, job, height, params);
     }
 
-    params->geometry_needed = g_job.activeCount;
-    if (g_job.activeCount > 0)
-        runSliced(buildRowListSlice, height, params);
+    params->geometry_needed = job.activeCount;
+    if (job.activeCount > 0)
+        runSliced(buildRowListSlice, job, height, params);
 }
 
 float MP_calcGeometryMethodOpacity(int x, int y, int /*width*/, int /*height*/, int /*row*/, const MP_Params *params)

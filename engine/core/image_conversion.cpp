@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -26,42 +29,58 @@ struct ConversionJob : MP_JobBlock {
     float exponent = 1.0f;
     float gamma = 1.0f;
     const float *gammaTable = nullptr;
+    float *tableToFill = nullptr; // the expansion table being built
     float bandMin[64] = {};
     float bandMax[64] = {};
 };
 
-ConversionJob g_conversionJob;
-
 // powf(v / 65535, gamma) for every 16-bit value, kept until the gamma changes; the same
-// expression per entry as per pixel, so results do not depend on the table.
-float g_expandTable[65536];
-float g_expandTableGamma = -1.0f;
-bool g_expandTableValid = false;
+// expression per entry as per pixel, so results do not depend on the table. A run holds
+// the table it started with, so a conversion at another gamma on another thread builds a
+// new one instead of rewriting the one being read.
+struct ExpandTable {
+    float gamma = -1.0f;
+    std::vector<float> values;
+};
+std::mutex g_expandTableLock;
+std::shared_ptr<const ExpandTable> g_expandTable;
 
 void fillExpandTableSlice(TaskFuncParams task)
 {
-    const float gamma = static_cast<ConversionJob *>(task.job)->gamma;
+    const auto *job = static_cast<ConversionJob *>(task.job);
     for (int i = task.firstRow; i < task.endRow; ++i)
-        g_expandTable[i] = std::pow(float(i) * kInv65535, gamma);
+        job->tableToFill[i] = std::pow(float(i) * kInv65535, job->gamma);
 }
 
-const float *expandTable(float gamma)
+std::shared_ptr<const ExpandTable> expandTable(float gamma)
 {
-    if (!g_expandTableValid || g_expandTableGamma != gamma) {
-        g_conversionJob.gamma = gamma;
-        TaskFuncParams task{};
-        task.job = &g_conversionJob;
-        MP_MT_RunTableSlices(fillExpandTableSlice, &task, MP_UI_GetThreadCount());
-        g_expandTableGamma = gamma;
-        g_expandTableValid = MP_UI_GetAbort() == 0;
+    {
+        const std::lock_guard<std::mutex> lock(g_expandTableLock);
+        if (g_expandTable && g_expandTable->gamma == gamma)
+            return g_expandTable;
     }
-    return g_expandTable;
+    auto table = std::make_shared<ExpandTable>();
+    table->gamma = gamma;
+    table->values.resize(65536);
+    ConversionJob job;
+    job.gamma = gamma;
+    job.tableToFill = table->values.data();
+    TaskFuncParams task{};
+    task.job = &job;
+    MP_MT_RunTableSlices(fillExpandTableSlice, &task, MP_UI_GetThreadCount());
+    // An aborted fill serves this run only.
+    if (MP_UI_GetAbort() == 0) {
+        const std::lock_guard<std::mutex> lock(g_expandTableLock);
+        g_expandTable = table;
+    }
+    return table;
 }
 
-void runBands(MP_TaskFunc worker, int height)
+// Each entry runs its own record and waits for its bands.
+void runConversionBands(MP_TaskFunc worker, ConversionJob &job, int height)
 {
     TaskFuncParams task{};
-    task.job = &g_conversionJob;
+    task.job = &job;
     MP_MT_RunRowBands(worker, &task, height, MP_UI_GetThreadCount());
 }
 
@@ -85,13 +104,11 @@ void floatRangeTask(TaskFuncParams task)
     job->bandMax[task.sliceIndex] = ma;
 }
 
-ConversionJob &startJob(int w, int h, FIBITMAP *bitmap)
+void startJob(ConversionJob &job, int w, int h, FIBITMAP *bitmap)
 {
-    ConversionJob &job = g_conversionJob;
     job.width = w;
     job.height = h;
     job.bitmap = bitmap;
-    return job;
 }
 
 // Bands run over bitmap lines here, so the source is read in memory order.
@@ -174,12 +191,13 @@ void MP_MT_FreeImageRGB16ToRGB16(int w, int h, FIBITMAP *bitmap, int pitch, uint
 {
     if (!bitmap || !dst || w <= 0 || h <= 0)
         return;
-    ConversionJob &job = startJob(w, h, bitmap);
+    ConversionJob job;
+    startJob(job, w, h, bitmap);
     job.bits = FreeImage_GetBits(bitmap);
     job.pitch = pitch;
     job.dst = dst;
     if (job.bits)
-        runBands(rgb16LinesTask, h);
+        runConversionBands(rgb16LinesTask, job, h);
 }
 
 void MP_MT_FreeImageBitmapToRGB16(int w, int h, FIBITMAP *bitmap, int pitch, uint16_t *dst)
@@ -194,10 +212,11 @@ void MP_MT_FreeImageBitmapToRGB16(int w, int h, FIBITMAP *bitmap, int pitch, uin
     // Reading red as byte 2 of a pixel needs at least three bytes per pixel.
     if (bytesPerPixel < 3)
         return;
-    ConversionJob &job = startJob(w, h, bitmap);
+    ConversionJob job;
+    startJob(job, w, h, bitmap);
     job.bytesPerPixel = bytesPerPixel;
     job.dst = dst;
-    runBands(bitmap8RowsTask, h);
+    runConversionBands(bitmap8RowsTask, job, h);
 }
 
 void MP_MT_FreeImageRGBFToRGB16(int w, int h, FIBITMAP *bitmap, int pitch, uint16_t *dst)
@@ -210,7 +229,8 @@ void MP_MT_FreeImageRGBFToRGB16(int w, int h, FIBITMAP *bitmap, int pitch, uint1
 
     // The range pass is split into bands too; minimum and maximum do not depend on the
     // order in which values are visited.
-    ConversionJob &job = startJob(w, h, bitmap);
+    ConversionJob job;
+    startJob(job, w, h, bitmap);
     job.bits = bits;
     job.pitch = pitch;
     const int bands = std::clamp(MP_UI_GetThreadCount(), 1, 64);
@@ -235,26 +255,28 @@ void MP_MT_FreeImageRGBFToRGB16(int w, int h, FIBITMAP *bitmap, int pitch, uint1
     job.minimum = mi;
     job.range = ma - mi;
     job.exponent = 1.0f / (MP_UI_GetGamma() + add);
-    runBands(floatRowsTask, h);
+    runConversionBands(floatRowsTask, job, h);
 }
 
 void MP_MT_RGB16ToFreeImageRGBF(int w, int h, FIBITMAP *bitmap, const uint16_t *src)
 {
     if (!bitmap || !src || w <= 0 || h <= 0)
         return;
-    const float *table = expandTable(MP_UI_GetGamma());
-    ConversionJob &job = startJob(w, h, bitmap);
+    const std::shared_ptr<const ExpandTable> table = expandTable(MP_UI_GetGamma());
+    ConversionJob job;
+    startJob(job, w, h, bitmap);
     job.src16 = src;
-    job.gammaTable = table;
-    runBands(expandRGB16LinesTask, h);
+    job.gammaTable = table->values.data();
+    runConversionBands(expandRGB16LinesTask, job, h);
 }
 
 void MP_MT_RGBFToFreeImageRGBF(int w, int h, FIBITMAP *bitmap, const float *src)
 {
     if (!bitmap || !src || w <= 0 || h <= 0)
         return;
-    ConversionJob &job = startJob(w, h, bitmap);
+    ConversionJob job;
+    startJob(job, w, h, bitmap);
     job.srcF = src;
     job.gamma = MP_UI_GetGamma();
-    runBands(expandFloatLinesTask, h);
+    runConversionBands(expandFloatLinesTask, job, h);
 }

@@ -25,12 +25,12 @@ struct CopyJob : MP_JobBlock {
     uint32_t table[256] = {};
 };
 
-CopyJob g_copyJob;
-
-void runBands(MP_TaskFunc worker, int height, int bands)
+// Each entry fills a record of its own and waits for its bands, so copies on different
+// threads never share one.
+void runCopyBands(MP_TaskFunc worker, CopyJob &job, int height, int bands)
 {
     TaskFuncParams task{};
-    task.job = &g_copyJob;
+    task.job = &job;
     MP_MT_RunRowBands(worker, &task, height, bands);
 }
 
@@ -131,11 +131,12 @@ void runFromSource(MP_TaskFunc worker, const uint16_t *src, uint16_t *dst, int w
 {
     if (!src || !dst || w <= 0 || h <= 0)
         return;
-    g_copyJob.width = w;
-    g_copyJob.height = h;
-    g_copyJob.src = src;
-    g_copyJob.dst = dst;
-    runBands(worker, h, bands);
+    CopyJob job;
+    job.width = w;
+    job.height = h;
+    job.src = src;
+    job.dst = dst;
+    runCopyBands(worker, job, h, bands);
 }
 
 // An in-place pass over `rows` rows of a w x h image; nothing for a missing or empty one.
@@ -143,10 +144,11 @@ void runInPlace(MP_TaskFunc worker, uint16_t *image, int w, int h, int rows)
 {
     if (!image || w <= 0 || h <= 0)
         return;
-    g_copyJob.width = w;
-    g_copyJob.height = h;
-    g_copyJob.image = image;
-    runBands(worker, rows, MP_UI_GetThreadCount());
+    CopyJob job;
+    job.width = w;
+    job.height = h;
+    job.image = image;
+    runCopyBands(worker, job, rows, MP_UI_GetThreadCount());
 }
 
 } // namespace
@@ -160,7 +162,6 @@ void MP_MT_CopyRGB16Group(int bands, int group, int w, int h, const uint16_t *sr
 {
     if (!src || !dst || w < 1 || h < 1 || src == dst)
         return;
-    // A record of its own: copies on different groups run at the same time.
     CopyJob job;
     job.width = w;
     job.height = h;
@@ -191,11 +192,12 @@ int MP_MT_AccumulateRGB16(int w, int h, uint32_t *sums, const uint16_t *src)
 {
     if (!sums || !src || w <= 0 || h <= 0)
         return 0;
-    g_copyJob.width = w;
-    g_copyJob.height = h;
-    g_copyJob.src = src;
-    g_copyJob.sums = sums;
-    runBands(accumulateRowsTask, h, MP_UI_GetThreadCount());
+    CopyJob job;
+    job.width = w;
+    job.height = h;
+    job.src = src;
+    job.sums = sums;
+    runCopyBands(accumulateRowsTask, job, h, MP_UI_GetThreadCount());
     return 0;
 }
 
@@ -206,7 +208,7 @@ void MP_MT_RenderMono16ToARGB32(int srcW, int srcH, int x0, int y0, int x1, int 
     if (!src || !dst || srcW <= 0 || srcH <= 0 || dstW <= 0 || dstH <= 0)
         return;
 
-    CopyJob &job = g_copyJob;
+    CopyJob job;
     gamma = std::clamp(gamma, 0.001f, 1e9f);
     for (int i = 0; i < 256; ++i) {
         const uint32_t v = uint32_t(std::pow(float(i) / 255.0f, gamma) * 255.0f);

@@ -28,8 +28,6 @@ struct EstimateJob : MP_JobBlock {
     float bandSums[kMaxBands] = {};
 };
 
-EstimateJob g_estimateJob;
-
 inline int intensity(const uint16_t *p)
 {
     return int(p[0]) + int(p[1]) + int(p[2]);
@@ -45,17 +43,18 @@ int bandCount()
     return std::clamp(MP_UI_GetThreadCount(), 1, kMaxBands);
 }
 
-// Sums the band slots in band order; skipped (empty) bands hold 0.
-float runBands(MP_TaskFunc worker, int height)
+// Sums the band slots of the caller's own record in band order; skipped (empty) bands
+// hold 0.
+float runEstimateBands(MP_TaskFunc worker, EstimateJob &job, int height)
 {
     const int bands = bandCount();
-    std::fill(std::begin(g_estimateJob.bandSums), std::end(g_estimateJob.bandSums), 0.0f);
+    std::fill(std::begin(job.bandSums), std::end(job.bandSums), 0.0f);
     TaskFuncParams task{};
-    task.job = &g_estimateJob;
+    task.job = &job;
     MP_MT_RunRowBands(worker, &task, height, bands);
     float total = 0.0f;
     for (int i = 0; i < bands; ++i)
-        total += g_estimateJob.bandSums[i];
+        total += job.bandSums[i];
     return total;
 }
 
@@ -175,12 +174,13 @@ float sigmaFromSum(float sum, int64_t cellsX, int64_t cellsY)
 
 float maskEstimate(int width, int height, const uint16_t *image, int step, Mask mask)
 {
-    g_estimateJob.width = width;
-    g_estimateJob.height = height;
-    g_estimateJob.image = image;
-    g_estimateJob.step = step;
-    g_estimateJob.mask = mask;
-    return runBands(maskResponseBand, height);
+    EstimateJob job;
+    job.width = width;
+    job.height = height;
+    job.image = image;
+    job.step = step;
+    job.mask = mask;
+    return runEstimateBands(maskResponseBand, job, height);
 }
 
 } // namespace
@@ -203,10 +203,11 @@ float MP_EstimateGamma(int width, int height, const uint16_t *image)
     if (image == nullptr || width < 1 || height < 1 || cells <= 0)
         return 0.0f;
     const double start = MP_GetTimeStamp();
-    g_estimateJob.width = width;
-    g_estimateJob.height = height;
-    g_estimateJob.image = image;
-    const float sum = runBands(brightnessBand, height);
+    EstimateJob job;
+    job.width = width;
+    job.height = height;
+    job.image = image;
+    const float sum = runEstimateBands(brightnessBand, job, height);
     const float mean = sum * 0.33333f / 65535.0f / float(cells);
     if (timingWanted())
         std::printf("%11.4f ms Estimate Gamma - %f\r\n", MP_GetElapsedMs(start), mean);
@@ -234,17 +235,18 @@ float MP_EstimateSharpenImageCompare(int width, int height, int step, const uint
     if (samples <= 0)
         return 0.0f;
     const double start = MP_GetTimeStamp();
-    g_estimateJob.width = width;
-    g_estimateJob.height = height;
-    g_estimateJob.image = image;
-    g_estimateJob.step = step;
-    g_estimateJob.half = h;
-    g_estimateJob.samples = float(samples);
+    EstimateJob job;
+    job.width = width;
+    job.height = height;
+    job.image = image;
+    job.step = step;
+    job.half = h;
+    job.samples = float(samples);
 
     const int bands = bandCount();
-    std::fill(std::begin(g_estimateJob.bandSums), std::end(g_estimateJob.bandSums), 0.0f);
+    std::fill(std::begin(job.bandSums), std::end(job.bandSums), 0.0f);
     TaskFuncParams task{};
-    task.job = &g_estimateJob;
+    task.job = &job;
     task.sliceCount = bands;
     const int rows = height - 2 * h;
     int first = h;
@@ -261,7 +263,7 @@ float MP_EstimateSharpenImageCompare(int width, int height, int step, const uint
     MP_MT_WaitForTasks();
     float total = 0.0f;
     for (int i = 0; i < bands; ++i)
-        total += g_estimateJob.bandSums[i];
+        total += job.bandSums[i];
     const float result = 10000.0f * total / float(N * N);
     if (timingWanted())
         std::printf("%11.4f ms Estimate Sharpen ImageCompare (NxN:%d) - %f\r\n", MP_GetElapsedMs(start), N, result);

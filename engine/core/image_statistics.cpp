@@ -35,13 +35,12 @@ struct StatisticsJob : MP_JobBlock {
     int bandMax[kMaxBands] = {};
 };
 
-StatisticsJob g_statisticsJob;
-
-// One task per non-empty band; each writes its partial result to its band's slot.
-void runIndexedBands(MP_TaskFunc worker, int height, int bands)
+// One task per non-empty band; each writes its partial result to its band's slot of the
+// calling entry's own record (the image load threads measure previews at the same time).
+void runIndexedBands(MP_TaskFunc worker, StatisticsJob &job, int height, int bands)
 {
     TaskFuncParams task{};
-    task.job = &g_statisticsJob;
+    task.job = &job;
     MP_MT_RunRowBands(worker, &task, height, bands);
 }
 
@@ -163,13 +162,13 @@ float MP_MT_GetAverageLuminance(int w, int h, const uint16_t *rgb)
     if (!rgb || w <= 0 || h <= 0)
         return 0.0f;
     const int bands = std::clamp(MP_UI_GetThreadCount(), 1, kMaxBands);
-    StatisticsJob &job = g_statisticsJob;
+    StatisticsJob job;
     job.width = w;
     job.height = h;
     job.rgb = rgb;
     luminanceWeights(job.lumR, job.lumG, job.lumB);
     std::fill(std::begin(job.bandSums), std::end(job.bandSums), 0.0f);
-    runIndexedBands(averageLuminanceBand, h, bands);
+    runIndexedBands(averageLuminanceBand, job, h, bands);
     float total = 0.0f;
     for (int k = 0; k < bands; ++k)
         total += job.bandSums[k];
@@ -204,7 +203,7 @@ void MP_MT_GetLuminanceMinMax(int w, int h, const uint16_t *rgb, float *min, flo
     else if (pixels < 1000000)
         bands = std::min(n, 8);
 
-    StatisticsJob &job = g_statisticsJob;
+    StatisticsJob job;
     job.width = w;
     job.height = h;
     job.rgb = rgb;
@@ -215,7 +214,7 @@ void MP_MT_GetLuminanceMinMax(int w, int h, const uint16_t *rgb, float *min, flo
     job.weightB = int(lb * 16384.0f);
     std::fill(std::begin(job.bandMin), std::end(job.bandMin), INT_MAX);
     std::fill(std::begin(job.bandMax), std::end(job.bandMax), 0);
-    runIndexedBands(minMaxBand, h, bands);
+    runIndexedBands(minMaxBand, job, h, bands);
 
     // Start from the largest int like the single-threaded form: a white image's weighted
     // value (about 1.07e9) lies above any smaller starting value.

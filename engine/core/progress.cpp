@@ -2,9 +2,9 @@
 
 #include <atomic>
 
-int32_t MP_ProgressStepId = -1;
-float MP_ProgressOffset = 0.0f;
-float MP_ProgressScale = 1.0f;
+thread_local int32_t MP_ProgressStepId = -1;
+thread_local float MP_ProgressOffset = 0.0f;
+thread_local float MP_ProgressScale = 1.0f;
 
 namespace
 {
@@ -20,6 +20,18 @@ void MP_SetProgressReporter(MP_ProgressReporter reporter)
 MP_ProgressReporter MP_GetProgressReporter()
 {
     return g_reporter.load(std::memory_order_acquire);
+}
+
+MP_ProgressWindow MP_GetProgressWindow()
+{
+    return {MP_ProgressStepId, MP_ProgressOffset, MP_ProgressScale};
+}
+
+void MP_SetProgressWindow(const MP_ProgressWindow &window)
+{
+    MP_ProgressStepId = window.stepId;
+    MP_ProgressOffset = window.offset;
+    MP_ProgressScale = window.scale;
 }
 
 void MP_ReportEngineProgress(int stepId, float fraction)

@@ -10,10 +10,21 @@
 
 // The progress window of the running operator. Composite operators narrow it around
 // the operators they chain (MP_SubProgress) so that their reports fill consecutive
-// parts of the caller's range.
-extern int32_t MP_ProgressStepId; // -1: no step, only the engine's own progress value rises
-extern float MP_ProgressOffset;
-extern float MP_ProgressScale;
+// parts of the caller's range. Each thread has its own window: the calculation's entry
+// sets it on the calculating thread, the task queue carries it into the tasks that
+// thread queues, and two calculations at once never move each other's window.
+extern thread_local int32_t MP_ProgressStepId; // -1: no step, only the engine's own progress value rises
+extern thread_local float MP_ProgressOffset;
+extern thread_local float MP_ProgressScale;
+
+struct MP_ProgressWindow {
+    int32_t stepId = -1;
+    float offset = 0.0f;
+    float scale = 1.0f;
+};
+// The calling thread's window, and installing one on it.
+MP_ProgressWindow MP_GetProgressWindow();
+void MP_SetProgressWindow(const MP_ProgressWindow &window);
 
 using MP_ProgressReporter = void (*)(int stepId, float fraction);
 

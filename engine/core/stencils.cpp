@@ -68,8 +68,6 @@ struct SearchJob : MP_JobBlock {
     float meanError[kMaxSlices] = {};
 };
 
-SearchJob g_searchJob;
-
 void colourDirection(const uint16_t *p, int &r, int &g, int &b)
 {
     const int32_t packed = MP_NormalTable[(p[0] >> 11) * 1024 + (p[1] >> 11) * 32 + (p[2] >> 11)];
@@ -259,7 +257,8 @@ SearchOutcome searchBestSource(float scale, int count, int index, const float *d
         }
     }
 
-    SearchJob &job = g_searchJob;
+    // The search's own record: a search on another thread fills its own.
+    SearchJob job;
     job.width = w;
     job.height = h;
     job.image = work;
@@ -309,8 +308,6 @@ struct VariationJob : MP_JobBlock {
     float exponent = 1.0f;
     int blend = 0; // share of the relief in 1/256
 };
-
-VariationJob g_variationJob;
 
 void greyBand(TaskFuncParams task)
 {
@@ -440,7 +437,7 @@ void MP_CalcStencilVariation(float strength, int width, int height, const uint16
     const float x = std::clamp(strength, 0.0f, 1.0f);
     const int T = sliceCount();
 
-    VariationJob &job = g_variationJob;
+    VariationJob job;
     job.width = width;
     job.height = height;
     job.source = source;

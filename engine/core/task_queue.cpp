@@ -41,17 +41,25 @@ void addTo(TaskList &list, MP_TaskFunc worker, const TaskFuncParams *task)
         return;
     const TaskFuncParams copy = *task;
     const MP_CalcModes *own = MP_UI_GetThreadCalcModes();
-    if (!own) {
-        list.append(QtConcurrent::run(QThreadPool::globalInstance(), worker, copy));
-        return;
-    }
-    // The band reads the modes of the calculation that queued it, not the engine-wide ones.
-    list.append(QtConcurrent::run(QThreadPool::globalInstance(), [worker, copy, modes = *own] {
+    const MP_ProgressWindow progress = MP_GetProgressWindow();
+    // The band reads the modes and the progress window of the calculation that queued it,
+    // not the engine-wide modes or another calculation's window; the pool thread gets its
+    // own back afterwards.
+    list.append(QtConcurrent::run(QThreadPool::globalInstance(), [worker, copy, progress, hasModes = own != nullptr,
+                                                                  modes = own ? *own : MP_CalcModes{}] {
+        const MP_ProgressWindow outerProgress = MP_GetProgressWindow();
+        MP_SetProgressWindow(progress);
+        if (!hasModes) {
+            worker(copy);
+            MP_SetProgressWindow(outerProgress);
+            return;
+        }
         MP_CalcModes bandModes = modes;
         MP_CalcModes *outer = MP_UI_GetThreadCalcModes();
         MP_UI_SetThreadCalcModes(&bandModes);
         worker(copy);
         MP_UI_SetThreadCalcModes(outer);
+        MP_SetProgressWindow(outerProgress);
     }));
 }
 

@@ -14,9 +14,10 @@
 
 struct MP_Params;
 
-// Base of every job record. Each engine source file derives its own job block from it
-// (one static instance per file, or 64 for the alignment groups) and its workers reach
-// their data only through TaskFuncParams::job.
+// Base of every job record. Each engine source file derives its own job block from it and
+// its workers reach their data only through TaskFuncParams::job. The record is a local of
+// the entry that queues the bands (the entry waits for them before it returns), so two
+// calculations on different threads never share one.
 struct MP_JobBlock {
     int32_t width = 0;
     int32_t height = 0;

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cmath>
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -27,18 +28,15 @@ struct MaskJob : MP_JobBlock {
     bool wrapColumns = false;
     int bandMin[kMaxBands] = {};
     int bandMax[kMaxBands] = {};
+    const int32_t *normalizeTable = nullptr; // 65536 entries, the normaliser's second stage
 };
 
-MaskJob g_maskJob;
-
-// Lookup for the normaliser's second stage.
-int32_t g_normalizeTable[65536];
-
-// One task per non-empty band; per-band results go to the band's slot.
-void runBands(MP_TaskFunc worker, int height, int bands)
+// One task per non-empty band; per-band results go to the band's slot. The record is the
+// calling entry's own, so masks of two calculations can be made at once.
+void runMaskBands(MP_TaskFunc worker, MaskJob &job, int height, int bands)
 {
     TaskFuncParams task{};
-    task.job = &g_maskJob;
+    task.job = &job;
     MP_MT_RunRowBands(worker, &task, height, bands);
 }
 
@@ -174,7 +172,7 @@ void applyTableTask(TaskFuncParams task)
     const size_t first = size_t(task.firstRow) * size_t(job->width);
     const size_t end = size_t(task.endRow) * size_t(job->width);
     for (size_t i = first; i < end; ++i)
-        job->plane[i] = uint16_t(g_normalizeTable[job->plane[i]]);
+        job->plane[i] = uint16_t(job->normalizeTable[job->plane[i]]);
 }
 
 } // namespace
@@ -184,7 +182,7 @@ void MP_MT_CalcGrey16Luminance(const uint16_t *src, const uint16_t *weights, uin
 {
     if (!src || !luminance || !params || width <= 0 || height <= 0)
         return;
-    MaskJob &job = g_maskJob;
+    MaskJob job;
     job.width = width;
     job.height = height;
     job.image = src;
@@ -193,7 +191,7 @@ void MP_MT_CalcGrey16Luminance(const uint16_t *src, const uint16_t *weights, uin
     job.weightR = int(16384.0f * params->lumr);
     job.weightG = int(16384.0f * params->lumg);
     job.weightB = int(16384.0f * params->lumb);
-    runBands(luminanceTask, height, bandsFor(MP_UI_GetThreadCount(), width, height));
+    runMaskBands(luminanceTask, job, height, bandsFor(MP_UI_GetThreadCount(), width, height));
 }
 
 void MP_MT_CalcGrey16DetailMask(float sensitivity, float emphasis, float sign, int unused, int bands, int width,
@@ -203,7 +201,7 @@ void MP_MT_CalcGrey16DetailMask(float sensitivity, float emphasis, float sign, i
     (void)params;
     if (!luminance || !mask || width <= 0 || height <= 0)
         return;
-    MaskJob &job = g_maskJob;
+    MaskJob job;
     job.width = width;
     job.height = height;
     job.luminance = luminance;
@@ -214,7 +212,7 @@ void MP_MT_CalcGrey16DetailMask(float sensitivity, float emphasis, float sign, i
     job.floor = ((1.0f - sensitivity) * 0.99f + 0.01f) * 0.0001f;
     // A single column is its own neighbour on both sides; wrapping it would count it thrice.
     job.wrapColumns = MP_UI_GetPanoramaMode() != 0 && width > 1;
-    runBands(detailMaskTask, height, bandsFor(bands, width, height));
+    runMaskBands(detailMaskTask, job, height, bandsFor(bands, width, height));
 }
 
 void MP_MT_NormalizeGrey16(uint16_t *mask, int width, int height, MP_Params *params)
@@ -222,14 +220,14 @@ void MP_MT_NormalizeGrey16(uint16_t *mask, int width, int height, MP_Params *par
     (void)params;
     if (!mask || width <= 0 || height <= 0)
         return;
-    MaskJob &job = g_maskJob;
+    MaskJob job;
     job.width = width;
     job.height = height;
     job.plane = mask;
     std::fill(std::begin(job.bandMin), std::end(job.bandMin), INT_MAX);
     std::fill(std::begin(job.bandMax), std::end(job.bandMax), INT_MIN);
     const int bands = bandsFor(std::min(kMaxBands, MP_UI_GetThreadCount()), width, height);
-    runBands(minMaxTask, height, bands);
+    runMaskBands(minMaxTask, job, height, bands);
 
     int lo = INT_MAX, hi = INT_MIN;
     for (int k = 0; k < bands; ++k) {
@@ -238,9 +236,11 @@ void MP_MT_NormalizeGrey16(uint16_t *mask, int width, int height, MP_Params *par
     }
     if (hi <= lo)
         return;
+    std::vector<int32_t> table(65536);
     for (int v = 0; v < 65536; ++v)
-        g_normalizeTable[v] = std::clamp(4 * (16383 * (v - lo) / (hi - lo)), 0, 65535);
-    runBands(applyTableTask, height, bands);
+        table[size_t(v)] = std::clamp(4 * (16383 * (v - lo) / (hi - lo)), 0, 65535);
+    job.normalizeTable = table.data();
+    runMaskBands(applyTableTask, job, height, bands);
 }
 
 namespace {

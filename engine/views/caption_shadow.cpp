@@ -24,8 +24,6 @@ struct CaptionShadowJob : MP_JobBlock {
     int firstRow = 0; // band rows are counted from here
 };
 
-CaptionShadowJob g_captionShadowJob;
-
 bool isText(const CaptionShadowJob &job, int mx, int my)
 {
     return job.mask[(size_t(my) * size_t(job.maskWidth) + size_t(mx)) * 3] != 0;
@@ -80,7 +78,7 @@ void MP_UI_PaintSubtitleShadow(uint16_t *image, const uint16_t *mask, int imageW
 {
     if (!image || !mask || maskWidth < 1 || maskHeight < 1)
         return;
-    CaptionShadowJob &job = g_captionShadowJob;
+    CaptionShadowJob job;
     job.image = image;
     job.mask = mask;
     job.imageWidth = imageWidth;

@@ -68,8 +68,6 @@ struct CompareJob : MP_JobBlock {
     bool colour = true;
 };
 
-CompareJob g_compareJob;
-
 inline uint32_t comparePixel(const CompareJob &job, const uint16_t *px, bool gammaOn, int x, int y)
 {
     int c[3];
@@ -159,10 +157,10 @@ int MP_UI_RenderCompareLabel(int labelWidth, int labelHeight, uint32_t *dst, int
     if (!splitColumns)
         return 0;
     fillSplitColumns(splitColumns.get(), left, top, right, bottom, x0, y0, x1, y1);
-    static int marks[kLevels];
-    fillMarks(marks, kLevels, 65535.0f, lumLow, lumHigh, lumMode, false);
+    std::vector<int> marks(kLevels);
+    fillMarks(marks.data(), kLevels, 65535.0f, lumLow, lumHigh, lumMode, false);
 
-    CompareJob &job = g_compareJob;
+    CompareJob job;
     job.width = imageWidth;
     job.height = imageHeight;
     job.dst = dst;
@@ -172,7 +170,7 @@ int MP_UI_RenderCompareLabel(int labelWidth, int labelHeight, uint32_t *dst, int
     job.right = right;
     job.bottom = bottom;
     job.splitColumns = splitColumns.get();
-    job.marks = marks;
+    job.marks = marks.data();
     job.gamma = gammaA || gammaB ? MP_UI_GetDisplayGammaTable() : nullptr;
     const bool swap = swapSides != 0;
     job.image[0] = swap ? imageB : imageA;

@@ -33,8 +33,6 @@ struct OverlayJob : MP_JobBlock {
     int threshold = 0;
 };
 
-OverlayJob g_overlayJob;
-
 void overlayRows(TaskFuncParams task)
 {
     const auto &job = *static_cast<const OverlayJob *>(task.job);
@@ -86,7 +84,7 @@ void MP_UI_CalcFocusPeakingOverlay(int width, int height, uint16_t *image, int r
     const uint16_t *grey = greyPlane(width, height, image);
     if (!grey)
         return;
-    OverlayJob &job = g_overlayJob;
+    OverlayJob job;
     job.width = width;
     job.height = height;
     job.grey = grey;

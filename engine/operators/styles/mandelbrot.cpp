@@ -35,8 +35,6 @@ struct MandelbrotJob : MP_JobBlock {
     float weightB = 0.0f;
 };
 
-MandelbrotJob g_job;
-
 // Iterations until the orbit of c leaves the radius-2 disc; maxIter + 1 for an orbit
 // found periodic. The reference point moves to the orbit at ever longer intervals
 // (Brent-style), so a cycle of any length is caught without storing the orbit.
@@ -137,8 +135,7 @@ int32_t MP_calcPixelMandelbrot(int32_t width, int32_t height, uint16_t *source, 
         return MP_SUCCESS; // nothing to draw
 
     const auto &p = params->p;
-    MandelbrotJob &job = g_job;
-    job = MandelbrotJob{};
+    MandelbrotJob job;
     job.width = width;
     job.height = height;
     job.source = source;

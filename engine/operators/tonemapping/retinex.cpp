@@ -145,12 +145,16 @@ int32_t applyRetinex(int32_t width, int32_t height, const uint16_t *source, uint
         return MP_OUTOFMEMORY;
     }
     uint16_t *result = resultBuffer.as<uint16_t>();
+    // The strength curve is scaled by k after it is built, so the run keeps a table of its
+    // own rather than the engine's shared curve table, which another operator may be filling.
+    std::vector<float> curveTable(MP_CURVE_TABLE_SIZE);
+    float *strengthCurve = curveTable.data();
     const float *curve = params->p[5];
     runSplit(MP_CURVE_TABLE_SIZE, [&](int64_t first, int64_t end) {
-        MP_cubicSplineToLUT(int(first), int(end), MP_CurveTable, curve[0], curve[2], curve[4], curve[6], curve[8],
+        MP_cubicSplineToLUT(int(first), int(end), strengthCurve, curve[0], curve[2], curve[4], curve[6], curve[8],
                             curve[10], curve[1], curve[3], curve[5], curve[7], curve[9], curve[11]);
         for (int64_t i = first; i < end; ++i)
-            MP_CurveTable[i] *= k;
+            strengthCurve[i] *= k;
     });
     // The engine's memory failing leaves nothing to mix: the destination stays as it is.
     if (engine(source, result, S, progress) != MP_SUCCESS) {
@@ -170,7 +174,7 @@ int32_t applyRetinex(int32_t width, int32_t height, const uint16_t *source, uint
             if (!blending) {
                 for (int x = 0; x < width; ++x) {
                     const uint16_t *s = src + 3 * x;
-                    const float f = MP_CurveTable[uint16_t(int(float(s[0] + s[1] + s[2]) * 0.33333f))];
+                    const float f = strengthCurve[uint16_t(int(float(s[0] + s[1] + s[2]) * 0.33333f))];
                     for (int c = 0; c < 3; ++c) {
                         // A curve strength above 1 can leave the range: kept to 16 bits.
                         const float v = float(res[3 * x + c]) * f + (1.0f - f) * float(s[c]);
@@ -189,7 +193,7 @@ int32_t applyRetinex(int32_t width, int32_t height, const uint16_t *source, uint
                 if (o > 0.0f) {
                     const MP_Color r{float(res[3 * x]) * kUnit, float(res[3 * x + 1]) * kUnit,
                                      float(res[3 * x + 2]) * kUnit};
-                    const float f = MP_CurveTable[uint16_t(int((s.r + s.g + s.b) * 0.33333f * 65535.0f))];
+                    const float f = strengthCurve[uint16_t(int((s.r + s.g + s.b) * 0.33333f * 65535.0f))];
                     const MP_Color m{(1.0f - f) * s.r + f * r.r, (1.0f - f) * s.g + f * r.g,
                                      (1.0f - f) * s.b + f * r.b};
                     b = MP_calcLayerBlend(s, m, mode, opacity);

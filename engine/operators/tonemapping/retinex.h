@@ -17,9 +17,10 @@
 //
 // Results: 0, or MP_OUTOFMEMORY when the result image or the engine's working memory
 // (accumulator of W x H x 3 floats in the scratch buffer, two float planes)
-// cannot be had; the destination is then untouched. Progress goes to the dispatcher's
-// window. Only one engine operator may run at a time (the job data, the curve table and the
-// scratch buffer are engine-wide).
+// cannot be had; the destination is then untouched. Progress goes to the calling thread's
+// window. The strength curve and the scratch buffer belong to the run (the scratch buffer
+// is per thread), so two calculations may run retinex at once as long as neither uses
+// geometry sets, whose tables are still engine-wide.
 
 #include "core/params.h"
 

@@ -1,7 +1,9 @@
 #include "core/progress.h"
+#include "core/task_queue.h"
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 namespace progress_test {
@@ -41,6 +43,47 @@ TEST(EngineProgress, ReportsGoThroughTheRegisteredReporterInsideTheWindow)
     EXPECT_FLOAT_EQ(g_reports[1].second, 0.5f);
     EXPECT_EQ(g_reports[2].first, -1);
     EXPECT_FLOAT_EQ(g_reports[2].second, 0.9f);
+}
+
+struct WindowJob : MP_JobBlock {
+    std::vector<MP_ProgressWindow> seen; // one slot per band
+};
+
+void recordWindow(TaskFuncParams task)
+{
+    static_cast<WindowJob *>(task.job)->seen[size_t(task.sliceIndex)] = MP_GetProgressWindow();
+}
+
+// The bands a thread queues report into that thread's window, whatever another thread's is.
+std::vector<MP_ProgressWindow> windowsSeenByBands(const MP_ProgressWindow &window)
+{
+    MP_SetProgressWindow(window);
+    WindowJob job;
+    job.seen.resize(4);
+    TaskFuncParams task{};
+    task.job = &job;
+    MP_MT_RunRowBands(recordWindow, &task, 4, 4);
+    return job.seen;
+}
+
+TEST(EngineProgress, EachCalculatingThreadHasItsOwnWindow)
+{
+    const MP_ProgressWindow mine{7, 0.5f, 0.25f}, other{3, 0.0f, 0.75f};
+    MP_SetProgressWindow(mine);
+    std::vector<MP_ProgressWindow> otherSeen;
+    std::thread calculation([&] { otherSeen = windowsSeenByBands(other); });
+    calculation.join();
+    const MP_ProgressWindow after = MP_GetProgressWindow();
+    EXPECT_EQ(after.stepId, 7);
+    EXPECT_FLOAT_EQ(after.offset, 0.5f);
+    EXPECT_FLOAT_EQ(after.scale, 0.25f);
+    for (const auto &[expected, seen] : {std::pair{other, otherSeen}, std::pair{mine, windowsSeenByBands(mine)}})
+        for (const MP_ProgressWindow &band : seen) {
+            EXPECT_EQ(band.stepId, expected.stepId);
+            EXPECT_FLOAT_EQ(band.offset, expected.offset);
+            EXPECT_FLOAT_EQ(band.scale, expected.scale);
+        }
+    MP_SetProgressWindow(MP_ProgressWindow{});
 }
 
 } // namespace progress_test
