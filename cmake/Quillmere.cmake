@@ -21,7 +21,10 @@ add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=)
 # without debug information: full debug information more than doubled the compile time of
 # every file and is seldom read; configure with -DCMAKE_BUILD_TYPE=Debug for a debugging
 # session.
-if(NOT QM_SANITIZE)
+if(QM_SANITIZE AND QM_TSAN)
+    message(FATAL_ERROR "QM_SANITIZE and QM_TSAN cannot be combined: the runtimes exclude each other")
+endif()
+if(NOT QM_SANITIZE AND NOT QM_TSAN)
     set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O2 -g0 -DNDEBUG")
     set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g0 -DNDEBUG")
 endif()
@@ -58,6 +61,22 @@ if(QM_SANITIZE)
     set(QM_SANITIZER_TEST_ENVIRONMENT
         "ASAN_OPTIONS=set:allocator_may_return_null=1:intercept_tls_get_addr=0:quarantine_size_mb=16:thread_local_quarantine_size_kb=64"
         "LSAN_OPTIONS=set:suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizers/lsan.supp")
+endif()
+
+if(QM_TSAN)
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    # -O1 with line tables, for the reason given above for the other sanitizers.
+    if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
+        set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
+        set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
+    endif()
+    add_link_options(-fsanitize=thread)
+    # What every test of the ThreadSanitizer build runs with: a report fails the test
+    # (exit code 66) instead of passing unseen in its output, and races inside the
+    # system's uninstrumented libraries (the OpenCL driver, Qt, FreeImage) are not ours
+    # to mend (tests/sanitizers/tsan.supp says which).
+    set(QM_SANITIZER_TEST_ENVIRONMENT
+        "TSAN_OPTIONS=set:exitcode=66:halt_on_error=0:second_deadlock_stack=1:suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizers/tsan.supp")
 endif()
 
 # One static library per area, made of every source below its folder. New files are
@@ -152,7 +171,7 @@ function(qm_add_test_executable target)
         DISCOVERY_TIMEOUT 60
         DISCOVERY_MODE PRE_TEST
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
-    if(QM_SANITIZE)
+    if(QM_SANITIZE OR QM_TSAN)
         # The tests are only known when ctest lists them, and the discovery passes each
         # property value on as single words, so a list of variables cannot go through it:
         # a script included after the discovery's own gives every listed test the

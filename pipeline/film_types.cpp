@@ -2,6 +2,7 @@
 // sequence of ordinary operator runs on the image.
 
 #include "post_processing.h"
+#include "run_settings.h"
 
 #include "kernel_call.h"
 #include "pipeline_hooks.h"
@@ -92,7 +93,7 @@ void colour(MP_Params &record, int row, float r, float g, float b)
 
 void CPostProcessing::ProcessFilmType(int fullWidth, int fullHeight, bool, uint16_t *image, int width, int height)
 {
-    IPostProcessingDockAccess *dock = PP_Host().dock();
+    IPostProcessingDockAccess *dock = PP_Dock();
     const int n = m_FilmType;
     float F[FilmValueCount] = {};
     if (n < 1 || dock == nullptr || !dock->getFilmTypeValues(n, F))
@@ -237,7 +238,7 @@ void CPostProcessing::ProcessColorTones(int fullWidth, int fullHeight, bool, uin
     };
     if (toneType < 1 || toneType > 8)
         return;
-    IPostProcessingDockAccess *dock = PP_Host().dock();
+    IPostProcessingDockAccess *dock = PP_Dock();
     const int code = dock ? dock->getColorTonesProtectCode() : 0;
     PrepareProtectionMask(code, image, fullWidth, fullHeight, width, height);
 
@@ -273,7 +274,7 @@ void CPostProcessing::ProcessVirtualDetail(int fullWidth, int fullHeight, bool t
         return;
     IPostProcessingHost &host = PP_Host();
     host.setProgress(44, 0.0f);
-    IPostProcessingDockAccess *dock = host.dock();
+    IPostProcessingDockAccess *dock = PP_Dock();
     const int code = dock ? dock->getVirtualDetailProtectCode() : 0;
     PrepareProtectionMask(code, image, fullWidth, fullHeight, width, height);
 

@@ -5,6 +5,7 @@
 #include "optimizers.h"
 
 #include "post_processing.h"
+#include "run_settings.h"
 
 #include "kernel_call.h"
 #include "pipeline_hooks.h"
@@ -118,7 +119,7 @@ void CPostProcessing::ProcessDeNoiseOptimizer(int fullWidth, int fullHeight, boo
                                               int width, int height)
 {
     IPostProcessingHost &host = PP_Host();
-    IPostProcessingDockAccess *dock = host.dock();
+    IPostProcessingDockAccess *dock = PP_Dock();
     const bool realtime = MP_UI_GetRealtimePreview() == 1;
     if (image != nullptr && !thumbnail && !realtime && MP_UI_GetBrowseMode() == 0 && dock != nullptr &&
         dock->isOptimizerOn(IPostProcessingDockAccess::eOptimizerDeNoise)) {
@@ -156,7 +157,7 @@ void CPostProcessing::ProcessOptimizers(int fullWidth, int fullHeight, bool thum
                                         int height)
 {
     IPostProcessingHost &host = PP_Host();
-    IPostProcessingDockAccess *dock = host.dock();
+    IPostProcessingDockAccess *dock = PP_Dock();
     if (dock == nullptr || image == nullptr) {
         host.setProgress(13, 1.0f);
         return;

@@ -3,6 +3,7 @@
 // corrections, in place on one result buffer.
 
 #include "post_processing.h"
+#include "run_settings.h"
 
 #include "grey_conversion.h"
 #include "kernel_call.h"
@@ -163,7 +164,7 @@ QString CPostProcessing::GetParameterKey(int n)
 
 void CPostProcessing::TakeDockSettings()
 {
-    IPostProcessingDockAccess *dock = PP_Host().dock();
+    IPostProcessingDockAccess *dock = PP_Dock();
     if (dock == nullptr)
         return;
     m_FilterHue = dock->getColorFilterHue();
@@ -197,7 +198,9 @@ void CPostProcessing::Process(int fullWidth, int fullHeight, bool thumbnail)
 void CPostProcessing::ProcessImage(int fullWidth, int fullHeight, bool thumbnail, uint16_t *image, int w, int h)
 {
     IPostProcessingHost &host = PP_Host();
-    IPostProcessingDockAccess *dock = host.dock();
+    // Every stage below reads the dock's settings as they stood here.
+    const PP_RunSettingsScope settings;
+    IPostProcessingDockAccess *dock = PP_Dock();
     const bool full = !thumbnail;
     const bool quiet = logOn() && MP_UI_GetRealtimePreview() != 1 && full;
 
@@ -414,7 +417,7 @@ void CPostProcessing::ProcessImage(int fullWidth, int fullHeight, bool thumbnail
 
 void CPostProcessing::RunFilmGrain(int fullWidth, int fullHeight, uint16_t *image, int width, int height)
 {
-    IPostProcessingDockAccess *dock = PP_Host().dock();
+    IPostProcessingDockAccess *dock = PP_Dock();
     if (dock == nullptr)
         return;
     const int passes = dock->getGrainPasses();

@@ -3,6 +3,7 @@
 // post-processing dock which kernels exist, and logs what the reader reports.
 
 #include "post_processing.h"
+#include "run_settings.h"
 
 #include "pipeline_hooks.h"
 #include "preset_files.h"
@@ -26,7 +27,7 @@ void printLines(const QStringList &lines)
 bool CPostProcessing::LoadPreset(QStringList *messages)
 {
     PresetKernelCheck isKnownKernel;
-    if (IPostProcessingDockAccess *dock = PP_Host().dock())
+    if (IPostProcessingDockAccess *dock = PP_Dock())
         isKnownKernel = [dock](const QString &kernel) { return dock->hasKernel(kernel); };
 
     SPresetReadResult result = PP_ReadPresetFile(m_FilePath, isKnownKernel);

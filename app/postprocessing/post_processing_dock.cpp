@@ -172,23 +172,11 @@ bool HDRPostProcessingDockWidget::AskConfirmation(const QString &title, const QS
     return box.IsYesClicked();
 }
 
-void HDRPostProcessingDockWidget::StopPresetPreviews()
-{
-    if (m_pPresetsDock)
-        m_pPresetsDock->stopPreviews();
-}
-
-void HDRPostProcessingDockWidget::RestartPresetPreviews()
-{
-    if (m_pPresetsDock)
-        m_pPresetsDock->restartPreviews(true);
-}
-
 void HDRPostProcessingDockWidget::RecalculateAfterChange(ERecalculation variant)
 {
-    const bool paused = variant == ERecalculation::Paused;
+    const bool paused = variant == ERecalculation::Paused && m_pPresetsDock;
     if (paused)
-        StopPresetPreviews();
+        m_pPresetsDock->pausePreviews();
     if (m_pPostProcessing) {
         m_pPostProcessing->settingsChanged = true;
         // A preset file holds the operator stack but none of the special areas.
@@ -196,8 +184,10 @@ void HDRPostProcessingDockWidget::RecalculateAfterChange(ERecalculation variant)
             m_pPostProcessing->changeOutsidePreset = true;
         emit updateCurrentPostProcessing();
     }
-    if (paused)
-        RestartPresetPreviews();
+    if (paused) {
+        m_pPresetsDock->restartPreviews(true); // made as the pause ends
+        m_pPresetsDock->resumePreviews();
+    }
 }
 
 // ---- Conventions of the areas

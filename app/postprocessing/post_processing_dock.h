@@ -517,9 +517,11 @@ private:
     // Both changed flags of the current settings, and the main window recalculates.
     void MarkChangedAndRecalculate();
     // Before a painter opens: the view state kept, the result calculated again at full size
-    // (out of preview mode where it was on) and the preset previews stopped. True when the
+    // (out of preview mode where it was on) and the preset previews paused. True when the
     // preview mode was on, so that the caller turns it back on afterwards.
     bool RecalculateAtFullSizeForPainter();
+    // Ends the preset previews' pause that the above began, restarting them when shown.
+    void EndPresetPreviewPauseForPainter();
 
     // Every paste button enabled and the picker's 32 shapes into the clipboard.
     static constexpr unsigned kGeometryShapes = 32;
@@ -534,8 +536,6 @@ private:
     // Marks the current settings as changed and asks for a new result; without current
     // settings only the preset previews are paused and restarted (Paused).
     void RecalculateAfterChange(ERecalculation variant);
-    void StopPresetPreviews();
-    void RestartPresetPreviews();
     // The key of the user action to the main window's usage hook.
     static void ReportUsageEvent(const char *key);
     // A question before a destructive step; true only for "Ja". Without the option

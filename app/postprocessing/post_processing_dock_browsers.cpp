@@ -36,7 +36,8 @@ int HDRPostProcessingDockWidget::RunVariantBrowser(const SVariantRun &run)
     const bool previewMode = PreviewModeSwitch::IsOn();
     if (g_pImagePreview)
         g_pImagePreview->saveViewState();
-    StopPresetPreviews();
+    // Until the browser has closed and its choice is calculated.
+    const CPresetPreviewPause pause(m_pPresetsDock);
     if (!previewMode)
         PreviewModeSwitch::Toggle();
 
@@ -69,7 +70,6 @@ int HDRPostProcessingDockWidget::RunVariantBrowser(const SVariantRun &run)
     MP_UI_SetBrowseMode(0);
     if (run.logCreateImages)
         std::cout << "Create Images: " << MP_GetElapsedMs(start) << " ms" << std::endl;
-    StopPresetPreviews();
 
     browser->setVariantCount(variants);
     browser->setVariantNames(captions);
@@ -95,7 +95,7 @@ int HDRPostProcessingDockWidget::RunVariantBrowser(const SVariantRun &run)
         g_pImagePreview->restoreViewState();
     if (run.restartPreviews && m_pPresetsDock && g_MainWindowHooks && g_MainWindowHooks->PresetsDockStyle() &&
         g_MainWindowHooks->PresetsDockStyle()->IsDockVisible())
-        m_pPresetsDock->restartPreviews(true);
+        m_pPresetsDock->restartPreviews(true); // made as the pause ends
     return result;
 }
 
@@ -216,7 +216,6 @@ void HDRPostProcessingDockWidget::optimizeTypBrowserButtonClicked()
                 contrast->setChecked(true);
                 optimizeContrastButtonClicked();
             }
-            StopPresetPreviews();
         };
     run.apply = [this, select](int d) {
         select(d);

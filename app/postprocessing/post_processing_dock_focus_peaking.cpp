@@ -4,6 +4,7 @@
 // threshold marked. The same sharpness measure can be saved as a grey mask image.
 
 #include "postprocessing/post_processing_dock.h"
+#include "postprocessing/presets_dock_link.h"
 
 #include "foundation/main_window_hooks.h"
 
@@ -182,7 +183,7 @@ void HDRPostProcessingDockWidget::focusPeakingResetButtonClicked()
 void HDRPostProcessingDockWidget::focusPeakingSaveMaskButtonClicked()
 {
     const bool previewMode = CProgramState::Instance()->m_bPreviewMode;
-    StopPresetPreviews();
+    const CPresetPreviewPause pause(m_pPresetsDock);
     // The mask is made from the full-size result.
     if (previewMode && g_MainWindowHooks)
         g_MainWindowHooks->TogglePreviewModeButton();
@@ -201,7 +202,8 @@ void HDRPostProcessingDockWidget::focusPeakingSaveMaskButtonClicked()
 
     if (g_MainWindowHooks && CProgramState::Instance()->m_bPreviewMode != previewMode)
         g_MainWindowHooks->TogglePreviewModeButton();
-    RestartPresetPreviews();
+    if (m_pPresetsDock)
+        m_pPresetsDock->restartPreviews(true); // made as the pause ends
     updateFocusPeakingControls();
 }
 

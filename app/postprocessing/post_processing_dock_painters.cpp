@@ -55,9 +55,19 @@ bool HDRPostProcessingDockWidget::RecalculateAtFullSizeForPainter()
     else
         MarkChangedAndRecalculate();
     QCoreApplication::processEvents();
-    if (m_pPresetsDock && PresetsDockVisible())
-        m_pPresetsDock->stopPreviews();
+    // Held until the painter has closed: its own calculations end only their own pauses.
+    if (m_pPresetsDock)
+        m_pPresetsDock->pausePreviews();
     return previewMode;
+}
+
+void HDRPostProcessingDockWidget::EndPresetPreviewPauseForPainter()
+{
+    if (!m_pPresetsDock)
+        return;
+    if (PresetsDockVisible())
+        m_pPresetsDock->restartPreviews(true); // made as the pause ends
+    m_pPresetsDock->resumePreviews();
 }
 
 void HDRPostProcessingDockWidget::stencilOpenButtonClicked()
@@ -92,8 +102,7 @@ void HDRPostProcessingDockWidget::stencilOpenButtonClicked()
     }
     if (g_pImagePreview)
         g_pImagePreview->restoreViewState();
-    if (m_pPresetsDock && PresetsDockVisible())
-        m_pPresetsDock->restartPreviews(true);
+    EndPresetPreviewPauseForPainter();
 }
 
 void HDRPostProcessingDockWidget::stencilActiveButtonClicked()
@@ -111,7 +120,7 @@ void HDRPostProcessingDockWidget::copyToOriginalClicked()
     if (g_pImagePreview)
         g_pImagePreview->saveViewState();
     if (m_pPresetsDock)
-        m_pPresetsDock->stopPreviews();
+        m_pPresetsDock->pausePreviews();
     // The result is taken at full size.
     if (previewMode)
         PreviewModeSwitch::Toggle();
@@ -157,8 +166,7 @@ void HDRPostProcessingDockWidget::copyToOriginalClicked()
     }
     if (g_pImagePreview)
         g_pImagePreview->restoreViewState();
-    if (m_pPresetsDock && PresetsDockVisible())
-        m_pPresetsDock->restartPreviews(true);
+    EndPresetPreviewPauseForPainter();
 }
 
 void HDRPostProcessingDockWidget::resetAreasAfterCopyToSource()
@@ -250,8 +258,7 @@ void HDRPostProcessingDockWidget::selectivePainterOpen(bool bShowTransferWindow,
     }
     if (g_pImagePreview)
         g_pImagePreview->restoreViewState();
-    if (m_pPresetsDock && PresetsDockVisible())
-        m_pPresetsDock->restartPreviews(true);
+    EndPresetPreviewPauseForPainter();
 }
 
 void HDRPostProcessingDockWidget::TransferToSelectivePainter(bool mask)

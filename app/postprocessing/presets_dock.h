@@ -103,11 +103,17 @@ public:
     // Stops the timer, drops the queued pictures and waits for the one being rendered.
     void stopPreviews() override;
     // Invalidates every picture, selects and applies the selected preset, renders it
-    // first and starts the timer (with restartTimer).
+    // first and starts the timer (with restartTimer). While the previews are paused it
+    // only notes the restart, which the end of the last pause then makes.
     void restartPreviews(bool restartTimer) override;
     void restartPreviews() { restartPreviews(true); }
-    // Starts the timer again after a calculation, without invalidating anything.
-    void resumePreviews();
+    // The one way to hold the previews off (a calculation, a window that uses the engine):
+    // pauses nest, the first stops the previews as stopPreviews does, and nothing starts
+    // them again before the last pause ends; resumePreviews ends one. At the last end the
+    // previews go on: with a restart asked for meanwhile, else with the timer at 20 ms.
+    void pausePreviews() override;
+    void resumePreviews() override;
+    bool previewsPaused() const { return m_iPauseCount > 0; }
     // The current image changed: every picture is rendered again from a new copy.
     void invalidatePreviews();
     // Global settings of the post-processing dock that every preset takes over.
@@ -219,6 +225,9 @@ private:
     QString m_HelpText;
     bool m_bAutoActivate = true;
     QTimer m_PreviewTimer;
+    int m_iPauseCount = 0;
+    // A restart asked for during a pause (0 none, 1 without the timer, 2 with it).
+    int m_iPendingRestart = 0;
     int m_iFavouritesButtonIndex = -1;
     bool m_bFirstVisibleStates = true;
 

@@ -187,7 +187,7 @@ void HDRPresetsDockWidget::galleryButtonClicked()
     const QString imageFolder = galleryFolder + QStringLiteral("/images/") + category + QLatin1Char('/');
     QDir().mkpath(imageFolder);
 
-    stopPreviews();
+    pausePreviews();
     MP_UI_SetBrowseMode(2);
     MP_UI_SetEscapePressed(0);
 
@@ -245,7 +245,8 @@ void HDRPresetsDockWidget::galleryButtonClicked()
     if (PreviewModeSwitch::IsOn() != previewMode)
         PreviewModeSwitch::Toggle();
     RestoreViewState();
-    restartPreviews();
+    restartPreviews(); // made as the pause ends
+    resumePreviews();
 
     const QString page = galleryFolder + QLatin1Char('/') + category + QStringLiteral(".html");
     WriteGalleryPage(page, category, pictures);
@@ -278,7 +279,8 @@ void HDRPresetsDockWidget::presetBrowserButtonClicked()
         return;
 
     const bool previewMode = PreviewModeSwitch::IsOn();
-    stopPreviews();
+    // Until the browser has closed and the chosen preset is calculated.
+    const CPresetPreviewPause pause(this);
     SaveViewState();
     if (!PreviewModeSwitch::IsOn())
         PreviewModeSwitch::Toggle();
@@ -308,8 +310,6 @@ void HDRPresetsDockWidget::presetBrowserButtonClicked()
             browser->m_iReferenceVariant = v;
     }
     MP_UI_SetBrowseMode(0);
-    // Every application let the preview timer run again.
-    stopPreviews();
     std::cout << "Create Images: " << MP_GetElapsedMs(start) << " ms" << std::endl;
 
     browser->setVariantCount(count);
@@ -334,5 +334,5 @@ void HDRPresetsDockWidget::presetBrowserButtonClicked()
         PreviewModeSwitch::Toggle();
     RestoreViewState();
     if (QWidget::isVisible())
-        restartPreviews();
+        restartPreviews(); // made as the pause ends
 }

@@ -11,7 +11,11 @@ public:
     // Stops the preview timer and waits, at most 2000 ms, until no preview is calculated.
     virtual void stopPreviews() = 0;
     // Marks the highlighted box for a new preview; with restartTimer the timer runs again.
+    // While paused, the restart waits for the end of the last pause.
     virtual void restartPreviews(bool restartTimer) = 0;
+    // Holds the previews off until the matching resumePreviews; holds nest.
+    virtual void pausePreviews() = 0;
+    virtual void resumePreviews() = 0;
     // Relative positions of the colour filter's hue and strength sliders.
     virtual void setColorFilterParameters(float hue, float strength) = 0;
     virtual void setFilmType(int filmType) = 0;
@@ -22,4 +26,26 @@ public:
                                         int /*colour2*/, int /*colour3*/, int /*colour4*/)
     {
     }
+};
+
+// Holds the previews of a link (none: nothing) off for the lifetime of the object; a
+// restart asked for meanwhile is made when it ends.
+class CPresetPreviewPause
+{
+public:
+    explicit CPresetPreviewPause(IPresetsDockLink *link) : m_pLink(link)
+    {
+        if (m_pLink)
+            m_pLink->pausePreviews();
+    }
+    ~CPresetPreviewPause()
+    {
+        if (m_pLink)
+            m_pLink->resumePreviews();
+    }
+    CPresetPreviewPause(const CPresetPreviewPause &) = delete;
+    CPresetPreviewPause &operator=(const CPresetPreviewPause &) = delete;
+
+private:
+    IPresetsDockLink *m_pLink;
 };

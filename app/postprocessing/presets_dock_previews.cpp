@@ -14,6 +14,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -53,9 +55,24 @@ void HDRPresetsDockWidget::stopPreviews()
     CancelRenderer();
 }
 
+void HDRPresetsDockWidget::pausePreviews()
+{
+    if (m_iPauseCount++ == 0)
+        stopPreviews();
+}
+
 void HDRPresetsDockWidget::resumePreviews()
 {
-    m_PreviewTimer.start(20);
+    // An end without a pause (the tests' way to let the previews go on) counts as the
+    // last end.
+    if (m_iPauseCount > 0 && --m_iPauseCount > 0)
+        return;
+    const int pending = m_iPendingRestart;
+    m_iPendingRestart = 0;
+    if (pending != 0)
+        restartPreviews(pending == 2);
+    else
+        m_PreviewTimer.start(20);
 }
 
 void HDRPresetsDockWidget::invalidatePreviews()
@@ -70,6 +87,10 @@ void HDRPresetsDockWidget::invalidatePreviews()
 void HDRPresetsDockWidget::restartPreviews(bool restartTimer)
 {
     stopPreviews();
+    if (previewsPaused()) {
+        m_iPendingRestart = std::max(m_iPendingRestart, restartTimer ? 2 : 1);
+        return;
+    }
     bool anyCalculated = false;
     for (int i = int(m_PresetBoxes.size()) - 1; i >= 0; --i)
         if (m_PresetBoxes[i]->isCalculated) {
@@ -94,6 +115,11 @@ void HDRPresetsDockWidget::restartPreviews(bool restartTimer)
     // The main window applies the selected preset first (it stops the previews around
     // its calculation), then its picture is the first to render.
     emit updatePostProcessing(selected->postProcessing, selected, false);
+    // Applying the preset may have begun a pause that is still held (a window it opened).
+    if (previewsPaused()) {
+        m_iPendingRestart = std::max(m_iPendingRestart, restartTimer ? 2 : 1);
+        return;
+    }
     if (PrepareSource())
         QueuePreview(selected);
     if (restartTimer)
@@ -167,6 +193,10 @@ bool HDRPresetsDockWidget::QueueFirstOutstanding(const QString &category)
 
 void HDRPresetsDockWidget::createOnePreview()
 {
+    if (previewsPaused()) {
+        m_PreviewTimer.stop();
+        return;
+    }
     // Hidden, or behind another dock's tab: nothing is rendered, the timer goes on.
     if (!QWidget::isVisible())
         return;

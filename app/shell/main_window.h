@@ -1117,9 +1117,5 @@ private:
     double m_dInitDoneStamp = 0.0;
 };
 
-// The number of calculation slots running (they nest); the preset previews wait while it
-// is above 0.
-extern int g_iPresetPreviewPause;
-
 // The one main window; set first thing in its constructor, null before and after.
 extern HDRMainWindow *g_pMainWindow;

@@ -30,8 +30,6 @@
 #include <cstdio>
 #include <cstring>
 
-int g_iPresetPreviewPause = 0;
-
 namespace
 {
 
@@ -61,15 +59,15 @@ bool RealTime()
 void HDRMainWindow::PausePresetPreviews()
 {
     // The presets dock's previews stop when the outermost calculation begins (the
-    // picture being rendered in the background is finished first, as the engine runs
-    // one calculation at a time) and go on, with 20 ms, when it ends.
-    if (g_iPresetPreviewPause++ == 0 && m_pPresetsDockWidget)
-        m_pPresetsDockWidget->stopPreviews();
+    // picture being rendered in the background is finished first) and go on when the
+    // last pause ends; the dock keeps the one count.
+    if (m_pPresetsDockWidget)
+        m_pPresetsDockWidget->pausePreviews();
 }
 
 void HDRMainWindow::ResumePresetPreviews()
 {
-    if (g_iPresetPreviewPause > 0 && --g_iPresetPreviewPause == 0 && m_pPresetsDockWidget)
+    if (m_pPresetsDockWidget)
         m_pPresetsDockWidget->resumePreviews();
 }
 

@@ -29,6 +29,7 @@
 #include <QUrl>
 
 #include <cstdio>
+#include <memory>
 
 void HDRMainWindow::shortcut()
 {
@@ -47,13 +48,15 @@ void HDRMainWindow::benchmark()
 
 void HDRMainWindow::RunWithPreviewsPaused(const std::function<void()> &run)
 {
-    // The presets dock's previews would draw behind the window, on the same engine.
-    const bool pause = postProcessingAct && postProcessingAct->isChecked() && m_pPresetsDockWidget;
-    if (pause)
-        m_pPresetsDockWidget->stopPreviews();
+    // The presets dock's previews would draw behind the window, on the same engine; a
+    // calculation the window starts ends its own pause, not this one.
+    const bool restart = postProcessingAct && postProcessingAct->isChecked() && m_pPresetsDockWidget;
+    PausePresetPreviews();
+    const std::unique_ptr<HDRMainWindow, void (*)(HDRMainWindow *)> resume(
+        this, [](HDRMainWindow *window) { window->ResumePresetPreviews(); });
+    if (restart)
+        m_pPresetsDockWidget->restartPreviews(true); // made when the pause ends
     run();
-    if (pause)
-        m_pPresetsDockWidget->restartPreviews(true);
 }
 
 void HDRMainWindow::sequencePlayer()

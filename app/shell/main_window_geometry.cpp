@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace
 {
@@ -43,6 +44,9 @@ void HDRMainWindow::TransformSourceImages(uint32_t step, const char *title, cons
     StopPresetPreviewsInPostProcessing();
     // The selective painter's masks turn here as well once the window has one.
     {
+        PausePresetPreviews();
+        const std::unique_ptr<HDRMainWindow, void (*)(HDRMainWindow *)> resume(
+            this, [](HDRMainWindow *window) { window->ResumePresetPreviews(); });
         HDRProgressThread progress(1, 0);
         HDRProgressThread::RegisterStep(step);
         HDRProgressThread::SetTitle(tr(title));
@@ -169,8 +173,10 @@ void HDRMainWindow::OnImageCrop()
     addStatistic(QStringLiteral("m_iOriginalImageCropOpened"), 1);
     if (!m_pCropWindow)
         return;
-    StopPresetPreviewsInPostProcessing();
+    PausePresetPreviews();
     const SCropWindowResult chosen = m_pCropWindow->Show(CCropWindow::eModeCrop);
+    ResumePresetPreviews();
+    StopPresetPreviewsInPostProcessing();
     SCropData cropData = chosen.CropData;
     if (chosen.iDialogResult != SCropWindowResult::eAccepted) {
         if (postProcessingAct && postProcessingAct->isChecked() && m_pPresetsDockWidget)

@@ -430,9 +430,9 @@ void HDRMainWindow::historyShow()
     addStatistic(QStringLiteral("m_iHistoryBrowserOpened"), 1);
     ReportUsageEvent(QStringLiteral("0201_HistoryBrowser"));
     const bool previews = postProcessingAct && postProcessingAct->isChecked() && m_pPresetsDockWidget;
-    if (previews)
-        m_pPresetsDockWidget->stopPreviews();
+    PausePresetPreviews();
     m_pHistoryView->exec();
+    ResumePresetPreviews();
     const QString chosen = m_pHistoryView->chosenEntryPath();
     if (!chosen.isEmpty())
         LoadHistoryEntry(chosen);

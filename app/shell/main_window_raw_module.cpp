@@ -53,9 +53,9 @@ void HDRMainWindow::rawModule()
     if (m_pImagePreview)
         m_pImagePreview->saveViewState();
     const bool previews = postProcessingAct && postProcessingAct->isChecked() && m_pPresetsDockWidget;
-    if (previews)
-        m_pPresetsDockWidget->stopPreviews();
+    PausePresetPreviews();
     m_pRawModule->Show();
+    ResumePresetPreviews();
     if (m_pImagePreview)
         m_pImagePreview->restoreViewState();
     if (previews)

@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <memory>
 
 namespace
 {
@@ -57,15 +58,16 @@ void HDRMainWindow::resetGfxCalcSettings()
                       tr("Sollen alle Berechnungseinstellungen auf Standardwerte zurückgesetzt werden?")))
         return;
     const bool postProcessingStage = postProcessingAct && postProcessingAct->isChecked();
-    if (postProcessingStage && m_pPresetsDockWidget)
-        m_pPresetsDockWidget->stopPreviews();
+    PausePresetPreviews();
+    const std::unique_ptr<HDRMainWindow, void (*)(HDRMainWindow *)> resume(
+        this, [](HDRMainWindow *window) { window->ResumePresetPreviews(); });
     // The optimizers start learning anew.
     if (m_pPostProcessingDockWidget)
         QFile::remove(m_sUserDataPath + kOptimizerTrendsFile);
     m_pOptionsModel->ResetPagesAndApply(false, false, true, false, false);
     if (postProcessingStage) {
         if (m_pPresetsDockWidget)
-            m_pPresetsDockWidget->restartPreviews(true);
+            m_pPresetsDockWidget->restartPreviews(true); // made as the pause ends
         // The result stays until the next recalculation.
         return;
     }

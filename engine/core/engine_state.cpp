@@ -134,28 +134,35 @@ int packColor(int red, int green, int blue) { return (red << 16) | (green << 8) 
 
 // ---- Calculation, memory and system
 
-void MP_UI_SetCalcMode(int mode)
+int MP_UI_UsableCalcMode(int mode)
 {
     switch (mode) {
     case MP_CALCMODE_CPU:
-        g_calcMode = MP_CALCMODE_CPU;
-        break;
+        return MP_CALCMODE_CPU;
     case MP_CALCMODE_OPENCL_CPU:
-        g_calcMode = g_maxMemAllocSize[2] > 0.0 ? MP_CALCMODE_OPENCL_CPU : MP_CALCMODE_CPU;
-        break;
+        return g_maxMemAllocSize[2] > 0.0 ? MP_CALCMODE_OPENCL_CPU : MP_CALCMODE_CPU;
     case MP_CALCMODE_OPENCL_GPU:
         if (g_maxMemAllocSize[3] > 0.0)
-            g_calcMode = MP_CALCMODE_OPENCL_GPU;
-        else if (g_maxMemAllocSize[2] > 0.0)
-            g_calcMode = MP_CALCMODE_OPENCL_CPU;
-        else
-            g_calcMode = MP_CALCMODE_CPU;
-        break;
+            return MP_CALCMODE_OPENCL_GPU;
+        if (g_maxMemAllocSize[2] > 0.0)
+            return MP_CALCMODE_OPENCL_CPU;
+        return MP_CALCMODE_CPU;
     default:
-        break; // not a mode one can run in: keep the current one
+        return MP_CALCMODE_NONE; // not a mode one can run in
     }
 }
-int MP_UI_GetCalcMode() { return g_calcMode; }
+
+void MP_UI_SetCalcMode(int mode)
+{
+    const int usable = MP_UI_UsableCalcMode(mode);
+    if (usable != MP_CALCMODE_NONE)
+        g_calcMode = usable;
+}
+int MP_UI_GetCalcMode()
+{
+    const MP_CalcModes *own = t_calcModes;
+    return own ? own->calcMode : g_calcMode;
+}
 
 void MP_UI_SetCalcForceMode(int mode) { g_calcForceMode = mode; }
 int MP_UI_GetCalcForceMode()
@@ -486,6 +493,7 @@ MP_CalcModes MP_UI_GetCalcModes()
     modes.panoramaMode = g_panoramaMode;
     modes.maskGradientMode = g_maskGradientMode;
     modes.calcForceMode = g_calcForceMode;
+    modes.calcMode = g_calcMode;
     return modes;
 }
 

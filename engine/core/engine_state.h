@@ -8,11 +8,14 @@
 
 // ---- Calculation, memory and system
 
-// Current calculation mode (MP_CALCMODE_...). Asking for an OpenCL mode whose memory
-// limit is 0 falls back to the next mode that is available; values outside 1..3 are
-// ignored.
+// The program's calculation mode (MP_CALCMODE_...). Asking for an OpenCL mode whose
+// memory limit is 0 falls back to the next mode that is available; values outside 1..3
+// are ignored. The getter answers, inside a calculation, with the mode its latest kernel
+// run took (MP_CalcModes::calcMode).
 void MP_UI_SetCalcMode(int mode);
 int MP_UI_GetCalcMode();
+// The mode the setter above would store for `mode`, without storing it.
+int MP_UI_UsableCalcMode(int mode);
 
 // Forced mode: 0 none, 1 processor (OpenCL switched off or failed).
 void MP_UI_SetCalcForceMode(int mode);
@@ -227,6 +230,8 @@ struct MP_CalcModes {
     int panoramaMode = 0;
     int maskGradientMode = 0;
     int calcForceMode = 0;
+    // Written by the kernel runner for each run: where the calculation's latest kernel ran.
+    int calcMode = 0;
 };
 // The modes in force on the calling thread: its calculation's own, else the engine-wide
 // ones; what a calculation starts from.

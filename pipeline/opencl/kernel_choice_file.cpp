@@ -94,14 +94,19 @@ bool OpenCLManager::isCPUFaster(const char *kernelName, int width, int height, u
                                 uint16_t *destination, int sourceBytesPerPixel, int destinationBytesPerPixel,
                                 MP_Params *params, bool upload, bool readBack, double copyTimeMs)
 {
+    const ChainHold hold(*this);
+    // The processor is forced for this measurement alone, not for a calculation that
+    // runs meanwhile on another thread.
+    MP_CalcModes modes = MP_UI_GetCalcModes();
+    modes.calcForceMode = MP_CALCMODE_CPU;
+    MP_CalculationScope measurement(modes);
     MP_UI_SetLogOutput(0);
-    MP_UI_SetCalcForceMode(MP_CALCMODE_CPU);
     double stamp = MP_GetTimeStamp();
     runKernel(kernelName, width, height, source, destination, sourceBytesPerPixel, destinationBytesPerPixel, params,
               -1, 0.0f, 0.0f, upload, readBack);
     const double cpuMs = MP_GetElapsedMs(stamp);
 
-    MP_UI_SetCalcForceMode(MP_CALCMODE_NONE);
+    measurement.modes().calcForceMode = MP_CALCMODE_NONE;
     // A run without upload times the kernel on an image already on the device (the copy
     // time is accounted separately); put one there first, outside the timing.
     if (!upload && !holdsDeviceImage())
@@ -124,6 +129,8 @@ bool OpenCLManager::isCPUFaster(const char *kernelName, int width, int height, u
 
 void OpenCLManager::compareKernelSpeeds()
 {
+    // The measurement's chains leave images on the device between its runs.
+    const ChainHold hold(*this);
     const double start = MP_GetTimeStamp();
     OpenCLLogSeparator();
     OpenCLLogLine("Checking kernel specific execution speeds");

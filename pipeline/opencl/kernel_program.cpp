@@ -101,6 +101,7 @@ int OpenCLManager::initWithSource(int mode, const QString &source)
 
 int OpenCLManager::initialize(int mode, const QString *sourceOverride)
 {
+    const ChainHold hold(*this);
     const double start = MP_GetTimeStamp();
     OpenCLLogSeparator();
     OpenCLLogLine("OpenCLManager::init");

@@ -83,20 +83,64 @@ int scaledReach(int reach, const MP_Params *params)
     return std::max(1, static_cast<int>(static_cast<float>(reach) * params->unit_kernel_multiplier));
 }
 
+// Where the calling thread's calculation ran its latest kernel; outside a calculation
+// the run is nobody's to record, and the program's mode stays as start-up chose it.
+int recordRunMode(int mode)
+{
+    if (MP_CalcModes *own = MP_UI_GetThreadCalcModes())
+        own->calcMode = mode;
+    return mode;
+}
+
 } // namespace
 
-void OpenCLManager::selectMode(const char *kernelName, int width, int height, double bytes)
+void OpenCLManager::enterChain()
 {
-    MP_UI_SetCalcMode(MP_CALCMODE_CPU);
+    std::unique_lock<std::mutex> lock(m_chainMutex);
+    const std::thread::id self = std::this_thread::get_id();
+    m_chainFree.wait(lock, [&] { return m_chainOwner == std::thread::id() || m_chainOwner == self; });
+    m_chainOwner = self;
+    ++m_chainDepth;
+}
+
+void OpenCLManager::leaveChain()
+{
+    std::lock_guard<std::mutex> lock(m_chainMutex);
+    if (--m_chainDepth > 0 || holdsDeviceImage())
+        return;
+    m_chainOwner = std::thread::id();
+    m_chainFree.notify_all();
+}
+
+template <typename Run> int OpenCLManager::withoutDevice(Run run)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_chainMutex);
+        if (m_chainDepth != 1 || holdsDeviceImage() || m_chainOwner != std::this_thread::get_id())
+            return run();
+        m_chainOwner = std::thread::id();
+        m_chainDepth = 0;
+        m_chainFree.notify_all();
+    }
+    const int result = run();
+    enterChain();
+    return result;
+}
+
+int OpenCLManager::selectMode(const char *kernelName, int width, int height, double bytes)
+{
+    int mode = MP_CALCMODE_CPU;
     const bool cpuOnly = MP_IsCPUOnlyKernel(kernelName) != 0;
     if (static_cast<double>(width) * static_cast<double>(height) <= kLargestDevicePixelCount && !cpuOnly) {
         if (MP_UI_GetMaxMemAllocSize(MP_CALCMODE_OPENCL_CPU) > bytes)
-            MP_UI_SetCalcMode(MP_CALCMODE_OPENCL_CPU);
+            mode = MP_UI_UsableCalcMode(MP_CALCMODE_OPENCL_CPU);
         if (MP_UI_GetMaxMemAllocSize(MP_CALCMODE_OPENCL_GPU) > bytes)
-            MP_UI_SetCalcMode(MP_CALCMODE_OPENCL_GPU);
+            mode = MP_UI_UsableCalcMode(MP_CALCMODE_OPENCL_GPU);
     }
-    if (MP_UI_GetCalcForceMode() != MP_CALCMODE_NONE && !cpuOnly)
-        MP_UI_SetCalcMode(MP_UI_GetCalcForceMode());
+    const int forced = MP_UI_GetCalcForceMode();
+    if (forced != MP_CALCMODE_NONE && !cpuOnly && MP_UI_UsableCalcMode(forced) != MP_CALCMODE_NONE)
+        mode = MP_UI_UsableCalcMode(forced);
+    return recordRunMode(mode);
 }
 
 int OpenCLManager::runKernel(const char *kernelName, int width, int height, uint16_t *source, uint16_t *destination,
@@ -107,6 +151,7 @@ int OpenCLManager::runKernel(const char *kernelName, int width, int height, uint
         return 0;
     if (params == nullptr)
         return MP_ZEROPOINTER;
+    const ChainHold hold(*this);
     const double start = MP_GetTimeStamp();
     const std::string name = std::string(kernelName ? kernelName : "").substr(0, 255);
 
@@ -122,7 +167,7 @@ int OpenCLManager::runKernel(const char *kernelName, int width, int height, uint
     const int R = completeRecord(name.c_str(), width, height, params);
     const int reach = std::max(1, MP_GetKernelRadius(name.c_str(), params));
     const double bytesPerPixel = static_cast<double>(sourceBytesPerPixel) + destinationBytesPerPixel;
-    selectMode(name.c_str(), width, height, 2.0 * (reach + 250) * bytesPerPixel * width);
+    int mode = selectMode(name.c_str(), width, height, 2.0 * (reach + 250) * bytesPerPixel * width);
 
     const char *method = "komplett";
     int result = 0;
@@ -130,32 +175,34 @@ int OpenCLManager::runKernel(const char *kernelName, int width, int height, uint
         destinationBytesPerPixel <= 0) {
         // Nothing a device could be given; the dispatcher answers for missing buffers.
         settleKeptImage(true, width, height, sourceBytesPerPixel, nullptr);
+        mode = MP_CALCMODE_CPU;
         result = runOnProcessor(name.c_str(), width, height, source, destination, sourceBytesPerPixel,
                                 destinationBytesPerPixel, params, progressStep, progressOffset, progressScale);
     } else if (height < R + kBandRows || MP_IsWholeImageKernel(name.c_str()) != 0 ||
-               0.9 * MP_UI_GetMaxMemAllocSize(MP_UI_GetCalcMode()) >
+               0.9 * MP_UI_GetMaxMemAllocSize(mode) >
                    bytesPerPixel * static_cast<double>(width) * static_cast<double>(height)) {
         result = runKernelComplete(name.c_str(), width, height, source, destination, sourceBytesPerPixel,
                                    destinationBytesPerPixel, params, progressStep, progressOffset, progressScale,
-                                   upload, readBack);
+                                   upload, readBack, mode);
     } else {
         // Bands and the processor both work on the host image.
         settleKeptImage(upload, width, height, sourceBytesPerPixel, source);
         int banded = kErrorOpenCL;
-        const int mode = MP_UI_GetCalcMode();
         if (isDeviceMode(mode))
             banded = runBanded(name.c_str(), mode, R, width, height, source, destination, sourceBytesPerPixel,
                                destinationBytesPerPixel, params, progressStep, progressOffset, progressScale);
-        if (banded == 0)
+        if (banded == 0) {
             method = "zerlegt";
-        else
+        } else {
+            mode = MP_CALCMODE_CPU;
             result = runOnProcessor(name.c_str(), width, height, source, destination, sourceBytesPerPixel,
                                     destinationBytesPerPixel, params, progressStep, progressOffset, progressScale);
+        }
     }
 
     if (MP_UI_GetLogOutput()) {
-        std::printf("%11.4f ms %s/%s/%s(%d,%d),Err:%d\n", MP_GetElapsedMs(start), name.c_str(),
-                    modeText(MP_UI_GetCalcMode()), method, R, kBandRows, result);
+        std::printf("%11.4f ms %s/%s/%s(%d,%d),Err:%d\n", MP_GetElapsedMs(start), name.c_str(), modeText(mode),
+                    method, R, kBandRows, result);
         std::fflush(stdout);
     }
     return result;
@@ -187,13 +234,14 @@ int OpenCLManager::runKernelOnDevice(const char *kernelName, int mode, bool band
         return MP_ZEROPOINTER;
     if (!isDeviceMode(mode))
         return kErrorOpenCL;
+    const ChainHold hold(*this);
     const double start = MP_GetTimeStamp();
     const std::string name = std::string(kernelName).substr(0, 255);
     const int R = completeRecord(name.c_str(), width, height, params);
     // Bands work on the host image, and a sent image replaces what a chain kept.
     if (banded || upload)
         settleKeptImage(upload, width, height, sourceBytesPerPixel, source);
-    MP_UI_SetCalcMode(mode);
+    recordRunMode(mode);
     const int result =
         banded ? runBanded(name.c_str(), mode, R, width, height, source, destination, sourceBytesPerPixel,
                            destinationBytesPerPixel, params, -1, 0.0f, 0.0f)
@@ -212,15 +260,14 @@ int OpenCLManager::runKernelOnDevice(const char *kernelName, int mode, bool band
 int OpenCLManager::runKernelComplete(const char *kernelName, int width, int height, uint16_t *source,
                                      uint16_t *destination, int sourceBytesPerPixel, int destinationBytesPerPixel,
                                      MP_Params *params, int progressStep, float progressOffset, float progressScale,
-                                     bool upload, bool readBack)
+                                     bool upload, bool readBack, int &mode)
 {
     const std::string name = std::string(kernelName).substr(0, 255);
-    selectMode(name.c_str(), width, height,
-               (static_cast<double>(sourceBytesPerPixel) + destinationBytesPerPixel) * static_cast<double>(width) *
-                   static_cast<double>(height));
+    mode = selectMode(name.c_str(), width, height,
+                      (static_cast<double>(sourceBytesPerPixel) + destinationBytesPerPixel) *
+                          static_cast<double>(width) * static_cast<double>(height));
     params->unit_kernel_multiplier = MP_UI_GetUnitKernelMultiplier();
 
-    const int mode = MP_UI_GetCalcMode();
     int error = kErrorOpenCL;
     if (isDeviceMode(mode))
         error = runWholeImageOnDevice(name.c_str(), mode, width, height, source, destination, sourceBytesPerPixel,
@@ -229,6 +276,7 @@ int OpenCLManager::runKernelComplete(const char *kernelName, int width, int heig
     if (error == 0)
         return 0;
     settleKeptImage(upload, width, height, sourceBytesPerPixel, source);
+    mode = MP_CALCMODE_CPU;
     return runOnProcessor(name.c_str(), width, height, source, destination, sourceBytesPerPixel,
                           destinationBytesPerPixel, params, progressStep, progressOffset, progressScale);
 }
@@ -301,7 +349,7 @@ int OpenCLManager::runWholeImageOnDevice(const char *kernelName, int mode, int w
     }
     if (error == 0 && !setKernelArguments(kernel, width, height, input, output, parameters))
         error = kErrorOpenCL;
-    if (error == 0 && enqueueKernelPacks(kernel, 0, width, height, MP_GetKernelPackSize(kernelName, params),
+    if (error == 0 && enqueueKernelPacks(kernel, mode, 0, width, height, MP_GetKernelPackSize(kernelName, params),
                                          set->queue, progressStep, progressOffset, progressScale) != 0)
         error = kErrorOpenCL;
     if (error == 0 && !aborted() && readBack) {
@@ -386,7 +434,7 @@ int OpenCLManager::runBanded(const char *kernelName, int mode, int reach, int wi
         }
         if (error == 0 && !setKernelArguments(kernel, width, uploadedRows, input, output, parameters))
             error = kErrorOpenCL;
-        if (error == 0 && enqueueKernelPacks(kernel, bufferRow, width, rows, pixelBudget, set->queue, -1, 0.0f,
+        if (error == 0 && enqueueKernelPacks(kernel, mode, bufferRow, width, rows, pixelBudget, set->queue, -1, 0.0f,
                                              0.0f) != 0)
             error = kErrorOpenCL;
         if (error == 0 && !aborted()) {
@@ -451,7 +499,7 @@ bool OpenCLManager::drainQueue(cl_command_queue queue)
     return flushed && finished;
 }
 
-int OpenCLManager::enqueueKernelPacks(cl_kernel kernel, int firstRow, int width, int rows, int pixelBudget,
+int OpenCLManager::enqueueKernelPacks(cl_kernel kernel, int mode, int firstRow, int width, int rows, int pixelBudget,
                                       cl_command_queue queue, int progressStep, float progressOffset,
                                       float progressScale)
 {
@@ -464,7 +512,7 @@ int OpenCLManager::enqueueKernelPacks(cl_kernel kernel, int firstRow, int width,
     if (!checkErr(m_status = m_cl.clGetPlatformIDs(2, platforms, &count), "clGetPlatformIDs, num_entries"))
         return kErrorOpenCL;
     cl_device_id devices[2] = {};
-    m_status = m_cl.clGetDeviceIDs(platforms[0], deviceType(MP_UI_GetCalcMode()), 2, devices, &count);
+    m_status = m_cl.clGetDeviceIDs(platforms[0], deviceType(mode), 2, devices, &count);
     if (!checkErr(m_status, "clGetDeviceIDs, platforms") || count == 0)
         return kErrorOpenCL;
     cl_uint dimensions = 0;
@@ -541,12 +589,14 @@ int OpenCLManager::runOnProcessor(const char *kernelName, int width, int height,
                                   uint16_t *destination, int sourceBytesPerPixel, int destinationBytesPerPixel,
                                   MP_Params *params, int progressStep, float progressOffset, float progressScale)
 {
-    MP_UI_SetCalcMode(MP_CALCMODE_CPU);
+    recordRunMode(MP_CALCMODE_CPU);
     params->unit_kernel_multiplier = MP_UI_GetUnitKernelMultiplier();
     params->y_offset = 0;
     calcKernelLx(scaledReach(MP_GetKernelRadius(kernelName, params), params), params);
-    return MP_CalcPixelByName(kernelName, width, height, source, destination, sourceBytesPerPixel,
-                              destinationBytesPerPixel, params, progressStep, progressOffset, progressScale);
+    return withoutDevice([&] {
+        return MP_CalcPixelByName(kernelName, width, height, source, destination, sourceBytesPerPixel,
+                                  destinationBytesPerPixel, params, progressStep, progressOffset, progressScale);
+    });
 }
 
 void OpenCLManager::settleKeptImage(bool upload, int width, int height, int sourceBytesPerPixel, uint16_t *hostImage)

@@ -11,15 +11,24 @@
 // prepares only the graphics device; the processor-device paths are complete all the
 // same (the tests run them on a processor OpenCL driver).
 //
-// Not locked: one thread at a time may use the object, the one running the calculation.
+// One calculation's kernel chain at a time: a thread that runs a kernel on a device holds
+// the object until its chain ends (the last run reads the image back), so that the device
+// image kept between two kernels of a chain is only ever its own. Another thread's run
+// waits meanwhile; a run that ends on the processor lets go while the dispatcher works,
+// so processor runs of two calculations go side by side. The calculation mode a run
+// chooses is recorded for the calculation of the calling thread (MP_CalculationScope),
+// never for the program.
 
 #include "opencl/opencl_library.h"
 
 #include <QLibrary>
 #include <QString>
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 struct MP_Params;
@@ -109,9 +118,32 @@ public:
     OpenCLManager(const OpenCLManager &) = delete;
     OpenCLManager &operator=(const OpenCLManager &) = delete;
 
+    // Holds the device for the calling thread's chain for the lifetime of the object
+    // (re-entrant on that thread). Every public entry that touches the device takes one;
+    // a caller that runs several chained kernels in a row may take one around them.
+    class ChainHold
+    {
+    public:
+        explicit ChainHold(OpenCLManager &manager) : m_Manager(manager) { m_Manager.enterChain(); }
+        ~ChainHold() { m_Manager.leaveChain(); }
+        ChainHold(const ChainHold &) = delete;
+        ChainHold &operator=(const ChainHold &) = delete;
+
+    private:
+        OpenCLManager &m_Manager;
+    };
+
 private:
     OpenCLManager();
     ~OpenCLManager();
+
+    void enterChain();
+    // The hold ends with the outermost one, unless a device image is still kept for the
+    // chain, which then goes on holding the device until a run reads it back.
+    void leaveChain();
+    // Lets go of the device for a processor run of the outermost hold that keeps no
+    // device image, and takes it back afterwards.
+    template <typename Run> int withoutDevice(Run run);
 
     struct DeviceSet {
         cl_context context = nullptr;
@@ -124,10 +156,13 @@ private:
 
     int initialize(int mode, const QString *sourceOverride);
 
-    void selectMode(const char *kernelName, int width, int height, double bytes);
+    // The mode a run of the kernel takes (processor, or an OpenCL device the memory limits
+    // and the processor-only rule allow), recorded for the calling thread's calculation.
+    static int selectMode(const char *kernelName, int width, int height, double bytes);
     int runKernelComplete(const char *kernelName, int width, int height, uint16_t *source, uint16_t *destination,
                           int sourceBytesPerPixel, int destinationBytesPerPixel, MP_Params *params,
-                          int progressStep, float progressOffset, float progressScale, bool upload, bool readBack);
+                          int progressStep, float progressOffset, float progressScale, bool upload, bool readBack,
+                          int &mode);
     int runWholeImageOnDevice(const char *kernelName, int mode, int width, int height, uint16_t *source,
                               uint16_t *destination, int sourceBytesPerPixel, int destinationBytesPerPixel,
                               MP_Params *params, int progressStep, float progressOffset, float progressScale,
@@ -138,7 +173,7 @@ private:
     // Sets the five arguments every operator kernel takes: width, rows, input, output and
     // the parameter record. False (with the error printed) when any of them fails.
     bool setKernelArguments(cl_kernel kernel, int width, int rows, cl_mem input, cl_mem output, cl_mem parameters);
-    int enqueueKernelPacks(cl_kernel kernel, int firstRow, int width, int rows, int pixelBudget,
+    int enqueueKernelPacks(cl_kernel kernel, int mode, int firstRow, int width, int rows, int pixelBudget,
                            cl_command_queue queue, int progressStep, float progressOffset, float progressScale);
     int runOnProcessor(const char *kernelName, int width, int height, uint16_t *source, uint16_t *destination,
                        int sourceBytesPerPixel, int destinationBytesPerPixel, MP_Params *params, int progressStep,
@@ -172,6 +207,11 @@ private:
     OpenCLEntryPoints m_cl;
     cl_int (*m_releaseEvent)(cl_event) = nullptr;
     unsigned m_startCounter = 0;
+
+    std::mutex m_chainMutex;
+    std::condition_variable m_chainFree;
+    std::thread::id m_chainOwner; // default: no thread holds the device
+    int m_chainDepth = 0;
 };
 
 extern OpenCLManager *g_OpenCLManager;

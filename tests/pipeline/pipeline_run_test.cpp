@@ -169,6 +169,31 @@ TEST_F(PipelineRun, ARunKeepsItsModesAndLeavesTheSwitchesAsTheUserSetThem)
     MP_UI_SetMaskGradientMode(0);
 }
 
+// The user moves the dock's controls while a run lets events through: every stage of the
+// run works with the settings as they stood when it began, and the next run with the new
+// ones.
+TEST_F(PipelineRun, DockChangesDuringARunReachOnlyTheNextRun)
+{
+    set.Operators().append(basicTools(0.7f));
+    set.Process(4, 3, false);
+    const Names unchanged = recorder.names();
+    ASSERT_FALSE(unchanged.empty());
+
+    recorder.runs.clear();
+    recorder.onRun = [this](const KernelRun &) {
+        grainOn(2);
+        dock.toneType = 1;
+    };
+    set.Process(4, 3, false);
+    recorder.onRun = nullptr;
+    EXPECT_EQ(recorder.names(), unchanged);
+
+    recorder.runs.clear();
+    set.Process(4, 3, false);
+    EXPECT_EQ(recorder.named("MP_calcPixelAnalogGrain").size(), 2u);
+    EXPECT_EQ(recorder.named("MP_calcPixelSepia").size(), 1u);
+}
+
 TEST_F(PipelineRun, GrainOnlyInFullRunsInEqualShares)
 {
     grainOn(3);

@@ -52,6 +52,14 @@ struct RecordingPresets : IPresetsDockLink {
     std::vector<int> filmTypes;
     void stopPreviews() override { ++stops; }
     void restartPreviews(bool restartTimer) override { restarts += restartTimer ? 1 : 0; }
+    // Pauses held now; each pause also counts as a stop.
+    int pauses = 0;
+    void pausePreviews() override
+    {
+        ++stops;
+        ++pauses;
+    }
+    void resumePreviews() override { --pauses; }
     void setColorFilterParameters(float hue, float strength) override { filters.emplace_back(hue, strength); }
     void setFilmType(int filmType) override { filmTypes.push_back(filmType); }
     // The structure assistant's eleven values, as one text.

@@ -483,7 +483,7 @@ TEST_F(MainWindowCalculation, ARequestDuringARunWaitsForItsEnd)
     const std::vector<uint16_t> result = ResultPixels();
     Calculate([&] { m_Window->refreshClicked(); });
     EXPECT_EQ(ResultPixels(), result) << "the newest settings, run once on the image";
-    EXPECT_EQ(g_iPresetPreviewPause, 0);
+    EXPECT_FALSE(PresetPreviewsPaused(*m_Window));
 }
 
 TEST_F(MainWindowCalculation, NoResultOfThePictureSizeIsNotWritten)

@@ -20,6 +20,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -320,6 +321,56 @@ TEST_F(MainWindowPresetPreviews, APanoramaSwitchAndASaveDuringAPreviewKeepTheirE
     });
     ASSERT_NE(wrapped, plain);
     EXPECT_TRUE(SavedPixels(path) == wrapped);
+}
+
+// Every hold on the previews goes through one count: a calculation started behind an open
+// panorama viewer, or inside another calculation, ends its own pause only, and a restart
+// asked for meanwhile waits for the end of the last one.
+TEST_F(MainWindowPresetPreviews, PreviewsNeverRunBehindAViewerOrBesideANestedCalculation)
+{
+    OpenImage(96, 64);
+    m_Look.Operators().append(LocalContrast());
+    Run([&] { m_Window->updatePostProcessing(&m_Look, nullptr); });
+    Dock()->stopPreviews();
+    g_PreviewGateOpen = true;
+    PP_SetKernelRunner(&PreviewGatedRunner);
+    const auto idle = [this] {
+        return !Dock()->previewTimer().isActive() && Dock()->pendingPreviews() == 0 && g_PreviewWorkerRuns == 0;
+    };
+
+    // Inside a calculation: a nested one, and a restart asked for by it.
+    g_PreviewWorkerRuns = 0;
+    m_Window->PausePresetPreviews();
+    Run([&] {
+        m_Look.settingsChanged = true;
+        m_Window->updatePostProcessing(&m_Look, nullptr);
+    });
+    Dock()->restartPreviews(true);
+    QTest::qWait(100);
+    EXPECT_TRUE(idle()) << "previews ran beside the calculation";
+    m_Window->ResumePresetPreviews();
+    EXPECT_TRUE(PreviewTestWaitFor([] { return g_PreviewWorkerRuns > 0; }, 10000)) << "the restart was lost";
+
+    // Behind the panorama viewer, which the user makes calculate again.
+    bool idleBehindViewer = false;
+    bool viewerSeen = false;
+    QTimer::singleShot(0, [&] {
+        QWidget *viewer = QApplication::activeModalWidget();
+        viewerSeen = viewer != nullptr;
+        g_PreviewWorkerRuns = 0;
+        m_Look.settingsChanged = true;
+        m_Window->updatePostProcessing(&m_Look, nullptr);
+        QTest::qWait(100);
+        idleBehindViewer = idle();
+        if (viewer)
+            viewer->close();
+    });
+    Run([&] { m_Window->panoramaView(); });
+    EXPECT_TRUE(viewerSeen);
+    EXPECT_TRUE(idleBehindViewer) << "previews ran behind the viewer";
+    EXPECT_FALSE(Dock()->previewsPaused());
+    EXPECT_TRUE(PreviewTestWaitFor([] { return g_PreviewWorkerRuns > 0; }, 10000)) << "no restart after the viewer";
+    Dock()->stopPreviews();
 }
 
 } // namespace main_window_preset_previews_test

@@ -189,7 +189,7 @@ TEST_F(MainWindowPrint, ASquareResultStaysPortraitAndACancelPrintsNothing)
     PrintThroughDialog(QString());
     EXPECT_FALSE(QFile::exists(pdf));
     EXPECT_TRUE(CProgramState::Instance()->m_bPreviewMode);
-    EXPECT_EQ(g_iPresetPreviewPause, 0) << "the preset previews run again";
+    EXPECT_FALSE(PresetPreviewsPaused(*m_Window)) << "the preset previews run again";
 }
 
 } // namespace main_window_print_test

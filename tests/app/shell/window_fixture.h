@@ -4,6 +4,8 @@
 
 #include "shell/main_window.h"
 
+#include "postprocessing/presets_dock.h"
+
 #include "app/foundation/fake_main_window.h"
 
 #include "foundation/Helper/user_folder.h"
@@ -42,6 +44,13 @@ protected:
         QSettings options(m_sUserFolder + QStringLiteral("options.ini"), QSettings::IniFormat);
         for (auto it = values.cbegin(); it != values.cend(); ++it)
             options.setValue(it.key(), it.value());
+    }
+
+    // Whether anything holds the window's preset previews off now.
+    static bool PresetPreviewsPaused(const HDRMainWindow &window)
+    {
+        const auto *dock = window.findChild<HDRPresetsDockWidget *>(QStringLiteral("m_pPresetsDockWidget"));
+        return dock && dock->previewsPaused();
     }
 
     QString m_sUserFolder;

@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kernel_runner_test {
@@ -414,6 +415,59 @@ TEST_F(OpenCLRunnerTest, DeviceOnlyRunsNeverFallBack)
               -6);
 }
 
+// The mode a run takes belongs to the calculation that ran it: a calculation forced onto
+// the processor leaves the program's mode, and the next calculation's runs, as they were.
+TEST_F(OpenCLRunnerTest, RunModeIsTheCalculationsOwn)
+{
+    MP_UI_SetCalcMode(MP_CALCMODE_OPENCL_CPU);
+    ASSERT_EQ(MP_UI_GetCalcMode(), MP_CALCMODE_OPENCL_CPU);
+    Image image = patternImage(24, 16);
+    MP_Params params = freshParams();
+    {
+        MP_CalcModes forced = MP_UI_GetCalcModes();
+        forced.calcForceMode = MP_CALCMODE_CPU;
+        const MP_CalculationScope calculation(forced);
+        const std::string log = run("MP_calcPixelTestInvert", 24, 16, image.data(), image.data(), params);
+        EXPECT_TRUE(contains(log, "/CPU/komplett")) << log;
+        EXPECT_EQ(MP_UI_GetCalcMode(), MP_CALCMODE_CPU);
+    }
+    EXPECT_EQ(MP_UI_GetCalcMode(), MP_CALCMODE_OPENCL_CPU) << "the program's mode";
+    const MP_CalculationScope next(MP_UI_GetCalcModes());
+    const std::string log = run("MP_calcPixelTestInvert", 24, 16, image.data(), image.data(), params);
+    EXPECT_TRUE(contains(log, "/OCL_CPU/komplett")) << log;
+    EXPECT_EQ(MP_UI_GetCalcMode(), MP_CALCMODE_OPENCL_CPU);
+}
+
+// Two calculations chaining kernels on the device at once: each chain's device image is
+// its own from its first run to the read-back, so both end exactly as when run alone.
+TEST_F(OpenCLRunnerTest, ChainsOfTwoCalculationsNeverShareTheDeviceImage)
+{
+    MP_UI_SetLogOutput(0);
+    auto chains = [](int width, int height, bool *same) {
+        const Image source = patternImage(width, height);
+        for (int round = 0; round < 25 && *same; ++round) {
+            Image image = source;
+            MP_Params params = freshParams();
+            s_manager->runKernel("MP_calcPixelTestInvert", width, height, image.data(), image.data(), 6, 6, &params,
+                                 -1, 0.0f, 0.0f, true, false);
+            s_manager->runKernel("MP_calcPixelTestAddOne", width, height, image.data(), image.data(), 6, 6, &params,
+                                 -1, 0.0f, 0.0f, false, false);
+            s_manager->runKernel("MP_calcPixelTestInvert", width, height, image.data(), image.data(), 6, 6, &params,
+                                 -1, 0.0f, 0.0f, false, true);
+            for (size_t i = 0; i < image.size() && *same; ++i)
+                *same = image[i] == static_cast<uint16_t>(source[i] - 1);
+        }
+    };
+    bool firstSame = true;
+    bool secondSame = true;
+    std::thread other(chains, 40, 30, &secondSame);
+    chains(64, 48, &firstSame);
+    other.join();
+    EXPECT_TRUE(firstSame);
+    EXPECT_TRUE(secondSame);
+    EXPECT_FALSE(s_manager->holdsDeviceImage());
+}
+
 // ---- Without any OpenCL platform (the driver registry hidden from a child process)
 
 QString findCheckProgram()
@@ -446,9 +500,12 @@ TEST(OpenCLAbsentChild, EverythingRunsOnTheProcessor)
     Image direct = source;
     MP_Params params = freshParams();
     params.p[0][0] = 0.6f;
-    manager->runKernel("MP_calcPixelMandelbrot", 50, 40, viaRunner.data(), viaRunner.data(), 6, 6, &params, -1, 0.0f,
-                       0.0f, true, true);
-    EXPECT_EQ(MP_UI_GetCalcMode(), MP_CALCMODE_CPU);
+    {
+        const MP_CalculationScope calculation(MP_UI_GetCalcModes());
+        manager->runKernel("MP_calcPixelMandelbrot", 50, 40, viaRunner.data(), viaRunner.data(), 6, 6, &params, -1,
+                           0.0f, 0.0f, true, true);
+        EXPECT_EQ(MP_UI_GetCalcMode(), MP_CALCMODE_CPU);
+    }
     MP_CalcPixelByName("MP_calcPixelMandelbrot", 50, 40, direct.data(), direct.data(), 6, 6, &params, -1, 0.0f, 0.0f);
     EXPECT_EQ(viaRunner, direct);
     OpenCLManager::releaseInstance();

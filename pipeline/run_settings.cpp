@@ -1,0 +1,103 @@
+#include "run_settings.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+thread_local PP_DockSnapshot *t_runDockSnapshot = nullptr;
+
+} // namespace
+
+PP_DockSnapshot::PP_DockSnapshot(IPostProcessingDockAccess &dock) : m_Dock(dock)
+{
+    m_GreySpace = dock.getGreyColorSpace();
+    float *s = m_Spectrum;
+    dock.getColorSpectrumValues(&s[0], &s[1], &s[2], &s[3], &s[4], &s[5], &s[6], &s[7], &s[8], &s[9], &s[10], &s[11],
+                                &s[12]);
+    m_FilterHue = dock.getColorFilterHue();
+    m_FilterStrength = dock.getColorFilterStrength();
+    m_Intensity = dock.getPPIntensity();
+    m_FilmType = dock.getFilmType();
+    m_FilmTypeIntensity = dock.getFilmTypeIntensity();
+    m_FilmTypeGraining = dock.getFilmTypeGraining();
+    m_bHasFilmTypeValues = m_FilmType > 0 && dock.getFilmTypeValues(m_FilmType, m_FilmTypeValues);
+    m_HSLBlendValue = dock.getHSLBlendValue();
+    m_HSLBlendMethod = dock.getHSLBlendMethod();
+    m_bPainterOptimize = dock.isSelectivePainterOptimize();
+    for (EOptimizer optimizer :
+         {eOptimizerDeNoise, eOptimizerGamma, eOptimizerContrast, eOptimizerColor, eOptimizerSharpen})
+        m_Optimizers.insert(optimizer, {dock.isOptimizerOn(optimizer), dock.getOptimizerOffset(optimizer)});
+    m_OptimizerOpacity = dock.getOptimizerOpacity();
+    m_OptimizerType = dock.getOptimizerType();
+    m_OptimizerProtectCode = dock.getOptimizerProtectCode();
+    m_GrainPasses = dock.getGrainPasses();
+    m_GrainColorSpace = dock.getGrainColorSpace();
+    for (EGrain grain : {eGrainAnalog, eGrainFractal})
+        m_Grains.insert(grain, {dock.isGrainOn(grain), dock.getGrainProtectCode(grain), dock.getGrainISO(grain),
+                                dock.getGrainRandomValue(grain)});
+    m_AnalogForm = dock.getAnalogGrainForm();
+    m_AnalogMask = dock.getAnalogGrainMask();
+    m_AnalogSize = dock.getAnalogGrainSize();
+    m_FractalIterations = dock.getFractalGrainIterations();
+    m_bFocusPeaking = dock.isFocusPeakingOn();
+    m_FocusPeakingThreshold = dock.getFocusPeakingThreshold();
+    m_ColorTonesType = dock.getColorTonesType();
+    m_ColorTonesOpacity = dock.getColorTonesOpacity();
+    m_ColorTonesSaturation = dock.getColorTonesSaturation();
+    m_ColorTonesHue = dock.getColorTonesHue();
+    m_ColorTonesProtectCode = dock.getColorTonesProtectCode();
+    m_VirtualDetailProtectCode = dock.getVirtualDetailProtectCode();
+    m_VirtualDetailCategories = dock.getVirtualDetailCategories();
+    dock.getVirtualDetailValues(&m_VirtualDetailStrength, m_VirtualDetailColours);
+}
+
+void PP_DockSnapshot::getColorSpectrumValues(float *red, float *orange, float *yellow, float *yellowGreen,
+                                             float *green, float *greenCyan, float *cyan, float *cyanBlue, float *blue,
+                                             float *bluePurple, float *purple, float *magenta,
+                                             float *magentaRed) const
+{
+    float *const out[13] = {red,      orange, yellow,     yellowGreen, green,   greenCyan, cyan,
+                            cyanBlue, blue,   bluePurple, purple,      magenta, magentaRed};
+    for (int i = 0; i < 13; ++i)
+        *out[i] = m_Spectrum[i];
+}
+
+bool PP_DockSnapshot::getFilmTypeValues(int id, float values[25]) const
+{
+    if (id != m_FilmType || m_FilmType <= 0)
+        return m_Dock.getFilmTypeValues(id, values); // the table, which no slider changes
+    if (!m_bHasFilmTypeValues)
+        return false;
+    std::copy(std::begin(m_FilmTypeValues), std::end(m_FilmTypeValues), values);
+    return true;
+}
+
+void PP_DockSnapshot::getVirtualDetailValues(float *strength, float colours[7]) const
+{
+    *strength = m_VirtualDetailStrength;
+    std::copy(std::begin(m_VirtualDetailColours), std::end(m_VirtualDetailColours), colours);
+}
+
+PP_RunSettingsScope::PP_RunSettingsScope()
+{
+    if (t_runDockSnapshot != nullptr)
+        return;
+    if (IPostProcessingDockAccess *dock = PP_Host().dock()) {
+        m_pSnapshot = std::make_unique<PP_DockSnapshot>(*dock);
+        t_runDockSnapshot = m_pSnapshot.get();
+    }
+}
+
+PP_RunSettingsScope::~PP_RunSettingsScope()
+{
+    if (m_pSnapshot)
+        t_runDockSnapshot = nullptr;
+}
+
+IPostProcessingDockAccess *PP_Dock()
+{
+    if (t_runDockSnapshot != nullptr)
+        return t_runDockSnapshot;
+    return PP_Host().dock();
+}
