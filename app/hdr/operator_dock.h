@@ -123,8 +123,10 @@ public:
     // operator), the compression to its default.
     void ResetAllOperators();
     // The dock as it starts: every operator reset, and the operator and preset that a
-    // new dock settles on, so that new work starts from the same HDR settings as the
-    // first. Only the dock's own signals are held back.
+    // new dock settles on. Whatever the last work left, the fall-back then leaves the
+    // preset where a new dock's does (item 0 with the shipped catalogue), so the document
+    // reset's ResetPreset changes it and applies its preset in full: every new work
+    // starts from the same HDR settings. Only the dock's own signals are held back.
     void ResetParameters();
     void ResetOperatorParameters(int row);
     void SetImportApplication(const QString &application, const QString &pluginType);

@@ -6,12 +6,15 @@
 #include "../foundation/fake_main_window.h"
 #include "app/model/model_test_support.h"
 
+#include "addons/addon_table.h"
 #include "core/engine_buffers.h"
 #include "foundation/Helper/user_folder.h"
 #include "postprocessing/post_processing_dock.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSettings>
 
 #include <gtest/gtest.h>
 
@@ -21,22 +24,42 @@
 
 namespace post_processing_dock_addons_test {
 
-// A main window whose addon table holds one active addon with a catalogue.
+// A main window whose addons are the ones installed in the user folder, read as the
+// program reads them at start.
 class AddonWindow : public qm_test::FakeMainWindow
 {
 public:
-    bool active = true;
-    bool IsAddonActive(int index) const override { return active && index == 0; }
-    QString GetAddonOperatorXml(int index) const override
+    AddonWindow()
     {
-        return index == 0 ? QStringLiteral("textures.xml") : QString();
+        testing::internal::CaptureStdout();
+        addons.Load(GetUserDataPath());
+        testing::internal::GetCapturedStdout();
     }
+    QString GetUserDataPath() const override { return Helper::UserFolder(); }
+    bool IsAddonActive(int index) const override { return addons.IsActive(index); }
+    QString GetAddonOperatorXml(int index) const override { return addons.OperatorXml(index); }
+
+    CAddonTable addons;
 };
 
-// Writes the catalogue where the dock may look for it: beside the working folder and in
-// the user folder.
-void writeAddonCatalogue(int minimum, long long maximum)
+// Installs an addon whose catalogue gives one texture slider: its description, the
+// catalogue, and, for an accepted addon, the install record with the sizes as installed.
+void installAddon(int minimum, long long maximum, bool accepted)
 {
+    const QString folder = Helper::UserFolder() + QStringLiteral("Addons/");
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("xml")));
+    const QString description = folder + QStringLiteral("textures.praddon");
+    const QString catalogue = folder + QStringLiteral("xml/textures.xml");
+    const QString record = folder + QStringLiteral("textures.ini");
+    for (const QString &path : {description, record})
+        QFile::remove(path);
+    {
+        QSettings ini(description, QSettings::IniFormat);
+        ini.beginGroup(QStringLiteral("Addon"));
+        ini.setValue(QStringLiteral("name"), QStringLiteral("textures"));
+        ini.setValue(QStringLiteral("family"), 2);
+        ini.setValue(QStringLiteral("ppxml"), QStringLiteral("textures.xml"));
+    }
     const QString slider = QStringLiteral("<slider visible=\"1\" version=\"0\" name=\"Typ\" min=\"%1\" max=\"%2\" "
                                           "default=\"0.00\" hastexture=\"1\"/>")
                                .arg(minimum)
@@ -45,11 +68,20 @@ void writeAddonCatalogue(int minimum, long long maximum)
                                            "kernel=\"MP_calcAddonTexture\" type=\"color\">") +
                             slider + QStringLiteral("</operator></operators>"))
                                .toUtf8();
-    for (const QString &base : {QDir::currentPath() + QLatin1Char('/'), Helper::UserFolder()}) {
-        ASSERT_TRUE(QDir().mkpath(base + QStringLiteral("Addons/xml")));
-        QFile file(base + QStringLiteral("Addons/xml/textures.xml"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(xml);
+    QFile file(catalogue);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(xml);
+    file.close();
+    if (!accepted)
+        return;
+    QSettings ini(record, QSettings::IniFormat);
+    ini.setValue(QStringLiteral("Amount"), 2);
+    int k = 0;
+    for (const QString &path : {description, catalogue}) {
+        ini.setValue(QStringLiteral("name%1").arg(k), path);
+        ini.setValue(QStringLiteral("size%1").arg(k), QFileInfo(path).size());
+        ini.setValue(QStringLiteral("checksize%1").arg(k), true);
+        ++k;
     }
 }
 
@@ -72,7 +104,7 @@ TEST(PostProcessingDockAddons, TextureSliderRangesEndAtTheLastSlot)
         for (int slot = 0; slot < MP_TEXTURE_SLOTS; ++slot)
             MP_UI_SetTextureNeeded(slot, 0);
         AddonWindow window;
-        window.active = addonActive;
+        EXPECT_EQ(window.IsAddonActive(0), addonActive);
         testing::internal::CaptureStdout();
         auto dock = std::make_unique<HDRPostProcessingDockWidget>(QStringLiteral("Expert"), &window);
         testing::internal::GetCapturedStdout();
@@ -82,11 +114,11 @@ TEST(PostProcessingDockAddons, TextureSliderRangesEndAtTheLastSlot)
             needed.push_back(MP_UI_GetTextureNeeded(slot));
         return needed;
     };
-    writeAddonCatalogue(0, 0);
+    installAddon(0, 0, false);
     const std::vector<int> builtIn = neededSlots(false);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        writeAddonCatalogue(c.minimum, c.maximum);
+        installAddon(c.minimum, c.maximum, true);
         const std::vector<int> needed = neededSlots(true);
         for (int slot = 0; slot < MP_TEXTURE_SLOTS; ++slot) {
             const bool addon = c.firstNeeded >= 0 && slot >= c.firstNeeded && slot <= c.lastNeeded;

@@ -58,8 +58,9 @@ protected:
     QList<QWidget *> OpenToolWindows() const
     {
         QList<QWidget *> windows;
-        for (const char *name : {"panorama_window", "sequence_player_window", "super_resolution_compare_window",
-                                 "geometry_painter", "HDRalgorithmbrowser", "preset_combine_window", "about_window"}) {
+        for (const char *name :
+             {"panorama_window", "sequence_player_window", "super_resolution_compare_window", "geometry_painter_window",
+              "HDRalgorithmbrowser", "preset_combine_window", "about_window"}) {
             auto *window = m_Window->findChild<QWidget *>(QLatin1String(name));
             EXPECT_NE(window, nullptr) << name;
             if (window)

@@ -235,22 +235,40 @@ TEST_F(MainWindowLayout, NewWorkStartsWithoutTheLastWorksHDRSettingsAndMetadata)
     OpenShown();
     auto *operators = Child<HDROperatorDockWidget>("m_pHDROperatorDock");
     auto *exif = Child<HDRExifDockwidget>("m_pExifDock");
-    const QString defaultKernel = operators->GetCurrentKernel();
     const float defaultCompression = operators->GetCompression();
+    // New work starts from the preset that emptying the document applies, not from the
+    // operator the dock shows at the program's start: untouched work shows where that is.
+    ASSERT_TRUE(OpenPicture("untouched.png"));
+    CloseDocument();
+    const QString newWorkKernel = operators->GetCurrentKernel();
+    float newWorkParameters[HDROperatorDockWidget::kMaxParameters][HDROperatorDockWidget::kParameterColumns];
+    operators->GetParameters(newWorkParameters);
+
     ASSERT_TRUE(OpenPicture("first.png"));
     qm_test::Quietly([&] {
         auto *list = operators->findChild<QListWidget *>();
         ASSERT_NE(list, nullptr);
-        list->setCurrentRow(list->currentRow() == 0 ? 1 : 0);
+        // A parameter of the operator new work starts with, then another operator.
+        const int row = list->currentRow();
+        HDRSlider *parameter = nullptr;
+        for (int slot = 0; !parameter && slot < HDROperatorDockWidget::kMaxParameters; ++slot)
+            parameter = operators->findChild<HDRSlider *>(QStringLiteral("Operator%1Parameter%2").arg(row).arg(slot));
+        ASSERT_NE(parameter, nullptr);
+        parameter->SetRelativeValue(parameter->GetRelativeValue() < 0.5f ? 1.0f : 0.0f);
+        list->setCurrentRow(row == 0 ? 1 : 0);
         operators->findChild<HDRSlider *>(QStringLiteral("m_pSigmoidSlider"))->SpinBox()->setValue(50);
     });
-    ASSERT_NE(operators->GetCurrentKernel(), defaultKernel);
+    ASSERT_NE(operators->GetCurrentKernel(), newWorkKernel);
     ASSERT_NE(operators->GetCompression(), defaultCompression);
     ASSERT_TRUE(exif->windowTitle().contains(QLatin1String("first.png")));
 
     CloseDocument();
-    EXPECT_EQ(operators->GetCurrentKernel(), defaultKernel);
+    EXPECT_EQ(operators->GetCurrentKernel(), newWorkKernel);
     EXPECT_EQ(operators->GetCompression(), defaultCompression);
+    float parameters[HDROperatorDockWidget::kMaxParameters][HDROperatorDockWidget::kParameterColumns];
+    operators->GetParameters(parameters);
+    for (int slot = 0; slot < HDROperatorDockWidget::kMaxParameters; ++slot)
+        EXPECT_EQ(parameters[slot][0], newWorkParameters[slot][0]) << "slot " << slot;
     EXPECT_FALSE(exif->windowTitle().contains(QLatin1String("first.png")));
     for (const char *name : {"m_pHDROperatorDock", "m_pExposureSeriesDock", "timeline_window"})
         EXPECT_TRUE(Child(name)->isHidden()) << name;

@@ -294,6 +294,8 @@ TEST_F(MainWindowLoading, AHeaderThatClaimsMoreThanItsFileHoldsIsRefusedBeforeAn
     ASSERT_TRUE(loaded);
     CExposureSeries *sound = m_Window->GetExposureSeries();
     const int entries = ImageHistoryEntries();
+    // The save question, which comes before the file is read, is another test's.
+    dynamic_cast<COptionsModel *>(g_OptionSwitches)->Values().autoSafeBox = false;
 
     // Formats that the library reads only with their pixels, found by their content
     // whatever the name says: each header claims a picture that the file cannot hold.
