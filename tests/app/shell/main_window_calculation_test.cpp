@@ -11,9 +11,12 @@
 
 #include "model/exposure_series.h"
 
+#include "core/color_math.h"
 #include "core/engine_buffers.h"
 #include "core/engine_state.h"
+#include "core/params.h"
 #include "foundation/program_state.h"
+#include "operators/detail/sharpen.h"
 #include "pipeline/pipeline_hooks.h"
 #include "pipeline/post_processing.h"
 
@@ -26,6 +29,7 @@
 #include <QMenuBar>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace main_window_calculation_test {
@@ -44,6 +48,24 @@ std::vector<uint16_t> ResultPixels()
 {
     const QSize size = CPostProcessing::GetResultSize();
     return Pixels(CPostProcessing::GetResultBuffer(), size.width(), size.height());
+}
+
+// The series image of a preview pass: the reference exposure slightly sharpened (strength
+// 0.4, masking weight 1 everywhere, normal layer at full opacity); a full-size pass only copies.
+std::vector<uint16_t> PreviewSharpened(std::vector<uint16_t> image, int width, int height)
+{
+    auto params = std::make_unique<MP_Params>();
+    std::memset(params.get(), 0, sizeof(MP_Params));
+    params->loopstep = MP_UI_GetLoopstep();
+    MP_UI_GetLuminanceWeights(&params->lumr, &params->lumg, &params->lumb);
+    params->p[0][0] = 0.4f;
+    for (int point = 0; point < 6; ++point) {
+        params->p[1][point * 2] = 0.2f * float(point);
+        params->p[1][point * 2 + 1] = 1.0f;
+    }
+    params->p[2][1] = 100.0f;
+    EXPECT_EQ(MP_calcPixelSharpen(width, height, image.data(), image.data(), 6, 6, params.get()), 0);
+    return image;
 }
 
 // The 16-bit pixels of a written file, rows from the top.
@@ -216,9 +238,12 @@ TEST_F(MainWindowCalculation, AShownSeriesEnablesTheResultCommandsThatHaveTarget
     OpenWithSeries(96, 64, 96, 64);
     int width = 0, height = 0;
     const uint16_t *series = m_Window->GetSeriesImage(&width, &height);
-    EXPECT_EQ(Pixels(series, width, height), m_Source) << "the master is the series image";
+    EXPECT_EQ(Pixels(series, width, height), PreviewSharpened(m_Source, 96, 64))
+        << "the series image is the master's, sharpened in the preview pass";
     EXPECT_EQ(QSize(width, height), QSize(96, 64));
-    EXPECT_EQ(m_Window->GetMasterImage(&width, &height), m_Window->GetExposureSeries()->m_pMaster->m_pImagePrev);
+    const uint16_t *master = m_Window->GetMasterImage(&width, &height);
+    EXPECT_EQ(master, m_Window->GetExposureSeries()->m_pMaster->m_pImagePrev);
+    EXPECT_EQ(Pixels(master, width, height), m_Source) << "the sharpening leaves the master alone";
     EXPECT_TRUE(SaveAction()->isEnabled());
     EXPECT_TRUE(m_Window->windowTitle().endsWith(QStringLiteral(" - /photos/IMG_0101.tif")));
     for (QAction *action : m_Window->findChildren<QAction *>()) {
@@ -437,9 +462,15 @@ TEST_F(MainWindowCalculation, ChangesRecalculateInRealTimeOrOnRequest)
         m_Look.changeOutsidePreset = true;
     };
 
+    // The look runs on the series image, which the preview pass has sharpened.
+    int width = 0, height = 0;
+    const uint16_t *seriesImage = m_Window->GetSeriesImage(&width, &height);
+    const std::vector<uint16_t> series = Pixels(seriesImage, width, height);
+    ASSERT_EQ(QSize(width, height), QSize(96, 64));
+
     setBrightness(0.3f);
     Calculate([&] { m_Window->updateCurrentPostProcessing(); });
-    EXPECT_EQ(ResultPixels(), Expected(m_Look, m_Source, 96, 64));
+    EXPECT_EQ(ResultPixels(), Expected(m_Look, series, 96, 64));
     EXPECT_FALSE(m_Look.settingsChanged);
     EXPECT_FALSE(m_Look.changeOutsidePreset);
 
@@ -450,7 +481,7 @@ TEST_F(MainWindowCalculation, ChangesRecalculateInRealTimeOrOnRequest)
     Calculate([&] { m_Window->updateCurrentPostProcessing(); });
     EXPECT_EQ(ResultPixels(), before);
     Calculate([&] { m_Window->refreshClicked(); });
-    EXPECT_EQ(ResultPixels(), Expected(m_Look, m_Source, 96, 64));
+    EXPECT_EQ(ResultPixels(), Expected(m_Look, series, 96, 64));
     EXPECT_FALSE(CProgramState::Instance()->m_bRealTime);
     EXPECT_FALSE(m_Look.recalcRequested);
     Calculate([&] { m_Window->realTimeModeToggled(true); });
