@@ -17,6 +17,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 
 namespace
@@ -137,6 +138,11 @@ void HDRSlider::Init(const QString &name, const QString &lowCaption, const QStri
 {
     m_iDivisor = std::max(1, divisor);
     const int d = m_iDivisor;
+    // A range from an addon's catalogue may be as wide as int itself: it is held to what
+    // the slider's arithmetic (values and their span, times the divisor) can represent.
+    const int reach = std::numeric_limits<int>::max() / d / 2;
+    minimum = std::clamp(minimum, -reach, reach);
+    maximum = std::clamp(maximum, -reach, reach);
     m_iBaseMinimum = minimum * d;
     m_iBaseMaximum = maximum * d;
     m_sName = name;

@@ -19,6 +19,7 @@
 #include "foundation/program_state.h"
 #include "model/exposure_series.h"
 
+#include <QDockWidget>
 #include <QApplication>
 #include <QIcon>
 
@@ -99,6 +100,10 @@ HDRMainWindow::HDRMainWindow(bool /*openCLFailed*/, const QString &arguments, co
 
 HDRMainWindow::~HDRMainWindow()
 {
+    // The docks outlive this body (QWidget's destructor deletes them) and report their
+    // hiding on the way: no slot of this window may run once its own part is gone.
+    for (QDockWidget *dock : findChildren<QDockWidget *>())
+        disconnect(dock, nullptr, this, nullptr);
     // The document is the window's own; what showed or calculated it goes with it.
     m_pShownExposure = nullptr;
     m_pCurrentPostProcessing = nullptr;
