@@ -1,8 +1,8 @@
 #pragma once
 // Acting on a modal window from inside its event loop. Keep the returned object alive
 // around the modal call: it polls until a modal widget is active and runs the action
-// once; if a modal window is still open two seconds later it rejects it, so a test can
-// fail but never hang. Destroying it stops everything, so nothing leaks into the next
+// once; if that window is still open two seconds after the action it rejects it, so a
+// test can fail but never hang. Destroying it stops everything, so nothing leaks into the next
 // test.
 
 #include <QAbstractButton>
@@ -36,10 +36,14 @@ private:
         if (!m_bDone && modal && modal->isVisible()) {
             m_bDone = true;
             m_Target = modal;
+            m_Clock.restart();
             m_Action(modal);
             return;
         }
-        if (m_Clock.elapsed() > 2000) {
+        // The two seconds count from the action: on a loaded machine the window may take
+        // longer than that to come, and one that came after the polling ended was left
+        // open for good. Without any modal window the polling ends after a minute.
+        if (m_Clock.elapsed() > (m_bDone ? 2000 : 60000)) {
             // Only the window this action was meant for, or one nobody acted on.
             QWidget *stuck = m_bDone ? m_Target.data() : modal;
             if (auto *dialog = qobject_cast<QDialog *>(stuck); dialog && dialog->isVisible())
