@@ -12,10 +12,13 @@
 #include "hdr/windowed_weight_maps.h"
 #include "masks/selection_masks.h"
 #include "operators/detail/bilateral_variance.h"
+#include "operators/detail/colour_clouds.h"
+#include "operators/detail/colour_contrast.h"
 #include "operators/detail/combined_pre_pass.h"
 #include "operators/detail/denoise_average.h"
 #include "operators/detail/denoise_min_max.h"
 #include "operators/detail/edge_enhancers.h"
+#include "operators/detail/local_contour.h"
 #include "operators/detail/local_contrast.h"
 #include "operators/detail/noise_reduction.h"
 #include "operators/detail/sharpen.h"
@@ -224,6 +227,9 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelDeNoiseVariance", MP_calcPixelDeNoiseVariance},
     {"MP_calcPixelImageSmooth", MP_calcPixelImageSmooth},
     {"MP_calcPixelLocalContrast", MP_calcPixelLocalContrast},
+    {"MP_calcPixelLocalContour", MP_calcPixelLocalContour},
+    {"MP_calcPixelColorContrast", MP_calcPixelColorContrast},
+    {"MP_calcPixelColorClouds", MP_calcPixelColorClouds},
     {"MP_calcPixelSoftDetail", MP_calcPixelSoftDetail},
     {"MP_calcPixelAddGrain", MP_calcPixelAddGrain},
     {"MP_calcPixelSharpen", MP_calcPixelSharpen},

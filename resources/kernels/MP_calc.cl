@@ -861,3 +861,149 @@ __kernel void MP_calcPixelColorSpaceConversion(const uint sizex, const uint size
     MP_storePixel(dest, sizex, x, y, o);
 }
 #endif
+
+// ---- Colour-cloud noise reduction: the edge-preserving mean colour where the
+// neighbourhood's luminance is flat, the pixel's own where it has detail, rescaled to the
+// pixel's luminance. The processor's two paths, item for item: in 16-bit units without a
+// final mix, in 0..1 units with it. Its table look-ups become the functions themselves
+// here. In bands the host uploads the reach's rows above and below, and y_offset places
+// the band in the image.
+
+#ifndef CL_DISABLE_PixelColorClouds
+// The 16-bit luminance with 14-bit weights, as the processor's luminance plane holds it.
+inline int MP_cloudsLuminance16(__global const ushort *image, size_t pixel, int wr, int wg, int wb)
+{
+    __global const ushort *px = image + 3 * pixel;
+    const long sum = ((long)px[0] * wr + (long)px[1] * wg + (long)px[2] * wb) >> 14;
+    return (int)(sum < 65535 ? sum : 65535);
+}
+
+// The first offset from -reach, in steps of `step`, that lands at or beyond coordinate 0
+// seen from `pos`.
+inline int MP_cloudsFirstInside(int pos, int reach, int step)
+{
+    if (pos - reach >= 0)
+        return -reach;
+    return -reach + (reach - pos + step - 1) / step * step;
+}
+
+__kernel void MP_calcPixelColorClouds(const uint sizex, const uint sizey, __global ushort *source,
+                                      __global ushort *dest, STRUCTTYPE Params *params)
+{
+    const int x = (int)get_global_id(0);
+    const int y = (int)get_global_id(1);
+    if (x >= (int)sizex || y >= (int)sizey)
+        return;
+    const int width = params->width;
+    const int height = params->height;
+    const int imageY = y + params->y_offset;
+    const float wanted = params->p[0][0] * 500.0f * params->previewscalingfactor * params->unit_kernel_multiplier;
+    const int f0 = wanted > 0.0f ? (int)fmin(wanted, (float)MP_MAX_KERNEL_HEIGHT) : 0;
+    const int step = max(1, MP_calcLoopstep(params->loopstep, f0, params));
+    const int reach = max(1, f0 - f0 % step);
+    const float distanceScale = 65535.0f / (2.0f * (float)reach * (float)reach);
+    const float strengthValue = params->p[1][0];
+    const float strength = strengthValue > 0.0f ? fmin(strengthValue, 1.0f) : 0.0f;
+    const float exponent = 1.95f * strength + 0.05f;
+    const float lumr = params->lumr, lumg = params->lumg, lumb = params->lumb;
+    const int wr = (int)(lumr * 16384.0f);
+    const int wg = (int)(lumg * 16384.0f);
+    const int wb = (int)(lumb * 16384.0f);
+
+    const float modeValue = params->p[3][0];
+    const int mode = (modeValue > -1.0e6f && modeValue < 1.0e6f) ? (int)modeValue : 0;
+    const int mixed = mode > 0 || params->p[3][1] * 0.01f < 1.0f || params->geometry_needed != 0;
+
+    const size_t own = (size_t)y * sizex + (size_t)x;
+    __global const ushort *px = source + 3 * own;
+    const float3 original = MP_loadPixel(source, sizex, x, y);
+    int centre;
+    float l0 = 0.0f;
+    if (mixed) {
+        l0 = lumr * original.x + lumg * original.y + lumb * original.z;
+        centre = clamp((int)(l0 * 65535.0f), 0, 65535);
+    } else {
+        centre = MP_cloudsLuminance16(source, own, wr, wg, wb);
+    }
+#ifdef FEATURE_FILTERLIST_GEOMETRY
+    // Outside every geometry set the pixel keeps its colour without the walk.
+    if (params->geometry_needed != 0 && MP_calcGeometryMethodOpacity(x, imageY, params, 4) <= 0.0f) {
+        MP_storePixel(dest, sizex, x, y, original);
+        return;
+    }
+#endif
+
+    const int panorama = params->panoramamode != 0;
+    float sumW = 0.0f, sumA = 0.0f, sumR = 0.0f, sumG = 0.0f, sumB = 0.0f;
+    const int firstRow = panorama ? (imageY - reach < 0 ? -imageY : -reach) : MP_cloudsFirstInside(imageY, reach, step);
+    const int lastRow = imageY + reach >= height - 1 ? height - 1 - imageY : reach;
+    for (int ky = firstRow; ky <= lastRow; ky += step) {
+        const int row = y + ky;
+        // Never past the rows the band holds (its overlap is the runner's reach).
+        if (row < 0 || row >= (int)sizey)
+            continue;
+        const int r = clamp((int)params->lx[MP_MAX_KERNEL_HEIGHT + ky], 0, MP_MAX_KERNEL_HEIGHT + 1);
+        const int first = panorama ? -r : MP_cloudsFirstInside(x, r, step);
+        const int last = panorama ? r : (x + r >= width - 1 ? width - 1 - x : r);
+        const size_t rowStart = (size_t)row * sizex;
+        for (int kx = first; kx <= last; kx += step) {
+            const int column = panorama ? ((x + kx) % width + width) % width : x + kx;
+            const size_t at = rowStart + (size_t)column;
+            __global const ushort *q = source + 3 * at;
+            const int index = (int)fmin((float)(kx * kx + ky * ky) * distanceScale, 65535.0f);
+            // The processor's table holds this exp in double precision rounded to float.
+            const float spatial = exp(-(float)index / 65535.0f);
+            const int a = abs(centre - MP_cloudsLuminance16(source, at, wr, wg, wb));
+            const float w = spatial * (1.0f / ((float)a * (1.0f / 65535.0f) + 0.01f));
+            sumW += w;
+            sumA += (float)a * w;
+            sumR += (float)q[0] * w;
+            sumG += (float)q[1] * w;
+            sumB += (float)q[2] * w;
+        }
+    }
+
+    // A walk that visits nothing (a loop step past the reach at the top left) keeps the
+    // pixel's colour as its result.
+    const int walked = sumW > 0.0f;
+    if (mixed && !walked) {
+        MP_storePixel(dest, sizex, x, y, MP_finalMix(params, 3, 4, x, y, original, original));
+        return;
+    }
+    if (!walked) {
+        const size_t i = own * 3;
+        dest[i] = px[0];
+        dest[i + 1] = px[1];
+        dest[i + 2] = px[2];
+        return;
+    }
+    if (mixed) {
+        const float d = (1.0f / sumW) * (1.0f / 65535.0f);
+        const int detailIndex = (int)fmin(sumA * d * 32.0f * 65535.0f, 65535.0f);
+        const float q = pow((float)detailIndex * (1.0f / 65535.0f), exponent);
+        const float t = q * q;
+        const float3 mean = (float3)(t * original.x + sumR * d * (1.0f - t), t * original.y + sumG * d * (1.0f - t),
+                                     t * original.z + sumB * d * (1.0f - t));
+        const float ratio = l0 / (lumr * mean.x + lumg * mean.y + lumb * mean.z + 0.001f);
+        const float m = MP_evalSpline(params, (float)centre * MP_K);
+        const float3 changed = fmin(mean * ratio, 1.0f);
+        const float3 processed = (1.0f - m) * original + m * changed;
+        MP_storePixel(dest, sizex, x, y, MP_finalMix(params, 3, 4, x, y, original, processed));
+        return;
+    }
+    const float inverse = 1.0f / sumW;
+    const int detailIndex = (int)fmin(sumA * inverse * 32.0f, 65535.0f);
+    const float q = pow((float)detailIndex * (1.0f / 65535.0f), exponent);
+    const float t = q * q;
+    const float c0[3] = {(float)px[0], (float)px[1], (float)px[2]};
+    const float mean[3] = {c0[0] * t + sumR * inverse * (1.0f - t), c0[1] * t + sumG * inverse * (1.0f - t),
+                           c0[2] * t + sumB * inverse * (1.0f - t)};
+    const float m = MP_evalSpline(params, (float)centre * MP_K);
+    const float r = (float)centre / (lumr * mean[0] + lumg * mean[1] + lumb * mean[2] + 0.001f) * m;
+    const size_t i = own * 3;
+    for (int c = 0; c < 3; ++c) {
+        const float v = (1.0f - m) * c0[c] + r * mean[c];
+        dest[i + c] = (ushort)(v > 0.0f ? (v < 65535.0f ? (int)v : 65535) : 0);
+    }
+}
+#endif

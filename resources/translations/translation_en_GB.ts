@@ -7450,6 +7450,18 @@ The full report is in %9</translation>
         <source>tooltip CO DeNoiseFlatten Maskierung</source>
         <translation>How much of the area flattening each brightness receives</translation>
     </message>
+    <message>
+        <source>Local Contour</source>
+        <translation>Local contour</translation>
+    </message>
+    <message>
+        <source>Color Contrast</source>
+        <translation>Colour contrast</translation>
+    </message>
+    <message>
+        <source>Entrauschen Farbwolken</source>
+        <translation>Noise reduction (colour clouds)</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>
