@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 namespace bilateral_walk_test
 {
@@ -139,6 +140,28 @@ TEST_F(BilateralWalk, ExtremeReachesOnTinyPictures)
                             expectNear(pixelAt(result, 0), {double(source[0]), double(source[1]), double(source[2])},
                                        1.0, op.name);
                     }
+}
+
+// A preset may hold values past the sliders: a strength counts as its nearest end (not a
+// number as 0), a radius past the slider as the largest reach.
+TEST_F(BilateralWalk, PresetValuesPastTheSlidersCountAsTheirLimits)
+{
+    constexpr int width = 12, height = 10;
+    const Image source = gentleImage(width, height);
+    const struct {
+        float value, limit;
+    } strengths[] = {{5.0f, 1.0f}, {-3.0f, 0.0f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f}};
+    for (const Operator &op : kOperators) {
+        for (const auto &s : strengths)
+            EXPECT_EQ(runInPlace(op.entry, *bilateralParams(2, s.value), source, width, height),
+                      runInPlace(op.entry, *bilateralParams(2, s.limit), source, width, height))
+                << op.name << " strength " << s.value;
+        auto far = bilateralParams(500, op.strength);
+        far->p[kRadiusRow][0] = 40.0f;
+        EXPECT_EQ(runInPlace(op.entry, *far, source, width, height),
+                  runInPlace(op.entry, *bilateralParams(500, op.strength), source, width, height))
+            << op.name;
+    }
 }
 
 // An aborted run says so; the operators that build their result aside leave the
