@@ -58,8 +58,14 @@ struct GradientSharpenBand {
     std::vector<int32_t> columnsAbove, columnsBelow, windowsAbove, windowsBelow, noise;
     std::vector<int32_t> windowRow;
     std::vector<uint32_t> rowPrefix;
-    std::vector<int64_t> columnPrefix;
+    // Running sums of the window's column sums, modulo 2^32: a difference of two of them
+    // is the sum between, exactly, as long as that fits 32 bits (it stays below 2^31).
+    std::vector<uint32_t> columnPrefix;
     std::vector<float> opacity;
+    std::vector<float> noiseColumns; // columns of each pixel's 5 x 5 neighbourhood
+    std::vector<float> mean[3], out[3], source[3];
+    std::vector<float> lineR, lineQ;
+    std::vector<int32_t> steps;
 };
 
 // The sum over the pixel's window columns of row `y` of the smoothed plane, for every x.
@@ -136,6 +142,15 @@ void gradientSharpenRows(const GradientSharpenRun &run, int firstRow, int endRow
         band.rowPrefix.assign(w + 1, 0);
         band.columnPrefix.assign(w + 1, 0);
         band.opacity.assign(w, 1.0f);
+        band.noiseColumns.resize(w);
+        band.lineR.resize(w);
+        band.lineQ.resize(w);
+        band.steps.resize(w);
+        for (int c = 0; c < 3; ++c) {
+            band.mean[c].resize(w);
+            band.out[c].resize(w);
+            band.source[c].resize(w);
+        }
     } catch (const std::bad_alloc &) {
         run.failed->store(true);
         return;
@@ -145,6 +160,8 @@ void gradientSharpenRows(const GradientSharpenRun &run, int firstRow, int endRow
     for (int yy = firstRow + 1; yy <= std::min(height - 1, firstRow + h); ++yy)
         gradientSharpenAddRow(run, band, yy, 1, false);
 
+    for (int x = 0; x < width; ++x)
+        band.noiseColumns[size_t(x)] = float(std::min(width - 1, x + 2) - std::max(0, x - 2) + 1);
     const bool geometry = run.params->geometry_needed != 0;
     const float lumr = run.lumr, lumg = run.lumg, lumb = run.lumb;
     for (int y = firstRow; y < endRow; ++y) {
@@ -152,102 +169,143 @@ void gradientSharpenRows(const GradientSharpenRun &run, int firstRow, int endRow
         const uint16_t *smoothRow = run.smooth + rowStart;
         const int above = std::min(h, y), below = std::min(h, height - 1 - y);
         const int rows = above + below + 1;
-        int64_t *prefix = band.columnPrefix.data();
+        uint32_t *prefix = band.columnPrefix.data();
         prefix[0] = 0;
         for (int x = 0; x < width; ++x)
-            prefix[x + 1] = prefix[x] + band.columnsAbove[size_t(x)] + smoothRow[x] + band.columnsBelow[size_t(x)];
+            prefix[x + 1] =
+                prefix[x] + uint32_t(band.columnsAbove[size_t(x)] + smoothRow[x] + band.columnsBelow[size_t(x)]);
         gradientSharpenNoiseRow(run, y, band.noise.data());
         const int noiseRows = std::min(height - 1, y + 2) - std::max(0, y - 2) + 1;
         if (geometry)
             MP_calcGeometryRowOpacity(y, 0, width, run.params, band.opacity.data());
 
+        // The slopes and the half-vectors of the two lines. Every row's slope sum is an
+        // integer and their total stays within the range where single-precision addition is
+        // exact, so integer sums give what adding the rows in floats gives.
+        float *lineR = band.lineR.data(), *lineQ = band.lineQ.data();
+        int32_t *steps = band.steps.data();
+        const int32_t *windowsAbove = band.windowsAbove.data(), *windowsBelow = band.windowsBelow.data();
+        const float reachStrength = float(run.reach) * run.strength;
+        const auto slopes = [&](int x, int left, int right) {
+            const int columns = left + right + 1;
+            const int32_t centre = smoothRow[x];
+            const int32_t gxSum = int32_t(prefix[x + 1 + right] - prefix[x + 1]) -
+                                  int32_t(prefix[x] - prefix[x - left]) - centre * rows * (right - left);
+            const int32_t gySum = windowsBelow[x] - windowsAbove[x] - centre * columns * (below - above);
+            const float q = 0.0030518044f / float(rows * columns) * reachStrength;
+            lineR[x] = q * float(gxSum);
+            lineQ[x] = q * float(gySum);
+        };
+        const int interiorFirst = std::min(h, width), interiorEnd = std::max(interiorFirst, width - h);
+        for (int x = 0; x < interiorFirst; ++x)
+            slopes(x, std::min(h, x), std::min(h, width - 1 - x));
+        for (int x = interiorFirst; x < interiorEnd; ++x)
+            slopes(x, h, h);
+        for (int x = interiorEnd; x < width; ++x)
+            slopes(x, std::min(h, x), std::min(h, width - 1 - x));
         for (int x = 0; x < width; ++x) {
-            const uint16_t *px = run.source + 3 * (rowStart + size_t(x));
-            uint16_t *out = run.result + 3 * (rowStart + size_t(x));
-            const float g = band.opacity[size_t(x)];
-            if (geometry && g <= 0.0f) {
-                out[0] = px[0];
-                out[1] = px[1];
-                out[2] = px[2];
+            const float r2 = 2.0f * lineR[x], q2 = 2.0f * lineQ[x];
+            steps[x] = std::max(1, int(std::sqrt(std::sqrt(r2 * r2 + q2 * q2))));
+        }
+
+        // The two lines' samples, pixel by pixel, into the means.
+        float *meanR = band.mean[0].data(), *meanG = band.mean[1].data(), *meanB = band.mean[2].data();
+        for (int x = 0; x < width; ++x) {
+            if (geometry && band.opacity[size_t(x)] <= 0.0f) {
+                meanR[x] = meanG[x] = meanB[x] = 0.0f;
                 continue;
             }
-            // The slope sums: every row's sum is an integer, and their total stays within
-            // the range where single-precision addition is exact, so integers give the
-            // same sums as adding the rows in floats.
-            const int left = std::min(h, x), right = std::min(h, width - 1 - x);
-            const int columns = left + right + 1;
-            const int64_t centre = smoothRow[x];
-            const int64_t gxSum = (prefix[x + 1 + right] - prefix[x + 1]) - (prefix[x] - prefix[x - left]) -
-                                  centre * rows * (right - left);
-            const int64_t gySum = int64_t(band.windowsBelow[size_t(x)]) - int64_t(band.windowsAbove[size_t(x)]) -
-                                  centre * columns * (below - above);
-            const float gx = float(gxSum), gy = float(gySum);
-
-            const float q = 0.0030518044f / float(rows * columns) * float(run.reach) * run.strength;
-            const float lineR = q * gx, lineQ = q * gy;
-            const int steps =
-                std::max(1, int(std::sqrt(std::sqrt((2.0f * lineR) * (2.0f * lineR) + (2.0f * lineQ) * (2.0f * lineQ)))));
+            const float R = lineR[x], Q = lineQ[x];
+            const int m = steps[x];
             int sums[3] = {0, 0, 0};
-            float sx = float(x) - lineR, sy = float(y) - lineQ;
-            const float alongX = 2.0f * lineR / float(steps), alongY = 2.0f * lineQ / float(steps);
-            for (int i = 0; i <= steps; ++i) {
+            float sx = float(x) - R, sy = float(y) - Q;
+            const float alongX = 2.0f * R / float(m), alongY = 2.0f * Q / float(m);
+            for (int i = 0; i <= m; ++i) {
                 MP_tex2D16intBilinearAdd(sx, sy, width, height, run.source, &sums[0], &sums[1], &sums[2]);
                 sx += alongX;
                 sy += alongY;
             }
-            sx = float(x) - lineQ;
-            sy = float(y) + lineR;
-            const float acrossX = 2.0f * lineQ / float(steps), acrossY = -2.0f * lineR / float(steps);
-            for (int i = 0; i <= steps; ++i) {
+            sx = float(x) - Q;
+            sy = float(y) + R;
+            const float acrossX = 2.0f * Q / float(m), acrossY = -2.0f * R / float(m);
+            for (int i = 0; i <= m; ++i) {
                 MP_tex2D16intBilinearAdd(sx, sy, width, height, run.source, &sums[0], &sums[1], &sums[2]);
                 sx += acrossX;
                 sy += acrossY;
             }
-            const float meanScale = kGsUnit / float(2 * steps + 2);
-
-            const float src[3] = {float(px[0]) * kGsUnit, float(px[1]) * kGsUnit, float(px[2]) * kGsUnit};
-            const int noiseColumns = std::min(width - 1, x + 2) - std::max(0, x - 2) + 1;
-            const float dn = float(band.noise[size_t(x)]) / float(noiseRows * noiseColumns);
-            const float fade = 1.0f + (std::sqrt(dn / 65535.0f) - 1.0f) * run.noiseFade;
-            float c1[3];
-            for (int c = 0; c < 3; ++c) {
-                const float mean = float(sums[c]) * meanScale;
-                const float sharpened = src[c] - (mean - src[c]) * run.strength;
-                c1[c] = (1.0f - fade) * src[c] + fade * sharpened;
-            }
-            const float greyLevel = float(run.grey[rowStart + size_t(x)]) / 65535.0f;
-            const double dL = std::fabs(double(lumr * c1[0] + lumg * c1[1] + lumb * c1[2] - greyLevel));
-            const double kept = 1.0 - dL;
-            const float w = (1.0f - run.damping) + run.damping * float(kept * kept * kept);
-            float c2[3];
-            for (int c = 0; c < 3; ++c)
-                c2[c] = (1.0f - w) * src[c] + w * c1[c];
-
-            float u[3] = {0.57735f, 0.57735f, 0.57735f};
-            const float length2 = src[0] * src[0] + src[1] * src[1] + src[2] * src[2];
-            if (length2 > 0.0f) {
-                const float length = std::sqrt(length2);
-                for (int c = 0; c < 3; ++c)
-                    u[c] = src[c] / length;
-            }
-            float lu = lumr * u[0] + lumg * u[1] + lumb * u[2];
-            if (lu <= 0.0f)
-                lu = 0.001f;
-            const float l2 = lumr * c2[0] + lumg * c2[1] + lumb * c2[2];
-            const float towards = l2 / lu * run.colourCorrection;
-            MP_Color result;
-            float *channels[3] = {&result.r, &result.g, &result.b};
-            for (int c = 0; c < 3; ++c)
-                *channels[c] = MP_Clamp01((1.0f - run.colourCorrection) * c2[c] + towards * u[c]);
-
-            if (run.mix)
-                result = MP_FinalMixColor(MP_ColorFromRGB16(px), result, geometry ? g : 1.0f, run.layerMode,
-                                          run.opacity);
-            out[0] = MP_StoreUnit(result.r);
-            out[1] = MP_StoreUnit(result.g);
-            out[2] = MP_StoreUnit(result.b);
+            const float meanScale = kGsUnit / float(2 * m + 2);
+            meanR[x] = float(sums[0]) * meanScale;
+            meanG[x] = float(sums[1]) * meanScale;
+            meanB[x] = float(sums[2]) * meanScale;
         }
 
+        // The unsharp step and its three corrections over the row, channel by channel, in
+        // loops without calls, which the compiler vectorises.
+        const uint16_t *src = run.source + 3 * rowStart;
+        const uint16_t *greyRow = run.grey + rowStart;
+        const int32_t *noise = band.noise.data();
+        const float *noiseColumns = band.noiseColumns.data();
+        float *outR = band.out[0].data(), *outG = band.out[1].data(), *outB = band.out[2].data();
+        const float strength = run.strength, noiseFade = run.noiseFade, damping = run.damping;
+        const float correction = run.colourCorrection;
+        const float noiseRowsF = float(noiseRows);
+        float *red = band.source[0].data(), *green = band.source[1].data(), *blue = band.source[2].data();
+        for (int x = 0; x < width; ++x) {
+            red[x] = float(src[3 * x]) * kGsUnit;
+            green[x] = float(src[3 * x + 1]) * kGsUnit;
+            blue[x] = float(src[3 * x + 2]) * kGsUnit;
+        }
+        for (int x = 0; x < width; ++x) {
+            const float s0 = red[x], s1 = green[x], s2 = blue[x];
+            const float dn = float(noise[x]) / (noiseRowsF * noiseColumns[x]);
+            const float fade = 1.0f + (std::sqrt(dn / 65535.0f) - 1.0f) * noiseFade;
+            const float a0 = (1.0f - fade) * s0 + fade * (s0 - (meanR[x] - s0) * strength);
+            const float a1 = (1.0f - fade) * s1 + fade * (s1 - (meanG[x] - s1) * strength);
+            const float a2 = (1.0f - fade) * s2 + fade * (s2 - (meanB[x] - s2) * strength);
+            const float greyLevel = float(greyRow[x]) / 65535.0f;
+            const double dL = std::fabs(double(lumr * a0 + lumg * a1 + lumb * a2 - greyLevel));
+            const double kept = 1.0 - dL;
+            const float w = (1.0f - damping) + damping * float(kept * kept * kept);
+            const float b0 = (1.0f - w) * s0 + w * a0;
+            const float b1 = (1.0f - w) * s1 + w * a1;
+            const float b2 = (1.0f - w) * s2 + w * a2;
+            const float length2 = s0 * s0 + s1 * s1 + s2 * s2;
+            const float length = std::sqrt(length2);
+            const bool coloured = length2 > 0.0f;
+            const float u0 = coloured ? s0 / length : 0.57735f;
+            const float u1 = coloured ? s1 / length : 0.57735f;
+            const float u2 = coloured ? s2 / length : 0.57735f;
+            float lu = lumr * u0 + lumg * u1 + lumb * u2;
+            lu = lu <= 0.0f ? 0.001f : lu;
+            const float l2 = lumr * b0 + lumg * b1 + lumb * b2;
+            const float towards = l2 / lu * correction;
+            outR[x] = MP_Clamp01((1.0f - correction) * b0 + towards * u0);
+            outG[x] = MP_Clamp01((1.0f - correction) * b1 + towards * u1);
+            outB[x] = MP_Clamp01((1.0f - correction) * b2 + towards * u2);
+        }
+
+        uint16_t *out = run.result + 3 * rowStart;
+        if (!run.mix) {
+            for (int x = 0; x < width; ++x) {
+                out[3 * x] = MP_StoreUnit(outR[x]);
+                out[3 * x + 1] = MP_StoreUnit(outG[x]);
+                out[3 * x + 2] = MP_StoreUnit(outB[x]);
+            }
+        } else {
+            for (int x = 0; x < width; ++x) {
+                const uint16_t *px = src + 3 * x;
+                const float g = band.opacity[size_t(x)];
+                if (geometry && g <= 0.0f) {
+                    std::copy(px, px + 3, out + 3 * x);
+                    continue;
+                }
+                const MP_Color mixed = MP_FinalMixColor(MP_ColorFromRGB16(px), MP_Color{outR[x], outG[x], outB[x]},
+                                                        geometry ? g : 1.0f, run.layerMode, run.opacity);
+                out[3 * x] = MP_StoreUnit(mixed.r);
+                out[3 * x + 1] = MP_StoreUnit(mixed.g);
+                out[3 * x + 2] = MP_StoreUnit(mixed.b);
+            }
+        }
         if (y + 1 < endRow) {
             gradientSharpenAddRow(run, band, y, 1, true);
             if (y - h >= 0)
@@ -283,8 +341,8 @@ int32_t MP_calcPixelGradientSharpen(int32_t width, int32_t height, uint16_t *sou
     run.half = std::max(1, run.reach / 2);
     run.strength = 4.0f * std::sqrt(gradientSharpenFraction(params->p[kGsStrengthRow][0]));
     const int smoothing =
-        std::max(3, int(float(width) * 0.75f * float(int(gradientSharpenFraction(params->p[kGsSmoothingRow][0]) * 100.0f)) /
-                        100.0f));
+        std::max(3, int(float(width) * 0.75f *
+                        float(int(gradientSharpenFraction(params->p[kGsSmoothingRow][0]) * 100.0f)) / 100.0f));
     run.damping = gradientSharpenFraction(params->p[kGsArtefactRow][0]);
     run.noiseFade = gradientSharpenFraction(params->p[kGsNoiseRow][0]);
     run.colourCorrection = gradientSharpenFraction(params->p[kGsColourRow][0]);

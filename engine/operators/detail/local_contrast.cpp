@@ -393,8 +393,17 @@ int32_t localContrastRun(int32_t width, int32_t height, uint16_t *source, uint16
     // luminance plane has made free (unless the caller keeps the copy); the pass that
     // uses them is light and reports nothing.
     const uint16_t *plane = luminance.as<uint16_t>();
-    const BilateralMean mean{rangeWeight, plane, halfWidths, spatialCentre, spatialStride, columnReach,
-                             width, height,     reach.reach,   reach.step,    MP_UI_GetPanoramaMode() != 0};
+    const BilateralMean mean{rangeWeight,
+                             plane,
+                             halfWidths,
+                             spatialCentre,
+                             spatialStride,
+                             columnReach,
+                             width,
+                             height,
+                             reach.reach,
+                             reach.step,
+                             MP_UI_GetPanoramaMode() != 0};
     const size_t rowLength = size_t(std::max(width, 0));
     float *means = buffered ? ownMeans.as<float>() : reinterpret_cast<float *>(denoised);
     MP_RunRowPasses(height, 1, [&](int firstRow, int endRow) {

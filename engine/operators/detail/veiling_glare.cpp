@@ -197,7 +197,7 @@ int32_t MP_calcPixelVeilingGlare(int32_t width, int32_t height, uint16_t *source
         halfWidths, spatialCentre, spatialStride, columnReach};
     // The bilateral mean colour of pixel (x, y) on the 16-bit scale; false where the walk
     // visits nothing (0 / 0 is no mean).
-    const auto meanColour = [&](int x, int y, int centre, float (&mean)[3]) {
+    const auto meanColour = [&](int x, int y, int centre, float(&mean)[3]) {
         float sum = 0.0f, r = 0.0f, g = 0.0f, b = 0.0f;
         auto visit = [&](size_t pixel, int neighbour, float spatialWeight) {
             const float w = rangeWeight[neighbour - centre] * spatialWeight;
@@ -265,8 +265,9 @@ int32_t MP_calcPixelVeilingGlare(int32_t width, int32_t height, uint16_t *source
                         const float t = curve[plane[at]];
                         for (int k = 0; k < 3; ++k) {
                             const float v = float(px[k]);
-                            const float pushed = mean[k] > v ? v - 65535.0f * contrast[std::min(65535, int(mean[k] - v))]
-                                                             : v + 65535.0f * contrast[std::min(65535, int(v - mean[k]))];
+                            const float pushed = mean[k] > v
+                                                     ? v - 65535.0f * contrast[std::min(65535, int(mean[k] - v))]
+                                                     : v + 65535.0f * contrast[std::min(65535, int(v - mean[k]))];
                             const float q = std::clamp((1.0f - strength) * v + strength * pushed, 0.0f, 65535.0f);
                             // A mix of two values in 0..65535 stays there; held against rounding.
                             out[k] = uint16_t(std::clamp(int(t * q + (1.0f - t) * v), 0, 65535));

@@ -129,6 +129,8 @@ void BM_GradientSharpen(benchmark::State &state)
             state.counters["x_vips_alone"] = ms / (g_peerSharpenMs - g_peerCopyMs);
     }
 }
-BENCHMARK(BM_GradientSharpen)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Three runs: the first takes its work planes fresh from the system, the others from the
+// engine's pool, as a run again on a picture of the same size does.
+BENCHMARK(BM_GradientSharpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace gradient_sharpen_bench

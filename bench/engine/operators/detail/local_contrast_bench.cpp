@@ -58,6 +58,6 @@ void BM_MaskLocalContrast(benchmark::State &state)
     MP_CalcKernelLx(std::max(1, int(float(reach) * params->unit_kernel_multiplier)), params.get());
     qm_bench::runOperatorAgainstCopy(state, MP_calcPixelMaskLocalContrast, *params);
 }
-BENCHMARK(BM_MaskLocalContrast)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MaskLocalContrast)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace local_contrast_bench

@@ -32,6 +32,6 @@ void BM_VeilingGlare(benchmark::State &state)
     MP_CalcKernelLx(std::max(1, int(float(reach) * params->unit_kernel_multiplier)), params.get());
     qm_bench::runOperatorAgainstCopy(state, MP_calcPixelVeilingGlare, *params);
 }
-BENCHMARK(BM_VeilingGlare)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_VeilingGlare)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 } // namespace veiling_glare_bench

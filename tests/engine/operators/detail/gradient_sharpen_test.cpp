@@ -52,8 +52,7 @@ Image referenceSharpen(const Image &source, int width, int height, const MP_Para
     const int reach = 1 - int(p.p[kRadiusRow][0] * -24.0f * p.previewscalingfactor);
     const int h = std::max(1, reach / 2);
     const float k = 4.0f * std::sqrt(p.p[kStrengthRow][0]);
-    const int radius =
-        std::max(3, int(float(width) * 0.75f * float(int(p.p[kSmoothingRow][0] * 100.0f)) / 100.0f));
+    const int radius = std::max(3, int(float(width) * 0.75f * float(int(p.p[kSmoothingRow][0] * 100.0f)) / 100.0f));
     const float A = p.p[kArtefactRow][0], N = p.p[kNoiseRow][0], C = p.p[kColourRow][0];
     const size_t pixels = size_t(width) * size_t(height);
     std::vector<uint16_t> grey(pixels), smooth(pixels);
@@ -215,7 +214,7 @@ TEST_F(GradientSharpen, NoiseReductionSparesFlatGrey)
         for (int x = 0; x < width; ++x) {
             uint16_t *px = image.data() + 3 * (size_t(y) * width + x);
             // Both colours have the grey 19998 under the 14-bit weights of 0.3, 0.59, 0.11.
-            const Pixel colour = x < 8 ? Pixel{40000, 40000, 40000}
+            const Pixel colour = x < 8    ? Pixel{40000, 40000, 40000}
                                  : x < 28 ? Pixel{20000, 20000, 20000}
                                           : Pixel{30000, 14914, 20000};
             std::copy(colour.begin(), colour.end(), px);

@@ -407,8 +407,8 @@ TEST_F(MaskLocalContrast, WithPlainControlsIsTheSameRun)
     } cases[] = {{1.0f, 0.0f, true}, {0.7f, 2.0f / 16384.0f, true}, {0.1f, 0.0f, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << "strength " << c.strength);
-        const Image plain = runInPlace(MP_calcPixelLocalContrast, *contrastParams(c.strength, 0.9f), source, width,
-                                       height);
+        const Image plain =
+            runInPlace(MP_calcPixelLocalContrast, *contrastParams(c.strength, 0.9f), source, width, height);
         const Image result = masked(c.strength, 0.0f, c.show);
         EXPECT_EQ(result == plain, c.same);
         EXPECT_NE(result, source);
@@ -438,8 +438,11 @@ TEST_F(MaskLocalContrast, TheMaskDisplayShowsTheCurveWeightedMask)
     const struct {
         uint16_t grey;
         float details, brightness, curve, show;
-    } cases[] = {{30000, 0.5f, 0.5f, 1.0f, 1.0f}, {50000, 0.5f, 1.0f, 1.0f, 1.0f}, {12000, 0.2f, 0.0f, 0.5f, 1.0f},
-                 {50000, 0.9f, 0.8f, 0.75f, 1.0f}, {40000, 0.5f, 1.0f, 1.0f, 30.0f}};
+    } cases[] = {{30000, 0.5f, 0.5f, 1.0f, 1.0f},
+                 {50000, 0.5f, 1.0f, 1.0f, 1.0f},
+                 {12000, 0.2f, 0.0f, 0.5f, 1.0f},
+                 {50000, 0.9f, 0.8f, 0.75f, 1.0f},
+                 {40000, 0.5f, 1.0f, 1.0f, 30.0f}};
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.grey << ", brightness " << c.brightness);
         auto params = maskedParams(1.0f, c.curve);
@@ -452,9 +455,9 @@ TEST_F(MaskLocalContrast, TheMaskDisplayShowsTheCurveWeightedMask)
                                    params.get());
         const int curve16 = int(c.curve * 16383.0f);
         const uint16_t shown = uint16_t((curve16 * mask[4]) >> 14);
-        const Image result = runInPlace(MP_calcPixelMaskLocalContrast, *params,
-                                        imageOf(std::vector<Pixel>(size_t(width) * height, Pixel{c.grey, c.grey, c.grey})),
-                                        width, height);
+        const Image result = runInPlace(
+            MP_calcPixelMaskLocalContrast, *params,
+            imageOf(std::vector<Pixel>(size_t(width) * height, Pixel{c.grey, c.grey, c.grey})), width, height);
         for (size_t i = 0; i < result.size(); ++i)
             ASSERT_EQ(result[i], converted(shown)) << i;
     }
@@ -466,8 +469,7 @@ TEST_F(MaskLocalContrast, AbortsAndRunsInPlace)
     auto params = maskedParams(0.9f, 0.9f);
     params->p[kMaskedShowRow][0] = 0.4f;
     params->p[kMaskedBrightnessRow][0] = 0.2f;
-    expectInPlaceMatchesSeparate("MP_calcPixelMaskLocalContrast", *params, maskedPicture(width, height), width,
-                                 height);
+    expectInPlaceMatchesSeparate("MP_calcPixelMaskLocalContrast", *params, maskedPicture(width, height), width, height);
     Image input = maskedPicture(12, 6), destination(input.size(), 7);
     MP_UI_SetAbort(1);
     const int result = MP_CalcPixelByName("MP_calcPixelMaskLocalContrast", 12, 6, input.data(), destination.data(), 6,

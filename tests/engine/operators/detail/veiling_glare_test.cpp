@@ -157,8 +157,7 @@ TEST_F(VeilingGlare, ExtremeReachesAndAbort)
     Image input = source, destination(source.size(), 7);
     auto params = glareParams(2, 0.5f, 1.0f);
     MP_UI_SetAbort(1);
-    const int result =
-        MP_CalcPixelByName(kName, 8, 6, input.data(), destination.data(), 6, 6, params.get(), -1, 0, 0);
+    const int result = MP_CalcPixelByName(kName, 8, 6, input.data(), destination.data(), 6, 6, params.get(), -1, 0, 0);
     MP_UI_SetAbort(0);
     EXPECT_EQ(result, MP_ABORTED);
     EXPECT_EQ(destination, Image(source.size(), 7));
