@@ -19,10 +19,12 @@
 #include "operators/detail/denoise_min_max.h"
 #include "operators/detail/edge_enhancers.h"
 #include "operators/detail/local_contour.h"
+#include "operators/detail/gradient_sharpen.h"
 #include "operators/detail/local_contrast.h"
 #include "operators/detail/noise_reduction.h"
 #include "operators/detail/sharpen.h"
 #include "operators/detail/soft_contrast.h"
+#include "operators/detail/veiling_glare.h"
 #include "operators/effects/aura.h"
 #include "operators/effects/film_grain.h"
 #include "operators/styles/mandelbrot.h"
@@ -230,6 +232,9 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelLocalContour", MP_calcPixelLocalContour},
     {"MP_calcPixelColorContrast", MP_calcPixelColorContrast},
     {"MP_calcPixelColorClouds", MP_calcPixelColorClouds},
+    {"MP_calcPixelMaskLocalContrast", MP_calcPixelMaskLocalContrast},
+    {"MP_calcPixelVeilingGlare", MP_calcPixelVeilingGlare},
+    {"MP_calcPixelGradientSharpen", MP_calcPixelGradientSharpen},
     {"MP_calcPixelSoftDetail", MP_calcPixelSoftDetail},
     {"MP_calcPixelAddGrain", MP_calcPixelAddGrain},
     {"MP_calcPixelSharpen", MP_calcPixelSharpen},

@@ -7462,6 +7462,46 @@ The full report is in %9</translation>
         <source>Entrauschen Farbwolken</source>
         <translation>Noise reduction (colour clouds)</translation>
     </message>
+    <message>
+        <source>Local Contrast (Mask)</source>
+        <translation>Local Contrast (Mask)</translation>
+    </message>
+    <message>
+        <source>Maske glätten</source>
+        <translation>Smooth mask</translation>
+    </message>
+    <message>
+        <source>Luminanz addieren</source>
+        <translation>Add luminance</translation>
+    </message>
+    <message>
+        <source>Maske invertieren</source>
+        <translation>Invert mask</translation>
+    </message>
+    <message>
+        <source>Maske anzeigen</source>
+        <translation>Show mask</translation>
+    </message>
+    <message>
+        <source>Veiling Glare</source>
+        <translation>Veiling Glare</translation>
+    </message>
+    <message>
+        <source>adaptive Bildschärfe</source>
+        <translation>Adaptive sharpening</translation>
+    </message>
+    <message>
+        <source>Artefakte</source>
+        <translation>Artefacts</translation>
+    </message>
+    <message>
+        <source>Rauschreduktion</source>
+        <translation>Noise reduction</translation>
+    </message>
+    <message>
+        <source>Farbkorrektur</source>
+        <translation>Colour correction</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>

@@ -436,6 +436,30 @@ TEST_F(FirstSession, OperatorsSavedWithTheirFirstValuesReopenWithTheSameResult)
     EXPECT_EQ(Result(), shown);
 }
 
+// Local contrast with its mask controls and the veiling glare reduction from the
+// catalogue: each changes the preview as it is added, and its radius changes it again.
+TEST_F(FirstSession, MaskedLocalContrastAndVeilingGlareChangeThePreview)
+{
+    const QString photo = QDir::current().absoluteFilePath(QStringLiteral("pictures/Gasse.jpg"));
+    ASSERT_TRUE(Photograph().save(photo, "JPEG", 95));
+    Start({photo});
+    ASSERT_NE(m_Window->GetExposureSeries(), nullptr);
+    ShowCatalogue();
+    std::vector<uint16_t> before = Result();
+    ASSERT_EQ(before.size(), size_t(W) * H * 3);
+    for (const char *kernel : {"MP_calcPixelMaskLocalContrast", "MP_calcPixelVeilingGlare"}) {
+        SCOPED_TRACE(kernel);
+        AddOperator(QLatin1String(kernel));
+        const std::vector<uint16_t> added = Result();
+        EXPECT_NE(added, before) << "adding the operator changed nothing";
+        SetFirstSlider(0.1);
+        const std::vector<uint16_t> set = Result();
+        EXPECT_NE(set, added) << "the radius changed nothing";
+        before = set;
+    }
+    ExpectViewShowsTheCurrentImage();
+}
+
 TEST_F(FirstSession, BracketedTiffsBecomeAToneMappedHdrImage)
 {
     // One scene at three exposures, two stops apart, clipped as a sensor clips.

@@ -35,4 +35,29 @@ void BM_LocalContrast(benchmark::State &state)
 }
 BENCHMARK(BM_LocalContrast)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// "Local Contrast (Mask)" at its catalogue defaults (details 0.5, mask smoothing 0.2, no
+// brightness term, no inversion, no display) on the same record, against a one-thread copy.
+void BM_MaskLocalContrast(benchmark::State &state)
+{
+    qm_bench::startEngine();
+    auto params = qm_bench::toneParams();
+    params->loopstep = 1;
+    params->previewscalingfactor = 1.0f;
+    params->kernel_exponent = MP_UI_GetKernelExponent();
+    params->unit_kernel_multiplier = MP_UI_GetUnitKernelMultiplier();
+    params->cpu_loopstep_mulitplier =
+        MP_GetKernelLoopstepFactor("MP_calcPixelMaskLocalContrast") * MP_UI_GetSampleRate() * 17.5f;
+    params->p[0][0] = 0.5f;
+    params->p[1][0] = 0.5f;
+    params->p[2][0] = 0.5f;
+    params->p[3][0] = 0.2f;
+    params->p[4][0] = 0.5f;
+    qm_bench::setCurve(*params, 7, 1.0f, 0.0f);
+    params->p[8][1] = 100.0f;
+    const int reach = MP_GetKernelRadius("MP_calcPixelMaskLocalContrast", params.get());
+    MP_CalcKernelLx(std::max(1, int(float(reach) * params->unit_kernel_multiplier)), params.get());
+    qm_bench::runOperatorAgainstCopy(state, MP_calcPixelMaskLocalContrast, *params);
+}
+BENCHMARK(BM_MaskLocalContrast)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 } // namespace local_contrast_bench
