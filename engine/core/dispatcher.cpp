@@ -18,6 +18,7 @@
 #include "operators/detail/edge_enhancers.h"
 #include "operators/detail/local_contrast.h"
 #include "operators/detail/noise_reduction.h"
+#include "operators/detail/raw_geometry.h"
 #include "operators/detail/sharpen.h"
 #include "operators/detail/soft_contrast.h"
 #include "operators/effects/aura.h"
@@ -203,6 +204,7 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelHDRlinBlurHorVer", MP_calcPixelHDRlinBlurHorVer},
     {"MP_calcPixelColorSpaceConversion", MP_calcPixelColorSpaceConversion},
     {"MP_calcPixelCombinedPrePass", MP_calcPixelCombinedPrePass},
+    {"MP_calcPixelRAWGeometry", MP_calcPixelRAWGeometry},
     {"MP_calcPixelColorPalette", MP_calcPixelColorPalette},
     {"MP_calcPixelColorSpectrum", MP_calcPixelColorSpectrum},
     {"MP_calcPixelExtendedColorSpectrum", MP_calcPixelExtendedColorSpectrum},
