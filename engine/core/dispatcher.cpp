@@ -22,6 +22,7 @@
 #include "operators/detail/gradient_sharpen.h"
 #include "operators/detail/local_contrast.h"
 #include "operators/detail/noise_reduction.h"
+#include "operators/detail/raw_geometry.h"
 #include "operators/detail/sharpen.h"
 #include "operators/detail/soft_contrast.h"
 #include "operators/detail/veiling_glare.h"
@@ -208,6 +209,7 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelHDRlinBlurHorVer", MP_calcPixelHDRlinBlurHorVer},
     {"MP_calcPixelColorSpaceConversion", MP_calcPixelColorSpaceConversion},
     {"MP_calcPixelCombinedPrePass", MP_calcPixelCombinedPrePass},
+    {"MP_calcPixelRAWGeometry", MP_calcPixelRAWGeometry},
     {"MP_calcPixelColorPalette", MP_calcPixelColorPalette},
     {"MP_calcPixelColorSpectrum", MP_calcPixelColorSpectrum},
     {"MP_calcPixelExtendedColorSpectrum", MP_calcPixelExtendedColorSpectrum},

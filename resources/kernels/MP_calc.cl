@@ -1007,3 +1007,124 @@ __kernel void MP_calcPixelColorClouds(const uint sizex, const uint sizey, __glob
     }
 }
 #endif
+
+// ---- Edge-preserving smoothing ("kantenerhaltende Weichzeichnung"): a range-weighted
+// mean over the superquadric kernel rows of the record's lx, pulled back towards the
+// pixel by how far the neighbours' luminances lie from its own, then the masking curve of
+// row 2. Every quantity the processor keeps in a table (spatial weights, range weights
+// and powers, the luminance plane) is computed here per sample by the table's own formula,
+// and the walk is the processor's, so that both give the same picture. The helpers carry
+// names of their own: the kernels whose helpers look alike are left out of the device
+// program, and their guards take those helpers with them.
+
+#ifndef CL_DISABLE_PixelImageSmooth
+// The 16-bit luminance with 14-bit weights, as the processor's plane holds it.
+inline int MP_smoothLuminance(__global const ushort *image, size_t pixel, int wr, int wg, int wb)
+{
+    __global const ushort *px = image + 3 * pixel;
+    const long sum = ((long)px[0] * wr + (long)px[1] * wg + (long)px[2] * wb) >> 14;
+    return (int)(sum < 65535 ? sum : 65535);
+}
+
+// The first offset from -reach on the grid of `step` whose coordinate seen from `pos` is
+// not below 0.
+inline int MP_smoothFirstInside(int pos, int reach, int step)
+{
+    if (pos - reach >= 0)
+        return -reach;
+    return -reach + (reach - pos + step - 1) / step * step;
+}
+
+__kernel void MP_calcPixelImageSmooth(const uint sizex, const uint sizey, __global ushort *source,
+                                      __global ushort *dest, STRUCTTYPE Params *params)
+{
+    const int x = (int)get_global_id(0);
+    const int y = (int)get_global_id(1);
+    if (x >= (int)sizex || y >= (int)sizey)
+        return;
+    const int width = params->width;
+    const int height = params->height;
+    const int imageY = y + params->y_offset;
+
+    // Reach and loop step as the processor entry forms them.
+    const float wanted =
+        params->p[0][0] * 500.0f * params->previewscalingfactor * params->unit_kernel_multiplier;
+    int reach = wanted > 0.0f ? (int)fmin(wanted, (float)MP_MAX_KERNEL_HEIGHT) : 0;
+    const int step = max(1, MP_calcLoopstep(params->loopstep, reach, params));
+    reach -= reach % step;
+    if (reach < 1)
+        reach = 1;
+    const float slider = params->p[1][0];
+    const float sharpness = (slider > 0.0f ? fmin(slider, 1.0f) : 0.0f) * 0.999f + 0.001f;
+    const float exponent = 2.0f * sharpness;
+    const float distanceScale = 65535.0f / (2.0f * (float)reach * (float)reach);
+    // Rows wider than the reach are cut where the processor's weight table ends.
+    const int columnReach = clamp(max(reach, (int)params->lx_max), reach, MP_MAX_KERNEL_HEIGHT);
+    const int wr = (int)(params->lumr * 16384.0f);
+    const int wg = (int)(params->lumg * 16384.0f);
+    const int wb = (int)(params->lumb * 16384.0f);
+    const size_t centre = (size_t)y * sizex + (size_t)x;
+    const int l0 = MP_smoothLuminance(source, centre, wr, wg, wb);
+    const int panorama = params->panoramamode != 0;
+
+    float sum = 0.0f, pull = 0.0f, sumR = 0.0f, sumG = 0.0f, sumB = 0.0f;
+    int firstRow = -reach;
+    if (!panorama)
+        firstRow = MP_smoothFirstInside(imageY, reach, step);
+    else if (imageY - reach < 0)
+        firstRow = -imageY;
+    const int lastRow = imageY + reach >= height - 1 ? height - 1 - imageY : reach;
+    for (int ky = firstRow; ky <= lastRow; ky += step) {
+        const int row = y + ky;
+        // Never past the rows the band holds (its overlap is the runner's reach).
+        if (row < 0 || row >= (int)sizey)
+            continue;
+        const int rowHalfWidth = clamp((int)params->lx[MP_MAX_KERNEL_HEIGHT + ky], 0, columnReach);
+        const int first = panorama ? -rowHalfWidth : MP_smoothFirstInside(x, rowHalfWidth, step);
+        const int last = (panorama || x + rowHalfWidth < width - 1) ? rowHalfWidth : width - 1 - x;
+        const size_t rowStart = (size_t)row * sizex;
+        for (int kx = first; kx <= last; kx += step) {
+            const int column = panorama ? ((x + kx) % width + width) % width : x + kx;
+            const size_t at = rowStart + (size_t)column;
+            const int index = min(65535, (int)((float)(kx * kx + ky * ky) * distanceScale));
+            // The processor's table holds this exp in double precision rounded to float.
+            const float spatial = exp(-(float)index / 65535.0f);
+            const float difference = (float)abs(MP_smoothLuminance(source, at, wr, wg, wb) - l0) * MP_K;
+            const float w = spatial * (1.0f / (difference + 0.05f));
+            __global const ushort *q = source + 3 * at;
+            sum += w;
+            sumR += w * (float)q[0];
+            sumG += w * (float)q[1];
+            sumB += w * (float)q[2];
+            pull += w * pow(difference, exponent);
+        }
+    }
+
+    __global const ushort *c = source + 3 * centre;
+    const float c0[3] = {(float)c[0], (float)c[1], (float)c[2]};
+    float out[3] = {c0[0], c0[1], c0[2]};
+    // A walk that visits nothing keeps the pixel.
+    if (sum > 0.0f) {
+        const float m = pull / sum;
+        const float k = MP_evalSpline(params, (float)l0 * MP_K);
+        const float smooth[3] = {sumR / sum, sumG / sum, sumB / sum};
+        for (int i = 0; i < 3; ++i) {
+            const float e = smooth[i] * (1.0f - m) + c0[i] * m;
+            out[i] = c0[i] * (1.0f - k) + e * k;
+        }
+    }
+
+    const float modeValue = params->p[3][0];
+    const int mode = (modeValue > -1.0e6f && modeValue < 1.0e6f) ? (int)modeValue : 0;
+    const float opacity = params->p[3][1] * 0.01f;
+    if (mode <= 0 && !(opacity < 1.0f) && params->geometry_needed == 0) {
+        // The processor's direct path: the 16-bit mix itself, truncated.
+        for (int i = 0; i < 3; ++i)
+            dest[3 * centre + i] = (ushort)clamp((int)out[i], 0, 65535);
+        return;
+    }
+    const float3 original = (float3)(c0[0] * MP_K, c0[1] * MP_K, c0[2] * MP_K);
+    const float3 processed = (float3)(out[0] * MP_K, out[1] * MP_K, out[2] * MP_K);
+    MP_storePixel(dest, sizex, x, y, MP_finalMix(params, 3, 4, x, y, original, processed));
+}
+#endif

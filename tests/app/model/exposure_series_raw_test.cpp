@@ -515,7 +515,28 @@ TEST_F(RawSeriesDevelopment, GeometryReachesEveryPainterMaskAndCompositeImage)
     if (!inEngine("MP_calcPixelRAWGeometry")) {
         EXPECT_EQ(effect, std::vector<uint16_t>(size_t(W) * H, 1234)) << "the mask survives its round trip";
         EXPECT_EQ(composite, std::vector<uint16_t>(size_t(W) * H, 777));
+    } else {
+        EXPECT_NE(compositeImage, patternImage(W, H)) << "the trapezoid moves the image's pixels";
     }
+}
+
+// The geometry stage runs the correction on the developed buffer with the rows it wrote.
+TEST_F(RawDevelopment, GeometryStageCorrectsThePicture)
+{
+    SRawModuleData block = neutralRawBlock();
+    block.SetFloat(V::eDISTORTION_ROTATE, 0.8f);
+    const std::vector<uint16_t> source = patternImage(W, H);
+    RunRecorder recorder;
+    const std::vector<uint16_t> developed = Develop(block, source);
+    ASSERT_EQ(g_Runs.size(), 1u);
+    ASSERT_EQ(g_Runs[0].kernel, "MP_calcPixelRAWGeometry");
+    auto params = std::make_unique<MP_Params>(*g_Runs[0].params);
+    std::vector<uint16_t> expected = source;
+    ASSERT_EQ(MP_CalcPixelByName("MP_calcPixelRAWGeometry", W, H, expected.data(), expected.data(), 6, 6,
+                                 params.get(), -1, 0.0f, 0.0f),
+              0);
+    EXPECT_EQ(developed, expected);
+    EXPECT_NE(developed, source);
 }
 
 TEST_F(RawDevelopment, ValuesOutOfRangeCountAsTheirLimit)
