@@ -170,6 +170,7 @@
     QT_TRANSLATE_NOOP("PPOperators.xml", "tooltip CO DeNoiseFlatten Maskierung"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "Local Contrast"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "Entrauschen"),
+    QT_TRANSLATE_NOOP("PPOperators.xml", "Entrauschen (Median)"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "Kantenverstärker"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "Makrodetail"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "Mikrodetail"),

@@ -14,6 +14,7 @@
 #include "operators/detail/bilateral_variance.h"
 #include "operators/detail/combined_pre_pass.h"
 #include "operators/detail/denoise_average.h"
+#include "operators/detail/denoise_median.h"
 #include "operators/detail/denoise_min_max.h"
 #include "operators/detail/edge_enhancers.h"
 #include "operators/detail/local_contrast.h"
@@ -218,6 +219,7 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelDeNoiseMinMax", MP_calcPixelDeNoiseMinMax},
     {"MP_calcPixelDeNoiseAverage", MP_calcPixelDeNoiseAverage},
     {"MP_calcPixelSubDeNoiseAverage", MP_calcPixelSubDeNoiseAverage},
+    {"MP_calcPixelDeNoiseMedian", MP_calcPixelDeNoiseMedian},
     {"MP_calcPixelEnhance", MP_calcPixelEnhance},
     {"MP_calcPixelColorEnhance", MP_calcPixelColorEnhance},
     {"MP_calcPixelArtworkEnhance", MP_calcPixelArtworkEnhance},

@@ -7450,6 +7450,10 @@ The full report is in %9</translation>
         <source>tooltip CO DeNoiseFlatten Maskierung</source>
         <translation>How much of the area flattening each brightness receives</translation>
     </message>
+    <message>
+        <source>Entrauschen (Median)</source>
+        <translation>Noise reduction (median)</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>
