@@ -12,6 +12,7 @@
 #include "hdr/windowed_weight_maps.h"
 #include "masks/selection_masks.h"
 #include "operators/detail/bilateral_variance.h"
+#include "operators/detail/camera_shake.h"
 #include "operators/detail/combined_pre_pass.h"
 #include "operators/detail/denoise_average.h"
 #include "operators/detail/denoise_median.h"
@@ -230,6 +231,7 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelAddGrain", MP_calcPixelAddGrain},
     {"MP_calcPixelSharpen", MP_calcPixelSharpen},
     {"MP_calcPixelSubSharpen", MP_calcPixelSubSharpen},
+    {"MP_calcPixelKernelSharpen", MP_calcPixelKernelSharpen},
     {"MP_calcPixelDeNoiseBanding", MP_calcPixelDeNoiseBanding},
     {"MP_calcPixelDeNoiseColor", MP_calcPixelDeNoiseColor},
     {"MP_calcPixelDeNoiseFlatten", MP_calcPixelDeNoiseFlatten},
