@@ -26,7 +26,7 @@ constexpr int kShakeRadiusRow = 0, kShakeTypeRow = 1, kShakeStrengthRow = 2, kSh
               kShakeQualityRow = 4, kShakeArtefactRow = 5, kShakeNoiseRow = 6, kShakeLayerRow = 7,
               kShakeGeometryRow = 8;
 // Pixels the apply pass treats together on the image's inner part.
-constexpr int kShakeBlock = 8;
+constexpr int kShakeBlock = 32;
 
 // A slider's fraction held to 0..1 (NaN to 0): a damaged preset must not make the scale
 // factor reach 1, where the schedule would never end, nor push the tables' indices out.
@@ -250,22 +250,25 @@ struct ShakeApply {
     // Pixels x0 .. x0 + kShakeBlock - 1 of row y, whose whole kernel lies in the image.
     template <bool kFloatRows> void innerBlock(int x0, int y) const
     {
+        // Whole sums in 32 bits need no row sums of their own: integers add up the same in
+        // any grouping. The loops over the block are unrolled, so that the sums stay in
+        // registers through a row.
         uint32_t wholeSums[kShakeBlock] = {};
         float floatSums[kShakeBlock] = {};
         for (const ShakeRow &row : kernel->rows) {
             const uint16_t *line = grey + size_t(y + row.dy) * size_t(width) + size_t(x0);
             uint32_t rowSums[kShakeBlock] = {};
+            uint32_t *sums = kFloatRows ? rowSums : wholeSums;
             for (size_t i = row.first; i < row.end; ++i) {
                 const ShakeCell c = kernel->cells[i];
                 const uint16_t *at = line + c.dx;
+#pragma GCC unroll 32
                 for (int k = 0; k < kShakeBlock; ++k)
-                    rowSums[k] += c.weight * at[k];
+                    sums[k] += c.weight * at[k];
             }
-            for (int k = 0; k < kShakeBlock; ++k) {
-                if constexpr (kFloatRows)
+            if constexpr (kFloatRows) {
+                for (int k = 0; k < kShakeBlock; ++k)
                     floatSums[k] += float(rowSums[k]);
-                else
-                    wholeSums[k] += rowSums[k];
             }
         }
         for (int k = 0; k < kShakeBlock; ++k)
@@ -394,13 +397,22 @@ int32_t MP_calcPixelKernelSharpen(int32_t width, int32_t height, uint16_t *sourc
             task.params = params;
             task.job = &job;
             MP_MT_RunRowBands(MP_CalcLuminanceRows, &task, height, threads);
-            MP_MT_CalcGrey16DetailMask(0.5f, 0.0f, 1.0f, 0, threads, width, height, grey, mask, params);
+            // The mask costs about as much as the apply pass: measured on the grey plane
+            // alone, a scale that applies nothing does without it.
+            const auto detailMask = [&] {
+                MP_MT_CalcGrey16DetailMask(0.5f, 0.0f, 1.0f, 0, threads, width, height, grey, mask, params);
+            };
+            const bool similarityOnMask = type >= 0.001f;
+            if (similarityOnMask)
+                detailMask();
 
             std::fill(similarity.begin(), similarity.end(), 0.0f);
             shakeSimilarities(grey, mask, width, height, w, grid, type, similarity.data(), side);
             const ShakeKernel kernel = shapeShakeKernel(similarity.data(), side, w, gamma, keptShare);
             // A kernel of the centre alone (or none) would only rescale by the pixel itself.
             if (kernel.kept > 1 && !kernel.rows.empty()) {
+                if (!similarityOnMask)
+                    detailMask();
                 const ShakeApply apply{destination,     grey,      mask,    weights, width, height,
                                        scales.strength, artefacts, &kernel, params};
                 if (kernel.total > 65535)

@@ -147,26 +147,31 @@ int32_t MP_calcPixelDeNoiseMedian(int32_t width, int32_t height, uint16_t *sourc
     } else {
         frame.runRows(
             [&](int firstRow, int endRow) {
-                std::vector<uint16_t> work(MedianRows::workSize(width));
-                std::vector<uint16_t> median(size_t(width) * 3);
+                // In chunks on the stack, whose arrays the compiler knows apart from the
+                // image, so that the sorting loops vectorise.
+                constexpr int kChunk = MP_MixChunk::kSize;
+                uint16_t work[9 * (kChunk + 2)];
+                uint16_t median[3 * kChunk];
                 const size_t stride = size_t(width) * 3;
-                for (int y = firstRow; y < endRow; ++y) {
-                    rows.medians(y, 0, width, work.data(), median.data());
-                    const uint16_t *src = source + size_t(y) * stride;
-                    uint16_t *dst = built + size_t(y) * stride;
-                    for (size_t i = 0; i < stride; i += 3) {
-                        const float R = float(src[i]), G = float(src[i + 1]), B = float(src[i + 2]);
-                        const float c = maskOf[int(G * lumg + R * lumr + B * lumb) & 0xFFFF];
-                        for (size_t ch = 0; ch < 3; ++ch) {
-                            const float centre = float(src[i + ch]);
-                            const float t = float(median[i + ch]) * q + (1.0f - q) * centre;
-                            // A mix of two samples stays between them; held there
-                            // against rounding all the same.
-                            const float v = c < 1.0f ? c * t + (1.0f - c) * centre : t;
-                            dst[i + ch] = uint16_t(int(std::min(v, 65535.0f)));
+                for (int y = firstRow; y < endRow; ++y)
+                    for (int x0 = 0; x0 < width; x0 += kChunk) {
+                        const int count = std::min(kChunk, width - x0);
+                        rows.medians(y, x0, count, work, median);
+                        const uint16_t *src = source + size_t(y) * stride + 3 * size_t(x0);
+                        uint16_t *dst = built + size_t(y) * stride + 3 * size_t(x0);
+                        for (size_t i = 0, values = 3 * size_t(count); i < values; i += 3) {
+                            const float R = float(src[i]), G = float(src[i + 1]), B = float(src[i + 2]);
+                            const float c = maskOf[int(G * lumg + R * lumr + B * lumb) & 0xFFFF];
+                            for (size_t ch = 0; ch < 3; ++ch) {
+                                const float centre = float(src[i + ch]);
+                                const float t = float(median[i + ch]) * q + (1.0f - q) * centre;
+                                // A mix of two samples stays between them; held there
+                                // against rounding all the same.
+                                const float v = c < 1.0f ? c * t + (1.0f - c) * centre : t;
+                                dst[i + ch] = uint16_t(int(std::min(v, 65535.0f)));
+                            }
                         }
                     }
-                }
             },
             8);
     }

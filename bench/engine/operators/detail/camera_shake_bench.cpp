@@ -20,6 +20,6 @@ void BM_KernelSharpen(benchmark::State &state)
     params->p[7][1] = state.range(0) == 1 ? 70.0f : 100.0f;
     qm_bench::runOperatorAgainstCopy(state, MP_calcPixelKernelSharpen, *params);
 }
-BENCHMARK(BM_KernelSharpen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_KernelSharpen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 } // namespace camera_shake_bench

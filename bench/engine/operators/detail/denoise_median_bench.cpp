@@ -28,13 +28,14 @@ void BM_DeNoiseMedian(benchmark::State &state)
     params->p[2][1] = state.range(0) == 1 ? 70.0f : 100.0f;
     qm_bench::runOperatorAgainstCopy(state, MP_calcPixelDeNoiseMedian, *params);
 }
-BENCHMARK(BM_DeNoiseMedian)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DeNoiseMedian)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-// ---- The peer: `vips median` of libvips-tools (a 3 x 3 median per channel) on the same
-// image, run as a separate process with as many threads. Its time includes the process
-// start and the reading and writing of the image in vips' own uncompressed format; the
-// copy case (`vips copy`, the same input and output without the median) measures that
-// share, and the median case's label gives the time without it.
+// ---- The peer: the 3 x 3 median of libvips-tools (`vips rank` taking the fifth of the
+// nine values, which is vips' median) on the same image, run as a separate process with as
+// many threads. Its time includes the process start and the reading and writing of the
+// image in vips' own uncompressed format; the copy case (`vips copy`, the same input and
+// output without the median) measures that share, and the median case's label gives the
+// time without it.
 
 constexpr int W = qm_bench::kFixtureWidth;
 constexpr int H = qm_bench::kFixtureHeight;
@@ -113,7 +114,8 @@ BENCHMARK(BM_PeerVipsMedianCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->
 void BM_PeerVipsMedian(benchmark::State &state)
 {
     qm_bench::startEngine();
-    const double ms = runVips(state, {QStringLiteral("median"), QStringLiteral("3")});
+    const double ms =
+        runVips(state, {QStringLiteral("rank"), QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("4")});
     if (ms > 0.0 && g_copyMs > 0.0)
         state.SetLabel("median alone " + std::to_string(int(ms - g_copyMs)) + " ms of " + std::to_string(int(ms)) +
                        " ms");
