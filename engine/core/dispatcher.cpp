@@ -14,8 +14,10 @@
 #include "operators/detail/bilateral_variance.h"
 #include "operators/detail/colour_clouds.h"
 #include "operators/detail/colour_contrast.h"
+#include "operators/detail/camera_shake.h"
 #include "operators/detail/combined_pre_pass.h"
 #include "operators/detail/denoise_average.h"
+#include "operators/detail/denoise_median.h"
 #include "operators/detail/denoise_min_max.h"
 #include "operators/detail/edge_enhancers.h"
 #include "operators/detail/local_contour.h"
@@ -225,6 +227,7 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelDeNoiseMinMax", MP_calcPixelDeNoiseMinMax},
     {"MP_calcPixelDeNoiseAverage", MP_calcPixelDeNoiseAverage},
     {"MP_calcPixelSubDeNoiseAverage", MP_calcPixelSubDeNoiseAverage},
+    {"MP_calcPixelDeNoiseMedian", MP_calcPixelDeNoiseMedian},
     {"MP_calcPixelEnhance", MP_calcPixelEnhance},
     {"MP_calcPixelColorEnhance", MP_calcPixelColorEnhance},
     {"MP_calcPixelArtworkEnhance", MP_calcPixelArtworkEnhance},
@@ -241,6 +244,7 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelAddGrain", MP_calcPixelAddGrain},
     {"MP_calcPixelSharpen", MP_calcPixelSharpen},
     {"MP_calcPixelSubSharpen", MP_calcPixelSubSharpen},
+    {"MP_calcPixelKernelSharpen", MP_calcPixelKernelSharpen},
     {"MP_calcPixelDeNoiseBanding", MP_calcPixelDeNoiseBanding},
     {"MP_calcPixelDeNoiseColor", MP_calcPixelDeNoiseColor},
     {"MP_calcPixelDeNoiseFlatten", MP_calcPixelDeNoiseFlatten},

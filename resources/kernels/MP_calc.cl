@@ -809,6 +809,85 @@ __kernel void MP_calcPixelLocalWhitebalance(const uint sizex, const uint sizey, 
 }
 #endif
 
+// ---- Median noise reduction: each channel mixed with its median over the pixel's 3 x 3
+// block by the share p[0][0], under the mask curve of row 1 (its coefficients stored by the
+// host). Row 2 is the layer effect, row 3 the geometry. Rows are clamped at the image's
+// top and bottom (y_offset places a band in the image), columns at the sides or, in
+// panorama mode, wrapped. The host mixes its direct path on the 16-bit scale, so a value
+// may differ from it by one step.
+
+#ifndef CL_DISABLE_PixelDeNoiseMedian
+#define MP_MEDIAN_EXCHANGE(a, b)                                                                                       \
+    {                                                                                                                  \
+        const ushort lower_ = min(a, b);                                                                               \
+        b = max(a, b);                                                                                                 \
+        a = lower_;                                                                                                    \
+    }
+
+// The fifth smallest of nine samples by a network of 19 exchanges.
+inline ushort MP_medianOfNine(ushort p0, ushort p1, ushort p2, ushort p3, ushort p4, ushort p5, ushort p6, ushort p7,
+                              ushort p8)
+{
+    MP_MEDIAN_EXCHANGE(p1, p2);
+    MP_MEDIAN_EXCHANGE(p4, p5);
+    MP_MEDIAN_EXCHANGE(p7, p8);
+    MP_MEDIAN_EXCHANGE(p0, p1);
+    MP_MEDIAN_EXCHANGE(p3, p4);
+    MP_MEDIAN_EXCHANGE(p6, p7);
+    MP_MEDIAN_EXCHANGE(p1, p2);
+    MP_MEDIAN_EXCHANGE(p4, p5);
+    MP_MEDIAN_EXCHANGE(p7, p8);
+    MP_MEDIAN_EXCHANGE(p0, p3);
+    MP_MEDIAN_EXCHANGE(p5, p8);
+    MP_MEDIAN_EXCHANGE(p4, p7);
+    MP_MEDIAN_EXCHANGE(p3, p6);
+    MP_MEDIAN_EXCHANGE(p1, p4);
+    MP_MEDIAN_EXCHANGE(p2, p5);
+    MP_MEDIAN_EXCHANGE(p4, p7);
+    MP_MEDIAN_EXCHANGE(p4, p2);
+    MP_MEDIAN_EXCHANGE(p6, p4);
+    MP_MEDIAN_EXCHANGE(p4, p2);
+    return p4;
+}
+
+__kernel void MP_calcPixelDeNoiseMedian(const uint sizex, const uint sizey, __global ushort *source,
+                                        __global ushort *dest, STRUCTTYPE Params *params)
+{
+    const int x = (int)get_global_id(0);
+    const int y = (int)get_global_id(1);
+    if (x >= (int)sizex || y >= (int)sizey)
+        return;
+    const int width = (int)sizex;
+    const int imageY = y + params->y_offset;
+    // Never past the rows the band holds.
+    const int above = clamp(max(imageY - 1, 0) - params->y_offset, 0, (int)sizey - 1);
+    const int below = clamp(min(imageY + 1, params->height - 1) - params->y_offset, 0, (int)sizey - 1);
+    const int panorama = params->panoramamode != 0;
+    const int left = x > 0 ? x - 1 : (panorama ? width - 1 : 0);
+    const int right = x < width - 1 ? x + 1 : (panorama ? 0 : width - 1);
+    const size_t r0 = (size_t)above * sizex, r1 = (size_t)y * sizex, r2 = (size_t)below * sizex;
+    const size_t c0 = (size_t)left, c1 = (size_t)x, c2 = (size_t)right;
+    // The processor holds a damaged share to 0..1 as well.
+    const float share = params->p[0][0];
+    const float q = share > 0.0f ? (share < 1.0f ? share : 1.0f) : 0.0f;
+
+    float median[3];
+    for (int c = 0; c < 3; ++c) {
+        __global const ushort *top = source + r0 * 3 + c;
+        __global const ushort *middle = source + r1 * 3 + c;
+        __global const ushort *bottom = source + r2 * 3 + c;
+        median[c] = (float)MP_medianOfNine(top[c0 * 3], top[c1 * 3], top[c2 * 3], middle[c0 * 3], middle[c1 * 3],
+                                           middle[c2 * 3], bottom[c0 * 3], bottom[c1 * 3], bottom[c2 * 3]);
+    }
+    const float3 centre = MP_loadPixel(source, sizex, x, y);
+    const float luminance = (centre.y * params->lumg + centre.x * params->lumr + centre.z * params->lumb) * 65535.0f;
+    const float mask = MP_evalSpline(params, (float)(ushort)(int)luminance * MP_K);
+    const float3 t = (float3)(median[0], median[1], median[2]) * q * MP_K + (1.0f - q) * centre;
+    const float3 processed = mask < 1.0f ? mask * t + (1.0f - mask) * centre : t;
+    MP_storePixel(dest, sizex, x, y, MP_finalMix(params, 2, 3, x, y, centre, processed));
+}
+#endif
+
 // ---- Black and white points: the internal stretch by lummin and lummax of the record,
 // each channel value on its own. The host goes through a 65536-entry table; one value per
 // work item needs none. No layer mode, no geometry.

@@ -7491,6 +7491,38 @@ The full report is in %9</translation>
         <translation>Adaptive sharpening</translation>
     </message>
     <message>
+        <source>Verwacklungen reduzieren</source>
+        <translation>Camera shake reduction</translation>
+    </message>
+    <message>
+        <source>Verwacklung</source>
+        <translation>Shake</translation>
+    </message>
+    <message>
+        <source>Lum.</source>
+        <translation>Lum.</translation>
+    </message>
+    <message>
+        <source>Gradient</source>
+        <translation>Gradient</translation>
+    </message>
+    <message>
+        <source>Feinheit</source>
+        <translation>Fineness</translation>
+    </message>
+    <message>
+        <source>normal</source>
+        <translation>normal</translation>
+    </message>
+    <message>
+        <source>Qualität</source>
+        <translation>Quality</translation>
+    </message>
+    <message>
+        <source>max</source>
+        <translation>max</translation>
+    </message>
+    <message>
         <source>Artefakte</source>
         <translation>Artefacts</translation>
     </message>
@@ -7501,6 +7533,10 @@ The full report is in %9</translation>
     <message>
         <source>Farbkorrektur</source>
         <translation>Colour correction</translation>
+    </message>
+    <message>
+        <source>Entrauschen (Median)</source>
+        <translation>Noise reduction (median)</translation>
     </message>
 </context>
 <context>

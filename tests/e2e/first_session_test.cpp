@@ -350,7 +350,8 @@ TEST_F(FirstSession, APhotographIsEditedSavedAndReopenedWithTheSameResult)
         double fraction;
     } operators[] = {{"MP_calcPixelBasicTools", 0.6}, {"MP_calcPixelVignette", 0.9},
                      {"MP_calcPixelSoftContrast", 0.7}, {"MP_calcPixelSharpen", 0.9},
-                     {"MP_calcPixelAddGrain", 0.9},     {"MP_calcPixelGaussAura", 0.5}};
+                     {"MP_calcPixelAddGrain", 0.9},     {"MP_calcPixelGaussAura", 0.5},
+                     {"MP_calcPixelDeNoiseMedian", 0.9}};
     ShowCatalogue();
     std::vector<uint16_t> before = opened;
     for (const auto &op : operators) {
