@@ -12,10 +12,14 @@
 #include "hdr/windowed_weight_maps.h"
 #include "masks/selection_masks.h"
 #include "operators/detail/bilateral_variance.h"
+#include "operators/detail/channel_smooth.h"
+#include "operators/detail/chroma_balance.h"
 #include "operators/detail/combined_pre_pass.h"
 #include "operators/detail/denoise_average.h"
+#include "operators/detail/denoise_iterative.h"
 #include "operators/detail/denoise_min_max.h"
 #include "operators/detail/edge_enhancers.h"
+#include "operators/detail/gauss_smooth.h"
 #include "operators/detail/local_contrast.h"
 #include "operators/detail/noise_reduction.h"
 #include "operators/detail/sharpen.h"
@@ -223,6 +227,11 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelArtworkEnhance", MP_calcPixelArtworkEnhance},
     {"MP_calcPixelDeNoiseVariance", MP_calcPixelDeNoiseVariance},
     {"MP_calcPixelImageSmooth", MP_calcPixelImageSmooth},
+    {"MP_calcPixelDeNoiseIterative", MP_calcPixelDeNoiseIterative},
+    {"MP_calcPixelChannelSmooth", MP_calcPixelChannelSmooth},
+    {"MP_calcPixelGaussSmooth", MP_calcPixelGaussSmooth},
+    {"MP_calcPixelGaussSaturationSmooth", MP_calcPixelGaussSaturationSmooth},
+    {"MP_calcPixelBalanceChroma", MP_calcPixelBalanceChroma},
     {"MP_calcPixelLocalContrast", MP_calcPixelLocalContrast},
     {"MP_calcPixelSoftDetail", MP_calcPixelSoftDetail},
     {"MP_calcPixelAddGrain", MP_calcPixelAddGrain},
