@@ -47,8 +47,8 @@ bool differs(float value, float neutral)
 }
 
 // Every stage goes through the kernel runner by name. Several of the chain's operators
-// are not part of the engine yet: the HD denoisers, chromatic aberration, Gaussian
-// smoothing, fractal grain, tilt gamma and HD sharpening. The dispatcher runs nothing for a name
+// are not part of the engine yet: the HD denoisers, chromatic aberration, fractal grain,
+// tilt gamma and HD sharpening. The dispatcher runs nothing for a name
 // outside its table and the runs work in place, so those stages pass the image through
 // unchanged, with their rows already written for the day the operator arrives.
 

@@ -22,6 +22,14 @@
 #include "operators/detail/edge_enhancers.h"
 #include "operators/detail/local_contour.h"
 #include "operators/detail/gradient_sharpen.h"
+#include "operators/detail/channel_smooth.h"
+#include "operators/detail/chroma_balance.h"
+#include "operators/detail/combined_pre_pass.h"
+#include "operators/detail/denoise_average.h"
+#include "operators/detail/denoise_iterative.h"
+#include "operators/detail/denoise_min_max.h"
+#include "operators/detail/edge_enhancers.h"
+#include "operators/detail/gauss_smooth.h"
 #include "operators/detail/local_contrast.h"
 #include "operators/detail/noise_reduction.h"
 #include "operators/detail/raw_geometry.h"
@@ -233,6 +241,11 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelArtworkEnhance", MP_calcPixelArtworkEnhance},
     {"MP_calcPixelDeNoiseVariance", MP_calcPixelDeNoiseVariance},
     {"MP_calcPixelImageSmooth", MP_calcPixelImageSmooth},
+    {"MP_calcPixelDeNoiseIterative", MP_calcPixelDeNoiseIterative},
+    {"MP_calcPixelChannelSmooth", MP_calcPixelChannelSmooth},
+    {"MP_calcPixelGaussSmooth", MP_calcPixelGaussSmooth},
+    {"MP_calcPixelGaussSaturationSmooth", MP_calcPixelGaussSaturationSmooth},
+    {"MP_calcPixelBalanceChroma", MP_calcPixelBalanceChroma},
     {"MP_calcPixelLocalContrast", MP_calcPixelLocalContrast},
     {"MP_calcPixelLocalContour", MP_calcPixelLocalContour},
     {"MP_calcPixelColorContrast", MP_calcPixelColorContrast},

@@ -888,6 +888,106 @@ __kernel void MP_calcPixelDeNoiseMedian(const uint sizex, const uint sizey, __gl
 }
 #endif
 
+// ---- Colour-channel smoothing: the luminance-guided bilateral mean of each channel over
+// the superquadric neighbourhood (row half-widths lx, rows and columns on the loop step's
+// grid), mixed into the channel by its own amount (rows 1..3). Weights as the processor's
+// tables hold them: exp(-index / 65535) of the quantised squared distance, and
+// 1 / (|luminance difference| / 65535 + 0.05) of the 14-bit luminances. Row 4 is the layer
+// effect, row 5 the geometry. In bands the host uploads the reach's rows above and below.
+
+#ifndef CL_DISABLE_PixelChannelSmooth
+inline int MP_channelSmoothLuminance(__global const ushort *image, size_t pixel, int wr, int wg, int wb)
+{
+    __global const ushort *px = image + 3 * pixel;
+    const long sum = ((long)px[0] * wr + (long)px[1] * wg + (long)px[2] * wb) >> 14;
+    return (int)(sum < 65535 ? sum : 65535);
+}
+
+// The first offset from -halfWidth in steps of `step` that lands at or beyond coordinate 0
+// seen from `pos`.
+inline int MP_channelSmoothFirst(int pos, int halfWidth, int step)
+{
+    if (pos - halfWidth >= 0)
+        return -halfWidth;
+    return -halfWidth + (halfWidth - pos + step - 1) / step * step;
+}
+
+__kernel void MP_calcPixelChannelSmooth(const uint sizex, const uint sizey, __global ushort *source,
+                                        __global ushort *dest, STRUCTTYPE Params *params)
+{
+    const int x = (int)get_global_id(0);
+    const int y = (int)get_global_id(1);
+    if (x >= (int)sizex || y >= (int)sizey)
+        return;
+    const int width = params->width;
+    const int height = params->height;
+    const int imageY = y + params->y_offset;
+    const float wanted = params->p[0][0] * 500.0f * params->previewscalingfactor * params->unit_kernel_multiplier;
+    int reach = wanted > 0.0f ? (int)fmin(wanted, (float)MP_MAX_KERNEL_HEIGHT) : 0;
+    const int step = max(1, MP_calcLoopstep(params->loopstep, reach, params));
+    reach -= reach % step;
+    if (reach < 1)
+        reach = 1;
+    const int columnReach = clamp(max(reach, (int)params->lx_max), reach, MP_MAX_KERNEL_HEIGHT);
+    const float distanceScale = 65535.0f / (2.0f * (float)reach * (float)reach);
+    const int wr = (int)(params->lumr * 16384.0f);
+    const int wg = (int)(params->lumg * 16384.0f);
+    const int wb = (int)(params->lumb * 16384.0f);
+    const int l0 = MP_channelSmoothLuminance(source, (size_t)y * sizex + (size_t)x, wr, wg, wb);
+    const int panorama = params->panoramamode != 0;
+
+    float sumR = 0.0f, sumG = 0.0f, sumB = 0.0f, sumW = 0.0f;
+    const int firstRow = panorama ? (imageY - reach < 0 ? -imageY : -reach) : MP_channelSmoothFirst(imageY, reach, step);
+    const int lastRow = imageY + reach >= height - 1 ? height - 1 - imageY : reach;
+    for (int ky = firstRow; ky <= lastRow; ky += step) {
+        const int row = y + ky;
+        // Never past the rows the band holds (its overlap is the runner's reach).
+        if (row < 0 || row >= (int)sizey)
+            continue;
+        const int rowHalf = clamp((int)params->lx[MP_MAX_KERNEL_HEIGHT + ky], 0, columnReach);
+        const int first = panorama ? -rowHalf : MP_channelSmoothFirst(x, rowHalf, step);
+        const int last = panorama ? rowHalf : (x + rowHalf >= width - 1 ? width - 1 - x : rowHalf);
+        const size_t rowStart = (size_t)row * sizex;
+        for (int kx = first; kx <= last; kx += step) {
+            const int column = panorama ? ((x + kx) % width + width) % width : x + kx;
+            const size_t at = rowStart + (size_t)column;
+            __global const ushort *q = source + 3 * at;
+            const int index = min(65535, (int)((float)(kx * kx + ky * ky) * distanceScale));
+            // The processor's table holds this exp in double precision rounded to float.
+            const float spatial = exp(-(float)index / 65535.0f);
+            const int difference = abs(MP_channelSmoothLuminance(source, at, wr, wg, wb) - l0);
+            const float w = spatial * (1.0f / ((float)difference * MP_K + 0.05f));
+            sumW += w;
+            sumR += w * (float)q[0];
+            sumG += w * (float)q[1];
+            sumB += w * (float)q[2];
+        }
+    }
+
+    __global const ushort *centre = source + ((size_t)y * sizex + (size_t)x) * 3;
+    const float3 c0 = (float3)((float)centre[0], (float)centre[1], (float)centre[2]);
+    float3 smoothed = c0;
+    // A loop step wider than a thin picture can leave the walk without a sample.
+    if (sumW > 0.0f) {
+        const float3 amount = (float3)(MP_clamp01f(params->p[1][0]), MP_clamp01f(params->p[2][0]),
+                                       MP_clamp01f(params->p[3][0]));
+        const float3 mean = (float3)(sumR / sumW, sumG / sumW, sumB / sumW);
+        smoothed = c0 * (1.0f - amount) + mean * amount;
+    }
+    const float modeValue = params->p[4][0];
+    const int mode = (modeValue > -1.0e6f && modeValue < 1.0e6f) ? (int)modeValue : 0;
+    if (mode > 0 || params->p[4][1] * 0.01f < 1.0f || params->geometry_needed != 0) {
+        MP_storePixel(dest, sizex, x, y, MP_finalMix(params, 4, 5, x, y, c0 * MP_K, smoothed * MP_K));
+        return;
+    }
+    // Without a mix the processor truncates the 16-bit value itself.
+    const size_t i = ((size_t)y * sizex + (size_t)x) * 3;
+    dest[i] = (ushort)clamp((int)smoothed.x, 0, 65535);
+    dest[i + 1] = (ushort)clamp((int)smoothed.y, 0, 65535);
+    dest[i + 2] = (ushort)clamp((int)smoothed.z, 0, 65535);
+}
+#endif
+
 // ---- Black and white points: the internal stretch by lummin and lummax of the record,
 // each channel value on its own. The host goes through a 65536-entry table; one value per
 // work item needs none. No layer mode, no geometry.

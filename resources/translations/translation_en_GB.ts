@@ -7538,6 +7538,34 @@ The full report is in %9</translation>
         <source>Entrauschen (Median)</source>
         <translation>Noise reduction (median)</translation>
     </message>
+    <message>
+        <source>Entrauschen (Iterativ)</source>
+        <translation>Noise reduction (iterative)</translation>
+    </message>
+    <message>
+        <source>Farbkanal Weichzeichnung</source>
+        <translation>Colour channel smoothing</translation>
+    </message>
+    <message>
+        <source>Gauss-Weichzeichnung</source>
+        <translation>Gaussian smoothing</translation>
+    </message>
+    <message>
+        <source>Gauss-Weichzeichnung (Farbe)</source>
+        <translation>Gaussian smoothing (colour)</translation>
+    </message>
+    <message>
+        <source>Chrominanz ausgleichen</source>
+        <translation>Balance chroma</translation>
+    </message>
+    <message>
+        <source>1</source>
+        <translation>1</translation>
+    </message>
+    <message>
+        <source>20</source>
+        <translation>20</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>

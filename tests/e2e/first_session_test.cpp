@@ -313,13 +313,15 @@ protected:
                   entries + 1);
     }
 
-    // Sets the first slider of the shown parameter page to the fraction of its range.
+    // Sets the first slider the user sees on the shown parameter page to the fraction of
+    // its range.
     void SetFirstSlider(double fraction)
     {
         auto *pages = PostProcessingDock()->findChild<QStackedWidget *>(QStringLiteral("m_pParameterStack"));
         ASSERT_NE(pages, nullptr);
         ASSERT_NE(pages->currentWidget(), nullptr);
-        const QList<HDRSlider *> sliders = pages->currentWidget()->findChildren<HDRSlider *>();
+        QList<HDRSlider *> sliders = pages->currentWidget()->findChildren<HDRSlider *>();
+        sliders.removeIf([&](HDRSlider *slider) { return !slider->isVisibleTo(pages->currentWidget()); });
         ASSERT_FALSE(sliders.isEmpty());
         auto *spin = sliders.first()->SpinBox();
         const int value = spin->minimum() + int(std::lround((spin->maximum() - spin->minimum()) * fraction));
@@ -344,13 +346,22 @@ TEST_F(FirstSession, APhotographIsEditedSavedAndReopenedWithTheSameResult)
     ASSERT_EQ(opened.size(), size_t(W) * H * 3);
     ExpectViewShowsTheCurrentImage();
 
-    // Operators of the catalogue, each set to a value of its own.
+    // Operators of the catalogue, each set to a value of its own. (The stack works on the
+    // grey picture, which the colour variant of the Gaussian smoothing keeps as it is: that
+    // one is run by name in the engine tests.)
     const struct {
         const char *kernel;
         double fraction;
-    } operators[] = {{"MP_calcPixelBasicTools", 0.6}, {"MP_calcPixelVignette", 0.9},
-                     {"MP_calcPixelSoftContrast", 0.7}, {"MP_calcPixelSharpen", 0.9},
-                     {"MP_calcPixelAddGrain", 0.9},     {"MP_calcPixelGaussAura", 0.5},
+    } operators[] = {{"MP_calcPixelBalanceChroma", 0.9},
+                     {"MP_calcPixelChannelSmooth", 0.05},
+                     {"MP_calcPixelDeNoiseIterative", 0.9},
+                     {"MP_calcPixelGaussSmooth", 0.6},
+                     {"MP_calcPixelBasicTools", 0.6},
+                     {"MP_calcPixelVignette", 0.9},
+                     {"MP_calcPixelSoftContrast", 0.7},
+                     {"MP_calcPixelSharpen", 0.9},
+                     {"MP_calcPixelAddGrain", 0.9},
+                     {"MP_calcPixelGaussAura", 0.5},
                      {"MP_calcPixelDeNoiseMedian", 0.9}};
     ShowCatalogue();
     std::vector<uint16_t> before = opened;

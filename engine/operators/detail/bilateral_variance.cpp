@@ -63,12 +63,8 @@ int32_t runBilateralVariance(bool imageSmooth, int32_t width, int32_t height, ui
     if (width <= 0 || height <= 0)
         return MP_SUCCESS;
 
-    // The widest row the kernel shape visits can pass the reach; the table stops at 500.
-    const int16_t *halfWidths = params->lx + MP_MAX_KERNEL_HEIGHT;
-    const int columnReach = std::clamp(std::max(reach, int(params->lx_max)), reach, kVarMaxReach);
-    const int spatialStride = 2 * columnReach + 1;
-    const MP_WorkBuffer spatial = MP_GetWorkBuffer<float>(size_t(2 * reach + 1) * size_t(spatialStride));
-    if (!spatial)
+    MP_SpatialWeights spatial;
+    if (!MP_FillSpatialWeights(reach, params->lx_max, spatial))
         return MP_OUTOFMEMORY;
 
     const int threads = MP_UI_GetThreadCount();
@@ -81,16 +77,6 @@ int32_t runBilateralVariance(bool imageSmooth, int32_t width, int32_t height, ui
     task.params = params;
     task.job = &job;
     MP_MT_RunRowBands(MP_CalcLuminanceRows, &task, height, MP_BandsPerThread * threads);
-
-    const float scale = 65535.0f / (2.0f * float(reach) * float(reach));
-    float *spatialCentre = spatial.as<float>() + size_t(reach) * size_t(spatialStride) + size_t(columnReach);
-    MP_RunBandPass(2 * reach + 1, threads, [&](int firstRow, int endRow) {
-        for (int dy = firstRow - reach; dy < endRow - reach; ++dy) {
-            float *row = spatialCentre + dy * spatialStride;
-            for (int dx = -columnReach; dx <= columnReach; ++dx)
-                row[dx] = MP_ExpTable[std::min(65535, int(float(dx * dx + dy * dy) * scale))];
-        }
-    });
 
     // Entry d of the range tables (d = neighbour - centre, -65535..65535) at 65536 + d.
     float *rangeWeight = tables.data() + 65536;
@@ -108,9 +94,16 @@ int32_t runBilateralVariance(bool imageSmooth, int32_t width, int32_t height, ui
     });
 
     const uint16_t *plane = luminance.as<uint16_t>();
-    const MP_SuperquadricWalk around{
-        plane,      width,         height,        reach,      step, MP_UI_GetPanoramaMode() != 0,
-        halfWidths, spatialCentre, spatialStride, columnReach};
+    const MP_SuperquadricWalk around{plane,
+                                     width,
+                                     height,
+                                     reach,
+                                     step,
+                                     MP_UI_GetPanoramaMode() != 0,
+                                     params->lx + MP_MAX_KERNEL_HEIGHT,
+                                     spatial.centre,
+                                     spatial.stride,
+                                     spatial.columnReach};
     // The pixel's colour after the walk and the masking curve, on the 16-bit scale; the
     // source colour where the walk visits nothing.
     const auto filtered = [&](int x, int y, float(&out)[3]) {

@@ -1,7 +1,9 @@
 #include "operators/detail/neighbourhood_weights.h"
 
 #include "core/engine_init.h"
+#include "core/engine_state.h"
 #include "core/params.h"
+#include "operators/operator_frame.h"
 
 #include <algorithm>
 
@@ -36,4 +38,28 @@ void MP_CalcKernelWeightRows(TaskFuncParams task)
             row[kx] = MP_ExpTable[std::min(65535, index)];
         }
     }
+}
+
+bool MP_FillSpatialWeights(int reach, int widestHalfWidth, MP_SpatialWeights &weights)
+{
+    constexpr int kTableReach = (MP_KERNEL_WEIGHT_SIDE - 1) / 2;
+    reach = std::clamp(reach, 1, kTableReach);
+    const int columnReach = std::clamp(std::max(reach, widestHalfWidth), reach, kTableReach);
+    const int stride = 2 * columnReach + 1;
+    weights.table = MP_GetWorkBuffer<float>(size_t(2 * reach + 1) * size_t(stride));
+    if (!weights.table)
+        return false;
+    weights.stride = stride;
+    weights.columnReach = columnReach;
+    float *centre = weights.table.as<float>() + size_t(reach) * size_t(stride) + size_t(columnReach);
+    weights.centre = centre;
+    const float scale = 65535.0f / (2.0f * float(reach) * float(reach));
+    MP_RunBandPass(2 * reach + 1, MP_UI_GetThreadCount(), [=](int firstRow, int endRow) {
+        for (int dy = firstRow - reach; dy < endRow - reach; ++dy) {
+            float *row = centre + dy * stride;
+            for (int dx = -columnReach; dx <= columnReach; ++dx)
+                row[dx] = MP_ExpTable[std::min(65535, int(float(dx * dx + dy * dy) * scale))];
+        }
+    });
+    return true;
 }

@@ -3,6 +3,7 @@
 // the source and the spatial weights of a Gaussian kernel of reach up to 500 pixels.
 
 #include "core/task_queue.h"
+#include "core/work_buffers.h"
 
 #include <cstdint>
 
@@ -32,3 +33,19 @@ void MP_CalcLuminanceRows(TaskFuncParams task);
 // -f..f, of the kernel weight table: the engine's exponential table at
 // min(65535, (int)((kx^2 + ky^2) x distanceScale)).
 void MP_CalcKernelWeightRows(TaskFuncParams task);
+
+// Spatial weights of one run of a superquadric walk (superquadric_walk.h), owned by the
+// run: rows -reach..reach and columns -columnReach..columnReach, where columnReach covers
+// the widest kernel row (lx_max, which can pass the reach) up to the table's 500. Entry
+// (dy, dx) is the engine's exponential table at min(65535, (int)((dx^2 + dy^2) x 65535 /
+// (2 reach^2))), exp(-(dx^2 + dy^2) / (2 reach^2)) quantised in the exponent.
+struct MP_SpatialWeights {
+    MP_WorkBuffer table;
+    int stride = 0;
+    int columnReach = 0;
+    const float *centre = nullptr; // entry (0, 0); row dy starts at centre + dy x stride
+};
+
+// Fills `weights` for `reach` (1..500) and the kernel's widest half-width in row bands on
+// the engine's threads. False when the table cannot be had.
+bool MP_FillSpatialWeights(int reach, int widestHalfWidth, MP_SpatialWeights &weights);

@@ -313,6 +313,8 @@ TEST_F(RawDevelopment, EachStageRunsItsOperatorWithItsRows)
          {{0, 0, 0, 0.5f}, {0, 4, 0, 0.2f}, {0, 7, 0, 0.5f}, {0, 8, 0, 0.0f}, {0, 9, 0, 0.5f}}},
         {"fog", {{V::eFX_FOG, 0.5f}}, {"MP_calcPixelReduceFog"}, {{0, 0, 0, 0.5f}, {0, 1, 1, 100.0f}}},
         {"blur", {{V::eFX_GAUSS_BLUR, 0.25f}}, {"MP_calcPixelGaussSmooth"}, {{0, 0, 0, 0.125f}, {0, 1, 1, 25.0f}}},
+        // At full strength the blur's size on the 24-pixel side is 11: it visibly blurs.
+        {"full blur", {{V::eFX_GAUSS_BLUR, 1.0f}}, {"MP_calcPixelGaussSmooth"}, {{0, 0, 0, 1.0f}, {0, 1, 1, 100.0f}}},
         {"aura", {{V::eFX_AURA, 0.5f}}, {"MP_calcPixelGaussAura"}, {{0, 0, 0, 0.2f}, {0, 1, 0, 0.5f}, {0, 2, 0, 0.1f}}},
         {"grain", {{V::eFX_GRAIN, 0.5f}}, {"MP_calcPixelAddGrain"}, {{0, 0, 0, 0.5f}, {0, 1, 0, 0.0f}}},
         {"fractal grain",

@@ -1,0 +1,144 @@
+#include "operators/detail/channel_smooth.h"
+
+#include "core/color_math.h"
+#include "core/engine_state.h"
+#include "core/kernel_shape.h"
+#include "core/params.h"
+#include "core/task_queue.h"
+#include "core/types.h"
+#include "core/work_buffers.h"
+#include "operators/detail/neighbourhood_weights.h"
+#include "operators/detail/superquadric_walk.h"
+#include "operators/operator_frame.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+
+constexpr int kChannelSmoothRadiusRow = 0, kChannelSmoothFirstAmountRow = 1, kChannelSmoothLayerRow = 4,
+              kChannelSmoothGeometryRow = 5;
+constexpr int kChannelSmoothMaxReach = 500;
+
+// A slider's fraction held to 0..1 (NaN to 0): a preset may hold anything.
+float channelSmoothFraction(float value)
+{
+    return value > 0.0f ? std::min(value, 1.0f) : 0.0f;
+}
+
+} // namespace
+
+int32_t MP_calcPixelChannelSmooth(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
+                                  int32_t, MP_Params *params)
+{
+    const size_t pixels = std::max<size_t>(size_t(std::max(width, 0)) * size_t(std::max(height, 0)), 1);
+    const MP_WorkBuffer luminance = MP_GetWorkBuffer<uint16_t>(pixels);
+    const MP_WorkBuffer result = MP_GetWorkBuffer<uint16_t>(pixels * 3);
+    // Entry d of the range weights (d = neighbour - centre, -65535..65535) at 65536 + d.
+    const MP_WorkBuffer rangeTable = MP_GetWorkBuffer<float>(2 * size_t(65536));
+    if (!luminance || !result || !rangeTable)
+        return MP_OUTOFMEMORY;
+
+    MP_OperatorFrame frame(width, height, source, result.as<uint16_t>(), params, kChannelSmoothLayerRow,
+                           kChannelSmoothGeometryRow);
+
+    const float wanted =
+        params->p[kChannelSmoothRadiusRow][0] * 500.0f * params->previewscalingfactor * params->unit_kernel_multiplier;
+    int reach = wanted > 0.0f ? int(std::min(wanted, float(kChannelSmoothMaxReach))) : 0;
+    const int step = std::max(1, MP_calcLoopstep(params->loopstep, reach, params));
+    reach -= reach % step;
+    reach = std::max(reach, 1);
+    const float amount[3] = {channelSmoothFraction(params->p[kChannelSmoothFirstAmountRow][0]),
+                             channelSmoothFraction(params->p[kChannelSmoothFirstAmountRow + 1][0]),
+                             channelSmoothFraction(params->p[kChannelSmoothFirstAmountRow + 2][0])};
+    if (width <= 0 || height <= 0)
+        return MP_SUCCESS;
+
+    MP_SpatialWeights spatial;
+    if (!MP_FillSpatialWeights(reach, params->lx_max, spatial))
+        return MP_OUTOFMEMORY;
+
+    const int threads = MP_UI_GetThreadCount();
+    float *rangeWeight = rangeTable.as<float>() + 65536;
+    MP_RunTableSlices(threads, [=](int first, int end) {
+        for (int i = first; i < end; ++i)
+            rangeWeight[i] = rangeWeight[-i] = 1.0f / (float(i) * MP_INV_65535 + 0.05f);
+    });
+
+    MP_NeighbourhoodJob job;
+    job.width = width;
+    job.height = height;
+    job.source = source;
+    job.luminance = luminance.as<uint16_t>();
+    TaskFuncParams task{};
+    task.params = params;
+    task.job = &job;
+    MP_MT_RunRowBands(MP_CalcLuminanceRows, &task, height, MP_BandsPerThread * threads);
+
+    const uint16_t *plane = luminance.as<uint16_t>();
+    const MP_SuperquadricWalk around{plane,
+                                     width,
+                                     height,
+                                     reach,
+                                     step,
+                                     MP_UI_GetPanoramaMode() != 0,
+                                     params->lx + MP_MAX_KERNEL_HEIGHT,
+                                     spatial.centre,
+                                     spatial.stride,
+                                     spatial.columnReach};
+    // The pixel's smoothed colour on the 16-bit scale. A walk can miss every sample (a
+    // loop step wider than a thin picture): the pixel then keeps its value.
+    const auto smoothed = [&](int x, int y, float(&out)[3]) {
+        const size_t at = size_t(y) * size_t(width) + size_t(x);
+        const uint16_t *centre = source + 3 * at;
+        const int l0 = plane[at];
+        float sum = 0.0f, r = 0.0f, g = 0.0f, b = 0.0f;
+        auto visit = [&](size_t pixel, int neighbour, float spatialWeight) {
+            const float w = spatialWeight * rangeWeight[neighbour - l0];
+            const uint16_t *px = source + 3 * pixel;
+            sum += w;
+            r += w * float(px[0]);
+            g += w * float(px[1]);
+            b += w * float(px[2]);
+        };
+        around.walk(x, y, visit);
+        const float c0[3] = {float(centre[0]), float(centre[1]), float(centre[2])};
+        if (!(sum > 0.0f)) {
+            std::copy(c0, c0 + 3, out);
+            return;
+        }
+        const float mean[3] = {r / sum, g / sum, b / sum};
+        for (int c = 0; c < 3; ++c)
+            out[c] = c0[c] * (1.0f - amount[c]) + mean[c] * amount[c];
+    };
+
+    uint16_t *built = result.as<uint16_t>();
+    if (frame.mixNeeded()) {
+        frame.runMixed(
+            [&](int x, int y, const uint16_t *) {
+                float out[3];
+                smoothed(x, y, out);
+                return MP_Color{out[0] * MP_INV_65535, out[1] * MP_INV_65535, out[2] * MP_INV_65535};
+            },
+            1);
+    } else {
+        frame.runRows(
+            [&](int firstRow, int endRow) {
+                for (int y = firstRow; y < endRow; ++y)
+                    for (int x = 0; x < width; ++x) {
+                        float out[3];
+                        smoothed(x, y, out);
+                        uint16_t *px = built + (size_t(y) * size_t(width) + size_t(x)) * 3;
+                        // A mix of samples stays in 0..65535; held there against rounding.
+                        for (int c = 0; c < 3; ++c)
+                            px[c] = uint16_t(std::clamp(int(out[c]), 0, 65535));
+                    }
+            },
+            1);
+    }
+    if (MP_UI_GetAbort() != 0)
+        return MP_ABORTED;
+    std::memcpy(destination, built, pixels * 3 * sizeof(uint16_t));
+    return MP_SUCCESS;
+}
