@@ -33,6 +33,7 @@
 #include "operators/detail/local_contrast.h"
 #include "operators/detail/noise_reduction.h"
 #include "operators/detail/raw_geometry.h"
+#include "operators/detail/patch_filters.h"
 #include "operators/detail/sharpen.h"
 #include "operators/detail/soft_contrast.h"
 #include "operators/detail/veiling_glare.h"
@@ -261,6 +262,16 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelDeNoiseBanding", MP_calcPixelDeNoiseBanding},
     {"MP_calcPixelDeNoiseColor", MP_calcPixelDeNoiseColor},
     {"MP_calcPixelDeNoiseFlatten", MP_calcPixelDeNoiseFlatten},
+    {"MP_calcPixelDeNoiseHD", MP_calcPixelDeNoiseHD},
+    {"MP_calcPixelDeNoiseUHD", MP_calcPixelDeNoiseUHD},
+    {"MP_calcPixelDeNoiseU2HD", MP_calcPixelDeNoiseU2HD},
+    {"MP_calcPixelDeNoiseLumHD", MP_calcPixelDeNoiseLumHD},
+    {"MP_calcPixelDeNoiseLumUHD", MP_calcPixelDeNoiseLumUHD},
+    {"MP_calcPixelDeNoiseLumU2HD", MP_calcPixelDeNoiseLumU2HD},
+    {"MP_calcPixelDeNoiseLumIterHD", MP_calcPixelDeNoiseLumIterHD},
+    {"MP_calcPixelHDLumSharpen", MP_calcPixelHDLumSharpen},
+    {"MP_calcPixelUHDLumSharpen", MP_calcPixelUHDLumSharpen},
+    {"MP_calcPixelU2HDLumSharpen", MP_calcPixelU2HDLumSharpen},
     {"MP_calcPixelGaussAura",
      [](int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t sourceBytesPerPixel,
         int32_t destinationBytesPerPixel, MP_Params *params) {

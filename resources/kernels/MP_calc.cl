@@ -1307,3 +1307,124 @@ __kernel void MP_calcPixelImageSmooth(const uint sizex, const uint sizey, __glob
     MP_storePixel(dest, sizex, x, y, MP_finalMix(params, 3, 4, x, y, original, processed));
 }
 #endif
+
+// ---- Patch-based luminance noise reduction and sharpening (HD grade): each pixel's
+// reference is the mean of the candidates of a diamond search window, each weighted by
+// exp(-D^2 / h^2), D the weighted mean squared luminance difference of the two diamond
+// patches. The processor looks the weight up at D truncated to 1/65535 steps; here it is
+// taken at D itself. Patches and windows are clipped at the image's edges (y_offset places
+// a band in the image) and never reach past the rows a band holds.
+
+#if !defined(CL_DISABLE_PixelDeNoiseLumHD) || !defined(CL_DISABLE_PixelHDLumSharpen)
+inline float MP_patchLuminance(STRUCTTYPE const Params *params, __global const ushort *image, size_t pixel)
+{
+    __global const ushort *px = image + 3 * pixel;
+    return params->lumr * ((float)px[0] * MP_K) + params->lumg * ((float)px[1] * MP_K) +
+           params->lumb * ((float)px[2] * MP_K);
+}
+
+// The candidates' colour sum in xyz and their weight sum in w, for the kernel's strength
+// scale (h = scale s^2 f (1 - sqrt(1 - f)) + 1e-6).
+inline float4 MP_patchLuminanceSums(__global const ushort *source, uint sizex, uint sizey,
+                                    STRUCTTYPE const Params *params, int x, int y, float strengthScale)
+{
+    const int width = (int)sizex;
+    const int height = params->height;
+    const int imageY = y + params->y_offset;
+    const float quality = MP_clamp01f(params->p[1][0]);
+    const int q = (int)(quality * 9.0f + 0.1f);
+    const int k = q <= 1 ? 1 : 2;
+    const int l = q + 1;
+    const float s = MP_clamp01f(params->p[0][0]);
+    const float f = MP_clamp01f(params->previewscalingfactor);
+    const float h = strengthScale * (s * s * f) * (1.0f - sqrt(1.0f - f)) + 0.000001f;
+    const float inverseSquare = 1.0f / (h * h);
+    const int ky0 = max(0, imageY - k) - imageY, ky1 = min(height - 1, imageY + k) - imageY;
+    const int kx0 = max(0, x - k) - x, kx1 = min(width - 1, x + k) - x;
+    // A row of a band's overlap whose patch leaves the band: its result is not kept.
+    if (y + ky0 < 0 || y + ky1 >= (int)sizey)
+        return (float4)(0.0f);
+    float weightSum = 0.0f;
+    // (abs of an int is unsigned in OpenCL C: the reaches are taken as ints.)
+    for (int dy = ky0; dy <= ky1; ++dy) {
+        const int reach = k - (int)abs(dy);
+        for (int dx = max(kx0, -reach); dx <= min(kx1, reach); ++dx)
+            weightSum += exp(-(float)(dx * dx + dy * dy));
+    }
+    const int rowFirst = max(0, imageY + ky0 - l) - (imageY + ky0);
+    const int rowLast = min(height - 1, imageY + ky1 + l) - (imageY + ky1);
+    float4 sums = (float4)(0.0f);
+    for (int oy = rowFirst; oy <= rowLast; ++oy) {
+        const int yc = y + oy;
+        if (yc + ky0 < 0 || yc + ky1 >= (int)sizey)
+            continue;
+        const int r = l - (int)abs(oy);
+        const int xFirst = x - min(r, x + kx0);
+        const int xLast = x + min(r, width - 1 - x - kx1);
+        for (int xc = xFirst; xc <= xLast; ++xc) {
+            float distance = 0.0f;
+            for (int dy = ky0; dy <= ky1; ++dy) {
+                const int reach = k - (int)abs(dy);
+                for (int dx = max(kx0, -reach); dx <= min(kx1, reach); ++dx) {
+                    const float d =
+                        MP_patchLuminance(params, source, (size_t)(yc + dy) * sizex + (size_t)(xc + dx)) -
+                        MP_patchLuminance(params, source, (size_t)(y + dy) * sizex + (size_t)(x + dx));
+                    distance += exp(-(float)(dx * dx + dy * dy)) * (d * d);
+                }
+            }
+            distance = distance / weightSum;
+            const float w = exp(-distance * distance * inverseSquare);
+            const float3 c = MP_loadPixel(source, sizex, xc, yc);
+            sums += (float4)(w * c.x, w * c.y, w * c.z, w);
+        }
+    }
+    return sums;
+}
+
+// The masking curve at the pixel's luminance, taken at the 16-bit step the processor's
+// table holds.
+inline float MP_patchMask(STRUCTTYPE const Params *params, float3 colour)
+{
+    return MP_evalSpline(params, (float)(ushort)(int)(MP_luminance(params, colour) * 65535.0f) * MP_K);
+}
+#endif
+
+#ifndef CL_DISABLE_PixelDeNoiseLumHD
+__kernel void MP_calcPixelDeNoiseLumHD(const uint sizex, const uint sizey, __global ushort *source,
+                                       __global ushort *dest, STRUCTTYPE Params *params)
+{
+    const int x = (int)get_global_id(0);
+    const int y = (int)get_global_id(1);
+    if (x >= (int)sizex || y >= (int)sizey)
+        return;
+    const float3 original = MP_loadPixel(source, sizex, x, y);
+    const float4 sums = MP_patchLuminanceSums(source, sizex, sizey, params, x, y, 0.09f);
+    float3 filtered = original;
+    if (sums.w > 0.0f) {
+        const float m = MP_patchMask(params, original);
+        filtered = (m / sums.w) * sums.xyz + (1.0f - m) * original;
+    }
+    MP_storePixel(dest, sizex, x, y, MP_finalMix(params, 3, 4, x, y, original, filtered));
+}
+#endif
+
+// The sharpening twin: the strength constant 0.2 and the push c0 + m (c0 - d).
+#ifndef CL_DISABLE_PixelHDLumSharpen
+__kernel void MP_calcPixelHDLumSharpen(const uint sizex, const uint sizey, __global ushort *source,
+                                       __global ushort *dest, STRUCTTYPE Params *params)
+{
+    const int x = (int)get_global_id(0);
+    const int y = (int)get_global_id(1);
+    if (x >= (int)sizex || y >= (int)sizey)
+        return;
+    const float3 original = MP_loadPixel(source, sizex, x, y);
+    const float4 sums = MP_patchLuminanceSums(source, sizex, sizey, params, x, y, 0.2f);
+    float3 sharpened = original;
+    if (sums.w > 0.0f) {
+        const float m = MP_patchMask(params, original);
+        const float3 reference = sums.xyz * (1.0f / sums.w);
+        sharpened = original + m * (original - reference);
+    }
+    MP_storePixel(dest, sizex, x, y, MP_finalMix(params, 3, 4, x, y, original, sharpened));
+}
+#endif

@@ -7515,6 +7515,10 @@ The full report is in %9</translation>
         <translation>normal</translation>
     </message>
     <message>
+        <source>Entrauschen Chrominance (HD)</source>
+        <translation>Chroma noise reduction (HD)</translation>
+    </message>
+    <message>
         <source>Qualität</source>
         <translation>Quality</translation>
     </message>
@@ -7565,6 +7569,42 @@ The full report is in %9</translation>
     <message>
         <source>20</source>
         <translation>20</translation>
+    </message>
+    <message>
+        <source>Entrauschen Chrominance (UHD)</source>
+        <translation>Chroma noise reduction (UHD)</translation>
+    </message>
+    <message>
+        <source>Entrauschen Chrominance (U2HD)</source>
+        <translation>Chroma noise reduction (U2HD)</translation>
+    </message>
+    <message>
+        <source>Entrauschen Luminance (HD)</source>
+        <translation>Luminance noise reduction (HD)</translation>
+    </message>
+    <message>
+        <source>Entrauschen Luminance (UHD)</source>
+        <translation>Luminance noise reduction (UHD)</translation>
+    </message>
+    <message>
+        <source>Entrauschen Luminance (U2HD)</source>
+        <translation>Luminance noise reduction (U2HD)</translation>
+    </message>
+    <message>
+        <source>Entrauschen Luminance (HD iter)</source>
+        <translation>Luminance noise reduction (HD iter)</translation>
+    </message>
+    <message>
+        <source>Schärfen Luminance (HD)</source>
+        <translation>Luminance sharpening (HD)</translation>
+    </message>
+    <message>
+        <source>Schärfen Luminance (UHD)</source>
+        <translation>Luminance sharpening (UHD)</translation>
+    </message>
+    <message>
+        <source>Schärfen Luminance (U2HD)</source>
+        <translation>Luminance sharpening (U2HD)</translation>
     </message>
 </context>
 <context>

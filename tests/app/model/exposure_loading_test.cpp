@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -408,6 +409,36 @@ TEST_F(ExposureLoading, HotPixelsAreRemovedWhenTheWindowAsks)
     std::vector<uint16_t> clamped = words;
     MP_calcPixelDeNoiseMedian(width, height, clamped.data(), clamped.data(), 6, 6, record.get());
     EXPECT_NE(cleaned, clamped) << "the columns wrapped";
+}
+
+// The window's noise reduction of qualities 1 and 2 runs the HD luminance noise reduction
+// on the loaded picture, at the patch sizes of quality index 1 and 4; quality 0 does not.
+TEST_F(ExposureLoading, DenoiseQualitiesRunTheLuminanceNoiseReduction)
+{
+    constexpr int width = 40, height = 30;
+    const QString file = path(QStringLiteral("grainy.png"));
+    std::vector<uint16_t> words = gradientImage(width, height);
+    for (size_t i = 0; i < words.size(); ++i)
+        words[i] = uint16_t(std::clamp(int(words[i]) / 2 + 16000 + int((i * 2654435761u) % 2001u) - 1000, 0, 65535));
+    ASSERT_TRUE(writeBitmap(FIF_PNG, rgb16Bitmap(words, width, height).get(), file));
+    const auto image = [&] {
+        const std::unique_ptr<CExposure> exposure = prepared(file);
+        return exposure ? std::vector<uint16_t>(exposure->m_pImage, exposure->m_pImage + words.size())
+                        : std::vector<uint16_t>();
+    };
+    m_Settings.SetChecked(ERawCheck::DenoiseGroup, true);
+    m_Settings.m_fDenoiseStrength = 1.0f;
+    // Quality 0 leaves the other steps of the group (the combined pre-pass) alone.
+    m_Settings.m_iDenoiseQuality = 0;
+    const std::vector<uint16_t> without = image();
+    ASSERT_EQ(without.size(), words.size());
+    m_Settings.m_iDenoiseQuality = 1;
+    const std::vector<uint16_t> light = image();
+    EXPECT_NE(light, without);
+    m_Settings.m_iDenoiseQuality = 2;
+    const std::vector<uint16_t> strong = image();
+    EXPECT_NE(strong, without);
+    EXPECT_NE(strong, light);
 }
 
 } // namespace exposure_loading_test
