@@ -1,6 +1,3 @@
-#include "core/engine_state.h"
-#include "core/kernel_info.h"
-#include "core/kernel_shape.h"
 #include "core/params.h"
 #include "operators/detail/colour_clouds.h"
 #include "operators/detail/colour_contrast.h"
@@ -9,7 +6,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <memory>
 
 namespace bilateral_walk_bench
@@ -21,19 +17,12 @@ namespace bilateral_walk_bench
 // against a one-thread copy of the fixture (counter x_copy).
 std::unique_ptr<MP_Params> walkParams(const char *kernel, float radius, float strength)
 {
-    qm_bench::startEngine();
-    auto params = qm_bench::toneParams();
-    params->loopstep = 1;
-    params->previewscalingfactor = 1.0f;
-    params->kernel_exponent = MP_UI_GetKernelExponent();
-    params->unit_kernel_multiplier = MP_UI_GetUnitKernelMultiplier();
-    params->cpu_loopstep_mulitplier = MP_GetKernelLoopstepFactor(kernel) * MP_UI_GetSampleRate() * 17.5f;
+    auto params = qm_bench::kernelParams(kernel);
     params->p[0][0] = radius;
     params->p[1][0] = strength;
     qm_bench::setCurve(*params, 2, 1.0f, 0.0f);
     params->p[3][1] = 100.0f;
-    const int reach = MP_GetKernelRadius(kernel, params.get());
-    MP_CalcKernelLx(std::max(1, int(float(reach) * params->unit_kernel_multiplier)), params.get());
+    qm_bench::setKernelRows(*params, kernel);
     return params;
 }
 

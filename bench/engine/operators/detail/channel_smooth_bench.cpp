@@ -13,12 +13,7 @@ namespace channel_smooth_bench
 // 12th row and column); arg 0 the direct rows, arg 1 the mixing path (opacity 70 %).
 void BM_ChannelSmooth(benchmark::State &state)
 {
-    auto params = qm_bench::toneParams();
-    params->loopstep = 1;
-    params->cpu_loopstep_mulitplier = 11.0f;
-    params->previewscalingfactor = 1.0f;
-    params->unit_kernel_multiplier = 0.5f;
-    params->kernel_exponent = 4.0f;
+    auto params = qm_bench::fixedQualityParams(0.5f);
     params->p[0][0] = 0.5f;
     params->p[1][0] = params->p[2][0] = params->p[3][0] = 0.5f;
     params->p[4][1] = state.range(0) == 0 ? 100.0f : 70.0f;

@@ -13,12 +13,7 @@ namespace denoise_iterative_bench
 // "Schärfe" 0.25, a full masking curve.
 void BM_DeNoiseIterative(benchmark::State &state)
 {
-    auto params = qm_bench::toneParams();
-    params->loopstep = 1;
-    params->cpu_loopstep_mulitplier = 11.0f;
-    params->previewscalingfactor = 1.0f;
-    params->unit_kernel_multiplier = 1.0f;
-    params->kernel_exponent = 4.0f;
+    auto params = qm_bench::fixedQualityParams(1.0f);
     params->p[0][0] = 0.2f;
     params->p[1][0] = 0.334f;
     params->p[2][0] = 0.25f;

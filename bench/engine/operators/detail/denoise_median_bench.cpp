@@ -3,15 +3,10 @@
 #include "operators/detail/denoise_median.h"
 #include "support/fixture.h"
 #include "support/operator_bench.h"
+#include "support/peer_bench.h"
 
-#include <FreeImage.h>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QProcess>
-#include <QStandardPaths>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <string>
 
 namespace denoise_median_bench
@@ -37,88 +32,21 @@ BENCHMARK(BM_DeNoiseMedian)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecon
 // output without the median) measures that share, and the median case's label gives the
 // time without it.
 
-constexpr int W = qm_bench::kFixtureWidth;
-constexpr int H = qm_bench::kFixtureHeight;
-
-QString peerFolder()
-{
-    return QDir::temp().filePath(QStringLiteral("qm_median_bench"));
-}
-
-// The fixture as a 16-bit TIFF, converted once into vips' own format; empty on failure.
-const QString &peerInput()
-{
-    static const QString path = []() -> QString {
-        QDir().mkpath(peerFolder());
-        const QString tiff = QDir(peerFolder()).filePath(QStringLiteral("fixture.tif"));
-        const QString native = QDir(peerFolder()).filePath(QStringLiteral("fixture.v"));
-        FIBITMAP *bitmap = FreeImage_AllocateT(FIT_RGB16, W, H);
-        if (!bitmap)
-            return {};
-        const auto &rgb = qm_bench::fixtureRGB16();
-        for (int y = 0; y < H; ++y)
-            std::copy_n(rgb.data() + size_t(y) * W * 3, size_t(W) * 3,
-                        reinterpret_cast<uint16_t *>(FreeImage_GetScanLine(bitmap, H - 1 - y)));
-        const bool saved = FreeImage_Save(FIF_TIFF, bitmap, tiff.toLocal8Bit().constData(), TIFF_NONE) != 0;
-        FreeImage_Unload(bitmap);
-        if (!saved || QProcess::execute(QStringLiteral("vips"), {QStringLiteral("copy"), tiff, native}) != 0)
-            return {};
-        return native;
-    }();
-    return path;
-}
-
-// Runs vips with `arguments` (input and output after the operation's name); the fastest
-// wall time in milliseconds, or -1 when it cannot run.
-double runVips(benchmark::State &state, const QStringList &arguments)
-{
-    if (QStandardPaths::findExecutable(QStringLiteral("vips")).isEmpty()) {
-        state.SkipWithError("vips is not installed (tools/bench installs libvips-tools)");
-        return -1.0;
-    }
-    if (peerInput().isEmpty()) {
-        state.SkipWithError("the fixture could not be written for vips");
-        return -1.0;
-    }
-    const QString output = QDir(peerFolder()).filePath(QStringLiteral("out.v"));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("VIPS_CONCURRENCY"), QString::number(MP_UI_GetThreadCount()));
-    double best = 1e30;
-    for (auto _ : state) {
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        QElapsedTimer timer;
-        timer.start();
-        process.start(QStringLiteral("vips"), QStringList{arguments.front(), peerInput(), output} + arguments.mid(1));
-        if (!process.waitForFinished(-1) || process.exitCode() != 0) {
-            state.SkipWithError(("vips failed: " + process.readAll().right(300)).toStdString().c_str());
-            return -1.0;
-        }
-        best = std::min(best, double(timer.nsecsElapsed()) / 1e6);
-    }
-    qm_bench::setFixturePixelsProcessed(state);
-    return best;
-}
+const QString kMedianPeerFolder = QStringLiteral("qm_median_bench");
 
 double g_copyMs = -1.0;
 
 void BM_PeerVipsMedianCopy(benchmark::State &state)
 {
-    qm_bench::startEngine();
-    g_copyMs = runVips(state, {QStringLiteral("copy")});
-    state.SetLabel("reading, writing and process start only");
+    g_copyMs = qm_bench::peerCopy(state, qm_bench::runVipsOnFixture(state, kMedianPeerFolder, {QStringLiteral("copy")}));
 }
 BENCHMARK(BM_PeerVipsMedianCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_PeerVipsMedian(benchmark::State &state)
 {
-    qm_bench::startEngine();
-    const double ms =
-        runVips(state, {QStringLiteral("rank"), QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("4")});
-    if (ms > 0.0 && g_copyMs > 0.0)
-        state.SetLabel("median alone " + std::to_string(int(ms - g_copyMs)) + " ms of " + std::to_string(int(ms)) +
-                       " ms");
+    const double ms = qm_bench::runVipsOnFixture(
+        state, kMedianPeerFolder, {QStringLiteral("rank"), QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("4")});
+    state.SetLabel(qm_bench::peerAloneLabel("median", ms, g_copyMs));
 }
 BENCHMARK(BM_PeerVipsMedian)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

@@ -3,15 +3,10 @@
 #include "operators/detail/gauss_smooth.h"
 #include "support/fixture.h"
 #include "support/operator_bench.h"
+#include "support/peer_bench.h"
 
-#include <FreeImage.h>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QProcess>
-#include <QStandardPaths>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <string>
 
 namespace gauss_smooth_bench
@@ -46,89 +41,23 @@ BENCHMARK(BM_GaussSaturationSmooth)->Unit(benchmark::kMillisecond)->UseRealTime(
 // format; the copy case (`vips copy`) measures that share, and the blur case's label gives
 // the time without it.
 
-constexpr int W = qm_bench::kFixtureWidth;
-constexpr int H = qm_bench::kFixtureHeight;
-
-QString gaussPeerFolder()
-{
-    return QDir::temp().filePath(QStringLiteral("qm_gauss_smooth_bench"));
-}
-
-// The fixture as a 16-bit TIFF, converted once into vips' own format; empty on failure.
-const QString &gaussPeerInput()
-{
-    static const QString path = []() -> QString {
-        QDir().mkpath(gaussPeerFolder());
-        const QString tiff = QDir(gaussPeerFolder()).filePath(QStringLiteral("fixture.tif"));
-        const QString native = QDir(gaussPeerFolder()).filePath(QStringLiteral("fixture.v"));
-        FIBITMAP *bitmap = FreeImage_AllocateT(FIT_RGB16, W, H);
-        if (!bitmap)
-            return {};
-        const auto &rgb = qm_bench::fixtureRGB16();
-        for (int y = 0; y < H; ++y)
-            std::copy_n(rgb.data() + size_t(y) * W * 3, size_t(W) * 3,
-                        reinterpret_cast<uint16_t *>(FreeImage_GetScanLine(bitmap, H - 1 - y)));
-        const bool saved = FreeImage_Save(FIF_TIFF, bitmap, tiff.toLocal8Bit().constData(), TIFF_NONE) != 0;
-        FreeImage_Unload(bitmap);
-        if (!saved || QProcess::execute(QStringLiteral("vips"), {QStringLiteral("copy"), tiff, native}) != 0)
-            return {};
-        return native;
-    }();
-    return path;
-}
-
-// Runs vips with `arguments` (input and output inserted after the operation's name); the
-// fastest wall time in milliseconds, or -1 when it cannot run.
-double runGaussPeer(benchmark::State &state, const QStringList &arguments)
-{
-    if (QStandardPaths::findExecutable(QStringLiteral("vips")).isEmpty()) {
-        state.SkipWithError("vips is not installed (tools/bench installs libvips-tools)");
-        return -1.0;
-    }
-    if (gaussPeerInput().isEmpty()) {
-        state.SkipWithError("the fixture could not be written for vips");
-        return -1.0;
-    }
-    const QString output = QDir(gaussPeerFolder()).filePath(QStringLiteral("out.v"));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("VIPS_CONCURRENCY"), QString::number(MP_UI_GetThreadCount()));
-    double best = 1e30;
-    for (auto _ : state) {
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        QElapsedTimer timer;
-        timer.start();
-        process.start(QStringLiteral("vips"),
-                      QStringList{arguments.front(), gaussPeerInput(), output} + arguments.mid(1));
-        if (!process.waitForFinished(-1) || process.exitCode() != 0) {
-            state.SkipWithError(("vips failed: " + process.readAll().right(300)).toStdString().c_str());
-            return -1.0;
-        }
-        best = std::min(best, double(timer.nsecsElapsed()) / 1e6);
-    }
-    qm_bench::setFixturePixelsProcessed(state);
-    return best;
-}
+const QString kGaussPeerFolder = QStringLiteral("qm_gauss_smooth_bench");
 
 double g_gaussPeerCopyMs = -1.0;
 
 void BM_PeerVipsCopyRGB16(benchmark::State &state)
 {
-    qm_bench::startEngine();
-    g_gaussPeerCopyMs = runGaussPeer(state, {QStringLiteral("copy")});
-    state.SetLabel("reading, writing and process start only");
+    g_gaussPeerCopyMs =
+        qm_bench::peerCopy(state, qm_bench::runVipsOnFixture(state, kGaussPeerFolder, {QStringLiteral("copy")}));
 }
 BENCHMARK(BM_PeerVipsCopyRGB16)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // Deviation 28 as the plain blur's default; the kernel cut where vips cuts it by default.
 void BM_PeerVipsGaussblurRGB16(benchmark::State &state)
 {
-    qm_bench::startEngine();
-    const double ms = runGaussPeer(state, {QStringLiteral("gaussblur"), QStringLiteral("28")});
-    if (ms > 0.0 && g_gaussPeerCopyMs > 0.0)
-        state.SetLabel("blur alone " + std::to_string(int(ms - g_gaussPeerCopyMs)) + " ms of " +
-                       std::to_string(int(ms)) + " ms");
+    const double ms =
+        qm_bench::runVipsOnFixture(state, kGaussPeerFolder, {QStringLiteral("gaussblur"), QStringLiteral("28")});
+    state.SetLabel(qm_bench::peerAloneLabel("blur", ms, g_gaussPeerCopyMs));
 }
 BENCHMARK(BM_PeerVipsGaussblurRGB16)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

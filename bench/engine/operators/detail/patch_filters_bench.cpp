@@ -3,12 +3,8 @@
 #include "operators/detail/patch_filters.h"
 #include "support/fixture.h"
 #include "support/operator_bench.h"
+#include "support/peer_bench.h"
 
-#include <FreeImage.h>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QProcess>
-#include <QStandardPaths>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -68,88 +64,20 @@ BENCHMARK(BM_PatchFilter)->DenseRange(0, 9)->Unit(benchmark::kMillisecond)->UseR
 // process start and the reading and writing of the image in gmic's own format; the copy
 // case measures that share.
 
-constexpr int W = qm_bench::kFixtureWidth;
-constexpr int H = qm_bench::kFixtureHeight;
-
-QString patchPeerFolder()
-{
-    return QDir::temp().filePath(QStringLiteral("qm_patch_bench"));
-}
-
-// The fixture in gmic's own format, written once; empty on failure.
-const QString &patchPeerInput()
-{
-    static const QString path = []() -> QString {
-        QDir().mkpath(patchPeerFolder());
-        const QString tiff = QDir(patchPeerFolder()).filePath(QStringLiteral("fixture.tif"));
-        const QString native = QDir(patchPeerFolder()).filePath(QStringLiteral("fixture.cimg"));
-        FIBITMAP *bitmap = FreeImage_AllocateT(FIT_RGB16, W, H);
-        if (!bitmap)
-            return {};
-        const auto &rgb = qm_bench::fixtureRGB16();
-        for (int y = 0; y < H; ++y)
-            std::copy_n(rgb.data() + size_t(y) * W * 3, size_t(W) * 3,
-                        reinterpret_cast<uint16_t *>(FreeImage_GetScanLine(bitmap, H - 1 - y)));
-        const bool saved = FreeImage_Save(FIF_TIFF, bitmap, tiff.toLocal8Bit().constData(), TIFF_NONE) != 0;
-        FreeImage_Unload(bitmap);
-        if (!saved || QProcess::execute(QStringLiteral("gmic"), {QStringLiteral("-v"), QStringLiteral("-1"), tiff,
-                                                                 QStringLiteral("-o"), native}) != 0)
-            return {};
-        return native;
-    }();
-    return path;
-}
-
-// The fastest wall time of gmic with `commands` between input and output, in
-// milliseconds, or -1 when it cannot run.
-double runPatchPeer(benchmark::State &state, const QStringList &commands)
-{
-    if (QStandardPaths::findExecutable(QStringLiteral("gmic")).isEmpty()) {
-        state.SkipWithError("gmic is not installed (tools/bench installs it)");
-        return -1.0;
-    }
-    if (patchPeerInput().isEmpty()) {
-        state.SkipWithError("the fixture could not be written for gmic");
-        return -1.0;
-    }
-    const QString output = QDir(patchPeerFolder()).filePath(QStringLiteral("out.cimg"));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("OMP_NUM_THREADS"), QString::number(MP_UI_GetThreadCount()));
-    double best = 1e30;
-    for (auto _ : state) {
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        QElapsedTimer timer;
-        timer.start();
-        process.start(QStringLiteral("gmic"),
-                      QStringList{QStringLiteral("-v"), QStringLiteral("-1"), patchPeerInput()} + commands +
-                          QStringList{QStringLiteral("-o"), output});
-        if (!process.waitForFinished(-1) || process.exitCode() != 0) {
-            state.SkipWithError(("gmic failed: " + process.readAll().right(300)).toStdString().c_str());
-            return -1.0;
-        }
-        best = std::min(best, double(timer.nsecsElapsed()) / 1e6);
-    }
-    qm_bench::setFixturePixelsProcessed(state);
-    return best;
-}
+const QString kPatchPeerFolder = QStringLiteral("qm_patch_bench");
 
 double g_patchPeerCopyMs = -1.0;
 
 void BM_PatchPeerGmicCopy(benchmark::State &state)
 {
-    qm_bench::startEngine();
-    g_patchPeerCopyMs = runPatchPeer(state, {});
-    state.SetLabel("reading, writing and process start only");
+    g_patchPeerCopyMs = qm_bench::peerCopy(state, qm_bench::runGmicOnFixture(state, kPatchPeerFolder, {}));
 }
 BENCHMARK(BM_PatchPeerGmicCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // Runs after the operators above: its label gives their times over the peer's.
 void BM_PatchPeerGmicDenoise(benchmark::State &state)
 {
-    qm_bench::startEngine();
-    const double ms = runPatchPeer(state, {QStringLiteral("-denoise"), QStringLiteral("10,1000,5,6")});
+    const double ms = qm_bench::runGmicOnFixture(state, kPatchPeerFolder, {QStringLiteral("-denoise"), QStringLiteral("10,1000,5,6")});
     if (ms <= 0.0)
         return;
     std::string label = "denoise alone " + std::to_string(int(ms - std::max(0.0, g_patchPeerCopyMs))) + " ms";
