@@ -14,7 +14,8 @@
 #include <map>
 #include <mutex>
 
-namespace qm_bench {
+namespace qm_bench
+{
 
 PeerRunner::PeerRunner(QString program, QString package, QString threadVariable)
     : m_program(std::move(program)), m_package(std::move(package)),
@@ -69,10 +70,10 @@ double PeerRunner::run(benchmark::State &state, const QStringList &arguments) co
         timer.start();
         process.start(m_program, arguments);
         if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-            state.SkipWithError((m_program + QStringLiteral(" failed: ") +
-                                 QString::fromLocal8Bit(process.readAll().right(300)))
-                                    .toStdString()
-                                    .c_str());
+            state.SkipWithError(
+                (m_program + QStringLiteral(" failed: ") + QString::fromLocal8Bit(process.readAll().right(300)))
+                    .toStdString()
+                    .c_str());
             return -1.0;
         }
         const double ms = double(timer.nsecsElapsed()) / 1e6;
@@ -93,7 +94,8 @@ QString peerFolder(const QString &name)
     return folder;
 }
 
-namespace {
+namespace
+{
 
 // FreeImage keeps the bottom row first.
 template <typename Sample>
@@ -186,10 +188,9 @@ double runGmicOnFixture(benchmark::State &state, const QString &folderName, cons
     const PeerRunner gmic(QStringLiteral("gmic"));
     if (!gmic.ready(state))
         return -1.0;
-    const QString input = peerFixture(folderName, QStringLiteral("gmic"), QStringLiteral("fixture.cimg"),
-                                      [](const QString &tiff, const QString &native) {
-                                          return gmicArguments(tiff, {}, native);
-                                      });
+    const QString input =
+        peerFixture(folderName, QStringLiteral("gmic"), QStringLiteral("fixture.cimg"),
+                    [](const QString &tiff, const QString &native) { return gmicArguments(tiff, {}, native); });
     if (input.isEmpty()) {
         state.SkipWithError("the fixture could not be written for gmic");
         return -1.0;

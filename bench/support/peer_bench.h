@@ -14,9 +14,11 @@
 #include <functional>
 #include <string>
 
-namespace qm_bench {
+namespace qm_bench
+{
 
-class PeerRunner {
+class PeerRunner
+{
 public:
     // The peers differ in how they ask for their figure: most are read once or a few times
     // and only the fastest run tells, the float blur's noisy short runs are averaged.

@@ -1,10 +1,10 @@
-#include "core/engine_state.h"
 #include "core/params.h"
 #include "operators/detail/denoise_median.h"
 #include "support/fixture.h"
 #include "support/operator_bench.h"
 #include "support/peer_bench.h"
 
+#include <QString>
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -38,14 +38,16 @@ double g_copyMs = -1.0;
 
 void BM_PeerVipsMedianCopy(benchmark::State &state)
 {
-    g_copyMs = qm_bench::peerCopy(state, qm_bench::runVipsOnFixture(state, kMedianPeerFolder, {QStringLiteral("copy")}));
+    g_copyMs =
+        qm_bench::peerCopy(state, qm_bench::runVipsOnFixture(state, kMedianPeerFolder, {QStringLiteral("copy")}));
 }
 BENCHMARK(BM_PeerVipsMedianCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_PeerVipsMedian(benchmark::State &state)
 {
     const double ms = qm_bench::runVipsOnFixture(
-        state, kMedianPeerFolder, {QStringLiteral("rank"), QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("4")});
+        state, kMedianPeerFolder,
+        {QStringLiteral("rank"), QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("4")});
     state.SetLabel(qm_bench::peerAloneLabel("median", ms, g_copyMs));
 }
 BENCHMARK(BM_PeerVipsMedian)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -1,10 +1,10 @@
-#include "core/engine_state.h"
 #include "core/params.h"
 #include "operators/detail/gauss_smooth.h"
 #include "support/fixture.h"
 #include "support/operator_bench.h"
 #include "support/peer_bench.h"
 
+#include <QString>
 #include <benchmark/benchmark.h>
 
 #include <string>

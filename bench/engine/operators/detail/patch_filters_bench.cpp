@@ -1,10 +1,10 @@
-#include "core/engine_state.h"
 #include "core/params.h"
 #include "operators/detail/patch_filters.h"
 #include "support/fixture.h"
 #include "support/operator_bench.h"
 #include "support/peer_bench.h"
 
+#include <QString>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -77,7 +77,8 @@ BENCHMARK(BM_PatchPeerGmicCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->I
 // Runs after the operators above: its label gives their times over the peer's.
 void BM_PatchPeerGmicDenoise(benchmark::State &state)
 {
-    const double ms = qm_bench::runGmicOnFixture(state, kPatchPeerFolder, {QStringLiteral("-denoise"), QStringLiteral("10,1000,5,6")});
+    const double ms = qm_bench::runGmicOnFixture(state, kPatchPeerFolder,
+                                                 {QStringLiteral("-denoise"), QStringLiteral("10,1000,5,6")});
     if (ms <= 0.0)
         return;
     std::string label = "denoise alone " + std::to_string(int(ms - std::max(0.0, g_patchPeerCopyMs))) + " ms";

@@ -80,8 +80,8 @@ QString recursivePeerInput()
 // earlier figures still compare.
 double runRecursivePeer(benchmark::State &state, const QStringList &arguments)
 {
-    return qm_bench::runVips(state, qm_bench::vipsPeer().setKeep(qm_bench::PeerRunner::Keep::Mean),
-                             recursivePeerInput, qm_bench::peerFolder(kRecursivePeerFolder), arguments, "plane");
+    return qm_bench::runVips(state, qm_bench::vipsPeer().setKeep(qm_bench::PeerRunner::Keep::Mean), recursivePeerInput,
+                             qm_bench::peerFolder(kRecursivePeerFolder), arguments, "plane");
 }
 
 double g_copyMs = -1.0;

@@ -82,9 +82,10 @@ inline void runPeer(benchmark::State &state, const QStringList &operatorOptions)
         return;
     }
     const QString output = QDir::temp().filePath(QStringLiteral("qm_tonemapping_bench_peer.tif"));
-    peer.run(state, QStringList{QStringLiteral("-l"), QString::fromStdString(peerInput())} + operatorOptions +
-                        QStringList{QStringLiteral("--ldrTiff"), QStringLiteral("8b"), QStringLiteral("--ldrTiffDeflate"),
-                                    QStringLiteral("false"), QStringLiteral("-o"), output});
+    peer.run(state,
+             QStringList{QStringLiteral("-l"), QString::fromStdString(peerInput())} + operatorOptions +
+                 QStringList{QStringLiteral("--ldrTiff"), QStringLiteral("8b"), QStringLiteral("--ldrTiffDeflate"),
+                             QStringLiteral("false"), QStringLiteral("-o"), output});
 }
 
 } // namespace tm_bench
