@@ -20,8 +20,8 @@ namespace qm_bench
 class PeerRunner
 {
 public:
-    // The peers differ in how they ask for their figure: most are read once or a few times
-    // and only the fastest run tells, the float blur's noisy short runs are averaged.
+    // Most peers report their fastest run, which a shared machine disturbs least; the
+    // float blur's cases have always reported the mean, and keep it so their figures compare.
     enum class Keep { Fastest, Mean };
 
     // `package` names what tools/bench installs for the skip message; empty when it is the
