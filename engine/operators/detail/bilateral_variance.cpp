@@ -68,15 +68,7 @@ int32_t runBilateralVariance(bool imageSmooth, int32_t width, int32_t height, ui
         return MP_OUTOFMEMORY;
 
     const int threads = MP_UI_GetThreadCount();
-    MP_NeighbourhoodJob job;
-    job.width = width;
-    job.height = height;
-    job.source = source;
-    job.luminance = luminance.as<uint16_t>();
-    TaskFuncParams task{};
-    task.params = params;
-    task.job = &job;
-    MP_MT_RunRowBands(MP_CalcLuminanceRows, &task, height, MP_BandsPerThread * threads);
+    MP_FillLuminancePlane(width, height, source, luminance.as<uint16_t>(), params, MP_BandsPerThread * threads);
 
     // Entry d of the range tables (d = neighbour - centre, -65535..65535) at 65536 + d.
     float *rangeWeight = tables.data() + 65536;

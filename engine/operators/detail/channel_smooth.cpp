@@ -66,15 +66,7 @@ int32_t MP_calcPixelChannelSmooth(int32_t width, int32_t height, uint16_t *sourc
             rangeWeight[i] = rangeWeight[-i] = 1.0f / (float(i) * MP_INV_65535 + 0.05f);
     });
 
-    MP_NeighbourhoodJob job;
-    job.width = width;
-    job.height = height;
-    job.source = source;
-    job.luminance = luminance.as<uint16_t>();
-    TaskFuncParams task{};
-    task.params = params;
-    task.job = &job;
-    MP_MT_RunRowBands(MP_CalcLuminanceRows, &task, height, MP_BandsPerThread * threads);
+    MP_FillLuminancePlane(width, height, source, luminance.as<uint16_t>(), params, MP_BandsPerThread * threads);
 
     const uint16_t *plane = luminance.as<uint16_t>();
     const MP_SuperquadricWalk around{plane,

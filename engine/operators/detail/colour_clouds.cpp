@@ -116,15 +116,7 @@ int32_t MP_calcPixelColorClouds(int32_t width, int32_t height, uint16_t *source,
     if (width <= 0 || height <= 0)
         return MP_SUCCESS;
 
-    MP_NeighbourhoodJob job;
-    job.width = width;
-    job.height = height;
-    job.source = source;
-    job.luminance = luminance.as<uint16_t>();
-    TaskFuncParams task{};
-    task.params = params;
-    task.job = &job;
-    MP_MT_RunRowBands(MP_CalcLuminanceRows, &task, height, threads);
+    MP_FillLuminancePlane(width, height, source, luminance.as<uint16_t>(), params, threads);
 
     // Held to the slider's range (NaN to 0): a negative exponent would make Q infinite.
     const float strengthValue = params->p[kCloudsStrengthRow][0];

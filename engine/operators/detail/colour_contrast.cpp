@@ -139,15 +139,7 @@ int32_t MP_calcPixelColorContrast(int32_t width, int32_t height, uint16_t *sourc
         }
     });
 
-    MP_NeighbourhoodJob job;
-    job.width = width;
-    job.height = height;
-    job.source = source;
-    job.luminance = luminance.as<uint16_t>();
-    TaskFuncParams task{};
-    task.params = params;
-    task.job = &job;
-    MP_MT_RunRowBands(MP_CalcLuminanceRows, &task, height, threads);
+    MP_FillLuminancePlane(width, height, source, luminance.as<uint16_t>(), params, threads);
 
     const uint16_t *plane = luminance.as<uint16_t>();
     const ColourContrastRun run{

@@ -124,15 +124,7 @@ int32_t MP_calcPixelDeNoiseIterative(int32_t width, int32_t height, uint16_t *so
     {
         const MP_SubProgress secondHalf(1, 2);
         for (int round = 0; round < rounds; ++round) {
-            MP_NeighbourhoodJob job;
-            job.width = width;
-            job.height = height;
-            job.source = current;
-            job.luminance = luminance;
-            TaskFuncParams task{};
-            task.params = params;
-            task.job = &job;
-            MP_MT_RunRowBands(MP_CalcLuminanceRows, &task, height, MP_BandsPerThread * MP_UI_GetThreadCount());
+            MP_FillLuminancePlane(width, height, current, luminance, params, MP_BandsPerThread * MP_UI_GetThreadCount());
 
             const float k = 0.99f * sharpness * (1.0f - float(round) / float(rounds));
             const IterativeRound around{luminance,          width,   height, (1.0f - std::pow(k, 4.0f)) * 10.0f + 1.0f,

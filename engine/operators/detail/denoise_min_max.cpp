@@ -72,15 +72,7 @@ int32_t MP_calcPixelDeNoiseMinMax(int32_t width, int32_t height, uint16_t *sourc
         return MP_OUTOFMEMORY;
 
     MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
-    MP_NeighbourhoodJob job;
-    job.width = width;
-    job.height = height;
-    job.source = source;
-    job.luminance = luminance.as<uint16_t>();
-    TaskFuncParams task{};
-    task.params = params;
-    task.job = &job;
-    MP_MT_RunRowBands(MP_CalcLuminanceRows, &task, height, MP_BandsPerThread * MP_UI_GetThreadCount());
+    MP_FillLuminancePlane(width, height, source, luminance.as<uint16_t>(), params, MP_BandsPerThread * MP_UI_GetThreadCount());
 
     const float *curve = params->p[kMaskRow];
     MP_RunTableSlices(MP_ToneTableSlices(), [curve](int first, int end) {

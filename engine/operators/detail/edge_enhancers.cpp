@@ -164,15 +164,7 @@ int32_t runEdgeEnhancer(EdgeKind kind, int32_t width, int32_t height, uint16_t *
 
     MP_OperatorFrame frame(width, height, source, destination, params, layerRow, geometryRow);
 
-    MP_NeighbourhoodJob job;
-    job.width = width;
-    job.height = height;
-    job.source = source;
-    job.luminance = luminance.as<uint16_t>();
-    TaskFuncParams task{};
-    task.params = params;
-    task.job = &job;
-    MP_MT_RunRowBands(MP_CalcLuminanceRows, &task, height, enhance ? threads : MP_BandsPerThread * threads);
+    MP_FillLuminancePlane(width, height, source, luminance.as<uint16_t>(), params, enhance ? threads : MP_BandsPerThread * threads);
 
     const float r = float(reach.reach);
     const float scale = kind == EdgeKind::Artwork ? 1.0f / (r * r) : 65535.0f / (2.0f * r * r);

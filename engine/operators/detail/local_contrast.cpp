@@ -347,15 +347,7 @@ int32_t localContrastRun(int32_t width, int32_t height, uint16_t *source, uint16
         }
     });
 
-    MP_NeighbourhoodJob job;
-    job.width = width;
-    job.height = height;
-    job.source = denoised;
-    job.luminance = luminance.as<uint16_t>();
-    TaskFuncParams task{};
-    task.params = params;
-    task.job = &job;
-    MP_MT_RunRowBands(MP_CalcLuminanceRows, &task, height, MP_BandsPerThread * threads);
+    MP_FillLuminancePlane(width, height, denoised, luminance.as<uint16_t>(), params, MP_BandsPerThread * threads);
     MP_ReportOperatorProgress(0.2f);
 
     // "Local Contrast" inverts its mask for a negative strength; the mask operator never

@@ -24,6 +24,20 @@ void MP_CalcLuminanceRows(TaskFuncParams task)
     }
 }
 
+void MP_FillLuminancePlane(int width, int height, const uint16_t *source, uint16_t *luminance,
+                           const MP_Params *params, int bands)
+{
+    MP_NeighbourhoodJob job;
+    job.width = width;
+    job.height = height;
+    job.source = source;
+    job.luminance = luminance;
+    TaskFuncParams task{};
+    task.params = const_cast<MP_Params *>(params); // the task only reads them
+    task.job = &job;
+    MP_MT_RunRowBands(MP_CalcLuminanceRows, &task, height, bands);
+}
+
 void MP_CalcKernelWeightRows(TaskFuncParams task)
 {
     const auto *job = static_cast<const MP_NeighbourhoodJob *>(task.job);

@@ -29,6 +29,11 @@ struct MP_NeighbourhoodJob : MP_JobBlock {
 // the source channels with the luminance weights of task.params.
 void MP_CalcLuminanceRows(TaskFuncParams task);
 
+// The whole luminance plane of `source` (width x height) in `bands` row bands on the
+// engine's threads; the band count is each caller's own, as it sets the work split only.
+void MP_FillLuminancePlane(int width, int height, const uint16_t *source, uint16_t *luminance,
+                           const MP_Params *params, int bands);
+
 // Task over kernel rows: rows ky = firstRow .. endRow (inclusive, within -f..f), columns
 // -f..f, of the kernel weight table: the engine's exponential table at
 // min(65535, (int)((kx^2 + ky^2) x distanceScale)).

@@ -140,15 +140,7 @@ bool buildRadialWeights(NoiseRadialWeights &radial, int reach)
 
 void buildLuminancePlane(const uint16_t *source, uint16_t *plane, int width, int height, MP_Params *params)
 {
-    MP_NeighbourhoodJob job;
-    job.width = width;
-    job.height = height;
-    job.source = source;
-    job.luminance = plane;
-    TaskFuncParams task{};
-    task.params = params;
-    task.job = &job;
-    MP_MT_RunRowBands(MP_CalcLuminanceRows, &task, height, MP_UI_GetThreadCount());
+    MP_FillLuminancePlane(width, height, source, plane, params, MP_UI_GetThreadCount());
 }
 
 void buildNoiseTables(NoiseKind kind, NoiseTables &tables, const MP_Params *params, float strength)

@@ -157,15 +157,7 @@ int32_t MP_calcPixelVeilingGlare(int32_t width, int32_t height, uint16_t *source
         return MP_OUTOFMEMORY;
 
     const int threads = MP_UI_GetThreadCount();
-    MP_NeighbourhoodJob job;
-    job.width = width;
-    job.height = height;
-    job.source = source;
-    job.luminance = luminance.as<uint16_t>();
-    TaskFuncParams task{};
-    task.params = params;
-    task.job = &job;
-    MP_MT_RunRowBands(MP_CalcLuminanceRows, &task, height, MP_BandsPerThread * threads);
+    MP_FillLuminancePlane(width, height, source, luminance.as<uint16_t>(), params, MP_BandsPerThread * threads);
 
     float *spatialCentre = spatial.as<float>() + size_t(reach) * size_t(spatialStride) + size_t(columnReach);
     MP_RunBandPass(2 * reach + 1, threads, [&](int firstRow, int endRow) {
