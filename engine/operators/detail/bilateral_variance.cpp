@@ -3,7 +3,6 @@
 #include "core/color_math.h"
 #include "core/engine_init.h"
 #include "core/engine_state.h"
-#include "core/kernel_shape.h"
 #include "core/params.h"
 #include "core/task_queue.h"
 #include "core/tone_curve.h"
@@ -49,15 +48,11 @@ int32_t runBilateralVariance(bool imageSmooth, int32_t width, int32_t height, ui
 
     MP_OperatorFrame frame(width, height, source, result.as<uint16_t>(), params, kVarLayerRow, kVarGeometryRow);
 
-    const float wanted = params->p[kVarRadiusRow][0] * (imageSmooth ? 500.0f : 50.0f) * params->previewscalingfactor *
-                         params->unit_kernel_multiplier;
-    int reach = wanted > 0.0f ? int(std::min(wanted, imageSmooth ? float(kVarMaxReach) : 50.0f)) : 0;
-    int step = 1;
-    if (imageSmooth) {
-        step = std::max(1, MP_calcLoopstep(params->loopstep, reach, params));
-        reach -= reach % step;
-    }
-    reach = std::max(reach, 1);
+    const int sliderReach = imageSmooth ? MP_SliderReach(params, kVarRadiusRow, 500.0f, float(kVarMaxReach))
+                                        : MP_SliderReach(params, kVarRadiusRow, 50.0f, 50.0f);
+    // The variance filter walks every pixel of its small neighbourhood.
+    const auto [reach, step] =
+        imageSmooth ? MP_StepReach(sliderReach, params) : MP_SteppedReach{std::max(sliderReach, 1), 1};
     const float sharpness = varianceFraction(params->p[kVarSharpnessRow][0]) * 0.999f + 0.001f;
     const float exponent = imageSmooth ? 2.0f * sharpness : sharpness;
     if (width <= 0 || height <= 0)

@@ -2,7 +2,6 @@
 
 #include "core/color_math.h"
 #include "core/engine_state.h"
-#include "core/kernel_shape.h"
 #include "core/params.h"
 #include "core/task_queue.h"
 #include "core/types.h"
@@ -43,12 +42,8 @@ int32_t MP_calcPixelChannelSmooth(int32_t width, int32_t height, uint16_t *sourc
     MP_OperatorFrame frame(width, height, source, result.as<uint16_t>(), params, kChannelSmoothLayerRow,
                            kChannelSmoothGeometryRow);
 
-    const float wanted =
-        params->p[kChannelSmoothRadiusRow][0] * 500.0f * params->previewscalingfactor * params->unit_kernel_multiplier;
-    int reach = wanted > 0.0f ? int(std::min(wanted, float(kChannelSmoothMaxReach))) : 0;
-    const int step = std::max(1, MP_calcLoopstep(params->loopstep, reach, params));
-    reach -= reach % step;
-    reach = std::max(reach, 1);
+    const auto [reach, step] =
+        MP_StepReach(MP_SliderReach(params, kChannelSmoothRadiusRow, 500.0f, float(kChannelSmoothMaxReach)), params);
     const float amount[3] = {channelSmoothFraction(params->p[kChannelSmoothFirstAmountRow][0]),
                              channelSmoothFraction(params->p[kChannelSmoothFirstAmountRow + 1][0]),
                              channelSmoothFraction(params->p[kChannelSmoothFirstAmountRow + 2][0])};

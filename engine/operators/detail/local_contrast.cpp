@@ -4,7 +4,6 @@
 #include "core/engine_buffers.h"
 #include "core/engine_init.h"
 #include "core/engine_state.h"
-#include "core/kernel_shape.h"
 #include "core/params.h"
 #include "core/progress.h"
 #include "core/tone_curve.h"
@@ -83,8 +82,7 @@ Reach reachOf(const MP_Params *params)
 {
     const int slider = std::min(kMaxReach, int(params->p[kRadiusRow][0] * 500.0f * params->previewscalingfactor *
                                                params->unit_kernel_multiplier));
-    const int step = std::max(1, MP_calcLoopstep(params->loopstep, slider, params));
-    const int reach = std::max(1, slider - slider % step);
+    const auto [reach, step] = MP_StepReach(slider, params);
     return {reach, step, 65535.0f / ((float(reach) * 2.0f) * float(reach))};
 }
 

@@ -2,12 +2,27 @@
 
 #include "core/engine_init.h"
 #include "core/engine_state.h"
+#include "core/kernel_shape.h"
 #include "core/params.h"
 #include "operators/operator_frame.h"
 
 #include <algorithm>
 
 float MP_KernelWeightTable[MP_KERNEL_WEIGHT_SIDE * MP_KERNEL_WEIGHT_SIDE];
+
+int MP_SliderReach(const MP_Params *params, int row, float fullReach, float maxReach)
+{
+    const float wanted = params->p[row][0] * fullReach * params->previewscalingfactor * params->unit_kernel_multiplier;
+    return wanted > 0.0f ? int(std::min(wanted, maxReach)) : 0;
+}
+
+MP_SteppedReach MP_StepReach(int reach, const MP_Params *params)
+{
+    MP_SteppedReach result;
+    result.step = std::max(1, MP_calcLoopstep(params->loopstep, reach, params));
+    result.reach = std::max(1, reach - reach % result.step);
+    return result;
+}
 
 void MP_CalcLuminanceRows(TaskFuncParams task)
 {

@@ -17,6 +17,21 @@ inline float *MP_KernelWeightRow(int ky)
     return MP_KernelWeightTable + (ky + 500) * MP_KERNEL_WEIGHT_SIDE + 500;
 }
 
+// The reach of the radius slider row `row`: trunc(p[row][0] x fullReach x
+// previewscalingfactor x unit_kernel_multiplier), at most maxReach; 0 for a value that is
+// not above 0 (a preset may hold anything, NaN among them).
+int MP_SliderReach(const MP_Params *params, int row, float fullReach, float maxReach);
+
+// A reach lowered to a multiple of its loop step, and at least 1.
+struct MP_SteppedReach {
+    int reach = 1;
+    int step = 1;
+};
+
+// The loop step of `reach` (at least 1: a record the kernel runner never prepared may give
+// 0, and the walk would stand still) and the reach cut to it.
+MP_SteppedReach MP_StepReach(int reach, const MP_Params *params);
+
 // The job record of both tasks below.
 struct MP_NeighbourhoodJob : MP_JobBlock {
     const uint16_t *source = nullptr; // interleaved RGB16, width x height

@@ -3,7 +3,6 @@
 #include "core/color_math.h"
 #include "core/engine_init.h"
 #include "core/engine_state.h"
-#include "core/kernel_shape.h"
 #include "core/params.h"
 #include "core/task_queue.h"
 #include "core/tone_curve.h"
@@ -135,11 +134,7 @@ int32_t MP_calcPixelVeilingGlare(int32_t width, int32_t height, uint16_t *source
 
     MP_OperatorFrame frame(width, height, source, result.as<uint16_t>(), params, kVgLayerRow, kVgGeometryRow);
 
-    const float wanted =
-        params->p[kVgRadiusRow][0] * 500.0f * params->previewscalingfactor * params->unit_kernel_multiplier;
-    int reach = wanted > 0.0f ? int(std::min(wanted, float(kVgMaxReach))) : 0;
-    const int step = std::max(1, MP_calcLoopstep(params->loopstep, reach, params));
-    reach = std::max(1, reach - reach % step);
+    const auto [reach, step] = MP_StepReach(MP_SliderReach(params, kVgRadiusRow, 500.0f, float(kVgMaxReach)), params);
     const float scale = 65535.0f / ((float(reach) * 2.0f) * float(reach));
     // Held to 0..1 (NaN to 0): a preset's strength beyond it would raise the curve's
     // exponent below 0.5 or above 1.
