@@ -123,34 +123,8 @@ int32_t runBilateralVariance(bool imageSmooth, int32_t width, int32_t height, ui
         }
     };
 
-    uint16_t *built = result.as<uint16_t>();
-    if (frame.mixNeeded()) {
-        frame.runMixed(
-            [&](int x, int y, const uint16_t *) {
-                float out[3];
-                filtered(x, y, out);
-                return MP_Color{out[0] * MP_INV_65535, out[1] * MP_INV_65535, out[2] * MP_INV_65535};
-            },
-            1);
-    } else {
-        frame.runRows(
-            [&](int firstRow, int endRow) {
-                for (int y = firstRow; y < endRow; ++y)
-                    for (int x = 0; x < width; ++x) {
-                        float out[3];
-                        filtered(x, y, out);
-                        uint16_t *px = built + (size_t(y) * size_t(width) + size_t(x)) * 3;
-                        // A mix of samples stays in 0..65535; held there against rounding.
-                        for (int c = 0; c < 3; ++c)
-                            px[c] = uint16_t(std::clamp(int(out[c]), 0, 65535));
-                    }
-            },
-            1);
-    }
-    if (MP_UI_GetAbort() != 0)
-        return MP_ABORTED;
-    std::memcpy(destination, built, pixels * 3 * sizeof(uint16_t));
-    return MP_SUCCESS;
+    frame.runSampleUnits(filtered, 1);
+    return MP_CopyBuiltResult(destination, result.as<uint16_t>(), pixels);
 }
 
 } // namespace

@@ -141,3 +141,20 @@ inline void MP_BilateralRow(const MP_SuperquadricWalk &around, const SingleFn &s
     for (; x < width; ++x)
         single(x);
 }
+
+// Row y of an operator whose run gives the walk's sums per pixel: run.around (the walk),
+// run.sumsAt(x, y, centre luminance) and run.blockSums(x, y, sums[N]) for the N interior
+// pixels from x on. store(x, sums) for every pixel of the row, from the left.
+template <int N, class Run, class StoreFn>
+inline void MP_BilateralRowSums(const Run &run, const uint16_t *luminance, int y, const StoreFn &store)
+{
+    const uint16_t *row = luminance + size_t(y) * size_t(run.around.width);
+    MP_BilateralRow<N>(
+        run.around, [&](int x) { store(x, run.sumsAt(x, y, int(row[x]))); },
+        [&](int x) {
+            decltype(run.sumsAt(x, y, 0)) sums[N];
+            run.blockSums(x, y, sums);
+            for (int j = 0; j < N; ++j)
+                store(x + j, sums[j]);
+        });
+}

@@ -185,21 +185,10 @@ int32_t MP_calcPixelColorClouds(int32_t width, int32_t height, uint16_t *source,
                         for (int ch = 0; ch < 3; ++ch)
                             out[ch] = cloudsSample((1.0f - m) * c0[ch] + r * mixed[ch]);
                     };
-                    MP_BilateralRow<kCloudsBlock>(
-                        run.around,
-                        [&](int x) { store(x, run.sumsAt(x, y, plane[size_t(y) * size_t(width) + size_t(x)])); },
-                        [&](int x) {
-                            CloudsSums sums[kCloudsBlock];
-                            run.blockSums(x, y, sums);
-                            for (int j = 0; j < kCloudsBlock; ++j)
-                                store(x + j, sums[j]);
-                        });
+                    MP_BilateralRowSums<kCloudsBlock>(run, plane, y, store);
                 }
             },
             1);
     }
-    if (MP_UI_GetAbort() != 0)
-        return MP_ABORTED;
-    std::memcpy(destination, built, size_t(width) * size_t(height) * 3 * sizeof(uint16_t));
-    return MP_SUCCESS;
+    return MP_CopyBuiltResult(destination, built, size_t(width) * size_t(height));
 }

@@ -172,11 +172,7 @@ int32_t MP_calcPixelDeNoiseAverage(int32_t width, int32_t height, uint16_t *sour
             },
             4);
     }
-    // An aborted run left bands unwritten: the destination keeps what it held.
-    if (MP_UI_GetAbort() != 0)
-        return MP_ABORTED;
-    std::memcpy(destination, built, pixels * 3 * sizeof(uint16_t));
-    return MP_SUCCESS;
+    return MP_CopyBuiltResult(destination, built, pixels);
 }
 
 int32_t MP_calcPixelSubDeNoiseAverage(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
@@ -260,8 +256,5 @@ int32_t MP_calcPixelSubDeNoiseAverage(int32_t width, int32_t height, uint16_t *s
             }
         }
     });
-    if (MP_UI_GetAbort() != 0)
-        return MP_ABORTED;
-    std::memcpy(destination, built, pixels * 3 * sizeof(uint16_t));
-    return MP_SUCCESS;
+    return MP_CopyBuiltResult(destination, built, pixels);
 }

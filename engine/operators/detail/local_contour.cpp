@@ -148,15 +148,7 @@ int32_t MP_calcPixelLocalContour(int32_t width, int32_t height, uint16_t *source
                             out[ch] = uint16_t(int(((1.0f - m) * c + m * changed) * 65535.0f));
                         }
                     };
-                    MP_BilateralRow<kContourBlock>(
-                        run.around,
-                        [&](int x) { store(x, run.sumsAt(x, y, plane[size_t(y) * size_t(width) + size_t(x)])); },
-                        [&](int x) {
-                            ContourSums sums[kContourBlock];
-                            run.blockSums(x, y, sums);
-                            for (int j = 0; j < kContourBlock; ++j)
-                                store(x + j, sums[j]);
-                        });
+                    MP_BilateralRowSums<kContourBlock>(run, plane, y, store);
                 }
             },
             1);
