@@ -32,6 +32,25 @@ struct MP_SteppedReach {
 // 0, and the walk would stand still) and the reach cut to it.
 MP_SteppedReach MP_StepReach(int reach, const MP_Params *params);
 
+// The neighbours of pixel (x, y) in the 3 x 3 filters: rows held to the picture, columns
+// held to its sides or, in panorama mode, wrapped around them.
+inline int MP_RowAbove(int y)
+{
+    return y > 0 ? y - 1 : 0;
+}
+inline int MP_RowBelow(int y, int height)
+{
+    return y < height - 1 ? y + 1 : height - 1;
+}
+inline int MP_ColumnLeft(int x, int width, bool panorama)
+{
+    return x > 0 ? x - 1 : (panorama ? width - 1 : 0);
+}
+inline int MP_ColumnRight(int x, int width, bool panorama)
+{
+    return x < width - 1 ? x + 1 : (panorama ? 0 : width - 1);
+}
+
 // The job record of both tasks below.
 struct MP_NeighbourhoodJob : MP_JobBlock {
     const uint16_t *source = nullptr; // interleaved RGB16, width x height
