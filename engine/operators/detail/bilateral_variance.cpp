@@ -81,16 +81,7 @@ int32_t runBilateralVariance(bool imageSmooth, int32_t width, int32_t height, ui
     });
 
     const uint16_t *plane = luminance.as<uint16_t>();
-    const MP_SuperquadricWalk around{plane,
-                                     width,
-                                     height,
-                                     reach,
-                                     step,
-                                     MP_UI_GetPanoramaMode() != 0,
-                                     params->lx + MP_MAX_KERNEL_HEIGHT,
-                                     spatial.centre,
-                                     spatial.stride,
-                                     spatial.columnReach};
+    const MP_SuperquadricWalk around = MP_WalkWithWeights(spatial, plane, width, height, reach, step, params);
     // The pixel's colour after the walk and the masking curve, on the 16-bit scale; the
     // source colour where the walk visits nothing.
     const auto filtered = [&](int x, int y, float(&out)[3]) {

@@ -64,16 +64,7 @@ int32_t MP_calcPixelChannelSmooth(int32_t width, int32_t height, uint16_t *sourc
     MP_FillLuminancePlane(width, height, source, luminance.as<uint16_t>(), params, MP_BandsPerThread * threads);
 
     const uint16_t *plane = luminance.as<uint16_t>();
-    const MP_SuperquadricWalk around{plane,
-                                     width,
-                                     height,
-                                     reach,
-                                     step,
-                                     MP_UI_GetPanoramaMode() != 0,
-                                     params->lx + MP_MAX_KERNEL_HEIGHT,
-                                     spatial.centre,
-                                     spatial.stride,
-                                     spatial.columnReach};
+    const MP_SuperquadricWalk around = MP_WalkWithWeights(spatial, plane, width, height, reach, step, params);
     // The pixel's smoothed colour on the 16-bit scale. A walk can miss every sample (a
     // loop step wider than a thin picture): the pixel then keeps its value.
     const auto smoothed = [&](int x, int y, float(&out)[3]) {

@@ -92,3 +92,18 @@ bool MP_FillSpatialWeights(int reach, int widestHalfWidth, MP_SpatialWeights &we
     });
     return true;
 }
+
+MP_SuperquadricWalk MP_WalkWithWeights(const MP_SpatialWeights &weights, const uint16_t *luminance, int width,
+                                       int height, int reach, int step, const MP_Params *params)
+{
+    return MP_SuperquadricWalk{luminance,
+                               width,
+                               height,
+                               reach,
+                               step,
+                               MP_UI_GetPanoramaMode() != 0,
+                               params->lx + MP_MAX_KERNEL_HEIGHT,
+                               weights.centre,
+                               weights.stride,
+                               weights.columnReach};
+}

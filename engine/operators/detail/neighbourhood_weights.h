@@ -4,6 +4,7 @@
 
 #include "core/task_queue.h"
 #include "core/work_buffers.h"
+#include "operators/detail/superquadric_walk.h"
 
 #include <cstdint>
 
@@ -88,3 +89,8 @@ struct MP_SpatialWeights {
 // Fills `weights` for `reach` (1..500) and the kernel's widest half-width in row bands on
 // the engine's threads. False when the table cannot be had.
 bool MP_FillSpatialWeights(int reach, int widestHalfWidth, MP_SpatialWeights &weights);
+
+// The walk of one run over `luminance` (width x height) with these weights and the kernel
+// rows params->lx; in panorama mode (read once here) the columns wrap.
+MP_SuperquadricWalk MP_WalkWithWeights(const MP_SpatialWeights &weights, const uint16_t *luminance, int width,
+                                       int height, int reach, int step, const MP_Params *params);

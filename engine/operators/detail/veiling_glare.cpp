@@ -158,16 +158,7 @@ int32_t MP_calcPixelVeilingGlare(int32_t width, int32_t height, uint16_t *source
     });
 
     const uint16_t *plane = luminance.as<uint16_t>();
-    const MP_SuperquadricWalk around{plane,
-                                     width,
-                                     height,
-                                     reach,
-                                     step,
-                                     MP_UI_GetPanoramaMode() != 0,
-                                     params->lx + MP_MAX_KERNEL_HEIGHT,
-                                     spatial.centre,
-                                     spatial.stride,
-                                     spatial.columnReach};
+    const MP_SuperquadricWalk around = MP_WalkWithWeights(spatial, plane, width, height, reach, step, params);
     // The bilateral mean colour of pixel (x, y) on the 16-bit scale; false where the walk
     // visits nothing (0 / 0 is no mean).
     const auto meanColour = [&](int x, int y, int centre, float(&mean)[3]) {
