@@ -59,11 +59,9 @@ int32_t runBilateralVariance(bool imageSmooth, int32_t width, int32_t height, ui
         return MP_SUCCESS;
 
     MP_SpatialWeights spatial;
-    if (!MP_FillSpatialWeights(reach, params->lx_max, spatial))
+    if (!MP_PrepareNeighbourhood(width, height, source, luminance.as<uint16_t>(), params, reach, spatial))
         return MP_OUTOFMEMORY;
-
     const int threads = MP_UI_GetThreadCount();
-    MP_FillLuminancePlane(width, height, source, luminance.as<uint16_t>(), params, MP_BandsPerThread * threads);
 
     // Entry d of the range tables (d = neighbour - centre, -65535..65535) at 65536 + d.
     float *rangeWeight = tables.data() + 65536;

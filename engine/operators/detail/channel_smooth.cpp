@@ -51,17 +51,14 @@ int32_t MP_calcPixelChannelSmooth(int32_t width, int32_t height, uint16_t *sourc
         return MP_SUCCESS;
 
     MP_SpatialWeights spatial;
-    if (!MP_FillSpatialWeights(reach, params->lx_max, spatial))
+    if (!MP_PrepareNeighbourhood(width, height, source, luminance.as<uint16_t>(), params, reach, spatial))
         return MP_OUTOFMEMORY;
 
-    const int threads = MP_UI_GetThreadCount();
     float *rangeWeight = rangeTable.as<float>() + 65536;
-    MP_RunTableSlices(threads, [=](int first, int end) {
+    MP_RunTableSlices(MP_UI_GetThreadCount(), [=](int first, int end) {
         for (int i = first; i < end; ++i)
             rangeWeight[i] = rangeWeight[-i] = 1.0f / (float(i) * MP_INV_65535 + 0.05f);
     });
-
-    MP_FillLuminancePlane(width, height, source, luminance.as<uint16_t>(), params, MP_BandsPerThread * threads);
 
     const uint16_t *plane = luminance.as<uint16_t>();
     const MP_SuperquadricWalk around = MP_WalkWithWeights(spatial, plane, width, height, reach, step, params);

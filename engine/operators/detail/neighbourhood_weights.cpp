@@ -107,3 +107,12 @@ MP_SuperquadricWalk MP_WalkWithWeights(const MP_SpatialWeights &weights, const u
                                weights.stride,
                                weights.columnReach};
 }
+
+bool MP_PrepareNeighbourhood(int width, int height, const uint16_t *source, uint16_t *luminance,
+                             const MP_Params *params, int reach, MP_SpatialWeights &spatial)
+{
+    if (!MP_FillSpatialWeights(reach, params->lx_max, spatial))
+        return false;
+    MP_FillLuminancePlane(width, height, source, luminance, params, MP_BandsPerThread * MP_UI_GetThreadCount());
+    return true;
+}

@@ -90,6 +90,11 @@ struct MP_SpatialWeights {
 // the engine's threads. False when the table cannot be had.
 bool MP_FillSpatialWeights(int reach, int widestHalfWidth, MP_SpatialWeights &weights);
 
+// The two tables a walk reads: `spatial` for `reach` and the luminance plane of `source`,
+// in MP_BandsPerThread bands per thread. False when the weights cannot be had.
+bool MP_PrepareNeighbourhood(int width, int height, const uint16_t *source, uint16_t *luminance,
+                             const MP_Params *params, int reach, MP_SpatialWeights &spatial);
+
 // The walk of one run over `luminance` (width x height) with these weights and the kernel
 // rows params->lx; in panorama mode (read once here) the columns wrap.
 MP_SuperquadricWalk MP_WalkWithWeights(const MP_SpatialWeights &weights, const uint16_t *luminance, int width,

@@ -136,11 +136,9 @@ int32_t MP_calcPixelVeilingGlare(int32_t width, int32_t height, uint16_t *source
         return MP_SUCCESS;
 
     MP_SpatialWeights spatial;
-    if (!MP_FillSpatialWeights(reach, params->lx_max, spatial))
+    if (!MP_PrepareNeighbourhood(width, height, source, luminance.as<uint16_t>(), params, reach, spatial))
         return MP_OUTOFMEMORY;
-
     const int threads = MP_UI_GetThreadCount();
-    MP_FillLuminancePlane(width, height, source, luminance.as<uint16_t>(), params, MP_BandsPerThread * threads);
 
     float *rangeWeight = tables.data() + 65536;
     float *curve = tables.data() + 2 * size_t(65536);
