@@ -1,7 +1,7 @@
 #include "operators/detail/bilateral_walk.h"
 
 #include "core/engine_init.h"
-#include "core/kernel_shape.h"
+#include "operators/detail/neighbourhood_weights.h"
 #include "operators/operator_frame.h"
 
 #include <algorithm>
@@ -16,13 +16,8 @@ constexpr int kBilateralWidestRow = MP_MAX_KERNEL_HEIGHT + 1;
 
 MP_BilateralReach MP_BilateralReachOf(const MP_Params *params, int radiusRow)
 {
-    const float wanted =
-        params->p[radiusRow][0] * 500.0f * params->previewscalingfactor * params->unit_kernel_multiplier;
-    // A preset may hold any value (NaN among them): the reach stays within the kernel rows.
-    int reach = wanted > 0.0f ? int(std::min(wanted, float(MP_MAX_KERNEL_HEIGHT))) : 0;
-    // A record without a loop step would walk on the spot for ever.
-    const int step = std::max(1, MP_calcLoopstep(params->loopstep, reach, params));
-    reach = std::max(1, reach - reach % step);
+    const auto [reach, step] =
+        MP_StepReach(MP_SliderReach(params, radiusRow, 500.0f, float(MP_MAX_KERNEL_HEIGHT)), params);
     MP_BilateralReach result;
     result.reach = reach;
     result.step = step;

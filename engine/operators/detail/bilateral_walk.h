@@ -55,19 +55,6 @@ private:
     int m_stride = 3;
 };
 
-// The rows of the walk around row y: dy from first to last in steps of the loop step.
-inline void MP_BilateralRows(const MP_SuperquadricWalk &around, int y, int &first, int &last)
-{
-    first = -around.reach;
-    if (!around.panorama) {
-        if (y + first < 0)
-            first += (-(y + first) + around.step - 1) / around.step * around.step;
-    } else if (y - around.reach < 0) {
-        first = -y;
-    }
-    last = y + around.reach >= around.height - 1 ? around.height - 1 - y : around.reach;
-}
-
 // Whether every row of the walk around column x lies inside the picture's sides.
 inline bool MP_BilateralInterior(const MP_SuperquadricWalk &around, int x)
 {
@@ -91,7 +78,7 @@ template <class VisitFn> inline void MP_BilateralVisit(const MP_SuperquadricWalk
         return;
     }
     int firstDy, lastDy;
-    MP_BilateralRows(around, y, firstDy, lastDy);
+    around.rowsAround(y, firstDy, lastDy);
     for (int dy = firstDy; dy <= lastDy; dy += around.step) {
         const int half = MP_BilateralHalfWidth(around, dy);
         const float *weights = around.spatial + dy * around.spatialStride;
@@ -110,7 +97,7 @@ template <int N, class AddFn>
 inline void MP_BilateralVisitBlock(const MP_SuperquadricWalk &around, int x, int y, AddFn &add)
 {
     int firstDy, lastDy;
-    MP_BilateralRows(around, y, firstDy, lastDy);
+    around.rowsAround(y, firstDy, lastDy);
     for (int dy = firstDy; dy <= lastDy; dy += around.step) {
         const int half = MP_BilateralHalfWidth(around, dy);
         const float *weights = around.spatial + dy * around.spatialStride;
@@ -140,4 +127,21 @@ inline void MP_BilateralRow(const MP_SuperquadricWalk &around, const SingleFn &s
         block(x);
     for (; x < width; ++x)
         single(x);
+}
+
+// Row y of an operator whose run gives the walk's sums per pixel: run.around (the walk),
+// run.sumsAt(x, y, centre luminance) and run.blockSums(x, y, sums[N]) for the N interior
+// pixels from x on. store(x, sums) for every pixel of the row, from the left.
+template <int N, class Run, class StoreFn>
+inline void MP_BilateralRowSums(const Run &run, const uint16_t *luminance, int y, const StoreFn &store)
+{
+    const uint16_t *row = luminance + size_t(y) * size_t(run.around.width);
+    MP_BilateralRow<N>(
+        run.around, [&](int x) { store(x, run.sumsAt(x, y, int(row[x]))); },
+        [&](int x) {
+            decltype(run.sumsAt(x, y, 0)) sums[N];
+            run.blockSums(x, y, sums);
+            for (int j = 0; j < N; ++j)
+                store(x + j, sums[j]);
+        });
 }

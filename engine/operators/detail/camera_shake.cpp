@@ -388,15 +388,7 @@ int32_t MP_calcPixelKernelSharpen(int32_t width, int32_t height, uint16_t *sourc
     for (int k = 0; k < scales.count; ++k) {
         const int w = std::min({std::max(scales.radii[k], 1), width / 4, height / 4, limit});
         if (w >= 1) {
-            MP_NeighbourhoodJob job;
-            job.width = width;
-            job.height = height;
-            job.source = destination;
-            job.luminance = grey;
-            TaskFuncParams task{};
-            task.params = params;
-            task.job = &job;
-            MP_MT_RunRowBands(MP_CalcLuminanceRows, &task, height, threads);
+            MP_FillLuminancePlane(width, height, destination, grey, params, threads);
             // The mask costs about as much as the apply pass: measured on the grey plane
             // alone, a scale that applies nothing does without it.
             const auto detailMask = [&] {

@@ -2,7 +2,6 @@
 
 #include "core/color_math.h"
 #include "core/engine_state.h"
-#include "core/kernel_shape.h"
 #include "core/params.h"
 #include "core/task_queue.h"
 #include "core/types.h"
@@ -43,12 +42,8 @@ int32_t MP_calcPixelChannelSmooth(int32_t width, int32_t height, uint16_t *sourc
     MP_OperatorFrame frame(width, height, source, result.as<uint16_t>(), params, kChannelSmoothLayerRow,
                            kChannelSmoothGeometryRow);
 
-    const float wanted =
-        params->p[kChannelSmoothRadiusRow][0] * 500.0f * params->previewscalingfactor * params->unit_kernel_multiplier;
-    int reach = wanted > 0.0f ? int(std::min(wanted, float(kChannelSmoothMaxReach))) : 0;
-    const int step = std::max(1, MP_calcLoopstep(params->loopstep, reach, params));
-    reach -= reach % step;
-    reach = std::max(reach, 1);
+    const auto [reach, step] =
+        MP_StepReach(MP_SliderReach(params, kChannelSmoothRadiusRow, 500.0f, float(kChannelSmoothMaxReach)), params);
     const float amount[3] = {channelSmoothFraction(params->p[kChannelSmoothFirstAmountRow][0]),
                              channelSmoothFraction(params->p[kChannelSmoothFirstAmountRow + 1][0]),
                              channelSmoothFraction(params->p[kChannelSmoothFirstAmountRow + 2][0])};
@@ -56,37 +51,17 @@ int32_t MP_calcPixelChannelSmooth(int32_t width, int32_t height, uint16_t *sourc
         return MP_SUCCESS;
 
     MP_SpatialWeights spatial;
-    if (!MP_FillSpatialWeights(reach, params->lx_max, spatial))
+    if (!MP_PrepareNeighbourhood(width, height, source, luminance.as<uint16_t>(), params, reach, spatial))
         return MP_OUTOFMEMORY;
 
-    const int threads = MP_UI_GetThreadCount();
     float *rangeWeight = rangeTable.as<float>() + 65536;
-    MP_RunTableSlices(threads, [=](int first, int end) {
+    MP_RunTableSlices(MP_UI_GetThreadCount(), [=](int first, int end) {
         for (int i = first; i < end; ++i)
             rangeWeight[i] = rangeWeight[-i] = 1.0f / (float(i) * MP_INV_65535 + 0.05f);
     });
 
-    MP_NeighbourhoodJob job;
-    job.width = width;
-    job.height = height;
-    job.source = source;
-    job.luminance = luminance.as<uint16_t>();
-    TaskFuncParams task{};
-    task.params = params;
-    task.job = &job;
-    MP_MT_RunRowBands(MP_CalcLuminanceRows, &task, height, MP_BandsPerThread * threads);
-
     const uint16_t *plane = luminance.as<uint16_t>();
-    const MP_SuperquadricWalk around{plane,
-                                     width,
-                                     height,
-                                     reach,
-                                     step,
-                                     MP_UI_GetPanoramaMode() != 0,
-                                     params->lx + MP_MAX_KERNEL_HEIGHT,
-                                     spatial.centre,
-                                     spatial.stride,
-                                     spatial.columnReach};
+    const MP_SuperquadricWalk around = MP_WalkWithWeights(spatial, plane, width, height, reach, step, params);
     // The pixel's smoothed colour on the 16-bit scale. A walk can miss every sample (a
     // loop step wider than a thin picture): the pixel then keeps its value.
     const auto smoothed = [&](int x, int y, float(&out)[3]) {
@@ -113,32 +88,6 @@ int32_t MP_calcPixelChannelSmooth(int32_t width, int32_t height, uint16_t *sourc
             out[c] = c0[c] * (1.0f - amount[c]) + mean[c] * amount[c];
     };
 
-    uint16_t *built = result.as<uint16_t>();
-    if (frame.mixNeeded()) {
-        frame.runMixed(
-            [&](int x, int y, const uint16_t *) {
-                float out[3];
-                smoothed(x, y, out);
-                return MP_Color{out[0] * MP_INV_65535, out[1] * MP_INV_65535, out[2] * MP_INV_65535};
-            },
-            1);
-    } else {
-        frame.runRows(
-            [&](int firstRow, int endRow) {
-                for (int y = firstRow; y < endRow; ++y)
-                    for (int x = 0; x < width; ++x) {
-                        float out[3];
-                        smoothed(x, y, out);
-                        uint16_t *px = built + (size_t(y) * size_t(width) + size_t(x)) * 3;
-                        // A mix of samples stays in 0..65535; held there against rounding.
-                        for (int c = 0; c < 3; ++c)
-                            px[c] = uint16_t(std::clamp(int(out[c]), 0, 65535));
-                    }
-            },
-            1);
-    }
-    if (MP_UI_GetAbort() != 0)
-        return MP_ABORTED;
-    std::memcpy(destination, built, pixels * 3 * sizeof(uint16_t));
-    return MP_SUCCESS;
+    frame.runSampleUnits(smoothed, 1);
+    return MP_CopyBuiltResult(destination, result.as<uint16_t>(), pixels);
 }

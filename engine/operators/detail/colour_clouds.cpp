@@ -116,15 +116,7 @@ int32_t MP_calcPixelColorClouds(int32_t width, int32_t height, uint16_t *source,
     if (width <= 0 || height <= 0)
         return MP_SUCCESS;
 
-    MP_NeighbourhoodJob job;
-    job.width = width;
-    job.height = height;
-    job.source = source;
-    job.luminance = luminance.as<uint16_t>();
-    TaskFuncParams task{};
-    task.params = params;
-    task.job = &job;
-    MP_MT_RunRowBands(MP_CalcLuminanceRows, &task, height, threads);
+    MP_FillLuminancePlane(width, height, source, luminance.as<uint16_t>(), params, threads);
 
     // Held to the slider's range (NaN to 0): a negative exponent would make Q infinite.
     const float strengthValue = params->p[kCloudsStrengthRow][0];
@@ -193,21 +185,10 @@ int32_t MP_calcPixelColorClouds(int32_t width, int32_t height, uint16_t *source,
                         for (int ch = 0; ch < 3; ++ch)
                             out[ch] = cloudsSample((1.0f - m) * c0[ch] + r * mixed[ch]);
                     };
-                    MP_BilateralRow<kCloudsBlock>(
-                        run.around,
-                        [&](int x) { store(x, run.sumsAt(x, y, plane[size_t(y) * size_t(width) + size_t(x)])); },
-                        [&](int x) {
-                            CloudsSums sums[kCloudsBlock];
-                            run.blockSums(x, y, sums);
-                            for (int j = 0; j < kCloudsBlock; ++j)
-                                store(x + j, sums[j]);
-                        });
+                    MP_BilateralRowSums<kCloudsBlock>(run, plane, y, store);
                 }
             },
             1);
     }
-    if (MP_UI_GetAbort() != 0)
-        return MP_ABORTED;
-    std::memcpy(destination, built, size_t(width) * size_t(height) * 3 * sizeof(uint16_t));
-    return MP_SUCCESS;
+    return MP_CopyBuiltResult(destination, built, size_t(width) * size_t(height));
 }

@@ -139,15 +139,7 @@ int32_t MP_calcPixelColorContrast(int32_t width, int32_t height, uint16_t *sourc
         }
     });
 
-    MP_NeighbourhoodJob job;
-    job.width = width;
-    job.height = height;
-    job.source = source;
-    job.luminance = luminance.as<uint16_t>();
-    TaskFuncParams task{};
-    task.params = params;
-    task.job = &job;
-    MP_MT_RunRowBands(MP_CalcLuminanceRows, &task, height, threads);
+    MP_FillLuminancePlane(width, height, source, luminance.as<uint16_t>(), params, threads);
 
     const uint16_t *plane = luminance.as<uint16_t>();
     const ColourContrastRun run{
@@ -185,21 +177,10 @@ int32_t MP_calcPixelColorContrast(int32_t width, int32_t height, uint16_t *sourc
                         out[1] = sample(c.g, e.g);
                         out[2] = sample(c.b, e.b);
                     };
-                    MP_BilateralRow<kColourContrastBlock>(
-                        run.around,
-                        [&](int x) { store(x, run.sumsAt(x, y, plane[size_t(y) * size_t(width) + size_t(x)])); },
-                        [&](int x) {
-                            ColourContrastSums sums[kColourContrastBlock];
-                            run.blockSums(x, y, sums);
-                            for (int j = 0; j < kColourContrastBlock; ++j)
-                                store(x + j, sums[j]);
-                        });
+                    MP_BilateralRowSums<kColourContrastBlock>(run, plane, y, store);
                 }
             },
             1);
     }
-    if (MP_UI_GetAbort() != 0)
-        return MP_ABORTED;
-    std::memcpy(destination, built, size_t(width) * size_t(height) * 3 * sizeof(uint16_t));
-    return MP_SUCCESS;
+    return MP_CopyBuiltResult(destination, built, size_t(width) * size_t(height));
 }

@@ -361,15 +361,7 @@ int32_t MP_calcPixelGradientSharpen(int32_t width, int32_t height, uint16_t *sou
     MP_GetLayerSettings(params, kGsLayerRow, &run.layerMode, &run.opacity);
     run.mix = MP_FinalMixNeeded(run.layerMode, run.opacity, params);
 
-    MP_NeighbourhoodJob job;
-    job.width = width;
-    job.height = height;
-    job.source = source;
-    job.luminance = grey.as<uint16_t>();
-    TaskFuncParams task{};
-    task.params = params;
-    task.job = &job;
-    MP_MT_RunRowBands(MP_CalcLuminanceRows, &task, height, MP_UI_GetThreadCount());
+    MP_FillLuminancePlane(width, height, source, grey.as<uint16_t>(), params, MP_UI_GetThreadCount());
 
     // Without its work plane the blur leaves the copy as it is: the slopes then follow
     // the unsmoothed grey plane, and the run goes on.

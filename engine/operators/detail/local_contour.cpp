@@ -97,15 +97,7 @@ int32_t MP_calcPixelLocalContour(int32_t width, int32_t height, uint16_t *source
     if (width <= 0 || height <= 0)
         return MP_SUCCESS;
 
-    MP_NeighbourhoodJob job;
-    job.width = width;
-    job.height = height;
-    job.source = source;
-    job.luminance = luminance.as<uint16_t>();
-    TaskFuncParams task{};
-    task.params = params;
-    task.job = &job;
-    MP_MT_RunRowBands(MP_CalcLuminanceRows, &task, height, MP_BandsPerThread * threads);
+    MP_FillLuminancePlane(width, height, source, luminance.as<uint16_t>(), params, MP_BandsPerThread * threads);
 
     float *curve = tables.as<float>();
     float *range = curve + 2 * MP_CURVE_TABLE_SIZE; // entries -65535..65535 around it
@@ -156,15 +148,7 @@ int32_t MP_calcPixelLocalContour(int32_t width, int32_t height, uint16_t *source
                             out[ch] = uint16_t(int(((1.0f - m) * c + m * changed) * 65535.0f));
                         }
                     };
-                    MP_BilateralRow<kContourBlock>(
-                        run.around,
-                        [&](int x) { store(x, run.sumsAt(x, y, plane[size_t(y) * size_t(width) + size_t(x)])); },
-                        [&](int x) {
-                            ContourSums sums[kContourBlock];
-                            run.blockSums(x, y, sums);
-                            for (int j = 0; j < kContourBlock; ++j)
-                                store(x + j, sums[j]);
-                        });
+                    MP_BilateralRowSums<kContourBlock>(run, plane, y, store);
                 }
             },
             1);

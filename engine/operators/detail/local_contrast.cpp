@@ -4,7 +4,6 @@
 #include "core/engine_buffers.h"
 #include "core/engine_init.h"
 #include "core/engine_state.h"
-#include "core/kernel_shape.h"
 #include "core/params.h"
 #include "core/progress.h"
 #include "core/tone_curve.h"
@@ -83,8 +82,7 @@ Reach reachOf(const MP_Params *params)
 {
     const int slider = std::min(kMaxReach, int(params->p[kRadiusRow][0] * 500.0f * params->previewscalingfactor *
                                                params->unit_kernel_multiplier));
-    const int step = std::max(1, MP_calcLoopstep(params->loopstep, slider, params));
-    const int reach = std::max(1, slider - slider % step);
+    const auto [reach, step] = MP_StepReach(slider, params);
     return {reach, step, 65535.0f / ((float(reach) * 2.0f) * float(reach))};
 }
 
@@ -347,15 +345,7 @@ int32_t localContrastRun(int32_t width, int32_t height, uint16_t *source, uint16
         }
     });
 
-    MP_NeighbourhoodJob job;
-    job.width = width;
-    job.height = height;
-    job.source = denoised;
-    job.luminance = luminance.as<uint16_t>();
-    TaskFuncParams task{};
-    task.params = params;
-    task.job = &job;
-    MP_MT_RunRowBands(MP_CalcLuminanceRows, &task, height, MP_BandsPerThread * threads);
+    MP_FillLuminancePlane(width, height, denoised, luminance.as<uint16_t>(), params, MP_BandsPerThread * threads);
     MP_ReportOperatorProgress(0.2f);
 
     // "Local Contrast" inverts its mask for a negative strength; the mask operator never

@@ -2,12 +2,27 @@
 
 #include "core/engine_init.h"
 #include "core/engine_state.h"
+#include "core/kernel_shape.h"
 #include "core/params.h"
 #include "operators/operator_frame.h"
 
 #include <algorithm>
 
 float MP_KernelWeightTable[MP_KERNEL_WEIGHT_SIDE * MP_KERNEL_WEIGHT_SIDE];
+
+int MP_SliderReach(const MP_Params *params, int row, float fullReach, float maxReach)
+{
+    const float wanted = params->p[row][0] * fullReach * params->previewscalingfactor * params->unit_kernel_multiplier;
+    return wanted > 0.0f ? int(std::min(wanted, maxReach)) : 0;
+}
+
+MP_SteppedReach MP_StepReach(int reach, const MP_Params *params)
+{
+    MP_SteppedReach result;
+    result.step = std::max(1, MP_calcLoopstep(params->loopstep, reach, params));
+    result.reach = std::max(1, reach - reach % result.step);
+    return result;
+}
 
 void MP_CalcLuminanceRows(TaskFuncParams task)
 {
@@ -22,6 +37,20 @@ void MP_CalcLuminanceRows(TaskFuncParams task)
         const int64_t sum = (int64_t(px[0]) * wr + int64_t(px[1]) * wg + int64_t(px[2]) * wb) >> 14;
         job->luminance[i] = uint16_t(std::min<int64_t>(sum, 65535));
     }
+}
+
+void MP_FillLuminancePlane(int width, int height, const uint16_t *source, uint16_t *luminance,
+                           const MP_Params *params, int bands)
+{
+    MP_NeighbourhoodJob job;
+    job.width = width;
+    job.height = height;
+    job.source = source;
+    job.luminance = luminance;
+    TaskFuncParams task{};
+    task.params = const_cast<MP_Params *>(params); // the task only reads them
+    task.job = &job;
+    MP_MT_RunRowBands(MP_CalcLuminanceRows, &task, height, bands);
 }
 
 void MP_CalcKernelWeightRows(TaskFuncParams task)
@@ -61,5 +90,29 @@ bool MP_FillSpatialWeights(int reach, int widestHalfWidth, MP_SpatialWeights &we
                 row[dx] = MP_ExpTable[std::min(65535, int(float(dx * dx + dy * dy) * scale))];
         }
     });
+    return true;
+}
+
+MP_SuperquadricWalk MP_WalkWithWeights(const MP_SpatialWeights &weights, const uint16_t *luminance, int width,
+                                       int height, int reach, int step, const MP_Params *params)
+{
+    return MP_SuperquadricWalk{luminance,
+                               width,
+                               height,
+                               reach,
+                               step,
+                               MP_UI_GetPanoramaMode() != 0,
+                               params->lx + MP_MAX_KERNEL_HEIGHT,
+                               weights.centre,
+                               weights.stride,
+                               weights.columnReach};
+}
+
+bool MP_PrepareNeighbourhood(int width, int height, const uint16_t *source, uint16_t *luminance,
+                             const MP_Params *params, int reach, MP_SpatialWeights &spatial)
+{
+    if (!MP_FillSpatialWeights(reach, params->lx_max, spatial))
+        return false;
+    MP_FillLuminancePlane(width, height, source, luminance, params, MP_BandsPerThread * MP_UI_GetThreadCount());
     return true;
 }

@@ -214,8 +214,5 @@ int32_t MP_calcPixelRAWGeometry(int32_t width, int32_t height, uint16_t *source,
             }
         }
     });
-    if (MP_UI_GetAbort() != 0)
-        return MP_ABORTED;
-    std::memcpy(destination, built, pixels * 3 * sizeof(uint16_t));
-    return MP_SUCCESS;
+    return MP_CopyBuiltResult(destination, built, pixels);
 }

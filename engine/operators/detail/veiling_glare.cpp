@@ -3,7 +3,6 @@
 #include "core/color_math.h"
 #include "core/engine_init.h"
 #include "core/engine_state.h"
-#include "core/kernel_shape.h"
 #include "core/params.h"
 #include "core/task_queue.h"
 #include "core/tone_curve.h"
@@ -52,9 +51,9 @@ void veilingGlareStoreMean(const VeilingGlareSums &sums, float *means)
 // the walk lies inside the picture go kVgBlock at a time, each summing in the walk's own
 // order, so that their independent sums overlap in time; the others take the walk.
 void veilingGlareRowMeans(const MP_SuperquadricWalk &around, const uint16_t *source, const float *rangeWeight, int y,
-                          bool panorama, float *means)
+                          float *means)
 {
-    const int width = around.width, step = around.step, reach = around.reach;
+    const int width = around.width, step = around.step;
     const auto single = [&](int x) {
         const int centre = around.luminance[size_t(y) * size_t(width) + size_t(x)];
         VeilingGlareSums sums;
@@ -69,15 +68,8 @@ void veilingGlareRowMeans(const MP_SuperquadricWalk &around, const uint16_t *sou
         around.walk(x, y, visit);
         veilingGlareStoreMean(sums, means + 4 * size_t(x));
     };
-    // The walk's rows, as MP_SuperquadricWalk takes them.
-    int firstDy = -reach;
-    if (!panorama) {
-        if (y + firstDy < 0)
-            firstDy += (-(y + firstDy) + step - 1) / step * step;
-    } else if (y - reach < 0) {
-        firstDy = -y;
-    }
-    const int lastDy = y + reach >= around.height - 1 ? around.height - 1 - y : reach;
+    int firstDy, lastDy;
+    around.rowsAround(y, firstDy, lastDy);
     const int interiorEnd = width - around.columnReach - 1;
     int x = 0;
     for (; x < std::min(around.columnReach, width); ++x)
@@ -135,12 +127,7 @@ int32_t MP_calcPixelVeilingGlare(int32_t width, int32_t height, uint16_t *source
 
     MP_OperatorFrame frame(width, height, source, result.as<uint16_t>(), params, kVgLayerRow, kVgGeometryRow);
 
-    const float wanted =
-        params->p[kVgRadiusRow][0] * 500.0f * params->previewscalingfactor * params->unit_kernel_multiplier;
-    int reach = wanted > 0.0f ? int(std::min(wanted, float(kVgMaxReach))) : 0;
-    const int step = std::max(1, MP_calcLoopstep(params->loopstep, reach, params));
-    reach = std::max(1, reach - reach % step);
-    const float scale = 65535.0f / ((float(reach) * 2.0f) * float(reach));
+    const auto [reach, step] = MP_StepReach(MP_SliderReach(params, kVgRadiusRow, 500.0f, float(kVgMaxReach)), params);
     // Held to 0..1 (NaN to 0): a preset's strength beyond it would raise the curve's
     // exponent below 0.5 or above 1.
     const float sliderStrength = params->p[kVgStrengthRow][0];
@@ -148,33 +135,10 @@ int32_t MP_calcPixelVeilingGlare(int32_t width, int32_t height, uint16_t *source
     if (width <= 0 || height <= 0)
         return MP_SUCCESS;
 
-    // The widest row the kernel shape visits can pass the reach; the table stops at 500.
-    const int16_t *halfWidths = params->lx + MP_MAX_KERNEL_HEIGHT;
-    const int columnReach = std::clamp(std::max(reach, int(params->lx_max)), reach, kVgMaxReach);
-    const int spatialStride = 2 * columnReach + 1;
-    const MP_WorkBuffer spatial = MP_GetWorkBuffer<float>(size_t(2 * reach + 1) * size_t(spatialStride));
-    if (!spatial)
+    MP_SpatialWeights spatial;
+    if (!MP_PrepareNeighbourhood(width, height, source, luminance.as<uint16_t>(), params, reach, spatial))
         return MP_OUTOFMEMORY;
-
     const int threads = MP_UI_GetThreadCount();
-    MP_NeighbourhoodJob job;
-    job.width = width;
-    job.height = height;
-    job.source = source;
-    job.luminance = luminance.as<uint16_t>();
-    TaskFuncParams task{};
-    task.params = params;
-    task.job = &job;
-    MP_MT_RunRowBands(MP_CalcLuminanceRows, &task, height, MP_BandsPerThread * threads);
-
-    float *spatialCentre = spatial.as<float>() + size_t(reach) * size_t(spatialStride) + size_t(columnReach);
-    MP_RunBandPass(2 * reach + 1, threads, [&](int firstRow, int endRow) {
-        for (int dy = firstRow - reach; dy < endRow - reach; ++dy) {
-            float *row = spatialCentre + dy * spatialStride;
-            for (int dx = -columnReach; dx <= columnReach; ++dx)
-                row[dx] = MP_ExpTable[std::min(65535, int(float(dx * dx + dy * dy) * scale))];
-        }
-    });
 
     float *rangeWeight = tables.data() + 65536;
     float *curve = tables.data() + 2 * size_t(65536);
@@ -192,9 +156,7 @@ int32_t MP_calcPixelVeilingGlare(int32_t width, int32_t height, uint16_t *source
     });
 
     const uint16_t *plane = luminance.as<uint16_t>();
-    const MP_SuperquadricWalk around{
-        plane,      width,         height,        reach,      step, MP_UI_GetPanoramaMode() != 0,
-        halfWidths, spatialCentre, spatialStride, columnReach};
+    const MP_SuperquadricWalk around = MP_WalkWithWeights(spatial, plane, width, height, reach, step, params);
     // The bilateral mean colour of pixel (x, y) on the 16-bit scale; false where the walk
     // visits nothing (0 / 0 is no mean).
     const auto meanColour = [&](int x, int y, int centre, float(&mean)[3]) {
@@ -240,7 +202,6 @@ int32_t MP_calcPixelVeilingGlare(int32_t width, int32_t height, uint16_t *source
             },
             1);
     } else {
-        const bool panorama = MP_UI_GetPanoramaMode() != 0;
         frame.runRows(
             [&](int firstRow, int endRow) {
                 // The mean colours of a row first, 0 / 0 marked by a negative weight sum.
@@ -252,7 +213,7 @@ int32_t MP_calcPixelVeilingGlare(int32_t width, int32_t height, uint16_t *source
                     return;
                 }
                 for (int y = firstRow; y < endRow; ++y) {
-                    veilingGlareRowMeans(around, source, rangeWeight, y, panorama, means.data());
+                    veilingGlareRowMeans(around, source, rangeWeight, y, means.data());
                     for (int x = 0; x < width; ++x) {
                         const size_t at = size_t(y) * size_t(width) + size_t(x);
                         const uint16_t *px = source + 3 * at;
@@ -279,8 +240,5 @@ int32_t MP_calcPixelVeilingGlare(int32_t width, int32_t height, uint16_t *source
     }
     if (failed.load())
         return MP_UI_GetAbort() != 0 ? MP_ABORTED : MP_OUTOFMEMORY;
-    if (MP_UI_GetAbort() != 0)
-        return MP_ABORTED;
-    std::memcpy(destination, built, pixels * 3 * sizeof(uint16_t));
-    return MP_SUCCESS;
+    return MP_CopyBuiltResult(destination, built, pixels);
 }

@@ -5,6 +5,7 @@
 
 #include "core/kernel_shape.h"
 #include "core/params.h"
+#include "engine/operators/detail/detail_fixtures.h"
 #include "engine/operators/tone/tone_fixtures.h"
 
 #include <algorithm>
@@ -25,15 +26,7 @@ constexpr int kRadiusRow = 0, kStrengthRow = 1, kMaskRow = 2, kLayerRow = 3, kGe
 // luminance is its value), the masking curve at `mask`.
 inline std::unique_ptr<MP_Params> bilateralParams(int reach, float strength, float mask = 1.0f, int loopstep = 1)
 {
-    auto params = tone_test::makeParams();
-    params->lumr = 0.25f;
-    params->lumg = 0.5f;
-    params->lumb = 0.25f;
-    params->loopstep = loopstep;
-    params->cpu_loopstep_mulitplier = 1000.0f;
-    params->previewscalingfactor = 1.0f;
-    params->unit_kernel_multiplier = 1.0f;
-    params->kernel_exponent = 4.0f;
+    auto params = detail_test::neighbourhoodParams(loopstep);
     // The middle of the reach's fraction: the product truncates to the reach itself.
     params->p[kRadiusRow][0] = (float(reach) + 0.5f) / 500.0f;
     params->p[kStrengthRow][0] = strength;

@@ -25,15 +25,7 @@ protected:
     static std::unique_ptr<MP_Params> smoothParams(int reach, float red, float green, float blue,
                                                    float divisor = 1000.0f)
     {
-        auto params = makeParams();
-        params->lumr = 0.25f;
-        params->lumg = 0.5f;
-        params->lumb = 0.25f;
-        params->loopstep = 1;
-        params->cpu_loopstep_mulitplier = divisor;
-        params->previewscalingfactor = 1.0f;
-        params->unit_kernel_multiplier = 1.0f;
-        params->kernel_exponent = 4.0f;
+        auto params = detail_test::neighbourhoodParams(1, divisor);
         params->p[kRadiusRow][0] = float(reach) / 500.0f;
         params->p[kRedRow][0] = red;
         params->p[kRedRow + 1][0] = green;

@@ -27,15 +27,7 @@ protected:
     // Reach 2 at full size, grey pixels with their value as luminance.
     static std::unique_ptr<MP_Params> iterativeParams(float iterations, float sharpness, float mask)
     {
-        auto params = makeParams();
-        params->lumr = 0.25f;
-        params->lumg = 0.5f;
-        params->lumb = 0.25f;
-        params->loopstep = 1;
-        params->cpu_loopstep_mulitplier = 1000.0f;
-        params->previewscalingfactor = 1.0f;
-        params->unit_kernel_multiplier = 1.0f;
-        params->kernel_exponent = 4.0f;
+        auto params = detail_test::neighbourhoodParams();
         params->p[kRadiusRow][0] = 2.0f / 50.0f;
         params->p[kIterationsRow][0] = iterations;
         params->p[kSharpnessRow][0] = sharpness;

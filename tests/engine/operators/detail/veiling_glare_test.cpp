@@ -25,15 +25,7 @@ constexpr int kRadiusRow = 0, kStrengthRow = 1, kMaskRow = 2, kLayerRow = 3, kGe
 // pixels have their value as luminance.
 std::unique_ptr<MP_Params> glareParams(int reach, float strength, float mask)
 {
-    auto params = makeParams();
-    params->lumr = 0.25f;
-    params->lumg = 0.5f;
-    params->lumb = 0.25f;
-    params->loopstep = 1;
-    params->cpu_loopstep_mulitplier = 1000.0f;
-    params->previewscalingfactor = 1.0f;
-    params->unit_kernel_multiplier = 1.0f;
-    params->kernel_exponent = 4.0f;
+    auto params = detail_test::neighbourhoodParams();
     params->p[kRadiusRow][0] = float(reach) / 500.0f;
     params->p[kStrengthRow][0] = strength;
     setFlatCurve(*params, kMaskRow, mask);
