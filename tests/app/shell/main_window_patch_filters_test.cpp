@@ -79,7 +79,9 @@ TEST_F(MainWindowPatchFilters, EachIsAddedFromTheListAndChangesThePreview)
     ASSERT_GT(presets->boxCount(), 0);
     qm_test::Quietly([&] { QTest::mouseClick(presets->boxAt(0)->previewLabel, Qt::LeftButton); });
     auto *list = dock->findChild<QListWidget *>(QStringLiteral("m_pFilterList"));
+    auto *stack = dock->findChild<QListWidget *>(QStringLiteral("m_pStackList"));
     ASSERT_NE(list, nullptr);
+    ASSERT_NE(stack, nullptr);
     for (const char *kernel :
          {"MP_calcPixelDeNoiseHD", "MP_calcPixelDeNoiseUHD", "MP_calcPixelDeNoiseU2HD", "MP_calcPixelDeNoiseLumHD",
           "MP_calcPixelDeNoiseLumUHD", "MP_calcPixelDeNoiseLumU2HD", "MP_calcPixelDeNoiseLumIterHD",
@@ -92,10 +94,22 @@ TEST_F(MainWindowPatchFilters, EachIsAddedFromTheListAndChangesThePreview)
         ASSERT_NE(item, nullptr) << kernel << " is not offered";
         const std::vector<uint16_t> before = Result();
         ASSERT_FALSE(before.empty());
+        const int entries = stack->count();
         qm_test::Quietly([&] { dock->addNewOperator(item); });
         const std::vector<uint16_t> after = Result();
         ASSERT_EQ(after.size(), before.size()) << kernel;
         EXPECT_NE(after, before) << kernel << " left the preview as it was";
+        // Taken out again, so that each filter is calculated on the preset's stack alone
+        // (the patch filters are the dearest operators, above all under the sanitizers).
+        ASSERT_EQ(stack->count(), entries + 1) << kernel;
+        QListWidgetItem *added = nullptr;
+        for (int row = stack->count() - 1; row >= 0 && !added; --row)
+            if (stack->item(row)->text() == item->text())
+                added = stack->item(row);
+        ASSERT_NE(added, nullptr) << kernel;
+        qm_test::Quietly([&] { dock->removeOperator(added); });
+        ASSERT_EQ(stack->count(), entries) << kernel;
+        EXPECT_EQ(Result(), before) << kernel << " left something behind";
     }
 }
 
