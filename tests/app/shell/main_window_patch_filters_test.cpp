@@ -26,7 +26,9 @@
 namespace main_window_patch_filters_test
 {
 
-constexpr int W = 48, H = 32;
+// Small: the patch filters compare every pixel with a wide window of its neighbours, and
+// the sanitizer build runs them many times slower.
+constexpr int W = 24, H = 16;
 
 class MainWindowPatchFilters : public qm_test::MainWindowFixture
 {
