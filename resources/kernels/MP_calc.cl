@@ -710,6 +710,26 @@ __kernel void MP_calcPixelColorIntensity(const uint sizex, const uint sizey, __g
 }
 #endif
 
+// ---- Helpers of the neighbourhood kernels below, outside every kernel's guard so that
+// each kernel keeps them whichever others the build leaves out.
+
+// The 16-bit luminance with 14-bit weights, as the processor's luminance plane holds it.
+inline int MP_luminance14(__global const ushort *image, size_t pixel, int wr, int wg, int wb)
+{
+    __global const ushort *px = image + 3 * pixel;
+    const long sum = ((long)px[0] * wr + (long)px[1] * wg + (long)px[2] * wb) >> 14;
+    return (int)(sum < 65535 ? sum : 65535);
+}
+
+// The first offset from -reach, in steps of `step`, that lands at or beyond coordinate 0
+// seen from `pos`.
+inline int MP_firstInside(int pos, int reach, int step)
+{
+    if (pos - reach >= 0)
+        return -reach;
+    return -reach + (reach - pos + step - 1) / step * step;
+}
+
 // ---- Local white balance: the colour of the light around each pixel, as an average of
 // its neighbourhood weighted by distance and by luminance difference, and each channel
 // pushed away from it. The neighbourhood reaches up to 500 rows; in bands the host
@@ -722,15 +742,6 @@ inline int MP_luminance16(__global const ushort *image, size_t pixel, int wr, in
     __global const ushort *px = image + 3 * pixel;
     const long sum = ((long)px[0] * wr + (long)px[1] * wg + (long)px[2] * wb) >> 14;
     return (int)(ushort)(sum < 65535 ? sum : 65535);
-}
-
-// The first offset from -reach, in steps of `step`, that lands at or beyond coordinate 0
-// seen from `pos`.
-inline int MP_firstInside(int pos, int reach, int step)
-{
-    if (pos - reach >= 0)
-        return -reach;
-    return -reach + (reach - pos + step - 1) / step * step;
 }
 
 __kernel void MP_calcPixelLocalWhitebalance(const uint sizex, const uint sizey, __global ushort *source,
@@ -896,22 +907,6 @@ __kernel void MP_calcPixelDeNoiseMedian(const uint sizex, const uint sizey, __gl
 // effect, row 5 the geometry. In bands the host uploads the reach's rows above and below.
 
 #ifndef CL_DISABLE_PixelChannelSmooth
-inline int MP_channelSmoothLuminance(__global const ushort *image, size_t pixel, int wr, int wg, int wb)
-{
-    __global const ushort *px = image + 3 * pixel;
-    const long sum = ((long)px[0] * wr + (long)px[1] * wg + (long)px[2] * wb) >> 14;
-    return (int)(sum < 65535 ? sum : 65535);
-}
-
-// The first offset from -halfWidth in steps of `step` that lands at or beyond coordinate 0
-// seen from `pos`.
-inline int MP_channelSmoothFirst(int pos, int halfWidth, int step)
-{
-    if (pos - halfWidth >= 0)
-        return -halfWidth;
-    return -halfWidth + (halfWidth - pos + step - 1) / step * step;
-}
-
 __kernel void MP_calcPixelChannelSmooth(const uint sizex, const uint sizey, __global ushort *source,
                                         __global ushort *dest, STRUCTTYPE Params *params)
 {
@@ -933,11 +928,11 @@ __kernel void MP_calcPixelChannelSmooth(const uint sizex, const uint sizey, __gl
     const int wr = (int)(params->lumr * 16384.0f);
     const int wg = (int)(params->lumg * 16384.0f);
     const int wb = (int)(params->lumb * 16384.0f);
-    const int l0 = MP_channelSmoothLuminance(source, (size_t)y * sizex + (size_t)x, wr, wg, wb);
+    const int l0 = MP_luminance14(source, (size_t)y * sizex + (size_t)x, wr, wg, wb);
     const int panorama = params->panoramamode != 0;
 
     float sumR = 0.0f, sumG = 0.0f, sumB = 0.0f, sumW = 0.0f;
-    const int firstRow = panorama ? (imageY - reach < 0 ? -imageY : -reach) : MP_channelSmoothFirst(imageY, reach, step);
+    const int firstRow = panorama ? (imageY - reach < 0 ? -imageY : -reach) : MP_firstInside(imageY, reach, step);
     const int lastRow = imageY + reach >= height - 1 ? height - 1 - imageY : reach;
     for (int ky = firstRow; ky <= lastRow; ky += step) {
         const int row = y + ky;
@@ -945,7 +940,7 @@ __kernel void MP_calcPixelChannelSmooth(const uint sizex, const uint sizey, __gl
         if (row < 0 || row >= (int)sizey)
             continue;
         const int rowHalf = clamp((int)params->lx[MP_MAX_KERNEL_HEIGHT + ky], 0, columnReach);
-        const int first = panorama ? -rowHalf : MP_channelSmoothFirst(x, rowHalf, step);
+        const int first = panorama ? -rowHalf : MP_firstInside(x, rowHalf, step);
         const int last = panorama ? rowHalf : (x + rowHalf >= width - 1 ? width - 1 - x : rowHalf);
         const size_t rowStart = (size_t)row * sizex;
         for (int kx = first; kx <= last; kx += step) {
@@ -955,7 +950,7 @@ __kernel void MP_calcPixelChannelSmooth(const uint sizex, const uint sizey, __gl
             const int index = min(65535, (int)((float)(kx * kx + ky * ky) * distanceScale));
             // The processor's table holds this exp in double precision rounded to float.
             const float spatial = exp(-(float)index / 65535.0f);
-            const int difference = abs(MP_channelSmoothLuminance(source, at, wr, wg, wb) - l0);
+            const int difference = abs(MP_luminance14(source, at, wr, wg, wb) - l0);
             const float w = spatial * (1.0f / ((float)difference * MP_K + 0.05f));
             sumW += w;
             sumR += w * (float)q[0];
@@ -1049,23 +1044,6 @@ __kernel void MP_calcPixelColorSpaceConversion(const uint sizex, const uint size
 // the band in the image.
 
 #ifndef CL_DISABLE_PixelColorClouds
-// The 16-bit luminance with 14-bit weights, as the processor's luminance plane holds it.
-inline int MP_cloudsLuminance16(__global const ushort *image, size_t pixel, int wr, int wg, int wb)
-{
-    __global const ushort *px = image + 3 * pixel;
-    const long sum = ((long)px[0] * wr + (long)px[1] * wg + (long)px[2] * wb) >> 14;
-    return (int)(sum < 65535 ? sum : 65535);
-}
-
-// The first offset from -reach, in steps of `step`, that lands at or beyond coordinate 0
-// seen from `pos`.
-inline int MP_cloudsFirstInside(int pos, int reach, int step)
-{
-    if (pos - reach >= 0)
-        return -reach;
-    return -reach + (reach - pos + step - 1) / step * step;
-}
-
 __kernel void MP_calcPixelColorClouds(const uint sizex, const uint sizey, __global ushort *source,
                                       __global ushort *dest, STRUCTTYPE Params *params)
 {
@@ -1102,7 +1080,7 @@ __kernel void MP_calcPixelColorClouds(const uint sizex, const uint sizey, __glob
         l0 = lumr * original.x + lumg * original.y + lumb * original.z;
         centre = clamp((int)(l0 * 65535.0f), 0, 65535);
     } else {
-        centre = MP_cloudsLuminance16(source, own, wr, wg, wb);
+        centre = MP_luminance14(source, own, wr, wg, wb);
     }
 #ifdef FEATURE_FILTERLIST_GEOMETRY
     // Outside every geometry set the pixel keeps its colour without the walk.
@@ -1114,7 +1092,7 @@ __kernel void MP_calcPixelColorClouds(const uint sizex, const uint sizey, __glob
 
     const int panorama = params->panoramamode != 0;
     float sumW = 0.0f, sumA = 0.0f, sumR = 0.0f, sumG = 0.0f, sumB = 0.0f;
-    const int firstRow = panorama ? (imageY - reach < 0 ? -imageY : -reach) : MP_cloudsFirstInside(imageY, reach, step);
+    const int firstRow = panorama ? (imageY - reach < 0 ? -imageY : -reach) : MP_firstInside(imageY, reach, step);
     const int lastRow = imageY + reach >= height - 1 ? height - 1 - imageY : reach;
     for (int ky = firstRow; ky <= lastRow; ky += step) {
         const int row = y + ky;
@@ -1122,7 +1100,7 @@ __kernel void MP_calcPixelColorClouds(const uint sizex, const uint sizey, __glob
         if (row < 0 || row >= (int)sizey)
             continue;
         const int r = clamp((int)params->lx[MP_MAX_KERNEL_HEIGHT + ky], 0, MP_MAX_KERNEL_HEIGHT + 1);
-        const int first = panorama ? -r : MP_cloudsFirstInside(x, r, step);
+        const int first = panorama ? -r : MP_firstInside(x, r, step);
         const int last = panorama ? r : (x + r >= width - 1 ? width - 1 - x : r);
         const size_t rowStart = (size_t)row * sizex;
         for (int kx = first; kx <= last; kx += step) {
@@ -1132,7 +1110,7 @@ __kernel void MP_calcPixelColorClouds(const uint sizex, const uint sizey, __glob
             const int index = (int)fmin((float)(kx * kx + ky * ky) * distanceScale, 65535.0f);
             // The processor's table holds this exp in double precision rounded to float.
             const float spatial = exp(-(float)index / 65535.0f);
-            const int a = abs(centre - MP_cloudsLuminance16(source, at, wr, wg, wb));
+            const int a = abs(centre - MP_luminance14(source, at, wr, wg, wb));
             const float w = spatial * (1.0f / ((float)a * (1.0f / 65535.0f) + 0.01f));
             sumW += w;
             sumA += (float)a * w;
@@ -1197,23 +1175,6 @@ __kernel void MP_calcPixelColorClouds(const uint sizex, const uint sizey, __glob
 // program, and their guards take those helpers with them.
 
 #ifndef CL_DISABLE_PixelImageSmooth
-// The 16-bit luminance with 14-bit weights, as the processor's plane holds it.
-inline int MP_smoothLuminance(__global const ushort *image, size_t pixel, int wr, int wg, int wb)
-{
-    __global const ushort *px = image + 3 * pixel;
-    const long sum = ((long)px[0] * wr + (long)px[1] * wg + (long)px[2] * wb) >> 14;
-    return (int)(sum < 65535 ? sum : 65535);
-}
-
-// The first offset from -reach on the grid of `step` whose coordinate seen from `pos` is
-// not below 0.
-inline int MP_smoothFirstInside(int pos, int reach, int step)
-{
-    if (pos - reach >= 0)
-        return -reach;
-    return -reach + (reach - pos + step - 1) / step * step;
-}
-
 __kernel void MP_calcPixelImageSmooth(const uint sizex, const uint sizey, __global ushort *source,
                                       __global ushort *dest, STRUCTTYPE Params *params)
 {
@@ -1243,13 +1204,13 @@ __kernel void MP_calcPixelImageSmooth(const uint sizex, const uint sizey, __glob
     const int wg = (int)(params->lumg * 16384.0f);
     const int wb = (int)(params->lumb * 16384.0f);
     const size_t centre = (size_t)y * sizex + (size_t)x;
-    const int l0 = MP_smoothLuminance(source, centre, wr, wg, wb);
+    const int l0 = MP_luminance14(source, centre, wr, wg, wb);
     const int panorama = params->panoramamode != 0;
 
     float sum = 0.0f, pull = 0.0f, sumR = 0.0f, sumG = 0.0f, sumB = 0.0f;
     int firstRow = -reach;
     if (!panorama)
-        firstRow = MP_smoothFirstInside(imageY, reach, step);
+        firstRow = MP_firstInside(imageY, reach, step);
     else if (imageY - reach < 0)
         firstRow = -imageY;
     const int lastRow = imageY + reach >= height - 1 ? height - 1 - imageY : reach;
@@ -1259,7 +1220,7 @@ __kernel void MP_calcPixelImageSmooth(const uint sizex, const uint sizey, __glob
         if (row < 0 || row >= (int)sizey)
             continue;
         const int rowHalfWidth = clamp((int)params->lx[MP_MAX_KERNEL_HEIGHT + ky], 0, columnReach);
-        const int first = panorama ? -rowHalfWidth : MP_smoothFirstInside(x, rowHalfWidth, step);
+        const int first = panorama ? -rowHalfWidth : MP_firstInside(x, rowHalfWidth, step);
         const int last = (panorama || x + rowHalfWidth < width - 1) ? rowHalfWidth : width - 1 - x;
         const size_t rowStart = (size_t)row * sizex;
         for (int kx = first; kx <= last; kx += step) {
@@ -1268,7 +1229,7 @@ __kernel void MP_calcPixelImageSmooth(const uint sizex, const uint sizey, __glob
             const int index = min(65535, (int)((float)(kx * kx + ky * ky) * distanceScale));
             // The processor's table holds this exp in double precision rounded to float.
             const float spatial = exp(-(float)index / 65535.0f);
-            const float difference = (float)abs(MP_smoothLuminance(source, at, wr, wg, wb) - l0) * MP_K;
+            const float difference = (float)abs(MP_luminance14(source, at, wr, wg, wb) - l0) * MP_K;
             const float w = spatial * (1.0f / (difference + 0.05f));
             __global const ushort *q = source + 3 * at;
             sum += w;
