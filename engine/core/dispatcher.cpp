@@ -17,6 +17,7 @@
 #include "operators/detail/camera_shake.h"
 #include "operators/detail/combined_pre_pass.h"
 #include "operators/detail/denoise_average.h"
+#include "operators/detail/denoise_gap_fill.h"
 #include "operators/detail/denoise_median.h"
 #include "operators/detail/denoise_min_max.h"
 #include "operators/detail/edge_enhancers.h"
@@ -237,6 +238,7 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelDeNoiseAverage", MP_calcPixelDeNoiseAverage},
     {"MP_calcPixelSubDeNoiseAverage", MP_calcPixelSubDeNoiseAverage},
     {"MP_calcPixelDeNoiseMedian", MP_calcPixelDeNoiseMedian},
+    {"MP_calcPixelDeNoiseGapfill", MP_calcPixelDeNoiseGapfill},
     {"MP_calcPixelEnhance", MP_calcPixelEnhance},
     {"MP_calcPixelColorEnhance", MP_calcPixelColorEnhance},
     {"MP_calcPixelArtworkEnhance", MP_calcPixelArtworkEnhance},

@@ -7606,6 +7606,22 @@ The full report is in %9</translation>
         <source>Schärfen Luminance (U2HD)</source>
         <translation>Luminance sharpening (U2HD)</translation>
     </message>
+    <message>
+        <source>Entrauschen (Gap Fill)</source>
+        <translation>Noise reduction (gap fill)</translation>
+    </message>
+    <message>
+        <source>Grenzwert</source>
+        <translation>Threshold</translation>
+    </message>
+    <message>
+        <source>10</source>
+        <translation>10</translation>
+    </message>
+    <message>
+        <source>Glätten</source>
+        <translation>Smoothing</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>

@@ -362,7 +362,8 @@ TEST_F(FirstSession, APhotographIsEditedSavedAndReopenedWithTheSameResult)
                      {"MP_calcPixelSharpen", 0.9},
                      {"MP_calcPixelAddGrain", 0.9},
                      {"MP_calcPixelGaussAura", 0.5},
-                     {"MP_calcPixelDeNoiseMedian", 0.9}};
+                     {"MP_calcPixelDeNoiseMedian", 0.9},
+                     {"MP_calcPixelDeNoiseGapfill", 0.6}};
     ShowCatalogue();
     std::vector<uint16_t> before = opened;
     for (const auto &op : operators) {

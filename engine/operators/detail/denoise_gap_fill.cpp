@@ -1,0 +1,214 @@
+#include "operators/detail/denoise_gap_fill.h"
+
+#include "core/color_math.h"
+#include "core/engine_state.h"
+#include "core/geometry_sets.h"
+#include "core/params.h"
+#include "core/progress.h"
+#include "core/tone_curve.h"
+#include "core/types.h"
+#include "core/work_buffers.h"
+#include "operators/detail/median_rows.h"
+#include "operators/detail/neighbourhood_weights.h"
+#include "operators/operator_frame.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace
+{
+
+constexpr int kGapThresholdRow = 0, kGapIterationsRow = 1, kGapSmoothingRow = 2, kGapMaskRow = 3, kGapLayerRow = 4,
+              kGapGeometryRow = 5;
+
+// A slider's fraction held to 0..1 (NaN to 0).
+float gapFillFraction(float value)
+{
+    return value > 0.0f ? std::min(value, 1.0f) : 0.0f;
+}
+
+// One round: reads `input`, writes `output`, both RGB16 pictures of the run's size.
+struct GapFillRound {
+    const uint16_t *input;
+    uint16_t *output;
+    int width, height;
+    const float *mask; // masking curve over the pixel's luminance
+    const MP_Params *params;
+    bool geometry;
+    float lumr, lumg, lumb;
+    // The block's luminances in 14 bits with weights scaled by 16384, unsigned: three
+    // weights of at most 16384 on 16-bit samples stay inside 32 bits.
+    uint32_t wr, wg, wb;
+    float threshold, floor, smoothing;
+
+    // Rows firstRow .. endRow - 1 of the output, in chunks of kChunk pixels.
+    void rows(int firstRow, int endRow) const
+    {
+        constexpr int kChunk = MP_MixChunk::kSize;
+        const MP_MedianRows medianRows{input, width, height, MP_UI_GetPanoramaMode() != 0};
+        const size_t stride = size_t(width) * 3;
+        // The median's share and the mean's factor of a nine-sample sum, in the order the
+        // filled value is formed: median x (1 - s) x k + sum x (s x k / 9).
+        const float medianShare = 1.0f - smoothing;
+        const float sumFactor = smoothing * MP_INV_65535 * 0.11111111f;
+        uint16_t work[9 * (kChunk + 2)];
+        uint16_t median[3 * kChunk];
+        int columnHigh[kChunk + 2], columnLow[kChunk + 2];
+        int columnSum[3 * (kChunk + 2)];
+        int maskIndex[kChunk];
+        float opacity[kChunk];
+        bool filled[kChunk];
+        for (int y = firstRow; y < endRow; ++y) {
+            const uint16_t *above = input + size_t(MP_RowAbove(y)) * stride;
+            const uint16_t *at = input + size_t(y) * stride;
+            const uint16_t *below = input + size_t(MP_RowBelow(y, height)) * stride;
+            uint16_t *out = output + size_t(y) * stride;
+            for (int x0 = 0; x0 < width; x0 += kChunk) {
+                const int count = std::min(kChunk, width - x0);
+                // Column j of the chunk's block columns is picture column x0 - 1 + j; only
+                // the two outer ones can leave the picture.
+                const int jFirst = x0 == 0 ? 1 : 0;
+                const int jEnd = x0 + count == width ? count + 1 : count + 2;
+                const auto forColumns = [&](auto &&column) {
+                    for (int j = jFirst; j < jEnd; ++j)
+                        column(j, 3 * size_t(x0 - 1 + j));
+                    if (jFirst != 0)
+                        column(0, 3 * size_t(medianRows.columnOf(x0 - 1)));
+                    if (jEnd != count + 2)
+                        column(count + 1, 3 * size_t(medianRows.columnOf(x0 + count)));
+                };
+                forColumns([&](int j, size_t i) {
+                    const int a = int((wr * above[i] + wg * above[i + 1] + wb * above[i + 2]) >> 14);
+                    const int b = int((wr * at[i] + wg * at[i + 1] + wb * at[i + 2]) >> 14);
+                    const int c = int((wr * below[i] + wg * below[i + 1] + wb * below[i + 2]) >> 14);
+                    columnHigh[j] = std::max(std::max(a, b), c);
+                    columnLow[j] = std::min(std::min(a, b), c);
+                });
+                if (geometry)
+                    MP_calcGeometryRowOpacity(y, x0, x0 + count, params, opacity);
+                const uint16_t *px = at + 3 * size_t(x0);
+                bool anyFilled = false;
+                for (int i = 0; i < count; ++i) {
+                    const float cr = float(px[3 * i]) * MP_INV_65535;
+                    const float cg = float(px[3 * i + 1]) * MP_INV_65535;
+                    const float cb = float(px[3 * i + 2]) * MP_INV_65535;
+                    const int luminance = int((cg * lumg + cr * lumr + cb * lumb) * 65535.0f);
+                    maskIndex[i] = luminance & 0xFFFF;
+                    const int high = std::max(std::max(columnHigh[i], columnHigh[i + 1]), columnHigh[i + 2]);
+                    const int low = std::min(std::min(columnLow[i], columnLow[i + 1]), columnLow[i + 2]);
+                    // The largest |block luminance - own luminance|. The own term is not 0 in
+                    // general: the float and the 14-bit luminances are formed differently.
+                    const float delta = float(std::max(high - luminance, luminance - low)) * MP_INV_65535;
+                    const bool inWindow = threshold > delta && delta >= floor;
+                    filled[i] = inWindow && (!geometry || opacity[i] > 0.0f);
+                    anyFilled = anyFilled || filled[i];
+                }
+                uint16_t *dst = out + 3 * size_t(x0);
+                for (int i = 0, values = 3 * count; i < values; ++i)
+                    dst[i] = uint16_t(int(float(px[i]) * MP_INV_65535 * 65535.0f));
+                if (!anyFilled)
+                    continue;
+                medianRows.medians(y, x0, count, work, median);
+                if (smoothing > 0.0f)
+                    forColumns([&](int j, size_t i) {
+                        for (size_t c = 0; c < 3; ++c)
+                            columnSum[3 * j + int(c)] = int(above[i + c]) + int(at[i + c]) + int(below[i + c]);
+                    });
+                for (int i = 0; i < count; ++i) {
+                    if (!filled[i])
+                        continue;
+                    const float curve = mask[maskIndex[i]];
+                    for (int c = 0; c < 3; ++c) {
+                        const int k = 3 * i + c;
+                        const int sum = smoothing > 0.0f ? columnSum[k] + columnSum[k + 3] + columnSum[k + 6] : 0;
+                        const float old = float(px[k]) * MP_INV_65535;
+                        const float blockValue = float(median[k]) * medianShare * MP_INV_65535 + float(sum) * sumFactor;
+                        // Between the samples by construction; held there against rounding.
+                        dst[k] = MP_StoreUnit((1.0f - curve) * old + curve * blockValue);
+                    }
+                }
+            }
+        }
+    }
+};
+
+} // namespace
+
+int32_t MP_calcPixelDeNoiseGapfill(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
+                                   int32_t, MP_Params *params)
+{
+    const float threshold = gapFillFraction(params->p[kGapThresholdRow][0]);
+    const int rounds = int(gapFillFraction(params->p[kGapIterationsRow][0]) * 9.0f + 0.1f) + 1;
+    const float smoothing = gapFillFraction(params->p[kGapSmoothingRow][0]);
+    const size_t pixels = size_t(std::max(width, 0)) * size_t(std::max(height, 0));
+    const size_t values = std::max<size_t>(pixels, 1) * 3;
+    const MP_WorkBuffer first = MP_GetWorkBuffer<uint16_t>(values);
+    // One round writes only the first buffer.
+    const MP_WorkBuffer second = rounds > 1 ? MP_GetWorkBuffer<uint16_t>(values) : MP_WorkBuffer();
+    std::vector<float> maskTable;
+    try {
+        maskTable.resize(MP_TONE_TABLE_SIZE);
+    } catch (const std::bad_alloc &) {
+        return MP_OUTOFMEMORY;
+    }
+    if (!first || (rounds > 1 && !second))
+        return MP_OUTOFMEMORY;
+    if (pixels == 0)
+        return MP_SUCCESS;
+
+    MP_OperatorFrame frame(width, height, source, destination, params, kGapLayerRow, kGapGeometryRow);
+    float *mask = maskTable.data();
+    const float *curve = params->p[kGapMaskRow];
+    MP_RunTableSlices(MP_UI_GetThreadCount(), [=](int firstEntry, int endEntry) {
+        MP_cubicSplineToLUT(firstEntry, endEntry, mask, curve[0], curve[2], curve[4], curve[6], curve[8], curve[10],
+                            curve[1], curve[3], curve[5], curve[7], curve[9], curve[11]);
+    });
+
+    // Weights outside 0..1 cannot come from the engine, which normalises them; held there,
+    // the block's 14-bit luminances cannot overflow.
+    const float lumr = gapFillFraction(params->lumr), lumg = gapFillFraction(params->lumg),
+                lumb = gapFillFraction(params->lumb);
+    uint16_t *buffers[2] = {first.as<uint16_t>(), second.as<uint16_t>()};
+    const uint16_t *input = source;
+    for (int j = 0; j < rounds; ++j) {
+        const float share = float(rounds - j);
+        const float roundThreshold = share * threshold / float(rounds);
+        const GapFillRound round{input,
+                                 buffers[j & 1],
+                                 width,
+                                 height,
+                                 mask,
+                                 params,
+                                 params->geometry_needed != 0,
+                                 lumr,
+                                 lumg,
+                                 lumb,
+                                 uint32_t(lumr * 16384.0f),
+                                 uint32_t(lumg * 16384.0f),
+                                 uint32_t(lumb * 16384.0f),
+                                 roundThreshold,
+                                 std::min(roundThreshold * 0.25f, 0.02f),
+                                 share * smoothing / float(rounds)};
+        MP_RunRowPasses(height, 0, [&round](int firstRow, int endRow) { round.rows(firstRow, endRow); });
+        MP_ReportOperatorProgress(float(j + 1) / float(rounds));
+        input = round.output;
+    }
+    // An aborted run left bands unwritten: the destination keeps what it held.
+    if (MP_UI_GetAbort() != 0)
+        return MP_ABORTED;
+    if (frame.mixNeeded()) {
+        frame.finish(input);
+    } else {
+        // On the engine's threads: one thread copying the picture would take about as long
+        // as a round.
+        const size_t rowValues = size_t(width) * 3;
+        MP_RunQueuedPass(height, [&](int firstRow, int endRow) {
+            std::memcpy(destination + size_t(firstRow) * rowValues, input + size_t(firstRow) * rowValues,
+                        size_t(endRow - firstRow) * rowValues * sizeof(uint16_t));
+        });
+    }
+    // A flag raised during the copy or the mix leaves rows unwritten.
+    return MP_UI_GetAbort() != 0 ? MP_ABORTED : MP_SUCCESS;
+}
