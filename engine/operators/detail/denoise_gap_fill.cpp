@@ -43,7 +43,10 @@ struct GapFillRound {
     uint32_t wr, wg, wb;
     float threshold, floor, smoothing;
 
-    // Rows firstRow .. endRow - 1 of the output, in chunks of kChunk pixels.
+    // Rows firstRow .. endRow - 1 of the output, in chunks of kChunk pixels. Every step is
+    // a plain loop over arrays of the chunk, so that it vectorises: a pixel that is not
+    // filled goes through the fill with a curve share of 0, which gives its input value
+    // exactly.
     void rows(int firstRow, int endRow) const
     {
         constexpr int kChunk = MP_MixChunk::kSize;
@@ -53,17 +56,21 @@ struct GapFillRound {
         // filled value is formed: median x (1 - s) x k + sum x (s x k / 9).
         const float medianShare = 1.0f - smoothing;
         const float sumFactor = smoothing * MP_INV_65535 * 0.11111111f;
-        uint16_t work[9 * (kChunk + 2)];
-        uint16_t median[3 * kChunk];
-        int columnHigh[kChunk + 2], columnLow[kChunk + 2];
-        int columnSum[3 * (kChunk + 2)];
-        int maskIndex[kChunk];
-        float opacity[kChunk];
-        bool filled[kChunk];
+        const float *curve = mask;
+        alignas(64) uint16_t work[9 * (kChunk + 2)];
+        alignas(64) uint16_t median[3 * kChunk];
+        alignas(64) int terms[3][kChunk + 2];
+        alignas(64) int columnHigh[kChunk + 2], columnLow[kChunk + 2];
+        alignas(64) int columnSum[3 * (kChunk + 2)];
+        alignas(64) int blockSum[3 * kChunk] = {}; // stays 0 without smoothing
+        alignas(64) int maskIndex[kChunk];         // -1 where the pixel is not filled
+        alignas(64) float opacity[kChunk];
+        alignas(64) float share[kChunk];
+        alignas(64) float sampleShare[3 * kChunk];
         for (int y = firstRow; y < endRow; ++y) {
-            const uint16_t *above = input + size_t(MP_RowAbove(y)) * stride;
-            const uint16_t *at = input + size_t(y) * stride;
-            const uint16_t *below = input + size_t(MP_RowBelow(y, height)) * stride;
+            const uint16_t *rowsAround[3] = {input + size_t(MP_RowAbove(y)) * stride, input + size_t(y) * stride,
+                                             input + size_t(MP_RowBelow(y, height)) * stride};
+            const uint16_t *at = rowsAround[1];
             uint16_t *out = output + size_t(y) * stride;
             for (int x0 = 0; x0 < width; x0 += kChunk) {
                 const int count = std::min(kChunk, width - x0);
@@ -71,63 +78,89 @@ struct GapFillRound {
                 // the two outer ones can leave the picture.
                 const int jFirst = x0 == 0 ? 1 : 0;
                 const int jEnd = x0 + count == width ? count + 1 : count + 2;
-                const auto forColumns = [&](auto &&column) {
-                    for (int j = jFirst; j < jEnd; ++j)
-                        column(j, 3 * size_t(x0 - 1 + j));
+                const size_t leftBorder = 3 * size_t(medianRows.columnOf(x0 - 1));
+                const size_t rightBorder = 3 * size_t(medianRows.columnOf(x0 + count));
+                for (int r = 0; r < 3; ++r) {
+                    const uint16_t *row = rowsAround[r];
+                    int *term = terms[r];
+                    for (int j = jFirst; j < jEnd; ++j) {
+                        const uint16_t *q = row + 3 * (size_t(x0) + size_t(j) - 1);
+                        term[j] = int((wr * q[0] + wg * q[1] + wb * q[2]) >> 14);
+                    }
                     if (jFirst != 0)
-                        column(0, 3 * size_t(medianRows.columnOf(x0 - 1)));
+                        term[0] =
+                            int((wr * row[leftBorder] + wg * row[leftBorder + 1] + wb * row[leftBorder + 2]) >> 14);
                     if (jEnd != count + 2)
-                        column(count + 1, 3 * size_t(medianRows.columnOf(x0 + count)));
-                };
-                forColumns([&](int j, size_t i) {
-                    const int a = int((wr * above[i] + wg * above[i + 1] + wb * above[i + 2]) >> 14);
-                    const int b = int((wr * at[i] + wg * at[i + 1] + wb * at[i + 2]) >> 14);
-                    const int c = int((wr * below[i] + wg * below[i + 1] + wb * below[i + 2]) >> 14);
+                        term[count + 1] =
+                            int((wr * row[rightBorder] + wg * row[rightBorder + 1] + wb * row[rightBorder + 2]) >> 14);
+                }
+                // Values, not the references std::max returns: a select between addresses
+                // would keep the loops from vectorising.
+                for (int j = 0; j < count + 2; ++j) {
+                    const int a = terms[0][j], b = terms[1][j], c = terms[2][j];
                     columnHigh[j] = std::max(std::max(a, b), c);
                     columnLow[j] = std::min(std::min(a, b), c);
-                });
-                if (geometry)
-                    MP_calcGeometryRowOpacity(y, x0, x0 + count, params, opacity);
+                }
                 const uint16_t *px = at + 3 * size_t(x0);
-                bool anyFilled = false;
+                int filledCount = 0;
                 for (int i = 0; i < count; ++i) {
                     const float cr = float(px[3 * i]) * MP_INV_65535;
                     const float cg = float(px[3 * i + 1]) * MP_INV_65535;
                     const float cb = float(px[3 * i + 2]) * MP_INV_65535;
                     const int luminance = int((cg * lumg + cr * lumr + cb * lumb) * 65535.0f);
-                    maskIndex[i] = luminance & 0xFFFF;
-                    const int high = std::max(std::max(columnHigh[i], columnHigh[i + 1]), columnHigh[i + 2]);
-                    const int low = std::min(std::min(columnLow[i], columnLow[i + 1]), columnLow[i + 2]);
+                    const int h0 = columnHigh[i], h1 = columnHigh[i + 1], h2 = columnHigh[i + 2];
+                    const int l0 = columnLow[i], l1 = columnLow[i + 1], l2 = columnLow[i + 2];
+                    const int high = std::max(std::max(h0, h1), h2);
+                    const int low = std::min(std::min(l0, l1), l2);
                     // The largest |block luminance - own luminance|. The own term is not 0 in
                     // general: the float and the 14-bit luminances are formed differently.
                     const float delta = float(std::max(high - luminance, luminance - low)) * MP_INV_65535;
-                    const bool inWindow = threshold > delta && delta >= floor;
-                    filled[i] = inWindow && (!geometry || opacity[i] > 0.0f);
-                    anyFilled = anyFilled || filled[i];
+                    const bool filled = (threshold > delta) & (delta >= floor);
+                    maskIndex[i] = filled ? luminance & 0xFFFF : -1;
+                    filledCount += int(filled);
+                }
+                if (filledCount > 0)
+                    for (int i = 0; i < count; ++i)
+                        share[i] = maskIndex[i] >= 0 ? curve[maskIndex[i]] : 0.0f;
+                if (geometry && filledCount > 0) {
+                    MP_calcGeometryRowOpacity(y, x0, x0 + count, params, opacity);
+                    for (int i = 0; i < count; ++i)
+                        share[i] = opacity[i] > 0.0f ? share[i] : 0.0f;
                 }
                 uint16_t *dst = out + 3 * size_t(x0);
-                for (int i = 0, values = 3 * count; i < values; ++i)
-                    dst[i] = uint16_t(int(float(px[i]) * MP_INV_65535 * 65535.0f));
-                if (!anyFilled)
+                const int values = 3 * count;
+                if (filledCount == 0) {
+                    for (int k = 0; k < values; ++k)
+                        dst[k] = uint16_t(int(float(px[k]) * MP_INV_65535 * 65535.0f));
                     continue;
+                }
                 medianRows.medians(y, x0, count, work, median);
-                if (smoothing > 0.0f)
-                    forColumns([&](int j, size_t i) {
-                        for (size_t c = 0; c < 3; ++c)
-                            columnSum[3 * j + int(c)] = int(above[i + c]) + int(at[i + c]) + int(below[i + c]);
-                    });
-                for (int i = 0; i < count; ++i) {
-                    if (!filled[i])
-                        continue;
-                    const float curve = mask[maskIndex[i]];
+                if (smoothing > 0.0f) {
+                    const uint16_t *above = rowsAround[0], *below = rowsAround[2];
+                    const size_t shift = 3 * size_t(x0);
+                    for (int k = 3 * jFirst; k < 3 * jEnd; ++k)
+                        columnSum[k] = int(above[shift + size_t(k) - 3]) + int(at[shift + size_t(k) - 3]) +
+                                       int(below[shift + size_t(k) - 3]);
                     for (int c = 0; c < 3; ++c) {
-                        const int k = 3 * i + c;
-                        const int sum = smoothing > 0.0f ? columnSum[k] + columnSum[k + 3] + columnSum[k + 6] : 0;
-                        const float old = float(px[k]) * MP_INV_65535;
-                        const float blockValue = float(median[k]) * medianShare * MP_INV_65535 + float(sum) * sumFactor;
-                        // Between the samples by construction; held there against rounding.
-                        dst[k] = MP_StoreUnit((1.0f - curve) * old + curve * blockValue);
+                        if (jFirst != 0)
+                            columnSum[c] = int(above[leftBorder + size_t(c)]) + int(at[leftBorder + size_t(c)]) +
+                                           int(below[leftBorder + size_t(c)]);
+                        if (jEnd != count + 2)
+                            columnSum[3 * (count + 1) + c] = int(above[rightBorder + size_t(c)]) +
+                                                             int(at[rightBorder + size_t(c)]) +
+                                                             int(below[rightBorder + size_t(c)]);
                     }
+                    for (int k = 0; k < values; ++k)
+                        blockSum[k] = columnSum[k] + columnSum[k + 3] + columnSum[k + 6];
+                }
+                for (int i = 0; i < count; ++i)
+                    sampleShare[3 * i] = sampleShare[3 * i + 1] = sampleShare[3 * i + 2] = share[i];
+                for (int k = 0; k < values; ++k) {
+                    const float w = sampleShare[k];
+                    const float old = float(px[k]) * MP_INV_65535;
+                    const float block = float(median[k]) * medianShare * MP_INV_65535 + float(blockSum[k]) * sumFactor;
+                    // Between the samples by construction; held there against rounding.
+                    dst[k] = MP_StoreUnit((1.0f - w) * old + w * block);
                 }
             }
         }
@@ -171,12 +204,16 @@ int32_t MP_calcPixelDeNoiseGapfill(int32_t width, int32_t height, uint16_t *sour
     const float lumr = gapFillFraction(params->lumr), lumg = gapFillFraction(params->lumg),
                 lumb = gapFillFraction(params->lumb);
     uint16_t *buffers[2] = {first.as<uint16_t>(), second.as<uint16_t>()};
+    const bool mix = frame.mixNeeded();
     const uint16_t *input = source;
     for (int j = 0; j < rounds; ++j) {
+        // Without a mix the last round writes the destination itself, unless it reads it
+        // (a single round in place): a pass over the picture saved.
+        const bool last = j + 1 == rounds;
         const float share = float(rounds - j);
         const float roundThreshold = share * threshold / float(rounds);
         const GapFillRound round{input,
-                                 buffers[j & 1],
+                                 last && !mix && input != destination ? destination : buffers[j & 1],
                                  width,
                                  height,
                                  mask,
@@ -195,12 +232,12 @@ int32_t MP_calcPixelDeNoiseGapfill(int32_t width, int32_t height, uint16_t *sour
         MP_ReportOperatorProgress(float(j + 1) / float(rounds));
         input = round.output;
     }
-    // An aborted run left bands unwritten: the destination keeps what it held.
+    // An aborted run left bands unwritten.
     if (MP_UI_GetAbort() != 0)
         return MP_ABORTED;
-    if (frame.mixNeeded()) {
+    if (mix) {
         frame.finish(input);
-    } else {
+    } else if (input != destination) {
         // On the engine's threads: one thread copying the picture would take about as long
         // as a round.
         const size_t rowValues = size_t(width) * 3;

@@ -14,11 +14,11 @@
 // Rows above and below the picture are held to its first and last row; columns are held
 // to its sides or, in panorama mode, wrapped. Slider values from a preset are held to
 // 0..1 (NaN to 0), so the round count stays within 1..10 and a mix never leaves the
-// samples' range. The rounds alternate between two buffers of their own, so source and
+// samples' range. The rounds alternate between two buffers of their own (the last one
+// writes the destination when no mix follows and it does not read it), so source and
 // destination may be one buffer. Returns 0, -1 when a buffer or the curve table cannot be
 // had (destination untouched), or MP_ABORTED when the engine's abort flag cut the run
-// short (destination untouched, or partly written when the flag came during the final
-// copy or mix).
+// short (the destination then holds no valid result: unwritten or partly written).
 
 #include <cstdint>
 

@@ -237,12 +237,14 @@ TEST_F(DeNoiseGapfill, PathsAgreeInPlaceAndGeometryGates)
     setLayer(*params, kLayerRow, 9.0f, 70.0f);
     expectInPlaceMatchesSeparate("MP_calcPixelDeNoiseGapfill", *params, source, width, height);
     setLayer(*params, kLayerRow);
-    // In one round a pixel inside the shapes sees its block as without them.
+    // One round reads the source to the end: in place it cannot write the destination.
     params->p[kRoundsRow][0] = 0.0f;
+    expectInPlaceMatchesSeparate("MP_calcPixelDeNoiseGapfill", *params, source, width, height);
+    // In one round a pixel inside the shapes sees its block as without them.
     expectGeometryGates(MP_calcPixelDeNoiseGapfill, *params, kGeometryRow, converted);
 }
 
-// An aborted run reports so and leaves the destination as it was.
+// A run aborted before it began reports so and writes nothing.
 TEST_F(DeNoiseGapfill, AbortLeavesTheDestination)
 {
     const Image source = speck(5, 5, 2, 2, 10000, 13000);
