@@ -1,6 +1,7 @@
 #include "operators/detail/denoise_gap_fill.h"
 
 #include "core/engine_state.h"
+#include "core/simd_dispatch.h"
 #include "core/tone_curve.h"
 #include "core/types.h"
 #include "engine/operators/detail/detail_fixtures.h"
@@ -127,8 +128,9 @@ protected:
 };
 
 // The rounds pixel for pixel as written out, on pictures narrower, lower and wider than
-// one chunk of the rows, in both edge modes, for settings that fill with the median, with
-// the mean over falling rounds, and under a rising curve with other luminance weights.
+// one chunk of the rows, in both edge modes and with both instruction sets, for settings
+// that fill with the median, with the mean over falling rounds, and under a rising curve
+// with other luminance weights.
 TEST_F(DeNoiseGapfill, RoundsFollowTheirFormula)
 {
     auto defaults = gapParams();
@@ -153,11 +155,16 @@ TEST_F(DeNoiseGapfill, RoundsFollowTheirFormula)
                 SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + " settings " +
                              std::to_string(k) + (panorama ? " panorama" : ""));
                 const Image expected = reference(source, size.width, size.height, *settings[k], panorama);
-                MP_UI_SetPanoramaMode(panorama ? 1 : 0);
-                const Image result =
-                    runInPlace(MP_calcPixelDeNoiseGapfill, *settings[k], source, size.width, size.height);
-                MP_UI_SetPanoramaMode(0);
-                EXPECT_EQ(result, expected);
+                for (const mp_simd::Level level : {mp_simd::supportedLevel(), mp_simd::Level::Baseline}) {
+                    const mp_simd::Level saved = mp_simd::level();
+                    mp_simd::setLevel(level);
+                    MP_UI_SetPanoramaMode(panorama ? 1 : 0);
+                    const Image result =
+                        runInPlace(MP_calcPixelDeNoiseGapfill, *settings[k], source, size.width, size.height);
+                    MP_UI_SetPanoramaMode(0);
+                    mp_simd::setLevel(saved);
+                    EXPECT_EQ(result, expected) << (level == mp_simd::Level::Baseline ? "baseline" : "best");
+                }
             }
     }
     // The bigger picture is filled in places and kept in others.
