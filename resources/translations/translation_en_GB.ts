@@ -7606,6 +7606,10 @@ The full report is in %9</translation>
         <source>Schärfen Luminance (U2HD)</source>
         <translation>Luminance sharpening (U2HD)</translation>
     </message>
+    <message>
+        <source>Verwacklungen reduzieren (Farbe)</source>
+        <translation>Camera shake reduction (colour)</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>
