@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -25,7 +26,6 @@ constexpr int kLocalKernelRadiusRow = 0, kLocalKernelStrengthRow = 1, kLocalKern
               kLocalKernelNoiseRow = 3, kLocalKernelLayerRow = 4, kLocalKernelGeometryRow = 5;
 // The block kernel holds radii up to 16: what the slider reaches at full size.
 constexpr int kLocalKernelMaxRadius = 16;
-constexpr int kLocalKernelSide = 2 * kLocalKernelMaxRadius + 1;
 
 // The float radius of a record: 15 x radius x preview scale + 1.05, the fractions held to
 // 0..1 (NaN to 0) so that no preset value reaches past the block kernel.
@@ -54,63 +54,114 @@ struct LocalKernelJob {
     float strength, artefacts;
     const MP_Params *params;
 
-    // Weights of the block whose top-left pixel is (x, y), per channel and cell (dx, dy) at
-    // ((dy + r) x side + dx + r) x 3 + c; cells whose neighbour lies outside the picture,
-    // and the centre, weigh 0.
-    void blockKernel(int x, int y, float *kernel) const
+    // Work rows of one band task.
+    struct Rows {
+        std::vector<float> columnSums; // per sample of the row: squared differences down the patch
+        std::vector<double> prefix;     // running sums of columnSums over the valid columns
+        std::vector<float> spread;      // per sample: the weight of the pixel's block
+        std::vector<float> conv, weightSum;
+        std::vector<float> opacity;
+    };
+
+    // The block kernels are built offset by offset for a whole row of blocks rather than
+    // block by block: the squared differences of one offset are summed down the patch
+    // rows once per column (in single precision), and each block's patch sum is a
+    // difference of running sums (in double precision, so that the difference loses
+    // nothing). Each pixel then gathers its neighbours in the order of the offsets, dy
+    // outer and dx inner, as a walk of its block's kernel would.
+    void pairRow(int y, Rows &rows) const
     {
         const int r = radius, q = patch;
+        const int rowCount = std::min(2, height - y);
+        const size_t samples = size_t(width) * 3;
+        std::fill(rows.conv.begin(), rows.conv.end(), 0.0f);
+        std::fill(rows.weightSum.begin(), rows.weightSum.end(), 0.0f);
+        float *columnSums = rows.columnSums.data();
+        double *prefix = rows.prefix.data();
         for (int dy = -r; dy <= r; ++dy) {
-            float *row = kernel + size_t((dy + r) * kLocalKernelSide) * 3;
             const int ny = y + dy;
-            if (ny < 0 || ny >= height) {
-                std::fill(row, row + size_t(2 * r + 1) * 3, 0.0f);
+            // Offsets whose neighbour of the top-left pixel lies outside weigh 0.
+            if (ny < 0 || ny >= height)
                 continue;
-            }
             const int jLo = std::max({-q, -y, -ny}), jHi = std::min({q, height - 1 - y, height - 1 - ny});
+            const int patchRows = jHi - jLo + 1;
             for (int dx = -r; dx <= r; ++dx) {
-                float *cell = row + size_t(dx + r) * 3;
-                const int nx = x + dx;
-                if (nx < 0 || nx >= width || (dx == 0 && dy == 0)) {
-                    cell[0] = cell[1] = cell[2] = 0.0f;
+                if (dx == 0 && dy == 0)
                     continue;
-                }
-                const int iLo = std::max({-q, -x, -nx}), iHi = std::min({q, width - 1 - x, width - 1 - nx});
-                const int columns = iHi - iLo + 1;
-                const float n = float(std::max(1, columns * (jHi - jLo + 1)));
-                float ssd[3] = {0.0f, 0.0f, 0.0f};
+                // Columns u whose shifted column u + dx lies inside too.
+                const int uLo = std::max(0, -dx), uHi = std::min(width - 1, width - 1 - dx);
+                if (uLo > uHi)
+                    continue;
+                const size_t kLo = size_t(uLo) * 3, kEnd = size_t(uHi + 1) * 3;
+                std::fill(columnSums + kLo, columnSums + kEnd, 0.0f);
                 for (int j = jLo; j <= jHi; ++j) {
-                    const uint16_t *a = source + (size_t(y + j) * size_t(width) + size_t(x + iLo)) * 3;
-                    const uint16_t *b = source + (size_t(ny + j) * size_t(width) + size_t(nx + iLo)) * 3;
-                    for (int i = 0; i < columns; ++i)
-                        for (int c = 0; c < 3; ++c) {
-                            const float d = float(a[3 * i + c]) - float(b[3 * i + c]);
-                            ssd[c] += d * d;
-                        }
+                    const uint16_t *a = source + size_t(y + j) * samples;
+                    const uint16_t *b = source + size_t(ny + j) * samples + std::ptrdiff_t(dx) * 3;
+                    for (size_t k = kLo; k < kEnd; ++k) {
+                        const float d = float(a[k]) - float(b[k]);
+                        columnSums[k] += d * d;
+                    }
                 }
-                for (int c = 0; c < 3; ++c)
-                    cell[c] = localKernelPow16(1.0f - ssd[c] * 2.3283775e-10f / n);
+                // prefix[3 (u - uLo) + c]: the sum over the columns uLo .. u - 1.
+                // The running sums stay in registers: through memory, each would wait for
+                // the store of the one before.
+                double run0 = 0.0, run1 = 0.0, run2 = 0.0;
+                prefix[0] = prefix[1] = prefix[2] = 0.0;
+                for (size_t k = kLo; k < kEnd; k += 3) {
+                    run0 += double(columnSums[k]);
+                    run1 += double(columnSums[k + 1]);
+                    run2 += double(columnSums[k + 2]);
+                    prefix[k - kLo + 3] = run0;
+                    prefix[k - kLo + 4] = run1;
+                    prefix[k - kLo + 5] = run2;
+                }
+
+                // The block's weights for both of its pixels in a row, 0 for blocks whose
+                // top-left neighbour lies outside.
+                float *spread = rows.spread.data();
+                std::fill(spread, spread + samples, 0.0f);
+                for (int x = uLo + (uLo & 1); x <= uHi; x += 2) {
+                    const int lo = std::max(x - q, uLo), hi = std::min(x + q, uHi);
+                    const float n = float(std::max(1, (hi - lo + 1) * patchRows));
+                    for (int c = 0; c < 3; ++c) {
+                        const float ssd = float(prefix[size_t(hi + 1 - uLo) * 3 + size_t(c)] -
+                                                prefix[size_t(lo - uLo) * 3 + size_t(c)]);
+                        const float weight = localKernelPow16(1.0f - ssd * 2.3283775e-10f / n);
+                        spread[size_t(x) * 3 + size_t(c)] = weight;
+                        if (x + 1 < width)
+                            spread[size_t(x + 1) * 3 + size_t(c)] = weight;
+                    }
+                }
+                // Every pixel whose own neighbour lies inside: columns uLo .. uHi again.
+                for (int oy = 0; oy < rowCount; ++oy) {
+                    const int py = y + oy + dy;
+                    if (py < 0 || py >= height)
+                        continue;
+                    const uint16_t *neighbours = source + size_t(py) * samples + std::ptrdiff_t(dx) * 3;
+                    float *conv = rows.conv.data() + size_t(oy) * samples;
+                    float *weightSum = rows.weightSum.data() + size_t(oy) * samples;
+                    for (size_t k = kLo; k < kEnd; ++k) {
+                        conv[k] += spread[k] * float(neighbours[k]);
+                        weightSum[k] += spread[k];
+                    }
+                }
             }
+        }
+
+        const bool geometry = params->geometry_needed != 0;
+        for (int oy = 0; oy < rowCount; ++oy) {
+            if (geometry)
+                MP_calcGeometryRowOpacity(y + oy, 0, width, params, rows.opacity.data());
+            for (int x = 0; x < width; ++x)
+                if (!geometry || rows.opacity[size_t(x)] > 0.0f)
+                    sharpenPixel(x, y + oy, rows.conv.data() + size_t(oy) * samples + size_t(x) * 3,
+                                 rows.weightSum.data() + size_t(oy) * samples + size_t(x) * 3);
         }
     }
 
-    // Pixel (x, y) of the block with the block's kernel: its neighbours inside the
-    // picture only, in the sum and in the weight sum alike.
-    void sharpenPixel(int x, int y, const float *kernel) const
+    // Pixel (x, y) from its kernel sums; a channel without weight keeps its value.
+    void sharpenPixel(int x, int y, const float *conv, const float *weightSum) const
     {
-        const int r = radius;
-        float conv[3] = {0.0f, 0.0f, 0.0f}, weightSum[3] = {0.0f, 0.0f, 0.0f};
-        const int dyLo = std::max(-r, -y), dyHi = std::min(r, height - 1 - y);
-        const int dxLo = std::max(-r, -x), dxHi = std::min(r, width - 1 - x);
-        for (int dy = dyLo; dy <= dyHi; ++dy) {
-            const float *cell = kernel + (size_t((dy + r) * kLocalKernelSide) + size_t(dxLo + r)) * 3;
-            const uint16_t *px = source + (size_t(y + dy) * size_t(width) + size_t(x + dxLo)) * 3;
-            for (int i = 0; i <= dxHi - dxLo; ++i)
-                for (int c = 0; c < 3; ++c) {
-                    conv[c] += cell[3 * i + c] * float(px[3 * i + c]);
-                    weightSum[c] += cell[3 * i + c];
-                }
-        }
         const size_t at = size_t(y) * size_t(width) + size_t(x);
         const float nw = noiseWeight[mask[at]];
         const uint16_t *src = source + 3 * at;
@@ -134,36 +185,16 @@ struct LocalKernelJob {
     // Rows 2 firstPair .. 2 endPair - 1 (cut at the height): every 2 x 2 block whole.
     void pairRows(int firstPair, int endPair) const
     {
-        const bool geometry = params->geometry_needed != 0;
-        std::vector<float> opacity(geometry ? size_t(width) * 2 : 0);
-        std::vector<float> kernel(size_t(kLocalKernelSide) * kLocalKernelSide * 3);
-        for (int pair = firstPair; pair < endPair; ++pair) {
-            const int y = 2 * pair;
-            const int rows = std::min(2, height - y);
-            if (geometry)
-                for (int k = 0; k < rows; ++k)
-                    MP_calcGeometryRowOpacity(y + k, 0, width, params, opacity.data() + size_t(k) * size_t(width));
-            for (int x = 0; x < width; x += 2) {
-                const int columns = std::min(2, width - x);
-                bool inside[2][2] = {{true, true}, {true, true}};
-                bool any = false;
-                for (int k = 0; k < rows; ++k)
-                    for (int i = 0; i < columns; ++i) {
-                        if (geometry)
-                            inside[k][i] = opacity[size_t(k) * size_t(width) + size_t(x + i)] > 0.0f;
-                        any = any || inside[k][i];
-                    }
-                if (!any)
-                    continue;
-                // Computed whatever the top-left pixel's opacity, so that every pixel of
-                // the block inside the shapes has its weights.
-                blockKernel(x, y, kernel.data());
-                for (int i = 0; i < columns; ++i)
-                    for (int k = 0; k < rows; ++k)
-                        if (inside[k][i])
-                            sharpenPixel(x + i, y + k, kernel.data());
-            }
-        }
+        const size_t samples = size_t(width) * 3;
+        Rows rows;
+        rows.columnSums.resize(samples);
+        rows.prefix.resize(samples + 3);
+        rows.spread.resize(samples);
+        rows.conv.resize(2 * samples);
+        rows.weightSum.resize(2 * samples);
+        rows.opacity.resize(params->geometry_needed != 0 ? size_t(width) : 0);
+        for (int pair = firstPair; pair < endPair; ++pair)
+            pairRow(2 * pair, rows);
     }
 };
 

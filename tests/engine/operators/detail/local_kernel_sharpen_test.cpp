@@ -125,6 +125,48 @@ TEST_F(LocalKernelSharpen, WorkedPixelsOfARow)
     }
 }
 
+// A 9 x 7 picture at radius 2 against the formulas walked block by block: kernels of
+// the top-left pixels, patches and neighbourhoods cut at every border, damping at one half.
+TEST_F(LocalKernelSharpen, MatchesTheBlockWalkOfTheFormulas)
+{
+    constexpr int width = 9, height = 7, r = 2;
+    const Image source = gentleImage(width, height);
+    auto params = sharpenParams(1.0f / 15.0f, 0.8f);
+    params->p[kArtefactRow][0] = 0.5f;
+    const Image result = runInPlace(MP_calcPixelLocalKernelSharpen, *params, source, width, height);
+    const auto at = [&](int x, int y, int c) { return double(source[(size_t(y) * width + size_t(x)) * 3 + size_t(c)]); };
+    const auto inside = [&](int x, int y) { return x >= 0 && x < width && y >= 0 && y < height; };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const int bx = x & ~1, by = y & ~1;
+                double conv = 0.0, weightSum = 0.0;
+                for (int dy = -r; dy <= r; ++dy)
+                    for (int dx = -r; dx <= r; ++dx) {
+                        if ((dx == 0 && dy == 0) || !inside(bx + dx, by + dy) || !inside(x + dx, y + dy))
+                            continue;
+                        double ssd = 0.0;
+                        int n = 0;
+                        for (int j = -r; j <= r; ++j)
+                            for (int i = -r; i <= r; ++i)
+                                if (inside(bx + i, by + j) && inside(bx + dx + i, by + dy + j)) {
+                                    const double d = at(bx + i, by + j, c) - at(bx + dx + i, by + dy + j, c);
+                                    ssd += d * d;
+                                    ++n;
+                                }
+                        const double k = patchWeight(ssd, std::max(n, 1));
+                        conv += k * at(x + dx, y + dy, c);
+                        weightSum += k;
+                    }
+                const double value = at(x, y, c);
+                const double gain = 1.0 - 0.8 * (conv / (value * weightSum + 1.0) - 1.0);
+                const double keep = 0.5 + 0.5 * std::pow(1.0 - std::fabs((gain - 1.0) * value / 65535.0), 16.0);
+                const double expected = std::clamp((gain * keep + 1.0 - keep) * value, 0.0, 65535.0);
+                ASSERT_NEAR(double(result[(size_t(y) * width + size_t(x)) * 3 + size_t(c)]), expected, 1.0)
+                    << x << "," << y << " channel " << c;
+            }
+}
+
 // A flat picture gives every neighbour weight 1 and a gain less than one step above 1; the
 // foot and the top of a ramp (top-left pixels of their blocks) move apart; noise weight
 // and damping at full pull the change back.
