@@ -1,6 +1,7 @@
 #include "operators/detail/camera_shake.h"
 
 #include "core/engine_state.h"
+#include "core/progress.h"
 #include "core/types.h"
 #include "engine/operators/detail/detail_fixtures.h"
 #include "engine/operators/tone/tone_fixtures.h"
@@ -22,6 +23,13 @@ using detail_test::expectGeometryGates;
 constexpr int kRadiusRow = 0, kTypeRow = 1, kStrengthRow = 2, kFinenessRow = 3, kQualityRow = 4, kLayerRow = 7,
               kGeometryRow = 8;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+std::vector<float> g_shakeFractions;
+
+void recordShakeFraction(int, float fraction)
+{
+    g_shakeFractions.push_back(fraction);
+}
 
 class CameraShake : public ToneOperatorTest
 {
@@ -267,6 +275,20 @@ TEST_F(CameraShake, ColourTwinLayerEffectGeometryAndBuffers)
     setLayer(*params, kLayerRow, 9.0f, 70.0f);
     expectInPlaceMatchesSeparate("MP_calcPixelKernelRGBSharpen", *params, source, width, height);
     setLayer(*params, kLayerRow);
+
+    // The five scales of each channel report inside the channel's third of the window.
+    Image image = source;
+    g_shakeFractions.clear();
+    MP_SetProgressReporter(recordShakeFraction);
+    EXPECT_EQ(MP_CalcPixelByName("MP_calcPixelKernelRGBSharpen", width, height, image.data(), image.data(), 6, 6,
+                                 params.get(), 3, 0.2f, 0.6f),
+              0);
+    MP_SetProgressReporter(nullptr);
+    ASSERT_EQ(g_shakeFractions.size(), 16u); // the start, then 3 x 5 scales
+    for (int channel = 0; channel < 3; ++channel)
+        EXPECT_FLOAT_EQ(g_shakeFractions[size_t(5 * channel + 5)], 0.2f + 0.6f * float(channel + 1) / 3.0f) << channel;
+    EXPECT_TRUE(std::is_sorted(g_shakeFractions.begin(), g_shakeFractions.end()));
+
     params->p[kRadiusRow][0] = 0.0f;
     params->p[kQualityRow][0] = 1.0f;
     expectGeometryGates(MP_calcPixelKernelRGBSharpen, *params, kGeometryRow, converted);
