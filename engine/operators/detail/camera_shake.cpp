@@ -368,6 +368,7 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
     const float keptShare = 0.05f + 0.2f * (quality * quality);
     const float artefacts = shakeFraction(params->p[kShakeArtefactRow][0]);
     const float noise = params->p[kShakeNoiseRow][0];
+    const bool noiseReduction = shakeFraction(noise) > 0.0f;
     const MP_CameraShakeScales scales = MP_CameraShakeScalesOf(params);
     const int limit = shakeLimit();
     const int side = 2 * limit + 1;
@@ -436,8 +437,11 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
                 const ShakeKernel kernel = shapeShakeKernel(similarity.data(), side, w, gamma, keptShare);
                 // A kernel of the centre alone (or none) would only rescale by the pixel itself.
                 if (kernel.kept > 1 && !kernel.rows.empty()) {
-                    if (!similarityOnMask)
+                    // Without noise reduction every mask value weighs 1.
+                    if (!similarityOnMask && noiseReduction)
                         detailMask();
+                    else if (!similarityOnMask)
+                        std::memset(mask, 0, pixels * sizeof(uint16_t));
                     const ShakeApply apply{destination, grey,    mask,   weights, width,  height,
                                            scales.strength, artefacts, &kernel, params, channel};
                     if (kernel.total > 65535)

@@ -116,22 +116,36 @@ struct LocalKernelJob {
                     prefix[k - kLo + 5] = run2;
                 }
 
-                // The block's weights for both of its pixels in a row, 0 for blocks whose
-                // top-left neighbour lies outside.
+                // The weights of every column's patch, those of the blocks' top-left
+                // pixels then passed to their right-hand pixels. Columns whose patch lies
+                // inside the valid columns make one loop without cuts.
                 float *spread = rows.spread.data();
-                std::fill(spread, spread + samples, 0.0f);
-                for (int x = uLo + (uLo & 1); x <= uHi; x += 2) {
-                    const int lo = std::max(x - q, uLo), hi = std::min(x + q, uHi);
+                const auto weightOf = [&](int u, int c) {
+                    const int lo = std::max(u - q, uLo), hi = std::min(u + q, uHi);
                     const float n = float(std::max(1, (hi - lo + 1) * patchRows));
-                    for (int c = 0; c < 3; ++c) {
-                        const float ssd = float(prefix[size_t(hi + 1 - uLo) * 3 + size_t(c)] -
-                                                prefix[size_t(lo - uLo) * 3 + size_t(c)]);
-                        const float weight = localKernelPow16(1.0f - ssd * 2.3283775e-10f / n);
-                        spread[size_t(x) * 3 + size_t(c)] = weight;
-                        if (x + 1 < width)
-                            spread[size_t(x + 1) * 3 + size_t(c)] = weight;
+                    const float ssd = float(prefix[size_t(hi + 1 - uLo) * 3 + size_t(c)] -
+                                            prefix[size_t(lo - uLo) * 3 + size_t(c)]);
+                    return localKernelPow16(1.0f - ssd * 2.3283775e-10f / n);
+                };
+                const int innerLo = std::min(uLo + q, uHi + 1), innerHi = std::max(uHi - q, innerLo - 1);
+                for (int u = uLo; u < innerLo; ++u)
+                    for (int c = 0; c < 3; ++c)
+                        spread[size_t(u) * 3 + size_t(c)] = weightOf(u, c);
+                {
+                    const float n = float((2 * q + 1) * patchRows);
+                    const double *upper = prefix + size_t(2 * q + 1) * 3;
+                    const size_t first = size_t(innerLo - uLo) * 3 - size_t(q) * 3;
+                    for (size_t k = size_t(innerLo) * 3, i = first; k < size_t(innerHi + 1) * 3; ++k, ++i) {
+                        const float ssd = float(upper[i] - prefix[i]);
+                        spread[k] = localKernelPow16(1.0f - ssd * 2.3283775e-10f / n);
                     }
                 }
+                for (int u = std::max(innerHi + 1, innerLo); u <= uHi; ++u)
+                    for (int c = 0; c < 3; ++c)
+                        spread[size_t(u) * 3 + size_t(c)] = weightOf(u, c);
+                for (int u = uLo | 1; u <= uHi; u += 2)
+                    for (int c = 0; c < 3; ++c)
+                        spread[size_t(u) * 3 + size_t(c)] = u - 1 >= uLo ? spread[size_t(u - 1) * 3 + size_t(c)] : 0.0f;
                 // Every pixel whose own neighbour lies inside: columns uLo .. uHi again.
                 for (int oy = 0; oy < rowCount; ++oy) {
                     const int py = y + oy + dy;

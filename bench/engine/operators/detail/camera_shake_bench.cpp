@@ -19,7 +19,7 @@ namespace camera_shake_bench
 // process start and the file traffic, and the label gives the sharpening alone. The
 // operators' cases run after the peer's and give their time over it.
 
-const QString kShakePeerFolder = QStringLiteral("qm_sharpen_bench");
+const QString kShakePeerFolder = QStringLiteral("qm_shake_sharpen_bench");
 
 double g_shakePeerCopyMs = -1.0;
 double g_shakePeerSharpenMs = -1.0;

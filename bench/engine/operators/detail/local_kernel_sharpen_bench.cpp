@@ -19,7 +19,7 @@ double g_localPeerSharpenMs = -1.0;
 void BM_PeerVipsSharpenForLocalKernel(benchmark::State &state)
 {
     g_localPeerSharpenMs =
-        qm_bench::runVipsOnFixture(state, QStringLiteral("qm_sharpen_bench"), {QStringLiteral("sharpen")});
+        qm_bench::runVipsOnFixture(state, QStringLiteral("qm_shake_sharpen_bench"), {QStringLiteral("sharpen")});
 }
 BENCHMARK(BM_PeerVipsSharpenForLocalKernel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
