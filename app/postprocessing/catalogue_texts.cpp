@@ -159,6 +159,7 @@
     QT_TRANSLATE_NOOP("PPOperators.xml", "max"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "Artefakte"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "Rauschreduktion"),
+    QT_TRANSLATE_NOOP("PPOperators.xml", "Verwacklungen reduzieren (Farbe)"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "Körnung hinzufügen"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "Körnung"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "Aura"),

@@ -15,6 +15,7 @@
 #include "operators/detail/colour_clouds.h"
 #include "operators/detail/colour_contrast.h"
 #include "operators/detail/camera_shake.h"
+#include "operators/detail/local_kernel_sharpen.h"
 #include "operators/detail/combined_pre_pass.h"
 #include "operators/detail/denoise_average.h"
 #include "operators/detail/denoise_gap_fill.h"
@@ -261,6 +262,8 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelSharpen", MP_calcPixelSharpen},
     {"MP_calcPixelSubSharpen", MP_calcPixelSubSharpen},
     {"MP_calcPixelKernelSharpen", MP_calcPixelKernelSharpen},
+    {"MP_calcPixelKernelRGBSharpen", MP_calcPixelKernelRGBSharpen},
+    {"MP_calcPixelLocalKernelSharpen", MP_calcPixelLocalKernelSharpen},
     {"MP_calcPixelDeNoiseBanding", MP_calcPixelDeNoiseBanding},
     {"MP_calcPixelDeNoiseColor", MP_calcPixelDeNoiseColor},
     {"MP_calcPixelDeNoiseFlatten", MP_calcPixelDeNoiseFlatten},

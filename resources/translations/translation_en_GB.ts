@@ -7622,6 +7622,10 @@ The full report is in %9</translation>
         <source>Glätten</source>
         <translation>Smoothing</translation>
     </message>
+    <message>
+        <source>Verwacklungen reduzieren (Farbe)</source>
+        <translation>Camera shake reduction (colour)</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>

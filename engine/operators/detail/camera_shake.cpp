@@ -196,6 +196,7 @@ struct ShakeApply {
     float strength, artefacts;
     const ShakeKernel *kernel;
     const MP_Params *params;
+    int channel; // -1: all three channels by the grey plane's gain; else that channel by its own
 
     // The pixel's new colour from its kernel sum and weight sum.
     void treat(int x, int y, float convolved, uint32_t weightSum) const
@@ -216,6 +217,10 @@ struct ShakeApply {
         const float damped = gain * keep + (1.0f - keep);
         const float factor = damped > 0.0f ? damped : 0.0f;
         uint16_t *px = image + 3 * at;
+        if (channel >= 0) {
+            px[channel] = uint16_t(int(std::min(float(px[channel]) * factor, 65535.0f)));
+            return;
+        }
         for (int c = 0; c < 3; ++c)
             px[c] = uint16_t(int(std::min(float(px[c]) * factor, 65535.0f)));
     }
@@ -330,15 +335,40 @@ MP_CameraShakeScales MP_CameraShakeScalesOf(const MP_Params *params)
     return scales;
 }
 
-int32_t MP_calcPixelKernelSharpen(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
-                                  int32_t, MP_Params *params)
+void MP_FillShakeNoiseWeights(float noise, float *table)
+{
+    const float weight = shakeFraction(noise);
+    MP_RunTableSlices(MP_UI_GetThreadCount(), [=](int first, int end) {
+        for (int i = first; i < end; ++i)
+            table[i] = (1.0f - weight) + weight * std::sqrt(float(i) / 65535.0f);
+    });
+}
+
+namespace
+{
+
+// Channel `channel` of the RGB16 image as a plane, in `bands` row bands.
+void shakeChannelPlane(int width, int height, const uint16_t *image, int channel, uint16_t *plane, int bands)
+{
+    MP_RunBandPass(height, bands, [=](int firstRow, int endRow) {
+        const size_t end = size_t(endRow) * size_t(width);
+        for (size_t i = size_t(firstRow) * size_t(width); i < end; ++i)
+            plane[i] = image[3 * i + size_t(channel)];
+    });
+}
+
+// The scale loop of both operators: on the grey plane with one gain for the pixel, or
+// (perChannel) the whole schedule once per colour channel, each on its own plane and mask.
+int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, MP_Params *params,
+                          bool perChannel)
 {
     const float type = shakeFraction(params->p[kShakeTypeRow][0]);
     const float gamma = ((1.0f - type) * 3.0f + 1.0f) * 0.5f + 1.0f;
     const float quality = shakeFraction(params->p[kShakeQualityRow][0]);
     const float keptShare = 0.05f + 0.2f * (quality * quality);
     const float artefacts = shakeFraction(params->p[kShakeArtefactRow][0]);
-    const float noise = shakeFraction(params->p[kShakeNoiseRow][0]);
+    const float noise = params->p[kShakeNoiseRow][0];
+    const bool noiseReduction = shakeFraction(noise) > 0.0f;
     const MP_CameraShakeScales scales = MP_CameraShakeScalesOf(params);
     const int limit = shakeLimit();
     const int side = 2 * limit + 1;
@@ -371,10 +401,7 @@ int32_t MP_calcPixelKernelSharpen(int32_t width, int32_t height, uint16_t *sourc
     const uint16_t *unprocessed = keepOriginal ? original.as<uint16_t>() : source;
     MP_OperatorFrame frame(width, height, unprocessed, destination, params, kShakeLayerRow, kShakeGeometryRow);
     float *weights = noiseWeight.data();
-    MP_RunTableSlices(MP_UI_GetThreadCount(), [=](int first, int end) {
-        for (int i = first; i < end; ++i)
-            weights[i] = (1.0f - noise) + noise * std::sqrt(float(i) / 65535.0f);
-    });
+    MP_FillShakeNoiseWeights(noise, weights);
     if (keepOriginal)
         std::memcpy(original.as<uint16_t>(), source, pixels * 3 * sizeof(uint16_t));
     if (destination != source)
@@ -385,37 +412,64 @@ int32_t MP_calcPixelKernelSharpen(int32_t width, int32_t height, uint16_t *sourc
     uint16_t *mask = grey + pixels;
     const int threads = MP_UI_GetThreadCount();
     const int grid = std::max(1, std::min(width, height) / std::max(1, MP_CameraShakeDivisor));
-    for (int k = 0; k < scales.count; ++k) {
-        const int w = std::min({std::max(scales.radii[k], 1), width / 4, height / 4, limit});
-        if (w >= 1) {
-            MP_FillLuminancePlane(width, height, destination, grey, params, threads);
-            // The mask costs about as much as the apply pass: measured on the grey plane
-            // alone, a scale that applies nothing does without it.
-            const auto detailMask = [&] {
-                MP_MT_CalcGrey16DetailMask(0.5f, 0.0f, 1.0f, 0, threads, width, height, grey, mask, params);
-            };
-            const bool similarityOnMask = type >= 0.001f;
-            if (similarityOnMask)
-                detailMask();
-
-            std::fill(similarity.begin(), similarity.end(), 0.0f);
-            shakeSimilarities(grey, mask, width, height, w, grid, type, similarity.data(), side);
-            const ShakeKernel kernel = shapeShakeKernel(similarity.data(), side, w, gamma, keptShare);
-            // A kernel of the centre alone (or none) would only rescale by the pixel itself.
-            if (kernel.kept > 1 && !kernel.rows.empty()) {
-                if (!similarityOnMask)
-                    detailMask();
-                const ShakeApply apply{destination,     grey,      mask,    weights, width, height,
-                                       scales.strength, artefacts, &kernel, params};
-                if (kernel.total > 65535)
-                    MP_RunQueuedPass(height, [&](int firstRow, int endRow) { apply.rows<true>(firstRow, endRow); });
+    const int passes = perChannel ? 3 : 1;
+    for (int pass = 0; pass < passes; ++pass) {
+        const int channel = perChannel ? pass : -1;
+        for (int k = 0; k < scales.count; ++k) {
+            const int w = std::min({std::max(scales.radii[k], 1), width / 4, height / 4, limit});
+            if (w >= 1) {
+                // Every scale measures the picture the scales (and channels) before left.
+                if (perChannel)
+                    shakeChannelPlane(width, height, destination, channel, grey, threads);
                 else
-                    MP_RunQueuedPass(height, [&](int firstRow, int endRow) { apply.rows<false>(firstRow, endRow); });
+                    MP_FillLuminancePlane(width, height, destination, grey, params, threads);
+                // The mask costs about as much as the apply pass: measured on the plane
+                // alone, a scale that applies nothing does without it.
+                const auto detailMask = [&] {
+                    MP_MT_CalcGrey16DetailMask(0.5f, 0.0f, 1.0f, 0, threads, width, height, grey, mask, params);
+                };
+                const bool similarityOnMask = type >= 0.001f;
+                if (similarityOnMask)
+                    detailMask();
+
+                std::fill(similarity.begin(), similarity.end(), 0.0f);
+                shakeSimilarities(grey, mask, width, height, w, grid, type, similarity.data(), side);
+                const ShakeKernel kernel = shapeShakeKernel(similarity.data(), side, w, gamma, keptShare);
+                // A kernel of the centre alone (or none) would only rescale by the pixel itself.
+                if (kernel.kept > 1 && !kernel.rows.empty()) {
+                    // Without noise reduction every mask value weighs 1.
+                    if (!similarityOnMask && noiseReduction)
+                        detailMask();
+                    else if (!similarityOnMask)
+                        std::memset(mask, 0, pixels * sizeof(uint16_t));
+                    const ShakeApply apply{destination, grey,    mask,   weights, width,  height,
+                                           scales.strength, artefacts, &kernel, params, channel};
+                    if (kernel.total > 65535)
+                        MP_RunQueuedPass(height,
+                                         [&](int firstRow, int endRow) { apply.rows<true>(firstRow, endRow); });
+                    else
+                        MP_RunQueuedPass(height,
+                                         [&](int firstRow, int endRow) { apply.rows<false>(firstRow, endRow); });
+                }
             }
+            MP_ReportOperatorProgress((float(pass) + float(k + 1) / float(scales.count)) / float(passes));
         }
-        MP_ReportOperatorProgress(float(k + 1) / float(scales.count));
     }
 
     frame.finish(destination);
     return MP_UI_GetAbort() != 0 ? MP_ABORTED : MP_SUCCESS;
+}
+
+} // namespace
+
+int32_t MP_calcPixelKernelSharpen(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
+                                  int32_t, MP_Params *params)
+{
+    return reduceCameraShake(width, height, source, destination, params, false);
+}
+
+int32_t MP_calcPixelKernelRGBSharpen(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
+                                     int32_t, MP_Params *params)
+{
+    return reduceCameraShake(width, height, source, destination, params, true);
 }

@@ -25,6 +25,19 @@ struct MP_Params;
 int32_t MP_calcPixelKernelSharpen(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
                                   int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params);
 
+// "Verwacklungen reduzieren (Farbe)" (MP_calcPixelKernelRGBSharpen): the same rows and the
+// same scale schedule, run once per colour channel (red, green, blue): each channel gets
+// its own kernel per scale, estimated from that channel and its detail mask, and only that
+// channel is multiplied by the gain computed from it. A grey picture stays grey; a channel
+// that is 0 everywhere stays 0. Returns as MP_calcPixelKernelSharpen.
+int32_t MP_calcPixelKernelRGBSharpen(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
+                                     int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params);
+
+// The noise weight of the shake sharpeners over a detail-mask value i (65536 entries):
+// 1 - R + R sqrt(i / 65535), R the "Rauschreduktion" fraction held to 0..1 (NaN to 0).
+// Filled in table slices on the engine's threads.
+void MP_FillShakeNoiseWeights(float noise, float *table);
+
 // The scale schedule of a record: the distinct radii, largest first, and the strength each
 // scale applies (15 x "Stärke" shared among them). At most MP_MAX_SHAKE_SCALES radii.
 constexpr int MP_MAX_SHAKE_SCALES = 64;

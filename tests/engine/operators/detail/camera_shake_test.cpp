@@ -1,6 +1,7 @@
 #include "operators/detail/camera_shake.h"
 
 #include "core/engine_state.h"
+#include "core/progress.h"
 #include "core/types.h"
 #include "engine/operators/detail/detail_fixtures.h"
 #include "engine/operators/tone/tone_fixtures.h"
@@ -22,6 +23,13 @@ using detail_test::expectGeometryGates;
 constexpr int kRadiusRow = 0, kTypeRow = 1, kStrengthRow = 2, kFinenessRow = 3, kQualityRow = 4, kLayerRow = 7,
               kGeometryRow = 8;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+std::vector<float> g_shakeFractions;
+
+void recordShakeFraction(int, float fraction)
+{
+    g_shakeFractions.push_back(fraction);
+}
 
 class CameraShake : public ToneOperatorTest
 {
@@ -184,9 +192,11 @@ TEST_F(CameraShake, ExtremesAndAbort)
         const Image source = gentleImage(size.width, size.height);
         for (const int panorama : {0, 1}) {
             MP_UI_SetPanoramaMode(panorama);
-            const Image result = runInPlace(MP_calcPixelKernelSharpen, *shakeParams(), source, size.width, size.height);
-            if (size.width < 4 || size.height < 4) {
-                EXPECT_EQ(result, source) << size.width << "x" << size.height;
+            for (const OperatorEntry entry : {MP_calcPixelKernelSharpen, MP_calcPixelKernelRGBSharpen}) {
+                const Image result = runInPlace(entry, *shakeParams(), source, size.width, size.height);
+                if (size.width < 4 || size.height < 4) {
+                    EXPECT_EQ(result, source) << size.width << "x" << size.height;
+                }
             }
         }
     }
@@ -198,19 +208,90 @@ TEST_F(CameraShake, ExtremesAndAbort)
         auto params = shakeParams();
         params->p[kTypeRow][0] = type;
         runInPlace(MP_calcPixelKernelSharpen, *params, board, width, height);
+        runInPlace(MP_calcPixelKernelRGBSharpen, *params, board, width, height);
     }
     auto damaged = shakeParams();
     for (int row = 0; row < 7; ++row)
         damaged->p[row][0] = row % 2 ? 1.0e9f : kNaN;
     damaged->previewscalingfactor = 1.0e9f;
     runInPlace(MP_calcPixelKernelSharpen, *damaged, gentleImage(width, height), width, height);
+    runInPlace(MP_calcPixelKernelRGBSharpen, *damaged, gentleImage(width, height), width, height);
 
-    Image image = gentleImage(width, height);
-    auto params = shakeParams();
     MP_UI_SetAbort(1);
-    EXPECT_EQ(MP_CalcPixelByName("MP_calcPixelKernelSharpen", width, height, image.data(), image.data(), 6, 6,
-                                 params.get(), -1, 0, 0),
-              MP_ABORTED);
+    for (const char *name : {"MP_calcPixelKernelSharpen", "MP_calcPixelKernelRGBSharpen"}) {
+        Image image = gentleImage(width, height);
+        auto params = shakeParams();
+        EXPECT_EQ(MP_CalcPixelByName(name, width, height, image.data(), image.data(), 6, 6, params.get(), -1, 0, 0),
+                  MP_ABORTED)
+            << name;
+    }
+}
+
+// With luminance weights that give a grey pixel's own value, each channel of the colour
+// twin runs the grey operator's scales on that channel alone: channel c of the result is
+// the grey operator's result on a grey picture of channel c. A channel that is 0
+// everywhere stays 0, and a grey picture stays grey.
+TEST_F(CameraShake, ColourTwinTreatsEachChannelAsAGreyPicture)
+{
+    constexpr int width = 40, height = 32;
+    const auto texture = [](int x, int y, unsigned seed) {
+        const int smooth = 12000 + 700 * x + 500 * y;
+        return std::min(65535, smooth + int(((unsigned(x * 7919 + y * 104729) + seed) * 2654435761u) >> 20));
+    };
+    const Image red = greyImage(width, height, [&](int x, int y) { return texture(x, y, 0u); });
+    const Image green = greyImage(width, height, [&](int x, int y) { return texture(x, y, 977u); });
+    Image colour(red.size());
+    for (size_t i = 0; i < colour.size(); i += 3) {
+        colour[i] = red[i];
+        colour[i + 1] = green[i];
+        colour[i + 2] = 0;
+    }
+    auto params = shakeParams();
+    params->lumr = 0.25f;
+    params->lumg = 0.5f;
+    params->lumb = 0.25f;
+    for (const float type : {0.0f, 1.0f}) {
+        params->p[kTypeRow][0] = type;
+        const Image twin = runInPlace(MP_calcPixelKernelRGBSharpen, *params, colour, width, height);
+        const Image redAlone = runInPlace(MP_calcPixelKernelSharpen, *params, red, width, height);
+        const Image greenAlone = runInPlace(MP_calcPixelKernelSharpen, *params, green, width, height);
+        ASSERT_NE(redAlone, red);
+        for (size_t i = 0; i < colour.size(); i += 3) {
+            ASSERT_EQ(twin[i], redAlone[i]) << "type " << type << " at " << i / 3;
+            ASSERT_EQ(twin[i + 1], greenAlone[i]) << "type " << type << " at " << i / 3;
+            ASSERT_EQ(twin[i + 2], 0) << "type " << type << " at " << i / 3;
+        }
+        const Image grey = runInPlace(MP_calcPixelKernelRGBSharpen, *params, red, width, height);
+        EXPECT_EQ(grey, redAlone) << "type " << type;
+    }
+}
+
+TEST_F(CameraShake, ColourTwinLayerEffectGeometryAndBuffers)
+{
+    constexpr int width = 37, height = 29;
+    const Image source = gentleImage(width, height);
+    auto params = shakeParams();
+    expectInPlaceMatchesSeparate("MP_calcPixelKernelRGBSharpen", *params, source, width, height);
+    setLayer(*params, kLayerRow, 9.0f, 70.0f);
+    expectInPlaceMatchesSeparate("MP_calcPixelKernelRGBSharpen", *params, source, width, height);
+    setLayer(*params, kLayerRow);
+
+    // The five scales of each channel report inside the channel's third of the window.
+    Image image = source;
+    g_shakeFractions.clear();
+    MP_SetProgressReporter(recordShakeFraction);
+    EXPECT_EQ(MP_CalcPixelByName("MP_calcPixelKernelRGBSharpen", width, height, image.data(), image.data(), 6, 6,
+                                 params.get(), 3, 0.2f, 0.6f),
+              0);
+    MP_SetProgressReporter(nullptr);
+    ASSERT_EQ(g_shakeFractions.size(), 16u); // the start, then 3 x 5 scales
+    for (int channel = 0; channel < 3; ++channel)
+        EXPECT_FLOAT_EQ(g_shakeFractions[size_t(5 * channel + 5)], 0.2f + 0.6f * float(channel + 1) / 3.0f) << channel;
+    EXPECT_TRUE(std::is_sorted(g_shakeFractions.begin(), g_shakeFractions.end()));
+
+    params->p[kRadiusRow][0] = 0.0f;
+    params->p[kQualityRow][0] = 1.0f;
+    expectGeometryGates(MP_calcPixelKernelRGBSharpen, *params, kGeometryRow, converted);
 }
 
 } // namespace camera_shake_test

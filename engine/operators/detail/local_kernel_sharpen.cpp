@@ -1,0 +1,293 @@
+#include "operators/detail/local_kernel_sharpen.h"
+
+#include "core/blend_modes.h"
+#include "core/engine_state.h"
+#include "core/geometry_sets.h"
+#include "core/params.h"
+#include "core/progress.h"
+#include "core/types.h"
+#include "core/work_buffers.h"
+#include "masks/grey16_masks.h"
+#include "operators/detail/camera_shake.h"
+#include "operators/detail/neighbourhood_weights.h"
+#include "operators/operator_frame.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace
+{
+
+constexpr int kLocalKernelRadiusRow = 0, kLocalKernelStrengthRow = 1, kLocalKernelArtefactRow = 2,
+              kLocalKernelNoiseRow = 3, kLocalKernelLayerRow = 4, kLocalKernelGeometryRow = 5;
+// The block kernel holds radii up to 16: what the slider reaches at full size.
+constexpr int kLocalKernelMaxRadius = 16;
+
+// The float radius of a record: 15 x radius x preview scale + 1.05, the fractions held to
+// 0..1 (NaN to 0) so that no preset value reaches past the block kernel.
+float localKernelReach(const MP_Params *params)
+{
+    return std::min(127.0f, 15.0f * MP_Clamp01(params->p[kLocalKernelRadiusRow][0]) *
+                                    MP_Clamp01(params->previewscalingfactor) +
+                                1.0f + 0.05f);
+}
+
+// x^16 by squaring, capped so that a far-off value leaves a number rather than infinity.
+float localKernelPow16(float x)
+{
+    const float x2 = x * x, x4 = x2 * x2, x8 = x4 * x4;
+    return std::min(x8 * x8, 1.0e30f);
+}
+
+// What the band tasks of one run read.
+struct LocalKernelJob {
+    const uint16_t *source; // the picture as it was
+    uint16_t *destination;  // holds the source where nothing is written
+    const uint16_t *mask;   // stretched detail mask
+    const float *noiseWeight;
+    int width, height;
+    int radius, patch;
+    float strength, artefacts;
+    const MP_Params *params;
+
+    // Work rows of one band task.
+    struct Rows {
+        std::vector<float> columnSums; // per sample of the row: squared differences down the patch
+        std::vector<double> prefix;     // running sums of columnSums over the valid columns
+        std::vector<float> spread;      // per sample: the weight of the pixel's block
+        std::vector<float> conv, weightSum;
+        std::vector<float> opacity;
+    };
+
+    // The block kernels are built offset by offset for a whole row of blocks rather than
+    // block by block: the squared differences of one offset are summed down the patch
+    // rows once per column (in single precision), and each block's patch sum is a
+    // difference of running sums (in double precision, so that the difference loses
+    // nothing). Each pixel then gathers its neighbours in the order of the offsets, dy
+    // outer and dx inner, as a walk of its block's kernel would.
+    void pairRow(int y, Rows &rows) const
+    {
+        const int r = radius, q = patch;
+        const int rowCount = std::min(2, height - y);
+        const size_t samples = size_t(width) * 3;
+        std::fill(rows.conv.begin(), rows.conv.end(), 0.0f);
+        std::fill(rows.weightSum.begin(), rows.weightSum.end(), 0.0f);
+        float *columnSums = rows.columnSums.data();
+        double *prefix = rows.prefix.data();
+        for (int dy = -r; dy <= r; ++dy) {
+            const int ny = y + dy;
+            // Offsets whose neighbour of the top-left pixel lies outside weigh 0.
+            if (ny < 0 || ny >= height)
+                continue;
+            const int jLo = std::max({-q, -y, -ny}), jHi = std::min({q, height - 1 - y, height - 1 - ny});
+            const int patchRows = jHi - jLo + 1;
+            for (int dx = -r; dx <= r; ++dx) {
+                if (dx == 0 && dy == 0)
+                    continue;
+                // Columns u whose shifted column u + dx lies inside too.
+                const int uLo = std::max(0, -dx), uHi = std::min(width - 1, width - 1 - dx);
+                if (uLo > uHi)
+                    continue;
+                const size_t kLo = size_t(uLo) * 3, kEnd = size_t(uHi + 1) * 3;
+                std::fill(columnSums + kLo, columnSums + kEnd, 0.0f);
+                for (int j = jLo; j <= jHi; ++j) {
+                    const uint16_t *a = source + size_t(y + j) * samples;
+                    const uint16_t *b = source + size_t(ny + j) * samples + std::ptrdiff_t(dx) * 3;
+                    for (size_t k = kLo; k < kEnd; ++k) {
+                        const float d = float(a[k]) - float(b[k]);
+                        columnSums[k] += d * d;
+                    }
+                }
+                // prefix[3 (u - uLo) + c]: the sum over the columns uLo .. u - 1.
+                // The running sums stay in registers: through memory, each would wait for
+                // the store of the one before.
+                double run0 = 0.0, run1 = 0.0, run2 = 0.0;
+                prefix[0] = prefix[1] = prefix[2] = 0.0;
+                for (size_t k = kLo; k < kEnd; k += 3) {
+                    run0 += double(columnSums[k]);
+                    run1 += double(columnSums[k + 1]);
+                    run2 += double(columnSums[k + 2]);
+                    prefix[k - kLo + 3] = run0;
+                    prefix[k - kLo + 4] = run1;
+                    prefix[k - kLo + 5] = run2;
+                }
+
+                // The weights of every column's patch, those of the blocks' top-left
+                // pixels then passed to their right-hand pixels. Columns whose patch lies
+                // inside the valid columns make one loop without cuts.
+                float *spread = rows.spread.data();
+                const auto weightOf = [&](int u, int c) {
+                    const int lo = std::max(u - q, uLo), hi = std::min(u + q, uHi);
+                    const float n = float(std::max(1, (hi - lo + 1) * patchRows));
+                    const float ssd = float(prefix[size_t(hi + 1 - uLo) * 3 + size_t(c)] -
+                                            prefix[size_t(lo - uLo) * 3 + size_t(c)]);
+                    return localKernelPow16(1.0f - ssd * 2.3283775e-10f / n);
+                };
+                const int innerLo = std::min(uLo + q, uHi + 1), innerHi = std::max(uHi - q, innerLo - 1);
+                for (int u = uLo; u < innerLo; ++u)
+                    for (int c = 0; c < 3; ++c)
+                        spread[size_t(u) * 3 + size_t(c)] = weightOf(u, c);
+                {
+                    const float n = float((2 * q + 1) * patchRows);
+                    const double *upper = prefix + size_t(2 * q + 1) * 3;
+                    const size_t first = size_t(innerLo - uLo) * 3 - size_t(q) * 3;
+                    for (size_t k = size_t(innerLo) * 3, i = first; k < size_t(innerHi + 1) * 3; ++k, ++i) {
+                        const float ssd = float(upper[i] - prefix[i]);
+                        spread[k] = localKernelPow16(1.0f - ssd * 2.3283775e-10f / n);
+                    }
+                }
+                for (int u = std::max(innerHi + 1, innerLo); u <= uHi; ++u)
+                    for (int c = 0; c < 3; ++c)
+                        spread[size_t(u) * 3 + size_t(c)] = weightOf(u, c);
+                for (int u = uLo | 1; u <= uHi; u += 2)
+                    for (int c = 0; c < 3; ++c)
+                        spread[size_t(u) * 3 + size_t(c)] = u - 1 >= uLo ? spread[size_t(u - 1) * 3 + size_t(c)] : 0.0f;
+                // Every pixel whose own neighbour lies inside: columns uLo .. uHi again.
+                for (int oy = 0; oy < rowCount; ++oy) {
+                    const int py = y + oy + dy;
+                    if (py < 0 || py >= height)
+                        continue;
+                    const uint16_t *neighbours = source + size_t(py) * samples + std::ptrdiff_t(dx) * 3;
+                    float *conv = rows.conv.data() + size_t(oy) * samples;
+                    float *weightSum = rows.weightSum.data() + size_t(oy) * samples;
+                    for (size_t k = kLo; k < kEnd; ++k) {
+                        conv[k] += spread[k] * float(neighbours[k]);
+                        weightSum[k] += spread[k];
+                    }
+                }
+            }
+        }
+
+        const bool geometry = params->geometry_needed != 0;
+        for (int oy = 0; oy < rowCount; ++oy) {
+            if (geometry)
+                MP_calcGeometryRowOpacity(y + oy, 0, width, params, rows.opacity.data());
+            for (int x = 0; x < width; ++x)
+                if (!geometry || rows.opacity[size_t(x)] > 0.0f)
+                    sharpenPixel(x, y + oy, rows.conv.data() + size_t(oy) * samples + size_t(x) * 3,
+                                 rows.weightSum.data() + size_t(oy) * samples + size_t(x) * 3);
+        }
+    }
+
+    // Pixel (x, y) from its kernel sums; a channel without weight keeps its value.
+    void sharpenPixel(int x, int y, const float *conv, const float *weightSum) const
+    {
+        const size_t at = size_t(y) * size_t(width) + size_t(x);
+        const float nw = noiseWeight[mask[at]];
+        const uint16_t *src = source + 3 * at;
+        uint16_t *dst = destination + 3 * at;
+        for (int c = 0; c < 3; ++c) {
+            // No neighbour weighs anything: the mean has no value, the channel stays.
+            if (!(weightSum[c] > 0.0f)) {
+                dst[c] = src[c];
+                continue;
+            }
+            const float value = float(src[c]);
+            const float ratio = conv[c] / (value * weightSum[c] + 1.0f);
+            const float gain = 1.0f - nw * strength * (ratio - 1.0f);
+            const float u = std::fabs((gain - 1.0f) * value / 65535.0f);
+            const float keep = (1.0f - artefacts) + artefacts * localKernelPow16(1.0f - u);
+            const float out = (gain * keep + 1.0f - keep) * value;
+            dst[c] = uint16_t(int(out > 0.0f ? std::min(out, 65535.0f) : 0.0f));
+        }
+    }
+
+    // Rows 2 firstPair .. 2 endPair - 1 (cut at the height): every 2 x 2 block whole.
+    void pairRows(int firstPair, int endPair) const
+    {
+        const size_t samples = size_t(width) * 3;
+        Rows rows;
+        rows.columnSums.resize(samples);
+        rows.prefix.resize(samples + 3);
+        rows.spread.resize(samples);
+        rows.conv.resize(2 * samples);
+        rows.weightSum.resize(2 * samples);
+        rows.opacity.resize(params->geometry_needed != 0 ? size_t(width) : 0);
+        for (int pair = firstPair; pair < endPair; ++pair)
+            pairRow(2 * pair, rows);
+    }
+};
+
+} // namespace
+
+MP_LocalKernelPlan MP_LocalKernelPlanOf(const MP_Params *params, int height)
+{
+    const float reach = localKernelReach(params);
+    MP_LocalKernelPlan plan;
+    plan.radius = std::clamp(int(reach), 1, kLocalKernelMaxRadius);
+    // The slice count grows with the area of the search window, radius 1 .. 10.
+    int area = 441;
+    for (int r = 1; r <= 10; ++r)
+        if (reach <= float(r) + 0.1f) {
+            area = (2 * r + 1) * (2 * r + 1);
+            break;
+        }
+    const float b = float(std::max(height, 0)) * 0.00012207031f;
+    plan.slices = std::max(1, int(b * float(area) / 9.0f));
+    return plan;
+}
+
+int32_t MP_calcPixelLocalKernelSharpen(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
+                                       int32_t, int32_t, MP_Params *params)
+{
+    if (!source || !destination || !params)
+        return MP_OUTOFMEMORY;
+    const MP_LocalKernelPlan plan = MP_LocalKernelPlanOf(params, height);
+    const float strength = MP_Clamp01(params->p[kLocalKernelStrengthRow][0]);
+    const float artefacts = MP_Clamp01(params->p[kLocalKernelArtefactRow][0]);
+
+    const size_t pixels = size_t(std::max(width, 0)) * size_t(std::max(height, 0));
+    const MP_WorkBuffer planes = MP_GetWorkBuffer<uint16_t>(std::max<size_t>(pixels, 1) * 2);
+    const bool inPlace = source == destination;
+    const MP_WorkBuffer original = MP_GetWorkBuffer<uint16_t>(inPlace ? pixels * 3 : 0);
+    std::vector<float> noiseWeight;
+    try {
+        noiseWeight.resize(65536);
+    } catch (const std::bad_alloc &) {
+        return MP_OUTOFMEMORY;
+    }
+    if (!planes || (inPlace && pixels > 0 && !original))
+        return MP_OUTOFMEMORY;
+    if (pixels == 0)
+        return MP_SUCCESS;
+
+    const uint16_t *unprocessed = inPlace ? original.as<uint16_t>() : source;
+    if (inPlace)
+        std::memcpy(original.as<uint16_t>(), source, pixels * 3 * sizeof(uint16_t));
+    else
+        std::memcpy(destination, source, pixels * 3 * sizeof(uint16_t));
+    MP_OperatorFrame frame(width, height, unprocessed, destination, params, kLocalKernelLayerRow,
+                           kLocalKernelGeometryRow);
+    MP_FillShakeNoiseWeights(params->p[kLocalKernelNoiseRow][0], noiseWeight.data());
+    const int threads = MP_UI_GetThreadCount();
+    uint16_t *grey = planes.as<uint16_t>();
+    uint16_t *mask = grey + pixels;
+    MP_FillLuminancePlane(width, height, unprocessed, grey, params, threads);
+    MP_MT_CalcGrey16DetailMask(0.5f, 0.0f, 1.0f, 0, threads, width, height, grey, mask, params);
+    MP_MT_NormalizeGrey16(mask, width, height, params);
+
+    const LocalKernelJob job{unprocessed, destination, mask,      noiseWeight.data(), width, height, plan.radius,
+                             plan.radius, strength,    artefacts, params};
+    // Slices of whole row pairs, so that every 2 x 2 block belongs to one band.
+    const int pairs = (height + 1) / 2;
+    const int slices = std::min(plan.slices, pairs);
+    int first = 0;
+    for (int j = 0; j < slices; ++j) {
+        const int end = j + 1 == slices ? pairs : std::min(pairs, int(float(j + 1) / float(slices) * float(pairs)));
+        if (end > first) {
+            const int sliceFirst = first;
+            MP_RunQueuedPass(end - first, [&](int firstPair, int endPair) {
+                job.pairRows(sliceFirst + firstPair, sliceFirst + endPair);
+            });
+            first = end;
+        }
+        MP_ReportOperatorProgress(float(j + 1) / float(slices));
+    }
+
+    frame.finish(destination);
+    return MP_UI_GetAbort() != 0 ? MP_ABORTED : MP_SUCCESS;
+}
