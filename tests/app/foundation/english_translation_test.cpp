@@ -13,6 +13,7 @@
 #include "hdr/exposure_dock.h"
 #include "hdr/operator_dock.h"
 #include "options/external_program_chooser.h"
+#include "options/options_model.h"
 #include "postprocessing/post_processing_dock.h"
 #include "postprocessing/presets_dock.h"
 #include "projects/history_view.h"
@@ -196,6 +197,9 @@ protected:
     {
         CProgramState::Destroy();
         QFile::remove(CProgramState::LanguageFilePath());
+        // The options file keeps the editor names in the language they were first
+        // written in; an earlier test of this process may have written them in German.
+        QFile::remove(COptionsModel::FilePath());
         testing::internal::CaptureStdout(); // the "Selected Locale" line
         CProgramState::Instance()->InitLanguage(QStringLiteral("en_GB"));
         testing::internal::GetCapturedStdout();
