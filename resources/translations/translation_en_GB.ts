@@ -7606,6 +7606,10 @@ The full report is in %9</translation>
         <source>Schärfen Luminance (U2HD)</source>
         <translation>Luminance sharpening (U2HD)</translation>
     </message>
+    <message>
+        <source>Schärfen Chrominance (HD)</source>
+        <translation>Chroma sharpening (HD)</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>
