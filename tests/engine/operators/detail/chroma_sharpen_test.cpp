@@ -3,6 +3,7 @@
 #include "core/dispatcher.h"
 #include "core/engine_state.h"
 #include "core/progress.h"
+#include "core/simd_dispatch.h"
 #include "core/types.h"
 #include "engine/operators/detail/detail_fixtures.h"
 #include "engine/operators/tone/tone_fixtures.h"
@@ -142,14 +143,15 @@ TEST_F(ChromaSharpen, WorkedPixelsPerChannel)
     }
 }
 
-// Noisy pictures against the plain double-precision reference, 5- and 13-point patches:
-// every pixel, at the border and inside, and every row of a picture of six slices.
+// Noisy pictures against the plain reference, 5- and 13-point patches: every pixel, at the
+// border and inside, inner pixels in several tiles of rows and columns, and every row of a
+// picture of six slices.
 TEST_F(ChromaSharpen, MatchesAPlainReference)
 {
     struct Size {
         int width, height;
     };
-    for (const Size size : {Size{20, 16}, Size{3, 400}})
+    for (const Size size : {Size{20, 16}, Size{270, 70}, Size{3, 400}})
         for (float quality : {0.0f, 0.3f}) {
             Image source(size_t(size.width) * size.height * 3);
             for (size_t i = 0; i < source.size(); ++i)
@@ -191,12 +193,18 @@ TEST_F(ChromaSharpen, KeptColoursAndClampedOvershoot)
 }
 
 // In place and between two buffers alike, the direct and the mixing path alike (layer
-// mode 48 has no meaning), and the geometry gates.
+// mode 48 has no meaning), both instruction sets alike, and the geometry gates.
 TEST_F(ChromaSharpen, PathsAgreeInPlaceAndGeometryGates)
 {
     constexpr int width = 37, height = 29;
     const Image source = patternImage(width, height);
     auto params = sharpenParams(0.7f, 0.5f, 0.9f);
+    const mp_simd::Level saved = mp_simd::level();
+    mp_simd::setLevel(mp_simd::Level::Baseline);
+    const Image baseline = runInPlace(MP_calcPixelHDSharpen, *params, source, width, height);
+    mp_simd::setLevel(mp_simd::Level::Avx2);
+    EXPECT_EQ(runInPlace(MP_calcPixelHDSharpen, *params, source, width, height), baseline);
+    mp_simd::setLevel(saved);
     expectInPlaceMatchesSeparate(kName, *params, source, width, height);
     expectDirectMatchesMixed(kName, *params, kLayerRow, 0, source, width, height);
     expectGeometryGates(MP_calcPixelHDSharpen, *sharpenParams(0.7f, 0.5f, 0.9f), kGeometryRow, converted);
