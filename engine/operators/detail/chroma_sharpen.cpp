@@ -62,14 +62,14 @@ constexpr int kChromaSharpenSquareStride = kChromaSharpenTileColumns + kChromaSh
 // The similarity exp(-(j / 65535)^2 / h^2) of a distance's table index j, with e^x
 // formed by a polynomial in place of the run's table: a look-up of the table per
 // candidate and channel is the dearest step of the inner path, where the polynomial
-// vectorises. Its result lies within two units in the last place of the table's entry.
+// vectorises. Its result lies within 2e-7 of the table's entry, relatively.
 // Below -87, where e^x leaves the normal range, the similarity is 0.
 constexpr float kChromaSharpenExpFloor = -87.0f;
 constexpr float kChromaSharpenRound = 12582912.0f; // 1.5 x 2^23: adding it rounds to an integer
 constexpr float kChromaSharpenLog2E = 1.44269504f, kChromaSharpenLn2High = 0.693359375f,
                 kChromaSharpenLn2Low = -2.12194440e-4f;
-constexpr float kChromaSharpenExpPoly[6] = {1.9875691500e-4f, 1.3981999507e-3f, 8.3334519073e-3f,
-                                            4.1665795894e-2f, 1.6666665459e-1f, 5.0000001201e-1f};
+constexpr float kChromaSharpenExpPoly[5] = {1.3981999507e-3f, 8.3334519073e-3f, 4.1665795894e-2f, 1.6666665459e-1f,
+                                            5.0000001201e-1f};
 
 inline float chromaSharpenSimilarity(float distance, float inverseSquare)
 {
@@ -79,7 +79,7 @@ inline float chromaSharpenSimilarity(float distance, float inverseSquare)
     const float n = (x * kChromaSharpenLog2E + kChromaSharpenRound) - kChromaSharpenRound;
     const float r = (x - n * kChromaSharpenLn2High) - n * kChromaSharpenLn2Low;
     float p = kChromaSharpenExpPoly[0];
-    for (int i = 1; i < 6; ++i)
+    for (int i = 1; i < 5; ++i)
         p = p * r + kChromaSharpenExpPoly[i];
     const float y = (p * (r * r) + r) + 1.0f;
     const float scale = std::bit_cast<float>((int(n) + 127) << 23);
@@ -112,7 +112,7 @@ inline void chromaSharpenSimilaritiesPlain(const float *distance, float inverseS
         const __m256 n = _mm256_sub_ps(_mm256_add_ps(_mm256_mul_ps(x, log2e), round), round);
         const __m256 r = _mm256_sub_ps(_mm256_sub_ps(x, _mm256_mul_ps(n, ln2High)), _mm256_mul_ps(n, ln2Low));
         __m256 p = _mm256_set1_ps(kChromaSharpenExpPoly[0]);
-        for (int k = 1; k < 6; ++k)
+        for (int k = 1; k < 5; ++k)
             p = _mm256_add_ps(_mm256_mul_ps(p, r), _mm256_set1_ps(kChromaSharpenExpPoly[k]));
         const __m256 y = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(p, _mm256_mul_ps(r, r)), r), one);
         const __m256 scale = _mm256_castsi256_ps(
