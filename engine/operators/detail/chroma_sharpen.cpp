@@ -62,7 +62,7 @@ constexpr int kChromaSharpenSquareStride = kChromaSharpenTileColumns + kChromaSh
 // The similarity exp(-(j / 65535)^2 / h^2) of a distance's table index j, with e^x
 // formed by a polynomial in place of the run's table: a look-up of the table per
 // candidate and channel is the dearest step of the inner path, where the polynomial
-// vectorises. Its result lies within 2e-7 of the table's entry, relatively.
+// vectorises. Its result differs from the table's entry by at most 2e-7 of it.
 // Below -87, where e^x leaves the normal range, the similarity is 0.
 constexpr float kChromaSharpenExpFloor = -87.0f;
 constexpr float kChromaSharpenRound = 12582912.0f; // 1.5 x 2^23: adding it rounds to an integer
@@ -168,7 +168,7 @@ struct ChromaSharpenTile {
     alignas(64) float means[3][kChromaSharpenTileRows][kChromaSharpenTileColumns];
 };
 
-void chromaSharpenTileMeans(const ChromaSharpenRun &run, bool gatherAvx2, int x0, int y0, int columns, int rows,
+void chromaSharpenTileMeans(const ChromaSharpenRun &run, bool useAvx2, int x0, int y0, int columns, int rows,
                             ChromaSharpenTile &tile)
 {
     const int width = run.width, k = run.reference.patch, l = run.reference.search;
@@ -218,7 +218,7 @@ void chromaSharpenTileMeans(const ChromaSharpenRun &run, bool gatherAvx2, int x0
                     }
                     chromaSharpenDistances(k, squareRows, threeRows, scale, tile.distances, zColumns);
 #if defined(__x86_64__) && defined(__GNUC__)
-                    if (gatherAvx2)
+                    if (useAvx2)
                         chromaSharpenSimilaritiesAvx2(tile.distances, run.inverseSquare, tile.similarities, zColumns);
                     else
 #endif
@@ -284,9 +284,9 @@ void chromaSharpenRows(TaskFuncParams task)
     const int k = run.reference.patch, l = run.reference.search;
     const bool geometry = run.mixing && params->geometry_needed != 0;
 #if defined(__x86_64__) && defined(__GNUC__)
-    const bool gatherAvx2 = mp_simd::level() == mp_simd::Level::Avx2;
+    const bool useAvx2 = mp_simd::level() == mp_simd::Level::Avx2;
 #else
-    const bool gatherAvx2 = false;
+    const bool useAvx2 = false;
 #endif
 
     // The inner path knows the diamonds of radius 1 and 2, which are the HD grade's.
@@ -325,7 +325,7 @@ void chromaSharpenRows(TaskFuncParams task)
             const int columns = std::min(kChromaSharpenTileColumns, insideEnd - x0);
             MP_RunSimd(
                 [&](int) {
-                    chromaSharpenTileMeans(run, gatherAvx2, x0, inner0, columns, inner1 - inner0, tile);
+                    chromaSharpenTileMeans(run, useAvx2, x0, inner0, columns, inner1 - inner0, tile);
                     for (int y = inner0; y < inner1; ++y)
                         chromaSharpenStore(run, params, y, x0, columns, tile.means[0][y - inner0],
                                            tile.means[1][y - inner0], tile.means[2][y - inner0], geometry, opacity);
