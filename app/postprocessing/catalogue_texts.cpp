@@ -223,6 +223,7 @@
     QT_TRANSLATE_NOOP("PPOperators.xml", "Schärfen Luminance (HD)"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "Schärfen Luminance (UHD)"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "Schärfen Luminance (U2HD)"),
+    QT_TRANSLATE_NOOP("PPOperators.xml", "Schärfen Chrominance (HD)"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "Tonemapping Fattal"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "klein"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "tooltip TM Radius"),

@@ -26,6 +26,7 @@
 #include "operators/detail/gradient_sharpen.h"
 #include "operators/detail/channel_smooth.h"
 #include "operators/detail/chroma_balance.h"
+#include "operators/detail/chroma_sharpen.h"
 #include "operators/detail/combined_pre_pass.h"
 #include "operators/detail/denoise_average.h"
 #include "operators/detail/denoise_iterative.h"
@@ -277,6 +278,7 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelHDLumSharpen", MP_calcPixelHDLumSharpen},
     {"MP_calcPixelUHDLumSharpen", MP_calcPixelUHDLumSharpen},
     {"MP_calcPixelU2HDLumSharpen", MP_calcPixelU2HDLumSharpen},
+    {"MP_calcPixelHDSharpen", MP_calcPixelHDSharpen},
     {"MP_calcPixelGaussAura",
      [](int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t sourceBytesPerPixel,
         int32_t destinationBytesPerPixel, MP_Params *params) {

@@ -7626,6 +7626,10 @@ The full report is in %9</translation>
         <source>Verwacklungen reduzieren (Farbe)</source>
         <translation>Camera shake reduction (colour)</translation>
     </message>
+    <message>
+        <source>Schärfen Chrominance (HD)</source>
+        <translation>Chroma sharpening (HD)</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>

@@ -91,6 +91,16 @@ int patchPoints(int kx0, int kx1, int ky0, int ky1, int k, const float *weights,
     return count;
 }
 
+// Patch weights exp(-(dx^2 + dy^2) / a^2) for |dx|, |dy| <= k, indexed [dy + k][dx + k].
+constexpr int kPatchMaxWeights = (2 * kPatchMaxK + 1) * (2 * kPatchMaxK + 1);
+void patchFillWeights(int k, float *weights)
+{
+    const int stride = 2 * k + 1;
+    for (int dy = -k; dy <= k; ++dy)
+        for (int dx = -k; dx <= k; ++dx)
+            weights[(dy + k) * stride + dx + k] = std::exp(-float(dx * dx + dy * dy) / (kPatchA * kPatchA));
+}
+
 // Pixels of a row whose patches and windows lie wholly inside the image are filtered a
 // run at a time, candidate offset by candidate offset, so that the loops run along the
 // row; every pixel still sums its candidates in window order with the same operations as
@@ -273,12 +283,8 @@ void patchFilterRows(TaskFuncParams task)
             const int width = run.width, height = run.height;
             const int k = run.patch, l = run.search;
 
-            // Patch weights exp(-(dx^2 + dy^2) / a^2), for the task's own patches.
-            const int stride = 2 * k + 1;
-            float weights[(2 * kPatchMaxK + 1) * (2 * kPatchMaxK + 1)];
-            for (int dy = -k; dy <= k; ++dy)
-                for (int dx = -k; dx <= k; ++dx)
-                    weights[(dy + k) * stride + dx + k] = std::exp(-float(dx * dx + dy * dy) / (kPatchA * kPatchA));
+            float weights[kPatchMaxWeights];
+            patchFillWeights(k, weights);
             PatchPoint whole[kPatchMaxPoints];
             const int wholeCount = patchPoints(-k, k, -k, k, k, weights, width, whole);
 
@@ -370,41 +376,16 @@ int32_t runPatchFilter(const PatchOperator &op, int32_t width, int32_t height, c
 
     const float noise = strength * strength * scaling;
     const float h = (chroma ? 0.27f : 0.09f) * noise * (1.0f - std::sqrt(1.0f - scaling)) + 0.000001f;
-    const float inverseSquare = 1.0f / (h * h);
     float *similarity = tables.data();
     float *curve = similarity + MP_TONE_TABLE_SIZE;
-    const float *curveRow = params->p[op.curveRow];
-    MP_RunTableSlices(MP_ToneTableSlices(), [=](int first, int end) {
-        for (int j = first; j < end; ++j) {
-            const float t = float(j) * MP_INV_65535;
-            similarity[j] = std::exp(-t * t * inverseSquare);
-        }
-        MP_cubicSplineToLUT(first, end, curve, curveRow[0], curveRow[2], curveRow[4], curveRow[6], curveRow[8],
-                            curveRow[10], curveRow[1], curveRow[3], curveRow[5], curveRow[7], curveRow[9],
-                            curveRow[11]);
-    });
+    MP_FillPatchTables(h, params->p[op.curveRow], similarity, curve);
     run.similarity = similarity;
     run.curve = curve;
 
     float *planes = image.as<float>();
     for (int c = 0; c < planeCount; ++c)
         run.plane[c] = planes + size_t(c) * pixels;
-    const float lumr = params->lumr, lumg = params->lumg, lumb = params->lumb;
-    MP_RunSinglePass(height, [=](int firstRow, int endRow) {
-        float *red = planes, *green = planes + pixels, *blue = planes + 2 * pixels;
-        float *luminance = chroma ? nullptr : planes + 3 * pixels;
-        const size_t end = size_t(endRow) * size_t(width);
-        for (size_t i = size_t(firstRow) * size_t(width); i < end; ++i) {
-            const float r = float(source[3 * i]) * MP_INV_65535;
-            const float g = float(source[3 * i + 1]) * MP_INV_65535;
-            const float b = float(source[3 * i + 2]) * MP_INV_65535;
-            red[i] = r;
-            green[i] = g;
-            blue[i] = b;
-            if (luminance)
-                luminance[i] = lumr * r + lumg * g + lumb * b;
-        }
-    });
+    MP_FillPatchPlanes(source, width, height, planes, chroma ? nullptr : params);
 
     const int threads = MP_UI_GetThreadCount();
     const int bands = std::max(1, MP_BandsPerThread * threads);
@@ -567,4 +548,88 @@ int32_t MP_calcPixelU2HDLumSharpen(int32_t width, int32_t height, uint16_t *sour
                                    int32_t, MP_Params *params)
 {
     return runPatchFilter(kPatchSharpenU2HD, width, height, source, destination, params);
+}
+
+void MP_FillPatchTables(float h, const float *curveRow, float *similarity, float *curve)
+{
+    const float inverseSquare = 1.0f / (h * h);
+    MP_RunTableSlices(MP_ToneTableSlices(), [=](int first, int end) {
+        for (int j = first; j < end; ++j) {
+            const float t = float(j) * MP_INV_65535;
+            similarity[j] = std::exp(-t * t * inverseSquare);
+        }
+        MP_cubicSplineToLUT(first, end, curve, curveRow[0], curveRow[2], curveRow[4], curveRow[6], curveRow[8],
+                            curveRow[10], curveRow[1], curveRow[3], curveRow[5], curveRow[7], curveRow[9],
+                            curveRow[11]);
+    });
+}
+
+void MP_FillPatchPlanes(const uint16_t *source, int width, int height, float *planes, const MP_Params *params)
+{
+    const size_t pixels = size_t(width) * size_t(height);
+    const float lumr = params ? params->lumr : 0.0f, lumg = params ? params->lumg : 0.0f;
+    const float lumb = params ? params->lumb : 0.0f;
+    MP_RunSinglePass(height, [=](int firstRow, int endRow) {
+        float *red = planes, *green = planes + pixels, *blue = planes + 2 * pixels;
+        float *luminance = params ? planes + 3 * pixels : nullptr;
+        const size_t end = size_t(endRow) * size_t(width);
+        for (size_t i = size_t(firstRow) * size_t(width); i < end; ++i) {
+            const float r = float(source[3 * i]) * MP_INV_65535;
+            const float g = float(source[3 * i + 1]) * MP_INV_65535;
+            const float b = float(source[3 * i + 2]) * MP_INV_65535;
+            red[i] = r;
+            green[i] = g;
+            blue[i] = b;
+            if (luminance)
+                luminance[i] = lumr * r + lumg * g + lumb * b;
+        }
+    });
+}
+
+static_assert(MP_PATCH_MEANS_RUN == kPatchChunk);
+
+void MP_PatchChromaMeans(const MP_PatchChromaSource &source, int y, int x0, int count,
+                         float (&means)[3][MP_PATCH_MEANS_RUN])
+{
+    MP_RunSimd(
+        [&](int) {
+            PatchRun run;
+            run.family = PatchFamily::Chroma;
+            run.width = source.width;
+            run.height = source.height;
+            for (int c = 0; c < 3; ++c)
+                run.plane[c] = source.plane[c];
+            run.similarity = source.similarity;
+            run.patch = std::clamp(source.patch, 0, kPatchChromaMaxK);
+            run.search = std::clamp(source.search, 0, kPatchChromaMaxL);
+            const int width = run.width, k = run.patch, l = run.search;
+            float weights[kPatchMaxWeights];
+            patchFillWeights(k, weights);
+            PatchPoint whole[kPatchMaxPoints];
+            const int wholeCount = patchPoints(-k, k, -k, k, k, weights, width, whole);
+
+            const auto mean = [](float sum, float norm, float own) { return norm > 0.0f ? sum / norm : own; };
+            alignas(64) float sums[3][kPatchChunk], norms[3][kPatchChunk];
+            const bool insideRow = y - l - k >= 0 && y + k + l < run.height;
+            const int insideFirst = l + k, insideEnd = width - l - k;
+            const int end = x0 + std::min(count, kPatchChunk);
+            int x = x0;
+            while (x < end) {
+                const size_t at = size_t(y) * size_t(width) + size_t(x);
+                if (insideRow && x >= insideFirst && x < insideEnd) {
+                    const int n = std::min(end, insideEnd) - x;
+                    patchInteriorSums(run, whole, wholeCount, x, y, n, sums, norms);
+                    for (int c = 0; c < 3; ++c)
+                        for (int i = 0; i < n; ++i)
+                            means[c][x - x0 + i] = mean(sums[c][i], norms[c][i], run.plane[c][at + size_t(i)]);
+                    x += n;
+                    continue;
+                }
+                const PatchSums border = patchBorderSums(run, weights, x, y);
+                for (int c = 0; c < 3; ++c)
+                    means[c][x - x0] = mean(border.sums[c], border.norms[c], run.plane[c][at]);
+                ++x;
+            }
+        },
+        0);
 }

@@ -72,3 +72,31 @@ MP_PatchRadii MP_PatchFilterRadii(int grade, float quality);
 // times max(1, L / 8) for UHD and U2HD.
 int MP_PatchChromaSliceCount(int grade, int height, int threads);
 int MP_PatchLumSliceCount(int grade, int search, int width, int height, int threads);
+
+// ---- The chroma filter as a worker of other operators (the HD chroma sharpening takes its
+// means as the blurred reference).
+
+// The tables of a run of strength constant h: similarity[j] = exp(-(j / 65535)^2 / h^2)
+// and the masking curve of the parameter row `curveRow` (the engine's six spline points),
+// MP_TONE_TABLE_SIZE entries each, filled in the common table slices.
+void MP_FillPatchTables(float h, const float *curveRow, float *similarity, float *curve);
+
+// The source as fractions into planes of width x height floats: R, G, B and, with
+// `params` given, the luminance with its weights as the fourth plane.
+void MP_FillPatchPlanes(const uint16_t *source, int width, int height, float *planes, const MP_Params *params);
+
+// A run's reference: the R, G and B planes, the run's similarity table and the radii (held
+// to 0..20 and 0..50).
+struct MP_PatchChromaSource {
+    int width = 0, height = 0;
+    const float *plane[3] = {nullptr, nullptr, nullptr};
+    const float *similarity = nullptr;
+    int patch = 1, search = 1;
+};
+inline constexpr int MP_PATCH_MEANS_RUN = 128;
+
+// Each channel's weighted mean of its candidates for the pixels x0 .. x0 + count - 1 of
+// row y (count at most MP_PATCH_MEANS_RUN), into means[c][0 .. count - 1]; a pixel whose
+// candidates gathered no weight in a channel keeps its own value there.
+void MP_PatchChromaMeans(const MP_PatchChromaSource &source, int y, int x0, int count,
+                         float (&means)[3][MP_PATCH_MEANS_RUN]);

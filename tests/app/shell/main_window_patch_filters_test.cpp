@@ -87,7 +87,8 @@ TEST_F(MainWindowPatchFilters, EachIsAddedFromTheListAndChangesThePreview)
     for (const char *kernel :
          {"MP_calcPixelDeNoiseHD", "MP_calcPixelDeNoiseUHD", "MP_calcPixelDeNoiseU2HD", "MP_calcPixelDeNoiseLumHD",
           "MP_calcPixelDeNoiseLumUHD", "MP_calcPixelDeNoiseLumU2HD", "MP_calcPixelDeNoiseLumIterHD",
-          "MP_calcPixelHDLumSharpen", "MP_calcPixelUHDLumSharpen", "MP_calcPixelU2HDLumSharpen"}) {
+          "MP_calcPixelHDLumSharpen", "MP_calcPixelUHDLumSharpen", "MP_calcPixelU2HDLumSharpen",
+          "MP_calcPixelHDSharpen"}) {
         const uint32_t id = PP_OperatorId(QString::fromLatin1(kernel));
         QListWidgetItem *item = nullptr;
         for (int row = 0; row < list->count() && !item; ++row)
