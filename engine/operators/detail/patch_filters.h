@@ -72,3 +72,15 @@ MP_PatchRadii MP_PatchFilterRadii(int grade, float quality);
 // times max(1, L / 8) for UHD and U2HD.
 int MP_PatchChromaSliceCount(int grade, int height, int threads);
 int MP_PatchLumSliceCount(int grade, int search, int width, int height, int threads);
+
+// One patch filter run with its masking curve, layer effect and geometry in the rows the
+// caller names, for operators that keep those controls further down their rows (the
+// masked noise reduction and sharpening). Results as the entries above.
+enum MP_PatchFamilyId { MP_PATCH_CHROMA_FILTER = 0, MP_PATCH_LUMINANCE_FILTER = 1, MP_PATCH_SHARPEN_FILTER = 2 };
+struct MP_PatchFilterRows {
+    int family;
+    int grade;
+    int curveRow, layerRow, geometryRow;
+};
+int32_t MP_RunPatchFilter(const MP_PatchFilterRows &rows, int32_t width, int32_t height, const uint16_t *source,
+                          uint16_t *destination, MP_Params *params);
