@@ -54,28 +54,29 @@ int32_t runMaskedPatchFilter(const MaskedOperator &op, int32_t width, int32_t he
     const bool invert = int(row(kMaskedInvertRow) + 0.4f) != 0;
     const int display = int(row(kMaskedShowRow) * 16384.0f);
 
+    // The filtered image, the luminance plane and the mask in one block: the pool keeps
+    // only a few idle blocks, and the filter and the mask smoothing take theirs too.
     const size_t pixels = size_t(width) * size_t(height);
-    const MP_WorkBuffer filtered = MP_GetWorkBuffer<uint16_t>(3 * pixels);
-    const MP_WorkBuffer luminance = MP_GetWorkBuffer<uint16_t>(pixels);
-    const MP_WorkBuffer mask = MP_GetWorkBuffer<uint16_t>(pixels);
+    const MP_WorkBuffer planes = MP_GetWorkBuffer<uint16_t>(5 * pixels);
     // The display's masking curve is had now too, so that a shortage never leaves a
     // half-finished picture behind.
     const MP_WorkBuffer curve = display > 2 ? MP_GetWorkBuffer<float>(MP_TONE_TABLE_SIZE) : MP_WorkBuffer();
-    if (!filtered || !luminance || !mask || (display > 2 && !curve))
+    if (!planes || (display > 2 && !curve))
         return MP_OUTOFMEMORY;
+    uint16_t *filtered = planes.as<uint16_t>();
+    uint16_t *lum = filtered + 3 * pixels;
+    uint16_t *plane = lum + pixels;
 
     // The filter carries the masking curve, the layer effect and the geometry; its
     // result is whole only when it succeeded, and the destination is not touched before.
     const int32_t filterResult =
         MP_RunPatchFilter({op.family, MP_PATCH_HD, kMaskedCurveRow, kMaskedLayerRow, kMaskedGeometryRow}, width, height,
-                          source, filtered.as<uint16_t>(), params);
+                          source, filtered, params);
     if (filterResult != MP_SUCCESS)
         return filterResult;
 
     const int threads = MP_UI_GetThreadCount();
     const int bands = std::max(1, MP_BandsPerThread * threads);
-    uint16_t *lum = luminance.as<uint16_t>();
-    uint16_t *plane = mask.as<uint16_t>();
     MP_FillLuminancePlane(width, height, source, lum, params, bands);
     if (op.mask == MaskedKind::Detail) {
         MP_MT_CalcGrey16DetailMask(sensitivity, brightness, 1.0f, 1, bands, width, height, lum, plane, params);
@@ -95,7 +96,7 @@ int32_t runMaskedPatchFilter(const MaskedOperator &op, int32_t width, int32_t he
     if (invert)
         MP_MT_InvertGrey16(plane, width, height);
 
-    const uint16_t *processed = filtered.as<uint16_t>();
+    const uint16_t *processed = filtered;
     const int g = int(gain * 256.0f);
     MP_RunRowPasses(height, 0, [=](int firstRow, int endRow) {
         const size_t first = size_t(firstRow) * size_t(width), end = size_t(endRow) * size_t(width);
