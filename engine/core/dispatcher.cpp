@@ -37,6 +37,7 @@
 #include "operators/detail/noise_reduction.h"
 #include "operators/detail/raw_geometry.h"
 #include "operators/detail/patch_filters.h"
+#include "operators/detail/masked_patch_filters.h"
 #include "operators/detail/sharpen.h"
 #include "operators/detail/soft_contrast.h"
 #include "operators/detail/veiling_glare.h"
@@ -279,6 +280,9 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelUHDLumSharpen", MP_calcPixelUHDLumSharpen},
     {"MP_calcPixelU2HDLumSharpen", MP_calcPixelU2HDLumSharpen},
     {"MP_calcPixelHDSharpen", MP_calcPixelHDSharpen},
+    {"MP_calcPixelMaskDeNoiseLumHD", MP_calcPixelMaskDeNoiseLumHD},
+    {"MP_calcPixelMaskDeNoiseArtifactsLumHD", MP_calcPixelMaskDeNoiseArtifactsLumHD},
+    {"MP_calcPixelMaskHDLumSharpen", MP_calcPixelMaskHDLumSharpen},
     {"MP_calcPixelGaussAura",
      [](int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t sourceBytesPerPixel,
         int32_t destinationBytesPerPixel, MP_Params *params) {

@@ -152,6 +152,27 @@ void detailMaskTask(TaskFuncParams task)
     }
 }
 
+// Block-artefact mask: the weight depends only on the pixel's place in the 8 x 8 grid,
+// so each task works out the 64 weights once.
+void artifactMaskTask(TaskFuncParams task)
+{
+    const auto *job = static_cast<MaskJob *>(task.job);
+    const int w = job->width;
+    float weights[8][8];
+    for (int j = 0; j < 8; ++j)
+        for (int i = 0; i < 8; ++i) {
+            const float dx = float(i) - 3.5f, dy = float(j) - 3.5f;
+            weights[j][i] = std::pow(std::sqrt(dx * dx + dy * dy) / (3.5f * std::sqrt(2.0f)), job->exponent);
+        }
+    for (int y = task.firstRow; y < task.endRow; ++y) {
+        const uint16_t *row = job->luminance + size_t(y) * size_t(w);
+        uint16_t *out = job->plane + size_t(y) * size_t(w);
+        const float *grid = weights[y % 8];
+        for (int x = 0; x < w; ++x)
+            out[x] = composeMaskValue(job, grid[x % 8], row[x]);
+    }
+}
+
 void minMaxTask(TaskFuncParams task)
 {
     auto *job = static_cast<MaskJob *>(task.job);
@@ -213,6 +234,23 @@ void MP_MT_CalcGrey16DetailMask(float sensitivity, float emphasis, float sign, i
     // A single column is its own neighbour on both sides; wrapping it would count it thrice.
     job.wrapColumns = MP_UI_GetPanoramaMode() != 0 && width > 1;
     runMaskBands(detailMaskTask, job, height, bandsFor(bands, width, height));
+}
+
+void MP_MT_CalcGrey16ArtifactMask(float sensitivity, float emphasis, float sign, int bands, int width, int height,
+                                  const uint16_t *luminance, uint16_t *mask, MP_Params *params)
+{
+    (void)params;
+    if (!luminance || !mask || width <= 0 || height <= 0)
+        return;
+    MaskJob job;
+    job.width = width;
+    job.height = height;
+    job.luminance = luminance;
+    job.plane = mask;
+    job.sign = sign;
+    job.emphasis = emphasis;
+    job.exponent = (1.0f - sensitivity) * 7.0f + 1.0f;
+    runMaskBands(artifactMaskTask, job, height, bandsFor(bands, width, height));
 }
 
 void MP_MT_NormalizeGrey16(uint16_t *mask, int width, int height, MP_Params *params)

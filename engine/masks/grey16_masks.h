@@ -21,6 +21,13 @@ void MP_MT_CalcGrey16Luminance(const uint16_t *src, const uint16_t *weights, uin
 void MP_MT_CalcGrey16DetailMask(float sensitivity, float emphasis, float sign, int unused, int bands, int width,
                                 int height, const uint16_t *luminance, uint16_t *mask, MP_Params *params);
 
+// Block-artefact mask: highest at the borders and corners of the 8 x 8 pixel grid that
+// block compression leaves, (d / (3.5 sqrt 2))^((1 - s) 7 + 1) with d the distance of
+// (x mod 8, y mod 8) from the block's centre; `emphasis` and `sign` as for the detail
+// mask. Nothing when a plane is null.
+void MP_MT_CalcGrey16ArtifactMask(float sensitivity, float emphasis, float sign, int bands, int width, int height,
+                                  const uint16_t *luminance, uint16_t *mask, MP_Params *params);
+
 // Stretches the mask in place so that its minimum becomes 0 and its maximum 65532; a flat
 // mask is left unchanged.
 void MP_MT_NormalizeGrey16(uint16_t *mask, int width, int height, MP_Params *params);

@@ -7630,6 +7630,18 @@ The full report is in %9</translation>
         <source>Schärfen Chrominance (HD)</source>
         <translation>Chroma sharpening (HD)</translation>
     </message>
+    <message>
+        <source>Mask Entrauschen Luminance (HD)</source>
+        <translation>Masked luminance noise reduction (HD)</translation>
+    </message>
+    <message>
+        <source>Mask Entrauschen Artifacts (HD)</source>
+        <translation>Masked artefact noise reduction (HD)</translation>
+    </message>
+    <message>
+        <source>Mask Schärfen Luminance (HD)</source>
+        <translation>Masked luminance sharpening (HD)</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>

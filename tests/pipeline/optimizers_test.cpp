@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -286,6 +287,25 @@ TEST_F(Optimizers, SharpenRunsWithItsFixedSettings)
     expectCurve(p, 7, {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f});
     expectLayer(p, 8, 100.0f);
     EXPECT_EQ(dock.estimates.back(), (std::pair<std::string, float>{"sharpen", 1.0f}));
+}
+
+// The engine has the masked sharpening the optimiser names: a textured picture comes
+// back sharpened, a flat one as it was.
+TEST_F(Optimizers, SharpenChangesATexturedImage)
+{
+    turnOn({"Sharpen"});
+    setOffset("Sharpen", 0.5f);
+    recorder.passOn.insert("MP_calcPixelMaskHDLumSharpen");
+    std::vector<uint16_t> textured(image.size());
+    for (size_t i = 0; i < textured.size(); ++i)
+        textured[i] = uint16_t(20000 + ((i / 3) % 2) * 6000 + int((i * 2654435761u) % 2001u));
+    const std::vector<uint16_t> before = textured, flat = image;
+    set.ProcessOptimizers(W, H, false, textured.data(), W, H);
+    ASSERT_EQ(recorder.names(), (Names{"MP_calcPixelMaskHDLumSharpen"}));
+    EXPECT_NE(textured, before);
+    set.ProcessOptimizers(W, H, false, image.data(), W, H);
+    for (size_t i = 0; i < image.size(); ++i)
+        ASSERT_LE(std::abs(int(image[i]) - int(flat[i])), 2) << i;
 }
 
 TEST_F(Optimizers, ProgressSharesFollowTheSwitches)

@@ -464,6 +464,14 @@ int32_t localContrastRun(int32_t width, int32_t height, uint16_t *source, uint16
 
 } // namespace
 
+void MP_BlendGreyPlane(int width, int height, uint16_t *image, const uint16_t *luminance, const uint16_t *mask,
+                       const float *curve, int weight, const MP_Params *params)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    localContrastShowMask(width, height, image, luminance, mask, curve, std::clamp(weight, 0, 16384), params);
+}
+
 int32_t MP_calcPixelLocalContrast(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
                                   int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params)
 {

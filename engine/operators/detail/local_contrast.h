@@ -48,3 +48,10 @@ int32_t MP_calcPixelMaskLocalContrast(int32_t width, int32_t height, uint16_t *s
 int32_t MP_calcLocalContrastBuffered(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
                                      int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params,
                                      uint16_t *mask, uint16_t *spare, uint16_t *denoised);
+
+// "Maske anzeigen" of the mask operators: mixes every channel of `image` in place, with
+// the weight `weight` (0..16384), towards the grey (int(curve[luminance] x 16383) x mask)
+// >> 14, and that by the geometry opacity of the sets last prepared for `params` (a pixel
+// outside them stays). `curve` has 65536 entries.
+void MP_BlendGreyPlane(int width, int height, uint16_t *image, const uint16_t *luminance, const uint16_t *mask,
+                       const float *curve, int weight, const MP_Params *params);

@@ -490,6 +490,18 @@ int MP_PatchLumSliceCount(int grade, int search, int width, int height, int thre
     return n;
 }
 
+int32_t MP_RunPatchFilter(const MP_PatchFilterRows &rows, int32_t width, int32_t height, const uint16_t *source,
+                          uint16_t *destination, MP_Params *params)
+{
+    PatchFamily family = PatchFamily::Luminance;
+    if (rows.family == MP_PATCH_CHROMA_FILTER)
+        family = PatchFamily::Chroma;
+    else if (rows.family == MP_PATCH_SHARPEN_FILTER)
+        family = PatchFamily::Sharpen;
+    return runPatchFilter({family, rows.grade, rows.curveRow, rows.layerRow, rows.geometryRow}, width, height, source,
+                          destination, params);
+}
+
 int32_t MP_calcPixelDeNoiseHD(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t, int32_t,
                               MP_Params *params)
 {

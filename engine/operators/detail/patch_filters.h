@@ -100,3 +100,15 @@ inline constexpr int MP_PATCH_MEANS_RUN = 128;
 // candidates gathered no weight in a channel keeps its own value there.
 void MP_PatchChromaMeans(const MP_PatchChromaSource &source, int y, int x0, int count,
                          float (&means)[3][MP_PATCH_MEANS_RUN]);
+
+// One patch filter run with its masking curve, layer effect and geometry in the rows the
+// caller names, for operators that keep those controls further down their rows (the
+// masked noise reduction and sharpening). Results as the entries above.
+enum MP_PatchFamilyId { MP_PATCH_CHROMA_FILTER = 0, MP_PATCH_LUMINANCE_FILTER = 1, MP_PATCH_SHARPEN_FILTER = 2 };
+struct MP_PatchFilterRows {
+    int family;
+    int grade;
+    int curveRow, layerRow, geometryRow;
+};
+int32_t MP_RunPatchFilter(const MP_PatchFilterRows &rows, int32_t width, int32_t height, const uint16_t *source,
+                          uint16_t *destination, MP_Params *params);

@@ -104,6 +104,37 @@ TEST_F(Grey16Masks, DetailMask)
     }
 }
 
+// The artefact mask: the distance from the centre of the pixel's 8 x 8 block over the
+// corner's, to the power (1 - s) 7 + 1; the brightness term and the sign as for the
+// detail mask.
+TEST_F(Grey16Masks, ArtifactMask)
+{
+    const int w = 19, h = 11;
+    std::vector<uint16_t> lum(size_t(w) * h, 30000), mask(lum.size());
+    lum[size_t(w) + 1] = 65535;
+    const auto at = [&](const std::vector<uint16_t> &plane, int x, int y) { return int(plane[size_t(y) * w + x]); };
+    MP_MT_CalcGrey16ArtifactMask(1.0f, 0.0f, 1.0f, 8, w, h, lum.data(), mask.data(), &params);
+    EXPECT_NEAR(at(mask, 0, 0), 65535, 1);       // a corner
+    EXPECT_EQ(at(mask, 3, 3), 9362);             // next to the centre: 1/7
+    EXPECT_EQ(at(mask, 0, 3), 46810);            // an edge's middle: 5/7
+    EXPECT_EQ(at(mask, 16, 10), at(mask, 0, 2)); // the grid repeats every 8 pixels
+    EXPECT_EQ(at(mask, 11, 3), at(mask, 3, 3));
+    MP_MT_CalcGrey16ArtifactMask(0.0f, 0.0f, 1.0f, 8, w, h, lum.data(), mask.data(), &params);
+    EXPECT_EQ(at(mask, 0, 3), int(std::pow(5.0 / 7.0, 8.0) * 65535.0));
+
+    std::vector<uint16_t> inverted(lum.size()), bright(lum.size());
+    MP_MT_CalcGrey16ArtifactMask(0.0f, 0.0f, -1.0f, 8, w, h, lum.data(), inverted.data(), &params);
+    MP_MT_CalcGrey16ArtifactMask(0.0f, 1.0f, 1.0f, 8, w, h, lum.data(), bright.data(), &params);
+    for (size_t i = 0; i < lum.size(); ++i)
+        EXPECT_EQ(inverted[i], 65535 - mask[i]);
+    EXPECT_EQ(at(bright, 1, 1), 65535);          // the bright pixel saturates
+    EXPECT_EQ(at(bright, 3, 3), at(mask, 3, 3)); // the dark half adds nothing
+
+    // No plane, no work.
+    MP_MT_CalcGrey16ArtifactMask(0.0f, 0.0f, 1.0f, 8, w, h, nullptr, mask.data(), &params);
+    MP_MT_CalcGrey16ArtifactMask(0.0f, 0.0f, 1.0f, 8, w, h, lum.data(), nullptr, &params);
+}
+
 TEST_F(Grey16Masks, Smoothing)
 {
     const int w = 9, h = 7;
