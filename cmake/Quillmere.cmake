@@ -118,9 +118,10 @@ endfunction()
 
 # A test executable made of every *_test.cpp below the given folders plus the shared
 # test main, which gives each test process a temporary HOME and working directory.
-# ctest runs each test in a process of its own, or with SUITES each suite.
+# ctest runs each test in a process of its own, or with SUITES each suite; SPLIT (a
+# regular expression of suite names) keeps those suites' tests in a process each.
 function(qm_add_test_executable target)
-    cmake_parse_arguments(ARG "SUITES" "" "DIRS;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "SUITES" "SPLIT" "DIRS;LIBS" ${ARGN})
     set(sources)
     foreach(dir ${ARG_DIRS})
         file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*_test.cpp)
@@ -161,6 +162,8 @@ function(qm_add_test_executable target)
             "set(QM_SUITE_EXE \"$<TARGET_FILE:${target}>\")\n"
             "set(QM_SUITE_DIR \"${CMAKE_CURRENT_BINARY_DIR}\")\n"
             "set(QM_SUITE_TIMEOUT 900)\n"
+            "set(QM_SUITE_SPLIT \"${ARG_SPLIT}\")\n"
+            "set(QM_TEST_TIMEOUT 300)\n"
             "set(QM_SUITE_ENVIRONMENT \"${QM_SANITIZER_TEST_ENVIRONMENT}\")\n"
             "include(\"${CMAKE_SOURCE_DIR}/cmake/SuiteTests.cmake\")\n")
         file(GENERATE OUTPUT ${script} CONTENT "${content}")

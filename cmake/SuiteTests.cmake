@@ -1,7 +1,9 @@
 # Included by ctest (TEST_INCLUDE_FILES) for a test executable whose suites each run in one
 # process: lists the executable's tests and adds one ctest test "Suite.*" per suite.
 # Expects QM_SUITE_EXE, QM_SUITE_DIR, QM_SUITE_TIMEOUT and QM_SUITE_ENVIRONMENT
-# (a ;-list of NAME=set:VALUE modifications, may be empty).
+# (a ;-list of NAME=set:VALUE modifications, may be empty). A suite whose name matches
+# QM_SUITE_SPLIT (a regular expression, may be empty) gets one ctest test "Suite.Test" per
+# test instead, each with QM_TEST_TIMEOUT.
 if(NOT EXISTS "${QM_SUITE_EXE}")
     add_test("${QM_SUITE_EXE}_NOT_BUILT" "${QM_SUITE_EXE}_NOT_BUILT")
     return()
@@ -13,18 +15,32 @@ if(NOT listed EQUAL 0)
     add_test("${QM_SUITE_EXE}_LISTING_FAILED" "${QM_SUITE_EXE}" --gtest_list_tests)
     return()
 endif()
+
+function(qm_add_listed_test name timeout)
+    add_test("${name}" "${QM_SUITE_EXE}" "--gtest_filter=${name}")
+    set_tests_properties("${name}" PROPERTIES
+        WORKING_DIRECTORY "${QM_SUITE_DIR}"
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+        TIMEOUT ${timeout})
+    if(QM_SUITE_ENVIRONMENT)
+        set_tests_properties("${name}" PROPERTIES ENVIRONMENT_MODIFICATION "${QM_SUITE_ENVIRONMENT}")
+    endif()
+endfunction()
+
 string(REPLACE "\n" ";" lines "${listing}")
+set(split_suite "")
 foreach(line IN LISTS lines)
-    # Suite lines start in the first column ("Suite." or "Prefix/Suite.  # TypeParam = ...").
+    # Suite lines start in the first column ("Suite." or "Prefix/Suite.  # TypeParam = ...");
+    # their tests follow indented ("  Test" or "  Test/0  # GetParam() = ...").
     if(line MATCHES "^([^ #][^ ]*)\\.")
-        set(name "${CMAKE_MATCH_1}.*")
-        add_test("${name}" "${QM_SUITE_EXE}" "--gtest_filter=${name}")
-        set_tests_properties("${name}" PROPERTIES
-            WORKING_DIRECTORY "${QM_SUITE_DIR}"
-            ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-            TIMEOUT ${QM_SUITE_TIMEOUT})
-        if(QM_SUITE_ENVIRONMENT)
-            set_tests_properties("${name}" PROPERTIES ENVIRONMENT_MODIFICATION "${QM_SUITE_ENVIRONMENT}")
+        set(suite "${CMAKE_MATCH_1}")
+        if(QM_SUITE_SPLIT AND suite MATCHES "${QM_SUITE_SPLIT}")
+            set(split_suite "${suite}")
+        else()
+            set(split_suite "")
+            qm_add_listed_test("${suite}.*" ${QM_SUITE_TIMEOUT})
         endif()
+    elseif(split_suite AND line MATCHES "^  ([^ #]+)")
+        qm_add_listed_test("${split_suite}.${CMAKE_MATCH_1}" ${QM_TEST_TIMEOUT})
     endif()
 endforeach()

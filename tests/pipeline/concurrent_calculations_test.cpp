@@ -36,11 +36,13 @@ struct Picture {
     std::vector<uint16_t> pixels;
 };
 
-// Two pictures of different sizes, so that one run's band bounds never fit the other's.
+// Two pictures of different sizes, so that one run's band bounds never fit the other's;
+// large enough that the two runs overlap for many bands (a quarter of the pixels of the
+// sizes first used shows the same and took a quarter of the time under the sanitizers).
 Picture picture(int variant)
 {
-    const int width = variant == 0 ? 800 : 1200;
-    const int height = variant == 0 ? 600 : 900;
+    const int width = variant == 0 ? 400 : 600;
+    const int height = variant == 0 ? 300 : 450;
     Picture p{width, height, qm_test::patternImage(width, height)};
     // A smooth ramp under the scattered values, so that masks and tone curves see structure.
     for (int y = 0; y < height; ++y)

@@ -220,10 +220,13 @@ protected:
                                            QRegularExpression::UseUnicodePropertiesOption);
                 // A source the English texts use themselves ("Optimal", translated
                 // "Balanced" on one button, starts "Optimal clarity") is an English word
-                // there, no sign of a missed translation.
+                // there, no sign of a missed translation. (The plain search first: the
+                // word can only match where the source is, and a match of every entry
+                // against every other was most of this test's time under the sanitizers.)
                 const QRegularExpression &word = m_SourceWords.back();
                 m_EnglishWord.push_back(std::any_of(entries.begin(), entries.end(), [&](const SEntry &other) {
-                    return other.Finished() && other.translation.contains(word);
+                    return other.Finished() && other.translation.contains(entry.source) &&
+                           other.translation.contains(word);
                 }));
             }
         g_pHDRStatistic = &m_Statistic;
@@ -245,7 +248,7 @@ protected:
         for (const QString &line : ShownLines(window)) {
             for (size_t i = 0; i < m_Translated.size(); ++i) {
                 const SEntry &entry = m_Translated[i];
-                if (!m_EnglishWord[i] && line.contains(m_SourceWords[i]))
+                if (!m_EnglishWord[i] && line.contains(entry.source) && line.contains(m_SourceWords[i]))
                     ADD_FAILURE() << name << " shows \"" << line.toStdString() << "\", untranslated "
                                   << entry.Name().toStdString();
                 if (line.contains(entry.translation))

@@ -400,7 +400,7 @@ TEST_F(PostProcessingDockProjectTest, KeysAsAProjectMayHoldThem)
          }},
         {"only the colour optimizer",
          {{"OptimizerColorChecked", true}},
-         [] {},
+         [&] { Restart(); }, // the contrast optimizer of the case above is off again
          [&] {
              EXPECT_TRUE(m_Dock->isOtherOptimizerActive());
              EXPECT_FALSE(Shown("m_pOptimizeOpacitySlider"));
@@ -471,9 +471,12 @@ TEST_F(PostProcessingDockProjectTest, KeysAsAProjectMayHoldThem)
              EXPECT_EQ(Find<HDRSlider>("m_pVirtualDetailRedSlider")->GetValue(), 50);
          }},
     };
+    // The projects are loaded one after another into the dock of one run, as a user opens
+    // them: a new program run each (a main window each) made this the slowest test under
+    // the sanitizers. A case that needs what a project leaves alone at its start value
+    // begins with a new run.
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        Restart();
         c.before();
         LoadKeys(c.keys);
         c.check();

@@ -337,7 +337,10 @@ TEST_F(MainWindowProjects, BrokenProjectsAreRefusedOrLoadedAsFarAsTheyAreSound)
         const QString path =
             folder + (old ? QStringLiteral("/p.velquinProject") : QStringLiteral("/p.quillmereProject"));
 
-        OpenWindow();
+        // The window of the case before, with its document emptied: a new window each
+        // made this one of the slowest tests under the sanitizers.
+        ASSERT_TRUE(Quietly([&] { return m_Window->resetProject(); }));
+        ASSERT_EQ(m_Window->GetExposureSeries(), nullptr);
         QStringList shown = OpenProject(path);
         if (c.message.isEmpty()) {
             EXPECT_TRUE(shown.isEmpty()) << shown.join('\n').toStdString();

@@ -192,31 +192,32 @@ TEST_F(MainWindowView, TheViewsButtonsDriveTheDocument)
         return std::vector<uint16_t>(image.begin() + (size_t(y) * w + x) * 3, image.begin() + (size_t(y) * w + x) * 3 + 3);
     };
 
-    // Each transform turns the source images and recalculates the shown picture.
+    // Each transform turns the source images as they are and recalculates the shown
+    // picture. The turns follow one another in one window: each is checked against the
+    // picture before it, which spares a window and a load of the image per turn.
     const struct {
         const char *button;
         QSize size;
         int x, y;       // a pixel of the result ...
-        int fromX, fromY; // ... and where it was before
+        int fromX, fromY; // ... and where it was before this turn
     } turns[] = {
         {"mirrorButton", QSize(kW, kH), 0, 10, kW - 1, 10},
         {"flipButton", QSize(kW, kH), 5, 0, 5, kH - 1},
         {"rotateRightButton", QSize(kH, kW), kH - 1, 2, 2, 0},
-        {"rotateLeftButton", QSize(kH, kW), 0, kW - 3, 2, 0},
+        {"rotateLeftButton", QSize(kW, kH), 0, kH - 3, 2, 0},
     };
+    Click("toolsButton"); // unfolds the tools
+    std::vector<uint16_t> previous = before;
+    int previousWidth = width;
     for (const auto &turn : turns) {
         SCOPED_TRACE(turn.button);
-        m_Window.reset();
-        m_Window = Open();
-        m_pToolBar = m_Window->findChild<QToolBar *>(QStringLiteral("toolBarImage"));
-        m_pView = m_Window->findChild<HDRImagePreview *>(QStringLiteral("imagePreview"));
-        LoadThroughDialog(m_sImagePath);
-        Click("toolsButton"); // unfolds the tools
         Click(turn.button);
         const std::vector<uint16_t> after = MasterPixels(&width, &height);
         EXPECT_EQ(QSize(width, height), turn.size);
-        EXPECT_EQ(pixel(after, width, turn.x, turn.y), pixel(before, kW, turn.fromX, turn.fromY));
+        EXPECT_EQ(pixel(after, width, turn.x, turn.y), pixel(previous, previousWidth, turn.fromX, turn.fromY));
         EXPECT_EQ(ShownPicture().size(), turn.size) << "the recalculated picture is shown";
+        previous = after;
+        previousWidth = width;
     }
     EXPECT_TRUE(Button("cropButton")->isEnabled());
 
