@@ -1,6 +1,6 @@
-// The patch-based noise reductions and sharpenings as a user meets them: each added to
-// the stack of a preset from the post-processing dock's list of the real main window,
-// and each changes the preview of a noisy picture.
+// The patch-based noise reductions and sharpenings, plain and masked, as a user meets
+// them: each added to the stack of a preset from the post-processing dock's list of the
+// real main window, and each changes the preview of a noisy picture.
 
 #include "stack_editing.h"
 #include "window_fixture.h"
@@ -88,7 +88,8 @@ TEST_F(MainWindowPatchFilters, EachIsAddedFromTheListAndChangesThePreview)
          {"MP_calcPixelDeNoiseHD", "MP_calcPixelDeNoiseUHD", "MP_calcPixelDeNoiseU2HD", "MP_calcPixelDeNoiseLumHD",
           "MP_calcPixelDeNoiseLumUHD", "MP_calcPixelDeNoiseLumU2HD", "MP_calcPixelDeNoiseLumIterHD",
           "MP_calcPixelHDLumSharpen", "MP_calcPixelUHDLumSharpen", "MP_calcPixelU2HDLumSharpen",
-          "MP_calcPixelHDSharpen"}) {
+          "MP_calcPixelHDSharpen", "MP_calcPixelMaskDeNoiseLumHD", "MP_calcPixelMaskDeNoiseArtifactsLumHD",
+          "MP_calcPixelMaskHDLumSharpen"}) {
         const uint32_t id = PP_OperatorId(QString::fromLatin1(kernel));
         QListWidgetItem *item = nullptr;
         for (int row = 0; row < list->count() && !item; ++row)
