@@ -7,6 +7,7 @@
 #include "core/geometry_sets.h"
 #include "core/params.h"
 #include "core/samplers.h"
+#include "core/simd_dispatch.h"
 #include "core/task_queue.h"
 #include "core/types.h"
 #include "core/work_buffers.h"
@@ -20,6 +21,10 @@
 #include <cstring>
 #include <new>
 #include <vector>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace
 {
@@ -126,6 +131,184 @@ void gradientSharpenNoiseRow(const GradientSharpenRun &run, int y, int32_t *sums
         single(x);
 }
 
+// The mean of the samples along both lines through pixel (x, y), one pixel at a time.
+void gradientSharpenMeanAt(const GradientSharpenRun &run, int x, int y, float R, float Q, int m, float *meanR,
+                           float *meanG, float *meanB)
+{
+    const int width = run.width, height = run.height;
+    int sums[3] = {0, 0, 0};
+    float sx = float(x) - R, sy = float(y) - Q;
+    const float alongX = 2.0f * R / float(m), alongY = 2.0f * Q / float(m);
+    for (int i = 0; i <= m; ++i) {
+        MP_tex2D16intBilinearAdd(sx, sy, width, height, run.source, &sums[0], &sums[1], &sums[2]);
+        sx += alongX;
+        sy += alongY;
+    }
+    sx = float(x) - Q;
+    sy = float(y) + R;
+    const float acrossX = 2.0f * Q / float(m), acrossY = -2.0f * R / float(m);
+    for (int i = 0; i <= m; ++i) {
+        MP_tex2D16intBilinearAdd(sx, sy, width, height, run.source, &sums[0], &sums[1], &sums[2]);
+        sx += acrossX;
+        sy += acrossY;
+    }
+    const float meanScale = kGsUnit / float(2 * m + 2);
+    *meanR = float(sums[0]) * meanScale;
+    *meanG = float(sums[1]) * meanScale;
+    *meanB = float(sums[2]) * meanScale;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The samples of eight neighbouring pixels at once, one lane a pixel, with AVX2's gathers:
+// the four taps of every sample are scattered over the source, which left the scalar form
+// waiting on one load after another. Each lane repeats the scalar steps exactly (the same
+// single-precision additions along its line, the same truncations and 14-bit integer
+// blends), so the means are the same bits. Lanes with fewer steps than the longest line
+// of the eight walk on with their sums held. (Lambdas do not take a function's target,
+// hence the small helpers.)
+struct GradientSharpenLanes {
+    __m256i sumR, sumG, sumB;
+};
+
+// (row + column) x 3: the offset of a pixel in values.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i gradientSharpenOffsetAvx2(__m256i row, __m256i column)
+{
+    const __m256i at = _mm256_add_epi32(row, column);
+    return _mm256_add_epi32(at, _mm256_add_epi32(at, at));
+}
+
+// One 14-bit weight a lane: trunc(fraction x 16384), 0 where the fraction is not above 0.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i gradientSharpenWeightAvx2(__m256 fraction)
+{
+    return _mm256_and_si256(_mm256_cvttps_epi32(_mm256_mul_ps(fraction, _mm256_set1_ps(16384.0f))),
+                            _mm256_castps_si256(_mm256_cmp_ps(fraction, _mm256_setzero_ps(), _CMP_GT_OQ)));
+}
+
+// Vertical blend of both columns, then horizontal, truncating after each.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i
+gradientSharpenBlendAvx2(__m256i p00, __m256i p01, __m256i p10, __m256i p11, __m256i wx, __m256i wy)
+{
+    const __m256i full = _mm256_set1_epi32(16384);
+    const __m256i wyKeep = _mm256_sub_epi32(full, wy), wxKeep = _mm256_sub_epi32(full, wx);
+    const __m256i a =
+        _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(p00, wyKeep), _mm256_mullo_epi32(p01, wy)), 14);
+    const __m256i b =
+        _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(p10, wyKeep), _mm256_mullo_epi32(p11, wy)), 14);
+    return _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(a, wxKeep), _mm256_mullo_epi32(b, wx)), 14);
+}
+
+// Adds the samples at (sx, sy) to the lanes' sums where `keep` is set.
+[[gnu::target("avx2"), gnu::always_inline]] inline void gradientSharpenSampleAvx2(const GradientSharpenRun &run,
+                                                                                  __m256 sx, __m256 sy, __m256i keep,
+                                                                                  GradientSharpenLanes &lanes)
+{
+    const int *base = reinterpret_cast<const int *>(run.source);
+    const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi32(1);
+    const __m256i lastColumn = _mm256_set1_epi32(run.width - 1), lastRow = _mm256_set1_epi32(run.height - 1);
+    const __m256i ix = _mm256_cvttps_epi32(sx), iy = _mm256_cvttps_epi32(sy);
+    const __m256i x0 = _mm256_min_epi32(_mm256_max_epi32(ix, zero), lastColumn);
+    const __m256i y0 = _mm256_min_epi32(_mm256_max_epi32(iy, zero), lastRow);
+    const __m256i x1 = _mm256_min_epi32(_mm256_add_epi32(x0, one), lastColumn);
+    const __m256i y1 = _mm256_min_epi32(_mm256_add_epi32(y0, one), lastRow);
+    const __m256i wx = gradientSharpenWeightAvx2(_mm256_sub_ps(sx, _mm256_cvtepi32_ps(ix)));
+    const __m256i wy = gradientSharpenWeightAvx2(_mm256_sub_ps(sy, _mm256_cvtepi32_ps(iy)));
+    const __m256i width = _mm256_set1_epi32(run.width);
+    const __m256i row0 = _mm256_mullo_epi32(y0, width), row1 = _mm256_mullo_epi32(y1, width);
+    const __m256i o00 = gradientSharpenOffsetAvx2(row0, x0), o01 = gradientSharpenOffsetAvx2(row1, x0);
+    const __m256i o10 = gradientSharpenOffsetAvx2(row0, x1), o11 = gradientSharpenOffsetAvx2(row1, x1);
+    // Two 32-bit loads a tap, in 16-bit units: red and green at the offset, green and blue
+    // one value on, which never reads past the pixel.
+    const __m256i rg00 = _mm256_i32gather_epi32(base, o00, 2), rg01 = _mm256_i32gather_epi32(base, o01, 2);
+    const __m256i rg10 = _mm256_i32gather_epi32(base, o10, 2), rg11 = _mm256_i32gather_epi32(base, o11, 2);
+    const __m256i gb00 = _mm256_i32gather_epi32(base, _mm256_add_epi32(o00, one), 2);
+    const __m256i gb01 = _mm256_i32gather_epi32(base, _mm256_add_epi32(o01, one), 2);
+    const __m256i gb10 = _mm256_i32gather_epi32(base, _mm256_add_epi32(o10, one), 2);
+    const __m256i gb11 = _mm256_i32gather_epi32(base, _mm256_add_epi32(o11, one), 2);
+    const __m256i low = _mm256_set1_epi32(0xffff);
+    const __m256i red = gradientSharpenBlendAvx2(_mm256_and_si256(rg00, low), _mm256_and_si256(rg01, low),
+                                                 _mm256_and_si256(rg10, low), _mm256_and_si256(rg11, low), wx, wy);
+    const __m256i green = gradientSharpenBlendAvx2(_mm256_srli_epi32(rg00, 16), _mm256_srli_epi32(rg01, 16),
+                                                   _mm256_srli_epi32(rg10, 16), _mm256_srli_epi32(rg11, 16), wx, wy);
+    const __m256i blue = gradientSharpenBlendAvx2(_mm256_srli_epi32(gb00, 16), _mm256_srli_epi32(gb01, 16),
+                                                  _mm256_srli_epi32(gb10, 16), _mm256_srli_epi32(gb11, 16), wx, wy);
+    lanes.sumR = _mm256_add_epi32(lanes.sumR, _mm256_and_si256(red, keep));
+    lanes.sumG = _mm256_add_epi32(lanes.sumG, _mm256_and_si256(green, keep));
+    lanes.sumB = _mm256_add_epi32(lanes.sumB, _mm256_and_si256(blue, keep));
+}
+
+// The samples of one line: steps 0..longest from (sx, sy), held past each lane's m.
+[[gnu::target("avx2"), gnu::always_inline]] inline void gradientSharpenLineAvx2(const GradientSharpenRun &run,
+                                                                                __m256 sx, __m256 sy, __m256 stepX,
+                                                                                __m256 stepY, __m256i m, int longest,
+                                                                                GradientSharpenLanes &lanes)
+{
+    const __m256i count = _mm256_add_epi32(m, _mm256_set1_epi32(1));
+    for (int i = 0; i <= longest; ++i) {
+        gradientSharpenSampleAvx2(run, sx, sy, _mm256_cmpgt_epi32(count, _mm256_set1_epi32(i)), lanes);
+        sx = _mm256_add_ps(sx, stepX);
+        sy = _mm256_add_ps(sy, stepY);
+    }
+}
+
+// Pixels 0..end-1 of row y, eight at a time; returns where the scalar form takes over.
+[[gnu::target("avx2")]] int gradientSharpenMeansAvx2(const GradientSharpenRun &run, int y, const float *lineR,
+                                                     const float *lineQ, const int32_t *steps, int end, float *meanR,
+                                                     float *meanG, float *meanB)
+{
+    const __m256i laneOffsets = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256 row = _mm256_set1_ps(float(y)), two = _mm256_set1_ps(2.0f), minusTwo = _mm256_set1_ps(-2.0f);
+    int x = 0;
+    for (; x + 8 <= end; x += 8) {
+        const __m256 R = _mm256_loadu_ps(lineR + x), Q = _mm256_loadu_ps(lineQ + x);
+        const __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(steps + x));
+        const __m256 mF = _mm256_cvtepi32_ps(m);
+        const __m256 column = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(x), laneOffsets));
+        __m128i most = _mm_max_epi32(_mm256_castsi256_si128(m), _mm256_extracti128_si256(m, 1));
+        most = _mm_max_epi32(most, _mm_shuffle_epi32(most, _MM_SHUFFLE(1, 0, 3, 2)));
+        most = _mm_max_epi32(most, _mm_shuffle_epi32(most, _MM_SHUFFLE(2, 3, 0, 1)));
+        const int longest = _mm_cvtsi128_si32(most);
+        GradientSharpenLanes lanes{_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256()};
+        gradientSharpenLineAvx2(run, _mm256_sub_ps(column, R), _mm256_sub_ps(row, Q),
+                                _mm256_div_ps(_mm256_mul_ps(two, R), mF), _mm256_div_ps(_mm256_mul_ps(two, Q), mF), m,
+                                longest, lanes);
+        gradientSharpenLineAvx2(run, _mm256_sub_ps(column, Q), _mm256_add_ps(row, R),
+                                _mm256_div_ps(_mm256_mul_ps(two, Q), mF), _mm256_div_ps(_mm256_mul_ps(minusTwo, R), mF),
+                                m, longest, lanes);
+        const __m256 meanScale =
+            _mm256_div_ps(_mm256_set1_ps(kGsUnit),
+                          _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_add_epi32(m, m), _mm256_set1_epi32(2))));
+        _mm256_storeu_ps(meanR + x, _mm256_mul_ps(_mm256_cvtepi32_ps(lanes.sumR), meanScale));
+        _mm256_storeu_ps(meanG + x, _mm256_mul_ps(_mm256_cvtepi32_ps(lanes.sumG), meanScale));
+        _mm256_storeu_ps(meanB + x, _mm256_mul_ps(_mm256_cvtepi32_ps(lanes.sumB), meanScale));
+    }
+    return x;
+}
+#endif
+
+// The means of a row's pixels; pixels outside every shape take none.
+void gradientSharpenMeans(const GradientSharpenRun &run, int y, const GradientSharpenBand &band, bool geometry,
+                          float *meanR, float *meanG, float *meanB)
+{
+    const int width = run.width;
+    const float *lineR = band.lineR.data(), *lineQ = band.lineQ.data();
+    const int32_t *steps = band.steps.data();
+    const float *opacity = band.opacity.data();
+    int x = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (mp_simd::level() == mp_simd::Level::Avx2)
+        x = gradientSharpenMeansAvx2(run, y, lineR, lineQ, steps, width, meanR, meanG, meanB);
+#endif
+    for (; x < width; ++x) {
+        if (geometry && opacity[x] <= 0.0f)
+            continue;
+        gradientSharpenMeanAt(run, x, y, lineR[x], lineQ[x], steps[x], meanR + x, meanG + x, meanB + x);
+    }
+    if (geometry)
+        for (x = 0; x < width; ++x)
+            if (opacity[x] <= 0.0f)
+                meanR[x] = meanG[x] = meanB[x] = 0.0f;
+}
+
 // Rows firstRow..endRow-1 of the result.
 void gradientSharpenRows(const GradientSharpenRun &run, int firstRow, int endRow)
 {
@@ -208,36 +391,9 @@ void gradientSharpenRows(const GradientSharpenRun &run, int firstRow, int endRow
             steps[x] = std::max(1, int(std::sqrt(std::sqrt(r2 * r2 + q2 * q2))));
         }
 
-        // The two lines' samples, pixel by pixel, into the means.
+        // The two lines' samples into the means.
         float *meanR = band.mean[0].data(), *meanG = band.mean[1].data(), *meanB = band.mean[2].data();
-        for (int x = 0; x < width; ++x) {
-            if (geometry && band.opacity[size_t(x)] <= 0.0f) {
-                meanR[x] = meanG[x] = meanB[x] = 0.0f;
-                continue;
-            }
-            const float R = lineR[x], Q = lineQ[x];
-            const int m = steps[x];
-            int sums[3] = {0, 0, 0};
-            float sx = float(x) - R, sy = float(y) - Q;
-            const float alongX = 2.0f * R / float(m), alongY = 2.0f * Q / float(m);
-            for (int i = 0; i <= m; ++i) {
-                MP_tex2D16intBilinearAdd(sx, sy, width, height, run.source, &sums[0], &sums[1], &sums[2]);
-                sx += alongX;
-                sy += alongY;
-            }
-            sx = float(x) - Q;
-            sy = float(y) + R;
-            const float acrossX = 2.0f * Q / float(m), acrossY = -2.0f * R / float(m);
-            for (int i = 0; i <= m; ++i) {
-                MP_tex2D16intBilinearAdd(sx, sy, width, height, run.source, &sums[0], &sums[1], &sums[2]);
-                sx += acrossX;
-                sy += acrossY;
-            }
-            const float meanScale = kGsUnit / float(2 * m + 2);
-            meanR[x] = float(sums[0]) * meanScale;
-            meanG[x] = float(sums[1]) * meanScale;
-            meanB[x] = float(sums[2]) * meanScale;
-        }
+        gradientSharpenMeans(run, y, band, geometry, meanR, meanG, meanB);
 
         // The unsharp step and its three corrections over the row, channel by channel, in
         // loops without calls, which the compiler vectorises.
