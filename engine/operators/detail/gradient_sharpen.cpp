@@ -237,6 +237,24 @@ gradientSharpenBlendAvx2(__m256i p00, __m256i p01, __m256i p10, __m256i p11, __m
     return _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(a, wxKeep), _mm256_mullo_epi32(b, wx)), 14);
 }
 
+// The first and the second value of each 32-bit load.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i gradientSharpenLowAvx2(__m256i pair)
+{
+    return _mm256_and_si256(pair, _mm256_set1_epi32(0xffff));
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i gradientSharpenHighAvx2(__m256i pair)
+{
+    return _mm256_srli_epi32(pair, 16);
+}
+
+// The left column's tap: the pair's left pixel, or its right one in the last column.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i gradientSharpenLeftTapAvx2(__m256i left, __m256i right,
+                                                                                      __m256i atLastColumn)
+{
+    return _mm256_blendv_epi8(left, right, atLastColumn);
+}
+
 // Adds the samples at (sx, sy) to the lanes' sums where `keep` is set.
 [[gnu::target("avx2"), gnu::always_inline]] inline void gradientSharpenSampleAvx2(const GradientSharpenRun &run,
                                                                                   __m256 sx, __m256 sy, __m256i keep,
@@ -248,29 +266,38 @@ gradientSharpenBlendAvx2(__m256i p00, __m256i p01, __m256i p10, __m256i p11, __m
     const __m256i ix = _mm256_cvttps_epi32(sx), iy = _mm256_cvttps_epi32(sy);
     const __m256i x0 = _mm256_min_epi32(_mm256_max_epi32(ix, zero), lastColumn);
     const __m256i y0 = _mm256_min_epi32(_mm256_max_epi32(iy, zero), lastRow);
-    const __m256i x1 = _mm256_min_epi32(_mm256_add_epi32(x0, one), lastColumn);
     const __m256i y1 = _mm256_min_epi32(_mm256_add_epi32(y0, one), lastRow);
     const __m256i wx = gradientSharpenWeightAvx2(_mm256_sub_ps(sx, _mm256_cvtepi32_ps(ix)));
     const __m256i wy = gradientSharpenWeightAvx2(_mm256_sub_ps(sy, _mm256_cvtepi32_ps(iy)));
+    // Both columns' taps of a row are six neighbouring values, read as three 32-bit loads
+    // from the pair's left pixel. In the last column, where both taps are that pixel, the
+    // pair starts one pixel to the left (the picture is at least eight wide here), so no
+    // load passes the row's end, and the right pixel of the pair serves both taps.
+    const __m256i pairStart = _mm256_min_epi32(x0, _mm256_sub_epi32(lastColumn, one));
+    const __m256i atLastColumn = _mm256_cmpgt_epi32(x0, pairStart);
     const __m256i width = _mm256_set1_epi32(run.width);
-    const __m256i row0 = _mm256_mullo_epi32(y0, width), row1 = _mm256_mullo_epi32(y1, width);
-    const __m256i o00 = gradientSharpenOffsetAvx2(row0, x0), o01 = gradientSharpenOffsetAvx2(row1, x0);
-    const __m256i o10 = gradientSharpenOffsetAvx2(row0, x1), o11 = gradientSharpenOffsetAvx2(row1, x1);
-    // Two 32-bit loads a tap, in 16-bit units: red and green at the offset, green and blue
-    // one value on, which never reads past the pixel.
-    const __m256i rg00 = _mm256_i32gather_epi32(base, o00, 2), rg01 = _mm256_i32gather_epi32(base, o01, 2);
-    const __m256i rg10 = _mm256_i32gather_epi32(base, o10, 2), rg11 = _mm256_i32gather_epi32(base, o11, 2);
-    const __m256i gb00 = _mm256_i32gather_epi32(base, _mm256_add_epi32(o00, one), 2);
-    const __m256i gb01 = _mm256_i32gather_epi32(base, _mm256_add_epi32(o01, one), 2);
-    const __m256i gb10 = _mm256_i32gather_epi32(base, _mm256_add_epi32(o10, one), 2);
-    const __m256i gb11 = _mm256_i32gather_epi32(base, _mm256_add_epi32(o11, one), 2);
-    const __m256i low = _mm256_set1_epi32(0xffff);
-    const __m256i red = gradientSharpenBlendAvx2(_mm256_and_si256(rg00, low), _mm256_and_si256(rg01, low),
-                                                 _mm256_and_si256(rg10, low), _mm256_and_si256(rg11, low), wx, wy);
-    const __m256i green = gradientSharpenBlendAvx2(_mm256_srli_epi32(rg00, 16), _mm256_srli_epi32(rg01, 16),
-                                                   _mm256_srli_epi32(rg10, 16), _mm256_srli_epi32(rg11, 16), wx, wy);
-    const __m256i blue = gradientSharpenBlendAvx2(_mm256_srli_epi32(gb00, 16), _mm256_srli_epi32(gb01, 16),
-                                                  _mm256_srli_epi32(gb10, 16), _mm256_srli_epi32(gb11, 16), wx, wy);
+    const __m256i o0 = gradientSharpenOffsetAvx2(_mm256_mullo_epi32(y0, width), pairStart);
+    const __m256i o1 = gradientSharpenOffsetAvx2(_mm256_mullo_epi32(y1, width), pairStart);
+    const __m256i two = _mm256_add_epi32(one, one), four = _mm256_add_epi32(two, two);
+    // Per row: red and green of the left pixel, blue of the left and red of the right,
+    // green and blue of the right.
+    const __m256i rg0 = _mm256_i32gather_epi32(base, o0, 2), rg1 = _mm256_i32gather_epi32(base, o1, 2);
+    const __m256i br0 = _mm256_i32gather_epi32(base, _mm256_add_epi32(o0, two), 2);
+    const __m256i br1 = _mm256_i32gather_epi32(base, _mm256_add_epi32(o1, two), 2);
+    const __m256i gb0 = _mm256_i32gather_epi32(base, _mm256_add_epi32(o0, four), 2);
+    const __m256i gb1 = _mm256_i32gather_epi32(base, _mm256_add_epi32(o1, four), 2);
+    const __m256i red = gradientSharpenBlendAvx2(
+        gradientSharpenLeftTapAvx2(gradientSharpenLowAvx2(rg0), gradientSharpenHighAvx2(br0), atLastColumn),
+        gradientSharpenLeftTapAvx2(gradientSharpenLowAvx2(rg1), gradientSharpenHighAvx2(br1), atLastColumn),
+        gradientSharpenHighAvx2(br0), gradientSharpenHighAvx2(br1), wx, wy);
+    const __m256i green = gradientSharpenBlendAvx2(
+        gradientSharpenLeftTapAvx2(gradientSharpenHighAvx2(rg0), gradientSharpenLowAvx2(gb0), atLastColumn),
+        gradientSharpenLeftTapAvx2(gradientSharpenHighAvx2(rg1), gradientSharpenLowAvx2(gb1), atLastColumn),
+        gradientSharpenLowAvx2(gb0), gradientSharpenLowAvx2(gb1), wx, wy);
+    const __m256i blue = gradientSharpenBlendAvx2(
+        gradientSharpenLeftTapAvx2(gradientSharpenLowAvx2(br0), gradientSharpenHighAvx2(gb0), atLastColumn),
+        gradientSharpenLeftTapAvx2(gradientSharpenLowAvx2(br1), gradientSharpenHighAvx2(gb1), atLastColumn),
+        gradientSharpenHighAvx2(gb0), gradientSharpenHighAvx2(gb1), wx, wy);
     lanes.sumR = _mm256_add_epi32(lanes.sumR, _mm256_and_si256(red, keep));
     lanes.sumG = _mm256_add_epi32(lanes.sumG, _mm256_and_si256(green, keep));
     lanes.sumB = _mm256_add_epi32(lanes.sumB, _mm256_and_si256(blue, keep));
