@@ -4,6 +4,7 @@
 #include "core/dispatcher.h"
 #include "core/engine_state.h"
 #include "core/samplers.h"
+#include "core/simd_dispatch.h"
 #include "core/types.h"
 #include "engine/operators/detail/detail_fixtures.h"
 #include "engine/operators/tone/tone_fixtures.h"
@@ -175,6 +176,27 @@ TEST_F(GradientSharpen, EveryPixelFollowsTheFormula)
             EXPECT_NE(result, source);
         }
     }
+}
+
+// The AVX2 form of the line samples gives the baseline's bits exactly, also where the
+// eight lanes take different numbers of steps, run off the picture's edges, and leave a
+// remainder of pixels for the plain form.
+TEST_F(GradientSharpen, WideSamplesMatchThePlainForm)
+{
+    if (mp_simd::supportedLevel() != mp_simd::Level::Avx2)
+        GTEST_SKIP() << "no AVX2 on this processor";
+    const mp_simd::Level saved = mp_simd::level();
+    for (const Settings &settings :
+         {Settings{0.5f, 0.5f, 0.5f, 0.75f, 0.75f, 0.5f}, Settings{1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f}}) {
+        auto params = sharpenParams(settings);
+        const Image source = testPicture(45, 31);
+        mp_simd::setLevel(mp_simd::Level::Baseline);
+        const Image plain = runInPlace(MP_calcPixelGradientSharpen, *params, source, 45, 31);
+        mp_simd::setLevel(mp_simd::Level::Avx2);
+        const Image wide = runInPlace(MP_calcPixelGradientSharpen, *params, source, 45, 31);
+        EXPECT_EQ(wide, plain) << "radius " << settings.radius;
+    }
+    mp_simd::setLevel(saved);
 }
 
 // "Stärke" 0 and a flat picture leave nothing to sharpen: the source comes back up to the
