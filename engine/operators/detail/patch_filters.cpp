@@ -338,6 +338,37 @@ void patchLumTileSums(const PatchRun &run, bool useAvx2, int x0, int y0, int col
     });
 }
 
+// A tile row's results where no mix is needed: patchStore's operations for `count` pixels
+// from `at` in one branch-free loop along the row, which vectorises.
+inline void patchLumStoreRow(const PatchRun &run, const MP_Params *params, size_t at, const float *sumR,
+                             const float *sumG, const float *sumB, const float *norms, int count)
+{
+    const auto &curve = MP_AsTable16(run.curve);
+    const float *red = run.plane[0] + at, *green = run.plane[1] + at, *blue = run.plane[2] + at;
+    uint16_t *out = run.destination + 3 * at;
+    const float lumr = params->lumr, lumg = params->lumg, lumb = params->lumb;
+    const bool sharpen = run.family == PatchFamily::Sharpen;
+    const auto value = [sharpen](float sum, float norm, float m, float own) {
+        if (sharpen) {
+            const float d = sum * (1.0f / norm);
+            const float s = 2.0f * own - d;
+            const float e = s + 0.2f * (s - own);
+            return m * e + (1.0f - m) * own;
+        }
+        return (m / norm) * sum + (1.0f - m) * own;
+    };
+    for (int i = 0; i < count; ++i) {
+        const float r = red[i], g = green[i], b = blue[i];
+        const float m = curve[MP_ToneIndex(lumr * r + lumg * g + lumb * b)];
+        const float norm = norms[i];
+        const bool weighed = norm > 0.0f;
+        const float vr = value(sumR[i], norm, m, r), vg = value(sumG[i], norm, m, g), vb = value(sumB[i], norm, m, b);
+        out[3 * i] = MP_StoreUnit(weighed ? vr : r);
+        out[3 * i + 1] = MP_StoreUnit(weighed ? vg : g);
+        out[3 * i + 2] = MP_StoreUnit(weighed ? vb : b);
+    }
+}
+
 // A task: rows firstRow..endRow-1, columns firstColumn..endColumn-1.
 void patchFilterRows(TaskFuncParams task)
 {
@@ -429,6 +460,11 @@ void patchFilterRows(TaskFuncParams task)
                     patchLumTileSums(run, useAvx2, x0, inner0, columns, inner1 - inner0, tile);
                     for (int y = inner0; y < inner1; ++y) {
                         const int ty = y - inner0;
+                        if (!run.mixing) {
+                            patchLumStoreRow(run, params, size_t(y) * size_t(width) + size_t(x0), tile.sums[0][ty],
+                                             tile.sums[1][ty], tile.sums[2][ty], tile.norms[ty], columns);
+                            continue;
+                        }
                         if (geometry)
                             MP_calcGeometryRowOpacity(y, x0, x0 + columns, params, tileOpacity);
                         for (int i = 0; i < columns; ++i) {
