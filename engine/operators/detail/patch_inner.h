@@ -43,8 +43,8 @@ inline constexpr float MP_PATCH_EXP_FLOOR = -87.0f;
 inline constexpr float MP_PATCH_EXP_ROUND = 12582912.0f; // 1.5 x 2^23: adding it rounds to an integer
 inline constexpr float MP_PATCH_EXP_LOG2E = 1.44269504f, MP_PATCH_EXP_LN2_HIGH = 0.693359375f,
                        MP_PATCH_EXP_LN2_LOW = -2.12194440e-4f;
-inline constexpr float MP_PATCH_EXP_POLY[5] = {1.3981999507e-3f, 8.3334519073e-3f, 4.1665795894e-2f,
-                                               1.6666665459e-1f, 5.0000001201e-1f};
+inline constexpr float MP_PATCH_EXP_POLY[5] = {1.3981999507e-3f, 8.3334519073e-3f, 4.1665795894e-2f, 1.6666665459e-1f,
+                                               5.0000001201e-1f};
 
 inline float MP_PatchSimilarity(float distance, float inverseSquare)
 {

@@ -199,9 +199,11 @@ TEST_F(PatchFilters, LuminanceFiltersMatchAPlainReference)
         const auto value = [&](int x, int y, int c) {
             return float(source[(size_t(y) * width + x) * 3 + c]) * (1.0f / 65535.0f);
         };
-        const auto luminance = [&](int x, int y) {
-            return 0.25f * value(x, y, 0) + 0.5f * value(x, y, 1) + 0.25f * value(x, y, 2);
-        };
+        std::vector<float> plane(size_t(width) * height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                plane[size_t(y) * width + x] = 0.25f * value(x, y, 0) + 0.5f * value(x, y, 1) + 0.25f * value(x, y, 2);
+        const auto luminance = [&](int x, int y) { return plane[size_t(y) * width + x]; };
         Image result(source.size());
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
