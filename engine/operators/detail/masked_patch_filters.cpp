@@ -99,13 +99,23 @@ int32_t runMaskedPatchFilter(const MaskedOperator &op, int32_t width, int32_t he
     const uint16_t *processed = filtered;
     const int g = int(gain * 256.0f);
     MP_RunRowPasses(height, 0, [=](int firstRow, int endRow) {
+        // Each run's weights are spread to its three channels first, so that the mix is one
+        // flat loop over the interleaved values, which vectorises.
+        constexpr int kRun = 256;
+        int weights[3 * kRun];
         const size_t first = size_t(firstRow) * size_t(width), end = size_t(endRow) * size_t(width);
-        for (size_t i = first; i < end; ++i) {
-            const int e = (g * int(plane[i])) >> 10;
-            for (int c = 0; c < 3; ++c) {
-                const int s = source[3 * i + c];
-                const int v = s + (((int(processed[3 * i + c]) - s) * e) >> 14);
-                destination[3 * i + c] = uint16_t(std::clamp(v, 0, 65535));
+        for (size_t i = first; i < end; i += kRun) {
+            const int count = int(std::min(end - i, size_t(kRun)));
+            for (int j = 0; j < count; ++j) {
+                const int e = (g * int(plane[i + size_t(j)])) >> 10;
+                weights[3 * j] = weights[3 * j + 1] = weights[3 * j + 2] = e;
+            }
+            const uint16_t *from = source + 3 * i, *to = processed + 3 * i;
+            uint16_t *out = destination + 3 * i;
+            for (int j = 0; j < 3 * count; ++j) {
+                const int s = from[j];
+                const int v = s + (((int(to[j]) - s) * weights[j]) >> 14);
+                out[j] = uint16_t(std::clamp(v, 0, 65535));
             }
         }
     });

@@ -11,6 +11,7 @@
 #include "core/tone_curve.h"
 #include "core/types.h"
 #include "core/work_buffers.h"
+#include "operators/detail/patch_inner.h"
 #include "operators/operator_frame.h"
 
 #include <algorithm>
@@ -53,6 +54,7 @@ struct PatchRun : MP_JobBlock {
     const float *plane[4] = {nullptr, nullptr, nullptr, nullptr};
     uint16_t *destination = nullptr;
     const float *similarity = nullptr; // exp(-(j / 65535)^2 / h^2)
+    float inverseSquare = 0.0f;        // 1 / h^2, for the tiled path's own similarities
     const float *curve = nullptr;      // masking curve over the luminance
     int patch = 1, search = 1;
     int layerMode = 0;
@@ -273,6 +275,100 @@ inline void patchStore(const PatchRun &run, const MP_Params *params, size_t at, 
     }
 }
 
+// The luminance families' inner pixels take the shared tiled path: one distance on the
+// luminance per candidate, whose similarity weighs all three channels.
+struct PatchLumTile {
+    alignas(64) float squares[MP_PATCH_SQUARE_ROWS * MP_PATCH_SQUARE_STRIDE];
+    alignas(64) float threes[MP_PATCH_SQUARE_ROWS * MP_PATCH_SQUARE_STRIDE];
+    alignas(64) float distances[MP_PATCH_SQUARE_STRIDE];
+    alignas(64) float similarities[MP_PATCH_SQUARE_STRIDE];
+    alignas(64) float sums[3][MP_PATCH_TILE_ROWS][MP_PATCH_TILE_COLUMNS];
+    alignas(64) float norms[MP_PATCH_TILE_ROWS][MP_PATCH_TILE_COLUMNS];
+};
+
+// Adds the candidates at `offset` from the pixels `at` .. at + count - 1 with the
+// similarities s into the sums of tile row `row`.
+inline void patchLumAccumulate(const PatchRun &run, const float *s, ptrdiff_t at, PatchLumTile &tile, int row,
+                               int count)
+{
+    const float *red = run.plane[0] + at, *green = run.plane[1] + at, *blue = run.plane[2] + at;
+    float *sumR = tile.sums[0][row], *sumG = tile.sums[1][row], *sumB = tile.sums[2][row], *norm = tile.norms[row];
+    for (int i = 0; i < count; ++i) {
+        sumR[i] += s[i] * red[i];
+        sumG[i] += s[i] * green[i];
+        sumB[i] += s[i] * blue[i];
+        norm[i] += s[i];
+    }
+}
+
+// The sums of the tile of `rows` x `columns` inner pixels from (x0, y0).
+void patchLumTileSums(const PatchRun &run, bool useAvx2, int x0, int y0, int columns, int rows, PatchLumTile &tile)
+{
+    const int width = run.width, k = run.patch, l = run.search;
+    const float *luminance = run.plane[3];
+    // The pixel itself, at distance 0.
+    const float self = run.similarity[0];
+    for (int ty = 0; ty < rows; ++ty) {
+        const size_t own = size_t(y0 + ty) * size_t(width) + size_t(x0);
+        for (int c = 0; c < 3; ++c)
+            for (int tx = 0; tx < columns; ++tx)
+                tile.sums[c][ty][tx] = self * run.plane[c][own + size_t(tx)];
+        for (int tx = 0; tx < columns; ++tx)
+            tile.norms[ty][tx] = self;
+    }
+    // The pixels z worked for an offset o lie in the tile or in the tile moved by -o: rows
+    // y0 - oy .. y0 + rows - 1, columns from x0 - max(ox, 0), columns + |ox| of them.
+    MP_PatchForHalfWindow(l, [&](int oy, int ox) {
+        const ptrdiff_t shift = ptrdiff_t(oy) * width + ox;
+        const int zy0 = y0 - oy, zx0 = x0 - std::max(ox, 0);
+        const int zRows = rows + oy, zColumns = columns + std::abs(ox);
+        MP_PatchOffsetSquares(luminance, width, shift, zx0 - k, zy0 - k, zRows + 2 * k, zColumns + 2 * k, k,
+                              tile.squares, tile.threes);
+        for (int i = 0; i < zRows; ++i) {
+            MP_PatchRowDistances(k, tile.squares, tile.threes, i, tile.distances, zColumns);
+            MP_PatchSimilarities(useAvx2, tile.distances, run.inverseSquare, tile.similarities, zColumns);
+            const ptrdiff_t row = ptrdiff_t(zy0 + i) * width;
+            // z in the tile, with its candidate z + o.
+            if (i >= oy)
+                patchLumAccumulate(run, tile.similarities + std::max(ox, 0), row + x0 + shift, tile, i - oy, columns);
+            // z + o in the tile, with its candidate z.
+            if (i < rows)
+                patchLumAccumulate(run, tile.similarities + std::max(0, -ox), row + x0 - ox, tile, i, columns);
+        }
+    });
+}
+
+// A tile row's results where no mix is needed: patchStore's operations for `count` pixels
+// from `at` in one branch-free loop along the row, which vectorises.
+inline void patchLumStoreRow(const PatchRun &run, const MP_Params *params, size_t at, const float *sumR,
+                             const float *sumG, const float *sumB, const float *norms, int count)
+{
+    const auto &curve = MP_AsTable16(run.curve);
+    const float *red = run.plane[0] + at, *green = run.plane[1] + at, *blue = run.plane[2] + at;
+    uint16_t *out = run.destination + 3 * at;
+    const float lumr = params->lumr, lumg = params->lumg, lumb = params->lumb;
+    const bool sharpen = run.family == PatchFamily::Sharpen;
+    const auto value = [sharpen](float sum, float norm, float m, float own) {
+        if (sharpen) {
+            const float d = sum * (1.0f / norm);
+            const float s = 2.0f * own - d;
+            const float e = s + 0.2f * (s - own);
+            return m * e + (1.0f - m) * own;
+        }
+        return (m / norm) * sum + (1.0f - m) * own;
+    };
+    for (int i = 0; i < count; ++i) {
+        const float r = red[i], g = green[i], b = blue[i];
+        const float m = curve[MP_ToneIndex(lumr * r + lumg * g + lumb * b)];
+        const float norm = norms[i];
+        const bool weighed = norm > 0.0f;
+        const float vr = value(sumR[i], norm, m, r), vg = value(sumG[i], norm, m, g), vb = value(sumB[i], norm, m, b);
+        out[3 * i] = MP_StoreUnit(weighed ? vr : r);
+        out[3 * i + 1] = MP_StoreUnit(weighed ? vg : g);
+        out[3 * i + 2] = MP_StoreUnit(weighed ? vb : b);
+    }
+}
+
 // A task: rows firstRow..endRow-1, columns firstColumn..endColumn-1.
 void patchFilterRows(TaskFuncParams task)
 {
@@ -292,12 +388,13 @@ void patchFilterRows(TaskFuncParams task)
             alignas(64) float sums[3][kPatchChunk], norms[3][kPatchChunk], opacity[kPatchChunk];
             // Columns whose windows stay inside the image on rows whose windows do.
             const int insideFirst = l + k, insideEnd = width - l - k;
-            for (int y = task.firstRow; y < task.endRow; ++y) {
+            // The columns x0..x1-1 of row y, pixel by pixel or in runs along the row.
+            const auto rowRun = [&](int y, int x0, int x1) {
                 const bool insideRow = y - l - k >= 0 && y + k + l < height;
-                int x = task.firstColumn;
-                while (x < task.endColumn) {
+                int x = x0;
+                while (x < x1) {
                     if (insideRow && x >= insideFirst && x < insideEnd) {
-                        const int count = std::min({kPatchChunk, task.endColumn - x, insideEnd - x});
+                        const int count = std::min({kPatchChunk, x1 - x, insideEnd - x});
                         if (geometry)
                             MP_calcGeometryRowOpacity(y, x, x + count, params, opacity);
                         patchInteriorSums(run, whole, wholeCount, x, y, count, sums, norms);
@@ -330,6 +427,59 @@ void patchFilterRows(TaskFuncParams task)
                     const PatchSums border = patchBorderSums(run, weights, x, y);
                     patchStore(run, params, at, border.sums, border.norms, g);
                     ++x;
+                }
+            };
+
+            const bool tiled = run.family != PatchFamily::Chroma && MP_PatchTilesApply(k, l);
+            if (!tiled) {
+                for (int y = task.firstRow; y < task.endRow; ++y)
+                    rowRun(y, task.firstColumn, task.endColumn);
+                return;
+            }
+            const bool useAvx2 = MP_PatchUseAvx2();
+            PatchLumTile tile;
+            alignas(64) float tileOpacity[MP_PATCH_TILE_COLUMNS];
+            const int tileFirst = std::clamp(insideFirst, task.firstColumn, task.endColumn);
+            const int tileEnd = std::clamp(insideEnd, tileFirst, task.endColumn);
+            for (int y0 = task.firstRow; y0 < task.endRow; y0 += MP_PATCH_TILE_ROWS) {
+                const int y1 = std::min(task.endRow, y0 + MP_PATCH_TILE_ROWS);
+                // The rows whose windows stay inside the picture.
+                const int inner0 = std::clamp(l + k, y0, y1), inner1 = std::clamp(height - l - k, inner0, y1);
+                const bool tiles = inner1 > inner0 && tileEnd > tileFirst;
+                for (int y = y0; y < y1; ++y)
+                    if (!tiles || y < inner0 || y >= inner1)
+                        rowRun(y, task.firstColumn, task.endColumn);
+                if (!tiles)
+                    continue;
+                for (int y = inner0; y < inner1; ++y) {
+                    rowRun(y, task.firstColumn, tileFirst);
+                    rowRun(y, tileEnd, task.endColumn);
+                }
+                for (int x0 = tileFirst; x0 < tileEnd; x0 += MP_PATCH_TILE_COLUMNS) {
+                    const int columns = std::min(MP_PATCH_TILE_COLUMNS, tileEnd - x0);
+                    patchLumTileSums(run, useAvx2, x0, inner0, columns, inner1 - inner0, tile);
+                    for (int y = inner0; y < inner1; ++y) {
+                        const int ty = y - inner0;
+                        if (!run.mixing) {
+                            patchLumStoreRow(run, params, size_t(y) * size_t(width) + size_t(x0), tile.sums[0][ty],
+                                             tile.sums[1][ty], tile.sums[2][ty], tile.norms[ty], columns);
+                            continue;
+                        }
+                        if (geometry)
+                            MP_calcGeometryRowOpacity(y, x0, x0 + columns, params, tileOpacity);
+                        for (int i = 0; i < columns; ++i) {
+                            const size_t at = size_t(y) * size_t(width) + size_t(x0 + i);
+                            const float g = geometry ? tileOpacity[i] : 1.0f;
+                            if (g <= 0.0f) {
+                                MP_StoreRGB16({run.plane[0][at], run.plane[1][at], run.plane[2][at]},
+                                              run.destination + 3 * at);
+                                continue;
+                            }
+                            const float pixelSums[3] = {tile.sums[0][ty][i], tile.sums[1][ty][i], tile.sums[2][ty][i]};
+                            const float pixelNorms[3] = {tile.norms[ty][i], 0.0f, 0.0f};
+                            patchStore(run, params, at, pixelSums, pixelNorms, g);
+                        }
+                    }
                 }
             }
         },
@@ -380,6 +530,7 @@ int32_t runPatchFilter(const PatchOperator &op, int32_t width, int32_t height, c
     float *curve = similarity + MP_TONE_TABLE_SIZE;
     MP_FillPatchTables(h, params->p[op.curveRow], similarity, curve);
     run.similarity = similarity;
+    run.inverseSquare = 1.0f / (h * h);
     run.curve = curve;
 
     float *planes = image.as<float>();

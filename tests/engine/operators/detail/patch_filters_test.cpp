@@ -2,15 +2,18 @@
 
 #include "core/engine_state.h"
 #include "core/progress.h"
+#include "core/simd_dispatch.h"
 #include "core/types.h"
 #include "engine/operators/detail/detail_fixtures.h"
 #include "engine/operators/tone/tone_fixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <vector>
 
 namespace patch_filters_test
 {
@@ -183,6 +186,88 @@ TEST_F(PatchFilters, LuminanceMixesHuesChromaKeepsThem)
     EXPECT_EQ(sharpenMiddle(c05, c20), grey(0));
 }
 
+// The HD luminance filters worked out plainly with the mask at 1 and full size: one weight
+// per candidate of the clipped diamond window, from the distance of the luminance patches
+// formed in single precision point by point (so that its truncation picks the same table
+// entry), then each channel's mean, pushed for the sharpening; the rest in double precision.
+// Noisy pictures of several tiles of rows and columns in one task, a narrow and a short
+// one, 5- and 13-point patches: every pixel, at the border and inside.
+TEST_F(PatchFilters, LuminanceFiltersMatchAPlainReference)
+{
+    constexpr float strength = 0.2f;
+    const auto reference = [&](const Operator &op, const Image &source, int width, int height, int k, int l) {
+        const auto value = [&](int x, int y, int c) {
+            return float(source[(size_t(y) * width + x) * 3 + c]) * (1.0f / 65535.0f);
+        };
+        std::vector<float> plane(size_t(width) * height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                plane[size_t(y) * width + x] = 0.25f * value(x, y, 0) + 0.5f * value(x, y, 1) + 0.25f * value(x, y, 2);
+        const auto luminance = [&](int x, int y) { return plane[size_t(y) * width + x]; };
+        Image result(source.size());
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const int kx0 = std::max(-k, -x), kx1 = std::min(k, width - 1 - x);
+                const int ky0 = std::max(-k, -y), ky1 = std::min(k, height - 1 - y);
+                struct Point {
+                    int dx, dy;
+                    float w;
+                };
+                std::vector<Point> patch;
+                float weights = 0.0f;
+                for (int dy = ky0; dy <= ky1; ++dy)
+                    for (int dx = std::max(kx0, -(k - std::abs(dy))); dx <= std::min(kx1, k - std::abs(dy)); ++dx) {
+                        patch.push_back({dx, dy, std::exp(-float(dx * dx + dy * dy))});
+                        weights += patch.back().w;
+                    }
+                for (Point &p : patch)
+                    p.w = p.w / weights * 65535.0f;
+                double sums[3] = {0.0, 0.0, 0.0}, norm = 0.0;
+                for (int oy = -l; oy <= l; ++oy)
+                    for (int ox = -(l - std::abs(oy)); ox <= l - std::abs(oy); ++ox) {
+                        const int xc = x + ox, yc = y + oy;
+                        if (xc + kx0 < 0 || xc + kx1 >= width || yc + ky0 < 0 || yc + ky1 >= height)
+                            continue;
+                        float distance = 0.0f;
+                        for (const Point &p : patch) {
+                            const float d = luminance(xc + p.dx, yc + p.dy) - luminance(x + p.dx, y + p.dy);
+                            distance += p.w * (d * d);
+                        }
+                        const double s = similarity(std::min(double(int(distance)), 65535.0) / 65535.0, 0.09, strength);
+                        for (int c = 0; c < 3; ++c)
+                            sums[c] += s * double(value(xc, yc, c));
+                        norm += s;
+                    }
+                for (int c = 0; c < 3; ++c) {
+                    const double own = value(x, y, c), mean = sums[c] / norm;
+                    const double v = op.kind == Kind::Sharpen ? own + 1.2 * (own - mean) : mean;
+                    result[(size_t(y) * width + x) * 3 + c] = uint16_t(std::clamp(v, 0.0, 1.0) * 65535.0);
+                }
+            }
+        return result;
+    };
+    struct Size {
+        int width, height;
+    };
+    for (const Size size : {Size{1100, 36}, Size{3, 40}, Size{40, 3}})
+        for (float quality : {0.0f, 0.3f}) {
+            Image source(size_t(size.width) * size.height * 3);
+            for (size_t i = 0; i < source.size(); ++i)
+                source[i] = uint16_t(30000 + int((i * 7919u + (i / 3) * 104729u) % 12000u) - 6000 + 400 * int(i % 3));
+            const int k = quality > 0.1f ? 2 : 1, l = int(quality * 9.0f + 0.1f) + 1;
+            for (const Operator *op : {&kLumHD, &kSharpenHD}) {
+                const Image expected = reference(*op, source, size.width, size.height, k, l);
+                const Image result =
+                    runInPlace(op->entry, *patchParams(*op, strength, quality, 1.0f), source, size.width, size.height);
+                int worst = 0;
+                for (size_t i = 0; i < result.size(); ++i)
+                    worst = std::max(worst, std::abs(int(result[i]) - int(expected[i])));
+                EXPECT_LE(worst, 2) << op->name << " " << size.width << " x " << size.height << " at quality "
+                                    << quality;
+            }
+        }
+}
+
 // A single pixel, a flat picture and a masking curve at 0 keep their colours up to the
 // float conversion (257 comes back as 256), in every grade.
 TEST_F(PatchFilters, FlatPicturesSinglePixelsAndAZeroMaskStay)
@@ -218,6 +303,17 @@ TEST_F(PatchFilters, PathsAgreeInPlaceAndGeometryGates)
     }
     for (const Operator *op : {&kChromaHD, &kLumIter, &kSharpenHD})
         expectGeometryGates(op->entry, *patchParams(*op, 0.7f, 0.5f, 0.9f), op->geometryRow, converted);
+    // The luminance filters' inner path forms its similarities itself, eight at a time with
+    // AVX2: both levels give the same bits.
+    const mp_simd::Level saved = mp_simd::level();
+    for (const Operator *op : {&kLumHD, &kSharpenHD}) {
+        auto params = patchParams(*op, 0.7f, 0.5f, 0.9f);
+        mp_simd::setLevel(mp_simd::Level::Baseline);
+        const Image baseline = runInPlace(op->entry, *params, source, width, height);
+        mp_simd::setLevel(mp_simd::Level::Avx2);
+        EXPECT_EQ(runInPlace(op->entry, *params, source, width, height), baseline) << op->name;
+    }
+    mp_simd::setLevel(saved);
 }
 
 // The widest grades on tiny and one-pixel-wide pictures: windows shrink to what the

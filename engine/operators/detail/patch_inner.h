@@ -1,0 +1,181 @@
+#pragma once
+// The inner-pixel path that the HD patch filters share: pixels whose patch and search
+// window lie wholly inside the picture are worked a tile at a time. A pixel z and its
+// candidate z + o compare the same two patches as the pixel z + o and its candidate z, so
+// each pair of offsets o and -o is worked once: the offset's squared differences are
+// formed once per sample, each distance is summed from them by the patch's rows, and its
+// similarity enters the sums of both pixels. The sums differ from the general path's only
+// by float rounding.
+//
+// Only the diamonds of radius 1 and 2 (the HD grades') and search radii up to 10 are
+// known here.
+
+#include "core/simd_dispatch.h"
+#include "core/types.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstddef>
+#include <cstdlib>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
+inline constexpr int MP_PATCH_TILE_ROWS = 16, MP_PATCH_TILE_COLUMNS = 256;
+inline constexpr int MP_PATCH_TILE_MAX_K = 2, MP_PATCH_TILE_MAX_L = 10;
+// Rows and row stride of the squared differences of one offset over a tile and its margin.
+inline constexpr int MP_PATCH_SQUARE_ROWS = MP_PATCH_TILE_ROWS + MP_PATCH_TILE_MAX_L + 2 * MP_PATCH_TILE_MAX_K;
+inline constexpr int MP_PATCH_SQUARE_STRIDE = MP_PATCH_TILE_COLUMNS + MP_PATCH_TILE_MAX_L + 2 * MP_PATCH_TILE_MAX_K;
+
+inline bool MP_PatchTilesApply(int k, int l)
+{
+    return (k == 1 || k == 2) && l >= 0 && l <= MP_PATCH_TILE_MAX_L;
+}
+
+// The similarity exp(-(j / 65535)^2 / h^2) of a distance's table index j, with e^x formed
+// by a polynomial in place of the run's table: a look-up of the table per candidate is the
+// dearest step of the inner path, where the polynomial vectorises. Its result differs from
+// the table's entry by at most 2e-7 of it. Below -87, where e^x leaves the normal range,
+// the similarity is 0.
+inline constexpr float MP_PATCH_EXP_FLOOR = -87.0f;
+inline constexpr float MP_PATCH_EXP_ROUND = 12582912.0f; // 1.5 x 2^23: adding it rounds to an integer
+inline constexpr float MP_PATCH_EXP_LOG2E = 1.44269504f, MP_PATCH_EXP_LN2_HIGH = 0.693359375f,
+                       MP_PATCH_EXP_LN2_LOW = -2.12194440e-4f;
+inline constexpr float MP_PATCH_EXP_POLY[5] = {1.3981999507e-3f, 8.3334519073e-3f, 4.1665795894e-2f, 1.6666665459e-1f,
+                                               5.0000001201e-1f};
+
+inline float MP_PatchSimilarity(float distance, float inverseSquare)
+{
+    const int j = distance < 65535.0f ? int(distance) : 65535;
+    const float t = float(j) * MP_INV_65535;
+    const float x = std::max(-t * t * inverseSquare, MP_PATCH_EXP_FLOOR);
+    const float n = (x * MP_PATCH_EXP_LOG2E + MP_PATCH_EXP_ROUND) - MP_PATCH_EXP_ROUND;
+    const float r = (x - n * MP_PATCH_EXP_LN2_HIGH) - n * MP_PATCH_EXP_LN2_LOW;
+    float p = MP_PATCH_EXP_POLY[0];
+    for (int i = 1; i < 5; ++i)
+        p = p * r + MP_PATCH_EXP_POLY[i];
+    const float y = (p * (r * r) + r) + 1.0f;
+    const float scale = std::bit_cast<float>((int(n) + 127) << 23);
+    return x > MP_PATCH_EXP_FLOOR ? y * scale : 0.0f;
+}
+
+inline void MP_PatchSimilaritiesPlain(const float *distance, float inverseSquare, float *out, int first, int count)
+{
+    for (int i = first; i < count; ++i)
+        out[i] = MP_PatchSimilarity(distance[i], inverseSquare);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same eight at a time, step for step: min(distance, 65535) truncated is the index
+// above, a distance that is not a number included.
+[[gnu::target("avx2")]] inline void MP_PatchSimilaritiesAvx2(const float *distances, float inverseSquare, float *out,
+                                                             int count)
+{
+    const __m256 top = _mm256_set1_ps(65535.0f), unit = _mm256_set1_ps(MP_INV_65535);
+    const __m256 inverse = _mm256_set1_ps(inverseSquare), floor = _mm256_set1_ps(MP_PATCH_EXP_FLOOR);
+    const __m256 round = _mm256_set1_ps(MP_PATCH_EXP_ROUND), log2e = _mm256_set1_ps(MP_PATCH_EXP_LOG2E);
+    const __m256 ln2High = _mm256_set1_ps(MP_PATCH_EXP_LN2_HIGH), ln2Low = _mm256_set1_ps(MP_PATCH_EXP_LN2_LOW);
+    const __m256 one = _mm256_set1_ps(1.0f), sign = _mm256_set1_ps(-0.0f);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256 distance = _mm256_loadu_ps(distances + i);
+        const __m256 t = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_cvttps_epi32(_mm256_min_ps(distance, top))), unit);
+        const __m256 x = _mm256_max_ps(_mm256_mul_ps(_mm256_mul_ps(_mm256_xor_ps(t, sign), t), inverse), floor);
+        const __m256 n = _mm256_sub_ps(_mm256_add_ps(_mm256_mul_ps(x, log2e), round), round);
+        const __m256 r = _mm256_sub_ps(_mm256_sub_ps(x, _mm256_mul_ps(n, ln2High)), _mm256_mul_ps(n, ln2Low));
+        __m256 p = _mm256_set1_ps(MP_PATCH_EXP_POLY[0]);
+        for (int k = 1; k < 5; ++k)
+            p = _mm256_add_ps(_mm256_mul_ps(p, r), _mm256_set1_ps(MP_PATCH_EXP_POLY[k]));
+        const __m256 y = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(p, _mm256_mul_ps(r, r)), r), one);
+        const __m256 scale = _mm256_castsi256_ps(
+            _mm256_slli_epi32(_mm256_add_epi32(_mm256_cvttps_epi32(n), _mm256_set1_epi32(127)), 23));
+        const __m256 kept = _mm256_cmp_ps(x, floor, _CMP_GT_OQ);
+        _mm256_storeu_ps(out + i, _mm256_and_ps(_mm256_mul_ps(y, scale), kept));
+    }
+    MP_PatchSimilaritiesPlain(distances, inverseSquare, out, i, count);
+}
+#endif
+
+inline bool MP_PatchUseAvx2()
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    return mp_simd::level() == mp_simd::Level::Avx2;
+#else
+    return false;
+#endif
+}
+
+// The similarities of `count` distances.
+inline void MP_PatchSimilarities(bool useAvx2, const float *distances, float inverseSquare, float *out, int count)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (useAvx2) {
+        MP_PatchSimilaritiesAvx2(distances, inverseSquare, out, count);
+        return;
+    }
+#endif
+    (void)useAvx2;
+    MP_PatchSimilaritiesPlain(distances, inverseSquare, out, 0, count);
+}
+
+// The squared differences between `plane` and the plane moved by `shift` over `rows` x
+// `columns` samples from (x0, y0), into squares (rows of MP_PATCH_SQUARE_STRIDE); for the
+// 13-point patch also each sample's three-point row sum t = d^2 + e^-1 (left + right), same
+// layout, from column 1 to columns - 2.
+inline void MP_PatchOffsetSquares(const float *plane, int width, ptrdiff_t shift, int x0, int y0, int rows, int columns,
+                                  int k, float *squares, float *threes)
+{
+    const float e1 = std::exp(-1.0f);
+    for (int ry = 0; ry < rows; ++ry) {
+        const float *first = plane + ptrdiff_t(y0 + ry) * width + x0;
+        const float *moved = first + shift;
+        float *square = squares + ry * MP_PATCH_SQUARE_STRIDE;
+        for (int rx = 0; rx < columns; ++rx) {
+            const float d = moved[rx] - first[rx];
+            square[rx] = d * d;
+        }
+        if (k != 2)
+            continue;
+        float *three = threes + ry * MP_PATCH_SQUARE_STRIDE;
+        for (int rx = 1; rx < columns - 1; ++rx)
+            three[rx] = square[rx] + e1 * (square[rx - 1] + square[rx + 1]);
+    }
+}
+
+// The patch distances, on the table's scale, of `count` pixels whose patches start at row
+// `row` of the squares (their centres at row + k, column k + i): the diamond's weights
+// exp(-(dx^2 + dy^2)) factor by rows, so a row's part is a sum over the three-point sums,
+// and the whole is scaled once.
+inline void MP_PatchRowDistances(int k, const float *squares, const float *threes, int row, float *distance, int count)
+{
+    const float e1 = std::exp(-1.0f), e4 = std::exp(-4.0f);
+    // The weighted sum over the sum of the weights, x 65535.
+    const float weightSum = k == 2 ? 1.0f + 4.0f * e1 + 4.0f * (e1 * e1) + 4.0f * e4 : 1.0f + 4.0f * e1;
+    const float scale = 65535.0f / weightSum;
+    const auto at = [&](const float *rows, int dy) { return rows + (row + dy) * MP_PATCH_SQUARE_STRIDE + k; };
+    if (k == 2) {
+        const float *up2 = at(squares, 0), *mid = at(squares, 2), *down2 = at(squares, 4);
+        const float *up1 = at(threes, 1), *three = at(threes, 2), *down1 = at(threes, 3);
+        for (int i = 0; i < count; ++i) {
+            const float row0 = three[i] + e4 * (mid[i - 2] + mid[i + 2]);
+            distance[i] = ((row0 + e1 * (up1[i] + down1[i])) + e4 * (up2[i] + down2[i])) * scale;
+        }
+    } else {
+        const float *up = at(squares, 0), *mid = at(squares, 1), *down = at(squares, 2);
+        for (int i = 0; i < count; ++i)
+            distance[i] = (mid[i] + e1 * ((mid[i - 1] + mid[i + 1]) + (up[i] + down[i]))) * scale;
+    }
+}
+
+// Calls work(oy, ox) for one offset of each pair o, -o of the diamond window of radius l:
+// (1..l, 0) and (-r..r, oy) for oy = 1..l, r = l - oy.
+template <typename Work> inline void MP_PatchForHalfWindow(int l, Work &&work)
+{
+    for (int oy = 0; oy <= l; ++oy) {
+        const int r = l - oy;
+        for (int ox = oy == 0 ? 1 : -r; ox <= r; ++ox)
+            work(oy, ox);
+    }
+}
