@@ -5,6 +5,7 @@
 #include "core/geometry_sets.h"
 #include "core/params.h"
 #include "core/progress.h"
+#include "core/simd_dispatch.h"
 #include "core/task_queue.h"
 #include "core/types.h"
 #include "core/work_buffers.h"
@@ -18,6 +19,11 @@
 #include <cstring>
 #include <new>
 #include <vector>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define QM_SHAKE_WIDE_SUMS 1
+#endif
 
 namespace
 {
@@ -186,6 +192,54 @@ ShakeKernel shapeShakeKernel(float *similarity, int side, int w, float gamma, fl
     return kernel;
 }
 
+#ifdef QM_SHAKE_WIDE_SUMS
+// Adds the kernel row's weighted grey values of the kShakeBlock pixels from `line` on to
+// `sums`. Two cells go at once through the 16-bit multiply-add: the grey values are moved
+// into the signed range by -32768, and the weight sum times 32768 is added back. The sums
+// are taken modulo 2^32, where they are exact: no true sum reaches 2^32.
+[[gnu::target("avx2")]] void shakeRowSumsWide(const uint16_t *line, const ShakeCell *cells, size_t count,
+                                              uint32_t *sums)
+{
+    static_assert(kShakeBlock == 32);
+    const __m256i flip = _mm256_set1_epi16(short(0x8000));
+    __m256i acc[4] = {_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(),
+                      _mm256_setzero_si256()};
+    uint32_t weightTotal = 0;
+    for (size_t i = 0; i < count; i += 2) {
+        const ShakeCell a = cells[i];
+        // An odd cell pairs with itself at weight 0.
+        const ShakeCell b = i + 1 < count ? cells[i + 1] : ShakeCell{a.dx, 0};
+        weightTotal += a.weight + b.weight;
+        const __m256i weights = _mm256_set1_epi32(int(a.weight | (b.weight << 16)));
+        for (int half = 0; half < 2; ++half) {
+            const __m256i pa = _mm256_xor_si256(
+                _mm256_loadu_si256(reinterpret_cast<const __m256i *>(line + a.dx + 16 * half)), flip);
+            const __m256i pb = _mm256_xor_si256(
+                _mm256_loadu_si256(reinterpret_cast<const __m256i *>(line + b.dx + 16 * half)), flip);
+            acc[2 * half] = _mm256_add_epi32(acc[2 * half], _mm256_madd_epi16(_mm256_unpacklo_epi16(pa, pb), weights));
+            acc[2 * half + 1] =
+                _mm256_add_epi32(acc[2 * half + 1], _mm256_madd_epi16(_mm256_unpackhi_epi16(pa, pb), weights));
+        }
+    }
+    const __m256i bias = _mm256_set1_epi32(int(32768u * weightTotal));
+    alignas(32) uint32_t lanes[4][8];
+    for (int j = 0; j < 4; ++j)
+        _mm256_store_si256(reinterpret_cast<__m256i *>(lanes[j]), _mm256_add_epi32(acc[j], bias));
+    // The unpacking interleaves within 128-bit halves: the low words hold pixels 0-3 and
+    // 8-11 of the 16, the high words 4-7 and 12-15.
+    for (int half = 0; half < 2; ++half) {
+        const uint32_t *low = lanes[2 * half], *high = lanes[2 * half + 1];
+        uint32_t *out = sums + 16 * half;
+        for (int j = 0; j < 4; ++j) {
+            out[j] += low[j];
+            out[4 + j] += high[j];
+            out[8 + j] += low[4 + j];
+            out[12 + j] += high[4 + j];
+        }
+    }
+}
+#endif
+
 // What the apply pass needs of one scale.
 struct ShakeApply {
     uint16_t *image; // RGB16, treated in place
@@ -197,6 +251,7 @@ struct ShakeApply {
     const ShakeKernel *kernel;
     const MP_Params *params;
     int channel; // -1: all three channels by the grey plane's gain; else that channel by its own
+    bool wide;   // the kernel sums through shakeRowSumsWide
 
     // The pixel's new colour from its kernel sum and weight sum.
     void treat(int x, int y, float convolved, uint32_t weightSum) const
@@ -264,6 +319,11 @@ struct ShakeApply {
             const uint16_t *line = grey + size_t(y + row.dy) * size_t(width) + size_t(x0);
             uint32_t rowSums[kShakeBlock] = {};
             uint32_t *sums = kFloatRows ? rowSums : wholeSums;
+#ifdef QM_SHAKE_WIDE_SUMS
+            if (wide)
+                shakeRowSumsWide(line, kernel->cells.data() + row.first, row.end - row.first, sums);
+            else
+#endif
             for (size_t i = row.first; i < row.end; ++i) {
                 const ShakeCell c = kernel->cells[i];
                 const uint16_t *at = line + c.dx;
@@ -443,7 +503,8 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
                     else if (!similarityOnMask)
                         std::memset(mask, 0, pixels * sizeof(uint16_t));
                     const ShakeApply apply{destination, grey,    mask,   weights, width,  height,
-                                           scales.strength, artefacts, &kernel, params, channel};
+                                           scales.strength, artefacts, &kernel, params, channel,
+                                           mp_simd::level() == mp_simd::Level::Avx2};
                     if (kernel.total > 65535)
                         MP_RunQueuedPass(height,
                                          [&](int firstRow, int endRow) { apply.rows<true>(firstRow, endRow); });
