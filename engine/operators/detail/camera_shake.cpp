@@ -253,16 +253,12 @@ struct ShakeApply {
     int channel; // -1: all three channels by the grey plane's gain; else that channel by its own
     bool wide;   // the kernel sums through shakeRowSumsWide
 
-    // The pixel's new colour from its kernel sum and weight sum.
-    void treat(int x, int y, float convolved, uint32_t weightSum) const
+    // The factor of a pixel of grey value v and noise weight nw from its kernel sum and
+    // weight sum (not 0).
+    static float factorOf(float convolved, float weightSum, int v, float nw, float strength, float artefacts)
     {
-        // No weight inside the image: the gain has no value, the pixel stays.
-        if (weightSum == 0)
-            return;
-        const size_t at = size_t(y) * size_t(width) + size_t(x);
-        const int v = grey[at];
-        const float ratio = convolved / (float(weightSum) * float(v + 1));
-        const float gain = 1.0f - noiseWeight[mask[at]] * strength * (ratio - 1.0f);
+        const float ratio = convolved / (weightSum * float(v + 1));
+        const float gain = 1.0f - nw * strength * (ratio - 1.0f);
         const float u = std::fabs(float(v) / 65535.0f * (gain - 1.0f));
         const float b = 1.0f - u;
         const float b2 = b * b, b4 = b2 * b2, b8 = b4 * b4;
@@ -270,14 +266,29 @@ struct ShakeApply {
         const float damping = std::min(b8 * b8, 1.0e30f);
         const float keep = (1.0f - artefacts) + artefacts * damping;
         const float damped = gain * keep + (1.0f - keep);
-        const float factor = damped > 0.0f ? damped : 0.0f;
+        return damped > 0.0f ? damped : 0.0f;
+    }
+
+    static uint16_t scaled(uint16_t value, float factor)
+    {
+        return uint16_t(int(std::min(float(value) * factor, 65535.0f)));
+    }
+
+    // The pixel's new colour from its kernel sum and weight sum.
+    void treat(int x, int y, float convolved, uint32_t weightSum) const
+    {
+        // No weight inside the image: the gain has no value, the pixel stays.
+        if (weightSum == 0)
+            return;
+        const size_t at = size_t(y) * size_t(width) + size_t(x);
+        const float factor = factorOf(convolved, float(weightSum), grey[at], noiseWeight[mask[at]], strength, artefacts);
         uint16_t *px = image + 3 * at;
         if (channel >= 0) {
-            px[channel] = uint16_t(int(std::min(float(px[channel]) * factor, 65535.0f)));
+            px[channel] = scaled(px[channel], factor);
             return;
         }
         for (int c = 0; c < 3; ++c)
-            px[c] = uint16_t(int(std::min(float(px[c]) * factor, 65535.0f)));
+            px[c] = scaled(px[c], factor);
     }
 
     // Pixel (x, y) with the kernel cut at the image's borders.
@@ -336,8 +347,26 @@ struct ShakeApply {
                     floatSums[k] += float(rowSums[k]);
             }
         }
+        // The block's factors side by side (the table look-ups first), so that the
+        // arithmetic runs across the block; then the pixels.
+        const size_t at = size_t(y) * size_t(width) + size_t(x0);
+        const uint16_t *greys = grey + at;
+        float noise[kShakeBlock], factors[kShakeBlock];
         for (int k = 0; k < kShakeBlock; ++k)
-            treat(x0 + k, y, kFloatRows ? floatSums[k] : float(wholeSums[k]), kernel->total);
+            noise[k] = noiseWeight[mask[at + size_t(k)]];
+        const float total = float(kernel->total);
+        for (int k = 0; k < kShakeBlock; ++k)
+            factors[k] = factorOf(kFloatRows ? floatSums[k] : float(wholeSums[k]), total, greys[k], noise[k],
+                                  strength, artefacts);
+        uint16_t *px = image + 3 * at;
+        if (channel >= 0) {
+            for (int k = 0; k < kShakeBlock; ++k)
+                px[3 * k + channel] = scaled(px[3 * k + channel], factors[k]);
+            return;
+        }
+        for (int k = 0; k < kShakeBlock; ++k)
+            for (int c = 0; c < 3; ++c)
+                px[3 * k + c] = scaled(px[3 * k + c], factors[k]);
     }
 
     template <bool kFloatRows> void rows(int firstRow, int endRow) const
