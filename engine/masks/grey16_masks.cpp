@@ -134,8 +134,8 @@ void detailMaskVariances(const uint16_t *__restrict above, const uint16_t *__res
         const float v6 = float(below[x - 1]), v7 = float(below[x]), v8 = float(below[x + 1]);
         const float sum = v0 + v1 + v2 + v3 + v4 + v5 + v6 + v7 + v8;
         const float mean = sum * 0.11111111f;
-        const float d0 = mean - v0, d1 = mean - v1, d2 = mean - v2, d3 = mean - v3, d4 = mean - v4,
-                    d5 = mean - v5, d6 = mean - v6, d7 = mean - v7, d8 = mean - v8;
+        const float d0 = mean - v0, d1 = mean - v1, d2 = mean - v2, d3 = mean - v3, d4 = mean - v4, d5 = mean - v5,
+                    d6 = mean - v6, d7 = mean - v7, d8 = mean - v8;
         float variance = 1.0f * d0 * d0;
         variance += 2.0f * d1 * d1;
         variance += 1.0f * d2 * d2;

@@ -202,8 +202,7 @@ ShakeKernel shapeShakeKernel(float *similarity, int side, int w, float gamma, fl
 {
     static_assert(kShakeBlock == 32);
     const __m256i flip = _mm256_set1_epi16(short(0x8000));
-    __m256i acc[4] = {_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(),
-                      _mm256_setzero_si256()};
+    __m256i acc[4] = {_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256()};
     uint32_t weightTotal = 0;
     for (size_t i = 0; i < count; i += 2) {
         const ShakeCell a = cells[i];
@@ -212,10 +211,10 @@ ShakeKernel shapeShakeKernel(float *similarity, int side, int w, float gamma, fl
         weightTotal += a.weight + b.weight;
         const __m256i weights = _mm256_set1_epi32(int(a.weight | (b.weight << 16)));
         for (int half = 0; half < 2; ++half) {
-            const __m256i pa = _mm256_xor_si256(
-                _mm256_loadu_si256(reinterpret_cast<const __m256i *>(line + a.dx + 16 * half)), flip);
-            const __m256i pb = _mm256_xor_si256(
-                _mm256_loadu_si256(reinterpret_cast<const __m256i *>(line + b.dx + 16 * half)), flip);
+            const __m256i pa =
+                _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(line + a.dx + 16 * half)), flip);
+            const __m256i pb =
+                _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(line + b.dx + 16 * half)), flip);
             acc[2 * half] = _mm256_add_epi32(acc[2 * half], _mm256_madd_epi16(_mm256_unpacklo_epi16(pa, pb), weights));
             acc[2 * half + 1] =
                 _mm256_add_epi32(acc[2 * half + 1], _mm256_madd_epi16(_mm256_unpackhi_epi16(pa, pb), weights));
@@ -281,7 +280,8 @@ struct ShakeApply {
         if (weightSum == 0)
             return;
         const size_t at = size_t(y) * size_t(width) + size_t(x);
-        const float factor = factorOf(convolved, float(weightSum), grey[at], noiseWeight[mask[at]], strength, artefacts);
+        const float factor =
+            factorOf(convolved, float(weightSum), grey[at], noiseWeight[mask[at]], strength, artefacts);
         uint16_t *px = image + 3 * at;
         if (channel >= 0) {
             px[channel] = scaled(px[channel], factor);
@@ -318,6 +318,25 @@ struct ShakeApply {
         treat(x, y, kFloatRows ? floatSum : float(wholeSum), weightSum);
     }
 
+    // Adds the kernel row's weighted grey values of the kShakeBlock pixels from `line` on
+    // to `sums`.
+    void addRowSums(const uint16_t *line, const ShakeRow &row, uint32_t *sums) const
+    {
+#ifdef QM_SHAKE_WIDE_SUMS
+        if (wide) {
+            shakeRowSumsWide(line, kernel->cells.data() + row.first, row.end - row.first, sums);
+            return;
+        }
+#endif
+        for (size_t i = row.first; i < row.end; ++i) {
+            const ShakeCell c = kernel->cells[i];
+            const uint16_t *at = line + c.dx;
+#pragma GCC unroll 32
+            for (int k = 0; k < kShakeBlock; ++k)
+                sums[k] += c.weight * at[k];
+        }
+    }
+
     // Pixels x0 .. x0 + kShakeBlock - 1 of row y, whose whole kernel lies in the image.
     template <bool kFloatRows> void innerBlock(int x0, int y) const
     {
@@ -330,18 +349,7 @@ struct ShakeApply {
             const uint16_t *line = grey + size_t(y + row.dy) * size_t(width) + size_t(x0);
             uint32_t rowSums[kShakeBlock] = {};
             uint32_t *sums = kFloatRows ? rowSums : wholeSums;
-#ifdef QM_SHAKE_WIDE_SUMS
-            if (wide)
-                shakeRowSumsWide(line, kernel->cells.data() + row.first, row.end - row.first, sums);
-            else
-#endif
-            for (size_t i = row.first; i < row.end; ++i) {
-                const ShakeCell c = kernel->cells[i];
-                const uint16_t *at = line + c.dx;
-#pragma GCC unroll 32
-                for (int k = 0; k < kShakeBlock; ++k)
-                    sums[k] += c.weight * at[k];
-            }
+            addRowSums(line, row, sums);
             if constexpr (kFloatRows) {
                 for (int k = 0; k < kShakeBlock; ++k)
                     floatSums[k] += float(rowSums[k]);
@@ -356,8 +364,8 @@ struct ShakeApply {
             noise[k] = noiseWeight[mask[at + size_t(k)]];
         const float total = float(kernel->total);
         for (int k = 0; k < kShakeBlock; ++k)
-            factors[k] = factorOf(kFloatRows ? floatSums[k] : float(wholeSums[k]), total, greys[k], noise[k],
-                                  strength, artefacts);
+            factors[k] = factorOf(kFloatRows ? floatSums[k] : float(wholeSums[k]), total, greys[k], noise[k], strength,
+                                  artefacts);
         uint16_t *px = image + 3 * at;
         if (channel >= 0) {
             for (int k = 0; k < kShakeBlock; ++k)
@@ -531,9 +539,10 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
                         detailMask();
                     else if (!similarityOnMask)
                         std::memset(mask, 0, pixels * sizeof(uint16_t));
-                    const ShakeApply apply{destination, grey,    mask,   weights, width,  height,
-                                           scales.strength, artefacts, &kernel, params, channel,
-                                           mp_simd::level() == mp_simd::Level::Avx2};
+                    const ShakeApply apply{destination,     grey,      mask,
+                                           weights,         width,     height,
+                                           scales.strength, artefacts, &kernel,
+                                           params,          channel,   mp_simd::level() == mp_simd::Level::Avx2};
                     if (kernel.total > 65535)
                         MP_RunQueuedPass(height,
                                          [&](int firstRow, int endRow) { apply.rows<true>(firstRow, endRow); });
