@@ -81,8 +81,9 @@ struct LocalKernelJob {
     // The block kernels are built offset by offset for a whole row of blocks rather than
     // block by block: the squared differences of one offset are summed down the patch
     // rows once per column (in single precision), and each block's patch sum is the sum
-    // of its columns (in double precision, which loses nothing). Each pixel then gathers its neighbours in the order of
-    // the offsets, dy outer and dx inner, as a walk of its block's kernel would.
+    // of its columns (in double precision, which loses nothing). Each pixel then gathers
+    // its neighbours in the order of the offsets, dy outer and dx inner, as a walk of its
+    // block's kernel would.
     void pairRow(int y, Rows &rows) const
     {
         const int r = radius, q = patch;
