@@ -3,6 +3,7 @@
 #include "core/blur.h"
 #include "core/engine_state.h"
 #include "core/params.h"
+#include "core/simd_dispatch.h"
 #include "core/task_queue.h"
 
 #include <algorithm>
@@ -76,14 +77,14 @@ int emphasisTerm(float emphasis, int luminance)
     return 0;
 }
 
-uint16_t composeMaskValue(const MaskJob *job, float weight, int centreLuminance)
+[[gnu::always_inline]] inline uint16_t composeMaskValue(const MaskJob *job, float weight, int centreLuminance)
 {
     int value = int(65535.0f * weight) + emphasisTerm(job->emphasis, centreLuminance);
     value = std::min(65535, value);
     return uint16_t(job->sign < 0.0f ? 65535 - value : value);
 }
 
-float detailCurve(const MaskJob *job, float variance)
+[[gnu::always_inline]] inline float detailCurve(const MaskJob *job, float variance)
 {
     return std::pow(variance / 4294836225.0f * (1.0f - job->floor) + job->floor, job->exponent);
 }
@@ -121,32 +122,49 @@ uint16_t detailAtEdge(const MaskJob *job, int x, int y)
     return composeMaskValue(job, detailCurve(job, variance), job->luminance[size_t(y) * size_t(w) + size_t(x)]);
 }
 
+// The weighted variances of the inner columns 1 .. w - 2 of one row. Plain arrays, so that
+// the loop goes eight pixels wide where the processor allows; every lane does the scalar
+// operations in their order, so the values are the same bits either way.
+void detailMaskVariances(const uint16_t *__restrict above, const uint16_t *__restrict row,
+                         const uint16_t *__restrict below, float *__restrict variances, int w)
+{
+    for (int x = 1; x < w - 1; ++x) {
+        const float v0 = float(above[x - 1]), v1 = float(above[x]), v2 = float(above[x + 1]);
+        const float v3 = float(row[x - 1]), v4 = float(row[x]), v5 = float(row[x + 1]);
+        const float v6 = float(below[x - 1]), v7 = float(below[x]), v8 = float(below[x + 1]);
+        const float sum = v0 + v1 + v2 + v3 + v4 + v5 + v6 + v7 + v8;
+        const float mean = sum * 0.11111111f;
+        const float d0 = mean - v0, d1 = mean - v1, d2 = mean - v2, d3 = mean - v3, d4 = mean - v4, d5 = mean - v5,
+                    d6 = mean - v6, d7 = mean - v7, d8 = mean - v8;
+        float variance = 1.0f * d0 * d0;
+        variance += 2.0f * d1 * d1;
+        variance += 1.0f * d2 * d2;
+        variance += 2.0f * d3 * d3;
+        variance += 4.0f * d4 * d4;
+        variance += 2.0f * d5 * d5;
+        variance += 1.0f * d6 * d6;
+        variance += 2.0f * d7 * d7;
+        variance += 1.0f * d8 * d8;
+        variances[x] = variance * 0.0625f;
+    }
+}
+
 void detailMaskTask(TaskFuncParams task)
 {
     const auto *job = static_cast<MaskJob *>(task.job);
     const int w = job->width, h = job->height;
+    // One row of variances per task, reused down the band.
+    std::vector<float> variances(size_t(std::max(w, 1)));
+    float *rowVariances = variances.data();
     for (int y = task.firstRow; y < task.endRow; ++y) {
         const uint16_t *above = job->luminance + size_t(std::max(0, y - 1)) * size_t(w);
         const uint16_t *row = job->luminance + size_t(y) * size_t(w);
         const uint16_t *below = job->luminance + size_t(std::min(h - 1, y + 1)) * size_t(w);
         uint16_t *out = job->plane + size_t(y) * size_t(w);
         out[0] = detailAtEdge(job, 0, y);
-        for (int x = 1; x < w - 1; ++x) {
-            const float v[9] = {float(above[x - 1]), float(above[x]), float(above[x + 1]),
-                                float(row[x - 1]),   float(row[x]),   float(row[x + 1]),
-                                float(below[x - 1]), float(below[x]), float(below[x + 1])};
-            static constexpr float kWeights[9] = {1, 2, 1, 2, 4, 2, 1, 2, 1};
-            float sum = 0.0f;
-            for (float value : v)
-                sum += value;
-            const float mean = sum * 0.11111111f;
-            float variance = 0.0f;
-            for (int i = 0; i < 9; ++i) {
-                const float d = mean - v[i];
-                variance += kWeights[i] * d * d;
-            }
-            out[x] = composeMaskValue(job, detailCurve(job, variance * 0.0625f), row[x]);
-        }
+        MP_RunSimd([=](int width) { detailMaskVariances(above, row, below, rowVariances, width); }, w);
+        for (int x = 1; x < w - 1; ++x)
+            out[x] = composeMaskValue(job, detailCurve(job, rowVariances[x]), row[x]);
         if (w > 1)
             out[w - 1] = detailAtEdge(job, w - 1, y);
     }

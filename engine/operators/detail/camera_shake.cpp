@@ -5,6 +5,7 @@
 #include "core/geometry_sets.h"
 #include "core/params.h"
 #include "core/progress.h"
+#include "core/simd_dispatch.h"
 #include "core/task_queue.h"
 #include "core/types.h"
 #include "core/work_buffers.h"
@@ -18,6 +19,11 @@
 #include <cstring>
 #include <new>
 #include <vector>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define QM_SHAKE_WIDE_SUMS 1
+#endif
 
 namespace
 {
@@ -186,6 +192,53 @@ ShakeKernel shapeShakeKernel(float *similarity, int side, int w, float gamma, fl
     return kernel;
 }
 
+#ifdef QM_SHAKE_WIDE_SUMS
+// Adds the kernel row's weighted grey values of the kShakeBlock pixels from `line` on to
+// `sums`. Two cells go at once through the 16-bit multiply-add: the grey values are moved
+// into the signed range by -32768, and the weight sum times 32768 is added back. The sums
+// are taken modulo 2^32, where they are exact: no true sum reaches 2^32.
+[[gnu::target("avx2")]] void shakeRowSumsWide(const uint16_t *line, const ShakeCell *cells, size_t count,
+                                              uint32_t *sums)
+{
+    static_assert(kShakeBlock == 32);
+    const __m256i flip = _mm256_set1_epi16(short(0x8000));
+    __m256i acc[4] = {_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256()};
+    uint32_t weightTotal = 0;
+    for (size_t i = 0; i < count; i += 2) {
+        const ShakeCell a = cells[i];
+        // An odd cell pairs with itself at weight 0.
+        const ShakeCell b = i + 1 < count ? cells[i + 1] : ShakeCell{a.dx, 0};
+        weightTotal += a.weight + b.weight;
+        const __m256i weights = _mm256_set1_epi32(int(a.weight | (b.weight << 16)));
+        for (int half = 0; half < 2; ++half) {
+            const __m256i pa =
+                _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(line + a.dx + 16 * half)), flip);
+            const __m256i pb =
+                _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(line + b.dx + 16 * half)), flip);
+            acc[2 * half] = _mm256_add_epi32(acc[2 * half], _mm256_madd_epi16(_mm256_unpacklo_epi16(pa, pb), weights));
+            acc[2 * half + 1] =
+                _mm256_add_epi32(acc[2 * half + 1], _mm256_madd_epi16(_mm256_unpackhi_epi16(pa, pb), weights));
+        }
+    }
+    const __m256i bias = _mm256_set1_epi32(int(32768u * weightTotal));
+    alignas(32) uint32_t lanes[4][8];
+    for (int j = 0; j < 4; ++j)
+        _mm256_store_si256(reinterpret_cast<__m256i *>(lanes[j]), _mm256_add_epi32(acc[j], bias));
+    // The unpacking interleaves within 128-bit halves: the low words hold pixels 0-3 and
+    // 8-11 of the 16, the high words 4-7 and 12-15.
+    for (int half = 0; half < 2; ++half) {
+        const uint32_t *low = lanes[2 * half], *high = lanes[2 * half + 1];
+        uint32_t *out = sums + 16 * half;
+        for (int j = 0; j < 4; ++j) {
+            out[j] += low[j];
+            out[4 + j] += high[j];
+            out[8 + j] += low[4 + j];
+            out[12 + j] += high[4 + j];
+        }
+    }
+}
+#endif
+
 // What the apply pass needs of one scale.
 struct ShakeApply {
     uint16_t *image; // RGB16, treated in place
@@ -197,6 +250,28 @@ struct ShakeApply {
     const ShakeKernel *kernel;
     const MP_Params *params;
     int channel; // -1: all three channels by the grey plane's gain; else that channel by its own
+    bool wide;   // the kernel sums through shakeRowSumsWide
+
+    // The factor of a pixel of grey value v and noise weight nw from its kernel sum and
+    // weight sum (not 0).
+    static float factorOf(float convolved, float weightSum, int v, float nw, float strength, float artefacts)
+    {
+        const float ratio = convolved / (weightSum * float(v + 1));
+        const float gain = 1.0f - nw * strength * (ratio - 1.0f);
+        const float u = std::fabs(float(v) / 65535.0f * (gain - 1.0f));
+        const float b = 1.0f - u;
+        const float b2 = b * b, b4 = b2 * b2, b8 = b4 * b4;
+        // Capped, so that a far-off gain leaves a number rather than infinity minus infinity.
+        const float damping = std::min(b8 * b8, 1.0e30f);
+        const float keep = (1.0f - artefacts) + artefacts * damping;
+        const float damped = gain * keep + (1.0f - keep);
+        return damped > 0.0f ? damped : 0.0f;
+    }
+
+    static uint16_t scaled(uint16_t value, float factor)
+    {
+        return uint16_t(int(std::min(float(value) * factor, 65535.0f)));
+    }
 
     // The pixel's new colour from its kernel sum and weight sum.
     void treat(int x, int y, float convolved, uint32_t weightSum) const
@@ -205,24 +280,15 @@ struct ShakeApply {
         if (weightSum == 0)
             return;
         const size_t at = size_t(y) * size_t(width) + size_t(x);
-        const int v = grey[at];
-        const float ratio = convolved / (float(weightSum) * float(v + 1));
-        const float gain = 1.0f - noiseWeight[mask[at]] * strength * (ratio - 1.0f);
-        const float u = std::fabs(float(v) / 65535.0f * (gain - 1.0f));
-        const float b = 1.0f - u;
-        const float b2 = b * b, b4 = b2 * b2, b8 = b4 * b4;
-        // Capped, so that a far-off gain leaves a number rather than infinity minus infinity.
-        const float damping = std::min(b8 * b8, 1.0e30f);
-        const float keep = (1.0f - artefacts) + artefacts * damping;
-        const float damped = gain * keep + (1.0f - keep);
-        const float factor = damped > 0.0f ? damped : 0.0f;
+        const float factor =
+            factorOf(convolved, float(weightSum), grey[at], noiseWeight[mask[at]], strength, artefacts);
         uint16_t *px = image + 3 * at;
         if (channel >= 0) {
-            px[channel] = uint16_t(int(std::min(float(px[channel]) * factor, 65535.0f)));
+            px[channel] = scaled(px[channel], factor);
             return;
         }
         for (int c = 0; c < 3; ++c)
-            px[c] = uint16_t(int(std::min(float(px[c]) * factor, 65535.0f)));
+            px[c] = scaled(px[c], factor);
     }
 
     // Pixel (x, y) with the kernel cut at the image's borders.
@@ -252,6 +318,25 @@ struct ShakeApply {
         treat(x, y, kFloatRows ? floatSum : float(wholeSum), weightSum);
     }
 
+    // Adds the kernel row's weighted grey values of the kShakeBlock pixels from `line` on
+    // to `sums`.
+    void addRowSums(const uint16_t *line, const ShakeRow &row, uint32_t *sums) const
+    {
+#ifdef QM_SHAKE_WIDE_SUMS
+        if (wide) {
+            shakeRowSumsWide(line, kernel->cells.data() + row.first, row.end - row.first, sums);
+            return;
+        }
+#endif
+        for (size_t i = row.first; i < row.end; ++i) {
+            const ShakeCell c = kernel->cells[i];
+            const uint16_t *at = line + c.dx;
+#pragma GCC unroll 32
+            for (int k = 0; k < kShakeBlock; ++k)
+                sums[k] += c.weight * at[k];
+        }
+    }
+
     // Pixels x0 .. x0 + kShakeBlock - 1 of row y, whose whole kernel lies in the image.
     template <bool kFloatRows> void innerBlock(int x0, int y) const
     {
@@ -264,20 +349,32 @@ struct ShakeApply {
             const uint16_t *line = grey + size_t(y + row.dy) * size_t(width) + size_t(x0);
             uint32_t rowSums[kShakeBlock] = {};
             uint32_t *sums = kFloatRows ? rowSums : wholeSums;
-            for (size_t i = row.first; i < row.end; ++i) {
-                const ShakeCell c = kernel->cells[i];
-                const uint16_t *at = line + c.dx;
-#pragma GCC unroll 32
-                for (int k = 0; k < kShakeBlock; ++k)
-                    sums[k] += c.weight * at[k];
-            }
+            addRowSums(line, row, sums);
             if constexpr (kFloatRows) {
                 for (int k = 0; k < kShakeBlock; ++k)
                     floatSums[k] += float(rowSums[k]);
             }
         }
+        // The block's factors side by side (the table look-ups first), so that the
+        // arithmetic runs across the block; then the pixels.
+        const size_t at = size_t(y) * size_t(width) + size_t(x0);
+        const uint16_t *greys = grey + at;
+        float noise[kShakeBlock], factors[kShakeBlock];
         for (int k = 0; k < kShakeBlock; ++k)
-            treat(x0 + k, y, kFloatRows ? floatSums[k] : float(wholeSums[k]), kernel->total);
+            noise[k] = noiseWeight[mask[at + size_t(k)]];
+        const float total = float(kernel->total);
+        for (int k = 0; k < kShakeBlock; ++k)
+            factors[k] = factorOf(kFloatRows ? floatSums[k] : float(wholeSums[k]), total, greys[k], noise[k], strength,
+                                  artefacts);
+        uint16_t *px = image + 3 * at;
+        if (channel >= 0) {
+            for (int k = 0; k < kShakeBlock; ++k)
+                px[3 * k + channel] = scaled(px[3 * k + channel], factors[k]);
+            return;
+        }
+        for (int k = 0; k < kShakeBlock; ++k)
+            for (int c = 0; c < 3; ++c)
+                px[3 * k + c] = scaled(px[3 * k + c], factors[k]);
     }
 
     template <bool kFloatRows> void rows(int firstRow, int endRow) const
@@ -442,8 +539,10 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
                         detailMask();
                     else if (!similarityOnMask)
                         std::memset(mask, 0, pixels * sizeof(uint16_t));
-                    const ShakeApply apply{destination, grey,    mask,   weights, width,  height,
-                                           scales.strength, artefacts, &kernel, params, channel};
+                    const ShakeApply apply{destination,     grey,      mask,
+                                           weights,         width,     height,
+                                           scales.strength, artefacts, &kernel,
+                                           params,          channel,   mp_simd::level() == mp_simd::Level::Avx2};
                     if (kernel.total > 65535)
                         MP_RunQueuedPass(height,
                                          [&](int firstRow, int endRow) { apply.rows<true>(firstRow, endRow); });

@@ -43,6 +43,21 @@ float localKernelPow16(float x)
     return std::min(x8 * x8, 1.0e30f);
 }
 
+// windows[k] for the samples kFirst .. kEnd - 1: the column sums of the 2q + 1 columns
+// around sample k (same channel), column by column so that each pass runs across the row.
+void localKernelPatchSums(const float *__restrict columnSums, double *__restrict windows, size_t kFirst, size_t kEnd,
+                          int q)
+{
+    const size_t reach = size_t(q) * 3;
+    for (size_t k = kFirst; k < kEnd; ++k)
+        windows[k] = double(columnSums[k - reach]);
+    for (size_t j = 1; j <= 2 * size_t(q); ++j) {
+        const float *column = columnSums + (std::ptrdiff_t(3 * j) - std::ptrdiff_t(reach));
+        for (size_t k = kFirst; k < kEnd; ++k)
+            windows[k] += double(column[k]);
+    }
+}
+
 // What the band tasks of one run read.
 struct LocalKernelJob {
     const uint16_t *source; // the picture as it was
@@ -57,7 +72,7 @@ struct LocalKernelJob {
     // Work rows of one band task.
     struct Rows {
         std::vector<float> columnSums; // per sample of the row: squared differences down the patch
-        std::vector<double> prefix;     // running sums of columnSums over the valid columns
+        std::vector<double> windows;   // per sample: columnSums summed over the patch's columns
         std::vector<float> spread;      // per sample: the weight of the pixel's block
         std::vector<float> conv, weightSum;
         std::vector<float> opacity;
@@ -65,10 +80,10 @@ struct LocalKernelJob {
 
     // The block kernels are built offset by offset for a whole row of blocks rather than
     // block by block: the squared differences of one offset are summed down the patch
-    // rows once per column (in single precision), and each block's patch sum is a
-    // difference of running sums (in double precision, so that the difference loses
-    // nothing). Each pixel then gathers its neighbours in the order of the offsets, dy
-    // outer and dx inner, as a walk of its block's kernel would.
+    // rows once per column (in single precision), and each block's patch sum is the sum
+    // of its columns (in double precision, which loses nothing). Each pixel then gathers
+    // its neighbours in the order of the offsets, dy outer and dx inner, as a walk of its
+    // block's kernel would.
     void pairRow(int y, Rows &rows) const
     {
         const int r = radius, q = patch;
@@ -77,7 +92,7 @@ struct LocalKernelJob {
         std::fill(rows.conv.begin(), rows.conv.end(), 0.0f);
         std::fill(rows.weightSum.begin(), rows.weightSum.end(), 0.0f);
         float *columnSums = rows.columnSums.data();
-        double *prefix = rows.prefix.data();
+        double *windows = rows.windows.data();
         for (int dy = -r; dy <= r; ++dy) {
             const int ny = y + dy;
             // Offsets whose neighbour of the top-left pixel lies outside weigh 0.
@@ -102,43 +117,30 @@ struct LocalKernelJob {
                         columnSums[k] += d * d;
                     }
                 }
-                // prefix[3 (u - uLo) + c]: the sum over the columns uLo .. u - 1.
-                // The running sums stay in registers: through memory, each would wait for
-                // the store of the one before.
-                double run0 = 0.0, run1 = 0.0, run2 = 0.0;
-                prefix[0] = prefix[1] = prefix[2] = 0.0;
-                for (size_t k = kLo; k < kEnd; k += 3) {
-                    run0 += double(columnSums[k]);
-                    run1 += double(columnSums[k + 1]);
-                    run2 += double(columnSums[k + 2]);
-                    prefix[k - kLo + 3] = run0;
-                    prefix[k - kLo + 4] = run1;
-                    prefix[k - kLo + 5] = run2;
-                }
-
                 // The weights of every column's patch, those of the blocks' top-left
-                // pixels then passed to their right-hand pixels. Columns whose patch lies
-                // inside the valid columns make one loop without cuts.
+                // pixels then passed to their right-hand pixels. The column sums are whole
+                // numbers (each square rounds to one, and so does each sum of them), so
+                // their sums in double precision are exact in any order: each patch sums
+                // its own columns, the inner ones as one loop without cuts.
                 float *spread = rows.spread.data();
                 const auto weightOf = [&](int u, int c) {
                     const int lo = std::max(u - q, uLo), hi = std::min(u + q, uHi);
                     const float n = float(std::max(1, (hi - lo + 1) * patchRows));
-                    const float ssd = float(prefix[size_t(hi + 1 - uLo) * 3 + size_t(c)] -
-                                            prefix[size_t(lo - uLo) * 3 + size_t(c)]);
-                    return localKernelPow16(1.0f - ssd * 2.3283775e-10f / n);
+                    double sum = 0.0;
+                    for (int v = lo; v <= hi; ++v)
+                        sum += double(columnSums[size_t(v) * 3 + size_t(c)]);
+                    return localKernelPow16(1.0f - float(sum) * 2.3283775e-10f / n);
                 };
                 const int innerLo = std::min(uLo + q, uHi + 1), innerHi = std::max(uHi - q, innerLo - 1);
                 for (int u = uLo; u < innerLo; ++u)
                     for (int c = 0; c < 3; ++c)
                         spread[size_t(u) * 3 + size_t(c)] = weightOf(u, c);
-                {
+                if (innerHi >= innerLo) {
                     const float n = float((2 * q + 1) * patchRows);
-                    const double *upper = prefix + size_t(2 * q + 1) * 3;
-                    const size_t first = size_t(innerLo - uLo) * 3 - size_t(q) * 3;
-                    for (size_t k = size_t(innerLo) * 3, i = first; k < size_t(innerHi + 1) * 3; ++k, ++i) {
-                        const float ssd = float(upper[i] - prefix[i]);
-                        spread[k] = localKernelPow16(1.0f - ssd * 2.3283775e-10f / n);
-                    }
+                    const size_t kFirst = size_t(innerLo) * 3, kEnd = size_t(innerHi + 1) * 3;
+                    localKernelPatchSums(columnSums, windows, kFirst, kEnd, q);
+                    for (size_t k = kFirst; k < kEnd; ++k)
+                        spread[k] = localKernelPow16(1.0f - float(windows[k]) * 2.3283775e-10f / n);
                 }
                 for (int u = std::max(innerHi + 1, innerLo); u <= uHi; ++u)
                     for (int c = 0; c < 3; ++c)
@@ -202,7 +204,7 @@ struct LocalKernelJob {
         const size_t samples = size_t(width) * 3;
         Rows rows;
         rows.columnSums.resize(samples);
-        rows.prefix.resize(samples + 3);
+        rows.windows.resize(samples);
         rows.spread.resize(samples);
         rows.conv.resize(2 * samples);
         rows.weightSum.resize(2 * samples);

@@ -2,6 +2,7 @@
 #include "core/engine_init.h"
 #include "core/engine_state.h"
 #include "core/params.h"
+#include "core/simd_dispatch.h"
 #include "masks/grey16_masks.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +103,23 @@ TEST_F(Grey16Masks, DetailMask)
         for (uint16_t v : out)
             EXPECT_NEAR(v, detailValue(0.0), 1) << w << "x" << h;
     }
+}
+
+// The inner columns' variances go eight pixels wide where the processor allows: the same
+// mask either way, on a texture with a column count that leaves a remainder.
+TEST_F(Grey16Masks, DetailMaskSameOnBothInstructionSets)
+{
+    constexpr int w = 45, h = 7;
+    std::vector<uint16_t> lum(size_t(w) * h), plain(lum.size()), wide(lum.size());
+    for (size_t i = 0; i < lum.size(); ++i)
+        lum[i] = uint16_t((unsigned(i * 7919) * 2654435761u) >> 16);
+    const mp_simd::Level saved = mp_simd::level();
+    mp_simd::setLevel(mp_simd::Level::Baseline);
+    MP_MT_CalcGrey16DetailMask(0.5f, 0.3f, 1.0f, 0, 8, w, h, lum.data(), plain.data(), &params);
+    mp_simd::setLevel(mp_simd::Level::Avx2);
+    MP_MT_CalcGrey16DetailMask(0.5f, 0.3f, 1.0f, 0, 8, w, h, lum.data(), wide.data(), &params);
+    mp_simd::setLevel(saved);
+    EXPECT_EQ(wide, plain);
 }
 
 // The artefact mask: the distance from the centre of the pixel's 8 x 8 block over the

@@ -2,6 +2,7 @@
 
 #include "core/engine_state.h"
 #include "core/progress.h"
+#include "core/simd_dispatch.h"
 #include "core/types.h"
 #include "engine/operators/detail/detail_fixtures.h"
 #include "engine/operators/tone/tone_fixtures.h"
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace camera_shake_test
@@ -151,6 +153,40 @@ TEST_F(CameraShake, ThePictureIsPushedAwayFromItsKernelMean)
     });
     const Image sharpened = runInPlace(MP_calcPixelKernelSharpen, *shakeParams(), smeared, width, height);
     EXPECT_GT(horizontalSteps(sharpened, width, height), 1.2 * horizontalSteps(smeared, width, height));
+}
+
+// The kernel sums of the wide instruction set (two cells per multiply-add) give the pixels
+// of the plain path, for the default kernels of both operators and for a wide one whose
+// weight sum passes 16 bits (summed row by row).
+TEST_F(CameraShake, BothInstructionSetsGiveTheSamePixels)
+{
+    constexpr int width = 100, height = 96;
+    const Image picture = greyImage(width, height, [](int x, int y) {
+        return std::min(65535, 9000 + 300 * x + 200 * y + int((unsigned(x * 7919 + y * 104729) * 2654435761u) >> 19));
+    });
+    Image colour = picture;
+    for (size_t i = 0; i < colour.size(); i += 3)
+        colour[i + 1] = uint16_t(65535 - colour[i + 1]);
+    const mp_simd::Level saved = mp_simd::level();
+    struct Case {
+        float radius, type, quality;
+    };
+    const auto grey = MP_calcPixelKernelSharpen, perChannel = MP_calcPixelKernelRGBSharpen;
+    for (const auto &[op, c] :
+         {std::pair{grey, Case{0.5f, 0.0f, 0.4975f}}, std::pair{perChannel, Case{0.5f, 0.0f, 0.4975f}},
+          std::pair{grey, Case{1.0f, 0.5f, 1.0f}}}) {
+        auto params = shakeParams();
+        params->p[kRadiusRow][0] = c.radius;
+        params->p[kTypeRow][0] = c.type;
+        params->p[kQualityRow][0] = c.quality;
+        mp_simd::setLevel(mp_simd::Level::Baseline);
+        const Image plain = runInPlace(op, *params, colour, width, height);
+        mp_simd::setLevel(mp_simd::Level::Avx2);
+        const Image wide = runInPlace(op, *params, colour, width, height);
+        mp_simd::setLevel(saved);
+        ASSERT_NE(plain, colour) << c.radius << " " << c.type;
+        EXPECT_EQ(wide, plain) << c.radius << " " << c.type;
+    }
 }
 
 TEST_F(CameraShake, LayerEffectGeometryAndBuffers)
