@@ -25,12 +25,6 @@ constexpr int kVarRadiusRow = 0, kVarSharpnessRow = 1, kVarMaskRow = 2, kVarLaye
 // The spatial weight table reaches 500 columns to each side (see the edge enhancers).
 constexpr int kVarMaxReach = 500;
 
-// A slider's fraction held to 0..1 (NaN to 0).
-float varianceFraction(float value)
-{
-    return value > 0.0f ? std::min(value, 1.0f) : 0.0f;
-}
-
 int32_t runBilateralVariance(bool imageSmooth, int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
                              MP_Params *params)
 {
@@ -53,7 +47,7 @@ int32_t runBilateralVariance(bool imageSmooth, int32_t width, int32_t height, ui
     // The variance filter walks every pixel of its small neighbourhood.
     const auto [reach, step] =
         imageSmooth ? MP_StepReach(sliderReach, params) : MP_SteppedReach{std::max(sliderReach, 1), 1};
-    const float sharpness = varianceFraction(params->p[kVarSharpnessRow][0]) * 0.999f + 0.001f;
+    const float sharpness = MP_Clamp01(params->p[kVarSharpnessRow][0]) * 0.999f + 0.001f;
     const float exponent = imageSmooth ? 2.0f * sharpness : sharpness;
     if (width <= 0 || height <= 0)
         return MP_SUCCESS;

@@ -34,12 +34,9 @@ constexpr int kShakeRadiusRow = 0, kShakeTypeRow = 1, kShakeStrengthRow = 2, kSh
 // Pixels the apply pass treats together on the image's inner part.
 constexpr int kShakeBlock = 32;
 
-// A slider's fraction held to 0..1 (NaN to 0): a damaged preset must not make the scale
-// factor reach 1, where the schedule would never end, nor push the tables' indices out.
-float shakeFraction(float value)
-{
-    return value > 0.0f ? std::min(value, 1.0f) : 0.0f;
-}
+// Every slider is held to 0..1 (NaN to 0) through MP_Clamp01: a damaged preset must not make
+// the scale factor reach 1, where the schedule would never end, nor push the tables' indices
+// out.
 
 // The largest radius the kernel arrays hold.
 int shakeLimit()
@@ -410,11 +407,11 @@ struct ShakeApply {
 MP_CameraShakeScales MP_CameraShakeScalesOf(const MP_Params *params)
 {
     const int limit = shakeLimit();
-    const float preview = shakeFraction(params->previewscalingfactor);
-    const float start = float(limit - 1) * shakeFraction(params->p[kShakeRadiusRow][0]) * preview + 1.0f;
+    const float preview = MP_Clamp01(params->previewscalingfactor);
+    const float start = float(limit - 1) * MP_Clamp01(params->p[kShakeRadiusRow][0]) * preview + 1.0f;
     // Held below 1 by the fraction, so that the schedule shrinks; the step count is capped
     // all the same.
-    const float factor = shakeFraction(params->p[kShakeFinenessRow][0]) * 0.6f + 0.2f;
+    const float factor = MP_Clamp01(params->p[kShakeFinenessRow][0]) * 0.6f + 0.2f;
     MP_CameraShakeScales scales;
     int previous = -1;
     float y = start;
@@ -428,13 +425,13 @@ MP_CameraShakeScales MP_CameraShakeScalesOf(const MP_Params *params)
             break;
     }
     scales.strength =
-        (1.0f / float(std::max(scales.count, 1))) * shakeFraction(params->p[kShakeStrengthRow][0]) * 15.0f;
+        (1.0f / float(std::max(scales.count, 1))) * MP_Clamp01(params->p[kShakeStrengthRow][0]) * 15.0f;
     return scales;
 }
 
 void MP_FillShakeNoiseWeights(float noise, float *table)
 {
-    const float weight = shakeFraction(noise);
+    const float weight = MP_Clamp01(noise);
     MP_RunTableSlices(MP_UI_GetThreadCount(), [=](int first, int end) {
         for (int i = first; i < end; ++i)
             table[i] = (1.0f - weight) + weight * std::sqrt(float(i) / 65535.0f);
@@ -459,13 +456,13 @@ void shakeChannelPlane(int width, int height, const uint16_t *image, int channel
 int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, MP_Params *params,
                           bool perChannel)
 {
-    const float type = shakeFraction(params->p[kShakeTypeRow][0]);
+    const float type = MP_Clamp01(params->p[kShakeTypeRow][0]);
     const float gamma = ((1.0f - type) * 3.0f + 1.0f) * 0.5f + 1.0f;
-    const float quality = shakeFraction(params->p[kShakeQualityRow][0]);
+    const float quality = MP_Clamp01(params->p[kShakeQualityRow][0]);
     const float keptShare = 0.05f + 0.2f * (quality * quality);
-    const float artefacts = shakeFraction(params->p[kShakeArtefactRow][0]);
+    const float artefacts = MP_Clamp01(params->p[kShakeArtefactRow][0]);
     const float noise = params->p[kShakeNoiseRow][0];
-    const bool noiseReduction = shakeFraction(noise) > 0.0f;
+    const bool noiseReduction = MP_Clamp01(noise) > 0.0f;
     const MP_CameraShakeScales scales = MP_CameraShakeScalesOf(params);
     const int limit = shakeLimit();
     const int side = 2 * limit + 1;

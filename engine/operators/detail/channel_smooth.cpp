@@ -20,12 +20,6 @@ constexpr int kChannelSmoothRadiusRow = 0, kChannelSmoothFirstAmountRow = 1, kCh
               kChannelSmoothGeometryRow = 5;
 constexpr int kChannelSmoothMaxReach = 500;
 
-// A slider's fraction held to 0..1 (NaN to 0): a preset may hold anything.
-float channelSmoothFraction(float value)
-{
-    return value > 0.0f ? std::min(value, 1.0f) : 0.0f;
-}
-
 } // namespace
 
 int32_t MP_calcPixelChannelSmooth(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
@@ -44,9 +38,9 @@ int32_t MP_calcPixelChannelSmooth(int32_t width, int32_t height, uint16_t *sourc
 
     const auto [reach, step] =
         MP_StepReach(MP_SliderReach(params, kChannelSmoothRadiusRow, 500.0f, float(kChannelSmoothMaxReach)), params);
-    const float amount[3] = {channelSmoothFraction(params->p[kChannelSmoothFirstAmountRow][0]),
-                             channelSmoothFraction(params->p[kChannelSmoothFirstAmountRow + 1][0]),
-                             channelSmoothFraction(params->p[kChannelSmoothFirstAmountRow + 2][0])};
+    const float amount[3] = {MP_Clamp01(params->p[kChannelSmoothFirstAmountRow][0]),
+                             MP_Clamp01(params->p[kChannelSmoothFirstAmountRow + 1][0]),
+                             MP_Clamp01(params->p[kChannelSmoothFirstAmountRow + 2][0])};
     if (width <= 0 || height <= 0)
         return MP_SUCCESS;
 

@@ -17,11 +17,6 @@ namespace
 constexpr int kBalanceStrengthRow = 0, kBalanceIterationsRow = 1, kBalanceMaskRow = 2, kBalanceLayerRow = 3,
               kBalanceGeometryRow = 4;
 
-float balanceFraction(float value)
-{
-    return value > 0.0f ? std::min(value, 1.0f) : 0.0f;
-}
-
 // Index of a 0..1 value in a 65536-entry table, held inside the table (luminance weights
 // that add up to more than 1 reach past 1; NaN ends at 0).
 inline int balanceIndex(float value)
@@ -82,8 +77,8 @@ struct ChromaBalance {
 int32_t MP_calcPixelBalanceChroma(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
                                   int32_t, MP_Params *params)
 {
-    const float strength = balanceFraction(params->p[kBalanceStrengthRow][0]) * 0.1f;
-    const int rounds = int(balanceFraction(params->p[kBalanceIterationsRow][0]) * 19.0f + 0.1f) + 1;
+    const float strength = MP_Clamp01(params->p[kBalanceStrengthRow][0]) * 0.1f;
+    const int rounds = int(MP_Clamp01(params->p[kBalanceIterationsRow][0]) * 19.0f + 0.1f) + 1;
     const float gamma = ((strength * 1.5f * float(rounds)) / 20.0f + 0.5f - 0.375f) * 10.0f;
     const float normaliser = 1.0f / std::pow(std::log(2.0f), gamma);
     if (width <= 0 || height <= 0)

@@ -38,12 +38,6 @@ struct ChromaSharpenRun : MP_JobBlock {
     bool mixing = false;
 };
 
-// A slider's fraction held to 0..1 (NaN to 0): a preset may hold anything.
-float chromaSharpenFraction(float value)
-{
-    return value > 0.0f ? std::min(value, 1.0f) : 0.0f;
-}
-
 // The inner pixels (patch and window inside the picture) take the shared tiled path, one
 // channel after another.
 constexpr int kChromaSharpenTileRows = MP_PATCH_TILE_ROWS, kChromaSharpenTileColumns = MP_PATCH_TILE_COLUMNS;
@@ -206,10 +200,10 @@ void chromaSharpenRows(TaskFuncParams task)
 int32_t MP_calcPixelHDSharpen(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t, int32_t,
                               MP_Params *params)
 {
-    const float strength = chromaSharpenFraction(params->p[0][0]);
+    const float strength = MP_Clamp01(params->p[0][0]);
     // The engine keeps the factor in 0..1; held there, so that a larger one cannot take the
     // square root of a negative number below.
-    const float scaling = chromaSharpenFraction(params->previewscalingfactor);
+    const float scaling = MP_Clamp01(params->previewscalingfactor);
     const MP_PatchRadii radii = MP_PatchFilterRadii(MP_PATCH_HD, params->p[1][0]);
     if (width <= 0 || height <= 0)
         return MP_SUCCESS;

@@ -120,7 +120,7 @@ int32_t MP_calcPixelColorClouds(int32_t width, int32_t height, uint16_t *source,
 
     // Held to the slider's range (NaN to 0): a negative exponent would make Q infinite.
     const float strengthValue = params->p[kCloudsStrengthRow][0];
-    const float strength = strengthValue > 0.0f ? std::min(strengthValue, 1.0f) : 0.0f;
+    const float strength = MP_Clamp01(strengthValue);
     const float exponent = 1.95f * strength + 0.05f;
     float *curve = tables.as<float>();
     float *range = curve + MP_CURVE_TABLE_SIZE;

@@ -125,7 +125,7 @@ int32_t MP_calcPixelColorContrast(int32_t width, int32_t height, uint16_t *sourc
 
     // Held to the slider's range (NaN to 0) before it scales: s lies in -2..6.
     const float strengthValue = params->p[kColourContrastStrengthRow][0];
-    const float strength = ((strengthValue > 0.0f ? std::min(strengthValue, 1.0f) : 0.0f) - 0.25f) * 8.0f;
+    const float strength = (MP_Clamp01(strengthValue) - 0.25f) * 8.0f;
     float *curve = tables.as<float>();
     float *power = curve + MP_CURVE_TABLE_SIZE;
     float *range = curve + 3 * MP_CURVE_TABLE_SIZE; // entries -65535..65535 around it

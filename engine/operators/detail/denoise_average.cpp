@@ -109,7 +109,7 @@ int32_t MP_calcPixelDeNoiseAverage(int32_t width, int32_t height, uint16_t *sour
     // The slider's fraction, held to 0..1 (NaN to 0): a preset value outside it would
     // give a negative exponent, an infinite weight for equal luminances and a NaN mix.
     const float softening = params->p[kDnaSofteningRow][0];
-    const float exponent = (softening > 0.0f ? std::min(softening, 1.0f) : 0.0f) + 0.005f;
+    const float exponent = MP_Clamp01(softening) + 0.005f;
     const size_t pixels = size_t(std::max(width, 0)) * size_t(std::max(height, 0));
     const MP_WorkBuffer result = MP_GetWorkBuffer<uint16_t>(std::max<size_t>(pixels, 1) * 3);
     std::vector<float> tables;

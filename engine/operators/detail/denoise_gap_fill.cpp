@@ -23,12 +23,6 @@ namespace
 constexpr int kGapThresholdRow = 0, kGapIterationsRow = 1, kGapSmoothingRow = 2, kGapMaskRow = 3, kGapLayerRow = 4,
               kGapGeometryRow = 5;
 
-// A slider's fraction held to 0..1 (NaN to 0).
-float gapFillFraction(float value)
-{
-    return value > 0.0f ? std::min(value, 1.0f) : 0.0f;
-}
-
 // One round: reads `input`, writes `output`, both RGB16 pictures of the run's size.
 struct GapFillRound {
     const uint16_t *input;
@@ -172,9 +166,9 @@ struct GapFillRound {
 int32_t MP_calcPixelDeNoiseGapfill(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
                                    int32_t, MP_Params *params)
 {
-    const float threshold = gapFillFraction(params->p[kGapThresholdRow][0]);
-    const int rounds = int(gapFillFraction(params->p[kGapIterationsRow][0]) * 9.0f + 0.1f) + 1;
-    const float smoothing = gapFillFraction(params->p[kGapSmoothingRow][0]);
+    const float threshold = MP_Clamp01(params->p[kGapThresholdRow][0]);
+    const int rounds = int(MP_Clamp01(params->p[kGapIterationsRow][0]) * 9.0f + 0.1f) + 1;
+    const float smoothing = MP_Clamp01(params->p[kGapSmoothingRow][0]);
     const size_t pixels = size_t(std::max(width, 0)) * size_t(std::max(height, 0));
     const size_t values = std::max<size_t>(pixels, 1) * 3;
     const MP_WorkBuffer first = MP_GetWorkBuffer<uint16_t>(values);
@@ -201,8 +195,8 @@ int32_t MP_calcPixelDeNoiseGapfill(int32_t width, int32_t height, uint16_t *sour
 
     // Weights outside 0..1 cannot come from the engine, which normalises them; held there,
     // the block's 14-bit luminances cannot overflow.
-    const float lumr = gapFillFraction(params->lumr), lumg = gapFillFraction(params->lumg),
-                lumb = gapFillFraction(params->lumb);
+    const float lumr = MP_Clamp01(params->lumr), lumg = MP_Clamp01(params->lumg),
+                lumb = MP_Clamp01(params->lumb);
     uint16_t *buffers[2] = {first.as<uint16_t>(), second.as<uint16_t>()};
     const bool mix = frame.mixNeeded();
     const uint16_t *input = source;

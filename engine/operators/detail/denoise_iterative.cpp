@@ -30,11 +30,6 @@ constexpr int kIterativeIterationsRow = 1, kIterativeSharpnessRow = 2, kIterativ
 constexpr int kIterativeVarianceSharpnessRow = 1, kIterativeVarianceMaskRow = 2, kIterativeVarianceLayerRow = 3,
               kIterativeVarianceGeometryRow = 4;
 
-float iterativeFraction(float value)
-{
-    return value > 0.0f ? std::min(value, 1.0f) : 0.0f;
-}
-
 // One round's gain of pixel (x, y) before the masking curve: 1 where the nine plane values
 // are all equal or the centre is black.
 struct IterativeRound {
@@ -76,8 +71,8 @@ int32_t MP_calcPixelDeNoiseIterative(int32_t width, int32_t height, uint16_t *so
                                      int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params)
 {
     // A preset may hold any value: the round count stays within 1..10.
-    const int rounds = std::max(1, int(iterativeFraction(params->p[kIterativeIterationsRow][0]) * 9.0f + 1.0f));
-    const float sharpness = iterativeFraction(params->p[kIterativeSharpnessRow][0]);
+    const int rounds = std::max(1, int(MP_Clamp01(params->p[kIterativeIterationsRow][0]) * 9.0f + 1.0f));
+    const float sharpness = MP_Clamp01(params->p[kIterativeSharpnessRow][0]);
     if (width <= 0 || height <= 0)
         return MP_SUCCESS;
     const size_t pixels = size_t(width) * size_t(height);

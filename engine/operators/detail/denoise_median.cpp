@@ -27,7 +27,7 @@ int32_t MP_calcPixelDeNoiseMedian(int32_t width, int32_t height, uint16_t *sourc
     // A share outside 0..1 (a damaged preset) would push the mix past the samples and wrap
     // the 16-bit store; NaN counts as 0.
     const float share = params->p[kMedianShareRow][0];
-    const float q = share > 0.0f ? std::min(share, 1.0f) : 0.0f;
+    const float q = MP_Clamp01(share);
     const size_t pixels = size_t(std::max(width, 0)) * size_t(std::max(height, 0));
     const MP_WorkBuffer result = MP_GetWorkBuffer<uint16_t>(std::max<size_t>(pixels, 1) * 3);
     std::vector<float> maskTable;

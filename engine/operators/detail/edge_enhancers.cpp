@@ -33,12 +33,8 @@ struct EdgeReach {
     int reach, step;
 };
 
-// A slider's fraction held to 0..1 (NaN to 0): a preset value outside it would turn the
-// exponents negative and the tables infinite.
-float edgeFraction(float value)
-{
-    return value > 0.0f ? std::min(value, 1.0f) : 0.0f;
-}
+// Every slider is held to 0..1 (NaN to 0) through MP_Clamp01: a preset value outside it would
+// turn the exponents negative and the tables infinite.
 
 EdgeReach edgeReachOf(const MP_Params *params)
 {
@@ -175,7 +171,7 @@ int32_t runEdgeEnhancer(EdgeKind kind, int32_t width, int32_t height, uint16_t *
     float *diffA = tables.data() + 65536;
     float *diffB = diffA + kEdgeDiffSize;
     float *curve = tables.data() + 2 * size_t(kEdgeDiffSize);
-    const float detail = edgeFraction(params->p[1][0]);
+    const float detail = MP_Clamp01(params->p[1][0]);
     const float exponent = kind == EdgeKind::Colour ? 1.0f - 0.5f * detail : 0.5f - 0.5f * detail + 0.001f;
     const float *maskRow = params->p[3];
     MP_RunTableSlices(pieces, [=](int first, int end) {
@@ -210,7 +206,7 @@ int32_t runEdgeEnhancer(EdgeKind kind, int32_t width, int32_t height, uint16_t *
                       diffB,
                       curve,
                       enhance ? detail : 0.0f,
-                      edgeFraction(params->p[2][0]),
+                      MP_Clamp01(params->p[2][0]),
                       {0.0f, 0.0f, 0.0f}};
     if (kind == EdgeKind::Colour) {
         float colour[3] = {params->p[3][2] + 0.001f, params->p[3][3] + 0.001f, params->p[3][4] + 0.001f};

@@ -33,7 +33,7 @@ int32_t runGaussSmooth(bool saturation, int32_t width, int32_t height, uint16_t 
 {
     if (width <= 0 || height <= 0)
         return MP_SUCCESS;
-    const float radius = params->p[kGaussRadiusRow][0] > 0.0f ? std::min(params->p[kGaussRadiusRow][0], 1.0f) : 0.0f;
+    const float radius = MP_Clamp01(params->p[kGaussRadiusRow][0]);
     const int size = int(std::min(float(width), float(height)) * std::pow(radius, 1.3f) * 0.48f);
 
     MP_OperatorFrame frame(width, height, source, destination, params, kGaussLayerRow, kGaussGeometryRow);

@@ -33,12 +33,8 @@ constexpr int kGsRadiusRow = 0, kGsStrengthRow = 1, kGsSmoothingRow = 2, kGsArte
               kGsColourRow = 5, kGsLayerRow = 6, kGsGeometryRow = 7;
 constexpr float kGsUnit = 1.5259022e-05f;
 
-// A slider's fraction held to 0..1 (NaN to 0): a preset's value outside the range would
-// otherwise widen the window past the sums' range or turn the strength into NaN.
-float gradientSharpenFraction(float value)
-{
-    return value > 0.0f ? std::min(value, 1.0f) : 0.0f;
-}
+// Every slider is held to 0..1 (NaN to 0) through MP_Clamp01: a preset's value outside the
+// range would otherwise widen the window past the sums' range or turn the strength into NaN.
 
 // What the bands of one run share; a local of the entry.
 struct GradientSharpenRun {
@@ -580,15 +576,15 @@ int32_t MP_calcPixelGradientSharpen(int32_t width, int32_t height, uint16_t *sou
     // The reach is held to the 25 pixels of the full-size kernel: a scale factor above 1
     // must not widen the slope window past what its integer sums hold exactly.
     const float scale = params->previewscalingfactor;
-    run.reach = 1 - int(gradientSharpenFraction(params->p[kGsRadiusRow][0]) * -24.0f * gradientSharpenFraction(scale));
+    run.reach = 1 - int(MP_Clamp01(params->p[kGsRadiusRow][0]) * -24.0f * MP_Clamp01(scale));
     run.half = std::max(1, run.reach / 2);
-    run.strength = 4.0f * std::sqrt(gradientSharpenFraction(params->p[kGsStrengthRow][0]));
+    run.strength = 4.0f * std::sqrt(MP_Clamp01(params->p[kGsStrengthRow][0]));
     const int smoothing =
         std::max(3, int(float(width) * 0.75f *
-                        float(int(gradientSharpenFraction(params->p[kGsSmoothingRow][0]) * 100.0f)) / 100.0f));
-    run.damping = gradientSharpenFraction(params->p[kGsArtefactRow][0]);
-    run.noiseFade = gradientSharpenFraction(params->p[kGsNoiseRow][0]);
-    run.colourCorrection = gradientSharpenFraction(params->p[kGsColourRow][0]);
+                        float(int(MP_Clamp01(params->p[kGsSmoothingRow][0]) * 100.0f)) / 100.0f));
+    run.damping = MP_Clamp01(params->p[kGsArtefactRow][0]);
+    run.noiseFade = MP_Clamp01(params->p[kGsNoiseRow][0]);
+    run.colourCorrection = MP_Clamp01(params->p[kGsColourRow][0]);
     run.lumr = params->lumr;
     run.lumg = params->lumg;
     run.lumb = params->lumb;

@@ -111,7 +111,7 @@ int32_t MP_calcPixelLocalContour(int32_t width, int32_t height, uint16_t *source
 
     // Held to the slider's range (NaN to 0) before it scales: s lies in -1.5..1.5.
     const float strengthValue = params->p[kContourStrengthRow][0];
-    const float fraction = strengthValue > 0.0f ? std::min(strengthValue, 1.0f) : 0.0f;
+    const float fraction = MP_Clamp01(strengthValue);
     const uint16_t *plane = luminance.as<uint16_t>();
     const ContourRun run{plane, range, curve,
                          neighbourhood.walkOver(plane, width, height, MP_UI_GetPanoramaMode() != 0),

@@ -486,7 +486,7 @@ int32_t MP_calcPixelMaskLocalContrast(int32_t width, int32_t height, uint16_t *s
     // a weight past 16384, where the display's sums leave their range.
     const auto fraction = [params](int row) {
         const float v = params->p[row][0];
-        return v > 0.0f ? std::min(v, 1.0f) : 0.0f;
+        return MP_Clamp01(v);
     };
     LocalContrastMaskControls controls;
     controls.maskOperator = true;

@@ -32,19 +32,15 @@ struct MaskedOperator {
     bool gainFromStrength;
 };
 
-// A preset's slider value held to 0..1 (NaN to 0): beyond it the display weight passes
-// 16384 and the gain 1.75, where the integer mix leaves its range.
-float maskedFraction(float value)
-{
-    return value > 0.0f ? std::min(value, 1.0f) : 0.0f;
-}
+// Every slider is held to 0..1 (NaN to 0) through MP_Clamp01: beyond it the display weight
+// passes 16384 and the gain 1.75, where the integer mix leaves its range.
 
 int32_t runMaskedPatchFilter(const MaskedOperator &op, int32_t width, int32_t height, const uint16_t *source,
                              uint16_t *destination, MP_Params *params)
 {
     if (width <= 0 || height <= 0)
         return MP_SUCCESS;
-    const auto row = [params](int r) { return maskedFraction(params->p[r][0]); };
+    const auto row = [params](int r) { return MP_Clamp01(params->p[r][0]); };
     const float strength = row(kMaskedStrengthRow);
     const float gain = op.gainFromStrength ? 0.75f * strength + 1.0f : 1.0f;
     const float sensitivity = row(kMaskedSensitivityRow);

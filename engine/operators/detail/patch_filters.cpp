@@ -35,12 +35,6 @@ constexpr int kPatchMaxK = kPatchChromaMaxK;
 // Points of the largest diamond patch, 2K^2 + 2K + 1.
 constexpr int kPatchMaxPoints = 2 * kPatchMaxK * kPatchMaxK + 2 * kPatchMaxK + 1;
 
-// A slider's fraction held to 0..1 (NaN to 0).
-float patchFraction(float value)
-{
-    return value > 0.0f ? std::min(value, 1.0f) : 0.0f;
-}
-
 struct PatchOperator {
     PatchFamily family;
     int grade;
@@ -490,10 +484,10 @@ int32_t runPatchFilter(const PatchOperator &op, int32_t width, int32_t height, c
                        uint16_t *destination, MP_Params *params)
 {
     const bool chroma = op.family == PatchFamily::Chroma;
-    const float strength = patchFraction(params->p[0][0]);
+    const float strength = MP_Clamp01(params->p[0][0]);
     // The engine keeps the factor in 0..1; held there, so that a larger one cannot take
     // the square root of a negative number below.
-    const float scaling = patchFraction(params->previewscalingfactor);
+    const float scaling = MP_Clamp01(params->previewscalingfactor);
     const MP_PatchRadii radii = MP_PatchFilterRadii(op.grade, params->p[1][0]);
     const int k = std::clamp(radii.patch, 0, chroma ? kPatchChromaMaxK : kPatchLumMaxK);
     const int l = std::clamp(radii.search, 0, chroma ? kPatchChromaMaxL : kPatchLumMaxL);
@@ -611,7 +605,7 @@ constexpr PatchOperator kPatchSharpenU2HD{PatchFamily::Sharpen, MP_PATCH_U2HD, 2
 
 MP_PatchRadii MP_PatchFilterRadii(int grade, float quality)
 {
-    const float fraction = patchFraction(quality);
+    const float fraction = MP_Clamp01(quality);
     const int q = int(fraction * 9.0f + 0.1f);
     switch (grade) {
     case MP_PATCH_UHD:

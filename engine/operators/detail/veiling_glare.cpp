@@ -131,7 +131,7 @@ int32_t MP_calcPixelVeilingGlare(int32_t width, int32_t height, uint16_t *source
     // Held to 0..1 (NaN to 0): a preset's strength beyond it would raise the curve's
     // exponent below 0.5 or above 1.
     const float sliderStrength = params->p[kVgStrengthRow][0];
-    const float strength = sliderStrength > 0.0f ? std::min(sliderStrength, 1.0f) : 0.0f;
+    const float strength = MP_Clamp01(sliderStrength);
     if (width <= 0 || height <= 0)
         return MP_SUCCESS;
 
