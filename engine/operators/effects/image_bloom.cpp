@@ -86,21 +86,69 @@ void fillBloomWeights(BloomRadialWeights &weights, int reach)
 
 // The settings of one bloom run, per channel where they differ.
 struct BloomLook {
-    float strength;    // s, 0..0.5
-    float tint[3];     // A - g per channel
-    const float *mask; // masking spline over the 16-bit luminance
+    float strength; // s, 0..0.5
+    float tint[3];  // A - g per channel
 };
 
-// The bloomed channel c (0..1) of a pixel of luminance L (plane value) whose
-// neighbourhood mean is m (0..1), before any clamp.
-inline float bloomChannel(const BloomLook &look, int channel, float c, int L, float m)
+// The bloomed channel c (0..1) of a pixel of luminance l = L / 65535 whose plane value
+// has the square root t and the mask value S, and whose neighbourhood mean is m (0..1),
+// before any clamp.
+inline float bloomChannel(const BloomLook &look, int channel, float c, float l, float t, float S, float m)
 {
-    const float l = float(L) * MP_INV_65535;
-    const float t = MP_SqrtLUT[L];
     const float b = m * (t * c / (l + 0.001f) + (1.0f - t)) * look.tint[channel];
     const float e = 1.7f * b * b * look.strength + (1.0f - look.strength) * c;
-    const float S = look.mask[L];
     return S * e + (1.0f - S) * c;
+}
+
+constexpr int kChunk = MP_MixChunk::kSize;
+
+// The weighted means (0..1) of the plane around pixels x0 .. x0 + count - 1 of row y.
+// Pixels whose every kernel row lies inside the picture's columns walk the same offsets
+// with the same weights, so their sums run side by side over neighbouring plane values
+// (in the walk's order, so with the walk's results); the others walk one by one. A walk
+// that met no weight (only a broken record could give one) keeps the pixel's own value.
+void bloomMeans(const MP_SuperquadricWalk &walk, int x0, int y, int count, float *means)
+{
+    const int columns = walk.columnReach;
+    const int insideFirst = std::clamp(columns - x0, 0, count);
+    const int insideEnd = std::clamp(walk.width - columns - x0, insideFirst, count);
+    const uint16_t *lum = walk.luminance + size_t(y) * size_t(walk.width);
+    const auto single = [&](int i) {
+        float weightSum = 0.0f, valueSum = 0.0f;
+        const auto visit = [&](size_t, int value, float w) {
+            weightSum += w;
+            valueSum += w * float(value);
+        };
+        walk.walk(x0 + i, y, visit);
+        means[i] = weightSum > 0.0f ? valueSum / weightSum * MP_INV_65535 : float(lum[x0 + i]) * MP_INV_65535;
+    };
+    for (int i = 0; i < insideFirst; ++i)
+        single(i);
+    for (int i = insideEnd; i < count; ++i)
+        single(i);
+    if (insideFirst >= insideEnd)
+        return;
+    const int n = insideEnd - insideFirst;
+    const int xFirst = x0 + insideFirst;
+    alignas(64) float sums[kChunk] = {};
+    float weightSum = 0.0f;
+    int firstDy, lastDy;
+    walk.rowsAround(y, firstDy, lastDy);
+    for (int dy = firstDy; dy <= lastDy; dy += walk.step) {
+        const int half = std::clamp(int(walk.halfWidths[dy]), 0, columns);
+        const float *weights = walk.spatial + dy * walk.spatialStride;
+        const uint16_t *row = walk.luminance + size_t(y + dy) * size_t(walk.width) + size_t(xFirst);
+        for (int dx = -half; dx <= half; dx += walk.step) {
+            const float w = weights[dx];
+            weightSum += w;
+            const uint16_t *values = row + dx;
+            for (int i = 0; i < n; ++i)
+                sums[i] += w * float(values[i]);
+        }
+    }
+    for (int i = 0; i < n; ++i)
+        means[insideFirst + i] =
+            weightSum > 0.0f ? sums[i] / weightSum * MP_INV_65535 : float(lum[xFirst + i]) * MP_INV_65535;
 }
 
 int32_t glowFailed(int32_t code)
@@ -142,7 +190,6 @@ int32_t MP_calcPixelImageBloom(int32_t width, int32_t height, uint16_t *source, 
 
     BloomLook look{};
     look.strength = MP_Clamp01(params->p[kBloomStrengthRow][0]) * 0.5f;
-    look.mask = mask.get();
     float gains[3] = {1.0f, 1.0f, 1.0f};
     MP_KelvinToRGB(MP_Clamp01(params->p[kBloomTemperatureRow][0]) * 15500.0f + 1000.0f, &gains[0], &gains[1],
                    &gains[2]);
@@ -160,46 +207,32 @@ int32_t MP_calcPixelImageBloom(int32_t width, int32_t height, uint16_t *source, 
                                    weights.centre,
                                    weights.stride,
                                    weights.columnReach};
-    // The weighted mean of the plane around (x, y), 0..1; the pixel's own value where the
-    // walk met no weight (it always meets the centre row, so only a broken record could).
-    const auto meanAround = [&walk](int x, int y, int L) {
-        float weightSum = 0.0f, valueSum = 0.0f;
-        const auto visit = [&](size_t, int value, float w) {
-            weightSum += w;
-            valueSum += w * float(value);
-        };
-        walk.walk(x, y, visit);
-        return weightSum > 0.0f ? valueSum / weightSum * MP_INV_65535 : float(L) * MP_INV_65535;
+    const float *maskOf = mask.get();
+    // The bloomed colours of pixels x0 .. x0 + count - 1 of row y from their channels
+    // in[c][i] times `unit` (0..1), unclamped.
+    const auto bloomBlock = [&walk, &look, plane, width, maskOf](int x0, int y, const float(&in)[3][kChunk],
+                                                                 float(&out)[3][kChunk], int count, float unit) {
+        alignas(64) float means[kChunk];
+        bloomMeans(walk, x0, y, count, means);
+        const uint16_t *lum = plane + size_t(y) * size_t(width) + size_t(x0);
+        for (int i = 0; i < count; ++i) {
+            const int L = lum[i];
+            const float l = float(L) * MP_INV_65535;
+            const float t = MP_SqrtLUT[L];
+            const float S = maskOf[L];
+            for (int c = 0; c < 3; ++c)
+                out[c][i] = bloomChannel(look, c, in[c][i] * unit, l, t, S, means[i]);
+        }
     };
-
-    const size_t rowLength = size_t(width);
     if (frame.mixNeeded()) {
-        frame.runMixed(
-            [&](int x, int y, const uint16_t *px) {
-                const int L = plane[size_t(y) * rowLength + size_t(x)];
-                const float m = meanAround(x, y, L);
-                return MP_Color{bloomChannel(look, 0, float(px[0]) * MP_INV_65535, L, m),
-                                bloomChannel(look, 1, float(px[1]) * MP_INV_65535, L, m),
-                                bloomChannel(look, 2, float(px[2]) * MP_INV_65535, L, m)};
-            },
-            1);
+        frame.runMixedBlocks([&](int x0, int y, const float(&in)[3][kChunk], float(&out)[3][kChunk],
+                                 int count) { bloomBlock(x0, y, in, out, count, 1.0f); },
+                             1);
     } else {
-        frame.runRows(
-            [&](int firstRow, int endRow) {
-                for (int y = firstRow; y < endRow; ++y)
-                    for (int x = 0; x < width; ++x) {
-                        const size_t p = size_t(y) * rowLength + size_t(x);
-                        const int L = plane[p];
-                        const float m = meanAround(x, y, L);
-                        const uint16_t *px = source + 3 * p;
-                        uint16_t *out = destination + 3 * p;
-                        // Every gain is at most 1, so the result is never negative.
-                        for (int c = 0; c < 3; ++c)
-                            out[c] = uint16_t(int(
-                                std::min(1.0f, bloomChannel(look, c, float(px[c]) * MP_INV_65535, L, m)) * 65535.0f));
-                    }
-            },
-            1);
+        // Every gain is at most 1, so the result is never negative.
+        frame.runSampleBlocks([&](int x0, int y, const float(&in)[3][kChunk], float(&out)[3][kChunk],
+                                  int count) { bloomBlock(x0, y, in, out, count, MP_INV_65535); },
+                              [](float x) { return uint16_t(int(std::min(1.0f, x) * 65535.0f)); }, 1);
     }
     return glowResult();
 }
