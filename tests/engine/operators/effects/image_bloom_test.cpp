@@ -5,6 +5,7 @@
 #include "core/image_statistics.h"
 #include "core/kernel_shape.h"
 #include "core/types.h"
+#include "engine/operators/detail/detail_fixtures.h"
 #include "engine/operators/tone/tone_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -121,8 +122,9 @@ TEST_F(GlowEffects, BloomWorkedPixelsOnBothPaths)
 }
 
 // Strength 0 or a mask of 0 everywhere gives the source back (up to the conversion); an
-// image of zeros stays zero; the paths agree and the operator works in place.
-TEST_F(GlowEffects, BloomIdentitiesAndPaths)
+// image of zeros stays zero; the paths agree, the operator works in place, and geometry
+// gates it.
+TEST_F(GlowEffects, BloomIdentitiesPathsAndGeometry)
 {
     const Image source = gentleImage(13, 9);
     for (const bool maskOff : {false, true}) {
@@ -136,6 +138,8 @@ TEST_F(GlowEffects, BloomIdentitiesAndPaths)
     params->loopstep = 2; // a coarser grid than the reach's own step
     expectInPlaceMatchesSeparate("MP_calcPixelImageBloom", *params, source, 13, 9);
     expectDirectMatchesMixed("MP_calcPixelImageBloom", *params, kBloomLayerRow, 1, source, 13, 9);
+    // Geometry once for the family: both glows share the frame's mix.
+    detail_test::expectGeometryGates(MP_calcPixelImageBloom, *bloomParams(0.0061f, 3, 1.0f), 5, converted);
 }
 
 // The largest reach on images smaller than the kernel, with and without panorama mode (the
