@@ -43,6 +43,7 @@
 #include "operators/detail/veiling_glare.h"
 #include "operators/effects/aura.h"
 #include "operators/effects/film_grain.h"
+#include "operators/effects/image_bloom.h"
 #include "operators/styles/mandelbrot.h"
 #include "operators/tone/basic_tools.h"
 #include "operators/tone/bw_point.h"
@@ -289,6 +290,8 @@ constexpr MP_KernelRow kTable[] = {
          return MP_calcPixelGaussAura(4, width, height, source, destination, sourceBytesPerPixel,
                                       destinationBytesPerPixel, params);
      }},
+    {"MP_calcPixelImageBloom", MP_calcPixelImageBloom},
+    {"MP_calcPixelNeonLight", MP_calcPixelNeonLight},
 };
 
 } // namespace

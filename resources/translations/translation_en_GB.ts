@@ -7642,6 +7642,18 @@ The full report is in %9</translation>
         <source>Mask Schärfen Luminance (HD)</source>
         <translation>Masked luminance sharpening (HD)</translation>
     </message>
+    <message>
+        <source>Bildleuchten</source>
+        <translation>Image Bloom</translation>
+    </message>
+    <message>
+        <source>Neon Leuchten</source>
+        <translation>Neon Light</translation>
+    </message>
+    <message>
+        <source>Weichheit</source>
+        <translation>Softness</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>
