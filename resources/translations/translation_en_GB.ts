@@ -7642,6 +7642,14 @@ The full report is in %9</translation>
         <source>Mask Schärfen Luminance (HD)</source>
         <translation>Masked luminance sharpening (HD)</translation>
     </message>
+    <message>
+        <source>Fokus</source>
+        <translation>Focus</translation>
+    </message>
+    <message>
+        <source>Weichzeichnung</source>
+        <translation>Blur</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>
