@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 
 namespace
 {
@@ -70,16 +71,16 @@ struct FocusSharpness {
 struct FocusRun {
     const uint16_t *source;
     const uint16_t *plane;
-    const float *range; // centre of the difference table: entry d for d = neighbour - centre
+    const float *range; // entry |d| for d = neighbour - centre (half the mirrored table: more of it stays cached)
     MP_SuperquadricWalk around;
 
     FocusSums sumsAt(int x, int y, int lum0) const
     {
         FocusSums s;
         const uint16_t *image = source;
-        const float *weightOf = range - lum0;
+        const float *weightOf = range;
         auto visit = [&](size_t pixel, int neighbour, float spatialWeight) {
-            const float w = weightOf[neighbour] * spatialWeight;
+            const float w = weightOf[std::abs(neighbour - lum0)] * spatialWeight;
             const uint16_t *px = image + 3 * pixel;
             s.weight += w;
             s.red += w * float(px[0]);
@@ -96,12 +97,13 @@ struct FocusRun {
         constexpr int n = kFocusBlock;
         const uint16_t *centres = plane + size_t(y) * size_t(around.width) + size_t(x);
         const uint16_t *image = source;
-        const float *weightOf[n];
+        const float *weightOf = range;
+        int centre[n];
         float weight[n] = {}, red[n] = {}, green[n] = {}, blue[n] = {};
         for (int j = 0; j < n; ++j)
-            weightOf[j] = range - centres[j];
+            centre[j] = centres[j];
         auto add = [&](int j, size_t pixel, int neighbour, float spatialWeight) {
-            const float w = weightOf[j][neighbour] * spatialWeight;
+            const float w = weightOf[std::abs(neighbour - centre[j])] * spatialWeight;
             const uint16_t *px = image + 3 * pixel;
             weight[j] += w;
             red[j] += w * float(px[0]);
@@ -111,6 +113,27 @@ struct FocusRun {
         MP_BilateralVisitBlock<n>(around, x, y, add);
         for (int j = 0; j < n; ++j)
             sums[j] = {weight[j], red[j], green[j], blue[j]};
+    }
+
+    // store(x, sums) for the pixels x0 .. x0 + count - 1 of row y, runs of interior pixels
+    // walked together as in the direct rows.
+    template <class StoreFn> void chunkSums(int x0, int y, int count, const StoreFn &store) const
+    {
+        const uint16_t *row = plane + size_t(y) * size_t(around.width);
+        const int end = x0 + count;
+        for (int x = x0; x < end;) {
+            if (x + kFocusBlock <= end && MP_BilateralInterior(around, x) &&
+                MP_BilateralInterior(around, x + kFocusBlock - 1)) {
+                FocusSums sums[kFocusBlock];
+                blockSums(x, y, sums);
+                for (int j = 0; j < kFocusBlock; ++j)
+                    store(x + j, sums[j]);
+                x += kFocusBlock;
+            } else {
+                store(x, sumsAt(x, y, int(row[x])));
+                ++x;
+            }
+        }
     }
 };
 
@@ -122,7 +145,7 @@ int32_t MP_calcPixelFocus(int32_t width, int32_t height, uint16_t *source, uint1
     const size_t pixels = std::max<size_t>(size_t(std::max(width, 0)) * size_t(std::max(height, 0)), 1);
     const MP_WorkBuffer luminance = MP_GetWorkBuffer<uint16_t>(pixels);
     const MP_WorkBuffer result = MP_GetWorkBuffer<uint16_t>(pixels * 3);
-    const MP_WorkBuffer rangeTable = MP_GetWorkBuffer<float>(2 * size_t(MP_TONE_TABLE_SIZE));
+    const MP_WorkBuffer rangeTable = MP_GetWorkBuffer<float>(size_t(MP_TONE_TABLE_SIZE));
     const MP_BilateralReach reach = MP_BilateralReachOf(params, kFocusBlurRow);
     const int threads = MP_UI_GetThreadCount();
     MP_BilateralNeighbourhood neighbourhood;
@@ -136,12 +159,11 @@ int32_t MP_calcPixelFocus(int32_t width, int32_t height, uint16_t *source, uint1
 
     MP_FillLuminancePlane(width, height, source, luminance.as<uint16_t>(), params, threads);
 
-    // Entries -65535..65535 around the centre; equal luminance weighs 4, the full
-    // difference 0.8.
-    float *range = rangeTable.as<float>() + MP_TONE_TABLE_SIZE;
+    // Equal luminance weighs 4, the full difference 0.8.
+    float *range = rangeTable.as<float>();
     MP_RunTableSlices(threads, [=](int first, int end) {
         for (int i = first; i < end; ++i)
-            range[i] = range[-i] = 1.0f / (float(i) / 65535.0f + 0.25f);
+            range[i] = 1.0f / (float(i) / 65535.0f + 0.25f);
     });
 
     const uint16_t *plane = luminance.as<uint16_t>();
@@ -150,20 +172,25 @@ int32_t MP_calcPixelFocus(int32_t width, int32_t height, uint16_t *source, uint1
     const FocusSharpness sharpness(width, height, params);
 
     if (frame.mixNeeded()) {
-        frame.runMixed(
-            [&](int x, int y, const uint16_t *px) {
-                const MP_Color c = MP_ColorFromRGB16(px);
-                const FocusSums s = run.sumsAt(x, y, plane[size_t(y) * size_t(width) + size_t(x)]);
-                // A pixel whose walk met no sample (a loop step beyond the reach, at the
-                // picture's edges) keeps its colour.
-                if (!(s.weight > 0.0f))
-                    return c;
-                const float alpha = sharpness.at(x, sharpness.rowTerm(y));
-                const float inverse = 1.0f / s.weight;
-                const auto blend = [&](float v, float sum) {
-                    return alpha * v + (1.0f - alpha) * (sum * inverse * MP_INV_65535);
-                };
-                return MP_Color{blend(c.r, s.red), blend(c.g, s.green), blend(c.b, s.blue)};
+        constexpr int kSize = MP_MixChunk::kSize;
+        frame.runMixedBlocks(
+            [&](int x0, int y, const float (&in)[3][kSize], float (&out)[3][kSize], int count) {
+                const float rowTerm = sharpness.rowTerm(y);
+                run.chunkSums(x0, y, count, [&](int x, const FocusSums &s) {
+                    const int i = x - x0;
+                    // A pixel whose walk met no sample (a loop step beyond the reach, at
+                    // the picture's edges) keeps its colour.
+                    if (!(s.weight > 0.0f)) {
+                        for (int c = 0; c < 3; ++c)
+                            out[c][i] = in[c][i];
+                        return;
+                    }
+                    const float alpha = sharpness.at(x, rowTerm);
+                    const float inverse = 1.0f / s.weight;
+                    const float sums[3] = {s.red, s.green, s.blue};
+                    for (int c = 0; c < 3; ++c)
+                        out[c][i] = alpha * in[c][i] + (1.0f - alpha) * (sums[c] * inverse * MP_INV_65535);
+                });
             },
             1);
     } else {
