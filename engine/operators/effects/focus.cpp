@@ -174,7 +174,7 @@ int32_t MP_calcPixelFocus(int32_t width, int32_t height, uint16_t *source, uint1
     if (frame.mixNeeded()) {
         constexpr int kSize = MP_MixChunk::kSize;
         frame.runMixedBlocks(
-            [&](int x0, int y, const float (&in)[3][kSize], float (&out)[3][kSize], int count) {
+            [&](int x0, int y, const float(&in)[3][kSize], float(&out)[3][kSize], int count) {
                 const float rowTerm = sharpness.rowTerm(y);
                 run.chunkSums(x0, y, count, [&](int x, const FocusSums &s) {
                     const int i = x - x0;
@@ -210,8 +210,8 @@ int32_t MP_calcPixelFocus(int32_t width, int32_t height, uint16_t *source, uint1
                         const float inverse = 1.0f / s.weight;
                         const float sums[3] = {s.red, s.green, s.blue};
                         for (int ch = 0; ch < 3; ++ch)
-                            out[ch] = uint16_t(
-                                std::clamp(int(alpha * float(in[ch]) + (1.0f - alpha) * (sums[ch] * inverse)), 0, 65535));
+                            out[ch] = uint16_t(std::clamp(
+                                int(alpha * float(in[ch]) + (1.0f - alpha) * (sums[ch] * inverse)), 0, 65535));
                     };
                     MP_BilateralRowSums<kFocusBlock>(run, plane, y, store);
                 }

@@ -140,8 +140,8 @@ TEST_F(Focus, TheFullSharpZoneKeepsTwoThirdsAtOneSide)
     EXPECT_LT(got[9], 65535);
 }
 
-// A flat picture stays as it is (up to the truncation of a float mean); in place equals separate buffers; outside the geometry
-// shapes the source stays.
+// A flat picture stays as it is (up to the truncation of a float mean); in place equals separate buffers; outside the
+// geometry shapes the source stays.
 TEST_F(Focus, FlatInPlaceAndGeometry)
 {
     constexpr int width = 11, height = 9;
