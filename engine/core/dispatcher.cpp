@@ -44,6 +44,7 @@
 #include "operators/effects/aura.h"
 #include "operators/effects/film_grain.h"
 #include "operators/effects/image_bloom.h"
+#include "operators/effects/focus.h"
 #include "operators/styles/mandelbrot.h"
 #include "operators/tone/basic_tools.h"
 #include "operators/tone/bw_point.h"
@@ -262,6 +263,7 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelGradientSharpen", MP_calcPixelGradientSharpen},
     {"MP_calcPixelSoftDetail", MP_calcPixelSoftDetail},
     {"MP_calcPixelAddGrain", MP_calcPixelAddGrain},
+    {"MP_calcPixelFocus", MP_calcPixelFocus},
     {"MP_calcPixelSharpen", MP_calcPixelSharpen},
     {"MP_calcPixelSubSharpen", MP_calcPixelSubSharpen},
     {"MP_calcPixelKernelSharpen", MP_calcPixelKernelSharpen},

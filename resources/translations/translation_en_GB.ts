@@ -7654,6 +7654,14 @@ The full report is in %9</translation>
         <source>Weichheit</source>
         <translation>Softness</translation>
     </message>
+    <message>
+        <source>Fokus</source>
+        <translation>Focus</translation>
+    </message>
+    <message>
+        <source>Weichzeichnung</source>
+        <translation>Blur</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>
