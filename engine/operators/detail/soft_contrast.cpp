@@ -308,19 +308,23 @@ int32_t MP_calcPixelSoftContour(int32_t width, int32_t height, uint16_t *, uint1
                   darker = s >= 0.0f ? 1 : 32766;
     const size_t rowLength = size_t(std::max(width, 0));
     MP_RunRowPasses(height, 0, [&](int firstRow, int endRow) {
-        const auto brightness = [&](size_t p) {
-            const uint16_t *px = image + 3 * p;
-            return int64_t((int32_t(px[0]) + 2 * int32_t(px[1]) + int32_t(px[2])) >> 2);
+        // The window's column sums, slid down the band a row at a time.
+        std::vector<int32_t> columns(rowLength, 0);
+        const auto addRow = [&](int r, int32_t sign) {
+            const uint16_t *px = image + size_t(r) * rowLength * 3;
+            for (size_t x = 0; x < rowLength; ++x)
+                columns[x] += sign * ((int32_t(px[3 * x]) + 2 * int32_t(px[3 * x + 1]) + int32_t(px[3 * x + 2])) >> 2);
         };
-        std::vector<int64_t> columns(rowLength);
+        for (int r = std::max(0, firstRow - 4); r < std::min(firstRow + 3, height); ++r)
+            addRow(r, 1);
         for (int y = firstRow; y < endRow; ++y) {
-            const int top = std::max(0, y - 3), bottom = std::min(y + 3, height - 1);
-            std::fill(columns.begin(), columns.end(), 0);
-            for (int r = top; r <= bottom; ++r)
-                for (size_t x = 0; x < rowLength; ++x)
-                    columns[x] += brightness(size_t(r) * rowLength + x);
-            const int64_t rows = bottom - top + 1;
-            int64_t window = 0;
+            if (y + 3 < height)
+                addRow(y + 3, 1);
+            if (y - 4 >= 0)
+                addRow(y - 4, -1);
+            const int32_t rows = std::min(y + 3, height - 1) - std::max(0, y - 3) + 1;
+            const uint16_t *line = image + size_t(y) * rowLength * 3;
+            int32_t window = 0;
             for (int x = 0; x < std::min(width, 3); ++x)
                 window += columns[size_t(x)];
             for (int x = 0; x < width; ++x) {
@@ -328,17 +332,18 @@ int32_t MP_calcPixelSoftContour(int32_t width, int32_t height, uint16_t *, uint1
                     window += columns[size_t(x + 3)];
                 if (x - 4 >= 0)
                     window -= columns[size_t(x - 4)];
-                const int64_t count = rows * (std::min(x + 3, width - 1) - std::max(0, x - 3) + 1);
-                const size_t p = size_t(y) * rowLength + size_t(x);
+                const int32_t count = rows * (std::min(x + 3, width - 1) - std::max(0, x - 3) + 1);
+                const uint16_t *px = line + 3 * size_t(x);
+                const int32_t centre = (int32_t(px[0]) + 2 * int32_t(px[1]) + int32_t(px[2])) >> 2;
                 // The mean over the neighbours, truncated toward zero, is non-zero only
                 // where the summed difference reaches their count.
-                const int64_t difference = count * brightness(p) - window, neighbours = count - 1;
+                const int32_t difference = count * centre - window, neighbours = count - 1;
                 int16_t value = flat;
                 if (neighbours > 0 && difference >= neighbours)
                     value = lighter;
                 else if (neighbours > 0 && difference <= -neighbours)
                     value = darker;
-                plane[p] = value;
+                plane[size_t(y) * rowLength + size_t(x)] = value;
             }
         }
     });

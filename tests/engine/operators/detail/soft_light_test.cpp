@@ -148,6 +148,39 @@ TEST_F(SoftLight, ContourCountsOnlyTheSignOfTheTruncatedMeanDifference)
     }
 }
 
+// The contour partner over a whole image of several bands, held against a plain walk over
+// each window: two grey levels in a scatter, unblurred (the box radius of 21 x 30 at
+// "Glättung" 0 is 0), full mask, so each pixel is min(1, A c) with the partner of its class.
+TEST_F(SoftLight, ContourMatchesAPlainWindowWalkAcrossBands)
+{
+    constexpr int width = 21, height = 30;
+    Image image(size_t(width) * height * 3);
+    for (size_t p = 0; p < size_t(width) * height; ++p)
+        for (size_t c = 0; c < 3; ++c)
+            image[3 * p + c] = (p * 2654435761u) % 7 < 3 ? 22000 : 18000;
+    const float strength = 0.9f, s = strength * 6.0f - 3.0f;
+    const Image out = runInPlace(MP_calcPixelSoftContour, *maskedParams(strength), image, width, height);
+    int worst = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const auto at = [&](int u, int v) { return int(image[3 * (size_t(v) * width + size_t(u))]); };
+            int sum = 0, count = 0;
+            for (int v = std::max(0, y - 3); v <= std::min(y + 3, height - 1); ++v)
+                for (int u = std::max(0, x - 3); u <= std::min(x + 3, width - 1); ++u)
+                    if (u != x || v != y) {
+                        sum += at(x, y) - at(u, v);
+                        ++count;
+                    }
+            const int d = sum / count;
+            const double P = (d > 0 ? 32767 : d < 0 ? 1 : 16384) / 32767.0, c = at(x, y) / 65535.0;
+            const double O = c < 0.5 ? 2 * c * P : 1 - 2 * (1 - c) * (1 - P);
+            const double A = std::max(0.0, (1 - s) + s * O / (c + 0.001));
+            const int expected = int(std::min(1.0, A * c) * 65535.0);
+            worst = std::max(worst, std::abs(int(out[3 * (size_t(y) * width + size_t(x))]) - expected));
+        }
+    EXPECT_LE(worst, 1);
+}
+
 // A uniform grey under the unblurred border frame (5 x 4, "Glättung" 0 keeps k at 0): the
 // top row carries "Oben", the bottom row "Unten", the other rows "Links" in their first and
 // "Rechts" in their last pixel and 16384 between. With the hidden strength at 0.05
