@@ -2,12 +2,14 @@
 
 #include "core/dispatcher.h"
 #include "core/engine_state.h"
+#include "core/types.h"
 #include "engine/operators/tone/tone_fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace soft_light_test {
 
@@ -263,6 +265,34 @@ TEST_F(SoftLight, ExtremeImagesAndSettingsStayInsideTheImage)
                     << width << " x " << height << ", value " << value;
             }
         }
+    }
+}
+
+// While the engine is aborting no band runs: the runs say so instead of reporting a
+// result, and leave the picture (and clarity's separate destination) as it was.
+TEST_F(SoftLight, AnAbortedRunIsNoResult)
+{
+    constexpr int width = 9, height = 7;
+    const Image source = patternImage(width, height);
+    const auto clarity = clarityParams(0.8f, 0.5f);
+    const auto masked = maskedParams(0.8f, 0.5f);
+    const auto border = borderParams(0.2f, 0.9f, 0.1f, 0.9f, 0.1f, 0.5f);
+    const std::pair<const char *, const MP_Params *> runs[] = {{"MP_calcPixelSoftAstroDetail", clarity.get()},
+                                                               {"MP_calcPixelSoftContour", masked.get()},
+                                                               {"MP_calcPixelSoftRGBContrast", masked.get()},
+                                                               {"MP_calcPixelSoftBorderlight", border.get()}};
+    for (const auto &[name, params] : runs) {
+        Image image = source, destination(source.size(), 7);
+        MP_Params inPlace = *params, separate = *params;
+        MP_UI_SetAbort(1);
+        const int inPlaceResult =
+            MP_CalcPixelByName(name, width, height, image.data(), image.data(), 6, 6, &inPlace, -1, 0, 0);
+        const int separateResult =
+            MP_CalcPixelByName(name, width, height, image.data(), destination.data(), 6, 6, &separate, -1, 0, 0);
+        MP_UI_SetAbort(0);
+        EXPECT_EQ(inPlaceResult, MP_ABORTED) << name;
+        EXPECT_EQ(separateResult, MP_ABORTED) << name;
+        EXPECT_EQ(image, source) << name;
     }
 }
 
