@@ -268,9 +268,9 @@ int32_t MP_calcPixelSoftAstroDetail(int32_t width, int32_t height, uint16_t *sou
             [&](int firstRow, int endRow) {
                 for (size_t p = size_t(firstRow) * rowLength; p < size_t(endRow) * rowLength; ++p) {
                     const uint16_t *px = source + 3 * p;
-                    const float L = (params->lumr * float(px[0]) + params->lumg * float(px[1]) +
-                                     params->lumb * float(px[2])) *
-                                    MP_INV_65535;
+                    const float L =
+                        (params->lumr * float(px[0]) + params->lumg * float(px[1]) + params->lumb * float(px[2])) *
+                        MP_INV_65535;
                     const float A = softLightGain(L, float(plane[p]) * kPlaneUnit, s);
                     uint16_t *out = destination + 3 * p;
                     for (int c = 0; c < 3; ++c) {
@@ -292,24 +292,23 @@ int32_t MP_calcPixelSoftContour(int32_t width, int32_t height, uint16_t *, uint1
                   kContourGeometryRow = 4;
     const float s = MP_Clamp01(params->p[kContourStrengthRow][0]) * 6.0f - 3.0f;
     const size_t pixels = size_t(std::max(width, 0)) * size_t(std::max(height, 0));
-    // The contour plane and the blur's work plane.
-    const std::unique_ptr<int16_t[]> planes(new (std::nothrow) int16_t[2 * pixels + 1]);
+    // The contour plane and the blur's work plane, in the engine's grow-only buffer: a
+    // fresh block of this size would cost its page faults on every run.
+    auto *plane = static_cast<int16_t *>(MP_GetScratchBuffer(uint64_t(pixels) * 4));
     const auto mask = softMaskTable();
-    if (!planes || !mask)
+    if (!plane || !mask)
         return MP_OUTOFMEMORY;
-    int16_t *plane = planes.get();
     MP_OperatorFrame frame(width, height, image, image, params, kContourLayerRow, kContourGeometryRow);
     MP_MT_CurveRowToLUT(params->p[kContourMaskRow], mask.get(), MP_UI_GetThreadCount());
     const MP_Table16<float> &maskOf = MP_AsTable16(mask.get());
 
     // The sign of each pixel's mean brightness difference to its 7 x 7 window (cut at the
-    // edges, never wrapped), from column sums of the window's rows and a running row sum.
-    const int16_t lighter = s >= 0.0f ? 32767 : 0, flat = s >= 0.0f ? 16384 : 16383,
-                  darker = s >= 0.0f ? 1 : 32766;
+    // edges, never wrapped), from column sums of the window's rows summed along the row.
+    const int16_t lighter = s >= 0.0f ? 32767 : 0, flat = s >= 0.0f ? 16384 : 16383, darker = s >= 0.0f ? 1 : 32766;
     const size_t rowLength = size_t(std::max(width, 0));
     MP_RunRowPasses(height, 0, [&](int firstRow, int endRow) {
         // The window's column sums, slid down the band a row at a time.
-        std::vector<int32_t> columns(rowLength, 0);
+        std::vector<int32_t> columns(rowLength, 0), prefix(rowLength + 1, 0);
         const auto addRow = [&](int r, int32_t sign) {
             const uint16_t *px = image + size_t(r) * rowLength * 3;
             for (size_t x = 0; x < rowLength; ++x)
@@ -323,32 +322,36 @@ int32_t MP_calcPixelSoftContour(int32_t width, int32_t height, uint16_t *, uint1
             if (y - 4 >= 0)
                 addRow(y - 4, -1);
             const int32_t rows = std::min(y + 3, height - 1) - std::max(0, y - 3) + 1;
+            // Prefix sums of the columns: every window sum is one difference, so the
+            // classification of the row does not wait on a running sum.
+            prefix[0] = 0;
+            for (size_t x = 0; x < rowLength; ++x)
+                prefix[x + 1] = prefix[x] + columns[x];
             const uint16_t *line = image + size_t(y) * rowLength * 3;
-            int32_t window = 0;
-            for (int x = 0; x < std::min(width, 3); ++x)
-                window += columns[size_t(x)];
-            for (int x = 0; x < width; ++x) {
-                if (x + 3 < width)
-                    window += columns[size_t(x + 3)];
-                if (x - 4 >= 0)
-                    window -= columns[size_t(x - 4)];
-                const int32_t count = rows * (std::min(x + 3, width - 1) - std::max(0, x - 3) + 1);
+            int16_t *out = plane + size_t(y) * rowLength;
+            // The mean over the neighbours, truncated toward zero, is non-zero only where
+            // the summed difference reaches their count.
+            const auto classify = [&](int x, int first, int last) {
+                const int32_t count = rows * (last - first + 1);
                 const uint16_t *px = line + 3 * size_t(x);
                 const int32_t centre = (int32_t(px[0]) + 2 * int32_t(px[1]) + int32_t(px[2])) >> 2;
-                // The mean over the neighbours, truncated toward zero, is non-zero only
-                // where the summed difference reaches their count.
-                const int32_t difference = count * centre - window, neighbours = count - 1;
-                int16_t value = flat;
-                if (neighbours > 0 && difference >= neighbours)
-                    value = lighter;
-                else if (neighbours > 0 && difference <= -neighbours)
-                    value = darker;
-                plane[size_t(y) * rowLength + size_t(x)] = value;
-            }
+                const int32_t difference = count * centre - (prefix[size_t(last) + 1] - prefix[size_t(first)]);
+                const int32_t neighbours = count - 1;
+                return neighbours > 0 && difference >= neighbours    ? lighter
+                       : neighbours > 0 && difference <= -neighbours ? darker
+                                                                     : flat;
+            };
+            const int innerEnd = std::max(3, width - 3);
+            for (int x = 0; x < std::min(3, width); ++x)
+                out[x] = classify(x, 0, std::min(x + 3, width - 1));
+            for (int x = 3; x < innerEnd; ++x)
+                out[x] = classify(x, x - 3, x + 3);
+            for (int x = innerEnd; x < width; ++x)
+                out[x] = classify(x, std::max(0, x - 3), width - 1);
         }
     });
-    blurPlane(softReach(width, height, MP_Clamp01(params->p[kContourSmoothingRow][0]) * 0.05f + 0.05f), width,
-              height, plane, plane + pixels);
+    blurPlane(softReach(width, height, MP_Clamp01(params->p[kContourSmoothingRow][0]) * 0.05f + 0.05f), width, height,
+              plane, plane + pixels);
 
     if (frame.mixNeeded()) {
         frame.runMixed(
@@ -372,8 +375,8 @@ int32_t MP_calcPixelSoftContour(int32_t width, int32_t height, uint16_t *, uint1
                     const float A = softLightGain(L, float(plane[p]) * kPlaneUnit, s);
                     const float channels[3] = {c.r, c.g, c.b};
                     for (int k = 0; k < 3; ++k)
-                        px[k] = uint16_t(
-                            int(((1.0f - M) * channels[k] + M * std::min(1.0f, A * channels[k])) * 65535.0f));
+                        px[k] =
+                            uint16_t(int(((1.0f - M) * channels[k] + M * std::min(1.0f, A * channels[k])) * 65535.0f));
                 }
             },
             8);

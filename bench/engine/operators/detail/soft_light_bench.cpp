@@ -4,7 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
-namespace soft_light_bench {
+namespace soft_light_bench
+{
 
 // In place on a copy of the fixture at the catalogue defaults, on the fast path; the
 // counter x_copy gives the ratio to a one-thread copy of the fixture timed in the same run.

@@ -11,7 +11,8 @@
 #include <limits>
 #include <utility>
 
-namespace soft_light_test {
+namespace soft_light_test
+{
 
 using namespace tone_test;
 
@@ -85,8 +86,7 @@ TEST_F(SoftLight, ClarityWorkedPixelsOfBothPaths)
     for (const Case &c : cases) {
         auto params = clarityParams(c.strength);
         const Image source = imageOf({c.source});
-        expectNear(pixelAt(runInPlace(MP_calcPixelSoftAstroDetail, *params, source, 1, 1), 0), c.direct, 1.0,
-                   "direct");
+        expectNear(pixelAt(runInPlace(MP_calcPixelSoftAstroDetail, *params, source, 1, 1), 0), c.direct, 1.0, "direct");
         setLayer(*params, kClarityLayer, 0.0f, 50.0f);
         expectNear(pixelAt(runInPlace(MP_calcPixelSoftAstroDetail, *params, source, 1, 1), 0), c.halfOpacity, 1.0,
                    "half opacity");
@@ -193,18 +193,18 @@ TEST_F(SoftLight, BorderLightCarriesEachEdgeSliderIntoItsSide)
     const Image out = runInPlace(MP_calcPixelSoftBorderlight, *borderParams(0.05f, 1.0f, 0.0f, 0.5f, 0.25f),
                                  uniform(width, height, 30000), width, height);
     const auto at = [&](int x, int y) { return double(pixelAt(out, size_t(y * width + x))[0]); };
-    EXPECT_NEAR(at(2, 0), 29767, 1.0);  // top: 16384
-    EXPECT_NEAR(at(0, 0), 29767, 1.0);  // corners belong to their row
-    EXPECT_NEAR(at(2, 3), 0, 1.0);      // bottom: 8192
-    EXPECT_NEAR(at(0, 1), 65535, 1.0);  // left: 32767
-    EXPECT_NEAR(at(4, 2), 0, 1.0);      // right: 0
-    EXPECT_NEAR(at(2, 1), 29767, 1.0);  // inside: 16384
+    EXPECT_NEAR(at(2, 0), 29767, 1.0); // top: 16384
+    EXPECT_NEAR(at(0, 0), 29767, 1.0); // corners belong to their row
+    EXPECT_NEAR(at(2, 3), 0, 1.0);     // bottom: 8192
+    EXPECT_NEAR(at(0, 1), 65535, 1.0); // left: 32767
+    EXPECT_NEAR(at(4, 2), 0, 1.0);     // right: 0
+    EXPECT_NEAR(at(2, 1), 29767, 1.0); // inside: 16384
 
     // The hidden strength at 0.5 (s = 0) leaves every value as it was.
     const Image source = patternImage(width, height);
-    EXPECT_EQ(runInPlace(MP_calcPixelSoftBorderlight, *borderParams(0.5f, 1.0f, 0.0f, 0.5f, 0.25f), source, width,
-                         height),
-              source);
+    EXPECT_EQ(
+        runInPlace(MP_calcPixelSoftBorderlight, *borderParams(0.5f, 1.0f, 0.0f, 0.5f, 0.25f), source, width, height),
+        source);
 }
 
 // The blurs: clarity wraps around the edges in panorama mode, the border light never
@@ -255,9 +255,9 @@ TEST_F(SoftLight, ExtremeImagesAndSettingsStayInsideTheImage)
         for (const auto &[width, height] : {std::pair{1, 1}, std::pair{1, 9}, std::pair{9, 1}, std::pair{2, 2}}) {
             const Image source = patternImage(width, height);
             const std::pair<OperatorEntry, const MP_Params *> runs[] = {{MP_calcPixelSoftAstroDetail, clarity.get()},
-                                                                          {MP_calcPixelSoftContour, masked.get()},
-                                                                          {MP_calcPixelSoftRGBContrast, masked.get()},
-                                                                          {MP_calcPixelSoftBorderlight, border.get()}};
+                                                                        {MP_calcPixelSoftContour, masked.get()},
+                                                                        {MP_calcPixelSoftRGBContrast, masked.get()},
+                                                                        {MP_calcPixelSoftBorderlight, border.get()}};
             for (const auto &[entry, params] : runs) {
                 Image image = source;
                 MP_Params copy = *params;
