@@ -234,6 +234,10 @@ int softReach(int32_t width, int32_t height, float factor)
 int32_t MP_calcPixelSoftAstroDetail(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
                                     int32_t, MP_Params *params)
 {
+    if (width <= 0 || height <= 0) {
+        MP_ReportOperatorDone();
+        return MP_SUCCESS;
+    }
     constexpr int kClarityStrengthRow = 0, kClaritySmoothingRow = 1, kClarityLayerRow = 2, kClarityGeometryRow = 3;
     const float p0 = MP_Clamp01(params->p[kClarityStrengthRow][0]);
     const float s = p0 * 3.0f - 6.0f;
@@ -288,6 +292,8 @@ int32_t MP_calcPixelSoftAstroDetail(int32_t width, int32_t height, uint16_t *sou
 int32_t MP_calcPixelSoftContour(int32_t width, int32_t height, uint16_t *, uint16_t *image, int32_t, int32_t,
                                 MP_Params *params)
 {
+    if (width <= 0 || height <= 0)
+        return MP_SUCCESS; // nothing to write, and no edge to hang the planes on
     constexpr int kContourSmoothingRow = 0, kContourStrengthRow = 1, kContourMaskRow = 2, kContourLayerRow = 3,
                   kContourGeometryRow = 4;
     const float s = MP_Clamp01(params->p[kContourStrengthRow][0]) * 6.0f - 3.0f;
@@ -387,6 +393,8 @@ int32_t MP_calcPixelSoftContour(int32_t width, int32_t height, uint16_t *, uint1
 int32_t MP_calcPixelSoftRGBContrast(int32_t width, int32_t height, uint16_t *, uint16_t *image, int32_t, int32_t,
                                     MP_Params *params)
 {
+    if (width <= 0 || height <= 0)
+        return MP_SUCCESS; // nothing to write, and no edge to hang the planes on
     constexpr int kGlowSmoothingRow = 0, kGlowStrengthRow = 1, kGlowMaskRow = 2, kGlowLayerRow = 3,
                   kGlowGeometryRow = 4;
     const float s = MP_Clamp01(params->p[kGlowStrengthRow][0]) * 2.0f;
@@ -446,6 +454,8 @@ int32_t MP_calcPixelSoftRGBContrast(int32_t width, int32_t height, uint16_t *, u
 int32_t MP_calcPixelSoftBorderlight(int32_t width, int32_t height, uint16_t *, uint16_t *image, int32_t, int32_t,
                                     MP_Params *params)
 {
+    if (width <= 0 || height <= 0)
+        return MP_SUCCESS; // nothing to write, and no edge to hang the planes on
     constexpr int kBorderSmoothingRow = 0, kBorderStrengthRow = 1, kBorderLeftRow = 2, kBorderMaskRow = 6,
                   kBorderLayerRow = 7, kBorderGeometryRow = 8;
     const float s = MP_Clamp01(params->p[kBorderStrengthRow][0]) * 8.0f - 4.0f;

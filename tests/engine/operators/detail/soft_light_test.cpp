@@ -242,9 +242,9 @@ TEST_F(SoftLight, DirectAndMixingPathsAgree)
     expectInPlaceMatchesSeparate("MP_calcPixelSoftAstroDetail", *clarityParams(0.7f, 0.3f));
 }
 
-// Lines of one pixel, a single pixel and values from a preset outside 0..1 (the widest
-// reach included): every run completes inside its buffers and writes values, not NaN
-// leftovers.
+// Lines of one pixel, a single pixel, empty images and values from a preset outside 0..1
+// (the widest reach included): every run stays inside its buffers (the sanitizer build
+// watches them) and completes.
 TEST_F(SoftLight, ExtremeImagesAndSettingsStayInsideTheImage)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -252,7 +252,8 @@ TEST_F(SoftLight, ExtremeImagesAndSettingsStayInsideTheImage)
         auto clarity = clarityParams(value, value);
         auto masked = maskedParams(value, value);
         auto border = borderParams(value, value, value, value, value, value);
-        for (const auto &[width, height] : {std::pair{1, 1}, std::pair{1, 9}, std::pair{9, 1}, std::pair{2, 2}}) {
+        for (const auto &[width, height] :
+             {std::pair{1, 1}, std::pair{1, 9}, std::pair{9, 1}, std::pair{2, 2}, std::pair{0, 5}, std::pair{5, 0}}) {
             const Image source = patternImage(width, height);
             const std::pair<OperatorEntry, const MP_Params *> runs[] = {{MP_calcPixelSoftAstroDetail, clarity.get()},
                                                                         {MP_calcPixelSoftContour, masked.get()},
