@@ -3,6 +3,7 @@
 #include "core/dispatcher.h"
 #include "core/engine_state.h"
 #include "core/kernel_shape.h"
+#include "core/types.h"
 #include "engine/operators/tone/tone_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -145,7 +146,8 @@ TEST_F(DetailRecovery, DirectRowsEqualTheMixAndPanoramaWraps)
 }
 
 // The largest reach and reach 1 (whose grid keeps only the row above: the top row has no
-// sample and keeps its colour) on tiny pictures neither crash nor read outside them.
+// sample and keeps its colour) on tiny pictures neither crash nor read outside them; an
+// aborted run reports the abort.
 TEST_F(DetailRecovery, ExtremeReachesOnTinyPictures)
 {
     for (int panorama : {0, 1}) {
@@ -163,6 +165,13 @@ TEST_F(DetailRecovery, ExtremeReachesOnTinyPictures)
         }
     }
     MP_UI_SetPanoramaMode(0);
+    Image reference = gentleImage(8, 6), aborted = patternImage(8, 6);
+    auto params = recoverParams(0.2f, 8, 1.0f);
+    MP_UI_SetAbort(1);
+    EXPECT_EQ(MP_calcPixelDeNoiseRecover(8, 6, reference.data(), aborted.data(), 6, 6, params.get()), MP_ABORTED);
+    MP_UI_SetAbort(0);
+    EXPECT_EQ(aborted, patternImage(8, 6)) << "an aborted run left the working image as it was";
+
     const Image working = patternImage(5, 4);
     const Image result = recovered(*recoverParams(0.02f, 1, 1.0f), gentleImage(5, 4), working, 5, 4);
     for (size_t x = 0; x < 5; ++x) {

@@ -3,6 +3,8 @@
 #include "core/dispatcher.h"
 #include "core/engine_state.h"
 #include "core/kernel_shape.h"
+#include "core/types.h"
+#include "engine/operators/detail/detail_fixtures.h"
 #include "engine/operators/tone/tone_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@ namespace hue_smoothing_test
 {
 
 using namespace tone_test;
+using detail_test::expectGeometryGates;
 
 constexpr int kRadiusRow = 0, kSharpnessRow = 1, kTargetRow = 2, kLayerRow = 3;
 
@@ -112,6 +115,23 @@ TEST_F(HueSmoothing, UniformPicturesPathsAndPanorama)
     const Image wrapped = runInPlace(MP_calcPixelColorSmooth, *hueParams(0.0021f, 1, 1.0f), row, 4, 1);
     EXPECT_NEAR(plain[0], 30000, 1);
     EXPECT_GT(wrapped[0], 30100) << "offset -1 of x = 0 wraps to x = 3";
+}
+
+// Geometry once for the family (the two share the mixing frame); an aborted run reports
+// the abort and leaves the destination as it was.
+TEST_F(HueSmoothing, GeometryGatesAndAbort)
+{
+    expectGeometryGates(MP_calcPixelColorSmooth, *hueParams(0.012f, 6, 0.8f), 4, converted);
+    for (const char *name : {"MP_calcPixelColorSmooth", "MP_calcPixelSkySmooth"}) {
+        Image input = gentleImage(8, 6), destination(input.size(), 7);
+        auto params = hueParams(0.012f, 6, 0.8f);
+        MP_UI_SetAbort(1);
+        const int result =
+            MP_CalcPixelByName(name, 8, 6, input.data(), destination.data(), 6, 6, params.get(), -1, 0, 0);
+        MP_UI_SetAbort(0);
+        EXPECT_EQ(result, MP_ABORTED) << name;
+        EXPECT_EQ(destination, Image(input.size(), 7)) << name;
+    }
 }
 
 // The largest reaches and sparse steps on tiny pictures neither crash nor read outside
