@@ -34,6 +34,8 @@
 #include "operators/detail/edge_enhancers.h"
 #include "operators/detail/gauss_smooth.h"
 #include "operators/detail/local_contrast.h"
+#include "operators/detail/detail_recovery.h"
+#include "operators/detail/hue_smoothing.h"
 #include "operators/detail/noise_reduction.h"
 #include "operators/detail/raw_geometry.h"
 #include "operators/detail/patch_filters.h"
@@ -276,6 +278,9 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelDeNoiseBanding", MP_calcPixelDeNoiseBanding},
     {"MP_calcPixelDeNoiseColor", MP_calcPixelDeNoiseColor},
     {"MP_calcPixelDeNoiseFlatten", MP_calcPixelDeNoiseFlatten},
+    {"MP_calcPixelDeNoiseRecover", MP_calcPixelDeNoiseRecover},
+    {"MP_calcPixelColorSmooth", MP_calcPixelColorSmooth},
+    {"MP_calcPixelSkySmooth", MP_calcPixelSkySmooth},
     {"MP_calcPixelDeNoiseHD", MP_calcPixelDeNoiseHD},
     {"MP_calcPixelDeNoiseUHD", MP_calcPixelDeNoiseUHD},
     {"MP_calcPixelDeNoiseU2HD", MP_calcPixelDeNoiseU2HD},

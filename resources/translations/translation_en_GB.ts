@@ -7698,6 +7698,22 @@ The full report is in %9</translation>
         <source>Unten</source>
         <translation>Bottom</translation>
     </message>
+    <message>
+        <source>Details restaurieren</source>
+        <translation>Restore details</translation>
+    </message>
+    <message>
+        <source>Farbton Weichzeichnung</source>
+        <translation>Hue smoothing</translation>
+    </message>
+    <message>
+        <source>Himmel entrauschen</source>
+        <translation>Sky noise reduction</translation>
+    </message>
+    <message>
+        <source>Himmelfarbe</source>
+        <translation>Sky colour</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>

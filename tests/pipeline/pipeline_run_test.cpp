@@ -252,6 +252,29 @@ TEST_F(PipelineRun, UnprocessedOperatorGetsTheCopyWithoutAColourBlend)
     EXPECT_EQ(runs[0]->destination, CPostProcessing::GetResultBuffer());
 }
 
+// Detail recovery after a brightening gets the unprocessed copy as its reference and
+// changes the brightened picture.
+TEST_F(PipelineRun, DetailRecoveryRestoresFromTheUnprocessedCopy)
+{
+    recorder.passAll = true;
+    set.Operators().append(basicTools(0.9f));
+    set.Process(4, 3, false);
+    const std::vector<uint16_t> brightened = result();
+    ASSERT_NE(brightened, source);
+
+    set.Operators().append(
+        withFlatMaskLayerAndGeometry(makeOperator("MP_calcPixelDeNoiseRecover", {1.0f, 1.0f}, false)));
+    std::vector<uint16_t> reference;
+    recorder.onRun = [&](const KernelRun &run) {
+        if (run.name == "MP_calcPixelDeNoiseRecover")
+            reference.assign(run.source, run.source + source.size());
+    };
+    prepare(4, 3); // the run starts again from the loaded picture
+    set.Process(4, 3, false);
+    EXPECT_EQ(reference, source);
+    EXPECT_NE(result(), brightened);
+}
+
 TEST_F(PipelineRun, AbortedRunLeavesTheFlagsClearAndTheButtonEnabled)
 {
     set.Operators().append(basicTools(0.9f));

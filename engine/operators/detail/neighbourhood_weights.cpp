@@ -87,7 +87,9 @@ bool MP_FillSpatialWeights(int reach, int widestHalfWidth, MP_SpatialWeights &we
         for (int dy = firstRow - reach; dy < endRow - reach; ++dy) {
             float *row = centre + dy * stride;
             for (int dx = -columnReach; dx <= columnReach; ++dx)
-                row[dx] = MP_ExpTable[std::min(65535, int(float(dx * dx + dy * dy) * scale))];
+                // Kernel rows wider than the reach (a sparse grid cuts the reach, not the
+                // rows) give products past the int range: held to the table first.
+                row[dx] = MP_ExpTable[int(std::min(65535.0f, float(dx * dx + dy * dy) * scale))];
         }
     });
     return true;

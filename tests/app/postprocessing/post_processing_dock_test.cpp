@@ -4,6 +4,7 @@
 
 #include "app/postprocessing/post_processing_dock_fixture.h"
 
+#include "core/kernel_info.h"
 #include "pipeline/preset_files.h"
 
 namespace post_processing_dock_test {
@@ -624,8 +625,14 @@ TEST_F(PostProcessingDockTest, EveryCatalogueOperatorRunsAndChangesThePicture)
         const SPPOperator &record = catalogue[index];
         SCOPED_TRACE(record.Kernel.toStdString());
         m_Dock->removeAllOperators();
+        // An operator that restores from the unprocessed picture needs one before it
+        // that changed the picture.
+        const bool restores = MP_NeedsInputCopy(record.Kernel.toLatin1().constData()) != 0;
+        if (restores)
+            DoubleClick(list, list->row(CatalogueItem(list, PP_OperatorId(QStringLiteral("MP_calcPixelNegative")))));
+        const std::vector<uint16_t> before = restores ? Run() : unchanged;
         DoubleClick(list, list->row(CatalogueItem(list, record.uiId)));
-        ASSERT_EQ(m_Set.Operators().size(), 1);
+        ASSERT_EQ(m_Set.Operators().size(), restores ? 2 : 1);
         recorder.runs.clear();
         Run();
         EXPECT_FALSE(recorder.named(record.Kernel.toStdString()).empty()) << "the kernel ran";
@@ -634,7 +641,7 @@ TEST_F(PostProcessingDockTest, EveryCatalogueOperatorRunsAndChangesThePicture)
         for (HDRSlider *slider : pages->currentWidget()->findChildren<HDRSlider *>())
             if (!slider->isHidden())
                 slider->SpinBox()->setValue(slider->SpinBox()->maximum());
-        if (Run() == unchanged)
+        if (Run() == before)
             unmoved << record.Kernel;
     }
     // These act through their curve or colour, which the catalogue sets to no effect
