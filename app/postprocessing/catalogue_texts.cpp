@@ -165,6 +165,7 @@
     QT_TRANSLATE_NOOP("PPOperators.xml", "Aura"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "hoch"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "Abdunkeln"),
+    QT_TRANSLATE_NOOP("PPOperators.xml", "chromatische Aberrationen korrigieren"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "Entrauschen (Banding)"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "tooltip CO DeNoiseBanding Radius"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "tooltip CO DeNoiseBanding Intensität"),

@@ -42,6 +42,7 @@
 #include "operators/detail/soft_contrast.h"
 #include "operators/detail/veiling_glare.h"
 #include "operators/effects/aura.h"
+#include "operators/effects/chromatic_aberration.h"
 #include "operators/effects/film_grain.h"
 #include "operators/styles/mandelbrot.h"
 #include "operators/tone/basic_tools.h"
@@ -289,6 +290,7 @@ constexpr MP_KernelRow kTable[] = {
          return MP_calcPixelGaussAura(4, width, height, source, destination, sourceBytesPerPixel,
                                       destinationBytesPerPixel, params);
      }},
+    {"MP_calcPixelChromaticAberration", MP_calcPixelChromaticAberration},
 };
 
 } // namespace

@@ -7642,6 +7642,10 @@ The full report is in %9</translation>
         <source>Mask Schärfen Luminance (HD)</source>
         <translation>Masked luminance sharpening (HD)</translation>
     </message>
+    <message>
+        <source>chromatische Aberrationen korrigieren</source>
+        <translation>Correct chromatic aberration</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>
