@@ -33,6 +33,89 @@ inline float aberrationShare(float differenceSum, float weightSum, float power)
     return MP_Clamp01((differenceSum * (0.3333f / 65535.0f) / weightSum - 0.02f) * power);
 }
 
+constexpr int kAberrationChunk = 256;
+
+// What the band tasks of one run read.
+struct MP_AberrationRun {
+    MP_SuperquadricWalk around{};
+    const uint16_t *source = nullptr;
+    const float *differenceWeight = nullptr; // 65536 entries over |L1 - L0|
+    float power = 0.0f;
+    int widestHalf = 0; // the widest kernel row as the walk cuts it
+};
+
+// The shares s of pixels x0 .. x0 + count - 1 of row y (count at most kAberrationChunk).
+// Pixels whose neighbourhood stays inside the picture's columns are summed side by side,
+// one lane per pixel: each lane adds its neighbours in the walk's order (rows, then
+// columns, ascending), so it computes the walk's very sums. The others take the walk.
+inline void aberrationShares(const MP_AberrationRun &run, int y, int x0, int count, float *shares)
+{
+    const MP_SuperquadricWalk &around = run.around;
+    const uint16_t *plane = around.luminance;
+    const size_t width = size_t(around.width);
+    const MP_Table16<float> &weightOf = MP_AsTable16(run.differenceWeight);
+    const uint16_t *source = run.source;
+    const float power = run.power;
+    const auto walkShare = [&](int x) {
+        const size_t at = size_t(y) * width + size_t(x);
+        const int l0 = plane[at];
+        const int r0 = source[3 * at], g0 = source[3 * at + 1], b0 = source[3 * at + 2];
+        float differenceSum = 0.0f, weightSum = 0.0f;
+        auto visit = [&](size_t pixel, int neighbour, float spatialWeight) {
+            const float w = spatialWeight * weightOf[std::abs(neighbour - l0)];
+            const uint16_t *n = source + 3 * pixel;
+            const int difference = std::abs(r0 - int(n[0])) + std::abs(g0 - int(n[1])) + std::abs(b0 - int(n[2]));
+            differenceSum += w * float(difference);
+            weightSum += w;
+        };
+        around.walk(x, y, visit);
+        return aberrationShare(differenceSum, weightSum, power);
+    };
+
+    const int innerFirst = std::clamp(run.widestHalf, x0, x0 + count);
+    const int innerEnd = std::clamp(around.width - run.widestHalf, innerFirst, x0 + count);
+    for (int x = x0; x < innerFirst; ++x)
+        shares[x - x0] = walkShare(x);
+    for (int x = innerEnd; x < x0 + count; ++x)
+        shares[x - x0] = walkShare(x);
+    const int lanes = innerEnd - innerFirst;
+    if (lanes <= 0)
+        return;
+
+    alignas(64) int centreLum[kAberrationChunk], centre[3][kAberrationChunk];
+    alignas(64) float differenceSum[kAberrationChunk], weightSum[kAberrationChunk];
+    const size_t rowStart = size_t(y) * width + size_t(innerFirst);
+    for (int i = 0; i < lanes; ++i) {
+        centreLum[i] = plane[rowStart + size_t(i)];
+        for (int c = 0; c < 3; ++c)
+            centre[c][i] = source[3 * (rowStart + size_t(i)) + size_t(c)];
+        differenceSum[i] = 0.0f;
+        weightSum[i] = 0.0f;
+    }
+    int firstDy, lastDy;
+    around.rowsAround(y, firstDy, lastDy);
+    for (int dy = firstDy; dy <= lastDy; ++dy) {
+        const int half = std::clamp(int(around.halfWidths[dy]), 0, around.columnReach);
+        const float *spatial = around.spatial + dy * around.spatialStride;
+        const size_t neighbourRow = size_t(y + dy) * width + size_t(innerFirst);
+        for (int dx = -half; dx <= half; ++dx) {
+            const float spatialWeight = spatial[dx];
+            const uint16_t *lum = plane + neighbourRow + dx;
+            const uint16_t *px = source + 3 * (neighbourRow + dx);
+            for (int i = 0; i < lanes; ++i) {
+                const float w = spatialWeight * weightOf[std::abs(int(lum[i]) - centreLum[i])];
+                const int difference = std::abs(centre[0][i] - int(px[3 * i])) +
+                                       std::abs(centre[1][i] - int(px[3 * i + 1])) +
+                                       std::abs(centre[2][i] - int(px[3 * i + 2]));
+                differenceSum[i] += w * float(difference);
+                weightSum[i] += w;
+            }
+        }
+    }
+    for (int i = 0; i < lanes; ++i)
+        shares[innerFirst - x0 + i] = aberrationShare(differenceSum[i], weightSum[i], power);
+}
+
 } // namespace
 
 int32_t MP_calcPixelChromaticAberration(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
@@ -65,48 +148,49 @@ int32_t MP_calcPixelChromaticAberration(int32_t width, int32_t height, uint16_t 
             differenceWeight[d] = 1.0f / (float(d) * MP_INV_65535 + 0.05f);
     });
 
-    const MP_SuperquadricWalk around = MP_WalkWithWeights(spatial, plane, width, height, reach, 1, params);
-    const MP_Table16<float> &weightOf = MP_AsTable16(differenceWeight);
-    // s of pixel (x, y) with centre luminance l0 and centre colour px.
-    const auto shareAt = [&](int x, int y, int l0, const uint16_t *px) {
-        const int r0 = px[0], g0 = px[1], b0 = px[2];
-        float differenceSum = 0.0f, weightSum = 0.0f;
-        auto visit = [&](size_t pixel, int neighbour, float spatialWeight) {
-            const float w = spatialWeight * weightOf[std::abs(neighbour - l0)];
-            const uint16_t *n = source + 3 * pixel;
-            const int difference = std::abs(r0 - int(n[0])) + std::abs(g0 - int(n[1])) + std::abs(b0 - int(n[2]));
-            differenceSum += w * float(difference);
-            weightSum += w;
-        };
-        around.walk(x, y, visit);
-        return aberrationShare(differenceSum, weightSum, power);
-    };
+    MP_AberrationRun run;
+    run.around = MP_WalkWithWeights(spatial, plane, width, height, reach, 1, params);
+    run.source = source;
+    run.differenceWeight = differenceWeight;
+    run.power = power;
+    // Columns farther than the widest kernel row from both sides never cut or wrap.
+    for (int dy = -reach; dy <= reach; ++dy)
+        run.widestHalf = std::max(run.widestHalf, std::clamp(int(run.around.halfWidths[dy]), 0, spatial.columnReach));
 
     if (frame.mixNeeded()) {
-        frame.runMixed(
-            [&](int x, int y, const uint16_t *px) {
-                const int l0 = plane[size_t(y) * size_t(width) + size_t(x)];
-                const float s = shareAt(x, y, l0, px);
-                const float lum = float(l0) * MP_INV_65535 * s;
-                return MP_Color{float(px[0]) * MP_INV_65535 * (1.0f - s) + lum,
-                                float(px[1]) * MP_INV_65535 * (1.0f - s) + lum,
-                                float(px[2]) * MP_INV_65535 * (1.0f - s) + lum};
+        frame.runMixedBlocks(
+            [&run, plane, width](int x0, int y, const float(&in)[3][MP_MixChunk::kSize],
+                                 float(&out)[3][MP_MixChunk::kSize], int count) {
+                alignas(64) float shares[MP_MixChunk::kSize];
+                aberrationShares(run, y, x0, count, shares);
+                const uint16_t *lum = plane + size_t(y) * size_t(width) + size_t(x0);
+                for (int i = 0; i < count; ++i) {
+                    const float s = shares[i];
+                    const float l = float(lum[i]) * MP_INV_65535 * s;
+                    for (int c = 0; c < 3; ++c)
+                        out[c][i] = in[c][i] * (1.0f - s) + l;
+                }
             },
             1);
     } else {
         uint16_t *built = result.as<uint16_t>();
         frame.runRows(
-            [&](int firstRow, int endRow) {
+            [&run, plane, width, built](int firstRow, int endRow) {
+                alignas(64) float shares[kAberrationChunk];
                 for (int y = firstRow; y < endRow; ++y)
-                    for (int x = 0; x < width; ++x) {
-                        const size_t at = size_t(y) * size_t(width) + size_t(x);
-                        const uint16_t *px = source + 3 * at;
-                        const int l0 = plane[at];
-                        const float s = shareAt(x, y, l0, px);
-                        const float lum = float(l0) * s;
+                    for (int x0 = 0; x0 < width; x0 += kAberrationChunk) {
+                        const int count = std::min(kAberrationChunk, width - x0);
+                        const size_t first = size_t(y) * size_t(width) + size_t(x0);
+                        aberrationShares(run, y, x0, count, shares);
                         // A mean of two 16-bit values: no clamp needed.
-                        for (int c = 0; c < 3; ++c)
-                            built[3 * at + c] = uint16_t(int(float(px[c]) * (1.0f - s) + lum));
+                        for (int i = 0; i < count; ++i) {
+                            const float s = shares[i];
+                            const float lum = float(plane[first + i]) * s;
+                            const uint16_t *px = run.source + 3 * (first + i);
+                            uint16_t *out = built + 3 * (first + i);
+                            for (int c = 0; c < 3; ++c)
+                                out[c] = uint16_t(int(float(px[c]) * (1.0f - s) + lum));
+                        }
                     }
             },
             1);

@@ -58,7 +58,7 @@ protected:
 // The centre of the spot: its own weight 20 (D = 0) against eight grey neighbours of
 // weight e^-1 x 20 and D = 20000, so S / W = 20000 x 8/e / (1 + 8/e) and
 // s = (S / W x 0.3333 / 65535 - 0.02) x 20 "Schärfe"; its colour moves by s towards 30000.
-// Directly and at half opacity.
+// Directly (also at a wrapped edge) and at half opacity.
 TEST_F(ChromaticAberration, WorkedCentres)
 {
     struct Case {
@@ -76,6 +76,14 @@ TEST_F(ChromaticAberration, WorkedCentres)
         auto params = squareParams(c.sharpness);
         const Pixel direct = pixelAt(runInPlace(MP_calcPixelChromaticAberration, *params, fringeSpot(), 3, 3), 4);
         expectNear(direct, {c.red, 30000.0, c.blue}, 2.0, "direct");
+        // The same spot at the left edge with the columns wrapped: the edge's walk gives
+        // what the inner columns' side-by-side sums gave.
+        std::vector<Pixel> edge(9, Pixel{30000, 30000, 30000});
+        edge[3] = {40000, 30000, 20000};
+        MP_UI_SetPanoramaMode(1);
+        const Pixel wrapped = pixelAt(runInPlace(MP_calcPixelChromaticAberration, *params, imageOf(edge), 3, 3), 3);
+        MP_UI_SetPanoramaMode(0);
+        EXPECT_EQ(wrapped, direct);
         setLayer(*params, kLayerRow, 0.0f, 50.0f);
         const Pixel half = pixelAt(runInPlace(MP_calcPixelChromaticAberration, *params, fringeSpot(), 3, 3), 4);
         expectNear(half, {0.5 * 40000 + 0.5 * c.red, 30000.0, 0.5 * 20000 + 0.5 * c.blue}, 2.0, "half opacity");
