@@ -136,7 +136,8 @@ int32_t MP_calcPixelChromaticAberration(int32_t width, int32_t height, uint16_t 
     if (width <= 0 || height <= 0)
         return MP_SUCCESS;
 
-    // exp(-d^2 / r^2): half the usual reach's scale, so the weight is e^-1 at distance r.
+    // exp(-d^2 / r^2): twice the usual index per squared distance (65535 / (2 r^2)), so
+    // that the weight falls to e^-1 at distance r and stays there beyond it.
     MP_SpatialWeights spatial;
     if (!MP_FillSpatialWeights(reach, params->lx_max, 65535.0f / (float(reach) * float(reach)), spatial))
         return MP_OUTOFMEMORY;
