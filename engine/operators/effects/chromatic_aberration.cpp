@@ -4,6 +4,7 @@
 #include "core/engine_state.h"
 #include "core/params.h"
 #include "core/scalar_math.h"
+#include "core/simd_dispatch.h"
 #include "core/task_queue.h"
 #include "core/types.h"
 #include "core/work_buffers.h"
@@ -13,6 +14,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace
 {
@@ -43,6 +48,69 @@ struct MP_AberrationRun {
     float power = 0.0f;
     int widestHalf = 0; // the widest kernel row as the walk cuts it
 };
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The sums of the inner lanes eight at a time with AVX2's gathers (the difference weights
+// are a table look-up per neighbour, the channels three strided reads). Each lane adds its
+// neighbours in the walk's order with the scalar code's single-precision steps, so the
+// sums are the same bits. Lanes 0 .. return value - 1 are done; the caller sums the rest.
+// The channels of eight consecutive pixels from (R | G << 16) and (G | B << 16) of each:
+// both reads stay inside the pixel. (Lambdas do not take the function's target, hence a
+// helper of its own.)
+[[gnu::target("avx2"), gnu::always_inline]] inline void aberrationChannelsAvx2(const uint16_t *px, __m256i &r,
+                                                                               __m256i &g, __m256i &b)
+{
+    // Offsets of the eight pixels in 16-bit values, gathered with a scale of two bytes.
+    const __m256i pixelOffsets = _mm256_setr_epi32(0, 3, 6, 9, 12, 15, 18, 21);
+    const __m256i rg = _mm256_i32gather_epi32(reinterpret_cast<const int *>(px), pixelOffsets, 2);
+    const __m256i gb = _mm256_i32gather_epi32(reinterpret_cast<const int *>(px + 1), pixelOffsets, 2);
+    r = _mm256_and_si256(rg, _mm256_set1_epi32(0xFFFF));
+    g = _mm256_srli_epi32(rg, 16);
+    b = _mm256_srli_epi32(gb, 16);
+}
+
+[[gnu::target("avx2")]] int aberrationLaneSumsAvx2(const MP_AberrationRun &run, int y, int firstDy, int lastDy,
+                                                   size_t rowStart, int lanes, float *differenceSum, float *weightSum)
+{
+    const MP_SuperquadricWalk &around = run.around;
+    const uint16_t *plane = around.luminance;
+    const uint16_t *source = run.source;
+    const size_t width = size_t(around.width);
+    int done = 0;
+    for (; done + 8 <= lanes; done += 8) {
+        const size_t centre = rowStart + size_t(done);
+        const __m256i centreLum =
+            _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(plane + centre)));
+        __m256i centreR, centreG, centreB;
+        aberrationChannelsAvx2(source + 3 * centre, centreR, centreG, centreB);
+        __m256 sumD = _mm256_setzero_ps(), sumW = _mm256_setzero_ps();
+        for (int dy = firstDy; dy <= lastDy; ++dy) {
+            const int half = std::clamp(int(around.halfWidths[dy]), 0, around.columnReach);
+            const float *spatial = around.spatial + dy * around.spatialStride;
+            const uint16_t *lumRow = plane + size_t(y + dy) * width + (centre - size_t(y) * width);
+            const uint16_t *pxRow = source + 3 * (size_t(y + dy) * width + (centre - size_t(y) * width));
+            for (int dx = -half; dx <= half; ++dx) {
+                const __m256i lum =
+                    _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(lumRow + dx)));
+                const __m256 rangeWeight =
+                    _mm256_i32gather_ps(run.differenceWeight, _mm256_abs_epi32(_mm256_sub_epi32(lum, centreLum)), 4);
+                const __m256 w = _mm256_mul_ps(_mm256_set1_ps(spatial[dx]), rangeWeight);
+                __m256i r, g, b;
+                aberrationChannelsAvx2(pxRow + 3 * dx, r, g, b);
+                const __m256i difference =
+                    _mm256_add_epi32(_mm256_add_epi32(_mm256_abs_epi32(_mm256_sub_epi32(centreR, r)),
+                                                      _mm256_abs_epi32(_mm256_sub_epi32(centreG, g))),
+                                     _mm256_abs_epi32(_mm256_sub_epi32(centreB, b)));
+                sumD = _mm256_add_ps(sumD, _mm256_mul_ps(w, _mm256_cvtepi32_ps(difference)));
+                sumW = _mm256_add_ps(sumW, w);
+            }
+        }
+        _mm256_storeu_ps(differenceSum + done, sumD);
+        _mm256_storeu_ps(weightSum + done, sumW);
+    }
+    return done;
+}
+#endif
 
 // The shares s of pixels x0 .. x0 + count - 1 of row y (count at most kAberrationChunk).
 // Pixels whose neighbourhood stays inside the picture's columns are summed side by side,
@@ -94,7 +162,12 @@ inline void aberrationShares(const MP_AberrationRun &run, int y, int x0, int cou
     }
     int firstDy, lastDy;
     around.rowsAround(y, firstDy, lastDy);
-    for (int dy = firstDy; dy <= lastDy; ++dy) {
+    int done = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (mp_simd::level() == mp_simd::Level::Avx2)
+        done = aberrationLaneSumsAvx2(run, y, firstDy, lastDy, rowStart, lanes, differenceSum, weightSum);
+#endif
+    for (int dy = firstDy; dy <= lastDy && done < lanes; ++dy) {
         const int half = std::clamp(int(around.halfWidths[dy]), 0, around.columnReach);
         const float *spatial = around.spatial + dy * around.spatialStride;
         const size_t neighbourRow = size_t(y + dy) * width + size_t(innerFirst);
@@ -102,7 +175,7 @@ inline void aberrationShares(const MP_AberrationRun &run, int y, int x0, int cou
             const float spatialWeight = spatial[dx];
             const uint16_t *lum = plane + neighbourRow + dx;
             const uint16_t *px = source + 3 * (neighbourRow + dx);
-            for (int i = 0; i < lanes; ++i) {
+            for (int i = done; i < lanes; ++i) {
                 const float w = spatialWeight * weightOf[std::abs(int(lum[i]) - centreLum[i])];
                 const int difference = std::abs(centre[0][i] - int(px[3 * i])) +
                                        std::abs(centre[1][i] - int(px[3 * i + 1])) +

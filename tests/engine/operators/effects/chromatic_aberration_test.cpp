@@ -3,6 +3,7 @@
 #include "core/dispatcher.h"
 #include "core/engine_state.h"
 #include "core/kernel_shape.h"
+#include "core/simd_dispatch.h"
 #include "core/types.h"
 #include "engine/operators/detail/detail_fixtures.h"
 #include "engine/operators/tone/tone_fixtures.h"
@@ -116,6 +117,18 @@ TEST_F(ChromaticAberration, PathsAgreeInPlaceAndGeometryGates)
     expectInPlaceMatchesSeparate(kName, *params, source, width, height);
     MP_UI_SetPanoramaMode(0);
     expectGeometryGates(MP_calcPixelChromaticAberration, *params, kGeometryRow, converted);
+
+    // The inner columns' eight-lane sums give the scalar sums' bits, on both paths.
+    const mp_simd::Level saved = mp_simd::level();
+    for (const float opacity : {100.0f, 70.0f}) {
+        setLayer(*params, kLayerRow, 0.0f, opacity);
+        mp_simd::setLevel(mp_simd::Level::Baseline);
+        const Image plain = runInPlace(MP_calcPixelChromaticAberration, *params, source, width, height);
+        mp_simd::setLevel(mp_simd::Level::Avx2);
+        const Image wide = runInPlace(MP_calcPixelChromaticAberration, *params, source, width, height);
+        EXPECT_EQ(wide, plain) << "opacity " << opacity;
+    }
+    mp_simd::setLevel(saved);
 }
 
 // A cyan first column beside two red ones at the right: in panorama mode the last column
