@@ -47,7 +47,7 @@ bool differs(float value, float neutral)
 }
 
 // Every stage goes through the kernel runner by name. Several of the chain's operators
-// are not part of the engine yet: chromatic aberration, fractal grain and tilt gamma.
+// are not part of the engine yet: fractal grain and tilt gamma.
 // The dispatcher runs nothing for a name outside its table and the runs work in place,
 // so those stages pass the image through unchanged, with their rows already written for
 // the day the operator arrives.

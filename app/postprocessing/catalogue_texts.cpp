@@ -174,6 +174,7 @@
     QT_TRANSLATE_NOOP("PPOperators.xml", "Körnung"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "Aura"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "Abdunkeln"),
+    QT_TRANSLATE_NOOP("PPOperators.xml", "chromatische Aberrationen korrigieren"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "Bildleuchten"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "Neon Leuchten"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "Weichheit"),

@@ -44,6 +44,7 @@
 #include "operators/detail/soft_contrast.h"
 #include "operators/detail/veiling_glare.h"
 #include "operators/effects/aura.h"
+#include "operators/effects/chromatic_aberration.h"
 #include "operators/effects/film_grain.h"
 #include "operators/effects/image_bloom.h"
 #include "operators/effects/focus.h"
@@ -303,6 +304,7 @@ constexpr MP_KernelRow kTable[] = {
      }},
     {"MP_calcPixelImageBloom", MP_calcPixelImageBloom},
     {"MP_calcPixelNeonLight", MP_calcPixelNeonLight},
+    {"MP_calcPixelChromaticAberration", MP_calcPixelChromaticAberration},
 };
 
 } // namespace

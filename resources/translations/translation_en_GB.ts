@@ -7714,6 +7714,10 @@ The full report is in %9</translation>
         <source>Himmelfarbe</source>
         <translation>Sky colour</translation>
     </message>
+    <message>
+        <source>chromatische Aberrationen korrigieren</source>
+        <translation>Correct chromatic aberration</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>

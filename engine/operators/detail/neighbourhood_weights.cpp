@@ -72,6 +72,13 @@ void MP_CalcKernelWeightRows(TaskFuncParams task)
 bool MP_FillSpatialWeights(int reach, int widestHalfWidth, MP_SpatialWeights &weights)
 {
     constexpr int kTableReach = (MP_KERNEL_WEIGHT_SIDE - 1) / 2;
+    const int cut = std::clamp(reach, 1, kTableReach);
+    return MP_FillSpatialWeights(reach, widestHalfWidth, 65535.0f / (2.0f * float(cut) * float(cut)), weights);
+}
+
+bool MP_FillSpatialWeights(int reach, int widestHalfWidth, float distanceScale, MP_SpatialWeights &weights)
+{
+    constexpr int kTableReach = (MP_KERNEL_WEIGHT_SIDE - 1) / 2;
     reach = std::clamp(reach, 1, kTableReach);
     const int columnReach = std::clamp(std::max(reach, widestHalfWidth), reach, kTableReach);
     const int stride = 2 * columnReach + 1;
@@ -82,7 +89,7 @@ bool MP_FillSpatialWeights(int reach, int widestHalfWidth, MP_SpatialWeights &we
     weights.columnReach = columnReach;
     float *centre = weights.table.as<float>() + size_t(reach) * size_t(stride) + size_t(columnReach);
     weights.centre = centre;
-    const float scale = 65535.0f / (2.0f * float(reach) * float(reach));
+    const float scale = distanceScale;
     MP_RunBandPass(2 * reach + 1, MP_UI_GetThreadCount(), [=](int firstRow, int endRow) {
         for (int dy = firstRow - reach; dy < endRow - reach; ++dy) {
             float *row = centre + dy * stride;

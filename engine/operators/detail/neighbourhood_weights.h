@@ -90,6 +90,10 @@ struct MP_SpatialWeights {
 // the engine's threads. False when the table cannot be had.
 bool MP_FillSpatialWeights(int reach, int widestHalfWidth, MP_SpatialWeights &weights);
 
+// The same with the table index per squared pixel distance given (operators whose
+// Gaussian is narrower or wider than exp(-d^2 / (2 reach^2))).
+bool MP_FillSpatialWeights(int reach, int widestHalfWidth, float distanceScale, MP_SpatialWeights &weights);
+
 // The two tables a walk reads: `spatial` for `reach` and the luminance plane of `source`,
 // in MP_BandsPerThread bands per thread. False when the weights cannot be had.
 bool MP_PrepareNeighbourhood(int width, int height, const uint16_t *source, uint16_t *luminance,
