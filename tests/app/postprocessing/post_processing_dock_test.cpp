@@ -7,6 +7,8 @@
 #include "core/kernel_info.h"
 #include "pipeline/preset_files.h"
 
+#include <algorithm>
+
 namespace post_processing_dock_test {
 
 TEST_F(PostProcessingDockTest, CatalogueListsAndQueries)
@@ -589,9 +591,11 @@ TEST_F(PostProcessingDockTest, NewEntriesCarryOneRecordPerElementInParameterOrde
                 EXPECT_EQ(parameter.eType, o.kind) << "record " << p;
                 const QDomElement e = elements.at(k).toElement();
                 if (o.kind == eSLIDER) {
-                    // The default fraction, on the slider's whole steps.
+                    // The default fraction, on the slider's whole steps and in the
+                    // thousandths a file holds (a range wider than 1000 steps loses the rest).
                     const int range = e.attribute("max").toInt() - e.attribute("min").toInt();
-                    EXPECT_NEAR(parameter.pfValues[0], e.attribute("default").toFloat(), 1.0f / float(range) + 1e-6f);
+                    EXPECT_NEAR(parameter.pfValues[0], e.attribute("default").toFloat(),
+                                std::max(1.0f / float(range), 0.001f) + 1e-6f);
                 } else if (o.kind == eCOMBO) {
                     EXPECT_EQ(parameter.pfValues[0], 0.0f);
                     EXPECT_EQ(parameter.pfValues[1], AsFileHolds(100.0f));
