@@ -1,6 +1,6 @@
-// The glow effects (image bloom, neon light) as a user meets them: each added to the stack
-// of a preset from the post-processing dock's list of the real main window, and each
-// changes the preview of a small picture.
+// The neighbourhood operators as a user meets them: each added to the stack of a preset
+// from the post-processing dock's list of the real main window, and each changes the
+// preview of a noisy picture. One window serves them all.
 
 #include "stack_editing.h"
 #include "window_fixture.h"
@@ -23,14 +23,14 @@
 #include <algorithm>
 #include <vector>
 
-namespace main_window_glow_effects_test
+namespace main_window_added_operators_test
 {
 
-// Small: the bloom walks a wide neighbourhood per pixel, and the sanitizer build runs it
-// many times slower.
+// Small: these operators walk wide neighbourhoods of every pixel, and the sanitizer build
+// runs them many times slower.
 constexpr int W = 24, H = 16;
 
-class MainWindowGlowEffects : public qm_test::MainWindowFixture
+class MainWindowAddedOperators : public qm_test::MainWindowFixture
 {
 protected:
     void SetUp() override
@@ -40,8 +40,7 @@ protected:
         CProgramState::Instance()->m_bRealTime = true;
         m_sImagePath = QDir::current().absoluteFilePath(QStringLiteral("pictures/IMG 0103.png"));
         QDir().mkpath(QStringLiteral("pictures"));
-        // A gradient with grain of about 2 % and colour specks: bright and dark areas for the
-        // bloom, reddish ones for the neon glow.
+        // A gradient with grain of about 2 % and colour specks: something for every filter.
         std::vector<uint16_t> image = qm_test::gradientImage(W, H);
         for (size_t i = 0; i < image.size(); ++i) {
             const int grain = int((i * 2654435761u) % 2601u) - 1300;
@@ -73,7 +72,7 @@ protected:
     QString m_sImagePath;
 };
 
-TEST_F(MainWindowGlowEffects, EachIsAddedFromTheListAndChangesThePreview)
+TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
 {
     auto *dock = m_Window->findChild<HDRPostProcessingDockWidget *>(QStringLiteral("m_pPostProcessingDockWidget"));
     auto *presets = m_Window->findChild<HDRPresetsDockWidget *>(QStringLiteral("m_pPresetsDockWidget"));
@@ -85,7 +84,17 @@ TEST_F(MainWindowGlowEffects, EachIsAddedFromTheListAndChangesThePreview)
     auto *stack = dock->findChild<QListWidget *>(QStringLiteral("m_pStackList"));
     ASSERT_NE(list, nullptr);
     ASSERT_NE(stack, nullptr);
-    for (const char *kernel : {"MP_calcPixelImageBloom", "MP_calcPixelNeonLight"}) {
+    for (const char *kernel : {// The patch filters, plain and masked.
+                               "MP_calcPixelDeNoiseHD", "MP_calcPixelDeNoiseUHD", "MP_calcPixelDeNoiseU2HD",
+                               "MP_calcPixelDeNoiseLumHD", "MP_calcPixelDeNoiseLumUHD", "MP_calcPixelDeNoiseLumU2HD",
+                               "MP_calcPixelDeNoiseLumIterHD", "MP_calcPixelHDLumSharpen", "MP_calcPixelUHDLumSharpen",
+                               "MP_calcPixelU2HDLumSharpen", "MP_calcPixelHDSharpen", "MP_calcPixelMaskDeNoiseLumHD",
+                               "MP_calcPixelMaskDeNoiseArtifactsLumHD", "MP_calcPixelMaskHDLumSharpen",
+                               // Clarity and the soft-light operators.
+                               "MP_calcPixelSoftAstroDetail", "MP_calcPixelSoftContour", "MP_calcPixelSoftRGBContrast",
+                               "MP_calcPixelSoftBorderlight",
+                               // Glow and lens effects.
+                               "MP_calcPixelImageBloom", "MP_calcPixelNeonLight", "MP_calcPixelFocus"}) {
         const uint32_t id = PP_OperatorId(QString::fromLatin1(kernel));
         QListWidgetItem *item = nullptr;
         for (int row = 0; row < list->count() && !item; ++row)
@@ -99,7 +108,8 @@ TEST_F(MainWindowGlowEffects, EachIsAddedFromTheListAndChangesThePreview)
         const std::vector<uint16_t> after = Result();
         ASSERT_EQ(after.size(), before.size()) << kernel;
         EXPECT_NE(after, before) << kernel << " left the preview as it was";
-        // Taken out again, so that each effect is calculated on the preset's stack alone.
+        // Taken out again, so that each operator is calculated on the preset's stack alone
+        // (the patch filters are the dearest operators, above all under the sanitizers).
         ASSERT_EQ(stack->count(), entries + 1) << kernel;
         QListWidgetItem *added = nullptr;
         for (int row = stack->count() - 1; row >= 0 && !added; --row)
@@ -112,4 +122,4 @@ TEST_F(MainWindowGlowEffects, EachIsAddedFromTheListAndChangesThePreview)
     }
 }
 
-} // namespace main_window_glow_effects_test
+} // namespace main_window_added_operators_test
