@@ -21,6 +21,7 @@
 // destination may be the same buffer: the mixing pass reads only the pixel it writes.
 
 #include "core/blend_modes.h"
+#include "core/calc_tables.h"
 #include "core/engine_state.h"
 #include "core/geometry_sets.h"
 #include "core/params.h"
@@ -35,27 +36,42 @@
 #include <type_traits>
 #include <vector>
 
-// ---- Tone tables A to E: module-wide tables of 65536 floats shared by the tone and
-// colour operators, indexed by a 16-bit value. Every operator fills the entries it reads
-// before reading them. D is directly followed by E, so D also serves as one table of
-// 131072 entries over a signed difference (index 65536 + d).
-// The names are references to the arrays (they turn into pointers wherever one is
-// wanted): a look-up through an array of known size lets the compiler vectorise it.
+// A 65536-entry table behind a pointer seen as the array it is: a look-up through an
+// array of known size lets the compiler vectorise it (gather), and without the bound it
+// cannot.
 constexpr int MP_TONE_TABLE_SIZE = 65536;
-extern float MP_ToneTables[5][MP_TONE_TABLE_SIZE];
-inline constexpr auto &MP_ToneTableA = MP_ToneTables[0];
-inline constexpr auto &MP_ToneTableB = MP_ToneTables[1];
-inline constexpr auto &MP_ToneTableC = MP_ToneTables[2];
-inline constexpr auto &MP_ToneTableD = MP_ToneTables[3];
-inline constexpr auto &MP_ToneTableE = MP_ToneTables[4];
-
-// A 65536-entry table behind a pointer seen as the array it is, for the same reason:
-// without the bound the compiler cannot gather from it.
 template <class T> using MP_Table16 = T[MP_TONE_TABLE_SIZE];
 template <class T> inline const MP_Table16<T> &MP_AsTable16(const T *table)
 {
     return *reinterpret_cast<const MP_Table16<T> *>(table);
 }
+
+// ---- Tone tables A to E: tables of 65536 floats shared by the tone and colour operators,
+// indexed by a 16-bit value. Every operator fills the entries it reads before reading them.
+// D is directly followed by E, so D also serves as one table of 131072 entries over a
+// signed difference (index 65536 + d).
+// Each calculation has its own set (core/calc_tables.h): an entry fetches it once with
+// MP_CalcToneTables() and hands the tables to its bands, never looking them up per pixel.
+using MP_ToneTableSet = float[5][MP_TONE_TABLE_SIZE];
+extern MP_CalcLocal<MP_ToneTableSet> MP_ToneTableStore;
+inline MP_ToneTableSet &MP_CalcToneTables()
+{
+    return MP_ToneTableStore.ref();
+}
+
+// The tables by their letters, each a look-up of the running calculation's set: for the
+// steps outside the pixel loops (a table pass, handing a table on).
+struct MP_ToneTableName {
+    int index;
+    MP_Table16<float> &table() const { return MP_CalcToneTables()[index]; }
+    operator MP_Table16<float> &() const { return table(); }
+    float &operator[](int i) const { return table()[i]; }
+};
+inline constexpr MP_ToneTableName MP_ToneTableA{0};
+inline constexpr MP_ToneTableName MP_ToneTableB{1};
+inline constexpr MP_ToneTableName MP_ToneTableC{2};
+inline constexpr MP_ToneTableName MP_ToneTableD{3};
+inline constexpr MP_ToneTableName MP_ToneTableE{4};
 
 // Look-up index of a float value in 0..1: (uint16)(int)(v x 65535).
 inline int MP_ToneIndex(float v)

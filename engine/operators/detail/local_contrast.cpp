@@ -31,11 +31,14 @@ constexpr int kMaxReach = MP_MAX_KERNEL_HEIGHT;
 // Mask values up to this one leave the pixel as it is.
 constexpr int kMaskThreshold = 255;
 
-alignas(64) float g_maskCurve[MP_CURVE_TABLE_SIZE];
-// (i / 65535)^(1 + 4 i / 65535): the push of a luminance difference i.
-alignas(64) float g_contrastCurve[MP_CURVE_TABLE_SIZE];
-// Entry 65536 + d: 1 / (|d| / 65535 + 0.01), the weight of a luminance difference d.
-alignas(64) float g_rangeWeight[2 * MP_CURVE_TABLE_SIZE];
+struct LocalContrastTables {
+    float maskCurve[MP_CURVE_TABLE_SIZE];
+    // (i / 65535)^(1 + 4 i / 65535): the push of a luminance difference i.
+    float contrastCurve[MP_CURVE_TABLE_SIZE];
+    // Entry 65536 + d: 1 / (|d| / 65535 + 0.01), the weight of a luminance difference d.
+    float rangeWeight[2 * MP_CURVE_TABLE_SIZE];
+};
+MP_CalcLocal<LocalContrastTables> g_localContrastTables;
 
 struct Reach {
     int reach;   // u
@@ -62,6 +65,7 @@ float strengthOf(const MP_Params *params)
 
 // The edge-preserving mean of the luminance plane around a pixel.
 struct BilateralMean {
+    const float *rangeWeight; // the run's, entry 65536 + d
     const uint16_t *luminance;
     const int16_t *halfWidths; // lx, centred: entry dy for the row offset dy
     const float *spatial;      // centred: row dy at spatial + dy x spatialStride, column dx
@@ -85,7 +89,7 @@ struct BilateralMean {
     // exists.
     bool at(int x, int y, int c, float &mean) const
     {
-        const float *range = g_rangeWeight + MP_CURVE_TABLE_SIZE - c; // range[n]: weight of n - c
+        const float *range = rangeWeight + MP_CURVE_TABLE_SIZE - c; // range[n]: weight of n - c
         const int firstRow = this->firstRow(y);
         const int lastRow = this->lastRow(y);
         float weightSum = 0.0f, weighted = 0.0f;
@@ -148,7 +152,7 @@ struct BilateralMean {
         const uint16_t *centre = luminance + size_t(y) * size_t(width) + size_t(x);
         const float *range[kBlock];
         for (int j = 0; j < kBlock; ++j)
-            range[j] = g_rangeWeight + MP_CURVE_TABLE_SIZE - centre[j];
+            range[j] = rangeWeight + MP_CURVE_TABLE_SIZE - centre[j];
         float weightSum[kBlock] = {}, weighted[kBlock] = {};
         const int last = lastRow(y);
         for (int dy = firstRow(y); dy <= last; dy += step) {
@@ -255,15 +259,16 @@ int32_t localContrastRun(int32_t width, int32_t height, uint16_t *source, uint16
     preDenoise(width, height, source, denoised, sourceBytesPerPixel, destinationBytesPerPixel, *params);
 
     const float *curve = params->p[kMaskRow];
-    MP_RunTableSlices(MP_ToneTableSlices(), [curve](int first, int end) {
-        MP_cubicSplineToLUT(first, end, g_maskCurve, curve[0], curve[2], curve[4], curve[6], curve[8], curve[10],
+    LocalContrastTables &tables = g_localContrastTables.ref();
+    MP_RunTableSlices(MP_ToneTableSlices(), [curve, &tables](int first, int end) {
+        MP_cubicSplineToLUT(first, end, tables.maskCurve, curve[0], curve[2], curve[4], curve[6], curve[8], curve[10],
                             curve[1], curve[3], curve[5], curve[7], curve[9], curve[11]);
         for (int i = first; i < end; ++i) {
             const float x = float(i) * MP_CURVE_K;
-            g_contrastCurve[i] = std::pow(x, 1.0f + 4.0f * x);
+            tables.contrastCurve[i] = std::pow(x, 1.0f + 4.0f * x);
             const float weight = 1.0f / (x + 0.01f);
-            g_rangeWeight[MP_CURVE_TABLE_SIZE + i] = weight;
-            g_rangeWeight[MP_CURVE_TABLE_SIZE - i] = weight;
+            tables.rangeWeight[MP_CURVE_TABLE_SIZE + i] = weight;
+            tables.rangeWeight[MP_CURVE_TABLE_SIZE - i] = weight;
         }
     });
 
@@ -309,8 +314,19 @@ int32_t localContrastRun(int32_t width, int32_t height, uint16_t *source, uint16
     // luminance plane has made free (unless the caller keeps the copy); the pass that
     // uses them is light and reports nothing.
     const uint16_t *plane = luminance.as<uint16_t>();
-    const BilateralMean mean{plane, halfWidths, spatialCentre, spatialStride, columnReach,
-                             width, height,     reach.reach,   reach.step,    MP_UI_GetPanoramaMode() != 0};
+    const auto &maskCurve = tables.maskCurve;
+    const auto &contrastCurve = tables.contrastCurve;
+    const BilateralMean mean{tables.rangeWeight,
+                             plane,
+                             halfWidths,
+                             spatialCentre,
+                             spatialStride,
+                             columnReach,
+                             width,
+                             height,
+                             reach.reach,
+                             reach.step,
+                             MP_UI_GetPanoramaMode() != 0};
     const size_t rowLength = size_t(std::max(width, 0));
     float *means = buffered ? ownMeans.as<float>() : reinterpret_cast<float *>(denoised);
     MP_RunRowPasses(height, 1, [&](int firstRow, int endRow) {
@@ -333,12 +349,12 @@ int32_t localContrastRun(int32_t width, int32_t height, uint16_t *source, uint16
                     const float c0 = float(c) * MP_CURVE_K;
                     const float m0 = m * MP_CURVE_K;
                     const float d = c0 - m0;
-                    const float t = g_contrastCurve[uint16_t(int(std::fabs(d) * 65535.0f))];
+                    const float t = contrastCurve[uint16_t(int(std::fabs(d) * 65535.0f))];
                     const float pushed = d < 0.0f ? c0 - t * strength : c0 + t * strength;
                     const float r = pushed / (c0 + 0.001f);
                     e = {MP_Clamp01(r * o.r), MP_Clamp01(r * o.g), MP_Clamp01(r * o.b)};
                 }
-                const float a = float(k) * g_maskCurve[c] * MP_CURVE_K;
+                const float a = float(k) * maskCurve[c] * MP_CURVE_K;
                 return MP_Color{a * e.r + (1.0f - a) * o.r, a * e.g + (1.0f - a) * o.g, a * e.b + (1.0f - a) * o.b};
             },
             0);
@@ -360,10 +376,10 @@ int32_t localContrastRun(int32_t width, int32_t height, uint16_t *source, uint16
                             continue;
                         }
                         const int d = std::abs(int(float(c) - m));
-                        const float z = strength * 65535.0f * g_contrastCurve[d];
+                        const float z = strength * 65535.0f * contrastCurve[d];
                         const float pushed = m > float(c) ? float(c) - z : float(c) + z;
                         const float r = pushed / (float(c) + 65.536f);
-                        const float a = float(k) * g_maskCurve[c] * MP_CURVE_K;
+                        const float a = float(k) * maskCurve[c] * MP_CURVE_K;
                         const float f = std::max(0.0f, 1.0f - a + a * r);
                         for (int ch = 0; ch < 3; ++ch)
                             out[ch] = MP_SampleFromFloat(float(in[ch]) * f);
