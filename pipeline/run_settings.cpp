@@ -9,7 +9,7 @@ thread_local PP_DockSnapshot *t_runDockSnapshot = nullptr;
 
 } // namespace
 
-PP_DockSnapshot::PP_DockSnapshot(IPostProcessingDockAccess &dock) : m_Dock(dock)
+void PP_DockSnapshot::copyLook(const IPostProcessingDockAccess &dock)
 {
     m_GreySpace = dock.getGreyColorSpace();
     float *s = m_Spectrum;
@@ -24,6 +24,25 @@ PP_DockSnapshot::PP_DockSnapshot(IPostProcessingDockAccess &dock) : m_Dock(dock)
     m_bHasFilmTypeValues = m_FilmType > 0 && dock.getFilmTypeValues(m_FilmType, m_FilmTypeValues);
     m_HSLBlendValue = dock.getHSLBlendValue();
     m_HSLBlendMethod = dock.getHSLBlendMethod();
+    m_ColorTonesType = dock.getColorTonesType();
+    m_ColorTonesOpacity = dock.getColorTonesOpacity();
+    m_ColorTonesSaturation = dock.getColorTonesSaturation();
+    m_ColorTonesHue = dock.getColorTonesHue();
+    m_ColorTonesProtectCode = dock.getColorTonesProtectCode();
+    m_VirtualDetailProtectCode = dock.getVirtualDetailProtectCode();
+    m_VirtualDetailCategories = dock.getVirtualDetailCategories();
+    dock.getVirtualDetailValues(&m_VirtualDetailStrength, m_VirtualDetailColours);
+}
+
+PP_DockSnapshot::PP_DockSnapshot(const IPostProcessingDockAccess *dock, EPreview)
+{
+    if (dock)
+        copyLook(*dock);
+}
+
+PP_DockSnapshot::PP_DockSnapshot(IPostProcessingDockAccess &dock) : m_pDock(&dock)
+{
+    copyLook(dock);
     m_bPainterOptimize = dock.isSelectivePainterOptimize();
     for (EOptimizer optimizer :
          {eOptimizerDeNoise, eOptimizerGamma, eOptimizerContrast, eOptimizerColor, eOptimizerSharpen})
@@ -42,14 +61,6 @@ PP_DockSnapshot::PP_DockSnapshot(IPostProcessingDockAccess &dock) : m_Dock(dock)
     m_FractalIterations = dock.getFractalGrainIterations();
     m_bFocusPeaking = dock.isFocusPeakingOn();
     m_FocusPeakingThreshold = dock.getFocusPeakingThreshold();
-    m_ColorTonesType = dock.getColorTonesType();
-    m_ColorTonesOpacity = dock.getColorTonesOpacity();
-    m_ColorTonesSaturation = dock.getColorTonesSaturation();
-    m_ColorTonesHue = dock.getColorTonesHue();
-    m_ColorTonesProtectCode = dock.getColorTonesProtectCode();
-    m_VirtualDetailProtectCode = dock.getVirtualDetailProtectCode();
-    m_VirtualDetailCategories = dock.getVirtualDetailCategories();
-    dock.getVirtualDetailValues(&m_VirtualDetailStrength, m_VirtualDetailColours);
 }
 
 void PP_DockSnapshot::getColorSpectrumValues(float *red, float *orange, float *yellow, float *yellowGreen,
@@ -65,8 +76,10 @@ void PP_DockSnapshot::getColorSpectrumValues(float *red, float *orange, float *y
 
 bool PP_DockSnapshot::getFilmTypeValues(int id, float values[25]) const
 {
-    if (id != m_FilmType || m_FilmType <= 0)
-        return m_Dock.getFilmTypeValues(id, values); // the table, which no slider changes
+    if ((id != m_FilmType || m_FilmType <= 0) && m_pDock)
+        return m_pDock->getFilmTypeValues(id, values); // the table, which no slider changes
+    if (id != m_FilmType)
+        return false;
     if (!m_bHasFilmTypeValues)
         return false;
     std::copy(std::begin(m_FilmTypeValues), std::end(m_FilmTypeValues), values);

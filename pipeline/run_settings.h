@@ -10,15 +10,25 @@
 
 #include <memory>
 
-// Every answer of a dock at one moment. The catalogue query, the tables of film types
+// Every answer of a dock at one moment.
+//
+// A run's snapshot stays linked to its dock: the catalogue query, the tables of film types
 // other than the chosen one and the dock's own updates (the optimisers' estimates, the
 // focus-peaking histogram) go on to the dock it was taken from.
+//
+// A preview's snapshot (Preview) is for a run on another thread, which never reaches the
+// dock: it copies the look of the picture (grey conversion, intensity, film type, blend,
+// colour tones, virtual detail) and nothing else, knows every kernel, and keeps the neutral
+// answers for what a preset's picture leaves out (optimisers, grain, the painter's place,
+// focus peaking). Without a dock it gives the neutral answers throughout.
 class PP_DockSnapshot : public IPostProcessingDockAccess
 {
 public:
     explicit PP_DockSnapshot(IPostProcessingDockAccess &dock);
+    enum EPreview { Preview };
+    PP_DockSnapshot(const IPostProcessingDockAccess *dock, EPreview);
 
-    bool hasKernel(const QString &kernel) const override { return m_Dock.hasKernel(kernel); }
+    bool hasKernel(const QString &kernel) const override { return !m_pDock || m_pDock->hasKernel(kernel); }
     int getGreyColorSpace() const override { return m_GreySpace; }
     void getColorSpectrumValues(float *red, float *orange, float *yellow, float *yellowGreen, float *green,
                                 float *greenCyan, float *cyan, float *cyanBlue, float *blue, float *bluePurple,
@@ -38,10 +48,26 @@ public:
     float getOptimizerOpacity() const override { return m_OptimizerOpacity; }
     int getOptimizerType() const override { return m_OptimizerType; }
     int getOptimizerProtectCode() const override { return m_OptimizerProtectCode; }
-    void setDeNoiseEstimate(float estimate) override { m_Dock.setDeNoiseEstimate(estimate); }
-    void setGammaEstimate(float estimate) override { m_Dock.setGammaEstimate(estimate); }
-    void setContrastEstimate(float estimate) override { m_Dock.setContrastEstimate(estimate); }
-    void setSharpenEstimate(float estimate) override { m_Dock.setSharpenEstimate(estimate); }
+    void setDeNoiseEstimate(float estimate) override
+    {
+        if (m_pDock)
+            m_pDock->setDeNoiseEstimate(estimate);
+    }
+    void setGammaEstimate(float estimate) override
+    {
+        if (m_pDock)
+            m_pDock->setGammaEstimate(estimate);
+    }
+    void setContrastEstimate(float estimate) override
+    {
+        if (m_pDock)
+            m_pDock->setContrastEstimate(estimate);
+    }
+    void setSharpenEstimate(float estimate) override
+    {
+        if (m_pDock)
+            m_pDock->setSharpenEstimate(estimate);
+    }
     int getGrainPasses() const override { return m_GrainPasses; }
     int getGrainColorSpace() const override { return m_GrainColorSpace; }
     bool isGrainOn(EGrain grain) const override { return m_Grains.value(grain).on; }
@@ -54,7 +80,11 @@ public:
     float getFractalGrainIterations() const override { return m_FractalIterations; }
     bool isFocusPeakingOn() const override { return m_bFocusPeaking; }
     float getFocusPeakingThreshold() const override { return m_FocusPeakingThreshold; }
-    void updateFocusPeakingHistogram() override { m_Dock.updateFocusPeakingHistogram(); }
+    void updateFocusPeakingHistogram() override
+    {
+        if (m_pDock)
+            m_pDock->updateFocusPeakingHistogram();
+    }
     int getColorTonesType() const override { return m_ColorTonesType; }
     float getColorTonesOpacity() const override { return m_ColorTonesOpacity; }
     float getColorTonesSaturation() const override { return m_ColorTonesSaturation; }
@@ -76,9 +106,12 @@ private:
         float random = 0.0f;
     };
 
-    IPostProcessingDockAccess &m_Dock;
+    // The look of the picture, which every snapshot copies.
+    void copyLook(const IPostProcessingDockAccess &dock);
+
+    IPostProcessingDockAccess *m_pDock = nullptr; // null: a preview's snapshot
     int m_GreySpace = 1;
-    float m_Spectrum[13] = {};
+    float m_Spectrum[13] = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
     float m_FilterHue = 0.0f;
     float m_FilterStrength = 0.0f;
     float m_Intensity = 0.5f;

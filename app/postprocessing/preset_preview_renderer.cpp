@@ -13,61 +13,6 @@
 #include <algorithm>
 #include <utility>
 
-// ---- The dock's settings at one moment
-
-CDockSettingsSnapshot::CDockSettingsSnapshot(const IPostProcessingDockAccess *dock)
-{
-    std::fill(std::begin(m_Spectrum), std::end(m_Spectrum), 0.5f);
-    if (!dock)
-        return;
-    m_GreySpace = dock->getGreyColorSpace();
-    float *s = m_Spectrum;
-    dock->getColorSpectrumValues(&s[0], &s[1], &s[2], &s[3], &s[4], &s[5], &s[6], &s[7], &s[8], &s[9], &s[10], &s[11],
-                                 &s[12]);
-    m_FilterHue = dock->getColorFilterHue();
-    m_FilterStrength = dock->getColorFilterStrength();
-    m_Intensity = dock->getPPIntensity();
-    m_FilmType = dock->getFilmType();
-    m_FilmTypeIntensity = dock->getFilmTypeIntensity();
-    m_FilmTypeGraining = dock->getFilmTypeGraining();
-    m_bHasFilmTypeValues = m_FilmType > 0 && dock->getFilmTypeValues(m_FilmType, m_FilmTypeValues);
-    m_HSLBlendValue = dock->getHSLBlendValue();
-    m_HSLBlendMethod = dock->getHSLBlendMethod();
-    m_ColorTonesType = dock->getColorTonesType();
-    m_ColorTonesOpacity = dock->getColorTonesOpacity();
-    m_ColorTonesSaturation = dock->getColorTonesSaturation();
-    m_ColorTonesHue = dock->getColorTonesHue();
-    m_ColorTonesProtectCode = dock->getColorTonesProtectCode();
-    m_VirtualDetailProtectCode = dock->getVirtualDetailProtectCode();
-    m_VirtualDetailCategories = dock->getVirtualDetailCategories();
-    dock->getVirtualDetailValues(&m_VirtualDetailStrength, m_VirtualDetailColours);
-}
-
-void CDockSettingsSnapshot::getColorSpectrumValues(float *red, float *orange, float *yellow, float *yellowGreen,
-                                                   float *green, float *greenCyan, float *cyan, float *cyanBlue,
-                                                   float *blue, float *bluePurple, float *purple, float *magenta,
-                                                   float *magentaRed) const
-{
-    float *const out[13] = {red,      orange, yellow,     yellowGreen, green,   greenCyan, cyan,
-                            cyanBlue, blue,   bluePurple, purple,      magenta, magentaRed};
-    for (int i = 0; i < 13; ++i)
-        *out[i] = m_Spectrum[i];
-}
-
-bool CDockSettingsSnapshot::getFilmTypeValues(int id, float values[25]) const
-{
-    if (!m_bHasFilmTypeValues || id != m_FilmType)
-        return false;
-    std::copy(std::begin(m_FilmTypeValues), std::end(m_FilmTypeValues), values);
-    return true;
-}
-
-void CDockSettingsSnapshot::getVirtualDetailValues(float *strength, float colours[7]) const
-{
-    *strength = m_VirtualDetailStrength;
-    std::copy(std::begin(m_VirtualDetailColours), std::end(m_VirtualDetailColours), colours);
-}
-
 namespace
 {
 
@@ -149,7 +94,7 @@ void CPresetPreviewRenderer::Render(int token, const CPostProcessing &preset)
     // The protection passes run only for a set that has its series (the series itself is
     // not read on the worker).
     job.preset.SetExposureSeries(g_pCurrentExposureSeries);
-    job.settings = std::make_shared<const CDockSettingsSnapshot>(PP_Host().dock());
+    job.settings = std::make_shared<const PP_DockSnapshot>(PP_Host().dock(), PP_DockSnapshot::Preview);
     job.source = m_pSource;
     job.size = m_SourceSize;
     job.fullSize = m_FullSize;
@@ -187,7 +132,7 @@ void CPresetPreviewRenderer::Run()
         lock.unlock();
 
         std::vector<uint16_t> pixels(*job.source);
-        host.SetSettings(const_cast<CDockSettingsSnapshot *>(job.settings.get()));
+        host.SetSettings(const_cast<PP_DockSnapshot *>(job.settings.get()));
         job.preset.ProcessImage(job.fullSize.width(), job.fullSize.height(), true, pixels.data(), job.size.width(),
                                 job.size.height());
         host.SetSettings(nullptr);

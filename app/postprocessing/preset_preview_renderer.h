@@ -11,6 +11,7 @@
 
 #include "pipeline/pipeline_hooks.h"
 #include "pipeline/post_processing.h"
+#include "pipeline/run_settings.h"
 
 #include <QObject>
 #include <QPixmap>
@@ -23,60 +24,6 @@
 #include <mutex>
 #include <thread>
 #include <vector>
-
-// The post-processing dock's answers at one moment, for a run away from the GUI thread.
-class CDockSettingsSnapshot : public IPostProcessingDockAccess
-{
-public:
-    // Copies every answer of the dock; null gives the neutral answers.
-    explicit CDockSettingsSnapshot(const IPostProcessingDockAccess *dock);
-
-    bool hasKernel(const QString &) const override { return true; }
-    int getGreyColorSpace() const override { return m_GreySpace; }
-    void getColorSpectrumValues(float *red, float *orange, float *yellow, float *yellowGreen, float *green,
-                                float *greenCyan, float *cyan, float *cyanBlue, float *blue, float *bluePurple,
-                                float *purple, float *magenta, float *magentaRed) const override;
-    float getColorFilterHue() const override { return m_FilterHue; }
-    float getColorFilterStrength() const override { return m_FilterStrength; }
-    float getPPIntensity() const override { return m_Intensity; }
-    int getFilmType() const override { return m_FilmType; }
-    float getFilmTypeIntensity() const override { return m_FilmTypeIntensity; }
-    float getFilmTypeGraining() const override { return m_FilmTypeGraining; }
-    bool getFilmTypeValues(int id, float values[25]) const override;
-    float getHSLBlendValue() const override { return m_HSLBlendValue; }
-    int getHSLBlendMethod() const override { return m_HSLBlendMethod; }
-    int getColorTonesType() const override { return m_ColorTonesType; }
-    float getColorTonesOpacity() const override { return m_ColorTonesOpacity; }
-    float getColorTonesSaturation() const override { return m_ColorTonesSaturation; }
-    float getColorTonesHue() const override { return m_ColorTonesHue; }
-    int getColorTonesProtectCode() const override { return m_ColorTonesProtectCode; }
-    int getVirtualDetailProtectCode() const override { return m_VirtualDetailProtectCode; }
-    unsigned getVirtualDetailCategories() const override { return m_VirtualDetailCategories; }
-    void getVirtualDetailValues(float *strength, float colours[7]) const override;
-
-private:
-    int m_GreySpace = 1;
-    float m_Spectrum[13];
-    float m_FilterHue = 0.0f;
-    float m_FilterStrength = 0.0f;
-    float m_Intensity = 0.5f;
-    int m_FilmType = 0;
-    float m_FilmTypeIntensity = 0.0f;
-    float m_FilmTypeGraining = 0.0f;
-    bool m_bHasFilmTypeValues = false;
-    float m_FilmTypeValues[25] = {};
-    float m_HSLBlendValue = 0.0f;
-    int m_HSLBlendMethod = 0;
-    int m_ColorTonesType = 0;
-    float m_ColorTonesOpacity = 0.0f;
-    float m_ColorTonesSaturation = 0.0f;
-    float m_ColorTonesHue = 0.0f;
-    int m_ColorTonesProtectCode = 0;
-    int m_VirtualDetailProtectCode = 0;
-    unsigned m_VirtualDetailCategories = 0;
-    float m_VirtualDetailStrength = 0.0f;
-    float m_VirtualDetailColours[7] = {};
-};
 
 class CPresetPreviewRenderer : public QObject
 {
@@ -113,7 +60,7 @@ private:
         int token = 0;
         uint64_t generation = 0;
         CPostProcessing preset;
-        std::shared_ptr<const CDockSettingsSnapshot> settings;
+        std::shared_ptr<const PP_DockSnapshot> settings; // a preview's snapshot
         std::shared_ptr<const std::vector<uint16_t>> source;
         QSize size;
         QSize fullSize;
