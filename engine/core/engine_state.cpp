@@ -1,5 +1,6 @@
 #include "core/engine_state.h"
 
+#include "core/option_bits_scope.h"
 #include "core/stencil_settings.h"
 
 #include "platform/system_info.h"
@@ -243,8 +244,29 @@ float MP_UI_GetTMEdgeProtectMul() { return g_tmEdgeProtectMul; }
 
 void MP_UI_SetTonemappingMultiple(int mode) { g_tonemappingMultiple = mode; }
 int MP_UI_GetTonemappingMultiple() { return g_tonemappingMultiple; }
+namespace
+{
+
+// -1: the calculation reads the setting.
+thread_local int t_optionBitsOverride = -1;
+
+} // namespace
+
 void MP_UI_SetOptionBits(int bits) { g_optionBits = bits; }
-int MP_UI_GetOptionBits() { return g_optionBits; }
+int MP_UI_GetOptionBits()
+{
+    return t_optionBitsOverride >= 0 ? t_optionBitsOverride : g_optionBits;
+}
+
+MP_OptionBitsScope::MP_OptionBitsScope(int bits) : m_previous(t_optionBitsOverride)
+{
+    t_optionBitsOverride = bits < 0 ? 0 : bits;
+}
+
+MP_OptionBitsScope::~MP_OptionBitsScope()
+{
+    t_optionBitsOverride = m_previous;
+}
 
 void MP_GetTMIterSettings(int *iterations, float *s1, float *s2, float *s3, float *s4, float *s5, float *s6,
                           float *s7, float *s8, float *s9, float *s10, float *s11, float *s12)
