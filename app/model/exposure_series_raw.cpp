@@ -47,11 +47,10 @@ bool differs(float value, float neutral)
 }
 
 // Every stage goes through the kernel runner by name. Several of the chain's operators
-// are not part of the engine yet: the HD denoisers, colour clouds, banding, median,
-// chromatic aberration, veiling glare, lens geometry, Gaussian smoothing, aura, grain,
-// fractal grain, tilt gamma and HD sharpening. The dispatcher runs nothing for a name
-// outside its table and the runs work in place, so those stages pass the image through
-// unchanged, with their rows already written for the day the operator arrives.
+// are not part of the engine yet: chromatic aberration, fractal grain and tilt gamma.
+// The dispatcher runs nothing for a name outside its table and the runs work in place,
+// so those stages pass the image through unchanged, with their rows already written for
+// the day the operator arrives.
 
 void clearRow(MP_Params &params, int row)
 {

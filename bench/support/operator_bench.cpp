@@ -2,6 +2,8 @@
 
 #include "core/engine_init.h"
 #include "core/engine_state.h"
+#include "core/kernel_info.h"
+#include "core/kernel_shape.h"
 #include "support/fixture.h"
 
 #include "opencl/opencl_manager.h"
@@ -91,6 +93,35 @@ std::unique_ptr<MP_Params> toneParams()
     params->lumg = 0.59f;
     params->lumb = 0.11f;
     return params;
+}
+
+std::unique_ptr<MP_Params> kernelParams(const char *kernelName)
+{
+    startEngine();
+    auto params = toneParams();
+    params->loopstep = 1;
+    params->previewscalingfactor = 1.0f;
+    params->kernel_exponent = MP_UI_GetKernelExponent();
+    params->unit_kernel_multiplier = MP_UI_GetUnitKernelMultiplier();
+    params->cpu_loopstep_mulitplier = MP_GetKernelLoopstepFactor(kernelName) * MP_UI_GetSampleRate() * 17.5f;
+    return params;
+}
+
+std::unique_ptr<MP_Params> fixedQualityParams(float unitKernelMultiplier)
+{
+    auto params = toneParams();
+    params->loopstep = 1;
+    params->cpu_loopstep_mulitplier = 11.0f;
+    params->previewscalingfactor = 1.0f;
+    params->unit_kernel_multiplier = unitKernelMultiplier;
+    params->kernel_exponent = 4.0f;
+    return params;
+}
+
+void setKernelRows(MP_Params &params, const char *kernelName)
+{
+    const int reach = MP_GetKernelRadius(kernelName, &params);
+    MP_CalcKernelLx(std::max(1, int(float(reach) * params.unit_kernel_multiplier)), &params);
 }
 
 void setCurve(MP_Params &params, int row, float first, float step)

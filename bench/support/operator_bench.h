@@ -43,6 +43,20 @@ double oneThreadCopyMilliseconds();
 // A zeroed record with the usual luminance weights (0.3, 0.59, 0.11), kept off the stack.
 std::unique_ptr<MP_Params> toneParams();
 
+// toneParams completed as the kernel runner completes them at full size for the kernel
+// `kernelName` with the engine's quality settings: loop step 1, the loop-step divisor,
+// unit multiplier and kernel exponent. Starts the engine.
+std::unique_ptr<MP_Params> kernelParams(const char *kernelName);
+
+// toneParams at full size with the quality fixed rather than taken from the engine: loop
+// step 1, loop-step divisor 11, kernel exponent 4 and `unitKernelMultiplier`, so the
+// reach these benchmarks walk does not move with the engine's settings.
+std::unique_ptr<MP_Params> fixedQualityParams(float unitKernelMultiplier);
+
+// The kernel rows for the reach `kernelName` takes from the record's radius slider, as
+// the kernel runner sets them; call once the sliders are set.
+void setKernelRows(MP_Params &params, const char *kernelName);
+
 // A six-point curve in parameter row `row`: x = 0, 0.2, .., 1 and y = first + i x step.
 void setCurve(MP_Params &params, int row, float first, float step);
 

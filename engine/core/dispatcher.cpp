@@ -12,14 +12,31 @@
 #include "hdr/windowed_weight_maps.h"
 #include "masks/selection_masks.h"
 #include "operators/detail/bilateral_variance.h"
+#include "operators/detail/colour_clouds.h"
+#include "operators/detail/colour_contrast.h"
+#include "operators/detail/camera_shake.h"
 #include "operators/detail/combined_pre_pass.h"
 #include "operators/detail/denoise_average.h"
+#include "operators/detail/denoise_median.h"
 #include "operators/detail/denoise_min_max.h"
 #include "operators/detail/edge_enhancers.h"
+#include "operators/detail/local_contour.h"
+#include "operators/detail/gradient_sharpen.h"
+#include "operators/detail/channel_smooth.h"
+#include "operators/detail/chroma_balance.h"
+#include "operators/detail/combined_pre_pass.h"
+#include "operators/detail/denoise_average.h"
+#include "operators/detail/denoise_iterative.h"
+#include "operators/detail/denoise_min_max.h"
+#include "operators/detail/edge_enhancers.h"
+#include "operators/detail/gauss_smooth.h"
 #include "operators/detail/local_contrast.h"
 #include "operators/detail/noise_reduction.h"
+#include "operators/detail/raw_geometry.h"
+#include "operators/detail/patch_filters.h"
 #include "operators/detail/sharpen.h"
 #include "operators/detail/soft_contrast.h"
+#include "operators/detail/veiling_glare.h"
 #include "operators/effects/aura.h"
 #include "operators/effects/film_grain.h"
 #include "operators/styles/mandelbrot.h"
@@ -203,6 +220,7 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelHDRlinBlurHorVer", MP_calcPixelHDRlinBlurHorVer},
     {"MP_calcPixelColorSpaceConversion", MP_calcPixelColorSpaceConversion},
     {"MP_calcPixelCombinedPrePass", MP_calcPixelCombinedPrePass},
+    {"MP_calcPixelRAWGeometry", MP_calcPixelRAWGeometry},
     {"MP_calcPixelColorPalette", MP_calcPixelColorPalette},
     {"MP_calcPixelColorSpectrum", MP_calcPixelColorSpectrum},
     {"MP_calcPixelExtendedColorSpectrum", MP_calcPixelExtendedColorSpectrum},
@@ -218,19 +236,42 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelDeNoiseMinMax", MP_calcPixelDeNoiseMinMax},
     {"MP_calcPixelDeNoiseAverage", MP_calcPixelDeNoiseAverage},
     {"MP_calcPixelSubDeNoiseAverage", MP_calcPixelSubDeNoiseAverage},
+    {"MP_calcPixelDeNoiseMedian", MP_calcPixelDeNoiseMedian},
     {"MP_calcPixelEnhance", MP_calcPixelEnhance},
     {"MP_calcPixelColorEnhance", MP_calcPixelColorEnhance},
     {"MP_calcPixelArtworkEnhance", MP_calcPixelArtworkEnhance},
     {"MP_calcPixelDeNoiseVariance", MP_calcPixelDeNoiseVariance},
     {"MP_calcPixelImageSmooth", MP_calcPixelImageSmooth},
+    {"MP_calcPixelDeNoiseIterative", MP_calcPixelDeNoiseIterative},
+    {"MP_calcPixelChannelSmooth", MP_calcPixelChannelSmooth},
+    {"MP_calcPixelGaussSmooth", MP_calcPixelGaussSmooth},
+    {"MP_calcPixelGaussSaturationSmooth", MP_calcPixelGaussSaturationSmooth},
+    {"MP_calcPixelBalanceChroma", MP_calcPixelBalanceChroma},
     {"MP_calcPixelLocalContrast", MP_calcPixelLocalContrast},
+    {"MP_calcPixelLocalContour", MP_calcPixelLocalContour},
+    {"MP_calcPixelColorContrast", MP_calcPixelColorContrast},
+    {"MP_calcPixelColorClouds", MP_calcPixelColorClouds},
+    {"MP_calcPixelMaskLocalContrast", MP_calcPixelMaskLocalContrast},
+    {"MP_calcPixelVeilingGlare", MP_calcPixelVeilingGlare},
+    {"MP_calcPixelGradientSharpen", MP_calcPixelGradientSharpen},
     {"MP_calcPixelSoftDetail", MP_calcPixelSoftDetail},
     {"MP_calcPixelAddGrain", MP_calcPixelAddGrain},
     {"MP_calcPixelSharpen", MP_calcPixelSharpen},
     {"MP_calcPixelSubSharpen", MP_calcPixelSubSharpen},
+    {"MP_calcPixelKernelSharpen", MP_calcPixelKernelSharpen},
     {"MP_calcPixelDeNoiseBanding", MP_calcPixelDeNoiseBanding},
     {"MP_calcPixelDeNoiseColor", MP_calcPixelDeNoiseColor},
     {"MP_calcPixelDeNoiseFlatten", MP_calcPixelDeNoiseFlatten},
+    {"MP_calcPixelDeNoiseHD", MP_calcPixelDeNoiseHD},
+    {"MP_calcPixelDeNoiseUHD", MP_calcPixelDeNoiseUHD},
+    {"MP_calcPixelDeNoiseU2HD", MP_calcPixelDeNoiseU2HD},
+    {"MP_calcPixelDeNoiseLumHD", MP_calcPixelDeNoiseLumHD},
+    {"MP_calcPixelDeNoiseLumUHD", MP_calcPixelDeNoiseLumUHD},
+    {"MP_calcPixelDeNoiseLumU2HD", MP_calcPixelDeNoiseLumU2HD},
+    {"MP_calcPixelDeNoiseLumIterHD", MP_calcPixelDeNoiseLumIterHD},
+    {"MP_calcPixelHDLumSharpen", MP_calcPixelHDLumSharpen},
+    {"MP_calcPixelUHDLumSharpen", MP_calcPixelUHDLumSharpen},
+    {"MP_calcPixelU2HDLumSharpen", MP_calcPixelU2HDLumSharpen},
     {"MP_calcPixelGaussAura",
      [](int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t sourceBytesPerPixel,
         int32_t destinationBytesPerPixel, MP_Params *params) {

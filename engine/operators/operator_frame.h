@@ -372,6 +372,38 @@ public:
         MP_RunQueuedPass(m_job.height, [&](int firstRow, int endRow) { mixBlockRows(firstRow, endRow, block); });
     }
 
+    // runMixed or, when no mix is needed, the direct rows, for an operator whose
+    // pixel(x, y, out) gives its result as three floats in sample units (0..65535 up to
+    // rounding, as a weighted mean of samples is): the direct rows store them held to
+    // 0..65535 in the frame's destination.
+    template <class PixelFn> void runSampleUnits(PixelFn &&pixel, int progressInterval)
+    {
+        if (m_mixNeeded) {
+            runMixed(
+                [&](int x, int y, const uint16_t *) {
+                    float out[3];
+                    pixel(x, y, out);
+                    return MP_Color{out[0] * MP_INV_65535, out[1] * MP_INV_65535, out[2] * MP_INV_65535};
+                },
+                progressInterval);
+            return;
+        }
+        uint16_t *destination = m_job.destination;
+        const int width = m_job.width;
+        runRows(
+            [&](int firstRow, int endRow) {
+                for (int y = firstRow; y < endRow; ++y)
+                    for (int x = 0; x < width; ++x) {
+                        float out[3];
+                        pixel(x, y, out);
+                        uint16_t *px = destination + (size_t(y) * size_t(width) + size_t(x)) * 3;
+                        for (int c = 0; c < 3; ++c)
+                            px[c] = uint16_t(std::clamp(int(out[c]), 0, 65535));
+                    }
+            },
+            progressInterval);
+    }
+
     // Two-pass end: mixes the operator's whole result `processed` with the source into
     // the destination, or copies it there when no mix is needed (nothing when it already
     // is the destination). Reports no progress.
@@ -394,6 +426,17 @@ private:
     bool m_mixNeeded;
     MP_MixChunkFn m_mixChunk;
 };
+
+// The end of an operator that built its result in a buffer of its own, as it reads the
+// source around each pixel: the result goes to the destination unless the run was
+// aborted, which left bands unwritten (the destination then keeps what it held).
+inline int32_t MP_CopyBuiltResult(uint16_t *destination, const uint16_t *built, size_t pixels)
+{
+    if (MP_UI_GetAbort() != 0)
+        return MP_ABORTED;
+    std::memcpy(destination, built, pixels * 3 * sizeof(uint16_t));
+    return MP_SUCCESS;
+}
 
 template <class BaseFn, class PixelFn>
 void MP_OperatorFrame::mixRows(int firstRow, int endRow, BaseFn &base, PixelFn &pixel) const

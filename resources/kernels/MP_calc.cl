@@ -710,6 +710,26 @@ __kernel void MP_calcPixelColorIntensity(const uint sizex, const uint sizey, __g
 }
 #endif
 
+// ---- Helpers of the neighbourhood kernels below, outside every kernel's guard so that
+// each kernel keeps them whichever others the build leaves out.
+
+// The 16-bit luminance with 14-bit weights, as the processor's luminance plane holds it.
+inline int MP_luminance14(__global const ushort *image, size_t pixel, int wr, int wg, int wb)
+{
+    __global const ushort *px = image + 3 * pixel;
+    const long sum = ((long)px[0] * wr + (long)px[1] * wg + (long)px[2] * wb) >> 14;
+    return (int)(sum < 65535 ? sum : 65535);
+}
+
+// The first offset from -reach, in steps of `step`, that lands at or beyond coordinate 0
+// seen from `pos`.
+inline int MP_firstInside(int pos, int reach, int step)
+{
+    if (pos - reach >= 0)
+        return -reach;
+    return -reach + (reach - pos + step - 1) / step * step;
+}
+
 // ---- Local white balance: the colour of the light around each pixel, as an average of
 // its neighbourhood weighted by distance and by luminance difference, and each channel
 // pushed away from it. The neighbourhood reaches up to 500 rows; in bands the host
@@ -722,15 +742,6 @@ inline int MP_luminance16(__global const ushort *image, size_t pixel, int wr, in
     __global const ushort *px = image + 3 * pixel;
     const long sum = ((long)px[0] * wr + (long)px[1] * wg + (long)px[2] * wb) >> 14;
     return (int)(ushort)(sum < 65535 ? sum : 65535);
-}
-
-// The first offset from -reach, in steps of `step`, that lands at or beyond coordinate 0
-// seen from `pos`.
-inline int MP_firstInside(int pos, int reach, int step)
-{
-    if (pos - reach >= 0)
-        return -reach;
-    return -reach + (reach - pos + step - 1) / step * step;
 }
 
 __kernel void MP_calcPixelLocalWhitebalance(const uint sizex, const uint sizey, __global ushort *source,
@@ -809,6 +820,169 @@ __kernel void MP_calcPixelLocalWhitebalance(const uint sizex, const uint sizey, 
 }
 #endif
 
+// ---- Median noise reduction: each channel mixed with its median over the pixel's 3 x 3
+// block by the share p[0][0], under the mask curve of row 1 (its coefficients stored by the
+// host). Row 2 is the layer effect, row 3 the geometry. Rows are clamped at the image's
+// top and bottom (y_offset places a band in the image), columns at the sides or, in
+// panorama mode, wrapped. The host mixes its direct path on the 16-bit scale, so a value
+// may differ from it by one step.
+
+#ifndef CL_DISABLE_PixelDeNoiseMedian
+#define MP_MEDIAN_EXCHANGE(a, b)                                                                                       \
+    {                                                                                                                  \
+        const ushort lower_ = min(a, b);                                                                               \
+        b = max(a, b);                                                                                                 \
+        a = lower_;                                                                                                    \
+    }
+
+// The fifth smallest of nine samples by a network of 19 exchanges.
+inline ushort MP_medianOfNine(ushort p0, ushort p1, ushort p2, ushort p3, ushort p4, ushort p5, ushort p6, ushort p7,
+                              ushort p8)
+{
+    MP_MEDIAN_EXCHANGE(p1, p2);
+    MP_MEDIAN_EXCHANGE(p4, p5);
+    MP_MEDIAN_EXCHANGE(p7, p8);
+    MP_MEDIAN_EXCHANGE(p0, p1);
+    MP_MEDIAN_EXCHANGE(p3, p4);
+    MP_MEDIAN_EXCHANGE(p6, p7);
+    MP_MEDIAN_EXCHANGE(p1, p2);
+    MP_MEDIAN_EXCHANGE(p4, p5);
+    MP_MEDIAN_EXCHANGE(p7, p8);
+    MP_MEDIAN_EXCHANGE(p0, p3);
+    MP_MEDIAN_EXCHANGE(p5, p8);
+    MP_MEDIAN_EXCHANGE(p4, p7);
+    MP_MEDIAN_EXCHANGE(p3, p6);
+    MP_MEDIAN_EXCHANGE(p1, p4);
+    MP_MEDIAN_EXCHANGE(p2, p5);
+    MP_MEDIAN_EXCHANGE(p4, p7);
+    MP_MEDIAN_EXCHANGE(p4, p2);
+    MP_MEDIAN_EXCHANGE(p6, p4);
+    MP_MEDIAN_EXCHANGE(p4, p2);
+    return p4;
+}
+
+__kernel void MP_calcPixelDeNoiseMedian(const uint sizex, const uint sizey, __global ushort *source,
+                                        __global ushort *dest, STRUCTTYPE Params *params)
+{
+    const int x = (int)get_global_id(0);
+    const int y = (int)get_global_id(1);
+    if (x >= (int)sizex || y >= (int)sizey)
+        return;
+    const int width = (int)sizex;
+    const int imageY = y + params->y_offset;
+    // Never past the rows the band holds.
+    const int above = clamp(max(imageY - 1, 0) - params->y_offset, 0, (int)sizey - 1);
+    const int below = clamp(min(imageY + 1, params->height - 1) - params->y_offset, 0, (int)sizey - 1);
+    const int panorama = params->panoramamode != 0;
+    const int left = x > 0 ? x - 1 : (panorama ? width - 1 : 0);
+    const int right = x < width - 1 ? x + 1 : (panorama ? 0 : width - 1);
+    const size_t r0 = (size_t)above * sizex, r1 = (size_t)y * sizex, r2 = (size_t)below * sizex;
+    const size_t c0 = (size_t)left, c1 = (size_t)x, c2 = (size_t)right;
+    // The processor holds a damaged share to 0..1 as well.
+    const float share = params->p[0][0];
+    const float q = share > 0.0f ? (share < 1.0f ? share : 1.0f) : 0.0f;
+
+    float median[3];
+    for (int c = 0; c < 3; ++c) {
+        __global const ushort *top = source + r0 * 3 + c;
+        __global const ushort *middle = source + r1 * 3 + c;
+        __global const ushort *bottom = source + r2 * 3 + c;
+        median[c] = (float)MP_medianOfNine(top[c0 * 3], top[c1 * 3], top[c2 * 3], middle[c0 * 3], middle[c1 * 3],
+                                           middle[c2 * 3], bottom[c0 * 3], bottom[c1 * 3], bottom[c2 * 3]);
+    }
+    const float3 centre = MP_loadPixel(source, sizex, x, y);
+    const float luminance = (centre.y * params->lumg + centre.x * params->lumr + centre.z * params->lumb) * 65535.0f;
+    const float mask = MP_evalSpline(params, (float)(ushort)(int)luminance * MP_K);
+    const float3 t = (float3)(median[0], median[1], median[2]) * q * MP_K + (1.0f - q) * centre;
+    const float3 processed = mask < 1.0f ? mask * t + (1.0f - mask) * centre : t;
+    MP_storePixel(dest, sizex, x, y, MP_finalMix(params, 2, 3, x, y, centre, processed));
+}
+#endif
+
+// ---- Colour-channel smoothing: the luminance-guided bilateral mean of each channel over
+// the superquadric neighbourhood (row half-widths lx, rows and columns on the loop step's
+// grid), mixed into the channel by its own amount (rows 1..3). Weights as the processor's
+// tables hold them: exp(-index / 65535) of the quantised squared distance, and
+// 1 / (|luminance difference| / 65535 + 0.05) of the 14-bit luminances. Row 4 is the layer
+// effect, row 5 the geometry. In bands the host uploads the reach's rows above and below.
+
+#ifndef CL_DISABLE_PixelChannelSmooth
+__kernel void MP_calcPixelChannelSmooth(const uint sizex, const uint sizey, __global ushort *source,
+                                        __global ushort *dest, STRUCTTYPE Params *params)
+{
+    const int x = (int)get_global_id(0);
+    const int y = (int)get_global_id(1);
+    if (x >= (int)sizex || y >= (int)sizey)
+        return;
+    const int width = params->width;
+    const int height = params->height;
+    const int imageY = y + params->y_offset;
+    const float wanted = params->p[0][0] * 500.0f * params->previewscalingfactor * params->unit_kernel_multiplier;
+    int reach = wanted > 0.0f ? (int)fmin(wanted, (float)MP_MAX_KERNEL_HEIGHT) : 0;
+    const int step = max(1, MP_calcLoopstep(params->loopstep, reach, params));
+    reach -= reach % step;
+    if (reach < 1)
+        reach = 1;
+    const int columnReach = clamp(max(reach, (int)params->lx_max), reach, MP_MAX_KERNEL_HEIGHT);
+    const float distanceScale = 65535.0f / (2.0f * (float)reach * (float)reach);
+    const int wr = (int)(params->lumr * 16384.0f);
+    const int wg = (int)(params->lumg * 16384.0f);
+    const int wb = (int)(params->lumb * 16384.0f);
+    const int l0 = MP_luminance14(source, (size_t)y * sizex + (size_t)x, wr, wg, wb);
+    const int panorama = params->panoramamode != 0;
+
+    float sumR = 0.0f, sumG = 0.0f, sumB = 0.0f, sumW = 0.0f;
+    const int firstRow = panorama ? (imageY - reach < 0 ? -imageY : -reach) : MP_firstInside(imageY, reach, step);
+    const int lastRow = imageY + reach >= height - 1 ? height - 1 - imageY : reach;
+    for (int ky = firstRow; ky <= lastRow; ky += step) {
+        const int row = y + ky;
+        // Never past the rows the band holds (its overlap is the runner's reach).
+        if (row < 0 || row >= (int)sizey)
+            continue;
+        const int rowHalf = clamp((int)params->lx[MP_MAX_KERNEL_HEIGHT + ky], 0, columnReach);
+        const int first = panorama ? -rowHalf : MP_firstInside(x, rowHalf, step);
+        const int last = panorama ? rowHalf : (x + rowHalf >= width - 1 ? width - 1 - x : rowHalf);
+        const size_t rowStart = (size_t)row * sizex;
+        for (int kx = first; kx <= last; kx += step) {
+            const int column = panorama ? ((x + kx) % width + width) % width : x + kx;
+            const size_t at = rowStart + (size_t)column;
+            __global const ushort *q = source + 3 * at;
+            const int index = min(65535, (int)((float)(kx * kx + ky * ky) * distanceScale));
+            // The processor's table holds this exp in double precision rounded to float.
+            const float spatial = exp(-(float)index / 65535.0f);
+            const int difference = abs(MP_luminance14(source, at, wr, wg, wb) - l0);
+            const float w = spatial * (1.0f / ((float)difference * MP_K + 0.05f));
+            sumW += w;
+            sumR += w * (float)q[0];
+            sumG += w * (float)q[1];
+            sumB += w * (float)q[2];
+        }
+    }
+
+    __global const ushort *centre = source + ((size_t)y * sizex + (size_t)x) * 3;
+    const float3 c0 = (float3)((float)centre[0], (float)centre[1], (float)centre[2]);
+    float3 smoothed = c0;
+    // A loop step wider than a thin picture can leave the walk without a sample.
+    if (sumW > 0.0f) {
+        const float3 amount = (float3)(MP_clamp01f(params->p[1][0]), MP_clamp01f(params->p[2][0]),
+                                       MP_clamp01f(params->p[3][0]));
+        const float3 mean = (float3)(sumR / sumW, sumG / sumW, sumB / sumW);
+        smoothed = c0 * (1.0f - amount) + mean * amount;
+    }
+    const float modeValue = params->p[4][0];
+    const int mode = (modeValue > -1.0e6f && modeValue < 1.0e6f) ? (int)modeValue : 0;
+    if (mode > 0 || params->p[4][1] * 0.01f < 1.0f || params->geometry_needed != 0) {
+        MP_storePixel(dest, sizex, x, y, MP_finalMix(params, 4, 5, x, y, c0 * MP_K, smoothed * MP_K));
+        return;
+    }
+    // Without a mix the processor truncates the 16-bit value itself.
+    const size_t i = ((size_t)y * sizex + (size_t)x) * 3;
+    dest[i] = (ushort)clamp((int)smoothed.x, 0, 65535);
+    dest[i + 1] = (ushort)clamp((int)smoothed.y, 0, 65535);
+    dest[i + 2] = (ushort)clamp((int)smoothed.z, 0, 65535);
+}
+#endif
+
 // ---- Black and white points: the internal stretch by lummin and lummax of the record,
 // each channel value on its own. The host goes through a 65536-entry table; one value per
 // work item needs none. No layer mode, no geometry.
@@ -859,5 +1033,359 @@ __kernel void MP_calcPixelColorSpaceConversion(const uint sizex, const uint size
                               params->p[4][3] * t.x + params->p[4][4] * t.y + params->p[4][5] * t.z,
                               params->p[4][6] * t.x + params->p[4][7] * t.y + params->p[4][8] * t.z);
     MP_storePixel(dest, sizex, x, y, o);
+}
+#endif
+
+// ---- Colour-cloud noise reduction: the edge-preserving mean colour where the
+// neighbourhood's luminance is flat, the pixel's own where it has detail, rescaled to the
+// pixel's luminance. The processor's two paths, item for item: in 16-bit units without a
+// final mix, in 0..1 units with it. Its table look-ups become the functions themselves
+// here. In bands the host uploads the reach's rows above and below, and y_offset places
+// the band in the image.
+
+#ifndef CL_DISABLE_PixelColorClouds
+__kernel void MP_calcPixelColorClouds(const uint sizex, const uint sizey, __global ushort *source,
+                                      __global ushort *dest, STRUCTTYPE Params *params)
+{
+    const int x = (int)get_global_id(0);
+    const int y = (int)get_global_id(1);
+    if (x >= (int)sizex || y >= (int)sizey)
+        return;
+    const int width = params->width;
+    const int height = params->height;
+    const int imageY = y + params->y_offset;
+    const float wanted = params->p[0][0] * 500.0f * params->previewscalingfactor * params->unit_kernel_multiplier;
+    const int f0 = wanted > 0.0f ? (int)fmin(wanted, (float)MP_MAX_KERNEL_HEIGHT) : 0;
+    const int step = max(1, MP_calcLoopstep(params->loopstep, f0, params));
+    const int reach = max(1, f0 - f0 % step);
+    const float distanceScale = 65535.0f / (2.0f * (float)reach * (float)reach);
+    const float strengthValue = params->p[1][0];
+    const float strength = strengthValue > 0.0f ? fmin(strengthValue, 1.0f) : 0.0f;
+    const float exponent = 1.95f * strength + 0.05f;
+    const float lumr = params->lumr, lumg = params->lumg, lumb = params->lumb;
+    const int wr = (int)(lumr * 16384.0f);
+    const int wg = (int)(lumg * 16384.0f);
+    const int wb = (int)(lumb * 16384.0f);
+
+    const float modeValue = params->p[3][0];
+    const int mode = (modeValue > -1.0e6f && modeValue < 1.0e6f) ? (int)modeValue : 0;
+    const int mixed = mode > 0 || params->p[3][1] * 0.01f < 1.0f || params->geometry_needed != 0;
+
+    const size_t own = (size_t)y * sizex + (size_t)x;
+    __global const ushort *px = source + 3 * own;
+    const float3 original = MP_loadPixel(source, sizex, x, y);
+    int centre;
+    float l0 = 0.0f;
+    if (mixed) {
+        l0 = lumr * original.x + lumg * original.y + lumb * original.z;
+        centre = clamp((int)(l0 * 65535.0f), 0, 65535);
+    } else {
+        centre = MP_luminance14(source, own, wr, wg, wb);
+    }
+#ifdef FEATURE_FILTERLIST_GEOMETRY
+    // Outside every geometry set the pixel keeps its colour without the walk.
+    if (params->geometry_needed != 0 && MP_calcGeometryMethodOpacity(x, imageY, params, 4) <= 0.0f) {
+        MP_storePixel(dest, sizex, x, y, original);
+        return;
+    }
+#endif
+
+    const int panorama = params->panoramamode != 0;
+    float sumW = 0.0f, sumA = 0.0f, sumR = 0.0f, sumG = 0.0f, sumB = 0.0f;
+    const int firstRow = panorama ? (imageY - reach < 0 ? -imageY : -reach) : MP_firstInside(imageY, reach, step);
+    const int lastRow = imageY + reach >= height - 1 ? height - 1 - imageY : reach;
+    for (int ky = firstRow; ky <= lastRow; ky += step) {
+        const int row = y + ky;
+        // Never past the rows the band holds (its overlap is the runner's reach).
+        if (row < 0 || row >= (int)sizey)
+            continue;
+        const int r = clamp((int)params->lx[MP_MAX_KERNEL_HEIGHT + ky], 0, MP_MAX_KERNEL_HEIGHT + 1);
+        const int first = panorama ? -r : MP_firstInside(x, r, step);
+        const int last = panorama ? r : (x + r >= width - 1 ? width - 1 - x : r);
+        const size_t rowStart = (size_t)row * sizex;
+        for (int kx = first; kx <= last; kx += step) {
+            const int column = panorama ? ((x + kx) % width + width) % width : x + kx;
+            const size_t at = rowStart + (size_t)column;
+            __global const ushort *q = source + 3 * at;
+            const int index = (int)fmin((float)(kx * kx + ky * ky) * distanceScale, 65535.0f);
+            // The processor's table holds this exp in double precision rounded to float.
+            const float spatial = exp(-(float)index / 65535.0f);
+            const int a = abs(centre - MP_luminance14(source, at, wr, wg, wb));
+            const float w = spatial * (1.0f / ((float)a * (1.0f / 65535.0f) + 0.01f));
+            sumW += w;
+            sumA += (float)a * w;
+            sumR += (float)q[0] * w;
+            sumG += (float)q[1] * w;
+            sumB += (float)q[2] * w;
+        }
+    }
+
+    // A walk that visits nothing (a loop step past the reach at the top left) keeps the
+    // pixel's colour as its result.
+    const int walked = sumW > 0.0f;
+    if (mixed && !walked) {
+        MP_storePixel(dest, sizex, x, y, MP_finalMix(params, 3, 4, x, y, original, original));
+        return;
+    }
+    if (!walked) {
+        const size_t i = own * 3;
+        dest[i] = px[0];
+        dest[i + 1] = px[1];
+        dest[i + 2] = px[2];
+        return;
+    }
+    if (mixed) {
+        const float d = (1.0f / sumW) * (1.0f / 65535.0f);
+        const int detailIndex = (int)fmin(sumA * d * 32.0f * 65535.0f, 65535.0f);
+        const float q = pow((float)detailIndex * (1.0f / 65535.0f), exponent);
+        const float t = q * q;
+        const float3 mean = (float3)(t * original.x + sumR * d * (1.0f - t), t * original.y + sumG * d * (1.0f - t),
+                                     t * original.z + sumB * d * (1.0f - t));
+        const float ratio = l0 / (lumr * mean.x + lumg * mean.y + lumb * mean.z + 0.001f);
+        const float m = MP_evalSpline(params, (float)centre * MP_K);
+        const float3 changed = fmin(mean * ratio, 1.0f);
+        const float3 processed = (1.0f - m) * original + m * changed;
+        MP_storePixel(dest, sizex, x, y, MP_finalMix(params, 3, 4, x, y, original, processed));
+        return;
+    }
+    const float inverse = 1.0f / sumW;
+    const int detailIndex = (int)fmin(sumA * inverse * 32.0f, 65535.0f);
+    const float q = pow((float)detailIndex * (1.0f / 65535.0f), exponent);
+    const float t = q * q;
+    const float c0[3] = {(float)px[0], (float)px[1], (float)px[2]};
+    const float mean[3] = {c0[0] * t + sumR * inverse * (1.0f - t), c0[1] * t + sumG * inverse * (1.0f - t),
+                           c0[2] * t + sumB * inverse * (1.0f - t)};
+    const float m = MP_evalSpline(params, (float)centre * MP_K);
+    const float r = (float)centre / (lumr * mean[0] + lumg * mean[1] + lumb * mean[2] + 0.001f) * m;
+    const size_t i = own * 3;
+    for (int c = 0; c < 3; ++c) {
+        const float v = (1.0f - m) * c0[c] + r * mean[c];
+        dest[i + c] = (ushort)(v > 0.0f ? (v < 65535.0f ? (int)v : 65535) : 0);
+    }
+}
+#endif
+
+// ---- Edge-preserving smoothing ("kantenerhaltende Weichzeichnung"): a range-weighted
+// mean over the superquadric kernel rows of the record's lx, pulled back towards the
+// pixel by how far the neighbours' luminances lie from its own, then the masking curve of
+// row 2. Every quantity the processor keeps in a table (spatial weights, range weights
+// and powers, the luminance plane) is computed here per sample by the table's own formula,
+// and the walk is the processor's, so that both give the same picture. The helpers carry
+// names of their own: the kernels whose helpers look alike are left out of the device
+// program, and their guards take those helpers with them.
+
+#ifndef CL_DISABLE_PixelImageSmooth
+__kernel void MP_calcPixelImageSmooth(const uint sizex, const uint sizey, __global ushort *source,
+                                      __global ushort *dest, STRUCTTYPE Params *params)
+{
+    const int x = (int)get_global_id(0);
+    const int y = (int)get_global_id(1);
+    if (x >= (int)sizex || y >= (int)sizey)
+        return;
+    const int width = params->width;
+    const int height = params->height;
+    const int imageY = y + params->y_offset;
+
+    // Reach and loop step as the processor entry forms them.
+    const float wanted =
+        params->p[0][0] * 500.0f * params->previewscalingfactor * params->unit_kernel_multiplier;
+    int reach = wanted > 0.0f ? (int)fmin(wanted, (float)MP_MAX_KERNEL_HEIGHT) : 0;
+    const int step = max(1, MP_calcLoopstep(params->loopstep, reach, params));
+    reach -= reach % step;
+    if (reach < 1)
+        reach = 1;
+    const float slider = params->p[1][0];
+    const float sharpness = (slider > 0.0f ? fmin(slider, 1.0f) : 0.0f) * 0.999f + 0.001f;
+    const float exponent = 2.0f * sharpness;
+    const float distanceScale = 65535.0f / (2.0f * (float)reach * (float)reach);
+    // Rows wider than the reach are cut where the processor's weight table ends.
+    const int columnReach = clamp(max(reach, (int)params->lx_max), reach, MP_MAX_KERNEL_HEIGHT);
+    const int wr = (int)(params->lumr * 16384.0f);
+    const int wg = (int)(params->lumg * 16384.0f);
+    const int wb = (int)(params->lumb * 16384.0f);
+    const size_t centre = (size_t)y * sizex + (size_t)x;
+    const int l0 = MP_luminance14(source, centre, wr, wg, wb);
+    const int panorama = params->panoramamode != 0;
+
+    float sum = 0.0f, pull = 0.0f, sumR = 0.0f, sumG = 0.0f, sumB = 0.0f;
+    int firstRow = -reach;
+    if (!panorama)
+        firstRow = MP_firstInside(imageY, reach, step);
+    else if (imageY - reach < 0)
+        firstRow = -imageY;
+    const int lastRow = imageY + reach >= height - 1 ? height - 1 - imageY : reach;
+    for (int ky = firstRow; ky <= lastRow; ky += step) {
+        const int row = y + ky;
+        // Never past the rows the band holds (its overlap is the runner's reach).
+        if (row < 0 || row >= (int)sizey)
+            continue;
+        const int rowHalfWidth = clamp((int)params->lx[MP_MAX_KERNEL_HEIGHT + ky], 0, columnReach);
+        const int first = panorama ? -rowHalfWidth : MP_firstInside(x, rowHalfWidth, step);
+        const int last = (panorama || x + rowHalfWidth < width - 1) ? rowHalfWidth : width - 1 - x;
+        const size_t rowStart = (size_t)row * sizex;
+        for (int kx = first; kx <= last; kx += step) {
+            const int column = panorama ? ((x + kx) % width + width) % width : x + kx;
+            const size_t at = rowStart + (size_t)column;
+            const int index = min(65535, (int)((float)(kx * kx + ky * ky) * distanceScale));
+            // The processor's table holds this exp in double precision rounded to float.
+            const float spatial = exp(-(float)index / 65535.0f);
+            const float difference = (float)abs(MP_luminance14(source, at, wr, wg, wb) - l0) * MP_K;
+            const float w = spatial * (1.0f / (difference + 0.05f));
+            __global const ushort *q = source + 3 * at;
+            sum += w;
+            sumR += w * (float)q[0];
+            sumG += w * (float)q[1];
+            sumB += w * (float)q[2];
+            pull += w * pow(difference, exponent);
+        }
+    }
+
+    __global const ushort *c = source + 3 * centre;
+    const float c0[3] = {(float)c[0], (float)c[1], (float)c[2]};
+    float out[3] = {c0[0], c0[1], c0[2]};
+    // A walk that visits nothing keeps the pixel.
+    if (sum > 0.0f) {
+        const float m = pull / sum;
+        const float k = MP_evalSpline(params, (float)l0 * MP_K);
+        const float smooth[3] = {sumR / sum, sumG / sum, sumB / sum};
+        for (int i = 0; i < 3; ++i) {
+            const float e = smooth[i] * (1.0f - m) + c0[i] * m;
+            out[i] = c0[i] * (1.0f - k) + e * k;
+        }
+    }
+
+    const float modeValue = params->p[3][0];
+    const int mode = (modeValue > -1.0e6f && modeValue < 1.0e6f) ? (int)modeValue : 0;
+    const float opacity = params->p[3][1] * 0.01f;
+    if (mode <= 0 && !(opacity < 1.0f) && params->geometry_needed == 0) {
+        // The processor's direct path: the 16-bit mix itself, truncated.
+        for (int i = 0; i < 3; ++i)
+            dest[3 * centre + i] = (ushort)clamp((int)out[i], 0, 65535);
+        return;
+    }
+    const float3 original = (float3)(c0[0] * MP_K, c0[1] * MP_K, c0[2] * MP_K);
+    const float3 processed = (float3)(out[0] * MP_K, out[1] * MP_K, out[2] * MP_K);
+    MP_storePixel(dest, sizex, x, y, MP_finalMix(params, 3, 4, x, y, original, processed));
+}
+#endif
+
+// ---- Patch-based luminance noise reduction and sharpening (HD grade): each pixel's
+// reference is the mean of the candidates of a diamond search window, each weighted by
+// exp(-D^2 / h^2), D the weighted mean squared luminance difference of the two diamond
+// patches. The processor looks the weight up at D truncated to 1/65535 steps; here it is
+// taken at D itself. Patches and windows are clipped at the image's edges (y_offset places
+// a band in the image) and never reach past the rows a band holds.
+
+#if !defined(CL_DISABLE_PixelDeNoiseLumHD) || !defined(CL_DISABLE_PixelHDLumSharpen)
+inline float MP_patchLuminance(STRUCTTYPE const Params *params, __global const ushort *image, size_t pixel)
+{
+    __global const ushort *px = image + 3 * pixel;
+    return params->lumr * ((float)px[0] * MP_K) + params->lumg * ((float)px[1] * MP_K) +
+           params->lumb * ((float)px[2] * MP_K);
+}
+
+// The candidates' colour sum in xyz and their weight sum in w, for the kernel's strength
+// scale (h = scale s^2 f (1 - sqrt(1 - f)) + 1e-6).
+inline float4 MP_patchLuminanceSums(__global const ushort *source, uint sizex, uint sizey,
+                                    STRUCTTYPE const Params *params, int x, int y, float strengthScale)
+{
+    const int width = (int)sizex;
+    const int height = params->height;
+    const int imageY = y + params->y_offset;
+    const float quality = MP_clamp01f(params->p[1][0]);
+    const int q = (int)(quality * 9.0f + 0.1f);
+    const int k = q <= 1 ? 1 : 2;
+    const int l = q + 1;
+    const float s = MP_clamp01f(params->p[0][0]);
+    const float f = MP_clamp01f(params->previewscalingfactor);
+    const float h = strengthScale * (s * s * f) * (1.0f - sqrt(1.0f - f)) + 0.000001f;
+    const float inverseSquare = 1.0f / (h * h);
+    const int ky0 = max(0, imageY - k) - imageY, ky1 = min(height - 1, imageY + k) - imageY;
+    const int kx0 = max(0, x - k) - x, kx1 = min(width - 1, x + k) - x;
+    // A row of a band's overlap whose patch leaves the band: its result is not kept.
+    if (y + ky0 < 0 || y + ky1 >= (int)sizey)
+        return (float4)(0.0f);
+    float weightSum = 0.0f;
+    // (abs of an int is unsigned in OpenCL C: the reaches are taken as ints.)
+    for (int dy = ky0; dy <= ky1; ++dy) {
+        const int reach = k - (int)abs(dy);
+        for (int dx = max(kx0, -reach); dx <= min(kx1, reach); ++dx)
+            weightSum += exp(-(float)(dx * dx + dy * dy));
+    }
+    const int rowFirst = max(0, imageY + ky0 - l) - (imageY + ky0);
+    const int rowLast = min(height - 1, imageY + ky1 + l) - (imageY + ky1);
+    float4 sums = (float4)(0.0f);
+    for (int oy = rowFirst; oy <= rowLast; ++oy) {
+        const int yc = y + oy;
+        if (yc + ky0 < 0 || yc + ky1 >= (int)sizey)
+            continue;
+        const int r = l - (int)abs(oy);
+        const int xFirst = x - min(r, x + kx0);
+        const int xLast = x + min(r, width - 1 - x - kx1);
+        for (int xc = xFirst; xc <= xLast; ++xc) {
+            float distance = 0.0f;
+            for (int dy = ky0; dy <= ky1; ++dy) {
+                const int reach = k - (int)abs(dy);
+                for (int dx = max(kx0, -reach); dx <= min(kx1, reach); ++dx) {
+                    const float d =
+                        MP_patchLuminance(params, source, (size_t)(yc + dy) * sizex + (size_t)(xc + dx)) -
+                        MP_patchLuminance(params, source, (size_t)(y + dy) * sizex + (size_t)(x + dx));
+                    distance += exp(-(float)(dx * dx + dy * dy)) * (d * d);
+                }
+            }
+            distance = distance / weightSum;
+            const float w = exp(-distance * distance * inverseSquare);
+            const float3 c = MP_loadPixel(source, sizex, xc, yc);
+            sums += (float4)(w * c.x, w * c.y, w * c.z, w);
+        }
+    }
+    return sums;
+}
+
+// The masking curve at the pixel's luminance, taken at the 16-bit step the processor's
+// table holds.
+inline float MP_patchMask(STRUCTTYPE const Params *params, float3 colour)
+{
+    return MP_evalSpline(params, (float)(ushort)(int)(MP_luminance(params, colour) * 65535.0f) * MP_K);
+}
+#endif
+
+#ifndef CL_DISABLE_PixelDeNoiseLumHD
+__kernel void MP_calcPixelDeNoiseLumHD(const uint sizex, const uint sizey, __global ushort *source,
+                                       __global ushort *dest, STRUCTTYPE Params *params)
+{
+    const int x = (int)get_global_id(0);
+    const int y = (int)get_global_id(1);
+    if (x >= (int)sizex || y >= (int)sizey)
+        return;
+    const float3 original = MP_loadPixel(source, sizex, x, y);
+    const float4 sums = MP_patchLuminanceSums(source, sizex, sizey, params, x, y, 0.09f);
+    float3 filtered = original;
+    if (sums.w > 0.0f) {
+        const float m = MP_patchMask(params, original);
+        filtered = (m / sums.w) * sums.xyz + (1.0f - m) * original;
+    }
+    MP_storePixel(dest, sizex, x, y, MP_finalMix(params, 3, 4, x, y, original, filtered));
+}
+#endif
+
+// The sharpening twin: the strength constant 0.2 and the push c0 + m (c0 - d).
+#ifndef CL_DISABLE_PixelHDLumSharpen
+__kernel void MP_calcPixelHDLumSharpen(const uint sizex, const uint sizey, __global ushort *source,
+                                       __global ushort *dest, STRUCTTYPE Params *params)
+{
+    const int x = (int)get_global_id(0);
+    const int y = (int)get_global_id(1);
+    if (x >= (int)sizex || y >= (int)sizey)
+        return;
+    const float3 original = MP_loadPixel(source, sizex, x, y);
+    const float4 sums = MP_patchLuminanceSums(source, sizex, sizey, params, x, y, 0.2f);
+    float3 sharpened = original;
+    if (sums.w > 0.0f) {
+        const float m = MP_patchMask(params, original);
+        const float3 reference = sums.xyz * (1.0f / sums.w);
+        sharpened = original + m * (original - reference);
+    }
+    MP_storePixel(dest, sizex, x, y, MP_finalMix(params, 3, 4, x, y, original, sharpened));
 }
 #endif

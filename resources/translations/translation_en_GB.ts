@@ -7450,6 +7450,162 @@ The full report is in %9</translation>
         <source>tooltip CO DeNoiseFlatten Maskierung</source>
         <translation>How much of the area flattening each brightness receives</translation>
     </message>
+    <message>
+        <source>Local Contour</source>
+        <translation>Local contour</translation>
+    </message>
+    <message>
+        <source>Color Contrast</source>
+        <translation>Colour contrast</translation>
+    </message>
+    <message>
+        <source>Entrauschen Farbwolken</source>
+        <translation>Noise reduction (colour clouds)</translation>
+    </message>
+    <message>
+        <source>Local Contrast (Mask)</source>
+        <translation>Local Contrast (Mask)</translation>
+    </message>
+    <message>
+        <source>Maske glätten</source>
+        <translation>Smooth mask</translation>
+    </message>
+    <message>
+        <source>Luminanz addieren</source>
+        <translation>Add luminance</translation>
+    </message>
+    <message>
+        <source>Maske invertieren</source>
+        <translation>Invert mask</translation>
+    </message>
+    <message>
+        <source>Maske anzeigen</source>
+        <translation>Show mask</translation>
+    </message>
+    <message>
+        <source>Veiling Glare</source>
+        <translation>Veiling Glare</translation>
+    </message>
+    <message>
+        <source>adaptive Bildschärfe</source>
+        <translation>Adaptive sharpening</translation>
+    </message>
+    <message>
+        <source>Verwacklungen reduzieren</source>
+        <translation>Camera shake reduction</translation>
+    </message>
+    <message>
+        <source>Verwacklung</source>
+        <translation>Shake</translation>
+    </message>
+    <message>
+        <source>Lum.</source>
+        <translation>Lum.</translation>
+    </message>
+    <message>
+        <source>Gradient</source>
+        <translation>Gradient</translation>
+    </message>
+    <message>
+        <source>Feinheit</source>
+        <translation>Fineness</translation>
+    </message>
+    <message>
+        <source>normal</source>
+        <translation>normal</translation>
+    </message>
+    <message>
+        <source>Entrauschen Chrominance (HD)</source>
+        <translation>Chroma noise reduction (HD)</translation>
+    </message>
+    <message>
+        <source>Qualität</source>
+        <translation>Quality</translation>
+    </message>
+    <message>
+        <source>max</source>
+        <translation>max</translation>
+    </message>
+    <message>
+        <source>Artefakte</source>
+        <translation>Artefacts</translation>
+    </message>
+    <message>
+        <source>Rauschreduktion</source>
+        <translation>Noise reduction</translation>
+    </message>
+    <message>
+        <source>Farbkorrektur</source>
+        <translation>Colour correction</translation>
+    </message>
+    <message>
+        <source>Entrauschen (Median)</source>
+        <translation>Noise reduction (median)</translation>
+    </message>
+    <message>
+        <source>Entrauschen (Iterativ)</source>
+        <translation>Noise reduction (iterative)</translation>
+    </message>
+    <message>
+        <source>Farbkanal Weichzeichnung</source>
+        <translation>Colour channel smoothing</translation>
+    </message>
+    <message>
+        <source>Gauss-Weichzeichnung</source>
+        <translation>Gaussian smoothing</translation>
+    </message>
+    <message>
+        <source>Gauss-Weichzeichnung (Farbe)</source>
+        <translation>Gaussian smoothing (colour)</translation>
+    </message>
+    <message>
+        <source>Chrominanz ausgleichen</source>
+        <translation>Balance chroma</translation>
+    </message>
+    <message>
+        <source>1</source>
+        <translation>1</translation>
+    </message>
+    <message>
+        <source>20</source>
+        <translation>20</translation>
+    </message>
+    <message>
+        <source>Entrauschen Chrominance (UHD)</source>
+        <translation>Chroma noise reduction (UHD)</translation>
+    </message>
+    <message>
+        <source>Entrauschen Chrominance (U2HD)</source>
+        <translation>Chroma noise reduction (U2HD)</translation>
+    </message>
+    <message>
+        <source>Entrauschen Luminance (HD)</source>
+        <translation>Luminance noise reduction (HD)</translation>
+    </message>
+    <message>
+        <source>Entrauschen Luminance (UHD)</source>
+        <translation>Luminance noise reduction (UHD)</translation>
+    </message>
+    <message>
+        <source>Entrauschen Luminance (U2HD)</source>
+        <translation>Luminance noise reduction (U2HD)</translation>
+    </message>
+    <message>
+        <source>Entrauschen Luminance (HD iter)</source>
+        <translation>Luminance noise reduction (HD iter)</translation>
+    </message>
+    <message>
+        <source>Schärfen Luminance (HD)</source>
+        <translation>Luminance sharpening (HD)</translation>
+    </message>
+    <message>
+        <source>Schärfen Luminance (UHD)</source>
+        <translation>Luminance sharpening (UHD)</translation>
+    </message>
+    <message>
+        <source>Schärfen Luminance (U2HD)</source>
+        <translation>Luminance sharpening (U2HD)</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>

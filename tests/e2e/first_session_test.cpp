@@ -313,13 +313,15 @@ protected:
                   entries + 1);
     }
 
-    // Sets the first slider of the shown parameter page to the fraction of its range.
+    // Sets the first slider the user sees on the shown parameter page to the fraction of
+    // its range.
     void SetFirstSlider(double fraction)
     {
         auto *pages = PostProcessingDock()->findChild<QStackedWidget *>(QStringLiteral("m_pParameterStack"));
         ASSERT_NE(pages, nullptr);
         ASSERT_NE(pages->currentWidget(), nullptr);
-        const QList<HDRSlider *> sliders = pages->currentWidget()->findChildren<HDRSlider *>();
+        QList<HDRSlider *> sliders = pages->currentWidget()->findChildren<HDRSlider *>();
+        sliders.removeIf([&](HDRSlider *slider) { return !slider->isVisibleTo(pages->currentWidget()); });
         ASSERT_FALSE(sliders.isEmpty());
         auto *spin = sliders.first()->SpinBox();
         const int value = spin->minimum() + int(std::lround((spin->maximum() - spin->minimum()) * fraction));
@@ -344,13 +346,23 @@ TEST_F(FirstSession, APhotographIsEditedSavedAndReopenedWithTheSameResult)
     ASSERT_EQ(opened.size(), size_t(W) * H * 3);
     ExpectViewShowsTheCurrentImage();
 
-    // Operators of the catalogue, each set to a value of its own.
+    // Operators of the catalogue, each set to a value of its own. (The stack works on the
+    // grey picture, which the colour variant of the Gaussian smoothing keeps as it is: that
+    // one is run by name in the engine tests.)
     const struct {
         const char *kernel;
         double fraction;
-    } operators[] = {{"MP_calcPixelBasicTools", 0.6}, {"MP_calcPixelVignette", 0.9},
-                     {"MP_calcPixelSoftContrast", 0.7}, {"MP_calcPixelSharpen", 0.9},
-                     {"MP_calcPixelAddGrain", 0.9},     {"MP_calcPixelGaussAura", 0.5}};
+    } operators[] = {{"MP_calcPixelBalanceChroma", 0.9},
+                     {"MP_calcPixelChannelSmooth", 0.05},
+                     {"MP_calcPixelDeNoiseIterative", 0.9},
+                     {"MP_calcPixelGaussSmooth", 0.6},
+                     {"MP_calcPixelBasicTools", 0.6},
+                     {"MP_calcPixelVignette", 0.9},
+                     {"MP_calcPixelSoftContrast", 0.7},
+                     {"MP_calcPixelSharpen", 0.9},
+                     {"MP_calcPixelAddGrain", 0.9},
+                     {"MP_calcPixelGaussAura", 0.5},
+                     {"MP_calcPixelDeNoiseMedian", 0.9}};
     ShowCatalogue();
     std::vector<uint16_t> before = opened;
     for (const auto &op : operators) {
@@ -434,6 +446,30 @@ TEST_F(FirstSession, OperatorsSavedWithTheirFirstValuesReopenWithTheSameResult)
     QDir().mkpath(QStringLiteral("projects"));
     SaveQuitAndReopen(QDir::current().absoluteFilePath(QStringLiteral("projects/Hafen.quillmereProject")));
     EXPECT_EQ(Result(), shown);
+}
+
+// Local contrast with its mask controls and the veiling glare reduction from the
+// catalogue: each changes the preview as it is added, and its radius changes it again.
+TEST_F(FirstSession, MaskedLocalContrastAndVeilingGlareChangeThePreview)
+{
+    const QString photo = QDir::current().absoluteFilePath(QStringLiteral("pictures/Gasse.jpg"));
+    ASSERT_TRUE(Photograph().save(photo, "JPEG", 95));
+    Start({photo});
+    ASSERT_NE(m_Window->GetExposureSeries(), nullptr);
+    ShowCatalogue();
+    std::vector<uint16_t> before = Result();
+    ASSERT_EQ(before.size(), size_t(W) * H * 3);
+    for (const char *kernel : {"MP_calcPixelMaskLocalContrast", "MP_calcPixelVeilingGlare"}) {
+        SCOPED_TRACE(kernel);
+        AddOperator(QLatin1String(kernel));
+        const std::vector<uint16_t> added = Result();
+        EXPECT_NE(added, before) << "adding the operator changed nothing";
+        SetFirstSlider(0.1);
+        const std::vector<uint16_t> set = Result();
+        EXPECT_NE(set, added) << "the radius changed nothing";
+        before = set;
+    }
+    ExpectViewShowsTheCurrentImage();
 }
 
 TEST_F(FirstSession, BracketedTiffsBecomeAToneMappedHdrImage)

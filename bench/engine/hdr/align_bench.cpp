@@ -4,7 +4,9 @@
 #include "hdr/align_shift.h"
 #include "hdr/align_zoom.h"
 #include "hdr_series.h"
+#include "support/peer_bench.h"
 
+#include <QString>
 #include <benchmark/benchmark.h>
 
 #include <thread>
@@ -122,7 +124,7 @@ void BM_AlignSeriesFiles(benchmark::State &state)
         }
         for (int k = 0; k < hdr_bench::kExposures; ++k) {
             const std::string path = hdr_bench::workPath(("aligned" + std::to_string(k) + ".tif").c_str());
-            if (!hdr_bench::saveTiff16(images[size_t(k)], path)) {
+            if (!qm_bench::saveRGB16Tiff(images[size_t(k)].data(), QString::fromStdString(path))) {
                 state.SkipWithError("the aligned files could not be written");
                 return;
             }

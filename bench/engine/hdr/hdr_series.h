@@ -14,11 +14,11 @@
 #include "core/image_conversion.h"
 #include "support/fixture.h"
 #include "support/operator_bench.h"
+#include "support/peer_bench.h"
 
 #include <FreeImage.h>
-#include <QElapsedTimer>
-#include <QProcess>
-#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -76,21 +76,6 @@ inline std::string workPath(const char *name)
     return workFolder().filePath(QString::fromLatin1(name)).toStdString();
 }
 
-// An RGB16 engine image as a 16-bit TIFF file, bottom row first as FreeImage stores it.
-inline bool saveTiff16(const Image &image, const std::string &path)
-{
-    FIBITMAP *bitmap = FreeImage_AllocateT(FIT_RGB16, W, H);
-    if (!bitmap)
-        return false;
-    for (int y = 0; y < H; ++y) {
-        auto *line = reinterpret_cast<uint16_t *>(FreeImage_GetScanLine(bitmap, H - 1 - y));
-        std::copy_n(image.data() + size_t(y) * W * 3, size_t(W) * 3, line);
-    }
-    const bool saved = FreeImage_Save(FIF_TIFF, bitmap, path.c_str(), TIFF_NONE);
-    FreeImage_Unload(bitmap);
-    return saved;
-}
-
 // A 16-bit TIFF file into an engine image; false when it cannot be read.
 inline bool loadTiff16(const std::string &path, Image &image)
 {
@@ -112,7 +97,7 @@ inline const std::vector<std::string> &seriesFiles()
             return paths;
         for (int k = 0; k < kExposures; ++k) {
             const std::string path = workPath(("exposure" + std::to_string(k) + ".tif").c_str());
-            if (!saveTiff16(series()[k], path))
+            if (!qm_bench::saveRGB16Tiff(series()[k].data(), QString::fromStdString(path)))
                 return std::vector<std::string>{};
             paths.push_back(path);
         }
@@ -138,12 +123,10 @@ inline bool loadSeries(std::array<Image, kExposures> &images)
 // the whole process. Skips when the program is missing or fails.
 inline void runPeer(benchmark::State &state, const QString &program, const QStringList &arguments)
 {
-    qm_bench::startEngine();
-    const QString path = QStandardPaths::findExecutable(program);
-    if (path.isEmpty()) {
-        state.SkipWithError((program + " is not installed (tools/bench installs it)").toStdString().c_str());
+    qm_bench::PeerRunner peer(program);
+    peer.setWorkingDirectory(workFolder().path());
+    if (!peer.ready(state))
         return;
-    }
     QStringList all = arguments;
     for (const std::string &file : seriesFiles())
         all << QString::fromStdString(file);
@@ -151,23 +134,8 @@ inline void runPeer(benchmark::State &state, const QString &program, const QStri
         state.SkipWithError("the series files could not be written");
         return;
     }
-    const int threads = MP_UI_GetThreadCount();
-    for (auto _ : state) {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("OMP_NUM_THREADS"), QString::number(threads));
-        process.setProcessEnvironment(environment);
-        process.setWorkingDirectory(workFolder().path());
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(path, all);
-        if (!process.waitForFinished(-1) || process.exitCode() != 0) {
-            state.SkipWithError(
-                (program + " failed: " + QString::fromLocal8Bit(process.readAll().right(300))).toStdString().c_str());
-            return;
-        }
-    }
-    state.SetLabel(std::to_string(threads) + " threads");
-    qm_bench::setFixturePixelsProcessed(state);
+    if (peer.run(state, all) >= 0.0)
+        state.SetLabel(std::to_string(MP_UI_GetThreadCount()) + " threads");
 }
 
 } // namespace hdr_bench

@@ -3,7 +3,6 @@
 #include "core/color_math.h"
 #include "core/engine_init.h"
 #include "core/engine_state.h"
-#include "core/kernel_shape.h"
 #include "core/params.h"
 #include "core/task_queue.h"
 #include "core/tone_curve.h"
@@ -49,48 +48,20 @@ int32_t runBilateralVariance(bool imageSmooth, int32_t width, int32_t height, ui
 
     MP_OperatorFrame frame(width, height, source, result.as<uint16_t>(), params, kVarLayerRow, kVarGeometryRow);
 
-    const float wanted = params->p[kVarRadiusRow][0] * (imageSmooth ? 500.0f : 50.0f) * params->previewscalingfactor *
-                         params->unit_kernel_multiplier;
-    int reach = wanted > 0.0f ? int(std::min(wanted, imageSmooth ? float(kVarMaxReach) : 50.0f)) : 0;
-    int step = 1;
-    if (imageSmooth) {
-        step = std::max(1, MP_calcLoopstep(params->loopstep, reach, params));
-        reach -= reach % step;
-    }
-    reach = std::max(reach, 1);
+    const int sliderReach = imageSmooth ? MP_SliderReach(params, kVarRadiusRow, 500.0f, float(kVarMaxReach))
+                                        : MP_SliderReach(params, kVarRadiusRow, 50.0f, 50.0f);
+    // The variance filter walks every pixel of its small neighbourhood.
+    const auto [reach, step] =
+        imageSmooth ? MP_StepReach(sliderReach, params) : MP_SteppedReach{std::max(sliderReach, 1), 1};
     const float sharpness = varianceFraction(params->p[kVarSharpnessRow][0]) * 0.999f + 0.001f;
     const float exponent = imageSmooth ? 2.0f * sharpness : sharpness;
     if (width <= 0 || height <= 0)
         return MP_SUCCESS;
 
-    // The widest row the kernel shape visits can pass the reach; the table stops at 500.
-    const int16_t *halfWidths = params->lx + MP_MAX_KERNEL_HEIGHT;
-    const int columnReach = std::clamp(std::max(reach, int(params->lx_max)), reach, kVarMaxReach);
-    const int spatialStride = 2 * columnReach + 1;
-    const MP_WorkBuffer spatial = MP_GetWorkBuffer<float>(size_t(2 * reach + 1) * size_t(spatialStride));
-    if (!spatial)
+    MP_SpatialWeights spatial;
+    if (!MP_PrepareNeighbourhood(width, height, source, luminance.as<uint16_t>(), params, reach, spatial))
         return MP_OUTOFMEMORY;
-
     const int threads = MP_UI_GetThreadCount();
-    MP_NeighbourhoodJob job;
-    job.width = width;
-    job.height = height;
-    job.source = source;
-    job.luminance = luminance.as<uint16_t>();
-    TaskFuncParams task{};
-    task.params = params;
-    task.job = &job;
-    MP_MT_RunRowBands(MP_CalcLuminanceRows, &task, height, MP_BandsPerThread * threads);
-
-    const float scale = 65535.0f / (2.0f * float(reach) * float(reach));
-    float *spatialCentre = spatial.as<float>() + size_t(reach) * size_t(spatialStride) + size_t(columnReach);
-    MP_RunBandPass(2 * reach + 1, threads, [&](int firstRow, int endRow) {
-        for (int dy = firstRow - reach; dy < endRow - reach; ++dy) {
-            float *row = spatialCentre + dy * spatialStride;
-            for (int dx = -columnReach; dx <= columnReach; ++dx)
-                row[dx] = MP_ExpTable[std::min(65535, int(float(dx * dx + dy * dy) * scale))];
-        }
-    });
 
     // Entry d of the range tables (d = neighbour - centre, -65535..65535) at 65536 + d.
     float *rangeWeight = tables.data() + 65536;
@@ -108,9 +79,7 @@ int32_t runBilateralVariance(bool imageSmooth, int32_t width, int32_t height, ui
     });
 
     const uint16_t *plane = luminance.as<uint16_t>();
-    const MP_SuperquadricWalk around{
-        plane,      width,         height,        reach,      step, MP_UI_GetPanoramaMode() != 0,
-        halfWidths, spatialCentre, spatialStride, columnReach};
+    const MP_SuperquadricWalk around = MP_WalkWithWeights(spatial, plane, width, height, reach, step, params);
     // The pixel's colour after the walk and the masking curve, on the 16-bit scale; the
     // source colour where the walk visits nothing.
     const auto filtered = [&](int x, int y, float(&out)[3]) {
@@ -143,34 +112,8 @@ int32_t runBilateralVariance(bool imageSmooth, int32_t width, int32_t height, ui
         }
     };
 
-    uint16_t *built = result.as<uint16_t>();
-    if (frame.mixNeeded()) {
-        frame.runMixed(
-            [&](int x, int y, const uint16_t *) {
-                float out[3];
-                filtered(x, y, out);
-                return MP_Color{out[0] * MP_INV_65535, out[1] * MP_INV_65535, out[2] * MP_INV_65535};
-            },
-            1);
-    } else {
-        frame.runRows(
-            [&](int firstRow, int endRow) {
-                for (int y = firstRow; y < endRow; ++y)
-                    for (int x = 0; x < width; ++x) {
-                        float out[3];
-                        filtered(x, y, out);
-                        uint16_t *px = built + (size_t(y) * size_t(width) + size_t(x)) * 3;
-                        // A mix of samples stays in 0..65535; held there against rounding.
-                        for (int c = 0; c < 3; ++c)
-                            px[c] = uint16_t(std::clamp(int(out[c]), 0, 65535));
-                    }
-            },
-            1);
-    }
-    if (MP_UI_GetAbort() != 0)
-        return MP_ABORTED;
-    std::memcpy(destination, built, pixels * 3 * sizeof(uint16_t));
-    return MP_SUCCESS;
+    frame.runSampleUnits(filtered, 1);
+    return MP_CopyBuiltResult(destination, result.as<uint16_t>(), pixels);
 }
 
 } // namespace

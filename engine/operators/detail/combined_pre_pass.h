@@ -7,8 +7,9 @@
 // 1), p[2][0..2] balance values of red, green and blue, p[3][0..8] and p[4][0..8] the two
 // matrices, row-major. The smoothing window wraps at the left and right edges while the
 // engine's panorama mode is on. The result is built in the engine's scratch buffer, so the
-// operator works in place. Returns 0, or -1 with the destination untouched when the
-// scratch buffer cannot be had.
+// operator works in place. Returns 0, -1 when the scratch buffer cannot be had, or
+// MP_ABORTED when the engine's abort flag cut the run short; the destination is untouched
+// in both failures.
 
 #include <cstdint>
 

@@ -7,6 +7,7 @@
 #include "core/tone_curve.h"
 #include "core/types.h"
 #include "core/work_buffers.h"
+#include "operators/detail/neighbourhood_weights.h"
 #include "operators/operator_frame.h"
 
 #include <algorithm>
@@ -50,10 +51,10 @@ struct DnaBlock {
     const float *workTable; // (i / 65535)^(p + 0.005)
     const float *maskTable; // masking curve over the centre's luminance
 
-    int leftOf(int x) const { return x > 0 ? x - 1 : (panorama ? width - 1 : 0); }
-    int rightOf(int x) const { return x < width - 1 ? x + 1 : (panorama ? 0 : width - 1); }
-    int aboveOf(int y) const { return y > 0 ? y - 1 : 0; }
-    int belowOf(int y) const { return y < height - 1 ? y + 1 : height - 1; }
+    int leftOf(int x) const { return MP_ColumnLeft(x, width, panorama); }
+    int rightOf(int x) const { return MP_ColumnRight(x, width, panorama); }
+    int aboveOf(int y) const { return MP_RowAbove(y); }
+    int belowOf(int y) const { return MP_RowBelow(y, height); }
 
     // The processed colour of pixel (x, y) after the masking curve, unclamped.
     // lumAt(column, row) gives a neighbour's 14-bit luminance.
@@ -172,11 +173,7 @@ int32_t MP_calcPixelDeNoiseAverage(int32_t width, int32_t height, uint16_t *sour
             },
             4);
     }
-    // An aborted run left bands unwritten: the destination keeps what it held.
-    if (MP_UI_GetAbort() != 0)
-        return MP_ABORTED;
-    std::memcpy(destination, built, pixels * 3 * sizeof(uint16_t));
-    return MP_SUCCESS;
+    return MP_CopyBuiltResult(destination, built, pixels);
 }
 
 int32_t MP_calcPixelSubDeNoiseAverage(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
@@ -260,8 +257,5 @@ int32_t MP_calcPixelSubDeNoiseAverage(int32_t width, int32_t height, uint16_t *s
             }
         }
     });
-    if (MP_UI_GetAbort() != 0)
-        return MP_ABORTED;
-    std::memcpy(destination, built, pixels * 3 * sizeof(uint16_t));
-    return MP_SUCCESS;
+    return MP_CopyBuiltResult(destination, built, pixels);
 }

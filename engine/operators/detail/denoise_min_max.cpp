@@ -39,10 +39,10 @@ struct Neighbourhood {
     float gain(int x, int y) const
     {
         const uint16_t *row = luminance + size_t(y) * size_t(width);
-        const uint16_t *above = luminance + size_t(y > 0 ? y - 1 : 0) * size_t(width);
-        const uint16_t *below = luminance + size_t(y < height - 1 ? y + 1 : height - 1) * size_t(width);
-        const int left = x > 0 ? x - 1 : (panorama ? width - 1 : 0);
-        const int right = x < width - 1 ? x + 1 : (panorama ? 0 : width - 1);
+        const uint16_t *above = luminance + size_t(MP_RowAbove(y)) * size_t(width);
+        const uint16_t *below = luminance + size_t(MP_RowBelow(y, height)) * size_t(width);
+        const int left = MP_ColumnLeft(x, width, panorama);
+        const int right = MP_ColumnRight(x, width, panorama);
         const int l0 = row[x];
         if (l0 == 0)
             return 1.0f;
@@ -76,15 +76,7 @@ int32_t MP_calcPixelDeNoiseMinMax(int32_t width, int32_t height, uint16_t *sourc
         return MP_OUTOFMEMORY;
 
     MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
-    MP_NeighbourhoodJob job;
-    job.width = width;
-    job.height = height;
-    job.source = source;
-    job.luminance = luminance.as<uint16_t>();
-    TaskFuncParams task{};
-    task.params = params;
-    task.job = &job;
-    MP_MT_RunRowBands(MP_CalcLuminanceRows, &task, height, MP_BandsPerThread * MP_UI_GetThreadCount());
+    MP_FillLuminancePlane(width, height, source, luminance.as<uint16_t>(), params, MP_BandsPerThread * MP_UI_GetThreadCount());
 
     const float *curve = params->p[kMaskRow];
     MinMaxTables &tables = g_minMaxTables.ref();

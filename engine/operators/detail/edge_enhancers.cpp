@@ -3,7 +3,6 @@
 #include "core/color_math.h"
 #include "core/engine_init.h"
 #include "core/engine_state.h"
-#include "core/kernel_shape.h"
 #include "core/params.h"
 #include "core/scalar_math.h"
 #include "core/task_queue.h"
@@ -43,12 +42,8 @@ float edgeFraction(float value)
 
 EdgeReach edgeReachOf(const MP_Params *params)
 {
-    const float wanted = params->p[0][0] * 500.0f * params->previewscalingfactor * params->unit_kernel_multiplier;
-    int reach = wanted > 0.0f ? int(std::min(wanted, float(kEdgeMaxReach))) : 0;
-    // A record without a loop step would divide by zero below.
-    const int step = std::max(1, MP_calcLoopstep(params->loopstep, reach, params));
-    reach -= reach % step;
-    return {std::clamp(reach, 1, kEdgeMaxReach), step};
+    const MP_SteppedReach stepped = MP_StepReach(MP_SliderReach(params, 0, 500.0f, float(kEdgeMaxReach)), params);
+    return {stepped.reach, stepped.step};
 }
 
 // The per-pixel work of the three operators over the tables of one run.
@@ -164,15 +159,7 @@ int32_t runEdgeEnhancer(EdgeKind kind, int32_t width, int32_t height, uint16_t *
 
     MP_OperatorFrame frame(width, height, source, destination, params, layerRow, geometryRow);
 
-    MP_NeighbourhoodJob job;
-    job.width = width;
-    job.height = height;
-    job.source = source;
-    job.luminance = luminance.as<uint16_t>();
-    TaskFuncParams task{};
-    task.params = params;
-    task.job = &job;
-    MP_MT_RunRowBands(MP_CalcLuminanceRows, &task, height, enhance ? threads : MP_BandsPerThread * threads);
+    MP_FillLuminancePlane(width, height, source, luminance.as<uint16_t>(), params, enhance ? threads : MP_BandsPerThread * threads);
 
     const float r = float(reach.reach);
     const float scale = kind == EdgeKind::Artwork ? 1.0f / (r * r) : 65535.0f / (2.0f * r * r);

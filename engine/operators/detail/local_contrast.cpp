@@ -4,13 +4,13 @@
 #include "core/engine_buffers.h"
 #include "core/engine_init.h"
 #include "core/engine_state.h"
-#include "core/kernel_shape.h"
 #include "core/params.h"
 #include "core/progress.h"
 #include "core/tone_curve.h"
 #include "core/types.h"
 #include "core/work_buffers.h"
 #include "masks/grey16_masks.h"
+#include "masks/selection_masks.h"
 #include "operators/colour_pixels.h"
 #include "operators/detail/denoise_min_max.h"
 #include "operators/detail/neighbourhood_weights.h"
@@ -21,24 +21,56 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <vector>
 
 namespace
 {
 
 constexpr int kRadiusRow = 0, kStrengthRow = 1, kMaskRow = 2, kLayerRow = 3, kGeometryRow = 4;
+// The rows of "Local Contrast (Mask)" after the two it shares.
+constexpr int kMlcDetailRow = 2, kMlcSmoothRow = 3, kMlcBrightnessRow = 4, kMlcInvertRow = 5, kMlcShowRow = 6,
+              kMlcCurveRow = 7, kMlcLayerRow = 8, kMlcGeometryRow = 9;
 // The largest reach the kernel rows `lx` describe.
 constexpr int kMaxReach = MP_MAX_KERNEL_HEIGHT;
 // Mask values up to this one leave the pixel as it is.
 constexpr int kMaskThreshold = 255;
 
+// The tables of one run, owned by it: two runs on different threads never share them.
 struct LocalContrastTables {
-    float maskCurve[MP_CURVE_TABLE_SIZE];
+    std::vector<float> storage;
+    float *maskCurve = nullptr;
     // (i / 65535)^(1 + 4 i / 65535): the push of a luminance difference i.
-    float contrastCurve[MP_CURVE_TABLE_SIZE];
+    float *contrastCurve = nullptr;
     // Entry 65536 + d: 1 / (|d| / 65535 + 0.01), the weight of a luminance difference d.
-    float rangeWeight[2 * MP_CURVE_TABLE_SIZE];
+    float *rangeWeight = nullptr;
+
+    // False when the memory cannot be had.
+    bool allocate()
+    {
+        try {
+            storage.resize(4 * size_t(MP_CURVE_TABLE_SIZE));
+        } catch (const std::bad_alloc &) {
+            return false;
+        }
+        maskCurve = storage.data();
+        contrastCurve = maskCurve + MP_CURVE_TABLE_SIZE;
+        rangeWeight = contrastCurve + MP_CURVE_TABLE_SIZE;
+        return true;
+    }
 };
-MP_CalcLocal<LocalContrastTables> g_localContrastTables;
+
+// The settings by which "Local Contrast (Mask)" differs from "Local Contrast": the rows of
+// its curve, layer effect and geometry, and the detail mask's controls.
+struct LocalContrastMaskControls {
+    bool maskOperator = false;
+    int curveRow = 2, layerRow = 3, geometryRow = 4;
+    float sensitivity = 0.8f;
+    float brightness = 0.0f;
+    float smoothing = 0.0f; // radius of the mask's blur
+    bool invert = false;
+    int display = 0; // weight of the mask shown over the result, 0..16384
+};
 
 struct Reach {
     int reach;   // u
@@ -50,8 +82,7 @@ Reach reachOf(const MP_Params *params)
 {
     const int slider = std::min(kMaxReach, int(params->p[kRadiusRow][0] * 500.0f * params->previewscalingfactor *
                                                params->unit_kernel_multiplier));
-    const int step = std::max(1, MP_calcLoopstep(params->loopstep, slider, params));
-    const int reach = std::max(1, slider - slider % step);
+    const auto [reach, step] = MP_StepReach(slider, params);
     return {reach, step, 65535.0f / ((float(reach) * 2.0f) * float(reach))};
 }
 
@@ -65,7 +96,7 @@ float strengthOf(const MP_Params *params)
 
 // The edge-preserving mean of the luminance plane around a pixel.
 struct BilateralMean {
-    const float *rangeWeight; // the run's, entry 65536 + d
+    const float *rangeWeight; // entry 65536 + d for the difference d
     const uint16_t *luminance;
     const int16_t *halfWidths; // lx, centred: entry dy for the row offset dy
     const float *spatial;      // centred: row dy at spatial + dy x spatialStride, column dx
@@ -226,12 +257,53 @@ private:
     float m_offset, m_scale;
 };
 
+// The controls of "Local Contrast" itself: sensitivity 0.8, no brightness term, the mask
+// inverted for a negative strength and smoothed by 20 pixels at full size.
+LocalContrastMaskControls localContrastControls(const MP_Params *params)
+{
+    LocalContrastMaskControls controls;
+    controls.curveRow = kMaskRow;
+    controls.layerRow = kLayerRow;
+    controls.geometryRow = kGeometryRow;
+    controls.smoothing = params->previewscalingfactor * 20.0f;
+    return controls;
+}
+
+// The mask shown over the result: every pixel moves by weight / 16384 towards the grey of
+// the mask times the masking curve at its luminance; with geometry sets, only inside them.
+void localContrastShowMask(int width, int height, uint16_t *image, const uint16_t *luminance, const uint16_t *mask,
+                           const float *curve, int weight, const MP_Params *params)
+{
+    const bool geometry = params->geometry_needed != 0;
+    const size_t rowLength = size_t(width);
+    MP_RunSinglePass(height, [&](int firstRow, int endRow) {
+        std::vector<float> opacity(geometry ? rowLength : 0);
+        for (int y = firstRow; y < endRow; ++y) {
+            if (geometry)
+                MP_calcGeometryRowOpacity(y, 0, width, params, opacity.data());
+            for (size_t x = 0; x < rowLength; ++x) {
+                const size_t p = size_t(y) * rowLength + x;
+                const float e = geometry ? opacity[x] : 1.0f;
+                if (e <= 0.0f)
+                    continue;
+                const int grey = (int(curve[luminance[p]] * 16383.0f) * int(mask[p])) >> 14;
+                uint16_t *px = image + 3 * p;
+                for (int c = 0; c < 3; ++c) {
+                    const int shown = (weight * grey + int(px[c]) * (16384 - weight)) >> 14;
+                    const float mixed = (1.0f - e) * (float(px[c]) * MP_CURVE_K) + e * (float(shown) * MP_CURVE_K);
+                    px[c] = uint16_t(int(mixed * 65535.0f));
+                }
+            }
+        }
+    });
+}
+
 // One run of either entry. With the caller's mask plane and pre-denoise buffer (the
 // buffered form) the run reports nothing and leaves the detail mask and the denoised
 // copy in them; otherwise the mask is its own and the copy lies in the scratch buffer.
 int32_t localContrastRun(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
                          int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params,
-                         uint16_t *callerMask, uint16_t *callerDenoised)
+                         uint16_t *callerMask, uint16_t *callerDenoised, const LocalContrastMaskControls &controls)
 {
     const bool buffered = callerDenoised != nullptr;
     const LocalContrastSilence silence(buffered);
@@ -253,44 +325,41 @@ int32_t localContrastRun(int32_t width, int32_t height, uint16_t *source, uint16
     const MP_WorkBuffer spatial = MP_GetWorkBuffer<float>(size_t(2 * reach.reach + 1) * size_t(spatialStride));
     // The caller keeps its denoised copy: the means then need memory of their own.
     const MP_WorkBuffer ownMeans = buffered ? MP_GetWorkBuffer<float>(pixels) : MP_WorkBuffer();
-    if (!detail || !luminance || !denoised || !spatial || (buffered && !ownMeans))
+    LocalContrastTables tables;
+    if (!detail || !luminance || !denoised || !spatial || (buffered && !ownMeans) || !tables.allocate())
         return MP_OUTOFMEMORY;
 
     preDenoise(width, height, source, denoised, sourceBytesPerPixel, destinationBytesPerPixel, *params);
 
-    const float *curve = params->p[kMaskRow];
-    LocalContrastTables &tables = g_localContrastTables.ref();
-    MP_RunTableSlices(MP_ToneTableSlices(), [curve, &tables](int first, int end) {
-        MP_cubicSplineToLUT(first, end, tables.maskCurve, curve[0], curve[2], curve[4], curve[6], curve[8], curve[10],
+    const float *curve = params->p[controls.curveRow];
+    float *maskCurve = tables.maskCurve, *contrastCurve = tables.contrastCurve, *rangeWeight = tables.rangeWeight;
+    MP_RunTableSlices(MP_ToneTableSlices(), [=](int first, int end) {
+        MP_cubicSplineToLUT(first, end, maskCurve, curve[0], curve[2], curve[4], curve[6], curve[8], curve[10],
                             curve[1], curve[3], curve[5], curve[7], curve[9], curve[11]);
         for (int i = first; i < end; ++i) {
             const float x = float(i) * MP_CURVE_K;
-            tables.contrastCurve[i] = std::pow(x, 1.0f + 4.0f * x);
+            contrastCurve[i] = std::pow(x, 1.0f + 4.0f * x);
             const float weight = 1.0f / (x + 0.01f);
-            tables.rangeWeight[MP_CURVE_TABLE_SIZE + i] = weight;
-            tables.rangeWeight[MP_CURVE_TABLE_SIZE - i] = weight;
+            rangeWeight[MP_CURVE_TABLE_SIZE + i] = weight;
+            rangeWeight[MP_CURVE_TABLE_SIZE - i] = weight;
         }
     });
 
-    MP_NeighbourhoodJob job;
-    job.width = width;
-    job.height = height;
-    job.source = denoised;
-    job.luminance = luminance.as<uint16_t>();
-    TaskFuncParams task{};
-    task.params = params;
-    task.job = &job;
-    MP_MT_RunRowBands(MP_CalcLuminanceRows, &task, height, MP_BandsPerThread * threads);
+    MP_FillLuminancePlane(width, height, denoised, luminance.as<uint16_t>(), params, MP_BandsPerThread * threads);
     MP_ReportOperatorProgress(0.2f);
 
-    MP_MT_CalcGrey16DetailMask(0.8f, 0.0f, strength, 1, MP_BandsPerThread * threads, width, height,
-                               luminance.as<uint16_t>(), detail, params);
-    const float smoothing = params->previewscalingfactor * 20.0f;
+    // "Local Contrast" inverts its mask for a negative strength; the mask operator never
+    // does (its own control inverts it).
+    MP_MT_CalcGrey16DetailMask(controls.sensitivity, controls.brightness, controls.maskOperator ? 1.0f : strength, 1,
+                               MP_BandsPerThread * threads, width, height, luminance.as<uint16_t>(), detail, params);
+    const float smoothing = controls.smoothing;
     if (smoothing >= 0.001f) {
         MP_MT_NormalizeGrey16(detail, width, height, params);
         MP_SmoothGrey16Mask(detail, width, height, smoothing);
     }
     MP_MT_NormalizeGrey16(detail, width, height, params);
+    if (controls.invert)
+        MP_MT_InvertGrey16(detail, width, height);
 
     // Spatial weights of the rows -u..u, about exp(-(dx^2 + dy^2) / (2 u^2)).
     float *spatialCentre = spatial.as<float>() + size_t(reach.reach) * size_t(spatialStride) + size_t(columnReach);
@@ -306,7 +375,7 @@ int32_t localContrastRun(int32_t width, int32_t height, uint16_t *source, uint16
     MP_ReportOperatorProgress(0.5f);
 
     // Constructed only now: the pre-denoise prepared geometry sets of its own.
-    MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
+    MP_OperatorFrame frame(width, height, source, destination, params, controls.layerRow, controls.geometryRow);
     MP_ProgressOffset += 0.5f * MP_ProgressScale;
     MP_ProgressScale *= 0.5f;
 
@@ -314,9 +383,7 @@ int32_t localContrastRun(int32_t width, int32_t height, uint16_t *source, uint16
     // luminance plane has made free (unless the caller keeps the copy); the pass that
     // uses them is light and reports nothing.
     const uint16_t *plane = luminance.as<uint16_t>();
-    const auto &maskCurve = tables.maskCurve;
-    const auto &contrastCurve = tables.contrastCurve;
-    const BilateralMean mean{tables.rangeWeight,
+    const BilateralMean mean{rangeWeight,
                              plane,
                              halfWidths,
                              spatialCentre,
@@ -388,6 +455,10 @@ int32_t localContrastRun(int32_t width, int32_t height, uint16_t *source, uint16
             0);
     }
     // Bands the abort flag kept from running left their rows of the destination unwritten.
+    if (MP_UI_GetAbort() != 0)
+        return MP_ABORTED;
+    if (controls.display >= 3)
+        localContrastShowMask(width, height, destination, plane, detail, maskCurve, controls.display, params);
     return MP_UI_GetAbort() != 0 ? MP_ABORTED : MP_SUCCESS;
 }
 
@@ -397,7 +468,31 @@ int32_t MP_calcPixelLocalContrast(int32_t width, int32_t height, uint16_t *sourc
                                   int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params)
 {
     return localContrastRun(width, height, source, destination, sourceBytesPerPixel, destinationBytesPerPixel, params,
-                            nullptr, nullptr);
+                            nullptr, nullptr, localContrastControls(params));
+}
+
+int32_t MP_calcPixelMaskLocalContrast(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
+                                      int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params)
+{
+    // Slider values are held to 0..1: a preset's value beyond it would show the mask with
+    // a weight past 16384, where the display's sums leave their range.
+    const auto fraction = [params](int row) {
+        const float v = params->p[row][0];
+        return v > 0.0f ? std::min(v, 1.0f) : 0.0f;
+    };
+    LocalContrastMaskControls controls;
+    controls.maskOperator = true;
+    controls.curveRow = kMlcCurveRow;
+    controls.layerRow = kMlcLayerRow;
+    controls.geometryRow = kMlcGeometryRow;
+    controls.sensitivity = fraction(kMlcDetailRow);
+    const float brightness = 2.0f * (fraction(kMlcBrightnessRow) - 0.5f);
+    controls.brightness = brightness * brightness * (brightness > 0.0f ? 1.0f : brightness < 0.0f ? -1.0f : 0.0f);
+    controls.smoothing = fraction(kMlcSmoothRow) * 50.0f * params->previewscalingfactor;
+    controls.invert = int(fraction(kMlcInvertRow) + 0.4f) != 0;
+    controls.display = int(fraction(kMlcShowRow) * 16384.0f);
+    return localContrastRun(width, height, source, destination, sourceBytesPerPixel, destinationBytesPerPixel, params,
+                            nullptr, nullptr, controls);
 }
 
 int32_t MP_calcLocalContrastBuffered(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
@@ -407,5 +502,5 @@ int32_t MP_calcLocalContrastBuffered(int32_t width, int32_t height, uint16_t *so
     if (mask == nullptr || denoised == nullptr)
         return MP_OUTOFMEMORY;
     return localContrastRun(width, height, source, destination, sourceBytesPerPixel, destinationBytesPerPixel, params,
-                            mask, denoised);
+                            mask, denoised, localContrastControls(params));
 }

@@ -28,6 +28,17 @@ struct MP_Params;
 int32_t MP_calcPixelLocalContrast(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
                                   int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params);
 
+// "Local Contrast (Mask)": the same run with the detail mask in the user's hands. Rows: 0
+// "Radius" and 1 "Stärke" as above, 2 "Details" (the mask's sensitivity), 3 "Maske
+// glätten" (blur radius p x 50 x previewscalingfactor), 4 "Luminanz addieren" (the bright,
+// above 0.5, or dark, below, half of the luminance added to the mask with the weight
+// (2 (p - 0.5))^2, signed), 5 "Maske invertieren" (from 0.6 on), 6 "Maske anzeigen" (the
+// curve-weighted mask shown as grey over the result with the weight p), 7 "Maskierung"
+// curve, 8 layer effect, 9 geometry. The mask is never inverted by the strength. Slider
+// values are held to 0..1. Progress, buffers and results as above.
+int32_t MP_calcPixelMaskLocalContrast(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
+                                      int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params);
+
 // The same run for the tone mappers, which keep its planes across their iterations: the
 // detail mask is built in `mask` (width x height) and the denoised copy in `denoised`
 // (RGB16, width x height), both the caller's and left filled; `spare` is not read. The

@@ -1,11 +1,28 @@
 #include "operators/detail/neighbourhood_weights.h"
 
 #include "core/engine_init.h"
+#include "core/engine_state.h"
+#include "core/kernel_shape.h"
 #include "core/params.h"
+#include "operators/operator_frame.h"
 
 #include <algorithm>
 
 MP_CalcLocal<float[MP_KERNEL_WEIGHT_SIDE * MP_KERNEL_WEIGHT_SIDE]> MP_KernelWeightTable;
+
+int MP_SliderReach(const MP_Params *params, int row, float fullReach, float maxReach)
+{
+    const float wanted = params->p[row][0] * fullReach * params->previewscalingfactor * params->unit_kernel_multiplier;
+    return wanted > 0.0f ? int(std::min(wanted, maxReach)) : 0;
+}
+
+MP_SteppedReach MP_StepReach(int reach, const MP_Params *params)
+{
+    MP_SteppedReach result;
+    result.step = std::max(1, MP_calcLoopstep(params->loopstep, reach, params));
+    result.reach = std::max(1, reach - reach % result.step);
+    return result;
+}
 
 void MP_CalcLuminanceRows(TaskFuncParams task)
 {
@@ -20,6 +37,20 @@ void MP_CalcLuminanceRows(TaskFuncParams task)
         const int64_t sum = (int64_t(px[0]) * wr + int64_t(px[1]) * wg + int64_t(px[2]) * wb) >> 14;
         job->luminance[i] = uint16_t(std::min<int64_t>(sum, 65535));
     }
+}
+
+void MP_FillLuminancePlane(int width, int height, const uint16_t *source, uint16_t *luminance,
+                           const MP_Params *params, int bands)
+{
+    MP_NeighbourhoodJob job;
+    job.width = width;
+    job.height = height;
+    job.source = source;
+    job.luminance = luminance;
+    TaskFuncParams task{};
+    task.params = const_cast<MP_Params *>(params); // the task only reads them
+    task.job = &job;
+    MP_MT_RunRowBands(MP_CalcLuminanceRows, &task, height, bands);
 }
 
 void MP_CalcKernelWeightRows(TaskFuncParams task)
@@ -37,4 +68,52 @@ void MP_CalcKernelWeightRows(TaskFuncParams task)
             row[kx] = MP_ExpTable[std::min(65535, index)];
         }
     }
+}
+
+bool MP_FillSpatialWeights(int reach, int widestHalfWidth, MP_SpatialWeights &weights)
+{
+    constexpr int kTableReach = (MP_KERNEL_WEIGHT_SIDE - 1) / 2;
+    reach = std::clamp(reach, 1, kTableReach);
+    const int columnReach = std::clamp(std::max(reach, widestHalfWidth), reach, kTableReach);
+    const int stride = 2 * columnReach + 1;
+    weights.table = MP_GetWorkBuffer<float>(size_t(2 * reach + 1) * size_t(stride));
+    if (!weights.table)
+        return false;
+    weights.stride = stride;
+    weights.columnReach = columnReach;
+    float *centre = weights.table.as<float>() + size_t(reach) * size_t(stride) + size_t(columnReach);
+    weights.centre = centre;
+    const float scale = 65535.0f / (2.0f * float(reach) * float(reach));
+    MP_RunBandPass(2 * reach + 1, MP_UI_GetThreadCount(), [=](int firstRow, int endRow) {
+        for (int dy = firstRow - reach; dy < endRow - reach; ++dy) {
+            float *row = centre + dy * stride;
+            for (int dx = -columnReach; dx <= columnReach; ++dx)
+                row[dx] = MP_ExpTable[std::min(65535, int(float(dx * dx + dy * dy) * scale))];
+        }
+    });
+    return true;
+}
+
+MP_SuperquadricWalk MP_WalkWithWeights(const MP_SpatialWeights &weights, const uint16_t *luminance, int width,
+                                       int height, int reach, int step, const MP_Params *params)
+{
+    return MP_SuperquadricWalk{luminance,
+                               width,
+                               height,
+                               reach,
+                               step,
+                               MP_UI_GetPanoramaMode() != 0,
+                               params->lx + MP_MAX_KERNEL_HEIGHT,
+                               weights.centre,
+                               weights.stride,
+                               weights.columnReach};
+}
+
+bool MP_PrepareNeighbourhood(int width, int height, const uint16_t *source, uint16_t *luminance,
+                             const MP_Params *params, int reach, MP_SpatialWeights &spatial)
+{
+    if (!MP_FillSpatialWeights(reach, params->lx_max, spatial))
+        return false;
+    MP_FillLuminancePlane(width, height, source, luminance, params, MP_BandsPerThread * MP_UI_GetThreadCount());
+    return true;
 }

@@ -4,7 +4,6 @@
 #include "core/engine_buffers.h"
 #include "core/engine_init.h"
 #include "core/engine_state.h"
-#include "core/kernel_shape.h"
 #include "core/params.h"
 #include "core/tone_curve.h"
 #include "core/types.h"
@@ -51,10 +50,8 @@ NoiseReach noiseReachOf(NoiseKind kind, const MP_Params *params)
     const float maximum = kind == NoiseKind::Banding ? 500.0f : 50.0f;
     int reach = std::clamp(int(radius * maximum * params->previewscalingfactor * params->unit_kernel_multiplier), 0,
                            MP_MAX_KERNEL_HEIGHT);
-    // A record the kernel runner never prepared may give a step of 0.
-    const int step = std::max(1, MP_calcLoopstep(params->loopstep, reach, params));
-    reach -= reach % step;
-    return {std::max(1, reach), step};
+    const MP_SteppedReach stepped = MP_StepReach(reach, params);
+    return {stepped.reach, stepped.step};
 }
 
 // The tables of one run.
@@ -140,15 +137,7 @@ bool buildRadialWeights(NoiseRadialWeights &radial, int reach)
 
 void buildLuminancePlane(const uint16_t *source, uint16_t *plane, int width, int height, MP_Params *params)
 {
-    MP_NeighbourhoodJob job;
-    job.width = width;
-    job.height = height;
-    job.source = source;
-    job.luminance = plane;
-    TaskFuncParams task{};
-    task.params = params;
-    task.job = &job;
-    MP_MT_RunRowBands(MP_CalcLuminanceRows, &task, height, MP_UI_GetThreadCount());
+    MP_FillLuminancePlane(width, height, source, plane, params, MP_UI_GetThreadCount());
 }
 
 void buildNoiseTables(NoiseKind kind, NoiseTables &tables, const MP_Params *params, float strength)

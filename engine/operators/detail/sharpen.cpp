@@ -30,15 +30,7 @@ constexpr int kSubSharpenGeometryRow = 2;
 // The 16-bit luminance plane of the source, one band per thread.
 void sharpenLuminancePlane(const uint16_t *source, uint16_t *plane, int width, int height, MP_Params *params)
 {
-    MP_NeighbourhoodJob job;
-    job.width = width;
-    job.height = height;
-    job.source = source;
-    job.luminance = plane;
-    TaskFuncParams task{};
-    task.params = params;
-    task.job = &job;
-    MP_MT_RunRowBands(MP_CalcLuminanceRows, &task, height, MP_UI_GetThreadCount());
+    MP_FillLuminancePlane(width, height, source, plane, params, MP_UI_GetThreadCount());
 }
 
 // The smallest and largest plane value of the 3 x 3 window of (x, y). Rows beyond the

@@ -17,19 +17,27 @@ struct MP_SuperquadricWalk {
     int spatialStride;
     int columnReach; // columns of the weight table to each side; longer rows are cut to it
 
-    // visit(pixel index, neighbour luminance, spatial weight) for every offset of pixel
-    // (x, y). Without panorama mode the rows and columns stay on the grid of -reach and
-    // -halfWidth; in panorama mode a walk that would leave the top starts at the top row.
-    template <class VisitFn> void walk(int x, int y, VisitFn &visit) const
+    // The rows of the walk around row y: dy from firstDy to lastDy in steps of the loop
+    // step. Without panorama mode they stay on the grid of -reach; in panorama mode a walk
+    // that would leave the top starts at the top row.
+    void rowsAround(int y, int &firstDy, int &lastDy) const
     {
-        int firstDy = -reach;
+        firstDy = -reach;
         if (!panorama) {
             if (y + firstDy < 0)
                 firstDy += (-(y + firstDy) + step - 1) / step * step;
         } else if (y - reach < 0) {
             firstDy = -y;
         }
-        const int lastDy = y + reach >= height - 1 ? height - 1 - y : reach;
+        lastDy = y + reach >= height - 1 ? height - 1 - y : reach;
+    }
+
+    // visit(pixel index, neighbour luminance, spatial weight) for every offset of pixel
+    // (x, y). Without panorama mode the columns stay on the grid of -halfWidth.
+    template <class VisitFn> void walk(int x, int y, VisitFn &visit) const
+    {
+        int firstDy, lastDy;
+        rowsAround(y, firstDy, lastDy);
         for (int dy = firstDy; dy <= lastDy; dy += step) {
             const int half = std::clamp(int(halfWidths[dy]), 0, columnReach);
             const float *weights = spatial + dy * spatialStride;

@@ -49,15 +49,7 @@ void MP_TMCalcLuminance(int width, int height, const uint16_t *source, uint16_t 
                         const MP_Params *params)
 {
     if (colmap == nullptr) {
-        MP_NeighbourhoodJob job;
-        job.width = width;
-        job.height = height;
-        job.source = source;
-        job.luminance = luminance;
-        TaskFuncParams task{};
-        task.params = const_cast<MP_Params *>(params);
-        task.job = &job;
-        MP_MT_RunRowBands(MP_CalcLuminanceRows, &task, height, MP_UI_GetThreadCount());
+        MP_FillLuminancePlane(width, height, source, luminance, params, MP_UI_GetThreadCount());
         return;
     }
     const size_t rowPixels = size_t(width);

@@ -15,6 +15,7 @@
 #include "core/image_statistics.h"
 #include "core/params.h"
 #include "operators/detail/combined_pre_pass.h"
+#include "operators/detail/denoise_median.h"
 #include "operators/tone/colour_space_conversion.h"
 #include "operators/tone/shadow_light_balance.h"
 
@@ -22,9 +23,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace exposure_loading_test {
 
@@ -358,6 +363,82 @@ TEST_F(ExposureLoading, ImportAdjustmentsFollowTheWindow)
     expected = words;
     MP_calcPixelBalanceShadowLight(width, height, expected.data(), expected.data(), 6, 6, normalise.get());
     EXPECT_EQ(image(), expected);
+}
+
+// With the hot-pixel option the loader runs the median over the fresh exposure, with the
+// panorama mode on for that run alone: a lone hot pixel takes its neighbours' value, and a
+// pixel of the first column sees the last one.
+TEST_F(ExposureLoading, HotPixelsAreRemovedWhenTheWindowAsks)
+{
+    constexpr int width = 40, height = 30;
+    const QString file = path(QStringLiteral("hot.png"));
+    std::vector<uint16_t> words = gradientImage(width, height);
+    const size_t hot = (size_t(12) * width + 17) * 3;
+    std::fill_n(words.begin() + std::ptrdiff_t(hot), 3, uint16_t(65535));
+    ASSERT_TRUE(writeBitmap(FIF_PNG, rgb16Bitmap(words, width, height).get(), file));
+    const auto image = [&] {
+        const std::unique_ptr<CExposure> exposure = prepared(file);
+        return exposure ? std::vector<uint16_t>(exposure->m_pImage, exposure->m_pImage + words.size())
+                        : std::vector<uint16_t>();
+    };
+    m_Settings.SetChecked(ERawCheck::DenoiseHotPixel, true);
+    EXPECT_EQ(image(), words) << "the option counts only inside its group";
+
+    m_Settings.SetChecked(ERawCheck::DenoiseGroup, true);
+    // A quality without a smoothing of its own: the median alone runs.
+    m_Settings.m_iDenoiseQuality = 3;
+    MP_UI_SetPanoramaMode(0);
+    const std::vector<uint16_t> cleaned = image();
+    EXPECT_EQ(MP_UI_GetPanoramaMode(), 0);
+    auto record = std::make_unique<MP_Params>();
+    std::memset(record.get(), 0, sizeof(MP_Params));
+    MP_UI_GetLuminanceWeights(&record->lumr, &record->lumg, &record->lumb);
+    record->p[0][0] = 1.0f;
+    for (int i = 0; i < 6; ++i) {
+        record->p[1][2 * i] = 0.2f * float(i);
+        record->p[1][2 * i + 1] = 1.0f;
+    }
+    record->p[2][1] = 100.0f;
+    std::vector<uint16_t> expected = words;
+    MP_UI_SetPanoramaMode(1);
+    MP_calcPixelDeNoiseMedian(width, height, expected.data(), expected.data(), 6, 6, record.get());
+    MP_UI_SetPanoramaMode(0);
+    EXPECT_EQ(cleaned, expected);
+    ASSERT_EQ(cleaned.size(), words.size());
+    EXPECT_LT(cleaned[hot], 65535);
+    std::vector<uint16_t> clamped = words;
+    MP_calcPixelDeNoiseMedian(width, height, clamped.data(), clamped.data(), 6, 6, record.get());
+    EXPECT_NE(cleaned, clamped) << "the columns wrapped";
+}
+
+// The window's noise reduction of qualities 1 and 2 runs the HD luminance noise reduction
+// on the loaded picture, at the patch sizes of quality index 1 and 4; quality 0 does not.
+TEST_F(ExposureLoading, DenoiseQualitiesRunTheLuminanceNoiseReduction)
+{
+    constexpr int width = 40, height = 30;
+    const QString file = path(QStringLiteral("grainy.png"));
+    std::vector<uint16_t> words = gradientImage(width, height);
+    for (size_t i = 0; i < words.size(); ++i)
+        words[i] = uint16_t(std::clamp(int(words[i]) / 2 + 16000 + int((i * 2654435761u) % 2001u) - 1000, 0, 65535));
+    ASSERT_TRUE(writeBitmap(FIF_PNG, rgb16Bitmap(words, width, height).get(), file));
+    const auto image = [&] {
+        const std::unique_ptr<CExposure> exposure = prepared(file);
+        return exposure ? std::vector<uint16_t>(exposure->m_pImage, exposure->m_pImage + words.size())
+                        : std::vector<uint16_t>();
+    };
+    m_Settings.SetChecked(ERawCheck::DenoiseGroup, true);
+    m_Settings.m_fDenoiseStrength = 1.0f;
+    // Quality 0 leaves the other steps of the group (the combined pre-pass) alone.
+    m_Settings.m_iDenoiseQuality = 0;
+    const std::vector<uint16_t> without = image();
+    ASSERT_EQ(without.size(), words.size());
+    m_Settings.m_iDenoiseQuality = 1;
+    const std::vector<uint16_t> light = image();
+    EXPECT_NE(light, without);
+    m_Settings.m_iDenoiseQuality = 2;
+    const std::vector<uint16_t> strong = image();
+    EXPECT_NE(strong, without);
+    EXPECT_NE(strong, light);
 }
 
 } // namespace exposure_loading_test

@@ -313,6 +313,8 @@ TEST_F(RawDevelopment, EachStageRunsItsOperatorWithItsRows)
          {{0, 0, 0, 0.5f}, {0, 4, 0, 0.2f}, {0, 7, 0, 0.5f}, {0, 8, 0, 0.0f}, {0, 9, 0, 0.5f}}},
         {"fog", {{V::eFX_FOG, 0.5f}}, {"MP_calcPixelReduceFog"}, {{0, 0, 0, 0.5f}, {0, 1, 1, 100.0f}}},
         {"blur", {{V::eFX_GAUSS_BLUR, 0.25f}}, {"MP_calcPixelGaussSmooth"}, {{0, 0, 0, 0.125f}, {0, 1, 1, 25.0f}}},
+        // At full strength the blur's size on the 24-pixel side is 11: it visibly blurs.
+        {"full blur", {{V::eFX_GAUSS_BLUR, 1.0f}}, {"MP_calcPixelGaussSmooth"}, {{0, 0, 0, 1.0f}, {0, 1, 1, 100.0f}}},
         {"aura", {{V::eFX_AURA, 0.5f}}, {"MP_calcPixelGaussAura"}, {{0, 0, 0, 0.2f}, {0, 1, 0, 0.5f}, {0, 2, 0, 0.1f}}},
         {"grain", {{V::eFX_GRAIN, 0.5f}}, {"MP_calcPixelAddGrain"}, {{0, 0, 0, 0.5f}, {0, 1, 0, 0.0f}}},
         {"fractal grain",
@@ -515,7 +517,28 @@ TEST_F(RawSeriesDevelopment, GeometryReachesEveryPainterMaskAndCompositeImage)
     if (!inEngine("MP_calcPixelRAWGeometry")) {
         EXPECT_EQ(effect, std::vector<uint16_t>(size_t(W) * H, 1234)) << "the mask survives its round trip";
         EXPECT_EQ(composite, std::vector<uint16_t>(size_t(W) * H, 777));
+    } else {
+        EXPECT_NE(compositeImage, patternImage(W, H)) << "the trapezoid moves the image's pixels";
     }
+}
+
+// The geometry stage runs the correction on the developed buffer with the rows it wrote.
+TEST_F(RawDevelopment, GeometryStageCorrectsThePicture)
+{
+    SRawModuleData block = neutralRawBlock();
+    block.SetFloat(V::eDISTORTION_ROTATE, 0.8f);
+    const std::vector<uint16_t> source = patternImage(W, H);
+    RunRecorder recorder;
+    const std::vector<uint16_t> developed = Develop(block, source);
+    ASSERT_EQ(g_Runs.size(), 1u);
+    ASSERT_EQ(g_Runs[0].kernel, "MP_calcPixelRAWGeometry");
+    auto params = std::make_unique<MP_Params>(*g_Runs[0].params);
+    std::vector<uint16_t> expected = source;
+    ASSERT_EQ(MP_CalcPixelByName("MP_calcPixelRAWGeometry", W, H, expected.data(), expected.data(), 6, 6,
+                                 params.get(), -1, 0.0f, 0.0f),
+              0);
+    EXPECT_EQ(developed, expected);
+    EXPECT_NE(developed, source);
 }
 
 TEST_F(RawDevelopment, ValuesOutOfRangeCountAsTheirLimit)

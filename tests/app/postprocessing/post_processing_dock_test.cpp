@@ -639,10 +639,13 @@ TEST_F(PostProcessingDockTest, EveryCatalogueOperatorRunsAndChangesThePicture)
     }
     // These act through their curve or colour, which the catalogue sets to no effect
     // (white balance to white, the bleach and sepia masks to nothing). The channel mixer
-    // leaving this picture as it was is not explained yet and wants a look.
+    // leaving this picture as it was is not explained yet and wants a look. The Gaussian
+    // smoothing's size follows the shorter side, whose 6 pixels give a size below 4 even
+    // at the largest radius: no blur.
     EXPECT_EQ(unmoved, QStringList({"MP_calcPixelColorTint", "MP_calcPixelGradationLagrange",
-                                    "MP_calcPixelLogGradationLagrange", "MP_calcPixelWhitebalance",
-                                    "MP_calcPixelBleachBypass", "MP_calcPixelSepia", "MP_calcPixelColorExchange"}))
+                                    "MP_calcPixelLogGradationLagrange", "MP_calcPixelGaussSmooth",
+                                    "MP_calcPixelWhitebalance", "MP_calcPixelBleachBypass", "MP_calcPixelSepia",
+                                    "MP_calcPixelColorExchange"}))
         << "these left the picture as it was";
 }
 

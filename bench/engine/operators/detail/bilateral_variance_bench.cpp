@@ -13,12 +13,7 @@ namespace bilateral_variance_bench {
 // walked every 12th row and column).
 void BM_DeNoiseVariance(benchmark::State &state)
 {
-    auto params = qm_bench::toneParams();
-    params->loopstep = 1;
-    params->cpu_loopstep_mulitplier = 11.0f;
-    params->previewscalingfactor = 1.0f;
-    params->unit_kernel_multiplier = 1.0f;
-    params->kernel_exponent = 4.0f;
+    auto params = qm_bench::fixedQualityParams(1.0f);
     params->p[0][0] = 0.2f;
     params->p[1][0] = 0.25f;
     qm_bench::setCurve(*params, 2, 1.0f, 0.0f);
@@ -30,12 +25,7 @@ BENCHMARK(BM_DeNoiseVariance)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ImageSmooth(benchmark::State &state)
 {
-    auto params = qm_bench::toneParams();
-    params->loopstep = 1;
-    params->cpu_loopstep_mulitplier = 11.0f;
-    params->previewscalingfactor = 1.0f;
-    params->unit_kernel_multiplier = 0.5f;
-    params->kernel_exponent = 4.0f;
+    auto params = qm_bench::fixedQualityParams(0.5f);
     params->p[0][0] = 0.5f;
     params->p[1][0] = 0.25f;
     qm_bench::setCurve(*params, 2, 1.0f, 0.0f);

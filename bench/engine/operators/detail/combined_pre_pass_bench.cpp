@@ -10,7 +10,8 @@
 namespace combined_pre_pass_bench {
 
 // Every correction at once in place, as a loaded exposure with denoise, dark areas, white
-// balance and a colour space is prepared.
+// balance and a colour space is prepared. x_copy: the fastest run over a one-thread copy
+// of the fixture timed just before.
 void BM_CombinedPrePass(benchmark::State &state)
 {
     auto params = qm_bench::toneParams();
@@ -21,7 +22,7 @@ void BM_CombinedPrePass(benchmark::State &state)
     params->p[2][2] = 0.9f;
     std::memcpy(params->p[3], MP_WorkingSpaceMatrices[1], 9 * sizeof(float));
     std::memcpy(params->p[4], MP_XYZToSRGBMatrix, 9 * sizeof(float));
-    qm_bench::runOperator(state, MP_calcPixelCombinedPrePass, *params);
+    qm_bench::runOperatorAgainstCopy(state, MP_calcPixelCombinedPrePass, *params);
 }
 BENCHMARK(BM_CombinedPrePass)->Unit(benchmark::kMillisecond)->UseRealTime();
 

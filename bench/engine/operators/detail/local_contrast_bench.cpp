@@ -1,13 +1,8 @@
-#include "core/engine_state.h"
-#include "core/kernel_info.h"
-#include "core/kernel_shape.h"
 #include "core/params.h"
 #include "operators/detail/local_contrast.h"
 #include "support/operator_bench.h"
 
 #include <benchmark/benchmark.h>
-
-#include <algorithm>
 
 namespace local_contrast_bench {
 
@@ -17,22 +12,31 @@ namespace local_contrast_bench {
 // arg 1 the mixing path (opacity 70 %).
 void BM_LocalContrast(benchmark::State &state)
 {
-    qm_bench::startEngine();
-    auto params = qm_bench::toneParams();
-    params->loopstep = 1;
-    params->previewscalingfactor = 1.0f;
-    params->kernel_exponent = MP_UI_GetKernelExponent();
-    params->unit_kernel_multiplier = MP_UI_GetUnitKernelMultiplier();
-    params->cpu_loopstep_mulitplier =
-        MP_GetKernelLoopstepFactor("MP_calcPixelLocalContrast") * MP_UI_GetSampleRate() * 17.5f;
+    auto params = qm_bench::kernelParams("MP_calcPixelLocalContrast");
     params->p[0][0] = 0.5f;
     params->p[1][0] = 0.5f;
     qm_bench::setCurve(*params, 2, 1.0f, 0.0f);
     params->p[3][1] = state.range(0) == 0 ? 100.0f : 70.0f;
-    const int reach = MP_GetKernelRadius("MP_calcPixelLocalContrast", params.get());
-    MP_CalcKernelLx(std::max(1, int(float(reach) * params->unit_kernel_multiplier)), params.get());
+    qm_bench::setKernelRows(*params, "MP_calcPixelLocalContrast");
     qm_bench::runOperator(state, MP_calcPixelLocalContrast, *params);
 }
 BENCHMARK(BM_LocalContrast)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// "Local Contrast (Mask)" at its catalogue defaults (details 0.5, mask smoothing 0.2, no
+// brightness term, no inversion, no display) on the same record, against a one-thread copy.
+void BM_MaskLocalContrast(benchmark::State &state)
+{
+    auto params = qm_bench::kernelParams("MP_calcPixelMaskLocalContrast");
+    params->p[0][0] = 0.5f;
+    params->p[1][0] = 0.5f;
+    params->p[2][0] = 0.5f;
+    params->p[3][0] = 0.2f;
+    params->p[4][0] = 0.5f;
+    qm_bench::setCurve(*params, 7, 1.0f, 0.0f);
+    params->p[8][1] = 100.0f;
+    qm_bench::setKernelRows(*params, "MP_calcPixelMaskLocalContrast");
+    qm_bench::runOperatorAgainstCopy(state, MP_calcPixelMaskLocalContrast, *params);
+}
+BENCHMARK(BM_MaskLocalContrast)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace local_contrast_bench

@@ -1,5 +1,3 @@
-#include "core/engine_state.h"
-#include "core/kernel_info.h"
 #include "core/params.h"
 #include "operators/tone/reduce_fog.h"
 #include "support/operator_bench.h"
@@ -13,14 +11,7 @@ namespace reduce_fog_bench {
 // arg 1 ends with the composite's own mix (opacity 70 %).
 void BM_ReduceFog(benchmark::State &state)
 {
-    qm_bench::startEngine();
-    auto params = qm_bench::toneParams();
-    params->loopstep = 1;
-    params->previewscalingfactor = 1.0f;
-    params->kernel_exponent = MP_UI_GetKernelExponent();
-    params->unit_kernel_multiplier = MP_UI_GetUnitKernelMultiplier();
-    params->cpu_loopstep_mulitplier =
-        MP_GetKernelLoopstepFactor("MP_calcPixelReduceFog") * MP_UI_GetSampleRate() * 17.5f;
+    auto params = qm_bench::kernelParams("MP_calcPixelReduceFog");
     params->p[0][0] = 0.6f;
     params->p[1][1] = state.range(0) == 0 ? 100.0f : 70.0f;
     qm_bench::runOperator(state, MP_calcPixelReduceFog, *params);

@@ -11,14 +11,14 @@ BENCHMARK_CAPTURE(BM_TM, fattal, "MP_calcPixelTMfattal", MP_calcPixelTMfattal)
 // The peer's gradient-domain mapper at its defaults, on the same picture.
 void BM_TMPeerFattal(benchmark::State &state)
 {
-    tm_bench::runPeer(state, "--tmo fattal");
+    tm_bench::runPeer(state, {QStringLiteral("--tmo"), QStringLiteral("fattal")});
 }
 BENCHMARK(BM_TMPeerFattal)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // The peer's global operator: its reading, conversion and writing of the picture.
 void BM_TMPeerDrago(benchmark::State &state)
 {
-    tm_bench::runPeer(state, "--tmo drago");
+    tm_bench::runPeer(state, {QStringLiteral("--tmo"), QStringLiteral("drago")});
 }
 BENCHMARK(BM_TMPeerDrago)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 

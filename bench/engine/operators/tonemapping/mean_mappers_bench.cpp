@@ -22,7 +22,7 @@ BENCHMARK_CAPTURE(BM_TM, meanexp, "MP_calcPixelTMmeanexp", MP_calcPixelTMmeanexp
 // and compresses the mean.
 void BM_TMPeerDurand(benchmark::State &state)
 {
-    tm_bench::runPeer(state, "--tmo durand");
+    tm_bench::runPeer(state, {QStringLiteral("--tmo"), QStringLiteral("durand")});
 }
 BENCHMARK(BM_TMPeerDurand)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 

@@ -3,12 +3,10 @@
 #include "core/engine_state.h"
 #include "support/fixture.h"
 #include "support/operator_bench.h"
+#include "support/peer_bench.h"
 
-#include <FreeImage.h>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QProcess>
-#include <QStandardPaths>
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -61,87 +59,47 @@ BENCHMARK(BM_RecursiveGauss2D)->Arg(5)->Arg(50)->Unit(benchmark::kMillisecond)->
 
 // ---- The peer.
 
-QString peerFolder()
-{
-    return QDir::temp().filePath(QStringLiteral("qm_gauss_bench"));
-}
+const QString kRecursivePeerFolder = QStringLiteral("qm_gauss_bench");
 
 // The plane as a float TIFF, converted once into vips' own format; empty when that fails.
-const QString &peerInput()
+QString recursivePeerInput()
 {
     static const QString path = []() -> QString {
-        QDir().mkpath(peerFolder());
-        const QString tiff = QDir(peerFolder()).filePath(QStringLiteral("plane.tif"));
-        const QString native = QDir(peerFolder()).filePath(QStringLiteral("plane.v"));
-        FIBITMAP *bitmap = FreeImage_AllocateT(FIT_FLOAT, W, H);
-        if (!bitmap)
-            return {};
-        for (int y = 0; y < H; ++y)
-            std::copy_n(greenPlane().data() + size_t(y) * W, W,
-                        reinterpret_cast<float *>(FreeImage_GetScanLine(bitmap, H - 1 - y)));
-        const bool saved = FreeImage_Save(FIF_TIFF, bitmap, tiff.toLocal8Bit().constData(), TIFF_NONE) != 0;
-        FreeImage_Unload(bitmap);
-        if (!saved || QProcess::execute(QStringLiteral("vips"), {QStringLiteral("copy"), tiff, native}) != 0)
+        const QDir folder(qm_bench::peerFolder(kRecursivePeerFolder));
+        const QString tiff = folder.filePath(QStringLiteral("plane.tif"));
+        const QString native = folder.filePath(QStringLiteral("plane.v"));
+        if (!qm_bench::saveFloatTiff(greenPlane().data(), tiff) ||
+            QProcess::execute(QStringLiteral("vips"), {QStringLiteral("copy"), tiff, native}) != 0)
             return {};
         return native;
     }();
     return path;
 }
 
-// Runs vips with `arguments` (input and output appended) once per iteration; returns the
-// mean wall time in milliseconds, or -1 when it cannot run.
-double runVips(benchmark::State &state, const QStringList &arguments)
+// The mean of the runs rather than the fastest, as these cases have always reported, so
+// earlier figures still compare.
+double runRecursivePeer(benchmark::State &state, const QStringList &arguments)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("vips")).isEmpty()) {
-        state.SkipWithError("vips is not installed (tools/bench installs libvips-tools)");
-        return -1.0;
-    }
-    if (peerInput().isEmpty()) {
-        state.SkipWithError("the plane could not be written for vips");
-        return -1.0;
-    }
-    const QString output = QDir(peerFolder()).filePath(QStringLiteral("out.v"));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("VIPS_CONCURRENCY"), QString::number(MP_UI_GetThreadCount()));
-    double total = 0.0;
-    int runs = 0;
-    for (auto _ : state) {
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        QElapsedTimer timer;
-        timer.start();
-        process.start(QStringLiteral("vips"), QStringList{arguments.front(), peerInput(), output} + arguments.mid(1));
-        if (!process.waitForFinished(-1) || process.exitCode() != 0) {
-            state.SkipWithError(("vips failed: " + process.readAll().right(300)).toStdString().c_str());
-            return -1.0;
-        }
-        total += double(timer.nsecsElapsed()) / 1e6;
-        ++runs;
-    }
-    qm_bench::setFixturePixelsProcessed(state);
-    return runs ? total / runs : -1.0;
+    return qm_bench::runVips(state, qm_bench::vipsPeer().setKeep(qm_bench::PeerRunner::Keep::Mean), recursivePeerInput,
+                             qm_bench::peerFolder(kRecursivePeerFolder), arguments, "plane");
 }
 
 double g_copyMs = -1.0;
 
 void BM_PeerVipsCopy(benchmark::State &state)
 {
-    qm_bench::startEngine();
-    g_copyMs = runVips(state, {QStringLiteral("copy")});
-    state.SetLabel("reading, writing and process start only");
+    g_copyMs = qm_bench::peerCopy(state, runRecursivePeer(state, {QStringLiteral("copy")}));
 }
 BENCHMARK(BM_PeerVipsCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_PeerVipsGaussblur(benchmark::State &state)
 {
-    qm_bench::startEngine();
     const bool accurate = state.range(1) != 0;
     QStringList arguments{QStringLiteral("gaussblur"), QString::number(state.range(0)), QStringLiteral("--precision"),
                           QStringLiteral("float")};
     if (accurate)
         arguments << QStringLiteral("--min-ampl") << QStringLiteral("0.005");
-    const double ms = runVips(state, arguments);
+    const double ms = runRecursivePeer(state, arguments);
     state.counters["sigma"] = double(state.range(0));
     if (ms >= 0.0 && g_copyMs >= 0.0)
         state.SetLabel(std::string(accurate ? "min-ampl 0.005" : "default min-ampl 0.2") + ", blur alone about " +

@@ -5,17 +5,16 @@
 
 #include "core/engine_state.h"
 #include "core/image_conversion.h"
-#include "core/kernel_info.h"
-#include "core/kernel_shape.h"
 #include "support/fixture.h"
 #include "support/operator_bench.h"
+#include "support/peer_bench.h"
 
 #include <FreeImage.h>
 #include <QDir>
-#include <QThread>
+#include <QString>
+#include <QStringList>
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -28,20 +27,13 @@ namespace tm_bench
 // the kernel runner derives from them, so the radius is 125 and the loop step 13.
 inline std::unique_ptr<MP_Params> defaultParams(const char *kernelName)
 {
-    qm_bench::startEngine();
-    auto params = qm_bench::toneParams();
-    params->loopstep = 1;
-    params->previewscalingfactor = 1.0f;
-    params->unit_kernel_multiplier = MP_UI_GetUnitKernelMultiplier();
-    params->kernel_exponent = MP_UI_GetKernelExponent();
-    params->cpu_loopstep_mulitplier = MP_GetKernelLoopstepFactor(kernelName) * MP_UI_GetSampleRate() * 17.5f;
+    auto params = qm_bench::kernelParams(kernelName);
     params->p[0][0] = 0.5f;
     params->p[1][0] = 0.65f;
     params->p[2][0] = 0.25f;
     qm_bench::setCurve(*params, 5, 1.0f, 0.0f);
     params->p[6][1] = 100.0f;
-    MP_CalcKernelLx(int(float(MP_GetKernelRadius(kernelName, params.get())) * params->unit_kernel_multiplier),
-                    params.get());
+    qm_bench::setKernelRows(*params, kernelName);
     return params;
 }
 
@@ -79,28 +71,21 @@ inline const std::string &peerInput()
 // passively, as the engine's pool threads do: spinning threads lose most of their time
 // on a machine shared with other work. The wall time includes reading the HDR file and
 // writing the result; the "drago" global operator measures that share.
-inline void runPeer(benchmark::State &state, const std::string &operatorOptions)
+inline void runPeer(benchmark::State &state, const QStringList &operatorOptions)
 {
-    qm_bench::startEngine();
-    if (std::system("command -v luminance-hdr-cli >/dev/null 2>&1") != 0) {
-        state.SkipWithError("luminance-hdr-cli is not installed (tools/bench installs it)");
+    qm_bench::PeerRunner peer(QStringLiteral("luminance-hdr-cli"));
+    peer.setEnvironment(QStringLiteral("OMP_WAIT_POLICY"), QStringLiteral("PASSIVE"));
+    if (!peer.ready(state))
         return;
-    }
     if (peerInput().empty()) {
         state.SkipWithError("the HDR input could not be written");
         return;
     }
-    const std::string output = QDir::temp().filePath(QStringLiteral("qm_tonemapping_bench_peer.tif")).toStdString();
-    const std::string command = "OMP_WAIT_POLICY=PASSIVE OMP_NUM_THREADS=" + std::to_string(MP_UI_GetThreadCount()) +
-                                " luminance-hdr-cli -l '" + peerInput() + "' " + operatorOptions +
-                                " --ldrTiff 8b --ldrTiffDeflate false -o '" + output + "' >/dev/null 2>&1";
-    for (auto _ : state) {
-        if (std::system(command.c_str()) != 0) {
-            state.SkipWithError("luminance-hdr-cli failed");
-            return;
-        }
-    }
-    qm_bench::setFixturePixelsProcessed(state);
+    const QString output = QDir::temp().filePath(QStringLiteral("qm_tonemapping_bench_peer.tif"));
+    peer.run(state,
+             QStringList{QStringLiteral("-l"), QString::fromStdString(peerInput())} + operatorOptions +
+                 QStringList{QStringLiteral("--ldrTiff"), QStringLiteral("8b"), QStringLiteral("--ldrTiffDeflate"),
+                             QStringLiteral("false"), QStringLiteral("-o"), output});
 }
 
 } // namespace tm_bench

@@ -30,15 +30,7 @@ protected:
     // pixels with their value as luminance, the masking curve at `mask`.
     static std::unique_ptr<MP_Params> smoothParams(const Smoother &op, int reach, float sharpness, float mask)
     {
-        auto params = makeParams();
-        params->lumr = 0.25f;
-        params->lumg = 0.5f;
-        params->lumb = 0.25f;
-        params->loopstep = 1;
-        params->cpu_loopstep_mulitplier = 1000.0f;
-        params->previewscalingfactor = 1.0f;
-        params->unit_kernel_multiplier = 1.0f;
-        params->kernel_exponent = 4.0f;
+        auto params = detail_test::neighbourhoodParams();
         params->p[kRadiusRow][0] = float(reach) / op.maximum;
         params->p[kSharpnessRow][0] = sharpness;
         setFlatCurve(*params, kMaskRow, mask);

@@ -3,7 +3,9 @@
 
 #include "../tone/tone_fixtures.h"
 
+#include "core/dispatcher.h"
 #include "core/engine_state.h"
+#include "core/types.h"
 
 #include <cstring>
 
@@ -70,6 +72,36 @@ TEST_F(CombinedPrePass, EachCorrectionWorkedByHand)
     image = runInPlace(MP_calcPixelCombinedPrePass, *params, Image(9 * 3, 32768), 3, 3);
     for (size_t i = 0; i < image.size(); ++i)
         EXPECT_NEAR(image[i], 32768, 80) << i;
+}
+
+// A darker grey centre among eight lighter ones, s = 0.5, worked by hand: integer
+// luminances 29994 and 30294 (weights x 16383, summing to 16381), range 300, K' = 10.375 x
+// 300 / 65535 = 0.04749, L = mean / centre = 1.00649, g = 0.84090; the centre becomes
+// 30000 x 1.00520 = 30155.9, and the neutral gains take it to 30155.6. With K' and K
+// exchanged it would stay near 30009.
+TEST_F(CombinedPrePass, SmoothingWorkedByHand)
+{
+    Image source(9 * 3, 30300);
+    for (int c = 0; c < 3; ++c)
+        source[4 * 3 + c] = 30000;
+    auto params = neutral();
+    params->p[0][0] = 0.5f;
+    const Image image = runInPlace(MP_calcPixelCombinedPrePass, *params, source, 3, 3);
+    expectNear(pixelAt(image, 4), {30155.6, 30155.6, 30155.6}, 1.5, "centre");
+}
+
+TEST_F(CombinedPrePass, AbortLeavesTheDestinationAlone)
+{
+    const Image source = patternImage(8, 6);
+    Image input = source, destination(source.size(), 7);
+    auto params = neutral();
+    params->p[0][0] = 0.5f;
+    MP_UI_SetAbort(1);
+    const int result = MP_CalcPixelByName("MP_calcPixelCombinedPrePass", 8, 6, input.data(), destination.data(), 6, 6,
+                                          params.get(), -1, 0, 0);
+    MP_UI_SetAbort(0);
+    EXPECT_EQ(result, MP_ABORTED);
+    EXPECT_EQ(destination, Image(source.size(), 7));
 }
 
 TEST_F(CombinedPrePass, SmoothingWrapsAtTheSidesInPanoramaMode)

@@ -17,6 +17,23 @@ using tone_test::Image;
 using tone_test::OperatorEntry;
 using tone_test::runInPlace;
 
+// The neighbourhood operators' settings at full size: luminance weights 1/4, 1/2, 1/4 (a
+// grey pixel's luminance is its value), loop step `loopstep` with the step growth divisor
+// `divisor` (at 1000 the step does not grow with the reach), the engine's kernel exponent.
+inline std::unique_ptr<MP_Params> neighbourhoodParams(int loopstep = 1, float divisor = 1000.0f)
+{
+    auto params = tone_test::makeParams();
+    params->lumr = 0.25f;
+    params->lumg = 0.5f;
+    params->lumb = 0.25f;
+    params->loopstep = loopstep;
+    params->cpu_loopstep_mulitplier = divisor;
+    params->previewscalingfactor = 1.0f;
+    params->unit_kernel_multiplier = 1.0f;
+    params->kernel_exponent = 4.0f;
+    return params;
+}
+
 // Two soft additive and subtractive ellipses, as the per-pixel operator cases use.
 inline void setShapes(MP_Params &params, int row)
 {

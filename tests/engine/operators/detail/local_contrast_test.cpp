@@ -5,6 +5,7 @@
 #include "core/kernel_shape.h"
 #include "core/progress.h"
 #include "core/types.h"
+#include "engine/operators/detail/detail_fixtures.h"
 #include "engine/operators/tone/tone_fixtures.h"
 #include "masks/grey16_masks.h"
 
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace local_contrast_test {
 
@@ -341,6 +343,139 @@ TEST_F(LocalContrast, AbortedRunsReportTheAbort)
         MP_UI_SetAbort(0);
         EXPECT_EQ(result, MP_ABORTED) << name;
     }
+}
+
+// ---- "Local Contrast (Mask)"
+
+constexpr int kMaskedDetailRow = 2, kMaskedSmoothRow = 3, kMaskedBrightnessRow = 4, kMaskedInvertRow = 5,
+              kMaskedShowRow = 6, kMaskedCurveRow = 7, kMaskedLayerRow = 8, kMaskedGeometryRow = 9;
+
+class MaskLocalContrast : public LocalContrast
+{
+protected:
+    // The mask operator's record for the same run as contrastParams: sensitivity 0.8, no
+    // brightness term, smoothing p x 50 where "Local Contrast" takes 20 (p = 0.4), no
+    // inversion and no display, with the curve, layer and geometry rows moved to 7, 8, 9.
+    static std::unique_ptr<MP_Params> maskedParams(float strength, float mask);
+};
+
+std::unique_ptr<MP_Params> MaskLocalContrast::maskedParams(float strength, float mask)
+{
+    auto params = contrastParams(strength, mask);
+    std::fill(std::begin(params->p[kMaskRow]), std::end(params->p[kMaskRow]), 0.0f);
+    std::fill(std::begin(params->p[kLayerRow]), std::end(params->p[kLayerRow]), 0.0f);
+    params->p[kMaskedDetailRow][0] = 0.8f;
+    params->p[kMaskedSmoothRow][0] = 0.4f;
+    params->p[kMaskedBrightnessRow][0] = 0.5f;
+    params->p[kMaskedInvertRow][0] = 0.0f;
+    params->p[kMaskedShowRow][0] = 0.0f;
+    setFlatCurve(*params, kMaskedCurveRow, mask);
+    setLayer(*params, kMaskedLayerRow);
+    return params;
+}
+
+// A picture with detail in some places and flat parts in others.
+Image maskedPicture(int width, int height)
+{
+    Image image = gentleImage(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (x > width / 2) {
+                uint16_t *px = image.data() + 3 * (size_t(y) * width + x);
+                px[0] = px[1] = px[2] = ((x / 3 + y / 2) % 2) ? 42000 : 18000;
+            }
+    return image;
+}
+
+// With its controls where "Local Contrast" keeps them, the mask operator is the same run
+// for a strength above 0 %, and a display weight below 3 / 16384 shows nothing. Below 0 %
+// "Local Contrast" inverts its mask and the mask operator does not; its own control
+// inverts it from 0.6 on.
+TEST_F(MaskLocalContrast, WithPlainControlsIsTheSameRun)
+{
+    constexpr int width = 40, height = 24;
+    const Image source = maskedPicture(width, height);
+    const auto masked = [&](float strength, float invert, float show) {
+        auto params = maskedParams(strength, 0.9f);
+        params->p[kMaskedInvertRow][0] = invert;
+        params->p[kMaskedShowRow][0] = show;
+        return runInPlace(MP_calcPixelMaskLocalContrast, *params, source, width, height);
+    };
+    const struct {
+        float strength, show;
+        bool same;
+    } cases[] = {{1.0f, 0.0f, true}, {0.7f, 2.0f / 16384.0f, true}, {0.1f, 0.0f, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "strength " << c.strength);
+        const Image plain =
+            runInPlace(MP_calcPixelLocalContrast, *contrastParams(c.strength, 0.9f), source, width, height);
+        const Image result = masked(c.strength, 0.0f, c.show);
+        EXPECT_EQ(result == plain, c.same);
+        EXPECT_NE(result, source);
+    }
+    const Image upright = masked(0.1f, 0.0f, 0.0f);
+    EXPECT_EQ(masked(0.1f, 0.59f, 0.0f), upright);
+    EXPECT_NE(masked(0.1f, 0.6f, 0.0f), upright);
+    // The mixing path and the geometry rows are the mask operator's own.
+    auto mixed = maskedParams(1.0f, 0.9f);
+    setLayer(*mixed, kMaskedLayerRow, 3.0f, 60.0f);
+    auto plainMixed = contrastParams(1.0f, 0.9f);
+    setLayer(*plainMixed, kLayerRow, 3.0f, 60.0f);
+    EXPECT_EQ(runInPlace(MP_calcPixelMaskLocalContrast, *mixed, source, width, height),
+              runInPlace(MP_calcPixelLocalContrast, *plainMixed, source, width, height));
+    detail_test::expectGeometryGates(MP_calcPixelMaskLocalContrast, *maskedParams(1.0f, 0.9f), kMaskedGeometryRow,
+                                     converted);
+}
+
+// "Maske anzeigen" at 100 % shows the curve-weighted mask as grey everywhere. On a flat
+// picture the mask is flat (normalising leaves it), the detail mask of the "Details"
+// sensitivity plus the brightness term of "Luminanz addieren" (bright half at 1, dark
+// half at 0, (2 (p - 0.5))^2 in between); a display weight past 100 % from a preset
+// shows the same.
+TEST_F(MaskLocalContrast, TheMaskDisplayShowsTheCurveWeightedMask)
+{
+    constexpr int width = 9, height = 7;
+    const struct {
+        uint16_t grey;
+        float details, brightness, curve, show;
+    } cases[] = {{30000, 0.5f, 0.5f, 1.0f, 1.0f},
+                 {50000, 0.5f, 1.0f, 1.0f, 1.0f},
+                 {12000, 0.2f, 0.0f, 0.5f, 1.0f},
+                 {50000, 0.9f, 0.8f, 0.75f, 1.0f},
+                 {40000, 0.5f, 1.0f, 1.0f, 30.0f}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.grey << ", brightness " << c.brightness);
+        auto params = maskedParams(1.0f, c.curve);
+        params->p[kMaskedDetailRow][0] = c.details;
+        params->p[kMaskedBrightnessRow][0] = c.brightness;
+        params->p[kMaskedShowRow][0] = c.show;
+        std::vector<uint16_t> luminance(9, c.grey), mask(9, 0);
+        const float b = 2.0f * (c.brightness - 0.5f);
+        MP_MT_CalcGrey16DetailMask(c.details, b * std::fabs(b), 1.0f, 1, 1, 3, 3, luminance.data(), mask.data(),
+                                   params.get());
+        const int curve16 = int(c.curve * 16383.0f);
+        const uint16_t shown = uint16_t((curve16 * mask[4]) >> 14);
+        const Image result = runInPlace(
+            MP_calcPixelMaskLocalContrast, *params,
+            imageOf(std::vector<Pixel>(size_t(width) * height, Pixel{c.grey, c.grey, c.grey})), width, height);
+        for (size_t i = 0; i < result.size(); ++i)
+            ASSERT_EQ(result[i], converted(shown)) << i;
+    }
+}
+
+TEST_F(MaskLocalContrast, AbortsAndRunsInPlace)
+{
+    constexpr int width = 37, height = 29;
+    auto params = maskedParams(0.9f, 0.9f);
+    params->p[kMaskedShowRow][0] = 0.4f;
+    params->p[kMaskedBrightnessRow][0] = 0.2f;
+    expectInPlaceMatchesSeparate("MP_calcPixelMaskLocalContrast", *params, maskedPicture(width, height), width, height);
+    Image input = maskedPicture(12, 6), destination(input.size(), 7);
+    MP_UI_SetAbort(1);
+    const int result = MP_CalcPixelByName("MP_calcPixelMaskLocalContrast", 12, 6, input.data(), destination.data(), 6,
+                                          6, params.get(), -1, 0, 0);
+    MP_UI_SetAbort(0);
+    EXPECT_EQ(result, MP_ABORTED);
 }
 
 } // namespace local_contrast_test

@@ -1,0 +1,421 @@
+#include "operators/detail/camera_shake.h"
+
+#include "core/color_math.h"
+#include "core/engine_state.h"
+#include "core/geometry_sets.h"
+#include "core/params.h"
+#include "core/progress.h"
+#include "core/task_queue.h"
+#include "core/types.h"
+#include "core/work_buffers.h"
+#include "masks/grey16_masks.h"
+#include "operators/detail/camera_shake_constants.h"
+#include "operators/detail/neighbourhood_weights.h"
+#include "operators/operator_frame.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace
+{
+
+constexpr int kShakeRadiusRow = 0, kShakeTypeRow = 1, kShakeStrengthRow = 2, kShakeFinenessRow = 3,
+              kShakeQualityRow = 4, kShakeArtefactRow = 5, kShakeNoiseRow = 6, kShakeLayerRow = 7,
+              kShakeGeometryRow = 8;
+// Pixels the apply pass treats together on the image's inner part.
+constexpr int kShakeBlock = 32;
+
+// A slider's fraction held to 0..1 (NaN to 0): a damaged preset must not make the scale
+// factor reach 1, where the schedule would never end, nor push the tables' indices out.
+float shakeFraction(float value)
+{
+    return value > 0.0f ? std::min(value, 1.0f) : 0.0f;
+}
+
+// The largest radius the kernel arrays hold.
+int shakeLimit()
+{
+    return std::clamp(MP_CameraShakeTableSize, 1, 500);
+}
+
+// One kept cell of the integer kernel.
+struct ShakeCell {
+    int dx;
+    uint32_t weight; // 1..255
+};
+
+// One kernel row with kept cells: cells first .. end - 1 of the cell list.
+struct ShakeRow {
+    int dy;
+    size_t first, end;
+};
+
+// The integer kernel of one scale as rows of kept cells.
+struct ShakeKernel {
+    std::vector<ShakeRow> rows;
+    std::vector<ShakeCell> cells;
+    uint32_t total = 0;       // sum of all weights
+    int minDx = 0, maxDx = 0; // widest extent over the rows
+    int kept = 0;             // cells that passed the threshold
+};
+
+// The similarity of the picture to itself shifted by every offset of the window -w..w,
+// measured on a grid of step g over the image without a border of w + 1: 1 minus the
+// root mean square of the differences (grey plane, detail mask, or a mix by `type`).
+void shakeSimilarities(const uint16_t *grey, const uint16_t *mask, int width, int height, int w, int g, float type,
+                       float *similarity, int side)
+{
+    const int cx = width / 2, cy = height / 2;
+    const int l = cx - w - 1, m = cy - w - 1;
+    std::vector<int> columns, rows;
+    for (int i = -l; i <= l; i += g)
+        columns.push_back(cx + i);
+    for (int j = -m; j <= m; j += g)
+        rows.push_back(cy + j);
+    const float n = std::max(0.001f, float(columns.size()) * float(rows.size()));
+    const int centre = side / 2;
+    MP_RunBandPass(2 * w + 1, MP_UI_GetThreadCount(), [&](int firstRow, int endRow) {
+        for (int dy = firstRow - w; dy < endRow - w; ++dy)
+            for (int dx = -w; dx <= w; ++dx) {
+                float sum = 0.0f;
+                if (type > 0.999f) {
+                    // The mask's differences summed exactly.
+                    int64_t exact = 0;
+                    for (const int y : rows) {
+                        const uint16_t *here = mask + size_t(y) * size_t(width);
+                        const uint16_t *there = mask + size_t(y + dy) * size_t(width) + dx;
+                        for (const int x : columns) {
+                            const int64_t d = int64_t(there[x]) - int64_t(here[x]);
+                            exact += d * d;
+                        }
+                    }
+                    sum = float(exact) * (MP_INV_65535 * MP_INV_65535);
+                } else {
+                    const uint16_t *plane = type < 0.001f ? grey : nullptr;
+                    for (const int y : rows) {
+                        const size_t here = size_t(y) * size_t(width);
+                        const size_t there = size_t(y + dy) * size_t(width) + size_t(dx);
+                        for (const int x : columns) {
+                            float a, b;
+                            if (plane) {
+                                a = float(plane[here + size_t(x)]);
+                                b = float(plane[there + size_t(x)]);
+                            } else {
+                                a = (1.0f - type) * float(grey[here + size_t(x)]) +
+                                    type * float(mask[here + size_t(x)]);
+                                b = (1.0f - type) * float(grey[there + size_t(x)]) +
+                                    type * float(mask[there + size_t(x)]);
+                            }
+                            const float d = (b - a) / 65535.0f;
+                            sum += d * d;
+                        }
+                    }
+                }
+                similarity[size_t(dy + centre) * size_t(side) + size_t(dx + centre)] = 1.0f - std::sqrt(sum / n);
+            }
+    });
+}
+
+// Shapes the similarities of the window -w..w into the scale's integer kernel: stretched
+// from the smallest positive to the largest value, raised to gamma, tapered towards the
+// window's corners, and thresholded so that about the share `kept` of the cells stays.
+ShakeKernel shapeShakeKernel(float *similarity, int side, int w, float gamma, float kept)
+{
+    const int centre = side / 2;
+    const auto cell = [&](int dx, int dy) -> float & {
+        return similarity[size_t(dy + centre) * size_t(side) + size_t(dx + centre)];
+    };
+    float lowest = 1.0f, highest = 0.0f;
+    for (int dy = -w; dy <= w; ++dy)
+        for (int dx = -w; dx <= w; ++dx) {
+            const float s = cell(dx, dy);
+            if (s > 0.0f && s < lowest)
+                lowest = s;
+            if (s > highest)
+                highest = s;
+        }
+    float range = highest - lowest;
+    if (!(range > 0.0f))
+        range = 1.0f;
+    const float corner = 2.0f * float(w) * float(w);
+    for (int dy = -w; dy <= w; ++dy)
+        for (int dx = -w; dx <= w; ++dx) {
+            float &s = cell(dx, dy);
+            const float base = (s - lowest) / range;
+            // A similarity below the smallest positive one (exactly 0) has no real power.
+            const float shaped = base > 0.0f ? std::pow(base, gamma) : 0.0f;
+            const float q = float(dx * dx + dy * dy) / corner;
+            s = shaped * (1.0f - q * q);
+        }
+
+    const float cells = float(2 * w + 1) * float(2 * w + 1);
+    float threshold = 1.0f;
+    int count = 0;
+    for (int round = 0; round < 200; ++round) {
+        threshold *= 0.95f;
+        count = 0;
+        for (int dy = -w; dy <= w; ++dy)
+            for (int dx = -w; dx <= w; ++dx)
+                count += cell(dx, dy) >= threshold;
+        if (float(count) / cells >= kept)
+            break;
+    }
+
+    ShakeKernel kernel;
+    kernel.kept = count;
+    bool any = false;
+    for (int dy = -w; dy <= w; ++dy) {
+        const size_t first = kernel.cells.size();
+        for (int dx = -w; dx <= w; ++dx) {
+            const float s = cell(dx, dy);
+            const int weight = s >= threshold ? int(s * 255.0f) : 0;
+            if (weight <= 0)
+                continue;
+            kernel.cells.push_back({dx, uint32_t(weight)});
+            kernel.total += uint32_t(weight);
+            kernel.minDx = any ? std::min(kernel.minDx, dx) : dx;
+            kernel.maxDx = any ? std::max(kernel.maxDx, dx) : dx;
+            any = true;
+        }
+        if (kernel.cells.size() > first)
+            kernel.rows.push_back({dy, first, kernel.cells.size()});
+    }
+    return kernel;
+}
+
+// What the apply pass needs of one scale.
+struct ShakeApply {
+    uint16_t *image; // RGB16, treated in place
+    const uint16_t *grey;
+    const uint16_t *mask;
+    const float *noiseWeight; // 65536 entries over the mask value
+    int width, height;
+    float strength, artefacts;
+    const ShakeKernel *kernel;
+    const MP_Params *params;
+
+    // The pixel's new colour from its kernel sum and weight sum.
+    void treat(int x, int y, float convolved, uint32_t weightSum) const
+    {
+        // No weight inside the image: the gain has no value, the pixel stays.
+        if (weightSum == 0)
+            return;
+        const size_t at = size_t(y) * size_t(width) + size_t(x);
+        const int v = grey[at];
+        const float ratio = convolved / (float(weightSum) * float(v + 1));
+        const float gain = 1.0f - noiseWeight[mask[at]] * strength * (ratio - 1.0f);
+        const float u = std::fabs(float(v) / 65535.0f * (gain - 1.0f));
+        const float b = 1.0f - u;
+        const float b2 = b * b, b4 = b2 * b2, b8 = b4 * b4;
+        // Capped, so that a far-off gain leaves a number rather than infinity minus infinity.
+        const float damping = std::min(b8 * b8, 1.0e30f);
+        const float keep = (1.0f - artefacts) + artefacts * damping;
+        const float damped = gain * keep + (1.0f - keep);
+        const float factor = damped > 0.0f ? damped : 0.0f;
+        uint16_t *px = image + 3 * at;
+        for (int c = 0; c < 3; ++c)
+            px[c] = uint16_t(int(std::min(float(px[c]) * factor, 65535.0f)));
+    }
+
+    // Pixel (x, y) with the kernel cut at the image's borders.
+    template <bool kFloatRows> void borderPixel(int x, int y) const
+    {
+        uint32_t wholeSum = 0, weightSum = 0;
+        float floatSum = 0.0f;
+        for (const ShakeRow &row : kernel->rows) {
+            const int yy = y + row.dy;
+            if (yy < 0 || yy >= height)
+                continue;
+            const uint16_t *line = grey + size_t(yy) * size_t(width);
+            uint32_t rowSum = 0;
+            for (size_t i = row.first; i < row.end; ++i) {
+                const ShakeCell &c = kernel->cells[i];
+                const int xx = x + c.dx;
+                if (xx < 0 || xx >= width)
+                    continue;
+                rowSum += c.weight * line[xx];
+                weightSum += c.weight;
+            }
+            if constexpr (kFloatRows)
+                floatSum += float(rowSum);
+            else
+                wholeSum += rowSum;
+        }
+        treat(x, y, kFloatRows ? floatSum : float(wholeSum), weightSum);
+    }
+
+    // Pixels x0 .. x0 + kShakeBlock - 1 of row y, whose whole kernel lies in the image.
+    template <bool kFloatRows> void innerBlock(int x0, int y) const
+    {
+        // Whole sums in 32 bits need no row sums of their own: integers add up the same in
+        // any grouping. The loops over the block are unrolled, so that the sums stay in
+        // registers through a row.
+        uint32_t wholeSums[kShakeBlock] = {};
+        float floatSums[kShakeBlock] = {};
+        for (const ShakeRow &row : kernel->rows) {
+            const uint16_t *line = grey + size_t(y + row.dy) * size_t(width) + size_t(x0);
+            uint32_t rowSums[kShakeBlock] = {};
+            uint32_t *sums = kFloatRows ? rowSums : wholeSums;
+            for (size_t i = row.first; i < row.end; ++i) {
+                const ShakeCell c = kernel->cells[i];
+                const uint16_t *at = line + c.dx;
+#pragma GCC unroll 32
+                for (int k = 0; k < kShakeBlock; ++k)
+                    sums[k] += c.weight * at[k];
+            }
+            if constexpr (kFloatRows) {
+                for (int k = 0; k < kShakeBlock; ++k)
+                    floatSums[k] += float(rowSums[k]);
+            }
+        }
+        for (int k = 0; k < kShakeBlock; ++k)
+            treat(x0 + k, y, kFloatRows ? floatSums[k] : float(wholeSums[k]), kernel->total);
+    }
+
+    template <bool kFloatRows> void rows(int firstRow, int endRow) const
+    {
+        const bool geometry = params->geometry_needed != 0;
+        std::vector<float> opacity(geometry ? size_t(width) : 0);
+        const int firstDy = kernel->rows.front().dy, lastDy = kernel->rows.back().dy;
+        for (int y = firstRow; y < endRow; ++y) {
+            if (geometry) {
+                MP_calcGeometryRowOpacity(y, 0, width, params, opacity.data());
+                for (int x = 0; x < width; ++x)
+                    if (opacity[size_t(x)] >= 0.001f)
+                        borderPixel<kFloatRows>(x, y);
+                continue;
+            }
+            const bool rowInside = y + firstDy >= 0 && y + lastDy < height;
+            int x = 0;
+            if (rowInside) {
+                // Blocks whose every cell lies inside: from -minDx on, up to width - maxDx.
+                for (; x < -kernel->minDx && x < width; ++x)
+                    borderPixel<kFloatRows>(x, y);
+                for (; x + kShakeBlock - 1 + kernel->maxDx < width; x += kShakeBlock)
+                    innerBlock<kFloatRows>(x, y);
+            }
+            for (; x < width; ++x)
+                borderPixel<kFloatRows>(x, y);
+        }
+    }
+};
+
+} // namespace
+
+MP_CameraShakeScales MP_CameraShakeScalesOf(const MP_Params *params)
+{
+    const int limit = shakeLimit();
+    const float preview = shakeFraction(params->previewscalingfactor);
+    const float start = float(limit - 1) * shakeFraction(params->p[kShakeRadiusRow][0]) * preview + 1.0f;
+    // Held below 1 by the fraction, so that the schedule shrinks; the step count is capped
+    // all the same.
+    const float factor = shakeFraction(params->p[kShakeFinenessRow][0]) * 0.6f + 0.2f;
+    MP_CameraShakeScales scales;
+    int previous = -1;
+    float y = start;
+    for (int step = 0; step < MP_MAX_SHAKE_SCALES; ++step) {
+        const int r = int(y);
+        if (r >= 1 && r != previous)
+            scales.radii[scales.count++] = r;
+        previous = r;
+        y *= factor;
+        if (!(y >= 1.4f))
+            break;
+    }
+    scales.strength =
+        (1.0f / float(std::max(scales.count, 1))) * shakeFraction(params->p[kShakeStrengthRow][0]) * 15.0f;
+    return scales;
+}
+
+int32_t MP_calcPixelKernelSharpen(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
+                                  int32_t, MP_Params *params)
+{
+    const float type = shakeFraction(params->p[kShakeTypeRow][0]);
+    const float gamma = ((1.0f - type) * 3.0f + 1.0f) * 0.5f + 1.0f;
+    const float quality = shakeFraction(params->p[kShakeQualityRow][0]);
+    const float keptShare = 0.05f + 0.2f * (quality * quality);
+    const float artefacts = shakeFraction(params->p[kShakeArtefactRow][0]);
+    const float noise = shakeFraction(params->p[kShakeNoiseRow][0]);
+    const MP_CameraShakeScales scales = MP_CameraShakeScalesOf(params);
+    const int limit = shakeLimit();
+    const int side = 2 * limit + 1;
+
+    // The final mix needs the source as it was; in place it is kept aside when the layer
+    // row or a geometry set asks for the mix.
+    int mode = 0;
+    float opacity = 1.0f;
+    MP_GetLayerSettings(params, kShakeLayerRow, &mode, &opacity);
+    bool anyShape = false;
+    for (int set = 0; set < MP_MAX_GEOMETRYSETS; ++set)
+        anyShape = anyShape || params->p[kShakeGeometryRow][8 * set] != 0.0f;
+    const bool keepOriginal = source == destination && (mode > 0 || opacity < 1.0f || anyShape);
+
+    const size_t pixels = size_t(std::max(width, 0)) * size_t(std::max(height, 0));
+    const MP_WorkBuffer planes = MP_GetWorkBuffer<uint16_t>(std::max<size_t>(pixels, 1) * 2);
+    const MP_WorkBuffer original = MP_GetWorkBuffer<uint16_t>(keepOriginal ? pixels * 3 : 0);
+    std::vector<float> noiseWeight, similarity;
+    try {
+        noiseWeight.resize(65536);
+        similarity.resize(size_t(side) * size_t(side));
+    } catch (const std::bad_alloc &) {
+        return MP_OUTOFMEMORY;
+    }
+    if (!planes || (keepOriginal && pixels > 0 && !original))
+        return MP_OUTOFMEMORY;
+    if (pixels == 0)
+        return MP_SUCCESS;
+
+    const uint16_t *unprocessed = keepOriginal ? original.as<uint16_t>() : source;
+    MP_OperatorFrame frame(width, height, unprocessed, destination, params, kShakeLayerRow, kShakeGeometryRow);
+    float *weights = noiseWeight.data();
+    MP_RunTableSlices(MP_UI_GetThreadCount(), [=](int first, int end) {
+        for (int i = first; i < end; ++i)
+            weights[i] = (1.0f - noise) + noise * std::sqrt(float(i) / 65535.0f);
+    });
+    if (keepOriginal)
+        std::memcpy(original.as<uint16_t>(), source, pixels * 3 * sizeof(uint16_t));
+    if (destination != source)
+        std::memcpy(destination, source, pixels * 3 * sizeof(uint16_t));
+    MP_ReportOperatorProgress(0.0f);
+
+    uint16_t *grey = planes.as<uint16_t>();
+    uint16_t *mask = grey + pixels;
+    const int threads = MP_UI_GetThreadCount();
+    const int grid = std::max(1, std::min(width, height) / std::max(1, MP_CameraShakeDivisor));
+    for (int k = 0; k < scales.count; ++k) {
+        const int w = std::min({std::max(scales.radii[k], 1), width / 4, height / 4, limit});
+        if (w >= 1) {
+            MP_FillLuminancePlane(width, height, destination, grey, params, threads);
+            // The mask costs about as much as the apply pass: measured on the grey plane
+            // alone, a scale that applies nothing does without it.
+            const auto detailMask = [&] {
+                MP_MT_CalcGrey16DetailMask(0.5f, 0.0f, 1.0f, 0, threads, width, height, grey, mask, params);
+            };
+            const bool similarityOnMask = type >= 0.001f;
+            if (similarityOnMask)
+                detailMask();
+
+            std::fill(similarity.begin(), similarity.end(), 0.0f);
+            shakeSimilarities(grey, mask, width, height, w, grid, type, similarity.data(), side);
+            const ShakeKernel kernel = shapeShakeKernel(similarity.data(), side, w, gamma, keptShare);
+            // A kernel of the centre alone (or none) would only rescale by the pixel itself.
+            if (kernel.kept > 1 && !kernel.rows.empty()) {
+                if (!similarityOnMask)
+                    detailMask();
+                const ShakeApply apply{destination,     grey,      mask,    weights, width, height,
+                                       scales.strength, artefacts, &kernel, params};
+                if (kernel.total > 65535)
+                    MP_RunQueuedPass(height, [&](int firstRow, int endRow) { apply.rows<true>(firstRow, endRow); });
+                else
+                    MP_RunQueuedPass(height, [&](int firstRow, int endRow) { apply.rows<false>(firstRow, endRow); });
+            }
+        }
+        MP_ReportOperatorProgress(float(k + 1) / float(scales.count));
+    }
+
+    frame.finish(destination);
+    return MP_UI_GetAbort() != 0 ? MP_ABORTED : MP_SUCCESS;
+}

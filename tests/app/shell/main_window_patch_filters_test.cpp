@@ -1,0 +1,118 @@
+// The patch-based noise reductions and sharpenings as a user meets them: each added to
+// the stack of a preset from the post-processing dock's list of the real main window,
+// and each changes the preview of a noisy picture.
+
+#include "stack_editing.h"
+#include "window_fixture.h"
+
+#include "app/files/file_test_support.h"
+#include "app/model/model_test_support.h"
+
+#include "options/options_model.h"
+#include "pipeline/post_processing.h"
+#include "pipeline/pp_operator.h"
+#include "postprocessing/post_processing_dock.h"
+#include "postprocessing/presets_dock.h"
+
+#include "core/engine_state.h"
+#include "foundation/program_state.h"
+
+#include <QListWidget>
+#include <QTest>
+
+#include <algorithm>
+#include <vector>
+
+namespace main_window_patch_filters_test
+{
+
+// Small: the patch filters compare every pixel with a wide window of its neighbours, and
+// the sanitizer build runs them many times slower.
+constexpr int W = 24, H = 16;
+
+class MainWindowPatchFilters : public qm_test::MainWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        CProgramState::Instance()->m_bPreviewMode = true;
+        CProgramState::Instance()->m_bRealTime = true;
+        m_sImagePath = QDir::current().absoluteFilePath(QStringLiteral("pictures/IMG 0103.png"));
+        QDir().mkpath(QStringLiteral("pictures"));
+        // A gradient with grain of about 2 % and colour specks: something for every filter.
+        std::vector<uint16_t> image = qm_test::gradientImage(W, H);
+        for (size_t i = 0; i < image.size(); ++i) {
+            const int grain = int((i * 2654435761u) % 2601u) - 1300;
+            image[i] = uint16_t(std::clamp(int(image[i]) / 2 + 16000 + grain, 0, 65535));
+        }
+        qm_test::writePng16(m_sImagePath, image, W, H);
+        m_Window = Open();
+        Options().Values().autoSafeBox = false;
+        // The smallest preview the engine keeps, as the stack is calculated anew for each.
+        MP_UI_SetPreviewSize(0.1f);
+        ASSERT_TRUE(qm_test::Quietly([&] { return m_Window->loadImage(m_sImagePath, true); }));
+    }
+    void TearDown() override
+    {
+        m_Window.reset();
+        CPostProcessing::ReleaseResultBuffers();
+    }
+    static COptionsModel &Options() { return *dynamic_cast<COptionsModel *>(g_OptionSwitches); }
+
+    std::vector<uint16_t> Result() const
+    {
+        int width = 0, height = 0;
+        const uint16_t *result = m_Window->GetPostProcessingResult(&width, &height);
+        return result ? std::vector<uint16_t>(result, result + size_t(width) * height * 3) : std::vector<uint16_t>();
+    }
+
+    std::unique_ptr<HDRMainWindow> m_Window;
+    qm_test::NeutralRawSettings m_Settings;
+    QString m_sImagePath;
+};
+
+TEST_F(MainWindowPatchFilters, EachIsAddedFromTheListAndChangesThePreview)
+{
+    auto *dock = m_Window->findChild<HDRPostProcessingDockWidget *>(QStringLiteral("m_pPostProcessingDockWidget"));
+    auto *presets = m_Window->findChild<HDRPresetsDockWidget *>(QStringLiteral("m_pPresetsDockWidget"));
+    ASSERT_NE(dock, nullptr);
+    ASSERT_NE(presets, nullptr);
+    ASSERT_GT(presets->boxCount(), 0);
+    qm_test::Quietly([&] { QTest::mouseClick(presets->boxAt(0)->previewLabel, Qt::LeftButton); });
+    auto *list = dock->findChild<QListWidget *>(QStringLiteral("m_pFilterList"));
+    auto *stack = dock->findChild<QListWidget *>(QStringLiteral("m_pStackList"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(stack, nullptr);
+    for (const char *kernel :
+         {"MP_calcPixelDeNoiseHD", "MP_calcPixelDeNoiseUHD", "MP_calcPixelDeNoiseU2HD", "MP_calcPixelDeNoiseLumHD",
+          "MP_calcPixelDeNoiseLumUHD", "MP_calcPixelDeNoiseLumU2HD", "MP_calcPixelDeNoiseLumIterHD",
+          "MP_calcPixelHDLumSharpen", "MP_calcPixelUHDLumSharpen", "MP_calcPixelU2HDLumSharpen"}) {
+        const uint32_t id = PP_OperatorId(QString::fromLatin1(kernel));
+        QListWidgetItem *item = nullptr;
+        for (int row = 0; row < list->count() && !item; ++row)
+            if (list->item(row)->data(Qt::UserRole).toUInt() == id)
+                item = list->item(row);
+        ASSERT_NE(item, nullptr) << kernel << " is not offered";
+        const std::vector<uint16_t> before = Result();
+        ASSERT_FALSE(before.empty());
+        const int entries = stack->count();
+        qm_test::Quietly([&] { dock->addNewOperator(item); });
+        const std::vector<uint16_t> after = Result();
+        ASSERT_EQ(after.size(), before.size()) << kernel;
+        EXPECT_NE(after, before) << kernel << " left the preview as it was";
+        // Taken out again, so that each filter is calculated on the preset's stack alone
+        // (the patch filters are the dearest operators, above all under the sanitizers).
+        ASSERT_EQ(stack->count(), entries + 1) << kernel;
+        QListWidgetItem *added = nullptr;
+        for (int row = stack->count() - 1; row >= 0 && !added; --row)
+            if (stack->item(row)->text() == item->text())
+                added = stack->item(row);
+        ASSERT_NE(added, nullptr) << kernel;
+        qm_test::Quietly([&] { dock->removeOperator(added); });
+        ASSERT_EQ(stack->count(), entries) << kernel;
+        EXPECT_EQ(Result(), before) << kernel << " left something behind";
+    }
+}
+
+} // namespace main_window_patch_filters_test

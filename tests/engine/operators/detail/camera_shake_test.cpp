@@ -1,0 +1,216 @@
+#include "operators/detail/camera_shake.h"
+
+#include "core/engine_state.h"
+#include "core/types.h"
+#include "engine/operators/detail/detail_fixtures.h"
+#include "engine/operators/tone/tone_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace camera_shake_test
+{
+
+using namespace tone_test;
+using detail_test::expectGeometryGates;
+
+constexpr int kRadiusRow = 0, kTypeRow = 1, kStrengthRow = 2, kFinenessRow = 3, kQualityRow = 4, kLayerRow = 7,
+              kGeometryRow = 8;
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+class CameraShake : public ToneOperatorTest
+{
+protected:
+    void TearDown() override
+    {
+        MP_UI_SetPanoramaMode(0);
+        MP_UI_SetAbort(0);
+    }
+
+    // The catalogue's defaults at full size.
+    static std::unique_ptr<MP_Params> shakeParams()
+    {
+        auto params = makeParams();
+        params->lumr = 0.299f;
+        params->lumg = 0.587f;
+        params->lumb = 0.114f;
+        params->previewscalingfactor = 1.0f;
+        const float defaults[7] = {0.5f, 0.0f, 0.5f, 0.499f, 0.4975f, 0.75f, 0.5f};
+        for (int row = 0; row < 7; ++row)
+            params->p[row][0] = defaults[row];
+        setLayer(*params, kLayerRow);
+        return params;
+    }
+
+    // A grey picture from one value per pixel.
+    template <class ValueFn> static Image greyImage(int width, int height, ValueFn value)
+    {
+        Image image(size_t(width) * size_t(height) * 3);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                for (int c = 0; c < 3; ++c)
+                    image[(size_t(y) * size_t(width) + size_t(x)) * 3 + size_t(c)] = uint16_t(value(x, y));
+        return image;
+    }
+
+    // The mean step between horizontal neighbours of the first channel.
+    static double horizontalSteps(const Image &image, int width, int height)
+    {
+        double sum = 0.0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x + 1 < width; ++x) {
+                const size_t at = (size_t(y) * size_t(width) + size_t(x)) * 3;
+                sum += std::abs(int(image[at + 3]) - int(image[at]));
+            }
+        return sum / double(height * (width - 1));
+    }
+};
+
+TEST_F(CameraShake, ScaleSchedule)
+{
+    struct Case {
+        const char *what;
+        float shake, preview, fineness, strength;
+        std::vector<int> radii;
+        float perScale;
+    };
+    const Case cases[] = {
+        {"the defaults at full size", 0.5f, 1.0f, 0.499f, 0.5f, {25, 12, 6, 3, 1}, 1.5f},
+        {"a quarter-size preview", 0.5f, 0.25f, 0.499f, 0.5f, {7, 3, 1}, 2.5f},
+        {"no shake: one scale of radius 1", 0.0f, 1.0f, 0.499f, 0.5f, {1}, 7.5f},
+        {"1.9 and 1.52 make one scale", 0.9f / 49.0f, 1.0f, 1.0f, 0.5f, {1}, 7.5f},
+        {"a fineness past the slider ends as at its top",
+         1.0f,
+         1.0f,
+         40.0f,
+         1.0f,
+         {50, 40, 32, 25, 20, 16, 13, 10, 8, 6, 5, 4, 3, 2, 1},
+         1.0f},
+        {"a NaN fineness counts as 0", 0.5f, 1.0f, kNaN, 0.5f, {25, 5}, 3.75f},
+        {"a shake past the slider stops at the limit", 30.0f, 1.0f, 0.0f, 0.5f, {50, 10, 2}, 2.5f},
+    };
+    for (const Case &c : cases) {
+        auto params = shakeParams();
+        params->p[kRadiusRow][0] = c.shake;
+        params->previewscalingfactor = c.preview;
+        params->p[kFinenessRow][0] = c.fineness;
+        params->p[kStrengthRow][0] = c.strength;
+        const MP_CameraShakeScales scales = MP_CameraShakeScalesOf(params.get());
+        EXPECT_EQ(std::vector<int>(scales.radii, scales.radii + scales.count), c.radii) << c.what;
+        EXPECT_FLOAT_EQ(scales.strength, c.perScale) << c.what;
+    }
+}
+
+// A flat picture gives equal similarities: no cell passes the threshold and nothing is
+// applied, in place or into a separate destination.
+TEST_F(CameraShake, FlatPictureAndEmptyKernelKeepTheSource)
+{
+    constexpr int width = 40, height = 30;
+    const Image source = greyImage(width, height, [](int, int) { return 30000; });
+    EXPECT_EQ(runInPlace(MP_calcPixelKernelSharpen, *shakeParams(), source, width, height), source);
+    Image input = source, destination(source.size(), 7);
+    auto params = shakeParams();
+    EXPECT_EQ(MP_CalcPixelByName("MP_calcPixelKernelSharpen", width, height, input.data(), destination.data(), 6, 6,
+                                 params.get(), -1, 0, 0),
+              0);
+    EXPECT_EQ(destination, source);
+}
+
+// Columns repeating every fourth pixel and constant down the rows: the kernel keeps only
+// cells that see the pixel's own value, so the kernel mean is the pixel and the gain stays
+// within a hair of 1. The same picture smeared sideways gets steeper steps instead.
+TEST_F(CameraShake, ThePictureIsPushedAwayFromItsKernelMean)
+{
+    constexpr int width = 48, height = 40;
+    const int period[4] = {5000, 60000, 20000, 40000};
+    const Image stripes = greyImage(width, height, [&](int x, int) { return period[x % 4]; });
+    const Image kept = runInPlace(MP_calcPixelKernelSharpen, *shakeParams(), stripes, width, height);
+    for (size_t i = 0; i < stripes.size(); ++i)
+        ASSERT_NEAR(int(kept[i]), int(stripes[i]), 6) << i;
+
+    // A texture smeared over five columns.
+    const auto texture = [](int x, int y) { return int((unsigned(x * 7919 + y * 104729) * 2654435761u) >> 16); };
+    const Image smeared = greyImage(width, height, [&](int x, int y) {
+        int sum = 0;
+        for (int d = -2; d <= 2; ++d)
+            sum += texture(std::clamp(x + d, 0, width - 1), y);
+        return sum / 5;
+    });
+    const Image sharpened = runInPlace(MP_calcPixelKernelSharpen, *shakeParams(), smeared, width, height);
+    EXPECT_GT(horizontalSteps(sharpened, width, height), 1.2 * horizontalSteps(smeared, width, height));
+}
+
+TEST_F(CameraShake, LayerEffectGeometryAndBuffers)
+{
+    constexpr int width = 37, height = 29;
+    const Image source = gentleImage(width, height);
+    auto params = shakeParams();
+    expectInPlaceMatchesSeparate("MP_calcPixelKernelSharpen", *params, source, width, height);
+    setLayer(*params, kLayerRow, 9.0f, 70.0f);
+    expectInPlaceMatchesSeparate("MP_calcPixelKernelSharpen", *params, source, width, height);
+
+    // The mix comes after every scale, against the picture as it was.
+    setLayer(*params, kLayerRow);
+    const Image full = runInPlace(MP_calcPixelKernelSharpen, *params, source, width, height);
+    setLayer(*params, kLayerRow, 0.0f, 50.0f);
+    const Image half = runInPlace(MP_calcPixelKernelSharpen, *params, source, width, height);
+    for (size_t i = 0; i < source.size(); ++i)
+        ASSERT_NEAR(double(half[i]), 0.5 * double(source[i]) + 0.5 * double(full[i]), 1.5) << i;
+
+    // One scale of radius 1, a quarter of its cells kept: inside the shapes the pixel lies
+    // between the source and the run without shapes, outside it keeps the source.
+    setLayer(*params, kLayerRow);
+    params->p[kRadiusRow][0] = 0.0f;
+    params->p[kQualityRow][0] = 1.0f;
+    EXPECT_NE(runInPlace(MP_calcPixelKernelSharpen, *params, gentleImage(40, 30), 40, 30), gentleImage(40, 30));
+    expectGeometryGates(MP_calcPixelKernelSharpen, *params, kGeometryRow, converted);
+}
+
+// Pictures below four pixels on a side have no radius and stay as they are; thin and small
+// ones read only their own pixels (the sanitizer build watches); values from a damaged
+// preset end the run; a checkerboard, whose sideways similarity is exactly 0, leaves no
+// power of a negative number; an aborted run reports so.
+TEST_F(CameraShake, ExtremesAndAbort)
+{
+    struct Size {
+        int width, height;
+    };
+    for (const Size size : {Size{1, 1}, Size{1, 9}, Size{9, 1}, Size{3, 40}, Size{4, 4}, Size{5, 64}, Size{64, 5}}) {
+        const Image source = gentleImage(size.width, size.height);
+        for (const int panorama : {0, 1}) {
+            MP_UI_SetPanoramaMode(panorama);
+            const Image result = runInPlace(MP_calcPixelKernelSharpen, *shakeParams(), source, size.width, size.height);
+            if (size.width < 4 || size.height < 4) {
+                EXPECT_EQ(result, source) << size.width << "x" << size.height;
+            }
+        }
+    }
+    MP_UI_SetPanoramaMode(0);
+
+    constexpr int width = 24, height = 20;
+    const Image board = greyImage(width, height, [](int x, int y) { return (x + y) % 2 ? 65535 : 0; });
+    for (const float type : {0.0f, 0.5f, 1.0f}) {
+        auto params = shakeParams();
+        params->p[kTypeRow][0] = type;
+        runInPlace(MP_calcPixelKernelSharpen, *params, board, width, height);
+    }
+    auto damaged = shakeParams();
+    for (int row = 0; row < 7; ++row)
+        damaged->p[row][0] = row % 2 ? 1.0e9f : kNaN;
+    damaged->previewscalingfactor = 1.0e9f;
+    runInPlace(MP_calcPixelKernelSharpen, *damaged, gentleImage(width, height), width, height);
+
+    Image image = gentleImage(width, height);
+    auto params = shakeParams();
+    MP_UI_SetAbort(1);
+    EXPECT_EQ(MP_CalcPixelByName("MP_calcPixelKernelSharpen", width, height, image.data(), image.data(), 6, 6,
+                                 params.get(), -1, 0, 0),
+              MP_ABORTED);
+}
+
+} // namespace camera_shake_test
