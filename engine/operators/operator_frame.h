@@ -36,6 +36,18 @@
 #include <type_traits>
 #include <vector>
 
+// Before a chunk loop that calls an operator's pixel function: its iterations share no
+// data but the tables they read. A calculation's tables sit behind pointers, and the chunk
+// the loop writes is handed to the mix afterwards, so the compiler cannot tell the two
+// apart and would keep the table look-ups (gathers) one pixel at a time.
+#if defined(__clang__)
+#define MP_CHUNK_LOOP_INDEPENDENT _Pragma("clang loop vectorize(assume_safety)")
+#elif defined(__GNUC__)
+#define MP_CHUNK_LOOP_INDEPENDENT _Pragma("GCC ivdep")
+#else
+#define MP_CHUNK_LOOP_INDEPENDENT
+#endif
+
 // A 65536-entry table behind a pointer seen as the array it is: a look-up through an
 // array of known size lets the compiler vectorise it (gather), and without the bound it
 // cannot.
@@ -232,6 +244,7 @@ inline void MP_SampleChunkRows(const uint16_t *source, uint16_t *destination, in
     const PixelFn processedOf = pixel;
     MP_SampleBlockRows(source, destination, width, firstRow, endRow,
                        [processedOf](int, int, const float (&in)[3][kSize], float (&out)[3][kSize], int count) {
+                           MP_CHUNK_LOOP_INDEPENDENT
                            for (int i = 0; i < count; ++i) {
                                const MP_Color c = processedOf(in[0][i], in[1][i], in[2][i]);
                                out[0][i] = c.r;
@@ -470,6 +483,7 @@ void MP_OperatorFrame::mixRows(int firstRow, int endRow, BaseFn &base, PixelFn &
             const int count = std::min(MP_MixChunk::kSize, width - x0);
             if (geometry) {
                 MP_calcGeometryRowOpacity(y, x0, x0 + count, params, chunk.geometry);
+                MP_CHUNK_LOOP_INDEPENDENT
                 for (int i = 0; i < count; ++i) {
                     const int x = x0 + i;
                     const uint16_t *px = src + size_t(x) * 3;
@@ -477,6 +491,7 @@ void MP_OperatorFrame::mixRows(int firstRow, int endRow, BaseFn &base, PixelFn &
                     keep(i, original, chunk.geometry[i] > 0.0f ? processedOf(x, y, px, original) : original);
                 }
             } else {
+                MP_CHUNK_LOOP_INDEPENDENT
                 for (int i = 0; i < count; ++i) {
                     const int x = x0 + i;
                     const uint16_t *px = src + size_t(x) * 3;
