@@ -24,7 +24,7 @@
 #include <algorithm>
 #include <cstdio>
 
-HDRProgressThread *g_ProgressThread = nullptr;
+std::atomic<HDRProgressThread *> g_ProgressThread{nullptr};
 QRect g_ProgressWindowRect(-1, -1, -1, -1);
 QRect g_ProgressWindowHomeRect(-1, -1, -1, -1);
 
@@ -409,8 +409,9 @@ void HDRProgressThread::Finish()
 
 void HDRProgressThread::FinishCurrent()
 {
-    if (IsServiceOn() && g_ProgressThread)
-        g_ProgressThread->Finish();
+    HDRProgressThread *service = g_ProgressThread;
+    if (IsServiceOn() && service)
+        service->Finish();
 }
 
 void HDRProgressThread::continueClicked()
@@ -437,9 +438,10 @@ void HDRProgressThread::RegisterStep(uint32_t stepId, bool lock)
 
 void HDRProgressThread::AddMessage(uint32_t stepId, const QString &text, uint32_t severity, float progress)
 {
-    if (!IsServiceOn() || !g_ProgressThread)
+    HDRProgressThread *service = g_ProgressThread;
+    if (!IsServiceOn() || !service)
         return;
-    g_ProgressThread->DeliverMessage(SMessage{stepId, text, severity, progress});
+    service->DeliverMessage(SMessage{stepId, text, severity, progress});
 }
 
 void HDRProgressThread::AddMessage(uint32_t stepId, const QString &text, uint32_t severity)

@@ -101,8 +101,9 @@ float g_videoFrameRate = 30.0f;
 float g_videoDuration = 0.0f;
 int g_videoResolutionModulo = 2;
 
-// Progress, cancel and busy state.
-float g_progress = 0.0f;
+// Progress, cancel and busy state. The bands of a calculation report at once from the
+// pool threads, so the fraction only ever grows through a compare-exchange.
+std::atomic<float> g_progress{0.0f};
 int g_progressBarUpdateDelayTime = 250;
 int g_abort = 0;
 int g_escapePressed = 0;
@@ -490,11 +491,12 @@ int MP_UI_GetVideoResolutionModulo() { return g_videoResolutionModulo; }
 void MP_UI_SetProgress(float fraction)
 {
     fraction = std::clamp(fraction, 0.0f, 1.0f);
-    if (fraction > g_progress)
-        g_progress = fraction;
+    float reached = g_progress.load(std::memory_order_relaxed);
+    while (fraction > reached && !g_progress.compare_exchange_weak(reached, fraction, std::memory_order_relaxed)) {
+    }
 }
-float MP_UI_GetProgress() { return std::clamp(g_progress, 0.0f, 1.0f); }
-void MP_UI_ResetProgress() { g_progress = 0.0f; }
+float MP_UI_GetProgress() { return std::clamp(g_progress.load(std::memory_order_relaxed), 0.0f, 1.0f); }
+void MP_UI_ResetProgress() { g_progress.store(0.0f, std::memory_order_relaxed); }
 void MP_UI_SetProgressBarUpdateDelayTime(int milliseconds) { g_progressBarUpdateDelayTime = milliseconds; }
 int MP_UI_GetProgressBarUpdateDelayTime() { return g_progressBarUpdateDelayTime; }
 
@@ -635,7 +637,7 @@ void MP_InitEngineState(int threadCount, int screenWidth, int screenHeight)
     g_videoDuration = 0.0f;
     g_videoResolutionModulo = 2;
 
-    g_progress = 0.0f;
+    g_progress.store(0.0f, std::memory_order_relaxed);
     g_progressBarUpdateDelayTime = 250;
     g_abort = 0;
     g_escapePressed = 0;
