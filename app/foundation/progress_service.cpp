@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 std::atomic<HDRProgressThread *> g_ProgressThread{nullptr};
@@ -31,8 +32,9 @@ QRect g_ProgressWindowHomeRect(-1, -1, -1, -1);
 namespace
 {
 
-// Engine time stamp of the last repaint request; 0 lets the first report repaint.
-double g_LastRepaintStamp = 0.0;
+// Engine time stamp of the last repaint request; 0 lets the first report repaint. The
+// reports of a calculation's bands come from several threads at once.
+std::atomic<double> g_LastRepaintStamp{0.0};
 
 QString ToolTipText(const QString &title)
 {
