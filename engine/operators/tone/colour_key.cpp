@@ -45,6 +45,7 @@ void keyColours(const MP_ToneTableSet &tones, const float (&key)[3], float lumr,
     }
     // The colour part's weight, or the grey part's.
     MP_WholePowRow<keep == Key::Colour ? 8 : 4>(weight, count);
+    MP_CHUNK_LOOP_INDEPENDENT
     for (int i = 0; i < count; ++i) {
         const float r = c[0][i], g = c[1][i], b = c[2][i];
         // The colour part keeps the channel sum; a black pixel has none.

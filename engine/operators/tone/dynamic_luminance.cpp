@@ -231,6 +231,7 @@ int32_t runFused(int32_t width, int32_t height, const uint16_t *source, uint16_t
         frame.runMixedBlocksQueued(
             [=](int x0, int y, const float (&)[3][kSize], float (&out)[3][kSize], int count) {
                 const uint16_t *px = source + (size_t(y) * size_t(width) + size_t(x0)) * 3;
+                MP_CHUNK_LOOP_INDEPENDENT
                 for (int i = 0; i < count; ++i) {
                     const MP_Color c = stretched(float(px[3 * i]), float(px[3 * i + 1]), float(px[3 * i + 2]));
                     out[0][i] = c.r * MP_INV_65535;
