@@ -15,6 +15,7 @@
 #include "core/image_conversion.h"
 #include "core/image_statistics.h"
 #include "core/kernel_info.h"
+#include "core/option_bits_scope.h"
 #include "core/params.h"
 #include "core/types.h"
 
@@ -146,17 +147,20 @@ void runToneMapping(const char *kernel, MP_Params &A, const MP_Params &O, const 
     s.run(kernel, A, s.offset, float(20 - m) * S, s.upload, t == 0 && m == 0 && s.readBack);
 
     const int optionBits = MP_UI_GetOptionBits();
-    MP_UI_SetOptionBits(0);
     const bool f = optionBits != 0;
-    for (int j = 0; j < m; ++j) {
-        A.p[0][0] = 0.0f;
-        A.p[1][0] = A.p[1][0] * 0.5f + 0.25f;
-        A.p[3][0] = 0.0f;
-        A.p[4][0] = 0.0f;
-        setRow(A, 7, O.p[7]);
-        s.run(kernel, A, s.offset + float(20 - m + j) * S, S, f, f || (j == m - 1 && t == 0 && s.readBack));
+    {
+        // The repeats run without the colour map, for this calculation only: the setting
+        // stays as the user left it for every other one.
+        const MP_OptionBitsScope withoutColourMap(0);
+        for (int j = 0; j < m; ++j) {
+            A.p[0][0] = 0.0f;
+            A.p[1][0] = A.p[1][0] * 0.5f + 0.25f;
+            A.p[3][0] = 0.0f;
+            A.p[4][0] = 0.0f;
+            setRow(A, 7, O.p[7]);
+            s.run(kernel, A, s.offset + float(20 - m + j) * S, S, f, f || (j == m - 1 && t == 0 && s.readBack));
+        }
     }
-    MP_UI_SetOptionBits(optionBits);
 
     for (int j = 1; j <= t; ++j) {
         A.p[0][0] = a3;

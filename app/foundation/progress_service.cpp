@@ -22,17 +22,19 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 
-HDRProgressThread *g_ProgressThread = nullptr;
+std::atomic<HDRProgressThread *> g_ProgressThread{nullptr};
 QRect g_ProgressWindowRect(-1, -1, -1, -1);
 QRect g_ProgressWindowHomeRect(-1, -1, -1, -1);
 
 namespace
 {
 
-// Engine time stamp of the last repaint request; 0 lets the first report repaint.
-double g_LastRepaintStamp = 0.0;
+// Engine time stamp of the last repaint request; 0 lets the first report repaint. The
+// reports of a calculation's bands come from several threads at once.
+std::atomic<double> g_LastRepaintStamp{0.0};
 
 QString ToolTipText(const QString &title)
 {
@@ -409,8 +411,9 @@ void HDRProgressThread::Finish()
 
 void HDRProgressThread::FinishCurrent()
 {
-    if (IsServiceOn() && g_ProgressThread)
-        g_ProgressThread->Finish();
+    HDRProgressThread *service = g_ProgressThread;
+    if (IsServiceOn() && service)
+        service->Finish();
 }
 
 void HDRProgressThread::continueClicked()
@@ -437,9 +440,10 @@ void HDRProgressThread::RegisterStep(uint32_t stepId, bool lock)
 
 void HDRProgressThread::AddMessage(uint32_t stepId, const QString &text, uint32_t severity, float progress)
 {
-    if (!IsServiceOn() || !g_ProgressThread)
+    HDRProgressThread *service = g_ProgressThread;
+    if (!IsServiceOn() || !service)
         return;
-    g_ProgressThread->DeliverMessage(SMessage{stepId, text, severity, progress});
+    service->DeliverMessage(SMessage{stepId, text, severity, progress});
 }
 
 void HDRProgressThread::AddMessage(uint32_t stepId, const QString &text, uint32_t severity)

@@ -16,6 +16,7 @@
 #include <QWaitCondition>
 #include <QWidget>
 
+#include <atomic>
 #include <cstdint>
 
 class QLabel;
@@ -160,8 +161,9 @@ private:
     bool m_bFinishDone = false;
 };
 
-// The running service; null when none.
-extern HDRProgressThread *g_ProgressThread;
+// The running service; null when none. Set and cleared on the GUI thread, read by the
+// reports of a calculation's pool threads.
+extern std::atomic<HDRProgressThread *> g_ProgressThread;
 // Where the user last left a progress window, and the first geometry any progress
 // window had; both invalid until known.
 extern QRect g_ProgressWindowRect;

@@ -27,12 +27,13 @@ void MP_ShowMaskBand(TaskFuncParams task)
     const MP_Params *params = task.params;
     const int width = job->width;
     const int s = job->strength;
+    const MP_GeometryTables *geometry = params->geometry_needed != 0 ? MP_CalcGeometryTables() : nullptr;
     for (int y = task.firstRow; y < task.endRow; ++y) {
         const size_t rowStart = size_t(y) * size_t(width);
         for (int x = 0; x < width; ++x) {
             float e = 1.0f;
             if (params->geometry_needed != 0) {
-                e = MP_calcGeometryMethodOpacity(x, y, width, job->height, job->geometryRow, params);
+                e = MP_calcGeometryMethodOpacity(geometry, x, y, params);
                 if (e <= 0.0f)
                     continue;
             }

@@ -13,22 +13,14 @@
 #include <cstdlib>
 #include <mutex>
 
-float MP_CurveTable[MP_CURVE_TABLE_SIZE];
-float MP_DampLUT[MP_CURVE_TABLE_SIZE];
-float MP_PowerLUT[MP_CURVE_TABLE_SIZE];
-int16_t MP_SignedGainLUT[MP_CURVE_TABLE_SIZE];
-
 namespace {
 
 constexpr float kInv65535 = 1.0f / 65535.0f;
 
-// Inputs of the last build; -1 so that the first call builds. NaN after an aborted
-// build, which compares unequal to everything and forces the next call to build.
-float g_dampPower = -1.0f;
-float g_dampStrength = -1.0f;
-float g_powerX = -1.0f;
+MP_CalcLocal<MP_CurveTableSet> g_curveTableSets;
 
 struct CurveJob : MP_JobBlock {
+    MP_CurveTableSet *tables = nullptr;
     float a = 0.0f;
     float b = 0.0f;
     const uint16_t *source = nullptr;
@@ -61,20 +53,23 @@ int toneTableSlices()
 void dampSlice(TaskFuncParams task)
 {
     const auto *job = static_cast<CurveJob *>(task.job);
+    float *damp = job->tables->damp;
     for (int i = task.firstRow; i < task.endRow; ++i)
-        MP_DampLUT[i] = 1.0f - std::pow(float(i) * kInv65535, job->a) * job->b;
+        damp[i] = 1.0f - std::pow(float(i) * kInv65535, job->a) * job->b;
 }
 
 void powerSlice(TaskFuncParams task)
 {
     const auto *job = static_cast<CurveJob *>(task.job);
+    float *power = job->tables->power;
     for (int i = task.firstRow; i < task.endRow; ++i)
-        MP_PowerLUT[i] = std::pow(float(i) * kInv65535, job->a);
+        power[i] = std::pow(float(i) * kInv65535, job->a);
 }
 
 void signedGainSlice(TaskFuncParams task)
 {
     const float s = static_cast<CurveJob *>(task.job)->a;
+    int16_t *signedGain = static_cast<CurveJob *>(task.job)->tables->signedGain;
     for (int i = task.firstRow; i < task.endRow; ++i) {
         const float b = float(i - 32768) * 3.0517578e-05f;
         float value;
@@ -82,7 +77,7 @@ void signedGainSlice(TaskFuncParams task)
             value = std::pow(std::fabs(b), 0.5f + 0.5f * s) * MP_Sign(b) * s;
         else
             value = std::clamp(b * s, -1.0f, 1.0f);
-        MP_SignedGainLUT[i] = int16_t(value * 32767.0f);
+        signedGain[i] = int16_t(value * 32767.0f);
     }
 }
 
@@ -188,35 +183,48 @@ T pickOption(int bits, const int (&masks)[N], const T (&values)[N], T none)
 
 } // namespace
 
+MP_CurveTableSet &MP_CalcCurveTables()
+{
+    return g_curveTableSets.ref();
+}
+
 void MP_CalcDampLUT(float power, float strength)
 {
-    if ((power != g_dampPower || strength != g_dampStrength) && strength >= 0.001f) {
+    MP_CurveTableSet &tables = MP_CalcCurveTables();
+    const bool changed = !tables.dampKnown || power != tables.dampPower || strength != tables.dampStrength;
+    tables.dampKnown = true;
+    if (changed && strength >= 0.001f) {
         CurveJob job;
+        job.tables = &tables;
         job.a = power;
         job.b = strength;
         runCurveSlices(dampSlice, job, toneTableSlices());
         if (MP_UI_GetAbort()) {
-            g_dampPower = g_dampStrength = NAN;
+            tables.dampPower = tables.dampStrength = NAN;
             return;
         }
     }
-    g_dampPower = power;
-    g_dampStrength = strength;
+    tables.dampPower = power;
+    tables.dampStrength = strength;
 }
 
 void MP_CalcPowerLUT(float x)
 {
-    if (x == g_powerX)
+    MP_CurveTableSet &tables = MP_CalcCurveTables();
+    if (tables.powerKnown && x == tables.powerX)
         return;
     CurveJob job;
+    job.tables = &tables;
     job.a = x * 0.999f + 1.0f + 0.001f;
     runCurveSlices(powerSlice, job, toneTableSlices());
-    g_powerX = MP_UI_GetAbort() ? NAN : x;
+    tables.powerKnown = true;
+    tables.powerX = MP_UI_GetAbort() ? NAN : x;
 }
 
 void MP_CalcSignedGainLUT(float x)
 {
     CurveJob job;
+    job.tables = &MP_CalcCurveTables();
     job.a = 2.0f * x;
     runCurveSlices(signedGainSlice, job, MP_UI_GetThreadCount());
 }
@@ -299,6 +307,7 @@ void MP_free_TMcalcColmap()
 void MP_SplineRow5Task(TaskFuncParams task)
 {
     const float *r = task.params->p[5];
-    MP_cubicSplineToLUT(std::clamp(task.firstRow, 0, MP_CURVE_TABLE_SIZE), std::clamp(task.endRow, 0, MP_CURVE_TABLE_SIZE),
-                        MP_CurveTable, r[0], r[2], r[4], r[6], r[8], r[10], r[1], r[3], r[5], r[7], r[9], r[11]);
+    MP_cubicSplineToLUT(std::clamp(task.firstRow, 0, MP_CURVE_TABLE_SIZE),
+                        std::clamp(task.endRow, 0, MP_CURVE_TABLE_SIZE), MP_CalcCurveTables().curve, r[0], r[2], r[4],
+                        r[6], r[8], r[10], r[1], r[3], r[5], r[7], r[9], r[11]);
 }

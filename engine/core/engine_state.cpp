@@ -1,5 +1,6 @@
 #include "core/engine_state.h"
 
+#include "core/option_bits_scope.h"
 #include "core/stencil_settings.h"
 
 #include "platform/system_info.h"
@@ -100,8 +101,9 @@ float g_videoFrameRate = 30.0f;
 float g_videoDuration = 0.0f;
 int g_videoResolutionModulo = 2;
 
-// Progress, cancel and busy state.
-float g_progress = 0.0f;
+// Progress, cancel and busy state. The bands of a calculation report at once from the
+// pool threads, so the fraction only ever grows through a compare-exchange.
+std::atomic<float> g_progress{0.0f};
 int g_progressBarUpdateDelayTime = 250;
 int g_abort = 0;
 int g_escapePressed = 0;
@@ -243,8 +245,29 @@ float MP_UI_GetTMEdgeProtectMul() { return g_tmEdgeProtectMul; }
 
 void MP_UI_SetTonemappingMultiple(int mode) { g_tonemappingMultiple = mode; }
 int MP_UI_GetTonemappingMultiple() { return g_tonemappingMultiple; }
+namespace
+{
+
+// -1: the calculation reads the setting.
+thread_local int t_optionBitsOverride = -1;
+
+} // namespace
+
 void MP_UI_SetOptionBits(int bits) { g_optionBits = bits; }
-int MP_UI_GetOptionBits() { return g_optionBits; }
+int MP_UI_GetOptionBits()
+{
+    return t_optionBitsOverride >= 0 ? t_optionBitsOverride : g_optionBits;
+}
+
+MP_OptionBitsScope::MP_OptionBitsScope(int bits) : m_previous(t_optionBitsOverride)
+{
+    t_optionBitsOverride = bits < 0 ? 0 : bits;
+}
+
+MP_OptionBitsScope::~MP_OptionBitsScope()
+{
+    t_optionBitsOverride = m_previous;
+}
 
 void MP_GetTMIterSettings(int *iterations, float *s1, float *s2, float *s3, float *s4, float *s5, float *s6,
                           float *s7, float *s8, float *s9, float *s10, float *s11, float *s12)
@@ -468,11 +491,12 @@ int MP_UI_GetVideoResolutionModulo() { return g_videoResolutionModulo; }
 void MP_UI_SetProgress(float fraction)
 {
     fraction = std::clamp(fraction, 0.0f, 1.0f);
-    if (fraction > g_progress)
-        g_progress = fraction;
+    float reached = g_progress.load(std::memory_order_relaxed);
+    while (fraction > reached && !g_progress.compare_exchange_weak(reached, fraction, std::memory_order_relaxed)) {
+    }
 }
-float MP_UI_GetProgress() { return std::clamp(g_progress, 0.0f, 1.0f); }
-void MP_UI_ResetProgress() { g_progress = 0.0f; }
+float MP_UI_GetProgress() { return std::clamp(g_progress.load(std::memory_order_relaxed), 0.0f, 1.0f); }
+void MP_UI_ResetProgress() { g_progress.store(0.0f, std::memory_order_relaxed); }
 void MP_UI_SetProgressBarUpdateDelayTime(int milliseconds) { g_progressBarUpdateDelayTime = milliseconds; }
 int MP_UI_GetProgressBarUpdateDelayTime() { return g_progressBarUpdateDelayTime; }
 
@@ -613,7 +637,7 @@ void MP_InitEngineState(int threadCount, int screenWidth, int screenHeight)
     g_videoDuration = 0.0f;
     g_videoResolutionModulo = 2;
 
-    g_progress = 0.0f;
+    g_progress.store(0.0f, std::memory_order_relaxed);
     g_progressBarUpdateDelayTime = 250;
     g_abort = 0;
     g_escapePressed = 0;

@@ -1,12 +1,12 @@
 #include "core/geometry_sets.h"
 
+#include "core/calc_tables.h"
 #include "core/engine_state.h"
 #include "core/task_queue.h"
 #include "core/types.h"
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 #include <new>
 
 namespace {
@@ -16,34 +16,73 @@ constexpr int32_t kTermOutside = 2 * MP_GEOMETRY_TERM_ONE;
 constexpr int kSetValues = 8;
 constexpr int kMaxSlices = 16;
 
-// Column k's x-term and row k's y-term of one set, side by side.
-struct TermPair {
-    int32_t x;
-    int32_t y;
+} // namespace
+
+// The tables of one calculation's last preparation.
+struct MP_GeometryTables {
+    // Column k's x-term and row k's y-term of one set, side by side.
+    struct TermPair {
+        int32_t x;
+        int32_t y;
+    };
+    // What each falloff table was built from. A table is valid only after a build that ran
+    // to the end; an aborted build leaves it invalid so that the next preparation rebuilds.
+    struct FalloffKey {
+        float sharpness;
+        float exponent;
+        float intensity;
+        bool valid;
+    };
+
+    TermPair *terms[MP_MAX_GEOMETRYSETS] = {};
+    int termCapacity[MP_MAX_GEOMETRYSETS] = {};
+
+    float falloff[MP_MAX_GEOMETRYSETS][MP_GEOMETRY_FALLOFF_SIZE];
+    FalloffKey falloffKey[MP_MAX_GEOMETRYSETS] = {};
+
+    // Per image row: the additive and subtractive sets whose y-extent covers the row.
+    uint8_t *addRowSets = nullptr; // rowCapacity x 32 set indices
+    uint8_t *addRowCount = nullptr;
+    uint8_t *subRowSets = nullptr;
+    uint8_t *subRowCount = nullptr;
+    int rowCapacity = 0;
+
+    MP_GeometryTables() = default;
+    MP_GeometryTables(const MP_GeometryTables &) = delete;
+    MP_GeometryTables &operator=(const MP_GeometryTables &) = delete;
+    ~MP_GeometryTables() { release(); }
+
+    void releaseRows()
+    {
+        delete[] addRowSets;
+        delete[] addRowCount;
+        delete[] subRowSets;
+        delete[] subRowCount;
+        addRowSets = addRowCount = subRowSets = subRowCount = nullptr;
+        rowCapacity = 0;
+    }
+
+    void release()
+    {
+        for (int set = 0; set < MP_MAX_GEOMETRYSETS; ++set) {
+            delete[] terms[set];
+            terms[set] = nullptr;
+            termCapacity[set] = 0;
+        }
+        releaseRows();
+    }
 };
 
-TermPair *g_terms[MP_MAX_GEOMETRYSETS] = {};
-int g_termCapacity[MP_MAX_GEOMETRYSETS] = {};
+namespace
+{
 
-float g_falloff[MP_MAX_GEOMETRYSETS][MP_GEOMETRY_FALLOFF_SIZE];
-// What each falloff table was built from. A table is valid only after a build that ran
-// to the end; an aborted build leaves it invalid so that the next preparation rebuilds.
-struct FalloffKey {
-    float sharpness;
-    float exponent;
-    float intensity;
-    bool valid;
-};
-FalloffKey g_falloffKey[MP_MAX_GEOMETRYSETS] = {};
+using TermPair = MP_GeometryTables::TermPair;
+using FalloffKey = MP_GeometryTables::FalloffKey;
 
-// Per image row: the additive and subtractive sets whose y-extent covers the row.
-uint8_t *g_addRowSets = nullptr; // rowCapacity x 32 set indices
-uint8_t *g_addRowCount = nullptr;
-uint8_t *g_subRowSets = nullptr;
-uint8_t *g_subRowCount = nullptr;
-int g_rowCapacity = 0;
+MP_CalcLocal<MP_GeometryTables> g_geometryTables;
 
 struct GeometryJob : MP_JobBlock {
+    MP_GeometryTables *tables = nullptr;
     const float *sets = nullptr; // the prepared parameter row
     int active[MP_MAX_GEOMETRYSETS] = {};
     int activeCount = 0;
@@ -52,10 +91,6 @@ struct GeometryJob : MP_JobBlock {
     bool panorama = false;
     const MP_Params *params = nullptr;
 };
-
-// The tables above are shared by every calculation; growing them is serialised so that
-// two preparations never free the same buffer.
-std::mutex g_geometryAllocLock;
 
 // Whether a set's reciprocal axis and exponent describe a shape at all. Rows from
 // presets are not validated, and a negative or NaN axis or exponent would otherwise
@@ -87,7 +122,7 @@ void buildFalloffSlice(TaskFuncParams task)
         const float sharpness = values[3];
         const float shapeExponent = 1.0f / (values[4] * MP_GEOMETRY_SHARPNESS_EXP + (1.0f - MP_GEOMETRY_SHARPNESS_EXP));
         const float intensity = values[5];
-        float *table = g_falloff[set];
+        float *table = job->tables->falloff[set];
         for (int j = task.firstRow; j < task.endRow; ++j) {
             const float level = float(j) * (1.0f / 16383.0f);
             table[j] = std::pow(1.0f - std::pow(level, shapeExponent), sharpness) * intensity;
@@ -105,7 +140,7 @@ void buildXTermSlice(TaskFuncParams task)
         const float kx = values[1];
         const float exponent = values[4];
         const float cx = values[6];
-        TermPair *terms = g_terms[set];
+        TermPair *terms = job->tables->terms[set];
         if (!usableAxis(kx, exponent)) {
             for (int x = task.firstRow; x < task.endRow; ++x)
                 terms[x].x = kTermOutside;
@@ -129,7 +164,7 @@ void buildYTermSlice(TaskFuncParams task)
         const float ky = values[2];
         const float exponent = values[4];
         const float cy = values[7];
-        TermPair *terms = g_terms[set];
+        TermPair *terms = job->tables->terms[set];
         const bool usable = usableAxis(ky, exponent);
         for (int y = task.firstRow; y < task.endRow; ++y)
             terms[y].y = usable ? distanceTerm(std::fabs(float(y) - cy) * ky, exponent) : kTermOutside;
@@ -138,12 +173,12 @@ void buildYTermSlice(TaskFuncParams task)
 
 // Writes to `covering` those of the `count` sets in `sets` whose y-extent covers row y and
 // returns how many there are.
-uint8_t listCoveringSets(const int32_t *sets, int count, int y, uint8_t *covering)
+uint8_t listCoveringSets(const MP_GeometryTables &tables, const int32_t *sets, int count, int y, uint8_t *covering)
 {
     int found = 0;
     for (int k = 0; k < count; ++k) {
         const int set = sets[k];
-        if (g_terms[set][y].y <= kTermLimit)
+        if (tables.terms[set][y].y <= kTermLimit)
             covering[found++] = uint8_t(set);
     }
     return uint8_t(found);
@@ -153,10 +188,13 @@ void buildRowListSlice(TaskFuncParams task)
 {
     const auto *job = static_cast<const GeometryJob *>(task.job);
     const MP_Params *params = job->params;
+    MP_GeometryTables &t = *job->tables;
     for (int y = task.firstRow; y < task.endRow; ++y) {
         const size_t rowSets = size_t(y) * MP_MAX_GEOMETRYSETS;
-        g_addRowCount[y] = listCoveringSets(params->geometry_addidx, params->geometry_addam, y, g_addRowSets + rowSets);
-        g_subRowCount[y] = listCoveringSets(params->geometry_subidx, params->geometry_subam, y, g_subRowSets + rowSets);
+        t.addRowCount[y] =
+            listCoveringSets(t, params->geometry_addidx, params->geometry_addam, y, t.addRowSets + rowSets);
+        t.subRowCount[y] =
+            listCoveringSets(t, params->geometry_subidx, params->geometry_subam, y, t.subRowSets + rowSets);
     }
 }
 
@@ -179,18 +217,18 @@ void clearGeometry(MP_Params *params)
 
 // Largest falloff value of the sets in `sets` that cover column x of a row whose
 // y-terms were already checked; -1 when none covers it.
-inline float coverage(const uint8_t *sets, int count, int x, int y)
+inline float coverage(const MP_GeometryTables &tables, const uint8_t *sets, int count, int x, int y)
 {
     float best = -1.0f;
     for (int k = 0; k < count; ++k) {
-        const TermPair *terms = g_terms[sets[k]];
+        const TermPair *terms = tables.terms[sets[k]];
         const int32_t tx = terms[x].x;
         if (tx > kTermLimit)
             continue;
         const int32_t sum = tx + terms[y].y;
         if (sum > kTermLimit)
             continue;
-        const float v = g_falloff[sets[k]][sum >> 14];
+        const float v = tables.falloff[sets[k]][sum >> 14];
         if (v > best)
             best = v;
     }
@@ -212,55 +250,42 @@ inline float finishOpacity(float additive, float subtractive, bool noAdditiveSet
 
 } // namespace
 
+const MP_GeometryTables *MP_CalcGeometryTables()
+{
+    return g_geometryTables.get();
+}
+
 int MP_AllocGeometrySetBuffers(int width, int height)
 {
-    const std::lock_guard<std::mutex> lock(g_geometryAllocLock);
+    MP_GeometryTables &t = g_geometryTables.ref();
     const int need = std::max(width, height);
     for (int set = 0; set < MP_MAX_GEOMETRYSETS; ++set) {
-        if (g_termCapacity[set] >= need)
+        if (t.termCapacity[set] >= need)
             continue;
-        delete[] g_terms[set];
-        g_terms[set] = new (std::nothrow) TermPair[size_t(need)];
-        g_termCapacity[set] = g_terms[set] ? need : 0;
-        if (!g_terms[set])
+        delete[] t.terms[set];
+        t.terms[set] = new (std::nothrow) TermPair[size_t(need)];
+        t.termCapacity[set] = t.terms[set] ? need : 0;
+        if (!t.terms[set])
             return MP_OUTOFMEMORY;
     }
-    if (g_rowCapacity < height) {
-        delete[] g_addRowSets;
-        delete[] g_addRowCount;
-        delete[] g_subRowSets;
-        delete[] g_subRowCount;
-        g_addRowSets = new (std::nothrow) uint8_t[size_t(height) * MP_MAX_GEOMETRYSETS];
-        g_addRowCount = new (std::nothrow) uint8_t[size_t(height)];
-        g_subRowSets = new (std::nothrow) uint8_t[size_t(height) * MP_MAX_GEOMETRYSETS];
-        g_subRowCount = new (std::nothrow) uint8_t[size_t(height)];
-        if (!g_addRowSets || !g_addRowCount || !g_subRowSets || !g_subRowCount) {
-            delete[] g_addRowSets;
-            delete[] g_addRowCount;
-            delete[] g_subRowSets;
-            delete[] g_subRowCount;
-            g_addRowSets = g_addRowCount = g_subRowSets = g_subRowCount = nullptr;
-            g_rowCapacity = 0;
+    if (t.rowCapacity < height) {
+        t.releaseRows();
+        t.addRowSets = new (std::nothrow) uint8_t[size_t(height) * MP_MAX_GEOMETRYSETS];
+        t.addRowCount = new (std::nothrow) uint8_t[size_t(height)];
+        t.subRowSets = new (std::nothrow) uint8_t[size_t(height) * MP_MAX_GEOMETRYSETS];
+        t.subRowCount = new (std::nothrow) uint8_t[size_t(height)];
+        if (!t.addRowSets || !t.addRowCount || !t.subRowSets || !t.subRowCount) {
+            t.releaseRows();
             return MP_OUTOFMEMORY;
         }
-        g_rowCapacity = height;
+        t.rowCapacity = height;
     }
     return MP_SUCCESS;
 }
 
 void MP_FreeGeometrySetBuffers()
 {
-    for (int set = 0; set < MP_MAX_GEOMETRYSETS; ++set) {
-        delete[] g_terms[set];
-        g_terms[set] = nullptr;
-        g_termCapacity[set] = 0;
-    }
-    delete[] g_addRowSets;
-    delete[] g_addRowCount;
-    delete[] g_subRowSets;
-    delete[] g_subRowCount;
-    g_addRowSets = g_addRowCount = g_subRowSets = g_subRowCount = nullptr;
-    g_rowCapacity = 0;
+    g_geometryTables.ref().release();
 }
 
 void MP_PrepareGeometrySets(int width, int height, int row, MP_Params *params)
@@ -272,7 +297,9 @@ void MP_PrepareGeometrySets(int width, int height, int row, MP_Params *params)
         return;
 
     float *sets = params->p[row];
+    MP_GeometryTables &tables = g_geometryTables.ref();
     GeometryJob job;
+    job.tables = &tables;
     job.width = width;
     job.height = height;
     job.sets = sets;
@@ -304,7 +331,7 @@ void MP_PrepareGeometrySets(int width, int height, int row, MP_Params *params)
         values[6] *= float(width);
         values[7] *= float(height);
 
-        FalloffKey &key = g_falloffKey[set];
+        FalloffKey &key = tables.falloffKey[set];
         if (!key.valid || key.sharpness != values[3] || key.exponent != values[4] || key.intensity != values[5]) {
             key = {values[3], values[4], values[5], true};
             job.rebuild[job.rebuildCount++] = set;
@@ -315,7 +342,7 @@ void MP_PrepareGeometrySets(int width, int height, int row, MP_Params *params)
         runSliced(buildFalloffSlice, job, MP_GEOMETRY_FALLOFF_SIZE, params);
         if (MP_UI_GetAbort() != 0) {
             for (int k = 0; k < job.rebuildCount; ++k)
-                g_falloffKey[job.rebuild[k]].valid = false;
+                tables.falloffKey[job.rebuild[k]].valid = false;
         }
     }
     if (job.activeCount > 0) {
@@ -328,21 +355,28 @@ void MP_PrepareGeometrySets(int width, int height, int row, MP_Params *params)
         runSliced(buildRowListSlice, job, height, params);
 }
 
+float MP_calcGeometryMethodOpacity(const MP_GeometryTables *tables, int x, int y, const MP_Params *params)
+{
+    const MP_GeometryTables &t = *tables;
+    const size_t rowStart = size_t(y) * MP_MAX_GEOMETRYSETS;
+    const float additive = coverage(t, t.addRowSets + rowStart, t.addRowCount[y], x, y);
+    const float subtractive = coverage(t, t.subRowSets + rowStart, t.subRowCount[y], x, y);
+    return finishOpacity(additive, subtractive, params->geometry_addam <= 0);
+}
+
 float MP_calcGeometryMethodOpacity(int x, int y, int /*width*/, int /*height*/, int /*row*/, const MP_Params *params)
 {
-    const size_t rowStart = size_t(y) * MP_MAX_GEOMETRYSETS;
-    const float additive = coverage(g_addRowSets + rowStart, g_addRowCount[y], x, y);
-    const float subtractive = coverage(g_subRowSets + rowStart, g_subRowCount[y], x, y);
-    return finishOpacity(additive, subtractive, params->geometry_addam <= 0);
+    return MP_calcGeometryMethodOpacity(MP_CalcGeometryTables(), x, y, params);
 }
 
 void MP_calcGeometryRowOpacity(int y, int x0, int x1, const MP_Params *params, float *opacity)
 {
+    const MP_GeometryTables &t = *MP_CalcGeometryTables();
     const size_t rowStart = size_t(y) * MP_MAX_GEOMETRYSETS;
-    const uint8_t *addSets = g_addRowSets + rowStart;
-    const uint8_t *subSets = g_subRowSets + rowStart;
-    const int addCount = g_addRowCount[y];
-    const int subCount = g_subRowCount[y];
+    const uint8_t *addSets = t.addRowSets + rowStart;
+    const uint8_t *subSets = t.subRowSets + rowStart;
+    const int addCount = t.addRowCount[y];
+    const int subCount = t.subRowCount[y];
     const bool noAdditiveSets = params->geometry_addam <= 0;
     const int count = x1 - x0;
     if (count <= 0)
@@ -353,6 +387,7 @@ void MP_calcGeometryRowOpacity(int y, int x0, int x1, const MP_Params *params, f
     }
     for (int i = 0; i < count; ++i) {
         const int x = x0 + i;
-        opacity[i] = finishOpacity(coverage(addSets, addCount, x, y), coverage(subSets, subCount, x, y), noAdditiveSets);
+        opacity[i] =
+            finishOpacity(coverage(t, addSets, addCount, x, y), coverage(t, subSets, subCount, x, y), noAdditiveSets);
     }
 }

@@ -7,14 +7,14 @@
 //   5 intensity, 6 and 7 centre as fractions of width and height.
 //
 // MP_PrepareGeometrySets turns such a row, in place, into per-set reciprocal axes,
-// exponents and pixel centres, and builds engine-wide tables: separable distance terms
+// exponents and pixel centres, and builds the calculation's tables: separable distance terms
 // per column and per row in 2^28 fixed point, a 16384-entry falloff curve per set and,
 // per image row, the lists of sets that reach it. The per-pixel opacity then costs a
 // few table reads per set that reaches the row.
 //
-// The tables are shared by the whole engine and describe the last preparation only:
-// prepare, run the operator's workers, wait for them; never two operators at once.
-// A row is prepared once after it was filled: preparing it again transforms it again.
+// Each calculation has its own tables (core/calc_tables.h), which describe its last
+// preparation only: prepare, run the operator's workers, wait for them. A row is prepared
+// once after it was filled: preparing it again transforms it again.
 
 #include "core/color_math.h"
 #include "core/params.h"
@@ -26,8 +26,8 @@
 constexpr int32_t MP_GEOMETRY_TERM_ONE = 1 << 28;
 constexpr int MP_GEOMETRY_FALLOFF_SIZE = 16384;
 
-// Grows the engine-wide tables to an image of width x height (they never shrink before
-// MP_FreeGeometrySetBuffers). Returns MP_SUCCESS or MP_OUTOFMEMORY.
+// Grows the calling calculation's tables to an image of width x height (they never shrink
+// before MP_FreeGeometrySetBuffers). Returns MP_SUCCESS or MP_OUTOFMEMORY.
 int MP_AllocGeometrySetBuffers(int width, int height);
 void MP_FreeGeometrySetBuffers();
 
@@ -42,6 +42,12 @@ void MP_PrepareGeometrySets(int width, int height, int row, MP_Params *params);
 // geometry_needed != 0; width, height and row are accepted for the callers' convenience
 // and not used (the prepared tables decide).
 float MP_calcGeometryMethodOpacity(int x, int y, int width, int height, int row, const MP_Params *params);
+
+// The calling calculation's prepared tables, for the loops that ask pixel by pixel: taken
+// once per band and handed to the form below.
+struct MP_GeometryTables;
+const MP_GeometryTables *MP_CalcGeometryTables();
+float MP_calcGeometryMethodOpacity(const MP_GeometryTables *tables, int x, int y, const MP_Params *params);
 
 // The same for the pixels x0..x1-1 of row y, written to opacity[0 .. x1-x0-1]; cheaper
 // than per-pixel calls because rows outside every set are filled at once.

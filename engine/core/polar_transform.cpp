@@ -45,6 +45,7 @@ void polarRowsTask(TaskFuncParams task)
     const auto *job = static_cast<const PolarJob *>(task.job);
     const int w = job->width;
     const int h = job->height;
+    const float *sine = MP_CalcCurveLUT();
     for (int y = task.firstRow; y < task.endRow; ++y) {
         uint16_t *out = job->out + size_t(y) * w * 3;
         const float dy = float(y) - job->cy;
@@ -53,8 +54,8 @@ void polarRowsTask(TaskFuncParams task)
             const float r = std::sqrt(dx * dx + dy * dy) / job->zoom * 0.9995f;
             const float a = std::atan2(dy, dx);
             const int k = angleIndex(a + job->turn + r * job->swirl);
-            const float sx = job->cx - r * MP_CurveLUT[k];
-            const float sy = job->cy + r * MP_CurveLUT[(k + 16384) & 0xFFFF];
+            const float sx = job->cx - r * sine[k];
+            const float sy = job->cy + r * sine[(k + 16384) & 0xFFFF];
             float red = 0.0f;
             float green = 0.0f;
             float blue = 0.0f;

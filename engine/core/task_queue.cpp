@@ -1,7 +1,9 @@
 #include "core/task_queue.h"
 
+#include "core/calc_tables.h"
 #include "core/engine_state.h"
 #include "core/progress.h"
+#include "core/tsan_annotations.h"
 
 #include <QFuture>
 #include <QThreadPool>
@@ -42,31 +44,40 @@ void addTo(TaskList &list, MP_TaskFunc worker, const TaskFuncParams *task)
     const TaskFuncParams copy = *task;
     const MP_CalcModes *own = MP_UI_GetThreadCalcModes();
     const MP_ProgressWindow progress = MP_GetProgressWindow();
-    // The band reads the modes and the progress window of the calculation that queued it,
-    // not the engine-wide modes or another calculation's window; the pool thread gets its
-    // own back afterwards.
-    list.append(QtConcurrent::run(QThreadPool::globalInstance(), [worker, copy, progress, hasModes = own != nullptr,
-                                                                  modes = own ? *own : MP_CalcModes{}] {
-        const MP_ProgressWindow outerProgress = MP_GetProgressWindow();
-        MP_SetProgressWindow(progress);
-        if (!hasModes) {
-            worker(copy);
+    mp_calc::Store *tables = mp_calc::currentStore();
+    MP_TsanRelease(&list);
+    MP_TsanIgnoreBegin();
+    // The band reads the modes, the progress window and the tables of the calculation that
+    // queued it, not the engine-wide modes or another calculation's; the pool thread gets
+    // its own back afterwards.
+    list.append(QtConcurrent::run(
+        QThreadPool::globalInstance(),
+        [worker, copy, progress, tables, &list, hasModes = own != nullptr, modes = own ? *own : MP_CalcModes{}] {
+            MP_TsanAcquire(&list);
+            const MP_ProgressWindow outerProgress = MP_GetProgressWindow();
+            MP_SetProgressWindow(progress);
+            mp_calc::Store *outerTables = mp_calc::installStore(tables);
+            if (!hasModes) {
+                worker(copy);
+            } else {
+                MP_CalcModes bandModes = modes;
+                MP_CalcModes *outer = MP_UI_GetThreadCalcModes();
+                MP_UI_SetThreadCalcModes(&bandModes);
+                worker(copy);
+                MP_UI_SetThreadCalcModes(outer);
+            }
+            mp_calc::installStore(outerTables);
             MP_SetProgressWindow(outerProgress);
-            return;
-        }
-        MP_CalcModes bandModes = modes;
-        MP_CalcModes *outer = MP_UI_GetThreadCalcModes();
-        MP_UI_SetThreadCalcModes(&bandModes);
-        worker(copy);
-        MP_UI_SetThreadCalcModes(outer);
-        MP_SetProgressWindow(outerProgress);
-    }));
+            MP_TsanRelease(&list);
+        }));
+    MP_TsanIgnoreEnd();
 }
 
 void waitFor(TaskList &list)
 {
     for (QFuture<void> &future : list)
         future.waitForFinished();
+    MP_TsanAcquire(&list);
     list.clear();
 }
 

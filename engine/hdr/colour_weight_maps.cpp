@@ -50,7 +50,7 @@ int32_t MP_calcPixelHDRlumrgb(int32_t width, int32_t height, uint16_t *source, u
             plane[i] = {l, float((std::abs(px[0] - l) + std::abs(px[1] - l) + std::abs(px[2] - l)) >> 2)};
         }
     });
-    MP_FillHDRSpatialTable(window);
+    const float *spatial = MP_FillHDRSpatialTable(window);
     float *exponent = MP_ToneTableA; // index i stands for a ratio 4 i / 65535
     float *dayNight = MP_ToneTableB;
     float *range = MP_HDRCentredTableA;
@@ -76,7 +76,7 @@ int32_t MP_calcPixelHDRlumrgb(int32_t width, int32_t height, uint16_t *source, u
             const int li = int(l * 65535.0f);
             window.walk(x, y, [&](int kx, int ky) {
                 const LuminanceDeviation &n = centre[ptrdiff_t(ky) * ptrdiff_t(w) + kx];
-                const float a = MP_HDRSpatial(ky, kx) * range[MP_HDRCentredIndex(li - n.luminance)];
+                const float a = MP_HDRSpatial(spatial, ky, kx) * range[MP_HDRCentredIndex(li - n.luminance)];
                 weighted += a * exponent[ratioIndex(n.deviation / (l + 0.001f))];
                 total += a;
             });
@@ -123,7 +123,7 @@ int32_t MP_calcPixelHDRsatlig(int32_t width, int32_t height, uint16_t *source, u
             lum[i] = uint16_t(luminance(px));
         }
     });
-    MP_FillHDRSpatialTable(window);
+    const float *spatial = MP_FillHDRSpatialTable(window);
     float *exponent = MP_HDRCentredTableA;
     float *range = MP_HDRCentredTableB;
     float *dayNight = MP_ToneTableA;
@@ -147,14 +147,15 @@ int32_t MP_calcPixelHDRsatlig(int32_t width, int32_t height, uint16_t *source, u
         if (window.radius > 1) {
             window.walk(x, y, [&](int kx, int ky) {
                 const ptrdiff_t offset = ptrdiff_t(ky) * ptrdiff_t(w) + kx;
-                const float a = MP_HDRSpatial(ky, kx) * range[MP_HDR_CENTRE + l0 - lum[ptrdiff_t(at) + offset]];
+                const float a =
+                    MP_HDRSpatial(spatial, ky, kx) * range[MP_HDR_CENTRE + l0 - lum[ptrdiff_t(at) + offset]];
                 weighted += a * term(offset);
                 total += a;
             });
         } else {
             // The pixel itself counts in the normaliser only (its term is 0).
-            total = MP_HDRSpatial(0, 0) * range[MP_HDR_CENTRE];
-            const float neighbourSpatial = MP_HDRSpatial(0, 1);
+            total = MP_HDRSpatial(spatial, 0, 0) * range[MP_HDR_CENTRE];
+            const float neighbourSpatial = MP_HDRSpatial(spatial, 0, 1);
             window.neighbours(x, y, [&](int dx, int dy) {
                 const ptrdiff_t offset = ptrdiff_t(dy) * ptrdiff_t(w) + dx;
                 const float a = neighbourSpatial * range[MP_HDR_CENTRE + l0 - lum[ptrdiff_t(at) + offset]];

@@ -3,7 +3,7 @@
 #include "core/kernel_shape.h"
 #include "core/types.h"
 
-int32_t MP_HDRIntTable[65536];
+MP_CalcLocal<int32_t[65536]> MP_HDRIntTableStore;
 
 MP_HDRWeightSettings MP_ReadHDRWeightSettings(const MP_Params *params)
 {

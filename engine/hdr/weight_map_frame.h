@@ -82,8 +82,14 @@ inline float MP_HDRTableValue(int i)
     return float(i) / 65535.0f;
 }
 
-// 65536 ints indexed by a 16-bit value, shared by the members as scratch.
-extern int32_t MP_HDRIntTable[65536];
+// 65536 ints indexed by a 16-bit value, shared by the members as scratch; each calculation
+// has its own, whose pointer a member takes once per run.
+extern MP_CalcLocal<int32_t[65536]> MP_HDRIntTableStore;
+inline int32_t *MP_HDRCalcIntTable()
+{
+    return MP_HDRIntTableStore.get();
+}
+inline constexpr MP_CalcTableName<int32_t, &MP_HDRCalcIntTable> MP_HDRIntTable{};
 
 // Table pass: fill(first, end) over T slices of the 65536 entries.
 template <class SliceFn> void MP_RunHDRTablePass(SliceFn &&fill)

@@ -24,15 +24,36 @@ constexpr int MP_HDR_CENTRED_TABLE_SIZE = 131072;
 constexpr int MP_HDR_CENTRE = 65536;
 constexpr int MP_SPATIAL_TABLE_SIDE = 2 * MP_MAX_KERNEL_HEIGHT + 1;
 
-extern float MP_HDRCentredTableA[MP_HDR_CENTRED_TABLE_SIZE];
-extern float MP_HDRCentredTableB[MP_HDR_CENTRED_TABLE_SIZE];
-extern int32_t MP_HDRCentredIntTable[MP_HDR_CENTRED_TABLE_SIZE];
-extern float MP_HDRSpatialTable[MP_SPATIAL_TABLE_SIDE * MP_SPATIAL_TABLE_SIDE];
-
-// G(ky, kx).
-inline float MP_HDRSpatial(int ky, int kx)
+// Centred tables of the weight maps; each calculation has its own (core/calc_tables.h), and
+// a member takes each table's pointer once per run.
+struct MP_HDRCentredTables {
+    float a[MP_HDR_CENTRED_TABLE_SIZE];
+    float b[MP_HDR_CENTRED_TABLE_SIZE];
+    int32_t ints[MP_HDR_CENTRED_TABLE_SIZE];
+};
+MP_HDRCentredTables &MP_HDRCalcCentredTables();
+inline float *MP_HDRCentredA()
 {
-    return MP_HDRSpatialTable[(MP_MAX_KERNEL_HEIGHT + ky) * MP_SPATIAL_TABLE_SIDE + MP_MAX_KERNEL_HEIGHT + kx];
+    return MP_HDRCalcCentredTables().a;
+}
+inline float *MP_HDRCentredB()
+{
+    return MP_HDRCalcCentredTables().b;
+}
+inline int32_t *MP_HDRCentredInts()
+{
+    return MP_HDRCalcCentredTables().ints;
+}
+inline constexpr MP_CalcTableName<float, &MP_HDRCentredA> MP_HDRCentredTableA{};
+inline constexpr MP_CalcTableName<float, &MP_HDRCentredB> MP_HDRCentredTableB{};
+inline constexpr MP_CalcTableName<int32_t, &MP_HDRCentredInts> MP_HDRCentredIntTable{};
+// The spatial weights G, the calculation's own (MP_FillHDRSpatialTable hands them out).
+extern MP_CalcLocal<float[MP_SPATIAL_TABLE_SIDE * MP_SPATIAL_TABLE_SIDE]> MP_HDRSpatialTable;
+
+// G(ky, kx) of the table MP_FillHDRSpatialTable returned.
+inline float MP_HDRSpatial(const float *spatial, int ky, int kx)
+{
+    return spatial[(MP_MAX_KERNEL_HEIGHT + ky) * MP_SPATIAL_TABLE_SIDE + MP_MAX_KERNEL_HEIGHT + kx];
 }
 
 // The centred entry of a difference, which may lie a little outside -65535..65535 when the
@@ -96,4 +117,4 @@ struct MP_HDRWindow {
 
 // Fills the spatial table for radius R over rows -R..R and every column that a window row
 // may reach (at least -R..R). On the calling thread.
-void MP_FillHDRSpatialTable(const MP_HDRWindow &window);
+const float *MP_FillHDRSpatialTable(const MP_HDRWindow &window);

@@ -125,7 +125,7 @@ int32_t MP_calcPixelHDRloglinear(int32_t width, int32_t height, uint16_t *source
             pairs[2 * i + 1] = logarithm[l];
         }
     });
-    MP_FillHDRSpatialTable(window);
+    const float *spatial = MP_FillHDRSpatialTable(window);
 
     const auto exponentIndex = [](float difference) {
         return difference < 1.0f ? int(difference * kLogTableTop) : kLogTableSize - 1;
@@ -138,7 +138,7 @@ int32_t MP_calcPixelHDRloglinear(int32_t width, int32_t height, uint16_t *source
         if (window.radius > 1) {
             window.walk(x, y, [&](int kx, int ky) {
                 const float *n = centre + 2 * (ptrdiff_t(ky) * ptrdiff_t(w) + kx);
-                const float r = MP_HDRSpatial(ky, kx) / (MP_Abs(p0 - n[0]) + 0.001f);
+                const float r = MP_HDRSpatial(spatial, ky, kx) / (MP_Abs(p0 - n[0]) + 0.001f);
                 weighted += r * exponent[exponentIndex(MP_Abs(n[1] - g0))];
                 total += r;
             });
@@ -186,7 +186,7 @@ int32_t MP_calcPixelHDRquadriclinear(int32_t width, int32_t height, uint16_t *so
     });
     const MP_HDRLuminance luminance(params, 16384.0f);
     fillPlane(source, plane, width, height, [&](const uint16_t *px) { return power[luminance(px)]; });
-    MP_FillHDRSpatialTable(window);
+    const float *spatial = MP_FillHDRSpatialTable(window);
 
     const size_t w = size_t(width);
     MP_WriteHDRWeights(destination, width, height, [&](int x, int y) {
@@ -196,7 +196,7 @@ int32_t MP_calcPixelHDRquadriclinear(int32_t width, int32_t height, uint16_t *so
         if (window.radius > 1) {
             window.walk(x, y, [&](int kx, int ky) {
                 const int d = MP_HDR_CENTRE + p0 - centre[ptrdiff_t(ky) * ptrdiff_t(w) + kx];
-                const float g = MP_HDRSpatial(ky, kx);
+                const float g = MP_HDRSpatial(spatial, ky, kx);
                 weighted += g * quadric[d];
                 total += g * range[d];
             });
@@ -244,7 +244,7 @@ int32_t MP_calcPixelHDRlumentropy(int32_t width, int32_t height, uint16_t *sourc
     });
     const MP_HDRLuminance luminance(params, 16384.0f);
     fillPlane(source, plane, width, height, [&](const uint16_t *px) { return power[luminance(px)]; });
-    MP_FillHDRSpatialTable(window);
+    const float *spatial = MP_FillHDRSpatialTable(window);
 
     const auto term = [&](int p, int d) {
         const float value = std::clamp(entropy[p] + root[d], 0.0f, 2.0f);
@@ -260,15 +260,15 @@ int32_t MP_calcPixelHDRlumentropy(int32_t width, int32_t height, uint16_t *sourc
             window.walk(x, y, [&](int kx, int ky) {
                 const int p = centre[ptrdiff_t(ky) * ptrdiff_t(w) + kx];
                 const int d = MP_HDR_CENTRE + p0 - p;
-                const float a = MP_HDRSpatial(ky, kx) * range[d];
+                const float a = MP_HDRSpatial(spatial, ky, kx) * range[d];
                 weighted += a * term(p, d);
                 total += a;
             });
             weight = (1.0f - float(std::abs(favoured - p0)) / 65535.0f) * weighted / total * s.weightFactor;
         } else {
             // The pixel itself counts as well, with its own entropy.
-            const float a0 = MP_HDRSpatial(0, 0) * range[MP_HDR_CENTRE];
-            const float neighbourSpatial = MP_HDRSpatial(0, 1);
+            const float a0 = MP_HDRSpatial(spatial, 0, 0) * range[MP_HDR_CENTRE];
+            const float neighbourSpatial = MP_HDRSpatial(spatial, 0, 1);
             weighted = a0 * exponent[int(std::min(2.0f, entropy[p0]) * 32767.5f)];
             total = a0;
             window.neighbours(x, y, [&](int dx, int dy) {

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
-alignas(64) float MP_ToneTables[5][MP_TONE_TABLE_SIZE];
+MP_CalcLocal<MP_ToneTableSet> MP_ToneTableStore;
 
 void MP_CalcFinalMixRows(TaskFuncParams task)
 {

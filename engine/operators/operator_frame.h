@@ -21,6 +21,7 @@
 // destination may be the same buffer: the mixing pass reads only the pixel it writes.
 
 #include "core/blend_modes.h"
+#include "core/calc_tables.h"
 #include "core/engine_state.h"
 #include "core/geometry_sets.h"
 #include "core/params.h"
@@ -35,27 +36,54 @@
 #include <type_traits>
 #include <vector>
 
-// ---- Tone tables A to E: module-wide tables of 65536 floats shared by the tone and
-// colour operators, indexed by a 16-bit value. Every operator fills the entries it reads
-// before reading them. D is directly followed by E, so D also serves as one table of
-// 131072 entries over a signed difference (index 65536 + d).
-// The names are references to the arrays (they turn into pointers wherever one is
-// wanted): a look-up through an array of known size lets the compiler vectorise it.
-constexpr int MP_TONE_TABLE_SIZE = 65536;
-extern float MP_ToneTables[5][MP_TONE_TABLE_SIZE];
-inline constexpr auto &MP_ToneTableA = MP_ToneTables[0];
-inline constexpr auto &MP_ToneTableB = MP_ToneTables[1];
-inline constexpr auto &MP_ToneTableC = MP_ToneTables[2];
-inline constexpr auto &MP_ToneTableD = MP_ToneTables[3];
-inline constexpr auto &MP_ToneTableE = MP_ToneTables[4];
+// Before a chunk loop that calls an operator's pixel function: its iterations share no
+// data but the tables they read. A calculation's tables sit behind pointers, and the chunk
+// the loop writes is handed to the mix afterwards, so the compiler cannot tell the two
+// apart and would keep the table look-ups (gathers) one pixel at a time.
+#if defined(__clang__)
+#define MP_CHUNK_LOOP_INDEPENDENT _Pragma("clang loop vectorize(assume_safety)")
+#elif defined(__GNUC__)
+#define MP_CHUNK_LOOP_INDEPENDENT _Pragma("GCC ivdep")
+#else
+#define MP_CHUNK_LOOP_INDEPENDENT
+#endif
 
-// A 65536-entry table behind a pointer seen as the array it is, for the same reason:
-// without the bound the compiler cannot gather from it.
+// A 65536-entry table behind a pointer seen as the array it is: a look-up through an
+// array of known size lets the compiler vectorise it (gather), and without the bound it
+// cannot.
+constexpr int MP_TONE_TABLE_SIZE = 65536;
 template <class T> using MP_Table16 = T[MP_TONE_TABLE_SIZE];
 template <class T> inline const MP_Table16<T> &MP_AsTable16(const T *table)
 {
     return *reinterpret_cast<const MP_Table16<T> *>(table);
 }
+
+// ---- Tone tables A to E: tables of 65536 floats shared by the tone and colour operators,
+// indexed by a 16-bit value. Every operator fills the entries it reads before reading them.
+// D is directly followed by E, so D also serves as one table of 131072 entries over a
+// signed difference (index 65536 + d).
+// Each calculation has its own set (core/calc_tables.h): an entry fetches it once with
+// MP_CalcToneTables() and hands the tables to its bands, never looking them up per pixel.
+using MP_ToneTableSet = float[5][MP_TONE_TABLE_SIZE];
+extern MP_CalcLocal<MP_ToneTableSet> MP_ToneTableStore;
+inline MP_ToneTableSet &MP_CalcToneTables()
+{
+    return MP_ToneTableStore.ref();
+}
+
+// The tables by their letters, each a look-up of the running calculation's set: for the
+// steps outside the pixel loops (a table pass, handing a table on).
+struct MP_ToneTableName {
+    int index;
+    MP_Table16<float> &table() const { return MP_CalcToneTables()[index]; }
+    operator MP_Table16<float> &() const { return table(); }
+    float &operator[](int i) const { return table()[i]; }
+};
+inline constexpr MP_ToneTableName MP_ToneTableA{0};
+inline constexpr MP_ToneTableName MP_ToneTableB{1};
+inline constexpr MP_ToneTableName MP_ToneTableC{2};
+inline constexpr MP_ToneTableName MP_ToneTableD{3};
+inline constexpr MP_ToneTableName MP_ToneTableE{4};
 
 // Look-up index of a float value in 0..1: (uint16)(int)(v x 65535).
 inline int MP_ToneIndex(float v)
@@ -216,6 +244,7 @@ inline void MP_SampleChunkRows(const uint16_t *source, uint16_t *destination, in
     const PixelFn processedOf = pixel;
     MP_SampleBlockRows(source, destination, width, firstRow, endRow,
                        [processedOf](int, int, const float (&in)[3][kSize], float (&out)[3][kSize], int count) {
+                           MP_CHUNK_LOOP_INDEPENDENT
                            for (int i = 0; i < count; ++i) {
                                const MP_Color c = processedOf(in[0][i], in[1][i], in[2][i]);
                                out[0][i] = c.r;
@@ -454,6 +483,7 @@ void MP_OperatorFrame::mixRows(int firstRow, int endRow, BaseFn &base, PixelFn &
             const int count = std::min(MP_MixChunk::kSize, width - x0);
             if (geometry) {
                 MP_calcGeometryRowOpacity(y, x0, x0 + count, params, chunk.geometry);
+                MP_CHUNK_LOOP_INDEPENDENT
                 for (int i = 0; i < count; ++i) {
                     const int x = x0 + i;
                     const uint16_t *px = src + size_t(x) * 3;
@@ -461,6 +491,7 @@ void MP_OperatorFrame::mixRows(int firstRow, int endRow, BaseFn &base, PixelFn &
                     keep(i, original, chunk.geometry[i] > 0.0f ? processedOf(x, y, px, original) : original);
                 }
             } else {
+                MP_CHUNK_LOOP_INDEPENDENT
                 for (int i = 0; i < count; ++i) {
                     const int x = x0 + i;
                     const uint16_t *px = src + size_t(x) * 3;

@@ -107,6 +107,7 @@ void geometryRows(TaskFuncParams task)
     const int w = job.right - job.left, h = job.bottom - job.top;
     const float scaleX = float(job.imageWidth) / float(w + 1), scaleY = float(job.imageHeight) / float(h + 1);
     const int keep = 256 - job.strength;
+    const MP_GeometryTables *geometry = MP_CalcGeometryTables();
     for (int y = task.firstRow; y < task.endRow; ++y) {
         uint32_t *row = labelRow(job, y);
         const float sy = float(y - job.top) * scaleY;
@@ -121,7 +122,7 @@ void geometryRows(TaskFuncParams task)
                 for (int &v : c)
                     v = (keep * v) >> 17;
             } else {
-                const float o = MP_calcGeometryMethodOpacity(x - job.left, y - job.top, w, h, 0, job.params);
+                const float o = MP_calcGeometryMethodOpacity(geometry, x - job.left, y - job.top, job.params);
                 const int m = int(o * 65535.0f);
                 for (int &v : c)
                     v = (keep * v + job.strength * m) >> 17;

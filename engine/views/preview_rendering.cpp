@@ -79,8 +79,9 @@ void previewPlainRows(TaskFuncParams task)
 void exposureGreyRows(TaskFuncParams task)
 {
     const MP_ViewJobBlock &job = jobOf(task);
-    sampleRows(job, task.firstRow, task.endRow, [weight = job.mono16, correction = job.signed16](size_t p) {
-        const int v = std::clamp((int(weight[p]) + 2 * int(MP_SignedGainLUT[int(correction[p]) + 32768])) >> 8, 0, 255);
+    const int16_t *gains = MP_CalcCurveTables().signedGain;
+    sampleRows(job, task.firstRow, task.endRow, [weight = job.mono16, correction = job.signed16, gains](size_t p) {
+        const int v = std::clamp((int(weight[p]) + 2 * int(gains[int(correction[p]) + 32768])) >> 8, 0, 255);
         return opaque(uint32_t(v), uint32_t(v), uint32_t(v));
     });
 }

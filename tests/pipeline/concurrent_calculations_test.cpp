@@ -186,6 +186,65 @@ std::vector<uint8_t> maskedStack(const Picture &p, int variant)
     return bytesOf(image);
 }
 
+// An additive ellipse around (cx, cy) in the operator's geometry row (its last): the
+// operator then mixes through the calculation's geometry tables.
+SPPOperator withEllipse(SPPOperator op, float cx, float cy)
+{
+    float *set = op.Parameters.last().pfValues;
+    set[0] = 1.0f;  // additive
+    set[1] = 0.35f; // half axes
+    set[2] = 0.3f;
+    set[3] = 0.4f; // sharpness
+    set[4] = 0.5f; // shape
+    set[5] = 1.0f; // intensity
+    set[6] = cx;
+    set[7] = cy;
+    return op;
+}
+
+std::vector<uint8_t> runStack(const Picture &p, const QList<SPPOperator> &operators)
+{
+    MP_CalculationScope calculation(MP_UI_GetCalcModes());
+    CPostProcessing set;
+    for (const SPPOperator &op : operators)
+        set.Operators().append(op);
+    std::vector<uint16_t> image = p.pixels;
+    set.ProcessOperatorStack(p.width, p.height, true, image.data(), p.width, p.height, nullptr);
+    MP_UI_ReleaseMaskBuffers(1);
+    return bytesOf(image);
+}
+
+// Different tone operators at once: both rebuild the tone tables, one also the geometry
+// tables.
+std::vector<uint8_t> toneOperators(const Picture &p, int variant)
+{
+    if (variant == 0)
+        return runStack(p, {withEllipse(basicTools(0.7f, 0.6f, 0.3f), 0.4f, 0.5f)});
+    return runStack(p, {makeOperator("MP_calcPixelLightShadow", {0.8f, 0.1f, 0.3f, 0.6f}),
+                        makeOperator("MP_calcPixelColorLightShadow", {0.7f, 0.2f})});
+}
+
+// A tone mapper with its gain table against another that has none; small radii keep
+// the runs short.
+std::vector<uint8_t> toneMapper(const Picture &p, int variant)
+{
+    SPPOperator op = makeOperator(variant == 0 ? "MP_calcPixelTMmeanlog" : "MP_calcPixelTMsigmoid",
+                                  {variant == 0 ? 0.01f : 0.02f, variant == 0 ? 0.6f : 0.8f, 0.5f, 0.0f, 0.0f}, false);
+    return runStack(p, {withFlatMaskLayerAndGeometry(op)});
+}
+
+// Masks and geometry sets in one stack: a detail mask over a tone operator limited to an
+// ellipse and a tone mapper limited to another.
+std::vector<uint8_t> stackWithMasks(const Picture &p, int variant)
+{
+    SPPOperator mapper =
+        makeOperator("MP_calcPixelTMmeanlog", {0.01f, variant == 0 ? 0.4f : 0.9f, 0.5f, 0.0f, 0.0f}, false);
+    return runStack(
+        p, {makeOperator("MP_calcPixelMaskDetail", {variant == 0 ? 0.5f : 0.7f, 0.05f, 0.5f, 0.0f, 0.0f}, false),
+            withEllipse(basicTools(variant == 0 ? 0.3f : 0.8f), variant == 0 ? 0.3f : 0.6f, 0.5f),
+            withEllipse(withFlatMaskLayerAndGeometry(mapper), 0.5f, variant == 0 ? 0.6f : 0.4f)});
+}
+
 const Case kCases[] = {
     {"copy", copyAndFlip},
     {"grey conversion", greyConversion},
@@ -194,6 +253,9 @@ const Case kCases[] = {
     {"statistics", statistics},
     {"retinex", retinex},
     {"operator stack with a mask", maskedStack},
+    {"two tone operators", toneOperators},
+    {"tone mapper", toneMapper},
+    {"operator stack with masks and geometry sets", stackWithMasks},
 };
 
 TEST(ConcurrentCalculations, TwoAtOnceGiveTheResultsOfTwoInTurn)

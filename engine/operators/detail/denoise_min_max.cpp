@@ -18,12 +18,16 @@ namespace
 
 constexpr int kStrengthRow = 0, kMaskRow = 1, kLayerRow = 2, kGeometryRow = 3;
 
-alignas(64) float g_maskCurve[MP_CURVE_TABLE_SIZE];
-// 1/9 over the centre luminance: the nine-value sum times this entry is their mean
-// over the centre.
-alignas(64) float g_ninthReciprocal[MP_CURVE_TABLE_SIZE];
+struct MinMaxTables {
+    float maskCurve[MP_CURVE_TABLE_SIZE];
+    // 1/9 over the centre luminance: the nine-value sum times this entry is their mean
+    // over the centre.
+    float ninthReciprocal[MP_CURVE_TABLE_SIZE];
+};
+MP_CalcLocal<MinMaxTables> g_minMaxTables;
 
 struct Neighbourhood {
+    const float *ninthReciprocal;
     const uint16_t *luminance;
     int width, height;
     float rangeGain; // (1 - k1) x 10 + 1
@@ -53,7 +57,7 @@ struct Neighbourhood {
             return 1.0f;
         const int sum = a0 + a1 + a2 + r0 + l0 + r2 + b0 + b1 + b2;
         const float spread = std::min(1.0f, float(highest - lowest) * MP_INV_65535 * rangeGain);
-        const float ratio = float(sum) * g_ninthReciprocal[l0];
+        const float ratio = float(sum) * ninthReciprocal[l0];
         return 1.0f - k2 + k2 * (ratio * (1.0f - spread) + spread);
     }
 };
@@ -75,20 +79,23 @@ int32_t MP_calcPixelDeNoiseMinMax(int32_t width, int32_t height, uint16_t *sourc
     MP_FillLuminancePlane(width, height, source, luminance.as<uint16_t>(), params, MP_BandsPerThread * MP_UI_GetThreadCount());
 
     const float *curve = params->p[kMaskRow];
-    MP_RunTableSlices(MP_ToneTableSlices(), [curve](int first, int end) {
-        MP_cubicSplineToLUT(first, end, g_maskCurve, curve[0], curve[2], curve[4], curve[6], curve[8], curve[10],
+    MinMaxTables &tables = g_minMaxTables.ref();
+    MP_RunTableSlices(MP_ToneTableSlices(), [curve, &tables](int first, int end) {
+        MP_cubicSplineToLUT(first, end, tables.maskCurve, curve[0], curve[2], curve[4], curve[6], curve[8], curve[10],
                             curve[1], curve[3], curve[5], curve[7], curve[9], curve[11]);
         for (int i = first; i < end; ++i)
-            g_ninthReciprocal[i] = 0.111111f / (float(i) + 0.001f);
+            tables.ninthReciprocal[i] = 0.111111f / (float(i) + 0.001f);
     });
 
     const uint16_t *plane = luminance.as<uint16_t>();
-    const Neighbourhood around{plane, width, height, (1.0f - k1) * 10.0f + 1.0f, k2, MP_UI_GetPanoramaMode() != 0};
+    const auto &maskCurve = tables.maskCurve;
+    const Neighbourhood around{tables.ninthReciprocal,      plane, width, height, (1.0f - k1) * 10.0f + 1.0f, k2,
+                               MP_UI_GetPanoramaMode() != 0};
     const size_t rowLength = size_t(std::max(width, 0));
     if (frame.mixNeeded()) {
         frame.runMixed(
             [&](int x, int y, const uint16_t *px) {
-                const float q = g_maskCurve[plane[size_t(y) * rowLength + size_t(x)]];
+                const float q = maskCurve[plane[size_t(y) * rowLength + size_t(x)]];
                 const float v = around.gain(x, y);
                 const MP_Color c = MP_ColorFromRGB16(px);
                 return MP_Color{c.r * (1.0f - q) + c.r * v * q, c.g * (1.0f - q) + c.g * v * q,
@@ -101,7 +108,7 @@ int32_t MP_calcPixelDeNoiseMinMax(int32_t width, int32_t height, uint16_t *sourc
                 for (int y = firstRow; y < endRow; ++y)
                     for (int x = 0; x < width; ++x) {
                         const size_t p = size_t(y) * rowLength + size_t(x);
-                        const float q = g_maskCurve[plane[p]];
+                        const float q = maskCurve[plane[p]];
                         const float gain = q * around.gain(x, y) + (1.0f - q);
                         const uint16_t *in = source + 3 * p;
                         uint16_t *out = destination + 3 * p;

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-float MP_KernelWeightTable[MP_KERNEL_WEIGHT_SIDE * MP_KERNEL_WEIGHT_SIDE];
+MP_CalcLocal<float[MP_KERNEL_WEIGHT_SIDE * MP_KERNEL_WEIGHT_SIDE]> MP_KernelWeightTable;
 
 int MP_SliderReach(const MP_Params *params, int row, float fullReach, float maxReach)
 {
@@ -60,8 +60,9 @@ void MP_CalcKernelWeightRows(TaskFuncParams task)
     // table's edge and leaves nothing outside it.
     constexpr int kTableReach = (MP_KERNEL_WEIGHT_SIDE - 1) / 2;
     const int f = std::clamp(job->reach, 0, kTableReach);
+    float *table = MP_KernelWeightTable.get();
     for (int ky = std::max(task.firstRow, -f); ky <= std::min(task.endRow, f); ++ky) {
-        float *row = MP_KernelWeightRow(ky);
+        float *row = MP_KernelWeightRowIn(table, ky);
         for (int kx = -f; kx <= f; ++kx) {
             const int index = int(float(kx * kx + ky * ky) * job->distanceScale);
             row[kx] = MP_ExpTable[std::min(65535, index)];

@@ -2,6 +2,7 @@
 // Tables shared by the edge-preserving neighbourhood filters: a 16-bit luminance plane of
 // the source and the spatial weights of a Gaussian kernel of reach up to 500 pixels.
 
+#include "core/calc_tables.h"
 #include "core/task_queue.h"
 #include "core/work_buffers.h"
 #include "operators/detail/superquadric_walk.h"
@@ -11,11 +12,19 @@
 // Kernel weight table, entry (ky, kx) for ky, kx in -500..500 at (ky + 500) x 1001 +
 // (kx + 500). Each user fills the rows and columns of its own reach before reading them.
 constexpr int MP_KERNEL_WEIGHT_SIDE = 1001;
-extern float MP_KernelWeightTable[MP_KERNEL_WEIGHT_SIDE * MP_KERNEL_WEIGHT_SIDE];
+// Each calculation has its own (core/calc_tables.h): its users take the table once
+// (MP_KernelWeightTable.get()) and its rows from that (MP_KernelWeightRowIn).
+extern MP_CalcLocal<float[MP_KERNEL_WEIGHT_SIDE * MP_KERNEL_WEIGHT_SIDE]> MP_KernelWeightTable;
 
+template <class T> inline T *MP_KernelWeightRowIn(T *table, int ky)
+{
+    return table + (ky + 500) * MP_KERNEL_WEIGHT_SIDE + 500;
+}
+
+// A row of the calling calculation's table, looked up (outside pixel loops).
 inline float *MP_KernelWeightRow(int ky)
 {
-    return MP_KernelWeightTable + (ky + 500) * MP_KERNEL_WEIGHT_SIDE + 500;
+    return MP_KernelWeightRowIn(MP_KernelWeightTable.get(), ky);
 }
 
 // The reach of the radius slider row `row`: trunc(p[row][0] x fullReach x

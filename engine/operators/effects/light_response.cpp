@@ -12,6 +12,7 @@ void MP_LightResponseTableTask(TaskFuncParams task)
     const float scale = e * 0.5f + 1.0f;
     const int first = std::max(0, task.firstRow);
     const int end = std::min(MP_CURVE_LUT_SIZE, task.endRow);
+    float *table = MP_CalcCurveLUT();
     for (int i = first; i < end; ++i)
-        MP_CurveLUT[i] = std::pow(float(i) * MP_CURVE_K, e) * scale;
+        table[i] = std::pow(float(i) * MP_CURVE_K, e) * scale;
 }

@@ -107,15 +107,14 @@ void blendRows(TaskFuncParams task)
 {
     const auto &job = *static_cast<const MandelbrotJob *>(task.job);
     const MP_Params *params = task.params;
+    const MP_GeometryTables *geometry = params->geometry_needed != 0 ? MP_CalcGeometryTables() : nullptr;
     for (int y = task.firstRow; y < task.endRow; ++y) {
         const size_t rowStart = size_t(y) * size_t(job.width) * 3;
         const uint16_t *in = job.source + rowStart;
         uint16_t *out = job.destination + rowStart;
         for (int x = 0; x < job.width; ++x, in += 3, out += 3) {
             const MP_Color source = MP_ColorFromRGB16(in);
-            const float g = params->geometry_needed != 0
-                                ? MP_calcGeometryMethodOpacity(x, y, job.width, job.height, kGeometryRow, params)
-                                : 1.0f;
+            const float g = params->geometry_needed != 0 ? MP_calcGeometryMethodOpacity(geometry, x, y, params) : 1.0f;
             // Outside every geometry set the fractal is not computed at all.
             const MP_Color effect = g > 0.0f ? fractalColor(job, x, y) : source;
             MP_StoreRGB16(MP_FinalMixColor(source, effect, g, job.layerMode, job.opacity), out);

@@ -13,10 +13,6 @@ namespace
 
 constexpr int kStrengthRow = 0, kDesaturationRow = 1, kMaskRow = 2, kLayerRow = 3, kGeometryRow = 4;
 
-// Tone table A holds the contrast gains, B the mask curve, both over the luminance index.
-float *const kContrastGains = MP_ToneTableA;
-float *const kMask = MP_ToneTableB;
-
 } // namespace
 
 int32_t MP_calcPixelBleachBypass(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
@@ -29,22 +25,26 @@ int32_t MP_calcPixelBleachBypass(int32_t width, int32_t height, uint16_t *source
     MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
 
     const float *mask = params->p[kMaskRow];
+    // Tone table A holds the contrast gains, B the mask curve, both over the luminance index.
+    MP_ToneTableSet &tones = MP_CalcToneTables();
+    float *const contrastGains = tones[0];
+    float *const maskCurve = tones[1];
     MP_RunTableSlices(MP_UI_GetThreadCount(), [&](int first, int end) {
-        MP_cubicSplineToLUT(first, end, kContrastGains, 0.0f, 0.2f, 0.4f, 0.6f, 0.8f, 1.0f, 0.0f, y1, y2, 1.0f - y2,
+        MP_cubicSplineToLUT(first, end, contrastGains, 0.0f, 0.2f, 0.4f, 0.6f, 0.8f, 1.0f, 0.0f, y1, y2, 1.0f - y2,
                             1.0f - y1, 1.0f);
         for (int i = first; i < end; ++i)
-            kContrastGains[i] /= float(std::max(i, 1)) * MP_CURVE_K;
-        MP_cubicSplineToLUT(first, end, kMask, mask[0], mask[2], mask[4], mask[6], mask[8], mask[10], mask[1],
+            contrastGains[i] /= float(std::max(i, 1)) * MP_CURVE_K;
+        MP_cubicSplineToLUT(first, end, maskCurve, mask[0], mask[2], mask[4], mask[6], mask[8], mask[10], mask[1],
                             mask[3], mask[5], mask[7], mask[9], mask[11]);
     });
 
     const float lumr = params->lumr, lumg = params->lumg, lumb = params->lumb;
     // The same steps on 0..1 colours (top 1) and on 16-bit samples (top 65535).
     const auto bleached = [=](float r, float g, float b, int index, float top) {
-        const float gain = kContrastGains[index];
+        const float gain = MP_AsTable16(contrastGains)[index];
         const float cr = std::min(top, r * gain), cg = std::min(top, g * gain), cb = std::min(top, b * gain);
         const float grey = lumr * cr + lumg * cg + lumb * cb;
-        const float w = kMask[index];
+        const float w = MP_AsTable16(maskCurve)[index];
         return MP_Color{w * (keep * cr + d * grey) + (1.0f - w) * r, w * (keep * cg + d * grey) + (1.0f - w) * g,
                         w * (keep * cb + d * grey) + (1.0f - w) * b};
     };

@@ -58,16 +58,17 @@ void applyTables(MP_OperatorFrame &frame, const uint16_t *source, uint16_t *dest
     if (frame.mixNeeded()) {
         // The processed values per level as floats, in the fixed tone tables A, B and C:
         // look-ups from fixed tables vectorise.
-        MP_RunTableSlices(MP_ToneTableSlices(), [=](int first, int end) {
+        MP_ToneTableSet &tones = MP_CalcToneTables();
+        MP_RunTableSlices(MP_ToneTableSlices(), [=, &tones](int first, int end) {
             for (int i = first; i < end; ++i) {
-                MP_ToneTableA[i] = float(red[i]) * MP_CURVE_K;
-                MP_ToneTableB[i] = float(green[i]) * MP_CURVE_K;
-                MP_ToneTableC[i] = float(blue[i]) * MP_CURVE_K;
+                tones[0][i] = float(red[i]) * MP_CURVE_K;
+                tones[1][i] = float(green[i]) * MP_CURVE_K;
+                tones[2][i] = float(blue[i]) * MP_CURVE_K;
             }
         });
         frame.runMixed(
-            [](int, int, const uint16_t *px) {
-                return MP_Color{MP_ToneTableA[px[0]], MP_ToneTableB[px[1]], MP_ToneTableC[px[2]]};
+            [&tones](int, int, const uint16_t *px) {
+                return MP_Color{tones[0][px[0]], tones[1][px[1]], tones[2][px[2]]};
             },
             0);
         return;

@@ -14,8 +14,6 @@
 namespace
 {
 
-float *const kChannelTables[3] = {MP_ToneTableA, MP_ToneTableB, MP_ToneTableC};
-
 inline float clamp01(float x)
 {
     return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
@@ -31,18 +29,18 @@ template <bool Quantised> inline float channelValue(float v)
     return v;
 }
 
-void runChannelTables(MP_OperatorFrame &frame, const uint16_t *source, uint16_t *destination, int progressInterval,
-                      bool quantised)
+void runChannelTables(MP_OperatorFrame &frame, const MP_ToneTableSet &tones, const uint16_t *source,
+                      uint16_t *destination, int progressInterval, bool quantised)
 {
     if (frame.mixNeeded()) {
-        // The tables by name (fixed arrays) and the quantisation decided per run: the
-        // look-ups vectorise.
+        // The tables as fixed arrays and the quantisation decided per run: the look-ups
+        // vectorise.
         const auto mixed = [&](auto quantise) {
             frame.runMixed(
-                [](int, int, const uint16_t *px) {
+                [&tones](int, int, const uint16_t *px) {
                     constexpr bool q = decltype(quantise)::value;
-                    return MP_Color{channelValue<q>(MP_ToneTableA[px[0]]), channelValue<q>(MP_ToneTableB[px[1]]),
-                                    channelValue<q>(MP_ToneTableC[px[2]])};
+                    return MP_Color{channelValue<q>(tones[0][px[0]]), channelValue<q>(tones[1][px[1]]),
+                                    channelValue<q>(tones[2][px[2]])};
                 },
                 progressInterval);
         };
@@ -54,11 +52,11 @@ void runChannelTables(MP_OperatorFrame &frame, const uint16_t *source, uint16_t 
     }
     const size_t rowValues = size_t(frame.width()) * 3;
     frame.runRows(
-        [=](int firstRow, int endRow) {
+        [=, &tones](int firstRow, int endRow) {
             for (size_t i = size_t(firstRow) * rowValues, end = size_t(endRow) * rowValues; i < end; i += 3) {
-                destination[i] = uint16_t(int(MP_ToneTableA[source[i]] * 65535.0f));
-                destination[i + 1] = uint16_t(int(MP_ToneTableB[source[i + 1]] * 65535.0f));
-                destination[i + 2] = uint16_t(int(MP_ToneTableC[source[i + 2]] * 65535.0f));
+                destination[i] = uint16_t(int(tones[0][source[i]] * 65535.0f));
+                destination[i + 1] = uint16_t(int(tones[1][source[i + 1]] * 65535.0f));
+                destination[i + 2] = uint16_t(int(tones[2][source[i + 2]] * 65535.0f));
             }
         },
         progressInterval);
@@ -125,6 +123,7 @@ int32_t MP_calcPixelRGBTransform(int32_t width, int32_t height, uint16_t *source
 
     // The levels of one channel depend on its own value only, so a table per channel gives
     // exactly the per-pixel result.
+    MP_ToneTableSet &tones = MP_CalcToneTables();
     MP_RunTableSlices(MP_ToneTableSlices(), [&](int first, int end) {
         for (int c = 0; c < 3; ++c) {
             // The black point acts slightly below its slider value.
@@ -132,11 +131,11 @@ int32_t MP_calcPixelRGBTransform(int32_t width, int32_t height, uint16_t *source
             const float range = white[c] - low;
             for (int i = first; i < end; ++i) {
                 const float y = clamp01((float(i) * MP_CURVE_K - low) / range);
-                kChannelTables[c][i] = std::pow(y, exponent[c]);
+                tones[c][i] = std::pow(y, exponent[c]);
             }
         }
     });
-    runChannelTables(frame, source, destination, 8, false);
+    runChannelTables(frame, tones, source, destination, 8, false);
     frame.reportDone();
     return 0;
 }
@@ -170,12 +169,13 @@ int32_t MP_calcPixelWeighedRGB(int32_t width, int32_t height, uint16_t *source, 
     MP_ReportOperatorProgress(0.5f);
 
     MP_OperatorFrame frame(width, height, source, destination, params, 3, 4);
+    MP_ToneTableSet &tones = MP_CalcToneTables();
     MP_RunTableSlices(MP_ToneTableSlices(), [&](int first, int end) {
         for (int c = 0; c < 3; ++c)
             for (int i = first; i < end; ++i)
-                kChannelTables[c][i] = clamp01((float(i) * MP_CURVE_K - lower[c]) * scale[c]);
+                tones[c][i] = clamp01((float(i) * MP_CURVE_K - lower[c]) * scale[c]);
     });
-    runChannelTables(frame, source, destination, 0, true);
+    runChannelTables(frame, tones, source, destination, 0, true);
     frame.reportDone();
     return 0;
 }
@@ -185,7 +185,8 @@ int32_t MP_calcPixelColorTint(int32_t width, int32_t height, uint16_t *source, u
 {
     const float c = params->p[0][0];
     MP_OperatorFrame frame(width, height, source, destination, params, 2, 3);
-    MP_MT_CurveRowToLUT(params->p[1], MP_ToneTableA, MP_UI_GetThreadCount());
+    auto &tintCurve = MP_CalcToneTables()[0];
+    MP_MT_CurveRowToLUT(params->p[1], tintCurve, MP_UI_GetThreadCount());
 
     const float lumr = params->lumr, lumg = params->lumg, lumb = params->lumb;
     if (frame.mixNeeded()) {
@@ -194,7 +195,7 @@ int32_t MP_calcPixelColorTint(int32_t width, int32_t height, uint16_t *source, u
                 const float r = float(px[0]) * MP_CURVE_K;
                 const float g = float(px[1]) * MP_CURVE_K;
                 const float b = float(px[2]) * MP_CURVE_K;
-                const float t = MP_ToneTableA[MP_ToneIndex(lumr * r + lumg * g + lumb * b)];
+                const float t = tintCurve[MP_ToneIndex(lumr * r + lumg * g + lumb * b)];
                 const auto bleach = [t, c](float x) { return (1.0f - t) * x + t * ((1.0f - c) * x + c); };
                 return MP_Color{bleach(r), bleach(g), bleach(b)};
             },
@@ -212,7 +213,7 @@ int32_t MP_calcPixelColorTint(int32_t width, int32_t height, uint16_t *source, u
                     const Sum luminance = (Sum(source[i]) * wr + Sum(source[i + 1]) * wg + Sum(source[i + 2]) * wb) >> 14;
                     const Sum below = luminance < Sum(0) ? Sum(0) : luminance;
                     const int index = int(below > Sum(MP_TONE_TABLE_SIZE - 1) ? Sum(MP_TONE_TABLE_SIZE - 1) : below);
-                    const float t = MP_ToneTableA[index];
+                    const float t = tintCurve[index];
                     const float keep = (1.0f - c) * t + (1.0f - t);
                     const float lift = t * c * 65535.0f;
                     const auto tinted = [keep, lift](uint16_t v) {

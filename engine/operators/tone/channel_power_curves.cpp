@@ -17,7 +17,7 @@ constexpr int kSigmoidLayerRow = 6, kSigmoidGeometryRow = 7;
 
 // The direct path of the colour balance looks its 16-bit levels up here, one table per
 // channel, instead of converting the float curves per pixel.
-int32_t g_channelLevels[3][MP_TONE_TABLE_SIZE];
+MP_CalcLocal<int32_t[3][MP_TONE_TABLE_SIZE]> g_channelLevels;
 
 inline float sliderExponent(float s)
 {
@@ -35,9 +35,10 @@ void fillChannelCurves(MP_ChannelPowerJob &powers, int parts)
 // new_c = curve_c[c16] through the frame's mix.
 void runMixedThroughCurves(MP_OperatorFrame &frame, int progressInterval)
 {
+    const MP_ToneTableSet &tones = MP_CalcToneTables();
     frame.runMixed(
-        [](int, int, const uint16_t *px) {
-            return MP_Color{MP_ToneTableA[px[0]], MP_ToneTableB[px[1]], MP_ToneTableC[px[2]]};
+        [&tones](int, int, const uint16_t *px) {
+            return MP_Color{tones[0][px[0]], tones[1][px[1]], tones[2][px[2]]};
         },
         progressInterval);
 }
@@ -55,9 +56,10 @@ int32_t MP_calcPixelGammaColor(int32_t width, int32_t height, uint16_t *source, 
     if (frame.mixNeeded()) {
         runMixedThroughCurves(frame, 8);
     } else {
+        const MP_ToneTableSet &tones = MP_CalcToneTables();
         frame.runPixels(
             [&](size_t i) {
-                const MP_Color c{MP_ToneTableA[source[i]], MP_ToneTableB[source[i + 1]], MP_ToneTableC[source[i + 2]]};
+                const MP_Color c{tones[0][source[i]], tones[1][source[i + 1]], tones[2][source[i + 2]]};
                 // Out-of-travel sliders can give negative exponents, whose curve is infinite at 0.
                 MP_StoreRGB16({MP_Clamp01(c.r), MP_Clamp01(c.g), MP_Clamp01(c.b)}, destination + i);
             },
@@ -84,16 +86,17 @@ int32_t MP_calcPixelColorBalance(int32_t width, int32_t height, uint16_t *source
         runMixedThroughCurves(frame, 8);
         return MP_SUCCESS;
     }
+    int32_t(*const levels)[MP_TONE_TABLE_SIZE] = g_channelLevels.get();
     MP_RunTableSlices(MP_ToneTableSlices(), [&](int first, int end) {
         for (int c = 0; c < 3; ++c)
             for (int i = first; i < end; ++i)
-                g_channelLevels[c][i] = int32_t(std::pow(float(i) * MP_CURVE_K, powers.exponents[c]) * 65535.0f);
+                levels[c][i] = int32_t(std::pow(float(i) * MP_CURVE_K, powers.exponents[c]) * 65535.0f);
     });
     frame.runPixels(
         [&](size_t i) {
-            destination[i] = uint16_t(g_channelLevels[0][source[i]]);
-            destination[i + 1] = uint16_t(g_channelLevels[1][source[i + 1]]);
-            destination[i + 2] = uint16_t(g_channelLevels[2][source[i + 2]]);
+            destination[i] = uint16_t(levels[0][source[i]]);
+            destination[i + 1] = uint16_t(levels[1][source[i + 1]]);
+            destination[i + 2] = uint16_t(levels[2][source[i + 2]]);
         },
         8);
     return MP_SUCCESS;
@@ -121,18 +124,19 @@ int32_t MP_calcPixelSigmoidColor(int32_t width, int32_t height, uint16_t *source
     MP_OperatorFrame frame(width, height, source, destination, params, kSigmoidLayerRow, kSigmoidGeometryRow);
     // Each channel's curve depends on the channel's own level only: one table per channel
     // (tone tables A, B and C) instead of an exponential and a power per value.
+    MP_ToneTableSet &tones = MP_CalcToneTables();
     MP_RunTableSlices(MP_ToneTableSlices(), [&](int first, int end) {
         for (int i = first; i < end; ++i) {
             const float x = float(i) * MP_INV_65535;
-            MP_ToneTableA[i] = sigmoid(curves[0], x);
-            MP_ToneTableB[i] = sigmoid(curves[1], x);
-            MP_ToneTableC[i] = sigmoid(curves[2], x);
+            tones[0][i] = sigmoid(curves[0], x);
+            tones[1][i] = sigmoid(curves[1], x);
+            tones[2][i] = sigmoid(curves[2], x);
         }
     });
     MP_RunColourPixels(
         frame, source, destination,
-        [](const uint16_t *px, size_t) {
-            return MP_Color{MP_ToneTableA[px[0]], MP_ToneTableB[px[1]], MP_ToneTableC[px[2]]};
+        [&tones](const uint16_t *px, size_t) {
+            return MP_Color{tones[0][px[0]], tones[1][px[1]], tones[2][px[2]]};
         },
         8);
     return MP_SUCCESS;

@@ -33,10 +33,11 @@ void buildTables(const MP_Params *params, float gamma, bool doubleNorm)
     const float norm =
         doubleNorm ? float(1.0 / std::pow(std::log(2.0), double(gamma))) : 1.0f / std::pow(std::log(2.0f), gamma);
     const float *mask = params->p[kMaskRow];
-    MP_RunTableSlices(MP_ToneTableSlices(), [=](int first, int end) {
+    MP_ToneTableSet &tones = MP_CalcToneTables();
+    MP_RunTableSlices(MP_ToneTableSlices(), [=, &tones](int first, int end) {
         for (int i = first; i < end; ++i)
-            MP_ToneTableA[i] = std::pow(std::log(float(i) * MP_CURVE_K + 1.0f), gamma) * norm;
-        MP_cubicSplineToLUT(first, end, MP_ToneTableB, mask[0], mask[2], mask[4], mask[6], mask[8], mask[10], mask[1],
+            tones[0][i] = std::pow(std::log(float(i) * MP_CURVE_K + 1.0f), gamma) * norm;
+        MP_cubicSplineToLUT(first, end, tones[1], mask[0], mask[2], mask[4], mask[6], mask[8], mask[10], mask[1],
                             mask[3], mask[5], mask[7], mask[9], mask[11]);
     });
 }
@@ -79,16 +80,17 @@ template <Variant variant> inline float vibranceWeight(const MP_Color &x, float 
 }
 
 // The processed colour of a shifted colour x.
-template <Variant variant> inline MP_Color processedColor(const MP_Color &x, float u, const MP_Params *params)
+template <Variant variant>
+inline MP_Color processedColor(const MP_ToneTableSet &tones, const MP_Color &x, float u, const MP_Params *params)
 {
-    const float tr = MP_ToneTableA[MP_ToneIndex(x.r)];
-    const float tg = MP_ToneTableA[MP_ToneIndex(x.g)];
-    const float tb = MP_ToneTableA[MP_ToneIndex(x.b)];
+    const float tr = tones[0][MP_ToneIndex(x.r)];
+    const float tg = tones[0][MP_ToneIndex(x.g)];
+    const float tb = tones[0][MP_ToneIndex(x.b)];
     // Rescale the curve colour to the channel sum of x.
     const float curveSum = tr + tg + tb;
     const float scale = curveSum > 0.0f ? (x.r + x.g + x.b) / curveSum : 1.0f;
     const MP_Color curve{MP_FMin(1.0f, tr * scale), MP_FMin(1.0f, tg * scale), MP_FMin(1.0f, tb * scale)};
-    const float m = MP_ToneTableB[MP_ToneIndex(x.r * params->lumr + x.g * params->lumg + x.b * params->lumb)];
+    const float m = tones[1][MP_ToneIndex(x.r * params->lumr + x.g * params->lumg + x.b * params->lumb)];
     if constexpr (variant == Variant::Intensity)
         return {(1.0f - m) * x.r + m * curve.r, (1.0f - m) * x.g + m * curve.g, (1.0f - m) * x.b + m * curve.b};
     const float wm = vibranceWeight<variant>(x, u) * m;
@@ -101,10 +103,11 @@ int32_t run(int32_t width, int32_t height, uint16_t *source, uint16_t *destinati
     const float u = params->p[kStrengthRow][0];
     MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
     buildTables(params, curveExponent(u), variant == Variant::Intensity);
+    const MP_ToneTableSet &tones = MP_CalcToneTables();
 
     if (!frame.mixNeeded()) {
         frame.runSampleChunks(
-            [&](float r, float g, float b) { return processedColor<variant>(shiftedColor(r, g, b), u, params); },
+            [&](float r, float g, float b) { return processedColor<variant>(tones, shiftedColor(r, g, b), u, params); },
             [](float x) { return uint16_t(int(x * 65535.0f)); }, 8);
         return 0;
     }
@@ -112,7 +115,7 @@ int32_t run(int32_t width, int32_t height, uint16_t *source, uint16_t *destinati
     // The mix departs from the frame's: the colour mixed with, and kept where the
     // geometry opacity is 0, is the shifted colour, not the source.
     frame.runMixedOver([](const uint16_t *px) { return shiftedColor(px); },
-                       [&](const MP_Color &shifted) { return processedColor<variant>(shifted, u, params); }, 8);
+                       [&](const MP_Color &shifted) { return processedColor<variant>(tones, shifted, u, params); }, 8);
     return 0;
 }
 

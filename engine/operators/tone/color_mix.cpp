@@ -39,19 +39,20 @@ inline int maskIndex(float luminance)
 void MP_CalcMaskCurveEntries(TaskFuncParams task)
 {
     const float *row = task.params->p[kMaskCurveRow];
-    MP_cubicSplineToLUT(task.firstRow, task.endRow, MP_ToneTableB, row[0], row[2], row[4], row[6], row[8], row[10],
-                        row[1], row[3], row[5], row[7], row[9], row[11]);
+    MP_cubicSplineToLUT(task.firstRow, task.endRow, MP_CalcToneTables()[1], row[0], row[2], row[4], row[6], row[8],
+                        row[10], row[1], row[3], row[5], row[7], row[9], row[11]);
 }
 
 void MP_CalcChannelPowerEntries(TaskFuncParams task)
 {
     const auto *job = static_cast<const MP_ChannelPowerJob *>(task.job);
     const float eR = job->exponents[0], eG = job->exponents[1], eB = job->exponents[2];
+    MP_ToneTableSet &tones = MP_CalcToneTables();
     for (int i = task.firstRow; i < task.endRow; ++i) {
         const float x = float(i) * MP_CURVE_K;
-        MP_ToneTableA[i] = std::pow(x, eR);
-        MP_ToneTableB[i] = std::pow(x, eG);
-        MP_ToneTableC[i] = std::pow(x, eB);
+        tones[0][i] = std::pow(x, eR);
+        tones[1][i] = std::pow(x, eG);
+        tones[2][i] = std::pow(x, eB);
     }
 }
 
@@ -71,6 +72,7 @@ int32_t MP_calcPixelOriginalBlend(int32_t width, int32_t height, uint16_t *sourc
         task.job = &job;
         MP_MT_RunTableSlices(MP_CalcMaskCurveEntries, &task, MP_UI_GetThreadCount());
     }
+    const auto &maskCurve = MP_CalcToneTables()[1];
 
     if (frame.mixNeeded()) {
         frame.runMixed(
@@ -79,7 +81,7 @@ int32_t MP_calcPixelOriginalBlend(int32_t width, int32_t height, uint16_t *sourc
                 const float r = float(current[0]) * MP_CURVE_K;
                 const float g = float(current[1]) * MP_CURVE_K;
                 const float b = float(current[2]) * MP_CURVE_K;
-                const float m = MP_ToneTableB[maskIndex((g * lumg + r * lumr + b * lumb) * 65535.0f)];
+                const float m = maskCurve[maskIndex((g * lumg + r * lumr + b * lumb) * 65535.0f)];
                 const auto blend = [m, c](float cur, uint16_t org) {
                     return (1.0f - m) * cur + m * ((1.0f - c) * cur + c * (float(org) * MP_CURVE_K));
                 };
@@ -92,7 +94,7 @@ int32_t MP_calcPixelOriginalBlend(int32_t width, int32_t height, uint16_t *sourc
                 const float r = float(destination[i]);
                 const float g = float(destination[i + 1]);
                 const float b = float(destination[i + 2]);
-                const float m = MP_ToneTableB[maskIndex(g * lumg + r * lumr + b * lumb)];
+                const float m = maskCurve[maskIndex(g * lumg + r * lumr + b * lumb)];
                 const auto blend = [m, c](float cur, uint16_t org) {
                     const float v = (1.0f - m) * cur + m * ((1.0f - c) * cur + c * float(org));
                     return uint16_t(int(clampTo(v, 0.0f, 65535.0f)));
@@ -174,13 +176,14 @@ int32_t MP_calcPixelColorTemperature(int32_t width, int32_t height, uint16_t *so
     }
 
     const float lumr = params->lumr, lumg = params->lumg, lumb = params->lumb;
+    const MP_ToneTableSet *tones = &MP_CalcToneTables();
     const auto shifted = [=](const uint16_t *px) {
         const float r = float(px[0]) * MP_CURVE_K;
         const float g = float(px[1]) * MP_CURVE_K;
         const float b = float(px[2]) * MP_CURVE_K;
-        const float m = MP_ToneTableD[MP_ToneIndex(g * lumg + r * lumr + b * lumb)];
-        return MP_Color{(1.0f - m) * r + m * MP_ToneTableA[px[0]], (1.0f - m) * g + m * MP_ToneTableB[px[1]],
-                        (1.0f - m) * b + m * MP_ToneTableC[px[2]]};
+        const float m = (*tones)[3][MP_ToneIndex(g * lumg + r * lumr + b * lumb)];
+        return MP_Color{(1.0f - m) * r + m * (*tones)[0][px[0]], (1.0f - m) * g + m * (*tones)[1][px[1]],
+                        (1.0f - m) * b + m * (*tones)[2][px[2]]};
     };
     MP_RunColourPixels(frame, source, destination, [shifted](const uint16_t *px, size_t) { return shifted(px); }, 8);
     return 0;

@@ -17,8 +17,7 @@ constexpr int kGreyCurveRow = 0, kKeyRow = 1, kLayerRow = 2, kGeometryRow = 3;
 
 // Tone table A holds the grey curve over the luminance index, B the channel tone curve
 // over a channel's own level.
-float *const kGreyCurve = MP_ToneTableA;
-float *const kChannelTone = MP_ToneTableB;
+constexpr int kGreyCurveTable = 0, kChannelToneTable = 1;
 
 constexpr float kToneExponent = 3.0f;
 // 1 / (ln 2)^3, so that the channel tone curve ends at 1.
@@ -32,8 +31,8 @@ constexpr int kChunk = MP_MixChunk::kSize;
 // of which vectorises; the power, powf's bit for bit, calls the library only for the few
 // weights whose power lies next to a tie between two floats.
 template <Key keep>
-void keyColours(const float (&key)[3], float lumr, float lumg, float lumb, const float (&c)[3][kChunk],
-                float (&out)[3][kChunk], int count)
+void keyColours(const MP_ToneTableSet &tones, const float (&key)[3], float lumr, float lumg, float lumb,
+                const float (&c)[3][kChunk], float (&out)[3][kChunk], int count)
 {
     alignas(64) float weight[kChunk];
     for (int i = 0; i < count; ++i) {
@@ -46,14 +45,15 @@ void keyColours(const float (&key)[3], float lumr, float lumg, float lumb, const
     }
     // The colour part's weight, or the grey part's.
     MP_WholePowRow<keep == Key::Colour ? 8 : 4>(weight, count);
+    MP_CHUNK_LOOP_INDEPENDENT
     for (int i = 0; i < count; ++i) {
         const float r = c[0][i], g = c[1][i], b = c[2][i];
         // The colour part keeps the channel sum; a black pixel has none.
-        const float tr = MP_ToneTableB[MP_ToneIndex(r)], tg = MP_ToneTableB[MP_ToneIndex(g)],
-                    tb = MP_ToneTableB[MP_ToneIndex(b)];
+        const auto &tone = tones[kChannelToneTable];
+        const float tr = tone[MP_ToneIndex(r)], tg = tone[MP_ToneIndex(g)], tb = tone[MP_ToneIndex(b)];
         const float toneSum = tr + tg + tb;
         const float e = toneSum > 0.0f ? (r + g + b) / toneSum : 1.0f;
-        const float grey = MP_ToneTableA[MP_ToneIndex(lumr * r + lumg * g + lumb * b)];
+        const float grey = tones[kGreyCurveTable][MP_ToneIndex(lumr * r + lumg * g + lumb * b)];
         const float colourWeight = keep == Key::Colour ? weight[i] : 1.0f - weight[i];
         const float greyWeight = keep == Key::Colour ? 1.0f - weight[i] : weight[i];
         out[0][i] = colourWeight * std::min(1.0f, tr * e) + greyWeight * grey;
@@ -71,22 +71,22 @@ int32_t run(int32_t width, int32_t height, uint16_t *source, uint16_t *destinati
     MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
 
     const float *curve = params->p[kGreyCurveRow];
+    MP_ToneTableSet &tones = MP_CalcToneTables();
+    const MP_ToneTableSet *toneSet = &tones;
     MP_RunTableSlices(MP_UI_GetThreadCount(), [&](int first, int end) {
-        MP_cubicSplineToLUT(first, end, kGreyCurve, curve[0], curve[2], curve[4], curve[6], curve[8], curve[10],
-                            curve[1], curve[3], curve[5], curve[7], curve[9], curve[11]);
+        MP_cubicSplineToLUT(first, end, tones[kGreyCurveTable], curve[0], curve[2], curve[4], curve[6], curve[8],
+                            curve[10], curve[1], curve[3], curve[5], curve[7], curve[9], curve[11]);
         for (int i = first; i < end; ++i)
-            kChannelTone[i] = std::pow(std::log(1.0f + float(i) * MP_CURVE_K), kToneExponent) * kToneFactor;
+            tones[kChannelToneTable][i] = std::pow(std::log(1.0f + float(i) * MP_CURVE_K), kToneExponent) * kToneFactor;
     });
 
     // Values, not references, in the blocks: plainly the same for the whole loop.
     const float key[3] = {keyVector[0], keyVector[1], keyVector[2]};
     const float lumr = params->lumr, lumg = params->lumg, lumb = params->lumb;
     if (frame.mixNeeded()) {
-        frame.runMixedBlocks(
-            [=](int, int, const float (&in)[3][kChunk], float (&out)[3][kChunk], int count) {
-                keyColours<keep>(key, lumr, lumg, lumb, in, out, count);
-            },
-            8);
+        frame.runMixedBlocks([=](int, int, const float(&in)[3][kChunk], float(&out)[3][kChunk],
+                                 int count) { keyColours<keep>(*toneSet, key, lumr, lumg, lumb, in, out, count); },
+                             8);
         return MP_SUCCESS;
     }
     frame.runSampleBlocks(
@@ -97,7 +97,7 @@ int32_t run(int32_t width, int32_t height, uint16_t *source, uint16_t *destinati
                 c[1][i] = in[1][i] * MP_INV_65535;
                 c[2][i] = in[2][i] * MP_INV_65535;
             }
-            keyColours<keep>(key, lumr, lumg, lumb, c, out, count);
+            keyColours<keep>(*toneSet, key, lumr, lumg, lumb, c, out, count);
         },
         MP_StoreUnit, 8);
     return MP_SUCCESS;

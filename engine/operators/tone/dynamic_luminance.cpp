@@ -106,8 +106,8 @@ int32_t runChain(int32_t width, int32_t height, uint16_t *source, uint16_t *dest
     return MP_SUCCESS;
 }
 
-// The stretch's levels of the last fused run (as floats in tone table B for the mix).
-uint16_t g_stretchLevels[MP_TONE_TABLE_SIZE];
+// The stretch's levels of the fused run (as floats in tone table B for the mix).
+MP_CalcLocal<uint16_t[MP_TONE_TABLE_SIZE]> g_fusedStretchLevels;
 
 // The chain without an image between its steps: every pixel is a function of its source
 // pixel alone once the black and white points are known. One pass counts the samples the
@@ -119,19 +119,24 @@ int32_t runFused(int32_t width, int32_t height, const uint16_t *source, uint16_t
 {
     const bool mix = mixNeeded(width, height, *params);
     const MP_CompositeRecord curve = curveRecord(*params);
+    MP_ToneTableSet &tones = MP_CalcToneTables();
+    float *const gainTable = tones[0];
+    float *const stretchTable = tones[1];
+    uint16_t *const stretchLevels = g_fusedStretchLevels.get();
     {
         const float *rows[1] = {curve.get()->p[kChainedFirstRow]};
-        float *const tables[1] = {MP_ToneTableA};
+        float *const tables[1] = {gainTable};
         MP_MT_GainTablesFromCurveRows(rows, tables, 1);
     }
     const float lumr = curve.get()->lumr, lumg = curve.get()->lumg, lumb = curve.get()->lumb;
     // The direct rows of the gradation curve, run after run: the gain at the luminance
     // index of the samples themselves, the scaled samples truncated to 16-bit values
     // before the next run reads them.
-    const auto curved = [lumr, lumg, lumb](float r, float g, float b) {
+    const auto curved = [lumr, lumg, lumb, gainTable](float r, float g, float b) {
+        const auto &gains = MP_AsTable16(gainTable);
 #pragma GCC unroll 4
         for (int run = 0; run < CurveRuns; ++run) {
-            const float gain = MP_ToneTableA[int(lumr * r + lumg * g + lumb * b) & 0xFFFF];
+            const float gain = gains[int(lumr * r + lumg * g + lumb * b) & 0xFFFF];
             r = float(uint16_t(int(std::min(65535.0f, r * gain))));
             g = float(uint16_t(int(std::min(65535.0f, g * gain))));
             b = float(uint16_t(int(std::min(65535.0f, b * gain))));
@@ -201,20 +206,21 @@ int32_t runFused(int32_t width, int32_t height, const uint16_t *source, uint16_t
     float black = 0.0f, white = 1.0f;
     MP_WeighedBWPoints(counts, int64_t(width) * int64_t(height) * 3, 0.0f, black, white);
     MP_RunTableSlices(MP_ToneTableSlices(), [=](int first, int end) {
-        MP_CalcBWPointTable(first, end, black, white, g_stretchLevels);
+        MP_CalcBWPointTable(first, end, black, white, stretchLevels);
         for (int i = first; i < end; ++i)
-            MP_ToneTableB[i] = float(g_stretchLevels[i]);
+            stretchTable[i] = float(stretchLevels[i]);
     });
 
-    const auto stretched = [curved](float r, float g, float b) {
+    const auto stretched = [curved, stretchTable](float r, float g, float b) {
         const MP_Color c = curved(r, g, b);
-        return MP_Color{MP_ToneTableB[int(c.r)], MP_ToneTableB[int(c.g)], MP_ToneTableB[int(c.b)]};
+        const auto &levels = MP_AsTable16(stretchTable);
+        return MP_Color{levels[int(c.r)], levels[int(c.g)], levels[int(c.b)]};
     };
     if (!mix) {
         const size_t values = size_t(width) * 3;
         MP_RunQueuedPass(height, [=](int firstRow, int endRow) {
             for (size_t i = size_t(firstRow) * values; i < size_t(endRow) * values; ++i)
-                destination[i] = g_stretchLevels[destination[i]];
+                destination[i] = stretchLevels[destination[i]];
         });
     } else {
         MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
@@ -225,6 +231,7 @@ int32_t runFused(int32_t width, int32_t height, const uint16_t *source, uint16_t
         frame.runMixedBlocksQueued(
             [=](int x0, int y, const float (&)[3][kSize], float (&out)[3][kSize], int count) {
                 const uint16_t *px = source + (size_t(y) * size_t(width) + size_t(x0)) * 3;
+                MP_CHUNK_LOOP_INDEPENDENT
                 for (int i = 0; i < count; ++i) {
                     const MP_Color c = stretched(float(px[3 * i]), float(px[3 * i + 1]), float(px[3 * i + 2]));
                     out[0][i] = c.r * MP_INV_65535;

@@ -15,7 +15,7 @@ constexpr int kLayerRow = 2;
 constexpr int kGeometryRow = 3;
 
 // The direct path's result per 16-bit level.
-uint16_t g_levels[MP_TONE_TABLE_SIZE];
+MP_CalcLocal<uint16_t[MP_TONE_TABLE_SIZE]> g_exposureLevels;
 
 // Range stretch of a darkened image: P = (x - lo) * weight / (hi - lo) + x * (1 - weight).
 struct Stretch {
@@ -27,7 +27,7 @@ struct Stretch {
 // The darkest and brightest pixel means of the image through the curve (tone table A),
 // row by row in bands and then over the rows. The smallest and largest of the channel
 // sums do not depend on the order they are visited in.
-Stretch darkeningStretch(const uint16_t *source, int width, int height, float v)
+Stretch darkeningStretch(const MP_Table16<float> &curve, const uint16_t *source, int width, int height, float v)
 {
     Stretch stretch;
     stretch.weight = std::fabs(v) * 0.1f;
@@ -38,7 +38,7 @@ Stretch darkeningStretch(const uint16_t *source, int width, int height, float v)
             float lo = 1e9f;
             float hi = 0.0f;
             for (int x = 0; x < width; ++x, px += 3) {
-                const float sum = MP_ToneTableA[px[0]] + MP_ToneTableA[px[1]] + MP_ToneTableA[px[2]];
+                const float sum = curve[px[0]] + curve[px[1]] + curve[px[2]];
                 lo = sum < lo ? sum : lo;
                 hi = sum > hi ? sum : hi;
             }
@@ -77,18 +77,19 @@ int32_t MP_calcPixelExposureValue(int32_t width, int32_t height, uint16_t *sourc
     const float adj = (params->p[1][0] - 0.5f) * 2.0f;
 
     const float v = (adj * 0.1f + ev) / 1.1f;
+    MP_ToneTableSet &tones = MP_CalcToneTables();
     {
         const float a = std::fabs(v);
         const float sign = MP_Sign(v);
         const float gain = v < 0.0f ? 1.0f / (a * 3.75f + 1.0f) : a * 5.5f + 1.0f;
         const float exponent = 1.0f / (sign * 0.5f * std::pow(a, 2.0f) + 1.0f);
-        MP_RunTableSlices(MP_UI_GetThreadCount(), [=](int first, int end) {
+        MP_RunTableSlices(MP_UI_GetThreadCount(), [=, &tones](int first, int end) {
             for (int i = first; i < end; ++i)
-                MP_ToneTableA[i] = std::pow(float(i) * MP_CURVE_K * gain, exponent);
+                tones[0][i] = std::pow(float(i) * MP_CURVE_K * gain, exponent);
         });
     }
 
-    const Stretch stretch = v < 0.0f ? darkeningStretch(source, width, height, v) : Stretch{};
+    const Stretch stretch = v < 0.0f ? darkeningStretch(tones[0], source, width, height, v) : Stretch{};
 
     // Every channel's result depends on its own 16-bit level only: the curve and the
     // stretch become one table per path, and the pixels only look up.
@@ -97,21 +98,22 @@ int32_t MP_calcPixelExposureValue(int32_t width, int32_t height, uint16_t *sourc
     if (frame.mixNeeded()) {
         MP_RunTableSlices(MP_ToneTableSlices(), [&](int first, int end) {
             for (int i = first; i < end; ++i) {
-                const float x = MP_ToneTableA[i];
-                MP_ToneTableB[i] = (x - stretch.lo) * stretch.weight / (stretch.hi - stretch.lo) + x * keep;
+                const float x = tones[0][i];
+                tones[1][i] = (x - stretch.lo) * stretch.weight / (stretch.hi - stretch.lo) + x * keep;
             }
         });
         frame.runMixed(
-            [](int, int, const uint16_t *px) {
-                return MP_Color{MP_ToneTableB[px[0]], MP_ToneTableB[px[1]], MP_ToneTableB[px[2]]};
+            [&tones](int, int, const uint16_t *px) {
+                return MP_Color{tones[1][px[0]], tones[1][px[1]], tones[1][px[2]]};
             },
             0);
     } else {
         const float factor = stretch.weight / (stretch.hi - stretch.lo);
+        uint16_t *const levels = g_exposureLevels.get();
         MP_RunTableSlices(MP_ToneTableSlices(), [&](int first, int end) {
             for (int i = first; i < end; ++i) {
-                const float x = MP_ToneTableA[i];
-                g_levels[i] = uint16_t(int(MP_Clamp01((x - stretch.lo) * factor + x * keep) * 65535.0f));
+                const float x = tones[0][i];
+                levels[i] = uint16_t(int(MP_Clamp01((x - stretch.lo) * factor + x * keep) * 65535.0f));
             }
         });
         const size_t rowValues = size_t(width) * 3;
@@ -119,7 +121,7 @@ int32_t MP_calcPixelExposureValue(int32_t width, int32_t height, uint16_t *sourc
             [&](int firstRow, int endRow) {
                 const size_t end = size_t(endRow) * rowValues;
                 for (size_t i = size_t(firstRow) * rowValues; i < end; ++i)
-                    destination[i] = g_levels[source[i]];
+                    destination[i] = levels[source[i]];
             },
             0);
     }

@@ -19,7 +19,7 @@ constexpr uint64_t kTableBytes = uint64_t(MP_TONE_TABLE_SIZE) * sizeof(float);
 
 // The gain table of MP_calcPixelGradationLagrange, which composites chain so often that
 // it keeps a table of its own instead of the scratch buffer.
-alignas(64) float g_gradationGains[MP_TONE_TABLE_SIZE];
+MP_CalcLocal<float[MP_TONE_TABLE_SIZE]> g_gradationGains;
 
 // The single pass of the plain curve, or passes of T bands reporting every 8th.
 enum class Bands { SinglePass, Passes };
@@ -138,10 +138,10 @@ int32_t MP_calcPixelGradationLagrange(int32_t width, int32_t height, uint16_t *s
     if (MP_UI_GetOptionBits() > 0 && map.allocate(width, height))
         map.fill(source, width, height);
     MP_OperatorFrame frame(width, height, source, destination, params, kSingleLayerRow, kSingleGeometryRow);
-    float *const tables[1] = {g_gradationGains};
+    float *const gainTable = g_gradationGains.get();
+    float *const tables[1] = {gainTable};
     buildGainTables(params, tables, 1);
-    applyGains(frame, source, destination, g_gradationGains, g_gradationGains, g_gradationGains, &map,
-               Bands::SinglePass);
+    applyGains(frame, source, destination, gainTable, gainTable, gainTable, &map, Bands::SinglePass);
     frame.reportDone();
     return MP_SUCCESS;
 }
@@ -161,9 +161,10 @@ int32_t MP_calcPixelGradationLagrangeRepeated(int32_t width, int32_t height, uin
                                           sourceBytesPerPixel, destinationBytesPerPixel, fresh().get());
         return MP_SUCCESS;
     }
-    float *const tables[1] = {g_gradationGains};
+    float *const gainTable = g_gradationGains.get();
+    float *const tables[1] = {gainTable};
     buildGainTables(record.get(), tables, 1);
-    const MP_Table16<float> &gains = MP_AsTable16(g_gradationGains);
+    const MP_Table16<float> &gains = MP_AsTable16(gainTable);
     const float lumr = record->lumr, lumg = record->lumg, lumb = record->lumb;
     // Each run as the direct rows compute it: the gain at the 16-bit samples' luminance
     // index, the scaled samples stored as 16-bit values before the next run reads them.

@@ -29,23 +29,26 @@ constexpr int kRecoveryIterations = 4;
 
 // The contrast curve that turns the luminance into the recovery amount, and the square
 // curve each channel is pulled toward; both 16-bit values.
-int32_t g_contrastCurve[MP_TONE_TABLE_SIZE];
-int32_t g_squareCurve[MP_TONE_TABLE_SIZE];
+struct RecoveryCurves {
+    int32_t contrast[MP_TONE_TABLE_SIZE];
+    int32_t square[MP_TONE_TABLE_SIZE];
+};
+MP_CalcLocal<RecoveryCurves> g_recoveryCurves;
 
-void fillRecoveryCurves(int first, int end, float exponent)
+void fillRecoveryCurves(RecoveryCurves &curves, int first, int end, float exponent)
 {
     for (int i = first; i < end; ++i) {
         const float x = float(i) * kUnit;
-        g_contrastCurve[i] = int32_t(std::pow(x, exponent) * 65535.0f);
-        g_squareCurve[i] = int32_t(x * x * 65535.0f);
+        curves.contrast[i] = int32_t(std::pow(x, exponent) * 65535.0f);
+        curves.square[i] = int32_t(x * x * 65535.0f);
     }
 }
 
 // The blurred luminance each iteration is driven by, before blurring: the contrast curve
 // at the pixel's 16-bit luminance, from the colour map's per-pixel weights (15 bits) or
 // the record's fixed weights (14 bits).
-void luminanceRows(int firstRow, int endRow, int width, const uint16_t *image, const uint16_t *colourMap,
-                   const int32_t weights[3], uint16_t *plane)
+void luminanceRows(const RecoveryCurves &curves, int firstRow, int endRow, int width, const uint16_t *image,
+                   const uint16_t *colourMap, const int32_t weights[3], uint16_t *plane)
 {
     const size_t first = size_t(firstRow) * size_t(width);
     const size_t end = size_t(endRow) * size_t(width);
@@ -61,14 +64,14 @@ void luminanceRows(int firstRow, int endRow, int width, const uint16_t *image, c
                     14;
         }
         // Weights summing to more than one unit must not read past the curve.
-        plane[i] = uint16_t(g_contrastCurve[std::min<uint64_t>(index, 65535)]);
+        plane[i] = uint16_t(curves.contrast[std::min<uint64_t>(index, 65535)]);
     }
 }
 
 // One recovery iteration over rows firstRow..endRow-1, from `in` to `out` (which may be
 // the same image: each pixel reads only itself).
-void recoveryRows(int firstRow, int endRow, int width, const uint16_t *in, uint16_t *out, const uint16_t *plane,
-                  int32_t strength14)
+void recoveryRows(const RecoveryCurves &curves, int firstRow, int endRow, int width, const uint16_t *in, uint16_t *out,
+                  const uint16_t *plane, int32_t strength14)
 {
     const size_t first = size_t(firstRow) * size_t(width);
     const size_t end = size_t(endRow) * size_t(width);
@@ -78,7 +81,7 @@ void recoveryRows(int firstRow, int endRow, int width, const uint16_t *in, uint1
         const int32_t w = int32_t(MP_SqrtTable[(x[0] + 2 * x[1] + x[2]) >> 2] * 16384.0f);
         int32_t n[3];
         for (int c = 0; c < 3; ++c) {
-            const int32_t m = (g_squareCurve[x[c]] * d + (16384 - d) * x[c]) >> 14;
+            const int32_t m = (curves.square[x[c]] * d + (16384 - d) * x[c]) >> 14;
             n[c] = (m * w + (16384 - w) * x[c]) >> 14;
         }
         const int32_t lo = std::min(std::min(n[0], n[1]), n[2]);
@@ -181,7 +184,9 @@ int32_t MP_calcPixelHighlightRecover(int32_t width, int32_t height, uint16_t *so
     }
 
     MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
-    MP_RunTableSlices(MP_ToneTableSlices(), [=](int first, int end) { fillRecoveryCurves(first, end, exponent); });
+    RecoveryCurves &curves = g_recoveryCurves.ref();
+    MP_RunTableSlices(MP_ToneTableSlices(),
+                      [=, &curves](int first, int end) { fillRecoveryCurves(curves, first, end, exponent); });
 
     const int32_t strength14 = std::clamp(int32_t(strength * 16384.0f), 0, 16384);
     const uint16_t *in = destination;
@@ -194,14 +199,14 @@ int32_t MP_calcPixelHighlightRecover(int32_t width, int32_t height, uint16_t *so
             uint16_t *lum = plane.as<uint16_t>();
             const uint16_t *map = colourMap.as<uint16_t>();
             MP_RunSinglePass(height, [&](int firstRow, int endRow) {
-                luminanceRows(firstRow, endRow, width, destination, map, weights, lum);
+                luminanceRows(curves, firstRow, endRow, width, destination, map, weights, lum);
             });
             blurPlane(kernelSize, width, height, lum);
         }
         uint16_t *out = (j == kRecoveryIterations - 1 && !frame.mixNeeded()) ? destination : processed;
         const uint16_t *lum = plane.as<uint16_t>();
         MP_RunRowPasses(height, 0, [&](int firstRow, int endRow) {
-            recoveryRows(firstRow, endRow, width, in, out, lum, strength14);
+            recoveryRows(curves, firstRow, endRow, width, in, out, lum, strength14);
         });
         in = processed;
         MP_ReportOperatorProgress(float(j + 1) * 0.25f);
@@ -234,9 +239,10 @@ int32_t MP_calcPixelHighlightProtect(int32_t width, int32_t height, uint16_t *so
 
     MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
     const float norm = 1.0f / std::pow(std::log(2.0f), exponent);
+    float *const protectCurve = MP_ToneTableA;
     MP_RunTableSlices(MP_UI_GetThreadCount(), [=](int first, int end) {
         for (int i = first; i < end; ++i)
-            MP_ToneTableA[i] = std::pow(std::log(float(i) * kUnit + 1.0f), exponent) * norm;
+            protectCurve[i] = std::pow(std::log(float(i) * kUnit + 1.0f), exponent) * norm;
     });
     if (width <= 0 || height <= 0)
         return MP_SUCCESS;
@@ -247,11 +253,12 @@ int32_t MP_calcPixelHighlightProtect(int32_t width, int32_t height, uint16_t *so
     // together they hold more values than there are vector registers.
     const float lumr = params->lumr, lumg = params->lumg, lumb = params->lumb;
     constexpr int kSize = MP_MixChunk::kSize;
-    frame.runMixedPasses(passes, [=](int, int, const float (&in)[3][kSize], float (&out)[3][kSize], int count) {
+    frame.runMixedPasses(passes, [=](int, int, const float(&in)[3][kSize], float(&out)[3][kSize], int count) {
+        const auto &protect = MP_AsTable16(protectCurve);
         alignas(64) float curve[3][kSize];
         for (int c = 0; c < 3; ++c)
             for (int i = 0; i < count; ++i)
-                curve[c][i] = MP_ToneTableA[int(in[c][i] * 65535.0f)];
+                curve[c][i] = protect[int(in[c][i] * 65535.0f)];
         for (int i = 0; i < count; ++i) {
             const MP_Color c = protectedColor({in[0][i], in[1][i], in[2][i]}, {curve[0][i], curve[1][i], curve[2][i]},
                                               amount, lumr, lumg, lumb);

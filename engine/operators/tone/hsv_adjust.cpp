@@ -68,6 +68,7 @@ int32_t MP_calcPixelHSL(int32_t width, int32_t height, uint16_t *source, uint16_
     }
 
     const float lumr = params->lumr, lumg = params->lumg, lumb = params->lumb;
+    const float *const maskCurve = MP_ToneTableB;
     runPixels(frame, [=](float r, float g, float b) {
         const float luminance = g * lumg + r * lumr + b * lumb;
         float h, s, v;
@@ -79,7 +80,7 @@ int32_t MP_calcPixelHSL(int32_t width, int32_t height, uint16_t *source, uint16_
             h += 360.0f;
         float r2, g2, b2;
         MP_HSVDegreesToRGB(h, s, v, &r2, &g2, &b2);
-        const float m = MP_ToneTableB[MP_ToneIndex(luminance)];
+        const float m = MP_AsTable16(maskCurve)[MP_ToneIndex(luminance)];
         const float keep = 1.0f - m;
         return MP_Color{keep * r + m * r2, keep * g + m * g2, keep * b + m * b2};
     });

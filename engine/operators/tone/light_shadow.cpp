@@ -22,12 +22,13 @@ struct LightShadowValues {
     float shadowClip; // s: luminance below it turns the pixel black
     float lightExp;   // a, enters the light curve squared
     float shadowExp;  // c
+    MP_ToneTableSet *tones; // the run's tables: A the light curve, B the shadow curve
 };
 
 LightShadowValues lightShadowValues(const MP_Params *params)
 {
     return {params->p[0][0] * 0.5f + 0.5f, params->p[1][0] * 0.5f, (1.0f - params->p[2][0]) * 1.9f + 0.05f,
-            (1.0f - params->p[3][0]) * 1.9f + 0.05f};
+            (1.0f - params->p[3][0]) * 1.9f + 0.05f, &MP_CalcToneTables()};
 }
 
 // Tone table A: the light curve x^(a^2); tone table B: the shadow curve of the value
@@ -37,11 +38,12 @@ void buildLightShadowTables(const LightShadowValues &v, float scale)
 {
     const float lightPower = v.lightExp * v.lightExp;
     const float shadowPower = v.shadowExp;
+    MP_ToneTableSet *tones = v.tones;
     MP_RunTableSlices(MP_ToneTableSlices(), [=](int first, int end) {
         for (int i = first; i < end; ++i) {
             const float x = float(i) * MP_CURVE_K;
-            MP_ToneTableA[i] = MP_ClampF(std::pow(x, lightPower), 0.0f, 1.0f) * scale;
-            MP_ToneTableB[i] = MP_ClampF(std::pow(x * 0.999f + 0.001f, shadowPower), 0.0f, 1.0f) * scale;
+            (*tones)[0][i] = MP_ClampF(std::pow(x, lightPower), 0.0f, 1.0f) * scale;
+            (*tones)[1][i] = MP_ClampF(std::pow(x * 0.999f + 0.001f, shadowPower), 0.0f, 1.0f) * scale;
         }
     });
 }
@@ -63,10 +65,11 @@ inline void clipByLuminance(float &r, float &g, float &b, float l, float lightCl
 
 // One channel through both curves; `toIndex` turns a channel into its table index.
 template <class ToIndex>
-inline float lightShadowChannel(float x, float lightWeight, float shadowWeight, ToIndex toIndex)
+inline float lightShadowChannel(const MP_ToneTableSet &tones, float x, float lightWeight, float shadowWeight,
+                                ToIndex toIndex)
 {
-    x = lightWeight * MP_ToneTableA[toIndex(x)] + (1.0f - lightWeight) * x;
-    return shadowWeight * MP_ToneTableB[toIndex(x)] + (1.0f - shadowWeight) * x;
+    x = lightWeight * tones[0][toIndex(x)] + (1.0f - lightWeight) * x;
+    return shadowWeight * tones[1][toIndex(x)] + (1.0f - shadowWeight) * x;
 }
 
 // The processed colour of a source pixel in 0..1 units (mixing task).
@@ -82,9 +85,10 @@ inline MP_Color lightShadowColor(const uint16_t *px, const LightShadowValues &v,
     const float lightWeight = l * l;
     const float shadowWeight = (1.0f - l) * 0.5f;
     const auto index = [](float x) { return MP_ToneIndex(x); };
-    return {lightShadowChannel(r, lightWeight, shadowWeight, index),
-            lightShadowChannel(g, lightWeight, shadowWeight, index),
-            lightShadowChannel(b, lightWeight, shadowWeight, index)};
+    const MP_ToneTableSet &tones = *v.tones;
+    return {lightShadowChannel(tones, r, lightWeight, shadowWeight, index),
+            lightShadowChannel(tones, g, lightWeight, shadowWeight, index),
+            lightShadowChannel(tones, b, lightWeight, shadowWeight, index)};
 }
 
 // The fast task's rows: 16-bit units throughout, tables scaled by 65535.
@@ -98,15 +102,16 @@ void lightShadowFastRows(int firstRow, int endRow, int width, const uint16_t *so
     // In float chunks, so that the loop vectorises in place too; the values by value.
     const float lumr = p->lumr, lumg = p->lumg, lumb = p->lumb;
     const float lightClip = v.lightClip, shadowClip = v.shadowClip;
+    const MP_ToneTableSet *tones = v.tones;
     const auto pixel = [=](float r, float g, float b) {
         const float l = (lumr * r + lumg * g + lumb * b) * MP_CURVE_K;
         if constexpr (Clip)
             clipByLuminance(r, g, b, l, lightClip, shadowClip);
         const float lightWeight = l * l;
         const float shadowWeight = (1.0f - l) * 0.5f;
-        return MP_Color{lightShadowChannel(r, lightWeight, shadowWeight, index),
-                        lightShadowChannel(g, lightWeight, shadowWeight, index),
-                        lightShadowChannel(b, lightWeight, shadowWeight, index)};
+        return MP_Color{lightShadowChannel(*tones, r, lightWeight, shadowWeight, index),
+                        lightShadowChannel(*tones, g, lightWeight, shadowWeight, index),
+                        lightShadowChannel(*tones, b, lightWeight, shadowWeight, index)};
     };
     MP_SampleChunkRows(source, destination, width, firstRow, endRow, pixel, store);
 }
@@ -125,15 +130,15 @@ float colorExponent(float p)
 }
 
 // Tone table A: (log2(1 + x))^E for the highlights, tone table B for the shadows.
-void buildColorTables(float lightExp, float shadowExp)
+void buildColorTables(MP_ToneTableSet *tones, float lightExp, float shadowExp)
 {
     const float lightNorm = 1.0f / std::pow(std::log(2.0f), lightExp);
     const float shadowNorm = 1.0f / std::pow(std::log(2.0f), shadowExp);
     MP_RunTableSlices(MP_ToneTableSlices(), [=](int first, int end) {
         for (int i = first; i < end; ++i) {
             const float logValue = std::log(1.0f + float(i) * MP_CURVE_K);
-            MP_ToneTableA[i] = std::pow(logValue, lightExp) * lightNorm;
-            MP_ToneTableB[i] = std::pow(logValue, shadowExp) * shadowNorm;
+            (*tones)[0][i] = std::pow(logValue, lightExp) * lightNorm;
+            (*tones)[1][i] = std::pow(logValue, shadowExp) * shadowNorm;
         }
     });
 }
@@ -144,7 +149,7 @@ struct LumWeights14 {
 
 // The curve colour rescaled to the pixel's channel sum, weighed by the distance of the
 // luminance from mid-grey; shadows take table B, highlights table A.
-inline MP_Color colorLightShadowColor(const uint16_t *px, const LumWeights14 &w14)
+inline MP_Color colorLightShadowColor(const MP_ToneTableSet &tones, const uint16_t *px, const LumWeights14 &w14)
 {
     const int y = (int(px[0]) * w14.r + int(px[1]) * w14.g + int(px[2]) * w14.b) >> 14;
     const float l = float(y) * MP_CURVE_K;
@@ -152,8 +157,10 @@ inline MP_Color colorLightShadowColor(const uint16_t *px, const LumWeights14 &w1
     const float weight = shadow ? (0.5f - l) * 2.0f : (l - 0.5f) * 2.0f;
     // Both tables read and one value selected, rather than one table chosen per pixel:
     // look-ups from a fixed table vectorise.
-    const float lightR = MP_ToneTableA[px[0]], lightG = MP_ToneTableA[px[1]], lightB = MP_ToneTableA[px[2]];
-    const float shadowR = MP_ToneTableB[px[0]], shadowG = MP_ToneTableB[px[1]], shadowB = MP_ToneTableB[px[2]];
+    const auto &light = tones[0];
+    const auto &shade = tones[1];
+    const float lightR = light[px[0]], lightG = light[px[1]], lightB = light[px[2]];
+    const float shadowR = shade[px[0]], shadowG = shade[px[1]], shadowB = shade[px[2]];
     const float tr = MP_SelectBits(shadow, shadowR, lightR), tg = MP_SelectBits(shadow, shadowG, lightG),
                 tb = MP_SelectBits(shadow, shadowB, lightB);
     const float r = float(px[0]) * MP_CURVE_K;
@@ -213,9 +220,11 @@ int32_t MP_calcPixelColorLightShadow(int32_t width, int32_t height, uint16_t *so
     const float lightExp = colorExponent(params->p[0][0]);
     const float shadowExp = colorExponent(params->p[1][0]);
     MP_OperatorFrame frame(width, height, source, destination, params, kColorLayerRow, kColorGeometryRow);
-    buildColorTables(lightExp, shadowExp);
+    MP_ToneTableSet *tones = &MP_CalcToneTables();
+    buildColorTables(tones, lightExp, shadowExp);
     const LumWeights14 w14{int(params->lumr * 16384.0f), int(params->lumg * 16384.0f), int(params->lumb * 16384.0f)};
     MP_RunColourPixels(
-        frame, source, destination, [w14](const uint16_t *px, size_t) { return colorLightShadowColor(px, w14); }, 8);
+        frame, source, destination,
+        [w14, tones](const uint16_t *px, size_t) { return colorLightShadowColor(*tones, px, w14); }, 8);
     return 0;
 }

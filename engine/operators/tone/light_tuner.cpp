@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace
 {
@@ -20,16 +21,18 @@ constexpr int kRadiusRow = 0, kSharpnessRow = 1, kPositionRow = 2, kLayerRow = 3
 // The kernel at offset k = -500..500 (index 500 + k): the signed derivative-of-Gaussian
 // weight and its magnitude, filled for the run's radius only.
 constexpr int kCentre = MP_MAX_KERNEL_HEIGHT;
-float g_weights[2 * kCentre + 1];
-float g_absWeights[2 * kCentre + 1];
+struct TunerKernel {
+    float weights[2 * kCentre + 1];
+    float absWeights[2 * kCentre + 1];
+};
 
-void fillKernel(int radius)
+void fillKernel(TunerKernel &kernel, int radius)
 {
     const float rr = float(radius) * float(radius);
     for (int k = -radius; k <= radius; ++k) {
         const float w = MP_Sign(float(k)) * std::exp(-(float(k) * float(k) / rr)) / (3.1415927f * rr);
-        g_weights[kCentre + k] = w;
-        g_absWeights[kCentre + k] = std::fabs(w);
+        kernel.weights[kCentre + k] = w;
+        kernel.absWeights[kCentre + k] = std::fabs(w);
     }
 }
 
@@ -48,6 +51,7 @@ void fillLuminancePlane(float *plane, const uint16_t *source, int width, int hei
 }
 
 struct Relief {
+    const TunerKernel *kernel;
     const float *plane;
     const int16_t *lx;
     int width, height, radius;
@@ -58,6 +62,8 @@ struct Relief {
     float cosine(int x, int y) const
     {
         const float l0 = plane[size_t(y) * size_t(width) + size_t(x)];
+        const float *weights = kernel->weights;
+        const float *absWeights = kernel->absWeights;
         float sx = 0.0f, nx = 0.0f, sy = 0.0f, ny = 0.0f;
         const int lastRow = std::min(radius, height - 1 - y);
         for (int ky = std::max(-radius, -y); ky <= lastRow; ++ky) {
@@ -68,8 +74,8 @@ struct Relief {
             int samples = 0;
             const auto add = [&](int kx, int column) {
                 const float d = l0 - row[column];
-                sx += d * g_weights[kCentre + kx];
-                nx += g_absWeights[kCentre + kx];
+                sx += d * weights[kCentre + kx];
+                nx += absWeights[kCentre + kx];
                 rowSum += d;
             };
             if (panorama) {
@@ -86,8 +92,8 @@ struct Relief {
                     add(kx, x + kx);
                 samples = std::max(0, last - first + 1);
             }
-            sy += rowSum * g_weights[kCentre + ky];
-            ny += float(samples) * g_absWeights[kCentre + ky];
+            sy += rowSum * weights[kCentre + ky];
+            ny += float(samples) * absWeights[kCentre + ky];
         }
         const float dx = nx > 0.0f ? sx / nx : sx;
         const float dy = ny > 0.0f ? sy / ny : sy;
@@ -117,7 +123,10 @@ int32_t MP_calcPixelLightTuner(int32_t width, int32_t height, uint16_t *source, 
         return MP_OUTOFMEMORY;
     MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
     fillLuminancePlane(plane, source, width, height, params);
-    fillKernel(radius);
+    // The run's own kernel, filled for its radius only.
+    const auto kernel = std::make_unique<TunerKernel>();
+    fillKernel(*kernel, radius);
+    relief.kernel = kernel.get();
     {
         TaskFuncParams task{};
         task.job = &response;
@@ -131,12 +140,13 @@ int32_t MP_calcPixelLightTuner(int32_t width, int32_t height, uint16_t *source, 
     relief.radius = radius;
     relief.panorama = MP_UI_GetPanoramaMode() != 0;
     const size_t rowPixels = size_t(width);
+    const float *responseCurve = MP_CalcCurveLUT();
     MP_RunColourPixels(
         frame, source, destination,
         [&](const uint16_t *px, size_t pixel) {
             const int y = int(pixel / rowPixels), x = int(pixel % rowPixels);
             // |c| is at most 1 but for rounding.
-            const float k = MP_CurveLUT[std::min(int(relief.cosine(x, y) * 65535.0f), MP_CURVE_LUT_SIZE - 1)];
+            const float k = responseCurve[std::min(int(relief.cosine(x, y) * 65535.0f), MP_CURVE_LUT_SIZE - 1)];
             const MP_Color c = MP_ColorFromRGB16(px);
             return MP_Color{c.r * k, c.g * k, c.b * k};
         },

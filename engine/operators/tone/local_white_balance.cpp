@@ -36,6 +36,7 @@ struct Sampler {
     int width, height, reach, step;
     float strength;
     bool panorama;
+    const float *kernelWeights; // the run's kernel weight table
 
     // The corrected colour of pixel (x, y), unclamped, 0..1 units.
     MP_Color correct(int x, int y) const
@@ -54,7 +55,7 @@ struct Sampler {
             const int r = params->lx[MP_MAX_KERNEL_HEIGHT + ky];
             const int lowest = r > reach ? -r + (r - reach + step - 1) / step * step : -r;
             const int highest = std::min(r, reach);
-            const float *weights = MP_KernelWeightRow(ky);
+            const float *weights = MP_KernelWeightRowIn(kernelWeights, ky);
             const size_t rowStart = size_t(y + ky) * size_t(width);
             const auto add = [&](int kx, int column) {
                 const size_t at = rowStart + size_t(column);
@@ -164,7 +165,8 @@ int32_t MP_calcPixelLocalWhitebalance(int32_t width, int32_t height, uint16_t *s
                           reach,
                           step,
                           strength,
-                          MP_UI_GetPanoramaMode() != 0};
+                          MP_UI_GetPanoramaMode() != 0,
+                          MP_KernelWeightTable.get()};
     if (frame.mixNeeded()) {
         frame.runMixed([&](int x, int y, const uint16_t *) { return sampler.correct(x, y); }, 1);
     } else {

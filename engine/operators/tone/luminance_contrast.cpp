@@ -35,6 +35,7 @@ struct Settings {
     float d; // sqrt(strength): weight of the screened result
     float a; // 2 x strength: weight of the overlay gain
     float lumr, lumg, lumb;
+    const MP_ToneTableSet *tones; // the run's: A the gamma curve, B the mask curve
 };
 
 // The processed colour of one source pixel with blurred surroundings `plane` (0..32767).
@@ -53,11 +54,12 @@ inline MP_Color processedColor(const uint16_t *px, int16_t plane, const uint16_t
     float gain = 1.0f - s.a + overlay / (luminance + 0.001f) * s.a;
     if (gain < 0.0f)
         gain = 0.0f;
-    const float mask = MP_ToneTableB[MP_ToneIndex(luminance)];
+    const MP_ToneTableSet &tones = *s.tones;
+    const float mask = tones[1][MP_ToneIndex(luminance)];
     float out[3];
     for (int i = 0; i < 3; ++i) {
         const float lifted = MP_Clamp01(gain * c[i]);
-        const float shaped = (1.0f - mask) * c[i] + mask * MP_ToneTableA[MP_ToneIndex(lifted)];
+        const float shaped = (1.0f - mask) * c[i] + mask * tones[0][MP_ToneIndex(lifted)];
         // Screen the shaped value over the channel, weighted by sqrt(strength).
         out[i] = (1.0f - (1.0f - shaped) * (1.0f - c[i])) * s.d + (1.0f - s.d) * c[i];
     }
@@ -106,9 +108,10 @@ int32_t MP_calcPixelLuminanceContrast(int32_t width, int32_t height, uint16_t *s
         MP_TMcalcColmap(strength, source, colourMap.get(), width, height, 6, 6);
 
     const int slices = MP_UI_GetThreadCount();
-    MP_RunTableSlices(slices, [gamma](int first, int end) {
+    MP_ToneTableSet &tones = MP_CalcToneTables();
+    MP_RunTableSlices(slices, [gamma, &tones](int first, int end) {
         for (int i = first; i < end; ++i)
-            MP_ToneTableA[i] = std::pow(float(i) * kUnit, gamma);
+            tones[0][i] = std::pow(float(i) * kUnit, gamma);
     });
     {
         TaskFuncParams task{};
@@ -142,6 +145,7 @@ int32_t MP_calcPixelLuminanceContrast(int32_t width, int32_t height, uint16_t *s
         return MP_OUTOFMEMORY;
 
     Settings settings;
+    settings.tones = &tones;
     settings.d = std::pow(signedStrength * -0.5f, 0.5f);
     settings.a = std::fabs(signedStrength);
     settings.lumr = params->lumr;

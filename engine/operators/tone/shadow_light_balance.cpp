@@ -13,7 +13,7 @@ namespace
 
 // Output value per input value of red, green and blue (16-bit values in the low half),
 // refilled completely by every call before its output pass.
-alignas(64) int32_t channelTables[3][MP_TONE_TABLE_SIZE];
+MP_CalcLocal<int32_t[3][MP_TONE_TABLE_SIZE]> g_balanceChannelTables;
 
 enum class Variant { Luminance, PerChannel };
 
@@ -180,7 +180,8 @@ int32_t run(Variant variant, int32_t width, int32_t height, uint16_t *source, ui
         map[ch] = {low, 1.0f / (high - low)};
     }
 
-    MP_RunTableSlices(MP_ToneTableSlices(), [&map](int first, int end) {
+    int32_t(*const channelTables)[MP_TONE_TABLE_SIZE] = g_balanceChannelTables.get();
+    MP_RunTableSlices(MP_ToneTableSlices(), [&map, channelTables](int first, int end) {
         for (int ch = 0; ch < 3; ++ch) {
             const ChannelMap m = map[ch];
             for (int i = first; i < end; ++i) {

@@ -32,9 +32,10 @@ int32_t MP_calcPixelSyntheticExposePicture(int32_t width, int32_t height, uint16
 
     // Gain by luminance: (L)^(e - 1), so that gain x channel is the channel raised by the
     // curve L^e measured on the pixel's luminance.
-    MP_RunTableSlices(tableSlices(), [exponent](int first, int end) {
+    float *const gains = MP_ToneTableA;
+    MP_RunTableSlices(tableSlices(), [exponent, gains](int first, int end) {
         for (int i = first; i < end; ++i)
-            MP_ToneTableA[i] = std::pow(float(i) * MP_CURVE_K, exponent - 1.0f);
+            gains[i] = std::pow(float(i) * MP_CURVE_K, exponent - 1.0f);
     });
 
     const float lumr = params->lumr;
@@ -46,7 +47,7 @@ int32_t MP_calcPixelSyntheticExposePicture(int32_t width, int32_t height, uint16
         const float luminance = c[0] * lumr + c[1] * lumg + c[2] * lumb + 0.001f;
         int n = int(luminance * 65535.0f);
         n = n > 65535 ? 65535 : (n < 0 ? 0 : n);
-        const float gain = MP_ToneTableA[n];
+        const float gain = MP_AsTable16(gains)[n];
         // The store clamps: one bound per branch suffices for sane weights; both keep odd
         // ones (and NaN) out of the 16-bit store.
         return MP_Color{gain * c[0] + offset, gain * c[1] + offset, gain * c[2] + offset};

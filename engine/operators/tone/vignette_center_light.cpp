@@ -100,13 +100,14 @@ struct Vignette {
     float s; // gain sqrt(|2c|)
     float tint[3];
     bool coloured; // a grey tint (the default white too) plays no part
+    const float *falloffCurve; // tone table A of the run
 
     // Fall-off f = (u / r)^n from tone table A: the cosine of the angle under which the
     // pixel is seen from height u above the centre, raised to the sharpness power.
     float falloff(float dx, float dy) const
     {
         const float r = std::sqrt(dx * dx + dy * dy + u * u);
-        return MP_ToneTableA[MP_ToneIndex(u / r)];
+        return MP_AsTable16(falloffCurve)[MP_ToneIndex(u / r)];
     }
 
     // The processed channels, on whichever scale they are given (0..1 or 0..65535);
@@ -169,9 +170,11 @@ int32_t MP_calcPixelVignette(int32_t width, int32_t height, uint16_t *source, ui
     MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
     if (width <= 0 || height <= 0)
         return 0;
-    MP_RunTableSlices(MP_ToneTableSlices(), [exponent](int first, int end) {
+    float *const falloffCurve = MP_ToneTableA;
+    v.falloffCurve = falloffCurve;
+    MP_RunTableSlices(MP_ToneTableSlices(), [exponent, falloffCurve](int first, int end) {
         for (int i = first; i < end; ++i)
-            MP_ToneTableA[i] = std::pow(float(i) * MP_CURVE_K, exponent);
+            falloffCurve[i] = std::pow(float(i) * MP_CURVE_K, exponent);
     });
 
     // A grey tint is decided once per run, so that the pixel loops hold no test for it.

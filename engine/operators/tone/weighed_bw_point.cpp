@@ -25,14 +25,17 @@ using Stretch = int32_t (*)(int32_t, int32_t, uint16_t *, uint16_t *, int32_t, i
 
 // The stretch of the black and white points per level, and the stretch blended with the
 // source by the opacity per level.
-uint16_t g_stretchLevels[MP_HISTOGRAM_BINS];
-uint16_t g_blendLevels[MP_HISTOGRAM_BINS];
+struct WeighedLevels {
+    uint16_t stretch[MP_HISTOGRAM_BINS];
+    uint16_t blend[MP_HISTOGRAM_BINS];
+};
+MP_CalcLocal<WeighedLevels> g_weighedLevels;
 
-const uint16_t *stretchLevels(float black, float white)
+const uint16_t *stretchLevels(uint16_t *levels, float black, float white)
 {
     MP_RunTableSlices(MP_ToneTableSlices(),
-                      [=](int first, int end) { MP_CalcBWPointTable(first, end, black, white, g_stretchLevels); });
-    return g_stretchLevels;
+                      [=](int first, int end) { MP_CalcBWPointTable(first, end, black, white, levels); });
+    return levels;
 }
 
 // The merged histogram of all samples of the source, from eight bands of rows.
@@ -81,14 +84,16 @@ int32_t run(Stretch stretch, int32_t width, int32_t height, uint16_t *source, ui
         // Only the opacity asks for a mix: the integer blend of the stretched value with
         // the source value (MP_CalcOpacityBlendRows). Both depend on the source value
         // alone, so stretch and blend are one table and the pixels one look-up each.
-        const uint16_t *stretchTable = stretchLevels(params->lummin, params->lummax);
+        WeighedLevels &levels = g_weighedLevels.ref();
+        uint16_t *const blendLevels = levels.blend;
+        const uint16_t *stretchTable = stretchLevels(levels.stretch, params->lummin, params->lummax);
         const bool half = stretch == MP_CalcHalfBWPoint;
         const int32_t w14 = MP_OpacityWeight14(frame.opacity());
         const int32_t keep = 16384 - w14;
         MP_RunTableSlices(MP_ToneTableSlices(), [&](int first, int end) {
             for (int x = first; x < end; ++x) {
                 const int32_t stretched = half ? (stretchTable[x] + x) >> 1 : stretchTable[x];
-                g_blendLevels[x] = uint16_t((w14 * stretched + keep * x) >> 14);
+                blendLevels[x] = uint16_t((w14 * stretched + keep * x) >> 14);
             }
         });
         const size_t values = size_t(width) * size_t(height) * 3;
@@ -96,7 +101,7 @@ int32_t run(Stretch stretch, int32_t width, int32_t height, uint16_t *source, ui
             const size_t first = size_t(firstRow) * size_t(width) * 3;
             const size_t end = std::min(values, size_t(endRow) * size_t(width) * 3);
             for (size_t i = first; i < end; ++i)
-                destination[i] = g_blendLevels[source[i]];
+                destination[i] = blendLevels[source[i]];
         });
         MP_ReportOperatorDone();
         return MP_SUCCESS;

@@ -61,11 +61,12 @@ void MP_TMIterCurveMix(int width, int height, const uint16_t *source, uint16_t *
     MP_MT_WaitForTasks();
     const int wr = int(params->lumr * 16383.0f), wg = int(params->lumg * 16383.0f), wb = int(params->lumb * 16383.0f);
     const size_t rowValues = size_t(width) * 3;
+    const float *curve = MP_CalcCurveTables().curve;
     MP_RunRowPasses(height, 0, [&](int firstRow, int endRow) {
         for (size_t i = size_t(firstRow) * rowValues; i < size_t(endRow) * rowValues; i += 3) {
             const uint16_t *s = source + i;
             const int index = uint16_t((int64_t(s[0]) * wr + int64_t(s[1]) * wg + int64_t(s[2]) * wb) >> 14);
-            const int64_t f = int64_t(MP_CurveTable[index] * 16384.0f);
+            const int64_t f = int64_t(curve[index] * 16384.0f);
             for (int c = 0; c < 3; ++c) {
                 const int64_t v = (f * work[i + c] + (16384 - f) * s[c]) >> 14;
                 work[i + c] = uint16_t(std::clamp<int64_t>(v, 0, 65535));

@@ -14,7 +14,7 @@ struct IterationGain : MP_TMMapper {
     {
         // The 3 x 3 worker reads the mean in 16-bit units, the others the normalised mean.
         const int index = p.small ? int(p.meanY) : int(p.m * 65535.0f);
-        return MP_TMScaled(p.c0b, MP_TMGainTable[index < 0 ? 0 : (index > 65535 ? 65535 : index)]);
+        return MP_TMScaled(p.c0b, p.gains[index < 0 ? 0 : (index > 65535 ? 65535 : index)]);
     }
 };
 
@@ -22,13 +22,14 @@ struct IterationGain : MP_TMMapper {
 
 void MP_TMiterTableRows(int first, int end, float s)
 {
+    float *gains = MP_TMCalcTables().gain;
     for (int i = first; i < end; ++i) {
         if (i == 0) {
-            MP_TMGainTable[0] = 1.0f - s;
+            gains[0] = 1.0f - s;
             continue;
         }
         const float x = float(i) * MP_INV_65535;
-        MP_TMGainTable[i] = (1.0f - s) + std::pow(x / s, 0.0625f) * (s * s / x);
+        gains[i] = (1.0f - s) + std::pow(x / s, 0.0625f) * (s * s / x);
     }
 }
 

@@ -24,7 +24,7 @@ struct MeanDiff : MP_TMMapper {
 };
 
 struct MeanLog : MP_TMMapper {
-    MP_Color gain(const MP_TMPixel &p) const { return MP_TMScaled(p.c0b, MP_TMGainTable[uint16_t(int(p.meanY))]); }
+    MP_Color gain(const MP_TMPixel &p) const { return MP_TMScaled(p.c0b, p.gains[uint16_t(int(p.meanY))]); }
 };
 
 struct MeanLin : MP_TMMapper {
@@ -62,8 +62,9 @@ void MP_TMmeanlogTableRows(int first, int end, float strength)
 {
     const float v = strength * 0.999f;
     const float b = std::pow(MP_Log2Table[uint16_t(int(v * 65535.0f))], v);
+    float *gains = MP_TMCalcTables().gain;
     for (int i = first; i < end; ++i)
-        MP_TMGainTable[i] = b / std::pow(MP_Log2Table[i], v);
+        gains[i] = b / std::pow(MP_Log2Table[i], v);
 }
 
 int32_t MP_calcPixelTMmeandiff(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,

@@ -27,9 +27,10 @@ struct MeanGradient : MP_TMMapper {
 
     MP_Color gain(const MP_TMPixel &p) const
     {
-        const auto slope = [](float g) {
+        const float *gains = p.gains;
+        const auto slope = [gains](float g) {
             const float scaled = g * 65535.0f;
-            return MP_TMGainTable[scaled < 65535.0f ? int(scaled) : 65535];
+            return gains[scaled < 65535.0f ? int(scaled) : 65535];
         };
         const float base = 1.0f / (p.m + 0.01f);
         const float h = p.g >= 0.0f ? base + slope(p.g) : base - slope(-p.g);
@@ -42,8 +43,9 @@ struct MeanGradient : MP_TMMapper {
 void MP_TMlummeangradTableRows(int first, int end, float strength)
 {
     const float exponent = 1.0f - 0.5f * strength;
+    float *gains = MP_TMCalcTables().gain;
     for (int i = first; i < end; ++i)
-        MP_TMGainTable[i] = std::pow(float(i) * MP_INV_65535, exponent);
+        gains[i] = std::pow(float(i) * MP_INV_65535, exponent);
 }
 
 int32_t MP_calcPixelTMsigmoid(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,

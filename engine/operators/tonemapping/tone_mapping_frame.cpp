@@ -10,24 +10,33 @@
 #include <algorithm>
 #include <atomic>
 
-alignas(64) float MP_TMReciprocalTable[2 * MP_TM_TABLE_SIZE];
-alignas(64) float MP_TMSplineTable[MP_TM_TABLE_SIZE];
-alignas(64) float MP_TMGainTable[MP_TM_TABLE_SIZE];
+namespace
+{
+
+MP_CalcLocal<MP_TMTables> g_toneMappingTables;
+
+} // namespace
+
+MP_TMTables &MP_TMCalcTables()
+{
+    return g_toneMappingTables.ref();
+}
 
 void MP_TMReciprocalRows(int first, int end)
 {
+    float *reciprocal = MP_TMCalcTables().reciprocalOf();
     for (int i = first; i < end; ++i) {
         const float weight = MP_TMReciprocalWeight(float(i));
-        MP_TMReciprocal[i] = weight;
-        MP_TMReciprocal[-i] = weight;
+        reciprocal[i] = weight;
+        reciprocal[-i] = weight;
     }
 }
 
 void MP_TMSplineRows(int first, int end, const MP_Params *params)
 {
     const float *row = params->p[5];
-    MP_cubicSplineToLUT(first, end, MP_TMSplineTable, row[0], row[2], row[4], row[6], row[8], row[10], row[1], row[3],
-                        row[5], row[7], row[9], row[11]);
+    MP_cubicSplineToLUT(first, end, MP_TMCalcTables().spline, row[0], row[2], row[4], row[6], row[8], row[10], row[1],
+                        row[3], row[5], row[7], row[9], row[11]);
 }
 
 void MP_TMTableRows(int first, int end, const MP_Params *params)
@@ -115,7 +124,8 @@ MP_Color compress(const Context &c, MP_Color colour, float l0)
     const float t = (l0 - (1.0f - v)) / v;
     if (!(t > 0.0f))
         return colour;
-    const auto channel = [t](float x) { return x + t * (MP_PowerLUT[uint16_t(int(x * 65535.0f))] - x); };
+    const float *power = c.power;
+    const auto channel = [t, power](float x) { return x + t * (power[uint16_t(int(x * 65535.0f))] - x); };
     return {channel(colour.r), channel(colour.g), channel(colour.b)};
 }
 
@@ -133,10 +143,10 @@ MP_Color finish(const Context &c, MP_Color c0, MP_Color c0b, MP_Color ce, float 
     MP_Color c2 = {c0b.r + damp * (ce.r - c0b.r), c0b.g + damp * (ce.g - c0b.g), c0b.b + damp * (ce.b - c0b.b)};
     if (c.edgeProtect) {
         const float scaled = a * c.strength * 65535.0f;
-        const float e = MP_DampLUT[scaled > 0.0f ? (scaled < 65535.0f ? int(scaled) : 65535) : 0];
+        const float e = c.damp[scaled > 0.0f ? (scaled < 65535.0f ? int(scaled) : 65535) : 0];
         c2 = {c0b.r + e * (c2.r - c0b.r), c0b.g + e * (c2.g - c0b.g), c0b.b + e * (c2.b - c0b.b)};
     }
-    const float k = MP_TMSplineTable[yc];
+    const float k = c.spline[yc];
     return {c0.r + k * (c2.r - c0.r), c0.g + k * (c2.g - c0.g), c0.b + k * (c2.b - c0.b)};
 }
 
@@ -217,6 +227,7 @@ int prepare(const MP_TMChoices &choices, int width, int height, uint16_t *source
     const float r2 = float(radius) * float(radius);
     MP_TMCalcKernelWeights(radius, choices.gaussianWeights ? 65535.0f / (2.0f * r2) : 1.0f / r2);
     const float strength = choices.strength;
+    MP_TMTables &tables = MP_TMCalcTables();
     MP_RunTableSlices(MP_UI_GetThreadCount(), [&](int first, int end) {
         MP_TMTableRows(first, end, params);
         if (choices.gainTable != nullptr)
@@ -242,6 +253,13 @@ int prepare(const MP_TMChoices &choices, int width, int height, uint16_t *source
     c.edgeProtect = edgeProtect;
     c.strength = strength;
     c.compression = params->p[2][0] * 0.99f + 0.01f;
+    MP_CurveTableSet &curves = MP_CalcCurveTables();
+    c.reciprocal = tables.reciprocalOf();
+    c.spline = tables.spline;
+    c.gains = tables.gain;
+    c.power = curves.power;
+    c.damp = curves.damp;
+    c.kernelWeights = MP_KernelWeightTable.get();
     if (choices.iterativePass) {
         // The iterative mapper's 3 x 3 weights are fixed: the centre's R[0] alone, the
         // neighbours' spatial weights rounded to six places.
@@ -249,9 +267,9 @@ int prepare(const MP_TMChoices &choices, int width, int height, uint16_t *source
         c.sideWeight = 0.999985f;
         c.cornerWeight = 0.999969f;
     } else {
-        c.centreWeight = MP_KernelWeightRow(0)[0];
-        c.sideWeight = MP_KernelWeightRow(0)[1];
-        c.cornerWeight = MP_KernelWeightRow(1)[1];
+        c.centreWeight = c.kernelRow(0)[0];
+        c.sideWeight = c.kernelRow(0)[1];
+        c.cornerWeight = c.kernelRow(1)[1];
     }
     run.reportProgress = !choices.iterativePass;
     return MP_SUCCESS;

@@ -27,7 +27,7 @@
 // A walk is limited to the cut radius (the kernel shape comes from the uncut one), and a
 // pixel whose walk meets no sample keeps its source colour.
 //
-// The tables exist once: only one tone mapper runs at a time.
+// Each calculation has its own tables, which the workers reach through the run's context.
 
 #include "core/color_math.h"
 #include "core/params.h"
@@ -46,14 +46,37 @@
 
 constexpr int MP_TM_TABLE_SIZE = 65536;
 
-// The luminance-difference weight R over the signed difference: entry 65536 + d holds
-// R[|d|] for d in -65535..65535; MP_TMReciprocal[d] reads it by the signed difference.
-extern float MP_TMReciprocalTable[2 * MP_TM_TABLE_SIZE];
-inline constexpr float *MP_TMReciprocal = MP_TMReciprocalTable + MP_TM_TABLE_SIZE;
-// The mask curve S of parameter row 5 over the centre luminance.
-extern float MP_TMSplineTable[MP_TM_TABLE_SIZE];
-// The running mapper's own table (a gain over the local mean, or a slope).
-extern float MP_TMGainTable[MP_TM_TABLE_SIZE];
+struct MP_TMTables {
+    // The luminance-difference weight R over the signed difference: entry 65536 + d holds
+    // R[|d|] for d in -65535..65535 (reciprocalOf reads it by the signed difference).
+    float reciprocal[2 * MP_TM_TABLE_SIZE];
+    // The mask curve S of parameter row 5 over the centre luminance.
+    float spline[MP_TM_TABLE_SIZE];
+    // The running mapper's own table (a gain over the local mean, or a slope).
+    float gain[MP_TM_TABLE_SIZE];
+
+    float *reciprocalOf() { return reciprocal + MP_TM_TABLE_SIZE; }
+};
+
+// The calling calculation's tables.
+MP_TMTables &MP_TMCalcTables();
+
+// The tables under their single names, each use a look-up of the calculation's set.
+inline float *MP_TMReciprocalCentre()
+{
+    return MP_TMCalcTables().reciprocalOf();
+}
+inline float *MP_TMSplineEntries()
+{
+    return MP_TMCalcTables().spline;
+}
+inline float *MP_TMGainEntries()
+{
+    return MP_TMCalcTables().gain;
+}
+inline constexpr MP_CalcTableName<float, &MP_TMReciprocalCentre> MP_TMReciprocal{};
+inline constexpr MP_CalcTableName<float, &MP_TMSplineEntries> MP_TMSplineTable{};
+inline constexpr MP_CalcTableName<float, &MP_TMGainEntries> MP_TMGainTable{};
 
 // R[d] for a difference d (0..65535) given as a float; the tables hold exactly these values.
 inline float MP_TMReciprocalWeight(float d)
@@ -68,7 +91,8 @@ inline float MP_TMRoot(float d)
     return std::sqrt(d * MP_INV_65535);
 }
 
-// Table workers over the entries [first, end): R; S from row 5 of params; R then S.
+// Table workers over the entries [first, end) of the calling calculation's tables: R; S
+// from row 5 of params; R then S.
 void MP_TMReciprocalRows(int first, int end);
 void MP_TMSplineRows(int first, int end, const MP_Params *params);
 void MP_TMTableRows(int first, int end, const MP_Params *params);
@@ -131,6 +155,7 @@ struct MP_TMPixel {
     float t;       // sum +-w MP_TMRoot(d) / sum w (MP_TM_SUM_SQRT)
     MP_Color mean; // weighted neighbour colour, 0..1 (MP_TM_SUM_COLOUR)
     bool small;    // from the 3 x 3 worker
+    const float *gains; // the mapper's own table of the run
 };
 
 // A mapper is a type with
@@ -172,6 +197,15 @@ struct Context {
     float strength = 0.0f;
     float compression = 0.01f;                                         // p[2][0] x 0.99 + 0.01
     float centreWeight = 1.0f, sideWeight = 1.0f, cornerWeight = 1.0f; // 3 x 3 spatial weights
+    // The calculation's tables, fetched once for the run.
+    const float *reciprocal = nullptr;    // R by the signed difference
+    const float *spline = nullptr;        // S
+    const float *gains = nullptr;         // the mapper's own
+    const float *power = nullptr;         // P
+    const float *damp = nullptr;          // D
+    const float *kernelWeights = nullptr; // W: the kernel weight table
+
+    const float *kernelRow(int ky) const { return MP_KernelWeightRowIn(kernelWeights, ky); }
 };
 
 struct Sums {
@@ -271,7 +305,7 @@ void walkBlock(const Context &c, int x0, int lanes, int y, const LaneInts &yc, L
     for (int ky = firstRow; ky <= lastRow; ky += s) {
         int lowest, highest;
         walkColumns(c, ky, &lowest, &highest);
-        const float *spatial = MP_KernelWeightRow(ky);
+        const float *spatial = c.kernelRow(ky);
         const size_t rowStart = size_t(y + ky) * size_t(width);
         const uint16_t *lumRow = c.luminance + rowStart;
         const size_t plane = size_t(width) * size_t(c.height);
@@ -346,6 +380,7 @@ MP_Color pixelFromSums(const Mapper &mapper, const Context &c, MP_Color c0, floa
     p.l0 = l0;
     p.yc = yc;
     p.small = small;
+    p.gains = c.gains;
     p.meanY = s.wy / s.w;
     p.m = p.meanY * MP_INV_65535;
     p.a = (s.wd / s.w) * MP_INV_65535;
@@ -406,7 +441,7 @@ template <class Mapper> MP_Color small(const Mapper &mapper, const Context &c, i
             const int d = diff < 0 ? -diff : diff;
             const float spatial =
                 i == 1 ? (j == 1 ? c.centreWeight : c.sideWeight) : (j == 1 ? c.sideWeight : c.cornerWeight);
-            const float w = MP_TMReciprocal[d] * spatial;
+            const float w = c.reciprocal[d] * spatial;
             s.w += w;
             s.wy += w * float(ys);
             s.wd += w * float(d);

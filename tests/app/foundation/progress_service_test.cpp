@@ -50,7 +50,7 @@ protected:
     {
         g_OptionSwitches = nullptr;
         g_ProgressWindowRect = QRect(-1, -1, -1, -1);
-        ASSERT_EQ(g_ProgressThread, nullptr);
+        ASSERT_EQ(g_ProgressThread.load(), nullptr);
         m_iLogOutput = MP_UI_GetLogOutput();
         MP_UI_SetLogOutput(0); // no timing line per closed window
     }
@@ -213,7 +213,7 @@ TEST_F(ProgressService, DisplayChoiceOverridesTheDelayOrSwitchesTheServiceOff)
     {
         HDRProgressThread service(1, 0);
         EXPECT_FALSE(service.IsStarted());
-        EXPECT_EQ(g_ProgressThread, nullptr);
+        EXPECT_EQ(g_ProgressThread.load(), nullptr);
         EXPECT_EQ(service.m_pWindow, nullptr);
         EXPECT_FALSE(service.isRunning());
         HDRProgressThread::ReportEngineProgress(5, 0.3f);
@@ -225,7 +225,7 @@ TEST_F(ProgressService, DisplayChoiceOverridesTheDelayOrSwitchesTheServiceOff)
     auto service = std::make_unique<HDRProgressThread>(1, 0);
     withChoice.choice = 0;
     service.reset();
-    EXPECT_EQ(g_ProgressThread, nullptr);
+    EXPECT_EQ(g_ProgressThread.load(), nullptr);
 }
 
 TEST_F(ProgressService, OnlyOneServiceRunsAtATime)
@@ -238,7 +238,7 @@ TEST_F(ProgressService, OnlyOneServiceRunsAtATime)
         EXPECT_EQ(inner.m_pWindow, nullptr);
         HDRProgressThread::RegisterStep(10); // reaches the running service
     }
-    EXPECT_EQ(g_ProgressThread, &outer);
+    EXPECT_EQ(g_ProgressThread.load(), &outer);
     EXPECT_EQ(outer.Steps().size(), 2);
 }
 
@@ -253,7 +253,7 @@ TEST_F(ProgressService, ServiceCreatedOffTheGuiThreadStaysInactive)
     worker->start();
     ASSERT_TRUE(worker->wait(5000));
     EXPECT_FALSE(started);
-    EXPECT_EQ(g_ProgressThread, nullptr);
+    EXPECT_EQ(g_ProgressThread.load(), nullptr);
 }
 
 TEST_F(ProgressService, ErrorMessageMakesTheEndWaitForContinue)

@@ -73,7 +73,7 @@ protected:
         QTimer carryOn;
         QObject::connect(&carryOn, &QTimer::timeout, [] {
             if (g_ProgressThread)
-                g_ProgressThread->continueClicked();
+                g_ProgressThread.load()->continueClicked();
         });
         carryOn.start(20);
         testing::internal::CaptureStdout();

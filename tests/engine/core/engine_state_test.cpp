@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 namespace engine_state_test {
 
@@ -212,6 +213,19 @@ TEST_F(EngineState, ProgressOnlyRises)
     EXPECT_FLOAT_EQ(MP_UI_GetProgress(), 1.0f);
     MP_UI_ResetProgress();
     EXPECT_FLOAT_EQ(MP_UI_GetProgress(), 0.0f);
+
+    // Bands report at once from several threads: the highest report stays, whatever
+    // order the threads' reads and writes interleave in.
+    std::vector<std::thread> bands;
+    for (int band = 0; band < 4; ++band)
+        bands.emplace_back([band] {
+            for (int step = 0; step <= 2000; ++step)
+                MP_UI_SetProgress(float(step * 4 + band) / 8003.0f);
+        });
+    for (std::thread &t : bands)
+        t.join();
+    EXPECT_FLOAT_EQ(MP_UI_GetProgress(), 1.0f); // band 3, step 2000
+    MP_UI_ResetProgress();
 }
 
 TEST_F(EngineState, DerivedValues)

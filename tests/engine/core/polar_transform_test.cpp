@@ -38,7 +38,7 @@ uint16_t at(const std::vector<uint16_t> &img, int w, int x, int y)
 
 TEST(SineTable, SlicesFillOnePeriod)
 {
-    std::fill(std::begin(MP_CurveLUT), std::end(MP_CurveLUT), 5.0f);
+    std::fill(MP_CalcCurveLUT(), MP_CalcCurveLUT() + MP_CURVE_LUT_SIZE, 5.0f);
     TaskFuncParams task{};
     MP_MT_RunTableSlices(&MP_FillSineTableTask, &task, 3);
     const double twoPi = 2.0 * 3.14159265358979;

@@ -59,7 +59,7 @@ TEST_F(OperatorFrame, MixIsNeededForALayerModeAPartialOpacityOrGeometry)
         EXPECT_EQ(frame.mixNeeded(), c.mixNeeded) << "mode " << c.mode << ", opacity " << c.opacity;
     }
     // D and E form one table over a signed difference.
-    EXPECT_EQ(MP_ToneTableD + MP_TONE_TABLE_SIZE, MP_ToneTableE);
+    EXPECT_EQ(&MP_CalcToneTables()[3][0] + MP_TONE_TABLE_SIZE, &MP_CalcToneTables()[4][0]);
 }
 
 TEST_F(OperatorFrame, WithoutMixTheDestinationIsTheProcessedImage)

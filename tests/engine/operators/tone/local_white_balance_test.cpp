@@ -93,7 +93,7 @@ TEST_F(LocalWhiteBalance, LuminanceEdgesKeepTheirColourApart)
     // Equal luminance differences above and below the centre weigh the same; 0.1 weighs
     // about 9.9 against 1000 for no difference.
     // The range weights run over tone tables D and E as one table, centred at D's end.
-    const float *range = &MP_ToneTables[0][0] + 4 * MP_TONE_TABLE_SIZE;
+    const float *range = &MP_CalcToneTables()[0][0] + 4 * MP_TONE_TABLE_SIZE;
     EXPECT_FLOAT_EQ(range[0], 1000.0f);
     EXPECT_NEAR(range[6554], 9.9, 0.01);
     for (int d : {1, 257, 6554, 65535})
