@@ -229,6 +229,24 @@ int softReach(int32_t width, int32_t height, float factor)
     return int(MP_MaxF(float(width), float(height)) * factor * 0.5f);
 }
 
+// The mixing path of soft contour and border light: the soft-light gain of the plane,
+// shared out by the masking curve at the luminance each operator weighs its own way.
+template <class Luminance>
+void runSoftLightMixed(MP_OperatorFrame &frame, const MP_Table16<float> &maskOf, const int16_t *plane,
+                       size_t rowLength, float s, Luminance luminance)
+{
+    frame.runMixed(
+        [&](int x, int y, const uint16_t *px) {
+            const MP_Color c = MP_ColorFromRGB16(px);
+            const float L = luminance(c.r, c.g, c.b);
+            const float M = maskOf[MP_ToneIndex(L)];
+            const float A = softLightGain(L, float(plane[size_t(y) * rowLength + size_t(x)]) * kPlaneUnit, s);
+            const auto apply = [&](float v) { return (1.0f - M) * v + M * std::min(1.0f, A * v); };
+            return MP_Color{apply(c.r), apply(c.g), apply(c.b)};
+        },
+        8);
+}
+
 } // namespace
 
 int32_t MP_calcPixelSoftAstroDetail(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
@@ -360,16 +378,8 @@ int32_t MP_calcPixelSoftContour(int32_t width, int32_t height, uint16_t *, uint1
               plane, plane + pixels);
 
     if (frame.mixNeeded()) {
-        frame.runMixed(
-            [&](int x, int y, const uint16_t *px) {
-                const MP_Color c = MP_ColorFromRGB16(px);
-                const float L = (c.r + 2.0f * c.g + c.b) * 0.25f;
-                const float M = maskOf[MP_ToneIndex(L)];
-                const float A = softLightGain(L, float(plane[size_t(y) * rowLength + size_t(x)]) * kPlaneUnit, s);
-                const auto apply = [&](float v) { return (1.0f - M) * v + M * std::min(1.0f, A * v); };
-                return MP_Color{apply(c.r), apply(c.g), apply(c.b)};
-            },
-            8);
+        runSoftLightMixed(frame, maskOf, plane, rowLength, s,
+                          [](float r, float g, float b) { return (r + 2.0f * g + b) * 0.25f; });
     } else {
         frame.runRows(
             [&](int firstRow, int endRow) {
@@ -495,16 +505,7 @@ int32_t MP_calcPixelSoftBorderlight(int32_t width, int32_t height, uint16_t *, u
 
     const auto luminance = [](float r, float g, float b) { return (r + g + b) * 0.33333f; };
     if (frame.mixNeeded()) {
-        frame.runMixed(
-            [&](int x, int y, const uint16_t *px) {
-                const MP_Color c = MP_ColorFromRGB16(px);
-                const float L = luminance(c.r, c.g, c.b);
-                const float M = maskOf[MP_ToneIndex(L)];
-                const float A = softLightGain(L, float(plane[size_t(y) * rowLength + size_t(x)]) * kPlaneUnit, s);
-                const auto apply = [&](float v) { return (1.0f - M) * v + M * std::min(1.0f, A * v); };
-                return MP_Color{apply(c.r), apply(c.g), apply(c.b)};
-            },
-            8);
+        runSoftLightMixed(frame, maskOf, plane, rowLength, s, luminance);
     } else {
         frame.runRows(
             [&](int firstRow, int endRow) {
