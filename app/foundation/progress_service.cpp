@@ -10,12 +10,10 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
-#include <QMutexLocker>
 #include <QProgressBar>
 #include <QScreen>
 #include <QTextEdit>
@@ -23,6 +21,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 
 std::atomic<HDRProgressThread *> g_ProgressThread{nullptr};
@@ -363,20 +362,19 @@ HDRProgressThread::~HDRProgressThread()
 
 void HDRProgressThread::run()
 {
-    QMutexLocker locker(&m_Mutex);
+    using namespace std::chrono_literals;
+    std::unique_lock locker(m_Mutex);
     if (m_bFinished && !m_bWaitingForContinue)
         return;
-    QDeadlineTimer deadline(m_iDelayMs);
-    while (!m_bFinished && !deadline.hasExpired())
-        m_Condition.wait(&m_Mutex, deadline);
+    m_Condition.wait_for(locker, std::chrono::milliseconds(m_iDelayMs), [this] { return m_bFinished; });
     if (m_bFinished && !m_bWaitingForContinue)
         return;
     if (m_pWindow)
         emit showWindow();
     while (!m_bFinished)
-        m_Condition.wait(&m_Mutex, 250);
+        m_Condition.wait_for(locker, 250ms);
     while (m_bWaitingForContinue)
-        m_Condition.wait(&m_Mutex, 250);
+        m_Condition.wait_for(locker, 250ms);
 }
 
 void HDRProgressThread::Finish()
@@ -387,26 +385,30 @@ void HDRProgressThread::Finish()
 
     bool waiting = false;
     {
-        QMutexLocker locker(&m_Mutex);
+        std::lock_guard locker(m_Mutex);
         m_bFinished = true;
         if (m_pWindow && m_pWindow->HighestSeverity() >= 2) {
             m_pWindow->ShowContinuePrompt();
             m_bWaitingForContinue = true;
             waiting = true;
         }
-        m_Condition.wakeAll();
+        m_Condition.notify_all();
     }
     if (waiting) {
         // User input is let through here, and only here, so the continue button works.
         while (isRunning()) {
             {
-                QMutexLocker locker(&m_Mutex);
-                m_Condition.wait(&m_Mutex, 50);
+                std::unique_lock locker(m_Mutex);
+                m_Condition.wait_for(locker, std::chrono::milliseconds(50));
             }
             QCoreApplication::processEvents(QEventLoop::AllEvents);
         }
     }
     wait();
+    // The service thread's last step is to give the lock up; taking it once more orders
+    // all it did before the stack this service lives on is used again (Qt's wait alone
+    // does not say so to the thread checker of the test build).
+    std::lock_guard locker(m_Mutex);
 }
 
 void HDRProgressThread::FinishCurrent()
@@ -418,9 +420,9 @@ void HDRProgressThread::FinishCurrent()
 
 void HDRProgressThread::continueClicked()
 {
-    QMutexLocker locker(&m_Mutex);
+    std::lock_guard locker(m_Mutex);
     m_bWaitingForContinue = false;
-    m_Condition.wakeAll();
+    m_Condition.notify_all();
 }
 
 void HDRProgressThread::RegisterStep(uint32_t stepId, bool lock)
@@ -428,7 +430,7 @@ void HDRProgressThread::RegisterStep(uint32_t stepId, bool lock)
     HDRProgressThread *service = g_ProgressThread;
     if (!IsServiceOn() || !service)
         return;
-    QMutexLocker locker(&service->m_Mutex);
+    std::lock_guard locker(service->m_Mutex);
     if (service->m_bRegistrationLocked)
         return;
     const bool known = std::any_of(service->m_Steps.cbegin(), service->m_Steps.cend(),
@@ -489,13 +491,13 @@ float HDRProgressThread::OverallProgressLocked() const
 
 float HDRProgressThread::OverallProgress() const
 {
-    QMutexLocker locker(&m_Mutex);
+    std::lock_guard locker(m_Mutex);
     return OverallProgressLocked();
 }
 
 QVector<SProgressStep> HDRProgressThread::Steps() const
 {
-    QMutexLocker locker(&m_Mutex);
+    std::lock_guard locker(m_Mutex);
     return m_Steps;
 }
 
@@ -503,7 +505,7 @@ void HDRProgressThread::DeliverMessage(const SMessage &message)
 {
     float overall = 0.0f;
     {
-        QMutexLocker locker(&m_Mutex);
+        std::lock_guard locker(m_Mutex);
         auto step = std::find_if(m_Steps.begin(), m_Steps.end(),
                                  [&message](const SProgressStep &s) { return s.uiStepId == message.uiStepId; });
         if (step == m_Steps.end()) {

@@ -8,16 +8,16 @@
 // process pending events: that is what keeps the window painted while it computes.
 
 #include <QMetaType>
-#include <QMutex>
 #include <QRect>
 #include <QString>
 #include <QThread>
 #include <QVector>
-#include <QWaitCondition>
 #include <QWidget>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 
 class QLabel;
 class QProgressBar;
@@ -150,8 +150,11 @@ private:
     float OverallProgressLocked() const;
 
     QVector<SProgressStep> m_Steps;
-    mutable QMutex m_Mutex;
-    QWaitCondition m_Condition;
+    // Standard types rather than Qt's: their waits unlock and relock through the C
+    // library, which the thread checker of the test build sees, while Qt's own wait does
+    // it where that checker cannot look.
+    mutable std::mutex m_Mutex;
+    std::condition_variable m_Condition;
     int m_iExpectedSteps = 0;
     bool m_bRegistrationLocked = false;
     bool m_bFinished = false;

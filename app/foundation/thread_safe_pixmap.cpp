@@ -1,20 +1,22 @@
 #include "foundation/thread_safe_pixmap.h"
 
 #include <QCoreApplication>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QThread>
-#include <QWaitCondition>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 namespace
 {
 
-// Guards the pending request and the done flag.
-QMutex g_HandOverMutex;
-QWaitCondition g_HandOverDone;
+// Guards the pending request and the done flag. Standard types, so that the test build's
+// thread checker sees the wait give the lock up and take it back.
+std::mutex g_HandOverMutex;
+std::condition_variable g_HandOverDone;
 // Held by a worker for its whole request, so a second worker cannot overwrite the
 // pending request of the first. The GUI thread never takes it.
-QMutex g_RequestMutex;
+std::mutex g_RequestMutex;
 
 void Convert(CThreadSafePixmap *request)
 {
@@ -55,12 +57,12 @@ CPixmapHandOver *CPixmapHandOver::Instance()
 
 void CPixmapHandOver::CreatePixmapThreadSafeSlot()
 {
-    QMutexLocker locker(&g_HandOverMutex);
+    std::unique_lock locker(g_HandOverMutex);
     if (m_pPendingRequest)
         Convert(m_pPendingRequest);
     m_pPendingRequest = nullptr;
     m_bDone = true;
-    g_HandOverDone.wakeAll();
+    g_HandOverDone.notify_all();
 }
 
 void CThreadSafePixmap::CreatePixmapThreadSafe(CThreadSafePixmap *request)
@@ -73,15 +75,15 @@ void CThreadSafePixmap::CreatePixmapThreadSafe(CThreadSafePixmap *request)
         return;
     }
 
-    QMutexLocker requestLocker(&g_RequestMutex);
+    std::lock_guard requestLocker(g_RequestMutex);
     CPixmapHandOver *handOver = CPixmapHandOver::Instance();
     {
-        QMutexLocker locker(&g_HandOverMutex);
+        std::unique_lock locker(g_HandOverMutex);
         handOver->m_pPendingRequest = request;
         handOver->m_bDone = false;
     }
     emit handOver->CreatePixmapThreadSafeSignal();
-    QMutexLocker locker(&g_HandOverMutex);
+    std::unique_lock locker(g_HandOverMutex);
     while (!handOver->m_bDone) {
         // A program that is shutting down serves no more requests.
         if (QCoreApplication::closingDown()) {
@@ -89,6 +91,6 @@ void CThreadSafePixmap::CreatePixmapThreadSafe(CThreadSafePixmap *request)
             request->m_Pixmap = QPixmap();
             return;
         }
-        g_HandOverDone.wait(&g_HandOverMutex, 5);
+        g_HandOverDone.wait_for(locker, std::chrono::milliseconds(5));
     }
 }

@@ -7,6 +7,7 @@
 
 #include "core/blur.h"
 #include "core/engine_state.h"
+#include "core/tsan_annotations.h"
 #include "hdr/align_detail.h"
 #include "hdr/align_rotate.h"
 #include "hdr/align_search.h"
@@ -324,6 +325,9 @@ void CAlignmentThread::run()
 {
     if (const JobFunction job = FindJob(m_iJob))
         job(*this);
+    // Qt's join is invisible to the thread checker of the test build; the set takes this up
+    // once the thread is done.
+    MP_TsanRelease(this);
 }
 
 CAlignmentThreadSet::CAlignmentThreadSet(int suggestedCount)
@@ -364,9 +368,11 @@ void CAlignmentThreadSet::Run()
             if (++started >= m_iWaveSize)
                 break;
         }
-        for (CAlignmentThread *worker : std::as_const(m_Threads))
+        for (CAlignmentThread *worker : std::as_const(m_Threads)) {
             if (worker->isRunning())
                 worker->wait();
+            MP_TsanAcquire(worker);
+        }
     }
 }
 

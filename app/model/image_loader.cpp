@@ -9,6 +9,7 @@
 
 #include "core/engine_state.h"
 #include "core/engine_timer.h"
+#include "core/tsan_annotations.h"
 
 #include <QFile>
 
@@ -30,6 +31,14 @@ CLoadThread::~CLoadThread()
 }
 
 void CLoadThread::run()
+{
+    Load();
+    // Qt's join is invisible to the thread checker of the test build; the loader takes
+    // this up before it reads the results.
+    MP_TsanRelease(this);
+}
+
+void CLoadThread::Load()
 {
     const QByteArray path = QFile::encodeName(m_strFilePath);
     const FREE_IMAGE_FORMAT format = ImageFileFormat(m_strFilePath);
@@ -104,6 +113,7 @@ void CImageLoader::Run()
         }
     }
     for (CLoadThread *thread : m_vThreads) {
+        MP_TsanAcquire(thread);
         m_vBitmaps.push_back(thread ? thread->m_pBitmap : nullptr);
         m_vPreviewLuminances.push_back(thread ? thread->m_fPreviewLuminance : -1.0f);
         m_vDamage.push_back(thread ? thread->m_Damage : QStringList());

@@ -38,6 +38,9 @@ public:
 
 protected:
     void run() override;
+
+private:
+    void Load();
 };
 
 // Owns the threads of one list of files, runs them in waves and collects their results.

@@ -7,6 +7,8 @@
 #include "views/display_conversion.h"
 #include "views/letterbox.h"
 
+#include "core/tsan_annotations.h"
+
 #include <QImage>
 #include <QMetaObject>
 
@@ -136,11 +138,19 @@ void CPresetPreviewRenderer::Run()
         job.preset.ProcessImage(job.fullSize.width(), job.fullSize.height(), true, pixels.data(), job.size.width(),
                                 job.size.height());
         host.SetSettings(nullptr);
+        // Qt's event queue hands the result over where the test build's thread checker
+        // cannot see it: the marks say so, and the record Qt builds for the call is Qt's.
+        MP_TsanRelease(this);
+        MP_TsanIgnoreBegin();
         QMetaObject::invokeMethod(
             this,
             [this, generation = job.generation, token = job.token, result = std::move(pixels),
-             size = job.size]() mutable { Deliver(generation, token, std::move(result), size); },
+             size = job.size]() mutable {
+                MP_TsanAcquire(this);
+                Deliver(generation, token, std::move(result), size);
+            },
             Qt::QueuedConnection);
+        MP_TsanIgnoreEnd();
 
         lock.lock();
         m_bRunning = false;
