@@ -34,6 +34,7 @@
 #include "operators/detail/edge_enhancers.h"
 #include "operators/detail/gauss_smooth.h"
 #include "operators/detail/local_contrast.h"
+#include "operators/detail/gradient_contrast.h"
 #include "operators/detail/detail_recovery.h"
 #include "operators/detail/hue_smoothing.h"
 #include "operators/detail/noise_reduction.h"
@@ -262,6 +263,8 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelColorContrast", MP_calcPixelColorContrast},
     {"MP_calcPixelColorClouds", MP_calcPixelColorClouds},
     {"MP_calcPixelMaskLocalContrast", MP_calcPixelMaskLocalContrast},
+    {"MP_calcPixelGradientHDSharpen", MP_calcPixelGradientHDSharpen},
+    {"MP_calcPixelGradientSoften", MP_calcPixelGradientSoften},
     {"MP_calcPixelVeilingGlare", MP_calcPixelVeilingGlare},
     {"MP_calcPixelGradientSharpen", MP_calcPixelGradientSharpen},
     {"MP_calcPixelSoftDetail", MP_calcPixelSoftDetail},

@@ -7718,6 +7718,26 @@ The full report is in %9</translation>
         <source>chromatische Aberrationen korrigieren</source>
         <translation>Correct chromatic aberration</translation>
     </message>
+    <message>
+        <source>Schärfen HD Gradient</source>
+        <translation>Sharpen HD gradient</translation>
+    </message>
+    <message>
+        <source>Konturen</source>
+        <translation>Contours</translation>
+    </message>
+    <message>
+        <source>wenige</source>
+        <translation>few</translation>
+    </message>
+    <message>
+        <source>viele</source>
+        <translation>many</translation>
+    </message>
+    <message>
+        <source>Entrauschen (soften)</source>
+        <translation>Denoise (soften)</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>
