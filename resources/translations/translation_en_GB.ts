@@ -7718,6 +7718,26 @@ The full report is in %9</translation>
         <source>chromatische Aberrationen korrigieren</source>
         <translation>Correct chromatic aberration</translation>
     </message>
+    <message>
+        <source>Tilt Shift</source>
+        <translation>Tilt-shift</translation>
+    </message>
+    <message>
+        <source>Breite</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>Schärfegrenze</source>
+        <translation>Line of sharpness</translation>
+    </message>
+    <message>
+        <source>Farbverlauf</source>
+        <translation>Colour gradient</translation>
+    </message>
+    <message>
+        <source>Helligkeitsverlauf</source>
+        <translation>Brightness gradient</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>
