@@ -3,6 +3,7 @@
 #include "core/blend_modes.h"
 #include "core/color_math.h"
 #include "core/engine_state.h"
+#include "core/geometry_sets.h"
 #include "core/guarded_pow.h"
 #include "core/params.h"
 #include "core/scalar_math.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
 
@@ -97,16 +99,31 @@ float tiltShiftColourExponent(float p)
     return t * 10.0f;
 }
 
+// Pixels of a row whose kernel sums are taken side by side.
+constexpr int kTiltShiftBlock = 8;
+// Columns of a band worked row after row before the next ones.
+constexpr int kTiltShiftTile = 512;
+
 struct TiltShiftRun {
     const TiltShiftTables *tables;
     TiltLine line;
+    const uint16_t *source = nullptr;
     // Per row and channel, sample (x, c) plus the entry `step` columns to its left: the
     // sum of a row's samples x, x - step, x - 2 step, ... down to the row's start. Sums of
     // a stretch of columns on the step's grid are differences of two entries; they wrap in
     // 32 bits, which leaves each difference exact (a stretch holds at most 1001 samples).
-    const uint32_t *prefix;
-    const int16_t *halfWidths; // lx at row offset 0
-    int width, height, reach, step;
+    const uint32_t *prefix = nullptr;
+    const int16_t *halfWidths = nullptr; // lx at row offset 0
+    int width = 0, height = 0, reach = 1, step = 1;
+    int widest = 0;          // the widest half-width of the kernel's rows on the step's grid
+    bool narrowSums = false; // the whole kernel's sums fit 32 bits
+
+    // The kernel rows ky = -reach + k step inside the picture around row y: k in [first, end).
+    void gridRows(int y, int &first, int &end) const
+    {
+        first = y < reach ? (reach - y + step - 1) / step : 0;
+        end = (std::min(reach, height - 1 - y) + reach) / step + 1;
+    }
 
     // The integer sums of the stepped kernel around (x, y) and their sample count: rows
     // -reach .. reach, columns -lx .. lx of each row, both on the step's grid from their
@@ -115,12 +132,11 @@ struct TiltShiftRun {
     {
         sum[0] = sum[1] = sum[2] = 0;
         int count = 0;
-        int ky = -reach;
-        if (y + ky < 0)
-            ky += step * ((-(y + ky) + step - 1) / step);
-        const int lastRow = std::min(reach, height - 1 - y);
+        int first, end;
+        gridRows(y, first, end);
         const size_t rowValues = size_t(width) * 3;
-        for (; ky <= lastRow; ky += step) {
+        for (int k = first; k < end; ++k) {
+            const int ky = -reach + k * step;
             const int hw = halfWidths[ky];
             int kx = -hw;
             if (x + kx < 0)
@@ -129,11 +145,11 @@ struct TiltShiftRun {
             if (kx > lastColumn)
                 continue;
             const int more = (lastColumn - kx) / step;
-            const int first = x + kx, last = first + more * step;
+            const int firstX = x + kx, lastX = firstX + more * step;
             const uint32_t *row = prefix + size_t(y + ky) * rowValues;
-            const uint32_t *high = row + size_t(last) * 3;
-            if (first >= step) {
-                const uint32_t *low = row + size_t(first - step) * 3;
+            const uint32_t *high = row + size_t(lastX) * 3;
+            if (firstX >= step) {
+                const uint32_t *low = row + size_t(firstX - step) * 3;
                 for (int c = 0; c < 3; ++c)
                     sum[c] += uint32_t(high[c] - low[c]);
             } else {
@@ -145,32 +161,107 @@ struct TiltShiftRun {
         return count;
     }
 
-    // The pixel's result in 0..1 from its source samples.
-    MP_Color colourAt(int x, int y, const uint16_t *px) const
+    // boxSums of the pixels x .. x + kTiltShiftBlock - 1 of row y, whose kernels lie
+    // between the picture's sides (x >= widest + step, x + block - 1 + widest < width):
+    // each row of their kernels is a stretch at the same offsets, so the sums of the
+    // block are differences of two runs of adjacent entries. sums[3 j + c] for pixel j.
+    // Sum is uint32_t where the whole kernel holds at most 65537 samples (its sums then
+    // stay below 2^32), else uint64_t.
+    template <class Sum> int blockSums(int x, int y, Sum (&sums)[3 * kTiltShiftBlock]) const
     {
-        const float z = MP_MinF(2.0f * line.distance(x, y), 1.0f);
-        const float w = tables->sharpness[MP_ToneIndex(z)];
-        float c[3] = {float(px[0]) * MP_INV_65535, float(px[1]) * MP_INV_65535, float(px[2]) * MP_INV_65535};
-        // Near the line nothing is blurred, and no neighbourhood is read.
-        if (w > 0.025f) {
-            uint64_t sum[3];
-            const int n = boxSums(x, y, sum);
-            // A kernel that meets no sample (a loop step wider than the picture's rest)
-            // leaves the pixel unblurred instead of dividing by nothing.
-            if (n > 0) {
-                const float scale = MP_INV_65535 / float(n);
-                const float keep = 1.0f - w;
-                for (int ch = 0; ch < 3; ++ch) {
-                    const float wa = w * (float(sum[ch]) * scale);
-                    c[ch] = keep * (keep * (keep * c[ch] + wa) + wa) + wa;
+        for (Sum &s : sums)
+            s = 0;
+        int count = 0;
+        int first, end;
+        gridRows(y, first, end);
+        const size_t rowValues = size_t(width) * 3;
+        for (int k = first; k < end; ++k) {
+            const int ky = -reach + k * step;
+            const int hw = halfWidths[ky];
+            if (hw < 0)
+                continue;
+            const int more = (2 * hw) / step;
+            const uint32_t *row = prefix + size_t(y + ky) * rowValues;
+            const uint32_t *high = row + size_t(x - hw + more * step) * 3;
+            const uint32_t *low = row + size_t(x - hw - step) * 3;
+            for (int j = 0; j < 3 * kTiltShiftBlock; ++j)
+                sums[j] += uint32_t(high[j] - low[j]);
+            count += more + 1;
+        }
+        return count;
+    }
+
+    // The blur of pixel i: its share w, or 0 where nothing is blurred (near the line, or a
+    // kernel that meets no sample: a loop step wider than the rest of the picture, which
+    // would divide by nothing), and the kernel's mean on the 0..1 scale.
+    template <class Sum>
+    static void keepMean(float w, int n, const Sum *sum, float (&share)[kTiltChunk], float (&mean)[3][kTiltChunk],
+                         int i)
+    {
+        if (w > 0.025f && n > 0) {
+            const float scale = MP_INV_65535 / float(n);
+            share[i] = w;
+            for (int ch = 0; ch < 3; ++ch)
+                mean[ch][i] = float(sum[ch]) * scale;
+        } else {
+            share[i] = 0.0f;
+            for (int ch = 0; ch < 3; ++ch)
+                mean[ch][i] = 0.0f;
+        }
+    }
+
+    // The results in 0..1 of pixels x0 .. x0 + count - 1 of row y.
+    void chunk(int x0, int y, int count, float (&out)[3][kTiltChunk]) const
+    {
+        alignas(64) float share[kTiltChunk];
+        alignas(64) float mean[3][kTiltChunk];
+        line.distances(x0, y, count, share);
+        const float *sharpness = tables->sharpness;
+        for (int i = 0; i < count; ++i)
+            share[i] = sharpness[MP_ToneIndex(MP_MinF(2.0f * share[i], 1.0f))];
+        for (int i = 0; i < count;) {
+            const int x = x0 + i;
+            if (i + kTiltShiftBlock <= count && x >= widest + step && x + kTiltShiftBlock - 1 + widest < width) {
+                bool blurred = false;
+                for (int j = 0; j < kTiltShiftBlock; ++j)
+                    blurred = blurred || share[i + j] > 0.025f;
+                if (narrowSums) {
+                    alignas(64) uint32_t sums[3 * kTiltShiftBlock];
+                    const int n = blurred ? blockSums(x, y, sums) : 0;
+                    for (int j = 0; j < kTiltShiftBlock; ++j)
+                        keepMean(share[i + j], n, sums + 3 * j, share, mean, i + j);
+                } else {
+                    alignas(64) uint64_t sums[3 * kTiltShiftBlock];
+                    const int n = blurred ? blockSums(x, y, sums) : 0;
+                    for (int j = 0; j < kTiltShiftBlock; ++j)
+                        keepMean(share[i + j], n, sums + 3 * j, share, mean, i + j);
                 }
+                i += kTiltShiftBlock;
+            } else {
+                uint64_t sum[3] = {};
+                const int n = share[i] > 0.025f ? boxSums(x, y, sum) : 0;
+                keepMean(share[i], n, sum, share, mean, i);
+                ++i;
             }
         }
-        const float *curve = tables->colour;
-        const float n0 = curve[MP_ToneIndex(c[0])], n1 = curve[MP_ToneIndex(c[1])], n2 = curve[MP_ToneIndex(c[2])];
-        const float curved = n0 + n1 + n2;
-        const float k = curved > 0.0f ? (c[0] + c[1] + c[2]) / curved : 1.0f;
-        return {MP_MinF(1.0f, n0 * k), MP_MinF(1.0f, n1 * k), MP_MinF(1.0f, n2 * k)};
+        // The source blended three times in a row towards the mean (w = 0 keeps it exactly),
+        // then the colour curve scaled back to the channel sum.
+        const uint16_t *px = source + (size_t(y) * size_t(width) + size_t(x0)) * 3;
+        const MP_Table16<float> &curve = MP_AsTable16(tables->colour);
+        for (int i = 0; i < count; ++i) {
+            const float keep = 1.0f - share[i];
+            float c[3];
+            for (int ch = 0; ch < 3; ++ch) {
+                const float wa = share[i] * mean[ch][i];
+                c[ch] = keep * (keep * (keep * (float(px[3 * i + ch]) * MP_INV_65535) + wa) + wa) + wa;
+            }
+            const float n0 = curve[MP_ToneIndex(c[0])], n1 = curve[MP_ToneIndex(c[1])], n2 = curve[MP_ToneIndex(c[2])];
+            const float curved = n0 + n1 + n2;
+            const float k = curved > 0.0f ? (c[0] + c[1] + c[2]) / curved : 1.0f;
+            out[0][i] = MP_MinF(1.0f, n0 * k);
+            out[1][i] = MP_MinF(1.0f, n1 * k);
+            out[2][i] = MP_MinF(1.0f, n2 * k);
+        }
     }
 };
 
@@ -306,26 +397,57 @@ int32_t MP_calcPixelTiltShift(int32_t width, int32_t height, uint16_t *source, u
         }
     });
 
-    const TiltShiftRun run{&curves,       TiltLine(width, height, params->p[kTiltShiftLineRow], kTiltShiftDefaultLine),
-                           prefix,        params->lx + MP_MAX_KERNEL_HEIGHT,
-                           width,         height,
-                           stepped.reach, step};
-    if (frame.mixNeeded()) {
-        frame.runMixed([&](int x, int y, const uint16_t *px) { return run.colourAt(x, y, px); }, 1);
-    } else {
-        frame.runRows(
-            [&](int firstRow, int endRow) {
-                for (int y = firstRow; y < endRow; ++y)
-                    for (int x = 0; x < width; ++x) {
-                        const size_t at = (size_t(y) * size_t(width) + size_t(x)) * 3;
-                        const MP_Color c = run.colourAt(x, y, source + at);
-                        built[at] = MP_StoreUnit(c.r);
-                        built[at + 1] = MP_StoreUnit(c.g);
-                        built[at + 2] = MP_StoreUnit(c.b);
-                    }
-            },
-            1);
+    const int16_t *halfWidths = params->lx + MP_MAX_KERNEL_HEIGHT;
+    int widest = 0;
+    int64_t kernelSamples = 0;
+    for (int ky = -stepped.reach; ky <= stepped.reach; ky += step) {
+        widest = std::max(widest, int(halfWidths[ky]));
+        if (halfWidths[ky] >= 0)
+            kernelSamples += (2 * halfWidths[ky]) / step + 1;
     }
+    TiltShiftRun run{&curves, TiltLine(width, height, params->p[kTiltShiftLineRow], kTiltShiftDefaultLine)};
+    run.source = source;
+    run.prefix = prefix;
+    run.halfWidths = halfWidths;
+    run.width = width;
+    run.height = height;
+    run.reach = stepped.reach;
+    run.step = step;
+    run.widest = widest;
+    run.narrowSums = kernelSamples <= 65537;
+    // The rows of a band in tiles of columns: a kernel reads rows far above and below its
+    // pixel, and within a tile those rows stay in the cache for the band's next rows.
+    const bool mix = frame.mixNeeded(), geometry = params->geometry_needed != 0;
+    const int mode = frame.layerMode();
+    const float opacity = frame.opacity();
+    MP_RunRowPasses(height, 1, [&](int firstRow, int endRow) {
+        alignas(64) float out[3][kTiltChunk];
+        alignas(64) float shapes[kTiltChunk];
+        for (int tile = 0; tile < width; tile += kTiltShiftTile) {
+            const int tileEnd = std::min(width, tile + kTiltShiftTile);
+            for (int y = firstRow; y < endRow; ++y)
+                for (int x0 = tile; x0 < tileEnd; x0 += kTiltChunk) {
+                    const int count = std::min(kTiltChunk, tileEnd - x0);
+                    run.chunk(x0, y, count, out);
+                    const size_t at = (size_t(y) * size_t(width) + size_t(x0)) * 3;
+                    uint16_t *dst = built + at;
+                    if (!mix) {
+                        for (int i = 0; i < count; ++i)
+                            for (int c = 0; c < 3; ++c)
+                                dst[3 * i + c] = MP_StoreUnit(out[c][i]);
+                        continue;
+                    }
+                    if (geometry)
+                        MP_calcGeometryRowOpacity(y, x0, x0 + count, params, shapes);
+                    for (int i = 0; i < count; ++i) {
+                        const MP_Color mixed = MP_FinalMixColor(MP_ColorFromRGB16(source + at + 3 * size_t(i)),
+                                                                {out[0][i], out[1][i], out[2][i]},
+                                                                geometry ? shapes[i] : 1.0f, mode, opacity);
+                        MP_StoreRGB16(mixed, dst + 3 * i);
+                    }
+                }
+        }
+    });
     return MP_CopyBuiltResult(destination, built, size_t(width) * size_t(height));
 }
 

@@ -3,6 +3,7 @@
 #include "core/dispatcher.h"
 #include "core/engine_state.h"
 #include "core/kernel_shape.h"
+#include "core/simd_dispatch.h"
 #include "core/types.h"
 #include "engine/operators/detail/detail_fixtures.h"
 #include "engine/operators/tone/tone_fixtures.h"
@@ -348,6 +349,32 @@ TEST_F(TiltFilters, MixGeometryAndInPlace)
     detail_test::expectGeometryGates(MP_calcPixelTiltColor, *color, kColorGeometryRow, converted);
     setLayer(*gamma, kGammaLayerRow, 48.0f);
     detail_test::expectGeometryGates(MP_calcPixelTiltGamma, *gamma, kGammaGeometryRow, converted);
+}
+
+// The vectorised loops compute the baseline's bits, on both paths of each operator.
+TEST_F(TiltFilters, BothInstructionSetsAgree)
+{
+    constexpr int width = 45, height = 31;
+    const Image source = gentleImage(width, height);
+    const Line slanted{0.1f, 0.3f, 0.8f, 0.7f};
+    const mp_simd::Level saved = mp_simd::level();
+    struct Case {
+        OperatorEntry entry;
+        std::unique_ptr<MP_Params> params;
+        int layerRow;
+    };
+    Case cases[] = {{MP_calcPixelTiltShift, shiftParams(4, 0.5f, 0.7f, slanted), kShiftLayerRow},
+                    {MP_calcPixelTiltColor, colorParams(0.5f, 0.5f, slanted), kColorLayerRow},
+                    {MP_calcPixelTiltGamma, gammaParams(0.8f, 0.3f, slanted), kGammaLayerRow}};
+    for (Case &c : cases)
+        for (float mode : {0.0f, 9.0f}) {
+            setLayer(*c.params, c.layerRow, mode, mode == 0.0f ? 100.0f : 80.0f);
+            mp_simd::setLevel(mp_simd::Level::Baseline);
+            const Image plain = runInPlace(c.entry, *c.params, source, width, height);
+            mp_simd::setLevel(mp_simd::Level::Avx2);
+            EXPECT_EQ(runInPlace(c.entry, *c.params, source, width, height), plain) << "mode " << mode;
+        }
+    mp_simd::setLevel(saved);
 }
 
 // Extreme settings read nothing outside the picture and give the same result twice: the
