@@ -49,6 +49,7 @@
 #include "operators/effects/film_grain.h"
 #include "operators/effects/image_bloom.h"
 #include "operators/effects/focus.h"
+#include "operators/effects/tilt_filters.h"
 #include "operators/styles/mandelbrot.h"
 #include "operators/tone/basic_tools.h"
 #include "operators/tone/bw_point.h"
@@ -274,6 +275,9 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelSoftBorderlight", MP_calcPixelSoftBorderlight},
     {"MP_calcPixelAddGrain", MP_calcPixelAddGrain},
     {"MP_calcPixelFocus", MP_calcPixelFocus},
+    {"MP_calcPixelTiltShift", MP_calcPixelTiltShift},
+    {"MP_calcPixelTiltColor", MP_calcPixelTiltColor},
+    {"MP_calcPixelTiltGamma", MP_calcPixelTiltGamma},
     {"MP_calcPixelSharpen", MP_calcPixelSharpen},
     {"MP_calcPixelSubSharpen", MP_calcPixelSubSharpen},
     {"MP_calcPixelKernelSharpen", MP_calcPixelKernelSharpen},

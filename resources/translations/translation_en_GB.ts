@@ -7738,6 +7738,26 @@ The full report is in %9</translation>
         <source>Entrauschen (soften)</source>
         <translation>Denoise (soften)</translation>
     </message>
+    <message>
+        <source>Tilt Shift</source>
+        <translation>Tilt-shift</translation>
+    </message>
+    <message>
+        <source>Breite</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>Schärfegrenze</source>
+        <translation>Line of sharpness</translation>
+    </message>
+    <message>
+        <source>Farbverlauf</source>
+        <translation>Colour gradient</translation>
+    </message>
+    <message>
+        <source>Helligkeitsverlauf</source>
+        <translation>Brightness gradient</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>

@@ -96,7 +96,9 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                // Glow and lens effects.
                                "MP_calcPixelImageBloom", "MP_calcPixelNeonLight", "MP_calcPixelFocus",
                                // Local contrast through a gradient mask.
-                               "MP_calcPixelGradientHDSharpen", "MP_calcPixelGradientSoften"}) {
+                               "MP_calcPixelGradientHDSharpen", "MP_calcPixelGradientSoften",
+                               // Filters graduated along a drawn line.
+                               "MP_calcPixelTiltShift", "MP_calcPixelTiltColor", "MP_calcPixelTiltGamma"}) {
         const uint32_t id = PP_OperatorId(QString::fromLatin1(kernel));
         QListWidgetItem *item = nullptr;
         for (int row = 0; row < list->count() && !item; ++row)
