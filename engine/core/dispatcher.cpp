@@ -44,6 +44,7 @@
 #include "operators/detail/soft_contrast.h"
 #include "operators/detail/veiling_glare.h"
 #include "operators/effects/aura.h"
+#include "operators/effects/bokeh.h"
 #include "operators/effects/chromatic_aberration.h"
 #include "operators/effects/film_grain.h"
 #include "operators/effects/image_bloom.h"
@@ -271,6 +272,8 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelSoftBorderlight", MP_calcPixelSoftBorderlight},
     {"MP_calcPixelAddGrain", MP_calcPixelAddGrain},
     {"MP_calcPixelFocus", MP_calcPixelFocus},
+    {"MP_calcPixelBokehBlur", MP_calcPixelBokehBlur},
+    {"MP_calcPixelBokehLight", MP_calcPixelBokehLight},
     {"MP_calcPixelSharpen", MP_calcPixelSharpen},
     {"MP_calcPixelSubSharpen", MP_calcPixelSubSharpen},
     {"MP_calcPixelKernelSharpen", MP_calcPixelKernelSharpen},
