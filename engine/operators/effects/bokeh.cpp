@@ -27,6 +27,7 @@ constexpr int kBokehTypeRow = 0, kBokehBlurRow = 1, kBokehAngleRow = 2, kBokehGl
 
 // Neighbouring working pixels whose stamps are summed together, one vector lane each.
 constexpr int kBokehBlock = 8;
+typedef float BokehLanes __attribute__((vector_size(4 * kBokehBlock)));
 
 enum class BokehKind { Blur, Light };
 
@@ -216,11 +217,34 @@ struct BokehStamp {
         return n >= 1 && x >= hs && x + count - 1 <= planes.width + hs - n && y >= hs && y <= planes.height + hs - n;
     }
 
-    // The sums of pixels x .. x + K - 1 of row y (all inside), added in the order of the
-    // clipped walk, so that they equal bokehStampSums.
-    template <int K> void sums(const BokehPlanes &planes, int x, int y, BokehSums (&out)[K]) const
+    // The sums of pixel x of row y (inside), added in the order of the clipped walk, so
+    // that they equal bokehStampSums.
+    BokehSums sums(const BokehPlanes &planes, int x, int y) const
     {
-        float weight[K] = {}, red[K] = {}, green[K] = {}, blue[K] = {};
+        BokehSums s;
+        const int hs = n >> 1;
+        const Row *row = rows.as<const Row>();
+        const float *values = weights.as<const float>();
+        for (int r = 0; r < rowCount; ++r) {
+            const size_t rowStart = size_t(y - hs + row[r].i) * size_t(planes.width) + size_t(x - hs);
+            const float *mask = values + row[r].offset;
+            for (int c = row[r].c0; c < row[r].c1; ++c) {
+                const size_t at = rowStart + size_t(c);
+                const float w = mask[c] * planes.weight[at];
+                s.weight += w;
+                s.red += w * planes.red[at];
+                s.green += w * planes.green[at];
+                s.blue += w * planes.blue[at];
+            }
+        }
+        return s;
+    }
+
+    // The same for pixels x .. x + kBokehBlock - 1, one lane each: every lane adds in the
+    // order of the single pixel's walk.
+    void blockSums(const BokehPlanes &planes, int x, int y, BokehSums (&out)[kBokehBlock]) const
+    {
+        BokehLanes weight = {}, red = {}, green = {}, blue = {};
         const int hs = n >> 1;
         const Row *row = rows.as<const Row>();
         const float *values = weights.as<const float>();
@@ -232,17 +256,19 @@ struct BokehStamp {
             const float *cb = planes.blue + rowStart;
             const float *mask = values + row[r].offset;
             for (int c = row[r].c0; c < row[r].c1; ++c) {
-                const float m = mask[c];
-                for (int k = 0; k < K; ++k) {
-                    const float w = m * h[c + k];
-                    weight[k] += w;
-                    red[k] += w * cr[c + k];
-                    green[k] += w * cg[c + k];
-                    blue[k] += w * cb[c + k];
-                }
+                BokehLanes lanes[4];
+                std::memcpy(&lanes[0], h + c, sizeof(BokehLanes));
+                std::memcpy(&lanes[1], cr + c, sizeof(BokehLanes));
+                std::memcpy(&lanes[2], cg + c, sizeof(BokehLanes));
+                std::memcpy(&lanes[3], cb + c, sizeof(BokehLanes));
+                const BokehLanes w = mask[c] * lanes[0];
+                weight += w;
+                red += w * lanes[1];
+                green += w * lanes[2];
+                blue += w * lanes[3];
             }
         }
-        for (int k = 0; k < K; ++k)
+        for (int k = 0; k < kBokehBlock; ++k)
             out[k] = {weight[k], red[k], green[k], blue[k]};
     }
 };
@@ -260,9 +286,7 @@ struct BokehBlurRun {
     BokehSums sumsAt(int x, int y, int n) const
     {
         if (n == stamp->n && stamp->inside(planes, x, y, 1)) {
-            BokehSums one[1];
-            stamp->sums<1>(planes, x, y, one);
-            return one[0];
+            return stamp->sums(planes, x, y);
         }
         return bokehStampSums(planes, *aperture, x, y, n);
     }
@@ -280,7 +304,7 @@ struct BokehBlurRun {
                 const size_t at = size_t(y) * size_t(width) + size_t(x);
                 if (!geometry && x + kBokehBlock <= width && stamp->inside(planes, x, y, kBokehBlock)) {
                     BokehSums block[kBokehBlock];
-                    stamp->sums<kBokehBlock>(planes, x, y, block);
+                    stamp->blockSums(planes, x, y, block);
                     for (int k = 0; k < kBokehBlock; ++k)
                         storeBlurred(at + size_t(k), block[k], 1.0f);
                     x += kBokehBlock;
@@ -323,7 +347,7 @@ struct BokehBlurRun {
                 const size_t at = size_t(y) * size_t(width) + size_t(x);
                 if (x + kBokehBlock <= width && stamp->inside(planes, x, y, kBokehBlock)) {
                     BokehSums block[kBokehBlock];
-                    stamp->sums<kBokehBlock>(planes, x, y, block);
+                    stamp->blockSums(planes, x, y, block);
                     for (int k = 0; k < kBokehBlock; ++k)
                         storeRaw(at + size_t(k), block[k]);
                     x += kBokehBlock;
@@ -351,9 +375,40 @@ struct BokehBlurRun {
     }
 };
 
+// The bilinear enlargement of the blurred working image: pixel (x, y) samples it at
+// (x W' / width, y H' / height) with the clamped taps and 14-bit weights of
+// MP_tex2D16intBilinear, worked out once per column and once per row.
+struct BokehTap {
+    size_t first, second; // values before the two source columns (rows: the two rows)
+    int weight;           // of the second, in 1/16384
+};
+// The tap of `position` along a side of `count` values, `stride` values apart.
+inline BokehTap bokehTap(float position, int count, size_t stride)
+{
+    const mp_sampler::Taps t = mp_sampler::clampTaps<false>(position, 0.0f, count, 1);
+    return {size_t(t.o00 / 3) * stride, size_t(t.o10 / 3) * stride, t.wx};
+}
+struct BokehSampler {
+    const uint16_t *image;
+    const BokehTap *columns;
+    const BokehTap *rows;
+
+    void sample(int x, int y, float (&out)[3]) const
+    {
+        const BokehTap &cx = columns[x], &cy = rows[y];
+        const uint16_t *top = image + cy.first, *bottom = image + cy.second;
+        for (int c = 0; c < 3; ++c) {
+            const int a = (int(top[cx.first + c]) * (16384 - cy.weight) + int(bottom[cx.first + c]) * cy.weight) >> 14;
+            const int b =
+                (int(top[cx.second + c]) * (16384 - cy.weight) + int(bottom[cx.second + c]) * cy.weight) >> 14;
+            out[c] = float((a * (16384 - cx.weight) + b * cx.weight) >> 14) * MP_SAMPLER_K;
+        }
+    }
+};
+
 // The buffers of one run.
 struct BokehBuffers {
-    MP_WorkBuffer turned, planes, working, blurred, luminance, tables, built;
+    MP_WorkBuffer turned, planes, working, blurred, luminance, tables, built, taps;
 };
 
 // Copies the source to the destination when they differ: the image passes through.
@@ -402,8 +457,9 @@ int32_t runBokeh(BokehKind kind, int32_t width, int32_t height, const uint16_t *
     buffers.luminance = MP_GetWorkBuffer<uint16_t>(work);
     buffers.tables = MP_GetWorkBuffer<float>(size_t(tableCount) * MP_TONE_TABLE_SIZE);
     buffers.built = MP_GetWorkBuffer<uint16_t>(pixels * 3);
+    buffers.taps = MP_GetWorkBuffer<BokehTap>(size_t(width) + size_t(height));
     if (!buffers.turned || !aperture.mask || !aperture.bounds || !buffers.planes || !buffers.working ||
-        !buffers.blurred || !buffers.luminance || !buffers.tables || !buffers.built)
+        !buffers.blurred || !buffers.luminance || !buffers.tables || !buffers.built || !buffers.taps)
         return MP_OUTOFMEMORY;
 
     // The aperture turned by "Winkel" (a full turn over the slider, 0.0166 turn offset).
@@ -488,14 +544,20 @@ int32_t runBokeh(BokehKind kind, int32_t width, int32_t height, const uint16_t *
     uint16_t *built = buffers.built.as<uint16_t>();
     MP_OperatorFrame frame(width, height, source, built, params, kBokehLayerRow, kBokehGeometryRow);
     const uint16_t *blurred = buffers.blurred.as<uint16_t>();
-    const float xScale = float(workWidth) / float(width);
+    BokehTap *columnTaps = buffers.taps.as<BokehTap>();
+    BokehTap *rowTaps = columnTaps + width;
+    const float columnScale = float(workWidth) / float(width);
+    for (int x = 0; x < width; ++x)
+        columnTaps[x] = bokehTap(float(x) * columnScale, workWidth, 3);
+    for (int y = 0; y < height; ++y)
+        rowTaps[y] = bokehTap(float(y) * float(workHeight) / float(height), workHeight, size_t(workWidth) * 3);
+    const BokehSampler sampler{blurred, columnTaps, rowTaps};
     const float b = settings.saturation;
     const float keep = 1.0f - b;
     // The blurred colour at pixel (x, y), moved to its grey by b.
     const auto bokehColour = [=](int x, int y, float (&h)[3]) {
         float a[3];
-        MP_tex2D16intBilinear(float(x) * xScale, float(y) * float(workHeight) / float(height), workWidth, workHeight,
-                              blurred, &a[0], &a[1], &a[2]);
+        sampler.sample(x, y, a);
         const float m = (a[0] + a[1] + a[2]) * 0.3333f * b;
         for (int c = 0; c < 3; ++c)
             h[c] = keep * a[c] + m;
