@@ -112,7 +112,8 @@ int CTextureLoading::LoadApertureTextures(const QStringList &folders)
         for (int i = 1; i <= set.count; ++i) {
             const int slot = set.firstSlot + i - 1;
             MP_UI_SetTextureNeeded(slot, 1);
-            const QString name = QStringLiteral("%1%2.dat").arg(QLatin1String(set.prefix)).arg(i, 2, 10, QLatin1Char('0'));
+            const QString name =
+                QStringLiteral("%1%2.dat").arg(QLatin1String(set.prefix)).arg(i, 2, 10, QLatin1Char('0'));
             if (LoadTexture(name, slot, kApertureSize, kApertureSize, kApertureKind, folders))
                 ++loaded;
         }

@@ -34,8 +34,8 @@ enum class BokehKind { Blur, Light };
 // The slider values of one run, each held to its range (a preset may hold anything).
 struct BokehSettings {
     int slot = 0;
-    float q = 0.0f;        // working scale
-    int workWidth = 0;     // W' and H'
+    float q = 0.0f;    // working scale
+    int workWidth = 0; // W' and H'
     int workHeight = 0;
     float stampScale = 0.0f; // rs: stamp size per aperture column
     float saturation = 0.0f; // b
@@ -46,10 +46,10 @@ struct BokehSettings {
     BokehSettings(int width, int height, const MP_Params *params, BokehKind kind)
     {
         const auto slider = [params](int row) { return MP_Clamp01(params->p[row][0]); };
-        slot = kind == BokehKind::Blur
-                   ? MP_BOKEH_FIRST_SLOT + int(slider(kBokehTypeRow) * float(MP_BOKEH_SLOT_COUNT - 1) + 0.05f)
-                   : MP_LIGHT_BOKEH_FIRST_SLOT +
-                         int(slider(kBokehTypeRow) * float(MP_LIGHT_BOKEH_SLOT_COUNT - 1) + 0.05f);
+        slot =
+            kind == BokehKind::Blur
+                ? MP_BOKEH_FIRST_SLOT + int(slider(kBokehTypeRow) * float(MP_BOKEH_SLOT_COUNT - 1) + 0.05f)
+                : MP_LIGHT_BOKEH_FIRST_SLOT + int(slider(kBokehTypeRow) * float(MP_LIGHT_BOKEH_SLOT_COUNT - 1) + 0.05f);
         q = MP_ClampF(slider(kBokehPrecisionRow) * 0.2f + 0.3f, 0.01f, 1.0f);
         // Pictures of three pixels or fewer a side still get a working pixel: the blur
         // then spreads over all of them.
@@ -70,7 +70,7 @@ struct BokehSettings {
 
 // The aperture of one run: its mask rows and, per row, the columns its shape spans.
 struct BokehAperture {
-    MP_WorkBuffer mask; // width x height bytes
+    MP_WorkBuffer mask;   // width x height bytes
     MP_WorkBuffer bounds; // first[height], then last[height]
     int width = 0;
     int height = 0;
@@ -555,7 +555,7 @@ int32_t runBokeh(BokehKind kind, int32_t width, int32_t height, const uint16_t *
     const float b = settings.saturation;
     const float keep = 1.0f - b;
     // The blurred colour at pixel (x, y), moved to its grey by b.
-    const auto bokehColour = [=](int x, int y, float (&h)[3]) {
+    const auto bokehColour = [=](int x, int y, float(&h)[3]) {
         float a[3];
         sampler.sample(x, y, a);
         const float m = (a[0] + a[1] + a[2]) * 0.3333f * b;
@@ -667,14 +667,14 @@ bool MP_BokehApertureMask(const uint16_t *turned, uint8_t *mask, int32_t *first,
     return any;
 }
 
-int32_t MP_calcPixelBokehBlur(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
-                              int32_t, MP_Params *params)
+int32_t MP_calcPixelBokehBlur(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t, int32_t,
+                              MP_Params *params)
 {
     return runBokeh(BokehKind::Blur, width, height, source, destination, params);
 }
 
-int32_t MP_calcPixelBokehLight(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
-                               int32_t, MP_Params *params)
+int32_t MP_calcPixelBokehLight(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t, int32_t,
+                               MP_Params *params)
 {
     return runBokeh(BokehKind::Light, width, height, source, destination, params);
 }

@@ -168,9 +168,8 @@ TEST_F(TextureLoading, TheBokehAperturesFillTheirSlotsAndEachBlurs)
             params->p[5][0] = 0.5f;
             params->p[6][1] = 100.0f;
             std::vector<uint16_t> image = source;
-            EXPECT_EQ(MP_CalcPixelByName(kernel, width, height, image.data(), image.data(), 6, 6, params.get(), -1, 0,
-                                         0),
-                      0)
+            EXPECT_EQ(
+                MP_CalcPixelByName(kernel, width, height, image.data(), image.data(), 6, 6, params.get(), -1, 0, 0), 0)
                 << slot;
             EXPECT_NE(image, source) << slot;
         }

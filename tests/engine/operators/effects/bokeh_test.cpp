@@ -130,8 +130,8 @@ Image reference(Kind kind, const Image &source, int width, int height, const MP_
         }
 
     Image working(size_t(ww) * wh * 3), blurred(working.size());
-    MP_MT_ResampleRGB16(float(ww), float(wh), float(ww), float(width), float(height), 0, 0, float(width),
-                        float(height), source.data(), working.data());
+    MP_MT_ResampleRGB16(float(ww), float(wh), float(ww), float(width), float(height), 0, 0, float(width), float(height),
+                        source.data(), working.data());
     const float exponent = kind == Kind::Blur ? 2.0f * glow : 8.0f * glow;
     std::vector<float> highlight(size_t(ww) * wh);
     const int lr = int(params.lumr * 16384.0f), lg = int(params.lumg * 16384.0f), lb = int(params.lumb * 16384.0f);
@@ -180,9 +180,9 @@ Image reference(Kind kind, const Image &source, int width, int height, const MP_
                 if (direct)
                     blurred[3 * at + ch] = w > 0.0f ? uint16_t(int(sum[ch] * (1.0f / w))) : working[3 * at + ch];
                 else
-                    blurred[3 * at + ch] = uint16_t(int(
-                        (w > 0.0f ? sum[ch] * ((1.0f / 65535.0f) / w) : float(working[3 * at + ch]) * kUnit) *
-                        65535.0f));
+                    blurred[3 * at + ch] = uint16_t(
+                        int((w > 0.0f ? sum[ch] * ((1.0f / 65535.0f) / w) : float(working[3 * at + ch]) * kUnit) *
+                            65535.0f));
             }
         }
 
@@ -190,8 +190,8 @@ Image reference(Kind kind, const Image &source, int width, int height, const MP_
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             float a[3];
-            MP_tex2D16intBilinear(float(x) * (float(ww) / float(width)), float(y) * float(wh) / float(height), ww,
-                                  wh, blurred.data(), &a[0], &a[1], &a[2]);
+            MP_tex2D16intBilinear(float(x) * (float(ww) / float(width)), float(y) * float(wh) / float(height), ww, wh,
+                                  blurred.data(), &a[0], &a[1], &a[2]);
             const float m = (a[0] + a[1] + a[2]) * 0.3333f * b;
             for (int c = 0; c < 3; ++c) {
                 const size_t i = (size_t(y) * width + x) * 3 + c;
@@ -218,7 +218,7 @@ TEST_F(Bokeh, MatchesItsDefinition)
         float blur, glow, saturation, precision, angle;
     };
     const Case cases[] = {
-        {0.5f, 0.25f, 0.5f, 0.5f, 0.5f}, {0.0f, 0.25f, 0.0f, 0.5f, 0.5f}, {1.0f, 0.0f, 1.0f, 0.0f, 0.1f},
+        {0.5f, 0.25f, 0.5f, 0.5f, 0.5f},  {0.0f, 0.25f, 0.0f, 0.5f, 0.5f}, {1.0f, 0.0f, 1.0f, 0.0f, 0.1f},
         {0.3f, 0.625f, 0.2f, 1.0f, 0.8f}, {0.05f, 1.0f, 0.5f, 0.3f, 0.0f}, {0.8f, 0.5f, 0.7f, 0.6f, 1.0f},
     };
     constexpr int width = 53, height = 41;
