@@ -19,6 +19,16 @@ static void RegisterTextureResources()
     (void)registered;
 }
 
+// The aperture pictures are a resource file of their own.
+static void RegisterApertureResources()
+{
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(apertures);
+        return true;
+    }();
+    (void)registered;
+}
+
 namespace
 {
 
@@ -83,5 +93,29 @@ int CTextureLoading::LoadColorSchemeTextures(const QStringList &folders)
         if (LoadTexture(name, slot, kColorSchemeSize, kColorSchemeSize, kColorSchemeKind, folders))
             ++loaded;
     }
+    return loaded;
+}
+
+int CTextureLoading::LoadApertureTextures(const QStringList &folders)
+{
+    struct ApertureSet {
+        const char *prefix;
+        int firstSlot;
+        int count;
+    };
+    constexpr ApertureSet kApertureSets[] = {{"an_Bokeh", 68, 32}, {"li_bokeh", 660, 18}};
+    constexpr int kApertureSize = 64;
+    constexpr int kApertureKind = 0;
+    RegisterApertureResources();
+    int loaded = 0;
+    for (const ApertureSet &set : kApertureSets)
+        for (int i = 1; i <= set.count; ++i) {
+            const int slot = set.firstSlot + i - 1;
+            MP_UI_SetTextureNeeded(slot, 1);
+            const QString name =
+                QStringLiteral("%1%2.dat").arg(QLatin1String(set.prefix)).arg(i, 2, 10, QLatin1Char('0'));
+            if (LoadTexture(name, slot, kApertureSize, kApertureSize, kApertureKind, folders))
+                ++loaded;
+        }
     return loaded;
 }

@@ -26,6 +26,11 @@ public:
     // 949 + i. Returns the number of slots loaded.
     static int LoadColorSchemeTextures(const QStringList &folders);
 
+    // Marks the aperture slots of the bokeh operators as needed and loads them (64 x 64,
+    // grey): "an_Bokeh01.dat" to "an_Bokeh32.dat" into slots 68 to 99 and "li_bokeh01.dat"
+    // to "li_bokeh18.dat" into slots 660 to 677. Returns the number of slots loaded.
+    static int LoadApertureTextures(const QStringList &folders);
+
     // The resource folder of the compiled-in textures.
     static QString ResourceFolder();
 };

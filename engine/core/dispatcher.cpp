@@ -45,6 +45,7 @@
 #include "operators/detail/soft_contrast.h"
 #include "operators/detail/veiling_glare.h"
 #include "operators/effects/aura.h"
+#include "operators/effects/bokeh.h"
 #include "operators/effects/chromatic_aberration.h"
 #include "operators/effects/film_grain.h"
 #include "operators/effects/image_bloom.h"
@@ -278,6 +279,8 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelTiltShift", MP_calcPixelTiltShift},
     {"MP_calcPixelTiltColor", MP_calcPixelTiltColor},
     {"MP_calcPixelTiltGamma", MP_calcPixelTiltGamma},
+    {"MP_calcPixelBokehBlur", MP_calcPixelBokehBlur},
+    {"MP_calcPixelBokehLight", MP_calcPixelBokehLight},
     {"MP_calcPixelSharpen", MP_calcPixelSharpen},
     {"MP_calcPixelSubSharpen", MP_calcPixelSubSharpen},
     {"MP_calcPixelKernelSharpen", MP_calcPixelKernelSharpen},

@@ -7758,6 +7758,26 @@ The full report is in %9</translation>
         <source>Helligkeitsverlauf</source>
         <translation>Brightness gradient</translation>
     </message>
+    <message>
+        <source>Bokeh</source>
+        <translation>Bokeh</translation>
+    </message>
+    <message>
+        <source>Unschärfe</source>
+        <translation>Blur</translation>
+    </message>
+    <message>
+        <source>Winkel</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>Präzision</source>
+        <translation>Precision</translation>
+    </message>
+    <message>
+        <source>Licht-Bokeh</source>
+        <translation>Light bokeh</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>

@@ -1,6 +1,9 @@
 #include "addons/texture_loading.h"
 
+#include "core/dispatcher.h"
 #include "core/engine_buffers.h"
+#include "core/engine_init.h"
+#include "core/params.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
+#include <set>
+#include <tuple>
 #include <vector>
 
 namespace texture_loading_test {
@@ -122,6 +129,58 @@ TEST_F(TextureLoading, ShortAndLongFilesAndMissingOnes)
     MP_UI_SetTextureNeeded(kFirstSlot + 1, 0);
     EXPECT_FALSE(CTextureLoading::LoadTexture(QStringLiteral("short.dat"), kFirstSlot + 1, 2, 2, 1, {m_first.path()}));
     EXPECT_EQ(MP_UI_GetTextureData(kFirstSlot + 1), nullptr);
+}
+
+// The program's own apertures fill both bokeh ranges, in each range a different shape
+// with its corners closed, and each blurs a picture by kernel name.
+TEST_F(TextureLoading, TheBokehAperturesFillTheirSlotsAndEachBlurs)
+{
+    MP_UI_Init("", 2, 1920, 1080);
+    EXPECT_EQ(CTextureLoading::LoadApertureTextures({m_first.path()}), 50);
+    constexpr int width = 24, height = 16, side = 64;
+    std::vector<uint16_t> source(size_t(width) * height * 3);
+    for (size_t i = 0; i < source.size(); ++i)
+        source[i] = uint16_t((i * 7919u) % 65536u);
+    for (const auto &[kernel, firstSlot, count] :
+         {std::tuple{"MP_calcPixelBokehBlur", 68, 32}, std::tuple{"MP_calcPixelBokehLight", 660, 18}}) {
+        std::set<std::vector<uint16_t>> shapes;
+        for (int i = 0; i < count; ++i) {
+            const int slot = firstSlot + i;
+            const std::vector<uint16_t> values = slotValues(slot);
+            ASSERT_EQ(values.size(), size_t(side) * side * 3) << slot;
+            EXPECT_EQ(MP_UI_GetTextureSlot(slot)->channels, 6) << slot;
+            const auto green = [&](int x, int y) { return values[(size_t(y) * side + size_t(x)) * 3 + 1]; };
+            EXPECT_GT(*std::max_element(values.begin(), values.end()), 0x8000) << slot;
+            EXPECT_EQ(green(0, 0) + green(side - 1, 0) + green(0, side - 1) + green(side - 1, side - 1), 0) << slot;
+            shapes.insert(values);
+
+            auto params = std::make_unique<MP_Params>();
+            std::memset(params.get(), 0, sizeof(MP_Params));
+            params->lumr = 0.25f;
+            params->lumg = 0.5f;
+            params->lumb = 0.25f;
+            params->previewscalingfactor = 1.0f;
+            params->p[0][0] = float(i) / float(count - 1);
+            params->p[1][0] = 0.8f;
+            params->p[2][0] = 0.5f;
+            params->p[3][0] = 0.5f;
+            params->p[4][0] = 0.5f;
+            params->p[5][0] = 0.5f;
+            params->p[6][1] = 100.0f;
+            std::vector<uint16_t> image = source;
+            EXPECT_EQ(
+                MP_CalcPixelByName(kernel, width, height, image.data(), image.data(), 6, 6, params.get(), -1, 0, 0), 0)
+                << slot;
+            EXPECT_NE(image, source) << slot;
+        }
+        EXPECT_EQ(shapes.size(), size_t(count));
+    }
+    for (int slot : {68, 99, 660, 677})
+        EXPECT_EQ(MP_UI_GetTextureNeeded(slot), 1);
+    for (int slot = 68; slot < 100; ++slot)
+        MP_UI_FreeTexture(slot);
+    for (int slot = 660; slot < 678; ++slot)
+        MP_UI_FreeTexture(slot);
 }
 
 } // namespace texture_loading_test
