@@ -48,6 +48,7 @@
 #include "operators/effects/film_grain.h"
 #include "operators/effects/image_bloom.h"
 #include "operators/effects/focus.h"
+#include "operators/effects/relief_light.h"
 #include "operators/styles/mandelbrot.h"
 #include "operators/tone/basic_tools.h"
 #include "operators/tone/bw_point.h"
@@ -305,6 +306,8 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelImageBloom", MP_calcPixelImageBloom},
     {"MP_calcPixelNeonLight", MP_calcPixelNeonLight},
     {"MP_calcPixelChromaticAberration", MP_calcPixelChromaticAberration},
+    {"MP_calcPixelSoftRelief", MP_calcPixelSoftRelief},
+    {"MP_calcPixelAddReflector", MP_calcPixelAddReflector},
 };
 
 } // namespace

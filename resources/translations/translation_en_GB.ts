@@ -7718,6 +7718,22 @@ The full report is in %9</translation>
         <source>chromatische Aberrationen korrigieren</source>
         <translation>Correct chromatic aberration</translation>
     </message>
+    <message>
+        <source>Weiches Relief</source>
+        <translation>Soft Relief</translation>
+    </message>
+    <message>
+        <source>Farbtonung</source>
+        <translation>Toning</translation>
+    </message>
+    <message>
+        <source>Lichtquelle</source>
+        <translation>Light Source</translation>
+    </message>
+    <message>
+        <source>Foto-Reflektor</source>
+        <translation>Photo Reflector</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>
