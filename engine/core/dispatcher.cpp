@@ -14,6 +14,7 @@
 #include "operators/detail/bilateral_variance.h"
 #include "operators/detail/colour_clouds.h"
 #include "operators/detail/colour_contrast.h"
+#include "operators/detail/artefact_reduction.h"
 #include "operators/detail/camera_shake.h"
 #include "operators/detail/local_kernel_sharpen.h"
 #include "operators/detail/combined_pre_pass.h"
@@ -283,6 +284,7 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelDeNoiseRecover", MP_calcPixelDeNoiseRecover},
     {"MP_calcPixelColorSmooth", MP_calcPixelColorSmooth},
     {"MP_calcPixelSkySmooth", MP_calcPixelSkySmooth},
+    {"MP_calcPixelRemoveArtifacts", MP_calcPixelRemoveArtifacts},
     {"MP_calcPixelDeNoiseHD", MP_calcPixelDeNoiseHD},
     {"MP_calcPixelDeNoiseUHD", MP_calcPixelDeNoiseUHD},
     {"MP_calcPixelDeNoiseU2HD", MP_calcPixelDeNoiseU2HD},

@@ -7734,6 +7734,18 @@ The full report is in %9</translation>
         <source>Foto-Reflektor</source>
         <translation>Photo Reflector</translation>
     </message>
+    <message>
+        <source>Artefakte reduzieren</source>
+        <translation>Reduce Artefacts</translation>
+    </message>
+    <message>
+        <source>Streuung</source>
+        <translation>Spread</translation>
+    </message>
+    <message>
+        <source>Dither</source>
+        <translation>Dither</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>

@@ -96,7 +96,9 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                // Glow and lens effects.
                                "MP_calcPixelImageBloom", "MP_calcPixelNeonLight", "MP_calcPixelFocus",
                                // Lit relief and reflector light.
-                               "MP_calcPixelSoftRelief", "MP_calcPixelAddReflector"}) {
+                               "MP_calcPixelSoftRelief", "MP_calcPixelAddReflector",
+                               // Artefact reduction.
+                               "MP_calcPixelRemoveArtifacts"}) {
         const uint32_t id = PP_OperatorId(QString::fromLatin1(kernel));
         QListWidgetItem *item = nullptr;
         for (int row = 0; row < list->count() && !item; ++row)
