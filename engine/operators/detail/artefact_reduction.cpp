@@ -26,6 +26,8 @@ constexpr int kArtefactCorrectionRow = 0, kArtefactSpreadRow = 1, kArtefactDithe
 constexpr int kArtefactMostScales = 10; // radii 0, 1, 3, .., 511
 // One third of 1/65535: a sum of three channels as a brightness 0..1.
 constexpr float kArtefactBrightness = 5.085832e-6f;
+// Pixels smoothed side by side where their grids lie inside the picture.
+constexpr int kArtefactLanes = 16;
 
 // One sample grid: radius 2^k - 1 walked with `step` in both directions.
 struct ArtefactScale {
@@ -119,6 +121,54 @@ struct ArtefactSmoothing {
         }
     }
 
+    // Pixels x .. x + kArtefactLanes - 1 of row y, all of whose grids lie inside the
+    // picture, side by side; each lane adds in the order of pixel().
+    void lanes(int x, int y, uint16_t *smoothed, uint16_t *flatness) const
+    {
+        constexpr int n = kArtefactLanes;
+        const ArtefactPlan &p = *plan;
+        const size_t first = size_t(y) * size_t(width) + size_t(x);
+        const uint16_t *centres = image + first * 3;
+        float c[n], weighted[3][n] = {}, squares[n] = {};
+        for (int l = 0; l < n; ++l)
+            c[l] = float(int(centres[3 * l]) + int(centres[3 * l + 1]) + int(centres[3 * l + 2])) *
+                   kArtefactBrightness;
+        float total = 0.0f;
+        int samples = 0;
+        for (int k = 0; k < p.scaleCount; ++k) {
+            const ArtefactScale &s = p.scales[k];
+            int sums[3][n] = {};
+            for (int i = p.firstOffset[k]; i < p.firstOffset[k + 1]; ++i) {
+                const uint16_t *px = centres + p.offsets[size_t(i)];
+                for (int l = 0; l < n; ++l) {
+                    const int r = px[3 * l], g = px[3 * l + 1], b = px[3 * l + 2];
+                    sums[0][l] += r;
+                    sums[1][l] += g;
+                    sums[2][l] += b;
+                    const float d = float(r + g + b) * kArtefactBrightness - c[l];
+                    squares[l] += d * d;
+                }
+            }
+            for (int ch = 0; ch < 3; ++ch)
+                for (int l = 0; l < n; ++l)
+                    weighted[ch][l] += s.share * float(sums[ch][l]);
+            total += s.weight;
+            samples += s.count * s.count;
+        }
+        for (int l = 0; l < n; ++l) {
+            const float q = squares[l] / float(samples);
+            flatness[first + size_t(l)] = uint16_t(int((1.0f - q) * 65535.0f));
+            const float keep = std::min(1.0f, std::sqrt(q) * 1.5f);
+            for (int ch = 0; ch < 3; ++ch) {
+                const float centre = float(centres[3 * l + ch]);
+                const float mean =
+                    total > 0.0f ? (1.0f - keep) * weighted[ch][l] / total : (1.0f - keep) * centre;
+                smoothed[(first + size_t(l)) * 3 + size_t(ch)] =
+                    uint16_t(std::clamp(int(mean + keep * centre), 0, 65535));
+            }
+        }
+    }
+
     void rows(int firstRow, int endRow, uint16_t *smoothed, uint16_t *flatness) const
     {
         const ArtefactPlan &p = *plan;
@@ -127,7 +177,10 @@ struct ArtefactSmoothing {
             const bool rowInside = y - reach >= 0 && y + reach <= height - 1;
             for (int x = 0; x < width; ++x) {
                 const size_t at = size_t(y) * size_t(width) + size_t(x);
-                if (rowInside && x - reach >= 0 && x + reach <= width - 1) {
+                if (rowInside && x - reach >= 0 && x + kArtefactLanes - 1 + reach <= width - 1) {
+                    lanes(x, y, smoothed, flatness);
+                    x += kArtefactLanes - 1;
+                } else if (rowInside && x - reach >= 0 && x + reach <= width - 1) {
                     const uint16_t *centre = image + at * 3;
                     pixel(
                         x, y,
@@ -235,9 +288,11 @@ int32_t MP_calcPixelRemoveArtifacts(int32_t width, int32_t height, uint16_t *sou
                 for (int ch = 0; ch < 3; ++ch)
                     receiving[ch] = uint16_t(std::min(65535, int(receiving[ch]) + ((f * weight * error[ch]) >> 11)));
             };
-            if (x < width - 1)
+            // Without dither (65535 levels) there is never an error to pass on.
+            const bool passOn = (error[0] | error[1] | error[2]) != 0;
+            if (passOn && x < width - 1)
                 push(at + 1, 7);
-            if (!lastRow) {
+            if (passOn && !lastRow) {
                 const size_t below = at + size_t(width);
                 if (x > 0)
                     push(below - 1, 3);
