@@ -225,75 +225,89 @@ int32_t reliefLightResult()
 
 // ---- Soft relief
 
+// The cosine between the light and a slope normal (gx, gy, z), both sums normalised by
+// their weight totals (where those are above 0) and scaled by `gain`.
+inline float slopeCosine(const SlopeSums &sums, float gain, float z, float z2, const float (&light)[4])
+{
+    const float gx = sums.sx > 0.0f ? sums.gx * gain / sums.sx : sums.gx;
+    const float gy = sums.sy > 0.0f ? sums.gy * gain / sums.sy : sums.gy;
+    return (gx * light[0] + gy * light[1] + z * light[2]) / (std::sqrt(gx * gx + gy * gy + z2) * light[3]);
+}
+
 struct ReliefLook {
-    float lx, ly, lz, lightLength;
+    float light[4]; // x, y, z and the length
     float tint[3];
     float strength; // t
     float lumr, lumg, lumb;
     const float *response; // 65536 entries
 
-    float lum(const float (&c)[3]) const { return lumr * c[0] + lumg * c[1] + lumb * c[2]; }
-
-    // One tint step of colour s: the direction of s + tint, scaled to the luminance of s.
+    // One tint step of colour s: the direction u of s + tint and the factor k that gives
+    // u the luminance of s.
     void tintDirection(const float (&s)[3], float (&u)[3], float &k) const
     {
         const float v[3] = {s[0] + tint[0], s[1] + tint[1], s[2] + tint[2]};
         const float length2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
-        if (length2 == 0.0f) {
-            u[0] = u[1] = u[2] = 0.57734996f;
-        } else {
-            const float length = std::sqrt(length2);
-            for (int c = 0; c < 3; ++c)
-                u[c] = v[c] / length;
-        }
-        k = lum(s) / (lum(u) + 0.001f) * strength;
+        const float length = std::sqrt(length2);
+        for (int c = 0; c < 3; ++c)
+            u[c] = length2 == 0.0f ? 0.57734996f : v[c] / length;
+        k = (lumr * s[0] + lumg * s[1] + lumb * s[2]) / ((lumr * u[0] + lumg * u[1] + lumb * u[2]) + 0.001f) * strength;
     }
 
-    // The lit and tinted colour (0..1, clamped) of colour c with the slope sums s.
-    void colour(const SlopeSums &sums, const float (&c)[3], float (&out)[3]) const
+    // The lit and tinted colours (0..1, clamped) of the chunk's pixels, in[c][i] x unit
+    // their colours. Each step runs over the whole chunk, so that all but the look-up of
+    // the light response vectorise.
+    void chunk(const SlopeSums *sums, const float (&in)[3][kSlopeChunk], float unit, float (&out)[3][kSlopeChunk],
+               int count) const
     {
-        float gx = sums.gx, gy = sums.gy;
-        if (sums.sx > 0.0f)
-            gx = gx * 40.0f / sums.sx;
-        if (sums.sy > 0.0f)
-            gy = gy * 40.0f / sums.sy;
-        const float cosine = (gx * lx + gy * ly + lz) / (std::sqrt(gx * gx + gy * gy + 1.0f) * lightLength);
-        // A face turned away from the light is lit as one turned towards it; a cosine that
-        // is no number (luminance weights that are none) takes the full response.
-        const float magnitude = std::fabs(cosine);
-        const int index = magnitude < 1.0f ? int(magnitude * 65535.0f) : 65535;
-        const float shade = response[index];
-        const float shaded[3] = {shade * c[0], shade * c[1], shade * c[2]};
-        float u[3], k;
-        tintDirection(shaded, u, k);
-        const float first[3] = {k * u[0] + (1.0f - strength) * shaded[0], k * u[1] + (1.0f - strength) * shaded[1],
-                                k * u[2] + (1.0f - strength) * shaded[2]};
-        tintDirection(first, u, k);
-        for (int ch = 0; ch < 3; ++ch)
-            out[ch] = MP_Clamp01(k * u[ch] + (1.0f - strength) * shaded[ch]);
+        alignas(64) int index[kSlopeChunk];
+        for (int i = 0; i < count; ++i) {
+            // A face turned away from the light is lit as one turned towards it; a cosine
+            // that is no number (luminance weights that are none) takes the full response.
+            const float magnitude = std::fabs(slopeCosine(sums[i], 40.0f, 1.0f, 1.0f, light));
+            index[i] = magnitude < 1.0f ? int(magnitude * 65535.0f) : 65535;
+        }
+        alignas(64) float shade[kSlopeChunk];
+        for (int i = 0; i < count; ++i)
+            shade[i] = response[index[i]];
+        for (int i = 0; i < count; ++i) {
+            const float shaded[3] = {shade[i] * (in[0][i] * unit), shade[i] * (in[1][i] * unit),
+                                     shade[i] * (in[2][i] * unit)};
+            float u[3], k;
+            tintDirection(shaded, u, k);
+            const float first[3] = {k * u[0] + (1.0f - strength) * shaded[0],
+                                    k * u[1] + (1.0f - strength) * shaded[1],
+                                    k * u[2] + (1.0f - strength) * shaded[2]};
+            tintDirection(first, u, k);
+            for (int ch = 0; ch < 3; ++ch)
+                out[ch][i] = MP_Clamp01(k * u[ch] + (1.0f - strength) * shaded[ch]);
+        }
     }
 };
 
 // ---- Photo reflector
 
 struct ReflectorLook {
-    float lx, ly, lz, lightLength;
+    float light[4]; // x, y, z and the length
     float exponent, gain; // x and x / 2 + 1
     float colour[3];      // the reflector colour over its largest channel (+ 0.001)
 
-    // The lit colour (0..1 units, unclamped) of colour c with luminance e.
-    void colourOf(const SlopeSums &sums, float e, const float (&c)[3], float (&out)[3]) const
+    // The lit colours of the chunk's pixels (0..1 units; held to 0..1 when `clamp`),
+    // in[c][i] x unit their colours and e[i] their luminance.
+    void chunk(const SlopeSums *sums, const float *e, const float (&in)[3][kSlopeChunk], float unit, bool clamp,
+               float (&out)[3][kSlopeChunk], int count) const
     {
-        float gx = sums.gx, gy = sums.gy;
-        if (sums.sx > 0.0f)
-            gx = gx / sums.sx;
-        if (sums.sy > 0.0f)
-            gy = gy / sums.sy;
-        const float cosine =
-            (gx * lx + gy * ly + 0.125f * lz) / (std::sqrt(gx * gx + gy * gy + 0.015625f) * lightLength);
-        const float amount = std::pow(std::fabs(cosine), exponent) * gain * (e * 0.95f) * lightLength;
-        for (int ch = 0; ch < 3; ++ch)
-            out[ch] = c[ch] + colour[ch] * amount;
+        alignas(64) float amount[kSlopeChunk];
+        for (int i = 0; i < count; ++i)
+            amount[i] = std::fabs(slopeCosine(sums[i], 1.0f, 0.125f, 0.015625f, light));
+        for (int i = 0; i < count; ++i)
+            amount[i] = std::pow(amount[i], exponent);
+        for (int i = 0; i < count; ++i) {
+            const float a = amount[i] * gain * (e[i] * 0.95f) * light[3];
+            for (int ch = 0; ch < 3; ++ch) {
+                const float lit = in[ch][i] * unit + colour[ch] * a;
+                out[ch][i] = clamp ? MP_Clamp01(lit) : lit;
+            }
+        }
     }
 };
 
@@ -366,10 +380,11 @@ int32_t MP_calcPixelSoftRelief(int32_t width, int32_t height, uint16_t *source, 
     tables.complete(walk, [reachValue](int k) { return MP_Sign(float(k)) * reachValue / float(std::abs(k) + 1); });
 
     ReliefLook look{};
-    look.lx = (positionValue(params->p[kReliefLightRow][0], 0.4f) - 0.5f) * 0.95f;
-    look.ly = (positionValue(params->p[kReliefLightRow][1], 0.4f) - 0.5f) * 0.95f;
-    look.lz = 0.1f;
-    look.lightLength = std::sqrt(look.lx * look.lx + look.ly * look.ly + look.lz * look.lz);
+    look.light[0] = (positionValue(params->p[kReliefLightRow][0], 0.4f) - 0.5f) * 0.95f;
+    look.light[1] = (positionValue(params->p[kReliefLightRow][1], 0.4f) - 0.5f) * 0.95f;
+    look.light[2] = 0.1f;
+    look.light[3] =
+        std::sqrt(look.light[0] * look.light[0] + look.light[1] * look.light[1] + look.light[2] * look.light[2]);
     for (int c = 0; c < 3; ++c)
         look.tint[c] = MP_Clamp01(params->p[kReliefTintRow][2 + c]);
     look.strength = MP_Clamp01(params->p[kReliefTintStrengthRow][0]);
@@ -387,13 +402,7 @@ int32_t MP_calcPixelSoftRelief(int32_t width, int32_t height, uint16_t *source, 
             centre[i] = look.lumr * (in[0][i] * unit) + look.lumg * (in[1][i] * unit) + look.lumb * (in[2][i] * unit);
         SlopeSums sums[kSlopeChunk];
         walk.chunkSums(x0, y, count, centre, sums);
-        for (int i = 0; i < count; ++i) {
-            const float c[3] = {in[0][i] * unit, in[1][i] * unit, in[2][i] * unit};
-            float lit[3];
-            look.colour(sums[i], c, lit);
-            for (int ch = 0; ch < 3; ++ch)
-                out[ch][i] = lit[ch];
-        }
+        look.chunk(sums, in, unit, out, count);
     };
     if (frame.mixNeeded()) {
         frame.runMixedBlocks([&](int x0, int y, const float(&in)[3][kSlopeChunk], float(&out)[3][kSlopeChunk],
@@ -451,10 +460,11 @@ int32_t MP_calcPixelAddReflector(int32_t width, int32_t height, uint16_t *source
     });
 
     ReflectorLook look{};
-    look.lx = (positionValue(params->p[kReflectorPositionRow][0], 0.25f) - 0.5f) * 0.5f;
-    look.ly = (positionValue(params->p[kReflectorPositionRow][1], 0.25f) - 0.5f) * 0.5f;
-    look.lz = 0.15f;
-    look.lightLength = std::sqrt(look.lx * look.lx + look.ly * look.ly + look.lz * look.lz);
+    look.light[0] = (positionValue(params->p[kReflectorPositionRow][0], 0.25f) - 0.5f) * 0.5f;
+    look.light[1] = (positionValue(params->p[kReflectorPositionRow][1], 0.25f) - 0.5f) * 0.5f;
+    look.light[2] = 0.15f;
+    look.light[3] =
+        std::sqrt(look.light[0] * look.light[0] + look.light[1] * look.light[1] + look.light[2] * look.light[2]);
     look.exponent = 4.001f;
     look.gain = look.exponent * 0.5f + 1.0f;
     const float colour[3] = {MP_Clamp01(params->p[kReflectorColourRow][2]), MP_Clamp01(params->p[kReflectorColourRow][3]),
@@ -472,13 +482,7 @@ int32_t MP_calcPixelAddReflector(int32_t width, int32_t height, uint16_t *source
             centre[i] = float(row[i]) * (1.0f / 65535.0f);
         SlopeSums sums[kSlopeChunk];
         walk.chunkSums(x0, y, count, centre, sums);
-        for (int i = 0; i < count; ++i) {
-            const float c[3] = {in[0][i] * unit, in[1][i] * unit, in[2][i] * unit};
-            float lit[3];
-            look.colourOf(sums[i], centre[i], c, lit);
-            for (int ch = 0; ch < 3; ++ch)
-                out[ch][i] = clamp ? MP_Clamp01(lit[ch]) : lit[ch];
-        }
+        look.chunk(sums, centre, in, unit, clamp, out, count);
     };
     if (frame.mixNeeded()) {
         frame.runMixedBlocks([&](int x0, int y, const float(&in)[3][kSlopeChunk], float(&out)[3][kSlopeChunk],
