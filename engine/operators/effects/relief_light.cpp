@@ -10,6 +10,8 @@
 #include "core/types.h"
 #include "core/work_buffers.h"
 #include "operators/detail/neighbourhood_weights.h"
+#include "operators/effects/light_response.h"
+#include "operators/effects/sine_table.h"
 #include "operators/operator_frame.h"
 
 #include <algorithm>
@@ -326,9 +328,8 @@ int32_t MP_calcPixelSoftRelief(int32_t width, int32_t height, uint16_t *source, 
 
     const size_t pixels = size_t(width) * size_t(height);
     const MP_WorkBuffer planeBuffer = MP_GetWorkBuffer<uint16_t>(pixels);
-    const MP_WorkBuffer responseBuffer = MP_GetWorkBuffer<float>(size_t(MP_TONE_TABLE_SIZE));
     SlopeTables tables;
-    if (!planeBuffer || !responseBuffer || !tables.allocate(height)) {
+    if (!planeBuffer || !tables.allocate(height)) {
         MP_ReportOperatorDone();
         return MP_OUTOFMEMORY;
     }
@@ -357,12 +358,14 @@ int32_t MP_calcPixelSoftRelief(int32_t width, int32_t height, uint16_t *source, 
         MP_BlurUnsignedShortBuffer(width, height, plane, plane, 2, 2, record.get());
     }
 
-    float *response = responseBuffer.as<float>();
-    const float responseGain = exponent * 0.5f + 1.0f;
-    MP_RunTableSlices(std::min(16, threads), [=](int first, int end) {
-        for (int i = first; i < end; ++i)
-            response[i] = std::pow(float(i) * (1.0f / 65535.0f), exponent) * responseGain;
-    });
+    {
+        MP_LightResponseJob responseJob;
+        responseJob.exponent = exponent;
+        TaskFuncParams task{};
+        task.job = &responseJob;
+        MP_MT_RunTableSlices(MP_LightResponseTableTask, &task, std::min(16, threads));
+    }
+    const float *response = MP_CalcCurveLUT();
 
     SlopeWalk<int16_t> walk{plane,
                             1.0f / 32768.0f,
