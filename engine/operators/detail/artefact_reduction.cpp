@@ -33,7 +33,7 @@ constexpr int kArtefactLanes = 16;
 struct ArtefactScale {
     int radius = 0;
     int step = 1;
-    int count = 1;     // offsets per axis
+    int count = 1;      // offsets per axis
     float share = 0.0f; // the scale's weight over its sample count
     float weight = 0.0f;
 };
@@ -88,8 +88,8 @@ struct ArtefactSmoothing {
     const ArtefactPlan *plan;
 
     // sample(k, i, visit): visits sample i of scale k through visit(pixel pointer).
-    template <class SampleFn> void pixel(int x, int y, const SampleFn &samplesOf, uint16_t *smoothed,
-                                         uint16_t &flatness) const
+    template <class SampleFn>
+    void pixel(int x, int y, const SampleFn &samplesOf, uint16_t *smoothed, uint16_t &flatness) const
     {
         const uint16_t *centre = image + (size_t(y) * size_t(width) + size_t(x)) * 3;
         const float c = float(int(centre[0]) + int(centre[1]) + int(centre[2])) * kArtefactBrightness;
@@ -131,8 +131,7 @@ struct ArtefactSmoothing {
         const uint16_t *centres = image + first * 3;
         float c[n], weighted[3][n] = {}, squares[n] = {};
         for (int l = 0; l < n; ++l)
-            c[l] = float(int(centres[3 * l]) + int(centres[3 * l + 1]) + int(centres[3 * l + 2])) *
-                   kArtefactBrightness;
+            c[l] = float(int(centres[3 * l]) + int(centres[3 * l + 1]) + int(centres[3 * l + 2])) * kArtefactBrightness;
         float total = 0.0f;
         int samples = 0;
         for (int k = 0; k < p.scaleCount; ++k) {
@@ -161,8 +160,7 @@ struct ArtefactSmoothing {
             const float keep = std::min(1.0f, std::sqrt(q) * 1.5f);
             for (int ch = 0; ch < 3; ++ch) {
                 const float centre = float(centres[3 * l + ch]);
-                const float mean =
-                    total > 0.0f ? (1.0f - keep) * weighted[ch][l] / total : (1.0f - keep) * centre;
+                const float mean = total > 0.0f ? (1.0f - keep) * weighted[ch][l] / total : (1.0f - keep) * centre;
                 smoothed[(first + size_t(l)) * 3 + size_t(ch)] =
                     uint16_t(std::clamp(int(mean + keep * centre), 0, 65535));
             }

@@ -276,8 +276,7 @@ struct ReliefLook {
                                      shade[i] * (in[2][i] * unit)};
             float u[3], k;
             tintDirection(shaded, u, k);
-            const float first[3] = {k * u[0] + (1.0f - strength) * shaded[0],
-                                    k * u[1] + (1.0f - strength) * shaded[1],
+            const float first[3] = {k * u[0] + (1.0f - strength) * shaded[0], k * u[1] + (1.0f - strength) * shaded[1],
                                     k * u[2] + (1.0f - strength) * shaded[2]};
             tintDirection(first, u, k);
             for (int ch = 0; ch < 3; ++ch)
@@ -289,7 +288,7 @@ struct ReliefLook {
 // ---- Photo reflector
 
 struct ReflectorLook {
-    float light[4]; // x, y, z and the length
+    float light[4];       // x, y, z and the length
     float exponent, gain; // x and x / 2 + 1
     float colour[3];      // the reflector colour over its largest channel (+ 0.001)
 
@@ -315,8 +314,8 @@ struct ReflectorLook {
 
 } // namespace
 
-int32_t MP_calcPixelSoftRelief(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
-                               int32_t, MP_Params *params)
+int32_t MP_calcPixelSoftRelief(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t, int32_t,
+                               MP_Params *params)
 {
     if (!params)
         return MP_ZEROPOINTER;
@@ -470,7 +469,8 @@ int32_t MP_calcPixelAddReflector(int32_t width, int32_t height, uint16_t *source
         std::sqrt(look.light[0] * look.light[0] + look.light[1] * look.light[1] + look.light[2] * look.light[2]);
     look.exponent = 4.001f;
     look.gain = look.exponent * 0.5f + 1.0f;
-    const float colour[3] = {MP_Clamp01(params->p[kReflectorColourRow][2]), MP_Clamp01(params->p[kReflectorColourRow][3]),
+    const float colour[3] = {MP_Clamp01(params->p[kReflectorColourRow][2]),
+                             MP_Clamp01(params->p[kReflectorColourRow][3]),
                              MP_Clamp01(params->p[kReflectorColourRow][4])};
     const float largest = std::max({colour[0], colour[1], colour[2]}) + 0.001f;
     for (int c = 0; c < 3; ++c)

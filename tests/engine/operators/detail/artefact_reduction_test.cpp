@@ -27,8 +27,8 @@ constexpr int kCorrectionRow = 0, kSpreadRow = 1, kDitherRow = 2, kLayerRow = 3,
 class ArtefactReduction : public ToneOperatorTest
 {
 protected:
-    static std::unique_ptr<MP_Params> artefactParams(float correction, float spread, float dither,
-                                                     float mode = 0.0f, float opacity = 100.0f)
+    static std::unique_ptr<MP_Params> artefactParams(float correction, float spread, float dither, float mode = 0.0f,
+                                                     float opacity = 100.0f)
     {
         auto params = makeParams();
         params->p[kCorrectionRow][0] = correction;
@@ -59,7 +59,14 @@ Image reference(const Image &source, int width, int height, const MP_Params &set
                 const int B = (1 << k) - 1;
                 if (B >= width || B > (1 << S))
                     break;
-                const int t = B < 4 ? 1 : B < 8 ? 2 : B < 16 ? 4 : B < 32 ? 8 : B < 64 ? 16 : B < 128 ? 32 : B < 256 ? 64 : 128;
+                const int t = B < 4     ? 1
+                              : B < 8   ? 2
+                              : B < 16  ? 4
+                              : B < 32  ? 8
+                              : B < 64  ? 16
+                              : B < 128 ? 32
+                              : B < 256 ? 64
+                                        : 128;
                 const int n = 2 * B / t + 1;
                 const float w = std::pow(1.0f - float(k) / float(2 * S + 1), e);
                 int sum[3] = {};
@@ -172,7 +179,8 @@ TEST_F(ArtefactReduction, UniformPicturesByHand)
 {
     constexpr int width = 12, height = 6;
     const Image uniform(size_t(width) * height * 3, 30000);
-    for (uint16_t v : runInPlace(MP_calcPixelRemoveArtifacts, *artefactParams(0.3f, 0.3f, 0.0f), uniform, width, height))
+    for (uint16_t v :
+         runInPlace(MP_calcPixelRemoveArtifacts, *artefactParams(0.3f, 0.3f, 0.0f), uniform, width, height))
         ASSERT_GE(v, 29998);
     const Image dithered =
         runInPlace(MP_calcPixelRemoveArtifacts, *artefactParams(0.3f, 0.3f, 1.0f), uniform, width, height);

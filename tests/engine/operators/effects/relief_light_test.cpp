@@ -24,8 +24,8 @@ namespace relief_light_test
 
 using namespace tone_test;
 
-constexpr int kRadiusRow = 0, kSharpnessRow = 1, kSmoothingRow = 2, kTintStrengthRow = 3, kLightRow = 4,
-              kTintRow = 5, kReliefLayerRow = 6, kReliefGeometryRow = 7;
+constexpr int kRadiusRow = 0, kSharpnessRow = 1, kSmoothingRow = 2, kTintStrengthRow = 3, kLightRow = 4, kTintRow = 5,
+              kReliefLayerRow = 6, kReliefGeometryRow = 7;
 constexpr int kPositionRow = 0, kColourRow = 1, kReflectorLayerRow = 2, kReflectorGeometryRow = 3;
 
 class ReliefLight : public ToneOperatorTest
@@ -158,14 +158,17 @@ Image reliefReference(const Image &source, int width, int height, const MP_Param
             Slope s = slopeOf(
                 xx, yy, lumOf(c), width, height, reach, panorama, params,
                 [&](int cx, int cy) { return float(plane[size_t(cy) * width + cx]) * (1.0f / 32768.0f); },
-                [&](int k) { return (k > 0 ? 1.0f : k < 0 ? -1.0f : 0.0f) * float(reach) / float(std::abs(k) + 1); });
+                [&](int k) {
+                    return (k > 0 ? 1.0f : k < 0 ? -1.0f : 0.0f) * float(reach) / float(std::abs(k) + 1);
+                });
             if (s.sx > 0.0f)
                 s.gx = s.gx * 40.0f / s.sx;
             if (s.sy > 0.0f)
                 s.gy = s.gy * 40.0f / s.sy;
-            const int F = int((s.gx * L[0] + s.gy * L[1] + L[2]) / (std::sqrt(s.gx * s.gx + s.gy * s.gy + 1.0f) * Ln) *
-                              65535.0f);
-            const float shade = std::pow(float(std::min(std::abs(F), 65535)) * (1.0f / 65535.0f), x) * (x * 0.5f + 1.0f);
+            const int F =
+                int((s.gx * L[0] + s.gy * L[1] + L[2]) / (std::sqrt(s.gx * s.gx + s.gy * s.gy + 1.0f) * Ln) * 65535.0f);
+            const float shade =
+                std::pow(float(std::min(std::abs(F), 65535)) * (1.0f / 65535.0f), x) * (x * 0.5f + 1.0f);
             const float S[3] = {shade * c[0], shade * c[1], shade * c[2]};
             float u[3];
             float k = step(S, u);
@@ -203,8 +206,8 @@ Image reflectorReference(const Image &source, int width, int height, const MP_Pa
                 s.gx /= s.sx;
             if (s.sy > 0.0f)
                 s.gy /= s.sy;
-            const float cosine = (s.gx * L[0] + s.gy * L[1] + 0.125f * L[2]) /
-                                 (std::sqrt(s.gx * s.gx + s.gy * s.gy + 0.015625f) * Ln);
+            const float cosine =
+                (s.gx * L[0] + s.gy * L[1] + 0.125f * L[2]) / (std::sqrt(s.gx * s.gx + s.gy * s.gy + 0.015625f) * Ln);
             const float a = std::pow(std::fabs(cosine), 4.001f) * (4.001f * 0.5f + 1.0f) * (E * 0.95f) * Ln;
             for (int ch = 0; ch < 3; ++ch)
                 out[3 * p + ch] = stored(float(source[3 * p + ch]) * kUnit + col[ch] / m * a);
@@ -294,23 +297,23 @@ TEST_F(ReliefLight, FlatPicturesByHand)
     const size_t centre = size_t(height / 2) * width + width / 2;
     const float g = float(grey) * kUnit;
 
-    const Image bright = runInPlace(MP_calcPixelSoftRelief, *reliefParams(2, 1.0f, 0.0f, 0.0f, 0.5f, 0.5f), flat,
-                                    width, height);
+    const Image bright =
+        runInPlace(MP_calcPixelSoftRelief, *reliefParams(2, 1.0f, 0.0f, 0.0f, 0.5f, 0.5f), flat, width, height);
     expectNear(pixelAt(bright, centre), {1.7505 * grey, 1.7505 * grey, 1.7505 * grey}, 2.0, "relief, central light");
-    const Image dim = runInPlace(MP_calcPixelSoftRelief, *reliefParams(2, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f), flat,
-                                 width, height);
+    const Image dim =
+        runInPlace(MP_calcPixelSoftRelief, *reliefParams(2, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f), flat, width, height);
     const double corner = std::pow(0.1 / std::sqrt(2 * 0.475 * 0.475 + 0.01), 1.501) * 1.7505 * grey;
     expectNear(pixelAt(dim, centre), {corner, corner, corner}, 2.0, "relief, light in the corner");
 
-    const Image lit = runInPlace(MP_calcPixelAddReflector, *reflectorParams(0.12f, 0.5f, 0.5f, 0.9f, 0.9f, 0.6f),
-                                 flat, width, height);
+    const Image lit = runInPlace(MP_calcPixelAddReflector, *reflectorParams(0.12f, 0.5f, 0.5f, 0.9f, 0.9f, 0.6f), flat,
+                                 width, height);
     const double e = double(int(0.25f * 16384) * 4 * grey >> 14) / 65535.0; // the plane's luminance
     const double a = 3.0005 * 0.95 * e * 0.15;
     expectNear(pixelAt(lit, centre),
                {(g + 0.9 / 0.901 * a) * 65535, (g + 0.9 / 0.901 * a) * 65535, (g + 0.6 / 0.901 * a) * 65535}, 2.0,
                "reflector, central light");
-    const Image unlit =
-        runInPlace(MP_calcPixelAddReflector, *reflectorParams(0.12f, 0.3f, 0.8f, 0.0f, 0.0f, 0.0f), flat, width, height);
+    const Image unlit = runInPlace(MP_calcPixelAddReflector, *reflectorParams(0.12f, 0.3f, 0.8f, 0.0f, 0.0f, 0.0f),
+                                   flat, width, height);
     EXPECT_EQ(pixelAt(unlit, centre), pixelAt(flat, centre));
 }
 
