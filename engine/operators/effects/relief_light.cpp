@@ -48,10 +48,9 @@ struct SlopeSums {
     float gx = 0.0f, sx = 0.0f, gy = 0.0f, sy = 0.0f;
 };
 
-// The slope walk over a plane of T (its values times `scale` are the luminance q).
-template <class T> struct SlopeWalk {
-    const T *plane;
-    float scale;
+// The slope walk over the luminance plane q.
+struct SlopeWalk {
+    const float *plane;
     int width, height, reach;
     bool panorama;
     const int16_t *halfWidths; // lx + 500
@@ -70,7 +69,7 @@ template <class T> struct SlopeWalk {
         SlopeSums s;
         for (int k = firstRow(y); k <= lastRow(y); ++k) {
             const int h = halfWidth(k);
-            const T *row = plane + size_t(y + k) * size_t(width);
+            const float *row = plane + size_t(y + k) * size_t(width);
             float rowSum = 0.0f;
             int taken = 0;
             if (panorama) {
@@ -78,7 +77,7 @@ template <class T> struct SlopeWalk {
                     int column = (x + j) % width;
                     if (column < 0)
                         column += width;
-                    const float d = e - float(row[column]) * scale;
+                    const float d = e - row[column];
                     s.gx += d * w[j];
                     s.sx += a[j];
                     rowSum += d;
@@ -87,7 +86,7 @@ template <class T> struct SlopeWalk {
             } else {
                 const int j1 = std::min(h, width - 1 - x);
                 for (int j = std::max(-h, -x); j <= j1; ++j) {
-                    const float d = e - float(row[x + j]) * scale;
+                    const float d = e - row[x + j];
                     s.gx += d * w[j];
                     s.sx += a[j];
                     rowSum += d;
@@ -125,13 +124,13 @@ template <class T> struct SlopeWalk {
             centre[l] = e[l];
         for (int k = firstRow(y); k <= lastRow(y); ++k) {
             const int h = halfWidth(k);
-            const T *row = plane + size_t(y + k) * size_t(width) + size_t(x);
+            const float *row = plane + size_t(y + k) * size_t(width) + size_t(x);
             float rowSum[n] = {};
             for (int j = -h; j <= h; ++j) {
                 const float wj = w[j];
-                const T *samples = row + j;
+                const float *samples = row + j;
                 for (int l = 0; l < n; ++l) {
-                    const float d = centre[l] - float(samples[l]) * scale;
+                    const float d = centre[l] - samples[l];
                     gx[l] += d * wj;
                     rowSum[l] += d;
                 }
@@ -176,7 +175,7 @@ struct SlopeTables {
     // Fills the weights with weightOf(offset) for offsets -reach..reach (0 beyond, where a
     // row wider than the reach still finds its weight by the same formula: the caller
     // fills the whole table) and completes `walk` with them.
-    template <class T, class WeightFn> void complete(SlopeWalk<T> &walk, const WeightFn &weightOf)
+    template <class WeightFn> void complete(SlopeWalk &walk, const WeightFn &weightOf)
     {
         for (int k = -kSlopeReach; k <= kSlopeReach; ++k) {
             const float v = weightOf(k);
@@ -327,8 +326,9 @@ int32_t MP_calcPixelSoftRelief(int32_t width, int32_t height, uint16_t *source, 
 
     const size_t pixels = size_t(width) * size_t(height);
     const MP_WorkBuffer planeBuffer = MP_GetWorkBuffer<uint16_t>(pixels);
+    const MP_WorkBuffer heightBuffer = MP_GetWorkBuffer<float>(pixels);
     SlopeTables tables;
-    if (!planeBuffer || !tables.allocate(height)) {
+    if (!planeBuffer || !heightBuffer || !tables.allocate(height)) {
         MP_ReportOperatorDone();
         return MP_OUTOFMEMORY;
     }
@@ -356,6 +356,12 @@ int32_t MP_calcPixelSoftRelief(int32_t width, int32_t height, uint16_t *source, 
         record->p[1][0] = 2.0f;
         MP_BlurUnsignedShortBuffer(width, height, plane, plane, 2, 2, record.get());
     }
+    // The height field the walk reads, 0..1 (exact: a 15-bit value over 2^15).
+    float *heights = heightBuffer.as<float>();
+    MP_RunBandPass(height, threads, [=](int firstRow, int endRow) {
+        for (size_t i = size_t(firstRow) * size_t(width), end = size_t(endRow) * size_t(width); i < end; ++i)
+            heights[i] = float(plane[i]) * (1.0f / 32768.0f);
+    });
 
     {
         MP_LightResponseJob responseJob;
@@ -366,18 +372,9 @@ int32_t MP_calcPixelSoftRelief(int32_t width, int32_t height, uint16_t *source, 
     }
     const float *response = MP_CalcCurveLUT();
 
-    SlopeWalk<int16_t> walk{plane,
-                            1.0f / 32768.0f,
-                            width,
-                            height,
-                            reach,
-                            MP_UI_GetPanoramaMode() != 0,
-                            params->lx + MP_MAX_KERNEL_HEIGHT,
-                            nullptr,
-                            nullptr,
-                            0,
-                            nullptr,
-                            nullptr};
+    SlopeWalk walk{
+        heights, width, height,  reach,  MP_UI_GetPanoramaMode() != 0, params->lx + MP_MAX_KERNEL_HEIGHT, nullptr,
+        nullptr, 0,     nullptr, nullptr};
     const float reachValue = float(reach);
     tables.complete(walk, [reachValue](int k) { return MP_Sign(float(k)) * reachValue / float(std::abs(k) + 1); });
 
@@ -431,29 +428,27 @@ int32_t MP_calcPixelAddReflector(int32_t width, int32_t height, uint16_t *source
 
     const size_t pixels = size_t(width) * size_t(height);
     const MP_WorkBuffer planeBuffer = MP_GetWorkBuffer<uint16_t>(pixels);
+    const MP_WorkBuffer levelBuffer = MP_GetWorkBuffer<float>(pixels);
     SlopeTables tables;
-    if (!planeBuffer || !tables.allocate(height)) {
+    if (!planeBuffer || !levelBuffer || !tables.allocate(height)) {
         MP_ReportOperatorDone();
         return MP_OUTOFMEMORY;
     }
 
     MP_OperatorFrame frame(width, height, source, destination, params, kReflectorLayerRow, kReflectorGeometryRow);
     const int threads = MP_UI_GetThreadCount();
-    uint16_t *plane = planeBuffer.as<uint16_t>();
-    MP_FillLuminancePlane(width, height, source, plane, params, threads);
+    uint16_t *luminance = planeBuffer.as<uint16_t>();
+    MP_FillLuminancePlane(width, height, source, luminance, params, threads);
+    // The luminance 0..1 the walk reads.
+    float *plane = levelBuffer.as<float>();
+    MP_RunBandPass(height, threads, [=](int firstRow, int endRow) {
+        for (size_t i = size_t(firstRow) * size_t(width), end = size_t(endRow) * size_t(width); i < end; ++i)
+            plane[i] = float(luminance[i]) * (1.0f / 65535.0f);
+    });
 
-    SlopeWalk<uint16_t> walk{plane,
-                             1.0f / 65535.0f,
-                             width,
-                             height,
-                             reach,
-                             MP_UI_GetPanoramaMode() != 0,
-                             params->lx + MP_MAX_KERNEL_HEIGHT,
-                             nullptr,
-                             nullptr,
-                             0,
-                             nullptr,
-                             nullptr};
+    SlopeWalk walk{
+        plane,   width, height,  reach,  MP_UI_GetPanoramaMode() != 0, params->lx + MP_MAX_KERNEL_HEIGHT, nullptr,
+        nullptr, 0,     nullptr, nullptr};
     const float r2 = float(reach) * float(reach);
     const float area = 3.1415927f * r2;
     tables.complete(walk, [r2, area](int k) {
@@ -480,9 +475,9 @@ int32_t MP_calcPixelAddReflector(int32_t width, int32_t height, uint16_t *source
                                                              float(&out)[3][kSlopeChunk], int count, float unit,
                                                              bool clamp) {
         alignas(64) float centre[kSlopeChunk];
-        const uint16_t *row = plane + size_t(y) * size_t(width) + size_t(x0);
+        const float *row = plane + size_t(y) * size_t(width) + size_t(x0);
         for (int i = 0; i < count; ++i)
-            centre[i] = float(row[i]) * (1.0f / 65535.0f);
+            centre[i] = row[i];
         SlopeSums sums[kSlopeChunk];
         walk.chunkSums(x0, y, count, centre, sums);
         look.chunk(sums, centre, in, unit, clamp, out, count);
