@@ -172,9 +172,9 @@ struct SlopeTables {
         return weights && totals;
     }
 
-    // Fills the weights with weightOf(offset) for offsets -reach..reach (0 beyond, where a
-    // row wider than the reach still finds its weight by the same formula: the caller
-    // fills the whole table) and completes `walk` with them.
+    // Fills the weights with weightOf(offset) for every offset -500..500 (a kernel row may
+    // be wider than the reach, and its outer samples weigh by the same formula) and
+    // completes `walk` with them and the interior totals of every picture row.
     template <class WeightFn> void complete(SlopeWalk &walk, const WeightFn &weightOf)
     {
         for (int k = -kSlopeReach; k <= kSlopeReach; ++k) {
