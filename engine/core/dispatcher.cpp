@@ -14,6 +14,7 @@
 #include "operators/detail/bilateral_variance.h"
 #include "operators/detail/colour_clouds.h"
 #include "operators/detail/colour_contrast.h"
+#include "operators/detail/artefact_reduction.h"
 #include "operators/detail/camera_shake.h"
 #include "operators/detail/local_kernel_sharpen.h"
 #include "operators/detail/combined_pre_pass.h"
@@ -51,6 +52,7 @@
 #include "operators/effects/image_bloom.h"
 #include "operators/effects/focus.h"
 #include "operators/effects/tilt_filters.h"
+#include "operators/effects/relief_light.h"
 #include "operators/styles/mandelbrot.h"
 #include "operators/tone/basic_tools.h"
 #include "operators/tone/bw_point.h"
@@ -292,6 +294,7 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelDeNoiseRecover", MP_calcPixelDeNoiseRecover},
     {"MP_calcPixelColorSmooth", MP_calcPixelColorSmooth},
     {"MP_calcPixelSkySmooth", MP_calcPixelSkySmooth},
+    {"MP_calcPixelRemoveArtifacts", MP_calcPixelRemoveArtifacts},
     {"MP_calcPixelDeNoiseHD", MP_calcPixelDeNoiseHD},
     {"MP_calcPixelDeNoiseUHD", MP_calcPixelDeNoiseUHD},
     {"MP_calcPixelDeNoiseU2HD", MP_calcPixelDeNoiseU2HD},
@@ -315,6 +318,8 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelImageBloom", MP_calcPixelImageBloom},
     {"MP_calcPixelNeonLight", MP_calcPixelNeonLight},
     {"MP_calcPixelChromaticAberration", MP_calcPixelChromaticAberration},
+    {"MP_calcPixelSoftRelief", MP_calcPixelSoftRelief},
+    {"MP_calcPixelAddReflector", MP_calcPixelAddReflector},
 };
 
 } // namespace

@@ -7778,6 +7778,34 @@ The full report is in %9</translation>
         <source>Licht-Bokeh</source>
         <translation>Light bokeh</translation>
     </message>
+    <message>
+        <source>Weiches Relief</source>
+        <translation>Soft Relief</translation>
+    </message>
+    <message>
+        <source>Farbtonung</source>
+        <translation>Toning</translation>
+    </message>
+    <message>
+        <source>Lichtquelle</source>
+        <translation>Light Source</translation>
+    </message>
+    <message>
+        <source>Foto-Reflektor</source>
+        <translation>Photo Reflector</translation>
+    </message>
+    <message>
+        <source>Artefakte reduzieren</source>
+        <translation>Reduce Artefacts</translation>
+    </message>
+    <message>
+        <source>Streuung</source>
+        <translation>Spread</translation>
+    </message>
+    <message>
+        <source>Dither</source>
+        <translation>Dither</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>

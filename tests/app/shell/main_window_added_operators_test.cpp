@@ -98,7 +98,11 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                // Local contrast through a gradient mask.
                                "MP_calcPixelGradientHDSharpen", "MP_calcPixelGradientSoften",
                                // Filters graduated along a drawn line.
-                               "MP_calcPixelTiltShift", "MP_calcPixelTiltColor", "MP_calcPixelTiltGamma"}) {
+                               "MP_calcPixelTiltShift", "MP_calcPixelTiltColor", "MP_calcPixelTiltGamma",
+                               // Lit relief and reflector light.
+                               "MP_calcPixelSoftRelief", "MP_calcPixelAddReflector",
+                               // Artefact reduction.
+                               "MP_calcPixelRemoveArtifacts"}) {
         const uint32_t id = PP_OperatorId(QString::fromLatin1(kernel));
         QListWidgetItem *item = nullptr;
         for (int row = 0; row < list->count() && !item; ++row)
