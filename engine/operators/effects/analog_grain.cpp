@@ -18,6 +18,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 namespace
 {
@@ -52,20 +53,28 @@ struct AnalogMaskTables {
     alignas(64) int32_t weight14[MP_TONE_TABLE_SIZE];
 };
 
-// What the stamp tasks of one run share; each task writes only its own layer plane.
+// A layer's stamp grid: its half-size and the grid points of its columns and rows, as
+// the float additions of the stamping reach them.
+struct AnalogLayerGrid {
+    float f = 1.0f;
+    std::vector<float> columns, rows;
+};
+
+// What the stamp tasks of one run share; a task stamps a band of one layer's grid rows.
 struct AnalogStampJob {
     int width = 0, height = 0;
     const uint16_t *texture = nullptr; // texW x texH green values
     int texW = 0, texH = 0;
     uint16_t *layers = nullptr;        // seven planes of width x height values, layer k at k x plane
     size_t plane = 0;
-    float baseHalfSize = 1.0f;         // f0
     float amplitudeScale = 0.0f;       // (c / 7) x (1 / 65535) x 32639
     int32_t streams[kAnalogLayers] = {};
+    AnalogLayerGrid grids[kAnalogLayers];
+    int bands = 1;                     // grid-row bands per layer
 };
 
-// The grain texture as the Part's helpers see it: null when the slot holds no texture of
-// three 16-bit samples a pixel (an empty slot or one reduced to 8 bits).
+// The grain texture of a slot: null when the slot holds no texture of three 16-bit
+// samples a pixel (an empty slot or one reduced to 8 bits).
 const MP_TextureSlot *analogTextureSlot(int slot)
 {
     const MP_TextureSlot *texture = MP_UI_GetTextureSlot(slot);
@@ -81,17 +90,47 @@ inline int analogWrap(int v, int size)
     return r < 0 ? r + size : r;
 }
 
-// Stamps layer k: every stamp adds (texture x a) >> 14 to the layer values it covers,
-// wrapping in 16 bits as the layers are stored.
-void analogStampLayer(const AnalogStampJob &job, int k)
+// Grid points from -f while below `end`, each 2f further than the last. A grid far
+// beyond float's integer range would stop advancing, so the walk ends there too.
+std::vector<float> analogGridPoints(float f, float end)
+{
+    std::vector<float> points;
+    for (float g = -f; g < end;) {
+        points.push_back(g);
+        const float next = g + 2.0f * f;
+        if (next == g)
+            break;
+        g = next;
+    }
+    return points;
+}
+
+// The stream state after n further steps of the generator's linear step: the step
+// composed with itself by squaring, so a band of grid rows starts where the draws of the
+// rows before it would have left the stream.
+uint32_t analogStreamAfter(uint32_t state, uint64_t n)
+{
+    uint32_t multiplier = 214013u, increment = 2531011u;
+    uint32_t totalMultiplier = 1u, totalIncrement = 0u;
+    for (; n != 0; n >>= 1) {
+        if (n & 1u) {
+            totalMultiplier *= multiplier;
+            totalIncrement = totalIncrement * multiplier + increment;
+        }
+        increment = (multiplier + 1u) * increment;
+        multiplier *= multiplier;
+    }
+    return totalMultiplier * state + totalIncrement;
+}
+
+// Stamps grid rows [firstRow, endRow) of layer k: every stamp adds (texture x a) >> 14 to
+// the layer values it covers, wrapping in 16 bits as the layers are stored.
+void analogStampRows(const AnalogStampJob &job, int k, int firstRow, int endRow)
 {
     uint16_t *layer = job.layers + size_t(k) * job.plane;
-    std::fill(layer, layer + job.plane, kAnalogNeutral);
-
-    float f = job.baseHalfSize;
-    for (int i = 0; i <= k; ++i)
-        f = f * 0.9f + 0.1f;
-    uint32_t s = uint32_t(job.streams[k]);
+    const AnalogLayerGrid &grid = job.grids[k];
+    const float f = grid.f;
+    uint32_t s = analogStreamAfter(uint32_t(job.streams[k]), 3u * uint64_t(grid.columns.size()) * uint64_t(firstRow));
     const auto draw = [&s]() {
         s = s * 214013u + 2531011u;
         return int((s >> 16) & 0x7FFFu) - 16383;
@@ -99,13 +138,13 @@ void analogStampLayer(const AnalogStampJob &job, int k)
     const float jitter = f / 16384.0f;
     const float ku = (1.0f / f) * (float(job.texW) * 0.5f);
     const float kv = (1.0f / f) * (float(job.texH) * 0.5f);
-    const float step = 2.0f * f;
     const int width = job.width, height = job.height;
 
     int targetColumn[kAnalogStampColumns];
     int textureColumn[kAnalogStampColumns];
-    for (float gy = -f; gy < float(height) + f;) {
-        for (float gx = -f; gx < float(width) + f;) {
+    for (int j = firstRow; j < endRow; ++j) {
+        const float gy = grid.rows[size_t(j)];
+        for (const float gx : grid.columns) {
             const int r1 = draw(), r2 = draw(), r3 = draw();
             const float jx = float(r1) * jitter + gx;
             const float jy = float(r2) * jitter + gy;
@@ -119,25 +158,40 @@ void analogStampLayer(const AnalogStampJob &job, int k)
                 textureColumn[i] = std::clamp(int(u), 0, job.texW - 1);
                 u += -ku;
             }
+            // Most stamps lie inside the rows: their columns follow one another.
+            const bool inside = x0 >= 0 && x0 + columns <= width;
             float v = (jy - float(y0)) * kv + float(job.texH) * 0.5f;
             for (int y = y0; y <= y1; ++y) {
                 uint16_t *row = layer + size_t(analogWrap(y, height)) * size_t(width);
                 const uint16_t *texels = job.texture + size_t(std::clamp(int(v), 0, job.texH - 1)) * size_t(job.texW);
-                for (int i = 0; i < columns; ++i)
-                    row[targetColumn[i]] = uint16_t(row[targetColumn[i]] + ((int32_t(texels[textureColumn[i]]) * a) >> 14));
+                if (inside) {
+                    uint16_t *target = row + x0;
+                    for (int i = 0; i < columns; ++i)
+                        target[i] = uint16_t(target[i] + ((int32_t(texels[textureColumn[i]]) * a) >> 14));
+                } else {
+                    for (int i = 0; i < columns; ++i)
+                        row[targetColumn[i]] =
+                            uint16_t(row[targetColumn[i]] + ((int32_t(texels[textureColumn[i]]) * a) >> 14));
+                }
                 v += -kv;
             }
-            // A grid far beyond float's integer range would stop advancing.
-            const float next = gx + step;
-            if (next == gx)
-                break;
-            gx = next;
         }
-        const float next = gy + step;
-        if (next == gy)
-            break;
-        gy = next;
     }
+}
+
+// The grid-row bands of a layer: stamps reach less than one grid step beyond their grid
+// row on either side (jitter and half-size f each, rounding one pixel), so two bands with
+// at least two bands' worth of rows between them (one of them across the wrap from the
+// bottom edge to the top, where the first and last grid rows meet) never write the same
+// row. Bands of at least four grid rows, an even number of them, run in two phases: the
+// even bands, then the odd ones.
+int analogStampBands(int gridRows, int threads)
+{
+    const int most = gridRows / 4;
+    if (most < 2)
+        return 1;
+    const int wanted = std::max(2, 2 * threads);
+    return std::min(wanted, most) & ~1;
 }
 
 // The luminance index of the RGB form: 14-bit weights from x 16383, wide sums.
@@ -169,6 +223,34 @@ inline MP_Color analogToneGrained(AnalogSpace space, const MP_Color &o, int32_t 
         MP_HSLtoRGB(h, s, moved, &q[0], &q[1], &q[2]);
     return {(1.0f - tint[0]) * o.r + q[0] * tint[0], (1.0f - tint[1]) * o.g + q[1] * tint[1],
             (1.0f - tint[2]) * o.b + q[2] * tint[2]};
+}
+
+// The stamp job of a run with each layer's grid and band count; null when its memory
+// cannot be had.
+std::unique_ptr<AnalogStampJob> analogStampJob(int width, int height, int texW, int texH, float baseHalfSize,
+                                               float amplitudeScale)
+{
+    try {
+        auto job = std::make_unique<AnalogStampJob>();
+        job->width = width;
+        job->height = height;
+        job->texW = texW;
+        job->texH = texH;
+        job->plane = size_t(width) * size_t(height);
+        job->amplitudeScale = amplitudeScale;
+        float f = baseHalfSize;
+        for (AnalogLayerGrid &grid : job->grids) {
+            f = f * 0.9f + 0.1f;
+            grid.f = f;
+            grid.columns = analogGridPoints(f, float(width) + f);
+            grid.rows = analogGridPoints(f, float(height) + f);
+        }
+        // Layer 0 has the largest stamps and so the fewest grid rows.
+        job->bands = analogStampBands(int(job->grids[0].rows.size()), MP_UI_GetThreadCount());
+        return job;
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
 }
 
 int32_t analogGrainRun(AnalogSpace space, int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
@@ -204,8 +286,12 @@ int32_t analogGrainRun(AnalogSpace space, int32_t width, int32_t height, uint16_
     const size_t plane = size_t(width) * size_t(height);
     auto *layers = static_cast<uint16_t *>(MP_GetScratchBuffer(uint64_t(plane) * kAnalogLayers * 2));
     std::unique_ptr<AnalogMaskTables> tables(new (std::nothrow) AnalogMaskTables);
-    if (!texturePlane || !layers || !tables)
+    std::unique_ptr<AnalogStampJob> job =
+        analogStampJob(width, height, texW, texH, baseHalfSize, (c / 7.0f) * (1.0f / 65535.0f) * 32639.0f);
+    if (!texturePlane || !layers || !tables || !job)
         return MP_OUTOFMEMORY;
+    job->texture = texturePlane.get();
+    job->layers = layers;
 
     MP_OperatorFrame frame(width, height, source, destination, params, kAnalogLayerRow, kAnalogGeometryRow);
     const float *maskRow = params->p[kAnalogMaskRow];
@@ -221,16 +307,6 @@ int32_t analogGrainRun(AnalogSpace space, int32_t width, int32_t height, uint16_
     for (size_t i = 0; i < texels; ++i)
         texturePlane.get()[i] = texturePixels[3 * i + 1];
 
-    AnalogStampJob job;
-    job.width = width;
-    job.height = height;
-    job.texture = texturePlane.get();
-    job.texW = texW;
-    job.texH = texH;
-    job.layers = layers;
-    job.plane = plane;
-    job.baseHalfSize = baseHalfSize;
-    job.amplitudeScale = (c / 7.0f) * (1.0f / 65535.0f) * 32639.0f;
     MP_GrainSeedOfFrame();
     for (int i = 0; i < kAnalogLayers; ++i) {
         const int32_t hi = MP_Random() & 0x7FFF;
@@ -243,12 +319,26 @@ int32_t analogGrainRun(AnalogSpace space, int32_t width, int32_t height, uint16_
             state = (a << 16) + b;
             MP_SetRandomSeedIndexed(i, state);
         }
-        job.streams[i] = state;
+        job->streams[i] = state;
     }
-    MP_RunBandPass(kAnalogLayers, kAnalogLayers, [&job](int first, int end) {
-        for (int k = first; k < end; ++k)
-            analogStampLayer(job, k);
+
+    MP_RunQueuedPass(kAnalogLayers * height, [layers, width](int firstRow, int endRow) {
+        std::fill(layers + size_t(firstRow) * size_t(width), layers + size_t(endRow) * size_t(width), kAnalogNeutral);
     });
+    // Each layer's bands of grid rows, the even ones and then the odd ones.
+    const AnalogStampJob &stamps = *job;
+    const int bands = stamps.bands;
+    const int phaseTasks = kAnalogLayers * ((bands + 1) / 2);
+    for (int phase = 0; phase < (bands > 1 ? 2 : 1); ++phase) {
+        MP_RunBandPass(phaseTasks, phaseTasks, [&stamps, bands, phase](int first, int end) {
+            for (int t = first; t < end; ++t) {
+                const int k = t % kAnalogLayers;
+                const int band = 2 * (t / kAnalogLayers) + phase;
+                const int rows = int(stamps.grids[k].rows.size());
+                analogStampRows(stamps, k, int(int64_t(band) * rows / bands), int(int64_t(band + 1) * rows / bands));
+            }
+        });
+    }
 
     const uint16_t *planes[kAnalogLayers];
     for (int k = 0; k < kAnalogLayers; ++k)

@@ -193,9 +193,10 @@ TEST_F(AnalogGrain, TypeSelectsTheSlot)
         EXPECT_EQ(MP_AnalogGrainSlot(p), slot) << p;
 }
 
-// The direct rows against the stamping worked out step by step: default settings with a
-// half mask, strong large grain with a tinted colour on a non-square texture, and an image
-// narrower than one stamp, whose stamps wrap around it several times.
+// The direct rows against the stamping worked out step by step, one stream per layer and
+// the layers side by side per pixel: default settings with a half mask, strong large grain
+// with a tinted colour on a non-square texture, an image narrower than one stamp, whose
+// stamps wrap around it several times, and a tall one.
 TEST_F(AnalogGrain, DirectRowsFollowTheStamping)
 {
     struct Case {
@@ -208,6 +209,8 @@ TEST_F(AnalogGrain, DirectRowsFollowTheStamping)
         {"defaults", 23, 17, 64, 64, 0.125f, 0.251f, 0.5f, 0.5f, {1.0f, 1.0f, 1.0f}},
         {"strong, tinted", 31, 12, 9, 5, 1.0f, 1.0f, 0.013f, 1.0f, {0.5f, 0.25f, 0.1f}},
         {"narrow", 3, 40, 64, 64, 0.7f, 1.0f, 0.2f, 1.0f, {0.0f, 0.0f, 0.0f}},
+        // Tall enough for the grid rows to be stamped in bands on several threads.
+        {"tall", 6, 230, 64, 64, 0.5f, 0.1f, 0.7f, 1.0f, {1.0f, 1.0f, 1.0f}},
     };
     for (const Case &c : cases) {
         const Image texture = blobTexture(c.texW, c.texH);
