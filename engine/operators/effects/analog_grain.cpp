@@ -154,15 +154,18 @@ void analogStampRows(const AnalogStampJob &job, int k, int firstRow, int endRow)
             const int columns = std::min(x1 - x0 + 1, kAnalogStampColumns);
             float u = (jx - float(x0)) * ku + float(job.texW) * 0.5f;
             for (int i = 0; i < columns; ++i) {
-                targetColumn[i] = analogWrap(x0 + i, width);
                 textureColumn[i] = std::clamp(int(u), 0, job.texW - 1);
                 u += -ku;
             }
             // Most stamps lie inside the rows: their columns follow one another.
             const bool inside = x0 >= 0 && x0 + columns <= width;
+            if (!inside)
+                for (int i = 0; i < columns; ++i)
+                    targetColumn[i] = analogWrap(x0 + i, width);
             float v = (jy - float(y0)) * kv + float(job.texH) * 0.5f;
             for (int y = y0; y <= y1; ++y) {
-                uint16_t *row = layer + size_t(analogWrap(y, height)) * size_t(width);
+                const int targetRow = y >= 0 && y < height ? y : analogWrap(y, height);
+                uint16_t *row = layer + size_t(targetRow) * size_t(width);
                 const uint16_t *texels = job.texture + size_t(std::clamp(int(v), 0, job.texH - 1)) * size_t(job.texW);
                 if (inside) {
                     uint16_t *target = row + x0;
