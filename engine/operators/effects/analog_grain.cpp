@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
@@ -65,7 +64,9 @@ struct AnalogStampJob {
     int width = 0, height = 0;
     const uint16_t *texture = nullptr; // texW x texH green values
     int texW = 0, texH = 0;
-    uint16_t *layers = nullptr;        // seven planes of width x height values, layer k at k x plane
+    // Seven planes of width x height values, layer k at k x plane: a plane a layer, so
+    // that tasks stamping different layers never share a cache line.
+    uint16_t *layers = nullptr;
     size_t plane = 0;
     float amplitudeScale = 0.0f;       // (c / 7) x (1 / 65535) x 32639
     int32_t streams[kAnalogLayers] = {};
@@ -182,12 +183,12 @@ void analogStampRows(const AnalogStampJob &job, int k, int firstRow, int endRow)
     }
 }
 
-// The grid-row bands of a layer: stamps reach less than one grid step beyond their grid
-// row on either side (jitter and half-size f each, rounding one pixel), so two bands with
-// at least two bands' worth of rows between them (one of them across the wrap from the
-// bottom edge to the top, where the first and last grid rows meet) never write the same
-// row. Bands of at least four grid rows, an even number of them, run in two phases: the
-// even bands, then the odd ones.
+// The grid-row bands of a layer. A stamp's rows lie within 2f + 1 of its grid row
+// (jitter up to f, half-size f, one for the truncation), so stamps of grid rows three
+// steps of 2f apart never meet. Bands of at least four grid rows, an even number of them,
+// run in two phases, the even bands and then the odd ones: between two bands of a phase
+// lie at least four grid rows of the other, three across the wrap from the bottom edge to
+// the top (the last grid row lies up to one step beyond the first one's wrapped place).
 int analogStampBands(int gridRows, int threads)
 {
     const int most = gridRows / 4;
@@ -325,8 +326,11 @@ int32_t analogGrainRun(AnalogSpace space, int32_t width, int32_t height, uint16_
         job->streams[i] = state;
     }
 
-    MP_RunQueuedPass(kAnalogLayers * height, [layers, width](int firstRow, int endRow) {
-        std::fill(layers + size_t(firstRow) * size_t(width), layers + size_t(endRow) * size_t(width), kAnalogNeutral);
+    MP_RunQueuedPass(height, [layers, width, plane](int firstRow, int endRow) {
+        for (int k = 0; k < kAnalogLayers; ++k) {
+            uint16_t *layer = layers + size_t(k) * plane;
+            std::fill(layer + size_t(firstRow) * size_t(width), layer + size_t(endRow) * size_t(width), kAnalogNeutral);
+        }
     });
     // Each layer's bands of grid rows, the even ones and then the odd ones.
     const AnalogStampJob &stamps = *job;
