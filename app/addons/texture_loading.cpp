@@ -37,6 +37,11 @@ constexpr int kColorSchemeCount = 30;
 constexpr int kColorSchemeSize = 50;
 constexpr int kColorSchemeKind = 1;
 constexpr int kBytesPerPixel = 6;
+constexpr int kGrainFirstSlot = 900;
+constexpr int kGrainCount = 18;
+constexpr int kGrainSize = 64;
+// Thumbnails of the grain textures show their green channel as grey, the one the grain reads.
+constexpr int kGrainKind = 0;
 
 QString FindTexture(const QString &name, const QStringList &folders)
 {
@@ -117,5 +122,18 @@ int CTextureLoading::LoadApertureTextures(const QStringList &folders)
             if (LoadTexture(name, slot, kApertureSize, kApertureSize, kApertureKind, folders))
                 ++loaded;
         }
+    return loaded;
+}
+
+int CTextureLoading::LoadGrainTextures(const QStringList &folders)
+{
+    int loaded = 0;
+    for (int i = 1; i <= kGrainCount; ++i) {
+        const int slot = kGrainFirstSlot + i - 1;
+        MP_UI_SetTextureNeeded(slot, 1);
+        const QString name = QStringLiteral("gr_grain%1.dat").arg(i, 2, 10, QLatin1Char('0'));
+        if (LoadTexture(name, slot, kGrainSize, kGrainSize, kGrainKind, folders))
+            ++loaded;
+    }
     return loaded;
 }

@@ -31,6 +31,11 @@ public:
     // to "li_bokeh18.dat" into slots 660 to 677. Returns the number of slots loaded.
     static int LoadApertureTextures(const QStringList &folders);
 
+    // Marks slots 900 to 917 as needed and loads the analog grain textures
+    // "gr_grain01.dat" to "gr_grain18.dat" (64 x 64) into them, texture i into slot
+    // 899 + i. Returns the number of slots loaded.
+    static int LoadGrainTextures(const QStringList &folders);
+
     // The resource folder of the compiled-in textures.
     static QString ResourceFolder();
 };

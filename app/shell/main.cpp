@@ -55,6 +55,7 @@ void StartEngine(const QString &programFolder)
     std::printf("Setting Screen Resolution: %d x %d\n", MP_UI_GetScreenWidth(), MP_UI_GetScreenHeight());
     CTextureLoading::LoadColorSchemeTextures({QString::fromLocal8Bit(texturesPath)});
     CTextureLoading::LoadApertureTextures({QString::fromLocal8Bit(texturesPath)});
+    CTextureLoading::LoadGrainTextures({QString::fromLocal8Bit(texturesPath)});
     MP_SetProgressReporter(&HDRProgressThread::ReportEngineProgress);
 }
 

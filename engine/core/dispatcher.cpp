@@ -45,6 +45,7 @@
 #include "operators/detail/sharpen.h"
 #include "operators/detail/soft_contrast.h"
 #include "operators/detail/veiling_glare.h"
+#include "operators/effects/analog_grain.h"
 #include "operators/effects/aura.h"
 #include "operators/effects/bokeh.h"
 #include "operators/effects/chromatic_aberration.h"
@@ -277,6 +278,9 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelSoftRGBContrast", MP_calcPixelSoftRGBContrast},
     {"MP_calcPixelSoftBorderlight", MP_calcPixelSoftBorderlight},
     {"MP_calcPixelAddGrain", MP_calcPixelAddGrain},
+    {"MP_calcPixelAnalogGrain", MP_calcPixelAnalogGrain},
+    {"MP_calcPixelAnalogHSVGrain", MP_calcPixelAnalogHSVGrain},
+    {"MP_calcPixelAnalogHSLGrain", MP_calcPixelAnalogHSLGrain},
     {"MP_calcPixelFocus", MP_calcPixelFocus},
     {"MP_calcPixelTiltShift", MP_calcPixelTiltShift},
     {"MP_calcPixelTiltColor", MP_calcPixelTiltColor},

@@ -7806,6 +7806,30 @@ The full report is in %9</translation>
         <source>Dither</source>
         <translation>Dither</translation>
     </message>
+    <message>
+        <source>Analoges_Korn</source>
+        <translation>Analog grain</translation>
+    </message>
+    <message>
+        <source>ISO</source>
+        <translation>ISO</translation>
+    </message>
+    <message>
+        <source>Größe</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>Zufall</source>
+        <translation>Randomness</translation>
+    </message>
+    <message>
+        <source>Analoges_Korn (HSV)</source>
+        <translation>Analog grain (HSV)</translation>
+    </message>
+    <message>
+        <source>Analoges_Korn (HSL)</source>
+        <translation>Analog grain (HSL)</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>

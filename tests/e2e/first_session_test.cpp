@@ -102,6 +102,7 @@ bool StartProgramOnce()
     const QByteArray textures = (QDir::currentPath() + QStringLiteral("/textures/")).toLocal8Bit();
     MP_UI_Init(textures.constData(), QThread::idealThreadCount(), screen.width(), screen.height());
     CTextureLoading::LoadColorSchemeTextures({QString::fromLocal8Bit(textures)});
+    CTextureLoading::LoadGrainTextures({QString::fromLocal8Bit(textures)});
     MP_SetProgressReporter(&HDRProgressThread::ReportEngineProgress);
     FreeImage_SetOutputMessage(&FreeImageOutputMessage);
     openCLFailed = SetUpCalculationModes(TestProgramDir());

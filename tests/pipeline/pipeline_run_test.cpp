@@ -219,6 +219,34 @@ TEST_F(PipelineRun, GrainOnlyInFullRunsInEqualShares)
     EXPECT_EQ(recorder.named("MP_calcPixelAnalogHSLGrain").size(), 3u);
 }
 
+// The grain passes run the engine's analog grain on the texture of the chosen form (form
+// 3: slot 903); without that texture the passes leave the picture as it was.
+TEST_F(PipelineRun, AnalogGrainPassesStampTheFormsTexture)
+{
+    grainOn(2);
+    dock.analogForm = 3;
+    dock.analogSize = 0.5f;
+    prepare(24, 16);
+    set.Process(24, 16, false);
+    const std::vector<uint16_t> without = result();
+
+    recorder.passOn = {"MP_calcPixelAnalogGrain"};
+    prepare(24, 16);
+    set.Process(24, 16, false);
+    EXPECT_EQ(result(), without);
+
+    MP_UI_AllocTexture(903, 16, 16, 6, 0);
+    auto *texels = reinterpret_cast<uint16_t *>(MP_UI_GetTextureData(903));
+    for (int i = 0; i < 16 * 16 * 3; ++i)
+        texels[i] = uint16_t((i * 7919) % 65536);
+    recorder.runs.clear();
+    prepare(24, 16);
+    set.Process(24, 16, false);
+    MP_UI_FreeTexture(903);
+    EXPECT_EQ(recorder.named("MP_calcPixelAnalogGrain").size(), 2u);
+    EXPECT_NE(result(), without);
+}
+
 TEST_F(PipelineRun, SelectivePainterEarlyOrLateAndNeverInBatchMode)
 {
     grainOn(1);

@@ -12,10 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <set>
 #include <tuple>
+#include <set>
 #include <vector>
 
 namespace texture_loading_test {
@@ -180,6 +182,37 @@ TEST_F(TextureLoading, TheBokehAperturesFillTheirSlotsAndEachBlurs)
     for (int slot = 68; slot < 100; ++slot)
         MP_UI_FreeTexture(slot);
     for (int slot = 660; slot < 678; ++slot)
+        MP_UI_FreeTexture(slot);
+}
+
+// The program's own grain textures, as the analog grain finds them after start-up: slots
+// 900 to 917, each a different 64 x 64 particle that is black at its rim (stamps of it
+// join without seams) and bright somewhere inside. A file in the given folder comes first.
+TEST_F(TextureLoading, LoadsTheGrainTexturesIntoTheirSlots)
+{
+    writeTexture(m_first, QStringLiteral("gr_grain05.dat"), ramp(64 * 64 * 3, 5));
+    EXPECT_EQ(CTextureLoading::LoadGrainTextures({m_first.path()}), 18);
+    EXPECT_EQ(slotValues(904), ramp(64 * 64 * 3, 5));
+    std::set<std::vector<uint16_t>> distinct;
+    for (int slot = 900; slot < 918; ++slot) {
+        const MP_TextureSlot *record = MP_UI_GetTextureSlot(slot);
+        ASSERT_NE(record->pixels, nullptr) << slot;
+        EXPECT_EQ(record->width, 64) << slot;
+        EXPECT_EQ(record->height, 64) << slot;
+        EXPECT_EQ(record->channels, 6) << slot;
+        const std::vector<uint16_t> values = slotValues(slot);
+        distinct.insert(values);
+        if (slot == 904)
+            continue;
+        uint16_t brightest = 0;
+        for (size_t i = 1; i < values.size(); i += 3)
+            brightest = std::max(brightest, values[i]);
+        EXPECT_GT(brightest, 60000) << slot;
+        for (const size_t corner : {size_t(0), size_t(63), size_t(63 * 64), size_t(64 * 64 - 1)})
+            EXPECT_EQ(values[3 * corner + 1], 0) << slot;
+    }
+    EXPECT_EQ(distinct.size(), 18u);
+    for (int slot = 900; slot < 918; ++slot)
         MP_UI_FreeTexture(slot);
 }
 

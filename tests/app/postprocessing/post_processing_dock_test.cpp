@@ -4,6 +4,7 @@
 
 #include "app/postprocessing/post_processing_dock_fixture.h"
 
+#include "addons/texture_loading.h"
 #include "core/kernel_info.h"
 #include "pipeline/preset_files.h"
 
@@ -618,6 +619,8 @@ TEST_F(PostProcessingDockTest, NewEntriesCarryOneRecordPerElementInParameterOrde
 TEST_F(PostProcessingDockTest, EveryCatalogueOperatorRunsAndChangesThePicture)
 {
     ExpertMode();
+    // The grain textures, as the program loads them at start-up.
+    ASSERT_EQ(CTextureLoading::LoadGrainTextures({}), 18);
     const COperatorCatalogue &catalogue = m_Dock->Catalogue();
     QListWidget *list = List("m_pFilterList");
     auto *pages = Find<QStackedWidget>("m_pParameterStack");

@@ -8,6 +8,7 @@
 #include "app/files/file_test_support.h"
 #include "app/model/model_test_support.h"
 
+#include "addons/texture_loading.h"
 #include "options/options_model.h"
 #include "pipeline/post_processing.h"
 #include "pipeline/pp_operator.h"
@@ -52,6 +53,8 @@ protected:
         // The smallest preview the engine keeps, as the stack is calculated anew for each.
         MP_UI_SetPreviewSize(0.1f);
         ASSERT_TRUE(qm_test::Quietly([&] { return m_Window->loadImage(m_sImagePath, true); }));
+        // The grain textures, as the program loads them at start-up.
+        ASSERT_EQ(CTextureLoading::LoadGrainTextures({}), 18);
     }
     void TearDown() override
     {
@@ -102,7 +105,10 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                // Lit relief and reflector light.
                                "MP_calcPixelSoftRelief", "MP_calcPixelAddReflector",
                                // Artefact reduction.
-                               "MP_calcPixelRemoveArtifacts"}) {
+                               "MP_calcPixelRemoveArtifacts",
+                               // Analog grain.
+                               "MP_calcPixelAnalogGrain", "MP_calcPixelAnalogHSVGrain",
+                               "MP_calcPixelAnalogHSLGrain"}) {
         const uint32_t id = PP_OperatorId(QString::fromLatin1(kernel));
         QListWidgetItem *item = nullptr;
         for (int row = 0; row < list->count() && !item; ++row)

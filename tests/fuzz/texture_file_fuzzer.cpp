@@ -1,0 +1,88 @@
+// Feeds arbitrary bytes to the loading of a texture file (".dat"): a grain texture, a bokeh
+// aperture or a colour-scheme sample read from the textures folder beside the program,
+// where anyone may replace them. The first two bytes choose the slot's width and height
+// (0 to 128 each), the rest is the file. Beyond not crashing: a slot of a given size then
+// holds exactly the layout the operators index (width x height RGB48 pixels, rows packed)
+// with the file's values, least significant byte first, as far as the file reaches and
+// black after that; a size of 0 loads nothing and leaves the slot empty.
+
+#include "addons/texture_loading.h"
+#include "core/engine_buffers.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace texture_file_fuzzer
+{
+
+[[noreturn]] void fail(const char *what, int slot, int width, int height)
+{
+    std::fprintf(stderr, "texture file: %s (slot %d, %d x %d)\n", what, slot, width, height);
+    std::abort();
+}
+
+} // namespace texture_file_fuzzer
+
+// The program's own textures, which the loading looks for after the given folders, stay
+// out of this build: every input is found in the folder first.
+int qInitResources_textures()
+{
+    return 1;
+}
+int qInitResources_apertures()
+{
+    return 1;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    using namespace texture_file_fuzzer;
+    static QTemporaryDir folder;
+    if (size < 2 || !folder.isValid())
+        return 0;
+    const int width = data[0] % 129, height = data[1] % 129;
+    const QByteArray bytes(reinterpret_cast<const char *>(data + 2), qsizetype(size - 2));
+    const QString name = QStringLiteral("texture.dat");
+    {
+        QFile file(QDir(folder.path()).filePath(name));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+            return 0;
+    }
+    // The first slot of each aperture range and the first grain slot.
+    for (const int slot : {68, 660, 900}) {
+        MP_UI_SetTextureNeeded(slot, 1);
+        const bool loaded = CTextureLoading::LoadTexture(name, slot, width, height, 0, {folder.path()});
+        const MP_TextureSlot *record = MP_UI_GetTextureSlot(slot);
+        if (!loaded) {
+            if (width > 0 && height > 0)
+                fail("a slot of a given size not loaded", slot, width, height);
+            if (record && record->pixels)
+                fail("a slot of size 0 holds pixels", slot, width, height);
+            continue;
+        }
+        if (!record || record->width != width || record->height != height || record->channels != 6 ||
+            !record->pixels)
+            fail("slot of another layout", slot, width, height);
+        const auto *values = reinterpret_cast<const uint16_t *>(record->pixels);
+        const long long count = 3LL * width * height;
+        const long long read = std::min<long long>(count, bytes.size() / 2);
+        for (long long i = 0; i < count; ++i) {
+            const uint16_t expected =
+                i < read ? uint16_t(uint8_t(bytes[qsizetype(2 * i)]) | (uint8_t(bytes[qsizetype(2 * i + 1)]) << 8))
+                         : 0;
+            if (values[i] != expected)
+                fail("a value not as the file holds it", slot, width, height);
+        }
+        MP_UI_FreeTexture(slot);
+    }
+    return 0;
+}
