@@ -7718,6 +7718,18 @@ The full report is in %9</translation>
         <source>chromatische Aberrationen korrigieren</source>
         <translation>Correct chromatic aberration</translation>
     </message>
+    <message>
+        <source>Erosion</source>
+        <translation>Erosion</translation>
+    </message>
+    <message>
+        <source>Dilatation</source>
+        <translation>Dilation</translation>
+    </message>
+    <message>
+        <source>Doppler</source>
+        <translation>Doppler</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>

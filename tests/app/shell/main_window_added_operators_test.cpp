@@ -94,7 +94,9 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                "MP_calcPixelSoftAstroDetail", "MP_calcPixelSoftContour", "MP_calcPixelSoftRGBContrast",
                                "MP_calcPixelSoftBorderlight",
                                // Glow and lens effects.
-                               "MP_calcPixelImageBloom", "MP_calcPixelNeonLight", "MP_calcPixelFocus"}) {
+                               "MP_calcPixelImageBloom", "MP_calcPixelNeonLight", "MP_calcPixelFocus",
+                               // Grey-level morphology and the Doppler filter.
+                               "MP_calcPixelErode", "MP_calcPixelDilate", "MP_calcPixelDoppler"}) {
         const uint32_t id = PP_OperatorId(QString::fromLatin1(kernel));
         QListWidgetItem *item = nullptr;
         for (int row = 0; row < list->count() && !item; ++row)
