@@ -35,17 +35,34 @@ constexpr int kDopplerMaxReach = 20;
 
 enum class MorphKind { Erode, Dilate };
 
-// The window passes of these operators: `passes` passes of MP_BandsPerThread x T bands,
-// a quarter of the rows per pass of the common split (about 16 rows a band), each pass
-// awaited; afterPass(pass, endRow) follows each.
+// The band function of a window pass, with the band's slot among those that can run at once.
+template <class RowFn> struct MorphRangeJob : MP_JobBlock {
+    RowFn *fn = nullptr;
+};
+
+template <class RowFn> void morphRunRange(TaskFuncParams task)
+{
+    MP_RunSimd(*static_cast<MorphRangeJob<RowFn> *>(task.job)->fn, task.firstRow, task.endRow, task.sliceIndex);
+}
+
+// The bands of one window pass, which is also the number of bands that run at once.
+int morphBandsPerPass()
+{
+    return std::max(1, MP_BandsPerThread * MP_UI_GetThreadCount());
+}
+
+// The window passes of these operators: `passes` passes of morphBandsPerPass() bands, a
+// quarter of the rows per pass of the common split (about 16 rows a band), each pass
+// awaited; rows(first, end, slot) with slot < morphBandsPerPass(), and afterPass(pass,
+// endRow) after each pass.
 template <class RowFn, class AfterFn> void morphRunPasses(int height, int passes, RowFn &rows, const AfterFn &afterPass)
 {
-    mp_frame::RangeJob<RowFn> job;
+    MorphRangeJob<RowFn> job;
     job.height = height;
     job.fn = &rows;
     TaskFuncParams task{};
     task.job = &job;
-    const int bands = std::max(1, MP_BandsPerThread * MP_UI_GetThreadCount());
+    const int bands = morphBandsPerPass();
     int start = 0;
     for (int pass = 0; pass < passes; ++pass) {
         for (int band = 1; band <= bands; ++band) {
@@ -56,7 +73,7 @@ template <class RowFn, class AfterFn> void morphRunPasses(int height, int passes
             task.endRow = end;
             task.sliceIndex = band - 1;
             task.sliceCount = bands;
-            MP_MT_AddTask(&mp_frame::runRange<RowFn>, &task);
+            MP_MT_AddTask(&morphRunRange<RowFn>, &task);
             start = end;
         }
         MP_MT_WaitForTasks();
@@ -76,88 +93,125 @@ inline float morphTruncatedLuminance(float sum)
     return float(int(MP_ClampF(sum, -16777216.0f, 16777216.0f)));
 }
 
-// The rows top..bottom-1 that a band's windows read, as planar floats: the three channels
-// of an RGB16 image and its luminance plane. Planar rows let the window loops run along
-// a row with unit strides.
-struct MorphPlanarRows {
-    int top = 0;
+// What one band works in, a slot of the run's work buffer: the 2 reach + 1 rows around
+// the band's current row as planar floats (the three channels of an RGB16 image and its
+// luminance plane), row yy in ring place yy mod (2 reach + 1), and per pixel of the
+// current row its window sums, the centre's key value and its geometry opacity. Planar
+// rows let the window loops run along a row with unit strides.
+struct MorphBandSpace {
+    float *ring = nullptr;
+    float *weight = nullptr;
+    float *channelSum[3] = {};
+    float *key = nullptr;
+    float *gate = nullptr;
     size_t width = 0;
-    std::vector<float> channel[3];
-    std::vector<float> luminance;
+    int side = 1;
 
-    void load(const uint16_t *image, const uint16_t *plane, int imageWidth, int first, int end)
+    // Floats of one slot for rows of `width` pixels and windows of reach `reach`.
+    static size_t floatsFor(size_t width, int reach) { return (size_t(2 * reach + 1) * 4 + 6) * width; }
+
+    MorphBandSpace(float *slot, size_t rowWidth, int reach) : width(rowWidth), side(2 * reach + 1)
     {
-        top = first;
-        width = size_t(imageWidth);
-        const size_t count = size_t(end - first) * width;
-        for (std::vector<float> &c : channel)
-            c.resize(count);
-        luminance.resize(count);
-        const uint16_t *px = image + size_t(first) * width * 3;
-        const uint16_t *lum = plane + size_t(first) * width;
-        float *r = channel[0].data(), *g = channel[1].data(), *b = channel[2].data(), *l = luminance.data();
-        for (size_t i = 0; i < count; ++i) {
+        ring = slot;
+        float *rest = slot + size_t(side) * 4 * width;
+        weight = rest;
+        for (int c = 0; c < 3; ++c)
+            channelSum[c] = rest + size_t(c + 1) * width;
+        key = rest + 4 * width;
+        gate = rest + 5 * width;
+    }
+    // Plane p (0..2 the channels, 3 the luminance) of ring row yy.
+    const float *row(int yy, int p) const { return ring + (size_t(yy % side) * 4 + size_t(p)) * width; }
+
+    void load(const uint16_t *image, const uint16_t *plane, int yy)
+    {
+        float *r = ring + size_t(yy % side) * 4 * width;
+        float *g = r + width, *b = g + width, *l = b + width;
+        const uint16_t *px = image + size_t(yy) * width * 3;
+        const uint16_t *lum = plane + size_t(yy) * width;
+        for (size_t i = 0; i < width; ++i) {
             r[i] = float(px[3 * i]);
             g[i] = float(px[3 * i + 1]);
             b[i] = float(px[3 * i + 2]);
             l[i] = float(lum[i]);
         }
     }
-    const float *row(const std::vector<float> &values, int y) const
+};
+
+// The run's work buffer: one band slot per band that can run at once.
+struct MorphBandSlots {
+    MP_WorkBuffer buffer;
+    size_t slotFloats = 0;
+
+    bool allocate(int width, int reach)
     {
-        return values.data() + size_t(y - top) * width;
+        slotFloats = MorphBandSpace::floatsFor(size_t(width), reach);
+        buffer = MP_GetWorkBuffer<float>(slotFloats * size_t(morphBandsPerPass()));
+        return bool(buffer);
+    }
+    MorphBandSpace slot(int index, int width, int reach) const
+    {
+        return MorphBandSpace(buffer.as<float>() + size_t(index) * slotFloats, size_t(width), reach);
     }
 };
 
-// The weighted sums of the pixels of one row over their windows.
-struct MorphSums {
-    std::vector<float> weight, channel[3];
-
-    void reset(size_t width)
-    {
-        weight.assign(width, 0.0f);
-        for (std::vector<float> &c : channel)
-            c.assign(width, 0.0f);
-    }
-};
-
-// Adds the window of reach `reach` around every pixel of row y to `sums`. The offsets are
-// visited row by row, left to right, and each is added along the whole row, so every
-// pixel's sums grow in the order of a walk over its own window. weigh(P, key, k) is a
-// neighbour's weight from its plane luminance P, the centre's key value and the offset's
-// spatial weight k (offsetWeights, (2 reach + 1)^2 entries); a weight of 0 adds nothing.
-// Windows are cut at the picture's edges; with `wrap` their columns wrap instead.
+// The neighbours at one offset of the pixels lo..hi-1 of a row, their planes already
+// shifted by the offset: the sums grow along the row, a vector of pixels at a time.
 template <class WeighFn>
-inline void morphWindowSums(const MorphPlanarRows &rows, int y, int height, int reach, bool wrap,
-                            const float *offsetWeights, const float *key, const WeighFn &weigh, MorphSums &sums)
+inline void morphAddOffset(float *__restrict weightSum, float *__restrict sumR, float *__restrict sumG,
+                           float *__restrict sumB, const float *__restrict P, const float *__restrict R,
+                           const float *__restrict G, const float *__restrict B, const float *__restrict key, float k,
+                           int lo, int hi, const WeighFn &weigh)
 {
-    const int width = int(rows.width);
+    MP_CHUNK_LOOP_INDEPENDENT
+    for (int x = lo; x < hi; ++x) {
+        const float w = weigh(P[x], key[x], k);
+        weightSum[x] += w;
+        sumR[x] += w * R[x];
+        sumG[x] += w * G[x];
+        sumB[x] += w * B[x];
+    }
+}
+
+// Adds the window of reach `reach` around every pixel of row y to the band's sums, first
+// loading the ring rows up to y + reach (rows before `loaded`, the next row to load, are
+// there). The offsets are visited row by row, left to right, and each is added along the
+// whole row, so every pixel's sums grow in the order of a walk over its own window.
+// weigh(P, key, k) is a neighbour's weight from its plane luminance P, the centre's key
+// value and the offset's spatial weight k (offsetWeights, (2 reach + 1)^2 entries); a
+// weight of 0 adds nothing. Windows are cut at the picture's edges; with `wrap` their
+// columns wrap instead.
+template <class WeighFn>
+inline void morphWindowSums(MorphBandSpace &space, const uint16_t *image, const uint16_t *plane, int &loaded, int y,
+                            int height, int reach, bool wrap, const float *offsetWeights, const WeighFn &weigh)
+{
+    for (; loaded < std::min(height, y + reach + 1); ++loaded)
+        space.load(image, plane, loaded);
+    const int width = int(space.width);
     const int side = 2 * reach + 1;
-    float *__restrict weightSum = sums.weight.data();
-    float *__restrict sumR = sums.channel[0].data();
-    float *__restrict sumG = sums.channel[1].data();
-    float *__restrict sumB = sums.channel[2].data();
+    float *__restrict weightSum = space.weight;
+    float *__restrict sumR = space.channelSum[0];
+    float *__restrict sumG = space.channelSum[1];
+    float *__restrict sumB = space.channelSum[2];
+    const float *__restrict key = space.key;
+    std::fill(weightSum, weightSum + width, 0.0f);
+    for (float *sum : {sumR, sumG, sumB})
+        std::fill(sum, sum + width, 0.0f);
     const auto wrapped = [width](int column) { return ((column % width) + width) % width; };
     for (int dy = -reach; dy <= reach; ++dy) {
         const int yy = y + dy;
         if (yy < 0 || yy >= height)
             continue;
-        const float *__restrict P = rows.row(rows.luminance, yy);
-        const float *__restrict R = rows.row(rows.channel[0], yy);
-        const float *__restrict G = rows.row(rows.channel[1], yy);
-        const float *__restrict B = rows.row(rows.channel[2], yy);
+        const float *__restrict R = space.row(yy, 0);
+        const float *__restrict G = space.row(yy, 1);
+        const float *__restrict B = space.row(yy, 2);
+        const float *__restrict P = space.row(yy, 3);
         for (int dx = -reach; dx <= reach; ++dx) {
             const float k = offsetWeights[(dy + reach) * side + dx + reach];
             // The pixels whose neighbour at dx lies inside the row.
             const int lo = std::clamp(-dx, 0, width);
             const int hi = std::clamp(width - dx, lo, width);
-            for (int x = lo; x < hi; ++x) {
-                const float w = weigh(P[x + dx], key[x], k);
-                weightSum[x] += w;
-                sumR[x] += w * R[x + dx];
-                sumG[x] += w * G[x + dx];
-                sumB[x] += w * B[x + dx];
-            }
+            morphAddOffset(weightSum, sumR, sumG, sumB, P + dx, R + dx, G + dx, B + dx, key, k, lo, hi, weigh);
             if (!wrap)
                 continue;
             const auto edge = [&](int x) {
@@ -194,7 +248,8 @@ int32_t morphErodeDilate(MorphKind kind, int32_t width, int32_t height, const ui
     MP_WorkBuffer workBuffer = MP_GetWorkBuffer<uint16_t>(pixels * 3);
     auto *effect = static_cast<uint16_t *>(MP_GetScratchBuffer(uint64_t(pixels) * 6));
     std::unique_ptr<float[]> mask(new (std::nothrow) float[MP_CURVE_TABLE_SIZE]);
-    if (!planeBuffer || !workBuffer || !effect || !mask)
+    MorphBandSlots slots;
+    if (!planeBuffer || !workBuffer || !effect || !mask || !slots.allocate(width, 1))
         return MP_OUTOFMEMORY;
     uint16_t *plane = planeBuffer.as<uint16_t>();
 
@@ -219,38 +274,36 @@ int32_t morphErodeDilate(MorphKind kind, int32_t width, int32_t height, const ui
             MP_FillLuminancePlane(width, height, current, plane, params, bands);
             const uint16_t *in = current;
             uint16_t *into = images[next];
-            const auto rows = [&, in, into, strength](int first, int end) {
-                MorphPlanarRows window;
-                window.load(in, plane, width, std::max(0, first - 1), std::min(height, end + 1));
-                MorphSums sums;
-                std::vector<float> centre(static_cast<size_t>(width));
+            const auto rows = [&, in, into, strength](int first, int end, int slot) {
+                MorphBandSpace space = slots.slot(slot, width, 1);
+                float *centre = space.key;
+                int loaded = std::max(0, first - 1);
                 for (int y = first; y < end; ++y) {
                     const uint16_t *row = in + size_t(y) * size_t(width) * 3;
                     for (int x = 0; x < width; ++x) {
                         const uint16_t *px = row + 3 * size_t(x);
-                        centre[size_t(x)] = morphTruncatedLuminance(lumR * float(px[0]) + lumG * float(px[1]) +
-                                                                    lumB * float(px[2]));
+                        centre[x] = morphTruncatedLuminance(lumR * float(px[0]) + lumG * float(px[1]) +
+                                                            lumB * float(px[2]));
                     }
-                    sums.reset(size_t(width));
                     if (erode)
-                        morphWindowSums(window, y, height, 1, wrap, weights, centre.data(),
-                                        [](float P, float L, float w) { return P < L ? w : 0.0f; }, sums);
+                        morphWindowSums(space, in, plane, loaded, y, height, 1, wrap, weights,
+                                        [](float P, float L, float w) { return P < L ? w : 0.0f; });
                     else
-                        morphWindowSums(window, y, height, 1, wrap, weights, centre.data(),
-                                        [](float P, float L, float w) { return P > L ? w : 0.0f; }, sums);
+                        morphWindowSums(space, in, plane, loaded, y, height, 1, wrap, weights,
+                                        [](float P, float L, float w) { return P > L ? w : 0.0f; });
                     uint16_t *out = into + size_t(y) * size_t(width) * 3;
                     for (int x = 0; x < width; ++x) {
                         const uint16_t *px = row + 3 * size_t(x);
                         uint16_t *o = out + 3 * size_t(x);
-                        const float total = sums.weight[size_t(x)];
+                        const float total = space.weight[x];
                         if (total == 0.0f) {
                             o[0] = px[0], o[1] = px[1], o[2] = px[2];
                             continue;
                         }
-                        const float m = maskOf[int(centre[size_t(x)]) & 0xFFFF];
+                        const float m = maskOf[int(centre[x]) & 0xFFFF];
                         for (int c = 0; c < 3; ++c) {
                             const float v = float(px[c]);
-                            const float mean = sums.channel[c][size_t(x)] / total;
+                            const float mean = space.channelSum[c][x] / total;
                             // Between v and the mean: no clamp needed.
                             o[c] = uint16_t(int(((1.0f - m) * v + m * mean) * strength + (1.0f - strength) * v));
                         }
@@ -304,7 +357,8 @@ int32_t MP_calcPixelDoppler(int32_t width, int32_t height, uint16_t *source, uin
     MP_WorkBuffer planeBuffer = MP_GetWorkBuffer<uint16_t>(pixels);
     auto *effect = static_cast<uint16_t *>(MP_GetScratchBuffer(uint64_t(pixels) * 6));
     std::unique_ptr<float[]> mask(new (std::nothrow) float[MP_CURVE_TABLE_SIZE]);
-    if (!planeBuffer || !effect || !mask)
+    MorphBandSlots slots;
+    if (!planeBuffer || !effect || !mask || !slots.allocate(width, reach))
         return MP_OUTOFMEMORY;
     uint16_t *plane = planeBuffer.as<uint16_t>();
 
@@ -321,39 +375,35 @@ int32_t MP_calcPixelDoppler(int32_t width, int32_t height, uint16_t *source, uin
     const float lumR = params->lumr, lumG = params->lumg, lumB = params->lumb;
     const float *offsetWeights = weights.data();
 
-    const auto rows = [&](int first, int end) {
-        MorphPlanarRows window;
-        window.load(source, plane, width, std::max(0, first - reach), std::min(height, end + reach));
-        MorphSums sums;
-        std::vector<float> centre(static_cast<size_t>(width));
-        std::vector<float> gate(geometry ? size_t(width) : 0);
+    const auto rows = [&](int first, int end, int slot) {
+        MorphBandSpace space = slots.slot(slot, width, reach);
+        float *centre = space.key;
+        int loaded = std::max(0, first - reach);
         for (int y = first; y < end; ++y) {
             const uint16_t *row = source + size_t(y) * size_t(width) * 3;
             for (int x = 0; x < width; ++x) {
                 const MP_Color c = MP_ColorFromRGB16(row + 3 * size_t(x));
-                centre[size_t(x)] = morphTruncatedLuminance((lumR * c.r + lumG * c.g + lumB * c.b) * 65535.0f);
+                centre[x] = morphTruncatedLuminance((lumR * c.r + lumG * c.g + lumB * c.b) * 65535.0f);
             }
-            sums.reset(size_t(width));
             // Neighbours of the centre's own luminance weigh 0.
-            morphWindowSums(window, y, height, reach, wrap, offsetWeights, centre.data(),
-                            [](float P, float J, float k) { return std::fabs(P - J) * k; }, sums);
+            morphWindowSums(space, source, plane, loaded, y, height, reach, wrap, offsetWeights,
+                            [](float P, float J, float k) { return std::fabs(P - J) * k; });
             if (geometry)
-                MP_calcGeometryRowOpacity(y, 0, width, params, gate.data());
+                MP_calcGeometryRowOpacity(y, 0, width, params, space.gate);
             uint16_t *out = effect + size_t(y) * size_t(width) * 3;
             for (int x = 0; x < width; ++x) {
                 const MP_Color c = MP_ColorFromRGB16(row + 3 * size_t(x));
-                const float total = sums.weight[size_t(x)];
+                const float total = space.weight[x];
                 MP_Color mean = c;
                 if (total > 0.0f)
-                    mean = {sums.channel[0][size_t(x)] / total / 65535.0f,
-                            sums.channel[1][size_t(x)] / total / 65535.0f,
-                            sums.channel[2][size_t(x)] / total / 65535.0f};
-                const float m = maskOf[int(centre[size_t(x)]) & 0xFFFF];
+                    mean = {space.channelSum[0][x] / total / 65535.0f, space.channelSum[1][x] / total / 65535.0f,
+                            space.channelSum[2][x] / total / 65535.0f};
+                const float m = maskOf[int(centre[x]) & 0xFFFF];
                 const MP_Color e{(1.0f - m) * c.r + m * mean.r, (1.0f - m) * c.g + m * mean.g,
                                  (1.0f - m) * c.b + m * mean.b};
                 uint16_t *o = out + 3 * size_t(x);
                 if (mix) {
-                    MP_StoreRGB16(MP_FinalMixColor(c, e, geometry ? gate[size_t(x)] : 1.0f, mode, opacity), o);
+                    MP_StoreRGB16(MP_FinalMixColor(c, e, geometry ? space.gate[x] : 1.0f, mode, opacity), o);
                 } else {
                     o[0] = MP_StoreUnit(e.r);
                     o[1] = MP_StoreUnit(e.g);

@@ -3,6 +3,7 @@
 #include "core/dispatcher.h"
 #include "core/engine_state.h"
 #include "core/progress.h"
+#include "core/simd_dispatch.h"
 #include "core/types.h"
 #include "engine/operators/detail/detail_fixtures.h"
 #include "engine/operators/tone/tone_fixtures.h"
@@ -137,8 +138,8 @@ TEST_F(Morphology, DopplerWorkedPixels)
     }
 }
 
-// By name, in place and between buffers alike; the direct rows and the mix agree; shapes
-// gate the effect.
+// By name, in place and between buffers alike; the direct rows and the mix agree; both
+// instruction sets give the same pixels; shapes gate the effect.
 TEST_F(Morphology, PathsBuffersAndGeometry)
 {
     struct Case {
@@ -157,6 +158,15 @@ TEST_F(Morphology, PathsBuffersAndGeometry)
         MP_UI_SetPanoramaMode(1);
         expectInPlaceMatchesSeparate(c.name, *params);
         MP_UI_SetPanoramaMode(0);
+        constexpr int width = 41, height = 23;
+        const Image source = gentleImage(width, height);
+        const mp_simd::Level saved = mp_simd::level();
+        mp_simd::setLevel(mp_simd::Level::Baseline);
+        const Image plain = runInPlace(c.entry, *params, source, width, height);
+        mp_simd::setLevel(mp_simd::Level::Avx2);
+        const Image wide = runInPlace(c.entry, *params, source, width, height);
+        mp_simd::setLevel(saved);
+        EXPECT_EQ(wide, plain);
         expectGeometryGates(c.entry, *params, kGeometryRow, converted);
     }
 }
