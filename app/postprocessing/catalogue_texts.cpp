@@ -233,6 +233,7 @@
     QT_TRANSLATE_NOOP("PPOperators.xml", "Erosion"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "Dilatation"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "Doppler"),
+    QT_TRANSLATE_NOOP("PPOperators.xml", "Dither (Floyd Steinberg)"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "Local Contour"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "Color Contrast"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "Entrauschen Farbwolken"),

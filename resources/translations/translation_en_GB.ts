@@ -7730,6 +7730,10 @@ The full report is in %9</translation>
         <source>Doppler</source>
         <translation>Doppler</translation>
     </message>
+    <message>
+        <source>Dither (Floyd Steinberg)</source>
+        <translation>Dither (Floyd-Steinberg)</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>

@@ -95,8 +95,9 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                "MP_calcPixelSoftBorderlight",
                                // Glow and lens effects.
                                "MP_calcPixelImageBloom", "MP_calcPixelNeonLight", "MP_calcPixelFocus",
-                               // Grey-level morphology and the Doppler filter.
-                               "MP_calcPixelErode", "MP_calcPixelDilate", "MP_calcPixelDoppler"}) {
+                               // Grey-level morphology, the Doppler filter and the dither.
+                               "MP_calcPixelErode", "MP_calcPixelDilate", "MP_calcPixelDoppler",
+                               "MP_calcPixelDitherFS"}) {
         const uint32_t id = PP_OperatorId(QString::fromLatin1(kernel));
         QListWidgetItem *item = nullptr;
         for (int row = 0; row < list->count() && !item; ++row)
