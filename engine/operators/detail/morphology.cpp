@@ -282,8 +282,8 @@ int32_t morphErodeDilate(MorphKind kind, int32_t width, int32_t height, const ui
                     const uint16_t *row = in + size_t(y) * size_t(width) * 3;
                     for (int x = 0; x < width; ++x) {
                         const uint16_t *px = row + 3 * size_t(x);
-                        centre[x] = morphTruncatedLuminance(lumR * float(px[0]) + lumG * float(px[1]) +
-                                                            lumB * float(px[2]));
+                        centre[x] =
+                            morphTruncatedLuminance(lumR * float(px[0]) + lumG * float(px[1]) + lumB * float(px[2]));
                     }
                     if (erode)
                         morphWindowSums(space, in, plane, loaded, y, height, 1, wrap, weights,

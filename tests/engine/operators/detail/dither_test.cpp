@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -97,6 +99,50 @@ TEST_F(DitherFS, PathsAndBuffers)
     expectDirectMatchesMixed("MP_calcPixelDitherFS", *params, kLayerRow, 0);
 }
 
+// The sweep as the formulas give it, one pixel after the other, channel by channel.
+Image sweptOneByOne(const Image &input, int width, int height, float intensity)
+{
+    const float levels = (1.0f - std::pow(intensity, 0.001f)) * 65503.0f + 32.0f;
+    const float step = 1.0f / levels;
+    std::vector<int> error(input.begin(), input.end());
+    Image out(input.size());
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const size_t i = 3 * (size_t(y) * width + size_t(x)) + size_t(c);
+                const float s = float(error[i]) * kUnit;
+                const float q = float(int(s * levels)) * step;
+                const int u = int((s - q) * 512.0f);
+                const auto push = [&](int dx, int dy, int weight) {
+                    if (x + dx < 0 || x + dx >= width || y + dy >= height)
+                        return;
+                    const size_t j = 3 * (size_t(y + dy) * width + size_t(x + dx)) + size_t(c);
+                    error[j] = std::min(65535, error[j] + ((u * int(input[j]) * weight) >> 11));
+                };
+                push(1, 0, 7);
+                push(-1, 1, 3);
+                push(0, 1, 5);
+                push(1, 1, 1);
+                out[i] = uint16_t(int(q * 65535.0f));
+            }
+    return out;
+}
+
+// A picture large enough to be swept by several threads at once, row after row a little
+// behind each other: the same pixels as one sweep, in place and between buffers alike.
+TEST_F(DitherFS, SharedSweepIsTheOneSweep)
+{
+    constexpr int width = 331, height = 257;
+    const Image source = patternImage(width, height);
+    for (const float intensity : {1.0f, 0.6f}) {
+        auto params = ditherParams(intensity);
+        EXPECT_EQ(runInPlace(MP_calcPixelDitherFS, *params, source, width, height),
+                  sweptOneByOne(source, width, height, intensity))
+            << intensity;
+        expectInPlaceMatchesSeparate("MP_calcPixelDitherFS", *params, source, width, height);
+    }
+}
+
 // Pixels outside the shapes keep their input and push nothing; the others are dithered.
 TEST_F(DitherFS, GeometryKeepsOutsidePixels)
 {
@@ -131,8 +177,8 @@ TEST_F(DitherFS, ProgressAndAbort)
     auto params = ditherParams(0.5f);
     g_ditherFractions.clear();
     MP_SetProgressReporter(recordDitherFraction);
-    EXPECT_EQ(MP_CalcPixelByName("MP_calcPixelDitherFS", width, height, image.data(), image.data(), 6, 6,
-                                 params.get(), 3, 0.2f, 0.6f),
+    EXPECT_EQ(MP_CalcPixelByName("MP_calcPixelDitherFS", width, height, image.data(), image.data(), 6, 6, params.get(),
+                                 3, 0.2f, 0.6f),
               0);
     MP_SetProgressReporter(nullptr);
     ASSERT_EQ(g_ditherFractions.size(), 3u);
@@ -141,8 +187,8 @@ TEST_F(DitherFS, ProgressAndAbort)
 
     Image input = gentleImage(8, 6), destination(input.size(), 7);
     MP_UI_SetAbort(1);
-    const int result =
-        MP_CalcPixelByName("MP_calcPixelDitherFS", 8, 6, input.data(), destination.data(), 6, 6, params.get(), -1, 0, 0);
+    const int result = MP_CalcPixelByName("MP_calcPixelDitherFS", 8, 6, input.data(), destination.data(), 6, 6,
+                                          params.get(), -1, 0, 0);
     MP_UI_SetAbort(0);
     EXPECT_EQ(result, MP_ABORTED);
     EXPECT_EQ(destination, Image(input.size(), 7));

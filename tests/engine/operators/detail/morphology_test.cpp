@@ -147,9 +147,9 @@ TEST_F(Morphology, PathsBuffersAndGeometry)
         OperatorEntry entry;
         float size;
     };
-    for (const Case &c : {Case{"MP_calcPixelErode", MP_calcPixelErode, 0.25f},
-                          Case{"MP_calcPixelDilate", MP_calcPixelDilate, 0.25f},
-                          Case{"MP_calcPixelDoppler", MP_calcPixelDoppler, 0.3f}}) {
+    for (const Case &c :
+         {Case{"MP_calcPixelErode", MP_calcPixelErode, 0.25f}, Case{"MP_calcPixelDilate", MP_calcPixelDilate, 0.25f},
+          Case{"MP_calcPixelDoppler", MP_calcPixelDoppler, 0.3f}}) {
         SCOPED_TRACE(c.name);
         auto params = morphParams(c.size, 0.5f);
         params->lumr = 0.299f, params->lumg = 0.587f, params->lumb = 0.114f;
@@ -180,8 +180,8 @@ TEST_F(Morphology, ProgressAndAbort)
         Image image = patternImage(9, 7);
         g_morphologyFractions.clear();
         MP_SetProgressReporter(recordMorphologyFraction);
-        EXPECT_EQ(MP_CalcPixelByName("MP_calcPixelErode", 9, 7, image.data(), image.data(), 6, 6, params.get(), 3,
-                                     0.2f, 0.6f),
+        EXPECT_EQ(MP_CalcPixelByName("MP_calcPixelErode", 9, 7, image.data(), image.data(), 6, 6, params.get(), 3, 0.2f,
+                                     0.6f),
                   0);
         MP_SetProgressReporter(nullptr);
         const size_t iterations = size < 0.1f ? 1 : 3;
