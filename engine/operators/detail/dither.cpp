@@ -46,9 +46,9 @@ constexpr size_t kDitherSharedFrom = size_t(1) << 16;
 // column x only once the row above has finished column x + 2: by then every share that
 // reaches x has arrived, and the two rows push into and read disjoint pixels (the row
 // above at x + 3 pushes into x + 2 .. x + 4 below and reads the input there, this row at x
-// pushes into x + 1 and reads and writes x). Each share is added once and capped, so the
-// sum does not depend on the order in which the two rows' shares arrive, and the result
-// is the one sweep's. The lowest unfinished row never waits, so the sweep always ends.
+// pushes into x + 1 and reads and writes x). Every value so receives its shares in the
+// order of a single sweep, and the result is that sweep's. The lowest unfinished row
+// never waits, so the sweep always ends.
 struct DitherJob : MP_JobBlock {
     const uint16_t *source = nullptr;
     uint16_t *destination = nullptr;
