@@ -22,6 +22,8 @@
 #include "operators/detail/denoise_gap_fill.h"
 #include "operators/detail/denoise_median.h"
 #include "operators/detail/denoise_min_max.h"
+#include "operators/detail/morphology.h"
+#include "operators/detail/dither.h"
 #include "operators/detail/edge_enhancers.h"
 #include "operators/detail/local_contour.h"
 #include "operators/detail/gradient_sharpen.h"
@@ -249,6 +251,10 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelBWcorrection", MP_calcPixelBWcorrection},
     {"MP_calcPixelToneCalibrate", MP_calcPixelToneCalibrate},
     {"MP_calcPixelDeNoiseMinMax", MP_calcPixelDeNoiseMinMax},
+    {"MP_calcPixelErode", MP_calcPixelErode},
+    {"MP_calcPixelDilate", MP_calcPixelDilate},
+    {"MP_calcPixelDoppler", MP_calcPixelDoppler},
+    {"MP_calcPixelDitherFS", MP_calcPixelDitherFS},
     {"MP_calcPixelDeNoiseAverage", MP_calcPixelDeNoiseAverage},
     {"MP_calcPixelSubDeNoiseAverage", MP_calcPixelSubDeNoiseAverage},
     {"MP_calcPixelDeNoiseMedian", MP_calcPixelDeNoiseMedian},

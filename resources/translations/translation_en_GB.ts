@@ -7830,6 +7830,22 @@ The full report is in %9</translation>
         <source>Analoges_Korn (HSL)</source>
         <translation>Analog grain (HSL)</translation>
     </message>
+    <message>
+        <source>Erosion</source>
+        <translation>Erosion</translation>
+    </message>
+    <message>
+        <source>Dilatation</source>
+        <translation>Dilation</translation>
+    </message>
+    <message>
+        <source>Doppler</source>
+        <translation>Doppler</translation>
+    </message>
+    <message>
+        <source>Dither (Floyd Steinberg)</source>
+        <translation>Dither (Floyd-Steinberg)</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>

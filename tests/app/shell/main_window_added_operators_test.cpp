@@ -108,7 +108,10 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                "MP_calcPixelRemoveArtifacts",
                                // Analog grain.
                                "MP_calcPixelAnalogGrain", "MP_calcPixelAnalogHSVGrain",
-                               "MP_calcPixelAnalogHSLGrain"}) {
+                               "MP_calcPixelAnalogHSLGrain",
+                               // Grey-level morphology, the Doppler filter and the dither.
+                               "MP_calcPixelErode", "MP_calcPixelDilate", "MP_calcPixelDoppler",
+                               "MP_calcPixelDitherFS"}) {
         const uint32_t id = PP_OperatorId(QString::fromLatin1(kernel));
         QListWidgetItem *item = nullptr;
         for (int row = 0; row < list->count() && !item; ++row)
