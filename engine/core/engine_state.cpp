@@ -74,7 +74,8 @@ int g_reductionFactor = 1;
 int g_deGhostOption = 1;
 int g_deGhostLocalMethod = 0;
 int g_alignOption = 0;
-int g_panoramaMode = 0;
+// Read by threads that watch the user's switch (the preview worker takes its own copy).
+std::atomic<int> g_panoramaMode{0};
 int g_panorama360 = 0;
 int g_prepareFlag = 0;
 float g_prepareIndex = 1.0f;
@@ -435,7 +436,7 @@ void MP_UI_SetPanoramaMode(int mode) { g_panoramaMode = mode; }
 int MP_UI_GetPanoramaMode()
 {
     const MP_CalcModes *own = t_calcModes;
-    return own ? own->panoramaMode : g_panoramaMode;
+    return own ? own->panoramaMode : g_panoramaMode.load();
 }
 void MP_UI_SetPanorama360(int flag) { g_panorama360 = flag; }
 int MP_UI_GetPanorama360() { return g_panorama360; }
