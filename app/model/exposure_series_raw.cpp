@@ -46,8 +46,8 @@ bool differs(float value, float neutral)
     return std::fabs(value - neutral) >= 0.001f;
 }
 
-// Every stage goes through the kernel runner by name. Several of the chain's operators
-// are not part of the engine yet: fractal grain and tilt gamma.
+// Every stage goes through the kernel runner by name. One of the chain's operators is
+// not part of the engine yet: tilt gamma.
 // The dispatcher runs nothing for a name outside its table and the runs work in place,
 // so those stages pass the image through unchanged, with their rows already written for
 // the day the operator arrives.

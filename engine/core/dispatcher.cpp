@@ -46,6 +46,7 @@
 #include "operators/effects/aura.h"
 #include "operators/effects/chromatic_aberration.h"
 #include "operators/effects/film_grain.h"
+#include "operators/effects/fractal_grain.h"
 #include "operators/effects/image_bloom.h"
 #include "operators/effects/focus.h"
 #include "operators/styles/mandelbrot.h"
@@ -270,6 +271,9 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelSoftRGBContrast", MP_calcPixelSoftRGBContrast},
     {"MP_calcPixelSoftBorderlight", MP_calcPixelSoftBorderlight},
     {"MP_calcPixelAddGrain", MP_calcPixelAddGrain},
+    {"MP_calcPixelFractalGrain", MP_calcPixelFractalGrain},
+    {"MP_calcPixelFractalHSVGrain", MP_calcPixelFractalHSVGrain},
+    {"MP_calcPixelFractalHSLGrain", MP_calcPixelFractalHSLGrain},
     {"MP_calcPixelFocus", MP_calcPixelFocus},
     {"MP_calcPixelSharpen", MP_calcPixelSharpen},
     {"MP_calcPixelSubSharpen", MP_calcPixelSubSharpen},

@@ -7718,6 +7718,26 @@ The full report is in %9</translation>
         <source>chromatische Aberrationen korrigieren</source>
         <translation>Correct chromatic aberration</translation>
     </message>
+    <message>
+        <source>Fraktales_Korn</source>
+        <translation>Fractal grain</translation>
+    </message>
+    <message>
+        <source>ISO</source>
+        <translation>ISO</translation>
+    </message>
+    <message>
+        <source>Zufall</source>
+        <translation>Random</translation>
+    </message>
+    <message>
+        <source>Fraktales_Korn (HSV)</source>
+        <translation>Fractal grain (HSV)</translation>
+    </message>
+    <message>
+        <source>Fraktales_Korn (HSL)</source>
+        <translation>Fractal grain (HSL)</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>

@@ -94,7 +94,10 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                "MP_calcPixelSoftAstroDetail", "MP_calcPixelSoftContour", "MP_calcPixelSoftRGBContrast",
                                "MP_calcPixelSoftBorderlight",
                                // Glow and lens effects.
-                               "MP_calcPixelImageBloom", "MP_calcPixelNeonLight", "MP_calcPixelFocus"}) {
+                               "MP_calcPixelImageBloom", "MP_calcPixelNeonLight", "MP_calcPixelFocus",
+                               // Film grains.
+                               "MP_calcPixelFractalGrain", "MP_calcPixelFractalHSVGrain",
+                               "MP_calcPixelFractalHSLGrain"}) {
         const uint32_t id = PP_OperatorId(QString::fromLatin1(kernel));
         QListWidgetItem *item = nullptr;
         for (int row = 0; row < list->count() && !item; ++row)
