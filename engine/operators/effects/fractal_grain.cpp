@@ -161,6 +161,29 @@ void fractalSeedStreams(int mixingSteps, uint32_t (&streams)[MP_RANDOM_STREAMS])
     }
 }
 
+// A plane of the level stack and how many of its first values have been written. A
+// resampling band that cannot get its column table leaves its rows as they were: covered
+// first, they then hold the grain of an earlier level or grey, never memory no run wrote.
+struct FractalPlane {
+    uint16_t *values = nullptr;
+    size_t written = 0;
+
+    // Sets the values from `written` up to `count` to neutral grey.
+    void cover(size_t count)
+    {
+        if (count <= written)
+            return;
+        constexpr size_t kChunk = size_t(1) << 16;
+        uint16_t *first = values + written;
+        const size_t total = count - written;
+        MP_RunSinglePass(int((total + kChunk - 1) / kChunk), [first, total](int firstChunk, int endChunk) {
+            const size_t from = size_t(firstChunk) * kChunk;
+            std::memset(first + from, 0x7F, (std::min(total, size_t(endChunk) * kChunk) - from) * sizeof(uint16_t));
+        });
+        written = count;
+    }
+};
+
 // The grained colour of the HSV and HSL variants: V (or L) moved by the grain, at most
 // about 0.5 either way. `shade` receives the source's V (L), the mask's index.
 template <FractalSpace Space> inline MP_Color fractalGrainedColour(const MP_Color &o, int32_t grain, float &shade)
@@ -270,19 +293,8 @@ int32_t fractalGrainEntry(int32_t width, int32_t height, uint16_t *source, uint1
             mask.weight14[i] = int32_t(mask.weight[i] * 16384.0f);
     });
 
-    // Both planes start neutral: a resampling band that cannot get its column table
-    // leaves its rows as they were, and they then hold grain or grey, never stale memory.
-    uint16_t *level = planes[0].as<uint16_t>();
-    uint16_t *resampled = planes[1].as<uint16_t>();
-    MP_RunSinglePass(height, [&](int firstRow, int endRow) {
-        const size_t first = size_t(firstRow) * size_t(width);
-        const size_t count = size_t(endRow - firstRow) * size_t(width) * sizeof(uint16_t);
-        std::memset(level + first, 0x7F, count);
-        std::memset(resampled + first, 0x7F, count);
-    });
-    if (MP_UI_GetAbort() != 0)
-        return MP_ABORTED;
-
+    FractalPlane level{planes[0].as<uint16_t>()};
+    FractalPlane resampled{planes[1].as<uint16_t>()};
     const int32_t amplitude = int(float(baseAmplitude) / (MP_Pow(float(iterations), 0.5f) + 1.0f));
     for (int k = 0; k <= iterations; ++k) {
         const int coarseness = iterations - k;
@@ -294,16 +306,23 @@ int32_t fractalGrainEntry(int32_t width, int32_t height, uint16_t *source, uint1
         // the first level that runs starts from the uniform grey.
         if (std::min({t, v, u, w}) < kFractalSmallestGrid)
             continue;
-        fractalAddLevelNoise(level, t, v, amplitude, streams);
+        level.cover(size_t(t) * size_t(v));
+        fractalAddLevelNoise(level.values, t, v, amplitude, streams);
         if (k < iterations) {
+            resampled.cover(size_t(u) * size_t(w));
             MP_MT_ResampleMono16(float(u), float(w), float(u), float(t), float(v), 0.0f, 0.0f, float(t), float(v),
-                                 level, resampled);
+                                 level.values, resampled.values);
             std::swap(level, resampled);
         }
     }
+    // Without a level the grain is 0 everywhere.
+    level.cover(pixels);
     frame.reportDone();
+    // An abort skipped bands, the grey ones among them.
+    if (MP_UI_GetAbort() != 0)
+        return MP_ABORTED;
 
-    fractalFinalPass<Space>(frame, source, destination, level, mask);
+    fractalFinalPass<Space>(frame, source, destination, level.values, mask);
     return MP_UI_GetAbort() != 0 ? MP_ABORTED : MP_SUCCESS;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/engine_state.h"
 #include "core/types.h"
+#include "engine/operators/detail/detail_fixtures.h"
 #include "engine/operators/tone/tone_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@ namespace fractal_grain_test
 
 using namespace tone_test;
 
-constexpr int kIsoRow = 0, kRandomRow = 1, kLevelsRow = 2, kMaskRow = 3, kLayerRow = 4;
+constexpr int kIsoRow = 0, kRandomRow = 1, kLevelsRow = 2, kMaskRow = 3, kLayerRow = 4, kGeometryRow = 5;
 
 struct Variant {
     const char *name;
@@ -98,7 +99,8 @@ TEST_F(FractalGrain, OneLevelGivesTheStreamsGrain)
 }
 
 // The mask on the direct rows weighs grain and source in 14 bits (a flat 0.5 gives 8192),
-// the mix at 50 % opacity averages them; a mask of 0 leaves the picture as it was.
+// the mix at 50 % opacity averages them, geometry shapes gate the grain; a mask of 0
+// leaves the picture as it was.
 TEST_F(FractalGrain, MaskAndOpacityWeighTheSameGrain)
 {
     constexpr int width = 40, height = 30;
@@ -115,6 +117,7 @@ TEST_F(FractalGrain, MaskAndOpacityWeighTheSameGrain)
         ASSERT_EQ(masked[i], (plain[i] * 8192 + 8192 * mid) >> 14) << i;
         ASSERT_NEAR(mixed[i], (plain[i] + mid) / 2.0, 1.0) << i;
     }
+    detail_test::expectGeometryGates(MP_calcPixelFractalGrain, *grainParams(0.5f, 0.3f, 0.1f), kGeometryRow, converted);
     const Image source = gentleImage(width, height);
     for (const Variant &variant : kVariants)
         EXPECT_EQ(runInPlace(variant.entry, *grainParams(0.5f, 0.3f, 0.1f, 0.0f), source, width, height), source)
