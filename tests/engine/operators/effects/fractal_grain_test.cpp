@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <vector>
 
 namespace fractal_grain_test
 {
@@ -133,19 +135,22 @@ TEST_F(FractalGrain, LevelsAreRepeatableAndPathsAgree)
     constexpr int width = 64, height = 48;
     const Image source = gentleImage(width, height);
     const auto params = grainParams(0.4f, 0.5f, 0.5f);
-    for (const Variant &variant : kVariants) {
+    std::vector<Image> oneThread;
+    MP_UI_Init("", 1, 1920, 1080);
+    for (const Variant &variant : kVariants)
+        oneThread.push_back(runInPlace(variant.entry, *params, source, width, height));
+    MP_UI_Init("", 4, 1920, 1080);
+    for (size_t i = 0; i < std::size(kVariants); ++i) {
+        const Variant &variant = kVariants[i];
         SCOPED_TRACE(variant.name);
-        MP_UI_Init("", 1, 1920, 1080);
-        const Image oneThread = runInPlace(variant.entry, *params, source, width, height);
-        MP_UI_Init("", 4, 1920, 1080);
-        EXPECT_EQ(runInPlace(variant.entry, *params, source, width, height), oneThread);
-        EXPECT_NE(oneThread, source);
+        EXPECT_EQ(runInPlace(variant.entry, *params, source, width, height), oneThread[i]);
+        EXPECT_NE(oneThread[i], source);
         expectInPlaceMatchesSeparate(variant.name, *params, source, width, height);
         expectDirectMatchesMixed(variant.name, *params, kLayerRow, 1, source, width, height);
 
-        EXPECT_NE(runInPlace(variant.entry, *grainParams(0.4f, 0.6f, 0.5f), source, width, height), oneThread);
+        EXPECT_NE(runInPlace(variant.entry, *grainParams(0.4f, 0.6f, 0.5f), source, width, height), oneThread[i]);
         MP_UI_SetVideoFrame(1);
-        EXPECT_NE(runInPlace(variant.entry, *params, source, width, height), oneThread);
+        EXPECT_NE(runInPlace(variant.entry, *params, source, width, height), oneThread[i]);
         MP_UI_SetVideoFrame(0);
     }
 }
