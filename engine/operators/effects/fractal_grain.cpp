@@ -13,6 +13,7 @@
 #include "operators/operator_frame.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -184,21 +185,69 @@ struct FractalPlane {
     }
 };
 
+// MP_RGBtoHSV with its two swaps as selects, which the pixel loops vectorise: the same
+// operations on the same values, so the same bits.
+inline void fractalRgbToHsv(const MP_Color &c, float &h, float &s, float &v)
+{
+    const bool blueAbove = c.g < c.b;
+    const float g1 = blueAbove ? c.b : c.g;
+    const float b1 = blueAbove ? c.g : c.b;
+    const float k1 = blueAbove ? -1.0f : 0.0f;
+    const bool redBelow = c.r < g1;
+    const float r2 = redBelow ? g1 : c.r;
+    const float g2 = redBelow ? c.r : g1;
+    const float k2 = redBelow ? -0.33333334f - k1 : k1;
+    const float chroma = r2 - (g2 < b1 ? g2 : b1);
+    h = std::fabs(k2 + (g2 - b1) / (6.0f * chroma + 1e-20f));
+    s = chroma / (r2 + 1e-20f);
+    v = r2;
+}
+
+// MP_HSVtoRGB for the hues MP_RGBtoHSV gives (0..1), the sector chosen by selects
+// rather than a switch so that the pixel loops vectorise: the same products, the same
+// sector (a hue of exactly 1 is red again), so the same bits. A saturation of 0 gives v in
+// every channel here too, as p, q and t are then v x 1.
+inline MP_Color fractalHsvToRgb(float h, float s, float v)
+{
+    const float h6 = h * 6.0f;
+    const float i = std::floor(h6);
+    const float f = h6 - i;
+    const float p = v * (1.0f - s);
+    const float q = v * (1.0f - s * f);
+    const float t = v * (1.0f - s * (1.0f - f));
+    // Sectors by comparisons of the floored value itself (6 counting as 0), combined
+    // without short cuts: no branch is left in the loop.
+    const bool s0 = (i == 0.0f) | (i == 6.0f), s1 = i == 1.0f, s2 = i == 2.0f;
+    const bool s3 = i == 3.0f, s4 = i == 4.0f, s5 = i == 5.0f;
+    // One two-way select after the other: nested ones leave a join the vectoriser gives
+    // up on.
+    MP_Color c{p, p, p};
+    c.r = s4 ? t : c.r;
+    c.r = s1 ? q : c.r;
+    c.r = (s0 | s5) ? v : c.r;
+    c.g = s3 ? q : c.g;
+    c.g = s0 ? t : c.g;
+    c.g = (s1 | s2) ? v : c.g;
+    c.b = s5 ? q : c.b;
+    c.b = s2 ? t : c.b;
+    c.b = (s3 | s4) ? v : c.b;
+    return c;
+}
+
 // The grained colour of the HSV and HSL variants: V (or L) moved by the grain, at most
 // about 0.5 either way. `shade` receives the source's V (L), the mask's index.
 template <FractalSpace Space> inline MP_Color fractalGrainedColour(const MP_Color &o, int32_t grain, float &shade)
 {
     float h = 0.0f, s = 0.0f;
     if constexpr (Space == FractalSpace::Hsv)
-        MP_RGBtoHSV(o.r, o.g, o.b, &h, &s, &shade);
+        fractalRgbToHsv(o, h, s, shade);
     else
         MP_RGBtoHSL(o.r, o.g, o.b, &h, &s, &shade);
     const float moved = MP_ClampF(float(grain) * 0.5f * (1.0f / 32767.0f) + shade, 0.0f, 1.0f);
-    MP_Color q{};
     if constexpr (Space == FractalSpace::Hsv)
-        MP_HSVtoRGB(h, s, moved, &q.r, &q.g, &q.b);
-    else
-        MP_HSLtoRGB(h, s, moved, &q.r, &q.g, &q.b);
+        return fractalHsvToRgb(h, s, moved);
+    MP_Color q{};
+    MP_HSLtoRGB(h, s, moved, &q.r, &q.g, &q.b);
     return q;
 }
 
@@ -232,31 +281,44 @@ void fractalFinalPass(MP_OperatorFrame &frame, const uint16_t *source, uint16_t 
             8);
         return;
     }
-    frame.runRows(
-        [&](int firstRow, int endRow) {
-            for (size_t p = size_t(firstRow) * rowLength; p < size_t(endRow) * rowLength; ++p) {
-                const uint16_t *px = source + 3 * p;
-                uint16_t *out = destination + 3 * p;
-                const int32_t grain = int32_t(level[p]) - kFractalNeutral;
-                // All three samples are read before the first is written: in place they
-                // are the same memory.
-                const int32_t c[3] = {px[0], px[1], px[2]};
-                if constexpr (Space == FractalSpace::Rgb) {
+    if constexpr (Space == FractalSpace::Rgb) {
+        frame.runRows(
+            [&](int firstRow, int endRow) {
+                for (size_t p = size_t(firstRow) * rowLength; p < size_t(endRow) * rowLength; ++p) {
+                    const uint16_t *px = source + 3 * p;
+                    uint16_t *out = destination + 3 * p;
+                    const int32_t grain = int32_t(level[p]) - kFractalNeutral;
+                    // All three samples are read before the first is written: in place
+                    // they are the same memory.
+                    const int32_t c[3] = {px[0], px[1], px[2]};
                     const int32_t w = mask.weight14[luminance.indexOf(px)];
                     for (int i = 0; i < 3; ++i)
                         out[i] = uint16_t((std::clamp(c[i] + grain, 0, 65535) * w + (16384 - w) * c[i]) >> 14);
-                } else {
-                    float shade = 0.0f;
-                    const MP_Color q = fractalGrainedColour<Space>(MP_ColorFromRGB16(px), grain, shade);
-                    const int32_t w = mask.weight14[MP_ToneIndex(shade)];
-                    const int32_t g[3] = {int32_t(MP_Clamp01(q.r) * 65535.0f), int32_t(MP_Clamp01(q.g) * 65535.0f),
-                                          int32_t(MP_Clamp01(q.b) * 65535.0f)};
-                    for (int i = 0; i < 3; ++i)
-                        out[i] = uint16_t(((16384 - w) * c[i] + w * g[i]) >> 14);
                 }
+            },
+            8);
+        return;
+    }
+    // The colour conversions in chunks of channel arrays, where they vectorise; the 14-bit
+    // mix of a sample is an integer below 65536 and passes through its float exactly.
+    const int32_t *weight14 = mask.weight14;
+    frame.runSampleBlocks(
+        [level, rowLength, weight14](int x0, int y, const float(&in)[3][MP_MixChunk::kSize],
+                                     float(&out)[3][MP_MixChunk::kSize], int count) {
+            const uint16_t *grains = level + size_t(y) * rowLength + size_t(x0);
+            MP_CHUNK_LOOP_INDEPENDENT
+            for (int i = 0; i < count; ++i) {
+                const MP_Color o{in[0][i] * MP_INV_65535, in[1][i] * MP_INV_65535, in[2][i] * MP_INV_65535};
+                float shade = 0.0f;
+                const MP_Color q = fractalGrainedColour<Space>(o, int32_t(grains[i]) - kFractalNeutral, shade);
+                const int32_t w = MP_AsTable16(weight14)[MP_ToneIndex(shade)];
+                const int32_t g[3] = {int32_t(MP_Clamp01(q.r) * 65535.0f), int32_t(MP_Clamp01(q.g) * 65535.0f),
+                                      int32_t(MP_Clamp01(q.b) * 65535.0f)};
+                for (int c = 0; c < 3; ++c)
+                    out[c][i] = float(((16384 - w) * int32_t(in[c][i]) + w * g[c]) >> 14);
             }
         },
-        8);
+        [](float x) { return uint16_t(int(x)); }, 8);
 }
 
 template <FractalSpace Space>

@@ -1,6 +1,8 @@
 #include "operators/effects/fractal_grain.h"
 
+#include "core/color_math.h"
 #include "core/engine_state.h"
+#include "core/scalar_math.h"
 #include "core/types.h"
 #include "engine/operators/detail/detail_fixtures.h"
 #include "engine/operators/tone/tone_fixtures.h"
@@ -95,6 +97,44 @@ TEST_F(FractalGrain, OneLevelGivesTheStreamsGrain)
                 const uint16_t expected = rgb ? w.rgb : w.shade;
                 EXPECT_EQ(pixelAt(out, size_t(w.y * side + w.x)), (Pixel{expected, expected, expected}))
                     << variant.name << " at (" << w.x << ", " << w.y << "), Zufall " << c.random;
+            }
+        }
+    }
+}
+
+// The grain does not depend on the picture: read off a grey through the RGB variant, it
+// gives every pixel of a coloured picture its HSV and HSL result, V (L) moved by
+// grain / 65534 and the colour converted back, weighed with the source by a flat mask
+// of 0.5 (8192 in 14 bits).
+TEST_F(FractalGrain, ColourVariantsMoveValueOrLightness)
+{
+    constexpr int width = 40, height = 24;
+    constexpr uint16_t mid = 30000;
+    const Image greyGrain =
+        runInPlace(MP_calcPixelFractalGrain, *grainParams(0.125f, 0.5f, 0.3f), grey(width, height, mid), width, height);
+    const Image source = patternImage(width, height); // hues all round the circle
+    const auto params = grainParams(0.125f, 0.5f, 0.3f, 0.5f);
+    for (const bool hsv : {true, false}) {
+        const Image out =
+            runInPlace(hsv ? MP_calcPixelFractalHSVGrain : MP_calcPixelFractalHSLGrain, *params, source, width, height);
+        for (size_t p = 0; p < size_t(width) * height; ++p) {
+            const int grain = int(greyGrain[3 * p]) - mid;
+            const MP_Color o = MP_ColorFromRGB16(&source[3 * p]);
+            float h = 0.0f, s = 0.0f, shade = 0.0f;
+            MP_Color q{};
+            if (hsv)
+                MP_RGBtoHSV(o.r, o.g, o.b, &h, &s, &shade);
+            else
+                MP_RGBtoHSL(o.r, o.g, o.b, &h, &s, &shade);
+            const float moved = MP_ClampF(float(grain) * 0.5f * (1.0f / 32767.0f) + shade, 0.0f, 1.0f);
+            if (hsv)
+                MP_HSVtoRGB(h, s, moved, &q.r, &q.g, &q.b);
+            else
+                MP_HSLtoRGB(h, s, moved, &q.r, &q.g, &q.b);
+            const float grained[3] = {q.r, q.g, q.b};
+            for (int c = 0; c < 3; ++c) {
+                const int expected = (8192 * int(source[3 * p + c]) + 8192 * int(grained[c] * 65535.0f)) >> 14;
+                ASSERT_EQ(out[3 * p + c], expected) << (hsv ? "HSV" : "HSL") << " pixel " << p << " channel " << c;
             }
         }
     }
