@@ -46,11 +46,7 @@ bool differs(float value, float neutral)
     return std::fabs(value - neutral) >= 0.001f;
 }
 
-// Every stage goes through the kernel runner by name. One of the chain's operators is
-// not part of the engine yet: fractal grain.
-// The dispatcher runs nothing for a name outside its table and the runs work in place,
-// so that stage passes the image through unchanged, with its rows already written for
-// the day the operator arrives.
+// Every stage goes through the kernel runner by name, and the runs work in place.
 
 void clearRow(MP_Params &params, int row)
 {

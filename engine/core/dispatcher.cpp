@@ -52,6 +52,7 @@
 #include "operators/effects/bokeh.h"
 #include "operators/effects/chromatic_aberration.h"
 #include "operators/effects/film_grain.h"
+#include "operators/effects/fractal_grain.h"
 #include "operators/effects/image_bloom.h"
 #include "operators/effects/focus.h"
 #include "operators/effects/tilt_filters.h"
@@ -287,6 +288,9 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelAnalogGrain", MP_calcPixelAnalogGrain},
     {"MP_calcPixelAnalogHSVGrain", MP_calcPixelAnalogHSVGrain},
     {"MP_calcPixelAnalogHSLGrain", MP_calcPixelAnalogHSLGrain},
+    {"MP_calcPixelFractalGrain", MP_calcPixelFractalGrain},
+    {"MP_calcPixelFractalHSVGrain", MP_calcPixelFractalHSVGrain},
+    {"MP_calcPixelFractalHSLGrain", MP_calcPixelFractalHSLGrain},
     {"MP_calcPixelFocus", MP_calcPixelFocus},
     {"MP_calcPixelTiltShift", MP_calcPixelTiltShift},
     {"MP_calcPixelTiltColor", MP_calcPixelTiltColor},

@@ -7811,6 +7811,10 @@ The full report is in %9</translation>
         <translation>Analog grain</translation>
     </message>
     <message>
+        <source>Fraktales_Korn</source>
+        <translation>Fractal grain</translation>
+    </message>
+    <message>
         <source>ISO</source>
         <translation>ISO</translation>
     </message>
@@ -7845,6 +7849,14 @@ The full report is in %9</translation>
     <message>
         <source>Dither (Floyd Steinberg)</source>
         <translation>Dither (Floyd-Steinberg)</translation>
+    </message>
+    <message>
+        <source>Fraktales_Korn (HSV)</source>
+        <translation>Fractal grain (HSV)</translation>
+    </message>
+    <message>
+        <source>Fraktales_Korn (HSL)</source>
+        <translation>Fractal grain (HSL)</translation>
     </message>
 </context>
 <context>

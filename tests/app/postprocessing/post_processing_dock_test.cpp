@@ -655,9 +655,12 @@ TEST_F(PostProcessingDockTest, EveryCatalogueOperatorRunsAndChangesThePicture)
     // (white balance to white, the bleach and sepia masks to nothing). The channel mixer
     // leaving this picture as it was is not explained yet and wants a look. The Gaussian
     // smoothing's size follows the shorter side, whose 6 pixels give a size below 4 even
-    // at the largest radius: no blur.
+    // at the largest radius: no blur. The fractal grain grows on grids of at least 16
+    // pixels a side, so a 6-pixel side gets none (its HSV and HSL forms only round the
+    // colours through their space).
     EXPECT_EQ(unmoved, QStringList({"MP_calcPixelColorTint", "MP_calcPixelGradationLagrange",
-                                    "MP_calcPixelLogGradationLagrange", "MP_calcPixelGaussSmooth",
+                                    "MP_calcPixelLogGradationLagrange", "MP_calcPixelFractalGrain",
+                                    "MP_calcPixelGaussSmooth",
                                     "MP_calcPixelWhitebalance", "MP_calcPixelBleachBypass", "MP_calcPixelSepia",
                                     "MP_calcPixelColorExchange"}))
         << "these left the picture as it was";

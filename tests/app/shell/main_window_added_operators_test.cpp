@@ -111,7 +111,10 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                "MP_calcPixelAnalogHSLGrain",
                                // Grey-level morphology, the Doppler filter and the dither.
                                "MP_calcPixelErode", "MP_calcPixelDilate", "MP_calcPixelDoppler",
-                               "MP_calcPixelDitherFS"}) {
+                               "MP_calcPixelDitherFS",
+                               // Film grains.
+                               "MP_calcPixelFractalGrain", "MP_calcPixelFractalHSVGrain",
+                               "MP_calcPixelFractalHSLGrain"}) {
         const uint32_t id = PP_OperatorId(QString::fromLatin1(kernel));
         QListWidgetItem *item = nullptr;
         for (int row = 0; row < list->count() && !item; ++row)
