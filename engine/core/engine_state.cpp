@@ -62,8 +62,9 @@ int g_frameColor = 0x8F8F8F;
 
 // Pipeline and painter switches.
 int g_filmTypePrePost = 1;
-int g_stencilActive = 1;
-int g_selectivePainterActive = 0;
+// The painters' switches are read by the preset previews' worker while the user flips them.
+std::atomic<int> g_stencilActive{1};
+std::atomic<int> g_selectivePainterActive{0};
 int g_painterFlagA = 0;
 int g_painterFlagB = 0;
 int g_painterOpen = 0;

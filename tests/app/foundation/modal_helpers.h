@@ -19,6 +19,15 @@
 namespace qm_test
 {
 
+// The modal window a test acts on: the one shown now, unless it is the progress window,
+// which a slow run (a sanitizer build) shows over a long calculation and which answers
+// nothing; the action waits for the window it was meant for instead.
+inline QWidget *ActiveModalToActOn()
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    return modal && modal->isVisible() && !modal->inherits("HDRProgressWindow") ? modal : nullptr;
+}
+
 class ModalAction
 {
 public:
@@ -32,8 +41,8 @@ public:
 private:
     void Poll()
     {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!m_bDone && modal && modal->isVisible()) {
+        QWidget *modal = ActiveModalToActOn();
+        if (!m_bDone && modal) {
             m_bDone = true;
             m_Target = modal;
             m_Clock.restart();
@@ -79,8 +88,8 @@ public:
 private:
     void Poll()
     {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (modal && modal->isVisible() && modal != m_Last) {
+        QWidget *modal = ActiveModalToActOn();
+        if (modal && modal != m_Last) {
             m_Last = modal;
             m_Clock.start();
             ++m_iCount;
