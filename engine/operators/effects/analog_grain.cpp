@@ -46,12 +46,6 @@ constexpr float kAnalogMostMixingSteps = 131072.0f;
 
 enum class AnalogSpace { Rgb, Hsv, Hsl };
 
-// The masking curve of one run: float weights for the mix, 14-bit ones for the direct rows.
-struct AnalogMaskTables {
-    alignas(64) float weight[MP_TONE_TABLE_SIZE];
-    alignas(64) int32_t weight14[MP_TONE_TABLE_SIZE];
-};
-
 // A layer's stamp grid: its half-size and the grid points of its columns and rows, as
 // the float additions of the stamping reach them.
 struct AnalogLayerGrid {
@@ -198,16 +192,6 @@ int analogStampBands(int gridRows, int threads)
     return std::min(wanted, most) & ~1;
 }
 
-// The luminance index of the RGB form: 14-bit weights from x 16383, wide sums.
-struct AnalogLuminance {
-    int64_t r, g, b;
-    explicit AnalogLuminance(const MP_Params *params)
-        : r(int64_t(params->lumr * 16383.0f)), g(int64_t(params->lumg * 16383.0f)), b(int64_t(params->lumb * 16383.0f))
-    {
-    }
-    int indexOf(const uint16_t *px) const { return int(((r * px[0] + g * px[1] + b * px[2]) >> 14) & 0xFFFF); }
-};
-
 // The grained and tinted colour of the HSV and HSL forms, t, from the source colour o and
 // the grain n; `maskIndex` gets the source's value (lightness) as a table index.
 inline MP_Color analogToneGrained(AnalogSpace space, const MP_Color &o, int32_t n, const float (&tint)[3],
@@ -289,7 +273,7 @@ int32_t analogGrainRun(AnalogSpace space, int32_t width, int32_t height, uint16_
     std::unique_ptr<uint16_t, MP_FreeDeleter> texturePlane(static_cast<uint16_t *>(std::malloc(texels * 2)));
     const size_t plane = size_t(width) * size_t(height);
     auto *layers = static_cast<uint16_t *>(MP_GetScratchBuffer(uint64_t(plane) * kAnalogLayers * 2));
-    std::unique_ptr<AnalogMaskTables> tables(new (std::nothrow) AnalogMaskTables);
+    const std::unique_ptr<MP_GrainMaskTables> tables = MP_GrainMaskFromRow(params->p[kAnalogMaskRow]);
     std::unique_ptr<AnalogStampJob> job =
         analogStampJob(width, height, texW, texH, baseHalfSize, (c / 7.0f) * (1.0f / 65535.0f) * 32639.0f);
     if (!texturePlane || !layers || !tables || !job)
@@ -298,14 +282,7 @@ int32_t analogGrainRun(AnalogSpace space, int32_t width, int32_t height, uint16_
     job->layers = layers;
 
     MP_OperatorFrame frame(width, height, source, destination, params, kAnalogLayerRow, kAnalogGeometryRow);
-    const float *maskRow = params->p[kAnalogMaskRow];
-    AnalogMaskTables &mask = *tables;
-    MP_RunTableSlices(MP_UI_GetThreadCount(), [&](int first, int end) {
-        MP_cubicSplineToLUT(first, end, mask.weight, maskRow[0], maskRow[2], maskRow[4], maskRow[6], maskRow[8],
-                            maskRow[10], maskRow[1], maskRow[3], maskRow[5], maskRow[7], maskRow[9], maskRow[11]);
-        for (int i = first; i < end; ++i)
-            mask.weight14[i] = int32_t(mask.weight[i] * 16384.0f);
-    });
+    const MP_GrainMaskTables &mask = *tables;
 
     const auto *texturePixels = reinterpret_cast<const uint16_t *>(texture->pixels);
     for (size_t i = 0; i < texels; ++i)
@@ -363,7 +340,7 @@ int32_t analogGrainRun(AnalogSpace space, int32_t width, int32_t height, uint16_
         // of seven wrapped layers can pass what 32 bits hold.
         const int64_t strength[3] = {int64_t(tint[0] * 16384.0f), int64_t(tint[1] * 16384.0f),
                                      int64_t(tint[2] * 16384.0f)};
-        const AnalogLuminance luminance(params);
+        const MP_GrainLuminance luminance(params);
         const auto grained = [&strength](int32_t value, int32_t n, int channel) {
             return int32_t(std::clamp<int64_t>(value + ((n * strength[channel]) >> 14), 0, 65535));
         };

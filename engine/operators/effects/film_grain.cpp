@@ -26,29 +26,32 @@ constexpr int kGrainLayerRow = 3;
 constexpr int kGrainGeometryRow = 4;
 constexpr int32_t kGrainBaseSeed = 305419896;
 
-// The masking curve of one run: as a float weight for the mix and as a 14-bit weight for
-// the masked direct rows.
-struct GrainMaskTables {
-    alignas(64) float weight[MP_TONE_TABLE_SIZE];
-    alignas(64) int32_t weight14[MP_TONE_TABLE_SIZE];
-};
-
-// The luminance index of the grain's mask: 14-bit weights from x 16383, wide sums.
-struct GrainLuminance {
-    int64_t r, g, b;
-    explicit GrainLuminance(const MP_Params *params)
-        : r(int64_t(params->lumr * 16383.0f)), g(int64_t(params->lumg * 16383.0f)), b(int64_t(params->lumb * 16383.0f))
-    {
-    }
-    int indexOf(const uint16_t *px) const { return int(((r * px[0] + g * px[1] + b * px[2]) >> 14) & 0xFFFF); }
-};
-
 inline int32_t grainedSample(int32_t value, int32_t noise)
 {
     return std::clamp(value + noise, 0, 65535);
 }
 
 } // namespace
+
+MP_GrainLuminance::MP_GrainLuminance(const MP_Params *params)
+    : r(int64_t(params->lumr * 16383.0f)), g(int64_t(params->lumg * 16383.0f)), b(int64_t(params->lumb * 16383.0f))
+{
+}
+
+std::unique_ptr<MP_GrainMaskTables> MP_GrainMaskFromRow(const float *row)
+{
+    std::unique_ptr<MP_GrainMaskTables> tables(new (std::nothrow) MP_GrainMaskTables);
+    if (!tables)
+        return tables;
+    MP_GrainMaskTables &mask = *tables;
+    MP_RunTableSlices(MP_UI_GetThreadCount(), [&](int first, int end) {
+        MP_cubicSplineToLUT(first, end, mask.weight, row[0], row[2], row[4], row[6], row[8], row[10], row[1], row[3],
+                            row[5], row[7], row[9], row[11]);
+        for (int i = first; i < end; ++i)
+            mask.weight14[i] = int32_t(mask.weight[i] * 16384.0f);
+    });
+    return tables;
+}
 
 int32_t MP_GrainSeedOfFrame()
 {
@@ -88,19 +91,12 @@ int32_t MP_calcPixelAddGrain(int32_t width, int32_t height, uint16_t *source, ui
 
     const size_t pixels = size_t(std::max(width, 0)) * size_t(std::max(height, 0));
     auto *noise = static_cast<int16_t *>(MP_GetScratchBuffer(uint64_t(pixels) * 2));
-    std::unique_ptr<GrainMaskTables> tables(new (std::nothrow) GrainMaskTables);
+    const std::unique_ptr<MP_GrainMaskTables> tables = MP_GrainMaskFromRow(params->p[kGrainMaskRow]);
     if (!noise || !tables)
         return MP_OUTOFMEMORY;
 
     MP_OperatorFrame frame(width, height, source, destination, params, kGrainLayerRow, kGrainGeometryRow);
-    const float *row = params->p[kGrainMaskRow];
-    GrainMaskTables &mask = *tables;
-    MP_RunTableSlices(MP_UI_GetThreadCount(), [&](int first, int end) {
-        MP_cubicSplineToLUT(first, end, mask.weight, row[0], row[2], row[4], row[6], row[8], row[10], row[1], row[3],
-                            row[5], row[7], row[9], row[11]);
-        for (int i = first; i < end; ++i)
-            mask.weight14[i] = int32_t(mask.weight[i] * 16384.0f);
-    });
+    const MP_GrainMaskTables &mask = *tables;
 
     const size_t rowLength = size_t(std::max(width, 0));
     MP_RunRowPasses(height, 0, [&](int firstRow, int endRow) {
@@ -123,7 +119,7 @@ int32_t MP_calcPixelAddGrain(int32_t width, int32_t height, uint16_t *source, ui
         MP_MT_BlurShortBufferKernelSize(int(reach), passes, width, height, noise, noise, 2, 2);
     }
 
-    const GrainLuminance luminance(params);
+    const MP_GrainLuminance luminance(params);
     if (frame.mixNeeded()) {
         frame.runMixed(
             [&](int x, int y, const uint16_t *px) {
@@ -140,7 +136,7 @@ int32_t MP_calcPixelAddGrain(int32_t width, int32_t height, uint16_t *source, ui
 
     bool maskEverywhere = true;
     for (int i = 0; i < 6; ++i)
-        maskEverywhere = maskEverywhere && row[2 * i + 1] >= 1.0f;
+        maskEverywhere = maskEverywhere && params->p[kGrainMaskRow][2 * i + 1] >= 1.0f;
     frame.runRows(
         [&](int firstRow, int endRow) {
             for (size_t p = size_t(firstRow) * rowLength; p < size_t(endRow) * rowLength; ++p) {

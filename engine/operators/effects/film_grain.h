@@ -10,9 +10,31 @@
 // directly, in place. Leaves the engine's random generator at the grain seed.
 // Returns 0, or -1 when the noise plane or the tables cannot be had (nothing written).
 
+#include "operators/operator_frame.h"
+
 #include <cstdint>
+#include <memory>
 
 struct MP_Params;
+
+// The masking curve of a grain run (film, fractal and analog grain): float weights for the
+// mix and 14-bit weights for the masked direct rows.
+struct MP_GrainMaskTables {
+    alignas(64) float weight[MP_TONE_TABLE_SIZE];
+    alignas(64) int32_t weight14[MP_TONE_TABLE_SIZE];
+};
+
+// The tables of the masking-curve row `row` (twelve values: six x, six y), built on the
+// thread pool; null when their memory cannot be had.
+std::unique_ptr<MP_GrainMaskTables> MP_GrainMaskFromRow(const float *row);
+
+// The luminance index of a grain's mask: 14-bit weights from x 16383, wide sums (a
+// record's weights may add up to more than 1).
+struct MP_GrainLuminance {
+    int64_t r, g, b;
+    explicit MP_GrainLuminance(const MP_Params *params);
+    int indexOf(const uint16_t *px) const { return int(((r * px[0] + g * px[1] + b * px[2]) >> 14) & 0xFFFF); }
+};
 
 int32_t MP_calcPixelAddGrain(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
                              int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params);

@@ -1,5 +1,7 @@
 #include "operators/effects/fractal_grain.h"
 
+#include "operators/effects/film_grain.h"
+
 #include "core/blend_modes.h"
 #include "core/color_math.h"
 #include "core/engine_state.h"
@@ -40,24 +42,6 @@ constexpr int kFractalSmallestGrid = 16;
 constexpr float kFractalMostMixingSteps = 1000000.0f;
 
 enum class FractalSpace { Rgb, Hsv, Hsl };
-
-// The masking curve of one run, as a float weight for the mix and a 14-bit weight for the
-// direct rows.
-struct FractalMaskTables {
-    alignas(64) float weight[MP_TONE_TABLE_SIZE];
-    alignas(64) int32_t weight14[MP_TONE_TABLE_SIZE];
-};
-
-// The luminance index of the RGB grain's mask: 14-bit weights from x 16383, wide sums (a
-// record's weights may add up to more than 1).
-struct FractalLuminance {
-    int64_t r, g, b;
-    explicit FractalLuminance(const MP_Params *params)
-        : r(int64_t(params->lumr * 16383.0f)), g(int64_t(params->lumg * 16383.0f)), b(int64_t(params->lumb * 16383.0f))
-    {
-    }
-    int indexOf(const uint16_t *px) const { return int(((r * px[0] + g * px[1] + b * px[2]) >> 14) & 0xFFFF); }
-};
 
 // The generator's step, state x 214013 + 2531011, taken `count` times at once: the stream
 // of a band can then be entered at any row, and a row drawn in interleaved lanes.
@@ -255,10 +239,10 @@ template <FractalSpace Space> inline MP_Color fractalGrainedColour(const MP_Colo
 // space and the mask, mixed or written directly.
 template <FractalSpace Space>
 void fractalFinalPass(MP_OperatorFrame &frame, const uint16_t *source, uint16_t *destination, const uint16_t *level,
-                      const FractalMaskTables &mask)
+                      const MP_GrainMaskTables &mask)
 {
     const size_t rowLength = size_t(frame.width());
-    const FractalLuminance luminance(frame.params());
+    const MP_GrainLuminance luminance(frame.params());
     if (frame.mixNeeded()) {
         frame.runMixed(
             [&](int x, int y, const uint16_t *px) {
@@ -341,19 +325,12 @@ int32_t fractalGrainEntry(int32_t width, int32_t height, uint16_t *source, uint1
     // The growing grain and the plane each level is resampled into, swapped per level.
     const size_t pixels = size_t(width) * size_t(height);
     MP_WorkBuffer planes[2] = {MP_GetWorkBuffer<uint16_t>(pixels), MP_GetWorkBuffer<uint16_t>(pixels)};
-    std::unique_ptr<FractalMaskTables> tables(new (std::nothrow) FractalMaskTables);
+    const std::unique_ptr<MP_GrainMaskTables> tables = MP_GrainMaskFromRow(params->p[kFractalMaskRow]);
     if (!planes[0] || !planes[1] || !tables)
         return MP_OUTOFMEMORY;
 
     MP_OperatorFrame frame(width, height, source, destination, params, kFractalLayerRow, kFractalGeometryRow);
-    const float *row = params->p[kFractalMaskRow];
-    FractalMaskTables &mask = *tables;
-    MP_RunTableSlices(MP_UI_GetThreadCount(), [&](int first, int end) {
-        MP_cubicSplineToLUT(first, end, mask.weight, row[0], row[2], row[4], row[6], row[8], row[10], row[1], row[3],
-                            row[5], row[7], row[9], row[11]);
-        for (int i = first; i < end; ++i)
-            mask.weight14[i] = int32_t(mask.weight[i] * 16384.0f);
-    });
+    const MP_GrainMaskTables &mask = *tables;
 
     FractalPlane level{planes[0].as<uint16_t>()};
     FractalPlane resampled{planes[1].as<uint16_t>()};

@@ -221,7 +221,7 @@ TEST_F(MaskedPatchFilters, PathsSizesAndPresetValues)
                         ASSERT_LE(std::abs(int(gated[at]) - int(source[at])), 2) << op->name << " " << x << "," << y;
                     }
 
-        for (const auto [w, h] : {std::pair{1, 1}, std::pair{1, 9}, std::pair{9, 1}, std::pair{2, 2}}) {
+        for (const auto &[w, h] : {std::pair{1, 1}, std::pair{1, 9}, std::pair{9, 1}, std::pair{2, 2}}) {
             auto extreme = maskedParams(*op, 1.0f);
             extreme->p[1][0] = 1.0f;
             extreme->p[3][0] = 1.0f;
