@@ -86,7 +86,7 @@ int morphPassCount(int height)
     return std::max(1, height / (MP_UI_GetThreadCount() * 16));
 }
 
-// A luminance sum as the int the Parts truncate it to; held far inside int first, as
+// A luminance sum truncated to an int, as the mask index wants it; held far inside int first, as
 // luminance weights from a damaged record could carry it past what an int holds.
 inline float morphTruncatedLuminance(float sum)
 {
