@@ -86,8 +86,8 @@ int morphPassCount(int height)
     return std::max(1, height / (MP_UI_GetThreadCount() * 16));
 }
 
-// A luminance sum truncated to an int, as the mask index wants it; held far inside int first, as
-// luminance weights from a damaged record could carry it past what an int holds.
+// A luminance sum truncated to an int, as the mask index wants it; held far inside int
+// first, as luminance weights from a damaged record could carry it past what an int holds.
 inline float morphTruncatedLuminance(float sum)
 {
     return float(int(MP_ClampF(sum, -16777216.0f, 16777216.0f)));
