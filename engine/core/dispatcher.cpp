@@ -45,6 +45,7 @@
 #include "operators/detail/veiling_glare.h"
 #include "operators/effects/aura.h"
 #include "operators/effects/chromatic_aberration.h"
+#include "operators/effects/directional_blur.h"
 #include "operators/effects/film_grain.h"
 #include "operators/effects/image_bloom.h"
 #include "operators/effects/focus.h"
@@ -271,6 +272,9 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelSoftBorderlight", MP_calcPixelSoftBorderlight},
     {"MP_calcPixelAddGrain", MP_calcPixelAddGrain},
     {"MP_calcPixelFocus", MP_calcPixelFocus},
+    {"MP_calcPixelDirBlur", MP_calcPixelDirBlur},
+    {"MP_calcPixelHorBlur", MP_calcPixelHorBlur},
+    {"MP_calcPixelVerBlur", MP_calcPixelVerBlur},
     {"MP_calcPixelSharpen", MP_calcPixelSharpen},
     {"MP_calcPixelSubSharpen", MP_calcPixelSubSharpen},
     {"MP_calcPixelKernelSharpen", MP_calcPixelKernelSharpen},

@@ -7718,6 +7718,26 @@ The full report is in %9</translation>
         <source>chromatische Aberrationen korrigieren</source>
         <translation>Correct chromatic aberration</translation>
     </message>
+    <message>
+        <source>gerichtete Weichzeichnung</source>
+        <translation>Directional blur</translation>
+    </message>
+    <message>
+        <source>Richtung</source>
+        <translation>Direction</translation>
+    </message>
+    <message>
+        <source>horizontale Weichzeichnung</source>
+        <translation>Horizontal blur</translation>
+    </message>
+    <message>
+        <source>Länge</source>
+        <translation>Length</translation>
+    </message>
+    <message>
+        <source>vertikale Weichzeichnung</source>
+        <translation>Vertical blur</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>
