@@ -275,6 +275,8 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelDirBlur", MP_calcPixelDirBlur},
     {"MP_calcPixelHorBlur", MP_calcPixelHorBlur},
     {"MP_calcPixelVerBlur", MP_calcPixelVerBlur},
+    {"MP_calcPixelDirSharpen", MP_calcPixelDirSharpen},
+    {"MP_calcPixelRadialBlur", MP_calcPixelRadialBlur},
     {"MP_calcPixelSharpen", MP_calcPixelSharpen},
     {"MP_calcPixelSubSharpen", MP_calcPixelSubSharpen},
     {"MP_calcPixelKernelSharpen", MP_calcPixelKernelSharpen},

@@ -7738,6 +7738,18 @@ The full report is in %9</translation>
         <source>vertikale Weichzeichnung</source>
         <translation>Vertical blur</translation>
     </message>
+    <message>
+        <source>Bewegungsunschärfe reduzieren</source>
+        <translation>Reduce motion blur</translation>
+    </message>
+    <message>
+        <source>Kreis-Weichzeichnung</source>
+        <translation>Radial blur</translation>
+    </message>
+    <message>
+        <source>Winkel</source>
+        <translation>Angle</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>

@@ -9,6 +9,7 @@
 #include "core/tone_curve.h"
 #include "core/types.h"
 #include "core/work_buffers.h"
+#include "operators/effects/sine_table.h"
 #include "operators/operator_frame.h"
 
 #include <algorithm>
@@ -325,6 +326,70 @@ int32_t dirRowBlur(bool horizontal, int32_t width, int32_t height, uint16_t *sou
     return MP_UI_GetAbort() != 0 ? MP_ABORTED : MP_SUCCESS;
 }
 
+constexpr int kSharpenStrengthRow = 0;
+constexpr int kRadialLengthRow = 0, kRadialAngleRow = 1, kRadialLayerRow = 2, kRadialGeometryRow = 3;
+// The most samples of an arc at full size.
+constexpr float kRadialMaxSamples = 200.0f;
+// Fixed-point angle units per radian: 65535 x 256 to a turn, so that bits 8 to 23 of an
+// angle index the sine table.
+constexpr float kRadialUnitsPerRadian = 2670136.0f;
+
+// The arcs of one radial run.
+struct RadialRun {
+    const float *sine = nullptr; // one period over 65536 entries; the cosine 16384 further on
+    const uint16_t *source = nullptr;
+    int width = 0, height = 0, samples = 0;
+    uint32_t turnStep = 0; // angle units from one sample to the next
+    float cx = 0.0f, cy = 0.0f, innerRadius = 0.0f;
+
+    // The mean of pixel (x, y)'s arc into mean (0..1 units), or its source colour c when
+    // no sample lies in the picture.
+    void meanOf(int x, int y, const float (&c)[3], float (&mean)[3]) const
+    {
+        const float dx = float(x) - cx, dy = float(y) - cy;
+        const float r = std::sqrt(dx * dx + dy * dy);
+        uint32_t angle = uint32_t(int((std::atan2(dy, dx) - 1.5707964f) * kRadialUnitsPerRadian));
+        int32_t red = 0, green = 0, blue = 0, counted = 0;
+        const MP_Table16<float> &sineOf = MP_AsTable16(sine);
+        if (r < innerRadius) {
+            // The whole circle lies inside the picture.
+            for (int j = 0; j < samples; ++j, angle += turnStep) {
+                const int k = int(angle >> 8) & 0xFFFF;
+                const int column = int(cx - r * sineOf[k]);
+                const int row = int(r * sineOf[(k + 16384) & 0xFFFF] + cy);
+                const uint16_t *p = source + (size_t(row) * size_t(width) + size_t(column)) * 3;
+                red += p[0];
+                green += p[1];
+                blue += p[2];
+            }
+            counted = samples;
+        } else {
+            for (int j = 0; j < samples; ++j, angle += turnStep) {
+                const int k = int(angle >> 8) & 0xFFFF;
+                const float fx = cx - r * sineOf[k];
+                const float fy = r * sineOf[(k + 16384) & 0xFFFF] + cy;
+                // Tested as floats first: a position far outside is no int.
+                if (!(fx > -1.0f && fx < float(width) && fy > -1.0f && fy < float(height)))
+                    continue;
+                const int column = int(fx), row = int(fy);
+                const uint16_t *p = source + (size_t(row) * size_t(width) + size_t(column)) * 3;
+                red += p[0];
+                green += p[1];
+                blue += p[2];
+                ++counted;
+            }
+        }
+        if (counted == 0) {
+            mean[0] = c[0], mean[1] = c[1], mean[2] = c[2];
+            return;
+        }
+        const float n = float(counted);
+        mean[0] = float(red) / n * MP_INV_65535;
+        mean[1] = float(green) / n * MP_INV_65535;
+        mean[2] = float(blue) / n * MP_INV_65535;
+    }
+};
+
 } // namespace
 
 int32_t MP_calcPixelDirBlur(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t, int32_t,
@@ -377,4 +442,110 @@ int32_t MP_calcPixelVerBlur(int32_t width, int32_t height, uint16_t *source, uin
                             MP_Params *params)
 {
     return dirRowBlur(false, width, height, source, destination, params);
+}
+
+int32_t MP_calcPixelDirSharpen(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
+                               int32_t, MP_Params *params)
+{
+    const size_t pixels = size_t(std::max(width, 0)) * size_t(std::max(height, 0));
+    const MP_WorkBuffer result = MP_GetWorkBuffer<uint16_t>(std::max<size_t>(pixels, 1) * 3);
+    std::unique_ptr<float[]> mask(new (std::nothrow) float[MP_CURVE_TABLE_SIZE]);
+    std::unique_ptr<float[]> power(new (std::nothrow) float[MP_CURVE_TABLE_SIZE]);
+    if (!result || !mask || !power)
+        return MP_OUTOFMEMORY;
+    uint16_t *built = result.as<uint16_t>();
+    MP_OperatorFrame frame(width, height, source, built, params, kDirLayerRow, kDirGeometryRow);
+    if (width <= 0 || height <= 0)
+        return MP_SUCCESS;
+
+    // How far a channel moves away from the mean: d^0.65 at distance d.
+    float *powerTable = power.get(), *maskTable = mask.get();
+    const float *curve = params->p[kDirMaskRow];
+    MP_RunTableSlices(MP_UI_GetThreadCount(), [=](int first, int end) {
+        for (int i = first; i < end; ++i)
+            powerTable[i] = std::pow(float(i) * (1.0f / 65535.0f), 0.65f);
+        MP_cubicSplineToLUT(first, end, maskTable, curve[0], curve[2], curve[4], curve[6], curve[8], curve[10],
+                            curve[1], curve[3], curve[5], curve[7], curve[9], curve[11]);
+    });
+
+    const DirRun run(source, width, height, params);
+    // A strength from a preset outside the slider's range is held to it.
+    const float k = MP_Clamp01(params->p[kSharpenStrengthRow][0]);
+    const float lumr = params->lumr, lumg = params->lumg, lumb = params->lumb;
+    const MP_Table16<float> &maskOf = MP_AsTable16(maskTable);
+    const MP_Table16<float> &powerOf = MP_AsTable16(powerTable);
+    // One worker, always through the mix: without mode, opacity or shapes it only clamps.
+    frame.runMixedBlocks(
+        [&](int x0, int y, const float(&in)[3][kDirChunk], float(&out)[3][kDirChunk], int count) {
+            alignas(64) float a[3][kDirChunk];
+            dirChunkMeans(run, y, x0, count, a);
+            for (int i = 0; i < count; ++i) {
+                const float s = maskOf[MP_ToneIndex(lumr * in[0][i] + lumg * in[1][i] + lumb * in[2][i])];
+                for (int ch = 0; ch < 3; ++ch) {
+                    const float c = in[ch][i], mean = a[ch][i];
+                    // A mean a little above 1 (the weights of a thinned segment add up to
+                    // more than 1) would index past the table: its last entry stands in.
+                    const float t = powerOf[std::min(int(std::fabs(mean - c) * 65535.0f), 65535)];
+                    const float sharpened = c <= mean ? c - t : c + t;
+                    const float m = (1.0f - k) * c + k * sharpened;
+                    out[ch][i] = s * m + (1.0f - s) * c;
+                }
+            }
+        },
+        1);
+    return MP_CopyBuiltResult(destination, built, pixels);
+}
+
+int32_t MP_calcPixelRadialBlur(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
+                               int32_t, MP_Params *params)
+{
+    const size_t pixels = size_t(std::max(width, 0)) * size_t(std::max(height, 0));
+    const MP_WorkBuffer result = MP_GetWorkBuffer<uint16_t>(std::max<size_t>(pixels, 1) * 3);
+    if (!result)
+        return MP_OUTOFMEMORY;
+    uint16_t *built = result.as<uint16_t>();
+    MP_OperatorFrame frame(width, height, source, built, params, kRadialLayerRow, kRadialGeometryRow);
+    if (width <= 0 || height <= 0)
+        return MP_SUCCESS;
+    TaskFuncParams sineTask{};
+    MP_MT_RunTableSlices(&MP_FillSineTableTask, &sineTask, MP_ToneTableSlices());
+
+    RadialRun run;
+    run.sine = MP_CalcCurveLUT();
+    run.source = source;
+    run.width = width;
+    run.height = height;
+    // Preset values and scales outside their ranges are held to them: at most 200 samples,
+    // and a step that stays an int.
+    const float scale = MP_Clamp01(params->previewscalingfactor);
+    run.samples = int(MP_Clamp01(params->p[kRadialLengthRow][0]) * kRadialMaxSamples * scale);
+    const float turn = ((1.0f - MP_Clamp01(params->p[kRadialAngleRow][0])) - 0.5f) * 2.0f * 3.1415927f;
+    if (run.samples > 0)
+        run.turnStep = uint32_t(int((1.0f / scale) * 0.002f * turn * kRadialUnitsPerRadian));
+    run.cx = float(width) * 0.5f;
+    run.cy = float(height) * 0.5f;
+    run.innerRadius = float(std::min(width - 10, height - 10)) * 0.5f;
+
+    const auto block = [&run](int x0, int y, const float(&c)[3][kDirChunk], float(&out)[3][kDirChunk], int count) {
+        for (int i = 0; i < count; ++i) {
+            const float colour[3] = {c[0][i], c[1][i], c[2][i]};
+            float mean[3];
+            run.meanOf(x0 + i, y, colour, mean);
+            out[0][i] = mean[0], out[1][i] = mean[1], out[2][i] = mean[2];
+        }
+    };
+    if (frame.mixNeeded()) {
+        frame.runMixedBlocks(block, 1);
+    } else {
+        frame.runSampleBlocks(
+            [&](int x0, int y, const float(&in)[3][kDirChunk], float(&out)[3][kDirChunk], int count) {
+                alignas(64) float c[3][kDirChunk];
+                for (int ch = 0; ch < 3; ++ch)
+                    for (int i = 0; i < count; ++i)
+                        c[ch][i] = in[ch][i] * MP_INV_65535;
+                block(x0, y, c, out, count);
+            },
+            MP_StoreUnit, 1);
+    }
+    return MP_CopyBuiltResult(destination, built, pixels);
 }

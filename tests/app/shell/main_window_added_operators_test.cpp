@@ -105,7 +105,8 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                // Glow and lens effects.
                                "MP_calcPixelImageBloom", "MP_calcPixelNeonLight", "MP_calcPixelFocus",
                                // Blurs along a line.
-                               "MP_calcPixelDirBlur", "MP_calcPixelHorBlur", "MP_calcPixelVerBlur"}) {
+                               "MP_calcPixelDirBlur", "MP_calcPixelHorBlur", "MP_calcPixelVerBlur",
+                               "MP_calcPixelDirSharpen", "MP_calcPixelRadialBlur"}) {
         const uint32_t id = PP_OperatorId(QString::fromLatin1(kernel));
         QListWidgetItem *item = nullptr;
         for (int row = 0; row < list->count() && !item; ++row)

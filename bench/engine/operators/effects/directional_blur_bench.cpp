@@ -49,6 +49,28 @@ void BM_VerBlur(benchmark::State &state)
 }
 BENCHMARK(BM_VerBlur)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Motion-blur reduction at its defaults: strength 0.5 along the directional blur's
+// segment of 316 samples.
+void BM_DirSharpen(benchmark::State &state)
+{
+    qm_bench::runOperatorAgainstCopy(state, MP_calcPixelDirSharpen,
+                                     *lineParams(state, 0.5f, 0.4f, 0.55f, 0.6f, 0.45f));
+}
+BENCHMARK(BM_DirSharpen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The radial blur at its defaults: "Länge" 0.3 (60 samples per pixel), "Winkel" 0.55 (a
+// turn of about 2.2 degrees); arg 0 the direct rows, arg 1 the mix at opacity 70 %.
+void BM_RadialBlur(benchmark::State &state)
+{
+    auto params = qm_bench::toneParams();
+    params->previewscalingfactor = 1.0f;
+    params->p[0][0] = 0.3f;
+    params->p[1][0] = 0.55f;
+    params->p[2][1] = state.range(0) == 0 ? 100.0f : 70.0f;
+    qm_bench::runOperatorAgainstCopy(state, MP_calcPixelRadialBlur, *params);
+}
+BENCHMARK(BM_RadialBlur)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // ---- The peer: gmic on the same image, run as a separate process with as many threads.
 // Its time includes the process start and the reading and writing of the image in gmic's
 // own uncompressed format; the copy case (the same input and output without an operation)
@@ -72,5 +94,14 @@ void BM_PeerGmicBlurLinear(benchmark::State &state)
     state.SetLabel(qm_bench::peerAloneLabel("blur_linear", ms, g_lineCopyMs));
 }
 BENCHMARK(BM_PeerGmicBlurLinear)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The radial blur's default turn of about 2.2 degrees.
+void BM_PeerGmicBlurRadial(benchmark::State &state)
+{
+    const double ms =
+        qm_bench::runGmicOnFixture(state, kLinePeerFolder, {QStringLiteral("-blur_radial"), QStringLiteral("2.2")});
+    state.SetLabel(qm_bench::peerAloneLabel("blur_radial", ms, g_lineCopyMs));
+}
+BENCHMARK(BM_PeerGmicBlurRadial)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace directional_blur_bench
