@@ -139,36 +139,62 @@ struct DirRun {
 };
 
 #if defined(__x86_64__) && defined(__GNUC__)
-// Eight interior pixels at a time with AVX2's gathers: per sample the channels of eight
-// pixels come from (R | G << 16) and (G | B << 16) of each, two reads that stay inside the
-// pixel. Returns how many lanes it summed (a multiple of eight).
-[[gnu::target("avx2")]] int dirInteriorSumsAvx2(const DirRun &run, int x, int lanes, const size_t *starts,
-                                                int32_t *red, int32_t *green, int32_t *blue)
+// Eight interior pixels at a time with AVX2. Where the eight columns of a sample are
+// neighbours (nearly always: they differ by the rounding of the positions only), the
+// sample's 24 values are one run in memory and are added as they lie, interleaved, to
+// sums that are sorted into channels once at the end. Otherwise the channels of the eight
+// pixels are gathered from (R | G << 16) and (G | B << 16) of each, two reads that stay
+// inside the pixel. Returns how many lanes it summed (a multiple of eight).
+[[gnu::target("avx2")]] int dirInteriorSumsAvx2(const DirRun &run, int x, int lanes, const size_t *starts, int32_t *red,
+                                                int32_t *green, int32_t *blue)
 {
     const DirSegment &s = run.segment;
     const __m256 step = _mm256_set1_ps(s.stepX);
     const __m256i low = _mm256_set1_epi32(0xFFFF);
+    const __m256i iota = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     int done = 0;
     for (; done + 8 <= lanes; done += 8) {
         const float first = float(x + done);
         __m256 px = _mm256_sub_ps(_mm256_setr_ps(first, first + 1.0f, first + 2.0f, first + 3.0f, first + 4.0f,
                                                  first + 5.0f, first + 6.0f, first + 7.0f),
                                   _mm256_set1_ps(s.eighthX));
+        __m256i run0 = _mm256_setzero_si256(), run1 = _mm256_setzero_si256(), run2 = _mm256_setzero_si256();
         __m256i sumR = _mm256_setzero_si256(), sumG = _mm256_setzero_si256(), sumB = _mm256_setzero_si256();
         for (int j = 0; j < s.count; ++j) {
             const __m256i column = _mm256_cvttps_epi32(px);
-            const __m256i offset = _mm256_add_epi32(column, _mm256_add_epi32(column, column));
+            px = _mm256_add_ps(px, step);
             const uint16_t *row = run.source + starts[j];
+            const int left = _mm256_cvtsi256_si32(column);
+            const __m256i neighbours = _mm256_add_epi32(_mm256_set1_epi32(left), iota);
+            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(column, neighbours)) == -1) {
+                const uint16_t *p = row + size_t(left) * 3;
+                run0 = _mm256_add_epi32(run0,
+                                        _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p))));
+                run1 = _mm256_add_epi32(
+                    run1, _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 8))));
+                run2 = _mm256_add_epi32(
+                    run2, _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16))));
+                continue;
+            }
+            const __m256i offset = _mm256_add_epi32(column, _mm256_add_epi32(column, column));
             const __m256i rg = _mm256_i32gather_epi32(reinterpret_cast<const int *>(row), offset, 2);
             const __m256i gb = _mm256_i32gather_epi32(reinterpret_cast<const int *>(row + 1), offset, 2);
             sumR = _mm256_add_epi32(sumR, _mm256_and_si256(rg, low));
             sumG = _mm256_add_epi32(sumG, _mm256_srli_epi32(rg, 16));
             sumB = _mm256_add_epi32(sumB, _mm256_srli_epi32(gb, 16));
-            px = _mm256_add_ps(px, step);
         }
+        alignas(32) int32_t interleaved[24];
+        _mm256_store_si256(reinterpret_cast<__m256i *>(interleaved), run0);
+        _mm256_store_si256(reinterpret_cast<__m256i *>(interleaved + 8), run1);
+        _mm256_store_si256(reinterpret_cast<__m256i *>(interleaved + 16), run2);
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(red + done), sumR);
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(green + done), sumG);
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(blue + done), sumB);
+        for (int i = 0; i < 8; ++i) {
+            red[done + i] += interleaved[3 * i];
+            green[done + i] += interleaved[3 * i + 1];
+            blue[done + i] += interleaved[3 * i + 2];
+        }
     }
     return done;
 }
@@ -211,8 +237,8 @@ void dirChunkMeans(const DirRun &run, int y, int x0, int count, float (&mean)[3]
     for (int x = x0; x < innerFirst; ++x)
         run.edgeSums(x, starts, red[x - x0], green[x - x0], blue[x - x0]);
     if (innerEnd > innerFirst)
-        run.interiorSums(innerFirst, innerEnd - innerFirst, starts, red + (innerFirst - x0),
-                         green + (innerFirst - x0), blue + (innerFirst - x0));
+        run.interiorSums(innerFirst, innerEnd - innerFirst, starts, red + (innerFirst - x0), green + (innerFirst - x0),
+                         blue + (innerFirst - x0));
     for (int x = innerEnd; x < end; ++x)
         run.edgeSums(x, starts, red[x - x0], green[x - x0], blue[x - x0]);
     const float w = run.segment.weight;
@@ -297,7 +323,7 @@ int32_t dirRowBlur(bool horizontal, int32_t width, int32_t height, uint16_t *sou
     }
 
     const DirGlowMask glowMask = dirGlowMaskOf(params, mask.get());
-    const auto blurOf = [blur, width](int x0, int y, int count, float (&a)[3][kDirChunk]) {
+    const auto blurOf = [blur, width](int x0, int y, int count, float(&a)[3][kDirChunk]) {
         const uint16_t *px = blur + (size_t(y) * size_t(width) + size_t(x0)) * 3;
         for (int i = 0; i < count; ++i)
             for (int ch = 0; ch < 3; ++ch)
@@ -444,8 +470,8 @@ int32_t MP_calcPixelVerBlur(int32_t width, int32_t height, uint16_t *source, uin
     return dirRowBlur(false, width, height, source, destination, params);
 }
 
-int32_t MP_calcPixelDirSharpen(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
-                               int32_t, MP_Params *params)
+int32_t MP_calcPixelDirSharpen(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t, int32_t,
+                               MP_Params *params)
 {
     const size_t pixels = size_t(std::max(width, 0)) * size_t(std::max(height, 0));
     const MP_WorkBuffer result = MP_GetWorkBuffer<uint16_t>(std::max<size_t>(pixels, 1) * 3);
@@ -496,8 +522,8 @@ int32_t MP_calcPixelDirSharpen(int32_t width, int32_t height, uint16_t *source, 
     return MP_CopyBuiltResult(destination, built, pixels);
 }
 
-int32_t MP_calcPixelRadialBlur(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
-                               int32_t, MP_Params *params)
+int32_t MP_calcPixelRadialBlur(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t, int32_t,
+                               MP_Params *params)
 {
     const size_t pixels = size_t(std::max(width, 0)) * size_t(std::max(height, 0));
     const MP_WorkBuffer result = MP_GetWorkBuffer<uint16_t>(std::max<size_t>(pixels, 1) * 3);

@@ -53,8 +53,7 @@ BENCHMARK(BM_VerBlur)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTim
 // segment of 316 samples.
 void BM_DirSharpen(benchmark::State &state)
 {
-    qm_bench::runOperatorAgainstCopy(state, MP_calcPixelDirSharpen,
-                                     *lineParams(state, 0.5f, 0.4f, 0.55f, 0.6f, 0.45f));
+    qm_bench::runOperatorAgainstCopy(state, MP_calcPixelDirSharpen, *lineParams(state, 0.5f, 0.4f, 0.55f, 0.6f, 0.45f));
 }
 BENCHMARK(BM_DirSharpen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -89,8 +88,8 @@ BENCHMARK(BM_PeerGmicLineCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->It
 // pixels spreads as far as a Gaussian of deviation 316 / sqrt(12) = 91.
 void BM_PeerGmicBlurLinear(benchmark::State &state)
 {
-    const double ms = qm_bench::runGmicOnFixture(
-        state, kLinePeerFolder, {QStringLiteral("-blur_linear"), QStringLiteral("91,0,-18.43")});
+    const double ms = qm_bench::runGmicOnFixture(state, kLinePeerFolder,
+                                                 {QStringLiteral("-blur_linear"), QStringLiteral("91,0,-18.43")});
     state.SetLabel(qm_bench::peerAloneLabel("blur_linear", ms, g_lineCopyMs));
 }
 BENCHMARK(BM_PeerGmicBlurLinear)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -218,8 +218,8 @@ Image rowReference(const Image &source, int width, int height, const MP_Params &
                     const int ys = horizontal ? y : std::clamp(y + k, 0, height - 1);
                     sum += source[(size_t(ys) * width + xs) * 3 + ch];
                 }
-                const int64_t mean = r == 0 ? source[(size_t(y) * width + x) * 3 + ch]
-                                            : std::min<int64_t>((sum * d) >> 24, 65535);
+                const int64_t mean =
+                    r == 0 ? source[(size_t(y) * width + x) * 3 + ch] : std::min<int64_t>((sum * d) >> 24, 65535);
                 a[ch] = float(mean) * (1.0f / 65535.0f);
             }
             const size_t at = (size_t(y) * width + x) * 3;
@@ -247,8 +247,8 @@ TEST_F(DirectionalBlur, DirBlurMatchesItsDefinition)
         float glow, x1, y1, x2, y2, scale;
     };
     const Case cases[] = {
-        {0.8f, 0.4f, 0.55f, 0.6f, 0.45f, 1.0f}, {0.0f, 0.1f, 0.2f, 0.9f, 0.2f, 1.0f},
-        {0.5f, 0.7f, 0.1f, 0.65f, 0.95f, 1.0f}, {1.0f, 0.9f, 0.9f, -1.3f, 0.1f, 1.0f},
+        {0.8f, 0.4f, 0.55f, 0.6f, 0.45f, 1.0f},  {0.0f, 0.1f, 0.2f, 0.9f, 0.2f, 1.0f},
+        {0.5f, 0.7f, 0.1f, 0.65f, 0.95f, 1.0f},  {1.0f, 0.9f, 0.9f, -1.3f, 0.1f, 1.0f},
         {0.3f, 0.0f, 0.0f, 140.0f, 30.0f, 1.0f}, {0.6f, 0.5f, 0.5f, 0.5f, 0.5f, 1.0f},
         {0.2f, 0.0f, 0.3f, 3.0f, 0.7f, 0.05f},
     };
@@ -305,9 +305,9 @@ TEST_F(DirectionalBlur, RowBlursMatchTheirDefinition)
         float glow, x1, y1, x2, y2;
     };
     const Case cases[] = {
-        {true, 0.0f, 0.4f, 0.5f, 0.6f, 0.5f},  {true, 0.4f, 0.1f, 0.2f, 0.9f, 0.8f},
-        {true, 1.0f, 1.0f, 0.0f, -9.0f, 1.0f}, {true, 0.5f, 0.3f, 0.0f, 0.3f, 1.0f},
-        {false, 0.0f, 0.5f, 0.4f, 0.5f, 0.6f}, {false, 0.7f, 0.0f, 0.05f, 0.3f, 0.95f},
+        {true, 0.0f, 0.4f, 0.5f, 0.6f, 0.5f},   {true, 0.4f, 0.1f, 0.2f, 0.9f, 0.8f},
+        {true, 1.0f, 1.0f, 0.0f, -9.0f, 1.0f},  {true, 0.5f, 0.3f, 0.0f, 0.3f, 1.0f},
+        {false, 0.0f, 0.5f, 0.4f, 0.5f, 0.6f},  {false, 0.7f, 0.0f, 0.05f, 0.3f, 0.95f},
         {false, 0.2f, 0.0f, 2.0f, 1.0f, -5.0f}, {false, 0.5f, 0.0f, 0.5f, 1.0f, 0.5f},
     };
     constexpr int width = 40, height = 33;
@@ -318,11 +318,10 @@ TEST_F(DirectionalBlur, RowBlursMatchTheirDefinition)
         for (float mode : {0.0f, 48.0f}) {
             auto run = std::make_unique<MP_Params>(*params);
             setLayer(*run, kLayerRow, mode);
-            const Image got = runInPlace(c.horizontal ? MP_calcPixelHorBlur : MP_calcPixelVerBlur, *run, source,
-                                         width, height);
-            EXPECT_EQ(worstDifference(got, expected), 0)
-                << (c.horizontal ? "horizontal " : "vertical ") << c.x1 << "," << c.y1 << " to " << c.x2 << ","
-                << c.y2 << ", mode " << mode;
+            const Image got =
+                runInPlace(c.horizontal ? MP_calcPixelHorBlur : MP_calcPixelVerBlur, *run, source, width, height);
+            EXPECT_EQ(worstDifference(got, expected), 0) << (c.horizontal ? "horizontal " : "vertical ") << c.x1 << ","
+                                                         << c.y1 << " to " << c.x2 << "," << c.y2 << ", mode " << mode;
         }
     }
 }
@@ -335,7 +334,7 @@ TEST_F(DirectionalBlur, DirSharpenMatchesItsDefinition)
         float strength, x1, y1, x2, y2;
     };
     const Case cases[] = {
-        {0.5f, 0.4f, 0.55f, 0.6f, 0.45f}, {1.0f, 0.1f, 0.9f, 0.8f, 0.1f},  {0.3f, 0.5f, 0.0f, 0.5f, 1.0f},
+        {0.5f, 0.4f, 0.55f, 0.6f, 0.45f},  {1.0f, 0.1f, 0.9f, 0.8f, 0.1f}, {0.3f, 0.5f, 0.0f, 0.5f, 1.0f},
         {0.8f, 0.0f, 0.0f, 140.0f, 30.0f}, {0.7f, 0.5f, 0.5f, 0.5f, 0.5f},
     };
     constexpr int width = 43, height = 21;
@@ -348,8 +347,7 @@ TEST_F(DirectionalBlur, DirSharpenMatchesItsDefinition)
             for (float mode : {0.0f, 48.0f}) {
                 auto run = std::make_unique<MP_Params>(*params);
                 setLayer(*run, kLayerRow, mode);
-                EXPECT_EQ(worstDifference(runInPlace(MP_calcPixelDirSharpen, *run, source, width, height), expected),
-                          0)
+                EXPECT_EQ(worstDifference(runInPlace(MP_calcPixelDirSharpen, *run, source, width, height), expected), 0)
                     << "line " << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2 << ", panorama " << wrap;
             }
         }
@@ -375,7 +373,7 @@ TEST_F(DirectionalBlur, RadialBlurMatchesItsDefinition)
     struct Case {
         float length, angle, scale;
     };
-    const Case cases[] = {{0.3f, 0.55f, 1.0f}, {1.0f, 0.0f, 1.0f}, {0.6f, 1.0f, 0.5f},
+    const Case cases[] = {{0.3f, 0.55f, 1.0f}, {1.0f, 0.0f, 1.0f},  {0.6f, 1.0f, 0.5f},
                           {0.5f, 0.5f, 1.0f},  {0.2f, 0.3f, 0.05f}, {0.0f, 0.9f, 1.0f}};
     for (const auto &[width, height] : {std::pair{41, 31}, std::pair{9, 7}}) {
         const Image source = patternImage(width, height);
