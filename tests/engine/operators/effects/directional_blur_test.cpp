@@ -367,7 +367,8 @@ TEST_F(DirectionalBlur, DirSharpenMatchesItsDefinition)
 
 // The radial blur against its definition: lengths and turns both ways, no turn, preview
 // scales, on a picture with an inner circle and one too small for it (every sample
-// tested), through the direct rows and the mix. "Länge" 0 only stores the source.
+// tested), through the direct rows and the mix, at both instruction-set levels. "Länge"
+// 0 only stores the source.
 TEST_F(DirectionalBlur, RadialBlurMatchesItsDefinition)
 {
     struct Case {
@@ -375,6 +376,7 @@ TEST_F(DirectionalBlur, RadialBlurMatchesItsDefinition)
     };
     const Case cases[] = {{0.3f, 0.55f, 1.0f}, {1.0f, 0.0f, 1.0f},  {0.6f, 1.0f, 0.5f},
                           {0.5f, 0.5f, 1.0f},  {0.2f, 0.3f, 0.05f}, {0.0f, 0.9f, 1.0f}};
+    const mp_simd::Level saved = mp_simd::level();
     for (const auto &[width, height] : {std::pair{41, 31}, std::pair{9, 7}}) {
         const Image source = patternImage(width, height);
         for (const Case &c : cases) {
@@ -383,13 +385,16 @@ TEST_F(DirectionalBlur, RadialBlurMatchesItsDefinition)
             params->p[1][0] = c.angle;
             params->previewscalingfactor = c.scale;
             const Image expected = radialReference(source, width, height, *params);
-            for (float mode : {0.0f, 48.0f}) {
+            for (int pass = 0; pass < 4; ++pass) {
+                const float mode = pass % 2 == 0 ? 0.0f : 48.0f;
+                mp_simd::setLevel(pass < 2 ? mp_simd::Level::Baseline : mp_simd::Level::Avx2);
                 auto run = std::make_unique<MP_Params>(*params);
                 setLayer(*run, 2, mode);
                 const Image got = runInPlace(MP_calcPixelRadialBlur, *run, source, width, height);
+                mp_simd::setLevel(saved);
                 EXPECT_EQ(worstDifference(got, expected), 0)
                     << width << " x " << height << ", length " << c.length << ", angle " << c.angle << ", scale "
-                    << c.scale << ", mode " << mode;
+                    << c.scale << ", mode " << mode << ", pass " << pass;
                 if (c.length == 0.0f) {
                     for (size_t i = 0; i < source.size(); ++i)
                         ASSERT_EQ(got[i], converted(source[i])) << i;
