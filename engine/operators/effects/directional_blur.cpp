@@ -352,7 +352,7 @@ int32_t dirRowBlur(bool horizontal, int32_t width, int32_t height, uint16_t *sou
     return MP_UI_GetAbort() != 0 ? MP_ABORTED : MP_SUCCESS;
 }
 
-constexpr int kSharpenStrengthRow = 0;
+constexpr int kDirSharpenStrengthRow = 0;
 constexpr int kRadialLengthRow = 0, kRadialAngleRow = 1, kRadialLayerRow = 2, kRadialGeometryRow = 3;
 // The most samples of an arc at full size.
 constexpr float kRadialMaxSamples = 200.0f;
@@ -496,7 +496,7 @@ int32_t MP_calcPixelDirSharpen(int32_t width, int32_t height, uint16_t *source, 
 
     const DirRun run(source, width, height, params);
     // A strength from a preset outside the slider's range is held to it.
-    const float k = MP_Clamp01(params->p[kSharpenStrengthRow][0]);
+    const float k = MP_Clamp01(params->p[kDirSharpenStrengthRow][0]);
     const float lumr = params->lumr, lumg = params->lumg, lumb = params->lumb;
     const MP_Table16<float> &maskOf = MP_AsTable16(maskTable);
     const MP_Table16<float> &powerOf = MP_AsTable16(powerTable);
