@@ -362,28 +362,45 @@ constexpr float kRadialUnitsPerRadian = 2670136.0f;
 
 // The arcs of one radial run.
 struct RadialRun {
-    const float *sine = nullptr; // one period over 65536 entries; the cosine 16384 further on
+    // Sine and cosine of every table angle side by side (the sine table's entries k and
+    // k + 16384), so that a sample reads one place of the table.
+    const float *sineCosine = nullptr;
+    const size_t *rowStarts = nullptr; // value offset of every row
     const uint16_t *source = nullptr;
     int width = 0, height = 0, samples = 0;
     uint32_t turnStep = 0; // angle units from one sample to the next
     float cx = 0.0f, cy = 0.0f, innerRadius = 0.0f;
+    // How far the samples of a circle of radius r lie from its first one at most: r times
+    // this plus 3 pixels. The chord is at most the arc, widened for the table's quantised
+    // angles and its period of 65535 entries over 65536 places.
+    float reachPerRadius = 0.0f;
+
+    void setTurn(uint32_t step)
+    {
+        turnStep = step;
+        const double arc =
+            double(std::max(samples - 1, 0)) * std::fabs(double(int32_t(step))) / double(kRadialUnitsPerRadian);
+        reachPerRadius = float(arc * 1.05 + 1e-3);
+    }
 
     // The mean of pixel (x, y)'s arc into mean (0..1 units), or its source colour c when
-    // no sample lies in the picture.
-    void meanOf(int x, int y, const float (&c)[3], float (&mean)[3]) const
+    // no sample lies in the picture. Kept out of line: compiled for the baseline, its
+    // table look-ups stay plain loads (gathers are slower here).
+    [[gnu::noinline]] void meanOf(int x, int y, const float (&c)[3], float (&mean)[3]) const
     {
         const float dx = float(x) - cx, dy = float(y) - cy;
         const float r = std::sqrt(dx * dx + dy * dy);
         uint32_t angle = uint32_t(int((std::atan2(dy, dx) - 1.5707964f) * kRadialUnitsPerRadian));
         int32_t red = 0, green = 0, blue = 0, counted = 0;
-        const MP_Table16<float> &sineOf = MP_AsTable16(sine);
-        if (r < innerRadius) {
-            // The whole circle lies inside the picture.
+        // Inside the inner circle every sample lies in the picture, and so it does for a
+        // pixel farther from every edge than its samples reach.
+        const float edge = float(std::min(std::min(x, width - 1 - x), std::min(y, height - 1 - y)));
+        if (r < innerRadius || r * reachPerRadius + 3.0f <= edge) {
             for (int j = 0; j < samples; ++j, angle += turnStep) {
-                const int k = int(angle >> 8) & 0xFFFF;
-                const int column = int(cx - r * sineOf[k]);
-                const int row = int(r * sineOf[(k + 16384) & 0xFFFF] + cy);
-                const uint16_t *p = source + (size_t(row) * size_t(width) + size_t(column)) * 3;
+                const float *sc = sineCosine + 2 * (int(angle >> 8) & 0xFFFF);
+                const int column = int(cx - r * sc[0]);
+                const int row = int(r * sc[1] + cy);
+                const uint16_t *p = source + rowStarts[row] + size_t(column) * 3;
                 red += p[0];
                 green += p[1];
                 blue += p[2];
@@ -391,14 +408,13 @@ struct RadialRun {
             counted = samples;
         } else {
             for (int j = 0; j < samples; ++j, angle += turnStep) {
-                const int k = int(angle >> 8) & 0xFFFF;
-                const float fx = cx - r * sineOf[k];
-                const float fy = r * sineOf[(k + 16384) & 0xFFFF] + cy;
+                const float *sc = sineCosine + 2 * (int(angle >> 8) & 0xFFFF);
+                const float fx = cx - r * sc[0];
+                const float fy = r * sc[1] + cy;
                 // Tested as floats first: a position far outside is no int.
                 if (!(fx > -1.0f && fx < float(width) && fy > -1.0f && fy < float(height)))
                     continue;
-                const int column = int(fx), row = int(fy);
-                const uint16_t *p = source + (size_t(row) * size_t(width) + size_t(column)) * 3;
+                const uint16_t *p = source + rowStarts[int(fy)] + size_t(int(fx)) * 3;
                 red += p[0];
                 green += p[1];
                 blue += p[2];
@@ -527,17 +543,31 @@ int32_t MP_calcPixelRadialBlur(int32_t width, int32_t height, uint16_t *source, 
 {
     const size_t pixels = size_t(std::max(width, 0)) * size_t(std::max(height, 0));
     const MP_WorkBuffer result = MP_GetWorkBuffer<uint16_t>(std::max<size_t>(pixels, 1) * 3);
-    if (!result)
+    std::unique_ptr<float[]> sineCosine(new (std::nothrow) float[2 * MP_CURVE_LUT_SIZE]);
+    std::unique_ptr<size_t[]> rowStarts(new (std::nothrow) size_t[size_t(std::max(height, 1))]);
+    if (!result || !sineCosine || !rowStarts)
         return MP_OUTOFMEMORY;
     uint16_t *built = result.as<uint16_t>();
     MP_OperatorFrame frame(width, height, source, built, params, kRadialLayerRow, kRadialGeometryRow);
     if (width <= 0 || height <= 0)
         return MP_SUCCESS;
+    const int slices = MP_ToneTableSlices();
     TaskFuncParams sineTask{};
-    MP_MT_RunTableSlices(&MP_FillSineTableTask, &sineTask, MP_ToneTableSlices());
+    MP_MT_RunTableSlices(&MP_FillSineTableTask, &sineTask, slices);
+    const float *sine = MP_CalcCurveLUT();
+    float *pairs = sineCosine.get();
+    MP_RunTableSlices(slices, [=](int first, int end) {
+        for (int k = first; k < end; ++k) {
+            pairs[2 * k] = sine[k];
+            pairs[2 * k + 1] = sine[(k + 16384) & 0xFFFF];
+        }
+    });
+    for (int y = 0; y < height; ++y)
+        rowStarts[size_t(y)] = size_t(y) * size_t(width) * 3;
 
     RadialRun run;
-    run.sine = MP_CalcCurveLUT();
+    run.sineCosine = pairs;
+    run.rowStarts = rowStarts.get();
     run.source = source;
     run.width = width;
     run.height = height;
@@ -547,7 +577,7 @@ int32_t MP_calcPixelRadialBlur(int32_t width, int32_t height, uint16_t *source, 
     run.samples = int(MP_Clamp01(params->p[kRadialLengthRow][0]) * kRadialMaxSamples * scale);
     const float turn = ((1.0f - MP_Clamp01(params->p[kRadialAngleRow][0])) - 0.5f) * 2.0f * 3.1415927f;
     if (run.samples > 0)
-        run.turnStep = uint32_t(int((1.0f / scale) * 0.002f * turn * kRadialUnitsPerRadian));
+        run.setTurn(uint32_t(int((1.0f / scale) * 0.002f * turn * kRadialUnitsPerRadian)));
     run.cx = float(width) * 0.5f;
     run.cy = float(height) * 0.5f;
     run.innerRadius = float(std::min(width - 10, height - 10)) * 0.5f;
