@@ -51,6 +51,7 @@
 #include "operators/effects/aura.h"
 #include "operators/effects/bokeh.h"
 #include "operators/effects/chromatic_aberration.h"
+#include "operators/effects/directional_blur.h"
 #include "operators/effects/film_grain.h"
 #include "operators/effects/fractal_grain.h"
 #include "operators/effects/image_bloom.h"
@@ -297,6 +298,11 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelTiltGamma", MP_calcPixelTiltGamma},
     {"MP_calcPixelBokehBlur", MP_calcPixelBokehBlur},
     {"MP_calcPixelBokehLight", MP_calcPixelBokehLight},
+    {"MP_calcPixelDirBlur", MP_calcPixelDirBlur},
+    {"MP_calcPixelHorBlur", MP_calcPixelHorBlur},
+    {"MP_calcPixelVerBlur", MP_calcPixelVerBlur},
+    {"MP_calcPixelDirSharpen", MP_calcPixelDirSharpen},
+    {"MP_calcPixelRadialBlur", MP_calcPixelRadialBlur},
     {"MP_calcPixelSharpen", MP_calcPixelSharpen},
     {"MP_calcPixelSubSharpen", MP_calcPixelSubSharpen},
     {"MP_calcPixelKernelSharpen", MP_calcPixelKernelSharpen},

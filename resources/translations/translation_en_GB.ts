@@ -7767,6 +7767,34 @@ The full report is in %9</translation>
         <translation>Blur</translation>
     </message>
     <message>
+        <source>gerichtete Weichzeichnung</source>
+        <translation>Directional blur</translation>
+    </message>
+    <message>
+        <source>Richtung</source>
+        <translation>Direction</translation>
+    </message>
+    <message>
+        <source>horizontale Weichzeichnung</source>
+        <translation>Horizontal blur</translation>
+    </message>
+    <message>
+        <source>Länge</source>
+        <translation>Length</translation>
+    </message>
+    <message>
+        <source>vertikale Weichzeichnung</source>
+        <translation>Vertical blur</translation>
+    </message>
+    <message>
+        <source>Bewegungsunschärfe reduzieren</source>
+        <translation>Reduce motion blur</translation>
+    </message>
+    <message>
+        <source>Kreis-Weichzeichnung</source>
+        <translation>Radial blur</translation>
+    </message>
+    <message>
         <source>Winkel</source>
         <translation>Angle</translation>
     </message>

@@ -16,12 +16,17 @@
 #include "postprocessing/presets_dock.h"
 
 #include "core/engine_state.h"
+#include "foundation/GUI/spin_boxes.h"
+#include "foundation/hdr_slider.h"
 #include "foundation/program_state.h"
 
 #include <QListWidget>
+#include <QStackedWidget>
 #include <QTest>
 
 #include <algorithm>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace main_window_added_operators_test
@@ -77,6 +82,10 @@ protected:
 
 TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
 {
+    // Operators whose catalogue defaults leave so small a picture as it is (the row blurs
+    // of an eighth of a fifth of its side, without glow): their first slider goes to its
+    // top once they are added.
+    const std::string kRaised[] = {"MP_calcPixelHorBlur", "MP_calcPixelVerBlur"};
     auto *dock = m_Window->findChild<HDRPostProcessingDockWidget *>(QStringLiteral("m_pPostProcessingDockWidget"));
     auto *presets = m_Window->findChild<HDRPresetsDockWidget *>(QStringLiteral("m_pPresetsDockWidget"));
     ASSERT_NE(dock, nullptr);
@@ -114,7 +123,10 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                "MP_calcPixelDitherFS",
                                // Film grains.
                                "MP_calcPixelFractalGrain", "MP_calcPixelFractalHSVGrain",
-                               "MP_calcPixelFractalHSLGrain"}) {
+                               "MP_calcPixelFractalHSLGrain",
+                               // Blurs along a line.
+                               "MP_calcPixelDirBlur", "MP_calcPixelHorBlur", "MP_calcPixelVerBlur",
+                               "MP_calcPixelDirSharpen", "MP_calcPixelRadialBlur"}) {
         const uint32_t id = PP_OperatorId(QString::fromLatin1(kernel));
         QListWidgetItem *item = nullptr;
         for (int row = 0; row < list->count() && !item; ++row)
@@ -125,6 +137,13 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
         ASSERT_FALSE(before.empty());
         const int entries = stack->count();
         qm_test::Quietly([&] { dock->addNewOperator(item); });
+        if (std::find(std::begin(kRaised), std::end(kRaised), std::string(kernel)) != std::end(kRaised)) {
+            auto *pages = dock->findChild<QStackedWidget *>(QStringLiteral("m_pParameterStack"));
+            ASSERT_NE(pages, nullptr);
+            const QList<HDRSlider *> sliders = pages->currentWidget()->findChildren<HDRSlider *>();
+            ASSERT_FALSE(sliders.isEmpty()) << kernel;
+            qm_test::Quietly([&] { sliders.first()->SpinBox()->setValue(sliders.first()->SpinBox()->maximum()); });
+        }
         const std::vector<uint16_t> after = Result();
         ASSERT_EQ(after.size(), before.size()) << kernel;
         EXPECT_NE(after, before) << kernel << " left the preview as it was";
