@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <vector>
 
@@ -149,22 +150,119 @@ void detailMaskVariances(const uint16_t *__restrict above, const uint16_t *__res
     }
 }
 
+// The curve's exponent split so that its product with a binary exponent (|E| < 64) is
+// exact in single precision: the high part keeps 17 significant bits.
+struct DetailCurveSplit {
+    float high, low;
+};
+
+DetailCurveSplit detailCurveSplit(float exponent)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &exponent, sizeof bits);
+    bits &= ~uint32_t(0x7f);
+    DetailCurveSplit split;
+    std::memcpy(&split.high, &bits, sizeof bits);
+    split.low = exponent - split.high;
+    return split;
+}
+
+// 65535 a^e of the detail curve for the inner columns, in place of their variances,
+// without a library call so that the loop runs eight pixels wide: log2 of the mantissa by
+// its odd series, exp2 of the rest by its Taylor polynomial, the binary exponent's share
+// kept exact. Within 2 units in the last place of 65535 a^e for a in the curve's range
+// (checked over every float of that range for the sensitivities 0 .. 1; a never leaves it,
+// as the variance is a bounded sum of squares and the floor is positive).
+void detailMaskCurveApprox(float *__restrict values, int w, float floor, float exponent, DetailCurveSplit split)
+{
+    for (int x = 1; x < w - 1; ++x) {
+        const float a = values[x] / 4294836225.0f * (1.0f - floor) + floor;
+        int32_t bits;
+        std::memcpy(&bits, &a, sizeof bits);
+        int32_t binary = (bits >> 23) - 127;
+        const int32_t mantissaBits = (bits & 0x7fffff) | 0x3f800000;
+        float m;
+        std::memcpy(&m, &mantissaBits, sizeof m);
+        const int32_t upper = m > 1.41421356f;
+        m *= 1.0f - 0.5f * float(upper);
+        binary += upper;
+        const float u = (m - 1.0f) / (m + 1.0f), u2 = u * u;
+        const float log2m =
+            u * (2.8853900817779268f +
+                 u2 * (0.96179669392597560f +
+                       u2 * (0.57707801635558536f + u2 * (0.41219858311113240f + u2 * 0.32059889797532520f))));
+        const float e = float(binary);
+        const float whole = split.high * e;
+        const float n = float(int(whole));
+        const float f = (whole - n) + (split.low * e + exponent * log2m);
+        const float g = f * 0.69314718055994531f;
+        float p = 1.0f / 3628800.0f;
+        p = p * g + 1.0f / 362880.0f;
+        p = p * g + 1.0f / 40320.0f;
+        p = p * g + 1.0f / 5040.0f;
+        p = p * g + 1.0f / 720.0f;
+        p = p * g + 1.0f / 120.0f;
+        p = p * g + 1.0f / 24.0f;
+        p = p * g + 1.0f / 6.0f;
+        p = p * g + 0.5f;
+        p = p * g + 1.0f;
+        p = p * g + 1.0f;
+        const int32_t scaleBits = (std::min(std::max(int32_t(n), -126), 0) + 127) << 23;
+        float scale;
+        std::memcpy(&scale, &scaleBits, sizeof scale);
+        values[x] = 65535.0f * (p * scale);
+    }
+}
+
+// The mask value of an inner column: the approximation decides the truncation to an
+// integer unless it lies within its error (with a wide margin) of a whole number, where the
+// library's power decides, so the mask keeps the bits of the plain formula.
+[[gnu::always_inline]] inline uint16_t detailMaskInner(const MaskJob *job, float approx, float variance,
+                                                       int centreLuminance)
+{
+    const int whole = int(approx);
+    const float fraction = approx - float(whole);
+    const float margin = approx * 5.0e-7f + 1.0e-3f;
+    if (!(approx >= 0.0f) || fraction < margin || fraction > 1.0f - margin)
+        return composeMaskValue(job, detailCurve(job, variance), centreLuminance);
+    int value = whole + emphasisTerm(job->emphasis, centreLuminance);
+    value = std::min(65535, value);
+    return uint16_t(job->sign < 0.0f ? 65535 - value : value);
+}
+
 void detailMaskTask(TaskFuncParams task)
 {
     const auto *job = static_cast<MaskJob *>(task.job);
     const int w = job->width, h = job->height;
-    // One row of variances per task, reused down the band.
-    std::vector<float> variances(size_t(std::max(w, 1)));
+    // One row of variances per task, reused down the band, and their curve values.
+    std::vector<float> variances(size_t(std::max(w, 1))), curve(size_t(std::max(w, 1)));
     float *rowVariances = variances.data();
+    float *rowCurve = curve.data();
+    // The approximation holds for the curve's range of exponents only.
+    const bool approximate = job->exponent >= 0.0009f && job->exponent <= 0.8f && job->floor >= 1.0e-7f;
+    const DetailCurveSplit split = detailCurveSplit(job->exponent);
+    const float floor = job->floor, exponent = job->exponent;
     for (int y = task.firstRow; y < task.endRow; ++y) {
         const uint16_t *above = job->luminance + size_t(std::max(0, y - 1)) * size_t(w);
         const uint16_t *row = job->luminance + size_t(y) * size_t(w);
         const uint16_t *below = job->luminance + size_t(std::min(h - 1, y + 1)) * size_t(w);
         uint16_t *out = job->plane + size_t(y) * size_t(w);
         out[0] = detailAtEdge(job, 0, y);
-        MP_RunSimd([=](int width) { detailMaskVariances(above, row, below, rowVariances, width); }, w);
-        for (int x = 1; x < w - 1; ++x)
-            out[x] = composeMaskValue(job, detailCurve(job, rowVariances[x]), row[x]);
+        MP_RunSimd(
+            [=](int width) {
+                detailMaskVariances(above, row, below, rowVariances, width);
+                if (approximate) {
+                    std::copy(rowVariances, rowVariances + width, rowCurve);
+                    detailMaskCurveApprox(rowCurve, width, floor, exponent, split);
+                }
+            },
+            w);
+        if (approximate)
+            for (int x = 1; x < w - 1; ++x)
+                out[x] = detailMaskInner(job, rowCurve[x], rowVariances[x], row[x]);
+        else
+            for (int x = 1; x < w - 1; ++x)
+                out[x] = composeMaskValue(job, detailCurve(job, rowVariances[x]), row[x]);
         if (w > 1)
             out[w - 1] = detailAtEdge(job, w - 1, y);
     }
