@@ -214,20 +214,29 @@ void detailMaskCurveApprox(float *__restrict values, int w, float floor, float e
     }
 }
 
-// The mask value of an inner column: the approximation decides the truncation to an
-// integer unless it lies within its error (with a wide margin) of a whole number, where the
-// library's power decides, so the mask keeps the bits of the plain formula.
-[[gnu::always_inline]] inline uint16_t detailMaskInner(const MaskJob *job, float approx, float variance,
-                                                       int centreLuminance)
+// The mask values of the inner columns from their curve values: the approximation decides
+// the truncation to an integer unless it lies within its error (with a wide margin) of a
+// whole number; those columns are marked, and the caller gives them the library's power,
+// so the mask keeps the bits of the plain formula. The emphasis term picks its half of
+// the luminance by factors of 0 and 1, which leave the product as the branches form it.
+void detailMaskCompose(const float *__restrict curve, const uint16_t *__restrict row, uint16_t *__restrict out,
+                       uint8_t *__restrict doubtful, int w, float emphasis, bool invert)
 {
-    const int whole = int(approx);
-    const float fraction = approx - float(whole);
-    const float margin = approx * 5.0e-7f + 1.0e-3f;
-    if (!(approx >= 0.0f) || fraction < margin || fraction > 1.0f - margin)
-        return composeMaskValue(job, detailCurve(job, variance), centreLuminance);
-    int value = whole + emphasisTerm(job->emphasis, centreLuminance);
-    value = std::min(65535, value);
-    return uint16_t(job->sign < 0.0f ? 65535 - value : value);
+    const float brightShare = emphasis > 0.0f ? 1.0f : 0.0f, darkShare = emphasis < 0.0f ? 1.0f : 0.0f;
+    // No half (an emphasis of 0 or NaN) adds nothing.
+    const float factor = brightShare + darkShare > 0.0f ? emphasis : 0.0f;
+    for (int x = 1; x < w - 1; ++x) {
+        const float approx = curve[x];
+        const int whole = int(approx);
+        const float fraction = approx - float(whole);
+        const float margin = approx * 5.0e-7f + 1.0e-3f;
+        doubtful[x] = uint8_t(!(approx >= 0.0f) | (fraction < margin) | (fraction > 1.0f - margin));
+        const int l = row[x];
+        const float half =
+            float(2 * std::max(0, l - 32768)) * brightShare + float(2 * std::min(32767, l) - 65534) * darkShare;
+        const int value = std::min(65535, whole + int(factor * half));
+        out[x] = uint16_t(invert ? 65535 - value : value);
+    }
 }
 
 void detailMaskTask(TaskFuncParams task)
@@ -236,8 +245,12 @@ void detailMaskTask(TaskFuncParams task)
     const int w = job->width, h = job->height;
     // One row of variances per task, reused down the band, and their curve values.
     std::vector<float> variances(size_t(std::max(w, 1))), curve(size_t(std::max(w, 1)));
+    std::vector<uint8_t> doubtful(size_t(std::max(w, 1)));
     float *rowVariances = variances.data();
     float *rowCurve = curve.data();
+    uint8_t *rowDoubtful = doubtful.data();
+    const float emphasis = job->emphasis;
+    const bool invert = job->sign < 0.0f;
     // The approximation holds for the curve's range of exponents only.
     const bool approximate = job->exponent >= 0.0009f && job->exponent <= 0.8f && job->floor >= 1.0e-7f;
     const DetailCurveSplit split = detailCurveSplit(job->exponent);
@@ -254,13 +267,15 @@ void detailMaskTask(TaskFuncParams task)
                 if (approximate) {
                     std::copy(rowVariances, rowVariances + width, rowCurve);
                     detailMaskCurveApprox(rowCurve, width, floor, exponent, split);
+                    detailMaskCompose(rowCurve, row, out, rowDoubtful, width, emphasis, invert);
                 }
             },
             w);
-        if (approximate)
+        if (approximate) {
             for (int x = 1; x < w - 1; ++x)
-                out[x] = detailMaskInner(job, rowCurve[x], rowVariances[x], row[x]);
-        else
+                if (rowDoubtful[x])
+                    out[x] = composeMaskValue(job, detailCurve(job, rowVariances[x]), row[x]);
+        } else
             for (int x = 1; x < w - 1; ++x)
                 out[x] = composeMaskValue(job, detailCurve(job, rowVariances[x]), row[x]);
         if (w > 1)
