@@ -191,14 +191,14 @@ ShakeKernel shapeShakeKernel(float *similarity, int side, int w, float gamma, fl
 
 #ifdef QM_SHAKE_WIDE_SUMS
 // Adds the kernel row's weighted grey values of the kShakeBlock pixels from `line` on to
-// `sums`. Two cells go at once through the 16-bit multiply-add: the grey values are moved
-// into the signed range by -32768, and the weight sum times 32768 is added back. The sums
-// are taken modulo 2^32, where they are exact: no true sum reaches 2^32.
+// `sums`. Two cells go at once through the 16-bit multiply-add: `line` holds the grey
+// values moved into the signed range by -32768 (the plane of shakeSignedPlane), and the
+// weight sum times 32768 is added back. The sums are taken modulo 2^32, where they are
+// exact: no true sum reaches 2^32.
 [[gnu::target("avx2")]] void shakeRowSumsWide(const uint16_t *line, const ShakeCell *cells, size_t count,
                                               uint32_t *sums)
 {
     static_assert(kShakeBlock == 32);
-    const __m256i flip = _mm256_set1_epi16(short(0x8000));
     __m256i acc[4] = {_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256()};
     uint32_t weightTotal = 0;
     for (size_t i = 0; i < count; i += 2) {
@@ -208,10 +208,8 @@ ShakeKernel shapeShakeKernel(float *similarity, int side, int w, float gamma, fl
         weightTotal += a.weight + b.weight;
         const __m256i weights = _mm256_set1_epi32(int(a.weight | (b.weight << 16)));
         for (int half = 0; half < 2; ++half) {
-            const __m256i pa =
-                _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(line + a.dx + 16 * half)), flip);
-            const __m256i pb =
-                _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(line + b.dx + 16 * half)), flip);
+            const __m256i pa = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(line + a.dx + 16 * half));
+            const __m256i pb = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(line + b.dx + 16 * half));
             acc[2 * half] = _mm256_add_epi32(acc[2 * half], _mm256_madd_epi16(_mm256_unpacklo_epi16(pa, pb), weights));
             acc[2 * half + 1] =
                 _mm256_add_epi32(acc[2 * half + 1], _mm256_madd_epi16(_mm256_unpackhi_epi16(pa, pb), weights));
@@ -240,6 +238,7 @@ ShakeKernel shapeShakeKernel(float *similarity, int side, int w, float gamma, fl
 struct ShakeApply {
     uint16_t *image; // RGB16, treated in place
     const uint16_t *grey;
+    const uint16_t *signedGrey; // grey ^ 0x8000, for the wide sums
     const uint16_t *mask;
     const float *noiseWeight; // 65536 entries over the mask value
     int width, height;
@@ -343,7 +342,7 @@ struct ShakeApply {
         uint32_t wholeSums[kShakeBlock] = {};
         float floatSums[kShakeBlock] = {};
         for (const ShakeRow &row : kernel->rows) {
-            const uint16_t *line = grey + size_t(y + row.dy) * size_t(width) + size_t(x0);
+            const uint16_t *line = (wide ? signedGrey : grey) + size_t(y + row.dy) * size_t(width) + size_t(x0);
             uint32_t rowSums[kShakeBlock] = {};
             uint32_t *sums = kFloatRows ? rowSums : wholeSums;
             addRowSums(line, row, sums);
@@ -441,6 +440,17 @@ void MP_FillShakeNoiseWeights(float noise, float *table)
 namespace
 {
 
+// The grey plane with its top bit flipped (the values less 32768 as signed words), in
+// `bands` row bands.
+void shakeSignedPlane(int width, int height, const uint16_t *grey, uint16_t *flipped, int bands)
+{
+    MP_RunBandPass(height, bands, [=](int firstRow, int endRow) {
+        const size_t end = size_t(endRow) * size_t(width);
+        for (size_t i = size_t(firstRow) * size_t(width); i < end; ++i)
+            flipped[i] = uint16_t(grey[i] ^ 0x8000u);
+    });
+}
+
 // Channel `channel` of the RGB16 image as a plane, in `bands` row bands.
 void shakeChannelPlane(int width, int height, const uint16_t *image, int channel, uint16_t *plane, int bands)
 {
@@ -478,7 +488,8 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
     const bool keepOriginal = source == destination && (mode > 0 || opacity < 1.0f || anyShape);
 
     const size_t pixels = size_t(std::max(width, 0)) * size_t(std::max(height, 0));
-    const MP_WorkBuffer planes = MP_GetWorkBuffer<uint16_t>(std::max<size_t>(pixels, 1) * 2);
+    const bool wide = mp_simd::level() == mp_simd::Level::Avx2;
+    const MP_WorkBuffer planes = MP_GetWorkBuffer<uint16_t>(std::max<size_t>(pixels, 1) * (wide ? 3 : 2));
     const MP_WorkBuffer original = MP_GetWorkBuffer<uint16_t>(keepOriginal ? pixels * 3 : 0);
     std::vector<float> noiseWeight, similarity;
     try {
@@ -504,6 +515,7 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
 
     uint16_t *grey = planes.as<uint16_t>();
     uint16_t *mask = grey + pixels;
+    uint16_t *signedGrey = wide ? mask + pixels : nullptr;
     const int threads = MP_UI_GetThreadCount();
     const int grid = std::max(1, std::min(width, height) / std::max(1, MP_CameraShakeDivisor));
     const int passes = perChannel ? 3 : 1;
@@ -536,10 +548,11 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
                         detailMask();
                     else if (!similarityOnMask)
                         std::memset(mask, 0, pixels * sizeof(uint16_t));
-                    const ShakeApply apply{destination,     grey,      mask,
-                                           weights,         width,     height,
-                                           scales.strength, artefacts, &kernel,
-                                           params,          channel,   mp_simd::level() == mp_simd::Level::Avx2};
+                    if (wide)
+                        shakeSignedPlane(width, height, grey, signedGrey, threads);
+                    const ShakeApply apply{destination, grey,   signedGrey,      mask,      weights, width,
+                                           height,      scales.strength, artefacts, &kernel, params,
+                                           channel,     wide};
                     if (kernel.total > 65535)
                         MP_RunQueuedPass(height,
                                          [&](int firstRow, int endRow) { apply.rows<true>(firstRow, endRow); });
