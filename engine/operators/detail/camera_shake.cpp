@@ -375,8 +375,8 @@ struct ShakeApply {
                 size_t first = 0;
                 for (size_t i = 0; i < pairs->rowEnd.size(); ++i) {
                     uint32_t rowSums[kShakeBlock] = {};
-                    shakeSumsWide(centre, pairs->pairs.data() + first, pairs->rowEnd[i] - first,
-                                  pairs->rowWeight[i], rowSums);
+                    shakeSumsWide(centre, pairs->pairs.data() + first, pairs->rowEnd[i] - first, pairs->rowWeight[i],
+                                  rowSums);
                     for (int k = 0; k < kShakeBlock; ++k)
                         floatSums[k] += float(rowSums[k]);
                     first = pairs->rowEnd[i];
@@ -605,8 +605,8 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
                     if (wide)
                         shakeSignedPlane(width, height, grey, signedGrey, threads);
                     const ShakePairs pairs = wide ? shakePairsOf(kernel, width) : ShakePairs{};
-                    const ShakeApply apply{destination, grey,    signedGrey, mask,   weights, width,   height,
-                                           scales.strength, artefacts, &kernel, &pairs, params, channel, wide};
+                    const ShakeApply apply{destination,     grey,      signedGrey, mask,   weights, width,   height,
+                                           scales.strength, artefacts, &kernel,    &pairs, params,  channel, wide};
                     if (kernel.total > 65535)
                         MP_RunQueuedPass(height,
                                          [&](int firstRow, int endRow) { apply.rows<true>(firstRow, endRow); });
