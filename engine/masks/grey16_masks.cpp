@@ -272,7 +272,18 @@ void detailMaskTask(TaskFuncParams task)
             },
             w);
         if (approximate) {
-            for (int x = 1; x < w - 1; ++x)
+            // Few columns are marked: eight marks are tested at once.
+            int x = 1;
+            for (; x + 8 <= w - 1; x += 8) {
+                uint64_t marks;
+                std::memcpy(&marks, rowDoubtful + x, sizeof marks);
+                if (marks == 0)
+                    continue;
+                for (int i = x; i < x + 8; ++i)
+                    if (rowDoubtful[i])
+                        out[i] = composeMaskValue(job, detailCurve(job, rowVariances[i]), row[i]);
+            }
+            for (; x < w - 1; ++x)
                 if (rowDoubtful[x])
                     out[x] = composeMaskValue(job, detailCurve(job, rowVariances[x]), row[x]);
         } else
