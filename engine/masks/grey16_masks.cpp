@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <vector>
 
@@ -149,22 +150,145 @@ void detailMaskVariances(const uint16_t *__restrict above, const uint16_t *__res
     }
 }
 
+// The curve's exponent split so that its product with a binary exponent (|E| < 64) is
+// exact in single precision: the high part keeps 17 significant bits.
+struct DetailCurveSplit {
+    float high, low;
+};
+
+DetailCurveSplit detailCurveSplit(float exponent)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &exponent, sizeof bits);
+    bits &= ~uint32_t(0x7f);
+    DetailCurveSplit split;
+    std::memcpy(&split.high, &bits, sizeof bits);
+    split.low = exponent - split.high;
+    return split;
+}
+
+// 65535 a^e of the detail curve for the inner columns, in place of their variances,
+// without a library call so that the loop runs eight pixels wide: log2 of the mantissa by
+// its odd series, exp2 of the rest by its Taylor polynomial, the binary exponent's share
+// kept exact. Within 2 units in the last place of 65535 a^e for a in the curve's range
+// (checked over every float of that range for the sensitivities 0 .. 1; a never leaves it,
+// as the variance is a bounded sum of squares and the floor is positive).
+void detailMaskCurveApprox(float *__restrict values, int w, float floor, float exponent, DetailCurveSplit split)
+{
+    for (int x = 1; x < w - 1; ++x) {
+        const float a = values[x] / 4294836225.0f * (1.0f - floor) + floor;
+        int32_t bits;
+        std::memcpy(&bits, &a, sizeof bits);
+        int32_t binary = (bits >> 23) - 127;
+        const int32_t mantissaBits = (bits & 0x7fffff) | 0x3f800000;
+        float m;
+        std::memcpy(&m, &mantissaBits, sizeof m);
+        const int32_t upper = m > 1.41421356f;
+        m *= 1.0f - 0.5f * float(upper);
+        binary += upper;
+        const float u = (m - 1.0f) / (m + 1.0f), u2 = u * u;
+        const float log2m =
+            u * (2.8853900817779268f +
+                 u2 * (0.96179669392597560f +
+                       u2 * (0.57707801635558536f + u2 * (0.41219858311113240f + u2 * 0.32059889797532520f))));
+        const float e = float(binary);
+        const float whole = split.high * e;
+        const float n = float(int(whole));
+        const float f = (whole - n) + (split.low * e + exponent * log2m);
+        const float g = f * 0.69314718055994531f;
+        float p = 1.0f / 3628800.0f;
+        p = p * g + 1.0f / 362880.0f;
+        p = p * g + 1.0f / 40320.0f;
+        p = p * g + 1.0f / 5040.0f;
+        p = p * g + 1.0f / 720.0f;
+        p = p * g + 1.0f / 120.0f;
+        p = p * g + 1.0f / 24.0f;
+        p = p * g + 1.0f / 6.0f;
+        p = p * g + 0.5f;
+        p = p * g + 1.0f;
+        p = p * g + 1.0f;
+        const int32_t scaleBits = (std::min(std::max(int32_t(n), -126), 0) + 127) << 23;
+        float scale;
+        std::memcpy(&scale, &scaleBits, sizeof scale);
+        values[x] = 65535.0f * (p * scale);
+    }
+}
+
+// The mask values of the inner columns from their curve values: the approximation decides
+// the truncation to an integer unless it lies within its error (with a wide margin) of a
+// whole number; those columns are marked, and the caller gives them the library's power,
+// so the mask keeps the bits of the plain formula. The emphasis term picks its half of
+// the luminance by factors of 0 and 1, which leave the product as the branches form it.
+void detailMaskCompose(const float *__restrict curve, const uint16_t *__restrict row, uint16_t *__restrict out,
+                       uint8_t *__restrict doubtful, int w, float emphasis, bool invert)
+{
+    const float brightShare = emphasis > 0.0f ? 1.0f : 0.0f, darkShare = emphasis < 0.0f ? 1.0f : 0.0f;
+    // No half (an emphasis of 0 or NaN) adds nothing.
+    const float factor = brightShare + darkShare > 0.0f ? emphasis : 0.0f;
+    for (int x = 1; x < w - 1; ++x) {
+        const float approx = curve[x];
+        const int whole = int(approx);
+        const float fraction = approx - float(whole);
+        const float margin = approx * 5.0e-7f + 1.0e-3f;
+        doubtful[x] = uint8_t(!(approx >= 0.0f) | (fraction < margin) | (fraction > 1.0f - margin));
+        const int l = row[x];
+        const float half =
+            float(2 * std::max(0, l - 32768)) * brightShare + float(2 * std::min(32767, l) - 65534) * darkShare;
+        const int value = std::min(65535, whole + int(factor * half));
+        out[x] = uint16_t(invert ? 65535 - value : value);
+    }
+}
+
 void detailMaskTask(TaskFuncParams task)
 {
     const auto *job = static_cast<MaskJob *>(task.job);
     const int w = job->width, h = job->height;
-    // One row of variances per task, reused down the band.
-    std::vector<float> variances(size_t(std::max(w, 1)));
+    // One row of variances per task, reused down the band, and their curve values.
+    std::vector<float> variances(size_t(std::max(w, 1))), curve(size_t(std::max(w, 1)));
+    std::vector<uint8_t> doubtful(size_t(std::max(w, 1)));
     float *rowVariances = variances.data();
+    float *rowCurve = curve.data();
+    uint8_t *rowDoubtful = doubtful.data();
+    const float emphasis = job->emphasis;
+    const bool invert = job->sign < 0.0f;
+    // The approximation holds for the curve's range of exponents only.
+    const bool approximate = job->exponent >= 0.0009f && job->exponent <= 0.8f && job->floor >= 1.0e-7f;
+    const DetailCurveSplit split = detailCurveSplit(job->exponent);
+    const float floor = job->floor, exponent = job->exponent;
     for (int y = task.firstRow; y < task.endRow; ++y) {
         const uint16_t *above = job->luminance + size_t(std::max(0, y - 1)) * size_t(w);
         const uint16_t *row = job->luminance + size_t(y) * size_t(w);
         const uint16_t *below = job->luminance + size_t(std::min(h - 1, y + 1)) * size_t(w);
         uint16_t *out = job->plane + size_t(y) * size_t(w);
         out[0] = detailAtEdge(job, 0, y);
-        MP_RunSimd([=](int width) { detailMaskVariances(above, row, below, rowVariances, width); }, w);
-        for (int x = 1; x < w - 1; ++x)
-            out[x] = composeMaskValue(job, detailCurve(job, rowVariances[x]), row[x]);
+        MP_RunSimd(
+            [=](int width) {
+                detailMaskVariances(above, row, below, rowVariances, width);
+                if (approximate) {
+                    std::copy(rowVariances, rowVariances + width, rowCurve);
+                    detailMaskCurveApprox(rowCurve, width, floor, exponent, split);
+                    detailMaskCompose(rowCurve, row, out, rowDoubtful, width, emphasis, invert);
+                }
+            },
+            w);
+        if (approximate) {
+            // Few columns are marked: eight marks are tested at once.
+            int x = 1;
+            for (; x + 8 <= w - 1; x += 8) {
+                uint64_t marks;
+                std::memcpy(&marks, rowDoubtful + x, sizeof marks);
+                if (marks == 0)
+                    continue;
+                for (int i = x; i < x + 8; ++i)
+                    if (rowDoubtful[i])
+                        out[i] = composeMaskValue(job, detailCurve(job, rowVariances[i]), row[i]);
+            }
+            for (; x < w - 1; ++x)
+                if (rowDoubtful[x])
+                    out[x] = composeMaskValue(job, detailCurve(job, rowVariances[x]), row[x]);
+        } else
+            for (int x = 1; x < w - 1; ++x)
+                out[x] = composeMaskValue(job, detailCurve(job, rowVariances[x]), row[x]);
         if (w > 1)
             out[w - 1] = detailAtEdge(job, w - 1, y);
     }

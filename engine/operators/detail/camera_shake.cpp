@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -64,6 +65,40 @@ struct ShakeKernel {
     int minDx = 0, maxDx = 0; // widest extent over the rows
     int kept = 0;             // cells that passed the threshold
 };
+
+// Two cells of one kernel row for the wide sums: their offsets in the plane from the
+// pixel and their weights packed as two 16-bit words (an odd row's last cell pairs with
+// itself at weight 0).
+struct ShakePair {
+    std::ptrdiff_t a, b;
+    uint32_t weights;
+};
+
+// The kernel's cells in pairs, row after row: pairs rowEnd[i - 1] .. rowEnd[i] - 1 are
+// row i's, weighing rowWeight[i] together.
+struct ShakePairs {
+    std::vector<ShakePair> pairs;
+    std::vector<size_t> rowEnd;
+    std::vector<uint32_t> rowWeight;
+};
+
+ShakePairs shakePairsOf(const ShakeKernel &kernel, int width)
+{
+    ShakePairs table;
+    for (const ShakeRow &row : kernel.rows) {
+        const std::ptrdiff_t line = std::ptrdiff_t(row.dy) * width;
+        uint32_t weight = 0;
+        for (size_t i = row.first; i < row.end; i += 2) {
+            const ShakeCell a = kernel.cells[i];
+            const ShakeCell b = i + 1 < row.end ? kernel.cells[i + 1] : ShakeCell{a.dx, 0};
+            table.pairs.push_back({line + a.dx, line + b.dx, a.weight | (b.weight << 16)});
+            weight += a.weight + b.weight;
+        }
+        table.rowEnd.push_back(table.pairs.size());
+        table.rowWeight.push_back(weight);
+    }
+    return table;
+}
 
 // The similarity of the picture to itself shifted by every offset of the window -w..w,
 // measured on a grid of step g over the image without a border of w + 1: 1 minus the
@@ -190,28 +225,22 @@ ShakeKernel shapeShakeKernel(float *similarity, int side, int w, float gamma, fl
 }
 
 #ifdef QM_SHAKE_WIDE_SUMS
-// Adds the kernel row's weighted grey values of the kShakeBlock pixels from `line` on to
-// `sums`. Two cells go at once through the 16-bit multiply-add: the grey values are moved
-// into the signed range by -32768, and the weight sum times 32768 is added back. The sums
-// are taken modulo 2^32, where they are exact: no true sum reaches 2^32.
-[[gnu::target("avx2")]] void shakeRowSumsWide(const uint16_t *line, const ShakeCell *cells, size_t count,
-                                              uint32_t *sums)
+// Adds the weighted grey values of the pairs' cells for the kShakeBlock pixels from `at`
+// on to `sums`. Two cells go at once through the 16-bit multiply-add: the plane holds the
+// grey values moved into the signed range by -32768 (that of shakeSignedPlane), and the
+// pairs' weight sum `weightTotal` times 32768 is added back. The sums are taken modulo
+// 2^32, where they are exact: no true sum reaches 2^32.
+[[gnu::target("avx2")]] void shakeSumsWide(const uint16_t *at, const ShakePair *pairs, size_t count,
+                                           uint32_t weightTotal, uint32_t *sums)
 {
     static_assert(kShakeBlock == 32);
-    const __m256i flip = _mm256_set1_epi16(short(0x8000));
     __m256i acc[4] = {_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256()};
-    uint32_t weightTotal = 0;
-    for (size_t i = 0; i < count; i += 2) {
-        const ShakeCell a = cells[i];
-        // An odd cell pairs with itself at weight 0.
-        const ShakeCell b = i + 1 < count ? cells[i + 1] : ShakeCell{a.dx, 0};
-        weightTotal += a.weight + b.weight;
-        const __m256i weights = _mm256_set1_epi32(int(a.weight | (b.weight << 16)));
+    for (size_t i = 0; i < count; ++i) {
+        const ShakePair pair = pairs[i];
+        const __m256i weights = _mm256_set1_epi32(int(pair.weights));
         for (int half = 0; half < 2; ++half) {
-            const __m256i pa =
-                _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(line + a.dx + 16 * half)), flip);
-            const __m256i pb =
-                _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(line + b.dx + 16 * half)), flip);
+            const __m256i pa = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at + pair.a + 16 * half));
+            const __m256i pb = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at + pair.b + 16 * half));
             acc[2 * half] = _mm256_add_epi32(acc[2 * half], _mm256_madd_epi16(_mm256_unpacklo_epi16(pa, pb), weights));
             acc[2 * half + 1] =
                 _mm256_add_epi32(acc[2 * half + 1], _mm256_madd_epi16(_mm256_unpackhi_epi16(pa, pb), weights));
@@ -240,11 +269,13 @@ ShakeKernel shapeShakeKernel(float *similarity, int side, int w, float gamma, fl
 struct ShakeApply {
     uint16_t *image; // RGB16, treated in place
     const uint16_t *grey;
+    const uint16_t *signedGrey; // grey ^ 0x8000, for the wide sums
     const uint16_t *mask;
     const float *noiseWeight; // 65536 entries over the mask value
     int width, height;
     float strength, artefacts;
     const ShakeKernel *kernel;
+    const ShakePairs *pairs; // the kernel's cells in pairs, for the wide sums
     const MP_Params *params;
     int channel; // -1: all three channels by the grey plane's gain; else that channel by its own
     bool wide;   // the kernel sums through shakeRowSumsWide
@@ -319,12 +350,6 @@ struct ShakeApply {
     // to `sums`.
     void addRowSums(const uint16_t *line, const ShakeRow &row, uint32_t *sums) const
     {
-#ifdef QM_SHAKE_WIDE_SUMS
-        if (wide) {
-            shakeRowSumsWide(line, kernel->cells.data() + row.first, row.end - row.first, sums);
-            return;
-        }
-#endif
         for (size_t i = row.first; i < row.end; ++i) {
             const ShakeCell c = kernel->cells[i];
             const uint16_t *at = line + c.dx;
@@ -334,22 +359,43 @@ struct ShakeApply {
         }
     }
 
-    // Pixels x0 .. x0 + kShakeBlock - 1 of row y, whose whole kernel lies in the image.
-    template <bool kFloatRows> void innerBlock(int x0, int y) const
+    // Pixels x0 + skip .. x0 + kShakeBlock - 1 of row y; the whole kernel of every pixel
+    // of the block lies in the image.
+    template <bool kFloatRows> void innerBlock(int x0, int y, int skip) const
     {
         // Whole sums in 32 bits need no row sums of their own: integers add up the same in
-        // any grouping. The loops over the block are unrolled, so that the sums stay in
-        // registers through a row.
+        // any grouping, so the wide sums run through the whole kernel at once. The loops
+        // over the block are unrolled, so that the sums stay in registers through a row.
         uint32_t wholeSums[kShakeBlock] = {};
         float floatSums[kShakeBlock] = {};
-        for (const ShakeRow &row : kernel->rows) {
-            const uint16_t *line = grey + size_t(y + row.dy) * size_t(width) + size_t(x0);
-            uint32_t rowSums[kShakeBlock] = {};
-            uint32_t *sums = kFloatRows ? rowSums : wholeSums;
-            addRowSums(line, row, sums);
+#ifdef QM_SHAKE_WIDE_SUMS
+        if (wide) {
+            const uint16_t *centre = signedGrey + size_t(y) * size_t(width) + size_t(x0);
             if constexpr (kFloatRows) {
-                for (int k = 0; k < kShakeBlock; ++k)
-                    floatSums[k] += float(rowSums[k]);
+                size_t first = 0;
+                for (size_t i = 0; i < pairs->rowEnd.size(); ++i) {
+                    uint32_t rowSums[kShakeBlock] = {};
+                    shakeSumsWide(centre, pairs->pairs.data() + first, pairs->rowEnd[i] - first, pairs->rowWeight[i],
+                                  rowSums);
+                    for (int k = 0; k < kShakeBlock; ++k)
+                        floatSums[k] += float(rowSums[k]);
+                    first = pairs->rowEnd[i];
+                }
+            } else {
+                shakeSumsWide(centre, pairs->pairs.data(), pairs->pairs.size(), kernel->total, wholeSums);
+            }
+        } else
+#endif
+        {
+            for (const ShakeRow &row : kernel->rows) {
+                const uint16_t *line = grey + size_t(y + row.dy) * size_t(width) + size_t(x0);
+                uint32_t rowSums[kShakeBlock] = {};
+                uint32_t *sums = kFloatRows ? rowSums : wholeSums;
+                addRowSums(line, row, sums);
+                if constexpr (kFloatRows) {
+                    for (int k = 0; k < kShakeBlock; ++k)
+                        floatSums[k] += float(rowSums[k]);
+                }
             }
         }
         // The block's factors side by side (the table look-ups first), so that the
@@ -365,11 +411,11 @@ struct ShakeApply {
                                   artefacts);
         uint16_t *px = image + 3 * at;
         if (channel >= 0) {
-            for (int k = 0; k < kShakeBlock; ++k)
+            for (int k = skip; k < kShakeBlock; ++k)
                 px[3 * k + channel] = scaled(px[3 * k + channel], factors[k]);
             return;
         }
-        for (int k = 0; k < kShakeBlock; ++k)
+        for (int k = skip; k < kShakeBlock; ++k)
             for (int c = 0; c < 3; ++c)
                 px[3 * k + c] = scaled(px[3 * k + c], factors[k]);
     }
@@ -394,7 +440,14 @@ struct ShakeApply {
                 for (; x < -kernel->minDx && x < width; ++x)
                     borderPixel<kFloatRows>(x, y);
                 for (; x + kShakeBlock - 1 + kernel->maxDx < width; x += kShakeBlock)
-                    innerBlock<kFloatRows>(x, y);
+                    innerBlock<kFloatRows>(x, y, 0);
+                // The inner pixels left over: one more block ending at the last of them, whose
+                // pixels that the blocks before treated are computed but not written again.
+                const int lastStart = width - kernel->maxDx - kShakeBlock;
+                if (x > -kernel->minDx && x < width - kernel->maxDx && lastStart >= std::max(0, -kernel->minDx)) {
+                    innerBlock<kFloatRows>(lastStart, y, x - lastStart);
+                    x = width - kernel->maxDx;
+                }
             }
             for (; x < width; ++x)
                 borderPixel<kFloatRows>(x, y);
@@ -441,6 +494,17 @@ void MP_FillShakeNoiseWeights(float noise, float *table)
 namespace
 {
 
+// The grey plane with its top bit flipped (the values less 32768 as signed words), in
+// `bands` row bands.
+void shakeSignedPlane(int width, int height, const uint16_t *grey, uint16_t *flipped, int bands)
+{
+    MP_RunBandPass(height, bands, [=](int firstRow, int endRow) {
+        const size_t end = size_t(endRow) * size_t(width);
+        for (size_t i = size_t(firstRow) * size_t(width); i < end; ++i)
+            flipped[i] = uint16_t(grey[i] ^ 0x8000u);
+    });
+}
+
 // Channel `channel` of the RGB16 image as a plane, in `bands` row bands.
 void shakeChannelPlane(int width, int height, const uint16_t *image, int channel, uint16_t *plane, int bands)
 {
@@ -478,7 +542,8 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
     const bool keepOriginal = source == destination && (mode > 0 || opacity < 1.0f || anyShape);
 
     const size_t pixels = size_t(std::max(width, 0)) * size_t(std::max(height, 0));
-    const MP_WorkBuffer planes = MP_GetWorkBuffer<uint16_t>(std::max<size_t>(pixels, 1) * 2);
+    const bool wide = mp_simd::level() == mp_simd::Level::Avx2;
+    const MP_WorkBuffer planes = MP_GetWorkBuffer<uint16_t>(std::max<size_t>(pixels, 1) * (wide ? 3 : 2));
     const MP_WorkBuffer original = MP_GetWorkBuffer<uint16_t>(keepOriginal ? pixels * 3 : 0);
     std::vector<float> noiseWeight, similarity;
     try {
@@ -504,6 +569,7 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
 
     uint16_t *grey = planes.as<uint16_t>();
     uint16_t *mask = grey + pixels;
+    uint16_t *signedGrey = wide ? mask + pixels : nullptr;
     const int threads = MP_UI_GetThreadCount();
     const int grid = std::max(1, std::min(width, height) / std::max(1, MP_CameraShakeDivisor));
     const int passes = perChannel ? 3 : 1;
@@ -536,10 +602,11 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
                         detailMask();
                     else if (!similarityOnMask)
                         std::memset(mask, 0, pixels * sizeof(uint16_t));
-                    const ShakeApply apply{destination,     grey,      mask,
-                                           weights,         width,     height,
-                                           scales.strength, artefacts, &kernel,
-                                           params,          channel,   mp_simd::level() == mp_simd::Level::Avx2};
+                    if (wide)
+                        shakeSignedPlane(width, height, grey, signedGrey, threads);
+                    const ShakePairs pairs = wide ? shakePairsOf(kernel, width) : ShakePairs{};
+                    const ShakeApply apply{destination,     grey,      signedGrey, mask,   weights, width,   height,
+                                           scales.strength, artefacts, &kernel,    &pairs, params,  channel, wide};
                     if (kernel.total > 65535)
                         MP_RunQueuedPass(height,
                                          [&](int firstRow, int endRow) { apply.rows<true>(firstRow, endRow); });

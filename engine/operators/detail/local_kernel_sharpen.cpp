@@ -108,10 +108,17 @@ struct LocalKernelJob {
                 if (uLo > uHi)
                     continue;
                 const size_t kLo = size_t(uLo) * 3, kEnd = size_t(uHi + 1) * 3;
-                std::fill(columnSums + kLo, columnSums + kEnd, 0.0f);
+                // The first patch row's squares are stored as they are: 0 + d^2 is d^2.
                 for (int j = jLo; j <= jHi; ++j) {
                     const uint16_t *a = source + size_t(y + j) * samples;
                     const uint16_t *b = source + size_t(ny + j) * samples + std::ptrdiff_t(dx) * 3;
+                    if (j == jLo) {
+                        for (size_t k = kLo; k < kEnd; ++k) {
+                            const float d = float(a[k]) - float(b[k]);
+                            columnSums[k] = d * d;
+                        }
+                        continue;
+                    }
                     for (size_t k = kLo; k < kEnd; ++k) {
                         const float d = float(a[k]) - float(b[k]);
                         columnSums[k] += d * d;

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace grey16_masks_test {
@@ -120,6 +122,53 @@ TEST_F(Grey16Masks, DetailMaskSameOnBothInstructionSets)
     MP_MT_CalcGrey16DetailMask(0.5f, 0.3f, 1.0f, 0, 8, w, h, lum.data(), wide.data(), &params);
     mp_simd::setLevel(saved);
     EXPECT_EQ(wide, plain);
+}
+
+// The inner columns' curve is evaluated without a library call: it must still give the
+// plain formula's integer for every pixel, including those whose curve value lies next to
+// a whole number. Smooth ramps of several slopes and a noisy texture cover the curve's
+// range; single-precision steps in the formula's order.
+TEST_F(Grey16Masks, DetailMaskCurveKeepsThePlainFormulasValues)
+{
+    constexpr int w = 301, h = 24;
+    std::vector<uint16_t> lum(size_t(w) * h), mask(lum.size());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const size_t i = size_t(y) * w + size_t(x);
+            lum[i] = y < h / 2 ? uint16_t((x * (y * 37 + 1)) % 65536)
+                               : uint16_t((unsigned(i * 7919) * 2654435761u) >> (16 + y % 8));
+        }
+    const auto plainValue = [&](int x, int y, float sensitivity, float emphasis, float sign) {
+        float v[9];
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i)
+                v[3 * j + i] = float(lum[size_t(y - 1 + j) * w + size_t(x - 1 + i)]);
+        float sum = 0.0f;
+        for (float s : v)
+            sum += s;
+        const float mean = sum * 0.11111111f;
+        static constexpr float kWeights[9] = {1, 2, 1, 2, 4, 2, 1, 2, 1};
+        float variance = 0.0f;
+        for (int k = 0; k < 9; ++k)
+            variance += kWeights[k] * (mean - v[k]) * (mean - v[k]);
+        variance *= 0.0625f;
+        const float exponent = 0.8f - 0.799f * std::sqrt(sensitivity);
+        const float floor = ((1.0f - sensitivity) * 0.99f + 0.01f) * 0.0001f;
+        const float d = std::pow(variance / 4294836225.0f * (1.0f - floor) + floor, exponent);
+        const int centre = lum[size_t(y) * w + size_t(x)];
+        const int bright = emphasis > 0.0f ? int(emphasis * float(2 * std::max(0, centre - 32768))) : 0;
+        const int value = std::min(65535, int(65535.0f * d) + bright);
+        return sign < 0.0f ? 65535 - value : value;
+    };
+    for (const float sensitivity : {0.0f, 0.2f, 0.5f, 0.77f, 1.0f})
+        for (const auto &[emphasis, sign] : {std::pair{0.0f, 1.0f}, {0.4f, -1.0f}}) {
+            MP_MT_CalcGrey16DetailMask(sensitivity, emphasis, sign, 0, 8, w, h, lum.data(), mask.data(), &params);
+            int wrong = 0;
+            for (int y = 1; y < h - 1; ++y)
+                for (int x = 1; x < w - 1; ++x)
+                    wrong += mask[size_t(y) * w + size_t(x)] != plainValue(x, y, sensitivity, emphasis, sign);
+            EXPECT_EQ(wrong, 0) << "sensitivity " << sensitivity << ", emphasis " << emphasis;
+        }
 }
 
 // The artefact mask: the distance from the centre of the pixel's 8 x 8 block over the
