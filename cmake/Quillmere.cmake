@@ -76,7 +76,7 @@ if(QM_TSAN)
     # system's uninstrumented libraries (the OpenCL driver, Qt, FreeImage) are not ours
     # to mend (tests/sanitizers/tsan.supp says which).
     set(QM_SANITIZER_TEST_ENVIRONMENT
-        "TSAN_OPTIONS=set:exitcode=66:halt_on_error=0:allocator_may_return_null=1:second_deadlock_stack=1:suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizers/tsan.supp")
+        "TSAN_OPTIONS=set:exitcode=66:halt_on_error=0:allocator_may_return_null=1:second_deadlock_stack=1:die_after_fork=0:suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizers/tsan.supp")
 endif()
 
 # One static library per area, made of every source below its folder. New files are

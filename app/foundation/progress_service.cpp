@@ -2,6 +2,7 @@
 
 #include "core/engine_state.h"
 #include "core/engine_timer.h"
+#include "core/tsan_annotations.h"
 #include "foundation/GUI/push_buttons.h"
 #include "foundation/GUI/style_tags.h"
 #include "foundation/options_access.h"
@@ -219,6 +220,8 @@ void HDRProgressWindow::ShowContinuePrompt()
 
 void HDRProgressWindow::receiveMessage(SMessage sMessage, f32 fOverallProgress)
 {
+    if (HDRProgressThread *service = g_ProgressThread)
+        MP_TsanAcquire(service);
     if (!sMessage.sText.isEmpty()) {
         switch (sMessage.uiSeverity) {
         case 1:
@@ -519,7 +522,17 @@ void HDRProgressThread::DeliverMessage(const SMessage &message)
         overall = OverallProgressLocked();
     }
 
+    // From another thread the window gets the message through Qt's event queue, which the
+    // test build's thread checker cannot see: the marks say so, and the copy Qt makes for
+    // the queue is Qt's.
+    const bool queued = QThread::currentThread() != thread();
+    if (queued) {
+        MP_TsanRelease(this);
+        MP_TsanIgnoreBegin();
+    }
     emit sendMessage(message, overall);
+    if (queued)
+        MP_TsanIgnoreEnd();
     if (MP_GetElapsedMs(g_LastRepaintStamp) >= double(MP_UI_GetProgressBarUpdateDelayTime())) {
         emit repaintWindow();
         g_LastRepaintStamp = MP_GetTimeStamp();

@@ -1,11 +1,14 @@
 #include "core/color_math.h"
 
+#include <atomic>
+
 namespace {
 
-// Written by the GUI thread (start-up, options window) between calculations only.
-float g_lumR = 0.2125f;
-float g_lumG = 0.7154f;
-float g_lumB = 0.0721f;
+// Written by the GUI thread (start-up, options window, a loaded project); read by
+// calculations on other threads too (the preset previews), even while it writes them.
+std::atomic<float> g_lumR{0.2125f};
+std::atomic<float> g_lumG{0.7154f};
+std::atomic<float> g_lumB{0.0721f};
 
 } // namespace
 

@@ -98,8 +98,9 @@ float g_browseProgress = 0.0f;
 float g_browseStepTime = 0.0f;
 int g_batchMode = 0;
 float g_animCount = 0.0f;
-int g_videoFrame = 0;
-float g_videoFrameRate = 30.0f;
+// The frame a video calculation draws its grain for; read by calculations on other threads.
+std::atomic<int> g_videoFrame{0};
+std::atomic<float> g_videoFrameRate{30.0f};
 float g_videoDuration = 0.0f;
 int g_videoResolutionModulo = 2;
 
@@ -482,7 +483,7 @@ float MP_UI_GetAnimCount() { return g_animCount; }
 void MP_UI_SetVideoFrame(int frame) { g_videoFrame = std::max(frame, 0); }
 int MP_UI_GetVideoFrame() { return g_videoFrame; }
 float MP_UI_GetVideoFrameRate() { return g_videoFrameRate; }
-float MP_UI_GetVideoPosInSeconds() { return float(g_videoFrame) / std::max(g_videoFrameRate, 0.001f); }
+float MP_UI_GetVideoPosInSeconds() { return float(g_videoFrame.load()) / std::max(g_videoFrameRate.load(), 0.001f); }
 void MP_UI_SetVideoDuration(float seconds) { g_videoDuration = seconds; }
 float MP_UI_GetVideoDuration() { return g_videoDuration; }
 void MP_UI_SetVideoResolutionModulo(int modulo) { g_videoResolutionModulo = modulo; }

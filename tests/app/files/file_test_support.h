@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
@@ -218,7 +219,16 @@ struct FileOptions : IOptionSwitches {
 class CapturedMessages
 {
 public:
-    CapturedMessages() { HDRProgressThread::RegisterStep(4); }
+    CapturedMessages()
+    {
+        HDRProgressThread::RegisterStep(4);
+        // Loader threads report at the same time: a locked list, not a signal spy, which
+        // is only safe on one thread.
+        QObject::connect(&m_Service, &HDRProgressThread::sendMessage, [this](const SMessage &message, float) {
+            std::lock_guard lock(m_Lock);
+            m_Messages.push_back(message);
+        });
+    }
     ~CapturedMessages()
     {
         QTimer::singleShot(0, &m_Service, [this] { m_Service.continueClicked(); });
@@ -226,18 +236,18 @@ public:
     // The texts of the given severity, in order.
     QStringList Texts(uint32_t severity) const
     {
+        std::lock_guard lock(m_Lock);
         QStringList texts;
-        for (const QList<QVariant> &arguments : m_Spy) {
-            const auto message = arguments.at(0).value<SMessage>();
+        for (const SMessage &message : m_Messages)
             if (message.uiSeverity == severity && !message.sText.isEmpty())
                 texts << message.sText;
-        }
         return texts;
     }
 
 private:
+    mutable std::mutex m_Lock;
+    std::vector<SMessage> m_Messages;
     HDRProgressThread m_Service{1, 60000};
-    QSignalSpy m_Spy{&m_Service, &HDRProgressThread::sendMessage};
 };
 
 // While alive, no file of the process may grow beyond `bytes`: writes beyond fail as on
