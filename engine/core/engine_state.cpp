@@ -42,7 +42,8 @@ float g_tmIterValues[12] = {3.0f, 1.0f};
 // Preview and display.
 float g_previewSize = 1.0f;
 int g_previewSizeMode = 0;
-float g_previewScalingFactor = 1.0f;
+// Read by calculations on other threads (the preset previews) while the view changes it.
+std::atomic<float> g_previewScalingFactor{1.0f};
 int g_displayQuality = 0;
 int g_showLimits = 0;
 int g_showRadius = 0;

@@ -23,6 +23,7 @@
 
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace progress_service_test {
@@ -246,12 +247,12 @@ TEST_F(ProgressService, ServiceCreatedOffTheGuiThreadStaysInactive)
 {
     // Its window would be a widget built on a worker.
     bool started = true;
-    std::unique_ptr<QThread> worker(QThread::create([&started] {
+    // A plain thread, whose join the test build's thread checker sees (Qt's is hidden in Qt).
+    std::thread worker([&started] {
         HDRProgressThread service(1, 0);
         started = service.IsStarted();
-    }));
-    worker->start();
-    ASSERT_TRUE(worker->wait(5000));
+    });
+    worker.join();
     EXPECT_FALSE(started);
     EXPECT_EQ(g_ProgressThread.load(), nullptr);
 }
