@@ -5,6 +5,7 @@
 #include "core/simd_dispatch.h"
 #include "core/types.h"
 #include "engine/operators/detail/detail_fixtures.h"
+#include "engine/operators/detail/patch_reference.h"
 #include "engine/operators/tone/tone_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -209,19 +210,8 @@ TEST_F(PatchFilters, LuminanceFiltersMatchAPlainReference)
             for (int x = 0; x < width; ++x) {
                 const int kx0 = std::max(-k, -x), kx1 = std::min(k, width - 1 - x);
                 const int ky0 = std::max(-k, -y), ky1 = std::min(k, height - 1 - y);
-                struct Point {
-                    int dx, dy;
-                    float w;
-                };
-                std::vector<Point> patch;
-                float weights = 0.0f;
-                for (int dy = ky0; dy <= ky1; ++dy)
-                    for (int dx = std::max(kx0, -(k - std::abs(dy))); dx <= std::min(kx1, k - std::abs(dy)); ++dx) {
-                        patch.push_back({dx, dy, std::exp(-float(dx * dx + dy * dy))});
-                        weights += patch.back().w;
-                    }
-                for (Point &p : patch)
-                    p.w = p.w / weights * 65535.0f;
+                const std::vector<patch_reference::PatchPoint> patch =
+                    patch_reference::DiamondPatch(k, kx0, kx1, ky0, ky1);
                 double sums[3] = {0.0, 0.0, 0.0}, norm = 0.0;
                 for (int oy = -l; oy <= l; ++oy)
                     for (int ox = -(l - std::abs(oy)); ox <= l - std::abs(oy); ++ox) {
@@ -229,7 +219,7 @@ TEST_F(PatchFilters, LuminanceFiltersMatchAPlainReference)
                         if (xc + kx0 < 0 || xc + kx1 >= width || yc + ky0 < 0 || yc + ky1 >= height)
                             continue;
                         float distance = 0.0f;
-                        for (const Point &p : patch) {
+                        for (const patch_reference::PatchPoint &p : patch) {
                             const float d = luminance(xc + p.dx, yc + p.dy) - luminance(x + p.dx, y + p.dy);
                             distance += p.w * (d * d);
                         }
