@@ -17,7 +17,7 @@ class CDoubleSpinBox;
 } // namespace GUI
 
 struct SParameterWidgets {
-    template <class Widget> using List = QVarLengthArray<Widget *, 256>;
+    template <class Widget> using List = QVarLengthArray<Widget *, 16>;
 
     List<GUI::CComboBox> BlendModeCombos;       // of the "combo" element
     List<GUI::CDoubleSpinBox> OpacitySpinBoxes; // beside each blend-mode combo

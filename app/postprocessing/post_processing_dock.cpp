@@ -135,7 +135,9 @@ void HDRPostProcessingDockWidget::setCurrentPostProcessing(CPostProcessing *set)
             }
         }
     }
-    // The pickers that show the image follow its size; colours have no image.
+    // The pickers that show the image follow its size; colours have no image. Pages
+    // built later do the same as they are built.
+    m_bPickersFollowImage = true;
     for (const SParameterWidgets &widgets : std::as_const(m_ParameterWidgets))
         for (const auto *pickers :
              {&widgets.PositionPickers, &widgets.LinePickers, &widgets.SplinePickers, &widgets.GeometryPickers})

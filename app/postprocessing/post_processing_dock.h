@@ -38,8 +38,10 @@
 
 #include "pipeline/pipeline_hooks.h"
 
+#include <QDomElement>
 #include <QList>
 #include <QMap>
+#include <QPointer>
 #include <QSize>
 #include <QVarLengthArray>
 #include <QVector>
@@ -60,7 +62,6 @@ class IPresetsDockLink;
 class QCheckBox;
 class QComboBox;
 class QDomDocument;
-class QDomElement;
 class QGroupBox;
 class QHBoxLayout;
 class QListWidgetItem;
@@ -607,7 +608,14 @@ private:
         double ms[eKinds] = {};
         int counts[eKinds] = {};
     };
+    // Registers operator record's page: the page itself, the textures its sliders may
+    // choose and the counts of its controls. The controls are built when the page is
+    // first needed (ParameterWidgets): a catalogue of hundreds of operators took most of
+    // the program's start in building pages of which a session shows a few.
     void AddParameterPage(const SPPOperator &record, const QDomElement &op, SCatalogueTimings &timings);
+    // The controls of operator index's page, built on first use.
+    const SParameterWidgets &ParameterWidgets(int index) const;
+    void BuildParameterControls(int index);
     static void PrintCatalogueTimings(const SCatalogueTimings &timings, double initMs, int examined, double baseMs,
                                       int accepted);
     // A stack entry of catalogue operator index with the defaults of its controls.
@@ -662,6 +670,17 @@ private:
     QStringList m_OperatorTypes;                             // in order of first appearance
     QMap<QString, QList<QListWidgetItem *>> m_OperatorItemsByType;
     QVector<SParameterWidgets> m_ParameterWidgets;
+    // Per catalogue operator: its page, the catalogue element its controls are built from
+    // and whether they have been.
+    struct SParameterPage {
+        QPointer<QGroupBox> Page;
+        QDomElement Element;
+        bool Built = false;
+    };
+    QVector<SParameterPage> m_ParameterPages;
+    SCatalogueTimings m_LateControlTimings; // of the controls built after start-up
+    bool m_bPickersFollowImage = false;     // once a set was given, new pickers fit its image
+    bool m_bGeometryCopied = false;         // a shape was copied: new paste buttons are enabled
 
     // ---- Catalogue sections
     HDRCollapsible *m_pTonemappingGroupBox = nullptr;

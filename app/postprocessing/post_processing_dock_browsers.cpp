@@ -164,9 +164,9 @@ void HDRPostProcessingDockWidget::layermodeTypBrowserButtonClicked()
     if (row < 0 || m_ParameterWidgets.isEmpty())
         return;
     const int index = operatorIndexOfRow(row);
-    if (index < 0 || index >= m_ParameterWidgets.size() || m_ParameterWidgets[index].BlendModeCombos.isEmpty())
+    if (index < 0 || index >= m_ParameterWidgets.size() || ParameterWidgets(index).BlendModeCombos.isEmpty())
         return;
-    GUI::CComboBox *combo = m_ParameterWidgets[index].BlendModeCombos[0];
+    GUI::CComboBox *combo = ParameterWidgets(index).BlendModeCombos[0];
     if (combo->count() == 0)
         return;
     // With signals open, each choice reaches the entry through parameterValueChanged().

@@ -29,6 +29,7 @@
 
 void HDRPostProcessingDockWidget::CopyGeometryToClipboard(const HDRPositionPicker *picker)
 {
+    m_bGeometryCopied = true;
     for (const SParameterWidgets &widgets : m_ParameterWidgets)
         for (QPushButton *paste : widgets.GeometryPasteButtons)
             if (paste)
@@ -45,7 +46,7 @@ void HDRPostProcessingDockWidget::geometryButtonPressed()
     const int index = operatorIndexOfRow(row);
     if (index < 0 || index >= m_ParameterWidgets.size())
         return;
-    const SParameterWidgets &widgets = m_ParameterWidgets[index];
+    const SParameterWidgets &widgets = ParameterWidgets(index);
     enum class EAction { None, Edit, Gradient, Copy, Paste, Delete } action = EAction::None;
     HDRPositionPicker *picker = nullptr;
     QObject *button = sender();
@@ -147,7 +148,7 @@ void HDRPostProcessingDockWidget::sliderButtonPressed()
     const int index = operatorIndexOfRow(row);
     if (index < 0 || index >= m_ParameterWidgets.size())
         return;
-    const SParameterWidgets &widgets = m_ParameterWidgets[index];
+    const SParameterWidgets &widgets = ParameterWidgets(index);
     int k = -1;
     for (int i = 0; i < widgets.SliderButtons.size() && i < widgets.Sliders.size(); ++i)
         if (widgets.SliderButtons[i] == sender())

@@ -191,11 +191,45 @@ void HDRPostProcessingDockWidget::fillBlendModeComboBox(QComboBox *combo)
 void HDRPostProcessingDockWidget::AddParameterPage(const SPPOperator &record, const QDomElement &op,
                                                   SCatalogueTimings &timings)
 {
+    auto *page = new QGroupBox(record.Name);
+    m_pParameterStack->addWidget(page);
+    m_ParameterPages.append({page, op, false});
+    m_ParameterWidgets.append(SParameterWidgets());
+    static const char *const names[SCatalogueTimings::eKinds] = {"combo", "geometry", "slider",  "spline",
+                                                                 "line",  "position", "color"};
+    for (int kind = 0; kind < SCatalogueTimings::eKinds; ++kind)
+        timings.counts[kind] += int(ElementsNamed(op, names[kind]).size());
+    // The texture loader loads what a texture slider may choose, whether or not its page
+    // is ever shown. Addon catalogues may give any range: only the slots that exist are
+    // walked.
+    for (const QDomElement &element : ElementsNamed(op, "slider")) {
+        if (element.attribute(QStringLiteral("hastexture")) != QLatin1String("1"))
+            continue;
+        const int lastSlot = std::min(element.attribute(QStringLiteral("max")).toInt(), MP_TEXTURE_SLOTS - 1);
+        for (int slot = std::max(element.attribute(QStringLiteral("min")).toInt(), 0); slot <= lastSlot; ++slot)
+            MP_UI_SetTextureNeeded(slot, 1);
+    }
+}
+
+const SParameterWidgets &HDRPostProcessingDockWidget::ParameterWidgets(int index) const
+{
+    if (!m_ParameterPages[index].Built)
+        const_cast<HDRPostProcessingDockWidget *>(this)->BuildParameterControls(index);
+    return m_ParameterWidgets[index];
+}
+
+void HDRPostProcessingDockWidget::BuildParameterControls(int index)
+{
+    SParameterPage &entry = m_ParameterPages[index];
+    entry.Built = true;
+    QGroupBox *page = entry.Page;
+    if (!page)
+        return;
+    const QDomElement op = entry.Element;
+    SCatalogueTimings &timings = m_LateControlTimings;
     const int extra = ExtraWidth();
     const bool large = IsLargeScreen();
     const int screenWidth = MP_UI_GetScreenWidth();
-    auto *page = new QGroupBox(record.Name);
-    m_pParameterStack->addWidget(page);
     auto *layout = new QVBoxLayout(page);
     layout->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -301,7 +335,7 @@ void HDRPostProcessingDockWidget::AddParameterPage(const SPPOperator &record, co
                 buttons[b]->setObjectName(QLatin1String(specs[b].icon));
                 connect(buttons[b], &QPushButton::clicked, this, &HDRPostProcessingDockWidget::geometryButtonPressed);
             }
-            buttons[2]->setEnabled(false); // nothing copied yet
+            buttons[2]->setEnabled(m_bGeometryCopied);
         }
         widgets.GeometryEditButtons.append(buttons[0]);
         widgets.GeometryCopyButtons.append(buttons[1]);
@@ -322,11 +356,6 @@ void HDRPostProcessingDockWidget::AddParameterPage(const SPPOperator &record, co
                                          : (screenWidth >= 2560 ? "TextureSelect_100" : "TextureSelect_050"),
                                    tr("Tooltip SliderButton Texture Select"));
             button->setFixedHeight(large ? 48 : 40);
-            // The texture loader loads what a slider may choose. Addon catalogues may
-            // give any range: only the slots that exist are walked.
-            const int lastSlot = std::min(maximum, MP_TEXTURE_SLOTS - 1);
-            for (int slot = std::max(minimum, 0); slot <= lastSlot; ++slot)
-                MP_UI_SetTextureNeeded(slot, 1);
         } else {
             button = NewIconButton("Play", tr("Tooltip SliderButton Realtime Preview"));
             button->setFixedSize(buttonWidth, large ? 22 : 18);
@@ -389,7 +418,16 @@ void HDRPostProcessingDockWidget::AddParameterPage(const SPPOperator &record, co
         note->setFixedSize(extra + 233, 15);
         layout->addWidget(note);
     }
-    m_ParameterWidgets.append(widgets);
+    // The pickers that show the image follow its size, as those built before did when
+    // the set was given; colours have no image.
+    if (m_bPickersFollowImage)
+        for (const auto *pickers :
+             {&widgets.PositionPickers, &widgets.LinePickers, &widgets.SplinePickers, &widgets.GeometryPickers})
+            for (HDRPositionPicker *picker : *pickers) {
+                picker->fitToImage();
+                picker->setPostProcessing(m_pPostProcessing);
+            }
+    m_ParameterWidgets[index] = widgets;
 }
 
 void HDRPostProcessingDockWidget::PrintCatalogueTimings(const SCatalogueTimings &timings, double initMs, int examined,
@@ -420,7 +458,7 @@ SPPOperator HDRPostProcessingDockWidget::NewStackEntry(int index) const
     SPPOperator entry = m_OperatorCatalogue[index];
     entry.bActive = true;
     entry.Parameters.clear();
-    const SParameterWidgets &widgets = m_ParameterWidgets[index];
+    const SParameterWidgets &widgets = ParameterWidgets(index);
     const auto append = [&entry](uint32_t kind) -> SPPParameter & {
         entry.Parameters.append(SPPParameter());
         entry.Parameters.back().eType = kind;
@@ -452,7 +490,7 @@ SPPOperator HDRPostProcessingDockWidget::NewStackEntry(int index) const
 
 bool HDRPostProcessingDockWidget::LoadEntryIntoControls(int index, const SPPOperator &entry)
 {
-    const SParameterWidgets &widgets = m_ParameterWidgets[index];
+    const SParameterWidgets &widgets = ParameterWidgets(index);
     int counters[7] = {};
     bool hasRadius = false;
     for (const SPPParameter &parameter : entry.Parameters) {
@@ -534,7 +572,7 @@ void HDRPostProcessingDockWidget::parameterValueChanged()
         m_OperatorCatalogue.size() == 0)
         return;
     const int index = operatorIndexOfRow(row);
-    const SParameterWidgets &widgets = m_ParameterWidgets[index];
+    const SParameterWidgets &widgets = ParameterWidgets(index);
     SPPOperator &entry = (*entries)[row];
     const QObject *control = sender();
 
@@ -622,7 +660,7 @@ void HDRPostProcessingDockWidget::resetOperator(QListWidgetItem *pListWidgetItem
     if (!entries || row < 0 || row >= entries->size() || m_OperatorCatalogue.size() == 0)
         return;
     const int index = operatorIndexOfRow(row);
-    const SParameterWidgets &widgets = m_ParameterWidgets[index];
+    const SParameterWidgets &widgets = ParameterWidgets(index);
     SPPOperator &entry = (*entries)[row];
     int counters[7] = {};
     for (SPPParameter &parameter : entry.Parameters) {

@@ -441,6 +441,8 @@ void HDRPostProcessingDockWidget::selectOperator(int row)
     if (m_pStackList->count() > 0 && m_OperatorCatalogue.size() > 0) {
         row = std::min(row, m_pStackList->count() - 1);
         const int index = operatorIndexOfRow(row);
+        if (index >= 0 && index < m_ParameterPages.size())
+            ParameterWidgets(index);
         m_pParameterStack->setCurrentIndex(index);
         if (m_pExpertModeButton->isChecked())
             m_pParameterStack->show();
