@@ -12,7 +12,7 @@
 namespace
 {
 
-constexpr float kUnit = 1.5259022e-5f; // single-precision 1/65535
+constexpr float kBandWorkersUnit = 1.5259022e-5f; // single-precision 1/65535
 
 inline float luminance(const MP_Params *params, float r, float g, float b)
 {
@@ -43,7 +43,8 @@ void MP_ShowMaskBand(TaskFuncParams task)
             uint16_t *px = job->destination + i * 3;
             for (int c = 0; c < 3; ++c) {
                 const int shown = (s * grey + (16384 - s) * int(px[c])) >> 14;
-                const float mixed = (1.0f - e) * (float(px[c]) * kUnit) + e * (float(shown) * kUnit);
+                const float mixed =
+                    (1.0f - e) * (float(px[c]) * kBandWorkersUnit) + e * (float(shown) * kBandWorkersUnit);
                 px[c] = uint16_t(int(mixed * 65535.0f));
             }
         }
@@ -88,7 +89,7 @@ void MP_CombinedPrePassBand(TaskFuncParams task)
             float X[3] = {float(px[0]), float(px[1]), float(px[2])};
 
             if (s >= 0.0f) {
-                const int l = int(luminance(params, X[0], X[1], X[2]) * kUnit * 65535.0f);
+                const int l = int(luminance(params, X[0], X[1], X[2]) * kBandWorkersUnit * 65535.0f);
                 int maximum = 0, minimum = 0x7fffffff, count = 0;
                 int64_t sum = 0;
                 for (int wy = rowFirst; wy <= rowLast; ++wy) {
@@ -111,14 +112,15 @@ void MP_CombinedPrePassBand(TaskFuncParams task)
                     }
                 }
                 if (maximum - minimum > 0) {
-                    const float K = std::min(contrastGain * float(maximum - minimum) * kUnit, 1.0f);
-                    const float L = (float(sum) / float(count)) * kUnit / (float(l) * kUnit + 0.001f);
+                    const float K = std::min(contrastGain * float(maximum - minimum) * kBandWorkersUnit, 1.0f);
+                    const float L =
+                        (float(sum) / float(count)) * kBandWorkersUnit / (float(l) * kBandWorkersUnit + 0.001f);
                     for (float &v : X)
                         v = (1.0f - g) * v + (L * v * (1.0f - K) + K * v) * g;
                 }
             }
 
-            const float E = luminance(params, X[0], X[1], X[2]) * kUnit;
+            const float E = luminance(params, X[0], X[1], X[2]) * kBandWorkersUnit;
             if (E < 0.5f) {
                 const float F = (0.5f - E) * 2.0f;
                 const float F2 = F * F;
@@ -146,7 +148,7 @@ void MP_CombinedPrePassPowerTable(TaskFuncParams task)
     const auto *job = static_cast<const MP_CombinedPrePassJob *>(task.job);
     const float exponent = job->strength + 0.001f;
     for (int i = task.firstRow; i < task.endRow; ++i)
-        job->powerTable[i] = std::pow(float(i) * kUnit, exponent);
+        job->powerTable[i] = std::pow(float(i) * kBandWorkersUnit, exponent);
 }
 
 int32_t MP_KernelPackCount(int radius, float kernelExponent, int packOverride)

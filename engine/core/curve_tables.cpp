@@ -13,9 +13,10 @@
 #include <cstdlib>
 #include <mutex>
 
-namespace {
+namespace
+{
 
-constexpr float kInv65535 = 1.0f / 65535.0f;
+constexpr float kCurveTablesInv65535 = 1.0f / 65535.0f;
 
 MP_CalcLocal<MP_CurveTableSet> g_curveTableSets;
 
@@ -55,7 +56,7 @@ void dampSlice(TaskFuncParams task)
     const auto *job = static_cast<CurveJob *>(task.job);
     float *damp = job->tables->damp;
     for (int i = task.firstRow; i < task.endRow; ++i)
-        damp[i] = 1.0f - std::pow(float(i) * kInv65535, job->a) * job->b;
+        damp[i] = 1.0f - std::pow(float(i) * kCurveTablesInv65535, job->a) * job->b;
 }
 
 void powerSlice(TaskFuncParams task)
@@ -63,7 +64,7 @@ void powerSlice(TaskFuncParams task)
     const auto *job = static_cast<CurveJob *>(task.job);
     float *power = job->tables->power;
     for (int i = task.firstRow; i < task.endRow; ++i)
-        power[i] = std::pow(float(i) * kInv65535, job->a);
+        power[i] = std::pow(float(i) * kCurveTablesInv65535, job->a);
 }
 
 void signedGainSlice(TaskFuncParams task)
@@ -138,7 +139,7 @@ void ratioPowerSlice(TaskFuncParams task)
 {
     const float k = float(static_cast<CurveJob *>(task.job)->ratioPower);
     for (int i = task.firstRow; i < task.endRow; ++i)
-        g_ratioPowerTable[i] = std::pow(float(i) * kInv65535 + 0.001f, k);
+        g_ratioPowerTable[i] = std::pow(float(i) * kCurveTablesInv65535 + 0.001f, k);
 }
 
 void ratioRowsTask(TaskFuncParams task)
@@ -171,8 +172,7 @@ void maskBlendRowsTask(TaskFuncParams task)
 }
 
 // The last set bit of a group wins.
-template <typename T, size_t N>
-T pickOption(int bits, const int (&masks)[N], const T (&values)[N], T none)
+template <typename T, size_t N> T pickOption(int bits, const int (&masks)[N], const T (&values)[N], T none)
 {
     T result = none;
     for (size_t i = 0; i < N; ++i)

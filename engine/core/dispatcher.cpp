@@ -11,39 +11,35 @@
 #include "hdr/weight_map_frame.h"
 #include "hdr/windowed_weight_maps.h"
 #include "masks/selection_masks.h"
-#include "operators/detail/bilateral_variance.h"
-#include "operators/detail/colour_clouds.h"
-#include "operators/detail/colour_contrast.h"
 #include "operators/detail/artefact_reduction.h"
+#include "operators/detail/bilateral_variance.h"
 #include "operators/detail/camera_shake.h"
-#include "operators/detail/local_kernel_sharpen.h"
-#include "operators/detail/combined_pre_pass.h"
-#include "operators/detail/denoise_average.h"
-#include "operators/detail/denoise_gap_fill.h"
-#include "operators/detail/denoise_median.h"
-#include "operators/detail/denoise_min_max.h"
-#include "operators/detail/morphology.h"
-#include "operators/detail/dither.h"
-#include "operators/detail/edge_enhancers.h"
-#include "operators/detail/local_contour.h"
-#include "operators/detail/gradient_sharpen.h"
 #include "operators/detail/channel_smooth.h"
 #include "operators/detail/chroma_balance.h"
 #include "operators/detail/chroma_sharpen.h"
+#include "operators/detail/colour_clouds.h"
+#include "operators/detail/colour_contrast.h"
 #include "operators/detail/combined_pre_pass.h"
 #include "operators/detail/denoise_average.h"
+#include "operators/detail/denoise_gap_fill.h"
 #include "operators/detail/denoise_iterative.h"
+#include "operators/detail/denoise_median.h"
 #include "operators/detail/denoise_min_max.h"
+#include "operators/detail/detail_recovery.h"
+#include "operators/detail/dither.h"
 #include "operators/detail/edge_enhancers.h"
 #include "operators/detail/gauss_smooth.h"
-#include "operators/detail/local_contrast.h"
 #include "operators/detail/gradient_contrast.h"
-#include "operators/detail/detail_recovery.h"
+#include "operators/detail/gradient_sharpen.h"
 #include "operators/detail/hue_smoothing.h"
-#include "operators/detail/noise_reduction.h"
-#include "operators/detail/raw_geometry.h"
-#include "operators/detail/patch_filters.h"
+#include "operators/detail/local_contour.h"
+#include "operators/detail/local_contrast.h"
+#include "operators/detail/local_kernel_sharpen.h"
 #include "operators/detail/masked_patch_filters.h"
+#include "operators/detail/morphology.h"
+#include "operators/detail/noise_reduction.h"
+#include "operators/detail/patch_filters.h"
+#include "operators/detail/raw_geometry.h"
 #include "operators/detail/sharpen.h"
 #include "operators/detail/soft_contrast.h"
 #include "operators/detail/veiling_glare.h"
@@ -53,11 +49,11 @@
 #include "operators/effects/chromatic_aberration.h"
 #include "operators/effects/directional_blur.h"
 #include "operators/effects/film_grain.h"
+#include "operators/effects/focus.h"
 #include "operators/effects/fractal_grain.h"
 #include "operators/effects/image_bloom.h"
-#include "operators/effects/focus.h"
-#include "operators/effects/tilt_filters.h"
 #include "operators/effects/relief_light.h"
+#include "operators/effects/tilt_filters.h"
 #include "operators/styles/mandelbrot.h"
 #include "operators/tone/basic_tools.h"
 #include "operators/tone/bw_point.h"
@@ -89,22 +85,22 @@
 #include "operators/tonemapping/retinex.h"
 #include "operators/tonemapping/sigmoid_mean_gradient.h"
 
+#include "operators/tone/auto_rgb_transform.h"
 #include "operators/tone/bleach_bypass.h"
 #include "operators/tone/channel_mixing.h"
 #include "operators/tone/channel_power_curves.h"
-#include "operators/tone/colour_key.h"
-#include "operators/tone/light_tuner.h"
-#include "operators/tone/manual_white_balance.h"
-#include "operators/tone/sepia_tint.h"
-#include "operators/tone/tone_levels.h"
 #include "operators/tone/chromatic_zoom.h"
+#include "operators/tone/colour_key.h"
 #include "operators/tone/colour_palette.h"
 #include "operators/tone/dynamic_luminance.h"
-#include "operators/tone/histogram_equalize.h"
-#include "operators/tone/auto_rgb_transform.h"
 #include "operators/tone/flatten_luminance.h"
+#include "operators/tone/histogram_equalize.h"
+#include "operators/tone/light_tuner.h"
+#include "operators/tone/manual_white_balance.h"
 #include "operators/tone/reduce_fog.h"
+#include "operators/tone/sepia_tint.h"
 #include "operators/tone/tone_calibration.h"
+#include "operators/tone/tone_levels.h"
 #include "operators/tone/white_correction.h"
 
 #include <cstring>
@@ -113,7 +109,7 @@ namespace
 {
 
 // "Mask entfernen" drops the selection: it needs no image, only the mask buffers go.
-int32_t maskRemove(int32_t, int32_t, uint16_t *, uint16_t *, int32_t, int32_t, MP_Params *)
+int32_t dispatcherMaskRemove(int32_t, int32_t, uint16_t *, uint16_t *, int32_t, int32_t, MP_Params *)
 {
     MP_UI_ReleaseMaskBuffers(1);
     return MP_SUCCESS;
@@ -129,7 +125,7 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelmanualbwpoint", MP_calcPixelmanualbwpoint},
     {"MP_calcPixelautomaticbwpoint", MP_calcPixelautomaticbwpoint},
     {"MP_calcPixelManualRGBpoint", MP_calcPixelManualRGBpoint},
-    {"MP_calcPixelMaskRemove", maskRemove},
+    {"MP_calcPixelMaskRemove", dispatcherMaskRemove},
     {"MP_calcPixelMaskDetail", MP_calcPixelMaskDetail},
     {"MP_calcPixelMaskSaturation", MP_calcPixelMaskSaturation},
     {"MP_calcPixelMaskGradation", MP_calcPixelMaskGradation},

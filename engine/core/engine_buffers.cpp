@@ -8,7 +8,10 @@
 thread_local MP_MaskBufferSet MP_MaskBuffers;
 thread_local MP_ScratchBufferRecord MP_ScratchBuffer;
 
-MP_MaskBufferSet::~MP_MaskBufferSet() { release(); }
+MP_MaskBufferSet::~MP_MaskBufferSet()
+{
+    release();
+}
 
 void MP_MaskBufferSet::release()
 {
@@ -19,7 +22,10 @@ void MP_MaskBufferSet::release()
     width = height = 0;
 }
 
-MP_ScratchBufferRecord::~MP_ScratchBufferRecord() { release(); }
+MP_ScratchBufferRecord::~MP_ScratchBufferRecord()
+{
+    release();
+}
 
 void MP_ScratchBufferRecord::release()
 {
@@ -30,7 +36,8 @@ void MP_ScratchBufferRecord::release()
 MP_TransferBufferRecord MP_TransferBuffer;
 MP_TextureSlot MP_TextureTable[MP_TEXTURE_SLOTS];
 
-namespace {
+namespace
+{
 
 struct AutoAdaptBuffers {
     void *first = nullptr;
@@ -53,14 +60,20 @@ size_t byteCount(int64_t width, int64_t height, int64_t bytesPerPixel)
     return bytes;
 }
 
-void *allocate(size_t bytes) { return bytes ? std::malloc(bytes) : nullptr; }
+void *engineBuffersAllocate(size_t bytes)
+{
+    return bytes ? std::malloc(bytes) : nullptr;
+}
 
 MP_TextureSlot *slotAt(int index)
 {
     return unsigned(index) < unsigned(MP_TEXTURE_SLOTS) ? &MP_TextureTable[index] : nullptr;
 }
 
-void freeMaskBuffers() { MP_MaskBuffers.release(); }
+void freeMaskBuffers()
+{
+    MP_MaskBuffers.release();
+}
 
 void fillMask(size_t values)
 {
@@ -89,9 +102,9 @@ void MP_UI_AllocMaskBuffers(int width, int height, int fill)
     const size_t planeBytes = byteCount(width, height, sizeof(uint16_t));
     if (originalBytes == 0 || planeBytes == 0)
         return; // too large to address: the set stays empty
-    MP_MaskBuffers.original = static_cast<uint16_t *>(allocate(originalBytes));
-    MP_MaskBuffers.mask = static_cast<uint16_t *>(allocate(planeBytes));
-    MP_MaskBuffers.work = static_cast<uint16_t *>(allocate(planeBytes));
+    MP_MaskBuffers.original = static_cast<uint16_t *>(engineBuffersAllocate(originalBytes));
+    MP_MaskBuffers.mask = static_cast<uint16_t *>(engineBuffersAllocate(planeBytes));
+    MP_MaskBuffers.work = static_cast<uint16_t *>(engineBuffersAllocate(planeBytes));
     if (!MP_MaskBuffers.original || !MP_MaskBuffers.mask || !MP_MaskBuffers.work) {
         freeMaskBuffers();
         return;
@@ -102,11 +115,26 @@ void MP_UI_AllocMaskBuffers(int width, int height, int fill)
         fillMask(count);
 }
 
-uint16_t *MP_UI_GetMaskOriginalBuffer() { return MP_MaskBuffers.original; }
-uint16_t *MP_UI_GetMaskBuffer() { return MP_MaskBuffers.mask; }
-uint16_t *MP_UI_GetMaskWorkBuffer() { return MP_MaskBuffers.work; }
-int MP_UI_GetMaskBufferWidth() { return MP_MaskBuffers.width; }
-int MP_UI_GetMaskBufferHeight() { return MP_MaskBuffers.height; }
+uint16_t *MP_UI_GetMaskOriginalBuffer()
+{
+    return MP_MaskBuffers.original;
+}
+uint16_t *MP_UI_GetMaskBuffer()
+{
+    return MP_MaskBuffers.mask;
+}
+uint16_t *MP_UI_GetMaskWorkBuffer()
+{
+    return MP_MaskBuffers.work;
+}
+int MP_UI_GetMaskBufferWidth()
+{
+    return MP_MaskBuffers.width;
+}
+int MP_UI_GetMaskBufferHeight()
+{
+    return MP_MaskBuffers.height;
+}
 
 void MP_UI_ReleaseMaskBuffers(int force)
 {
@@ -147,7 +175,7 @@ void MP_UI_AllocTransferBuffer(int width, int height, int bitsPerPixel)
 {
     MP_UI_ReleaseTransferBuffer();
     const size_t bytes = byteCount(width, height, bitsPerPixel / 8);
-    auto *data = static_cast<uint16_t *>(allocate(bytes));
+    auto *data = static_cast<uint16_t *>(engineBuffersAllocate(bytes));
     if (!data)
         return;
     MP_TransferBuffer.data = data;
@@ -204,7 +232,7 @@ void MP_UI_AllocTexture(int index, int width, int height, int channels, int id)
     if (!slot)
         return;
     MP_UI_FreeTexture(index);
-    auto *pixels = static_cast<uint8_t *>(allocate(byteCount(width, height, channels)));
+    auto *pixels = static_cast<uint8_t *>(engineBuffersAllocate(byteCount(width, height, channels)));
     if (!pixels)
         return;
     slot->pixels = pixels;
@@ -269,7 +297,10 @@ int MP_UI_GetTextureHeight(int index)
     return slot && slot->pixels ? slot->height : -1;
 }
 
-const MP_TextureSlot *MP_UI_GetTextureSlot(int index) { return slotAt(index); }
+const MP_TextureSlot *MP_UI_GetTextureSlot(int index)
+{
+    return slotAt(index);
+}
 
 double MP_UI_GetTextureMemory()
 {

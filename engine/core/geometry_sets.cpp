@@ -9,12 +9,13 @@
 #include <cmath>
 #include <new>
 
-namespace {
+namespace
+{
 
 constexpr int32_t kTermLimit = MP_GEOMETRY_TERM_ONE - 1;
 constexpr int32_t kTermOutside = 2 * MP_GEOMETRY_TERM_ONE;
 constexpr int kSetValues = 8;
-constexpr int kMaxSlices = 16;
+constexpr int kGeometrySetsMaxSlices = 16;
 
 } // namespace
 
@@ -204,7 +205,7 @@ void runSliced(MP_TaskFunc worker, GeometryJob &job, int count, const MP_Params 
     TaskFuncParams task{};
     task.params = const_cast<MP_Params *>(params);
     task.job = &job;
-    const int slices = std::max(1, std::min(kMaxSlices, MP_UI_GetThreadCount()));
+    const int slices = std::max(1, std::min(kGeometrySetsMaxSlices, MP_UI_GetThreadCount()));
     MP_MT_RunRowBands(worker, &task, count, slices);
 }
 

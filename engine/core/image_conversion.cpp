@@ -12,9 +12,10 @@
 #include <mutex>
 #include <vector>
 
-namespace {
+namespace
+{
 
-constexpr float kInv65535 = 1.0f / 65535.0f;
+constexpr float kImageConversionInv65535 = 1.0f / 65535.0f;
 
 struct ConversionJob : MP_JobBlock {
     FIBITMAP *bitmap = nullptr;
@@ -49,7 +50,7 @@ void fillExpandTableSlice(TaskFuncParams task)
 {
     const auto *job = static_cast<ConversionJob *>(task.job);
     for (int i = task.firstRow; i < task.endRow; ++i)
-        job->tableToFill[i] = std::pow(float(i) * kInv65535, job->gamma);
+        job->tableToFill[i] = std::pow(float(i) * kImageConversionInv65535, job->gamma);
 }
 
 std::shared_ptr<const ExpandTable> expandTable(float gamma)

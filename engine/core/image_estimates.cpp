@@ -11,9 +11,10 @@
 #include <cstdio>
 #include <vector>
 
-namespace {
+namespace
+{
 
-constexpr int kMaxBands = 64;
+constexpr int kImageEstimatesMaxBands = 64;
 // sqrt(pi / 2): turns a mean absolute deviation of a normal distribution into its sigma.
 constexpr float kSqrtHalfPi = 1.2533141f;
 
@@ -23,9 +24,9 @@ struct EstimateJob : MP_JobBlock {
     const uint16_t *image = nullptr;
     int step = 1;
     Mask mask = Mask::SecondDifference;
-    int half = 0;       // window reach of the neighbourhood comparison
-    float samples = 1;  // its sample count K
-    float bandSums[kMaxBands] = {};
+    int half = 0;      // window reach of the neighbourhood comparison
+    float samples = 1; // its sample count K
+    float bandSums[kImageEstimatesMaxBands] = {};
 };
 
 inline int intensity(const uint16_t *p)
@@ -38,16 +39,16 @@ bool timingWanted()
     return MP_UI_GetLogOutput() != 0 && MP_UI_GetRealtimePreview() != 1;
 }
 
-int bandCount()
+int imageEstimatesBandCount()
 {
-    return std::clamp(MP_UI_GetThreadCount(), 1, kMaxBands);
+    return std::clamp(MP_UI_GetThreadCount(), 1, kImageEstimatesMaxBands);
 }
 
 // Sums the band slots of the caller's own record in band order; skipped (empty) bands
 // hold 0.
 float runEstimateBands(MP_TaskFunc worker, EstimateJob &job, int height)
 {
-    const int bands = bandCount();
+    const int bands = imageEstimatesBandCount();
     std::fill(std::begin(job.bandSums), std::end(job.bandSums), 0.0f);
     TaskFuncParams task{};
     task.job = &job;
@@ -86,8 +87,8 @@ void maskResponseBand(TaskFuncParams task)
             const int cross = intensity(up + c) + intensity(down + c) + intensity(mid + l) + intensity(mid + r);
             const int diagonal = intensity(up + l) + intensity(up + r) + intensity(down + l) + intensity(down + r);
             const int centre = intensity(mid + c);
-            const int t = job->mask == Mask::SecondDifference ? 4 * centre - 2 * cross + diagonal
-                                                                : 8 * centre - cross - diagonal;
+            const int t =
+                job->mask == Mask::SecondDifference ? 4 * centre - 2 * cross + diagonal : 8 * centre - cross - diagonal;
             sum += t < 0 ? -t : t;
         }
     }
@@ -243,7 +244,7 @@ float MP_EstimateSharpenImageCompare(int width, int height, int step, const uint
     job.half = h;
     job.samples = float(samples);
 
-    const int bands = bandCount();
+    const int bands = imageEstimatesBandCount();
     std::fill(std::begin(job.bandSums), std::end(job.bandSums), 0.0f);
     TaskFuncParams task{};
     task.job = &job;

@@ -11,14 +11,15 @@
 #include <iterator>
 #include <vector>
 
-namespace {
+namespace
+{
 
-constexpr float kInv65535 = 1.0f / 65535.0f;
+constexpr float kImageStatisticsInv65535 = 1.0f / 65535.0f;
 // Full scale of a 14-bit weighted luminance: 65535 x 16384.
 constexpr float kLuminanceFullScale14 = 1073725440.0f;
 // Beyond this width a row's 32-bit channel sum could overflow.
 constexpr int kIntegerRowSumMaxWidth = 29999;
-constexpr int kMaxBands = 64;
+constexpr int kImageStatisticsMaxBands = 64;
 
 // Clamps to lo..hi; NaN becomes lo.
 float clampOrLow(float v, float lo, float hi)
@@ -30,9 +31,9 @@ struct StatisticsJob : MP_JobBlock {
     const uint16_t *rgb = nullptr;
     float lumR = 0, lumG = 0, lumB = 0;
     int weightR = 0, weightG = 0, weightB = 0;
-    float bandSums[kMaxBands] = {};
-    int bandMin[kMaxBands] = {};
-    int bandMax[kMaxBands] = {};
+    float bandSums[kImageStatisticsMaxBands] = {};
+    int bandMin[kImageStatisticsMaxBands] = {};
+    int bandMax[kImageStatisticsMaxBands] = {};
 };
 
 // One task per non-empty band; each writes its partial result to its band's slot of the
@@ -149,10 +150,11 @@ float MP_GetAverageLuminance(int w, int h, const uint16_t *rgb)
                 sg += p[1];
                 sb += p[2];
             }
-            total += float(sr) * kInv65535 * lr + float(sg) * kInv65535 * lg + float(sb) * kInv65535 * lb;
+            total += float(sr) * kImageStatisticsInv65535 * lr + float(sg) * kImageStatisticsInv65535 * lg +
+                     float(sb) * kImageStatisticsInv65535 * lb;
         }
     } else {
-        total = weightedRowsSum(rgb, w, 0, h, lr, lg, lb) * kInv65535;
+        total = weightedRowsSum(rgb, w, 0, h, lr, lg, lb) * kImageStatisticsInv65535;
     }
     return clampOrLow(total / float(int64_t(w) * int64_t(h)), 0.0f, 1.0f);
 }
@@ -161,7 +163,7 @@ float MP_MT_GetAverageLuminance(int w, int h, const uint16_t *rgb)
 {
     if (!rgb || w <= 0 || h <= 0)
         return 0.0f;
-    const int bands = std::clamp(MP_UI_GetThreadCount(), 1, kMaxBands);
+    const int bands = std::clamp(MP_UI_GetThreadCount(), 1, kImageStatisticsMaxBands);
     StatisticsJob job;
     job.width = w;
     job.height = h;
@@ -172,7 +174,7 @@ float MP_MT_GetAverageLuminance(int w, int h, const uint16_t *rgb)
     float total = 0.0f;
     for (int k = 0; k < bands; ++k)
         total += job.bandSums[k];
-    return clampOrLow(total * kInv65535 / float(int64_t(w) * int64_t(h)), 0.0f, 1.0f);
+    return clampOrLow(total * kImageStatisticsInv65535 / float(int64_t(w) * int64_t(h)), 0.0f, 1.0f);
 }
 
 void MP_GetLuminanceMinMax(int w, int h, const uint16_t *rgb, float *min, float *max)
@@ -191,7 +193,7 @@ void MP_MT_GetLuminanceMinMax(int w, int h, const uint16_t *rgb, float *min, flo
         writeMinMax(INT_MAX, 0, min, max);
         return;
     }
-    const int n = std::clamp(MP_UI_GetThreadCount(), 1, kMaxBands);
+    const int n = std::clamp(MP_UI_GetThreadCount(), 1, kImageStatisticsMaxBands);
     const int64_t pixels = int64_t(w) * int64_t(h);
     int bands = n;
     if (pixels < 125000)
@@ -299,9 +301,9 @@ void MP_GetWhiteValueFromPicture(int w, int h, const uint16_t *rgb, float *r, fl
     }
     float mr = 0.0f, mg = 0.0f, mb = 0.0f;
     if (samples) {
-        mr = float(sumR) * kInv65535 / float(samples);
-        mg = float(sumG) * kInv65535 / float(samples);
-        mb = float(sumB) * kInv65535 / float(samples);
+        mr = float(sumR) * kImageStatisticsInv65535 / float(samples);
+        mg = float(sumG) * kImageStatisticsInv65535 / float(samples);
+        mb = float(sumB) * kImageStatisticsInv65535 / float(samples);
     }
     if (MP_UI_GetLogOutput())
         std::printf("MP_GetWhiteValueFromPicture: %f - %f - %f \r\n", mr, mg, mb);

@@ -192,7 +192,7 @@ constexpr const char *kActStrengthQuarter[] = {"LocalContrast", "ColorContrast"}
 constexpr const char *kActSoftRGBContrast[] = {"SoftRGBContrast"};
 
 // Default position of the temperature slider (neutral white).
-constexpr float kNeutralTemperature = 0.353851852f;
+constexpr float kKernelTablesNeutralTemperature = 0.353851852f;
 
 constexpr MP_ActivityRule kActivityRules[] = {
     {kActStrength0Blend2, [](Rows p) { return off(p[0][0]) && off(p[2][0]); }},
@@ -220,7 +220,7 @@ constexpr MP_ActivityRule kActivityRules[] = {
          return withinEpsilon(p[0][2], p[0][3]) && withinEpsilon(p[0][2], p[0][4]) && withinEpsilon(p[0][3], p[0][4]) &&
                 off(p[1][0]);
      }},
-    {kActColorTemperature, [](Rows p) { return withinEpsilon(p[0][0], kNeutralTemperature) && off(p[2][0]); }},
+    {kActColorTemperature, [](Rows p) { return withinEpsilon(p[0][0], kKernelTablesNeutralTemperature) && off(p[2][0]); }},
     // The identity curve: every point has y == x.
     {kActGradation,
      [](Rows p) {

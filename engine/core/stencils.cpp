@@ -21,14 +21,15 @@
 #include <new>
 #include <vector>
 
-namespace {
+namespace
+{
 
-constexpr int kMaxSlices = 64;
+constexpr int kStencilsMaxSlices = 64;
 constexpr float kTwoPi = 6.2831853f;
 
 int sliceCount()
 {
-    return std::clamp(MP_UI_GetThreadCount(), 1, kMaxSlices);
+    return std::clamp(MP_UI_GetThreadCount(), 1, kStencilsMaxSlices);
 }
 
 bool inUnitRange(float v)
@@ -61,11 +62,11 @@ struct SearchJob : MP_JobBlock {
     const int *offsets = nullptr; // (dx, dy) per angle and ring, ring 0 first
     const DestinationSample *destination = nullptr;
     const uint8_t *angleUsable = nullptr; // destination's outer sample lies inside
-    int extent = 0;                        // candidates keep this distance from every edge (>= 0)
+    int extent = 0;                       // candidates keep this distance from every edge (>= 0)
     int64_t initialBest = 0;
-    float resultX[kMaxSlices] = {};
-    float resultY[kMaxSlices] = {};
-    float meanError[kMaxSlices] = {};
+    float resultX[kStencilsMaxSlices] = {};
+    float resultY[kStencilsMaxSlices] = {};
+    float meanError[kStencilsMaxSlices] = {};
 };
 
 void colourDirection(const uint16_t *p, int &r, int &g, int &b)
@@ -133,8 +134,8 @@ void searchSlice(TaskFuncParams task)
     auto *out = static_cast<SearchJob *>(task.job);
     out->resultX[task.sliceIndex] = float(bestX) / float(w);
     out->resultY[task.sliceIndex] = float(bestY) / float(h);
-    out->meanError[task.sliceIndex] = bestPoints > 0 ? float(best) / 65535.0f / 3.0f / float(bestPoints)
-                                                     : std::numeric_limits<float>::infinity();
+    out->meanError[task.sliceIndex] =
+        bestPoints > 0 ? float(best) / 65535.0f / 3.0f / float(bestPoints) : std::numeric_limits<float>::infinity();
 }
 
 // Marks every pixel of the disk around (cx, cy) whose row and column offsets stay within
@@ -234,8 +235,8 @@ SearchOutcome searchBestSource(float scale, int count, int index, const float *d
         const float theta = float(a) / o * kTwoPi;
         const float s = std::sin(theta), c = std::cos(theta);
         for (int k = 0; k < n; ++k) {
-            const float rho = (float(k) * settings.innerRingFactor + float(n - 1 - k) * settings.outerRingFactor) * Rp /
-                              float(n - 1);
+            const float rho =
+                (float(k) * settings.innerRingFactor + float(n - 1 - k) * settings.outerRingFactor) * Rp / float(n - 1);
             const size_t i = size_t(a) * size_t(n) + size_t(k);
             offsets[2 * i] = int(rho * s);
             offsets[2 * i + 1] = int(rho * c);
@@ -319,7 +320,7 @@ void greyBand(TaskFuncParams task)
         job->grey[i] = int16_t((int(p[0]) + 2 * int(p[1]) + int(p[2])) >> 3);
 }
 
-void curveSlice(TaskFuncParams task)
+void stencilsCurveSlice(TaskFuncParams task)
 {
     const auto *job = static_cast<const VariationJob *>(task.job);
     for (int i = task.firstRow; i < task.endRow; ++i)
@@ -359,8 +360,7 @@ void reliefBand(TaskFuncParams task)
 } // namespace
 
 int MP_StencilFindBestMatch(float scale, int count, int index, const float *dstX, const float *dstY,
-                            const float *radius, int width, int height, const uint16_t *image, float *outX,
-                            float *outY)
+                            const float *radius, int width, int height, const uint16_t *image, float *outX, float *outY)
 {
     const double start = MP_GetTimeStamp();
     SearchOutcome outcome;
@@ -376,8 +376,8 @@ int MP_StencilFindBestMatch(float scale, int count, int index, const float *dstX
         *outY = outcome.y;
     }
     if (MP_UI_GetLogOutput() != 0 && radius != nullptr && index >= 0 && index < MP_MAX_STENCILS)
-        std::printf("%6.2f ms - MP_StencilFindBestMatch - r=%5.3f - ME: %8.6f - Circle: %d \n",
-                    MP_GetElapsedMs(start), radius[index], outcome.meanError, MP_StencilSearchSettings.ringCount);
+        std::printf("%6.2f ms - MP_StencilFindBestMatch - r=%5.3f - ME: %8.6f - Circle: %d \n", MP_GetElapsedMs(start),
+                    radius[index], outcome.meanError, MP_StencilSearchSettings.ringCount);
     return outcome.code;
 }
 
@@ -458,7 +458,7 @@ void MP_CalcStencilVariation(float strength, int width, int height, const uint16
         MP_BlurShortBuffer(width, height, grey.get(), grey.get(), 0, 2, params.get());
     }
 
-    MP_MT_RunTableSlices(curveSlice, &task, T);
+    MP_MT_RunTableSlices(stencilsCurveSlice, &task, T);
     MP_MT_RunRowBands(reliefBand, &task, height, T);
     grey.reset();
     curve.reset();

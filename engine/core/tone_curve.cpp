@@ -93,7 +93,7 @@ struct CurveSliceJob : MP_JobBlock {
     float *table;
 };
 
-void curveSlice(TaskFuncParams task)
+void toneCurveCurveSlice(TaskFuncParams task)
 {
     const auto *job = static_cast<const CurveSliceJob *>(task.job);
     const float *r = job->row;
@@ -164,5 +164,5 @@ void MP_MT_CurveRowToLUT(const float *row, float *table, int slices)
     job.table = table;
     TaskFuncParams task{};
     task.job = &job;
-    MP_MT_RunTableSlices(curveSlice, &task, slices > 0 ? slices : std::min(16, MP_UI_GetThreadCount()));
+    MP_MT_RunTableSlices(toneCurveCurveSlice, &task, slices > 0 ? slices : std::min(16, MP_UI_GetThreadCount()));
 }

@@ -12,7 +12,7 @@
 namespace
 {
 
-constexpr int kBins = 16384;
+constexpr int kAlignBitmapsBins = 16384;
 constexpr float kBinFraction = 6.103888e-05f; // 1 / 16383 in single precision
 
 // Percentile walk over a luminance histogram: each percentile continues from the bin
@@ -24,7 +24,7 @@ void percentileBins(const uint32_t *histogram, int64_t n, const int *percentiles
     int64_t cumulative = histogram[0];
     for (int i = 0; i < count; ++i) {
         const auto threshold = int64_t(double(n) * double(percentiles[i]) / 100.0);
-        while (!(cumulative > threshold) && k < kBins - 1)
+        while (!(cumulative > threshold) && k < kAlignBitmapsBins - 1)
             cumulative += histogram[++k];
         bins[i] = k;
     }
@@ -39,7 +39,7 @@ void buildAlignMTB(int group, const uint16_t *image, uint8_t *bitmap, int w, int
     // The two-level bitmap counts every pixel; the others sample about 400 x 400.
     const int sx = levels == 2 ? 1 : std::max(1, w / 400);
     const int sy = levels == 2 ? 1 : std::max(1, h / 400);
-    std::unique_ptr<uint32_t[]> histogram(new uint32_t[kBins]());
+    std::unique_ptr<uint32_t[]> histogram(new uint32_t[kAlignBitmapsBins]());
     int64_t n = 0;
     for (int y = 0; y < h; y += sy) {
         const uint16_t *row = image + size_t(y) * size_t(w) * 3;
@@ -62,9 +62,9 @@ void buildAlignMTB(int group, const uint16_t *image, uint8_t *bitmap, int w, int
 
     // Entries below the first boundary take the first segment's label, from each
     // boundary on the next one's; a boundary may fall one below its bin.
-    uint8_t labels[kBins];
+    uint8_t labels[kAlignBitmapsBins];
     int segment = 0;
-    for (int e = 0; e < kBins; ++e) {
+    for (int e = 0; e < kAlignBitmapsBins; ++e) {
         while (segment < count && e >= int(float(bins[segment]) * kBinFraction * 16383.0f))
             ++segment;
         labels[e] = segments[segment];

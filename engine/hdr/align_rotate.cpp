@@ -12,14 +12,14 @@
 namespace
 {
 
-constexpr float kPi = 3.1415927f;
+constexpr float kAlignRotatePi = 3.1415927f;
 
 void rotatePoint(float px, float py, float cx, float cy, float angle, float *ox, float *oy)
 {
     const float dx = px - cx, dy = py - cy;
     const float r = sqrtf(dx * dx + dy * dy);
     const float phi = atan2f(dy, dx);
-    const float turned = phi + angle - kPi * 0.5f;
+    const float turned = phi + angle - kAlignRotatePi * 0.5f;
     *ox = cx - sinf(turned) * r;
     *oy = cy + cosf(turned) * r;
 }
@@ -164,7 +164,7 @@ int MP_AlignRotate(int pass, int group, MP_AlignScratch *scratch, const uint16_t
         const int coarse = std::max(1, int(powf(float(steps), 0.33333334f) + 0.5f));
         const float maxAngle = MP_align_rotate_maxangle / 180.0f;
         auto angleOf = [&](int sign, int a) {
-            return float(sign) * powf(float(a) / float(steps), 2.0f) * maxAngle * kPi;
+            return float(sign) * powf(float(a) / float(steps), 2.0f) * maxAngle * kAlignRotatePi;
         };
         auto consider = [&](float angle, float cx, float cy) {
             const float v = measure(angle, cx, cy, overall);
@@ -205,7 +205,7 @@ int MP_AlignRotate(int pass, int group, MP_AlignScratch *scratch, const uint16_t
             }
         }
 
-        if (std::fabs(bestAngle / kPi * 180.0f) <= 0.0001f) {
+        if (std::fabs(bestAngle / kAlignRotatePi * 180.0f) <= 0.0001f) {
             result = MP_ALIGN_NO_IMPROVEMENT;
         } else {
             MP_AlignJobRecord job;

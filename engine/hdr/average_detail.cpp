@@ -9,7 +9,7 @@
 namespace
 {
 
-constexpr int kMaxBands = 64;
+constexpr int kAverageDetailMaxBands = 64;
 
 inline float eighthRoot(float v)
 {
@@ -17,7 +17,7 @@ inline float eighthRoot(float v)
 }
 
 // Sample step of an image of `pixels` pixels: larger images are sampled more sparsely.
-int sampleStep(int64_t pixels)
+int averageDetailSampleStep(int64_t pixels)
 {
     if (pixels < 1000000)
         return 1;
@@ -42,7 +42,7 @@ void MP_CalcAverageDetailBand(TaskFuncParams task)
 {
     const auto &job = *static_cast<const MP_AverageDetailJob *>(task.job);
     const int w = job.width, h = job.height;
-    const int step = sampleStep(int64_t(w) * int64_t(h));
+    const int step = averageDetailSampleStep(int64_t(w) * int64_t(h));
     const size_t rowValues = size_t(w) * 3;
     float sum = 0.0f;
     int largest = 0;
@@ -74,9 +74,9 @@ double MP_UI_CalcAverageDetail(const uint16_t *image, const uint16_t *weights, i
 {
     if (!image || !weights || w < 1 || h < 1)
         return 0.0;
-    const int bands = std::clamp(MP_UI_GetThreadCount(), 1, kMaxBands);
-    double values[kMaxBands] = {};
-    int32_t counts[kMaxBands] = {};
+    const int bands = std::clamp(MP_UI_GetThreadCount(), 1, kAverageDetailMaxBands);
+    double values[kAverageDetailMaxBands] = {};
+    int32_t counts[kAverageDetailMaxBands] = {};
     MP_AverageDetailJob job;
     job.width = w;
     job.height = h;

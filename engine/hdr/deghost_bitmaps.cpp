@@ -11,7 +11,7 @@
 namespace
 {
 
-constexpr int kBins = 16384;
+constexpr int kDeghostBitmapsBins = 16384;
 
 // Level 0..255 of one pixel by local method.
 inline int localLevel(const uint16_t *px, int method, uint32_t wr, uint32_t wg, uint32_t wb)
@@ -76,7 +76,7 @@ void MP_CalcDeGhostReferenceMTB(const uint16_t *image, uint8_t *bitmap, int w, i
 {
     int32_t wr, wg, wb;
     MP_AlignLuminanceWeights(&wr, &wg, &wb);
-    std::unique_ptr<uint32_t[]> histogram(new uint32_t[kBins]());
+    std::unique_ptr<uint32_t[]> histogram(new uint32_t[kDeghostBitmapsBins]());
     const int rowStep = std::max(1, h / 400);
     const int columnStep = std::max(1, w / 400);
     int64_t n = 0;
@@ -90,7 +90,7 @@ void MP_CalcDeGhostReferenceMTB(const uint16_t *image, uint8_t *bitmap, int w, i
     const int64_t t55 = n * 55 / 100;
     float lower = 0.0f, upper = 1.0f;
     int64_t cumulative = histogram[0];
-    for (int k = 0; k < kBins - 1; ++k) {
+    for (int k = 0; k < kDeghostBitmapsBins - 1; ++k) {
         const int64_t next = cumulative + histogram[k + 1];
         if (cumulative < t45 && t45 <= next)
             lower = float(k) / 16383.0f;
@@ -101,8 +101,8 @@ void MP_CalcDeGhostReferenceMTB(const uint16_t *image, uint8_t *bitmap, int w, i
 
     const int k45 = int(lower * 16383.0f);
     const int k55 = int(upper * 16383.0f);
-    uint8_t labels[kBins];
-    for (int bin = 0; bin < kBins; ++bin)
+    uint8_t labels[kDeghostBitmapsBins];
+    for (int bin = 0; bin < kDeghostBitmapsBins; ++bin)
         labels[bin] = bin > k55 ? 1 : (bin < k45 ? 0 : 2);
     const size_t pixels = size_t(std::max(0, w)) * size_t(std::max(0, h));
     const uint16_t *px = image;

@@ -14,7 +14,7 @@
 namespace
 {
 
-constexpr float kUnit = 1.5259022e-05f; // 1 / 65535 in single precision
+constexpr float kExposureMatchingUnit = 1.5259022e-05f; // 1 / 65535 in single precision
 
 // A curve or gain value as a 16-bit word: truncated, limited to 0..65535. Records outside
 // the sliders' range (p0 near 1.5, a NaN) must still give words, never a wrapped value.
@@ -34,7 +34,7 @@ void fillCurveTable(float p0, float p1, uint16_t *table)
 {
     const float e = MP_ExposureCurveExponent(p0, p1);
     for (int i = 0; i < 65536; ++i)
-        table[i] = toWord(powf(float(i) * kUnit, e) * 65535.0f);
+        table[i] = toWord(powf(float(i) * kExposureMatchingUnit, e) * 65535.0f);
 }
 
 void applyTable(int w, int h, const uint16_t *source, uint16_t *destination, const uint16_t *table)
@@ -209,8 +209,8 @@ int MP_MatchExposureGain(int w, int h, int wp, int hp, float current, float targ
             const int last = stage.halfRange ? std::min(10000, bestK + stage.halfRange) : 10000;
             for (int k = first; k <= last; k += stage.step) {
                 const float u = std::clamp(float(k) / 10000.0f, 0.0f, 1.0f);
-                const float d = std::fabs(gainLuminance(copy.width, copy.height, copy.pixels.get(), MP_ExposureGain(u)) -
-                                          target);
+                const float d =
+                    std::fabs(gainLuminance(copy.width, copy.height, copy.pixels.get(), MP_ExposureGain(u)) - target);
                 if (d < bestDistance) {
                     bestDistance = d;
                     bestU = u;

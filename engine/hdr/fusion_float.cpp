@@ -14,8 +14,8 @@
 namespace
 {
 
-constexpr float kUnit = 1.5259022e-05f; // 1 / 65535
-constexpr int kReportRows = 128;        // progress is reported per this many rows
+constexpr float kFusionFloatUnit = 1.5259022e-05f; // 1 / 65535
+constexpr int kReportRows = 128;                   // progress is reported per this many rows
 
 // Row buffers of one band: the weights of every exposure, their sum and largest value,
 // and the colour accumulators (red, green, blue and, for the colour-weighted mean, the
@@ -65,7 +65,7 @@ void mergeRow(const FusionJob &job, const BandBuffers &b, int row, float *out, f
         float *weight = b.weights + k * size_t(w);
         for (int x = 0; x < w; ++x) {
             const int raw = int(plane[x]) + 2 * int(MP_DeGhostTable[int(correction[x]) + 32768]);
-            const float v = std::max(float(raw) * kUnit, kUnit);
+            const float v = std::max(float(raw) * kFusionFloatUnit, kFusionFloatUnit);
             weight[x] = v;
             b.sum[x] += v;
             b.largest[x] = std::max(b.largest[x], v);
@@ -81,9 +81,9 @@ void mergeRow(const FusionJob &job, const BandBuffers &b, int row, float *out, f
         for (size_t k = 0; k < n; ++k) {
             const uint16_t *px = job.entries[k]->image + (offset + size_t(x)) * 3;
             const float share = b.weights[k * size_t(w) + size_t(x)] * b.sum[x];
-            rgb[0] += float(px[0]) * kUnit * share;
-            rgb[1] += float(px[1]) * kUnit * share;
-            rgb[2] += float(px[2]) * kUnit * share;
+            rgb[0] += float(px[0]) * kFusionFloatUnit * share;
+            rgb[1] += float(px[1]) * kFusionFloatUnit * share;
+            rgb[2] += float(px[2]) * kFusionFloatUnit * share;
         }
     };
     if (job.colourWeighted) {
@@ -91,7 +91,8 @@ void mergeRow(const FusionJob &job, const BandBuffers &b, int row, float *out, f
             const uint16_t *px = job.entries[k]->image + offset * 3;
             const float *weight = b.weights + k * size_t(w);
             for (int x = 0; x < w; ++x, px += 3) {
-                const float r = float(px[0]) * kUnit, g = float(px[1]) * kUnit, bl = float(px[2]) * kUnit;
+                const float r = float(px[0]) * kFusionFloatUnit, g = float(px[1]) * kFusionFloatUnit,
+                            bl = float(px[2]) * kFusionFloatUnit;
                 const float f = MP_CalcFusionColorWeight(r, g, bl) * (weight[x] / std::max(b.largest[x], 0.001f));
                 accR[x] += f * r;
                 accG[x] += f * g;
@@ -115,9 +116,9 @@ void mergeRow(const FusionJob &job, const BandBuffers &b, int row, float *out, f
             const float *weight = b.weights + k * size_t(w);
             for (int x = 0; x < w; ++x, px += 3) {
                 const float share = weight[x] * b.sum[x];
-                accR[x] += float(px[0]) * kUnit * share;
-                accG[x] += float(px[1]) * kUnit * share;
-                accB[x] += float(px[2]) * kUnit * share;
+                accR[x] += float(px[0]) * kFusionFloatUnit * share;
+                accG[x] += float(px[1]) * kFusionFloatUnit * share;
+                accB[x] += float(px[2]) * kFusionFloatUnit * share;
             }
         }
         for (int x = 0; x < w; ++x) {

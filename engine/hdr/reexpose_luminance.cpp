@@ -15,7 +15,7 @@
 namespace
 {
 
-constexpr float kNeutral = 0.5f;
+constexpr float kReexposeLuminanceNeutral = 0.5f;
 constexpr float kTolerance = 0.0001f;
 // Halving from a first step of 0.25 leaves a step below 2^-20 after this many trials,
 // finer than the 16-bit table can tell apart.
@@ -24,7 +24,7 @@ constexpr int kSteps = 20;
 // The re-exposure curve from the neutral level to `level`, as a 16-bit table.
 void FillCurve(float level, uint16_t *table)
 {
-    const float exponent = MP_ReExposeExponent(kNeutral, level);
+    const float exponent = MP_ReExposeExponent(kReexposeLuminanceNeutral, level);
     for (int i = 0; i < 65536; ++i) {
         float x = std::pow(float(i) * MP_CURVE_K, exponent);
         x = x < 0.0f ? 0.0f : (x > 1.0f ? 1.0f : x);
@@ -58,9 +58,9 @@ int MP_ReExposeToLuminance(int w, int h, int pw, int ph, float present, float ta
     MP_ResampleRGB16(float(qw), float(qh), float(qw), float(pw), float(ph), 0.0f, 0.0f, float(pw), float(ph), preview,
                      reduced.get());
 
-    float best = kNeutral;
+    float best = kReexposeLuminanceNeutral;
     float bestError = std::fabs(present - target);
-    float level = kNeutral;
+    float level = kReexposeLuminanceNeutral;
     float measured = present;
     float step = 0.25f;
     for (int i = 0; i < kSteps && bestError >= kTolerance; ++i, step *= 0.5f) {
@@ -75,7 +75,7 @@ int MP_ReExposeToLuminance(int w, int h, int pw, int ph, float present, float ta
             best = level;
         }
     }
-    if (best == kNeutral)
+    if (best == kReexposeLuminanceNeutral)
         return MP_SUCCESS;
     FillCurve(best, table.get());
     ApplyCurve(table.get(), preview, preview, size_t(pw) * size_t(ph) * 3);

@@ -22,10 +22,9 @@ constexpr float kHalfRoot2 = 0.70710677f;
 
 // Natural index (row x 8 + column) of each zig-zag position of an 8 x 8 block, as in
 // baseline JPEG.
-constexpr int kZigZag[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
-                             12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
-                             35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
-                             58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+constexpr int kZigZag[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48,
+                             41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
+                             30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
 
 // Cosines of every product m = u (2x + 1), u and x 0..7 (m up to 105): the row passes use
 // them as integers scaled by 2048, the column passes as scaled floats.
@@ -210,7 +209,8 @@ void unpackCoefficientOrder(uint16_t *buffer, uint16_t *scratch, int w, int h, s
 
 // Checks the arguments both directions share; on success `pixels` is w x h and `scratch`
 // holds 3 x pixels words when the mode needs them.
-int prepare(const uint16_t *buffer, int w, int h, int mode, size_t &pixels, std::unique_ptr<uint16_t[]> &scratch)
+int rgb16PackingPrepare(const uint16_t *buffer, int w, int h, int mode, size_t &pixels,
+                        std::unique_ptr<uint16_t[]> &scratch)
 {
     // The transforms have no exact form.
     if ((mode & ~kKnownBits) || ((mode & kExact) && (mode & (kBlockDct | kCoefficientOrder))))
@@ -323,7 +323,8 @@ int MP_PackRGB16ForCompression(uint16_t *buffer, int w, int h, int mode)
 {
     size_t pixels = 0;
     std::unique_ptr<uint16_t[]> scratch;
-    if (const int result = prepare(buffer, w, h, mode, pixels, scratch); result != MP_SUCCESS || pixels == 0)
+    if (const int result = rgb16PackingPrepare(buffer, w, h, mode, pixels, scratch);
+        result != MP_SUCCESS || pixels == 0)
         return result;
     if (mode & kRowDifferences)
         packRowDifferences(buffer, w, h, differenceShift(mode));
@@ -340,7 +341,8 @@ int MP_UnpackRGB16AfterDecompression(uint16_t *buffer, int w, int h, int mode)
 {
     size_t pixels = 0;
     std::unique_ptr<uint16_t[]> scratch;
-    if (const int result = prepare(buffer, w, h, mode, pixels, scratch); result != MP_SUCCESS || pixels == 0)
+    if (const int result = rgb16PackingPrepare(buffer, w, h, mode, pixels, scratch);
+        result != MP_SUCCESS || pixels == 0)
         return result;
     unpackPrepared(buffer, w, h, mode, pixels, scratch.get());
     return MP_SUCCESS;
@@ -351,7 +353,7 @@ int MP_UnpackStoredRGB16(const void *stored, size_t storedBytes, uint16_t *image
     size_t pixels = 0;
     std::unique_ptr<uint16_t[]> scratch;
     // Everything is checked before the image is touched.
-    if (const int result = prepare(image, w, h, mode, pixels, scratch); result != MP_SUCCESS)
+    if (const int result = rgb16PackingPrepare(image, w, h, mode, pixels, scratch); result != MP_SUCCESS)
         return result;
     if (storedBytes != pixels * 6)
         return MP_BADSIZE;

@@ -13,9 +13,10 @@
 #include <iterator>
 #include <vector>
 
-namespace {
+namespace
+{
 
-constexpr int kMaxBands = 64;
+constexpr int kGrey16MasksMaxBands = 64;
 
 struct MaskJob : MP_JobBlock {
     const uint16_t *image = nullptr;
@@ -28,8 +29,8 @@ struct MaskJob : MP_JobBlock {
     float floor = 0.0f;
     float exponent = 1.0f;
     bool wrapColumns = false;
-    int bandMin[kMaxBands] = {};
-    int bandMax[kMaxBands] = {};
+    int bandMin[kGrey16MasksMaxBands] = {};
+    int bandMax[kGrey16MasksMaxBands] = {};
     const int32_t *normalizeTable = nullptr; // 65536 entries, the normaliser's second stage
 };
 
@@ -44,7 +45,7 @@ void runMaskBands(MP_TaskFunc worker, MaskJob &job, int height, int bands)
 
 int bandsFor(int requested, int width, int height)
 {
-    return MP_SmallImageBandCount(int64_t(width) * height, std::clamp(requested, 1, kMaxBands));
+    return MP_SmallImageBandCount(int64_t(width) * height, std::clamp(requested, 1, kGrey16MasksMaxBands));
 }
 
 void luminanceTask(TaskFuncParams task)
@@ -69,7 +70,7 @@ void luminanceTask(TaskFuncParams task)
 
 // The bright (emphasis > 0) or dark (< 0) half of the luminance, scaled by the emphasis;
 // never negative.
-int emphasisTerm(float emphasis, int luminance)
+int grey16MasksEmphasisTerm(float emphasis, int luminance)
 {
     if (emphasis > 0.0f)
         return int(emphasis * float(2 * std::max(0, luminance - 32768)));
@@ -80,7 +81,7 @@ int emphasisTerm(float emphasis, int luminance)
 
 [[gnu::always_inline]] inline uint16_t composeMaskValue(const MaskJob *job, float weight, int centreLuminance)
 {
-    int value = int(65535.0f * weight) + emphasisTerm(job->emphasis, centreLuminance);
+    int value = int(65535.0f * weight) + grey16MasksEmphasisTerm(job->emphasis, centreLuminance);
     value = std::min(65535, value);
     return uint16_t(job->sign < 0.0f ? 65535 - value : value);
 }
@@ -406,7 +407,7 @@ void MP_MT_NormalizeGrey16(uint16_t *mask, int width, int height, MP_Params *par
     job.plane = mask;
     std::fill(std::begin(job.bandMin), std::end(job.bandMin), INT_MAX);
     std::fill(std::begin(job.bandMax), std::end(job.bandMax), INT_MIN);
-    const int bands = bandsFor(std::min(kMaxBands, MP_UI_GetThreadCount()), width, height);
+    const int bands = bandsFor(std::min(kGrey16MasksMaxBands, MP_UI_GetThreadCount()), width, height);
     runMaskBands(minMaxTask, job, height, bands);
 
     int lo = INT_MAX, hi = INT_MIN;
@@ -423,7 +424,8 @@ void MP_MT_NormalizeGrey16(uint16_t *mask, int width, int height, MP_Params *par
     runMaskBands(applyTableTask, job, height, bands);
 }
 
-namespace {
+namespace
+{
 
 // Both smoothing entries; `ownWork` picks the blur that takes its work plane from the pool.
 void smoothMask(uint16_t *mask, int width, int height, float radius, bool ownWork, uint16_t *work)

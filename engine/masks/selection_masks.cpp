@@ -61,11 +61,23 @@ struct Selection {
     bool exists() const { return mask != nullptr && work != nullptr; }
 };
 
-Selection selectionBuffers() { return {MP_UI_GetMaskBuffer(), MP_UI_GetMaskWorkBuffer()}; }
+Selection selectionBuffers()
+{
+    return {MP_UI_GetMaskBuffer(), MP_UI_GetMaskWorkBuffer()};
+}
 
-bool invertFlag(float row) { return int(row + 0.4f) != 0; }
-int displayStrength(float row) { return int(16384.0f * row); }
-float smoothingRadius(float row, const MP_Params *params) { return row * 50.0f * params->previewscalingfactor; }
+bool invertFlag(float row)
+{
+    return int(row + 0.4f) != 0;
+}
+int displayStrength(float row)
+{
+    return int(16384.0f * row);
+}
+float smoothingRadius(float row, const MP_Params *params)
+{
+    return row * 50.0f * params->previewscalingfactor;
+}
 
 // "Luminanz addieren": the slider's distance from its neutral middle, squared, with its sign.
 float emphasisCoefficient(float row)
@@ -76,7 +88,7 @@ float emphasisCoefficient(float row)
 }
 
 // The bright (a > 0) or dark (a < 0) half of the luminance, scaled by a; never negative.
-int emphasisTerm(float a, int luminance)
+int selectionMasksEmphasisTerm(float a, int luminance)
 {
     if (a > 0.0f)
         return int(a * float(2 * std::max(0, luminance - 32768)));
@@ -100,7 +112,7 @@ struct ShapeCurve {
 
 uint16_t composedValue(float d, float a, int luminance)
 {
-    return uint16_t(std::min(65535, int(65535.0f * d) + emphasisTerm(a, luminance)));
+    return uint16_t(std::min(65535, int(65535.0f * d) + selectionMasksEmphasisTerm(a, luminance)));
 }
 
 // The last steps every mask operator shares: invert, lift, minimum, stretch, display.
@@ -118,8 +130,8 @@ void combine(const Selection &buffers, int width, int height, uint16_t *image, b
 
 enum class LuminanceKind { Detail, Saturation, Gradation };
 
-int32_t luminanceMask(LuminanceKind kind, int width, int height, const uint16_t *src, uint16_t *dst,
-                      MP_Params *params, float floor)
+int32_t luminanceMask(LuminanceKind kind, int width, int height, const uint16_t *src, uint16_t *dst, MP_Params *params,
+                      float floor)
 {
     const Selection buffers = selectionBuffers();
     if (!buffers.exists())
@@ -138,8 +150,8 @@ int32_t luminanceMask(LuminanceKind kind, int width, int height, const uint16_t 
     MP_MT_CalcGrey16Luminance(src, nullptr, luminance.get(), width, height, params);
 
     if (kind == LuminanceKind::Detail) {
-        MP_MT_CalcGrey16DetailMask(s0, a, 1.0f, 0, MP_UI_GetThreadCount(), width, height, luminance.get(),
-                                   buffers.work, params);
+        MP_MT_CalcGrey16DetailMask(s0, a, 1.0f, 0, MP_UI_GetThreadCount(), width, height, luminance.get(), buffers.work,
+                                   params);
     } else if (kind == LuminanceKind::Saturation) {
         const ShapeCurve shape(s0);
         forRowBands(width, height, [&](int firstRow, int endRow) {
@@ -173,8 +185,7 @@ int32_t luminanceMask(LuminanceKind kind, int width, int height, const uint16_t 
 
 enum class ColourClass { ProtectSkin, Sky, Grass };
 
-int32_t colourClassMask(ColourClass kind, int width, int height, const uint16_t *src, uint16_t *dst,
-                        MP_Params *params)
+int32_t colourClassMask(ColourClass kind, int width, int height, const uint16_t *src, uint16_t *dst, MP_Params *params)
 {
     const Selection buffers = selectionBuffers();
     if (!buffers.exists())

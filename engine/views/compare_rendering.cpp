@@ -19,7 +19,7 @@ constexpr int kLevels = 65536;
 // Half-width of the marked band around a threshold.
 constexpr float kBand = 1.0f / 22.0f;
 
-uint32_t opaque(int red, int green, int blue)
+uint32_t compareRenderingOpaque(int red, int green, int blue)
 {
     return 0xFF000000u | uint32_t(red) << 16 | uint32_t(green) << 8 | uint32_t(blue);
 }
@@ -78,9 +78,9 @@ inline uint32_t comparePixel(const CompareJob &job, const uint16_t *px, bool gam
         for (int &v : c)
             v = 255 - v;
     if (job.colour)
-        return opaque(c[0], c[1], c[2]);
+        return compareRenderingOpaque(c[0], c[1], c[2]);
     const int grey = (c[0] + c[1] + c[2]) / 3;
-    return opaque(grey, grey, grey);
+    return compareRenderingOpaque(grey, grey, grey);
 }
 
 void compareRows(TaskFuncParams task)
@@ -130,9 +130,8 @@ void fillSplitColumns(int *columns, int left, int top, int right, int bottom, fl
 } // namespace
 
 int MP_UI_RenderCompareLabel(int labelWidth, int labelHeight, uint32_t *dst, int imageWidth, int imageHeight,
-                             const uint16_t *imageA, const uint16_t *imageB, int gammaA, int gammaB, float x0,
-                             float y0, float x1, float y1, int swapSides, float lumLow, float lumHigh, int lumMode,
-                             int colour)
+                             const uint16_t *imageA, const uint16_t *imageB, int gammaA, int gammaB, float x0, float y0,
+                             float x1, float y1, int swapSides, float lumLow, float lumHigh, int lumMode, int colour)
 {
     if (!dst || !imageA || !imageB)
         return 0;
@@ -184,8 +183,7 @@ int MP_UI_RenderCompareLabel(int labelWidth, int labelHeight, uint32_t *dst, int
     return 1;
 }
 
-int MP_UI_RenderLuminanceBar(int width, int height, uint32_t *dst, float lumLow, float lumHigh, int lumMode,
-                             int phase)
+int MP_UI_RenderLuminanceBar(int width, int height, uint32_t *dst, float lumLow, float lumHigh, int lumMode, int phase)
 {
     if (!dst || width <= 0 || height <= 0)
         return 0;
@@ -207,7 +205,7 @@ int MP_UI_RenderLuminanceBar(int width, int height, uint32_t *dst, float lumLow,
             const int l = (phase + j) % 6;
             const bool onStripe = i % 6 == l || 5 - (i + 1) % 6 == l;
             const int grey = onStripe ? hatched : plain;
-            dst[size_t(j) * size_t(width) + size_t(i)] = opaque(grey, grey, grey);
+            dst[size_t(j) * size_t(width) + size_t(i)] = compareRenderingOpaque(grey, grey, grey);
         }
     }
     return 1;
@@ -226,7 +224,7 @@ void drawCentreLine(uint32_t *dst, int width, int height, int rowLength)
         const auto mix = [&](int shift) {
             return (channelOf(bright, shift) >> 1) + (channelOf(int(px & 0xFFFFFFu), shift) >> 1);
         };
-        px = opaque(mix(16), mix(8), mix(0));
+        px = compareRenderingOpaque(mix(16), mix(8), mix(0));
     }
 }
 
@@ -265,11 +263,11 @@ int MP_UI_RenderRadar(uint32_t *dst, int viewWidth, int viewHeight, int dstRowLe
                     continue;
                 }
                 const uint16_t *px = (afterSide ? after : before) + (size_t(sy) * size_t(imageWidth) + size_t(sx)) * 3;
-                out[j] = opaque(px[0] >> 8, px[1] >> 8, px[2] >> 8);
+                out[j] = compareRenderingOpaque(px[0] >> 8, px[1] >> 8, px[2] >> 8);
             }
         }
     }
-    // The darkened frame is opaque whether or not its pixel lies on the image.
+    // The darkened frame is compareRenderingOpaque whether or not its pixel lies on the image.
     for (int r = 0; r < viewHeight; ++r) {
         uint32_t *out = dst + size_t(r) * size_t(dstRowLength);
         const bool edgeRow = r == 0 || r == viewHeight - 1;

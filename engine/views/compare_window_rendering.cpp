@@ -25,7 +25,7 @@ struct SCompareJob {
 
 SCompareJob s_CompareJob;
 
-inline uint32_t opaque(const uint16_t *rgb)
+inline uint32_t compareWindowRenderingOpaque(const uint16_t *rgb)
 {
     return 0xFF000000u | uint32_t(rgb[0] >> 8) << 16 | uint32_t(rgb[1] >> 8) << 8 | uint32_t(rgb[2] >> 8);
 }
@@ -63,9 +63,10 @@ void compareRowsTask(TaskFuncParams task)
             if (bilinear) {
                 uint16_t rgb[3];
                 MP_tex2D16intBilinearShort(col.bilinear, bilinearRow[i], widths[i], heights[i], images[i], rgb);
-                out[c] = opaque(rgb);
+                out[c] = compareWindowRenderingOpaque(rgb);
             } else {
-                out[c] = opaque(images[i] + (size_t(nearestRow[i]) * size_t(widths[i]) + size_t(col.nearest)) * 3);
+                out[c] = compareWindowRenderingOpaque(
+                    images[i] + (size_t(nearestRow[i]) * size_t(widths[i]) + size_t(col.nearest)) * 3);
             }
         }
     }

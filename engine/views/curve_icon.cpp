@@ -8,7 +8,7 @@
 namespace
 {
 
-constexpr uint32_t kGrid = 0xFF808080u;
+constexpr uint32_t kCurveIconGrid = 0xFF808080u;
 
 uint32_t Grey(int v)
 {
@@ -38,9 +38,9 @@ int MP_UI_RenderCurveIcon(uint32_t *pixels, int w, int h, int rowLength, float v
         const int row = int(float(h - 1) - float(i) * float(h - 1) * 0.25f);
         const int column = int(float(i) * float(w - 1) * 0.25f);
         for (int x = 0; x < w; x += 2)
-            pixels[size_t(row) * size_t(rowLength) + size_t(x)] = kGrid;
+            pixels[size_t(row) * size_t(rowLength) + size_t(x)] = kCurveIconGrid;
         for (int y = 0; y < h; y += 2)
-            pixels[size_t(y) * size_t(rowLength) + size_t(column)] = kGrid;
+            pixels[size_t(y) * size_t(rowLength) + size_t(column)] = kCurveIconGrid;
     }
     for (int c = 0; c < w; ++c) {
         const float x = w > 1 ? float(c) / float(w - 1) : 0.0f;

@@ -16,7 +16,7 @@ namespace
 {
 
 constexpr uint32_t kBackground = 0xFF202020u;
-constexpr uint32_t kGrid = 0xFF606060u;
+constexpr uint32_t kHistogramRenderingGrid = 0xFF606060u;
 
 enum Curve { Red, Green, Blue, Luminance, CurveCount };
 
@@ -26,11 +26,11 @@ void drawGrid(uint32_t *dst, int rowLength, int width, int height, bool fifths, 
 {
     const auto row = [&](int y) {
         for (int x = 0; x < width; x += 2)
-            dst[size_t(y) * size_t(rowLength) + size_t(x)] = kGrid;
+            dst[size_t(y) * size_t(rowLength) + size_t(x)] = kHistogramRenderingGrid;
     };
     const auto column = [&](int x) {
         for (int y = 0; y < height; y += 2)
-            dst[size_t(y) * size_t(rowLength) + size_t(x)] = kGrid;
+            dst[size_t(y) * size_t(rowLength) + size_t(x)] = kHistogramRenderingGrid;
     };
     if (fifths) {
         for (int y = height - 1; y >= 0; y -= std::max(1, height / 5))
@@ -196,7 +196,7 @@ namespace
 // One pixel in every step x step block is sampled: more sparsely the larger the image.
 int focusSamplingStep(int64_t pixels)
 {
-    static constexpr int64_t kLimits[] = {8000000,  18000000,  32000000,  50000000,  72000000,
+    static constexpr int64_t kLimits[] = {8000000,  18000000,  32000000,  50000000, 72000000,
                                           98000000, 128000000, 162000000, 200000000};
     int step = 1;
     for (int64_t limit : kLimits) {
@@ -258,19 +258,18 @@ int MP_UI_RenderFocusPeakingHistogram(uint32_t *dst, int width, int height, int 
     const int thresholdColumn = int(int64_t(threshold) * width / 65535);
     for (int i = 0; i < width; ++i) {
         const int g = 3 * (i * 255 / width) / 4 + 64;
-        const uint32_t colour = i < thresholdColumn
-                                    ? 0xFF000000u | uint32_t(g) * 0x010101u
-                                    : 0xFF000000u | uint32_t((red + g) / 2) << 16 | uint32_t((green + g) / 2) << 8 |
-                                          uint32_t((blue + g) / 2);
+        const uint32_t colour = i < thresholdColumn ? 0xFF000000u | uint32_t(g) * 0x010101u
+                                                    : 0xFF000000u | uint32_t((red + g) / 2) << 16 |
+                                                          uint32_t((green + g) / 2) << 8 | uint32_t((blue + g) / 2);
         for (int y = std::max(0, height - barHeight(i)); y < height; ++y)
             dst[size_t(y) * size_t(dstRowLength) + size_t(i)] = colour;
     }
     for (int i = 2; i <= width - 2; ++i) {
         const bool tinted = i >= thresholdColumn;
         const int g = ((i * 255 / width) * 3 / 4 + 256) / 2;
-        MP_UI_DrawLineARGB32(dst, dstRowLength, width, height, float(i - 1), float(height - barHeight(i - 1)),
-                             float(i), float(height - barHeight(i)), tinted ? (red + 255) / 2 : g,
-                             tinted ? (green + 255) / 2 : g, tinted ? (blue + 255) / 2 : g);
+        MP_UI_DrawLineARGB32(dst, dstRowLength, width, height, float(i - 1), float(height - barHeight(i - 1)), float(i),
+                             float(height - barHeight(i)), tinted ? (red + 255) / 2 : g, tinted ? (green + 255) / 2 : g,
+                             tinted ? (blue + 255) / 2 : g);
     }
     drawGrid(dst, dstRowLength, width, height, true, false);
     return 1;

@@ -34,14 +34,14 @@ struct LabelJob {
 
 LabelJob g_labelJob;
 
-uint32_t opaque(int red, int green, int blue)
+uint32_t labelRenderersOpaque(int red, int green, int blue)
 {
     return 0xFF000000u | uint32_t(red) << 16 | uint32_t(green) << 8 | uint32_t(blue);
 }
 
-uint32_t opaqueGrey(int grey)
+uint32_t labelRenderersOpaqueGrey(int grey)
 {
-    return opaque(grey, grey, grey);
+    return labelRenderersOpaque(grey, grey, grey);
 }
 
 uint32_t *labelRow(const LabelJob &job, int y)
@@ -55,7 +55,7 @@ int roundAway(float v)
     return v >= 0.0f ? int(v + 0.5f) : int(v - 0.5f);
 }
 
-// Places the image and paints the label outside it (or all of it) with the opaque view
+// Places the image and paints the label outside it (or all of it) with the labelRenderersOpaque view
 // background. False when there is nothing to place.
 bool placeImage(LabelJob &job, uint32_t *dst, int labelWidth, int labelHeight, int imageWidth, int imageHeight,
                 bool fillAll)
@@ -94,14 +94,14 @@ void cropRows(TaskFuncParams task)
             const uint16_t *px = source + size_t(sx) * 3;
             const int r = px[0] >> 8, g = px[1] >> 8, b = px[2] >> 8;
             if (rowInside && job.cropLeft < x && x < job.cropRight)
-                row[x] = opaque(r, g, b);
+                row[x] = labelRenderersOpaque(r, g, b);
             else
-                row[x] = opaqueGrey((((r + b + 2 * g) >> 2) + 32) >> 1);
+                row[x] = labelRenderersOpaqueGrey((((r + b + 2 * g) >> 2) + 32) >> 1);
         }
     }
 }
 
-void geometryRows(TaskFuncParams task)
+void labelRenderersGeometryRows(TaskFuncParams task)
 {
     const LabelJob &job = g_labelJob;
     const int w = job.right - job.left, h = job.bottom - job.top;
@@ -127,7 +127,7 @@ void geometryRows(TaskFuncParams task)
                 for (int &v : c)
                     v = (keep * v + job.strength * m) >> 17;
             }
-            row[x] = opaque(c[0], c[1], c[2]);
+            row[x] = labelRenderersOpaque(c[0], c[1], c[2]);
         }
     }
 }
@@ -148,7 +148,7 @@ void textureRows(TaskFuncParams task)
             case 0:
                 g = job.image8 ? MP_tex2D8intBilinearGInt(sx, sy, tw, th, job.image8)
                                : MP_tex2D16intBilinearGInt(sx, sy, tw, th, job.image);
-                row[x] = opaqueGrey(g >> 8);
+                row[x] = labelRenderersOpaqueGrey(g >> 8);
                 break;
             case 1:
             case 2:
@@ -159,13 +159,13 @@ void textureRows(TaskFuncParams task)
                     MP_tex2D16intClip(sx, sy, tw, th, job.image, &r, &g, &b);
                 if (job.textureId == 1) {
                     if (r >= 0xFF00 && g == 0 && b >= 0xFF00)
-                        row[x] = opaqueGrey((((x ^ y) >> 3) & 1) ? 0x4F : 0x2F);
+                        row[x] = labelRenderersOpaqueGrey((((x ^ y) >> 3) & 1) ? 0x4F : 0x2F);
                     else
-                        row[x] = opaque(r >> 8, g >> 8, b >> 8);
+                        row[x] = labelRenderersOpaque(r >> 8, g >> 8, b >> 8);
                 } else if (job.textureId == 2) {
-                    row[x] = opaque((r + 0x7FFF) >> 9, (g + 0x7FFF) >> 9, (b + 0x7FFF) >> 9);
+                    row[x] = labelRenderersOpaque((r + 0x7FFF) >> 9, (g + 0x7FFF) >> 9, (b + 0x7FFF) >> 9);
                 } else {
-                    row[x] = opaqueGrey((r + g) >> 9);
+                    row[x] = labelRenderersOpaqueGrey((r + g) >> 9);
                 }
                 break;
             default:
@@ -235,7 +235,7 @@ int MP_UI_RenderGeometryLabel(int labelWidth, int labelHeight, uint32_t *dst, in
     }
     job.params = params.get();
     job.strength = int(std::min(std::max(strength, 0.0f), 1.0f) * 256.0f);
-    MP_MT_RunViewBands(geometryRows, job.top, job.bottom, MP_UI_GetThreadCount());
+    MP_MT_RunViewBands(labelRenderersGeometryRows, job.top, job.bottom, MP_UI_GetThreadCount());
     return 1;
 }
 

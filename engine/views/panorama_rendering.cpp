@@ -65,7 +65,7 @@ SourcePos sourcePosition(Vec3 d, float srcWidth, float srcHeight)
     return {(0.5f - std::atan2(d.z, d.x) * 0.15915494f) * srcWidth, (0.5f - std::asin(sine) * 0.31830987f) * srcHeight};
 }
 
-uint32_t opaque(uint32_t r, uint32_t g, uint32_t b)
+uint32_t panoramaRenderingOpaque(uint32_t r, uint32_t g, uint32_t b)
 {
     return 0xFF000000u | r << 16 | g << 8 | b;
 }
@@ -90,7 +90,7 @@ void fastTile(const MP_ViewJobBlock &job, int tile, int c0, int c1, int r0, int 
             x = std::clamp(x, 0, srcWidth - 1);
             const int y = std::clamp(int(v), 0, srcHeight - 1);
             const uint16_t *p = job.rgb48 + (size_t(y) * size_t(srcWidth) + size_t(x)) * 3;
-            out[c] = opaque(p[0] >> 8, p[1] >> 8, p[2] >> 8);
+            out[c] = panoramaRenderingOpaque(p[0] >> 8, p[1] >> 8, p[2] >> 8);
         }
     }
 }
@@ -110,8 +110,8 @@ void exactTile(const MP_ViewJobBlock &job, const Corners &corners, int c0, int c
             const float v = std::min(pos.v, srcHeight - 1.0f);
             float red, green, blue;
             MP_tex2D16intSeemless(pos.u, v, job.srcWidth, job.srcHeight, job.rgb48, &red, &green, &blue);
-            out[c] = opaque(uint32_t(int(red * 65535.0f)) >> 8, uint32_t(int(green * 65535.0f)) >> 8,
-                            uint32_t(int(blue * 65535.0f)) >> 8);
+            out[c] = panoramaRenderingOpaque(uint32_t(int(red * 65535.0f)) >> 8, uint32_t(int(green * 65535.0f)) >> 8,
+                                             uint32_t(int(blue * 65535.0f)) >> 8);
         }
     }
 }

@@ -7,7 +7,8 @@
 #include <cmath>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // Mean of four pixels, each channel rounded: the red/blue and alpha/green byte pairs
 // are summed in 16-bit lanes, which hold four bytes without overflow.
@@ -15,8 +16,8 @@ inline uint32_t mean4(uint32_t a, uint32_t b, uint32_t c, uint32_t d)
 {
     constexpr uint32_t kLanes = 0x00FF00FFu;
     const uint32_t rb = (a & kLanes) + (b & kLanes) + (c & kLanes) + (d & kLanes) + 0x00020002u;
-    const uint32_t ag = ((a >> 8) & kLanes) + ((b >> 8) & kLanes) + ((c >> 8) & kLanes) + ((d >> 8) & kLanes) +
-                        0x00020002u;
+    const uint32_t ag =
+        ((a >> 8) & kLanes) + ((b >> 8) & kLanes) + ((c >> 8) & kLanes) + ((d >> 8) & kLanes) + 0x00020002u;
     return ((rb >> 2) & kLanes) | (((ag >> 2) & kLanes) << 8);
 }
 
@@ -30,7 +31,7 @@ inline uint32_t lerp(uint32_t a, uint32_t b, uint32_t f)
     return rb | ag;
 }
 
-inline uint32_t toGrey(uint32_t pixel)
+inline uint32_t pictureScalingToGrey(uint32_t pixel)
 {
     const uint32_t q = (11u * ((pixel >> 16) & 0xFFu) + 16u * ((pixel >> 8) & 0xFFu) + 5u * (pixel & 0xFFu)) / 32u;
     return 0xFF000000u | (q * 0x010101u);
@@ -81,7 +82,7 @@ void scaledNearestTask(TaskFuncParams task)
         for (int x = 0; x < job.width; ++x)
             out[x] = row[job.columns[x]];
         if (job.grey)
-            std::transform(out, out + job.width, out, toGrey);
+            std::transform(out, out + job.width, out, pictureScalingToGrey);
     }
 }
 
@@ -100,7 +101,7 @@ void scaledSmoothTask(TaskFuncParams task)
             out[x] = lerp(lerp(upper[left], upper[right], f), lerp(lower[left], lower[right], f), rows.weight);
         }
         if (job.grey)
-            std::transform(out, out + job.width, out, toGrey);
+            std::transform(out, out + job.width, out, pictureScalingToGrey);
     }
 }
 
@@ -123,8 +124,8 @@ void MP_MT_HalvePictureARGB32(int srcWidth, int srcHeight, int srcRowLength, con
     MP_MT_RunViewBands(halveTask, 0, job.height, MP_UI_GetThreadCount());
 }
 
-void MP_MT_RenderScaledPictureARGB32(int srcWidth, int srcHeight, int srcRowLength, const uint32_t *src,
-                                     double scaleX, double scaleY, int sceneLeft, int sceneTop, int width, int height,
+void MP_MT_RenderScaledPictureARGB32(int srcWidth, int srcHeight, int srcRowLength, const uint32_t *src, double scaleX,
+                                     double scaleY, int sceneLeft, int sceneTop, int width, int height,
                                      int dstRowLength, uint32_t *dst, int smooth, int grey)
 {
     if (src == nullptr || dst == nullptr || srcWidth <= 0 || srcHeight <= 0 || width <= 0 || height <= 0 ||

@@ -19,7 +19,7 @@ constexpr int kMarkerFill = 0xFFFF;
 constexpr int kOuterGrid = 0xBFFF;
 constexpr int kPlainLine = 52000;
 constexpr int kRampRows = 12;
-constexpr float kPi = 3.14159265f;
+constexpr float kPositionPickerRenderingPi = 3.14159265f;
 
 // The picker curve at i / 255, rebuilt by every curve picture.
 float g_curveTable[256];
@@ -73,7 +73,7 @@ void markSquare(int cx, int cy, int width, int height, int rowLength, int halfSi
     }
 }
 
-void toGrey(uint16_t *work, size_t pixels)
+void positionPickerRenderingToGrey(uint16_t *work, size_t pixels)
 {
     for (size_t i = 0; i < pixels; ++i) {
         uint16_t *p = work + i * 3;
@@ -301,7 +301,7 @@ int MP_UI_RenderPositionPicker(int imageWidth, int imageHeight, const uint16_t *
         }
     if (showImage && image && imageWidth > 0 && imageHeight > 0) {
         resampleOver(work, viewWidth, viewHeight, image, imageWidth, imageHeight);
-        toGrey(work, pixels);
+        positionPickerRenderingToGrey(work, pixels);
     }
 
     const float w = float(viewWidth), h = float(viewHeight);
@@ -319,13 +319,13 @@ int MP_UI_RenderPositionPicker(int imageWidth, int imageHeight, const uint16_t *
                                         blue);
                 }
             };
-            spokes(64, kPi / 32.0f, 0, 0, 0);
-            spokes(16, kPi / 8.0f, 0xFFFF, 0xFFFF, 0);
+            spokes(64, kPositionPickerRenderingPi / 32.0f, 0, 0, 0);
+            spokes(16, kPositionPickerRenderingPi / 8.0f, 0xFFFF, 0xFFFF, 0);
         } else {
             if (pointStyle == 2) {
                 resampleOver(work, viewWidth, viewHeight, MP_SamplePicture, MP_SAMPLE_PICTURE_SIZE,
                              MP_SAMPLE_PICTURE_SIZE);
-                toGrey(work, pixels);
+                positionPickerRenderingToGrey(work, pixels);
             } else if (pointStyle == 3) {
                 MP_UI_DrawThickLineRGB48(work, viewWidth, viewHeight, 0.0f, py(0), w, py(0), kPlainLine, kPlainLine,
                                          kPlainLine);

@@ -13,7 +13,7 @@
 namespace
 {
 
-inline uint32_t opaque(uint32_t red, uint32_t green, uint32_t blue)
+inline uint32_t previewRenderingOpaque(uint32_t red, uint32_t green, uint32_t blue)
 {
     return 0xFF000000u | red << 16 | green << 8 | blue;
 }
@@ -27,8 +27,7 @@ void fillGammaTable(int32_t *table, float g)
 // The walk over the destination rows of a job: the source row is found once per row in
 // floats, the column in 14-bit fixed point with one add per pixel. pixel(sourceIndex)
 // gives each destination pixel.
-template <class PixelFn>
-void sampleRows(const MP_ViewJobBlock &job, int firstRow, int endRow, PixelFn pixel)
+template <class PixelFn> void sampleRows(const MP_ViewJobBlock &job, int firstRow, int endRow, PixelFn pixel)
 {
     for (int i = firstRow; i < endRow; ++i) {
         const size_t rowStart = size_t(int(job.y0 + float(i) * job.yStep)) * size_t(job.srcRowLength);
@@ -39,50 +38,50 @@ void sampleRows(const MP_ViewJobBlock &job, int firstRow, int endRow, PixelFn pi
     }
 }
 
-const MP_ViewJobBlock &jobOf(const TaskFuncParams &task)
+const MP_ViewJobBlock &previewRenderingJobOf(const TaskFuncParams &task)
 {
     return *static_cast<const MP_ViewJobBlock *>(task.job);
 }
 
 void previewLimitsRows(TaskFuncParams task)
 {
-    const MP_ViewJobBlock &job = jobOf(task);
+    const MP_ViewJobBlock &job = previewRenderingJobOf(task);
     sampleRows(job, task.firstRow, task.endRow, [src = job.rgb48](size_t p) {
         const uint16_t *px = src + 3 * p;
         const uint32_t L = (uint32_t(px[0]) + 2u * px[1] + px[2]) >> 2;
         if (L >= 57344u)
-            return opaque(255, 255 - ((L - 57344u) >> 5), 0);
+            return previewRenderingOpaque(255, 255 - ((L - 57344u) >> 5), 0);
         if (L < 8192u)
-            return opaque(L >> 5, 0, 255);
-        return opaque(L >> 8, L >> 8, L >> 8);
+            return previewRenderingOpaque(L >> 5, 0, 255);
+        return previewRenderingOpaque(L >> 8, L >> 8, L >> 8);
     });
 }
 
 void previewGammaRows(TaskFuncParams task)
 {
-    const MP_ViewJobBlock &job = jobOf(task);
+    const MP_ViewJobBlock &job = previewRenderingJobOf(task);
     sampleRows(job, task.firstRow, task.endRow, [src = job.rgb48, d = job.gammaTable](size_t p) {
         const uint16_t *px = src + 3 * p;
-        return opaque(uint32_t(d[px[0]]) >> 8, uint32_t(d[px[1]]) >> 8, uint32_t(d[px[2]]) >> 8);
+        return previewRenderingOpaque(uint32_t(d[px[0]]) >> 8, uint32_t(d[px[1]]) >> 8, uint32_t(d[px[2]]) >> 8);
     });
 }
 
 void previewPlainRows(TaskFuncParams task)
 {
-    const MP_ViewJobBlock &job = jobOf(task);
+    const MP_ViewJobBlock &job = previewRenderingJobOf(task);
     sampleRows(job, task.firstRow, task.endRow, [src = job.rgb48](size_t p) {
         const uint16_t *px = src + 3 * p;
-        return opaque(px[0] >> 8, px[1] >> 8, px[2] >> 8);
+        return previewRenderingOpaque(px[0] >> 8, px[1] >> 8, px[2] >> 8);
     });
 }
 
 void exposureGreyRows(TaskFuncParams task)
 {
-    const MP_ViewJobBlock &job = jobOf(task);
+    const MP_ViewJobBlock &job = previewRenderingJobOf(task);
     const int16_t *gains = MP_CalcCurveTables().signedGain;
     sampleRows(job, task.firstRow, task.endRow, [weight = job.mono16, correction = job.signed16, gains](size_t p) {
         const int v = std::clamp((int(weight[p]) + 2 * int(gains[int(correction[p]) + 32768])) >> 8, 0, 255);
-        return opaque(uint32_t(v), uint32_t(v), uint32_t(v));
+        return previewRenderingOpaque(uint32_t(v), uint32_t(v), uint32_t(v));
     });
 }
 

@@ -17,12 +17,12 @@ int toByte(float v)
     return std::clamp(int(255.0f * v), 0, 255);
 }
 
-uint32_t opaque(float red, float green, float blue)
+uint32_t widgetGraphicsOpaque(float red, float green, float blue)
 {
     return 0xFF000000u | uint32_t(toByte(red)) << 16 | uint32_t(toByte(green)) << 8 | uint32_t(toByte(blue));
 }
 
-uint32_t opaqueGrey(int grey)
+uint32_t widgetGraphicsOpaqueGrey(int grey)
 {
     const auto g = uint32_t(std::clamp(grey, 0, 255));
     return 0xFF000000u | g << 16 | g << 8 | g;
@@ -73,7 +73,7 @@ int MP_UI_RenderColorWheel(uint32_t *dst, int width, int height, int rowLength)
         for (int c = 0; c < width; ++c) {
             float red, green, blue;
             MP_UI_ColorWheelToRGB(float(c) / float(width), float(r) / float(height), &red, &green, &blue);
-            dst[size_t(r) * size_t(rowLength) + size_t(c)] = opaque(red, green, blue);
+            dst[size_t(r) * size_t(rowLength) + size_t(c)] = widgetGraphicsOpaque(red, green, blue);
         }
     return 0;
 }
@@ -90,7 +90,7 @@ int MP_UI_RenderLuminanceWheel(uint32_t *dst, int width, int height, int rowLeng
             float red, green, blue;
             MP_UI_ColorWheelToRGB(float(c) / float(width), float(r) / float(height), &red, &green, &blue);
             dst[size_t(r) * size_t(rowLength) + size_t(c)] =
-                opaqueGrey(int((red * weightRed + green * weightGreen + blue * weightBlue) * 255.0f));
+                widgetGraphicsOpaqueGrey(int((red * weightRed + green * weightGreen + blue * weightBlue) * 255.0f));
         }
     return 0;
 }
@@ -126,7 +126,7 @@ int MP_UI_RenderOptimizeIcon(uint32_t *dst, int width, int height, int rowLength
     fill(dst, width, height, rowLength, kIconBackground);
     for (int c = 0; c < width; ++c) {
         const float x = float(c) / float(width);
-        const uint32_t grey = opaqueGrey(int(x * 255.0f));
+        const uint32_t grey = widgetGraphicsOpaqueGrey(int(x * 255.0f));
         for (int r = std::max(0, int((1.0f - std::pow(x, power)) * float(height))); r < height; ++r)
             dst[size_t(r) * size_t(rowLength) + size_t(c)] = grey;
     }
@@ -155,7 +155,7 @@ float MP_UI_RenderColorTemperatureStrip(uint32_t *dst, int width, int height, in
             else if (c == m + 1 || c == m + 2)
                 v = (v + 0.3f) * 0.5f;
         }
-        const uint32_t colour = opaque(rgb[0], rgb[1], rgb[2]);
+        const uint32_t colour = widgetGraphicsOpaque(rgb[0], rgb[1], rgb[2]);
         for (int r = 0; r < height; ++r)
             dst[size_t(r) * size_t(rowLength) + size_t(c)] = colour;
     }
@@ -174,7 +174,7 @@ int MP_UI_RenderStylePreview(uint32_t *dst, int width, int height, int rowLength
         for (int c = 0; c < width; ++c) {
             float rgb[3];
             styleColour(c, r, width, height, bright, rgb);
-            dst[size_t(r) * size_t(rowLength) + size_t(c)] = opaque(rgb[0], rgb[1], rgb[2]);
+            dst[size_t(r) * size_t(rowLength) + size_t(c)] = widgetGraphicsOpaque(rgb[0], rgb[1], rgb[2]);
         }
     const int mx = int(float(width) * markerX), my = int(float(height) * markerY);
     if (mx < 0 || mx >= width || my < 0 || my >= height)
@@ -184,7 +184,7 @@ int MP_UI_RenderStylePreview(uint32_t *dst, int width, int height, int rowLength
     for (int r = std::max(0, my - 3); r <= std::min(height - 1, my + 3); ++r)
         for (int c = std::max(0, mx - 3); c <= std::min(width - 1, mx + 3); ++c) {
             const float v = std::abs(c - mx) > 2 || std::abs(r - my) > 2 ? 0.1f : 0.9f;
-            dst[size_t(r) * size_t(rowLength) + size_t(c)] = opaque(v, v, v);
+            dst[size_t(r) * size_t(rowLength) + size_t(c)] = widgetGraphicsOpaque(v, v, v);
         }
     return toByte(rgb[0]) << 16 | toByte(rgb[1]) << 8 | toByte(rgb[2]);
 }

@@ -16,7 +16,8 @@
 namespace
 {
 
-constexpr int kStrengthRow = 0, kMaskRow = 1, kLayerRow = 2, kGeometryRow = 3;
+constexpr int kDenoiseMinMaxStrengthRow = 0, kDenoiseMinMaxMaskRow = 1, kDenoiseMinMaxLayerRow = 2,
+              kDenoiseMinMaxGeometryRow = 3;
 
 struct MinMaxTables {
     float maskCurve[MP_CURVE_TABLE_SIZE];
@@ -67,7 +68,7 @@ struct Neighbourhood {
 int32_t MP_calcPixelDeNoiseMinMax(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
                                   int32_t, MP_Params *params)
 {
-    const float k = 0.99f * std::pow(params->p[kStrengthRow][0], 0.25f);
+    const float k = 0.99f * std::pow(params->p[kDenoiseMinMaxStrengthRow][0], 0.25f);
     const float k1 = std::pow(k, 4.0f);
     const float k2 = std::pow(k, 0.25f);
     const size_t pixels = size_t(std::max(width, 0)) * size_t(std::max(height, 0));
@@ -75,10 +76,12 @@ int32_t MP_calcPixelDeNoiseMinMax(int32_t width, int32_t height, uint16_t *sourc
     if (!luminance)
         return MP_OUTOFMEMORY;
 
-    MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
-    MP_FillLuminancePlane(width, height, source, luminance.as<uint16_t>(), params, MP_BandsPerThread * MP_UI_GetThreadCount());
+    MP_OperatorFrame frame(width, height, source, destination, params, kDenoiseMinMaxLayerRow,
+                           kDenoiseMinMaxGeometryRow);
+    MP_FillLuminancePlane(width, height, source, luminance.as<uint16_t>(), params,
+                          MP_BandsPerThread * MP_UI_GetThreadCount());
 
-    const float *curve = params->p[kMaskRow];
+    const float *curve = params->p[kDenoiseMinMaxMaskRow];
     MinMaxTables &tables = g_minMaxTables.ref();
     MP_RunTableSlices(MP_ToneTableSlices(), [curve, &tables](int first, int end) {
         MP_cubicSplineToLUT(first, end, tables.maskCurve, curve[0], curve[2], curve[4], curve[6], curve[8], curve[10],

@@ -27,7 +27,8 @@
 namespace
 {
 
-constexpr int kRadiusRow = 0, kStrengthRow = 1, kMaskRow = 2, kLayerRow = 3, kGeometryRow = 4;
+constexpr int kLocalContrastRadiusRow = 0, kLocalContrastStrengthRow = 1, kLocalContrastMaskRow = 2,
+              kLocalContrastLayerRow = 3, kLocalContrastGeometryRow = 4;
 // The rows of "Local Contrast (Mask)" after the two it shares.
 constexpr int kMlcDetailRow = 2, kMlcSmoothRow = 3, kMlcBrightnessRow = 4, kMlcInvertRow = 5, kMlcShowRow = 6,
               kMlcCurveRow = 7, kMlcLayerRow = 8, kMlcGeometryRow = 9;
@@ -80,15 +81,15 @@ struct Reach {
 
 Reach reachOf(const MP_Params *params)
 {
-    const int slider = std::min(kMaxReach, int(params->p[kRadiusRow][0] * 500.0f * params->previewscalingfactor *
-                                               params->unit_kernel_multiplier));
+    const int slider = std::min(kMaxReach, int(params->p[kLocalContrastRadiusRow][0] * 500.0f *
+                                               params->previewscalingfactor * params->unit_kernel_multiplier));
     const auto [reach, step] = MP_StepReach(slider, params);
     return {reach, step, 65535.0f / ((float(reach) * 2.0f) * float(reach))};
 }
 
 float strengthOf(const MP_Params *params)
 {
-    float e = params->p[kStrengthRow][0] - 0.25f;
+    float e = params->p[kLocalContrastStrengthRow][0] - 0.25f;
     if (e > 0.0f)
         e = 2.0f * 0.75f * std::pow(e / 0.75f, 0.75f);
     return 5.0f * e;
@@ -262,9 +263,9 @@ private:
 LocalContrastMaskControls localContrastControls(const MP_Params *params)
 {
     LocalContrastMaskControls controls;
-    controls.curveRow = kMaskRow;
-    controls.layerRow = kLayerRow;
-    controls.geometryRow = kGeometryRow;
+    controls.curveRow = kLocalContrastMaskRow;
+    controls.layerRow = kLocalContrastLayerRow;
+    controls.geometryRow = kLocalContrastGeometryRow;
     controls.smoothing = params->previewscalingfactor * 20.0f;
     return controls;
 }

@@ -21,16 +21,16 @@ namespace
 {
 
 constexpr int kSmoothingRow = 0;
-constexpr int kStrengthRow = 1;
-constexpr int kMaskRow = 2;
-constexpr int kLayerRow = 3;
-constexpr int kGeometryRow = 4;
+constexpr int kSoftContrastStrengthRow = 1;
+constexpr int kSoftContrastMaskRow = 2;
+constexpr int kSoftContrastLayerRow = 3;
+constexpr int kSoftContrastGeometryRow = 4;
 // The luminance plane holds 0..32767 for luminance 0..1.
-constexpr float kPlaneUnit = 1.0f / 32767.0f;
+constexpr float kSoftContrastPlaneUnit = 1.0f / 32767.0f;
 
 // The plane of rows firstRow..endRow-1: 15-bit luminance, inverted for a negative strength.
-void luminanceRows(const uint16_t *source, int16_t *plane, int width, int firstRow, int endRow, const MP_Params *params,
-                   bool invert)
+void softContrastLuminanceRows(const uint16_t *source, int16_t *plane, int width, int firstRow, int endRow,
+                               const MP_Params *params, bool invert)
 {
     const int64_t wr = int64_t(params->lumr * 16384.0f);
     const int64_t wg = int64_t(params->lumg * 16384.0f);
@@ -43,7 +43,7 @@ void luminanceRows(const uint16_t *source, int16_t *plane, int width, int firstR
 }
 
 // Box blur of radius k in two passes, in place; wraps around all edges in panorama mode.
-void blurPlane(int k, int width, int height, int16_t *plane, int16_t *work)
+void softContrastBlurPlane(int k, int width, int height, int16_t *plane, int16_t *work)
 {
     if (k <= 0)
         return;
@@ -89,13 +89,14 @@ void runSoft(SoftKind kind, int32_t width, int32_t height, const uint16_t *sourc
              MP_Params *params, int16_t *plane, int16_t *work, float *maskCurve, const SoftSchedule &schedule)
 {
     const bool detail = kind == SoftKind::Detail;
-    const float s = detail ? params->p[kStrengthRow][0] * 2.0f - 1.0f : params->p[kStrengthRow][0] * 8.0f - 4.0f;
-    MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
-    MP_MT_CurveRowToLUT(params->p[kMaskRow], maskCurve, schedule.curveSlices);
+    const float s = detail ? params->p[kSoftContrastStrengthRow][0] * 2.0f - 1.0f
+                           : params->p[kSoftContrastStrengthRow][0] * 8.0f - 4.0f;
+    MP_OperatorFrame frame(width, height, source, destination, params, kSoftContrastLayerRow, kSoftContrastGeometryRow);
+    MP_MT_CurveRowToLUT(params->p[kSoftContrastMaskRow], maskCurve, schedule.curveSlices);
     const MP_Table16<float> &maskOf = MP_AsTable16(maskCurve);
     const bool invert = !detail && s < 0.0f;
     const auto luminance = [&](int firstRow, int endRow) {
-        luminanceRows(source, plane, width, firstRow, endRow, params, invert);
+        softContrastLuminanceRows(source, plane, width, firstRow, endRow, params, invert);
     };
     if (schedule.cappedLuminancePass)
         MP_RunCappedPass(width, height, luminance);
@@ -103,7 +104,7 @@ void runSoft(SoftKind kind, int32_t width, int32_t height, const uint16_t *sourc
         MP_RunRowPasses(height, 0, luminance);
     const float reach = detail ? params->p[kSmoothingRow][0] * 0.25f + 0.01f : params->p[kSmoothingRow][0] * 0.25f;
     const int k = int(MP_MaxF(float(width), float(height)) * reach * 0.5f);
-    blurPlane(k, width, height, plane, work);
+    softContrastBlurPlane(k, width, height, plane, work);
 
     // The gain of a pixel against its blurred plane value, both 0..1.
     const auto gain = [&](float L, float P) { return detail ? detailFactor(L, P, s) : softLightGain(L, P, s); };
@@ -114,7 +115,7 @@ void runSoft(SoftKind kind, int32_t width, int32_t height, const uint16_t *sourc
                 const MP_Color c = MP_ColorFromRGB16(px);
                 const float L = params->lumr * c.r + params->lumg * c.g + params->lumb * c.b;
                 const float M = maskOf[MP_ToneIndex(L)];
-                const float A = gain(L, float(plane[size_t(y) * rowLength + size_t(x)]) * kPlaneUnit);
+                const float A = gain(L, float(plane[size_t(y) * rowLength + size_t(x)]) * kSoftContrastPlaneUnit);
                 // Soft contrast caps the gained colour at 1, soft detail also at 0.
                 const auto apply = [&](float v) {
                     return detail ? std::clamp(A * v, 0.0f, 1.0f) : std::min(1.0f, A * v);
@@ -134,7 +135,7 @@ void runSoft(SoftKind kind, int32_t width, int32_t height, const uint16_t *sourc
                 const float L = sum * MP_INV_65535;
                 // Soft detail indexes its mask by the 16-bit luminance, before the scaling.
                 const float M = maskOf[detail ? int(uint16_t(int(sum))) : MP_ToneIndex(L)];
-                const float F = (1.0f - M) + M * gain(L, float(plane[p]) * kPlaneUnit);
+                const float F = (1.0f - M) + M * gain(L, float(plane[p]) * kSoftContrastPlaneUnit);
                 uint16_t *out = destination + 3 * p;
                 for (int c = 0; c < 3; ++c)
                     out[c] = uint16_t(int(detail ? std::clamp(F * float(px[c]), 0.0f, 65535.0f)
@@ -232,15 +233,16 @@ int softReach(int32_t width, int32_t height, float factor)
 // The mixing path of soft contour and border light: the soft-light gain of the plane,
 // shared out by the masking curve at the luminance each operator weighs its own way.
 template <class Luminance>
-void runSoftLightMixed(MP_OperatorFrame &frame, const MP_Table16<float> &maskOf, const int16_t *plane,
-                       size_t rowLength, float s, Luminance luminance)
+void runSoftLightMixed(MP_OperatorFrame &frame, const MP_Table16<float> &maskOf, const int16_t *plane, size_t rowLength,
+                       float s, Luminance luminance)
 {
     frame.runMixed(
         [&](int x, int y, const uint16_t *px) {
             const MP_Color c = MP_ColorFromRGB16(px);
             const float L = luminance(c.r, c.g, c.b);
             const float M = maskOf[MP_ToneIndex(L)];
-            const float A = softLightGain(L, float(plane[size_t(y) * rowLength + size_t(x)]) * kPlaneUnit, s);
+            const float A =
+                softLightGain(L, float(plane[size_t(y) * rowLength + size_t(x)]) * kSoftContrastPlaneUnit, s);
             const auto apply = [&](float v) { return (1.0f - M) * v + M * std::min(1.0f, A * v); };
             return MP_Color{apply(c.r), apply(c.g), apply(c.b)};
         },
@@ -270,9 +272,9 @@ int32_t MP_calcPixelSoftAstroDetail(int32_t width, int32_t height, uint16_t *sou
     MP_OperatorFrame frame(width, height, source, destination, params, kClarityLayerRow, kClarityGeometryRow);
     // s is always negative: the plane holds the inverted luminance.
     MP_RunCappedPass(width, height, [&](int firstRow, int endRow) {
-        luminanceRows(source, plane, width, firstRow, endRow, params, true);
+        softContrastLuminanceRows(source, plane, width, firstRow, endRow, params, true);
     });
-    blurPlane(softReach(width, height, (g * 0.95f + 0.05f) * 0.6f), width, height, plane, plane + pixels);
+    softContrastBlurPlane(softReach(width, height, (g * 0.95f + 0.05f) * 0.6f), width, height, plane, plane + pixels);
 
     const size_t rowLength = size_t(std::max(width, 0));
     if (frame.mixNeeded()) {
@@ -280,7 +282,8 @@ int32_t MP_calcPixelSoftAstroDetail(int32_t width, int32_t height, uint16_t *sou
             [&](int x, int y, const uint16_t *px) {
                 const MP_Color c = MP_ColorFromRGB16(px);
                 const float L = params->lumr * c.r + params->lumg * c.g + params->lumb * c.b;
-                const float A = softLightGain(L, float(plane[size_t(y) * rowLength + size_t(x)]) * kPlaneUnit, s);
+                const float A =
+                    softLightGain(L, float(plane[size_t(y) * rowLength + size_t(x)]) * kSoftContrastPlaneUnit, s);
                 const auto apply = [&](float v) { return (1.0f - b) * v + b * v * std::min(1.0f, A * v); };
                 return MP_Color{apply(c.r), apply(c.g), apply(c.b)};
             },
@@ -293,7 +296,7 @@ int32_t MP_calcPixelSoftAstroDetail(int32_t width, int32_t height, uint16_t *sou
                     const float L =
                         (params->lumr * float(px[0]) + params->lumg * float(px[1]) + params->lumb * float(px[2])) *
                         MP_INV_65535;
-                    const float A = softLightGain(L, float(plane[p]) * kPlaneUnit, s);
+                    const float A = softLightGain(L, float(plane[p]) * kSoftContrastPlaneUnit, s);
                     uint16_t *out = destination + 3 * p;
                     for (int c = 0; c < 3; ++c) {
                         const float v = float(px[c]);
@@ -374,8 +377,8 @@ int32_t MP_calcPixelSoftContour(int32_t width, int32_t height, uint16_t *, uint1
                 out[x] = classify(x, std::max(0, x - 3), width - 1);
         }
     });
-    blurPlane(softReach(width, height, MP_Clamp01(params->p[kContourSmoothingRow][0]) * 0.05f + 0.05f), width, height,
-              plane, plane + pixels);
+    softContrastBlurPlane(softReach(width, height, MP_Clamp01(params->p[kContourSmoothingRow][0]) * 0.05f + 0.05f),
+                          width, height, plane, plane + pixels);
 
     if (frame.mixNeeded()) {
         runSoftLightMixed(frame, maskOf, plane, rowLength, s,
@@ -388,7 +391,7 @@ int32_t MP_calcPixelSoftContour(int32_t width, int32_t height, uint16_t *, uint1
                     const MP_Color c = MP_ColorFromRGB16(px);
                     const float L = (c.r + 2.0f * c.g + c.b) * 0.25f;
                     const float M = maskOf[MP_ToneIndex(L)];
-                    const float A = softLightGain(L, float(plane[p]) * kPlaneUnit, s);
+                    const float A = softLightGain(L, float(plane[p]) * kSoftContrastPlaneUnit, s);
                     const float channels[3] = {c.r, c.g, c.b};
                     for (int k = 0; k < 3; ++k)
                         px[k] =
@@ -427,13 +430,13 @@ int32_t MP_calcPixelSoftRGBContrast(int32_t width, int32_t height, uint16_t *, u
     });
     const int reach = softReach(width, height, MP_Clamp01(params->p[kGlowSmoothingRow][0]) * 0.025f + 0.005f);
     for (size_t k = 0; k < 3; ++k)
-        blurPlane(reach, width, height, planes + k * pixels, planes + 3 * pixels);
+        softContrastBlurPlane(reach, width, height, planes + k * pixels, planes + 3 * pixels);
 
     // The glowing colour of pixel p from its colour c.
     const auto glow = [&](size_t p, const MP_Color &c) {
         const float M = maskOf[MP_ToneIndex((c.r + c.g + c.b) * 0.3333f)];
         const auto apply = [&](float v, size_t k) {
-            const float A = softLightGain(v, float(planes[k * pixels + p]) * kPlaneUnit, s);
+            const float A = softLightGain(v, float(planes[k * pixels + p]) * kSoftContrastPlaneUnit, s);
             return (1.0f - M) * v + M * std::min(1.0f, A * v);
         };
         return MP_Color{apply(c.r, 0), apply(c.g, 1), apply(c.b, 2)};
@@ -514,7 +517,7 @@ int32_t MP_calcPixelSoftBorderlight(int32_t width, int32_t height, uint16_t *, u
                     const MP_Color c = MP_ColorFromRGB16(px);
                     const float L = luminance(c.r, c.g, c.b);
                     const float M = maskOf[MP_ToneIndex(L)];
-                    const float F = (1.0f - M) + M * softLightGain(L, float(plane[p]) * kPlaneUnit, s);
+                    const float F = (1.0f - M) + M * softLightGain(L, float(plane[p]) * kSoftContrastPlaneUnit, s);
                     for (int k = 0; k < 3; ++k)
                         px[k] = uint16_t(int(std::min(65535.0f, F * float(px[k]))));
                 }

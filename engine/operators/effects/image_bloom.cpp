@@ -100,7 +100,7 @@ inline float bloomChannel(const BloomLook &look, int channel, float c, float l, 
     return S * e + (1.0f - S) * c;
 }
 
-constexpr int kChunk = MP_MixChunk::kSize;
+constexpr int kImageBloomChunk = MP_MixChunk::kSize;
 
 // The weighted means (0..1) of the plane around pixels x0 .. x0 + count - 1 of row y.
 // Pixels whose every kernel row lies inside the picture's columns walk the same offsets
@@ -130,7 +130,7 @@ void bloomMeans(const MP_SuperquadricWalk &walk, int x0, int y, int count, float
         return;
     const int n = insideEnd - insideFirst;
     const int xFirst = x0 + insideFirst;
-    alignas(64) float sums[kChunk] = {};
+    alignas(64) float sums[kImageBloomChunk] = {};
     float weightSum = 0.0f;
     int firstDy, lastDy;
     walk.rowsAround(y, firstDy, lastDy);
@@ -210,9 +210,10 @@ int32_t MP_calcPixelImageBloom(int32_t width, int32_t height, uint16_t *source, 
     const float *maskOf = mask.get();
     // The bloomed colours of pixels x0 .. x0 + count - 1 of row y from their channels
     // in[c][i] times `unit` (0..1), unclamped.
-    const auto bloomBlock = [&walk, &look, plane, width, maskOf](int x0, int y, const float(&in)[3][kChunk],
-                                                                 float(&out)[3][kChunk], int count, float unit) {
-        alignas(64) float means[kChunk];
+    const auto bloomBlock = [&walk, &look, plane, width, maskOf](int x0, int y, const float(&in)[3][kImageBloomChunk],
+                                                                 float(&out)[3][kImageBloomChunk], int count,
+                                                                 float unit) {
+        alignas(64) float means[kImageBloomChunk];
         bloomMeans(walk, x0, y, count, means);
         const uint16_t *lum = plane + size_t(y) * size_t(width) + size_t(x0);
         for (int i = 0; i < count; ++i) {
@@ -225,12 +226,13 @@ int32_t MP_calcPixelImageBloom(int32_t width, int32_t height, uint16_t *source, 
         }
     };
     if (frame.mixNeeded()) {
-        frame.runMixedBlocks([&](int x0, int y, const float(&in)[3][kChunk], float(&out)[3][kChunk],
+        frame.runMixedBlocks([&](int x0, int y, const float(&in)[3][kImageBloomChunk], float(&out)[3][kImageBloomChunk],
                                  int count) { bloomBlock(x0, y, in, out, count, 1.0f); },
                              1);
     } else {
         // Every gain is at most 1, so the result is never negative.
-        frame.runSampleBlocks([&](int x0, int y, const float(&in)[3][kChunk], float(&out)[3][kChunk],
+        frame.runSampleBlocks([&](int x0, int y, const float(&in)[3][kImageBloomChunk],
+                                  float(&out)[3][kImageBloomChunk],
                                   int count) { bloomBlock(x0, y, in, out, count, MP_INV_65535); },
                               [](float x) { return uint16_t(int(std::min(1.0f, x) * 65535.0f)); }, 1);
     }

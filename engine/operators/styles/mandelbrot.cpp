@@ -11,9 +11,10 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
-constexpr int kGeometryRow = 9;
+constexpr int kMandelbrotGeometryRow = 9;
 constexpr int kPasses = 8;
 
 struct MandelbrotJob : MP_JobBlock {
@@ -125,8 +126,7 @@ void blendRows(TaskFuncParams task)
 } // namespace
 
 int32_t MP_calcPixelMandelbrot(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
-                               int32_t /*sourceBytesPerPixel*/, int32_t /*destinationBytesPerPixel*/,
-                               MP_Params *params)
+                               int32_t /*sourceBytesPerPixel*/, int32_t /*destinationBytesPerPixel*/, MP_Params *params)
 {
     if (!destination || !params)
         return MP_ZEROPOINTER;
@@ -170,7 +170,7 @@ int32_t MP_calcPixelMandelbrot(int32_t width, int32_t height, uint16_t *source, 
     job.weightB = colB / strongest;
 
     MP_GetLayerSettings(params, 8, &job.layerMode, &job.opacity);
-    MP_PrepareGeometrySets(width, height, kGeometryRow, params);
+    MP_PrepareGeometrySets(width, height, kMandelbrotGeometryRow, params);
     const bool blend = MP_FinalMixNeeded(job.layerMode, job.opacity, params);
     if (blend && !source)
         return MP_ZEROPOINTER; // the mix reads the source picture

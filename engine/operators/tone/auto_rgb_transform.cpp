@@ -14,7 +14,8 @@
 namespace
 {
 
-constexpr int kBrightnessRow = 0, kIterationsRow = 1, kLayerRow = 2, kGeometryRow = 3;
+constexpr int kAutoRgbTransformBrightnessRow = 0, kIterationsRow = 1, kAutoRgbTransformLayerRow = 2,
+              kAutoRgbTransformGeometryRow = 3;
 // Rows of "RGB Transformation": black point, gamma and white point per channel, then the
 // layer effect and the geometry.
 constexpr int kTransformLayerRow = 9, kTransformGeometryRow = 10;
@@ -60,7 +61,7 @@ int32_t MP_calcPixelAutoRGBTransform(int32_t width, int32_t height, uint16_t *so
 {
     // At least one step, so that the work image always holds a result.
     const int steps = std::max(1, 5 - int(-6.0f * params->p[kIterationsRow][0]));
-    const int target = int(params->p[kBrightnessRow][0] * 65536.0f);
+    const int target = int(params->p[kAutoRgbTransformBrightnessRow][0] * 65536.0f);
 
     MP_WorkImage work = MP_AllocWorkImage(width, height, destinationBytesPerPixel);
     Histograms red(static_cast<int32_t *>(std::malloc(sizeof(int32_t) * MP_HISTOGRAM_BINS)));
@@ -106,7 +107,8 @@ int32_t MP_calcPixelAutoRGBTransform(int32_t width, int32_t height, uint16_t *so
         MP_ProgressOffset += MP_ProgressScale;
     }
 
-    MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
+    MP_OperatorFrame frame(width, height, source, destination, params, kAutoRgbTransformLayerRow,
+                           kAutoRgbTransformGeometryRow);
     frame.finish(image);
     return MP_SUCCESS;
 }

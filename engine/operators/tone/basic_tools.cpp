@@ -6,11 +6,12 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
-constexpr int kLayerRow = 4;
-constexpr int kGeometryRow = 5;
-constexpr int kMaskCurveRow = 3;
+constexpr int kBasicToolsLayerRow = 4;
+constexpr int kBasicToolsGeometryRow = 5;
+constexpr int kBasicToolsMaskCurveRow = 3;
 
 // One channel x (0..1) under mask weight t: the weight enters the brightness-contrast
 // step and again the gamma step, so a weight of 0 returns x itself.
@@ -34,13 +35,13 @@ inline float maskWeight(const MP_Table16<float> &maskCurve, float r, float g, fl
 
 void MP_CalcMaskCurveLUT(TaskFuncParams task)
 {
-    const float *row = task.params->p[kMaskCurveRow];
+    const float *row = task.params->p[kBasicToolsMaskCurveRow];
     MP_cubicSplineToLUT(task.firstRow, task.endRow, MP_CalcToneTables()[1], row[0], row[2], row[4], row[6], row[8],
                         row[10], row[1], row[3], row[5], row[7], row[9], row[11]);
 }
 
-int32_t MP_calcPixelBasicTools(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
-                               int32_t, MP_Params *params)
+int32_t MP_calcPixelBasicTools(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t, int32_t,
+                               MP_Params *params)
 {
     const float brightness = (params->p[0][0] - 0.5f) * 2.0f;
     const float contrast = params->p[1][0] * 2.0f;
@@ -48,7 +49,7 @@ int32_t MP_calcPixelBasicTools(int32_t width, int32_t height, uint16_t *source, 
     // Squaring above 1 makes the darkening side steeper: gamma runs 3.980025 .. 1 .. 0.005.
     const float gamma = q >= 1.0f ? q * q : q;
 
-    MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
+    MP_OperatorFrame frame(width, height, source, destination, params, kBasicToolsLayerRow, kBasicToolsGeometryRow);
 
     const int slices = MP_ToneTableSlices();
     MP_ToneTableSet &tones = MP_CalcToneTables();

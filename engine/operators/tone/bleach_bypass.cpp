@@ -11,20 +11,21 @@
 namespace
 {
 
-constexpr int kStrengthRow = 0, kDesaturationRow = 1, kMaskRow = 2, kLayerRow = 3, kGeometryRow = 4;
+constexpr int kBleachBypassStrengthRow = 0, kDesaturationRow = 1, kBleachBypassMaskRow = 2, kBleachBypassLayerRow = 3,
+              kBleachBypassGeometryRow = 4;
 
 } // namespace
 
 int32_t MP_calcPixelBleachBypass(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
                                  int32_t, MP_Params *params)
 {
-    const float s = params->p[kStrengthRow][0];
+    const float s = params->p[kBleachBypassStrengthRow][0];
     const float d = params->p[kDesaturationRow][0];
     const float keep = 1.0f - d;
     const float y1 = std::pow(0.2f, 1.0f + s), y2 = std::pow(0.4f, 1.0f + s);
-    MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
+    MP_OperatorFrame frame(width, height, source, destination, params, kBleachBypassLayerRow, kBleachBypassGeometryRow);
 
-    const float *mask = params->p[kMaskRow];
+    const float *mask = params->p[kBleachBypassMaskRow];
     // Tone table A holds the contrast gains, B the mask curve, both over the luminance index.
     MP_ToneTableSet &tones = MP_CalcToneTables();
     float *const contrastGains = tones[0];
@@ -59,8 +60,8 @@ int32_t MP_calcPixelBleachBypass(int32_t width, int32_t height, uint16_t *source
         frame.runPixels(
             [&](size_t i) {
                 const uint16_t *px = source + i;
-                const MP_Color c = bleached(float(px[0]), float(px[1]), float(px[2]),
-                                            MP_SampleLuminanceIndex(params, px), 65535.0f);
+                const MP_Color c =
+                    bleached(float(px[0]), float(px[1]), float(px[2]), MP_SampleLuminanceIndex(params, px), 65535.0f);
                 destination[i] = MP_SampleFromFloat(c.r);
                 destination[i + 1] = MP_SampleFromFloat(c.g);
                 destination[i + 2] = MP_SampleFromFloat(c.b);

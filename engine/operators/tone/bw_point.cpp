@@ -13,7 +13,7 @@
 namespace
 {
 
-constexpr uint64_t kTableBytes = uint64_t(MP_TONE_TABLE_SIZE) * sizeof(uint16_t);
+constexpr uint64_t kBwPointTableBytes = uint64_t(MP_TONE_TABLE_SIZE) * sizeof(uint16_t);
 
 // Layer-effect and geometry rows of the three catalogue operators.
 constexpr int kManualLayerRow = 2, kManualGeometryRow = 3;
@@ -122,7 +122,7 @@ int32_t MP_calcPixelbwpoint(int32_t width, int32_t height, uint16_t *source, uin
 int32_t MP_CalcHalfBWPoint(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t, int32_t,
                            MP_Params *params)
 {
-    auto *table = static_cast<uint16_t *>(MP_GetScratchBuffer(kTableBytes));
+    auto *table = static_cast<uint16_t *>(MP_GetScratchBuffer(kBwPointTableBytes));
     if (!table)
         return MP_OUTOFMEMORY;
     buildTable(table, params->lummin, params->lummax, MP_ToneTableSlices());
@@ -136,7 +136,7 @@ int32_t MP_CalcHalfBWPoint(int32_t width, int32_t height, uint16_t *source, uint
 int32_t MP_calcPixelmanualbwpoint(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
                                   int32_t, MP_Params *params)
 {
-    auto *table = static_cast<uint16_t *>(MP_GetScratchBuffer(kTableBytes));
+    auto *table = static_cast<uint16_t *>(MP_GetScratchBuffer(kBwPointTableBytes));
     if (!table) {
         MP_ReportOperatorDone();
         return MP_OUTOFMEMORY;
@@ -154,7 +154,7 @@ int32_t MP_calcPixelmanualbwpoint(int32_t width, int32_t height, uint16_t *sourc
 int32_t MP_calcPixelautomaticbwpoint(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
                                      int32_t, MP_Params *params)
 {
-    auto *table = static_cast<uint16_t *>(MP_GetScratchBuffer(kTableBytes));
+    auto *table = static_cast<uint16_t *>(MP_GetScratchBuffer(kBwPointTableBytes));
     if (!table)
         return MP_OUTOFMEMORY;
     MP_OperatorFrame frame(width, height, source, destination, params, kAutomaticLayerRow, kAutomaticGeometryRow);
@@ -166,7 +166,7 @@ int32_t MP_calcPixelautomaticbwpoint(int32_t width, int32_t height, uint16_t *so
 int32_t MP_calcPixelManualRGBpoint(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
                                    int32_t, MP_Params *params)
 {
-    auto *tables = static_cast<uint16_t *>(MP_GetScratchBuffer(3 * kTableBytes));
+    auto *tables = static_cast<uint16_t *>(MP_GetScratchBuffer(3 * kBwPointTableBytes));
     if (!tables)
         return MP_OUTOFMEMORY;
     MP_OperatorFrame frame(width, height, source, destination, params, kRGBLayerRow, kRGBGeometryRow);

@@ -14,7 +14,7 @@
 namespace
 {
 
-inline float clamp01(float x)
+inline float channelCurvesClamp01(float x)
 {
     return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
 }
@@ -130,7 +130,7 @@ int32_t MP_calcPixelRGBTransform(int32_t width, int32_t height, uint16_t *source
             const float low = 0.975f * black[c];
             const float range = white[c] - low;
             for (int i = first; i < end; ++i) {
-                const float y = clamp01((float(i) * MP_CURVE_K - low) / range);
+                const float y = channelCurvesClamp01((float(i) * MP_CURVE_K - low) / range);
                 tones[c][i] = std::pow(y, exponent[c]);
             }
         }
@@ -173,7 +173,7 @@ int32_t MP_calcPixelWeighedRGB(int32_t width, int32_t height, uint16_t *source, 
     MP_RunTableSlices(MP_ToneTableSlices(), [&](int first, int end) {
         for (int c = 0; c < 3; ++c)
             for (int i = first; i < end; ++i)
-                tones[c][i] = clamp01((float(i) * MP_CURVE_K - lower[c]) * scale[c]);
+                tones[c][i] = channelCurvesClamp01((float(i) * MP_CURVE_K - lower[c]) * scale[c]);
     });
     runChannelTables(frame, tones, source, destination, 0, true);
     frame.reportDone();
@@ -210,7 +210,8 @@ int32_t MP_calcPixelColorTint(int32_t width, int32_t height, uint16_t *source, u
             [&](int firstRow, int endRow) {
                 for (size_t i = size_t(firstRow) * rowValues, end = size_t(endRow) * rowValues; i < end; i += 3) {
                     // Luminance weights summing above 1 would index past the table.
-                    const Sum luminance = (Sum(source[i]) * wr + Sum(source[i + 1]) * wg + Sum(source[i + 2]) * wb) >> 14;
+                    const Sum luminance =
+                        (Sum(source[i]) * wr + Sum(source[i + 1]) * wg + Sum(source[i + 2]) * wb) >> 14;
                     const Sum below = luminance < Sum(0) ? Sum(0) : luminance;
                     const int index = int(below > Sum(MP_TONE_TABLE_SIZE - 1) ? Sum(MP_TONE_TABLE_SIZE - 1) : below);
                     const float t = tintCurve[index];

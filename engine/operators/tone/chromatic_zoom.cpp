@@ -15,7 +15,8 @@
 namespace
 {
 
-constexpr int kGreenRow = 0, kBlueRow = 1, kRedRow = 2, kCentreRow = 4, kLayerRow = 5, kGeometryRow = 6;
+constexpr int kGreenRow = 0, kBlueRow = 1, kChromaticZoomRedRow = 2, kCentreRow = 4, kChromaticZoomLayerRow = 5,
+              kChromaticZoomGeometryRow = 6;
 
 float channelCoefficient(float s)
 {
@@ -55,7 +56,7 @@ struct Zoom {
 int32_t MP_calcPixelChromaticZoom(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
                                   int32_t, MP_Params *params)
 {
-    const float sliders[3] = {params->p[kGreenRow][0], params->p[kBlueRow][0], params->p[kRedRow][0]};
+    const float sliders[3] = {params->p[kGreenRow][0], params->p[kBlueRow][0], params->p[kChromaticZoomRedRow][0]};
     float spread = 0.0f;
     for (const float s : sliders)
         if (s > 0.5f)
@@ -70,7 +71,7 @@ int32_t MP_calcPixelChromaticZoom(int32_t width, int32_t height, uint16_t *sourc
     job.cy = float(height) * params->p[kCentreRow][1];
     job.inverseZoom = 1.0f / zoom;
     job.inverseDiagonal = 1.0f / std::sqrt(float(width) * float(width) + float(height) * float(height));
-    job.k[0] = channelCoefficient(params->p[kRedRow][0]);
+    job.k[0] = channelCoefficient(params->p[kChromaticZoomRedRow][0]);
     job.k[1] = channelCoefficient(params->p[kGreenRow][0]);
     job.k[2] = channelCoefficient(params->p[kBlueRow][0]);
 
@@ -81,7 +82,7 @@ int32_t MP_calcPixelChromaticZoom(int32_t width, int32_t height, uint16_t *sourc
     if (!scratch)
         return MP_OUTOFMEMORY;
 
-    MP_OperatorFrame frame(width, height, source, scratch, params, kLayerRow, kGeometryRow);
+    MP_OperatorFrame frame(width, height, source, scratch, params, kChromaticZoomLayerRow, kChromaticZoomGeometryRow);
     if (frame.mixNeeded()) {
         frame.runMixed([&](int x, int y, const uint16_t *) { return job.colour(x, y); }, 8);
     } else {

@@ -15,8 +15,8 @@ namespace
 {
 
 constexpr int kSampleRow = 0;
-constexpr int kLayerRow = 7;
-constexpr int kGeometryRow = 8;
+constexpr int kColorHarmonicLayerRow = 7;
+constexpr int kColorHarmonicGeometryRow = 8;
 constexpr int kTableSize = 17;
 constexpr int kSampleBytesPerPixel = 6;
 
@@ -25,7 +25,7 @@ struct FreeDeleter {
 };
 template <class T> using HeapBlock = std::unique_ptr<T, FreeDeleter>;
 
-template <class T> HeapBlock<T> allocate(size_t count)
+template <class T> HeapBlock<T> colorHarmonicAllocate(size_t count)
 {
     return HeapBlock<T>(static_cast<T *>(std::malloc(count * sizeof(T))));
 }
@@ -53,12 +53,13 @@ int32_t MP_calcPixelColorHarmonic(int32_t width, int32_t height, uint16_t *sourc
     const auto *samplePixels = reinterpret_cast<const uint16_t *>(sample->pixels);
 
     const size_t tableFloats = size_t(kTableSize) * kTableSize * kTableSize * 3;
-    HeapBlock<float> tableA = allocate<float>(tableFloats);
-    HeapBlock<float> tableB = allocate<float>(tableFloats);
+    HeapBlock<float> tableA = colorHarmonicAllocate<float>(tableFloats);
+    HeapBlock<float> tableB = colorHarmonicAllocate<float>(tableFloats);
     if (!tableA || !tableB)
         return 0;
 
-    MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
+    MP_OperatorFrame frame(width, height, source, destination, params, kColorHarmonicLayerRow,
+                           kColorHarmonicGeometryRow);
     MP_ReportOperatorProgress(0.01f);
 
     if (MP_calcImagetoLUT(samplePixels, sample->width, sample->height, tableA.get(), kTableSize, 2) != 0)
@@ -76,7 +77,7 @@ int32_t MP_calcPixelColorHarmonic(int32_t width, int32_t height, uint16_t *sourc
             return 0;
         constexpr int kSize = MP_MixChunk::kSize;
         frame.runMixedBlocks(
-            [&map](int, int, const float (&in)[3][kSize], float (&out)[3][kSize], int count) {
+            [&map](int, int, const float(&in)[3][kSize], float(&out)[3][kSize], int count) {
                 const float *const channels[3] = {in[0], in[1], in[2]};
                 float *const mapped[3] = {out[0], out[1], out[2]};
                 map.mapUnits(channels, mapped, count);

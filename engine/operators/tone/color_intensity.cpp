@@ -10,10 +10,10 @@
 namespace
 {
 
-constexpr int kStrengthRow = 0;
-constexpr int kMaskRow = 1;
-constexpr int kLayerRow = 2;
-constexpr int kGeometryRow = 3;
+constexpr int kColorIntensityStrengthRow = 0;
+constexpr int kColorIntensityMaskRow = 1;
+constexpr int kColorIntensityLayerRow = 2;
+constexpr int kColorIntensityGeometryRow = 3;
 
 enum class Variant { Intensity, Vibrance, SmartVibrance };
 
@@ -32,7 +32,7 @@ void buildTables(const MP_Params *params, float gamma, bool doubleNorm)
 {
     const float norm =
         doubleNorm ? float(1.0 / std::pow(std::log(2.0), double(gamma))) : 1.0f / std::pow(std::log(2.0f), gamma);
-    const float *mask = params->p[kMaskRow];
+    const float *mask = params->p[kColorIntensityMaskRow];
     MP_ToneTableSet &tones = MP_CalcToneTables();
     MP_RunTableSlices(MP_ToneTableSlices(), [=, &tones](int first, int end) {
         for (int i = first; i < end; ++i)
@@ -44,14 +44,14 @@ void buildTables(const MP_Params *params, float gamma, bool doubleNorm)
 
 // The pixel's channels lifted off zero into 0.001..1: the curve's logarithm and the
 // saturation below need a colour without zero channels.
-inline MP_Color shiftedColor(float r, float g, float b)
+inline MP_Color colorIntensityShiftedColor(float r, float g, float b)
 {
     return {r * MP_CURVE_K * 0.999f + 0.001f, g * MP_CURVE_K * 0.999f + 0.001f, b * MP_CURVE_K * 0.999f + 0.001f};
 }
 
-inline MP_Color shiftedColor(const uint16_t *px)
+inline MP_Color colorIntensityShiftedColor(const uint16_t *px)
 {
-    return shiftedColor(float(px[0]), float(px[1]), float(px[2]));
+    return colorIntensityShiftedColor(float(px[0]), float(px[1]), float(px[2]));
 }
 
 // Weight of the curve for the vibrance operators. Below the middle of the slider
@@ -81,7 +81,8 @@ template <Variant variant> inline float vibranceWeight(const MP_Color &x, float 
 
 // The processed colour of a shifted colour x.
 template <Variant variant>
-inline MP_Color processedColor(const MP_ToneTableSet &tones, const MP_Color &x, float u, const MP_Params *params)
+inline MP_Color colorIntensityProcessedColor(const MP_ToneTableSet &tones, const MP_Color &x, float u,
+                                             const MP_Params *params)
 {
     const float tr = tones[0][MP_ToneIndex(x.r)];
     const float tg = tones[0][MP_ToneIndex(x.g)];
@@ -98,24 +99,28 @@ inline MP_Color processedColor(const MP_ToneTableSet &tones, const MP_Color &x, 
 }
 
 template <Variant variant>
-int32_t run(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, MP_Params *params)
+int32_t colorIntensityRun(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, MP_Params *params)
 {
-    const float u = params->p[kStrengthRow][0];
-    MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
+    const float u = params->p[kColorIntensityStrengthRow][0];
+    MP_OperatorFrame frame(width, height, source, destination, params, kColorIntensityLayerRow,
+                           kColorIntensityGeometryRow);
     buildTables(params, curveExponent(u), variant == Variant::Intensity);
     const MP_ToneTableSet &tones = MP_CalcToneTables();
 
     if (!frame.mixNeeded()) {
         frame.runSampleChunks(
-            [&](float r, float g, float b) { return processedColor<variant>(tones, shiftedColor(r, g, b), u, params); },
+            [&](float r, float g, float b) {
+                return colorIntensityProcessedColor<variant>(tones, colorIntensityShiftedColor(r, g, b), u, params);
+            },
             [](float x) { return uint16_t(int(x * 65535.0f)); }, 8);
         return 0;
     }
 
     // The mix departs from the frame's: the colour mixed with, and kept where the
     // geometry opacity is 0, is the shifted colour, not the source.
-    frame.runMixedOver([](const uint16_t *px) { return shiftedColor(px); },
-                       [&](const MP_Color &shifted) { return processedColor<variant>(tones, shifted, u, params); }, 8);
+    frame.runMixedOver(
+        [](const uint16_t *px) { return colorIntensityShiftedColor(px); },
+        [&](const MP_Color &shifted) { return colorIntensityProcessedColor<variant>(tones, shifted, u, params); }, 8);
     return 0;
 }
 
@@ -124,17 +129,17 @@ int32_t run(int32_t width, int32_t height, uint16_t *source, uint16_t *destinati
 int32_t MP_calcPixelColorIntensity(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
                                    int32_t, MP_Params *params)
 {
-    return run<Variant::Intensity>(width, height, source, destination, params);
+    return colorIntensityRun<Variant::Intensity>(width, height, source, destination, params);
 }
 
 int32_t MP_calcPixelColorVibrance(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
                                   int32_t, MP_Params *params)
 {
-    return run<Variant::Vibrance>(width, height, source, destination, params);
+    return colorIntensityRun<Variant::Vibrance>(width, height, source, destination, params);
 }
 
 int32_t MP_calcPixelSmartColorVibrance(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
                                        int32_t, MP_Params *params)
 {
-    return run<Variant::SmartVibrance>(width, height, source, destination, params);
+    return colorIntensityRun<Variant::SmartVibrance>(width, height, source, destination, params);
 }

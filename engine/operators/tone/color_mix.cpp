@@ -11,18 +11,18 @@
 namespace
 {
 
-constexpr int kLayerRow = 2;
-constexpr int kGeometryRow = 3;
-constexpr int kMaskCurveRow = 1;
+constexpr int kColorMixLayerRow = 2;
+constexpr int kColorMixGeometryRow = 3;
+constexpr int kColorMixMaskCurveRow = 1;
 
 // The temperature slider's neutral position as stored in presets; the comparison is made
 // in double precision, so no float position equals it and the default runs the warm side
 // with t = 0.
-constexpr double kNeutralTemperature = 0.353851852;
+constexpr double kColorMixNeutralTemperature = 0.353851852;
 constexpr float kCoolSpan = 0.35385185f;
 constexpr float kWarmSpan = 0.64614815f;
 
-inline float clampTo(float x, float low, float high)
+inline float colorMixClampTo(float x, float low, float high)
 {
     return x > low ? (x < high ? x : high) : low;
 }
@@ -38,7 +38,7 @@ inline int maskIndex(float luminance)
 
 void MP_CalcMaskCurveEntries(TaskFuncParams task)
 {
-    const float *row = task.params->p[kMaskCurveRow];
+    const float *row = task.params->p[kColorMixMaskCurveRow];
     MP_cubicSplineToLUT(task.firstRow, task.endRow, MP_CalcToneTables()[1], row[0], row[2], row[4], row[6], row[8],
                         row[10], row[1], row[3], row[5], row[7], row[9], row[11]);
 }
@@ -64,7 +64,7 @@ int32_t MP_calcPixelOriginalBlend(int32_t width, int32_t height, uint16_t *sourc
 
     // The mix falls back to the current image, which is the destination: the frame mixes
     // with what it is given as its source.
-    MP_OperatorFrame frame(width, height, destination, destination, params, kLayerRow, kGeometryRow);
+    MP_OperatorFrame frame(width, height, destination, destination, params, kColorMixLayerRow, kColorMixGeometryRow);
     {
         TaskFuncParams task{};
         task.params = params;
@@ -97,7 +97,7 @@ int32_t MP_calcPixelOriginalBlend(int32_t width, int32_t height, uint16_t *sourc
                 const float m = maskCurve[maskIndex(g * lumg + r * lumr + b * lumb)];
                 const auto blend = [m, c](float cur, uint16_t org) {
                     const float v = (1.0f - m) * cur + m * ((1.0f - c) * cur + c * float(org));
-                    return uint16_t(int(clampTo(v, 0.0f, 65535.0f)));
+                    return uint16_t(int(colorMixClampTo(v, 0.0f, 65535.0f)));
                 };
                 destination[i] = blend(r, source[i]);
                 destination[i + 1] = blend(g, source[i + 1]);
@@ -132,7 +132,7 @@ int32_t MP_calcPixelColorMix(int32_t width, int32_t height, uint16_t *source, ui
         return MP_Color{keep * r + lf * red, keep * g + lf * green, keep * b + lf * blue};
     };
 
-    MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
+    MP_OperatorFrame frame(width, height, source, destination, params, kColorMixLayerRow, kColorMixGeometryRow);
     MP_RunColourPixels(
         frame, source, destination,
         [mixed](const uint16_t *px, size_t) {
@@ -147,7 +147,7 @@ int32_t MP_calcPixelColorTemperature(int32_t width, int32_t height, uint16_t *so
 {
     const float u = params->p[0][0];
     float eR, eG, eB;
-    if (double(u) < kNeutralTemperature) {
+    if (double(u) < kColorMixNeutralTemperature) {
         const float t = (kCoolSpan - u) / kCoolSpan;
         eR = 1.0f + 0.4f * t;
         eG = 1.0f + 0.05f * t;
@@ -161,13 +161,13 @@ int32_t MP_calcPixelColorTemperature(int32_t width, int32_t height, uint16_t *so
     // Each channel is shifted by half the difference of the other two channels' changes,
     // which keeps the middle channel near 1 and spreads the warmth over red and blue.
     MP_ChannelPowerJob powers;
-    powers.exponents[0] = clampTo(eR - (std::fabs(1.0f - eG) - std::fabs(1.0f - eB)) / 2.0f, 0.0f, 4.0f);
-    powers.exponents[1] = clampTo(eG - (std::fabs(1.0f - eR) - std::fabs(1.0f - eB)) / 2.0f, 0.0f, 4.0f);
-    powers.exponents[2] = clampTo(eB - (std::fabs(1.0f - eR) - std::fabs(1.0f - eG)) / 2.0f, 0.0f, 4.0f);
+    powers.exponents[0] = colorMixClampTo(eR - (std::fabs(1.0f - eG) - std::fabs(1.0f - eB)) / 2.0f, 0.0f, 4.0f);
+    powers.exponents[1] = colorMixClampTo(eG - (std::fabs(1.0f - eR) - std::fabs(1.0f - eB)) / 2.0f, 0.0f, 4.0f);
+    powers.exponents[2] = colorMixClampTo(eB - (std::fabs(1.0f - eR) - std::fabs(1.0f - eG)) / 2.0f, 0.0f, 4.0f);
 
-    MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
+    MP_OperatorFrame frame(width, height, source, destination, params, kColorMixLayerRow, kColorMixGeometryRow);
     const int slices = MP_ToneTableSlices();
-    MP_MT_CurveRowToLUT(params->p[kMaskCurveRow], MP_ToneTableD, slices);
+    MP_MT_CurveRowToLUT(params->p[kColorMixMaskCurveRow], MP_ToneTableD, slices);
     {
         TaskFuncParams task{};
         task.params = params;
@@ -185,6 +185,7 @@ int32_t MP_calcPixelColorTemperature(int32_t width, int32_t height, uint16_t *so
         return MP_Color{(1.0f - m) * r + m * (*tones)[0][px[0]], (1.0f - m) * g + m * (*tones)[1][px[1]],
                         (1.0f - m) * b + m * (*tones)[2][px[2]]};
     };
-    MP_RunColourPixels(frame, source, destination, [shifted](const uint16_t *px, size_t) { return shifted(px); }, 8);
+    MP_RunColourPixels(
+        frame, source, destination, [shifted](const uint16_t *px, size_t) { return shifted(px); }, 8);
     return 0;
 }

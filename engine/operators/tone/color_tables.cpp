@@ -22,14 +22,14 @@
 namespace
 {
 
-constexpr float kUnit = 1.0f / 65535.0f;
+constexpr float kColorTablesUnit = 1.0f / 65535.0f;
 
 inline bool inForce(float value, float neutral)
 {
     return std::fabs(value - neutral) > 0.001f;
 }
 
-inline float clamp01(float x)
+inline float colorTablesClamp01(float x)
 {
     return MP_Clamp01(x);
 }
@@ -85,11 +85,11 @@ inline void evaluateEntry(const Evaluation &e, const float q[3], const float src
         if (e.brightness2 > 1.0f) {
             const float t = (e.brightness2 - 1.0f) * 0.75f * v;
             for (float &value : x)
-                value = clamp01(value * (1.0f - t) + t);
+                value = colorTablesClamp01(value * (1.0f - t) + t);
         } else {
             const float t = 1.0f - (1.0f - v * v) * (1.0f - e.brightness2);
             for (float &value : x)
-                value = clamp01(value * t);
+                value = colorTablesClamp01(value * t);
         }
     }
     if (e.contrast) {
@@ -97,12 +97,12 @@ inline void evaluateEntry(const Evaluation &e, const float q[3], const float src
         const float w = 1.0f - std::fabs(v - 0.5f) * 2.0f;
         const float t = std::sqrt(w) * e.contrast2;
         for (float &value : x)
-            value = clamp01((value - 0.5f) * t + value);
+            value = colorTablesClamp01((value - 0.5f) * t + value);
     }
     if (e.color) {
         const float mean = (x[0] + x[1] + x[2]) * 0.333333f;
         for (float &value : x)
-            value = clamp01((value - mean) * e.strength + mean);
+            value = colorTablesClamp01((value - mean) * e.strength + mean);
     }
     // The protections pull toward the grid colour, not toward the source entry.
     if (e.skinOn) {
@@ -120,7 +120,7 @@ inline void evaluateEntry(const Evaluation &e, const float q[3], const float src
             x[c] = (1.0f - u) * x[c] + u * q[c];
     }
     for (int c = 0; c < 3; ++c)
-        out[c] = clamp01(x[c] * e.s + (1.0f - e.s) * q[c]);
+        out[c] = colorTablesClamp01(x[c] * e.s + (1.0f - e.s) * q[c]);
 }
 
 } // namespace
@@ -281,9 +281,9 @@ struct CellCorners {
                                            float (&units)[3][MP_ColorTableMap::kMaxCount])
 {
     for (int i = 0; i < count; ++i) {
-        units[0][i] = float(source[3 * i]) * kUnit;
-        units[1][i] = float(source[3 * i + 1]) * kUnit;
-        units[2][i] = float(source[3 * i + 2]) * kUnit;
+        units[0][i] = float(source[3 * i]) * kColorTablesUnit;
+        units[1][i] = float(source[3 * i + 1]) * kColorTablesUnit;
+        units[2][i] = float(source[3 * i + 2]) * kColorTablesUnit;
     }
 }
 
@@ -444,7 +444,7 @@ void MP_calcLUTtoImageFrom(int width, int height, int n, const float *table, int
                 // loop from vectorising.
 #pragma GCC unroll 3
                 for (int c = 0; c < 3; ++c) {
-                    const float x = scale * (samples[c] * kUnit);
+                    const float x = scale * (samples[c] * kColorTablesUnit);
                     const int whole = int(x);
                     const int low = std::min(last, whole);
                     lower[c] = low;
@@ -536,8 +536,8 @@ int MP_calcImagetoLUT(const uint16_t *pixels, int width, int height, float *tabl
         float bins[360] = {};
         for (int64_t p = 0; p < count; ++p) {
             float h, s, v;
-            MP_RGBtoHSV(float(pixels[p * 3]) * kUnit, float(pixels[p * 3 + 1]) * kUnit,
-                        float(pixels[p * 3 + 2]) * kUnit, &h, &s, &v);
+            MP_RGBtoHSV(float(pixels[p * 3]) * kColorTablesUnit, float(pixels[p * 3 + 1]) * kColorTablesUnit,
+                        float(pixels[p * 3 + 2]) * kColorTablesUnit, &h, &s, &v);
             bins[std::clamp(int(h * 359.0f), 0, 359)] += s;
         }
         for (float &bin : bins)

@@ -16,31 +16,31 @@ namespace
 {
 
 // Both composites: their own layer-effect and geometry rows.
-constexpr int kLayerRow = 3;
-constexpr int kGeometryRow = 4;
+constexpr int kColourCompositesLayerRow = 3;
+constexpr int kColourCompositesGeometryRow = 4;
 
 // The rows of the chained operators.
-namespace local_contrast
+namespace colour_composites_local_contrast
 {
 constexpr int kRadius = 0, kStrength = 1, kMask = 2, kLayer = 3, kGeometry = 4;
 }
-namespace soft_contrast
+namespace colour_composites_soft_contrast
 {
 constexpr int kSmoothing = 0, kStrength = 1, kMask = 2, kLayer = 3, kGeometry = 4;
 }
-namespace light_shadow
+namespace colour_composites_light_shadow
 {
 constexpr int kLightClip = 0, kShadowClip = 1, kLightAdjust = 2, kShadowAdjust = 3, kLayer = 4, kGeometry = 5;
 }
-namespace colour_light_shadow
+namespace colour_composites_colour_light_shadow
 {
 constexpr int kLightColour = 0, kShadowColour = 1, kLayer = 2, kGeometry = 3;
 }
-namespace gradation
+namespace colour_composites_gradation
 {
 constexpr int kCurve = 0, kLayer = 1, kGeometry = 2;
 }
-namespace automatic_bw_point
+namespace colour_composites_automatic_bw_point
 {
 constexpr int kLayer = 0, kGeometry = 1;
 }
@@ -48,7 +48,8 @@ constexpr int kLayer = 0, kGeometry = 1;
 // The polarising filter's masking curve: its local and soft contrast spare the deepest
 // shadows and the brightest lights.
 constexpr float kPolfilterMask[12] = {0.0f, 0.0f, 0.2f, 0.8f, 0.4f, 1.0f, 0.6f, 1.0f, 0.8f, 0.8f, 1.0f, 0.0f};
-constexpr float kFullMask[12] = {0.0f, 1.0f, 0.2f, 1.0f, 0.4f, 1.0f, 0.6f, 1.0f, 0.8f, 1.0f, 1.0f, 1.0f};
+constexpr float kColourCompositesFullMask[12] = {0.0f, 1.0f, 0.2f, 1.0f, 0.4f, 1.0f,
+                                                 0.6f, 1.0f, 0.8f, 1.0f, 1.0f, 1.0f};
 
 } // namespace
 
@@ -65,44 +66,45 @@ int32_t MP_calcPixelPolfilter(int32_t width, int32_t height, uint16_t *source, u
     MP_CompositeRecord copy(*params);
 
     // The local contrast reads its kernel rows from the caller's record as they stand.
-    copy.setSlider(local_contrast::kRadius, 1.0f);
-    copy.setSlider(local_contrast::kStrength, 0.75f * details + 0.25f);
-    copy.setCurve(local_contrast::kMask, kPolfilterMask);
-    copy.setPlainEnd(local_contrast::kLayer, local_contrast::kGeometry);
+    copy.setSlider(colour_composites_local_contrast::kRadius, 1.0f);
+    copy.setSlider(colour_composites_local_contrast::kStrength, 0.75f * details + 0.25f);
+    copy.setCurve(colour_composites_local_contrast::kMask, kPolfilterMask);
+    copy.setPlainEnd(colour_composites_local_contrast::kLayer, colour_composites_local_contrast::kGeometry);
     MP_ChainFromSourceOnFailure(MP_calcPixelLocalContrast(width, height, source, image, sourceBytesPerPixel,
                                                           destinationBytesPerPixel, copy.get()),
                                 source, image, width, height);
 
-    copy.setSlider(soft_contrast::kSmoothing, 1.0f);
-    copy.setSlider(soft_contrast::kStrength, 0.5f - 0.15f * details);
-    copy.setCurve(soft_contrast::kMask, kPolfilterMask);
-    copy.setPlainEnd(soft_contrast::kLayer, soft_contrast::kGeometry);
+    copy.setSlider(colour_composites_soft_contrast::kSmoothing, 1.0f);
+    copy.setSlider(colour_composites_soft_contrast::kStrength, 0.5f - 0.15f * details);
+    copy.setCurve(colour_composites_soft_contrast::kMask, kPolfilterMask);
+    copy.setPlainEnd(colour_composites_soft_contrast::kLayer, colour_composites_soft_contrast::kGeometry);
     MP_calcPixelSoftContrast(width, height, image, image, sourceBytesPerPixel, destinationBytesPerPixel, copy.get());
 
-    copy.setSlider(light_shadow::kLightClip, 1.0f);
-    copy.setSlider(light_shadow::kShadowClip, 0.0f);
-    copy.setSlider(light_shadow::kLightAdjust, lights);
-    copy.setSlider(light_shadow::kShadowAdjust, 0.5f);
-    copy.setPlainEnd(light_shadow::kLayer, light_shadow::kGeometry);
+    copy.setSlider(colour_composites_light_shadow::kLightClip, 1.0f);
+    copy.setSlider(colour_composites_light_shadow::kShadowClip, 0.0f);
+    copy.setSlider(colour_composites_light_shadow::kLightAdjust, lights);
+    copy.setSlider(colour_composites_light_shadow::kShadowAdjust, 0.5f);
+    copy.setPlainEnd(colour_composites_light_shadow::kLayer, colour_composites_light_shadow::kGeometry);
     MP_calcPixelLightShadow(width, height, image, image, sourceBytesPerPixel, destinationBytesPerPixel, copy.get());
 
-    copy.setSlider(colour_light_shadow::kLightColour, colour);
-    copy.setSlider(colour_light_shadow::kShadowColour, 0.5f);
-    copy.setPlainEnd(colour_light_shadow::kLayer, colour_light_shadow::kGeometry);
+    copy.setSlider(colour_composites_colour_light_shadow::kLightColour, colour);
+    copy.setSlider(colour_composites_colour_light_shadow::kShadowColour, 0.5f);
+    copy.setPlainEnd(colour_composites_colour_light_shadow::kLayer, colour_composites_colour_light_shadow::kGeometry);
     MP_calcPixelColorLightShadow(width, height, image, image, sourceBytesPerPixel, destinationBytesPerPixel,
                                  copy.get());
 
     // Bright parts lose brightness with "Lichter": the inner points sink by 0.4 L.
     const float k = 1.0f - 0.4f * lights;
     const float curve[12] = {0.0f, 0.0f, 0.2f, 0.2f * k, 0.4f, 0.4f * k, 0.6f, 0.6f * k, 0.8f, 0.8f * k, 1.0f, 1.0f};
-    copy.setCurve(gradation::kCurve, curve);
-    copy.setPlainEnd(gradation::kLayer, gradation::kGeometry);
+    copy.setCurve(colour_composites_gradation::kCurve, curve);
+    copy.setPlainEnd(colour_composites_gradation::kLayer, colour_composites_gradation::kGeometry);
     MP_calcPixelGradationLagrange(width, height, image, image, sourceBytesPerPixel, destinationBytesPerPixel,
                                   copy.get());
 
     // Constructed only now: every chained operator prepares geometry sets of its own.
-    MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
-    copy.setPlainEnd(automatic_bw_point::kLayer, automatic_bw_point::kGeometry);
+    MP_OperatorFrame frame(width, height, source, destination, params, kColourCompositesLayerRow,
+                           kColourCompositesGeometryRow);
+    copy.setPlainEnd(colour_composites_automatic_bw_point::kLayer, colour_composites_automatic_bw_point::kGeometry);
     MP_Params *record = copy.get();
     MP_MT_GetLuminanceMinMax(width, height, image, &record->lummin, &record->lummax);
     if (frame.mixNeeded()) {
@@ -142,14 +144,15 @@ int32_t MP_calcPixelPastell(int32_t width, int32_t height, uint16_t *source, uin
     MP_MT_RunMultiPassSplit(MP_CalcPastelRows, &task, height, MP_UI_GetThreadCount(), 0);
     MP_ReportOperatorProgress(0.4f);
 
-    copy.setSlider(soft_contrast::kSmoothing, 0.95f * size * size + 0.05f);
-    copy.setSlider(soft_contrast::kStrength, 0.5f - 0.25f * strength * (1.4f * depth + 0.1f));
-    copy.setCurve(soft_contrast::kMask, kFullMask);
-    copy.setPlainEnd(soft_contrast::kLayer, soft_contrast::kGeometry);
+    copy.setSlider(colour_composites_soft_contrast::kSmoothing, 0.95f * size * size + 0.05f);
+    copy.setSlider(colour_composites_soft_contrast::kStrength, 0.5f - 0.25f * strength * (1.4f * depth + 0.1f));
+    copy.setCurve(colour_composites_soft_contrast::kMask, kColourCompositesFullMask);
+    copy.setPlainEnd(colour_composites_soft_contrast::kLayer, colour_composites_soft_contrast::kGeometry);
     MP_calcPixelSoftContrast(width, height, image, image, sourceBytesPerPixel, destinationBytesPerPixel, copy.get());
     MP_ReportOperatorProgress(0.9f);
 
-    MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
+    MP_OperatorFrame frame(width, height, source, destination, params, kColourCompositesLayerRow,
+                           kColourCompositesGeometryRow);
     frame.finish(image);
     MP_ReportOperatorDone();
     return MP_SUCCESS;

@@ -13,7 +13,7 @@
 namespace
 {
 
-constexpr int kGreyCurveRow = 0, kKeyRow = 1, kLayerRow = 2, kGeometryRow = 3;
+constexpr int kGreyCurveRow = 0, kKeyRow = 1, kColourKeyLayerRow = 2, kColourKeyGeometryRow = 3;
 
 // Tone table A holds the grey curve over the luminance index, B the channel tone curve
 // over a channel's own level.
@@ -25,16 +25,16 @@ const float kToneFactor = float(1.0 / std::pow(std::log(2.0), 3.0));
 
 enum class Key { Colour, Grey };
 
-constexpr int kChunk = MP_MixChunk::kSize;
+constexpr int kColourKeyChunk = MP_MixChunk::kSize;
 
 // The new colours of a chunk of pixels from their colours c (0..1). In three loops, each
 // of which vectorises; the power, powf's bit for bit, calls the library only for the few
 // weights whose power lies next to a tie between two floats.
 template <Key keep>
 void keyColours(const MP_ToneTableSet &tones, const float (&key)[3], float lumr, float lumg, float lumb,
-                const float (&c)[3][kChunk], float (&out)[3][kChunk], int count)
+                const float (&c)[3][kColourKeyChunk], float (&out)[3][kColourKeyChunk], int count)
 {
-    alignas(64) float weight[kChunk];
+    alignas(64) float weight[kColourKeyChunk];
     for (int i = 0; i < count; ++i) {
         // The direction of the colour, off black by 0.001 per channel, so never of length 0.
         const float d[3] = {c[0][i] + 0.001f, c[1][i] + 0.001f, c[2][i] + 0.001f};
@@ -63,12 +63,12 @@ void keyColours(const MP_ToneTableSet &tones, const float (&key)[3], float lumr,
 }
 
 template <Key keep>
-int32_t run(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, MP_Params *params)
+int32_t colourKeyRun(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, MP_Params *params)
 {
     float keyVector[3] = {params->p[kKeyRow][2] + 0.001f, params->p[kKeyRow][3] + 0.001f,
                           params->p[kKeyRow][4] + 0.001f};
     MP_Normalize3(keyVector, keyVector);
-    MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
+    MP_OperatorFrame frame(width, height, source, destination, params, kColourKeyLayerRow, kColourKeyGeometryRow);
 
     const float *curve = params->p[kGreyCurveRow];
     MP_ToneTableSet &tones = MP_CalcToneTables();
@@ -84,14 +84,14 @@ int32_t run(int32_t width, int32_t height, uint16_t *source, uint16_t *destinati
     const float key[3] = {keyVector[0], keyVector[1], keyVector[2]};
     const float lumr = params->lumr, lumg = params->lumg, lumb = params->lumb;
     if (frame.mixNeeded()) {
-        frame.runMixedBlocks([=](int, int, const float(&in)[3][kChunk], float(&out)[3][kChunk],
+        frame.runMixedBlocks([=](int, int, const float(&in)[3][kColourKeyChunk], float(&out)[3][kColourKeyChunk],
                                  int count) { keyColours<keep>(*toneSet, key, lumr, lumg, lumb, in, out, count); },
                              8);
         return MP_SUCCESS;
     }
     frame.runSampleBlocks(
-        [=](int, int, const float (&in)[3][kChunk], float (&out)[3][kChunk], int count) {
-            alignas(64) float c[3][kChunk];
+        [=](int, int, const float(&in)[3][kColourKeyChunk], float(&out)[3][kColourKeyChunk], int count) {
+            alignas(64) float c[3][kColourKeyChunk];
             for (int i = 0; i < count; ++i) {
                 c[0][i] = in[0][i] * MP_INV_65535;
                 c[1][i] = in[1][i] * MP_INV_65535;
@@ -108,11 +108,11 @@ int32_t run(int32_t width, int32_t height, uint16_t *source, uint16_t *destinati
 int32_t MP_calcPixelSinCity(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t, int32_t,
                             MP_Params *params)
 {
-    return run<Key::Colour>(width, height, source, destination, params);
+    return colourKeyRun<Key::Colour>(width, height, source, destination, params);
 }
 
-int32_t MP_calcPixelInvSinCity(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
-                               int32_t, MP_Params *params)
+int32_t MP_calcPixelInvSinCity(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t, int32_t,
+                               MP_Params *params)
 {
-    return run<Key::Grey>(width, height, source, destination, params);
+    return colourKeyRun<Key::Grey>(width, height, source, destination, params);
 }

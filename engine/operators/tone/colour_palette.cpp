@@ -13,7 +13,7 @@ namespace
 
 constexpr int kAnchors = 8;
 constexpr int kMaxExponent = 12; // the highest exponent of the anchor sets below
-constexpr int kLayerRow = 8, kGeometryRow = 9;
+constexpr int kColourPaletteLayerRow = 8, kColourPaletteGeometryRow = 9;
 
 using AnchorColours = float[kAnchors][3];
 
@@ -135,7 +135,8 @@ int32_t runLook(int32_t width, int32_t height, uint16_t *source, uint16_t *desti
                 ColourFn colourOf)
 {
     const Closeness<Set> closeness(params);
-    MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
+    MP_OperatorFrame frame(width, height, source, destination, params, kColourPaletteLayerRow,
+                           kColourPaletteGeometryRow);
     // The closeness by value: plainly the same for the whole loop.
     MP_RunColourPixels(
         frame, source, destination,
@@ -156,13 +157,15 @@ int32_t MP_calcPixelColorPalette(int32_t width, int32_t height, uint16_t *source
 int32_t MP_calcPixelColorSpectrum(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
                                   int32_t, MP_Params *params)
 {
-    return runLook<kSpectrumAnchors>(width, height, source, destination, params,
-                   [](const auto &closeness, const MP_Color &c) { return spectrumColour(closeness, c); });
+    return runLook<kSpectrumAnchors>(
+        width, height, source, destination, params,
+        [](const auto &closeness, const MP_Color &c) { return spectrumColour(closeness, c); });
 }
 
 int32_t MP_calcPixelExtendedColorSpectrum(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
                                           int32_t, int32_t, MP_Params *params)
 {
-    return runLook<kExtendedSpectrumAnchors>(width, height, source, destination, params,
-                   [](const auto &closeness, const MP_Color &c) { return spectrumColour(closeness, c); });
+    return runLook<kExtendedSpectrumAnchors>(
+        width, height, source, destination, params,
+        [](const auto &closeness, const MP_Color &c) { return spectrumColour(closeness, c); });
 }

@@ -14,9 +14,9 @@ int32_t MP_FlattenWeightTable[MP_HISTOGRAM_BINS];
 namespace
 {
 
-constexpr float kUnit = MP_INV_65535;
+constexpr float kCompositePassesUnit = MP_INV_65535;
 
-const MP_CompositeJob &jobOf(const TaskFuncParams &task)
+const MP_CompositeJob &compositePassesJobOf(const TaskFuncParams &task)
 {
     return *static_cast<const MP_CompositeJob *>(task.job);
 }
@@ -44,7 +44,7 @@ private:
     std::vector<T> m_values;
 };
 
-inline float clampTo(float x, float low, float high)
+inline float compositePassesClampTo(float x, float low, float high)
 {
     return x > low ? (x < high ? x : high) : low;
 }
@@ -52,9 +52,9 @@ inline float clampTo(float x, float low, float high)
 // One pixel through the pastel rule; `lifted` is V' of the pixel's largest channel.
 inline void pastelPixel(const uint16_t *in, uint16_t *out, float lifted, float m)
 {
-    const float r = float(in[0]) * kUnit;
-    const float g = float(in[1]) * kUnit;
-    const float b = float(in[2]) * kUnit;
+    const float r = float(in[0]) * kCompositePassesUnit;
+    const float g = float(in[1]) * kCompositePassesUnit;
+    const float b = float(in[2]) * kCompositePassesUnit;
     const float v = std::max(std::max(r, g), b);
     const float n = std::min(std::min(r, g), b);
     float delta = v - n;
@@ -75,7 +75,7 @@ inline void pastelPixel(const uint16_t *in, uint16_t *out, float lifted, float m
         if (hue < 0.0f)
             hue += 360.0f;
     }
-    const float s = clampTo(saturation * 0.25f * m + (1.0f - m) * saturation, 0.001f, 1.0f);
+    const float s = compositePassesClampTo(saturation * 0.25f * m + (1.0f - m) * saturation, 0.001f, 1.0f);
     const float z = (hue >= 360.0f ? hue - 360.0f : hue) * (1.0f / 60.0f);
     const float sector = std::floor(z);
     const float f = z - sector;
@@ -113,14 +113,15 @@ inline void pastelPixel(const uint16_t *in, uint16_t *out, float lifted, float m
 
 void MP_CalcPastelRows(TaskFuncParams task)
 {
-    const MP_CompositeJob &job = jobOf(task);
+    const MP_CompositeJob &job = compositePassesJobOf(task);
     const float amount = job.pastelAmount;
     const float exponent = 1.0f - 0.9f * amount;
     const float m = 0.95f * amount;
     // V is the largest channel, so V' depends on one 16-bit value only.
     thread_local ThreadTable<float> liftTable;
-    const float *lift = liftTable.get(
-        exponent, [exponent](int v) { return clampTo(std::pow(float(v) * kUnit, exponent), 0.0f, 1.0f); });
+    const float *lift = liftTable.get(exponent, [exponent](int v) {
+        return compositePassesClampTo(std::pow(float(v) * kCompositePassesUnit, exponent), 0.0f, 1.0f);
+    });
     const size_t first = size_t(task.firstRow) * size_t(job.width) * 3;
     const size_t end = size_t(task.endRow) * size_t(job.width) * 3;
     for (size_t i = first; i < end; i += 3) {
@@ -141,7 +142,7 @@ int32_t MP_OpacityWeight14(float opacity)
 
 void MP_CalcOpacityBlendRows(TaskFuncParams task)
 {
-    const MP_CompositeJob &job = jobOf(task);
+    const MP_CompositeJob &job = compositePassesJobOf(task);
     const int32_t w14 = MP_OpacityWeight14(job.opacity);
     const int32_t keep = 16384 - w14;
     const size_t first = size_t(task.firstRow) * size_t(job.width) * 3;
@@ -152,7 +153,7 @@ void MP_CalcOpacityBlendRows(TaskFuncParams task)
 
 void MP_CalcRGBHistogramRows(TaskFuncParams task)
 {
-    const MP_CompositeJob &job = jobOf(task);
+    const MP_CompositeJob &job = compositePassesJobOf(task);
     uint32_t *counts = job.histogram + size_t(task.sliceIndex) * MP_HISTOGRAM_BINS;
     std::memset(counts, 0, sizeof(uint32_t) * MP_HISTOGRAM_BINS);
     const size_t first = size_t(task.firstRow) * size_t(job.width) * 3;
@@ -163,7 +164,7 @@ void MP_CalcRGBHistogramRows(TaskFuncParams task)
 
 void MP_CalcFlatnessMapRows(TaskFuncParams task)
 {
-    const MP_CompositeJob &job = jobOf(task);
+    const MP_CompositeJob &job = compositePassesJobOf(task);
     const int width = job.width;
     const int height = job.height;
     if (width <= 0 || task.endRow <= task.firstRow)
@@ -205,9 +206,9 @@ void MP_CalcFlatnessMapRows(TaskFuncParams task)
         uint16_t *grey = job.greyPlane + size_t(y) * size_t(width);
         for (int x = 0; x < width; ++x) {
             const int count = rows * (std::min(width - 1, x + reach) - std::max(0, x - reach) + 1);
-            const float dev = float(acc[x] / 3) / float(count) * kUnit;
-            const float v = clampTo((dev - 0.025f) / 0.975f, 0.0f, 1.0f);
-            const float flat = 1.0f - clampTo(2.0f * std::sqrt(v), 0.0f, 1.0f);
+            const float dev = float(acc[x] / 3) / float(count) * kCompositePassesUnit;
+            const float v = compositePassesClampTo((dev - 0.025f) / 0.975f, 0.0f, 1.0f);
+            const float flat = 1.0f - compositePassesClampTo(2.0f * std::sqrt(v), 0.0f, 1.0f);
             flatness[x] = uint16_t(int(flat * 65535.0f));
             grey[x] = uint16_t(centre[x] / 3);
         }
@@ -223,20 +224,20 @@ void MP_FillFlattenWeightTable(float targetLuminance, float strength, float widt
         return;
     }
     for (int i = 0; i < MP_HISTOGRAM_BINS; ++i) {
-        const float distance = clampTo(std::fabs(targetLuminance - float(i) / 65535.0f), 0.0f, reach);
-        const float w = clampTo(std::sqrt(1.0f - distance / reach), 0.0f, 1.0f);
+        const float distance = compositePassesClampTo(std::fabs(targetLuminance - float(i) / 65535.0f), 0.0f, reach);
+        const float w = compositePassesClampTo(std::sqrt(1.0f - distance / reach), 0.0f, 1.0f);
         MP_FlattenWeightTable[i] = int32_t(w * 16383.0f * strength);
     }
 }
 
 void MP_CalcFlattenBlendRows(TaskFuncParams task)
 {
-    const MP_CompositeJob &job = jobOf(task);
+    const MP_CompositeJob &job = compositePassesJobOf(task);
     const float gamma = job.curveExponent;
     thread_local ThreadTable<int32_t> powerTable;
     const int32_t *powered = powerTable.get(gamma, [gamma](int v) {
         // Limited to 0..1 so that a negative exponent cannot leave 16 bits.
-        return int32_t(MP_Clamp01(std::pow(float(v) * kUnit, gamma)) * 65535.0f);
+        return int32_t(MP_Clamp01(std::pow(float(v) * kCompositePassesUnit, gamma)) * 65535.0f);
     });
     const size_t firstPixel = size_t(task.firstRow) * size_t(job.width);
     const size_t endPixel = size_t(task.endRow) * size_t(job.width);

@@ -19,7 +19,7 @@
 namespace
 {
 
-constexpr int kIntensityRow = 0, kCompressionRow = 1, kLayerRow = 2, kGeometryRow = 3;
+constexpr int kIntensityRow = 0, kCompressionRow = 1, kDynamicLuminanceLayerRow = 2, kDynamicLuminanceGeometryRow = 3;
 // Rows of the chained curve and of the weighted stretch: 0 curve or "Spreizung", 1 layer
 // effect, 2 geometry.
 constexpr int kChainedFirstRow = 0, kChainedLayerRow = 1, kChainedGeometryRow = 2;
@@ -29,7 +29,9 @@ constexpr int kChainedFirstRow = 0, kChainedLayerRow = 1, kChainedGeometryRow = 
 bool mixNeeded(int width, int height, const MP_Params &params)
 {
     MP_CompositeRecord probe(params);
-    return MP_OperatorFrame(width, height, nullptr, nullptr, probe.get(), kLayerRow, kGeometryRow).mixNeeded();
+    return MP_OperatorFrame(width, height, nullptr, nullptr, probe.get(), kDynamicLuminanceLayerRow,
+                            kDynamicLuminanceGeometryRow)
+        .mixNeeded();
 }
 
 // A fresh working copy with the curve of the caller's sliders in row 0.
@@ -71,7 +73,8 @@ void MP_DynamicLuminanceCurve(float intensity, float compression, float (&points
     }
 }
 
-namespace {
+namespace
+{
 
 // The curve curveRuns times over, then the weighed black and white points, as the chained
 // operators compute them: for the colour map of each curve run's own source.
@@ -100,7 +103,8 @@ int32_t runChain(int32_t width, int32_t height, uint16_t *source, uint16_t *dest
     if (result != MP_SUCCESS)
         return result;
     if (mix) {
-        MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
+        MP_OperatorFrame frame(width, height, source, destination, params, kDynamicLuminanceLayerRow,
+                               kDynamicLuminanceGeometryRow);
         frame.finish(image);
     }
     return MP_SUCCESS;
@@ -223,22 +227,22 @@ int32_t runFused(int32_t width, int32_t height, const uint16_t *source, uint16_t
                 destination[i] = stretchLevels[destination[i]];
         });
     } else {
-        MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
+        MP_OperatorFrame frame(width, height, source, destination, params, kDynamicLuminanceLayerRow,
+                               kDynamicLuminanceGeometryRow);
         // The chunk's source samples are read again from the source: the block runs before
         // the chunk is mixed into the destination. The stretched level in 0..1 units, as
         // the mix reads a processed image.
         constexpr int kSize = MP_MixChunk::kSize;
-        frame.runMixedBlocksQueued(
-            [=](int x0, int y, const float (&)[3][kSize], float (&out)[3][kSize], int count) {
-                const uint16_t *px = source + (size_t(y) * size_t(width) + size_t(x0)) * 3;
-                MP_CHUNK_LOOP_INDEPENDENT
-                for (int i = 0; i < count; ++i) {
-                    const MP_Color c = stretched(float(px[3 * i]), float(px[3 * i + 1]), float(px[3 * i + 2]));
-                    out[0][i] = c.r * MP_INV_65535;
-                    out[1][i] = c.g * MP_INV_65535;
-                    out[2][i] = c.b * MP_INV_65535;
-                }
-            });
+        frame.runMixedBlocksQueued([=](int x0, int y, const float(&)[3][kSize], float(&out)[3][kSize], int count) {
+            const uint16_t *px = source + (size_t(y) * size_t(width) + size_t(x0)) * 3;
+            MP_CHUNK_LOOP_INDEPENDENT
+            for (int i = 0; i < count; ++i) {
+                const MP_Color c = stretched(float(px[3 * i]), float(px[3 * i + 1]), float(px[3 * i + 2]));
+                out[0][i] = c.r * MP_INV_65535;
+                out[1][i] = c.g * MP_INV_65535;
+                out[2][i] = c.b * MP_INV_65535;
+            }
+        });
     }
     MP_ReportOperatorDone();
     return MP_SUCCESS;

@@ -11,8 +11,8 @@
 namespace
 {
 
-constexpr int kLayerRow = 2;
-constexpr int kGeometryRow = 3;
+constexpr int kExposureValueLayerRow = 2;
+constexpr int kExposureValueGeometryRow = 3;
 
 // The direct path's result per 16-bit level.
 MP_CalcLocal<uint16_t[MP_TONE_TABLE_SIZE]> g_exposureLevels;
@@ -93,7 +93,8 @@ int32_t MP_calcPixelExposureValue(int32_t width, int32_t height, uint16_t *sourc
 
     // Every channel's result depends on its own 16-bit level only: the curve and the
     // stretch become one table per path, and the pixels only look up.
-    MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
+    MP_OperatorFrame frame(width, height, source, destination, params, kExposureValueLayerRow,
+                           kExposureValueGeometryRow);
     const float keep = 1.0f - stretch.weight;
     if (frame.mixNeeded()) {
         MP_RunTableSlices(MP_ToneTableSlices(), [&](int first, int end) {

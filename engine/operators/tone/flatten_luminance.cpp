@@ -16,19 +16,20 @@
 namespace
 {
 
-constexpr int kStrengthRow = 0, kSmoothingRow = 1, kBrightnessRow = 2, kBaseColourRow = 3, kLayerRow = 4,
-              kGeometryRow = 5;
+constexpr int kFlattenLuminanceStrengthRow = 0, kSmoothingRow = 1, kBrightnessRow = 2, kBaseColourRow = 3,
+              kFlattenLuminanceLayerRow = 4, kFlattenLuminanceGeometryRow = 5;
 
-namespace colour_intensity
+namespace flatten_luminance_colour_intensity
 {
 constexpr int kStrength = 0, kMask = 1, kLayer = 2, kGeometry = 3;
 }
-namespace soft_detail
+namespace flatten_luminance_soft_detail
 {
 constexpr int kSmoothing = 0, kDetails = 1, kMask = 2, kLayer = 3, kGeometry = 4;
 }
 
-constexpr float kFullMask[12] = {0.0f, 1.0f, 0.2f, 1.0f, 0.4f, 1.0f, 0.6f, 1.0f, 0.8f, 1.0f, 1.0f, 1.0f};
+constexpr float kFlattenLuminanceFullMask[12] = {0.0f, 1.0f, 0.2f, 1.0f, 0.4f, 1.0f,
+                                                 0.6f, 1.0f, 0.8f, 1.0f, 1.0f, 1.0f};
 
 // Runs one pass of the composite over all rows, in passes of one band per thread.
 void runPass(MP_TaskFunc pass, MP_CompositeJob &job, MP_Params *params)
@@ -44,7 +45,7 @@ void runPass(MP_TaskFunc pass, MP_CompositeJob &job, MP_Params *params)
 int32_t MP_calcPixelFlattenLuminance(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
                                      int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params)
 {
-    const float strength = params->p[kStrengthRow][0];
+    const float strength = params->p[kFlattenLuminanceStrengthRow][0];
     const float smoothing = params->p[kSmoothingRow][0];
     const float exponent = (1.0f - params->p[kBrightnessRow][0]) * 1.9f + 0.05f;
     const float *base = params->p[kBaseColourRow] + 2;
@@ -61,16 +62,16 @@ int32_t MP_calcPixelFlattenLuminance(int32_t width, int32_t height, uint16_t *so
     MP_ProgressScale *= 0.5f;
 
     // At S = 1 the colour intensity stands at the lowest end of its slider.
-    copy.setSlider(colour_intensity::kStrength, 0.25f - 0.25f * strength);
-    copy.setCurve(colour_intensity::kMask, kFullMask);
-    copy.setPlainEnd(colour_intensity::kLayer, colour_intensity::kGeometry);
+    copy.setSlider(flatten_luminance_colour_intensity::kStrength, 0.25f - 0.25f * strength);
+    copy.setCurve(flatten_luminance_colour_intensity::kMask, kFlattenLuminanceFullMask);
+    copy.setPlainEnd(flatten_luminance_colour_intensity::kLayer, flatten_luminance_colour_intensity::kGeometry);
     MP_calcPixelColorIntensity(width, height, source, image, sourceBytesPerPixel, destinationBytesPerPixel, copy.get());
     MP_ProgressOffset += MP_ProgressScale;
 
-    copy.setSlider(soft_detail::kSmoothing, smoothing);
-    copy.setSlider(soft_detail::kDetails, 0.0f);
-    copy.setCurve(soft_detail::kMask, kFullMask);
-    copy.setPlainEnd(soft_detail::kLayer, soft_detail::kGeometry);
+    copy.setSlider(flatten_luminance_soft_detail::kSmoothing, smoothing);
+    copy.setSlider(flatten_luminance_soft_detail::kDetails, 0.0f);
+    copy.setCurve(flatten_luminance_soft_detail::kMask, kFlattenLuminanceFullMask);
+    copy.setPlainEnd(flatten_luminance_soft_detail::kLayer, flatten_luminance_soft_detail::kGeometry);
     MP_calcPixelSoftDetail(width, height, image, image, sourceBytesPerPixel, destinationBytesPerPixel, copy.get());
     MP_ProgressOffset += MP_ProgressScale;
 
@@ -95,7 +96,8 @@ int32_t MP_calcPixelFlattenLuminance(int32_t width, int32_t height, uint16_t *so
     apply.curveExponent = exponent;
     runPass(MP_CalcFlattenBlendRows, apply, params);
 
-    MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
+    MP_OperatorFrame frame(width, height, source, destination, params, kFlattenLuminanceLayerRow,
+                           kFlattenLuminanceGeometryRow);
     frame.finish(image);
     return MP_SUCCESS;
 }

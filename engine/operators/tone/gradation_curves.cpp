@@ -14,8 +14,8 @@ namespace
 {
 
 constexpr int kSingleLayerRow = 1, kSingleGeometryRow = 2;
-constexpr int kChannelLayerRow = 3, kChannelGeometryRow = 4;
-constexpr uint64_t kTableBytes = uint64_t(MP_TONE_TABLE_SIZE) * sizeof(float);
+constexpr int kGradationCurvesChannelLayerRow = 3, kGradationCurvesChannelGeometryRow = 4;
+constexpr uint64_t kGradationCurvesTableBytes = uint64_t(MP_TONE_TABLE_SIZE) * sizeof(float);
 
 // The gain table of MP_calcPixelGradationLagrange, which composites chain so often that
 // it keeps a table of its own instead of the scratch buffer.
@@ -119,10 +119,11 @@ void applyGains(MP_OperatorFrame &frame, const uint16_t *source, uint16_t *desti
 
 int32_t runChannelCurves(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, MP_Params *params)
 {
-    auto *gains = static_cast<float *>(MP_GetScratchBuffer(3 * kTableBytes));
+    auto *gains = static_cast<float *>(MP_GetScratchBuffer(3 * kGradationCurvesTableBytes));
     if (!gains)
         return MP_OUTOFMEMORY;
-    MP_OperatorFrame frame(width, height, source, destination, params, kChannelLayerRow, kChannelGeometryRow);
+    MP_OperatorFrame frame(width, height, source, destination, params, kGradationCurvesChannelLayerRow,
+                           kGradationCurvesChannelGeometryRow);
     float *const tables[3] = {gains, gains + MP_TONE_TABLE_SIZE, gains + 2 * MP_TONE_TABLE_SIZE};
     buildGainTables(params, tables, 3);
     applyGains(frame, source, destination, tables[0], tables[1], tables[2], nullptr, Bands::Passes);
@@ -200,7 +201,7 @@ int32_t MP_calcPixelLogGradationLagrange(int32_t width, int32_t height, uint16_t
                                          int32_t, int32_t, MP_Params *params)
 {
     squareCurveRows(params, 1);
-    auto *gains = static_cast<float *>(MP_GetScratchBuffer(kTableBytes));
+    auto *gains = static_cast<float *>(MP_GetScratchBuffer(kGradationCurvesTableBytes));
     MP_FrameColourMap map;
     if (!gains || !map.allocate(width, height))
         return MP_OUTOFMEMORY;

@@ -20,9 +20,9 @@
 namespace
 {
 
-constexpr float kUnit = MP_INV_65535;
-constexpr int kLayerRow = 3;
-constexpr int kGeometryRow = 4;
+constexpr float kHighlightsUnit = MP_INV_65535;
+constexpr int kHighlightsLayerRow = 3;
+constexpr int kHighlightsGeometryRow = 4;
 constexpr int kRecoveryIterations = 4;
 
 // ---- Highlight recovery
@@ -38,7 +38,7 @@ MP_CalcLocal<RecoveryCurves> g_recoveryCurves;
 void fillRecoveryCurves(RecoveryCurves &curves, int first, int end, float exponent)
 {
     for (int i = first; i < end; ++i) {
-        const float x = float(i) * kUnit;
+        const float x = float(i) * kHighlightsUnit;
         curves.contrast[i] = int32_t(std::pow(x, exponent) * 65535.0f);
         curves.square[i] = int32_t(x * x * 65535.0f);
     }
@@ -47,8 +47,8 @@ void fillRecoveryCurves(RecoveryCurves &curves, int first, int end, float expone
 // The blurred luminance each iteration is driven by, before blurring: the contrast curve
 // at the pixel's 16-bit luminance, from the colour map's per-pixel weights (15 bits) or
 // the record's fixed weights (14 bits).
-void luminanceRows(const RecoveryCurves &curves, int firstRow, int endRow, int width, const uint16_t *image,
-                   const uint16_t *colourMap, const int32_t weights[3], uint16_t *plane)
+void highlightsLuminanceRows(const RecoveryCurves &curves, int firstRow, int endRow, int width, const uint16_t *image,
+                             const uint16_t *colourMap, const int32_t weights[3], uint16_t *plane)
 {
     const size_t first = size_t(firstRow) * size_t(width);
     const size_t end = size_t(endRow) * size_t(width);
@@ -101,7 +101,7 @@ void recoveryRows(const RecoveryCurves &curves, int firstRow, int endRow, int wi
 
 // Box blur of the luminance plane in place, two passes, wrapping around horizontally for
 // 360-degree panoramas.
-void blurPlane(int kernelSize, int width, int height, uint16_t *plane)
+void highlightsBlurPlane(int kernelSize, int width, int height, uint16_t *plane)
 {
     if (MP_UI_GetPanoramaMode() != 0) {
         std::unique_ptr<MP_Params> blur(new (std::nothrow) MP_Params{});
@@ -183,7 +183,7 @@ int32_t MP_calcPixelHighlightRecover(int32_t width, int32_t height, uint16_t *so
         }
     }
 
-    MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
+    MP_OperatorFrame frame(width, height, source, destination, params, kHighlightsLayerRow, kHighlightsGeometryRow);
     RecoveryCurves &curves = g_recoveryCurves.ref();
     MP_RunTableSlices(MP_ToneTableSlices(),
                       [=, &curves](int first, int end) { fillRecoveryCurves(curves, first, end, exponent); });
@@ -199,9 +199,9 @@ int32_t MP_calcPixelHighlightRecover(int32_t width, int32_t height, uint16_t *so
             uint16_t *lum = plane.as<uint16_t>();
             const uint16_t *map = colourMap.as<uint16_t>();
             MP_RunSinglePass(height, [&](int firstRow, int endRow) {
-                luminanceRows(curves, firstRow, endRow, width, destination, map, weights, lum);
+                highlightsLuminanceRows(curves, firstRow, endRow, width, destination, map, weights, lum);
             });
-            blurPlane(kernelSize, width, height, lum);
+            highlightsBlurPlane(kernelSize, width, height, lum);
         }
         uint16_t *out = (j == kRecoveryIterations - 1 && !frame.mixNeeded()) ? destination : processed;
         const uint16_t *lum = plane.as<uint16_t>();
@@ -237,12 +237,12 @@ int32_t MP_calcPixelHighlightProtect(int32_t width, int32_t height, uint16_t *so
     const float amount = params->p[1][0];
     const float exponent = MP_HighlightProtectExponent(passes, params->p[2][0]);
 
-    MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
+    MP_OperatorFrame frame(width, height, source, destination, params, kHighlightsLayerRow, kHighlightsGeometryRow);
     const float norm = 1.0f / std::pow(std::log(2.0f), exponent);
     float *const protectCurve = MP_ToneTableA;
     MP_RunTableSlices(MP_UI_GetThreadCount(), [=](int first, int end) {
         for (int i = first; i < end; ++i)
-            protectCurve[i] = std::pow(std::log(float(i) * kUnit + 1.0f), exponent) * norm;
+            protectCurve[i] = std::pow(std::log(float(i) * kHighlightsUnit + 1.0f), exponent) * norm;
     });
     if (width <= 0 || height <= 0)
         return MP_SUCCESS;

@@ -10,27 +10,26 @@
 namespace
 {
 
-constexpr int kBins = 16384;
+constexpr int kHistogramEqualizeBins = 16384;
 constexpr int kFirstBin = 10, kLastBin = 16374;
-constexpr int kGridStep = 7;
-constexpr int kCurveRow = 0, kLayerRow = 1;
+constexpr int kHistogramEqualizeGridStep = 7;
+constexpr int kCurveRow = 0, kHistogramEqualizeLayerRow = 1;
 
 } // namespace
 
 int32_t MP_calcPixelHistogramEqualize(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
-                                      int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel,
-                                      MP_Params *params)
+                                      int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params)
 {
     const float strength = params->p[kCurveRow][0];
     const int64_t wr = int64_t(params->lumr * 16383.0f), wg = int64_t(params->lumg * 16383.0f),
                   wb = int64_t(params->lumb * 16383.0f);
-    std::array<int32_t, kBins> histogram{};
-    for (int y = 0; y < height; y += kGridStep) {
+    std::array<int32_t, kHistogramEqualizeBins> histogram{};
+    for (int y = 0; y < height; y += kHistogramEqualizeGridStep) {
         const uint16_t *row = source + size_t(y) * size_t(width) * 3;
-        for (int x = 0; x < width; x += kGridStep) {
+        for (int x = 0; x < width; x += kHistogramEqualizeGridStep) {
             const uint16_t *px = row + size_t(x) * 3;
             // Weights that sum above 1 could reach past the last bin.
-            histogram[size_t(MP_Min(int((wr * px[0] + wg * px[1] + wb * px[2]) >> 16), kBins - 1))]++;
+            histogram[size_t(MP_Min(int((wr * px[0] + wg * px[1] + wb * px[2]) >> 16), kHistogramEqualizeBins - 1))]++;
         }
     }
     for (int i = kFirstBin + 1; i <= kLastBin; ++i)
@@ -47,7 +46,7 @@ int32_t MP_calcPixelHistogramEqualize(int32_t width, int32_t height, uint16_t *s
         params->p[kCurveRow][i] = curve[i];
     // The layer row as the curve operator reads it: the mode as a whole number, the
     // opacity in percent.
-    params->p[kLayerRow][0] = float(int(params->p[kLayerRow][0]));
+    params->p[kHistogramEqualizeLayerRow][0] = float(int(params->p[kHistogramEqualizeLayerRow][0]));
 
     MP_calcPixelGradationLagrange(width, height, source, destination, sourceBytesPerPixel, destinationBytesPerPixel,
                                   params);

@@ -10,7 +10,7 @@
 namespace
 {
 
-inline float clampTo(float x, float low, float high)
+inline float hsvAdjustClampTo(float x, float low, float high)
 {
     return x < low ? low : (x > high ? high : x);
 }
@@ -30,8 +30,7 @@ Shifts readShifts(const MP_Params *params)
 
 // Runs pixel(r, g, b) -> processed colour over the image: straight into the destination
 // when no mix is needed, otherwise through the final mix.
-template <class PixelFn>
-void runPixels(MP_OperatorFrame &frame, PixelFn &&pixel)
+template <class PixelFn> void runPixels(MP_OperatorFrame &frame, PixelFn &&pixel)
 {
     // The pixel function by value in both paths: what it holds is then plainly the same
     // for the whole loop. The direct rows in float chunks, so that they vectorise in place.
@@ -73,8 +72,8 @@ int32_t MP_calcPixelHSL(int32_t width, int32_t height, uint16_t *source, uint16_
         const float luminance = g * lumg + r * lumr + b * lumb;
         float h, s, v;
         MP_RGBtoHSVDegrees(r, g, b, &h, &s, &v);
-        v = clampTo(v + shift.value, 0.0f, 1.0f);
-        s = clampTo(s + shift.saturation, 0.001f, 1.0f);
+        v = hsvAdjustClampTo(v + shift.value, 0.0f, 1.0f);
+        s = hsvAdjustClampTo(s + shift.saturation, 0.001f, 1.0f);
         h += shift.hueTurn * 360.0f;
         if (h < 0.0f)
             h += 360.0f;
@@ -111,9 +110,9 @@ int32_t MP_calcPixelAdjustHSL(int32_t width, int32_t height, uint16_t *source, u
         const float window = MP_FMax(0.0f, 1.0f - hueDistance / 360.0f - tolerance);
         const float weight =
             window / (1.0f - tolerance) * (1.0f - std::fabs(targetS - s)) * (1.0f - std::fabs(targetV - v));
-        const float v2 = clampTo(v + weight * shift.value * 0.25f, 0.0f, 1.0f);
+        const float v2 = hsvAdjustClampTo(v + weight * shift.value * 0.25f, 0.0f, 1.0f);
         // Proportional to the saturation itself, so near-grey pixels barely move.
-        const float s2 = clampTo(s + weight * shift.saturation * s * 2.0f, 0.001f, 1.0f);
+        const float s2 = hsvAdjustClampTo(s + weight * shift.saturation * s * 2.0f, 0.001f, 1.0f);
         float h2 = h + shift.hueTurn * 360.0f * weight;
         if (h2 < 0.0f)
             h2 += 360.0f;

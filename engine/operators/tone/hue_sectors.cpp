@@ -13,8 +13,8 @@ namespace
 {
 
 constexpr int kSectors = 6;
-constexpr int kLayerRow = 6;
-constexpr int kGeometryRow = 7;
+constexpr int kHueSectorsLayerRow = 6;
+constexpr int kHueSectorsGeometryRow = 7;
 
 enum Sector { Red, Yellow, Green, Cyan, Blue, Violet };
 
@@ -162,8 +162,8 @@ inline float shiftWeightFast(const float (&powers)[2 * MP_TONE_TABLE_SIZE], cons
 
 // The shifted colour of a classified pixel, back in linear space, and its blend weight
 // (sector weight times saturation^0.1) in *m.
-inline MP_Color shiftedColor(const float (&saturationPowers)[MP_TONE_TABLE_SIZE], const Classified &c, float weight,
-                             const float *angles, float *m)
+inline MP_Color hueSectorsShiftedColor(const float (&saturationPowers)[MP_TONE_TABLE_SIZE], const Classified &c,
+                                       float weight, const float *angles, float *m)
 {
     float h = c.h + sectorValue(angles, c.sector);
     h = h < 0.0f ? h + 360.0f : h;
@@ -202,7 +202,7 @@ int32_t MP_calcPixelHueShift(int32_t width, int32_t height, uint16_t *source, ui
 {
     // Hue angles in degrees, -180..180.
     const std::array<float, kSectors> angles = sectorValues(params, 360.0f, 180.0f);
-    MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
+    MP_OperatorFrame frame(width, height, source, destination, params, kHueSectorsLayerRow, kHueSectorsGeometryRow);
     buildShiftPowers();
 
     if (frame.mixNeeded()) {
@@ -213,8 +213,8 @@ int32_t MP_calcPixelHueShift(int32_t width, int32_t height, uint16_t *source, ui
                 const auto [r, g, b] = MP_ColorFromRGB16(px);
                 const Classified c = classify(r, g, b);
                 float m;
-                const MP_Color shifted = shiftedColor(g_shiftPowers.saturation, c,
-                                                      shiftWeightMixed(g_shiftPowers.sector, c), angles.data(), &m);
+                const MP_Color shifted = hueSectorsShiftedColor(
+                    g_shiftPowers.saturation, c, shiftWeightMixed(g_shiftPowers.sector, c), angles.data(), &m);
                 const float keep = 1.0f - m;
                 return MP_Color{m * shifted.r + keep * r, m * shifted.g + keep * g, m * shifted.b + keep * b};
             },
@@ -229,8 +229,8 @@ int32_t MP_calcPixelHueShift(int32_t width, int32_t height, uint16_t *source, ui
             const float b = sb * MP_CURVE_K;
             const Classified c = classify(r, g, b);
             float m;
-            const MP_Color shifted =
-                shiftedColor(g_shiftPowers.saturation, c, shiftWeightFast(g_shiftPowers.sector, c), angles.data(), &m);
+            const MP_Color shifted = hueSectorsShiftedColor(
+                g_shiftPowers.saturation, c, shiftWeightFast(g_shiftPowers.sector, c), angles.data(), &m);
             const float k = m * 65535.0f;
             const float keep = 65535.0f - k;
             return MP_Color{k * shifted.r + keep * r, k * shifted.g + keep * g, k * shifted.b + keep * b};
@@ -244,7 +244,7 @@ int32_t MP_calcPixelHueExpose(int32_t width, int32_t height, uint16_t *source, u
 {
     // Exposure amounts, -1..1.
     const std::array<float, kSectors> amounts = sectorValues(params, 2.0f, 1.0f);
-    MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
+    MP_OperatorFrame frame(width, height, source, destination, params, kHueSectorsLayerRow, kHueSectorsGeometryRow);
 
     // Every channel takes the same gain, so the channel ratios stay.
     auto exposed = [&](float r, float g, float b) {

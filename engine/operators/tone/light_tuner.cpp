@@ -16,7 +16,8 @@
 namespace
 {
 
-constexpr int kRadiusRow = 0, kSharpnessRow = 1, kPositionRow = 2, kLayerRow = 3, kGeometryRow = 4;
+constexpr int kLightTunerRadiusRow = 0, kSharpnessRow = 1, kPositionRow = 2, kLightTunerLayerRow = 3,
+              kLightTunerGeometryRow = 4;
 
 // The kernel at offset k = -500..500 (index 500 + k): the signed derivative-of-Gaussian
 // weight and its magnitude, filled for the run's radius only.
@@ -103,10 +104,11 @@ struct Relief {
 
 } // namespace
 
-int32_t MP_calcPixelLightTuner(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
-                               int32_t, MP_Params *params)
+int32_t MP_calcPixelLightTuner(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t, int32_t,
+                               MP_Params *params)
 {
-    const float reach = params->p[kRadiusRow][0] * 50.0f * params->previewscalingfactor * params->unit_kernel_multiplier;
+    const float reach =
+        params->p[kLightTunerRadiusRow][0] * 50.0f * params->previewscalingfactor * params->unit_kernel_multiplier;
     // At least one pixel; the kernel tables end at 500. The comparison also turns NaN into 1.
     const int radius = reach >= 1.0f ? int(std::min(reach, float(kCentre))) : 1;
     MP_LightResponseJob response;
@@ -121,7 +123,7 @@ int32_t MP_calcPixelLightTuner(int32_t width, int32_t height, uint16_t *source, 
         static_cast<float *>(MP_GetScratchBuffer(uint64_t(std::max(width, 0)) * uint64_t(std::max(height, 0)) * 4));
     if (!plane)
         return MP_OUTOFMEMORY;
-    MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
+    MP_OperatorFrame frame(width, height, source, destination, params, kLightTunerLayerRow, kLightTunerGeometryRow);
     fillLuminancePlane(plane, source, width, height, params);
     // The run's own kernel, filled for its radius only.
     const auto kernel = std::make_unique<TunerKernel>();

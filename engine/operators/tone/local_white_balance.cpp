@@ -15,8 +15,8 @@
 namespace
 {
 
-constexpr int kLayerRow = 2;
-constexpr int kGeometryRow = 3;
+constexpr int kLocalWhiteBalanceLayerRow = 2;
+constexpr int kLocalWhiteBalanceGeometryRow = 3;
 
 // The first offset at or above -reach, in steps of `step` from -reach, that lands at or
 // beyond coordinate 0 seen from `pos`.
@@ -114,7 +114,8 @@ int32_t MP_calcPixelLocalWhitebalance(int32_t width, int32_t height, uint16_t *s
     if (scratch == nullptr || !luminance)
         return -1;
 
-    MP_OperatorFrame frame(width, height, source, scratch, params, kLayerRow, kGeometryRow);
+    MP_OperatorFrame frame(width, height, source, scratch, params, kLocalWhiteBalanceLayerRow,
+                           kLocalWhiteBalanceGeometryRow);
     const int threads = MP_UI_GetThreadCount();
 
     MP_NeighbourhoodJob job;

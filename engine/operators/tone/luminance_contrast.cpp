@@ -17,15 +17,15 @@
 namespace
 {
 
-constexpr int kStrengthRow = 0;
+constexpr int kLuminanceContrastStrengthRow = 0;
 constexpr int kDetailRow = 1;
-constexpr int kBrightnessRow = 2;
-constexpr int kLayerRow = 4;
-constexpr int kGeometryRow = 5;
+constexpr int kLuminanceContrastBrightnessRow = 2;
+constexpr int kLuminanceContrastLayerRow = 4;
+constexpr int kLuminanceContrastGeometryRow = 5;
 constexpr int kBlurPasses = 3;
-constexpr float kUnit = 1.0f / 65535.0f;
+constexpr float kLuminanceContrastUnit = 1.0f / 65535.0f;
 // The luminance plane holds half-scale values 0..32767.
-constexpr float kPlaneUnit = 1.0f / 32767.0f;
+constexpr float kLuminanceContrastPlaneUnit = 1.0f / 32767.0f;
 
 struct FreeDeleter {
     void operator()(void *p) const { std::free(p); }
@@ -39,16 +39,19 @@ struct Settings {
 };
 
 // The processed colour of one source pixel with blurred surroundings `plane` (0..32767).
-inline MP_Color processedColor(const uint16_t *px, int16_t plane, const uint16_t *weights, const Settings &s)
+inline MP_Color luminanceContrastProcessedColor(const uint16_t *px, int16_t plane, const uint16_t *weights,
+                                                const Settings &s)
 {
-    const float c[3] = {float(px[0]) * kUnit, float(px[1]) * kUnit, float(px[2]) * kUnit};
+    const float c[3] = {float(px[0]) * kLuminanceContrastUnit, float(px[1]) * kLuminanceContrastUnit,
+                        float(px[2]) * kLuminanceContrastUnit};
     float luminance;
     if (weights)
-        luminance = float(weights[1]) * kPlaneUnit * c[1] + float(weights[0]) * kPlaneUnit * c[0] +
-                    float(weights[2]) * kPlaneUnit * c[2];
+        luminance = float(weights[1]) * kLuminanceContrastPlaneUnit * c[1] +
+                    float(weights[0]) * kLuminanceContrastPlaneUnit * c[0] +
+                    float(weights[2]) * kLuminanceContrastPlaneUnit * c[2];
     else
         luminance = c[1] * s.lumg + c[0] * s.lumr + c[2] * s.lumb;
-    const float surround = float(plane) * kPlaneUnit;
+    const float surround = float(plane) * kLuminanceContrastPlaneUnit;
     const float overlay =
         luminance < 0.5f ? 2.0f * luminance * surround : 1.0f - 2.0f * (1.0f - luminance) * (1.0f - surround);
     float gain = 1.0f - s.a + overlay / (luminance + 0.001f) * s.a;
@@ -67,7 +70,7 @@ inline MP_Color processedColor(const uint16_t *px, int16_t plane, const uint16_t
 }
 
 // Blurs the plane in place; a 360-degree panorama wraps around its edges.
-int blurPlane(int kernelSize, int width, int height, int16_t *plane)
+int luminanceContrastBlurPlane(int kernelSize, int width, int height, int16_t *plane)
 {
     if (MP_UI_GetPanoramaMode()) {
         auto record = std::make_unique<MP_Params>();
@@ -83,11 +86,11 @@ int blurPlane(int kernelSize, int width, int height, int16_t *plane)
 int32_t MP_calcPixelLuminanceContrast(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
                                       int32_t, MP_Params *params)
 {
-    const float strength = params->p[kStrengthRow][0];
+    const float strength = params->p[kLuminanceContrastStrengthRow][0];
     // Above 0 strength the plane is inverted, so the overlay lifts dark surroundings.
     const float signedStrength = (1.0f - strength) * 2.0f - 2.0f;
     const int kernelSize = 2 * int((params->p[kDetailRow][0] + 0.001f) * 0.25f * float(std::max(width, height)) * 0.5f);
-    const float u = (1.0f - params->p[kBrightnessRow][0]) * 2.0f;
+    const float u = (1.0f - params->p[kLuminanceContrastBrightnessRow][0]) * 2.0f;
     const float gamma = u <= 1.0f ? u * 0.9f + 0.1f : u * u * u;
     if (width <= 0 || height <= 0)
         return MP_SUCCESS;
@@ -103,7 +106,8 @@ int32_t MP_calcPixelLuminanceContrast(int32_t width, int32_t height, uint16_t *s
     if (!planeData || (colourWeights && !colourMap))
         return MP_OUTOFMEMORY;
 
-    MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
+    MP_OperatorFrame frame(width, height, source, destination, params, kLuminanceContrastLayerRow,
+                           kLuminanceContrastGeometryRow);
     if (colourWeights)
         MP_TMcalcColmap(strength, source, colourMap.get(), width, height, 6, 6);
 
@@ -111,7 +115,7 @@ int32_t MP_calcPixelLuminanceContrast(int32_t width, int32_t height, uint16_t *s
     MP_ToneTableSet &tones = MP_CalcToneTables();
     MP_RunTableSlices(slices, [gamma, &tones](int first, int end) {
         for (int i = first; i < end; ++i)
-            tones[0][i] = std::pow(float(i) * kUnit, gamma);
+            tones[0][i] = std::pow(float(i) * kLuminanceContrastUnit, gamma);
     });
     {
         TaskFuncParams task{};
@@ -141,7 +145,7 @@ int32_t MP_calcPixelLuminanceContrast(int32_t width, int32_t height, uint16_t *s
             planeData[p] = int16_t(invert ? 32767 - value : value);
         }
     });
-    if (blurPlane(kernelSize, width, height, planeData) == MP_OUTOFMEMORY)
+    if (luminanceContrastBlurPlane(kernelSize, width, height, planeData) == MP_OUTOFMEMORY)
         return MP_OUTOFMEMORY;
 
     Settings settings;
@@ -156,15 +160,15 @@ int32_t MP_calcPixelLuminanceContrast(int32_t width, int32_t height, uint16_t *s
         frame.runMixed(
             [&](int x, int y, const uint16_t *px) {
                 const size_t p = size_t(y) * size_t(width) + size_t(x);
-                return processedColor(px, planeData[p], weights ? weights + p * 3 : nullptr, settings);
+                return luminanceContrastProcessedColor(px, planeData[p], weights ? weights + p * 3 : nullptr, settings);
             },
             8);
     } else {
         frame.runRows(
             [&](int firstRow, int endRow) {
                 for (size_t p = size_t(firstRow) * width; p < size_t(endRow) * width; ++p) {
-                    const MP_Color out =
-                        processedColor(source + p * 3, planeData[p], weights ? weights + p * 3 : nullptr, settings);
+                    const MP_Color out = luminanceContrastProcessedColor(source + p * 3, planeData[p],
+                                                                         weights ? weights + p * 3 : nullptr, settings);
                     // A mask curve overshooting 1 must not wrap round in the 16-bit store.
                     MP_StoreRGB16({MP_Clamp01(out.r), MP_Clamp01(out.g), MP_Clamp01(out.b)}, destination + p * 3);
                 }

@@ -7,7 +7,7 @@
 namespace
 {
 
-constexpr int kColourRow = 0, kLayerRow = 1, kGeometryRow = 2;
+constexpr int kColourRow = 0, kManualWhiteBalanceLayerRow = 1, kManualWhiteBalanceGeometryRow = 2;
 
 } // namespace
 
@@ -18,7 +18,8 @@ int32_t MP_calcPixelWhitebalance(int32_t width, int32_t height, uint16_t *source
     const float m = (r + g + b) / 3.0f + 1.0f;
     const float kR = (m - r) * (m - r), kG = (m - g) * (m - g), kB = (m - b) * (m - b);
 
-    MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
+    MP_OperatorFrame frame(width, height, source, destination, params, kManualWhiteBalanceLayerRow,
+                           kManualWhiteBalanceGeometryRow);
     MP_RunColourPixels(
         frame, source, destination,
         [=](const uint16_t *px, size_t) {

@@ -11,7 +11,7 @@
 namespace
 {
 
-constexpr int kMaskRow = 0, kToneRow = 1, kLayerRow = 2, kGeometryRow = 3;
+constexpr int kSepiaTintMaskRow = 0, kToneRow = 1, kSepiaTintLayerRow = 2, kSepiaTintGeometryRow = 3;
 
 // The mask's 14-bit weights per luminance index, when they all lie in 0..16384.
 MP_CalcLocal<int32_t[MP_TONE_TABLE_SIZE]> g_sepiaMaskWeights;
@@ -52,10 +52,10 @@ int32_t MP_calcPixelSepia(int32_t width, int32_t height, uint16_t *source, uint1
     const float mean = (r + g + b) / 3.0f;
     const float tint[3] = {r - mean + 1.0f, g - mean + 1.0f, b - mean + 1.0f};
 
-    MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
+    MP_OperatorFrame frame(width, height, source, destination, params, kSepiaTintLayerRow, kSepiaTintGeometryRow);
     // The mask curve over the luminance index, in tone table A.
     float *const mask = MP_ToneTableA;
-    MP_MT_CurveRowToLUT(params->p[kMaskRow], mask, MP_ToneTableSlices());
+    MP_MT_CurveRowToLUT(params->p[kSepiaTintMaskRow], mask, MP_ToneTableSlices());
 
     const float lumr = params->lumr, lumg = params->lumg, lumb = params->lumb;
     if (frame.mixNeeded()) {
@@ -109,21 +109,22 @@ int32_t MP_calcPixelSepia(int32_t width, int32_t height, uint16_t *source, uint1
         [=](int firstRow, int endRow) {
             MP_CopiedSampleChunks(source, destination, width, firstRow, endRow,
                                   [=](const uint16_t *samples, uint16_t *out, size_t count) {
-                for (size_t i = 0; i < count; i += 3) {
-                    const int64_t r16 = samples[i], g16 = samples[i + 1], b16 = samples[i + 2];
-                    // Weights that sum above 1 must not read past the table, nor negative ones
-                    // before it.
-                    const int64_t v =
-                        std::clamp<int64_t>((wr * r16 + wg * g16 + wb * b16) >> 14, 0, MP_TONE_TABLE_SIZE - 1);
-                    const int64_t w = int64_t(MP_AsTable16(mask)[v] * 16384.0f);
-                    const auto tinted = [&](int64_t c16, int64_t t) {
-                        return uint16_t(std::clamp<int64_t>((c16 * (16384 - w) + w * ((v * t) >> 14)) >> 14, 0, 65535));
-                    };
-                    out[i] = tinted(r16, tr);
-                    out[i + 1] = tinted(g16, tg);
-                    out[i + 2] = tinted(b16, tb);
-                }
-            });
+                                      for (size_t i = 0; i < count; i += 3) {
+                                          const int64_t r16 = samples[i], g16 = samples[i + 1], b16 = samples[i + 2];
+                                          // Weights that sum above 1 must not read past the table, nor negative ones
+                                          // before it.
+                                          const int64_t v = std::clamp<int64_t>((wr * r16 + wg * g16 + wb * b16) >> 14,
+                                                                                0, MP_TONE_TABLE_SIZE - 1);
+                                          const int64_t w = int64_t(MP_AsTable16(mask)[v] * 16384.0f);
+                                          const auto tinted = [&](int64_t c16, int64_t t) {
+                                              return uint16_t(std::clamp<int64_t>(
+                                                  (c16 * (16384 - w) + w * ((v * t) >> 14)) >> 14, 0, 65535));
+                                          };
+                                          out[i] = tinted(r16, tr);
+                                          out[i + 1] = tinted(g16, tg);
+                                          out[i + 2] = tinted(b16, tb);
+                                      }
+                                  });
         },
         8);
     return MP_SUCCESS;

@@ -55,7 +55,7 @@ Amounts readAmounts(Variant variant, const MP_Params *params)
 
 // Every q-th row and column, q growing with the shorter side so that large images are
 // sampled at about the density of a 500-pixel one.
-int sampleStep(int width, int height)
+int shadowLightBalanceSampleStep(int width, int height)
 {
     const int shorter = MP_Min(width, height);
     if (shorter <= 500)
@@ -76,7 +76,7 @@ struct Averages {
 // averages of the samples at or beyond them.
 Averages sampleAverages(int width, int height, const uint16_t *source, float cutShadow, float cutLight)
 {
-    const int q = sampleStep(width, height);
+    const int q = shadowLightBalanceSampleStep(width, height);
     // 256 KB on the calling thread's stack: nothing here can fail to allocate.
     uint32_t histogram[MP_TONE_TABLE_SIZE] = {};
     int64_t samples = 0;
@@ -162,7 +162,8 @@ struct ChannelMap {
     float scale; // 1 / (high - low)
 };
 
-int32_t run(Variant variant, int32_t width, int32_t height, uint16_t *source, uint16_t *destination, MP_Params *params)
+int32_t shadowLightBalanceRun(Variant variant, int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
+                              MP_Params *params)
 {
     const Amounts amounts = readAmounts(variant, params);
     Averages avg = sampleAverages(width, height, source, amounts.cutShadow, amounts.cutLight);
@@ -222,11 +223,11 @@ int32_t run(Variant variant, int32_t width, int32_t height, uint16_t *source, ui
 int32_t MP_calcPixelBalanceShadowLight(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
                                        int32_t, MP_Params *params)
 {
-    return run(Variant::Luminance, width, height, source, destination, params);
+    return shadowLightBalanceRun(Variant::Luminance, width, height, source, destination, params);
 }
 
 int32_t MP_calcPixelBalanceRGBShadowLight(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
                                           int32_t, int32_t, MP_Params *params)
 {
-    return run(Variant::PerChannel, width, height, source, destination, params);
+    return shadowLightBalanceRun(Variant::PerChannel, width, height, source, destination, params);
 }

@@ -16,10 +16,11 @@
 namespace
 {
 
-constexpr int kRedRow = 0, kLuminanceRow = 3, kSpreadRow = 4, kDisplayRow = 5, kColourRow = 6, kLayerRow = 7,
-              kGeometryRow = 8;
-constexpr int kChannelLayerRow = 3, kChannelGeometryRow = 4;
-constexpr int kLumaLayerRow = 1, kLumaGeometryRow = 2;
+constexpr int kToneCalibrationRedRow = 0, kToneCalibrationLuminanceRow = 3, kToneCalibrationSpreadRow = 4,
+              kToneCalibrationDisplayRow = 5, kToneCalibrationColourRow = 6, kToneCalibrationLayerRow = 7,
+              kToneCalibrationGeometryRow = 8;
+constexpr int kToneCalibrationChannelLayerRow = 3, kToneCalibrationChannelGeometryRow = 4;
+constexpr int kToneCalibrationLumaLayerRow = 1, kToneCalibrationLumaGeometryRow = 2;
 
 // The curve tables of the display: red, green, blue, luminance.
 constexpr int kDisplayTables = 4;
@@ -88,11 +89,11 @@ void MP_ToneCalibrationCurve(float c, float v, float w, float (&points)[12])
 int32_t MP_calcPixelToneCalibrate(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
                                   int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params)
 {
-    const float spread = 0.4f * params->p[kSpreadRow][0] + 0.1f;
-    const bool display = params->p[kDisplayRow][0] >= 0.5f;
+    const float spread = 0.4f * params->p[kToneCalibrationSpreadRow][0] + 0.1f;
+    const bool display = params->p[kToneCalibrationDisplayRow][0] >= 0.5f;
     float picked[4];
     for (int c = 0; c < 3; ++c)
-        picked[c] = std::clamp(params->p[kColourRow][2 + c], 0.01f, 0.99f);
+        picked[c] = std::clamp(params->p[kToneCalibrationColourRow][2 + c], 0.01f, 0.99f);
     picked[3] = (picked[0] + picked[1] + picked[2]) / 3.0f;
 
     MP_WorkImage work = MP_AllocWorkImage(width, height, destinationBytesPerPixel);
@@ -107,19 +108,19 @@ int32_t MP_calcPixelToneCalibrate(int32_t width, int32_t height, uint16_t *sourc
 
     float curves[kDisplayTables][12];
     for (int t = 0; t < kDisplayTables; ++t)
-        MP_ToneCalibrationCurve(picked[t], 2.0f * params->p[kRedRow + t][0] - 1.0f, spread, curves[t]);
+        MP_ToneCalibrationCurve(picked[t], 2.0f * params->p[kToneCalibrationRedRow + t][0] - 1.0f, spread, curves[t]);
 
     copy.clearRows();
     for (int c = 0; c < 3; ++c)
         std::copy(std::begin(curves[c]), std::end(curves[c]), copy.get()->p[c]);
-    copy.setPlainEnd(kChannelLayerRow, kChannelGeometryRow);
+    copy.setPlainEnd(kToneCalibrationChannelLayerRow, kToneCalibrationChannelGeometryRow);
     MP_ChainFromSourceOnFailure(MP_calcPixelColorGradation(width, height, source, image, sourceBytesPerPixel,
                                                            destinationBytesPerPixel, copy.get()),
                                 source, image, width, height);
 
     copy.clearRows();
-    copy.setCurve(0, curves[kLuminanceRow]);
-    copy.setPlainEnd(kLumaLayerRow, kLumaGeometryRow);
+    copy.setCurve(0, curves[kToneCalibrationLuminanceRow]);
+    copy.setPlainEnd(kToneCalibrationLumaLayerRow, kToneCalibrationLumaGeometryRow);
     MP_calcPixelGradationLagrange(width, height, image, image, sourceBytesPerPixel, destinationBytesPerPixel,
                                   copy.get());
 
@@ -127,7 +128,8 @@ int32_t MP_calcPixelToneCalibrate(int32_t width, int32_t height, uint16_t *sourc
         drawCurves(image, width, height, curves, tables.get());
     MP_ReportOperatorProgress(0.9f);
 
-    MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
+    MP_OperatorFrame frame(width, height, source, destination, params, kToneCalibrationLayerRow,
+                           kToneCalibrationGeometryRow);
     frame.finish(image);
     MP_ReportOperatorDone();
     return MP_SUCCESS;

@@ -30,11 +30,11 @@ constexpr float kZoneX[kZones] = {0.11111111f, 0.22222222f, 0.33333334f, 0.44444
 constexpr int kPercentLayerRow = 3, kPercentGeometryRow = 4;
 // Bands of the histogram count, each with counters of its own so that no band waits for
 // another; the sums are exact, so the band count does not show in the result.
-constexpr int kHistogramBands = 8;
+constexpr int kToneLevelsHistogramBands = 8;
 
 struct HistogramJob : MP_JobBlock {
     const uint16_t *source = nullptr;
-    uint32_t *counts = nullptr; // kHistogramBands x 65536
+    uint32_t *counts = nullptr; // kToneLevelsHistogramBands x 65536
     int64_t weights[3] = {};    // 14-bit luminance weights
 };
 
@@ -58,7 +58,7 @@ void countLuminanceRows(TaskFuncParams task)
 // entry i is the number of pixels whose index is at most i.
 std::vector<uint32_t> cumulativeLuminance(const uint16_t *source, int width, int height, const MP_Params *params)
 {
-    std::vector<uint32_t> counts(size_t(kHistogramBands) * MP_TONE_TABLE_SIZE, 0u);
+    std::vector<uint32_t> counts(size_t(kToneLevelsHistogramBands) * MP_TONE_TABLE_SIZE, 0u);
     HistogramJob job;
     job.width = width;
     job.height = height;
@@ -70,10 +70,10 @@ std::vector<uint32_t> cumulativeLuminance(const uint16_t *source, int width, int
     TaskFuncParams task{};
     task.job = &job;
     // Every band is queued, an empty one too, so that each clears its counters.
-    MP_MT_RunRowBands(countLuminanceRows, &task, height, kHistogramBands, true);
+    MP_MT_RunRowBands(countLuminanceRows, &task, height, kToneLevelsHistogramBands, true);
     uint32_t running = 0;
     for (int i = 0; i < MP_TONE_TABLE_SIZE; ++i) {
-        for (int band = 1; band < kHistogramBands; ++band)
+        for (int band = 1; band < kToneLevelsHistogramBands; ++band)
             counts[size_t(i)] += counts[size_t(band) * MP_TONE_TABLE_SIZE + size_t(i)];
         running += counts[size_t(i)];
         counts[size_t(i)] = running;

@@ -63,7 +63,7 @@ inline void scaledSampleLogs(const int32_t *index, const float *exponent, double
 }
 #endif
 
-inline float clampTo(float x, float low, float high)
+inline float vignetteCenterLightClampTo(float x, float low, float high)
 {
     // NaN ends at `low` instead of reaching an integer conversion; two single selects,
     // which vectorise.
@@ -99,7 +99,7 @@ struct Vignette {
     float u; // height of the viewpoint above the centre: 2 - |c|
     float s; // gain sqrt(|2c|)
     float tint[3];
-    bool coloured; // a grey tint (the default white too) plays no part
+    bool coloured;             // a grey tint (the default white too) plays no part
     const float *falloffCurve; // tone table A of the run
 
     // Fall-off f = (u / r)^n from tone table A: the cosine of the angle under which the
@@ -121,7 +121,7 @@ struct Vignette {
         if constexpr (!Coloured)
             return {r * gain + rest * r, g * gain + rest * g, b * gain + rest * b};
         float k = (f - 0.25f) * 2.0f;
-        k = clampTo(k, 0.0f, 1.0f);
+        k = vignetteCenterLightClampTo(k, 0.0f, 1.0f);
         const float luminance = g * params->lumg + r * params->lumr + b * params->lumb;
         const float keepLuma = 1.0f - k;
         return {(luminance * tint[0] * keepLuma + r * k) * gain + rest * r,
@@ -137,7 +137,7 @@ inline float centerLightExponent(float d, float cm, float bm)
     const float k = 1.0f - (d * 2.0f - 0.5f);
     // Both sides computed and one selected, so that the loop over a row vectorises.
     const float inner = 1.0f - MP_FMin(k - 0.5f, 1.0f) * cm;
-    const float outer = clampTo(1.0f - (k + 0.5f), 0.0f, 1.0f);
+    const float outer = vignetteCenterLightClampTo(1.0f - (k + 0.5f), 0.0f, 1.0f);
     const float q = outer * bm + 1.0f;
     return k > 0.5f ? inner : q * q * q;
 }
@@ -217,9 +217,9 @@ void runVignette(MP_OperatorFrame &frame, const Vignette &v, const RadialFrame &
                     const MP_Color c =
                         v.apply<Coloured>(float(std::max<uint16_t>(px[0], 1)), float(std::max<uint16_t>(px[1], 1)),
                                           float(std::max<uint16_t>(px[2], 1)), f, params);
-                    out[0] = uint16_t(int(clampTo(c.r, 0.0f, 65535.0f)));
-                    out[1] = uint16_t(int(clampTo(c.g, 0.0f, 65535.0f)));
-                    out[2] = uint16_t(int(clampTo(c.b, 0.0f, 65535.0f)));
+                    out[0] = uint16_t(int(vignetteCenterLightClampTo(c.r, 0.0f, 65535.0f)));
+                    out[1] = uint16_t(int(vignetteCenterLightClampTo(c.g, 0.0f, 65535.0f)));
+                    out[2] = uint16_t(int(vignetteCenterLightClampTo(c.b, 0.0f, 65535.0f)));
                 }
             }
         },
@@ -252,7 +252,7 @@ int32_t MP_calcPixelCenterLight(int32_t width, int32_t height, uint16_t *source,
     constexpr int kChunk = MP_MixChunk::kSize;
     static_assert(MP_CURVE_K == MP_INV_65535, "the mix's source colours are the samples x k");
     const bool gather = mp_simd::level() == mp_simd::Level::Avx2;
-    const auto powers = [radial, cm, bm, gather](int x0, int y, const float (&in)[3][kChunk], float (&out)[3][kChunk],
+    const auto powers = [radial, cm, bm, gather](int x0, int y, const float(&in)[3][kChunk], float(&out)[3][kChunk],
                                                  int count, float unit, float sampleScale) {
         alignas(64) float exponent[kChunk];
         const float dy = radial.dy(y);
@@ -276,7 +276,7 @@ int32_t MP_calcPixelCenterLight(int32_t width, int32_t height, uint16_t *source,
     };
     if (frame.mixNeeded()) {
         frame.runMixedBlocks(
-            [powers](int x0, int y, const float (&in)[3][kChunk], float (&out)[3][kChunk], int count) {
+            [powers](int x0, int y, const float(&in)[3][kChunk], float(&out)[3][kChunk], int count) {
                 // The mix hands over the colours already in 0..1 (sample x k: x 65535 and
                 // rounded, the sample again).
                 powers(x0, y, in, out, count, 1.0f, 65535.0f);
@@ -284,10 +284,8 @@ int32_t MP_calcPixelCenterLight(int32_t width, int32_t height, uint16_t *source,
             4);
         return 0;
     }
-    frame.runSampleBlocks(
-        [powers](int x0, int y, const float (&in)[3][kChunk], float (&out)[3][kChunk], int count) {
-            powers(x0, y, in, out, count, MP_CURVE_K, 1.0f);
-        },
-        MP_StoreUnit, 4);
+    frame.runSampleBlocks([powers](int x0, int y, const float(&in)[3][kChunk], float(&out)[3][kChunk],
+                                   int count) { powers(x0, y, in, out, count, MP_CURVE_K, 1.0f); },
+                          MP_StoreUnit, 4);
     return 0;
 }

@@ -16,8 +16,8 @@
 namespace
 {
 
-constexpr int kLayerRow = 2;
-constexpr int kGeometryRow = 3;
+constexpr int kVignetteReductionLayerRow = 2;
+constexpr int kVignetteReductionGeometryRow = 3;
 
 // The corrected value of one pixel of the working image into the correction image, which
 // holds the blurred working image on entry; reads and writes only pixel (x, y).
@@ -77,7 +77,8 @@ int32_t MP_calcPixelReduceVignette(int32_t width, int32_t height, uint16_t *sour
     uint16_t *const images[2] = {block.as<uint16_t>(), block.as<uint16_t>() + pixels * 3};
     uint16_t *const blurWork = block.as<uint16_t>() + pixels * 6;
 
-    MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
+    MP_OperatorFrame frame(width, height, source, destination, params, kVignetteReductionLayerRow,
+                           kVignetteReductionGeometryRow);
 
     const float halfWidth = float(width) * 0.5f;
     const float halfHeight = float(height) * 0.5f;

@@ -15,11 +15,11 @@
 namespace
 {
 
-constexpr int kSpreadRow = 0;
-constexpr int kLayerRow = 1;
-constexpr int kGeometryRow = 2;
+constexpr int kWeighedBwPointSpreadRow = 0;
+constexpr int kWeighedBwPointLayerRow = 1;
+constexpr int kWeighedBwPointGeometryRow = 2;
 // One histogram per band, so that the bands count without locks.
-constexpr int kHistogramBands = 8;
+constexpr int kWeighedBwPointHistogramBands = 8;
 
 using Stretch = int32_t (*)(int32_t, int32_t, uint16_t *, uint16_t *, int32_t, int32_t, MP_Params *);
 
@@ -49,29 +49,30 @@ void countSamples(uint32_t *histograms, const uint16_t *source, int width, int h
     TaskFuncParams task{};
     task.job = &job;
     // Every band is queued, an empty one too: it clears its histogram and counts nothing.
-    MP_MT_RunRowBands(MP_CalcRGBHistogramRows, &task, height, kHistogramBands, true);
-    for (int band = 1; band < kHistogramBands; ++band) {
+    MP_MT_RunRowBands(MP_CalcRGBHistogramRows, &task, height, kWeighedBwPointHistogramBands, true);
+    for (int band = 1; band < kWeighedBwPointHistogramBands; ++band) {
         const uint32_t *counts = histograms + size_t(band) * MP_HISTOGRAM_BINS;
         for (int b = 0; b < MP_HISTOGRAM_BINS; ++b)
             histograms[b] += counts[b];
     }
 }
 
-int32_t run(Stretch stretch, int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
-            int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params)
+int32_t weighedBwPointRun(Stretch stretch, int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
+                          int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params)
 {
-    // Zeroed, so that a cancelled run, whose bands count nothing, finds no stray counts.
-    std::unique_ptr<uint32_t, MP_FreeDeleter> histograms(
-        static_cast<uint32_t *>(std::calloc(size_t(MP_HISTOGRAM_BINS) * kHistogramBands, sizeof(uint32_t))));
+    // Zeroed, so that a cancelled weighedBwPointRun, whose bands count nothing, finds no stray counts.
+    std::unique_ptr<uint32_t, MP_FreeDeleter> histograms(static_cast<uint32_t *>(
+        std::calloc(size_t(MP_HISTOGRAM_BINS) * kWeighedBwPointHistogramBands, sizeof(uint32_t))));
     if (!histograms)
         return MP_OUTOFMEMORY;
     countSamples(histograms.get(), source, width, height);
     float black = 0.0f, white = 1.0f;
     MP_WeighedBWPoints(histograms.get(), int64_t(std::max(width, 0)) * int64_t(std::max(height, 0)) * 3,
-                       params->p[kSpreadRow][0], black, white);
+                       params->p[kWeighedBwPointSpreadRow][0], black, white);
     MP_ReportOperatorProgress(0.5f);
 
-    MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
+    MP_OperatorFrame frame(width, height, source, destination, params, kWeighedBwPointLayerRow,
+                           kWeighedBwPointGeometryRow);
     params->lummin = black;
     params->lummax = white;
     if (!frame.mixNeeded()) {
@@ -143,13 +144,13 @@ void MP_WeighedBWPoints(const uint32_t *counts, int64_t samples, float spread, f
 int32_t MP_calcPixelWeighedBW(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
                               int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params)
 {
-    return run(MP_calcPixelbwpoint, width, height, source, destination, sourceBytesPerPixel, destinationBytesPerPixel,
-               params);
+    return weighedBwPointRun(MP_calcPixelbwpoint, width, height, source, destination, sourceBytesPerPixel,
+                             destinationBytesPerPixel, params);
 }
 
 int32_t MP_calcPixelHalfWeighedBW(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
                                   int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params)
 {
-    return run(MP_CalcHalfBWPoint, width, height, source, destination, sourceBytesPerPixel, destinationBytesPerPixel,
-               params);
+    return weighedBwPointRun(MP_CalcHalfBWPoint, width, height, source, destination, sourceBytesPerPixel,
+                             destinationBytesPerPixel, params);
 }

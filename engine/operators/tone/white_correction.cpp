@@ -14,37 +14,38 @@
 namespace
 {
 
-constexpr int kWhiteRow = 0, kBlackRow = 4, kLayerRow = 8, kGeometryRow = 9;
+constexpr int kWhiteRow = 0, kBlackRow = 4, kWhiteCorrectionLayerRow = 8, kWhiteCorrectionGeometryRow = 9;
 // The first of the three colour rows (cyan, magenta, yellow) of the whites and the blacks.
 constexpr int kWhiteColourRow = 1, kBlackColourRow = 5;
 // "Farbkanal Gradation" takes curves in rows 0..2 and its end rows after them,
 // "Gradationskurve" its curve in row 0.
-constexpr int kChannelLayerRow = 3, kChannelGeometryRow = 4;
-constexpr int kLumaLayerRow = 1, kLumaGeometryRow = 2;
+constexpr int kWhiteCorrectionChannelLayerRow = 3, kWhiteCorrectionChannelGeometryRow = 4;
+constexpr int kWhiteCorrectionLumaLayerRow = 1, kWhiteCorrectionLumaGeometryRow = 2;
 
-constexpr int kBins = 16384;
-constexpr int kGridStep = 3;
-constexpr float kNeutral = 0.001f;
+constexpr int kWhiteCorrectionBins = 16384;
+constexpr int kWhiteCorrectionGridStep = 3;
+constexpr float kWhiteCorrectionNeutral = 0.001f;
 
 // The median luminance of every third row and column as -1 .. almost 1.
 float medianLevel(const uint16_t *source, int width, int height, const MP_Params &params)
 {
     const int64_t wr = int64_t(params.lumr * 16383.0f), wg = int64_t(params.lumg * 16383.0f),
                   wb = int64_t(params.lumb * 16383.0f);
-    std::array<int32_t, kBins> histogram{};
+    std::array<int32_t, kWhiteCorrectionBins> histogram{};
     int64_t counted = 0;
-    for (int y = 0; y < height; y += kGridStep) {
+    for (int y = 0; y < height; y += kWhiteCorrectionGridStep) {
         const uint16_t *row = source + size_t(y) * size_t(width) * 3;
-        for (int x = 0; x < width; x += kGridStep) {
+        for (int x = 0; x < width; x += kWhiteCorrectionGridStep) {
             const uint16_t *px = row + size_t(x) * 3;
             // Weights that sum above 1 could reach past the last bin.
-            ++histogram[size_t(std::min<int64_t>((wr * px[0] + wg * px[1] + wb * px[2]) >> 16, kBins - 1))];
+            ++histogram[size_t(
+                std::min<int64_t>((wr * px[0] + wg * px[1] + wb * px[2]) >> 16, kWhiteCorrectionBins - 1))];
             ++counted;
         }
     }
     int median = 0;
     int64_t running = 0;
-    for (; median < kBins - 1; ++median) {
+    for (; median < kWhiteCorrectionBins - 1; ++median) {
         running += histogram[size_t(median)];
         if (running >= counted / 2)
             break;
@@ -67,7 +68,7 @@ void liftedCurve(const float (&x)[4], const float (&lift)[4], float amount, floa
 
 bool moved(float v)
 {
-    return std::fabs(v) > kNeutral;
+    return std::fabs(v) > kWhiteCorrectionNeutral;
 }
 
 // The chain's state: which image a step reads and whether the work image holds a result.
@@ -95,7 +96,7 @@ void runTint(Chain &chain, MP_CompositeRecord &copy, const float (&x)[4], const 
     copy.clearRows();
     for (int c = 0; c < 3; ++c)
         liftedCurve(x, lift, amounts[c], copy.get()->p[c]);
-    copy.setPlainEnd(kChannelLayerRow, kChannelGeometryRow);
+    copy.setPlainEnd(kWhiteCorrectionChannelLayerRow, kWhiteCorrectionChannelGeometryRow);
     chain.run(MP_calcPixelColorGradation, copy.get());
 }
 
@@ -104,7 +105,7 @@ void runLevel(Chain &chain, MP_CompositeRecord &copy, const float (&x)[4], const
 {
     copy.clearRows();
     liftedCurve(x, lift, level, copy.get()->p[0]);
-    copy.setPlainEnd(kLumaLayerRow, kLumaGeometryRow);
+    copy.setPlainEnd(kWhiteCorrectionLumaLayerRow, kWhiteCorrectionLumaGeometryRow);
     chain.run(MP_calcPixelGradationLagrange, copy.get());
 }
 
@@ -147,7 +148,8 @@ int32_t MP_calcPixelBWcorrection(int32_t width, int32_t height, uint16_t *source
         runLevel(chain, copy, blackX, blackLift, black);
     MP_ReportOperatorProgress(0.9f);
 
-    MP_OperatorFrame frame(width, height, source, destination, params, kLayerRow, kGeometryRow);
+    MP_OperatorFrame frame(width, height, source, destination, params, kWhiteCorrectionLayerRow,
+                           kWhiteCorrectionGeometryRow);
     frame.finish(chain.done ? work.get() : source);
     MP_ReportOperatorDone();
     return MP_SUCCESS;

@@ -22,9 +22,9 @@ namespace
 {
 
 constexpr int kMaxScales = 5;
-constexpr float kUnit = 1.5259022e-05f; // 1 / 65535
+constexpr float kRetinexUnit = 1.5259022e-05f; // 1 / 65535
 
-int bandCount()
+int retinexBandCount()
 {
     return std::clamp(MP_UI_GetThreadCount(), 1, MP_TASK_LISTS);
 }
@@ -41,7 +41,7 @@ template <class Fn> void runSplit(int64_t items, Fn &&fn)
     } job;
     job.fn = &fn;
     job.items = items;
-    job.n = bandCount();
+    job.n = retinexBandCount();
     TaskFuncParams task{};
     task.job = &job;
     for (int i = 0; i < job.n; ++i) {
@@ -92,7 +92,7 @@ void cascade(const RetinexMemory &memory, int width, int height, int S, int slot
     for (int s = 0; s < S; ++s) {
         MP_GaussCoef coef;
         MP_RecursiveGaussCoefficients(&coef, sigmas[s]);
-        MP_MT_RecursiveGauss2D(a, memory.b(pixels), width, height, &coef, bandCount());
+        MP_MT_RecursiveGauss2D(a, memory.b(pixels), width, height, &coef, retinexBandCount());
         runSplit(int64_t(pixels), [&](int64_t first, int64_t end) {
             for (int64_t j = first; j < end; ++j) {
                 const float l = std::log(a[j]);
@@ -187,12 +187,13 @@ int32_t applyRetinex(int32_t width, int32_t height, const uint16_t *source, uint
                 MP_calcGeometryRowOpacity(y, 0, width, params, opacityRow.data());
             for (int x = 0; x < width; ++x) {
                 const uint16_t *s16 = src + 3 * x;
-                const MP_Color s{float(s16[0]) * kUnit, float(s16[1]) * kUnit, float(s16[2]) * kUnit};
+                const MP_Color s{float(s16[0]) * kRetinexUnit, float(s16[1]) * kRetinexUnit,
+                                 float(s16[2]) * kRetinexUnit};
                 const float o = geometry ? opacityRow[size_t(x)] : 1.0f;
                 MP_Color b = s;
                 if (o > 0.0f) {
-                    const MP_Color r{float(res[3 * x]) * kUnit, float(res[3 * x + 1]) * kUnit,
-                                     float(res[3 * x + 2]) * kUnit};
+                    const MP_Color r{float(res[3 * x]) * kRetinexUnit, float(res[3 * x + 1]) * kRetinexUnit,
+                                     float(res[3 * x + 2]) * kRetinexUnit};
                     const float f = strengthCurve[uint16_t(int((s.r + s.g + s.b) * 0.33333f * 65535.0f))];
                     const MP_Color m{(1.0f - f) * s.r + f * r.r, (1.0f - f) * s.g + f * r.g,
                                      (1.0f - f) * s.b + f * r.b};
