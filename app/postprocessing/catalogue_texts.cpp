@@ -60,6 +60,7 @@
     QT_TRANSLATE_NOOP("PPOperators.xml", "50% grau"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "weiß"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "automatischer Schwarz/Weißpunkt"),
+    QT_TRANSLATE_NOOP("PPOperators.xml", "Schwarz-Weiß"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "manueller RGB-Punkt"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "Dunkelrot"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "Hellrot"),

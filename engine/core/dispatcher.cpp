@@ -54,6 +54,7 @@
 #include "operators/effects/image_bloom.h"
 #include "operators/effects/relief_light.h"
 #include "operators/effects/tilt_filters.h"
+#include "operators/effects/two_tone.h"
 #include "operators/styles/mandelbrot.h"
 #include "operators/tone/basic_tools.h"
 #include "operators/tone/bw_point.h"
@@ -336,6 +337,7 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelChromaticAberration", MP_calcPixelChromaticAberration},
     {"MP_calcPixelSoftRelief", MP_calcPixelSoftRelief},
     {"MP_calcPixelAddReflector", MP_calcPixelAddReflector},
+    {"MP_calcPixelQuillmere", MP_calcPixelQuillmere},
 };
 
 } // namespace

@@ -7886,6 +7886,10 @@ The full report is in %9</translation>
         <source>Fraktales_Korn (HSL)</source>
         <translation>Fractal grain (HSL)</translation>
     </message>
+    <message>
+        <source>Schwarz-Weiß</source>
+        <translation>Black and White</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>

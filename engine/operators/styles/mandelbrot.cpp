@@ -15,7 +15,7 @@ namespace
 {
 
 constexpr int kMandelbrotGeometryRow = 9;
-constexpr int kPasses = 8;
+constexpr int kMandelbrotPasses = 8;
 
 struct MandelbrotJob : MP_JobBlock {
     const uint16_t *source = nullptr;
@@ -39,7 +39,7 @@ struct MandelbrotJob : MP_JobBlock {
 // Iterations until the orbit of c leaves the radius-2 disc; maxIter + 1 for an orbit
 // found periodic. The reference point moves to the orbit at ever longer intervals
 // (Brent-style), so a cycle of any length is caught without storing the orbit.
-int escapeIterations(float cx, float cy, int maxIter)
+int mandelbrotEscapeIterations(float cx, float cy, int maxIter)
 {
     float zx = 0.0f, zy = 0.0f;
     float refX = 1.0f, refY = 1.0f;
@@ -63,7 +63,7 @@ int escapeIterations(float cx, float cy, int maxIter)
 }
 
 // Triangle wave of period 2 that starts at 1: 1 - v for v in 0..1, v - 1 for v in 1..2.
-float fold(float v)
+float mandelbrotFold(float v)
 {
     v = fmodf(v, 2.0f);
     if (v > 1.0f)
@@ -71,7 +71,7 @@ float fold(float v)
     return 1.0f - v;
 }
 
-MP_Color fractalColor(const MandelbrotJob &job, int x, int y)
+MP_Color mandelbrotColor(const MandelbrotJob &job, int x, int y)
 {
     MP_Color sum{0.0f, 0.0f, 0.0f};
     const float alias = float(job.alias);
@@ -81,30 +81,30 @@ MP_Color fractalColor(const MandelbrotJob &job, int x, int y)
             cy = 0.0f; // hit the real axis exactly: it is the set's line of symmetry
         for (int xx = 0; xx < job.alias; ++xx) {
             const float cx = job.cxMin + (float(x) + float(xx) / alias) * job.pixelWidth;
-            const int iter = escapeIterations(cx, cy, job.maxIter);
+            const int iter = mandelbrotEscapeIterations(cx, cy, job.maxIter);
             if (iter >= job.maxIter)
                 continue; // inside the set: black
             const float n = float(iter);
-            sum.r += job.weightR * fold(n / (job.spread * job.twirl) + job.offset);
-            sum.g += job.weightG * fold(n / job.spread + job.offset);
-            sum.b += job.weightB * fold(n / (job.spread * (2.0f - job.twirl)) + job.offset);
+            sum.r += job.weightR * mandelbrotFold(n / (job.spread * job.twirl) + job.offset);
+            sum.g += job.weightG * mandelbrotFold(n / job.spread + job.offset);
+            sum.b += job.weightB * mandelbrotFold(n / (job.spread * (2.0f - job.twirl)) + job.offset);
         }
     }
     const float samples = alias * alias;
     return {sum.r / samples, sum.g / samples, sum.b / samples};
 }
 
-void plainRows(TaskFuncParams task)
+void mandelbrotPlainRows(TaskFuncParams task)
 {
     const auto &job = *static_cast<const MandelbrotJob *>(task.job);
     for (int y = task.firstRow; y < task.endRow; ++y) {
         uint16_t *out = job.destination + size_t(y) * size_t(job.width) * 3;
         for (int x = 0; x < job.width; ++x, out += 3)
-            MP_StoreRGB16(fractalColor(job, x, y), out);
+            MP_StoreRGB16(mandelbrotColor(job, x, y), out);
     }
 }
 
-void blendRows(TaskFuncParams task)
+void mandelbrotBlendRows(TaskFuncParams task)
 {
     const auto &job = *static_cast<const MandelbrotJob *>(task.job);
     const MP_Params *params = task.params;
@@ -117,7 +117,7 @@ void blendRows(TaskFuncParams task)
             const MP_Color source = MP_ColorFromRGB16(in);
             const float g = params->geometry_needed != 0 ? MP_calcGeometryMethodOpacity(geometry, x, y, params) : 1.0f;
             // Outside every geometry set the fractal is not computed at all.
-            const MP_Color effect = g > 0.0f ? fractalColor(job, x, y) : source;
+            const MP_Color effect = g > 0.0f ? mandelbrotColor(job, x, y) : source;
             MP_StoreRGB16(MP_FinalMixColor(source, effect, g, job.layerMode, job.opacity), out);
         }
     }
@@ -126,10 +126,13 @@ void blendRows(TaskFuncParams task)
 } // namespace
 
 int32_t MP_calcPixelMandelbrot(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
-                               int32_t /*sourceBytesPerPixel*/, int32_t /*destinationBytesPerPixel*/, MP_Params *params)
+                               int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params)
 {
     if (!destination || !params)
         return MP_ZEROPOINTER;
+    // The workers walk RGB16 pixels; any other layout would be read and written wrongly.
+    if (sourceBytesPerPixel != 6 || destinationBytesPerPixel != 6)
+        return MP_BADSIZE;
     if (width <= 0 || height <= 0)
         return MP_SUCCESS; // nothing to draw
 
@@ -140,14 +143,15 @@ int32_t MP_calcPixelMandelbrot(int32_t width, int32_t height, uint16_t *source, 
     job.source = source;
     job.destination = destination;
 
-    job.maxIter = int(p[0][0] * 9984.0f + 16.0f);
+    // A preset may hold anything: the iteration limit and the sample count are held to
+    // their ranges (16..10000, 1..10), so that a stray value neither overflows nor runs
+    // for hours.
+    job.maxIter = int(MP_Clamp01(p[0][0]) * 9984.0f + 16.0f);
     const float zoom = (p[1][0] * p[1][0] * p[1][0] * 649900.0f + 100.0f) / 100.0f;
     job.offset = p[2][0] * 2.0f;
     job.spread = 64.0f + powf(p[3][0], 1.5f) * 1024.0f;
     job.twirl = 0.2f + p[4][0] * 1.6f;
-    job.alias = int(p[5][0] * 9.0f + 1.0f + 0.001f);
-    if (job.alias < 1)
-        job.alias = 1; // a negative control would otherwise sample nothing and divide by 0
+    job.alias = int(MP_Clamp01(p[5][0]) * 9.0f + 1.0f + 0.001f);
 
     const float aspect = float(width) / float(height);
     const float px = p[6][0] * 3.3f - 2.3f;
@@ -174,17 +178,17 @@ int32_t MP_calcPixelMandelbrot(int32_t width, int32_t height, uint16_t *source, 
     const bool blend = MP_FinalMixNeeded(job.layerMode, job.opacity, params);
     if (blend && !source)
         return MP_ZEROPOINTER; // the mix reads the source picture
-    const MP_TaskFunc worker = blend ? blendRows : plainRows;
+    const MP_TaskFunc worker = blend ? mandelbrotBlendRows : mandelbrotPlainRows;
 
     // A fixed eight passes whatever the height, each split into one band per thread,
     // so the progress moves evenly even on small pictures.
     const int bandsPerPass = MP_BandsPerThread * MP_UI_GetThreadCount();
-    const int bands = kPasses * bandsPerPass;
+    const int bands = kMandelbrotPasses * bandsPerPass;
     TaskFuncParams task{};
     task.params = params;
     task.job = &job;
     int first = 0;
-    for (int pass = 0; pass < kPasses; ++pass) {
+    for (int pass = 0; pass < kMandelbrotPasses; ++pass) {
         for (int k = pass * bandsPerPass + 1; k <= (pass + 1) * bandsPerPass; ++k) {
             const int end = int(int64_t(k) * height / bands);
             if (end <= first)
@@ -197,5 +201,6 @@ int32_t MP_calcPixelMandelbrot(int32_t width, int32_t height, uint16_t *source, 
         MP_MT_WaitForTasks();
         MP_ReportOperatorProgress(float(first) / float(height));
     }
-    return MP_SUCCESS;
+    // Bands the abort flag kept from running left their rows of the destination unwritten.
+    return MP_UI_GetAbort() != 0 ? MP_ABORTED : MP_SUCCESS;
 }

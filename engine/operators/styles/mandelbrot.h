@@ -16,8 +16,9 @@
 
 struct MP_Params;
 
-// Renders w x h RGB16 pixels into destination, which may be the source itself. The
-// byte counts are ignored (always RGB16). Returns MP_SUCCESS, or MP_ZEROPOINTER when a
-// needed buffer or the record is missing.
+// Renders w x h RGB16 pixels into destination, which may be the source itself. Returns
+// MP_SUCCESS; MP_ZEROPOINTER when a needed buffer or the record is missing and MP_BADSIZE
+// when a byte count per pixel is not 6 (both before anything is written); MP_ABORTED when
+// the engine's abort flag kept bands from being drawn.
 int32_t MP_calcPixelMandelbrot(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
                                int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params);

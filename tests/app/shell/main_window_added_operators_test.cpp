@@ -113,6 +113,8 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                "MP_calcPixelTiltShift", "MP_calcPixelTiltColor", "MP_calcPixelTiltGamma",
                                // Lit relief and reflector light.
                                "MP_calcPixelSoftRelief", "MP_calcPixelAddReflector",
+                               // Two-tone threshold.
+                               "MP_calcPixelQuillmere",
                                // Artefact reduction.
                                "MP_calcPixelRemoveArtifacts",
                                // Analog grain.
