@@ -1165,6 +1165,114 @@ __kernel void MP_calcPixelColorClouds(const uint sizex, const uint sizey, __glob
 }
 #endif
 
+// ---- The Mandelbrot fractal: the processor operator's picture pixel by pixel (its rows
+// and mappings in operators/styles/mandelbrot.h), the iteration with its cycle check and
+// the colour folds in the same single-precision order. Layer mode and opacity in row 8,
+// geometry in row 9; the window follows the whole image, so a band finds its rows through
+// y_offset.
+
+#ifndef CL_DISABLE_PixelMandelbrot
+inline int MP_mandelbrotEscape(float cx, float cy, int maxIter)
+{
+    float zx = 0.0f, zy = 0.0f;
+    float refX = 1.0f, refY = 1.0f;
+    int cycleLength = 1, cycleCount = 0;
+    int iter = 0;
+    while (iter < maxIter && zx * zx + zy * zy < 4.0f) {
+        const float nextY = 2.0f * zx * zy + cy;
+        zx = zx * zx - zy * zy + cx;
+        zy = nextY;
+        if (fabs(zx - refX) < 1e-8f && fabs(zy - refY) < 1e-8f)
+            return maxIter + 1;
+        if (++cycleCount == cycleLength) {
+            cycleCount = 0;
+            ++cycleLength;
+            refX = zx;
+            refY = zy;
+        }
+        ++iter;
+    }
+    return iter;
+}
+
+inline float MP_mandelbrotFold(float v)
+{
+    v = fmod(v, 2.0f);
+    if (v > 1.0f)
+        v = 2.0f - v;
+    return 1.0f - v;
+}
+
+__kernel void MP_calcPixelMandelbrot(const uint sizex, const uint sizey, __global ushort *source,
+                                     __global ushort *dest, STRUCTTYPE Params *params)
+{
+    const int x = (int)get_global_id(0);
+    const int y = (int)get_global_id(1);
+    if (x >= (int)sizex || y >= (int)sizey)
+        return;
+    const int imageY = y + params->y_offset;
+    const float width = (float)sizex;
+    const float height = (float)params->height;
+
+    const float modeValue = params->p[8][0];
+    const int mode = (modeValue > -1.0e6f && modeValue < 1.0e6f) ? (int)modeValue : 0;
+    const int mixed = mode > 0 || params->p[8][1] * 0.01f < 1.0f || params->geometry_needed != 0;
+    const float3 original = mixed ? MP_loadPixel(source, sizex, x, y) : (float3)(0.0f);
+#ifdef FEATURE_FILTERLIST_GEOMETRY
+    // Outside every geometry set the fractal is not computed at all.
+    if (params->geometry_needed != 0 && MP_calcGeometryMethodOpacity(x, imageY, params, 9) <= 0.0f) {
+        MP_storePixel(dest, sizex, x, y, original);
+        return;
+    }
+#endif
+
+    const int maxIter = (int)(MP_clamp01f(params->p[0][0]) * 9984.0f + 16.0f);
+    const float p1 = params->p[1][0];
+    const float zoom = (p1 * p1 * p1 * 649900.0f + 100.0f) / 100.0f;
+    const float offset = params->p[2][0] * 2.0f;
+    const float spread = 64.0f + pow(params->p[3][0], 1.5f) * 1024.0f;
+    const float twirl = 0.2f + params->p[4][0] * 1.6f;
+    const int alias = (int)(MP_clamp01f(params->p[5][0]) * 9.0f + 1.0f + 0.001f);
+    const float aspect = width / height;
+    const float px = params->p[6][0] * 3.3f - 2.3f;
+    const float py = params->p[6][1] * 3.3f / aspect - 1.65f / aspect;
+    const float cxMin = px - 1.65f / zoom;
+    const float cxMax = px + 1.65f / zoom;
+    const float cyMin = py - 1.65f / aspect / zoom;
+    const float cyMax = py + 1.65f / aspect / zoom;
+    const float pixelWidth = (cxMax - cxMin) / width;
+    const float pixelHeight = (cyMax - cyMin) / height;
+    const float colR = params->p[7][2] + 0.001f;
+    const float colG = params->p[7][3] + 0.001f;
+    const float colB = params->p[7][4] + 0.001f;
+    float strongest = fmax(colR, fmax(colG, colB));
+    if (!(strongest > 0.0f))
+        strongest = 0.001f;
+    const float weightR = colR / strongest, weightG = colG / strongest, weightB = colB / strongest;
+
+    float3 sum = (float3)(0.0f);
+    const float samples = (float)alias;
+    for (int yy = 0; yy < alias; ++yy) {
+        float cy = cyMin + ((float)imageY + (float)yy / samples) * pixelHeight;
+        if (fabs(cy) < pixelHeight / 2.0f)
+            cy = 0.0f;
+        for (int xx = 0; xx < alias; ++xx) {
+            const float cx = cxMin + ((float)x + (float)xx / samples) * pixelWidth;
+            const int iter = MP_mandelbrotEscape(cx, cy, maxIter);
+            if (iter >= maxIter)
+                continue;
+            const float n = (float)iter;
+            sum.x += weightR * MP_mandelbrotFold(n / (spread * twirl) + offset);
+            sum.y += weightG * MP_mandelbrotFold(n / spread + offset);
+            sum.z += weightB * MP_mandelbrotFold(n / (spread * (2.0f - twirl)) + offset);
+        }
+    }
+    const float area = samples * samples;
+    const float3 colour = (float3)(sum.x / area, sum.y / area, sum.z / area);
+    MP_storePixel(dest, sizex, x, y, mixed ? MP_finalMix(params, 8, 9, x, y, original, colour) : colour);
+}
+#endif
+
 // ---- Edge-preserving smoothing ("kantenerhaltende Weichzeichnung"): a range-weighted
 // mean over the superquadric kernel rows of the record's lx, pulled back towards the
 // pixel by how far the neighbours' luminances lie from its own, then the masking curve of
