@@ -72,13 +72,24 @@ struct TwoToneNeighbourhood {
             }
         }
         const int limit = int(float(samples) * whitePoint);
-        int sum = 0, levels = 0;
-        while (levels < kTwoToneLevels) {
-            sum += bins[levels++];
-            if (sum > limit)
-                break;
+        // Blocks of 16 levels first (their sums vectorise), then the levels of the block in
+        // which the running count passes the limit: the scan of every pixel's histogram
+        // costs as much as building it otherwise.
+        int sum = 0;
+        for (int block = 0; block < kTwoToneLevels; block += 16) {
+            int blockSum = 0;
+            for (int i = 0; i < 16; ++i)
+                blockSum += bins[block + i];
+            if (sum + blockSum > limit) {
+                for (int level = block;; ++level) {
+                    sum += bins[level];
+                    if (sum > limit)
+                        return float(level + 1) / 256.0f;
+                }
+            }
+            sum += blockSum;
         }
-        return float(levels) / 256.0f;
+        return 1.0f;
     }
 
     // The pixel's two-tone colour, taken over the colour by the mask at its luminance.
