@@ -52,6 +52,7 @@
 #include "operators/effects/focus.h"
 #include "operators/effects/fractal_grain.h"
 #include "operators/effects/image_bloom.h"
+#include "operators/effects/offset_mirrors.h"
 #include "operators/effects/relief_light.h"
 #include "operators/effects/tilt_filters.h"
 #include "operators/styles/mandelbrot.h"
@@ -336,6 +337,9 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelChromaticAberration", MP_calcPixelChromaticAberration},
     {"MP_calcPixelSoftRelief", MP_calcPixelSoftRelief},
     {"MP_calcPixelAddReflector", MP_calcPixelAddReflector},
+    {"MP_calcPixelOffset", MP_calcPixelOffset},
+    {"MP_calcPixelHorMirror", MP_calcPixelHorMirror},
+    {"MP_calcPixelVerMirror", MP_calcPixelVerMirror},
 };
 
 } // namespace
