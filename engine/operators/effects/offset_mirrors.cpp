@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <vector>
 
 namespace
 {
@@ -28,6 +30,27 @@ float offsetMirrorShift(float slider)
     if (shift < -1.0f || shift > 1.0f)
         shift = std::fmod(shift, 1.0f);
     return shift;
+}
+
+// One axis of the wrap-around bilinear sample at position i + shift, as
+// MP_tex2D16intBilinearSeemless takes it: the first and second pixel index and the
+// weight of the second (0..16384).
+struct OffsetAxisTap {
+    int first;
+    int second;
+    int weight;
+};
+
+std::vector<OffsetAxisTap> offsetAxisTaps(int count, float shift)
+{
+    std::vector<OffsetAxisTap> taps(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const float at = mp_sampler::wrapCoordinate(float(i) + shift, count);
+        const int whole = int(at);
+        const int first = mp_sampler::wrapIndex(whole, count);
+        taps[size_t(i)] = {first, first + 1 < count ? first + 1 : 0, mp_sampler::directWeight(at - float(whole))};
+    }
+    return taps;
 }
 
 // The direction of the mirror operators, 2 p - 1, held to -1..1: a preset's value beyond
@@ -140,30 +163,43 @@ int32_t MP_calcPixelOffset(int32_t width, int32_t height, uint16_t *source, uint
     // The sample point's distance from the pixel, in pixels.
     const float dx = float(width) * offsetMirrorShift(params->p[0][0]);
     const float dy = float(height) * offsetMirrorShift(params->p[1][0]);
+    // The wrap-around sampler's taps depend on the column alone horizontally and on the row
+    // alone vertically: worked out once per column and row with the sampler's own steps,
+    // they give its very samples without its wrap and division per pixel.
+    std::vector<OffsetAxisTap> columns, rows;
+    try {
+        columns = offsetAxisTaps(width, dx);
+        rows = offsetAxisTaps(height, dy);
+    } catch (const std::bad_alloc &) {
+        return MP_OUTOFMEMORY;
+    }
     const uint16_t *image = source;
+    const size_t rowValues = size_t(width) * 3;
+    const auto sample = [image, rowValues, &columns, &rows](int x, int y, int c) {
+        const OffsetAxisTap &cx = columns[size_t(x)], &cy = rows[size_t(y)];
+        const uint16_t *upper = image + size_t(cy.first) * rowValues, *lower = image + size_t(cy.second) * rowValues;
+        const size_t left = size_t(cx.first) * 3 + size_t(c), right = size_t(cx.second) * 3 + size_t(c);
+        const int a = (int(upper[left]) * (16384 - cy.weight) + int(lower[left]) * cy.weight) >> 14;
+        const int b = (int(upper[right]) * (16384 - cy.weight) + int(lower[right]) * cy.weight) >> 14;
+        return (a * (16384 - cx.weight) + b * cx.weight) >> 14;
+    };
     if (frame.mixNeeded()) {
         MP_RunEffectMixed(
             frame, source, built,
-            [=](int x, int y, const uint16_t *) {
-                MP_Color c;
-                MP_tex2D16intBilinearSeemless(float(x) + dx, float(y) + dy, width, height, image, &c.r, &c.g, &c.b);
-                return c;
+            [&sample](int x, int y, const uint16_t *) {
+                return MP_Color{float(sample(x, y, 0)) * MP_SAMPLER_K, float(sample(x, y, 1)) * MP_SAMPLER_K,
+                                float(sample(x, y, 2)) * MP_SAMPLER_K};
             },
             kOffsetMirrorProgressInterval);
     } else {
         MP_RunEffectRows(
             frame,
-            [=](int firstRow, int endRow) {
+            [&sample, built, width, rowValues](int firstRow, int endRow) {
                 for (int y = firstRow; y < endRow; ++y) {
-                    uint16_t *px = built + size_t(y) * size_t(width) * 3;
-                    const float sy = float(y) + dy;
-                    for (int x = 0; x < width; ++x, px += 3) {
-                        int r, g, b;
-                        MP_tex2D16intBilinearSeemlessInt(float(x) + dx, sy, width, height, image, &r, &g, &b);
-                        px[0] = uint16_t(r);
-                        px[1] = uint16_t(g);
-                        px[2] = uint16_t(b);
-                    }
+                    uint16_t *px = built + size_t(y) * rowValues;
+                    for (int x = 0; x < width; ++x, px += 3)
+                        for (int c = 0; c < 3; ++c)
+                            px[c] = uint16_t(sample(x, y, c));
                 }
             },
             kOffsetMirrorProgressInterval);

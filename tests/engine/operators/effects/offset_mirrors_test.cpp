@@ -3,6 +3,7 @@
 #include "core/dispatcher.h"
 #include "core/engine_state.h"
 #include "core/geometry_sets.h"
+#include "core/samplers.h"
 #include "core/types.h"
 #include "engine/operators/tone/tone_fixtures.h"
 
@@ -89,6 +90,23 @@ TEST_F(OffsetMirrors, OffsetShiftsCyclicallyWithWrapAroundSampling)
             const int expected = (int(left[size_t(c)]) * 4096 + int(own[size_t(c)]) * 12288) >> 14;
             EXPECT_EQ(int(got[size_t(c)]), expected) << "column " << x << ", channel " << c;
         }
+    }
+}
+
+TEST_F(OffsetMirrors, OffsetIsTheWrapAroundSamplerAtEveryPixel)
+{
+    constexpr int W = 37, H = 29;
+    const Image source = patternImage(W, H);
+    for (auto [h, v] : {std::pair{0.8f, 0.35f}, std::pair{0.13f, 0.99f}, std::pair{0.0f, 1.0f}}) {
+        const Image result = run("MP_calcPixelOffset", *offsetParams(h, v), source, W, H);
+        const float dx = float(W) * (1.0f - h - 0.5f), dy = float(H) * (1.0f - v - 0.5f);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                int r, g, b;
+                MP_tex2D16intBilinearSeemlessInt(float(x) + dx, float(y) + dy, W, H, source.data(), &r, &g, &b);
+                ASSERT_EQ(at(result, W, x, y), (Pixel{uint16_t(r), uint16_t(g), uint16_t(b)}))
+                    << x << ", " << y << " at " << h << ", " << v;
+            }
     }
 }
 
