@@ -52,6 +52,7 @@
 #include "operators/effects/focus.h"
 #include "operators/effects/fractal_grain.h"
 #include "operators/effects/image_bloom.h"
+#include "operators/effects/offset_mirrors.h"
 #include "operators/effects/relief_light.h"
 #include "operators/effects/tilt_filters.h"
 #include "operators/effects/two_tone.h"
@@ -338,6 +339,9 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelSoftRelief", MP_calcPixelSoftRelief},
     {"MP_calcPixelAddReflector", MP_calcPixelAddReflector},
     {"MP_calcPixelQuillmere", MP_calcPixelQuillmere},
+    {"MP_calcPixelOffset", MP_calcPixelOffset},
+    {"MP_calcPixelHorMirror", MP_calcPixelHorMirror},
+    {"MP_calcPixelVerMirror", MP_calcPixelVerMirror},
 };
 
 } // namespace

@@ -85,7 +85,8 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
     // Operators whose catalogue defaults leave so small a picture as it is (the row blurs
     // of an eighth of a fifth of its side, without glow): their first slider goes to its
     // top once they are added.
-    const std::string kRaised[] = {"MP_calcPixelHorBlur", "MP_calcPixelVerBlur"};
+    // The offset's defaults shift by nothing.
+    const std::string kRaised[] = {"MP_calcPixelHorBlur", "MP_calcPixelVerBlur", "MP_calcPixelOffset"};
     auto *dock = m_Window->findChild<HDRPostProcessingDockWidget *>(QStringLiteral("m_pPostProcessingDockWidget"));
     auto *presets = m_Window->findChild<HDRPresetsDockWidget *>(QStringLiteral("m_pPresetsDockWidget"));
     ASSERT_NE(dock, nullptr);
@@ -128,7 +129,9 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                "MP_calcPixelFractalHSLGrain",
                                // Blurs along a line.
                                "MP_calcPixelDirBlur", "MP_calcPixelHorBlur", "MP_calcPixelVerBlur",
-                               "MP_calcPixelDirSharpen", "MP_calcPixelRadialBlur"}) {
+                               "MP_calcPixelDirSharpen", "MP_calcPixelRadialBlur",
+                               // Offset and mirrors.
+                               "MP_calcPixelOffset", "MP_calcPixelHorMirror", "MP_calcPixelVerMirror"}) {
         const uint32_t id = PP_OperatorId(QString::fromLatin1(kernel));
         QListWidgetItem *item = nullptr;
         for (int row = 0; row < list->count() && !item; ++row)

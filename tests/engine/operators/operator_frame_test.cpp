@@ -1,5 +1,7 @@
 #include "operators/operator_frame.h"
 
+#include "operators/effects/effect_frame.h"
+
 #include "core/color_math.h"
 #include "core/engine_init.h"
 #include "core/geometry_sets.h"
@@ -10,6 +12,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 namespace operator_frame_test {
@@ -324,6 +328,98 @@ TEST_F(OperatorFrame, LuminanceIndexFromTheWeightsOrTheColourMap)
     std::vector<uint16_t> image(4 * 2 * 3, 1000);
     map.fill(image.data(), 4, 2); // option bits 0: the map stays out of use
     EXPECT_EQ(map.weightsOf(0), nullptr);
+}
+
+std::mutex g_bandsLock;
+std::vector<std::pair<int, int>> g_bands;
+void recordBand(TaskFuncParams task)
+{
+    std::lock_guard<std::mutex> lock(g_bandsLock);
+    g_bands.emplace_back(task.firstRow, task.endRow);
+}
+
+// The bands one effect schedule queued, in row order.
+std::vector<std::pair<int, int>> effectBands(int height, int threads, int progressInterval)
+{
+    g_bands.clear();
+    TaskFuncParams task{};
+    MP_MT_RunEffectPasses(recordBand, &task, height, threads, progressInterval);
+    std::vector<std::pair<int, int>> bands = g_bands;
+    std::sort(bands.begin(), bands.end());
+    return bands;
+}
+
+TEST_F(OperatorFrame, EffectScheduleCoversEveryRowOnceInNonEmptyBands)
+{
+    for (int threads : {1, 3, 8, 64})
+        for (int height : {0, 1, 2, 5, 7, 63, 64, 65, 191, 512, 1023, 3001}) {
+            const auto bands = effectBands(height, threads, 0);
+            int next = 0;
+            for (const auto &[first, end] : bands) {
+                ASSERT_EQ(first, next) << height << " rows, " << threads << " threads";
+                ASSERT_GT(end, first) << height << " rows, " << threads << " threads";
+                next = end;
+            }
+            // The last band ends at the height: the last row is processed.
+            EXPECT_EQ(next, height) << height << " rows, " << threads << " threads";
+            const int passes = MP_EffectPassCount(height, threads);
+            EXPECT_EQ(passes, std::max(1, height / (64 * threads)));
+            // Lower than the thread count: one pass, a band per row.
+            if (height < threads) {
+                EXPECT_EQ(bands.size(), size_t(height));
+            }
+        }
+}
+
+TEST_F(OperatorFrame, EffectScheduleOf3000RowsOnEightThreadsReportsOnceAfterItsFirstPass)
+{
+    g_fractions.clear();
+    MP_SetProgressReporter(recordFraction);
+    MP_ProgressStepId = 1;
+    MP_ProgressOffset = 0.5f;
+    MP_ProgressScale = 0.25f;
+    const auto bands = effectBands(3000, 8, 8);
+    MP_SetProgressReporter(nullptr);
+    EXPECT_EQ(MP_EffectPassCount(3000, 8), 5);
+    ASSERT_EQ(bands.size(), 40u);
+    for (size_t k = 0; k < bands.size(); ++k)
+        EXPECT_EQ(bands[k], std::make_pair(int(k) * 75, int(k + 1) * 75));
+    ASSERT_EQ(g_fractions.size(), 1u);
+    EXPECT_FLOAT_EQ(g_fractions[0], 0.5f + 600.0f / 3000.0f * 0.25f);
+}
+
+TEST_F(OperatorFrame, EffectWorkersTakeThePlainOrTheBlendPath)
+{
+    // The plain rows when no mix is needed; the blend worker otherwise, whose pixels
+    // outside every geometry set keep their source through the round trip.
+    constexpr int W = 4, H = 3;
+    std::vector<uint16_t> source(W * H * 3, 258), built(W * H * 3, 0);
+    source[0] = 257;
+    for (float mode : {0.0f, 2.0f}) {
+        MP_Params params = layerParams(mode, 100);
+        addShape(params, 0, 1, 5.0f, 5.0f, 0.1f); // far outside the picture
+        MP_OperatorFrame frame(W, H, source.data(), built.data(), &params, kLayerRow, kGeometryRow);
+        ASSERT_TRUE(frame.mixNeeded());
+        std::atomic<int> computed{0};
+        MP_RunEffectMixed(
+            frame, source.data(), built.data(),
+            [&](int, int, const uint16_t *) {
+                ++computed;
+                return MP_Color{1, 1, 1};
+            },
+            0);
+        EXPECT_EQ(computed.load(), 0);
+        EXPECT_EQ(built[0], 256);
+        EXPECT_EQ(built[1], 258);
+    }
+    MP_Params plain = layerParams(0, 100);
+    MP_OperatorFrame frame(W, H, source.data(), built.data(), &plain, kLayerRow, -1);
+    ASSERT_FALSE(frame.mixNeeded());
+    MP_RunEffectRows(
+        frame, [&](int first, int end) { std::fill(&built[size_t(first) * W * 3], &built[size_t(end) * W * 3], 7); },
+        0);
+    EXPECT_TRUE(std::all_of(built.begin(), built.end(), [](uint16_t v) { return v == 7; }));
+    MP_FreeGeometrySetBuffers();
 }
 
 } // namespace operator_frame_test

@@ -1,0 +1,38 @@
+#include "operators/effects/effect_frame.h"
+
+#include "core/progress.h"
+
+int MP_EffectPassCount(int height, int threads)
+{
+    return std::max(1, height / (64 * std::clamp(threads, 1, 64)));
+}
+
+int MP_EffectBandEnd(int64_t k, int height, int64_t bandCount)
+{
+    if (height <= 0 || bandCount <= 0)
+        return 0;
+    return int(std::min<int64_t>(k * int64_t(height) / bandCount, height));
+}
+
+void MP_MT_RunEffectPasses(MP_TaskFunc worker, TaskFuncParams *task, int height, int threads, int progressInterval)
+{
+    threads = std::clamp(threads, 1, 64);
+    const int passes = MP_EffectPassCount(height, threads);
+    const int64_t bands = int64_t(std::max(1, MP_BandsPerThread)) * threads;
+    const int64_t total = bands * passes;
+    task->firstRow = 0;
+    for (int pass = 0; pass < passes; ++pass) {
+        int passEnd = task->firstRow;
+        for (int64_t k = int64_t(pass) * bands + 1; k <= int64_t(pass) * bands + bands; ++k) {
+            passEnd = MP_EffectBandEnd(k, height, total);
+            if (passEnd > task->firstRow) {
+                task->endRow = passEnd;
+                MP_MT_AddTask(worker, task);
+                task->firstRow = passEnd;
+            }
+        }
+        MP_MT_WaitForTasks();
+        if (progressInterval > 0 && pass % progressInterval == 0)
+            MP_ReportOperatorProgress(height > 0 ? float(passEnd) / float(height) : 1.0f);
+    }
+}

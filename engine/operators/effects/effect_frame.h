@@ -1,0 +1,87 @@
+#pragma once
+// The band schedule and the two workers of the picture-effect and artwork operators, on
+// top of the operator frame (operators/operator_frame.h).
+//
+// Schedule: B = MP_BandsPerThread x T bands per pass and P = height / (64 T) passes (at
+// least 1); band k of all N = B P bands ends at row floor(k x height / N), so the last one
+// ends at the height whatever the rounding, and an empty band is not queued. A wait after
+// every pass, and progress (end row of the pass's last band / height) after the passes
+// whose index is a multiple of progressInterval (0: none). Integer arithmetic throughout:
+// the bands, and so the progress values, are the same on every processor.
+//
+// Workers: the plain worker (MP_RunEffectRows) stores the operator's colours as they are;
+// the blend worker (MP_RunEffectMixed), chosen by frame.mixNeeded() (layer mode above 0,
+// opacity below 100 % or a geometry set), mixes them with the source by mode, opacity
+// and geometry, and computes nothing for a pixel outside every geometry set, which keeps
+// its source colour through the float round trip.
+
+#include "core/blend_modes.h"
+#include "core/color_math.h"
+#include "core/engine_state.h"
+#include "core/geometry_sets.h"
+#include "core/params.h"
+#include "core/task_queue.h"
+#include "operators/operator_frame.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <type_traits>
+
+int MP_EffectPassCount(int height, int threads);
+int MP_EffectBandEnd(int64_t k, int height, int64_t bandCount);
+void MP_MT_RunEffectPasses(MP_TaskFunc worker, TaskFuncParams *task, int height, int threads, int progressInterval);
+
+// The schedule with rows(firstRow, endRow) called once per band, concurrently.
+template <class RowFn> void MP_RunEffectPasses(int height, int progressInterval, RowFn &&rows)
+{
+    using Fn = std::remove_reference_t<RowFn>;
+    mp_frame::RangeJob<Fn> job;
+    job.height = height;
+    job.fn = &rows;
+    TaskFuncParams task{};
+    task.job = &job;
+    MP_MT_RunEffectPasses(&mp_frame::runRange<Fn>, &task, height, MP_UI_GetThreadCount(), progressInterval);
+}
+
+// The plain worker's rows.
+template <class RowFn> void MP_RunEffectRows(const MP_OperatorFrame &frame, RowFn &&rows, int progressInterval)
+{
+    MP_RunEffectPasses(frame.height(), progressInterval, rows);
+}
+
+// The blend worker over the frame: pixel(x, y, sourcePixel) returns the operator's colour
+// (0..1 units) of pixel (x, y), mixed with the source into `destination`. The source is
+// read only at the pixel written, chunk by chunk, so destination may be the source.
+template <class PixelFn>
+void MP_RunEffectMixed(const MP_OperatorFrame &frame, const uint16_t *source, uint16_t *destination, PixelFn &&pixel,
+                       int progressInterval)
+{
+    const MP_Params *params = frame.params();
+    const bool geometry = params->geometry_needed != 0;
+    const int width = frame.width();
+    const float opacity = frame.opacity();
+    const MP_MixChunkFn mixChunk = MP_SelectMixChunk(frame.layerMode(), geometry);
+    MP_RunEffectPasses(frame.height(), progressInterval, [&](int firstRow, int endRow) {
+        MP_MixChunk chunk;
+        for (int y = firstRow; y < endRow; ++y) {
+            const size_t rowStart = size_t(y) * size_t(width) * 3;
+            for (int x0 = 0; x0 < width; x0 += MP_MixChunk::kSize) {
+                const int count = std::min(MP_MixChunk::kSize, width - x0);
+                if (geometry)
+                    MP_calcGeometryRowOpacity(y, x0, x0 + count, params, chunk.geometry);
+                for (int i = 0; i < count; ++i) {
+                    const uint16_t *px = source + rowStart + size_t(x0 + i) * 3;
+                    const MP_Color s = MP_ColorFromRGB16(px);
+                    const MP_Color e = !geometry || chunk.geometry[i] > 0.0f ? pixel(x0 + i, y, px) : s;
+                    chunk.original[0][i] = s.r;
+                    chunk.original[1][i] = s.g;
+                    chunk.original[2][i] = s.b;
+                    chunk.processed[0][i] = e.r;
+                    chunk.processed[1][i] = e.g;
+                    chunk.processed[2][i] = e.b;
+                }
+                mixChunk(chunk, count, destination + rowStart + size_t(x0) * 3, opacity);
+            }
+        }
+    });
+}
