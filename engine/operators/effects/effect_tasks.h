@@ -31,9 +31,9 @@ private:
 // destination, processed = the effect image, layer mode, opacity); the table tasks their
 // table and exponent; the luminance task the source and the plane.
 struct MP_EffectTaskJob : MP_FrameJob {
-    float *table = nullptr;      // 65536 entries
-    float exponent = 1.0f;       // of the power tables
-    float *luminance = nullptr;  // width x height, the luminance task's plane
+    float *table = nullptr;     // 65536 entries
+    float exponent = 1.0f;      // of the power tables
+    float *luminance = nullptr; // width x height, the luminance task's plane
 };
 
 // Rows of the destination: the effect image mixed with the source through layer mode,

@@ -53,11 +53,20 @@ TEST_F(EffectTasks, TableEntries)
         std::vector<Entry> entries;
     };
     const Case cases[] = {
-        {"sine", MP_calcSineTableTask, 0.0f, nullptr,
-         {{0, 0.0}, {16384, std::sin(16384.0 * 9.5875264e-5)}, {32767, std::sin(32767.0 * 9.5875264e-5)}, {65535, 0.0}}},
+        {"sine",
+         MP_calcSineTableTask,
+         0.0f,
+         nullptr,
+         {{0, 0.0},
+          {16384, std::sin(16384.0 * 9.5875264e-5)},
+          {32767, std::sin(32767.0 * 9.5875264e-5)},
+          {65535, 0.0}}},
         {"power x 2", MP_calcPowerTableTask, 2.0f, nullptr, {{0, 0.0}, {32768, 0.25000763}, {65535, 1.0}}},
         {"power x 0", MP_calcPowerTableTask, 0.0f, nullptr, {{0, 1.0}, {100, 1.0}, {65535, 1.0}}},
-        {"scaled power x 1.001", MP_calcScaledPowerTableTask, 1.001f, nullptr,
+        {"scaled power x 1.001",
+         MP_calcScaledPowerTableTask,
+         1.001f,
+         nullptr,
          {{0, 0.0}, {37836, 0.8658}, {65535, 1.5005}}},
         {"scaled power x 0", MP_calcScaledPowerTableTask, 0.0f, nullptr, {{0, 1.0}, {65535, 1.0}}},
         {"flat spline", MP_calcSplineTableTask, 0.0f, spline.get(), {{0, 0.3}, {30000, 0.3}, {65535, 0.3}}},
