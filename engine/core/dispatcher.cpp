@@ -53,6 +53,7 @@
 #include "operators/effects/fractal_grain.h"
 #include "operators/effects/image_bloom.h"
 #include "operators/effects/relief_light.h"
+#include "operators/effects/relief_shading.h"
 #include "operators/effects/tilt_filters.h"
 #include "operators/styles/mandelbrot.h"
 #include "operators/tone/basic_tools.h"
@@ -336,6 +337,8 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelChromaticAberration", MP_calcPixelChromaticAberration},
     {"MP_calcPixelSoftRelief", MP_calcPixelSoftRelief},
     {"MP_calcPixelAddReflector", MP_calcPixelAddReflector},
+    {"MP_calcPixelWaxPaint", MP_calcPixelWaxPaint},
+    {"MP_calcPixelPlastics", MP_calcPixelPlastics},
 };
 
 } // namespace

@@ -113,6 +113,8 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                "MP_calcPixelTiltShift", "MP_calcPixelTiltColor", "MP_calcPixelTiltGamma",
                                // Lit relief and reflector light.
                                "MP_calcPixelSoftRelief", "MP_calcPixelAddReflector",
+                               // Relief shading: wax picture and foil.
+                               "MP_calcPixelWaxPaint", "MP_calcPixelPlastics",
                                // Artefact reduction.
                                "MP_calcPixelRemoveArtifacts",
                                // Analog grain.
