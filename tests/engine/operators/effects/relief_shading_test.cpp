@@ -147,12 +147,14 @@ TEST_F(ReliefShading, FlatPicturesTakeTheLightOfTheirPlane)
         {"foil, light above", MP_calcPixelPlastics, 0.6f, 0.5f, 0.5f, {40000, 10000, 0}, {65535, 65535, 65535}},
     };
     for (const Case &c : cases)
-        for (const auto &[width, height] : {std::pair{6, 5}, std::pair{1, 1}, std::pair{1, 7}}) {
-            auto params = shadingParams(3, c.slider, c.lightX, c.lightY);
-            const Image result = runInPlace(c.entry, *params, flatImage(width, height, c.colour), width, height);
-            for (int i = 0; i < width * height; ++i)
-                expectNear(pixelAt(result, size_t(i)), c.expected, 8.0, c.what);
-        }
+        for (const auto &[width, height] : {std::pair{6, 5}, std::pair{1, 1}, std::pair{1, 7}})
+            for (float mode : {0.0f, 48.0f}) { // the direct path and the mix
+                auto params = shadingParams(3, c.slider, c.lightX, c.lightY);
+                setLayer(*params, kLayerRow, mode);
+                const Image result = runInPlace(c.entry, *params, flatImage(width, height, c.colour), width, height);
+                for (int i = 0; i < width * height; ++i)
+                    expectNear(pixelAt(result, size_t(i)), c.expected, 8.0, c.what);
+            }
 }
 
 // Both operators on both paths, with and without panorama wrap, against the definition;
