@@ -5,6 +5,7 @@
 #include "core/engine_state.h"
 #include "core/params.h"
 #include "core/scalar_math.h"
+#include "core/simd_dispatch.h"
 #include "core/types.h"
 #include "core/work_buffers.h"
 #include "operators/effects/effect_tasks.h"
@@ -50,30 +51,36 @@ void MP_calcPixelKirlianTaskGradient(TaskFuncParams task)
     const MP_SlopeWalk &walk = *job.walk;
     const float lumr = task.params->lumr, lumg = task.params->lumg, lumb = task.params->lumb;
     const int width = job.width;
-    for (int y = first; y < end; ++y) {
-        for (int x0 = 0; x0 < width; x0 += MP_SLOPE_CHUNK) {
-            const int count = std::min(MP_SLOPE_CHUNK, width - x0);
-            const size_t at = (size_t(y) * size_t(width) + size_t(x0)) * 3;
-            const uint16_t *px = job.source + at;
-            alignas(64) float centre[MP_SLOPE_CHUNK];
-            for (int i = 0; i < count; ++i)
-                centre[i] = (float(px[3 * i]) * lumr + float(px[3 * i + 1]) * lumg + float(px[3 * i + 2]) * lumb) *
+    // The band's loops compiled for the processor's instruction set, as the frame's bands.
+    MP_RunSimd(
+        [&](int firstRow, int endRow) {
+            for (int y = firstRow; y < endRow; ++y) {
+                for (int x0 = 0; x0 < width; x0 += MP_SLOPE_CHUNK) {
+                    const int count = std::min(MP_SLOPE_CHUNK, width - x0);
+                    const size_t at = (size_t(y) * size_t(width) + size_t(x0)) * 3;
+                    const uint16_t *px = job.source + at;
+                    alignas(64) float centre[MP_SLOPE_CHUNK];
+                    for (int i = 0; i < count; ++i)
+                        centre[i] =
+                            (float(px[3 * i]) * lumr + float(px[3 * i + 1]) * lumg + float(px[3 * i + 2]) * lumb) *
                             MP_INV_65535;
-            MP_SlopeSums sums[MP_SLOPE_CHUNK];
-            walk.chunkSums(x0, y, count, centre, sums);
-            uint16_t *out = job.destination + at;
-            for (int i = 0; i < count; ++i) {
-                const MP_SlopeSums &s = sums[i];
-                const float hx = s.sx > 0.0f ? 10.0f * s.gx / s.sx : s.gx;
-                const float vy = s.sy > 0.0f ? 10.0f * s.gy / s.sy : s.gy;
-                // The pixel itself is always in its window: n is at least 1.
-                const float contrast = s.d / (centre[i] + 0.001f) / float(std::max(1, s.n)) * 0.5f + 0.5f;
-                out[3 * i] = glowStore(hx + 0.5f);
-                out[3 * i + 1] = glowStore(contrast);
-                out[3 * i + 2] = glowStore(vy + 0.5f);
+                    MP_SlopeSums sums[MP_SLOPE_CHUNK];
+                    walk.chunkSums(x0, y, count, centre, sums);
+                    uint16_t *out = job.destination + at;
+                    for (int i = 0; i < count; ++i) {
+                        const MP_SlopeSums &s = sums[i];
+                        const float hx = s.sx > 0.0f ? 10.0f * s.gx / s.sx : s.gx;
+                        const float vy = s.sy > 0.0f ? 10.0f * s.gy / s.sy : s.gy;
+                        // The pixel itself is always in its window: n is at least 1.
+                        const float contrast = s.d / (centre[i] + 0.001f) / float(std::max(1, s.n)) * 0.5f + 0.5f;
+                        out[3 * i] = glowStore(hx + 0.5f);
+                        out[3 * i + 1] = glowStore(contrast);
+                        out[3 * i + 2] = glowStore(vy + 0.5f);
+                    }
+                }
             }
-        }
-    }
+        },
+        first, end);
 }
 
 void MP_calcPixelFluidKirlianTaskTranspose(TaskFuncParams task)
