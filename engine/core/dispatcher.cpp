@@ -54,6 +54,7 @@
 #include "operators/effects/image_bloom.h"
 #include "operators/effects/offset_mirrors.h"
 #include "operators/effects/relief_light.h"
+#include "operators/effects/relief_shading.h"
 #include "operators/effects/tilt_filters.h"
 #include "operators/effects/two_tone.h"
 #include "operators/styles/mandelbrot.h"
@@ -342,6 +343,8 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelOffset", MP_calcPixelOffset},
     {"MP_calcPixelHorMirror", MP_calcPixelHorMirror},
     {"MP_calcPixelVerMirror", MP_calcPixelVerMirror},
+    {"MP_calcPixelWaxPaint", MP_calcPixelWaxPaint},
+    {"MP_calcPixelPlastics", MP_calcPixelPlastics},
 };
 
 } // namespace

@@ -7934,6 +7934,26 @@ The full report is in %9</translation>
         <source>unten</source>
         <translation>bottom</translation>
     </message>
+    <message>
+        <source>Wachsbild</source>
+        <translation>Wax Picture</translation>
+    </message>
+    <message>
+        <source>Folie</source>
+        <translation>Foil</translation>
+    </message>
+    <message>
+        <source>grob</source>
+        <translation>coarse</translation>
+    </message>
+    <message>
+        <source>Transparenz</source>
+        <translation>Transparency</translation>
+    </message>
+    <message>
+        <source>solide</source>
+        <translation>solid</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>

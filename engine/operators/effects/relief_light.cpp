@@ -12,6 +12,7 @@
 #include "operators/detail/neighbourhood_weights.h"
 #include "operators/effects/light_response.h"
 #include "operators/effects/sine_table.h"
+#include "operators/effects/slope_walk.h"
 #include "operators/operator_frame.h"
 
 #include <algorithm>
@@ -28,189 +29,6 @@ constexpr int kReliefRadiusRow = 0, kReliefSharpnessRow = 1, kReliefSmoothingRow
               kReliefLightRow = 4, kReliefTintRow = 5, kReliefLayerRow = 6, kReliefGeometryRow = 7;
 constexpr int kReflectorPositionRow = 0, kReflectorColourRow = 1, kReflectorLayerRow = 2, kReflectorGeometryRow = 3;
 
-// Offsets -500..500: the weight tables and the widest kernel row the walk follows.
-constexpr int kSlopeReach = MP_MAX_KERNEL_HEIGHT;
-constexpr int kSlopeSide = 2 * kSlopeReach + 1;
-// Interior pixels summed side by side: enough independent sums to hide the latency of
-// each lane's additions, which must stay in the order of the single-pixel walk.
-constexpr int kSlopeLanes = 32;
-constexpr int kSlopeChunk = MP_MixChunk::kSize;
-
-// The antisymmetric weights of one run and their magnitudes, by offset.
-struct SlopeWeights {
-    float signedTable[kSlopeSide];
-    float magnitudeTable[kSlopeSide];
-    const float *w() const { return signedTable + kSlopeReach; }
-    const float *a() const { return magnitudeTable + kSlopeReach; }
-};
-
-struct SlopeSums {
-    float gx = 0.0f, sx = 0.0f, gy = 0.0f, sy = 0.0f;
-};
-
-// The slope walk over the luminance plane q.
-struct SlopeWalk {
-    const float *plane;
-    int width, height, reach;
-    bool panorama;
-    const int16_t *halfWidths; // lx + 500
-    const float *w;            // signed weights, offset 0 at the centre
-    const float *a;            // their magnitudes
-    int widest;                // the widest half-width of rows -reach..reach, cut to 500
-    const float *interiorSx;   // per picture row: Sx of a pixel whose rows are not cut at the sides
-    const float *interiorSy;   // and its Sy
-
-    int halfWidth(int k) const { return std::clamp(int(halfWidths[k]), 0, kSlopeReach); }
-    int firstRow(int y) const { return std::max(-reach, -y); }
-    int lastRow(int y) const { return std::min(reach, height - 1 - y); }
-
-    SlopeSums at(int x, int y, float e) const
-    {
-        SlopeSums s;
-        for (int k = firstRow(y); k <= lastRow(y); ++k) {
-            const int h = halfWidth(k);
-            const float *row = plane + size_t(y + k) * size_t(width);
-            float rowSum = 0.0f;
-            int taken = 0;
-            if (panorama) {
-                for (int j = -h; j <= h; ++j) {
-                    int column = (x + j) % width;
-                    if (column < 0)
-                        column += width;
-                    const float d = e - row[column];
-                    s.gx += d * w[j];
-                    s.sx += a[j];
-                    rowSum += d;
-                    ++taken;
-                }
-            } else {
-                const int j1 = std::min(h, width - 1 - x);
-                for (int j = std::max(-h, -x); j <= j1; ++j) {
-                    const float d = e - row[x + j];
-                    s.gx += d * w[j];
-                    s.sx += a[j];
-                    rowSum += d;
-                    ++taken;
-                }
-            }
-            s.gy += w[k] * rowSum;
-            s.sy += float(taken) * a[k];
-        }
-        return s;
-    }
-
-    // Sx and Sy of a pixel of row y whose rows all keep their full width.
-    void interiorTotals(int y, float &sx, float &sy) const
-    {
-        sx = 0.0f;
-        sy = 0.0f;
-        for (int k = firstRow(y); k <= lastRow(y); ++k) {
-            const int h = halfWidth(k);
-            for (int j = -h; j <= h; ++j)
-                sx += a[j];
-            sy += float(2 * h + 1) * a[k];
-        }
-    }
-
-    bool interior(int x, int lanes) const { return x >= widest && x + lanes - 1 + widest <= width - 1; }
-
-    // The sums of the interior pixels x .. x + kSlopeLanes - 1 of row y, each lane adding
-    // in the order of the walk above.
-    void laneSums(int x, int y, const float *e, SlopeSums *sums) const
-    {
-        constexpr int n = kSlopeLanes;
-        float centre[n], gx[n] = {}, gy[n] = {};
-        for (int l = 0; l < n; ++l)
-            centre[l] = e[l];
-        for (int k = firstRow(y); k <= lastRow(y); ++k) {
-            const int h = halfWidth(k);
-            const float *row = plane + size_t(y + k) * size_t(width) + size_t(x);
-            float rowSum[n] = {};
-            for (int j = -h; j <= h; ++j) {
-                const float wj = w[j];
-                const float *samples = row + j;
-                for (int l = 0; l < n; ++l) {
-                    const float d = centre[l] - samples[l];
-                    gx[l] += d * wj;
-                    rowSum[l] += d;
-                }
-            }
-            const float wk = w[k];
-            for (int l = 0; l < n; ++l)
-                gy[l] += wk * rowSum[l];
-        }
-        for (int l = 0; l < n; ++l)
-            sums[l] = {gx[l], interiorSx[y], gy[l], interiorSy[y]};
-    }
-
-    // The sums of pixels x0 .. x0 + count - 1 of row y, e[i] the centre value of pixel
-    // x0 + i.
-    void chunkSums(int x0, int y, int count, const float *e, SlopeSums *sums) const
-    {
-        const int end = x0 + count;
-        for (int x = x0; x < end;) {
-            if (x + kSlopeLanes <= end && interior(x, kSlopeLanes)) {
-                laneSums(x, y, e + (x - x0), sums + (x - x0));
-                x += kSlopeLanes;
-            } else {
-                sums[x - x0] = at(x, y, e[x - x0]);
-                ++x;
-            }
-        }
-    }
-};
-
-// The run-owned parts of a walk: weight tables and the interior totals per row.
-struct SlopeTables {
-    std::unique_ptr<SlopeWeights> weights;
-    std::unique_ptr<float[]> totals; // Sx of rows 0..height-1, then Sy of the same rows
-
-    bool allocate(int height)
-    {
-        weights.reset(new (std::nothrow) SlopeWeights);
-        totals.reset(new (std::nothrow) float[2 * size_t(height)]);
-        return weights && totals;
-    }
-
-    // Fills the weights with weightOf(offset) for every offset -500..500 (a kernel row may
-    // be wider than the reach, and its outer samples weigh by the same formula) and
-    // completes `walk` with them and the interior totals of every picture row.
-    template <class WeightFn> void complete(SlopeWalk &walk, const WeightFn &weightOf)
-    {
-        for (int k = -kSlopeReach; k <= kSlopeReach; ++k) {
-            const float v = weightOf(k);
-            weights->signedTable[k + kSlopeReach] = v;
-            weights->magnitudeTable[k + kSlopeReach] = std::fabs(v);
-        }
-        walk.w = weights->w();
-        walk.a = weights->a();
-        walk.widest = 0;
-        for (int k = -walk.reach; k <= walk.reach; ++k)
-            walk.widest = std::max(walk.widest, walk.halfWidth(k));
-        float *sx = totals.get();
-        float *sy = sx + walk.height;
-        // Rows away from the top and bottom share one set of rows.
-        bool middleDone = false;
-        float middleSx = 0.0f, middleSy = 0.0f;
-        for (int y = 0; y < walk.height; ++y) {
-            const bool middle = walk.firstRow(y) == -walk.reach && walk.lastRow(y) == walk.reach;
-            if (middle && middleDone) {
-                sx[y] = middleSx;
-                sy[y] = middleSy;
-                continue;
-            }
-            walk.interiorTotals(y, sx[y], sy[y]);
-            if (middle) {
-                middleDone = true;
-                middleSx = sx[y];
-                middleSy = sy[y];
-            }
-        }
-        walk.interiorSx = sx;
-        walk.interiorSy = sy;
-    }
-};
-
 // A position row's point, or the default where it holds no finite number.
 float positionValue(float v, float fallback)
 {
@@ -225,15 +43,6 @@ int32_t reliefLightResult()
 }
 
 // ---- Soft relief
-
-// The cosine between the light and a slope normal (gx, gy, z), both sums normalised by
-// their weight totals (where those are above 0) and scaled by `gain`.
-inline float slopeCosine(const SlopeSums &sums, float gain, float z, float z2, const float (&light)[4])
-{
-    const float gx = sums.sx > 0.0f ? sums.gx * gain / sums.sx : sums.gx;
-    const float gy = sums.sy > 0.0f ? sums.gy * gain / sums.sy : sums.gy;
-    return (gx * light[0] + gy * light[1] + z * light[2]) / (std::sqrt(gx * gx + gy * gy + z2) * light[3]);
-}
 
 struct ReliefLook {
     float light[4]; // x, y, z and the length
@@ -257,17 +66,17 @@ struct ReliefLook {
     // The lit and tinted colours (0..1, clamped) of the chunk's pixels, in[c][i] x unit
     // their colours. Each step runs over the whole chunk, so that all but the look-up of
     // the light response vectorise.
-    void chunk(const SlopeSums *sums, const float (&in)[3][kSlopeChunk], float unit, float (&out)[3][kSlopeChunk],
-               int count) const
+    void chunk(const MP_SlopeSums *sums, const float (&in)[3][MP_SLOPE_CHUNK], float unit,
+               float (&out)[3][MP_SLOPE_CHUNK], int count) const
     {
-        alignas(64) int index[kSlopeChunk];
+        alignas(64) int index[MP_SLOPE_CHUNK];
         for (int i = 0; i < count; ++i) {
             // A face turned away from the light is lit as one turned towards it; a cosine
             // that is no number (luminance weights that are none) takes the full response.
-            const float magnitude = std::fabs(slopeCosine(sums[i], 40.0f, 1.0f, 1.0f, light));
+            const float magnitude = std::fabs(MP_SlopeCosine(sums[i], 40.0f, 1.0f, 1.0f, light));
             index[i] = magnitude < 1.0f ? int(magnitude * 65535.0f) : 65535;
         }
-        alignas(64) float shade[kSlopeChunk];
+        alignas(64) float shade[MP_SLOPE_CHUNK];
         for (int i = 0; i < count; ++i)
             shade[i] = response[index[i]];
         for (int i = 0; i < count; ++i) {
@@ -293,12 +102,12 @@ struct ReflectorLook {
 
     // The lit colours of the chunk's pixels (0..1 units; held to 0..1 when `clamp`),
     // in[c][i] x unit their colours and e[i] their luminance.
-    void chunk(const SlopeSums *sums, const float *e, const float (&in)[3][kSlopeChunk], float unit, bool clamp,
-               float (&out)[3][kSlopeChunk], int count) const
+    void chunk(const MP_SlopeSums *sums, const float *e, const float (&in)[3][MP_SLOPE_CHUNK], float unit, bool clamp,
+               float (&out)[3][MP_SLOPE_CHUNK], int count) const
     {
-        alignas(64) float amount[kSlopeChunk];
+        alignas(64) float amount[MP_SLOPE_CHUNK];
         for (int i = 0; i < count; ++i)
-            amount[i] = std::fabs(slopeCosine(sums[i], 1.0f, 0.125f, 0.015625f, light));
+            amount[i] = std::fabs(MP_SlopeCosine(sums[i], 1.0f, 0.125f, 0.015625f, light));
         for (int i = 0; i < count; ++i)
             amount[i] = std::pow(amount[i], exponent);
         for (int i = 0; i < count; ++i) {
@@ -320,14 +129,14 @@ int32_t MP_calcPixelSoftRelief(int32_t width, int32_t height, uint16_t *source, 
         return MP_ZEROPOINTER;
     if (width < 1 || height < 1)
         return MP_BADSIZE;
-    const int reach = std::max(1, MP_SliderReach(params, kReliefRadiusRow, 50.0f, float(kSlopeReach)));
+    const int reach = std::max(1, MP_SliderReach(params, kReliefRadiusRow, 50.0f, float(MP_SLOPE_REACH)));
     const float exponent = MP_Clamp01(params->p[kReliefSharpnessRow][0]) * 1.5f + 0.001f;
     const float smoothing = MP_Clamp01(params->p[kReliefSmoothingRow][0]) * 0.05f + 0.001f;
 
     const size_t pixels = size_t(width) * size_t(height);
     const MP_WorkBuffer planeBuffer = MP_GetWorkBuffer<uint16_t>(pixels);
     const MP_WorkBuffer heightBuffer = MP_GetWorkBuffer<float>(pixels);
-    SlopeTables tables;
+    MP_SlopeTables tables;
     if (!planeBuffer || !heightBuffer || !tables.allocate(height)) {
         MP_ReportOperatorDone();
         return MP_OUTOFMEMORY;
@@ -372,7 +181,7 @@ int32_t MP_calcPixelSoftRelief(int32_t width, int32_t height, uint16_t *source, 
     }
     const float *response = MP_CalcCurveLUT();
 
-    SlopeWalk walk{
+    MP_SlopeWalk walk{
         heights, width, height,  reach,  MP_UI_GetPanoramaMode() != 0, params->lx + MP_MAX_KERNEL_HEIGHT, nullptr,
         nullptr, 0,     nullptr, nullptr};
     const float reachValue = float(reach);
@@ -394,21 +203,21 @@ int32_t MP_calcPixelSoftRelief(int32_t width, int32_t height, uint16_t *source, 
 
     // The relief of pixels x0 .. x0 + count - 1 of row y from their channels in[c][i]
     // times `unit` (0..1).
-    const auto reliefBlock = [&walk, &look](int x0, int y, const float(&in)[3][kSlopeChunk],
-                                            float(&out)[3][kSlopeChunk], int count, float unit) {
-        alignas(64) float centre[kSlopeChunk];
+    const auto reliefBlock = [&walk, &look](int x0, int y, const float(&in)[3][MP_SLOPE_CHUNK],
+                                            float(&out)[3][MP_SLOPE_CHUNK], int count, float unit) {
+        alignas(64) float centre[MP_SLOPE_CHUNK];
         for (int i = 0; i < count; ++i)
             centre[i] = look.lumr * (in[0][i] * unit) + look.lumg * (in[1][i] * unit) + look.lumb * (in[2][i] * unit);
-        SlopeSums sums[kSlopeChunk];
+        MP_SlopeSums sums[MP_SLOPE_CHUNK];
         walk.chunkSums(x0, y, count, centre, sums);
         look.chunk(sums, in, unit, out, count);
     };
     if (frame.mixNeeded()) {
-        frame.runMixedBlocks([&](int x0, int y, const float(&in)[3][kSlopeChunk], float(&out)[3][kSlopeChunk],
+        frame.runMixedBlocks([&](int x0, int y, const float(&in)[3][MP_SLOPE_CHUNK], float(&out)[3][MP_SLOPE_CHUNK],
                                  int count) { reliefBlock(x0, y, in, out, count, 1.0f); },
                              1);
     } else {
-        frame.runSampleBlocks([&](int x0, int y, const float(&in)[3][kSlopeChunk], float(&out)[3][kSlopeChunk],
+        frame.runSampleBlocks([&](int x0, int y, const float(&in)[3][MP_SLOPE_CHUNK], float(&out)[3][MP_SLOPE_CHUNK],
                                   int count) { reliefBlock(x0, y, in, out, count, MP_INV_65535); },
                               MP_StoreUnit, 1);
     }
@@ -424,12 +233,12 @@ int32_t MP_calcPixelAddReflector(int32_t width, int32_t height, uint16_t *source
         return MP_BADSIZE;
     // Half the light operators' largest kernel, 50.
     const float wanted = params->previewscalingfactor * 25.0f * params->unit_kernel_multiplier;
-    const int reach = wanted > 1.0f ? int(std::min(wanted, float(kSlopeReach))) : 1;
+    const int reach = wanted > 1.0f ? int(std::min(wanted, float(MP_SLOPE_REACH))) : 1;
 
     const size_t pixels = size_t(width) * size_t(height);
     const MP_WorkBuffer planeBuffer = MP_GetWorkBuffer<uint16_t>(pixels);
     const MP_WorkBuffer levelBuffer = MP_GetWorkBuffer<float>(pixels);
-    SlopeTables tables;
+    MP_SlopeTables tables;
     if (!planeBuffer || !levelBuffer || !tables.allocate(height)) {
         MP_ReportOperatorDone();
         return MP_OUTOFMEMORY;
@@ -446,7 +255,7 @@ int32_t MP_calcPixelAddReflector(int32_t width, int32_t height, uint16_t *source
             plane[i] = float(luminance[i]) * (1.0f / 65535.0f);
     });
 
-    SlopeWalk walk{
+    MP_SlopeWalk walk{
         plane,   width, height,  reach,  MP_UI_GetPanoramaMode() != 0, params->lx + MP_MAX_KERNEL_HEIGHT, nullptr,
         nullptr, 0,     nullptr, nullptr};
     const float r2 = float(reach) * float(reach);
@@ -471,23 +280,23 @@ int32_t MP_calcPixelAddReflector(int32_t width, int32_t height, uint16_t *source
     for (int c = 0; c < 3; ++c)
         look.colour[c] = colour[c] / largest;
 
-    const auto reflectorBlock = [&walk, &look, plane, width](int x0, int y, const float(&in)[3][kSlopeChunk],
-                                                             float(&out)[3][kSlopeChunk], int count, float unit,
+    const auto reflectorBlock = [&walk, &look, plane, width](int x0, int y, const float(&in)[3][MP_SLOPE_CHUNK],
+                                                             float(&out)[3][MP_SLOPE_CHUNK], int count, float unit,
                                                              bool clamp) {
-        alignas(64) float centre[kSlopeChunk];
+        alignas(64) float centre[MP_SLOPE_CHUNK];
         const float *row = plane + size_t(y) * size_t(width) + size_t(x0);
         for (int i = 0; i < count; ++i)
             centre[i] = row[i];
-        SlopeSums sums[kSlopeChunk];
+        MP_SlopeSums sums[MP_SLOPE_CHUNK];
         walk.chunkSums(x0, y, count, centre, sums);
         look.chunk(sums, centre, in, unit, clamp, out, count);
     };
     if (frame.mixNeeded()) {
-        frame.runMixedBlocks([&](int x0, int y, const float(&in)[3][kSlopeChunk], float(&out)[3][kSlopeChunk],
+        frame.runMixedBlocks([&](int x0, int y, const float(&in)[3][MP_SLOPE_CHUNK], float(&out)[3][MP_SLOPE_CHUNK],
                                  int count) { reflectorBlock(x0, y, in, out, count, 1.0f, false); },
                              1);
     } else {
-        frame.runSampleBlocks([&](int x0, int y, const float(&in)[3][kSlopeChunk], float(&out)[3][kSlopeChunk],
+        frame.runSampleBlocks([&](int x0, int y, const float(&in)[3][MP_SLOPE_CHUNK], float(&out)[3][MP_SLOPE_CHUNK],
                                   int count) { reflectorBlock(x0, y, in, out, count, MP_INV_65535, true); },
                               MP_StoreUnit, 1);
     }

@@ -116,6 +116,8 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                "MP_calcPixelSoftRelief", "MP_calcPixelAddReflector",
                                // Two-tone threshold.
                                "MP_calcPixelQuillmere",
+                               // Relief shading: wax picture and foil.
+                               "MP_calcPixelWaxPaint", "MP_calcPixelPlastics",
                                // Artefact reduction.
                                "MP_calcPixelRemoveArtifacts",
                                // Analog grain.
