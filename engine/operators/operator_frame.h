@@ -126,6 +126,20 @@ template <class Fn> void runRange(TaskFuncParams task)
     MP_RunSimd(*static_cast<RangeJob<Fn> *>(task.job)->fn, task.firstRow, task.endRow);
 }
 
+// rows(firstRow, endRow) once per band of a pass schedule (height, threads, progress
+// interval), concurrently.
+using PassSchedule = void (*)(MP_TaskFunc, TaskFuncParams *, int, int, int);
+template <class RowFn> void runRangePasses(PassSchedule schedule, int height, int progressInterval, RowFn &&rows)
+{
+    using Fn = std::remove_reference_t<RowFn>;
+    RangeJob<Fn> job;
+    job.height = height;
+    job.fn = &rows;
+    TaskFuncParams task{};
+    task.job = &job;
+    schedule(&runRange<Fn>, &task, height, MP_UI_GetThreadCount(), progressInterval);
+}
+
 } // namespace mp_frame
 
 // The multi-pass split of the operators: about 64 rows per thread and pass, a wait after
@@ -133,13 +147,7 @@ template <class Fn> void runRange(TaskFuncParams task)
 // (0: no reports; 8 for most operators, 4 for some).
 template <class RowFn> void MP_RunRowPasses(int height, int progressInterval, RowFn &&rows)
 {
-    using Fn = std::remove_reference_t<RowFn>;
-    mp_frame::RangeJob<Fn> job;
-    job.height = height;
-    job.fn = &rows;
-    TaskFuncParams task{};
-    task.job = &job;
-    MP_MT_RunMultiPassSplit(&mp_frame::runRange<Fn>, &task, height, MP_UI_GetThreadCount(), progressInterval);
+    mp_frame::runRangePasses(&MP_MT_RunMultiPassSplit, height, progressInterval, rows);
 }
 
 // One pass of `bands` bands over the rows, empty bands skipped; no progress.

@@ -34,13 +34,7 @@ void MP_MT_RunEffectPasses(MP_TaskFunc worker, TaskFuncParams *task, int height,
 // The schedule with rows(firstRow, endRow) called once per band, concurrently.
 template <class RowFn> void MP_RunEffectPasses(int height, int progressInterval, RowFn &&rows)
 {
-    using Fn = std::remove_reference_t<RowFn>;
-    mp_frame::RangeJob<Fn> job;
-    job.height = height;
-    job.fn = &rows;
-    TaskFuncParams task{};
-    task.job = &job;
-    MP_MT_RunEffectPasses(&mp_frame::runRange<Fn>, &task, height, MP_UI_GetThreadCount(), progressInterval);
+    mp_frame::runRangePasses(&MP_MT_RunEffectPasses, height, progressInterval, rows);
 }
 
 // The plain worker's rows.

@@ -17,6 +17,8 @@
 namespace glow_gradient_test
 {
 
+using detail_test::worstDifference;
+
 using namespace tone_test;
 
 class GlowGradient : public ToneOperatorTest
@@ -88,13 +90,6 @@ Image gradientReference(const Image &base, int width, int height, const MP_Param
     return map;
 }
 
-int worstDifference(const Image &a, const Image &b)
-{
-    int worst = 0;
-    for (size_t i = 0; i < a.size(); ++i)
-        worst = std::max(worst, std::abs(int(a[i]) - int(b[i])));
-    return worst;
-}
 
 // A flat picture has no direction where the window is whole; it stands out a little,
 // as the float luminance lies above the 14-bit plane.

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 namespace detail_test
@@ -77,6 +79,15 @@ inline void expectGeometryGates(OperatorEntry entry, const MP_Params &settings, 
         }
     EXPECT_GT(outside, 0);
     EXPECT_GT(inside, 0);
+}
+
+// The largest difference of one channel value between two pictures of the same size.
+inline int worstDifference(const Image &a, const Image &b)
+{
+    int worst = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        worst = std::max(worst, std::abs(int(a[i]) - int(b[i])));
+    return worst;
 }
 
 } // namespace detail_test

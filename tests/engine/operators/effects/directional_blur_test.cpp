@@ -18,6 +18,8 @@
 namespace directional_blur_test
 {
 
+using detail_test::worstDifference;
+
 using namespace tone_test;
 
 constexpr int kGlowRow = 0, kLineRow = 1, kMaskRow = 2, kLayerRow = 3, kGeometryRow = 4;
@@ -228,13 +230,6 @@ Image rowReference(const Image &source, int width, int height, const MP_Params &
     return out;
 }
 
-int worstDifference(const Image &a, const Image &b)
-{
-    int worst = 0;
-    for (size_t i = 0; i < a.size(); ++i)
-        worst = std::max(worst, std::abs(int(a[i]) - int(b[i])));
-    return worst;
-}
 
 // Lines of every kind against the definition, on the direct rows and through the mix
 // (layer mode 48 leaves the blurred colour as it is), at both instruction-set levels, in

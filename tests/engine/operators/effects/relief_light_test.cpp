@@ -22,6 +22,8 @@
 namespace relief_light_test
 {
 
+using detail_test::worstDifference;
+
 using namespace tone_test;
 
 constexpr int kRadiusRow = 0, kSharpnessRow = 1, kSmoothingRow = 2, kTintStrengthRow = 3, kLightRow = 4, kTintRow = 5,
@@ -215,13 +217,6 @@ Image reflectorReference(const Image &source, int width, int height, const MP_Pa
     return out;
 }
 
-int worstDifference(const Image &a, const Image &b)
-{
-    int worst = 0;
-    for (size_t i = 0; i < a.size(); ++i)
-        worst = std::max(worst, std::abs(int(a[i]) - int(b[i])));
-    return worst;
-}
 
 // Reaches, light positions, tints and the panorama mode against the definition, on a
 // picture wide enough for the interior pixels to be summed side by side, on both

@@ -20,6 +20,8 @@
 namespace relief_shading_test
 {
 
+using detail_test::worstDifference;
+
 using namespace tone_test;
 
 constexpr int kRadiusRow = 0, kExponentRow = 1, kPositionRow = 2, kLayerRow = 3, kGeometryRow = 4;
@@ -118,13 +120,6 @@ Image shadingReference(const Image &source, int width, int height, const MP_Para
     return out;
 }
 
-int worstDifference(const Image &a, const Image &b)
-{
-    int worst = 0;
-    for (size_t i = 0; i < a.size(); ++i)
-        worst = std::max(worst, std::abs(int(a[i]) - int(b[i])));
-    return worst;
-}
 
 // Flat pictures: no slope, so the light alone sets the shade of every pixel.
 TEST_F(ReliefShading, FlatPicturesTakeTheLightOfTheirPlane)

@@ -18,6 +18,8 @@
 namespace tilt_filters_test
 {
 
+using detail_test::worstDifference;
+
 using namespace tone_test;
 
 constexpr int kShiftRadiusRow = 0, kShiftWidthRow = 1, kShiftColourRow = 2, kShiftLineRow = 3, kShiftLayerRow = 4,
@@ -153,13 +155,6 @@ Image shiftReference(const Image &source, int width, int height, int reach, int 
     return out;
 }
 
-int worstDifference(const Image &a, const Image &b)
-{
-    int worst = 0;
-    for (size_t i = 0; i < a.size(); ++i)
-        worst = std::max(worst, std::abs(int(a[i]) - int(b[i])));
-    return worst;
-}
 
 // Reaches, loop steps, widths, colour exponents and lines (a slanted one, a point)
 // against the plain definition, on the direct path and through the mix (layer mode 48
