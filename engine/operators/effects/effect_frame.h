@@ -27,6 +27,13 @@
 #include <cstdint>
 #include <type_traits>
 
+// The operators of this frame read and write RGB16 only: any other pixel size is
+// refused before anything is written.
+inline bool MP_EffectPixelSizesAre6(int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel)
+{
+    return sourceBytesPerPixel == 6 && destinationBytesPerPixel == 6;
+}
+
 int MP_EffectPassCount(int height, int threads);
 int MP_EffectBandEnd(int64_t k, int height, int64_t bandCount);
 void MP_MT_RunEffectPasses(MP_TaskFunc worker, TaskFuncParams *task, int height, int threads, int progressInterval);

@@ -149,9 +149,13 @@ int32_t offsetMirrorRun(int32_t width, int32_t height, const uint16_t *source, u
 
 } // namespace
 
-int32_t MP_calcPixelOffset(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t, int32_t,
+int32_t MP_calcPixelOffset(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
+                           int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel,
+
                            MP_Params *params)
 {
+    if (!MP_EffectPixelSizesAre6(sourceBytesPerPixel, destinationBytesPerPixel))
+        return MP_BADSIZE;
     const size_t pixels = std::max<size_t>(size_t(std::max(width, 0)) * size_t(std::max(height, 0)), 1);
     const MP_WorkBuffer result = MP_GetWorkBuffer<uint16_t>(pixels * 3);
     if (!result)
@@ -207,9 +211,13 @@ int32_t MP_calcPixelOffset(int32_t width, int32_t height, uint16_t *source, uint
     return MP_CopyBuiltResult(destination, built, size_t(width) * size_t(height));
 }
 
-int32_t MP_calcPixelHorMirror(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t, int32_t,
+int32_t MP_calcPixelHorMirror(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
+                              int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel,
+
                               MP_Params *params)
 {
+    if (!MP_EffectPixelSizesAre6(sourceBytesPerPixel, destinationBytesPerPixel))
+        return MP_BADSIZE;
     OffsetMirrorLine line;
     line.direction = offsetMirrorDirection(params->p[0][0]);
     line.line = offsetMirrorLineAt(width, params->p[1][0]);
@@ -222,9 +230,13 @@ int32_t MP_calcPixelHorMirror(int32_t width, int32_t height, uint16_t *source, u
                            });
 }
 
-int32_t MP_calcPixelVerMirror(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t, int32_t,
+int32_t MP_calcPixelVerMirror(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
+                              int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel,
+
                               MP_Params *params)
 {
+    if (!MP_EffectPixelSizesAre6(sourceBytesPerPixel, destinationBytesPerPixel))
+        return MP_BADSIZE;
     OffsetMirrorLine line;
     line.direction = offsetMirrorDirection(params->p[0][0]);
     line.line = offsetMirrorLineAt(height, params->p[1][1]);

@@ -9,6 +9,7 @@
 #include "core/types.h"
 #include "core/work_buffers.h"
 #include "operators/detail/neighbourhood_weights.h"
+#include "operators/effects/effect_frame.h"
 #include "operators/effects/effect_tasks.h"
 #include "operators/effects/slope_walk.h"
 #include "operators/operator_frame.h"
@@ -178,15 +179,19 @@ void polygonRows(const TaskFuncParams &task, int &first, int &end)
 
 } // namespace
 
-int32_t MP_calcPixelWaxPaint(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t, int32_t,
-                             MP_Params *params)
+int32_t MP_calcPixelWaxPaint(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
+                             int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params)
 {
+    if (!MP_EffectPixelSizesAre6(sourceBytesPerPixel, destinationBytesPerPixel))
+        return MP_BADSIZE;
     return shadingRun(width, height, source, destination, params, ShadingKind::Wax);
 }
 
-int32_t MP_calcPixelPlastics(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t, int32_t,
-                             MP_Params *params)
+int32_t MP_calcPixelPlastics(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
+                             int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params)
 {
+    if (!MP_EffectPixelSizesAre6(sourceBytesPerPixel, destinationBytesPerPixel))
+        return MP_BADSIZE;
     return shadingRun(width, height, source, destination, params, ShadingKind::Foil);
 }
 

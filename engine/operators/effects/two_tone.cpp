@@ -7,6 +7,7 @@
 #include "core/types.h"
 #include "core/work_buffers.h"
 #include "operators/detail/neighbourhood_weights.h"
+#include "operators/effects/effect_frame.h"
 #include "operators/operator_frame.h"
 
 #include <algorithm>
@@ -109,7 +110,7 @@ int32_t MP_calcPixelQuillmere(int32_t width, int32_t height, uint16_t *source, u
 {
     if (!source || !destination || !params)
         return MP_ZEROPOINTER;
-    if (sourceBytesPerPixel != 6 || destinationBytesPerPixel != 6)
+    if (!MP_EffectPixelSizesAre6(sourceBytesPerPixel, destinationBytesPerPixel))
         return MP_BADSIZE;
     if (width <= 0 || height <= 0)
         return MP_SUCCESS;

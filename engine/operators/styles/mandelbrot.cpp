@@ -8,6 +8,7 @@
 #include "core/progress.h"
 #include "core/task_queue.h"
 #include "core/types.h"
+#include "operators/effects/effect_frame.h"
 
 #include <cmath>
 
@@ -131,7 +132,7 @@ int32_t MP_calcPixelMandelbrot(int32_t width, int32_t height, uint16_t *source, 
     if (!destination || !params)
         return MP_ZEROPOINTER;
     // The workers walk RGB16 pixels; any other layout would be read and written wrongly.
-    if (sourceBytesPerPixel != 6 || destinationBytesPerPixel != 6)
+    if (!MP_EffectPixelSizesAre6(sourceBytesPerPixel, destinationBytesPerPixel))
         return MP_BADSIZE;
     if (width <= 0 || height <= 0)
         return MP_SUCCESS; // nothing to draw

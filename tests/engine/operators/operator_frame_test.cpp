@@ -1,6 +1,10 @@
 #include "operators/operator_frame.h"
 
 #include "operators/effects/effect_frame.h"
+#include "operators/effects/offset_mirrors.h"
+#include "operators/effects/relief_shading.h"
+#include "operators/effects/two_tone.h"
+#include "operators/styles/mandelbrot.h"
 
 #include "core/color_math.h"
 #include "core/engine_init.h"
@@ -12,11 +16,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <utility>
 #include <vector>
 
-namespace operator_frame_test {
+namespace operator_frame_test
+{
 
 constexpr int kLayerRow = 2;
 constexpr int kGeometryRow = 3;
@@ -420,6 +426,32 @@ TEST_F(OperatorFrame, EffectWorkersTakeThePlainOrTheBlendPath)
         0);
     EXPECT_TRUE(std::all_of(built.begin(), built.end(), [](uint16_t v) { return v == 7; }));
     MP_FreeGeometrySetBuffers();
+}
+
+// The effect operators read and write RGB16 only: another pixel size on either side is
+// refused before anything is written.
+TEST_F(OperatorFrame, EffectOperatorsRefuseAPixelSizeOtherThanSixBytes)
+{
+    using Entry = int32_t (*)(int32_t, int32_t, uint16_t *, uint16_t *, int32_t, int32_t, MP_Params *);
+    const struct {
+        const char *name;
+        Entry entry;
+    } entries[] = {{"offset", MP_calcPixelOffset},
+                   {"horizontal mirror", MP_calcPixelHorMirror},
+                   {"vertical mirror", MP_calcPixelVerMirror},
+                   {"wax picture", MP_calcPixelWaxPaint},
+                   {"foil", MP_calcPixelPlastics},
+                   {"two-tone", MP_calcPixelQuillmere},
+                   {"fractal", MP_calcPixelMandelbrot}};
+    auto params = std::make_unique<MP_Params>();
+    std::vector<uint16_t> source(4 * 3 * 3, 1000), destination(4 * 3 * 3, 7);
+    for (const auto &[name, entry] : entries)
+        for (const auto &[sourceSize, destinationSize] : {std::pair{8, 6}, std::pair{6, 4}, std::pair{3, 3}}) {
+            SCOPED_TRACE(testing::Message() << name << " " << sourceSize << "/" << destinationSize);
+            EXPECT_EQ(entry(4, 3, source.data(), destination.data(), sourceSize, destinationSize, params.get()),
+                      MP_BADSIZE);
+            EXPECT_TRUE(std::all_of(destination.begin(), destination.end(), [](uint16_t v) { return v == 7; }));
+        }
 }
 
 } // namespace operator_frame_test
