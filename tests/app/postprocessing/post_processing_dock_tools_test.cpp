@@ -109,6 +109,10 @@ TEST_F(PostProcessingDockTools, GeometryShapesAreCopiedPastedReplacedByAPresetAn
     ClickOnPage("GeometryPaste"); // the shapes the preset replaced
     EXPECT_EQ(Shape(0, 0), std::vector<float>(first, first + 8));
     EXPECT_EQ(Shape(0, 1), std::vector<float>(second, second + 8));
+    // An operator whose page is first shown after the copy can paste too.
+    AddOperator("MP_calcPixelSepia");
+    ClickOnPage("GeometryPaste");
+    EXPECT_EQ(Shape(2, 0), std::vector<float>(first, first + 8));
 }
 
 TEST_F(PostProcessingDockTools, GeometryPainterEditsTheShapesOfTheSelectedEntry)
