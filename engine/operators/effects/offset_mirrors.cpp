@@ -150,9 +150,7 @@ int32_t offsetMirrorRun(int32_t width, int32_t height, const uint16_t *source, u
 } // namespace
 
 int32_t MP_calcPixelOffset(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
-                           int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel,
-
-                           MP_Params *params)
+                           int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params)
 {
     if (!MP_EffectPixelSizesAre6(sourceBytesPerPixel, destinationBytesPerPixel))
         return MP_BADSIZE;
@@ -211,40 +209,42 @@ int32_t MP_calcPixelOffset(int32_t width, int32_t height, uint16_t *source, uint
     return MP_CopyBuiltResult(destination, built, size_t(width) * size_t(height));
 }
 
-int32_t MP_calcPixelHorMirror(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
-                              int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel,
+namespace
+{
 
-                              MP_Params *params)
+// A mirror about a column (Columns) or a row: each pixel meets its partner column or row.
+template <bool Columns>
+int32_t offsetMirrorAbout(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
+                          int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params)
 {
     if (!MP_EffectPixelSizesAre6(sourceBytesPerPixel, destinationBytesPerPixel))
         return MP_BADSIZE;
     OffsetMirrorLine line;
     line.direction = offsetMirrorDirection(params->p[0][0]);
-    line.line = offsetMirrorLineAt(width, params->p[1][0]);
-    line.count = width;
+    line.count = Columns ? width : height;
+    line.line = offsetMirrorLineAt(line.count, params->p[1][Columns ? 0 : 1]);
     const size_t w = size_t(std::max(width, 0));
     return offsetMirrorRun(width, height, source, destination, params, line.weight(),
                            [line, source, w](int x, int y) -> const uint16_t * {
-                               const int m = line.partner(x);
-                               return m < 0 ? nullptr : source + (size_t(y) * w + size_t(m)) * 3;
+                               const int m = line.partner(Columns ? x : y);
+                               if (m < 0)
+                                   return nullptr;
+                               return source + (Columns ? size_t(y) * w + size_t(m) : size_t(m) * w + size_t(x)) * 3;
                            });
 }
 
-int32_t MP_calcPixelVerMirror(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
-                              int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel,
+} // namespace
 
-                              MP_Params *params)
+int32_t MP_calcPixelHorMirror(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
+                              int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params)
 {
-    if (!MP_EffectPixelSizesAre6(sourceBytesPerPixel, destinationBytesPerPixel))
-        return MP_BADSIZE;
-    OffsetMirrorLine line;
-    line.direction = offsetMirrorDirection(params->p[0][0]);
-    line.line = offsetMirrorLineAt(height, params->p[1][1]);
-    line.count = height;
-    const size_t w = size_t(std::max(width, 0));
-    return offsetMirrorRun(width, height, source, destination, params, line.weight(),
-                           [line, source, w](int x, int y) -> const uint16_t * {
-                               const int m = line.partner(y);
-                               return m < 0 ? nullptr : source + (size_t(m) * w + size_t(x)) * 3;
-                           });
+    return offsetMirrorAbout<true>(width, height, source, destination, sourceBytesPerPixel, destinationBytesPerPixel,
+                                   params);
+}
+
+int32_t MP_calcPixelVerMirror(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
+                              int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params)
+{
+    return offsetMirrorAbout<false>(width, height, source, destination, sourceBytesPerPixel, destinationBytesPerPixel,
+                                    params);
 }
