@@ -23,6 +23,7 @@
 #include "foundation/global_state.h"
 #include "foundation/program_state.h"
 #include "foundation/progress_service.h"
+#include "platform/tsan_child_processes.h"
 #include "opencl/opencl_manager.h"
 
 #include "platform/termination_signals.h"

@@ -2,6 +2,8 @@
 // temporary HOME and working directory, so no test can read or write the user's own
 // settings or the program folder.
 
+#include "platform/tsan_child_processes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
