@@ -140,15 +140,21 @@ int32_t MP_calcPixelChromaticMove(int32_t width, int32_t height, uint16_t *sourc
                             [&geometry, &k, &k2, image, width, height](int x, int y, float dy2, int *out) {
                                 const float dx = geometry.dx(x);
                                 const float r2 = dx * dx + dy2;
+                                // Channels with equal shifts (green and blue at the
+                                // catalogue's defaults) share their point.
+                                mp_sampler::Taps taps{};
+                                bool inside = false;
                                 for (int ch = 0; ch < 3; ++ch) {
-                                    const float f = k[ch] / std::sqrt(k2[ch] + r2);
-                                    const float sx = geometry.scaledX(x, f), sy = geometry.scaledY(y, f);
-                                    // Integer parts in 0..w-1 and 0..h-1; a point that is no number is outside.
-                                    if (sx > -1.0f && sx < geometry.w && sy > -1.0f && sy < geometry.h)
-                                        out[ch] =
-                                            mp_sampler::blend16(image, chromaticMoveTaps(sx, sy, width, height), ch);
-                                    else
-                                        out[ch] = 0;
+                                    if (ch == 0 || k[ch] != k[ch - 1]) {
+                                        const float f = k[ch] / std::sqrt(k2[ch] + r2);
+                                        const float sx = geometry.scaledX(x, f), sy = geometry.scaledY(y, f);
+                                        // Integer parts in 0..w-1 and 0..h-1; a point that is
+                                        // no number is outside.
+                                        inside = sx > -1.0f && sx < geometry.w && sy > -1.0f && sy < geometry.h;
+                                        if (inside)
+                                            taps = chromaticMoveTaps(sx, sy, width, height);
+                                    }
+                                    out[ch] = inside ? mp_sampler::blend16(image, taps, ch) : 0;
                                 }
                             });
 }
