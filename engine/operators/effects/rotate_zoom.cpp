@@ -112,8 +112,8 @@ void rotateZoomPasses(const MP_OperatorFrame &frame, const uint16_t *source, uin
 }
 
 // One of the turning operators: the sine table in `slices` slices, then the passes.
-// turn(dx, dy, len, theta, length) gives the angle phi of the pixel at (dx, dy) from the
-// centre and sets its scaled length.
+// turn(len, theta, length) gives the angle phi of the pixel at distance len and direction
+// theta from the centre and sets its scaled length.
 template <class TurnFn>
 int32_t rotateZoomTurnRun(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
                           int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params,
@@ -129,6 +129,9 @@ int32_t rotateZoomTurnRun(int32_t width, int32_t height, uint16_t *source, uint1
     if (width <= 0 || height <= 0)
         return MP_SUCCESS;
     MP_MT_RunEffectTable(MP_calcSineTableTask, work.sine.data(), 0.0f, slices);
+    // A table stage cut short by an abort leaves entries unwritten: nothing may read them.
+    if (MP_UI_GetAbort() != 0)
+        return MP_ABORTED;
 
     RotateZoomTurn at{work.sine.data(), float(width) * params->p[centreRow][0], float(height) * params->p[centreRow][1],
                       float(width), float(height)};
