@@ -1,7 +1,7 @@
 #pragma once
 // The picture turned and scaled about a centre (catalogue type "geometry"). Every pixel
 // (x, y) is a bilinear sample of the source at a point turned by an angle phi and scaled
-// to the length L about the centre (cx, cy) = (width x, height y of the centre row):
+// to the length L about the centre (cx, cy) = (width p, height q), (p, q) the "Zentrum":
 // x' = cx - L sin(phi), y' = cy + L cos(phi), with dx = x - cx, dy = y - cy, theta =
 // atan2(dy, dx) and len = |(dx, dy)|; phi = theta - pi/2 and L = len would leave the pixel
 // where it is. Sine and cosine come from a 65536-entry sine table of the run, indexed by
@@ -12,11 +12,13 @@
 // degrees either way), 1 "Zoom" (zoom = p + 1), 2 "Zentrum", 3 layer effect, 4 geometry;
 // phi = theta + 2 pi (0.75 - (p0 - 0.5) / 18), L = 0.9995 len / zoom.
 // "Drehung" (MP_calcPixelRotate): rows 0 "Winkel" (a = 2 pi (0.25 - p0), half a turn
-// either way), 1 "Twist" (t = (0.5 - p1) x 0.01 / previewscalingfactor), 2 "Zoom",
+// either way), 1 "Twist" (t = (0.5 - p1) x 0.01 / previewscalingfactor, radians per
+// pixel; a record without a positive scale counts as full size), 2 "Zoom",
 // 3 "Zentrum", 4 layer effect, 5 geometry; L as Horizon, phi = theta + a + L t.
 // "Verwirbeln" (MP_calcPixelTwirl): rows 0 "Größe", 1 "Twist", 2 "Zoom", 3 "Zentrum",
-// 4 layer effect, 5 geometry; within the disc of radius R = min(width, height) (p0 +
-// 0.001) / 2 phi = theta - pi/2 + len t (1 - len / R)^2, outside it theta - pi/2.
+// 4 layer effect, 5 geometry; t as Rotate's, and within the disc of radius R =
+// min(width, height) (p0 + 0.001) / 2 phi = theta - pi/2 + len t (1 - len / R)^2 (the
+// twist vanishes at the centre and at R), outside it theta - pi/2; L = 0.9995 len / zoom.
 // "Motiv verkleinern" (MP_calcPixelAddFrame): rows 0 "Zoom" (zoom = 0.5 p0 + 0.5),
 // 1 "Zentrum", 2 layer effect, 3 geometry; no turn: (x', y') = (x - cx, y - cy) x 0.9995 /
 // zoom + (cx, cy), so that the picture shrinks into a black frame.
