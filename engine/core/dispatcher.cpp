@@ -47,6 +47,7 @@
 #include "operators/effects/aura.h"
 #include "operators/effects/bokeh.h"
 #include "operators/effects/chromatic_aberration.h"
+#include "operators/effects/chromatic_move.h"
 #include "operators/effects/directional_blur.h"
 #include "operators/effects/film_grain.h"
 #include "operators/effects/focus.h"
@@ -55,6 +56,7 @@
 #include "operators/effects/offset_mirrors.h"
 #include "operators/effects/relief_light.h"
 #include "operators/effects/relief_shading.h"
+#include "operators/effects/rotate_zoom.h"
 #include "operators/effects/tilt_filters.h"
 #include "operators/effects/two_tone.h"
 #include "operators/styles/mandelbrot.h"
@@ -343,6 +345,12 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelOffset", MP_calcPixelOffset},
     {"MP_calcPixelHorMirror", MP_calcPixelHorMirror},
     {"MP_calcPixelVerMirror", MP_calcPixelVerMirror},
+    {"MP_calcPixelHorizon", MP_calcPixelHorizon},
+    {"MP_calcPixelRotate", MP_calcPixelRotate},
+    {"MP_calcPixelTwirl", MP_calcPixelTwirl},
+    {"MP_calcPixelAddFrame", MP_calcPixelAddFrame},
+    {"MP_calcPixelChromaticMove", MP_calcPixelChromaticMove},
+    {"MP_calcPixelLensCorrection", MP_calcPixelLensCorrection},
     {"MP_calcPixelWaxPaint", MP_calcPixelWaxPaint},
     {"MP_calcPixelPlastics", MP_calcPixelPlastics},
 };

@@ -1273,6 +1273,85 @@ __kernel void MP_calcPixelMandelbrot(const uint sizex, const uint sizey, __globa
 }
 #endif
 
+// ---- Rotation ("Drehung"): every pixel the bilinear sample at the point turned by the
+// angle of row 0 plus the twist of row 1 times the scaled length, and scaled by the zoom
+// of row 2, about the centre of row 3 (operators/effects/rotate_zoom.h); black where the
+// point leaves the picture. The processor looks sine and cosine up in a table of the run,
+// this kernel takes the library's, so that the two may differ where a point lies near a
+// pixel's edge. The point may be anywhere in the picture: a whole-image kernel. Layer
+// mode and opacity in row 4, geometry in row 5.
+
+#ifndef CL_DISABLE_PixelRotate
+// The processor's clamped bilinear sample in 14-bit fixed point, per channel rows first.
+inline int3 MP_rotateSample(__global const ushort *image, int width, int height, float x, float y)
+{
+    const int ix = (int)x, iy = (int)y;
+    const int x0 = clamp(ix, 0, width - 1), y0 = clamp(iy, 0, height - 1);
+    const int x1 = min(x0 + 1, width - 1), y1 = min(y0 + 1, height - 1);
+    const float fx = x - (float)ix, fy = y - (float)iy;
+    const int wx = fx > 0.0f ? (int)(fx * 16384.0f) : 0;
+    const int wy = fy > 0.0f ? (int)(fy * 16384.0f) : 0;
+    __global const ushort *p00 = image + ((size_t)y0 * width + x0) * 3;
+    __global const ushort *p01 = image + ((size_t)y1 * width + x0) * 3;
+    __global const ushort *p10 = image + ((size_t)y0 * width + x1) * 3;
+    __global const ushort *p11 = image + ((size_t)y1 * width + x1) * 3;
+    int v[3];
+    for (int c = 0; c < 3; ++c) {
+        const int a = ((int)p00[c] * (16384 - wy) + (int)p01[c] * wy) >> 14;
+        const int b = ((int)p10[c] * (16384 - wy) + (int)p11[c] * wy) >> 14;
+        v[c] = (a * (16384 - wx) + b * wx) >> 14;
+    }
+    return (int3)(v[0], v[1], v[2]);
+}
+
+__kernel void MP_calcPixelRotate(const uint sizex, const uint sizey, __global ushort *source, __global ushort *dest,
+                                 STRUCTTYPE Params *params)
+{
+    const int x = (int)get_global_id(0);
+    const int y = (int)get_global_id(1);
+    if (x >= (int)sizex || y >= (int)sizey)
+        return;
+    const int width = (int)sizex, height = (int)sizey;
+    const float w = (float)sizex, h = (float)sizey;
+
+    const float modeValue = params->p[4][0];
+    const int mode = (modeValue > -1.0e6f && modeValue < 1.0e6f) ? (int)modeValue : 0;
+    const int mixed = mode > 0 || params->p[4][1] * 0.01f < 1.0f || params->geometry_needed != 0;
+    const float3 original = mixed ? MP_loadPixel(source, sizex, x, y) : (float3)(0.0f);
+#ifdef FEATURE_FILTERLIST_GEOMETRY
+    if (params->geometry_needed != 0 && MP_calcGeometryMethodOpacity(x, y, params, 5) <= 0.0f) {
+        MP_storePixel(dest, sizex, x, y, original);
+        return;
+    }
+#endif
+
+    const float a = (1.0f - params->p[0][0] - 0.75f) * 2.0f * 3.14159265f;
+    const float scale = params->previewscalingfactor;
+    const float twist = (1.0f - params->p[1][0] - 0.5f) * 0.01f / (scale > 0.0f && isfinite(scale) ? scale : 1.0f);
+    const float inside = 1.0f / (params->p[2][0] + 1.0f) * 0.9995f;
+    const float cx = w * params->p[3][0], cy = h * params->p[3][1];
+    const float dx = (float)x - cx, dy = (float)y - cy;
+    const float length = inside * sqrt(dx * dx + dy * dy);
+    const float phi = atan2(dy, dx) + a + length * twist;
+    int3 sample = (int3)(0);
+    const float sx = cx - length * sin(phi);
+    if (sx >= 0.0f && sx < w) {
+        const float sy = cy + length * cos(phi);
+        if (sy >= 0.0f && sy < h)
+            sample = MP_rotateSample(source, width, height, sx, sy);
+    }
+    if (!mixed) {
+        const size_t i = ((size_t)y * sizex + (size_t)x) * 3;
+        dest[i] = (ushort)sample.x;
+        dest[i + 1] = (ushort)sample.y;
+        dest[i + 2] = (ushort)sample.z;
+        return;
+    }
+    const float3 colour = (float3)((float)sample.x * MP_K, (float)sample.y * MP_K, (float)sample.z * MP_K);
+    MP_storePixel(dest, sizex, x, y, MP_finalMix(params, 4, 5, x, y, original, colour));
+}
+#endif
+
 // ---- Edge-preserving smoothing ("kantenerhaltende Weichzeichnung"): a range-weighted
 // mean over the superquadric kernel rows of the record's lx, pulled back towards the
 // pixel by how far the neighbours' luminances lie from its own, then the masking curve of

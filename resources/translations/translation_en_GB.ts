@@ -7954,6 +7954,62 @@ The full report is in %9</translation>
         <source>solide</source>
         <translation>solid</translation>
     </message>
+    <message>
+        <source>Horizont ausrichten</source>
+        <translation>Straighten horizon</translation>
+    </message>
+    <message>
+        <source>Bogenminuten</source>
+        <translation>Arc minutes</translation>
+    </message>
+    <message>
+        <source>1:1</source>
+        <translation>1:1</translation>
+    </message>
+    <message>
+        <source>2-fach</source>
+        <translation>Twofold</translation>
+    </message>
+    <message>
+        <source>Drehung</source>
+        <translation>Rotation</translation>
+    </message>
+    <message>
+        <source>Twist</source>
+        <translation>Twist</translation>
+    </message>
+    <message>
+        <source>Verwirbeln</source>
+        <translation>Twirl</translation>
+    </message>
+    <message>
+        <source>Motiv verkleinern</source>
+        <translation>Shrink picture</translation>
+    </message>
+    <message>
+        <source>halbiert</source>
+        <translation>Halved</translation>
+    </message>
+    <message>
+        <source>Chromatische Verschiebung</source>
+        <translation>Chromatic shift</translation>
+    </message>
+    <message>
+        <source>Beugung</source>
+        <translation>Diffraction</translation>
+    </message>
+    <message>
+        <source>Linsenkorrektur</source>
+        <translation>Lens correction</translation>
+    </message>
+    <message>
+        <source>Tonne</source>
+        <translation>Barrel</translation>
+    </message>
+    <message>
+        <source>Kissen</source>
+        <translation>Pincushion</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>

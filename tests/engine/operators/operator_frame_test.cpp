@@ -1,8 +1,10 @@
 #include "operators/operator_frame.h"
 
 #include "operators/effects/effect_frame.h"
+#include "operators/effects/chromatic_move.h"
 #include "operators/effects/offset_mirrors.h"
 #include "operators/effects/relief_shading.h"
+#include "operators/effects/rotate_zoom.h"
 #include "operators/effects/two_tone.h"
 #include "operators/styles/mandelbrot.h"
 
@@ -439,6 +441,12 @@ TEST_F(OperatorFrame, EffectOperatorsRefuseAPixelSizeOtherThanSixBytes)
     } entries[] = {{"offset", MP_calcPixelOffset},
                    {"horizontal mirror", MP_calcPixelHorMirror},
                    {"vertical mirror", MP_calcPixelVerMirror},
+                   {"horizon", MP_calcPixelHorizon},
+                   {"rotation", MP_calcPixelRotate},
+                   {"twirl", MP_calcPixelTwirl},
+                   {"frame", MP_calcPixelAddFrame},
+                   {"chromatic move", MP_calcPixelChromaticMove},
+                   {"lens correction", MP_calcPixelLensCorrection},
                    {"wax picture", MP_calcPixelWaxPaint},
                    {"foil", MP_calcPixelPlastics},
                    {"two-tone", MP_calcPixelQuillmere},
