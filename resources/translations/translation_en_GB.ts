@@ -7954,6 +7954,38 @@ The full report is in %9</translation>
         <source>solide</source>
         <translation>solid</translation>
     </message>
+    <message>
+        <source>Tageszeit</source>
+        <translation>Time of Day</translation>
+    </message>
+    <message>
+        <source>Uhrzeit</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>0 Uhr</source>
+        <translation>0:00</translation>
+    </message>
+    <message>
+        <source>24 Uhr</source>
+        <translation>24:00</translation>
+    </message>
+    <message>
+        <source>Jahreszeit</source>
+        <translation>Season</translation>
+    </message>
+    <message>
+        <source>Tag</source>
+        <translation>Day</translation>
+    </message>
+    <message>
+        <source>Januar</source>
+        <translation>January</translation>
+    </message>
+    <message>
+        <source>Dezember</source>
+        <translation>December</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>

@@ -133,7 +133,9 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                "MP_calcPixelDirBlur", "MP_calcPixelHorBlur", "MP_calcPixelVerBlur",
                                "MP_calcPixelDirSharpen", "MP_calcPixelRadialBlur",
                                // Offset and mirrors.
-                               "MP_calcPixelOffset", "MP_calcPixelHorMirror", "MP_calcPixelVerMirror"}) {
+                               "MP_calcPixelOffset", "MP_calcPixelHorMirror", "MP_calcPixelVerMirror",
+                               // Time of day.
+                               "MP_calcPixelDaytime"}) {
         const uint32_t id = PP_OperatorId(QString::fromLatin1(kernel));
         QListWidgetItem *item = nullptr;
         for (int row = 0; row < list->count() && !item; ++row)
