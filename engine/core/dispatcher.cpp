@@ -54,6 +54,7 @@
 #include "operators/effects/fractal_grain.h"
 #include "operators/effects/image_bloom.h"
 #include "operators/effects/offset_mirrors.h"
+#include "operators/effects/posterize.h"
 #include "operators/effects/relief_light.h"
 #include "operators/effects/relief_shading.h"
 #include "operators/effects/tilt_filters.h"
@@ -348,6 +349,9 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelPlastics", MP_calcPixelPlastics},
     {"MP_calcPixelDaytime", MP_calcPixelDaytime},
     {"MP_calcPixelYeartime", MP_calcPixelYeartime},
+    {"MP_calcPixelPosterize", MP_calcPixelPosterize},
+    {"MP_calcPixelPopart", MP_calcPixelPopart},
+    {"MP_calcPixelPsycho", MP_calcPixelPsycho},
 };
 
 } // namespace

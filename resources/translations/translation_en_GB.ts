@@ -7986,6 +7986,34 @@ The full report is in %9</translation>
         <source>Dezember</source>
         <translation>December</translation>
     </message>
+    <message>
+        <source>Posterize</source>
+        <translation>Posterize</translation>
+    </message>
+    <message>
+        <source>Abstufungen</source>
+        <translation>Levels</translation>
+    </message>
+    <message>
+        <source>alle</source>
+        <translation>all</translation>
+    </message>
+    <message>
+        <source>Pop-Art</source>
+        <translation>Pop Art</translation>
+    </message>
+    <message>
+        <source>Anzahl</source>
+        <translation>Count</translation>
+    </message>
+    <message>
+        <source>Farbabstand</source>
+        <translation>Hue Spacing</translation>
+    </message>
+    <message>
+        <source>Psychedelic</source>
+        <translation>Psychedelic</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>

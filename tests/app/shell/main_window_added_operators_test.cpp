@@ -134,8 +134,8 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                "MP_calcPixelDirSharpen", "MP_calcPixelRadialBlur",
                                // Offset and mirrors.
                                "MP_calcPixelOffset", "MP_calcPixelHorMirror", "MP_calcPixelVerMirror",
-                               // Time of day.
-                               "MP_calcPixelDaytime"}) {
+                               // Time of day; posterize.
+                               "MP_calcPixelDaytime", "MP_calcPixelPosterize"}) {
         const uint32_t id = PP_OperatorId(QString::fromLatin1(kernel));
         QListWidgetItem *item = nullptr;
         for (int row = 0; row < list->count() && !item; ++row)
