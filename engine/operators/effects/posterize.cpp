@@ -5,6 +5,7 @@
 #include "core/engine_state.h"
 #include "core/params.h"
 #include "core/samplers.h"
+#include "core/scalar_math.h"
 #include "core/types.h"
 #include "core/work_buffers.h"
 #include "operators/effects/effect_frame.h"
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <cstddef>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace
@@ -53,26 +55,21 @@ struct PosterizeHsv {
     float hue, saturation, value;
 };
 
+// Written with selects rather than branches (every candidate computed, one kept): the
+// pixel loops over a chunk then vectorise, with the same results lane by lane.
 inline PosterizeHsv posterizeToHsv(float r, float g, float b)
 {
-    const float highest = std::max(r, std::max(g, b));
-    const float lowest = std::min(r, std::min(g, b));
-    float delta = highest - lowest;
-    if (!(delta > 0.0f))
-        delta = 0.001f;
-    if (!(highest > 0.0f))
-        return {0.0f, 0.0f, 0.0f};
-    float hue;
-    if (r == highest)
-        hue = (g - b) / delta;
-    else if (g == highest)
-        hue = (b - r) / delta + 2.0f;
-    else
-        hue = (r - g) / delta + 4.0f;
-    hue *= 60.0f;
-    if (hue < 0.0f)
-        hue += 360.0f;
-    return {hue, delta / highest, MP_Clamp01(highest)};
+    const float highest = MP_FMax(r, MP_FMax(g, b));
+    const float lowest = MP_FMin(r, MP_FMin(g, b));
+    const float spread = highest - lowest;
+    const float delta = spread > 0.0f ? spread : 0.001f;
+    const float fromRed = (g - b) / delta;
+    const float fromGreen = (b - r) / delta + 2.0f;
+    const float fromBlue = (r - g) / delta + 4.0f;
+    float hue = (r == highest ? fromRed : (g == highest ? fromGreen : fromBlue)) * 60.0f;
+    hue = hue < 0.0f ? hue + 360.0f : hue;
+    const bool black = !(highest > 0.0f);
+    return {black ? 0.0f : hue, black ? 0.0f : delta / highest, black ? 0.0f : MP_Clamp01(highest)};
 }
 
 inline MP_Color posterizeFromHsv(const PosterizeHsv &c)
@@ -84,41 +81,62 @@ inline MP_Color posterizeFromHsv(const PosterizeHsv &c)
     const float p = (1.0f - sat) * val;
     const float q = (1.0f - f * sat) * val;
     const float t = (1.0f - (1.0f - f) * sat) * val;
-    // A hue a hair below 360 may round to sector 6, which is sector 0 again.
-    const int sector = i >= 0.0f && i < 6.0f ? int(i) : 0;
-    switch (sector) {
-    case 0:
-        return {val, t, p};
-    case 1:
-        return {q, val, p};
-    case 2:
-        return {p, val, t};
-    case 3:
-        return {p, q, val};
-    case 4:
-        return {t, p, val};
-    default:
-        return {val, p, q};
-    }
+    // A hue a hair below 360 may round to sector 6, which is sector 0 again. Sectors 0..5
+    // give (val, t, p), (q, val, p), (p, val, t), (p, q, val), (t, p, val), (val, p, q):
+    // each channel is the sum of the candidates times 1 for its sector and 0 for the
+    // others, exact as all of them are finite and not negative. (A chain of selects over
+    // six sectors is more than the compiler turns into vector code.)
+    const float sector = (i >= 0.0f) & (i < 6.0f) ? i : 0.0f;
+    const float in[6] = {sector == 0.0f ? 1.0f : 0.0f, sector == 1.0f ? 1.0f : 0.0f, sector == 2.0f ? 1.0f : 0.0f,
+                         sector == 3.0f ? 1.0f : 0.0f, sector == 4.0f ? 1.0f : 0.0f, sector == 5.0f ? 1.0f : 0.0f};
+    const float red = val * (in[0] + in[5]) + q * in[1] + p * (in[2] + in[3]) + t * in[4];
+    const float green = t * in[0] + val * (in[1] + in[2]) + q * in[3] + p * (in[4] + in[5]);
+    const float blue = p * (in[0] + in[1]) + t * in[2] + val * (in[3] + in[4]) + q * in[5];
+    return {red, green, blue};
 }
 
-// The hue turned by `turn` and then by `shift` degrees and brought back into 0..360 (a
-// bounded number of steps: every turn here stays within a few thousand degrees), the
-// saturation raised by `saturationShift` and held to 0.001..1.
+// Whole turns taken off or added: every hue here lies within ten turns of the circle (at
+// most 360 + 2992 + 180 degrees for the finest pop-art grid, 360 + 1800 + 180 for the
+// psychedelic turn while the luminance weights add up to 1).
+constexpr int kPosterizeHueTurns = 10;
+
+// Written out rather than as loops, which would keep a chunk's pixel loop from being
+// vectorised.
+template <size_t... Turn> inline float posterizeWholeTurns(float hue, std::index_sequence<Turn...>)
+{
+    ((hue = hue >= 360.0f ? hue - 360.0f : hue, void(Turn)), ...);
+    ((hue = hue < 0.0f ? hue + 360.0f : hue, void(Turn)), ...);
+    return hue;
+}
+
+// The hue turned by `turn` and then by `shift` degrees and brought back into 0..360 by
+// whole turns, the saturation raised by `saturationShift` and held to 0.001..1.
 inline MP_Color posterizeTurned(const MP_Color &c, float turn, float shift, float saturationShift)
 {
     PosterizeHsv hsv = posterizeToHsv(c.r, c.g, c.b);
-    hsv.saturation = std::clamp(hsv.saturation + saturationShift, 0.001f, 1.0f);
-    float hue = hsv.hue + turn + shift;
-    while (hue >= 360.0f)
-        hue -= 360.0f;
-    while (hue < 0.0f)
-        hue += 360.0f;
-    hsv.hue = hue;
+    const float saturation = hsv.saturation + saturationShift;
+    hsv.saturation = saturation > 0.001f ? (saturation < 1.0f ? saturation : 1.0f) : 0.001f;
+    hsv.hue = posterizeWholeTurns(hsv.hue + turn + shift, std::make_index_sequence<kPosterizeHueTurns>());
     return posterizeFromHsv(hsv);
 }
 
 // ---- Pop-Art.
+
+// One axis of the wrap-around bilinear sample at a position, as
+// MP_tex2D16intBilinearSeemless takes it: the first and second pixel and the weight of
+// the second (0..16384). The sample positions depend on the column alone and on the row
+// alone, so they are worked out once per column and row.
+struct PopartAxisTap {
+    int first, second, weight;
+};
+
+PopartAxisTap popartAxisTap(float at, int count)
+{
+    const float position = mp_sampler::wrapCoordinate(at, count);
+    const int whole = int(position);
+    const int first = mp_sampler::wrapIndex(whole, count);
+    return {first, first + 1 < count ? first + 1 : 0, mp_sampler::directWeight(position - float(whole))};
+}
 
 struct PopartLook {
     int tiles;      // per side, 1..10
@@ -127,9 +145,10 @@ struct PopartLook {
     float tileHueStep; // f = dist x 0.8 / n^2
     const float *ratio;
     float lumr, lumg, lumb;
-    // Per column and per row: the tile's column or row and the sample position.
+    // Per column and per row: the tile's column or row and the taps of the sample there.
     std::vector<int> tileColumn, tileRow;
-    std::vector<float> sampleX, sampleY;
+    std::vector<PopartAxisTap> columnTaps, rowTaps;
+    size_t rowValues = 0;
 
     // The tile index along a side of `side` pixels: the number of k in 1..9 with
     // at x n >= k x side, in single precision.
@@ -154,32 +173,52 @@ struct PopartLook {
     {
         try {
             tileColumn.resize(size_t(width));
-            sampleX.resize(size_t(width));
+            columnTaps.resize(size_t(width));
             tileRow.resize(size_t(height));
-            sampleY.resize(size_t(height));
+            rowTaps.resize(size_t(height));
         } catch (const std::bad_alloc &) {
             return false;
         }
         for (int x = 0; x < width; ++x) {
             tileColumn[size_t(x)] = tileAlong(x, width);
-            sampleX[size_t(x)] = sampleAlong(x, width);
+            columnTaps[size_t(x)] = popartAxisTap(sampleAlong(x, width), width);
         }
         for (int y = 0; y < height; ++y) {
             tileRow[size_t(y)] = tileAlong(y, height);
-            sampleY[size_t(y)] = sampleAlong(y, height);
+            rowTaps[size_t(y)] = popartAxisTap(sampleAlong(y, height), height);
         }
+        rowValues = size_t(width) * 3;
         return true;
     }
 
-    MP_Color colour(int x, int y, int width, int height, const uint16_t *source) const
+    // MP_tex2D16intBilinearSeemless at the sample position of (x, y), from the taps.
+    MP_Color sample(int x, int y, const uint16_t *source) const
     {
-        MP_Color c;
-        MP_tex2D16intBilinearSeemless(sampleX[size_t(x)], sampleY[size_t(y)], width, height, source, &c.r, &c.g, &c.b);
-        const int tile = tileColumn[size_t(x)] + tileRow[size_t(y)] * tiles;
-        const float tileHue = (float(tile) * tileHueStep - 0.4f) * 360.0f;
-        const MP_Color turned = posterizeTurned(c, tileHue, hueShift, saturationShift);
+        const PopartAxisTap &cx = columnTaps[size_t(x)], &cy = rowTaps[size_t(y)];
+        const uint16_t *upper = source + size_t(cy.first) * rowValues, *lower = source + size_t(cy.second) * rowValues;
+        const size_t left = size_t(cx.first) * 3, right = size_t(cx.second) * 3;
+        float out[3];
+        for (size_t c = 0; c < 3; ++c) {
+            const int a = (int(upper[left + c]) * (16384 - cy.weight) + int(lower[left + c]) * cy.weight) >> 14;
+            const int b = (int(upper[right + c]) * (16384 - cy.weight) + int(lower[right + c]) * cy.weight) >> 14;
+            out[c] = float((a * (16384 - cx.weight) + b * cx.weight) >> 14) * MP_SAMPLER_K;
+        }
+        return {out[0], out[1], out[2]};
+    }
+    float tileHue(int x, int y) const
+    {
+        return (float(tileColumn[size_t(x)] + tileRow[size_t(y)] * tiles) * tileHueStep - 0.4f) * 360.0f;
+    }
+    // The colour of a sample c of the tile of hue turn `tileTurn`.
+    MP_Color fromSample(const MP_Color &c, float tileTurn) const
+    {
+        const MP_Color turned = posterizeTurned(c, tileTurn, hueShift, saturationShift);
         const float k = ratio[MP_ToneIndex(lumr * c.r + lumg * c.g + lumb * c.b)];
-        return {std::min(k * turned.r, 1.0f), std::min(k * turned.g, 1.0f), std::min(k * turned.b, 1.0f)};
+        return {MP_FMin(k * turned.r, 1.0f), MP_FMin(k * turned.g, 1.0f), MP_FMin(k * turned.b, 1.0f)};
+    }
+    MP_Color colour(int x, int y, const uint16_t *source) const
+    {
+        return fromSample(sample(x, y, source), tileHue(x, y));
     }
 };
 
@@ -201,6 +240,8 @@ struct PsychoLook {
         return {(1.0f - m) * c.r + m * turned.r, (1.0f - m) * c.g + m * turned.g, (1.0f - m) * c.b + m * turned.b};
     }
 };
+
+using PosterizeChunk = float[3][MP_MixChunk::kSize];
 
 // The common checks of the three entries; false with the code to return.
 bool posterizeAccepts(int32_t width, int32_t height, const uint16_t *source, const uint16_t *destination,
@@ -296,23 +337,53 @@ int32_t MP_calcPixelPopart(int32_t width, int32_t height, uint16_t *source, uint
 
     constexpr int kProgressInterval = 8;
     if (frame.mixNeeded()) {
-        MP_RunEffectMixed(
+        MP_RunEffectMixedChunks(
             frame, source, built,
-            [&look, width, height, source](int x, int y, const uint16_t *) {
-                return look.colour(x, y, width, height, source);
+            [&look, source](int x0, int y, const PosterizeChunk &, PosterizeChunk &out, int count) {
+                alignas(64) float turns[MP_MixChunk::kSize];
+                for (int i = 0; i < count; ++i) {
+                    const MP_Color c = look.sample(x0 + i, y, source);
+                    out[0][i] = c.r;
+                    out[1][i] = c.g;
+                    out[2][i] = c.b;
+                    turns[i] = look.tileHue(x0 + i, y);
+                }
+                MP_CHUNK_LOOP_INDEPENDENT
+                for (int i = 0; i < count; ++i) {
+                    const MP_Color c = look.fromSample({out[0][i], out[1][i], out[2][i]}, turns[i]);
+                    out[0][i] = c.r;
+                    out[1][i] = c.g;
+                    out[2][i] = c.b;
+                }
             },
             kProgressInterval);
     } else {
         MP_RunEffectRows(
             frame,
-            [&look, width, height, source, built](int firstRow, int endRow) {
+            [&look, width, source, built](int firstRow, int endRow) {
+                // The samples of a chunk first, then its colours in a loop of their own,
+                // which vectorises.
+                constexpr int kSize = MP_MixChunk::kSize;
+                alignas(64) float samples[3][kSize];
+                alignas(64) float turns[kSize];
                 for (int y = firstRow; y < endRow; ++y) {
-                    uint16_t *px = built + size_t(y) * size_t(width) * 3;
-                    for (int x = 0; x < width; ++x, px += 3) {
-                        const MP_Color c = look.colour(x, y, width, height, source);
-                        px[0] = MP_StoreUnit(c.r);
-                        px[1] = MP_StoreUnit(c.g);
-                        px[2] = MP_StoreUnit(c.b);
+                    for (int x0 = 0; x0 < width; x0 += kSize) {
+                        const int count = std::min(kSize, width - x0);
+                        for (int i = 0; i < count; ++i) {
+                            const MP_Color c = look.sample(x0 + i, y, source);
+                            samples[0][i] = c.r;
+                            samples[1][i] = c.g;
+                            samples[2][i] = c.b;
+                            turns[i] = look.tileHue(x0 + i, y);
+                        }
+                        uint16_t *px = built + (size_t(y) * size_t(width) + size_t(x0)) * 3;
+                        MP_CHUNK_LOOP_INDEPENDENT
+                        for (int i = 0; i < count; ++i) {
+                            const MP_Color c = look.fromSample({samples[0][i], samples[1][i], samples[2][i]}, turns[i]);
+                            px[3 * i] = MP_StoreUnit(c.r);
+                            px[3 * i + 1] = MP_StoreUnit(c.g);
+                            px[3 * i + 2] = MP_StoreUnit(c.b);
+                        }
                     }
                 }
             },
@@ -344,20 +415,28 @@ int32_t MP_calcPixelPsycho(int32_t width, int32_t height, uint16_t *source, uint
     // Each pixel depends on itself alone: the result goes straight to the destination.
     constexpr int kProgressInterval = 8;
     if (frame.mixNeeded()) {
-        MP_RunEffectMixed(
+        MP_RunEffectMixedChunks(
             frame, source, destination,
-            [&look](int, int, const uint16_t *px) { return look.colour(MP_ColorFromRGB16(px)); }, kProgressInterval);
+            [&look](int, int, const PosterizeChunk &in, PosterizeChunk &out, int count) {
+                MP_CHUNK_LOOP_INDEPENDENT
+                for (int i = 0; i < count; ++i) {
+                    const MP_Color c = look.colour({in[0][i], in[1][i], in[2][i]});
+                    out[0][i] = c.r;
+                    out[1][i] = c.g;
+                    out[2][i] = c.b;
+                }
+            },
+            kProgressInterval);
     } else {
-        const size_t rowValues = size_t(width) * 3;
         MP_RunEffectRows(
             frame,
-            [&look, source, destination, rowValues](int firstRow, int endRow) {
-                for (size_t i = size_t(firstRow) * rowValues, end = size_t(endRow) * rowValues; i < end; i += 3) {
-                    const MP_Color c = look.colour(MP_ColorFromRGB16(source + i));
-                    destination[i] = MP_StoreUnit(c.r);
-                    destination[i + 1] = MP_StoreUnit(c.g);
-                    destination[i + 2] = MP_StoreUnit(c.b);
-                }
+            [&look, source, destination, width](int firstRow, int endRow) {
+                MP_SampleChunkRows(
+                    source, destination, width, firstRow, endRow,
+                    [look](float r, float g, float b) {
+                        return look.colour({r * MP_INV_65535, g * MP_INV_65535, b * MP_INV_65535});
+                    },
+                    MP_StoreUnit);
             },
             kProgressInterval);
     }
