@@ -30,7 +30,8 @@ constexpr int kPsychoHueRow = 0, kPsychoSaturationRow = 1, kPsychoDistanceRow = 
 static_assert(kPsychoMaskRow == 3, "the shared spline table task reads row 3");
 
 // A slider of the record held to 0..1: a preset's value beyond it would index past the
-// tables or turn the hue without end; one that is no number counts as 0.
+// tables or turn the hue further than the whole turns taken off again; one that is no
+// number counts as 0.
 float posterizeSlider(const MP_Params *params, int row)
 {
     return MP_Clamp01(params->p[row][0]);
