@@ -40,11 +40,12 @@ constexpr float kDaytimeTemperature[25] = {0.25f, 0.25f, 0.26f,   0.28f,   0.32f
 constexpr size_t kDaytimeTableSize = 65536;
 
 struct DaytimeLook {
-    const int32_t *luminance; // trunc((i / 65535)^e x 65535)
-    const int32_t *darkening; // trunc((i / 65535)^g x 65535)
-    const int32_t *mask;      // the mask curve at i / 65535, 0..32767
-    int32_t gain[3];          // 1 + mean gain - own gain, 14-bit fixed point
-    int32_t weight[3];        // the luminance weights, 14-bit fixed point
+    // 16-bit entries: the three tables stay small enough for the processor's cache.
+    const uint16_t *luminance; // trunc((i / 65535)^e x 65535)
+    const uint16_t *darkening; // trunc((i / 65535)^g x 65535)
+    const uint16_t *mask;      // the mask curve at i / 65535, 0..32767
+    int32_t gain[3];           // 1 + mean gain - own gain, 14-bit fixed point
+    int32_t weight[3];         // the luminance weights, 14-bit fixed point
 
     void colour(const uint16_t *px, int32_t *out) const
     {
@@ -130,12 +131,12 @@ int32_t MP_calcPixelDaytime(int32_t width, int32_t height, uint16_t *source, uin
     float gains[3];
     MP_KelvinToRGB(kelvin, &gains[0], &gains[1], &gains[2]);
 
-    const MP_WorkBuffer tables = MP_GetWorkBuffer<int32_t>(3 * kDaytimeTableSize);
+    const MP_WorkBuffer tables = MP_GetWorkBuffer<uint16_t>(3 * kDaytimeTableSize);
     if (!tables)
         return MP_OUTOFMEMORY;
-    int32_t *luminance = tables.as<int32_t>();
-    int32_t *darkened = luminance + kDaytimeTableSize;
-    int32_t *mask = darkened + kDaytimeTableSize;
+    uint16_t *luminance = tables.as<uint16_t>();
+    uint16_t *darkened = luminance + kDaytimeTableSize;
+    uint16_t *mask = darkened + kDaytimeTableSize;
 
     MP_OperatorFrame frame(width, height, source, destination, params, kDaytimeLayerRow, kDaytimeGeometryRow);
     // A dark picture is brightened, a bright one darkened.
@@ -147,9 +148,9 @@ int32_t MP_calcPixelDaytime(int32_t width, int32_t height, uint16_t *source, uin
             // Held to 0..1 once more: a curve from a preset that is no number gives none.
             const float m = MP_Clamp01(MP_cubicSpline(x, curve[0], curve[2], curve[4], curve[6], curve[8], curve[10],
                                                       curve[1], curve[3], curve[5], curve[7], curve[9], curve[11], 1));
-            mask[i] = int32_t(m * 32767.0f);
-            darkened[i] = int32_t(std::pow(x, darkening) * 65535.0f);
-            luminance[i] = int32_t(std::pow(x, exponent) * 65535.0f);
+            mask[i] = uint16_t(int32_t(m * 32767.0f));
+            darkened[i] = uint16_t(int32_t(std::pow(x, darkening) * 65535.0f));
+            luminance[i] = uint16_t(int32_t(std::pow(x, exponent) * 65535.0f));
         }
     });
 
