@@ -11,6 +11,7 @@
 #include "hdr/weight_map_frame.h"
 #include "hdr/windowed_weight_maps.h"
 #include "masks/selection_masks.h"
+#include "operators/artwork/daylight.h"
 #include "operators/detail/artefact_reduction.h"
 #include "operators/detail/bilateral_variance.h"
 #include "operators/detail/camera_shake.h"
@@ -54,6 +55,7 @@
 #include "operators/effects/fractal_grain.h"
 #include "operators/effects/image_bloom.h"
 #include "operators/effects/offset_mirrors.h"
+#include "operators/effects/posterize.h"
 #include "operators/effects/relief_light.h"
 #include "operators/effects/relief_shading.h"
 #include "operators/effects/rotate_zoom.h"
@@ -353,6 +355,11 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelLensCorrection", MP_calcPixelLensCorrection},
     {"MP_calcPixelWaxPaint", MP_calcPixelWaxPaint},
     {"MP_calcPixelPlastics", MP_calcPixelPlastics},
+    {"MP_calcPixelDaytime", MP_calcPixelDaytime},
+    {"MP_calcPixelYeartime", MP_calcPixelYeartime},
+    {"MP_calcPixelPosterize", MP_calcPixelPosterize},
+    {"MP_calcPixelPopart", MP_calcPixelPopart},
+    {"MP_calcPixelPsycho", MP_calcPixelPsycho},
 };
 
 } // namespace

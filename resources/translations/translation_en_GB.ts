@@ -8010,6 +8010,66 @@ The full report is in %9</translation>
         <source>Kissen</source>
         <translation>Pincushion</translation>
     </message>
+    <message>
+        <source>Tageszeit</source>
+        <translation>Time of Day</translation>
+    </message>
+    <message>
+        <source>Uhrzeit</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>0 Uhr</source>
+        <translation>0:00</translation>
+    </message>
+    <message>
+        <source>24 Uhr</source>
+        <translation>24:00</translation>
+    </message>
+    <message>
+        <source>Jahreszeit</source>
+        <translation>Season</translation>
+    </message>
+    <message>
+        <source>Tag</source>
+        <translation>Day</translation>
+    </message>
+    <message>
+        <source>Januar</source>
+        <translation>January</translation>
+    </message>
+    <message>
+        <source>Dezember</source>
+        <translation>December</translation>
+    </message>
+    <message>
+        <source>Posterize</source>
+        <translation>Posterize</translation>
+    </message>
+    <message>
+        <source>Abstufungen</source>
+        <translation>Levels</translation>
+    </message>
+    <message>
+        <source>alle</source>
+        <translation>all</translation>
+    </message>
+    <message>
+        <source>Pop-Art</source>
+        <translation>Pop Art</translation>
+    </message>
+    <message>
+        <source>Anzahl</source>
+        <translation>Count</translation>
+    </message>
+    <message>
+        <source>Farbabstand</source>
+        <translation>Hue Spacing</translation>
+    </message>
+    <message>
+        <source>Psychedelic</source>
+        <translation>Psychedelic</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>

@@ -86,3 +86,37 @@ void MP_RunEffectMixed(const MP_OperatorFrame &frame, const uint16_t *source, ui
         }
     });
 }
+
+// The blend worker for operators whose colours vectorise over a chunk:
+// chunk(x0, y, in, out, count) fills out[c][i] with the operator's colour (0..1 units) of
+// pixel x0 + i of row y from its source colour in[c][i] (0..1 units, as MP_ColorFromRGB16
+// gives it). The chunk computes every pixel, those outside the geometry sets too; the mix
+// keeps their source colour, as MP_RunEffectMixed does. The source is read a chunk at a
+// time before it is written, so destination may be the source.
+template <class ChunkFn>
+void MP_RunEffectMixedChunks(const MP_OperatorFrame &frame, const uint16_t *source, uint16_t *destination,
+                             ChunkFn &&chunk, int progressInterval)
+{
+    const MP_Params *params = frame.params();
+    const bool geometry = params->geometry_needed != 0;
+    const int width = frame.width();
+    const float opacity = frame.opacity();
+    const MP_MixChunkFn mixChunk = MP_SelectMixChunk(frame.layerMode(), geometry);
+    MP_RunEffectPasses(frame.height(), progressInterval, [&](int firstRow, int endRow) {
+        MP_MixChunk mix;
+        for (int y = firstRow; y < endRow; ++y) {
+            const size_t rowStart = size_t(y) * size_t(width) * 3;
+            for (int x0 = 0; x0 < width; x0 += MP_MixChunk::kSize) {
+                const int count = std::min(MP_MixChunk::kSize, width - x0);
+                if (geometry)
+                    MP_calcGeometryRowOpacity(y, x0, x0 + count, params, mix.geometry);
+                const uint16_t *px = source + rowStart + size_t(x0) * 3;
+                for (int i = 0; i < count; ++i)
+                    for (int c = 0; c < 3; ++c)
+                        mix.original[c][i] = float(px[3 * i + c]) * MP_INV_65535;
+                chunk(x0, y, mix.original, mix.processed, count);
+                mixChunk(mix, count, destination + rowStart + size_t(x0) * 3, opacity);
+            }
+        }
+    });
+}

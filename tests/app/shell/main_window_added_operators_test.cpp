@@ -136,7 +136,9 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                "MP_calcPixelOffset", "MP_calcPixelHorMirror", "MP_calcPixelVerMirror",
                                // Turns and zooms about a centre, and the lens correction.
                                "MP_calcPixelHorizon", "MP_calcPixelRotate", "MP_calcPixelTwirl",
-                               "MP_calcPixelAddFrame", "MP_calcPixelLensCorrection"}) {
+                               "MP_calcPixelAddFrame", "MP_calcPixelLensCorrection",
+                               // Time of day; posterize.
+                               "MP_calcPixelDaytime", "MP_calcPixelPosterize"}) {
         const uint32_t id = PP_OperatorId(QString::fromLatin1(kernel));
         QListWidgetItem *item = nullptr;
         for (int row = 0; row < list->count() && !item; ++row)
