@@ -11,6 +11,7 @@
 #include "hdr/weight_map_frame.h"
 #include "hdr/windowed_weight_maps.h"
 #include "masks/selection_masks.h"
+#include "operators/artwork/comic.h"
 #include "operators/detail/artefact_reduction.h"
 #include "operators/detail/bilateral_variance.h"
 #include "operators/detail/camera_shake.h"
@@ -53,6 +54,7 @@
 #include "operators/effects/fractal_grain.h"
 #include "operators/effects/image_bloom.h"
 #include "operators/effects/offset_mirrors.h"
+#include "operators/effects/photo_mosaic.h"
 #include "operators/effects/relief_light.h"
 #include "operators/effects/relief_shading.h"
 #include "operators/effects/tilt_filters.h"
@@ -345,6 +347,9 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelVerMirror", MP_calcPixelVerMirror},
     {"MP_calcPixelWaxPaint", MP_calcPixelWaxPaint},
     {"MP_calcPixelPlastics", MP_calcPixelPlastics},
+    {"MP_calcPixelComicPaint", MP_calcPixelComicPaint},
+    {"MP_calcPixelFotoMosaik", MP_calcPixelFotoMosaik},
+    {"MP_calcPixelThemeMosaik", MP_calcPixelThemeMosaik},
 };
 
 } // namespace
