@@ -1,10 +1,13 @@
 #include "operators/artwork/comic.h"
 
+#include "core/blend_modes.h"
 #include "core/color_math.h"
 #include "core/engine_state.h"
+#include "core/geometry_sets.h"
 #include "core/params.h"
 #include "core/progress.h"
 #include "core/scalar_math.h"
+#include "core/simd_dispatch.h"
 #include "core/types.h"
 #include "core/work_buffers.h"
 #include "operators/detail/neighbourhood_weights.h"
@@ -15,6 +18,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <memory>
+#include <new>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace
 {
@@ -52,6 +61,76 @@ void comicFillTables(int first, int end, float *tables, float exponent, float st
     }
 }
 
+// Pixels worked side by side: each keeps its own sums, in the order of its own window.
+constexpr int kComicLanes = 16;
+
+// Running sums of every second column of rows of the source, per channel:
+// sums[(row - firstRow) x width + x][c] = channel c at x + the entry at x - 2, so that the
+// sum over the columns first, first + 2 ... last of a row is two look-ups. Built per band
+// over the rows its windows reach; 32 bits hold them for rows of up to 131072 pixels.
+struct ComicColumnSums {
+    std::unique_ptr<uint32_t[]> sums;
+    int firstRow = 0;
+    int width = 0;
+
+    static constexpr int kMaxWidth = 131072;
+
+    bool build(const uint16_t *source, int imageWidth, int rowFirst, int rowEnd)
+    {
+        if (imageWidth > kMaxWidth)
+            return false;
+        width = imageWidth;
+        firstRow = rowFirst;
+        sums.reset(new (std::nothrow) uint32_t[size_t(rowEnd - rowFirst) * size_t(imageWidth) * 3]);
+        if (!sums)
+            return false;
+        for (int y = rowFirst; y < rowEnd; ++y) {
+            const uint16_t *in = source + size_t(y) * size_t(imageWidth) * 3;
+            uint32_t *out = sums.get() + size_t(y - rowFirst) * size_t(imageWidth) * 3;
+            for (int i = 0; i < imageWidth * 3; ++i)
+                out[i] = in[i] + (i >= 6 ? out[i - 6] : 0u);
+        }
+        return true;
+    }
+
+    // Adds the channels of columns first, first + 2 ... last of `row` to sums.
+    void add(int row, int first, int last, int64_t *sumR, int64_t *sumG, int64_t *sumB) const
+    {
+        const uint32_t *values = sums.get() + size_t(row - firstRow) * size_t(width) * 3;
+        const uint32_t *upper = values + size_t(last) * 3;
+        const uint32_t *lower = first >= 2 ? values + size_t(first - 2) * 3 : nullptr;
+        *sumR += upper[0] - (lower ? lower[0] : 0u);
+        *sumG += upper[1] - (lower ? lower[1] : 0u);
+        *sumB += upper[2] - (lower ? lower[2] : 0u);
+    }
+};
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The difference sums of sixteen pixels side by side over the columns -half, -half + 2
+// ... half of one row: `levels` the row's levels from the first pixel on, `c0` their own
+// levels. Each lane adds in the order of the scalar loop, so the sums are the same bits;
+// two groups of eight take turns, so that one's gather runs while the other adds. The
+// table is read with gathers, which the compiler does not use by itself.
+[[gnu::target("avx2")]] void comicDifferencesAvx2(const float *difference, const uint16_t *levels, const int *c0,
+                                                  int half, float *differences)
+{
+    const __m256i ownLow = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(c0));
+    const __m256i ownHigh = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(c0 + 8));
+    __m256 sumsLow = _mm256_loadu_ps(differences);
+    __m256 sumsHigh = _mm256_loadu_ps(differences + 8);
+    for (int kx = -half; kx <= half; kx += 2) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(levels + kx));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(levels + kx + 8));
+        const __m256i indexLow = _mm256_abs_epi32(_mm256_sub_epi32(_mm256_cvtepu16_epi32(low), ownLow));
+        const __m256i indexHigh = _mm256_abs_epi32(_mm256_sub_epi32(_mm256_cvtepu16_epi32(high), ownHigh));
+        sumsLow = _mm256_add_ps(sumsLow, _mm256_i32gather_ps(difference, indexLow, 4));
+        sumsHigh = _mm256_add_ps(sumsHigh, _mm256_i32gather_ps(difference, indexHigh, 4));
+    }
+    _mm256_storeu_ps(differences, sumsLow);
+    _mm256_storeu_ps(differences + 8, sumsHigh);
+}
+#endif
+
 // The neighbourhood of every pixel and what it turns into.
 struct ComicLook {
     const uint16_t *source;
@@ -61,14 +140,21 @@ struct ComicLook {
     int width, height, reach;
     bool panorama;
     float outline[3];
+    bool avx2; // the difference sums with gathers
 
-    // The effect colour of pixel (x, y) whose own level is c0 (0..65535); `lit` says
-    // whether the pixel's luminance is above 0.
-    MP_Color colour(int x, int y, int c0, bool lit) const
+    // The rows of the source the windows of rows firstRow..endRow-1 sample.
+    int firstSampledRow(int firstRow) const { return std::max(0, firstRow - reach); }
+    int endSampledRow(int endRow) const { return std::min(height, endRow + reach); }
+
+    // The effect colours of the `count` (up to kComicLanes) pixels from x0 of row y, whose
+    // own levels are c0 and whose luminance is above 0 where lit says so. Column sums
+    // from `columns` where it is built, else from the source.
+    void colours(int x0, int y, int count, const int *c0, const bool *lit, const ComicColumnSums *columns,
+                 MP_Color *out) const
     {
-        int64_t sumR = 0, sumG = 0, sumB = 0;
-        int count = 0;
-        float differences = 0.0f;
+        int64_t sumR[kComicLanes] = {}, sumG[kComicLanes] = {}, sumB[kComicLanes] = {};
+        int samples[kComicLanes] = {};
+        float differences[kComicLanes] = {};
         const float *difference = tables.difference;
         const int firstRow = std::max(-reach, -y);
         const int lastRow = std::min(reach, height - 1 - y);
@@ -77,35 +163,80 @@ struct ComicLook {
             const uint16_t *row = source + rowStart * 3;
             const uint16_t *levels = luminance + rowStart;
             const int half = std::clamp(int(lx[500 + ky]), 0, kComicMaxHalfWidth);
-            if (panorama) {
-                // A true remainder: a window wider than the picture wraps more than once.
-                for (int kx = -half; kx <= half; kx += 2) {
-                    int column = (x + kx) % width;
-                    if (column < 0)
-                        column += width;
-                    const uint16_t *px = row + size_t(column) * 3;
-                    sumR += px[0];
-                    sumG += px[1];
-                    sumB += px[2];
-                    differences += difference[std::abs(int(levels[column]) - c0)];
+            if (!panorama && count == kComicLanes && x0 - half >= 0 && x0 + kComicLanes - 1 + half <= width - 1) {
+                // Every window of the group lies inside the row: the same offsets for all,
+                // the lanes side by side.
+#if defined(__x86_64__) && defined(__GNUC__)
+                if (avx2) {
+                    comicDifferencesAvx2(difference, levels + x0, c0, half, differences);
+                } else
+#endif
+                {
+                    for (int kx = -half; kx <= half; kx += 2) {
+                        const uint16_t *at = levels + x0 + kx;
+                        for (int i = 0; i < kComicLanes; ++i)
+                            differences[i] += difference[std::abs(int(at[i]) - c0[i])];
+                    }
                 }
-                count += half + 1; // -half, -half + 2 ... half
-            } else {
+                for (int i = 0; i < kComicLanes; ++i) {
+                    samples[i] += half + 1;
+                    if (columns) {
+                        columns->add(y + ky, x0 + i - half, x0 + i + half, &sumR[i], &sumG[i], &sumB[i]);
+                    } else {
+                        for (int column = x0 + i - half; column <= x0 + i + half; column += 2) {
+                            sumR[i] += row[size_t(column) * 3];
+                            sumG[i] += row[size_t(column) * 3 + 1];
+                            sumB[i] += row[size_t(column) * 3 + 2];
+                        }
+                    }
+                }
+                continue;
+            }
+            for (int i = 0; i < count; ++i) {
+                const int x = x0 + i;
+                if (panorama) {
+                    // A true remainder: a window wider than the picture wraps more than once.
+                    for (int kx = -half; kx <= half; kx += 2) {
+                        int column = (x + kx) % width;
+                        if (column < 0)
+                            column += width;
+                        const uint16_t *px = row + size_t(column) * 3;
+                        sumR[i] += px[0];
+                        sumG[i] += px[1];
+                        sumB[i] += px[2];
+                        differences[i] += difference[std::abs(int(levels[column]) - c0[i])];
+                    }
+                    samples[i] += half + 1; // -half, -half + 2 ... half
+                    continue;
+                }
+                // Columns from the first inside the row, in steps of 2 (the last one sampled
+                // may lie before the row's end).
                 const int first = x + std::max(-half, -x);
-                const int last = x + std::min(half, width - 1 - x);
-                for (int column = first; column <= last; column += 2) {
-                    const uint16_t *px = row + size_t(column) * 3;
-                    sumR += px[0];
-                    sumG += px[1];
-                    sumB += px[2];
-                    differences += difference[std::abs(int(levels[column]) - c0)];
+                const int last = first + (x + std::min(half, width - 1 - x) - first) / 2 * 2;
+                for (int column = first; column <= last; column += 2)
+                    differences[i] += difference[std::abs(int(levels[column]) - c0[i])];
+                if (columns) {
+                    columns->add(y + ky, first, last, &sumR[i], &sumG[i], &sumB[i]);
+                } else {
+                    for (int column = first; column <= last; column += 2) {
+                        sumR[i] += row[size_t(column) * 3];
+                        sumG[i] += row[size_t(column) * 3 + 1];
+                        sumB[i] += row[size_t(column) * 3 + 2];
+                    }
                 }
-                count += (last - first) / 2 + 1;
+                samples[i] += (last - first) / 2 + 1;
             }
         }
-        // Every window holds the pixel's own row and column offset 0, so count >= 1.
-        const float n = float(count);
-        float a[3] = {float(sumR) / n * MP_INV_65535, float(sumG) / n * MP_INV_65535, float(sumB) / n * MP_INV_65535};
+        for (int i = 0; i < count; ++i)
+            out[i] = finish(float(sumR[i]), float(sumG[i]), float(sumB[i]), samples[i], differences[i], c0[i], lit[i]);
+    }
+
+    // The colour from the window's sums; every window holds the pixel's own row and column
+    // offset 0, so n >= 1.
+    MP_Color finish(float sumR, float sumG, float sumB, int samples, float differences, int c0, bool lit) const
+    {
+        const float n = float(samples);
+        float a[3] = {sumR / n * MP_INV_65535, sumG / n * MP_INV_65535, sumB / n * MP_INV_65535};
         const float m = differences / n;
 
         const float v = tables.solarize[c0];
@@ -121,14 +252,13 @@ struct ComicLook {
         const float g = t < 0.0f ? 0.0f : std::sqrt(std::sqrt(t));
         const float w = (1.0f - g) * (1.0f - g);
         const float p = tables.posterize[c0];
-        MP_Color out;
-        float *channels[3] = {&out.r, &out.g, &out.b};
+        float channels[3];
         for (int c = 0; c < 3; ++c) {
             // a stays within 0..1 but for rounding; a NaN from a broken record reads 0.
             const int index = a[c] > 0.0f ? std::min(int(a[c] * 65535.0f), 65535) : 0;
-            *channels[c] = (w * tables.logarithm[index] + (1.0f - w) * outline[c]) * p;
+            channels[c] = (w * tables.logarithm[index] + (1.0f - w) * outline[c]) * p;
         }
-        return out;
+        return {channels[0], channels[1], channels[2]};
     }
 };
 
@@ -178,38 +308,85 @@ int32_t MP_calcPixelComicPaint(int32_t width, int32_t height, uint16_t *source, 
         height,
         reach,
         MP_UI_GetPanoramaMode() != 0,
-        {colour[2], colour[3], colour[4]}};
+        {colour[2], colour[3], colour[4]},
+        mp_simd::level() == mp_simd::Level::Avx2};
     uint16_t *result = built.as<uint16_t>();
-    if (frame.mixNeeded()) {
-        const float lumr = params->lumr, lumg = params->lumg, lumb = params->lumb;
-        MP_RunEffectMixed(
-            frame, source, result,
-            [&look, lumr, lumg, lumb](int x, int y, const uint16_t *px) {
-                const MP_Color c = MP_ColorFromRGB16(px);
-                const float lum = c.r * lumr + c.g * lumg + c.b * lumb;
-                // Weights that add up to more than 1 could pass the last level.
-                const int c0 = lum > 0.0f ? std::min(int(lum * 65535.0f), 65535) : 0;
-                return look.colour(x, y, c0, lum > 0.0f);
-            },
-            1);
-    } else {
-        MP_RunEffectRows(
-            frame,
-            [&look, levels, result, width](int firstRow, int endRow) {
-                for (int y = firstRow; y < endRow; ++y) {
-                    const size_t rowStart = size_t(y) * size_t(width);
-                    uint16_t *out = result + rowStart * 3;
-                    for (int x = 0; x < width; ++x, out += 3) {
-                        const int c0 = levels[rowStart + size_t(x)];
-                        const MP_Color c = look.colour(x, y, c0, c0 > 0);
-                        out[0] = MP_StoreUnit(c.r);
-                        out[1] = MP_StoreUnit(c.g);
-                        out[2] = MP_StoreUnit(c.b);
+    const bool mixed = frame.mixNeeded();
+    const bool geometry = params->geometry_needed != 0;
+    const MP_MixChunkFn mixChunk = MP_SelectMixChunk(frame.layerMode(), geometry);
+    const float opacity = frame.opacity();
+    const float lumr = params->lumr, lumg = params->lumg, lumb = params->lumb;
+    MP_RunEffectPasses(height, 1, [&](int firstRow, int endRow) {
+        // Without room for the column sums the band sums its windows from the source.
+        ComicColumnSums columns;
+        const bool summed =
+            !look.panorama && columns.build(source, width, look.firstSampledRow(firstRow), look.endSampledRow(endRow));
+        const ComicColumnSums *sums = summed ? &columns : nullptr;
+        int c0[kComicLanes];
+        bool lit[kComicLanes];
+        MP_Color effect[kComicLanes];
+        if (!mixed) {
+            for (int y = firstRow; y < endRow; ++y) {
+                const size_t rowStart = size_t(y) * size_t(width);
+                for (int x0 = 0; x0 < width; x0 += kComicLanes) {
+                    const int count = std::min(kComicLanes, width - x0);
+                    for (int i = 0; i < count; ++i) {
+                        c0[i] = levels[rowStart + size_t(x0 + i)];
+                        lit[i] = c0[i] > 0;
+                    }
+                    look.colours(x0, y, count, c0, lit, sums, effect);
+                    uint16_t *out = result + (rowStart + size_t(x0)) * 3;
+                    for (int i = 0; i < count; ++i, out += 3) {
+                        out[0] = MP_StoreUnit(effect[i].r);
+                        out[1] = MP_StoreUnit(effect[i].g);
+                        out[2] = MP_StoreUnit(effect[i].b);
                     }
                 }
-            },
-            1);
-    }
+            }
+            return;
+        }
+        // The mix, chunk by chunk: the pixel's level from its float luminance, and no
+        // work for a group of pixels outside every geometry set (they keep their colour).
+        MP_MixChunk chunk;
+        for (int y = firstRow; y < endRow; ++y) {
+            const size_t rowStart = size_t(y) * size_t(width) * 3;
+            for (int x0 = 0; x0 < width; x0 += MP_MixChunk::kSize) {
+                const int count = std::min(MP_MixChunk::kSize, width - x0);
+                if (geometry)
+                    MP_calcGeometryRowOpacity(y, x0, x0 + count, params, chunk.geometry);
+                for (int i = 0; i < count; ++i) {
+                    const MP_Color s = MP_ColorFromRGB16(source + rowStart + size_t(x0 + i) * 3);
+                    chunk.original[0][i] = chunk.processed[0][i] = s.r;
+                    chunk.original[1][i] = chunk.processed[1][i] = s.g;
+                    chunk.original[2][i] = chunk.processed[2][i] = s.b;
+                }
+                for (int g0 = 0; g0 < count; g0 += kComicLanes) {
+                    const int lanes = std::min(kComicLanes, count - g0);
+                    bool wanted = !geometry;
+                    for (int i = 0; i < lanes && !wanted; ++i)
+                        wanted = chunk.geometry[g0 + i] > 0.0f;
+                    if (!wanted)
+                        continue;
+                    for (int i = 0; i < lanes; ++i) {
+                        const float lum = chunk.original[0][g0 + i] * lumr + chunk.original[1][g0 + i] * lumg +
+                                          chunk.original[2][g0 + i] * lumb;
+                        // Weights that add up to more than 1 could pass the last level.
+                        c0[i] = lum > 0.0f ? std::min(int(lum * 65535.0f), 65535) : 0;
+                        lit[i] = lum > 0.0f;
+                    }
+                    look.colours(x0 + g0, y, lanes, c0, lit, sums, effect);
+                    for (int i = 0; i < lanes; ++i) {
+                        if (geometry && !(chunk.geometry[g0 + i] > 0.0f))
+                            continue;
+                        chunk.processed[0][g0 + i] = effect[i].r;
+                        chunk.processed[1][g0 + i] = effect[i].g;
+                        chunk.processed[2][g0 + i] = effect[i].b;
+                    }
+                }
+                mixChunk(chunk, count, result + rowStart + size_t(x0) * 3, opacity);
+            }
+        }
+    });
     const int32_t status = MP_CopyBuiltResult(destination, result, pixels);
     frame.reportDone();
     return status;

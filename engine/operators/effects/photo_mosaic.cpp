@@ -116,11 +116,17 @@ struct MosaicMatch {
         return total;
     }
 
-    void block(int left, int top) const
+    // Draws the block at (left, top) and returns the tile it chose. `hint` is a tile that
+    // probably scores low (the left neighbour's): its score, plus one so that an earlier
+    // tile of the same score still wins, bounds the search from the start, and the other
+    // tiles are abandoned sooner. The choice is the one of the plain search.
+    int block(int left, int top, int hint) const
     {
         const int columns = std::min(tiles->width, width - left);
         const int rows = std::min(tiles->height, height - top);
         int64_t best = INT_MAX;
+        if (hint >= 0 && hint < tiles->count)
+            best = std::min(best, score(tiles->tile(hint), left, top, columns, rows, best) + 1);
         int chosen = 0;
         for (int i = 0; i < tiles->count; ++i) {
             const int64_t s = score(tiles->tile(i), left, top, columns, rows, best);
@@ -156,6 +162,7 @@ struct MosaicMatch {
                 }
             }
         }
+        return chosen;
     }
 };
 
@@ -173,9 +180,11 @@ int32_t mosaicFinish(MP_OperatorFrame &frame, const uint16_t *source, uint16_t *
     for (int start = 0; start < blockRows; start += threads) {
         const int count = std::min(threads, blockRows - start);
         MP_RunBandPass(count, count, [&match, &tiles, start, width](int first, int end) {
-            for (int blockRow = start + first; blockRow < start + end; ++blockRow)
+            for (int blockRow = start + first; blockRow < start + end; ++blockRow) {
+                int chosen = -1;
                 for (int left = 0; left < width; left += tiles.width)
-                    match.block(left, blockRow * tiles.height);
+                    chosen = match.block(left, blockRow * tiles.height, chosen);
+            }
         });
         MP_ReportOperatorProgress(float(std::min(height, (start + count) * tiles.height)) / float(height));
     }

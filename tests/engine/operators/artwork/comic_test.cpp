@@ -147,13 +147,16 @@ TEST_F(Comic, WorkedPixels)
 }
 
 // In panorama mode a pixel of the first column samples the last one; without it the
-// window stops at the side (reach 1: columns -1 and 1 of the own row).
+// window stops at the sides (reach 1: columns -1 and 1 of the own row).
 TEST_F(Comic, PanoramaWrapsTheColumns)
 {
-    const Pixel grey{40000, 40000, 40000}, black{0, 0, 0};
-    const Image source = imageOf({grey, grey, grey, grey, black});
+    const Pixel grey{40000, 40000, 40000}, light{52428, 52428, 52428}, black{0, 0, 0};
+    const Image source = imageOf({grey, grey, light, grey, black});
     auto params = comicParams(1);
-    expectPixel(runInPlace(MP_calcPixelComicPaint, *params, source, 5, 1), 0, reference(grey, {grey}, {}), "plain");
+    const Image plain = runInPlace(MP_calcPixelComicPaint, *params, source, 5, 1);
+    expectPixel(plain, 0, reference(grey, {grey}, {}), "plain");
+    // The last column's window starts at column 3 and stops at the side: column 3 only.
+    expectPixel(plain, 4, reference(black, {grey}, {}), "last column");
     MP_UI_SetPanoramaMode(1);
     expectPixel(runInPlace(MP_calcPixelComicPaint, *params, source, 5, 1), 0, reference(grey, {black, grey}, {}),
                 "panorama");
