@@ -3,6 +3,7 @@
 #include "core/dispatcher.h"
 #include "core/engine_state.h"
 #include "core/kernel_shape.h"
+#include "core/simd_dispatch.h"
 #include "core/types.h"
 #include "engine/operators/detail/detail_fixtures.h"
 #include "engine/operators/tone/tone_fixtures.h"
@@ -175,6 +176,26 @@ TEST_F(Comic, InPlaceMixAndGeometry)
     expectDirectMatchesMixed("MP_calcPixelComicPaint", *fine, kLayerRow, 6);
     setLayer(*params, kLayerRow, 48.0f);
     detail_test::expectGeometryGates(MP_calcPixelComicPaint, *params, kGeometryRow, converted);
+}
+
+// The pixels worked side by side (with gathers where the processor has them) give the
+// bits of the plain loop, on both paths, where the windows lie inside and at the sides.
+TEST_F(Comic, BothInstructionSetsGiveTheSamePicture)
+{
+    constexpr int width = 61, height = 23;
+    const Image source = gentleImage(width, height);
+    const mp_simd::Level saved = mp_simd::level();
+    for (float opacity : {100.0f, 70.0f}) {
+        auto params = comicParams(5, {0.2f, 0.15f, 0.48f});
+        setLayer(*params, kLayerRow, 0.0f, opacity);
+        mp_simd::setLevel(mp_simd::Level::Baseline);
+        const Image baseline = runInPlace(MP_calcPixelComicPaint, *params, source, width, height);
+        mp_simd::setLevel(mp_simd::Level::Avx2);
+        const Image best = runInPlace(MP_calcPixelComicPaint, *params, source, width, height);
+        mp_simd::setLevel(saved);
+        EXPECT_EQ(baseline, best) << opacity;
+        EXPECT_NE(baseline, source) << opacity;
+    }
 }
 
 // Tiny pictures with the radius at both ends, with and without panorama (a window wider
