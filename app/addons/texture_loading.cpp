@@ -42,6 +42,10 @@ constexpr int kGrainCount = 18;
 constexpr int kGrainSize = 64;
 // Thumbnails of the grain textures show their green channel as grey, the one the grain reads.
 constexpr int kGrainKind = 0;
+constexpr int kThemeFirstSlot = 540;
+constexpr int kThemeCount = 3;
+constexpr int kThemeSize = 384;
+constexpr int kThemeKind = 1;
 
 QString FindTexture(const QString &name, const QStringList &folders)
 {
@@ -133,6 +137,19 @@ int CTextureLoading::LoadGrainTextures(const QStringList &folders)
         MP_UI_SetTextureNeeded(slot, 1);
         const QString name = QStringLiteral("gr_grain%1.dat").arg(i, 2, 10, QLatin1Char('0'));
         if (LoadTexture(name, slot, kGrainSize, kGrainSize, kGrainKind, folders))
+            ++loaded;
+    }
+    return loaded;
+}
+
+int CTextureLoading::LoadThemeTextures(const QStringList &folders)
+{
+    int loaded = 0;
+    for (int i = 1; i <= kThemeCount; ++i) {
+        const int slot = kThemeFirstSlot + i - 1;
+        MP_UI_SetTextureNeeded(slot, 1);
+        const QString name = QStringLiteral("2d_theme%1.dat").arg(i, 2, 10, QLatin1Char('0'));
+        if (LoadTexture(name, slot, kThemeSize, kThemeSize, kThemeKind, folders))
             ++loaded;
     }
     return loaded;

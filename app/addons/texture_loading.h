@@ -36,6 +36,11 @@ public:
     // 899 + i. Returns the number of slots loaded.
     static int LoadGrainTextures(const QStringList &folders);
 
+    // Marks slots 540 to 542 as needed and loads the theme sheets of the theme mosaic
+    // "2d_theme01.dat" to "2d_theme03.dat" (384 x 384) into them, sheet i into slot
+    // 539 + i. Returns the number of slots loaded.
+    static int LoadThemeTextures(const QStringList &folders);
+
     // The resource folder of the compiled-in textures.
     static QString ResourceFolder();
 };

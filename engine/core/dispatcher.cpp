@@ -12,6 +12,7 @@
 #include "hdr/windowed_weight_maps.h"
 #include "masks/selection_masks.h"
 #include "operators/artwork/daylight.h"
+#include "operators/artwork/comic.h"
 #include "operators/detail/artefact_reduction.h"
 #include "operators/detail/bilateral_variance.h"
 #include "operators/detail/camera_shake.h"
@@ -56,6 +57,7 @@
 #include "operators/effects/image_bloom.h"
 #include "operators/effects/offset_mirrors.h"
 #include "operators/effects/posterize.h"
+#include "operators/effects/photo_mosaic.h"
 #include "operators/effects/relief_light.h"
 #include "operators/effects/relief_shading.h"
 #include "operators/effects/rotate_zoom.h"
@@ -360,6 +362,9 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelPosterize", MP_calcPixelPosterize},
     {"MP_calcPixelPopart", MP_calcPixelPopart},
     {"MP_calcPixelPsycho", MP_calcPixelPsycho},
+    {"MP_calcPixelComicPaint", MP_calcPixelComicPaint},
+    {"MP_calcPixelFotoMosaik", MP_calcPixelFotoMosaik},
+    {"MP_calcPixelThemeMosaik", MP_calcPixelThemeMosaik},
 };
 
 } // namespace

@@ -1352,6 +1352,116 @@ __kernel void MP_calcPixelRotate(const uint sizex, const uint sizey, __global us
 }
 #endif
 
+// ---- Comic style ("Comic-Stil"): the average colour of every second row and column of
+// the kernel rows lx, solarised and posterised by the pixel's own level and pulled toward
+// the outline colour where the neighbours' levels differ from it. The processor's four
+// tables become their formulas at the same index, and its luminance plane the same
+// 14-bit sums. Layer mode and opacity in row 5, geometry in row 6; in bands the host
+// uploads the reach's rows above and below, and y_offset places the band in the image.
+
+#ifndef CL_DISABLE_PixelComicPaint
+__kernel void MP_calcPixelComicPaint(const uint sizex, const uint sizey, __global ushort *source,
+                                     __global ushort *dest, STRUCTTYPE Params *params)
+{
+    const int x = (int)get_global_id(0);
+    const int y = (int)get_global_id(1);
+    if (x >= (int)sizex || y >= (int)sizey)
+        return;
+    const int width = params->width;
+    const int height = params->height;
+    const int imageY = y + params->y_offset;
+    const float wanted =
+        params->p[0][0] * (float)MP_MAX_PA_KERNELSIZE * params->previewscalingfactor * params->unit_kernel_multiplier;
+    const int reach = max(1, wanted > 0.0f ? (int)fmin(wanted, (float)MP_MAX_KERNEL_HEIGHT) : 0);
+    const float exponent = 1.0f - (MP_clamp01f(params->p[1][0]) * 0.08f + 0.82f);
+    const float strength = MP_clamp01f(params->p[2][0]) * 2.0f + 1.0f;
+    const float step = (0.3f - MP_clamp01f(params->p[3][0]) * 0.3f) * 0.99f + 0.005f;
+    const float3 outline = (float3)(params->p[4][2], params->p[4][3], params->p[4][4]);
+    const float lumr = params->lumr, lumg = params->lumg, lumb = params->lumb;
+    const int wr = (int)(lumr * 16384.0f);
+    const int wg = (int)(lumg * 16384.0f);
+    const int wb = (int)(lumb * 16384.0f);
+
+    const float modeValue = params->p[5][0];
+    const int mode = (modeValue > -1.0e6f && modeValue < 1.0e6f) ? (int)modeValue : 0;
+    const int mixed = mode > 0 || params->p[5][1] * 0.01f < 1.0f || params->geometry_needed != 0;
+
+    const size_t own = (size_t)y * sizex + (size_t)x;
+    const float3 original = MP_loadPixel(source, sizex, x, y);
+    int c0;
+    int lit;
+    if (mixed) {
+        const float lum = original.x * lumr + original.y * lumg + original.z * lumb;
+        c0 = lum > 0.0f ? min((int)(lum * 65535.0f), 65535) : 0;
+        lit = lum > 0.0f;
+    } else {
+        c0 = clamp(MP_luminance14(source, own, wr, wg, wb), 0, 65535);
+        lit = c0 > 0;
+    }
+#ifdef FEATURE_FILTERLIST_GEOMETRY
+    if (params->geometry_needed != 0 && MP_calcGeometryMethodOpacity(x, imageY, params, 6) <= 0.0f) {
+        MP_storePixel(dest, sizex, x, y, original);
+        return;
+    }
+#endif
+
+    const int panorama = params->panoramamode != 0;
+    long sumR = 0, sumG = 0, sumB = 0;
+    int count = 0;
+    float differences = 0.0f;
+    const int firstRow = max(-reach, -imageY);
+    const int lastRow = min(reach, height - 1 - imageY);
+    for (int ky = firstRow; ky <= lastRow; ky += 2) {
+        const int row = y + ky;
+        const int halfWidth = clamp((int)params->lx[MP_MAX_KERNEL_HEIGHT + ky], 0, MP_MAX_KERNEL_HEIGHT + 1);
+        const int first = panorama ? -halfWidth : max(-halfWidth, -x);
+        const int last = panorama ? halfWidth : min(halfWidth, width - 1 - x);
+        for (int kx = first; kx <= last; kx += 2) {
+            ++count;
+            // Never past the rows the band holds (its overlap is the runner's reach).
+            if (row < 0 || row >= (int)sizey)
+                continue;
+            const int column = panorama ? ((x + kx) % width + width) % width : x + kx;
+            const size_t at = (size_t)row * sizex + (size_t)column;
+            __global const ushort *q = source + 3 * at;
+            sumR += q[0];
+            sumG += q[1];
+            sumB += q[2];
+            const int level = clamp(MP_luminance14(source, at, wr, wg, wb), 0, 65535);
+            differences += pow((float)abs(level - c0) * MP_K, exponent + 0.001f);
+        }
+    }
+    const float n = (float)count;
+    float3 a = (float3)((float)sumR / n * MP_K, (float)sumG / n * MP_K, (float)sumB / n * MP_K);
+    const float m = differences / n;
+
+    const float x0 = (float)c0 * MP_K;
+    float v = fmod(x0 * strength, 2.0f);
+    if (v > 1.0f)
+        v = 1.0f - (v - 1.0f);
+    if (v > 0.0f && lit) {
+        const float length = sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
+        a = length == 0.0f ? (float3)(0.57734996f) : (float3)(a.x / length, a.y / length, a.z / length);
+        const float largest = fmax(a.x, fmax(a.y, a.z));
+        a = (float3)(a.x / largest * v, a.y / largest * v, a.z / largest * v);
+    }
+    const float t = (m - 0.5f) * 2.0f;
+    const float g = t < 0.0f ? 0.0f : sqrt(sqrt(t));
+    const float w = (1.0f - g) * (1.0f - g);
+    const float p = fmax(0.001f, x0 - fmod(x0, step)) / fmax(0.001f, x0);
+    const float ln2 = log(2.0f);
+    const int3 entry = (int3)(a.x > 0.0f ? min((int)(a.x * 65535.0f), 65535) : 0,
+                              a.y > 0.0f ? min((int)(a.y * 65535.0f), 65535) : 0,
+                              a.z > 0.0f ? min((int)(a.z * 65535.0f), 65535) : 0);
+    const float3 logarithm = (float3)(log(1.0f + (float)entry.x * MP_K) / ln2, log(1.0f + (float)entry.y * MP_K) / ln2,
+                                      log(1.0f + (float)entry.z * MP_K) / ln2);
+    const float3 colour = (float3)((w * logarithm.x + (1.0f - w) * outline.x) * p,
+                                   (w * logarithm.y + (1.0f - w) * outline.y) * p,
+                                   (w * logarithm.z + (1.0f - w) * outline.z) * p);
+    MP_storePixel(dest, sizex, x, y, mixed ? MP_finalMix(params, 5, 6, x, y, original, colour) : colour);
+}
+#endif
+
 // ---- Edge-preserving smoothing ("kantenerhaltende Weichzeichnung"): a range-weighted
 // mean over the superquadric kernel rows of the record's lx, pulled back towards the
 // pixel by how far the neighbours' luminances lie from its own, then the masking curve of

@@ -8070,6 +8070,34 @@ The full report is in %9</translation>
         <source>Psychedelic</source>
         <translation>Psychedelic</translation>
     </message>
+    <message>
+        <source>Foto Mosaik</source>
+        <translation>Photo Mosaic</translation>
+    </message>
+    <message>
+        <source>Ausschnitte</source>
+        <translation>Cut-outs</translation>
+    </message>
+    <message>
+        <source>Tonung</source>
+        <translation>Toning</translation>
+    </message>
+    <message>
+        <source>Foto Themen-Mosaik</source>
+        <translation>Photo Theme Mosaic</translation>
+    </message>
+    <message>
+        <source>Comic-Stil</source>
+        <translation>Comic Style</translation>
+    </message>
+    <message>
+        <source>Linienstärke</source>
+        <translation>Line Width</translation>
+    </message>
+    <message>
+        <source>Solarisierung</source>
+        <translation>Solarization</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>

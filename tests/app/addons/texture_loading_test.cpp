@@ -216,4 +216,34 @@ TEST_F(TextureLoading, LoadsTheGrainTexturesIntoTheirSlots)
         MP_UI_FreeTexture(slot);
 }
 
+// The program's own theme sheets, as the theme mosaic finds them after start-up: slots 540
+// to 542, 384 x 384 RGB48, each a grid of 6 x 6 pictures that differ from one another, so
+// that the mosaic has 36 tiles to choose from.
+TEST_F(TextureLoading, LoadsTheThemeSheetsIntoTheirSlots)
+{
+    EXPECT_EQ(CTextureLoading::LoadThemeTextures({m_first.path()}), 3);
+    std::set<std::vector<uint16_t>> sheets;
+    for (int slot = 540; slot < 543; ++slot) {
+        const MP_TextureSlot *record = MP_UI_GetTextureSlot(slot);
+        ASSERT_NE(record->pixels, nullptr) << slot;
+        EXPECT_EQ(record->width, 384) << slot;
+        EXPECT_EQ(record->height, 384) << slot;
+        EXPECT_EQ(record->channels, 6) << slot;
+        const std::vector<uint16_t> values = slotValues(slot);
+        sheets.insert(values);
+        std::set<std::vector<uint16_t>> pictures;
+        for (int cell = 0; cell < 36; ++cell) {
+            std::vector<uint16_t> picture;
+            for (int y = 0; y < 64; ++y) {
+                const auto row = values.begin() + ((size_t(cell / 6) * 64 + y) * 384 + size_t(cell % 6) * 64) * 3;
+                picture.insert(picture.end(), row, row + 64 * 3);
+            }
+            pictures.insert(picture);
+        }
+        EXPECT_EQ(pictures.size(), 36u) << slot;
+        MP_UI_FreeTexture(slot);
+    }
+    EXPECT_EQ(sheets.size(), 3u);
+}
+
 } // namespace texture_loading_test

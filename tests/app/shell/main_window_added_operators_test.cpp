@@ -60,6 +60,8 @@ protected:
         ASSERT_TRUE(qm_test::Quietly([&] { return m_Window->loadImage(m_sImagePath, true); }));
         // The grain textures, as the program loads them at start-up.
         ASSERT_EQ(CTextureLoading::LoadGrainTextures({}), 18);
+        // The theme sheets of the theme mosaic.
+        ASSERT_EQ(CTextureLoading::LoadThemeTextures({}), 3);
     }
     void TearDown() override
     {
@@ -118,6 +120,8 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                "MP_calcPixelQuillmere",
                                // Relief shading: wax picture and foil.
                                "MP_calcPixelWaxPaint", "MP_calcPixelPlastics",
+                               // Comic style and the photo mosaics.
+                               "MP_calcPixelComicPaint", "MP_calcPixelFotoMosaik", "MP_calcPixelThemeMosaik",
                                // Artefact reduction.
                                "MP_calcPixelRemoveArtifacts",
                                // Analog grain.
