@@ -56,6 +56,7 @@ void StartEngine(const QString &programFolder)
     CTextureLoading::LoadColorSchemeTextures({QString::fromLocal8Bit(texturesPath)});
     CTextureLoading::LoadApertureTextures({QString::fromLocal8Bit(texturesPath)});
     CTextureLoading::LoadGrainTextures({QString::fromLocal8Bit(texturesPath)});
+    CTextureLoading::LoadSnowTexture({QString::fromLocal8Bit(texturesPath)});
     MP_SetProgressReporter(&HDRProgressThread::ReportEngineProgress);
 }
 

@@ -11,6 +11,7 @@
 #include "hdr/weight_map_frame.h"
 #include "hdr/windowed_weight_maps.h"
 #include "masks/selection_masks.h"
+#include "operators/artwork/rain_snow.h"
 #include "operators/detail/artefact_reduction.h"
 #include "operators/detail/bilateral_variance.h"
 #include "operators/detail/camera_shake.h"
@@ -345,6 +346,8 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelVerMirror", MP_calcPixelVerMirror},
     {"MP_calcPixelWaxPaint", MP_calcPixelWaxPaint},
     {"MP_calcPixelPlastics", MP_calcPixelPlastics},
+    {"MP_calcPixelRain", MP_calcPixelRain},
+    {"MP_calcPixelSnow", MP_calcPixelSnow},
 };
 
 } // namespace

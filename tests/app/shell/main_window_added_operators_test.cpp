@@ -60,6 +60,7 @@ protected:
         ASSERT_TRUE(qm_test::Quietly([&] { return m_Window->loadImage(m_sImagePath, true); }));
         // The grain textures, as the program loads them at start-up.
         ASSERT_EQ(CTextureLoading::LoadGrainTextures({}), 18);
+        ASSERT_TRUE(CTextureLoading::LoadSnowTexture({}));
     }
     void TearDown() override
     {
@@ -133,7 +134,9 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                "MP_calcPixelDirBlur", "MP_calcPixelHorBlur", "MP_calcPixelVerBlur",
                                "MP_calcPixelDirSharpen", "MP_calcPixelRadialBlur",
                                // Offset and mirrors.
-                               "MP_calcPixelOffset", "MP_calcPixelHorMirror", "MP_calcPixelVerMirror"}) {
+                               "MP_calcPixelOffset", "MP_calcPixelHorMirror", "MP_calcPixelVerMirror",
+                               // Rain and snow.
+                               "MP_calcPixelRain", "MP_calcPixelSnow"}) {
         const uint32_t id = PP_OperatorId(QString::fromLatin1(kernel));
         QListWidgetItem *item = nullptr;
         for (int row = 0; row < list->count() && !item; ++row)
