@@ -4,12 +4,14 @@
 #include "core/engine_buffers.h"
 #include "core/engine_state.h"
 #include "core/params.h"
+#include "core/random.h"
 #include "core/types.h"
 #include "core/work_buffers.h"
 #include "operators/effects/effect_frame.h"
 #include "operators/operator_frame.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -32,6 +34,9 @@ constexpr int kSnowLayers = 10;
 constexpr int kSnowMostFlakesPerLayer = 40000;
 constexpr int kSnowSprite = 64;
 constexpr int kSnowPatternColumn = 512;
+// Sums of a slice of snow rows: with the rows of the image they add to, well inside a
+// core's second-level cache.
+constexpr size_t kSnowSliceValues = 65536;
 
 // The engine's generator (state x 214013 + 2531011, bits 16..30), as a value of the run:
 // two calculations at once each draw their own stream.
@@ -100,9 +105,13 @@ struct RainDrop {
 
 // The drops in the three stages they are drawn in, each in table order (and so by
 // rising top row): those inside one quarter of the width, those inside one half, and the
-// rest, with the drops of a half that run over the picture's side.
+// rest, with the drops of a half that run over the picture's side. One block from the
+// work-buffer pool, stage after stage: a fresh block of this size costs more in page
+// faults than drawing the drops.
 struct RainDrops {
-    std::vector<RainDrop> stages[3];
+    MP_WorkBuffer block;
+    const RainDrop *stages[3] = {};
+    size_t counts[3] = {};
     int longest = 0;
 };
 
@@ -121,13 +130,38 @@ inline float rainWrapColumn(float x, int width)
 // Lightens a pixel towards 80 % grey (52428) by w / 16384.
 inline void rainLighten(uint16_t *px, int w)
 {
-    for (int c = 0; c < 3; ++c)
-        px[c] = uint16_t((int(px[c]) * (16384 - w) + w * 52428) >> 14);
+    const int keep = 16384 - w, grey = w * 52428;
+    px[0] = uint16_t((int(px[0]) * keep + grey) >> 14);
+    px[1] = uint16_t((int(px[1]) * keep + grey) >> 14);
+    px[2] = uint16_t((int(px[2]) * keep + grey) >> 14);
 }
 
-// Draws the rows of one streak that lie in firstRow..endRow-1. The position moves by the
-// slope every row from the top, drawn or not, so a band meets the streak where the whole
+// Row i of a streak whose position there is x, in picture row `row`.
+inline void rainDrawStreakRow(const RainDrop &drop, int i, float x, uint16_t *line, int width)
+{
+    const float v = float(i) / drop.length;
+    const float profile = v < 0.8f ? v * 1.25f : 1.0f - (v - 0.8f) * 5.0f;
+    const float a = profile * drop.opacity * 16384.0f;
+    const float at = x >= 0.0f && x < float(width) ? x : rainWrapColumn(x, width);
+    const int left = int(at);
+    const int right = left + 1 < width ? left + 1 : 0;
+    const float fl = 1.0f - (at - float(left));
+    rainLighten(line + size_t(left) * 3, int(fl * a));
+    rainLighten(line + size_t(right) * 3, int((1.0f - fl) * a));
+}
+
+// The position of a streak at its row i: moved by the slope row by row from the top, as
+// drawing the whole streak moves it, so that a band meets the streak where the whole
 // picture would.
+inline float rainPositionAt(const RainDrop &drop, int i, float slope)
+{
+    float x = drop.x;
+    for (int k = 0; k < i; ++k)
+        x += slope;
+    return x;
+}
+
+// Draws the rows of one streak that lie in firstRow..endRow-1.
 void rainDrawDrop(const RainDrop &drop, uint16_t *image, int width, int height, float slope, int firstRow, int endRow)
 {
     const bool below = drop.top + drop.rows <= height;
@@ -140,20 +174,12 @@ void rainDrawDrop(const RainDrop &drop, uint16_t *image, int width, int height, 
             row %= height;
         if (row < firstRow || row >= endRow)
             continue;
-        const float v = float(i) / drop.length;
-        const float profile = v < 0.8f ? v * 1.25f : 1.0f - (v - 0.8f) * 5.0f;
-        const float a = profile * drop.opacity * 16384.0f;
-        const float at = x >= 0.0f && x < float(width) ? x : rainWrapColumn(x, width);
-        const int left = int(at);
-        const int right = left + 1 < width ? left + 1 : 0;
-        const float fl = 1.0f - (at - float(left));
-        uint16_t *line = image + size_t(row) * size_t(width) * 3;
-        rainLighten(line + size_t(left) * 3, int(fl * a));
-        rainLighten(line + size_t(right) * 3, int((1.0f - fl) * a));
+        rainDrawStreakRow(drop, i, x, image + size_t(row) * size_t(width) * 3, width);
     }
 }
 
-// The drop table from the generator, three draws a drop. False when it cannot be had.
+// The drop table from the generator, three draws a drop, drawn twice: once to count the
+// stages and once to place each drop in its stage. False when it cannot be had.
 bool rainMakeDrops(int width, int height, const MP_Params &params, RainDrops &drops)
 {
     const float density = MP_Clamp01(params.p[kRainDensityRow][0]) * 0.99f + 0.01f;
@@ -164,9 +190,7 @@ bool rainMakeDrops(int width, int height, const MP_Params &params, RainDrops &dr
     const float columnScale = float(width) / 32768.0f;
     const int q1 = int(int64_t(width) / 4), q2 = int(int64_t(width) * 2 / 4), q3 = int(int64_t(width) * 3 / 4);
     const int half = width / 2;
-    try {
-        for (std::vector<RainDrop> &stage : drops.stages)
-            stage.reserve(size_t(n / 3));
+    const auto each = [&](auto &&take) {
         RainSnowRandom random;
         for (int64_t j = 0; j < n; ++j) {
             const int a = random.next(), b = random.next(), c = random.next();
@@ -185,32 +209,123 @@ bool rainMakeDrops(int width, int height, const MP_Params &params, RainDrops &dr
                 stage = 0;
             else if ((right < half && left >= 0) || (left >= half && right < width))
                 stage = 1;
-            drops.stages[stage].push_back(drop);
-            drops.longest = std::max(drops.longest, drop.rows);
+            take(drop, stage);
         }
-    } catch (const std::bad_alloc &) {
+    };
+    each([&](const RainDrop &drop, int stage) {
+        ++drops.counts[stage];
+        drops.longest = std::max(drops.longest, drop.rows);
+    });
+    drops.block = MP_GetWorkBuffer<RainDrop>(std::max<size_t>(size_t(n), 1));
+    auto *table = drops.block.as<RainDrop>();
+    if (!table)
         return false;
-    }
+    RainDrop *next[3] = {table, table + drops.counts[0], table + drops.counts[0] + drops.counts[1]};
+    for (int stage = 0; stage < 3; ++stage)
+        drops.stages[stage] = next[stage];
+    each([&](const RainDrop &drop, int stage) { *next[stage]++ = drop; });
     return true;
 }
 
+// A streak on its way down a band: its next row and its position there.
+struct RainActive {
+    const RainDrop *drop;
+    int i;
+    float x;
+};
+
+// Advances the streaks of `active` by one picture row, drawing the row into `line` in
+// their order, and drops those that have ended (keeping the order). Each kept streak is
+// stored whole, as it is read back the next row.
+inline void rainSweepRow(std::vector<RainActive> &active, uint16_t *line, int width, float slope)
+{
+    RainActive *streaks = active.data();
+    size_t kept = 0;
+    for (size_t k = 0, count = active.size(); k < count; ++k) {
+        const RainActive streak = streaks[k];
+        rainDrawStreakRow(*streak.drop, streak.i, streak.x, line, width);
+        if (streak.i + 1 < streak.drop->rows)
+            streaks[kept++] = RainActive{streak.drop, streak.i + 1, streak.x + slope};
+    }
+    active.resize(kept);
+}
+
+// One stage's streaks in a band: those on their way down, those that ran off the bottom
+// into the band, and the next drop of the table to start.
+struct RainStageSweep {
+    std::vector<RainActive> active, wrapped;
+    const RainDrop *next = nullptr, *to = nullptr;
+};
+
 // Draws every drop of the stages, in their order, that reaches rows firstRow..endRow-1.
+// A pixel meets the drops of stage 0 first, then those of stage 1, then of stage 2, each
+// stage in table order. The band goes down row by row, each row through the stages and
+// each stage in table order, so that a row's updates find it in the cache; the streaks
+// that run off the bottom into the band come last in their stage's table order and are
+// kept apart. On a picture lower than two streaks, where one can meet a row twice, and
+// when the band's lists cannot be had, it draws drop after drop instead.
 void rainDrawRows(const RainDrops &drops, uint16_t *image, int width, int height, float slope, int firstRow, int endRow)
 {
-    const auto topAtLeast = [](const std::vector<RainDrop> &stage, int row) {
-        return size_t(
-            std::partition_point(stage.begin(), stage.end(), [row](const RainDrop &drop) { return drop.top < row; }) -
-            stage.begin());
-    };
-    for (const std::vector<RainDrop> &stage : drops.stages) {
+    bool sweep = height >= 2 * drops.longest + 2;
+    const auto range = [&](int stage) {
+        const RainDrop *begin = drops.stages[stage], *end = begin + drops.counts[stage];
+        const auto topAtLeast = [begin, end](int row) {
+            return std::partition_point(begin, end, [row](const RainDrop &drop) { return drop.top < row; });
+        };
         // The drops that start in or just above the rows, then those that run off the
-        // bottom into them (the last of the table).
-        const size_t first = topAtLeast(stage, firstRow - drops.longest), end = topAtLeast(stage, endRow);
-        for (size_t k = first; k < end; ++k)
-            rainDrawDrop(stage[k], image, width, height, slope, firstRow, endRow);
-        if (firstRow < drops.longest)
-            for (size_t k = std::max(end, topAtLeast(stage, height - drops.longest)); k < stage.size(); ++k)
-                rainDrawDrop(stage[k], image, width, height, slope, firstRow, endRow);
+        // bottom into them (the last of the table). Drawn drop by drop, a drop of both
+        // kinds is drawn once, its wrapped rows too.
+        const RainDrop *from = topAtLeast(firstRow - drops.longest), *to = topAtLeast(endRow);
+        const RainDrop *wrapFrom = firstRow < drops.longest ? topAtLeast(height - drops.longest) : end;
+        return std::array<const RainDrop *, 4>{from, to, sweep ? wrapFrom : std::max(to, wrapFrom), end};
+    };
+    RainStageSweep stages[3];
+    if (sweep) {
+        try {
+            for (int stage = 0; stage < 3; ++stage) {
+                const auto [from, to, wrapFrom, end] = range(stage);
+                RainStageSweep &s = stages[stage];
+                s.active.reserve(size_t(to - from));
+                s.wrapped.reserve(size_t(end - wrapFrom));
+                s.next = from;
+                s.to = to;
+                for (const RainDrop *drop = wrapFrom; drop < end; ++drop) {
+                    const int i = firstRow + height - drop->top;
+                    if (i < drop->rows)
+                        s.wrapped.push_back({drop, i, rainPositionAt(*drop, i, slope)});
+                }
+            }
+        } catch (const std::bad_alloc &) {
+            sweep = false;
+        }
+    }
+    if (!sweep) {
+        for (int stage = 0; stage < 3; ++stage) {
+            const auto [from, to, wrapFrom, end] = range(stage);
+            for (const RainDrop *drop = from; drop < to; ++drop)
+                rainDrawDrop(*drop, image, width, height, slope, firstRow, endRow);
+            for (const RainDrop *drop = wrapFrom; drop < end; ++drop)
+                rainDrawDrop(*drop, image, width, height, slope, firstRow, endRow);
+        }
+        return;
+    }
+    const size_t rowValues = size_t(width) * 3;
+    for (int row = firstRow; row < endRow; ++row) {
+        uint16_t *line = image + size_t(row) * rowValues;
+        // The next row on its way in, in order, while this one is drawn.
+        if (row + 1 < endRow)
+            for (size_t at = 0; at < rowValues; at += 32)
+                __builtin_prefetch(line + rowValues + at, 1);
+        for (RainStageSweep &s : stages) {
+            for (; s.next < s.to && s.next->top <= row; ++s.next) {
+                const int i = row - s.next->top;
+                if (i < s.next->rows)
+                    s.active.push_back({s.next, i, rainPositionAt(*s.next, i, slope)});
+            }
+            rainSweepRow(s.active, line, width, slope);
+            if (!s.wrapped.empty())
+                rainSweepRow(s.wrapped, line, width, slope);
+        }
     }
 }
 
@@ -241,15 +356,20 @@ std::vector<uint16_t> snowSheet()
     return sheet;
 }
 
-// The flakes of all layers, twelve draws a flake, sorted by their top row (stable:
-// the sum a pixel gets does not depend on the order, but the sort keeps the bands'
-// look-ups contiguous). rowStart[y] is the first flake of row y.
+// The flakes of all layers with any weight, by their top row (then by layer and draw):
+// the sum a pixel gets does not depend on the order, and this one keeps the bands'
+// look-ups contiguous. rowStart[y] is the first flake of row y. The table is a block
+// from the work-buffer pool: a fresh one costs more in page faults than filling it.
 struct SnowFlakes {
-    std::vector<SnowFlake> flakes;
+    MP_WorkBuffer block;
+    const SnowFlake *flakes = nullptr;
     std::vector<int> rowStart; // height + 1 entries
 };
 
-void snowMakeFlakes(int width, int height, const MP_Params &params, SnowFlakes &table)
+// Fills the table, twelve draws a flake, the layers at once: each layer enters the
+// stream where the layers before it leave it, so the flakes are those of one stream
+// drawn in order, whatever the thread count. False when the table cannot be had.
+bool snowMakeFlakes(int width, int height, const MP_Params &params, SnowFlakes &table)
 {
     float scale = params.previewscalingfactor;
     if (!(scale > 0.0f))
@@ -259,16 +379,15 @@ void snowMakeFlakes(int width, int height, const MP_Params &params, SnowFlakes &
     const float size = MP_Clamp01(params.p[kSnowSizeRow][0]) * 0.99f + 0.01f;
     const float intensity = MP_Clamp01(params.p[kSnowIntensityRow][0]) * 5.065918e-6f;
     const float columnScale = float(width) / 32768.0f, rowScale = float(height) / 32768.0f;
-    std::vector<SnowFlake> drawn(size_t(perLayer) * kSnowLayers);
-    RainSnowRandom random;
-    size_t k = 0;
-    for (int layer = 0; layer < kSnowLayers; ++layer) {
+    const auto drawLayer = [&](int layer, auto &&take) {
+        RainSnowRandom random;
+        random.state = MP_RandomStateAfter(kRainSnowSeed, uint64_t(12) * uint64_t(perLayer) * uint64_t(layer));
         const float reach = float(layer) * scale;
-        for (int f = 0; f < perLayer; ++f, ++k) {
+        for (int f = 0; f < perLayer; ++f) {
             int r[12];
             for (int &value : r)
                 value = random.next();
-            SnowFlake &flake = drawn[k];
+            SnowFlake flake;
             // Later layers reach the smaller classes, the bigger flakes; held at 9 first
             // so that no preview scale can overflow the conversion.
             const float spread = float(r[0]) * reach / 32768.0f * size;
@@ -282,23 +401,40 @@ void snowMakeFlakes(int width, int height, const MP_Params &params, SnowFlakes &
             }
             flake.x = std::min(int(float(r[10]) * columnScale), width - 1);
             flake.y = std::min(int(float(r[11]) * rowScale), height - 1);
+            // A flake without weight adds nothing anywhere.
+            if (flake.weight[0] != 0 || flake.weight[1] != 0 || flake.weight[2] != 0)
+                take(flake);
+        }
+    };
+    const size_t rows = size_t(height);
+    std::vector<int> counts(kSnowLayers * rows, 0);
+    MP_RunBandPass(kSnowLayers, kSnowLayers, [&](int firstLayer, int endLayer) {
+        for (int layer = firstLayer; layer < endLayer; ++layer)
+            drawLayer(layer, [&](const SnowFlake &flake) { ++counts[size_t(layer) * rows + size_t(flake.y)]; });
+    });
+    std::vector<int> next(counts.size());
+    table.rowStart.assign(rows + 1, 0);
+    int total = 0;
+    for (size_t y = 0; y < rows; ++y) {
+        table.rowStart[y] = total;
+        for (size_t layer = 0; layer < kSnowLayers; ++layer) {
+            next[layer * rows + y] = total;
+            total += counts[layer * rows + y];
         }
     }
-    // Flakes without weight add nothing anywhere.
-    drawn.erase(std::remove_if(drawn.begin(), drawn.end(),
-                               [](const SnowFlake &flake) {
-                                   return flake.weight[0] == 0 && flake.weight[1] == 0 && flake.weight[2] == 0;
-                               }),
-                drawn.end());
-    table.rowStart.assign(size_t(height) + 1, 0);
-    for (const SnowFlake &flake : drawn)
-        ++table.rowStart[size_t(flake.y) + 1];
-    for (int y = 0; y < height; ++y)
-        table.rowStart[size_t(y) + 1] += table.rowStart[size_t(y)];
-    table.flakes.resize(drawn.size());
-    std::vector<int> next(table.rowStart.begin(), table.rowStart.end() - 1);
-    for (const SnowFlake &flake : drawn)
-        table.flakes[size_t(next[size_t(flake.y)]++)] = flake;
+    table.rowStart[rows] = total;
+    table.block = MP_GetWorkBuffer<SnowFlake>(size_t(std::max(total, 1)));
+    auto *flakes = table.block.as<SnowFlake>();
+    if (!flakes)
+        return false;
+    MP_RunBandPass(kSnowLayers, kSnowLayers, [&](int firstLayer, int endLayer) {
+        for (int layer = firstLayer; layer < endLayer; ++layer)
+            drawLayer(layer, [&](const SnowFlake &flake) {
+                flakes[size_t(next[size_t(layer) * rows + size_t(flake.y)]++)] = flake;
+            });
+    });
+    table.flakes = flakes;
+    return true;
 }
 
 // Adds sprite row j of a flake to a row of sums, from the flake's column on, wrapping.
@@ -346,23 +482,22 @@ void snowAddFlake(const uint16_t *sheet, const SnowFlake &flake, uint16_t *sums,
     }
 }
 
-// Draws the flakes that reach rows firstRow..endRow-1 of the image, through the band's
-// rows of `sums` (a plane of the picture's size, one value a pixel).
-void snowDrawRows(const SnowFlakes &table, const uint16_t *sheet, uint16_t *sums, uint16_t *image, int width,
-                  int height, int firstRow, int endRow)
+// Draws the flakes that reach rows firstRow..endRow-1 of the image into a slice of rows
+// firstRow..sliceEnd-1, through `sums` (one value a pixel of the slice, all 0, and left
+// so).
+void snowDrawSlice(const SnowFlakes &table, const uint16_t *sheet, uint16_t *sums, uint16_t *image, int width,
+                   int height, int firstRow, int endRow)
 {
     const size_t values = size_t(endRow - firstRow) * size_t(width);
-    uint16_t *bandSums = sums + size_t(firstRow) * size_t(width);
-    std::fill(bandSums, bandSums + values, uint16_t(0));
     // On a picture much smaller than a flake every flake wraps onto the same few pixels:
     // once they are all white, the flakes left can add nothing.
     const bool small = values <= size_t(kSnowSprite) * kSnowSprite;
     bool white = false;
     const auto each = [&](int fromRow, int toRow) {
         for (int k = table.rowStart[size_t(fromRow)]; k < table.rowStart[size_t(toRow)] && !white; ++k) {
-            snowAddFlake(sheet, table.flakes[size_t(k)], bandSums, width, height, firstRow, endRow);
+            snowAddFlake(sheet, table.flakes[k], sums, width, height, firstRow, endRow);
             if (small && k % 64 == 63)
-                white = std::all_of(bandSums, bandSums + values, [](uint16_t sum) { return sum == 65535; });
+                white = std::all_of(sums, sums + values, [](uint16_t sum) { return sum == 65535; });
         }
     };
     // A flake reaches at most 63 rows below its top, and from the bottom round to the top.
@@ -376,10 +511,25 @@ void snowDrawRows(const SnowFlakes &table, const uint16_t *sheet, uint16_t *sums
     }
     uint16_t *px = image + size_t(firstRow) * size_t(width) * 3;
     for (size_t i = 0; i < values; ++i, px += 3) {
-        const int add = bandSums[i];
-        for (int c = 0; c < 3; ++c)
-            px[c] = uint16_t(std::min(int(px[c]) + add, 65535));
+        const int add = sums[i];
+        sums[i] = 0;
+        px[0] = uint16_t(std::min(int(px[0]) + add, 65535));
+        px[1] = uint16_t(std::min(int(px[1]) + add, 65535));
+        px[2] = uint16_t(std::min(int(px[2]) + add, 65535));
     }
+}
+
+// Draws the flakes that reach rows firstRow..endRow-1 of the image, in slices that keep
+// their sums in the core's cache: a band's slices share the first rows of the band in
+// `sums` (a plane of the picture's size), so the plane is never touched beyond them.
+void snowDrawRows(const SnowFlakes &table, const uint16_t *sheet, uint16_t *sums, uint16_t *image, int width,
+                  int height, int firstRow, int endRow)
+{
+    const int sliceRows = std::max(1, int(kSnowSliceValues / size_t(width)));
+    uint16_t *bandSums = sums + size_t(firstRow) * size_t(width);
+    std::fill(bandSums, bandSums + size_t(std::min(sliceRows, endRow - firstRow)) * size_t(width), uint16_t(0));
+    for (int row = firstRow; row < endRow; row += sliceRows)
+        snowDrawSlice(table, sheet, bandSums, image, width, height, row, std::min(endRow, row + sliceRows));
 }
 
 } // namespace
@@ -414,8 +564,8 @@ int32_t MP_calcPixelSnow(int32_t width, int32_t height, uint16_t *source, uint16
     SnowFlakes flakes;
     try {
         sheet = snowSheet();
-        if (!sheet.empty())
-            snowMakeFlakes(width, height, *params, flakes);
+        if (!sheet.empty() && !snowMakeFlakes(width, height, *params, flakes))
+            return MP_OUTOFMEMORY;
     } catch (const std::bad_alloc &) {
         return MP_OUTOFMEMORY;
     }

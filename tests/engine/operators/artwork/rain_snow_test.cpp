@@ -232,6 +232,7 @@ TEST_F(RainSnow, SnowIsTheFlakesAddedUpToWhite)
     const Case cases[] = {
         {70, 200, 0.495f, 0.495f, 0.75f, 0.02f}, // the catalogue defaults at a small preview
         {150, 130, 1.0f, 1.0f, 1.0f, 0.01f},     // the biggest flakes, held at white
+        {2100, 140, 0.5f, 0.8f, 0.9f, 0.005f},   // wide: bands drawn in slices of rows
         {37, 29, 0.3f, 0.2f, 0.5f, 0.01f},       // lower and narrower than a flake
         {1, 1, 0.0f, 1.0f, 1.0f, 0.05f},         {1, 90, 0.2f, 0.5f, 0.4f, 0.01f}, {90, 1, 0.2f, 0.5f, 0.4f, 0.01f},
     };
