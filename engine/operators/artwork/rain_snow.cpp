@@ -30,6 +30,10 @@ constexpr int kRainSnowProgressInterval = 8;
 // rain or snow.
 constexpr uint32_t kRainSnowSeed = 0x12345678u;
 
+// The drop table is drawn in chunks of about this many drops, at most kRainMostChunks.
+constexpr int64_t kRainChunkDrops = 8192;
+constexpr int64_t kRainMostChunks = 256;
+
 constexpr int kSnowLayers = 10;
 constexpr int kSnowMostFlakesPerLayer = 40000;
 constexpr int kSnowSprite = 64;
@@ -190,9 +194,11 @@ bool rainMakeDrops(int width, int height, const MP_Params &params, RainDrops &dr
     const float columnScale = float(width) / 32768.0f;
     const int q1 = int(int64_t(width) / 4), q2 = int(int64_t(width) * 2 / 4), q3 = int(int64_t(width) * 3 / 4);
     const int half = width / 2;
-    const auto each = [&](auto &&take) {
+    // The drops j0 .. j1 - 1, the stream entered where the drops before j0 leave it.
+    const auto each = [&](int64_t j0, int64_t j1, auto &&take) {
         RainSnowRandom random;
-        for (int64_t j = 0; j < n; ++j) {
+        random.state = MP_RandomStateAfter(kRainSnowSeed, uint64_t(3) * uint64_t(j0));
+        for (int64_t j = j0; j < j1; ++j) {
             const int a = random.next(), b = random.next(), c = random.next();
             RainDrop drop;
             drop.x = float(a) * columnScale;
@@ -212,10 +218,24 @@ bool rainMakeDrops(int width, int height, const MP_Params &params, RainDrops &dr
             take(drop, stage);
         }
     };
-    each([&](const RainDrop &drop, int stage) {
-        ++drops.counts[stage];
-        drops.longest = std::max(drops.longest, drop.rows);
+    // Both draws in chunks at once, each chunk's drops placed after those of the chunks
+    // before it in their stage: the table is the same for every thread count.
+    const int chunks = int(std::clamp<int64_t>(n / kRainChunkDrops, 1, kRainMostChunks));
+    const auto chunkStart = [n, chunks](int chunk) { return n * chunk / chunks; };
+    std::vector<std::array<size_t, 3>> counts(size_t(chunks), {0, 0, 0});
+    std::vector<int> longest(size_t(chunks), 0);
+    MP_RunBandPass(chunks, chunks, [&](int firstChunk, int endChunk) {
+        for (int chunk = firstChunk; chunk < endChunk; ++chunk)
+            each(chunkStart(chunk), chunkStart(chunk + 1), [&](const RainDrop &drop, int stage) {
+                ++counts[size_t(chunk)][size_t(stage)];
+                longest[size_t(chunk)] = std::max(longest[size_t(chunk)], drop.rows);
+            });
     });
+    for (int chunk = 0; chunk < chunks; ++chunk) {
+        for (int stage = 0; stage < 3; ++stage)
+            drops.counts[stage] += counts[size_t(chunk)][size_t(stage)];
+        drops.longest = std::max(drops.longest, longest[size_t(chunk)]);
+    }
     drops.block = MP_GetWorkBuffer<RainDrop>(std::max<size_t>(size_t(n), 1));
     auto *table = drops.block.as<RainDrop>();
     if (!table)
@@ -223,7 +243,22 @@ bool rainMakeDrops(int width, int height, const MP_Params &params, RainDrops &dr
     RainDrop *next[3] = {table, table + drops.counts[0], table + drops.counts[0] + drops.counts[1]};
     for (int stage = 0; stage < 3; ++stage)
         drops.stages[stage] = next[stage];
-    each([&](const RainDrop &drop, int stage) { *next[stage]++ = drop; });
+    std::vector<std::array<RainDrop *, 3>> places(static_cast<size_t>(chunks));
+    for (int chunk = 0; chunk < chunks; ++chunk)
+        for (int stage = 0; stage < 3; ++stage) {
+            places[size_t(chunk)][size_t(stage)] = next[stage];
+            next[stage] += counts[size_t(chunk)][size_t(stage)];
+        }
+    MP_RunBandPass(chunks, chunks, [&](int firstChunk, int endChunk) {
+        for (int chunk = firstChunk; chunk < endChunk; ++chunk) {
+            std::array<RainDrop *, 3> &place = places[size_t(chunk)];
+            each(chunkStart(chunk), chunkStart(chunk + 1),
+                 [&](const RainDrop &drop, int stage) { *place[size_t(stage)]++ = drop; });
+        }
+    });
+    // A cancel that kept a pass from running leaves the table unfilled: no drops then.
+    if (MP_UI_GetAbort() != 0)
+        std::fill(std::begin(drops.counts), std::end(drops.counts), size_t(0));
     return true;
 }
 
@@ -434,6 +469,9 @@ bool snowMakeFlakes(int width, int height, const MP_Params &params, SnowFlakes &
             });
     });
     table.flakes = flakes;
+    // A cancel that kept a pass from running leaves the table unfilled: no flakes then.
+    if (MP_UI_GetAbort() != 0)
+        std::fill(table.rowStart.begin(), table.rowStart.end(), 0);
     return true;
 }
 
