@@ -262,33 +262,100 @@ bool rainMakeDrops(int width, int height, const MP_Params &params, RainDrops &dr
     return true;
 }
 
-// A streak on its way down a band: its next row and its position there.
-struct RainActive {
-    const RainDrop *drop;
-    int i;
-    float x;
+// Streaks on their way down a band, in table order, a field to an array: the row's
+// weights and columns of all of them are worked out in one loop that vectorises (with
+// the division of the profile), and only the pixel updates go one by one, in order.
+struct RainStreaks {
+    std::vector<float> x, length, opacity; // position at the next row; the drop's
+    std::vector<int> i, rows;              // next row of the streak; the drop's
+    std::vector<int> column, leftWeight, rightWeight;
+    size_t count = 0;
+
+    // Room for `most` streaks (throws when it cannot be had).
+    void reserve(size_t most)
+    {
+        for (std::vector<float> *v : {&x, &length, &opacity})
+            v->resize(most);
+        for (std::vector<int> *v : {&i, &rows, &column, &leftWeight, &rightWeight})
+            v->resize(most);
+    }
+    void push(const RainDrop &drop, int row, float position)
+    {
+        x[count] = position;
+        length[count] = drop.length;
+        opacity[count] = drop.opacity;
+        i[count] = row;
+        rows[count] = drop.rows;
+        ++count;
+    }
+    bool empty() const { return count == 0; }
 };
 
-// Advances the streaks of `active` by one picture row, drawing the row into `line` in
-// their order, and drops those that have ended (keeping the order). Each kept streak is
-// stored whole, as it is read back the next row.
-inline void rainSweepRow(std::vector<RainActive> &active, uint16_t *line, int width, float slope)
+// Draws the next row of every streak into `line`, in their order, then moves them on and
+// drops those that have ended (keeping the order). The same arithmetic as
+// rainDrawStreakRow, a step at a time over all streaks.
+void rainSweepRow(RainStreaks &streaks, uint16_t *line, int width, float slope)
 {
-    RainActive *streaks = active.data();
-    size_t kept = 0;
-    for (size_t k = 0, count = active.size(); k < count; ++k) {
-        const RainActive streak = streaks[k];
-        rainDrawStreakRow(*streak.drop, streak.i, streak.x, line, width);
-        if (streak.i + 1 < streak.drop->rows)
-            streaks[kept++] = RainActive{streak.drop, streak.i + 1, streak.x + slope};
+    const size_t count = streaks.count;
+    float *x = streaks.x.data();
+    float *length = streaks.length.data(), *opacity = streaks.opacity.data();
+    int *i = streaks.i.data(), *rows = streaks.rows.data();
+    int *column = streaks.column.data(), *leftWeight = streaks.leftWeight.data();
+    int *rightWeight = streaks.rightWeight.data();
+    const float w = float(width);
+    int outside = 0;
+    for (size_t k = 0; k < count; ++k) {
+        const float v = float(i[k]) / length[k];
+        const float profile = v < 0.8f ? v * 1.25f : 1.0f - (v - 0.8f) * 5.0f;
+        const float a = profile * opacity[k] * 16384.0f;
+        // A position off the picture is put right below, the same for all.
+        const bool inside = x[k] >= 0.0f && x[k] < w;
+        const float at = inside ? x[k] : 0.0f;
+        const int left = int(at);
+        const float fl = 1.0f - (at - float(left));
+        column[k] = left;
+        leftWeight[k] = int(fl * a);
+        rightWeight[k] = int((1.0f - fl) * a);
+        outside |= inside ? 0 : 1;
     }
-    active.resize(kept);
+    if (outside != 0)
+        for (size_t k = 0; k < count; ++k) {
+            if (x[k] >= 0.0f && x[k] < w)
+                continue;
+            const float v = float(i[k]) / length[k];
+            const float profile = v < 0.8f ? v * 1.25f : 1.0f - (v - 0.8f) * 5.0f;
+            const float a = profile * opacity[k] * 16384.0f;
+            const float at = rainWrapColumn(x[k], width);
+            const int left = int(at);
+            const float fl = 1.0f - (at - float(left));
+            column[k] = left;
+            leftWeight[k] = int(fl * a);
+            rightWeight[k] = int((1.0f - fl) * a);
+        }
+    for (size_t k = 0; k < count; ++k) {
+        const int left = column[k];
+        const int right = left + 1 < width ? left + 1 : 0;
+        rainLighten(line + size_t(left) * 3, leftWeight[k]);
+        rainLighten(line + size_t(right) * 3, rightWeight[k]);
+    }
+    size_t kept = 0;
+    for (size_t k = 0; k < count; ++k) {
+        if (i[k] + 1 >= rows[k])
+            continue;
+        x[kept] = x[k] + slope;
+        length[kept] = length[k];
+        opacity[kept] = opacity[k];
+        i[kept] = i[k] + 1;
+        rows[kept] = rows[k];
+        ++kept;
+    }
+    streaks.count = kept;
 }
 
 // One stage's streaks in a band: those on their way down, those that ran off the bottom
 // into the band, and the next drop of the table to start.
 struct RainStageSweep {
-    std::vector<RainActive> active, wrapped;
+    RainStreaks active, wrapped;
     const RainDrop *next = nullptr, *to = nullptr;
 };
 
@@ -327,7 +394,7 @@ void rainDrawRows(const RainDrops &drops, uint16_t *image, int width, int height
                 for (const RainDrop *drop = wrapFrom; drop < end; ++drop) {
                     const int i = firstRow + height - drop->top;
                     if (i < drop->rows)
-                        s.wrapped.push_back({drop, i, rainPositionAt(*drop, i, slope)});
+                        s.wrapped.push(*drop, i, rainPositionAt(*drop, i, slope));
                 }
             }
         } catch (const std::bad_alloc &) {
@@ -355,7 +422,7 @@ void rainDrawRows(const RainDrops &drops, uint16_t *image, int width, int height
             for (; s.next < s.to && s.next->top <= row; ++s.next) {
                 const int i = row - s.next->top;
                 if (i < s.next->rows)
-                    s.active.push_back({s.next, i, rainPositionAt(*s.next, i, slope)});
+                    s.active.push(*s.next, i, rainPositionAt(*s.next, i, slope));
             }
             rainSweepRow(s.active, line, width, slope);
             if (!s.wrapped.empty())
