@@ -140,18 +140,35 @@ inline void rainLighten(uint16_t *px, int w)
     px[2] = uint16_t((int(px[2]) * keep + grey) >> 14);
 }
 
-// Row i of a streak whose position there is x, in picture row `row`.
+// Row i of a streak at column position `at` (0 <= at < width): the left one of its two
+// columns and their 14-bit weights. The streak rises to full strength at 80 % of its
+// length and fades out at its end.
+struct RainRowWeights {
+    int left, leftWeight, rightWeight;
+};
+inline RainRowWeights rainRowWeights(int i, float length, float opacity, float at)
+{
+    const float v = float(i) / length;
+    const float profile = v < 0.8f ? v * 1.25f : 1.0f - (v - 0.8f) * 5.0f;
+    const float a = profile * opacity * 16384.0f;
+    const int left = int(at);
+    const float fl = 1.0f - (at - float(left));
+    return {left, int(fl * a), int((1.0f - fl) * a)};
+}
+
+// Draws a streak's row into `line`; the right column past the last one is the first.
+inline void rainDrawWeights(const RainRowWeights &weights, uint16_t *line, int width)
+{
+    const int right = weights.left + 1 < width ? weights.left + 1 : 0;
+    rainLighten(line + size_t(weights.left) * 3, weights.leftWeight);
+    rainLighten(line + size_t(right) * 3, weights.rightWeight);
+}
+
+// Row i of a streak whose position there is x, into `line`.
 inline void rainDrawStreakRow(const RainDrop &drop, int i, float x, uint16_t *line, int width)
 {
-    const float v = float(i) / drop.length;
-    const float profile = v < 0.8f ? v * 1.25f : 1.0f - (v - 0.8f) * 5.0f;
-    const float a = profile * drop.opacity * 16384.0f;
     const float at = x >= 0.0f && x < float(width) ? x : rainWrapColumn(x, width);
-    const int left = int(at);
-    const int right = left + 1 < width ? left + 1 : 0;
-    const float fl = 1.0f - (at - float(left));
-    rainLighten(line + size_t(left) * 3, int(fl * a));
-    rainLighten(line + size_t(right) * 3, int((1.0f - fl) * a));
+    rainDrawWeights(rainRowWeights(i, drop.length, drop.opacity, at), line, width);
 }
 
 // The position of a streak at its row i: moved by the slope row by row from the top, as
@@ -305,39 +322,25 @@ void rainSweepRow(RainStreaks &streaks, uint16_t *line, int width, float slope)
     const float w = float(width);
     int outside = 0;
     for (size_t k = 0; k < count; ++k) {
-        const float v = float(i[k]) / length[k];
-        const float profile = v < 0.8f ? v * 1.25f : 1.0f - (v - 0.8f) * 5.0f;
-        const float a = profile * opacity[k] * 16384.0f;
         // A position off the picture is put right below, the same for all.
         const bool inside = x[k] >= 0.0f && x[k] < w;
-        const float at = inside ? x[k] : 0.0f;
-        const int left = int(at);
-        const float fl = 1.0f - (at - float(left));
-        column[k] = left;
-        leftWeight[k] = int(fl * a);
-        rightWeight[k] = int((1.0f - fl) * a);
+        const RainRowWeights weights = rainRowWeights(i[k], length[k], opacity[k], inside ? x[k] : 0.0f);
+        column[k] = weights.left;
+        leftWeight[k] = weights.leftWeight;
+        rightWeight[k] = weights.rightWeight;
         outside |= inside ? 0 : 1;
     }
     if (outside != 0)
         for (size_t k = 0; k < count; ++k) {
             if (x[k] >= 0.0f && x[k] < w)
                 continue;
-            const float v = float(i[k]) / length[k];
-            const float profile = v < 0.8f ? v * 1.25f : 1.0f - (v - 0.8f) * 5.0f;
-            const float a = profile * opacity[k] * 16384.0f;
-            const float at = rainWrapColumn(x[k], width);
-            const int left = int(at);
-            const float fl = 1.0f - (at - float(left));
-            column[k] = left;
-            leftWeight[k] = int(fl * a);
-            rightWeight[k] = int((1.0f - fl) * a);
+            const RainRowWeights weights = rainRowWeights(i[k], length[k], opacity[k], rainWrapColumn(x[k], width));
+            column[k] = weights.left;
+            leftWeight[k] = weights.leftWeight;
+            rightWeight[k] = weights.rightWeight;
         }
-    for (size_t k = 0; k < count; ++k) {
-        const int left = column[k];
-        const int right = left + 1 < width ? left + 1 : 0;
-        rainLighten(line + size_t(left) * 3, leftWeight[k]);
-        rainLighten(line + size_t(right) * 3, rightWeight[k]);
-    }
+    for (size_t k = 0; k < count; ++k)
+        rainDrawWeights({column[k], leftWeight[k], rightWeight[k]}, line, width);
     size_t kept = 0;
     for (size_t k = 0; k < count; ++k) {
         if (i[k] + 1 >= rows[k])
