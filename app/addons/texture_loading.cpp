@@ -1,6 +1,7 @@
 #include "texture_loading.h"
 
 #include "core/engine_buffers.h"
+#include "operators/artwork/rain_snow.h"
 
 #include <QDir>
 #include <QFile>
@@ -153,4 +154,11 @@ int CTextureLoading::LoadThemeTextures(const QStringList &folders)
             ++loaded;
     }
     return loaded;
+}
+
+bool CTextureLoading::LoadSnowTexture(const QStringList &folders)
+{
+    MP_UI_SetTextureNeeded(MP_SNOW_TEXTURE_SLOT, 1);
+    return LoadTexture(QStringLiteral("nat_snow.dat"), MP_SNOW_TEXTURE_SLOT, MP_SNOW_TEXTURE_WIDTH,
+                       MP_SNOW_TEXTURE_HEIGHT, 0, folders);
 }

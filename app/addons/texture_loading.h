@@ -41,6 +41,10 @@ public:
     // 539 + i. Returns the number of slots loaded.
     static int LoadThemeTextures(const QStringList &folders);
 
+    // Marks slot 32 as needed and loads the snow sheet "nat_snow.dat" (576 x 640) into it.
+    // Returns whether the slot holds it.
+    static bool LoadSnowTexture(const QStringList &folders);
+
     // The resource folder of the compiled-in textures.
     static QString ResourceFolder();
 };

@@ -13,6 +13,7 @@
 #include "masks/selection_masks.h"
 #include "operators/artwork/daylight.h"
 #include "operators/artwork/comic.h"
+#include "operators/artwork/rain_snow.h"
 #include "operators/detail/artefact_reduction.h"
 #include "operators/detail/bilateral_variance.h"
 #include "operators/detail/camera_shake.h"
@@ -365,6 +366,8 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelComicPaint", MP_calcPixelComicPaint},
     {"MP_calcPixelFotoMosaik", MP_calcPixelFotoMosaik},
     {"MP_calcPixelThemeMosaik", MP_calcPixelThemeMosaik},
+    {"MP_calcPixelRain", MP_calcPixelRain},
+    {"MP_calcPixelSnow", MP_calcPixelSnow},
 };
 
 } // namespace

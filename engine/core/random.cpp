@@ -52,3 +52,19 @@ void MP_UI_AdvanceRandomSeed()
 {
     g_seed = outputOf(nextState(g_seed));
 }
+
+uint32_t MP_RandomStateAfter(uint32_t state, uint64_t steps)
+{
+    // The step composed with itself by squaring: x -> m x + a twice is x -> m^2 x + (m + 1) a.
+    uint32_t multiplier = 214013u, increment = 2531011u;
+    uint32_t totalMultiplier = 1u, totalIncrement = 0u;
+    for (; steps != 0; steps >>= 1) {
+        if ((steps & 1u) != 0) {
+            totalMultiplier *= multiplier;
+            totalIncrement = totalIncrement * multiplier + increment;
+        }
+        increment = (multiplier + 1u) * increment;
+        multiplier *= multiplier;
+    }
+    return totalMultiplier * state + totalIncrement;
+}

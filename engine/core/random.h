@@ -21,3 +21,8 @@ int MP_RandomIndexed(int index);
 // Replaces the process-wide state by its next output value (0..32767), so that each
 // image of a batch starts from a different but reproducible seed.
 void MP_UI_AdvanceRandomSeed();
+
+// The state of the generator's stream after `steps` further steps from `state`, in about
+// log2(steps) steps: work that draws from one stream can be split among tasks, each
+// starting where the draws before its own would have left the stream.
+uint32_t MP_RandomStateAfter(uint32_t state, uint64_t steps);

@@ -8098,6 +8098,26 @@ The full report is in %9</translation>
         <source>Solarisierung</source>
         <translation>Solarization</translation>
     </message>
+    <message>
+        <source>Regen</source>
+        <translation>Rain</translation>
+    </message>
+    <message>
+        <source>Dichte</source>
+        <translation>Density</translation>
+    </message>
+    <message>
+        <source>kurz</source>
+        <translation>short</translation>
+    </message>
+    <message>
+        <source>lang</source>
+        <translation>long</translation>
+    </message>
+    <message>
+        <source>Schnee</source>
+        <translation>Snow</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>

@@ -619,8 +619,9 @@ TEST_F(PostProcessingDockTest, NewEntriesCarryOneRecordPerElementInParameterOrde
 TEST_F(PostProcessingDockTest, EveryCatalogueOperatorRunsAndChangesThePicture)
 {
     ExpertMode();
-    // The grain textures, as the program loads them at start-up.
+    // The grain textures and the snow sheet, as the program loads them at start-up.
     ASSERT_EQ(CTextureLoading::LoadGrainTextures({}), 18);
+    ASSERT_TRUE(CTextureLoading::LoadSnowTexture({}));
     const COperatorCatalogue &catalogue = m_Dock->Catalogue();
     QListWidget *list = List("m_pFilterList");
     auto *pages = Find<QStackedWidget>("m_pParameterStack");
@@ -657,10 +658,11 @@ TEST_F(PostProcessingDockTest, EveryCatalogueOperatorRunsAndChangesThePicture)
     // smoothing's size follows the shorter side, whose 6 pixels give a size below 4 even
     // at the largest radius: no blur. The fractal grain grows on grids of at least 16
     // pixels a side, so a 6-pixel side gets none (its HSV and HSL forms only round the
-    // colours through their space).
+    // colours through their space). The rain's "Transparenz" at its top makes every drop
+    // clear.
     EXPECT_EQ(unmoved, QStringList({"MP_calcPixelColorTint", "MP_calcPixelGradationLagrange",
                                     "MP_calcPixelLogGradationLagrange", "MP_calcPixelFractalGrain",
-                                    "MP_calcPixelGaussSmooth",
+                                    "MP_calcPixelRain", "MP_calcPixelGaussSmooth",
                                     "MP_calcPixelWhitebalance", "MP_calcPixelBleachBypass", "MP_calcPixelSepia",
                                     "MP_calcPixelColorExchange"}))
         << "these left the picture as it was";

@@ -60,8 +60,9 @@ protected:
         ASSERT_TRUE(qm_test::Quietly([&] { return m_Window->loadImage(m_sImagePath, true); }));
         // The grain textures, as the program loads them at start-up.
         ASSERT_EQ(CTextureLoading::LoadGrainTextures({}), 18);
-        // The theme sheets of the theme mosaic.
+        // The theme sheets of the theme mosaic, the flakes of the snow.
         ASSERT_EQ(CTextureLoading::LoadThemeTextures({}), 3);
+        ASSERT_TRUE(CTextureLoading::LoadSnowTexture({}));
     }
     void TearDown() override
     {
@@ -142,7 +143,9 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                "MP_calcPixelHorizon", "MP_calcPixelRotate", "MP_calcPixelTwirl",
                                "MP_calcPixelAddFrame", "MP_calcPixelLensCorrection",
                                // Time of day; posterize.
-                               "MP_calcPixelDaytime", "MP_calcPixelPosterize"}) {
+                               "MP_calcPixelDaytime", "MP_calcPixelPosterize",
+                               // Rain and snow.
+                               "MP_calcPixelRain", "MP_calcPixelSnow"}) {
         const uint32_t id = PP_OperatorId(QString::fromLatin1(kernel));
         QListWidgetItem *item = nullptr;
         for (int row = 0; row < list->count() && !item; ++row)

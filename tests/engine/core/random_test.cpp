@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-namespace random_test {
+namespace random_test
+{
 
 TEST(Random, SequenceIsTheFixedGenerator)
 {
@@ -49,6 +50,18 @@ TEST(Random, IndexedStreamsAreIndependent)
     MP_SetRandomSeedIndexed(-1, 99);
     EXPECT_EQ(MP_RandomIndexed(8), 0);
     EXPECT_EQ(MP_RandomIndexed(-1), 0);
+}
+
+// A jump lands where as many single steps land, for step counts across the bits.
+TEST(Random, StateAfterStepsIsTheStepsTakenOneByOne)
+{
+    for (const uint32_t seed : {0u, 0x12345678u, 0xFFFFFFFFu}) {
+        uint32_t state = seed;
+        for (uint64_t steps = 0; steps <= 5000; ++steps) {
+            ASSERT_EQ(MP_RandomStateAfter(seed, steps), state) << seed << " after " << steps;
+            state = state * 214013u + 2531011u;
+        }
+    }
 }
 
 } // namespace random_test
