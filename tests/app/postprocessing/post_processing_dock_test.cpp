@@ -619,8 +619,10 @@ TEST_F(PostProcessingDockTest, NewEntriesCarryOneRecordPerElementInParameterOrde
 TEST_F(PostProcessingDockTest, EveryCatalogueOperatorRunsAndChangesThePicture)
 {
     ExpertMode();
-    // The grain textures and the snow sheet, as the program loads them at start-up.
+    // The grain textures, the theme sheets and the snow sheet, as the program loads them
+    // at start-up.
     ASSERT_EQ(CTextureLoading::LoadGrainTextures({}), 18);
+    ASSERT_EQ(CTextureLoading::LoadThemeTextures({}), 3);
     ASSERT_TRUE(CTextureLoading::LoadSnowTexture({}));
     const COperatorCatalogue &catalogue = m_Dock->Catalogue();
     QListWidget *list = List("m_pFilterList");
