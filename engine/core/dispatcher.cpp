@@ -11,6 +11,8 @@
 #include "hdr/weight_map_frame.h"
 #include "hdr/windowed_weight_maps.h"
 #include "masks/selection_masks.h"
+#include "operators/artwork/kirlian_glow.h"
+#include "operators/artwork/oil_painting.h"
 #include "operators/detail/artefact_reduction.h"
 #include "operators/detail/bilateral_variance.h"
 #include "operators/detail/camera_shake.h"
@@ -345,6 +347,8 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelVerMirror", MP_calcPixelVerMirror},
     {"MP_calcPixelWaxPaint", MP_calcPixelWaxPaint},
     {"MP_calcPixelPlastics", MP_calcPixelPlastics},
+    {"MP_calcPixelKirlian", MP_calcPixelKirlian},
+    {"MP_calcPixelOilpaint", MP_calcPixelOilpaint},
 };
 
 } // namespace

@@ -7954,6 +7954,42 @@ The full report is in %9</translation>
         <source>solide</source>
         <translation>solid</translation>
     </message>
+    <message>
+        <source>Gemälde</source>
+        <translation>Oil Painting</translation>
+    </message>
+    <message>
+        <source>Kirlian Leuchten</source>
+        <translation>Kirlian Glow</translation>
+    </message>
+    <message>
+        <source>kurz</source>
+        <translation>short</translation>
+    </message>
+    <message>
+        <source>lang</source>
+        <translation>long</translation>
+    </message>
+    <message>
+        <source>Original</source>
+        <translation>Original</translation>
+    </message>
+    <message>
+        <source>Basis</source>
+        <translation>Base</translation>
+    </message>
+    <message>
+        <source>Kohäsion</source>
+        <translation>Cohesion</translation>
+    </message>
+    <message>
+        <source>Unruhe</source>
+        <translation>Turbulence</translation>
+    </message>
+    <message>
+        <source>klar</source>
+        <translation>clear</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>

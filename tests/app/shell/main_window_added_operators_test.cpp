@@ -118,6 +118,8 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                "MP_calcPixelQuillmere",
                                // Relief shading: wax picture and foil.
                                "MP_calcPixelWaxPaint", "MP_calcPixelPlastics",
+                               // Oil painting.
+                               "MP_calcPixelOilpaint",
                                // Artefact reduction.
                                "MP_calcPixelRemoveArtifacts",
                                // Analog grain.
