@@ -39,7 +39,7 @@ constexpr int kKirlianMostSteps = 5000;
 constexpr int kKirlianPassRows = 16;
 constexpr int kKirlianParts = 16;
 // Side of the square tiles of a part's glow image (a power of two).
-constexpr int kKirlianTileShift = 6;
+constexpr int kKirlianTileShift = 4;
 constexpr int kKirlianTileSide = 1 << kKirlianTileShift;
 constexpr size_t kKirlianTileValues = size_t(kKirlianTileSide) * kKirlianTileSide * 3;
 
@@ -48,54 +48,79 @@ float kirlianSlider(const MP_Params *params, int row)
     return MP_Clamp01(params->p[row][0]);
 }
 
-// The glow one part of a pass adds: tiles of the picture made when a streak first
-// reaches them, zeroed.
+// The glow one part of a pass adds: tiles of the picture taken (zeroed) from the part's
+// own stock when a streak first reaches them. Streaks are thin, so small tiles keep what
+// a part writes and clears close to what its streaks cover.
 class KirlianPartGlow
 {
 public:
     KirlianPartGlow(int width, int height)
-        : m_width(width), m_tilesX((width + kKirlianTileSide - 1) >> kKirlianTileShift),
-          m_tiles(size_t(m_tilesX) * size_t((height + kKirlianTileSide - 1) >> kKirlianTileShift))
+        : m_width(width), m_height(height), m_tilesX((width + kKirlianTileSide - 1) >> kKirlianTileShift),
+          m_slots(size_t(m_tilesX) * size_t((height + kKirlianTileSide - 1) >> kKirlianTileShift), nullptr)
     {
     }
 
     // The three floats of pixel (x, y), or null when its tile cannot be had.
     float *at(int x, int y)
     {
-        std::unique_ptr<float[]> &tile =
-            m_tiles[size_t(y >> kKirlianTileShift) * size_t(m_tilesX) + size_t(x >> kKirlianTileShift)];
+        const size_t slot = size_t(y >> kKirlianTileShift) * size_t(m_tilesX) + size_t(x >> kKirlianTileShift);
+        float *tile = m_slots[slot];
         if (!tile) {
-            tile.reset(new (std::nothrow) float[kKirlianTileValues]());
-            if (!tile)
+            // Runs in a band task: running out of memory is an answer, not an exception.
+            try {
+                m_touched.push_back(slot);
+                if (m_spare.empty()) {
+                    m_owned.push_back(std::make_unique<float[]>(kKirlianTileValues));
+                    // Room for every tile, so that giving them back never allocates.
+                    m_spare.reserve(m_owned.size());
+                    m_spare.push_back(m_owned.back().get());
+                }
+            } catch (const std::bad_alloc &) {
+                if (!m_touched.empty() && m_touched.back() == slot)
+                    m_touched.pop_back();
                 return nullptr;
+            }
+            tile = m_spare.back();
+            m_spare.pop_back();
+            m_slots[slot] = tile;
         }
-        return tile.get() +
-               (size_t(y & (kKirlianTileSide - 1)) * kKirlianTileSide + size_t(x & (kKirlianTileSide - 1))) * 3;
+        return tile + (size_t(y & (kKirlianTileSide - 1)) * kKirlianTileSide + size_t(x & (kKirlianTileSide - 1))) * 3;
     }
 
-    // Adds the tiles of tile row `tileY` into the glow image and lets them go.
-    void addRowInto(int tileY, float *glow, int height)
+    // Adds the tiles the part touched into the glow image, in bands of tiles on the
+    // engine's threads (they cover disjoint pixels), and clears them for the next pass.
+    void addInto(float *glow)
     {
-        for (int tx = 0; tx < m_tilesX; ++tx) {
-            std::unique_ptr<float[]> &tile = m_tiles[size_t(tileY) * size_t(m_tilesX) + size_t(tx)];
-            if (!tile)
-                continue;
-            const int x0 = tx << kKirlianTileShift, y0 = tileY << kKirlianTileShift;
-            const int columns = std::min(kKirlianTileSide, m_width - x0);
-            const int rows = std::min(kKirlianTileSide, height - y0);
-            for (int r = 0; r < rows; ++r) {
-                const float *from = tile.get() + size_t(r) * kKirlianTileSide * 3;
-                float *to = glow + (size_t(y0 + r) * size_t(m_width) + size_t(x0)) * 3;
-                for (int i = 0; i < columns * 3; ++i)
-                    to[i] += from[i];
+        MP_RunSinglePass(int(m_touched.size()), [this, glow](int first, int end) {
+            for (int t = first; t < end; ++t) {
+                const size_t slot = m_touched[size_t(t)];
+                float *tile = m_slots[slot];
+                const int x0 = int(slot % size_t(m_tilesX)) << kKirlianTileShift;
+                const int y0 = int(slot / size_t(m_tilesX)) << kKirlianTileShift;
+                const int columns = std::min(kKirlianTileSide, m_width - x0);
+                const int rows = std::min(kKirlianTileSide, m_height - y0);
+                for (int r = 0; r < rows; ++r) {
+                    const float *from = tile + size_t(r) * kKirlianTileSide * 3;
+                    float *to = glow + (size_t(y0 + r) * size_t(m_width) + size_t(x0)) * 3;
+                    for (int i = 0; i < columns * 3; ++i)
+                        to[i] += from[i];
+                }
+                std::fill(tile, tile + kKirlianTileValues, 0.0f);
             }
-            tile.reset();
+        });
+        for (const size_t slot : m_touched) {
+            m_spare.push_back(m_slots[slot]);
+            m_slots[slot] = nullptr;
         }
+        m_touched.clear();
     }
 
 private:
-    int m_width, m_tilesX;
-    std::vector<std::unique_ptr<float[]>> m_tiles;
+    int m_width, m_height, m_tilesX;
+    std::vector<float *> m_slots;  // the tile of each slot in this pass, or null
+    std::vector<size_t> m_touched; // slots with a tile, in the order they were reached
+    std::vector<float *> m_spare;  // cleared tiles
+    std::vector<std::unique_ptr<float[]>> m_owned;
 };
 
 // The settings and images a streak reads.
@@ -114,6 +139,18 @@ struct KirlianStreaks {
     // The streak of pixel (x, y) into `glow`; false when a tile cannot be had.
     bool trace(int x, int y, KirlianPartGlow &glow) const
     {
+        const bool noiseOn = noise && noiseScale >= 0.001f;
+        const bool cohesionOn = std::fabs(cohesion) >= 0.001f;
+        if (noiseOn)
+            return cohesionOn ? traceWith<true, true>(x, y, glow) : traceWith<true, false>(x, y, glow);
+        return cohesionOn ? traceWith<false, true>(x, y, glow) : traceWith<false, false>(x, y, glow);
+    }
+
+    // The streak with the noise and cohesion terms on or off. A streak stays on one pixel
+    // for many steps: its additions there are summed aside and added to the pixel when
+    // it moves on, and the pixel's terms of the speed are worked out once.
+    template <bool NoiseOn, bool CohesionOn> bool traceWith(int x, int y, KirlianPartGlow &glow) const
+    {
         const size_t at = (size_t(y) * size_t(width) + size_t(x)) * 3;
         const float ct = float(map[at + 1]) / 65535.0f - 0.5f;
         float o = (2.0f * std::fabs(ct) - 0.005f) * lengthScale;
@@ -121,44 +158,67 @@ struct KirlianStreaks {
             return true;
         o = std::min(o, float(mostSteps));
         const int count = int(o);
-        float k[3], dk[3];
-        for (int c = 0; c < 3; ++c) {
-            k[c] = float(smoothed[at + c]) / 65535.0f;
-            dk[c] = (tint[c] - k[c]) / o;
-        }
+        float k0 = float(smoothed[at]) / 65535.0f, k1 = float(smoothed[at + 1]) / 65535.0f,
+              k2 = float(smoothed[at + 2]) / 65535.0f;
+        const float dk0 = (tint[0] - k0) / o, dk1 = (tint[1] - k1) / o, dk2 = (tint[2] - k2) / o;
         float i = start;
         float px = float(x), py = float(y);
         float vx = (float(map[at]) / 65535.0f - 0.5f) * direction;
         float vy = (float(map[at + 2]) / 65535.0f - 0.5f) * direction;
-        const bool noiseOn = noise && noiseScale >= 0.001f;
-        const bool cohesionOn = std::fabs(cohesion) >= 0.001f;
         const float fw = float(width), fh = float(height);
+        int cx = -1, cy = -1;
+        float *g = nullptr;
+        float sum0 = 0.0f, sum1 = 0.0f, sum2 = 0.0f;
+        float noiseX = 0.0f, noiseY = 0.0f, pullX = 0.0f, pullY = 0.0f;
         for (int step = 0; step < count; ++step) {
             // NaN fails these tests too and ends the streak.
             if (!(px >= 0.0f && px < fw && py >= 0.0f && py < fh))
                 break;
-            const int cx = std::min(int(px), width - 1), cy = std::min(int(py), height - 1);
-            float *g = glow.at(cx, cy);
-            if (!g)
-                return false;
-            g[0] += k[0] * i;
-            g[1] += k[1] * i;
-            g[2] += k[2] * i;
-            i *= decay;
-            const size_t here = size_t(cy) * size_t(width) + size_t(cx);
-            if (noiseOn) {
-                vx += float(noise[2 * here]) * noiseScale / 65535.0f;
-                vy += float(noise[2 * here + 1]) * noiseScale / 65535.0f;
+            const int nx = std::min(int(px), width - 1), ny = std::min(int(py), height - 1);
+            if (nx != cx || ny != cy) {
+                if (g) {
+                    g[0] += sum0;
+                    g[1] += sum1;
+                    g[2] += sum2;
+                }
+                g = glow.at(nx, ny);
+                if (!g)
+                    return false;
+                sum0 = sum1 = sum2 = 0.0f;
+                cx = nx;
+                cy = ny;
+                const size_t here = size_t(cy) * size_t(width) + size_t(cx);
+                if constexpr (NoiseOn) {
+                    noiseX = float(noise[2 * here]) * noiseScale / 65535.0f;
+                    noiseY = float(noise[2 * here + 1]) * noiseScale / 65535.0f;
+                }
+                if constexpr (CohesionOn) {
+                    pullX = (float(map[3 * here]) - 32767.0f) * cohesion / 65535.0f;
+                    pullY = (float(map[3 * here + 2]) - 32767.0f) * cohesion / 65535.0f;
+                }
             }
-            if (cohesionOn) {
-                vx += (float(map[3 * here]) - 32767.0f) * cohesion / 65535.0f;
-                vy += (float(map[3 * here + 2]) - 32767.0f) * cohesion / 65535.0f;
+            sum0 += k0 * i;
+            sum1 += k1 * i;
+            sum2 += k2 * i;
+            i *= decay;
+            if constexpr (NoiseOn) {
+                vx += noiseX;
+                vy += noiseY;
+            }
+            if constexpr (CohesionOn) {
+                vx += pullX;
+                vy += pullY;
             }
             px += vx;
             py += vy;
-            k[0] += dk[0];
-            k[1] += dk[1];
-            k[2] += dk[2];
+            k0 += dk0;
+            k1 += dk1;
+            k2 += dk2;
+        }
+        if (g) {
+            g[0] += sum0;
+            g[1] += sum1;
+            g[2] += sum2;
         }
         return true;
     }
@@ -288,7 +348,6 @@ int32_t MP_calcPixelKirlian(int32_t width, int32_t height, uint16_t *source, uin
         return MP_OUTOFMEMORY;
     }
     std::atomic<bool> outOfMemory{false};
-    const int tileRows = (height + kKirlianTileSide - 1) >> kKirlianTileShift;
     for (int firstRow = 0; firstRow < height && MP_UI_GetAbort() == 0; firstRow += kKirlianPassRows) {
         const int endRow = std::min(height, firstRow + kKirlianPassRows);
         const size_t firstPixel = size_t(firstRow) * size_t(width);
@@ -306,11 +365,9 @@ int32_t MP_calcPixelKirlian(int32_t width, int32_t height, uint16_t *source, uin
         });
         if (outOfMemory)
             return MP_OUTOFMEMORY;
-        MP_RunSinglePass(tileRows, [&](int firstTileRow, int endTileRow) {
-            for (int tileY = firstTileRow; tileY < endTileRow; ++tileY)
-                for (KirlianPartGlow &part : parts)
-                    part.addRowInto(tileY, glow, height);
-        });
+        // Part by part, so that every pixel adds the parts' sums in the same order.
+        for (KirlianPartGlow &part : parts)
+            part.addInto(glow);
         MP_ReportOperatorProgress(float(endRow) / float(height));
     }
     if (MP_UI_GetAbort() != 0)
