@@ -279,7 +279,9 @@ int32_t MP_calcPixelKirlian(int32_t width, int32_t height, uint16_t *source, uin
         copy.p[kKirlianSmoothLayerRow][1] = 100.0f;
         std::fill(std::begin(copy.p[kKirlianSmoothGeometryRow]), std::end(copy.p[kKirlianSmoothGeometryRow]), 0.0f);
         copy.geometry_needed = 0;
-        MP_CalcKernelLx(int(params->previewscalingfactor * 50.0f * params->unit_kernel_multiplier), &copy);
+        // A record that holds no number here gets the smallest disc, not an undefined reach.
+        const float smoothReach = params->previewscalingfactor * 50.0f * params->unit_kernel_multiplier;
+        MP_CalcKernelLx(smoothReach >= 0.0f && smoothReach <= 1000.0f ? int(smoothReach) : 0, &copy);
         // Without its result the glow would be traced from an unwritten picture.
         const int32_t smoothResult = MP_calcPixelImageSmooth(width, height, source, smoothed, 6, 6, &copy);
         if (smoothResult != MP_SUCCESS)
@@ -316,7 +318,10 @@ int32_t MP_calcPixelKirlian(int32_t width, int32_t height, uint16_t *source, uin
     }
     std::fill(glow, glow + pixels * 3, 0.0f);
 
-    const float scale = std::sqrt(std::max(params->previewscalingfactor, 1e-6f));
+    // The preview scale divides the start intensity: held above 0, and a value that is no
+    // number counts as full size.
+    const float previewScale = params->previewscalingfactor;
+    const float scale = std::sqrt(std::isfinite(previewScale) ? std::max(previewScale, 1e-6f) : 1.0f);
     const float base = 1.0f - 2.0f * kirlianSlider(params, kKirlianBaseRow);
     KirlianStreaks streaks{};
     streaks.smoothed = smoothed;

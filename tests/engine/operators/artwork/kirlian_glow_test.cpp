@@ -243,7 +243,9 @@ TEST_F(KirlianGlow, ExtremeSizes)
     for (const Size size : {Size{1, 1}, Size{1, 9}, Size{9, 1}, Size{2, 30}}) {
         for (float noise : {0.0f, 1.0f}) {
             auto params = kirlianParams();
-            params->previewscalingfactor = 1.0f;
+            // A preview scale of 0 from a damaged record would divide the start intensity
+            // by 0.
+            params->previewscalingfactor = noise > 0.0f ? 1.0f : 0.0f;
             MP_CalcKernelLx(25, params.get());
             params->p[kSmoothingRow][0] = 1.0f;
             params->p[kNoiseRow][0] = noise;
