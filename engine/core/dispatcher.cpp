@@ -14,6 +14,8 @@
 #include "operators/artwork/daylight.h"
 #include "operators/artwork/comic.h"
 #include "operators/artwork/rain_snow.h"
+#include "operators/artwork/kirlian_glow.h"
+#include "operators/artwork/oil_painting.h"
 #include "operators/detail/artefact_reduction.h"
 #include "operators/detail/bilateral_variance.h"
 #include "operators/detail/camera_shake.h"
@@ -368,6 +370,8 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelThemeMosaik", MP_calcPixelThemeMosaik},
     {"MP_calcPixelRain", MP_calcPixelRain},
     {"MP_calcPixelSnow", MP_calcPixelSnow},
+    {"MP_calcPixelKirlian", MP_calcPixelKirlian},
+    {"MP_calcPixelOilpaint", MP_calcPixelOilpaint},
 };
 
 } // namespace

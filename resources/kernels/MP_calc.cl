@@ -1462,6 +1462,85 @@ __kernel void MP_calcPixelComicPaint(const uint sizex, const uint sizey, __globa
 }
 #endif
 
+// ---- Oil painting: the mean colour of the kernel disc (the record's lx,
+// every loop step in rows and columns) replaces the pixel when three quarters of the
+// samples lie on one side of it. Where the processor compares channel sums and counts
+// equal samples with the brighter ones, this twin compares weighted luminances and counts
+// darker and brighter samples apart (equal ones count for neither); its step divides by
+// gpu_loopstep_mulitplier, and its rows are cut at the top and bottom on the grid of the
+// step also in panorama mode (columns wrap there, as on the processor). Layer mode and
+// opacity in row 1, geometry in row 2.
+
+#ifndef CL_DISABLE_PixelOilpaint
+__kernel void MP_calcPixelOilpaint(const uint sizex, const uint sizey, __global ushort *source,
+                                   __global ushort *dest, STRUCTTYPE Params *params)
+{
+    const int x = (int)get_global_id(0);
+    const int y = (int)get_global_id(1);
+    if (x >= (int)sizex || y >= (int)sizey)
+        return;
+    const int width = params->width;
+    const int height = params->height;
+    const int imageY = y + params->y_offset;
+
+    const float wanted =
+        params->p[0][0] * 500.0f * params->previewscalingfactor * params->unit_kernel_multiplier;
+    int reach = wanted > 0.0f ? (int)fmin(wanted, (float)MP_MAX_EH_KERNELSIZE) : 0;
+    const int step = max(1, MP_calcLoopstep(params->loopstep, reach, params));
+    reach -= reach % step;
+    if (reach < 1)
+        reach = 1;
+    const int panorama = params->panoramamode != 0;
+
+    const size_t centre = (size_t)y * sizex + (size_t)x;
+    __global const ushort *c = source + 3 * centre;
+    const float lum0 = params->lumr * (float)c[0] + params->lumg * (float)c[1] + params->lumb * (float)c[2];
+    ulong sumR = 0, sumG = 0, sumB = 0;
+    int count = 0, darker = 0, brighter = 0;
+    const int firstRow = MP_firstInside(imageY, reach, step);
+    const int lastRow = imageY + reach >= height - 1 ? height - 1 - imageY : reach;
+    for (int ky = firstRow; ky <= lastRow; ky += step) {
+        const int row = y + ky;
+        // Never past the rows the band holds (its overlap is the runner's reach).
+        if (row < 0 || row >= (int)sizey)
+            continue;
+        const int rowHalfWidth = clamp((int)params->lx[MP_MAX_KERNEL_HEIGHT + ky], 0, MP_MAX_KERNEL_HEIGHT + 1);
+        const int first = panorama ? -rowHalfWidth : MP_firstInside(x, rowHalfWidth, step);
+        const int last = (panorama || x + rowHalfWidth < width - 1) ? rowHalfWidth : width - 1 - x;
+        const size_t rowStart = (size_t)row * sizex;
+        for (int kx = first; kx <= last; kx += step) {
+            const int column = panorama ? ((x + kx) % width + width) % width : x + kx;
+            __global const ushort *q = source + 3 * (rowStart + (size_t)column);
+            sumR += q[0];
+            sumG += q[1];
+            sumB += q[2];
+            const float lum = params->lumr * (float)q[0] + params->lumg * (float)q[1] + params->lumb * (float)q[2];
+            darker += lum < lum0;
+            brighter += lum > lum0;
+            ++count;
+        }
+    }
+    const float n = (float)count;
+    const int takeMean = count > 0 && ((float)darker >= 0.75f * n || (float)brighter >= 0.75f * n);
+
+    const float modeValue = params->p[1][0];
+    const int mode = (modeValue > -1.0e6f && modeValue < 1.0e6f) ? (int)modeValue : 0;
+    if (mode <= 0 && !(params->p[1][1] * 0.01f < 1.0f) && params->geometry_needed == 0) {
+        // The processor's direct path: the mean in 16-bit units, truncated.
+        const float inverse = 1.0f / n;
+        dest[3 * centre] = takeMean ? (ushort)min((int)((float)sumR * inverse), 65535) : c[0];
+        dest[3 * centre + 1] = takeMean ? (ushort)min((int)((float)sumG * inverse), 65535) : c[1];
+        dest[3 * centre + 2] = takeMean ? (ushort)min((int)((float)sumB * inverse), 65535) : c[2];
+        return;
+    }
+    const float3 original = (float3)((float)c[0] * MP_K, (float)c[1] * MP_K, (float)c[2] * MP_K);
+    const float3 painted =
+        takeMean ? MP_clamp01((float3)((float)sumR * MP_K / n, (float)sumG * MP_K / n, (float)sumB * MP_K / n))
+                 : original;
+    MP_storePixel(dest, sizex, x, y, MP_finalMix(params, 1, 2, x, y, original, painted));
+}
+#endif
+
 // ---- Edge-preserving smoothing ("kantenerhaltende Weichzeichnung"): a range-weighted
 // mean over the superquadric kernel rows of the record's lx, pulled back towards the
 // pixel by how far the neighbours' luminances lie from its own, then the masking curve of

@@ -8107,6 +8107,14 @@ The full report is in %9</translation>
         <translation>Density</translation>
     </message>
     <message>
+        <source>Gemälde</source>
+        <translation>Oil Painting</translation>
+    </message>
+    <message>
+        <source>Kirlian Leuchten</source>
+        <translation>Kirlian Glow</translation>
+    </message>
+    <message>
         <source>kurz</source>
         <translation>short</translation>
     </message>
@@ -8117,6 +8125,26 @@ The full report is in %9</translation>
     <message>
         <source>Schnee</source>
         <translation>Snow</translation>
+    </message>
+    <message>
+        <source>Original</source>
+        <translation>Original</translation>
+    </message>
+    <message>
+        <source>Basis</source>
+        <translation>Base</translation>
+    </message>
+    <message>
+        <source>Kohäsion</source>
+        <translation>Cohesion</translation>
+    </message>
+    <message>
+        <source>Unruhe</source>
+        <translation>Turbulence</translation>
+    </message>
+    <message>
+        <source>klar</source>
+        <translation>clear</translation>
     </message>
 </context>
 <context>

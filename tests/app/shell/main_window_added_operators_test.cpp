@@ -123,6 +123,8 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                "MP_calcPixelWaxPaint", "MP_calcPixelPlastics",
                                // Comic style and the photo mosaics.
                                "MP_calcPixelComicPaint", "MP_calcPixelFotoMosaik", "MP_calcPixelThemeMosaik",
+                               // Oil painting.
+                               "MP_calcPixelOilpaint",
                                // Artefact reduction.
                                "MP_calcPixelRemoveArtifacts",
                                // Analog grain.

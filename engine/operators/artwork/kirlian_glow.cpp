@@ -1,0 +1,406 @@
+#include "operators/artwork/kirlian_glow.h"
+
+#include "core/color_math.h"
+#include "core/engine_state.h"
+#include "core/kernel_shape.h"
+#include "core/params.h"
+#include "core/progress.h"
+#include "core/scalar_math.h"
+#include "core/types.h"
+#include "core/work_buffers.h"
+#include "operators/artwork/glow_gradient.h"
+#include "operators/detail/bilateral_variance.h"
+#include "operators/effects/effect_frame.h"
+#include "operators/operator_frame.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace
+{
+
+constexpr int kKirlianSmoothingRow = 0, kKirlianLengthRow = 1, kKirlianGlowRow = 2, kKirlianOriginalRow = 3,
+              kKirlianBaseRow = 4, kKirlianCohesionRow = 5, kKirlianNoiseRow = 6, kKirlianTintRow = 7,
+              kKirlianLayerRow = 8, kKirlianGeometryRow = 9;
+// The smoothing's rows in its own record.
+constexpr int kKirlianSmoothRadiusRow = 0, kKirlianSmoothSharpnessRow = 1, kKirlianSmoothMaskRow = 2,
+              kKirlianSmoothLayerRow = 3, kKirlianSmoothGeometryRow = 4;
+constexpr int32_t kKirlianNoiseSeed = 305419896;
+constexpr int kKirlianMostSteps = 5000;
+// Streak starts are traced a run of rows at a time, each run in this many parts of
+// consecutive pixels, whatever the thread count: the parts' glow is added in their order,
+// which is then the order of a trace on one thread.
+constexpr int kKirlianPassRows = 16;
+constexpr int kKirlianParts = 16;
+// Side of the square tiles of a part's glow image (a power of two).
+constexpr int kKirlianTileShift = 4;
+constexpr int kKirlianTileSide = 1 << kKirlianTileShift;
+constexpr size_t kKirlianTileValues = size_t(kKirlianTileSide) * kKirlianTileSide * 3;
+
+float kirlianSlider(const MP_Params *params, int row)
+{
+    return MP_Clamp01(params->p[row][0]);
+}
+
+// The glow one part of a pass adds: tiles of the picture taken (zeroed) from the part's
+// own stock when a streak first reaches them. Streaks are thin, so small tiles keep what
+// a part writes and clears close to what its streaks cover.
+class KirlianPartGlow
+{
+public:
+    KirlianPartGlow(int width, int height)
+        : m_width(width), m_height(height), m_tilesX((width + kKirlianTileSide - 1) >> kKirlianTileShift),
+          m_slots(size_t(m_tilesX) * size_t((height + kKirlianTileSide - 1) >> kKirlianTileShift), nullptr)
+    {
+    }
+
+    // The three floats of pixel (x, y), or null when its tile cannot be had.
+    float *at(int x, int y)
+    {
+        const size_t slot = size_t(y >> kKirlianTileShift) * size_t(m_tilesX) + size_t(x >> kKirlianTileShift);
+        float *tile = m_slots[slot];
+        if (!tile) {
+            // Runs in a band task: running out of memory is an answer, not an exception.
+            try {
+                m_touched.push_back(slot);
+                if (m_spare.empty()) {
+                    m_owned.push_back(std::make_unique<float[]>(kKirlianTileValues));
+                    // Room for every tile, so that giving them back never allocates.
+                    m_spare.reserve(m_owned.size());
+                    m_spare.push_back(m_owned.back().get());
+                }
+            } catch (const std::bad_alloc &) {
+                if (!m_touched.empty() && m_touched.back() == slot)
+                    m_touched.pop_back();
+                return nullptr;
+            }
+            tile = m_spare.back();
+            m_spare.pop_back();
+            m_slots[slot] = tile;
+        }
+        return tile + (size_t(y & (kKirlianTileSide - 1)) * kKirlianTileSide + size_t(x & (kKirlianTileSide - 1))) * 3;
+    }
+
+    // Adds the tiles the part touched into the glow image, in bands of tiles on the
+    // engine's threads (they cover disjoint pixels), and clears them for the next pass.
+    void addInto(float *glow)
+    {
+        MP_RunSinglePass(int(m_touched.size()), [this, glow](int first, int end) {
+            for (int t = first; t < end; ++t) {
+                const size_t slot = m_touched[size_t(t)];
+                float *tile = m_slots[slot];
+                const int x0 = int(slot % size_t(m_tilesX)) << kKirlianTileShift;
+                const int y0 = int(slot / size_t(m_tilesX)) << kKirlianTileShift;
+                const int columns = std::min(kKirlianTileSide, m_width - x0);
+                const int rows = std::min(kKirlianTileSide, m_height - y0);
+                for (int r = 0; r < rows; ++r) {
+                    const float *from = tile + size_t(r) * kKirlianTileSide * 3;
+                    float *to = glow + (size_t(y0 + r) * size_t(m_width) + size_t(x0)) * 3;
+                    for (int i = 0; i < columns * 3; ++i)
+                        to[i] += from[i];
+                }
+                std::fill(tile, tile + kKirlianTileValues, 0.0f);
+            }
+        });
+        for (const size_t slot : m_touched) {
+            m_spare.push_back(m_slots[slot]);
+            m_slots[slot] = nullptr;
+        }
+        m_touched.clear();
+    }
+
+private:
+    int m_width, m_height, m_tilesX;
+    std::vector<float *> m_slots;  // the tile of each slot in this pass, or null
+    std::vector<size_t> m_touched; // slots with a tile, in the order they were reached
+    std::vector<float *> m_spare;  // cleared tiles
+    std::vector<std::unique_ptr<float[]>> m_owned;
+};
+
+// The settings and images a streak reads.
+struct KirlianStreaks {
+    const uint16_t *smoothed; // A
+    const uint16_t *map;      // M, the glow gradient map of A
+    const int16_t *noise;     // (nx, ny) per pixel, or null when the noise term is off
+    int width, height;
+    int mostSteps;             // where I0 e^n falls below 0.0001, at most 5000
+    float lengthScale;         // sqrt(sqrt(w h)) x 0.5 x 5000
+    float start, decay;        // I0, e
+    float direction, cohesion; // ab, a
+    float noiseScale;          // q
+    float tint[3];
+
+    // The streak of pixel (x, y) into `glow`; false when a tile cannot be had.
+    bool trace(int x, int y, KirlianPartGlow &glow) const
+    {
+        const bool noiseOn = noise && noiseScale >= 0.001f;
+        const bool cohesionOn = std::fabs(cohesion) >= 0.001f;
+        if (noiseOn)
+            return cohesionOn ? traceWith<true, true>(x, y, glow) : traceWith<true, false>(x, y, glow);
+        return cohesionOn ? traceWith<false, true>(x, y, glow) : traceWith<false, false>(x, y, glow);
+    }
+
+    // The streak with the noise and cohesion terms on or off. A streak stays on one pixel
+    // for many steps: its additions there are summed aside and added to the pixel when
+    // it moves on, and the pixel's terms of the speed are worked out once.
+    template <bool NoiseOn, bool CohesionOn> bool traceWith(int x, int y, KirlianPartGlow &glow) const
+    {
+        const size_t at = (size_t(y) * size_t(width) + size_t(x)) * 3;
+        const float ct = float(map[at + 1]) / 65535.0f - 0.5f;
+        float o = (2.0f * std::fabs(ct) - 0.005f) * lengthScale;
+        if (!(o >= 1.0f))
+            return true;
+        o = std::min(o, float(mostSteps));
+        const int count = int(o);
+        float k0 = float(smoothed[at]) / 65535.0f, k1 = float(smoothed[at + 1]) / 65535.0f,
+              k2 = float(smoothed[at + 2]) / 65535.0f;
+        const float dk0 = (tint[0] - k0) / o, dk1 = (tint[1] - k1) / o, dk2 = (tint[2] - k2) / o;
+        float i = start;
+        float px = float(x), py = float(y);
+        float vx = (float(map[at]) / 65535.0f - 0.5f) * direction;
+        float vy = (float(map[at + 2]) / 65535.0f - 0.5f) * direction;
+        const float fw = float(width), fh = float(height);
+        int cx = -1, cy = -1;
+        float *g = nullptr;
+        float sum0 = 0.0f, sum1 = 0.0f, sum2 = 0.0f;
+        float noiseX = 0.0f, noiseY = 0.0f, pullX = 0.0f, pullY = 0.0f;
+        for (int step = 0; step < count; ++step) {
+            // NaN fails these tests too and ends the streak.
+            if (!(px >= 0.0f && px < fw && py >= 0.0f && py < fh))
+                break;
+            const int nx = std::min(int(px), width - 1), ny = std::min(int(py), height - 1);
+            if (nx != cx || ny != cy) {
+                if (g) {
+                    g[0] += sum0;
+                    g[1] += sum1;
+                    g[2] += sum2;
+                }
+                g = glow.at(nx, ny);
+                if (!g)
+                    return false;
+                sum0 = sum1 = sum2 = 0.0f;
+                cx = nx;
+                cy = ny;
+                const size_t here = size_t(cy) * size_t(width) + size_t(cx);
+                if constexpr (NoiseOn) {
+                    noiseX = float(noise[2 * here]) * noiseScale / 65535.0f;
+                    noiseY = float(noise[2 * here + 1]) * noiseScale / 65535.0f;
+                }
+                if constexpr (CohesionOn) {
+                    pullX = (float(map[3 * here]) - 32767.0f) * cohesion / 65535.0f;
+                    pullY = (float(map[3 * here + 2]) - 32767.0f) * cohesion / 65535.0f;
+                }
+            }
+            sum0 += k0 * i;
+            sum1 += k1 * i;
+            sum2 += k2 * i;
+            i *= decay;
+            if constexpr (NoiseOn) {
+                vx += noiseX;
+                vy += noiseY;
+            }
+            if constexpr (CohesionOn) {
+                vx += pullX;
+                vy += pullY;
+            }
+            px += vx;
+            py += vy;
+            k0 += dk0;
+            k1 += dk1;
+            k2 += dk2;
+        }
+        if (g) {
+            g[0] += sum0;
+            g[1] += sum1;
+            g[2] += sum2;
+        }
+        return true;
+    }
+};
+
+// The smallest n for which `start` multiplied n times by `decay` falls below 0.0001, at
+// most kKirlianMostSteps.
+int kirlianMostSteps(float start, float decay)
+{
+    float i = start;
+    int n = 0;
+    while (n < kKirlianMostSteps && !(i < 0.0001f)) {
+        i *= decay;
+        ++n;
+    }
+    return n;
+}
+
+// Restores the caller's progress window when the run ends, however it ends.
+struct KirlianProgressScope {
+    MP_ProgressWindow saved = MP_GetProgressWindow();
+    ~KirlianProgressScope() { MP_SetProgressWindow(saved); }
+};
+
+} // namespace
+
+int32_t MP_calcPixelKirlian(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
+                            int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params)
+{
+    if (!source || !destination || !params)
+        return MP_ZEROPOINTER;
+    if (!MP_EffectPixelSizesAre6(sourceBytesPerPixel, destinationBytesPerPixel))
+        return MP_BADSIZE;
+    if (width <= 0 || height <= 0)
+        return MP_SUCCESS;
+
+    const size_t pixels = size_t(width) * size_t(height);
+    const MP_WorkBuffer smoothedBuffer = MP_GetWorkBuffer<uint16_t>(pixels * 3);
+    std::unique_ptr<MP_Params> smoothing(new (std::nothrow) MP_Params(*params));
+    if (!smoothedBuffer || !smoothing)
+        return MP_OUTOFMEMORY;
+    uint16_t *smoothed = smoothedBuffer.as<uint16_t>();
+
+    const KirlianProgressScope progress;
+    // The smoothing reports into the first tenth of the range, the streaks into the rest.
+    MP_SetProgressWindow({progress.saved.stepId, progress.saved.offset, progress.saved.scale * 0.1f});
+    {
+        MP_Params &copy = *smoothing;
+        copy.p[kKirlianSmoothRadiusRow][0] = 0.1f;
+        copy.p[kKirlianSmoothSharpnessRow][0] = params->p[kKirlianSmoothingRow][0];
+        // The mask curve flat at 1.
+        constexpr float kCurveX[6] = {0.0f, 0.2f, 0.4f, 0.6f, 0.8f, 1.0f};
+        for (int point = 0; point < 6; ++point) {
+            copy.p[kKirlianSmoothMaskRow][2 * point] = kCurveX[point];
+            copy.p[kKirlianSmoothMaskRow][2 * point + 1] = 1.0f;
+        }
+        copy.p[kKirlianSmoothLayerRow][0] = 0.0f;
+        copy.p[kKirlianSmoothLayerRow][1] = 100.0f;
+        std::fill(std::begin(copy.p[kKirlianSmoothGeometryRow]), std::end(copy.p[kKirlianSmoothGeometryRow]), 0.0f);
+        copy.geometry_needed = 0;
+        // A record that holds no number here gets the smallest disc, not an undefined reach.
+        const float smoothReach = params->previewscalingfactor * 50.0f * params->unit_kernel_multiplier;
+        MP_CalcKernelLx(smoothReach >= 0.0f && smoothReach <= 1000.0f ? int(smoothReach) : 0, &copy);
+        // Without its result the glow would be traced from an unwritten picture.
+        const int32_t smoothResult = MP_calcPixelImageSmooth(width, height, source, smoothed, 6, 6, &copy);
+        if (smoothResult != MP_SUCCESS)
+            return smoothResult;
+        smoothing.reset();
+    }
+    MP_SetProgressWindow(
+        {progress.saved.stepId, progress.saved.offset + progress.saved.scale * 0.1f, progress.saved.scale * 0.9f});
+
+    const float sliderNoise = kirlianSlider(params, kKirlianNoiseRow);
+    const float noiseScale = sliderNoise * 0.02f;
+    const bool noiseOn = noiseScale >= 0.001f;
+    const MP_WorkBuffer mapBuffer = MP_GetWorkBuffer<uint16_t>(pixels * 3);
+    const MP_WorkBuffer glowBuffer = MP_GetWorkBuffer<float>(pixels * 3);
+    const MP_WorkBuffer noiseBuffer = noiseOn ? MP_GetWorkBuffer<int16_t>(pixels * 2) : MP_WorkBuffer();
+    if (!mapBuffer || !glowBuffer || (noiseOn && !noiseBuffer))
+        return MP_OUTOFMEMORY;
+    uint16_t *map = mapBuffer.as<uint16_t>();
+    float *glow = glowBuffer.as<float>();
+
+    MP_OperatorFrame frame(width, height, source, smoothed, params, kKirlianLayerRow, kKirlianGeometryRow);
+    const int32_t mapResult = MP_MT_GlowGradientMap(width, height, smoothed, map, params);
+    if (mapResult != MP_SUCCESS)
+        return mapResult;
+
+    if (noiseOn) {
+        // The engine's generator, on a stream of this run's own: row by row, nx then ny.
+        int16_t *noise = noiseBuffer.as<int16_t>();
+        uint32_t state = uint32_t(kKirlianNoiseSeed);
+        for (size_t i = 0; i < 2 * pixels; ++i) {
+            state = state * 214013u + 2531011u;
+            noise[i] = int16_t(int((state >> 16) & 0x7FFFu) * 2 - 32767);
+        }
+    }
+    std::fill(glow, glow + pixels * 3, 0.0f);
+
+    // The preview scale divides the start intensity: held above 0, and a value that is no
+    // number counts as full size.
+    const float previewScale = params->previewscalingfactor;
+    const float scale = std::sqrt(std::isfinite(previewScale) ? std::max(previewScale, 1e-6f) : 1.0f);
+    const float base = 1.0f - 2.0f * kirlianSlider(params, kKirlianBaseRow);
+    KirlianStreaks streaks{};
+    streaks.smoothed = smoothed;
+    streaks.map = map;
+    streaks.noise = noiseOn ? noiseBuffer.as<int16_t>() : nullptr;
+    streaks.width = width;
+    streaks.height = height;
+    streaks.decay = std::sqrt(kirlianSlider(params, kKirlianLengthRow)) * scale * 0.01f + 0.989f;
+    streaks.start = kirlianSlider(params, kKirlianGlowRow) / scale * 2.0f * 0.006f + 0.001f;
+    streaks.mostSteps = kirlianMostSteps(streaks.start, streaks.decay);
+    streaks.lengthScale = std::sqrt(std::sqrt(float(width) * float(height))) * 0.5f * 5000.0f;
+    streaks.direction = 5.0f * base;
+    streaks.cohesion = MP_Sign(base) * (2.0f * kirlianSlider(params, kKirlianCohesionRow) - 1.0f) * -0.01f * 5.0f;
+    streaks.noiseScale = noiseScale;
+    const float *tint = params->p[kKirlianTintRow];
+    float tintSquares = 0.0f;
+    for (int c = 0; c < 3; ++c)
+        tintSquares += MP_Clamp01(tint[2 + c]) * MP_Clamp01(tint[2 + c]);
+    const float tintLength = std::sqrt(MP_MaxF(tintSquares, 0.001f));
+    for (int c = 0; c < 3; ++c)
+        streaks.tint[c] = MP_Clamp01(tint[2 + c]) / tintLength;
+
+    std::vector<KirlianPartGlow> parts;
+    try {
+        parts.reserve(kKirlianParts);
+        for (int part = 0; part < kKirlianParts; ++part)
+            parts.emplace_back(width, height);
+    } catch (const std::bad_alloc &) {
+        return MP_OUTOFMEMORY;
+    }
+    std::atomic<bool> outOfMemory{false};
+    for (int firstRow = 0; firstRow < height && MP_UI_GetAbort() == 0; firstRow += kKirlianPassRows) {
+        const int endRow = std::min(height, firstRow + kKirlianPassRows);
+        const size_t firstPixel = size_t(firstRow) * size_t(width);
+        const size_t passPixels = size_t(endRow - firstRow) * size_t(width);
+        MP_RunBandPass(kKirlianParts, kKirlianParts, [&](int firstPart, int endPart) {
+            for (int part = firstPart; part < endPart; ++part) {
+                const size_t from = firstPixel + passPixels * size_t(part) / kKirlianParts;
+                const size_t to = firstPixel + passPixels * size_t(part + 1) / kKirlianParts;
+                for (size_t i = from; i < to; ++i)
+                    if (!streaks.trace(int(i % size_t(width)), int(i / size_t(width)), parts[size_t(part)])) {
+                        outOfMemory = true;
+                        return;
+                    }
+            }
+        });
+        if (outOfMemory)
+            return MP_OUTOFMEMORY;
+        // Part by part, so that every pixel adds the parts' sums in the same order.
+        for (KirlianPartGlow &part : parts)
+            part.addInto(glow);
+        MP_ReportOperatorProgress(float(endRow) / float(height));
+    }
+    if (MP_UI_GetAbort() != 0)
+        return MP_ABORTED;
+
+    // The smoothed picture under the glow, built over the smoothed picture itself: each
+    // pixel reads only its own values.
+    const float original = kirlianSlider(params, kKirlianOriginalRow);
+    if (frame.mixNeeded()) {
+        MP_RunEffectMixed(
+            frame, source, smoothed,
+            [smoothed, glow, original, width](int x, int y, const uint16_t *) {
+                const size_t at = (size_t(y) * size_t(width) + size_t(x)) * 3;
+                return MP_Color{std::min(1.0f, float(smoothed[at]) / 65535.0f * original + glow[at]),
+                                std::min(1.0f, float(smoothed[at + 1]) / 65535.0f * original + glow[at + 1]),
+                                std::min(1.0f, float(smoothed[at + 2]) / 65535.0f * original + glow[at + 2])};
+            },
+            0);
+    } else {
+        MP_RunEffectRows(
+            frame,
+            [smoothed, glow, original, width](int firstRow, int endRow) {
+                for (size_t i = size_t(firstRow) * size_t(width) * 3, end = size_t(endRow) * size_t(width) * 3; i < end;
+                     ++i)
+                    smoothed[i] =
+                        uint16_t(int(std::min(1.0f, float(smoothed[i]) / 65535.0f * original + glow[i]) * 65535.0f));
+            },
+            0);
+    }
+    return MP_CopyBuiltResult(destination, smoothed, pixels);
+}
