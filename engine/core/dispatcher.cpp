@@ -43,6 +43,8 @@
 #include "operators/detail/sharpen.h"
 #include "operators/detail/soft_contrast.h"
 #include "operators/detail/veiling_glare.h"
+#include "operators/artwork/fire.h"
+#include "operators/artwork/lightning.h"
 #include "operators/effects/analog_grain.h"
 #include "operators/effects/aura.h"
 #include "operators/effects/bokeh.h"
@@ -345,6 +347,8 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelVerMirror", MP_calcPixelVerMirror},
     {"MP_calcPixelWaxPaint", MP_calcPixelWaxPaint},
     {"MP_calcPixelPlastics", MP_calcPixelPlastics},
+    {"MP_calcPixelFlash", MP_calcPixelFlash},
+    {"MP_calcPixelFire", MP_calcPixelFire},
 };
 
 } // namespace

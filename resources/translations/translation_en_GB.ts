@@ -7954,6 +7954,58 @@ The full report is in %9</translation>
         <source>solide</source>
         <translation>solid</translation>
     </message>
+    <message>
+        <source>Blitz</source>
+        <translation>Lightning</translation>
+    </message>
+    <message>
+        <source>schmal</source>
+        <translation>narrow</translation>
+    </message>
+    <message>
+        <source>breit</source>
+        <translation>wide</translation>
+    </message>
+    <message>
+        <source>Energie</source>
+        <translation>Energy</translation>
+    </message>
+    <message>
+        <source>Teilung</source>
+        <translation>Branching</translation>
+    </message>
+    <message>
+        <source>Variation</source>
+        <translation>Variation</translation>
+    </message>
+    <message>
+        <source>Feuer</source>
+        <translation>Fire</translation>
+    </message>
+    <message>
+        <source>Flammen</source>
+        <translation>Flames</translation>
+    </message>
+    <message>
+        <source>Hitze</source>
+        <translation>Heat</translation>
+    </message>
+    <message>
+        <source>heiß</source>
+        <translation>hot</translation>
+    </message>
+    <message>
+        <source>Wind</source>
+        <translation>Wind</translation>
+    </message>
+    <message>
+        <source>Kohäsion</source>
+        <translation>Cohesion</translation>
+    </message>
+    <message>
+        <source>LEER</source>
+        <translation>EMPTY</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>

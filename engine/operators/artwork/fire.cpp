@@ -1,0 +1,316 @@
+#include "operators/artwork/fire.h"
+
+#include "core/blend_modes.h"
+#include "core/blur.h"
+#include "core/color_math.h"
+#include "core/engine_state.h"
+#include "core/geometry_sets.h"
+#include "core/params.h"
+#include "core/progress.h"
+#include "core/scalar_math.h"
+#include "core/task_queue.h"
+#include "core/types.h"
+#include "core/work_buffers.h"
+#include "operators/artwork/glow_gradient.h"
+#include "operators/detail/local_contrast.h"
+#include "operators/effects/effect_frame.h"
+#include "operators/operator_frame.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <memory>
+
+namespace
+{
+
+constexpr int kFireLayerRow = 8, kFireGeometryRow = 9, kFireColourRow = 7;
+// The glow sums in fixed point: 2^32 units per 1.0. Integer additions give the same sum in
+// any order, so the tasks that add into one pixel at once need no fixed order.
+constexpr double kFireFixedUnit = 4294967296.0;
+constexpr double kFireFixedInverse = 1.0 / 4294967296.0;
+// Images at least this wide or high keep the unscaled gradient channels.
+constexpr int kFireRescaleLimit = 32767;
+
+float fireSlider(const MP_Params *params, int row)
+{
+    return MP_Clamp01(params->p[row][0]);
+}
+
+// Restores the caller's progress window on every way out.
+class FireProgressScope
+{
+public:
+    FireProgressScope() : m_saved(MP_GetProgressWindow()) {}
+    ~FireProgressScope() { MP_SetProgressWindow(m_saved); }
+    FireProgressScope(const FireProgressScope &) = delete;
+    FireProgressScope &operator=(const FireProgressScope &) = delete;
+    const MP_ProgressWindow &saved() const { return m_saved; }
+
+private:
+    MP_ProgressWindow m_saved;
+};
+
+// What every flame of one call shares.
+struct FireFlames {
+    int width = 0, height = 0;
+    const uint16_t *source = nullptr; // image layout
+    const uint16_t *map = nullptr;    // the gradient map, transposed: pixel (x, y) at x x height + y
+    int64_t *glow = nullptr;          // fixed-point sums, transposed like the map
+    const MP_Params *params = nullptr;
+    bool geometry = false;
+    float startIntensity = 0.0f, decay = 0.0f, wind = 0.0f;
+    float stepScale = 0.0f; // speed change per gradient level above 32767
+    float spread = 0.0f;    // (w h)^(1/4) x w
+    int maxSteps = 0;
+    float flame[3] = {};
+
+    void trace(int x, int y) const
+    {
+        const size_t height64 = size_t(height);
+        const uint16_t *start = map + (size_t(x) * height64 + size_t(y)) * 3;
+        const float ct = float(start[1]) * MP_INV_65535 - 0.5f;
+        const float gm =
+            geometry ? MP_calcGeometryMethodOpacity(x, y, width, height, kFireGeometryRow, params) : 1.0f;
+        float o = (2.0f * std::fabs(ct) - 0.005f) * spread * gm;
+        if (!(o >= 1.0f) || maxSteps < 1)
+            return;
+        o = std::min(o, float(maxSteps));
+        const int count = int(o);
+        const uint16_t *px = source + (size_t(y) * size_t(width) + size_t(x)) * 3;
+        float c[3], dc[3];
+        for (int k = 0; k < 3; ++k) {
+            c[k] = float(px[k]) * MP_INV_65535;
+            dc[k] = (flame[k] - c[k]) / o;
+        }
+        float intensity = startIntensity;
+        float pxf = float(x), pyf = float(y);
+        float vx = float(start[0]) * MP_INV_65535 - 0.5f + wind;
+        float vy = -0.8f;
+        for (int step = 0; step < count; ++step) {
+            if (!(pxf >= 0.0f && pxf < float(width) && pyf >= 0.0f && pyf < float(height)))
+                break;
+            const size_t at = size_t(int(pxf)) * height64 + size_t(int(pyf));
+            int64_t *sum = glow + at * 3;
+            for (int k = 0; k < 3; ++k) {
+                const int64_t add = int64_t(double(c[k] * intensity) * kFireFixedUnit);
+                if (add != 0)
+                    std::atomic_ref<int64_t>(sum[k]).fetch_add(add, std::memory_order_relaxed);
+            }
+            intensity *= decay;
+            const uint16_t *m = map + at * 3;
+            vx += (float(m[0]) - 32767.0f) * stepScale;
+            vy += (float(m[2]) - 32767.0f) * stepScale;
+            pxf += vx;
+            pyf += vy;
+            for (int k = 0; k < 3; ++k)
+                c[k] += dc[k];
+        }
+    }
+};
+
+} // namespace
+
+int32_t MP_calcPixelFire(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
+                         int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params)
+{
+    if (!MP_EffectPixelSizesAre6(sourceBytesPerPixel, destinationBytesPerPixel))
+        return MP_BADSIZE;
+    if (!source || !destination || !params)
+        return MP_ZEROPOINTER;
+    if (width <= 0 || height <= 0)
+        return MP_SUCCESS;
+
+    const FireProgressScope progress;
+    const MP_ProgressWindow whole = progress.saved();
+    const size_t pixels = size_t(width) * size_t(height);
+
+    // The flattened picture the map is built from.
+    MP_WorkBuffer flatBuffer = MP_GetWorkBuffer<uint16_t>(pixels * 3);
+    if (!flatBuffer)
+        return MP_OUTOFMEMORY;
+    {
+        auto flatten = std::make_unique<MP_Params>(*params);
+        flatten->p[0][0] = 0.2f;
+        flatten->p[1][0] = 0.0f;
+        for (int i = 0; i < 6; ++i) {
+            flatten->p[2][2 * i] = 0.2f * float(i);
+            flatten->p[2][2 * i + 1] = 1.0f;
+        }
+        flatten->p[3][0] = 0.0f;
+        flatten->p[3][1] = 100.0f;
+        std::fill(std::begin(flatten->p[4]), std::end(flatten->p[4]), 0.0f);
+        MP_SetProgressWindow({whole.stepId, whole.offset, whole.scale * 0.1f});
+        // Without its result there is no picture to trace from: the run stops here.
+        const int32_t flattened = MP_calcPixelLocalContrast(width, height, source, flatBuffer.as<uint16_t>(), 6, 6,
+                                                            flatten.get());
+        if (flattened != MP_SUCCESS)
+            return flattened == MP_ABORTED ? MP_ABORTED : MP_OUTOFMEMORY;
+    }
+    MP_SetProgressWindow({whole.stepId, whole.offset + whole.scale * 0.1f, whole.scale * 0.9f});
+
+    MP_WorkBuffer mapBuffer = MP_GetWorkBuffer<uint16_t>(pixels * 3);
+    MP_WorkBuffer turnedBuffer = mapBuffer ? MP_GetWorkBuffer<uint16_t>(pixels * 3) : MP_WorkBuffer();
+    const MP_WorkBuffer glowBuffer = turnedBuffer ? MP_GetWorkBuffer<int64_t>(pixels * 3) : MP_WorkBuffer();
+    if (!glowBuffer)
+        return MP_OUTOFMEMORY;
+    uint16_t *map = mapBuffer.as<uint16_t>();
+    uint16_t *turned = turnedBuffer.as<uint16_t>();
+    int64_t *glow = glowBuffer.as<int64_t>();
+    MP_OperatorFrame frame(width, height, source, destination, params, kFireLayerRow, kFireGeometryRow);
+
+    if (MP_MT_GlowGradientMap(width, height, flatBuffer.as<uint16_t>(), map, params) != MP_SUCCESS)
+        return MP_OUTOFMEMORY;
+    flatBuffer = MP_WorkBuffer();
+    if (MP_UI_GetAbort() != 0)
+        return MP_ABORTED;
+
+    const float psf = params->previewscalingfactor;
+    const float S = std::isfinite(psf) && psf > 0.0f ? std::min(psf, 1.0f) : 1.0f;
+    const float cohesion = (fireSlider(params, 5) + 0.1f) * 0.1f;
+    const bool rescaled = width < kFireRescaleLimit && height < kFireRescaleLimit;
+    if (rescaled)
+        MP_MT_GlowRescaleDirections(width, height, map, cohesion, cohesion, 0.0f);
+
+    // The map turned so that the mainly upward flames run along memory rows.
+    {
+        MP_GlowJob job;
+        job.width = width;
+        job.height = height;
+        job.source = map;
+        job.destination = turned;
+        TaskFuncParams head{};
+        head.job = &job;
+        MP_MT_RunRowBands(MP_calcPixelFluidKirlianTaskTranspose, &head, height,
+                          MP_BandsPerThread * MP_UI_GetThreadCount());
+    }
+    mapBuffer = MP_WorkBuffer();
+    if (MP_UI_GetAbort() != 0)
+        return MP_ABORTED;
+
+    FireFlames flames;
+    flames.width = width;
+    flames.height = height;
+    flames.source = source;
+    flames.map = turned;
+    flames.glow = glow;
+    flames.params = params;
+    flames.geometry = params->geometry_needed != 0;
+    const float heat = fireSlider(params, 2);
+    flames.startIntensity = heat / std::sqrt(S) * 2.0f * 0.006f + 0.001f;
+    flames.decay = std::sqrt(fireSlider(params, 1)) * std::sqrt(S) * 0.01f + 0.989f;
+    flames.wind = (fireSlider(params, 4) * 2.0f - 1.0f) * 1.5f;
+    flames.stepScale = rescaled ? 1.0f / 32767.0f : cohesion / 65535.0f;
+    flames.spread = std::pow(float(width) * float(height), 0.25f) * float(width);
+    {
+        float intensity = flames.startIntensity;
+        int steps = 0;
+        while (intensity >= 0.0001f && steps < width) {
+            intensity *= flames.decay;
+            ++steps;
+        }
+        flames.maxSteps = steps;
+    }
+    const float *colour = params->p[kFireColourRow];
+    const float r = MP_Clamp01(colour[2]), g = MP_Clamp01(colour[3]), b = MP_Clamp01(colour[4]);
+    const float length = std::sqrt(MP_MaxF(r * r + g * g + b * b, 0.001f));
+    flames.flame[0] = r / length;
+    flames.flame[1] = g / length;
+    flames.flame[2] = b / length;
+
+    MP_RunEffectPasses(width, 0, [&](int firstRow, int endRow) {
+        std::memset(glow + size_t(firstRow) * size_t(height) * 3, 0,
+                    size_t(endRow - firstRow) * size_t(height) * 3 * sizeof(int64_t));
+    });
+
+    // Passes of about eight columns per thread, a wait and a progress report after each.
+    // Within a pass every task takes whole columns, so tasks at work at the same moment
+    // trace flames apart from each other.
+    const int threads = MP_UI_GetThreadCount();
+    const int passes = std::max(1, width / (8 * std::max(1, threads)));
+    int passStart = 0;
+    for (int pass = 1; pass <= passes; ++pass) {
+        const int passEnd = int(std::min<int64_t>(width, int64_t(pass) * width / passes));
+        if (passEnd > passStart) {
+            const int first = passStart;
+            MP_RunBandPass(passEnd - passStart, MP_QueuedBandsPerThread * threads, [&](int begin, int end) {
+                for (int x = first + begin; x < first + end; ++x)
+                    for (int y = 0; y < height; ++y)
+                        flames.trace(x, y);
+            });
+            passStart = passEnd;
+        }
+        if (MP_UI_GetAbort() != 0)
+            return MP_ABORTED;
+        MP_ReportOperatorProgress(float(passEnd) / float(width));
+    }
+    turnedBuffer = MP_WorkBuffer();
+
+    // The sums as floats, in place over the first half of their buffer: value i takes the
+    // bytes of sum i / 2, which is read before (in ascending order, on this thread only).
+    float largest = 0.0f;
+    {
+        unsigned char *bytes = reinterpret_cast<unsigned char *>(glow);
+        const size_t count = pixels * 3;
+        for (size_t i = 0; i < count; ++i) {
+            int64_t sum;
+            std::memcpy(&sum, bytes + i * sizeof(int64_t), sizeof sum);
+            const float value = float(double(sum) * kFireFixedInverse);
+            largest = std::max(largest, value);
+            std::memcpy(bytes + i * sizeof(float), &value, sizeof value);
+        }
+    }
+    float *glowFloat = reinterpret_cast<float *>(glow);
+    const float brightness = heat * heat * 10.0f * (S + 1.0f) + 0.25f;
+    if (largest > 0.0f) {
+        const float factor = brightness / largest;
+        MP_RunEffectPasses(width, 0, [&](int firstRow, int endRow) {
+            for (size_t i = size_t(firstRow) * size_t(height) * 3, end = size_t(endRow) * size_t(height) * 3; i < end;
+                 ++i)
+                glowFloat[i] *= factor;
+        });
+    }
+
+    const float aura = fireSlider(params, 3);
+    const int auraSize = int(std::sqrt(S) * float(width + height) * 0.2f);
+    float beta = 1.0f - 0.5f * aura;
+    if (auraSize >= 1) {
+        // The glow lies transposed: height values wide and width rows high.
+        MP_MT_BlurFloatRGBBufferKernelSize(auraSize, 5, height, width, glowFloat, glowFloat, 12, 12);
+        beta = 2.0f * aura;
+    }
+
+    // Mode and opacity only: the geometry sets already shortened the flames.
+    const MP_MixChunkFn mixChunk = MP_SelectMixChunk(frame.layerMode(), false);
+    const float opacity = frame.opacity();
+    MP_RunEffectPasses(height, 0, [&](int firstRow, int endRow) {
+        MP_MixChunk chunk;
+        for (int y = firstRow; y < endRow; ++y) {
+            const size_t rowStart = size_t(y) * size_t(width) * 3;
+            for (int x0 = 0; x0 < width; x0 += MP_MixChunk::kSize) {
+                const int count = std::min(MP_MixChunk::kSize, width - x0);
+                const uint16_t *s = source + rowStart + size_t(x0) * 3;
+                for (int i = 0; i < count; ++i) {
+                    const float *gl = glowFloat + (size_t(x0 + i) * size_t(height) + size_t(y)) * 3;
+                    const float sr = float(s[3 * i]) * MP_INV_65535, sg = float(s[3 * i + 1]) * MP_INV_65535,
+                                sb = float(s[3 * i + 2]) * MP_INV_65535;
+                    const float u = (beta * (gl[0] + gl[1] + gl[2]) + 1.0f) / (sr + sg + sb + 1.0f);
+                    chunk.original[0][i] = sr;
+                    chunk.original[1][i] = sg;
+                    chunk.original[2][i] = sb;
+                    chunk.processed[0][i] = sr + beta * gl[0] * u;
+                    chunk.processed[1][i] = sg + beta * gl[1] * u;
+                    chunk.processed[2][i] = sb + beta * gl[2] * u;
+                    chunk.geometry[i] = 1.0f;
+                }
+                mixChunk(chunk, count, destination + rowStart + size_t(x0) * 3, opacity);
+            }
+        }
+    });
+    if (MP_UI_GetAbort() != 0)
+        return MP_ABORTED;
+    MP_ReportOperatorDone();
+    return MP_SUCCESS;
+}
