@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -33,6 +34,8 @@ constexpr double kFireFixedUnit = 4294967296.0;
 constexpr double kFireFixedInverse = 1.0 / 4294967296.0;
 // Images at least this wide or high keep the unscaled gradient channels.
 constexpr int kFireRescaleLimit = 32767;
+// Columns a flame task's own sums reach past its block on either side.
+constexpr int kFireStripMargin = 24;
 
 float fireSlider(const MP_Params *params, int row)
 {
@@ -67,7 +70,10 @@ struct FireFlames {
     int maxSteps = 0;
     float flame[3] = {};
 
-    void trace(int x, int y) const
+    // Traces the flame of pixel (x, y). Its sums go to the task's own strip of columns
+    // origin .. origin + columns - 1 (plain additions) and, where the flame leaves the
+    // strip, straight into the glow (atomic additions).
+    void trace(int x, int y, int64_t *strip, int origin, int columns) const
     {
         const size_t height64 = size_t(height);
         const uint16_t *start = map + (size_t(x) * height64 + size_t(y)) * 3;
@@ -92,12 +98,21 @@ struct FireFlames {
         for (int step = 0; step < count; ++step) {
             if (!(pxf >= 0.0f && pxf < float(width) && pyf >= 0.0f && pyf < float(height)))
                 break;
-            const size_t at = size_t(int(pxf)) * height64 + size_t(int(pyf));
-            int64_t *sum = glow + at * 3;
-            for (int k = 0; k < 3; ++k) {
-                const int64_t add = int64_t(double(c[k] * intensity) * kFireFixedUnit);
-                if (add != 0)
-                    std::atomic_ref<int64_t>(sum[k]).fetch_add(add, std::memory_order_relaxed);
+            const int column = int(pxf), row = int(pyf);
+            const size_t at = size_t(column) * height64 + size_t(row);
+            int64_t add[3];
+            for (int k = 0; k < 3; ++k)
+                add[k] = int64_t(double(c[k] * intensity) * kFireFixedUnit);
+            if (unsigned(column - origin) < unsigned(columns)) {
+                int64_t *sum = strip + (size_t(column - origin) * height64 + size_t(row)) * 3;
+                sum[0] += add[0];
+                sum[1] += add[1];
+                sum[2] += add[2];
+            } else {
+                int64_t *sum = glow + at * 3;
+                for (int k = 0; k < 3; ++k)
+                    if (add[k] != 0)
+                        std::atomic_ref<int64_t>(sum[k]).fetch_add(add[k], std::memory_order_relaxed);
             }
             intensity *= decay;
             const uint16_t *m = map + at * 3;
@@ -226,19 +241,63 @@ int32_t MP_calcPixelFire(int32_t width, int32_t height, uint16_t *source, uint16
     });
 
     // Passes of about eight columns per thread, a wait and a progress report after each.
-    // Within a pass every task takes whole columns, so tasks at work at the same moment
-    // trace flames apart from each other.
-    const int threads = MP_UI_GetThreadCount();
-    const int passes = std::max(1, width / (8 * std::max(1, threads)));
+    // Within a pass every task takes a block of whole columns and sums its flames into a
+    // strip of its own that reaches kFireStripMargin columns past the block on both sides
+    // (a flame mostly stays near its column): plain additions, where an atomic one costs
+    // several times as much. Only what leaves the strip is added atomically. After the
+    // wait the strips are added into the glow, column by column. All of it in integers,
+    // so the order does not matter.
+    const int threads = std::max(1, MP_UI_GetThreadCount());
+    const int passes = std::max(1, width / (8 * threads));
+    const int bands = std::max(1, MP_BandsPerThread * threads);
+    const auto passEndOf = [&](int pass) { return int(std::min<int64_t>(width, int64_t(pass) * width / passes)); };
+    int widestBand = 1;
+    for (int pass = 1, start = 0; pass <= passes; start = passEndOf(pass), ++pass)
+        widestBand = std::max(widestBand, (passEndOf(pass) - start + bands - 1) / bands);
+    const int stripColumns = widestBand + 2 * kFireStripMargin;
+    const size_t stripValues = size_t(stripColumns) * size_t(height) * 3;
+    const MP_WorkBuffer stripBuffer = MP_GetWorkBuffer<int64_t>(stripValues * size_t(bands));
+    if (!stripBuffer)
+        return MP_OUTOFMEMORY;
+    int64_t *strips = stripBuffer.as<int64_t>();
+    std::vector<int> stripOrigin(static_cast<size_t>(bands)), stripWidth(static_cast<size_t>(bands));
     int passStart = 0;
     for (int pass = 1; pass <= passes; ++pass) {
-        const int passEnd = int(std::min<int64_t>(width, int64_t(pass) * width / passes));
-        if (passEnd > passStart) {
+        const int passEnd = passEndOf(pass);
+        const int columns = passEnd - passStart;
+        if (columns > 0) {
             const int first = passStart;
-            MP_RunBandPass(passEnd - passStart, MP_QueuedBandsPerThread * threads, [&](int begin, int end) {
-                for (int x = first + begin; x < first + end; ++x)
-                    for (int y = 0; y < height; ++y)
-                        flames.trace(x, y);
+            const int used = std::min(bands, columns);
+            MP_RunBandPass(used, used, [&](int firstBand, int endBand) {
+                for (int band = firstBand; band < endBand; ++band) {
+                    const int c0 = first + int(int64_t(band) * columns / used);
+                    const int c1 = first + int(int64_t(band + 1) * columns / used);
+                    const int origin = c0 - kFireStripMargin;
+                    const int span = c1 - c0 + 2 * kFireStripMargin;
+                    int64_t *strip = strips + size_t(band) * stripValues;
+                    std::memset(strip, 0, size_t(span) * size_t(height) * 3 * sizeof(int64_t));
+                    stripOrigin[size_t(band)] = origin;
+                    stripWidth[size_t(band)] = span;
+                    for (int x = c0; x < c1; ++x)
+                        for (int y = 0; y < height; ++y)
+                            flames.trace(x, y, strip, origin, span);
+                }
+            });
+            const int mergeFirst = std::max(0, first - kFireStripMargin);
+            const int mergeEnd = std::min(width, passEnd + kFireStripMargin);
+            MP_RunSinglePass(mergeEnd - mergeFirst, [&](int begin, int end) {
+                const size_t columnValues = size_t(height) * 3;
+                for (int column = mergeFirst + begin; column < mergeFirst + end; ++column) {
+                    int64_t *to = glow + size_t(column) * columnValues;
+                    for (int band = 0; band < used; ++band) {
+                        const int at = column - stripOrigin[size_t(band)];
+                        if (at < 0 || at >= stripWidth[size_t(band)])
+                            continue;
+                        const int64_t *from = strips + size_t(band) * stripValues + size_t(at) * columnValues;
+                        for (size_t i = 0; i < columnValues; ++i)
+                            to[i] += from[i];
+                    }
+                }
             });
             passStart = passEnd;
         }

@@ -101,6 +101,41 @@ TEST_F(Fire, NoStructureOrNoAuraLeavesTheSource)
     EXPECT_NE(run(*fireParams(), source, width, height), expected);
 }
 
+// The final mix on a picture too small for the aura blur: the glow g of a pixel gives
+// s + beta g (beta (gR + gG + gB) + 1) / (sR + sG + sB + 1), beta = 1 - "Aura" / 2. The
+// glow is recovered from the run at "Aura" 0 (beta 1) and the run at "Aura" 1 (beta 0.5)
+// predicted from it, pixel by pixel.
+TEST_F(Fire, GlowIsAddedByTheFormulaOfTheAuraWeight)
+{
+    constexpr int width = 24, height = 16;
+    const Image source = embers(width, height);
+    auto params = fireParams(0.01f);
+    params->p[2][0] = 0.0f; // brightest glow 0.25: nothing reaches white
+    params->p[3][0] = 0.0f;
+    const Image full = run(*params, source, width, height);
+    params->p[3][0] = 1.0f;
+    const Image half = run(*params, source, width, height);
+    int glowing = 0;
+    for (size_t i = 0; i < size_t(width) * height; ++i) {
+        double s[3], d[3], sumS = 1.0, sumD = 0.0;
+        for (int c = 0; c < 3; ++c) {
+            s[c] = source[3 * i + size_t(c)] * double(kUnit);
+            d[c] = full[3 * i + size_t(c)] / 65535.0 - s[c];
+            sumS += s[c];
+            sumD += d[c];
+        }
+        ASSERT_LT(full[3 * i], 65535) << i;
+        const double T = (-1.0 + std::sqrt(1.0 + 4.0 * sumS * std::max(0.0, sumD))) / 2.0;
+        glowing += T > 0.05 ? 1 : 0;
+        for (int c = 0; c < 3; ++c) {
+            const double g = d[c] * sumS / (T + 1.0);
+            const double expected = (s[c] + 0.5 * g * (0.5 * T + 1.0) / sumS) * 65535.0;
+            EXPECT_NEAR(double(half[3 * i + size_t(c)]), expected, 4.0) << "pixel " << i << " channel " << c;
+        }
+    }
+    EXPECT_GT(glowing, 20);
+}
+
 // Flames rise: more light is added above the embers than below them, and the wind blows
 // it to the side it names.
 TEST_F(Fire, FlamesRiseAndFollowTheWind)
@@ -135,20 +170,25 @@ TEST_F(Fire, FlamesRiseAndFollowTheWind)
     EXPECT_GT(rightWind[1], leftWind[1]);
 }
 
-// The flames' sums are exact: the same picture on every run, for one thread or four, in
+// The flames' sums are exact: the same picture on every run, for one thread or four (one
+// task's strip of columns or four, with a strong wind blowing flames out of them), in
 // place or into a second buffer.
 TEST_F(Fire, SameResultForAnyThreadCountAndInPlace)
 {
-    constexpr int width = 57, height = 43;
+    constexpr int width = 97, height = 43;
     const Image source = embers(width, height);
-    auto params = fireParams();
-    const Image first = run(*params, source, width, height);
-    EXPECT_EQ(run(*params, source, width, height), first);
-    MP_UI_Init("", 1, 1920, 1080);
-    const Image oneThread = run(*params, source, width, height);
-    MP_UI_Init("", 4, 1920, 1080);
-    EXPECT_EQ(oneThread, first);
-    expectInPlaceMatchesSeparate("MP_calcPixelFire", *params, source, width, height);
+    auto calm = fireParams();
+    auto windy = std::make_unique<MP_Params>(*calm);
+    windy->p[4][0] = 1.0f;
+    for (const MP_Params *params : {calm.get(), windy.get()}) {
+        const Image first = run(*params, source, width, height);
+        EXPECT_EQ(run(*params, source, width, height), first);
+        MP_UI_Init("", 1, 1920, 1080);
+        const Image oneThread = run(*params, source, width, height);
+        MP_UI_Init("", 4, 1920, 1080);
+        EXPECT_EQ(oneThread, first);
+    }
+    expectInPlaceMatchesSeparate("MP_calcPixelFire", *calm, source, width, height);
 }
 
 // Opacity mixes the result with the source (before the clamp, so a pixel the flames
