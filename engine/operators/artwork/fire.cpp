@@ -70,59 +70,99 @@ struct FireFlames {
     int maxSteps = 0;
     float flame[3] = {};
 
-    // Traces the flame of pixel (x, y). Its sums go to the task's own strip of columns
-    // origin .. origin + columns - 1 (plain additions) and, where the flame leaves the
-    // strip, straight into the glow (atomic additions).
-    void trace(int x, int y, int64_t *strip, int origin, int columns) const
+    // One flame in flight.
+    struct Lane {
+        float x, y, vx, vy, intensity;
+        float c[3], dc[3];
+        int remaining;
+    };
+
+    // Starts the flame of pixel (x, y) in `lane`; false when the pixel starts none.
+    bool ignite(int x, int y, Lane &lane) const
     {
-        const size_t height64 = size_t(height);
-        const uint16_t *start = map + (size_t(x) * height64 + size_t(y)) * 3;
+        const uint16_t *start = map + (size_t(x) * size_t(height) + size_t(y)) * 3;
         const float ct = float(start[1]) * MP_INV_65535 - 0.5f;
         const float gm =
             geometry ? MP_calcGeometryMethodOpacity(x, y, width, height, kFireGeometryRow, params) : 1.0f;
         float o = (2.0f * std::fabs(ct) - 0.005f) * spread * gm;
         if (!(o >= 1.0f) || maxSteps < 1)
-            return;
+            return false;
         o = std::min(o, float(maxSteps));
-        const int count = int(o);
         const uint16_t *px = source + (size_t(y) * size_t(width) + size_t(x)) * 3;
-        float c[3], dc[3];
         for (int k = 0; k < 3; ++k) {
-            c[k] = float(px[k]) * MP_INV_65535;
-            dc[k] = (flame[k] - c[k]) / o;
+            lane.c[k] = float(px[k]) * MP_INV_65535;
+            lane.dc[k] = (flame[k] - lane.c[k]) / o;
         }
-        float intensity = startIntensity;
-        float pxf = float(x), pyf = float(y);
-        float vx = float(start[0]) * MP_INV_65535 - 0.5f + wind;
-        float vy = -0.8f;
-        for (int step = 0; step < count; ++step) {
-            if (!(pxf >= 0.0f && pxf < float(width) && pyf >= 0.0f && pyf < float(height)))
-                break;
-            const int column = int(pxf), row = int(pyf);
-            const size_t at = size_t(column) * height64 + size_t(row);
-            int64_t add[3];
+        lane.remaining = int(o);
+        lane.intensity = startIntensity;
+        lane.x = float(x);
+        lane.y = float(y);
+        lane.vx = float(start[0]) * MP_INV_65535 - 0.5f + wind;
+        lane.vy = -0.8f;
+        return true;
+    }
+
+    // One step of a flame; false when it has ended. Its sums go to the task's own strip
+    // of columns origin .. origin + columns - 1 (plain additions) and, where the flame
+    // leaves the strip, straight into the glow (atomic additions).
+    bool advance(Lane &lane, int64_t *strip, int origin, int columns) const
+    {
+        if (lane.remaining <= 0 ||
+            !(lane.x >= 0.0f && lane.x < float(width) && lane.y >= 0.0f && lane.y < float(height)))
+            return false;
+        --lane.remaining;
+        const size_t height64 = size_t(height);
+        const int column = int(lane.x), row = int(lane.y);
+        const size_t at = size_t(column) * height64 + size_t(row);
+        // c i x 2^32 is exact in single precision: a power of two only moves the exponent.
+        int64_t add[3];
+        for (int k = 0; k < 3; ++k)
+            add[k] = int64_t(lane.c[k] * lane.intensity * float(kFireFixedUnit));
+        if (unsigned(column - origin) < unsigned(columns)) {
+            int64_t *sum = strip + (size_t(column - origin) * height64 + size_t(row)) * 3;
+            sum[0] += add[0];
+            sum[1] += add[1];
+            sum[2] += add[2];
+        } else {
+            int64_t *sum = glow + at * 3;
             for (int k = 0; k < 3; ++k)
-                add[k] = int64_t(double(c[k] * intensity) * kFireFixedUnit);
-            if (unsigned(column - origin) < unsigned(columns)) {
-                int64_t *sum = strip + (size_t(column - origin) * height64 + size_t(row)) * 3;
-                sum[0] += add[0];
-                sum[1] += add[1];
-                sum[2] += add[2];
-            } else {
-                int64_t *sum = glow + at * 3;
-                for (int k = 0; k < 3; ++k)
-                    if (add[k] != 0)
-                        std::atomic_ref<int64_t>(sum[k]).fetch_add(add[k], std::memory_order_relaxed);
+                if (add[k] != 0)
+                    std::atomic_ref<int64_t>(sum[k]).fetch_add(add[k], std::memory_order_relaxed);
+        }
+        lane.intensity *= decay;
+        const uint16_t *m = map + at * 3;
+        lane.vx += (float(m[0]) - 32767.0f) * stepScale;
+        lane.vy += (float(m[2]) - 32767.0f) * stepScale;
+        lane.x += lane.vx;
+        lane.y += lane.vy;
+        for (int k = 0; k < 3; ++k)
+            lane.c[k] += lane.dc[k];
+        return true;
+    }
+
+    // The flames of column x, several in flight at once: each step waits for the map
+    // value its position points at, and the steps of different flames do not wait for
+    // each other, so the processor overlaps them.
+    void traceColumn(int x, int64_t *strip, int origin, int columns) const
+    {
+        constexpr int kLanes = 8;
+        Lane lanes[kLanes];
+        int active = 0, next = 0;
+        const auto refill = [&](Lane &lane) {
+            while (next < height)
+                if (ignite(x, next++, lane))
+                    return true;
+            return false;
+        };
+        while (active < kLanes && refill(lanes[active]))
+            ++active;
+        while (active > 0)
+            for (int l = 0; l < active;) {
+                if (advance(lanes[l], strip, origin, columns) || refill(lanes[l]))
+                    ++l;
+                else
+                    lanes[l] = lanes[--active];
             }
-            intensity *= decay;
-            const uint16_t *m = map + at * 3;
-            vx += (float(m[0]) - 32767.0f) * stepScale;
-            vy += (float(m[2]) - 32767.0f) * stepScale;
-            pxf += vx;
-            pyf += vy;
-            for (int k = 0; k < 3; ++k)
-                c[k] += dc[k];
-        }
     }
 };
 
@@ -279,8 +319,7 @@ int32_t MP_calcPixelFire(int32_t width, int32_t height, uint16_t *source, uint16
                     stripOrigin[size_t(band)] = origin;
                     stripWidth[size_t(band)] = span;
                     for (int x = c0; x < c1; ++x)
-                        for (int y = 0; y < height; ++y)
-                            flames.trace(x, y, strip, origin, span);
+                        flames.traceColumn(x, strip, origin, span);
                 }
             });
             const int mergeFirst = std::max(0, first - kFireStripMargin);
