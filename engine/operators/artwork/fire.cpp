@@ -34,8 +34,11 @@ constexpr double kFireFixedUnit = 4294967296.0;
 constexpr double kFireFixedInverse = 1.0 / 4294967296.0;
 // Images at least this wide or high keep the unscaled gradient channels.
 constexpr int kFireRescaleLimit = 32767;
-// Columns a flame task's own sums reach past its block on either side.
-constexpr int kFireStripMargin = 24;
+// Columns a flame task's own sums reach past its block on either side (flames drift a
+// long way sideways), and the most memory all tasks' strips together may take: a
+// narrower margin where the picture is so high that they would take more.
+constexpr int kFireStripMargin = 192;
+constexpr uint64_t kFireStripBudget = uint64_t(512) << 20;
 
 float fireSlider(const MP_Params *params, int row)
 {
@@ -280,21 +283,25 @@ int32_t MP_calcPixelFire(int32_t width, int32_t height, uint16_t *source, uint16
                     size_t(endRow - firstRow) * size_t(height) * 3 * sizeof(int64_t));
     });
 
-    // Passes of about eight columns per thread, a wait and a progress report after each.
+    // Passes of about 64 columns per thread, a wait and a progress report after each.
     // Within a pass every task takes a block of whole columns and sums its flames into a
-    // strip of its own that reaches kFireStripMargin columns past the block on both sides
-    // (a flame mostly stays near its column): plain additions, where an atomic one costs
-    // several times as much. Only what leaves the strip is added atomically. After the
-    // wait the strips are added into the glow, column by column. All of it in integers,
-    // so the order does not matter.
+    // strip of its own that reaches a margin of columns past the block on both sides:
+    // plain additions into memory the task keeps warm, where an atomic addition into the
+    // whole glow costs many times as much. Only what leaves the strip is added
+    // atomically. After the wait the strips are added into the glow, column by column.
+    // All of it in integers, so the order does not matter.
     const int threads = std::max(1, MP_UI_GetThreadCount());
-    const int passes = std::max(1, width / (8 * threads));
+    const int passes = std::max(1, width / (64 * threads));
     const int bands = std::max(1, MP_BandsPerThread * threads);
     const auto passEndOf = [&](int pass) { return int(std::min<int64_t>(width, int64_t(pass) * width / passes)); };
     int widestBand = 1;
     for (int pass = 1, start = 0; pass <= passes; start = passEndOf(pass), ++pass)
         widestBand = std::max(widestBand, (passEndOf(pass) - start + bands - 1) / bands);
-    const int stripColumns = widestBand + 2 * kFireStripMargin;
+    int margin = kFireStripMargin;
+    while (margin > 0 && uint64_t(widestBand + 2 * margin) * uint64_t(height) * 3 * sizeof(int64_t) *
+                                 uint64_t(bands) > kFireStripBudget)
+        margin /= 2;
+    const int stripColumns = widestBand + 2 * margin;
     const size_t stripValues = size_t(stripColumns) * size_t(height) * 3;
     const MP_WorkBuffer stripBuffer = MP_GetWorkBuffer<int64_t>(stripValues * size_t(bands));
     if (!stripBuffer)
@@ -312,8 +319,8 @@ int32_t MP_calcPixelFire(int32_t width, int32_t height, uint16_t *source, uint16
                 for (int band = firstBand; band < endBand; ++band) {
                     const int c0 = first + int(int64_t(band) * columns / used);
                     const int c1 = first + int(int64_t(band + 1) * columns / used);
-                    const int origin = c0 - kFireStripMargin;
-                    const int span = c1 - c0 + 2 * kFireStripMargin;
+                    const int origin = c0 - margin;
+                    const int span = c1 - c0 + 2 * margin;
                     int64_t *strip = strips + size_t(band) * stripValues;
                     std::memset(strip, 0, size_t(span) * size_t(height) * 3 * sizeof(int64_t));
                     stripOrigin[size_t(band)] = origin;
@@ -322,8 +329,8 @@ int32_t MP_calcPixelFire(int32_t width, int32_t height, uint16_t *source, uint16
                         flames.traceColumn(x, strip, origin, span);
                 }
             });
-            const int mergeFirst = std::max(0, first - kFireStripMargin);
-            const int mergeEnd = std::min(width, passEnd + kFireStripMargin);
+            const int mergeFirst = std::max(0, first - margin);
+            const int mergeEnd = std::min(width, passEnd + margin);
             MP_RunSinglePass(mergeEnd - mergeFirst, [&](int begin, int end) {
                 const size_t columnValues = size_t(height) * 3;
                 for (int column = mergeFirst + begin; column < mergeFirst + end; ++column) {
