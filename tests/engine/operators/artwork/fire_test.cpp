@@ -189,6 +189,18 @@ TEST_F(Fire, SameResultForAnyThreadCountAndInPlace)
         EXPECT_EQ(oneThread, first);
     }
     expectInPlaceMatchesSeparate("MP_calcPixelFire", *calm, source, width, height);
+
+    // Wide and high enough that flames blown from the first task's columns run past the
+    // end of its strip and are summed atomically; one thread's strip holds them all.
+    constexpr int wideWidth = 600, wideHeight = 240;
+    const Image wide = embers(wideWidth, wideHeight);
+    auto gale = fireParams(0.05f);
+    gale->p[4][0] = 1.0f;
+    const Image fourThreads = run(*gale, wide, wideWidth, wideHeight);
+    MP_UI_Init("", 1, 1920, 1080);
+    const Image oneThread = run(*gale, wide, wideWidth, wideHeight);
+    MP_UI_Init("", 4, 1920, 1080);
+    EXPECT_EQ(oneThread, fourThreads);
 }
 
 // Opacity mixes the result with the source (before the clamp, so a pixel the flames
