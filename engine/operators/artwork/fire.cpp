@@ -85,8 +85,7 @@ struct FireFlames {
     {
         const uint16_t *start = map + (size_t(x) * size_t(height) + size_t(y)) * 3;
         const float ct = float(start[1]) * MP_INV_65535 - 0.5f;
-        const float gm =
-            geometry ? MP_calcGeometryMethodOpacity(x, y, width, height, kFireGeometryRow, params) : 1.0f;
+        const float gm = geometry ? MP_calcGeometryMethodOpacity(x, y, width, height, kFireGeometryRow, params) : 1.0f;
         float o = (2.0f * std::fabs(ct) - 0.005f) * spread * gm;
         if (!(o >= 1.0f) || maxSteps < 1)
             return false;
@@ -202,8 +201,8 @@ int32_t MP_calcPixelFire(int32_t width, int32_t height, uint16_t *source, uint16
         std::fill(std::begin(flatten->p[4]), std::end(flatten->p[4]), 0.0f);
         MP_SetProgressWindow({whole.stepId, whole.offset, whole.scale * 0.1f});
         // Without its result there is no picture to trace from: the run stops here.
-        const int32_t flattened = MP_calcPixelLocalContrast(width, height, source, flatBuffer.as<uint16_t>(), 6, 6,
-                                                            flatten.get());
+        const int32_t flattened =
+            MP_calcPixelLocalContrast(width, height, source, flatBuffer.as<uint16_t>(), 6, 6, flatten.get());
         if (flattened != MP_SUCCESS)
             return flattened == MP_ABORTED ? MP_ABORTED : MP_OUTOFMEMORY;
     }
@@ -298,8 +297,8 @@ int32_t MP_calcPixelFire(int32_t width, int32_t height, uint16_t *source, uint16
     for (int pass = 1, start = 0; pass <= passes; start = passEndOf(pass), ++pass)
         widestBand = std::max(widestBand, (passEndOf(pass) - start + bands - 1) / bands);
     int margin = kFireStripMargin;
-    while (margin > 0 && uint64_t(widestBand + 2 * margin) * uint64_t(height) * 3 * sizeof(int64_t) *
-                                 uint64_t(bands) > kFireStripBudget)
+    while (margin > 0 && uint64_t(widestBand + 2 * margin) * uint64_t(height) * 3 * sizeof(int64_t) * uint64_t(bands) >
+                             kFireStripBudget)
         margin /= 2;
     const int stripColumns = widestBand + 2 * margin;
     const size_t stripValues = size_t(stripColumns) * size_t(height) * 3;

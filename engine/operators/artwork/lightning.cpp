@@ -125,11 +125,11 @@ struct FlashWalk {
             Y += dY;
             const float u = E * 0.5f + 0.5f;
             const int a = next();
-            const float ndX = (float((a & 0x7FFF) - 16384) / 16384.0f * 0.5f * u * jitter * C + dX) * 0.875f +
-                              mX * 0.125f;
+            const float ndX =
+                (float((a & 0x7FFF) - 16384) / 16384.0f * 0.5f * u * jitter * C + dX) * 0.875f + mX * 0.125f;
             const int b = next();
-            const float ndY = (float((b & 0x7FFF) - 16384) / 16384.0f * 0.5f * u * jitter * C + dY) * 0.875f +
-                              mY * 0.125f;
+            const float ndY =
+                (float((b & 0x7FFF) - 16384) / 16384.0f * 0.5f * u * jitter * C + dY) * 0.875f + mY * 0.125f;
             E -= decrement;
             P += growth;
             if (depth < kFlashDepthLimit) {

@@ -14,8 +14,7 @@ int32_t quietFlash(int32_t width, int32_t height, uint16_t *source, uint16_t *de
                    int32_t destinationBytesPerPixel, MP_Params *params)
 {
     const qm_bench::QuietStdout quiet;
-    return MP_calcPixelFlash(width, height, source, destination, sourceBytesPerPixel, destinationBytesPerPixel,
-                             params);
+    return MP_calcPixelFlash(width, height, source, destination, sourceBytesPerPixel, destinationBytesPerPixel, params);
 }
 
 // In place on a copy of the fixture at the catalogue defaults (a bolt from the top tenth

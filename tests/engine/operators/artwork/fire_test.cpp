@@ -47,8 +47,8 @@ protected:
     {
         Image image = source;
         auto params = std::make_unique<MP_Params>(settings);
-        const int code =
-            MP_CalcPixelByName("MP_calcPixelFire", width, height, image.data(), image.data(), 6, 6, params.get(), -1, 0, 0);
+        const int code = MP_CalcPixelByName("MP_calcPixelFire", width, height, image.data(), image.data(), 6, 6,
+                                            params.get(), -1, 0, 0);
         if (result)
             *result = code;
         else
@@ -243,9 +243,8 @@ TEST_F(Fire, ExtremeSettingsSizesAndAbort)
         int width, height;
         float slider, scale;
     };
-    const Case cases[] = {{1, 1, 0.5f, 1.0f},  {1, 30, 1.0f, 1.0f},   {30, 1, 1.0f, 1.0f},
-                          {24, 16, 0.0f, 1.0f}, {24, 16, 1.0f, 0.01f}, {24, 16, 1.0e9f, 1.0f},
-                          {24, 16, NAN, NAN},   {24, 16, -4.0f, 0.0f}};
+    const Case cases[] = {{1, 1, 0.5f, 1.0f},    {1, 30, 1.0f, 1.0f},    {30, 1, 1.0f, 1.0f}, {24, 16, 0.0f, 1.0f},
+                          {24, 16, 1.0f, 0.01f}, {24, 16, 1.0e9f, 1.0f}, {24, 16, NAN, NAN},  {24, 16, -4.0f, 0.0f}};
     for (const Case &c : cases) {
         auto params = fireParams(std::isfinite(c.scale) && c.scale > 0.0f ? c.scale : 1.0f);
         params->previewscalingfactor = c.scale;

@@ -56,8 +56,8 @@ protected:
         Image image = source;
         auto params = std::make_unique<MP_Params>(settings);
         testing::internal::CaptureStdout();
-        const int code =
-            MP_CalcPixelByName("MP_calcPixelFlash", width, height, image.data(), image.data(), 6, 6, params.get(), -1, 0, 0);
+        const int code = MP_CalcPixelByName("MP_calcPixelFlash", width, height, image.data(), image.data(), 6, 6,
+                                            params.get(), -1, 0, 0);
         std::fflush(stdout);
         testing::internal::GetCapturedStdout();
         if (result)
@@ -215,9 +215,9 @@ TEST_F(Lightning, ExtremeSettingsAndSizes)
         float slider, line, colour;
     };
     const Case cases[] = {
-        {1, 1, 1.0f, 0.1f, 1.0f},        {1, 40, 1.0f, 0.1f, 1.0f},   {40, 1, 1.0f, 0.1f, 1.0f},
-        {30, 20, 1.0f, 0.0f, 1.0f},      {30, 20, 0.0f, 1.0f, 0.0f},  {30, 20, 1.0e9f, -1.0e9f, 1.0e9f},
-        {30, 20, NAN, NAN, NAN},         {30, 20, -3.0f, 7.0f, -1.0f},
+        {1, 1, 1.0f, 0.1f, 1.0f},   {1, 40, 1.0f, 0.1f, 1.0f},    {40, 1, 1.0f, 0.1f, 1.0f},
+        {30, 20, 1.0f, 0.0f, 1.0f}, {30, 20, 0.0f, 1.0f, 0.0f},   {30, 20, 1.0e9f, -1.0e9f, 1.0e9f},
+        {30, 20, NAN, NAN, NAN},    {30, 20, -3.0f, 7.0f, -1.0f},
     };
     for (const Case &c : cases) {
         auto params = flashParams();
@@ -283,7 +283,8 @@ TEST_F(Lightning, TimingLinesStayWholeWhenCalculationsOverlap)
     const std::string output = testing::internal::GetCapturedStdout();
     EXPECT_EQ(codes[0], 0);
     EXPECT_EQ(codes[1], 0);
-    const std::regex line(R"( *[0-9]+\.[0-9]{2} ms (Clear Buffer|Calc Streaks|Add Streaks to Image|gauss-soften Aura|Add Aura to Image)\r)");
+    const std::regex line(
+        R"( *[0-9]+\.[0-9]{2} ms (Clear Buffer|Calc Streaks|Add Streaks to Image|gauss-soften Aura|Add Aura to Image)\r)");
     std::istringstream lines(output);
     std::string text;
     int count = 0;
