@@ -48,6 +48,8 @@
 #include "operators/detail/sharpen.h"
 #include "operators/detail/soft_contrast.h"
 #include "operators/detail/veiling_glare.h"
+#include "operators/artwork/fire.h"
+#include "operators/artwork/lightning.h"
 #include "operators/effects/analog_grain.h"
 #include "operators/effects/aura.h"
 #include "operators/effects/bokeh.h"
@@ -372,6 +374,8 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelSnow", MP_calcPixelSnow},
     {"MP_calcPixelKirlian", MP_calcPixelKirlian},
     {"MP_calcPixelOilpaint", MP_calcPixelOilpaint},
+    {"MP_calcPixelFlash", MP_calcPixelFlash},
+    {"MP_calcPixelFire", MP_calcPixelFire},
 };
 
 } // namespace

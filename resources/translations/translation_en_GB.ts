@@ -8135,6 +8135,50 @@ The full report is in %9</translation>
         <translation>Base</translation>
     </message>
     <message>
+        <source>Blitz</source>
+        <translation>Lightning</translation>
+    </message>
+    <message>
+        <source>schmal</source>
+        <translation>narrow</translation>
+    </message>
+    <message>
+        <source>breit</source>
+        <translation>wide</translation>
+    </message>
+    <message>
+        <source>Energie</source>
+        <translation>Energy</translation>
+    </message>
+    <message>
+        <source>Teilung</source>
+        <translation>Branching</translation>
+    </message>
+    <message>
+        <source>Variation</source>
+        <translation>Variation</translation>
+    </message>
+    <message>
+        <source>Feuer</source>
+        <translation>Fire</translation>
+    </message>
+    <message>
+        <source>Flammen</source>
+        <translation>Flames</translation>
+    </message>
+    <message>
+        <source>Hitze</source>
+        <translation>Heat</translation>
+    </message>
+    <message>
+        <source>heiß</source>
+        <translation>hot</translation>
+    </message>
+    <message>
+        <source>Wind</source>
+        <translation>Wind</translation>
+    </message>
+    <message>
         <source>Kohäsion</source>
         <translation>Cohesion</translation>
     </message>
@@ -8145,6 +8189,10 @@ The full report is in %9</translation>
     <message>
         <source>klar</source>
         <translation>clear</translation>
+    </message>
+    <message>
+        <source>LEER</source>
+        <translation>EMPTY</translation>
     </message>
 </context>
 <context>

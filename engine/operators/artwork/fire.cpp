@@ -1,0 +1,420 @@
+#include "operators/artwork/fire.h"
+
+#include "core/blend_modes.h"
+#include "core/blur.h"
+#include "core/color_math.h"
+#include "core/engine_state.h"
+#include "core/geometry_sets.h"
+#include "core/params.h"
+#include "core/progress.h"
+#include "core/scalar_math.h"
+#include "core/task_queue.h"
+#include "core/types.h"
+#include "core/work_buffers.h"
+#include "operators/artwork/glow_gradient.h"
+#include "operators/detail/local_contrast.h"
+#include "operators/effects/effect_frame.h"
+#include "operators/operator_frame.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+constexpr int kFireLayerRow = 8, kFireGeometryRow = 9, kFireColourRow = 7;
+// The glow sums in fixed point: 2^32 units per 1.0. Integer additions give the same sum in
+// any order, so the tasks that add into one pixel at once need no fixed order.
+constexpr double kFireFixedUnit = 4294967296.0;
+constexpr double kFireFixedInverse = 1.0 / 4294967296.0;
+// Images at least this wide or high keep the unscaled gradient channels.
+constexpr int kFireRescaleLimit = 32767;
+// Columns a flame task's own sums reach past its block on either side (flames drift a
+// long way sideways), and the most memory all tasks' strips together may take: a
+// narrower margin where the picture is so high that they would take more.
+constexpr int kFireStripMargin = 192;
+constexpr uint64_t kFireStripBudget = uint64_t(512) << 20;
+
+float fireSlider(const MP_Params *params, int row)
+{
+    return MP_Clamp01(params->p[row][0]);
+}
+
+// Restores the caller's progress window on every way out.
+class FireProgressScope
+{
+public:
+    FireProgressScope() : m_saved(MP_GetProgressWindow()) {}
+    ~FireProgressScope() { MP_SetProgressWindow(m_saved); }
+    FireProgressScope(const FireProgressScope &) = delete;
+    FireProgressScope &operator=(const FireProgressScope &) = delete;
+    const MP_ProgressWindow &saved() const { return m_saved; }
+
+private:
+    MP_ProgressWindow m_saved;
+};
+
+// What every flame of one call shares.
+struct FireFlames {
+    int width = 0, height = 0;
+    const uint16_t *source = nullptr; // image layout
+    const uint16_t *map = nullptr;    // the gradient map, transposed: pixel (x, y) at x x height + y
+    int64_t *glow = nullptr;          // fixed-point sums, transposed like the map
+    const MP_Params *params = nullptr;
+    bool geometry = false;
+    float startIntensity = 0.0f, decay = 0.0f, wind = 0.0f;
+    float stepScale = 0.0f; // speed change per gradient level above 32767
+    float spread = 0.0f;    // (w h)^(1/4) x w
+    int maxSteps = 0;
+    float flame[3] = {};
+
+    // One flame in flight.
+    struct Lane {
+        float x, y, vx, vy, intensity;
+        float c[3], dc[3];
+        int remaining;
+    };
+
+    // Starts the flame of pixel (x, y) in `lane`; false when the pixel starts none.
+    bool ignite(int x, int y, Lane &lane) const
+    {
+        const uint16_t *start = map + (size_t(x) * size_t(height) + size_t(y)) * 3;
+        const float ct = float(start[1]) * MP_INV_65535 - 0.5f;
+        const float gm = geometry ? MP_calcGeometryMethodOpacity(x, y, width, height, kFireGeometryRow, params) : 1.0f;
+        float o = (2.0f * std::fabs(ct) - 0.005f) * spread * gm;
+        if (!(o >= 1.0f) || maxSteps < 1)
+            return false;
+        o = std::min(o, float(maxSteps));
+        const uint16_t *px = source + (size_t(y) * size_t(width) + size_t(x)) * 3;
+        for (int k = 0; k < 3; ++k) {
+            lane.c[k] = float(px[k]) * MP_INV_65535;
+            lane.dc[k] = (flame[k] - lane.c[k]) / o;
+        }
+        lane.remaining = int(o);
+        lane.intensity = startIntensity;
+        lane.x = float(x);
+        lane.y = float(y);
+        lane.vx = float(start[0]) * MP_INV_65535 - 0.5f + wind;
+        lane.vy = -0.8f;
+        return true;
+    }
+
+    // One step of a flame; false when it has ended. Its sums go to the task's own strip
+    // of columns origin .. origin + columns - 1 (plain additions) and, where the flame
+    // leaves the strip, straight into the glow (atomic additions).
+    bool advance(Lane &lane, int64_t *strip, int origin, int columns) const
+    {
+        if (lane.remaining <= 0 ||
+            !(lane.x >= 0.0f && lane.x < float(width) && lane.y >= 0.0f && lane.y < float(height)))
+            return false;
+        --lane.remaining;
+        const size_t height64 = size_t(height);
+        const int column = int(lane.x), row = int(lane.y);
+        const size_t at = size_t(column) * height64 + size_t(row);
+        // c i x 2^32 is exact in single precision: a power of two only moves the exponent.
+        int64_t add[3];
+        for (int k = 0; k < 3; ++k)
+            add[k] = int64_t(lane.c[k] * lane.intensity * float(kFireFixedUnit));
+        if (unsigned(column - origin) < unsigned(columns)) {
+            int64_t *sum = strip + (size_t(column - origin) * height64 + size_t(row)) * 3;
+            sum[0] += add[0];
+            sum[1] += add[1];
+            sum[2] += add[2];
+        } else {
+            int64_t *sum = glow + at * 3;
+            for (int k = 0; k < 3; ++k)
+                if (add[k] != 0)
+                    std::atomic_ref<int64_t>(sum[k]).fetch_add(add[k], std::memory_order_relaxed);
+        }
+        lane.intensity *= decay;
+        const uint16_t *m = map + at * 3;
+        lane.vx += (float(m[0]) - 32767.0f) * stepScale;
+        lane.vy += (float(m[2]) - 32767.0f) * stepScale;
+        lane.x += lane.vx;
+        lane.y += lane.vy;
+        for (int k = 0; k < 3; ++k)
+            lane.c[k] += lane.dc[k];
+        return true;
+    }
+
+    // The flames of column x, several in flight at once: each step waits for the map
+    // value its position points at, and the steps of different flames do not wait for
+    // each other, so the processor overlaps them.
+    void traceColumn(int x, int64_t *strip, int origin, int columns) const
+    {
+        constexpr int kLanes = 8;
+        Lane lanes[kLanes];
+        int active = 0, next = 0;
+        const auto refill = [&](Lane &lane) {
+            while (next < height)
+                if (ignite(x, next++, lane))
+                    return true;
+            return false;
+        };
+        while (active < kLanes && refill(lanes[active]))
+            ++active;
+        while (active > 0)
+            for (int l = 0; l < active;) {
+                if (advance(lanes[l], strip, origin, columns) || refill(lanes[l]))
+                    ++l;
+                else
+                    lanes[l] = lanes[--active];
+            }
+    }
+};
+
+} // namespace
+
+int32_t MP_calcPixelFire(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
+                         int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params)
+{
+    if (!MP_EffectPixelSizesAre6(sourceBytesPerPixel, destinationBytesPerPixel))
+        return MP_BADSIZE;
+    if (!source || !destination || !params)
+        return MP_ZEROPOINTER;
+    if (width <= 0 || height <= 0)
+        return MP_SUCCESS;
+
+    const FireProgressScope progress;
+    const MP_ProgressWindow whole = progress.saved();
+    const size_t pixels = size_t(width) * size_t(height);
+
+    // The flattened picture the map is built from.
+    MP_WorkBuffer flatBuffer = MP_GetWorkBuffer<uint16_t>(pixels * 3);
+    if (!flatBuffer)
+        return MP_OUTOFMEMORY;
+    {
+        auto flatten = std::make_unique<MP_Params>(*params);
+        flatten->p[0][0] = 0.2f;
+        flatten->p[1][0] = 0.0f;
+        for (int i = 0; i < 6; ++i) {
+            flatten->p[2][2 * i] = 0.2f * float(i);
+            flatten->p[2][2 * i + 1] = 1.0f;
+        }
+        flatten->p[3][0] = 0.0f;
+        flatten->p[3][1] = 100.0f;
+        std::fill(std::begin(flatten->p[4]), std::end(flatten->p[4]), 0.0f);
+        MP_SetProgressWindow({whole.stepId, whole.offset, whole.scale * 0.1f});
+        // Without its result there is no picture to trace from: the run stops here.
+        const int32_t flattened =
+            MP_calcPixelLocalContrast(width, height, source, flatBuffer.as<uint16_t>(), 6, 6, flatten.get());
+        if (flattened != MP_SUCCESS)
+            return flattened == MP_ABORTED ? MP_ABORTED : MP_OUTOFMEMORY;
+    }
+    MP_SetProgressWindow({whole.stepId, whole.offset + whole.scale * 0.1f, whole.scale * 0.9f});
+
+    MP_WorkBuffer mapBuffer = MP_GetWorkBuffer<uint16_t>(pixels * 3);
+    MP_WorkBuffer turnedBuffer = mapBuffer ? MP_GetWorkBuffer<uint16_t>(pixels * 3) : MP_WorkBuffer();
+    const MP_WorkBuffer glowBuffer = turnedBuffer ? MP_GetWorkBuffer<int64_t>(pixels * 3) : MP_WorkBuffer();
+    if (!glowBuffer)
+        return MP_OUTOFMEMORY;
+    uint16_t *map = mapBuffer.as<uint16_t>();
+    uint16_t *turned = turnedBuffer.as<uint16_t>();
+    int64_t *glow = glowBuffer.as<int64_t>();
+    MP_OperatorFrame frame(width, height, source, destination, params, kFireLayerRow, kFireGeometryRow);
+
+    if (MP_MT_GlowGradientMap(width, height, flatBuffer.as<uint16_t>(), map, params) != MP_SUCCESS)
+        return MP_OUTOFMEMORY;
+    flatBuffer = MP_WorkBuffer();
+    if (MP_UI_GetAbort() != 0)
+        return MP_ABORTED;
+
+    const float psf = params->previewscalingfactor;
+    const float S = std::isfinite(psf) && psf > 0.0f ? std::min(psf, 1.0f) : 1.0f;
+    const float cohesion = (fireSlider(params, 5) + 0.1f) * 0.1f;
+    const bool rescaled = width < kFireRescaleLimit && height < kFireRescaleLimit;
+    if (rescaled)
+        MP_MT_GlowRescaleDirections(width, height, map, cohesion, cohesion, 0.0f);
+
+    // The map turned so that the mainly upward flames run along memory rows.
+    {
+        MP_GlowJob job;
+        job.width = width;
+        job.height = height;
+        job.source = map;
+        job.destination = turned;
+        TaskFuncParams head{};
+        head.job = &job;
+        MP_MT_RunRowBands(MP_calcPixelFluidKirlianTaskTranspose, &head, height,
+                          MP_BandsPerThread * MP_UI_GetThreadCount());
+    }
+    mapBuffer = MP_WorkBuffer();
+    if (MP_UI_GetAbort() != 0)
+        return MP_ABORTED;
+
+    FireFlames flames;
+    flames.width = width;
+    flames.height = height;
+    flames.source = source;
+    flames.map = turned;
+    flames.glow = glow;
+    flames.params = params;
+    flames.geometry = params->geometry_needed != 0;
+    const float heat = fireSlider(params, 2);
+    flames.startIntensity = heat / std::sqrt(S) * 2.0f * 0.006f + 0.001f;
+    flames.decay = std::sqrt(fireSlider(params, 1)) * std::sqrt(S) * 0.01f + 0.989f;
+    flames.wind = (fireSlider(params, 4) * 2.0f - 1.0f) * 1.5f;
+    flames.stepScale = rescaled ? 1.0f / 32767.0f : cohesion / 65535.0f;
+    flames.spread = std::pow(float(width) * float(height), 0.25f) * float(width);
+    {
+        float intensity = flames.startIntensity;
+        int steps = 0;
+        while (intensity >= 0.0001f && steps < width) {
+            intensity *= flames.decay;
+            ++steps;
+        }
+        flames.maxSteps = steps;
+    }
+    const float *colour = params->p[kFireColourRow];
+    const float r = MP_Clamp01(colour[2]), g = MP_Clamp01(colour[3]), b = MP_Clamp01(colour[4]);
+    const float length = std::sqrt(MP_MaxF(r * r + g * g + b * b, 0.001f));
+    flames.flame[0] = r / length;
+    flames.flame[1] = g / length;
+    flames.flame[2] = b / length;
+
+    MP_RunEffectPasses(width, 0, [&](int firstRow, int endRow) {
+        std::memset(glow + size_t(firstRow) * size_t(height) * 3, 0,
+                    size_t(endRow - firstRow) * size_t(height) * 3 * sizeof(int64_t));
+    });
+
+    // Passes of about 64 columns per thread, a wait and a progress report after each.
+    // Within a pass every task takes a block of whole columns and sums its flames into a
+    // strip of its own that reaches a margin of columns past the block on both sides:
+    // plain additions into memory the task keeps warm, where an atomic addition into the
+    // whole glow costs many times as much. Only what leaves the strip is added
+    // atomically. After the wait the strips are added into the glow, column by column.
+    // All of it in integers, so the order does not matter.
+    const int threads = std::max(1, MP_UI_GetThreadCount());
+    const int passes = std::max(1, width / (64 * threads));
+    const int bands = std::max(1, MP_BandsPerThread * threads);
+    const auto passEndOf = [&](int pass) { return int(std::min<int64_t>(width, int64_t(pass) * width / passes)); };
+    int widestBand = 1;
+    for (int pass = 1, start = 0; pass <= passes; start = passEndOf(pass), ++pass)
+        widestBand = std::max(widestBand, (passEndOf(pass) - start + bands - 1) / bands);
+    int margin = kFireStripMargin;
+    while (margin > 0 && uint64_t(widestBand + 2 * margin) * uint64_t(height) * 3 * sizeof(int64_t) * uint64_t(bands) >
+                             kFireStripBudget)
+        margin /= 2;
+    const int stripColumns = widestBand + 2 * margin;
+    const size_t stripValues = size_t(stripColumns) * size_t(height) * 3;
+    const MP_WorkBuffer stripBuffer = MP_GetWorkBuffer<int64_t>(stripValues * size_t(bands));
+    if (!stripBuffer)
+        return MP_OUTOFMEMORY;
+    int64_t *strips = stripBuffer.as<int64_t>();
+    std::vector<int> stripOrigin(static_cast<size_t>(bands)), stripWidth(static_cast<size_t>(bands));
+    int passStart = 0;
+    for (int pass = 1; pass <= passes; ++pass) {
+        const int passEnd = passEndOf(pass);
+        const int columns = passEnd - passStart;
+        if (columns > 0) {
+            const int first = passStart;
+            const int used = std::min(bands, columns);
+            MP_RunBandPass(used, used, [&](int firstBand, int endBand) {
+                for (int band = firstBand; band < endBand; ++band) {
+                    const int c0 = first + int(int64_t(band) * columns / used);
+                    const int c1 = first + int(int64_t(band + 1) * columns / used);
+                    const int origin = c0 - margin;
+                    const int span = c1 - c0 + 2 * margin;
+                    int64_t *strip = strips + size_t(band) * stripValues;
+                    std::memset(strip, 0, size_t(span) * size_t(height) * 3 * sizeof(int64_t));
+                    stripOrigin[size_t(band)] = origin;
+                    stripWidth[size_t(band)] = span;
+                    for (int x = c0; x < c1; ++x)
+                        flames.traceColumn(x, strip, origin, span);
+                }
+            });
+            const int mergeFirst = std::max(0, first - margin);
+            const int mergeEnd = std::min(width, passEnd + margin);
+            MP_RunSinglePass(mergeEnd - mergeFirst, [&](int begin, int end) {
+                const size_t columnValues = size_t(height) * 3;
+                for (int column = mergeFirst + begin; column < mergeFirst + end; ++column) {
+                    int64_t *to = glow + size_t(column) * columnValues;
+                    for (int band = 0; band < used; ++band) {
+                        const int at = column - stripOrigin[size_t(band)];
+                        if (at < 0 || at >= stripWidth[size_t(band)])
+                            continue;
+                        const int64_t *from = strips + size_t(band) * stripValues + size_t(at) * columnValues;
+                        for (size_t i = 0; i < columnValues; ++i)
+                            to[i] += from[i];
+                    }
+                }
+            });
+            passStart = passEnd;
+        }
+        if (MP_UI_GetAbort() != 0)
+            return MP_ABORTED;
+        MP_ReportOperatorProgress(float(passEnd) / float(width));
+    }
+    turnedBuffer = MP_WorkBuffer();
+
+    // The sums as floats, in place over the first half of their buffer: value i takes the
+    // bytes of sum i / 2, which is read before (in ascending order, on this thread only).
+    float largest = 0.0f;
+    {
+        unsigned char *bytes = reinterpret_cast<unsigned char *>(glow);
+        const size_t count = pixels * 3;
+        for (size_t i = 0; i < count; ++i) {
+            int64_t sum;
+            std::memcpy(&sum, bytes + i * sizeof(int64_t), sizeof sum);
+            const float value = float(double(sum) * kFireFixedInverse);
+            largest = std::max(largest, value);
+            std::memcpy(bytes + i * sizeof(float), &value, sizeof value);
+        }
+    }
+    float *glowFloat = reinterpret_cast<float *>(glow);
+    const float brightness = heat * heat * 10.0f * (S + 1.0f) + 0.25f;
+    if (largest > 0.0f) {
+        const float factor = brightness / largest;
+        MP_RunEffectPasses(width, 0, [&](int firstRow, int endRow) {
+            for (size_t i = size_t(firstRow) * size_t(height) * 3, end = size_t(endRow) * size_t(height) * 3; i < end;
+                 ++i)
+                glowFloat[i] *= factor;
+        });
+    }
+
+    const float aura = fireSlider(params, 3);
+    const int auraSize = int(std::sqrt(S) * float(width + height) * 0.2f);
+    float beta = 1.0f - 0.5f * aura;
+    if (auraSize >= 1) {
+        // The glow lies transposed: height values wide and width rows high.
+        MP_MT_BlurFloatRGBBufferKernelSize(auraSize, 5, height, width, glowFloat, glowFloat, 12, 12);
+        beta = 2.0f * aura;
+    }
+
+    // Mode and opacity only: the geometry sets already shortened the flames.
+    const MP_MixChunkFn mixChunk = MP_SelectMixChunk(frame.layerMode(), false);
+    const float opacity = frame.opacity();
+    MP_RunEffectPasses(height, 0, [&](int firstRow, int endRow) {
+        MP_MixChunk chunk;
+        for (int y = firstRow; y < endRow; ++y) {
+            const size_t rowStart = size_t(y) * size_t(width) * 3;
+            for (int x0 = 0; x0 < width; x0 += MP_MixChunk::kSize) {
+                const int count = std::min(MP_MixChunk::kSize, width - x0);
+                const uint16_t *s = source + rowStart + size_t(x0) * 3;
+                for (int i = 0; i < count; ++i) {
+                    const float *gl = glowFloat + (size_t(x0 + i) * size_t(height) + size_t(y)) * 3;
+                    const float sr = float(s[3 * i]) * MP_INV_65535, sg = float(s[3 * i + 1]) * MP_INV_65535,
+                                sb = float(s[3 * i + 2]) * MP_INV_65535;
+                    const float u = (beta * (gl[0] + gl[1] + gl[2]) + 1.0f) / (sr + sg + sb + 1.0f);
+                    chunk.original[0][i] = sr;
+                    chunk.original[1][i] = sg;
+                    chunk.original[2][i] = sb;
+                    chunk.processed[0][i] = sr + beta * gl[0] * u;
+                    chunk.processed[1][i] = sg + beta * gl[1] * u;
+                    chunk.processed[2][i] = sb + beta * gl[2] * u;
+                    chunk.geometry[i] = 1.0f;
+                }
+                mixChunk(chunk, count, destination + rowStart + size_t(x0) * 3, opacity);
+            }
+        }
+    });
+    if (MP_UI_GetAbort() != 0)
+        return MP_ABORTED;
+    MP_ReportOperatorDone();
+    return MP_SUCCESS;
+}
