@@ -26,6 +26,21 @@ struct MP_ProgressWindow {
 MP_ProgressWindow MP_GetProgressWindow();
 void MP_SetProgressWindow(const MP_ProgressWindow &window);
 
+// Restores the progress window it found on every way out of a calculation that narrows
+// the window for its inner steps.
+class MP_ProgressWindowScope
+{
+public:
+    MP_ProgressWindowScope() : m_saved(MP_GetProgressWindow()) {}
+    ~MP_ProgressWindowScope() { MP_SetProgressWindow(m_saved); }
+    MP_ProgressWindowScope(const MP_ProgressWindowScope &) = delete;
+    MP_ProgressWindowScope &operator=(const MP_ProgressWindowScope &) = delete;
+    const MP_ProgressWindow &saved() const { return m_saved; }
+
+private:
+    MP_ProgressWindow m_saved;
+};
+
 using MP_ProgressReporter = void (*)(int stepId, float fraction);
 
 // Registers the function that receives every report (null: reports go nowhere). Called

@@ -267,12 +267,10 @@ struct ComicLook {
 int32_t MP_calcPixelComicPaint(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
                                int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params)
 {
-    if (!source || !destination || !params)
-        return MP_ZEROPOINTER;
-    if (!MP_EffectPixelSizesAre6(sourceBytesPerPixel, destinationBytesPerPixel))
-        return MP_BADSIZE;
-    if (width <= 0 || height <= 0)
-        return MP_SUCCESS;
+    int32_t code = MP_SUCCESS;
+    if (!MP_EffectEntryReady(width, height, source, destination, sourceBytesPerPixel, destinationBytesPerPixel, params,
+                             &code))
+        return code;
 
     const int reach =
         std::max(1, MP_SliderReach(params, kComicRadiusRow, float(MP_MAX_PA_KERNELSIZE), float(kComicMaxReach)));

@@ -111,12 +111,10 @@ constexpr float kYeartimeFullMask[12] = {0.0f, 1.0f, 0.2f, 1.0f, 0.4f, 1.0f, 0.6
 int32_t MP_calcPixelDaytime(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
                             int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params)
 {
-    if (!source || !destination || !params)
-        return MP_ZEROPOINTER;
-    if (!MP_EffectPixelSizesAre6(sourceBytesPerPixel, destinationBytesPerPixel))
-        return MP_BADSIZE;
-    if (width <= 0 || height <= 0)
-        return MP_SUCCESS;
+    int32_t code = MP_SUCCESS;
+    if (!MP_EffectEntryReady(width, height, source, destination, sourceBytesPerPixel, destinationBytesPerPixel, params,
+                             &code))
+        return code;
 
     // A preset's hour outside the day (or no number) is held to it: the tables have 25
     // entries.
@@ -193,12 +191,10 @@ int32_t MP_calcPixelDaytime(int32_t width, int32_t height, uint16_t *source, uin
 int32_t MP_calcPixelYeartime(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
                              int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params)
 {
-    if (!source || !destination || !params)
-        return MP_ZEROPOINTER;
-    if (!MP_EffectPixelSizesAre6(sourceBytesPerPixel, destinationBytesPerPixel))
-        return MP_BADSIZE;
-    if (width <= 0 || height <= 0)
-        return MP_SUCCESS;
+    int32_t code = MP_SUCCESS;
+    if (!MP_EffectEntryReady(width, height, source, destination, sourceBytesPerPixel, destinationBytesPerPixel, params,
+                             &code))
+        return code;
 
     // Held to the year: the season table has five points.
     const float season = MP_Clamp01(params->p[kYeartimeDayRow][0]) * 4.0f * 0.9999f;

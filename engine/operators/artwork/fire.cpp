@@ -45,20 +45,6 @@ float fireSlider(const MP_Params *params, int row)
     return MP_Clamp01(params->p[row][0]);
 }
 
-// Restores the caller's progress window on every way out.
-class FireProgressScope
-{
-public:
-    FireProgressScope() : m_saved(MP_GetProgressWindow()) {}
-    ~FireProgressScope() { MP_SetProgressWindow(m_saved); }
-    FireProgressScope(const FireProgressScope &) = delete;
-    FireProgressScope &operator=(const FireProgressScope &) = delete;
-    const MP_ProgressWindow &saved() const { return m_saved; }
-
-private:
-    MP_ProgressWindow m_saved;
-};
-
 // What every flame of one call shares.
 struct FireFlames {
     int width = 0, height = 0;
@@ -173,14 +159,12 @@ struct FireFlames {
 int32_t MP_calcPixelFire(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
                          int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params)
 {
-    if (!MP_EffectPixelSizesAre6(sourceBytesPerPixel, destinationBytesPerPixel))
-        return MP_BADSIZE;
-    if (!source || !destination || !params)
-        return MP_ZEROPOINTER;
-    if (width <= 0 || height <= 0)
-        return MP_SUCCESS;
+    int32_t code = MP_SUCCESS;
+    if (!MP_EffectEntryReady(width, height, source, destination, sourceBytesPerPixel, destinationBytesPerPixel, params,
+                             &code))
+        return code;
 
-    const FireProgressScope progress;
+    const MP_ProgressWindowScope progress;
     const MP_ProgressWindow whole = progress.saved();
     const size_t pixels = size_t(width) * size_t(height);
 

@@ -237,23 +237,15 @@ int kirlianMostSteps(float start, float decay)
     return n;
 }
 
-// Restores the caller's progress window when the run ends, however it ends.
-struct KirlianProgressScope {
-    MP_ProgressWindow saved = MP_GetProgressWindow();
-    ~KirlianProgressScope() { MP_SetProgressWindow(saved); }
-};
-
 } // namespace
 
 int32_t MP_calcPixelKirlian(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
                             int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params)
 {
-    if (!source || !destination || !params)
-        return MP_ZEROPOINTER;
-    if (!MP_EffectPixelSizesAre6(sourceBytesPerPixel, destinationBytesPerPixel))
-        return MP_BADSIZE;
-    if (width <= 0 || height <= 0)
-        return MP_SUCCESS;
+    int32_t code = MP_SUCCESS;
+    if (!MP_EffectEntryReady(width, height, source, destination, sourceBytesPerPixel, destinationBytesPerPixel, params,
+                             &code))
+        return code;
 
     const size_t pixels = size_t(width) * size_t(height);
     const MP_WorkBuffer smoothedBuffer = MP_GetWorkBuffer<uint16_t>(pixels * 3);
@@ -262,9 +254,9 @@ int32_t MP_calcPixelKirlian(int32_t width, int32_t height, uint16_t *source, uin
         return MP_OUTOFMEMORY;
     uint16_t *smoothed = smoothedBuffer.as<uint16_t>();
 
-    const KirlianProgressScope progress;
+    const MP_ProgressWindowScope progress;
     // The smoothing reports into the first tenth of the range, the streaks into the rest.
-    MP_SetProgressWindow({progress.saved.stepId, progress.saved.offset, progress.saved.scale * 0.1f});
+    MP_SetProgressWindow({progress.saved().stepId, progress.saved().offset, progress.saved().scale * 0.1f});
     {
         MP_Params &copy = *smoothing;
         copy.p[kKirlianSmoothRadiusRow][0] = 0.1f;
@@ -288,8 +280,8 @@ int32_t MP_calcPixelKirlian(int32_t width, int32_t height, uint16_t *source, uin
             return smoothResult;
         smoothing.reset();
     }
-    MP_SetProgressWindow(
-        {progress.saved.stepId, progress.saved.offset + progress.saved.scale * 0.1f, progress.saved.scale * 0.9f});
+    MP_SetProgressWindow({progress.saved().stepId, progress.saved().offset + progress.saved().scale * 0.1f,
+                          progress.saved().scale * 0.9f});
 
     const float sliderNoise = kirlianSlider(params, kKirlianNoiseRow);
     const float noiseScale = sliderNoise * 0.02f;

@@ -164,12 +164,10 @@ void flashAddRows(int firstRow, int endRow, int width, const uint16_t *source, c
 int32_t MP_calcPixelFlash(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
                           int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params)
 {
-    if (!MP_EffectPixelSizesAre6(sourceBytesPerPixel, destinationBytesPerPixel))
-        return MP_BADSIZE;
-    if (!source || !destination || !params)
-        return MP_ZEROPOINTER;
-    if (width <= 0 || height <= 0)
-        return MP_SUCCESS;
+    int32_t code = MP_SUCCESS;
+    if (!MP_EffectEntryReady(width, height, source, destination, sourceBytesPerPixel, destinationBytesPerPixel, params,
+                             &code))
+        return code;
 
     // The preview scale sets the walk's units; one that is no scale counts as full size.
     const float psf = params->previewscalingfactor;

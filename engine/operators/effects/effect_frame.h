@@ -34,6 +34,24 @@ inline bool MP_EffectPixelSizesAre6(int32_t sourceBytesPerPixel, int32_t destina
     return sourceBytesPerPixel == 6 && destinationBytesPerPixel == 6;
 }
 
+// The checks of an effect entry before it touches anything: a missing buffer or record
+// (MP_ZEROPOINTER), a pixel size other than RGB16 (MP_BADSIZE), or an empty picture, with
+// nothing to do (MP_SUCCESS). False when the entry returns `*code` at once.
+inline bool MP_EffectEntryReady(int32_t width, int32_t height, const uint16_t *source, const uint16_t *destination,
+                                int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, const MP_Params *params,
+                                int32_t *code)
+{
+    if (!source || !destination || !params)
+        *code = MP_ZEROPOINTER;
+    else if (!MP_EffectPixelSizesAre6(sourceBytesPerPixel, destinationBytesPerPixel))
+        *code = MP_BADSIZE;
+    else if (width <= 0 || height <= 0)
+        *code = MP_SUCCESS;
+    else
+        return true;
+    return false;
+}
+
 int MP_EffectPassCount(int height, int threads);
 int MP_EffectBandEnd(int64_t k, int height, int64_t bandCount);
 void MP_MT_RunEffectPasses(MP_TaskFunc worker, TaskFuncParams *task, int height, int threads, int progressInterval);

@@ -4,6 +4,7 @@
 #include "core/engine_state.h"
 #include "core/geometry_sets.h"
 #include "core/types.h"
+#include "engine/operators/effects/block_picture.h"
 #include "engine/operators/tone/tone_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -19,39 +20,13 @@ namespace rotate_zoom_test
 {
 
 using namespace tone_test;
+using namespace block_picture;
 
 class RotateZoom : public ToneOperatorTest
 {
 protected:
     void TearDown() override { MP_UI_SetAbort(0); }
 };
-
-// Blocks of 4 x 4 pixels, each of one colour that no other block has and none of it 0:
-// a bilinear sample anywhere inside a block returns the block's colour exactly.
-constexpr int kBlock = 4;
-Pixel blockColour(int bx, int by)
-{
-    return {uint16_t(1000 + 2000 * bx), uint16_t(1000 + 2000 * by), uint16_t(30000 + 500 * (bx + by))};
-}
-
-Image blockImage(int width, int height)
-{
-    Image image(size_t(width) * size_t(height) * 3);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const Pixel c = blockColour(x / kBlock, y / kBlock);
-            std::copy(c.begin(), c.end(), image.begin() + (size_t(y) * size_t(width) + size_t(x)) * 3);
-        }
-    return image;
-}
-
-Image run(const char *name, const MP_Params &settings, Image image, int width, int height)
-{
-    auto params = std::make_unique<MP_Params>(settings);
-    EXPECT_EQ(MP_CalcPixelByName(name, width, height, image.data(), image.data(), 6, 6, params.get(), -1, 0, 0), 0)
-        << name;
-    return image;
-}
 
 // A record with the given slider rows, the centre row and a plain layer row after them.
 std::unique_ptr<MP_Params> sliders(std::initializer_list<float> values, float cx = 0.5f, float cy = 0.5f)
