@@ -244,29 +244,14 @@ struct PsychoLook {
 
 using PosterizeChunk = float[3][MP_MixChunk::kSize];
 
-// The common checks of the three entries; false with the code to return.
-bool posterizeAccepts(int32_t width, int32_t height, const uint16_t *source, const uint16_t *destination,
-                      int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, const MP_Params *params,
-                      int32_t &code)
-{
-    code = MP_SUCCESS;
-    if (!source || !destination || !params)
-        code = MP_ZEROPOINTER;
-    else if (!MP_EffectPixelSizesAre6(sourceBytesPerPixel, destinationBytesPerPixel))
-        code = MP_BADSIZE;
-    else if (width <= 0 || height <= 0)
-        return false;
-    return code == MP_SUCCESS;
-}
-
 } // namespace
 
 int32_t MP_calcPixelPosterize(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
                               int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params)
 {
-    int32_t code;
-    if (!posterizeAccepts(width, height, source, destination, sourceBytesPerPixel, destinationBytesPerPixel, params,
-                          code))
+    int32_t code = MP_SUCCESS;
+    if (!MP_EffectEntryReady(width, height, source, destination, sourceBytesPerPixel, destinationBytesPerPixel, params,
+                             &code))
         return code;
     MP_EffectTable ratio;
     if (!ratio.allocate())
@@ -312,9 +297,9 @@ int32_t MP_calcPixelPosterize(int32_t width, int32_t height, uint16_t *source, u
 int32_t MP_calcPixelPopart(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
                            int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params)
 {
-    int32_t code;
-    if (!posterizeAccepts(width, height, source, destination, sourceBytesPerPixel, destinationBytesPerPixel, params,
-                          code))
+    int32_t code = MP_SUCCESS;
+    if (!MP_EffectEntryReady(width, height, source, destination, sourceBytesPerPixel, destinationBytesPerPixel, params,
+                             &code))
         return code;
     const size_t pixels = size_t(width) * size_t(height);
     const MP_WorkBuffer result = MP_GetWorkBuffer<uint16_t>(pixels * 3);
@@ -396,9 +381,9 @@ int32_t MP_calcPixelPopart(int32_t width, int32_t height, uint16_t *source, uint
 int32_t MP_calcPixelPsycho(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
                            int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params)
 {
-    int32_t code;
-    if (!posterizeAccepts(width, height, source, destination, sourceBytesPerPixel, destinationBytesPerPixel, params,
-                          code))
+    int32_t code = MP_SUCCESS;
+    if (!MP_EffectEntryReady(width, height, source, destination, sourceBytesPerPixel, destinationBytesPerPixel, params,
+                             &code))
         return code;
     MP_EffectTable mask;
     if (!mask.allocate())
