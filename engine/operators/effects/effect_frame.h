@@ -68,12 +68,15 @@ template <class RowFn> void MP_RunEffectRows(const MP_OperatorFrame &frame, RowF
     MP_RunEffectPasses(frame.height(), progressInterval, rows);
 }
 
-// The blend worker over the frame: pixel(x, y, sourcePixel) returns the operator's colour
-// (0..1 units) of pixel (x, y), mixed with the source into `destination`. The source is
-// read only at the pixel written, chunk by chunk, so destination may be the source.
-template <class PixelFn>
-void MP_RunEffectMixed(const MP_OperatorFrame &frame, const uint16_t *source, uint16_t *destination, PixelFn &&pixel,
-                       int progressInterval)
+namespace mp_frame
+{
+
+// The loop both blend workers share: the frame's rows in chunks of MP_MixChunk::kSize
+// pixels, the chunk's geometry opacities filled where a set asks for them, then
+// fill(chunk, x0, y, count, rowStart) sets the chunk's source and operator colours and
+// the chunk is mixed into `destination`.
+template <class FillFn>
+void runEffectMixChunks(const MP_OperatorFrame &frame, uint16_t *destination, FillFn &&fill, int progressInterval)
 {
     const MP_Params *params = frame.params();
     const bool geometry = params->geometry_needed != 0;
@@ -88,21 +91,39 @@ void MP_RunEffectMixed(const MP_OperatorFrame &frame, const uint16_t *source, ui
                 const int count = std::min(MP_MixChunk::kSize, width - x0);
                 if (geometry)
                     MP_calcGeometryRowOpacity(y, x0, x0 + count, params, chunk.geometry);
-                for (int i = 0; i < count; ++i) {
-                    const uint16_t *px = source + rowStart + size_t(x0 + i) * 3;
-                    const MP_Color s = MP_ColorFromRGB16(px);
-                    const MP_Color e = !geometry || chunk.geometry[i] > 0.0f ? pixel(x0 + i, y, px) : s;
-                    chunk.original[0][i] = s.r;
-                    chunk.original[1][i] = s.g;
-                    chunk.original[2][i] = s.b;
-                    chunk.processed[0][i] = e.r;
-                    chunk.processed[1][i] = e.g;
-                    chunk.processed[2][i] = e.b;
-                }
+                fill(chunk, x0, y, count, rowStart);
                 mixChunk(chunk, count, destination + rowStart + size_t(x0) * 3, opacity);
             }
         }
     });
+}
+
+} // namespace mp_frame
+
+// The blend worker over the frame: pixel(x, y, sourcePixel) returns the operator's colour
+// (0..1 units) of pixel (x, y), mixed with the source into `destination`. The source is
+// read only at the pixel written, chunk by chunk, so destination may be the source.
+template <class PixelFn>
+void MP_RunEffectMixed(const MP_OperatorFrame &frame, const uint16_t *source, uint16_t *destination, PixelFn &&pixel,
+                       int progressInterval)
+{
+    const bool geometry = frame.params()->geometry_needed != 0;
+    mp_frame::runEffectMixChunks(
+        frame, destination,
+        [&](MP_MixChunk &chunk, int x0, int y, int count, size_t rowStart) {
+            for (int i = 0; i < count; ++i) {
+                const uint16_t *px = source + rowStart + size_t(x0 + i) * 3;
+                const MP_Color s = MP_ColorFromRGB16(px);
+                const MP_Color e = !geometry || chunk.geometry[i] > 0.0f ? pixel(x0 + i, y, px) : s;
+                chunk.original[0][i] = s.r;
+                chunk.original[1][i] = s.g;
+                chunk.original[2][i] = s.b;
+                chunk.processed[0][i] = e.r;
+                chunk.processed[1][i] = e.g;
+                chunk.processed[2][i] = e.b;
+            }
+        },
+        progressInterval);
 }
 
 // The blend worker for operators whose colours vectorise over a chunk:
@@ -115,26 +136,14 @@ template <class ChunkFn>
 void MP_RunEffectMixedChunks(const MP_OperatorFrame &frame, const uint16_t *source, uint16_t *destination,
                              ChunkFn &&chunk, int progressInterval)
 {
-    const MP_Params *params = frame.params();
-    const bool geometry = params->geometry_needed != 0;
-    const int width = frame.width();
-    const float opacity = frame.opacity();
-    const MP_MixChunkFn mixChunk = MP_SelectMixChunk(frame.layerMode(), geometry);
-    MP_RunEffectPasses(frame.height(), progressInterval, [&](int firstRow, int endRow) {
-        MP_MixChunk mix;
-        for (int y = firstRow; y < endRow; ++y) {
-            const size_t rowStart = size_t(y) * size_t(width) * 3;
-            for (int x0 = 0; x0 < width; x0 += MP_MixChunk::kSize) {
-                const int count = std::min(MP_MixChunk::kSize, width - x0);
-                if (geometry)
-                    MP_calcGeometryRowOpacity(y, x0, x0 + count, params, mix.geometry);
-                const uint16_t *px = source + rowStart + size_t(x0) * 3;
-                for (int i = 0; i < count; ++i)
-                    for (int c = 0; c < 3; ++c)
-                        mix.original[c][i] = float(px[3 * i + c]) * MP_INV_65535;
-                chunk(x0, y, mix.original, mix.processed, count);
-                mixChunk(mix, count, destination + rowStart + size_t(x0) * 3, opacity);
-            }
-        }
-    });
+    mp_frame::runEffectMixChunks(
+        frame, destination,
+        [&](MP_MixChunk &mix, int x0, int y, int count, size_t rowStart) {
+            const uint16_t *px = source + rowStart + size_t(x0) * 3;
+            for (int i = 0; i < count; ++i)
+                for (int c = 0; c < 3; ++c)
+                    mix.original[c][i] = float(px[3 * i + c]) * MP_INV_65535;
+            chunk(x0, y, mix.original, mix.processed, count);
+        },
+        progressInterval);
 }
