@@ -153,6 +153,12 @@ function(qm_add_test_executable target)
         # independent, so Qt's functions are still reached through the GOT as Qt needs.)
         target_link_options(${target} PRIVATE -no-pie)
     endif()
+    # A test's own limit; the thread checker runs the window tests several times slower
+    # than the other builds, and its whole-suite run is not part of CI.
+    set(test_timeout 300)
+    if(QM_TSAN)
+        set(test_timeout 900)
+    endif()
     if(ARG_SUITES)
         # Every suite in one process: these tests compute on small images and share no
         # state a test could leave behind, so a process each (and, in the sanitizer build,
@@ -163,7 +169,7 @@ function(qm_add_test_executable target)
             "set(QM_SUITE_DIR \"${CMAKE_CURRENT_BINARY_DIR}\")\n"
             "set(QM_SUITE_TIMEOUT 900)\n"
             "set(QM_SUITE_SPLIT \"${ARG_SPLIT}\")\n"
-            "set(QM_TEST_TIMEOUT 300)\n"
+            "set(QM_TEST_TIMEOUT ${test_timeout})\n"
             "set(QM_SUITE_ENVIRONMENT \"${QM_SANITIZER_TEST_ENVIRONMENT}\")\n"
             "include(\"${CMAKE_SOURCE_DIR}/cmake/SuiteTests.cmake\")\n")
         file(GENERATE OUTPUT ${script} CONTENT "${content}")
@@ -173,7 +179,7 @@ function(qm_add_test_executable target)
     gtest_discover_tests(${target}
         DISCOVERY_TIMEOUT 60
         DISCOVERY_MODE PRE_TEST
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${test_timeout})
     if(QM_SANITIZE OR QM_TSAN)
         # The tests are only known when ctest lists them, and the discovery passes each
         # property value on as single words, so a list of variables cannot go through it:
