@@ -40,14 +40,6 @@ protected:
         MP_CalcKernelLx(reach, params.get());
         return params;
     }
-
-    static Image greyRow(const std::vector<uint16_t> &values)
-    {
-        Image image;
-        for (uint16_t v : values)
-            image.insert(image.end(), {v, v, v});
-        return image;
-    }
 };
 
 // The rule written out plainly: rows and columns on the grid of the step from -K, cut at

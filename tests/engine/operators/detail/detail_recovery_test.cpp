@@ -57,14 +57,6 @@ protected:
         EXPECT_EQ(reference, before) << "the reference was written";
         return working;
     }
-
-    static Image greyRow(const std::vector<uint16_t> &values)
-    {
-        std::vector<Pixel> pixels;
-        for (uint16_t v : values)
-            pixels.push_back({v, v, v});
-        return imageOf(pixels);
-    }
 };
 
 // Reach 4 on a 9 x 1 grey row, 10000 with 40000 at x = 4, against a reference of 20000:

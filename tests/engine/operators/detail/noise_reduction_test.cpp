@@ -40,14 +40,6 @@ protected:
         setLayer(*params, kLayerRow);
         return params;
     }
-
-    static Image greyRow(const std::vector<uint16_t> &values)
-    {
-        std::vector<Pixel> pixels;
-        for (uint16_t v : values)
-            pixels.push_back({v, v, v});
-        return imageOf(pixels);
-    }
 };
 
 // Reach 1 on a 3 x 1 grey row [30000, 30300, 30000]. Banding: weights

@@ -19,14 +19,6 @@ std::unique_ptr<MP_Params> greyParams()
     return params;
 }
 
-Image greyRow(const std::vector<uint16_t> &values)
-{
-    std::vector<Pixel> pixels;
-    for (uint16_t v : values)
-        pixels.push_back({v, v, v});
-    return imageOf(pixels);
-}
-
 class Sharpen : public ToneOperatorTest
 {
 protected:

@@ -41,14 +41,6 @@ protected:
         return params;
     }
 
-    static Image greyRow(const std::vector<uint16_t> &values)
-    {
-        Image image;
-        for (uint16_t v : values)
-            image.insert(image.end(), {v, v, v});
-        return image;
-    }
-
     static std::vector<uint16_t> reds(const Image &image)
     {
         std::vector<uint16_t> out;

@@ -63,6 +63,15 @@ inline Image imageOf(const std::vector<Pixel> &pixels)
     return image;
 }
 
+// A picture of grey pixels, one per value.
+inline Image greyRow(const std::vector<uint16_t> &values)
+{
+    Image image;
+    for (uint16_t v : values)
+        image.insert(image.end(), {v, v, v});
+    return image;
+}
+
 inline Pixel pixelAt(const Image &image, size_t index)
 {
     return {image[3 * index], image[3 * index + 1], image[3 * index + 2]};
