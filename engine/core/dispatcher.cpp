@@ -14,6 +14,7 @@
 #include "operators/artwork/daylight.h"
 #include "operators/artwork/comic.h"
 #include "operators/artwork/rain_snow.h"
+#include "operators/artwork/region_painting.h"
 #include "operators/artwork/kirlian_glow.h"
 #include "operators/artwork/oil_painting.h"
 #include "operators/detail/artefact_reduction.h"
@@ -374,6 +375,8 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelSnow", MP_calcPixelSnow},
     {"MP_calcPixelKirlian", MP_calcPixelKirlian},
     {"MP_calcPixelOilpaint", MP_calcPixelOilpaint},
+    {"MP_calcPixelPainting", MP_calcPixelPainting},
+    {"MP_calcPixelOelbild", MP_calcPixelOelbild},
     {"MP_calcPixelFlash", MP_calcPixelFlash},
     {"MP_calcPixelFire", MP_calcPixelFire},
 };

@@ -8194,6 +8194,22 @@ The full report is in %9</translation>
         <source>LEER</source>
         <translation>EMPTY</translation>
     </message>
+    <message>
+        <source>Pinselzeichnung</source>
+        <translation>Brush Drawing</translation>
+    </message>
+    <message>
+        <source>Pinsel</source>
+        <translation>Brush</translation>
+    </message>
+    <message>
+        <source>Barock Gemälde</source>
+        <translation>Baroque Painting</translation>
+    </message>
+    <message>
+        <source>Relief</source>
+        <translation>Relief</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>

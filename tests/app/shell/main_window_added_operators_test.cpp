@@ -125,6 +125,8 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                "MP_calcPixelComicPaint", "MP_calcPixelFotoMosaik", "MP_calcPixelThemeMosaik",
                                // Oil painting.
                                "MP_calcPixelOilpaint",
+                               // Region painting, plain and baroque.
+                               "MP_calcPixelPainting", "MP_calcPixelOelbild",
                                // Artefact reduction.
                                "MP_calcPixelRemoveArtifacts",
                                // Analog grain.
