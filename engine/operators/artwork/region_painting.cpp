@@ -170,7 +170,9 @@ private:
             if (std::abs(m_seed[c] - int(px[c])) > allowed)
                 return;
         m_map.labels[i] = m_label;
-        m_stack.push_back({x, y, steps + 1, tolerance * 0.998f, 0});
+        // At the end of the path no branch and no move down can follow.
+        if (steps + 1 < m_limit)
+            m_stack.push_back({x, y, steps + 1, tolerance * 0.998f, 0});
     }
 
     RegionPaintLabels m_map;
@@ -234,17 +236,22 @@ private:
         if (m_tolerance - depth < std::abs(reference - g))
             return;
         m_map.labels[i] = m_label;
+        // The neighbours are tried at the next depth from this grey: past the path limit,
+        // or where even an equal grey is too far, none of them joins.
+        const int allowed = m_tolerance - depth - 1;
+        if (depth + 1 >= m_limit || allowed < 0)
+            return;
         Frame frame{x, y, depth, uint16_t(g), {}, 0, 0};
         uint16_t greys[8];
-        // A neighbour outside the picture would end its growth at once: it is left out,
-        // which keeps the others in their order.
+        // A neighbour that would end its growth at once (outside the picture, or too far
+        // in grey) is left out, which keeps the others in their order.
         for (int direction = 0; direction < 8; ++direction) {
             int nx = x + kRegionPaintGreyDx[direction];
             const int ny = y + kRegionPaintGreyDy[direction];
             if (ny < 0 || ny >= m_map.height || !m_map.column(nx))
                 continue;
             const size_t n = m_map.at(nx, ny);
-            if (m_map.labels[n] >= 0)
+            if (m_map.labels[n] >= 0 || std::abs(g - int(m_grey[n])) > allowed)
                 continue;
             // Sorted as they come: equal greys keep their direction order.
             int at = frame.count++;
@@ -256,7 +263,8 @@ private:
             greys[at] = m_grey[n];
             frame.order[at] = uint8_t(direction);
         }
-        m_stack.push_back(frame);
+        if (frame.count > 0)
+            m_stack.push_back(frame);
     }
 
     RegionPaintLabels m_map;
