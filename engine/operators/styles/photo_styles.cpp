@@ -181,7 +181,7 @@ void styleCurveOf(MP_Params &copy, int row, float y0, float y1, float y2, float 
     styleCurve(copy, row, points);
 }
 
-void styleColour(MP_Params &copy, int row, const float *rgb)
+void styleSetColour(MP_Params &copy, int row, const float *rgb)
 {
     copy.p[row][2] = rgb[0];
     copy.p[row][3] = rgb[1];
@@ -277,7 +277,7 @@ void styleCenterLightStep(MP_Params &copy, float middle, float edges, const floa
 void styleSepiaStep(MP_Params &copy, const float (&mask)[12], const float *tone)
 {
     styleCurve(copy, style_rows::sepia::kMask, mask);
-    styleColour(copy, style_rows::sepia::kTone, tone);
+    styleSetColour(copy, style_rows::sepia::kTone, tone);
 }
 
 bool styleLuminanceShifted(const MP_Params &style)
@@ -371,7 +371,7 @@ constexpr MP_StyleStep kButtercreamSteps[] = {
     }),
     style_steps::colorMix([](MP_Params &c, const MP_Params &s) {
         c.p[style_rows::color_mix::kStrength][0] = 0.8f * styleI(s);
-        styleColour(c, style_rows::color_mix::kTone, styleRow(s, 3) + 2);
+        styleSetColour(c, style_rows::color_mix::kTone, styleRow(s, 3) + 2);
     }),
     style_steps::sepia([](MP_Params &c, const MP_Params &s) {
         constexpr StyleCurve12 mask = {0.0f, 1.0f, 0.2f, 0.8f, 0.4f, 0.2f, 0.6f, 0.04f, 0.8f, 0.02f, 1.0f, 0.0f};
@@ -803,7 +803,7 @@ constexpr MP_StyleStep kAgingSteps[] = {
             mask[2 * k + 1] = heights[k];
         }
         styleCurve(c, style_rows::sepia::kMask, mask);
-        styleColour(c, style_rows::sepia::kTone, styleRow(s, 2) + 2);
+        styleSetColour(c, style_rows::sepia::kTone, styleRow(s, 2) + 2);
     }),
     style_steps::basicTools([](MP_Params &c, const MP_Params &s) {
         styleBasicToolsStep(c, 0.5f, 0.5f - styleSlider(s, 0) * 0.2f, 0.5f, kStyleFullMask);
