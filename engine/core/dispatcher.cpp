@@ -70,6 +70,7 @@
 #include "operators/effects/tilt_filters.h"
 #include "operators/effects/two_tone.h"
 #include "operators/styles/mandelbrot.h"
+#include "operators/styles/photo_styles.h"
 #include "operators/tone/basic_tools.h"
 #include "operators/tone/bw_point.h"
 #include "operators/tone/channel_curves.h"
@@ -379,6 +380,18 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelOelbild", MP_calcPixelOelbild},
     {"MP_calcPixelFlash", MP_calcPixelFlash},
     {"MP_calcPixelFire", MP_calcPixelFire},
+    {"MP_calcPixelStyleButtercream", MP_calcPixelStyleButtercream},
+    {"MP_calcPixelStyleHolga", MP_calcPixelStyleHolga},
+    {"MP_calcPixelStyleOrton", MP_calcPixelStyleOrton},
+    {"MP_calcPixelStyleLomo", MP_calcPixelStyleLomo},
+    {"MP_calcPixelStyleRizora", MP_calcPixelStyleRizora},
+    {"MP_calcPixelStyleLithPrint", MP_calcPixelStyleLithPrint},
+    {"MP_calcPixelStyleInfrared", MP_calcPixelStyleInfrared},
+    {"MP_calcPixelStyleHighKey", MP_calcPixelStyleHighKey},
+    {"MP_calcPixelStyleLowKey", MP_calcPixelStyleLowKey},
+    {"MP_calcPixelStyleCross", MP_calcPixelStyleCross},
+    {"MP_calcPixelStyleIndianSummer", MP_calcPixelStyleIndianSummer},
+    {"MP_calcPixelAging", MP_calcPixelAging},
 };
 
 } // namespace

@@ -8210,6 +8210,66 @@ The full report is in %9</translation>
         <source>Relief</source>
         <translation>Relief</translation>
     </message>
+    <message>
+        <source>Fotostil: Buttercream</source>
+        <translation>Photo style: Buttercream</translation>
+    </message>
+    <message>
+        <source>Fotostil: Holga</source>
+        <translation>Photo style: Holga</translation>
+    </message>
+    <message>
+        <source>Fotostil: Orton</source>
+        <translation>Photo style: Orton</translation>
+    </message>
+    <message>
+        <source>Fotostil: Lomo</source>
+        <translation>Photo style: Lomo</translation>
+    </message>
+    <message>
+        <source>Fotostil: Rizora</source>
+        <translation>Photo style: Rizora</translation>
+    </message>
+    <message>
+        <source>Fotostil: Lith Print</source>
+        <translation>Photo style: Lith print</translation>
+    </message>
+    <message>
+        <source>Fotostil: Infrarot</source>
+        <translation>Photo style: Infrared</translation>
+    </message>
+    <message>
+        <source>Fotostil: High Key</source>
+        <translation>Photo style: High key</translation>
+    </message>
+    <message>
+        <source>Bleichen</source>
+        <translation>Bleaching</translation>
+    </message>
+    <message>
+        <source>Fotostil: Low Key</source>
+        <translation>Photo style: Low key</translation>
+    </message>
+    <message>
+        <source>Fotostil: Cross</source>
+        <translation>Photo style: Cross processing</translation>
+    </message>
+    <message>
+        <source>Vignette</source>
+        <translation>Vignette</translation>
+    </message>
+    <message>
+        <source>Fotostil: Indian Summer</source>
+        <translation>Photo style: Indian summer</translation>
+    </message>
+    <message>
+        <source>Alterung</source>
+        <translation>Aging</translation>
+    </message>
+    <message>
+        <source>Alter</source>
+        <translation>Age</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>
