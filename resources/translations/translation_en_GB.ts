@@ -8194,6 +8194,34 @@ The full report is in %9</translation>
         <source>LEER</source>
         <translation>EMPTY</translation>
     </message>
+    <message>
+        <source>Polygonize</source>
+        <translation>Polygonize</translation>
+    </message>
+    <message>
+        <source>Relief</source>
+        <translation>Relief</translation>
+    </message>
+    <message>
+        <source>Ecken</source>
+        <translation>Corners</translation>
+    </message>
+    <message>
+        <source>Umranden</source>
+        <translation>Outline</translation>
+    </message>
+    <message>
+        <source>Struktur</source>
+        <translation>Structure</translation>
+    </message>
+    <message>
+        <source>Auflösen</source>
+        <translation>Merge</translation>
+    </message>
+    <message>
+        <source>Randfarbe</source>
+        <translation>Outline colour</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>
