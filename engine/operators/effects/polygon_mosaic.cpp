@@ -323,8 +323,10 @@ bool polygonBuild(int width, int height, const uint16_t *source, MP_Params *para
     const int sumBands = std::clamp(std::min(threads, height), 1, kPolygonMaxSumBands);
     const bool merging = s.mergeThreshold >= 1;
 
+    // The luminance plane is read only by the edge stage; the region plane, of the same
+    // size, takes its place afterwards.
+    static_assert(sizeof(float) == sizeof(int32_t));
     const MP_WorkBuffer planeBuffer = MP_GetWorkBuffer<float>(pixels);
-    const MP_WorkBuffer regionBuffer = MP_GetWorkBuffer<int32_t>(pixels);
     const MP_WorkBuffer edgeBuffer = MP_GetWorkBuffer<uint16_t>(pixels);
     const MP_WorkBuffer pointBuffer = MP_GetWorkBuffer<float>(2 * size_t(pointCount));
     const MP_WorkBuffer triangleBuffer = MP_GetWorkBuffer<int32_t>(3 * size_t(triangleCount));
@@ -333,13 +335,13 @@ bool polygonBuild(int width, int height, const uint16_t *source, MP_Params *para
     const MP_WorkBuffer mapBuffer = merging ? MP_GetWorkBuffer<int32_t>(5 * size_t(regionCount)) : MP_WorkBuffer();
     MP_EffectTable roots;
     MP_SlopeTables tables;
-    if (!planeBuffer || !regionBuffer || !edgeBuffer || !pointBuffer || !triangleBuffer || !sumBuffer ||
-        !colourBuffer || (merging && !mapBuffer) || !roots.allocate() || !tables.allocate(height)) {
+    if (!planeBuffer || !edgeBuffer || !pointBuffer || !triangleBuffer || !sumBuffer || !colourBuffer ||
+        (merging && !mapBuffer) || !roots.allocate() || !tables.allocate(height)) {
         outOfMemory = true;
         return false;
     }
     float *plane = planeBuffer.as<float>();
-    int32_t *regions = regionBuffer.as<int32_t>();
+    int32_t *regions = planeBuffer.as<int32_t>();
     uint16_t *edges = edgeBuffer.as<uint16_t>();
     float *points = pointBuffer.as<float>();
     int32_t *triangles = triangleBuffer.as<int32_t>();
