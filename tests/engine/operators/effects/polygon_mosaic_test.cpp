@@ -161,10 +161,11 @@ TEST_F(PolygonMosaic, MergingJoinsSimilarRegionsWhereverTheyLie)
         EXPECT_GT(expectColoursAreMeans(source, run(*polygonParams(look), source, width, height), "unmerged"), 1u);
     }
     // Stripes A | B | A + 300: the two outer ones merge with each other at threshold
-    // trunc(0.5 x 4096) = 2048, never with the middle one. The pixels looked at lie in
-    // the third row of cells, inside polygons of one stripe each.
+    // trunc(0.5 x 4096) = 2048, never with the middle one, whose red is as near but whose
+    // green and blue are not. The pixels looked at lie in the third row of cells, inside
+    // polygons of one stripe each.
     constexpr int width = 90, height = 60;
-    const Pixel a{10000, 20000, 30000}, b{40000, 5000, 20000}, nearA{10300, 20300, 30300};
+    const Pixel a{10000, 20000, 30000}, b{10150, 45000, 5000}, nearA{10300, 20300, 30300};
     Image source(size_t(width) * height * 3);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
