@@ -4,6 +4,7 @@
 #include "core/engine_init.h"
 #include "core/engine_state.h"
 #include "core/kernel_shape.h"
+#include "core/progress.h"
 #include "core/types.h"
 #include "engine/operators/detail/detail_fixtures.h"
 #include "engine/operators/tone/tone_fixtures.h"
@@ -314,6 +315,65 @@ TEST_F(PolygonMosaic, ExtremeSettingsRefusalsAndAbort)
     MP_UI_SetAbort(0);
     EXPECT_EQ(destination, Image(source.size(), 7));
     EXPECT_EQ(input, source);
+}
+
+std::vector<float> g_polygonFractions;
+float g_polygonAbortFrom = 2.0f; // the first report at or above it sets the abort flag
+
+void recordPolygonFraction(int, float fraction)
+{
+    g_polygonFractions.push_back(fraction);
+    if (fraction >= g_polygonAbortFrom)
+        MP_UI_SetAbort(1);
+}
+
+// Progress at the fixed stages (the relief's own reports inside 0.50 .. 0.85), within
+// the dispatcher's window; a cancel at any stage, the relief's among them, is reported
+// and leaves a separate destination alone.
+TEST_F(PolygonMosaic, ProgressAndAbortMidway)
+{
+    constexpr int width = 30, height = 20;
+    const Image source = grainyImage(width, height);
+    Look look;
+    look.relief = 0.5f;
+    look.outline = 0.25f;
+    auto params = polygonParams(look);
+    Image image = source;
+    g_polygonFractions.clear();
+    g_polygonAbortFrom = 2.0f;
+    MP_SetProgressReporter(recordPolygonFraction);
+    ASSERT_EQ(MP_CalcPixelByName("MP_calcPixelPolygonize", width, height, image.data(), image.data(), 6, 6,
+                                 params.get(), 3, 0.2f, 0.4f),
+              0);
+    MP_SetProgressReporter(nullptr);
+    const std::vector<float> stages = {0.25f, 0.30f, 0.35f, 0.40f, 0.43f, 0.47f, 0.50f, 0.85f, 1.0f};
+    size_t next = 0;
+    for (float fraction : g_polygonFractions) {
+        EXPECT_GE(fraction, 0.2f);
+        EXPECT_LE(fraction, 0.6f);
+        if (next < stages.size() && std::fabs(fraction - (0.2f + 0.4f * stages[next])) < 1e-6f)
+            ++next;
+        else
+            EXPECT_TRUE(fraction > 0.2f + 0.4f * 0.5f - 1e-6f && fraction < 0.2f + 0.4f * 0.85f + 1e-6f)
+                << "a report outside the relief's window: " << fraction;
+    }
+    EXPECT_EQ(next, stages.size());
+
+    // In the window 0.2 + 0.4 f: after the edges (f = 0.25), after the fill (0.43), and
+    // inside the relief (0.6 of the relief's range).
+    for (float from : {0.3f, 0.372f, 0.45f}) {
+        Image input = source, destination(source.size(), 7);
+        g_polygonAbortFrom = from;
+        MP_SetProgressReporter(recordPolygonFraction);
+        const int32_t result =
+            MP_CalcPixelByName("MP_calcPixelPolygonize", width, height, input.data(), destination.data(), 6, 6,
+                               std::make_unique<MP_Params>(*params).get(), 3, 0.2f, 0.4f);
+        MP_SetProgressReporter(nullptr);
+        MP_UI_SetAbort(0);
+        EXPECT_EQ(result, MP_ABORTED) << from;
+        EXPECT_EQ(destination, Image(source.size(), 7)) << from;
+    }
+    g_polygonAbortFrom = 2.0f;
 }
 
 } // namespace polygon_mosaic_test
