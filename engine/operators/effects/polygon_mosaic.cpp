@@ -327,7 +327,6 @@ bool polygonBuild(int width, int height, const uint16_t *source, MP_Params *para
     // size, takes its place afterwards.
     static_assert(sizeof(float) == sizeof(int32_t));
     const MP_WorkBuffer planeBuffer = MP_GetWorkBuffer<float>(pixels);
-    const MP_WorkBuffer edgeBuffer = MP_GetWorkBuffer<uint16_t>(pixels);
     const MP_WorkBuffer pointBuffer = MP_GetWorkBuffer<float>(2 * size_t(pointCount));
     const MP_WorkBuffer triangleBuffer = MP_GetWorkBuffer<int32_t>(3 * size_t(triangleCount));
     const MP_WorkBuffer sumBuffer = MP_GetWorkBuffer<uint64_t>(size_t(sumBands) * 4 * size_t(regionCount));
@@ -335,14 +334,16 @@ bool polygonBuild(int width, int height, const uint16_t *source, MP_Params *para
     const MP_WorkBuffer mapBuffer = merging ? MP_GetWorkBuffer<int32_t>(5 * size_t(regionCount)) : MP_WorkBuffer();
     MP_EffectTable roots;
     MP_SlopeTables tables;
-    if (!planeBuffer || !edgeBuffer || !pointBuffer || !triangleBuffer || !sumBuffer || !colourBuffer ||
-        (merging && !mapBuffer) || !roots.allocate() || !tables.allocate(height)) {
+    if (!planeBuffer || !pointBuffer || !triangleBuffer || !sumBuffer || !colourBuffer || (merging && !mapBuffer) ||
+        !roots.allocate() || !tables.allocate(height)) {
         outOfMemory = true;
         return false;
     }
     float *plane = planeBuffer.as<float>();
     int32_t *regions = planeBuffer.as<int32_t>();
-    uint16_t *edges = edgeBuffer.as<uint16_t>();
+    // The edge plane is read only by the point search, before the polygons are filled in:
+    // it lives in the first third of the polygon image.
+    uint16_t *edges = polygon;
     float *points = pointBuffer.as<float>();
     int32_t *triangles = triangleBuffer.as<int32_t>();
     uint64_t *sums = sumBuffer.as<uint64_t>();
