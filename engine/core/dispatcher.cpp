@@ -64,6 +64,7 @@
 #include "operators/effects/offset_mirrors.h"
 #include "operators/effects/posterize.h"
 #include "operators/effects/photo_mosaic.h"
+#include "operators/effects/polygon_mosaic.h"
 #include "operators/effects/relief_light.h"
 #include "operators/effects/relief_shading.h"
 #include "operators/effects/rotate_zoom.h"
@@ -364,6 +365,7 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelLensCorrection", MP_calcPixelLensCorrection},
     {"MP_calcPixelWaxPaint", MP_calcPixelWaxPaint},
     {"MP_calcPixelPlastics", MP_calcPixelPlastics},
+    {"MP_calcPixelPolygonize", MP_calcPixelPolygonize},
     {"MP_calcPixelDaytime", MP_calcPixelDaytime},
     {"MP_calcPixelYeartime", MP_calcPixelYeartime},
     {"MP_calcPixelPosterize", MP_calcPixelPosterize},

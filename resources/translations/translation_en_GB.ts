@@ -8207,6 +8207,10 @@ The full report is in %9</translation>
         <translation>Baroque Painting</translation>
     </message>
     <message>
+        <source>Polygonize</source>
+        <translation>Polygonize</translation>
+    </message>
+    <message>
         <source>Relief</source>
         <translation>Relief</translation>
     </message>
@@ -8269,6 +8273,26 @@ The full report is in %9</translation>
     <message>
         <source>Alter</source>
         <translation>Age</translation>
+    </message>
+    <message>
+        <source>Ecken</source>
+        <translation>Corners</translation>
+    </message>
+    <message>
+        <source>Umranden</source>
+        <translation>Outline</translation>
+    </message>
+    <message>
+        <source>Struktur</source>
+        <translation>Structure</translation>
+    </message>
+    <message>
+        <source>Auflösen</source>
+        <translation>Merge</translation>
+    </message>
+    <message>
+        <source>Randfarbe</source>
+        <translation>Outline colour</translation>
     </message>
 </context>
 <context>

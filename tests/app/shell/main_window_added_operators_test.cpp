@@ -121,6 +121,8 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                "MP_calcPixelQuillmere",
                                // Relief shading: wax picture and foil.
                                "MP_calcPixelWaxPaint", "MP_calcPixelPlastics",
+                               // Polygon mosaic.
+                               "MP_calcPixelPolygonize",
                                // Comic style and the photo mosaics.
                                "MP_calcPixelComicPaint", "MP_calcPixelFotoMosaik", "MP_calcPixelThemeMosaik",
                                // Oil painting.
