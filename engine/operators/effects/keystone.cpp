@@ -10,7 +10,6 @@
 #include "operators/operator_frame.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace
 {

@@ -11,7 +11,6 @@
 #include "operators/operator_frame.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace
 {
