@@ -61,6 +61,7 @@
 #include "operators/effects/focus.h"
 #include "operators/effects/fractal_grain.h"
 #include "operators/effects/image_bloom.h"
+#include "operators/effects/keystone.h"
 #include "operators/effects/offset_mirrors.h"
 #include "operators/effects/posterize.h"
 #include "operators/effects/photo_mosaic.h"
@@ -70,6 +71,7 @@
 #include "operators/effects/rotate_zoom.h"
 #include "operators/effects/tilt_filters.h"
 #include "operators/effects/two_tone.h"
+#include "operators/effects/underwater_c64.h"
 #include "operators/styles/mandelbrot.h"
 #include "operators/styles/photo_styles.h"
 #include "operators/tone/basic_tools.h"
@@ -361,6 +363,10 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelRotate", MP_calcPixelRotate},
     {"MP_calcPixelTwirl", MP_calcPixelTwirl},
     {"MP_calcPixelAddFrame", MP_calcPixelAddFrame},
+    {"MP_calcPixelTrapez", MP_calcPixelTrapez},
+    {"MP_calcPixelPerspective", MP_calcPixelPerspective},
+    {"MP_calcPixelScissor", MP_calcPixelScissor},
+    {"MP_calcPixelStretch", MP_calcPixelStretch},
     {"MP_calcPixelChromaticMove", MP_calcPixelChromaticMove},
     {"MP_calcPixelLensCorrection", MP_calcPixelLensCorrection},
     {"MP_calcPixelWaxPaint", MP_calcPixelWaxPaint},
@@ -371,6 +377,8 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelPosterize", MP_calcPixelPosterize},
     {"MP_calcPixelPopart", MP_calcPixelPopart},
     {"MP_calcPixelPsycho", MP_calcPixelPsycho},
+    {"MP_calcPixelUnderWater", MP_calcPixelUnderWater},
+    {"MP_calcPixelC64", MP_calcPixelC64},
     {"MP_calcPixelComicPaint", MP_calcPixelComicPaint},
     {"MP_calcPixelFotoMosaik", MP_calcPixelFotoMosaik},
     {"MP_calcPixelThemeMosaik", MP_calcPixelThemeMosaik},

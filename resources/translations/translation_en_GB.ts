@@ -8294,6 +8294,46 @@ The full report is in %9</translation>
         <source>Randfarbe</source>
         <translation>Outline colour</translation>
     </message>
+    <message>
+        <source>Trapez entzerren</source>
+        <translation>Correct keystone</translation>
+    </message>
+    <message>
+        <source>Trapez</source>
+        <translation>Keystone</translation>
+    </message>
+    <message>
+        <source>Strecken</source>
+        <translation>Stretch</translation>
+    </message>
+    <message>
+        <source>Perspektive korrigieren</source>
+        <translation>Correct perspective</translation>
+    </message>
+    <message>
+        <source>Scheren</source>
+        <translation>Shear</translation>
+    </message>
+    <message>
+        <source>Streckung</source>
+        <translation>Stretching</translation>
+    </message>
+    <message>
+        <source>Unter Wasser</source>
+        <translation>Underwater</translation>
+    </message>
+    <message>
+        <source>Wassertiefe</source>
+        <translation>Water depth</translation>
+    </message>
+    <message>
+        <source>C64 Farben</source>
+        <translation>C64 colours</translation>
+    </message>
+    <message>
+        <source>Raster</source>
+        <translation>Grid</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>

@@ -89,7 +89,10 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
     // of an eighth of a fifth of its side, without glow): their first slider goes to its
     // top once they are added.
     // The offset's defaults shift by nothing.
-    const std::string kRaised[] = {"MP_calcPixelHorBlur", "MP_calcPixelVerBlur", "MP_calcPixelOffset"};
+    // Nor do the shape corrections' defaults move any pixel.
+    const std::string kRaised[] = {"MP_calcPixelHorBlur",     "MP_calcPixelVerBlur", "MP_calcPixelOffset",
+                                   "MP_calcPixelTrapez",      "MP_calcPixelPerspective",
+                                   "MP_calcPixelScissor",     "MP_calcPixelStretch"};
     auto *dock = m_Window->findChild<HDRPostProcessingDockWidget *>(QStringLiteral("m_pPostProcessingDockWidget"));
     auto *presets = m_Window->findChild<HDRPresetsDockWidget *>(QStringLiteral("m_pPresetsDockWidget"));
     ASSERT_NE(dock, nullptr);
@@ -148,8 +151,13 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                // Turns and zooms about a centre, and the lens correction.
                                "MP_calcPixelHorizon", "MP_calcPixelRotate", "MP_calcPixelTwirl",
                                "MP_calcPixelAddFrame", "MP_calcPixelLensCorrection",
+                               // Keystone, perspective, shear and stretch.
+                               "MP_calcPixelTrapez", "MP_calcPixelPerspective", "MP_calcPixelScissor",
+                               "MP_calcPixelStretch",
                                // Time of day; posterize.
                                "MP_calcPixelDaytime", "MP_calcPixelPosterize",
+                               // Underwater and the 16-colour blocks.
+                               "MP_calcPixelUnderWater", "MP_calcPixelC64",
                                // Rain and snow.
                                "MP_calcPixelRain", "MP_calcPixelSnow",
                                // Aging.
