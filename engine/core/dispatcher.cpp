@@ -50,6 +50,7 @@
 #include "operators/detail/veiling_glare.h"
 #include "operators/artwork/fire.h"
 #include "operators/artwork/lightning.h"
+#include "operators/artwork/hatching.h"
 #include "operators/effects/analog_grain.h"
 #include "operators/effects/aura.h"
 #include "operators/effects/bokeh.h"
@@ -376,6 +377,7 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelOilpaint", MP_calcPixelOilpaint},
     {"MP_calcPixelFlash", MP_calcPixelFlash},
     {"MP_calcPixelFire", MP_calcPixelFire},
+    {"MP_calcPixelHatching", MP_calcPixelHatching},
 };
 
 } // namespace

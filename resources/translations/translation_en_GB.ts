@@ -8194,6 +8194,10 @@ The full report is in %9</translation>
         <source>LEER</source>
         <translation>EMPTY</translation>
     </message>
+    <message>
+        <source>Schraffur</source>
+        <translation>Hatching</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>

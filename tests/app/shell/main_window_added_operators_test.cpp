@@ -147,7 +147,9 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                // Time of day; posterize.
                                "MP_calcPixelDaytime", "MP_calcPixelPosterize",
                                // Rain and snow.
-                               "MP_calcPixelRain", "MP_calcPixelSnow"}) {
+                               "MP_calcPixelRain", "MP_calcPixelSnow",
+                               // Hatching.
+                               "MP_calcPixelHatching"}) {
         const uint32_t id = PP_OperatorId(QString::fromLatin1(kernel));
         QListWidgetItem *item = nullptr;
         for (int row = 0; row < list->count() && !item; ++row)
