@@ -183,14 +183,8 @@ void hatchingDrawStroke(const HatchingStroke &stroke, const HatchingCanvas &canv
     const int colour[3] = {middle[0], middle[1], middle[2]};
     const int rowEnd = int(std::min<int64_t>(int64_t(o) + u, height));
     // The column position is a running sum, as the stroke is walked row by row: rows
-    // above the picture move it too. Its rows lie a picture row apart, each in another
-    // cache line: all of them are asked for first, so that the memory fetches them at
-    // once rather than one after the other.
+    // above the picture move it too.
     float a = stroke.x;
-    for (int c = 0; o + c < rowEnd; ++c, a += slope)
-        if (o + c >= 0 && a > -1.0f && a < float(width))
-            __builtin_prefetch(canvas.at(int(a), o + c), 1);
-    a = stroke.x;
     for (int c = 0; o + c < rowEnd; ++c, a += slope) {
         // trunc(a) lies in 0 .. width - 1 exactly when -1 < a < width.
         if (o + c < 0 || !(a > -1.0f && a < float(width)))
@@ -212,19 +206,47 @@ void hatchingDrawStroke(const HatchingStroke &stroke, const HatchingCanvas &canv
     }
 }
 
+// A stroke's rows lie a picture row apart, each in another cache line: the next stroke's
+// pixels are asked for while one is drawn, so that the memory fetches them together
+// rather than one after the other as the drawing reaches them.
+void hatchingPrefetchStroke(const HatchingStroke &stroke, const HatchingCanvas &canvas, float slope)
+{
+    const int o = int(stroke.y);
+    const int u = int(2.0f * stroke.length);
+    if (o >= canvas.height || int64_t(o) + u < 0)
+        return;
+    const int rowEnd = int(std::min<int64_t>(int64_t(o) + u, canvas.height));
+    float a = stroke.x;
+    for (int c = 0; o + c < rowEnd; ++c, a += slope)
+        if (o + c >= 0 && a > -1.0f && a < float(canvas.width))
+            __builtin_prefetch(canvas.at(int(a), o + c), 1);
+}
+
+// The strokes of indices[first .. end - 1], in that order.
+void hatchingDrawList(const HatchingChunk &chunk, const std::vector<int> &indices, int first, int end,
+                      const HatchingCanvas &canvas, float slope)
+{
+    if (first < end)
+        hatchingPrefetchStroke(chunk.strokes[size_t(indices[size_t(first)])], canvas, slope);
+    for (int i = first; i < end; ++i) {
+        if (i + 1 < end)
+            hatchingPrefetchStroke(chunk.strokes[size_t(indices[size_t(i + 1)])], canvas, slope);
+        hatchingDrawStroke(chunk.strokes[size_t(indices[size_t(i)])], canvas, slope);
+    }
+}
+
 void hatchingDrawChunk(const HatchingChunk &chunk, const HatchingCanvas &canvas, float slope)
 {
     MP_RunBandPass(kHatchingBands, kHatchingBands, [&](int firstBand, int endBand) {
         for (int k = firstBand; k < endBand; ++k)
-            for (const int j : chunk.bands[k])
-                hatchingDrawStroke(chunk.strokes[size_t(j)], canvas, slope);
+            hatchingDrawList(chunk, chunk.bands[k], 0, int(chunk.bands[k].size()), canvas, slope);
     });
     const int groups = int(chunk.groups.size()) - 1;
     if (groups <= 0)
         return;
     MP_RunBandPass(groups, groups, [&](int firstGroup, int endGroup) {
-        for (int i = chunk.groups[size_t(firstGroup)]; i < chunk.groups[size_t(endGroup)]; ++i)
-            hatchingDrawStroke(chunk.strokes[size_t(chunk.crossing[size_t(i)])], canvas, slope);
+        hatchingDrawList(chunk, chunk.crossing, chunk.groups[size_t(firstGroup)], chunk.groups[size_t(endGroup)],
+                         canvas, slope);
     });
 }
 
