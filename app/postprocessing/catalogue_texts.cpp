@@ -426,6 +426,7 @@
     QT_TRANSLATE_NOOP("PPOperators.xml", "Comic-Stil"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "Linienstärke"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "Solarisierung"),
+    QT_TRANSLATE_NOOP("PPOperators.xml", "Schraffur"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "Lichttuner"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "Lichtschärfe"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "Negativ"),

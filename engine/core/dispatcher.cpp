@@ -51,6 +51,7 @@
 #include "operators/detail/veiling_glare.h"
 #include "operators/artwork/fire.h"
 #include "operators/artwork/lightning.h"
+#include "operators/artwork/hatching.h"
 #include "operators/effects/analog_grain.h"
 #include "operators/effects/aura.h"
 #include "operators/effects/bokeh.h"
@@ -402,6 +403,7 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelStyleCross", MP_calcPixelStyleCross},
     {"MP_calcPixelStyleIndianSummer", MP_calcPixelStyleIndianSummer},
     {"MP_calcPixelAging", MP_calcPixelAging},
+    {"MP_calcPixelHatching", MP_calcPixelHatching},
 };
 
 } // namespace

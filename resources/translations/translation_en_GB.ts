@@ -8334,6 +8334,10 @@ The full report is in %9</translation>
         <source>Raster</source>
         <translation>Grid</translation>
     </message>
+    <message>
+        <source>Schraffur</source>
+        <translation>Hatching</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>

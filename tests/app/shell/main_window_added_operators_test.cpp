@@ -161,7 +161,9 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                // Rain and snow.
                                "MP_calcPixelRain", "MP_calcPixelSnow",
                                // Aging.
-                               "MP_calcPixelAging"}) {
+                               "MP_calcPixelAging",
+                               // Hatching.
+                               "MP_calcPixelHatching"}) {
         const uint32_t id = PP_OperatorId(QString::fromLatin1(kernel));
         QListWidgetItem *item = nullptr;
         for (int row = 0; row < list->count() && !item; ++row)
