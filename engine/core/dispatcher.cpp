@@ -16,6 +16,7 @@
 #include "operators/artwork/rain_snow.h"
 #include "operators/artwork/kirlian_glow.h"
 #include "operators/artwork/oil_painting.h"
+#include "operators/artwork/pencil.h"
 #include "operators/detail/artefact_reduction.h"
 #include "operators/detail/bilateral_variance.h"
 #include "operators/detail/camera_shake.h"
@@ -53,6 +54,7 @@
 #include "operators/effects/analog_grain.h"
 #include "operators/effects/aura.h"
 #include "operators/effects/bokeh.h"
+#include "operators/effects/border_solarize.h"
 #include "operators/effects/chromatic_aberration.h"
 #include "operators/effects/chromatic_move.h"
 #include "operators/effects/directional_blur.h"
@@ -367,6 +369,8 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelPosterize", MP_calcPixelPosterize},
     {"MP_calcPixelPopart", MP_calcPixelPopart},
     {"MP_calcPixelPsycho", MP_calcPixelPsycho},
+    {"MP_calcPixelBorder", MP_calcPixelBorder},
+    {"MP_calcPixelColorSolarize", MP_calcPixelColorSolarize},
     {"MP_calcPixelComicPaint", MP_calcPixelComicPaint},
     {"MP_calcPixelFotoMosaik", MP_calcPixelFotoMosaik},
     {"MP_calcPixelThemeMosaik", MP_calcPixelThemeMosaik},
@@ -374,6 +378,8 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelSnow", MP_calcPixelSnow},
     {"MP_calcPixelKirlian", MP_calcPixelKirlian},
     {"MP_calcPixelOilpaint", MP_calcPixelOilpaint},
+    {"MP_calcPixelPencilPaint", MP_calcPixelPencilPaint},
+    {"MP_calcPixelColorPencilPaint", MP_calcPixelColorPencilPaint},
     {"MP_calcPixelFlash", MP_calcPixelFlash},
     {"MP_calcPixelFire", MP_calcPixelFire},
 };
