@@ -125,6 +125,8 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                "MP_calcPixelComicPaint", "MP_calcPixelFotoMosaik", "MP_calcPixelThemeMosaik",
                                // Oil painting.
                                "MP_calcPixelOilpaint",
+                               // Pencil drawing.
+                               "MP_calcPixelPencilPaint",
                                // Artefact reduction.
                                "MP_calcPixelRemoveArtifacts",
                                // Analog grain.
@@ -146,6 +148,8 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                "MP_calcPixelAddFrame", "MP_calcPixelLensCorrection",
                                // Time of day; posterize.
                                "MP_calcPixelDaytime", "MP_calcPixelPosterize",
+                               // Frame and solarize.
+                               "MP_calcPixelBorder", "MP_calcPixelColorSolarize",
                                // Rain and snow.
                                "MP_calcPixelRain", "MP_calcPixelSnow"}) {
         const uint32_t id = PP_OperatorId(QString::fromLatin1(kernel));
