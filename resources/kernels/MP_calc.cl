@@ -1545,10 +1545,9 @@ __kernel void MP_calcPixelOilpaint(const uint sizex, const uint sizey, __global 
 // |g - c|^e over the disc of the record's lx (K = psf x 25 x unit multiplier, 2..500
 // rows) turned into a stroke darkness, laid over the photograph by the mask curve at the
 // centre luminance. The processor's tables become their powers per sample, at the same
-// points: the luminances are the processor plane's 14-bit levels, the stroke is taken at
-// the stroke table's entry, and the disc is summed in the processor's eight partial sums
-// (sample k of a run of columns into sum k mod 8), so that both sides round alike. The
-// mean is divided by 0.6. Layer mode and opacity in row 3, geometry in row 4; in bands
+// points: the luminances are the processor plane's 14-bit levels and the stroke is taken
+// at the stroke table's entry, so that both sides round alike. The mean is divided by
+// 0.6. Layer mode and opacity in row 3, geometry in row 4; in bands
 // the host uploads the reach's rows above and below.
 
 inline void MP_pencilDrawing(const uint sizex, const uint sizey, __global ushort *source, __global ushort *dest,
@@ -1567,7 +1566,7 @@ inline void MP_pencilDrawing(const uint sizex, const uint sizey, __global ushort
     const int panorama = params->panoramamode != 0;
 
     const int c = MP_luminance14(source, (size_t)y * sizex + (size_t)x, wr, wg, wb);
-    float lanes[8] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    float total = 0.0f;
     int count = 0;
     const int firstRow = max(-reach, -imageY);
     const int lastRow = imageY + reach >= height - 1 ? height - 1 - imageY : reach;
@@ -1580,17 +1579,12 @@ inline void MP_pencilDrawing(const uint sizex, const uint sizey, __global ushort
         // Never past the rows the band holds (its overlap is the runner's reach).
         if (row < 0 || row >= (int)sizey)
             continue;
-        int lane = 0;
         for (int kx = first; kx <= last; ++kx) {
             const int column = panorama ? ((x + kx) % width + width) % width : x + kx;
-            if (panorama && column == 0)
-                lane = 0;
             const int g = MP_luminance14(source, (size_t)row * sizex + (size_t)column, wr, wg, wb);
-            lanes[lane] += pow((float)abs(g - c) * MP_K, differenceExponent);
-            lane = (lane + 1) & 7;
+            total += pow((float)abs(g - c) * MP_K, differenceExponent);
         }
     }
-    const float total = ((lanes[0] + lanes[1]) + (lanes[2] + lanes[3])) + ((lanes[4] + lanes[5]) + (lanes[6] + lanes[7]));
     const float a = (total / (float)count - 0.4f) / 0.6f;
     const float f = a >= 0.0f ? pow((float)min((int)(a * 65535.0f), 65535) * MP_K, strokeExponent) : 0.0f;
     const float e = MP_evalSpline(params, (float)c * MP_K);

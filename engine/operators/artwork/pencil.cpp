@@ -4,6 +4,7 @@
 #include "core/color_math.h"
 #include "core/engine_state.h"
 #include "core/params.h"
+#include "core/simd_dispatch.h"
 #include "core/tone_curve.h"
 #include "core/types.h"
 #include "core/work_buffers.h"
@@ -15,6 +16,10 @@
 #include <cmath>
 #include <cstddef>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 namespace
 {
 
@@ -25,9 +30,8 @@ constexpr int kPencilMaxReach = 500;
 constexpr int kPencilMaxHalfWidth = 501;
 // The difference table covers d = -65535 .. 65535.
 constexpr int kPencilDifferenceSize = 2 * 65535 + 1;
-// Partial sums of a disc, added in a fixed order: the sum does not depend on how the
-// compiler vectorises the sample loop.
-constexpr int kPencilLanes = 8;
+// Pixels whose discs are summed side by side.
+constexpr int kPencilLanes = 16;
 
 // The run's three tables, in one block: the difference table Td (entry d at
 // difference[d]), the stroke table Ts and the mask curve, 65536 entries each.
@@ -50,15 +54,33 @@ struct PencilTables {
     }
 };
 
-inline void pencilAddSamples(const float *centred, const uint16_t *samples, int count, float (&lanes)[kPencilLanes])
+#if defined(__x86_64__) && defined(__GNUC__)
+// The sums of sixteen pixels side by side over the columns -half .. half of one row:
+// `levels` the row's luminances from the first pixel on, `centre` the pixels' own ones,
+// `differences` the table Td from d = -65535 on. Each lane adds in the order of the
+// scalar loop, so the sums are the same bits; two groups of eight take turns, so that one
+// group's gather runs while the other adds. The table is read with gathers, which the
+// compiler does not use by itself.
+[[gnu::target("avx2")]] void pencilSumsAvx2(const float *differences, const uint16_t *levels, const int *centre,
+                                            int half, float *sums)
 {
-    int i = 0;
-    for (; i + kPencilLanes <= count; i += kPencilLanes)
-        for (int j = 0; j < kPencilLanes; ++j)
-            lanes[j] += centred[samples[i + j]];
-    for (int j = 0; i + j < count; ++j)
-        lanes[j] += centred[samples[i + j]];
+    const __m256i offset = _mm256_set1_epi32(65535);
+    const __m256i ownLow = _mm256_sub_epi32(offset, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(centre)));
+    const __m256i ownHigh = _mm256_sub_epi32(offset, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(centre + 8)));
+    __m256 sumsLow = _mm256_loadu_ps(sums);
+    __m256 sumsHigh = _mm256_loadu_ps(sums + 8);
+    for (int kx = -half; kx <= half; ++kx) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(levels + kx));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(levels + kx + 8));
+        const __m256i indexLow = _mm256_add_epi32(_mm256_cvtepu16_epi32(low), ownLow);
+        const __m256i indexHigh = _mm256_add_epi32(_mm256_cvtepu16_epi32(high), ownHigh);
+        sumsLow = _mm256_add_ps(sumsLow, _mm256_i32gather_ps(differences, indexLow, 4));
+        sumsHigh = _mm256_add_ps(sumsHigh, _mm256_i32gather_ps(differences, indexHigh, 4));
+    }
+    _mm256_storeu_ps(sums, sumsLow);
+    _mm256_storeu_ps(sums + 8, sumsHigh);
 }
+#endif
 
 struct PencilWalk {
     const uint16_t *luminance;
@@ -67,52 +89,75 @@ struct PencilWalk {
     const float *stroke;
     int width, height, reach;
     bool panorama;
+    bool avx2; // the sums with gathers
 
-    // The stroke value f of pixel (x, y) whose luminance is c.
-    float strokeAt(int x, int y, int c) const
+    // The stroke values f of the `count` (up to kPencilLanes) pixels from x0 of row y,
+    // whose luminances are centre[i]. Each pixel's disc is summed row by row, column by
+    // column.
+    void strokes(int x0, int y, int count, const int *centre, float *f) const
     {
-        float lanes[kPencilLanes] = {};
-        int count = 0;
-        const float *centred = difference - c; // centred[g] = Td[g - c]
+        float sums[kPencilLanes] = {};
+        int samples[kPencilLanes] = {};
         const int firstRow = std::max(-reach, -y);
         const int lastRow = y + reach >= height - 1 ? height - 1 - y : reach;
         for (int ky = firstRow; ky <= lastRow; ++ky) {
             const int half = std::clamp(int(halfWidths[ky]), 0, kPencilMaxHalfWidth);
             const uint16_t *row = luminance + size_t(y + ky) * size_t(width);
-            if (!panorama) {
+            if (!panorama && count == kPencilLanes && x0 - half >= 0 && x0 + kPencilLanes - 1 + half <= width - 1) {
+                // Every disc of the group lies inside the row: the same offsets for all.
+#if defined(__x86_64__) && defined(__GNUC__)
+                if (avx2) {
+                    pencilSumsAvx2(difference - 65535, row + x0, centre, half, sums);
+                } else
+#endif
+                {
+                    for (int kx = -half; kx <= half; ++kx) {
+                        const uint16_t *at = row + x0 + kx;
+                        for (int i = 0; i < kPencilLanes; ++i)
+                            sums[i] += difference[int(at[i]) - centre[i]];
+                    }
+                }
+                for (int i = 0; i < kPencilLanes; ++i)
+                    samples[i] += 2 * half + 1;
+                continue;
+            }
+            for (int i = 0; i < count; ++i) {
+                const int x = x0 + i;
+                const float *centred = difference - centre[i]; // centred[g] = Td[g - c]
+                if (panorama) {
+                    // A true remainder: a half-width wider than the picture wraps more
+                    // than once.
+                    int column = (x - half) % width;
+                    if (column < 0)
+                        column += width;
+                    for (int kx = -half; kx <= half; ++kx) {
+                        sums[i] += centred[row[column]];
+                        if (++column == width)
+                            column = 0;
+                    }
+                    samples[i] += 2 * half + 1;
+                    continue;
+                }
                 const int first = std::max(-half, -x);
                 const int last = x + half >= width - 1 ? width - 1 - x : half;
-                pencilAddSamples(centred, row + x + first, last - first + 1, lanes);
-                count += last - first + 1;
-            } else {
-                // A half-width wider than the picture wraps more than once.
-                int remaining = 2 * half + 1;
-                int column = (x - half) % width;
-                if (column < 0)
-                    column += width;
-                count += remaining;
-                while (remaining > 0) {
-                    const int run = std::min(remaining, width - column);
-                    pencilAddSamples(centred, row + column, run, lanes);
-                    remaining -= run;
-                    column = 0;
-                }
+                for (int kx = first; kx <= last; ++kx)
+                    sums[i] += centred[row[x + kx]];
+                samples[i] += last - first + 1;
             }
         }
-        const float total = ((lanes[0] + lanes[1]) + (lanes[2] + lanes[3])) +
-                            ((lanes[4] + lanes[5]) + (lanes[6] + lanes[7]));
-        const float a = (total / float(count) - 0.4f) * 1.66666f;
-        if (!(a >= 0.0f))
-            return 0.0f;
-        // a stays below 1 as Td does; the bound holds whatever the record.
-        return stroke[std::min(int(a * 65535.0f), 65535)];
+        for (int i = 0; i < count; ++i) {
+            // Every disc holds the pixel itself: samples >= 1.
+            const float a = (sums[i] / float(samples[i]) - 0.4f) * 1.66666f;
+            // a stays below 1 as Td does; the bound holds whatever the record.
+            f[i] = a >= 0.0f ? stroke[std::min(int(a * 65535.0f), 65535)] : 0.0f;
+        }
     }
 };
 
 enum class PencilKind { Grey, Colour };
 
-int32_t pencilRun(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
-                  int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params, PencilKind kind)
+int32_t pencilRun(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t sourceBytesPerPixel,
+                  int32_t destinationBytesPerPixel, MP_Params *params, PencilKind kind)
 {
     int32_t code = MP_SUCCESS;
     if (!MP_EffectEntryReady(width, height, source, destination, sourceBytesPerPixel, destinationBytesPerPixel, params,
@@ -148,48 +193,83 @@ int32_t pencilRun(int32_t width, int32_t height, uint16_t *source, uint16_t *des
                             curve[1], curve[3], curve[5], curve[7], curve[9], curve[11]);
     });
 
-    const PencilWalk walk{luminance,         params->lx + MP_MAX_KERNEL_HEIGHT, tables.difference, tables.stroke, width,
-                          height,            reach,                             MP_UI_GetPanoramaMode() != 0};
+    const PencilWalk walk{luminance,
+                          params->lx + MP_MAX_KERNEL_HEIGHT,
+                          tables.difference,
+                          tables.stroke,
+                          width,
+                          height,
+                          reach,
+                          MP_UI_GetPanoramaMode() != 0,
+                          mp_simd::level() == mp_simd::Level::Avx2};
     const float *share = tables.share;
     constexpr int kPencilProgressInterval = 1;
     if (frame.mixNeeded()) {
-        MP_RunEffectMixed(
-            frame, source, destination,
-            [&walk, luminance, share, width, kind](int x, int y, const uint16_t *px) {
-                const int c = luminance[size_t(y) * size_t(width) + size_t(x)];
-                const float f = walk.strokeAt(x, y, c);
-                const float e = share[c];
-                const MP_Color s = MP_ColorFromRGB16(px);
-                if (kind == PencilKind::Grey) {
-                    const float line = (1.0f - f) * e;
-                    return MP_Color{line + (1.0f - e) * s.r, line + (1.0f - e) * s.g, line + (1.0f - e) * s.b};
+        // No work for a group of pixels outside every geometry set: they keep their colour.
+        const bool geometry = params->geometry_needed != 0;
+        mp_frame::runEffectMixChunks(
+            frame, destination,
+            [&](MP_MixChunk &chunk, int x0, int y, int count, size_t rowStart) {
+                for (int i = 0; i < count; ++i) {
+                    const MP_Color s = MP_ColorFromRGB16(source + rowStart + size_t(x0 + i) * 3);
+                    chunk.original[0][i] = chunk.processed[0][i] = s.r;
+                    chunk.original[1][i] = chunk.processed[1][i] = s.g;
+                    chunk.original[2][i] = chunk.processed[2][i] = s.b;
                 }
-                return MP_Color{(s.r * f + (1.0f - f)) * e + (1.0f - e) * s.r,
-                                (s.g * f + (1.0f - f)) * e + (1.0f - e) * s.g,
-                                (s.b * f + (1.0f - f)) * e + (1.0f - e) * s.b};
+                const uint16_t *levels = luminance + size_t(y) * size_t(width) + size_t(x0);
+                int centre[kPencilLanes];
+                float f[kPencilLanes];
+                for (int g0 = 0; g0 < count; g0 += kPencilLanes) {
+                    const int lanes = std::min(kPencilLanes, count - g0);
+                    bool wanted = !geometry;
+                    for (int i = 0; i < lanes && !wanted; ++i)
+                        wanted = chunk.geometry[g0 + i] > 0.0f;
+                    if (!wanted)
+                        continue;
+                    for (int i = 0; i < lanes; ++i)
+                        centre[i] = levels[g0 + i];
+                    walk.strokes(x0 + g0, y, lanes, centre, f);
+                    for (int i = 0; i < lanes; ++i) {
+                        const float e = share[centre[i]];
+                        const float stroke = f[i];
+                        for (int c = 0; c < 3; ++c) {
+                            const float s = chunk.original[c][g0 + i];
+                            chunk.processed[c][g0 + i] = kind == PencilKind::Grey
+                                                             ? (1.0f - stroke) * e + (1.0f - e) * s
+                                                             : (s * stroke + (1.0f - stroke)) * e + (1.0f - e) * s;
+                        }
+                    }
+                }
             },
             kPencilProgressInterval);
     } else {
         MP_RunEffectRows(
             frame,
             [&walk, luminance, share, source, destination, width, kind](int firstRow, int endRow) {
+                int centre[kPencilLanes];
+                float f[kPencilLanes];
                 for (int y = firstRow; y < endRow; ++y) {
                     const size_t rowStart = size_t(y) * size_t(width);
-                    const uint16_t *in = source + rowStart * 3;
-                    uint16_t *out = destination + rowStart * 3;
-                    for (int x = 0; x < width; ++x, in += 3, out += 3) {
-                        const int c = luminance[rowStart + size_t(x)];
-                        const float f = walk.strokeAt(x, y, c);
-                        const float e = share[c];
-                        if (kind == PencilKind::Grey) {
-                            const float line = (1.0f - f) * 65535.0f * e;
-                            for (int ch = 0; ch < 3; ++ch)
-                                out[ch] = uint16_t(std::clamp(int(float(in[ch]) * (1.0f - e) + line), 0, 65535));
-                        } else {
-                            const MP_Color s = MP_ColorFromRGB16(in);
-                            out[0] = MP_StoreUnit((s.r * f + (1.0f - f)) * e + (1.0f - e) * s.r);
-                            out[1] = MP_StoreUnit((s.g * f + (1.0f - f)) * e + (1.0f - e) * s.g);
-                            out[2] = MP_StoreUnit((s.b * f + (1.0f - f)) * e + (1.0f - e) * s.b);
+                    for (int x0 = 0; x0 < width; x0 += kPencilLanes) {
+                        const int count = std::min(kPencilLanes, width - x0);
+                        for (int i = 0; i < count; ++i)
+                            centre[i] = luminance[rowStart + size_t(x0 + i)];
+                        walk.strokes(x0, y, count, centre, f);
+                        const uint16_t *in = source + (rowStart + size_t(x0)) * 3;
+                        uint16_t *out = destination + (rowStart + size_t(x0)) * 3;
+                        for (int i = 0; i < count; ++i, in += 3, out += 3) {
+                            const float e = share[centre[i]];
+                            if (kind == PencilKind::Grey) {
+                                const float line = (1.0f - f[i]) * 65535.0f * e;
+                                for (int c = 0; c < 3; ++c)
+                                    out[c] = uint16_t(std::clamp(int(float(in[c]) * (1.0f - e) + line), 0, 65535));
+                            } else {
+                                const MP_Color s = MP_ColorFromRGB16(in);
+                                const float stroke = f[i];
+                                out[0] = MP_StoreUnit((s.r * stroke + (1.0f - stroke)) * e + (1.0f - e) * s.r);
+                                out[1] = MP_StoreUnit((s.g * stroke + (1.0f - stroke)) * e + (1.0f - e) * s.g);
+                                out[2] = MP_StoreUnit((s.b * stroke + (1.0f - stroke)) * e + (1.0f - e) * s.b);
+                            }
                         }
                     }
                 }

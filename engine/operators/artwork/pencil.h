@@ -27,5 +27,4 @@ int32_t MP_calcPixelPencilPaint(int32_t width, int32_t height, uint16_t *source,
                                 int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params);
 
 int32_t MP_calcPixelColorPencilPaint(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
-                                     int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel,
-                                     MP_Params *params);
+                                     int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params);

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -28,43 +29,32 @@ constexpr float kBorderInFrame = -1.0f;
 // to the picture's side and less the margin, raised to q; kBorderInFrame where the
 // distance is negative (in the margin).
 struct BorderLook {
+    const float *rowTerm;    // per row
     const float *columnTerm; // per column, from the run's power table
     float colour[3];         // 0..1
     float colourSamples[3];  // the same on the 0..65535 scale
-    float q;
-    float rowMargin; // W f / m
-    int height;
-    bool hard; // "Rundung" at 0: the inside keeps its colours
-
-    // One powf per row.
-    float rowTerm(int y) const
-    {
-        const float dy = 0.5f - std::fabs(float(height - 1 - y) / float(height) - 0.5f) - rowMargin;
-        return dy >= 0.0f && dy <= 1.0f ? std::pow(dy, q) : kBorderInFrame;
-    }
+    bool hard;               // "Rundung" at 0: the inside keeps its colours
 
     // The share of the source colour at column x of a row with term ry: kBorderInFrame
-    // for the frame colour, else 0..1.
+    // for the frame colour, else 0..1. Selects rather than branches, so that chunk loops
+    // vectorise.
     float weight(float ry, int x) const
     {
         const float cx = columnTerm[x];
-        if (ry < 0.0f || cx < 0.0f)
-            return kBorderInFrame;
-        if (hard)
-            return 1.0f;
-        float s = std::clamp(ry + cx, 0.0f, 1.0f);
+        float s = std::min(std::max(ry + cx, 0.0f), 1.0f);
         s *= s;
         s *= s;
         s *= s;
-        return s;
+        const float inside = hard ? 1.0f : s;
+        return ry < 0.0f || cx < 0.0f ? kBorderInFrame : inside;
     }
 
+    // A frame pixel (w < 0) takes the frame colour whole: 0 x source + 1 x colour.
     MP_Color effect(float w, const MP_Color &source) const
     {
-        if (w < 0.0f)
-            return {colour[0], colour[1], colour[2]};
-        return {w * source.r + (1.0f - w) * colour[0], w * source.g + (1.0f - w) * colour[1],
-                w * source.b + (1.0f - w) * colour[2]};
+        const float keep = w < 0.0f ? 0.0f : w;
+        return {keep * source.r + (1.0f - keep) * colour[0], keep * source.g + (1.0f - keep) * colour[1],
+                keep * source.b + (1.0f - keep) * colour[2]};
     }
 };
 
@@ -72,24 +62,22 @@ struct BorderLook {
 // triangle wave, and the colour scaled so that its largest channel equals the wave.
 inline MP_Color solarizeColour(const MP_Color &c, float k, float lumr, float lumg, float lumb)
 {
+    // Without branches, so that the chunk loops vectorise; the selects give what the
+    // steps with branches give.
     const float lum = lumr * c.r + lumg * c.g + lumb * c.b;
     float t = lum * k;
-    if (t >= 2.0f) {
-        t -= 2.0f;
-        if (t >= 2.0f)
-            t -= 2.0f;
-    }
-    if (!(t > 0.0f && lum > 0.0f))
-        return c;
+    t = t >= 2.0f ? t - 2.0f : t;
+    t = t >= 2.0f ? t - 2.0f : t;
     const float wave = t > 1.0f ? 2.0f - t : t;
     const float length = std::sqrt(c.r * c.r + c.g * c.g + c.b * c.b + 0.001f);
     const float nr = c.r / length, ng = c.g / length, nb = c.b / length;
     const float largest = std::max(nr, std::max(ng, nb));
     // Only luminance weights of a damaged record could leave a lit pixel without a
     // positive channel.
-    if (!(largest > 0.0f))
-        return c;
-    return {nr * wave / largest, ng * wave / largest, nb * wave / largest};
+    const bool solarized = t > 0.0f && lum > 0.0f && largest > 0.0f;
+    const float divisor = solarized ? largest : 1.0f;
+    const MP_Color wave3{nr * wave / divisor, ng * wave / divisor, nb * wave / divisor};
+    return {solarized ? wave3.r : c.r, solarized ? wave3.g : c.g, solarized ? wave3.b : c.b};
 }
 
 } // namespace
@@ -104,7 +92,8 @@ int32_t MP_calcPixelBorder(int32_t width, int32_t height, uint16_t *source, uint
 
     MP_EffectTable power;
     const MP_WorkBuffer columns = MP_GetWorkBuffer<float>(size_t(width));
-    if (!power.allocate() || !columns)
+    const MP_WorkBuffer rows = MP_GetWorkBuffer<float>(size_t(height));
+    if (!power.allocate() || !columns || !rows)
         return MP_OUTOFMEMORY;
 
     MP_OperatorFrame frame(width, height, source, destination, params, kBorderLayerRow, kBorderGeometryRow);
@@ -122,22 +111,36 @@ int32_t MP_calcPixelBorder(int32_t width, int32_t height, uint16_t *source, uint
         columnTerm[x] = dx >= 0.0f && dx <= 1.0f ? table[int(dx * 65535.0f)] : kBorderInFrame;
     }
 
+    // One powf per row.
+    float *rowTerm = rows.as<float>();
+    const float rowMargin = float(width) * f / shorter;
+    for (int y = 0; y < height; ++y) {
+        const float dy = 0.5f - std::fabs(float(height - 1 - y) / float(height) - 0.5f) - rowMargin;
+        rowTerm[y] = dy >= 0.0f && dy <= 1.0f ? std::pow(dy, q) : kBorderInFrame;
+    }
+
     BorderLook look{};
+    look.rowTerm = rowTerm;
     look.columnTerm = columnTerm;
     for (int c = 0; c < 3; ++c) {
         look.colour[c] = MP_Clamp01(params->p[kBorderColourRow][2 + c]);
         look.colourSamples[c] = look.colour[c] * 65535.0f;
     }
-    look.q = q;
-    look.rowMargin = float(width) * f / shorter;
-    look.height = height;
     look.hard = q <= 0.1f;
 
+    using BorderChunk = float[3][MP_MixChunk::kSize];
     if (frame.layerMode() > 0 || params->geometry_needed != 0) {
-        MP_RunEffectMixed(
+        MP_RunEffectMixedChunks(
             frame, source, destination,
-            [&look](int x, int y, const uint16_t *px) {
-                return look.effect(look.weight(look.rowTerm(y), x), MP_ColorFromRGB16(px));
+            [&look](int x0, int y, const BorderChunk &in, BorderChunk &out, int count) {
+                const float ry = look.rowTerm[y];
+                MP_CHUNK_LOOP_INDEPENDENT
+                for (int i = 0; i < count; ++i) {
+                    const MP_Color e = look.effect(look.weight(ry, x0 + i), {in[0][i], in[1][i], in[2][i]});
+                    out[0][i] = e.r;
+                    out[1][i] = e.g;
+                    out[2][i] = e.b;
+                }
             },
             kBorderSolarizeProgressInterval);
     } else if (frame.mixNeeded()) {
@@ -146,40 +149,50 @@ int32_t MP_calcPixelBorder(int32_t width, int32_t height, uint16_t *source, uint
         MP_RunEffectRows(
             frame,
             [&look, source, destination, width, a](int firstRow, int endRow) {
-                for (int y = firstRow; y < endRow; ++y) {
-                    const float ry = look.rowTerm(y);
-                    const size_t rowStart = size_t(y) * size_t(width) * 3;
-                    const uint16_t *in = source + rowStart;
-                    uint16_t *out = destination + rowStart;
-                    for (int x = 0; x < width; ++x, in += 3, out += 3) {
-                        const MP_Color s = MP_ColorFromRGB16(in);
-                        const MP_Color e = look.effect(look.weight(ry, x), s);
-                        out[0] = MP_StoreUnit((1.0f - a) * s.r + a * e.r);
-                        out[1] = MP_StoreUnit((1.0f - a) * s.g + a * e.g);
-                        out[2] = MP_StoreUnit((1.0f - a) * s.b + a * e.b);
-                    }
-                }
+                MP_SampleBlockRows(
+                    source, destination, width, firstRow, endRow,
+                    [look, a](int x0, int y, const BorderChunk &in, BorderChunk &out, int count) {
+                        const float ry = look.rowTerm[y];
+                        MP_CHUNK_LOOP_INDEPENDENT
+                        for (int i = 0; i < count; ++i) {
+                            const MP_Color s{in[0][i] * MP_INV_65535, in[1][i] * MP_INV_65535, in[2][i] * MP_INV_65535};
+                            const MP_Color e = look.effect(look.weight(ry, x0 + i), s);
+                            out[0][i] = (1.0f - a) * s.r + a * e.r;
+                            out[1][i] = (1.0f - a) * s.g + a * e.g;
+                            out[2][i] = (1.0f - a) * s.b + a * e.b;
+                        }
+                    },
+                    MP_StoreUnit);
             },
             kBorderSolarizeProgressInterval);
     } else {
         // On the sample scale: a pixel the frame leaves alone keeps its samples exactly.
+        // Those lie in one span of each row (the column term rises towards the middle and
+        // falls again), which is copied, or left as it is in place.
         MP_RunEffectRows(
             frame,
             [&look, source, destination, width](int firstRow, int endRow) {
+                const auto store = [&look](float w, const uint16_t *in, uint16_t *out) {
+                    for (int c = 0; c < 3; ++c) {
+                        const float value =
+                            w < 0.0f ? look.colourSamples[c] : w * float(in[c]) + (1.0f - w) * look.colourSamples[c];
+                        out[c] = uint16_t(std::min(int(value), 65535));
+                    }
+                };
                 for (int y = firstRow; y < endRow; ++y) {
-                    const float ry = look.rowTerm(y);
+                    const float ry = look.rowTerm[y];
                     const size_t rowStart = size_t(y) * size_t(width) * 3;
                     const uint16_t *in = source + rowStart;
                     uint16_t *out = destination + rowStart;
-                    for (int x = 0; x < width; ++x, in += 3, out += 3) {
-                        const float w = look.weight(ry, x);
-                        for (int c = 0; c < 3; ++c) {
-                            const float value =
-                                w < 0.0f ? look.colourSamples[c]
-                                         : w * float(in[c]) + (1.0f - w) * look.colourSamples[c];
-                            out[c] = uint16_t(std::min(int(value), 65535));
-                        }
-                    }
+                    int first = 0;
+                    for (float w; first < width && (w = look.weight(ry, first)) != 1.0f; ++first)
+                        store(w, in + size_t(first) * 3, out + size_t(first) * 3);
+                    int end = width;
+                    for (float w; end > first && (w = look.weight(ry, end - 1)) != 1.0f; --end)
+                        store(w, in + size_t(end - 1) * 3, out + size_t(end - 1) * 3);
+                    if (end > first && in != out)
+                        std::memcpy(out + size_t(first) * 3, in + size_t(first) * 3,
+                                    size_t(end - first) * 3 * sizeof(uint16_t));
                 }
             },
             kBorderSolarizeProgressInterval);

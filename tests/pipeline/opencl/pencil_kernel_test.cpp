@@ -56,9 +56,9 @@ TEST_F(PencilKernel, DeviceMatchesTheProcessor)
             const KernelParityResult r = compare(kernel, width, height, source, *p);
             ASSERT_TRUE(r.ranOnDevice) << r.log;
             ASSERT_EQ(r.processorResult, 0);
-            SCOPED_TRACE(testing::Message() << kernel << " scale " << c.scale << " mode " << c.mode << " geometry "
-                                            << c.geometry << " panorama " << c.panorama << ": " << r.differing
-                                            << " values, worst " << r.worstIndex);
+            SCOPED_TRACE(testing::Message()
+                         << kernel << " scale " << c.scale << " mode " << c.mode << " geometry " << c.geometry
+                         << " panorama " << c.panorama << ": " << r.differing << " values, worst " << r.worstIndex);
             EXPECT_LE(r.maxDifference, 2);
         }
     }

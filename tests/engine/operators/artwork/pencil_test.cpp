@@ -112,8 +112,8 @@ TEST_F(Pencil, WorkedPixelsOfAColumn)
                 expectNear(pixelAt(grey, size_t(y)), {line, line, line}, 2.0, c.what);
 
                 const Pixel &p = colours[size_t(y)];
-                const double fc = strokeOf(colourSamples[size_t(y - std::max(0, y - c.reach))], colourSamples,
-                                           c.strokes);
+                const double fc =
+                    strokeOf(colourSamples[size_t(y - std::max(0, y - c.reach))], colourSamples, c.strokes);
                 std::array<double, 3> expected{};
                 for (int ch = 0; ch < 3; ++ch)
                     expected[ch] = (p[ch] / 65535.0 * fc + (1.0 - fc)) * 65535.0;

@@ -3,6 +3,7 @@
 #include "core/color_math.h"
 #include "core/dispatcher.h"
 #include "core/engine_state.h"
+#include "core/simd_dispatch.h"
 #include "core/types.h"
 #include "engine/operators/detail/detail_fixtures.h"
 #include "engine/operators/tone/tone_fixtures.h"
@@ -115,16 +116,22 @@ TEST_F(BorderSolarize, BorderWorkedPixelsOnEveryPath)
         int x, y;
     };
     const Case cases[] = {
-        {"corner", hard, 0, 0},        {"last left column", hard, 2, 10}, {"first inside column", hard, 3, 10},
-        {"last inside row", hard, 20, 15}, {"bottom frame row", hard, 20, 16}, {"right frame column", hard, 36, 10},
-        {"rounded centre", round, 20, 10}, {"rounded inner corner", round, 3, 3},
-        {"rounded inner edge", round, 3, 10}, {"rounded bottom right", round, 35, 15},
+        {"corner", hard, 0, 0},
+        {"last left column", hard, 2, 10},
+        {"first inside column", hard, 3, 10},
+        {"last inside row", hard, 20, 15},
+        {"bottom frame row", hard, 20, 16},
+        {"right frame column", hard, 36, 10},
+        {"rounded centre", round, 20, 10},
+        {"rounded inner corner", round, 3, 3},
+        {"rounded inner edge", round, 3, 10},
+        {"rounded bottom right", round, 35, 15},
     };
     for (const float opacity : {100.0f, 60.0f}) {
         for (const float mode : {0.0f, 48.0f}) {
             for (const Case &c : cases) {
-                const Image result = runInPlace(MP_calcPixelBorder, *borderParams(c.frame, mode, opacity), source,
-                                                width, height);
+                const Image result =
+                    runInPlace(MP_calcPixelBorder, *borderParams(c.frame, mode, opacity), source, width, height);
                 const size_t index = size_t(c.y) * width + size_t(c.x);
                 const Pixel s = pixelAt(source, index);
                 const double w = borderWeight(c.x, c.y, width, height, c.frame);
@@ -153,8 +160,8 @@ TEST_F(BorderSolarize, BorderIsEquallyWideOnEverySide)
         int width, height;
         float slider;
     };
-    const Case cases[] = {{40, 20, 0.25f}, {20, 40, 0.25f}, {33, 77, 0.1f}, {120, 50, 0.5f}, {1200, 30, 0.0f},
-                          {30, 1200, 0.0f}};
+    const Case cases[] = {{40, 20, 0.25f}, {20, 40, 0.25f},  {33, 77, 0.1f},
+                          {120, 50, 0.5f}, {1200, 30, 0.0f}, {30, 1200, 0.0f}};
     for (const Case &c : cases) {
         const Image white(size_t(c.width) * c.height * 3, 65535);
         const Image result =
@@ -182,8 +189,33 @@ TEST_F(BorderSolarize, MixAndGeometryGates)
 
     expectInPlaceMatchesSeparate("MP_calcPixelColorSolarize", *solarizeParams(0.5f));
     expectDirectMatchesMixed("MP_calcPixelColorSolarize", *solarizeParams(0.5f), kSolarizeLayerRow, 1);
-    detail_test::expectGeometryGates(MP_calcPixelColorSolarize, *solarizeParams(0.5f), kSolarizeGeometryRow,
-                                     converted);
+    detail_test::expectGeometryGates(MP_calcPixelColorSolarize, *solarizeParams(0.5f), kSolarizeGeometryRow, converted);
+}
+
+// The chunk loops, vectorised where the processor allows, give the bits of the plain
+// ones: both instruction sets on every path of both operators.
+TEST_F(BorderSolarize, BothInstructionSetsGiveTheSamePicture)
+{
+    constexpr int width = 61, height = 23;
+    const Image source = gentleImage(width, height);
+    const mp_simd::Level saved = mp_simd::level();
+    for (const float opacity : {100.0f, 70.0f}) {
+        for (const float mode : {0.0f, 1.0f}) {
+            auto border = borderParams({0.6f, 0.1f, {0.9, 0.1, 0.3}}, mode, opacity);
+            auto solarize = solarizeParams(0.7f);
+            setLayer(*solarize, kSolarizeLayerRow, mode, opacity);
+            Image runs[2][2];
+            for (const mp_simd::Level level : {mp_simd::Level::Baseline, mp_simd::Level::Avx2}) {
+                const int at = level == mp_simd::Level::Avx2 ? 1 : 0;
+                mp_simd::setLevel(level);
+                runs[at][0] = runInPlace(MP_calcPixelBorder, *border, source, width, height);
+                runs[at][1] = runInPlace(MP_calcPixelColorSolarize, *solarize, source, width, height);
+            }
+            mp_simd::setLevel(saved);
+            EXPECT_EQ(runs[0][0], runs[1][0]) << "border, opacity " << opacity << ", mode " << mode;
+            EXPECT_EQ(runs[0][1], runs[1][1]) << "solarize, opacity " << opacity << ", mode " << mode;
+        }
+    }
 }
 
 // Solarised pixels worked from the definition: t = lum x k folded back by 2 at most
