@@ -17,7 +17,7 @@
 //
 // Both read only the pixel they write, so source and destination may be one buffer.
 // Slider and colour values from a preset are held to 0..1. Return 0; -1 when the border's
-// power table cannot be had, MP_ZEROPOINTER without a buffer or record, MP_BADSIZE for
+// tables cannot be had, MP_ZEROPOINTER without a buffer or record, MP_BADSIZE for
 // pixels that are not RGB16 and MP_ABORTED when the abort flag cut the run short (the
 // destination is then incomplete).
 
