@@ -17,6 +17,7 @@
 #include "operators/artwork/region_painting.h"
 #include "operators/artwork/kirlian_glow.h"
 #include "operators/artwork/oil_painting.h"
+#include "operators/artwork/pencil.h"
 #include "operators/detail/artefact_reduction.h"
 #include "operators/detail/bilateral_variance.h"
 #include "operators/detail/camera_shake.h"
@@ -55,6 +56,7 @@
 #include "operators/effects/analog_grain.h"
 #include "operators/effects/aura.h"
 #include "operators/effects/bokeh.h"
+#include "operators/effects/border_solarize.h"
 #include "operators/effects/chromatic_aberration.h"
 #include "operators/effects/chromatic_move.h"
 #include "operators/effects/directional_blur.h"
@@ -380,6 +382,8 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelPsycho", MP_calcPixelPsycho},
     {"MP_calcPixelUnderWater", MP_calcPixelUnderWater},
     {"MP_calcPixelC64", MP_calcPixelC64},
+    {"MP_calcPixelBorder", MP_calcPixelBorder},
+    {"MP_calcPixelColorSolarize", MP_calcPixelColorSolarize},
     {"MP_calcPixelComicPaint", MP_calcPixelComicPaint},
     {"MP_calcPixelFotoMosaik", MP_calcPixelFotoMosaik},
     {"MP_calcPixelThemeMosaik", MP_calcPixelThemeMosaik},
@@ -389,6 +393,8 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelOilpaint", MP_calcPixelOilpaint},
     {"MP_calcPixelPainting", MP_calcPixelPainting},
     {"MP_calcPixelOelbild", MP_calcPixelOelbild},
+    {"MP_calcPixelPencilPaint", MP_calcPixelPencilPaint},
+    {"MP_calcPixelColorPencilPaint", MP_calcPixelColorPencilPaint},
     {"MP_calcPixelFlash", MP_calcPixelFlash},
     {"MP_calcPixelFire", MP_calcPixelFire},
     {"MP_calcPixelStyleButtercream", MP_calcPixelStyleButtercream},

@@ -1541,6 +1541,103 @@ __kernel void MP_calcPixelOilpaint(const uint sizex, const uint sizey, __global 
 }
 #endif
 
+// ---- Pencil drawings ("Bleistiftzeichnung", "Buntstiftzeichnung"): the mean of
+// |g - c|^e over the disc of the record's lx (K = psf x 25 x unit multiplier, 2..500
+// rows) turned into a stroke darkness, laid over the photograph by the mask curve at the
+// centre luminance. The processor's tables become their powers per sample, at the same
+// points: the luminances are the processor plane's 14-bit levels and the stroke is taken
+// at the stroke table's entry, so that both sides round alike. The mean is divided by
+// 0.6. Layer mode and opacity in row 3, geometry in row 4; in bands
+// the host uploads the reach's rows above and below.
+
+inline void MP_pencilDrawing(const uint sizex, const uint sizey, __global ushort *source, __global ushort *dest,
+                             STRUCTTYPE Params *params, int x, int y, int coloured)
+{
+    const int width = params->width;
+    const int height = params->height;
+    const int imageY = y + params->y_offset;
+    const float wanted = params->previewscalingfactor * 25.0f * params->unit_kernel_multiplier;
+    const int reach = wanted >= 2.0f ? (int)fmin(wanted, (float)MP_MAX_KERNEL_HEIGHT) : 2;
+    const float differenceExponent = 1.0f - (0.16f * MP_clamp01f(params->p[0][0]) + 0.74f) + 0.001f;
+    const float strokeExponent = (1.0f - MP_clamp01f(params->p[1][0])) * 0.5f + 0.4f;
+    const int wr = (int)(params->lumr * 16384.0f);
+    const int wg = (int)(params->lumg * 16384.0f);
+    const int wb = (int)(params->lumb * 16384.0f);
+    const int panorama = params->panoramamode != 0;
+
+    const int c = MP_luminance14(source, (size_t)y * sizex + (size_t)x, wr, wg, wb);
+    float total = 0.0f;
+    int count = 0;
+    const int firstRow = max(-reach, -imageY);
+    const int lastRow = imageY + reach >= height - 1 ? height - 1 - imageY : reach;
+    for (int ky = firstRow; ky <= lastRow; ++ky) {
+        const int row = y + ky;
+        const int halfWidth = clamp((int)params->lx[MP_MAX_KERNEL_HEIGHT + ky], 0, MP_MAX_KERNEL_HEIGHT + 1);
+        const int first = panorama ? -halfWidth : max(-halfWidth, -x);
+        const int last = panorama ? halfWidth : (x + halfWidth >= width - 1 ? width - 1 - x : halfWidth);
+        count += last - first + 1;
+        // Never past the rows the band holds (its overlap is the runner's reach).
+        if (row < 0 || row >= (int)sizey)
+            continue;
+        for (int kx = first; kx <= last; ++kx) {
+            const int column = panorama ? ((x + kx) % width + width) % width : x + kx;
+            const int g = MP_luminance14(source, (size_t)row * sizex + (size_t)column, wr, wg, wb);
+            total += pow((float)abs(g - c) * MP_K, differenceExponent);
+        }
+    }
+    const float a = (total / (float)count - 0.4f) / 0.6f;
+    const float f = a >= 0.0f ? pow((float)min((int)(a * 65535.0f), 65535) * MP_K, strokeExponent) : 0.0f;
+    const float e = MP_evalSpline(params, (float)c * MP_K);
+
+    __global const ushort *px = source + ((size_t)y * sizex + (size_t)x) * 3;
+    const float3 s = (float3)((float)px[0] * MP_K, (float)px[1] * MP_K, (float)px[2] * MP_K);
+    const float3 effect = coloured ? (s * f + (1.0f - f)) * e + (1.0f - e) * s : (1.0f - f) * e + (1.0f - e) * s;
+
+    const float modeValue = params->p[3][0];
+    const int mode = (modeValue > -1.0e6f && modeValue < 1.0e6f) ? (int)modeValue : 0;
+    if (mode <= 0 && !(params->p[3][1] * 0.01f < 1.0f) && params->geometry_needed == 0) {
+        if (coloured) {
+            MP_storePixel(dest, sizex, x, y, effect);
+            return;
+        }
+        // The processor's direct rows: on the sample scale, truncated.
+        const float line = (1.0f - f) * 65535.0f * e;
+        __global ushort *out = dest + ((size_t)y * sizex + (size_t)x) * 3;
+        const ushort r = (ushort)clamp((int)((float)px[0] * (1.0f - e) + line), 0, 65535);
+        const ushort g = (ushort)clamp((int)((float)px[1] * (1.0f - e) + line), 0, 65535);
+        const ushort b = (ushort)clamp((int)((float)px[2] * (1.0f - e) + line), 0, 65535);
+        out[0] = r;
+        out[1] = g;
+        out[2] = b;
+        return;
+    }
+    MP_storePixel(dest, sizex, x, y, MP_finalMix(params, 3, 4, x, y, s, effect));
+}
+
+#ifndef CL_DISABLE_PixelPencilPaint
+__kernel void MP_calcPixelPencilPaint(const uint sizex, const uint sizey, __global ushort *source,
+                                      __global ushort *dest, STRUCTTYPE Params *params)
+{
+    const int x = (int)get_global_id(0);
+    const int y = (int)get_global_id(1);
+    if (x >= (int)sizex || y >= (int)sizey)
+        return;
+    MP_pencilDrawing(sizex, sizey, source, dest, params, x, y, 0);
+}
+#endif
+
+#ifndef CL_DISABLE_PixelColorPencilPaint
+__kernel void MP_calcPixelColorPencilPaint(const uint sizex, const uint sizey, __global ushort *source,
+                                           __global ushort *dest, STRUCTTYPE Params *params)
+{
+    const int x = (int)get_global_id(0);
+    const int y = (int)get_global_id(1);
+    if (x >= (int)sizex || y >= (int)sizey)
+        return;
+    MP_pencilDrawing(sizex, sizey, source, dest, params, x, y, 1);
+}
+#endif
+
 // ---- Edge-preserving smoothing ("kantenerhaltende Weichzeichnung"): a range-weighted
 // mean over the superquadric kernel rows of the record's lx, pulled back towards the
 // pixel by how far the neighbours' luminances lie from its own, then the masking curve of

@@ -8338,6 +8338,34 @@ The full report is in %9</translation>
         <source>Schraffur</source>
         <translation>Hatching</translation>
     </message>
+    <message>
+        <source>Rahmen</source>
+        <translation>Frame</translation>
+    </message>
+    <message>
+        <source>Rundung</source>
+        <translation>Rounding</translation>
+    </message>
+    <message>
+        <source>Randfarbe</source>
+        <translation>Frame colour</translation>
+    </message>
+    <message>
+        <source>Solarize</source>
+        <translation>Solarize</translation>
+    </message>
+    <message>
+        <source>Bleistiftzeichnung</source>
+        <translation>Pencil drawing</translation>
+    </message>
+    <message>
+        <source>Linienhärte</source>
+        <translation>Line hardness</translation>
+    </message>
+    <message>
+        <source>Buntstiftzeichnung</source>
+        <translation>Coloured pencil drawing</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>

@@ -132,6 +132,8 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                "MP_calcPixelOilpaint",
                                // Region painting, plain and baroque.
                                "MP_calcPixelPainting", "MP_calcPixelOelbild",
+                               // Pencil drawing.
+                               "MP_calcPixelPencilPaint",
                                // Artefact reduction.
                                "MP_calcPixelRemoveArtifacts",
                                // Analog grain.
@@ -158,6 +160,8 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                "MP_calcPixelDaytime", "MP_calcPixelPosterize",
                                // Underwater and the 16-colour blocks.
                                "MP_calcPixelUnderWater", "MP_calcPixelC64",
+                               // Frame and solarize.
+                               "MP_calcPixelBorder", "MP_calcPixelColorSolarize",
                                // Rain and snow.
                                "MP_calcPixelRain", "MP_calcPixelSnow",
                                // Aging.
