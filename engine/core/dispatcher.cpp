@@ -11,6 +11,7 @@
 #include "hdr/weight_map_frame.h"
 #include "hdr/windowed_weight_maps.h"
 #include "masks/selection_masks.h"
+#include "operators/artwork/brush_strokes.h"
 #include "operators/artwork/daylight.h"
 #include "operators/artwork/comic.h"
 #include "operators/artwork/rain_snow.h"
@@ -376,6 +377,8 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelOilpaint", MP_calcPixelOilpaint},
     {"MP_calcPixelFlash", MP_calcPixelFlash},
     {"MP_calcPixelFire", MP_calcPixelFire},
+    {"MP_calcPixelPaintbrush", MP_calcPixelPaintbrush},
+    {"MP_calcPixelAquaPaintbrush", MP_calcPixelAquaPaintbrush},
 };
 
 } // namespace

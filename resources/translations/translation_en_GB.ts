@@ -8194,6 +8194,26 @@ The full report is in %9</translation>
         <source>LEER</source>
         <translation>EMPTY</translation>
     </message>
+    <message>
+        <source>Pinselstriche</source>
+        <translation>Brush strokes</translation>
+    </message>
+    <message>
+        <source>Schichten</source>
+        <translation>Layers</translation>
+    </message>
+    <message>
+        <source>Deckkraft</source>
+        <translation>Opacity</translation>
+    </message>
+    <message>
+        <source>Relief</source>
+        <translation>Relief</translation>
+    </message>
+    <message>
+        <source>Pinselstriche (Aquarell)</source>
+        <translation>Brush strokes (watercolour)</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>
