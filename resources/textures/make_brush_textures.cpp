@@ -96,8 +96,8 @@ std::vector<double> bristleBrush(int b, int size)
             const double px = (x + 0.5) / size * 2.0 - 1.0, py = (y + 0.5) / size * 2.0 - 1.0;
             // along the stroke (u) and across it (v)
             const double u = px * ca + py * sa, v = (-px * sa + py * ca) / stretch;
-            const double r = std::pow(std::pow(std::fabs(u), squareness) + std::pow(std::fabs(v), squareness),
-                                      1.0 / squareness);
+            const double r =
+                std::pow(std::pow(std::fabs(u), squareness) + std::pow(std::fabs(v), squareness), 1.0 / squareness);
             const double edge = 0.88 + 0.1 * rim.at(std::atan2(v, u) / (2.0 * kPi));
             const double inside = 1.0 - smoothStep(edge - 0.2, edge, r);
             const double across = std::clamp((v * stretch + 1.0) * 0.5, 0.0, 1.0);

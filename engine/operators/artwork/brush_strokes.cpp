@@ -16,6 +16,7 @@
 #include "operators/operator_frame.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -70,7 +71,11 @@ struct BrushTexture {
         width = record->width;
         height = record->height;
         const auto *texels = reinterpret_cast<const uint16_t *>(record->pixels);
-        mask.resize(size_t(width) * size_t(height));
+        try {
+            mask.resize(size_t(width) * size_t(height));
+        } catch (const std::bad_alloc &) {
+            return false;
+        }
         for (size_t i = 0; i < mask.size(); ++i)
             mask[i] = uint8_t(texels[3 * i + 1] >> 8);
         return true;
@@ -78,28 +83,41 @@ struct BrushTexture {
 };
 
 // One layer of strokes: half-size c, grid step d, the jitter table and the brush stretched
-// over 2c x 2c pixels (texel row offsets and columns by the offset inside the stroke). With
-// a detail mask, a stroke paints only where the mask at its grid point lies in [low, high).
+// over the 2c x 2c pixels of a stroke. The stretched brush holds the cover of each pixel
+// three times (one per channel), 0 where the texel lies outside the brush: the formula
+// then keeps the old value exactly, so the loops need no branch. With a detail mask, a
+// stroke paints only where the mask at its grid point lies in [low, high).
 struct BrushLayer {
     int c = 1, d = 2;
     std::vector<int> jitter = std::vector<int>(size_t(kBrushJitterSize));
     int jitterMin = 0, jitterMax = 0;
-    std::vector<int> texelRow, texelColumn;
+    std::vector<uint16_t> cover; // 2c rows of 2c x 3 values
+    std::vector<int32_t> inside; // per row, the texels inside the brush left of each column (2c + 1)
     int low = 0, high = 0;
 
-    void prepare(int half, int step, const BrushTexture &brush)
+    void prepare(const BrushTexture &brush)
     {
-        c = half;
-        d = step;
         const auto [lo, hi] = std::minmax_element(jitter.begin(), jitter.end());
         jitterMin = *lo;
         jitterMax = *hi;
         const int side = 2 * c;
-        texelRow.resize(size_t(side));
-        texelColumn.resize(size_t(side));
-        for (int t = 0; t < side; ++t) {
-            texelRow[size_t(t)] = int(int64_t(t) * brush.height / side) * brush.width;
+        cover.resize(size_t(side) * size_t(side) * 3);
+        inside.resize(size_t(side) * size_t(side + 1));
+        std::vector<int> texelColumn(static_cast<size_t>(side));
+        for (int t = 0; t < side; ++t)
             texelColumn[size_t(t)] = int(int64_t(t) * brush.width / side);
+        for (int ty = 0; ty < side; ++ty) {
+            const uint8_t *maskRow =
+                brush.mask.data() + size_t(int64_t(ty) * brush.height / side) * size_t(brush.width);
+            uint16_t *coverRow = cover.data() + size_t(ty) * size_t(side) * 3;
+            int32_t *insideRow = inside.data() + size_t(ty) * size_t(side + 1);
+            insideRow[0] = 0;
+            for (int tx = 0; tx < side; ++tx) {
+                const int k = maskRow[texelColumn[size_t(tx)]];
+                const uint16_t kept = k >= kBrushMinMask ? uint16_t(k) : 0;
+                coverRow[3 * tx] = coverRow[3 * tx + 1] = coverRow[3 * tx + 2] = kept;
+                insideRow[tx + 1] = insideRow[tx] + (kept != 0);
+            }
         }
     }
     int gridCount(int size) const { return (size + 2 * c + d - 1) / d; }
@@ -111,13 +129,19 @@ struct BrushPainter {
     uint16_t *canvas;
     int width, height;
     const uint8_t *mask;
-    const uint16_t *detail; // null: every stroke paints
-    int opacity;            // 14-bit
+    const uint16_t *detail;         // null: every stroke paints
+    int opacity;                    // 14-bit
+    std::atomic<bool> *workMissing; // set by a band that could not have its work values
 
     // Canvas rows [firstRow, endRow) of one layer: every stroke in grid order, so a later
     // stroke paints over an earlier one whichever band the rows belong to.
     void paintRows(const BrushLayer &layer, int firstRow, int endRow) const
     {
+        const std::unique_ptr<int32_t[]> work(new (std::nothrow) int32_t[size_t(layer.c) * 6]);
+        if (!work) {
+            workMissing->store(true);
+            return;
+        }
         const int c = layer.c, d = layer.d, side = 2 * c;
         const int *jitter = layer.jitter.data();
         const int columns = layer.gridCount(width), rows = layer.gridCount(height);
@@ -140,82 +164,94 @@ struct BrushPainter {
                     if (v < layer.low || v >= layer.high)
                         continue;
                 }
-                paintStroke(layer, top, left, firstRow, endRow);
+                paintStroke(layer, top, left, firstRow, endRow, work.get());
             }
         }
     }
 
-    void paintStroke(const BrushLayer &layer, int top, int left, int firstRow, int endRow) const
+    // Rows [firstRow, endRow) of one stroke. `work` holds 6c values.
+    void paintStroke(const BrushLayer &layer, int top, int left, int firstRow, int endRow, int32_t *work) const
     {
         const int side = 2 * layer.c;
         const int x0 = std::max(left, 0), x1 = std::min(left + side, width);
         const int y0 = std::max(top, 0), y1 = std::min(top + side, height);
         if (x0 >= x1 || y0 >= y1)
             return;
-        const int *texelRow = layer.texelRow.data();
-        const int *texelColumn = layer.texelColumn.data();
-        // The stroke's colour from all its rows, also those of other bands: a stroke of
-        // 2c x 2c pixels can pass 2^32 / 8191 pixels, so the sums are 64-bit.
-        int64_t sums[3] = {0, 0, 0};
+        const int values = (x1 - x0) * 3;
+        const size_t coverStart = size_t(x0 - left) * 3;
+        // The stroke's colour from all its rows, also those of other bands. Each column
+        // sums at most 2c values of 8191 in 32 bits; the whole can pass 2^32 / 8191
+        // pixels, so the totals are 64-bit.
+        int32_t *columnSums = work;
+        std::fill(columnSums, columnSums + values, 0);
         int64_t count = 0;
         for (int y = y0; y < y1; ++y) {
-            const uint8_t *maskRow = mask + texelRow[y - top];
+            const uint16_t *coverRow = layer.cover.data() + size_t(y - top) * size_t(side) * 3 + coverStart;
             const uint16_t *px = source + (size_t(y) * size_t(width) + size_t(x0)) * 3;
-            for (int x = x0; x < x1; ++x, px += 3) {
-                if (maskRow[texelColumn[x - left]] < kBrushMinMask)
-                    continue;
-                sums[0] += px[0] >> 3;
-                sums[1] += px[1] >> 3;
-                sums[2] += px[2] >> 3;
-                ++count;
-            }
+            for (int i = 0; i < values; ++i)
+                columnSums[i] += int32_t(px[i] >> 3) & -int32_t(coverRow[i] != 0);
+            const int32_t *insideRow = layer.inside.data() + size_t(y - top) * size_t(side + 1);
+            count += insideRow[x1 - left] - insideRow[x0 - left];
         }
         if (count == 0)
             return;
-        const int o = opacity, keep = 16384 - opacity;
-        const int colour[3] = {int(sums[0] / count) * 8 * o, int(sums[1] / count) * 8 * o,
-                               int(sums[2] / count) * 8 * o};
+        int64_t sums[3] = {0, 0, 0};
+        for (int i = 0; i < values; i += 3) {
+            sums[0] += columnSums[i];
+            sums[1] += columnSums[i + 1];
+            sums[2] += columnSums[i + 2];
+        }
+        const int keep = 16384 - opacity;
+        int32_t *colourRow = work;
+        for (int ch = 0; ch < 3; ++ch) {
+            const int32_t colour = int32_t(sums[ch] / count) * 8 * opacity;
+            for (int i = ch; i < values; i += 3)
+                colourRow[i] = colour;
+        }
         const int bandFirst = std::max(y0, firstRow), bandEnd = std::min(y1, endRow);
         for (int y = bandFirst; y < bandEnd; ++y) {
-            const uint8_t *maskRow = mask + texelRow[y - top];
+            const uint16_t *coverRow = layer.cover.data() + size_t(y - top) * size_t(side) * 3 + coverStart;
             uint16_t *px = canvas + (size_t(y) * size_t(width) + size_t(x0)) * 3;
-            for (int x = x0; x < x1; ++x, px += 3) {
-                const int k = maskRow[texelColumn[x - left]];
-                if (k < kBrushMinMask)
-                    continue;
-                for (int ch = 0; ch < 3; ++ch) {
-                    const int old = px[ch];
-                    const int mixed = (colour[ch] + old * keep) >> 14;
-                    px[ch] = uint16_t((old * (256 - k) + k * mixed) >> 8);
-                }
+            for (int i = 0; i < values; ++i) {
+                const int32_t old = px[i], k = coverRow[i];
+                const int32_t mixed = (colourRow[i] + old * keep) >> 14;
+                px[i] = uint16_t((old * (256 - k) + k * mixed) >> 8);
             }
         }
     }
 };
 
 // The layers of a run, each painted in one pass of one band per thread; progress after
-// every fourth layer. False when the abort flag stopped them.
+// every fourth layer. MP_ABORTED when the abort flag stopped them, -1 when a layer's
+// tables or a band's work values could not be had (a layer with a band left unpainted
+// must not pass for the picture).
 template <class LayerFn>
-bool brushPaintLayers(const BrushPainter &painter, const BrushTexture &brush, int layers, BrushRandom &random,
-                      LayerFn &&setUp)
+int32_t brushPaintLayers(const BrushPainter &painter, const BrushTexture &brush, int layers, BrushRandom &random,
+                         LayerFn &&setUp)
 {
-    BrushLayer layer;
-    for (int k = 0; k < layers; ++k) {
-        setUp(k, layer, random);
-        layer.prepare(layer.c, layer.d, brush);
-        MP_RunBandPass(painter.height, MP_UI_GetThreadCount(),
-                       [&](int firstRow, int endRow) { painter.paintRows(layer, firstRow, endRow); });
-        if (MP_UI_GetAbort() != 0)
-            return false;
-        if (k % 4 == 0)
-            MP_ReportOperatorProgress(float(k + 1) / float(layers) * 0.9f);
+    try {
+        BrushLayer layer;
+        for (int k = 0; k < layers; ++k) {
+            setUp(k, layer, random);
+            layer.prepare(brush);
+            MP_RunBandPass(painter.height, MP_UI_GetThreadCount(),
+                           [&](int firstRow, int endRow) { painter.paintRows(layer, firstRow, endRow); });
+            if (MP_UI_GetAbort() != 0)
+                return MP_ABORTED;
+            if (painter.workMissing->load())
+                return MP_OUTOFMEMORY;
+            if (k % 4 == 0)
+                MP_ReportOperatorProgress(float(k + 1) / float(layers) * 0.9f);
+        }
+    } catch (const std::bad_alloc &) {
+        return MP_OUTOFMEMORY;
     }
-    return true;
+    return MP_SUCCESS;
 }
 
 // The canvas into the destination: mixed by layer mode, opacity and geometry, or copied.
-void brushFinish(const MP_OperatorFrame &frame, const uint16_t *source, const uint16_t *canvas,
-                 uint16_t *destination, MP_Params *params)
+void brushFinish(const MP_OperatorFrame &frame, const uint16_t *source, const uint16_t *canvas, uint16_t *destination,
+                 MP_Params *params)
 {
     const int width = frame.width(), height = frame.height();
     if (frame.mixNeeded())
@@ -258,17 +294,20 @@ int32_t MP_calcPixelPaintbrush(int32_t width, int32_t height, uint16_t *source, 
     BrushRandom random;
     random.reseed(reseeds);
 
-    const BrushPainter painter{source, canvas, width, height, brush.mask.data(), nullptr, int(opacity * 16384.0f)};
+    std::atomic<bool> workMissing{false};
+    const BrushPainter painter{source,      canvas, width, height, brush.mask.data(), nullptr, int(opacity * 16384.0f),
+                               &workMissing};
     const MP_ProgressWindowScope progress;
-    const bool painted = brushPaintLayers(painter, brush, layers, random, [&](int k, BrushLayer &layer, BrushRandom &r) {
-        const int a = std::max(1, int((1.0f - float(k) / float(layers) * 0.8f) * size));
-        for (int &j : layer.jitter)
-            j = r.next() % (2 * a) - a;
-        layer.c = a;
-        layer.d = 2 * a;
-    });
-    if (!painted)
-        return MP_ABORTED;
+    const int32_t painted =
+        brushPaintLayers(painter, brush, layers, random, [&](int k, BrushLayer &layer, BrushRandom &r) {
+            const int a = std::max(1, int((1.0f - float(k) / float(layers) * 0.8f) * size));
+            for (int &j : layer.jitter)
+                j = r.next() % (2 * a) - a;
+            layer.c = a;
+            layer.d = 2 * a;
+        });
+    if (painted != MP_SUCCESS)
+        return painted;
     brushFinish(frame, source, canvas, destination, params);
 
     if (wax) {
@@ -281,9 +320,8 @@ int32_t MP_calcPixelPaintbrush(int32_t width, int32_t height, uint16_t *source, 
         copy.p[kBrushWaxLayerRow][1] = relief * 100.0f;
         std::memcpy(copy.p[kBrushWaxGeometryRow], copy.p[kBrushGeometryRow], sizeof(copy.p[kBrushGeometryRow]));
         // The kernel rows stay the caller's: it filled them for the relief's reach.
-        MP_SetProgressWindow(
-            {progress.saved().stepId, progress.saved().offset + progress.saved().scale * 0.9f,
-             progress.saved().scale * 0.1f});
+        MP_SetProgressWindow({progress.saved().stepId, progress.saved().offset + progress.saved().scale * 0.9f,
+                              progress.saved().scale * 0.1f});
         MP_calcPixelWaxPaint(width, height, destination, destination, 6, 6, &copy);
     }
     if (MP_UI_GetAbort() != 0)
@@ -333,20 +371,23 @@ int32_t MP_calcPixelAquaPaintbrush(int32_t width, int32_t height, uint16_t *sour
     BrushRandom random;
     random.reseed(reseeds);
 
-    const BrushPainter painter{source, canvas, width, height, brush.mask.data(), detail, int(opacity * 16384.0f)};
+    std::atomic<bool> workMissing{false};
+    const BrushPainter painter{source,      canvas, width, height, brush.mask.data(), detail, int(opacity * 16384.0f),
+                               &workMissing};
     const MP_ProgressWindowScope progress;
-    const bool painted = brushPaintLayers(painter, brush, layers, random, [&](int k, BrushLayer &layer, BrushRandom &r) {
-        const float shrink = 1.0f - float(k) / float(layers) * 0.99f;
-        const int f = std::max(2, int(std::pow(shrink, exponent) * size));
-        for (int &j : layer.jitter)
-            j = r.next() % (f / 2) - f / 4;
-        layer.c = f;
-        layer.d = f / 2;
-        layer.low = int((float(k) - overlap) / float(layers) * 65535.0f);
-        layer.high = int((float(k + 1) + overlap) / float(layers) * 65535.0f);
-    });
-    if (!painted)
-        return MP_ABORTED;
+    const int32_t painted =
+        brushPaintLayers(painter, brush, layers, random, [&](int k, BrushLayer &layer, BrushRandom &r) {
+            const float shrink = 1.0f - float(k) / float(layers) * 0.99f;
+            const int f = std::max(2, int(std::pow(shrink, exponent) * size));
+            for (int &j : layer.jitter)
+                j = r.next() % (f / 2) - f / 4;
+            layer.c = f;
+            layer.d = f / 2;
+            layer.low = int((float(k) - overlap) / float(layers) * 65535.0f);
+            layer.high = int((float(k + 1) + overlap) / float(layers) * 65535.0f);
+        });
+    if (painted != MP_SUCCESS)
+        return painted;
     brushFinish(frame, source, canvas, destination, params);
     frame.reportDone();
     return MP_SUCCESS;

@@ -193,8 +193,7 @@ Image aquaReference(const Image &source, int width, int height, MP_Params params
     const size_t pixels = size_t(width) * size_t(height);
     std::vector<uint16_t> plane(pixels), detail(pixels);
     MP_FillLuminancePlane(width, height, source.data(), plane.data(), &params, 1);
-    MP_MT_CalcGrey16DetailMask(params.p[3][0], 0.0f, 1.0f, 0, 1, width, height, plane.data(), detail.data(),
-                               &params);
+    MP_MT_CalcGrey16DetailMask(params.p[3][0], 0.0f, 1.0f, 0, 1, width, height, plane.data(), detail.data(), &params);
     MP_MT_NormalizeGrey16(detail.data(), width, height, &params);
     Stream random;
     random.reseed(int(params.p[6][0] * 1000.0f));
@@ -247,8 +246,8 @@ TEST_F(BrushStrokes, PaintTheStrokesInTheirOrder)
         float type, layers, size, scale;
     };
     const Case cases[] = {
-        {23, 17, 0.0f, 0.0f, 0.5f, 1.0f},  {23, 17, 1.0f, 0.05f, 0.1f, 1.0f}, {40, 9, 0.0f, 0.02f, 1.0f, 0.5f},
-        {1, 1, 0.0f, 0.0f, 0.4f, 1.0f},    {1, 12, 0.0f, 0.0f, 0.3f, 1.0f},   {12, 1, 0.0f, 0.0f, 0.3f, 1.0f},
+        {23, 17, 0.0f, 0.0f, 0.5f, 1.0f}, {23, 17, 1.0f, 0.05f, 0.1f, 1.0f}, {40, 9, 0.0f, 0.02f, 1.0f, 0.5f},
+        {1, 1, 0.0f, 0.0f, 0.4f, 1.0f},   {1, 12, 0.0f, 0.0f, 0.3f, 1.0f},   {12, 1, 0.0f, 0.0f, 0.3f, 1.0f},
         {16, 16, 0.0f, 0.0f, 0.0f, 1.0f}, // "Größe" 0: strokes of 2 x 2 pixels
     };
     for (const int threads : {1, 3, 8}) {
