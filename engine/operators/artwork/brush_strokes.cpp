@@ -295,8 +295,8 @@ int32_t MP_calcPixelPaintbrush(int32_t width, int32_t height, uint16_t *source, 
     random.reseed(reseeds);
 
     std::atomic<bool> workMissing{false};
-    const BrushPainter painter{source,      canvas, width, height, brush.mask.data(), nullptr, int(opacity * 16384.0f),
-                               &workMissing};
+    const int strokeOpacity = int(opacity * 16384.0f);
+    const BrushPainter painter{source, canvas, width, height, brush.mask.data(), nullptr, strokeOpacity, &workMissing};
     const MP_ProgressWindowScope progress;
     const int32_t painted =
         brushPaintLayers(painter, brush, layers, random, [&](int k, BrushLayer &layer, BrushRandom &r) {
@@ -372,8 +372,8 @@ int32_t MP_calcPixelAquaPaintbrush(int32_t width, int32_t height, uint16_t *sour
     random.reseed(reseeds);
 
     std::atomic<bool> workMissing{false};
-    const BrushPainter painter{source,      canvas, width, height, brush.mask.data(), detail, int(opacity * 16384.0f),
-                               &workMissing};
+    const int strokeOpacity = int(opacity * 16384.0f);
+    const BrushPainter painter{source, canvas, width, height, brush.mask.data(), detail, strokeOpacity, &workMissing};
     const MP_ProgressWindowScope progress;
     const int32_t painted =
         brushPaintLayers(painter, brush, layers, random, [&](int k, BrushLayer &layer, BrushRandom &r) {
