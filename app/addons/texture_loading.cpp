@@ -1,10 +1,12 @@
 #include "texture_loading.h"
 
 #include "core/engine_buffers.h"
+#include "operators/artwork/brush_strokes.h"
 #include "operators/artwork/rain_snow.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 
 #include <cstring>
@@ -161,4 +163,44 @@ bool CTextureLoading::LoadSnowTexture(const QStringList &folders)
     MP_UI_SetTextureNeeded(MP_SNOW_TEXTURE_SLOT, 1);
     return LoadTexture(QStringLiteral("nat_snow.dat"), MP_SNOW_TEXTURE_SLOT, MP_SNOW_TEXTURE_WIDTH,
                        MP_SNOW_TEXTURE_HEIGHT, 0, folders);
+}
+
+bool CTextureLoading::LoadTextureOfSize(const QString &name, int slot, int width, int height, int kind,
+                                        const QStringList &folders)
+{
+    if (!MP_UI_GetTextureNeeded(slot) || width < 1 || height < 1)
+        return false;
+    const QString path = FindTexture(name, folders);
+    if (path.isEmpty() || QFileInfo(path).size() != qint64(width) * height * kBytesPerPixel) {
+        MP_UI_FreeTexture(slot);
+        return false;
+    }
+    return LoadTexture(name, slot, width, height, kind, folders);
+}
+
+int CTextureLoading::LoadBrushTextures(const QStringList &folders)
+{
+    struct BrushSet {
+        const char *prefix;
+        int firstSlot;
+        int count;
+        int size;
+    };
+    const BrushSet brushSets[] = {
+        {"2d_pbrush", MP_PAINTBRUSH_FIRST_SLOT, MP_PAINTBRUSH_COUNT, MP_PAINTBRUSH_SIZE},
+        {"2d_Aquarell", MP_AQUABRUSH_FIRST_SLOT, MP_AQUABRUSH_COUNT, MP_AQUABRUSH_SIZE},
+    };
+    // Thumbnails show the brush as the grey it is.
+    constexpr int kBrushKind = 0;
+    int loaded = 0;
+    for (const BrushSet &set : brushSets)
+        for (int i = 1; i <= set.count; ++i) {
+            const int slot = set.firstSlot + i - 1;
+            MP_UI_SetTextureNeeded(slot, 1);
+            const QString name =
+                QStringLiteral("%1%2.dat").arg(QLatin1String(set.prefix)).arg(i, 2, 10, QLatin1Char('0'));
+            if (LoadTextureOfSize(name, slot, set.size, set.size, kBrushKind, folders))
+                ++loaded;
+        }
+    return loaded;
 }

@@ -41,6 +41,18 @@ public:
     // 539 + i. Returns the number of slots loaded.
     static int LoadThemeTextures(const QStringList &folders);
 
+    // LoadTexture for a file that must hold exactly width x height RGB48 pixels: a file of
+    // another length is refused and the slot left empty, as an operator that indexes the
+    // brush by its layout would otherwise paint with black texels or half of another shape.
+    static bool LoadTextureOfSize(const QString &name, int slot, int width, int height, int kind,
+                                  const QStringList &folders);
+
+    // Marks the brush slots of the brush-stroke operators as needed and loads them with
+    // LoadTextureOfSize: "2d_pbrush01.dat" to "2d_pbrush32.dat" (64 x 64) into slots 440 to
+    // 471 and "2d_Aquarell01.dat" to "2d_Aquarell16.dat" (128 x 128) into slots 770 to 785.
+    // Returns the number of slots loaded.
+    static int LoadBrushTextures(const QStringList &folders);
+
     // Marks slot 32 as needed and loads the snow sheet "nat_snow.dat" (576 x 640) into it.
     // Returns whether the slot holds it.
     static bool LoadSnowTexture(const QStringList &folders);

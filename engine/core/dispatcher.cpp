@@ -11,6 +11,7 @@
 #include "hdr/weight_map_frame.h"
 #include "hdr/windowed_weight_maps.h"
 #include "masks/selection_masks.h"
+#include "operators/artwork/brush_strokes.h"
 #include "operators/artwork/daylight.h"
 #include "operators/artwork/comic.h"
 #include "operators/artwork/rain_snow.h"
@@ -410,6 +411,8 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelStyleIndianSummer", MP_calcPixelStyleIndianSummer},
     {"MP_calcPixelAging", MP_calcPixelAging},
     {"MP_calcPixelHatching", MP_calcPixelHatching},
+    {"MP_calcPixelPaintbrush", MP_calcPixelPaintbrush},
+    {"MP_calcPixelAquaPaintbrush", MP_calcPixelAquaPaintbrush},
 };
 
 } // namespace

@@ -8211,6 +8211,18 @@ The full report is in %9</translation>
         <translation>Polygonize</translation>
     </message>
     <message>
+        <source>Pinselstriche</source>
+        <translation>Brush strokes</translation>
+    </message>
+    <message>
+        <source>Schichten</source>
+        <translation>Layers</translation>
+    </message>
+    <message>
+        <source>Deckkraft</source>
+        <translation>Opacity</translation>
+    </message>
+    <message>
         <source>Relief</source>
         <translation>Relief</translation>
     </message>
@@ -8365,6 +8377,10 @@ The full report is in %9</translation>
     <message>
         <source>Buntstiftzeichnung</source>
         <translation>Coloured pencil drawing</translation>
+    </message>
+    <message>
+        <source>Pinselstriche (Aquarell)</source>
+        <translation>Brush strokes (watercolour)</translation>
     </message>
 </context>
 <context>

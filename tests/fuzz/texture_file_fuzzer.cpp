@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the loading of a texture file (".dat"): a grain texture, a bokeh
-// aperture or a colour-scheme sample read from the textures folder beside the program,
+// aperture, a brush or a colour-scheme sample read from the textures folder beside the program,
 // where anyone may replace them. The first two bytes choose the slot's width and height
 // (0 to 128 each), the rest is the file. Beyond not crashing: a slot of a given size then
 // holds exactly the layout the operators index (width x height RGB48 pixels, rows packed)
@@ -81,6 +81,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                          : 0;
             if (values[i] != expected)
                 fail("a value not as the file holds it", slot, width, height);
+        }
+        MP_UI_FreeTexture(slot);
+    }
+    // The brush slots take a file of their exact size only, and then as it is.
+    {
+        const int slot = 440;
+        MP_UI_SetTextureNeeded(slot, 1);
+        const bool exact = width > 0 && height > 0 && bytes.size() == qsizetype(6LL * width * height);
+        const bool loaded = CTextureLoading::LoadTextureOfSize(name, slot, width, height, 0, {folder.path()});
+        const MP_TextureSlot *record = MP_UI_GetTextureSlot(slot);
+        if (loaded != exact)
+            fail(exact ? "a brush file of its size refused" : "a brush file of another size taken", slot, width,
+                 height);
+        if (!loaded && record && record->pixels)
+            fail("a refused brush file left pixels in its slot", slot, width, height);
+        if (loaded) {
+            const auto *values = reinterpret_cast<const uint16_t *>(record->pixels);
+            for (qsizetype i = 0; i < bytes.size() / 2; ++i)
+                if (values[i] != uint16_t(uint8_t(bytes[2 * i]) | (uint8_t(bytes[2 * i + 1]) << 8)))
+                    fail("a brush value not as the file holds it", slot, width, height);
         }
         MP_UI_FreeTexture(slot);
     }

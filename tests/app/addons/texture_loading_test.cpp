@@ -246,4 +246,41 @@ TEST_F(TextureLoading, LoadsTheThemeSheetsIntoTheirSlots)
     EXPECT_EQ(sheets.size(), 3u);
 }
 
+// The brushes of the brush strokes: 32 bristle brushes of 64 x 64 in slots 440 to 471 and
+// 16 watercolour blots of 128 x 128 in slots 770 to 785, all different, each with texels
+// inside and outside the brush (cover, the high byte of green, at least 4 or below). A
+// brush file of another size in the textures folder is refused and leaves its slot empty,
+// while the file of the right size beside it is taken.
+TEST_F(TextureLoading, LoadsTheBrushesOfTheirSizeOnly)
+{
+    writeTexture(m_first, QStringLiteral("2d_pbrush02.dat"), ramp(64 * 63 * 3, 5));
+    writeTexture(m_first, QStringLiteral("2d_Aquarell03.dat"), ramp(128 * 128 * 3 + 3, 5));
+    const std::vector<uint16_t> own = ramp(64 * 64 * 3, 9);
+    writeTexture(m_first, QStringLiteral("2d_pbrush04.dat"), own);
+    EXPECT_EQ(CTextureLoading::LoadBrushTextures({m_first.path()}), 46);
+    EXPECT_EQ(MP_UI_GetTextureData(441), nullptr);
+    EXPECT_EQ(MP_UI_GetTextureData(772), nullptr);
+    EXPECT_EQ(slotValues(443), own);
+
+    EXPECT_EQ(CTextureLoading::LoadBrushTextures({}), 48);
+    std::set<std::vector<uint16_t>> brushes;
+    for (const auto &[first, count, size] : {std::tuple{440, 32, 64}, std::tuple{770, 16, 128}})
+        for (int slot = first; slot < first + count; ++slot) {
+            const MP_TextureSlot *record = MP_UI_GetTextureSlot(slot);
+            ASSERT_NE(record->pixels, nullptr) << slot;
+            EXPECT_EQ(record->width, size) << slot;
+            EXPECT_EQ(record->height, size) << slot;
+            EXPECT_EQ(record->channels, 6) << slot;
+            const std::vector<uint16_t> values = slotValues(slot);
+            int inside = 0;
+            for (size_t i = 1; i < values.size(); i += 3)
+                inside += (values[i] >> 8) >= 4;
+            EXPECT_GT(inside, size * size / 5) << slot;
+            EXPECT_LT(inside, size * size) << slot;
+            brushes.insert(values);
+            MP_UI_FreeTexture(slot);
+        }
+    EXPECT_EQ(brushes.size(), 48u);
+}
+
 } // namespace texture_loading_test

@@ -624,6 +624,7 @@ TEST_F(PostProcessingDockTest, EveryCatalogueOperatorRunsAndChangesThePicture)
     ASSERT_EQ(CTextureLoading::LoadGrainTextures({}), 18);
     ASSERT_EQ(CTextureLoading::LoadThemeTextures({}), 3);
     ASSERT_TRUE(CTextureLoading::LoadSnowTexture({}));
+    ASSERT_EQ(CTextureLoading::LoadBrushTextures({}), 48);
     const COperatorCatalogue &catalogue = m_Dock->Catalogue();
     QListWidget *list = List("m_pFilterList");
     auto *pages = Find<QStackedWidget>("m_pParameterStack");

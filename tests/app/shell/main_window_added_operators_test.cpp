@@ -63,6 +63,8 @@ protected:
         // The theme sheets of the theme mosaic, the flakes of the snow.
         ASSERT_EQ(CTextureLoading::LoadThemeTextures({}), 3);
         ASSERT_TRUE(CTextureLoading::LoadSnowTexture({}));
+        // The brushes of the brush strokes.
+        ASSERT_EQ(CTextureLoading::LoadBrushTextures({}), 48);
     }
     void TearDown() override
     {
@@ -134,6 +136,8 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                "MP_calcPixelPainting", "MP_calcPixelOelbild",
                                // Pencil drawing.
                                "MP_calcPixelPencilPaint",
+                               // Brush strokes and watercolour strokes.
+                               "MP_calcPixelPaintbrush", "MP_calcPixelAquaPaintbrush",
                                // Artefact reduction.
                                "MP_calcPixelRemoveArtifacts",
                                // Analog grain.
