@@ -12,9 +12,11 @@
 #include "hdr/windowed_weight_maps.h"
 #include "masks/selection_masks.h"
 #include "operators/artwork/daylight.h"
+#include "operators/artwork/chalk.h"
 #include "operators/artwork/comic.h"
 #include "operators/artwork/rain_snow.h"
 #include "operators/artwork/kirlian_glow.h"
+#include "operators/artwork/light_drawing.h"
 #include "operators/artwork/oil_painting.h"
 #include "operators/detail/artefact_reduction.h"
 #include "operators/detail/bilateral_variance.h"
@@ -376,6 +378,8 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelOilpaint", MP_calcPixelOilpaint},
     {"MP_calcPixelFlash", MP_calcPixelFlash},
     {"MP_calcPixelFire", MP_calcPixelFire},
+    {"MP_calcPixelChalkPaint", MP_calcPixelChalkPaint},
+    {"MP_calcPixelLightPaint", MP_calcPixelLightPaint},
 };
 
 } // namespace

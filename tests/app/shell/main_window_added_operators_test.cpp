@@ -63,6 +63,8 @@ protected:
         // The theme sheets of the theme mosaic, the flakes of the snow.
         ASSERT_EQ(CTextureLoading::LoadThemeTextures({}), 3);
         ASSERT_TRUE(CTextureLoading::LoadSnowTexture({}));
+        // The papers of the chalk drawing.
+        ASSERT_EQ(CTextureLoading::LoadChalkTextures({}), 4);
     }
     void TearDown() override
     {
@@ -147,7 +149,9 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                // Time of day; posterize.
                                "MP_calcPixelDaytime", "MP_calcPixelPosterize",
                                // Rain and snow.
-                               "MP_calcPixelRain", "MP_calcPixelSnow"}) {
+                               "MP_calcPixelRain", "MP_calcPixelSnow",
+                               // Chalk and light drawing.
+                               "MP_calcPixelChalkPaint", "MP_calcPixelLightPaint"}) {
         const uint32_t id = PP_OperatorId(QString::fromLatin1(kernel));
         QListWidgetItem *item = nullptr;
         for (int row = 0; row < list->count() && !item; ++row)
