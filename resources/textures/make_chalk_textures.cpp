@@ -48,7 +48,8 @@ struct TiledNoise {
         const auto smooth = [](double t) { return t * t * (3.0 - 2.0 * t); };
         const double fx = smooth(gx - ix), fy = smooth(gy - iy);
         const auto value = [&](int x, int y) {
-            return grid[size_t((y % cellsY + cellsY) % cellsY) * size_t(cellsX) + size_t((x % cellsX + cellsX) % cellsX)];
+            return grid[size_t((y % cellsY + cellsY) % cellsY) * size_t(cellsX) +
+                        size_t((x % cellsX + cellsX) % cellsX)];
         };
         const double top = value(ix, iy) + (value(ix + 1, iy) - value(ix, iy)) * fx;
         const double bottom = value(ix, iy + 1) + (value(ix + 1, iy + 1) - value(ix, iy + 1)) * fx;

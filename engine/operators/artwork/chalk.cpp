@@ -60,8 +60,8 @@ void chalkEdgeRows(const uint16_t *smoothed, uint16_t *edges, const float *curve
 {
     const size_t rowValues = size_t(width) * 3;
     const auto sum = [&](int x, int y) {
-        const uint16_t *px = smoothed + size_t(std::clamp(y, 0, height - 1)) * rowValues +
-                             size_t(std::clamp(x, 0, width - 1)) * 3;
+        const uint16_t *px =
+            smoothed + size_t(std::clamp(y, 0, height - 1)) * rowValues + size_t(std::clamp(x, 0, width - 1)) * 3;
         return int(px[0]) + int(px[1]) + int(px[2]);
     };
     for (int y = firstRow; y < endRow; ++y)
@@ -152,8 +152,7 @@ int32_t MP_calcPixelChalkPaint(int32_t width, int32_t height, uint16_t *source, 
     const float detail = chalkSlider(params, kChalkDetailRow);
     const float exponent = (1.0f - std::sqrt(detail)) * 0.65f + 0.25f;
     const float fineness = chalkSlider(params, kChalkFinenessRow);
-    const float reach =
-        std::max(7.0f, float(std::max(width, height)) * 0.02f) * ((1.0f - fineness) * 0.5f + 0.5f);
+    const float reach = std::max(7.0f, float(std::max(width, height)) * 0.02f) * ((1.0f - fineness) * 0.5f + 0.5f);
     float zoom = fineness * 20.0f + 2.0f;
     if (paper == 1 || paper == 2)
         zoom *= 0.4f;
@@ -187,20 +186,20 @@ int32_t MP_calcPixelChalkPaint(int32_t width, int32_t height, uint16_t *source, 
     MP_SetProgressWindow({progress.saved().stepId, progress.saved().offset + progress.saved().scale * 0.1f,
                           progress.saved().scale * 0.9f});
 
-    MP_RunEffectPasses(height, 0, [&](int firstRow, int endRow) {
-        chalkHueRows(smoothed, hues, width, bleach, firstRow, endRow);
-    });
+    MP_RunEffectPasses(
+        height, 0, [&](int firstRow, int endRow) { chalkHueRows(smoothed, hues, width, bleach, firstRow, endRow); });
     float *curveValues = curve.data();
     MP_RunTableSlices(MP_UI_GetThreadCount(), [curveValues, exponent](int first, int end) {
         for (int i = first; i < end; ++i)
-            curveValues[i] =
-                std::max(0.0f, std::pow(float(i) / 65535.0f, exponent) - 0.2f) / 0.8f * 65535.0f;
+            curveValues[i] = std::max(0.0f, std::pow(float(i) / 65535.0f, exponent) - 0.2f) / 0.8f * 65535.0f;
     });
+    // The edge bands also clear the chalk plane, which must be clear before any stamp.
     MP_RunEffectPasses(height, 0, [&](int firstRow, int endRow) {
         chalkEdgeRows(smoothed, edges, curveValues, width, height, firstRow, endRow);
+        std::memset(chalk + size_t(firstRow) * size_t(width), 0,
+                    size_t(endRow - firstRow) * size_t(width) * sizeof(uint16_t));
     });
 
-    std::memset(chalk, 0, pixels * sizeof(uint16_t));
     MP_RunEffectPasses(height, 1, [&](int firstRow, int endRow) {
         chalkStampRows(edges, chalk, width, height, reach, firstRow, endRow);
     });
@@ -215,8 +214,7 @@ int32_t MP_calcPixelChalkPaint(int32_t width, int32_t height, uint16_t *source, 
             uint16_t *row = chalk + size_t(y) * size_t(width);
             for (int x = 0; x < width; ++x) {
                 const float u = (float(x) / side - 0.5f) * float(textureWidth) * zoom;
-                const int grain =
-                    MP_tex2D8intBilinearSeemlessGInt(u, v, textureWidth, textureHeight, texture);
+                const int grain = MP_tex2D8intBilinearSeemlessGInt(u, v, textureWidth, textureHeight, texture);
                 row[x] = uint16_t(((grain >> 2) * int(row[x])) >> 14);
                 bandStrongest = std::max(bandStrongest, int(row[x]));
             }

@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstring>
 
 namespace
 {
@@ -91,15 +90,16 @@ int32_t MP_calcPixelLightPaint(int32_t width, int32_t height, uint16_t *source, 
     });
     MP_ReportOperatorProgress(0.25f);
 
-    std::memset(light, 0, pixels * 3 * sizeof(uint16_t));
+    // The light starts at 0: the first sum writes it without reading it.
     for (int j = 0; j < sums; ++j) {
         if (MP_UI_GetAbort() != 0)
             return MP_ABORTED;
         const float weight = weightScale * (0.3f - 0.01f * float(j));
         const size_t rowValues = size_t(width) * 3;
+        const bool first = j == 0;
         MP_RunEffectPasses(height, 0, [&](int firstRow, int endRow) {
             for (size_t i = size_t(firstRow) * rowValues, end = size_t(endRow) * rowValues; i < end; ++i)
-                light[i] = uint16_t(std::min(int(float(edges[i]) * weight + float(light[i])), 65535));
+                light[i] = uint16_t(std::min(int(float(edges[i]) * weight + (first ? 0.0f : float(light[i]))), 65535));
         });
         if (j < sums - 1) {
             const int blurred = MP_MT_BlurRGB16BufferKernelSize(blurSize, 2, width, height, edges, edges, 6, 6);

@@ -85,8 +85,8 @@ Image lightReference(const Image &source, int width, int height, const MP_Params
                 float value = s[c];
                 if (t > 0.0f) {
                     const float greyTerm = (a[0] + a[1] + a[2]) * 0.3333f * grey;
-                    const float e =
-                        std::min(1.0f, (1.0f - t) * s[c] + t * (((1.0f - grey) * a[c] + greyTerm) * gain + s[c] * share));
+                    const float e = std::min(1.0f, (1.0f - t) * s[c] +
+                                                       t * (((1.0f - grey) * a[c] + greyTerm) * gain + s[c] * share));
                     value = (1.0f - t) * s[c] + t * e;
                 }
                 out[at + c] = uint16_t(int(std::clamp(value, 0.0f, 1.0f) * 65535.0f));
