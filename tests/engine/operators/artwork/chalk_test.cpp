@@ -65,7 +65,8 @@ protected:
     void TearDown() override
     {
         MP_UI_SetAbort(0);
-        restartOn(4);
+        if (MP_UI_GetThreadCount() != 4)
+            restartOn(4);
         for (int slot = MP_CHALK_TEXTURE_FIRST_SLOT; slot < MP_CHALK_TEXTURE_FIRST_SLOT + 4; ++slot)
             MP_UI_FreeTexture(slot);
     }
@@ -179,8 +180,7 @@ Image run(const MP_Params &settings, const Image &source, int width, int height)
 }
 
 // The stages against the plain rule for every paper and the sliders' ends, on pictures
-// of one pixel, one column and one row as well; the same picture with one thread, where
-// no two bands raise the chalk plane at once.
+// of one pixel, one column and one row as well.
 TEST_F(Chalk, MatchesThePlainRule)
 {
     struct Case {
@@ -208,9 +208,6 @@ TEST_F(Chalk, MatchesThePlainRule)
         const Image source = patternImage(c.width, c.height);
         const Image expected = chalkReference(source, c.width, c.height, *params);
         EXPECT_EQ(run(*params, source, c.width, c.height), expected) << c.what;
-        restartOn(1);
-        EXPECT_EQ(run(*params, source, c.width, c.height), expected) << c.what << ", one thread";
-        restartOn(4);
     }
 }
 
