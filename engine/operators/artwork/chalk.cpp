@@ -59,21 +59,24 @@ void chalkEdgeRows(const uint16_t *smoothed, uint16_t *edges, const float *curve
                    int endRow)
 {
     const size_t rowValues = size_t(width) * 3;
-    const auto sum = [&](int x, int y) {
-        const uint16_t *px =
-            smoothed + size_t(std::clamp(y, 0, height - 1)) * rowValues + size_t(std::clamp(x, 0, width - 1)) * 3;
+    const auto sum = [](const uint16_t *row, int x) {
+        const uint16_t *px = row + size_t(x) * 3;
         return int(px[0]) + int(px[1]) + int(px[2]);
     };
-    for (int y = firstRow; y < endRow; ++y)
+    for (int y = firstRow; y < endRow; ++y) {
+        const uint16_t *rows[3] = {smoothed + size_t(std::max(y - 1, 0)) * rowValues, smoothed + size_t(y) * rowValues,
+                                   smoothed + size_t(std::min(y + 1, height - 1)) * rowValues};
+        uint16_t *out = edges + size_t(y) * size_t(width);
         for (int x = 0; x < width; ++x) {
-            const int centre = sum(x, y);
+            const int columns[3] = {std::max(x - 1, 0), x, std::min(x + 1, width - 1)};
+            const int centre = sum(rows[1], x);
             int differences = 0;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx)
-                    if (dx != 0 || dy != 0)
-                        differences += std::abs(centre - sum(x + dx, y + dy));
-            edges[size_t(y) * size_t(width) + size_t(x)] = uint16_t(int(curve[(differences >> 3) / 3]));
+            for (const uint16_t *row : rows)
+                for (int column : columns)
+                    differences += std::abs(centre - sum(row, column));
+            out[x] = uint16_t(int(curve[(differences >> 3) / 3]));
         }
+    }
 }
 
 // Raises `target` to `value` unless a stamp already raised it as high. Stamps of other

@@ -32,8 +32,8 @@ void lightPaintEdgeRows(const uint16_t *source, uint16_t *edges, int width, int 
                         int endRow)
 {
     const size_t rowValues = size_t(width) * 3;
-    const auto mean = [&](const uint16_t *row, int x) {
-        const uint16_t *px = row + size_t(std::clamp(x, 0, width - 1)) * 3;
+    const auto mean = [](const uint16_t *row, int x) {
+        const uint16_t *px = row + size_t(x) * 3;
         return float(int(px[0]) + int(px[1]) + int(px[2])) * (65537.0f / 4294967296.0f) / 3.0f;
     };
     const float spread = 1.0f - threshold;
@@ -43,10 +43,11 @@ void lightPaintEdgeRows(const uint16_t *source, uint16_t *edges, int width, int 
         const uint16_t *below = source + size_t(std::min(y + 1, height - 1)) * rowValues;
         uint16_t *out = edges + size_t(y) * rowValues;
         for (int x = 0; x < width; ++x) {
-            const float gx = (mean(above, x - 1) + 3.0f * mean(row, x - 1) + mean(below, x - 1)) -
-                             (mean(above, x + 1) + 3.0f * mean(row, x + 1) + mean(below, x + 1));
-            const float gy = (mean(above, x - 1) + 3.0f * mean(above, x) + mean(above, x + 1)) -
-                             (mean(below, x - 1) + 3.0f * mean(below, x) + mean(below, x + 1));
+            const int left = std::max(x - 1, 0), right = std::min(x + 1, width - 1);
+            const float gx = (mean(above, left) + 3.0f * mean(row, left) + mean(below, left)) -
+                             (mean(above, right) + 3.0f * mean(row, right) + mean(below, right));
+            const float gy = (mean(above, left) + 3.0f * mean(above, x) + mean(above, right)) -
+                             (mean(below, left) + 3.0f * mean(below, x) + mean(below, right));
             const float strength = MP_Clamp01((std::sqrt(gx * gx + gy * gy) - threshold) / spread);
             for (int c = 0; c < 3; ++c)
                 out[3 * x + c] = uint16_t(int(float(row[3 * x + c]) * strength));
