@@ -36,20 +36,33 @@ float chalkSlider(const MP_Params *params, int row)
 }
 
 // Hue rows: each pixel bleached toward white by `bleach` (16384 = white), then scaled so
-// that its largest channel is full.
+// that its largest channel is full. In chunks of channel arrays, so that the square
+// roots and divisions run side by side.
 void chalkHueRows(const uint16_t *smoothed, uint16_t *hues, int width, int bleach, int firstRow, int endRow)
 {
-    for (size_t i = size_t(firstRow) * size_t(width) * 3, end = size_t(endRow) * size_t(width) * 3; i < end; i += 3) {
-        float f[3];
+    constexpr int kChunk = 256;
+    const int white = bleach * 65535, keep = 16384 - bleach;
+    const size_t first = size_t(firstRow) * size_t(width), end = size_t(endRow) * size_t(width);
+    for (size_t start = first; start < end; start += kChunk) {
+        const int count = int(std::min<size_t>(kChunk, end - start));
+        const uint16_t *in = smoothed + 3 * start;
+        uint16_t *out = hues + 3 * start;
+        float f[3][kChunk];
+        int result[3][kChunk];
         for (int c = 0; c < 3; ++c)
-            f[c] = float(((bleach * 65535 + int(smoothed[i + c]) * (16384 - bleach)) >> 14) + 1) / 65535.0f;
-        const float length = std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]);
-        float n[3];
-        for (int c = 0; c < 3; ++c)
-            n[c] = f[c] / length;
-        const float largest = std::max({n[0], n[1], n[2]});
-        for (int c = 0; c < 3; ++c)
-            hues[i + c] = uint16_t(std::min(int(n[c] * 65535.0f / largest), 65535));
+            for (int i = 0; i < count; ++i)
+                f[c][i] = float(((white + int(in[3 * i + c]) * keep) >> 14) + 1) / 65535.0f;
+        for (int i = 0; i < count; ++i) {
+            const float length = std::sqrt(f[0][i] * f[0][i] + f[1][i] * f[1][i] + f[2][i] * f[2][i]);
+            const float n0 = f[0][i] / length, n1 = f[1][i] / length, n2 = f[2][i] / length;
+            const float largest = std::max(std::max(n0, n1), n2);
+            result[0][i] = std::min(int(n0 * 65535.0f / largest), 65535);
+            result[1][i] = std::min(int(n1 * 65535.0f / largest), 65535);
+            result[2][i] = std::min(int(n2 * 65535.0f / largest), 65535);
+        }
+        for (int i = 0; i < count; ++i)
+            for (int c = 0; c < 3; ++c)
+                out[3 * i + c] = uint16_t(result[c][i]);
     }
 }
 
