@@ -2,6 +2,7 @@
 
 #include "core/engine_buffers.h"
 #include "operators/artwork/brush_strokes.h"
+#include "operators/artwork/chalk.h"
 #include "operators/artwork/rain_snow.h"
 
 #include <QDir>
@@ -202,5 +203,43 @@ int CTextureLoading::LoadBrushTextures(const QStringList &folders)
             if (LoadTextureOfSize(name, slot, set.size, set.size, kBrushKind, folders))
                 ++loaded;
         }
+    return loaded;
+}
+
+bool CTextureLoading::LoadTexture8(const QString &name, int slot, int width, int height, int kind,
+                                   const QStringList &folders)
+{
+    if (!MP_UI_GetTextureNeeded(slot) || width < 1 || height < 1)
+        return false;
+    const QString path = FindTexture(name, folders);
+    QFile file(path);
+    const qint64 bytes = qint64(width) * height * 3;
+    // An operator indexes the slot by its size: a file of another size is no texture.
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly) || file.size() != bytes) {
+        MP_UI_FreeTexture(slot);
+        return false;
+    }
+    MP_UI_AllocTexture(slot, width, height, 3, kind);
+    uint8_t *pixels = MP_UI_GetTextureData(slot);
+    if (!pixels)
+        return false;
+    if (file.read(reinterpret_cast<char *>(pixels), bytes) != bytes) {
+        MP_UI_FreeTexture(slot);
+        return false;
+    }
+    return true;
+}
+
+int CTextureLoading::LoadChalkTextures(const QStringList &folders)
+{
+    constexpr int kChalkKind = 0;
+    int loaded = 0;
+    for (int i = 1; i <= MP_CHALK_TEXTURE_COUNT; ++i) {
+        const int slot = MP_CHALK_TEXTURE_FIRST_SLOT + i - 1;
+        MP_UI_SetTextureNeeded(slot, 1);
+        const QString name = QStringLiteral("2d_chalk%1.dat").arg(i, 2, 10, QLatin1Char('0'));
+        if (LoadTexture8(name, slot, MP_CHALK_TEXTURE_SIZE, MP_CHALK_TEXTURE_SIZE, kChalkKind, folders))
+            ++loaded;
+    }
     return loaded;
 }

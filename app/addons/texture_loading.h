@@ -57,6 +57,19 @@ public:
     // Returns whether the slot holds it.
     static bool LoadSnowTexture(const QStringList &folders);
 
+    // Loads the file `name` into `slot` as 8-bit RGB (3 bytes a pixel, rows from the top, no
+    // header) with the thumbnail kind `kind`, when the slot is marked as needed. The file
+    // must hold exactly width x height pixels: a file of another size is refused and the
+    // slot left empty, as is a slot whose file is not found. Returns whether the slot holds
+    // the file's pixels.
+    static bool LoadTexture8(const QString &name, int slot, int width, int height, int kind,
+                             const QStringList &folders);
+
+    // Marks slots 510 to 513 as needed and loads the chalk papers "2d_chalk01.dat" to
+    // "2d_chalk04.dat" (512 x 512, 8-bit RGB) into them, paper i into slot 509 + i.
+    // Returns the number of slots loaded.
+    static int LoadChalkTextures(const QStringList &folders);
+
     // The resource folder of the compiled-in textures.
     static QString ResourceFolder();
 };

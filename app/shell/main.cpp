@@ -58,6 +58,7 @@ void StartEngine(const QString &programFolder)
     CTextureLoading::LoadApertureTextures({QString::fromLocal8Bit(texturesPath)});
     CTextureLoading::LoadGrainTextures({QString::fromLocal8Bit(texturesPath)});
     CTextureLoading::LoadThemeTextures({QString::fromLocal8Bit(texturesPath)});
+    CTextureLoading::LoadChalkTextures({QString::fromLocal8Bit(texturesPath)});
     CTextureLoading::LoadSnowTexture({QString::fromLocal8Bit(texturesPath)});
     CTextureLoading::LoadBrushTextures({QString::fromLocal8Bit(texturesPath)});
     MP_SetProgressReporter(&HDRProgressThread::ReportEngineProgress);

@@ -13,10 +13,12 @@
 #include "masks/selection_masks.h"
 #include "operators/artwork/brush_strokes.h"
 #include "operators/artwork/daylight.h"
+#include "operators/artwork/chalk.h"
 #include "operators/artwork/comic.h"
 #include "operators/artwork/rain_snow.h"
 #include "operators/artwork/region_painting.h"
 #include "operators/artwork/kirlian_glow.h"
+#include "operators/artwork/light_drawing.h"
 #include "operators/artwork/oil_painting.h"
 #include "operators/artwork/pencil.h"
 #include "operators/detail/artefact_reduction.h"
@@ -413,6 +415,8 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelHatching", MP_calcPixelHatching},
     {"MP_calcPixelPaintbrush", MP_calcPixelPaintbrush},
     {"MP_calcPixelAquaPaintbrush", MP_calcPixelAquaPaintbrush},
+    {"MP_calcPixelChalkPaint", MP_calcPixelChalkPaint},
+    {"MP_calcPixelLightPaint", MP_calcPixelLightPaint},
 };
 
 } // namespace

@@ -8382,6 +8382,22 @@ The full report is in %9</translation>
         <source>Pinselstriche (Aquarell)</source>
         <translation>Brush strokes (watercolour)</translation>
     </message>
+    <message>
+        <source>Kreidezeichnung</source>
+        <translation>Chalk Drawing</translation>
+    </message>
+    <message>
+        <source>Bleichen</source>
+        <translation>Bleach</translation>
+    </message>
+    <message>
+        <source>Blenden</source>
+        <translation>Blend</translation>
+    </message>
+    <message>
+        <source>Lichtzeichnung</source>
+        <translation>Light Drawing</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>

@@ -4,7 +4,9 @@
 // (0 to 128 each), the rest is the file. Beyond not crashing: a slot of a given size then
 // holds exactly the layout the operators index (width x height RGB48 pixels, rows packed)
 // with the file's values, least significant byte first, as far as the file reaches and
-// black after that; a size of 0 loads nothing and leaves the slot empty.
+// black after that; a size of 0 loads nothing and leaves the slot empty. The same bytes as
+// an 8-bit paper of the chalk drawing: loaded only when the file holds exactly width x
+// height RGB pixels, byte for byte, and otherwise the slot stays empty.
 
 #include "addons/texture_loading.h"
 #include "core/engine_buffers.h"
@@ -20,6 +22,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace texture_file_fuzzer
 {
@@ -104,5 +107,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         MP_UI_FreeTexture(slot);
     }
+    // The first chalk paper's slot, read as 8-bit RGB.
+    constexpr int kPaperSlot = 510;
+    MP_UI_SetTextureNeeded(kPaperSlot, 1);
+    const bool loaded = CTextureLoading::LoadTexture8(name, kPaperSlot, width, height, 0, {folder.path()});
+    const MP_TextureSlot *record = MP_UI_GetTextureSlot(kPaperSlot);
+    const long long paperBytes = 3LL * width * height;
+    if (loaded != (paperBytes > 0 && bytes.size() == paperBytes))
+        fail("an 8-bit file loaded against its size", kPaperSlot, width, height);
+    if (!loaded) {
+        if (record && record->pixels)
+            fail("a refused 8-bit file left pixels", kPaperSlot, width, height);
+        return 0;
+    }
+    if (!record || record->width != width || record->height != height || record->channels != 3 ||
+        std::memcmp(record->pixels, bytes.constData(), size_t(paperBytes)) != 0)
+        fail("an 8-bit slot not as the file holds it", kPaperSlot, width, height);
+    MP_UI_FreeTexture(kPaperSlot);
     return 0;
 }

@@ -283,4 +283,45 @@ TEST_F(TextureLoading, LoadsTheBrushesOfTheirSizeOnly)
     EXPECT_EQ(brushes.size(), 48u);
 }
 
+// The program's own chalk papers: slots 510 to 513, 512 x 512 8-bit RGB, four different
+// papers whose green channel (the one the chalk reads) varies. A paper in a folder of
+// another size than the slot's is refused and leaves the slot empty (the drawing then
+// refuses too), even where the program's own would fit; one of the right size is taken.
+TEST_F(TextureLoading, LoadsTheChalkPapersAndRefusesOtherSizes)
+{
+    EXPECT_EQ(CTextureLoading::LoadChalkTextures({}), 4);
+    std::set<std::vector<uint8_t>> papers;
+    for (int slot = 510; slot < 514; ++slot) {
+        const MP_TextureSlot *record = MP_UI_GetTextureSlot(slot);
+        ASSERT_NE(record->pixels, nullptr) << slot;
+        EXPECT_EQ(record->width, 512) << slot;
+        EXPECT_EQ(record->height, 512) << slot;
+        EXPECT_EQ(record->channels, 3) << slot;
+        const std::vector<uint8_t> bytes(record->pixels, record->pixels + 512 * 512 * 3);
+        std::set<uint8_t> greens;
+        for (size_t i = 1; i < bytes.size(); i += 3)
+            greens.insert(bytes[i]);
+        EXPECT_GT(greens.size(), 60u) << slot;
+        papers.insert(bytes);
+    }
+    EXPECT_EQ(papers.size(), 4u);
+
+    const auto writeBytes = [&](const QString &name, qsizetype size) {
+        QFile file(QDir(m_first.path()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(QByteArray(size, char(77))), size);
+    };
+    writeBytes(QStringLiteral("2d_chalk01.dat"), 512 * 512 * 3 - 1);
+    writeBytes(QStringLiteral("2d_chalk02.dat"), 512 * 512 * 3 + 3);
+    writeBytes(QStringLiteral("2d_chalk03.dat"), 512 * 512 * 3);
+    EXPECT_EQ(CTextureLoading::LoadChalkTextures({m_first.path()}), 2);
+    EXPECT_EQ(MP_UI_GetTextureData(510), nullptr);
+    EXPECT_EQ(MP_UI_GetTextureData(511), nullptr);
+    ASSERT_NE(MP_UI_GetTextureData(512), nullptr);
+    EXPECT_EQ(MP_UI_GetTextureData(512)[512 * 512 * 3 - 1], 77);
+    EXPECT_NE(MP_UI_GetTextureData(513), nullptr);
+    for (int slot = 510; slot < 514; ++slot)
+        MP_UI_FreeTexture(slot);
+}
+
 } // namespace texture_loading_test

@@ -65,6 +65,8 @@ protected:
         ASSERT_TRUE(CTextureLoading::LoadSnowTexture({}));
         // The brushes of the brush strokes.
         ASSERT_EQ(CTextureLoading::LoadBrushTextures({}), 48);
+        // The papers of the chalk drawing.
+        ASSERT_EQ(CTextureLoading::LoadChalkTextures({}), 4);
     }
     void TearDown() override
     {
@@ -171,7 +173,9 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                // Aging.
                                "MP_calcPixelAging",
                                // Hatching.
-                               "MP_calcPixelHatching"}) {
+                               "MP_calcPixelHatching",
+                               // Chalk and light drawing.
+                               "MP_calcPixelChalkPaint", "MP_calcPixelLightPaint"}) {
         const uint32_t id = PP_OperatorId(QString::fromLatin1(kernel));
         QListWidgetItem *item = nullptr;
         for (int row = 0; row < list->count() && !item; ++row)
