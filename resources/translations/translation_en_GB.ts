@@ -8359,10 +8359,6 @@ The full report is in %9</translation>
         <translation>Rounding</translation>
     </message>
     <message>
-        <source>Randfarbe</source>
-        <translation>Frame colour</translation>
-    </message>
-    <message>
         <source>Solarize</source>
         <translation>Solarize</translation>
     </message>
@@ -8385,10 +8381,6 @@ The full report is in %9</translation>
     <message>
         <source>Kreidezeichnung</source>
         <translation>Chalk Drawing</translation>
-    </message>
-    <message>
-        <source>Bleichen</source>
-        <translation>Bleach</translation>
     </message>
     <message>
         <source>Blenden</source>
