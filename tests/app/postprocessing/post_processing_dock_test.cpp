@@ -592,11 +592,13 @@ TEST_F(PostProcessingDockTest, NewEntriesCarryOneRecordPerElementInParameterOrde
                 EXPECT_EQ(parameter.eType, o.kind) << "record " << p;
                 const QDomElement e = elements.at(k).toElement();
                 if (o.kind == eSLIDER) {
-                    // The default fraction, on the slider's whole steps and in the
-                    // thousandths a file holds (a range wider than 1000 steps loses the rest).
+                    // The default fraction, cut to the slider's whole step below it (a
+                    // default written just under a step, as 0.2222 for 2 of 9, loses almost
+                    // a whole step) and then to the thousandths a file holds (a range wider
+                    // than 1000 steps loses the rest).
                     const int range = e.attribute("max").toInt() - e.attribute("min").toInt();
                     EXPECT_NEAR(parameter.pfValues[0], e.attribute("default").toFloat(),
-                                std::max(1.0f / float(range), 0.001f) + 1e-6f);
+                                std::max(1.0f / float(range), 0.001f) + 0.001f + 1e-6f);
                 } else if (o.kind == eCOMBO) {
                     EXPECT_EQ(parameter.pfValues[0], 0.0f);
                     EXPECT_EQ(parameter.pfValues[1], AsFileHolds(100.0f));
