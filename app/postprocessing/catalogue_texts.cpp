@@ -227,6 +227,7 @@
     QT_TRANSLATE_NOOP("PPOperators.xml", "Streckung"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "schmal"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "breit"),
+    QT_TRANSLATE_NOOP("PPOperators.xml", "Aufloesen"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "Chromatische Verschiebung"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "Beugung"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "Linsenkorrektur"),

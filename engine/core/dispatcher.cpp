@@ -63,6 +63,7 @@
 #include "operators/effects/chromatic_aberration.h"
 #include "operators/effects/chromatic_move.h"
 #include "operators/effects/directional_blur.h"
+#include "operators/effects/dissolve.h"
 #include "operators/effects/film_grain.h"
 #include "operators/effects/focus.h"
 #include "operators/effects/fractal_grain.h"
@@ -373,6 +374,7 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelPerspective", MP_calcPixelPerspective},
     {"MP_calcPixelScissor", MP_calcPixelScissor},
     {"MP_calcPixelStretch", MP_calcPixelStretch},
+    {"MP_calcPixelDissolve", MP_calcPixelDissolve},
     {"MP_calcPixelChromaticMove", MP_calcPixelChromaticMove},
     {"MP_calcPixelLensCorrection", MP_calcPixelLensCorrection},
     {"MP_calcPixelWaxPaint", MP_calcPixelWaxPaint},

@@ -8390,6 +8390,10 @@ The full report is in %9</translation>
         <source>Lichtzeichnung</source>
         <translation>Light Drawing</translation>
     </message>
+    <message>
+        <source>Aufloesen</source>
+        <translation>Dissolve</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>
