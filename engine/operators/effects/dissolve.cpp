@@ -12,6 +12,7 @@
 #include "operators/effects/effect_tasks.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 namespace
@@ -67,35 +68,79 @@ int dissolveBandEnd(int band, int height)
     return int(std::min<int64_t>(int64_t(band + 1) * height / kDissolveBands, height));
 }
 
+// The generator's step, and its step taken twice in one: a pixel's row move comes
+// straight from the state before its column move, so the two multiplications do not
+// wait for each other.
+constexpr uint32_t kDissolveMul = 214013u, kDissolveAdd = 2531011u;
+constexpr uint32_t kDissolveMul2 = kDissolveMul * kDissolveMul, kDissolveAdd2 = kDissolveMul * kDissolveAdd + kDissolveAdd;
+
+// One row of one iteration: pixel x of the row takes the source pixel its two draws
+// point at, held inside the picture near its edges; columns at least three away from
+// both side edges of a row at least three away from the top and bottom need no holding.
+template <bool Mixed>
+inline uint32_t dissolveRow(const DissolveJob &job, int y, uint32_t s)
+{
+    static constexpr int kMoves[8] = {-3, -2, -1, 0, 0, 1, 2, 3};
+    const int width = job.width, lastColumn = job.width - 1, lastRow = job.height - 1;
+    const int own = job.smoothing, other = 256 - own;
+    const ptrdiff_t rowValues = ptrdiff_t(width) * 3;
+    const uint16_t *const from = job.from;
+    const uint16_t *const self = from + ptrdiff_t(y) * rowValues;
+    uint16_t *const out = job.to + ptrdiff_t(y) * rowValues;
+    const auto store = [&](int x, const uint16_t *q) {
+        const uint16_t *o = self + 3 * ptrdiff_t(x);
+        uint16_t *d = out + 3 * ptrdiff_t(x);
+        if constexpr (Mixed) {
+            const uint16_t r = uint16_t((int(q[0]) * other + int(o[0]) * own) >> 8);
+            const uint16_t g = uint16_t((int(q[1]) * other + int(o[1]) * own) >> 8);
+            const uint16_t b = uint16_t((int(q[2]) * other + int(o[2]) * own) >> 8);
+            d[0] = r, d[1] = g, d[2] = b;
+        } else {
+            const uint16_t r = q[0], g = q[1], b = q[2];
+            d[0] = r, d[1] = g, d[2] = b;
+        }
+    };
+    const auto held = [&](int x) {
+        const uint32_t s1 = s * kDissolveMul + kDissolveAdd;
+        const uint32_t s2 = s * kDissolveMul2 + kDissolveAdd2;
+        s = s2;
+        const int xs = std::min(std::max(x + kMoves[(s1 >> 16) & 7], 0), lastColumn);
+        const int ys = std::min(std::max(y + kMoves[(s2 >> 16) & 7], 0), lastRow);
+        store(x, from + ptrdiff_t(ys) * rowValues + ptrdiff_t(xs) * 3);
+    };
+    const bool rowInside = y >= 3 && y + 3 <= lastRow;
+    const int innerStart = rowInside ? std::min(3, width) : width;
+    const int innerEnd = rowInside ? std::max(innerStart, width - 3) : width;
+    int x = 0;
+    for (; x < innerStart; ++x)
+        held(x);
+    if (x < innerEnd) {
+        // Pointer steps of the eight moves, across and down.
+        ptrdiff_t across[8], down[8];
+        for (int k = 0; k < 8; ++k) {
+            across[k] = ptrdiff_t(kMoves[k]) * 3;
+            down[k] = ptrdiff_t(kMoves[k]) * rowValues;
+        }
+        for (; x < innerEnd; ++x) {
+            const uint32_t s1 = s * kDissolveMul + kDissolveAdd;
+            const uint32_t s2 = s * kDissolveMul2 + kDissolveAdd2;
+            s = s2;
+            store(x, self + 3 * ptrdiff_t(x) + across[(s1 >> 16) & 7] + down[(s2 >> 16) & 7]);
+        }
+    }
+    for (; x < width; ++x)
+        held(x);
+    return s;
+}
+
 // One iteration over one band: the band's stream picks the neighbour of every pixel in
 // raster order, continuing across the band's rows.
 void dissolveBandTask(TaskFuncParams task)
 {
-    static constexpr int kMoves[8] = {-3, -2, -1, 0, 0, 1, 2, 3};
     const auto &job = *static_cast<const DissolveJob *>(task.job);
-    const int width = job.width, lastColumn = job.width - 1, lastRow = job.height - 1;
-    const int own = job.smoothing, other = 256 - own;
-    const uint16_t *from = job.from;
     uint32_t s = job.states[task.sliceIndex];
-    for (int y = task.firstRow; y < task.endRow; ++y) {
-        uint16_t *out = job.to + size_t(y) * size_t(width) * 3;
-        const uint16_t *self = from + size_t(y) * size_t(width) * 3;
-        for (int x = 0; x < width; ++x) {
-            const uint32_t s1 = s * 214013u + 2531011u;
-            s = s1 * 214013u + 2531011u;
-            const int xs = std::min(std::max(x + kMoves[(s1 >> 16) & 7], 0), lastColumn);
-            const int ys = std::min(std::max(y + kMoves[(s >> 16) & 7], 0), lastRow);
-            const uint16_t *q = from + (size_t(ys) * size_t(width) + size_t(xs)) * 3;
-            if (own == 0) {
-                out[3 * x] = q[0];
-                out[3 * x + 1] = q[1];
-                out[3 * x + 2] = q[2];
-            } else {
-                for (int c = 0; c < 3; ++c)
-                    out[3 * x + c] = uint16_t((int(q[c]) * other + int(self[3 * x + c]) * own) >> 8);
-            }
-        }
-    }
+    for (int y = task.firstRow; y < task.endRow; ++y)
+        s = job.smoothing == 0 ? dissolveRow<false>(job, y, s) : dissolveRow<true>(job, y, s);
 }
 
 } // namespace
