@@ -72,13 +72,13 @@ int dissolveBandEnd(int band, int height)
 // straight from the state before its column move, so the two multiplications do not
 // wait for each other.
 constexpr uint32_t kDissolveMul = 214013u, kDissolveAdd = 2531011u;
-constexpr uint32_t kDissolveMul2 = kDissolveMul * kDissolveMul, kDissolveAdd2 = kDissolveMul * kDissolveAdd + kDissolveAdd;
+constexpr uint32_t kDissolveMul2 = kDissolveMul * kDissolveMul,
+                   kDissolveAdd2 = kDissolveMul * kDissolveAdd + kDissolveAdd;
 
 // One row of one iteration: pixel x of the row takes the source pixel its two draws
 // point at, held inside the picture near its edges; columns at least three away from
 // both side edges of a row at least three away from the top and bottom need no holding.
-template <bool Mixed>
-inline uint32_t dissolveRow(const DissolveJob &job, int y, uint32_t s)
+template <bool Mixed> inline uint32_t dissolveRow(const DissolveJob &job, int y, uint32_t s)
 {
     static constexpr int kMoves[8] = {-3, -2, -1, 0, 0, 1, 2, 3};
     const int width = job.width, lastColumn = job.width - 1, lastRow = job.height - 1;

@@ -63,9 +63,9 @@ Image run(const MP_Params &settings, const Image &source, int width, int height)
     auto params = std::make_unique<MP_Params>(settings);
     Image out(source.size(), 0);
     Image in = source;
-    EXPECT_EQ(MP_CalcPixelByName("MP_calcPixelDissolve", width, height, in.data(), out.data(), 6, 6, params.get(), -1,
-                                 0, 0),
-              0);
+    EXPECT_EQ(
+        MP_CalcPixelByName("MP_calcPixelDissolve", width, height, in.data(), out.data(), 6, 6, params.get(), -1, 0, 0),
+        0);
     EXPECT_EQ(in, source) << "the source is only read";
     return out;
 }
