@@ -22,8 +22,8 @@ namespace
 
 constexpr int kSize = 993;
 constexpr double kPi = 3.14159265358979323846;
-constexpr int kRibs = 31;      // ribs across the tile
-constexpr int kSway = 3;       // sways of a rib down the tile
+constexpr int kRibs = 31; // ribs across the tile
+constexpr int kSway = 3;  // sways of a rib down the tile
 constexpr double kSwayPixels = 7.0;
 constexpr double kRibHeight = 5.0;   // in pixels of the tile
 constexpr double kFrostHeight = 1.2; // in pixels of the tile

@@ -60,8 +60,7 @@ struct GlassPane {
     {
         const float fx = float(x), fy = float(y);
         float tr, tg, tb;
-        MP_tex2D16intBilinearSeemless(fx * su - u0, fy * sv - v0, textureWidth, textureHeight, texture, &tr, &tg,
-                                      &tb);
+        MP_tex2D16intBilinearSeemless(fx * su - u0, fy * sv - v0, textureWidth, textureHeight, texture, &tr, &tg, &tb);
         const float nx = -(tr * 4.0f - 2.0f), ny = -(tb * 4.0f - 2.0f);
         const float e = nx * lx + ny * ly + 1.0f;
         const float shade = e > 0.0f ? e / std::sqrt((nx * nx + ny * ny + 1.0f) * lightNorm) : 0.0f;
@@ -102,64 +101,53 @@ struct WaveSpeeds {
 constexpr WaveSpeeds kWavePlainSpeeds{5.03f, 6.72f, 2.57f, 2.13f};
 constexpr WaveSpeeds kWaveBlendSpeeds{5.0f, 6.7f, 2.5f, 2.1f};
 
+// The phase factor of a wave of frequency f times k across a side: (1/side) f k / 2 pi x
+// 65535 table steps per pixel, taken in that order.
+inline float waveDistortStep(float inverseSide, float frequency, float k)
+{
+    return inverseSide * frequency * k / kGlassWaveTwoPi * 65535.0f;
+}
+
 struct WaveDistortion {
     const uint16_t *source;
     const float *sine, *cosine, *curve;
     int width, height;
     float w, h, invW, invH;
-    float fx, fy, ax, ay, q, a;
+    float ax, ay, q, a;
     float lumr, lumg, lumb;
+    // Phase steps: the main waves, the highlight shift (three times as fast) and the
+    // highlights themselves.
+    float mainX, mainY, shiftX, shiftY, lightX, lightY;
+
+    // A coordinate moved to `moved` along a side, zoomed about the picture's centre.
+    float zoomed(float moved, float inverseSide, float side) const
+    {
+        return ((moved * inverseSide - 0.5f) * q + 0.5f) * side;
+    }
 
     // The colour of pixel (x, y); false where the moved point leaves the picture (black).
     bool colour(int px, int py, const WaveSpeeds &speed, MP_Color &out) const
     {
         const float x = float(px), y = float(py);
-        const float xs =
-            (((w * ax * sine[waveDistortIndex(invW * fx / kGlassWaveTwoPi * 65535.0f * (y + x + a * speed.a1))] + x) *
-                  invW -
-              0.5f) *
-                 q +
-             0.5f) *
-            w;
+        const float xs = zoomed(w * ax * sine[waveDistortIndex(mainX * (y + x + a * speed.a1))] + x, invW, w);
         if (!(xs >= 0.0f && xs < w))
             return false;
-        const float ys =
-            (((h * ay * cosine[waveDistortIndex(invH * fy / kGlassWaveTwoPi * 65535.0f * (y - x - a * speed.a2))] +
-               y) *
-                  invH -
-              0.5f) *
-                 q +
-             0.5f) *
-            h;
+        const float ys = zoomed(h * ay * cosine[waveDistortIndex(mainY * (y - x - a * speed.a2))] + y, invH, h);
         if (!(ys >= 0.0f && ys < h))
             return false;
         MP_Color k;
         MP_tex2D16intBilinear(xs, ys, width, height, source, &k.r, &k.g, &k.b);
         const float l = k.g * lumg + k.r * lumr + k.b * lumb;
+        // The highlights' point, shifted by the luminance.
         const float yb = y - l * h * 0.1f;
         const float xb = l * w * 0.1f + x;
-        const float wy =
-            (((h * ay *
-                   cosine[waveDistortIndex(invH * fy * 3.0f / kGlassWaveTwoPi * 65535.0f * (yb - xb - a * speed.a3))] *
-                   1.5f +
-               yb) *
-                  invH -
-              0.5f) *
-                 q +
-             0.5f) *
-            h;
-        const float wx =
-            (((w * ax * sine[waveDistortIndex(invW * fx * 3.0f / kGlassWaveTwoPi * 65535.0f * (yb + xb + a * speed.a4))] *
-                   1.5f +
-               xb) *
-                  invW -
-              0.5f) *
-                 q +
-             0.5f) *
-            w;
+        const float hy =
+            zoomed(h * ay * cosine[waveDistortIndex(shiftY * (yb - xb - a * speed.a3))] * 1.5f + yb, invH, h);
+        const float hx =
+            zoomed(w * ax * sine[waveDistortIndex(shiftX * (yb + xb + a * speed.a4))] * 1.5f + xb, invW, w);
         const float m = curve[waveDistortCurveIndex(l)];
-        const float z = cosine[waveDistortIndex(invH * fy * 2.1f / kGlassWaveTwoPi * 65535.0f * (wy - wx + a * 1.9f))] +
-                        sine[waveDistortIndex(invW * fx * 1.7f / kGlassWaveTwoPi * 65535.0f * (wy + wx - a * 1.3f))];
+        const float z = cosine[waveDistortIndex(lightY * (hy - hx + a * 1.9f))] +
+                        sine[waveDistortIndex(lightX * (hy + hx - a * 1.3f))];
         float r = 1.0f - std::fabs(z) * 0.5f;
         r = r * r * r * r * 0.5f + 0.001f + 1.0f;
         out = {r * k.r * m + (1.0f - m) * k.r, r * k.g * m + (1.0f - m) * k.g, r * k.b * m + (1.0f - m) * k.b};
@@ -195,8 +183,8 @@ int32_t MP_calcPixelGlasStruct(int32_t width, int32_t height, uint16_t *source, 
                                int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params)
 {
     int32_t code;
-    if (!MP_EffectEntryReady(width, height, source, destination, sourceBytesPerPixel, destinationBytesPerPixel,
-                             params, &code))
+    if (!MP_EffectEntryReady(width, height, source, destination, sourceBytesPerPixel, destinationBytesPerPixel, params,
+                             &code))
         return code;
     // Without a glass texture there is nothing to look through.
     const MP_TextureSlot *slot = MP_UI_GetTextureSlot(MP_GLASS_TEXTURE_SLOT);
@@ -258,8 +246,8 @@ int32_t MP_calcPixelWaveDistort(int32_t width, int32_t height, uint16_t *source,
                                 int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params)
 {
     int32_t code;
-    if (!MP_EffectEntryReady(width, height, source, destination, sourceBytesPerPixel, destinationBytesPerPixel,
-                             params, &code))
+    if (!MP_EffectEntryReady(width, height, source, destination, sourceBytesPerPixel, destinationBytesPerPixel, params,
+                             &code))
         return code;
     MP_WorkBuffer result = glassWaveResult(width, height);
     WaveDistortTables tables;
@@ -273,6 +261,9 @@ int32_t MP_calcPixelWaveDistort(int32_t width, int32_t height, uint16_t *source,
         return MP_ABORTED;
 
     const float w = float(width), h = float(height);
+    const float fx = MP_Clamp01(params->p[kWaveFrequencyXRow][0]) * 3.0f * 2.0f * kGlassWavePi;
+    const float fy = MP_Clamp01(params->p[kWaveFrequencyYRow][0]) * 3.0f * 2.0f * kGlassWavePi;
+    const float invW = 1.0f / w, invH = 1.0f / h;
     const WaveDistortion wave{source,
                               tables.sine.data(),
                               tables.cosine.data(),
@@ -281,17 +272,21 @@ int32_t MP_calcPixelWaveDistort(int32_t width, int32_t height, uint16_t *source,
                               height,
                               w,
                               h,
-                              1.0f / w,
-                              1.0f / h,
-                              MP_Clamp01(params->p[kWaveFrequencyXRow][0]) * 3.0f * 2.0f * kGlassWavePi,
-                              MP_Clamp01(params->p[kWaveFrequencyYRow][0]) * 3.0f * 2.0f * kGlassWavePi,
+                              invW,
+                              invH,
                               MP_Clamp01(params->p[kWaveAmplitudeXRow][0]) * 0.1f,
                               MP_Clamp01(params->p[kWaveAmplitudeYRow][0]) * 0.1f,
                               1.0f / (MP_Clamp01(params->p[kWaveZoomRow][0]) + 1.0f),
                               params->anim_count,
                               params->lumr,
                               params->lumg,
-                              params->lumb};
+                              params->lumb,
+                              waveDistortStep(invW, fx, 1.0f),
+                              waveDistortStep(invH, fy, 1.0f),
+                              waveDistortStep(invW, fx, 3.0f),
+                              waveDistortStep(invH, fy, 3.0f),
+                              waveDistortStep(invW, fx, 1.7f),
+                              waveDistortStep(invH, fy, 2.1f)};
 
     if (frame.mixNeeded()) {
         MP_RunEffectMixed(

@@ -53,7 +53,8 @@ template <class RedFn, class BlueFn> void putGlass(int tw, int th, RedFn red, Bl
 
 void putFlatGlass(uint16_t red, uint16_t blue)
 {
-    putGlass(8, 8, [=](int, int) { return red; }, [=](int, int) { return blue; });
+    putGlass(
+        8, 8, [=](int, int) { return red; }, [=](int, int) { return blue; });
 }
 
 std::unique_ptr<MP_Params> glassParams(float structure, float refraction, float lightX, float lightY)
@@ -137,8 +138,8 @@ TEST_F(GlassWave, GlassOfOneSlopeShiftsAndShadesTheWholePicture)
     };
     for (const Case &c : cases) {
         putFlatGlass(c.red, c.blue);
-        const Image got = runInPlace(MP_calcPixelGlasStruct, *glassParams(0.2f, c.refraction, c.lightX, c.lightY),
-                                     source, W, H);
+        const Image got =
+            runInPlace(MP_calcPixelGlasStruct, *glassParams(0.2f, c.refraction, c.lightX, c.lightY), source, W, H);
         const double tr = c.red * kSample, tb = c.blue * kSample;
         const double k = glassFactor(tr, tb, c.refraction, c.lightX - 0.5, c.lightY - 0.5);
         const double shift = W * 0.05 * c.refraction * (tr - 0.5);
@@ -161,7 +162,8 @@ TEST_F(GlassWave, GlassTextureIsCentredAndTiled)
     constexpr int W = 16, H = 8, TW = 4, TH = 2;
     const uint16_t reds[TW] = {65535, 50000, 16000, 0};
     const uint16_t blues[TH] = {60000, 8000};
-    putGlass(TW, TH, [&](int i, int) { return reds[i]; }, [&](int, int j) { return blues[j]; });
+    putGlass(
+        TW, TH, [&](int i, int) { return reds[i]; }, [&](int, int j) { return blues[j]; });
     const Image source(size_t(W) * H * 3, 30000); // flat: only the light shows
     const Image got = runInPlace(MP_calcPixelGlasStruct, *glassParams(0.36f, 1.0f, 0.8f, 0.3f), source, W, H);
     // Pixels whose texture point falls on a texel: x = 0, 4, 8, 12 and y = 0, 4.
@@ -183,7 +185,8 @@ TEST_F(GlassWave, GlassRefusesAnEmptyOrForeignSlot)
     for (const int channels : {0, 3}) {
         MP_UI_FreeTexture(MP_GLASS_TEXTURE_SLOT);
         if (channels)
-            putGlass(8, 8, [](int, int) { return uint16_t(0); }, [](int, int) { return uint16_t(0); }, channels);
+            putGlass(
+                8, 8, [](int, int) { return uint16_t(0); }, [](int, int) { return uint16_t(0); }, channels);
         Image image = source, destination(source.size(), 7);
         EXPECT_EQ(MP_calcPixelGlasStruct(W, H, image.data(), destination.data(), 6, 6, params.get()), -1) << channels;
         EXPECT_EQ(destination, Image(source.size(), 7)) << channels;
@@ -212,12 +215,11 @@ TEST_F(GlassWave, WavesMoveAndZoomThePicture)
     struct Case {
         float frequency, amplitude, zoom;
         bool black; // some points leave the picture
-    } cases[] = {{0.3f, 1.0f, 0.0f, true}, {0.1f, 0.5f, 0.0f, true}, {0.0f, 0.0f, 1.0f, false},
-                 {0.5f, 0.7f, 0.4f, false}};
+    } cases[] = {
+        {0.3f, 1.0f, 0.0f, true}, {0.1f, 0.5f, 0.0f, true}, {0.0f, 0.0f, 1.0f, false}, {0.5f, 0.7f, 0.4f, false}};
     for (const Case &c : cases) {
-        const Image got =
-            runInPlace(MP_calcPixelWaveDistort, *waveParams(c.frequency, 0.0f, c.amplitude, 0.0f, c.zoom, 0.0f),
-                       source, W, H);
+        const Image got = runInPlace(MP_calcPixelWaveDistort,
+                                     *waveParams(c.frequency, 0.0f, c.amplitude, 0.0f, c.zoom, 0.0f), source, W, H);
         const double fx = c.frequency * 3 * 2 * kPi, q = 1.0 / (c.zoom + 1.0);
         int black = 0;
         for (int y = 0; y < H; ++y)
