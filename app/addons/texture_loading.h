@@ -57,6 +57,11 @@ public:
     // Returns whether the slot holds it.
     static bool LoadSnowTexture(const QStringList &folders);
 
+    // Marks slot 2 as needed and loads the glass structure "2d_structure.dat" (993 x 993)
+    // into it with LoadTextureOfSize: the glass pane tiles the texture by its size, so a
+    // file of another size leaves the slot empty. Returns whether the slot holds it.
+    static bool LoadStructureTexture(const QStringList &folders);
+
     // Loads the file `name` into `slot` as 8-bit RGB (3 bytes a pixel, rows from the top, no
     // header) with the thumbnail kind `kind`, when the slot is marked as needed. The file
     // must hold exactly width x height pixels: a file of another size is refused and the

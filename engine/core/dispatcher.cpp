@@ -67,6 +67,7 @@
 #include "operators/effects/film_grain.h"
 #include "operators/effects/focus.h"
 #include "operators/effects/fractal_grain.h"
+#include "operators/effects/glass_wave.h"
 #include "operators/effects/image_bloom.h"
 #include "operators/effects/keystone.h"
 #include "operators/effects/offset_mirrors.h"
@@ -377,6 +378,8 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelDissolve", MP_calcPixelDissolve},
     {"MP_calcPixelChromaticMove", MP_calcPixelChromaticMove},
     {"MP_calcPixelLensCorrection", MP_calcPixelLensCorrection},
+    {"MP_calcPixelGlasStruct", MP_calcPixelGlasStruct},
+    {"MP_calcPixelWaveDistort", MP_calcPixelWaveDistort},
     {"MP_calcPixelWaxPaint", MP_calcPixelWaxPaint},
     {"MP_calcPixelPlastics", MP_calcPixelPlastics},
     {"MP_calcPixelPolygonize", MP_calcPixelPolygonize},

@@ -8394,6 +8394,38 @@ The full report is in %9</translation>
         <source>Aufloesen</source>
         <translation>Dissolve</translation>
     </message>
+    <message>
+        <source>Glasscheibe</source>
+        <translation>Glass Pane</translation>
+    </message>
+    <message>
+        <source>Brechung</source>
+        <translation>Refraction</translation>
+    </message>
+    <message>
+        <source>Wave Distort</source>
+        <translation>Wave Distort</translation>
+    </message>
+    <message>
+        <source>horizontal Frequenz</source>
+        <translation>horizontal frequency</translation>
+    </message>
+    <message>
+        <source>vertikal Frequenz</source>
+        <translation>vertical frequency</translation>
+    </message>
+    <message>
+        <source>horizontal Amplitude</source>
+        <translation>horizontal amplitude</translation>
+    </message>
+    <message>
+        <source>vertikal Amplitude</source>
+        <translation>vertical amplitude</translation>
+    </message>
+    <message>
+        <source>Wellenreflektion</source>
+        <translation>Wave reflection</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>

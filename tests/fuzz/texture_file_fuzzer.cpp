@@ -6,10 +6,12 @@
 // with the file's values, least significant byte first, as far as the file reaches and
 // black after that; a size of 0 loads nothing and leaves the slot empty. The same bytes as
 // an 8-bit paper of the chalk drawing: loaded only when the file holds exactly width x
-// height RGB pixels, byte for byte, and otherwise the slot stays empty.
+// height RGB pixels, byte for byte, and otherwise the slot stays empty. The same bytes as
+// the glass structure: taken only at its exact size, otherwise its slot stays empty.
 
 #include "addons/texture_loading.h"
 #include "core/engine_buffers.h"
+#include "operators/effects/glass_wave.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -106,6 +108,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                     fail("a brush value not as the file holds it", slot, width, height);
         }
         MP_UI_FreeTexture(slot);
+    }
+    // The glass structure, found under its own name.
+    {
+        QFile file(QDir(folder.path()).filePath(QStringLiteral("2d_structure.dat")));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+            return 0;
+    }
+    {
+        constexpr qsizetype kGlassBytes = qsizetype(MP_GLASS_TEXTURE_SIZE) * MP_GLASS_TEXTURE_SIZE * 6;
+        const bool loaded = CTextureLoading::LoadStructureTexture({folder.path()});
+        const MP_TextureSlot *record = MP_UI_GetTextureSlot(MP_GLASS_TEXTURE_SLOT);
+        if (loaded != (bytes.size() == kGlassBytes))
+            fail("a glass structure loaded against its size", MP_GLASS_TEXTURE_SLOT, width, height);
+        if (!loaded && record && record->pixels)
+            fail("a refused glass structure left pixels", MP_GLASS_TEXTURE_SLOT, width, height);
+        MP_UI_FreeTexture(MP_GLASS_TEXTURE_SLOT);
     }
     // The first chalk paper's slot, read as 8-bit RGB.
     constexpr int kPaperSlot = 510;

@@ -4,6 +4,7 @@
 #include "core/engine_buffers.h"
 #include "core/engine_init.h"
 #include "core/params.h"
+#include "operators/effects/glass_wave.h"
 
 #include <QDir>
 #include <QFile>
@@ -322,6 +323,55 @@ TEST_F(TextureLoading, LoadsTheChalkPapersAndRefusesOtherSizes)
     EXPECT_NE(MP_UI_GetTextureData(513), nullptr);
     for (int slot = 510; slot < 514; ++slot)
         MP_UI_FreeTexture(slot);
+}
+
+// The program's own glass structure: slot 2, 993 x 993 RGB48, slopes around 0.5 in red
+// and blue that wrap around without a seam, as the pane tiles it. A file of another size
+// in a folder is refused and leaves the slot empty, and the pane then refuses to run.
+TEST_F(TextureLoading, LoadsTheGlassStructureOfItsSizeOnly)
+{
+    constexpr int kSize = MP_GLASS_TEXTURE_SIZE;
+    ASSERT_TRUE(CTextureLoading::LoadStructureTexture({}));
+    const MP_TextureSlot *record = MP_UI_GetTextureSlot(MP_GLASS_TEXTURE_SLOT);
+    ASSERT_NE(record->pixels, nullptr);
+    EXPECT_EQ(record->width, kSize);
+    EXPECT_EQ(record->height, kSize);
+    EXPECT_EQ(record->channels, 6);
+    const std::vector<uint16_t> values = slotValues(MP_GLASS_TEXTURE_SLOT);
+    const auto at = [&](int x, int y, int c) { return int(values[(size_t(y) * kSize + size_t(x)) * 3 + size_t(c)]); };
+    for (const int c : {0, 2}) {
+        double sum = 0;
+        int lowest = 65535, highest = 0, inner = 0, seam = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                const int v = at(x, y, c);
+                sum += v;
+                lowest = std::min(lowest, v);
+                highest = std::max(highest, v);
+                const int right = x + 1 < kSize ? at(x + 1, y, c) : at(0, y, c);
+                const int below = y + 1 < kSize ? at(x, y + 1, c) : at(x, 0, c);
+                int &widest = x + 1 < kSize && y + 1 < kSize ? inner : seam;
+                widest = std::max({widest, std::abs(right - v), std::abs(below - v)});
+            }
+        EXPECT_NEAR(sum / (double(kSize) * kSize), 32768.0, 300.0) << c;
+        EXPECT_GT(highest - lowest, 8000) << c;
+        EXPECT_LE(seam, inner) << c;
+    }
+
+    QFile file(QDir(m_first.path()).filePath(QStringLiteral("2d_structure.dat")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(QByteArray(512 * 512 * 6, char(9))), 512 * 512 * 6);
+    file.close();
+    EXPECT_FALSE(CTextureLoading::LoadStructureTexture({m_first.path()}));
+    EXPECT_EQ(MP_UI_GetTextureData(MP_GLASS_TEXTURE_SLOT), nullptr);
+    MP_UI_Init("", 2, 1920, 1080);
+    std::vector<uint16_t> picture(4 * 3 * 3, 20000), destination(picture.size(), 3);
+    auto params = std::make_unique<MP_Params>();
+    std::memset(params.get(), 0, sizeof(MP_Params));
+    params->p[1][0] = 0.5f;
+    params->p[3][1] = 100.0f;
+    EXPECT_EQ(MP_calcPixelGlasStruct(4, 3, picture.data(), destination.data(), 6, 6, params.get()), -1);
+    EXPECT_EQ(destination, std::vector<uint16_t>(picture.size(), 3));
 }
 
 } // namespace texture_loading_test

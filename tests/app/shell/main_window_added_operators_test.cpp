@@ -63,6 +63,7 @@ protected:
         // The theme sheets of the theme mosaic, the flakes of the snow.
         ASSERT_EQ(CTextureLoading::LoadThemeTextures({}), 3);
         ASSERT_TRUE(CTextureLoading::LoadSnowTexture({}));
+        ASSERT_TRUE(CTextureLoading::LoadStructureTexture({}));
         // The brushes of the brush strokes.
         ASSERT_EQ(CTextureLoading::LoadBrushTextures({}), 48);
         // The papers of the chalk drawing.
@@ -164,6 +165,8 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                "MP_calcPixelStretch",
                                // Dissolve.
                                "MP_calcPixelDissolve",
+                               // Glass pane and waves.
+                               "MP_calcPixelGlasStruct", "MP_calcPixelWaveDistort",
                                // Time of day; posterize.
                                "MP_calcPixelDaytime", "MP_calcPixelPosterize",
                                // Underwater and the 16-colour blocks.

@@ -2,6 +2,7 @@
 
 #include "operators/effects/effect_frame.h"
 #include "operators/effects/chromatic_move.h"
+#include "operators/effects/glass_wave.h"
 #include "operators/effects/offset_mirrors.h"
 #include "operators/effects/relief_shading.h"
 #include "operators/effects/rotate_zoom.h"
@@ -447,6 +448,8 @@ TEST_F(OperatorFrame, EffectOperatorsRefuseAPixelSizeOtherThanSixBytes)
                    {"frame", MP_calcPixelAddFrame},
                    {"chromatic move", MP_calcPixelChromaticMove},
                    {"lens correction", MP_calcPixelLensCorrection},
+                   {"glass pane", MP_calcPixelGlasStruct},
+                   {"waves", MP_calcPixelWaveDistort},
                    {"wax picture", MP_calcPixelWaxPaint},
                    {"foil", MP_calcPixelPlastics},
                    {"two-tone", MP_calcPixelQuillmere},
