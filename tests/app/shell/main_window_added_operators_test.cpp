@@ -162,6 +162,8 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                // Keystone, perspective, shear and stretch.
                                "MP_calcPixelTrapez", "MP_calcPixelPerspective", "MP_calcPixelScissor",
                                "MP_calcPixelStretch",
+                               // Magnet and airbag.
+                               "MP_calcPixelMagnet", "MP_calcPixelAirbag",
                                // Time of day; posterize.
                                "MP_calcPixelDaytime", "MP_calcPixelPosterize",
                                // Underwater and the 16-colour blocks.
