@@ -18,8 +18,8 @@ namespace
 {
 
 constexpr int kMagnetAirbagProgressInterval = 8;
-constexpr int kMagnetStrengthRow = 0, kMagnetSizeRow = 1, kMagnetZoomRow = 2, kMagnetCentreRow = 3,
-              kMagnetLayerRow = 4, kMagnetGeometryRow = 5;
+constexpr int kMagnetStrengthRow = 0, kMagnetSizeRow = 1, kMagnetZoomRow = 2, kMagnetCentreRow = 3, kMagnetLayerRow = 4,
+              kMagnetGeometryRow = 5;
 constexpr int kAirbagPowerRow = 0, kAirbagZoomRow = 1, kAirbagPositionRow = 2, kAirbagLayerRow = 3,
               kAirbagGeometryRow = 4;
 
@@ -29,8 +29,7 @@ constexpr int kAirbagPowerRow = 0, kAirbagZoomRow = 1, kAirbagPositionRow = 2, k
 // test too, so that values from a preset far outside their ranges give black rather than
 // a read off the picture.
 template <class PointFn>
-void magnetAirbagPasses(const MP_OperatorFrame &frame, const uint16_t *source, uint16_t *built,
-                           const PointFn &point)
+void magnetAirbagPasses(const MP_OperatorFrame &frame, const uint16_t *source, uint16_t *built, const PointFn &point)
 {
     const int width = frame.width(), height = frame.height();
     const float w = float(width), h = float(height);

@@ -166,8 +166,7 @@ TEST_F(MagnetAirbag, PointsLandWhereTheMappingPutsThem)
         {"airbag zoomed, off centre", "MP_calcPixelAirbag", airbag(0.4f, 0.6f, 0.3f, 0.7f),
          airbagMapping(1.2, 1.6, 0.3, 0.7)},
         // From a corner the distances reach about 1.414, still inside the table.
-        {"airbag in the corner", "MP_calcPixelAirbag", airbag(0.6f, 0.0f, 1.0f, 1.0f),
-         airbagMapping(1.3, 1, 1.0, 1.0)},
+        {"airbag in the corner", "MP_calcPixelAirbag", airbag(0.6f, 0.0f, 1.0f, 1.0f), airbagMapping(1.3, 1, 1.0, 1.0)},
     };
     for (Case &c : cases)
         EXPECT_GT(expectMapped(source, run(c.kernel, *c.params, source, W, H), W, H, c.mapping, c.what), W * H / 4)
