@@ -70,6 +70,7 @@
 #include "operators/effects/glass_wave.h"
 #include "operators/effects/image_bloom.h"
 #include "operators/effects/keystone.h"
+#include "operators/effects/magnet_airbag.h"
 #include "operators/effects/offset_mirrors.h"
 #include "operators/effects/posterize.h"
 #include "operators/effects/photo_mosaic.h"
@@ -371,6 +372,8 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelRotate", MP_calcPixelRotate},
     {"MP_calcPixelTwirl", MP_calcPixelTwirl},
     {"MP_calcPixelAddFrame", MP_calcPixelAddFrame},
+    {"MP_calcPixelMagnet", MP_calcPixelMagnet},
+    {"MP_calcPixelAirbag", MP_calcPixelAirbag},
     {"MP_calcPixelTrapez", MP_calcPixelTrapez},
     {"MP_calcPixelPerspective", MP_calcPixelPerspective},
     {"MP_calcPixelScissor", MP_calcPixelScissor},

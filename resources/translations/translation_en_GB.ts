@@ -8426,6 +8426,30 @@ The full report is in %9</translation>
         <source>Wellenreflektion</source>
         <translation>Wave reflection</translation>
     </message>
+    <message>
+        <source>Magnet</source>
+        <translation>Magnet</translation>
+    </message>
+    <message>
+        <source>anziehen</source>
+        <translation>attract</translation>
+    </message>
+    <message>
+        <source>abstoßen</source>
+        <translation>repel</translation>
+    </message>
+    <message>
+        <source>Airbag</source>
+        <translation>Airbag</translation>
+    </message>
+    <message>
+        <source>Verzerrung</source>
+        <translation>Distortion</translation>
+    </message>
+    <message>
+        <source>keine</source>
+        <translation>none</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>

@@ -167,6 +167,8 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                "MP_calcPixelDissolve",
                                // Glass pane and waves.
                                "MP_calcPixelGlasStruct", "MP_calcPixelWaveDistort",
+                               // Magnet and airbag.
+                               "MP_calcPixelMagnet", "MP_calcPixelAirbag",
                                // Time of day; posterize.
                                "MP_calcPixelDaytime", "MP_calcPixelPosterize",
                                // Underwater and the 16-colour blocks.
