@@ -8390,6 +8390,14 @@ The full report is in %9</translation>
         <source>Lichtzeichnung</source>
         <translation>Light Drawing</translation>
     </message>
+    <message>
+        <source>Kirlian Weichzeichnung</source>
+        <translation>Kirlian Blur</translation>
+    </message>
+    <message>
+        <source>Verflüssigen</source>
+        <translation>Liquefy</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>
