@@ -27,6 +27,8 @@ constexpr int kKirlianFlowLengthRow = 1, kKirlianFlowCohesionRow = 2, kKirlianFl
               kKirlianFlowGeometryRow = 4;
 // The constant upward pull of the fluid variant, in pixels per step and step.
 constexpr float kKirlianFlowLift = -0.15f;
+// Lines traced at once by one task.
+constexpr int kKirlianFlowLanes = 8;
 // Share of the progress window the gradient map takes.
 constexpr float kKirlianFlowMapShare = 0.3f;
 
@@ -43,44 +45,95 @@ struct KirlianFlowTrace {
     bool geometry = false;
     int length = 1;
 
-    void trace(int x, int y) const
+    // The steps of one line that its start pixel's geometry opacity allows.
+    int countOf(int x, int y) const
     {
-        int count = length;
-        if (geometry) {
-            const float g = MP_calcGeometryMethodOpacity(x, y, width, height, kKirlianFlowGeometryRow, params);
-            // A line is never longer than its full length, whatever the set's opacity says.
-            count = g > 0.0f ? std::max(1, int(float(length) * std::min(g, 1.0f))) : 1;
+        if (!geometry)
+            return length;
+        const float g = MP_calcGeometryMethodOpacity(x, y, width, height, kKirlianFlowGeometryRow, params);
+        // A line is never longer than its full length, whatever the set's opacity says.
+        return g > 0.0f ? std::max(1, int(float(length) * std::min(g, 1.0f))) : 1;
+    }
+
+    // The lines of up to kKirlianFlowLanes start pixels at once: each step of a line waits
+    // for the map value its position points at, and the lines do not wait for each
+    // other, so the processor overlaps them.
+    void traceLanes(const int *xs, const int *ys, int n) const
+    {
+        float px[kKirlianFlowLanes], py[kKirlianFlowLanes], vx[kKirlianFlowLanes], vy[kKirlianFlowLanes];
+        uint64_t sum[kKirlianFlowLanes][3];
+        int steps[kKirlianFlowLanes], count[kKirlianFlowLanes];
+        bool alive[kKirlianFlowLanes];
+        int most = 0;
+        for (int l = 0; l < n; ++l) {
+            count[l] = countOf(xs[l], ys[l]);
+            most = std::max(most, count[l]);
+            px[l] = float(xs[l]) + 0.5f;
+            py[l] = float(ys[l]) + 0.5f;
+            vx[l] = vy[l] = 0.0f;
+            sum[l][0] = sum[l][1] = sum[l][2] = 0;
+            steps[l] = 0;
+            alive[l] = true;
         }
-        float px = float(x) + 0.5f, py = float(y) + 0.5f, vx = 0.0f, vy = 0.0f;
-        uint64_t sum[3] = {0, 0, 0};
-        int steps = 0;
         const float fw = float(width), fh = float(height);
-        for (int k = 0; k < count; ++k) {
-            // Written so that a position that is no number ends the line as well.
-            if (!(px >= 0.0f && px < fw && py >= 0.0f && py < fh))
+        for (int k = 0; k < most; ++k) {
+            bool any = false;
+            for (int l = 0; l < n; ++l) {
+                if (!alive[l])
+                    continue;
+                // Written so that a position that is no number ends the line as well.
+                if (k >= count[l] || !(px[l] >= 0.0f && px[l] < fw && py[l] >= 0.0f && py[l] < fh)) {
+                    alive[l] = false;
+                    continue;
+                }
+                // The float test above can pass for a value a hair below the side that
+                // rounds to it; the integer test keeps the read inside in any case.
+                const int ix = int(px[l]), iy = int(py[l]);
+                if (ix >= width || iy >= height) {
+                    alive[l] = false;
+                    continue;
+                }
+                any = true;
+                const size_t at = (size_t(ix) * sx + size_t(iy) * sy) * 3;
+                const uint16_t *s = source + at;
+                sum[l][0] += s[0];
+                sum[l][1] += s[1];
+                sum[l][2] += s[2];
+                ++steps[l];
+                const uint16_t *m = map + at;
+                vx[l] += (float(m[0]) - 32767.0f) * (1.0f / 32767.0f);
+                vy[l] += (float(m[2]) - 32767.0f) * (1.0f / 32767.0f);
+                px[l] += vx[l];
+                py[l] += vy[l];
+            }
+            if (!any)
                 break;
-            // The float test above can pass for a value a hair below the side that rounds
-            // to it; the integer test keeps the read inside in any case.
-            const int ix = int(px), iy = int(py);
-            if (ix >= width || iy >= height)
-                break;
-            const size_t at = (size_t(ix) * sx + size_t(iy) * sy) * 3;
-            const uint16_t *s = source + at;
-            sum[0] += s[0];
-            sum[1] += s[1];
-            sum[2] += s[2];
-            ++steps;
-            const uint16_t *m = map + at;
-            vx += (float(m[0]) - 32767.0f) * (1.0f / 32767.0f);
-            vy += (float(m[2]) - 32767.0f) * (1.0f / 32767.0f);
-            px += vx;
-            py += vy;
         }
-        float *out = mean + (size_t(x) * sx + size_t(y) * sy) * 3;
-        // In double, so that a line over one colour gives that colour exactly.
-        const double n = double(std::max(1, steps));
-        for (int c = 0; c < 3; ++c)
-            out[c] = float(double(sum[c]) / n);
+        for (int l = 0; l < n; ++l) {
+            float *out = mean + (size_t(xs[l]) * sx + size_t(ys[l]) * sy) * 3;
+            // In double, so that a line over one colour gives that colour exactly.
+            const double d = double(std::max(1, steps[l]));
+            for (int c = 0; c < 3; ++c)
+                out[c] = float(double(sum[l][c]) / d);
+        }
+    }
+
+    // The start pixels first, first + step ... below end of image row (rows: true) or
+    // column `outer`.
+    void traceShare(bool rows, int outer, int first, int step, int end) const
+    {
+        int xs[kKirlianFlowLanes], ys[kKirlianFlowLanes];
+        int n = 0;
+        for (int i = first; i < end; i += step) {
+            xs[n] = rows ? i : outer;
+            ys[n] = rows ? outer : i;
+            if (++n == kKirlianFlowLanes) {
+                traceLanes(xs, ys, n);
+                n = 0;
+            }
+        }
+        if (n > 0)
+            traceLanes(xs, ys, n);
     }
 };
 
@@ -97,11 +150,12 @@ int kirlianFlowLength(const MP_Params *params)
     return std::max(1, int(std::sqrt(scale) * kirlianFlowSlider(params, kKirlianFlowLengthRow) * 100.0f));
 }
 
-// The passes of flow lines: `outer` lines split into passes (a wait, an abort check and a
-// progress report after each), every pass's lines of `inner` positions dealt to n tasks
-// so that task l takes positions l, l + n, l + 2n ... of each line. line(o, i) traces
-// one start pixel. False when the run was aborted.
-template <class LineFn> bool kirlianFlowPasses(int outer, int inner, int passes, LineFn &&line)
+// The passes of flow lines: `outer` picture lines split into passes (a wait, an abort
+// check and a progress report after each), every pass's lines of `inner` positions dealt
+// to n tasks so that task l takes positions l, l + n, l + 2n ... of each line.
+// share(o, first, step, end) traces those start pixels of line o. False when the run was
+// aborted.
+template <class ShareFn> bool kirlianFlowPasses(int outer, int inner, int passes, ShareFn &&share)
 {
     const int bands = std::max(1, MP_BandsPerThread * std::max(1, MP_UI_GetThreadCount()));
     int start = 0;
@@ -112,8 +166,7 @@ template <class LineFn> bool kirlianFlowPasses(int outer, int inner, int passes,
             MP_RunBandPass(used, used, [&](int firstBand, int endBand) {
                 for (int band = firstBand; band < endBand; ++band)
                     for (int o = start; o < end; ++o)
-                        for (int i = band; i < inner; i += used)
-                            line(o, i);
+                        share(o, band, used, inner);
             });
             start = end;
         }
@@ -175,7 +228,7 @@ int32_t MP_calcPixelSoftKirlian(int32_t width, int32_t height, uint16_t *source,
     flow.length = kirlianFlowLength(params);
     const int threads = std::max(1, MP_UI_GetThreadCount());
     if (!kirlianFlowPasses(height, width, std::max(1, height / (8 * threads)),
-                           [&](int y, int x) { flow.trace(x, y); }))
+                           [&](int y, int first, int step, int end) { flow.traceShare(true, y, first, step, end); }))
         return MP_ABORTED;
 
     // Mode and opacity only: the geometry acted through the lines' lengths.
@@ -269,7 +322,7 @@ int32_t MP_calcPixelFluidKirlian(int32_t width, int32_t height, uint16_t *source
     flow.length = kirlianFlowLength(params);
     const int threads = std::max(1, MP_UI_GetThreadCount());
     if (!kirlianFlowPasses(width, height, std::max(1, width / (32 * threads)),
-                           [&](int x, int y) { flow.trace(x, y); }))
+                           [&](int x, int first, int step, int end) { flow.traceShare(false, x, first, step, end); }))
         return MP_ABORTED;
     turnedSource = MP_WorkBuffer();
     turnedMap = MP_WorkBuffer();
