@@ -286,9 +286,8 @@ int32_t MP_calcPixelFluidKirlian(int32_t width, int32_t height, uint16_t *source
     const bool turned = bool(turnedMap);
     if (turned) {
         const int bands = MP_BandsPerThread * MP_UI_GetThreadCount();
-        for (const auto &[from, to] :
-             {std::pair<const uint16_t *, uint16_t *>{source, turnedSource.as<uint16_t>()},
-              std::pair<const uint16_t *, uint16_t *>{map, turnedMap.as<uint16_t>()}}) {
+        for (const auto &[from, to] : {std::pair<const uint16_t *, uint16_t *>{source, turnedSource.as<uint16_t>()},
+                                       std::pair<const uint16_t *, uint16_t *>{map, turnedMap.as<uint16_t>()}}) {
             MP_GlowJob job;
             job.width = width;
             job.height = height;

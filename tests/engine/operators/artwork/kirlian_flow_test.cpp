@@ -181,16 +181,16 @@ TEST_F(KirlianFlow, OpacityAndGeometry)
 // Tiny and one-pixel-wide pictures, sliders at their ends and preset values outside every
 // range (a huge "Länge" would otherwise trace for ever) finish without reading outside
 // the picture. A wrong pixel size is refused, and an abort leaves the destination as it
-// was and the source as passed.
+// was and the source as passed, as does memory that cannot be had.
 TEST_F(KirlianFlow, ExtremeSettingsSizesAndAbort)
 {
     struct Case {
         int width, height;
         float slider, scale;
     };
-    const Case cases[] = {{1, 1, 0.5f, 1.0f},    {1, 30, 1.0f, 1.0f},    {30, 1, 1.0f, 1.0f}, {24, 16, 0.0f, 1.0f},
-                          {24, 16, 1.0f, 0.01f}, {24, 16, 1.0e9f, 1.0f}, {24, 16, NAN, NAN},  {24, 16, -4.0f, 0.0f},
-                          {24, 16, 1.0f, 1.0e9f}};
+    const Case cases[] = {{1, 1, 0.5f, 1.0f},   {1, 30, 1.0f, 1.0f},   {30, 1, 1.0f, 1.0f},
+                          {24, 16, 0.0f, 1.0f}, {24, 16, 1.0f, 0.01f}, {24, 16, 1.0e9f, 1.0f},
+                          {24, 16, NAN, NAN},   {24, 16, -4.0f, 0.0f}, {24, 16, 1.0f, 1.0e9f}};
     for (const char *kernel : {kSoft, kFluid})
         for (const Case &c : cases) {
             auto params = flowParams(kernel, std::isfinite(c.scale) && c.scale > 0.0f ? std::min(c.scale, 1.0f) : 1.0f);
@@ -212,6 +212,11 @@ TEST_F(KirlianFlow, ExtremeSettingsSizesAndAbort)
         Image image(4 * 4 * 3, 100);
         EXPECT_EQ(MP_CalcPixelByName(kernel, 4, 4, image.data(), image.data(), 6, 8, params.get(), -1, 0, 0),
                   MP_BADSIZE);
+        EXPECT_EQ(image, Image(4 * 4 * 3, 100));
+        // A picture whose work images cannot be had: refused before anything is read.
+        EXPECT_EQ(
+            MP_CalcPixelByName(kernel, 1 << 30, 1 << 30, image.data(), image.data(), 6, 6, params.get(), -1, 0, 0),
+            MP_OUTOFMEMORY);
         EXPECT_EQ(image, Image(4 * 4 * 3, 100));
 
         constexpr int width = 20, height = 14;
