@@ -342,6 +342,8 @@
     QT_TRANSLATE_NOOP("PPOperators.xml", "Kohäsion"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "Unruhe"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "klar"),
+    QT_TRANSLATE_NOOP("PPOperators.xml", "Kirlian Weichzeichnung"),
+    QT_TRANSLATE_NOOP("PPOperators.xml", "Verflüssigen"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "Blitz"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "Energie"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "Teilung"),

@@ -18,6 +18,7 @@
 #include "operators/artwork/rain_snow.h"
 #include "operators/artwork/region_painting.h"
 #include "operators/artwork/kirlian_glow.h"
+#include "operators/artwork/kirlian_flow.h"
 #include "operators/artwork/light_drawing.h"
 #include "operators/artwork/oil_painting.h"
 #include "operators/artwork/pencil.h"
@@ -401,6 +402,8 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelRain", MP_calcPixelRain},
     {"MP_calcPixelSnow", MP_calcPixelSnow},
     {"MP_calcPixelKirlian", MP_calcPixelKirlian},
+    {"MP_calcPixelSoftKirlian", MP_calcPixelSoftKirlian},
+    {"MP_calcPixelFluidKirlian", MP_calcPixelFluidKirlian},
     {"MP_calcPixelOilpaint", MP_calcPixelOilpaint},
     {"MP_calcPixelPainting", MP_calcPixelPainting},
     {"MP_calcPixelOelbild", MP_calcPixelOelbild},

@@ -8450,6 +8450,14 @@ The full report is in %9</translation>
         <source>keine</source>
         <translation>none</translation>
     </message>
+    <message>
+        <source>Kirlian Weichzeichnung</source>
+        <translation>Kirlian Blur</translation>
+    </message>
+    <message>
+        <source>Verflüssigen</source>
+        <translation>Liquefy</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>

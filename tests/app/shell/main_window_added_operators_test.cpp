@@ -177,6 +177,8 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                "MP_calcPixelBorder", "MP_calcPixelColorSolarize",
                                // Rain and snow.
                                "MP_calcPixelRain", "MP_calcPixelSnow",
+                               // Smoothing along the glow's flow lines.
+                               "MP_calcPixelSoftKirlian", "MP_calcPixelFluidKirlian",
                                // Aging.
                                "MP_calcPixelAging",
                                // Hatching.

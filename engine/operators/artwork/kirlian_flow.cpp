@@ -1,0 +1,343 @@
+#include "operators/artwork/kirlian_flow.h"
+
+#include "core/blend_modes.h"
+#include "core/color_math.h"
+#include "core/engine_state.h"
+#include "core/geometry_sets.h"
+#include "core/params.h"
+#include "core/progress.h"
+#include "core/scalar_math.h"
+#include "core/task_queue.h"
+#include "core/types.h"
+#include "core/work_buffers.h"
+#include "operators/artwork/glow_gradient.h"
+#include "operators/effects/effect_frame.h"
+#include "operators/operator_frame.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+namespace
+{
+
+constexpr int kKirlianFlowLengthRow = 1, kKirlianFlowCohesionRow = 2, kKirlianFlowLayerRow = 3,
+              kKirlianFlowGeometryRow = 4;
+// The constant upward pull of the fluid variant, in pixels per step and step.
+constexpr float kKirlianFlowLift = -0.15f;
+// Lines traced at once by one task.
+constexpr int kKirlianFlowLanes = 8;
+// Share of the progress window the gradient map takes.
+constexpr float kKirlianFlowMapShare = 0.3f;
+
+// Everything the flow lines of one call read, and the means they write. Pixel (x, y) of
+// the traced pictures and of the means sits at x sx + y sy: (1, width) in image layout,
+// (height, 1) on transposed copies.
+struct KirlianFlowTrace {
+    int width = 0, height = 0;
+    size_t sx = 1, sy = 1;
+    const uint16_t *source = nullptr;
+    const uint16_t *map = nullptr; // rescaled: (channel - 32767) / 32767 is the pull per step
+    float *mean = nullptr;         // three floats per pixel, 0..65535
+    const MP_Params *params = nullptr;
+    bool geometry = false;
+    int length = 1;
+
+    // The steps of one line that its start pixel's geometry opacity allows.
+    int countOf(int x, int y) const
+    {
+        if (!geometry)
+            return length;
+        const float g = MP_calcGeometryMethodOpacity(x, y, width, height, kKirlianFlowGeometryRow, params);
+        // A line is never longer than its full length, whatever the set's opacity says.
+        return g > 0.0f ? std::max(1, int(float(length) * std::min(g, 1.0f))) : 1;
+    }
+
+    // The lines of up to kKirlianFlowLanes start pixels at once: each step of a line waits
+    // for the map value its position points at, and the lines do not wait for each
+    // other, so the processor overlaps them.
+    void traceLanes(const int *xs, const int *ys, int n) const
+    {
+        float px[kKirlianFlowLanes], py[kKirlianFlowLanes], vx[kKirlianFlowLanes], vy[kKirlianFlowLanes];
+        uint64_t sum[kKirlianFlowLanes][3];
+        int steps[kKirlianFlowLanes], count[kKirlianFlowLanes];
+        bool alive[kKirlianFlowLanes];
+        int most = 0;
+        for (int l = 0; l < n; ++l) {
+            count[l] = countOf(xs[l], ys[l]);
+            most = std::max(most, count[l]);
+            px[l] = float(xs[l]) + 0.5f;
+            py[l] = float(ys[l]) + 0.5f;
+            vx[l] = vy[l] = 0.0f;
+            sum[l][0] = sum[l][1] = sum[l][2] = 0;
+            steps[l] = 0;
+            alive[l] = true;
+        }
+        const float fw = float(width), fh = float(height);
+        for (int k = 0; k < most; ++k) {
+            bool any = false;
+            for (int l = 0; l < n; ++l) {
+                if (!alive[l])
+                    continue;
+                // Written so that a position that is no number ends the line as well.
+                if (k >= count[l] || !(px[l] >= 0.0f && px[l] < fw && py[l] >= 0.0f && py[l] < fh)) {
+                    alive[l] = false;
+                    continue;
+                }
+                // The float test above can pass for a value a hair below the side that
+                // rounds to it; the integer test keeps the read inside in any case.
+                const int ix = int(px[l]), iy = int(py[l]);
+                if (ix >= width || iy >= height) {
+                    alive[l] = false;
+                    continue;
+                }
+                any = true;
+                const size_t at = (size_t(ix) * sx + size_t(iy) * sy) * 3;
+                const uint16_t *s = source + at;
+                sum[l][0] += s[0];
+                sum[l][1] += s[1];
+                sum[l][2] += s[2];
+                ++steps[l];
+                const uint16_t *m = map + at;
+                vx[l] += (float(m[0]) - 32767.0f) * (1.0f / 32767.0f);
+                vy[l] += (float(m[2]) - 32767.0f) * (1.0f / 32767.0f);
+                px[l] += vx[l];
+                py[l] += vy[l];
+            }
+            if (!any)
+                break;
+        }
+        for (int l = 0; l < n; ++l) {
+            float *out = mean + (size_t(xs[l]) * sx + size_t(ys[l]) * sy) * 3;
+            // In double, so that a line over one colour gives that colour exactly.
+            const double d = double(std::max(1, steps[l]));
+            for (int c = 0; c < 3; ++c)
+                out[c] = float(double(sum[l][c]) / d);
+        }
+    }
+
+    // The start pixels first, first + step ... below end of image row (rows: true) or
+    // column `outer`.
+    void traceShare(bool rows, int outer, int first, int step, int end) const
+    {
+        int xs[kKirlianFlowLanes], ys[kKirlianFlowLanes];
+        int n = 0;
+        for (int i = first; i < end; i += step) {
+            xs[n] = rows ? i : outer;
+            ys[n] = rows ? outer : i;
+            if (++n == kKirlianFlowLanes) {
+                traceLanes(xs, ys, n);
+                n = 0;
+            }
+        }
+        if (n > 0)
+            traceLanes(xs, ys, n);
+    }
+};
+
+float kirlianFlowSlider(const MP_Params *params, int row)
+{
+    return MP_Clamp01(params->p[row][0]);
+}
+
+// L = max(1, trunc(sqrt(S) p 100)), S held to 0..1 (1 when it is no number).
+int kirlianFlowLength(const MP_Params *params)
+{
+    const float psf = params->previewscalingfactor;
+    const float scale = std::isfinite(psf) ? std::clamp(psf, 0.0f, 1.0f) : 1.0f;
+    return std::max(1, int(std::sqrt(scale) * kirlianFlowSlider(params, kKirlianFlowLengthRow) * 100.0f));
+}
+
+// The passes of flow lines: `outer` picture lines split into passes (a wait, an abort
+// check and a progress report after each), every pass's lines of `inner` positions dealt
+// to n tasks so that task l takes positions l, l + n, l + 2n ... of each line.
+// share(o, first, step, end) traces those start pixels of line o. False when the run was
+// aborted.
+template <class ShareFn> bool kirlianFlowPasses(int outer, int inner, int passes, ShareFn &&share)
+{
+    const int bands = std::max(1, MP_BandsPerThread * std::max(1, MP_UI_GetThreadCount()));
+    int start = 0;
+    for (int pass = 1; pass <= passes; ++pass) {
+        const int end = int(std::min<int64_t>(outer, int64_t(pass) * outer / passes));
+        if (end > start) {
+            const int used = std::min(bands, inner);
+            MP_RunBandPass(used, used, [&](int firstBand, int endBand) {
+                for (int band = firstBand; band < endBand; ++band)
+                    for (int o = start; o < end; ++o)
+                        share(o, band, used, inner);
+            });
+            start = end;
+        }
+        if (MP_UI_GetAbort() != 0)
+            return false;
+        MP_ReportOperatorProgress(kKirlianFlowMapShare + (1.0f - kKirlianFlowMapShare) * float(end) / float(outer));
+    }
+    return true;
+}
+
+// The map of the source, rescaled by (fx c, c, oy), in the window's first share.
+int32_t kirlianFlowMap(int width, int height, const uint16_t *source, uint16_t *map, MP_Params *params, float fx,
+                       float oy, const MP_ProgressWindow &whole)
+{
+    MP_SetProgressWindow({whole.stepId, whole.offset, whole.scale * kKirlianFlowMapShare});
+    const int32_t built = MP_MT_GlowGradientMap(width, height, source, map, params);
+    MP_SetProgressWindow(whole);
+    if (built != MP_SUCCESS)
+        return MP_UI_GetAbort() != 0 ? MP_ABORTED : MP_OUTOFMEMORY;
+    const float c = (kirlianFlowSlider(params, kKirlianFlowCohesionRow) - 0.5f) * 2.0f;
+    MP_MT_GlowRescaleDirections(width, height, map, fx * c, c, oy);
+    return MP_UI_GetAbort() != 0 ? MP_ABORTED : MP_SUCCESS;
+}
+
+} // namespace
+
+int32_t MP_calcPixelSoftKirlian(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
+                                int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params)
+{
+    int32_t code = MP_SUCCESS;
+    if (!MP_EffectEntryReady(width, height, source, destination, sourceBytesPerPixel, destinationBytesPerPixel, params,
+                             &code))
+        return code;
+    const MP_ProgressWindowScope progress;
+    const size_t pixels = size_t(width) * size_t(height);
+    const MP_WorkBuffer mapBuffer = MP_GetWorkBuffer<uint16_t>(pixels * 3);
+    if (!mapBuffer)
+        return MP_OUTOFMEMORY;
+    uint16_t *map = mapBuffer.as<uint16_t>();
+    const MP_OperatorFrame frame(width, height, source, destination, params, kKirlianFlowLayerRow,
+                                 kKirlianFlowGeometryRow);
+    code = kirlianFlowMap(width, height, source, map, params, 1.0f, 0.0f, progress.saved());
+    if (code != MP_SUCCESS)
+        return code;
+    const MP_WorkBuffer meanBuffer = MP_GetWorkBuffer<float>(pixels * 3);
+    if (!meanBuffer)
+        return MP_OUTOFMEMORY;
+
+    KirlianFlowTrace flow;
+    flow.width = width;
+    flow.height = height;
+    flow.sx = 1;
+    flow.sy = size_t(width);
+    flow.source = source;
+    flow.map = map;
+    flow.mean = meanBuffer.as<float>();
+    flow.params = params;
+    flow.geometry = params->geometry_needed != 0;
+    flow.length = kirlianFlowLength(params);
+    const int threads = std::max(1, MP_UI_GetThreadCount());
+    if (!kirlianFlowPasses(height, width, std::max(1, height / (8 * threads)),
+                           [&](int y, int first, int step, int end) { flow.traceShare(true, y, first, step, end); }))
+        return MP_ABORTED;
+
+    // Mode and opacity only: the geometry acted through the lines' lengths.
+    const float *mean = flow.mean;
+    const MP_MixChunkFn mixChunk = MP_SelectMixChunk(frame.layerMode(), false);
+    const float opacity = frame.opacity();
+    MP_RunEffectPasses(height, 0, [&](int firstRow, int endRow) {
+        MP_MixChunk chunk;
+        for (int y = firstRow; y < endRow; ++y) {
+            const size_t rowStart = size_t(y) * size_t(width) * 3;
+            for (int x0 = 0; x0 < width; x0 += MP_MixChunk::kSize) {
+                const int count = std::min(MP_MixChunk::kSize, width - x0);
+                const uint16_t *s = source + rowStart + size_t(x0) * 3;
+                const float *v = mean + rowStart + size_t(x0) * 3;
+                for (int i = 0; i < count; ++i)
+                    for (int c = 0; c < 3; ++c) {
+                        chunk.original[c][i] = float(s[3 * i + c]) * MP_INV_65535;
+                        chunk.processed[c][i] = v[3 * i + c] * MP_INV_65535;
+                    }
+                for (int i = 0; i < count; ++i)
+                    chunk.geometry[i] = 1.0f;
+                mixChunk(chunk, count, destination + rowStart + size_t(x0) * 3, opacity);
+            }
+        }
+    });
+    if (MP_UI_GetAbort() != 0)
+        return MP_ABORTED;
+    MP_ReportOperatorDone();
+    return MP_SUCCESS;
+}
+
+int32_t MP_calcPixelFluidKirlian(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
+                                 int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params)
+{
+    int32_t code = MP_SUCCESS;
+    if (!MP_EffectEntryReady(width, height, source, destination, sourceBytesPerPixel, destinationBytesPerPixel, params,
+                             &code))
+        return code;
+    const MP_ProgressWindowScope progress;
+    const size_t pixels = size_t(width) * size_t(height);
+    MP_WorkBuffer mapBuffer = MP_GetWorkBuffer<uint16_t>(pixels * 3);
+    if (!mapBuffer)
+        return MP_OUTOFMEMORY;
+    uint16_t *map = mapBuffer.as<uint16_t>();
+    const MP_OperatorFrame frame(width, height, source, destination, params, kKirlianFlowLayerRow,
+                                 kKirlianFlowGeometryRow);
+    code = kirlianFlowMap(width, height, source, map, params, 2.0f, kKirlianFlowLift, progress.saved());
+    if (code != MP_SUCCESS)
+        return code;
+
+    // Transposed copies of the source and the map; without the memory for them the lines
+    // are traced on the pictures as they lie (the same means, only slower).
+    MP_WorkBuffer turnedSource = MP_GetWorkBuffer<uint16_t>(pixels * 3);
+    MP_WorkBuffer turnedMap = turnedSource ? MP_GetWorkBuffer<uint16_t>(pixels * 3) : MP_WorkBuffer();
+    const bool turned = bool(turnedMap);
+    if (turned) {
+        const int bands = MP_BandsPerThread * MP_UI_GetThreadCount();
+        for (const auto &[from, to] : {std::pair<const uint16_t *, uint16_t *>{source, turnedSource.as<uint16_t>()},
+                                       std::pair<const uint16_t *, uint16_t *>{map, turnedMap.as<uint16_t>()}}) {
+            MP_GlowJob job;
+            job.width = width;
+            job.height = height;
+            job.source = from;
+            job.destination = to;
+            TaskFuncParams head{};
+            head.job = &job;
+            MP_MT_RunRowBands(MP_calcPixelFluidKirlianTaskTranspose, &head, height, bands);
+        }
+        mapBuffer = MP_WorkBuffer();
+        map = turnedMap.as<uint16_t>();
+    } else {
+        turnedSource = MP_WorkBuffer();
+    }
+    if (MP_UI_GetAbort() != 0)
+        return MP_ABORTED;
+    const MP_WorkBuffer meanBuffer = MP_GetWorkBuffer<float>(pixels * 3);
+    if (!meanBuffer)
+        return MP_OUTOFMEMORY;
+
+    KirlianFlowTrace flow;
+    flow.width = width;
+    flow.height = height;
+    flow.sx = turned ? size_t(height) : 1;
+    flow.sy = turned ? 1 : size_t(width);
+    flow.source = turned ? turnedSource.as<uint16_t>() : source;
+    flow.map = map;
+    flow.mean = meanBuffer.as<float>();
+    flow.params = params;
+    flow.geometry = params->geometry_needed != 0;
+    flow.length = kirlianFlowLength(params);
+    const int threads = std::max(1, MP_UI_GetThreadCount());
+    if (!kirlianFlowPasses(width, height, std::max(1, width / (32 * threads)),
+                           [&](int x, int first, int step, int end) { flow.traceShare(false, x, first, step, end); }))
+        return MP_ABORTED;
+    turnedSource = MP_WorkBuffer();
+    turnedMap = MP_WorkBuffer();
+    mapBuffer = MP_WorkBuffer();
+
+    const float *mean = flow.mean;
+    const size_t sx = flow.sx, sy = flow.sy;
+    MP_RunEffectMixed(
+        frame, source, destination,
+        [&](int x, int y, const uint16_t *) {
+            const float *v = mean + (size_t(x) * sx + size_t(y) * sy) * 3;
+            return MP_Color{v[0] * MP_INV_65535, v[1] * MP_INV_65535, v[2] * MP_INV_65535};
+        },
+        0);
+    if (MP_UI_GetAbort() != 0)
+        return MP_ABORTED;
+    MP_ReportOperatorDone();
+    return MP_SUCCESS;
+}
