@@ -55,6 +55,7 @@
 #include "operators/detail/soft_contrast.h"
 #include "operators/detail/veiling_glare.h"
 #include "operators/artwork/fire.h"
+#include "operators/artwork/smoke.h"
 #include "operators/artwork/lightning.h"
 #include "operators/artwork/hatching.h"
 #include "operators/effects/analog_grain.h"
@@ -411,6 +412,7 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelColorPencilPaint", MP_calcPixelColorPencilPaint},
     {"MP_calcPixelFlash", MP_calcPixelFlash},
     {"MP_calcPixelFire", MP_calcPixelFire},
+    {"MP_calcPixelSmoke", MP_calcPixelSmoke},
     {"MP_calcPixelStyleButtercream", MP_calcPixelStyleButtercream},
     {"MP_calcPixelStyleHolga", MP_calcPixelStyleHolga},
     {"MP_calcPixelStyleOrton", MP_calcPixelStyleOrton},

@@ -8458,6 +8458,18 @@ The full report is in %9</translation>
         <source>Verflüssigen</source>
         <translation>Liquefy</translation>
     </message>
+    <message>
+        <source>Rauch</source>
+        <translation>Smoke</translation>
+    </message>
+    <message>
+        <source>Wirbel</source>
+        <translation>Swirl</translation>
+    </message>
+    <message>
+        <source>tooltip AR Smoke Zufall</source>
+        <translation>Draws other swirl patterns for the smoke</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>

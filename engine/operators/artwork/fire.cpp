@@ -12,7 +12,6 @@
 #include "core/types.h"
 #include "core/work_buffers.h"
 #include "operators/artwork/glow_gradient.h"
-#include "operators/detail/local_contrast.h"
 #include "operators/effects/effect_frame.h"
 #include "operators/operator_frame.h"
 
@@ -172,25 +171,10 @@ int32_t MP_calcPixelFire(int32_t width, int32_t height, uint16_t *source, uint16
     MP_WorkBuffer flatBuffer = MP_GetWorkBuffer<uint16_t>(pixels * 3);
     if (!flatBuffer)
         return MP_OUTOFMEMORY;
-    {
-        auto flatten = std::make_unique<MP_Params>(*params);
-        flatten->p[0][0] = 0.2f;
-        flatten->p[1][0] = 0.0f;
-        for (int i = 0; i < 6; ++i) {
-            flatten->p[2][2 * i] = 0.2f * float(i);
-            flatten->p[2][2 * i + 1] = 1.0f;
-        }
-        flatten->p[3][0] = 0.0f;
-        flatten->p[3][1] = 100.0f;
-        std::fill(std::begin(flatten->p[4]), std::end(flatten->p[4]), 0.0f);
-        MP_SetProgressWindow({whole.stepId, whole.offset, whole.scale * 0.1f});
-        // Without its result there is no picture to trace from: the run stops here.
-        const int32_t flattened =
-            MP_calcPixelLocalContrast(width, height, source, flatBuffer.as<uint16_t>(), 6, 6, flatten.get());
-        if (flattened != MP_SUCCESS)
-            return flattened == MP_ABORTED ? MP_ABORTED : MP_OUTOFMEMORY;
-    }
-    MP_SetProgressWindow({whole.stepId, whole.offset + whole.scale * 0.1f, whole.scale * 0.9f});
+    // Without its result there is no picture to trace from: the run stops here.
+    const int32_t flattened = MP_GlowFlattenPicture(width, height, source, flatBuffer.as<uint16_t>(), params, whole);
+    if (flattened != MP_SUCCESS)
+        return flattened == MP_ABORTED ? MP_ABORTED : MP_OUTOFMEMORY;
 
     MP_WorkBuffer mapBuffer = MP_GetWorkBuffer<uint16_t>(pixels * 3);
     MP_WorkBuffer turnedBuffer = mapBuffer ? MP_GetWorkBuffer<uint16_t>(pixels * 3) : MP_WorkBuffer();
@@ -245,15 +229,7 @@ int32_t MP_calcPixelFire(int32_t width, int32_t height, uint16_t *source, uint16
     flames.wind = (fireSlider(params, 4) * 2.0f - 1.0f) * 1.5f;
     flames.stepScale = rescaled ? 1.0f / 32767.0f : cohesion / 65535.0f;
     flames.spread = std::pow(float(width) * float(height), 0.25f) * float(width);
-    {
-        float intensity = flames.startIntensity;
-        int steps = 0;
-        while (intensity >= 0.0001f && steps < width) {
-            intensity *= flames.decay;
-            ++steps;
-        }
-        flames.maxSteps = steps;
-    }
+    flames.maxSteps = MP_GlowTrackSteps(flames.startIntensity, flames.decay, width);
     const float *colour = params->p[kFireColourRow];
     const float r = MP_Clamp01(colour[2]), g = MP_Clamp01(colour[3]), b = MP_Clamp01(colour[4]);
     const float length = std::sqrt(MP_MaxF(r * r + g * g + b * b, 0.001f));

@@ -4,10 +4,12 @@
 #include "core/color_math.h"
 #include "core/engine_state.h"
 #include "core/params.h"
+#include "core/progress.h"
 #include "core/scalar_math.h"
 #include "core/simd_dispatch.h"
 #include "core/types.h"
 #include "core/work_buffers.h"
+#include "operators/detail/local_contrast.h"
 #include "operators/effects/effect_tasks.h"
 #include "operators/effects/slope_walk.h"
 #include "operators/operator_frame.h"
@@ -15,6 +17,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <iterator>
+#include <memory>
 
 namespace
 {
@@ -185,4 +189,34 @@ void MP_MT_GlowRescaleDirections(int32_t width, int32_t height, uint16_t *map, f
     TaskFuncParams head{};
     head.job = &job;
     MP_MT_RunRowBands(MP_calcGlowRescaleTask, &head, height, MP_BandsPerThread * MP_UI_GetThreadCount());
+}
+
+int32_t MP_GlowFlattenPicture(int32_t width, int32_t height, uint16_t *source, uint16_t *flat, const MP_Params *params,
+                              const MP_ProgressWindow &whole)
+{
+    auto flatten = std::make_unique<MP_Params>(*params);
+    flatten->p[0][0] = 0.2f;
+    flatten->p[1][0] = 0.0f;
+    for (int i = 0; i < 6; ++i) {
+        flatten->p[2][2 * i] = 0.2f * float(i);
+        flatten->p[2][2 * i + 1] = 1.0f;
+    }
+    flatten->p[3][0] = 0.0f;
+    flatten->p[3][1] = 100.0f;
+    std::fill(std::begin(flatten->p[4]), std::end(flatten->p[4]), 0.0f);
+    MP_SetProgressWindow({whole.stepId, whole.offset, whole.scale * 0.1f});
+    const int32_t code = MP_calcPixelLocalContrast(width, height, source, flat, 6, 6, flatten.get());
+    MP_SetProgressWindow({whole.stepId, whole.offset + whole.scale * 0.1f, whole.scale * 0.9f});
+    return code;
+}
+
+int MP_GlowTrackSteps(float start, float decay, int limit)
+{
+    float intensity = start;
+    int steps = 0;
+    while (intensity >= 0.0001f && steps < limit) {
+        intensity *= decay;
+        ++steps;
+    }
+    return steps;
 }

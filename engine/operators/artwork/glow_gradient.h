@@ -20,6 +20,7 @@
 #include <cstdint>
 
 struct MP_Params;
+struct MP_ProgressWindow;
 struct MP_SlopeWalk;
 
 // The reach of the gradient: max(1, trunc(previewscalingfactor x 25 x
@@ -60,3 +61,14 @@ int32_t MP_MT_GlowGradientMap(int32_t width, int32_t height, const uint16_t *bas
 
 // The direction channels of `map` rescaled in place, in one pass of row bands.
 void MP_MT_GlowRescaleDirections(int32_t width, int32_t height, uint16_t *map, float fx, float fy, float oy);
+
+// The locally flattened copy of `source` that fire and smoke start their tracks from: the
+// local-contrast step at strength 0.2 with an even six-point curve, run in the first
+// tenth of the progress window `whole`; the window is then left at its other nine tenths.
+// Returns the step's code (0, -1 or MP_ABORTED); `flat` holds no picture unless it is 0.
+int32_t MP_GlowFlattenPicture(int32_t width, int32_t height, uint16_t *source, uint16_t *flat, const MP_Params *params,
+                              const MP_ProgressWindow &whole);
+
+// How many steps a track lasts at most: the first n at which `start` multiplied n times by
+// `decay` (step by step, in floats) falls below 0.0001, at most `limit`.
+int MP_GlowTrackSteps(float start, float decay, int limit);

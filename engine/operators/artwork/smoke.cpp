@@ -1,0 +1,318 @@
+#include "operators/artwork/smoke.h"
+
+#include "core/blend_modes.h"
+#include "core/blur.h"
+#include "core/color_math.h"
+#include "core/engine_state.h"
+#include "core/geometry_sets.h"
+#include "core/params.h"
+#include "core/progress.h"
+#include "core/scalar_math.h"
+#include "core/task_queue.h"
+#include "core/types.h"
+#include "core/work_buffers.h"
+#include "operators/artwork/glow_gradient.h"
+#include "operators/effects/effect_frame.h"
+#include "operators/operator_frame.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <numbers>
+
+namespace
+{
+
+constexpr int kSmokeLayerRow = 8, kSmokeGeometryRow = 9, kSmokeColourRow = 7;
+// Density sums in fixed point, 2^32 units per 1.0: integer additions give the same sum in
+// any order, so tasks whose tracks cross need no fixed order.
+constexpr double kSmokeFixedUnit = 4294967296.0;
+constexpr double kSmokeFixedInverse = 1.0 / 4294967296.0;
+constexpr int32_t kSmokeSeed = 305419896;
+// The six turbulence frequencies in units of pi x swirl / (w + h), in draw order.
+constexpr float kSmokeFrequency[6] = {5.71f, 3.64f, 9.43f, 9.93f, 5.37f, 21.43f};
+
+float smokeSlider(const MP_Params *params, int row)
+{
+    return MP_Clamp01(params->p[row][0]);
+}
+
+// The engine generator's sequence on a state of the call's own.
+struct SmokeRandom {
+    uint32_t state = 0;
+    int next()
+    {
+        state = state * 214013u + 2531011u;
+        return int((state >> 16) & 0x7fffu);
+    }
+};
+
+// What every particle of one call shares.
+struct SmokeParticles {
+    int width = 0, height = 0;
+    const uint16_t *map = nullptr; // the gradient map, transposed: pixel (x, y) at x x height + y
+    int64_t *density = nullptr;    // fixed-point sums, transposed like the map
+    const MP_Params *params = nullptr;
+    bool geometry = false;
+    float startIntensity = 0.0f, decay = 0.0f, wind = 0.0f, cohesion = 0.0f, swirl = 0.0f;
+    float spread = 0.0f; // (w h)^(1/4) x w
+    int maxSteps = 0;
+    // Per diagonal index k = 0..w + h - 1 the six terms -sin(k f1), cos(k f2), sin(k f3),
+    // cos(k f4), sin(k f5), cos(k f6); empty when its memory could not be had.
+    const float *table = nullptr;
+    float frequency[6] = {};
+
+    // The turbulence terms of pixel (x, y).
+    void turbulence(int x, int y, float &f2, float &f3) const
+    {
+        float z[6];
+        if (table) {
+            const float *zs = table + size_t(x + y) * 6;
+            const float *zd = table + size_t(x - y + height) * 6;
+            z[0] = zs[0];
+            z[1] = zd[1];
+            z[2] = zd[2];
+            z[3] = zd[3];
+            z[4] = zs[4];
+            z[5] = zs[5];
+        } else {
+            const float s = float(x + y), d = float(x - y);
+            z[0] = -std::sin(s * frequency[0]);
+            z[1] = std::cos(d * frequency[1]);
+            z[2] = std::sin(d * frequency[2]);
+            z[3] = std::cos(d * frequency[3]);
+            z[4] = std::sin(s * frequency[4]);
+            z[5] = std::cos(s * frequency[5]);
+        }
+        f2 = (z[1] + z[0] + z[2]) * 0.333f * swirl * 1.4f;
+        f3 = ((z[3] + z[4] + z[5]) * 0.333f - 0.2f) * swirl * 1.4f;
+    }
+
+    // The particle that starts at pixel (x, y), traced to its end.
+    void trace(int x, int y) const
+    {
+        const size_t heightSize = size_t(height);
+        const uint16_t *start = map + (size_t(x) * heightSize + size_t(y)) * 3;
+        const float ct = float(start[1]) * MP_INV_65535 - 0.5f;
+        const float gm = geometry ? MP_calcGeometryMethodOpacity(x, y, width, height, kSmokeGeometryRow, params) : 1.0f;
+        float o = (2.0f * std::fabs(ct) - 0.001f) * spread * gm;
+        if (!(o >= 1.0f) || maxSteps < 1)
+            return;
+        o = std::min(o, float(maxSteps));
+        const int count = int(o);
+        const float ageStep = 1.0f / o;
+        float px = float(x) + 0.5f, py = float(y) + 0.5f;
+        float vx = float(start[0]) * MP_INV_65535 - 0.5f + wind, vy = -0.8f;
+        float age = 0.0f, intensity = startIntensity;
+        for (int n = 0; n < count; ++n) {
+            if (!(px >= 0.0f && px < float(width) && py >= 0.0f && py < float(height)))
+                return;
+            const int column = int(px), row = int(py);
+            const size_t at = size_t(column) * heightSize + size_t(row);
+            // a i x 2^32 is exact in single precision: a power of two only moves the exponent.
+            const int64_t add = int64_t(age * intensity * float(kSmokeFixedUnit));
+            if (add != 0)
+                std::atomic_ref<int64_t>(density[at]).fetch_add(add, std::memory_order_relaxed);
+            const uint16_t *m = map + at * 3;
+            const float f0 = (float(m[0]) * MP_INV_65535 - 0.5f) * cohesion;
+            const float f1 = (float(m[2]) * MP_INV_65535 - 0.5f) * cohesion;
+            float f2, f3;
+            turbulence(column, row, f2, f3);
+            const float q = age * age;
+            vx = (q * q * f2 + vx + f0) * 0.998f;
+            vy = (q * q * f3 + vy + f1) * 0.998f - (1.0f - q) * 0.008f;
+            px += vx;
+            py += vy;
+            age += ageStep;
+            intensity *= decay;
+        }
+    }
+};
+
+} // namespace
+
+int32_t MP_calcPixelSmoke(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
+                          int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params)
+{
+    int32_t code = MP_SUCCESS;
+    if (!MP_EffectEntryReady(width, height, source, destination, sourceBytesPerPixel, destinationBytesPerPixel, params,
+                             &code))
+        return code;
+
+    const MP_ProgressWindowScope progress;
+    const MP_ProgressWindow whole = progress.saved();
+    const size_t pixels = size_t(width) * size_t(height);
+
+    MP_WorkBuffer flatBuffer = MP_GetWorkBuffer<uint16_t>(pixels * 3);
+    if (!flatBuffer)
+        return MP_OUTOFMEMORY;
+    // Without the flattened picture there is nothing to start from: the run stops here.
+    const int32_t flattened = MP_GlowFlattenPicture(width, height, source, flatBuffer.as<uint16_t>(), params, whole);
+    if (flattened != MP_SUCCESS)
+        return flattened == MP_ABORTED ? MP_ABORTED : MP_OUTOFMEMORY;
+
+    MP_WorkBuffer mapBuffer = MP_GetWorkBuffer<uint16_t>(pixels * 3);
+    MP_WorkBuffer turnedBuffer = mapBuffer ? MP_GetWorkBuffer<uint16_t>(pixels * 3) : MP_WorkBuffer();
+    const MP_WorkBuffer densityBuffer = turnedBuffer ? MP_GetWorkBuffer<int64_t>(pixels) : MP_WorkBuffer();
+    if (!densityBuffer)
+        return MP_OUTOFMEMORY;
+    uint16_t *map = mapBuffer.as<uint16_t>();
+    uint16_t *turned = turnedBuffer.as<uint16_t>();
+    int64_t *density = densityBuffer.as<int64_t>();
+    MP_OperatorFrame frame(width, height, source, destination, params, kSmokeLayerRow, kSmokeGeometryRow);
+
+    // The map, its directions blurred by "Glättung".
+    if (MP_MT_GlowGradientMap(width, height, flatBuffer.as<uint16_t>(), map, params) != MP_SUCCESS)
+        return MP_OUTOFMEMORY;
+    flatBuffer = MP_WorkBuffer();
+    if (MP_UI_GetAbort() != 0)
+        return MP_ABORTED;
+
+    // The map turned so that the mainly upward tracks run along memory rows.
+    {
+        MP_GlowJob job;
+        job.width = width;
+        job.height = height;
+        job.source = map;
+        job.destination = turned;
+        TaskFuncParams head{};
+        head.job = &job;
+        MP_MT_RunRowBands(MP_calcPixelFluidKirlianTaskTranspose, &head, height,
+                          MP_BandsPerThread * MP_UI_GetThreadCount());
+    }
+    mapBuffer = MP_WorkBuffer();
+    if (MP_UI_GetAbort() != 0)
+        return MP_ABORTED;
+
+    const float psf = params->previewscalingfactor;
+    const float S = std::isfinite(psf) && psf > 0.0f ? std::min(psf, 1.0f) : 1.0f;
+    SmokeParticles particles;
+    particles.width = width;
+    particles.height = height;
+    particles.map = turned;
+    particles.density = density;
+    particles.params = params;
+    particles.geometry = params->geometry_needed != 0;
+    const float thickness = 1.2f * smokeSlider(params, 2);
+    particles.startIntensity = thickness * thickness / std::sqrt(S) * 2.0f * 0.006f + 0.001f;
+    particles.decay = std::sqrt(0.5f) * std::sqrt(S) * 0.01f + 0.989f;
+    particles.wind = (2.0f * smokeSlider(params, 3) - 1.0f) * 1.5f;
+    particles.cohesion = (smokeSlider(params, 4) + 0.1f) * 0.2f;
+    particles.swirl = smokeSlider(params, 5) + 0.1f;
+    particles.spread = std::pow(float(width) * float(height), 0.25f) * float(width);
+    particles.maxSteps = MP_GlowTrackSteps(particles.startIntensity, particles.decay, width);
+
+    // The frequencies: a fixed seed, reseeded as often as "Variation" says.
+    {
+        SmokeRandom random;
+        random.state = uint32_t(kSmokeSeed);
+        const int reseedings = int(smokeSlider(params, 6) * 100.0f + 9.0f);
+        for (int i = 0; i < reseedings; ++i) {
+            const int a = random.next();
+            const int b = random.next();
+            random.state = uint32_t(a) * 65536u + uint32_t(b);
+        }
+        const float base = std::numbers::pi_v<float> * particles.swirl / float(width + height);
+        for (int i = 0; i < 6; ++i)
+            particles.frequency[i] = (float(random.next() % 32767) / 32767.0f + 1.5f) * kSmokeFrequency[i] * base;
+    }
+    const size_t diagonals = size_t(width) + size_t(height);
+    const MP_WorkBuffer tableBuffer = MP_GetWorkBuffer<float>(diagonals * 6);
+    if (tableBuffer) {
+        float *table = tableBuffer.as<float>();
+        const float *f = particles.frequency;
+        for (size_t k = 0; k < diagonals; ++k) {
+            const float kf = float(k);
+            float *z = table + k * 6;
+            z[0] = -std::sin(kf * f[0]);
+            z[1] = std::cos(kf * f[1]);
+            z[2] = std::sin(kf * f[2]);
+            z[3] = std::cos(kf * f[3]);
+            z[4] = std::sin(kf * f[4]);
+            z[5] = std::cos(kf * f[5]);
+        }
+        particles.table = table;
+    }
+
+    MP_RunEffectPasses(width, 0, [&](int firstRow, int endRow) {
+        std::memset(density + size_t(firstRow) * size_t(height), 0,
+                    size_t(endRow - firstRow) * size_t(height) * sizeof(int64_t));
+    });
+
+    // Passes over blocks of columns, a wait and a progress report after each. Particles
+    // start at even columns and rows of the whole picture, so the passes and bands only
+    // share the work out and never change which particles exist.
+    const int threads = std::max(1, MP_UI_GetThreadCount());
+    const int passes = std::max(1, width / (8 * threads));
+    const int bands = std::max(1, MP_BandsPerThread * threads);
+    int passStart = 0;
+    for (int pass = 1; pass <= passes; ++pass) {
+        const int passEnd = int(std::min<int64_t>(width, int64_t(pass) * width / passes));
+        // The even columns of [passStart, passEnd).
+        const int firstColumn = (passStart + 1) / 2, endColumn = (passEnd + 1) / 2;
+        const int columns = endColumn - firstColumn;
+        if (columns > 0)
+            MP_RunBandPass(columns, std::min(bands, columns), [&](int begin, int end) {
+                for (int c = firstColumn + begin; c < firstColumn + end; ++c)
+                    for (int y = 0; y < height; y += 2)
+                        particles.trace(2 * c, y);
+            });
+        passStart = passEnd;
+        if (MP_UI_GetAbort() != 0)
+            return MP_ABORTED;
+        MP_ReportOperatorProgress(float(passEnd) / float(width));
+    }
+    turnedBuffer = MP_WorkBuffer();
+
+    // The sums as floats, in place over the first half of their buffer: value i takes the
+    // bytes of sum i / 2, which is read before (in ascending order, on this thread only).
+    {
+        unsigned char *bytes = reinterpret_cast<unsigned char *>(density);
+        for (size_t i = 0; i < pixels; ++i) {
+            int64_t sum;
+            std::memcpy(&sum, bytes + i * sizeof(int64_t), sizeof sum);
+            const float value = float(double(sum) * kSmokeFixedInverse);
+            std::memcpy(bytes + i * sizeof(float), &value, sizeof value);
+        }
+    }
+    float *densityFloat = reinterpret_cast<float *>(density);
+    // The density lies transposed: height values wide and width rows high. A blur that
+    // cannot have its memory leaves the density unsoftened.
+    const int Kb = int(std::sqrt(S) * smokeSlider(params, 0) * 25.0f);
+    MP_BlurFloatBuffer(2 * Kb + 6, 3, height, width, densityFloat, densityFloat, 4, 4);
+    if (MP_UI_GetAbort() != 0)
+        return MP_ABORTED;
+
+    const float *colourRow = params->p[kSmokeColourRow];
+    const float smoke[3] = {MP_Clamp01(colourRow[2]), MP_Clamp01(colourRow[3]), MP_Clamp01(colourRow[4])};
+    // Mode and opacity only: the geometry sets already shortened the tracks.
+    const MP_MixChunkFn mixChunk = MP_SelectMixChunk(frame.layerMode(), false);
+    const float opacity = frame.opacity();
+    MP_RunEffectPasses(height, 0, [&](int firstRow, int endRow) {
+        MP_MixChunk chunk;
+        for (int y = firstRow; y < endRow; ++y) {
+            const size_t rowStart = size_t(y) * size_t(width) * 3;
+            for (int x0 = 0; x0 < width; x0 += MP_MixChunk::kSize) {
+                const int count = std::min(MP_MixChunk::kSize, width - x0);
+                const uint16_t *s = source + rowStart + size_t(x0) * 3;
+                for (int i = 0; i < count; ++i) {
+                    const float den = densityFloat[size_t(x0 + i) * size_t(height) + size_t(y)];
+                    const float o = std::max(0.0f, 1.0f - std::sqrt(3.0f * std::max(0.0f, den)));
+                    for (int c = 0; c < 3; ++c) {
+                        const float sc = float(s[3 * i + c]) * MP_INV_65535;
+                        chunk.original[c][i] = sc;
+                        chunk.processed[c][i] = (1.0f - o) * smoke[c] + o * sc;
+                    }
+                    chunk.geometry[i] = 1.0f;
+                }
+                mixChunk(chunk, count, destination + rowStart + size_t(x0) * 3, opacity);
+            }
+        }
+    });
+    if (MP_UI_GetAbort() != 0)
+        return MP_ABORTED;
+    MP_ReportOperatorDone();
+    return MP_SUCCESS;
+}
