@@ -167,53 +167,24 @@ int32_t MP_calcPixelFire(int32_t width, int32_t height, uint16_t *source, uint16
     const MP_ProgressWindow whole = progress.saved();
     const size_t pixels = size_t(width) * size_t(height);
 
-    // The flattened picture the map is built from.
-    MP_WorkBuffer flatBuffer = MP_GetWorkBuffer<uint16_t>(pixels * 3);
-    if (!flatBuffer)
-        return MP_OUTOFMEMORY;
-    // Without its result there is no picture to trace from: the run stops here.
-    const int32_t flattened = MP_GlowFlattenPicture(width, height, source, flatBuffer.as<uint16_t>(), params, whole);
-    if (flattened != MP_SUCCESS)
-        return flattened == MP_ABORTED ? MP_ABORTED : MP_OUTOFMEMORY;
-
-    MP_WorkBuffer mapBuffer = MP_GetWorkBuffer<uint16_t>(pixels * 3);
-    MP_WorkBuffer turnedBuffer = mapBuffer ? MP_GetWorkBuffer<uint16_t>(pixels * 3) : MP_WorkBuffer();
-    const MP_WorkBuffer glowBuffer = turnedBuffer ? MP_GetWorkBuffer<int64_t>(pixels * 3) : MP_WorkBuffer();
-    if (!glowBuffer)
-        return MP_OUTOFMEMORY;
-    uint16_t *map = mapBuffer.as<uint16_t>();
-    uint16_t *turned = turnedBuffer.as<uint16_t>();
-    int64_t *glow = glowBuffer.as<int64_t>();
-    MP_OperatorFrame frame(width, height, source, destination, params, kFireLayerRow, kFireGeometryRow);
-
-    if (MP_MT_GlowGradientMap(width, height, flatBuffer.as<uint16_t>(), map, params) != MP_SUCCESS)
-        return MP_OUTOFMEMORY;
-    flatBuffer = MP_WorkBuffer();
-    if (MP_UI_GetAbort() != 0)
-        return MP_ABORTED;
-
     const float psf = params->previewscalingfactor;
     const float S = std::isfinite(psf) && psf > 0.0f ? std::min(psf, 1.0f) : 1.0f;
     const float cohesion = (fireSlider(params, 5) + 0.1f) * 0.1f;
     const bool rescaled = width < kFireRescaleLimit && height < kFireRescaleLimit;
-    if (rescaled)
-        MP_MT_GlowRescaleDirections(width, height, map, cohesion, cohesion, 0.0f);
-
     // The map turned so that the mainly upward flames run along memory rows.
-    {
-        MP_GlowJob job;
-        job.width = width;
-        job.height = height;
-        job.source = map;
-        job.destination = turned;
-        TaskFuncParams head{};
-        head.job = &job;
-        MP_MT_RunRowBands(MP_calcPixelFluidKirlianTaskTranspose, &head, height,
-                          MP_BandsPerThread * MP_UI_GetThreadCount());
-    }
-    mapBuffer = MP_WorkBuffer();
-    if (MP_UI_GetAbort() != 0)
-        return MP_ABORTED;
+    MP_WorkBuffer turnedBuffer;
+    const int32_t mapped = MP_GlowTurnedMap(width, height, source, params, whole, turnedBuffer, [&](uint16_t *map) {
+        if (rescaled)
+            MP_MT_GlowRescaleDirections(width, height, map, cohesion, cohesion, 0.0f);
+    });
+    if (mapped != MP_SUCCESS)
+        return mapped;
+    const MP_WorkBuffer glowBuffer = MP_GetWorkBuffer<int64_t>(pixels * 3);
+    if (!glowBuffer)
+        return MP_OUTOFMEMORY;
+    uint16_t *turned = turnedBuffer.as<uint16_t>();
+    int64_t *glow = glowBuffer.as<int64_t>();
+    MP_OperatorFrame frame(width, height, source, destination, params, kFireLayerRow, kFireGeometryRow);
 
     FireFlames flames;
     flames.width = width;
@@ -347,32 +318,21 @@ int32_t MP_calcPixelFire(int32_t width, int32_t height, uint16_t *source, uint16
     }
 
     // Mode and opacity only: the geometry sets already shortened the flames.
-    const MP_MixChunkFn mixChunk = MP_SelectMixChunk(frame.layerMode(), false);
-    const float opacity = frame.opacity();
-    MP_RunEffectPasses(height, 0, [&](int firstRow, int endRow) {
-        MP_MixChunk chunk;
-        for (int y = firstRow; y < endRow; ++y) {
-            const size_t rowStart = size_t(y) * size_t(width) * 3;
-            for (int x0 = 0; x0 < width; x0 += MP_MixChunk::kSize) {
-                const int count = std::min(MP_MixChunk::kSize, width - x0);
-                const uint16_t *s = source + rowStart + size_t(x0) * 3;
-                for (int i = 0; i < count; ++i) {
-                    const float *gl = glowFloat + (size_t(x0 + i) * size_t(height) + size_t(y)) * 3;
-                    const float sr = float(s[3 * i]) * MP_INV_65535, sg = float(s[3 * i + 1]) * MP_INV_65535,
-                                sb = float(s[3 * i + 2]) * MP_INV_65535;
-                    const float u = (beta * (gl[0] + gl[1] + gl[2]) + 1.0f) / (sr + sg + sb + 1.0f);
-                    chunk.original[0][i] = sr;
-                    chunk.original[1][i] = sg;
-                    chunk.original[2][i] = sb;
-                    chunk.processed[0][i] = sr + beta * gl[0] * u;
-                    chunk.processed[1][i] = sg + beta * gl[1] * u;
-                    chunk.processed[2][i] = sb + beta * gl[2] * u;
-                    chunk.geometry[i] = 1.0f;
-                }
-                mixChunk(chunk, count, destination + rowStart + size_t(x0) * 3, opacity);
+    MP_RunEffectMixedWithoutGeometry(
+        frame, source, destination, [&](MP_MixChunk &chunk, int x0, int y, int count, const uint16_t *s) {
+            for (int i = 0; i < count; ++i) {
+                const float *gl = glowFloat + (size_t(x0 + i) * size_t(height) + size_t(y)) * 3;
+                const float sr = float(s[3 * i]) * MP_INV_65535, sg = float(s[3 * i + 1]) * MP_INV_65535,
+                            sb = float(s[3 * i + 2]) * MP_INV_65535;
+                const float u = (beta * (gl[0] + gl[1] + gl[2]) + 1.0f) / (sr + sg + sb + 1.0f);
+                chunk.original[0][i] = sr;
+                chunk.original[1][i] = sg;
+                chunk.original[2][i] = sb;
+                chunk.processed[0][i] = sr + beta * gl[0] * u;
+                chunk.processed[1][i] = sg + beta * gl[1] * u;
+                chunk.processed[2][i] = sb + beta * gl[2] * u;
             }
-        }
-    });
+        });
     if (MP_UI_GetAbort() != 0)
         return MP_ABORTED;
     MP_ReportOperatorDone();

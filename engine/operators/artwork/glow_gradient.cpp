@@ -17,8 +17,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <functional>
 #include <iterator>
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -219,4 +221,44 @@ int MP_GlowTrackSteps(float start, float decay, int limit)
         ++steps;
     }
     return steps;
+}
+
+int32_t MP_GlowTurnedMap(int32_t width, int32_t height, uint16_t *source, MP_Params *params,
+                         const MP_ProgressWindow &whole, MP_WorkBuffer &turned,
+                         const std::function<void(uint16_t *map)> &shapeMap)
+{
+    turned = MP_WorkBuffer();
+    const size_t samples = size_t(width) * size_t(height) * 3;
+    MP_WorkBuffer flat = MP_GetWorkBuffer<uint16_t>(samples);
+    if (!flat)
+        return MP_OUTOFMEMORY;
+    // Without the flattened picture there is nothing to trace from: the run stops here.
+    const int32_t flattened = MP_GlowFlattenPicture(width, height, source, flat.as<uint16_t>(), params, whole);
+    if (flattened != MP_SUCCESS)
+        return flattened == MP_ABORTED ? MP_ABORTED : MP_OUTOFMEMORY;
+
+    MP_WorkBuffer map = MP_GetWorkBuffer<uint16_t>(samples);
+    MP_WorkBuffer turnedMap = map ? MP_GetWorkBuffer<uint16_t>(samples) : MP_WorkBuffer();
+    if (!turnedMap)
+        return MP_OUTOFMEMORY;
+    if (MP_MT_GlowGradientMap(width, height, flat.as<uint16_t>(), map.as<uint16_t>(), params) != MP_SUCCESS)
+        return MP_OUTOFMEMORY;
+    flat = MP_WorkBuffer();
+    if (MP_UI_GetAbort() != 0)
+        return MP_ABORTED;
+    if (shapeMap)
+        shapeMap(map.as<uint16_t>());
+
+    MP_GlowJob job;
+    job.width = width;
+    job.height = height;
+    job.source = map.as<uint16_t>();
+    job.destination = turnedMap.as<uint16_t>();
+    TaskFuncParams head{};
+    head.job = &job;
+    MP_MT_RunRowBands(MP_calcPixelFluidKirlianTaskTranspose, &head, height, MP_BandsPerThread * MP_UI_GetThreadCount());
+    if (MP_UI_GetAbort() != 0)
+        return MP_ABORTED;
+    turned = std::move(turnedMap);
+    return MP_SUCCESS;
 }

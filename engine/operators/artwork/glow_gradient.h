@@ -18,9 +18,11 @@
 #include "core/task_queue.h"
 
 #include <cstdint>
+#include <functional>
 
 struct MP_Params;
 struct MP_ProgressWindow;
+class MP_WorkBuffer;
 struct MP_SlopeWalk;
 
 // The reach of the gradient: max(1, trunc(previewscalingfactor x 25 x
@@ -68,6 +70,15 @@ void MP_MT_GlowRescaleDirections(int32_t width, int32_t height, uint16_t *map, f
 // Returns the step's code (0, -1 or MP_ABORTED); `flat` holds no picture unless it is 0.
 int32_t MP_GlowFlattenPicture(int32_t width, int32_t height, uint16_t *source, uint16_t *flat, const MP_Params *params,
                               const MP_ProgressWindow &whole);
+
+// The map fire and smoke trace their upward tracks through: the gradient map of the
+// flattened `source`, reshaped by `shapeMap` when one is given, then turned so that the
+// mainly vertical tracks run along memory rows. Returns 0 with `turned` holding the turned
+// map (three samples a pixel, width and height swapped), MP_ABORTED, or -1 when a buffer
+// or a step's memory cannot be had; `turned` holds nothing then.
+int32_t MP_GlowTurnedMap(int32_t width, int32_t height, uint16_t *source, MP_Params *params,
+                         const MP_ProgressWindow &whole, MP_WorkBuffer &turned,
+                         const std::function<void(uint16_t *map)> &shapeMap = {});
 
 // How many steps a track lasts at most: the first n at which `start` multiplied n times by
 // `decay` (step by step, in floats) falls below 0.0001, at most `limit`.

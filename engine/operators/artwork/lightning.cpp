@@ -264,26 +264,15 @@ int32_t MP_calcPixelFlash(int32_t width, int32_t height, uint16_t *source, uint1
 
     if (blend) {
         // Mode and opacity only: the geometry sets already thinned the bolt.
-        const MP_MixChunkFn mixChunk = MP_SelectMixChunk(frame.layerMode(), false);
-        const float opacity = frame.opacity();
-        MP_RunEffectPasses(height, 0, [&](int firstRow, int endRow) {
-            MP_MixChunk chunk;
-            for (int y = firstRow; y < endRow; ++y) {
-                const size_t rowStart = size_t(y) * size_t(width) * 3;
-                for (int x0 = 0; x0 < width; x0 += MP_MixChunk::kSize) {
-                    const int count = std::min(MP_MixChunk::kSize, width - x0);
-                    const uint16_t *s = source + rowStart + size_t(x0) * 3;
-                    const uint16_t *e = image + rowStart + size_t(x0) * 3;
-                    for (int i = 0; i < count; ++i)
-                        for (int c = 0; c < 3; ++c) {
-                            chunk.original[c][i] = float(s[3 * i + c]) * MP_INV_65535;
-                            chunk.processed[c][i] = float(e[3 * i + c]) * MP_INV_65535;
-                            chunk.geometry[i] = 1.0f;
-                        }
-                    mixChunk(chunk, count, destination + rowStart + size_t(x0) * 3, opacity);
-                }
-            }
-        });
+        MP_RunEffectMixedWithoutGeometry(frame, source, destination,
+                                         [&](MP_MixChunk &chunk, int x0, int y, int count, const uint16_t *s) {
+                                             const uint16_t *e = image + (size_t(y) * size_t(width) + size_t(x0)) * 3;
+                                             for (int i = 0; i < count; ++i)
+                                                 for (int c = 0; c < 3; ++c) {
+                                                     chunk.original[c][i] = float(s[3 * i + c]) * MP_INV_65535;
+                                                     chunk.processed[c][i] = float(e[3 * i + c]) * MP_INV_65535;
+                                                 }
+                                         });
         if (MP_UI_GetAbort() != 0)
             return MP_ABORTED;
     }

@@ -145,46 +145,17 @@ int32_t MP_calcPixelSmoke(int32_t width, int32_t height, uint16_t *source, uint1
     const MP_ProgressWindow whole = progress.saved();
     const size_t pixels = size_t(width) * size_t(height);
 
-    MP_WorkBuffer flatBuffer = MP_GetWorkBuffer<uint16_t>(pixels * 3);
-    if (!flatBuffer)
-        return MP_OUTOFMEMORY;
-    // Without the flattened picture there is nothing to start from: the run stops here.
-    const int32_t flattened = MP_GlowFlattenPicture(width, height, source, flatBuffer.as<uint16_t>(), params, whole);
-    if (flattened != MP_SUCCESS)
-        return flattened == MP_ABORTED ? MP_ABORTED : MP_OUTOFMEMORY;
-
-    MP_WorkBuffer mapBuffer = MP_GetWorkBuffer<uint16_t>(pixels * 3);
-    MP_WorkBuffer turnedBuffer = mapBuffer ? MP_GetWorkBuffer<uint16_t>(pixels * 3) : MP_WorkBuffer();
-    const MP_WorkBuffer densityBuffer = turnedBuffer ? MP_GetWorkBuffer<int64_t>(pixels) : MP_WorkBuffer();
+    // The map turned so that the mainly upward tracks run along memory rows.
+    MP_WorkBuffer turnedBuffer;
+    const int32_t mapped = MP_GlowTurnedMap(width, height, source, params, whole, turnedBuffer);
+    if (mapped != MP_SUCCESS)
+        return mapped;
+    const MP_WorkBuffer densityBuffer = MP_GetWorkBuffer<int64_t>(pixels);
     if (!densityBuffer)
         return MP_OUTOFMEMORY;
-    uint16_t *map = mapBuffer.as<uint16_t>();
     uint16_t *turned = turnedBuffer.as<uint16_t>();
     int64_t *density = densityBuffer.as<int64_t>();
     MP_OperatorFrame frame(width, height, source, destination, params, kSmokeLayerRow, kSmokeGeometryRow);
-
-    // The map, its directions blurred by "Glättung".
-    if (MP_MT_GlowGradientMap(width, height, flatBuffer.as<uint16_t>(), map, params) != MP_SUCCESS)
-        return MP_OUTOFMEMORY;
-    flatBuffer = MP_WorkBuffer();
-    if (MP_UI_GetAbort() != 0)
-        return MP_ABORTED;
-
-    // The map turned so that the mainly upward tracks run along memory rows.
-    {
-        MP_GlowJob job;
-        job.width = width;
-        job.height = height;
-        job.source = map;
-        job.destination = turned;
-        TaskFuncParams head{};
-        head.job = &job;
-        MP_MT_RunRowBands(MP_calcPixelFluidKirlianTaskTranspose, &head, height,
-                          MP_BandsPerThread * MP_UI_GetThreadCount());
-    }
-    mapBuffer = MP_WorkBuffer();
-    if (MP_UI_GetAbort() != 0)
-        return MP_ABORTED;
 
     const float psf = params->previewscalingfactor;
     const float S = std::isfinite(psf) && psf > 0.0f ? std::min(psf, 1.0f) : 1.0f;
@@ -288,29 +259,18 @@ int32_t MP_calcPixelSmoke(int32_t width, int32_t height, uint16_t *source, uint1
     const float *colourRow = params->p[kSmokeColourRow];
     const float smoke[3] = {MP_Clamp01(colourRow[2]), MP_Clamp01(colourRow[3]), MP_Clamp01(colourRow[4])};
     // Mode and opacity only: the geometry sets already shortened the tracks.
-    const MP_MixChunkFn mixChunk = MP_SelectMixChunk(frame.layerMode(), false);
-    const float opacity = frame.opacity();
-    MP_RunEffectPasses(height, 0, [&](int firstRow, int endRow) {
-        MP_MixChunk chunk;
-        for (int y = firstRow; y < endRow; ++y) {
-            const size_t rowStart = size_t(y) * size_t(width) * 3;
-            for (int x0 = 0; x0 < width; x0 += MP_MixChunk::kSize) {
-                const int count = std::min(MP_MixChunk::kSize, width - x0);
-                const uint16_t *s = source + rowStart + size_t(x0) * 3;
-                for (int i = 0; i < count; ++i) {
-                    const float den = densityFloat[size_t(x0 + i) * size_t(height) + size_t(y)];
-                    const float o = std::max(0.0f, 1.0f - std::sqrt(3.0f * std::max(0.0f, den)));
-                    for (int c = 0; c < 3; ++c) {
-                        const float sc = float(s[3 * i + c]) * MP_INV_65535;
-                        chunk.original[c][i] = sc;
-                        chunk.processed[c][i] = (1.0f - o) * smoke[c] + o * sc;
-                    }
-                    chunk.geometry[i] = 1.0f;
+    MP_RunEffectMixedWithoutGeometry(
+        frame, source, destination, [&](MP_MixChunk &chunk, int x0, int y, int count, const uint16_t *s) {
+            for (int i = 0; i < count; ++i) {
+                const float den = densityFloat[size_t(x0 + i) * size_t(height) + size_t(y)];
+                const float o = std::max(0.0f, 1.0f - std::sqrt(3.0f * std::max(0.0f, den)));
+                for (int c = 0; c < 3; ++c) {
+                    const float sc = float(s[3 * i + c]) * MP_INV_65535;
+                    chunk.original[c][i] = sc;
+                    chunk.processed[c][i] = (1.0f - o) * smoke[c] + o * sc;
                 }
-                mixChunk(chunk, count, destination + rowStart + size_t(x0) * 3, opacity);
             }
-        }
-    });
+        });
     if (MP_UI_GetAbort() != 0)
         return MP_ABORTED;
     MP_ReportOperatorDone();

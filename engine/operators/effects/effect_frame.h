@@ -74,12 +74,14 @@ namespace mp_frame
 // The loop both blend workers share: the frame's rows in chunks of MP_MixChunk::kSize
 // pixels, the chunk's geometry opacities filled where a set asks for them, then
 // fill(chunk, x0, y, count, rowStart) sets the chunk's source and operator colours and
-// the chunk is mixed into `destination`.
+// the chunk is mixed into `destination`. Without `applyGeometry` every pixel mixes at
+// full geometry weight, whatever sets the record holds.
 template <class FillFn>
-void runEffectMixChunks(const MP_OperatorFrame &frame, uint16_t *destination, FillFn &&fill, int progressInterval)
+void runEffectMixChunks(const MP_OperatorFrame &frame, uint16_t *destination, FillFn &&fill, int progressInterval,
+                        bool applyGeometry = true)
 {
     const MP_Params *params = frame.params();
-    const bool geometry = params->geometry_needed != 0;
+    const bool geometry = applyGeometry && params->geometry_needed != 0;
     const int width = frame.width();
     const float opacity = frame.opacity();
     const MP_MixChunkFn mixChunk = MP_SelectMixChunk(frame.layerMode(), geometry);
@@ -91,6 +93,8 @@ void runEffectMixChunks(const MP_OperatorFrame &frame, uint16_t *destination, Fi
                 const int count = std::min(MP_MixChunk::kSize, width - x0);
                 if (geometry)
                     MP_calcGeometryRowOpacity(y, x0, x0 + count, params, chunk.geometry);
+                else if (!applyGeometry)
+                    std::fill_n(chunk.geometry, count, 1.0f);
                 fill(chunk, x0, y, count, rowStart);
                 mixChunk(chunk, count, destination + rowStart + size_t(x0) * 3, opacity);
             }
@@ -99,6 +103,23 @@ void runEffectMixChunks(const MP_OperatorFrame &frame, uint16_t *destination, Fi
 }
 
 } // namespace mp_frame
+
+// The final mix of operators whose geometry sets already acted on the effect itself
+// (shorter flames and tracks, a thinner bolt): layer mode and opacity only.
+// fill(chunk, x0, y, count, sourcePixels) sets the chunk's source and operator colours of
+// the `count` pixels from x0 in row y, sourcePixels pointing at the first one's samples.
+// No progress is reported.
+template <class FillFn>
+void MP_RunEffectMixedWithoutGeometry(const MP_OperatorFrame &frame, const uint16_t *source, uint16_t *destination,
+                                      FillFn &&fill)
+{
+    mp_frame::runEffectMixChunks(
+        frame, destination,
+        [&](MP_MixChunk &chunk, int x0, int y, int count, size_t rowStart) {
+            fill(chunk, x0, y, count, source + rowStart + size_t(x0) * 3);
+        },
+        0, false);
+}
 
 // The blend worker over the frame: pixel(x, y, sourcePixel) returns the operator's colour
 // (0..1 units) of pixel (x, y), mixed with the source into `destination`. The source is
