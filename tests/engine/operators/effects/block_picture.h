@@ -4,6 +4,7 @@
 // block returns the block's colour exactly, and where a point came from can be read off.
 
 #include "core/dispatcher.h"
+#include "core/geometry_sets.h"
 #include "engine/operators/tone/tone_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +43,39 @@ inline Image run(const char *name, const MP_Params &settings, Image image, int w
     EXPECT_EQ(MP_CalcPixelByName(name, width, height, image.data(), image.data(), 6, 6, params.get(), -1, 0, 0), 0)
         << name;
     return image;
+}
+
+// The layer and geometry rows of a distortion on a 16 x 12 block picture: opacity 0 keeps
+// the source, 50 % mixes halfway to the full result, and a geometry set about the left
+// edge moves the pixels of column 0 (its soft edge leaves them just under full strength)
+// while column 12 keeps its own. `settings()` makes the operator's record, whose layer row
+// is `layerRow` and geometry row `layerRow + 1`.
+template <class SettingsFn> void expectLayerOpacityAndGeometry(const char *name, SettingsFn &&settings, int layerRow)
+{
+    constexpr int W = 16, H = 12;
+    const Image source = blockImage(W, H);
+    const Image full = run(name, *settings(), source, W, H);
+    auto transparent = settings();
+    tone_test::setLayer(*transparent, layerRow, 0.0f, 0.0f);
+    const Image kept = run(name, *transparent, source, W, H);
+    for (size_t i = 0; i < source.size(); ++i)
+        ASSERT_EQ(kept[i], tone_test::converted(source[i])) << name << " at " << i;
+    auto half = settings();
+    tone_test::setLayer(*half, layerRow, 0.0f, 50.0f);
+    const Image mixed = run(name, *half, source, W, H);
+    for (size_t i = 0; i < source.size(); ++i)
+        ASSERT_NEAR(mixed[i], (int(source[i]) + int(full[i])) / 2, 1) << name << " at " << i;
+    auto shaped = settings();
+    const float set[8] = {1.0f, 0.12f, 2.0f, 1.0f, 0.5f, 1.0f, 0.0f, 0.5f};
+    std::copy(set, set + 8, shaped->p[layerRow + 1]);
+    const Image masked = run(name, *shaped, source, W, H);
+    for (int y = 0; y < H; ++y)
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_NEAR(masked[(size_t(y) * W) * 3 + c], full[(size_t(y) * W) * 3 + c], 8) << name << " row " << y;
+            EXPECT_EQ(masked[(size_t(y) * W + 12) * 3 + c], tone_test::converted(source[(size_t(y) * W + 12) * 3 + c]))
+                << name << " row " << y;
+        }
+    MP_FreeGeometrySetBuffers();
 }
 
 } // namespace block_picture

@@ -228,31 +228,8 @@ TEST_F(Keystone, InPlaceMixedAndExtremeSettings)
 
 TEST_F(Keystone, LayerOpacityAndGeometry)
 {
-    constexpr int W = 16, H = 12;
-    const Image source = blockImage(W, H);
-    const Image full = run("MP_calcPixelStretch", *centred(1.0f, 0.5f, 0.0f), source, W, H);
-    auto transparent = centred(1.0f, 0.5f, 0.0f);
-    setLayer(*transparent, 4, 0.0f, 0.0f);
-    const Image kept = run("MP_calcPixelStretch", *transparent, source, W, H);
-    for (size_t i = 0; i < source.size(); ++i)
-        ASSERT_EQ(kept[i], converted(source[i])) << i;
-    auto half = centred(1.0f, 0.5f, 0.0f);
-    setLayer(*half, 4, 0.0f, 50.0f);
-    const Image mixed = run("MP_calcPixelStretch", *half, source, W, H);
-    for (size_t i = 0; i < source.size(); ++i)
-        ASSERT_NEAR(mixed[i], (int(source[i]) + int(full[i])) / 2, 1) << i;
-    // A geometry set around the left edge: its pixels move (the set's soft edge leaves
-    // column 0 just under full strength), the right part keeps its own.
-    auto shaped = centred(1.0f, 0.5f, 0.0f);
-    const float set[8] = {1.0f, 0.12f, 2.0f, 1.0f, 0.5f, 1.0f, 0.0f, 0.5f};
-    std::copy(set, set + 8, shaped->p[5]);
-    const Image masked = run("MP_calcPixelStretch", *shaped, source, W, H);
-    for (int y = 0; y < H; ++y)
-        for (int c = 0; c < 3; ++c) {
-            EXPECT_NEAR(masked[(size_t(y) * W) * 3 + c], full[(size_t(y) * W) * 3 + c], 8) << y;
-            EXPECT_EQ(masked[(size_t(y) * W + 12) * 3 + c], converted(source[(size_t(y) * W + 12) * 3 + c])) << y;
-        }
-    MP_FreeGeometrySetBuffers();
+    expectLayerOpacityAndGeometry(
+        "MP_calcPixelStretch", [] { return centred(1.0f, 0.5f, 0.0f); }, 4);
 }
 
 TEST_F(Keystone, AnAbortedRunLeavesTheDestination)

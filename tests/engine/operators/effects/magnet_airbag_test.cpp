@@ -210,31 +210,8 @@ TEST_F(MagnetAirbag, InPlaceMixedAndExtremeSettings)
 
 TEST_F(MagnetAirbag, LayerOpacityAndGeometry)
 {
-    constexpr int w = 16, h = 12;
-    const Image source = blockImage(w, h);
-    const Image full = run("MP_calcPixelMagnet", *magnet(0.5f, 0.5f, 1.0f), source, w, h);
-    auto transparent = magnet(0.5f, 0.5f, 1.0f);
-    setLayer(*transparent, 4, 0.0f, 0.0f);
-    const Image kept = run("MP_calcPixelMagnet", *transparent, source, w, h);
-    for (size_t i = 0; i < source.size(); ++i)
-        ASSERT_EQ(kept[i], converted(source[i])) << i;
-    auto half = magnet(0.5f, 0.5f, 1.0f);
-    setLayer(*half, 4, 0.0f, 50.0f);
-    const Image mixed = run("MP_calcPixelMagnet", *half, source, w, h);
-    for (size_t i = 0; i < source.size(); ++i)
-        ASSERT_NEAR(mixed[i], (int(source[i]) + int(full[i])) / 2, 1) << i;
-    // A geometry set around the left edge: its pixels are zoomed, the right part keeps
-    // its own.
-    auto shaped = magnet(0.5f, 0.5f, 1.0f);
-    const float set[8] = {1.0f, 0.12f, 2.0f, 1.0f, 0.5f, 1.0f, 0.0f, 0.5f};
-    std::copy(set, set + 8, shaped->p[5]);
-    const Image masked = run("MP_calcPixelMagnet", *shaped, source, w, h);
-    for (int y = 0; y < h; ++y)
-        for (int c = 0; c < 3; ++c) {
-            EXPECT_NEAR(masked[(size_t(y) * w) * 3 + c], full[(size_t(y) * w) * 3 + c], 8) << y;
-            EXPECT_EQ(masked[(size_t(y) * w + 12) * 3 + c], converted(source[(size_t(y) * w + 12) * 3 + c])) << y;
-        }
-    MP_FreeGeometrySetBuffers();
+    expectLayerOpacityAndGeometry(
+        "MP_calcPixelMagnet", [] { return magnet(0.5f, 0.5f, 1.0f); }, 4);
 }
 
 TEST_F(MagnetAirbag, AnAbortedRunLeavesTheDestination)
