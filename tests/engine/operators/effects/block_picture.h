@@ -10,7 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace block_picture
 {
@@ -43,6 +46,60 @@ inline Image run(const char *name, const MP_Params &settings, Image image, int w
     EXPECT_EQ(MP_CalcPixelByName(name, width, height, image.data(), image.data(), 6, 6, params.get(), -1, 0, 0), 0)
         << name;
     return image;
+}
+
+using Mapping = std::function<void(double x, double y, double &sx, double &sy)>;
+
+// The bilinear sample of channel c at (sx, sy) in double precision, neighbours clamped to
+// the picture: continuous in the point, so a point off by a rounding step changes it by a
+// fraction of a level.
+inline double sampled(const Image &image, int width, int height, double sx, double sy, int c)
+{
+    const int x0 = std::clamp(int(std::floor(sx)), 0, width - 1), y0 = std::clamp(int(std::floor(sy)), 0, height - 1);
+    const int x1 = std::min(x0 + 1, width - 1), y1 = std::min(y0 + 1, height - 1);
+    const double fx = sx - std::floor(sx), fy = sy - std::floor(sy);
+    const auto at = [&](int x, int y) { return double(image[(size_t(y) * size_t(width) + size_t(x)) * 3 + c]); };
+    return (1 - fx) * ((1 - fy) * at(x0, y0) + fy * at(x0, y1)) + fx * ((1 - fy) * at(x1, y0) + fy * at(x1, y1));
+}
+
+// Every pixel whose point (by the mapping, in double precision) lies inside the picture
+// carries the source's bilinear sample there; every one outside is black. Points within
+// a hair of the border, where the two sides differ, are left out. Returns how many
+// pixels were inside.
+inline int expectMapped(const Image &source, const Image &result, int width, int height, const Mapping &mapping,
+                        const std::string &what)
+{
+    constexpr double kHair = 0.01;
+    // One report per case: the first wrong pixel ends the walk.
+    const int failedBefore = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+    const auto failed = [&] {
+        return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() > failedBefore;
+    };
+    int inside = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            double sx, sy;
+            mapping(x, y, sx, sy);
+            const Pixel got = tone_test::pixelAt(result, size_t(y) * size_t(width) + size_t(x));
+            if (sx < -kHair || sy < -kHair || sx > width - kHair || sy > height - kHair) {
+                if (sx < -kHair || sy < -kHair || sx >= width + kHair || sy >= height + kHair) {
+                    EXPECT_EQ(got, (Pixel{0, 0, 0}))
+                        << what << " at " << x << ", " << y << " from " << sx << ", " << sy;
+                }
+                if (failed())
+                    return inside;
+                continue;
+            }
+            if (sx < kHair || sy < kHair)
+                continue;
+            ++inside;
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(got[c], sampled(source, width, height, sx, sy, c), 3.0)
+                    << what << " at " << x << ", " << y << " from " << sx << ", " << sy;
+            if (failed())
+                return inside;
+        }
+    return inside;
 }
 
 // The layer and geometry rows of a distortion on a 16 x 12 block picture: opacity 0 keeps

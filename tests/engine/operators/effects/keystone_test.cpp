@@ -52,60 +52,6 @@ std::unique_ptr<MP_Params> centred(float p0, float p1, float zoom, float cx = 0.
     return params;
 }
 
-using Mapping = std::function<void(double x, double y, double &sx, double &sy)>;
-
-// The bilinear sample of channel c at (sx, sy) in double precision, neighbours clamped to
-// the picture: continuous in the point, so a point off by a rounding step changes it by a
-// fraction of a level.
-double sampled(const Image &image, int width, int height, double sx, double sy, int c)
-{
-    const int x0 = std::clamp(int(std::floor(sx)), 0, width - 1), y0 = std::clamp(int(std::floor(sy)), 0, height - 1);
-    const int x1 = std::min(x0 + 1, width - 1), y1 = std::min(y0 + 1, height - 1);
-    const double fx = sx - std::floor(sx), fy = sy - std::floor(sy);
-    const auto at = [&](int x, int y) { return double(image[(size_t(y) * size_t(width) + size_t(x)) * 3 + c]); };
-    return (1 - fx) * ((1 - fy) * at(x0, y0) + fy * at(x0, y1)) + fx * ((1 - fy) * at(x1, y0) + fy * at(x1, y1));
-}
-
-// Every pixel whose point (by the mapping, in double precision) lies inside the picture
-// carries the source's bilinear sample there; every one outside is black. Points within
-// a hair of the border, where the two sides differ, are left out. Returns how many
-// pixels were inside.
-int expectMapped(const Image &source, const Image &result, int width, int height, const Mapping &mapping,
-                 const std::string &what)
-{
-    constexpr double kHair = 0.01;
-    // One report per case: the first wrong pixel ends the walk.
-    const int failedBefore = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
-    const auto failed = [&] {
-        return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() > failedBefore;
-    };
-    int inside = 0;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            double sx, sy;
-            mapping(x, y, sx, sy);
-            const Pixel got = pixelAt(result, size_t(y) * size_t(width) + size_t(x));
-            if (sx < -kHair || sy < -kHair || sx > width - kHair || sy > height - kHair) {
-                if (sx < -kHair || sy < -kHair || sx >= width + kHair || sy >= height + kHair) {
-                    EXPECT_EQ(got, (Pixel{0, 0, 0}))
-                        << what << " at " << x << ", " << y << " from " << sx << ", " << sy;
-                }
-                if (failed())
-                    return inside;
-                continue;
-            }
-            if (sx < kHair || sy < kHair)
-                continue;
-            ++inside;
-            for (int c = 0; c < 3; ++c)
-                EXPECT_NEAR(got[c], sampled(source, width, height, sx, sy, c), 3.0)
-                    << what << " at " << x << ", " << y << " from " << sx << ", " << sy;
-            if (failed())
-                return inside;
-        }
-    return inside;
-}
-
 // The keystone step in double precision, straight from its definition.
 void keystoneStep(double k, double A, double B, double &a, double &b)
 {
