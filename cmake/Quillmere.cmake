@@ -108,12 +108,20 @@ function(qm_unity_batches target)
     endif()
 endfunction()
 
-# Every .qrc below resources/ is compiled into the given target.
+# Every .qrc below resources/ is compiled into the given target. The texture pictures are
+# megabytes of samples: rcc's two-pass mode writes them straight into the object file, where
+# the usual mode hands the compiler a C++ array of every byte (half a minute a build).
+# Compressing them took rcc as long again, for pictures read once at start.
 function(qm_add_resources target)
     file(GLOB_RECURSE qrcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*.qrc)
-    if(qrcs)
-        target_sources(${target} PRIVATE ${qrcs})
-    endif()
+    foreach(qrc ${qrcs})
+        if(qrc MATCHES "/resources/textures/")
+            qt_add_big_resources(objects ${qrc} OPTIONS --no-compress)
+            target_sources(${target} PRIVATE ${objects})
+        else()
+            target_sources(${target} PRIVATE ${qrc})
+        endif()
+    endforeach()
 endfunction()
 
 # A test executable made of every *_test.cpp below the given folders plus the shared
