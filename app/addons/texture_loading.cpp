@@ -4,6 +4,7 @@
 #include "operators/artwork/brush_strokes.h"
 #include "operators/artwork/chalk.h"
 #include "operators/artwork/rain_snow.h"
+#include "operators/effects/cubes.h"
 #include "operators/effects/glass_wave.h"
 
 #include <QDir>
@@ -172,6 +173,13 @@ bool CTextureLoading::LoadStructureTexture(const QStringList &folders)
     MP_UI_SetTextureNeeded(MP_GLASS_TEXTURE_SLOT, 1);
     return LoadTextureOfSize(QStringLiteral("2d_structure.dat"), MP_GLASS_TEXTURE_SLOT, MP_GLASS_TEXTURE_SIZE,
                              MP_GLASS_TEXTURE_SIZE, 0, folders);
+}
+
+bool CTextureLoading::LoadCubesTexture(const QStringList &folders)
+{
+    MP_UI_SetTextureNeeded(MP_CUBES_TEXTURE_SLOT, 1);
+    return LoadTextureOfSize(QStringLiteral("2d_cubes.dat"), MP_CUBES_TEXTURE_SLOT, MP_CUBES_TEXTURE_SIZE,
+                             MP_CUBES_TEXTURE_SIZE, 0, folders);
 }
 
 bool CTextureLoading::LoadTextureOfSize(const QString &name, int slot, int width, int height, int kind,

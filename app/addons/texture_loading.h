@@ -62,6 +62,11 @@ public:
     // file of another size leaves the slot empty. Returns whether the slot holds it.
     static bool LoadStructureTexture(const QStringList &folders);
 
+    // Marks slot 3 as needed and loads the cube picture "2d_cubes.dat" (512 x 512) into it
+    // with LoadTextureOfSize: the cube operator reads its bands of 64 rows by their place,
+    // so a file of another size leaves the slot empty. Returns whether the slot holds it.
+    static bool LoadCubesTexture(const QStringList &folders);
+
     // Loads the file `name` into `slot` as 8-bit RGB (3 bytes a pixel, rows from the top, no
     // header) with the thumbnail kind `kind`, when the slot is marked as needed. The file
     // must hold exactly width x height pixels: a file of another size is refused and the

@@ -64,6 +64,7 @@
 #include "operators/effects/border_solarize.h"
 #include "operators/effects/chromatic_aberration.h"
 #include "operators/effects/chromatic_move.h"
+#include "operators/effects/cubes.h"
 #include "operators/effects/directional_blur.h"
 #include "operators/effects/dissolve.h"
 #include "operators/effects/film_grain.h"
@@ -74,6 +75,7 @@
 #include "operators/effects/keystone.h"
 #include "operators/effects/magnet_airbag.h"
 #include "operators/effects/offset_mirrors.h"
+#include "operators/effects/ornament.h"
 #include "operators/effects/posterize.h"
 #include "operators/effects/photo_mosaic.h"
 #include "operators/effects/polygon_mosaic.h"
@@ -400,6 +402,8 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelComicPaint", MP_calcPixelComicPaint},
     {"MP_calcPixelFotoMosaik", MP_calcPixelFotoMosaik},
     {"MP_calcPixelThemeMosaik", MP_calcPixelThemeMosaik},
+    {"MP_calcPixelCubify", MP_calcPixelCubify},
+    {"MP_calcPixelOrnament", MP_calcPixelOrnament},
     {"MP_calcPixelRain", MP_calcPixelRain},
     {"MP_calcPixelSnow", MP_calcPixelSnow},
     {"MP_calcPixelKirlian", MP_calcPixelKirlian},

@@ -8470,6 +8470,34 @@ The full report is in %9</translation>
         <source>tooltip AR Smoke Zufall</source>
         <translation>Draws other swirl patterns for the smoke</translation>
     </message>
+    <message>
+        <source>Würfel</source>
+        <translation>Cubes</translation>
+    </message>
+    <message>
+        <source>Rand</source>
+        <translation>Border</translation>
+    </message>
+    <message>
+        <source>Ornament</source>
+        <translation>Ornament</translation>
+    </message>
+    <message>
+        <source>Ausdehnung</source>
+        <translation>Extent</translation>
+    </message>
+    <message>
+        <source>Strahlen</source>
+        <translation>Rays</translation>
+    </message>
+    <message>
+        <source>Fluktuation</source>
+        <translation>Fluctuation</translation>
+    </message>
+    <message>
+        <source>Anziehung</source>
+        <translation>Attraction</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>

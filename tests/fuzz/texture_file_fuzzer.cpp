@@ -7,10 +7,12 @@
 // black after that; a size of 0 loads nothing and leaves the slot empty. The same bytes as
 // an 8-bit paper of the chalk drawing: loaded only when the file holds exactly width x
 // height RGB pixels, byte for byte, and otherwise the slot stays empty. The same bytes as
-// the glass structure: taken only at its exact size, otherwise its slot stays empty.
+// the glass structure and as the cube picture: each taken only at its exact size,
+// otherwise its slot stays empty.
 
 #include "addons/texture_loading.h"
 #include "core/engine_buffers.h"
+#include "operators/effects/cubes.h"
 #include "operators/effects/glass_wave.h"
 
 #include <QByteArray>
@@ -124,6 +126,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!loaded && record && record->pixels)
             fail("a refused glass structure left pixels", MP_GLASS_TEXTURE_SLOT, width, height);
         MP_UI_FreeTexture(MP_GLASS_TEXTURE_SLOT);
+    }
+    // The cube picture, likewise.
+    {
+        QFile file(QDir(folder.path()).filePath(QStringLiteral("2d_cubes.dat")));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+            return 0;
+    }
+    {
+        constexpr qsizetype kCubesBytes = qsizetype(MP_CUBES_TEXTURE_SIZE) * MP_CUBES_TEXTURE_SIZE * 6;
+        const bool loaded = CTextureLoading::LoadCubesTexture({folder.path()});
+        const MP_TextureSlot *record = MP_UI_GetTextureSlot(MP_CUBES_TEXTURE_SLOT);
+        if (loaded != (bytes.size() == kCubesBytes))
+            fail("a cube picture loaded against its size", MP_CUBES_TEXTURE_SLOT, width, height);
+        if (!loaded && record && record->pixels)
+            fail("a refused cube picture left pixels", MP_CUBES_TEXTURE_SLOT, width, height);
+        MP_UI_FreeTexture(MP_CUBES_TEXTURE_SLOT);
     }
     // The first chalk paper's slot, read as 8-bit RGB.
     constexpr int kPaperSlot = 510;

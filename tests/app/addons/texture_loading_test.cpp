@@ -4,6 +4,7 @@
 #include "core/engine_buffers.h"
 #include "core/engine_init.h"
 #include "core/params.h"
+#include "operators/effects/cubes.h"
 #include "operators/effects/glass_wave.h"
 
 #include <QDir>
@@ -371,6 +372,60 @@ TEST_F(TextureLoading, LoadsTheGlassStructureOfItsSizeOnly)
     params->p[1][0] = 0.5f;
     params->p[3][1] = 100.0f;
     EXPECT_EQ(MP_calcPixelGlasStruct(4, 3, picture.data(), destination.data(), 6, 6, params.get()), -1);
+    EXPECT_EQ(destination, std::vector<uint16_t>(picture.size(), 3));
+}
+
+// The program's own cube picture: slot 3, 512 x 512 RGB48, one grey cube of 4h + 2 pixels
+// a side at the top-left corner of band h (rows 64 (h - 1) ..): red 0 everywhere else, as
+// the cube operator takes red 0 for outside, and faces around 43690 (the texel that keeps
+// a colour), one brighter, one darker. A file of another size is refused and leaves the
+// slot empty, and the cubes then refuse to run.
+TEST_F(TextureLoading, LoadsTheCubePictureOfItsSizeOnly)
+{
+    constexpr int kSize = MP_CUBES_TEXTURE_SIZE;
+    ASSERT_TRUE(CTextureLoading::LoadCubesTexture({}));
+    const MP_TextureSlot *record = MP_UI_GetTextureSlot(MP_CUBES_TEXTURE_SLOT);
+    ASSERT_NE(record->pixels, nullptr);
+    EXPECT_EQ(record->width, kSize);
+    EXPECT_EQ(record->height, kSize);
+    EXPECT_EQ(record->channels, 6);
+    const std::vector<uint16_t> values = slotValues(MP_CUBES_TEXTURE_SLOT);
+    for (int level = 1; level <= 8; ++level) {
+        const int side = 4 * level + 2, top = MP_CUBES_LEVEL_ROWS * (level - 1);
+        int inside = 0, lowest = 65535, highest = 0;
+        for (int y = top; y < top + MP_CUBES_LEVEL_ROWS; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                const uint16_t *t = &values[(size_t(y) * kSize + size_t(x)) * 3];
+                if (x >= side || y >= top + side) {
+                    ASSERT_EQ(t[0], 0) << level << " at " << x << ", " << y;
+                    continue;
+                }
+                if (t[0] == 0)
+                    continue;
+                EXPECT_EQ(t[1], t[0]);
+                EXPECT_EQ(t[2], t[0]);
+                ++inside;
+                lowest = std::min<int>(lowest, t[0]);
+                highest = std::max<int>(highest, t[0]);
+            }
+        // A hexagon fills about three quarters of its square.
+        EXPECT_GT(inside, side * side / 2) << level;
+        EXPECT_LT(lowest, 43690) << level;
+        EXPECT_GT(highest, 43690) << level;
+    }
+
+    QFile file(QDir(m_first.path()).filePath(QStringLiteral("2d_cubes.dat")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(QByteArray(512 * 511 * 6, char(9))), 512 * 511 * 6);
+    file.close();
+    EXPECT_FALSE(CTextureLoading::LoadCubesTexture({m_first.path()}));
+    EXPECT_EQ(MP_UI_GetTextureData(MP_CUBES_TEXTURE_SLOT), nullptr);
+    MP_UI_Init("", 2, 1920, 1080);
+    std::vector<uint16_t> picture(4 * 3 * 3, 20000), destination(picture.size(), 3);
+    auto params = std::make_unique<MP_Params>();
+    std::memset(params.get(), 0, sizeof(MP_Params));
+    params->p[4][1] = 100.0f;
+    EXPECT_EQ(MP_calcPixelCubify(4, 3, picture.data(), destination.data(), 6, 6, params.get()), -1);
     EXPECT_EQ(destination, std::vector<uint16_t>(picture.size(), 3));
 }
 

@@ -627,6 +627,7 @@ TEST_F(PostProcessingDockTest, EveryCatalogueOperatorRunsAndChangesThePicture)
     ASSERT_EQ(CTextureLoading::LoadThemeTextures({}), 3);
     ASSERT_TRUE(CTextureLoading::LoadSnowTexture({}));
     ASSERT_TRUE(CTextureLoading::LoadStructureTexture({}));
+    ASSERT_TRUE(CTextureLoading::LoadCubesTexture({}));
     ASSERT_EQ(CTextureLoading::LoadBrushTextures({}), 48);
     ASSERT_EQ(CTextureLoading::LoadChalkTextures({}), 4);
     const COperatorCatalogue &catalogue = m_Dock->Catalogue();

@@ -64,6 +64,8 @@ protected:
         ASSERT_EQ(CTextureLoading::LoadThemeTextures({}), 3);
         ASSERT_TRUE(CTextureLoading::LoadSnowTexture({}));
         ASSERT_TRUE(CTextureLoading::LoadStructureTexture({}));
+        // The cube picture of the cubes.
+        ASSERT_TRUE(CTextureLoading::LoadCubesTexture({}));
         // The brushes of the brush strokes.
         ASSERT_EQ(CTextureLoading::LoadBrushTextures({}), 48);
         // The papers of the chalk drawing.
@@ -177,6 +179,8 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                "MP_calcPixelBorder", "MP_calcPixelColorSolarize",
                                // Rain and snow.
                                "MP_calcPixelRain", "MP_calcPixelSnow",
+                               // Cubes and ornament.
+                               "MP_calcPixelCubify", "MP_calcPixelOrnament",
                                // Smoothing along the glow's flow lines.
                                "MP_calcPixelSoftKirlian", "MP_calcPixelFluidKirlian",
                                // Aging.
