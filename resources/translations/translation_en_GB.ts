@@ -8470,6 +8470,18 @@ The full report is in %9</translation>
         <source>tooltip AR Smoke Zufall</source>
         <translation>Draws other swirl patterns for the smoke</translation>
     </message>
+    <message>
+        <source>Sternenhimmel</source>
+        <translation>Starry sky</translation>
+    </message>
+    <message>
+        <source>Himmelschärfe</source>
+        <translation>Sky sharpness</translation>
+    </message>
+    <message>
+        <source>Horizont</source>
+        <translation>Horizon</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>
