@@ -89,8 +89,15 @@ void starsDrawRows(const StarsStar *stars, int count, uint16_t *layer, int width
         const auto drawRow = [&](int dy, int row) {
             const float ry = float(dy) + star.fy;
             const float ry2 = ry * ry;
+            if (!(ry2 < rho2))
+                return;
+            // The disc's chord in this row, a pixel wider on each side than it can be: the
+            // test below decides.
+            const float half = std::sqrt(rho2 - ry2);
+            const int first = std::max(columns.first, int(std::floor(-half - star.fx)) - 1);
+            const int end = std::min(columns.end, int(std::ceil(half - star.fx)) + 2);
             uint16_t *line = layer + size_t(row) * size_t(width) * 3;
-            for (int dx = columns.first; dx < columns.end; ++dx) {
+            for (int dx = first; dx < end; ++dx) {
                 const float rx = float(dx) + star.fx;
                 const float q = rx * rx + ry2;
                 if (!(q < rho2))
