@@ -8498,6 +8498,18 @@ The full report is in %9</translation>
         <source>Anziehung</source>
         <translation>Attraction</translation>
     </message>
+    <message>
+        <source>Sternenhimmel</source>
+        <translation>Starry sky</translation>
+    </message>
+    <message>
+        <source>Himmelschärfe</source>
+        <translation>Sky sharpness</translation>
+    </message>
+    <message>
+        <source>Horizont</source>
+        <translation>Horizon</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>
