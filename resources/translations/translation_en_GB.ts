@@ -8470,6 +8470,14 @@ The full report is in %9</translation>
         <source>tooltip AR Smoke Zufall</source>
         <translation>Draws other swirl patterns for the smoke</translation>
     </message>
+    <message>
+        <source>Kaleidoskop</source>
+        <translation>Kaleidoscope</translation>
+    </message>
+    <message>
+        <source>Abstrakte Malerei</source>
+        <translation>Abstract Painting</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>
