@@ -113,28 +113,41 @@ void kaleidoscopeTapRows(const KaleidoscopeStage &s, KaleidoscopeTap *taps, int 
 }
 
 // One stage over rows firstRow..endRow-1: every pixel keeps, per channel, the brighter of
-// itself and the bilinear sample of `from` at its taps.
+// itself and the bilinear sample of `from` at its taps. The rows go in square tiles: the
+// points of a tile lie in one turned square of the picture, whose rows stay in the cache,
+// where the points of a whole row would cross the picture on a slant, each on other rows.
+constexpr int kKaleidoscopeTile = 32;
+
 void kaleidoscopeRows(const KaleidoscopeTap *taps, int width, int height, const uint16_t *from, uint16_t *to,
                       int firstRow, int endRow)
 {
     const int right = 3, wrapRight = -3 * (width - 1);
     const int down = 3 * width, wrapDown = -3 * width * (height - 1);
-    for (size_t p = size_t(firstRow) * size_t(width), end = size_t(endRow) * size_t(width); p < end; ++p) {
-        const KaleidoscopeTap tap = taps[p];
-        const uint32_t lowHalf = tap.weights & 0xFFFFu, highHalf = tap.weights >> 16;
-        mp_sampler::Taps t;
-        t.o00 = int(tap.pixel) * 3;
-        const int across = lowHalf & kKaleidoscopeWrapBit ? wrapRight : right;
-        const int below = highHalf & kKaleidoscopeWrapBit ? wrapDown : down;
-        t.o01 = t.o00 + below;
-        t.o10 = t.o00 + across;
-        t.o11 = t.o00 + across + below;
-        t.wx = int(lowHalf & kKaleidoscopeWeightMask);
-        t.wy = int(highHalf & kKaleidoscopeWeightMask);
-        const uint16_t *own = from + 3 * p;
-        uint16_t *out = to + 3 * p;
-        for (int c = 0; c < 3; ++c)
-            out[c] = uint16_t(std::max(int(own[c]), mp_sampler::blend16(from, t, c)));
+    for (int tileRow = firstRow; tileRow < endRow; tileRow += kKaleidoscopeTile) {
+        const int tileRowEnd = std::min(endRow, tileRow + kKaleidoscopeTile);
+        for (int tileColumn = 0; tileColumn < width; tileColumn += kKaleidoscopeTile) {
+            const int tileColumnEnd = std::min(width, tileColumn + kKaleidoscopeTile);
+            for (int y = tileRow; y < tileRowEnd; ++y)
+                for (size_t p = size_t(y) * size_t(width) + size_t(tileColumn),
+                            end = size_t(y) * size_t(width) + size_t(tileColumnEnd);
+                     p < end; ++p) {
+                    const KaleidoscopeTap tap = taps[p];
+                    const uint32_t lowHalf = tap.weights & 0xFFFFu, highHalf = tap.weights >> 16;
+                    mp_sampler::Taps t;
+                    t.o00 = int(tap.pixel) * 3;
+                    const int across = lowHalf & kKaleidoscopeWrapBit ? wrapRight : right;
+                    const int below = highHalf & kKaleidoscopeWrapBit ? wrapDown : down;
+                    t.o01 = t.o00 + below;
+                    t.o10 = t.o00 + across;
+                    t.o11 = t.o00 + across + below;
+                    t.wx = int(lowHalf & kKaleidoscopeWeightMask);
+                    t.wy = int(highHalf & kKaleidoscopeWeightMask);
+                    const uint16_t *own = from + 3 * p;
+                    uint16_t *out = to + 3 * p;
+                    for (int c = 0; c < 3; ++c)
+                        out[c] = uint16_t(std::max(int(own[c]), mp_sampler::blend16(from, t, c)));
+                }
+        }
     }
 }
 
