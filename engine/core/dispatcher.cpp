@@ -73,6 +73,7 @@
 #include "operators/effects/fractal_grain.h"
 #include "operators/effects/glass_wave.h"
 #include "operators/effects/image_bloom.h"
+#include "operators/effects/kaleidoscope.h"
 #include "operators/effects/keystone.h"
 #include "operators/effects/magnet_airbag.h"
 #include "operators/effects/offset_mirrors.h"
@@ -376,6 +377,7 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelHorizon", MP_calcPixelHorizon},
     {"MP_calcPixelRotate", MP_calcPixelRotate},
     {"MP_calcPixelTwirl", MP_calcPixelTwirl},
+    {"MP_calcPixelKaleidoskop", MP_calcPixelKaleidoskop},
     {"MP_calcPixelAddFrame", MP_calcPixelAddFrame},
     {"MP_calcPixelMagnet", MP_calcPixelMagnet},
     {"MP_calcPixelAirbag", MP_calcPixelAirbag},
@@ -383,6 +385,7 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelPerspective", MP_calcPixelPerspective},
     {"MP_calcPixelScissor", MP_calcPixelScissor},
     {"MP_calcPixelStretch", MP_calcPixelStretch},
+    {"MP_calcPixelPointilize", MP_calcPixelPointilize},
     {"MP_calcPixelDissolve", MP_calcPixelDissolve},
     {"MP_calcPixelChromaticMove", MP_calcPixelChromaticMove},
     {"MP_calcPixelLensCorrection", MP_calcPixelLensCorrection},

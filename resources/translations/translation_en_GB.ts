@@ -8510,6 +8510,14 @@ The full report is in %9</translation>
         <source>Horizont</source>
         <translation>Horizon</translation>
     </message>
+    <message>
+        <source>Kaleidoskop</source>
+        <translation>Kaleidoscope</translation>
+    </message>
+    <message>
+        <source>Abstrakte Malerei</source>
+        <translation>Abstract Painting</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>

@@ -171,6 +171,8 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                "MP_calcPixelGlasStruct", "MP_calcPixelWaveDistort",
                                // Magnet and airbag.
                                "MP_calcPixelMagnet", "MP_calcPixelAirbag",
+                               // Kaleidoscope and abstract painting.
+                               "MP_calcPixelKaleidoskop", "MP_calcPixelPointilize",
                                // Time of day; posterize.
                                "MP_calcPixelDaytime", "MP_calcPixelPosterize",
                                // Underwater and the 16-colour blocks.
