@@ -61,6 +61,7 @@ void StartEngine(const QString &programFolder)
     CTextureLoading::LoadChalkTextures({QString::fromLocal8Bit(texturesPath)});
     CTextureLoading::LoadSnowTexture({QString::fromLocal8Bit(texturesPath)});
     CTextureLoading::LoadStructureTexture({QString::fromLocal8Bit(texturesPath)});
+    CTextureLoading::LoadBubbleTextures({QString::fromLocal8Bit(texturesPath)});
     CTextureLoading::LoadBrushTextures({QString::fromLocal8Bit(texturesPath)});
     MP_SetProgressReporter(&HDRProgressThread::ReportEngineProgress);
 }

@@ -61,6 +61,7 @@
 #include "operators/effects/analog_grain.h"
 #include "operators/effects/aura.h"
 #include "operators/effects/bokeh.h"
+#include "operators/effects/bubbles.h"
 #include "operators/effects/border_solarize.h"
 #include "operators/effects/chromatic_aberration.h"
 #include "operators/effects/chromatic_move.h"
@@ -400,6 +401,9 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelComicPaint", MP_calcPixelComicPaint},
     {"MP_calcPixelFotoMosaik", MP_calcPixelFotoMosaik},
     {"MP_calcPixelThemeMosaik", MP_calcPixelThemeMosaik},
+    {"MP_calcPixelBubble", MP_calcPixelBubble},
+    {"MP_calcPixelAirBubbles", MP_calcPixelAirBubbles},
+    {"MP_calcPixelSoapBubbles", MP_calcPixelSoapBubbles},
     {"MP_calcPixelRain", MP_calcPixelRain},
     {"MP_calcPixelSnow", MP_calcPixelSnow},
     {"MP_calcPixelKirlian", MP_calcPixelKirlian},

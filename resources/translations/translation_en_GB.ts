@@ -8470,6 +8470,22 @@ The full report is in %9</translation>
         <source>tooltip AR Smoke Zufall</source>
         <translation>Draws other swirl patterns for the smoke</translation>
     </message>
+    <message>
+        <source>Bubble-Tea</source>
+        <translation>Bubble Tea</translation>
+    </message>
+    <message>
+        <source>Luftblasen</source>
+        <translation>Air Bubbles</translation>
+    </message>
+    <message>
+        <source>Emitter</source>
+        <translation>Emitter</translation>
+    </message>
+    <message>
+        <source>Seifenblasen</source>
+        <translation>Soap Bubbles</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>

@@ -7,10 +7,12 @@
 // black after that; a size of 0 loads nothing and leaves the slot empty. The same bytes as
 // an 8-bit paper of the chalk drawing: loaded only when the file holds exactly width x
 // height RGB pixels, byte for byte, and otherwise the slot stays empty. The same bytes as
-// the glass structure: taken only at its exact size, otherwise its slot stays empty.
+// the glass structure and as the first bubble picture: taken only at their exact size,
+// otherwise their slots stay empty.
 
 #include "addons/texture_loading.h"
 #include "core/engine_buffers.h"
+#include "operators/effects/bubbles.h"
 #include "operators/effects/glass_wave.h"
 
 #include <QByteArray>
@@ -124,6 +126,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!loaded && record && record->pixels)
             fail("a refused glass structure left pixels", MP_GLASS_TEXTURE_SLOT, width, height);
         MP_UI_FreeTexture(MP_GLASS_TEXTURE_SLOT);
+    }
+    // The first bubble picture, found under its own name; the other five are not there.
+    {
+        QFile file(QDir(folder.path()).filePath(QStringLiteral("2d_bubble1.dat")));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+            return 0;
+    }
+    {
+        constexpr qsizetype kBubbleBytes = qsizetype(MP_BUBBLE_PICTURE_SIZE) * MP_BUBBLE_PICTURE_SIZE * 6;
+        const int loaded = CTextureLoading::LoadBubbleTextures({folder.path()});
+        const MP_TextureSlot *record = MP_UI_GetTextureSlot(MP_BUBBLE_FIRST_SLOT);
+        if (loaded != (bytes.size() == kBubbleBytes ? 1 : 0))
+            fail("a bubble picture loaded against its size", MP_BUBBLE_FIRST_SLOT, width, height);
+        if (loaded == 0 && record && record->pixels)
+            fail("a refused bubble picture left pixels", MP_BUBBLE_FIRST_SLOT, width, height);
+        for (int i = 0; i < MP_BUBBLE_PICTURE_COUNT; ++i)
+            MP_UI_FreeTexture(MP_BUBBLE_FIRST_SLOT + i);
     }
     // The first chalk paper's slot, read as 8-bit RGB.
     constexpr int kPaperSlot = 510;
