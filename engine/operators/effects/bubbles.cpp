@@ -27,6 +27,8 @@ constexpr int kBubblesEmitterRow = 4, kBubblesLayerRow = 5, kBubblesGeometryRow 
 constexpr int kBubblesProgressInterval = 8;
 constexpr uint32_t kAirBubblesSeed = 0x12345678u;
 constexpr uint32_t kSoapBubblesSeed = 0x86315279u;
+// Bubbles up to this many columns wide look their picture columns up in a table.
+constexpr int kBubbleColumnTable = 1024;
 
 // A sphere reaches at most F = 3.5 x 0.3333 x 0.5 (a white cell) cell sizes before and
 // F + 1 after its cell's corner: the cells a tile looks at are found with these bounds,
@@ -111,10 +113,16 @@ void bubbleTeaTile(const BubbleTeaSettings &set, const uint16_t *source, const f
             for (int y = by0; y < by1; ++y) {
                 const int dy = y - cy;
                 const float limit = e2 - float(dy * dy);
+                if (!(limit > 0.0f))
+                    continue;
+                // Only the chord of the disc in this row can pass the test below; one pixel
+                // wider on each side, so that rounding of the root loses none.
+                const int chord = int(std::sqrt(limit)) + 1;
+                const int xFrom = std::max(bx0, cx - chord), xTo = std::min(bx1, cx + chord + 1);
                 const float ny = float(dy) / fu;
                 const uint16_t *row = source + size_t(y) * size_t(set.width) * 3;
                 const size_t at = size_t(y - y0) * size_t(tileWidth);
-                for (int x = bx0; x < bx1; ++x) {
+                for (int x = xFrom; x < xTo; ++x) {
                     const int dx = x - cx;
                     if (!(float(dx * dx) < limit))
                         continue;
@@ -295,6 +303,13 @@ void bubbleDraw(BubbleKind kind, const BubbleSpot &spot, const BubblePictures &p
         columnFrom = std::max(columnFrom, 0);
         columnTo = std::min(columnTo, width - 1);
     }
+    // The picture column of each bubble column, worked out once for all its rows (a division
+    // each) where the bubble is narrow enough for the table.
+    int columnTable[kBubbleColumnTable];
+    const bool tabled = columnTo - columnFrom < kBubbleColumnTable;
+    if (tabled)
+        for (int c = columnFrom; c <= columnTo; ++c)
+            columnTable[c - columnFrom] = int(int64_t(c - spot.cx) * columnSpan / e) + halfWidth;
     for (int r = rowFrom; r <= rowTo; ++r) {
         const int64_t step = int64_t(r - spot.cy) * rowSpan / e;
         const int pictureRow =
@@ -302,7 +317,8 @@ void bubbleDraw(BubbleKind kind, const BubbleSpot &spot, const BubblePictures &p
         const uint16_t *line = texels + size_t(pictureRow) * size_t(pictures.width) * 3;
         uint16_t *out = image + size_t(r) * size_t(width) * 3;
         for (int c = columnFrom; c <= columnTo; ++c) {
-            const int pictureColumn = int(int64_t(c - spot.cx) * columnSpan / e) + halfWidth;
+            const int pictureColumn =
+                tabled ? columnTable[c - columnFrom] : int(int64_t(c - spot.cx) * columnSpan / e) + halfWidth;
             const uint16_t *texel = line + size_t(pictureColumn) * 3;
             int column = c;
             if (column < 0 || column >= width)
