@@ -5,6 +5,7 @@
 #include "operators/artwork/chalk.h"
 #include "operators/artwork/rain_snow.h"
 #include "operators/effects/cubes.h"
+#include "operators/effects/bubbles.h"
 #include "operators/effects/glass_wave.h"
 
 #include <QDir>
@@ -180,6 +181,21 @@ bool CTextureLoading::LoadCubesTexture(const QStringList &folders)
     MP_UI_SetTextureNeeded(MP_CUBES_TEXTURE_SLOT, 1);
     return LoadTextureOfSize(QStringLiteral("2d_cubes.dat"), MP_CUBES_TEXTURE_SLOT, MP_CUBES_TEXTURE_SIZE,
                              MP_CUBES_TEXTURE_SIZE, 0, folders);
+}
+
+int CTextureLoading::LoadBubbleTextures(const QStringList &folders)
+{
+    // Thumbnails show the bubble in its colours.
+    constexpr int kBubbleKind = 1;
+    int loaded = 0;
+    for (int i = 1; i <= MP_BUBBLE_PICTURE_COUNT; ++i) {
+        const int slot = MP_BUBBLE_FIRST_SLOT + i - 1;
+        MP_UI_SetTextureNeeded(slot, 1);
+        const QString name = QStringLiteral("2d_bubble%1.dat").arg(i);
+        if (LoadTextureOfSize(name, slot, MP_BUBBLE_PICTURE_SIZE, MP_BUBBLE_PICTURE_SIZE, kBubbleKind, folders))
+            ++loaded;
+    }
+    return loaded;
 }
 
 bool CTextureLoading::LoadTextureOfSize(const QString &name, int slot, int width, int height, int kind,

@@ -57,6 +57,13 @@ public:
     // Returns whether the slot holds it.
     static bool LoadSnowTexture(const QStringList &folders);
 
+    // Marks slots 40 to 45 as needed and loads the bubble pictures "2d_bubble1.dat" to
+    // "2d_bubble6.dat" (128 x 128) into them with LoadTextureOfSize, picture i into slot
+    // 39 + i: the bubbles index all six by the size of the first, so a file of another size
+    // leaves its slot empty (and the bubbles then draw none). Returns the number of slots
+    // loaded.
+    static int LoadBubbleTextures(const QStringList &folders);
+
     // Marks slot 2 as needed and loads the glass structure "2d_structure.dat" (993 x 993)
     // into it with LoadTextureOfSize: the glass pane tiles the texture by its size, so a
     // file of another size leaves the slot empty. Returns whether the slot holds it.

@@ -62,6 +62,7 @@ void StartEngine(const QString &programFolder)
     CTextureLoading::LoadSnowTexture({QString::fromLocal8Bit(texturesPath)});
     CTextureLoading::LoadStructureTexture({QString::fromLocal8Bit(texturesPath)});
     CTextureLoading::LoadCubesTexture({QString::fromLocal8Bit(texturesPath)});
+    CTextureLoading::LoadBubbleTextures({QString::fromLocal8Bit(texturesPath)});
     CTextureLoading::LoadBrushTextures({QString::fromLocal8Bit(texturesPath)});
     MP_SetProgressReporter(&HDRProgressThread::ReportEngineProgress);
 }

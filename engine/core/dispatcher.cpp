@@ -62,6 +62,7 @@
 #include "operators/effects/analog_grain.h"
 #include "operators/effects/aura.h"
 #include "operators/effects/bokeh.h"
+#include "operators/effects/bubbles.h"
 #include "operators/effects/border_solarize.h"
 #include "operators/effects/chromatic_aberration.h"
 #include "operators/effects/chromatic_move.h"
@@ -408,6 +409,9 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelThemeMosaik", MP_calcPixelThemeMosaik},
     {"MP_calcPixelCubify", MP_calcPixelCubify},
     {"MP_calcPixelOrnament", MP_calcPixelOrnament},
+    {"MP_calcPixelBubble", MP_calcPixelBubble},
+    {"MP_calcPixelAirBubbles", MP_calcPixelAirBubbles},
+    {"MP_calcPixelSoapBubbles", MP_calcPixelSoapBubbles},
     {"MP_calcPixelRain", MP_calcPixelRain},
     {"MP_calcPixelSnow", MP_calcPixelSnow},
     {"MP_calcPixelKirlian", MP_calcPixelKirlian},

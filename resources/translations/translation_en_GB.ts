@@ -8518,6 +8518,22 @@ The full report is in %9</translation>
         <source>Abstrakte Malerei</source>
         <translation>Abstract Painting</translation>
     </message>
+    <message>
+        <source>Bubble-Tea</source>
+        <translation>Bubble Tea</translation>
+    </message>
+    <message>
+        <source>Luftblasen</source>
+        <translation>Air Bubbles</translation>
+    </message>
+    <message>
+        <source>Emitter</source>
+        <translation>Emitter</translation>
+    </message>
+    <message>
+        <source>Seifenblasen</source>
+        <translation>Soap Bubbles</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>

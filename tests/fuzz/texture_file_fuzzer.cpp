@@ -13,6 +13,12 @@
 #include "addons/texture_loading.h"
 #include "core/engine_buffers.h"
 #include "operators/effects/cubes.h"
+// the glass structure and as the first bubble picture: taken only at their exact size,
+// otherwise their slots stay empty.
+
+#include "addons/texture_loading.h"
+#include "core/engine_buffers.h"
+#include "operators/effects/bubbles.h"
 #include "operators/effects/glass_wave.h"
 
 #include <QByteArray>
@@ -130,6 +136,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // The cube picture, likewise.
     {
         QFile file(QDir(folder.path()).filePath(QStringLiteral("2d_cubes.dat")));
+    // The first bubble picture, found under its own name; the other five are not there.
+    {
+        QFile file(QDir(folder.path()).filePath(QStringLiteral("2d_bubble1.dat")));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
             return 0;
     }
@@ -142,6 +151,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!loaded && record && record->pixels)
             fail("a refused cube picture left pixels", MP_CUBES_TEXTURE_SLOT, width, height);
         MP_UI_FreeTexture(MP_CUBES_TEXTURE_SLOT);
+        constexpr qsizetype kBubbleBytes = qsizetype(MP_BUBBLE_PICTURE_SIZE) * MP_BUBBLE_PICTURE_SIZE * 6;
+        const int loaded = CTextureLoading::LoadBubbleTextures({folder.path()});
+        const MP_TextureSlot *record = MP_UI_GetTextureSlot(MP_BUBBLE_FIRST_SLOT);
+        if (loaded != (bytes.size() == kBubbleBytes ? 1 : 0))
+            fail("a bubble picture loaded against its size", MP_BUBBLE_FIRST_SLOT, width, height);
+        if (loaded == 0 && record && record->pixels)
+            fail("a refused bubble picture left pixels", MP_BUBBLE_FIRST_SLOT, width, height);
+        for (int i = 0; i < MP_BUBBLE_PICTURE_COUNT; ++i)
+            MP_UI_FreeTexture(MP_BUBBLE_FIRST_SLOT + i);
     }
     // The first chalk paper's slot, read as 8-bit RGB.
     constexpr int kPaperSlot = 510;

@@ -5,6 +5,7 @@
 #include "core/engine_init.h"
 #include "core/params.h"
 #include "operators/effects/cubes.h"
+#include "operators/effects/bubbles.h"
 #include "operators/effects/glass_wave.h"
 
 #include <QDir>
@@ -427,6 +428,50 @@ TEST_F(TextureLoading, LoadsTheCubePictureOfItsSizeOnly)
     params->p[4][1] = 100.0f;
     EXPECT_EQ(MP_calcPixelCubify(4, 3, picture.data(), destination.data(), 6, 6, params.get()), -1);
     EXPECT_EQ(destination, std::vector<uint16_t>(picture.size(), 3));
+}
+
+// The program's own bubble pictures: slots 40 to 45, 128 x 128 RGB48, six different
+// bubbles, black outside the disc of radius 63 about (64, 64) that the bubbles scale, with
+// light inside (above the air bubbles' threshold of 128). A picture in a folder of another
+// size is refused and leaves its slot empty; one of the right size is taken.
+TEST_F(TextureLoading, LoadsTheBubblePicturesOfTheirSizeOnly)
+{
+    constexpr int kSize = MP_BUBBLE_PICTURE_SIZE;
+    EXPECT_EQ(CTextureLoading::LoadBubbleTextures({}), 6);
+    std::set<std::vector<uint16_t>> bubbles;
+    for (int slot = MP_BUBBLE_FIRST_SLOT; slot < MP_BUBBLE_FIRST_SLOT + 6; ++slot) {
+        const MP_TextureSlot *record = MP_UI_GetTextureSlot(slot);
+        ASSERT_NE(record->pixels, nullptr) << slot;
+        EXPECT_EQ(record->width, kSize) << slot;
+        EXPECT_EQ(record->height, kSize) << slot;
+        EXPECT_EQ(record->channels, 6) << slot;
+        const std::vector<uint16_t> values = slotValues(slot);
+        int bright = 0, lightOutside = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                const uint16_t *px = values.data() + (size_t(y) * kSize + size_t(x)) * 3;
+                const int light = (px[2] + 2 * px[1] + px[0]) >> 2;
+                if ((x - 64) * (x - 64) + (y - 64) * (y - 64) > 64 * 64)
+                    lightOutside += light > 0;
+                else
+                    bright += light > 128;
+            }
+        EXPECT_EQ(lightOutside, 0) << slot;
+        EXPECT_GT(bright, kSize * kSize / 2) << slot;
+        bubbles.insert(values);
+    }
+    EXPECT_EQ(bubbles.size(), 6u);
+
+    writeTexture(m_first, QStringLiteral("2d_bubble2.dat"), ramp(kSize * kSize * 3 - 1, 5));
+    writeTexture(m_first, QStringLiteral("2d_bubble3.dat"), ramp(kSize * (kSize + 1) * 3, 5));
+    const std::vector<uint16_t> own = ramp(kSize * kSize * 3, 9);
+    writeTexture(m_first, QStringLiteral("2d_bubble5.dat"), own);
+    EXPECT_EQ(CTextureLoading::LoadBubbleTextures({m_first.path()}), 4);
+    EXPECT_EQ(MP_UI_GetTextureData(MP_BUBBLE_FIRST_SLOT + 1), nullptr);
+    EXPECT_EQ(MP_UI_GetTextureData(MP_BUBBLE_FIRST_SLOT + 2), nullptr);
+    EXPECT_EQ(slotValues(MP_BUBBLE_FIRST_SLOT + 4), own);
+    for (int slot = MP_BUBBLE_FIRST_SLOT; slot < MP_BUBBLE_FIRST_SLOT + 6; ++slot)
+        MP_UI_FreeTexture(slot);
 }
 
 } // namespace texture_loading_test

@@ -621,8 +621,8 @@ TEST_F(PostProcessingDockTest, NewEntriesCarryOneRecordPerElementInParameterOrde
 TEST_F(PostProcessingDockTest, EveryCatalogueOperatorRunsAndChangesThePicture)
 {
     ExpertMode();
-    // The grain textures, the theme sheets, the snow sheet and the chalk papers, as the
-    // program loads them at start-up.
+    // The grain textures, the theme sheets, the snow sheet, the chalk papers and the bubble
+    // pictures, as the program loads them at start-up.
     ASSERT_EQ(CTextureLoading::LoadGrainTextures({}), 18);
     ASSERT_EQ(CTextureLoading::LoadThemeTextures({}), 3);
     ASSERT_TRUE(CTextureLoading::LoadSnowTexture({}));
@@ -630,6 +630,7 @@ TEST_F(PostProcessingDockTest, EveryCatalogueOperatorRunsAndChangesThePicture)
     ASSERT_TRUE(CTextureLoading::LoadCubesTexture({}));
     ASSERT_EQ(CTextureLoading::LoadBrushTextures({}), 48);
     ASSERT_EQ(CTextureLoading::LoadChalkTextures({}), 4);
+    ASSERT_EQ(CTextureLoading::LoadBubbleTextures({}), 6);
     const COperatorCatalogue &catalogue = m_Dock->Catalogue();
     QListWidget *list = List("m_pFilterList");
     auto *pages = Find<QStackedWidget>("m_pParameterStack");

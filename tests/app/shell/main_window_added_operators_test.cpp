@@ -70,6 +70,8 @@ protected:
         ASSERT_EQ(CTextureLoading::LoadBrushTextures({}), 48);
         // The papers of the chalk drawing.
         ASSERT_EQ(CTextureLoading::LoadChalkTextures({}), 4);
+        // The pictures of the air and soap bubbles.
+        ASSERT_EQ(CTextureLoading::LoadBubbleTextures({}), 6);
     }
     void TearDown() override
     {
@@ -183,6 +185,8 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                "MP_calcPixelRain", "MP_calcPixelSnow",
                                // Cubes and ornament.
                                "MP_calcPixelCubify", "MP_calcPixelOrnament",
+                               // Bubble-tea spheres, air and soap bubbles.
+                               "MP_calcPixelBubble", "MP_calcPixelAirBubbles", "MP_calcPixelSoapBubbles",
                                // Smoothing along the glow's flow lines.
                                "MP_calcPixelSoftKirlian", "MP_calcPixelFluidKirlian",
                                // Aging.
