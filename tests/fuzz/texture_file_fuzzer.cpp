@@ -136,9 +136,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // The cube picture, likewise.
     {
         QFile file(QDir(folder.path()).filePath(QStringLiteral("2d_cubes.dat")));
-    // The first bubble picture, found under its own name; the other five are not there.
-    {
-        QFile file(QDir(folder.path()).filePath(QStringLiteral("2d_bubble1.dat")));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
             return 0;
     }
@@ -151,6 +148,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!loaded && record && record->pixels)
             fail("a refused cube picture left pixels", MP_CUBES_TEXTURE_SLOT, width, height);
         MP_UI_FreeTexture(MP_CUBES_TEXTURE_SLOT);
+    }
+    // The first bubble picture, found under its own name; the other five are not there.
+    {
+        QFile file(QDir(folder.path()).filePath(QStringLiteral("2d_bubble1.dat")));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+            return 0;
+    }
+    {
         constexpr qsizetype kBubbleBytes = qsizetype(MP_BUBBLE_PICTURE_SIZE) * MP_BUBBLE_PICTURE_SIZE * 6;
         const int loaded = CTextureLoading::LoadBubbleTextures({folder.path()});
         const MP_TextureSlot *record = MP_UI_GetTextureSlot(MP_BUBBLE_FIRST_SLOT);
