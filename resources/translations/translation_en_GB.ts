@@ -8470,6 +8470,18 @@ The full report is in %9</translation>
         <source>tooltip AR Smoke Zufall</source>
         <translation>Draws other swirl patterns for the smoke</translation>
     </message>
+    <message>
+        <source>Warp</source>
+        <translation>Warp</translation>
+    </message>
+    <message>
+        <source>matt</source>
+        <translation>dull</translation>
+    </message>
+    <message>
+        <source>leuchtend</source>
+        <translation>glowing</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>
