@@ -169,6 +169,8 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                "MP_calcPixelGlasStruct", "MP_calcPixelWaveDistort",
                                // Magnet and airbag.
                                "MP_calcPixelMagnet", "MP_calcPixelAirbag",
+                               // Radial warp glow.
+                               "MP_calcPixelWarp",
                                // Time of day; posterize.
                                "MP_calcPixelDaytime", "MP_calcPixelPosterize",
                                // Underwater and the 16-colour blocks.
