@@ -82,6 +82,7 @@
 #include "operators/effects/posterize.h"
 #include "operators/effects/photo_mosaic.h"
 #include "operators/effects/polygon_mosaic.h"
+#include "operators/effects/radial_warp.h"
 #include "operators/effects/relief_light.h"
 #include "operators/effects/relief_shading.h"
 #include "operators/effects/rotate_zoom.h"
@@ -382,6 +383,7 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelAddFrame", MP_calcPixelAddFrame},
     {"MP_calcPixelMagnet", MP_calcPixelMagnet},
     {"MP_calcPixelAirbag", MP_calcPixelAirbag},
+    {"MP_calcPixelWarp", MP_calcPixelWarp},
     {"MP_calcPixelTrapez", MP_calcPixelTrapez},
     {"MP_calcPixelPerspective", MP_calcPixelPerspective},
     {"MP_calcPixelScissor", MP_calcPixelScissor},

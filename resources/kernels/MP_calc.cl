@@ -1352,6 +1352,79 @@ __kernel void MP_calcPixelRotate(const uint sizex, const uint sizey, __global us
 }
 #endif
 
+// ---- Warp ("Warp"): each pixel the mean of itself and the nearest samples on its path
+// towards the centre of row 2, more samples the farther it lies (F / D per pixel of
+// distance), each step the fraction a0 / N of the remaining way; then the glow of mean
+// and pixel, masked by the curve of row 3 at the pixel's luminance taken at the 16-bit
+// step of the processor's table (operators/effects/radial_warp.h). The path may reach
+// anywhere between the pixel and the centre: a whole-image kernel. Layer mode and
+// opacity in row 4, geometry in row 5.
+
+#ifndef CL_DISABLE_PixelWarp
+// One coordinate of the centre, held to the picture's pixels as on the processor.
+inline float MP_warpCentre(float p, float extent)
+{
+    if (!isfinite(p))
+        return extent * 0.5f;
+    const float c = extent * p;
+    if (!(c < extent))
+        return extent - 1.0f;
+    return c > 0.0f ? c : 0.0f;
+}
+
+__kernel void MP_calcPixelWarp(const uint sizex, const uint sizey, __global ushort *source, __global ushort *dest,
+                               STRUCTTYPE Params *params)
+{
+    const int x = (int)get_global_id(0);
+    const int y = (int)get_global_id(1);
+    if (x >= (int)sizex || y >= (int)sizey)
+        return;
+    const int width = (int)sizex, height = (int)sizey;
+    const float w = (float)sizex, h = (float)sizey;
+    const float3 original = MP_loadPixel(source, sizex, x, y);
+    const float modeValue = params->p[4][0];
+    const int mode = (modeValue > -1.0e6f && modeValue < 1.0e6f) ? (int)modeValue : 0;
+    const int mixed = mode > 0 || params->p[4][1] * 0.01f < 1.0f || params->geometry_needed != 0;
+#ifdef FEATURE_FILTERLIST_GEOMETRY
+    if (params->geometry_needed != 0 && MP_calcGeometryMethodOpacity(x, y, params, 5) <= 0.0f) {
+        MP_storePixel(dest, sizex, x, y, original);
+        return;
+    }
+#endif
+
+    const float length = MP_clamp01f(params->p[0][0]) * (float)MP_MAX_WARP_KERNELSIZE + 1.0f;
+    const int reach = max((int)(length * 10.0f), 1);
+    const float diagonal = sqrt(h * h + w * w);
+    const float cx = MP_warpCentre(params->p[2][0], w), cy = MP_warpCentre(params->p[2][1], h);
+    const float perDistance = (float)reach / diagonal;
+    const float a0 = (float)reach * 0.0003f;
+
+    const float dx = cx - (float)x, dy = cy - (float)y;
+    const int n = (int)(perDistance * sqrt(dx * dx + dy * dy));
+    const int count = max(n, 1);
+    const size_t centre = ((size_t)y * sizex + (size_t)x) * 3;
+    int3 sum = (int3)((int)source[centre], (int)source[centre + 1], (int)source[centre + 2]);
+    if (n > 1) {
+        const float a = a0 / (float)count;
+        float sx = (float)x, sy = (float)y;
+        for (int k = 1; k < count; ++k) {
+            sx += (cx - sx) * a;
+            sy += (cy - sy) * a;
+            const size_t i = ((size_t)min((int)sy, height - 1) * sizex + (size_t)min((int)sx, width - 1)) * 3;
+            sum += (int3)((int)source[i], (int)source[i + 1], (int)source[i + 2]);
+        }
+    }
+    const float divisor = (float)(65535 * count);
+    const float3 mean = (float3)((float)sum.x / divisor, (float)sum.y / divisor, (float)sum.z / divisor);
+    const float mask =
+        MP_evalSpline(params, (float)(ushort)(int)(MP_luminance(params, original) * 65535.0f) * MP_K);
+    const float glow = MP_clamp01f(params->p[1][0]);
+    const float3 q = fmin((mean * mean + original * original) * 0.707f, (float3)(1.0f));
+    const float3 effect = (1.0f - mask) * original + mask * (glow * q + (1.0f - glow) * mean);
+    MP_storePixel(dest, sizex, x, y, mixed ? MP_finalMix(params, 4, 5, x, y, original, effect) : effect);
+}
+#endif
+
 // ---- Comic style ("Comic-Stil"): the average colour of every second row and column of
 // the kernel rows lx, solarised and posterised by the pixel's own level and pulled toward
 // the outline colour where the neighbours' levels differ from it. The processor's four

@@ -8534,6 +8534,18 @@ The full report is in %9</translation>
         <source>Seifenblasen</source>
         <translation>Soap Bubbles</translation>
     </message>
+    <message>
+        <source>Warp</source>
+        <translation>Warp</translation>
+    </message>
+    <message>
+        <source>matt</source>
+        <translation>dull</translation>
+    </message>
+    <message>
+        <source>leuchtend</source>
+        <translation>glowing</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>

@@ -14,10 +14,14 @@ int MP_EffectBandEnd(int64_t k, int height, int64_t bandCount)
     return int(std::min<int64_t>(k * int64_t(height) / bandCount, height));
 }
 
-void MP_MT_RunEffectPasses(MP_TaskFunc worker, TaskFuncParams *task, int height, int threads, int progressInterval)
+namespace
+{
+
+void effectFramePasses(MP_TaskFunc worker, TaskFuncParams *task, int height, int threads, int progressInterval,
+                       int passFactor)
 {
     threads = std::clamp(threads, 1, 64);
-    const int passes = MP_EffectPassCount(height, threads);
+    const int passes = MP_EffectPassCount(height, threads) * passFactor;
     const int64_t bands = int64_t(std::max(1, MP_BandsPerThread)) * threads;
     const int64_t total = bands * passes;
     task->firstRow = 0;
@@ -35,4 +39,17 @@ void MP_MT_RunEffectPasses(MP_TaskFunc worker, TaskFuncParams *task, int height,
         if (progressInterval > 0 && pass % progressInterval == 0)
             MP_ReportOperatorProgress(height > 0 ? float(passEnd) / float(height) : 1.0f);
     }
+}
+
+} // namespace
+
+void MP_MT_RunEffectPasses(MP_TaskFunc worker, TaskFuncParams *task, int height, int threads, int progressInterval)
+{
+    effectFramePasses(worker, task, height, threads, progressInterval, 1);
+}
+
+void MP_MT_RunEightfoldEffectPasses(MP_TaskFunc worker, TaskFuncParams *task, int height, int threads,
+                                    int progressInterval)
+{
+    effectFramePasses(worker, task, height, threads, progressInterval, 8);
 }

@@ -55,6 +55,11 @@ inline bool MP_EffectEntryReady(int32_t width, int32_t height, const uint16_t *s
 int MP_EffectPassCount(int height, int threads);
 int MP_EffectBandEnd(int64_t k, int height, int64_t bandCount);
 void MP_MT_RunEffectPasses(MP_TaskFunc worker, TaskFuncParams *task, int height, int threads, int progressInterval);
+// The same schedule with eight times the passes (8 P, each of B bands): for operators
+// whose pixels take so long that progress after every pass of the plain schedule would
+// leave the bar standing for seconds.
+void MP_MT_RunEightfoldEffectPasses(MP_TaskFunc worker, TaskFuncParams *task, int height, int threads,
+                                    int progressInterval);
 
 // The schedule with rows(firstRow, endRow) called once per band, concurrently.
 template <class RowFn> void MP_RunEffectPasses(int height, int progressInterval, RowFn &&rows)
@@ -75,17 +80,18 @@ namespace mp_frame
 // pixels, the chunk's geometry opacities filled where a set asks for them, then
 // fill(chunk, x0, y, count, rowStart) sets the chunk's source and operator colours and
 // the chunk is mixed into `destination`. Without `applyGeometry` every pixel mixes at
-// full geometry weight, whatever sets the record holds.
+// full geometry weight, whatever sets the record holds. `schedule` cuts the rows into
+// passes and bands.
 template <class FillFn>
 void runEffectMixChunks(const MP_OperatorFrame &frame, uint16_t *destination, FillFn &&fill, int progressInterval,
-                        bool applyGeometry = true)
+                        bool applyGeometry = true, PassSchedule schedule = &MP_MT_RunEffectPasses)
 {
     const MP_Params *params = frame.params();
     const bool geometry = applyGeometry && params->geometry_needed != 0;
     const int width = frame.width();
     const float opacity = frame.opacity();
     const MP_MixChunkFn mixChunk = MP_SelectMixChunk(frame.layerMode(), geometry);
-    MP_RunEffectPasses(frame.height(), progressInterval, [&](int firstRow, int endRow) {
+    runRangePasses(schedule, frame.height(), progressInterval, [&](int firstRow, int endRow) {
         MP_MixChunk chunk;
         for (int y = firstRow; y < endRow; ++y) {
             const size_t rowStart = size_t(y) * size_t(width) * 3;

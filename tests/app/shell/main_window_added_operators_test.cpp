@@ -175,6 +175,8 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                "MP_calcPixelMagnet", "MP_calcPixelAirbag",
                                // Kaleidoscope and abstract painting.
                                "MP_calcPixelKaleidoskop", "MP_calcPixelPointilize",
+                               // Radial warp glow.
+                               "MP_calcPixelWarp",
                                // Time of day; posterize.
                                "MP_calcPixelDaytime", "MP_calcPixelPosterize",
                                // Underwater and the 16-colour blocks.

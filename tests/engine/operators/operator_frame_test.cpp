@@ -397,6 +397,29 @@ TEST_F(OperatorFrame, EffectScheduleOf3000RowsOnEightThreadsReportsOnceAfterItsF
     EXPECT_FLOAT_EQ(g_fractions[0], 0.5f + 600.0f / 3000.0f * 0.25f);
 }
 
+TEST_F(OperatorFrame, EightfoldEffectScheduleCutsEveryPassIntoEight)
+{
+    // 3000 rows on 8 threads: 40 passes of 8 bands (k x 3000 / 320 rows), progress after
+    // each pass at its last band's end.
+    g_bands.clear();
+    g_fractions.clear();
+    MP_SetProgressReporter(recordFraction);
+    MP_ProgressStepId = 1;
+    MP_ProgressOffset = 0.0f;
+    MP_ProgressScale = 1.0f;
+    TaskFuncParams task{};
+    MP_MT_RunEightfoldEffectPasses(recordBand, &task, 3000, 8, 1);
+    MP_SetProgressReporter(nullptr);
+    std::vector<std::pair<int, int>> bands = g_bands;
+    std::sort(bands.begin(), bands.end());
+    ASSERT_EQ(bands.size(), 320u);
+    for (size_t k = 0; k < bands.size(); ++k)
+        EXPECT_EQ(bands[k], std::make_pair(int(k * 3000 / 320), int((k + 1) * 3000 / 320)));
+    ASSERT_EQ(g_fractions.size(), 40u);
+    EXPECT_FLOAT_EQ(g_fractions[0], 75.0f / 3000.0f);
+    EXPECT_FLOAT_EQ(g_fractions[39], 1.0f);
+}
+
 TEST_F(OperatorFrame, EffectWorkersTakeThePlainOrTheBlendPath)
 {
     // The plain rows when no mix is needed; the blend worker otherwise, whose pixels

@@ -1,0 +1,231 @@
+#include "operators/effects/radial_warp.h"
+
+#include "core/blend_modes.h"
+#include "core/color_math.h"
+#include "core/engine_state.h"
+#include "core/params.h"
+#include "core/scalar_math.h"
+#include "core/types.h"
+#include "core/work_buffers.h"
+#include "operators/effects/effect_frame.h"
+#include "operators/effects/effect_tasks.h"
+#include "operators/operator_frame.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+
+constexpr int kWarpLengthRow = 0, kWarpGlowRow = 1, kWarpCentreRow = 2, kWarpLayerRow = 4, kWarpGeometryRow = 5;
+// Progress after every pass of the eightfold schedule.
+constexpr int kWarpProgressInterval = 1;
+// The longest reach of a streak in tenths of the diagonal: L = p x 500 + 1.
+constexpr float kWarpMaxLength = 500.0f;
+
+// One coordinate of the centre: `extent` x p, held to the picture's pixels. At or beyond
+// the far edge it is the last column or row; before the first one it is 0, so that every
+// point of a path lies between two points of the picture; no number is the middle.
+float warpCentre(float p, int extent)
+{
+    const float e = float(extent);
+    if (!std::isfinite(p))
+        return e * 0.5f;
+    const float c = e * p;
+    if (!(c < e))
+        return e - 1.0f;
+    return std::max(c, 0.0f);
+}
+
+// The walk of one pixel towards the centre: its point, its step fraction, the steps
+// left to take and the channel sums so far.
+struct WarpWalk {
+    float sx, sy, a;
+    int steps, count;
+    // Sums of at most 5011 samples of 65535: well inside 32 bits.
+    int sum[3];
+};
+
+constexpr int kWarpLanes = 4;
+constexpr int kWarpChunk = MP_MixChunk::kSize;
+
+struct WarpRun {
+    const uint16_t *image;
+    int width, lastX, lastY;
+    float cx, cy;
+    float perDistance; // F / D: samples per pixel of distance
+    float a0;          // F x 0.0003
+    float glow;
+    const float *mask;
+    float lumr, lumg, lumb;
+
+    WarpWalk start(int x, int y, const uint16_t *px) const
+    {
+        const float dx = cx - float(x), dy = cy - float(y);
+        const int n = int(perDistance * std::sqrt(dx * dx + dy * dy));
+        WarpWalk w;
+        w.count = std::max(n, 1);
+        w.steps = n > 1 ? w.count - 1 : 0;
+        w.a = a0 / float(w.count);
+        w.sx = float(x);
+        w.sy = float(y);
+        w.sum[0] = px[0];
+        w.sum[1] = px[1];
+        w.sum[2] = px[2];
+        return w;
+    }
+
+    void step(WarpWalk &w) const
+    {
+        w.sx += (cx - w.sx) * w.a;
+        w.sy += (cy - w.sy) * w.a;
+        // The point stays between the pixel and the centre; the bound only guards against
+        // a rounding step past a centre just short of the far edge.
+        const uint16_t *q =
+            image + (size_t(std::min(int(w.sy), lastY)) * size_t(width) + size_t(std::min(int(w.sx), lastX))) * 3;
+        w.sum[0] += q[0];
+        w.sum[1] += q[1];
+        w.sum[2] += q[2];
+    }
+
+    // The effect colour (0..1) of a pixel from its finished walk, px its samples.
+    MP_Color colour(const WarpWalk &w, const uint16_t *px) const
+    {
+        const float divisor = float(65535 * w.count);
+        const float s[3] = {float(px[0]) * MP_INV_65535, float(px[1]) * MP_INV_65535, float(px[2]) * MP_INV_65535};
+        const float weight = mask[MP_ToneIndex(lumr * s[0] + lumg * s[1] + lumb * s[2])];
+        float e[3];
+        for (int c = 0; c < 3; ++c) {
+            const float m = float(w.sum[c]) / divisor;
+            const float q = std::min((m * m + s[c] * s[c]) * 0.707f, 1.0f);
+            e[c] = (1.0f - weight) * s[c] + weight * (glow * q + (1.0f - glow) * m);
+        }
+        return MP_Color{e[0], e[1], e[2]};
+    }
+
+    // The effect colours of pixels xs[0 .. count - 1] of row y (row: its first pixel).
+    // Each walk is a chain of dependent single-precision steps: four of them side by
+    // side keep the processor busy while each step waits for the one before. Neighbours
+    // take nearly as many steps, so the shortest count is walked together and the rest
+    // lane by lane.
+    void effects(int y, const uint16_t *row, const int *xs, int count, MP_Color *out) const
+    {
+        int i = 0;
+        for (; i + kWarpLanes <= count; i += kWarpLanes) {
+            WarpWalk w[kWarpLanes];
+            int together = std::numeric_limits<int>::max();
+            for (int l = 0; l < kWarpLanes; ++l) {
+                w[l] = start(xs[i + l], y, row + size_t(xs[i + l]) * 3);
+                together = std::min(together, w[l].steps);
+            }
+            for (int k = 0; k < together; ++k)
+                for (int l = 0; l < kWarpLanes; ++l)
+                    step(w[l]);
+            for (int l = 0; l < kWarpLanes; ++l) {
+                for (int k = together; k < w[l].steps; ++k)
+                    step(w[l]);
+                out[i + l] = colour(w[l], row + size_t(xs[i + l]) * 3);
+            }
+        }
+        for (; i < count; ++i) {
+            const uint16_t *px = row + size_t(xs[i]) * 3;
+            WarpWalk w = start(xs[i], y, px);
+            for (int k = 0; k < w.steps; ++k)
+                step(w);
+            out[i] = colour(w, px);
+        }
+    }
+};
+
+} // namespace
+
+int32_t MP_calcPixelWarp(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
+                         int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params)
+{
+    int32_t code = MP_SUCCESS;
+    if (!MP_EffectEntryReady(width, height, source, destination, sourceBytesPerPixel, destinationBytesPerPixel, params,
+                             &code))
+        return code;
+    const size_t pixels = size_t(width) * size_t(height);
+    const MP_WorkBuffer work = MP_GetWorkBuffer<uint16_t>(pixels * 3);
+    MP_EffectTable mask;
+    if (!work || !mask.allocate())
+        return MP_OUTOFMEMORY;
+    uint16_t *built = work.as<uint16_t>();
+    MP_OperatorFrame frame(width, height, source, built, params, kWarpLayerRow, kWarpGeometryRow);
+
+    // The mask curve of row 3, complete before the first pass reads it.
+    MP_MT_RunEffectTable(MP_calcSplineTableTask, mask.data(), 0.0f, MP_ToneTableSlices(), params);
+    if (MP_UI_GetAbort() != 0)
+        return MP_ABORTED;
+
+    const float length = MP_Clamp01(params->p[kWarpLengthRow][0]) * kWarpMaxLength + 1.0f;
+    const int reach = std::max(int(length * 10.0f), 1);
+    const float diagonal = std::sqrt(float(height) * float(height) + float(width) * float(width));
+    const WarpRun run{source,
+                      width,
+                      width - 1,
+                      height - 1,
+                      warpCentre(params->p[kWarpCentreRow][0], width),
+                      warpCentre(params->p[kWarpCentreRow][1], height),
+                      float(reach) / diagonal,
+                      float(reach) * 0.0003f,
+                      MP_Clamp01(params->p[kWarpGlowRow][0]),
+                      mask.data(),
+                      params->lumr,
+                      params->lumg,
+                      params->lumb};
+
+    if (frame.mixNeeded()) {
+        // Only pixels inside a geometry set walk; the others keep their source colour.
+        const bool geometry = params->geometry_needed != 0;
+        mp_frame::runEffectMixChunks(
+            frame, built,
+            [&run, geometry](MP_MixChunk &chunk, int x0, int y, int count, size_t rowStart) {
+                const uint16_t *row = run.image + rowStart;
+                int xs[kWarpChunk];
+                MP_Color effect[kWarpChunk];
+                int walking = 0;
+                for (int i = 0; i < count; ++i) {
+                    const uint16_t *px = row + size_t(x0 + i) * 3;
+                    for (int c = 0; c < 3; ++c)
+                        chunk.original[c][i] = chunk.processed[c][i] = float(px[c]) * MP_INV_65535;
+                    if (!geometry || chunk.geometry[i] > 0.0f)
+                        xs[walking++] = x0 + i;
+                }
+                run.effects(y, row, xs, walking, effect);
+                for (int j = 0; j < walking; ++j) {
+                    const int i = xs[j] - x0;
+                    chunk.processed[0][i] = effect[j].r;
+                    chunk.processed[1][i] = effect[j].g;
+                    chunk.processed[2][i] = effect[j].b;
+                }
+            },
+            kWarpProgressInterval, true, &MP_MT_RunEightfoldEffectPasses);
+    } else {
+        mp_frame::runRangePasses(&MP_MT_RunEightfoldEffectPasses, height, kWarpProgressInterval,
+                                 [&run, built, width](int firstRow, int endRow) {
+                                     int xs[kWarpChunk];
+                                     MP_Color effect[kWarpChunk];
+                                     for (int y = firstRow; y < endRow; ++y) {
+                                         const size_t rowStart = size_t(y) * size_t(width) * 3;
+                                         const uint16_t *row = run.image + rowStart;
+                                         for (int x0 = 0; x0 < width; x0 += kWarpChunk) {
+                                             const int count = std::min(kWarpChunk, width - x0);
+                                             for (int i = 0; i < count; ++i)
+                                                 xs[i] = x0 + i;
+                                             run.effects(y, row, xs, count, effect);
+                                             uint16_t *out = built + rowStart + size_t(x0) * 3;
+                                             for (int i = 0; i < count; ++i, out += 3) {
+                                                 out[0] = MP_StoreUnit(effect[i].r);
+                                                 out[1] = MP_StoreUnit(effect[i].g);
+                                                 out[2] = MP_StoreUnit(effect[i].b);
+                                             }
+                                         }
+                                     }
+                                 });
+    }
+    frame.reportDone();
+    return MP_CopyBuiltResult(destination, built, pixels);
+}
