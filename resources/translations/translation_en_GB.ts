@@ -8470,6 +8470,22 @@ The full report is in %9</translation>
         <source>tooltip AR Smoke Zufall</source>
         <translation>Draws other swirl patterns for the smoke</translation>
     </message>
+    <message>
+        <source>Halftone</source>
+        <translation>Halftone</translation>
+    </message>
+    <message>
+        <source>Flaggen</source>
+        <translation>Flags</translation>
+    </message>
+    <message>
+        <source>Motive (Fußball)</source>
+        <translation>Motifs (football)</translation>
+    </message>
+    <message>
+        <source>Motive (Halloween)</source>
+        <translation>Motifs (Halloween)</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>

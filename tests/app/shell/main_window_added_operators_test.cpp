@@ -68,6 +68,8 @@ protected:
         ASSERT_EQ(CTextureLoading::LoadBrushTextures({}), 48);
         // The papers of the chalk drawing.
         ASSERT_EQ(CTextureLoading::LoadChalkTextures({}), 4);
+        // The flags and motifs of the overlays.
+        ASSERT_EQ(CTextureLoading::LoadOverlayTextures({}), 60);
     }
     void TearDown() override
     {
@@ -173,6 +175,8 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                "MP_calcPixelDaytime", "MP_calcPixelPosterize",
                                // Underwater and the 16-colour blocks.
                                "MP_calcPixelUnderWater", "MP_calcPixelC64",
+                               // Halftone screen.
+                               "MP_calcPixelHalftone",
                                // Frame and solarize.
                                "MP_calcPixelBorder", "MP_calcPixelColorSolarize",
                                // Rain and snow.
