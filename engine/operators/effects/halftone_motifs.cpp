@@ -106,19 +106,43 @@ struct TextureOverlay {
     // height that the picture shows.
     float fx, fy;
     OverlayKind kind;
+    // The horizontal half of each column's sample (offsets of its two texture columns in
+    // row 0, and its weight), filled once a run: the sample's position across depends on
+    // the column alone, the one down on the row alone.
+    mp_sampler::Taps *columns = nullptr;
 
-    MP_Color colour(int x, int y, const uint16_t *px) const
+    float u(int x) const
     {
-        float tu, tv;
-        if (kind == OverlayKind::Flag) {
-            tu = float(x) * fx;
-            tv = float(y) * fy;
-        } else {
-            tu = ((float(x) / w - 0.5f) * fx + 0.5f) * tw;
-            tv = ((float(y) / h - 0.5f) * fy + 0.5f) * th;
-        }
-        MP_Color t;
-        MP_tex2D8intBilinearSeemless(tu, tv, textureWidth, textureHeight, texture, &t.r, &t.g, &t.b);
+        return kind == OverlayKind::Flag ? float(x) * fx : ((float(x) / w - 0.5f) * fx + 0.5f) * tw;
+    }
+    float v(int y) const
+    {
+        return kind == OverlayKind::Flag ? float(y) * fy : ((float(y) / h - 0.5f) * fy + 0.5f) * th;
+    }
+
+    void fillColumns(int width) const
+    {
+        for (int x = 0; x < width; ++x)
+            columns[x] = mp_sampler::wrapTaps(u(x), 0.0f, textureWidth, textureHeight);
+    }
+
+    // The vertical half of row y's samples: offsets of its two texture rows and its weight.
+    mp_sampler::Taps row(int y) const { return mp_sampler::wrapTaps(0.0f, v(y), textureWidth, textureHeight); }
+
+    // The sample at column x of a row, as the wrap-around bilinear sample at (u(x), v(y)).
+    MP_Color colour(const mp_sampler::Taps &rowTaps, int x, const uint16_t *px) const
+    {
+        const mp_sampler::Taps &column = columns[x];
+        mp_sampler::Taps taps;
+        taps.o00 = rowTaps.o00 + column.o00;
+        taps.o01 = rowTaps.o01 + column.o00;
+        taps.o10 = rowTaps.o00 + column.o10;
+        taps.o11 = rowTaps.o01 + column.o10;
+        taps.wx = column.wx;
+        taps.wy = rowTaps.wy;
+        const MP_Color t{float(mp_sampler::blend8(texture, taps, 0)) * MP_SAMPLER_K,
+                         float(mp_sampler::blend8(texture, taps, 1)) * MP_SAMPLER_K,
+                         float(mp_sampler::blend8(texture, taps, 2)) * MP_SAMPLER_K};
         const MP_Color s = MP_ColorFromRGB16(px);
         if (kind == OverlayKind::Flag)
             return {(1.0f - a) * s.r + a * t.r, (1.0f - a) * s.g + a * t.g, (1.0f - a) * s.b + a * t.b};
@@ -140,7 +164,8 @@ int32_t runTextureOverlay(int32_t width, int32_t height, uint16_t *source, uint1
     if (!texture || !texture->pixels || texture->channels != 3 || texture->width < 1 || texture->height < 1)
         return MP_OUTOFMEMORY;
     MP_WorkBuffer result = MP_GetWorkBuffer<uint16_t>(size_t(width) * size_t(height) * 3);
-    if (!result)
+    MP_WorkBuffer columnTaps = MP_GetWorkBuffer<mp_sampler::Taps>(size_t(width));
+    if (!result || !columnTaps)
         return MP_OUTOFMEMORY;
     uint16_t *built = result.as<uint16_t>();
     MP_OperatorFrame frame(width, height, source, built, params, kOverlayLayerRow, kOverlayGeometryRow);
@@ -168,10 +193,13 @@ int32_t runTextureOverlay(int32_t width, int32_t height, uint16_t *source, uint1
         overlay.fx = ri >= rt ? 1.0f : ri / rt;
         overlay.fy = ri >= rt ? rt / ri : 1.0f;
     }
+    overlay.columns = columnTaps.as<mp_sampler::Taps>();
+    overlay.fillColumns(width);
 
     if (frame.mixNeeded()) {
         MP_RunEffectMixed(
-            frame, source, built, [&overlay](int x, int y, const uint16_t *px) { return overlay.colour(x, y, px); },
+            frame, source, built,
+            [&overlay](int x, int y, const uint16_t *px) { return overlay.colour(overlay.row(y), x, px); },
             kOverlayProgressInterval);
     } else {
         MP_RunEffectRows(
@@ -181,8 +209,9 @@ int32_t runTextureOverlay(int32_t width, int32_t height, uint16_t *source, uint1
                     const size_t row = size_t(y) * size_t(width) * 3;
                     const uint16_t *in = source + row;
                     uint16_t *out = built + row;
+                    const mp_sampler::Taps rowTaps = overlay.row(y);
                     for (int x = 0; x < width; ++x, in += 3, out += 3) {
-                        const MP_Color c = overlay.colour(x, y, in);
+                        const MP_Color c = overlay.colour(rowTaps, x, in);
                         out[0] = MP_StoreUnit(c.r);
                         out[1] = MP_StoreUnit(c.g);
                         out[2] = MP_StoreUnit(c.b);
