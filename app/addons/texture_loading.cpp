@@ -7,6 +7,7 @@
 #include "operators/effects/cubes.h"
 #include "operators/effects/bubbles.h"
 #include "operators/effects/glass_wave.h"
+#include "operators/effects/halftone_motifs.h"
 
 #include <QDir>
 #include <QFile>
@@ -273,5 +274,33 @@ int CTextureLoading::LoadChalkTextures(const QStringList &folders)
         if (LoadTexture8(name, slot, MP_CHALK_TEXTURE_SIZE, MP_CHALK_TEXTURE_SIZE, kChalkKind, folders))
             ++loaded;
     }
+    return loaded;
+}
+
+int CTextureLoading::LoadOverlayTextures(const QStringList &folders)
+{
+    struct OverlaySet {
+        const char *pattern; // %1: the picture's number, two digits
+        int firstSlot;
+        int count;
+        int width;
+        int height;
+    };
+    const OverlaySet overlaySets[] = {
+        {"cd0_flag%1.dat", MP_FLAG_FIRST_SLOT, MP_FLAG_COUNT, MP_FLAG_WIDTH, MP_FLAG_HEIGHT},
+        {"cd0_motiv_%1.dat", MP_MOTIV_FIRST_SLOT, MP_MOTIV_COUNT, MP_MOTIV_WIDTH, MP_MOTIV_HEIGHT},
+        {"cd2_hwmotiv%1.dat", MP_HWMOTIV_FIRST_SLOT, MP_HWMOTIV_COUNT, MP_HWMOTIV_SIZE, MP_HWMOTIV_SIZE},
+    };
+    // Thumbnails show the pictures in their colours.
+    constexpr int kOverlayKind = 1;
+    int loaded = 0;
+    for (const OverlaySet &set : overlaySets)
+        for (int i = 1; i <= set.count; ++i) {
+            const int slot = set.firstSlot + i - 1;
+            MP_UI_SetTextureNeeded(slot, 1);
+            const QString name = QString::fromLatin1(set.pattern).arg(i, 2, 10, QLatin1Char('0'));
+            if (LoadTexture8(name, slot, set.width, set.height, kOverlayKind, folders))
+                ++loaded;
+        }
     return loaded;
 }

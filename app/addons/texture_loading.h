@@ -87,6 +87,13 @@ public:
     // Returns the number of slots loaded.
     static int LoadChalkTextures(const QStringList &folders);
 
+    // Marks the overlay slots as needed and loads them with LoadTexture8 (8-bit RGB, exact
+    // size): the flags "cd0_flag01.dat" to "cd0_flag32.dat" (64 x 48) into slots 360 to 391,
+    // the football motifs "cd0_motiv_01.dat" to "cd0_motiv_10.dat" (96 x 72) into slots 420
+    // to 429 and the Halloween motifs "cd2_hwmotiv01.dat" to "cd2_hwmotiv18.dat" (96 x 96)
+    // into slots 480 to 497. Returns the number of slots loaded.
+    static int LoadOverlayTextures(const QStringList &folders);
+
     // The resource folder of the compiled-in textures.
     static QString ResourceFolder();
 };

@@ -59,6 +59,7 @@ void StartEngine(const QString &programFolder)
     CTextureLoading::LoadGrainTextures({QString::fromLocal8Bit(texturesPath)});
     CTextureLoading::LoadThemeTextures({QString::fromLocal8Bit(texturesPath)});
     CTextureLoading::LoadChalkTextures({QString::fromLocal8Bit(texturesPath)});
+    CTextureLoading::LoadOverlayTextures({QString::fromLocal8Bit(texturesPath)});
     CTextureLoading::LoadSnowTexture({QString::fromLocal8Bit(texturesPath)});
     CTextureLoading::LoadStructureTexture({QString::fromLocal8Bit(texturesPath)});
     CTextureLoading::LoadCubesTexture({QString::fromLocal8Bit(texturesPath)});

@@ -73,6 +73,7 @@
 #include "operators/effects/focus.h"
 #include "operators/effects/fractal_grain.h"
 #include "operators/effects/glass_wave.h"
+#include "operators/effects/halftone_motifs.h"
 #include "operators/effects/image_bloom.h"
 #include "operators/effects/kaleidoscope.h"
 #include "operators/effects/keystone.h"
@@ -404,6 +405,10 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelPsycho", MP_calcPixelPsycho},
     {"MP_calcPixelUnderWater", MP_calcPixelUnderWater},
     {"MP_calcPixelC64", MP_calcPixelC64},
+    {"MP_calcPixelHalftone", MP_calcPixelHalftone},
+    {"MP_calcPixelFlags", MP_calcPixelFlags},
+    {"MP_calcPixelMotiv", MP_calcPixelMotiv},
+    {"MP_calcPixelHWMotiv", MP_calcPixelHWMotiv},
     {"MP_calcPixelBorder", MP_calcPixelBorder},
     {"MP_calcPixelColorSolarize", MP_calcPixelColorSolarize},
     {"MP_calcPixelComicPaint", MP_calcPixelComicPaint},

@@ -8546,6 +8546,22 @@ The full report is in %9</translation>
         <source>leuchtend</source>
         <translation>glowing</translation>
     </message>
+    <message>
+        <source>Halftone</source>
+        <translation>Halftone</translation>
+    </message>
+    <message>
+        <source>Flaggen</source>
+        <translation>Flags</translation>
+    </message>
+    <message>
+        <source>Motive (Fußball)</source>
+        <translation>Motifs (football)</translation>
+    </message>
+    <message>
+        <source>Motive (Halloween)</source>
+        <translation>Motifs (Halloween)</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>

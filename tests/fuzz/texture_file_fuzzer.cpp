@@ -7,19 +7,15 @@
 // black after that; a size of 0 loads nothing and leaves the slot empty. The same bytes as
 // an 8-bit paper of the chalk drawing: loaded only when the file holds exactly width x
 // height RGB pixels, byte for byte, and otherwise the slot stays empty. The same bytes as
-// the glass structure and as the cube picture: each taken only at its exact size,
-// otherwise its slot stays empty.
-
-#include "addons/texture_loading.h"
-#include "core/engine_buffers.h"
-#include "operators/effects/cubes.h"
-// the glass structure and as the first bubble picture: taken only at their exact size,
-// otherwise their slots stay empty.
+// the glass structure, the cube picture, the first bubble picture and the first flag of
+// the overlays: each taken only at its exact size, otherwise its slot stays empty.
 
 #include "addons/texture_loading.h"
 #include "core/engine_buffers.h"
 #include "operators/effects/bubbles.h"
+#include "operators/effects/cubes.h"
 #include "operators/effects/glass_wave.h"
+#include "operators/effects/halftone_motifs.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -165,6 +161,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             fail("a refused bubble picture left pixels", MP_BUBBLE_FIRST_SLOT, width, height);
         for (int i = 0; i < MP_BUBBLE_PICTURE_COUNT; ++i)
             MP_UI_FreeTexture(MP_BUBBLE_FIRST_SLOT + i);
+    }
+    // The first flag of the overlays, found under its own name and taken only at its size.
+    {
+        QFile file(QDir(folder.path()).filePath(QStringLiteral("cd0_flag01.dat")));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+            return 0;
+    }
+    {
+        constexpr qsizetype kFlagBytes = qsizetype(MP_FLAG_WIDTH) * MP_FLAG_HEIGHT * 3;
+        CTextureLoading::LoadOverlayTextures({folder.path()});
+        const MP_TextureSlot *record = MP_UI_GetTextureSlot(MP_FLAG_FIRST_SLOT);
+        const bool loaded = record && record->pixels;
+        if (loaded != (bytes.size() == kFlagBytes))
+            fail("a flag loaded against its size", MP_FLAG_FIRST_SLOT, width, height);
+        if (loaded && std::memcmp(record->pixels, bytes.constData(), size_t(kFlagBytes)) != 0)
+            fail("a flag not as the file holds it", MP_FLAG_FIRST_SLOT, width, height);
+        MP_UI_FreeTexture(MP_FLAG_FIRST_SLOT);
     }
     // The first chalk paper's slot, read as 8-bit RGB.
     constexpr int kPaperSlot = 510;

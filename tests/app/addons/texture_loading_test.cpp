@@ -7,6 +7,7 @@
 #include "operators/effects/cubes.h"
 #include "operators/effects/bubbles.h"
 #include "operators/effects/glass_wave.h"
+#include "operators/effects/halftone_motifs.h"
 
 #include <QDir>
 #include <QFile>
@@ -325,6 +326,53 @@ TEST_F(TextureLoading, LoadsTheChalkPapersAndRefusesOtherSizes)
     EXPECT_NE(MP_UI_GetTextureData(513), nullptr);
     for (int slot = 510; slot < 514; ++slot)
         MP_UI_FreeTexture(slot);
+}
+
+// The program's own overlay pictures: 60 slots of 8-bit RGB at their sets' sizes, no two
+// alike and each of more than a few colours. A file of another size in a folder is refused
+// and leaves its slot empty; one of the right size is taken.
+TEST_F(TextureLoading, LoadsTheOverlayPicturesAndRefusesOtherSizes)
+{
+    EXPECT_EQ(CTextureLoading::LoadOverlayTextures({}), 60);
+    struct Set {
+        int first, count, width, height;
+    } sets[] = {{MP_FLAG_FIRST_SLOT, MP_FLAG_COUNT, MP_FLAG_WIDTH, MP_FLAG_HEIGHT},
+                {MP_MOTIV_FIRST_SLOT, MP_MOTIV_COUNT, MP_MOTIV_WIDTH, MP_MOTIV_HEIGHT},
+                {MP_HWMOTIV_FIRST_SLOT, MP_HWMOTIV_COUNT, MP_HWMOTIV_SIZE, MP_HWMOTIV_SIZE}};
+    std::set<std::vector<uint8_t>> pictures;
+    for (const Set &set : sets)
+        for (int slot = set.first; slot < set.first + set.count; ++slot) {
+            const MP_TextureSlot *record = MP_UI_GetTextureSlot(slot);
+            ASSERT_NE(record->pixels, nullptr) << slot;
+            EXPECT_EQ(record->width, set.width) << slot;
+            EXPECT_EQ(record->height, set.height) << slot;
+            EXPECT_EQ(record->channels, 3) << slot;
+            const std::vector<uint8_t> bytes(record->pixels, record->pixels + size_t(set.width) * set.height * 3);
+            std::set<std::tuple<uint8_t, uint8_t, uint8_t>> colours;
+            for (size_t i = 0; i + 2 < bytes.size(); i += 3)
+                colours.emplace(bytes[i], bytes[i + 1], bytes[i + 2]);
+            EXPECT_GT(colours.size(), 2u) << slot;
+            pictures.insert(bytes);
+        }
+    EXPECT_EQ(pictures.size(), 60u);
+
+    const auto writeBytes = [&](const QString &name, qsizetype size) {
+        QFile file(QDir(m_first.path()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(QByteArray(size, char(77))), size);
+    };
+    writeBytes(QStringLiteral("cd0_flag01.dat"), MP_FLAG_WIDTH * MP_FLAG_HEIGHT * 3 - 1);
+    writeBytes(QStringLiteral("cd0_motiv_10.dat"), 1024 * 768 * 3);
+    writeBytes(QStringLiteral("cd2_hwmotiv18.dat"), MP_HWMOTIV_SIZE * MP_HWMOTIV_SIZE * 3);
+    EXPECT_EQ(CTextureLoading::LoadOverlayTextures({m_first.path()}), 58);
+    EXPECT_EQ(MP_UI_GetTextureData(MP_FLAG_FIRST_SLOT), nullptr);
+    EXPECT_EQ(MP_UI_GetTextureData(MP_MOTIV_FIRST_SLOT + MP_MOTIV_COUNT - 1), nullptr);
+    const int lastHalloween = MP_HWMOTIV_FIRST_SLOT + MP_HWMOTIV_COUNT - 1;
+    ASSERT_NE(MP_UI_GetTextureData(lastHalloween), nullptr);
+    EXPECT_EQ(MP_UI_GetTextureData(lastHalloween)[0], 77);
+    for (const Set &set : sets)
+        for (int slot = set.first; slot < set.first + set.count; ++slot)
+            MP_UI_FreeTexture(slot);
 }
 
 // The program's own glass structure: slot 2, 993 x 993 RGB48, slopes around 0.5 in red

@@ -72,6 +72,8 @@ protected:
         ASSERT_EQ(CTextureLoading::LoadChalkTextures({}), 4);
         // The pictures of the air and soap bubbles.
         ASSERT_EQ(CTextureLoading::LoadBubbleTextures({}), 6);
+        // The flags and motifs of the overlays.
+        ASSERT_EQ(CTextureLoading::LoadOverlayTextures({}), 60);
     }
     void TearDown() override
     {
@@ -181,6 +183,8 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                "MP_calcPixelDaytime", "MP_calcPixelPosterize",
                                // Underwater and the 16-colour blocks.
                                "MP_calcPixelUnderWater", "MP_calcPixelC64",
+                               // Halftone screen.
+                               "MP_calcPixelHalftone",
                                // Frame and solarize.
                                "MP_calcPixelBorder", "MP_calcPixelColorSolarize",
                                // Rain and snow.
