@@ -4,8 +4,8 @@
 #include "operators/artwork/brush_strokes.h"
 #include "operators/artwork/chalk.h"
 #include "operators/artwork/rain_snow.h"
-#include "operators/effects/cubes.h"
 #include "operators/effects/bubbles.h"
+#include "operators/effects/cubes.h"
 #include "operators/effects/glass_wave.h"
 #include "operators/effects/halftone_motifs.h"
 
@@ -100,67 +100,54 @@ bool CTextureLoading::LoadTexture(const QString &name, int slot, int width, int 
     return true;
 }
 
-int CTextureLoading::LoadColorSchemeTextures(const QStringList &folders)
+// Marks the slots of one numbered set as needed and loads its files by load(name, slot):
+// "%1" in `pattern` is the picture's number, from 1, written with `digits` digits. Returns
+// how many were loaded.
+template <class LoadFn>
+static int loadNumberedTextures(const char *pattern, int digits, int firstSlot, int count, LoadFn &&load)
 {
     int loaded = 0;
-    for (int i = 1; i <= kColorSchemeCount; ++i) {
-        const int slot = kColorSchemeFirstSlot + i - 1;
+    for (int i = 1; i <= count; ++i) {
+        const int slot = firstSlot + i - 1;
         MP_UI_SetTextureNeeded(slot, 1);
-        const QString name = QStringLiteral("2d_harmonic%1.dat").arg(i, 2, 10, QLatin1Char('0'));
-        if (LoadTexture(name, slot, kColorSchemeSize, kColorSchemeSize, kColorSchemeKind, folders))
+        if (load(QString::fromLatin1(pattern).arg(i, digits, 10, QLatin1Char('0')), slot))
             ++loaded;
     }
     return loaded;
+}
+
+int CTextureLoading::LoadColorSchemeTextures(const QStringList &folders)
+{
+    return loadNumberedTextures(
+        "2d_harmonic%1.dat", 2, kColorSchemeFirstSlot, kColorSchemeCount, [&](const QString &name, int slot) {
+            return LoadTexture(name, slot, kColorSchemeSize, kColorSchemeSize, kColorSchemeKind, folders);
+        });
 }
 
 int CTextureLoading::LoadApertureTextures(const QStringList &folders)
 {
-    struct ApertureSet {
-        const char *prefix;
-        int firstSlot;
-        int count;
-    };
-    constexpr ApertureSet kApertureSets[] = {{"an_Bokeh", 68, 32}, {"li_bokeh", 660, 18}};
     constexpr int kApertureSize = 64;
     constexpr int kApertureKind = 0;
     RegisterApertureResources();
-    int loaded = 0;
-    for (const ApertureSet &set : kApertureSets)
-        for (int i = 1; i <= set.count; ++i) {
-            const int slot = set.firstSlot + i - 1;
-            MP_UI_SetTextureNeeded(slot, 1);
-            const QString name =
-                QStringLiteral("%1%2.dat").arg(QLatin1String(set.prefix)).arg(i, 2, 10, QLatin1Char('0'));
-            if (LoadTexture(name, slot, kApertureSize, kApertureSize, kApertureKind, folders))
-                ++loaded;
-        }
-    return loaded;
+    const auto load = [&](const QString &name, int slot) {
+        return LoadTexture(name, slot, kApertureSize, kApertureSize, kApertureKind, folders);
+    };
+    return loadNumberedTextures("an_Bokeh%1.dat", 2, 68, 32, load) +
+           loadNumberedTextures("li_bokeh%1.dat", 2, 660, 18, load);
 }
 
 int CTextureLoading::LoadGrainTextures(const QStringList &folders)
 {
-    int loaded = 0;
-    for (int i = 1; i <= kGrainCount; ++i) {
-        const int slot = kGrainFirstSlot + i - 1;
-        MP_UI_SetTextureNeeded(slot, 1);
-        const QString name = QStringLiteral("gr_grain%1.dat").arg(i, 2, 10, QLatin1Char('0'));
-        if (LoadTexture(name, slot, kGrainSize, kGrainSize, kGrainKind, folders))
-            ++loaded;
-    }
-    return loaded;
+    return loadNumberedTextures("gr_grain%1.dat", 2, kGrainFirstSlot, kGrainCount, [&](const QString &name, int slot) {
+        return LoadTexture(name, slot, kGrainSize, kGrainSize, kGrainKind, folders);
+    });
 }
 
 int CTextureLoading::LoadThemeTextures(const QStringList &folders)
 {
-    int loaded = 0;
-    for (int i = 1; i <= kThemeCount; ++i) {
-        const int slot = kThemeFirstSlot + i - 1;
-        MP_UI_SetTextureNeeded(slot, 1);
-        const QString name = QStringLiteral("2d_theme%1.dat").arg(i, 2, 10, QLatin1Char('0'));
-        if (LoadTexture(name, slot, kThemeSize, kThemeSize, kThemeKind, folders))
-            ++loaded;
-    }
-    return loaded;
+    return loadNumberedTextures("2d_theme%1.dat", 2, kThemeFirstSlot, kThemeCount, [&](const QString &name, int slot) {
+        return LoadTexture(name, slot, kThemeSize, kThemeSize, kThemeKind, folders);
+    });
 }
 
 bool CTextureLoading::LoadSnowTexture(const QStringList &folders)
@@ -188,15 +175,10 @@ int CTextureLoading::LoadBubbleTextures(const QStringList &folders)
 {
     // Thumbnails show the bubble in its colours.
     constexpr int kBubbleKind = 1;
-    int loaded = 0;
-    for (int i = 1; i <= MP_BUBBLE_PICTURE_COUNT; ++i) {
-        const int slot = MP_BUBBLE_FIRST_SLOT + i - 1;
-        MP_UI_SetTextureNeeded(slot, 1);
-        const QString name = QStringLiteral("2d_bubble%1.dat").arg(i);
-        if (LoadTextureOfSize(name, slot, MP_BUBBLE_PICTURE_SIZE, MP_BUBBLE_PICTURE_SIZE, kBubbleKind, folders))
-            ++loaded;
-    }
-    return loaded;
+    return loadNumberedTextures(
+        "2d_bubble%1.dat", 1, MP_BUBBLE_FIRST_SLOT, MP_BUBBLE_PICTURE_COUNT, [&](const QString &name, int slot) {
+            return LoadTextureOfSize(name, slot, MP_BUBBLE_PICTURE_SIZE, MP_BUBBLE_PICTURE_SIZE, kBubbleKind, folders);
+        });
 }
 
 bool CTextureLoading::LoadTextureOfSize(const QString &name, int slot, int width, int height, int kind,
@@ -214,29 +196,17 @@ bool CTextureLoading::LoadTextureOfSize(const QString &name, int slot, int width
 
 int CTextureLoading::LoadBrushTextures(const QStringList &folders)
 {
-    struct BrushSet {
-        const char *prefix;
-        int firstSlot;
-        int count;
-        int size;
-    };
-    const BrushSet brushSets[] = {
-        {"2d_pbrush", MP_PAINTBRUSH_FIRST_SLOT, MP_PAINTBRUSH_COUNT, MP_PAINTBRUSH_SIZE},
-        {"2d_Aquarell", MP_AQUABRUSH_FIRST_SLOT, MP_AQUABRUSH_COUNT, MP_AQUABRUSH_SIZE},
-    };
     // Thumbnails show the brush as the grey it is.
     constexpr int kBrushKind = 0;
-    int loaded = 0;
-    for (const BrushSet &set : brushSets)
-        for (int i = 1; i <= set.count; ++i) {
-            const int slot = set.firstSlot + i - 1;
-            MP_UI_SetTextureNeeded(slot, 1);
-            const QString name =
-                QStringLiteral("%1%2.dat").arg(QLatin1String(set.prefix)).arg(i, 2, 10, QLatin1Char('0'));
-            if (LoadTextureOfSize(name, slot, set.size, set.size, kBrushKind, folders))
-                ++loaded;
-        }
-    return loaded;
+    const auto loadOfSize = [&](int size) {
+        return [&folders, size](const QString &name, int slot) {
+            return LoadTextureOfSize(name, slot, size, size, kBrushKind, folders);
+        };
+    };
+    return loadNumberedTextures("2d_pbrush%1.dat", 2, MP_PAINTBRUSH_FIRST_SLOT, MP_PAINTBRUSH_COUNT,
+                                loadOfSize(MP_PAINTBRUSH_SIZE)) +
+           loadNumberedTextures("2d_Aquarell%1.dat", 2, MP_AQUABRUSH_FIRST_SLOT, MP_AQUABRUSH_COUNT,
+                                loadOfSize(MP_AQUABRUSH_SIZE));
 }
 
 bool CTextureLoading::LoadTexture8(const QString &name, int slot, int width, int height, int kind,
@@ -266,41 +236,25 @@ bool CTextureLoading::LoadTexture8(const QString &name, int slot, int width, int
 int CTextureLoading::LoadChalkTextures(const QStringList &folders)
 {
     constexpr int kChalkKind = 0;
-    int loaded = 0;
-    for (int i = 1; i <= MP_CHALK_TEXTURE_COUNT; ++i) {
-        const int slot = MP_CHALK_TEXTURE_FIRST_SLOT + i - 1;
-        MP_UI_SetTextureNeeded(slot, 1);
-        const QString name = QStringLiteral("2d_chalk%1.dat").arg(i, 2, 10, QLatin1Char('0'));
-        if (LoadTexture8(name, slot, MP_CHALK_TEXTURE_SIZE, MP_CHALK_TEXTURE_SIZE, kChalkKind, folders))
-            ++loaded;
-    }
-    return loaded;
+    return loadNumberedTextures(
+        "2d_chalk%1.dat", 2, MP_CHALK_TEXTURE_FIRST_SLOT, MP_CHALK_TEXTURE_COUNT, [&](const QString &name, int slot) {
+            return LoadTexture8(name, slot, MP_CHALK_TEXTURE_SIZE, MP_CHALK_TEXTURE_SIZE, kChalkKind, folders);
+        });
 }
 
 int CTextureLoading::LoadOverlayTextures(const QStringList &folders)
 {
-    struct OverlaySet {
-        const char *pattern; // %1: the picture's number, two digits
-        int firstSlot;
-        int count;
-        int width;
-        int height;
-    };
-    const OverlaySet overlaySets[] = {
-        {"cd0_flag%1.dat", MP_FLAG_FIRST_SLOT, MP_FLAG_COUNT, MP_FLAG_WIDTH, MP_FLAG_HEIGHT},
-        {"cd0_motiv_%1.dat", MP_MOTIV_FIRST_SLOT, MP_MOTIV_COUNT, MP_MOTIV_WIDTH, MP_MOTIV_HEIGHT},
-        {"cd2_hwmotiv%1.dat", MP_HWMOTIV_FIRST_SLOT, MP_HWMOTIV_COUNT, MP_HWMOTIV_SIZE, MP_HWMOTIV_SIZE},
-    };
     // Thumbnails show the pictures in their colours.
     constexpr int kOverlayKind = 1;
-    int loaded = 0;
-    for (const OverlaySet &set : overlaySets)
-        for (int i = 1; i <= set.count; ++i) {
-            const int slot = set.firstSlot + i - 1;
-            MP_UI_SetTextureNeeded(slot, 1);
-            const QString name = QString::fromLatin1(set.pattern).arg(i, 2, 10, QLatin1Char('0'));
-            if (LoadTexture8(name, slot, set.width, set.height, kOverlayKind, folders))
-                ++loaded;
-        }
-    return loaded;
+    const auto load8 = [&](int width, int height) {
+        return [&folders, width, height](const QString &name, int slot) {
+            return LoadTexture8(name, slot, width, height, kOverlayKind, folders);
+        };
+    };
+    return loadNumberedTextures("cd0_flag%1.dat", 2, MP_FLAG_FIRST_SLOT, MP_FLAG_COUNT,
+                                load8(MP_FLAG_WIDTH, MP_FLAG_HEIGHT)) +
+           loadNumberedTextures("cd0_motiv_%1.dat", 2, MP_MOTIV_FIRST_SLOT, MP_MOTIV_COUNT,
+                                load8(MP_MOTIV_WIDTH, MP_MOTIV_HEIGHT)) +
+           loadNumberedTextures("cd2_hwmotiv%1.dat", 2, MP_HWMOTIV_FIRST_SLOT, MP_HWMOTIV_COUNT,
+                                load8(MP_HWMOTIV_SIZE, MP_HWMOTIV_SIZE));
 }
