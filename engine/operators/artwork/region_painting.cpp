@@ -338,6 +338,32 @@ void regionPaintWrite(const MP_OperatorFrame &frame, const uint16_t *source, uin
         0);
 }
 
+// Grows the regions with the grower makeGrower() gives (the seed scan reporting over
+// `progressShare` of the window), then paints each region in its mean source colour through
+// the frame. Returns 0, MP_ABORTED or MP_OUTOFMEMORY; the destination is written only once
+// every region is whole.
+template <class MakeGrower>
+int32_t regionPaintGrowAndPaint(const RegionPaintLabels &map, float progressShare, MakeGrower &&makeGrower,
+                                const MP_OperatorFrame &frame, const uint16_t *source, uint16_t *destination)
+{
+    const size_t pixels = size_t(map.width) * size_t(map.height);
+    std::fill(map.labels, map.labels + pixels, -1);
+    int32_t regions = 0;
+    try {
+        auto grower = makeGrower();
+        if (!regionPaintScanSeeds(
+                map, progressShare, [&grower](int x, int y, int32_t label) { grower.grow(x, y, label); }, &regions))
+            return MP_ABORTED;
+    } catch (const std::bad_alloc &) {
+        return MP_OUTOFMEMORY;
+    }
+    const MP_WorkBuffer colours = regionPaintColours(source, map.labels, pixels, regions, frame.mixNeeded());
+    if (!colours)
+        return MP_OUTOFMEMORY;
+    regionPaintWrite(frame, source, destination, map.labels, colours.as<float>());
+    return MP_SUCCESS;
+}
+
 } // namespace
 
 int32_t MP_calcPixelPainting(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
@@ -357,20 +383,10 @@ int32_t MP_calcPixelPainting(int32_t width, int32_t height, uint16_t *source, ui
     const RegionPaintLabels map{labelBuffer.as<int32_t>(), width, height, MP_UI_GetPanoramaMode() != 0};
     MP_OperatorFrame frame(width, height, source, destination, params, kPaintingLayerRow, kPaintingGeometryRow);
 
-    std::fill(map.labels, map.labels + pixels, -1);
-    int32_t regions = 0;
-    try {
-        RegionPaintColourGrower grower(map, source, limit, tolerance);
-        if (!regionPaintScanSeeds(
-                map, 1.0f, [&grower](int x, int y, int32_t label) { grower.grow(x, y, label); }, &regions))
-            return MP_ABORTED;
-    } catch (const std::bad_alloc &) {
-        return MP_OUTOFMEMORY;
-    }
-    const MP_WorkBuffer colours = regionPaintColours(source, map.labels, pixels, regions, frame.mixNeeded());
-    if (!colours)
-        return MP_OUTOFMEMORY;
-    regionPaintWrite(frame, source, destination, map.labels, colours.as<float>());
+    const int32_t painted = regionPaintGrowAndPaint(
+        map, 1.0f, [&] { return RegionPaintColourGrower(map, source, limit, tolerance); }, frame, source, destination);
+    if (painted != MP_SUCCESS)
+        return painted;
     MP_ReportOperatorDone();
     // A cancel during the painting pass left rows unpainted.
     return MP_UI_GetAbort() != 0 ? MP_ABORTED : MP_SUCCESS;
@@ -407,20 +423,10 @@ int32_t MP_calcPixelOelbild(int32_t width, int32_t height, uint16_t *source, uin
     if (MP_UI_GetAbort() != 0)
         return MP_ABORTED;
 
-    std::fill(map.labels, map.labels + pixels, -1);
-    int32_t regions = 0;
-    try {
-        RegionPaintGreyGrower grower(map, grey, limit, tolerance);
-        if (!regionPaintScanSeeds(
-                map, 0.5f, [&grower](int x, int y, int32_t label) { grower.grow(x, y, label); }, &regions))
-            return MP_ABORTED;
-    } catch (const std::bad_alloc &) {
-        return MP_OUTOFMEMORY;
-    }
-    const MP_WorkBuffer colours = regionPaintColours(source, map.labels, pixels, regions, frame.mixNeeded());
-    if (!colours)
-        return MP_OUTOFMEMORY;
-    regionPaintWrite(frame, source, destination, map.labels, colours.as<float>());
+    const int32_t painted = regionPaintGrowAndPaint(
+        map, 0.5f, [&] { return RegionPaintGreyGrower(map, grey, limit, tolerance); }, frame, source, destination);
+    if (painted != MP_SUCCESS)
+        return painted;
     if (MP_UI_GetAbort() != 0)
         return MP_ABORTED;
     MP_ReportOperatorProgress(0.75f);
