@@ -8562,6 +8562,14 @@ The full report is in %9</translation>
         <source>Motive (Halloween)</source>
         <translation>Motifs (Halloween)</translation>
     </message>
+    <message>
+        <source>Spiegelung</source>
+        <translation>Water reflection</translation>
+    </message>
+    <message>
+        <source>flach</source>
+        <translation>flat</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>
