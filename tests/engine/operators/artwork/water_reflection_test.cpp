@@ -199,8 +199,8 @@ TEST_F(WaterReflection, ReportsProgressByColumns)
 {
     std::vector<float> reports;
     g_reflectionReports = &reports;
-    MP_SetProgressReporter([](int, float fraction) { g_reflectionReports->push_back(fraction); });
     MP_UI_Init("", 8, 1920, 1080);
+    MP_SetProgressReporter([](int, float fraction) { g_reflectionReports->push_back(fraction); });
     Image image = gentleImage(10, 1100);
     auto params = reflectionParams({});
     ASSERT_EQ(MP_CalcPixelByName("MP_calcPixelReflection", 10, 1100, image.data(), image.data(), 6, 6, params.get(), 3,
