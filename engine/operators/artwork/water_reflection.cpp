@@ -123,6 +123,7 @@ inline void MP_calcPixelReflectionTaskBlend(const ReflectSettings &s, const MP_P
     const size_t rowValues = size_t(s.width) * 3;
     const float m = s.intensity, keep = 1.0f - m;
     MP_MixChunk chunk;
+    alignas(64) float effect[3 * MP_MixChunk::kSize];
     for (int y = 0; y < s.height; ++y) {
         const bool reflected = !(float(y) < s.horizon);
         const ReflectRow row = reflected ? reflectRowOf(s, y, false) : ReflectRow{nullptr, nullptr, 0, 0.0f};
@@ -136,12 +137,16 @@ inline void MP_calcPixelReflectionTaskBlend(const ReflectSettings &s, const MP_P
                 for (int c = 0; c < 3; ++c)
                     chunk.original[c][i] = float(src[3 * i + c]) * MP_INV_65535;
             if (reflected) {
+                // The effect in pixel order first, where the loop runs over plain arrays
+                // and vectorises; then into the chunk's channels.
                 const size_t column = size_t(x0) * 3;
                 const uint16_t *upper = row.upper + column, *lower = row.lower + column;
+                const int values = 3 * count;
+                for (int i = 0; i < values; ++i)
+                    effect[i] = reflectEffect(src[i], upper[i], lower[i], row.weight, row.fade, m, keep);
                 for (int i = 0; i < count; ++i)
                     for (int c = 0; c < 3; ++c)
-                        chunk.processed[c][i] = reflectEffect(src[3 * i + c], upper[3 * i + c], lower[3 * i + c],
-                                                              row.weight, row.fade, m, keep);
+                        chunk.processed[c][i] = effect[3 * i + c];
             } else {
                 for (int c = 0; c < 3; ++c)
                     std::copy(chunk.original[c], chunk.original[c] + count, chunk.processed[c]);
