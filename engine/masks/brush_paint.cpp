@@ -127,21 +127,31 @@ inline void spBrushRaise(uint16_t *shape, int px, int py, uint16_t v)
     }
 }
 
-// Largest channel difference between a patch pixel and its twelve neighbours within
-// city-block distance 2; neighbour rows are clamped to the plane.
-uint16_t spBrushEdgeStrength(const uint16_t *patch, int i, int j)
+// Edge strength of the patch pixels first..end-1 of row i: the largest channel difference
+// between a pixel and its twelve neighbours within city-block distance 2, neighbour rows
+// clamped to the plane. The columns must lie 2 or more inside the plane. `channelMax`
+// holds 3 x 1414 values.
+void spBrushEdgeRow(const uint16_t *patch, int i, int first, int end, uint16_t *out, uint16_t *channelMax)
 {
-    static constexpr int kOffsets[12][2] = {{-1, 0}, {1, 0},   {0, -1}, {0, 1}, {-1, -1}, {-1, 1},
-                                            {1, -1}, {1, 1},   {-2, 0}, {2, 0}, {0, -2},  {0, 2}};
-    const uint16_t *centre = patch + (size_t(i) * kSpBrushSide + size_t(j)) * 3;
-    int strongest = 0;
-    for (const auto &offset : kOffsets) {
-        const int row = std::clamp(i + offset[0], 0, kSpBrushSide - 1);
-        const uint16_t *n = patch + (size_t(row) * kSpBrushSide + size_t(j + offset[1])) * 3;
-        for (int c = 0; c < 3; ++c)
-            strongest = std::max(strongest, std::abs(int(centre[c]) - int(n[c])));
+    const auto rowAt = [&](int row) {
+        return patch + size_t(std::clamp(row, 0, kSpBrushSide - 1)) * kSpBrushSide * 3;
+    };
+    const uint16_t *up2 = rowAt(i - 2), *up = rowAt(i - 1), *centre = rowAt(i), *down = rowAt(i + 1),
+                   *down2 = rowAt(i + 2);
+    const auto diff = [](int a, int b) { return a > b ? a - b : b - a; };
+    // Per channel value first (the same offsets for every value), then per pixel.
+    for (int k = first * 3; k < end * 3; ++k) {
+        const int c = centre[k];
+        int m = std::max(diff(c, centre[k - 3]), diff(c, centre[k + 3]));
+        m = std::max(m, std::max(diff(c, centre[k - 6]), diff(c, centre[k + 6])));
+        m = std::max(m, std::max(diff(c, up[k]), diff(c, down[k])));
+        m = std::max(m, std::max(diff(c, up[k - 3]), diff(c, up[k + 3])));
+        m = std::max(m, std::max(diff(c, down[k - 3]), diff(c, down[k + 3])));
+        m = std::max(m, std::max(diff(c, up2[k]), diff(c, down2[k])));
+        channelMax[k] = uint16_t(m);
     }
-    return uint16_t(strongest);
+    for (int j = first; j < end; ++j)
+        out[j] = std::max(channelMax[j * 3], std::max(channelMax[j * 3 + 1], channelMax[j * 3 + 2]));
 }
 
 void spBrushRegionGrow(SpBrushState &state, int r2, float o, int threshold)
@@ -314,15 +324,18 @@ void MP_CalcSPBrushShape(int brushType, int x, int y, int width, int height, con
     uint16_t *edges = state.edges.get();
     const int discRadius = std::max(1, int(s * 704.0f));
     spBrushBands(0, kSpBrushSide, [&](int first, int end) {
+        std::vector<uint16_t> channelMax(size_t(kSpBrushSide) * 3);
         for (int i = first; i < end; ++i) {
             const int dy = std::abs(i - kSpBrushCentre);
             const int halfWidth =
                 discRadius >= dy ? int(std::sqrt(float(discRadius * discRadius - dy * dy))) : 0;
             uint16_t *out = edges + size_t(i) * kSpBrushSide;
-            for (int j = 0; j < kSpBrushSide; ++j)
-                out[j] = j >= kSpBrushCentre - halfWidth && j < kSpBrushCentre + halfWidth
-                             ? spBrushEdgeStrength(patch, i, j)
-                             : uint16_t(65535);
+            // The disc's columns 707 - hw .. 706 + hw (hw at most 704) get the edge
+            // strength, all others 65535.
+            std::fill(out, out + kSpBrushSide, uint16_t(65535));
+            if (halfWidth > 0)
+                spBrushEdgeRow(patch, i, kSpBrushCentre - halfWidth, kSpBrushCentre + halfWidth, out,
+                               channelMax.data());
         }
     });
 
