@@ -170,6 +170,9 @@ void spBrushRegionGrow(SpBrushState &state, int r2, float o, int threshold)
             }
         }
     });
+    // A cancel left rows of marks unwritten: the growth must not walk over them.
+    if (MP_UI_GetAbort() != 0)
+        return;
     const size_t centre = size_t(kSpBrushCentre) * kSpBrushSide + kSpBrushCentre;
     shape[centre] = uint16_t(int(o * 65535.0f));
     region[centre] = 2;
@@ -301,7 +304,8 @@ void MP_CalcSPBrushShape(int brushType, int x, int y, int width, int height, con
                 attenuation[k] =
                     uint16_t(std::min(65535, int(p * 65535.0f * std::pow(float(k) / 65535.0f, exponent))));
         });
-        state.attenuationExponent = p;
+        // A table left half built by a cancel is not kept under its exponent.
+        state.attenuationExponent = MP_UI_GetAbort() == 0 ? p : -1.0f;
     }
 
     uint16_t *patch = state.patch.get();
@@ -321,6 +325,9 @@ void MP_CalcSPBrushShape(int brushType, int x, int y, int width, int height, con
                                            patch + size_t(709 - r) * kSpBrushSide * 3,
                                            patch + size_t(709 - r) * kSpBrushSide * 3, 6, 6, state.work.get());
 
+    if (MP_UI_GetAbort() != 0)
+        return;
+
     uint16_t *edges = state.edges.get();
     const int discRadius = std::max(1, int(s * 704.0f));
     spBrushBands(0, kSpBrushSide, [&](int first, int end) {
@@ -339,6 +346,8 @@ void MP_CalcSPBrushShape(int brushType, int x, int y, int width, int height, con
         }
     });
 
+    if (MP_UI_GetAbort() != 0)
+        return;
     if (brushType == MP_SPBRUSH_REGIONGROW)
         spBrushRegionGrow(state, r2, o, threshold);
     else if (brushType == MP_SPBRUSH_RAYCAST)

@@ -23,7 +23,8 @@ constexpr int MP_SPBRUSH_REGIONGROW = 2; // the region around the centre grows u
 // (width x height). s size (diameter / 1414), o opacity, e edge detect, f softness, each
 // held to 0..1 (a NaN counting as 0). Another brush type leaves the stamp's footprint as
 // it was. Nothing is done for a missing image, an empty size, when the brush planes cannot
-// be had or while the engine's cancel flag is set.
+// be had or while the engine's cancel flag is set; a cancel during the computation stops
+// it between steps and leaves a stamp that the next computation replaces.
 void MP_CalcSPBrushShape(int brushType, int x, int y, int width, int height, const uint16_t *image, float s, float o,
                          float e, float f);
 
