@@ -133,9 +133,7 @@ inline void spBrushRaise(uint16_t *shape, int px, int py, uint16_t v)
 // holds 3 x 1414 values.
 void spBrushEdgeRow(const uint16_t *patch, int i, int first, int end, uint16_t *out, uint16_t *channelMax)
 {
-    const auto rowAt = [&](int row) {
-        return patch + size_t(std::clamp(row, 0, kSpBrushSide - 1)) * kSpBrushSide * 3;
-    };
+    const auto rowAt = [&](int row) { return patch + size_t(std::clamp(row, 0, kSpBrushSide - 1)) * kSpBrushSide * 3; };
     const uint16_t *up2 = rowAt(i - 2), *up = rowAt(i - 1), *centre = rowAt(i), *down = rowAt(i + 1),
                    *down2 = rowAt(i + 2);
     const auto diff = [](int a, int b) { return a > b ? a - b : b - a; };
@@ -301,8 +299,7 @@ void MP_CalcSPBrushShape(int brushType, int x, int y, int width, int height, con
         const float exponent = 1.0f - p * 0.25f;
         spBrushBands(0, 65536, [&](int first, int end) {
             for (int k = first; k < end; ++k)
-                attenuation[k] =
-                    uint16_t(std::min(65535, int(p * 65535.0f * std::pow(float(k) / 65535.0f, exponent))));
+                attenuation[k] = uint16_t(std::min(65535, int(p * 65535.0f * std::pow(float(k) / 65535.0f, exponent))));
         });
         // A table left half built by a cancel is not kept under its exponent.
         state.attenuationExponent = MP_UI_GetAbort() == 0 ? p : -1.0f;
@@ -321,8 +318,7 @@ void MP_CalcSPBrushShape(int brushType, int x, int y, int width, int height, con
     });
     // Fine texture should not stop the brush: the rows the disc covers are blurred first.
     if (r > 2)
-        MP_MT_BlurRGB16BufferKernelSizeTmp(4, 1, kSpBrushSide, 2 * r - 4,
-                                           patch + size_t(709 - r) * kSpBrushSide * 3,
+        MP_MT_BlurRGB16BufferKernelSizeTmp(4, 1, kSpBrushSide, 2 * r - 4, patch + size_t(709 - r) * kSpBrushSide * 3,
                                            patch + size_t(709 - r) * kSpBrushSide * 3, 6, 6, state.work.get());
 
     if (MP_UI_GetAbort() != 0)
@@ -334,8 +330,7 @@ void MP_CalcSPBrushShape(int brushType, int x, int y, int width, int height, con
         std::vector<uint16_t> channelMax(size_t(kSpBrushSide) * 3);
         for (int i = first; i < end; ++i) {
             const int dy = std::abs(i - kSpBrushCentre);
-            const int halfWidth =
-                discRadius >= dy ? int(std::sqrt(float(discRadius * discRadius - dy * dy))) : 0;
+            const int halfWidth = discRadius >= dy ? int(std::sqrt(float(discRadius * discRadius - dy * dy))) : 0;
             uint16_t *out = edges + size_t(i) * kSpBrushSide;
             // The disc's columns 707 - hw .. 706 + hw (hw at most 704) get the edge
             // strength, all others 65535.

@@ -16,7 +16,7 @@ constexpr int MP_SPBRUSH_SIZE = 1414;
 constexpr int MP_SPBRUSH_CENTER = 707;
 
 // Brush types.
-constexpr int MP_SPBRUSH_RAYCAST = 1;   // rays from the centre lose energy at edges
+constexpr int MP_SPBRUSH_RAYCAST = 1;    // rays from the centre lose energy at edges
 constexpr int MP_SPBRUSH_REGIONGROW = 2; // the region around the centre grows up to edges
 
 // Computes the stamp for the brush at image position (x, y) over the RGB16 image

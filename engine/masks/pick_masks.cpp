@@ -73,8 +73,7 @@ void pickMaskTask(TaskFuncParams task)
 int pickMaskTolerance(PickMaskKind kind, float t)
 {
     t = t >= 0.0f ? std::min(t, 1.0f) : 0.0f;
-    const float shaped =
-        kind == PickMaskKind::Detail ? std::pow(t, 2.7f) * 0.98f + 0.02f : t * t * 0.95f + 0.05f;
+    const float shaped = kind == PickMaskKind::Detail ? std::pow(t, 2.7f) * 0.98f + 0.02f : t * t * 0.95f + 0.05f;
     return std::max(1, int(16383.0f * shaped));
 }
 
@@ -91,8 +90,8 @@ const char *pickMaskTimingFormat(PickMaskKind kind)
     return "MP_UI_CreateMaskAtPosFromDetail %10.4f ms \r\n";
 }
 
-int pickMaskCreate(PickMaskKind kind, int replace, int x, int y, int width, int height, uint16_t *mask, const uint16_t *image,
-             float tolerance)
+int pickMaskCreate(PickMaskKind kind, int replace, int x, int y, int width, int height, uint16_t *mask,
+                   const uint16_t *image, float tolerance)
 {
     const double started = MP_GetTimeStamp();
     // The scratch area is only asked for, as a check that memory for the pick is there.
@@ -119,7 +118,7 @@ int pickMaskCreate(PickMaskKind kind, int replace, int x, int y, int width, int 
 
     const int bufferKind = kind == PickMaskKind::Color       ? MP_CREATEMASK_COLOR
                            : kind == PickMaskKind::Luminance ? MP_CREATEMASK_PLAIN
-                                                         : MP_CREATEMASK_DETAIL;
+                                                             : MP_CREATEMASK_DETAIL;
     const uint16_t *buffer = MP_UI_AllocCreateMaskBuffer(width, height, image, bufferKind);
     if (!buffer)
         return MP_UI_GetAbort() != 0 ? MP_ABORTED : MP_OUTOFMEMORY;
@@ -140,8 +139,7 @@ int pickMaskCreate(PickMaskKind kind, int replace, int x, int y, int width, int 
         for (int c = 0; c < 3; ++c)
             job.reference[c] = picked[c];
     } else {
-        MP_CalcRGB16MeanAtPos(x, y, width, height, buffer, 3, &job.reference[0], &job.reference[1],
-                              &job.reference[2]);
+        MP_CalcRGB16MeanAtPos(x, y, width, height, buffer, 3, &job.reference[0], &job.reference[1], &job.reference[2]);
     }
     if (MP_UI_GetAbort() != 0)
         return MP_ABORTED;

@@ -13,7 +13,8 @@
 #include <chrono>
 #include <vector>
 
-namespace brush_paint_bench {
+namespace brush_paint_bench
+{
 
 constexpr int kBrushX = qm_bench::kFixtureWidth / 2, kBrushY = qm_bench::kFixtureHeight / 2;
 

@@ -13,7 +13,8 @@
 #include <chrono>
 #include <vector>
 
-namespace mask_fill_bench {
+namespace mask_fill_bench
+{
 
 // range(0): 0 empty mask, 1 the fixture's green channel.
 void BM_FillMaskAtPos(benchmark::State &state)

@@ -14,14 +14,16 @@
 #include <utility>
 #include <vector>
 
-namespace brush_paint_test {
+namespace brush_paint_test
+{
 
 constexpr int kSide = MP_SPBRUSH_SIZE;
 constexpr int kCentre = MP_SPBRUSH_CENTER;
 // Size fraction of a brush of radius 10: trunc(s x 705) = 10.
 constexpr float kRadius10 = 10.5f / 705.0f;
 
-class BrushPaint : public ::testing::Test {
+class BrushPaint : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -49,12 +51,12 @@ TEST_F(BrushPaint, ResolutionFactor)
         int width, height;
         float expected;
     } cases[] = {
-        {1.0f, 6000, 4000, 1.0f},      // 24 megapixels and more: unchanged
-        {0.5f, 12000, 8000, 0.5f},
-        {1.0f, 3000, 2000, 0.5f},      // a quarter of the pixels: half
-        {0.8f, 600, 400, 0.08f},
-        {1.0f, 50000, 50000, 1.0f},    // beyond 2^31 pixels: no overflow
-        {1.0f, 0, 4000, 0.0f},
+        {1.0f, 6000, 4000, 1.0f},   // 24 megapixels: unchanged
+        {0.5f, 12000, 8000, 0.5f},  // and more
+        {1.0f, 3000, 2000, 0.5f},   // a quarter of the pixels: half
+        {0.8f, 600, 400, 0.08f},    // a hundredth: a tenth
+        {1.0f, 50000, 50000, 1.0f}, // beyond 2^31 pixels: no overflow
+        {1.0f, 0, 4000, 0.0f},      // no pixels
     };
     for (const Case &c : cases)
         EXPECT_FLOAT_EQ(MP_CalcSPResolutionFactor(c.x, c.width, c.height), c.expected) << c.width << "x" << c.height;
@@ -112,6 +114,35 @@ TEST_F(BrushPaint, BothBrushesStopAtAnEdge)
         // Without edge detection the same brush crosses the line.
         MP_CalcSPBrushShape(type, 50, 50, 120, 100, image.data(), s, 1.0f, 0.0f, 0.0f);
         EXPECT_GT(stampAt(15, 0), 0);
+    }
+}
+
+TEST_F(BrushPaint, TheEdgeThresholdOfTheRegionGrow)
+{
+    // Radius 2 (no pre-blur): a step of D grey levels between image columns 10 and 11, the
+    // brush at column 10. The pixel left of the centre sees the step two columns away, so
+    // its edge strength is D; it is admitted (weight (4 - 1) x 65535 / 4) only below the
+    // threshold E.
+    const float s = 2.5f / 705.0f;
+    struct Case {
+        float edgeDetect;
+        int step;
+        uint16_t left;
+    } cases[] = {
+        {1.0f, 19, 49151},    {1.0f, 20, 0},   // E = 20
+        {0.5f, 2020, 49151},  {0.5f, 2021, 0}, // E = 2021
+        {0.0f, 45000, 49151},                  // no edge detection
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.edgeDetect << " " << c.step);
+        auto image = flatImage(20, 9);
+        for (int y = 0; y < 9; ++y)
+            for (int x = 11; x < 20; ++x)
+                for (int ch = 0; ch < 3; ++ch)
+                    image[(size_t(y) * 20 + x) * 3 + ch] = uint16_t(20000 + c.step);
+        MP_CalcSPBrushShape(MP_SPBRUSH_REGIONGROW, 10, 4, 20, 9, image.data(), s, 1.0f, c.edgeDetect, 0.0f);
+        EXPECT_EQ(stampAt(0, 0), 65535);
+        EXPECT_EQ(stampAt(-1, 0), c.left);
     }
 }
 
@@ -183,7 +214,8 @@ TEST_F(BrushPaint, MissingImageOrSizeLeavesTheStamp)
 }
 
 // The radius-10 paraboloid at full opacity: weight 8191 at the centre, 6143 at (3, 4).
-class BrushStamp : public BrushPaint {
+class BrushStamp : public BrushPaint
+{
 protected:
     static constexpr int kW = 30, kH = 20;
     void SetUp() override
@@ -203,7 +235,7 @@ TEST_F(BrushStamp, PaintModesMoveTowardTheirTarget)
         Mode mode;
         int level;
         uint16_t start;
-        uint16_t centre;   // weight 8191: half the way, then half of the rest
+        uint16_t centre;    // weight 8191: half the way, then half of the rest
         uint16_t offCentre; // weight 6143 at (3, 4)
     } cases[] = {
         {Add, 0, 0, 49146, 39929},
@@ -214,16 +246,24 @@ TEST_F(BrushStamp, PaintModesMoveTowardTheirTarget)
         {SubClip, 30000, 65535, 38885, 43883},
         {SubClip, 30000, 30000, 30000, 30000}, // at or below the level: unchanged
         {SubClip, 30000, 20000, 20000, 20000},
-        {AddClip, 70000, 0, 49146, 39929},     // a level beyond 16 bits is held at 65535
+        {AddClip, 70000, 0, 49146, 39929}, // a level beyond 16 bits is held at 65535
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.mode << " " << c.level << " " << c.start);
         std::fill(mask.begin(), mask.end(), c.start);
         switch (c.mode) {
-        case Add: MP_UI_SPPaintAdd(15, 10, kW, kH, mask.data()); break;
-        case AddClip: MP_UI_SPPaintAddClip(15, 10, kW, kH, mask.data(), c.level); break;
-        case Sub: MP_UI_SPPaintSub(15, 10, kW, kH, mask.data()); break;
-        case SubClip: MP_UI_SPPaintSubClip(15, 10, kW, kH, mask.data(), c.level); break;
+        case Add:
+            MP_UI_SPPaintAdd(15, 10, kW, kH, mask.data());
+            break;
+        case AddClip:
+            MP_UI_SPPaintAddClip(15, 10, kW, kH, mask.data(), c.level);
+            break;
+        case Sub:
+            MP_UI_SPPaintSub(15, 10, kW, kH, mask.data());
+            break;
+        case SubClip:
+            MP_UI_SPPaintSubClip(15, 10, kW, kH, mask.data(), c.level);
+            break;
         }
         EXPECT_EQ(at(15, 10), c.centre);
         EXPECT_EQ(at(18, 14), c.offCentre);

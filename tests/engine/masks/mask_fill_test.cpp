@@ -15,11 +15,13 @@
 #include <utility>
 #include <vector>
 
-namespace mask_fill_test {
+namespace mask_fill_test
+{
 
 constexpr uint16_t W = 65535; // a wall for every level
 
-class MaskFill : public ::testing::Test {
+class MaskFill : public ::testing::Test
+{
 protected:
     void SetUp() override
     {

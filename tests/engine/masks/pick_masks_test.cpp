@@ -15,13 +15,15 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <thread>
+#include <utility>
 #include <vector>
 
-namespace pick_masks_test {
+namespace pick_masks_test
+{
 
-class PickMasks : public ::testing::Test {
+class PickMasks : public ::testing::Test
+{
 protected:
     static constexpr int kW = 24, kH = 10;
     void SetUp() override
@@ -79,13 +81,13 @@ TEST_F(PickMasks, LuminanceFallOffFromTheTolerance)
         float tolerance;
         uint16_t far; // the other half, away from the border: (f - 500) x 65535 / f
     } cases[] = {
-        {0.0f, 25525},      // f = trunc(16383 x 0.05) = 819
-        {0.1f, 31892},      // f = 974
-        {0.5f, 58577},      // f = 4710
-        {1.0f, 63534},      // f = 16383
-        {-3.0f, 25525},     // held at 0
-        {NAN, 25525},
-        {2.0f, 63534},      // held at 1
+        {0.0f, 25525},  // f = trunc(16383 x 0.05) = 819
+        {0.1f, 31892},  // f = 974
+        {0.5f, 58577},  // f = 4710
+        {1.0f, 63534},  // f = 16383
+        {-3.0f, 25525}, // held at 0
+        {NAN, 25525},   // a NaN counts as 0
+        {2.0f, 63534},  // held at 1
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.tolerance);
@@ -149,8 +151,7 @@ TEST_F(PickMasks, APositionBesideTheImageIsTakenAtItsEdge)
         SCOPED_TRACE(mode);
         ASSERT_EQ(MP_UI_CreateMaskAtPos(mode, 0, kW - 1, 0, kW, kH, mask.data(), pattern.data(), 0.4f), MP_SUCCESS);
         const std::vector<uint16_t> edge = mask;
-        ASSERT_EQ(MP_UI_CreateMaskAtPos(mode, 0, kW + 50, -7, kW, kH, mask.data(), pattern.data(), 0.4f),
-                  MP_SUCCESS);
+        ASSERT_EQ(MP_UI_CreateMaskAtPos(mode, 0, kW + 50, -7, kW, kH, mask.data(), pattern.data(), 0.4f), MP_SUCCESS);
         EXPECT_EQ(mask, edge);
     }
 }
@@ -196,10 +197,10 @@ TEST_F(PickMasks, RefusalsLeaveTheMask)
         const uint16_t *image;
         int result;
     } cases[] = {
-        {1, kW, nullptr, pattern.data(), MP_ZEROPOINTER},
-        {2, kW, mask.data(), nullptr, MP_ZEROPOINTER},
-        {3, 0, mask.data(), pattern.data(), MP_BADSIZE},
-        {0, kW, mask.data(), pattern.data(), -99},
+        {1, kW, nullptr, pattern.data(), MP_ZEROPOINTER}, // no mask
+        {2, kW, mask.data(), nullptr, MP_ZEROPOINTER},    // no image
+        {3, 0, mask.data(), pattern.data(), MP_BADSIZE},  // no width
+        {0, kW, mask.data(), pattern.data(), -99},        // pick modes other than 1..3
         {4, kW, mask.data(), pattern.data(), -99},
     };
     for (const Case &c : cases) {
