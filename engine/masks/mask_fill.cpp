@@ -55,10 +55,6 @@ void maskFillRows(MaskFillJob &job)
     MP_MT_RunRowBands(maskFillTask, &task, job.height, std::max(1, MP_UI_GetThreadCount()));
 }
 
-struct MaskFillPoint {
-    int32_t x, y;
-};
-
 struct MaskFillGrowth {
     bool complete = false;
     int iterations = 0;
@@ -67,36 +63,35 @@ struct MaskFillGrowth {
 
 // Grows the reached area from the seed, one frontier per iteration: for each point the
 // free pixels above and below it and the whole free runs to its left and right are marked
-// and become the next frontier. The lists grow when a frontier outgrows them; false when
-// that memory cannot be had.
-MaskFillGrowth maskFillGrow(uint8_t *marks, int width, int height, int seedX, int seedY)
+// and become the next frontier. A point is kept as its index in the mark map, so its
+// neighbours lie at +-1 and +-stride. The lists grow when a frontier outgrows them; not
+// complete when that memory cannot be had.
+MaskFillGrowth maskFillGrow(uint8_t *marks, int width, int height, size_t seed)
 {
     MaskFillGrowth growth;
-    const ptrdiff_t stride = ptrdiff_t(width) + 2;
-    const auto markAt = [&](int x, int y) -> uint8_t & { return marks[(y + 1) * stride + (x + 1)]; };
+    const size_t stride = size_t(width) + 2;
     const int64_t iterationLimit = int64_t(width) * int64_t(height);
     try {
-        std::vector<MaskFillPoint> current, next;
+        std::vector<size_t> current, next;
         const size_t room = 4 * (size_t(width) + size_t(height) + 1);
         current.reserve(room);
         next.reserve(room);
-        current.push_back({seedX, seedY});
-        const auto reach = [&](int x, int y) {
-            uint8_t &mark = markAt(x, y);
-            if (mark != kMaskFillFree)
+        current.push_back(seed);
+        const auto reach = [&](size_t at) {
+            if (marks[at] != kMaskFillFree)
                 return false;
-            mark = kMaskFillReached;
-            next.push_back({x, y});
+            marks[at] = kMaskFillReached;
+            next.push_back(at);
             return true;
         };
         while (!current.empty() && growth.iterations < iterationLimit) {
             next.clear();
-            for (const MaskFillPoint point : current) {
-                reach(point.x, point.y - 1);
-                reach(point.x, point.y + 1);
-                for (int x = point.x - 1; reach(x, point.y); --x) {
+            for (const size_t point : current) {
+                reach(point - stride);
+                reach(point + stride);
+                for (size_t at = point - 1; reach(at); --at) {
                 }
-                for (int x = point.x + 1; reach(x, point.y); ++x) {
+                for (size_t at = point + 1; reach(at); ++at) {
                 }
             }
             ++growth.iterations;
@@ -144,8 +139,9 @@ void MP_UI_FillMaskAtPos(int ipx, int ipy, int isizex, int isizey, uint16_t *mas
         if (MP_UI_GetAbort() == 0) {
             // The seed is reached whatever it holds; the finalize writes the level there too.
             stamp = MP_GetTimeStamp();
-            marks[(size_t(ipy) + 1) * stride + size_t(ipx) + 1] = kMaskFillReached;
-            growth = maskFillGrow(marks, isizex, isizey, ipx, ipy);
+            const size_t seed = (size_t(ipy) + 1) * stride + size_t(ipx) + 1;
+            marks[seed] = kMaskFillReached;
+            growth = maskFillGrow(marks, isizex, isizey, seed);
             if (log)
                 std::printf("Flood fill...... %10.4f ms - Iterations: %d  MaxAm: %d\r\n", MP_GetElapsedMs(stamp),
                             growth.iterations, int(growth.largestFrontier));
