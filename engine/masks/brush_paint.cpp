@@ -1,0 +1,477 @@
+#include "masks/brush_paint.h"
+
+#include "core/blur.h"
+#include "core/engine_buffers.h"
+#include "core/engine_state.h"
+#include "core/task_queue.h"
+#include "core/types.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace
+{
+
+constexpr int kSpBrushSide = MP_SPBRUSH_SIZE;
+constexpr int kSpBrushCentre = MP_SPBRUSH_CENTER;
+constexpr size_t kSpBrushPixels = size_t(kSpBrushSide) * size_t(kSpBrushSide);
+constexpr int kSpBrushMaxRadius = 705;
+// Capacity of each frontier list of the region grow; a point refused because the next
+// frontier is full stays free and may be reached later from another point.
+constexpr int kSpBrushFrontierCapacity = 11311;
+constexpr int kSpBrushGrowIterations = kSpBrushSide * kSpBrushSide;
+
+// The planes of one thread's brush. The stamp lives as long as the thread; the others are
+// made on the first stamp computation. The attenuation table is kept between stamps and
+// rebuilt only when the edge exponent changes.
+struct SpBrushState {
+    std::unique_ptr<uint16_t[]> shape;       // the stamp
+    std::unique_ptr<uint16_t[]> patch;       // RGB16 copy of the image around the brush
+    std::unique_ptr<uint16_t[]> edges;       // edge strength inside the disc, 65535 outside
+    std::unique_ptr<uint8_t[]> region;       // 0 free, 1 outside the disc, 2 reached
+    std::unique_ptr<uint16_t[]> frontiers;   // x and y of the current and next frontier
+    std::unique_ptr<uint16_t[]> work;        // the box blurs' work image
+    std::unique_ptr<uint16_t[]> attenuation; // energy lost per unit of edge strength above the threshold
+    float attenuationExponent = -1.0f;
+};
+
+thread_local SpBrushState spBrushThreadState;
+
+uint16_t *spBrushShape(SpBrushState &state)
+{
+    if (!state.shape)
+        state.shape.reset(new (std::nothrow) uint16_t[kSpBrushPixels]());
+    return state.shape.get();
+}
+
+bool spBrushPlanes(SpBrushState &state)
+{
+    if (!spBrushShape(state))
+        return false;
+    if (!state.patch)
+        state.patch.reset(new (std::nothrow) uint16_t[kSpBrushPixels * 3]);
+    if (!state.edges)
+        state.edges.reset(new (std::nothrow) uint16_t[kSpBrushPixels]);
+    if (!state.region)
+        state.region.reset(new (std::nothrow) uint8_t[kSpBrushPixels]);
+    if (!state.frontiers)
+        state.frontiers.reset(new (std::nothrow) uint16_t[4 * size_t(kSpBrushFrontierCapacity)]);
+    if (!state.work)
+        state.work.reset(new (std::nothrow) uint16_t[kSpBrushPixels * 3]);
+    if (!state.attenuation) {
+        state.attenuation.reset(new (std::nothrow) uint16_t[65536]);
+        state.attenuationExponent = -1.0f;
+    }
+    return state.patch && state.edges && state.region && state.frontiers && state.work && state.attenuation;
+}
+
+// A brush setting held to 0..1, a NaN counting as 0.
+float spBrushUnit(float v)
+{
+    return v >= 0.0f ? std::min(v, 1.0f) : 0.0f;
+}
+
+// Runs fn(first, end) over the range [a, b) in one band per engine thread, band k ending
+// at trunc(a + k (b - a) / T) in single precision; empty bands are not queued.
+struct SpBrushBandJob : MP_JobBlock {
+    void (*run)(const void *fn, int first, int end) = nullptr;
+    const void *fn = nullptr;
+};
+
+void spBrushBandTask(TaskFuncParams task)
+{
+    const auto *job = static_cast<const SpBrushBandJob *>(task.job);
+    job->run(job->fn, task.firstRow, task.endRow);
+}
+
+template <class Fn> void spBrushBands(int a, int b, const Fn &fn)
+{
+    if (b <= a)
+        return;
+    SpBrushBandJob job;
+    job.fn = &fn;
+    job.run = [](const void *f, int first, int end) { (*static_cast<const Fn *>(f))(first, end); };
+    TaskFuncParams task{};
+    task.job = &job;
+    const int bands = std::max(1, MP_UI_GetThreadCount());
+    task.sliceCount = bands;
+    int start = a;
+    for (int k = 1; k <= bands; ++k) {
+        const int stop = k == bands ? b : std::min(b, int(float(a) + float(k) * float(b - a) / float(bands)));
+        if (stop > start) {
+            task.firstRow = start;
+            task.endRow = stop;
+            task.sliceIndex = k - 1;
+            MP_MT_AddTask(spBrushBandTask, &task);
+        }
+        start = std::max(start, stop);
+    }
+    MP_MT_WaitForTasks();
+}
+
+// Raises a stamp pixel to v. Rays of different bands meet near the centre, so the larger
+// value wins through an atomic compare; pixels beyond the plane are dropped (a ray running
+// out at full length can step a few pixels past the 705-pixel radius).
+inline void spBrushRaise(uint16_t *shape, int px, int py, uint16_t v)
+{
+    if (unsigned(px) >= unsigned(kSpBrushSide) || unsigned(py) >= unsigned(kSpBrushSide))
+        return;
+    std::atomic_ref<uint16_t> cell(shape[size_t(py) * kSpBrushSide + size_t(px)]);
+    uint16_t current = cell.load(std::memory_order_relaxed);
+    while (current < v && !cell.compare_exchange_weak(current, v, std::memory_order_relaxed)) {
+    }
+}
+
+// Edge strength of the patch pixels first..end-1 of row i: the largest channel difference
+// between a pixel and its twelve neighbours within city-block distance 2, neighbour rows
+// clamped to the plane. The columns must lie 2 or more inside the plane. `channelMax`
+// holds 3 x 1414 values.
+void spBrushEdgeRow(const uint16_t *patch, int i, int first, int end, uint16_t *out, uint16_t *channelMax)
+{
+    const auto rowAt = [&](int row) { return patch + size_t(std::clamp(row, 0, kSpBrushSide - 1)) * kSpBrushSide * 3; };
+    const uint16_t *up2 = rowAt(i - 2), *up = rowAt(i - 1), *centre = rowAt(i), *down = rowAt(i + 1),
+                   *down2 = rowAt(i + 2);
+    const auto diff = [](int a, int b) { return a > b ? a - b : b - a; };
+    // Per channel value first (the same offsets for every value), then per pixel.
+    for (int k = first * 3; k < end * 3; ++k) {
+        const int c = centre[k];
+        int m = std::max(diff(c, centre[k - 3]), diff(c, centre[k + 3]));
+        m = std::max(m, std::max(diff(c, centre[k - 6]), diff(c, centre[k + 6])));
+        m = std::max(m, std::max(diff(c, up[k]), diff(c, down[k])));
+        m = std::max(m, std::max(diff(c, up[k - 3]), diff(c, up[k + 3])));
+        m = std::max(m, std::max(diff(c, down[k - 3]), diff(c, down[k + 3])));
+        m = std::max(m, std::max(diff(c, up2[k]), diff(c, down2[k])));
+        channelMax[k] = uint16_t(m);
+    }
+    for (int j = first; j < end; ++j)
+        out[j] = std::max(channelMax[j * 3], std::max(channelMax[j * 3 + 1], channelMax[j * 3 + 2]));
+}
+
+void spBrushRegionGrow(SpBrushState &state, int r2, float o, int threshold)
+{
+    uint16_t *shape = state.shape.get();
+    uint8_t *region = state.region.get();
+    const uint16_t *edges = state.edges.get();
+    spBrushBands(0, kSpBrushSide, [&](int first, int end) {
+        std::memset(shape + size_t(first) * kSpBrushSide, 0, size_t(end - first) * kSpBrushSide * sizeof(uint16_t));
+        for (int sy = first; sy < end; ++sy) {
+            const int dy = sy - kSpBrushCentre;
+            uint8_t *marks = region + size_t(sy) * kSpBrushSide;
+            for (int sx = 0; sx < kSpBrushSide; ++sx) {
+                const int dx = sx - kSpBrushCentre;
+                marks[sx] = dx * dx + dy * dy > r2 ? 1 : 0;
+            }
+        }
+    });
+    // A cancel left rows of marks unwritten: the growth must not walk over them.
+    if (MP_UI_GetAbort() != 0)
+        return;
+    const size_t centre = size_t(kSpBrushCentre) * kSpBrushSide + kSpBrushCentre;
+    shape[centre] = uint16_t(int(o * 65535.0f));
+    region[centre] = 2;
+
+    // The paraboloid falling to 0 at the rim.
+    const float scale = o * 65535.0f / float(r2);
+    uint16_t *currentX = state.frontiers.get();
+    uint16_t *currentY = currentX + kSpBrushFrontierCapacity;
+    uint16_t *nextX = currentY + kSpBrushFrontierCapacity;
+    uint16_t *nextY = nextX + kSpBrushFrontierCapacity;
+    currentX[0] = currentY[0] = kSpBrushCentre;
+    int count = 1;
+    for (int iteration = 0; iteration < kSpBrushGrowIterations && count > 0; ++iteration) {
+        int nextCount = 0;
+        for (int k = 0; k < count; ++k) {
+            const int px = currentX[k], py = currentY[k];
+            // Up, left, right, down. Every admitted point lies inside the disc of radius
+            // at most 705 around the centre, so its neighbours stay on the plane.
+            const int neighbours[4][2] = {{px, py - 1}, {px - 1, py}, {px + 1, py}, {px, py + 1}};
+            for (const auto &n : neighbours) {
+                const size_t index = size_t(n[1]) * kSpBrushSide + size_t(n[0]);
+                if (region[index] != 0 || int(edges[index]) >= threshold || nextCount >= kSpBrushFrontierCapacity)
+                    continue;
+                region[index] = 2;
+                const int dx = n[0] - kSpBrushCentre, dy = n[1] - kSpBrushCentre;
+                shape[index] = uint16_t(int(float(r2 - dx * dx - dy * dy) * scale));
+                nextX[nextCount] = uint16_t(n[0]);
+                nextY[nextCount] = uint16_t(n[1]);
+                ++nextCount;
+            }
+        }
+        std::swap(currentX, nextX);
+        std::swap(currentY, nextY);
+        count = nextCount;
+    }
+}
+
+void spBrushRayCast(SpBrushState &state, int r, float o, int threshold)
+{
+    uint16_t *shape = state.shape.get();
+    const uint16_t *edges = state.edges.get();
+    const uint16_t *attenuation = state.attenuation.get();
+    spBrushBands(0, kSpBrushSide, [&](int first, int end) {
+        std::memset(shape + size_t(first) * kSpBrushSide, 0, size_t(end - first) * kSpBrushSide * sizeof(uint16_t));
+    });
+    // One ray per pixel of circumference.
+    const int rays = int(float(r) * 6.2831855f);
+    const int opacity = int(o * 16384.0f);
+    spBrushBands(0, rays, [&](int first, int end) {
+        for (int k = first; k < end; ++k) {
+            const float theta = (float(k) / float(rays)) * 3.1415927f * 2.0f;
+            const int gx = -int(std::sin(theta) * float(r));
+            const int gy = -int(std::cos(theta) * float(r));
+            const float length = std::sqrt(float(gx * gx + gy * gy));
+            // 16.16 fixed-point position and unit step.
+            int x = kSpBrushCentre << 16, y = kSpBrushCentre << 16;
+            int stepX = 0, stepY = 0, decay = 0;
+            if (length > 0.0f) {
+                stepX = int(float(gx) / length * 65536.0f);
+                stepY = int(float(gy) / length * 65536.0f);
+                decay = int(65536.0f / length);
+            }
+            int energy = 65535;
+            for (;;) {
+                const int px = x >> 16, py = y >> 16;
+                if (unsigned(px) >= unsigned(kSpBrushSide) || unsigned(py) >= unsigned(kSpBrushSide))
+                    break;
+                const auto v = uint16_t((energy * opacity) >> 14);
+                spBrushRaise(shape, px, py, v);
+                spBrushRaise(shape, px - 1, py, v);
+                spBrushRaise(shape, px + 1, py, v);
+                spBrushRaise(shape, px, py - 1, v);
+                spBrushRaise(shape, px, py + 1, v);
+                if (length <= 0.0f)
+                    break;
+                const int above = int(edges[size_t(py) * kSpBrushSide + size_t(px)]) - threshold;
+                if (above > 0)
+                    energy -= attenuation[above];
+                energy -= decay;
+                if (energy <= 0)
+                    break;
+                x += stepX;
+                y += stepY;
+            }
+        }
+    });
+}
+
+// The stamp's rows and columns that lie over a width x height plane for a brush at (x, y).
+struct SpBrushSpan {
+    int firstRow, endRow, firstColumn, endColumn;
+    bool empty() const { return endRow <= firstRow || endColumn <= firstColumn; }
+};
+
+SpBrushSpan spBrushSpan(int x, int y, int width, int height)
+{
+    const auto clampSide = [](int64_t v) { return int(std::clamp<int64_t>(v, 0, kSpBrushSide)); };
+    return {clampSide(int64_t(kSpBrushCentre) - y), clampSide(int64_t(height) - y + kSpBrushCentre),
+            clampSide(int64_t(kSpBrushCentre) - x), clampSide(int64_t(width) - x + kSpBrushCentre)};
+}
+
+} // namespace
+
+void MP_CalcSPBrushShape(int brushType, int x, int y, int width, int height, const uint16_t *image, float s, float o,
+                         float e, float f)
+{
+    if (!image || width < 1 || height < 1 || MP_UI_GetAbort() != 0)
+        return;
+    SpBrushState &state = spBrushThreadState;
+    if (!spBrushPlanes(state))
+        return;
+    s = spBrushUnit(s);
+    o = spBrushUnit(o);
+    e = spBrushUnit(e);
+    f = spBrushUnit(f);
+
+    const int r = std::max(1, int(s * float(kSpBrushMaxRadius)));
+    const int r2 = std::max(1, r * r);
+    // Edge threshold: 65536 (edges never stop the brush) without edge detection, 20 at
+    // full edge detection, 2021 at half.
+    const float p = std::pow(e < 0.001f ? 0.0f : e, 0.166f);
+    const int threshold = p < 0.001f ? 65536 : int(16384.0f * (1.0f - p) + 2048.0f * (1.0f - 0.99f * p));
+
+    if (p != state.attenuationExponent) {
+        uint16_t *attenuation = state.attenuation.get();
+        const float exponent = 1.0f - p * 0.25f;
+        spBrushBands(0, 65536, [&](int first, int end) {
+            for (int k = first; k < end; ++k)
+                attenuation[k] = uint16_t(std::min(65535, int(p * 65535.0f * std::pow(float(k) / 65535.0f, exponent))));
+        });
+        // A table left half built by a cancel is not kept under its exponent.
+        state.attenuationExponent = MP_UI_GetAbort() == 0 ? p : -1.0f;
+    }
+
+    uint16_t *patch = state.patch.get();
+    spBrushBands(0, kSpBrushSide, [&](int first, int end) {
+        for (int i = first; i < end; ++i) {
+            const auto row = size_t(std::clamp<int64_t>(int64_t(y) + i - kSpBrushCentre, 0, height - 1));
+            uint16_t *out = patch + size_t(i) * kSpBrushSide * 3;
+            for (int j = 0; j < kSpBrushSide; ++j) {
+                const auto column = size_t(std::clamp<int64_t>(int64_t(x) + j - kSpBrushCentre, 0, width - 1));
+                std::memcpy(out + size_t(j) * 3, image + (row * size_t(width) + column) * 3, 3 * sizeof(uint16_t));
+            }
+        }
+    });
+    // Fine texture should not stop the brush: the rows the disc covers are blurred first.
+    if (r > 2)
+        MP_MT_BlurRGB16BufferKernelSizeTmp(4, 1, kSpBrushSide, 2 * r - 4, patch + size_t(709 - r) * kSpBrushSide * 3,
+                                           patch + size_t(709 - r) * kSpBrushSide * 3, 6, 6, state.work.get());
+
+    if (MP_UI_GetAbort() != 0)
+        return;
+
+    uint16_t *edges = state.edges.get();
+    const int discRadius = std::max(1, int(s * 704.0f));
+    spBrushBands(0, kSpBrushSide, [&](int first, int end) {
+        std::vector<uint16_t> channelMax(size_t(kSpBrushSide) * 3);
+        for (int i = first; i < end; ++i) {
+            const int dy = std::abs(i - kSpBrushCentre);
+            const int halfWidth = discRadius >= dy ? int(std::sqrt(float(discRadius * discRadius - dy * dy))) : 0;
+            uint16_t *out = edges + size_t(i) * kSpBrushSide;
+            // The disc's columns 707 - hw .. 706 + hw (hw at most 704) get the edge
+            // strength, all others 65535.
+            std::fill(out, out + kSpBrushSide, uint16_t(65535));
+            if (halfWidth > 0)
+                spBrushEdgeRow(patch, i, kSpBrushCentre - halfWidth, kSpBrushCentre + halfWidth, out,
+                               channelMax.data());
+        }
+    });
+
+    if (MP_UI_GetAbort() != 0)
+        return;
+    if (brushType == MP_SPBRUSH_REGIONGROW)
+        spBrushRegionGrow(state, r2, o, threshold);
+    else if (brushType == MP_SPBRUSH_RAYCAST)
+        spBrushRayCast(state, r, o, threshold);
+
+    const int softness = int(std::pow(f, 1.5f) * float(r) * 0.1f);
+    uint16_t *shape = state.shape.get();
+    if (softness == 1)
+        MP_MT_BlurUnsignedShortBufferKernelSizeTmp(1, 1, kSpBrushSide, kSpBrushSide, shape, shape, 2, 2,
+                                                   state.work.get());
+    else if (softness >= 2)
+        MP_MT_BlurUnsignedShortBufferKernelSizeTmp(softness, 2, kSpBrushSide, kSpBrushSide, shape, shape, 2, 2,
+                                                   state.work.get());
+}
+
+const uint16_t *MP_GetSPBrushShapeBuffer()
+{
+    return spBrushShape(spBrushThreadState);
+}
+
+float MP_CalcSPResolutionFactor(float x, int width, int height)
+{
+    // The pixel count is taken wide: a 32-bit product overflows above 2^31 pixels.
+    const int64_t pixels = std::max<int64_t>(0, int64_t(width) * int64_t(height));
+    return x * std::clamp(std::sqrt(float(pixels) / 24000000.0f), 0.0f, 1.0f);
+}
+
+void MP_ApplySPBrushStamp(int x, int y, int width, int height, uint16_t *mask, uint16_t target, int direction)
+{
+    if (!mask || (direction != 1 && direction != -1) || MP_UI_GetAbort() != 0)
+        return;
+    const uint16_t *shape = spBrushThreadState.shape.get();
+    const SpBrushSpan span = spBrushSpan(x, y, width, height);
+    // Without a stamp computed yet every weight is 0 and nothing would change.
+    if (!shape || span.empty())
+        return;
+    const int t = target;
+    for (int pass = 0; pass < 2; ++pass)
+        spBrushBands(span.firstRow, span.endRow, [&](int first, int end) {
+            for (int sy = first; sy < end; ++sy) {
+                const uint16_t *weights = shape + size_t(sy) * kSpBrushSide;
+                uint16_t *row = mask + size_t(y + sy - kSpBrushCentre) * size_t(width);
+                for (int sx = span.firstColumn; sx < span.endColumn; ++sx) {
+                    uint16_t &value = row[x + sx - kSpBrushCentre];
+                    const int m = value;
+                    if (direction > 0 ? m >= t : m <= t)
+                        continue;
+                    const int w = weights[sx] >> 3;
+                    value = uint16_t(((16384 - w) * m + w * t) >> 14);
+                }
+            }
+        });
+}
+
+void MP_UI_SPPaintAdd(int x, int y, int width, int height, uint16_t *mask)
+{
+    MP_ApplySPBrushStamp(x, y, width, height, mask, 65535, 1);
+}
+
+void MP_UI_SPPaintSub(int x, int y, int width, int height, uint16_t *mask)
+{
+    MP_ApplySPBrushStamp(x, y, width, height, mask, 0, -1);
+}
+
+void MP_UI_SPPaintAddClip(int x, int y, int width, int height, uint16_t *mask, int level)
+{
+    MP_ApplySPBrushStamp(x, y, width, height, mask, uint16_t(std::clamp(level, 0, 65535)), 1);
+}
+
+void MP_UI_SPPaintSubClip(int x, int y, int width, int height, uint16_t *mask, int level)
+{
+    MP_ApplySPBrushStamp(x, y, width, height, mask, uint16_t(std::clamp(level, 0, 65535)), -1);
+}
+
+void MP_ApplySPBrushSmooth(int x, int y, int width, int height, uint16_t *mask)
+{
+    if (!mask || width < 1 || height < 1 || MP_UI_GetAbort() != 0)
+        return;
+    const uint16_t *shape = spBrushThreadState.shape.get();
+    const SpBrushSpan span = spBrushSpan(x, y, width, height);
+    if (!shape || span.empty())
+        return;
+    const float megapixels = float(int64_t(width) * int64_t(height)) / 1000000.0f;
+    const int dr = megapixels < 8.0f ? 4 : megapixels < 33.0f ? 5 : 6;
+    auto *copy = static_cast<uint16_t *>(MP_GetScratchBuffer(uint64_t(width) * uint64_t(height) * 2));
+    if (!copy)
+        return;
+    // Everything the window means read, at the mask's own positions.
+    const auto clampTo = [](int64_t v, int size) { return int(std::clamp<int64_t>(v, 0, size)); };
+    const int copyTop = clampTo(int64_t(y) - dr - kSpBrushCentre, height);
+    const int copyBottom = clampTo(int64_t(y) + dr + kSpBrushCentre, height);
+    const int copyLeft = clampTo(int64_t(x) - dr - kSpBrushCentre, width);
+    const int copyRight = clampTo(int64_t(x) + dr + kSpBrushCentre, width);
+    for (int row = copyTop; row < copyBottom; ++row) {
+        const size_t at = size_t(row) * size_t(width) + size_t(copyLeft);
+        std::memcpy(copy + at, mask + at, size_t(copyRight - copyLeft) * sizeof(uint16_t));
+    }
+
+    const int firstX = x + span.firstColumn - kSpBrushCentre;
+    const int endX = x + span.endColumn - kSpBrushCentre;
+    const int sumLeft = std::max(0, firstX - dr);
+    const int sumRight = std::min(width, endX + dr);
+    spBrushBands(span.firstRow, span.endRow, [&](int first, int end) {
+        // Column sums of the window's rows, then each mean from 2 dr + 1 of them.
+        std::vector<int32_t> columnSums(size_t(sumRight - sumLeft));
+        for (int sy = first; sy < end; ++sy) {
+            const int my = y + sy - kSpBrushCentre;
+            const int top = std::max(0, my - dr), bottom = std::min(height - 1, my + dr);
+            std::fill(columnSums.begin(), columnSums.end(), 0);
+            for (int row = top; row <= bottom; ++row) {
+                const uint16_t *values = copy + size_t(row) * size_t(width);
+                for (int mx = sumLeft; mx < sumRight; ++mx)
+                    columnSums[size_t(mx - sumLeft)] += values[mx];
+            }
+            const uint16_t *weights = shape + size_t(sy) * kSpBrushSide;
+            uint16_t *out = mask + size_t(my) * size_t(width);
+            for (int sx = span.firstColumn; sx < span.endColumn; ++sx) {
+                const int u = weights[sx];
+                if (u <= 7)
+                    continue;
+                const int mx = x + sx - kSpBrushCentre;
+                const int left = std::max(0, mx - dr), right = std::min(width - 1, mx + dr);
+                int64_t sum = 0;
+                for (int c = left; c <= right; ++c)
+                    sum += columnSums[size_t(c - sumLeft)];
+                const int mean = int(sum / (int64_t(bottom - top + 1) * (right - left + 1)));
+                const int w = u / 8;
+                out[mx] = uint16_t(((16384 - w) * int(out[mx]) + mean * w) >> 14);
+            }
+        }
+    });
+}

@@ -1,0 +1,340 @@
+// The painter's brush: the stamp's shape for both brush types, its stop at edges, the
+// five ways it changes a mask, the stamp partly or wholly beside the mask, and the stamp
+// belonging to the thread that computed it.
+
+#include "core/engine_init.h"
+#include "core/engine_state.h"
+#include "masks/brush_paint.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace brush_paint_test
+{
+
+constexpr int kSide = MP_SPBRUSH_SIZE;
+constexpr int kCentre = MP_SPBRUSH_CENTER;
+// Size fraction of a brush of radius 10: trunc(s x 705) = 10.
+constexpr float kRadius10 = 10.5f / 705.0f;
+
+class BrushPaint : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        testing::internal::CaptureStdout();
+        MP_UI_Init("", 4, 1920, 1080);
+        MP_UI_SetLogOutput(0);
+        testing::internal::GetCapturedStdout();
+        MP_UI_SetAbort(0);
+    }
+    // A flat grey image of w x h pixels.
+    static std::vector<uint16_t> flatImage(int w, int h, uint16_t value = 20000)
+    {
+        return std::vector<uint16_t>(size_t(w) * size_t(h) * 3, value);
+    }
+    static uint16_t stampAt(int dx, int dy)
+    {
+        return MP_GetSPBrushShapeBuffer()[size_t(kCentre + dy) * kSide + size_t(kCentre + dx)];
+    }
+};
+
+TEST_F(BrushPaint, ResolutionFactor)
+{
+    struct Case {
+        float x;
+        int width, height;
+        float expected;
+    } cases[] = {
+        {1.0f, 6000, 4000, 1.0f},   // 24 megapixels: unchanged
+        {0.5f, 12000, 8000, 0.5f},  // and more
+        {1.0f, 3000, 2000, 0.5f},   // a quarter of the pixels: half
+        {0.8f, 600, 400, 0.08f},    // a hundredth: a tenth
+        {1.0f, 50000, 50000, 1.0f}, // beyond 2^31 pixels: no overflow
+        {1.0f, 0, 4000, 0.0f},      // no pixels
+    };
+    for (const Case &c : cases)
+        EXPECT_FLOAT_EQ(MP_CalcSPResolutionFactor(c.x, c.width, c.height), c.expected) << c.width << "x" << c.height;
+}
+
+TEST_F(BrushPaint, RegionGrowOnAFlatImageIsTheParaboloidOfTheDisc)
+{
+    const auto image = flatImage(100, 80);
+    for (float opacity : {1.0f, 0.5f}) {
+        SCOPED_TRACE(opacity);
+        // No edge detection: nothing stops the growth inside the disc of radius 10.
+        MP_CalcSPBrushShape(MP_SPBRUSH_REGIONGROW, 50, 40, 100, 80, image.data(), kRadius10, opacity, 0.0f, 0.0f);
+        const float scale = opacity * 65535.0f / 100.0f;
+        for (int sy = 0; sy < kSide; ++sy)
+            for (int sx = 0; sx < kSide; ++sx) {
+                const int dx = sx - kCentre, dy = sy - kCentre, d2 = dx * dx + dy * dy;
+                const int expected = d2 == 0 ? int(opacity * 65535.0f) : d2 <= 100 ? int(float(100 - d2) * scale) : 0;
+                ASSERT_EQ(MP_GetSPBrushShapeBuffer()[size_t(sy) * kSide + size_t(sx)], expected) << dx << "," << dy;
+            }
+    }
+    // Worked values: opacity 1 at offset (3, 4) gives 75 x 655.35, at half opacity half that.
+    MP_CalcSPBrushShape(MP_SPBRUSH_REGIONGROW, 50, 40, 100, 80, image.data(), kRadius10, 1.0f, 0.0f, 0.0f);
+    EXPECT_EQ(stampAt(0, 0), 65535);
+    EXPECT_EQ(stampAt(3, 4), 49151);
+    EXPECT_EQ(stampAt(-10, 0), 0); // on the rim
+    MP_CalcSPBrushShape(MP_SPBRUSH_REGIONGROW, 50, 40, 100, 80, image.data(), kRadius10, 0.5f, 0.0f, 0.0f);
+    EXPECT_EQ(stampAt(0, 0), 32767);
+    EXPECT_EQ(stampAt(3, 4), 24575);
+}
+
+// An image split by a vertical line of another grey at column 62; the brush sits at
+// column 50 with radius 20.
+std::vector<uint16_t> splitImage(int w, int h)
+{
+    std::vector<uint16_t> image(size_t(w) * size_t(h) * 3, 20000);
+    for (int y = 0; y < h; ++y)
+        for (int x = 62; x < w; ++x)
+            for (int c = 0; c < 3; ++c)
+                image[(size_t(y) * w + x) * 3 + c] = 50000;
+    return image;
+}
+
+TEST_F(BrushPaint, BothBrushesStopAtAnEdge)
+{
+    const auto image = splitImage(120, 100);
+    const float s = 20.5f / 705.0f;
+    for (int type : {MP_SPBRUSH_REGIONGROW, MP_SPBRUSH_RAYCAST}) {
+        SCOPED_TRACE(type);
+        MP_CalcSPBrushShape(type, 50, 50, 120, 100, image.data(), s, 1.0f, 1.0f, 0.0f);
+        EXPECT_GT(stampAt(-10, 0), 10000); // the brush's own side is painted
+        EXPECT_GT(stampAt(0, -10), 10000);
+        for (int dy = -20; dy <= 20; ++dy)
+            for (int dx = 12; dx <= 22; ++dx)
+                ASSERT_EQ(stampAt(dx, dy), 0) << dx << "," << dy; // nothing behind the line
+        // Without edge detection the same brush crosses the line.
+        MP_CalcSPBrushShape(type, 50, 50, 120, 100, image.data(), s, 1.0f, 0.0f, 0.0f);
+        EXPECT_GT(stampAt(15, 0), 0);
+    }
+}
+
+TEST_F(BrushPaint, TheEdgeThresholdOfTheRegionGrow)
+{
+    // Radius 2 (no pre-blur): a step of D grey levels between image columns 10 and 11, the
+    // brush at column 10. The pixel left of the centre sees the step two columns away, so
+    // its edge strength is D; it is admitted (weight (4 - 1) x 65535 / 4) only below the
+    // threshold E.
+    const float s = 2.5f / 705.0f;
+    struct Case {
+        float edgeDetect;
+        int step;
+        uint16_t left;
+    } cases[] = {
+        {1.0f, 19, 49151},    {1.0f, 20, 0},   // E = 20
+        {0.5f, 2020, 49151},  {0.5f, 2021, 0}, // E = 2021
+        {0.0f, 45000, 49151},                  // no edge detection
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.edgeDetect << " " << c.step);
+        auto image = flatImage(20, 9);
+        for (int y = 0; y < 9; ++y)
+            for (int x = 11; x < 20; ++x)
+                for (int ch = 0; ch < 3; ++ch)
+                    image[(size_t(y) * 20 + x) * 3 + ch] = uint16_t(20000 + c.step);
+        MP_CalcSPBrushShape(MP_SPBRUSH_REGIONGROW, 10, 4, 20, 9, image.data(), s, 1.0f, c.edgeDetect, 0.0f);
+        EXPECT_EQ(stampAt(0, 0), 65535);
+        EXPECT_EQ(stampAt(-1, 0), c.left);
+    }
+}
+
+TEST_F(BrushPaint, RayCastDrawsAConeWithinItsRadius)
+{
+    const auto image = flatImage(200, 200);
+    const float s = 40.5f / 705.0f; // radius 40
+    MP_CalcSPBrushShape(MP_SPBRUSH_RAYCAST, 100, 100, 200, 200, image.data(), s, 1.0f, 0.0f, 0.0f);
+    EXPECT_EQ(stampAt(0, 0), 65535);
+    // Falling linearly: about half at half the radius, in every direction.
+    for (auto [dx, dy] : {std::pair{20, 0}, std::pair{-20, 0}, std::pair{0, 20}, std::pair{0, -20}, std::pair{14, 14}})
+        EXPECT_NEAR(stampAt(dx, dy), 32768, 2500) << dx << "," << dy;
+    for (int d = 1; d < 40; ++d)
+        EXPECT_LE(stampAt(d, 0), stampAt(d - 1, 0)) << d;
+    for (int sy = 0; sy < kSide; ++sy)
+        for (int sx = 0; sx < kSide; ++sx) {
+            const int dx = sx - kCentre, dy = sy - kCentre;
+            if (dx * dx + dy * dy > 43 * 43) {
+                ASSERT_EQ(MP_GetSPBrushShapeBuffer()[size_t(sy) * kSide + size_t(sx)], 0) << dx << "," << dy;
+            }
+        }
+    // Half opacity halves the cone.
+    MP_CalcSPBrushShape(MP_SPBRUSH_RAYCAST, 100, 100, 200, 200, image.data(), s, 0.5f, 0.0f, 0.0f);
+    EXPECT_EQ(stampAt(0, 0), (65535 * 8192) >> 14);
+}
+
+TEST_F(BrushPaint, TheLargestBrushStaysOnItsPlane)
+{
+    // Radius 705: without edges a ray runs about 712 steps, past the stamp's border at
+    // 707; the part beyond the plane is dropped.
+    const auto image = flatImage(64, 48);
+    MP_CalcSPBrushShape(MP_SPBRUSH_RAYCAST, 10, 10, 64, 48, image.data(), 1.0f, 1.0f, 0.0f, 0.0f);
+    EXPECT_EQ(stampAt(0, 0), 65535);
+    EXPECT_GT(stampAt(0, -kCentre), 0); // the top row, reached by the upward ray
+    EXPECT_EQ(MP_GetSPBrushShapeBuffer()[0], 0);
+    MP_CalcSPBrushShape(MP_SPBRUSH_REGIONGROW, 10, 10, 64, 48, image.data(), 1.0f, 1.0f, 0.0f, 0.0f);
+    EXPECT_EQ(stampAt(0, 0), 65535);
+    EXPECT_EQ(stampAt(-705, 0), 0);
+    EXPECT_GT(stampAt(-704, 0), 0);
+    // Settings beyond their range are held there: a size above 1 is the largest brush.
+    const std::vector<uint16_t> largest(MP_GetSPBrushShapeBuffer(), MP_GetSPBrushShapeBuffer() + size_t(kSide) * kSide);
+    MP_CalcSPBrushShape(MP_SPBRUSH_REGIONGROW, 10, 10, 64, 48, image.data(), 3.0f, 1.0f, -1.0f, 0.0f);
+    EXPECT_TRUE(std::equal(largest.begin(), largest.end(), MP_GetSPBrushShapeBuffer()));
+}
+
+TEST_F(BrushPaint, SoftnessBlursTheRim)
+{
+    const auto image = flatImage(100, 80);
+    const float s = 20.5f / 705.0f; // radius 20: softness 1 gives k = 2
+    MP_CalcSPBrushShape(MP_SPBRUSH_REGIONGROW, 50, 40, 100, 80, image.data(), s, 1.0f, 0.0f, 0.0f);
+    EXPECT_EQ(stampAt(21, 0), 0);
+    MP_CalcSPBrushShape(MP_SPBRUSH_REGIONGROW, 50, 40, 100, 80, image.data(), s, 1.0f, 0.0f, 1.0f);
+    EXPECT_GT(stampAt(21, 0), 0);
+    EXPECT_LT(stampAt(0, 0), 65535);
+}
+
+TEST_F(BrushPaint, MissingImageOrSizeLeavesTheStamp)
+{
+    const auto image = flatImage(100, 80);
+    MP_CalcSPBrushShape(MP_SPBRUSH_REGIONGROW, 50, 40, 100, 80, image.data(), kRadius10, 1.0f, 0.0f, 0.0f);
+    const float s = 30.5f / 705.0f;
+    MP_CalcSPBrushShape(MP_SPBRUSH_REGIONGROW, 50, 40, 100, 80, nullptr, s, 1.0f, 0.0f, 0.0f);
+    MP_CalcSPBrushShape(MP_SPBRUSH_REGIONGROW, 50, 40, 0, 80, image.data(), s, 1.0f, 0.0f, 0.0f);
+    MP_UI_SetAbort(1);
+    MP_CalcSPBrushShape(MP_SPBRUSH_REGIONGROW, 50, 40, 100, 80, image.data(), s, 1.0f, 0.0f, 0.0f);
+    MP_UI_SetAbort(0);
+    EXPECT_EQ(stampAt(15, 0), 0);
+    EXPECT_EQ(stampAt(3, 4), 49151);
+}
+
+// The radius-10 paraboloid at full opacity: weight 8191 at the centre, 6143 at (3, 4).
+class BrushStamp : public BrushPaint
+{
+protected:
+    static constexpr int kW = 30, kH = 20;
+    void SetUp() override
+    {
+        BrushPaint::SetUp();
+        const auto image = flatImage(kW, kH);
+        MP_CalcSPBrushShape(MP_SPBRUSH_REGIONGROW, 15, 10, kW, kH, image.data(), kRadius10, 1.0f, 0.0f, 0.0f);
+    }
+    std::vector<uint16_t> mask = std::vector<uint16_t>(size_t(kW) * kH);
+    uint16_t &at(int x, int y) { return mask[size_t(y) * kW + x]; }
+};
+
+TEST_F(BrushStamp, PaintModesMoveTowardTheirTarget)
+{
+    enum Mode { Add, AddClip, Sub, SubClip };
+    struct Case {
+        Mode mode;
+        int level;
+        uint16_t start;
+        uint16_t centre;    // weight 8191: half the way, then half of the rest
+        uint16_t offCentre; // weight 6143 at (3, 4)
+    } cases[] = {
+        {Add, 0, 0, 49146, 39929},
+        {Add, 0, 65535, 65535, 65535},
+        {AddClip, 30000, 0, 22498, 18278},
+        {AddClip, 30000, 40000, 40000, 40000}, // already above the level
+        {Sub, 0, 65535, 16387, 25604},
+        {SubClip, 30000, 65535, 38885, 43883},
+        {SubClip, 30000, 30000, 30000, 30000}, // at or below the level: unchanged
+        {SubClip, 30000, 20000, 20000, 20000},
+        {AddClip, 70000, 0, 49146, 39929}, // a level beyond 16 bits is held at 65535
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mode << " " << c.level << " " << c.start);
+        std::fill(mask.begin(), mask.end(), c.start);
+        switch (c.mode) {
+        case Add:
+            MP_UI_SPPaintAdd(15, 10, kW, kH, mask.data());
+            break;
+        case AddClip:
+            MP_UI_SPPaintAddClip(15, 10, kW, kH, mask.data(), c.level);
+            break;
+        case Sub:
+            MP_UI_SPPaintSub(15, 10, kW, kH, mask.data());
+            break;
+        case SubClip:
+            MP_UI_SPPaintSubClip(15, 10, kW, kH, mask.data(), c.level);
+            break;
+        }
+        EXPECT_EQ(at(15, 10), c.centre);
+        EXPECT_EQ(at(18, 14), c.offCentre);
+        EXPECT_EQ(at(25, 10), c.start); // on the rim: weight 0
+        EXPECT_EQ(at(0, 0), c.start);   // beyond the disc
+    }
+}
+
+TEST_F(BrushStamp, OnlyThePartOverTheMaskIsVisited)
+{
+    // At (0, 0) only the quarter from the stamp's centre onward lies over the mask.
+    MP_UI_SPPaintAdd(0, 0, kW, kH, mask.data());
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            ASSERT_EQ(at(x, y) > 0, x * x + y * y < 100) << x << "," << y;
+    EXPECT_EQ(at(0, 0), 49146);
+
+    // Partly beyond the far corner, and wholly beside the mask.
+    std::fill(mask.begin(), mask.end(), 0);
+    MP_UI_SPPaintAdd(kW + 3, kH + 4, kW, kH, mask.data());
+    EXPECT_GT(at(kW - 1, kH - 1), 0);
+    EXPECT_EQ(at(kW - 9, kH - 1), 0);
+    std::fill(mask.begin(), mask.end(), 0);
+    for (auto [x, y] : {std::pair{-11, 5}, std::pair{kW + 10, 5}, std::pair{5, -1000000}, std::pair{INT32_MAX, 0}})
+        MP_UI_SPPaintAdd(x, y, kW, kH, mask.data());
+    EXPECT_EQ(mask, std::vector<uint16_t>(size_t(kW) * kH, 0));
+
+    // A 1 x 1 mask under the centre, a missing mask, a direction other than +1 or -1.
+    uint16_t single = 0;
+    MP_UI_SPPaintAdd(0, 0, 1, 1, &single);
+    EXPECT_EQ(single, 49146);
+    MP_UI_SPPaintAdd(0, 0, 1, 1, nullptr);
+    MP_ApplySPBrushStamp(0, 0, 1, 1, &single, 65535, 0);
+    EXPECT_EQ(single, 49146);
+}
+
+TEST_F(BrushStamp, SmoothMovesTowardTheWindowMean)
+{
+    // One white pixel at the brush centre; window radius 4 on so small a mask.
+    at(15, 10) = 65535;
+    MP_ApplySPBrushSmooth(15, 10, kW, kH, mask.data());
+    EXPECT_EQ(at(15, 10), 33175); // weight 8191 toward the mean 65535 / 81
+    EXPECT_EQ(at(15, 14), 339);   // weight 55049 >> 3 toward 809
+    EXPECT_EQ(at(12, 10), 368);   // weight 59636 >> 3
+    EXPECT_EQ(at(20, 10), 0);     // window beside the white pixel
+    EXPECT_EQ(at(25, 10), 0);     // on the rim
+
+    // At the corner the window is cut to the mask: 5 x 5 values.
+    std::fill(mask.begin(), mask.end(), 0);
+    at(0, 0) = 65535;
+    MP_ApplySPBrushSmooth(0, 0, kW, kH, mask.data());
+    EXPECT_EQ(at(0, 0), 34081);
+
+    uint16_t single = 1000;
+    MP_ApplySPBrushSmooth(0, 0, 1, 1, &single);
+    EXPECT_EQ(single, 1000);
+    MP_ApplySPBrushSmooth(0, 0, kW, kH, nullptr);
+    MP_ApplySPBrushSmooth(0, 0, 0, kH, mask.data());
+}
+
+TEST_F(BrushStamp, AnotherThreadHasAStampOfItsOwn)
+{
+    const std::vector<uint16_t> mine(MP_GetSPBrushShapeBuffer(), MP_GetSPBrushShapeBuffer() + size_t(kSide) * kSide);
+    std::thread other([] {
+        MP_UI_SetLogOutput(0);
+        EXPECT_EQ(MP_GetSPBrushShapeBuffer()[size_t(kCentre) * kSide + kCentre], 0); // nothing computed here yet
+        const auto image = flatImage(200, 200);
+        MP_CalcSPBrushShape(MP_SPBRUSH_RAYCAST, 100, 100, 200, 200, image.data(), 0.1f, 0.3f, 0.0f, 0.5f);
+    });
+    other.join();
+    EXPECT_TRUE(std::equal(mine.begin(), mine.end(), MP_GetSPBrushShapeBuffer()));
+}
+
+} // namespace brush_paint_test
