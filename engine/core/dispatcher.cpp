@@ -16,6 +16,7 @@
 #include "operators/artwork/chalk.h"
 #include "operators/artwork/comic.h"
 #include "operators/artwork/rain_snow.h"
+#include "operators/artwork/rainbow_polar_light.h"
 #include "operators/artwork/region_painting.h"
 #include "operators/artwork/kirlian_glow.h"
 #include "operators/artwork/kirlian_flow.h"
@@ -421,6 +422,8 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelSoapBubbles", MP_calcPixelSoapBubbles},
     {"MP_calcPixelRain", MP_calcPixelRain},
     {"MP_calcPixelSnow", MP_calcPixelSnow},
+    {"MP_calcPixelRegenbogen", MP_calcPixelRegenbogen},
+    {"MP_calcPixelPolarLight", MP_calcPixelPolarLight},
     {"MP_calcPixelKirlian", MP_calcPixelKirlian},
     {"MP_calcPixelSoftKirlian", MP_calcPixelSoftKirlian},
     {"MP_calcPixelFluidKirlian", MP_calcPixelFluidKirlian},
