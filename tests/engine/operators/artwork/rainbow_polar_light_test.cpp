@@ -238,8 +238,8 @@ TEST_F(RainbowPolarLight, FailuresAndExtremes)
     const Image source = gentleImage(9, 7);
     const auto bow = bowParams({1.0f, 0.5f, 0.4f, 0.1f, 0.9f, 0.5f, 0.5f});
     const auto curtain = curtainParams({1.0f, 0.5f, 0.7f, 0.3f, {0.1f, 0.15f, 0.9f, 0.35f}});
-    for (const auto &[entry, params] :
-         {std::pair{MP_calcPixelRegenbogen, bow.get()}, std::pair{MP_calcPixelPolarLight, curtain.get()}}) {
+    for (const auto &[entry, params] : {std::pair<OperatorEntry, MP_Params *>{MP_calcPixelRegenbogen, bow.get()},
+                                        std::pair<OperatorEntry, MP_Params *>{MP_calcPixelPolarLight, curtain.get()}}) {
         Image input = source, destination(source.size(), 7);
         EXPECT_EQ(entry(9, 7, input.data(), destination.data(), 6, 8, params), MP_BADSIZE);
         EXPECT_EQ(entry(9, 7, input.data(), destination.data(), 8, 6, params), MP_BADSIZE);
