@@ -113,6 +113,8 @@ constexpr uint32_t kAuroraSeed = 0x12345678u;
 // A ray from its top to its bottom, in integer weights.
 constexpr int kAuroraProfile[13] = {1, 7, 18, 35, 56, 81, 102, 119, 134, 145, 152, 112, 1};
 // The frequencies of the wobbles, heights and brightness along the line, in draw order.
+// Rows per tile of the ray pass.
+constexpr int kAuroraTileRows = 16;
 constexpr float kAuroraFrequencyScale[9] = {2.97f, 5.77f, 1.79f, 7.53f, 5.34f, 13.97f, 37.33f, 3.75f, 11.11f};
 
 // The engine's generator (state x 214013 + 2531011, bits 16..30), as a value of the call.
@@ -169,25 +171,35 @@ struct AuroraRay {
     int left[3], right[3];
 };
 
-// Adds the rays' parts in rows firstRow..endRow-1 of the RGB16 image.
+// Adds the part of one ray in rows firstRow..endRow-1.
+inline void auroraDrawRay(const AuroraRay &ray, uint16_t *image, int width, int firstRow, int endRow)
+{
+    const int first = std::max(0, firstRow - ray.top), end = std::min(ray.rows, endRow - ray.top);
+    const float step = 12.0f / float(ray.rows);
+    for (int i = first; i < end; ++i) {
+        const float pos = float(i) * step;
+        // At most 11 (it can round onto 12 for rays millions of rows high).
+        const int j = std::min(int(pos), 11);
+        const int q = int((pos - float(j)) * 256.0f);
+        const int weight = kAuroraProfile[j] * (256 - q) + kAuroraProfile[j + 1] * q;
+        uint16_t *px = image + (size_t(ray.top + i) * size_t(width) + size_t(ray.column)) * 3;
+        for (int c = 0; c < 3; ++c) {
+            px[c] = uint16_t(std::min(65535, int(px[c]) + ((weight * ray.left[c]) >> 16)));
+            px[3 + c] = uint16_t(std::min(65535, int(px[3 + c]) + ((weight * ray.right[c]) >> 16)));
+        }
+    }
+}
+
+// Adds the rays' parts in rows firstRow..endRow-1 of the RGB16 image, a few rows at a
+// time: the rays run along the line, so a tile's rows stay in the cache while every ray
+// crossing them is drawn, where a ray drawn whole would touch a new cache line per row.
+// Each pixel still takes its rays in their order.
 void auroraDrawRows(const AuroraRay *rays, size_t count, uint16_t *image, int width, int firstRow, int endRow)
 {
-    for (size_t r = 0; r < count; ++r) {
-        const AuroraRay &ray = rays[r];
-        const int first = std::max(0, firstRow - ray.top), end = std::min(ray.rows, endRow - ray.top);
-        const float step = 12.0f / float(ray.rows);
-        for (int i = first; i < end; ++i) {
-            const float pos = float(i) * step;
-            // At most 11 (it can round onto 12 for rays millions of rows high).
-            const int j = std::min(int(pos), 11);
-            const int q = int((pos - float(j)) * 256.0f);
-            const int weight = kAuroraProfile[j] * (256 - q) + kAuroraProfile[j + 1] * q;
-            uint16_t *px = image + (size_t(ray.top + i) * size_t(width) + size_t(ray.column)) * 3;
-            for (int c = 0; c < 3; ++c) {
-                px[c] = uint16_t(std::min(65535, int(px[c]) + ((weight * ray.left[c]) >> 16)));
-                px[3 + c] = uint16_t(std::min(65535, int(px[3 + c]) + ((weight * ray.right[c]) >> 16)));
-            }
-        }
+    for (int tileFirst = firstRow; tileFirst < endRow; tileFirst += kAuroraTileRows) {
+        const int tileEnd = std::min(endRow, tileFirst + kAuroraTileRows);
+        for (size_t r = 0; r < count; ++r)
+            auroraDrawRay(rays[r], image, width, tileFirst, tileEnd);
     }
 }
 

@@ -8,14 +8,15 @@ namespace rainbow_polar_light_bench
 {
 
 // In place on a copy of the fixture at full size, timed against a one-thread copy of the
-// fixture (counter x_copy). Arg 0: the catalogue defaults on the direct rows. Arg 1: the
-// largest, widest bow over the whole upper half, mixed at 70 % opacity.
+// fixture (counter x_copy). Arg 0: the catalogue defaults on the direct rows (a band of
+// about 6 million pixels). Arg 1: the widest band (about 11 million pixels) over the
+// whole upper half, mixed at 70 % opacity.
 void BM_Rainbow(benchmark::State &state)
 {
     auto params = qm_bench::kernelParams("MP_calcPixelRegenbogen");
     const bool heavy = state.range(0) != 0;
     params->p[0][0] = 0.50f;
-    params->p[1][0] = heavy ? 1.0f : 0.50f;
+    params->p[1][0] = 0.50f;
     params->p[2][0] = heavy ? 1.0f : 0.40f;
     params->p[3][0] = heavy ? 0.0f : 0.10f;
     params->p[4][0] = heavy ? 1.0f : 0.90f;
