@@ -17,6 +17,7 @@
 #include "operators/artwork/comic.h"
 #include "operators/artwork/rain_snow.h"
 #include "operators/artwork/water_reflection.h"
+#include "operators/artwork/rainbow_polar_light.h"
 #include "operators/artwork/region_painting.h"
 #include "operators/artwork/kirlian_glow.h"
 #include "operators/artwork/kirlian_flow.h"
@@ -423,6 +424,8 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelRain", MP_calcPixelRain},
     {"MP_calcPixelSnow", MP_calcPixelSnow},
     {"MP_calcPixelReflection", MP_calcPixelReflection},
+    {"MP_calcPixelRegenbogen", MP_calcPixelRegenbogen},
+    {"MP_calcPixelPolarLight", MP_calcPixelPolarLight},
     {"MP_calcPixelKirlian", MP_calcPixelKirlian},
     {"MP_calcPixelSoftKirlian", MP_calcPixelSoftKirlian},
     {"MP_calcPixelFluidKirlian", MP_calcPixelFluidKirlian},

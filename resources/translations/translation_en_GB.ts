@@ -8567,6 +8567,30 @@ The full report is in %9</translation>
         <translation>Water reflection</translation>
     </message>
     <message>
+        <source>Regenbogen</source>
+        <translation>Rainbow</translation>
+    </message>
+    <message>
+        <source>Bogen links</source>
+        <translation>Arc left</translation>
+    </message>
+    <message>
+        <source>Bogen rechts</source>
+        <translation>Arc right</translation>
+    </message>
+    <message>
+        <source>Polarlicht</source>
+        <translation>Polar light</translation>
+    </message>
+    <message>
+        <source>Höhe</source>
+        <translation>Height</translation>
+    </message>
+    <message>
+        <source>Variante</source>
+        <translation>Variant</translation>
+    </message>
+    <message>
         <source>flach</source>
         <translation>flat</translation>
     </message>
