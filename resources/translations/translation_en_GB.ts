@@ -8562,6 +8562,30 @@ The full report is in %9</translation>
         <source>Motive (Halloween)</source>
         <translation>Motifs (Halloween)</translation>
     </message>
+    <message>
+        <source>Linsenreflexion</source>
+        <translation>Lens flare</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation>Shape</translation>
+    </message>
+    <message>
+        <source>Raute</source>
+        <translation>Diamond</translation>
+    </message>
+    <message>
+        <source>Rechteck</source>
+        <translation>Rectangle</translation>
+    </message>
+    <message>
+        <source>50</source>
+        <translation>50</translation>
+    </message>
+    <message>
+        <source>hcoh</source>
+        <translation>high</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>

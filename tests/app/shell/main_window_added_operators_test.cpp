@@ -189,6 +189,8 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                "MP_calcPixelBorder", "MP_calcPixelColorSolarize",
                                // Rain and snow.
                                "MP_calcPixelRain", "MP_calcPixelSnow",
+                               // Lens flare.
+                               "MP_calcPixelLensFlare",
                                // Cubes and ornament.
                                "MP_calcPixelCubify", "MP_calcPixelOrnament",
                                // Bubble-tea spheres, air and soap bubbles.
