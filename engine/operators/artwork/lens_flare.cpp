@@ -49,9 +49,9 @@ constexpr FlareElementKind kFlareElementKinds[kFlareElementCount] = {
 struct FlareElement {
     float x, y, radius;
     float colour[3];
-    float outer;    // G = r^e: the element covers the pixels with inner < |dx|^e + |dy|^e < outer
-    float inner;    // (0.85 r)^e for a ring, else 0
-    float invOuter; // 1 / G (1 when G is 0)
+    float outer;                 // G = r^e: the element covers the pixels with inner < |dx|^e + |dy|^e < outer
+    float inner;                 // (0.85 r)^e for a ring, else 0
+    float invOuter;              // 1 / G (1 when G is 0)
     int firstColumn, lastColumn; // trunc(x - r) .. trunc(x + r), both included
     int profile;
     float streakShare;
@@ -118,8 +118,10 @@ inline float flareProfile(int profile, float s)
 {
     const float u = 1.0f - s;
     switch (profile) {
-    case 1: return u < 0.9f ? u / 0.9f : 1.0f - (u - 0.9f) * 10.0f;
-    case 2: return s * s;
+    case 1:
+        return u < 0.9f ? u / 0.9f : 1.0f - (u - 0.9f) * 10.0f;
+    case 2:
+        return s * s;
     case 3: {
         const float v = 1.0f - std::sqrt(std::sqrt(s * s * s));
         return v < 0.9f ? v / 0.9f : 1.0f - (v - 0.9f) * 10.0f;
@@ -128,7 +130,8 @@ inline float flareProfile(int profile, float s)
         if (!(u >= 0.9f))
             return -1.0f;
         return u < 0.95f ? (u - 0.9f) * 20.0f : 1.0f - (u - 0.95f) * 20.0f;
-    default: return s * s * s * s;
+    default:
+        return s * s * s * s;
     }
 }
 

@@ -12,8 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace lens_flare_test
@@ -155,8 +155,8 @@ TEST_F(LensFlare, WorkedPixels)
         settings.light[0] = settings.light[1] = 0.5f;
         settings.streakDepth = c.depth;
         const Image result = runInPlace(MP_calcPixelLensFlare, *flareParams(settings), black, 100, 100);
-        expectNear(pixelAt(result, size_t(c.y) * 100 + size_t(c.x)), {c.expected[0], c.expected[1], c.expected[2]},
-                   1.0, c.what);
+        expectNear(pixelAt(result, size_t(c.y) * 100 + size_t(c.x)), {c.expected[0], c.expected[1], c.expected[2]}, 1.0,
+                   c.what);
     }
 }
 
@@ -172,29 +172,24 @@ TEST_F(LensFlare, ElementsAddedAtEveryPixel)
         Settings settings;
         const char *what;
     };
-    const auto with = [](auto change) {
-        Settings s;
-        change(s);
-        return s;
-    };
     const Case cases[] = {
         {64, 48, {}, "defaults"},
-        {64, 48, with([](Settings &s) { s.shape = 0.0f; }), "star, e 0.4"},
-        {64, 48, with([](Settings &s) { s.shape = 1.0f; }), "square, e 3.6"},
-        {64, 48, with([](Settings &s) { s.shape = 0.3f; }), "between, e 1.36"},
-        {64, 48, with([](Settings &s) { s.streakCount = 0.0f; s.streakDepth = 1.0f; }), "3 deep streaks"},
-        {64, 48, with([](Settings &s) { s.streakCount = 1.0f; s.streakDepth = 1.0f; }), "50 deep streaks"},
-        {64, 48, with([](Settings &s) { s.light[0] = 0.0f; s.light[1] = 0.0f; s.size = 1.0f; }), "light on a corner"},
-        {64, 48, with([](Settings &s) { s.light[0] = 1.0f; s.light[1] = 1.0f; s.intensity = 1.0f; }), "far corner"},
-        {64, 48, with([](Settings &s) { s.light[0] = s.light[1] = 0.5f; }), "light at the centre"},
-        {64, 48, with([](Settings &s) { s.colour[0] = 0.9f; s.colour[1] = 0.2f; s.colour[2] = 0.0f; }), "orange"},
-        {64, 48, with([](Settings &s) { s.colour[0] = s.colour[1] = s.colour[2] = 0.0f; }), "black colour"},
-        {64, 48, with([](Settings &s) { s.size = 0.0f; }), "no size"},
-        {1, 1, with([](Settings &s) { s.light[0] = s.light[1] = 0.0f; }), "one pixel"},
+        {64, 48, {.shape = 0.0f}, "star, e 0.4"},
+        {64, 48, {.shape = 1.0f}, "square, e 3.6"},
+        {64, 48, {.shape = 0.3f}, "between, e 1.36"},
+        {64, 48, {.streakCount = 0.0f, .streakDepth = 1.0f}, "3 deep streaks"},
+        {64, 48, {.streakCount = 1.0f, .streakDepth = 1.0f}, "50 deep streaks"},
+        {64, 48, {.size = 1.0f, .light = {0.0f, 0.0f}}, "light on a corner"},
+        {64, 48, {.intensity = 1.0f, .light = {1.0f, 1.0f}}, "far corner"},
+        {64, 48, {.light = {0.5f, 0.5f}}, "light at the centre"},
+        {64, 48, {.colour = {0.9f, 0.2f, 0.0f}}, "orange"},
+        {64, 48, {.colour = {0.0f, 0.0f, 0.0f}}, "black colour"},
+        {64, 48, {.size = 0.0f}, "no size"},
+        {1, 1, {.light = {0.0f, 0.0f}}, "one pixel"},
         {1, 40, {}, "one column"},
-        {40, 1, with([](Settings &s) { s.size = 1.0f; }), "one row"},
+        {40, 1, {.size = 1.0f}, "one row"},
         // Wider than a chunk of the mix, with elements crossing chunk borders.
-        {300, 20, with([](Settings &s) { s.light[0] = 0.4f; s.light[1] = 0.5f; }), "wide"},
+        {300, 20, {.light = {0.4f, 0.5f}}, "wide"},
     };
     for (const int threads : {1, 4}) {
         MP_UI_Init("", threads, 1920, 1080);
