@@ -60,6 +60,7 @@
 #include "operators/artwork/smoke.h"
 #include "operators/artwork/lightning.h"
 #include "operators/artwork/starry_sky.h"
+#include "operators/artwork/lens_flare.h"
 #include "operators/artwork/hatching.h"
 #include "operators/effects/analog_grain.h"
 #include "operators/effects/aura.h"
@@ -436,6 +437,7 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelColorPencilPaint", MP_calcPixelColorPencilPaint},
     {"MP_calcPixelFlash", MP_calcPixelFlash},
     {"MP_calcPixelStars", MP_calcPixelStars},
+    {"MP_calcPixelLensFlare", MP_calcPixelLensFlare},
     {"MP_calcPixelFire", MP_calcPixelFire},
     {"MP_calcPixelSmoke", MP_calcPixelSmoke},
     {"MP_calcPixelStyleButtercream", MP_calcPixelStyleButtercream},

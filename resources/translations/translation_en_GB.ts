@@ -8591,6 +8591,30 @@ The full report is in %9</translation>
         <translation>Variant</translation>
     </message>
     <message>
+        <source>Linsenreflexion</source>
+        <translation>Lens flare</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation>Shape</translation>
+    </message>
+    <message>
+        <source>Raute</source>
+        <translation>Diamond</translation>
+    </message>
+    <message>
+        <source>Rechteck</source>
+        <translation>Rectangle</translation>
+    </message>
+    <message>
+        <source>50</source>
+        <translation>50</translation>
+    </message>
+    <message>
+        <source>hcoh</source>
+        <translation>high</translation>
+    </message>
+    <message>
         <source>flach</source>
         <translation>flat</translation>
     </message>

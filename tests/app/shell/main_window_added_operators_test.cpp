@@ -191,6 +191,8 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                "MP_calcPixelRain", "MP_calcPixelSnow",
                                // Water reflection.
                                "MP_calcPixelReflection",
+                               // Lens flare.
+                               "MP_calcPixelLensFlare",
                                // Cubes and ornament.
                                "MP_calcPixelCubify", "MP_calcPixelOrnament",
                                // Bubble-tea spheres, air and soap bubbles.
