@@ -254,15 +254,20 @@ int MP_UI_CalcSPEffects(SPEffectParams *params, unsigned flags)
     if (region.empty())
         return finish();
 
+    // Without a layer to apply only the region copy is left, which needs no work buffer.
+    const MP_SPEffectsPlan plan = MP_PlanSPEffects(*params, flags);
     const int w = int(params->out_width);
     const int h = int(params->out_height);
-    MP_WorkBuffer columnMap = MP_GetWorkBuffer<int32_t>(size_t(w));
-    MP_WorkBuffer rowMap = MP_GetWorkBuffer<int32_t>(size_t(h));
-    MP_WorkBuffer scratch = MP_GetWorkBuffer<uint16_t>(size_t(w) * size_t(h) * 3);
-    if (!columnMap || !rowMap || !scratch)
-        return MP_OUTOFMEMORY;
-    MP_CalcSPEffectsMap(columnMap.as<int32_t>(), w, int(params->mask_width));
-    MP_CalcSPEffectsMap(rowMap.as<int32_t>(), h, int(params->mask_height));
+    MP_WorkBuffer columnMap, rowMap, scratch;
+    if (plan.count > 0) {
+        columnMap = MP_GetWorkBuffer<int32_t>(size_t(w));
+        rowMap = MP_GetWorkBuffer<int32_t>(size_t(h));
+        scratch = MP_GetWorkBuffer<uint16_t>(size_t(w) * size_t(h) * 3);
+        if (!columnMap || !rowMap || !scratch)
+            return MP_OUTOFMEMORY;
+        MP_CalcSPEffectsMap(columnMap.as<int32_t>(), w, int(params->mask_width));
+        MP_CalcSPEffectsMap(rowMap.as<int32_t>(), h, int(params->mask_height));
+    }
 
     TaskFuncParams task{};
     if (params->destination != params->source) {
@@ -287,7 +292,6 @@ int MP_UI_CalcSPEffects(SPEffectParams *params, unsigned flags)
     bool texturePlanesBuilt = false;
     char text[160];
 
-    const MP_SPEffectsPlan plan = MP_PlanSPEffects(*params, flags);
     for (int s = 0; s < plan.count; ++s) {
         const int i = plan.steps[s].index;
         const double stepStart = MP_GetTimeStamp();

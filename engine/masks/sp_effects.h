@@ -155,8 +155,8 @@ void MP_ResetSPEffectParams(SPEffectParams *params);
 // outside the area is written. Runs on the calling thread; two calls must not overlap.
 //
 // Returns MP_SUCCESS; MP_ZEROPOINTER for a missing block or image (nothing written);
-// MP_OUTOFMEMORY when a work buffer cannot be had, or for an image or mask side beyond
-// 2^31 - 1 (nothing written); MP_ABORTED when the engine's abort flag is set at the start
+// MP_OUTOFMEMORY when a work buffer cannot be had (asked for only when a layer is to be
+// applied), or for an image or mask side beyond 2^31 - 1 (nothing written); MP_ABORTED when the engine's abort flag is set at the start
 // (nothing written) or during a step (the steps done so far, and the bands of the
 // interrupted step that ran, stay in the destination). An empty image or mask, or an
 // area that misses the mask, changes nothing and succeeds.
