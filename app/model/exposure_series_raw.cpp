@@ -839,8 +839,8 @@ void CExposureSeries::CalcRAWAdjustOnMasks(const SRawModuleData *values)
     }
 
     const SPEffectParams masks = *g_pSelectivePainter->GetCalcParameters();
-    const int width = masks.iMaskWidth;
-    const int height = masks.iMaskHeight;
+    const int width = masks.mask_width;
+    const int height = masks.mask_height;
     std::unique_ptr<uint16_t[]> scratch;
     if (width > 0 && height > 0)
         scratch.reset(new (std::nothrow) uint16_t[size_t(width) * size_t(height) * 3]);
@@ -860,17 +860,17 @@ void CExposureSeries::CalcRAWAdjustOnMasks(const SRawModuleData *values)
         }
     };
 
-    correct(masks.pEffectMask, SPEffectParams::kEffectMasks, 1, "RAWAdjust EffectMask: ");
+    correct(masks.effect_mask, SPEffectParams::kEffectMasks, 1, "RAWAdjust EffectMask: ");
     for (int i = 0; i < SPEffectParams::kCompositeMasks; ++i) {
-        CalcRAWGeometryOnBuffer(values, width, height, masks.pCompositeMask[i], scratch.get(), 1);
-        CalcRAWGeometryOnBuffer(values, width, height, masks.pCompositeImage[i], masks.pCompositeImage[i], 3);
+        CalcRAWGeometryOnBuffer(values, width, height, masks.composite_mask[i], scratch.get(), 1);
+        CalcRAWGeometryOnBuffer(values, width, height, masks.composite_image[i], masks.composite_image[i], 3);
         units += 4;
         HDRProgressThread::SetProgress(kRawStep, 0.7f + 0.2f * static_cast<float>(units) / kUnits);
         std::printf("RAWAdjust CompositeMask: %d\n", i);
     }
-    correct(masks.pTextureMask, SPEffectParams::kTextureMasks, 1, "RAWAdjust TextureMask: ");
-    correct(masks.pColorFilterMask, SPEffectParams::kColorFilterMasks, 1, "RAWAdjust ColorFilterMask: ");
-    correct(masks.pColorizeMask, SPEffectParams::kColorizeMasks, 1, "RAWAdjust ColorizeMask: ");
+    correct(masks.texture_mask, SPEffectParams::kTextureMasks, 1, "RAWAdjust TextureMask: ");
+    correct(masks.filter_mask, SPEffectParams::kColorFilterMasks, 1, "RAWAdjust ColorFilterMask: ");
+    correct(masks.colorize_mask, SPEffectParams::kColorizeMasks, 1, "RAWAdjust ColorizeMask: ");
     std::fflush(stdout);
 
     HDRProgressThread::SetProgress(kRawStep, 0.9f);

@@ -37,6 +37,7 @@ CSelectivePainter::CSelectivePainter(QWidget *parent) : m_pParent(parent)
 void CSelectivePainter::Clear()
 {
     m_Masks.assign(eMaskTypes, std::vector<SContent>(1));
+    MP_ResetSPEffectParams(&m_CalcParams);
 }
 
 int CSelectivePainter::SubMaskCount(int type) const

@@ -7,9 +7,13 @@
 // with its sub-masks; every type starts with one. A transferred picture is kept as the
 // content of the sub-mask it was given to.
 //
-// What the painter hands to the calculations (SPEffectParams): the sizes and addresses of
-// its mask planes and composite images. The pointers lead to the painter's own buffers; a
-// pass that changes a mask changes the painter's mask. A null pointer is an absent mask.
+// What the painter hands to the calculations is its calculation block (SPEffectParams):
+// the sizes and addresses of its mask planes and composite images with the layers'
+// settings. The pointers lead to the painter's own buffers; a pass that changes a mask
+// changes the painter's mask. A null pointer is an absent mask. The block is reset when
+// the painter is made and when it is cleared.
+
+#include "masks/sp_effects.h"
 
 #include <QString>
 
@@ -18,23 +22,6 @@
 #include <vector>
 
 class QWidget;
-
-struct SPEffectParams {
-    static constexpr int kEffectMasks = 15;
-    static constexpr int kColorFilterMasks = 8;
-    static constexpr int kColorizeMasks = 8;
-    static constexpr int kCompositeMasks = 8;
-    static constexpr int kTextureMasks = 16;
-
-    int iMaskWidth = 0;
-    int iMaskHeight = 0;
-    uint16_t *pEffectMask[kEffectMasks] = {};           // mono16, mask width x height
-    uint16_t *pColorFilterMask[kColorFilterMasks] = {}; // mono16
-    uint16_t *pColorizeMask[kColorizeMasks] = {};       // mono16
-    uint16_t *pCompositeMask[kCompositeMasks] = {};     // mono16
-    uint16_t *pCompositeImage[kCompositeMasks] = {};    // RGB16 of the mask size
-    uint16_t *pTextureMask[kTextureMasks] = {};         // mono16
-};
 
 class CSelectivePainter
 {
@@ -75,7 +62,7 @@ private:
 
     QWidget *m_pParent = nullptr;
     std::vector<std::vector<SContent>> m_Masks; // per mask type its sub-masks
-    SPEffectParams m_CalcParams;
+    SPEffectParams m_CalcParams{};
 };
 
 // The main window's painter; null while there is none.

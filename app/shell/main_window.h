@@ -167,6 +167,8 @@ public:
     IPostProcessingDockAccess *dock() override;
     // The focus-peaking marks in the mark colour blue.
     void calcFocusPeakingOverlay(uint16_t *image, int width, int height, int threshold) override;
+    // The selective painter's layers on the result in place, against the series' image.
+    void runSelectivePainter(uint16_t *image, int width, int height) override;
     IPostProcessingDockStyle *PostProcessingDockStyle() override;
     IPresetsDockStyle *PresetsDockStyle() override;
     IOperatorDockStyle *OperatorDockStyle() override;

@@ -14,6 +14,8 @@
 #include "foundation/dialog_bases.h"
 #include "foundation/program_state.h"
 #include "pipeline/post_processing.h"
+#include "pipeline/selective_painter_stage.h"
+#include "selectivepainter/selective_painter.h"
 #include "views/focus_peaking.h"
 
 #include <cstdio>
@@ -91,6 +93,17 @@ void HDRMainWindow::CreateImagePixmap(QPixmap &pixmap, const uint16_t *image, in
 void HDRMainWindow::calcFocusPeakingOverlay(uint16_t *image, int width, int height, int threshold)
 {
     MP_UI_CalcFocusPeakingOverlay(width, height, image, 0, 0, 255, threshold);
+}
+
+void HDRMainWindow::runSelectivePainter(uint16_t *image, int width, int height)
+{
+    if (!m_pSelectivePainter)
+        return;
+    int seriesWidth = 0;
+    int seriesHeight = 0;
+    const uint16_t *series = GetSeriesImage(&seriesWidth, &seriesHeight);
+    PP_RunSelectivePainter(m_pSelectivePainter->GetCalcParameters(), image, width, height, series, seriesWidth,
+                           seriesHeight);
 }
 
 bool HDRMainWindow::IsFilterPluginMode() const

@@ -480,14 +480,14 @@ TEST_F(RawSeriesDevelopment, GeometryReachesEveryPainterMaskAndCompositeImage)
     CSelectivePainter painter;
     g_pSelectivePainter = &painter;
     SPEffectParams &masks = *painter.GetCalcParameters();
-    masks.iMaskWidth = W;
-    masks.iMaskHeight = H;
+    masks.mask_width = W;
+    masks.mask_height = H;
     std::vector<uint16_t> effect(size_t(W) * H, 1234), composite(size_t(W) * H, 777);
     std::vector<uint16_t> compositeImage = patternImage(W, H);
-    masks.pEffectMask[3] = effect.data();
-    masks.pCompositeMask[0] = composite.data();
-    masks.pCompositeImage[0] = compositeImage.data();
-    masks.pCompositeImage[5] = compositeImage.data(); // an image without its mask is still corrected
+    masks.effect_mask[3] = effect.data();
+    masks.composite_mask[0] = composite.data();
+    masks.composite_image[0] = compositeImage.data();
+    masks.composite_image[5] = compositeImage.data(); // an image without its mask is still corrected
 
     SRawModuleData block = neutralRawBlock();
     {
