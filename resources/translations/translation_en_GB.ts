@@ -8562,6 +8562,18 @@ The full report is in %9</translation>
         <source>Motive (Halloween)</source>
         <translation>Motifs (Halloween)</translation>
     </message>
+    <message>
+        <source>Struktur (Tonung)</source>
+        <translation>Structure (toning)</translation>
+    </message>
+    <message>
+        <source>Struktur (Licht)</source>
+        <translation>Structure (light)</translation>
+    </message>
+    <message>
+        <source>Struktur (Doppelbelichtung)</source>
+        <translation>Structure (double exposure)</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>

@@ -108,17 +108,7 @@ const float *MP_StructureFillMaskingCurve(const MP_Params *params, int row, int 
     return curve;
 }
 
-MP_StructureFrame::MP_StructureFrame(int width, int height, const uint16_t *source, uint16_t *destination,
-                                     MP_Params *params, int layerRow, int geometryRow)
-    : m_source(source), m_destination(destination), m_pixels(size_t(width) * size_t(height))
-{
-    m_work = MP_GetWorkBuffer<uint16_t>(m_pixels * 3);
-    if (!m_work)
-        return;
-    m_frame.emplace(width, height, source, m_work.as<uint16_t>(), params, layerRow, geometryRow);
-}
-
 int32_t MP_StructureFrame::finish() const
 {
-    return MP_CopyBuiltResult(m_destination, result(), m_pixels);
+    return MP_UI_GetAbort() != 0 ? MP_ABORTED : MP_SUCCESS;
 }

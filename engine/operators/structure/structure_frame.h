@@ -17,16 +17,13 @@
 // An overlay entry runs: the entry checks (MP_EffectEntryReady), the texture, its own
 // per-call copies, then an MP_StructureFrame, its tables, and the band passes of the
 // general worker (final mix with mode, opacity and geometry) or of the fast worker (no
-// mode, full opacity, no geometry: the effect colour stored directly). The passes write a
-// work image that goes to the destination at the end, so source and destination may be
-// one buffer and a cancel (the engine's abort flag) leaves the destination as it was and
-// returns MP_ABORTED.
+// mode, full opacity, no geometry: the effect colour stored directly). A cancel (the
+// engine's abort flag) returns MP_ABORTED; set before the entry, it leaves the
+// destination as it was (no pass is queued), as with the other per-pixel operators.
 
-#include "core/work_buffers.h"
 #include "operators/operator_frame.h"
 
 #include <cstdint>
-#include <optional>
 
 struct MP_Params;
 
@@ -93,55 +90,53 @@ inline float MP_StructureLuminance(const MP_Params *params, const MP_Color &c)
     return params->lumr * c.r + params->lumg * c.g + params->lumb * c.b;
 }
 
-// The passes of one overlay run, into a work image of the image's size.
+// The passes of one overlay run.
 class MP_StructureFrame
 {
 public:
-    // Takes the work image, then reads mode and opacity of `layerRow` and prepares the
-    // geometry shapes of `geometryRow` (rewriting that row in place). ready() is false
-    // when the work image cannot be had; nothing else has happened then.
+    // Reads mode and opacity of `layerRow` and prepares the geometry shapes of
+    // `geometryRow` (rewriting that row in place).
     MP_StructureFrame(int width, int height, const uint16_t *source, uint16_t *destination, MP_Params *params,
-                      int layerRow, int geometryRow);
+                      int layerRow, int geometryRow)
+        : m_frame(width, height, source, destination, params, layerRow, geometryRow), m_source(source),
+          m_destination(destination)
+    {
+    }
 
-    bool ready() const { return m_frame.has_value(); }
     // The fast worker runs: no layer mode, full opacity and no geometry shapes.
-    bool fast() const { return !m_frame->mixNeeded(); }
-    int layerMode() const { return m_frame->layerMode(); }
-    float opacity() const { return m_frame->opacity(); }
+    bool fast() const { return !m_frame.mixNeeded(); }
+    int layerMode() const { return m_frame.layerMode(); }
+    float opacity() const { return m_frame.opacity(); }
 
     // The band passes (about 64 rows per thread and pass, progress after every fourth
-    // pass). general(x, y, sourcePixel) gives the effect colour E of the general worker,
-    // which the frame mixes with the source; pixels outside every geometry shape keep
-    // their source colour without it. fast(x, y, sourcePixel) gives the colour the fast
-    // worker stores, clamped to 0..1.
+    // pass) into the destination. general(x, y, sourcePixel) gives the effect colour E of
+    // the general worker, which the frame mixes with the source; pixels outside every
+    // geometry shape keep their source colour without it. fast(x, y, sourcePixel) gives
+    // the colour the fast worker stores, clamped to 0..1. A pass reads only the source
+    // pixel it writes, so source and destination may be one buffer.
     template <class GeneralFn, class FastFn> void run(GeneralFn &&general, FastFn &&fast);
 
-    // The work image, holding the passes' result.
-    uint16_t *result() const { return m_work.as<uint16_t>(); }
-
-    // Hands the result to the destination: MP_SUCCESS, or MP_ABORTED (the destination
-    // untouched) when the engine's abort flag is set.
+    // MP_SUCCESS, or MP_ABORTED when the engine's abort flag is set (the passes queued
+    // nothing from then on).
     int32_t finish() const;
 
 private:
-    MP_WorkBuffer m_work;
+    MP_OperatorFrame m_frame;
     const uint16_t *m_source;
     uint16_t *m_destination;
-    size_t m_pixels;
-    std::optional<MP_OperatorFrame> m_frame;
 };
 
 constexpr int MP_STRUCTURE_PROGRESS_INTERVAL = 4;
 
 template <class GeneralFn, class FastFn> void MP_StructureFrame::run(GeneralFn &&general, FastFn &&fast)
 {
-    MP_OperatorFrame &frame = *m_frame;
+    MP_OperatorFrame &frame = m_frame;
     if (frame.mixNeeded()) {
         frame.runMixed(general, MP_STRUCTURE_PROGRESS_INTERVAL);
         return;
     }
     const uint16_t *source = m_source;
-    uint16_t *target = result();
+    uint16_t *target = m_destination;
     const int width = frame.width();
     frame.runRows(
         [&](int firstRow, int endRow) {

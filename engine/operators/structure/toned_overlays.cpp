@@ -240,8 +240,6 @@ int32_t MP_calcPixelStructureTone(int32_t width, int32_t height, uint16_t *sourc
     MP_StructureTurnTexture(texture, 1.0f - angle, turned.get());
 
     MP_StructureFrame frame(width, height, source, destination, params, kToneLayerRow, kToneGeometryRow);
-    if (!frame.ready())
-        return MP_OUTOFMEMORY;
     TonedToneJob tone{};
     tone.params = params;
     tone.texture = turned.get();
@@ -282,8 +280,6 @@ int32_t MP_calcPixelStructureLight(int32_t width, int32_t height, uint16_t *sour
     const float opacityPercent = params->p[kLightLayerRow][1];
 
     MP_StructureFrame frame(width, height, source, destination, params, kLightLayerRow, kLightGeometryRow);
-    if (!frame.ready())
-        return MP_OUTOFMEMORY;
     TonedLightJob light{};
     light.params = params;
     light.texture = reinterpret_cast<const uint16_t *>(texture.pixels);
@@ -306,9 +302,9 @@ int32_t MP_calcPixelStructureLight(int32_t width, int32_t height, uint16_t *sour
     params->p[0][0] = float(mode);
     params->p[0][1] = opacityPercent;
     std::copy(geometryRow.begin(), geometryRow.end(), params->p[1]);
-    uint16_t *lit = frame.result();
-    MP_MT_GetLuminanceMinMax(width, height, lit, &params->lummin, &params->lummax);
-    MP_calcPixelautomaticbwpoint(width, height, lit, lit, sourceBytesPerPixel, destinationBytesPerPixel, params);
+    MP_MT_GetLuminanceMinMax(width, height, destination, &params->lummin, &params->lummax);
+    MP_calcPixelautomaticbwpoint(width, height, destination, destination, sourceBytesPerPixel, destinationBytesPerPixel,
+                                 params);
     return frame.finish();
 }
 
@@ -344,8 +340,6 @@ int32_t MP_calcPixelStructureDouble(int32_t width, int32_t height, uint16_t *sou
     }
 
     MP_StructureFrame frame(width, height, source, destination, params, kDoubleLayerRow, kDoubleGeometryRow);
-    if (!frame.ready())
-        return MP_OUTOFMEMORY;
     TonedDoubleJob twice{};
     twice.params = params;
     twice.texture = exposure;

@@ -30,9 +30,10 @@
 //
 // Slider, position and curve values from a preset are held to 0..1. Source and destination
 // may be one buffer. Returns 0; MP_OUTOFMEMORY (-1) when the slot holds no texture of the
-// set's pixel size or a work image cannot be had; MP_ZEROPOINTER without a buffer or
-// record; MP_BADSIZE for pixels that are not RGB16; MP_ABORTED when the engine's abort
-// flag is set. The destination is untouched in all of those cases.
+// set's pixel size or a per-call copy cannot be had; MP_ZEROPOINTER without a buffer or
+// record; MP_BADSIZE for pixels that are not RGB16 (the destination untouched in these
+// cases); MP_ABORTED when the engine's abort flag is set (untouched when it was set
+// before the call; a cancel during the passes leaves the bands that had run).
 
 #include <cstdint>
 
