@@ -23,13 +23,14 @@
 namespace
 {
 
-constexpr int kTonedStrengthRow = 1;
-constexpr int kToneAngleRow = 2, kToneHueRow = 3, kToneSaturationRow = 4, kToneShadowRow = 5, kToneHighlightRow = 6,
-              kToneCurveRow = 7, kToneLayerRow = 8, kToneGeometryRow = 9;
-constexpr int kLightHueRow = 2, kLightSaturationRow = 3, kLightPositionRow = 4, kLightCurveRow = 5,
-              kLightLayerRow = 6, kLightGeometryRow = 7;
-constexpr int kDoubleContrastRow = 2, kDoubleSaturationRow = 3, kDoublePositionRow = 4, kDoubleCurveRow = 5,
-              kDoubleLayerRow = 6, kDoubleGeometryRow = 7;
+constexpr int kStructureStrengthRow = 1;
+constexpr int kStructureToneAngleRow = 2, kStructureToneHueRow = 3, kStructureToneSaturationRow = 4,
+              kStructureToneShadowRow = 5, kStructureToneHighlightRow = 6, kStructureToneCurveRow = 7,
+              kStructureToneLayerRow = 8, kStructureToneGeometryRow = 9;
+constexpr int kStructureLightHueRow = 2, kStructureLightSaturationRow = 3, kStructureLightPositionRow = 4,
+              kStructureLightCurveRow = 5, kStructureLightLayerRow = 6, kStructureLightGeometryRow = 7;
+constexpr int kStructureDoubleContrastRow = 2, kStructureDoubleSaturationRow = 3, kStructureDoublePositionRow = 4,
+              kStructureDoubleCurveRow = 5, kStructureDoubleLayerRow = 6, kStructureDoubleGeometryRow = 7;
 
 float tonedValue(const MP_Params *params, int row, int entry = 0)
 {
@@ -72,12 +73,18 @@ MP_Color tonedShiftColour(const MP_Color &x, float hueShift, float satShift)
     const float q = v * (1.0f - f * sat);
     const float t = v * (1.0f - (1.0f - f) * sat);
     switch (sector) {
-    case 0: return {v, t, p};
-    case 1: return {q, v, p};
-    case 2: return {p, v, t};
-    case 3: return {p, q, v};
-    case 4: return {t, p, v};
-    default: return {v, p, q};
+    case 0:
+        return {v, t, p};
+    case 1:
+        return {q, v, p};
+    case 2:
+        return {p, v, t};
+    case 3:
+        return {p, q, v};
+    case 4:
+        return {t, p, v};
+    default:
+        return {v, p, q};
     }
 }
 
@@ -235,26 +242,27 @@ int32_t MP_calcPixelStructureTone(int32_t width, int32_t height, uint16_t *sourc
     std::unique_ptr<uint16_t[]> turned(new (std::nothrow) uint16_t[texture.pixelCount() * 3]);
     if (!turned)
         return MP_OUTOFMEMORY;
-    const float angle = tonedValue(params, kToneAngleRow);
+    const float angle = tonedValue(params, kStructureToneAngleRow);
     // The pattern shows turned by (angle - 0.5) x 360 degrees.
     MP_StructureTurnTexture(texture, 1.0f - angle, turned.get());
 
-    MP_StructureFrame frame(width, height, source, destination, params, kToneLayerRow, kToneGeometryRow);
+    MP_StructureFrame frame(width, height, source, destination, params, kStructureToneLayerRow,
+                            kStructureToneGeometryRow);
     TonedToneJob tone{};
     tone.params = params;
     tone.texture = turned.get();
     tone.textureWidth = texture.width;
     tone.textureHeight = texture.height;
-    tone.curve = MP_StructureFillMaskingCurve(params, kToneCurveRow, MP_UI_GetThreadCount());
+    tone.curve = MP_StructureFillMaskingCurve(params, kStructureToneCurveRow, MP_UI_GetThreadCount());
     // The turned pattern's corners are black: the middle share m that stays clear of them,
     // 0.95 at a multiple of 90 degrees, 0.525 at 45 degrees in between.
     const float f = std::fmod(std::fabs(0.5f - angle), 0.25f);
     tone.crop = 0.95f - (0.5f - std::fabs(0.5f - 4.0f * f)) * 0.85f;
-    tone.strength = tonedValue(params, kTonedStrengthRow);
-    tone.hueShift = (tonedValue(params, kToneHueRow) - 0.5f) * 360.0f;
-    tone.satShift = 2.0f * tonedValue(params, kToneSaturationRow) - 1.0f;
-    tone.shadowBleach = tonedValue(params, kToneShadowRow);
-    tone.highlightBleach = tonedValue(params, kToneHighlightRow);
+    tone.strength = tonedValue(params, kStructureStrengthRow);
+    tone.hueShift = (tonedValue(params, kStructureToneHueRow) - 0.5f) * 360.0f;
+    tone.satShift = 2.0f * tonedValue(params, kStructureToneSaturationRow) - 1.0f;
+    tone.shadowBleach = tonedValue(params, kStructureToneShadowRow);
+    tone.highlightBleach = tonedValue(params, kStructureToneHighlightRow);
     tone.width = float(width);
     tone.height = float(height);
     tone.textureW = float(texture.width);
@@ -276,20 +284,22 @@ int32_t MP_calcPixelStructureLight(int32_t width, int32_t height, uint16_t *sour
     if (!texture)
         return MP_OUTOFMEMORY;
     // The geometry row as it came: the stretch at the end prepares it again.
-    std::vector<float> geometryRow(params->p[kLightGeometryRow], params->p[kLightGeometryRow] + MP_MAX_PARAMETERSETS);
-    const float opacityPercent = params->p[kLightLayerRow][1];
+    std::vector<float> geometryRow(params->p[kStructureLightGeometryRow],
+                                   params->p[kStructureLightGeometryRow] + MP_MAX_PARAMETERSETS);
+    const float opacityPercent = params->p[kStructureLightLayerRow][1];
 
-    MP_StructureFrame frame(width, height, source, destination, params, kLightLayerRow, kLightGeometryRow);
+    MP_StructureFrame frame(width, height, source, destination, params, kStructureLightLayerRow,
+                            kStructureLightGeometryRow);
     TonedLightJob light{};
     light.params = params;
     light.texture = reinterpret_cast<const uint16_t *>(texture.pixels);
     light.textureWidth = texture.width;
     light.textureHeight = texture.height;
-    light.curve = MP_StructureFillMaskingCurve(params, kLightCurveRow, MP_UI_GetThreadCount());
-    light.place = tonedPlacement(params, kLightPositionRow, width, height, texture);
-    light.strength = tonedValue(params, kTonedStrengthRow);
-    light.hueShift = (tonedValue(params, kLightHueRow) - 0.5f) * 360.0f;
-    light.satShift = 2.0f * tonedValue(params, kLightSaturationRow) - 1.0f;
+    light.curve = MP_StructureFillMaskingCurve(params, kStructureLightCurveRow, MP_UI_GetThreadCount());
+    light.place = tonedPlacement(params, kStructureLightPositionRow, width, height, texture);
+    light.strength = tonedValue(params, kStructureStrengthRow);
+    light.hueShift = (tonedValue(params, kStructureLightHueRow) - 0.5f) * 360.0f;
+    light.satShift = 2.0f * tonedValue(params, kStructureLightSaturationRow) - 1.0f;
     const auto effect = [&light](int x, int y, const uint16_t *px) { return light.effect(x, y, px); };
     frame.run(effect, effect);
     if (MP_UI_GetAbort() != 0)
@@ -339,17 +349,18 @@ int32_t MP_calcPixelStructureDouble(int32_t width, int32_t height, uint16_t *sou
         exposure = ownExposure.get();
     }
 
-    MP_StructureFrame frame(width, height, source, destination, params, kDoubleLayerRow, kDoubleGeometryRow);
+    MP_StructureFrame frame(width, height, source, destination, params, kStructureDoubleLayerRow,
+                            kStructureDoubleGeometryRow);
     TonedDoubleJob twice{};
     twice.params = params;
     twice.texture = exposure;
     twice.textureWidth = texture.width;
     twice.textureHeight = texture.height;
-    twice.curve = MP_StructureFillMaskingCurve(params, kDoubleCurveRow, std::min(16, MP_UI_GetThreadCount()));
-    twice.place = tonedPlacement(params, kDoublePositionRow, width, height, texture);
-    twice.strength = 0.75f * tonedValue(params, kTonedStrengthRow);
-    twice.contrast = 2.0f * tonedValue(params, kDoubleContrastRow);
-    twice.satShift = 2.0f * tonedValue(params, kDoubleSaturationRow) - 1.0f;
+    twice.curve = MP_StructureFillMaskingCurve(params, kStructureDoubleCurveRow, std::min(16, MP_UI_GetThreadCount()));
+    twice.place = tonedPlacement(params, kStructureDoublePositionRow, width, height, texture);
+    twice.strength = 0.75f * tonedValue(params, kStructureStrengthRow);
+    twice.contrast = 2.0f * tonedValue(params, kStructureDoubleContrastRow);
+    twice.satShift = 2.0f * tonedValue(params, kStructureDoubleSaturationRow) - 1.0f;
     frame.run([&twice](int x, int y, const uint16_t *px) { return twice.effect(x, y, px); },
               [&twice](int x, int y, const uint16_t *px) { return twice.fastEffect(x, y, px); });
     return frame.finish();

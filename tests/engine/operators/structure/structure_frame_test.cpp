@@ -44,12 +44,17 @@ TEST_F(StructureFrame, TheTypeSliderPicksTheSlotHeldToItsSet)
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Case cases[] = {
-        {"MP_calcPixelStructureTone", 0.0f, 140},    {"MP_calcPixelStructureTone", 1.0f, 171},
-        {"MP_calcPixelStructureTone", 0.5f, 155},    {"MP_calcPixelStructureLight", 1.0f, 139},
-        {"MP_calcPixelStructureDouble", 1.0f, 291},  {"MP_calcPixelStructureDouble", 1.0f / 11.0f, 281},
-        {"MP_calcPixelStructureGlow", 1.0f, 623},    {"MP_calcPixelAddMicroStructure", 1.0f, 1055},
+        {"MP_calcPixelStructureTone", 0.0f, 140},
+        {"MP_calcPixelStructureTone", 1.0f, 171},
+        {"MP_calcPixelStructureTone", 0.5f, 155},
+        {"MP_calcPixelStructureLight", 1.0f, 139},
+        {"MP_calcPixelStructureDouble", 1.0f, 291},
+        {"MP_calcPixelStructureDouble", 1.0f / 11.0f, 281},
+        {"MP_calcPixelStructureGlow", 1.0f, 623},
+        {"MP_calcPixelAddMicroStructure", 1.0f, 1055},
         // A preset's value beyond the slider never reaches another set's slot.
-        {"MP_calcPixelStructureTone", 2.0f, 171},    {"MP_calcPixelStructureTone", -1.0f, 140},
+        {"MP_calcPixelStructureTone", 2.0f, 171},
+        {"MP_calcPixelStructureTone", -1.0f, 140},
         {"MP_calcPixelStructureTone", nan, 140},
     };
     for (const Case &c : cases) {

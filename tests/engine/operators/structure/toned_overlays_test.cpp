@@ -141,33 +141,63 @@ TEST_F(TonedOverlays, ToneWorkedPixels)
         {"no strength, no bleach: (S + 0.001) x 0.999",
          {40000, 20000, 10000},
          {30000, 20000, 10000},
-         0.0f, 0.5f, 0.5f, 0.0f, 0.0f, 1.0f,
+         0.0f,
+         0.5f,
+         0.5f,
+         0.0f,
+         0.0f,
+         1.0f,
          {(unit(30000) + 0.001) * 0.999, (unit(20000) + 0.001) * 0.999, (unit(10000) + 0.001) * 0.999}},
         {"black bleached by the default shadow amount",
          {40000, 20000, 10000},
          {0, 0, 0},
-         0.5f, 0.5f, 0.5f, 0.1f, 0.1f, 1.0f,
+         0.5f,
+         0.5f,
+         0.5f,
+         0.1f,
+         0.1f,
+         1.0f,
          {0.0508491, 0.0508491, 0.0508491}},
         {"full strength: the pattern at the source's luminance",
          {40000, 20000, 10000},
          {32768, 32768, 32768},
-         1.0f, 0.5f, 0.5f, 0.0f, 0.0f, 1.0f,
+         1.0f,
+         0.5f,
+         0.5f,
+         0.0f,
+         0.0f,
+         1.0f,
          {(k * x[0] / lum(x) + 0.001) * 0.999, (k * x[1] / lum(x) + 0.001) * 0.999,
           (k * x[2] / lum(x) + 0.001) * 0.999}},
         {"half a turn of hue makes red cyan",
          {65535, 0, 0},
          {22938, 22938, 22938},
-         1.0f, 1.0f, 0.5f, 0.0f, 0.0f, 1.0f,
+         1.0f,
+         1.0f,
+         0.5f,
+         0.0f,
+         0.0f,
+         1.0f,
          {0.001 * 0.999, (0.35 / 0.7 + 0.001) * 0.999, (0.35 / 0.7 + 0.001) * 0.999}},
         {"highlights bleached half way to mid grey",
          {40000, 40000, 40000},
          {52428, 52428, 52428},
-         0.0f, 0.5f, 0.5f, 0.0f, 0.5f, 1.0f,
+         0.0f,
+         0.5f,
+         0.5f,
+         0.0f,
+         0.5f,
+         1.0f,
          {(0.5 * e + 0.25) * 0.999, (0.5 * e + 0.25) * 0.999, (0.5 * e + 0.25) * 0.999}},
         {"masking weight 0 keeps the source",
          {40000, 20000, 10000},
          {30000, 20000, 10000},
-         1.0f, 0.3f, 0.9f, 0.5f, 0.5f, 0.0f,
+         1.0f,
+         0.3f,
+         0.9f,
+         0.5f,
+         0.5f,
+         0.0f,
          {unit(30000), unit(20000), unit(10000)}},
     };
     for (const Case &c : cases) {
@@ -195,9 +225,8 @@ TEST_F(TonedOverlays, ToneCropKeepsTheTurnedCornersOut)
     constexpr int width = 23, height = 17;
     const Image source = imageOf(std::vector<Pixel>(size_t(width) * height, Pixel{30000, 30000, 30000}));
     for (const float angle : {0.0f, 0.5f, 0.55f, 0.6f, 0.625f, 0.7f, 0.875f, 1.0f}) {
-        const Image out =
-            runInPlace(MP_calcPixelStructureTone, *toneParams(1.0f, 0.5f, 0.5f, 0.1f, 0.1f, 1.0f, angle), source,
-                       width, height);
+        const Image out = runInPlace(MP_calcPixelStructureTone, *toneParams(1.0f, 0.5f, 0.5f, 0.1f, 0.1f, 1.0f, angle),
+                                     source, width, height);
         for (size_t i = 3; i < out.size(); ++i)
             ASSERT_NEAR(out[i], out[i % 3], 1) << "angle " << angle << ", value " << i;
         EXPECT_GT(out[0], out[2]) << "the pattern's colour shows";
@@ -256,11 +285,11 @@ TEST_F(TonedOverlays, LightPositionChoosesTheHalfOfThePattern)
     const Image source = gentleImage(width, height);
     for (const auto &[x, shown] : {std::pair{0.0f, right}, std::pair{1.0f, left}}) {
         fillSlot16(110, 96, left, right);
-        const Image placed = runInPlace(MP_calcPixelStructureLight, *lightParams(0.8f, 0.5f, x, x), source, width,
-                                        height);
+        const Image placed =
+            runInPlace(MP_calcPixelStructureLight, *lightParams(0.8f, 0.5f, x, x), source, width, height);
         fillSlot16(110, 96, shown);
-        const Image uniform = runInPlace(MP_calcPixelStructureLight, *lightParams(0.8f, 0.5f, x, x), source, width,
-                                         height);
+        const Image uniform =
+            runInPlace(MP_calcPixelStructureLight, *lightParams(0.8f, 0.5f, x, x), source, width, height);
         EXPECT_EQ(placed, uniform) << "position " << x;
     }
 }
@@ -320,8 +349,8 @@ TEST_F(TonedOverlays, DoubleWorkedPixelsAndTheFastWorkersClamp)
     expectNear(pixelAt(runInPlace(MP_calcPixelStructureDouble, *params, greyRow({32768}), 1, 1), 0), levels(fast), 2,
                "fast worker");
     setLayer(*params, 6, 0.0f, 99.999f);
-    expectNear(pixelAt(runInPlace(MP_calcPixelStructureDouble, *params, greyRow({32768}), 1, 1), 0), levels(general),
-               2, "general worker");
+    expectNear(pixelAt(runInPlace(MP_calcPixelStructureDouble, *params, greyRow({32768}), 1, 1), 0), levels(general), 2,
+               "general worker");
 }
 
 // The first type writes the image, scaled to the slot's size, into slot 280 and blends
@@ -358,10 +387,13 @@ struct TonedKernel {
 };
 
 const TonedKernel kTonedKernels[] = {
-    {"MP_calcPixelStructureTone", MP_calcPixelStructureTone, 140, 6, [] { return toneParams(0.7f, 0.6f, 0.7f, 0.2f, 0.3f); }, 8, 9},
-    {"MP_calcPixelStructureLight", MP_calcPixelStructureLight, 110, 6, [] { return lightParams(0.6f, 0.7f, 0.3f, 0.6f); }, 6, 7},
+    {"MP_calcPixelStructureTone", MP_calcPixelStructureTone, 140, 6,
+     [] { return toneParams(0.7f, 0.6f, 0.7f, 0.2f, 0.3f); }, 8, 9},
+    {"MP_calcPixelStructureLight", MP_calcPixelStructureLight, 110, 6,
+     [] { return lightParams(0.6f, 0.7f, 0.3f, 0.6f); }, 6, 7},
     // A contrast below 1 keeps the Double's blend within 0..1, where its two workers agree.
-    {"MP_calcPixelStructureDouble", MP_calcPixelStructureDouble, 281, 3, [] { return doubleParams(1.0f / 11.0f, 0.8f, 0.45f); }, 6, 7},
+    {"MP_calcPixelStructureDouble", MP_calcPixelStructureDouble, 281, 3,
+     [] { return doubleParams(1.0f / 11.0f, 0.8f, 0.45f); }, 6, 7},
 };
 
 // A patterned texture of 24 x 24 in each kernel's slot.
@@ -438,9 +470,9 @@ TEST_F(TonedOverlays, RefusalsLeaveTheDestination)
         fillPatterned(kernel);
         EXPECT_EQ(run(input.data(), destination.data(), 8), MP_BADSIZE);
         auto params = kernel.settings();
-        EXPECT_EQ(MP_CalcPixelByName(kernel.name, width, height, input.data(), destination.data(), 6, 6, nullptr, -1, 0,
-                                     0),
-                  MP_ZEROPOINTER);
+        EXPECT_EQ(
+            MP_CalcPixelByName(kernel.name, width, height, input.data(), destination.data(), 6, 6, nullptr, -1, 0, 0),
+            MP_ZEROPOINTER);
         MP_UI_SetAbort(1);
         EXPECT_EQ(run(input.data(), destination.data(), 6), MP_ABORTED);
         MP_UI_SetAbort(0);
@@ -472,8 +504,8 @@ TEST_F(TonedOverlays, ExtremeSettingsAndShapes)
                         params->p[row][i] = value;
                 const Image tiny = patternImage(width, height);
                 Image out = tiny;
-                EXPECT_EQ(MP_CalcPixelByName(kernel.name, width, height, out.data(), out.data(), 6, 6, params.get(),
-                                             -1, 0, 0),
+                EXPECT_EQ(MP_CalcPixelByName(kernel.name, width, height, out.data(), out.data(), 6, 6, params.get(), -1,
+                                             0, 0),
                           0)
                     << width << " x " << height << " at " << value;
             }
