@@ -101,20 +101,21 @@ struct TonedToneJob {
     int textureWidth, textureHeight;
     const float *curve;
     float invWidth, invHeight;
-    float crop;     // m: the middle share of the texture stretched over the image
+    // The texture position of each column and row: the middle share m of the texture
+    // stretched over the image.
+    const float *columnU;
+    const float *rowV;
     float strength; // s
     float hueShift, satShift;
     float shadowBleach, highlightBleach;
-    float width, height, textureW, textureH;
 
     MP_Color effect(int x, int y, const uint16_t *px) const
     {
         const MP_Color s = MP_ColorFromRGB16(px);
         const float k = MP_StructureLuminance(params, s);
-        const float u = (float(x) / width * crop + 0.5f * (1.0f - crop)) * textureW;
-        const float v = (float(y) / height * crop + 0.5f * (1.0f - crop)) * textureH;
         MP_Color sample;
-        MP_tex2D16intBilinear(u, v, textureWidth, textureHeight, texture, &sample.r, &sample.g, &sample.b);
+        MP_tex2D16intBilinear(columnU[x], rowV[y], textureWidth, textureHeight, texture, &sample.r, &sample.g,
+                              &sample.b);
         const MP_Color toned = tonedShiftColour(sample, hueShift, satShift);
         // The toned colour brought to the source's luminance, by the strength.
         const MP_Color lit{k * toned.r, k * toned.g, k * toned.b};
@@ -137,21 +138,30 @@ struct TonedToneJob {
 // the image, shifted by the position.
 
 struct TonedPlacement {
-    float width, height, textureW, textureH;
-    float px, py;
-    float u(int x) const { return (0.5f * float(x) / width + 0.5f * (1.0f - px)) * textureW; }
-    float v(int y) const { return (0.5f * float(y) / height + 0.5f * (1.0f - py)) * textureH; }
+    std::vector<float> columnU, rowV;
+    bool ready() const { return !columnU.empty() && !rowV.empty(); }
 };
 
+// Each column's and row's texture position: (0.5 x / W + 0.5 (1 - px)) x texture width, and
+// likewise down; empty when the tables cannot be had.
 TonedPlacement tonedPlacement(const MP_Params *params, int positionRow, int width, int height,
                               const MP_StructureTexture &texture)
 {
-    return {float(width),
-            float(height),
-            float(texture.width),
-            float(texture.height),
-            tonedValue(params, positionRow, 0),
-            tonedValue(params, positionRow, 1)};
+    TonedPlacement place;
+    try {
+        place.columnU.resize(size_t(width));
+        place.rowV.resize(size_t(height));
+    } catch (const std::bad_alloc &) {
+        return {};
+    }
+    const float px = tonedValue(params, positionRow, 0), py = tonedValue(params, positionRow, 1);
+    const float w = float(width), h = float(height);
+    const float tw = float(texture.width), th = float(texture.height);
+    for (int x = 0; x < width; ++x)
+        place.columnU[size_t(x)] = (0.5f * float(x) / w + 0.5f * (1.0f - px)) * tw;
+    for (int y = 0; y < height; ++y)
+        place.rowV[size_t(y)] = (0.5f * float(y) / h + 0.5f * (1.0f - py)) * th;
+    return place;
 }
 
 struct TonedLightJob {
@@ -159,7 +169,8 @@ struct TonedLightJob {
     const uint16_t *texture;
     int textureWidth, textureHeight;
     const float *curve;
-    TonedPlacement place;
+    const float *columnU;
+    const float *rowV;
     float strength, hueShift, satShift;
 
     MP_Color effect(int x, int y, const uint16_t *px) const
@@ -167,7 +178,7 @@ struct TonedLightJob {
         const MP_Color s = MP_ColorFromRGB16(px);
         const float k = MP_StructureLuminance(params, s);
         MP_Color sample;
-        MP_tex2D16intBilinear(place.u(x), place.v(y), textureWidth, textureHeight, texture, &sample.r, &sample.g,
+        MP_tex2D16intBilinear(columnU[x], rowV[y], textureWidth, textureHeight, texture, &sample.r, &sample.g,
                               &sample.b);
         MP_Color t = tonedShiftColour(sample, hueShift, satShift);
         if (satShift > 0.0f) {
@@ -188,14 +199,15 @@ struct TonedDoubleJob {
     const uint8_t *texture; // 8-bit RGB
     int textureWidth, textureHeight;
     const float *curve;
-    TonedPlacement place;
+    const float *columnU;
+    const float *rowV;
     float strength, contrast, satShift;
 
     // The masking weight and the blend of the second exposure, before the weight.
     float blend(int x, int y, const MP_Color &s, MP_Color &mix) const
     {
         MP_Color sample;
-        MP_tex2D8intBilinear(place.u(x), place.v(y), textureWidth, textureHeight, texture, &sample.r, &sample.g,
+        MP_tex2D8intBilinear(columnU[x], rowV[y], textureWidth, textureHeight, texture, &sample.r, &sample.g,
                              &sample.b);
         const MP_Color t = tonedShiftColour(sample, 0.0f, satShift);
         const float keep = 1.0f - strength;
@@ -245,6 +257,24 @@ int32_t MP_calcPixelStructureTone(int32_t width, int32_t height, uint16_t *sourc
     const float angle = tonedValue(params, kStructureToneAngleRow);
     // The pattern shows turned by (angle - 0.5) x 360 degrees.
     MP_StructureTurnTexture(texture, 1.0f - angle, turned.get());
+    // The turned pattern's corners are black: the middle share m that stays clear of them,
+    // 0.95 at a multiple of 90 degrees, 0.525 at 45 degrees in between, is stretched over
+    // the image.
+    const float f = std::fmod(std::fabs(0.5f - angle), 0.25f);
+    const float crop = 0.95f - (0.5f - std::fabs(0.5f - 4.0f * f)) * 0.85f;
+    TonedPlacement place;
+    try {
+        place.columnU.resize(size_t(width));
+        place.rowV.resize(size_t(height));
+    } catch (const std::bad_alloc &) {
+        return MP_OUTOFMEMORY;
+    }
+    const float w = float(width), h = float(height);
+    const float tw = float(texture.width), th = float(texture.height);
+    for (int x = 0; x < width; ++x)
+        place.columnU[size_t(x)] = (float(x) / w * crop + 0.5f * (1.0f - crop)) * tw;
+    for (int y = 0; y < height; ++y)
+        place.rowV[size_t(y)] = (float(y) / h * crop + 0.5f * (1.0f - crop)) * th;
 
     MP_StructureFrame frame(width, height, source, destination, params, kStructureToneLayerRow,
                             kStructureToneGeometryRow);
@@ -253,20 +283,14 @@ int32_t MP_calcPixelStructureTone(int32_t width, int32_t height, uint16_t *sourc
     tone.texture = turned.get();
     tone.textureWidth = texture.width;
     tone.textureHeight = texture.height;
+    tone.columnU = place.columnU.data();
+    tone.rowV = place.rowV.data();
     tone.curve = MP_StructureFillMaskingCurve(params, kStructureToneCurveRow, MP_UI_GetThreadCount());
-    // The turned pattern's corners are black: the middle share m that stays clear of them,
-    // 0.95 at a multiple of 90 degrees, 0.525 at 45 degrees in between.
-    const float f = std::fmod(std::fabs(0.5f - angle), 0.25f);
-    tone.crop = 0.95f - (0.5f - std::fabs(0.5f - 4.0f * f)) * 0.85f;
     tone.strength = tonedValue(params, kStructureStrengthRow);
     tone.hueShift = (tonedValue(params, kStructureToneHueRow) - 0.5f) * 360.0f;
     tone.satShift = 2.0f * tonedValue(params, kStructureToneSaturationRow) - 1.0f;
     tone.shadowBleach = tonedValue(params, kStructureToneShadowRow);
     tone.highlightBleach = tonedValue(params, kStructureToneHighlightRow);
-    tone.width = float(width);
-    tone.height = float(height);
-    tone.textureW = float(texture.width);
-    tone.textureH = float(texture.height);
     const auto effect = [&tone](int x, int y, const uint16_t *px) { return tone.effect(x, y, px); };
     frame.run(effect, effect);
     return frame.finish();
@@ -287,6 +311,9 @@ int32_t MP_calcPixelStructureLight(int32_t width, int32_t height, uint16_t *sour
     std::vector<float> geometryRow(params->p[kStructureLightGeometryRow],
                                    params->p[kStructureLightGeometryRow] + MP_MAX_PARAMETERSETS);
     const float opacityPercent = params->p[kStructureLightLayerRow][1];
+    const TonedPlacement place = tonedPlacement(params, kStructureLightPositionRow, width, height, texture);
+    if (!place.ready())
+        return MP_OUTOFMEMORY;
 
     MP_StructureFrame frame(width, height, source, destination, params, kStructureLightLayerRow,
                             kStructureLightGeometryRow);
@@ -296,7 +323,8 @@ int32_t MP_calcPixelStructureLight(int32_t width, int32_t height, uint16_t *sour
     light.textureWidth = texture.width;
     light.textureHeight = texture.height;
     light.curve = MP_StructureFillMaskingCurve(params, kStructureLightCurveRow, MP_UI_GetThreadCount());
-    light.place = tonedPlacement(params, kStructureLightPositionRow, width, height, texture);
+    light.columnU = place.columnU.data();
+    light.rowV = place.rowV.data();
     light.strength = tonedValue(params, kStructureStrengthRow);
     light.hueShift = (tonedValue(params, kStructureLightHueRow) - 0.5f) * 360.0f;
     light.satShift = 2.0f * tonedValue(params, kStructureLightSaturationRow) - 1.0f;
@@ -349,6 +377,9 @@ int32_t MP_calcPixelStructureDouble(int32_t width, int32_t height, uint16_t *sou
         exposure = ownExposure.get();
     }
 
+    const TonedPlacement place = tonedPlacement(params, kStructureDoublePositionRow, width, height, texture);
+    if (!place.ready())
+        return MP_OUTOFMEMORY;
     MP_StructureFrame frame(width, height, source, destination, params, kStructureDoubleLayerRow,
                             kStructureDoubleGeometryRow);
     TonedDoubleJob twice{};
@@ -357,7 +388,8 @@ int32_t MP_calcPixelStructureDouble(int32_t width, int32_t height, uint16_t *sou
     twice.textureWidth = texture.width;
     twice.textureHeight = texture.height;
     twice.curve = MP_StructureFillMaskingCurve(params, kStructureDoubleCurveRow, std::min(16, MP_UI_GetThreadCount()));
-    twice.place = tonedPlacement(params, kStructureDoublePositionRow, width, height, texture);
+    twice.columnU = place.columnU.data();
+    twice.rowV = place.rowV.data();
     twice.strength = 0.75f * tonedValue(params, kStructureStrengthRow);
     twice.contrast = 2.0f * tonedValue(params, kStructureDoubleContrastRow);
     twice.satShift = 2.0f * tonedValue(params, kStructureDoubleSaturationRow) - 1.0f;
