@@ -12,8 +12,8 @@
 #include <cstring>
 
 // The slots of every overlay: the type slider's minimum and its range, and how the loader
-// holds the set. The first four sets of the list are RGB16, like the dust atlas; the others
-// are 8-bit RGB.
+// holds the set: the tone and light patterns and the dust atlas as RGB16, all others as
+// 8-bit RGB.
 const MP_StructureTextureSet MP_StructureTextureSets[MP_STRUCTURE_TEXTURE_SET_COUNT] = {
     {"MP_calcPixelStructureTone", 140, 31, 6},      {"MP_calcPixelStructureLight", 110, 29, 6},
     {"MP_calcPixelStructureDust", 61, 6, 6},        {"MP_calcPixelStructureDouble", 280, 11, 3},
