@@ -8,6 +8,7 @@
 #include "operators/effects/cubes.h"
 #include "operators/effects/glass_wave.h"
 #include "operators/effects/halftone_motifs.h"
+#include "operators/structure/toned_overlays.h"
 
 #include <QDir>
 #include <QFile>
@@ -257,4 +258,24 @@ int CTextureLoading::LoadOverlayTextures(const QStringList &folders)
                                 load8(MP_MOTIV_WIDTH, MP_MOTIV_HEIGHT)) +
            loadNumberedTextures("cd2_hwmotiv%1.dat", 2, MP_HWMOTIV_FIRST_SLOT, MP_HWMOTIV_COUNT,
                                 load8(MP_HWMOTIV_SIZE, MP_HWMOTIV_SIZE));
+}
+
+int CTextureLoading::LoadStructureToneTextures(const QStringList &folders)
+{
+    // Thumbnails show the patterns in their colours.
+    constexpr int kStructureToneKind = 1;
+    const auto loadOfSize = [&](int size) {
+        return [&folders, size](const QString &name, int slot) {
+            return LoadTextureOfSize(name, slot, size, size, kStructureToneKind, folders);
+        };
+    };
+    return loadNumberedTextures("an_tone%1.dat", 2, MP_STRUCTURE_TONE_FIRST_SLOT, MP_STRUCTURE_TONE_COUNT,
+                                loadOfSize(MP_STRUCTURE_TONE_SIZE)) +
+           loadNumberedTextures("an_light%1.dat", 2, MP_STRUCTURE_LIGHT_FIRST_SLOT, MP_STRUCTURE_LIGHT_COUNT,
+                                loadOfSize(MP_STRUCTURE_LIGHT_SIZE)) +
+           loadNumberedTextures("an_double%1.dat", 2, MP_STRUCTURE_DOUBLE_FIRST_SLOT, MP_STRUCTURE_DOUBLE_COUNT,
+                                [&](const QString &name, int slot) {
+                                    return LoadTexture8(name, slot, MP_STRUCTURE_DOUBLE_SIZE,
+                                                        MP_STRUCTURE_DOUBLE_SIZE, kStructureToneKind, folders);
+                                });
 }

@@ -94,6 +94,16 @@ public:
     // into slots 480 to 497. Returns the number of slots loaded.
     static int LoadOverlayTextures(const QStringList &folders);
 
+    // Marks the slots of the toned structure overlays as needed and loads their sets: the
+    // tone patterns "an_tone01.dat" to "an_tone32.dat" (128 x 128, RGB16) into slots 140 to
+    // 171 and the light patterns "an_light01.dat" to "an_light30.dat" (96 x 96, RGB16) into
+    // slots 110 to 139 with LoadTextureOfSize, and the second exposures "an_double01.dat" to
+    // "an_double12.dat" (176 x 176, 8-bit RGB) into slots 280 to 291 with LoadTexture8. The
+    // sizes are the program's own choice; the overlays read each texture's size from its
+    // slot, and a file of another size leaves its slot empty. Returns the number of slots
+    // loaded.
+    static int LoadStructureToneTextures(const QStringList &folders);
+
     // The resource folder of the compiled-in textures.
     static QString ResourceFolder();
 };

@@ -65,6 +65,7 @@ void StartEngine(const QString &programFolder)
     CTextureLoading::LoadCubesTexture({QString::fromLocal8Bit(texturesPath)});
     CTextureLoading::LoadBubbleTextures({QString::fromLocal8Bit(texturesPath)});
     CTextureLoading::LoadBrushTextures({QString::fromLocal8Bit(texturesPath)});
+    CTextureLoading::LoadStructureToneTextures({QString::fromLocal8Bit(texturesPath)});
     MP_SetProgressReporter(&HDRProgressThread::ReportEngineProgress);
 }
 

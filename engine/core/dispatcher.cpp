@@ -93,6 +93,7 @@
 #include "operators/effects/tilt_filters.h"
 #include "operators/effects/two_tone.h"
 #include "operators/effects/underwater_c64.h"
+#include "operators/structure/toned_overlays.h"
 #include "operators/styles/mandelbrot.h"
 #include "operators/styles/photo_styles.h"
 #include "operators/tone/basic_tools.h"
@@ -412,6 +413,9 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelFlags", MP_calcPixelFlags},
     {"MP_calcPixelMotiv", MP_calcPixelMotiv},
     {"MP_calcPixelHWMotiv", MP_calcPixelHWMotiv},
+    {"MP_calcPixelStructureTone", MP_calcPixelStructureTone},
+    {"MP_calcPixelStructureLight", MP_calcPixelStructureLight},
+    {"MP_calcPixelStructureDouble", MP_calcPixelStructureDouble},
     {"MP_calcPixelBorder", MP_calcPixelBorder},
     {"MP_calcPixelColorSolarize", MP_calcPixelColorSolarize},
     {"MP_calcPixelComicPaint", MP_calcPixelComicPaint},

@@ -8615,6 +8615,18 @@ The full report is in %9</translation>
         <translation>high</translation>
     </message>
     <message>
+        <source>Struktur (Tonung)</source>
+        <translation>Structure (toning)</translation>
+    </message>
+    <message>
+        <source>Struktur (Licht)</source>
+        <translation>Structure (light)</translation>
+    </message>
+    <message>
+        <source>Struktur (Doppelbelichtung)</source>
+        <translation>Structure (double exposure)</translation>
+    </message>
+    <message>
         <source>flach</source>
         <translation>flat</translation>
     </message>

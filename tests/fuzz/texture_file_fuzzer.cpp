@@ -7,8 +7,9 @@
 // black after that; a size of 0 loads nothing and leaves the slot empty. The same bytes as
 // an 8-bit paper of the chalk drawing: loaded only when the file holds exactly width x
 // height RGB pixels, byte for byte, and otherwise the slot stays empty. The same bytes as
-// the glass structure, the cube picture, the first bubble picture and the first flag of
-// the overlays: each taken only at its exact size, otherwise its slot stays empty.
+// the glass structure, the cube picture, the first bubble picture, the first flag of the
+// overlays, the first tone pattern and the first second exposure of the structure
+// overlays: each taken only at its exact size, otherwise its slot stays empty.
 
 #include "addons/texture_loading.h"
 #include "core/engine_buffers.h"
@@ -16,6 +17,7 @@
 #include "operators/effects/cubes.h"
 #include "operators/effects/glass_wave.h"
 #include "operators/effects/halftone_motifs.h"
+#include "operators/structure/toned_overlays.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -178,6 +180,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (loaded && std::memcmp(record->pixels, bytes.constData(), size_t(kFlagBytes)) != 0)
             fail("a flag not as the file holds it", MP_FLAG_FIRST_SLOT, width, height);
         MP_UI_FreeTexture(MP_FLAG_FIRST_SLOT);
+    }
+    // The first tone pattern (RGB16) and the first second exposure (8-bit RGB) of the
+    // structure overlays, found under their own names and taken only at their sizes.
+    for (const char *file : {"an_tone01.dat", "an_double01.dat"}) {
+        QFile picture(QDir(folder.path()).filePath(QString::fromLatin1(file)));
+        if (!picture.open(QIODevice::WriteOnly | QIODevice::Truncate) || picture.write(bytes) != bytes.size())
+            return 0;
+    }
+    {
+        constexpr qsizetype kToneBytes = qsizetype(MP_STRUCTURE_TONE_SIZE) * MP_STRUCTURE_TONE_SIZE * 6;
+        constexpr qsizetype kDoubleBytes = qsizetype(MP_STRUCTURE_DOUBLE_SIZE) * MP_STRUCTURE_DOUBLE_SIZE * 3;
+        const int loaded = CTextureLoading::LoadStructureToneTextures({folder.path()});
+        const MP_TextureSlot *tone = MP_UI_GetTextureSlot(MP_STRUCTURE_TONE_FIRST_SLOT);
+        const MP_TextureSlot *twice = MP_UI_GetTextureSlot(MP_STRUCTURE_DOUBLE_FIRST_SLOT);
+        const bool toneLoaded = tone && tone->pixels, doubleLoaded = twice && twice->pixels;
+        if (toneLoaded != (bytes.size() == kToneBytes))
+            fail("a tone pattern loaded against its size", MP_STRUCTURE_TONE_FIRST_SLOT, width, height);
+        if (doubleLoaded != (bytes.size() == kDoubleBytes))
+            fail("a second exposure loaded against its size", MP_STRUCTURE_DOUBLE_FIRST_SLOT, width, height);
+        if (loaded != int(toneLoaded) + int(doubleLoaded))
+            fail("a structure slot loaded without its file", MP_STRUCTURE_TONE_FIRST_SLOT, width, height);
+        if (toneLoaded) {
+            const auto *values = reinterpret_cast<const uint16_t *>(tone->pixels);
+            for (qsizetype i = 0; i < kToneBytes / 2; ++i)
+                if (values[i] != uint16_t(uint8_t(bytes[2 * i]) | (uint8_t(bytes[2 * i + 1]) << 8)))
+                    fail("a tone value not as the file holds it", MP_STRUCTURE_TONE_FIRST_SLOT, width, height);
+        }
+        if (doubleLoaded && std::memcmp(twice->pixels, bytes.constData(), size_t(kDoubleBytes)) != 0)
+            fail("a second exposure not as the file holds it", MP_STRUCTURE_DOUBLE_FIRST_SLOT, width, height);
+        MP_UI_FreeTexture(MP_STRUCTURE_TONE_FIRST_SLOT);
+        MP_UI_FreeTexture(MP_STRUCTURE_DOUBLE_FIRST_SLOT);
     }
     // The first chalk paper's slot, read as 8-bit RGB.
     constexpr int kPaperSlot = 510;

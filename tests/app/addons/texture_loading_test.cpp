@@ -8,6 +8,7 @@
 #include "operators/effects/bubbles.h"
 #include "operators/effects/glass_wave.h"
 #include "operators/effects/halftone_motifs.h"
+#include "operators/structure/toned_overlays.h"
 
 #include <QDir>
 #include <QFile>
@@ -370,6 +371,49 @@ TEST_F(TextureLoading, LoadsTheOverlayPicturesAndRefusesOtherSizes)
     const int lastHalloween = MP_HWMOTIV_FIRST_SLOT + MP_HWMOTIV_COUNT - 1;
     ASSERT_NE(MP_UI_GetTextureData(lastHalloween), nullptr);
     EXPECT_EQ(MP_UI_GetTextureData(lastHalloween)[0], 77);
+    for (const Set &set : sets)
+        for (int slot = set.first; slot < set.first + set.count; ++slot)
+            MP_UI_FreeTexture(slot);
+}
+
+// The program's own sets of the toned structure overlays: the tone patterns and the light
+// patterns as RGB16, the second exposures as 8-bit RGB, each picture of its own. A file of
+// another size in a folder is refused and leaves its slot empty; one of the right size is
+// taken.
+TEST_F(TextureLoading, LoadsTheStructureToneSetsAndRefusesOtherSizes)
+{
+    EXPECT_EQ(CTextureLoading::LoadStructureToneTextures({}), 74);
+    struct Set {
+        int first, count, size, bytesPerPixel;
+    } sets[] = {{MP_STRUCTURE_TONE_FIRST_SLOT, MP_STRUCTURE_TONE_COUNT, MP_STRUCTURE_TONE_SIZE, 6},
+                {MP_STRUCTURE_LIGHT_FIRST_SLOT, MP_STRUCTURE_LIGHT_COUNT, MP_STRUCTURE_LIGHT_SIZE, 6},
+                {MP_STRUCTURE_DOUBLE_FIRST_SLOT, MP_STRUCTURE_DOUBLE_COUNT, MP_STRUCTURE_DOUBLE_SIZE, 3}};
+    std::set<std::vector<uint8_t>> pictures;
+    for (const Set &set : sets)
+        for (int slot = set.first; slot < set.first + set.count; ++slot) {
+            const MP_TextureSlot *record = MP_UI_GetTextureSlot(slot);
+            ASSERT_NE(record->pixels, nullptr) << slot;
+            EXPECT_EQ(record->width, set.size) << slot;
+            EXPECT_EQ(record->height, set.size) << slot;
+            EXPECT_EQ(record->channels, set.bytesPerPixel) << slot;
+            pictures.emplace(record->pixels, record->pixels + size_t(set.size) * set.size * set.bytesPerPixel);
+        }
+    EXPECT_EQ(pictures.size(), 74u);
+
+    const auto writeBytes = [&](const QString &name, qsizetype size) {
+        QFile file(QDir(m_first.path()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(QByteArray(size, char(77))), size);
+    };
+    writeBytes(QStringLiteral("an_tone01.dat"), 512 * 512 * 6);
+    writeBytes(QStringLiteral("an_light30.dat"), MP_STRUCTURE_LIGHT_SIZE * MP_STRUCTURE_LIGHT_SIZE * 3);
+    writeBytes(QStringLiteral("an_double12.dat"), MP_STRUCTURE_DOUBLE_SIZE * MP_STRUCTURE_DOUBLE_SIZE * 3);
+    EXPECT_EQ(CTextureLoading::LoadStructureToneTextures({m_first.path()}), 72);
+    EXPECT_EQ(MP_UI_GetTextureData(MP_STRUCTURE_TONE_FIRST_SLOT), nullptr);
+    EXPECT_EQ(MP_UI_GetTextureData(MP_STRUCTURE_LIGHT_FIRST_SLOT + MP_STRUCTURE_LIGHT_COUNT - 1), nullptr);
+    const int lastDouble = MP_STRUCTURE_DOUBLE_FIRST_SLOT + MP_STRUCTURE_DOUBLE_COUNT - 1;
+    ASSERT_NE(MP_UI_GetTextureData(lastDouble), nullptr);
+    EXPECT_EQ(MP_UI_GetTextureData(lastDouble)[0], 77);
     for (const Set &set : sets)
         for (int slot = set.first; slot < set.first + set.count; ++slot)
             MP_UI_FreeTexture(slot);

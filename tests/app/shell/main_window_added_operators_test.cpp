@@ -74,6 +74,8 @@ protected:
         ASSERT_EQ(CTextureLoading::LoadBubbleTextures({}), 6);
         // The flags and motifs of the overlays.
         ASSERT_EQ(CTextureLoading::LoadOverlayTextures({}), 60);
+        // The patterns and second exposures of the toned structure overlays.
+        ASSERT_EQ(CTextureLoading::LoadStructureToneTextures({}), 74);
     }
     void TearDown() override
     {
@@ -185,6 +187,9 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                "MP_calcPixelUnderWater", "MP_calcPixelC64",
                                // Halftone screen.
                                "MP_calcPixelHalftone",
+                               // The toned structure overlays.
+                               "MP_calcPixelStructureTone", "MP_calcPixelStructureLight",
+                               "MP_calcPixelStructureDouble",
                                // Frame and solarize.
                                "MP_calcPixelBorder", "MP_calcPixelColorSolarize",
                                // Rain and snow.
