@@ -8562,6 +8562,42 @@ The full report is in %9</translation>
         <source>Motive (Halloween)</source>
         <translation>Motifs (Halloween)</translation>
     </message>
+    <message>
+        <source>Mond</source>
+        <translation>Moon</translation>
+    </message>
+    <message>
+        <source>Phase</source>
+        <translation>Phase</translation>
+    </message>
+    <message>
+        <source>zunehmend</source>
+        <translation>waxing</translation>
+    </message>
+    <message>
+        <source>Neumond</source>
+        <translation>new moon</translation>
+    </message>
+    <message>
+        <source>Lichtschein</source>
+        <translation>Lens glow</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation>Shape</translation>
+    </message>
+    <message>
+        <source>Raute</source>
+        <translation>diamond</translation>
+    </message>
+    <message>
+        <source>Rechteck</source>
+        <translation>rectangle</translation>
+    </message>
+    <message>
+        <source>Nebel</source>
+        <translation>Fog band</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>

@@ -7,11 +7,13 @@
 // black after that; a size of 0 loads nothing and leaves the slot empty. The same bytes as
 // an 8-bit paper of the chalk drawing: loaded only when the file holds exactly width x
 // height RGB pixels, byte for byte, and otherwise the slot stays empty. The same bytes as
-// the glass structure, the cube picture, the first bubble picture and the first flag of
-// the overlays: each taken only at its exact size, otherwise its slot stays empty.
+// the glass structure, the cube picture, the first bubble picture, the first flag of the
+// overlays and the first fog structure: each taken only at its exact size, otherwise its
+// slot stays empty.
 
 #include "addons/texture_loading.h"
 #include "core/engine_buffers.h"
+#include "operators/artwork/lens_glow_fog.h"
 #include "operators/effects/bubbles.h"
 #include "operators/effects/cubes.h"
 #include "operators/effects/glass_wave.h"
@@ -178,6 +180,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (loaded && std::memcmp(record->pixels, bytes.constData(), size_t(kFlagBytes)) != 0)
             fail("a flag not as the file holds it", MP_FLAG_FIRST_SLOT, width, height);
         MP_UI_FreeTexture(MP_FLAG_FIRST_SLOT);
+    }
+    // The first fog structure, found under its own name and taken only at its size.
+    {
+        QFile file(QDir(folder.path()).filePath(QStringLiteral("nat_fog01.dat")));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+            return 0;
+    }
+    {
+        constexpr qsizetype kFogBytes = qsizetype(MP_FOG_TEXTURE_SIZE) * MP_FOG_TEXTURE_SIZE * 3;
+        CTextureLoading::LoadNatureTextures({folder.path()});
+        const MP_TextureSlot *record = MP_UI_GetTextureSlot(MP_FOG_TEXTURE_FIRST_SLOT);
+        const bool loaded = record && record->pixels;
+        if (loaded != (bytes.size() == kFogBytes))
+            fail("a fog structure loaded against its size", MP_FOG_TEXTURE_FIRST_SLOT, width, height);
+        if (loaded && std::memcmp(record->pixels, bytes.constData(), size_t(kFogBytes)) != 0)
+            fail("a fog structure not as the file holds it", MP_FOG_TEXTURE_FIRST_SLOT, width, height);
+        MP_UI_FreeTexture(MP_FOG_TEXTURE_FIRST_SLOT);
     }
     // The first chalk paper's slot, read as 8-bit RGB.
     constexpr int kPaperSlot = 510;

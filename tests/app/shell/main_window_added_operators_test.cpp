@@ -74,6 +74,8 @@ protected:
         ASSERT_EQ(CTextureLoading::LoadBubbleTextures({}), 6);
         // The flags and motifs of the overlays.
         ASSERT_EQ(CTextureLoading::LoadOverlayTextures({}), 60);
+        // The moon and the fog structures.
+        ASSERT_EQ(CTextureLoading::LoadNatureTextures({}), 9);
     }
     void TearDown() override
     {
@@ -189,6 +191,8 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                "MP_calcPixelBorder", "MP_calcPixelColorSolarize",
                                // Rain and snow.
                                "MP_calcPixelRain", "MP_calcPixelSnow",
+                               // Lens glow and fog band.
+                               "MP_calcPixelLensGlow", "MP_calcPixelTiltFog",
                                // Cubes and ornament.
                                "MP_calcPixelCubify", "MP_calcPixelOrnament",
                                // Bubble-tea spheres, air and soap bubbles.
