@@ -43,8 +43,8 @@ inline void glowPixel(const GlowShape &shape, int x, int y, float d, const uint1
 {
     float e = 0.5f;
     if (shape.rayStrength > 0.0f)
-        e = 0.5f + 0.5f * shape.rayStrength *
-                       std::sin(std::atan2(shape.ly - float(y), shape.lx - float(x)) * shape.rays);
+        e = 0.5f +
+            0.5f * shape.rayStrength * std::sin(std::atan2(shape.ly - float(y), shape.lx - float(x)) * shape.rays);
     const float q = 1.0f - std::sqrt(d * shape.inverseRadiusPower);
     const float qe = q * e, q2 = q * q;
     const float v = qe * qe + q2 * q2;
@@ -171,8 +171,7 @@ int32_t MP_calcPixelLensGlow(int32_t width, int32_t height, uint16_t *source, ui
                     for (int x = 0; x < width; ++x) {
                         const float d = rowTerm + shape.columnTerms[x];
                         if (shape.radiusPower > d)
-                            glowPixel(shape, x, y, d, source + at + size_t(x) * 3,
-                                      destination + at + size_t(x) * 3);
+                            glowPixel(shape, x, y, d, source + at + size_t(x) * 3, destination + at + size_t(x) * 3);
                     }
                 }
             },
@@ -191,8 +190,7 @@ int32_t MP_calcPixelTiltFog(int32_t width, int32_t height, uint16_t *source, uin
     if (MP_UI_GetAbort() != 0)
         return MP_ABORTED;
 
-    const int slotIndex =
-        MP_FOG_TEXTURE_FIRST_SLOT + int(7.0f * MP_Clamp01(params->p[kFogTypeRow][0]) + 0.05f);
+    const int slotIndex = MP_FOG_TEXTURE_FIRST_SLOT + int(7.0f * MP_Clamp01(params->p[kFogTypeRow][0]) + 0.05f);
     const MP_TextureSlot *slot = MP_UI_GetTextureSlot(slotIndex);
     if (!slot || !slot->pixels || slot->channels != 3 || slot->width < 1 || slot->height < 1) {
         // No structure, no fog: the picture stays as it is, in a second buffer too.

@@ -34,9 +34,9 @@ struct MoonShape {
     float glowRho; // glow radius
     int glowReach;
     float lx, ly, lz, lightLength2;
-    float colour[3];     // the moon's colour, 0..1
-    float glowStrength;  // G
-    float glowPhase;     // (1 - |phase - 0.5| x 2) x 1.5: the glow vanishes at new moon
+    float colour[3];    // the moon's colour, 0..1
+    float glowStrength; // G
+    float glowPhase;    // (1 - |phase - 0.5| x 2) x 1.5: the glow vanishes at new moon
     bool panorama;
 };
 
@@ -218,9 +218,9 @@ int32_t MP_calcPixelMoon(int32_t width, int32_t height, uint16_t *source, uint16
         MP_RunEffectMixedChunks(
             frame, source, destination,
             [=](int x0, int y, const MoonChunk &in, MoonChunk &out, int count) {
-                const uint16_t *moon =
-                    y >= layerFirst && y < layerEnd ? layer + size_t(y - layerFirst) * rowValues + size_t(x0) * 3
-                                                    : nullptr;
+                const uint16_t *moon = y >= layerFirst && y < layerEnd
+                                           ? layer + size_t(y - layerFirst) * rowValues + size_t(x0) * 3
+                                           : nullptr;
                 for (int i = 0; i < count; ++i)
                     for (int c = 0; c < 3; ++c) {
                         const float s = in[c][i];

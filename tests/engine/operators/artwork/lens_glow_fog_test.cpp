@@ -133,8 +133,8 @@ Image fogReference(const Image &source, int width, int height, const FogSettings
             if (q >= 1.0f)
                 continue;
             const float tex = MP_tex2D8intBilinearSeemlessG(float(x) * float(kFogWidth - 1) / float(width),
-                                                            float(y) * float(kFogHeight - 1) / float(height),
-                                                            kFogWidth, kFogHeight, texture.data());
+                                                            float(y) * float(kFogHeight - 1) / float(height), kFogWidth,
+                                                            kFogHeight, texture.data());
             uint16_t *px = &out[(size_t(y) * size_t(width) + size_t(x)) * 3];
             const float lum =
                 (float(px[0]) * params.lumr + float(px[1]) * params.lumg + float(px[2]) * params.lumb) / 65535.0f;
@@ -145,17 +145,20 @@ Image fogReference(const Image &source, int width, int height, const FogSettings
     return out;
 }
 
+// The eight structures into their slots (an engine start empties the texture table).
+void installFogs()
+{
+    for (int i = 0; i < MP_FOG_TEXTURE_COUNT; ++i) {
+        const std::vector<uint8_t> picture = fogPicture(i);
+        MP_UI_AllocTexture(MP_FOG_TEXTURE_FIRST_SLOT + i, kFogWidth, kFogHeight, 3, 0);
+        std::copy(picture.begin(), picture.end(), MP_UI_GetTextureData(MP_FOG_TEXTURE_FIRST_SLOT + i));
+    }
+}
+
 class LensGlowFog : public ToneOperatorTest
 {
 protected:
-    void SetUp() override
-    {
-        for (int i = 0; i < MP_FOG_TEXTURE_COUNT; ++i) {
-            const std::vector<uint8_t> picture = fogPicture(i);
-            MP_UI_AllocTexture(MP_FOG_TEXTURE_FIRST_SLOT + i, kFogWidth, kFogHeight, 3, 0);
-            std::copy(picture.begin(), picture.end(), MP_UI_GetTextureData(MP_FOG_TEXTURE_FIRST_SLOT + i));
-        }
-    }
+    void SetUp() override { installFogs(); }
     void TearDown() override
     {
         for (int i = 0; i < MP_FOG_TEXTURE_COUNT; ++i)
@@ -244,6 +247,7 @@ TEST_F(LensGlowFog, FogAsTheFormulaGivesIt)
     };
     for (const int threads : {1, 4}) {
         MP_UI_Init("", threads, 1920, 1080);
+        installFogs();
         for (const Case &c : cases) {
             const Image source = gentleImage(c.width, c.height);
             const auto params = fogParams(c.settings);
@@ -255,8 +259,8 @@ TEST_F(LensGlowFog, FogAsTheFormulaGivesIt)
 }
 
 // Worked by hand with fog everywhere ("Breite" 1: q = 0) over a structure of full green
-// (65280 / 65535), no hold-back and half density: Fa = 0.49805, so a channel of 1000 goes
-// to 0.50195 x 1000 + 0.49805 x the fog colour. "Dichte" 0 changes nothing, nor does fog
+// (65280 / 65535), no hold-back and half density: Fa = 0.498055, so a channel of 1000 goes
+// to 0.501945 x 1000 + 0.498055 x the fog colour x 65535. "Dichte" 0 changes nothing, nor does fog
 // on a white pixel with "Struktur" 1 (the luminance weights add up to 1).
 TEST_F(LensGlowFog, FogWorkedPixels)
 {
@@ -265,7 +269,7 @@ TEST_F(LensGlowFog, FogWorkedPixels)
     const Image source = greyRow({1000, 1000, 65535, 65535});
     const FogSettings everywhere{0.0f, 1.0f, 0.5f, 0.0f, {0.1f, 0.5f, 0.9f, 0.5f}, {1.0f, 0.0f, 0.5f}};
     const Image result = runInPlace(MP_calcPixelTiltFog, *fogParams(everywhere), source, 2, 2);
-    expectNear(pixelAt(result, 0), {33142.1, 501.9, 16822.9}, 1.0, "fog over grey 1000");
+    expectNear(pixelAt(result, 0), {33141.9, 501.9, 16821.9}, 1.0, "fog over grey 1000");
 
     FogSettings thin = everywhere;
     thin.density = 0.0f;

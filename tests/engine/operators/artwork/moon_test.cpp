@@ -184,9 +184,9 @@ TEST_F(Moon, LayerAndSumAsTheFormulasGiveThem)
         {60, 50, {}, false},
         {60, 50, {0.5f, 0.25f, 1.0f, 0.9f, 0.6f, 0.4f, 0.6f}, false}, // waxing half moon, red, strong glow
         {60, 50, {0.4f, 0.70f, 0.5f, 0.5f, 0.3f, 0.1f, 0.3f}, false},
-        {60, 50, {0.6f, 0.50f, 0.8f, 0.0f, 1.0f, 0.0f, 0.0f}, false}, // over the top left corner
-        {60, 50, {0.6f, 0.45f, 0.8f, 0.3f, 0.5f, 0.02f, 0.5f}, true}, // runs over the left side
-        {30, 40, {1.0f, 0.55f, 1.0f, 1.0f, 1.0f, 0.9f, 0.5f}, true},  // glow wider than the picture
+        {60, 50, {0.6f, 0.50f, 0.8f, 0.0f, 1.0f, 0.0f, 0.0f}, false},        // over the top left corner
+        {60, 50, {0.6f, 0.45f, 0.8f, 0.3f, 0.5f, 0.02f, 0.5f}, true},        // runs over the left side
+        {30, 40, {1.0f, 0.55f, 1.0f, 1.0f, 1.0f, 0.9f, 0.5f}, true},         // glow wider than the picture
         {64, 40, {0.5f, 0.5f, 0.8f, 0.25f, 0.2f, 0.5f, 0.5f, 0.25f}, false}, // a small preview
         {1, 1, {1.0f, 0.5f, 1.0f, 0.5f, 1.0f, 0.5f, 0.5f}, false},
         {1, 30, {1.0f, 0.4f, 1.0f, 0.5f, 1.0f, 0.5f, 0.5f}, true},
@@ -195,11 +195,12 @@ TEST_F(Moon, LayerAndSumAsTheFormulasGiveThem)
     const std::vector<uint8_t> picture = moonPicture(kPictureWidth, kPictureHeight);
     for (const int threads : {1, 4}) {
         MP_UI_Init("", threads, 1920, 1080);
+        installMoon(picture, kPictureWidth, kPictureHeight); // an engine start empties the texture table
         for (const Case &c : cases) {
             MP_UI_SetPanoramaMode(c.panorama ? 1 : 0);
             const Image source = gentleImage(c.width, c.height);
-            const Image expected =
-                moonReference(source, c.width, c.height, c.settings, c.panorama, picture, kPictureWidth, kPictureHeight);
+            const Image expected = moonReference(source, c.width, c.height, c.settings, c.panorama, picture,
+                                                 kPictureWidth, kPictureHeight);
             EXPECT_EQ(runInPlace(MP_calcPixelMoon, *moonParams(c.settings), source, c.width, c.height), expected)
                 << c.width << " x " << c.height << ", " << threads << " threads";
         }
