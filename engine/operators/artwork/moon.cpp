@@ -76,10 +76,15 @@ void moonColumns(const MoonShape &shape, int reach, float radius, int dy, int &f
     }
 }
 
-inline int moonWrap(int x, int width)
+// The picture column of column offset dx: wrapped modulo the width in a panorama;
+// otherwise moonColumns has kept the offsets inside the picture.
+inline int moonColumn(const MoonShape &shape, int dx)
 {
-    x %= width;
-    return x < 0 ? x + width : x;
+    const int x = shape.cx + dx;
+    if (!shape.panorama)
+        return x;
+    const int wrapped = x % shape.width;
+    return wrapped < 0 ? wrapped + shape.width : wrapped;
 }
 
 // How brightly the bulge's point at (dx, dy) is lit, for a circle of `radius`: -1 where it
@@ -120,7 +125,7 @@ void moonLayerRow(const MoonShape &shape, uint16_t *row, int y)
             float t[3];
             MP_tex2D8intBilinear(float(shape.textureWidth) * (fdx / reach * 0.5f + 0.5f), ty, shape.textureWidth,
                                  shape.textureHeight, shape.texture, &t[0], &t[1], &t[2]);
-            uint16_t *px = row + size_t(moonWrap(shape.cx + dx, width)) * 3;
+            uint16_t *px = row + size_t(moonColumn(shape, dx)) * 3;
             for (int c = 0; c < 3; ++c)
                 px[c] = uint16_t(std::min(65535, int(t[c] * (shape.colour[c] * 65535.0f) * a)));
         }
@@ -137,7 +142,7 @@ void moonLayerRow(const MoonShape &shape, uint16_t *row, int y)
             if (shade < 0.0f)
                 continue;
             const float a = shape.glowPhase * (1.0f - r) * shade;
-            uint16_t *px = row + size_t(moonWrap(shape.cx + dx, width)) * 3;
+            uint16_t *px = row + size_t(moonColumn(shape, dx)) * 3;
             for (int c = 0; c < 3; ++c)
                 px[c] = uint16_t(std::min(65535, int(px[c]) + int(a * add[c])));
         }
