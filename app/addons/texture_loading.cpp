@@ -3,6 +3,8 @@
 #include "core/engine_buffers.h"
 #include "operators/artwork/brush_strokes.h"
 #include "operators/artwork/chalk.h"
+#include "operators/artwork/lens_glow_fog.h"
+#include "operators/artwork/moon.h"
 #include "operators/artwork/rain_snow.h"
 #include "operators/effects/bubbles.h"
 #include "operators/effects/cubes.h"
@@ -241,6 +243,24 @@ int CTextureLoading::LoadChalkTextures(const QStringList &folders)
         "2d_chalk%1.dat", 2, MP_CHALK_TEXTURE_FIRST_SLOT, MP_CHALK_TEXTURE_COUNT, [&](const QString &name, int slot) {
             return LoadTexture8(name, slot, MP_CHALK_TEXTURE_SIZE, MP_CHALK_TEXTURE_SIZE, kChalkKind, folders);
         });
+}
+
+int CTextureLoading::LoadNatureTextures(const QStringList &folders)
+{
+    // Thumbnails show the moon in its colours and the fog as the grey of the green channel
+    // the fog band reads.
+    constexpr int kMoonKind = 1;
+    constexpr int kFogKind = 0;
+    MP_UI_SetTextureNeeded(MP_MOON_TEXTURE_SLOT, 1);
+    const int moon = LoadTexture8(QStringLiteral("nat_moon.dat"), MP_MOON_TEXTURE_SLOT, MP_MOON_TEXTURE_SIZE,
+                                  MP_MOON_TEXTURE_SIZE, kMoonKind, folders)
+                         ? 1
+                         : 0;
+    return moon + loadNumberedTextures("nat_fog%1.dat", 2, MP_FOG_TEXTURE_FIRST_SLOT, MP_FOG_TEXTURE_COUNT,
+                                       [&](const QString &name, int slot) {
+                                           return LoadTexture8(name, slot, MP_FOG_TEXTURE_SIZE, MP_FOG_TEXTURE_SIZE,
+                                                               kFogKind, folders);
+                                       });
 }
 
 int CTextureLoading::LoadOverlayTextures(const QStringList &folders)

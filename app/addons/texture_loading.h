@@ -103,6 +103,11 @@ public:
     // slot, and a file of another size leaves its slot empty. Returns the number of slots
     // loaded.
     static int LoadStructureToneTextures(const QStringList &folders);
+    // Marks the nature pictures' slots as needed and loads them with LoadTexture8 (8-bit RGB,
+    // exact size): the moon "nat_moon.dat" (1000 x 1000) into slot 1 and the fog structures
+    // "nat_fog01.dat" to "nat_fog08.dat" (512 x 512) into slots 520 to 527, structure i into
+    // slot 519 + i. Returns the number of slots loaded.
+    static int LoadNatureTextures(const QStringList &folders);
 
     // The resource folder of the compiled-in textures.
     static QString ResourceFolder();

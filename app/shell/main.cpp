@@ -60,6 +60,7 @@ void StartEngine(const QString &programFolder)
     CTextureLoading::LoadThemeTextures({QString::fromLocal8Bit(texturesPath)});
     CTextureLoading::LoadChalkTextures({QString::fromLocal8Bit(texturesPath)});
     CTextureLoading::LoadOverlayTextures({QString::fromLocal8Bit(texturesPath)});
+    CTextureLoading::LoadNatureTextures({QString::fromLocal8Bit(texturesPath)});
     CTextureLoading::LoadSnowTexture({QString::fromLocal8Bit(texturesPath)});
     CTextureLoading::LoadStructureTexture({QString::fromLocal8Bit(texturesPath)});
     CTextureLoading::LoadCubesTexture({QString::fromLocal8Bit(texturesPath)});

@@ -61,6 +61,8 @@
 #include "operators/artwork/lightning.h"
 #include "operators/artwork/starry_sky.h"
 #include "operators/artwork/lens_flare.h"
+#include "operators/artwork/moon.h"
+#include "operators/artwork/lens_glow_fog.h"
 #include "operators/artwork/hatching.h"
 #include "operators/effects/analog_grain.h"
 #include "operators/effects/aura.h"
@@ -442,6 +444,9 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelFlash", MP_calcPixelFlash},
     {"MP_calcPixelStars", MP_calcPixelStars},
     {"MP_calcPixelLensFlare", MP_calcPixelLensFlare},
+    {"MP_calcPixelMoon", MP_calcPixelMoon},
+    {"MP_calcPixelLensGlow", MP_calcPixelLensGlow},
+    {"MP_calcPixelTiltFog", MP_calcPixelTiltFog},
     {"MP_calcPixelFire", MP_calcPixelFire},
     {"MP_calcPixelSmoke", MP_calcPixelSmoke},
     {"MP_calcPixelStyleButtercream", MP_calcPixelStyleButtercream},

@@ -8591,8 +8591,24 @@ The full report is in %9</translation>
         <translation>Variant</translation>
     </message>
     <message>
-        <source>Linsenreflexion</source>
-        <translation>Lens flare</translation>
+        <source>Mond</source>
+        <translation>Moon</translation>
+    </message>
+    <message>
+        <source>Phase</source>
+        <translation>Phase</translation>
+    </message>
+    <message>
+        <source>zunehmend</source>
+        <translation>waxing</translation>
+    </message>
+    <message>
+        <source>Neumond</source>
+        <translation>new moon</translation>
+    </message>
+    <message>
+        <source>Lichtschein</source>
+        <translation>Lens glow</translation>
     </message>
     <message>
         <source>Form</source>
@@ -8629,6 +8645,14 @@ The full report is in %9</translation>
     <message>
         <source>flach</source>
         <translation>flat</translation>
+    </message>
+    <message>
+        <source>Nebel</source>
+        <translation>Fog band</translation>
+    </message>
+    <message>
+        <source>Linsenreflexion</source>
+        <translation>Lens flare</translation>
     </message>
 </context>
 <context>

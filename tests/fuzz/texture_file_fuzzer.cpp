@@ -9,10 +9,12 @@
 // height RGB pixels, byte for byte, and otherwise the slot stays empty. The same bytes as
 // the glass structure, the cube picture, the first bubble picture, the first flag of the
 // overlays, the first tone pattern and the first second exposure of the structure
-// overlays: each taken only at its exact size, otherwise its slot stays empty.
+// overlays and the first fog structure: each taken only at its exact size, otherwise its
+// slot stays empty.
 
 #include "addons/texture_loading.h"
 #include "core/engine_buffers.h"
+#include "operators/artwork/lens_glow_fog.h"
 #include "operators/effects/bubbles.h"
 #include "operators/effects/cubes.h"
 #include "operators/effects/glass_wave.h"
@@ -211,6 +213,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             fail("a second exposure not as the file holds it", MP_STRUCTURE_DOUBLE_FIRST_SLOT, width, height);
         MP_UI_FreeTexture(MP_STRUCTURE_TONE_FIRST_SLOT);
         MP_UI_FreeTexture(MP_STRUCTURE_DOUBLE_FIRST_SLOT);
+    }
+    // The first fog structure, found under its own name and taken only at its size.
+    {
+        QFile file(QDir(folder.path()).filePath(QStringLiteral("nat_fog01.dat")));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+            return 0;
+    }
+    {
+        constexpr qsizetype kFogBytes = qsizetype(MP_FOG_TEXTURE_SIZE) * MP_FOG_TEXTURE_SIZE * 3;
+        CTextureLoading::LoadNatureTextures({folder.path()});
+        const MP_TextureSlot *record = MP_UI_GetTextureSlot(MP_FOG_TEXTURE_FIRST_SLOT);
+        const bool loaded = record && record->pixels;
+        if (loaded != (bytes.size() == kFogBytes))
+            fail("a fog structure loaded against its size", MP_FOG_TEXTURE_FIRST_SLOT, width, height);
+        if (loaded && std::memcmp(record->pixels, bytes.constData(), size_t(kFogBytes)) != 0)
+            fail("a fog structure not as the file holds it", MP_FOG_TEXTURE_FIRST_SLOT, width, height);
+        MP_UI_FreeTexture(MP_FOG_TEXTURE_FIRST_SLOT);
     }
     // The first chalk paper's slot, read as 8-bit RGB.
     constexpr int kPaperSlot = 510;

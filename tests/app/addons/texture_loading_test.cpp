@@ -4,6 +4,8 @@
 #include "core/engine_buffers.h"
 #include "core/engine_init.h"
 #include "core/params.h"
+#include "operators/artwork/lens_glow_fog.h"
+#include "operators/artwork/moon.h"
 #include "operators/effects/cubes.h"
 #include "operators/effects/bubbles.h"
 #include "operators/effects/glass_wave.h"
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -563,6 +566,63 @@ TEST_F(TextureLoading, LoadsTheBubblePicturesOfTheirSizeOnly)
     EXPECT_EQ(MP_UI_GetTextureData(MP_BUBBLE_FIRST_SLOT + 2), nullptr);
     EXPECT_EQ(slotValues(MP_BUBBLE_FIRST_SLOT + 4), own);
     for (int slot = MP_BUBBLE_FIRST_SLOT; slot < MP_BUBBLE_FIRST_SLOT + 6; ++slot)
+        MP_UI_FreeTexture(slot);
+}
+
+// The program's own nature pictures: the moon in slot 1 (8-bit RGB, 1000 x 1000), a disc
+// on black that fills the square, and eight different fog structures in slots 520..527
+// (512 x 512) whose green channel runs on across the sides as it does inside, as the fog
+// samples them wrapped around. A file of another size in a folder is refused and leaves
+// its slot empty; one of the right size is taken.
+TEST_F(TextureLoading, LoadsTheMoonAndTheFogStructuresOfTheirSizeOnly)
+{
+    EXPECT_EQ(CTextureLoading::LoadNatureTextures({}), 1 + MP_FOG_TEXTURE_COUNT);
+    const MP_TextureSlot *moon = MP_UI_GetTextureSlot(MP_MOON_TEXTURE_SLOT);
+    ASSERT_NE(moon->pixels, nullptr);
+    EXPECT_EQ(moon->width, MP_MOON_TEXTURE_SIZE);
+    EXPECT_EQ(moon->height, MP_MOON_TEXTURE_SIZE);
+    EXPECT_EQ(moon->channels, 3);
+    const auto moonAt = [&](int x, int y) { return moon->pixels + (size_t(y) * MP_MOON_TEXTURE_SIZE + size_t(x)) * 3; };
+    EXPECT_EQ(moonAt(0, 0)[1], 0) << "black beyond the disc";
+    EXPECT_EQ(moonAt(MP_MOON_TEXTURE_SIZE - 1, MP_MOON_TEXTURE_SIZE - 1)[1], 0);
+    EXPECT_GT(moonAt(MP_MOON_TEXTURE_SIZE / 2, 10)[1], 40) << "the disc reaches the edge of the square";
+    EXPECT_GT(moonAt(MP_MOON_TEXTURE_SIZE / 2, MP_MOON_TEXTURE_SIZE / 2)[1], 40);
+
+    constexpr int n = MP_FOG_TEXTURE_SIZE;
+    std::set<std::vector<uint8_t>> structures;
+    for (int slot = MP_FOG_TEXTURE_FIRST_SLOT; slot < MP_FOG_TEXTURE_FIRST_SLOT + MP_FOG_TEXTURE_COUNT; ++slot) {
+        const MP_TextureSlot *record = MP_UI_GetTextureSlot(slot);
+        ASSERT_NE(record->pixels, nullptr) << slot;
+        EXPECT_EQ(record->width, n) << slot;
+        EXPECT_EQ(record->height, n) << slot;
+        EXPECT_EQ(record->channels, 3) << slot;
+        const auto green = [&](int x, int y) { return int(record->pixels[(size_t(y) * n + size_t(x)) * 3 + 1]); };
+        // The mean step from one column (row) to the next, inside and across the seam.
+        double inside = 0.0, seamX = 0.0, seamY = 0.0;
+        for (int i = 0; i < n; ++i) {
+            inside += std::abs(green(n / 2, i) - green(n / 2 - 1, i)) + std::abs(green(i, n / 2) - green(i, n / 2 - 1));
+            seamX += std::abs(green(0, i) - green(n - 1, i));
+            seamY += std::abs(green(i, 0) - green(i, n - 1));
+        }
+        EXPECT_LE(seamX, inside + 2.0 * n) << slot;
+        EXPECT_LE(seamY, inside + 2.0 * n) << slot;
+        structures.emplace(record->pixels, record->pixels + size_t(n) * n * 3);
+    }
+    EXPECT_EQ(structures.size(), size_t(MP_FOG_TEXTURE_COUNT));
+
+    const auto writeBytes = [&](const QString &name, qsizetype size) {
+        QFile file(QDir(m_first.path()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(QByteArray(size, char(77))), size);
+    };
+    writeBytes(QStringLiteral("nat_moon.dat"), 512 * 512 * 3);
+    writeBytes(QStringLiteral("nat_fog08.dat"), n * n * 3);
+    EXPECT_EQ(CTextureLoading::LoadNatureTextures({m_first.path()}), MP_FOG_TEXTURE_COUNT);
+    EXPECT_EQ(MP_UI_GetTextureData(MP_MOON_TEXTURE_SLOT), nullptr);
+    const int last = MP_FOG_TEXTURE_FIRST_SLOT + MP_FOG_TEXTURE_COUNT - 1;
+    ASSERT_NE(MP_UI_GetTextureData(last), nullptr);
+    EXPECT_EQ(MP_UI_GetTextureData(last)[0], 77);
+    for (int slot = MP_FOG_TEXTURE_FIRST_SLOT; slot <= last; ++slot)
         MP_UI_FreeTexture(slot);
 }
 

@@ -76,6 +76,8 @@ protected:
         ASSERT_EQ(CTextureLoading::LoadOverlayTextures({}), 60);
         // The patterns and second exposures of the toned structure overlays.
         ASSERT_EQ(CTextureLoading::LoadStructureToneTextures({}), 74);
+        // The moon and the fog structures.
+        ASSERT_EQ(CTextureLoading::LoadNatureTextures({}), 9);
     }
     void TearDown() override
     {
@@ -198,6 +200,8 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                "MP_calcPixelReflection",
                                // Lens flare.
                                "MP_calcPixelLensFlare",
+                               // Lens glow and fog band.
+                               "MP_calcPixelLensGlow", "MP_calcPixelTiltFog",
                                // Cubes and ornament.
                                "MP_calcPixelCubify", "MP_calcPixelOrnament",
                                // Bubble-tea spheres, air and soap bubbles.
