@@ -259,8 +259,7 @@ int32_t MP_MT_CalcSPGrey16Gamma(float gamma, int width, int height, uint16_t *ma
     return MP_UI_GetAbort() != 0 ? MP_ABORTED : MP_SUCCESS;
 }
 
-int32_t MP_MT_CalcSPGrey16PasteBoolean(int mode, int width, int height, const uint16_t *source,
-                                       uint16_t *destination)
+int32_t MP_MT_CalcSPGrey16PasteBoolean(int mode, int width, int height, const uint16_t *source, uint16_t *destination)
 {
     const MaskEditingTiming timing("%11.4f ms MP_MT_CalcSPGrey16PasteBoolean \r\n");
     if (!source || !destination)
@@ -276,10 +275,18 @@ int32_t MP_MT_CalcSPGrey16PasteBoolean(int mode, int width, int height, const ui
         for (size_t i = size_t(firstRow) * size_t(width); i < end; ++i) {
             const uint16_t s = source[i], d = destination[i];
             switch (mode) {
-            case 0: destination[i] = s; break;
-            case 1: destination[i] = std::max(d, s); break;
-            case 2: destination[i] = std::min(d, s); break;
-            default: destination[i] = uint16_t(std::max(d, s) - std::min(d, s)); break;
+            case 0:
+                destination[i] = s;
+                break;
+            case 1:
+                destination[i] = std::max(d, s);
+                break;
+            case 2:
+                destination[i] = std::min(d, s);
+                break;
+            default:
+                destination[i] = uint16_t(std::max(d, s) - std::min(d, s));
+                break;
             }
         }
     });

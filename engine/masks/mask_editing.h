@@ -38,5 +38,4 @@ int32_t MP_MT_CalcSPGrey16Gamma(float gamma, int width, int height, uint16_t *ma
 
 // Combines `source` into `destination`: mode 0 copy, 1 maximum, 2 minimum, 3 absolute
 // difference (maximum minus minimum). Any other mode changes nothing.
-int32_t MP_MT_CalcSPGrey16PasteBoolean(int mode, int width, int height, const uint16_t *source,
-                                       uint16_t *destination);
+int32_t MP_MT_CalcSPGrey16PasteBoolean(int mode, int width, int height, const uint16_t *source, uint16_t *destination);

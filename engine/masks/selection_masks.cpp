@@ -96,10 +96,10 @@ uint16_t composedValue(float d, float a, int luminance)
 // stretch, erosion, and the grey display unless the run was cancelled.
 struct SelectionSteps {
     bool invert = false;
-    float lift = 1.0f;          // below 1 the work mask is lifted
-    bool normalize = false;     // stretch the selection after the minimum
-    bool erode = false;         // one pass of soft erosion of the selection
-    int strength = 0;           // grey display
+    float lift = 1.0f;      // below 1 the work mask is lifted
+    bool normalize = false; // stretch the selection after the minimum
+    bool erode = false;     // one pass of soft erosion of the selection
+    int strength = 0;       // grey display
 };
 
 int32_t combineIntoSelection(const SelectionPlanes &buffers, int width, int height, uint16_t *image,
@@ -149,10 +149,14 @@ struct LuminanceRows {
 LuminanceRows luminanceRowsOf(LuminanceKind kind)
 {
     switch (kind) {
-    case LuminanceKind::Gradation: return {0, 1, 2, 3};
-    case LuminanceKind::MinMax: return {2, 3, 4, 5};
-    case LuminanceKind::Artifacts: return {-1, 2, 3, 4};
-    default: return {1, 2, 3, 4};
+    case LuminanceKind::Gradation:
+        return {0, 1, 2, 3};
+    case LuminanceKind::MinMax:
+        return {2, 3, 4, 5};
+    case LuminanceKind::Artifacts:
+        return {-1, 2, 3, 4};
+    default:
+        return {1, 2, 3, 4};
     }
 }
 
@@ -175,13 +179,26 @@ std::vector<uint16_t> luminanceValueTable(LuminanceKind kind, const MP_Params &p
         const float x = float(l) / 65535.0f;
         float d = 0.0f;
         switch (kind) {
-        case LuminanceKind::Luminance: d = shape(x); break;
-        case LuminanceKind::Highlights: d = shape(std::max(0.0f, 2.0f * x - 1.0f)); break;
-        case LuminanceKind::Midtones: d = shape(1.0f - 2.0f * std::fabs(0.5f - x)); break;
-        case LuminanceKind::Shadows: d = shape(std::max(0.0f, 2.0f * (1.0f - x) - 1.0f)); break;
-        case LuminanceKind::MinMax: d = black <= x && x <= white ? 1.0f : 0.0f; break;
-        case LuminanceKind::Gradation: d = curve[size_t(l)]; break;
-        default: break;
+        case LuminanceKind::Luminance:
+            d = shape(x);
+            break;
+        case LuminanceKind::Highlights:
+            d = shape(std::max(0.0f, 2.0f * x - 1.0f));
+            break;
+        case LuminanceKind::Midtones:
+            d = shape(1.0f - 2.0f * std::fabs(0.5f - x));
+            break;
+        case LuminanceKind::Shadows:
+            d = shape(std::max(0.0f, 2.0f * (1.0f - x) - 1.0f));
+            break;
+        case LuminanceKind::MinMax:
+            d = black <= x && x <= white ? 1.0f : 0.0f;
+            break;
+        case LuminanceKind::Gradation:
+            d = curve[size_t(l)];
+            break;
+        default:
+            break;
         }
         table[size_t(l)] = composedValue(d, a, l);
     }
@@ -327,9 +344,15 @@ int32_t colourClassMask(ColourClass kind, int width, int height, const uint16_t 
                 MP_RGBtoHSV(src[3 * i] / 65535.0f, src[3 * i + 1] / 65535.0f, src[3 * i + 2] / 65535.0f, &h, &s, &v);
                 float weight;
                 switch (kind) {
-                case ColourClass::Sky: weight = MP_SkyColorWeight(h, s, v, x) * skyFactor; break;
-                case ColourClass::Grass: weight = MP_GrassColorWeight(h, s, v, x); break;
-                default: weight = MP_SkinToneWeight(h, s, v, x); break;
+                case ColourClass::Sky:
+                    weight = MP_SkyColorWeight(h, s, v, x) * skyFactor;
+                    break;
+                case ColourClass::Grass:
+                    weight = MP_GrassColorWeight(h, s, v, x);
+                    break;
+                default:
+                    weight = MP_SkinToneWeight(h, s, v, x);
+                    break;
                 }
                 const int value = std::clamp(int(65535.0f * weight), 0, 65535);
                 // Protection leaves skin tones black and everything else white.
@@ -492,8 +515,8 @@ int32_t MP_calcPixelMaskProtectSkin(int32_t width, int32_t height, uint16_t *src
     return colourClassMask(ColourClass::ProtectSkin, width, height, src, dst, srcBpp, dstBpp, params);
 }
 
-int32_t MP_calcPixelMaskSky(int32_t width, int32_t height, uint16_t *src, uint16_t *dst, int32_t srcBpp,
-                            int32_t dstBpp, MP_Params *params)
+int32_t MP_calcPixelMaskSky(int32_t width, int32_t height, uint16_t *src, uint16_t *dst, int32_t srcBpp, int32_t dstBpp,
+                            MP_Params *params)
 {
     return colourClassMask(ColourClass::Sky, width, height, src, dst, srcBpp, dstBpp, params);
 }

@@ -16,7 +16,8 @@
 #include <cstdint>
 #include <vector>
 
-namespace mask_editing_bench {
+namespace mask_editing_bench
+{
 
 std::vector<uint16_t> fixtureMask()
 {

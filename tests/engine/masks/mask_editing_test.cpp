@@ -16,9 +16,11 @@
 #include <string>
 #include <vector>
 
-namespace mask_editing_test {
+namespace mask_editing_test
+{
 
-class MaskEditing : public ::testing::Test {
+class MaskEditing : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -128,9 +130,9 @@ TEST_F(MaskEditing, GammaOfBothBranches)
         float gamma;
         uint16_t in, out;
     } const cases[] = {
-        {2.0f, 0, 0},         {2.0f, 64, 1},        {2.0f, 65, 1},        {2.0f, 65535, 65407},
-        {3.0f, 32768, 8144},  {0.5f, 0, 0},         {0.5f, 1, 255},       {0.5f, 16384, 32767},
-        {0.5f, 65535, 65535}, {0.25f, 100, 12952},  {-1.0f, 0, 65535},    {-1.0f, 65535, 65535},
+        {2.0f, 0, 0},         {2.0f, 64, 1},       {2.0f, 65, 1},     {2.0f, 65535, 65407},
+        {3.0f, 32768, 8144},  {0.5f, 0, 0},        {0.5f, 1, 255},    {0.5f, 16384, 32767},
+        {0.5f, 65535, 65535}, {0.25f, 100, 12952}, {-1.0f, 0, 65535}, {-1.0f, 65535, 65535},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.gamma << " on " << c.in);
@@ -148,8 +150,12 @@ TEST_F(MaskEditing, PasteModes)
         int mode;
         std::vector<uint16_t> after;
     } const cases[] = {
-        {0, {0, 100, 65535, 3000}},    {1, {50, 100, 65535, 65535}}, {2, {0, 100, 0, 3000}},
-        {3, {50, 0, 65535, 62535}},    {4, before},                  {-1, before},
+        {0, {0, 100, 65535, 3000}},
+        {1, {50, 100, 65535, 65535}},
+        {2, {0, 100, 0, 3000}},
+        {3, {50, 0, 65535, 62535}},
+        {4, before},
+        {-1, before},
     };
     for (const Case &c : cases) {
         std::vector<uint16_t> destination = before;
@@ -164,7 +170,7 @@ TEST_F(MaskEditing, SmoothingPresetsSetTheBlursKernelSize)
     struct Case {
         int preset, width, kernel, passes;
     } const cases[] = {
-        {0, 1000, 6, 2}, {0, 1680, 8, 2}, {0, 6000, 28, 2}, {1, 100, 18, 3},
+        {0, 1000, 6, 2},  {0, 1680, 8, 2}, {0, 6000, 28, 2}, {1, 100, 18, 3},
         {1, 1400, 20, 3}, {2, 100, 36, 3}, {2, 1400, 40, 3},
     };
     for (const Case &c : cases) {
