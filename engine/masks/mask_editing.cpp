@@ -59,47 +59,47 @@ private:
 
 enum class MaskEditingFilter { Erode, Dilate, Median };
 
-// The median of nine values by a fixed exchange network (19 exchanges, no branches).
-uint16_t maskEditingMedian9(uint16_t *v)
-{
-    const auto order = [v](int a, int b) {
-        const uint16_t low = std::min(v[a], v[b]);
-        v[b] = std::max(v[a], v[b]);
-        v[a] = low;
-    };
-    order(1, 2), order(4, 5), order(7, 8), order(0, 1), order(3, 4), order(6, 7), order(1, 2), order(4, 5);
-    order(7, 8), order(0, 3), order(5, 8), order(4, 7), order(3, 6), order(1, 4), order(2, 5), order(4, 7);
-    order(4, 2), order(6, 4), order(4, 2);
-    return v[4];
-}
-
-// The new value of the centre r1 of a 3 x 3 neighbourhood (rows a, r, b; columns 0..2).
-// Soft erosion and dilation: the mean of the centre (weight 1) and of the neighbours
-// darker (erosion) or brighter (dilation) than it, orthogonal ones weighing 16 and
-// diagonal ones 8.
+// The new value of the centre r1 of a 3 x 3 neighbourhood (rows a, r, b; columns 0..2),
+// written without branches so that a row's loop runs several pixels at once.
+// Median: a fixed exchange network of 19 exchanges. Soft erosion and dilation: the mean
+// of the centre (weight 1) and of the neighbours darker (erosion) or brighter (dilation)
+// than it, orthogonal ones weighing 16 and diagonal ones 8.
 template <MaskEditingFilter Filter>
 [[gnu::always_inline]] inline uint16_t maskEditingValue(int a0, int a1, int a2, int r0, int r1, int r2, int b0, int b1,
                                                         int b2)
 {
     if constexpr (Filter == MaskEditingFilter::Median) {
-        uint16_t v[9] = {uint16_t(a0), uint16_t(a1), uint16_t(a2), uint16_t(r0), uint16_t(r1),
-                         uint16_t(r2), uint16_t(b0), uint16_t(b1), uint16_t(b2)};
-        return maskEditingMedian9(v);
+        int v0 = a0, v1 = a1, v2 = a2, v3 = r0, v4 = r1, v5 = r2, v6 = b0, v7 = b1, v8 = b2;
+        const auto order = [](int &low, int &high) {
+            const int l = std::min(low, high);
+            high = std::max(low, high);
+            low = l;
+        };
+        order(v1, v2), order(v4, v5), order(v7, v8), order(v0, v1), order(v3, v4), order(v6, v7), order(v1, v2);
+        order(v4, v5), order(v7, v8), order(v0, v3), order(v5, v8), order(v4, v7), order(v3, v6), order(v1, v4);
+        order(v2, v5), order(v4, v7), order(v4, v2), order(v6, v4), order(v4, v2);
+        return uint16_t(v4);
     } else {
         const int c = r1;
-        int sum = c, weights = 1;
-        const auto take = [&](int v, int weight) {
-            const int counts = Filter == MaskEditingFilter::Erode ? int(v < c) : int(v > c);
-            sum += counts * weight * v;
-            weights += counts * weight;
-        };
-        take(a1, 16), take(r0, 16), take(r2, 16), take(b1, 16);
-        take(a0, 8), take(a2, 8), take(b0, 8), take(b2, 8);
+        const auto counts = [c](int v) { return Filter == MaskEditingFilter::Erode ? int(v < c) : int(v > c); };
+        const int k1 = 16 * counts(a1), k3 = 16 * counts(r0), k5 = 16 * counts(r2), k7 = 16 * counts(b1);
+        const int k0 = 8 * counts(a0), k2 = 8 * counts(a2), k6 = 8 * counts(b0), k8 = 8 * counts(b2);
+        const int sum = c + k1 * a1 + k3 * r0 + k5 * r2 + k7 * b1 + k0 * a0 + k2 * a2 + k6 * b0 + k8 * b2;
+        const int weights = 1 + k1 + k3 + k5 + k7 + k0 + k2 + k6 + k8;
         // sum < 97 x 65536 and weights <= 97: a quotient that is not whole lies at least
         // 1/97 below the next integer, far more than the rounding of a single-precision
         // division, so its truncation is the integer quotient.
         return uint16_t(float(sum) / float(weights));
     }
+}
+
+// The inner columns 1 .. width - 2 of one row.
+template <MaskEditingFilter Filter>
+void maskEditingSpan(const uint16_t *__restrict a, const uint16_t *__restrict r, const uint16_t *__restrict b,
+                     uint16_t *__restrict o, int width)
+{
+    for (int x = 1; x < width - 1; ++x)
+        o[x] = maskEditingValue<Filter>(a[x - 1], a[x], a[x + 1], r[x - 1], r[x], r[x + 1], b[x - 1], b[x], b[x + 1]);
 }
 
 template <MaskEditingFilter Filter>
@@ -111,15 +111,14 @@ void maskEditingRows(const uint16_t *in, uint16_t *out, int width, int height, i
         const uint16_t *r = in + size_t(y) * w;
         const uint16_t *b = in + size_t(std::min(height - 1, y + 1)) * w;
         uint16_t *o = out + size_t(y) * w;
-        const auto at = [&](int x, int left, int right) {
+        // The border columns repeat themselves as their outer neighbours.
+        const auto border = [&](int x, int left, int right) {
             o[x] = maskEditingValue<Filter>(a[left], a[x], a[right], r[left], r[x], r[right], b[left], b[x], b[right]);
         };
-        // The border columns repeat themselves as their outer neighbours.
-        at(0, 0, std::min(1, width - 1));
-        for (int x = 1; x < width - 1; ++x)
-            at(x, x - 1, x + 1);
+        border(0, 0, std::min(1, width - 1));
+        maskEditingSpan<Filter>(a, r, b, o, width);
         if (width > 1)
-            at(width - 1, width - 2, width - 1);
+            border(width - 1, width - 2, width - 1);
     }
 }
 
