@@ -7,7 +7,6 @@
 #include "post_processing.h"
 
 #include "kernel_call.h"
-#include "mask_blend.h"
 #include "pipeline_hooks.h"
 
 #include "core/engine_buffers.h"
@@ -18,6 +17,7 @@
 #include "core/option_bits_scope.h"
 #include "core/params.h"
 #include "core/types.h"
+#include "masks/grey16_masks.h"
 
 #include <QByteArray>
 
@@ -302,6 +302,11 @@ void CPostProcessing::ProcessOperatorStack(int fullWidth, int fullHeight, bool t
         // 2. A mask operator starts (or refines) the selection; from here on the stack
         // runs on the processor, where the mask buffers live.
         if (maskKernel) {
+            // The set keeps the size it was allocated for, and the blend below needs the
+            // image's: a set left from a larger image is replaced rather than reused.
+            if (MP_UI_GetMaskOriginalBuffer() != nullptr &&
+                (MP_UI_GetMaskBufferWidth() != width || MP_UI_GetMaskBufferHeight() != height))
+                MP_UI_ReleaseMaskBuffers(1);
             MP_UI_AllocMaskBuffers(width, height, openMasks == 0 ? 1 : 0);
             // The run's own mode when it has one (Process restores it after the stack);
             // the engine-wide one only for a stack run by itself.
@@ -398,7 +403,7 @@ void CPostProcessing::ProcessOperatorStack(int fullWidth, int fullHeight, bool t
         const bool masksFit = before != nullptr && MP_UI_GetMaskBufferWidth() == width &&
                               MP_UI_GetMaskBufferHeight() == height;
         if (masksSeen > 0 && masksFit && !maskKernel && MP_UI_GetMaskBuffer() != nullptr)
-            PP_BlendRGB16ByMask(width, height, before, image, MP_UI_GetMaskBuffer());
+            MP_MT_BlendRGB16ByGrey16Mask(width, height, before, image, MP_UI_GetMaskBuffer());
         before = MP_UI_GetMaskOriginalBuffer();
         if (openMasks > 0 && before != nullptr && MP_UI_GetMaskBufferWidth() == width &&
             MP_UI_GetMaskBufferHeight() == height)

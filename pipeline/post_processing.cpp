@@ -7,7 +7,6 @@
 
 #include "grey_conversion.h"
 #include "kernel_call.h"
-#include "mask_blend.h"
 #include "pipeline_hooks.h"
 
 #include "core/color_math.h"
@@ -17,6 +16,7 @@
 #include "core/image_conversion.h"
 #include "core/kernel_info.h"
 #include "core/params.h"
+#include "masks/grey16_masks.h"
 
 #include <QCoreApplication>
 
@@ -474,7 +474,7 @@ void CPostProcessing::ApplyProtectionMask(int code, uint16_t *image, int width, 
     const uint16_t *mask = MP_UI_GetMaskBuffer();
     if (code > 0 && before != nullptr && mask != nullptr && MP_UI_GetMaskBufferWidth() == width &&
         MP_UI_GetMaskBufferHeight() == height) {
-        PP_BlendRGB16ByMask(width, height, before, image, mask);
+        MP_MT_BlendRGB16ByGrey16Mask(width, height, before, image, mask);
     }
     MP_UI_ReleaseMaskBuffers(0);
 }

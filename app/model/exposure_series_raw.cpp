@@ -6,7 +6,6 @@
 
 #include "foundation/progress_service.h"
 #include "pipeline/kernel_call.h"
-#include "pipeline/mask_blend.h"
 #include "pipeline/pipeline_hooks.h"
 #include "raw/raw_module_data.h"
 #include "selectivepainter/selective_painter.h"
@@ -19,6 +18,7 @@
 #include "core/params.h"
 #include "core/resample.h"
 #include "core/scalar_math.h"
+#include "masks/grey16_masks.h"
 
 #include <QCoreApplication>
 
@@ -768,7 +768,7 @@ void CExposureSeries::CalcRAWAdjustOnBuffer(const SRawModuleData *values, int wi
     const uint16_t *mask = MP_UI_GetMaskBuffer();
     if (protectEffect > 0 && !protectShown && undeveloped && mask && MP_UI_GetMaskBufferWidth() == width &&
         MP_UI_GetMaskBufferHeight() == height)
-        PP_BlendRGB16ByMask(width, height, undeveloped, destination, mask);
+        MP_MT_BlendRGB16ByGrey16Mask(width, height, undeveloped, destination, mask);
     MP_UI_ReleaseMaskBuffers(0);
 
     MP_UI_SetLogOutput(logOutput);

@@ -199,7 +199,7 @@ const char *SPresetMaskStep::KernelName() const
     case eDetail:
         return "MP_calcPixelMaskDetail";
     case eDetailWithFloor:
-        return "MP_MaskDetailWithFloor";
+        return "MP_CalcPresetMaskDetail";
     case eGradation:
         return "MP_calcPixelMaskGradation";
     case eGrass:
@@ -213,7 +213,7 @@ const char *SPresetMaskStep::KernelName() const
     case eExpVignette:
         return "MP_calcPixelMaskExpVignette";
     case eExpVignetteWithFloor:
-        return "MP_MaskExpVignetteWithFloor";
+        return "MP_CalcPresetMaskExpVignette";
     }
     return "";
 }
@@ -304,9 +304,9 @@ int32_t SPresetMaskStep::Run(uint16_t *image, int width, int height, MP_Params &
     using Entry = int32_t (*)(int32_t, int32_t, uint16_t *, uint16_t *, int32_t, int32_t, MP_Params *);
     static constexpr Entry kEntries[] = {
         MP_calcPixelMaskProtectSkin, MP_calcPixelMaskSky,      MP_calcPixelMaskDetail,
-        MP_MaskDetailWithFloor,      MP_calcPixelMaskGradation, MP_calcPixelMaskGrass,
+        MP_CalcPresetMaskDetail,      MP_calcPixelMaskGradation, MP_calcPixelMaskGrass,
         MP_calcPixelMaskSaturation,  MP_calcPixelMaskVignette,  MP_calcPixelMaskGradient,
-        MP_calcPixelMaskExpVignette, MP_MaskExpVignetteWithFloor,
+        MP_calcPixelMaskExpVignette, MP_CalcPresetMaskExpVignette,
     };
     return kEntries[kernel](width, height, image, image, 6, 6, &record);
 }

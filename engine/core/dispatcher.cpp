@@ -151,13 +151,6 @@
 namespace
 {
 
-// "Mask entfernen" drops the selection: it needs no image, only the mask buffers go.
-int32_t dispatcherMaskRemove(int32_t, int32_t, uint16_t *, uint16_t *, int32_t, int32_t, MP_Params *)
-{
-    MP_UI_ReleaseMaskBuffers(1);
-    return MP_SUCCESS;
-}
-
 // One row per kernel name with a processor implementation. Adding an operator adds its
 // row here; names are unique. An entry of another form gets a capture-less adapter in its
 // row (the aura entry, for one, takes a leading 4 before the common arguments).
@@ -168,16 +161,28 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelmanualbwpoint", MP_calcPixelmanualbwpoint},
     {"MP_calcPixelautomaticbwpoint", MP_calcPixelautomaticbwpoint},
     {"MP_calcPixelManualRGBpoint", MP_calcPixelManualRGBpoint},
-    {"MP_calcPixelMaskRemove", dispatcherMaskRemove},
+    {"MP_calcPixelMaskRemove", MP_calcPixelMaskRemove},
     {"MP_calcPixelMaskDetail", MP_calcPixelMaskDetail},
+    {"MP_calcPixelMaskNonDetail", MP_calcPixelMaskNonDetail},
+    {"MP_calcPixelMaskLuminance", MP_calcPixelMaskLuminance},
     {"MP_calcPixelMaskSaturation", MP_calcPixelMaskSaturation},
+    {"MP_calcPixelMaskColor", MP_calcPixelMaskColor},
+    {"MP_calcPixelMaskHighlights", MP_calcPixelMaskHighlights},
+    {"MP_calcPixelMaskMidtones", MP_calcPixelMaskMidtones},
+    {"MP_calcPixelMaskShadows", MP_calcPixelMaskShadows},
+    {"MP_calcPixelMaskChannelR", MP_calcPixelMaskChannelR},
+    {"MP_calcPixelMaskChannelG", MP_calcPixelMaskChannelG},
+    {"MP_calcPixelMaskChannelB", MP_calcPixelMaskChannelB},
+    {"MP_calcPixelMaskMinMax", MP_calcPixelMaskMinMax},
     {"MP_calcPixelMaskGradation", MP_calcPixelMaskGradation},
+    {"MP_calcPixelMaskArtifacts", MP_calcPixelMaskArtifacts},
+    {"MP_calcPixelMaskGradient", MP_calcPixelMaskGradient},
+    {"MP_calcPixelMaskVignette", MP_calcPixelMaskVignette},
+    {"MP_calcPixelMaskExpVignette", MP_calcPixelMaskExpVignette},
+    {"MP_calcPixelMaskSkin", MP_calcPixelMaskSkin},
     {"MP_calcPixelMaskProtectSkin", MP_calcPixelMaskProtectSkin},
     {"MP_calcPixelMaskSky", MP_calcPixelMaskSky},
     {"MP_calcPixelMaskGrass", MP_calcPixelMaskGrass},
-    {"MP_calcPixelMaskVignette", MP_calcPixelMaskVignette},
-    {"MP_calcPixelMaskGradient", MP_calcPixelMaskGradient},
-    {"MP_calcPixelMaskExpVignette", MP_calcPixelMaskExpVignette},
     {"MP_calcPixelSyntheticExposePicture", MP_calcPixelSyntheticExposePicture},
     {"MP_calcPixelReExposePicture", MP_calcPixelReExposePicture},
     {"MP_calcPixelGreyscale", MP_calcPixelGreyscale},

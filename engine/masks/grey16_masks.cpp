@@ -5,6 +5,7 @@
 #include "core/params.h"
 #include "core/simd_dispatch.h"
 #include "core/task_queue.h"
+#include "operators/operator_frame.h"
 
 #include <algorithm>
 #include <climits>
@@ -455,4 +456,89 @@ void MP_SmoothGrey16MaskTmp(uint16_t *mask, int width, int height, float radius,
 void MP_SmoothGrey16Mask(uint16_t *mask, int width, int height, float radius)
 {
     smoothMask(mask, width, height, radius, true, nullptr);
+}
+
+namespace
+{
+
+// One pass over the rows of a plane in the bands of the pixel-count rule for the
+// engine's thread count; fn(firstRow, endRow) per band.
+template <class RowFn> void grey16PlanePass(int width, int height, RowFn &&fn)
+{
+    MP_RunBandPass(height, bandsFor(MP_UI_GetThreadCount(), width, height), fn);
+}
+
+} // namespace
+
+void MP_MT_InvertGrey16(uint16_t *mask, int width, int height, int flag, MP_Params *params)
+{
+    (void)params;
+    if (!mask || width <= 0 || height <= 0 || flag == 0)
+        return;
+    grey16PlanePass(width, height, [=](int firstRow, int endRow) {
+        uint16_t *end = mask + size_t(endRow) * size_t(width);
+        for (uint16_t *v = mask + size_t(firstRow) * size_t(width); v != end; ++v)
+            *v = uint16_t(65535 - *v);
+    });
+}
+
+void MP_MT_LiftGrey16(uint16_t *mask, int width, int height, float x, MP_Params *params)
+{
+    (void)params;
+    if (!mask || width <= 0 || height <= 0 || !(x < 1.0f))
+        return;
+    const float lift = (1.0f - x) * 65535.0f;
+    grey16PlanePass(width, height, [=](int firstRow, int endRow) {
+        uint16_t *end = mask + size_t(endRow) * size_t(width);
+        for (uint16_t *v = mask + size_t(firstRow) * size_t(width); v != end; ++v)
+            *v = uint16_t(std::clamp(float(*v) * x + lift, 0.0f, 65535.0f));
+    });
+}
+
+void MP_MT_MinGrey16(uint16_t *destination, const uint16_t *source, int width, int height, MP_Params *params)
+{
+    (void)params;
+    if (!destination || !source || width <= 0 || height <= 0)
+        return;
+    grey16PlanePass(width, height, [=](int firstRow, int endRow) {
+        const size_t end = size_t(endRow) * size_t(width);
+        for (size_t i = size_t(firstRow) * size_t(width); i < end; ++i)
+            destination[i] = std::min(destination[i], source[i]);
+    });
+}
+
+void MP_MT_ShowGrey16OnRGB16(uint16_t *image, const uint16_t *mask, int width, int height, int strength,
+                             MP_Params *params)
+{
+    (void)params;
+    if (!mask || !image || width <= 0 || height <= 0 || strength < 3)
+        return;
+    const uint32_t s = uint32_t(std::min(strength, 16384));
+    grey16PlanePass(width, height, [=](int firstRow, int endRow) {
+        const size_t end = size_t(endRow) * size_t(width);
+        for (size_t i = size_t(firstRow) * size_t(width); i < end; ++i) {
+            const uint32_t grey = s * mask[i];
+            for (size_t c = 3 * i; c < 3 * i + 3; ++c)
+                image[c] = uint16_t((image[c] * (16384u - s) + grey) >> 14);
+        }
+    });
+}
+
+void MP_MT_BlendRGB16ByGrey16Mask(int width, int height, const uint16_t *other, uint16_t *image,
+                                  const uint16_t *mask)
+{
+    if (width <= 0 || height <= 0 || !other || !image || !mask)
+        return;
+    // One band per engine thread, whatever the image's size.
+    MP_RunBandPass(height, MP_UI_GetThreadCount(), [=](int firstRow, int endRow) {
+        const size_t end = size_t(endRow) * size_t(width);
+        for (size_t i = size_t(firstRow) * size_t(width); i < end; ++i) {
+            // Rounded rather than mask >> 2, so that a fully selected pixel weighs exactly
+            // 16384: an operator of a masked section then gives its own result where the
+            // selection is white, instead of losing up to 4 units to the image before it.
+            const int32_t w = (int32_t(mask[i]) * 16384 + 32767) / 65535;
+            for (size_t c = 3 * i; c < 3 * i + 3; ++c)
+                image[c] = uint16_t((w * int32_t(image[c]) + (16384 - w) * int32_t(other[c])) >> 14);
+        }
+    });
 }

@@ -1,8 +1,10 @@
 #pragma once
 // Passes over single-channel 16-bit planes (w x h values, top row first, 0 = not
 // selected, 65535 = fully selected): the luminance plane of an RGB16 image, the detail
-// mask of a luminance plane, stretching a mask to the full range and smoothing it.
-// The multi-threaded passes share one job record, so run one at a time.
+// and block-artefact masks of a luminance plane, stretching, smoothing, inverting,
+// lifting and intersecting masks, showing a mask in an image and blending two images
+// through a mask. Each call keeps its job record to itself. The MP_Params pointers are
+// handed to the workers; only the luminance pass reads its record.
 
 #include <cstdint>
 
@@ -40,3 +42,26 @@ void MP_SmoothGrey16MaskTmp(uint16_t *mask, int width, int height, float radius,
 // passes (ceil(k / passes) first, the rest in the second); the mask stays as it was when
 // the work plane cannot be had.
 void MP_SmoothGrey16Mask(uint16_t *mask, int width, int height, float radius);
+
+// 65535 - v for every value when `flag` is not 0 (callers pass trunc(slider + 0.4), so a
+// 0..1 slider inverts from 0.6 up).
+void MP_MT_InvertGrey16(uint16_t *mask, int width, int height, int flag, MP_Params *params);
+
+// v = trunc(v x + (1 - x) 65535) in single precision, so nothing falls below (1 - x) 65535;
+// nothing when x >= 1 (or NaN). Callers keep x within 0..1.
+void MP_MT_LiftGrey16(uint16_t *mask, int width, int height, float x, MP_Params *params);
+
+// destination = min(destination, source), value by value.
+void MP_MT_MinGrey16(uint16_t *destination, const uint16_t *source, int width, int height, MP_Params *params);
+
+// Paints the mask into the RGB16 image as grey: each channel c becomes
+// (c (16384 - s) + s m) >> 14 for the mask value m; nothing for a strength s below 3,
+// strengths above 16384 count as 16384.
+void MP_MT_ShowGrey16OnRGB16(uint16_t *image, const uint16_t *mask, int width, int height, int strength,
+                             MP_Params *params);
+
+// image = mask x image + (1 - mask) x other per channel with 14-bit weights, the weight
+// rounded so that a mask of 65535 keeps the image exactly and 0 gives the other image
+// exactly. Nothing when a pointer is null or a size below 1.
+void MP_MT_BlendRGB16ByGrey16Mask(int width, int height, const uint16_t *other, uint16_t *image,
+                                  const uint16_t *mask);

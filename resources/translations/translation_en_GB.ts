@@ -8654,6 +8654,98 @@ The full report is in %9</translation>
         <source>Linsenreflexion</source>
         <translation>Lens flare</translation>
     </message>
+    <message>
+        <source>Maske entfernen</source>
+        <translation>Remove mask</translation>
+    </message>
+    <message>
+        <source>Maske - Details</source>
+        <translation>Mask - Details</translation>
+    </message>
+    <message>
+        <source>Maske - NonDetails</source>
+        <translation>Mask - Non-details</translation>
+    </message>
+    <message>
+        <source>NonDetails</source>
+        <translation>Non-details</translation>
+    </message>
+    <message>
+        <source>Maske - Luminanz</source>
+        <translation>Mask - Luminance</translation>
+    </message>
+    <message>
+        <source>Maske - Sättigung</source>
+        <translation>Mask - Saturation</translation>
+    </message>
+    <message>
+        <source>Maske - Farbton</source>
+        <translation>Mask - Colour</translation>
+    </message>
+    <message>
+        <source>Maske - Lichter</source>
+        <translation>Mask - Highlights</translation>
+    </message>
+    <message>
+        <source>Maske - Mitteltöne</source>
+        <translation>Mask - Midtones</translation>
+    </message>
+    <message>
+        <source>Maske - Schatten</source>
+        <translation>Mask - Shadows</translation>
+    </message>
+    <message>
+        <source>Maske - Farbanteil Rot</source>
+        <translation>Mask - Red share</translation>
+    </message>
+    <message>
+        <source>Maske - Farbanteil Grün</source>
+        <translation>Mask - Green share</translation>
+    </message>
+    <message>
+        <source>Maske - Farbanteil Blau</source>
+        <translation>Mask - Blue share</translation>
+    </message>
+    <message>
+        <source>Maske - MinMax</source>
+        <translation>Mask - Min/max</translation>
+    </message>
+    <message>
+        <source>Maske - Gradation</source>
+        <translation>Mask - Gradation</translation>
+    </message>
+    <message>
+        <source>Maske - Verlauf</source>
+        <translation>Mask - Gradient</translation>
+    </message>
+    <message>
+        <source>Maske - Vignette</source>
+        <translation>Mask - Vignette</translation>
+    </message>
+    <message>
+        <source>Maske - Hauttöne</source>
+        <translation>Mask - Skin tones</translation>
+    </message>
+    <message>
+        <source>Maske - Hauttöne schützen</source>
+        <translation>Mask - Protect skin tones</translation>
+    </message>
+    <message>
+        <source>Maske - Himmelsfarben</source>
+        <translation>Mask - Sky colours</translation>
+    </message>
+    <message>
+        <source>Himmelsfarben</source>
+        <translation>Sky colours</translation>
+    </message>
+    <message>
+        <source>Maske - organisches Grün</source>
+        <translation>Mask - Organic green</translation>
+    </message>
+    <message>
+        <source>Organisches Grün</source>
+        <translation>Organic green</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>

@@ -6,6 +6,8 @@
 #include "core/engine_init.h"
 #include "core/image_statistics.h"
 #include "core/kernel_info.h"
+#include "masks/grey16_masks.h"
+#include "masks/selection_masks.h"
 #include "operators/tone/basic_tools.h"
 
 #include <gtest/gtest.h>
@@ -285,6 +287,97 @@ TEST_F(OperatorStack, MaskLimitsTheOperatorsUntilItIsRemoved)
     EXPECT_EQ(image, expected);
     EXPECT_EQ(startedFullySelected, (std::vector<bool>{true, true}));
     EXPECT_EQ(MP_UI_GetCalcForceMode(), 1); // the caller restores it after the stack
+}
+
+
+// "Maske - Vignette" of radius r around (cx, cy), neither inverted nor shown.
+SPPOperator vignetteMask(float r, float cx, float cy)
+{
+    SPPOperator op = makeOperator("MP_calcPixelMaskVignette", {r, 0.0f, 0.0f});
+    SPPParameter position;
+    position.eType = ePOS;
+    position.pfValues[0] = cx;
+    position.pfValues[1] = cy;
+    op.Parameters.insert(3, position);
+    return op;
+}
+
+// The selection the mask operator makes by itself from a white one.
+std::vector<uint16_t> selectionOf(const SPPOperator &op, std::vector<uint16_t> image, int width, int height)
+{
+    MP_Params params;
+    CPostProcessing::InitParams(params, width, height, width, height);
+    for (int i = 0; i < op.Parameters.size(); ++i)
+        std::copy(op.Parameters[i].pfValues, op.Parameters[i].pfValues + 256, params.p[i]);
+    MP_UI_ReleaseMaskBuffers(1);
+    MP_UI_AllocMaskBuffers(width, height, 1);
+    EXPECT_EQ(MP_calcPixelMaskVignette(width, height, image.data(), image.data(), 6, 6, &params), MP_SUCCESS);
+    std::vector<uint16_t> selection(MP_UI_GetMaskBuffer(), MP_UI_GetMaskBuffer() + size_t(width) * height);
+    MP_UI_ReleaseMaskBuffers(1);
+    return selection;
+}
+
+TEST_F(OperatorStack, RealMaskOperatorsNarrowTheFollowingOperators)
+{
+    recorder.passAll = true;
+    const SPPOperator left = vignetteMask(0.3f, 0.25f, 0.5f), right = vignetteMask(0.4f, 0.75f, 0.5f);
+    const SPPOperator brighter = basicTools(0.9f);
+    const std::vector<uint16_t> original = image;
+    const std::vector<uint16_t> selLeft = selectionOf(left, image, width, height);
+    const std::vector<uint16_t> selRight = selectionOf(right, image, width, height);
+    const std::vector<uint16_t> full = applied(brighter, image, width, height);
+    // The brightening counts only where the selection is white, not at all where it is
+    // black, and in between as the mask weighs it.
+    const auto limitedTo = [&](const std::vector<uint16_t> &selection) {
+        std::vector<uint16_t> expected = full;
+        MP_MT_BlendRGB16ByGrey16Mask(width, height, original.data(), expected.data(), selection.data());
+        return expected;
+    };
+    std::vector<uint16_t> both(selLeft.size());
+    for (size_t i = 0; i < both.size(); ++i)
+        both[i] = std::min(selLeft[i], selRight[i]);
+    ASSERT_NE(*std::max_element(both.begin(), both.end()), 0);
+    ASSERT_TRUE(std::count(selLeft.begin(), selLeft.end(), 0) > 0 && std::count(selLeft.begin(), selLeft.end(), 65535));
+
+    struct Case {
+        const char *what;
+        std::vector<SPPOperator> stack;
+        std::vector<uint16_t> selection; // the selection after the run
+        bool leftFromLarger = false;     // a mask set of a larger image is still there
+    } const cases[] = {
+        {"one mask", {left, brighter}, selLeft},
+        {"two masks intersect", {left, right, brighter}, both},
+        {"removed, then white again", {left, makeOperator("MP_calcPixelMaskRemove", {}, true), right, brighter},
+         selRight},
+        {"set of a larger image", {left, brighter}, selLeft, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        image = original;
+        set.Operators().clear();
+        for (const SPPOperator &op : c.stack)
+            set.Operators().append(op);
+        if (c.leftFromLarger)
+            MP_UI_AllocMaskBuffers(width * 2, height * 2, 0);
+        run();
+        ASSERT_NE(MP_UI_GetMaskBuffer(), nullptr);
+        EXPECT_EQ(std::vector<uint16_t>(MP_UI_GetMaskBuffer(), MP_UI_GetMaskBuffer() + width * height), c.selection);
+        EXPECT_EQ(image, limitedTo(c.selection));
+        for (int i = 0; i < width * height; ++i) {
+            const std::vector<uint16_t> &expected = c.selection[i] == 0 ? original : full;
+            if (c.selection[i] == 0 || c.selection[i] == 65535)
+                ASSERT_TRUE(std::equal(&image[3 * i], &image[3 * i + 3], &expected[3 * i])) << "pixel " << i;
+        }
+        MP_UI_ReleaseMaskBuffers(1);
+    }
+
+    // A mask operator at the end of the stack changes nothing.
+    image = original;
+    set.Operators().clear();
+    set.Operators().append(brighter);
+    set.Operators().append(left);
+    run();
+    EXPECT_EQ(image, full);
 }
 
 } // namespace operator_stack_test

@@ -21,14 +21,14 @@ const MaskCase kCases[] = {
     {MP_calcPixelMaskDetail, {0.9f, 0.0f, 0.5f, 0.0f, 0.0f, 0.0f}},
     {MP_calcPixelMaskSaturation, {0.75f, 0.0f, 0.5f, 1.0f, 0.0f, 0.0f}},
     {MP_calcPixelMaskGradation, {0.0f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f}},
-    {MP_MaskDetailWithFloor, {1.0f, 0.0f, 0.5f, 0.0f, 0.0f, 0.5f}},
+    {MP_CalcPresetMaskDetail, {1.0f, 0.0f, 0.5f, 0.0f, 0.0f, 0.5f}},
     {MP_calcPixelMaskProtectSkin, {0.68f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}},
     {MP_calcPixelMaskSky, {0.8f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f}},
     {MP_calcPixelMaskGrass, {0.85f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f}},
     {MP_calcPixelMaskVignette, {0.55f, 1.0f, 0.0f, 0.5f, 0.0f, 0.0f}},
     {MP_calcPixelMaskGradient, {0.65f, 1.0f, 0.0f, 0.2f, 0.0f, 0.0f}},
     {MP_calcPixelMaskExpVignette, {0.5f, 1.0f, 0.0f, 0.0f, 0.5f, 0.0f}},
-    {MP_MaskExpVignetteWithFloor, {0.55f, 1.0f, 1.0f, 0.0f, 0.5f, 0.875f}},
+    {MP_CalcPresetMaskExpVignette, {0.55f, 1.0f, 1.0f, 0.0f, 0.5f, 0.875f}},
 };
 const char *const kNames[] = {"Detail",    "Saturation", "Gradation", "DetailWithFloor", "ProtectSkin", "Sky",
                               "Grass",     "Vignette",   "Gradient",  "ExpVignette",     "ExpVignetteWithFloor"};

@@ -10,7 +10,6 @@
 #include "core/types.h"
 #include "core/work_buffers.h"
 #include "masks/grey16_masks.h"
-#include "masks/selection_masks.h"
 #include "operators/colour_pixels.h"
 #include "operators/detail/denoise_min_max.h"
 #include "operators/detail/neighbourhood_weights.h"
@@ -359,8 +358,7 @@ int32_t localContrastRun(int32_t width, int32_t height, uint16_t *source, uint16
         MP_SmoothGrey16Mask(detail, width, height, smoothing);
     }
     MP_MT_NormalizeGrey16(detail, width, height, params);
-    if (controls.invert)
-        MP_MT_InvertGrey16(detail, width, height);
+    MP_MT_InvertGrey16(detail, width, height, controls.invert ? 1 : 0, params);
 
     // Spatial weights of the rows -u..u, about exp(-(dx^2 + dy^2) / (2 u^2)).
     float *spatialCentre = spatial.as<float>() + size_t(reach.reach) * size_t(spatialStride) + size_t(columnReach);

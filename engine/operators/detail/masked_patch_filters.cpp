@@ -7,7 +7,6 @@
 #include "core/types.h"
 #include "core/work_buffers.h"
 #include "masks/grey16_masks.h"
-#include "masks/selection_masks.h"
 #include "operators/detail/local_contrast.h"
 #include "operators/detail/neighbourhood_weights.h"
 #include "operators/detail/patch_filters.h"
@@ -89,8 +88,7 @@ int32_t runMaskedPatchFilter(const MaskedOperator &op, int32_t width, int32_t he
             MP_MT_NormalizeGrey16(plane, width, height, params);
         }
     }
-    if (invert)
-        MP_MT_InvertGrey16(plane, width, height);
+    MP_MT_InvertGrey16(plane, width, height, invert ? 1 : 0, params);
 
     const uint16_t *processed = filtered;
     const int g = int(gain * 256.0f);

@@ -248,4 +248,58 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
     }
 }
 
+
+TEST_F(MainWindowAddedOperators, MaskOperatorsShowTheirSelectionOnlyWhenAsked)
+{
+    // A mask operator changes no pixel by itself; at the end of the stack with "Maske
+    // anzeigen" at its top, the preview becomes the selection in grey.
+    auto *dock = m_Window->findChild<HDRPostProcessingDockWidget *>(QStringLiteral("m_pPostProcessingDockWidget"));
+    auto *presets = m_Window->findChild<HDRPresetsDockWidget *>(QStringLiteral("m_pPresetsDockWidget"));
+    ASSERT_NE(dock, nullptr);
+    ASSERT_NE(presets, nullptr);
+    ASSERT_GT(presets->boxCount(), 0);
+    qm_test::Quietly([&] { QTest::mouseClick(presets->boxAt(0)->previewLabel, Qt::LeftButton); });
+    auto *list = dock->findChild<QListWidget *>(QStringLiteral("m_pFilterList"));
+    auto *stack = dock->findChild<QListWidget *>(QStringLiteral("m_pStackList"));
+    auto *pages = dock->findChild<QStackedWidget *>(QStringLiteral("m_pParameterStack"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(stack, nullptr);
+    ASSERT_NE(pages, nullptr);
+    for (const char *kernel : {"MP_calcPixelMaskLuminance", "MP_calcPixelMaskVignette"}) {
+        const uint32_t id = PP_OperatorId(QString::fromLatin1(kernel));
+        QListWidgetItem *item = nullptr;
+        for (int row = 0; row < list->count() && !item; ++row)
+            if (list->item(row)->data(Qt::UserRole).toUInt() == id)
+                item = list->item(row);
+        ASSERT_NE(item, nullptr) << kernel << " is not offered";
+        const std::vector<uint16_t> before = Result();
+        ASSERT_FALSE(before.empty());
+        const int entries = stack->count();
+        qm_test::Quietly([&] { dock->addNewOperator(item); });
+        ASSERT_EQ(stack->count(), entries + 1) << kernel;
+        EXPECT_EQ(Result(), before) << kernel << " changed the preview by itself";
+
+        HDRSlider *show = nullptr;
+        for (HDRSlider *slider : pages->currentWidget()->findChildren<HDRSlider *>())
+            if (slider->getLabelText() == QStringLiteral("Maske anzeigen") ||
+                slider->getLabelText() == QStringLiteral("Show mask"))
+                show = slider;
+        ASSERT_NE(show, nullptr) << kernel;
+        qm_test::Quietly([&] { show->SpinBox()->setValue(show->SpinBox()->maximum()); });
+        const std::vector<uint16_t> shown = Result();
+        ASSERT_EQ(shown.size(), before.size());
+        EXPECT_NE(shown, before) << kernel;
+        for (size_t i = 0; i < shown.size(); i += 3)
+            ASSERT_TRUE(shown[i] == shown[i + 1] && shown[i] == shown[i + 2]) << kernel << " pixel " << i / 3;
+
+        QListWidgetItem *added = nullptr;
+        for (int row = stack->count() - 1; row >= 0 && !added; --row)
+            if (stack->item(row)->text() == item->text())
+                added = stack->item(row);
+        ASSERT_NE(added, nullptr) << kernel;
+        qm_test::Quietly([&] { dock->removeOperator(added); });
+        EXPECT_EQ(Result(), before) << kernel << " left something behind";
+    }
+}
+
 } // namespace main_window_added_operators_test

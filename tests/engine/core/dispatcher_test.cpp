@@ -1,6 +1,7 @@
 #include "core/dispatcher.h"
 
 #include "core/engine_buffers.h"
+#include "core/kernel_tables.h"
 #include "core/params.h"
 #include "core/progress.h"
 #include "core/types.h"
@@ -96,6 +97,20 @@ TEST(Dispatcher, TableNamesAreUniqueKernelNames)
         ASSERT_NE(row.entry, nullptr) << row.name;
         EXPECT_EQ(std::strncmp(row.name, "MP_calcPixel", 12), 0) << row.name;
         EXPECT_TRUE(seen.insert(row.name).second) << row.name << " appears twice";
+    }
+}
+
+
+TEST(Dispatcher, EveryMaskKernelHasARow)
+{
+    // The pipeline treats these names as mask operators; each must also run.
+    ASSERT_EQ(kernel_tables::mask.size(), 22u);
+    for (const char *entry : kernel_tables::mask) {
+        const std::string name = std::string(kernel_tables::kPrefix) + entry;
+        bool found = false;
+        for (const MP_KernelRow &row : MP_KernelTable())
+            found = found || name == row.name;
+        EXPECT_TRUE(found) << name;
     }
 }
 

@@ -235,4 +235,70 @@ TEST_F(Grey16Masks, Smoothing)
     EXPECT_EQ(mask, expected);
 }
 
+
+TEST_F(Grey16Masks, InvertLiftAndMinimum)
+{
+    const std::vector<uint16_t> base = {0, 1, 32768, 65535, 1000, 60000};
+    struct Case {
+        const char *what;
+        void (*pass)(std::vector<uint16_t> &, MP_Params *);
+        std::vector<uint16_t> expected;
+    } const cases[] = {
+        {"invert flag 0", [](std::vector<uint16_t> &m, MP_Params *p) { MP_MT_InvertGrey16(m.data(), 3, 2, 0, p); },
+         base},
+        {"invert flag 1", [](std::vector<uint16_t> &m, MP_Params *p) { MP_MT_InvertGrey16(m.data(), 3, 2, 1, p); },
+         {65535, 65534, 32767, 0, 64535, 5535}},
+        {"lift 1", [](std::vector<uint16_t> &m, MP_Params *p) { MP_MT_LiftGrey16(m.data(), 3, 2, 1.0f, p); }, base},
+        {"lift 0", [](std::vector<uint16_t> &m, MP_Params *p) { MP_MT_LiftGrey16(m.data(), 3, 2, 0.0f, p); },
+         std::vector<uint16_t>(6, 65535)},
+        // v / 4 + 49151.25
+        {"lift 0.25", [](std::vector<uint16_t> &m, MP_Params *p) { MP_MT_LiftGrey16(m.data(), 3, 2, 0.25f, p); },
+         {49151, 49151, 57343, 65535, 49401, 64151}},
+        {"minimum", [](std::vector<uint16_t> &m, MP_Params *p) {
+             const std::vector<uint16_t> other = {5, 0, 40000, 100, 1000, 65535};
+             MP_MT_MinGrey16(m.data(), other.data(), 3, 2, p);
+         },
+         {0, 0, 32768, 100, 1000, 60000}},
+    };
+    for (const Case &c : cases) {
+        std::vector<uint16_t> mask = base;
+        c.pass(mask, &params);
+        EXPECT_EQ(mask, c.expected) << c.what;
+    }
+}
+
+TEST_F(Grey16Masks, GreyDisplayAndBlend)
+{
+    const std::vector<uint16_t> mask = {0, 16384, 65535};
+    const std::vector<uint16_t> image = {1000, 30000, 65535, 0, 20000, 40000, 65535, 12345, 0};
+    const std::vector<uint16_t> other = {65535, 0, 100, 200, 300, 400, 0, 65535, 50000};
+    // Strengths below 3 change nothing; 16384 (and above) paints the mask itself.
+    for (int strength : {0, 1, 2}) {
+        std::vector<uint16_t> shown = image;
+        MP_MT_ShowGrey16OnRGB16(shown.data(), mask.data(), 3, 1, strength, &params);
+        EXPECT_EQ(shown, image) << strength;
+    }
+    for (int strength : {16384, 20000}) {
+        std::vector<uint16_t> shown = image;
+        MP_MT_ShowGrey16OnRGB16(shown.data(), mask.data(), 3, 1, strength, &params);
+        EXPECT_EQ(shown, (std::vector<uint16_t>{0, 0, 0, 16384, 16384, 16384, 65535, 65535, 65535})) << strength;
+    }
+    std::vector<uint16_t> half = image;
+    MP_MT_ShowGrey16OnRGB16(half.data(), mask.data(), 3, 1, 8192, &params);
+    EXPECT_EQ(half[0], 500);                        // (1000 x 8192 + 8192 x 0) >> 14
+    EXPECT_EQ(half[4], (20000 * 8192 + 8192 * 16384) >> 14);
+
+    // The blend: the other image where the mask is 0, the image where it is 65535, and
+    // 14-bit weights between (16384 of 65535 weighs 4096).
+    std::vector<uint16_t> blended = image;
+    MP_MT_BlendRGB16ByGrey16Mask(3, 1, other.data(), blended.data(), mask.data());
+    EXPECT_EQ(blended, (std::vector<uint16_t>{65535, 0, 100, (4096 * 0 + 12288 * 200) >> 14,
+                                              (4096 * 20000 + 12288 * 300) >> 14,
+                                              (4096 * 40000 + 12288 * 400) >> 14, 65535, 12345, 0}));
+    std::vector<uint16_t> untouched = image;
+    MP_MT_BlendRGB16ByGrey16Mask(3, 1, other.data(), untouched.data(), nullptr);
+    MP_MT_BlendRGB16ByGrey16Mask(0, 1, other.data(), untouched.data(), mask.data());
+    EXPECT_EQ(untouched, image);
+}
+
 } // namespace grey16_masks_test
