@@ -68,3 +68,27 @@ void BM_SPBrushPaint(benchmark::State &state)
 BENCHMARK(BM_SPBrushPaint)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace brush_paint_bench
+
+namespace brush_paint_bench
+{
+
+// The painter's everyday stroke step: a brush 200 pixels across, its stamp computed over
+// the fixture and laid onto a mask of the fixture's size, as at every pointer position.
+// range(0): brush type, 1 ray cast, 2 region grow.
+void BM_SPBrushStroke200(benchmark::State &state)
+{
+    qm_bench::startEngine();
+    const int type = int(state.range(0));
+    state.SetLabel(type == MP_SPBRUSH_RAYCAST ? "RayCast" : "RegionGrow");
+    const std::vector<uint16_t> &image = qm_bench::fixtureRGB16();
+    const int w = qm_bench::kFixtureWidth, h = qm_bench::kFixtureHeight;
+    std::vector<uint16_t> mask(size_t(w) * size_t(h));
+    const float size = 200.0f / float(MP_SPBRUSH_SIZE);
+    timeAgainstCopy(state, [&] {
+        MP_CalcSPBrushShape(type, kBrushX, kBrushY, w, h, image.data(), size, 1.0f, 0.5f, 0.5f);
+        MP_UI_SPPaintAdd(kBrushX, kBrushY, w, h, mask.data());
+    });
+}
+BENCHMARK(BM_SPBrushStroke200)->DenseRange(1, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace brush_paint_bench

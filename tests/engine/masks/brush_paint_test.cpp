@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -335,6 +336,108 @@ TEST_F(BrushStamp, AnotherThreadHasAStampOfItsOwn)
     });
     other.join();
     EXPECT_TRUE(std::equal(mine.begin(), mine.end(), MP_GetSPBrushShapeBuffer()));
+}
+
+} // namespace brush_paint_test
+
+namespace brush_paint_test
+{
+
+// A textured image with hard edges, so that both brushes stop somewhere and every step of
+// the stamp matters: a diagonal gradient with a fine ripple, a bright bar and a dark disc.
+std::vector<uint16_t> brushFixture(int w, int h)
+{
+    std::vector<uint16_t> image(size_t(w) * size_t(h) * 3);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint16_t *px = image.data() + (size_t(y) * size_t(w) + size_t(x)) * 3;
+            int v = (x * 40000) / w + (y * 20000) / h + ((x * 7 + y * 3) % 11) * 300;
+            if (x > w / 2 && x < w / 2 + 12)
+                v = 60000;
+            const int dx = x - w / 4, dy = y - h / 3;
+            if (dx * dx + dy * dy < 40 * 40)
+                v = 3000;
+            px[0] = uint16_t(v);
+            px[1] = uint16_t(std::min(65535, v + 2000));
+            px[2] = uint16_t(v / 2);
+        }
+    return image;
+}
+
+uint64_t brushHash(const uint16_t *values, size_t count)
+{
+    uint64_t h = 1469598103934665603ull;
+    for (size_t i = 0; i < count; ++i) {
+        h ^= values[i];
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+// The whole stamp plane and the painted and smoothed masks of a run of strokes with brushes
+// from the smallest to the largest, at the centre, by the image's edges and partly beside
+// it, one after another on one thread: every value as the brush has always computed it (a
+// stamp must leave nothing of the one before it).
+TEST_F(BrushPaint, AStrokeRunComputesTheSameStampsAndMasks)
+{
+    constexpr int w = 900, h = 700;
+    const std::vector<uint16_t> image = brushFixture(w, h);
+    std::vector<uint16_t> mask(size_t(w) * size_t(h));
+    for (size_t i = 0; i < mask.size(); ++i)
+        mask[i] = uint16_t((i * 37) % 65536);
+    struct Stroke {
+        int type, x, y;
+        float s, o, e, f;
+    } strokes[] = {
+        {MP_SPBRUSH_RAYCAST, 450, 350, 1.0f, 1.0f, 0.5f, 0.5f},  {MP_SPBRUSH_RAYCAST, 460, 340, 0.14f, 0.8f, 0.5f, 0.5f},
+        {MP_SPBRUSH_REGIONGROW, 220, 230, 0.3f, 1.0f, 0.7f, 0.0f}, {MP_SPBRUSH_REGIONGROW, 5, 690, 0.2f, 0.6f, 0.2f, 1.0f},
+        {MP_SPBRUSH_RAYCAST, 890, 3, 0.05f, 1.0f, 1.0f, 0.3f},   {MP_SPBRUSH_RAYCAST, -100, 300, 0.4f, 1.0f, 0.0f, 0.8f},
+        {MP_SPBRUSH_REGIONGROW, 450, 350, 1.0f, 0.9f, 0.4f, 0.6f}, {MP_SPBRUSH_RAYCAST, 455, 355, 0.01f, 1.0f, 0.5f, 1.0f},
+        {MP_SPBRUSH_REGIONGROW, 700, 100, 0.0f, 1.0f, 0.5f, 0.5f}, {MP_SPBRUSH_RAYCAST, 452, 100, 0.6f, 0.7f, 0.9f, 0.2f},
+    };
+    std::vector<uint64_t> hashes;
+    int k = 0;
+    for (const Stroke &stroke : strokes) {
+        MP_CalcSPBrushShape(stroke.type, stroke.x, stroke.y, w, h, image.data(), stroke.s, stroke.o, stroke.e, stroke.f);
+        hashes.push_back(brushHash(MP_GetSPBrushShapeBuffer(), size_t(kSide) * kSide));
+        switch (k++ % 3) {
+        case 0:
+            MP_UI_SPPaintAdd(stroke.x, stroke.y, w, h, mask.data());
+            break;
+        case 1:
+            MP_UI_SPPaintSubClip(stroke.x, stroke.y, w, h, mask.data(), 20000);
+            break;
+        default:
+            MP_ApplySPBrushSmooth(stroke.x, stroke.y, w, h, mask.data());
+        }
+        hashes.push_back(brushHash(mask.data(), mask.size()));
+    }
+    // Stamp, then mask, after each stroke.
+    const uint64_t expected[] = {
+        11160314866692729294ull,
+        2612540138707043836ull,
+        1833278073630664571ull,
+        10788117581650092980ull,
+        11047320383159675953ull,
+        13291942870300998316ull,
+        11902640715628188619ull,
+        12413872591801570940ull,
+        1322399986513855833ull,
+        4842104881040678590ull,
+        16085569956161497621ull,
+        13843204711998943728ull,
+        11382956634253732454ull,
+        17852847645360183692ull,
+        5696056984147555088ull,
+        1136026449022253644ull,
+        28300357486099986ull,
+        11792611483433044124ull,
+        3718836996103427278ull,
+        10259337493493450272ull,
+    };
+    ASSERT_EQ(hashes.size(), std::size(expected));
+    for (size_t i = 0; i < hashes.size(); ++i)
+        EXPECT_EQ(hashes[i], expected[i]) << (i % 2 ? "mask" : "stamp") << " after stroke " << i / 2;
 }
 
 } // namespace brush_paint_test
