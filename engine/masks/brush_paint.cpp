@@ -38,9 +38,45 @@ struct SpBrushState {
     std::unique_ptr<uint16_t[]> work;        // the box blurs' work image
     std::unique_ptr<uint16_t[]> attenuation; // energy lost per unit of edge strength above the threshold
     float attenuationExponent = -1.0f;
+    // The part of the stamp that may hold weights (rows and columns, end exclusive); the
+    // rest of the plane is 0. A brush is computed and cleared only within its own part, so
+    // a small brush costs what its disc covers rather than the whole plane.
+    int boxTop = 0, boxBottom = 0, boxLeft = 0, boxRight = 0;
+    // Columns firstColumn .. of the image patch (the patch is kept patchColumns wide).
+    int patchLeft = 0, patchColumns = kSpBrushSide;
 };
 
 thread_local SpBrushState spBrushThreadState;
+
+// A square of the plane around its centre, reach pixels each way, cut to the plane.
+struct SpBrushBox {
+    int top, bottom, left, right;
+    bool empty() const { return bottom <= top || right <= left; }
+};
+
+SpBrushBox spBrushBoxOf(int reach)
+{
+    const int a = std::max(0, kSpBrushCentre - reach), b = std::min(kSpBrushSide, kSpBrushCentre + reach + 1);
+    return {a, b, a, b};
+}
+
+// How far from the centre a brush of radius r can leave weights: a ray loses
+// trunc(65536 / length) <= 65536 / r - 1 a step and so runs at most 65535 r / (65536 - r) + 1
+// unit steps, and raises the pixels beside its last one; the region grow stays in the disc.
+int spBrushReach(int r)
+{
+    return int(int64_t(65535) * r / (65536 - r)) + 4;
+}
+
+// Zeroes the stamp within the state's box and empties it.
+void spBrushClearBox(SpBrushState &state)
+{
+    uint16_t *shape = state.shape.get();
+    for (int row = state.boxTop; row < state.boxBottom; ++row)
+        std::memset(shape + size_t(row) * kSpBrushSide + size_t(state.boxLeft), 0,
+                    size_t(state.boxRight - state.boxLeft) * sizeof(uint16_t));
+    state.boxTop = state.boxBottom = state.boxLeft = state.boxRight = 0;
+}
 
 uint16_t *spBrushShape(SpBrushState &state)
 {
@@ -131,14 +167,19 @@ inline void spBrushRaise(uint16_t *shape, int px, int py, uint16_t v)
 // between a pixel and its twelve neighbours within city-block distance 2, neighbour rows
 // clamped to the plane. The columns must lie 2 or more inside the plane. `channelMax`
 // holds 3 x 1414 values.
-void spBrushEdgeRow(const uint16_t *patch, int i, int first, int end, uint16_t *out, uint16_t *channelMax)
+void spBrushEdgeRow(const uint16_t *patch, int patchLeft, int patchColumns, int i, int first, int end, uint16_t *out,
+                    uint16_t *channelMax)
 {
-    const auto rowAt = [&](int row) { return patch + size_t(std::clamp(row, 0, kSpBrushSide - 1)) * kSpBrushSide * 3; };
+    // Patch rows are patchColumns pixels wide and start at plane column patchLeft.
+    const int shift = patchLeft * 3;
+    const auto rowAt = [&](int row) {
+        return patch + size_t(std::clamp(row, 0, kSpBrushSide - 1)) * size_t(patchColumns) * 3;
+    };
     const uint16_t *up2 = rowAt(i - 2), *up = rowAt(i - 1), *centre = rowAt(i), *down = rowAt(i + 1),
                    *down2 = rowAt(i + 2);
     const auto diff = [](int a, int b) { return a > b ? a - b : b - a; };
     // Per channel value first (the same offsets for every value), then per pixel.
-    for (int k = first * 3; k < end * 3; ++k) {
+    for (int k = first * 3 - shift; k < end * 3 - shift; ++k) {
         const int c = centre[k];
         int m = std::max(diff(c, centre[k - 3]), diff(c, centre[k + 3]));
         m = std::max(m, std::max(diff(c, centre[k - 6]), diff(c, centre[k + 6])));
@@ -146,23 +187,24 @@ void spBrushEdgeRow(const uint16_t *patch, int i, int first, int end, uint16_t *
         m = std::max(m, std::max(diff(c, up[k - 3]), diff(c, up[k + 3])));
         m = std::max(m, std::max(diff(c, down[k - 3]), diff(c, down[k + 3])));
         m = std::max(m, std::max(diff(c, up2[k]), diff(c, down2[k])));
-        channelMax[k] = uint16_t(m);
+        channelMax[k + shift] = uint16_t(m);
     }
     for (int j = first; j < end; ++j)
         out[j] = std::max(channelMax[j * 3], std::max(channelMax[j * 3 + 1], channelMax[j * 3 + 2]));
 }
 
-void spBrushRegionGrow(SpBrushState &state, int r2, float o, int threshold)
+// Grows the region over a cleared stamp; marks are set within `box`, which holds the disc
+// and its neighbours.
+void spBrushRegionGrow(SpBrushState &state, const SpBrushBox &box, int r2, float o, int threshold)
 {
     uint16_t *shape = state.shape.get();
     uint8_t *region = state.region.get();
     const uint16_t *edges = state.edges.get();
-    spBrushBands(0, kSpBrushSide, [&](int first, int end) {
-        std::memset(shape + size_t(first) * kSpBrushSide, 0, size_t(end - first) * kSpBrushSide * sizeof(uint16_t));
+    spBrushBands(box.top, box.bottom, [&](int first, int end) {
         for (int sy = first; sy < end; ++sy) {
             const int dy = sy - kSpBrushCentre;
             uint8_t *marks = region + size_t(sy) * kSpBrushSide;
-            for (int sx = 0; sx < kSpBrushSide; ++sx) {
+            for (int sx = box.left; sx < box.right; ++sx) {
                 const int dx = sx - kSpBrushCentre;
                 marks[sx] = dx * dx + dy * dy > r2 ? 1 : 0;
             }
@@ -208,14 +250,12 @@ void spBrushRegionGrow(SpBrushState &state, int r2, float o, int threshold)
     }
 }
 
+// Casts the rays over a cleared stamp.
 void spBrushRayCast(SpBrushState &state, int r, float o, int threshold)
 {
     uint16_t *shape = state.shape.get();
     const uint16_t *edges = state.edges.get();
     const uint16_t *attenuation = state.attenuation.get();
-    spBrushBands(0, kSpBrushSide, [&](int first, int end) {
-        std::memset(shape + size_t(first) * kSpBrushSide, 0, size_t(end - first) * kSpBrushSide * sizeof(uint16_t));
-    });
     // One ray per pixel of circumference.
     const int rays = int(float(r) * 6.2831855f);
     const int opacity = int(o * 16384.0f);
@@ -259,17 +299,47 @@ void spBrushRayCast(SpBrushState &state, int r, float o, int threshold)
     });
 }
 
+// Blurs the stamp's soft rim with total kernel `softness` (one pass for 1, two above). The
+// weights lie within the state's box and the blur carries them at most softness + 2 pixels
+// further, so the box widened by that much is blurred on its own, and comes out as the
+// whole plane's blur would there: its rim holds 0 through both passes, as the plane beyond
+// it does. The box grows to the widened one.
+void spBrushSoften(SpBrushState &state, int softness)
+{
+    const int margin = softness + 4;
+    const int top = std::max(0, state.boxTop - margin), bottom = std::min(kSpBrushSide, state.boxBottom + margin);
+    const int left = std::max(0, state.boxLeft - margin), right = std::min(kSpBrushSide, state.boxRight + margin);
+    const int columns = right - left, rows = bottom - top;
+    uint16_t *shape = state.shape.get();
+    uint16_t *window = state.patch.get();
+    for (int row = 0; row < rows; ++row)
+        std::memcpy(window + size_t(row) * size_t(columns), shape + size_t(top + row) * kSpBrushSide + size_t(left),
+                    size_t(columns) * sizeof(uint16_t));
+    if (softness == 1)
+        MP_MT_BlurUnsignedShortBufferKernelSizeTmp(1, 1, columns, rows, window, window, 2, 2, state.work.get());
+    else
+        MP_MT_BlurUnsignedShortBufferKernelSizeTmp(softness, 2, columns, rows, window, window, 2, 2, state.work.get());
+    for (int row = 0; row < rows; ++row)
+        std::memcpy(shape + size_t(top + row) * kSpBrushSide + size_t(left), window + size_t(row) * size_t(columns),
+                    size_t(columns) * sizeof(uint16_t));
+    state.boxTop = top, state.boxBottom = bottom, state.boxLeft = left, state.boxRight = right;
+}
+
 // The stamp's rows and columns that lie over a width x height plane for a brush at (x, y).
 struct SpBrushSpan {
     int firstRow, endRow, firstColumn, endColumn;
     bool empty() const { return endRow <= firstRow || endColumn <= firstColumn; }
 };
 
+// Only the stamp's box can hold weights: the rest is skipped.
 SpBrushSpan spBrushSpan(int x, int y, int width, int height)
 {
-    const auto clampSide = [](int64_t v) { return int(std::clamp<int64_t>(v, 0, kSpBrushSide)); };
-    return {clampSide(int64_t(kSpBrushCentre) - y), clampSide(int64_t(height) - y + kSpBrushCentre),
-            clampSide(int64_t(kSpBrushCentre) - x), clampSide(int64_t(width) - x + kSpBrushCentre)};
+    const SpBrushState &state = spBrushThreadState;
+    const auto clampSide = [](int64_t v, int low, int high) { return int(std::clamp<int64_t>(v, low, high)); };
+    return {clampSide(int64_t(kSpBrushCentre) - y, state.boxTop, state.boxBottom),
+            clampSide(int64_t(height) - y + kSpBrushCentre, state.boxTop, state.boxBottom),
+            clampSide(int64_t(kSpBrushCentre) - x, state.boxLeft, state.boxRight),
+            clampSide(int64_t(width) - x + kSpBrushCentre, state.boxLeft, state.boxRight)};
 }
 
 } // namespace
@@ -305,28 +375,43 @@ void MP_CalcSPBrushShape(int brushType, int x, int y, int width, int height, con
         state.attenuationExponent = MP_UI_GetAbort() == 0 ? p : -1.0f;
     }
 
+    // Everything below happens within the brush's reach around the plane's centre: the
+    // patch and edge planes are read only there, and the stamp is 0 beyond it.
+    const int discRadius = std::max(1, int(s * 704.0f));
+    const int reach = spBrushReach(r);
+    const SpBrushBox box = spBrushBoxOf(reach);
+
+    // The image under the disc and 2 pixels around it is read by the edge strength; the blur
+    // before it reaches 2 pixels further each way, so the patch is taken 8 pixels wider than
+    // the disc (the blurred values read are then those of whole rows).
+    const int patchTop = std::max(0, std::min(kSpBrushCentre - discRadius - 2, 709 - r));
+    const int patchBottom = std::min(kSpBrushSide, std::max(kSpBrushCentre + discRadius + 3, 705 + r));
+    state.patchLeft = std::max(0, kSpBrushCentre - discRadius - 8);
+    state.patchColumns = std::min(kSpBrushSide, kSpBrushCentre + discRadius + 9) - state.patchLeft;
+    const int patchLeft = state.patchLeft, patchColumns = state.patchColumns;
     uint16_t *patch = state.patch.get();
-    spBrushBands(0, kSpBrushSide, [&](int first, int end) {
+    spBrushBands(patchTop, patchBottom, [&](int first, int end) {
         for (int i = first; i < end; ++i) {
             const auto row = size_t(std::clamp<int64_t>(int64_t(y) + i - kSpBrushCentre, 0, height - 1));
-            uint16_t *out = patch + size_t(i) * kSpBrushSide * 3;
-            for (int j = 0; j < kSpBrushSide; ++j) {
-                const auto column = size_t(std::clamp<int64_t>(int64_t(x) + j - kSpBrushCentre, 0, width - 1));
+            uint16_t *out = patch + size_t(i) * size_t(patchColumns) * 3;
+            for (int j = 0; j < patchColumns; ++j) {
+                const auto column =
+                    size_t(std::clamp<int64_t>(int64_t(x) + patchLeft + j - kSpBrushCentre, 0, width - 1));
                 std::memcpy(out + size_t(j) * 3, image + (row * size_t(width) + column) * 3, 3 * sizeof(uint16_t));
             }
         }
     });
     // Fine texture should not stop the brush: the rows the disc covers are blurred first.
     if (r > 2)
-        MP_MT_BlurRGB16BufferKernelSizeTmp(4, 1, kSpBrushSide, 2 * r - 4, patch + size_t(709 - r) * kSpBrushSide * 3,
-                                           patch + size_t(709 - r) * kSpBrushSide * 3, 6, 6, state.work.get());
+        MP_MT_BlurRGB16BufferKernelSizeTmp(4, 1, patchColumns, 2 * r - 4,
+                                           patch + size_t(709 - r) * size_t(patchColumns) * 3,
+                                           patch + size_t(709 - r) * size_t(patchColumns) * 3, 6, 6, state.work.get());
 
     if (MP_UI_GetAbort() != 0)
         return;
 
     uint16_t *edges = state.edges.get();
-    const int discRadius = std::max(1, int(s * 704.0f));
-    spBrushBands(0, kSpBrushSide, [&](int first, int end) {
+    spBrushBands(box.top, box.bottom, [&](int first, int end) {
         std::vector<uint16_t> channelMax(size_t(kSpBrushSide) * 3);
         for (int i = first; i < end; ++i) {
             const int dy = std::abs(i - kSpBrushCentre);
@@ -334,28 +419,28 @@ void MP_CalcSPBrushShape(int brushType, int x, int y, int width, int height, con
             uint16_t *out = edges + size_t(i) * kSpBrushSide;
             // The disc's columns 707 - hw .. 706 + hw (hw at most 704) get the edge
             // strength, all others 65535.
-            std::fill(out, out + kSpBrushSide, uint16_t(65535));
+            std::fill(out + box.left, out + box.right, uint16_t(65535));
             if (halfWidth > 0)
-                spBrushEdgeRow(patch, i, kSpBrushCentre - halfWidth, kSpBrushCentre + halfWidth, out,
-                               channelMax.data());
+                spBrushEdgeRow(patch, patchLeft, patchColumns, i, kSpBrushCentre - halfWidth,
+                               kSpBrushCentre + halfWidth, out, channelMax.data());
         }
     });
 
     if (MP_UI_GetAbort() != 0)
         return;
-    if (brushType == MP_SPBRUSH_REGIONGROW)
-        spBrushRegionGrow(state, r2, o, threshold);
-    else if (brushType == MP_SPBRUSH_RAYCAST)
-        spBrushRayCast(state, r, o, threshold);
+    const bool known = brushType == MP_SPBRUSH_REGIONGROW || brushType == MP_SPBRUSH_RAYCAST;
+    if (known) {
+        spBrushClearBox(state);
+        if (brushType == MP_SPBRUSH_REGIONGROW)
+            spBrushRegionGrow(state, box, r2, o, threshold);
+        else
+            spBrushRayCast(state, r, o, threshold);
+        state.boxTop = box.top, state.boxBottom = box.bottom, state.boxLeft = box.left, state.boxRight = box.right;
+    }
 
     const int softness = int(std::pow(f, 1.5f) * float(r) * 0.1f);
-    uint16_t *shape = state.shape.get();
-    if (softness == 1)
-        MP_MT_BlurUnsignedShortBufferKernelSizeTmp(1, 1, kSpBrushSide, kSpBrushSide, shape, shape, 2, 2,
-                                                   state.work.get());
-    else if (softness >= 2)
-        MP_MT_BlurUnsignedShortBufferKernelSizeTmp(softness, 2, kSpBrushSide, kSpBrushSide, shape, shape, 2, 2,
-                                                   state.work.get());
+    if (softness >= 1 && state.boxBottom > state.boxTop)
+        spBrushSoften(state, softness);
 }
 
 const uint16_t *MP_GetSPBrushShapeBuffer()
@@ -432,10 +517,10 @@ void MP_ApplySPBrushSmooth(int x, int y, int width, int height, uint16_t *mask)
         return;
     // Everything the window means read, at the mask's own positions.
     const auto clampTo = [](int64_t v, int size) { return int(std::clamp<int64_t>(v, 0, size)); };
-    const int copyTop = clampTo(int64_t(y) - dr - kSpBrushCentre, height);
-    const int copyBottom = clampTo(int64_t(y) + dr + kSpBrushCentre, height);
-    const int copyLeft = clampTo(int64_t(x) - dr - kSpBrushCentre, width);
-    const int copyRight = clampTo(int64_t(x) + dr + kSpBrushCentre, width);
+    const int copyTop = clampTo(int64_t(y) - dr + span.firstRow - kSpBrushCentre, height);
+    const int copyBottom = clampTo(int64_t(y) + dr + span.endRow - kSpBrushCentre, height);
+    const int copyLeft = clampTo(int64_t(x) - dr + span.firstColumn - kSpBrushCentre, width);
+    const int copyRight = clampTo(int64_t(x) + dr + span.endColumn - kSpBrushCentre, width);
     for (int row = copyTop; row < copyBottom; ++row) {
         const size_t at = size_t(row) * size_t(width) + size_t(copyLeft);
         std::memcpy(copy + at, mask + at, size_t(copyRight - copyLeft) * sizeof(uint16_t));
