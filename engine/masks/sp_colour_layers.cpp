@@ -74,6 +74,36 @@ int32_t spColourOpacityWeight(float opacity)
     return int32_t(MP_Clamp01(opacity) * 16384.0f);
 }
 
+// Pixels are taken in runs of a row: the run's weights (a gather through the column map)
+// and its channels as separate planes first, then the arithmetic over the planes without
+// branches, which the compiler vectorises, and last the results back into the pixels. A
+// mask value of 0 gives the weight 0, and the filter and the direct tint then give the
+// pixel back exactly as it was (gain 1, or a mix that keeps the whole pixel).
+constexpr int kSPColourRun = 256;
+
+struct SPColourRun {
+    alignas(32) float weight[kSPColourRun];
+    alignas(32) float channel[3][kSPColourRun]; // 16-bit values as floats
+    alignas(32) int32_t result[3][kSPColourRun];
+};
+
+void spColourLoadRun(const uint16_t *maskRow, const int32_t *columns, int32_t opacityWeight, const uint16_t *pixel,
+                     int count, SPColourRun &run)
+{
+    for (int i = 0; i < count; ++i)
+        run.weight[i] = float((opacityWeight * int32_t(maskRow[columns[i]])) >> 14) * (1.0f / 65535.0f);
+    for (int i = 0; i < count; ++i)
+        for (int c = 0; c < 3; ++c)
+            run.channel[c][i] = float(pixel[3 * i + c]);
+}
+
+void spColourStoreRun(const SPColourRun &run, int count, uint16_t *pixel)
+{
+    for (int i = 0; i < count; ++i)
+        for (int c = 0; c < 3; ++c)
+            pixel[3 * i + c] = uint16_t(run.result[c][i]);
+}
+
 void spColourFilterBand(TaskFuncParams task)
 {
     const auto &job = *static_cast<const SPColourFilterJob *>(task.job);
@@ -81,23 +111,26 @@ void spColourFilterBand(TaskFuncParams task)
     const uint16_t *mask = params.filter_mask[job.index];
     const size_t maskWidth = params.mask_width;
     const size_t width = params.out_width;
-    const float wR = job.weights[0], wG = job.weights[1], wB = job.weights[2];
+    const float wR = job.weights[0], wG = job.weights[1], wB = job.weights[2], norm = job.norm;
+    SPColourRun run;
     for (int y = task.firstRow; y < task.endRow; ++y) {
         const uint16_t *maskRow = mask + size_t(job.rowMap[y]) * maskWidth;
-        uint16_t *pixel = params.destination + (size_t(y) * width + size_t(job.x0)) * 3;
-        for (int x = job.x0; x < job.x1; ++x, pixel += 3) {
-            const int32_t m = maskRow[job.columnMap[x]];
-            if (m == 0)
-                continue;
-            const float tm = float((job.opacityWeight * m) >> 14) * (1.0f / 65535.0f);
-            const float r = float(pixel[0]), g = float(pixel[1]), b = float(pixel[2]);
-            const float filtered = (r * wR + g * wG + b * wB) * job.norm;
-            const float mean = (r + g + b) * 0.33333f;
-            const float gain =
-                std::max(1.0f - tm + std::min(filtered, 65535.0f) * tm / std::max(mean, 0.001f), 0.0f);
-            pixel[0] = uint16_t(int(std::min(gain * r, 65535.0f)));
-            pixel[1] = uint16_t(int(std::min(gain * g, 65535.0f)));
-            pixel[2] = uint16_t(int(std::min(gain * b, 65535.0f)));
+        for (int first = job.x0; first < job.x1; first += kSPColourRun) {
+            const int count = std::min(kSPColourRun, job.x1 - first);
+            uint16_t *pixel = params.destination + (size_t(y) * width + size_t(first)) * 3;
+            spColourLoadRun(maskRow, job.columnMap + first, job.opacityWeight, pixel, count, run);
+            for (int i = 0; i < count; ++i) {
+                const float tm = run.weight[i];
+                const float r = run.channel[0][i], g = run.channel[1][i], b = run.channel[2][i];
+                const float filtered = (r * wR + g * wG + b * wB) * norm;
+                const float mean = (r + g + b) * 0.33333f;
+                const float gain =
+                    std::max(1.0f - tm + std::min(filtered, 65535.0f) * tm / std::max(mean, 0.001f), 0.0f);
+                run.result[0][i] = int32_t(std::min(gain * r, 65535.0f));
+                run.result[1][i] = int32_t(std::min(gain * g, 65535.0f));
+                run.result[2][i] = int32_t(std::min(gain * b, 65535.0f));
+            }
+            spColourStoreRun(run, count, pixel);
         }
     }
 }
@@ -109,58 +142,98 @@ void spColorizeCurveSlice(TaskFuncParams task)
         job.curve[i] = std::pow(float(i) / 65535.0f, job.exponent) * 65535.0f;
 }
 
-// Blend: false writes the tint directly in 16-bit units, true mixes it through the layer
-// blend mode in 0..1 units.
-template <bool Blend> void spColorizeBand(TaskFuncParams task)
+// The tint levels of a run: the level between white and the pixel's mean, times the tint
+// colour, looked up in the curve; and the run's midtone weights.
+void spColorizeTintRun(const SPColorizeJob &job, const SPColourRun &run, int count, float (*tintLevel)[kSPColourRun],
+                       float *midtone)
+{
+    alignas(32) int32_t index[3][kSPColourRun];
+    const float lum = job.luminance;
+    for (int i = 0; i < count; ++i) {
+        const float mean = (run.channel[0][i] + run.channel[1][i] + run.channel[2][i]) * 0.33333f;
+        const float level = (1.0f - lum) * 65535.0f + mean * lum;
+        // 1 at mid grey, 0 at black and white.
+        const float fromMid = std::fabs(0.5f - mean / 65535.0f) * 2.0f;
+        midtone[i] = 1.0f - fromMid * fromMid;
+        index[0][i] = int32_t(level * job.tint[0]) & 0xFFFF;
+        index[1][i] = int32_t(level * job.tint[1]) & 0xFFFF;
+        index[2][i] = int32_t(level * job.tint[2]) & 0xFFFF;
+    }
+    for (int c = 0; c < 3; ++c)
+        for (int i = 0; i < count; ++i)
+            tintLevel[c][i] = job.curve[index[c][i]];
+}
+
+void spColorizeDirectBand(TaskFuncParams task)
 {
     const auto &job = *static_cast<const SPColorizeJob *>(task.job);
     const SPEffectParams &params = *job.params;
     const uint16_t *mask = params.colorize_mask[job.index];
     const size_t maskWidth = params.mask_width;
     const size_t width = params.out_width;
-    const float *curve = job.curve;
-    const float lum = job.luminance;
     const float contrast = job.contrastFactor;
+    SPColourRun run;
+    alignas(32) float midtone[kSPColourRun];
+    alignas(32) float tintLevel[3][kSPColourRun];
     for (int y = task.firstRow; y < task.endRow; ++y) {
         const uint16_t *maskRow = mask + size_t(job.rowMap[y]) * maskWidth;
-        uint16_t *pixel = params.destination + (size_t(y) * width + size_t(job.x0)) * 3;
-        for (int x = job.x0; x < job.x1; ++x, pixel += 3) {
-            const int32_t m = maskRow[job.columnMap[x]];
-            if (m == 0)
-                continue;
-            const float weight = float((job.opacityWeight * m) >> 14) * (1.0f / 65535.0f);
-            const float mean = (float(pixel[0]) + float(pixel[1]) + float(pixel[2])) * 0.33333f;
-            const float level = (1.0f - lum) * 65535.0f + mean * lum;
-            // The midtone weight: 1 at mid grey, 0 at black and white.
-            const float fromMid = std::fabs(0.5f - mean / 65535.0f) * 2.0f;
-            const float midtone = 1.0f - fromMid * fromMid;
-            float tintLevel[3];
+        for (int first = job.x0; first < job.x1; first += kSPColourRun) {
+            const int count = std::min(kSPColourRun, job.x1 - first);
+            uint16_t *pixel = params.destination + (size_t(y) * width + size_t(first)) * 3;
+            spColourLoadRun(maskRow, job.columnMap + first, job.opacityWeight, pixel, count, run);
+            spColorizeTintRun(job, run, count, tintLevel, midtone);
             for (int c = 0; c < 3; ++c)
-                tintLevel[c] = curve[uint16_t(int32_t(level * job.tint[c]) & 0xFFFF)];
-
-            if constexpr (!Blend) {
-                const float keep = 1.0f - weight;
-                for (int c = 0; c < 3; ++c) {
-                    const float t = tintLevel[c];
-                    const float tinted = ((t - 32767.5f) * contrast + t) * midtone + (1.0f - midtone) * t;
-                    const float v = keep * float(pixel[c]) + tinted * weight;
-                    pixel[c] = uint16_t(int(v > 0.0f ? std::min(v, 65535.0f) : 0.0f));
+                for (int i = 0; i < count; ++i) {
+                    const float wm = midtone[i];
+                    const float t = tintLevel[c][i];
+                    const float tinted = ((t - 32767.5f) * contrast + t) * wm + (1.0f - wm) * t;
+                    const float v = (1.0f - run.weight[i]) * run.channel[c][i] + tinted * run.weight[i];
+                    run.result[c][i] = int32_t(v > 0.0f ? std::min(v, 65535.0f) : 0.0f);
                 }
-            } else {
+            spColourStoreRun(run, count, pixel);
+        }
+    }
+}
+
+// Through the layer blend mode, in 0..1 units. Pixels under a mask value of 0 are skipped:
+// the trip through 0..1 units would not give every 16-bit value back.
+void spColorizeBlendBand(TaskFuncParams task)
+{
+    const auto &job = *static_cast<const SPColorizeJob *>(task.job);
+    const SPEffectParams &params = *job.params;
+    const uint16_t *mask = params.colorize_mask[job.index];
+    const size_t maskWidth = params.mask_width;
+    const size_t width = params.out_width;
+    const float contrast = job.contrastFactor;
+    SPColourRun run;
+    alignas(32) float midtone[kSPColourRun];
+    alignas(32) float tintLevel[3][kSPColourRun];
+    for (int y = task.firstRow; y < task.endRow; ++y) {
+        const uint16_t *maskRow = mask + size_t(job.rowMap[y]) * maskWidth;
+        for (int first = job.x0; first < job.x1; first += kSPColourRun) {
+            const int count = std::min(kSPColourRun, job.x1 - first);
+            uint16_t *pixel = params.destination + (size_t(y) * width + size_t(first)) * 3;
+            spColourLoadRun(maskRow, job.columnMap + first, job.opacityWeight, pixel, count, run);
+            spColorizeTintRun(job, run, count, tintLevel, midtone);
+            for (int i = 0; i < count; ++i) {
+                const float d = run.weight[i];
+                if (d == 0.0f)
+                    continue;
+                const float wm = midtone[i];
                 float shaped[3];
                 for (int c = 0; c < 3; ++c) {
-                    const float t = tintLevel[c] / 65535.0f;
-                    shaped[c] = MP_Clamp01(((t - 0.5f) * contrast + t) * midtone + (1.0f - midtone) * t);
+                    const float t = tintLevel[c][i] / 65535.0f;
+                    shaped[c] = MP_Clamp01(((t - 0.5f) * contrast + t) * wm + (1.0f - wm) * t);
                 }
-                const MP_Color lower = {float(pixel[0]) / 65535.0f, float(pixel[1]) / 65535.0f,
-                                        float(pixel[2]) / 65535.0f};
+                const MP_Color lower = {run.channel[0][i] / 65535.0f, run.channel[1][i] / 65535.0f,
+                                        run.channel[2][i] / 65535.0f};
                 const MP_Color blended =
                     MP_calcLayerMethodOpacity(lower, MP_Color{shaped[0], shaped[1], shaped[2]}, job.mode);
-                const float keep = 1.0f - weight;
-                const MP_Color mixed = {MP_Clamp01(keep * lower.r + blended.r * weight),
-                                        MP_Clamp01(keep * lower.g + blended.g * weight),
-                                        MP_Clamp01(keep * lower.b + blended.b * weight)};
-                MP_StoreRGB16(mixed, pixel);
+                const float keep = 1.0f - d;
+                const MP_Color mixed = {MP_Clamp01(keep * lower.r + blended.r * d),
+                                        MP_Clamp01(keep * lower.g + blended.g * d),
+                                        MP_Clamp01(keep * lower.b + blended.b * d)};
+                MP_StoreRGB16(mixed, pixel + 3 * i);
             }
         }
     }
@@ -263,5 +336,5 @@ void MP_CalcSPEffects_Colorize(SPEffectParams *params, int layer, int x0, int y0
     job.rowMap = rowMap;
     TaskFuncParams task{};
     task.job = &job;
-    MP_MT_RunSPEffectsBands(job.mode < 1 ? spColorizeBand<false> : spColorizeBand<true>, &task, y0, y1);
+    MP_MT_RunSPEffectsBands(job.mode < 1 ? spColorizeDirectBand : spColorizeBlendBand, &task, y0, y1);
 }
