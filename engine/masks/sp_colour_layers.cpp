@@ -7,7 +7,8 @@
 // shaped by a power curve (brightness) and, in the midtones, by a contrast factor.
 //
 // Both weigh their change by opacity x mask value in 14-bit fixed point: e = trunc(opacity
-// x 16384), weight = ((e x m) >> 14) / 65535, so a mask value of 0 leaves the pixel alone.
+// x 16384), weight = ((e x m) >> 14) x (1 / 65535), so a mask value of 0 leaves the pixel
+// alone.
 
 #include "masks/sp_colour_layers.h"
 

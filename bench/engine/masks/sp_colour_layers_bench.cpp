@@ -13,7 +13,8 @@
 #include <cstdint>
 #include <vector>
 
-namespace sp_colour_layers_bench {
+namespace sp_colour_layers_bench
+{
 
 enum class ColourLayerCase { Filter, ColorizeDirect, ColorizeBlend };
 
@@ -61,8 +62,8 @@ void BM_SPColourLayer(benchmark::State &state)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         MP_UI_CalcSPEffects(&block, flags);
-        best = std::min(best,
-                        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        best =
+            std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         benchmark::DoNotOptimize(image.data());
         benchmark::ClobberMemory();
     }

@@ -13,13 +13,15 @@
 #include <string>
 #include <vector>
 
-namespace sp_colour_layers_test {
+namespace sp_colour_layers_test
+{
 
 using Pixel = std::array<uint16_t, 3>;
 
 // A 4 x 2 image in place under a 2 x 1 mask: columns 0 and 1 read the first mask value,
 // columns 2 and 3 the second, which stays 0 unless a test sets it.
-class SPColourLayers : public ::testing::Test {
+class SPColourLayers : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -98,11 +100,18 @@ TEST_F(SPColourLayers, FilterWeightsFollowTheHueSectors)
     const struct {
         float hue, strength, red, green, blue;
     } cases[] = {
-        {0, 0.45f, 1.4f, -0.22f, -0.22f},   {30, 0.55f, 1.6f, 0.61f, -0.38f},  {60, 0.6f, 1.7f, 1.7f, -0.46f},
-        {90, 0.55f, 0.61f, 1.6f, -0.38f},   {120, 0.45f, -0.22f, 1.4f, -0.22f}, {180, 0.6f, -0.46f, 1.7f, 1.7f},
-        {240, 0.45f, -0.22f, -0.22f, 1.4f}, {300, 0.6f, 1.7f, -0.46f, 1.7f},
+        {0, 0.45f, 1.4f, -0.22f, -0.22f},
+        {30, 0.55f, 1.6f, 0.61f, -0.38f},
+        {60, 0.6f, 1.7f, 1.7f, -0.46f},
+        {90, 0.55f, 0.61f, 1.6f, -0.38f},
+        {120, 0.45f, -0.22f, 1.4f, -0.22f},
+        {180, 0.6f, -0.46f, 1.7f, 1.7f},
+        {240, 0.45f, -0.22f, -0.22f, 1.4f},
+        {300, 0.6f, 1.7f, -0.46f, 1.7f},
         // Hues outside 0..360 go around the circle instead of reading outside the tables.
-        {-330, 0.55f, 1.6f, 0.61f, -0.38f}, {390, 0.55f, 1.6f, 0.61f, -0.38f}, {360, 0.45f, 1.4f, -0.22f, -0.22f},
+        {-330, 0.55f, 1.6f, 0.61f, -0.38f},
+        {390, 0.55f, 1.6f, 0.61f, -0.38f},
+        {360, 0.45f, 1.4f, -0.22f, -0.22f},
         {-60, 0.6f, 1.7f, -0.46f, 1.7f},
     };
     for (const auto &c : cases) {
