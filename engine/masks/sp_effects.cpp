@@ -3,6 +3,7 @@
 // conditions of each, the row bands every step runs in and the timing lines.
 
 #include "masks/sp_effects.h"
+#include "masks/sp_colour_layers.h"
 
 #include "core/blur.h"
 #include "core/engine_state.h"
@@ -14,6 +15,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace
 {
@@ -38,8 +40,8 @@ constexpr MP_SPLayerTableEntry kSPCompositeTableEntry = nullptr;
 constexpr MP_SPLayerEntry kSPCompositeMaskEntry = nullptr;
 constexpr MP_SPTexturePlanesEntry kSPTexturePlanesEntry = nullptr;
 constexpr MP_SPTextureEntry kSPTextureMaskEntry = nullptr;
-constexpr MP_SPColorFilterEntry kSPColorFilterEntry = nullptr;
-constexpr MP_SPLayerEntry kSPColorizeEntry = nullptr;
+constexpr MP_SPColorFilterEntry kSPColorFilterEntry = MP_CalcSPEffects_ColorFilter;
+constexpr MP_SPLayerEntry kSPColorizeEntry = MP_CalcSPEffects_Colorize;
 
 // Fixed filter of each colour-filter layer: hue in degrees and strength.
 constexpr float kSPColorFilterHue[SPEffectParams::kColorFilterMasks] = {0.0f,   30.0f,  60.0f,  90.0f,
@@ -332,16 +334,12 @@ int MP_UI_CalcSPEffects(SPEffectParams *params, unsigned flags)
             kSPTextureMaskEntry(params, i, x0, y0, x1, y1, columns, rows, scratchImage);
             break;
         case SPLayerKind::ColorFilter:
-            if (!kSPColorFilterEntry)
-                break;
             kSPColorFilterEntry(params, i, x0, y0, x1, y1, columns, rows, kSPColorFilterHue[i],
                                 kSPColorFilterStrength[i]);
             std::snprintf(text, sizeof text, "MP_CalcSPEffects_ColorFilter, Layer: %i", i);
             spEffectsTimingLine(stepStart, text);
             break;
         case SPLayerKind::Colorize:
-            if (!kSPColorizeEntry)
-                break;
             kSPColorizeEntry(params, i, x0, y0, x1, y1, columns, rows);
             std::snprintf(text, sizeof text, "MP_CalcSPEffects_Colorize, Layer: %i", i);
             spEffectsTimingLine(stepStart, text);
