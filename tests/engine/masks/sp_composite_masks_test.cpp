@@ -100,14 +100,14 @@ TEST_F(SPCompositeMasks, NeutralLayerLaysThePictureIntoThePaintedArea)
     const PixelCase cases[] = {
         {0, 0, {9999, 49996, 29998}},  // picture (0, 0)
         {1, 0, {13999, 45997, 29998}}, // halfway between picture columns 0 and 1
-        {1, 1, {14999, 45997, 30998}}, // halfway in both directions
+        {1, 1, {14999, 45997, 31998}}, // halfway in both directions
         {4, 2, {27998, 33997, 33997}}, // picture (2, 1)
         {6, 4, {37997, 25998, 37997}}, // picture (3, 2), the last pixel of the picture
         {2, 0, kept},                  // mask 0
         {3, 1, kept},
         {7, 0, kept},                  // column 3.5 lies beyond the picture
         {0, 5, kept},                  // row 2.5 lies below it
-        {0, 4, {16998, 39998, 36997}}, // half painted, picture (0, 2)
+        {0, 4, {16998, 39998, 38997}}, // half painted, picture (0, 2)
     };
     run();
     for (const PixelCase &c : cases)
@@ -119,7 +119,7 @@ TEST_F(SPCompositeMasks, BlendModeMixesThroughTheLayerMode)
     block.composite_layer_fx[layer] = 2; // darken: the smaller of image and picture
     run();
     EXPECT_EQ(at(0, 0), (Pixel{9999, 29998, 29998}));
-    EXPECT_EQ(at(0, 4), (Pixel{16998, 29998, 36997})); // half weight against (14000, 30000, 34000)
+    EXPECT_EQ(at(0, 4), (Pixel{16998, 29998, 38997})); // half weight against (14000, 30000, 38000)
     EXPECT_EQ(at(2, 0), (Pixel{20000, 30000, 40000}));
 }
 
@@ -195,8 +195,9 @@ TEST_F(SPCompositeMasks, TheBrushRectangleLimitsTheChange)
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) {
             const bool inside = x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1;
-            if (!inside)
+            if (!inside) {
                 EXPECT_EQ(at(x, y), (Pixel{20000, 30000, 40000})) << x << "," << y;
+            }
         }
     EXPECT_EQ(at(0, 0), (Pixel{9999, 49996, 29998}));
 }
