@@ -102,15 +102,14 @@ struct SPCompositeMaskJob : MP_SPEffectsJob {
     const uint16_t *mask = nullptr;
     const uint16_t *picture = nullptr;
     uint16_t *destination = nullptr;
-    const int32_t *tone = nullptr;
-    const float *channelTables = nullptr;
+    const int32_t *contrastCurve = nullptr; // each channel after the midtone contrast
+    const int32_t *toned = nullptr; // per channel: the tone value of the channel table's entry
     const float *columnU = nullptr; // picture column of each image column x0..x1-1
     int32_t maskWidth = 0;
     int32_t maskHeight = 0;
     float imageHeight = 1.0f;
     float factorY = 1.0f; // Cy
     float scrollV = 0.0f;
-    int32_t contrast = 1024;
     int32_t saturation = 0;
     int32_t weightBase = 0; // trunc(opacity x 16384)
     int32_t mode = 0;
@@ -150,8 +149,15 @@ void spCompositeMaskRows(TaskFuncParams task)
                     continue;
                 MP_tex2D16intBilinearInt(u, v, mw, mh, job.picture, &r, &g, &b);
             }
-            MP_CalcSPCompositeColor(&r, &g, &b, job.contrast, job.saturation, job.channelTables);
-            const int tone[3] = {job.tone[r], job.tone[g], job.tone[b]};
+            // The colour treatment as MP_CalcSPCompositeColor does it, its per-channel
+            // parts looked up.
+            const int rc = job.contrastCurve[r], gc = job.contrastCurve[g], bc = job.contrastCurve[b];
+            const int mean = (rc + gc + bc) / 3;
+            const auto saturated = [&job, mean](int xc) {
+                return std::clamp(xc + ((job.saturation * (xc - mean)) >> 10), 0, 65535);
+            };
+            const int tone[3] = {job.toned[saturated(rc)], job.toned[kSPCompositeSize + saturated(gc)],
+                                 job.toned[2 * kSPCompositeSize + saturated(bc)]};
 
             const int hi = (job.weightBase * m) >> 16;
             const int lo = 16383 - hi; // at full weight the picture is scaled by 16383/16384
@@ -171,6 +177,16 @@ void spCompositeMaskRows(TaskFuncParams task)
             }
         }
     }
+}
+
+// Midtone contrast of one channel (contrast in 1/1024 units): full at mid-grey, fading
+// out toward 0 and 65535.
+int spCompositeContrast(int x, int contrast)
+{
+    const int dist = std::abs(x - 32768);
+    const int q = 1023 - ((32768 - dist) >> 5); // about -1 at mid-grey, 1023 at 0 and 65535
+    const int w2 = (q * q) >> 10;
+    return ((((contrast * (x - 32768)) >> 10) + 32768) * (1023 - w2) + x * (w2 + 1)) >> 10;
 }
 
 // The picture's horizontal and vertical coordinate factors (Cx, Cy) of a layer.
@@ -243,13 +259,8 @@ void MP_CalcSPCompositeColor(int *r, int *g, int *b, int contrast, int saturatio
 {
     int *const channel[3] = {r, g, b};
     int treated[3];
-    for (int c = 0; c < 3; ++c) {
-        const int x = *channel[c];
-        const int dist = std::abs(x - 32768);
-        const int q = 1023 - ((32768 - dist) >> 5); // about -1 at mid-grey, 1023 at 0 and 65535
-        const int w2 = (q * q) >> 10;
-        treated[c] = ((((contrast * (x - 32768)) >> 10) + 32768) * (1023 - w2) + x * (w2 + 1)) >> 10;
-    }
+    for (int c = 0; c < 3; ++c)
+        treated[c] = spCompositeContrast(*channel[c], contrast);
     const int mean = (treated[0] + treated[1] + treated[2]) / 3;
     for (int c = 0; c < 3; ++c) {
         const int xs = std::clamp(treated[c] + ((saturation * (treated[c] - mean)) >> 10), 0, 65535);
@@ -288,7 +299,9 @@ void MP_CalcSPCompositeMask(SPEffectParams *params, int composite, int x0, int y
 
     MP_WorkBuffer channelTables = MP_GetWorkBuffer<float>(size_t(3) * kSPCompositeSize);
     MP_WorkBuffer columnU = MP_GetWorkBuffer<float>(size_t(x1 - x0));
-    if (!channelTables || !columnU)
+    MP_WorkBuffer contrastCurve = MP_GetWorkBuffer<int32_t>(kSPCompositeSize);
+    MP_WorkBuffer toned = MP_GetWorkBuffer<int32_t>(size_t(3) * kSPCompositeSize);
+    if (!channelTables || !columnU || !contrastCurve || !toned)
         return;
     MP_CalcSPCompositeChannelTables(channelTables.as<float>(), params->composite_temperature[i]);
     if (MP_UI_GetAbort() != 0)
@@ -315,8 +328,8 @@ void MP_CalcSPCompositeMask(SPEffectParams *params, int composite, int x0, int y
     job.mask = mask;
     job.picture = picture;
     job.destination = params->destination;
-    job.tone = tone.entries.get();
-    job.channelTables = channelTables.as<float>();
+    job.contrastCurve = contrastCurve.as<int32_t>();
+    job.toned = toned.as<int32_t>();
     job.columnU = u;
     job.maskWidth = int32_t(mw);
     job.maskHeight = int32_t(mh);
@@ -325,9 +338,18 @@ void MP_CalcSPCompositeMask(SPEffectParams *params, int composite, int x0, int y
     job.scrollV = spCompositeHold(params->composite_scroll_v[i], -1.0f, 1.0f);
     // Midtone contrast: the lower half of the slider maps to 204..1022, the upper half to
     // 1024..2048; saturation to -1024..2048, its positive side doubled.
-    job.contrast = int32_t(spCompositeHold(params->composite_contrast[i], 0.0f, 1.0f) * 2.0f * 1024.0f);
-    if (job.contrast < 1024)
-        job.contrast = job.contrast * 80 / 100 + 204;
+    int32_t contrast = int32_t(spCompositeHold(params->composite_contrast[i], 0.0f, 1.0f) * 2.0f * 1024.0f);
+    if (contrast < 1024)
+        contrast = contrast * 80 / 100 + 204;
+    int32_t *curve = contrastCurve.as<int32_t>();
+    for (int x = 0; x < kSPCompositeSize; ++x)
+        curve[x] = spCompositeContrast(x, contrast);
+    // Channel table, then tone table, in one look-up per channel.
+    const float *channel = channelTables.as<float>();
+    const int32_t *toneEntries = tone.entries.get();
+    int32_t *composed = toned.as<int32_t>();
+    for (int k = 0; k < 3 * kSPCompositeSize; ++k)
+        composed[k] = toneEntries[int(channel[k])];
     job.saturation = int32_t((spCompositeHold(params->composite_saturation[i], 0.0f, 1.0f) - 0.5f) * 2.0f * 1024.0f);
     if (job.saturation > 0)
         job.saturation *= 2;
