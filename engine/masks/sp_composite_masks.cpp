@@ -92,8 +92,8 @@ void spCompositeChannelSlice(TaskFuncParams task)
     for (int c = 0; c < 3; ++c) {
         float *table = job.tables + size_t(c) * kSPCompositeSize;
         for (int i = task.firstRow; i < task.endRow; ++i)
-            table[i] = job.identity ? float(i)
-                                    : MP_Clamp01(std::pow(float(i) * kSPCompositeUnit, job.exponent[c])) * 65535.0f;
+            table[i] =
+                job.identity ? float(i) : MP_Clamp01(std::pow(float(i) * kSPCompositeUnit, job.exponent[c])) * 65535.0f;
     }
 }
 
@@ -103,8 +103,8 @@ struct SPCompositeMaskJob : MP_SPEffectsJob {
     const uint16_t *picture = nullptr;
     uint16_t *destination = nullptr;
     const int32_t *contrastCurve = nullptr; // each channel after the midtone contrast
-    const int32_t *toned = nullptr; // per channel: the tone value of the channel table's entry
-    const float *columnU = nullptr; // picture column of each image column x0..x1-1
+    const int32_t *toned = nullptr;         // per channel: the tone value of the channel table's entry
+    const float *columnU = nullptr;         // picture column of each image column x0..x1-1
     int32_t maskWidth = 0;
     int32_t maskHeight = 0;
     float imageHeight = 1.0f;

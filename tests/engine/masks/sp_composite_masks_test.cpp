@@ -10,16 +10,19 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
-namespace sp_composite_masks_test {
+namespace sp_composite_masks_test
+{
 
 using Pixel = std::array<int, 3>;
 
 // An 8 x 6 image of (20000, 30000, 40000) in place, a 4 x 3 mask and a 4 x 3 picture:
 // image pixel (x, y) reads mask pixel (x / 2, y / 2), and with zoom 1, aspect 1 and no
 // scroll it samples the picture at (x / 2, y / 2).
-class SPCompositeMasks : public ::testing::Test {
+class SPCompositeMasks : public ::testing::Test
+{
 protected:
     static constexpr int kW = 8, kH = 6, kMW = 4, kMH = 3;
 
@@ -44,8 +47,8 @@ protected:
                 p[2] = uint16_t(30000 + 4000 * j);
             }
         mask.fill(65535);
-        mask[1] = 0;            // image x 2..3, y 0..1 not painted
-        mask[2 * kMW] = 32768;  // image x 0..1, y 4..5 half painted
+        mask[1] = 0;           // image x 2..3, y 0..1 not painted
+        mask[2 * kMW] = 32768; // image x 0..1, y 4..5 half painted
 
         block.out_width = kW;
         block.out_height = kH;
@@ -142,9 +145,9 @@ TEST_F(SPCompositeMasks, ScrollMovesThePictureAndTilingRepeatsIt)
     } cases[] = {
         {0, 0, kept},
         {0, 3, kept},
-        {0, 4, {11999, 49996, 33997}},  // picture (0, 1)
-        {1, 0, {27998, 33997, 33997}},  // column -2 wraps to 2
-        {1, 3, {23998, 37997, 33997}},  // column -0.5 wraps to 3.5: between columns 3 and 0
+        {0, 4, {11999, 49996, 33997}}, // picture (0, 1)
+        {1, 0, {27998, 33997, 33997}}, // column -2 wraps to 2
+        {1, 3, {23998, 37997, 33997}}, // column -0.5 wraps to 3.5: between columns 3 and 0
         {1, 4, {11999, 49996, 33997}},
     };
     const std::vector<uint16_t> start = image;
@@ -208,9 +211,9 @@ TEST_F(SPCompositeMasks, ToneTable)
         float luminance;
         int index, expected;
     } cases[] = {
-        {1.0f, 0, 0},         {1.0f, 32768, 32768}, {1.0f, 65535, 65535}, // identity
-        {0.0f, 32768, 1},     {0.0f, 49152, 656},   {0.0f, 65535, 65535}, // exponent 16
-        {2.0f, 1, 52498},     {2.0f, 32768, 64632}, {2.0f, 0, 0},         // exponent 0.02
+        {1.0f, 0, 0},         {1.0f, 32768, 32768}, {1.0f, 65535, 65535},        // identity
+        {0.0f, 32768, 1},     {0.0f, 49152, 656},   {0.0f, 65535, 65535},        // exponent 16
+        {2.0f, 1, 52498},     {2.0f, 32768, 64632}, {2.0f, 0, 0},                // exponent 0.02
         {9.0f, 32768, 64632}, {-3.0f, 49152, 656},  {std::nanf(""), 49152, 656}, // held to 0..2
     };
     for (const Case &c : cases) {
@@ -240,12 +243,12 @@ TEST_F(SPCompositeMasks, ColourTreatment)
         int contrast, saturation;
         Pixel expected;
     } cases[] = {
-        {{0, 32768, 65535}, 1024, 0, {0, 32768, 65535}},            // neutral
-        {{40000, 32768, 25000}, 2048, 0, {46878, 32768, 17671}},    // strongest contrast, none at mid-grey
-        {{0, 30000, 65535}, 204, 0, {25, 32198, 65509}},            // weakest contrast fades out at the ends
+        {{0, 32768, 65535}, 1024, 0, {0, 32768, 65535}},             // neutral
+        {{40000, 32768, 25000}, 2048, 0, {46878, 32768, 17671}},     // strongest contrast, none at mid-grey
+        {{0, 30000, 65535}, 204, 0, {25, 32198, 65509}},             // weakest contrast fades out at the ends
         {{40000, 30000, 20000}, 1024, -1024, {30000, 30000, 30000}}, // no saturation: the mean
-        {{40000, 30000, 20000}, 1024, 2048, {60000, 30000, 0}},     // strongest saturation
-        {{60000, 30000, 0}, 1024, 2048, {65535, 30000, 0}},         // held to 16 bits
+        {{40000, 30000, 20000}, 1024, 2048, {60000, 30000, 0}},      // strongest saturation
+        {{60000, 30000, 0}, 1024, 2048, {65535, 30000, 0}},          // held to 16 bits
     };
     for (const Case &c : cases) {
         Pixel out = c.in;
@@ -261,6 +264,30 @@ TEST_F(SPCompositeMasks, ColourTreatment)
         EXPECT_EQ(blue > 32768.0f, redDown) << temperature;
         EXPECT_EQ(tables[0], 0.0f);
         EXPECT_EQ(tables[65535], 65535.0f);
+    }
+}
+
+TEST_F(SPCompositeMasks, TreatedSamplesGoThroughColourThenTone)
+{
+    block.composite_luminance[layer] = 0.6f;
+    block.composite_contrast[layer] = 0.8f;    // 1638 in 1/1024 units
+    block.composite_saturation[layer] = 0.25f; // -512
+    block.composite_temperature[layer] = 0.9f;
+    run();
+
+    std::vector<float> tables(3 * 65536);
+    MP_CalcSPCompositeChannelTables(tables.data(), 0.9f);
+    MP_CalcSPCompositeTable(&block, layer);
+    const int32_t *tone = MP_GetSPCompositeTable();
+    ASSERT_NE(tone, nullptr);
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{4, 2}, std::pair{6, 4}}) {
+        const uint16_t *p = &picture[size_t((y / 2) * kMW + x / 2) * 3];
+        Pixel treated{p[0], p[1], p[2]};
+        MP_CalcSPCompositeColor(&treated[0], &treated[1], &treated[2], 1638, -512, tables.data());
+        Pixel expected;
+        for (int c = 0; c < 3; ++c)
+            expected[size_t(c)] = (16383 * tone[treated[size_t(c)]]) >> 14;
+        EXPECT_EQ(at(x, y), expected) << x << "," << y;
     }
 }
 
