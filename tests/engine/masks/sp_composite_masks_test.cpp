@@ -306,7 +306,7 @@ TEST_F(SPCompositeMasks, ValuesOutsideTheirRangesAreHeld)
     const std::vector<uint16_t> held = run();
     EXPECT_NE(held, start);
 
-    // Zoom 0 and aspect 0 would put every sample at an infinite position, a luminance
+    // Zoom 0 and an aspect of 0 or NaN would put every sample at an infinite position, a luminance
     // above 2 would give tone values beyond 16 bits, and an opacity above 1 a negative
     // image weight.
     block.composite_zoom[layer] = 0.0f;
