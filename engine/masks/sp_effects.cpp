@@ -10,6 +10,7 @@
 #include "core/engine_timer.h"
 #include "core/types.h"
 #include "core/work_buffers.h"
+#include "masks/sp_composite_masks.h"
 
 #include <algorithm>
 #include <climits>
@@ -36,8 +37,8 @@ constexpr SPEffectsSlotStep kSPEffectsSlotSteps[SPEffectParams::kEffectMasks] = 
 };
 
 // The entries of the other layer kinds (null: not built yet).
-constexpr MP_SPLayerTableEntry kSPCompositeTableEntry = nullptr;
-constexpr MP_SPLayerEntry kSPCompositeMaskEntry = nullptr;
+constexpr MP_SPLayerTableEntry kSPCompositeTableEntry = MP_CalcSPCompositeTable;
+constexpr MP_SPLayerEntry kSPCompositeMaskEntry = MP_CalcSPCompositeMask;
 constexpr MP_SPTexturePlanesEntry kSPTexturePlanesEntry = nullptr;
 constexpr MP_SPTextureEntry kSPTextureMaskEntry = nullptr;
 constexpr MP_SPColorFilterEntry kSPColorFilterEntry = MP_CalcSPEffects_ColorFilter;
