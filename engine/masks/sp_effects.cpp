@@ -3,6 +3,7 @@
 // conditions of each, the row bands every step runs in and the timing lines.
 
 #include "masks/sp_effects.h"
+#include "masks/sp_texture_masks.h"
 
 #include "core/blur.h"
 #include "core/engine_state.h"
@@ -36,8 +37,8 @@ constexpr SPEffectsSlotStep kSPEffectsSlotSteps[SPEffectParams::kEffectMasks] = 
 // The entries of the other layer kinds (null: not built yet).
 constexpr MP_SPLayerTableEntry kSPCompositeTableEntry = nullptr;
 constexpr MP_SPLayerEntry kSPCompositeMaskEntry = nullptr;
-constexpr MP_SPTexturePlanesEntry kSPTexturePlanesEntry = nullptr;
-constexpr MP_SPTextureEntry kSPTextureMaskEntry = nullptr;
+constexpr MP_SPTexturePlanesEntry kSPTexturePlanesEntry = MP_CalcSPTexturePlanes;
+constexpr MP_SPTextureEntry kSPTextureMaskEntry = MP_CalcSPEffects_TextureMask;
 constexpr MP_SPColorFilterEntry kSPColorFilterEntry = nullptr;
 constexpr MP_SPLayerEntry kSPColorizeEntry = nullptr;
 
