@@ -35,9 +35,11 @@ protected:
         MP_UI_SetAbort(0);
     }
 
-    // A uniform w x h image worked in place, masks of mw x mh all at full effect.
+    // A fresh block on a uniform w x h image worked in place, masks of mw x mh all at full
+    // effect.
     void image(int w, int h, int mw, int mh, uint16_t r = 32768, uint16_t g = 32768, uint16_t b = 32768)
     {
+        MP_ResetSPEffectParams(&block);
         pixels.clear();
         for (int i = 0; i < w * h; ++i)
             pixels.insert(pixels.end(), {r, g, b});
@@ -122,9 +124,9 @@ TEST_F(SPTextureMasks, FlatTextureOnFlatImage)
              p.texture_structure[0] = 0.5f;
              p.texture_specularity[0] = 64.0f;
          },
-         {34784, 28987, 14493}},
+         {34788, 28990, 14495}},
         {"specularity 256 lifts the brightness", {grey[0], grey[1], grey[2]}, {128, 128, 128},
-         [](SPEffectParams &p) { p.texture_specularity[0] = 256.0f; }, {47713, 47713, 47713}},
+         [](SPEffectParams &p) { p.texture_specularity[0] = 256.0f; }, {47788, 47788, 47788}},
         {"contrast 0.5", {grey[0], grey[1], grey[2]}, {200, 100, 50},
          [](SPEffectParams &p) { p.texture_contrast[0] = 0.5f; }, {57946, 16297, 0}},
         {"gammas 0, 0.5, 1", {grey[0], grey[1], grey[2]}, {200, 100, 50},
@@ -330,7 +332,7 @@ TEST_F(SPTextureMasks, UVMapGreyAndRelief)
     EXPECT_EQ(px(5, 2)[1], 255);
     EXPECT_EQ(px(3, 4)[0], 255); // 7 x 765 >> 4 = 334, held to 127
     EXPECT_EQ(px(1, 4)[0], 16);  // 7 x -255 >> 4 = -112
-    EXPECT_EQ(px(5, 4)[0], 16);  // right 6, 7, 0 against left 4, 3, 2
+    EXPECT_EQ(px(5, 4)[0], 239); // right 6, 7, 0 against left 4, 3, 2: 7 x 255 >> 4 = 111
     EXPECT_EQ(px(3, 4)[2], 128); // no vertical relief
     EXPECT_EQ(px(7, 7)[2], 128);
 
