@@ -161,7 +161,9 @@ void spTextureUVRelief(TaskFuncParams task)
 {
     const auto &job = *static_cast<const SPTextureUVJob *>(task.job);
     const int tw = job.width, r = job.reach, shift = r + 1;
-    const auto grey = [&job, tw](int row, int column) { return int(job.uv[(size_t(row) * size_t(tw) + column) * 3 + 1]); };
+    const auto grey = [&job, tw](int row, int column) {
+        return int(job.uv[(size_t(row) * size_t(tw) + column) * 3 + 1]);
+    };
     for (int y = task.firstRow; y < task.endRow; ++y) {
         for (int x = 0; x < tw; ++x) {
             int gx = 0, gy = 0;
@@ -289,8 +291,7 @@ template <bool Blend> void spTextureMaskBand(TaskFuncParams task)
             const float cG = t.green[uint16_t(int(tone[1] * 65535.0f))];
             const float cB = t.blue[uint16_t(int(tone[2] * 65535.0f))];
 
-            const float brightness =
-                (lq / 65535.0f * 1.5f + job.sa + std::max(c.r, std::max(c.g, c.b))) * job.bf;
+            const float brightness = (lq / 65535.0f * 1.5f + job.sa + std::max(c.r, std::max(c.g, c.b))) * job.bf;
             float sum = c.r + c.g + c.b;
             if (!(sum > 0.0f))
                 sum = 0.001f;
@@ -355,8 +356,7 @@ void spTextureMaskSettings(const SPEffectParams &params, int layer, int w, int h
     const int rows = kSPTextureRowCount[quality];
     const int above = rows / 2;
     const int centre = kSPTextureRows[quality][above] / 2;
-    const float step =
-        (1.0f - 1.0f / float(2 * centre + 1)) * 0.5f / float(std::max(1, above));
+    const float step = (1.0f - 1.0f / float(2 * centre + 1)) * 0.5f / float(std::max(1, above));
     job->samples = 0;
     for (int r = 0; r < rows; ++r) {
         const int half = kSPTextureRows[quality][r] / 2;
@@ -466,8 +466,8 @@ void MP_CalcSPTexturePerspective(float *columnWeights, float *rowWeights, int w,
 }
 
 void MP_CalcSPTextureMask(SPEffectParams *params, int layer, int x0, int y0, int x1, int y1, int w, int h,
-                          const int32_t *columnMap, const int32_t *rowMap, const uint16_t *scratch, const uint8_t *uvMap,
-                          const MP_SPPhongTables *tables)
+                          const int32_t *columnMap, const int32_t *rowMap, const uint16_t *scratch,
+                          const uint8_t *uvMap, const MP_SPPhongTables *tables)
 {
     const MP_TextureSlot *slot = spTextureSlot(*params, layer);
     if (!slot || !uvMap || !tables || w < 1 || h < 1)

@@ -50,8 +50,8 @@ void MP_CalcSPTexturePerspective(float *columnWeights, float *rowWeights, int w,
 // with the planes in scratch, the layer's UV map and tables. Changes nothing when the
 // slot holds no RGB texture, the UV map is missing or the weights cannot be had.
 void MP_CalcSPTextureMask(SPEffectParams *params, int layer, int x0, int y0, int x1, int y1, int w, int h,
-                          const int32_t *columnMap, const int32_t *rowMap, const uint16_t *scratch, const uint8_t *uvMap,
-                          const MP_SPPhongTables *tables);
+                          const int32_t *columnMap, const int32_t *rowMap, const uint16_t *scratch,
+                          const uint8_t *uvMap, const MP_SPPhongTables *tables);
 
 // The composite's entries: the shared planes, once per call before the first texture
 // mask, and one texture mask (its tables, its UV map, then the layer), with their timing

@@ -17,11 +17,13 @@
 #include <utility>
 #include <vector>
 
-namespace sp_texture_masks_test {
+namespace sp_texture_masks_test
+{
 
 constexpr int kTexSlot = 1203;
 
-class SPTextureMasks : public ::testing::Test {
+class SPTextureMasks : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -109,51 +111,88 @@ TEST_F(SPTextureMasks, FlatTextureOnFlatImage)
     const std::vector<Case> cases = {
         // texture grey 0.5 x brightness (0.75 + 1/2048 + 0.5) x 2 x 0.5^1.5
         {"colour source 1", {grey[0], grey[1], grey[2]}, {128, 128, 128}, none, {28973, 28973, 28973}},
-        {"opacity 0.5", {grey[0], grey[1], grey[2]}, {128, 128, 128},
-         [](SPEffectParams &p) { p.texture_opacity[0] = 0.5f; }, {30870, 30870, 30870}},
-        {"luminance 0.5", {grey[0], grey[1], grey[2]}, {128, 128, 128},
-         [](SPEffectParams &p) { p.texture_luminance[0] = 0.5f; }, {10243, 10243, 10243}},
-        {"colour source 1 takes the texture's colour", {colour[0], colour[1], colour[2]}, {128, 128, 128}, none,
+        {"opacity 0.5",
+         {grey[0], grey[1], grey[2]},
+         {128, 128, 128},
+         [](SPEffectParams &p) { p.texture_opacity[0] = 0.5f; },
+         {30870, 30870, 30870}},
+        {"luminance 0.5",
+         {grey[0], grey[1], grey[2]},
+         {128, 128, 128},
+         [](SPEffectParams &p) { p.texture_luminance[0] = 0.5f; },
+         {10243, 10243, 10243}},
+        {"colour source 1 takes the texture's colour",
+         {colour[0], colour[1], colour[2]},
+         {128, 128, 128},
+         none,
          {26526, 26526, 26526}},
-        {"colour source 0 keeps the image's ratios", {colour[0], colour[1], colour[2]}, {128, 128, 128},
-         [](SPEffectParams &p) { p.texture_color_source[0] = 0.0f; }, {45474, 22737, 11368}},
-        {"structure 2 lights the flat normal at 1.5", {grey[0], grey[1], grey[2]}, {120, 100, 50},
-         [](SPEffectParams &p) { p.texture_structure[0] = 2.0f; }, {40743, 33953, 16976}},
-        {"specularity 64 with structure 0.5", {grey[0], grey[1], grey[2]}, {120, 100, 50},
+        {"colour source 0 keeps the image's ratios",
+         {colour[0], colour[1], colour[2]},
+         {128, 128, 128},
+         [](SPEffectParams &p) { p.texture_color_source[0] = 0.0f; },
+         {45474, 22737, 11368}},
+        {"structure 2 lights the flat normal at 1.5",
+         {grey[0], grey[1], grey[2]},
+         {120, 100, 50},
+         [](SPEffectParams &p) { p.texture_structure[0] = 2.0f; },
+         {40743, 33953, 16976}},
+        {"specularity 64 with structure 0.5",
+         {grey[0], grey[1], grey[2]},
+         {120, 100, 50},
          [](SPEffectParams &p) {
              p.texture_structure[0] = 0.5f;
              p.texture_specularity[0] = 64.0f;
          },
          {34788, 28990, 14495}},
-        {"specularity 256 lifts the brightness", {grey[0], grey[1], grey[2]}, {128, 128, 128},
-         [](SPEffectParams &p) { p.texture_specularity[0] = 256.0f; }, {47788, 47788, 47788}},
-        {"contrast 0.5", {grey[0], grey[1], grey[2]}, {200, 100, 50},
-         [](SPEffectParams &p) { p.texture_contrast[0] = 0.5f; }, {57946, 16297, 0}},
-        {"gammas 0, 0.5, 1", {grey[0], grey[1], grey[2]}, {200, 100, 50},
+        {"specularity 256 lifts the brightness",
+         {grey[0], grey[1], grey[2]},
+         {128, 128, 128},
+         [](SPEffectParams &p) { p.texture_specularity[0] = 256.0f; },
+         {47788, 47788, 47788}},
+        {"contrast 0.5",
+         {grey[0], grey[1], grey[2]},
+         {200, 100, 50},
+         [](SPEffectParams &p) { p.texture_contrast[0] = 0.5f; },
+         {57946, 16297, 0}},
+        {"gammas 0, 0.5, 1",
+         {grey[0], grey[1], grey[2]},
+         {200, 100, 50},
          [](SPEffectParams &p) {
              p.texture_gamma_r[0] = 0.0f;
              p.texture_gamma_b[0] = 1.0f;
          },
          {40039, 57674, 57946}},
-        {"blend mode 3 multiplies", {colour[0], colour[1], colour[2]}, {200, 100, 50},
-         [](SPEffectParams &p) { p.texture_layer_fx[0] = 3; }, {25298, 6324, 1581}},
+        {"blend mode 3 multiplies",
+         {colour[0], colour[1], colour[2]},
+         {200, 100, 50},
+         [](SPEffectParams &p) { p.texture_layer_fx[0] = 3; },
+         {25298, 6324, 1581}},
         // Every sample of a flat texture is the same: the average does not move.
-        {"quality 4", {grey[0], grey[1], grey[2]}, {128, 128, 128},
-         [](SPEffectParams &p) { p.texture_quality[0] = 4; }, {28973, 28973, 28973}},
-        {"quality 2 with both perspectives at -1", {grey[0], grey[1], grey[2]}, {128, 128, 128},
+        {"quality 4",
+         {grey[0], grey[1], grey[2]},
+         {128, 128, 128},
+         [](SPEffectParams &p) { p.texture_quality[0] = 4; },
+         {28973, 28973, 28973}},
+        {"quality 2 with both perspectives at -1",
+         {grey[0], grey[1], grey[2]},
+         {128, 128, 128},
          [](SPEffectParams &p) {
              p.texture_quality[0] = 2;
              p.texture_perspective_h[0] = p.texture_perspective_v[0] = -1.0f;
          },
          {28973, 28973, 28973}},
         // Values the painter never passes are held to its ranges.
-        {"quality 9 counts as 4, specularity 0 as 1", {grey[0], grey[1], grey[2]}, {128, 128, 128},
+        {"quality 9 counts as 4, specularity 0 as 1",
+         {grey[0], grey[1], grey[2]},
+         {128, 128, 128},
          [](SPEffectParams &p) {
              p.texture_quality[0] = 9;
              p.texture_specularity[0] = 0.0f;
          },
          {28973, 28973, 28973}},
-        {"opacity above 1 counts as 1, NaN structure as 0", {grey[0], grey[1], grey[2]}, {128, 128, 128},
+        {"opacity above 1 counts as 1, NaN structure as 0",
+         {grey[0], grey[1], grey[2]},
+         {128, 128, 128},
          [](SPEffectParams &p) {
              p.texture_opacity[0] = 3.0f;
              p.texture_structure[0] = std::numeric_limits<float>::quiet_NaN();
@@ -221,10 +260,10 @@ TEST_F(SPTextureMasks, ProjectionCentreAndOffsets)
         uint16_t expected[3]; // of texel (red, green) = (30 x column, 30 x row), blue 90
     };
     const Case cases[] = {
-        {0.0f, 0.0f, {0, 0, 20371}},        // texel (0, 0)
-        {0.25f, 0.0f, {40743, 0, 20371}},   // u = -2: column 6
-        {-0.25f, 0.0f, {13581, 0, 20371}},  // column 2
-        {0.0f, 0.5f, {0, 27162, 20371}},    // v = -4: row 4
+        {0.0f, 0.0f, {0, 0, 20371}},       // texel (0, 0)
+        {0.25f, 0.0f, {40743, 0, 20371}},  // u = -2: column 6
+        {-0.25f, 0.0f, {13581, 0, 20371}}, // column 2
+        {0.0f, 0.5f, {0, 27162, 20371}},   // v = -4: row 4
     };
     for (const Case &c : cases) {
         image(8, 6, 4, 3);
@@ -278,11 +317,31 @@ TEST_F(SPTextureMasks, GradientWrapsAroundTheImage)
     };
     const Case cases[] = {
         {1.0f,
-         {{28933, 30664}, {34686, 31864}, {36602, 29364}, {30849, 29268}, {28933, 35902}, {34686, 34327},
-          {36602, 37483}, {30849, 37486}, {28933, 31736}, {34686, 32111}, {36602, 31455}, {30849, 31549}}},
+         {{28933, 30664},
+          {34686, 31864},
+          {36602, 29364},
+          {30849, 29268},
+          {28933, 35902},
+          {34686, 34327},
+          {36602, 37483},
+          {30849, 37486},
+          {28933, 31736},
+          {34686, 32111},
+          {36602, 31455},
+          {30849, 31549}}},
         {0.5f,
-         {{30850, 31716}, {33727, 32316}, {34685, 31066}, {31808, 31018}, {30850, 34335}, {33727, 33547},
-          {34685, 35125}, {31808, 35127}, {30850, 32252}, {33727, 32439}, {34685, 32111}, {31808, 32158}}},
+         {{30850, 31716},
+          {33727, 32316},
+          {34685, 31066},
+          {31808, 31018},
+          {30850, 34335},
+          {33727, 33547},
+          {34685, 35125},
+          {31808, 35127},
+          {30850, 32252},
+          {33727, 32439},
+          {34685, 32111},
+          {31808, 32158}}},
     };
     for (const Case &c : cases) {
         MP_CalcGradientFromLuminanceMap(&block, scratch.data(), 0, 0, 4, 3, 1, c.scale);
@@ -356,7 +415,7 @@ TEST_F(SPTextureMasks, PerspectiveWeights)
     struct Case {
         float h, v;
         int w, hgt;
-        float total; // what every weight was divided by
+        float total;                                // what every weight was divided by
         std::vector<std::pair<int, float>> columns; // (index, weight)
         std::vector<std::pair<int, float>> rows;
     };
@@ -365,7 +424,12 @@ TEST_F(SPTextureMasks, PerspectiveWeights)
         {0.25f, 0.0f, 101, 5, 1.0f, {{0, 0.0f}, {50, 0.25f}, {100, 0.5f}}, {{0, 0.0f}, {4, 0.0f}}},
         {-0.25f, 0.0f, 101, 5, 1.0f, {{0, 0.505f}, {100, 0.005f}}, {{2, 0.0f}}},
         // 0.75: J = 0.5, turning point o = 50 on 101 columns; the peak 1.01 divides.
-        {0.75f, 0.0f, 101, 5, 1.01f, {{0, 0.5f}, {49, 0.5f + 49.0f / 49.0f * 0.5f}, {50, 51.0f / 50.0f * 0.5f + 0.5f}},
+        {0.75f,
+         0.0f,
+         101,
+         5,
+         1.01f,
+         {{0, 0.5f}, {49, 0.5f + 49.0f / 49.0f * 0.5f}, {50, 51.0f / 50.0f * 0.5f + 0.5f}},
          {{0, 0.0f}}},
     };
     for (const Case &c : cases) {
