@@ -251,6 +251,36 @@ TEST_F(SPTextureMasks, MaskWeightsAndBrushRectangle)
             expectPixel(x, y, x < 4 && y >= 2 ? full : kept, "brush");
 }
 
+// A brush area at the image's left edge: the wrapped gradient there reads the plane at
+// the right edge, outside the area. The result must not depend on what an earlier call
+// left in the scratch image (here a half-bright or a uniform picture before).
+TEST_F(SPTextureMasks, BrushAreaDoesNotReadAnEarlierCallsPlanes)
+{
+    const int w = 600, h = 580; // a scratch image large enough to come back from the pool
+    std::vector<std::vector<uint16_t>> results;
+    for (uint16_t earlierRight : {uint16_t(0), uint16_t(30000)}) {
+        image(w, h, 60, 58, 30000, 30000, 30000);
+        for (int y = 0; y < h; ++y)
+            for (int x = w / 2; x < w; ++x)
+                std::fill_n(pixels.begin() + (size_t(y) * w + x) * 3, 3, earlierRight);
+        flatTexture(128, 128, 128);
+        layer();
+        block.texture_structure[0] = 2.0f;
+        ASSERT_EQ(MP_UI_CalcSPEffects(&block, SP_CALC_TEXTURE), MP_SUCCESS);
+
+        image(w, h, 60, 58, 30000, 30000, 30000);
+        layer();
+        block.texture_structure[0] = 2.0f;
+        block.brush_x = 0;
+        block.brush_y = 29;
+        block.brush_scale = 5.5f / 707.0f;
+        ASSERT_EQ(MP_UI_CalcSPEffects(&block, SP_CALC_TEXTURE), MP_SUCCESS);
+        results.push_back(pixels);
+    }
+    EXPECT_EQ(results[0], results[1]);
+    EXPECT_NE(results[0][(size_t(h / 2) * w + 10) * 3], 30000) << "the brush area was worked";
+}
+
 // The texture is centred on the image centre: with scale 1 the centre pixel (4, 3) of an
 // 8 x 6 image reads texel (0, 0); offsets shift by texture widths and heights and wrap.
 TEST_F(SPTextureMasks, ProjectionCentreAndOffsets)
