@@ -4,6 +4,7 @@
 
 #include "masks/sp_effects.h"
 #include "masks/sp_colour_layers.h"
+#include "masks/sp_texture_masks.h"
 
 #include "core/blur.h"
 #include "core/engine_state.h"
@@ -36,11 +37,11 @@ constexpr SPEffectsSlotStep kSPEffectsSlotSteps[SPEffectParams::kEffectMasks] = 
     {"Redeyes", nullptr},            {"Beauty", nullptr},             {"EffectBlend", nullptr},
 };
 
-// The entries of the other layer kinds (null: not built yet).
+// The entries of the other layer kinds.
 constexpr MP_SPLayerTableEntry kSPCompositeTableEntry = MP_CalcSPCompositeTable;
 constexpr MP_SPLayerEntry kSPCompositeMaskEntry = MP_CalcSPCompositeMask;
-constexpr MP_SPTexturePlanesEntry kSPTexturePlanesEntry = nullptr;
-constexpr MP_SPTextureEntry kSPTextureMaskEntry = nullptr;
+constexpr MP_SPTexturePlanesEntry kSPTexturePlanesEntry = MP_CalcSPTexturePlanes;
+constexpr MP_SPTextureEntry kSPTextureMaskEntry = MP_CalcSPEffects_TextureMask;
 constexpr MP_SPColorFilterEntry kSPColorFilterEntry = MP_CalcSPEffects_ColorFilter;
 constexpr MP_SPLayerEntry kSPColorizeEntry = MP_CalcSPEffects_Colorize;
 
@@ -311,8 +312,6 @@ int MP_UI_CalcSPEffects(SPEffectParams *params, unsigned flags)
             break;
         }
         case SPLayerKind::Composite:
-            if (!kSPCompositeTableEntry || !kSPCompositeMaskEntry)
-                break;
             kSPCompositeTableEntry(params, i);
             spEffectsTimingLine(stepStart, "Composite create table");
             {
@@ -326,8 +325,6 @@ int MP_UI_CalcSPEffects(SPEffectParams *params, unsigned flags)
             break;
         case SPLayerKind::Texture:
             // The shared planes and each mask's own tables print their own lines.
-            if (!kSPTexturePlanesEntry || !kSPTextureMaskEntry)
-                break;
             if (!texturePlanesBuilt) {
                 kSPTexturePlanesEntry(params, scratchImage, x0, y0, x1, y1);
                 texturePlanesBuilt = true;
