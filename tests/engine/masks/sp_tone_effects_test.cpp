@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -18,6 +19,12 @@
 namespace sp_tone_effects_test {
 
 using Pixel = std::array<uint16_t, 3>;
+
+// The unprocessed picture of a test: the processed one mirrored, so no pixel agrees by chance.
+std::vector<uint16_t> otherPicture(const std::vector<uint16_t> &processed)
+{
+    return std::vector<uint16_t>(processed.rbegin(), processed.rend());
+}
 
 constexpr SPEffectType kToneSlots[] = {
     SPEffectType::OriginalBlend,  SPEffectType::Expose_Neg, SPEffectType::Expose,
@@ -165,8 +172,7 @@ TEST_F(SPToneEffects, BrushRectangleLimitsTheChange)
 {
     const int w = 8, h = 8;
     source = qm_test::patternImage(w, h);
-    unprocessed = qm_test::patternImage(w + 1, h);
-    unprocessed.resize(source.size());
+    unprocessed = otherPicture(source);
     mask.assign(16, 65535); // 4 x 4 mask: 2 x 2 image pixels per mask pixel
 
     for (SPEffectType type : kToneSlots) {
@@ -181,7 +187,7 @@ TEST_F(SPToneEffects, BrushRectangleLimitsTheChange)
         EXPECT_NE(whole, source) << int(type);
 
         // Centre (1, 1), half side trunc(0.0015 x 707) = 1: mask 0..2, image 0..4.
-        destination.assign(source.size(), 7);
+        std::fill(destination.begin(), destination.end(), uint16_t(7));
         block.brush_x = 1;
         block.brush_y = 1;
         block.brush_scale = 0.0015f;
@@ -201,19 +207,20 @@ TEST_F(SPToneEffects, EffectBlendLeavesProcessingOnlyWherePainted)
 {
     const int w = 6, h = 5;
     source = qm_test::patternImage(w, h);
-    unprocessed = qm_test::patternImage(w + 2, h);
-    unprocessed.resize(source.size());
+    unprocessed = otherPicture(source);
     std::vector<uint16_t> unpainted(6, 0), full(6, 65535);
+    destination.assign(source.size(), 7);
     images(w, h, 3, 2);
     for (SPEffectType type : kToneSlots)
         layer(type, unpainted, 1.0f, 1);
 
     // Nothing painted anywhere: the unprocessed picture, which no later step touches.
-    destination.assign(source.size(), 7);
     MP_UI_SetLogOutput(1);
     testing::internal::CaptureStdout();
-    ASSERT_EQ(MP_UI_CalcSPEffects(&block, SP_CALC_ALL), MP_SUCCESS);
+    const int result = MP_UI_CalcSPEffects(&block, SP_CALC_ALL);
     const std::string log = testing::internal::GetCapturedStdout();
+    MP_UI_SetLogOutput(0);
+    ASSERT_EQ(result, MP_SUCCESS);
     EXPECT_EQ(destination, unprocessed);
     for (const char *name : {"OriginalBlend", "Expose_Neg", "Expose", "ColorIntensity", "ColorIntensity_Neg",
                              "ColorShift", "Contrast", "Contrast_Neg", "EffectBlend"})
@@ -221,7 +228,7 @@ TEST_F(SPToneEffects, EffectBlendLeavesProcessingOnlyWherePainted)
 
     // The effect blend painted in full at opacity 1: the processed picture stays.
     layer(SPEffectType::EffectBlend, full, 1.0f);
-    destination.assign(source.size(), 7);
+    std::fill(destination.begin(), destination.end(), uint16_t(7));
     ASSERT_EQ(MP_UI_CalcSPEffects(&block, SP_CALC_ALL), MP_SUCCESS);
     EXPECT_EQ(destination, source);
 }
@@ -230,8 +237,7 @@ TEST_F(SPToneEffects, EntriesIgnoreMissingInputsAndStayInTheImage)
 {
     const int w = 4, h = 3;
     source = qm_test::patternImage(w, h);
-    unprocessed = qm_test::patternImage(w + 1, h);
-    unprocessed.resize(source.size());
+    unprocessed = otherPicture(source);
     mask.assign(4, 65535);
     images(w, h, 2, 2);
     block.destination = source.data();
