@@ -280,8 +280,8 @@ void MP_CalcSPEffects_Expose_Neg(SPEffectParams *params, int slot, int x0, int y
         spToneRun<SPToneExposeNeg<false>>(params, slot, x0, y0, x1, y1, columnMap, rowMap);
 }
 
-void MP_CalcSPEffects_Expose(SPEffectParams *params, int slot, int x0, int y0, int x1, int y1,
-                             const int32_t *columnMap, const int32_t *rowMap, uint16_t *, int32_t smartMode)
+void MP_CalcSPEffects_Expose(SPEffectParams *params, int slot, int x0, int y0, int x1, int y1, const int32_t *columnMap,
+                             const int32_t *rowMap, uint16_t *, int32_t smartMode)
 {
     if (smartMode != 0)
         spToneRun<SPToneExpose<true>>(params, slot, x0, y0, x1, y1, columnMap, rowMap);
@@ -299,8 +299,7 @@ void MP_CalcSPEffects_ColorIntensity(SPEffectParams *params, int slot, int x0, i
 }
 
 void MP_CalcSPEffects_ColorIntensity_Neg(SPEffectParams *params, int slot, int x0, int y0, int x1, int y1,
-                                         const int32_t *columnMap, const int32_t *rowMap, uint16_t *,
-                                         int32_t smartMode)
+                                         const int32_t *columnMap, const int32_t *rowMap, uint16_t *, int32_t smartMode)
 {
     if (smartMode != 0)
         spToneRun<SPToneColorIntensityNeg<true>>(params, slot, x0, y0, x1, y1, columnMap, rowMap);

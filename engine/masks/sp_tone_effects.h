@@ -24,11 +24,10 @@ void MP_CalcSPEffects_OriginalBlend(SPEffectParams *params, int slot, int x0, in
                                     int32_t smartMode);
 // Slot 1: darken along (0.999 c)^4; the smart variant darkens bright pixels more.
 void MP_CalcSPEffects_Expose_Neg(SPEffectParams *params, int slot, int x0, int y0, int x1, int y1,
-                                 const int32_t *columnMap, const int32_t *rowMap, uint16_t *scratch,
-                                 int32_t smartMode);
+                                 const int32_t *columnMap, const int32_t *rowMap, uint16_t *scratch, int32_t smartMode);
 // Slot 2: brighten along the fourth root; the smart variant brightens dark pixels more.
-void MP_CalcSPEffects_Expose(SPEffectParams *params, int slot, int x0, int y0, int x1, int y1,
-                             const int32_t *columnMap, const int32_t *rowMap, uint16_t *scratch, int32_t smartMode);
+void MP_CalcSPEffects_Expose(SPEffectParams *params, int slot, int x0, int y0, int x1, int y1, const int32_t *columnMap,
+                             const int32_t *rowMap, uint16_t *scratch, int32_t smartMode);
 // Slot 3: raise colour intensity away from the channel mean; the smart variant favours
 // weakly coloured pixels.
 void MP_CalcSPEffects_ColorIntensity(SPEffectParams *params, int slot, int x0, int y0, int x1, int y1,
@@ -41,8 +40,7 @@ void MP_CalcSPEffects_ColorIntensity_Neg(SPEffectParams *params, int slot, int x
                                          int32_t smartMode);
 // Slot 5: the colour of the unprocessed picture at the brightness of the processed one.
 void MP_CalcSPEffects_ColorShift(SPEffectParams *params, int slot, int x0, int y0, int x1, int y1,
-                                 const int32_t *columnMap, const int32_t *rowMap, uint16_t *scratch,
-                                 int32_t smartMode);
+                                 const int32_t *columnMap, const int32_t *rowMap, uint16_t *scratch, int32_t smartMode);
 // Slots 10 and 11: raise or lower contrast around 32767; the smart variant acts fully at
 // mid-grey and fades out toward black and white.
 void MP_CalcSPEffects_Contrast(SPEffectParams *params, int slot, int x0, int y0, int x1, int y1,

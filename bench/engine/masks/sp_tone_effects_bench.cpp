@@ -18,13 +18,13 @@ namespace sp_tone_effects_bench
 {
 
 constexpr SPEffectType kToneBenchSlots[] = {
-    SPEffectType::OriginalBlend,  SPEffectType::Expose_Neg, SPEffectType::Expose,
+    SPEffectType::OriginalBlend,  SPEffectType::Expose_Neg,         SPEffectType::Expose,
     SPEffectType::ColorIntensity, SPEffectType::ColorIntensity_Neg, SPEffectType::ColorShift,
-    SPEffectType::Contrast,       SPEffectType::Contrast_Neg, SPEffectType::EffectBlend,
+    SPEffectType::Contrast,       SPEffectType::Contrast_Neg,       SPEffectType::EffectBlend,
 };
-const char *const kToneBenchNames[] = {"OriginalBlend",      "Expose_Neg", "Expose",   "ColorIntensity",
-                                       "ColorIntensity_Neg", "ColorShift", "Contrast", "Contrast_Neg",
-                                       "EffectBlend"};
+const char *const kToneBenchNames[] = {"OriginalBlend",  "Expose_Neg",         "Expose",
+                                       "ColorIntensity", "ColorIntensity_Neg", "ColorShift",
+                                       "Contrast",       "Contrast_Neg",       "EffectBlend"};
 
 // range(0): the step, in the order of kToneBenchSlots; range(1): smart mode.
 void BM_SPToneEffect(benchmark::State &state)
@@ -81,9 +81,6 @@ void spToneBenchArgs(benchmark::internal::Benchmark *bench)
             bench->Args({step, 1});
     }
 }
-BENCHMARK(BM_SPToneEffect)
-    ->Apply(spToneBenchArgs)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_SPToneEffect)->Apply(spToneBenchArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace sp_tone_effects_bench

@@ -16,7 +16,8 @@
 #include <string>
 #include <vector>
 
-namespace sp_tone_effects_test {
+namespace sp_tone_effects_test
+{
 
 using Pixel = std::array<uint16_t, 3>;
 
@@ -27,12 +28,13 @@ std::vector<uint16_t> otherPicture(const std::vector<uint16_t> &processed)
 }
 
 constexpr SPEffectType kToneSlots[] = {
-    SPEffectType::OriginalBlend,  SPEffectType::Expose_Neg, SPEffectType::Expose,
+    SPEffectType::OriginalBlend,  SPEffectType::Expose_Neg,         SPEffectType::Expose,
     SPEffectType::ColorIntensity, SPEffectType::ColorIntensity_Neg, SPEffectType::ColorShift,
-    SPEffectType::Contrast,       SPEffectType::Contrast_Neg, SPEffectType::EffectBlend,
+    SPEffectType::Contrast,       SPEffectType::Contrast_Neg,       SPEffectType::EffectBlend,
 };
 
-class SPToneEffects : public ::testing::Test {
+class SPToneEffects : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -130,17 +132,21 @@ TEST_F(SPToneEffects, WorkedPixels)
         {"intensity, clamped both ways", T::ColorIntensity, 0, 1.0f, 65535, strong, u, {65535, 65535, 0}},
         {"intensity smart", T::ColorIntensity, 1, 1.0f, 65535, p, u, {49999, 30000, 10000}},
         {"intensity smart, grey", T::ColorIntensity, 1, 1.0f, 65535, grey, u, grey},
-        {"intensity smart, strong colour gains less", T::ColorIntensity, 1, 1.0f, 65535, strong, u,
-         {60898, 50507, 0}},
+        {"intensity smart, strong colour gains less", T::ColorIntensity, 1, 1.0f, 65535, strong, u, {60898, 50507, 0}},
         {"intensity down", T::ColorIntensity_Neg, 0, 1.0f, 65535, p, u, {30000, 30000, 29999}},
         {"intensity down, partial weight", T::ColorIntensity_Neg, 0, 0.5f, 40000, p, u, {36948, 30000, 23051}},
         {"intensity down smart", T::ColorIntensity_Neg, 1, 1.0f, 65535, p, u, {30000, 30000, 29998}},
-        {"intensity down smart, partial weight", T::ColorIntensity_Neg, 1, 0.5f, 40000, p, u,
-         {38650, 30000, 21348}},
+        {"intensity down smart, partial weight", T::ColorIntensity_Neg, 1, 0.5f, 40000, p, u, {38650, 30000, 21348}},
         {"colour shift", T::ColorShift, 0, 1.0f, 65535, p, u, {15001, 30000, 44998}},
         {"colour shift, partial weight", T::ColorShift, 0, 0.5f, 40000, p, u, {32370, 30000, 27629}},
         {"colour shift, black original", T::ColorShift, 0, 1.0f, 65535, p, {0, 0, 0}, {1, 1, 0}},
-        {"colour shift, capped", T::ColorShift, 0, 1.0f, 65535, {60000, 60000, 60000}, {200, 100, 0},
+        {"colour shift, capped",
+         T::ColorShift,
+         0,
+         1.0f,
+         65535,
+         {60000, 60000, 60000},
+         {200, 100, 0},
          {65535, 59999, 2}},
         // 40000 ends one unit short of 32767 + 2 x 7233.
         {"contrast", T::Contrast, 0, 1.0f, 65535, p, u, {47232, 27233, 7233}},
@@ -150,8 +156,7 @@ TEST_F(SPToneEffects, WorkedPixels)
         {"contrast smart, black and white", T::Contrast, 1, 1.0f, 65535, dark, u, {0, 27349, 65533}},
         {"contrast down", T::Contrast_Neg, 0, 1.0f, 65535, p, u, {32767, 32766, 32766}},
         {"contrast down, black and white", T::Contrast_Neg, 0, 1.0f, 65535, dark, u, {32765, 32766, 32769}},
-        {"contrast down, opacity above 1 counts as 1", T::Contrast_Neg, 0, 1.5f, 65535, p, u,
-         {32767, 32766, 32766}},
+        {"contrast down, opacity above 1 counts as 1", T::Contrast_Neg, 0, 1.5f, 65535, p, u, {32767, 32766, 32766}},
         {"contrast down smart", T::Contrast_Neg, 1, 1.0f, 65535, p, u, {33376, 32531, 31687}},
         {"contrast down smart, black and white", T::Contrast_Neg, 1, 1.0f, 65535, dark, u, {31380, 32648, 34151}},
     };
@@ -197,8 +202,7 @@ TEST_F(SPToneEffects, BrushRectangleLimitsTheChange)
                 for (int c = 0; c < 3; ++c) {
                     const size_t i = (size_t(y) * w + x) * 3 + c;
                     const bool inside = x < 4 && y < 4;
-                    ASSERT_EQ(destination[i], inside ? whole[i] : uint16_t(7))
-                        << int(type) << " at " << x << "," << y;
+                    ASSERT_EQ(destination[i], inside ? whole[i] : uint16_t(7)) << int(type) << " at " << x << "," << y;
                 }
     }
 }
