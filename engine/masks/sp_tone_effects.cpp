@@ -37,25 +37,25 @@ int32_t spToneOpacityWeight(float opacity)
     return int32_t(std::min(opacity, 1.0f) * 16384.0f);
 }
 
-uint16_t spToneClampStore(int32_t value)
+inline uint16_t spToneClampStore(int32_t value)
 {
     return uint16_t(std::clamp(value, 0, 65535));
 }
 
 // A 0..1 value stored in 16 bits, truncated.
-uint16_t spToneStoreUnit(float value)
+inline uint16_t spToneStoreUnit(float value)
 {
     return spToneClampStore(int32_t(std::clamp(value, 0.0f, 1.0f) * 65535.0f));
 }
 
-float spToneFourthRoot(float c)
+inline float spToneFourthRoot(float c)
 {
     const int index = int((c * 0.999f + 0.001f) * 65535.0f);
     return MP_FourthRootTable[std::clamp(index, 0, MP_LUT_SIZE - 1)];
 }
 
 // The HSV saturation (max - min) / max of a pixel as 0..1 floats.
-float spToneSaturation(const uint16_t *d)
+inline float spToneSaturation(const uint16_t *d)
 {
     const float r = float(d[0]) * kSPToneUnit;
     const float g = float(d[1]) * kSPToneUnit;
