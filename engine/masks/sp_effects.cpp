@@ -5,6 +5,7 @@
 #include "masks/sp_effects.h"
 #include "masks/sp_colour_layers.h"
 #include "masks/sp_texture_masks.h"
+#include "masks/sp_tone_effects.h"
 
 #include "core/blur.h"
 #include "core/engine_state.h"
@@ -30,11 +31,18 @@ struct SPEffectsSlotStep {
 };
 
 constexpr SPEffectsSlotStep kSPEffectsSlotSteps[SPEffectParams::kEffectMasks] = {
-    {"OriginalBlend", nullptr},      {"Expose_Neg", nullptr},         {"Expose", nullptr},
-    {"ColorIntensity", nullptr},     {"ColorIntensity_Neg", nullptr}, {"ColorShift", nullptr},
+    {"OriginalBlend", MP_CalcSPEffects_OriginalBlend},
+    {"Expose_Neg", MP_CalcSPEffects_Expose_Neg},
+    {"Expose", MP_CalcSPEffects_Expose},
+    {"ColorIntensity", MP_CalcSPEffects_ColorIntensity},
+    {"ColorIntensity_Neg", MP_CalcSPEffects_ColorIntensity_Neg},
+    {"ColorShift", MP_CalcSPEffects_ColorShift},
     {"Sharpen", nullptr},            {"Blur", nullptr},               {"Details", nullptr},
-    {"Details_Neg", nullptr},        {"Contrast", nullptr},           {"Contrast_Neg", nullptr},
-    {"Redeyes", nullptr},            {"Beauty", nullptr},             {"EffectBlend", nullptr},
+    {"Details_Neg", nullptr},
+    {"Contrast", MP_CalcSPEffects_Contrast},
+    {"Contrast_Neg", MP_CalcSPEffects_Contrast_Neg},
+    {"Redeyes", nullptr},            {"Beauty", nullptr},
+    {"EffectBlend", MP_CalcSPEffects_EffectBlend},
 };
 
 // The entries of the other layer kinds.

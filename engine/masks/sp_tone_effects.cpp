@@ -1,0 +1,338 @@
+// The selective painter's tone effects: per-pixel steps of the local-effect composite.
+// Blends, colour intensity and contrast use 14-bit integer weights; the exposure curves
+// work in single precision with the fourth root taken from the engine's start-up table.
+
+#include "masks/sp_tone_effects.h"
+
+#include "core/engine_init.h"
+#include "core/task_queue.h"
+#include "masks/sp_effects.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdlib>
+
+namespace
+{
+
+constexpr float kSPToneUnit = 1.5259022e-5f; // 1 / 65535
+
+// One step's pixel pass: the composite's job plus what every row needs.
+struct SPToneJob : MP_SPEffectsJob {
+    const uint16_t *mask = nullptr;
+    size_t maskStride = 0; // mask values per mask row
+    uint16_t *destination = nullptr;
+    const uint16_t *unprocessed = nullptr;
+    size_t stride = 0; // values per image row
+    int32_t e = 0;     // trunc(opacity x 16384), 0..16384
+};
+
+// The opacity is held to 0..1 (not a number: 0); above 1 the weights would pass 16384
+// and the blends and contrast would overshoot and wrap.
+int32_t spToneOpacityWeight(float opacity)
+{
+    if (!(opacity > 0.0f))
+        return 0;
+    return int32_t(std::min(opacity, 1.0f) * 16384.0f);
+}
+
+inline uint16_t spToneClampStore(int32_t value)
+{
+    return uint16_t(std::clamp(value, 0, 65535));
+}
+
+// A 0..1 value stored in 16 bits, truncated.
+inline uint16_t spToneStoreUnit(float value)
+{
+    return spToneClampStore(int32_t(std::clamp(value, 0.0f, 1.0f) * 65535.0f));
+}
+
+inline float spToneFourthRoot(float c)
+{
+    const int index = int((c * 0.999f + 0.001f) * 65535.0f);
+    return MP_FourthRootTable[std::clamp(index, 0, MP_LUT_SIZE - 1)];
+}
+
+// The HSV saturation (max - min) / max of a pixel as 0..1 floats.
+inline float spToneSaturation(const uint16_t *d)
+{
+    const float r = float(d[0]) * kSPToneUnit;
+    const float g = float(d[1]) * kSPToneUnit;
+    const float b = float(d[2]) * kSPToneUnit;
+    const float high = std::max({r, g, b});
+    const float low = std::min({r, g, b});
+    return (high - low) / (high + 1e-20f);
+}
+
+struct SPToneOriginalBlend {
+    static constexpr bool kReadsUnprocessed = true;
+    static void apply(const SPToneJob &job, int32_t m, uint16_t *d, const uint16_t *u)
+    {
+        const int32_t k = (job.e * m) >> 16;
+        if (k < 1)
+            return;
+        for (int c = 0; c < 3; ++c)
+            d[c] = uint16_t((k * int32_t(u[c]) + (16384 - k) * int32_t(d[c])) >> 14);
+    }
+};
+
+// Unlike the other steps it also works where nothing is painted: there the unprocessed
+// picture comes back.
+struct SPToneEffectBlend {
+    static constexpr bool kReadsUnprocessed = true;
+    static void apply(const SPToneJob &job, int32_t m, uint16_t *d, const uint16_t *u)
+    {
+        const int32_t k = (job.e * m) >> 16;
+        if (k >= 16383)
+            return;
+        for (int c = 0; c < 3; ++c)
+            d[c] = uint16_t((k * int32_t(d[c]) + (16384 - k) * int32_t(u[c])) >> 14);
+    }
+};
+
+template <bool Smart> struct SPToneExposeNeg {
+    static constexpr bool kReadsUnprocessed = false;
+    static void apply(const SPToneJob &job, int32_t m, uint16_t *d, const uint16_t *)
+    {
+        if (m == 0)
+            return;
+        const float t = float((job.e * m) >> 14) * kSPToneUnit;
+        const float rgb[3] = {float(d[0]) * kSPToneUnit, float(d[1]) * kSPToneUnit, float(d[2]) * kSPToneUnit};
+        // Bright pixels darken more than dark ones.
+        const float mean = (rgb[0] + rgb[1] + rgb[2]) * 0.333333f;
+        const float s = (std::sqrt(mean) + mean) * 0.5f;
+        for (int c = 0; c < 3; ++c) {
+            const float v = rgb[c];
+            const float p = 0.999f * v;
+            const float darker = p * p * p * p * t + (1.0f - t) * v;
+            d[c] = spToneStoreUnit(Smart ? darker * s + (1.0f - s) * v : darker);
+        }
+    }
+};
+
+template <bool Smart> struct SPToneExpose {
+    static constexpr bool kReadsUnprocessed = false;
+    static void apply(const SPToneJob &job, int32_t m, uint16_t *d, const uint16_t *)
+    {
+        if (m == 0)
+            return;
+        const float t = float((job.e * m) >> 14) * kSPToneUnit;
+        const float rgb[3] = {float(d[0]) * kSPToneUnit, float(d[1]) * kSPToneUnit, float(d[2]) * kSPToneUnit};
+        // Dark pixels brighten more than bright ones.
+        const float mean = (rgb[0] + rgb[1] + rgb[2]) * 0.333333f;
+        const float s = 1.0f - (mean * mean + mean) * 0.5f;
+        for (int c = 0; c < 3; ++c) {
+            const float v = rgb[c];
+            const float brighter = t * spToneFourthRoot(v) + (1.0f - t) * v;
+            d[c] = spToneStoreUnit(Smart ? brighter * s + (1.0f - s) * v : brighter);
+        }
+    }
+};
+
+template <bool Smart> struct SPToneColorIntensity {
+    static constexpr bool kReadsUnprocessed = false;
+    static void apply(const SPToneJob &job, int32_t m, uint16_t *d, const uint16_t *)
+    {
+        if (m == 0)
+            return;
+        const int32_t k = (job.e * m) >> 16;
+        const int32_t mean = (int32_t(d[0]) + int32_t(d[1]) + int32_t(d[2])) / 3;
+        // Weakly coloured pixels gain more than strongly coloured ones.
+        const int32_t q = Smart ? 255 - int32_t(spToneSaturation(d) * 255.0f) : 0;
+        for (int c = 0; c < 3; ++c) {
+            const int32_t v = d[c];
+            const int32_t lift = (k * (v - mean)) >> 14;
+            d[c] = spToneClampStore(Smart ? v + ((lift * q * 2) >> 8) : v + lift * 2);
+        }
+    }
+};
+
+template <bool Smart> struct SPToneColorIntensityNeg {
+    static constexpr bool kReadsUnprocessed = false;
+    static void apply(const SPToneJob &job, int32_t m, uint16_t *d, const uint16_t *)
+    {
+        if (m == 0)
+            return;
+        const int32_t k = (job.e * m) >> 16;
+        const int32_t mean = (int32_t(d[0]) + int32_t(d[1]) + int32_t(d[2])) / 3;
+        if (!Smart) {
+            for (int c = 0; c < 3; ++c)
+                d[c] = uint16_t(((16384 - k) * int32_t(d[c]) + mean * k) >> 14);
+            return;
+        }
+        // The weight acts quadratically, and strongly coloured pixels lose more.
+        const int32_t k2 = (k * k) >> 14;
+        const int32_t j = (k2 * int32_t(spToneSaturation(d) * 255.0f)) >> 8;
+        for (int c = 0; c < 3; ++c) {
+            const int32_t toward = (mean * k2 + (16384 - k2) * int32_t(d[c])) >> 14;
+            d[c] = uint16_t((mean * j + (16384 - j) * toward) >> 14);
+        }
+    }
+};
+
+struct SPToneColorShift {
+    static constexpr bool kReadsUnprocessed = true;
+    static void apply(const SPToneJob &job, int32_t m, uint16_t *d, const uint16_t *u)
+    {
+        const int32_t k = (job.e * m) >> 16;
+        if (k < 1)
+            return;
+        // The unprocessed colour scaled to the processed channel sum; a black unprocessed
+        // pixel has nothing to scale (the ratio then only meets zero channels).
+        const float o = float(k * 4) * kSPToneUnit;
+        const float sum = float(int32_t(d[0]) + int32_t(d[1]) + int32_t(d[2])) + 0.001f;
+        const float sumOriginal = float(int32_t(u[0]) + int32_t(u[1]) + int32_t(u[2])) + 0.001f;
+        const float q = sum / sumOriginal * o;
+        for (int c = 0; c < 3; ++c)
+            d[c] = uint16_t(int32_t(std::min((1.0f - o) * float(d[c]) + q * float(u[c]), 65535.0f)));
+    }
+};
+
+template <bool Smart, bool Raise> struct SPToneContrast {
+    static constexpr bool kReadsUnprocessed = false;
+    static void apply(const SPToneJob &job, int32_t m, uint16_t *d, const uint16_t *)
+    {
+        if (m == 0)
+            return;
+        const int32_t k = (job.e * m) >> 16;
+        const int32_t kc = Raise ? k + 16384 : 16384 - k;
+        // Smart: the change acts fully at mid-grey and fades out toward 0 and 65535.
+        const int32_t distance = std::abs(32767 - ((int32_t(d[0]) + 2 * int32_t(d[1]) + int32_t(d[2])) >> 2));
+        const int32_t nearness = 32767 - distance;
+        for (int c = 0; c < 3; ++c) {
+            const int32_t v = d[c];
+            const int32_t plain = std::clamp((((v - 32767) * kc) >> 14) + 32767, 0, 65535);
+            d[c] = spToneClampStore(Smart ? (nearness * plain + distance * v) >> 15 : plain);
+        }
+    }
+};
+
+template <class Op> void spToneRows(TaskFuncParams task)
+{
+    const auto &job = *static_cast<const SPToneJob *>(task.job);
+    for (int y = task.firstRow; y < task.endRow; ++y) {
+        const uint16_t *maskRow = job.mask + size_t(job.rowMap[y]) * job.maskStride;
+        uint16_t *row = job.destination + size_t(y) * job.stride;
+        const uint16_t *original = nullptr;
+        if constexpr (Op::kReadsUnprocessed)
+            original = job.unprocessed + size_t(y) * job.stride;
+        for (int x = job.x0; x < job.x1; ++x) {
+            const size_t at = size_t(x) * 3;
+            Op::apply(job, int32_t(maskRow[job.columnMap[x]]), row + at, original ? original + at : nullptr);
+        }
+    }
+}
+
+template <class Op>
+void spToneRun(SPEffectParams *params, int slot, int x0, int y0, int x1, int y1, const int32_t *columnMap,
+               const int32_t *rowMap)
+{
+    if (!params || slot < 0 || slot >= SPEffectParams::kEffectMasks || !columnMap || !rowMap)
+        return;
+    if (!params->destination || !params->effect_mask[slot] || (Op::kReadsUnprocessed && !params->unprocessed))
+        return;
+    // Never beyond the image, whatever rectangle the caller hands in.
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = int(std::min<int64_t>(x1, params->out_width));
+    y1 = int(std::min<int64_t>(y1, params->out_height));
+    if (x1 <= x0 || y1 <= y0)
+        return;
+
+    SPToneJob job;
+    job.width = int32_t(params->out_width);
+    job.height = int32_t(params->out_height);
+    job.params = params;
+    job.index = slot;
+    job.x0 = x0;
+    job.x1 = x1;
+    job.columnMap = columnMap;
+    job.rowMap = rowMap;
+    job.mask = params->effect_mask[slot];
+    job.maskStride = params->mask_width;
+    job.destination = params->destination;
+    job.unprocessed = params->unprocessed;
+    job.stride = size_t(params->out_width) * 3;
+    job.e = spToneOpacityWeight(params->effect_opacity[slot]);
+
+    TaskFuncParams task{};
+    task.firstColumn = x0;
+    task.endColumn = x1;
+    task.job = &job;
+    MP_MT_RunSPEffectsBands(spToneRows<Op>, &task, y0, y1);
+}
+
+} // namespace
+
+void MP_CalcSPEffects_OriginalBlend(SPEffectParams *params, int slot, int x0, int y0, int x1, int y1,
+                                    const int32_t *columnMap, const int32_t *rowMap, uint16_t *, int32_t)
+{
+    spToneRun<SPToneOriginalBlend>(params, slot, x0, y0, x1, y1, columnMap, rowMap);
+}
+
+void MP_CalcSPEffects_Expose_Neg(SPEffectParams *params, int slot, int x0, int y0, int x1, int y1,
+                                 const int32_t *columnMap, const int32_t *rowMap, uint16_t *, int32_t smartMode)
+{
+    if (smartMode != 0)
+        spToneRun<SPToneExposeNeg<true>>(params, slot, x0, y0, x1, y1, columnMap, rowMap);
+    else
+        spToneRun<SPToneExposeNeg<false>>(params, slot, x0, y0, x1, y1, columnMap, rowMap);
+}
+
+void MP_CalcSPEffects_Expose(SPEffectParams *params, int slot, int x0, int y0, int x1, int y1, const int32_t *columnMap,
+                             const int32_t *rowMap, uint16_t *, int32_t smartMode)
+{
+    if (smartMode != 0)
+        spToneRun<SPToneExpose<true>>(params, slot, x0, y0, x1, y1, columnMap, rowMap);
+    else
+        spToneRun<SPToneExpose<false>>(params, slot, x0, y0, x1, y1, columnMap, rowMap);
+}
+
+void MP_CalcSPEffects_ColorIntensity(SPEffectParams *params, int slot, int x0, int y0, int x1, int y1,
+                                     const int32_t *columnMap, const int32_t *rowMap, uint16_t *, int32_t smartMode)
+{
+    if (smartMode != 0)
+        spToneRun<SPToneColorIntensity<true>>(params, slot, x0, y0, x1, y1, columnMap, rowMap);
+    else
+        spToneRun<SPToneColorIntensity<false>>(params, slot, x0, y0, x1, y1, columnMap, rowMap);
+}
+
+void MP_CalcSPEffects_ColorIntensity_Neg(SPEffectParams *params, int slot, int x0, int y0, int x1, int y1,
+                                         const int32_t *columnMap, const int32_t *rowMap, uint16_t *, int32_t smartMode)
+{
+    if (smartMode != 0)
+        spToneRun<SPToneColorIntensityNeg<true>>(params, slot, x0, y0, x1, y1, columnMap, rowMap);
+    else
+        spToneRun<SPToneColorIntensityNeg<false>>(params, slot, x0, y0, x1, y1, columnMap, rowMap);
+}
+
+void MP_CalcSPEffects_ColorShift(SPEffectParams *params, int slot, int x0, int y0, int x1, int y1,
+                                 const int32_t *columnMap, const int32_t *rowMap, uint16_t *, int32_t)
+{
+    spToneRun<SPToneColorShift>(params, slot, x0, y0, x1, y1, columnMap, rowMap);
+}
+
+void MP_CalcSPEffects_Contrast(SPEffectParams *params, int slot, int x0, int y0, int x1, int y1,
+                               const int32_t *columnMap, const int32_t *rowMap, uint16_t *, int32_t smartMode)
+{
+    if (smartMode != 0)
+        spToneRun<SPToneContrast<true, true>>(params, slot, x0, y0, x1, y1, columnMap, rowMap);
+    else
+        spToneRun<SPToneContrast<false, true>>(params, slot, x0, y0, x1, y1, columnMap, rowMap);
+}
+
+void MP_CalcSPEffects_Contrast_Neg(SPEffectParams *params, int slot, int x0, int y0, int x1, int y1,
+                                   const int32_t *columnMap, const int32_t *rowMap, uint16_t *, int32_t smartMode)
+{
+    if (smartMode != 0)
+        spToneRun<SPToneContrast<true, false>>(params, slot, x0, y0, x1, y1, columnMap, rowMap);
+    else
+        spToneRun<SPToneContrast<false, false>>(params, slot, x0, y0, x1, y1, columnMap, rowMap);
+}
+
+void MP_CalcSPEffects_EffectBlend(SPEffectParams *params, int slot, int x0, int y0, int x1, int y1,
+                                  const int32_t *columnMap, const int32_t *rowMap, uint16_t *, int32_t)
+{
+    spToneRun<SPToneEffectBlend>(params, slot, x0, y0, x1, y1, columnMap, rowMap);
+}
