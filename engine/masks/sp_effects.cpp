@@ -9,11 +9,13 @@
 #include "core/engine_timer.h"
 #include "core/types.h"
 #include "core/work_buffers.h"
+#include "masks/sp_detail_effects.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace
 {
@@ -28,9 +30,14 @@ struct SPEffectsSlotStep {
 constexpr SPEffectsSlotStep kSPEffectsSlotSteps[SPEffectParams::kEffectMasks] = {
     {"OriginalBlend", nullptr},      {"Expose_Neg", nullptr},         {"Expose", nullptr},
     {"ColorIntensity", nullptr},     {"ColorIntensity_Neg", nullptr}, {"ColorShift", nullptr},
-    {"Sharpen", nullptr},            {"Blur", nullptr},               {"Details", nullptr},
-    {"Details_Neg", nullptr},        {"Contrast", nullptr},           {"Contrast_Neg", nullptr},
-    {"Redeyes", nullptr},            {"Beauty", nullptr},             {"EffectBlend", nullptr},
+    {"Sharpen", MP_CalcSPEffects_Sharpen},
+    {"Blur", MP_CalcSPEffects_Blur},
+    {"Details", MP_CalcSPEffects_Details},
+    {"Details_Neg", MP_CalcSPEffects_Details_Neg},
+    {"Contrast", nullptr},           {"Contrast_Neg", nullptr},
+    {"Redeyes", MP_CalcSPEffects_Redeyes},
+    {"Beauty", MP_CalcSPEffects_Beauty},
+    {"EffectBlend", nullptr},
 };
 
 // The entries of the other layer kinds (null: not built yet).
