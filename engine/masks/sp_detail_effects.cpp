@@ -17,8 +17,8 @@ namespace
 constexpr float kSPDetailUnit = 1.5259022e-5f; // 1 / 65535
 
 struct SPDetailJob : MP_SPEffectsJob {
-    uint16_t *image = nullptr;       // the destination, written in place
-    const uint16_t *mask = nullptr;  // the slot's mask
+    uint16_t *image = nullptr;      // the destination, written in place
+    const uint16_t *mask = nullptr; // the slot's mask
     size_t maskWidth = 0;
     const uint16_t *plane = nullptr; // luminance plane, or the blurred source for Blur
     int32_t weight = 0;              // opacity x strength in 14-bit fixed point (e or f)
@@ -138,8 +138,8 @@ void spDetailSharpenBand(TaskFuncParams task)
             const int32_t span = (fx >> 1) - (gn >> 1) + 32768;
             // A black centre (channel sum at most 2) has the minimum 0 as well; its stretch
             // is taken at the limit Lc -> 0, 65535 / span, instead of 0 / 0.
-            const float stretch = lc == 0 ? 65535.0f / float(span)
-                                          : float(lc - (gn >> 1)) / (float(lc) / 65535.0f * float(span));
+            const float stretch =
+                lc == 0 ? 65535.0f / float(span) : float(lc - (gn >> 1)) / (float(lc) / 65535.0f * float(span));
             const float a = 1.0f - tw + (1.0f - range + stretch * range) * tw;
 
             uint16_t *px = job.image + (size_t(y) * size_t(w) + size_t(x)) * 3;
@@ -301,8 +301,7 @@ void MP_CalcSPEffects_Details(SPEffectParams *params, int slot, int x0, int y0, 
 }
 
 void MP_CalcSPEffects_Details_Neg(SPEffectParams *params, int slot, int x0, int y0, int x1, int y1,
-                                  const int32_t *columnMap, const int32_t *rowMap, uint16_t *scratch,
-                                  int32_t smartMode)
+                                  const int32_t *columnMap, const int32_t *rowMap, uint16_t *scratch, int32_t smartMode)
 {
     SPDetailJob job;
     if (!spDetailPrepare(job, params, slot, x0, x1, columnMap, rowMap, scratch, smartMode, 0.75f, true))
@@ -312,8 +311,8 @@ void MP_CalcSPEffects_Details_Neg(SPEffectParams *params, int slot, int x0, int 
     spDetailRun(spDetailFlattenBand, job, y0, y1);
 }
 
-void MP_CalcSPEffects_Beauty(SPEffectParams *params, int slot, int x0, int y0, int x1, int y1,
-                             const int32_t *columnMap, const int32_t *rowMap, uint16_t *scratch, int32_t smartMode)
+void MP_CalcSPEffects_Beauty(SPEffectParams *params, int slot, int x0, int y0, int x1, int y1, const int32_t *columnMap,
+                             const int32_t *rowMap, uint16_t *scratch, int32_t smartMode)
 {
     SPDetailJob job;
     if (!spDetailPrepare(job, params, slot, x0, x1, columnMap, rowMap, scratch, smartMode, 0.5f, true))

@@ -31,7 +31,7 @@ void MP_CalcSPEffects_Details(SPEffectParams *params, int slot, int x0, int y0, 
 void MP_CalcSPEffects_Details_Neg(SPEffectParams *params, int slot, int x0, int y0, int x1, int y1,
                                   const int32_t *columnMap, const int32_t *rowMap, uint16_t *scratch,
                                   int32_t smartMode);
-void MP_CalcSPEffects_Beauty(SPEffectParams *params, int slot, int x0, int y0, int x1, int y1,
-                             const int32_t *columnMap, const int32_t *rowMap, uint16_t *scratch, int32_t smartMode);
+void MP_CalcSPEffects_Beauty(SPEffectParams *params, int slot, int x0, int y0, int x1, int y1, const int32_t *columnMap,
+                             const int32_t *rowMap, uint16_t *scratch, int32_t smartMode);
 void MP_CalcSPEffects_Redeyes(SPEffectParams *params, int slot, int x0, int y0, int x1, int y1,
                               const int32_t *columnMap, const int32_t *rowMap, uint16_t *scratch, int32_t smartMode);

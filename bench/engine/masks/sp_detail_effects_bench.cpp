@@ -18,9 +18,9 @@
 namespace sp_detail_effects_bench
 {
 
-constexpr SPEffectType kSPDetailBenchSteps[] = {SPEffectType::Blur,        SPEffectType::Sharpen,
-                                                SPEffectType::Details,     SPEffectType::Details_Neg,
-                                                SPEffectType::Beauty,      SPEffectType::Redeyes};
+constexpr SPEffectType kSPDetailBenchSteps[] = {SPEffectType::Blur,    SPEffectType::Sharpen,
+                                                SPEffectType::Details, SPEffectType::Details_Neg,
+                                                SPEffectType::Beauty,  SPEffectType::Redeyes};
 constexpr const char *kSPDetailBenchNames[] = {"Blur", "Sharpen", "Details", "Details_Neg", "Beauty", "Redeyes"};
 
 // range(0): the step, range(1): 0 plain, 1 smart.

@@ -16,11 +16,13 @@
 #include <cstdlib>
 #include <vector>
 
-namespace sp_detail_effects_test {
+namespace sp_detail_effects_test
+{
 
 using Pixel = std::vector<int>;
 
-class SPDetailEffects : public ::testing::Test {
+class SPDetailEffects : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -115,7 +117,7 @@ TEST_F(SPDetailEffects, RedeyesPixels)
         int red;
         int tolerance;
     } cases[] = {
-        {{65535, 0, 0}, 3, 0},          // ratio 1 / 0.001: red goes to 0, 1/16384 of it stays
+        {{65535, 0, 0}, 3, 0},             // ratio 1 / 0.001: red goes to 0, 1/16384 of it stays
         {{10000, 40000, 40000}, 10000, 1}, // clearly blue-green: unchanged but for float rounding
         {{0, 0, 0}, 0, 0},
         {{30000, 30000, 30000}, 30000, 1}, // grey passes the test and keeps its red
@@ -197,8 +199,8 @@ TEST_F(SPDetailEffects, DetailsRaiseAndFlattenLocalContrast)
         int32_t smart;
         int sign; // of the patch's change
     } cases[] = {
-        {SPEffectType::Details, 0, 1},     {SPEffectType::Details, 1, 1},     {SPEffectType::Details_Neg, 0, -1},
-        {SPEffectType::Details_Neg, 1, -1}, {SPEffectType::Beauty, 0, -1},     {SPEffectType::Beauty, 1, -1},
+        {SPEffectType::Details, 0, 1},      {SPEffectType::Details, 1, 1}, {SPEffectType::Details_Neg, 0, -1},
+        {SPEffectType::Details_Neg, 1, -1}, {SPEffectType::Beauty, 0, -1}, {SPEffectType::Beauty, 1, -1},
     };
     std::vector<int> change(std::size(cases));
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -230,9 +232,8 @@ TEST_F(SPDetailEffects, DetailsRaiseAndFlattenLocalContrast)
 TEST_F(SPDetailEffects, BrushRectangleLimitsTheChange)
 {
     const int w = 40, h = 40;
-    for (SPEffectType type :
-         {SPEffectType::Details, SPEffectType::Details_Neg, SPEffectType::Beauty, SPEffectType::Sharpen,
-          SPEffectType::Redeyes, SPEffectType::Blur}) {
+    for (SPEffectType type : {SPEffectType::Details, SPEffectType::Details_Neg, SPEffectType::Beauty,
+                              SPEffectType::Sharpen, SPEffectType::Redeyes, SPEffectType::Blur}) {
         std::vector<Pixel> results[2];
         for (int variant = 0; variant < 2; ++variant) {
             std::vector<uint16_t> picture = qm_test::patternImage(w, h);
@@ -279,7 +280,7 @@ TEST_F(SPDetailEffects, BlurBlendsTheBlurredSource)
     const int w = 20, h = 10;
     struct Case {
         float opacity;
-        int e; // int(opacity x 16384)
+        int e;                                                // int(opacity x 16384)
     } cases[] = {{1.0f, 16384}, {0.5f, 8192}, {2.5f, 16384}}; // opacity held to 1
     for (const Case &c : cases) {
         images(w, h, 4, 2, qm_test::patternImage(w, h));

@@ -11,7 +11,8 @@
 #include <cstdint>
 #include <vector>
 
-namespace sp_luminance_map_test {
+namespace sp_luminance_map_test
+{
 
 constexpr uint16_t kUnwritten = 0xBEEF;
 
@@ -39,12 +40,11 @@ TEST(SPLuminanceMap, WritesTheGrownRectangleOnly)
         int x0, y0, x1, y1, radius;
         int xa, ya, xb, yb; // what is written
     } cases[] = {
-        {3, 2, 4, 3, 1, 2, 1, 5, 4},
-        {3, 2, 4, 3, 0, 3, 2, 4, 3},
-        {3, 2, 4, 3, -4, 3, 2, 4, 3},   // a negative radius counts as 0
-        {3, 2, 4, 3, 100, 0, 0, 7, 5},  // clipped to the image
-        {-3, 4, 20, 9, 0, 0, 4, 7, 5},  // a rectangle beyond the image is clipped too
-        {5, 5, 6, 9, 0, 0, 0, 0, 0},    // below the image: nothing
+        {3, 2, 4, 3, 1, 2, 1, 5, 4},   {3, 2, 4, 3, 0, 3, 2, 4, 3},
+        {3, 2, 4, 3, -4, 3, 2, 4, 3},  // a negative radius counts as 0
+        {3, 2, 4, 3, 100, 0, 0, 7, 5}, // clipped to the image
+        {-3, 4, 20, 9, 0, 0, 4, 7, 5}, // a rectangle beyond the image is clipped too
+        {5, 5, 6, 9, 0, 0, 0, 0, 0},   // below the image: nothing
     };
     for (const Case &c : cases) {
         std::vector<uint16_t> plane(size_t(w) * h, kUnwritten);
@@ -53,8 +53,7 @@ TEST(SPLuminanceMap, WritesTheGrownRectangleOnly)
             for (int x = 0; x < w; ++x) {
                 const bool inside = x >= c.xa && x < c.xb && y >= c.ya && y < c.yb;
                 const uint16_t *px = &image[(size_t(y) * w + x) * 3];
-                const uint16_t expected =
-                    inside ? uint16_t(((int(px[0]) + px[1] + px[2]) * 5461) >> 14) : kUnwritten;
+                const uint16_t expected = inside ? uint16_t(((int(px[0]) + px[1] + px[2]) * 5461) >> 14) : kUnwritten;
                 ASSERT_EQ(plane[size_t(y) * w + x], expected) << x << "," << y << " radius " << c.radius;
             }
         if (c.radius == 1) {
