@@ -13,6 +13,7 @@
 #include "core/types.h"
 #include "core/work_buffers.h"
 #include "masks/sp_composite_masks.h"
+#include "masks/sp_detail_effects.h"
 
 #include <algorithm>
 #include <climits>
@@ -23,7 +24,7 @@
 namespace
 {
 
-// One standard effect: its name in the timing line and its entry (null: not built yet).
+// One standard effect: its name in the timing line and its entry.
 // Blur reads the whole source blurred, which the frame builds just before it.
 struct SPEffectsSlotStep {
     const char *name;
@@ -37,11 +38,14 @@ constexpr SPEffectsSlotStep kSPEffectsSlotSteps[SPEffectParams::kEffectMasks] = 
     {"ColorIntensity", MP_CalcSPEffects_ColorIntensity},
     {"ColorIntensity_Neg", MP_CalcSPEffects_ColorIntensity_Neg},
     {"ColorShift", MP_CalcSPEffects_ColorShift},
-    {"Sharpen", nullptr},            {"Blur", nullptr},               {"Details", nullptr},
-    {"Details_Neg", nullptr},
+    {"Sharpen", MP_CalcSPEffects_Sharpen},
+    {"Blur", MP_CalcSPEffects_Blur},
+    {"Details", MP_CalcSPEffects_Details},
+    {"Details_Neg", MP_CalcSPEffects_Details_Neg},
     {"Contrast", MP_CalcSPEffects_Contrast},
     {"Contrast_Neg", MP_CalcSPEffects_Contrast_Neg},
-    {"Redeyes", nullptr},            {"Beauty", nullptr},
+    {"Redeyes", MP_CalcSPEffects_Redeyes},
+    {"Beauty", MP_CalcSPEffects_Beauty},
     {"EffectBlend", MP_CalcSPEffects_EffectBlend},
 };
 

@@ -9,11 +9,8 @@
 // image pixel (x, y) reads every mask at the nearest mask pixel by truncation, through a
 // column map and a row map built once per call; masks are never resampled.
 //
-// Current state: the frame (checks, region, maps, scratch image, step order and
-// conditions, bands, timing) is complete; the layer steps themselves are not built yet.
-// Every step kind has its entry in the frame's table, and a step whose entry is still
-// empty leaves its layer unapplied: with an active layer the call writes nothing but the
-// region copy.
+// Every kind of layer has its step entry in the frame's table (tone and detail effects,
+// colour filters and colorize layers, composite pictures, texture masks).
 
 #include "core/task_queue.h"
 

@@ -3,6 +3,7 @@
 // the per-pixel projection, shading and mix.
 
 #include "masks/sp_texture_masks.h"
+#include "masks/sp_luminance_map.h"
 
 #include "core/blend_modes.h"
 #include "core/blur.h"
@@ -47,40 +48,6 @@ const MP_TextureSlot *spTextureSlot(const SPEffectParams &params, int layer)
 
 // ---- Luminance plane of the destination, ((R + G + B) x 5461) >> 14, over the rectangle
 // grown by the radius and clipped to the image.
-
-struct SPTextureLumaJob : MP_JobBlock {
-    const uint16_t *image = nullptr;
-    uint16_t *plane = nullptr;
-    int xa = 0, xb = 0;
-};
-
-void spTextureLumaBand(TaskFuncParams task)
-{
-    const auto &job = *static_cast<const SPTextureLumaJob *>(task.job);
-    for (int y = task.firstRow; y < task.endRow; ++y) {
-        const size_t row = size_t(y) * size_t(job.width);
-        const uint16_t *px = job.image + (row + size_t(job.xa)) * 3;
-        uint16_t *out = job.plane + row;
-        for (int x = job.xa; x < job.xb; ++x, px += 3)
-            out[x] = uint16_t(((int32_t(px[0]) + px[1] + px[2]) * 5461) >> 14);
-    }
-}
-
-void spTextureLuminanceMap(SPEffectParams *params, uint16_t *scratch, int x0, int y0, int x1, int y1, int radius)
-{
-    const int w = int(params->out_width);
-    const int h = int(params->out_height);
-    SPTextureLumaJob job;
-    job.width = w;
-    job.height = h;
-    job.image = params->destination;
-    job.plane = scratch;
-    job.xa = std::max(0, x0 - radius);
-    job.xb = std::min(w, x1 + radius);
-    TaskFuncParams task{};
-    task.job = &job;
-    MP_MT_RunSPEffectsBands(spTextureLumaBand, &task, std::max(0, y0 - radius), std::min(h, y1 + radius));
-}
 
 // ---- Gradient plane.
 
@@ -513,7 +480,7 @@ void MP_CalcSPTexturePlanes(SPEffectParams *params, uint16_t *scratch, int x0, i
     // from a cleared plane there, so no pixel depends on what the scratch image held.
     if (x0 - radius > 0 || y0 - radius > 0 || x1 + radius < w || y1 + radius < h)
         std::memset(scratch, 0, size_t(w) * size_t(h) * sizeof(uint16_t));
-    spTextureLuminanceMap(params, scratch, x0, y0, x1, y1, radius);
+    MP_CalcSPLuminanceMap(params, scratch, x0, y0, x1, y1, radius);
     spTextureTimingLine(start, "MP_CalcSPLuminanceMap");
     if (MP_UI_GetAbort() != 0)
         return;

@@ -365,8 +365,9 @@ TEST_F(OperatorStack, RealMaskOperatorsNarrowTheFollowingOperators)
         EXPECT_EQ(image, limitedTo(c.selection));
         for (int i = 0; i < width * height; ++i) {
             const std::vector<uint16_t> &expected = c.selection[i] == 0 ? original : full;
-            if (c.selection[i] == 0 || c.selection[i] == 65535)
+            if (c.selection[i] == 0 || c.selection[i] == 65535) {
                 ASSERT_TRUE(std::equal(&image[3 * i], &image[3 * i + 3], &expected[3 * i])) << "pixel " << i;
+            }
         }
         MP_UI_ReleaseMaskBuffers(1);
     }

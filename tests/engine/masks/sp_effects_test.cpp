@@ -160,7 +160,7 @@ TEST_F(SPEffects, RegionCopyWritesOnlyTheBrushRectangle)
     block.brush_x = 500;
     block.brush_y = 250;
     block.brush_scale = 0.1f;
-    activateAll(); // the layers' steps add nothing yet; only the copy shows
+    activateAll(); // flags 0: no layer runs, only the copy shows
     ASSERT_EQ(MP_UI_CalcSPEffects(&block, 0), MP_SUCCESS);
 
     size_t wrong = 0;
