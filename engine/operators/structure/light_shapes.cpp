@@ -11,6 +11,7 @@
 #include "core/types.h"
 #include "operators/effects/effect_frame.h"
 #include "operators/operator_frame.h"
+#include "operators/structure/structure_frame.h"
 
 #include <algorithm>
 #include <cmath>
@@ -151,8 +152,8 @@ void MP_StampLightShape(const uint16_t *shape, int tw, int th, const MP_LightSha
     lightShapeStampRows<true>(shape, tw, th, rect, layer, width, height, firstRow, endRow);
 }
 
-void MP_StampLightShapeColumns(const uint16_t *shape, int tw, int th, const MP_LightShapeRect &rect,
-                               uint16_t *layer, int width, int height, int firstRow, int endRow)
+void MP_StampLightShapeColumns(const uint16_t *shape, int tw, int th, const MP_LightShapeRect &rect, uint16_t *layer,
+                               int width, int height, int firstRow, int endRow)
 {
     lightShapeStampRows<false>(shape, tw, th, rect, layer, width, height, firstRow, endRow);
 }

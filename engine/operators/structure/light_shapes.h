@@ -26,11 +26,10 @@
 // for pixels that are not RGB16 (the destination untouched in these cases); MP_ABORTED on
 // a cancel (the destination untouched unless the cancel came during the last pass).
 
-#include "operators/structure/structure_frame.h"
-
 #include <cstdint>
 
 struct MP_Params;
+struct MP_StructureTexture;
 
 // The program's sets: 8-bit RGB pictures of our own size (the kernels read each texture's
 // size from its slot).
@@ -51,16 +50,16 @@ struct MP_LightShapeRect {
 // How one light overlay runs (see MP_RunLightShape).
 struct MP_LightShapeSettings {
     int curveRow = 7, layerRow = 8, geometryRow = 9;
-    float turn = 0.5f;              // angle argument of the texture's turn
-    MP_LightShapeRect rect;         // where the shape is stamped
-    bool stampColumns = false;      // every column of the rectangle is stamped (no test on tu)
-    float strength = 0.0f;          // first pass
-    float hueShift = 0.0f;          // degrees
-    float satShift = 0.0f;          // -1..1
-    bool window = false;            // the window's blend: unlit parts darkened by P2
-    int tableSlices = 1;            // slices of the curve and power tables
+    float turn = 0.5f;         // angle argument of the texture's turn
+    MP_LightShapeRect rect;    // where the shape is stamped
+    bool stampColumns = false; // every column of the rectangle is stamped (no test on tu)
+    float strength = 0.0f;     // first pass
+    float hueShift = 0.0f;     // degrees
+    float satShift = 0.0f;     // -1..1
+    bool window = false;       // the window's blend: unlit parts darkened by P2
+    int tableSlices = 1;       // slices of the curve and power tables
     int blurSize = 0, blurPasses = 4;
-    float secondStrength = 0.0f;    // second pass
+    float secondStrength = 0.0f;     // second pass
     bool secondKeepsOpacity = false; // the second pass keeps the user's opacity (layer mode 0 all the same)
 };
 
@@ -71,8 +70,8 @@ struct MP_LightShapeSettings {
 void MP_StampLightShape(const uint16_t *shape, int tw, int th, const MP_LightShapeRect &rect, uint16_t *layer,
                         int width, int height, int firstRow, int endRow);
 // The same without the test on tu: every clipped column of the rectangle is stamped.
-void MP_StampLightShapeColumns(const uint16_t *shape, int tw, int th, const MP_LightShapeRect &rect,
-                               uint16_t *layer, int width, int height, int firstRow, int endRow);
+void MP_StampLightShapeColumns(const uint16_t *shape, int tw, int th, const MP_LightShapeRect &rect, uint16_t *layer,
+                               int width, int height, int firstRow, int endRow);
 
 // Entries [first, end) of the power tables: P1[i] = (i / 65535)^e1 and, when p2 is not
 // null, P2[i] = (i / 65535)^e2.

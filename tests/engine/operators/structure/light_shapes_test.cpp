@@ -210,8 +210,8 @@ TEST_F(LightShapes, SizeStretchesTheShapePastTheImage)
     const Image source = imageOf(std::vector<Pixel>(size_t(width) * height, Pixel{20000, 20000, 20000}));
     lightFill(930, 8, {200, 200, 200});
     const Image fitted = runInPlace(MP_calcPixelStructureLaser, *laserParams(1.0f, 0.0f), source, width, height);
-    const Image stretched = runInPlace(MP_calcPixelStructureLaser, *laserParams(1.0f, 0.0f, 0.5f, 0.5f, 0.0f, 1.0f),
-                                       source, width, height);
+    const Image stretched =
+        runInPlace(MP_calcPixelStructureLaser, *laserParams(1.0f, 0.0f, 0.5f, 0.5f, 0.0f, 1.0f), source, width, height);
     EXPECT_EQ(fitted[0], converted(converted(20000)));
     EXPECT_GT(stretched[0], 21000);
     for (size_t i = 3; i < stretched.size(); ++i)
