@@ -10,6 +10,8 @@
 #include "operators/effects/cubes.h"
 #include "operators/effects/glass_wave.h"
 #include "operators/effects/halftone_motifs.h"
+#include "operators/structure/glow_light_frame.h"
+#include "operators/structure/light_shapes.h"
 #include "operators/structure/toned_overlays.h"
 
 #include <QDir>
@@ -298,4 +300,19 @@ int CTextureLoading::LoadStructureToneTextures(const QStringList &folders)
                                     return LoadTexture8(name, slot, MP_STRUCTURE_DOUBLE_SIZE,
                                                         MP_STRUCTURE_DOUBLE_SIZE, kStructureToneKind, folders);
                                 });
+}
+
+int CTextureLoading::LoadLightShapeTextures(const QStringList &folders)
+{
+    // Thumbnails show the shapes in their colours.
+    constexpr int kLightShapeKind = 1;
+    const auto load8 = [&folders](const QString &name, int slot) {
+        return LoadTexture8(name, slot, MP_LIGHT_SHAPE_TEXTURE_SIZE, MP_LIGHT_SHAPE_TEXTURE_SIZE, kLightShapeKind,
+                            folders);
+    };
+    return loadNumberedTextures("li_glow%1.dat", 2, MP_LIGHT_GLOW_FIRST_SLOT, MP_LIGHT_GLOW_COUNT, load8) +
+           loadNumberedTextures("li_border%1.dat", 2, MP_LIGHT_BORDER_FIRST_SLOT, MP_LIGHT_BORDER_COUNT, load8) +
+           loadNumberedTextures("li_lierr%1.dat", 2, MP_LIGHT_LEAK_FIRST_SLOT, MP_LIGHT_LEAK_COUNT, load8) +
+           loadNumberedTextures("li_window%1.dat", 2, MP_LIGHT_WINDOW_FIRST_SLOT, MP_LIGHT_WINDOW_COUNT, load8) +
+           loadNumberedTextures("li_laser%1.dat", 2, MP_LIGHT_LASER_FIRST_SLOT, MP_LIGHT_LASER_COUNT, load8);
 }

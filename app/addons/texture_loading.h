@@ -103,6 +103,15 @@ public:
     // slot, and a file of another size leaves its slot empty. Returns the number of slots
     // loaded.
     static int LoadStructureToneTextures(const QStringList &folders);
+    // Marks the slots of the light-shape overlays as needed and loads their sets with
+    // LoadTexture8 (8-bit RGB, exact size 128 x 128, the program's own choice; the overlays
+    // read each texture's size from its slot): the glows "li_glow01.dat" to "li_glow24.dat"
+    // into slots 600 to 623, the light frames "li_border01.dat" to "li_border24.dat" into
+    // 630 to 653, the light leaks "li_lierr01.dat" to "li_lierr10.dat" into 680 to 689, the
+    // window lights "li_window01.dat" to "li_window10.dat" into 790 to 799 and the laser
+    // beams "li_laser01.dat" to "li_laser12.dat" into 930 to 941. Returns the number of
+    // slots loaded.
+    static int LoadLightShapeTextures(const QStringList &folders);
     // Marks the nature pictures' slots as needed and loads them with LoadTexture8 (8-bit RGB,
     // exact size): the moon "nat_moon.dat" (1000 x 1000) into slot 1 and the fog structures
     // "nat_fog01.dat" to "nat_fog08.dat" (512 x 512) into slots 520 to 527, structure i into

@@ -95,6 +95,8 @@
 #include "operators/effects/tilt_filters.h"
 #include "operators/effects/two_tone.h"
 #include "operators/effects/underwater_c64.h"
+#include "operators/structure/glow_light_frame.h"
+#include "operators/structure/light_shapes.h"
 #include "operators/structure/toned_overlays.h"
 #include "operators/styles/mandelbrot.h"
 #include "operators/styles/photo_styles.h"
@@ -423,6 +425,11 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelStructureTone", MP_calcPixelStructureTone},
     {"MP_calcPixelStructureLight", MP_calcPixelStructureLight},
     {"MP_calcPixelStructureDouble", MP_calcPixelStructureDouble},
+    {"MP_calcPixelStructureGlow", MP_calcPixelStructureGlow},
+    {"MP_calcPixelLightBorder", MP_calcPixelLightBorder},
+    {"MP_calcPixelFaultExposure", MP_calcPixelFaultExposure},
+    {"MP_calcPixelLightWindow", MP_calcPixelLightWindow},
+    {"MP_calcPixelStructureLaser", MP_calcPixelStructureLaser},
     {"MP_calcPixelBorder", MP_calcPixelBorder},
     {"MP_calcPixelColorSolarize", MP_calcPixelColorSolarize},
     {"MP_calcPixelComicPaint", MP_calcPixelComicPaint},

@@ -8746,6 +8746,26 @@ The full report is in %9</translation>
         <source>Organisches Grün</source>
         <translation>Organic green</translation>
     </message>
+    <message>
+        <source>Struktur (Glow)</source>
+        <translation>Structure (glow)</translation>
+    </message>
+    <message>
+        <source>Lichtrahmen</source>
+        <translation>Light frame</translation>
+    </message>
+    <message>
+        <source>Belichtungsfehler</source>
+        <translation>Light leak</translation>
+    </message>
+    <message>
+        <source>Lichtfenster</source>
+        <translation>Window light</translation>
+    </message>
+    <message>
+        <source>Struktur (Laser)</source>
+        <translation>Structure (laser)</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>

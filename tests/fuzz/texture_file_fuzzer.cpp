@@ -9,8 +9,8 @@
 // height RGB pixels, byte for byte, and otherwise the slot stays empty. The same bytes as
 // the glass structure, the cube picture, the first bubble picture, the first flag of the
 // overlays, the first tone pattern and the first second exposure of the structure
-// overlays and the first fog structure: each taken only at its exact size, otherwise its
-// slot stays empty.
+// overlays, the first fog structure and the first glow shape of the light overlays: each
+// taken only at its exact size, otherwise its slot stays empty.
 
 #include "addons/texture_loading.h"
 #include "core/engine_buffers.h"
@@ -19,6 +19,8 @@
 #include "operators/effects/cubes.h"
 #include "operators/effects/glass_wave.h"
 #include "operators/effects/halftone_motifs.h"
+#include "operators/structure/glow_light_frame.h"
+#include "operators/structure/light_shapes.h"
 #include "operators/structure/toned_overlays.h"
 
 #include <QByteArray>
@@ -230,6 +232,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (loaded && std::memcmp(record->pixels, bytes.constData(), size_t(kFogBytes)) != 0)
             fail("a fog structure not as the file holds it", MP_FOG_TEXTURE_FIRST_SLOT, width, height);
         MP_UI_FreeTexture(MP_FOG_TEXTURE_FIRST_SLOT);
+    }
+    // The first glow shape of the light overlays, found under its own name and taken only
+    // at its size.
+    {
+        QFile file(QDir(folder.path()).filePath(QStringLiteral("li_glow01.dat")));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+            return 0;
+    }
+    {
+        constexpr qsizetype kGlowBytes = qsizetype(MP_LIGHT_SHAPE_TEXTURE_SIZE) * MP_LIGHT_SHAPE_TEXTURE_SIZE * 3;
+        const int count = CTextureLoading::LoadLightShapeTextures({folder.path()});
+        const MP_TextureSlot *record = MP_UI_GetTextureSlot(MP_LIGHT_GLOW_FIRST_SLOT);
+        const bool loaded = record && record->pixels;
+        if (loaded != (bytes.size() == kGlowBytes) || count != int(loaded))
+            fail("a glow shape loaded against its size", MP_LIGHT_GLOW_FIRST_SLOT, width, height);
+        if (loaded && std::memcmp(record->pixels, bytes.constData(), size_t(kGlowBytes)) != 0)
+            fail("a glow shape not as the file holds it", MP_LIGHT_GLOW_FIRST_SLOT, width, height);
+        MP_UI_FreeTexture(MP_LIGHT_GLOW_FIRST_SLOT);
     }
     // The first chalk paper's slot, read as 8-bit RGB.
     constexpr int kPaperSlot = 510;

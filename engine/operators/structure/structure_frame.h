@@ -90,6 +90,8 @@ inline float MP_StructureLuminance(const MP_Params *params, const MP_Color &c)
     return params->lumr * c.r + params->lumg * c.g + params->lumb * c.b;
 }
 
+constexpr int MP_STRUCTURE_PROGRESS_INTERVAL = 4;
+
 // The passes of one overlay run.
 class MP_StructureFrame
 {
@@ -109,12 +111,14 @@ public:
     float opacity() const { return m_frame.opacity(); }
 
     // The band passes (about 64 rows per thread and pass, progress after every fourth
-    // pass) into the destination. general(x, y, sourcePixel) gives the effect colour E of
+    // pass; progressInterval 0: none, for overlays that report fixed fractions of their own
+    // steps) into the destination. general(x, y, sourcePixel) gives the effect colour E of
     // the general worker, which the frame mixes with the source; pixels outside every
     // geometry shape keep their source colour without it. fast(x, y, sourcePixel) gives
     // the colour the fast worker stores, clamped to 0..1. A pass reads only the source
     // pixel it writes, so source and destination may be one buffer.
-    template <class GeneralFn, class FastFn> void run(GeneralFn &&general, FastFn &&fast);
+    template <class GeneralFn, class FastFn>
+    void run(GeneralFn &&general, FastFn &&fast, int progressInterval = MP_STRUCTURE_PROGRESS_INTERVAL);
 
     // MP_SUCCESS, or MP_ABORTED when the engine's abort flag is set (the passes queued
     // nothing from then on).
@@ -126,13 +130,12 @@ private:
     uint16_t *m_destination;
 };
 
-constexpr int MP_STRUCTURE_PROGRESS_INTERVAL = 4;
-
-template <class GeneralFn, class FastFn> void MP_StructureFrame::run(GeneralFn &&general, FastFn &&fast)
+template <class GeneralFn, class FastFn>
+void MP_StructureFrame::run(GeneralFn &&general, FastFn &&fast, int progressInterval)
 {
     MP_OperatorFrame &frame = m_frame;
     if (frame.mixNeeded()) {
-        frame.runMixed(general, MP_STRUCTURE_PROGRESS_INTERVAL);
+        frame.runMixed(general, progressInterval);
         return;
     }
     const uint16_t *source = m_source;
@@ -152,5 +155,5 @@ template <class GeneralFn, class FastFn> void MP_StructureFrame::run(GeneralFn &
                 }
             }
         },
-        MP_STRUCTURE_PROGRESS_INTERVAL);
+        progressInterval);
 }

@@ -10,6 +10,8 @@
 #include "operators/effects/bubbles.h"
 #include "operators/effects/glass_wave.h"
 #include "operators/effects/halftone_motifs.h"
+#include "operators/structure/glow_light_frame.h"
+#include "operators/structure/light_shapes.h"
 #include "operators/structure/toned_overlays.h"
 
 #include <QDir>
@@ -417,6 +419,47 @@ TEST_F(TextureLoading, LoadsTheStructureToneSetsAndRefusesOtherSizes)
     const int lastDouble = MP_STRUCTURE_DOUBLE_FIRST_SLOT + MP_STRUCTURE_DOUBLE_COUNT - 1;
     ASSERT_NE(MP_UI_GetTextureData(lastDouble), nullptr);
     EXPECT_EQ(MP_UI_GetTextureData(lastDouble)[0], 77);
+    for (const Set &set : sets)
+        for (int slot = set.first; slot < set.first + set.count; ++slot)
+            MP_UI_FreeTexture(slot);
+}
+
+// The program's own light shapes of the light overlays, 8-bit RGB, each picture of its own.
+// A file of another size in a folder is refused and leaves its slot empty; one of the
+// right size is taken.
+TEST_F(TextureLoading, LoadsTheLightShapeSetsAndRefusesOtherSizes)
+{
+    EXPECT_EQ(CTextureLoading::LoadLightShapeTextures({}), 80);
+    struct Set {
+        int first, count;
+    } sets[] = {{MP_LIGHT_GLOW_FIRST_SLOT, MP_LIGHT_GLOW_COUNT},     {MP_LIGHT_BORDER_FIRST_SLOT, MP_LIGHT_BORDER_COUNT},
+                {MP_LIGHT_LEAK_FIRST_SLOT, MP_LIGHT_LEAK_COUNT},     {MP_LIGHT_WINDOW_FIRST_SLOT, MP_LIGHT_WINDOW_COUNT},
+                {MP_LIGHT_LASER_FIRST_SLOT, MP_LIGHT_LASER_COUNT}};
+    constexpr int size = MP_LIGHT_SHAPE_TEXTURE_SIZE;
+    std::set<std::vector<uint8_t>> pictures;
+    for (const Set &set : sets)
+        for (int slot = set.first; slot < set.first + set.count; ++slot) {
+            const MP_TextureSlot *record = MP_UI_GetTextureSlot(slot);
+            ASSERT_NE(record->pixels, nullptr) << slot;
+            EXPECT_EQ(record->width, size) << slot;
+            EXPECT_EQ(record->height, size) << slot;
+            EXPECT_EQ(record->channels, 3) << slot;
+            pictures.emplace(record->pixels, record->pixels + size_t(size) * size * 3);
+        }
+    EXPECT_EQ(pictures.size(), 80u);
+
+    const auto writeBytes = [&](const QString &name, qsizetype bytes) {
+        QFile file(QDir(m_first.path()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(QByteArray(bytes, char(77))), bytes);
+    };
+    writeBytes(QStringLiteral("li_glow01.dat"), 1000 * 1000 * 3);
+    writeBytes(QStringLiteral("li_laser12.dat"), qsizetype(size) * size * 3);
+    EXPECT_EQ(CTextureLoading::LoadLightShapeTextures({m_first.path()}), 79);
+    EXPECT_EQ(MP_UI_GetTextureData(MP_LIGHT_GLOW_FIRST_SLOT), nullptr);
+    const int lastLaser = MP_LIGHT_LASER_FIRST_SLOT + MP_LIGHT_LASER_COUNT - 1;
+    ASSERT_NE(MP_UI_GetTextureData(lastLaser), nullptr);
+    EXPECT_EQ(MP_UI_GetTextureData(lastLaser)[0], 77);
     for (const Set &set : sets)
         for (int slot = set.first; slot < set.first + set.count; ++slot)
             MP_UI_FreeTexture(slot);

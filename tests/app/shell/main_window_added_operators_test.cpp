@@ -76,6 +76,8 @@ protected:
         ASSERT_EQ(CTextureLoading::LoadOverlayTextures({}), 60);
         // The patterns and second exposures of the toned structure overlays.
         ASSERT_EQ(CTextureLoading::LoadStructureToneTextures({}), 74);
+        // The light shapes of the light overlays.
+        ASSERT_EQ(CTextureLoading::LoadLightShapeTextures({}), 80);
         // The moon and the fog structures.
         ASSERT_EQ(CTextureLoading::LoadNatureTextures({}), 9);
     }
@@ -192,6 +194,10 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                // The toned structure overlays.
                                "MP_calcPixelStructureTone", "MP_calcPixelStructureLight",
                                "MP_calcPixelStructureDouble",
+                               // The light overlays.
+                               "MP_calcPixelStructureGlow", "MP_calcPixelLightBorder",
+                               "MP_calcPixelFaultExposure", "MP_calcPixelLightWindow",
+                               "MP_calcPixelStructureLaser",
                                // Frame and solarize.
                                "MP_calcPixelBorder", "MP_calcPixelColorSolarize",
                                // Rain and snow.
