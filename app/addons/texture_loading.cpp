@@ -10,6 +10,7 @@
 #include "operators/effects/cubes.h"
 #include "operators/effects/glass_wave.h"
 #include "operators/effects/halftone_motifs.h"
+#include "operators/structure/film_frame_projection.h"
 #include "operators/structure/toned_overlays.h"
 
 #include <QDir>
@@ -298,4 +299,19 @@ int CTextureLoading::LoadStructureToneTextures(const QStringList &folders)
                                     return LoadTexture8(name, slot, MP_STRUCTURE_DOUBLE_SIZE,
                                                         MP_STRUCTURE_DOUBLE_SIZE, kStructureToneKind, folders);
                                 });
+}
+
+int CTextureLoading::LoadStructureFilmTextures(const QStringList &folders)
+{
+    // Frames show in their greys; rooms as grey from wall brightness and depth.
+    constexpr int kStructureFrameKind = 1, kStructureRoomKind = 3;
+    const auto load8OfSize = [&](int size, int kind) {
+        return [&folders, size, kind](const QString &name, int slot) {
+            return LoadTexture8(name, slot, size, size, kind, folders);
+        };
+    };
+    return loadNumberedTextures("an_frame%1.dat", 2, MP_STRUCTURE_FILMFRAME_FIRST_SLOT, MP_STRUCTURE_FILMFRAME_COUNT,
+                                load8OfSize(MP_STRUCTURE_FILMFRAME_SIZE, kStructureFrameKind)) +
+           loadNumberedTextures("an_obscura%1.dat", 2, MP_STRUCTURE_OBSCURA_FIRST_SLOT, MP_STRUCTURE_OBSCURA_COUNT,
+                                load8OfSize(MP_STRUCTURE_OBSCURA_SIZE, kStructureRoomKind));
 }

@@ -67,6 +67,7 @@ void StartEngine(const QString &programFolder)
     CTextureLoading::LoadBubbleTextures({QString::fromLocal8Bit(texturesPath)});
     CTextureLoading::LoadBrushTextures({QString::fromLocal8Bit(texturesPath)});
     CTextureLoading::LoadStructureToneTextures({QString::fromLocal8Bit(texturesPath)});
+    CTextureLoading::LoadStructureFilmTextures({QString::fromLocal8Bit(texturesPath)});
     MP_SetProgressReporter(&HDRProgressThread::ReportEngineProgress);
 }
 

@@ -8746,6 +8746,18 @@ The full report is in %9</translation>
         <source>Organisches Grün</source>
         <translation>Organic green</translation>
     </message>
+    <message>
+        <source>Struktur (Filmrahmen)</source>
+        <translation>Structure (film frame)</translation>
+    </message>
+    <message>
+        <source>Struktur (Projektion)</source>
+        <translation>Structure (projection)</translation>
+    </message>
+    <message>
+        <source>Perspektive</source>
+        <translation>Perspective</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>
