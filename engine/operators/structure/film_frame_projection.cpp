@@ -71,12 +71,15 @@ struct ProjectionJob {
         const float d = 1.0f / (perspective + 1.0f + depth);
         float sx = columnOffset[x] * d + 0.5f;
         float sy = rowOffset[y] * d + 0.5f;
+        // Whether the picture reaches the pixel is decided before the turn: turned at full
+        // size, the first column and row would land on 1, just outside, and show black.
+        const bool onPicture = sx >= 0.0f && sx < 1.0f && sy >= 0.0f && sy < 1.0f;
         if (mirrored) {
             sx = 1.0f - sx;
             sy = 1.0f - sy;
         }
         MP_Color picture{0.0f, 0.0f, 0.0f};
-        if (sx >= 0.0f && sx < 1.0f && sy >= 0.0f && sy < 1.0f)
+        if (onPicture)
             MP_tex2D16intBilinear(float(width) * sx, float(height) * sy, width, height, source, &picture.r,
                                   &picture.g, &picture.b);
         const float shade = (1.0f - depth) * 0.5f + 0.5f;
