@@ -215,8 +215,12 @@ std::vector<uint8_t> roomPicture(int index, Lcg &random)
                 depth = 1.0;
                 wall = back;
             } else {
-                // The image edge lies about where s reaches its largest value.
-                const double edge = std::max({cx / hx, (1.0 - cx) / hx, cy / hy, (1.0 - cy) / hy});
+                // Depth 0 where the ray from the vanishing point through the pixel leaves
+                // the picture: s grows linearly along the ray.
+                const double du = u - cx, dv = v - cy;
+                const double tx = du > 0.0 ? (1.0 - cx) / du : (du < 0.0 ? -cx / du : 1e9);
+                const double ty = dv > 0.0 ? (1.0 - cy) / dv : (dv < 0.0 ? -cy / dv : 1e9);
+                const double edge = s * std::min(tx, ty);
                 depth = std::clamp((1.0 / s - 1.0 / edge) / (1.0 - 1.0 / edge), 0.0, 1.0);
                 if (sx >= sy)
                     wall = side * (0.7 + 0.3 * depth);

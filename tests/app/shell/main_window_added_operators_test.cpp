@@ -76,6 +76,8 @@ protected:
         ASSERT_EQ(CTextureLoading::LoadOverlayTextures({}), 60);
         // The patterns and second exposures of the toned structure overlays.
         ASSERT_EQ(CTextureLoading::LoadStructureToneTextures({}), 74);
+        // The film frames and rooms of the film frame and projection overlays.
+        ASSERT_EQ(CTextureLoading::LoadStructureFilmTextures({}), 36);
         // The moon and the fog structures.
         ASSERT_EQ(CTextureLoading::LoadNatureTextures({}), 9);
     }
@@ -192,6 +194,8 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                // The toned structure overlays.
                                "MP_calcPixelStructureTone", "MP_calcPixelStructureLight",
                                "MP_calcPixelStructureDouble",
+                               // Film frame and projection.
+                               "MP_calcPixelStructureFilmframe", "MP_calcPixelStructureProjection",
                                // Frame and solarize.
                                "MP_calcPixelBorder", "MP_calcPixelColorSolarize",
                                // Rain and snow.
