@@ -109,8 +109,7 @@ Grey framePicture(int index, Lcg &random)
                 const double along = style == 0 ? x : y, across = style == 0 ? y : x;
                 const double a = style == 0 ? x : y, b = style == 0 ? y : x;
                 double v = base;
-                const double window =
-                    roundedBox(a, b, c, c, c - margin, c - band - margin, radius);
+                const double window = roundedBox(a, b, c, c, c - margin, c - band - margin, radius);
                 v += (1.0 - base) * inside(window, soft);
                 // Holes, centred in each band.
                 const double pitch = n / double(holes);
@@ -146,9 +145,9 @@ Grey framePicture(int index, Lcg &random)
         for (int y = 0; y < n; ++y)
             for (int x = 0; x < n; ++x) {
                 const double u = x / double(n - 1), w = y / double(n - 1);
-                const double d = std::max({margin + rough * top.at(u) - y, y - (n - 1 - margin - rough * bottom.at(u)),
-                                           margin + rough * left.at(w) - x,
-                                           x - (n - 1 - margin - rough * right.at(w))});
+                const double d =
+                    std::max({margin + rough * top.at(u) - y, y - (n - 1 - margin - rough * bottom.at(u)),
+                              margin + rough * left.at(w) - x, x - (n - 1 - margin - rough * right.at(w))});
                 grey.at(x, y) = base + (1.0 - base) * inside(d, soft);
             }
         const int scratches = 4 + int(random.next() * 8.0);

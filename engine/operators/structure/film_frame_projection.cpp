@@ -56,12 +56,12 @@ struct ProjectionJob {
     int textureWidth, textureHeight;
     const uint16_t *source;
     int width, height;
-    const float *columnU; // tw x / W
-    const float *rowV;    // th y / H
+    const float *columnU;      // tw x / W
+    const float *rowV;         // th y / H
     const float *columnOffset; // x / W - 0.5
     const float *rowOffset;    // y / H - 0.5
-    float exposure;    // a
-    float perspective; // q
+    float exposure;            // a
+    float perspective;         // q
     bool mirrored;
 
     MP_Color effect(int x, int y) const
@@ -80,8 +80,8 @@ struct ProjectionJob {
         }
         MP_Color picture{0.0f, 0.0f, 0.0f};
         if (onPicture)
-            MP_tex2D16intBilinear(float(width) * sx, float(height) * sy, width, height, source, &picture.r,
-                                  &picture.g, &picture.b);
+            MP_tex2D16intBilinear(float(width) * sx, float(height) * sy, width, height, source, &picture.r, &picture.g,
+                                  &picture.b);
         const float shade = (1.0f - depth) * 0.5f + 0.5f;
         const float keep = 1.0f - exposure;
         return {(exposure * picture.r + keep * wall) * shade, (exposure * picture.g + keep * wall) * shade,
@@ -92,8 +92,7 @@ struct ProjectionJob {
 } // namespace
 
 int32_t MP_calcPixelStructureFilmframe(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
-                                       int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel,
-                                       MP_Params *params)
+                                       int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params)
 {
     int32_t code;
     if (!MP_EffectEntryReady(width, height, source, destination, sourceBytesPerPixel, destinationBytesPerPixel, params,

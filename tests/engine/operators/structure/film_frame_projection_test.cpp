@@ -218,9 +218,8 @@ TEST_F(FilmFrameProjection, ProjectionMapsThePictureIntoTheRoom)
         fillUniform(kRoomSlot, {0, c.depth, 0});
         const double depth = texel(c.depth);
         const double d = 1.0 / (c.q + 1.0 + depth), gain = 0.9 * ((1.0 - depth) * 0.5 + 0.5);
-        const Image out =
-            runInPlace(MP_calcPixelStructureProjection, *projectionParams(1.0f, c.perspective, c.mirror), ramps,
-                       width, height);
+        const Image out = runInPlace(MP_calcPixelStructureProjection, *projectionParams(1.0f, c.perspective, c.mirror),
+                                     ramps, width, height);
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
                 double sx = (double(x) / width - 0.5) * d + 0.5, sy = (double(y) / height - 0.5) * d + 0.5;
@@ -352,8 +351,8 @@ TEST_F(FilmFrameProjection, ExtremeSettingsAndSizes)
                 for (int row = 0; row < kernel.layerRow; ++row)
                     params->p[row][0] = value;
                 Image out = patternImage(width, height);
-                EXPECT_EQ(MP_CalcPixelByName(kernel.name, width, height, out.data(), out.data(), 6, 6, params.get(),
-                                             -1, 0, 0),
+                EXPECT_EQ(MP_CalcPixelByName(kernel.name, width, height, out.data(), out.data(), 6, 6, params.get(), -1,
+                                             0, 0),
                           0)
                     << width << " x " << height << " at " << value;
             }
