@@ -12,6 +12,7 @@
 #include "operators/effects/halftone_motifs.h"
 #include "operators/structure/glow_light_frame.h"
 #include "operators/structure/light_shapes.h"
+#include "operators/structure/film_frame_projection.h"
 #include "operators/structure/toned_overlays.h"
 
 #include <QDir>
@@ -315,4 +316,19 @@ int CTextureLoading::LoadLightShapeTextures(const QStringList &folders)
            loadNumberedTextures("li_lierr%1.dat", 2, MP_LIGHT_LEAK_FIRST_SLOT, MP_LIGHT_LEAK_COUNT, load8) +
            loadNumberedTextures("li_window%1.dat", 2, MP_LIGHT_WINDOW_FIRST_SLOT, MP_LIGHT_WINDOW_COUNT, load8) +
            loadNumberedTextures("li_laser%1.dat", 2, MP_LIGHT_LASER_FIRST_SLOT, MP_LIGHT_LASER_COUNT, load8);
+}
+
+int CTextureLoading::LoadStructureFilmTextures(const QStringList &folders)
+{
+    // Frames show in their greys; rooms as grey from wall brightness and depth.
+    constexpr int kStructureFrameKind = 1, kStructureRoomKind = 3;
+    const auto load8OfSize = [&](int size, int kind) {
+        return [&folders, size, kind](const QString &name, int slot) {
+            return LoadTexture8(name, slot, size, size, kind, folders);
+        };
+    };
+    return loadNumberedTextures("an_frame%1.dat", 2, MP_STRUCTURE_FILMFRAME_FIRST_SLOT, MP_STRUCTURE_FILMFRAME_COUNT,
+                                load8OfSize(MP_STRUCTURE_FILMFRAME_SIZE, kStructureFrameKind)) +
+           loadNumberedTextures("an_obscura%1.dat", 2, MP_STRUCTURE_OBSCURA_FIRST_SLOT, MP_STRUCTURE_OBSCURA_COUNT,
+                                load8OfSize(MP_STRUCTURE_OBSCURA_SIZE, kStructureRoomKind));
 }

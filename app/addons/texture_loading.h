@@ -112,6 +112,16 @@ public:
     // beams "li_laser01.dat" to "li_laser12.dat" into 930 to 941. Returns the number of
     // slots loaded.
     static int LoadLightShapeTextures(const QStringList &folders);
+
+    // Marks the slots of the film frame and projection overlays as needed and loads their
+    // sets with LoadTexture8 (8-bit RGB, exact size): the film frames "an_frame01.dat" to
+    // "an_frame30.dat" (160 x 160) into slots 300 to 329 and the rooms "an_obscura01.dat" to
+    // "an_obscura06.dat" (128 x 128; thumbnails grey from red and green) into slots 340 to
+    // 345. The sizes are the program's own choice; the overlays read each texture's size
+    // from its slot, and a file of another size leaves its slot empty. Returns the number of
+    // slots loaded.
+    static int LoadStructureFilmTextures(const QStringList &folders);
+
     // Marks the nature pictures' slots as needed and loads them with LoadTexture8 (8-bit RGB,
     // exact size): the moon "nat_moon.dat" (1000 x 1000) into slot 1 and the fog structures
     // "nat_fog01.dat" to "nat_fog08.dat" (512 x 512) into slots 520 to 527, structure i into

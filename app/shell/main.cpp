@@ -68,6 +68,7 @@ void StartEngine(const QString &programFolder)
     CTextureLoading::LoadBrushTextures({QString::fromLocal8Bit(texturesPath)});
     CTextureLoading::LoadStructureToneTextures({QString::fromLocal8Bit(texturesPath)});
     CTextureLoading::LoadLightShapeTextures({QString::fromLocal8Bit(texturesPath)});
+    CTextureLoading::LoadStructureFilmTextures({QString::fromLocal8Bit(texturesPath)});
     MP_SetProgressReporter(&HDRProgressThread::ReportEngineProgress);
 }
 

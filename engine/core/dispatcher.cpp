@@ -97,6 +97,7 @@
 #include "operators/effects/underwater_c64.h"
 #include "operators/structure/glow_light_frame.h"
 #include "operators/structure/light_shapes.h"
+#include "operators/structure/film_frame_projection.h"
 #include "operators/structure/toned_overlays.h"
 #include "operators/styles/mandelbrot.h"
 #include "operators/styles/photo_styles.h"
@@ -430,6 +431,8 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelFaultExposure", MP_calcPixelFaultExposure},
     {"MP_calcPixelLightWindow", MP_calcPixelLightWindow},
     {"MP_calcPixelStructureLaser", MP_calcPixelStructureLaser},
+    {"MP_calcPixelStructureFilmframe", MP_calcPixelStructureFilmframe},
+    {"MP_calcPixelStructureProjection", MP_calcPixelStructureProjection},
     {"MP_calcPixelBorder", MP_calcPixelBorder},
     {"MP_calcPixelColorSolarize", MP_calcPixelColorSolarize},
     {"MP_calcPixelComicPaint", MP_calcPixelComicPaint},

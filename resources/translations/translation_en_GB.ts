@@ -8766,6 +8766,18 @@ The full report is in %9</translation>
         <source>Struktur (Laser)</source>
         <translation>Structure (laser)</translation>
     </message>
+    <message>
+        <source>Struktur (Filmrahmen)</source>
+        <translation>Structure (film frame)</translation>
+    </message>
+    <message>
+        <source>Struktur (Projektion)</source>
+        <translation>Structure (projection)</translation>
+    </message>
+    <message>
+        <source>Perspektive</source>
+        <translation>Perspective</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>

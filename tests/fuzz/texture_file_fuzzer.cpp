@@ -9,8 +9,9 @@
 // height RGB pixels, byte for byte, and otherwise the slot stays empty. The same bytes as
 // the glass structure, the cube picture, the first bubble picture, the first flag of the
 // overlays, the first tone pattern and the first second exposure of the structure
-// overlays, the first fog structure and the first glow shape of the light overlays: each
-// taken only at its exact size, otherwise its slot stays empty.
+// overlays, the first film frame and the first room of the projection, the first fog
+// structure and the first glow shape of the light overlays: each taken only at its exact
+// size, otherwise its slot stays empty.
 
 #include "addons/texture_loading.h"
 #include "core/engine_buffers.h"
@@ -19,6 +20,7 @@
 #include "operators/effects/cubes.h"
 #include "operators/effects/glass_wave.h"
 #include "operators/effects/halftone_motifs.h"
+#include "operators/structure/film_frame_projection.h"
 #include "operators/structure/glow_light_frame.h"
 #include "operators/structure/light_shapes.h"
 #include "operators/structure/toned_overlays.h"
@@ -215,6 +217,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             fail("a second exposure not as the file holds it", MP_STRUCTURE_DOUBLE_FIRST_SLOT, width, height);
         MP_UI_FreeTexture(MP_STRUCTURE_TONE_FIRST_SLOT);
         MP_UI_FreeTexture(MP_STRUCTURE_DOUBLE_FIRST_SLOT);
+    }
+    // The first film frame and the first room (both 8-bit RGB), found under their own
+    // names and taken only at their sizes, byte for byte.
+    for (const char *file : {"an_frame01.dat", "an_obscura01.dat"}) {
+        QFile picture(QDir(folder.path()).filePath(QString::fromLatin1(file)));
+        if (!picture.open(QIODevice::WriteOnly | QIODevice::Truncate) || picture.write(bytes) != bytes.size())
+            return 0;
+    }
+    {
+        constexpr qsizetype kFrameBytes = qsizetype(MP_STRUCTURE_FILMFRAME_SIZE) * MP_STRUCTURE_FILMFRAME_SIZE * 3;
+        constexpr qsizetype kRoomBytes = qsizetype(MP_STRUCTURE_OBSCURA_SIZE) * MP_STRUCTURE_OBSCURA_SIZE * 3;
+        const int loaded = CTextureLoading::LoadStructureFilmTextures({folder.path()});
+        const MP_TextureSlot *frame = MP_UI_GetTextureSlot(MP_STRUCTURE_FILMFRAME_FIRST_SLOT);
+        const MP_TextureSlot *room = MP_UI_GetTextureSlot(MP_STRUCTURE_OBSCURA_FIRST_SLOT);
+        const bool frameLoaded = frame && frame->pixels, roomLoaded = room && room->pixels;
+        if (frameLoaded != (bytes.size() == kFrameBytes))
+            fail("a film frame loaded against its size", MP_STRUCTURE_FILMFRAME_FIRST_SLOT, width, height);
+        if (roomLoaded != (bytes.size() == kRoomBytes))
+            fail("a room loaded against its size", MP_STRUCTURE_OBSCURA_FIRST_SLOT, width, height);
+        if (loaded != int(frameLoaded) + int(roomLoaded))
+            fail("a film frame or room slot loaded without its file", MP_STRUCTURE_FILMFRAME_FIRST_SLOT, width,
+                 height);
+        if (frameLoaded && std::memcmp(frame->pixels, bytes.constData(), size_t(kFrameBytes)) != 0)
+            fail("a film frame not as the file holds it", MP_STRUCTURE_FILMFRAME_FIRST_SLOT, width, height);
+        if (roomLoaded && std::memcmp(room->pixels, bytes.constData(), size_t(kRoomBytes)) != 0)
+            fail("a room not as the file holds it", MP_STRUCTURE_OBSCURA_FIRST_SLOT, width, height);
+        MP_UI_FreeTexture(MP_STRUCTURE_FILMFRAME_FIRST_SLOT);
+        MP_UI_FreeTexture(MP_STRUCTURE_OBSCURA_FIRST_SLOT);
     }
     // The first fog structure, found under its own name and taken only at its size.
     {

@@ -10,6 +10,7 @@
 #include "operators/effects/bubbles.h"
 #include "operators/effects/glass_wave.h"
 #include "operators/effects/halftone_motifs.h"
+#include "operators/structure/film_frame_projection.h"
 #include "operators/structure/glow_light_frame.h"
 #include "operators/structure/light_shapes.h"
 #include "operators/structure/toned_overlays.h"
@@ -419,6 +420,61 @@ TEST_F(TextureLoading, LoadsTheStructureToneSetsAndRefusesOtherSizes)
     const int lastDouble = MP_STRUCTURE_DOUBLE_FIRST_SLOT + MP_STRUCTURE_DOUBLE_COUNT - 1;
     ASSERT_NE(MP_UI_GetTextureData(lastDouble), nullptr);
     EXPECT_EQ(MP_UI_GetTextureData(lastDouble)[0], 77);
+    for (const Set &set : sets)
+        for (int slot = set.first; slot < set.first + set.count; ++slot)
+            MP_UI_FreeTexture(slot);
+}
+
+// The program's own sets of the film frame and projection overlays, 8-bit RGB, each picture
+// of its own: the frames in greys, dark at their edges and clear in the middle; the rooms
+// with their back wall (depth 1) in the middle and nearer walls round it. A file of
+// another size is refused and leaves its slot empty; one of the right size is taken.
+TEST_F(TextureLoading, LoadsTheFilmFrameAndRoomSetsAndRefusesOtherSizes)
+{
+    EXPECT_EQ(CTextureLoading::LoadStructureFilmTextures({}), 36);
+    struct Set {
+        int first, count, size;
+    } sets[] = {{MP_STRUCTURE_FILMFRAME_FIRST_SLOT, MP_STRUCTURE_FILMFRAME_COUNT, MP_STRUCTURE_FILMFRAME_SIZE},
+                {MP_STRUCTURE_OBSCURA_FIRST_SLOT, MP_STRUCTURE_OBSCURA_COUNT, MP_STRUCTURE_OBSCURA_SIZE}};
+    std::set<std::vector<uint8_t>> pictures;
+    for (const Set &set : sets)
+        for (int slot = set.first; slot < set.first + set.count; ++slot) {
+            const MP_TextureSlot *record = MP_UI_GetTextureSlot(slot);
+            ASSERT_NE(record->pixels, nullptr) << slot;
+            EXPECT_EQ(record->width, set.size) << slot;
+            EXPECT_EQ(record->height, set.size) << slot;
+            EXPECT_EQ(record->channels, 3) << slot;
+            const uint8_t *corner = record->pixels;
+            const uint8_t *middle = record->pixels + (size_t(set.size / 2) * set.size + size_t(set.size / 2)) * 3;
+            if (set.first == MP_STRUCTURE_FILMFRAME_FIRST_SLOT) {
+                EXPECT_TRUE(corner[0] == corner[1] && corner[1] == corner[2]) << slot << " is grey";
+                EXPECT_LT(corner[0], 128) << slot;
+                // A scratch or a speck may cross the middle pixel, not all its neighbours.
+                uint8_t clearest = 0;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        clearest = std::max(clearest, middle[(dy * set.size + dx) * 3]);
+                EXPECT_GE(clearest, 250) << slot;
+            } else {
+                EXPECT_EQ(middle[1], 255) << slot << ": the back wall is far";
+                EXPECT_LT(corner[1], 16) << slot << ": the corner is near";
+            }
+            pictures.emplace(record->pixels, record->pixels + size_t(set.size) * set.size * 3);
+        }
+    EXPECT_EQ(pictures.size(), 36u);
+
+    const auto writeBytes = [&](const QString &name, qsizetype size) {
+        QFile file(QDir(m_first.path()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(QByteArray(size, char(77))), size);
+    };
+    writeBytes(QStringLiteral("an_frame01.dat"), 1024 * 1024 * 3);
+    writeBytes(QStringLiteral("an_obscura06.dat"), MP_STRUCTURE_OBSCURA_SIZE * MP_STRUCTURE_OBSCURA_SIZE * 3);
+    EXPECT_EQ(CTextureLoading::LoadStructureFilmTextures({m_first.path()}), 35);
+    EXPECT_EQ(MP_UI_GetTextureData(MP_STRUCTURE_FILMFRAME_FIRST_SLOT), nullptr);
+    const int lastRoom = MP_STRUCTURE_OBSCURA_FIRST_SLOT + MP_STRUCTURE_OBSCURA_COUNT - 1;
+    ASSERT_NE(MP_UI_GetTextureData(lastRoom), nullptr);
+    EXPECT_EQ(MP_UI_GetTextureData(lastRoom)[0], 77);
     for (const Set &set : sets)
         for (int slot = set.first; slot < set.first + set.count; ++slot)
             MP_UI_FreeTexture(slot);

@@ -634,6 +634,7 @@ TEST_F(PostProcessingDockTest, EveryCatalogueOperatorRunsAndChangesThePicture)
     ASSERT_EQ(CTextureLoading::LoadOverlayTextures({}), 60);
     ASSERT_EQ(CTextureLoading::LoadStructureToneTextures({}), 74);
     ASSERT_EQ(CTextureLoading::LoadLightShapeTextures({}), 80);
+    ASSERT_EQ(CTextureLoading::LoadStructureFilmTextures({}), 36);
     ASSERT_EQ(CTextureLoading::LoadNatureTextures({}), 9);
     const COperatorCatalogue &catalogue = m_Dock->Catalogue();
     QListWidget *list = List("m_pFilterList");

@@ -78,6 +78,8 @@ protected:
         ASSERT_EQ(CTextureLoading::LoadStructureToneTextures({}), 74);
         // The light shapes of the light overlays.
         ASSERT_EQ(CTextureLoading::LoadLightShapeTextures({}), 80);
+        // The film frames and rooms of the film frame and projection overlays.
+        ASSERT_EQ(CTextureLoading::LoadStructureFilmTextures({}), 36);
         // The moon and the fog structures.
         ASSERT_EQ(CTextureLoading::LoadNatureTextures({}), 9);
     }
@@ -198,6 +200,8 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                "MP_calcPixelStructureGlow", "MP_calcPixelLightBorder",
                                "MP_calcPixelFaultExposure", "MP_calcPixelLightWindow",
                                "MP_calcPixelStructureLaser",
+                               // Film frame and projection.
+                               "MP_calcPixelStructureFilmframe", "MP_calcPixelStructureProjection",
                                // Frame and solarize.
                                "MP_calcPixelBorder", "MP_calcPixelColorSolarize",
                                // Rain and snow.
