@@ -1,6 +1,7 @@
 #include "operators/structure/glow_light_frame.h"
 
 #include "core/engine_state.h"
+#include "core/engine_buffers.h"
 #include "core/params.h"
 #include "core/types.h"
 #include "engine/operators/tone/tone_fixtures.h"

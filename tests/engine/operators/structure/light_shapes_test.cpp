@@ -3,6 +3,7 @@
 #include "core/blend_modes.h"
 #include "core/color_math.h"
 #include "core/dispatcher.h"
+#include "core/engine_buffers.h"
 #include "core/engine_state.h"
 #include "core/params.h"
 #include "core/types.h"
