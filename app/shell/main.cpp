@@ -67,6 +67,8 @@ void StartEngine(const QString &programFolder)
     CTextureLoading::LoadBubbleTextures({QString::fromLocal8Bit(texturesPath)});
     CTextureLoading::LoadBrushTextures({QString::fromLocal8Bit(texturesPath)});
     CTextureLoading::LoadStructureToneTextures({QString::fromLocal8Bit(texturesPath)});
+    CTextureLoading::LoadStructureDustTextures({QString::fromLocal8Bit(texturesPath)});
+    CTextureLoading::LoadStructureSpotTextures({QString::fromLocal8Bit(texturesPath)});
     MP_SetProgressReporter(&HDRProgressThread::ReportEngineProgress);
 }
 

@@ -95,6 +95,8 @@
 #include "operators/effects/tilt_filters.h"
 #include "operators/effects/two_tone.h"
 #include "operators/effects/underwater_c64.h"
+#include "operators/structure/dust_specks.h"
+#include "operators/structure/spot_firework.h"
 #include "operators/structure/toned_overlays.h"
 #include "operators/styles/mandelbrot.h"
 #include "operators/styles/photo_styles.h"
@@ -423,6 +425,8 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelStructureTone", MP_calcPixelStructureTone},
     {"MP_calcPixelStructureLight", MP_calcPixelStructureLight},
     {"MP_calcPixelStructureDouble", MP_calcPixelStructureDouble},
+    {"MP_calcPixelStructureDust", MP_calcPixelStructureDust},
+    {"MP_calcPixelStructureSpot", MP_calcPixelStructureSpot},
     {"MP_calcPixelBorder", MP_calcPixelBorder},
     {"MP_calcPixelColorSolarize", MP_calcPixelColorSolarize},
     {"MP_calcPixelComicPaint", MP_calcPixelComicPaint},

@@ -9,8 +9,8 @@
 // height RGB pixels, byte for byte, and otherwise the slot stays empty. The same bytes as
 // the glass structure, the cube picture, the first bubble picture, the first flag of the
 // overlays, the first tone pattern and the first second exposure of the structure
-// overlays and the first fog structure: each taken only at its exact size, otherwise its
-// slot stays empty.
+// overlays, the first dust atlas and the first fog structure: each taken only at its exact
+// size, otherwise its slot stays empty.
 
 #include "addons/texture_loading.h"
 #include "core/engine_buffers.h"
@@ -19,6 +19,7 @@
 #include "operators/effects/cubes.h"
 #include "operators/effects/glass_wave.h"
 #include "operators/effects/halftone_motifs.h"
+#include "operators/structure/dust_specks.h"
 #include "operators/structure/toned_overlays.h"
 
 #include <QByteArray>
@@ -213,6 +214,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             fail("a second exposure not as the file holds it", MP_STRUCTURE_DOUBLE_FIRST_SLOT, width, height);
         MP_UI_FreeTexture(MP_STRUCTURE_TONE_FIRST_SLOT);
         MP_UI_FreeTexture(MP_STRUCTURE_DOUBLE_FIRST_SLOT);
+    }
+    // The first dust atlas (RGB16), found under its own name and taken only at its size.
+    {
+        QFile file(QDir(folder.path()).filePath(QStringLiteral("an_Staub01.dat")));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+            return 0;
+    }
+    {
+        constexpr qsizetype kDustBytes = qsizetype(MP_STRUCTURE_DUST_SIZE) * MP_STRUCTURE_DUST_SIZE * 6;
+        const int loaded = CTextureLoading::LoadStructureDustTextures({folder.path()});
+        const MP_TextureSlot *atlas = MP_UI_GetTextureSlot(MP_STRUCTURE_DUST_FIRST_SLOT);
+        const bool atlasLoaded = atlas && atlas->pixels;
+        if (atlasLoaded != (bytes.size() == kDustBytes))
+            fail("a dust atlas loaded against its size", MP_STRUCTURE_DUST_FIRST_SLOT, width, height);
+        if (loaded != int(atlasLoaded))
+            fail("a dust slot loaded without its file", MP_STRUCTURE_DUST_FIRST_SLOT, width, height);
+        MP_UI_FreeTexture(MP_STRUCTURE_DUST_FIRST_SLOT);
     }
     // The first fog structure, found under its own name and taken only at its size.
     {

@@ -76,6 +76,10 @@ protected:
         ASSERT_EQ(CTextureLoading::LoadOverlayTextures({}), 60);
         // The patterns and second exposures of the toned structure overlays.
         ASSERT_EQ(CTextureLoading::LoadStructureToneTextures({}), 74);
+        // The dust atlases.
+        ASSERT_EQ(CTextureLoading::LoadStructureDustTextures({}), 7);
+        // The spot pictures.
+        ASSERT_EQ(CTextureLoading::LoadStructureSpotTextures({}), 24);
         // The moon and the fog structures.
         ASSERT_EQ(CTextureLoading::LoadNatureTextures({}), 9);
     }
@@ -192,6 +196,10 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                // The toned structure overlays.
                                "MP_calcPixelStructureTone", "MP_calcPixelStructureLight",
                                "MP_calcPixelStructureDouble",
+                               // Dust specks.
+                               "MP_calcPixelStructureDust",
+                               // The spot light.
+                               "MP_calcPixelStructureSpot",
                                // Frame and solarize.
                                "MP_calcPixelBorder", "MP_calcPixelColorSolarize",
                                // Rain and snow.
