@@ -8746,6 +8746,14 @@ The full report is in %9</translation>
         <source>Organisches Grün</source>
         <translation>Organic green</translation>
     </message>
+    <message>
+        <source>Struktur (Staub)</source>
+        <translation>Structure (dust)</translation>
+    </message>
+    <message>
+        <source>Struktur (Spot)</source>
+        <translation>Structure (spot light)</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>

@@ -9,8 +9,8 @@
 // height RGB pixels, byte for byte, and otherwise the slot stays empty. The same bytes as
 // the glass structure, the cube picture, the first bubble picture, the first flag of the
 // overlays, the first tone pattern and the first second exposure of the structure
-// overlays, the first dust atlas and the first fog structure: each taken only at its exact
-// size, otherwise its slot stays empty.
+// overlays, the first dust atlas, the first spot picture (enlarged to its slot) and the
+// first fog structure: each taken only at its exact size, otherwise its slot stays empty.
 
 #include "addons/texture_loading.h"
 #include "core/engine_buffers.h"
@@ -20,6 +20,7 @@
 #include "operators/effects/glass_wave.h"
 #include "operators/effects/halftone_motifs.h"
 #include "operators/structure/dust_specks.h"
+#include "operators/structure/spot_firework.h"
 #include "operators/structure/toned_overlays.h"
 
 #include <QByteArray>
@@ -231,6 +232,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (loaded != int(atlasLoaded))
             fail("a dust slot loaded without its file", MP_STRUCTURE_DUST_FIRST_SLOT, width, height);
         MP_UI_FreeTexture(MP_STRUCTURE_DUST_FIRST_SLOT);
+    }
+    // The first spot picture (8-bit RGB), found under its own name, taken only at its file
+    // size and enlarged four times.
+    {
+        QFile file(QDir(folder.path()).filePath(QStringLiteral("li_spot01.dat")));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+            return 0;
+    }
+    {
+        constexpr qsizetype kSpotFileBytes = qsizetype(MP_STRUCTURE_SPOT_SIZE / 4) * (MP_STRUCTURE_SPOT_SIZE / 4) * 3;
+        const int loaded = CTextureLoading::LoadStructureSpotTextures({folder.path()});
+        const MP_TextureSlot *spot = MP_UI_GetTextureSlot(MP_STRUCTURE_SPOT_FIRST_SLOT);
+        const bool spotLoaded = spot && spot->pixels;
+        if (spotLoaded != (bytes.size() == kSpotFileBytes))
+            fail("a spot picture loaded against its size", MP_STRUCTURE_SPOT_FIRST_SLOT, width, height);
+        if (loaded != int(spotLoaded))
+            fail("a spot slot loaded without its file", MP_STRUCTURE_SPOT_FIRST_SLOT, width, height);
+        if (spotLoaded && (spot->width != MP_STRUCTURE_SPOT_SIZE || spot->height != MP_STRUCTURE_SPOT_SIZE))
+            fail("a spot picture not enlarged to its slot's size", MP_STRUCTURE_SPOT_FIRST_SLOT, width, height);
+        MP_UI_FreeTexture(MP_STRUCTURE_SPOT_FIRST_SLOT);
     }
     // The first fog structure, found under its own name and taken only at its size.
     {

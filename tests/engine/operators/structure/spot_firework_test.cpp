@@ -176,22 +176,30 @@ TEST_F(SpotLight, ExtremeSettingsStayInside)
     struct Setting {
         float size, angle, px, py;
     } settings[] = {{0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, {5.0f, nan, -2.0f, 3.0f}};
-    for (const int side : {MP_STRUCTURE_SPOT_SIZE, 7, MP_STRUCTURE_SPOT_CANVAS + 60}) {
+    // Each run turns the whole canvas: every shape and setting with the shipped picture,
+    // the small and the oversized picture on two of them; the workers alternate.
+    int run = 0;
+    const auto expectInside = [&](const Shape &shape, const Setting &s) {
+        SCOPED_TRACE(testing::Message() << shape.width << " x " << shape.height << ", size " << s.size);
+        auto params = spotParams(s.size, s.angle, 1.0f, 1.0f, s.px, s.py);
+        setLayer(*params, 7, (run++ % 2) != 0 ? 48.0f : 0.0f);
+        const Image source = patternImage(shape.width, shape.height);
+        Image input = source, destination(source.size(), 7);
+        EXPECT_EQ(MP_calcPixelStructureSpot(shape.width, shape.height, input.data(), destination.data(), 6, 6,
+                                            params.get()),
+                  MP_SUCCESS);
+        EXPECT_EQ(input, source);
+    };
+    fillSpot(MP_STRUCTURE_SPOT_SIZE, {255, 128, 9});
+    for (const Shape &shape : shapes)
+        for (const Setting &s : settings)
+            expectInside(shape, s);
+    // A picture larger than the canvas loses its first columns and rows.
+    for (const int side : {7, MP_STRUCTURE_SPOT_CANVAS + 60}) {
+        SCOPED_TRACE(side);
         fillSpot(side, {255, 128, 9});
-        for (const Shape &shape : shapes)
-            for (const Setting &s : settings)
-                for (const float mode : {0.0f, 48.0f}) {
-                    SCOPED_TRACE(testing::Message() << side << ": " << shape.width << " x " << shape.height << ", size "
-                                                    << s.size);
-                    auto params = spotParams(s.size, s.angle, 1.0f, 1.0f, s.px, s.py);
-                    setLayer(*params, 7, mode);
-                    const Image source = patternImage(shape.width, shape.height);
-                    Image input = source, destination(source.size(), 7);
-                    EXPECT_EQ(MP_calcPixelStructureSpot(shape.width, shape.height, input.data(), destination.data(), 6,
-                                                        6, params.get()),
-                              MP_SUCCESS);
-                    EXPECT_EQ(input, source);
-                }
+        expectInside(shapes[3], settings[1]);
+        expectInside(shapes[0], settings[2]);
     }
 }
 

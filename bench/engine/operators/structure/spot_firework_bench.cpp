@@ -1,0 +1,45 @@
+#include "core/engine_buffers.h"
+#include "core/params.h"
+#include "operators/structure/spot_firework.h"
+#include "support/operator_bench.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+
+namespace spot_firework_bench
+{
+
+// A soft white disc of the shipped size.
+void fillSpotPicture()
+{
+    constexpr int side = MP_STRUCTURE_SPOT_SIZE;
+    MP_UI_AllocTexture(MP_STRUCTURE_SPOT_FIRST_SLOT, side, side, 3, 1);
+    uint8_t *texels = MP_UI_GetTextureData(MP_STRUCTURE_SPOT_FIRST_SLOT);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const float r = std::hypot(float(x - side / 2), float(y - side / 2)) / float(side / 2);
+            const uint8_t v = uint8_t(r < 1.0f ? 255.0f * (1.0f - r * r) : 0.0f);
+            uint8_t *texel = texels + (size_t(y) * side + size_t(x)) * 3;
+            texel[0] = texel[1] = texel[2] = v;
+        }
+}
+
+// In place on a copy of the fixture against a one-thread copy (counter x_copy), at the
+// catalogue's defaults. Arg 0: the integer fast worker; arg 1: the general worker at 70 %.
+void BM_StructureSpot(benchmark::State &state)
+{
+    auto params = qm_bench::kernelParams("MP_calcPixelStructureSpot");
+    for (int row = 1; row <= 4; ++row)
+        params->p[row][0] = 0.5f;
+    params->p[5][0] = 0.5f;
+    params->p[5][1] = 0.25f;
+    params->p[6][2] = params->p[6][3] = params->p[6][4] = 1.0f;
+    params->p[7][1] = state.range(0) != 0 ? 70.0f : 100.0f;
+    fillSpotPicture();
+    qm_bench::runOperatorAgainstCopy(state, MP_calcPixelStructureSpot, *params);
+}
+BENCHMARK(BM_StructureSpot)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace spot_firework_bench
