@@ -373,3 +373,14 @@ int CTextureLoading::LoadStructureSpotTextures(const QStringList &folders)
                                     return loadSpotEnlarged(name, slot, kStructureSpotKind, folders);
                                 });
 }
+
+int CTextureLoading::LoadStructureFireworkTextures(const QStringList &folders)
+{
+    // Thumbnails show the bursts in their colours.
+    constexpr int kStructureFireworkKind = 1;
+    return loadNumberedTextures("li_firework%1.dat", 2, MP_STRUCTURE_FIREWORK_FIRST_SLOT, MP_STRUCTURE_FIREWORK_COUNT,
+                                [&](const QString &name, int slot) {
+                                    return LoadTexture8(name, slot, MP_STRUCTURE_FIREWORK_SIZE,
+                                                        MP_STRUCTURE_FIREWORK_SIZE, kStructureFireworkKind, folders);
+                                });
+}

@@ -115,6 +115,12 @@ public:
     // overlay places on its canvas. A file of another size leaves its slot empty. Returns the
     // number of slots loaded.
     static int LoadStructureSpotTextures(const QStringList &folders);
+    // Marks the slots of the firework overlay as needed and loads its pictures
+    // "li_firework01.dat" to "li_firework18.dat" (128 x 128, 8-bit RGB: our own size; the
+    // overlay reads each picture's size from its slot) into slots 720 to 737 with
+    // LoadTexture8; a file of another size leaves its slot empty. Returns the number of
+    // slots loaded.
+    static int LoadStructureFireworkTextures(const QStringList &folders);
     // Marks the nature pictures' slots as needed and loads them with LoadTexture8 (8-bit RGB,
     // exact size): the moon "nat_moon.dat" (1000 x 1000) into slot 1 and the fog structures
     // "nat_fog01.dat" to "nat_fog08.dat" (512 x 512) into slots 520 to 527, structure i into

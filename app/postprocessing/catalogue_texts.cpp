@@ -342,6 +342,7 @@
     QT_TRANSLATE_NOOP("PPOperators.xml", "Struktur (Doppelbelichtung)"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "Struktur (Staub)"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "Struktur (Spot)"),
+    QT_TRANSLATE_NOOP("PPOperators.xml", "Struktur (Feuerwerk)"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "Regen"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "kurz"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "lang"),

@@ -69,6 +69,7 @@ void StartEngine(const QString &programFolder)
     CTextureLoading::LoadStructureToneTextures({QString::fromLocal8Bit(texturesPath)});
     CTextureLoading::LoadStructureDustTextures({QString::fromLocal8Bit(texturesPath)});
     CTextureLoading::LoadStructureSpotTextures({QString::fromLocal8Bit(texturesPath)});
+    CTextureLoading::LoadStructureFireworkTextures({QString::fromLocal8Bit(texturesPath)});
     MP_SetProgressReporter(&HDRProgressThread::ReportEngineProgress);
 }
 

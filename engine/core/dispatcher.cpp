@@ -427,6 +427,7 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelStructureDouble", MP_calcPixelStructureDouble},
     {"MP_calcPixelStructureDust", MP_calcPixelStructureDust},
     {"MP_calcPixelStructureSpot", MP_calcPixelStructureSpot},
+    {"MP_calcPixelStructureFirework", MP_calcPixelStructureFirework},
     {"MP_calcPixelBorder", MP_calcPixelBorder},
     {"MP_calcPixelColorSolarize", MP_calcPixelColorSolarize},
     {"MP_calcPixelComicPaint", MP_calcPixelComicPaint},

@@ -8754,6 +8754,10 @@ The full report is in %9</translation>
         <source>Struktur (Spot)</source>
         <translation>Structure (spot light)</translation>
     </message>
+    <message>
+        <source>Struktur (Feuerwerk)</source>
+        <translation>Structure (fireworks)</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>

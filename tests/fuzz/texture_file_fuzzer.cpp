@@ -9,8 +9,9 @@
 // height RGB pixels, byte for byte, and otherwise the slot stays empty. The same bytes as
 // the glass structure, the cube picture, the first bubble picture, the first flag of the
 // overlays, the first tone pattern and the first second exposure of the structure
-// overlays, the first dust atlas, the first spot picture (enlarged to its slot) and the
-// first fog structure: each taken only at its exact size, otherwise its slot stays empty.
+// overlays, the first dust atlas, the first spot picture (enlarged to its slot), the first
+// firework picture and the first fog structure: each taken only at its exact size,
+// otherwise its slot stays empty.
 
 #include "addons/texture_loading.h"
 #include "core/engine_buffers.h"
@@ -252,6 +253,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (spotLoaded && (spot->width != MP_STRUCTURE_SPOT_SIZE || spot->height != MP_STRUCTURE_SPOT_SIZE))
             fail("a spot picture not enlarged to its slot's size", MP_STRUCTURE_SPOT_FIRST_SLOT, width, height);
         MP_UI_FreeTexture(MP_STRUCTURE_SPOT_FIRST_SLOT);
+    }
+    // The first firework picture (8-bit RGB), found under its own name and taken only at
+    // its size.
+    {
+        QFile file(QDir(folder.path()).filePath(QStringLiteral("li_firework01.dat")));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+            return 0;
+    }
+    {
+        constexpr qsizetype kFireworkBytes = qsizetype(MP_STRUCTURE_FIREWORK_SIZE) * MP_STRUCTURE_FIREWORK_SIZE * 3;
+        const int loaded = CTextureLoading::LoadStructureFireworkTextures({folder.path()});
+        const MP_TextureSlot *burst = MP_UI_GetTextureSlot(MP_STRUCTURE_FIREWORK_FIRST_SLOT);
+        const bool burstLoaded = burst && burst->pixels;
+        if (burstLoaded != (bytes.size() == kFireworkBytes))
+            fail("a firework picture loaded against its size", MP_STRUCTURE_FIREWORK_FIRST_SLOT, width, height);
+        if (loaded != int(burstLoaded))
+            fail("a firework slot loaded without its file", MP_STRUCTURE_FIREWORK_FIRST_SLOT, width, height);
+        if (burstLoaded && std::memcmp(burst->pixels, bytes.constData(), size_t(kFireworkBytes)) != 0)
+            fail("a firework picture not as the file holds it", MP_STRUCTURE_FIREWORK_FIRST_SLOT, width, height);
+        MP_UI_FreeTexture(MP_STRUCTURE_FIREWORK_FIRST_SLOT);
     }
     // The first fog structure, found under its own name and taken only at its size.
     {

@@ -16,6 +16,16 @@
 // MP_BADSIZE as the other overlays (nothing written); MP_ABORTED when the engine's abort
 // flag is set (the destination untouched when it was set before the call).
 
+//
+// "Struktur (Feuerwerk)" (MP_calcPixelStructureFirework): a firework picture (8-bit RGB)
+// turned, its texels displaced by a seeded random offset of up to 5 x "Zufall" texels each
+// way (the same on every call), tinted by hue and saturation and laid over the image three
+// times: sharp, then blurred by 2 % and by 6 % of the shorter image side. Rows: 0 "Typ"
+// (slots 720..737), 1 "Größe" g (picture width max(W, H) x (0.39 g + 0.01)), 2 "Winkel",
+// 3 "Intensität" i (strength 1.9 i; the light lifts by the power 1 + 2.28 i), 4 "Farbton",
+// 5 "Sättigung", 6 "Zufall", 7 "Position", 8 layer effect (its mode in the first lay only;
+// its opacity in all three), 9 geometry. Results and refusals as the spot's.
+
 #include <cstdint>
 
 struct MP_Params;
@@ -29,5 +39,13 @@ constexpr int MP_STRUCTURE_SPOT_SIZE = 600;
 constexpr int MP_STRUCTURE_SPOT_CANVAS = 1174;
 constexpr int MP_STRUCTURE_SPOT_CANVAS_END = 1099;
 
+// The firework pictures as the program ships them, at a size of our own: the kernel reads
+// each picture's size from its slot and stretches it over the image.
+constexpr int MP_STRUCTURE_FIREWORK_FIRST_SLOT = 720;
+constexpr int MP_STRUCTURE_FIREWORK_COUNT = 18;
+constexpr int MP_STRUCTURE_FIREWORK_SIZE = 128;
+
+int32_t MP_calcPixelStructureFirework(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
+                                      int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params);
 int32_t MP_calcPixelStructureSpot(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
                                   int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params);

@@ -425,13 +425,27 @@ TEST_F(TextureLoading, LoadsTheStructureToneSetsAndRefusesOtherSizes)
 }
 
 // The program's own dust atlases (RGB16 at the size of their fixed tile steps, ground of
-// 65000 and above with specks in every tile) and spot pictures (8-bit RGB, enlarged from
-// their files to 600 x 600, black at the border, light in the middle). A file of another
-// size is refused; a spot file of the right size is enlarged texel for texel.
-TEST_F(TextureLoading, LoadsTheDustAndSpotSetsAndRefusesOtherSizes)
+// 65000 and above with specks in every tile), spot pictures (8-bit RGB, enlarged from their
+// files to 600 x 600, black at the border, light in the middle) and firework pictures
+// (8-bit RGB of our own size, each its own, on a dark ground). A file of another size is
+// refused; a spot file of the right size is enlarged texel for texel.
+TEST_F(TextureLoading, LoadsTheDustSpotAndFireworkSetsAndRefusesOtherSizes)
 {
     EXPECT_EQ(CTextureLoading::LoadStructureDustTextures({}), 7);
     EXPECT_EQ(CTextureLoading::LoadStructureSpotTextures({}), 24);
+    EXPECT_EQ(CTextureLoading::LoadStructureFireworkTextures({}), 18);
+    std::set<std::vector<uint8_t>> bursts;
+    for (int slot = MP_STRUCTURE_FIREWORK_FIRST_SLOT;
+         slot < MP_STRUCTURE_FIREWORK_FIRST_SLOT + MP_STRUCTURE_FIREWORK_COUNT; ++slot) {
+        const MP_TextureSlot *record = MP_UI_GetTextureSlot(slot);
+        ASSERT_NE(record->pixels, nullptr) << slot;
+        ASSERT_EQ(record->width, MP_STRUCTURE_FIREWORK_SIZE);
+        ASSERT_EQ(record->channels, 3);
+        constexpr size_t bytes = size_t(MP_STRUCTURE_FIREWORK_SIZE) * MP_STRUCTURE_FIREWORK_SIZE * 3;
+        EXPECT_EQ(record->pixels[0], 0) << "a dark ground";
+        bursts.emplace(record->pixels, record->pixels + bytes);
+    }
+    EXPECT_EQ(bursts.size(), size_t(MP_STRUCTURE_FIREWORK_COUNT));
     constexpr int tile = MP_STRUCTURE_DUST_TILE;
     for (int slot = MP_STRUCTURE_DUST_FIRST_SLOT; slot < MP_STRUCTURE_DUST_FIRST_SLOT + MP_STRUCTURE_DUST_COUNT; ++slot) {
         const MP_TextureSlot *record = MP_UI_GetTextureSlot(slot);
@@ -470,6 +484,9 @@ TEST_F(TextureLoading, LoadsTheDustAndSpotSetsAndRefusesOtherSizes)
     };
     writeBytes(QStringLiteral("an_Staub01.dat"), QByteArray(256 * 256 * 6, char(1)));
     writeBytes(QStringLiteral("li_spot01.dat"), QByteArray(side * side * 3, char(1)));
+    writeBytes(QStringLiteral("li_firework18.dat"), QByteArray(16 * 16 * 3, char(1)));
+    EXPECT_EQ(CTextureLoading::LoadStructureFireworkTextures({m_first.path()}), 17);
+    EXPECT_EQ(MP_UI_GetTextureData(MP_STRUCTURE_FIREWORK_FIRST_SLOT + MP_STRUCTURE_FIREWORK_COUNT - 1), nullptr);
     // A file of the shipped size whose left half is 0 and right half 200: the enlarged
     // picture steps in the middle, by bilinear weights between the two middle columns.
     constexpr int fileSide = side / 4;
@@ -493,6 +510,9 @@ TEST_F(TextureLoading, LoadsTheDustAndSpotSetsAndRefusesOtherSizes)
     for (int slot = MP_STRUCTURE_DUST_FIRST_SLOT; slot < MP_STRUCTURE_DUST_FIRST_SLOT + MP_STRUCTURE_DUST_COUNT; ++slot)
         MP_UI_FreeTexture(slot);
     for (int slot = MP_STRUCTURE_SPOT_FIRST_SLOT; slot < MP_STRUCTURE_SPOT_FIRST_SLOT + MP_STRUCTURE_SPOT_COUNT; ++slot)
+        MP_UI_FreeTexture(slot);
+    for (int slot = MP_STRUCTURE_FIREWORK_FIRST_SLOT;
+         slot < MP_STRUCTURE_FIREWORK_FIRST_SLOT + MP_STRUCTURE_FIREWORK_COUNT; ++slot)
         MP_UI_FreeTexture(slot);
 }
 

@@ -80,6 +80,7 @@ protected:
         ASSERT_EQ(CTextureLoading::LoadStructureDustTextures({}), 7);
         // The spot pictures.
         ASSERT_EQ(CTextureLoading::LoadStructureSpotTextures({}), 24);
+        ASSERT_EQ(CTextureLoading::LoadStructureFireworkTextures({}), 18);
         // The moon and the fog structures.
         ASSERT_EQ(CTextureLoading::LoadNatureTextures({}), 9);
     }
@@ -198,8 +199,8 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                "MP_calcPixelStructureDouble",
                                // Dust specks.
                                "MP_calcPixelStructureDust",
-                               // The spot light.
-                               "MP_calcPixelStructureSpot",
+                               // The spot light and the firework.
+                               "MP_calcPixelStructureSpot", "MP_calcPixelStructureFirework",
                                // Frame and solarize.
                                "MP_calcPixelBorder", "MP_calcPixelColorSolarize",
                                // Rain and snow.

@@ -42,4 +42,38 @@ void BM_StructureSpot(benchmark::State &state)
 }
 BENCHMARK(BM_StructureSpot)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A burst of the shipped size: rays of light from the middle.
+void fillBurstPicture()
+{
+    constexpr int side = MP_STRUCTURE_FIREWORK_SIZE;
+    MP_UI_AllocTexture(MP_STRUCTURE_FIREWORK_FIRST_SLOT, side, side, 3, 1);
+    uint8_t *texels = MP_UI_GetTextureData(MP_STRUCTURE_FIREWORK_FIRST_SLOT);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const float dx = float(x - side / 2), dy = float(y - side / 2);
+            const float ray = std::pow(std::fabs(std::cos(6.0f * std::atan2(dy, dx))), 20.0f);
+            const float r = std::hypot(dx, dy) / float(side / 2);
+            const uint8_t v = uint8_t(r < 1.0f ? 255.0f * ray * r : 0.0f);
+            uint8_t *texel = texels + (size_t(y) * side + size_t(x)) * 3;
+            texel[0] = v;
+            texel[1] = uint8_t(v / 2);
+            texel[2] = uint8_t(v / 4);
+        }
+}
+
+// Three lays with two blurs of the light between them. Arg 0: the fast worker in every lay;
+// arg 1: the general worker at 70 %.
+void BM_StructureFirework(benchmark::State &state)
+{
+    auto params = qm_bench::kernelParams("MP_calcPixelStructureFirework");
+    for (int row = 1; row <= 6; ++row)
+        params->p[row][0] = 0.5f;
+    params->p[7][0] = 0.5f;
+    params->p[7][1] = 0.25f;
+    params->p[8][1] = state.range(0) != 0 ? 70.0f : 100.0f;
+    fillBurstPicture();
+    qm_bench::runOperatorAgainstCopy(state, MP_calcPixelStructureFirework, *params);
+}
+BENCHMARK(BM_StructureFirework)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace spot_firework_bench

@@ -1,9 +1,11 @@
 #include "operators/structure/spot_firework.h"
 
+#include "core/blend_modes.h"
 #include "core/color_math.h"
 #include "core/dispatcher.h"
 #include "core/engine_buffers.h"
 #include "core/engine_state.h"
+#include "core/geometry_sets.h"
 #include "core/params.h"
 #include "core/types.h"
 #include "engine/operators/detail/detail_fixtures.h"
@@ -222,6 +224,216 @@ TEST_F(SpotLight, RefusalsLeaveTheDestination)
     EXPECT_EQ(MP_CalcPixelByName("MP_calcPixelStructureSpot", width, height, input.data(), destination.data(), 6, 6,
                                  nullptr, -1, 0, 0),
               MP_ZEROPOINTER);
+    MP_UI_SetAbort(1);
+    EXPECT_EQ(run(input.data(), destination.data(), 6), MP_ABORTED);
+    MP_UI_SetAbort(0);
+    EXPECT_EQ(destination, Image(source.size(), 7));
+    EXPECT_EQ(input, source);
+}
+
+// ---- The firework
+
+constexpr int kFireworkTestSlot = MP_STRUCTURE_FIREWORK_FIRST_SLOT;
+
+class Firework : public ToneOperatorTest
+{
+protected:
+    void TearDown() override
+    {
+        MP_UI_SetAbort(0);
+        MP_UI_FreeTexture(kFireworkTestSlot);
+    }
+};
+
+// A firework picture of one colour, or a pattern when `patterned`.
+void fillBurst(int side, const std::array<uint8_t, 3> &colour, bool patterned = false)
+{
+    MP_UI_AllocTexture(kFireworkTestSlot, side, side, 3, 0);
+    uint8_t *texels = MP_UI_GetTextureData(kFireworkTestSlot);
+    ASSERT_NE(texels, nullptr);
+    for (int i = 0; i < side * side; ++i)
+        for (int c = 0; c < 3; ++c)
+            texels[3 * i + c] = patterned ? uint8_t((i * 37 + c * 91 + (i / side) * 53) % 256) : colour[size_t(c)];
+}
+
+std::unique_ptr<MP_Params> fireworkParams(float size, float intensity, float hue, float saturation, float random,
+                                          float px = 0.5f, float py = 0.5f, float angle = 0.5f)
+{
+    auto params = makeParams();
+    params->p[1][0] = size;
+    params->p[2][0] = angle;
+    params->p[3][0] = intensity;
+    params->p[4][0] = hue;
+    params->p[5][0] = saturation;
+    params->p[6][0] = random;
+    params->p[7][0] = px;
+    params->p[7][1] = py;
+    setLayer(*params, 8);
+    return params;
+}
+
+// The middle of a burst of one colour is lit evenly (the turn, the stamp and the blurs keep
+// an even light even), so its pixel follows three lays of the light blend
+// E = min(1, c P1[S] + (1 - c) S + c), c = T s, each mixed in by the opacity; a pixel far
+// from the burst keeps its value. T is the tinted light worked out by hand.
+TEST_F(Firework, WorkedPixelsOfTheThreeLays)
+{
+    constexpr int width = 120, height = 120;
+    const double v = 200.0 * 256.0 / 65535.0;
+    struct Case {
+        std::array<uint8_t, 3> texel;
+        float intensity, hue, saturation, opacity;
+        std::array<double, 3> tinted;
+        uint16_t source;
+    } cases[] = {
+        {{200, 0, 0}, 0.5f, 0.5f, 0.5f, 100.0f, {v, 0.0, 0.0}, 20000},
+        // Turned by 120 degrees: red light lands on green.
+        {{200, 0, 0}, 0.6f, 0.5f + 1.0f / 3.0f, 0.5f, 100.0f, {0.0, v, 0.0}, 30000},
+        // Saturation down to its floor of 0.001: nearly grey.
+        {{200, 0, 0}, 0.4f, 0.5f, 0.0f, 100.0f, {v, 0.999 * v, 0.999 * v}, 10000},
+        // Saturation up on a grey light: full red, mixed back by the light's mean.
+        {{200, 200, 200}, 0.3f, 0.5f, 1.0f, 100.0f, {v, v * v, v * v}, 25000},
+        // Half opacity in every lay.
+        {{120, 160, 200}, 0.5f, 0.5f, 0.5f, 50.0f,
+         {120.0 * 256 / 65535, 160.0 * 256 / 65535, 200.0 * 256 / 65535}, 40000},
+        // No intensity: c = 0 and E = S.
+        {{255, 255, 255}, 0.0f, 0.5f, 0.5f, 100.0f, {1.0, 1.0, 1.0}, 33333},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "intensity " << c.intensity << ", hue " << c.hue << ", saturation "
+                                        << c.saturation << ", opacity " << c.opacity);
+        fillBurst(16, c.texel);
+        auto params = fireworkParams(1.0f, c.intensity, c.hue, c.saturation, 0.0f);
+        setLayer(*params, 8, 0.0f, c.opacity);
+        const Image out = runInPlace(MP_calcPixelStructureFirework, *params,
+                                     imageOf(std::vector<Pixel>(width * height, Pixel{c.source, c.source, c.source})),
+                                     width, height);
+        const float e1 = 1.0f + 1.9f * 1.2f * c.intensity;
+        const double s = 1.9 * c.intensity;
+        const double opacity = c.opacity / 100.0;
+        const Pixel middle = pixelAt(out, size_t(height / 2) * width + width / 2);
+        for (int ch = 0; ch < 3; ++ch) {
+            const double light = c.tinted[size_t(ch)] * s;
+            double level = c.source;
+            for (int lay = 0; lay < 3; ++lay) {
+                const double src = level / 65535.0;
+                const double lifted = std::pow(float(int(level)) / 65535.0f, e1);
+                const double e = std::min(1.0, light * lifted + (1.0 - light) * src + light);
+                level = std::floor((src + (e - src) * opacity) * 65535.0);
+            }
+            EXPECT_NEAR(double(middle[size_t(ch)]), level, 4.0) << "channel " << ch;
+        }
+        const Pixel corner = pixelAt(out, 0);
+        for (int ch = 0; ch < 3; ++ch)
+            EXPECT_NEAR(double(corner[size_t(ch)]), c.source, 1.0) << "far from the burst, channel " << ch;
+        EXPECT_EQ(params->p[8][0], 0.0f);
+    }
+}
+
+// The random offsets depend only on "Zufall": the same value gives the same picture on every
+// call, another value another one. The user's layer mode is restored in the record.
+TEST_F(Firework, TheJitterFollowsZufallOnly)
+{
+    constexpr int width = 80, height = 60;
+    fillBurst(32, {}, true);
+    const Image source = gentleImage(width, height);
+    auto settings = fireworkParams(1.0f, 0.7f, 0.6f, 0.6f, 0.4f, 0.5f, 0.5f, 0.3f);
+    const Image first = runInPlace(MP_calcPixelStructureFirework, *settings, source, width, height);
+    EXPECT_NE(first, source);
+    EXPECT_EQ(runInPlace(MP_calcPixelStructureFirework, *settings, source, width, height), first);
+    auto other = std::make_unique<MP_Params>(*settings);
+    other->p[6][0] = 0.9f;
+    EXPECT_NE(runInPlace(MP_calcPixelStructureFirework, *other, source, width, height), first);
+    setLayer(*settings, 8, 9.0f, 80.0f);
+    Image image = source;
+    EXPECT_EQ(MP_calcPixelStructureFirework(width, height, image.data(), image.data(), 6, 6, settings.get()), 0);
+    EXPECT_EQ(settings->p[8][0], 9.0f);
+}
+
+TEST_F(Firework, LayerModeGeometryAndInPlace)
+{
+    fillBurst(32, {}, true);
+    const auto settings = fireworkParams(1.0f, 0.6f, 0.55f, 0.6f, 0.3f);
+    // Each of the three lays is gated by the shapes: outside them the source stays; inside,
+    // where the lays compound, the light only lifts, up to the open result.
+    constexpr int width = 40, height = 30;
+    const Image source = gentleImage(width, height);
+    const Image open = runInPlace(MP_calcPixelStructureFirework, *settings, source, width, height);
+    auto shaped = std::make_unique<MP_Params>(*settings);
+    detail_test::setShapes(*shaped, 9);
+    const Image gated = runInPlace(MP_calcPixelStructureFirework, *shaped, source, width, height);
+    auto probe = std::make_unique<MP_Params>(*shaped);
+    MP_PrepareGeometrySets(width, height, 9, probe.get());
+    int outside = 0, lifted = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const float v = MP_calcGeometryMethodOpacity(x, y, width, height, 9, probe.get());
+            for (int c = 0; c < 3; ++c) {
+                const size_t at = (size_t(y) * width + size_t(x)) * 3 + size_t(c);
+                if (v <= 0.0f) {
+                    ASSERT_EQ(gated[at], converted(source[at])) << x << "," << y;
+                } else {
+                    ASSERT_GE(int(gated[at]), int(source[at]) - 3) << x << "," << y;
+                    ASSERT_LE(int(gated[at]), int(open[at]) + 3) << x << "," << y;
+                    lifted += gated[at] > source[at] + 8;
+                }
+            }
+            outside += v <= 0.0f;
+        }
+    EXPECT_GT(outside, 0);
+    EXPECT_GT(lifted, 0);
+    EXPECT_NE(open, source);
+    expectInPlaceMatchesSeparate("MP_calcPixelStructureFirework", *settings, gentleImage(40, 30), 40, 30);
+    expectDirectMatchesMixed("MP_calcPixelStructureFirework", *settings, 8, 1, gentleImage(40, 30), 40, 30);
+}
+
+// Tiny pictures, the smallest and largest burst, bursts at the upper and lower edge (the
+// blur band clipped to the image), presets out of range: all run inside.
+TEST_F(Firework, ExtremeSettingsStayInside)
+{
+    struct Shape {
+        int width, height;
+    } shapes[] = {{1, 1}, {1, 40}, {50, 1}, {64, 48}};
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Setting {
+        float size, random, px, py;
+    } settings[] = {{0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 0.5f, 0.0f},
+                    {4.0f, nan, -1.0f, 2.0f}};
+    for (const int side : {MP_STRUCTURE_FIREWORK_SIZE, 2}) {
+        fillBurst(side, {}, true);
+        for (const Shape &shape : shapes)
+            for (const Setting &s : settings)
+                for (const float mode : {0.0f, 48.0f}) {
+                    SCOPED_TRACE(testing::Message() << side << ": " << shape.width << " x " << shape.height << ", size "
+                                                    << s.size);
+                    auto params = fireworkParams(s.size, 1.0f, 0.3f, 0.8f, s.random, s.px, s.py, 0.1f);
+                    setLayer(*params, 8, mode);
+                    const Image source = patternImage(shape.width, shape.height);
+                    Image input = source, destination(source.size(), 7);
+                    EXPECT_EQ(MP_calcPixelStructureFirework(shape.width, shape.height, input.data(),
+                                                            destination.data(), 6, 6, params.get()),
+                              MP_SUCCESS);
+                    EXPECT_EQ(input, source);
+                }
+    }
+}
+
+TEST_F(Firework, RefusalsLeaveTheDestination)
+{
+    constexpr int width = 9, height = 7;
+    const Image source = patternImage(width, height);
+    const auto run = [&](uint16_t *src, uint16_t *dst, int bytes) {
+        auto params = fireworkParams(1.0f, 1.0f, 0.5f, 0.5f, 0.5f);
+        return MP_CalcPixelByName("MP_calcPixelStructureFirework", width, height, src, dst, 6, bytes, params.get(), -1,
+                                  0, 0);
+    };
+    Image input = source, destination(source.size(), 7);
+    EXPECT_EQ(run(input.data(), destination.data(), 6), MP_OUTOFMEMORY) << "empty slot";
+    MP_UI_AllocTexture(kFireworkTestSlot, 4, 4, 6, 0);
+    EXPECT_EQ(run(input.data(), destination.data(), 6), MP_OUTOFMEMORY) << "an RGB16 picture";
+    fillBurst(8, {255, 255, 255});
+    EXPECT_EQ(run(input.data(), destination.data(), 8), MP_BADSIZE);
+    EXPECT_EQ(run(nullptr, destination.data(), 6), MP_ZEROPOINTER);
     MP_UI_SetAbort(1);
     EXPECT_EQ(run(input.data(), destination.data(), 6), MP_ABORTED);
     MP_UI_SetAbort(0);
