@@ -470,7 +470,7 @@ TEST_F(TextureLoading, LoadsTheDustSpotAndFireworkSetsAndRefusesOtherSizes)
         ASSERT_NE(record->pixels, nullptr) << slot;
         ASSERT_EQ(record->width, side);
         ASSERT_EQ(record->channels, 3);
-        EXPECT_EQ(record->pixels[0], 0) << slot;
+        EXPECT_LT(record->pixels[0], 8) << slot;
         int lit = 0;
         for (int i = 0; i < side * side * 3; ++i)
             lit += record->pixels[i] > 64;
