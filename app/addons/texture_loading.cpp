@@ -13,6 +13,8 @@
 #include "operators/structure/glow_light_frame.h"
 #include "operators/structure/light_shapes.h"
 #include "operators/structure/film_frame_projection.h"
+#include "operators/structure/dust_specks.h"
+#include "operators/structure/spot_firework.h"
 #include "operators/structure/toned_overlays.h"
 
 #include <QDir>
@@ -20,6 +22,8 @@
 #include <QFileInfo>
 #include <QtEndian>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 // The samples live in the app library; a static library's resources must be registered
@@ -331,4 +335,85 @@ int CTextureLoading::LoadStructureFilmTextures(const QStringList &folders)
                                 load8OfSize(MP_STRUCTURE_FILMFRAME_SIZE, kStructureFrameKind)) +
            loadNumberedTextures("an_obscura%1.dat", 2, MP_STRUCTURE_OBSCURA_FIRST_SLOT, MP_STRUCTURE_OBSCURA_COUNT,
                                 load8OfSize(MP_STRUCTURE_OBSCURA_SIZE, kStructureRoomKind));
+}
+
+int CTextureLoading::LoadStructureDustTextures(const QStringList &folders)
+{
+    // Thumbnails show the specks in grey.
+    constexpr int kStructureDustKind = 0;
+    return loadNumberedTextures("an_Staub%1.dat", 2, MP_STRUCTURE_DUST_FIRST_SLOT, MP_STRUCTURE_DUST_COUNT,
+                                [&](const QString &name, int slot) {
+                                    return LoadTextureOfSize(name, slot, MP_STRUCTURE_DUST_SIZE,
+                                                             MP_STRUCTURE_DUST_SIZE, kStructureDustKind, folders);
+                                });
+}
+
+// The spot pictures ship at a quarter of the side the overlay needs.
+constexpr int kSpotFileSide = MP_STRUCTURE_SPOT_SIZE / 4;
+
+// Loads an 8-bit RGB file of kSpotFileSide squared pixels into `slot`, enlarged to
+// MP_STRUCTURE_SPOT_SIZE squared by bilinear steps between the file's pixel centres (held
+// to its edge pixels).
+static bool loadSpotEnlarged(const QString &name, int slot, int kind, const QStringList &folders)
+{
+    if (!MP_UI_GetTextureNeeded(slot))
+        return false;
+    const QString path = FindTexture(name, folders);
+    QFile file(path);
+    const qint64 bytes = qint64(kSpotFileSide) * kSpotFileSide * 3;
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly) || file.size() != bytes) {
+        MP_UI_FreeTexture(slot);
+        return false;
+    }
+    const QByteArray small = file.read(bytes);
+    if (small.size() != bytes) {
+        MP_UI_FreeTexture(slot);
+        return false;
+    }
+    constexpr int side = MP_STRUCTURE_SPOT_SIZE;
+    MP_UI_AllocTexture(slot, side, side, 3, kind);
+    uint8_t *pixels = MP_UI_GetTextureData(slot);
+    if (!pixels)
+        return false;
+    const auto *from = reinterpret_cast<const uint8_t *>(small.constData());
+    const float step = float(kSpotFileSide) / float(side);
+    for (int y = 0; y < side; ++y) {
+        const float fy = std::clamp((float(y) + 0.5f) * step - 0.5f, 0.0f, float(kSpotFileSide - 1));
+        const int y0 = int(fy), y1 = std::min(y0 + 1, kSpotFileSide - 1);
+        const float wy = fy - float(y0);
+        for (int x = 0; x < side; ++x) {
+            const float fx = std::clamp((float(x) + 0.5f) * step - 0.5f, 0.0f, float(kSpotFileSide - 1));
+            const int x0 = int(fx), x1 = std::min(x0 + 1, kSpotFileSide - 1);
+            const float wx = fx - float(x0);
+            for (int c = 0; c < 3; ++c) {
+                const auto at = [&](int px, int py) { return float(from[(py * kSpotFileSide + px) * 3 + c]); };
+                const float top = at(x0, y0) + (at(x1, y0) - at(x0, y0)) * wx;
+                const float bottom = at(x0, y1) + (at(x1, y1) - at(x0, y1)) * wx;
+                pixels[(size_t(y) * side + size_t(x)) * 3 + size_t(c)] =
+                    uint8_t(std::lround(top + (bottom - top) * wy));
+            }
+        }
+    }
+    return true;
+}
+
+int CTextureLoading::LoadStructureSpotTextures(const QStringList &folders)
+{
+    // Thumbnails show the spots in their colours.
+    constexpr int kStructureSpotKind = 1;
+    return loadNumberedTextures("li_spot%1.dat", 2, MP_STRUCTURE_SPOT_FIRST_SLOT, MP_STRUCTURE_SPOT_COUNT,
+                                [&](const QString &name, int slot) {
+                                    return loadSpotEnlarged(name, slot, kStructureSpotKind, folders);
+                                });
+}
+
+int CTextureLoading::LoadStructureFireworkTextures(const QStringList &folders)
+{
+    // Thumbnails show the bursts in their colours.
+    constexpr int kStructureFireworkKind = 1;
+    return loadNumberedTextures("li_firework%1.dat", 2, MP_STRUCTURE_FIREWORK_FIRST_SLOT, MP_STRUCTURE_FIREWORK_COUNT,
+                                [&](const QString &name, int slot) {
+                                    return LoadTexture8(name, slot, MP_STRUCTURE_FIREWORK_SIZE,
+                                                        MP_STRUCTURE_FIREWORK_SIZE, kStructureFireworkKind, folders);
+                                });
 }

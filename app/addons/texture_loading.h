@@ -122,6 +122,25 @@ public:
     // slots loaded.
     static int LoadStructureFilmTextures(const QStringList &folders);
 
+    // Marks the slots of the dust overlay as needed and loads its atlases "an_Staub01.dat" to
+    // "an_Staub07.dat" (512 x 512, RGB16, 4 x 4 tiles of 128 x 128: the overlay places its
+    // tiles at fixed steps, so the atlases keep that size) into slots 61 to 67 with
+    // LoadTextureOfSize; a file of another size leaves its slot empty. Returns the number of
+    // slots loaded.
+    static int LoadStructureDustTextures(const QStringList &folders);
+
+    // Marks the slots of the spot overlay as needed and loads its pictures "li_spot01.dat"
+    // to "li_spot24.dat" into slots 740 to 763: files of 150 x 150 8-bit RGB (our own size,
+    // small enough to ship), each enlarged four times (bilinear) to the 600 x 600 texels the
+    // overlay places on its canvas. A file of another size leaves its slot empty. Returns the
+    // number of slots loaded.
+    static int LoadStructureSpotTextures(const QStringList &folders);
+    // Marks the slots of the firework overlay as needed and loads its pictures
+    // "li_firework01.dat" to "li_firework18.dat" (128 x 128, 8-bit RGB: our own size; the
+    // overlay reads each picture's size from its slot) into slots 720 to 737 with
+    // LoadTexture8; a file of another size leaves its slot empty. Returns the number of
+    // slots loaded.
+    static int LoadStructureFireworkTextures(const QStringList &folders);
     // Marks the nature pictures' slots as needed and loads them with LoadTexture8 (8-bit RGB,
     // exact size): the moon "nat_moon.dat" (1000 x 1000) into slot 1 and the fog structures
     // "nat_fog01.dat" to "nat_fog08.dat" (512 x 512) into slots 520 to 527, structure i into

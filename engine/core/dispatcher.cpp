@@ -98,6 +98,8 @@
 #include "operators/structure/glow_light_frame.h"
 #include "operators/structure/light_shapes.h"
 #include "operators/structure/film_frame_projection.h"
+#include "operators/structure/dust_specks.h"
+#include "operators/structure/spot_firework.h"
 #include "operators/structure/toned_overlays.h"
 #include "operators/styles/mandelbrot.h"
 #include "operators/styles/photo_styles.h"
@@ -433,6 +435,9 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelStructureLaser", MP_calcPixelStructureLaser},
     {"MP_calcPixelStructureFilmframe", MP_calcPixelStructureFilmframe},
     {"MP_calcPixelStructureProjection", MP_calcPixelStructureProjection},
+    {"MP_calcPixelStructureDust", MP_calcPixelStructureDust},
+    {"MP_calcPixelStructureSpot", MP_calcPixelStructureSpot},
+    {"MP_calcPixelStructureFirework", MP_calcPixelStructureFirework},
     {"MP_calcPixelBorder", MP_calcPixelBorder},
     {"MP_calcPixelColorSolarize", MP_calcPixelColorSolarize},
     {"MP_calcPixelComicPaint", MP_calcPixelComicPaint},

@@ -8778,6 +8778,18 @@ The full report is in %9</translation>
         <source>Perspektive</source>
         <translation>Perspective</translation>
     </message>
+    <message>
+        <source>Struktur (Staub)</source>
+        <translation>Structure (dust)</translation>
+    </message>
+    <message>
+        <source>Struktur (Spot)</source>
+        <translation>Structure (spot light)</translation>
+    </message>
+    <message>
+        <source>Struktur (Feuerwerk)</source>
+        <translation>Structure (fireworks)</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>

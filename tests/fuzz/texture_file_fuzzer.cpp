@@ -9,9 +9,10 @@
 // height RGB pixels, byte for byte, and otherwise the slot stays empty. The same bytes as
 // the glass structure, the cube picture, the first bubble picture, the first flag of the
 // overlays, the first tone pattern and the first second exposure of the structure
-// overlays, the first film frame and the first room of the projection, the first fog
-// structure and the first glow shape of the light overlays: each taken only at its exact
-// size, otherwise its slot stays empty.
+// overlays, the first film frame and the first room of the projection, the first dust
+// atlas, the first spot picture (enlarged to its slot), the first firework picture, the
+// first fog structure and the first glow shape of the light overlays: each taken only at
+// its exact size, otherwise its slot stays empty.
 
 #include "addons/texture_loading.h"
 #include "core/engine_buffers.h"
@@ -23,6 +24,8 @@
 #include "operators/structure/film_frame_projection.h"
 #include "operators/structure/glow_light_frame.h"
 #include "operators/structure/light_shapes.h"
+#include "operators/structure/dust_specks.h"
+#include "operators/structure/spot_firework.h"
 #include "operators/structure/toned_overlays.h"
 
 #include <QByteArray>
@@ -245,6 +248,63 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             fail("a room not as the file holds it", MP_STRUCTURE_OBSCURA_FIRST_SLOT, width, height);
         MP_UI_FreeTexture(MP_STRUCTURE_FILMFRAME_FIRST_SLOT);
         MP_UI_FreeTexture(MP_STRUCTURE_OBSCURA_FIRST_SLOT);
+    }
+    // The first dust atlas (RGB16), found under its own name and taken only at its size.
+    {
+        QFile file(QDir(folder.path()).filePath(QStringLiteral("an_Staub01.dat")));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+            return 0;
+    }
+    {
+        constexpr qsizetype kDustBytes = qsizetype(MP_STRUCTURE_DUST_SIZE) * MP_STRUCTURE_DUST_SIZE * 6;
+        const int loaded = CTextureLoading::LoadStructureDustTextures({folder.path()});
+        const MP_TextureSlot *atlas = MP_UI_GetTextureSlot(MP_STRUCTURE_DUST_FIRST_SLOT);
+        const bool atlasLoaded = atlas && atlas->pixels;
+        if (atlasLoaded != (bytes.size() == kDustBytes))
+            fail("a dust atlas loaded against its size", MP_STRUCTURE_DUST_FIRST_SLOT, width, height);
+        if (loaded != int(atlasLoaded))
+            fail("a dust slot loaded without its file", MP_STRUCTURE_DUST_FIRST_SLOT, width, height);
+        MP_UI_FreeTexture(MP_STRUCTURE_DUST_FIRST_SLOT);
+    }
+    // The first spot picture (8-bit RGB), found under its own name, taken only at its file
+    // size and enlarged four times.
+    {
+        QFile file(QDir(folder.path()).filePath(QStringLiteral("li_spot01.dat")));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+            return 0;
+    }
+    {
+        constexpr qsizetype kSpotFileBytes = qsizetype(MP_STRUCTURE_SPOT_SIZE / 4) * (MP_STRUCTURE_SPOT_SIZE / 4) * 3;
+        const int loaded = CTextureLoading::LoadStructureSpotTextures({folder.path()});
+        const MP_TextureSlot *spot = MP_UI_GetTextureSlot(MP_STRUCTURE_SPOT_FIRST_SLOT);
+        const bool spotLoaded = spot && spot->pixels;
+        if (spotLoaded != (bytes.size() == kSpotFileBytes))
+            fail("a spot picture loaded against its size", MP_STRUCTURE_SPOT_FIRST_SLOT, width, height);
+        if (loaded != int(spotLoaded))
+            fail("a spot slot loaded without its file", MP_STRUCTURE_SPOT_FIRST_SLOT, width, height);
+        if (spotLoaded && (spot->width != MP_STRUCTURE_SPOT_SIZE || spot->height != MP_STRUCTURE_SPOT_SIZE))
+            fail("a spot picture not enlarged to its slot's size", MP_STRUCTURE_SPOT_FIRST_SLOT, width, height);
+        MP_UI_FreeTexture(MP_STRUCTURE_SPOT_FIRST_SLOT);
+    }
+    // The first firework picture (8-bit RGB), found under its own name and taken only at
+    // its size.
+    {
+        QFile file(QDir(folder.path()).filePath(QStringLiteral("li_firework01.dat")));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+            return 0;
+    }
+    {
+        constexpr qsizetype kFireworkBytes = qsizetype(MP_STRUCTURE_FIREWORK_SIZE) * MP_STRUCTURE_FIREWORK_SIZE * 3;
+        const int loaded = CTextureLoading::LoadStructureFireworkTextures({folder.path()});
+        const MP_TextureSlot *burst = MP_UI_GetTextureSlot(MP_STRUCTURE_FIREWORK_FIRST_SLOT);
+        const bool burstLoaded = burst && burst->pixels;
+        if (burstLoaded != (bytes.size() == kFireworkBytes))
+            fail("a firework picture loaded against its size", MP_STRUCTURE_FIREWORK_FIRST_SLOT, width, height);
+        if (loaded != int(burstLoaded))
+            fail("a firework slot loaded without its file", MP_STRUCTURE_FIREWORK_FIRST_SLOT, width, height);
+        if (burstLoaded && std::memcmp(burst->pixels, bytes.constData(), size_t(kFireworkBytes)) != 0)
+            fail("a firework picture not as the file holds it", MP_STRUCTURE_FIREWORK_FIRST_SLOT, width, height);
+        MP_UI_FreeTexture(MP_STRUCTURE_FIREWORK_FIRST_SLOT);
     }
     // The first fog structure, found under its own name and taken only at its size.
     {

@@ -10,9 +10,11 @@
 #include "operators/effects/bubbles.h"
 #include "operators/effects/glass_wave.h"
 #include "operators/effects/halftone_motifs.h"
+#include "operators/structure/dust_specks.h"
 #include "operators/structure/film_frame_projection.h"
 #include "operators/structure/glow_light_frame.h"
 #include "operators/structure/light_shapes.h"
+#include "operators/structure/spot_firework.h"
 #include "operators/structure/toned_overlays.h"
 
 #include <QDir>
@@ -22,13 +24,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <set>
 #include <tuple>
-#include <set>
 #include <vector>
 
 namespace texture_loading_test {
@@ -478,6 +478,98 @@ TEST_F(TextureLoading, LoadsTheFilmFrameAndRoomSetsAndRefusesOtherSizes)
     for (const Set &set : sets)
         for (int slot = set.first; slot < set.first + set.count; ++slot)
             MP_UI_FreeTexture(slot);
+}
+
+// The program's own dust atlases (RGB16 at the size of their fixed tile steps, ground of
+// 65000 and above with specks in every tile), spot pictures (8-bit RGB, enlarged from their
+// files to 600 x 600, black at the border, light in the middle) and firework pictures
+// (8-bit RGB of our own size, each its own, on a dark ground). A file of another size is
+// refused; a spot file of the right size is enlarged texel for texel.
+TEST_F(TextureLoading, LoadsTheDustSpotAndFireworkSetsAndRefusesOtherSizes)
+{
+    EXPECT_EQ(CTextureLoading::LoadStructureDustTextures({}), 7);
+    EXPECT_EQ(CTextureLoading::LoadStructureSpotTextures({}), 24);
+    EXPECT_EQ(CTextureLoading::LoadStructureFireworkTextures({}), 18);
+    std::set<std::vector<uint8_t>> bursts;
+    for (int slot = MP_STRUCTURE_FIREWORK_FIRST_SLOT;
+         slot < MP_STRUCTURE_FIREWORK_FIRST_SLOT + MP_STRUCTURE_FIREWORK_COUNT; ++slot) {
+        const MP_TextureSlot *record = MP_UI_GetTextureSlot(slot);
+        ASSERT_NE(record->pixels, nullptr) << slot;
+        ASSERT_EQ(record->width, MP_STRUCTURE_FIREWORK_SIZE);
+        ASSERT_EQ(record->channels, 3);
+        constexpr size_t bytes = size_t(MP_STRUCTURE_FIREWORK_SIZE) * MP_STRUCTURE_FIREWORK_SIZE * 3;
+        EXPECT_EQ(record->pixels[0], 0) << "a dark ground";
+        bursts.emplace(record->pixels, record->pixels + bytes);
+    }
+    EXPECT_EQ(bursts.size(), size_t(MP_STRUCTURE_FIREWORK_COUNT));
+    constexpr int tile = MP_STRUCTURE_DUST_TILE;
+    for (int slot = MP_STRUCTURE_DUST_FIRST_SLOT; slot < MP_STRUCTURE_DUST_FIRST_SLOT + MP_STRUCTURE_DUST_COUNT; ++slot) {
+        const MP_TextureSlot *record = MP_UI_GetTextureSlot(slot);
+        ASSERT_NE(record->pixels, nullptr) << slot;
+        ASSERT_EQ(record->width, MP_STRUCTURE_DUST_SIZE);
+        ASSERT_EQ(record->height, MP_STRUCTURE_DUST_SIZE);
+        ASSERT_EQ(record->channels, 6);
+        const auto *texels = reinterpret_cast<const uint16_t *>(record->pixels);
+        for (int t = 0; t < 16; ++t) {
+            int dust = 0;
+            for (int y = 0; y < tile; ++y)
+                for (int x = 0; x < tile; ++x)
+                    dust += texels[(size_t((t / 4) * tile + y) * MP_STRUCTURE_DUST_SIZE + size_t((t % 4) * tile + x)) * 3 +
+                                   1] < 65000;
+            EXPECT_GT(dust, 0) << "slot " << slot << ", tile " << t;
+            EXPECT_LT(dust, tile * tile / 2) << "slot " << slot << ", tile " << t;
+        }
+    }
+    constexpr int side = MP_STRUCTURE_SPOT_SIZE;
+    for (int slot = MP_STRUCTURE_SPOT_FIRST_SLOT; slot < MP_STRUCTURE_SPOT_FIRST_SLOT + MP_STRUCTURE_SPOT_COUNT; ++slot) {
+        const MP_TextureSlot *record = MP_UI_GetTextureSlot(slot);
+        ASSERT_NE(record->pixels, nullptr) << slot;
+        ASSERT_EQ(record->width, side);
+        ASSERT_EQ(record->channels, 3);
+        EXPECT_LT(record->pixels[0], 8) << slot;
+        int lit = 0;
+        for (int i = 0; i < side * side * 3; ++i)
+            lit += record->pixels[i] > 64;
+        EXPECT_GT(lit, 0) << slot;
+    }
+
+    const auto writeBytes = [&](const QString &name, const QByteArray &bytes) {
+        QFile file(QDir(m_first.path()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    };
+    writeBytes(QStringLiteral("an_Staub01.dat"), QByteArray(256 * 256 * 6, char(1)));
+    writeBytes(QStringLiteral("li_spot01.dat"), QByteArray(side * side * 3, char(1)));
+    writeBytes(QStringLiteral("li_firework18.dat"), QByteArray(16 * 16 * 3, char(1)));
+    EXPECT_EQ(CTextureLoading::LoadStructureFireworkTextures({m_first.path()}), 17);
+    EXPECT_EQ(MP_UI_GetTextureData(MP_STRUCTURE_FIREWORK_FIRST_SLOT + MP_STRUCTURE_FIREWORK_COUNT - 1), nullptr);
+    // A file of the shipped size whose left half is 0 and right half 200: the enlarged
+    // picture steps in the middle, by bilinear weights between the two middle columns.
+    constexpr int fileSide = side / 4;
+    QByteArray halves(fileSide * fileSide * 3, char(0));
+    for (int i = 0; i < fileSide * fileSide; ++i)
+        if (i % fileSide >= fileSide / 2)
+            halves[3 * i] = halves[3 * i + 1] = halves[3 * i + 2] = char(200);
+    writeBytes(QStringLiteral("li_spot24.dat"), halves);
+    EXPECT_EQ(CTextureLoading::LoadStructureDustTextures({m_first.path()}), 6);
+    EXPECT_EQ(MP_UI_GetTextureData(MP_STRUCTURE_DUST_FIRST_SLOT), nullptr);
+    EXPECT_EQ(CTextureLoading::LoadStructureSpotTextures({m_first.path()}), 23);
+    EXPECT_EQ(MP_UI_GetTextureData(MP_STRUCTURE_SPOT_FIRST_SLOT), nullptr);
+    const uint8_t *enlarged = MP_UI_GetTextureData(MP_STRUCTURE_SPOT_FIRST_SLOT + MP_STRUCTURE_SPOT_COUNT - 1);
+    ASSERT_NE(enlarged, nullptr);
+    const int row = 123 * side * 3;
+    // Column x samples the file at (x + 0.5) / 4 - 0.5: 0 up to 297, 200 from 302, 25, 75,
+    // 125, 175 in between.
+    const int expected[][2] = {{0, 0}, {297, 0}, {298, 25}, {299, 75}, {300, 125}, {301, 175}, {302, 200}, {599, 200}};
+    for (const auto &e : expected)
+        EXPECT_EQ(enlarged[row + e[0] * 3 + 1], e[1]) << "column " << e[0];
+    for (int slot = MP_STRUCTURE_DUST_FIRST_SLOT; slot < MP_STRUCTURE_DUST_FIRST_SLOT + MP_STRUCTURE_DUST_COUNT; ++slot)
+        MP_UI_FreeTexture(slot);
+    for (int slot = MP_STRUCTURE_SPOT_FIRST_SLOT; slot < MP_STRUCTURE_SPOT_FIRST_SLOT + MP_STRUCTURE_SPOT_COUNT; ++slot)
+        MP_UI_FreeTexture(slot);
+    for (int slot = MP_STRUCTURE_FIREWORK_FIRST_SLOT;
+         slot < MP_STRUCTURE_FIREWORK_FIRST_SLOT + MP_STRUCTURE_FIREWORK_COUNT; ++slot)
+        MP_UI_FreeTexture(slot);
 }
 
 // The program's own light shapes of the light overlays, 8-bit RGB, each picture of its own.

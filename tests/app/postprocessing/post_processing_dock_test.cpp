@@ -635,6 +635,9 @@ TEST_F(PostProcessingDockTest, EveryCatalogueOperatorRunsAndChangesThePicture)
     ASSERT_EQ(CTextureLoading::LoadStructureToneTextures({}), 74);
     ASSERT_EQ(CTextureLoading::LoadLightShapeTextures({}), 80);
     ASSERT_EQ(CTextureLoading::LoadStructureFilmTextures({}), 36);
+    ASSERT_EQ(CTextureLoading::LoadStructureDustTextures({}), 7);
+    ASSERT_EQ(CTextureLoading::LoadStructureSpotTextures({}), 24);
+    ASSERT_EQ(CTextureLoading::LoadStructureFireworkTextures({}), 18);
     ASSERT_EQ(CTextureLoading::LoadNatureTextures({}), 9);
     const COperatorCatalogue &catalogue = m_Dock->Catalogue();
     QListWidget *list = List("m_pFilterList");
@@ -673,11 +676,13 @@ TEST_F(PostProcessingDockTest, EveryCatalogueOperatorRunsAndChangesThePicture)
     // at the largest radius: no blur. The fractal grain grows on grids of at least 16
     // pixels a side, so a 6-pixel side gets none (its HSV and HSL forms only round the
     // colours through their space). The rain's "Transparenz" at its top makes every drop
-    // clear. "Maske entfernen" only ends a masked section (the other mask operators show
-    // their selection with "Maske anzeigen" at its top).
+    // clear. The dust's specks are a fifth of the longer side at most, a pixel or two here,
+    // and sample only the clean corner of their tiles. "Maske entfernen" only ends a masked
+    // section (the other mask operators show their selection with "Maske anzeigen" at its
+    // top).
     EXPECT_EQ(unmoved, QStringList({"MP_calcPixelColorTint", "MP_calcPixelGradationLagrange",
                                     "MP_calcPixelLogGradationLagrange", "MP_calcPixelFractalGrain",
-                                    "MP_calcPixelRain", "MP_calcPixelGaussSmooth",
+                                    "MP_calcPixelStructureDust", "MP_calcPixelRain", "MP_calcPixelGaussSmooth",
                                     "MP_calcPixelWhitebalance", "MP_calcPixelBleachBypass", "MP_calcPixelSepia",
                                     "MP_calcPixelColorExchange", "MP_calcPixelMaskRemove"}))
         << "these left the picture as it was";

@@ -80,6 +80,11 @@ protected:
         ASSERT_EQ(CTextureLoading::LoadLightShapeTextures({}), 80);
         // The film frames and rooms of the film frame and projection overlays.
         ASSERT_EQ(CTextureLoading::LoadStructureFilmTextures({}), 36);
+        // The dust atlases.
+        ASSERT_EQ(CTextureLoading::LoadStructureDustTextures({}), 7);
+        // The spot pictures.
+        ASSERT_EQ(CTextureLoading::LoadStructureSpotTextures({}), 24);
+        ASSERT_EQ(CTextureLoading::LoadStructureFireworkTextures({}), 18);
         // The moon and the fog structures.
         ASSERT_EQ(CTextureLoading::LoadNatureTextures({}), 9);
     }
@@ -202,6 +207,10 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                "MP_calcPixelStructureLaser",
                                // Film frame and projection.
                                "MP_calcPixelStructureFilmframe", "MP_calcPixelStructureProjection",
+                               // Dust specks.
+                               "MP_calcPixelStructureDust",
+                               // The spot light and the firework.
+                               "MP_calcPixelStructureSpot", "MP_calcPixelStructureFirework",
                                // Frame and solarize.
                                "MP_calcPixelBorder", "MP_calcPixelColorSolarize",
                                // Rain and snow.
