@@ -27,67 +27,6 @@ float lightShapeValue(const MP_Params *params, int row, int entry = 0)
     return MP_Clamp01(params->p[row][entry]);
 }
 
-// The light of a texel L (not all 0) with its hue turned by hueShift degrees and its
-// saturation moved by satShift (held to 0.001..1); more saturation draws the bright parts
-// of the light back towards their own colour.
-MP_Color lightShapeTint(const MP_Color &l, float hueShift, float satShift)
-{
-    const float v = std::max(std::max(l.r, l.g), l.b);
-    float delta = v - std::min(std::min(l.r, l.g), l.b);
-    if (delta <= 0.0f)
-        delta = 0.001f;
-    float hue;
-    if (l.r == v)
-        hue = (l.g - l.b) / delta;
-    else if (l.g == v)
-        hue = (l.b - l.r) / delta + 2.0f;
-    else
-        hue = (l.r - l.g) / delta + 4.0f;
-    hue *= 60.0f;
-    if (hue < 0.0f)
-        hue += 360.0f;
-    const float sat = std::clamp(delta / v + satShift, 0.001f, 1.0f);
-    hue += hueShift;
-    if (hue < 0.0f)
-        hue += 360.0f;
-    if (hue >= 360.0f)
-        hue -= 360.0f;
-
-    const float sixth = hue / 60.0f;
-    const int sector = std::clamp(int(std::floor(sixth)), 0, 5);
-    const float f = sixth - float(sector);
-    const float p = v * (1.0f - sat);
-    const float q = v * (1.0f - f * sat);
-    const float t = v * (1.0f - (1.0f - f) * sat);
-    MP_Color tinted;
-    switch (sector) {
-    case 0:
-        tinted = {v, t, p};
-        break;
-    case 1:
-        tinted = {q, v, p};
-        break;
-    case 2:
-        tinted = {p, v, t};
-        break;
-    case 3:
-        tinted = {p, q, v};
-        break;
-    case 4:
-        tinted = {t, p, v};
-        break;
-    default:
-        tinted = {v, p, q};
-        break;
-    }
-    if (satShift > 0.0f) {
-        const float m = (l.r + l.g + l.b) * 0.33333f;
-        const float keep = 1.0f - m;
-        tinted = {keep * tinted.r + m * l.r, keep * tinted.g + m * l.g, keep * tinted.b + m * l.b};
-    }
-    return tinted;
-}
-
 // One pass's light: the layer it reads, the tables and the strength c.
 struct LightShapePass {
     const MP_Params *params;
@@ -112,7 +51,7 @@ struct LightShapePass {
         const uint16_t *l = layer + (size_t(y) * size_t(width) + size_t(x)) * 3;
         MP_Color t{0.0f, 0.0f, 0.0f};
         if ((l[0] | l[1] | l[2]) != 0)
-            t = lightShapeTint(MP_ColorFromRGB16(l), hueShift, satShift);
+            t = MP_StructureLightTint(MP_ColorFromRGB16(l), hueShift, satShift);
         const float w = MP_StructureMaskWeight(curve, MP_StructureLuminance(params, s));
         return {channel(s.r, t.r, w), channel(s.g, t.g, w), channel(s.b, t.b, w)};
     }

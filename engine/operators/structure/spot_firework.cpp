@@ -9,6 +9,7 @@
 #include "core/types.h"
 #include "operators/effects/effect_frame.h"
 #include "operators/operator_frame.h"
+#include "operators/structure/light_shapes.h"
 #include "operators/structure/structure_frame.h"
 
 #include <algorithm>
@@ -29,35 +30,6 @@ float spotValue(const MP_Params *params, int row, int entry = 0)
     return MP_Clamp01(params->p[row][entry]);
 }
 
-// A light shape stretched over the rectangle x0..x1 x y0..y1 of the light layer: each
-// pixel of the clipped columns takes the clamped bilinear sample of the shape where the
-// sample lies strictly inside it; others keep 0.
-struct SpotStamp {
-    const uint16_t *shape;
-    int shapeWidth, shapeHeight;
-    int x0, x1, y0, y1;
-    int firstColumn, endColumn;
-    int width;
-    uint16_t *layer;
-
-    void rows(int firstRow, int endRow) const
-    {
-        if (x1 <= x0 || y1 <= y0)
-            return;
-        for (int y = firstRow; y < endRow; ++y) {
-            const float tv = float(y - y0) / float(y1 - y0) * float(shapeHeight);
-            if (!(tv >= 0.0f && tv < float(shapeHeight - 1)))
-                continue;
-            uint16_t *out = layer + (size_t(y) * size_t(width) + size_t(firstColumn)) * 3;
-            for (int x = firstColumn; x < endColumn; ++x, out += 3) {
-                const float tu = float(x - x0) * float(shapeWidth) / float(x1 - x0);
-                if (tu > 0.0f && tu < float(shapeWidth - 1))
-                    MP_tex2D16intBilinearShort(tu, tv, shapeWidth, shapeHeight, shape, out);
-            }
-        }
-    }
-};
-
 // ---- Struktur (Feuerwerk)
 
 constexpr int kFireworkSizeRow = 1, kFireworkAngleRow = 2, kFireworkStrengthRow = 3, kFireworkHueRow = 4,
@@ -75,53 +47,6 @@ struct FireworkRandom {
         return int((state >> 16) & 0x7FFFu);
     }
 };
-
-// The light tint: the light texel L turned by hueShift degrees and its saturation moved by
-// satShift (held to 0.001..1); a raised saturation mixes back towards L by L's mean.
-MP_Color fireworkTint(const MP_Color &l, float hueShift, float satShift)
-{
-    if (l.r == 0.0f && l.g == 0.0f && l.b == 0.0f)
-        return {0.0f, 0.0f, 0.0f};
-    const float v = std::max(std::max(l.r, l.g), l.b);
-    float delta = v - std::min(std::min(l.r, l.g), l.b);
-    if (delta <= 0.0f)
-        delta = 0.001f;
-    float hue;
-    if (l.r == v)
-        hue = (l.g - l.b) / delta;
-    else if (l.g == v)
-        hue = (l.b - l.r) / delta + 2.0f;
-    else
-        hue = (l.r - l.g) / delta + 4.0f;
-    hue *= 60.0f;
-    if (hue < 0.0f)
-        hue += 360.0f;
-    const float sat = std::clamp(delta / v + satShift, 0.001f, 1.0f);
-    hue += hueShift;
-    if (hue < 0.0f)
-        hue += 360.0f;
-    if (hue >= 360.0f)
-        hue -= 360.0f;
-    const float sixth = hue / 60.0f;
-    const int sector = std::clamp(int(std::floor(sixth)), 0, 5);
-    const float f = sixth - float(sector);
-    const float p = v * (1.0f - sat), q = v * (1.0f - f * sat), t = v * (1.0f - (1.0f - f) * sat);
-    MP_Color tinted;
-    switch (sector) {
-    case 0: tinted = {v, t, p}; break;
-    case 1: tinted = {q, v, p}; break;
-    case 2: tinted = {p, v, t}; break;
-    case 3: tinted = {p, q, v}; break;
-    case 4: tinted = {t, p, v}; break;
-    default: tinted = {v, p, q}; break;
-    }
-    if (satShift > 0.0f) {
-        const float m = (l.r + l.g + l.b) * 0.33333f;
-        const float keep = 1.0f - m;
-        tinted = {keep * tinted.r + m * l.r, keep * tinted.g + m * l.g, keep * tinted.b + m * l.b};
-    }
-    return tinted;
-}
 
 // The firework's stamp: the turned picture stretched over x0..x1 x y0..y1, each texel
 // position moved by the jitter map's offset (0..32767 for -5..5 texels).
@@ -223,7 +148,8 @@ int32_t MP_calcPixelStructureFirework(int32_t width, int32_t height, uint16_t *s
     std::memset(layer.get(), 0, layerValues * sizeof(uint16_t));
     const float w = float(width), h = float(height);
     const float tw = float(texture.width), th = float(texture.height);
-    const float px = MP_Clamp01(params->p[kFireworkPositionRow][0]), py = MP_Clamp01(params->p[kFireworkPositionRow][1]);
+    const float px = MP_Clamp01(params->p[kFireworkPositionRow][0]),
+                py = MP_Clamp01(params->p[kFireworkPositionRow][1]);
     const float zf = float(std::max(width, height)) * (0.39f * MP_Clamp01(params->p[kFireworkSizeRow][0]) + 0.01f) / tw;
     FireworkStamp stamp{};
     stamp.picture = picture.get();
@@ -240,9 +166,8 @@ int32_t MP_calcPixelStructureFirework(int32_t width, int32_t height, uint16_t *s
     stamp.layer = layer.get();
     int firstRow = std::clamp(stamp.y0, 0, height), endRow = std::clamp(stamp.y1, 0, height);
     if (endRow > firstRow)
-        MP_RunRowPasses(endRow - firstRow, 0, [&stamp, firstRow](int first, int end) {
-            stamp.rows(firstRow + first, firstRow + end);
-        });
+        MP_RunRowPasses(endRow - firstRow, 0,
+                        [&stamp, firstRow](int first, int end) { stamp.rows(firstRow + first, firstRow + end); });
 
     const float strength = 1.9f * intensity;
     const float hueShift = (MP_Clamp01(params->p[kFireworkHueRow][0]) - 0.5f) * 360.0f;
@@ -252,8 +177,8 @@ int32_t MP_calcPixelStructureFirework(int32_t width, int32_t height, uint16_t *s
     const uint16_t *light = layer.get();
     const auto effect = [&](int x, int y, const uint16_t *px16) {
         const MP_Color s = MP_ColorFromRGB16(px16);
-        const MP_Color t =
-            fireworkTint(MP_ColorFromRGB16(light + (size_t(y) * size_t(width) + size_t(x)) * 3), hueShift, satShift);
+        const MP_Color t = MP_StructureLightTint(MP_ColorFromRGB16(light + (size_t(y) * size_t(width) + size_t(x)) * 3),
+                                                 hueShift, satShift);
         const float c[3] = {t.r * strength, t.g * strength, t.b * strength};
         const float sv[3] = {s.r, s.g, s.b};
         float e[3];
@@ -265,8 +190,8 @@ int32_t MP_calcPixelStructureFirework(int32_t width, int32_t height, uint16_t *s
         std::copy(geometryCopy.begin(), geometryCopy.end(), params->p[kFireworkGeometryRow]);
         // The user's layer mode in the first lay; the blurred lays are laid over it plainly.
         params->p[kFireworkLayerRow][0] = pass == 0 ? userMode : 0.0f;
-        MP_StructureFrame frame(width, height, pass == 0 ? source : destination, destination, params,
-                                kFireworkLayerRow, kFireworkGeometryRow);
+        MP_StructureFrame frame(width, height, pass == 0 ? source : destination, destination, params, kFireworkLayerRow,
+                                kFireworkGeometryRow);
         frame.run(effect, effect);
         if (pass == 2 || MP_UI_GetAbort() != 0)
             break;
@@ -325,8 +250,8 @@ int32_t MP_calcPixelStructureSpot(int32_t width, int32_t height, uint16_t *sourc
         }
     // The output at angle t about the canvas centre takes the canvas at t + ("Winkel" - 0.625) x 360 degrees.
     const float angle = spotValue(params, kSpotAngleRow);
-    if (MP_MT_TransformPolar(canvasSide, canvasSide, canvas.get(), canvas.get(), angle - 0.125f, 0.5f, 0.0f, 0.5f,
-                             0.5f, 0) != MP_SUCCESS)
+    if (MP_MT_TransformPolar(canvasSide, canvasSide, canvas.get(), canvas.get(), angle - 0.125f, 0.5f, 0.0f, 0.5f, 0.5f,
+                             0) != MP_SUCCESS)
         return MP_OUTOFMEMORY;
 
     // A square of 0.01 to 3 times the longer image side centred on "Position".
@@ -334,22 +259,18 @@ int32_t MP_calcPixelStructureSpot(int32_t width, int32_t height, uint16_t *sourc
     const float size = spotValue(params, kSpotSizeRow);
     const float px = spotValue(params, kSpotPositionRow, 0), py = spotValue(params, kSpotPositionRow, 1);
     const float half = float(std::max(width, height)) * (2.99f * size + 0.01f) / 1174.0f * 587.0f;
-    SpotStamp stamp{};
-    stamp.shape = canvas.get();
-    stamp.shapeWidth = canvasSide;
-    stamp.shapeHeight = canvasSide;
-    stamp.x0 = int(float(width) * px - half);
-    stamp.x1 = int(float(width) * px + half);
-    stamp.y0 = int(float(height) * py - half);
-    stamp.y1 = int(float(height) * py + half);
-    stamp.firstColumn = std::clamp(stamp.x0, 0, width);
-    stamp.endColumn = std::clamp(stamp.x1, 0, width);
-    stamp.width = width;
-    stamp.layer = layer.get();
-    const int firstRow = std::clamp(stamp.y0, 0, height), endRow = std::clamp(stamp.y1, 0, height);
+    MP_LightShapeRect rect;
+    rect.x0 = int(float(width) * px - half);
+    rect.x1 = int(float(width) * px + half);
+    rect.y0 = int(float(height) * py - half);
+    rect.y1 = int(float(height) * py + half);
+    uint16_t *lightLayer = layer.get();
+    const uint16_t *shape = canvas.get();
+    const int firstRow = std::clamp(rect.y0, 0, height), endRow = std::clamp(rect.y1, 0, height);
     if (endRow > firstRow)
-        MP_RunRowPasses(endRow - firstRow, 0, [&stamp, firstRow](int first, int end) {
-            stamp.rows(firstRow + first, firstRow + end);
+        MP_RunRowPasses(endRow - firstRow, 0, [&](int first, int end) {
+            MP_StampLightShape(shape, canvasSide, canvasSide, rect, lightLayer, width, height, firstRow + first,
+                               firstRow + end);
         });
     if (MP_UI_GetAbort() != 0)
         return MP_ABORTED;

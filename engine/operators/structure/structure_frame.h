@@ -23,6 +23,8 @@
 
 #include "operators/operator_frame.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 struct MP_Params;
@@ -88,6 +90,71 @@ inline float MP_StructureMaskWeight(const float *curve, float luminance)
 inline float MP_StructureLuminance(const MP_Params *params, const MP_Color &c)
 {
     return params->lumr * c.r + params->lumg * c.g + params->lumb * c.b;
+}
+
+// The colour x with its hue turned by hueShift degrees and its saturation moved by
+// satShift (held to 0.001..1), through hue, saturation and value.
+inline MP_Color MP_StructureShiftColour(const MP_Color &x, float hueShift, float satShift)
+{
+    const float v = std::max(std::max(x.r, x.g), x.b);
+    float delta = v - std::min(std::min(x.r, x.g), x.b);
+    if (delta <= 0.0f)
+        delta = 0.001f;
+    float hue = 0.0f;
+    float sat = 0.0f;
+    if (v != 0.0f) {
+        if (x.r == v)
+            hue = (x.g - x.b) / delta;
+        else if (x.g == v)
+            hue = (x.b - x.r) / delta + 2.0f;
+        else
+            hue = (x.r - x.g) / delta + 4.0f;
+        hue *= 60.0f;
+        if (hue < 0.0f)
+            hue += 360.0f;
+        sat = delta / v;
+    }
+    sat = std::clamp(sat + satShift, 0.001f, 1.0f);
+    hue += hueShift;
+    if (hue < 0.0f)
+        hue += 360.0f;
+    if (hue >= 360.0f)
+        hue -= 360.0f;
+
+    const float sixth = hue / 60.0f;
+    const int sector = std::clamp(int(std::floor(sixth)), 0, 5);
+    const float f = sixth - float(sector);
+    const float p = v * (1.0f - sat);
+    const float q = v * (1.0f - f * sat);
+    const float t = v * (1.0f - (1.0f - f) * sat);
+    switch (sector) {
+    case 0:
+        return {v, t, p};
+    case 1:
+        return {q, v, p};
+    case 2:
+        return {p, v, t};
+    case 3:
+        return {p, q, v};
+    case 4:
+        return {t, p, v};
+    default:
+        return {v, p, q};
+    }
+}
+
+// The tint of a light texel L of the light overlays: L's colour shifted as above, and with
+// more saturation drawn back towards L itself by L's mean, so the bright parts of the
+// light keep their own colour.
+inline MP_Color MP_StructureLightTint(const MP_Color &l, float hueShift, float satShift)
+{
+    MP_Color tinted = MP_StructureShiftColour(l, hueShift, satShift);
+    if (satShift > 0.0f) {
+        const float m = (l.r + l.g + l.b) * 0.33333f;
+        const float keep = 1.0f - m;
+        tinted = {keep * tinted.r + m * l.r, keep * tinted.g + m * l.g, keep * tinted.b + m * l.b};
+    }
+    return tinted;
 }
 
 constexpr int MP_STRUCTURE_PROGRESS_INTERVAL = 4;

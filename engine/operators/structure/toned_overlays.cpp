@@ -37,57 +37,6 @@ float tonedValue(const MP_Params *params, int row, int entry = 0)
     return MP_Clamp01(params->p[row][entry]);
 }
 
-// The texture colour x with its hue turned by hueShift degrees and its saturation moved by
-// satShift (held to 0.001..1), through hue, saturation and value.
-MP_Color tonedShiftColour(const MP_Color &x, float hueShift, float satShift)
-{
-    const float v = std::max(std::max(x.r, x.g), x.b);
-    float delta = v - std::min(std::min(x.r, x.g), x.b);
-    if (delta <= 0.0f)
-        delta = 0.001f;
-    float hue = 0.0f;
-    float sat = 0.0f;
-    if (v != 0.0f) {
-        if (x.r == v)
-            hue = (x.g - x.b) / delta;
-        else if (x.g == v)
-            hue = (x.b - x.r) / delta + 2.0f;
-        else
-            hue = (x.r - x.g) / delta + 4.0f;
-        hue *= 60.0f;
-        if (hue < 0.0f)
-            hue += 360.0f;
-        sat = delta / v;
-    }
-    sat = std::clamp(sat + satShift, 0.001f, 1.0f);
-    hue += hueShift;
-    if (hue < 0.0f)
-        hue += 360.0f;
-    if (hue >= 360.0f)
-        hue -= 360.0f;
-
-    const float sixth = hue / 60.0f;
-    const int sector = std::clamp(int(std::floor(sixth)), 0, 5);
-    const float f = sixth - float(sector);
-    const float p = v * (1.0f - sat);
-    const float q = v * (1.0f - f * sat);
-    const float t = v * (1.0f - (1.0f - f) * sat);
-    switch (sector) {
-    case 0:
-        return {v, t, p};
-    case 1:
-        return {q, v, p};
-    case 2:
-        return {p, v, t};
-    case 3:
-        return {p, q, v};
-    case 4:
-        return {t, p, v};
-    default:
-        return {v, p, q};
-    }
-}
-
 inline MP_Color tonedCap(const MP_Color &c)
 {
     return {std::min(c.r, 1.0f), std::min(c.g, 1.0f), std::min(c.b, 1.0f)};
@@ -116,7 +65,7 @@ struct TonedToneJob {
         MP_Color sample;
         MP_tex2D16intBilinear(columnU[x], rowV[y], textureWidth, textureHeight, texture, &sample.r, &sample.g,
                               &sample.b);
-        const MP_Color toned = tonedShiftColour(sample, hueShift, satShift);
+        const MP_Color toned = MP_StructureShiftColour(sample, hueShift, satShift);
         // The toned colour brought to the source's luminance, by the strength.
         const MP_Color lit{k * toned.r, k * toned.g, k * toned.b};
         const float litLuminance = MP_StructureLuminance(params, lit);
@@ -180,7 +129,7 @@ struct TonedLightJob {
         MP_Color sample;
         MP_tex2D16intBilinear(columnU[x], rowV[y], textureWidth, textureHeight, texture, &sample.r, &sample.g,
                               &sample.b);
-        MP_Color t = tonedShiftColour(sample, hueShift, satShift);
+        MP_Color t = MP_StructureShiftColour(sample, hueShift, satShift);
         if (satShift > 0.0f) {
             // More saturation keeps the bright parts of the pattern closer to their own colour.
             const float m = (sample.r + sample.g + sample.b) * 0.33333f;
@@ -209,7 +158,7 @@ struct TonedDoubleJob {
         MP_Color sample;
         MP_tex2D8intBilinear(columnU[x], rowV[y], textureWidth, textureHeight, texture, &sample.r, &sample.g,
                              &sample.b);
-        const MP_Color t = tonedShiftColour(sample, 0.0f, satShift);
+        const MP_Color t = MP_StructureShiftColour(sample, 0.0f, satShift);
         const float keep = 1.0f - strength;
         mix = {keep * s.r + strength * ((t.r - 0.5f) * contrast + 0.5f),
                keep * s.g + strength * ((t.g - 0.5f) * contrast + 0.5f),
