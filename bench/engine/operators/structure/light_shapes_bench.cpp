@@ -1,5 +1,6 @@
 #include "core/engine_buffers.h"
 #include "core/params.h"
+#include "operators/structure/glow_light_frame.h"
 #include "operators/structure/light_shapes.h"
 #include "support/operator_bench.h"
 
@@ -53,5 +54,21 @@ void BM_LightWindow(benchmark::State &state)
     qm_bench::runOperatorAgainstCopy(state, MP_calcPixelLightWindow, *params);
 }
 BENCHMARK(BM_LightWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LightGlow(benchmark::State &state)
+{
+    auto params = lightShapeParams("MP_calcPixelStructureGlow", 7, 8, state.range(0) != 0);
+    fillLightShapeSlot(MP_LIGHT_GLOW_FIRST_SLOT);
+    qm_bench::runOperatorAgainstCopy(state, MP_calcPixelStructureGlow, *params);
+}
+BENCHMARK(BM_LightGlow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LightFrame(benchmark::State &state)
+{
+    auto params = lightShapeParams("MP_calcPixelLightBorder", 7, 8, state.range(0) != 0);
+    fillLightShapeSlot(MP_LIGHT_BORDER_FIRST_SLOT);
+    qm_bench::runOperatorAgainstCopy(state, MP_calcPixelLightBorder, *params);
+}
+BENCHMARK(BM_LightFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace light_shapes_bench
