@@ -419,8 +419,10 @@ void MP_MT_NormalizeGrey16(uint16_t *mask, int width, int height, MP_Params *par
     if (hi <= lo)
         return;
     std::vector<int32_t> table(65536);
+    // Wide: entries far above a narrow range would overflow 32 bits (no mask value reads
+    // them, but the table is filled whole).
     for (int v = 0; v < 65536; ++v)
-        table[size_t(v)] = std::clamp(4 * (16383 * (v - lo) / (hi - lo)), 0, 65535);
+        table[size_t(v)] = int32_t(std::clamp<int64_t>(4 * (int64_t(16383) * (v - lo) / (hi - lo)), 0, 65535));
     job.normalizeTable = table.data();
     runMaskBands(applyTableTask, job, height, bands);
 }

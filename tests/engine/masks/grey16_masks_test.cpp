@@ -53,6 +53,11 @@ TEST_F(Grey16Masks, Normalize)
     MP_MT_NormalizeGrey16(mask.data(), 1, 4, &params); // fewer rows than bands
     EXPECT_EQ(mask, (std::vector<uint16_t>{0, 32764, 65532, 4 * (16383 * 150 / 200)}));
 
+    // A range of one level: the whole table is still built without overflow.
+    std::vector<uint16_t> narrow = {1000, 1001, 1001, 1000};
+    MP_MT_NormalizeGrey16(narrow.data(), 2, 2, &params);
+    EXPECT_EQ(narrow, (std::vector<uint16_t>{0, 65532, 65532, 0}));
+
     for (uint16_t flat : {uint16_t(0), uint16_t(1234), uint16_t(65535)}) {
         std::vector<uint16_t> plane(12, flat);
         MP_MT_NormalizeGrey16(plane.data(), 4, 3, &params);
