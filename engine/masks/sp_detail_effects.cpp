@@ -8,6 +8,7 @@
 #include "masks/sp_luminance_map.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 
@@ -161,7 +162,7 @@ void spDetailSharpenBand(TaskFuncParams task)
 
 // The common end of Details, Details_Neg and Beauty: the gain B applied to the channels,
 // rescaled so that the pixel's colour ratios stay, plain or damped.
-void spDetailApplyGain(uint16_t *px, const float (&ch)[3], float mean, float gain, bool smart)
+void spDetailApplyGain(uint16_t *px, const std::array<float, 3> &ch, float mean, float gain, bool smart)
 {
     const float sum = spDetailClamp01(gain * ch[0]) + spDetailClamp01(gain * ch[1]) + spDetailClamp01(gain * ch[2]);
     const float s = sum * 0.33333f / (mean + 0.001f);
@@ -176,36 +177,49 @@ void spDetailApplyGain(uint16_t *px, const float (&ch)[3], float mean, float gai
     }
 }
 
-void spDetailDetailsBand(TaskFuncParams task)
+// Calls fn(m, at) for each pixel of the task's rows in columns x0..x1 whose mask value m is
+// not 0; `at` is the pixel's index in the image (times 3 for its channels).
+template <class Fn> void spDetailMaskedPixels(const SPDetailJob &job, const TaskFuncParams &task, Fn &&fn)
 {
-    const auto &job = *static_cast<const SPDetailJob *>(task.job);
     const size_t w = size_t(job.width);
-    const bool smart = job.smartMode != 0;
     for (int y = task.firstRow; y < task.endRow; ++y) {
         const uint16_t *maskRow = job.mask + size_t(job.rowMap[y]) * job.maskWidth;
         for (int x = job.x0; x < job.x1; ++x) {
             const int32_t m = maskRow[job.columnMap[x]];
-            if (m == 0)
-                continue;
-            const size_t at = size_t(y) * w + size_t(x);
-            uint16_t *px = job.image + at * 3;
-            const float ch[3] = {std::max(float(px[0]) * kSPDetailUnit, kSPDetailUnit),
-                                 std::max(float(px[1]) * kSPDetailUnit, kSPDetailUnit),
-                                 std::max(float(px[2]) * kSPDetailUnit, kSPDetailUnit)};
-            const float o = float((job.weight * m) >> 14) * kSPDetailUnit;
-            const float mean = (ch[0] + ch[1] + ch[2]) * 0.33333f;
-            const float q = 1.0f / (float(job.plane[at]) / 65535.0f + 0.001f);
-
-            float u = 1.0f - o + q * mean * o;
-            u = u * (1.0f - o + u * mean * q * o);
-            const float v = std::min(u * mean, 1.0f);
-            const float agree = 1.0f - std::fabs(mean - v);
-            const float fromMid = std::fabs(0.5f - mean);
-            const float midWeight = 1.0f - fromMid * fromMid * 4.0f; // 1 at mid-grey, 0 at the ends
-            const float gain = 1.0f - midWeight + (1.0f - agree + agree * u) * midWeight;
-            spDetailApplyGain(px, ch, mean, gain, smart);
+            if (m != 0)
+                fn(m, size_t(y) * w + size_t(x));
         }
     }
+}
+
+// The pixel's channels as 0..1, at least one level each.
+inline std::array<float, 3> spDetailChannels(const uint16_t *px)
+{
+    return {std::max(float(px[0]) * kSPDetailUnit, kSPDetailUnit),
+            std::max(float(px[1]) * kSPDetailUnit, kSPDetailUnit),
+            std::max(float(px[2]) * kSPDetailUnit, kSPDetailUnit)};
+}
+
+void spDetailDetailsBand(TaskFuncParams task)
+{
+    const auto &job = *static_cast<const SPDetailJob *>(task.job);
+    const bool smart = job.smartMode != 0;
+    spDetailMaskedPixels(job, task, [&](int32_t m, size_t at) {
+        uint16_t *px = job.image + at * 3;
+        const std::array<float, 3> ch = spDetailChannels(px);
+        const float o = float((job.weight * m) >> 14) * kSPDetailUnit;
+        const float mean = (ch[0] + ch[1] + ch[2]) * 0.33333f;
+        const float q = 1.0f / (float(job.plane[at]) / 65535.0f + 0.001f);
+
+        float u = 1.0f - o + q * mean * o;
+        u = u * (1.0f - o + u * mean * q * o);
+        const float v = std::min(u * mean, 1.0f);
+        const float agree = 1.0f - std::fabs(mean - v);
+        const float fromMid = std::fabs(0.5f - mean);
+        const float midWeight = 1.0f - fromMid * fromMid * 4.0f; // 1 at mid-grey, 0 at the ends
+        const float gain = 1.0f - midWeight + (1.0f - agree + agree * u) * midWeight;
+        spDetailApplyGain(px, ch, mean, gain, smart);
+    });
 }
 
 // Details_Neg and Beauty: a pixel brighter than its blurred surroundings gets a gain
@@ -213,57 +227,40 @@ void spDetailDetailsBand(TaskFuncParams task)
 void spDetailFlattenBand(TaskFuncParams task)
 {
     const auto &job = *static_cast<const SPDetailJob *>(task.job);
-    const size_t w = size_t(job.width);
     const bool smart = job.smartMode != 0;
-    for (int y = task.firstRow; y < task.endRow; ++y) {
-        const uint16_t *maskRow = job.mask + size_t(job.rowMap[y]) * job.maskWidth;
-        for (int x = job.x0; x < job.x1; ++x) {
-            const int32_t m = maskRow[job.columnMap[x]];
-            if (m == 0)
-                continue;
-            const size_t at = size_t(y) * w + size_t(x);
-            uint16_t *px = job.image + at * 3;
-            const float ch[3] = {std::max(float(px[0]) * kSPDetailUnit, kSPDetailUnit),
-                                 std::max(float(px[1]) * kSPDetailUnit, kSPDetailUnit),
-                                 std::max(float(px[2]) * kSPDetailUnit, kSPDetailUnit)};
-            const float t = float((job.weight * m) >> 14) * kSPDetailUnit;
-            const float mean = (ch[0] + ch[1] + ch[2]) * 0.333333f;
-            const float o = 1.0f - std::fabs(0.5f - mean) * 2.0f; // 1 at mid-grey, 0 at the ends
-            const float q = 1.0f / (float(job.plane[at]) / 65535.0f + 0.001f);
+    spDetailMaskedPixels(job, task, [&](int32_t m, size_t at) {
+        uint16_t *px = job.image + at * 3;
+        const std::array<float, 3> ch = spDetailChannels(px);
+        const float t = float((job.weight * m) >> 14) * kSPDetailUnit;
+        const float mean = (ch[0] + ch[1] + ch[2]) * 0.333333f;
+        const float o = 1.0f - std::fabs(0.5f - mean) * 2.0f; // 1 at mid-grey, 0 at the ends
+        const float q = 1.0f / (float(job.plane[at]) / 65535.0f + 0.001f);
 
-            const float v = t + 1.0f - q * mean * t;
-            const float gain = 1.0f - o + (t + 1.0f - v * mean * q * t) * v * o;
-            spDetailApplyGain(px, ch, mean, gain, smart);
-        }
-    }
+        const float v = t + 1.0f - q * mean * t;
+        const float gain = 1.0f - o + (t + 1.0f - v * mean * q * t) * v * o;
+        spDetailApplyGain(px, ch, mean, gain, smart);
+    });
 }
 
 void spDetailRedeyesBand(TaskFuncParams task)
 {
     const auto &job = *static_cast<const SPDetailJob *>(task.job);
-    const size_t w = size_t(job.width);
-    for (int y = task.firstRow; y < task.endRow; ++y) {
-        const uint16_t *maskRow = job.mask + size_t(job.rowMap[y]) * job.maskWidth;
-        for (int x = job.x0; x < job.x1; ++x) {
-            const int32_t m = maskRow[job.columnMap[x]];
-            if (m == 0)
-                continue;
-            const int32_t k = (job.weight * m) >> 16;
-            uint16_t *px = job.image + (size_t(y) * w + size_t(x)) * 3;
-            const float rr = float(px[0]) / 65535.0f;
-            const float sgb = float(px[1]) / 65535.0f + float(px[2]) / 65535.0f;
-            const float half = sgb * 0.5f;
-            const float ratio = rr / (half > 0.0f ? half : 0.001f);
-            float rn = rr;
-            if (ratio > 0.5000001f) {
-                const float a = std::min((ratio - 0.5000001f) * 0.75f, 1.0f);
-                rn = (1.0f - a) * rr + sgb * a * 0.5f;
-            }
-            rn = spDetailClamp01(rn);
-            // Both products truncated; int(rr x 65535) may be one below the red value.
-            px[0] = uint16_t((k * int32_t(rn * 65535.0f) + (16384 - k) * int32_t(rr * 65535.0f)) >> 14);
+    spDetailMaskedPixels(job, task, [&](int32_t m, size_t at) {
+        const int32_t k = (job.weight * m) >> 16;
+        uint16_t *px = job.image + at * 3;
+        const float rr = float(px[0]) / 65535.0f;
+        const float sgb = float(px[1]) / 65535.0f + float(px[2]) / 65535.0f;
+        const float half = sgb * 0.5f;
+        const float ratio = rr / (half > 0.0f ? half : 0.001f);
+        float rn = rr;
+        if (ratio > 0.5000001f) {
+            const float a = std::min((ratio - 0.5000001f) * 0.75f, 1.0f);
+            rn = (1.0f - a) * rr + sgb * a * 0.5f;
         }
-    }
+        rn = spDetailClamp01(rn);
+        // Both products truncated; int(rr x 65535) may be one below the red value.
+        px[0] = uint16_t((k * int32_t(rn * 65535.0f) + (16384 - k) * int32_t(rr * 65535.0f)) >> 14);
+    });
 }
 
 } // namespace
