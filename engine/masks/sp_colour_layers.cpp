@@ -165,14 +165,14 @@ void spColorizeTintRun(const SPColorizeJob &job, const SPColourRun &run, int cou
             tintLevel[c][i] = job.curve[index[c][i]];
 }
 
-void spColorizeDirectBand(TaskFuncParams task)
+// Walks the task's rows of the colorize layer in runs: loads each run's mask weights and
+// channels, tints them, and hands fn(run, count, tintLevel, midtone, pixel) the run.
+template <class Fn> void spColorizeRuns(const SPColorizeJob &job, const TaskFuncParams &task, Fn &&fn)
 {
-    const auto &job = *static_cast<const SPColorizeJob *>(task.job);
     const SPEffectParams &params = *job.params;
     const uint16_t *mask = params.colorize_mask[job.index];
     const size_t maskWidth = params.mask_width;
     const size_t width = params.out_width;
-    const float contrast = job.contrastFactor;
     SPColourRun run;
     alignas(32) float midtone[kSPColourRun];
     alignas(32) float tintLevel[3][kSPColourRun];
@@ -183,17 +183,28 @@ void spColorizeDirectBand(TaskFuncParams task)
             uint16_t *pixel = params.destination + (size_t(y) * width + size_t(first)) * 3;
             spColourLoadRun(maskRow, job.columnMap + first, job.opacityWeight, pixel, count, run);
             spColorizeTintRun(job, run, count, tintLevel, midtone);
-            for (int c = 0; c < 3; ++c)
-                for (int i = 0; i < count; ++i) {
-                    const float wm = midtone[i];
-                    const float t = tintLevel[c][i];
-                    const float tinted = ((t - 32767.5f) * contrast + t) * wm + (1.0f - wm) * t;
-                    const float v = (1.0f - run.weight[i]) * run.channel[c][i] + tinted * run.weight[i];
-                    run.result[c][i] = int32_t(v > 0.0f ? std::min(v, 65535.0f) : 0.0f);
-                }
-            spColourStoreRun(run, count, pixel);
+            fn(run, count, tintLevel, midtone, pixel);
         }
     }
+}
+
+void spColorizeDirectBand(TaskFuncParams task)
+{
+    const auto &job = *static_cast<const SPColorizeJob *>(task.job);
+    const float contrast = job.contrastFactor;
+    spColorizeRuns(job, task,
+                   [&](SPColourRun &run, int count, const float(&tintLevel)[3][kSPColourRun],
+                       const float(&midtone)[kSPColourRun], uint16_t *pixel) {
+                       for (int c = 0; c < 3; ++c)
+                           for (int i = 0; i < count; ++i) {
+                               const float wm = midtone[i];
+                               const float t = tintLevel[c][i];
+                               const float tinted = ((t - 32767.5f) * contrast + t) * wm + (1.0f - wm) * t;
+                               const float v = (1.0f - run.weight[i]) * run.channel[c][i] + tinted * run.weight[i];
+                               run.result[c][i] = int32_t(v > 0.0f ? std::min(v, 65535.0f) : 0.0f);
+                           }
+                       spColourStoreRun(run, count, pixel);
+                   });
 }
 
 // Through the layer blend mode, in 0..1 units. Pixels under a mask value of 0 are skipped:
@@ -201,43 +212,31 @@ void spColorizeDirectBand(TaskFuncParams task)
 void spColorizeBlendBand(TaskFuncParams task)
 {
     const auto &job = *static_cast<const SPColorizeJob *>(task.job);
-    const SPEffectParams &params = *job.params;
-    const uint16_t *mask = params.colorize_mask[job.index];
-    const size_t maskWidth = params.mask_width;
-    const size_t width = params.out_width;
     const float contrast = job.contrastFactor;
-    SPColourRun run;
-    alignas(32) float midtone[kSPColourRun];
-    alignas(32) float tintLevel[3][kSPColourRun];
-    for (int y = task.firstRow; y < task.endRow; ++y) {
-        const uint16_t *maskRow = mask + size_t(job.rowMap[y]) * maskWidth;
-        for (int first = job.x0; first < job.x1; first += kSPColourRun) {
-            const int count = std::min(kSPColourRun, job.x1 - first);
-            uint16_t *pixel = params.destination + (size_t(y) * width + size_t(first)) * 3;
-            spColourLoadRun(maskRow, job.columnMap + first, job.opacityWeight, pixel, count, run);
-            spColorizeTintRun(job, run, count, tintLevel, midtone);
-            for (int i = 0; i < count; ++i) {
-                const float d = run.weight[i];
-                if (d == 0.0f)
-                    continue;
-                const float wm = midtone[i];
-                float shaped[3];
-                for (int c = 0; c < 3; ++c) {
-                    const float t = tintLevel[c][i] / 65535.0f;
-                    shaped[c] = MP_Clamp01(((t - 0.5f) * contrast + t) * wm + (1.0f - wm) * t);
-                }
-                const MP_Color lower = {run.channel[0][i] / 65535.0f, run.channel[1][i] / 65535.0f,
-                                        run.channel[2][i] / 65535.0f};
-                const MP_Color blended =
-                    MP_calcLayerMethodOpacity(lower, MP_Color{shaped[0], shaped[1], shaped[2]}, job.mode);
-                const float keep = 1.0f - d;
-                const MP_Color mixed = {MP_Clamp01(keep * lower.r + blended.r * d),
-                                        MP_Clamp01(keep * lower.g + blended.g * d),
-                                        MP_Clamp01(keep * lower.b + blended.b * d)};
-                MP_StoreRGB16(mixed, pixel + 3 * i);
-            }
-        }
-    }
+    spColorizeRuns(job, task,
+                   [&](SPColourRun &run, int count, const float(&tintLevel)[3][kSPColourRun],
+                       const float(&midtone)[kSPColourRun], uint16_t *pixel) {
+                       for (int i = 0; i < count; ++i) {
+                           const float d = run.weight[i];
+                           if (d == 0.0f)
+                               continue;
+                           const float wm = midtone[i];
+                           float shaped[3];
+                           for (int c = 0; c < 3; ++c) {
+                               const float t = tintLevel[c][i] / 65535.0f;
+                               shaped[c] = MP_Clamp01(((t - 0.5f) * contrast + t) * wm + (1.0f - wm) * t);
+                           }
+                           const MP_Color lower = {run.channel[0][i] / 65535.0f, run.channel[1][i] / 65535.0f,
+                                                   run.channel[2][i] / 65535.0f};
+                           const MP_Color blended =
+                               MP_calcLayerMethodOpacity(lower, MP_Color{shaped[0], shaped[1], shaped[2]}, job.mode);
+                           const float keep = 1.0f - d;
+                           const MP_Color mixed = {MP_Clamp01(keep * lower.r + blended.r * d),
+                                                   MP_Clamp01(keep * lower.g + blended.g * d),
+                                                   MP_Clamp01(keep * lower.b + blended.b * d)};
+                           MP_StoreRGB16(mixed, pixel + 3 * i);
+                       }
+                   });
 }
 
 } // namespace
