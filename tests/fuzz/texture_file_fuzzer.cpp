@@ -24,7 +24,7 @@
 #include "operators/structure/film_frame_projection.h"
 #include "operators/structure/glow_light_frame.h"
 #include "operators/structure/light_shapes.h"
-#include "operators/structure/dust_specks.h"
+#include "operators/structure/dust_particles.h"
 #include "operators/structure/spot_firework.h"
 #include "operators/structure/toned_overlays.h"
 

@@ -10,7 +10,7 @@
 #include "operators/effects/bubbles.h"
 #include "operators/effects/glass_wave.h"
 #include "operators/effects/halftone_motifs.h"
-#include "operators/structure/dust_specks.h"
+#include "operators/structure/dust_particles.h"
 #include "operators/structure/film_frame_projection.h"
 #include "operators/structure/glow_light_frame.h"
 #include "operators/structure/light_shapes.h"

@@ -1,4 +1,4 @@
-#include "operators/structure/dust_specks.h"
+#include "operators/structure/dust_particles.h"
 
 #include "core/color_math.h"
 #include "core/engine_buffers.h"

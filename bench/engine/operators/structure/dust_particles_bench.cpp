@@ -1,13 +1,13 @@
 #include "core/engine_buffers.h"
 #include "core/params.h"
-#include "operators/structure/dust_specks.h"
+#include "operators/structure/dust_particles.h"
 #include "support/operator_bench.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 
-namespace dust_specks_bench
+namespace dust_particles_bench
 {
 
 // An atlas of the shipped size: a dark disc of 40 texels in every tile on a clean ground.
@@ -41,4 +41,4 @@ void BM_StructureDust(benchmark::State &state)
 }
 BENCHMARK(BM_StructureDust)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace dust_specks_bench
+} // namespace dust_particles_bench

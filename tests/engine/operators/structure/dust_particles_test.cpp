@@ -1,4 +1,4 @@
-#include "operators/structure/dust_specks.h"
+#include "operators/structure/dust_particles.h"
 
 #include "core/blend_modes.h"
 #include "core/color_math.h"
@@ -18,7 +18,7 @@
 #include <memory>
 #include <vector>
 
-namespace dust_specks_test
+namespace dust_particles_test
 {
 
 using namespace tone_test;
@@ -231,4 +231,4 @@ TEST_F(DustSpecks, RefusalsLeaveTheDestination)
     }
 }
 
-} // namespace dust_specks_test
+} // namespace dust_particles_test
