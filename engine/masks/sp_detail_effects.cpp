@@ -263,6 +263,20 @@ void spDetailRedeyesBand(TaskFuncParams task)
     });
 }
 
+// Details, Details_Neg and Beauty: the band worker over the blurred luminance plane of the
+// destination, with the weight factor of the step.
+void spDetailRunOnBlurredLuminance(MP_TaskFunc band, SPEffectParams *params, int slot, int x0, int y0, int x1, int y1,
+                                   const int32_t *columnMap, const int32_t *rowMap, uint16_t *scratch,
+                                   int32_t smartMode, float factor)
+{
+    SPDetailJob job;
+    if (!spDetailPrepare(job, params, slot, x0, x1, columnMap, rowMap, scratch, smartMode, factor, true))
+        return;
+    spDetailBlurredLuminance(params, scratch, x0, y0, x1, y1);
+    job.plane = scratch;
+    spDetailRun(band, job, y0, y1);
+}
+
 } // namespace
 
 void MP_CalcSPEffects_Blur(SPEffectParams *params, int slot, int x0, int y0, int x1, int y1, const int32_t *columnMap,
@@ -289,34 +303,22 @@ void MP_CalcSPEffects_Sharpen(SPEffectParams *params, int slot, int x0, int y0, 
 void MP_CalcSPEffects_Details(SPEffectParams *params, int slot, int x0, int y0, int x1, int y1,
                               const int32_t *columnMap, const int32_t *rowMap, uint16_t *scratch, int32_t smartMode)
 {
-    SPDetailJob job;
-    if (!spDetailPrepare(job, params, slot, x0, x1, columnMap, rowMap, scratch, smartMode, 1.0f, true))
-        return;
-    spDetailBlurredLuminance(params, scratch, x0, y0, x1, y1);
-    job.plane = scratch;
-    spDetailRun(spDetailDetailsBand, job, y0, y1);
+    spDetailRunOnBlurredLuminance(spDetailDetailsBand, params, slot, x0, y0, x1, y1, columnMap, rowMap, scratch,
+                                  smartMode, 1.0f);
 }
 
 void MP_CalcSPEffects_Details_Neg(SPEffectParams *params, int slot, int x0, int y0, int x1, int y1,
                                   const int32_t *columnMap, const int32_t *rowMap, uint16_t *scratch, int32_t smartMode)
 {
-    SPDetailJob job;
-    if (!spDetailPrepare(job, params, slot, x0, x1, columnMap, rowMap, scratch, smartMode, 0.75f, true))
-        return;
-    spDetailBlurredLuminance(params, scratch, x0, y0, x1, y1);
-    job.plane = scratch;
-    spDetailRun(spDetailFlattenBand, job, y0, y1);
+    spDetailRunOnBlurredLuminance(spDetailFlattenBand, params, slot, x0, y0, x1, y1, columnMap, rowMap, scratch,
+                                  smartMode, 0.75f);
 }
 
 void MP_CalcSPEffects_Beauty(SPEffectParams *params, int slot, int x0, int y0, int x1, int y1, const int32_t *columnMap,
                              const int32_t *rowMap, uint16_t *scratch, int32_t smartMode)
 {
-    SPDetailJob job;
-    if (!spDetailPrepare(job, params, slot, x0, x1, columnMap, rowMap, scratch, smartMode, 0.5f, true))
-        return;
-    spDetailBlurredLuminance(params, scratch, x0, y0, x1, y1);
-    job.plane = scratch;
-    spDetailRun(spDetailFlattenBand, job, y0, y1);
+    spDetailRunOnBlurredLuminance(spDetailFlattenBand, params, slot, x0, y0, x1, y1, columnMap, rowMap, scratch,
+                                  smartMode, 0.5f);
 }
 
 void MP_CalcSPEffects_Redeyes(SPEffectParams *params, int slot, int x0, int y0, int x1, int y1,
