@@ -34,11 +34,6 @@ namespace
 // The composite images of the painter are the only targets of an incoming image.
 constexpr int kTransferCompositeType = 1;
 
-QString TransferText(const char *key)
-{
-    return QCoreApplication::translate("SelectivePainterTransfer::CElement", key);
-}
-
 void TransferLog(const char *line)
 {
     std::printf("%s\n", line);
@@ -91,7 +86,7 @@ CElement::CElement(QWidget *parent, int type, int index, bool withHeading, bool 
 
     if (withHeading) {
         auto *row = new QHBoxLayout();
-        heading = new QLabel(TransferText("Placeholder"), this);
+        heading = new QLabel(tr("Placeholder"), this);
         heading->setObjectName(QStringLiteral("transferHeading"));
         heading->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         QFont font = heading->font();
@@ -113,7 +108,7 @@ CElement::CElement(QWidget *parent, int type, int index, bool withHeading, bool 
         pages[p]->setObjectName(QStringLiteral("transferPage%1").arg(p));
         pages[p]->setFixedSize(pageSize);
         pages[p]->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        pages[p]->setToolTip(GUI::ToolTipHtml(TransferText("Selective Painter Transfer Window Image")));
+        pages[p]->setToolTip(GUI::ToolTipHtml(tr("Selective Painter Transfer Window Image")));
         pages[p]->show();
         stack->addWidget(pages[p]);
     }
@@ -134,18 +129,18 @@ CElement::CElement(QWidget *parent, int type, int index, bool withHeading, bool 
         connect(button, &QPushButton::pressed, this, slot);
         return button;
     };
-    pasteButton = makeButton("transferPaste", "SP_Transfer_MaskPaste", TransferText("Placeholder"), &CElement::OnPaste);
+    pasteButton = makeButton("transferPaste", "SP_Transfer_MaskPaste", tr("Placeholder"), &CElement::OnPaste);
     pasteMaxButton =
         makeButton("transferPasteMax", "SP_Transfer_MaskPaste_Max",
-                   GUI::ToolTipHtml(TransferText("Selective Painter Transfer Window Paste Mask Max")), &CElement::OnPasteMax);
+                   GUI::ToolTipHtml(tr("Selective Painter Transfer Window Paste Mask Max")), &CElement::OnPasteMax);
     pasteMinButton =
         makeButton("transferPasteMin", "SP_Transfer_MaskPaste_Min",
-                   GUI::ToolTipHtml(TransferText("Selective Painter Transfer Window Paste Mask Min")), &CElement::OnPasteMin);
+                   GUI::ToolTipHtml(tr("Selective Painter Transfer Window Paste Mask Min")), &CElement::OnPasteMin);
     pasteMaxSubMinButton = makeButton("transferPasteMaxSubMin", "SP_Transfer_MaskPaste_MaxSubMin",
-                                      GUI::ToolTipHtml(TransferText("Selective Painter Transfer Window Paste Mask MaxSubMin")),
+                                      GUI::ToolTipHtml(tr("Selective Painter Transfer Window Paste Mask MaxSubMin")),
                                       &CElement::OnPasteMaxSubMin);
     openButton = makeButton("transferOpen", "SP_Transfer_open",
-                            GUI::ToolTipHtml(TransferText("Selective Painter Transfer Window Open Painter")),
+                            GUI::ToolTipHtml(tr("Selective Painter Transfer Window Open Painter")),
                             &CElement::OnOpenPainter);
     column->addWidget(pasteButton, 0, Qt::AlignTop);
     column->addSpacing(side / 2);
@@ -203,9 +198,9 @@ bool CElement::SetContent(const uint16_t *first, const uint16_t *second, const Q
     openAllowed = newOpenAllowed;
     UpdateButtons();
     if (kind == 1)
-        pasteButton->setToolTip(GUI::ToolTipHtml(TransferText("Selective Painter Transfer Window Paste Image")));
+        pasteButton->setToolTip(GUI::ToolTipHtml(tr("Selective Painter Transfer Window Paste Image")));
     else if (kind == 2)
-        pasteButton->setToolTip(GUI::ToolTipHtml(TransferText("Selective Painter Transfer Window Paste Mask")));
+        pasteButton->setToolTip(GUI::ToolTipHtml(tr("Selective Painter Transfer Window Paste Mask")));
 
     pictureSize = fitted;
     ShowPicture(pages[0], first, size);

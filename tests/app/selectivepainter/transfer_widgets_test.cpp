@@ -298,10 +298,13 @@ TEST_F(TransferElement, RefusedPictureKeepsThePagesAndButtons)
     ASSERT_TRUE(element.SetContent(grey.data(), nullptr, QSize(4, 3), 2, true));
     element.show();
     const QImage before = element.grab().toImage();
+    // A strip so thin that it fits the page in less than one row.
+    const std::vector<uint16_t> strip = Plain(2000, 1, 30000, 30000, 30000);
     const struct {
         const uint16_t *first;
         QSize size;
-    } refused[] = {{nullptr, QSize(4, 3)}, {grey.data(), QSize(0, 3)}, {grey.data(), QSize(4, -3)}};
+    } refused[] = {{nullptr, QSize(4, 3)}, {grey.data(), QSize(0, 3)}, {grey.data(), QSize(4, -3)},
+                   {strip.data(), QSize(2000, 1)}};
     for (const auto &c : refused)
         EXPECT_FALSE(element.SetContent(c.first, grey.data(), c.size, 1, false));
     testing::internal::GetCapturedStdout();
