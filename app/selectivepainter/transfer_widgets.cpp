@@ -11,6 +11,7 @@
 #include "views/display_conversion.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -433,6 +434,8 @@ CTransferWindow::CTransferWindow(CSelectivePainter &painter, int kind, const uin
     : QDialog(parent), painter(painter), kind(kind), picture(picture), pictureSize(size), maskTypes(maskTypes),
       directOpen(directOpen)
 {
+    QElapsedTimer clock;
+    clock.start();
     setObjectName(QStringLiteral("selective_painter_transfer"));
     setWindowTitle(tr("Selective Painter Transfer Window"));
     auto *layout = new QVBoxLayout(this);
@@ -461,6 +464,8 @@ CTransferWindow::CTransferWindow(CSelectivePainter &painter, int kind, const uin
     }
     top->SetCurrent(shown, size);
     main->Fill();
+    std::printf("CSelectivePainterTransfer::Init() -> Time: %lld ms\n", static_cast<long long>(clock.elapsed()));
+    std::fflush(stdout);
 }
 
 CTransferWindow::~CTransferWindow()
