@@ -1,12 +1,11 @@
 #include "selectivepainter/selective_painter.h"
 
-#include <QCheckBox>
-#include <QComboBox>
+#include "selectivepainter/transfer_widgets.h"
+
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
-#include <QPoint>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -103,41 +102,12 @@ std::pair<int, int> SelectivePainterTransfer::CTransfer::Show(CSelectivePainter 
                                                              int maskTypes, bool directOpen, QWidget *parent)
 {
     std::pair<int, int> target(-1, -1);
-    if (buffer && width > 0 && height > 0) {
-        QDialog window(parent);
-        window.setObjectName(QStringLiteral("selective_painter_transfer"));
-        window.setWindowTitle(kind == 1 ? QCoreApplication::translate("CSelectivePainter", "Bild übertragen") : QCoreApplication::translate("CSelectivePainter", "Maske übertragen"));
-        auto *layout = new QVBoxLayout(&window);
-        auto *targets = new QComboBox(&window);
-        targets->setObjectName(QStringLiteral("transferTargets"));
-        for (int type = 0; type < CSelectivePainter::eMaskTypes; ++type) {
-            if (!(maskTypes & (1 << type)))
-                continue;
-            for (int sub = 0; sub <= painter.SubMaskCount(type); ++sub)
-                targets->addItem(sub < painter.SubMaskCount(type) ? QCoreApplication::translate("CSelectivePainter", "Maske %1 - %2").arg(type + 1).arg(sub + 1)
-                                                                   : QCoreApplication::translate("CSelectivePainter", "Maske %1 - neu").arg(type + 1),
-                                 QVariant::fromValue(QPoint(type, sub)));
-        }
-        layout->addWidget(targets);
-        auto *open = new QCheckBox(QCoreApplication::translate("CSelectivePainter", "Direkt öffnen"), &window);
-        open->setObjectName(QStringLiteral("transferDirectOpen"));
-        open->setChecked(true);
-        open->setVisible(directOpen);
-        layout->addWidget(open);
-        layout->addWidget(OkCancel(&window));
-        if (window.exec() == QDialog::Accepted && targets->currentIndex() >= 0) {
-            const QPoint chosen = targets->currentData().toPoint();
-            const int channels = kind == 1 ? 3 : 1;
-            CSelectivePainter::SContent content;
-            content.pixels.assign(buffer, buffer + size_t(width) * size_t(height) * size_t(channels));
-            content.width = width;
-            content.height = height;
-            content.bits = 16 * channels;
-            painter.SetContent(chosen.x(), chosen.y(), std::move(content));
-            // Without opening the painter the picture is kept, and the painter stays shut.
-            if (!directOpen || open->isChecked())
-                target = {chosen.x(), chosen.y()};
-        }
+    if (buffer && width > 0 && height > 0 && (kind == 1 || kind == 2)) {
+        // Pastes change the painter's masks at once; the window ends with the mask to
+        // open (open button) or none (close button, Escape).
+        CTransferWindow window(painter, kind, buffer, QSize(width, height), maskTypes, directOpen, parent);
+        if (window.exec() == QDialog::Accepted)
+            target = window.MaskToOpen();
     }
     std::printf("SelectivePainterTransfer::CTransfer::Show() -> Return value: %d %d\n", target.first, target.second);
     std::fflush(stdout);

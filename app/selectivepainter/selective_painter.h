@@ -74,10 +74,11 @@ class CTransfer
 {
 public:
     // Runs the transfer window for kind 1 (an image) or 2 (a mask) of width x height
-    // pixels: the user picks a mask type of maskTypes and one of its sub-masks (or a new
-    // one); the picture becomes its content. directOpen offers to open the painter on it
-    // at once. The chosen (type, sub-mask), or (-1, -1) when none was chosen or the
-    // buffer is empty.
+    // pixels over the sub-masks of the mask types in maskTypes (and one new sub-mask per
+    // type): an image is pasted into a composite image (type 1), a mask copied into a
+    // sub-mask or combined with it (maximum, minimum, difference). directOpen offers to
+    // open the painter on an existing sub-mask. The (type, sub-mask) to open, or (-1, -1)
+    // when the window was closed without one or the buffer is empty.
     static std::pair<int, int> Show(CSelectivePainter &painter, int kind, const uint16_t *buffer, int width,
                                     int height, int maskTypes, bool directOpen, QWidget *parent);
 };

@@ -746,20 +746,8 @@ The full report is in %9</translation>
         <translation>Mask %1 - %2</translation>
     </message>
     <message>
-        <source>Bild übertragen</source>
-        <translation>Transfer image</translation>
-    </message>
-    <message>
-        <source>Maske übertragen</source>
-        <translation>Transfer mask</translation>
-    </message>
-    <message>
         <source>Maske %1 - neu</source>
         <translation>Mask %1 - new</translation>
-    </message>
-    <message>
-        <source>Direkt öffnen</source>
-        <translation>Open at once</translation>
     </message>
 </context>
 <context>
@@ -9133,6 +9121,70 @@ The full report is in %9</translation>
     <message>
         <source>Video in Bildsequenz umwandeln</source>
         <translation>Convert video to image sequence</translation>
+    </message>
+</context>
+<context>
+    <name>SelectivePainterTransfer::CElement</name>
+    <message>
+        <source>Placeholder</source>
+        <translation>Placeholder</translation>
+    </message>
+    <message>
+        <source>Selective Painter Transfer Window Image</source>
+        <translation>Hover over the picture to see its second page, where there is one</translation>
+    </message>
+    <message>
+        <source>Selective Painter Transfer Window Paste Mask Max</source>
+        <translation>Combine: keep the larger value of the two masks at every pixel</translation>
+    </message>
+    <message>
+        <source>Selective Painter Transfer Window Paste Mask Min</source>
+        <translation>Combine: keep the smaller value of the two masks at every pixel</translation>
+    </message>
+    <message>
+        <source>Selective Painter Transfer Window Paste Mask MaxSubMin</source>
+        <translation>Combine: keep the difference between the two masks at every pixel</translation>
+    </message>
+    <message>
+        <source>Selective Painter Transfer Window Open Painter</source>
+        <translation>Open the selective painter on this mask</translation>
+    </message>
+    <message>
+        <source>Selective Painter Transfer Window Paste Image</source>
+        <translation>Paste the image here</translation>
+    </message>
+    <message>
+        <source>Selective Painter Transfer Window Paste Mask</source>
+        <translation>Paste the mask here, replacing this mask</translation>
+    </message>
+</context>
+<context>
+    <name>SelectivePainterTransfer::CPageControls</name>
+    <message>
+        <source>Schließen</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Selective Painter Transfer Window Close</source>
+        <translation>Close the transfer window</translation>
+    </message>
+</context>
+<context>
+    <name>SelectivePainterTransfer::CTopControls</name>
+    <message>
+        <source>Selective Painter Transfer Window Current Image</source>
+        <translation>Transferred image</translation>
+    </message>
+    <message>
+        <source>Selective Painter Transfer Window Current Mask</source>
+        <translation>Transferred mask</translation>
+    </message>
+</context>
+<context>
+    <name>SelectivePainterTransfer::CTransferWindow</name>
+    <message>
+        <source>Selective Painter Transfer Window</source>
+        <translation>Selective Painter Transfer</translation>
     </message>
 </context>
 <context>

@@ -30,6 +30,8 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QPoint>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QTimer>
 #include <QLineEdit>
 #include <QListWidget>
@@ -449,12 +451,16 @@ TEST_F(MainWindowPresetTools, TransferredMaskBecomesTheChosenSubMaskAndOpensTheP
     OpenImage(40, 30);
     CSelectivePainter *painter = m_Window->SelectivePainter();
     ASSERT_NE(painter, nullptr);
+    painter->Clear();
+    // Closed at once; pasted and closed (the mask is kept, the painter stays shut);
+    // pasted and opened there.
     const struct {
-        bool choose;
-        bool painterShown;
-    } cases[] = {{false, false}, {true, true}};
+        bool paste;
+        bool open;
+    } cases[] = {{false, false}, {true, false}, {true, true}};
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.choose);
+        SCOPED_TRACE(testing::Message() << c.paste << c.open);
+        painter->Clear();
         std::vector<uint16_t> shownResult;
         QString target;
         bool painterShown = false;
@@ -477,12 +483,19 @@ TEST_F(MainWindowPresetTools, TransferredMaskBecomesTheChosenSubMaskAndOpensTheP
             int width = 0, height = 0;
             const uint16_t *result = m_Window->GetCurrentImage(&width, &height);
             shownResult.assign(result, result + size_t(width) * height * 3);
-            auto *targets = modal->findChild<QComboBox *>(QStringLiteral("transferTargets"));
-            targets->setCurrentIndex(targets->findData(QVariant::fromValue(QPoint(1, 1)))); // a new sub-mask of type 2
-            if (c.choose)
-                modal->accept();
+            // The element of the shown rows (a paste builds them anew when it adds a sub-mask).
+            const auto button = [modal](const char *name) {
+                QWidget *rows = modal->findChild<QScrollArea *>(QStringLiteral("transferMain"))->widget();
+                // A new sub-mask of type 2.
+                QWidget *element = rows->findChild<QWidget *>(QStringLiteral("transferElement_1_1"));
+                return element->findChild<QPushButton *>(QLatin1String(name));
+            };
+            if (c.paste)
+                QTest::mouseClick(button("transferPaste"), Qt::LeftButton);
+            if (c.open)
+                QTest::mouseClick(button("transferOpen"), Qt::LeftButton);
             else
-                modal->reject();
+                QTest::mouseClick(modal->findChild<QPushButton *>(QStringLiteral("transferClose")), Qt::LeftButton);
         });
         poll.start(10);
         testing::internal::CaptureStdout();
@@ -491,9 +504,9 @@ TEST_F(MainWindowPresetTools, TransferredMaskBecomesTheChosenSubMaskAndOpensTheP
         poll.stop();
         testing::internal::GetCapturedStdout();
         EXPECT_TRUE(transferShown);
-        EXPECT_EQ(painterShown, c.painterShown);
+        EXPECT_EQ(painterShown, c.open);
         EXPECT_EQ(MP_UI_GetSelectivePainterActive(), 1) << "the pass is on whatever was chosen";
-        if (!c.choose) {
+        if (!c.paste) {
             EXPECT_EQ(painter->SubMaskCount(1), 1);
             continue;
         }
