@@ -61,7 +61,7 @@ bool sePaCanvasInUnitSquare(const QPointF &p)
 
 } // namespace
 
-CSePa_Image::CSePa_Image(QWidget *owner, ISePa_ImageHost *host) : GUI::iCBaseLabel(owner), m_pHost(host)
+CSePa_Image::CSePa_Image(QWidget *owner, const ISePa_ImageHost *host) : GUI::iCBaseLabel(owner), m_pHost(host)
 {
     sePaCanvasRegisterTypes();
     setObjectName(QStringLiteral("SePa_Image"));
@@ -125,8 +125,9 @@ void CSePa_Image::UpdateGeometry()
     const int dy = m_DisplayRect.top() - view.top();
     const int visibleWidth = dx < 0 ? view.width() : view.width() - 2 * dx;
     const int visibleHeight = dy < 0 ? view.height() : view.height() - 2 * dy;
-    m_ZoomArea = Helper::CRectF(dx < 0 ? double(-dx) / scaled.width() : 0.0, dy < 0 ? double(-dy) / scaled.height() : 0.0,
-                                double(visibleWidth) / scaled.width(), double(visibleHeight) / scaled.height());
+    m_ZoomArea =
+        Helper::CRectF(dx < 0 ? double(-dx) / scaled.width() : 0.0, dy < 0 ? double(-dy) / scaled.height() : 0.0,
+                       double(visibleWidth) / scaled.width(), double(visibleHeight) / scaled.height());
 
     m_fDisplayScale = GetDisplayScale(scaled);
     m_fFitScale = GetDisplayScale(fitted);
@@ -159,8 +160,8 @@ float CSePa_Image::GetMaxZoom() const
     const QRect view = GetImageRect();
     if (view.isEmpty() || m_Image.isNull())
         return 0.0f;
-    const float ratio = std::max(float(m_Image.width()) / float(view.width()),
-                                 float(m_Image.height()) / float(view.height()));
+    const float ratio =
+        std::max(float(m_Image.width()) / float(view.width()), float(m_Image.height()) / float(view.height()));
     return std::max(1.0f, GUI::MaxZoom() * ratio);
 }
 
@@ -211,7 +212,8 @@ QPoint CSePa_Image::ToImagePixel(const QPoint &point) const
     if (point.x() < 0 || point.y() < 0 || m_Image.isNull() || m_DisplayRect.isEmpty() || GetContentsRect().isEmpty())
         return QPoint(-1, -1);
     const QPointF rel = ToImageRelPos(point);
-    const QPoint pixel(Helper::Round(float(m_Image.width() * rel.x())), Helper::Round(float(m_Image.height() * rel.y())));
+    const QPoint pixel(Helper::Round(float(m_Image.width() * rel.x())),
+                       Helper::Round(float(m_Image.height() * rel.y())));
     return Helper::Clamp(pixel, QPoint(0, 0), QPoint(m_Image.width() - 1, m_Image.height() - 1));
 }
 
@@ -310,8 +312,9 @@ void CSePa_Image::paintEvent(QPaintEvent * /*event*/)
     // Only the part of the picture that the view shows is scaled.
     const double scaleX = double(m_Image.width()) / m_DisplayRect.width();
     const double scaleY = double(m_Image.height()) / m_DisplayRect.height();
-    const QRectF source((visible.left() - m_DisplayRect.left()) * scaleX, (visible.top() - m_DisplayRect.top()) * scaleY,
-                        visible.width() * scaleX, visible.height() * scaleY);
+    const QRectF source((visible.left() - m_DisplayRect.left()) * scaleX,
+                        (visible.top() - m_DisplayRect.top()) * scaleY, visible.width() * scaleX,
+                        visible.height() * scaleY);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, m_fDisplayScale < 1.0f);
     painter.drawImage(QRectF(visible), m_Image, source);
 }
@@ -366,8 +369,8 @@ void CSePa_Image::mouseReleaseEvent(QMouseEvent *event)
 void CSePa_Image::mouseDoubleClickEvent(QMouseEvent *event)
 {
     const int mode = PainterMode();
-    const bool counts = event->button() == Qt::RightButton ||
-                        (event->button() == Qt::LeftButton && (mode == 0 || mode == 8));
+    const bool counts =
+        event->button() == Qt::RightButton || (event->button() == Qt::LeftButton && (mode == 0 || mode == 8));
     if (counts)
         OnDoubleClick(ToImageRelPos(event->position().toPoint()));
     QWidget::mouseDoubleClickEvent(event);

@@ -41,7 +41,7 @@ class CSePa_Image : public GUI::iCBaseLabel
     Q_OBJECT
 public:
     // host may be null: then no mode, no pick and no picture.
-    CSePa_Image(QWidget *owner, ISePa_ImageHost *host);
+    CSePa_Image(QWidget *owner, const ISePa_ImageHost *host);
 
     // The fitted view at the centre, with every pointer state cleared.
     void Reset();
@@ -121,7 +121,7 @@ private:
     // Moves the centre so that the image follows the pointer one to one.
     void PanStep(const QPoint &position);
 
-    ISePa_ImageHost *m_pHost = nullptr;
+    const ISePa_ImageHost *m_pHost = nullptr;
     bool m_bPanning = false;
     bool m_bMovedBeyondThreshold = false;
     bool m_bShowOriginal = false;

@@ -101,6 +101,7 @@ void CSelectivePainter::SetContent(int type, int subType, SContent content)
 
 bool CSelectivePainter::RunWindow(const QString &target)
 {
+    const CSelectivePainterImageHost host; // outlives the canvas that reads it
     QDialog window(m_pParent);
     window.setObjectName(QStringLiteral("selective_painter"));
     window.setWindowTitle(QCoreApplication::translate("CSelectivePainter", "Selektives Zeichnen"));
@@ -112,7 +113,6 @@ bool CSelectivePainter::RunWindow(const QString &target)
     // The canvas in the centre, the navigator in a side panel on the right.
     auto *work = new QHBoxLayout;
     layout->addLayout(work, 1);
-    CSelectivePainterImageHost host;
     auto *canvas = new CSePa_Image(&window, &host);
     work->addWidget(canvas, 1);
     const int panelWidth = 300 + GUI::ScreenExtra();

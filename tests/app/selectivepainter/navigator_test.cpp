@@ -18,7 +18,8 @@
 #include <memory>
 #include <vector>
 
-namespace navigator_test {
+namespace navigator_test
+{
 
 constexpr QRgb kNavigatorGrey = 0xFF808080;
 constexpr QRgb kNavigatorWhite = 0xFFFFFFFF;
@@ -75,8 +76,8 @@ TEST_F(Navigator, ATinyVisibleAreaShowsAsACross)
 {
     const struct {
         QRectF area;
-        QPoint white;    // on the frame or the cross
-        QPoint grey;     // inside the overview, off both
+        QPoint white; // on the frame or the cross
+        QPoint grey;  // inside the overview, off both
     } cases[] = {
         // The frame runs along the marked area's left and top edges.
         {{0.25, 0.25, 0.5, 0.5}, {53, 60}, {104, 79}},

@@ -17,7 +17,8 @@
 #include <memory>
 #include <vector>
 
-namespace painter_canvas_test {
+namespace painter_canvas_test
+{
 
 std::vector<uint16_t> NamedPicture(int width, int height)
 {
@@ -130,31 +131,37 @@ TEST_F(PainterCanvas, PlacesTheScaledPictureAndClampsTheCentre)
 
 TEST_F(PainterCanvas, MapsWidgetPointsToRelativePositionsAndPixels)
 {
+    const QPointF middle(0.5, 0.5);
     const struct {
         int width, height;
         float zoom;
+        QPointF centre;
         QPoint point;
         QPointF relative;
         QPoint pixel;
     } cases[] = {
-        {800, 600, 1.0f, {500, 375}, {0.5, 0.5}, {400, 300}},
-        {800, 600, 1.0f, {0, 0}, {0, 0}, {0, 0}},
-        {800, 600, 1.0f, {999, 749}, {0.998, 748.0 / 750}, {798, 598}},
-        {800, 600, 2.0f, {500, 375}, {0.5, 0.5}, {400, 300}},
-        {800, 600, 2.0f, {0, 0}, {0.25, 0.25}, {200, 150}},
+        {800, 600, 1.0f, middle, {500, 375}, {0.5, 0.5}, {400, 300}},
+        {800, 600, 1.0f, middle, {0, 0}, {0, 0}, {0, 0}},
+        {800, 600, 1.0f, middle, {999, 749}, {0.998, 748.0 / 750}, {798, 598}},
+        {800, 600, 2.0f, middle, {500, 375}, {0.5, 0.5}, {400, 300}},
+        {800, 600, 2.0f, middle, {0, 0}, {0.25, 0.25}, {200, 150}},
+        // Panned to the left and down as far as it goes.
+        {800, 600, 2.0f, {0.25, 0.75}, {500, 375}, {0.25, 0.75}, {200, 450}},
+        {800, 600, 2.0f, {0.25, 0.75}, {999, 0}, {0.499, 0.5}, {399, 300}},
         // Above the letterboxed picture: relative y below 0, the pixel clamped to row 0.
-        {400, 100, 1.0f, {500, 100}, {0.5, -0.6}, {200, 0}},
+        {400, 100, 1.0f, middle, {500, 100}, {0.5, -0.6}, {200, 0}},
         // Below it: beyond 1, clamped to the last row.
-        {400, 100, 1.0f, {500, 700}, {0.5, 449.0 / 250}, {200, 99}},
+        {400, 100, 1.0f, middle, {500, 700}, {0.5, 449.0 / 250}, {200, 99}},
+        {400, 100, 2.0f, {0.75, 0.5}, {0, 0}, {0.5, -0.25}, {200, 0}},
         // Negative widget points lie nowhere.
-        {800, 600, 1.0f, {-1, 5}, {-1, -1}, {-1, -1}},
-        {800, 600, 1.0f, {5, -1}, {-1, -1}, {-1, -1}},
+        {800, 600, 1.0f, middle, {-1, 5}, {-1, -1}, {-1, -1}},
+        {800, 600, 1.0f, middle, {5, -1}, {-1, -1}, {-1, -1}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " zoom " << c.zoom << " at " << c.point.x()
                                         << "," << c.point.y());
         Open(c.width, c.height, 1000, 750);
-        m_Canvas->SetZoom(QPointF(0.5, 0.5), c.zoom);
+        m_Canvas->SetZoom(c.centre, c.zoom);
         const QPointF relative = m_Canvas->ToImageRelPos(c.point);
         EXPECT_NEAR(relative.x(), c.relative.x(), 1e-9);
         EXPECT_NEAR(relative.y(), c.relative.y(), 1e-9);
@@ -189,6 +196,31 @@ TEST_F(PainterCanvas, WithoutAPictureEveryMapIsEmpty)
     EXPECT_EQ(m_Canvas->GetZoomArea(), QRectF(0, 0, 0, 0));
     EXPECT_EQ(m_Canvas->GetMaxZoom(), 0.0f);
     EXPECT_EQ(m_Canvas->GetRelativeZoom(), 0.0f);
+}
+
+TEST_F(PainterCanvas, APictureWithoutRoomToShowItHasNoPixelUnderAnyPoint)
+{
+    // Not the corner pixel: a brush would paint there.
+    m_Host.width = 80;
+    m_Host.height = 60;
+    m_Host.result = NamedPicture(80, 60);
+    CSePa_Image canvas(nullptr, &m_Host);
+    canvas.resize(0, 0);
+    canvas.UpdateImage();
+    ASSERT_FALSE(canvas.GetImage().isNull());
+    EXPECT_EQ(canvas.ToImagePixel(QPoint(5, 5)), QPoint(-1, -1));
+    EXPECT_EQ(canvas.ToImageRelPos(QPoint(5, 5)), QPointF(-1, -1));
+}
+
+TEST_F(PainterCanvas, ACentreOrZoomThatIsNoNumberKeepsTheViewUsable)
+{
+    Open(800, 600, 400, 300);
+    const float nan = std::nanf("");
+    m_Canvas->SetZoom(QPointF(nan, 0.3), 3.0f);
+    EXPECT_EQ(m_Canvas->GetZoomCenter(), QPointF(0.5, 0.3));
+    m_Canvas->SetZoom(QPointF(0.5, 0.5), nan);
+    EXPECT_EQ(m_Canvas->GetZoom(), 1.0f);
+    EXPECT_EQ(m_Canvas->GetDisplayRect(), QRect(0, 0, 400, 300));
 }
 
 TEST_F(PainterCanvas, ZoomStopsAtTheFittedViewAndAtTheMaximum)
@@ -272,10 +304,10 @@ TEST_F(PainterCanvas, DoubleClickZoomsToOneToOneOnThePointAndBack)
         QPoint at;
         float zoomAfter;
     } cases[] = {
-        {Qt::LeftButton, 0, {500, 100}, 1.0f},   // beside the picture: nothing
-        {Qt::LeftButton, 1, {800, 375}, 1.0f},   // a brush mode takes only the right button
+        {Qt::LeftButton, 0, {500, 100}, 1.0f}, // beside the picture: nothing
+        {Qt::LeftButton, 1, {800, 375}, 1.0f}, // a brush mode takes only the right button
         {Qt::RightButton, 1, {800, 375}, oneToOne},
-        {Qt::LeftButton, 0, {200, 300}, 1.0f},   // zoomed: back to the fitted view
+        {Qt::LeftButton, 0, {200, 300}, 1.0f}, // zoomed: back to the fitted view
         {Qt::LeftButton, 8, {800, 375}, oneToOne},
     };
     for (const auto &c : cases) {

@@ -21,7 +21,8 @@
 
 #include <vector>
 
-namespace selective_painter_test {
+namespace selective_painter_test
+{
 
 class MainWindowSelectivePainterCanvas : public qm_test::MainWindowFixture
 {
