@@ -1,12 +1,22 @@
 #include "selectivepainter/selective_painter.h"
 
+#include "selectivepainter/navigator.h"
+#include "selectivepainter/painter_canvas.h"
 #include "selectivepainter/transfer_widgets.h"
+
+#include "foundation/GUI/metrics.h"
+#include "foundation/main_window_hooks.h"
 
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -24,6 +34,29 @@ QDialogButtonBox *OkCancel(QDialog *dialog)
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     return buttons;
+}
+
+// Until the painter composes its layers, the result it shows is the main window's
+// full-size result, and it has no mode and no perspective pick.
+class CSelectivePainterImageHost : public ISePa_ImageHost
+{
+public:
+    const uint16_t *CompositeResult(int *width, int *height) const override { return CurrentImage(width, height); }
+    const uint16_t *CurrentImage(int *width, int *height) const override
+    {
+        *width = *height = 0;
+        return g_MainWindowHooks ? g_MainWindowHooks->GetCurrentImage(width, height) : nullptr;
+    }
+};
+
+// The navigator's overview: the canvas's picture fitted into the navigator.
+void SelectivePainterRenderRadar(CSePa_Radar *radar, const QImage &picture)
+{
+    const QRect contents = radar->GetContentsRect();
+    if (picture.isNull() || contents.isEmpty())
+        return;
+    radar->setPixmap(QPixmap::fromImage(
+        picture.scaled(contents.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 } // namespace
@@ -66,6 +99,7 @@ void CSelectivePainter::SetContent(int type, int subType, SContent content)
 
 bool CSelectivePainter::RunWindow(const QString &target)
 {
+    const CSelectivePainterImageHost host; // outlives the canvas that reads it
     QDialog window(m_pParent);
     window.setObjectName(QStringLiteral("selective_painter"));
     window.setWindowTitle(QCoreApplication::translate("CSelectivePainter", "Selektives Zeichnen"));
@@ -73,7 +107,40 @@ bool CSelectivePainter::RunWindow(const QString &target)
     auto *label = new QLabel(target, &window);
     label->setObjectName(QStringLiteral("selectivePainterTarget"));
     layout->addWidget(label);
+
+    // The canvas in the centre, the navigator in a side panel on the right.
+    auto *work = new QHBoxLayout;
+    layout->addLayout(work, 1);
+    auto *canvas = new CSePa_Image(&window, &host);
+    work->addWidget(canvas, 1);
+    const int panelWidth = 300 + GUI::ScreenExtra();
+    auto *panel = new QFrame(&window);
+    panel->setObjectName(QStringLiteral("selectivePainterNavigatorPanel"));
+    panel->setFixedWidth(panelWidth);
+    panel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Maximum);
+    auto *panelLayout = new QVBoxLayout(panel);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    auto *radar = new CSePa_Radar(panel);
+    const int radarWidth = GUI::ScreenExtra() - GUI::ScaledSize(20, 1.0f) - GUI::ScaledSize(10, 1.0f) + 300;
+    radar->setFixedSize(radarWidth, radarWidth * 3 / 4);
+    panelLayout->addWidget(radar);
+    work->addWidget(panel, 0, Qt::AlignTop);
+
+    QObject::connect(canvas, &CSePa_Image::SigSetZoomAera, radar, &CSePa_Radar::OnSetZoomAera);
+    QObject::connect(radar, &CSePa_Radar::SigSetZoomCenter, canvas, &CSePa_Image::OnSetZoomCenter);
+    QObject::connect(radar, &CSePa_Radar::SigWheel, canvas, &CSePa_Image::OnWheel);
+    QObject::connect(canvas, &CSePa_Image::SigUpdate, &window, [canvas, radar](quint32 flags) {
+        if (flags & 1)
+            canvas->UpdateImage();
+        canvas->update();
+        radar->update();
+    });
+    canvas->UpdateImage();
+    SelectivePainterRenderRadar(radar, canvas->GetImage());
+
     layout->addWidget(OkCancel(&window));
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        window.resize(screen->availableGeometry().size() * 0.9);
     window.exec();
     return true;
 }

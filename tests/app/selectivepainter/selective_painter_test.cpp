@@ -1,0 +1,129 @@
+// The selective painter opened from the real main window's post-processing dock: its canvas
+// shows the full-size result and its navigator moves the canvas's visible area.
+
+#include "../shell/window_fixture.h"
+
+#include "app/files/file_test_support.h"
+#include "app/foundation/modal_helpers.h"
+
+#include "core/engine_state.h"
+#include "foundation/program_state.h"
+#include "options/options_model.h"
+#include "pipeline/post_processing.h"
+#include "postprocessing/post_processing_dock.h"
+#include "selectivepainter/navigator.h"
+#include "selectivepainter/painter_canvas.h"
+
+#include <QDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <vector>
+
+namespace selective_painter_test
+{
+
+class MainWindowSelectivePainterCanvas : public qm_test::MainWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        MP_UI_SetPreviewScalingFactor(1.0f);
+        CProgramState::Instance()->m_bPreviewMode = true;
+        CProgramState::Instance()->m_bRealTime = true;
+    }
+    void TearDown() override
+    {
+        m_Window.reset();
+        CPostProcessing::ReleaseResultBuffers();
+        MP_UI_SetSelectivePainterActive(0);
+    }
+
+    // The main window at the post-processing stage of a width x height picture.
+    void OpenImage(int width, int height)
+    {
+        m_Window = Open();
+        m_Window->show();
+        const QString path = m_Folder.filePath(QStringLiteral("IMG_0404.png"));
+        qm_test::writePng16(path, qm_test::gradientImage(width, height), width, height);
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(m_Window->loadImage(path, true));
+        testing::internal::GetCapturedStdout();
+        auto *options = dynamic_cast<COptionsModel *>(g_OptionSwitches);
+        ASSERT_NE(options, nullptr);
+        options->Values().autoSafeBox = false;
+        auto *presets = m_Window->findChild<HDRPresetsDockWidget *>(QStringLiteral("m_pPresetsDockWidget"));
+        testing::internal::CaptureStdout();
+        QTest::mouseClick(presets->boxAt(0)->previewLabel, Qt::LeftButton);
+        testing::internal::GetCapturedStdout();
+    }
+
+    QTemporaryDir m_Folder;
+    std::unique_ptr<HDRMainWindow> m_Window;
+};
+
+TEST_F(MainWindowSelectivePainterCanvas, ShowsTheFullSizeResultAndTheNavigatorMovesIt)
+{
+    OpenImage(640, 480);
+    bool checked = false;
+    const auto act = qm_test::WhenModalShows([&](QWidget *modal) {
+        auto *canvas = modal->findChild<CSePa_Image *>(QStringLiteral("SePa_Image"));
+        auto *radar = modal->findChild<CSePa_Radar *>(QStringLiteral("SePa_Radar"));
+        ASSERT_NE(canvas, nullptr);
+        ASSERT_NE(radar, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(modal));
+        EXPECT_EQ(radar->width(), 300 + 60 - 30) << "the navigator's width on a screen below 2560";
+        EXPECT_FALSE(radar->pixmap().isNull()) << "the navigator shows the overview";
+
+        // The canvas's picture is the result the dock recalculated at full size...
+        int width = 0, height = 0;
+        const uint16_t *result = m_Window->GetCurrentImage(&width, &height);
+        ASSERT_NE(result, nullptr);
+        const QImage &picture = canvas->GetImage();
+        ASSERT_EQ(picture.size(), QSize(width, height));
+        int differing = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const uint16_t *p = result + (size_t(y) * size_t(width) + size_t(x)) * 3;
+                differing += picture.pixel(x, y) != qRgb(p[0] >> 8, p[1] >> 8, p[2] >> 8);
+            }
+        EXPECT_EQ(differing, 0);
+        EXPECT_FLOAT_EQ(canvas->GetZoom(), 1.0f);
+
+        // ...and at the 1:1 zoom the screen shows, under a point, the pixel the canvas maps
+        // it to (or a neighbour, as the two round differently).
+        canvas->OnZoom1To1();
+        ASSERT_NEAR(canvas->GetDisplayScale(), 1.0f, 0.01f);
+        const QImage shown = canvas->grab().toImage();
+        const QRect visible = canvas->GetVisibleImageRect();
+        for (const QPoint point : {visible.center(), visible.topLeft() + QPoint(5, 5), visible.bottomRight()}) {
+            SCOPED_TRACE(testing::Message() << point.x() << "," << point.y());
+            const QPoint pixel = canvas->ToImagePixel(point);
+            bool found = false;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const QPoint neighbour = pixel + QPoint(dx, dy);
+                    found |= picture.rect().contains(neighbour) && picture.pixel(neighbour) == shown.pixel(point);
+                }
+            EXPECT_TRUE(found);
+        }
+
+        // A click on the navigator's right edge brings the picture's right edge into view.
+        ASSERT_GT(canvas->GetZoom(), 1.0f);
+        radar->repaint();
+        const QRect overview = radar->GetDisplayRect();
+        ASSERT_FALSE(overview.isEmpty());
+        QTest::mouseClick(radar, Qt::LeftButton, Qt::NoModifier, QPoint(overview.right(), overview.center().y()));
+        EXPECT_EQ(canvas->GetDisplayRect().right(), canvas->GetVisibleImageRect().right());
+        EXPECT_NEAR(radar->GetZoomArea().right(), 1.0, 1e-9);
+        checked = true;
+        static_cast<QDialog *>(modal)->accept();
+    });
+    QTest::mouseClick(m_Window->findChild<QPushButton *>(QStringLiteral("m_pSelectivePainterOpenButton")),
+                      Qt::LeftButton);
+    EXPECT_TRUE(checked);
+}
+
+} // namespace selective_painter_test
