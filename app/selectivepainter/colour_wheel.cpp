@@ -140,7 +140,7 @@ void CSePa_ColorWheelLabel::SetCurrentColorPos()
             if (qAlpha(pixel) <= 0)
                 continue;
             const int d = std::abs(qRed(pixel) - targetRed) + std::abs(qGreen(pixel) - targetGreen) +
-                            std::abs(qBlue(pixel) - targetBlue);
+                          std::abs(qBlue(pixel) - targetBlue);
             if (d < best) {
                 best = d;
                 count = 1;

@@ -20,7 +20,8 @@
 #include <memory>
 #include <string>
 
-namespace colour_wheel_test {
+namespace colour_wheel_test
+{
 
 // A page of 400 x 400 gives a disc label of 300: radius 300 / 2 - 16 = 134 around (150, 150).
 constexpr int kPage = 400;
@@ -104,14 +105,13 @@ TEST_F(ColourWheel, AClickReturnsTheDiscColourAtThePointWithTheColourIdAndCloses
         QPoint at;
         QColor expected;
     } cases[] = {
-        {false, {150, 16}, QColor(255, 0, 0)},     // top rim: o 0, t 0
-        {false, {150, 284}, QColor(0, 255, 255)},  // bottom rim: t 1.5, (0, 128, 128) brightened
-        {false, {16, 150}, QColor(85, 0, 255)},    // left rim: t 0.75, (64, 0, 191) brightened
-        {false, {284, 150}, QColor(85, 255, 0)},   // right rim: t 2.25, (64, 191, 0) brightened
-        {false, {150, 150}, QColor(255, 255, 255)},
-        {false, {150, 83}, QColor(255, 128, 128)}, // o 0.5 towards white
-        {true, {150, 83}, QColor(255, 102, 102)},  // o 0.5 -> trunc(2.75) / 5 = 0.4
-        {true, {16, 150}, QColor(64, 0, 255)},     // 90 degrees -> 96: t 0.8, (51, 0, 204) brightened
+        {false, {150, 16}, QColor(255, 0, 0)},    // top rim: o 0, t 0
+        {false, {150, 284}, QColor(0, 255, 255)}, // bottom rim: t 1.5, (0, 128, 128) brightened
+        {false, {16, 150}, QColor(85, 0, 255)},   // left rim: t 0.75, (64, 0, 191) brightened
+        {false, {284, 150}, QColor(85, 255, 0)},  // right rim: t 2.25, (64, 191, 0) brightened
+        {false, {150, 150}, QColor(255, 255, 255)}, {false, {150, 83}, QColor(255, 128, 128)}, // o 0.5 towards white
+        {true, {150, 83}, QColor(255, 102, 102)}, // o 0.5 -> trunc(2.75) / 5 = 0.4
+        {true, {16, 150}, QColor(64, 0, 255)},    // 90 degrees -> 96: t 0.8, (51, 0, 204) brightened
         {true, {150, 150}, QColor(255, 255, 255)},
     };
     for (const auto &c : cases) {

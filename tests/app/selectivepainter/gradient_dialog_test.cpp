@@ -19,7 +19,8 @@
 #include <string>
 #include <vector>
 
-namespace gradient_dialog_test {
+namespace gradient_dialog_test
+{
 
 class GradientDialog : public testing::Test
 {
