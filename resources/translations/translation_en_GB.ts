@@ -651,6 +651,21 @@ The full report is in %9</translation>
     </message>
 </context>
 <context>
+    <name>CGradientDialog</name>
+    <message>
+        <source>Selective Painter Gradient Window</source>
+        <translation>Add Gradient</translation>
+    </message>
+    <message>
+        <source>Schließen</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Selective Painter Gradient Window Close</source>
+        <translation>Closes the window without adding a gradient</translation>
+    </message>
+</context>
+<context>
     <name>CImageLoader</name>
     <message>
         <source>Ladevorgang</source>
@@ -695,6 +710,21 @@ The full report is in %9</translation>
     <message>
         <source>Compare view</source>
         <translation>Compare view</translation>
+    </message>
+</context>
+<context>
+    <name>CSePa_ColorWheel</name>
+    <message>
+        <source>tooltip Selective Painter Window Color Wheel Grating</source>
+        <translation>Shows the colour wheel in coarse steps of hue and saturation</translation>
+    </message>
+    <message>
+        <source>Schließen</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Close Color Wheel</source>
+        <translation>Closes the colour wheel without choosing a colour</translation>
     </message>
 </context>
 <context>
