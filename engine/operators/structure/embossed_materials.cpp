@@ -42,13 +42,13 @@ struct EmbossJob {
     const uint8_t *texture8;   // cloth, linen, crack, paper
     const uint16_t *texture16; // stone: the turned 16-bit copy
     int textureWidth, textureHeight;
-    float centreX, centreY;   // W / 2, H / 2
-    float scale;              // s: texture widths per image pixel
-    float offsetX, offsetY;   // texture offset in tiles
-    float relief;             // b
-    float amplitude;          // a: pixels
-    float gain;               // g: 1.8 or 2.5
-    float tint[3];            // paper: c / max c
+    float centreX, centreY; // W / 2, H / 2
+    float scale;            // s: texture widths per image pixel
+    float offsetX, offsetY; // texture offset in tiles
+    float relief;           // b
+    float amplitude;        // a: pixels
+    float gain;             // g: 1.8 or 2.5
+    float tint[3];          // paper: c / max c
 
     // Texture position of an image pixel in texels: centred on the image, repeating.
     float textureU(int x) const { return float(textureWidth) * (scale * (float(x) - centreX) - offsetX); }
@@ -85,7 +85,8 @@ struct EmbossJob {
     {
         MP_Color t;
         MP_tex2D8intBilinearSeemless(textureU(x), textureV(y), textureWidth, textureHeight, texture8, &t.r, &t.g, &t.b);
-        const MP_Color s = sourceAt(float(x) + (2.0f * t.r - 1.0f) * amplitude, float(y) - (2.0f * t.b - 1.0f) * amplitude);
+        const MP_Color s =
+            sourceAt(float(x) + (2.0f * t.r - 1.0f) * amplitude, float(y) - (2.0f * t.b - 1.0f) * amplitude);
         const float keep = 1.0f - relief;
         return {s.r * ((tint[0] + 0.5f) * relief * t.g + keep), s.g * ((tint[1] + 0.5f) * relief * t.g + keep),
                 s.b * ((tint[2] + 0.5f) * relief * t.g + keep)};

@@ -89,8 +89,8 @@ std::unique_ptr<MP_Params> reliefParams(float fineness, float relief, float blur
 }
 
 // Stone: rows 1..3 as above, 4 "Winkel", 5 "Position", 6 layer effect.
-std::unique_ptr<MP_Params> stoneParams(float fineness, float relief, float blur, float angle = 0.0f,
-                                       float x = 0.5f, float y = 0.5f)
+std::unique_ptr<MP_Params> stoneParams(float fineness, float relief, float blur, float angle = 0.0f, float x = 0.5f,
+                                       float y = 0.5f)
 {
     auto params = reliefParams(fineness, relief, blur);
     params->p[4][0] = angle;
@@ -160,8 +160,7 @@ TEST_F(EmbossedMaterials, ReliefBrightnessWorkedPixels)
             for (const float opacity : {100.0f, 99.0f}) {
                 auto params = reliefSettings(kernel, 0.3f, c.relief, c.blur);
                 setLayer(*params, kernel.layerRow, 0.0f, opacity);
-                const Image out =
-                    runInPlace(kernel.entry, *params, imageOf(std::vector<Pixel>(12, source)), 4, 3);
+                const Image out = runInPlace(kernel.entry, *params, imageOf(std::vector<Pixel>(12, source)), 4, 3);
                 const double mix = opacity * 0.01;
                 for (size_t i = 0; i < 12; ++i)
                     for (size_t ch = 0; ch < 3; ++ch) {
@@ -345,7 +344,10 @@ const EmbossKernel kEmbossKernels[] = {
     {"MP_calcPixelStructureStone", MP_calcPixelStructureStone, kStoneSlot, kStoneSlot + 27,
      [] { return stoneParams(0.5f, 0.7f, 0.2f, 0.3f, 0.2f, 0.9f); }, 6, 7},
     {"MP_calcPixelStructurePaper", MP_calcPixelStructurePaper, kPaperSlot, kPaperSlot + 6,
-     [] { return paperParams(0.5f, 0.4f, {0.9f, 0.6f, 0.3f}); }, 4, 5},
+     [] {
+         return paperParams(0.5f, 0.4f, {0.9f, 0.6f, 0.3f});
+     },
+     4, 5},
 };
 
 // A patterned 24 x 20 texture in `slot`.
