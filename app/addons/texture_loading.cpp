@@ -12,6 +12,7 @@
 #include "operators/effects/halftone_motifs.h"
 #include "operators/structure/glow_light_frame.h"
 #include "operators/structure/light_shapes.h"
+#include "operators/structure/embossed_materials.h"
 #include "operators/structure/film_frame_projection.h"
 #include "operators/structure/dust_particles.h"
 #include "operators/structure/spot_firework.h"
@@ -416,4 +417,19 @@ int CTextureLoading::LoadStructureFireworkTextures(const QStringList &folders)
                                     return LoadTexture8(name, slot, MP_STRUCTURE_FIREWORK_SIZE,
                                                         MP_STRUCTURE_FIREWORK_SIZE, kStructureFireworkKind, folders);
                                 });
+}
+
+int CTextureLoading::LoadStructureEmbossTextures(const QStringList &folders)
+{
+    // Thumbnails show the height maps and papers in their colours.
+    constexpr int kStructureEmbossKind = 0;
+    const auto load = [&folders](const QString &name, int slot) {
+        return LoadTexture8(name, slot, MP_STRUCTURE_EMBOSS_SIZE, MP_STRUCTURE_EMBOSS_SIZE, kStructureEmbossKind,
+                            folders);
+    };
+    return loadNumberedTextures("2d_Fabric%1.dat", 2, MP_STRUCTURE_CLOTH_FIRST_SLOT, MP_STRUCTURE_MATERIAL_COUNT, load) +
+           loadNumberedTextures("2d_crack%1.dat", 2, MP_STRUCTURE_CRACK_FIRST_SLOT, MP_STRUCTURE_MATERIAL_COUNT, load) +
+           loadNumberedTextures("2d_paper%1.dat", 2, MP_STRUCTURE_PAPER_FIRST_SLOT, MP_STRUCTURE_MATERIAL_COUNT, load) +
+           loadNumberedTextures("2d_linen%1.dat", 2, MP_STRUCTURE_LINEN_FIRST_SLOT, MP_STRUCTURE_MATERIAL_COUNT, load) +
+           loadNumberedTextures("an_stone%1.dat", 2, MP_STRUCTURE_STONE_FIRST_SLOT, MP_STRUCTURE_STONE_COUNT, load);
 }

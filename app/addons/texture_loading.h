@@ -122,6 +122,16 @@ public:
     // slots loaded.
     static int LoadStructureFilmTextures(const QStringList &folders);
 
+    // Marks the slots of the embossed material overlays as needed and loads their sets with
+    // LoadTexture8 (8-bit RGB, exact size, all 128 x 128): the fabrics "2d_Fabric01.dat" to
+    // "2d_Fabric07.dat" into slots 4 to 10, the cracks "2d_crack01.dat" to "2d_crack07.dat"
+    // into 11 to 17, the papers "2d_paper01.dat" to "2d_paper07.dat" into 18 to 24, the
+    // linens "2d_linen01.dat" to "2d_linen07.dat" into 46 to 52 and the stones
+    // "an_stone01.dat" to "an_stone28.dat" into 200 to 227. The size is the program's own
+    // choice; the overlays read each texture's size from its slot, and a file of another size
+    // leaves its slot empty. Returns the number of slots loaded.
+    static int LoadStructureEmbossTextures(const QStringList &folders);
+
     // Marks the slots of the dust overlay as needed and loads its atlases "an_Staub01.dat" to
     // "an_Staub07.dat" (512 x 512, RGB16, 4 x 4 tiles of 128 x 128: the overlay places its
     // tiles at fixed steps, so the atlases keep that size) into slots 61 to 67 with

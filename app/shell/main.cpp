@@ -69,6 +69,7 @@ void StartEngine(const QString &programFolder)
     CTextureLoading::LoadStructureToneTextures({QString::fromLocal8Bit(texturesPath)});
     CTextureLoading::LoadLightShapeTextures({QString::fromLocal8Bit(texturesPath)});
     CTextureLoading::LoadStructureFilmTextures({QString::fromLocal8Bit(texturesPath)});
+    CTextureLoading::LoadStructureEmbossTextures({QString::fromLocal8Bit(texturesPath)});
     CTextureLoading::LoadStructureDustTextures({QString::fromLocal8Bit(texturesPath)});
     CTextureLoading::LoadStructureSpotTextures({QString::fromLocal8Bit(texturesPath)});
     CTextureLoading::LoadStructureFireworkTextures({QString::fromLocal8Bit(texturesPath)});

@@ -97,6 +97,7 @@
 #include "operators/effects/underwater_c64.h"
 #include "operators/structure/glow_light_frame.h"
 #include "operators/structure/light_shapes.h"
+#include "operators/structure/embossed_materials.h"
 #include "operators/structure/film_frame_projection.h"
 #include "operators/structure/dust_particles.h"
 #include "operators/structure/spot_firework.h"
@@ -435,6 +436,11 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelStructureLaser", MP_calcPixelStructureLaser},
     {"MP_calcPixelStructureFilmframe", MP_calcPixelStructureFilmframe},
     {"MP_calcPixelStructureProjection", MP_calcPixelStructureProjection},
+    {"MP_calcPixelStructureCloth", MP_calcPixelStructureCloth},
+    {"MP_calcPixelStructureLinen", MP_calcPixelStructureLinen},
+    {"MP_calcPixelStructureCrack", MP_calcPixelStructureCrack},
+    {"MP_calcPixelStructureStone", MP_calcPixelStructureStone},
+    {"MP_calcPixelStructurePaper", MP_calcPixelStructurePaper},
     {"MP_calcPixelStructureDust", MP_calcPixelStructureDust},
     {"MP_calcPixelStructureSpot", MP_calcPixelStructureSpot},
     {"MP_calcPixelStructureFirework", MP_calcPixelStructureFirework},

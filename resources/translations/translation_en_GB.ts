@@ -8808,6 +8808,30 @@ The full report is in %9</translation>
         <source>Struktur (Feuerwerk)</source>
         <translation>Structure (fireworks)</translation>
     </message>
+    <message>
+        <source>Struktur (Stoffe)</source>
+        <translation>Structure (fabric)</translation>
+    </message>
+    <message>
+        <source>Prägung</source>
+        <translation>Embossing</translation>
+    </message>
+    <message>
+        <source>Struktur (Leinen)</source>
+        <translation>Structure (linen)</translation>
+    </message>
+    <message>
+        <source>Struktur (Risse)</source>
+        <translation>Structure (cracks)</translation>
+    </message>
+    <message>
+        <source>Struktur (Stein)</source>
+        <translation>Structure (stone)</translation>
+    </message>
+    <message>
+        <source>Struktur (Papier)</source>
+        <translation>Structure (paper)</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>

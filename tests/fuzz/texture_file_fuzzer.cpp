@@ -9,10 +9,11 @@
 // height RGB pixels, byte for byte, and otherwise the slot stays empty. The same bytes as
 // the glass structure, the cube picture, the first bubble picture, the first flag of the
 // overlays, the first tone pattern and the first second exposure of the structure
-// overlays, the first film frame and the first room of the projection, the first dust
-// atlas, the first spot picture (enlarged to its slot), the first firework picture, the
-// first fog structure and the first glow shape of the light overlays: each taken only at
-// its exact size, otherwise its slot stays empty.
+// overlays, the first film frame and the first room of the projection, the first fabric
+// and the first stone of the embossed materials, the first dust atlas, the first spot
+// picture (enlarged to its slot), the first firework picture, the first fog structure and
+// the first glow shape of the light overlays: each taken only at its exact size,
+// otherwise its slot stays empty.
 
 #include "addons/texture_loading.h"
 #include "core/engine_buffers.h"
@@ -21,6 +22,7 @@
 #include "operators/effects/cubes.h"
 #include "operators/effects/glass_wave.h"
 #include "operators/effects/halftone_motifs.h"
+#include "operators/structure/embossed_materials.h"
 #include "operators/structure/film_frame_projection.h"
 #include "operators/structure/glow_light_frame.h"
 #include "operators/structure/light_shapes.h"
@@ -248,6 +250,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             fail("a room not as the file holds it", MP_STRUCTURE_OBSCURA_FIRST_SLOT, width, height);
         MP_UI_FreeTexture(MP_STRUCTURE_FILMFRAME_FIRST_SLOT);
         MP_UI_FreeTexture(MP_STRUCTURE_OBSCURA_FIRST_SLOT);
+    }
+    // The first fabric and the first stone of the embossed materials (both 8-bit RGB),
+    // found under their own names and taken only at their size, byte for byte.
+    for (const char *file : {"2d_Fabric01.dat", "an_stone01.dat"}) {
+        QFile picture(QDir(folder.path()).filePath(QString::fromLatin1(file)));
+        if (!picture.open(QIODevice::WriteOnly | QIODevice::Truncate) || picture.write(bytes) != bytes.size())
+            return 0;
+    }
+    {
+        constexpr qsizetype kMaterialBytes = qsizetype(MP_STRUCTURE_EMBOSS_SIZE) * MP_STRUCTURE_EMBOSS_SIZE * 3;
+        const int loaded = CTextureLoading::LoadStructureEmbossTextures({folder.path()});
+        int found = 0;
+        for (const int slot : {MP_STRUCTURE_CLOTH_FIRST_SLOT, MP_STRUCTURE_STONE_FIRST_SLOT}) {
+            const MP_TextureSlot *material = MP_UI_GetTextureSlot(slot);
+            const bool materialLoaded = material && material->pixels;
+            found += int(materialLoaded);
+            if (materialLoaded != (bytes.size() == kMaterialBytes))
+                fail("a material loaded against its size", slot, width, height);
+            if (materialLoaded && std::memcmp(material->pixels, bytes.constData(), size_t(kMaterialBytes)) != 0)
+                fail("a material not as the file holds it", slot, width, height);
+            MP_UI_FreeTexture(slot);
+        }
+        if (loaded != found)
+            fail("a material slot loaded without its file", MP_STRUCTURE_CLOTH_FIRST_SLOT, width, height);
     }
     // The first dust atlas (RGB16), found under its own name and taken only at its size.
     {

@@ -11,6 +11,7 @@
 #include "operators/effects/glass_wave.h"
 #include "operators/effects/halftone_motifs.h"
 #include "operators/structure/dust_particles.h"
+#include "operators/structure/embossed_materials.h"
 #include "operators/structure/film_frame_projection.h"
 #include "operators/structure/glow_light_frame.h"
 #include "operators/structure/light_shapes.h"
@@ -475,6 +476,67 @@ TEST_F(TextureLoading, LoadsTheFilmFrameAndRoomSetsAndRefusesOtherSizes)
     const int lastRoom = MP_STRUCTURE_OBSCURA_FIRST_SLOT + MP_STRUCTURE_OBSCURA_COUNT - 1;
     ASSERT_NE(MP_UI_GetTextureData(lastRoom), nullptr);
     EXPECT_EQ(MP_UI_GetTextureData(lastRoom)[0], 77);
+    for (const Set &set : sets)
+        for (int slot = set.first; slot < set.first + set.count; ++slot)
+            MP_UI_FreeTexture(slot);
+}
+
+// The program's own material sets of the embossed overlays, 8-bit RGB, each picture of its
+// own: the height maps of fabric, crack, linen and stone in greys with some relief; the
+// papers with their horizontal and vertical shifts (red and blue) close to the middle, so
+// that the image moves by a few pixels only. A file of another size is refused and leaves
+// its slot empty; one of the right size is taken.
+TEST_F(TextureLoading, LoadsTheEmbossedMaterialSetsAndRefusesOtherSizes)
+{
+    EXPECT_EQ(CTextureLoading::LoadStructureEmbossTextures({}), 56);
+    struct Set {
+        int first, count;
+        bool paper;
+    } sets[] = {{MP_STRUCTURE_CLOTH_FIRST_SLOT, MP_STRUCTURE_MATERIAL_COUNT, false},
+                {MP_STRUCTURE_CRACK_FIRST_SLOT, MP_STRUCTURE_MATERIAL_COUNT, false},
+                {MP_STRUCTURE_PAPER_FIRST_SLOT, MP_STRUCTURE_MATERIAL_COUNT, true},
+                {MP_STRUCTURE_LINEN_FIRST_SLOT, MP_STRUCTURE_MATERIAL_COUNT, false},
+                {MP_STRUCTURE_STONE_FIRST_SLOT, MP_STRUCTURE_STONE_COUNT, false}};
+    constexpr int size = MP_STRUCTURE_EMBOSS_SIZE;
+    std::set<std::vector<uint8_t>> pictures;
+    for (const Set &set : sets)
+        for (int slot = set.first; slot < set.first + set.count; ++slot) {
+            const MP_TextureSlot *record = MP_UI_GetTextureSlot(slot);
+            ASSERT_NE(record->pixels, nullptr) << slot;
+            EXPECT_EQ(record->width, size) << slot;
+            EXPECT_EQ(record->height, size) << slot;
+            EXPECT_EQ(record->channels, 3) << slot;
+            const uint8_t *pixels = record->pixels;
+            uint8_t lowest = 255, highest = 0;
+            bool grey = true, centredShifts = true;
+            for (size_t i = 0; i < size_t(size) * size; ++i) {
+                const uint8_t *px = pixels + 3 * i;
+                lowest = std::min(lowest, px[1]);
+                highest = std::max(highest, px[1]);
+                grey = grey && px[0] == px[1] && px[1] == px[2];
+                centredShifts = centredShifts && std::abs(px[0] - 128) <= 48 && std::abs(px[2] - 128) <= 48;
+            }
+            if (set.paper)
+                EXPECT_TRUE(centredShifts) << slot;
+            else
+                EXPECT_TRUE(grey) << slot;
+            EXPECT_GE(highest - lowest, 40) << slot << " has relief";
+            pictures.emplace(pixels, pixels + size_t(size) * size * 3);
+        }
+    EXPECT_EQ(pictures.size(), 56u);
+
+    const auto writeBytes = [&](const QString &name, qsizetype bytes) {
+        QFile file(QDir(m_first.path()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(QByteArray(bytes, char(77))), bytes);
+    };
+    writeBytes(QStringLiteral("2d_Fabric01.dat"), 512 * 512 * 3);
+    writeBytes(QStringLiteral("an_stone28.dat"), size * size * 3);
+    EXPECT_EQ(CTextureLoading::LoadStructureEmbossTextures({m_first.path()}), 55);
+    EXPECT_EQ(MP_UI_GetTextureData(MP_STRUCTURE_CLOTH_FIRST_SLOT), nullptr);
+    const int lastStone = MP_STRUCTURE_STONE_FIRST_SLOT + MP_STRUCTURE_STONE_COUNT - 1;
+    ASSERT_NE(MP_UI_GetTextureData(lastStone), nullptr);
+    EXPECT_EQ(MP_UI_GetTextureData(lastStone)[0], 77);
     for (const Set &set : sets)
         for (int slot = set.first; slot < set.first + set.count; ++slot)
             MP_UI_FreeTexture(slot);

@@ -635,6 +635,7 @@ TEST_F(PostProcessingDockTest, EveryCatalogueOperatorRunsAndChangesThePicture)
     ASSERT_EQ(CTextureLoading::LoadStructureToneTextures({}), 74);
     ASSERT_EQ(CTextureLoading::LoadLightShapeTextures({}), 80);
     ASSERT_EQ(CTextureLoading::LoadStructureFilmTextures({}), 36);
+    ASSERT_EQ(CTextureLoading::LoadStructureEmbossTextures({}), 56);
     ASSERT_EQ(CTextureLoading::LoadStructureDustTextures({}), 7);
     ASSERT_EQ(CTextureLoading::LoadStructureSpotTextures({}), 24);
     ASSERT_EQ(CTextureLoading::LoadStructureFireworkTextures({}), 18);

@@ -80,6 +80,8 @@ protected:
         ASSERT_EQ(CTextureLoading::LoadLightShapeTextures({}), 80);
         // The film frames and rooms of the film frame and projection overlays.
         ASSERT_EQ(CTextureLoading::LoadStructureFilmTextures({}), 36);
+        // The materials of the embossed overlays.
+        ASSERT_EQ(CTextureLoading::LoadStructureEmbossTextures({}), 56);
         // The dust atlases.
         ASSERT_EQ(CTextureLoading::LoadStructureDustTextures({}), 7);
         // The spot pictures.
@@ -207,6 +209,10 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                "MP_calcPixelStructureLaser",
                                // Film frame and projection.
                                "MP_calcPixelStructureFilmframe", "MP_calcPixelStructureProjection",
+                               // The embossed materials.
+                               "MP_calcPixelStructureCloth", "MP_calcPixelStructureLinen",
+                               "MP_calcPixelStructureCrack", "MP_calcPixelStructureStone",
+                               "MP_calcPixelStructurePaper",
                                // Dust specks.
                                "MP_calcPixelStructureDust",
                                // The spot light and the firework.
