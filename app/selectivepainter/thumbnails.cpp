@@ -24,7 +24,8 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace {
+namespace
+{
 
 // The icon scratch buffers all thumbnails render into, one after the other on the GUI
 // thread; they only grow.
@@ -409,8 +410,8 @@ void CSePa_TextureThumbnail::LayoutButtons()
     const int side = GUI::ScaledSize(m, 2.0f);
     const int w = icon.width();
     const int h = icon.height();
-    const QPoint corners[eB_COUNT] = {QPoint(w - side, 10), QPoint(w - side, 10), QPoint(10, 10),
-                                      QPoint(10, h - side), QPoint(w - side, h - side)};
+    const QPoint corners[eB_COUNT] = {QPoint(w - side, 10), QPoint(w - side, 10), QPoint(10, 10), QPoint(10, h - side),
+                                      QPoint(w - side, h - side)};
     for (int i = 0; i < eB_COUNT; ++i) {
         m_Buttons[size_t(i)]->SetButtonSize(side);
         m_Buttons[size_t(i)]->MoveTo(corners[i]);

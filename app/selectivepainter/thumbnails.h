@@ -134,8 +134,13 @@ public:
     explicit CSePa_TextureThumbnail(QWidget *parent = nullptr);
     ~CSePa_TextureThumbnail() override;
 
-    // Whether the slot holds a texture: the delete button is usable only then.
-    void SetHasTexture(bool has) { m_bHasTexture = has; }
+    // Whether the slot holds a texture: the delete button is usable only then (from the
+    // next paint on, which this asks for).
+    void SetHasTexture(bool has)
+    {
+        m_bHasTexture = has;
+        update();
+    }
     bool HasTexture() const { return m_bHasTexture; }
     // Hides every overlay button and stops the timers of those on their way.
     void ResetButtons();

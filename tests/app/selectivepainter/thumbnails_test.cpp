@@ -23,7 +23,8 @@
 #include <memory>
 #include <vector>
 
-namespace thumbnails_test {
+namespace thumbnails_test
+{
 
 // Far from the slots the structure overlays and the painter's own texture slots use.
 constexpr int kTextureSlot = 1200;
@@ -83,7 +84,8 @@ TEST_F(SePaThumbnail, ClearedThumbnailShowsNothingOrTheChessboard)
         thumbnail.SetSize(QSize(60, 50));
         thumbnail.Clear();
         EXPECT_EQ(thumbnail.TextureSlot(), -1);
-        EXPECT_EQ(thumbnail.AppliedIconMode(), chessboard ? CSePa_Thumbnail::eIM_CHESSBOARD : CSePa_Thumbnail::eIM_NONE);
+        EXPECT_EQ(thumbnail.AppliedIconMode(),
+                  chessboard ? CSePa_Thumbnail::eIM_CHESSBOARD : CSePa_Thumbnail::eIM_NONE);
         const QImage icon = IconImage(thumbnail);
         if (!chessboard) {
             EXPECT_TRUE(thumbnail.icon().isNull());
@@ -338,7 +340,8 @@ TEST_F(SePaTextureThumbnail, ButtonsSitInTheIconCornersSizedByIt)
         m_Thumbnail->LayoutButtons();
         const int w = m_Thumbnail->iconSize().width();
         const int h = m_Thumbnail->iconSize().height();
-        const QPoint corners[] = {{w - c.side, 10}, {w - c.side, 10}, {10, 10}, {10, h - c.side}, {w - c.side, h - c.side}};
+        const QPoint corners[] = {
+            {w - c.side, 10}, {w - c.side, 10}, {10, 10}, {10, h - c.side}, {w - c.side, h - c.side}};
         for (int i = 0; i < CSePa_TextureThumbnail::eB_COUNT; ++i) {
             EXPECT_EQ(Button(i)->Rect(), QRect(corners[i], QSize(c.side, c.side))) << "button " << i;
             EXPECT_EQ(Button(i)->IconRect(), Button(i)->Rect().adjusted(c.inset, c.inset, -c.inset, -c.inset));
@@ -428,23 +431,50 @@ TEST_F(SePaTextureThumbnail, EachOverlayButtonEmitsItsSignalAndNotAClick)
     EXPECT_EQ(load.count() + save.count() + remove.count(), 3);
 }
 
-TEST_F(SePaTextureThumbnail, ReleaseOutsideThePressedButtonEmitsNothing)
+// Only a press and a release both on the button count as its press.
+TEST_F(SePaTextureThumbnail, PressAndReleaseMustBothBeOnTheButton)
 {
     using B = CSePa_TextureThumbnail;
-    QSignalSpy clicked(m_Thumbnail.get(), &QAbstractButton::clicked);
-    QSignalSpy load(m_Thumbnail.get(), &B::SigLoad);
     OpenExtras();
     const QPoint on = Centre(B::eB_LOAD);
     const QPoint off(35, 35);
-    MoveTo(on);
-    QTest::mousePress(m_Thumbnail.get(), Qt::LeftButton, {}, on);
-    EXPECT_EQ(Button(B::eB_LOAD)->State(), CSePa_ThumbnailButton::eS_PRESSED);
-    MoveTo(off);
-    EXPECT_EQ(Button(B::eB_LOAD)->State(), CSePa_ThumbnailButton::eS_PRESSED);
-    QTest::mouseRelease(m_Thumbnail.get(), Qt::LeftButton, {}, off);
-    EXPECT_EQ(Button(B::eB_LOAD)->State(), CSePa_ThumbnailButton::eS_NORMAL);
-    EXPECT_EQ(load.count(), 0);
-    EXPECT_EQ(clicked.count(), 0);
+    const struct {
+        QPoint press, release;
+        int stateWhileDown, clicks;
+    } cases[] = {
+        {on, off, CSePa_ThumbnailButton::eS_PRESSED, 0}, // pressed button let go elsewhere
+        {off, on, CSePa_ThumbnailButton::eS_HOVER, 1},   // the thumbnail's own click
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "press " << c.press.x() << "," << c.press.y());
+        QSignalSpy clicked(m_Thumbnail.get(), &QAbstractButton::clicked);
+        QSignalSpy load(m_Thumbnail.get(), &B::SigLoad);
+        MoveTo(c.press);
+        QTest::mousePress(m_Thumbnail.get(), Qt::LeftButton, {}, c.press);
+        MoveTo(c.release);
+        EXPECT_EQ(Button(B::eB_LOAD)->State(), c.stateWhileDown);
+        QTest::mouseRelease(m_Thumbnail.get(), Qt::LeftButton, {}, c.release);
+        EXPECT_EQ(load.count(), 0);
+        EXPECT_EQ(clicked.count(), c.clicks);
+        MoveTo(off);
+        EXPECT_EQ(Button(B::eB_LOAD)->State(), CSePa_ThumbnailButton::eS_NORMAL);
+    }
+}
+
+// What the selector does after a set changed: every button goes, the open one comes back
+// with the next rest of the pointer.
+TEST_F(SePaTextureThumbnail, ResetHidesEveryButtonAndClosesTheExtras)
+{
+    using B = CSePa_TextureThumbnail;
+    OpenExtras();
+    m_Thumbnail->ResetButtons();
+    for (int i = 0; i < B::eB_COUNT; ++i) {
+        EXPECT_FALSE(Button(i)->IsShown()) << i;
+        EXPECT_FALSE(Button(i)->IsWaiting()) << i;
+    }
+    MoveTo(QPoint(31, 35));
+    EXPECT_TRUE(WaitShown(B::eB_OPEN));
+    EXPECT_FALSE(Button(B::eB_LOAD)->IsShown());
 }
 
 TEST_F(SePaTextureThumbnail, DeleteButtonOfAnEmptySlotIsNeitherPaintedNorUsable)
