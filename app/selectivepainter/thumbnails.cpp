@@ -362,13 +362,13 @@ void CSePa_ThumbnailButton::Paint(QPainter &painter) const
 
 CSePa_TextureThumbnail::CSePa_TextureThumbnail(QWidget *parent) : CSePa_Thumbnail(parent, false)
 {
-    struct SButtonSpec {
+    struct SOverlayRole {
         bool delayed;
         const char *icon;
         QString tooltip;
         void (CSePa_TextureThumbnail::*slot)();
     };
-    const SButtonSpec specs[eB_COUNT] = {
+    const SOverlayRole roles[eB_COUNT] = {
         {true, "SP_texture_additional", tr("tooltip Selective Painter Window Texture Open Additional"),
          &CSePa_TextureThumbnail::OnOpenPresssed},
         {true, "SP_texture_hide", tr("tooltip Selective Painter Window Texture Close Additional"),
@@ -381,10 +381,10 @@ CSePa_TextureThumbnail::CSePa_TextureThumbnail(QWidget *parent) : CSePa_Thumbnai
          &CSePa_TextureThumbnail::OnDeletePresssed},
     };
     for (int i = 0; i < eB_COUNT; ++i) {
-        auto *button = new CSePa_ThumbnailButton(this, specs[i].delayed);
-        button->SetIcon(QIcon::fromTheme(QString::fromLatin1(specs[i].icon)));
-        button->SetText(specs[i].tooltip);
-        connect(button, &CSePa_ThumbnailButton::SigPressed, this, specs[i].slot);
+        auto *button = new CSePa_ThumbnailButton(this, roles[i].delayed);
+        button->SetIcon(QIcon::fromTheme(QString::fromLatin1(roles[i].icon)));
+        button->SetText(roles[i].tooltip);
+        connect(button, &CSePa_ThumbnailButton::SigPressed, this, roles[i].slot);
         m_Buttons[size_t(i)] = button;
     }
     setMouseTracking(true);
