@@ -728,6 +728,29 @@ The full report is in %9</translation>
     </message>
 </context>
 <context>
+    <name>CSePa_TextureThumbnail</name>
+    <message>
+        <source>tooltip Selective Painter Window Texture Open Additional</source>
+        <translation>Show the load, save and delete buttons of this texture</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Texture Close Additional</source>
+        <translation>Hide the load, save and delete buttons</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Texture Load</source>
+        <translation>Load a texture into this slot</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Texture Save</source>
+        <translation>Save this texture as an image file</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Texture Delete</source>
+        <translation>Delete the texture of this slot</translation>
+    </message>
+</context>
+<context>
     <name>CSePlBottomControls</name>
     <message>
         <source>tooltip Sequence Player Window Defaults</source>
