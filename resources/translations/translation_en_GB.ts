@@ -8790,6 +8790,22 @@ The full report is in %9</translation>
         <source>Struktur (Feuerwerk)</source>
         <translation>Structure (fireworks)</translation>
     </message>
+    <message>
+        <source>Struktur (Metalle)</source>
+        <translation>Structure (metals)</translation>
+    </message>
+    <message>
+        <source>Prägung</source>
+        <translation>Relief</translation>
+    </message>
+    <message>
+        <source>Struktur (Wellen)</source>
+        <translation>Structure (waves)</translation>
+    </message>
+    <message>
+        <source>Struktur (Puzzle)</source>
+        <translation>Structure (puzzle)</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>
