@@ -179,21 +179,28 @@ Field puzzle(int width, int height, int cols, int rows, Lcg &random)
     std::vector<int> tabSide(size_t(cols) * rows * 2);
     for (int &s : tabSide)
         s = random.next() < 0.5 ? -1 : 1;
-    const double cw = double(width) / cols, ch = double(height) / rows, r = std::min(cw, ch) * 0.18;
+    const double cw = double(width) / cols, ch = double(height) / rows, r = std::min(cw, ch) * 0.2;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            int cx = int(x / cw), cy = int(y / ch);
+            const int cx = int(x / cw), cy = int(y / ch);
             const double fx = x - cx * cw, fy = y - cy * ch;
-            // Tabs of the piece's left and top edges reach into a neighbour.
-            const int left = tabSide[size_t(cy * cols + cx) * 2], top = tabSide[size_t(cy * cols + cx) * 2 + 1];
-            if (std::hypot(fx - left * r * 0.9, fy - ch * 0.5) < r)
-                cx = left > 0 ? (cx + cols - 1) % cols : cx;
-            else if (std::hypot(fx - cw - (-tabSide[size_t(cy * cols + (cx + 1) % cols) * 2]) * r * 0.9, fy - ch * 0.5) < r &&
-                     tabSide[size_t(cy * cols + (cx + 1) % cols) * 2] < 0)
-                cx = (cx + 1) % cols;
-            if (std::hypot(fx - cw * 0.5, fy - top * r * 0.9) < r)
-                cy = top > 0 ? (cy + rows - 1) % rows : cy;
-            label[size_t(y) * width + x] = cy * cols + cx;
+            const int right = (cx + 1) % cols, below = (cy + 1) % rows;
+            // An edge's side: above 0 the left (upper) piece's knob reaches into the right
+            // (lower) cell, below 0 the other way; its centre sits 0.9 r inside that cell.
+            const int leftSide = tabSide[size_t(cy * cols + cx) * 2];
+            const int rightSide = tabSide[size_t(cy * cols + right) * 2];
+            const int topSide = tabSide[size_t(cy * cols + cx) * 2 + 1];
+            const int bottomSide = tabSide[size_t(below * cols + cx) * 2 + 1];
+            int px = cx, py = cy;
+            if (leftSide > 0 && std::hypot(fx - r * 0.9, fy - ch * 0.5) < r)
+                px = (cx + cols - 1) % cols;
+            else if (rightSide < 0 && std::hypot(fx - (cw - r * 0.9), fy - ch * 0.5) < r)
+                px = right;
+            else if (topSide > 0 && std::hypot(fx - cw * 0.5, fy - r * 0.9) < r)
+                py = (cy + rows - 1) % rows;
+            else if (bottomSide < 0 && std::hypot(fx - cw * 0.5, fy - (ch - r * 0.9)) < r)
+                py = below;
+            label[size_t(y) * width + x] = py * cols + px;
         }
     Field f(width, height);
     constexpr int reach = 3;
