@@ -4,7 +4,7 @@
 //   /tmp/make_relief_textures
 //
 // Every picture is a relief: red and blue hold the slopes across and down (0.5 flat, below
-// 0.5 rising to the right or downwards), green the height (0.5 the mean level). 8-bit RGB
+// 0.5 rising to the right or downwards), green the height (0.5 its mean). 8-bit RGB
 // (one byte a channel), rows from the top, no header; all of them tile seamlessly.
 // "2d_metal01.dat" to "2d_metal07.dat": 160 x 160 metal surfaces ("Struktur (Metalle)"):
 // brushed, hammered, chequer plate, rivets, corrugation, scratches, perforation.
@@ -72,6 +72,16 @@ void write(const std::string &name, Field &f, double gain)
         high = std::max(high, v);
     }
     const double span = high > low ? high - low : 1.0;
+    // Green: the height about its mean at 0.5, so that a surface lifts as much of the
+    // image as it lowers.
+    double mean = 0.0, deviation = 0.0;
+    for (double v : f.h)
+        mean += v;
+    mean /= double(f.h.size());
+    for (double v : f.h)
+        deviation = std::max(deviation, std::fabs(v - mean));
+    if (deviation <= 0.0)
+        deviation = 1.0;
     std::vector<uint8_t> bytes(size_t(f.width) * f.height * 3);
     const auto byte = [](double v) { return uint8_t(std::clamp(int(std::lround(v * 255.0)), 0, 255)); };
     for (int y = 0; y < f.height; ++y)
@@ -80,7 +90,7 @@ void write(const std::string &name, Field &f, double gain)
             const double dy = (f.at(x, y + 1) - f.at(x, y - 1)) * 0.5 / span;
             uint8_t *px = &bytes[(size_t(y) * f.width + x) * 3];
             px[0] = byte(0.5 - dx * gain);
-            px[1] = byte((f.at(x, y) - low) / span);
+            px[1] = byte(0.5 + (f.at(x, y) - mean) / (2.0 * deviation));
             px[2] = byte(0.5 - dy * gain);
         }
     FILE *file = std::fopen(name.c_str(), "wb");
