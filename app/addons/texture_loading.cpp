@@ -436,8 +436,8 @@ int CTextureLoading::LoadStructureReliefTextures(const QStringList &folders)
     for (int i = 0; i < MP_STRUCTURE_PUZZLE_COUNT; ++i) {
         const int slot = MP_STRUCTURE_PUZZLE_FIRST_SLOT + i;
         MP_UI_SetTextureNeeded(slot, 1);
-        if (load8OfSize(MP_STRUCTURE_PUZZLE_WIDTHS[i], MP_STRUCTURE_PUZZLE_HEIGHTS[i])(
-                QStringLiteral("2d_puzzle%1.dat").arg(i + 1), slot))
+        if (load8OfSize(MP_STRUCTURE_PUZZLE_WIDTHS[i],
+                        MP_STRUCTURE_PUZZLE_HEIGHTS[i])(QStringLiteral("2d_puzzle%1.dat").arg(i + 1), slot))
             ++loaded;
     }
     return loaded;

@@ -48,7 +48,9 @@ double periodicNoise(const std::vector<double> &grid, int cells, double u, doubl
     const double x = u * cells, y = v * cells;
     const int x0 = int(std::floor(x)), y0 = int(std::floor(y));
     const double fx = x - x0, fy = y - y0;
-    const auto g = [&](int i, int j) { return grid[size_t(((j % cells) + cells) % cells) * cells + ((i % cells) + cells) % cells]; };
+    const auto g = [&](int i, int j) {
+        return grid[size_t(((j % cells) + cells) % cells) * cells + ((i % cells) + cells) % cells];
+    };
     const auto s = [](double t) { return t * t * (3 - 2 * t); };
     const double a = g(x0, y0) + (g(x0 + 1, y0) - g(x0, y0)) * s(fx);
     const double b = g(x0, y0 + 1) + (g(x0 + 1, y0 + 1) - g(x0, y0 + 1)) * s(fx);

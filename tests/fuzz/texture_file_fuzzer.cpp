@@ -11,8 +11,9 @@
 // overlays, the first tone pattern and the first second exposure of the structure
 // overlays, the first film frame and the first room of the projection, the first dust
 // atlas, the first spot picture (enlarged to its slot), the first firework picture, the
-// first puzzle of the lit relief overlays, the first fog structure and the first glow shape of the light overlays: each taken only at
-// its exact size, otherwise its slot stays empty.
+// first puzzle of the lit relief overlays, the first fog structure and the first glow
+// shape of the light overlays: each taken only at its exact size, otherwise its slot
+// stays empty.
 
 #include "addons/texture_loading.h"
 #include "core/engine_buffers.h"

@@ -85,8 +85,8 @@ bool litReliefStart(const char *kernel, int32_t width, int32_t height, const uin
 
 // After the passes: a cancelled run leaves the destination as it was; otherwise the work
 // image becomes the result.
-int32_t litReliefFinish(const MP_StructureFrame &frame, const LitReliefStart &start, uint16_t *destination,
-                        int width, int height, bool threadedCopy)
+int32_t litReliefFinish(const MP_StructureFrame &frame, const LitReliefStart &start, uint16_t *destination, int width,
+                        int height, bool threadedCopy)
 {
     const int32_t finished = frame.finish();
     if (finished != MP_SUCCESS)

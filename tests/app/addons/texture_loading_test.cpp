@@ -616,7 +616,8 @@ TEST_F(TextureLoading, LoadsTheReliefSetsAndRefusesOtherSizes)
         ASSERT_EQ(file.write(QByteArray(size, char(77))), size);
     };
     // The first puzzle's size is not the third's.
-    writeBytes(QStringLiteral("2d_puzzle3.dat"), qsizetype(MP_STRUCTURE_PUZZLE_WIDTHS[0]) * MP_STRUCTURE_PUZZLE_HEIGHTS[0] * 3);
+    writeBytes(QStringLiteral("2d_puzzle3.dat"),
+               qsizetype(MP_STRUCTURE_PUZZLE_WIDTHS[0]) * MP_STRUCTURE_PUZZLE_HEIGHTS[0] * 3);
     writeBytes(QStringLiteral("2d_wave04.dat"), qsizetype(MP_STRUCTURE_WAVE_SIZE) * MP_STRUCTURE_WAVE_SIZE * 3);
     EXPECT_EQ(CTextureLoading::LoadStructureReliefTextures({m_first.path()}), 17);
     EXPECT_EQ(MP_UI_GetTextureData(MP_STRUCTURE_PUZZLE_FIRST_SLOT + 2), nullptr);
