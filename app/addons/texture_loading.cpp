@@ -14,6 +14,7 @@
 #include "operators/structure/light_shapes.h"
 #include "operators/structure/embossed_materials.h"
 #include "operators/structure/film_frame_projection.h"
+#include "operators/structure/lit_reliefs.h"
 #include "operators/structure/dust_particles.h"
 #include "operators/structure/spot_firework.h"
 #include "operators/structure/toned_overlays.h"
@@ -432,4 +433,28 @@ int CTextureLoading::LoadStructureEmbossTextures(const QStringList &folders)
            loadNumberedTextures("2d_paper%1.dat", 2, MP_STRUCTURE_PAPER_FIRST_SLOT, MP_STRUCTURE_MATERIAL_COUNT, load) +
            loadNumberedTextures("2d_linen%1.dat", 2, MP_STRUCTURE_LINEN_FIRST_SLOT, MP_STRUCTURE_MATERIAL_COUNT, load) +
            loadNumberedTextures("an_stone%1.dat", 2, MP_STRUCTURE_STONE_FIRST_SLOT, MP_STRUCTURE_STONE_COUNT, load);
+}
+
+int CTextureLoading::LoadStructureReliefTextures(const QStringList &folders)
+{
+    // Thumbnails show the reliefs in their slope colours.
+    constexpr int kStructureReliefKind = 0;
+    const auto load8OfSize = [&](int width, int height) {
+        return [&folders, width, height](const QString &name, int slot) {
+            return LoadTexture8(name, slot, width, height, kStructureReliefKind, folders);
+        };
+    };
+    int loaded = loadNumberedTextures("2d_metal%1.dat", 2, MP_STRUCTURE_METAL_FIRST_SLOT, MP_STRUCTURE_METAL_COUNT,
+                                      load8OfSize(MP_STRUCTURE_METAL_SIZE, MP_STRUCTURE_METAL_SIZE)) +
+                 loadNumberedTextures("2d_wave%1.dat", 2, MP_STRUCTURE_WAVE_FIRST_SLOT, MP_STRUCTURE_WAVE_COUNT,
+                                      load8OfSize(MP_STRUCTURE_WAVE_SIZE, MP_STRUCTURE_WAVE_SIZE));
+    // The puzzles have one digit and a size each.
+    for (int i = 0; i < MP_STRUCTURE_PUZZLE_COUNT; ++i) {
+        const int slot = MP_STRUCTURE_PUZZLE_FIRST_SLOT + i;
+        MP_UI_SetTextureNeeded(slot, 1);
+        if (load8OfSize(MP_STRUCTURE_PUZZLE_WIDTHS[i],
+                        MP_STRUCTURE_PUZZLE_HEIGHTS[i])(QStringLiteral("2d_puzzle%1.dat").arg(i + 1), slot))
+            ++loaded;
+    }
+    return loaded;
 }

@@ -151,6 +151,15 @@ public:
     // LoadTexture8; a file of another size leaves its slot empty. Returns the number of
     // slots loaded.
     static int LoadStructureFireworkTextures(const QStringList &folders);
+    // Marks the slots of the lit relief overlays as needed and loads their sets with
+    // LoadTexture8 (8-bit RGB, exact size; the sizes are our own, small enough to ship, and
+    // the overlays read each texture's size from its slot): the metals "2d_metal01.dat" to
+    // "2d_metal07.dat" (160 x 160) into slots 25 to 31, the waves "2d_wave01.dat" to
+    // "2d_wave04.dat" (192 x 192) into slots 400 to 403 and the puzzles "2d_puzzle1.dat" to
+    // "2d_puzzle7.dat" (192 x 144, 144 x 192, 128 x 128, 192 x 192, 192 x 144, 144 x 192,
+    // 128 x 128) into slots 33 to 39. A file of another size leaves its slot empty. Returns
+    // the number of slots loaded.
+    static int LoadStructureReliefTextures(const QStringList &folders);
     // Marks the nature pictures' slots as needed and loads them with LoadTexture8 (8-bit RGB,
     // exact size): the moon "nat_moon.dat" (1000 x 1000) into slot 1 and the fog structures
     // "nat_fog01.dat" to "nat_fog08.dat" (512 x 512) into slots 520 to 527, structure i into

@@ -73,6 +73,7 @@ void StartEngine(const QString &programFolder)
     CTextureLoading::LoadStructureDustTextures({QString::fromLocal8Bit(texturesPath)});
     CTextureLoading::LoadStructureSpotTextures({QString::fromLocal8Bit(texturesPath)});
     CTextureLoading::LoadStructureFireworkTextures({QString::fromLocal8Bit(texturesPath)});
+    CTextureLoading::LoadStructureReliefTextures({QString::fromLocal8Bit(texturesPath)});
     MP_SetProgressReporter(&HDRProgressThread::ReportEngineProgress);
 }
 

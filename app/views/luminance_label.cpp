@@ -18,11 +18,11 @@ namespace
 // The bar lies 4 pixels in from the sides and 8 from the top, leaving 7 below.
 constexpr int kSide = 4;
 constexpr int kTop = 8;
-constexpr int kHoverReach = 9; // pixels, exclusive
+constexpr int kLuminanceHoverReach = 9; // pixels, exclusive
 // The bar's hatch starts two rows further down.
 constexpr int kHatchPhase = 2;
 
-QColor frameColor(int variant)
+QColor luminanceFrameColor(int variant)
 {
     return QColor(QRgb(MP_UI_GetFrameColor(variant)));
 }
@@ -106,7 +106,7 @@ void CLuminanceLabel::paintEvent(QPaintEvent *)
         painter.setPen(QColor(255, 192, 0));
         painter.drawLine(HandleX(kDefaultUpper), bar.top(), HandleX(kDefaultUpper), bar.bottom());
     }
-    painter.setPen(enabled ? frameColor(1) : frameColor(1).darker(255));
+    painter.setPen(enabled ? luminanceFrameColor(1) : luminanceFrameColor(1).darker(255));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(bar.adjusted(0, 0, -1, -1));
     if (!enabled)
@@ -117,8 +117,8 @@ void CLuminanceLabel::paintEvent(QPaintEvent *)
         painter.setPen(handle.hover ? QColor(255, 0, 0) : QColor(192, 0, 0));
         painter.drawLine(x, 9, x, h - 8);
         painter.setRenderHint(QPainter::Antialiasing, true);
-        const QColor pen = frameColor(handle.hover ? 1 : 0);
-        const QColor brush = frameColor(handle.hover ? 2 : 1);
+        const QColor pen = luminanceFrameColor(handle.hover ? 1 : 0);
+        const QColor brush = luminanceFrameColor(handle.hover ? 2 : 1);
         for (const QPolygon &triangle : {QPolygon({QPoint(x, 7), QPoint(x - 4, 0), QPoint(x + 4, 0)}),
                                          QPolygon({QPoint(x, h - 8), QPoint(x - 4, h - 1), QPoint(x + 4, h - 1)})}) {
             painter.setPen(QPen(pen, 1, Qt::SolidLine));
@@ -134,7 +134,7 @@ void CLuminanceLabel::UpdateHover(int mouseX, Qt::MouseButtons buttons)
 {
     for (SHandle &handle : m_Handles)
         if (!handle.dragging && buttons == Qt::NoButton)
-            handle.hover = std::abs(mouseX - HandleX(handle.value.Value())) < kHoverReach;
+            handle.hover = std::abs(mouseX - HandleX(handle.value.Value())) < kLuminanceHoverReach;
 }
 
 void CLuminanceLabel::mousePressEvent(QMouseEvent *event)

@@ -99,6 +99,7 @@
 #include "operators/structure/light_shapes.h"
 #include "operators/structure/embossed_materials.h"
 #include "operators/structure/film_frame_projection.h"
+#include "operators/structure/lit_reliefs.h"
 #include "operators/structure/dust_particles.h"
 #include "operators/structure/spot_firework.h"
 #include "operators/structure/toned_overlays.h"
@@ -444,6 +445,9 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelStructureDust", MP_calcPixelStructureDust},
     {"MP_calcPixelStructureSpot", MP_calcPixelStructureSpot},
     {"MP_calcPixelStructureFirework", MP_calcPixelStructureFirework},
+    {"MP_calcPixelStructureMetal", MP_calcPixelStructureMetal},
+    {"MP_calcPixelStructureWave", MP_calcPixelStructureWave},
+    {"MP_calcPixelStructurePuzzle", MP_calcPixelStructurePuzzle},
     {"MP_calcPixelBorder", MP_calcPixelBorder},
     {"MP_calcPixelColorSolarize", MP_calcPixelColorSolarize},
     {"MP_calcPixelComicPaint", MP_calcPixelComicPaint},

@@ -8855,6 +8855,18 @@ The full report is in %9</translation>
         <source>Struktur (Papier)</source>
         <translation>Structure (paper)</translation>
     </message>
+    <message>
+        <source>Struktur (Metalle)</source>
+        <translation>Structure (metals)</translation>
+    </message>
+    <message>
+        <source>Struktur (Wellen)</source>
+        <translation>Structure (waves)</translation>
+    </message>
+    <message>
+        <source>Struktur (Puzzle)</source>
+        <translation>Structure (puzzle)</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>

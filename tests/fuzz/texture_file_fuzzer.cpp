@@ -11,9 +11,9 @@
 // overlays, the first tone pattern and the first second exposure of the structure
 // overlays, the first film frame and the first room of the projection, the first fabric
 // and the first stone of the embossed materials, the first dust atlas, the first spot
-// picture (enlarged to its slot), the first firework picture, the first fog structure and
-// the first glow shape of the light overlays: each taken only at its exact size,
-// otherwise its slot stays empty.
+// picture (enlarged to its slot), the first firework picture, the first puzzle of the lit
+// relief overlays, the first fog structure and the first glow shape of the light
+// overlays: each taken only at its exact size, otherwise its slot stays empty.
 
 #include "addons/texture_loading.h"
 #include "core/engine_buffers.h"
@@ -26,6 +26,7 @@
 #include "operators/structure/film_frame_projection.h"
 #include "operators/structure/glow_light_frame.h"
 #include "operators/structure/light_shapes.h"
+#include "operators/structure/lit_reliefs.h"
 #include "operators/structure/dust_particles.h"
 #include "operators/structure/spot_firework.h"
 #include "operators/structure/toned_overlays.h"
@@ -331,6 +332,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (burstLoaded && std::memcmp(burst->pixels, bytes.constData(), size_t(kFireworkBytes)) != 0)
             fail("a firework picture not as the file holds it", MP_STRUCTURE_FIREWORK_FIRST_SLOT, width, height);
         MP_UI_FreeTexture(MP_STRUCTURE_FIREWORK_FIRST_SLOT);
+    }
+    // The first puzzle (8-bit RGB, wider than high), found under its own name and taken
+    // only at its size.
+    {
+        QFile file(QDir(folder.path()).filePath(QStringLiteral("2d_puzzle1.dat")));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+            return 0;
+    }
+    {
+        constexpr qsizetype kPuzzleBytes =
+            qsizetype(MP_STRUCTURE_PUZZLE_WIDTHS[0]) * MP_STRUCTURE_PUZZLE_HEIGHTS[0] * 3;
+        const int loaded = CTextureLoading::LoadStructureReliefTextures({folder.path()});
+        const MP_TextureSlot *puzzle = MP_UI_GetTextureSlot(MP_STRUCTURE_PUZZLE_FIRST_SLOT);
+        const bool puzzleLoaded = puzzle && puzzle->pixels;
+        if (puzzleLoaded != (bytes.size() == kPuzzleBytes))
+            fail("a puzzle loaded against its size", MP_STRUCTURE_PUZZLE_FIRST_SLOT, width, height);
+        if (loaded != int(puzzleLoaded))
+            fail("a relief slot loaded without its file", MP_STRUCTURE_PUZZLE_FIRST_SLOT, width, height);
+        if (puzzleLoaded && (puzzle->width != MP_STRUCTURE_PUZZLE_WIDTHS[0] ||
+                             std::memcmp(puzzle->pixels, bytes.constData(), size_t(kPuzzleBytes)) != 0))
+            fail("a puzzle not as the file holds it", MP_STRUCTURE_PUZZLE_FIRST_SLOT, width, height);
+        MP_UI_FreeTexture(MP_STRUCTURE_PUZZLE_FIRST_SLOT);
     }
     // The first fog structure, found under its own name and taken only at its size.
     {

@@ -15,6 +15,7 @@
 #include "operators/structure/film_frame_projection.h"
 #include "operators/structure/glow_light_frame.h"
 #include "operators/structure/light_shapes.h"
+#include "operators/structure/lit_reliefs.h"
 #include "operators/structure/spot_firework.h"
 #include "operators/structure/toned_overlays.h"
 
@@ -632,6 +633,61 @@ TEST_F(TextureLoading, LoadsTheDustSpotAndFireworkSetsAndRefusesOtherSizes)
     for (int slot = MP_STRUCTURE_FIREWORK_FIRST_SLOT;
          slot < MP_STRUCTURE_FIREWORK_FIRST_SLOT + MP_STRUCTURE_FIREWORK_COUNT; ++slot)
         MP_UI_FreeTexture(slot);
+}
+
+// The program's own reliefs of the lit relief overlays, 8-bit RGB, each picture of its own
+// and of its set's size (the puzzles in landscape, portrait and square): red and blue hold
+// slopes about 0.5, so over a whole seamless picture they average near the middle. A file
+// of another size is refused and leaves its slot empty; one of the right size is taken.
+TEST_F(TextureLoading, LoadsTheReliefSetsAndRefusesOtherSizes)
+{
+    EXPECT_EQ(CTextureLoading::LoadStructureReliefTextures({}), 18);
+    struct Picture {
+        int slot, width, height;
+    };
+    std::vector<Picture> expected;
+    for (int i = 0; i < MP_STRUCTURE_METAL_COUNT; ++i)
+        expected.push_back({MP_STRUCTURE_METAL_FIRST_SLOT + i, MP_STRUCTURE_METAL_SIZE, MP_STRUCTURE_METAL_SIZE});
+    for (int i = 0; i < MP_STRUCTURE_WAVE_COUNT; ++i)
+        expected.push_back({MP_STRUCTURE_WAVE_FIRST_SLOT + i, MP_STRUCTURE_WAVE_SIZE, MP_STRUCTURE_WAVE_SIZE});
+    for (int i = 0; i < MP_STRUCTURE_PUZZLE_COUNT; ++i)
+        expected.push_back(
+            {MP_STRUCTURE_PUZZLE_FIRST_SLOT + i, MP_STRUCTURE_PUZZLE_WIDTHS[i], MP_STRUCTURE_PUZZLE_HEIGHTS[i]});
+    std::set<std::vector<uint8_t>> pictures;
+    for (const Picture &picture : expected) {
+        const MP_TextureSlot *record = MP_UI_GetTextureSlot(picture.slot);
+        ASSERT_NE(record->pixels, nullptr) << picture.slot;
+        ASSERT_EQ(record->width, picture.width) << picture.slot;
+        ASSERT_EQ(record->height, picture.height) << picture.slot;
+        ASSERT_EQ(record->channels, 3) << picture.slot;
+        const size_t pixels = size_t(picture.width) * size_t(picture.height);
+        double across = 0.0, down = 0.0;
+        for (size_t i = 0; i < pixels; ++i) {
+            across += record->pixels[3 * i];
+            down += record->pixels[3 * i + 2];
+        }
+        EXPECT_NEAR(across / double(pixels), 127.5, 12.0) << picture.slot;
+        EXPECT_NEAR(down / double(pixels), 127.5, 12.0) << picture.slot;
+        pictures.emplace(record->pixels, record->pixels + pixels * 3);
+    }
+    EXPECT_EQ(pictures.size(), expected.size());
+
+    const auto writeBytes = [&](const QString &name, qsizetype size) {
+        QFile file(QDir(m_first.path()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(QByteArray(size, char(77))), size);
+    };
+    // The first puzzle's size is not the third's.
+    writeBytes(QStringLiteral("2d_puzzle3.dat"),
+               qsizetype(MP_STRUCTURE_PUZZLE_WIDTHS[0]) * MP_STRUCTURE_PUZZLE_HEIGHTS[0] * 3);
+    writeBytes(QStringLiteral("2d_wave04.dat"), qsizetype(MP_STRUCTURE_WAVE_SIZE) * MP_STRUCTURE_WAVE_SIZE * 3);
+    EXPECT_EQ(CTextureLoading::LoadStructureReliefTextures({m_first.path()}), 17);
+    EXPECT_EQ(MP_UI_GetTextureData(MP_STRUCTURE_PUZZLE_FIRST_SLOT + 2), nullptr);
+    const int lastWave = MP_STRUCTURE_WAVE_FIRST_SLOT + MP_STRUCTURE_WAVE_COUNT - 1;
+    ASSERT_NE(MP_UI_GetTextureData(lastWave), nullptr);
+    EXPECT_EQ(MP_UI_GetTextureData(lastWave)[0], 77);
+    for (const Picture &picture : expected)
+        MP_UI_FreeTexture(picture.slot);
 }
 
 // The program's own light shapes of the light overlays, 8-bit RGB, each picture of its own.

@@ -639,6 +639,7 @@ TEST_F(PostProcessingDockTest, EveryCatalogueOperatorRunsAndChangesThePicture)
     ASSERT_EQ(CTextureLoading::LoadStructureDustTextures({}), 7);
     ASSERT_EQ(CTextureLoading::LoadStructureSpotTextures({}), 24);
     ASSERT_EQ(CTextureLoading::LoadStructureFireworkTextures({}), 18);
+    ASSERT_EQ(CTextureLoading::LoadStructureReliefTextures({}), 18);
     ASSERT_EQ(CTextureLoading::LoadNatureTextures({}), 9);
     const COperatorCatalogue &catalogue = m_Dock->Catalogue();
     QListWidget *list = List("m_pFilterList");

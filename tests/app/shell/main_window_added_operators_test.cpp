@@ -87,6 +87,8 @@ protected:
         // The spot pictures.
         ASSERT_EQ(CTextureLoading::LoadStructureSpotTextures({}), 24);
         ASSERT_EQ(CTextureLoading::LoadStructureFireworkTextures({}), 18);
+        // The metals, waves and puzzles of the lit relief overlays.
+        ASSERT_EQ(CTextureLoading::LoadStructureReliefTextures({}), 18);
         // The moon and the fog structures.
         ASSERT_EQ(CTextureLoading::LoadNatureTextures({}), 9);
     }
@@ -217,6 +219,9 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                "MP_calcPixelStructureDust",
                                // The spot light and the firework.
                                "MP_calcPixelStructureSpot", "MP_calcPixelStructureFirework",
+                               // The lit relief overlays.
+                               "MP_calcPixelStructureMetal", "MP_calcPixelStructureWave",
+                               "MP_calcPixelStructurePuzzle",
                                // Frame and solarize.
                                "MP_calcPixelBorder", "MP_calcPixelColorSolarize",
                                // Rain and snow.
