@@ -50,7 +50,7 @@ namespace
 {
 
 constexpr uint32_t kStackStep = 1;
-const QString kFormatFile = QStringLiteral("lastsaveformat.ini");
+const QString kStackingFormatFile = QStringLiteral("lastsaveformat.ini");
 const QString kStackFormatKey = QStringLiteral("lastSavedStackFormat");
 
 QString StackingTempFolder()
@@ -458,7 +458,7 @@ QString HDRMainWindow::SaveStackedResult(const uint16_t *image, const float *ima
                                          const QString &masterPath, int frameCount, int kind)
 {
     QString savedPath;
-    QSettings formats(Helper::UserFilePath(kFormatFile), QSettings::IniFormat);
+    QSettings formats(Helper::UserFilePath(kStackingFormatFile), QSettings::IniFormat);
     bool again = true;
     while (again) {
         QString filter = SaveFormatFilter(formats.value(kStackFormatKey, 2u).toUInt());
