@@ -10,7 +10,8 @@
 #include <cmath>
 #include <cstdio>
 
-namespace {
+namespace
+{
 
 float maskParamUnit(float value)
 {
@@ -372,15 +373,16 @@ void CSePa_MaskParam::LoadData(QSettings &settings)
         // An index that names no slot of the texture table means no texture.
         const int textureIdx = maskParamReadInt(settings, QStringLiteral("iTXT_TextureIdx"), -1);
         iTXT_TextureIdx = textureIdx >= 0 && textureIdx < SP_TEXTURE_INDEX_LIMIT ? textureIdx : -1;
-        iTXT_TextureQuality = std::clamp(
-            maskParamReadInt(settings, QStringLiteral("iTXT_TextureQuality"), iTXT_TextureQuality), 0,
-            SePaMaskRange::TXT_QualityMax);
+        iTXT_TextureQuality =
+            std::clamp(maskParamReadInt(settings, QStringLiteral("iTXT_TextureQuality"), iTXT_TextureQuality), 0,
+                       SePaMaskRange::TXT_QualityMax);
         for (const SMaskParamFloatKey &entry : kMaskParamTxtFloats)
             this->*entry.field = maskParamReadRel(settings, QLatin1String(entry.key), this->*entry.field);
         break;
     }
     case 6:
-        ColCOLORIZE_DstColor = maskParamReadColor(settings, QStringLiteral("ColCOLORIZE_DstColor"), ColCOLORIZE_DstColor);
+        ColCOLORIZE_DstColor =
+            maskParamReadColor(settings, QStringLiteral("ColCOLORIZE_DstColor"), ColCOLORIZE_DstColor);
         for (const SMaskParamFloatKey &entry : kMaskParamColorizeFloats)
             this->*entry.field = maskParamReadRel(settings, QLatin1String(entry.key), this->*entry.field);
         break;

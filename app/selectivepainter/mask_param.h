@@ -35,7 +35,8 @@ struct SSePa_SliderRange {
     float DefaultRel() const { return ToRel(fDefault); }
 };
 
-namespace SePaMaskRange {
+namespace SePaMaskRange
+{
 inline constexpr SSePa_SliderRange COM_Zoom{0.5f, 1.5f, 1.0f};
 inline constexpr SSePa_SliderRange COM_ScrollH{-1.0f, 1.0f, 0.0f};
 inline constexpr SSePa_SliderRange COM_ScrollV{-1.0f, 1.0f, 0.0f};
@@ -191,7 +192,7 @@ public:
     float fCOM_TemperaturRel = 0.0f;
     float fCOM_AspectRel = 0.0f;
     // Texture
-    int iTXT_TextureIdx = -1; // -1 for none
+    int iTXT_TextureIdx = -1;    // -1 for none
     int iTXT_TextureQuality = 0; // 0..4
     float fTXT_ScaleRel = 0.0f;
     float fTXT_ScaleHRel = 0.0f;

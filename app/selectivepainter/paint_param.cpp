@@ -10,7 +10,8 @@
 #include <cmath>
 #include <cstdio>
 
-namespace {
+namespace
+{
 
 // A relative value held to 0..1; a NaN goes to the low end.
 float paintParamUnit(float value)

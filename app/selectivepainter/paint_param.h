@@ -42,8 +42,8 @@ struct SSePa_PaintValues {
 // What the painter takes for a stroke, pick or fill.
 struct SSePa_PaintSettings {
     int iPickMode = 1;
-    int iBrushType = 2;       // 1 ray cast, 2 region grow
-    int iBrushSize = 2;       // diameter, pixels
+    int iBrushType = 2;         // 1 ray cast, 2 region grow
+    int iBrushSize = 2;         // diameter, pixels
     float fSizeFraction = 0.0f; // brush size / 1414, 0..1
     float fOpacity = 0.0f;
     float fEdgeDetect = 0.0f;

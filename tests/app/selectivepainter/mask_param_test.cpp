@@ -13,7 +13,8 @@
 #include <limits>
 #include <memory>
 
-namespace mask_param_test {
+namespace mask_param_test
+{
 
 void WriteFile(const QString &path, const QByteArray &bytes)
 {
@@ -34,18 +35,24 @@ protected:
 // Every field of a record, so that two records can be compared whole.
 QStringList Describe(const CSePa_MaskParam &p)
 {
-    QStringList fields{QString::number(p.iType), QString::number(p.iIndex), QString::number(p.bSTD_SmartMode),
-                       p.strCOM_ImagePath, QString::number(p.bCOM_Tiling), QString::number(p.bCOM_AutoAspect),
-                       QString::number(p.iCOM_OriginalWidth), QString::number(p.iCOM_OriginalHeight),
-                       QString::number(p.iTXT_TextureIdx), QString::number(p.iTXT_TextureQuality),
+    QStringList fields{QString::number(p.iType),
+                       QString::number(p.iIndex),
+                       QString::number(p.bSTD_SmartMode),
+                       p.strCOM_ImagePath,
+                       QString::number(p.bCOM_Tiling),
+                       QString::number(p.bCOM_AutoAspect),
+                       QString::number(p.iCOM_OriginalWidth),
+                       QString::number(p.iCOM_OriginalHeight),
+                       QString::number(p.iTXT_TextureIdx),
+                       QString::number(p.iTXT_TextureQuality),
                        p.ColCOLORIZE_DstColor.name(QColor::HexArgb)};
-    for (float f : {p.fCOM_ZoomRel, p.fCOM_ScrollHRel, p.fCOM_ScrollVRel, p.fCOM_LuminanceRel, p.fCOM_ContrastRel,
-                    p.fCOM_SaturationRel, p.fCOM_TemperaturRel, p.fCOM_AspectRel, p.fTXT_ScaleRel, p.fTXT_ScaleHRel,
-                    p.fTXT_ScaleVRel, p.fTXT_OffsetHRel, p.fTXT_OffsetVRel, p.fTXT_PerspectiveHRel,
-                    p.fTXT_PerspectiveVRel, p.fTXT_SpecularityRel, p.fTXT_LuminanceRel, p.fTXT_ContrastRel,
-                    p.fTXT_GammaRRel, p.fTXT_GammaGRel, p.fTXT_GammaBRel, p.fTXT_ImageStructureRel,
-                    p.fTXT_DistortHRel, p.fTXT_DistortVRel, p.fTXT_ColorSourceRel, p.fCOLORIZE_Luminance,
-                    p.fCOLORIZE_Brightness, p.fCOLORIZE_Contrast})
+    for (float f : {p.fCOM_ZoomRel,        p.fCOM_ScrollHRel,        p.fCOM_ScrollVRel,      p.fCOM_LuminanceRel,
+                    p.fCOM_ContrastRel,    p.fCOM_SaturationRel,     p.fCOM_TemperaturRel,   p.fCOM_AspectRel,
+                    p.fTXT_ScaleRel,       p.fTXT_ScaleHRel,         p.fTXT_ScaleVRel,       p.fTXT_OffsetHRel,
+                    p.fTXT_OffsetVRel,     p.fTXT_PerspectiveHRel,   p.fTXT_PerspectiveVRel, p.fTXT_SpecularityRel,
+                    p.fTXT_LuminanceRel,   p.fTXT_ContrastRel,       p.fTXT_GammaRRel,       p.fTXT_GammaGRel,
+                    p.fTXT_GammaBRel,      p.fTXT_ImageStructureRel, p.fTXT_DistortHRel,     p.fTXT_DistortVRel,
+                    p.fTXT_ColorSourceRel, p.fCOLORIZE_Luminance,    p.fCOLORIZE_Brightness, p.fCOLORIZE_Contrast})
         fields << QString::number(f, 'g', 9);
     return fields;
 }
@@ -64,13 +71,14 @@ CSePa_MaskParam Edited(int type, int index)
     p.iTXT_TextureQuality = 3;
     p.ColCOLORIZE_DstColor = QColor(10, 200, 30, 255);
     float step = 0.01f;
-    for (float *f : {&p.fCOM_ZoomRel, &p.fCOM_ScrollHRel, &p.fCOM_ScrollVRel, &p.fCOM_LuminanceRel,
-                     &p.fCOM_ContrastRel, &p.fCOM_SaturationRel, &p.fCOM_TemperaturRel, &p.fCOM_AspectRel,
-                     &p.fTXT_ScaleRel, &p.fTXT_ScaleHRel, &p.fTXT_ScaleVRel, &p.fTXT_OffsetHRel, &p.fTXT_OffsetVRel,
-                     &p.fTXT_PerspectiveHRel, &p.fTXT_PerspectiveVRel, &p.fTXT_SpecularityRel, &p.fTXT_LuminanceRel,
-                     &p.fTXT_ContrastRel, &p.fTXT_GammaRRel, &p.fTXT_GammaGRel, &p.fTXT_GammaBRel,
-                     &p.fTXT_ImageStructureRel, &p.fTXT_DistortHRel, &p.fTXT_DistortVRel, &p.fTXT_ColorSourceRel,
-                     &p.fCOLORIZE_Luminance, &p.fCOLORIZE_Brightness, &p.fCOLORIZE_Contrast}) {
+    for (float *f :
+         {&p.fCOM_ZoomRel,        &p.fCOM_ScrollHRel,        &p.fCOM_ScrollVRel,      &p.fCOM_LuminanceRel,
+          &p.fCOM_ContrastRel,    &p.fCOM_SaturationRel,     &p.fCOM_TemperaturRel,   &p.fCOM_AspectRel,
+          &p.fTXT_ScaleRel,       &p.fTXT_ScaleHRel,         &p.fTXT_ScaleVRel,       &p.fTXT_OffsetHRel,
+          &p.fTXT_OffsetVRel,     &p.fTXT_PerspectiveHRel,   &p.fTXT_PerspectiveVRel, &p.fTXT_SpecularityRel,
+          &p.fTXT_LuminanceRel,   &p.fTXT_ContrastRel,       &p.fTXT_GammaRRel,       &p.fTXT_GammaGRel,
+          &p.fTXT_GammaBRel,      &p.fTXT_ImageStructureRel, &p.fTXT_DistortHRel,     &p.fTXT_DistortVRel,
+          &p.fTXT_ColorSourceRel, &p.fCOLORIZE_Luminance,    &p.fCOLORIZE_Brightness, &p.fCOLORIZE_Contrast}) {
         *f = step;
         step += 0.0314f;
     }
@@ -91,11 +99,10 @@ CSePa_MaskParam OwnValuesOf(const CSePa_MaskParam &from)
         p.bCOM_AutoAspect = from.bCOM_AutoAspect;
         p.iCOM_OriginalWidth = from.iCOM_OriginalWidth;
         p.iCOM_OriginalHeight = from.iCOM_OriginalHeight;
-        for (float CSePa_MaskParam::*f :
-             {&CSePa_MaskParam::fCOM_ZoomRel, &CSePa_MaskParam::fCOM_ScrollHRel, &CSePa_MaskParam::fCOM_ScrollVRel,
-              &CSePa_MaskParam::fCOM_LuminanceRel, &CSePa_MaskParam::fCOM_ContrastRel,
-              &CSePa_MaskParam::fCOM_SaturationRel, &CSePa_MaskParam::fCOM_TemperaturRel,
-              &CSePa_MaskParam::fCOM_AspectRel})
+        for (float CSePa_MaskParam::*f : {&CSePa_MaskParam::fCOM_ZoomRel, &CSePa_MaskParam::fCOM_ScrollHRel,
+                                          &CSePa_MaskParam::fCOM_ScrollVRel, &CSePa_MaskParam::fCOM_LuminanceRel,
+                                          &CSePa_MaskParam::fCOM_ContrastRel, &CSePa_MaskParam::fCOM_SaturationRel,
+                                          &CSePa_MaskParam::fCOM_TemperaturRel, &CSePa_MaskParam::fCOM_AspectRel})
             p.*f = from.*f;
         break;
     case 3:
@@ -199,9 +206,12 @@ TEST_F(SePaMaskParamTest, EachTypeKeepsItsOwnKeysThroughAFile)
         const char *group;
         int keys;
     };
-    const Case cases[] = {{1, "Type_Standard_04", 1},    {2, "Type_Composite_04", 13},
-                          {3, "Type_Texture_04", 19},    {4, nullptr, 0},
-                          {5, nullptr, 0},               {6, "Type_Colorize_04", 4}};
+    const Case cases[] = {{1, "Type_Standard_04", 1},
+                          {2, "Type_Composite_04", 13},
+                          {3, "Type_Texture_04", 19},
+                          {4, nullptr, 0},
+                          {5, nullptr, 0},
+                          {6, "Type_Colorize_04", 4}};
     for (const Case &c : cases) {
         const QString path = m_Dir.filePath(QStringLiteral("type%1.ini").arg(c.type));
         const CSePa_MaskParam saved = Edited(c.type, 4);
@@ -287,8 +297,7 @@ TEST_F(SePaMaskParamTest, HandEditedFile)
         int index;
         QColor color;
     };
-    const ColorizeCase colorizes[] = {
-        {1, QColor(255, 128, 0)}, {2, QColor(128, 128, 128)}, {3, QColor(255, 0, 0)}};
+    const ColorizeCase colorizes[] = {{1, QColor(255, 128, 0)}, {2, QColor(128, 128, 128)}, {3, QColor(255, 0, 0)}};
     for (const ColorizeCase &c : colorizes) {
         CSePa_MaskParam colorize(6, c.index);
         colorize.LoadData(settings);
@@ -421,11 +430,11 @@ TEST_F(SePaMaskParamTest, LayerStateOfVersionOneFiles)
         int layerFX;
     };
     const Case cases[] = {
-        {13, 3, 1, true, 0.25f, 3},  // version 1: the layer state lies in the type's group
-        {13, 3, 2, false, 0.9f, 1},  // version 2: all in the mask's group
-        {18, 3, 1, false, 0.9f, 1},  // colorize masks were never converted
-        {15, 5, 1, false, 1.0f, 0},  // nothing in Type_Texture_05: the reset values
-        {15, 5, 2, false, 1.0f, 0},  // out of range held, unreadable kept
+        {13, 3, 1, true, 0.25f, 3}, // version 1: the layer state lies in the type's group
+        {13, 3, 2, false, 0.9f, 1}, // version 2: all in the mask's group
+        {18, 3, 1, false, 0.9f, 1}, // colorize masks were never converted
+        {15, 5, 1, false, 1.0f, 0}, // nothing in Type_Texture_05: the reset values
+        {15, 5, 2, false, 1.0f, 0}, // out of range held, unreadable kept
     };
     for (const Case &c : cases) {
         SSePa_MaskBufferParam layer(c.type, c.index);
@@ -452,9 +461,9 @@ TEST(SePaMaskKeys, EnabledKeysAndPositions)
         bool enabled;
     };
     const Case cases[] = {
-        {D::eStandard, 0, 0, true},      {D::eStandard, 6, 6, true},     {D::eStandard, 7, 7, false},
-        {D::eStandard, 12, 12, false},   {D::eStandard, 13, 13, true},   {D::eStandard, 14, 14, false},
-        {D::eComposite, 0, 100, true},   {D::eComposite, 7, 107, true},  {D::eTexture, 15, 215, true},
+        {D::eStandard, 0, 0, true},      {D::eStandard, 6, 6, true},    {D::eStandard, 7, 7, false},
+        {D::eStandard, 12, 12, false},   {D::eStandard, 13, 13, true},  {D::eStandard, 14, 14, false},
+        {D::eComposite, 0, 100, true},   {D::eComposite, 7, 107, true}, {D::eTexture, 15, 215, true},
         {D::eColorFilter, 3, 403, true}, {D::eColorize, 7, 507, true},
     };
     for (const Case &c : cases) {
@@ -464,12 +473,12 @@ TEST(SePaMaskKeys, EnabledKeysAndPositions)
         EXPECT_EQ(D(c.type, c.key).IsEnabled(), c.enabled);
     }
     // Beyond a type's masks, the 3D type and unknown types: nothing.
-    const std::pair<int, int> none[] = {{D::e3D, 0},  {D::eComposite, 8}, {D::eStandard, 15},
-                                        {D::eTexture, -1}, {6, 0},        {-1, 0}};
+    const std::pair<int, int> none[] = {{D::e3D, 0}, {D::eComposite, 8}, {D::eStandard, 15}, {D::eTexture, -1}, {6, 0},
+                                        {-1, 0}};
     for (const auto &[type, position] : none)
         EXPECT_EQ(D::sGetMaskKey(type, position), -1) << type << "/" << position;
-    const std::pair<int, int> notEnabled[] = {{D::e3D, 300}, {D::eComposite, 108}, {D::eColorize, 400},
-                                              {6, 600},       {-1, -1}};
+    const std::pair<int, int> notEnabled[] = {
+        {D::e3D, 300}, {D::eComposite, 108}, {D::eColorize, 400}, {6, 600}, {-1, -1}};
     for (const auto &[type, key] : notEnabled) {
         EXPECT_FALSE(D::sIsEnabled(type, key)) << type << "/" << key;
         EXPECT_EQ(D::sGetPosition(type, key), -1) << type << "/" << key;

@@ -14,7 +14,8 @@
 #include <cmath>
 #include <limits>
 
-namespace paint_param_test {
+namespace paint_param_test
+{
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
@@ -144,10 +145,9 @@ TEST(SePaPaintParam, ParameterSetOfThePaintBar)
         float size, opacity, edge, softness;
     };
     const Case cases[] = {
-        {0, 0.49505049f, 0.5f, 0.5f, 0.5f},      {12, 0.14151515f, 0.75f, 0.0f, 0.5f},
-        {13, 0.74757576f, 0.5f, 0.65f, 1.0f},    {14, 0.49505049f, 0.5f, 0.5f, 0.5f},
-        {15, 1.0f, 1.0f, 0.5f, 0.75f},           {22, 1.0f, 1.0f, 0.5f, 0.75f},
-        {23, 0.49505049f, 0.5f, 0.5f, 0.5f},     {56, 0.49505049f, 0.5f, 0.5f, 0.5f},
+        {0, 0.49505049f, 0.5f, 0.5f, 0.5f},  {12, 0.14151515f, 0.75f, 0.0f, 0.5f}, {13, 0.74757576f, 0.5f, 0.65f, 1.0f},
+        {14, 0.49505049f, 0.5f, 0.5f, 0.5f}, {15, 1.0f, 1.0f, 0.5f, 0.75f},        {22, 1.0f, 1.0f, 0.5f, 0.75f},
+        {23, 0.49505049f, 0.5f, 0.5f, 0.5f}, {56, 0.49505049f, 0.5f, 0.5f, 0.5f},
     };
     for (const Case &c : cases) {
         const SSePa_PaintValues &v = params[c.at].Values();
@@ -208,8 +208,8 @@ TEST(SePaPaintParam, LuminancePickFlagOfVersionTwoZero)
     ASSERT_TRUE(dir.isValid());
     for (const Case &c : cases) {
         const QString path = dir.filePath(QStringLiteral("pick_%1_%2.spb").arg(c.minor).arg(c.flag ? c.flag : "none"));
-        QByteArray text = "VersionMajor=2\nVersionMinor=" + QByteArray::number(c.minor) +
-                          "\n[PaintParam_User]\nm_iPickMode=3\n";
+        QByteArray text =
+            "VersionMajor=2\nVersionMinor=" + QByteArray::number(c.minor) + "\n[PaintParam_User]\nm_iPickMode=3\n";
         if (c.flag)
             text += QByteArray("m_bPickLuminanceEnabled=") + c.flag + "\n";
         WriteFile(path, text);
@@ -248,6 +248,9 @@ TEST(SePaPaintParam, BrushFileRoundTripAndReplacement)
     ASSERT_TRUE(LoadSePaBrushSettings(path, loaded));
     EXPECT_EQ(loaded.Values(), saved.Values());
     EXPECT_FALSE(loaded.IsAdapted());
+
+    // A place that cannot take the file is reported.
+    EXPECT_FALSE(SaveSePaBrushSettings(dir.path(), saved));
 }
 
 TEST(SePaPaintParam, BrushFilesFromElsewhere)

@@ -7,7 +7,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
-namespace param_base_test {
+namespace param_base_test
+{
 
 TEST(SePaParamBase, GroupNamesFollowTypeAndIndex)
 {
@@ -17,13 +18,24 @@ TEST(SePaParamBase, GroupNamesFollowTypeAndIndex)
         const char *group;
     };
     const Case cases[] = {
-        {1, 0, "Type_Standard_00"},     {2, 5, "Type_Composite_05"},  {6, 12, "Type_Colorize_12"},
-        {7, 14, "PaintParam_Standard_14"}, {9, 3, "PaintParam_Texture_03"}, {10, -1, "PaintParam_3D"},
-        {12, 7, "PaintParam_Colorize_07"}, {13, 0, "Mask_Standard_00"}, {15, 7, "Mask_Texture_07"},
-        {17, 1, "Mask_Colorfilter_01"}, {18, 123, "Mask_Colorize_123"}, {19, -1, "Image_Composite"},
+        {1, 0, "Type_Standard_00"},
+        {2, 5, "Type_Composite_05"},
+        {6, 12, "Type_Colorize_12"},
+        {7, 14, "PaintParam_Standard_14"},
+        {9, 3, "PaintParam_Texture_03"},
+        {10, -1, "PaintParam_3D"},
+        {12, 7, "PaintParam_Colorize_07"},
+        {13, 0, "Mask_Standard_00"},
+        {15, 7, "Mask_Texture_07"},
+        {17, 1, "Mask_Colorfilter_01"},
+        {18, 123, "Mask_Colorize_123"},
+        {19, -1, "Image_Composite"},
         {19, 7, "Image_Composite_07"},
         // No group for 0, above 19 or below 0.
-        {0, 3, ""}, {0, -1, ""}, {20, 1, ""}, {-4, 1, ""},
+        {0, 3, ""},
+        {0, -1, ""},
+        {20, 1, ""},
+        {-4, 1, ""},
     };
     for (const Case &c : cases) {
         const SSePa_ParamBase record(c.type, c.index);
