@@ -98,8 +98,10 @@
 #include "operators/structure/glow_light_frame.h"
 #include "operators/structure/light_shapes.h"
 #include "operators/structure/film_frame_projection.h"
+#include "operators/structure/micro_structure.h"
 #include "operators/structure/dust_particles.h"
 #include "operators/structure/spot_firework.h"
+#include "operators/structure/structure_vignette.h"
 #include "operators/structure/toned_overlays.h"
 #include "operators/styles/mandelbrot.h"
 #include "operators/styles/photo_styles.h"
@@ -435,6 +437,8 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelStructureLaser", MP_calcPixelStructureLaser},
     {"MP_calcPixelStructureFilmframe", MP_calcPixelStructureFilmframe},
     {"MP_calcPixelStructureProjection", MP_calcPixelStructureProjection},
+    {"MP_calcPixelStructureVignette", MP_calcPixelStructureVignette},
+    {"MP_calcPixelAddMicroStructure", MP_calcPixelAddMicroStructure},
     {"MP_calcPixelStructureDust", MP_calcPixelStructureDust},
     {"MP_calcPixelStructureSpot", MP_calcPixelStructureSpot},
     {"MP_calcPixelStructureFirework", MP_calcPixelStructureFirework},
