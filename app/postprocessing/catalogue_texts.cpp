@@ -351,6 +351,7 @@
     QT_TRANSLATE_NOOP("PPOperators.xml", "lang"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "Perspektive"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "Spiegelung"),
+    QT_TRANSLATE_NOOP("PPOperators.xml", "Struktur (Vignette)"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "Struktur (Staub)"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "Struktur (Spot)"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "Struktur (Feuerwerk)"),

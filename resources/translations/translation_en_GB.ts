@@ -8790,6 +8790,10 @@ The full report is in %9</translation>
         <source>Struktur (Feuerwerk)</source>
         <translation>Structure (fireworks)</translation>
     </message>
+    <message>
+        <source>Struktur (Vignette)</source>
+        <translation>Structure (vignette)</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>

@@ -85,6 +85,9 @@ protected:
         // The spot pictures.
         ASSERT_EQ(CTextureLoading::LoadStructureSpotTextures({}), 24);
         ASSERT_EQ(CTextureLoading::LoadStructureFireworkTextures({}), 18);
+        // The vignette shapes and the micro-structure sets.
+        ASSERT_EQ(CTextureLoading::LoadStructureVignetteTextures({}), 21);
+        ASSERT_EQ(CTextureLoading::LoadMicroStructureTextures({}), 56);
         // The moon and the fog structures.
         ASSERT_EQ(CTextureLoading::LoadNatureTextures({}), 9);
     }
@@ -211,6 +214,8 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                "MP_calcPixelStructureDust",
                                // The spot light and the firework.
                                "MP_calcPixelStructureSpot", "MP_calcPixelStructureFirework",
+                               // The structure vignette.
+                               "MP_calcPixelStructureVignette",
                                // Frame and solarize.
                                "MP_calcPixelBorder", "MP_calcPixelColorSolarize",
                                // Rain and snow.
