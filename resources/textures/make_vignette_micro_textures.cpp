@@ -89,26 +89,26 @@ bool writeGrey(const std::string &name, const std::vector<double> &values)
 // ---- Vignettes
 
 struct VignetteShape {
-    double power;     // 2 an ellipse, larger towards a rectangle
-    double aspect;    // horizontal over vertical reach
-    double inner;     // where the darkening starts (0..1 of the reach)
-    double outer;     // where it is complete
-    double floor;     // the darkest grey, 0..1
-    double torn;      // amplitude of a ragged edge
-    double brushed;   // strength of streaks along the edge
-    bool doubleRim;   // a second, lighter ring inside
+    double power;   // 2 an ellipse, larger towards a rectangle
+    double aspect;  // horizontal over vertical reach
+    double inner;   // where the darkening starts (0..1 of the reach)
+    double outer;   // where it is complete
+    double floor;   // the darkest grey, 0..1
+    double torn;    // amplitude of a ragged edge
+    double brushed; // strength of streaks along the edge
+    bool doubleRim; // a second, lighter ring inside
 };
 
 constexpr VignetteShape kVignettes[21] = {
-    {2.0, 1.0, 0.45, 1.05, 0.00, 0.00, 0.0, false}, {2.0, 1.0, 0.20, 1.20, 0.10, 0.00, 0.0, false},
-    {2.0, 1.3, 0.50, 1.00, 0.00, 0.00, 0.0, false}, {2.0, 0.8, 0.50, 1.00, 0.05, 0.00, 0.0, false},
-    {4.0, 1.0, 0.60, 0.98, 0.00, 0.00, 0.0, false}, {8.0, 1.0, 0.70, 0.97, 0.00, 0.00, 0.0, false},
-    {6.0, 1.2, 0.55, 1.00, 0.20, 0.00, 0.0, false}, {2.0, 1.0, 0.55, 0.95, 0.00, 0.08, 0.0, false},
-    {4.0, 1.0, 0.65, 0.95, 0.00, 0.12, 0.0, false}, {2.5, 1.1, 0.50, 1.00, 0.00, 0.18, 0.0, false},
-    {8.0, 1.0, 0.72, 0.96, 0.00, 0.06, 0.5, false}, {3.0, 1.0, 0.55, 1.00, 0.00, 0.00, 0.8, false},
-    {2.0, 1.0, 0.40, 1.00, 0.00, 0.04, 1.0, false}, {5.0, 1.3, 0.60, 0.98, 0.10, 0.00, 0.6, false},
-    {2.0, 1.0, 0.50, 1.00, 0.00, 0.00, 0.0, true},  {6.0, 1.0, 0.65, 0.98, 0.00, 0.00, 0.0, true},
-    {2.0, 1.0, 0.30, 0.80, 0.00, 0.00, 0.0, false}, {3.0, 0.7, 0.45, 1.00, 0.00, 0.10, 0.3, false},
+    {2.0, 1.0, 0.45, 1.05, 0.00, 0.00, 0.0, false},  {2.0, 1.0, 0.20, 1.20, 0.10, 0.00, 0.0, false},
+    {2.0, 1.3, 0.50, 1.00, 0.00, 0.00, 0.0, false},  {2.0, 0.8, 0.50, 1.00, 0.05, 0.00, 0.0, false},
+    {4.0, 1.0, 0.60, 0.98, 0.00, 0.00, 0.0, false},  {8.0, 1.0, 0.70, 0.97, 0.00, 0.00, 0.0, false},
+    {6.0, 1.2, 0.55, 1.00, 0.20, 0.00, 0.0, false},  {2.0, 1.0, 0.55, 0.95, 0.00, 0.08, 0.0, false},
+    {4.0, 1.0, 0.65, 0.95, 0.00, 0.12, 0.0, false},  {2.5, 1.1, 0.50, 1.00, 0.00, 0.18, 0.0, false},
+    {8.0, 1.0, 0.72, 0.96, 0.00, 0.06, 0.5, false},  {3.0, 1.0, 0.55, 1.00, 0.00, 0.00, 0.8, false},
+    {2.0, 1.0, 0.40, 1.00, 0.00, 0.04, 1.0, false},  {5.0, 1.3, 0.60, 0.98, 0.10, 0.00, 0.6, false},
+    {2.0, 1.0, 0.50, 1.00, 0.00, 0.00, 0.0, true},   {6.0, 1.0, 0.65, 0.98, 0.00, 0.00, 0.0, true},
+    {2.0, 1.0, 0.30, 0.80, 0.00, 0.00, 0.0, false},  {3.0, 0.7, 0.45, 1.00, 0.00, 0.10, 0.3, false},
     {10.0, 1.0, 0.80, 0.99, 0.00, 0.03, 0.0, false}, {2.0, 1.0, 0.60, 1.10, 0.35, 0.00, 0.0, false},
     {4.0, 1.1, 0.50, 1.00, 0.00, 0.15, 1.0, true},
 };
@@ -154,10 +154,9 @@ struct MicroLook {
 };
 
 constexpr MicroLook kMicroLooks[8] = {
-    {"st_port", 32, 0.45, 1.0, 0, 18.0},  {"st_land", 16, 0.60, 1.0, 0, 26.0},
-    {"st_tech", 8, 0.50, 1.0, 2, 24.0},   {"st_animal", 16, 0.55, 4.0, 4, 26.0},
-    {"st_arch", 8, 0.40, 1.0, 2, 30.0},   {"st_flower", 16, 0.50, 1.0, 3, 22.0},
-    {"st_mount", 8, 0.65, 1.0, 1, 30.0},  {"st_paper", 32, 0.55, 8.0, 4, 20.0},
+    {"st_port", 32, 0.45, 1.0, 0, 18.0},   {"st_land", 16, 0.60, 1.0, 0, 26.0},  {"st_tech", 8, 0.50, 1.0, 2, 24.0},
+    {"st_animal", 16, 0.55, 4.0, 4, 26.0}, {"st_arch", 8, 0.40, 1.0, 2, 30.0},   {"st_flower", 16, 0.50, 1.0, 3, 22.0},
+    {"st_mount", 8, 0.65, 1.0, 1, 30.0},   {"st_paper", 32, 0.55, 8.0, 4, 20.0},
 };
 
 std::vector<double> drawMicro(const MicroLook &look, int offset, uint32_t seed)
@@ -230,8 +229,8 @@ int main()
     }
     for (int set = 0; set < 8; ++set)
         for (int offset = 0; offset < 7; ++offset) {
-            const std::string name = std::string(kMicroLooks[set].name) + (offset < 10 ? "0" : "") +
-                                     std::to_string(offset) + ".dat";
+            const std::string name =
+                std::string(kMicroLooks[set].name) + (offset < 10 ? "0" : "") + std::to_string(offset) + ".dat";
             if (!writeGrey(name, drawMicro(kMicroLooks[set], offset, 9001u + uint32_t(set * 7 + offset) * 977u)))
                 ++failed;
         }

@@ -49,9 +49,9 @@ struct MicroStructureJob {
     int textureWidth, textureHeight;
     const uint16_t *source;
     int width, height;
-    float sx, sy;             // texture pixels per image pixel at scale 1
-    float originX, originY;   // W / 2 x sx and H / 2 x sy
-    float overall;            // R
+    float sx, sy;                // texture pixels per image pixel at scale 1
+    float originX, originY;      // W / 2 x sx and H / 2 x sy
+    float overall;               // R
     float gains[kMicroTextures]; // g0 (general) and g1..g6 (the hue bands)
 
     float channelMean(int x, int y) const
@@ -68,8 +68,8 @@ struct MicroStructureJob {
         int sum = 0;
         for (int k = 0; k < 3; ++k)
             sum += MP_tex2D8intBilinearSeemlessGInt(scales[k] * float(x) * sx - originX,
-                                                    scales[k] * float(y) * sy - originY, textureWidth,
-                                                    textureHeight, textures[index]);
+                                                    scales[k] * float(y) * sy - originY, textureWidth, textureHeight,
+                                                    textures[index]);
         return float(sum - 98304);
     }
 

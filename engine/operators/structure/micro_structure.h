@@ -33,5 +33,4 @@ constexpr int MP_MICRO_STRUCTURE_SET_SIZE = 7;
 constexpr int MP_MICRO_STRUCTURE_SIZE = 128;
 
 int32_t MP_calcPixelAddMicroStructure(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
-                                      int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel,
-                                      MP_Params *params);
+                                      int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params);

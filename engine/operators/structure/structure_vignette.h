@@ -29,5 +29,4 @@ constexpr int MP_STRUCTURE_VIGNETTE_COUNT = 21;
 constexpr int MP_STRUCTURE_VIGNETTE_SIZE = 128;
 
 int32_t MP_calcPixelStructureVignette(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
-                                      int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel,
-                                      MP_Params *params);
+                                      int32_t sourceBytesPerPixel, int32_t destinationBytesPerPixel, MP_Params *params);

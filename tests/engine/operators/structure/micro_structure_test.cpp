@@ -126,18 +126,39 @@ TEST_F(MicroStructure, WorkedPixels)
     const double r3 = 3.0; // R at overall strength 1
     const double up = 3.0 * 160.0 * 256.0 - 98304.0, down = -98304.0;
     const Case cases[] = {
-        {"grey: the general texture brightens", {16384, 16384, 16384}, {49151, 49151, 49151},
-         {160, 0, 0, 0, 0, 0, 0}, 1.0f, 0.1f, {1, 1, 1, 1, 1, 1},
+        {"grey: the general texture brightens",
+         {16384, 16384, 16384},
+         {49151, 49151, 49151},
+         {160, 0, 0, 0, 0, 0, 0},
+         1.0f,
+         0.1f,
+         {1, 1, 1, 1, 1, 1},
          {softValue(0.25, r3 * 0.6 * up), softValue(0.25, r3 * 0.6 * up), softValue(0.25, r3 * 0.6 * up)}},
-        {"pure red: its band darkens", {65535, 0, 0}, {65535, 49151, 49151},
-         {160, 0, kNeutral, kNeutral, kNeutral, kNeutral, kNeutral}, 1.0f, 1.0f, {0.01f, 1, 1, 1, 1, 1},
+        {"pure red: its band darkens",
+         {65535, 0, 0},
+         {65535, 49151, 49151},
+         {160, 0, kNeutral, kNeutral, kNeutral, kNeutral, kNeutral},
+         1.0f,
+         1.0f,
+         {0.01f, 1, 1, 1, 1, 1},
          {softValue(1.0, r3 * 0.06 * down), 0.0, 0.0}},
-        {"a change beyond 1 is pulled back past the value, then clamped", {65535, 0, 0}, {65535, 49151, 49151},
-         {kNeutral, 0, kNeutral, kNeutral, kNeutral, kNeutral, kNeutral}, 1.0f, 0.0f, {0.05f, 0, 0, 0, 0, 0},
+        {"a change beyond 1 is pulled back past the value, then clamped",
+         {65535, 0, 0},
+         {65535, 49151, 49151},
+         {kNeutral, 0, kNeutral, kNeutral, kNeutral, kNeutral, kNeutral},
+         1.0f,
+         0.0f,
+         {0.05f, 0, 0, 0, 0, 0},
          {1.0, 0.0, 0.0}},
-        {"half strength: R = 3 x 0.5^1.5", {16384, 16384, 16384}, {49151, 49151, 49151},
-         {0, kNeutral, kNeutral, kNeutral, kNeutral, kNeutral, kNeutral}, 0.5f, 0.05f, {0, 0, 0, 0, 0, 0},
-         {softValue(0.25, 3.0 * std::pow(0.5, 1.5) * 0.3 * down), softValue(0.25, 3.0 * std::pow(0.5, 1.5) * 0.3 * down),
+        {"half strength: R = 3 x 0.5^1.5",
+         {16384, 16384, 16384},
+         {49151, 49151, 49151},
+         {0, kNeutral, kNeutral, kNeutral, kNeutral, kNeutral, kNeutral},
+         0.5f,
+         0.05f,
+         {0, 0, 0, 0, 0, 0},
+         {softValue(0.25, 3.0 * std::pow(0.5, 1.5) * 0.3 * down),
+          softValue(0.25, 3.0 * std::pow(0.5, 1.5) * 0.3 * down),
           softValue(0.25, 3.0 * std::pow(0.5, 1.5) * 0.3 * down)}},
     };
     for (const Case &c : cases) {
@@ -146,7 +167,8 @@ TEST_F(MicroStructure, WorkedPixels)
         for (const float opacity : {100.0f, 99.0f}) {
             auto params = microParams(c.overall, c.general, c.bands);
             setLayer(*params, 9, 0.0f, opacity);
-            const Pixel out = centreOf(runInPlace(MP_calcPixelAddMicroStructure, *params, ringed(c.centre, c.neighbour), 3, 3));
+            const Pixel out =
+                centreOf(runInPlace(MP_calcPixelAddMicroStructure, *params, ringed(c.centre, c.neighbour), 3, 3));
             const double mix = opacity * 0.01;
             for (size_t ch = 0; ch < 3; ++ch) {
                 const double v = unitOf(c.centre[ch]);
@@ -190,12 +212,12 @@ TEST_F(MicroStructure, HueBandsAndSaturationChooseTheTextures)
         fillUniformSet(0, greens);
         // Neighbours of a clearly different mean give the centre contrast; the strengths are
         // low, as a large change would be taken back whole by the soft limit.
-        const Pixel neighbour = c.centre[0] + c.centre[1] + c.centre[2] > 98000 ? Pixel{8000, 8000, 8000}
-                                                                                 : Pixel{60000, 60000, 60000};
+        const Pixel neighbour =
+            c.centre[0] + c.centre[1] + c.centre[2] > 98000 ? Pixel{8000, 8000, 8000} : Pixel{60000, 60000, 60000};
         const Image source = ringed(c.centre, neighbour);
         const Pixel out =
-            centreOf(runInPlace(MP_calcPixelAddMicroStructure, *microParams(1.0f, 0.01f, {0.01f, 0.01f, 0.01f, 0.01f, 0.01f, 0.01f}),
-                                source, 3, 3));
+            centreOf(runInPlace(MP_calcPixelAddMicroStructure,
+                                *microParams(1.0f, 0.01f, {0.01f, 0.01f, 0.01f, 0.01f, 0.01f, 0.01f}), source, 3, 3));
         const int worst = std::max({std::abs(int(out[0]) - int(c.centre[0])), std::abs(int(out[1]) - int(c.centre[1])),
                                     std::abs(int(out[2]) - int(c.centre[2]))});
         if (c.changes)
@@ -254,7 +276,8 @@ TEST_F(MicroStructure, TextureScaleFollowsAspectAndTextureSize)
     Image source(size_t(width) * height * 3), transposed(source.size());
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            const Pixel px{uint16_t(x % 2 ? 52428 : 19660), uint16_t(18000 + 900 * y), uint16_t(30000 - 300 * x % 7000)};
+            const Pixel px{uint16_t(x % 2 ? 52428 : 19660), uint16_t(18000 + 900 * y),
+                           uint16_t(30000 - 300 * x % 7000)};
             for (size_t ch = 0; ch < 3; ++ch) {
                 source[(size_t(y) * width + size_t(x)) * 3 + ch] = px[ch];
                 transposed[(size_t(x) * height + size_t(y)) * 3 + ch] = px[ch];
@@ -344,10 +367,8 @@ TEST_F(MicroStructure, RefusalsLeaveTheDestination)
         int offset, width, height, channels;
     };
     const Broken broken[] = {
-        {"the first texture of 16-bit pixels", 0, 8, 8, 6},
-        {"the last texture missing", 6, 0, 0, 0},
-        {"a band texture of 16-bit pixels", 3, 8, 8, 6},
-        {"a band texture smaller than the first", 2, 4, 4, 3},
+        {"the first texture of 16-bit pixels", 0, 8, 8, 6}, {"the last texture missing", 6, 0, 0, 0},
+        {"a band texture of 16-bit pixels", 3, 8, 8, 6},    {"a band texture smaller than the first", 2, 4, 4, 3},
         {"a band texture of another width", 5, 16, 8, 3},
     };
     for (const Broken &b : broken) {
@@ -382,9 +403,9 @@ TEST_F(MicroStructure, ExtremeSettingsAndSizes)
             auto params = microParams(value, value, {value, value, value, value, value, value});
             params->p[0][0] = std::isnan(value) || value <= 0.0f ? value : 0.0f;
             Image out = patternImage(width, height);
-            EXPECT_EQ(MP_CalcPixelByName(kMicroKernel, width, height, out.data(), out.data(), 6, 6, params.get(), -1, 0,
-                                         0),
-                      0)
+            EXPECT_EQ(
+                MP_CalcPixelByName(kMicroKernel, width, height, out.data(), out.data(), 6, 6, params.get(), -1, 0, 0),
+                0)
                 << width << " x " << height << " at " << value;
         }
 }

@@ -199,9 +199,9 @@ TEST_F(StructureVignette, RefusalsLeaveTheDestination)
     fillVignette(kVignetteSlot, 5, 5, [](int x, int) { return uint8_t(40 * x); });
     EXPECT_EQ(run(input.data(), destination.data(), 8), MP_BADSIZE);
     EXPECT_EQ(run(nullptr, destination.data(), 6), MP_ZEROPOINTER);
-    EXPECT_EQ(MP_CalcPixelByName(kVignetteKernel, width, height, input.data(), destination.data(), 6, 6, nullptr, -1, 0,
-                                 0),
-              MP_ZEROPOINTER);
+    EXPECT_EQ(
+        MP_CalcPixelByName(kVignetteKernel, width, height, input.data(), destination.data(), 6, 6, nullptr, -1, 0, 0),
+        MP_ZEROPOINTER);
     MP_UI_SetAbort(1);
     Image inPlace = source;
     for (const float mode : {0.0f, 9.0f}) {
