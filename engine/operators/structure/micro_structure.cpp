@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <vector>
 
 namespace
 {
@@ -49,8 +51,11 @@ struct MicroStructureJob {
     int textureWidth, textureHeight;
     const uint16_t *source;
     int width, height;
-    float sx, sy;                // texture pixels per image pixel at scale 1
-    float originX, originY;      // W / 2 x sx and H / 2 x sy
+    // The texture positions of every column and row at each texture's three scales,
+    // f x sx - W / 2 x sx (and the same for rows), brought into the texture once per call:
+    // entry (i x 3 + k) x n + x for texture i, scale k, column (row) x of n.
+    const float *columnU;
+    const float *rowV;
     float overall;               // R
     float gains[kMicroTextures]; // g0 (general) and g1..g6 (the hue bands)
 
@@ -64,12 +69,13 @@ struct MicroStructureJob {
     // The sum of the texture's three samples about 32768 each: -98304..97536.
     float texture3(int index, int x, int y) const
     {
-        const float *scales = kMicroScales[index];
         int sum = 0;
-        for (int k = 0; k < 3; ++k)
-            sum += MP_tex2D8intBilinearSeemlessGInt(scales[k] * float(x) * sx - originX,
-                                                    scales[k] * float(y) * sy - originY, textureWidth, textureHeight,
-                                                    textures[index]);
+        for (int k = 0; k < 3; ++k) {
+            const size_t scale = size_t(index * 3 + k);
+            sum += MP_tex2D8intBilinearSeemlessGInt(columnU[scale * size_t(width) + size_t(x)],
+                                                    rowV[scale * size_t(height) + size_t(y)], textureWidth,
+                                                    textureHeight, textures[index]);
+        }
         return float(sum - 98304);
     }
 
@@ -134,6 +140,13 @@ int32_t MP_calcPixelAddMicroStructure(int32_t width, int32_t height, uint16_t *s
             return MP_OUTOFMEMORY;
         job.textures[i] = slot->pixels;
     }
+    std::vector<float> columns, rows;
+    try {
+        columns.resize(size_t(width) * kMicroTextures * 3);
+        rows.resize(size_t(height) * kMicroTextures * 3);
+    } catch (const std::bad_alloc &) {
+        return MP_OUTOFMEMORY;
+    }
     const uint64_t bytes = uint64_t(width) * uint64_t(height) * uint64_t(destinationBytesPerPixel);
     auto *result = static_cast<uint16_t *>(MP_GetScratchBuffer(bytes));
     // The work image must be one of its own: the passes read the source around each pixel.
@@ -147,10 +160,23 @@ int32_t MP_calcPixelAddMicroStructure(int32_t width, int32_t height, uint16_t *s
     job.source = source;
     job.width = width;
     job.height = height;
-    job.sx = float(first.width) * k / std::min(w, h);
-    job.sy = float(first.height) * k / std::min(w, h);
-    job.originX = w / 2.0f * job.sx;
-    job.originY = h / 2.0f * job.sy;
+    const float sx = float(first.width) * k / std::min(w, h);
+    const float sy = float(first.height) * k / std::min(w, h);
+    const float originX = w / 2.0f * sx, originY = h / 2.0f * sy;
+    // Wrapped here as the sampler would wrap them, so that the pixels' reads find them in
+    // the texture already.
+    for (int i = 0; i < kMicroTextures; ++i)
+        for (int s = 0; s < 3; ++s) {
+            const float f = kMicroScales[i][s];
+            float *u = columns.data() + size_t(i * 3 + s) * size_t(width);
+            float *v = rows.data() + size_t(i * 3 + s) * size_t(height);
+            for (int x = 0; x < width; ++x)
+                u[x] = mp_sampler::wrapCoordinate(f * float(x) * sx - originX, first.width);
+            for (int y = 0; y < height; ++y)
+                v[y] = mp_sampler::wrapCoordinate(f * float(y) * sy - originY, first.height);
+        }
+    job.columnU = columns.data();
+    job.rowV = rows.data();
     job.overall = 3.0f * std::pow(MP_Clamp01(params->p[kMicroStrengthRow][0]), 1.5f);
     const float previewRoot = std::sqrt(MP_Clamp01(params->previewscalingfactor));
     job.gains[0] = 6.0f * MP_Clamp01(params->p[kMicroGeneralRow][0]) * previewRoot;
