@@ -16,7 +16,9 @@
 #include "operators/structure/film_frame_projection.h"
 #include "operators/structure/lit_reliefs.h"
 #include "operators/structure/dust_particles.h"
+#include "operators/structure/micro_structure.h"
 #include "operators/structure/spot_firework.h"
+#include "operators/structure/structure_vignette.h"
 #include "operators/structure/toned_overlays.h"
 
 #include <QDir>
@@ -337,6 +339,37 @@ int CTextureLoading::LoadStructureFilmTextures(const QStringList &folders)
                                 load8OfSize(MP_STRUCTURE_FILMFRAME_SIZE, kStructureFrameKind)) +
            loadNumberedTextures("an_obscura%1.dat", 2, MP_STRUCTURE_OBSCURA_FIRST_SLOT, MP_STRUCTURE_OBSCURA_COUNT,
                                 load8OfSize(MP_STRUCTURE_OBSCURA_SIZE, kStructureRoomKind));
+}
+
+int CTextureLoading::LoadStructureVignetteTextures(const QStringList &folders)
+{
+    // Thumbnails show the shapes in their greys.
+    constexpr int kStructureVignetteKind = 1;
+    return loadNumberedTextures("an_vignette%1.dat", 2, MP_STRUCTURE_VIGNETTE_FIRST_SLOT, MP_STRUCTURE_VIGNETTE_COUNT,
+                                [&](const QString &name, int slot) {
+                                    return LoadTexture8(name, slot, MP_STRUCTURE_VIGNETTE_SIZE,
+                                                        MP_STRUCTURE_VIGNETTE_SIZE, kStructureVignetteKind, folders);
+                                });
+}
+
+int CTextureLoading::LoadMicroStructureTextures(const QStringList &folders)
+{
+    constexpr int kMicroStructureKind = 1;
+    static const char *const kMicroStructureSets[MP_MICRO_STRUCTURE_SETS] = {
+        "st_port", "st_land", "st_tech", "st_animal", "st_arch", "st_flower", "st_mount", "st_paper"};
+    int loaded = 0;
+    for (int set = 0; set < MP_MICRO_STRUCTURE_SETS; ++set)
+        for (int offset = 0; offset < MP_MICRO_STRUCTURE_SET_SIZE; ++offset) {
+            const int slot = MP_MICRO_STRUCTURE_FIRST_SLOT + MP_MICRO_STRUCTURE_SET_SIZE * set + offset;
+            MP_UI_SetTextureNeeded(slot, 1);
+            const QString name = QStringLiteral("%1%2.dat")
+                                     .arg(QLatin1String(kMicroStructureSets[set]))
+                                     .arg(offset, 2, 10, QLatin1Char('0'));
+            if (LoadTexture8(name, slot, MP_MICRO_STRUCTURE_SIZE, MP_MICRO_STRUCTURE_SIZE, kMicroStructureKind,
+                             folders))
+                ++loaded;
+        }
+    return loaded;
 }
 
 int CTextureLoading::LoadStructureDustTextures(const QStringList &folders)

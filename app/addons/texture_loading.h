@@ -160,6 +160,20 @@ public:
     // 128 x 128) into slots 33 to 39. A file of another size leaves its slot empty. Returns
     // the number of slots loaded.
     static int LoadStructureReliefTextures(const QStringList &folders);
+    // Marks the slots of the structure vignette as needed and loads its shapes
+    // "an_vignette01.dat" to "an_vignette21.dat" (128 x 128, 8-bit RGB: our own size; the
+    // overlay reads each picture's size from its slot) into slots 240 to 260 with
+    // LoadTexture8; a file of another size leaves its slot empty. Returns the number of slots
+    // loaded.
+    static int LoadStructureVignetteTextures(const QStringList &folders);
+    // Marks slots 1000 to 1055 as needed and loads the eight micro-structure sets with
+    // LoadTexture8 (8-bit RGB, 128 x 128: our own size, the same for all seven of a set, as
+    // the pass reads them all with the size of the set's first): "st_port00.dat" to
+    // "st_port06.dat" into slots 1000 to 1006, then "st_land", "st_tech", "st_animal",
+    // "st_arch", "st_flower", "st_mount" and "st_paper", 00 to 06 each, set j into slots
+    // 1000 + 7 j to 1006 + 7 j. A file of another size leaves its slot empty. Returns the
+    // number of slots loaded.
+    static int LoadMicroStructureTextures(const QStringList &folders);
     // Marks the nature pictures' slots as needed and loads them with LoadTexture8 (8-bit RGB,
     // exact size): the moon "nat_moon.dat" (1000 x 1000) into slot 1 and the fog structures
     // "nat_fog01.dat" to "nat_fog08.dat" (512 x 512) into slots 520 to 527, structure i into

@@ -356,6 +356,7 @@
     QT_TRANSLATE_NOOP("PPOperators.xml", "Struktur (Leinen)"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "Struktur (Risse)"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "Struktur (Stein)"),
+    QT_TRANSLATE_NOOP("PPOperators.xml", "Struktur (Vignette)"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "Struktur (Papier)"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "Struktur (Staub)"),
     QT_TRANSLATE_NOOP("PPOperators.xml", "Struktur (Spot)"),

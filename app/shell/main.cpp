@@ -74,6 +74,8 @@ void StartEngine(const QString &programFolder)
     CTextureLoading::LoadStructureSpotTextures({QString::fromLocal8Bit(texturesPath)});
     CTextureLoading::LoadStructureFireworkTextures({QString::fromLocal8Bit(texturesPath)});
     CTextureLoading::LoadStructureReliefTextures({QString::fromLocal8Bit(texturesPath)});
+    CTextureLoading::LoadStructureVignetteTextures({QString::fromLocal8Bit(texturesPath)});
+    CTextureLoading::LoadMicroStructureTextures({QString::fromLocal8Bit(texturesPath)});
     MP_SetProgressReporter(&HDRProgressThread::ReportEngineProgress);
 }
 

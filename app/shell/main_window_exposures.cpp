@@ -16,7 +16,7 @@
 namespace
 {
 
-bool RealTime()
+bool ExposuresRealTime()
 {
     return CProgramState::Instance()->m_bRealTime;
 }
@@ -35,7 +35,7 @@ void HDRMainWindow::activateExposure(CExposure *pExposure, bool bActive)
     if (IsExposureOfSeries(pExposure)) {
         m_pExposureSeries->StoreCalculationState();
         pExposure->m_bActive = bActive;
-        if (RealTime()) {
+        if (ExposuresRealTime()) {
             HDRProgressThread progress(1, GetProgressDelay());
             if (CalcSeriesHDRImage(false, true))
                 updateExposureDisplay(false, true, false);
@@ -69,7 +69,7 @@ void HDRMainWindow::syntheticExposure(CExposure *pExposure)
     const bool countChanged = m_pExposureSeries->m_Exposures.size() != countBefore;
     // A removed exposure may have been the shown one.
     updateExposureDisplay(!countChanged, true, false);
-    if (!RealTime() && countChanged)
+    if (!ExposuresRealTime() && countChanged)
         setRecalcEnabled(true);
     SetViewMode(1);
 }
@@ -97,7 +97,7 @@ void HDRMainWindow::globalWeightChanged(CExposure *pExposure, float fGlobalWeigh
         m_pExposureSeries->StoreCalculationState();
         pExposure->m_fGlobalWeight = fGlobalWeight;
         if (m_pExposureSeries->HasCalculationStateChanged(false)) {
-            if (RealTime()) {
+            if (ExposuresRealTime()) {
                 HDRProgressThread progress(1, GetProgressDelay());
                 if (CalcSeriesHDRImage(false, true))
                     updateExposureDisplay(true, true, true);
@@ -130,14 +130,14 @@ void HDRMainWindow::synExposureValueChanged(CExposure *pExposure, float fExposur
                         m_pExposureSeries->UpdateSyntheticExposures();
                 }
             });
-            if (RealTime())
+            if (ExposuresRealTime())
                 recalculated = CalcSeriesHDRImage(false, true);
         }
-        if (!RealTime() || recalculated)
+        if (!ExposuresRealTime() || recalculated)
             updateExposureDisplay(true, true, true);
         if (m_pShownExposure)
             updateHistogram();
-        if (!RealTime())
+        if (!ExposuresRealTime())
             setRecalcEnabled(true);
     }
     SetViewMode(1);

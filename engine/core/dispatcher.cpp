@@ -100,8 +100,10 @@
 #include "operators/structure/embossed_materials.h"
 #include "operators/structure/film_frame_projection.h"
 #include "operators/structure/lit_reliefs.h"
+#include "operators/structure/micro_structure.h"
 #include "operators/structure/dust_particles.h"
 #include "operators/structure/spot_firework.h"
+#include "operators/structure/structure_vignette.h"
 #include "operators/structure/toned_overlays.h"
 #include "operators/styles/mandelbrot.h"
 #include "operators/styles/photo_styles.h"
@@ -442,6 +444,8 @@ constexpr MP_KernelRow kTable[] = {
     {"MP_calcPixelStructureCrack", MP_calcPixelStructureCrack},
     {"MP_calcPixelStructureStone", MP_calcPixelStructureStone},
     {"MP_calcPixelStructurePaper", MP_calcPixelStructurePaper},
+    {"MP_calcPixelStructureVignette", MP_calcPixelStructureVignette},
+    {"MP_calcPixelAddMicroStructure", MP_calcPixelAddMicroStructure},
     {"MP_calcPixelStructureDust", MP_calcPixelStructureDust},
     {"MP_calcPixelStructureSpot", MP_calcPixelStructureSpot},
     {"MP_calcPixelStructureFirework", MP_calcPixelStructureFirework},

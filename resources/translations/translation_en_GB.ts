@@ -8867,6 +8867,10 @@ The full report is in %9</translation>
         <source>Struktur (Puzzle)</source>
         <translation>Structure (puzzle)</translation>
     </message>
+    <message>
+        <source>Struktur (Vignette)</source>
+        <translation>Structure (vignette)</translation>
+    </message>
 </context>
 <context>
     <name>PPPreset</name>

@@ -12,8 +12,9 @@
 // overlays, the first film frame and the first room of the projection, the first fabric
 // and the first stone of the embossed materials, the first dust atlas, the first spot
 // picture (enlarged to its slot), the first firework picture, the first puzzle of the lit
-// relief overlays, the first fog structure and the first glow shape of the light
-// overlays: each taken only at its exact size, otherwise its slot stays empty.
+// relief overlays, the first vignette shape, the first micro-structure texture, the first
+// fog structure and the first glow shape of the light overlays: each taken only at its
+// exact size, otherwise its slot stays empty.
 
 #include "addons/texture_loading.h"
 #include "core/engine_buffers.h"
@@ -27,8 +28,10 @@
 #include "operators/structure/glow_light_frame.h"
 #include "operators/structure/light_shapes.h"
 #include "operators/structure/lit_reliefs.h"
+#include "operators/structure/micro_structure.h"
 #include "operators/structure/dust_particles.h"
 #include "operators/structure/spot_firework.h"
+#include "operators/structure/structure_vignette.h"
 #include "operators/structure/toned_overlays.h"
 
 #include <QByteArray>
@@ -354,6 +357,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                              std::memcmp(puzzle->pixels, bytes.constData(), size_t(kPuzzleBytes)) != 0))
             fail("a puzzle not as the file holds it", MP_STRUCTURE_PUZZLE_FIRST_SLOT, width, height);
         MP_UI_FreeTexture(MP_STRUCTURE_PUZZLE_FIRST_SLOT);
+    }
+    // The first vignette shape and the first micro-structure texture (8-bit RGB), found
+    // under their own names and taken only at their sizes, byte for byte.
+    for (const char *file : {"an_vignette01.dat", "st_port00.dat"}) {
+        QFile picture(QDir(folder.path()).filePath(QString::fromLatin1(file)));
+        if (!picture.open(QIODevice::WriteOnly | QIODevice::Truncate) || picture.write(bytes) != bytes.size())
+            return 0;
+    }
+    {
+        constexpr qsizetype kVignetteBytes = qsizetype(MP_STRUCTURE_VIGNETTE_SIZE) * MP_STRUCTURE_VIGNETTE_SIZE * 3;
+        constexpr qsizetype kMicroBytes = qsizetype(MP_MICRO_STRUCTURE_SIZE) * MP_MICRO_STRUCTURE_SIZE * 3;
+        const int vignettes = CTextureLoading::LoadStructureVignetteTextures({folder.path()});
+        const int micro = CTextureLoading::LoadMicroStructureTextures({folder.path()});
+        const MP_TextureSlot *shape = MP_UI_GetTextureSlot(MP_STRUCTURE_VIGNETTE_FIRST_SLOT);
+        const MP_TextureSlot *grain = MP_UI_GetTextureSlot(MP_MICRO_STRUCTURE_FIRST_SLOT);
+        const bool shapeLoaded = shape && shape->pixels, grainLoaded = grain && grain->pixels;
+        if (shapeLoaded != (bytes.size() == kVignetteBytes))
+            fail("a vignette shape loaded against its size", MP_STRUCTURE_VIGNETTE_FIRST_SLOT, width, height);
+        if (grainLoaded != (bytes.size() == kMicroBytes))
+            fail("a micro structure loaded against its size", MP_MICRO_STRUCTURE_FIRST_SLOT, width, height);
+        if (vignettes != int(shapeLoaded) || micro != int(grainLoaded))
+            fail("a vignette or micro-structure slot loaded without its file", MP_STRUCTURE_VIGNETTE_FIRST_SLOT,
+                 width, height);
+        if (shapeLoaded && std::memcmp(shape->pixels, bytes.constData(), size_t(kVignetteBytes)) != 0)
+            fail("a vignette shape not as the file holds it", MP_STRUCTURE_VIGNETTE_FIRST_SLOT, width, height);
+        if (grainLoaded && std::memcmp(grain->pixels, bytes.constData(), size_t(kMicroBytes)) != 0)
+            fail("a micro structure not as the file holds it", MP_MICRO_STRUCTURE_FIRST_SLOT, width, height);
+        MP_UI_FreeTexture(MP_STRUCTURE_VIGNETTE_FIRST_SLOT);
+        MP_UI_FreeTexture(MP_MICRO_STRUCTURE_FIRST_SLOT);
     }
     // The first fog structure, found under its own name and taken only at its size.
     {

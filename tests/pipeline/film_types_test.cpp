@@ -2,11 +2,14 @@
 
 #include "pipeline_fakes.h"
 
+#include "core/engine_buffers.h"
 #include "core/engine_init.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace film_types_test {
@@ -160,6 +163,36 @@ TEST_F(FilmTypes, VirtualDetailPerCategoryAndNeverOnThumbnails)
     ASSERT_EQ(recorder.names(), (Names{"MP_calcPixelAddMicroStructure", "MP_calcPixelAddMicroStructure"}));
     EXPECT_FLOAT_EQ(recorder.runs[1].params->p[0][0], 14.0f / 55.0f);
     EXPECT_EQ(host.progress.back(), std::make_pair(44, 1.0f));
+}
+
+// With the micro-structure kernel in the engine, the stage changes the pixels: the second
+// set (slots 1007 to 1013) of patterned textures over an image with local contrast.
+TEST_F(FilmTypes, VirtualDetailAddsTheMicroStructureToThePixels)
+{
+    constexpr int side = 16, texture = 8;
+    for (int slot = 1007; slot < 1014; ++slot) {
+        MP_UI_AllocTexture(slot, texture, texture, 3, 0);
+        uint8_t *pixels = MP_UI_GetTextureData(slot);
+        ASSERT_NE(pixels, nullptr);
+        for (int i = 0; i < texture * texture * 3; ++i)
+            pixels[i] = uint8_t((i * 53 + slot * 17) % 256);
+    }
+    std::vector<uint16_t> picture(size_t(side) * side * 3);
+    for (size_t i = 0; i < picture.size(); ++i)
+        picture[i] = uint16_t(((i / 3) % 2 ? 50000 : 12000) + 1500 * (i % 3));
+    const std::vector<uint16_t> before = picture;
+    dock.virtualDetail = 0x2;
+    dock.virtualDetailStrength = 1.0f;
+    std::fill(std::begin(dock.virtualDetailColours), std::end(dock.virtualDetailColours), 0.8f);
+    recorder.passOn.insert("MP_calcPixelAddMicroStructure");
+    set.ProcessVirtualDetail(side, side, false, picture.data(), side, side);
+    for (int slot = 1007; slot < 1014; ++slot)
+        MP_UI_FreeTexture(slot);
+    ASSERT_EQ(recorder.names(), (Names{"MP_calcPixelAddMicroStructure"}));
+    size_t changed = 0;
+    for (size_t i = 0; i < picture.size(); ++i)
+        changed += picture[i] != before[i];
+    EXPECT_GT(changed, picture.size() / 2);
 }
 
 } // namespace film_types_test

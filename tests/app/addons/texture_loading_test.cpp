@@ -16,7 +16,9 @@
 #include "operators/structure/glow_light_frame.h"
 #include "operators/structure/light_shapes.h"
 #include "operators/structure/lit_reliefs.h"
+#include "operators/structure/micro_structure.h"
 #include "operators/structure/spot_firework.h"
+#include "operators/structure/structure_vignette.h"
 #include "operators/structure/toned_overlays.h"
 
 #include <QDir>
@@ -688,6 +690,65 @@ TEST_F(TextureLoading, LoadsTheReliefSetsAndRefusesOtherSizes)
     EXPECT_EQ(MP_UI_GetTextureData(lastWave)[0], 77);
     for (const Picture &picture : expected)
         MP_UI_FreeTexture(picture.slot);
+}
+
+// The program's own vignette shapes (8-bit grey, light in the middle, dark at the corner)
+// and micro-structure sets (8-bit grey, all of one size, each about a middle grey, every
+// texture its own). A file of another size is refused and leaves its slot empty.
+TEST_F(TextureLoading, LoadsTheVignetteAndMicroStructureSetsAndRefusesOtherSizes)
+{
+    EXPECT_EQ(CTextureLoading::LoadStructureVignetteTextures({}), MP_STRUCTURE_VIGNETTE_COUNT);
+    EXPECT_EQ(CTextureLoading::LoadMicroStructureTextures({}), MP_MICRO_STRUCTURE_SETS * MP_MICRO_STRUCTURE_SET_SIZE);
+    constexpr int vignetteSide = MP_STRUCTURE_VIGNETTE_SIZE;
+    std::set<std::vector<uint8_t>> pictures;
+    for (int slot = MP_STRUCTURE_VIGNETTE_FIRST_SLOT;
+         slot < MP_STRUCTURE_VIGNETTE_FIRST_SLOT + MP_STRUCTURE_VIGNETTE_COUNT; ++slot) {
+        const MP_TextureSlot *record = MP_UI_GetTextureSlot(slot);
+        ASSERT_NE(record->pixels, nullptr) << slot;
+        ASSERT_EQ(record->width, vignetteSide);
+        ASSERT_EQ(record->height, vignetteSide);
+        ASSERT_EQ(record->channels, 3);
+        const size_t middle = (size_t(vignetteSide / 2) * vignetteSide + size_t(vignetteSide / 2)) * 3 + 1;
+        EXPECT_GT(record->pixels[middle], 200) << slot;
+        EXPECT_LT(record->pixels[1], record->pixels[middle]) << slot;
+        pictures.emplace(record->pixels, record->pixels + size_t(vignetteSide) * vignetteSide * 3);
+    }
+    constexpr int microSide = MP_MICRO_STRUCTURE_SIZE;
+    constexpr int microSlots = MP_MICRO_STRUCTURE_SETS * MP_MICRO_STRUCTURE_SET_SIZE;
+    for (int slot = MP_MICRO_STRUCTURE_FIRST_SLOT; slot < MP_MICRO_STRUCTURE_FIRST_SLOT + microSlots; ++slot) {
+        const MP_TextureSlot *record = MP_UI_GetTextureSlot(slot);
+        ASSERT_NE(record->pixels, nullptr) << slot;
+        ASSERT_EQ(record->width, microSide);
+        ASSERT_EQ(record->height, microSide);
+        ASSERT_EQ(record->channels, 3);
+        double mean = 0.0;
+        for (int i = 0; i < microSide * microSide; ++i)
+            mean += record->pixels[3 * i + 1];
+        EXPECT_NEAR(mean / (microSide * microSide), 128.0, 4.0) << slot;
+        pictures.emplace(record->pixels, record->pixels + size_t(microSide) * microSide * 3);
+    }
+    EXPECT_EQ(pictures.size(), size_t(MP_STRUCTURE_VIGNETTE_COUNT + microSlots));
+
+    const auto writeBytes = [&](const QString &name, qsizetype bytes) {
+        QFile file(QDir(m_first.path()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(QByteArray(bytes, char(9))), bytes);
+    };
+    writeBytes(QStringLiteral("an_vignette21.dat"), 16 * 16 * 3);
+    writeBytes(QStringLiteral("st_mount03.dat"), 64 * 64 * 3);
+    writeBytes(QStringLiteral("st_paper06.dat"), qsizetype(microSide) * microSide * 3);
+    EXPECT_EQ(CTextureLoading::LoadStructureVignetteTextures({m_first.path()}), MP_STRUCTURE_VIGNETTE_COUNT - 1);
+    EXPECT_EQ(MP_UI_GetTextureData(MP_STRUCTURE_VIGNETTE_FIRST_SLOT + MP_STRUCTURE_VIGNETTE_COUNT - 1), nullptr);
+    EXPECT_EQ(CTextureLoading::LoadMicroStructureTextures({m_first.path()}), microSlots - 1);
+    EXPECT_EQ(MP_UI_GetTextureData(MP_MICRO_STRUCTURE_FIRST_SLOT + 6 * MP_MICRO_STRUCTURE_SET_SIZE + 3), nullptr);
+    const uint8_t *taken = MP_UI_GetTextureData(MP_MICRO_STRUCTURE_FIRST_SLOT + microSlots - 1);
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(taken[0], 9);
+    for (int slot = MP_STRUCTURE_VIGNETTE_FIRST_SLOT;
+         slot < MP_STRUCTURE_VIGNETTE_FIRST_SLOT + MP_STRUCTURE_VIGNETTE_COUNT; ++slot)
+        MP_UI_FreeTexture(slot);
+    for (int slot = MP_MICRO_STRUCTURE_FIRST_SLOT; slot < MP_MICRO_STRUCTURE_FIRST_SLOT + microSlots; ++slot)
+        MP_UI_FreeTexture(slot);
 }
 
 // The program's own light shapes of the light overlays, 8-bit RGB, each picture of its own.

@@ -640,6 +640,8 @@ TEST_F(PostProcessingDockTest, EveryCatalogueOperatorRunsAndChangesThePicture)
     ASSERT_EQ(CTextureLoading::LoadStructureSpotTextures({}), 24);
     ASSERT_EQ(CTextureLoading::LoadStructureFireworkTextures({}), 18);
     ASSERT_EQ(CTextureLoading::LoadStructureReliefTextures({}), 18);
+    ASSERT_EQ(CTextureLoading::LoadStructureVignetteTextures({}), 21);
+    ASSERT_EQ(CTextureLoading::LoadMicroStructureTextures({}), 56);
     ASSERT_EQ(CTextureLoading::LoadNatureTextures({}), 9);
     const COperatorCatalogue &catalogue = m_Dock->Catalogue();
     QListWidget *list = List("m_pFilterList");

@@ -89,6 +89,9 @@ protected:
         ASSERT_EQ(CTextureLoading::LoadStructureFireworkTextures({}), 18);
         // The metals, waves and puzzles of the lit relief overlays.
         ASSERT_EQ(CTextureLoading::LoadStructureReliefTextures({}), 18);
+        // The vignette shapes and the micro-structure sets.
+        ASSERT_EQ(CTextureLoading::LoadStructureVignetteTextures({}), 21);
+        ASSERT_EQ(CTextureLoading::LoadMicroStructureTextures({}), 56);
         // The moon and the fog structures.
         ASSERT_EQ(CTextureLoading::LoadNatureTextures({}), 9);
     }
@@ -222,6 +225,8 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                // The lit relief overlays.
                                "MP_calcPixelStructureMetal", "MP_calcPixelStructureWave",
                                "MP_calcPixelStructurePuzzle",
+                               // The structure vignette.
+                               "MP_calcPixelStructureVignette",
                                // Frame and solarize.
                                "MP_calcPixelBorder", "MP_calcPixelColorSolarize",
                                // Rain and snow.
