@@ -8,6 +8,7 @@
 
 #include "core/engine_state.h"
 #include "foundation/program_state.h"
+#include "hdr/exposure_label.h"
 #include "options/options_model.h"
 #include "pipeline/post_processing.h"
 #include "postprocessing/post_processing_dock.h"
