@@ -728,6 +728,117 @@ The full report is in %9</translation>
     </message>
 </context>
 <context>
+    <name>CSePa_MaskControls</name>
+    <message>
+        <source>mask_standard_originalblend</source>
+        <translation>Original image</translation>
+    </message>
+    <message>
+        <source>mask_standard_expose_pos</source>
+        <translation>Brighten</translation>
+    </message>
+    <message>
+        <source>mask_standard_expose_neg</source>
+        <translation>Darken</translation>
+    </message>
+    <message>
+        <source>mask_standard_colorize_pos</source>
+        <translation>More colour</translation>
+    </message>
+    <message>
+        <source>mask_standard_colorize_neg</source>
+        <translation>Less colour</translation>
+    </message>
+    <message>
+        <source>mask_standard_hueshift</source>
+        <translation>Hue shift</translation>
+    </message>
+    <message>
+        <source>mask_standard_sharpen</source>
+        <translation>Sharpen</translation>
+    </message>
+    <message>
+        <source>mask_standard_blur</source>
+        <translation>Blur</translation>
+    </message>
+    <message>
+        <source>mask_standard_details_pos</source>
+        <translation>More detail</translation>
+    </message>
+    <message>
+        <source>mask_standard_details_neg</source>
+        <translation>Less detail</translation>
+    </message>
+    <message>
+        <source>mask_standard_contrast_pos</source>
+        <translation>More contrast</translation>
+    </message>
+    <message>
+        <source>mask_standard_contrast_neg</source>
+        <translation>Less contrast</translation>
+    </message>
+    <message>
+        <source>mask_standard_redeyes</source>
+        <translation>Red eyes</translation>
+    </message>
+    <message>
+        <source>mask_standard_beauty</source>
+        <translation>Beauty</translation>
+    </message>
+    <message>
+        <source>mask_standard_effectblend</source>
+        <translation>Effect blend</translation>
+    </message>
+    <message>
+        <source>mask_colorfilter_red</source>
+        <translation>Red</translation>
+    </message>
+    <message>
+        <source>mask_colorfilter_orange</source>
+        <translation>Orange</translation>
+    </message>
+    <message>
+        <source>mask_colorfilter_yellow</source>
+        <translation>Yellow</translation>
+    </message>
+    <message>
+        <source>mask_colorfilter_yellow_green</source>
+        <translation>Yellow-green</translation>
+    </message>
+    <message>
+        <source>mask_colorfilter_green</source>
+        <translation>Green</translation>
+    </message>
+    <message>
+        <source>mask_colorfilter_cyan</source>
+        <translation>Cyan</translation>
+    </message>
+    <message>
+        <source>mask_colorfilter_blue</source>
+        <translation>Blue</translation>
+    </message>
+    <message>
+        <source>mask_colorfilter_purple</source>
+        <translation>Purple</translation>
+    </message>
+    <message>
+        <source>mask_3d_depth_map</source>
+        <translation>Depth map</translation>
+    </message>
+    <message>
+        <source>mask_composite_%1</source>
+        <translation>Composite %1</translation>
+    </message>
+    <message>
+        <source>mask_texture_%1</source>
+        <translation>Texture %1</translation>
+    </message>
+    <message>
+        <source>mask_colorize_%1</source>
+        <translation>Colorize %1</translation>
+    </message>
+</context>
+<context>
     <name>CSePa_TextureThumbnail</name>
     <message>
         <source>tooltip Selective Painter Window Texture Open Additional</source>
