@@ -135,8 +135,7 @@ CSePa_SubTypeLists::CSePa_SubTypeLists()
         m_Names[CSePa_MaskDescription::eStandard].append(maskTypesTranslate(name));
 
     m_Order[CSePa_MaskDescription::e3D] = {0};
-    m_Names[CSePa_MaskDescription::e3D] = {
-        QCoreApplication::translate("CSePa_MaskControls", "mask_3d_depth_map")};
+    m_Names[CSePa_MaskDescription::e3D] = {QCoreApplication::translate("CSePa_MaskControls", "mask_3d_depth_map")};
 
     for (unsigned key = 0; key < kMaskTypesColorFilterNames.size(); ++key) {
         m_Order[CSePa_MaskDescription::eColorFilter].append(key);
@@ -240,7 +239,8 @@ void CSePa_SubTypeLists::SaveData(QSettings &settings) const
     for (int type = 0; type < kTypeCount; ++type) {
         if (type == CSePa_MaskDescription::e3D)
             continue;
-        settings.setValue(QStringLiteral("Order_%1").arg(GetTypeName(type)), QVariant::fromValue(m_Order[size_t(type)]));
+        settings.setValue(QStringLiteral("Order_%1").arg(GetTypeName(type)),
+                          QVariant::fromValue(m_Order[size_t(type)]));
         if (IsSubTypeEditable(type))
             settings.setValue(QStringLiteral("Name_%1").arg(GetTypeName(type)),
                               QVariant::fromValue(m_Names[size_t(type)]));

@@ -56,7 +56,7 @@ TEST_F(SePaMaskTypes, TypeTableNamesFlagsAndEditableTypes)
         quint32 flag;
         bool editable;
     } cases[] = {
-        {0, "Standard", 0x01, false},    {1, "Composite", 0x04, true}, {2, "Texture", 0x08, true},
+        {0, "Standard", 0x01, false},    {1, "Composite", 0x04, true},    {2, "Texture", 0x08, true},
         {3, "3D", 0x20, false},          {4, "Colorfilter", 0x02, false}, {5, "Colorize", 0x10, true},
         {-1, "___UNKNOWN___", 0, false}, {6, "___UNKNOWN___", 0, false},
     };
@@ -87,11 +87,16 @@ TEST_F(SePaMaskTypes, DefaultOrdersAndNames)
         unsigned key;
         const char *name;
     } names[] = {
-        {0, 0, "mask_standard_originalblend"}, {0, 13, "mask_standard_beauty"},
-        {0, 14, "mask_standard_effectblend"},  {1, 0, "mask_composite_1"},
-        {1, 7, "mask_composite_8"},            {2, 15, "mask_texture_16"},
-        {3, 0, "mask_3d_depth_map"},           {4, 3, "mask_colorfilter_yellow_green"},
-        {5, 7, "mask_colorize_8"},             {1, 8, ""},
+        {0, 0, "mask_standard_originalblend"},
+        {0, 13, "mask_standard_beauty"},
+        {0, 14, "mask_standard_effectblend"},
+        {1, 0, "mask_composite_1"},
+        {1, 7, "mask_composite_8"},
+        {2, 15, "mask_texture_16"},
+        {3, 0, "mask_3d_depth_map"},
+        {4, 3, "mask_colorfilter_yellow_green"},
+        {5, 7, "mask_colorize_8"},
+        {1, 8, ""},
         {6, 0, ""},
     };
     for (const auto &c : names)
@@ -105,9 +110,17 @@ TEST_F(SePaMaskTypes, SubTypeAtPositionOrNone)
         int type, position;
         unsigned key;
     } cases[] = {
-        {0, 0, 0},        {0, 1, 13},       {0, 11, 6},       {0, 12, Lists::kNoSubType}, {0, -1, Lists::kNoSubType},
-        {2, 15, 15},      {2, 16, Lists::kNoSubType},         {3, 0, 0},                  {3, 1, Lists::kNoSubType},
-        {6, 0, Lists::kNoSubType},          {-1, 0, Lists::kNoSubType},
+        {0, 0, 0},
+        {0, 1, 13},
+        {0, 11, 6},
+        {0, 12, Lists::kNoSubType},
+        {0, -1, Lists::kNoSubType},
+        {2, 15, 15},
+        {2, 16, Lists::kNoSubType},
+        {3, 0, 0},
+        {3, 1, Lists::kNoSubType},
+        {6, 0, Lists::kNoSubType},
+        {-1, 0, Lists::kNoSubType},
     };
     for (const auto &c : cases)
         EXPECT_EQ(lists.GetSubTypeAt(c.type, c.position), c.key) << c.type << "/" << c.position;
@@ -164,8 +177,8 @@ TEST_F(SePaMaskTypes, RenamesEditableSubTypesWithAName)
         unsigned key;
         const char *name;
     } refused[] = {
-        {"empty name", 1, 2, ""},       {"blank name", 5, 0, "   "},     {"key past the list", 2, 16, "Wood"},
-        {"standard", 0, 1, "Brighter"}, {"3D", 3, 0, "Depth"},          {"unknown type", 6, 0, "Other"},
+        {"empty name", 1, 2, ""},       {"blank name", 5, 0, "   "}, {"key past the list", 2, 16, "Wood"},
+        {"standard", 0, 1, "Brighter"}, {"3D", 3, 0, "Depth"},       {"unknown type", 6, 0, "Other"},
     };
     for (const auto &c : refused) {
         const QString before = lists.GetSubTypeName(c.type, c.key);
@@ -180,7 +193,8 @@ TEST_F(SePaMaskTypes, ResetRestoresTheEditableListsOnly)
     const QString path = Path("reset.ini");
     {
         QSettings settings(path, QSettings::IniFormat);
-        settings.setValue(QStringLiteral("SubTypes/Order_Standard"), QVariant::fromValue(Keys({6, 0, 13, 1, 2, 5, 3, 4, 8, 9, 10, 11})));
+        settings.setValue(QStringLiteral("SubTypes/Order_Standard"),
+                          QVariant::fromValue(Keys({6, 0, 13, 1, 2, 5, 3, 4, 8, 9, 10, 11})));
     }
     Lists lists;
     QSettings settings(path, QSettings::IniFormat);
@@ -309,9 +323,8 @@ TEST_F(SePaMaskTypes, InvertTwiceRestoresAndAnEmptyMaskIsOnlyMarked)
     EXPECT_EQ(mask, original);
 
     // A view without data, or with an empty side, changes no element.
-    for (const SSePa_ElementBuffer &empty :
-         {SSePa_ElementBuffer{}, SSePa_ElementBuffer{mask.data(), mask.size(), 0, 2},
-          SSePa_ElementBuffer{mask.data(), 0, 3, 2}}) {
+    for (const SSePa_ElementBuffer &empty : {SSePa_ElementBuffer{}, SSePa_ElementBuffer{mask.data(), mask.size(), 0, 2},
+                                             SSePa_ElementBuffer{mask.data(), 0, 3, 2}}) {
         SSePa_MaskBufferParam unmarked;
         SePa_InvertMask(empty, unmarked);
         EXPECT_TRUE(unmarked.bOccupied);

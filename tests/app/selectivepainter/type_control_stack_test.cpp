@@ -60,8 +60,8 @@ TEST_F(SePaTypeControlStack, ShowsTheCurrentTypesPageOrTheEmptyOne)
         bool show;
         int page;
     } cases[] = {
-        {4, true, 5}, {4, false, 0}, {0, true, 1}, {-1, true, 0}, {5, true, 6},
-        {3, true, 4}, {2, false, 0}, {2, true, 3}, {9, true, 0},  {2, true, 3}, {-7, true, 0},
+        {4, true, 5},  {4, false, 0}, {0, true, 1}, {-1, true, 0}, {5, true, 6},  {3, true, 4},
+        {2, false, 0}, {2, true, 3},  {9, true, 0}, {2, true, 3},  {-7, true, 0},
     };
     for (const auto &c : cases) {
         stack->SetCurrentType(c.type);
@@ -169,7 +169,8 @@ TEST_F(SePaTypeControlBackground, PageContinuesTheReferenceGradient)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&reference));
 
     page->UpdateBackground();
-    EXPECT_TRUE(page->styleSheet().endsWith(QStringLiteral("stop: 1 #%1); }").arg(bottom))) << page->styleSheet().toStdString();
+    EXPECT_TRUE(page->styleSheet().endsWith(QStringLiteral("stop: 1 #%1); }").arg(bottom)))
+        << page->styleSheet().toStdString();
 
     // A page of no height at the top shows the top colour at both stops.
     atTop->UpdateBackground();
