@@ -1,5 +1,6 @@
 #include "selectivepainter/side_panels.h"
 
+#include "selectivepainter/mask_display_settings.h"
 #include "selectivepainter/navigator.h"
 #include "selectivepainter/painter_canvas.h"
 #include "selectivepainter/selective_painter.h"
@@ -34,7 +35,6 @@ namespace
 {
 
 constexpr char kSePaPanelsRadarKey[] = "SelectivePainter/Radar";
-constexpr char kSePaPanelsDisplayGroup[] = "MaskDisplayControls";
 
 int sePaPanelsScaled(int size)
 {
@@ -308,12 +308,8 @@ void CSePa_MaskDisplayControls::OnMaskColorChanged(int iButtonId)
 void CSePa_MaskDisplayControls::tSave(QSettings *settings) const
 {
     sePaPanelsLog("CSePa_MaskDisplayControls::tSave()");
-    if (!settings)
-        return;
-    settings->beginGroup(QString::fromLatin1(kSePaPanelsDisplayGroup));
-    settings->setValue(QStringLiteral("m_fMaskOpacity"), m_fMaskOpacity);
-    settings->setValue(QStringLiteral("m_iMaskColor"), m_iMaskColor);
-    settings->endGroup();
+    if (settings)
+        SaveSePaMaskDisplaySettings(*settings, {m_fMaskOpacity, m_iMaskColor});
 }
 
 void CSePa_MaskDisplayControls::tLoad(QSettings *settings)
@@ -321,15 +317,10 @@ void CSePa_MaskDisplayControls::tLoad(QSettings *settings)
     sePaPanelsLog("CSePa_MaskDisplayControls::tLoad()");
     if (!settings)
         return;
-    settings->beginGroup(QString::fromLatin1(kSePaPanelsDisplayGroup));
-    bool ok = false;
-    const float opacity = settings->value(QStringLiteral("m_fMaskOpacity"), m_fMaskOpacity).toFloat(&ok);
-    if (ok)
-        m_fMaskOpacity = std::isnan(opacity) ? 0.0f : std::clamp(opacity, 0.0f, 1.0f);
-    const int color = settings->value(QStringLiteral("m_iMaskColor"), m_iMaskColor).toInt(&ok);
-    if (ok)
-        m_iMaskColor = std::clamp(color, 0, eMaskColors - 1);
-    settings->endGroup();
+    SSePa_MaskDisplaySettings values{m_fMaskOpacity, m_iMaskColor};
+    LoadSePaMaskDisplaySettings(*settings, values);
+    m_fMaskOpacity = values.fMaskOpacity;
+    m_iMaskColor = values.iMaskColor;
 }
 
 // --- Close frame
