@@ -5,6 +5,7 @@
 #include "selectivepainter/painter_canvas.h"
 #include "selectivepainter/selective_painter.h"
 
+#include "core/resample.h"
 #include "foundation/GUI/metrics.h"
 #include "foundation/GUI/push_buttons.h"
 #include "foundation/GUI/sliders.h"
@@ -17,7 +18,6 @@
 #include "foundation/interface_style.h"
 #include "foundation/main_window_hooks.h"
 #include "foundation/thread_safe_pixmap.h"
-#include "core/resample.h"
 #include "views/display_conversion.h"
 
 #include <QButtonGroup>
@@ -122,9 +122,8 @@ CSePa_MainControls::CSePa_MainControls(QWidget *parent, CSelectivePainter *windo
         connect(m_pZoom1To1Button, &QPushButton::pressed, m_pCanvas, &CSePa_Image::OnZoom1To1);
     connect(m_pZoomSlider, &GUI::CSlider::SigValueChanged, this, &CSePa_MainControls::OnZoom);
     // The section opens as the user left it the last time.
-    connect(m_pRadarSection, &HDRCollapsible::collapse, this, [this] {
-        SaveCollapsibleState(QString::fromLatin1(kSePaPanelsRadarKey), m_pRadarSection->IsExpanded());
-    });
+    connect(m_pRadarSection, &HDRCollapsible::collapse, this,
+            [this] { SaveCollapsibleState(QString::fromLatin1(kSePaPanelsRadarKey), m_pRadarSection->IsExpanded()); });
 }
 
 void CSePa_MainControls::Init()
@@ -205,8 +204,8 @@ CSePa_MaskDisplayControls::CSePa_MaskDisplayControls(QWidget *parent, CSelective
     connect(m_pOpacitySlider, &GUI::CSlider::SigValueChanged, this, &CSePa_MaskDisplayControls::OnMaskOpacity);
 
     layout->addSpacing(4);
-    static const char *const icons[eMaskColors] = {"Farbfilter_weiss", "Farbfilter_rot",  "Farbfilter_orange",
-                                                   "Farbfilter_gelb",  "Farbfilter_grun", "Farbfilter_cyan",
+    static const char *const icons[eMaskColors] = {"Farbfilter_weiss", "Farbfilter_rot",    "Farbfilter_orange",
+                                                   "Farbfilter_gelb",  "Farbfilter_grun",   "Farbfilter_cyan",
                                                    "Farbfilter_blau",  "Farbfilter_violett"};
     auto *colorRow = new QHBoxLayout;
     layout->addLayout(colorRow);
@@ -243,8 +242,8 @@ void CSePa_MaskDisplayControls::Reset()
 
 QColor CSePa_MaskDisplayControls::GetMaskColor() const
 {
-    static const QRgb colors[eMaskColors] = {qRgb(255, 255, 255), qRgb(255, 32, 32),  qRgb(255, 165, 32),
-                                             qRgb(224, 224, 32),  qRgb(32, 192, 32),  qRgb(48, 224, 224),
+    static const QRgb colors[eMaskColors] = {qRgb(255, 255, 255), qRgb(255, 32, 32), qRgb(255, 165, 32),
+                                             qRgb(224, 224, 32),  qRgb(32, 192, 32), qRgb(48, 224, 224),
                                              qRgb(64, 64, 255),   qRgb(192, 32, 192)};
     return m_iMaskColor >= 0 && m_iMaskColor < eMaskColors ? QColor(colors[m_iMaskColor]) : QColor(255, 255, 255);
 }
@@ -253,7 +252,8 @@ void CSePa_MaskDisplayControls::UpdateOpacityGradient()
 {
     const QColor color = GetMaskColor();
     QString stops = QStringLiteral("stop:0 #3f3f3f, stop:1 #ColorEnd");
-    stops.replace(QStringLiteral("ColorEnd"), CInterfaceStyle::ColorToHex(color.red(), color.green(), color.blue(), 0.75f));
+    stops.replace(QStringLiteral("ColorEnd"),
+                  CInterfaceStyle::ColorToHex(color.red(), color.green(), color.blue(), 0.75f));
     m_pOpacitySlider->SetGrooveGradient(stops);
 }
 

@@ -66,8 +66,8 @@ TEST(CentralControlsMapping, PicksOnTheTwoHalvesMapIntoTheirPerspectiveRanges)
     const struct {
         float v, mapped;
     } cases[] = {
-        {0.0f, 0.25f},   {0.25f, 0.1875f}, {0.4999f, 0.125025f}, {0.5f, 0.875f}, {0.75f, 0.8125f},
-        {1.0f, 0.75f},   {-1.0f, 0.25f},   {2.0f, 0.75f},        {nan, 0.25f},
+        {0.0f, 0.25f}, {0.25f, 0.1875f}, {0.4999f, 0.125025f}, {0.5f, 0.875f}, {0.75f, 0.8125f},
+        {1.0f, 0.75f}, {-1.0f, 0.25f},   {2.0f, 0.75f},        {nan, 0.25f},
     };
     for (const auto &c : cases)
         EXPECT_NEAR(CSePa_CentralControls::MapPerspectivePos(c.v), c.mapped, 1e-6f) << c.v;

@@ -109,9 +109,9 @@ TEST_F(PainterCanvasPointer, PointerMovesSendTheFlagsOfThePaintersMode)
         std::vector<quint32> flags; // one per move
     } cases[] = {
         {1, 0, {0x24}}, {3, 0, {0x24}}, {5, 0, {0x24}}, // brush cursor rebuilt, its region repainted
-        {6, 0, {8}},                                     // the pick preview follows the pointer
-        {8, 0, {0}},  {0, 1, {0}},                       // fill cursor; pick line
-        {0, 0, {}},                                      // nothing to follow
+        {6, 0, {8}},                                    // the pick preview follows the pointer
+        {8, 0, {0}},    {0, 1, {0}},                    // fill cursor; pick line
+        {0, 0, {}},                                     // nothing to follow
     };
     QPoint at(300, 200);
     for (const auto &c : cases) {
@@ -253,9 +253,9 @@ TEST(SePaBrushCursor, IsValidOnlyWithSizeStampAndPositions)
         QImage stamp;
         bool valid;
     } cases[] = {
-        {50, 0.05f, {10, 20}, {0, 0}, stamp, true},    {0, 0.05f, {10, 20}, {0, 0}, stamp, false},
-        {50, 0.0f, {10, 20}, {0, 0}, stamp, false},    {50, 0.05f, {-1, 20}, {0, 0}, stamp, false},
-        {50, 0.05f, {10, 20}, {0, -1}, stamp, false},  {50, 0.05f, {10, 20}, {0, 0}, QImage(), false},
+        {50, 0.05f, {10, 20}, {0, 0}, stamp, true},   {0, 0.05f, {10, 20}, {0, 0}, stamp, false},
+        {50, 0.0f, {10, 20}, {0, 0}, stamp, false},   {50, 0.05f, {-1, 20}, {0, 0}, stamp, false},
+        {50, 0.05f, {10, 20}, {0, -1}, stamp, false}, {50, 0.05f, {10, 20}, {0, 0}, QImage(), false},
     };
     for (const auto &c : cases) {
         SSePa_BrushCursor brush;

@@ -90,8 +90,8 @@ TEST_F(SidePanels, EveryPanelGrowsWithTheScreen)
         CSePa_MainControls main(nullptr, nullptr, nullptr);
         CSePa_MaskDisplayControls display(nullptr);
         CSePa_PageControls page(nullptr, nullptr);
-        for (QWidget *panel : {static_cast<QWidget *>(&main), static_cast<QWidget *>(&display),
-                               static_cast<QWidget *>(&page)}) {
+        for (QWidget *panel :
+             {static_cast<QWidget *>(&main), static_cast<QWidget *>(&display), static_cast<QWidget *>(&page)}) {
             EXPECT_EQ(panel->minimumWidth(), c.width) << panel->objectName().toStdString();
             EXPECT_EQ(panel->maximumWidth(), c.width) << panel->objectName().toStdString();
         }
@@ -250,8 +250,10 @@ TEST_F(SidePanels, AColourButtonRecoloursTheMaskOnceAndItsGrooveWithIt)
         QColor color;
         const char *grooveEnd; // three quarters of the colour
     } cases[] = {
-        {0, QColor(255, 255, 255), "#bfbfbf"}, {1, QColor(255, 32, 32), "#bf1818"},
-        {4, QColor(32, 192, 32), "#189018"},   {7, QColor(192, 32, 192), "#901890"},
+        {0, QColor(255, 255, 255), "#bfbfbf"},
+        {1, QColor(255, 32, 32), "#bf1818"},
+        {4, QColor(32, 192, 32), "#189018"},
+        {7, QColor(192, 32, 192), "#901890"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.index);
@@ -301,12 +303,12 @@ TEST_F(SidePanels, TheDisplaySettingsAreStoredAndReadBack)
         float readOpacity;
         int readColor;
     } cases[] = {
-        {"0.3", "6", 0.3f, 6},        // as stored
-        {"", "", 0.5f, 3},            // no group: the current values stay
-        {"1.5", "9", 1.0f, 7},        // held to their ranges
-        {"-2", "-4", 0.0f, 0},
-        {"nan", "3", 0.0f, 3},        // no number: the low end
-        {"abc", "xyz", 0.5f, 3},      // unreadable: the current values stay
+        {"0.3", "6", 0.3f, 6},   // as stored
+        {"", "", 0.5f, 3},       // no group: the current values stay
+        {"1.5", "9", 1.0f, 7},   // held to their ranges
+        {"-2", "-4", 0.0f, 0},   // held to their ranges
+        {"nan", "3", 0.0f, 3},   // no number: the low end
+        {"abc", "xyz", 0.5f, 3}, // unreadable: the current values stay
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.opacity << " / " << c.color);
