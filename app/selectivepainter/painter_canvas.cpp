@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace
 {
@@ -317,6 +318,16 @@ void CSePa_Image::paintEvent(QPaintEvent * /*event*/)
                         visible.height() * scaleY);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, m_fDisplayScale < 1.0f);
     painter.drawImage(QRectF(visible), m_Image, source);
+
+    if (IsBrushMode()) {
+        if (!m_bMovedBeyondThreshold)
+            DrawBrushCursor(painter);
+    } else if (IsPickingPerspective() && visible.contains(m_PointerPos)) {
+        // On a small picture the help lines would only clutter it.
+        if (std::min(m_DisplayRect.width(), m_DisplayRect.height()) > 300)
+            DrawPerspectiveHelpers(painter);
+        DrawPickLine(painter);
+    }
 }
 
 void CSePa_Image::resizeEvent(QResizeEvent *event)
@@ -329,9 +340,14 @@ void CSePa_Image::resizeEvent(QResizeEvent *event)
 void CSePa_Image::mousePressEvent(QMouseEvent *event)
 {
     const QPoint position = event->position().toPoint();
+    const bool inside = GetVisibleImageRect().contains(position);
+    if (!m_bPanning && inside && event->button() == Qt::LeftButton && PainterMode() == 0 && IsPickingPerspective()) {
+        std::printf("CSePa_Image::mousePressEvent() -> Begin pick perspective.\n");
+        std::fflush(stdout);
+    }
     const bool left = event->button() == Qt::LeftButton && PainterMode() == 0 && !IsPickingPerspective();
     const bool right = event->button() == Qt::RightButton;
-    if (!m_bPanning && (left || right) && GetVisibleImageRect().contains(position)) {
+    if (!m_bPanning && (left || right) && inside) {
         m_bPanning = true;
         m_bMovedBeyondThreshold = false;
         m_PressPos = position;
@@ -344,14 +360,9 @@ void CSePa_Image::mousePressEvent(QMouseEvent *event)
             emit SigUpdate(1);
         }
     }
+    // A pick or fill press at this very point is ignored until the pointer moves.
+    m_LastPressPos = position;
     GUI::iCBaseLabel::mousePressEvent(event);
-}
-
-void CSePa_Image::mouseMoveEvent(QMouseEvent *event)
-{
-    if (m_bPanning && m_fZoom > 0.0f)
-        PanStep(event->position().toPoint());
-    GUI::iCBaseLabel::mouseMoveEvent(event);
 }
 
 void CSePa_Image::mouseReleaseEvent(QMouseEvent *event)
@@ -362,22 +373,12 @@ void CSePa_Image::mouseReleaseEvent(QMouseEvent *event)
         const bool wasShowingOriginal = m_bShowOriginal;
         m_bShowOriginal = false;
         emit SigUpdate(wasShowingOriginal ? 4 | 1 : 4);
+    } else if (const int pick = PerspectivePickMode();
+               (pick == 1 || pick == 2) && GetVisibleImageRect().contains(m_PointerPos)) {
+        std::printf("CSePa_Image::mouseReleaseEvent() -> End pick perspective.\n");
+        std::fflush(stdout);
+        const QPointF rel = ToImageRelPos(m_PointerPos);
+        emit SigSetPerspective(float(pick == 1 ? rel.x() : rel.y()));
     }
     GUI::iCBaseLabel::mouseReleaseEvent(event);
-}
-
-void CSePa_Image::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    const int mode = PainterMode();
-    const bool counts =
-        event->button() == Qt::RightButton || (event->button() == Qt::LeftButton && (mode == 0 || mode == 8));
-    if (counts)
-        OnDoubleClick(ToImageRelPos(event->position().toPoint()));
-    QWidget::mouseDoubleClickEvent(event);
-}
-
-void CSePa_Image::wheelEvent(QWheelEvent *event)
-{
-    OnWheel(event->angleDelta().y());
-    QWidget::wheelEvent(event);
 }

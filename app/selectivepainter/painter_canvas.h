@@ -13,13 +13,34 @@
 #include "foundation/Helper/image_buffers.h"
 #include "foundation/Helper/rect_f.h"
 
+#include <QCursor>
 #include <QImage>
 #include <QPoint>
 #include <QPointF>
 #include <QRect>
+#include <QRegion>
 #include <QSize>
 
 #include <cstdint>
+
+class QPainter;
+
+// The brush cursor the painter keeps for its brush modes (a second one serves the pick
+// modes): the coloured stamp at the canvas cursor, as it was when the record was made.
+struct SSePa_BrushCursor {
+    int32_t size = 0;     // brush diameter in image pixels
+    float sizeRel = 0.0f; // diameter relative to the 1414-pixel stamp, 0..1
+    QPoint widgetPos = QPoint(-1, -1);
+    QPoint imagePos = QPoint(-1, -1);
+    QImage stamp; // 1414 x 1414, 32-bit ARGB
+    bool valid = false;
+
+    void Reset();
+    void Set(int32_t brushSize, float brushSizeRel, const QPoint &widgetPosition, const QPoint &imagePosition,
+             const QImage &brushStamp);
+    // Valid, with a positive size, no negative coordinate and a stamp.
+    bool IsValid() const;
+};
 
 // What the canvas asks of the window it sits in.
 class ISePa_ImageHost
@@ -34,6 +55,15 @@ public:
     virtual const uint16_t *CompositeResult(int *width, int *height) const = 0;
     // The unpainted current image of the main window (16-bit RGB); null without one.
     virtual const uint16_t *CurrentImage(int *width, int *height) const = 0;
+    // The painter's open block: 0 none, 1 draw, 2 pick, 4 fill.
+    virtual int OpenBlock() const { return 0; }
+    // The painter's brush cursor of the brush modes; null while it has none.
+    virtual const SSePa_BrushCursor *BrushCursor() const { return nullptr; }
+    // Ends the pick preview: the mask container's overlay mask is cleared.
+    virtual void ClearOverlayMask() const {}
+    // Whether the mask panel shows the help lines of perspective pick mode 1 (horizontal)
+    // or 2 (vertical).
+    virtual bool PerspectiveHelperShown(int /*mode*/) const { return false; }
 };
 
 class CSePa_Image : public GUI::iCBaseLabel
@@ -74,6 +104,30 @@ public:
     // while the right button holds the original up.
     void UpdateImage();
 
+    // The canvas cursor follows the pointer inside the visible image; while a draw block is
+    // open it sticks to the image's border instead of leaving it. Clears the last press.
+    void UpdateCursorPos(const QPoint &point);
+    // The pipette over the image in the position pick, the fill cursor in the fill mode.
+    void UpdateCursorShape();
+    // Sets the application's override cursor, changes it to another one, or leaves it.
+    static void SetOverrideCursor(const QCursor &cursor);
+    // The brush cursor's square on screen, and the area to repaint for it (the last and the
+    // current square, each grown by 2 pixels); empty outside the brush modes.
+    void UpdateBrushRect();
+    QRegion GetBrushRegion() const;
+    // The line through the pointer that a perspective pick would set.
+    void DrawPickLine(QPainter &painter) const;
+    // Two mirrored fans of faint lines that converge on the pick line.
+    void DrawPerspectiveHelpers(QPainter &painter) const;
+
+    QPoint GetCursorPos() const { return m_CursorPos; }
+    QPoint GetPointerPos() const { return m_PointerPos; }
+    QPoint GetLastPressPos() const { return m_LastPressPos; }
+    QRect GetBrushRect() const { return m_BrushRect; }
+    QRect GetPreviousBrushRect() const { return m_PreviousBrushRect; }
+    // A drag in a brush mode went 3 pixels or more from the press: no brush cursor is drawn.
+    bool IsMovedBeyondThreshold() const { return m_bMovedBeyondThreshold; }
+
     float GetZoom() const { return m_fZoom; }
     QPointF GetZoomCenter() const { return QPointF(m_dCentreX, m_dCentreY); }
     float GetDisplayScale() const { return m_fDisplayScale; }
@@ -110,8 +164,20 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
+    bool IsBrushMode() const { return PainterMode() >= 1 && PainterMode() <= 5; }
+    int PerspectivePickMode() const { return m_pHost ? m_pHost->PerspectivePickMode() : 0; }
+    // side 0 left or above the pick line, 1 right or below; dir set for the vertical line
+    // of mode 1. fade drops as the pointer nears the image's edge on that side.
+    void DrawHelperLineSet(QPainter &painter, int side, bool dir) const;
+    int HelperLineX(float v, int side, bool dir, float &fade) const;
+    int HelperLineY(float v, int side, bool dir, float &fade) const;
+    void DrawBrushCursor(QPainter &painter) const;
+
     int PainterMode() const { return m_pHost ? m_pHost->PainterMode() : 0; }
     bool IsPickingPerspective() const { return m_pHost && m_pHost->PerspectivePickMode() != 0; }
     // The update flags a zoom or pan change sends in the painter's mode.

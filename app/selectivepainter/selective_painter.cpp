@@ -1,20 +1,20 @@
 #include "selectivepainter/selective_painter.h"
 
+#include "selectivepainter/central_controls.h"
 #include "selectivepainter/navigator.h"
 #include "selectivepainter/painter_canvas.h"
+#include "selectivepainter/side_panels.h"
 #include "selectivepainter/transfer_widgets.h"
 
-#include "foundation/GUI/metrics.h"
 #include "foundation/main_window_hooks.h"
 
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPixmap>
+#include <QRegion>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -41,6 +41,8 @@ QDialogButtonBox *OkCancel(QDialog *dialog)
 class CSelectivePainterImageHost : public ISePa_ImageHost
 {
 public:
+    const CSePa_CentralControls *central = nullptr;
+    int PerspectivePickMode() const override { return central ? central->GetPerspectivePickMode() : 0; }
     const uint16_t *CompositeResult(int *width, int *height) const override { return CurrentImage(width, height); }
     const uint16_t *CurrentImage(int *width, int *height) const override
     {
@@ -48,16 +50,6 @@ public:
         return g_MainWindowHooks ? g_MainWindowHooks->GetCurrentImage(width, height) : nullptr;
     }
 };
-
-// The navigator's overview: the canvas's picture fitted into the navigator.
-void SelectivePainterRenderRadar(CSePa_Radar *radar, const QImage &picture)
-{
-    const QRect contents = radar->GetContentsRect();
-    if (picture.isNull() || contents.isEmpty())
-        return;
-    radar->setPixmap(QPixmap::fromImage(
-        picture.scaled(contents.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-}
 
 } // namespace
 
@@ -99,8 +91,9 @@ void CSelectivePainter::SetContent(int type, int subType, SContent content)
 
 bool CSelectivePainter::RunWindow(const QString &target)
 {
-    const CSelectivePainterImageHost host; // outlives the canvas that reads it
+    CSelectivePainterImageHost host; // outlives the canvas that reads it
     QDialog window(m_pParent);
+    m_pWindow = &window;
     window.setObjectName(QStringLiteral("selective_painter"));
     window.setWindowTitle(QCoreApplication::translate("CSelectivePainter", "Selektives Zeichnen"));
     auto *layout = new QVBoxLayout(&window);
@@ -108,41 +101,68 @@ bool CSelectivePainter::RunWindow(const QString &target)
     label->setObjectName(QStringLiteral("selectivePainterTarget"));
     layout->addWidget(label);
 
-    // The canvas in the centre, the navigator in a side panel on the right.
+    // The canvas in the centre, the side panels on the right.
     auto *work = new QHBoxLayout;
     layout->addLayout(work, 1);
-    auto *canvas = new CSePa_Image(&window, &host);
-    work->addWidget(canvas, 1);
-    const int panelWidth = 300 + GUI::ScreenExtra();
-    auto *panel = new QFrame(&window);
-    panel->setObjectName(QStringLiteral("selectivePainterNavigatorPanel"));
-    panel->setFixedWidth(panelWidth);
-    panel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Maximum);
-    auto *panelLayout = new QVBoxLayout(panel);
-    panelLayout->setContentsMargins(0, 0, 0, 0);
-    auto *radar = new CSePa_Radar(panel);
-    const int radarWidth = GUI::ScreenExtra() - GUI::ScaledSize(20, 1.0f) - GUI::ScaledSize(10, 1.0f) + 300;
-    radar->setFixedSize(radarWidth, radarWidth * 3 / 4);
-    panelLayout->addWidget(radar);
-    work->addWidget(panel, 0, Qt::AlignTop);
+    auto *central = new CSePa_CentralControls(&window, &host);
+    host.central = central;
+    CSePa_Image *canvas = central->GetCanvas();
+    work->addWidget(central, 1);
+    auto *panels = new QVBoxLayout;
+    panels->setContentsMargins(0, 0, 0, 0);
+    work->addLayout(panels);
 
+    // Navigator, mask display and close panels.
+    auto *mainControls = new CSePa_MainControls(&window, this, canvas);
+    auto *maskDisplay = new CSePa_MaskDisplayControls(&window, this);
+    auto *pageControls = new CSePa_PageControls(&window, this);
+    panels->addWidget(mainControls, 0, Qt::AlignTop);
+    panels->addWidget(maskDisplay, 0, Qt::AlignTop);
+    panels->addStretch(1);
+    panels->addWidget(pageControls, 0, Qt::AlignBottom);
+    CSePa_Radar *radar = mainControls->GetRadar();
     QObject::connect(canvas, &CSePa_Image::SigSetZoomAera, radar, &CSePa_Radar::OnSetZoomAera);
     QObject::connect(radar, &CSePa_Radar::SigSetZoomCenter, canvas, &CSePa_Image::OnSetZoomCenter);
     QObject::connect(radar, &CSePa_Radar::SigWheel, canvas, &CSePa_Image::OnWheel);
-    QObject::connect(canvas, &CSePa_Image::SigUpdate, &window, [canvas, radar](quint32 flags) {
+    QObject::connect(central, &CSePa_CentralControls::SigZoomMin, canvas, &CSePa_Image::OnZoomMin);
+    QObject::connect(canvas, &CSePa_Image::SigPickPerspective, central, &CSePa_CentralControls::OnPickPerspective);
+    QObject::connect(canvas, &CSePa_Image::SigSetPerspective, central, &CSePa_CentralControls::OnSetPerspective,
+                     Qt::DirectConnection);
+    // The window's update pass: every panel's flags reach the canvas and the panels.
+    const auto onUpdate = [canvas, mainControls, maskDisplay](quint32 flags) {
         if (flags & 1)
             canvas->UpdateImage();
-        canvas->update();
-        radar->update();
-    });
+        canvas->UpdateCursorShape();
+        canvas->UpdateBrushRect();
+        const QRegion brushRegion = canvas->GetBrushRegion();
+        if ((flags & 0x21) == 0x20 && !brushRegion.isEmpty())
+            canvas->update(brushRegion);
+        else
+            canvas->update();
+        mainControls->Update(flags);
+        maskDisplay->Update(flags);
+    };
+    QObject::connect(canvas, &CSePa_Image::SigUpdate, &window, onUpdate);
+    QObject::connect(central, &CSePa_CentralControls::SigUpdate, &window, onUpdate);
+    QObject::connect(mainControls, &CSePa_MainControls::SigUpdate, &window, onUpdate);
+    QObject::connect(maskDisplay, &CSePa_MaskDisplayControls::SigUpdate, &window, onUpdate);
+    central->Init();
+    mainControls->Init();
     canvas->UpdateImage();
-    SelectivePainterRenderRadar(radar, canvas->GetImage());
+    onUpdate(2);
 
     layout->addWidget(OkCancel(&window));
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         window.resize(screen->availableGeometry().size() * 0.9);
     window.exec();
+    m_pWindow = nullptr;
     return true;
+}
+
+void CSelectivePainter::OnClose()
+{
+    if (m_pWindow)
+        m_pWindow->accept();
 }
 
 bool CSelectivePainter::Show(int /*maskTypes*/)

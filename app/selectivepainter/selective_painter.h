@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+class QDialog;
 class QWidget;
 
 class CSelectivePainter
@@ -57,10 +58,14 @@ public:
     // The painter's own block for the calculations (not a copy).
     SPEffectParams *GetCalcParameters() { return &m_CalcParams; }
 
+    // The close button's end: the open window is accepted; nothing without one.
+    void OnClose();
+
 private:
     bool RunWindow(const QString &target);
 
     QWidget *m_pParent = nullptr;
+    QDialog *m_pWindow = nullptr; // while RunWindow runs
     std::vector<std::vector<SContent>> m_Masks; // per mask type its sub-masks
     SPEffectParams m_CalcParams{};
 };

@@ -728,6 +728,29 @@ The full report is in %9</translation>
     </message>
 </context>
 <context>
+    <name>CSePa_MainControls</name>
+    <message>
+        <source>Selective Painter Window Radar Collapsible Title</source>
+        <translation>Navigator</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Radar Collapsible</source>
+        <translation>The whole picture with the part the canvas shows. Click or drag to move the view; turn the wheel to zoom.</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window 1-Zu-1 Zoom</source>
+        <translation>Zoom 1:1: one pixel of the picture per screen pixel.</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Zoom</source>
+        <translation>Zoom of the canvas, from the whole picture to the closest view. Double-click to fit the picture.</translation>
+    </message>
+</context>
+<context>
     <name>CSePa_MaskControls</name>
     <message>
         <source>mask_standard_originalblend</source>
@@ -836,6 +859,32 @@ The full report is in %9</translation>
     <message>
         <source>mask_colorize_%1</source>
         <translation>Colorize %1</translation>
+    </message>
+</context>
+<context>
+    <name>CSePa_MaskDisplayControls</name>
+    <message>
+        <source>Mask opacity</source>
+        <translation>Mask opacity</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Mask Opacity</source>
+        <translation>How strongly the mask is drawn over the picture. Double-click for half opacity.</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Mask Color</source>
+        <translation>The colour the mask is drawn in.</translation>
+    </message>
+</context>
+<context>
+    <name>CSePa_PageControls</name>
+    <message>
+        <source>Schließen</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Close</source>
+        <translation>Closes the selective painter and keeps the painting.</translation>
     </message>
 </context>
 <context>

@@ -349,7 +349,10 @@ TEST_F(PainterCanvas, DraggingMovesThePictureWithThePointer)
         EXPECT_FALSE(m_Canvas->IsShowingOriginal());
         if (!c.pans) {
             EXPECT_EQ(m_Canvas->GetDisplayRect(), before);
-            EXPECT_EQ(updates.count(), 0);
+            // Only the brush cursor follows the pointer: no pan, no end of a drag.
+            ASSERT_EQ(updates.count(), 2);
+            for (const QList<QVariant> &update : updates)
+                EXPECT_EQ(update.at(0).toUInt(), 0x24u);
             continue;
         }
         // One to one: 200 pixels left and 50 down.

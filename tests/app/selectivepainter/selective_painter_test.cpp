@@ -14,8 +14,10 @@
 #include "postprocessing/post_processing_dock.h"
 #include "selectivepainter/navigator.h"
 #include "selectivepainter/painter_canvas.h"
+#include "selectivepainter/side_panels.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -125,6 +127,36 @@ TEST_F(MainWindowSelectivePainterCanvas, ShowsTheFullSizeResultAndTheNavigatorMo
     QTest::mouseClick(m_Window->findChild<QPushButton *>(QStringLiteral("m_pSelectivePainterOpenButton")),
                       Qt::LeftButton);
     EXPECT_TRUE(checked);
+}
+
+TEST_F(MainWindowSelectivePainterCanvas, TheCloseButtonClosesThePainterAsAccepted)
+{
+    OpenImage(320, 240);
+    QPointer<QDialog> painter;
+    bool closed = false;
+    const auto act = qm_test::WhenModalShows([&](QWidget *modal) {
+        painter = qobject_cast<QDialog *>(modal);
+        ASSERT_NE(painter, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(modal));
+        // The panels beside the canvas, the navigator in its own panel.
+        auto *navigator = modal->findChild<CSePa_MainControls *>(QStringLiteral("SePa_MainControls"));
+        ASSERT_NE(navigator, nullptr);
+        EXPECT_NE(navigator->findChild<CSePa_Radar *>(QStringLiteral("SePa_Radar")), nullptr);
+        EXPECT_NE(modal->findChild<CSePa_MaskDisplayControls *>(QStringLiteral("SePa_MaskDisplayControls")), nullptr);
+        auto *close = modal->findChild<QPushButton *>(QStringLiteral("SePa_CloseButton"));
+        ASSERT_NE(close, nullptr);
+        QTest::mouseClick(close, Qt::LeftButton);
+        EXPECT_FALSE(modal->isVisible());
+        EXPECT_EQ(painter->result(), QDialog::Accepted);
+        closed = true;
+    });
+    testing::internal::CaptureStdout();
+    QTest::mouseClick(m_Window->findChild<QPushButton *>(QStringLiteral("m_pSelectivePainterOpenButton")),
+                      Qt::LeftButton);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(painter, nullptr) << "the window is gone after it closed";
+    EXPECT_NE(log.find("CSelectivePainter::Show() -> Return value: 1"), std::string::npos) << log;
 }
 
 } // namespace selective_painter_test

@@ -1,0 +1,115 @@
+#include "selectivepainter/central_controls.h"
+
+#include "selectivepainter/painter_canvas.h"
+
+#include <QKeySequence>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+CSePa_CentralControls::CSePa_CentralControls(QWidget *parent, const ISePa_ImageHost *host) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("SePa_CentralControls"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_pStack = new QStackedWidget(this);
+    m_pStack->setObjectName(QStringLiteral("SePa_CentralStack"));
+    layout->addWidget(m_pStack);
+    m_pCanvas = new CSePa_Image(m_pStack, host);
+    m_pStack->addWidget(m_pCanvas);
+    // Stand-ins until the selector and the colour wheel take their places.
+    m_pStack->addWidget(new QWidget(m_pStack));
+    m_pStack->addWidget(new QWidget(m_pStack));
+
+    m_pCloseShortcut = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    m_pCloseShortcut->setContext(Qt::WindowShortcut);
+    m_pCloseShortcut->setEnabled(false);
+    connect(m_pCloseShortcut, &QShortcut::activated, this, &CSePa_CentralControls::OnCloseCentralControls);
+}
+
+void CSePa_CentralControls::Init()
+{
+    EnableCloseShortcut(false);
+    m_pStack->setCurrentIndex(ePageCanvas);
+    m_pCanvas->ReleaseImage();
+    m_pCanvas->Reset();
+    m_iPickPerspectiveMode = 0;
+}
+
+void CSePa_CentralControls::SetPage(EPage index, QWidget *page)
+{
+    if (index == ePageCanvas || !page)
+        return;
+    QWidget *old = m_pStack->widget(index);
+    m_pStack->insertWidget(index, page);
+    if (old) {
+        m_pStack->removeWidget(old);
+        old->deleteLater();
+    }
+}
+
+void CSePa_CentralControls::ShowPage(EPage index)
+{
+    m_pStack->setCurrentIndex(index);
+}
+
+int CSePa_CentralControls::GetCurrentPage() const
+{
+    return m_pStack->currentIndex();
+}
+
+bool CSePa_CentralControls::IsCloseShortcutEnabled() const
+{
+    return m_pCloseShortcut->isEnabled();
+}
+
+void CSePa_CentralControls::EnableCloseShortcut(bool on)
+{
+    m_pCloseShortcut->setEnabled(on);
+}
+
+float CSePa_CentralControls::MapPerspectivePos(float v)
+{
+    // A position that is no number counts as the image's near edge.
+    if (std::isnan(v))
+        v = 0.0f;
+    if (v < 0.5f)
+        return std::clamp(0.25f + (0.125f - 0.25f) * 2.0f * v, 0.125f, 0.25f);
+    return std::clamp(0.875f + (0.75f - 0.875f) * 2.0f * (v - 0.5f), 0.75f, 0.875f);
+}
+
+void CSePa_CentralControls::OnPickPerspective(int iMode)
+{
+    if (iMode == m_iPickPerspectiveMode)
+        return;
+    // Any other value ends a pick: a mode the canvas does not know would leave it ignoring
+    // the zoom with no line to pick.
+    m_iPickPerspectiveMode = iMode == 1 || iMode == 2 ? iMode : 0;
+    if (iMode == 1 || iMode == 2) {
+        EnableCloseShortcut(true);
+        emit SigStopPainting();
+        emit SigZoomMin();
+    } else {
+        EnableCloseShortcut(false);
+    }
+}
+
+void CSePa_CentralControls::OnSetPerspective(float fPosRel)
+{
+    const int mode = m_iPickPerspectiveMode;
+    if (mode == 1 || mode == 2)
+        emit SigPerspectiveChosen(mode, MapPerspectivePos(fPosRel));
+    m_iPickPerspectiveMode = 0;
+    EnableCloseShortcut(false);
+}
+
+void CSePa_CentralControls::OnCloseCentralControls()
+{
+    EnableCloseShortcut(false);
+    m_pStack->setCurrentIndex(ePageCanvas);
+    m_iPickPerspectiveMode = 0;
+    emit SigUpdate(0);
+}
