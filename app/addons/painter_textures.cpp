@@ -289,19 +289,24 @@ int SaveAsImage(const QString &path, int id, QWidget *parent)
     if (!file.open(QIODevice::ReadOnly) || file.size() != kFileBytes)
         return -1;
     const QByteArray data = file.read(kFileBytes);
-    QImage image(kSide, kSide, QImage::Format_RGBX64);
     const auto *source = reinterpret_cast<const uchar *>(data.constData());
+    // 8-bit pictures take the high bytes, as the texture's slot does.
+    QImage image(kSide, kSide, sixteen ? QImage::Format_RGBX64 : QImage::Format_RGB888);
     for (int y = 0; y < kSide; ++y) {
+        const uchar *row = source + qint64(y) * kSide * 6;
+        if (!sixteen) {
+            uchar *line = image.scanLine(y);
+            for (int i = 0; i < kSide * 3; ++i)
+                line[i] = row[2 * i + 1];
+            continue;
+        }
         auto *line = reinterpret_cast<quint16 *>(image.scanLine(y));
         for (int x = 0; x < kSide; ++x) {
-            const qint64 at = (qint64(y) * kSide + x) * 6;
             for (int c = 0; c < 3; ++c)
-                line[x * 4 + c] = qFromLittleEndian<quint16>(source + at + 2 * c);
+                line[x * 4 + c] = qFromLittleEndian<quint16>(row + x * 6 + 2 * c);
             line[x * 4 + 3] = 0xFFFF;
         }
     }
-    if (!sixteen)
-        image = image.convertToFormat(QImage::Format_RGB888);
     return image.save(chosen) ? 0 : -1;
 }
 
