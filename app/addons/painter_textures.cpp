@@ -26,15 +26,9 @@ namespace PainterTextures
 namespace
 {
 
-
 bool painterIdValid(int id)
 {
     return id >= kFirstId && id < kFirstId + kCount;
-}
-
-QString hdrTr(const char *text)
-{
-    return QCoreApplication::translate("HDRMainWindow", text);
 }
 
 // The dialogs start in the remembered folder, or in the presets folder when the options
@@ -42,7 +36,8 @@ QString hdrTr(const char *text)
 QString painterDialogStart()
 {
     const bool fixed = g_OptionSwitches && !g_OptionSwitches->GetSingleFolder().isEmpty();
-    return fixed ? g_OptionSwitches->GetPresetsPath() : CFileDialogMemory::GetLastDialogPath(CFileDialogMemory::DefaultKey());
+    return fixed ? g_OptionSwitches->GetPresetsPath()
+                 : CFileDialogMemory::GetLastDialogPath(CFileDialogMemory::DefaultKey());
 }
 
 void painterRememberFolder(const QString &chosen)
@@ -231,17 +226,19 @@ int CreateSet()
 
 QString AskDatabaseNameToSave(QWidget *parent)
 {
-    const QString chosen = painterRunDialog(parent, hdrTr("Texturdatenbank speichern"),
-                                            painterDialogStart() + QLatin1Char('/') + hdrTr("My Texturdatabase"),
-                                            {hdrTr("Texture Database (*.tdb)")}, QFileDialog::AcceptSave);
+    const QString chosen = painterRunDialog(
+        parent, QCoreApplication::translate("HDRMainWindow", "Texturdatenbank speichern"),
+        painterDialogStart() + QLatin1Char('/') + QCoreApplication::translate("HDRMainWindow", "My Texturdatabase"),
+        {QCoreApplication::translate("HDRMainWindow", "Texture Database (*.tdb)")}, QFileDialog::AcceptSave);
     painterRememberFolder(chosen);
     return chosen;
 }
 
 QString AskDatabaseNameToLoad(QWidget *parent)
 {
-    const QString chosen = painterRunDialog(parent, hdrTr("Texturdatenbank einladen"), painterDialogStart(),
-                                            {hdrTr("Texture Database (*.tdb)")}, QFileDialog::AcceptOpen);
+    const QString chosen = painterRunDialog(
+        parent, QCoreApplication::translate("HDRMainWindow", "Texturdatenbank einladen"), painterDialogStart(),
+        {QCoreApplication::translate("HDRMainWindow", "Texture Database (*.tdb)")}, QFileDialog::AcceptOpen);
     painterRememberFolder(chosen);
     return chosen;
 }
@@ -268,15 +265,18 @@ int SaveAsImage(const QString &path, int id, QWidget *parent)
 {
     if (!painterIdValid(id))
         return -10;
-    const QStringList filters = {hdrTr("TIF 8-Bit (*.tif)"), hdrTr("Jpeg 8-Bit (*.jpg)"), hdrTr("PNG 16-Bit (*.png)"),
-                                 hdrTr("TIFF 16-Bit (*.tiff)")};
+    const QStringList filters = {QCoreApplication::translate("HDRMainWindow", "TIF 8-Bit (*.tif)"),
+                                 QCoreApplication::translate("HDRMainWindow", "Jpeg 8-Bit (*.jpg)"),
+                                 QCoreApplication::translate("HDRMainWindow", "PNG 16-Bit (*.png)"),
+                                 QCoreApplication::translate("HDRMainWindow", "TIFF 16-Bit (*.tiff)")};
     QString filter;
     QString chosen = path;
     if (chosen.isEmpty()) {
-        const QString start = painterDialogStart() + QLatin1Char('/') +
-                              QString::asprintf("Texture_%03d", id - kFirstId);
-        chosen = painterRunDialog(parent, hdrTr("Textur als Bilddatei speichern"), start, filters,
-                                  QFileDialog::AcceptSave, &filter);
+        const QString start =
+            painterDialogStart() + QLatin1Char('/') + QString::asprintf("Texture_%03d", id - kFirstId);
+        chosen =
+            painterRunDialog(parent, QCoreApplication::translate("HDRMainWindow", "Textur als Bilddatei speichern"),
+                             start, filters, QFileDialog::AcceptSave, &filter);
         painterRememberFolder(chosen);
     }
     if (chosen.isEmpty())

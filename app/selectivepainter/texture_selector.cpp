@@ -116,7 +116,9 @@ void CSePa_TextureDatabaseControls::UpdateControls()
     const struct {
         GUI::CPushButtonHideCapsule *capsule;
         bool enabled;
-    } capsules[] = {{m_pLoadCapsule, true}, {m_pSaveCapsule, hasTextures}, {m_pResetCapsule, hasTextures},
+    } capsules[] = {{m_pLoadCapsule, true},
+                    {m_pSaveCapsule, hasTextures},
+                    {m_pResetCapsule, hasTextures},
                     {m_pCreateCapsule, hasTextures}};
     for (const auto &entry : capsules) {
         entry.capsule->SelectObject(m_bSetShown ? 0 : -1);
@@ -360,8 +362,8 @@ void CSePa_Selector::OnResetSet()
 void CSePa_Selector::OnCreateSet()
 {
     selectorLog(QStringLiteral("CSePa_Selector::OnCreateSet()"));
-    if (!GUI::SecurityQuery(this, tr("Texturdatenbank erzeugen"), tr("Soll die Texturdatenbank wirklich erzeugt werden?"),
-                            tr("Ja"), tr("Nein"), true, false))
+    if (!GUI::SecurityQuery(this, tr("Texturdatenbank erzeugen"),
+                            tr("Soll die Texturdatenbank wirklich erzeugt werden?"), tr("Ja"), tr("Nein"), true, false))
         return;
     PainterTextures::CreateSet();
     RefreshGrid();
@@ -374,9 +376,11 @@ void CSePa_Selector::OnDimTimeot()
     if (m_fDimOpacity == m_fDimTarget)
         return;
     if (m_fDimOpacity > m_fDimTarget)
-        m_fDimOpacity = m_fDimOpacity - kSelectorDimStep <= m_fDimTarget ? m_fDimTarget : m_fDimOpacity - kSelectorDimStep;
+        m_fDimOpacity =
+            m_fDimOpacity - kSelectorDimStep <= m_fDimTarget ? m_fDimTarget : m_fDimOpacity - kSelectorDimStep;
     else
-        m_fDimOpacity = m_fDimOpacity + kSelectorDimStep >= m_fDimTarget ? m_fDimTarget : m_fDimOpacity + kSelectorDimStep;
+        m_fDimOpacity =
+            m_fDimOpacity + kSelectorDimStep >= m_fDimTarget ? m_fDimTarget : m_fDimOpacity + kSelectorDimStep;
     UpdateDimming();
     update();
     m_pDimTimer->start();

@@ -136,7 +136,8 @@ TEST_F(PainterTextureFiles, DatabaseCarriesTheLoadedTexturesAndReplacesTheSet)
     // Their set loses what it had and gets the two pictures, each byte v as v x 257.
     ASSERT_TRUE(WriteTextureFile(QDir(theirs).filePath(FileName(kFirstId + 3)), UniformTexture(7, 7, 7)));
     ASSERT_EQ(ReadDatabase(database, theirs), 0);
-    EXPECT_EQ(QDir(theirs).entryList(QDir::Files), QStringList({QStringLiteral("sp_000.dat"), QStringLiteral("sp_005.dat")}));
+    EXPECT_EQ(QDir(theirs).entryList(QDir::Files),
+              QStringList({QStringLiteral("sp_000.dat"), QStringLiteral("sp_005.dat")}));
     const QByteArray fifth = ReadBytes(QDir(theirs).filePath(FileName(kFirstId + 5)));
     ASSERT_EQ(fifth.size(), kFileBytes);
     EXPECT_EQ(qFromLittleEndian<quint16>(fifth.constData()), 0xFFFF);

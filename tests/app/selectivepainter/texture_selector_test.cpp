@@ -123,11 +123,16 @@ TEST_F(TextureSelector, PickingATextureOrClosingReportsTheSlotAndCloses)
         std::function<void(CSePa_Selector &)> act;
         QList<int> selected;
     } cases[] = {
-        {"click on thumbnail 5", -1,
-         [](CSePa_Selector &s) { QTest::mouseClick(s.Thumbnail(5), Qt::LeftButton); }, {805}},
-        {"close without a texture", -1,
-         [this](CSePa_Selector &) { QTest::mouseClick(Button("TextureSelectorCloseButton"), Qt::LeftButton); }, {}},
-        {"close keeps the mask's texture", 810,
+        {"click on thumbnail 5",
+         -1,
+         [](CSePa_Selector &s) { QTest::mouseClick(s.Thumbnail(5), Qt::LeftButton); },
+         {805}},
+        {"close without a texture",
+         -1,
+         [this](CSePa_Selector &) { QTest::mouseClick(Button("TextureSelectorCloseButton"), Qt::LeftButton); },
+         {}},
+        {"close keeps the mask's texture",
+         810,
          [this](CSePa_Selector &) { QTest::mouseClick(Button("TextureSelectorCloseButton"), Qt::LeftButton); },
          {810}},
         {"position past the grid", -1, [](CSePa_Selector &s) { s.OnTextureSelect(64); }, {}},
