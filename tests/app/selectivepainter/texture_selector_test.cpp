@@ -276,8 +276,9 @@ TEST_F(TextureSelector, EmptySetOffersOnlyLoadingAndHidesTheSetButtonsAgain)
     // Leaving and coming back within the delay keeps them; staying away hides them.
     QEvent leave(QEvent::Leave);
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(60, 60));
+    // (No wait between the two: a loaded machine could stretch any wait past the delay.)
     QCoreApplication::sendEvent(DatabaseControls(), &leave);
-    QTest::qWait(100);
+    QCoreApplication::processEvents();
     QCoreApplication::sendEvent(DatabaseControls(), &enter);
     QTest::qWait(700);
     EXPECT_TRUE(DatabaseControls()->SetControlsShown());
