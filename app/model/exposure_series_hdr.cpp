@@ -44,7 +44,7 @@ constexpr int kMapBands = 64;
 // Stamp of the previous pass, for the line "Time since last HDR".
 double g_dLastPassStamp = 0.0;
 
-bool LogOn()
+bool hdrSeriesLogOn()
 {
     return MP_UI_GetLogOutput() != 0;
 }
@@ -135,7 +135,7 @@ void CExposureSeries::CalcHDRPass(bool preview, bool lastPass)
 {
     if (lastPass)
         HDRProgressThread::AddMessage(kHDRStep, tr("Berechne HDR-Bild"), 0, 0.0f);
-    const bool log = LogOn();
+    const bool log = hdrSeriesLogOn();
     if (log) {
         std::printf("_____________________________________________________________\n");
         std::printf("%11.4f ms Time since last HDR - MP_buffer_size: %llu\n", MP_GetElapsedMs(g_dLastPassStamp),
@@ -246,6 +246,6 @@ void CExposureSeries::CalcLuminanceMap(HDRFusionParams &fusion, bool lastPass)
         firstRow = worker->m_iEndRow;
     }
     set.Run();
-    if (LogOn())
+    if (hdrSeriesLogOn())
         std::printf("%11.4f ms Luminance Map\n", MP_StopTimer());
 }

@@ -888,6 +888,79 @@ The full report is in %9</translation>
     </message>
 </context>
 <context>
+    <name>CSePa_Selector</name>
+    <message>
+        <source>Texturdatenbank laden</source>
+        <translation>Load texture database</translation>
+    </message>
+    <message>
+        <source>Soll die aktuelle Texturdatenbank wirklich ersetzt werden?</source>
+        <translation>Do you really want to replace the current texture database?</translation>
+    </message>
+    <message>
+        <source>Ja</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>Nein</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Texturdatenbank zurücksetzen</source>
+        <translation>Reset texture database</translation>
+    </message>
+    <message>
+        <source>Soll die aktuelle Texturdatenbank wirklich zurückgesetzt werden?</source>
+        <translation>Do you really want to reset the current texture database?</translation>
+    </message>
+    <message>
+        <source>Texturdatenbank erzeugen</source>
+        <translation>Create texture database</translation>
+    </message>
+    <message>
+        <source>Soll die Texturdatenbank wirklich erzeugt werden?</source>
+        <translation>Do you really want to create the texture database?</translation>
+    </message>
+</context>
+<context>
+    <name>CSePa_TextureDatabaseControls</name>
+    <message>
+        <source>Texturdatenbank</source>
+        <translation>Texture database</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Texture Database Controls</source>
+        <translation>Show the buttons that load, save, reset and create the whole texture set</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Texture Load Database</source>
+        <translation>Replace the texture set by a texture database file</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Texture Save Database</source>
+        <translation>Save the texture set as a texture database file</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Texture Reset Database</source>
+        <translation>Delete every texture of the set</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Texture Create Database</source>
+        <translation>Fill the empty slots with blends of the textures around them</translation>
+    </message>
+</context>
+<context>
+    <name>CSePa_TextureGeneralControls</name>
+    <message>
+        <source>Schließen</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Texture Close Selector</source>
+        <translation>Close the texture selector and keep the mask&apos;s texture</translation>
+    </message>
+</context>
+<context>
     <name>CSePa_TextureThumbnail</name>
     <message>
         <source>tooltip Selective Painter Window Texture Open Additional</source>
@@ -2648,6 +2721,42 @@ The full report is in %9</translation>
     <message>
         <source>Die Bildvorbereitung ist in dieser Version nicht verfügbar.</source>
         <translation>The image preparation is not available in this version.</translation>
+    </message>
+    <message>
+        <source>Texturdatenbank speichern</source>
+        <translation>Save texture database</translation>
+    </message>
+    <message>
+        <source>My Texturdatabase</source>
+        <translation>My texture database</translation>
+    </message>
+    <message>
+        <source>Texture Database (*.tdb)</source>
+        <translation>Texture Database (*.tdb)</translation>
+    </message>
+    <message>
+        <source>Texturdatenbank einladen</source>
+        <translation>Load texture database</translation>
+    </message>
+    <message>
+        <source>TIF 8-Bit (*.tif)</source>
+        <translation>TIF 8-bit (*.tif)</translation>
+    </message>
+    <message>
+        <source>Jpeg 8-Bit (*.jpg)</source>
+        <translation>JPEG 8-bit (*.jpg)</translation>
+    </message>
+    <message>
+        <source>PNG 16-Bit (*.png)</source>
+        <translation>PNG 16-bit (*.png)</translation>
+    </message>
+    <message>
+        <source>TIFF 16-Bit (*.tiff)</source>
+        <translation>TIFF 16-bit (*.tiff)</translation>
+    </message>
+    <message>
+        <source>Textur als Bilddatei speichern</source>
+        <translation>Save texture as image file</translation>
     </message>
 </context>
 <context>

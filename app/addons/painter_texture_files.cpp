@@ -1,0 +1,134 @@
+#include "painter_texture_files.h"
+
+#include "core/engine_buffers.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QtEndian>
+
+#include <algorithm>
+
+namespace PainterTextures
+{
+
+namespace
+{
+
+// Thumbnails of painter textures show them in their colours.
+constexpr int kPainterTextureKind = 1;
+
+// The 8-bit pixels of a painter slot, or null when it holds no 1024 x 1024 8-bit RGB picture.
+const uint8_t *textureFileSlotPixels(int id)
+{
+    const MP_TextureSlot *slot = MP_UI_GetTextureSlot(id);
+    if (!slot || !slot->pixels || slot->width != kSide || slot->height != kSide || slot->channels != 3)
+        return nullptr;
+    return slot->pixels;
+}
+
+} // namespace
+
+QString FileName(int id)
+{
+    return QString::asprintf("sp_%03d.dat", id - kFirstId);
+}
+
+bool LoadSlotFromFile(const QString &path, int id)
+{
+    MP_UI_FreeTexture(id);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() != kFileBytes)
+        return false;
+    const QByteArray data = file.read(kFileBytes);
+    if (data.size() != kFileBytes)
+        return false;
+    MP_UI_AllocTexture(id, kSide, kSide, 3, kPainterTextureKind);
+    uint8_t *pixels = MP_UI_GetTextureData(id);
+    if (!pixels)
+        return false;
+    // Little-endian values: the high byte is the second of each pair.
+    const char *source = data.constData();
+    for (qint64 i = 0; i < kSlotBytes; ++i)
+        pixels[i] = uint8_t(source[2 * i + 1]);
+    return true;
+}
+
+bool WriteTextureFile(const QString &path, const std::vector<quint16> &rgb48)
+{
+    if (qint64(rgb48.size()) != kTexturePixels * 3)
+        return false;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray bytes(kFileBytes, Qt::Uninitialized);
+    auto *out = reinterpret_cast<uchar *>(bytes.data());
+    for (qint64 i = 0; i < kTexturePixels * 3; ++i)
+        qToLittleEndian<quint16>(rgb48[size_t(i)], out + 2 * i);
+    return file.write(bytes) == bytes.size() && file.commit();
+}
+
+int WriteDatabase(const QString &path, const QString &folder)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return -1;
+    QByteArray head(4 + kCount, '\0');
+    qToLittleEndian<qint32>(kCount, head.data());
+    const uint8_t *pixels[kCount];
+    for (int n = 0; n < kCount; ++n) {
+        const int id = kFirstId + n;
+        pixels[n] = QFile::exists(QDir(folder).filePath(FileName(id))) ? textureFileSlotPixels(id) : nullptr;
+        head[4 + n] = pixels[n] ? 1 : 0;
+    }
+    bool ok = file.write(head) == head.size();
+    for (int n = 0; n < kCount && ok; ++n)
+        if (pixels[n])
+            ok = file.write(reinterpret_cast<const char *>(pixels[n]), kSlotBytes) == kSlotBytes;
+    return ok && file.commit() ? 0 : -1;
+}
+
+int ReadDatabase(const QString &path, const QString &folder)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    // The whole file is checked before the set is touched: a count outside the set or a
+    // file that ends early would otherwise cost the user textures for nothing.
+    const QByteArray countBytes = file.read(4);
+    if (countBytes.size() != 4)
+        return -1;
+    const qint32 count = qFromLittleEndian<qint32>(countBytes.constData());
+    if (count < 0 || count > kCount)
+        return -1;
+    const QByteArray present = file.read(count);
+    if (present.size() != count)
+        return -1;
+    const qint64 pictures = std::count_if(present.begin(), present.end(), [](char flag) { return flag != 0; });
+    if (file.size() < 4 + count + pictures * kSlotBytes)
+        return -1;
+
+    QDir(folder).mkpath(QStringLiteral("."));
+    for (int n = 0; n < kCount; ++n)
+        QFile::remove(QDir(folder).filePath(FileName(kFirstId + n)));
+    std::vector<quint16> rgb48(size_t(kTexturePixels * 3));
+    int result = 0;
+    for (int n = 0; n < count; ++n) {
+        if (!present[n])
+            continue;
+        const QByteArray picture = file.read(kSlotBytes);
+        if (picture.size() != kSlotBytes)
+            return -1;
+        const auto *bytes = reinterpret_cast<const uchar *>(picture.constData());
+        for (qint64 i = 0; i < kSlotBytes; ++i)
+            rgb48[size_t(i)] = quint16(bytes[i] * 257);
+        if (!WriteTextureFile(QDir(folder).filePath(FileName(kFirstId + n)), rgb48))
+            result = -1;
+    }
+    return result;
+}
+
+} // namespace PainterTextures

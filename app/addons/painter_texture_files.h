@@ -1,0 +1,43 @@
+#pragma once
+// The files behind the selective painter's texture set, without any dialog or user folder:
+// a texture file "sp_NNN.dat" holds 1024 x 1024 RGB48 pixels (6 bytes each, least
+// significant byte first, rows from the top, no header); a texture database (".tdb") holds
+// a signed 32-bit count N (little-endian), N presence bytes, then the 8-bit RGB pictures
+// (1024 x 1024 x 3 bytes, the high bytes of the textures) of the present slots in
+// ascending order. Slot ids are the engine's texture slots 800..863.
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace PainterTextures
+{
+
+constexpr int kFirstId = 800;
+constexpr int kCount = 64;
+constexpr int kSide = 1024;
+constexpr qint64 kTexturePixels = qint64(kSide) * kSide;
+constexpr qint64 kFileBytes = kTexturePixels * 6;
+constexpr qint64 kSlotBytes = kTexturePixels * 3;
+
+// "sp_NNN.dat" with NNN = id - 800.
+QString FileName(int id);
+// Loads a texture file into the engine slot as 8-bit RGB (the high bytes). A missing file,
+// or one that is not exactly 1024 x 1024 RGB48, leaves the slot empty. Returns whether the
+// slot holds the file's picture.
+bool LoadSlotFromFile(const QString &path, int id);
+// Writes 1024 x 1024 RGB48 values as a texture file, creating its folder; false when it
+// cannot be written (a texture already there then stays as it was).
+bool WriteTextureFile(const QString &path, const std::vector<quint16> &rgb48);
+
+// Writes the slots whose file exists in `folder` and whose engine slot holds the picture.
+// 0, or -1 when the database cannot be written.
+int WriteDatabase(const QString &path, const QString &folder);
+// Replaces the texture files in `folder` by the database's pictures (each byte v widened
+// to v x 257). A file that is not a whole database (no count, a count outside 0..64, fewer
+// bytes than its presence bytes announce) is refused with -1 before any texture file is
+// touched. Leaves the engine slots alone.
+int ReadDatabase(const QString &path, const QString &folder);
+
+} // namespace PainterTextures

@@ -1,0 +1,60 @@
+#pragma once
+// The selective painter's own texture set: 64 slots of the engine's texture table, ids 800
+// to 863, each backed by a texture file in the folder "textures/" of the user data folder
+// (file layouts in painter_texture_files.h); the slot holds the high bytes as 8-bit RGB,
+// which is what the texture masks read.
+//
+// Results: 0 success, -1 a file that cannot be read or written, -2 no memory, -8 no file
+// name given or chosen, -10 an id outside 800..863. GUI thread only.
+
+#include "painter_texture_files.h"
+
+#include <QString>
+
+class QWidget;
+
+namespace PainterTextures
+{
+
+// The grid the selector shows the set in; its corners anchor a created set.
+constexpr int kGridSide = 8;
+
+// The folder "textures/" of the user data folder, ending with "/".
+QString Folder();
+// The file of an id; empty outside 800..863.
+QString FilePath(int id);
+
+bool Exists(int id);
+// Deletes the file of the id (the engine slot is left as it is): 0, whether or not there
+// was a file; -10 outside 800..863.
+int Remove(int id);
+void RemoveAll();
+// Marks the slot as needed and loads its file as 8-bit RGB; a missing file, or one that is
+// not exactly 1024 x 1024 RGB48, leaves the slot empty. Nothing outside 800..863.
+void Load(int id);
+// Frees the 64 slots and loads every one again.
+void Reload();
+
+// Scales the picture file to 1024 x 1024 and stores it as the texture of the id, then
+// reloads that slot.
+int CreateFromImage(const QString &imagePath, int id);
+// Fills every slot without a file by blending the textures of the slots that have one and
+// of the four grid corners, each weighted by its grid distance; then reloads the set.
+// Slots that nothing with pixels reaches stay empty. Returns how many files were written.
+int CreateSet();
+
+// Writes the set into a texture database ("" asks for a name; ".tdb" is appended when
+// missing).
+int SaveDatabase(const QString &name, QWidget *parent = nullptr);
+// Replaces the set by a texture database's ("" asks for a name) and reloads it. A file
+// that is not a whole database is refused (-1) before any texture of the set is touched.
+int LoadDatabase(const QString &name, QWidget *parent = nullptr);
+// The save and open dialogs of texture databases; empty when cancelled.
+QString AskDatabaseNameToSave(QWidget *parent = nullptr);
+QString AskDatabaseNameToLoad(QWidget *parent = nullptr);
+
+// Saves the texture of the id as a picture file ("" asks for a name); the format follows
+// the name's ending, PNG and TIFF with 16 bits a channel, others with 8.
+int SaveAsImage(const QString &path, int id, QWidget *parent = nullptr);
+
+} // namespace PainterTextures

@@ -1,0 +1,181 @@
+// The files behind the selective painter's texture set: a texture file reaches its engine
+// slot only whole, and a texture database carries the set (the slots' 8-bit pictures,
+// widened back to 16 bits) or is refused without touching the set.
+
+#include "addons/painter_texture_files.h"
+
+#include "core/engine_buffers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace painter_texture_files_test
+{
+
+using namespace PainterTextures;
+
+// A texture whose every pixel is (red, green, blue) in 16 bits.
+std::vector<quint16> UniformTexture(quint16 red, quint16 green, quint16 blue)
+{
+    std::vector<quint16> values(size_t(kTexturePixels * 3));
+    for (size_t i = 0; i < values.size(); i += 3) {
+        values[i] = red;
+        values[i + 1] = green;
+        values[i + 2] = blue;
+    }
+    return values;
+}
+
+void WriteBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+QByteArray ReadBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class PainterTextureFiles : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_Folder.isValid());
+        FreeSlots();
+    }
+    void TearDown() override { FreeSlots(); }
+    static void FreeSlots()
+    {
+        for (int id = kFirstId; id < kFirstId + kCount; ++id)
+            MP_UI_FreeTexture(id);
+    }
+    QString Path(const QString &name) const { return QDir(m_Folder.path()).filePath(name); }
+
+    QTemporaryDir m_Folder;
+};
+
+TEST_F(PainterTextureFiles, SlotTakesAWholeFileOnlyAsItsHighBytes)
+{
+    const QByteArray whole = [] {
+        const std::vector<quint16> values = UniformTexture(0x12AB, 0x3400, 0xFFFF);
+        QByteArray bytes(kFileBytes, '\0');
+        for (size_t i = 0; i < values.size(); ++i)
+            qToLittleEndian<quint16>(values[i], bytes.data() + 2 * i);
+        return bytes;
+    }();
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        bool write;
+        bool loads;
+    } cases[] = {
+        {"whole", whole, true, true},
+        {"missing", QByteArray(), false, false},
+        {"empty", QByteArray(), true, false},
+        {"short", whole.left(100), true, false},
+        {"one byte short", whole.left(kFileBytes - 1), true, false},
+        {"one byte long", whole + QByteArray(1, '\x7F'), true, false},
+    };
+    const int id = kFirstId + 9;
+    for (const auto &c : cases) {
+        const QString path = Path(FileName(id));
+        QFile::remove(path);
+        if (c.write)
+            WriteBytes(path, c.bytes);
+        EXPECT_EQ(LoadSlotFromFile(path, id), c.loads) << c.what;
+        const MP_TextureSlot *slot = MP_UI_GetTextureSlot(id);
+        if (!c.loads) {
+            EXPECT_EQ(slot->pixels, nullptr) << c.what;
+            continue;
+        }
+        ASSERT_NE(slot->pixels, nullptr);
+        EXPECT_EQ(slot->width, kSide);
+        EXPECT_EQ(slot->height, kSide);
+        EXPECT_EQ(slot->channels, 3);
+        for (qint64 at : {qint64(0), kTexturePixels / 2, kTexturePixels - 1}) {
+            EXPECT_EQ(slot->pixels[at * 3], 0x12);
+            EXPECT_EQ(slot->pixels[at * 3 + 1], 0x34);
+            EXPECT_EQ(slot->pixels[at * 3 + 2], 0xFF);
+        }
+    }
+}
+
+TEST_F(PainterTextureFiles, DatabaseCarriesTheLoadedTexturesAndReplacesTheSet)
+{
+    QDir(m_Folder.path()).mkpath(QStringLiteral("mine"));
+    QDir(m_Folder.path()).mkpath(QStringLiteral("theirs"));
+    const QString mine = Path(QStringLiteral("mine"));
+    const QString theirs = Path(QStringLiteral("theirs"));
+    // Slots 0 and 5 hold textures; slot 9 has a file but its slot was never loaded.
+    ASSERT_TRUE(WriteTextureFile(QDir(mine).filePath(FileName(kFirstId)), UniformTexture(0x1000, 0x2000, 0x3000)));
+    ASSERT_TRUE(WriteTextureFile(QDir(mine).filePath(FileName(kFirstId + 5)), UniformTexture(0xFF00, 0x0100, 0x80FF)));
+    ASSERT_TRUE(WriteTextureFile(QDir(mine).filePath(FileName(kFirstId + 9)), UniformTexture(1, 2, 3)));
+    ASSERT_TRUE(LoadSlotFromFile(QDir(mine).filePath(FileName(kFirstId)), kFirstId));
+    ASSERT_TRUE(LoadSlotFromFile(QDir(mine).filePath(FileName(kFirstId + 5)), kFirstId + 5));
+
+    const QString database = Path(QStringLiteral("set.tdb"));
+    ASSERT_EQ(WriteDatabase(database, mine), 0);
+    const QByteArray bytes = ReadBytes(database);
+    ASSERT_EQ(bytes.size(), 68 + 2 * kSlotBytes);
+    EXPECT_EQ(qFromLittleEndian<qint32>(bytes.constData()), 64);
+    for (int n = 0; n < kCount; ++n)
+        EXPECT_EQ(bytes[4 + n], n == 0 || n == 5 ? 1 : 0) << n;
+    EXPECT_EQ(uchar(bytes[68]), 0x10);
+    EXPECT_EQ(uchar(bytes[68 + kSlotBytes + 2]), 0x80);
+
+    // Their set loses what it had and gets the two pictures, each byte v as v x 257.
+    ASSERT_TRUE(WriteTextureFile(QDir(theirs).filePath(FileName(kFirstId + 3)), UniformTexture(7, 7, 7)));
+    ASSERT_EQ(ReadDatabase(database, theirs), 0);
+    EXPECT_EQ(QDir(theirs).entryList(QDir::Files),
+              QStringList({QStringLiteral("sp_000.dat"), QStringLiteral("sp_005.dat")}));
+    const QByteArray fifth = ReadBytes(QDir(theirs).filePath(FileName(kFirstId + 5)));
+    ASSERT_EQ(fifth.size(), kFileBytes);
+    EXPECT_EQ(qFromLittleEndian<quint16>(fifth.constData()), 0xFFFF);
+    EXPECT_EQ(qFromLittleEndian<quint16>(fifth.constData() + 2), 0x0101);
+    EXPECT_EQ(qFromLittleEndian<quint16>(fifth.constData() + 4), 0x8080);
+}
+
+TEST_F(PainterTextureFiles, BrokenDatabaseIsRefusedBeforeTheSetIsTouched)
+{
+    auto head = [](qint32 count, const QByteArray &present) {
+        QByteArray bytes(4, '\0');
+        qToLittleEndian<qint32>(count, bytes.data());
+        return bytes + present;
+    };
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        bool write;
+    } cases[] = {
+        {"missing file", QByteArray(), false},
+        {"empty file", QByteArray(), true},
+        {"count cut short", QByteArray(3, '\0'), true},
+        {"negative count", head(-1, QByteArray()), true},
+        {"count beyond the set", head(65, QByteArray(65, '\0')), true},
+        {"presence bytes cut short", head(4, QByteArray(2, '\0')), true},
+        {"picture cut short", head(2, QByteArray("\0\1", 2)) + QByteArray(kSlotBytes - 1, '\x40'), true},
+    };
+    const QString kept = Path(FileName(kFirstId + 7));
+    ASSERT_TRUE(WriteTextureFile(kept, UniformTexture(0x4242, 0x4242, 0x4242)));
+    const QByteArray before = ReadBytes(kept);
+    for (const auto &c : cases) {
+        const QString database = Path(QStringLiteral("broken.tdb"));
+        QFile::remove(database);
+        if (c.write)
+            WriteBytes(database, c.bytes);
+        EXPECT_EQ(ReadDatabase(database, m_Folder.path()), -1) << c.what;
+        EXPECT_EQ(ReadBytes(kept), before) << c.what;
+    }
+}
+
+} // namespace painter_texture_files_test
