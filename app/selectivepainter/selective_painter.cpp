@@ -1,6 +1,7 @@
 #include "selectivepainter/selective_painter.h"
 
 #include "selectivepainter/navigator.h"
+#include "selectivepainter/paint_controls.h"
 #include "selectivepainter/painter_canvas.h"
 #include "selectivepainter/transfer_widgets.h"
 
@@ -59,6 +60,18 @@ void SelectivePainterRenderRadar(CSePa_Radar *radar, const QImage &picture)
         picture.scaled(contents.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
+// The paint bar's view of the window: no mask selection yet, the canvas always shown, and
+// the main window's current image.
+class CSelectivePainterPaintHost : public ISePa_PaintControlsHost
+{
+public:
+    bool GetCurrentImageSize(int *width, int *height) const override
+    {
+        *width = *height = 0;
+        return g_MainWindowHooks && g_MainWindowHooks->GetCurrentImage(width, height) && *width > 0 && *height > 0;
+    }
+};
+
 } // namespace
 
 CSelectivePainter::CSelectivePainter(QWidget *parent) : m_pParent(parent)
@@ -100,6 +113,7 @@ void CSelectivePainter::SetContent(int type, int subType, SContent content)
 bool CSelectivePainter::RunWindow(const QString &target)
 {
     const CSelectivePainterImageHost host; // outlives the canvas that reads it
+    const CSelectivePainterPaintHost paintHost; // outlives the paint bar
     QDialog window(m_pParent);
     window.setObjectName(QStringLiteral("selective_painter"));
     window.setWindowTitle(QCoreApplication::translate("CSelectivePainter", "Selektives Zeichnen"));
@@ -137,6 +151,16 @@ bool CSelectivePainter::RunWindow(const QString &target)
     });
     canvas->UpdateImage();
     SelectivePainterRenderRadar(radar, canvas->GetImage());
+
+    // The paint bar below the canvas, its brushes fitted to the image.
+    auto *paintControls = new CSePa_PaintControls(&window, &paintHost);
+    layout->addWidget(paintControls);
+    QObject::connect(paintControls, &CSePa_PaintControls::SigUpdate, &window, [paintControls, canvas](quint32) {
+        paintControls->UpdateControls();
+        canvas->update();
+    });
+    paintControls->AdaptPaintParams();
+    paintControls->UpdateControls();
 
     layout->addWidget(OkCancel(&window));
     if (const QScreen *screen = QGuiApplication::primaryScreen())

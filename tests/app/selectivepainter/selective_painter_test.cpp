@@ -13,10 +13,12 @@
 #include "pipeline/post_processing.h"
 #include "postprocessing/post_processing_dock.h"
 #include "selectivepainter/navigator.h"
+#include "selectivepainter/paint_controls.h"
 #include "selectivepainter/painter_canvas.h"
 
 #include <QDialog>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -119,6 +121,32 @@ TEST_F(MainWindowSelectivePainterCanvas, ShowsTheFullSizeResultAndTheNavigatorMo
         QTest::mouseClick(radar, Qt::LeftButton, Qt::NoModifier, QPoint(overview.right(), overview.center().y()));
         EXPECT_EQ(canvas->GetDisplayRect().right(), canvas->GetVisibleImageRect().right());
         EXPECT_NEAR(radar->GetZoomArea().right(), 1.0, 1e-9);
+        checked = true;
+        static_cast<QDialog *>(modal)->accept();
+    });
+    QTest::mouseClick(m_Window->findChild<QPushButton *>(QStringLiteral("m_pSelectivePainterOpenButton")),
+                      Qt::LeftButton);
+    EXPECT_TRUE(checked);
+}
+
+TEST_F(MainWindowSelectivePainterCanvas, PaintBarFitsTheBrushesToTheResultAndSwitchesModes)
+{
+    OpenImage(640, 480);
+    bool checked = false;
+    const auto act = qm_test::WhenModalShows([&](QWidget *modal) {
+        auto *paint = modal->findChild<CSePa_PaintControls *>();
+        ASSERT_NE(paint, nullptr);
+        // 1414 x sqrt(640 x 480 / 24e6) = 159.98 pixels at most.
+        const CSePa_PaintParam *brush = paint->GetPaintParam(CSePa_MaskDescription::eStandard, 0);
+        ASSERT_NE(brush, nullptr);
+        EXPECT_EQ(brush->GetBrushSizeMax(), 160);
+        EXPECT_EQ(paint->GetPainterMode().GetMode(), 0);
+        auto *opacity = paint->findChild<QStackedWidget *>(QStringLiteral("SliderCapsule2"));
+        ASSERT_NE(opacity, nullptr);
+        EXPECT_EQ(opacity->currentIndex(), 0) << "no mode, no controls";
+        QTest::mouseClick(paint->findChild<QPushButton *>(QStringLiteral("PaintMode6")), Qt::LeftButton);
+        EXPECT_EQ(paint->GetPainterMode().GetMode(), 8);
+        EXPECT_EQ(opacity->currentWidget()->objectName(), QStringLiteral("Opacity"));
         checked = true;
         static_cast<QDialog *>(modal)->accept();
     });
