@@ -154,6 +154,8 @@ bool CSelectivePainter::RunWindow(const QString &target)
 
     // The paint bar below the canvas, its brushes fitted to the image.
     auto *paintControls = new CSePa_PaintControls(&window, &paintHost);
+    // The window keeps its width: on a screen too narrow for the bar, its ends are cut.
+    paintControls->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     layout->addWidget(paintControls);
     QObject::connect(paintControls, &CSePa_PaintControls::SigUpdate, &window, [paintControls, canvas](quint32) {
         paintControls->UpdateControls();

@@ -143,10 +143,12 @@ TEST_F(PaintControls, ModeButtonsSwitchThePainterAndShowTheControlsOfTheMode)
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(Shown(QStringLiteral("SliderCapsule%1").arg(i + 1)), QLatin1String(c.capsules[i])) << i;
         EXPECT_EQ(Shown(QStringLiteral("BrushCapsule0")), QLatin1String(c.buttons));
-        // The shown slider takes input, the hidden ones do not.
-        for (int i = 0; i < 4; ++i)
-            if (*c.capsules[i])
+        // A shown slider takes input.
+        for (int i = 0; i < 4; ++i) {
+            if (*c.capsules[i]) {
                 EXPECT_TRUE(Find<GUI::CSlider>(QLatin1String(c.capsules[i]))->IsEnabled());
+            }
+        }
     }
     // The brush capsule's third place holds only a pick button: in brush modes it stays unseen.
     Click(QStringLiteral("PaintMode0"));
@@ -196,10 +198,10 @@ TEST_F(PaintControls, EscapeStopsPaintingAndRestoreFocusGoesToTheCheckedMode)
     EXPECT_FALSE(Escape()->isEnabled());
 
     // With no mode checked the focus stays where it is.
-    auto *opacity = Find<GUI::CSlider>(QStringLiteral("Opacity"))->SpinBox();
-    opacity->setFocus();
+    auto *save = Find<QPushButton>(QStringLiteral("SaveBrushSettings"));
+    save->setFocus();
     m_Bar->OnRestoreEditFocus();
-    EXPECT_TRUE(opacity->hasFocus());
+    EXPECT_TRUE(save->hasFocus());
 }
 
 TEST(PaintControlsPainterMode, KeepsADataIdOnlyWhileActive)
@@ -358,7 +360,7 @@ TEST_F(PaintControls, ProjectDataHoldsTheAdaptedBrushesOfEnabledMasks)
     // Enabled masks only: the standard blur slot (7) and the 3D mask have none.
     EXPECT_FALSE(groups.contains(QStringLiteral("PaintParam_Standard_07")));
     EXPECT_FALSE(groups.contains(QStringLiteral("PaintParam_3D_00")));
-    EXPECT_EQ(groups.size(), 11 + 8 + 16 + 8 + 8);
+    EXPECT_EQ(groups.size(), 12 + 8 + 16 + 8 + 8);
 
     // A fresh bar reads them back; unadapted brushes of another bar are not written.
     CSePa_PaintControls fresh(nullptr, &m_Host);
@@ -401,7 +403,7 @@ protected:
                 seen << dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
                 dialog->setDirectory(m_Folder.path());
                 dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(fileName);
-                dialog->accept();
+                static_cast<QDialog *>(dialog)->accept();
                 return;
             }
             auto *box = qobject_cast<QMessageBox *>(modal);

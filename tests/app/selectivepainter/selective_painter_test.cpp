@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <vector>
 
 namespace selective_painter_test
@@ -136,10 +137,12 @@ TEST_F(MainWindowSelectivePainterCanvas, PaintBarFitsTheBrushesToTheResultAndSwi
     const auto act = qm_test::WhenModalShows([&](QWidget *modal) {
         auto *paint = modal->findChild<CSePa_PaintControls *>();
         ASSERT_NE(paint, nullptr);
-        // 1414 x sqrt(640 x 480 / 24e6) = 159.98 pixels at most.
+        // At most 1414 x sqrt(pixels / 24e6) pixels on the full-size result.
+        int width = 0, height = 0;
+        ASSERT_NE(m_Window->GetCurrentImage(&width, &height), nullptr);
         const CSePa_PaintParam *brush = paint->GetPaintParam(CSePa_MaskDescription::eStandard, 0);
         ASSERT_NE(brush, nullptr);
-        EXPECT_EQ(brush->GetBrushSizeMax(), 160);
+        EXPECT_EQ(brush->GetBrushSizeMax(), int(std::lround(1414.0 * std::sqrt(width * height / 24e6))));
         EXPECT_EQ(paint->GetPainterMode().GetMode(), 0);
         auto *opacity = paint->findChild<QStackedWidget *>(QStringLiteral("SliderCapsule2"));
         ASSERT_NE(opacity, nullptr);
