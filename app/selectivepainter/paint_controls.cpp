@@ -216,13 +216,13 @@ void CSePa_PaintControls::CreateSliders(QHBoxLayout *bar, int spacing)
         m_pSliderCapsules[i]->setObjectName(QStringLiteral("SliderCapsule%1").arg(i + 1));
     }
 
-    m_pBrushSize = CreateSlider(tr("Size"), QStringLiteral("‰"), 10, 1000,
-                                tr("tooltip Selective Painter Window Brush Size"));
+    m_pBrushSize =
+        CreateSlider(tr("Size"), QStringLiteral("‰"), 10, 1000, tr("tooltip Selective Painter Window Brush Size"));
     m_pBrushSize->SetSingleStep(5);
     m_pTolerance = CreateSlider(tr("Toleranz"), QStringLiteral("%"), 0, 100,
                                 tr("tooltip Selective Painter Window Pick Tolerance"));
-    m_pOpacity = CreateSlider(tr("Opacity"), QStringLiteral("%"), 0, 100,
-                              tr("tooltip Selective Painter Window Brush Opacity"));
+    m_pOpacity =
+        CreateSlider(tr("Opacity"), QStringLiteral("%"), 0, 100, tr("tooltip Selective Painter Window Brush Opacity"));
     m_pEdgeDetect = CreateSlider(tr("Edgedetect"), QStringLiteral("%"), 0, 100,
                                  tr("tooltip Selective Painter Window Brush Edgedetect"));
     m_pSoftness = CreateSlider(tr("Softness"), QStringLiteral("%"), 0, 100,

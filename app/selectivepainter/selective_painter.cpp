@@ -112,7 +112,7 @@ void CSelectivePainter::SetContent(int type, int subType, SContent content)
 
 bool CSelectivePainter::RunWindow(const QString &target)
 {
-    const CSelectivePainterImageHost host; // outlives the canvas that reads it
+    const CSelectivePainterImageHost host;      // outlives the canvas that reads it
     const CSelectivePainterPaintHost paintHost; // outlives the paint bar
     QDialog window(m_pParent);
     window.setObjectName(QStringLiteral("selective_painter"));

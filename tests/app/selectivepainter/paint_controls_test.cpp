@@ -481,8 +481,8 @@ TEST_F(PaintControlsFiles, ABrokenFileChangesNothingAndSaysSo)
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(c.contents);
         }
-        const QStringList seen =
-            Run(QStringLiteral("LoadBrushSettings"), QLatin1String(c.name), {QStringLiteral("Ja"), QStringLiteral("Ok")});
+        const QStringList seen = Run(QStringLiteral("LoadBrushSettings"), QLatin1String(c.name),
+                                     {QStringLiteral("Ja"), QStringLiteral("Ok")});
         EXPECT_EQ(Current().Values(), before);
         EXPECT_EQ(Find<GUI::CSlider>(QStringLiteral("Opacity"))->GetValue(), 35);
         EXPECT_EQ(seen.size(), 4) << "file dialog, question and the notice: " << seen.join(" | ").toStdString();
