@@ -2,6 +2,7 @@
 
 #include "selectivepainter/central_controls.h"
 #include "selectivepainter/navigator.h"
+#include "selectivepainter/paint_controls.h"
 #include "selectivepainter/painter_canvas.h"
 #include "selectivepainter/side_panels.h"
 #include "selectivepainter/transfer_widgets.h"
@@ -42,12 +43,26 @@ class CSelectivePainterImageHost : public ISePa_ImageHost
 {
 public:
     const CSePa_CentralControls *central = nullptr;
+    const CSePa_PaintControls *paint = nullptr; // the painter's mode is the paint bar's
+    int PainterMode() const override { return paint ? paint->GetPainterMode().GetMode() : 0; }
     int PerspectivePickMode() const override { return central ? central->GetPerspectivePickMode() : 0; }
     const uint16_t *CompositeResult(int *width, int *height) const override { return CurrentImage(width, height); }
     const uint16_t *CurrentImage(int *width, int *height) const override
     {
         *width = *height = 0;
         return g_MainWindowHooks ? g_MainWindowHooks->GetCurrentImage(width, height) : nullptr;
+    }
+};
+
+// The paint bar's view of the window: no mask selection yet, the canvas always shown, and
+// the main window's current image.
+class CSelectivePainterPaintHost : public ISePa_PaintControlsHost
+{
+public:
+    bool GetCurrentImageSize(int *width, int *height) const override
+    {
+        *width = *height = 0;
+        return g_MainWindowHooks && g_MainWindowHooks->GetCurrentImage(width, height) && *width > 0 && *height > 0;
     }
 };
 
@@ -91,7 +106,8 @@ void CSelectivePainter::SetContent(int type, int subType, SContent content)
 
 bool CSelectivePainter::RunWindow(const QString &target)
 {
-    CSelectivePainterImageHost host; // outlives the canvas that reads it
+    CSelectivePainterImageHost host;            // outlives the canvas that reads it
+    const CSelectivePainterPaintHost paintHost; // outlives the paint bar
     QDialog window(m_pParent);
     m_pWindow = &window;
     window.setObjectName(QStringLiteral("selective_painter"));
@@ -150,6 +166,19 @@ bool CSelectivePainter::RunWindow(const QString &target)
     mainControls->Init();
     canvas->UpdateImage();
     onUpdate(2);
+
+    // The paint bar below the canvas, its brushes fitted to the image.
+    auto *paintControls = new CSePa_PaintControls(&window, &paintHost);
+    // The window keeps its width: on a screen too narrow for the bar, its ends are cut.
+    paintControls->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    layout->addWidget(paintControls);
+    host.paint = paintControls;
+    QObject::connect(paintControls, &CSePa_PaintControls::SigUpdate, &window, [paintControls, onUpdate](quint32 flags) {
+        paintControls->UpdateControls();
+        onUpdate(flags);
+    });
+    paintControls->AdaptPaintParams();
+    paintControls->UpdateControls();
 
     layout->addWidget(OkCancel(&window));
     if (const QScreen *screen = QGuiApplication::primaryScreen())

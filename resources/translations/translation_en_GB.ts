@@ -888,6 +888,153 @@ The full report is in %9</translation>
     </message>
 </context>
 <context>
+    <name>CSePa_PaintControls</name>
+    <message>
+        <source>tooltip Selective Painter Window Paint Mode Add</source>
+        <translation>Paint: adds to the mask under the brush</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Paint Mode Add Clip</source>
+        <translation>Paint up to the brush opacity: adds to the mask, never beyond the opacity</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Paint Mode Subtract</source>
+        <translation>Erase: takes away from the mask under the brush</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Paint Mode Subtract Clip</source>
+        <translation>Erase down to the brush opacity: takes away from the mask, never below the opacity</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Paint Mode Smooth</source>
+        <translation>Smooth the mask under the brush</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Paint Mode Pick</source>
+        <translation>Pick: selects everything that resembles the clicked spot</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Paint Mode Fill</source>
+        <translation>Fill the connected area around the clicked point</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Brush Mode Fill</source>
+        <translation>Brush follows edges by growing from its centre</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Pick Mode Color</source>
+        <translation>Pick by colour</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Brush Mode Raycast</source>
+        <translation>Brush follows edges along rays from its centre</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Pick Mode Luminanz</source>
+        <translation>Pick by luminance</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Pick Mode Detail</source>
+        <translation>Pick by detail</translation>
+    </message>
+    <message>
+        <source>-</source>
+        <translation>-</translation>
+    </message>
+    <message>
+        <source>+</source>
+        <translation>+</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Brush Size</source>
+        <translation>Brush size</translation>
+    </message>
+    <message>
+        <source>Toleranz</source>
+        <translation>Tolerance</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Pick Tolerance</source>
+        <translation>How much a spot may differ from the picked one and still be selected</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacity</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Brush Opacity</source>
+        <translation>Brush opacity</translation>
+    </message>
+    <message>
+        <source>Edgedetect</source>
+        <translation>Edge detection</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Brush Edgedetect</source>
+        <translation>How strongly the brush stops at edges</translation>
+    </message>
+    <message>
+        <source>Softness</source>
+        <translation>Softness</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Brush Softness</source>
+        <translation>Softness of the brush rim</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Save Brush Settings</source>
+        <translation>Save the brush settings of the selected mask</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Load Brush Settings</source>
+        <translation>Load brush settings into the selected mask</translation>
+    </message>
+    <message>
+        <source>Pinsel Einstellungen (*.%1)</source>
+        <translation>Brush settings (*.%1)</translation>
+    </message>
+    <message>
+        <source>Meine Pinsel Einstellungen</source>
+        <translation>My brush settings</translation>
+    </message>
+    <message>
+        <source>Pinsel Einstellungen speichern</source>
+        <translation>Save brush settings</translation>
+    </message>
+    <message>
+        <source>Die Datei konnte nicht geschrieben werden: %1</source>
+        <translation>The file could not be written: %1</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Pinsel Einstellungen einladen</source>
+        <translation>Load brush settings</translation>
+    </message>
+    <message>
+        <source>Sollen die aktuellen Pinsel Einstellungen wirklich ersetzt werden?</source>
+        <translation>Do you really want to replace the current brush settings?</translation>
+    </message>
+    <message>
+        <source>Ja</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>Nein</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Die Datei enthält keine lesbaren Pinsel Einstellungen: %1</source>
+        <translation>The file holds no readable brush settings: %1</translation>
+    </message>
+</context>
+<context>
     <name>CSePa_Selector</name>
     <message>
         <source>Texturdatenbank laden</source>

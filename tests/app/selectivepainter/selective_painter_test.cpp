@@ -13,15 +13,18 @@
 #include "pipeline/post_processing.h"
 #include "postprocessing/post_processing_dock.h"
 #include "selectivepainter/navigator.h"
+#include "selectivepainter/paint_controls.h"
 #include "selectivepainter/painter_canvas.h"
 #include "selectivepainter/side_panels.h"
 
 #include <QDialog>
 #include <QPointer>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <vector>
 
 namespace selective_painter_test
@@ -157,6 +160,34 @@ TEST_F(MainWindowSelectivePainterCanvas, TheCloseButtonClosesThePainterAsAccepte
     EXPECT_TRUE(closed);
     EXPECT_EQ(painter, nullptr) << "the window is gone after it closed";
     EXPECT_NE(log.find("CSelectivePainter::Show() -> Return value: 1"), std::string::npos) << log;
+}
+
+TEST_F(MainWindowSelectivePainterCanvas, PaintBarFitsTheBrushesToTheResultAndSwitchesModes)
+{
+    OpenImage(640, 480);
+    bool checked = false;
+    const auto act = qm_test::WhenModalShows([&](QWidget *modal) {
+        auto *paint = modal->findChild<CSePa_PaintControls *>();
+        ASSERT_NE(paint, nullptr);
+        // At most 1414 x sqrt(pixels / 24e6) pixels on the full-size result.
+        int width = 0, height = 0;
+        ASSERT_NE(m_Window->GetCurrentImage(&width, &height), nullptr);
+        const CSePa_PaintParam *brush = paint->GetPaintParam(CSePa_MaskDescription::eStandard, 0);
+        ASSERT_NE(brush, nullptr);
+        EXPECT_EQ(brush->GetBrushSizeMax(), int(std::lround(1414.0 * std::sqrt(width * height / 24e6))));
+        EXPECT_EQ(paint->GetPainterMode().GetMode(), 0);
+        auto *opacity = paint->findChild<QStackedWidget *>(QStringLiteral("SliderCapsule2"));
+        ASSERT_NE(opacity, nullptr);
+        EXPECT_EQ(opacity->currentIndex(), 0) << "no mode, no controls";
+        QTest::mouseClick(paint->findChild<QPushButton *>(QStringLiteral("PaintMode6")), Qt::LeftButton);
+        EXPECT_EQ(paint->GetPainterMode().GetMode(), 8);
+        EXPECT_EQ(opacity->currentWidget()->objectName(), QStringLiteral("Opacity"));
+        checked = true;
+        static_cast<QDialog *>(modal)->accept();
+    });
+    QTest::mouseClick(m_Window->findChild<QPushButton *>(QStringLiteral("m_pSelectivePainterOpenButton")),
+                      Qt::LeftButton);
+    EXPECT_TRUE(checked);
 }
 
 } // namespace selective_painter_test
