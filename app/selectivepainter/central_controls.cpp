@@ -1,6 +1,8 @@
 #include "selectivepainter/central_controls.h"
 
+#include "selectivepainter/colour_wheel.h"
 #include "selectivepainter/painter_canvas.h"
+#include "selectivepainter/texture_selector.h"
 
 #include <QKeySequence>
 #include <QShortcut>
@@ -44,6 +46,8 @@ void CSePa_CentralControls::SetPage(EPage index, QWidget *page)
     if (index == ePageCanvas || !page)
         return;
     QWidget *old = m_pStack->widget(index);
+    // The canvas alone sizes the centre: a page's grid or wheel takes what room it gets.
+    page->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     m_pStack->insertWidget(index, page);
     if (old) {
         m_pStack->removeWidget(old);
@@ -79,6 +83,43 @@ float CSePa_CentralControls::MapPerspectivePos(float v)
     if (v < 0.5f)
         return std::clamp(0.25f + (0.125f - 0.25f) * 2.0f * v, 0.125f, 0.25f);
     return std::clamp(0.875f + (0.75f - 0.875f) * 2.0f * (v - 0.5f), 0.75f, 0.875f);
+}
+
+void CSePa_CentralControls::SetSelector(CSePa_Selector *selector)
+{
+    m_pSelector = selector;
+    SetPage(ePageSelector, selector);
+    connect(selector, &CSePa_Selector::SigClose, this, &CSePa_CentralControls::OnCloseCentralControls);
+}
+
+void CSePa_CentralControls::SetColorWheel(CSePa_ColorWheel *wheel)
+{
+    m_pColorWheel = wheel;
+    SetPage(ePageColorWheel, wheel);
+    connect(wheel, &CSePa_ColorWheel::SigClose, this, &CSePa_CentralControls::OnCloseCentralControls);
+}
+
+void CSePa_CentralControls::OnOpenSelector(int iSelectedTextureIdx)
+{
+    if (!m_pSelector)
+        return;
+    m_pSelector->SetSelectedSlot(iSelectedTextureIdx);
+    m_pSelector->RefreshGrid();
+    EnableCloseShortcut(true);
+    ShowPage(ePageSelector);
+    emit SigStopPainting();
+    emit SigUpdate(0);
+}
+
+void CSePa_CentralControls::OnOpenColorWheel(int iColorId, QColor colCurrent)
+{
+    if (!m_pColorWheel)
+        return;
+    m_pColorWheel->SetColor(iColorId, colCurrent);
+    EnableCloseShortcut(true);
+    ShowPage(ePageColorWheel);
+    emit SigStopPainting();
+    emit SigUpdate(0);
 }
 
 void CSePa_CentralControls::OnPickPerspective(int iMode)

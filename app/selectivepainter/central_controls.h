@@ -8,9 +8,12 @@
 // canvas reports is mapped into the texture's perspective and handed on with
 // SigPerspectiveChosen; the pick then ends.
 
+#include <QColor>
 #include <QWidget>
 
+class CSePa_ColorWheel;
 class CSePa_Image;
+class CSePa_Selector;
 class ISePa_ImageHost;
 class QShortcut;
 class QStackedWidget;
@@ -29,6 +32,10 @@ public:
 
     // Puts a page (the selector or the colour wheel) in place of its empty stand-in.
     void SetPage(EPage index, QWidget *page);
+    // The texture selector and the colour wheel as pages 1 and 2; their close signals return
+    // to the canvas.
+    void SetSelector(CSePa_Selector *selector);
+    void SetColorWheel(CSePa_ColorWheel *wheel);
     void ShowPage(EPage index);
     int GetCurrentPage() const;
 
@@ -44,6 +51,10 @@ public slots:
     void OnPickPerspective(int iMode);
     void OnSetPerspective(float fPosRel);
     void OnCloseCentralControls();
+    // Opens the texture selector with iSelectedTextureIdx marked, or the colour wheel for the
+    // colour target iColorId with colCurrent marked; painting stops while either is shown.
+    void OnOpenSelector(int iSelectedTextureIdx);
+    void OnOpenColorWheel(int iColorId, QColor colCurrent);
 
 signals:
     void SigStopPainting();
@@ -58,5 +69,7 @@ private:
     CSePa_Image *m_pCanvas = nullptr;
     QStackedWidget *m_pStack = nullptr;
     QShortcut *m_pCloseShortcut = nullptr;
+    CSePa_Selector *m_pSelector = nullptr;
+    CSePa_ColorWheel *m_pColorWheel = nullptr;
     int m_iPickPerspectiveMode = 0;
 };

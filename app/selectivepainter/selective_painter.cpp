@@ -1,8 +1,10 @@
 #include "selectivepainter/selective_painter.h"
 
 #include "selectivepainter/central_controls.h"
+#include "selectivepainter/colour_wheel.h"
 #include "selectivepainter/navigator.h"
 #include "selectivepainter/paint_controls.h"
+#include "selectivepainter/texture_selector.h"
 #include "selectivepainter/painter_canvas.h"
 #include "selectivepainter/side_panels.h"
 #include "selectivepainter/transfer_widgets.h"
@@ -123,6 +125,9 @@ bool CSelectivePainter::RunWindow(const QString &target)
     auto *central = new CSePa_CentralControls(&window, &host);
     host.central = central;
     CSePa_Image *canvas = central->GetCanvas();
+    // The texture selector and the colour wheel as the centre's other pages.
+    central->SetSelector(new CSePa_Selector(central));
+    central->SetColorWheel(new CSePa_ColorWheel(central));
     work->addWidget(central, 1);
     auto *panels = new QVBoxLayout;
     panels->setContentsMargins(0, 0, 0, 0);
@@ -173,6 +178,8 @@ bool CSelectivePainter::RunWindow(const QString &target)
     paintControls->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     layout->addWidget(paintControls);
     host.paint = paintControls;
+    QObject::connect(central, &CSePa_CentralControls::SigStopPainting, paintControls,
+                     &CSePa_PaintControls::OnStopPainting);
     QObject::connect(paintControls, &CSePa_PaintControls::SigUpdate, &window, [paintControls, onUpdate](quint32 flags) {
         paintControls->UpdateControls();
         onUpdate(flags);

@@ -4,7 +4,9 @@
 
 #include "selectivepainter/central_controls.h"
 
+#include "selectivepainter/colour_wheel.h"
 #include "selectivepainter/painter_canvas.h"
+#include "selectivepainter/texture_selector.h"
 
 #include "../foundation/fake_main_window.h"
 
@@ -166,6 +168,35 @@ TEST_F(CentralControls, InitShowsTheCanvasWithoutPictureOrPick)
     EXPECT_FALSE(m_Central->IsCloseShortcutEnabled());
     EXPECT_TRUE(m_Central->GetCanvas()->GetImage().isNull());
     EXPECT_TRUE(m_Central->GetCanvas()->GetDisplayRect().isEmpty());
+}
+
+// The mask panel opens the texture selector and the colour wheel: painting stops, the page
+// shows with the texture or colour of the mask marked, and its own close or Escape leads
+// back to the canvas.
+TEST_F(CentralControls, SelectorAndColourWheelOpenAsPagesAndCloseBackToTheCanvas)
+{
+    auto *selector = new CSePa_Selector(m_Central.get());
+    auto *wheel = new CSePa_ColorWheel(m_Central.get());
+    m_Central->SetSelector(selector);
+    m_Central->SetColorWheel(wheel);
+    QSignalSpy stops(m_Central.get(), &CSePa_CentralControls::SigStopPainting);
+
+    m_Central->OnOpenSelector(805);
+    EXPECT_EQ(m_Central->GetCurrentPage(), CSePa_CentralControls::ePageSelector);
+    EXPECT_EQ(selector->SelectedSlot(), 805);
+    EXPECT_TRUE(m_Central->IsCloseShortcutEnabled());
+    emit selector->SigClose();
+    EXPECT_EQ(m_Central->GetCurrentPage(), CSePa_CentralControls::ePageCanvas);
+    EXPECT_FALSE(m_Central->IsCloseShortcutEnabled());
+
+    QSignalSpy picked(wheel, &CSePa_ColorWheel::SigColorSelect);
+    m_Central->OnOpenColorWheel(3, QColor(200, 40, 10));
+    EXPECT_EQ(m_Central->GetCurrentPage(), CSePa_CentralControls::ePageColorWheel);
+    m_Central->activateWindow();
+    QTest::keyClick(m_Central.get(), Qt::Key_Escape);
+    EXPECT_EQ(m_Central->GetCurrentPage(), CSePa_CentralControls::ePageCanvas);
+    EXPECT_EQ(picked.count(), 0);
+    EXPECT_EQ(stops.count(), 2);
 }
 
 } // namespace central_controls_test
