@@ -19,6 +19,7 @@
 #include "files/image_file_reading.h"
 #include "foundation/progress_service.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSettings>
 
