@@ -67,25 +67,21 @@ void SePaLoadDataBufferList(const Helper::CDataBufferList &list)
     Helper::CDataBufferList reading;
     for (int i = 0; i < count; ++i) {
         const QString &fileName = list.m_FileNames[i];
-        const quint64 bytes = quint64(list.m_Widths[i]) * quint64(list.m_Heights[i]) *
-                              quint64(list.m_BytesPerPixel[i]);
+        const quint64 bytes = quint64(list.m_Widths[i]) * quint64(list.m_Heights[i]) * quint64(list.m_BytesPerPixel[i]);
         uchar *into = nullptr;
         if (list.m_Buffers[i]) {
             if (StoredBufferLength(fileName, bytes) != bytes) {
-                std::printf("SePaLoadDataBufferList() -> File does not match its buffer: %s\n",
-                            qPrintable(fileName));
+                std::printf("SePaLoadDataBufferList() -> File does not match its buffer: %s\n", qPrintable(fileName));
                 std::fflush(stdout);
                 throw Helper::CExceptionIOFailure();
             }
             staged[size_t(i)].resize(qsizetype(bytes));
             into = reinterpret_cast<uchar *>(staged[size_t(i)].data());
         }
-        reading.Append(fileName, into, list.m_Widths[i], list.m_Heights[i],
-                       list.m_BytesPerPixel[i]);
+        reading.Append(fileName, into, list.m_Widths[i], list.m_Heights[i], list.m_BytesPerPixel[i]);
     }
     reading.Load();
     for (int i = 0; i < count; ++i)
         if (uchar *buffer = list.m_Buffers[i])
             std::memcpy(buffer, staged[size_t(i)].constData(), size_t(staged[size_t(i)].size()));
 }
-

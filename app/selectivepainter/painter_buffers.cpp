@@ -257,7 +257,8 @@ template <typename T_BUFFER> void CSePa_BufferContainer<T_BUFFER>::SetCreated(co
     }
 }
 
-template <typename T_BUFFER> bool CSePa_BufferContainer<T_BUFFER>::IsBufferValid(const T_BUFFER &buffer, const QSize &size)
+template <typename T_BUFFER>
+bool CSePa_BufferContainer<T_BUFFER>::IsBufferValid(const T_BUFFER &buffer, const QSize &size)
 {
     const bool valid = buffer.Width() == size.width() && buffer.Height() == size.height();
     std::printf("%s\n", qPrintable(QStringLiteral("CSePa_BufferContainer< T_BUFFER >::IsBufferValid() -> Buffer size "
@@ -301,7 +302,8 @@ template <typename T_BUFFER> void CSePa_BufferContainer<T_BUFFER>::ClearBufferFi
     m_BufferFiles.clear();
 }
 
-template <typename T_BUFFER> void CSePa_BufferContainer<T_BUFFER>::AddBufferFile(const QString &fileName, T_BUFFER *buffer)
+template <typename T_BUFFER>
+void CSePa_BufferContainer<T_BUFFER>::AddBufferFile(const QString &fileName, T_BUFFER *buffer)
 {
     m_BufferFiles.push_back(SBufferFile{fileName, buffer});
 }

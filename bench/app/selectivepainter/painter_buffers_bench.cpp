@@ -9,7 +9,8 @@
 #include <cstring>
 #include <functional>
 
-namespace painter_buffers_bench {
+namespace painter_buffers_bench
+{
 
 // The container-wide tasks the selective painter runs when the photograph is cropped,
 // mirrored or rotated, on one occupied composite image of the fixture's size (the pixel
@@ -33,7 +34,10 @@ protected:
     {
         tPerformTask(eSePa_TASK_CROP, rectangle, scratch, m_Image);
     }
-    void tPerformMirror(TSePa_ImageBuffer &scratch) override { tPerformTask(eSePa_TASK_MIRROR, QRect(), scratch, m_Image); }
+    void tPerformMirror(TSePa_ImageBuffer &scratch) override
+    {
+        tPerformTask(eSePa_TASK_MIRROR, QRect(), scratch, m_Image);
+    }
     void tPerformFlip(TSePa_ImageBuffer &scratch) override { tPerformTask(eSePa_TASK_FLIP, QRect(), scratch, m_Image); }
     void tPerformRotateLeft(TSePa_ImageBuffer &scratch) override
     {

@@ -95,7 +95,8 @@ TEST(SePaBufferFileNames, NamesFollowKindAndIndex)
 {
     const QString folder = SePaPainterFolder(QStringLiteral("D"));
     EXPECT_EQ(folder, QStringLiteral("D/SelectivePainter"));
-    EXPECT_EQ(CSelectivePainter::GetSettingsFileName(folder), QStringLiteral("D/SelectivePainter/SelectivePainter.ini"));
+    EXPECT_EQ(CSelectivePainter::GetSettingsFileName(folder),
+              QStringLiteral("D/SelectivePainter/SelectivePainter.ini"));
 
     struct SName {
         QString prefix;
