@@ -32,6 +32,9 @@ public:
 
     explicit CSelectivePainter(QWidget *parent = nullptr);
 
+    // The painter's settings file in the painter folder: folder + "/SelectivePainter.ini".
+    static QString GetSettingsFileName(const QString &folder);
+
     // Opens the painter plainly on the shown image. True when it was accepted or
     // cancelled.
     bool Show(int maskTypes);
