@@ -1,7 +1,9 @@
 #include "selectivepainter/selective_painter.h"
 
+#include "selectivepainter/mask_controls.h"
 #include "selectivepainter/navigator.h"
 #include "selectivepainter/painter_canvas.h"
+#include "selectivepainter/plain_mask_host.h"
 #include "selectivepainter/transfer_widgets.h"
 
 #include "foundation/GUI/metrics.h"
@@ -100,6 +102,10 @@ void CSelectivePainter::SetContent(int type, int subType, SContent content)
 bool CSelectivePainter::RunWindow(const QString &target)
 {
     const CSelectivePainterImageHost host; // outlives the canvas that reads it
+    // The mask panel's masks, at the size of the shown image; they outlive the panel.
+    int maskWidth = 0, maskHeight = 0;
+    host.CurrentImage(&maskWidth, &maskHeight);
+    CSePa_PlainMaskHost maskHost(maskWidth, maskHeight);
     QDialog window(m_pParent);
     window.setObjectName(QStringLiteral("selective_painter"));
     window.setWindowTitle(QCoreApplication::translate("CSelectivePainter", "Selektives Zeichnen"));
@@ -137,6 +143,12 @@ bool CSelectivePainter::RunWindow(const QString &target)
     });
     canvas->UpdateImage();
     SelectivePainterRenderRadar(radar, canvas->GetImage());
+
+    // The mask panel at the right edge, offering every mask type.
+    auto *maskControls = new CSePa_MaskControls(&maskHost, &window);
+    work->addWidget(maskControls);
+    QObject::connect(maskControls, &CSePa_MaskControls::SigUpdate, canvas, &CSePa_Image::SigUpdate);
+    maskControls->SetOfferedTypes(0x3F);
 
     layout->addWidget(OkCancel(&window));
     if (const QScreen *screen = QGuiApplication::primaryScreen())
