@@ -86,6 +86,10 @@ protected:
         return child;
     }
     void Click(const char *name) const { QTest::mouseClick(Child<QPushButton>(name), Qt::LeftButton); }
+    static void DoubleClickHandle(GUI::CSlider *slider)
+    {
+        QTest::mouseDClick(slider->Slider(), Qt::LeftButton, {}, slider->Slider()->HandleRect().center());
+    }
     GUI::CComboBox *Selector() const { return Child<GUI::CComboBox>("SePaSubTypeSelector"); }
     QStringList SelectorTexts() const
     {
@@ -231,7 +235,7 @@ TEST_F(SePaMaskControls, ActivateAndIntensityEditTheSelectedMask)
     intensity->SetValue(30);
     EXPECT_FLOAT_EQ(Buffer().fIntensityRel, 0.3f);
     // A double-click puts the intensity at its default, the right end.
-    QTest::mouseDClick(intensity->Slider(), Qt::LeftButton);
+    DoubleClickHandle(intensity);
     EXPECT_EQ(intensity->GetValue(), 100);
     EXPECT_FLOAT_EQ(Buffer().fIntensityRel, 1.0f);
 
@@ -443,7 +447,7 @@ TEST_F(SePaMaskControls, DefaultsButtonOnlyWhileThePageDiffers)
         slider->SetValue(20);
         EXPECT_FLOAT_EQ(Record().*s.field, 0.2f) << s.slider;
         EXPECT_TRUE(defaults->isEnabled()) << s.slider;
-        QTest::mouseDClick(slider->Slider(), Qt::LeftButton);
+        DoubleClickHandle(slider);
         EXPECT_EQ(slider->GetValue(), s.doubleClickValue) << s.slider;
         EXPECT_FALSE(defaults->isEnabled()) << s.slider;
     }
@@ -473,7 +477,7 @@ TEST_F(SePaMaskControls, SmartModeOnlyForSmartStandardSubTypes)
     Click("SP_MaskActivate");
     EXPECT_TRUE(nested->isVisible());
     EXPECT_TRUE(smart->isChecked());
-    QTest::mouseClick(smart, Qt::LeftButton);
+    smart->click();
     EXPECT_FALSE(Record().bSTD_SmartMode);
     auto *defaults = nested->findChild<QPushButton *>(QStringLiteral("SP_ToDefault"));
     ASSERT_NE(defaults, nullptr);
