@@ -144,9 +144,9 @@ bool CSelectivePainter::RunWindow(const QString &target)
     canvas->UpdateImage();
     SelectivePainterRenderRadar(radar, canvas->GetImage());
 
-    // The mask panel at the right edge, offering every mask type.
-    auto *maskControls = new CSePa_MaskControls(&maskHost, &window);
-    work->addWidget(maskControls);
+    // The mask panel under the navigator, offering every mask type.
+    auto *maskControls = new CSePa_MaskControls(&maskHost, panel);
+    panelLayout->addWidget(maskControls, 1);
     QObject::connect(maskControls, &CSePa_MaskControls::SigUpdate, canvas, &CSePa_Image::SigUpdate);
     maskControls->SetOfferedTypes(0x3F);
 
