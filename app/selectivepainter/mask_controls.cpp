@@ -39,9 +39,8 @@ struct SMaskControlsOperation {
     int argument;
 };
 constexpr SMaskControlsOperation kMaskControlsOperations[6] = {
-    {ESePa_MaskOperation::eErode, 1},      {ESePa_MaskOperation::eErode, 4},
-    {ESePa_MaskOperation::eDilate, 1},     {ESePa_MaskOperation::eDilate, 4},
-    {ESePa_MaskOperation::eIntensity, 1250}, {ESePa_MaskOperation::eIntensity, 800},
+    {ESePa_MaskOperation::eErode, 1},  {ESePa_MaskOperation::eErode, 4},        {ESePa_MaskOperation::eDilate, 1},
+    {ESePa_MaskOperation::eDilate, 4}, {ESePa_MaskOperation::eIntensity, 1250}, {ESePa_MaskOperation::eIntensity, 800},
 };
 
 // The standard sub-types whose effect has a smart variant.
@@ -108,8 +107,7 @@ CSePa_MaskControls::~CSePa_MaskControls()
     m_pGradientDialog = nullptr;
 }
 
-GUI::CPushButton *CSePa_MaskControls::MakeIconButton(const QString &icon, const char *tooltipKey,
-                                                     bool withDisabledIcon)
+GUI::CPushButton *CSePa_MaskControls::MakeIconButton(const QString &icon, const char *tooltipKey, bool withDisabledIcon)
 {
     const int side = GUI::ScaledSize(26, 1.0f);
     auto *button = new GUI::CPushButton(this, true);
@@ -231,8 +229,8 @@ void CSePa_MaskControls::CreateOperationControls(QGroupBox *box)
                                          QT_TR_NOOP("tooltip Selective Painter Window Smooth Mask Very Strong"), true);
     m_pInvert = MakeIconButton(QStringLiteral("SP_MaskInvert"),
                                QT_TR_NOOP("tooltip Selective Painter Window Invert Mask"), true);
-    m_pClear = MakeIconButton(QStringLiteral("SP_MaskClear"),
-                              QT_TR_NOOP("tooltip Selective Painter Window Clear Mask"), true);
+    m_pClear =
+        MakeIconButton(QStringLiteral("SP_MaskClear"), QT_TR_NOOP("tooltip Selective Painter Window Clear Mask"), true);
     connect(m_pUndo, &QPushButton::clicked, this, &CSePa_MaskControls::OnUndo);
     connect(m_pRedo, &QPushButton::clicked, this, &CSePa_MaskControls::OnRedo);
     connect(m_pSmoothLight, &QPushButton::clicked, this, &CSePa_MaskControls::OnSmoothLight);
@@ -271,8 +269,8 @@ void CSePa_MaskControls::CreateOperationControls(QGroupBox *box)
     column->addLayout(row2);
 
     auto *row3 = new QHBoxLayout;
-    m_pCopy = MakeIconButton(QStringLiteral("SP_MaskCopy"), QT_TR_NOOP("tooltip Selective Painter Window Copy Mask"),
-                             true);
+    m_pCopy =
+        MakeIconButton(QStringLiteral("SP_MaskCopy"), QT_TR_NOOP("tooltip Selective Painter Window Copy Mask"), true);
     connect(m_pCopy, &QPushButton::clicked, this, &CSePa_MaskControls::OnCopy);
     row3->addWidget(m_pCopy, 0, Qt::AlignLeft);
     row3->addSpacing(GUI::ScaledSize(26, 1.0f) / 2);
@@ -294,10 +292,10 @@ void CSePa_MaskControls::CreateOperationControls(QGroupBox *box)
     connect(m_pAddGradient, &QPushButton::clicked, this, &CSePa_MaskControls::OnAddGradient);
     row3->addWidget(m_pAddGradient);
     maskControlsAddGap(row3);
-    m_pSave = MakeIconButton(QStringLiteral("SP_save_mask"), QT_TR_NOOP("tooltip Selective Painter Window Save Mask"),
-                             true);
-    m_pLoad = MakeIconButton(QStringLiteral("SP_load_mask"), QT_TR_NOOP("tooltip Selective Painter Window Load Mask"),
-                             true);
+    m_pSave =
+        MakeIconButton(QStringLiteral("SP_save_mask"), QT_TR_NOOP("tooltip Selective Painter Window Save Mask"), true);
+    m_pLoad =
+        MakeIconButton(QStringLiteral("SP_load_mask"), QT_TR_NOOP("tooltip Selective Painter Window Load Mask"), true);
     connect(m_pSave, &QPushButton::clicked, this, &CSePa_MaskControls::OnSave);
     connect(m_pLoad, &QPushButton::clicked, this, &CSePa_MaskControls::OnLoad);
     row3->addWidget(m_pSave, 0, Qt::AlignRight);
@@ -342,8 +340,8 @@ GUI::CPushButton *CSePa_MaskControls::CreateDefaultsButton(QBoxLayout *layout, v
     if (layout->count() > 0)
         layout->addSpacing(20);
     auto *row = new QHBoxLayout;
-    auto *button = MakeIconButton(QStringLiteral("SP_ToDefault"),
-                                  QT_TR_NOOP("tooltip Selective Painter Window Defaults"), false);
+    auto *button =
+        MakeIconButton(QStringLiteral("SP_ToDefault"), QT_TR_NOOP("tooltip Selective Painter Window Defaults"), false);
     connect(button, &QPushButton::clicked, this, slot);
     row->addWidget(button, 0, Qt::AlignLeft);
     layout->addLayout(row);
@@ -451,8 +449,7 @@ void CSePa_MaskControls::CreateTextureControls(QVBoxLayout *layout)
         {QT_TR_NOOP("Scale vertical"), &CSePa_MaskParam::fTXT_ScaleVRel, SePaMaskRange::TXT_ScaleV},
         {QT_TR_NOOP("Offset horizontal"), &CSePa_MaskParam::fTXT_OffsetHRel, SePaMaskRange::TXT_OffsetH},
         {QT_TR_NOOP("Offset vertical"), &CSePa_MaskParam::fTXT_OffsetVRel, SePaMaskRange::TXT_OffsetV},
-        {QT_TR_NOOP("Perspective horizontal"), &CSePa_MaskParam::fTXT_PerspectiveHRel,
-         SePaMaskRange::TXT_PerspectiveH},
+        {QT_TR_NOOP("Perspective horizontal"), &CSePa_MaskParam::fTXT_PerspectiveHRel, SePaMaskRange::TXT_PerspectiveH},
         {QT_TR_NOOP("Perspective vertical"), &CSePa_MaskParam::fTXT_PerspectiveVRel, SePaMaskRange::TXT_PerspectiveV},
         {QT_TR_NOOP("Specularity"), &CSePa_MaskParam::fTXT_SpecularityRel, SePaMaskRange::TXT_Specularity},
         {QT_TR_NOOP("Luminance"), &CSePa_MaskParam::fTXT_LuminanceRel, SePaMaskRange::TXT_Luminance},
@@ -528,8 +525,8 @@ void CSePa_MaskControls::CreateColorizeControls(QVBoxLayout *layout)
         void (CSePa_MaskControls::*slot)();
     } sliders[] = {
         {QT_TR_NOOP("Opakness"), QT_TR_NOOP("opak"), QT_TR_NOOP("luminance"), "stop:0 #7f7f7f, stop:1 #ffffff",
-         QT_TR_NOOP("tooltip Selective Painter Window Colorize Opakness"), &CSePa_MaskParam::fCOLORIZE_Luminance,
-         1.0f, &CSePa_MaskControls::COLORIZE_OnLuminanceChanged},
+         QT_TR_NOOP("tooltip Selective Painter Window Colorize Opakness"), &CSePa_MaskParam::fCOLORIZE_Luminance, 1.0f,
+         &CSePa_MaskControls::COLORIZE_OnLuminanceChanged},
         {QT_TR_NOOP("Helligkeit"), QT_TR_NOOP("dunkel"), QT_TR_NOOP("hell"), "stop:0 #2f2f2f, stop:1 #cfcfcf",
          QT_TR_NOOP("tooltip Selective Painter Window Colorize Helligkeit"), &CSePa_MaskParam::fCOLORIZE_Brightness,
          0.5f, &CSePa_MaskControls::COLORIZE_OnBrightnessChanged},
@@ -684,7 +681,8 @@ void CSePa_MaskControls::UpdateTypeControls()
     const bool active = buffer && buffer->bActive;
 
     GUI::SetChecked(m_pActivate, active, true);
-    m_pActivate->setIcon(QIcon::fromTheme(active ? QStringLiteral("SP_MaskActive") : QStringLiteral("SP_MaskInActive")));
+    m_pActivate->setIcon(
+        QIcon::fromTheme(active ? QStringLiteral("SP_MaskActive") : QStringLiteral("SP_MaskInActive")));
     m_pIntensity->SetRelativeValue(buffer ? buffer->fIntensityRel : SePaMaskRange::MaskIntensity.DefaultRel(), true);
     m_pRemove->setEnabled(buffer && buffer->bOccupied);
     m_pTypeStack->ShowCurrentType(active);

@@ -45,12 +45,12 @@ class CSlider;
 // What the panel asks of the selected mask's pixels. The host records an undo point
 // before it changes a mask where the operation calls for one.
 enum class ESePa_MaskOperation {
-    eRemove,      // empties the mask: no data, not occupied, not active
+    eRemove, // empties the mask: no data, not occupied, not active
     eUndo,
     eRedo,
-    eErode,       // argument: passes
-    eDilate,      // argument: passes
-    eIntensity,   // argument: gamma x 1000 (above 1000 weaker, below stronger)
+    eErode,     // argument: passes
+    eDilate,    // argument: passes
+    eIntensity, // argument: gamma x 1000 (above 1000 weaker, below stronger)
     eInvert,
     eClear,       // every value 0, the mask stays
     eSmooth,      // argument: preset 0 light, 1 strong, 2 very strong

@@ -24,8 +24,8 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
-#include <QSettings>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -277,16 +277,26 @@ TEST_F(SePaMaskControls, OperationButtonsReachTheHost)
         Op operation;
         int argument;
     } cases[] = {
-        {"SP_ErodeSmall", Op::eErode, 1},       {"SP_ErodeLarge", Op::eErode, 4},
-        {"SP_DilateSmall", Op::eDilate, 1},     {"SP_DilateLarge", Op::eDilate, 4},
-        {"SP_IntensityDecrease", Op::eIntensity, 1250}, {"SP_IntensityIncrease", Op::eIntensity, 800},
-        {"SP_SmoothLight", Op::eSmooth, 0},     {"SP_SmoothStrong", Op::eSmooth, 1},
-        {"SP_SmoothVeryStrong", Op::eSmooth, 2}, {"SP_MaskInvert", Op::eInvert, 0},
-        {"SP_MaskClear", Op::eClear, 0},        {"SP_MaskCopy", Op::eCopy, 0},
-        {"SP_MaskPaste", Op::ePaste, 0},        {"SP_MaskPaste_Max", Op::ePaste, 1},
-        {"SP_MaskPaste_Min", Op::ePaste, 2},    {"SP_MaskPaste_MaxSubMin", Op::ePaste, 3},
-        {"SP_Undo", Op::eUndo, 0},              {"SP_Redo", Op::eRedo, 0},
-        {"SP_save_mask", Op::eSave, 0},         {"SP_load_mask", Op::eLoad, 0},
+        {"SP_ErodeSmall", Op::eErode, 1},
+        {"SP_ErodeLarge", Op::eErode, 4},
+        {"SP_DilateSmall", Op::eDilate, 1},
+        {"SP_DilateLarge", Op::eDilate, 4},
+        {"SP_IntensityDecrease", Op::eIntensity, 1250},
+        {"SP_IntensityIncrease", Op::eIntensity, 800},
+        {"SP_SmoothLight", Op::eSmooth, 0},
+        {"SP_SmoothStrong", Op::eSmooth, 1},
+        {"SP_SmoothVeryStrong", Op::eSmooth, 2},
+        {"SP_MaskInvert", Op::eInvert, 0},
+        {"SP_MaskClear", Op::eClear, 0},
+        {"SP_MaskCopy", Op::eCopy, 0},
+        {"SP_MaskPaste", Op::ePaste, 0},
+        {"SP_MaskPaste_Max", Op::ePaste, 1},
+        {"SP_MaskPaste_Min", Op::ePaste, 2},
+        {"SP_MaskPaste_MaxSubMin", Op::ePaste, 3},
+        {"SP_Undo", Op::eUndo, 0},
+        {"SP_Redo", Op::eRedo, 0},
+        {"SP_save_mask", Op::eSave, 0},
+        {"SP_load_mask", Op::eLoad, 0},
     };
     for (const auto &c : cases) {
         m_Host.operations.clear();
@@ -343,8 +353,7 @@ TEST_F(SePaMaskControls, AddGradientRunsOnlyWhenTheDialogIsAccepted)
     PickType(1);
     {
         const auto close = qm_test::WhenModalShows([](QWidget *dialog) {
-            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("GradientDialogClose")),
-                              Qt::LeftButton);
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("GradientDialogClose")), Qt::LeftButton);
         });
         Click("SP_AddGradient");
     }
@@ -498,8 +507,11 @@ TEST_F(SePaMaskControls, PerspectiveButtonsSignalTheCanvas)
     const struct {
         const char *button;
         int pick; // -1 none
-    } cases[] = {{"SP_PickVerHorizon", 1}, {"SP_PickVerHorizon", 0}, {"SP_PickHorHorizon", 2},
-                 {"SP_ShowVerHorizon", -1}, {"SP_ShowHorHorizon", -1}};
+    } cases[] = {{"SP_PickVerHorizon", 1},
+                 {"SP_PickVerHorizon", 0},
+                 {"SP_PickHorHorizon", 2},
+                 {"SP_ShowVerHorizon", -1},
+                 {"SP_ShowHorHorizon", -1}};
     for (const auto &c : cases) {
         picks.clear();
         updates.clear();
