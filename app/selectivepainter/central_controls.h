@@ -36,6 +36,8 @@ public:
     // to the canvas.
     void SetSelector(CSePa_Selector *selector);
     void SetColorWheel(CSePa_ColorWheel *wheel);
+    CSePa_Selector *GetSelector() const { return m_pSelector; }
+    CSePa_ColorWheel *GetColorWheel() const { return m_pColorWheel; }
     void ShowPage(EPage index);
     int GetCurrentPage() const;
 

@@ -2,10 +2,12 @@
 
 #include "selectivepainter/central_controls.h"
 #include "selectivepainter/colour_wheel.h"
+#include "selectivepainter/mask_controls.h"
 #include "selectivepainter/navigator.h"
 #include "selectivepainter/paint_controls.h"
 #include "selectivepainter/texture_selector.h"
 #include "selectivepainter/painter_canvas.h"
+#include "selectivepainter/plain_mask_host.h"
 #include "selectivepainter/side_panels.h"
 #include "selectivepainter/transfer_widgets.h"
 
@@ -110,6 +112,10 @@ bool CSelectivePainter::RunWindow(const QString &target)
 {
     CSelectivePainterImageHost host;            // outlives the canvas that reads it
     const CSelectivePainterPaintHost paintHost; // outlives the paint bar
+    // The mask panel's masks, at the size of the shown image; they outlive the panel.
+    int maskWidth = 0, maskHeight = 0;
+    host.CurrentImage(&maskWidth, &maskHeight);
+    CSePa_PlainMaskHost maskHost(maskWidth, maskHeight);
     QDialog window(m_pParent);
     m_pWindow = &window;
     window.setObjectName(QStringLiteral("selective_painter"));
@@ -139,7 +145,6 @@ bool CSelectivePainter::RunWindow(const QString &target)
     auto *pageControls = new CSePa_PageControls(&window, this);
     panels->addWidget(mainControls, 0, Qt::AlignTop);
     panels->addWidget(maskDisplay, 0, Qt::AlignTop);
-    panels->addStretch(1);
     panels->addWidget(pageControls, 0, Qt::AlignBottom);
     CSePa_Radar *radar = mainControls->GetRadar();
     QObject::connect(canvas, &CSePa_Image::SigSetZoomAera, radar, &CSePa_Radar::OnSetZoomAera);
@@ -186,6 +191,23 @@ bool CSelectivePainter::RunWindow(const QString &target)
     });
     paintControls->AdaptPaintParams();
     paintControls->UpdateControls();
+
+    // The mask panel under the mask display, offering every mask type; it opens the centre's
+    // texture selector, colour wheel and perspective pick.
+    auto *maskControls = new CSePa_MaskControls(&maskHost, &window);
+    panels->insertWidget(panels->indexOf(maskDisplay) + 1, maskControls, 1);
+    QObject::connect(maskControls, &CSePa_MaskControls::SigUpdate, &window, onUpdate);
+    QObject::connect(maskControls, &CSePa_MaskControls::SigSelectTexture, central,
+                     &CSePa_CentralControls::OnOpenSelector);
+    QObject::connect(maskControls, &CSePa_MaskControls::SigOpenColorWheel, central,
+                     &CSePa_CentralControls::OnOpenColorWheel);
+    QObject::connect(maskControls, &CSePa_MaskControls::SigPickPerspective, central,
+                     &CSePa_CentralControls::OnPickPerspective);
+    QObject::connect(maskControls, &CSePa_MaskControls::SigStopPainting, paintControls,
+                     &CSePa_PaintControls::OnStopPainting);
+    QObject::connect(central->GetColorWheel(), &CSePa_ColorWheel::SigColorSelect, maskControls,
+                     &CSePa_MaskControls::COLORIZE_OnDstColorPicked);
+    maskControls->SetOfferedTypes(0x3F);
 
     layout->addWidget(OkCancel(&window));
     if (const QScreen *screen = QGuiApplication::primaryScreen())

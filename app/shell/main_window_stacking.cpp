@@ -36,8 +36,10 @@
 #include "options/options_model.h"
 #include "foundation/file_dialog_memory.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QPushButton>
 #include <QSettings>
 
 #include <algorithm>

@@ -860,6 +860,334 @@ The full report is in %9</translation>
         <source>mask_colorize_%1</source>
         <translation>Colorize %1</translation>
     </message>
+    <message>
+        <source>Mask control</source>
+        <translation>Mask control</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Type Select Standard</source>
+        <translation>Standard masks: local effects such as exposure, colour, sharpness and contrast</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Type Select Composite</source>
+        <translation>Composite masks: blend pictures into the image</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Type Select Texture</source>
+        <translation>Texture masks: lay textures over the image</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Type Select 3D</source>
+        <translation>Depth map</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Type Colorfilter</source>
+        <translation>Colour filter masks</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Type Colorize</source>
+        <translation>Colorize masks: tint the image with a chosen colour</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Activate Mask</source>
+        <translation>Activate or deactivate the selected mask</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Subtype Selector</source>
+        <translation>Choose the mask to edit (right click to move, rename or activate masks)</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Remove Mask</source>
+        <translation>Remove the selected mask</translation>
+    </message>
+    <message>
+        <source>Intensity</source>
+        <translation>Intensity</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Mask Intensity</source>
+        <translation>Strength of the selected mask&apos;s effect</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Layer FX Selector</source>
+        <translation>Blend mode of the selected mask</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Undo</source>
+        <translation>Undo the last mask change</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Redo</source>
+        <translation>Redo the last undone mask change</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Smooth Mask Light</source>
+        <translation>Smooth the mask lightly</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Smooth Mask Strong</source>
+        <translation>Smooth the mask strongly</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Smooth Mask Very Strong</source>
+        <translation>Smooth the mask very strongly</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Invert Mask</source>
+        <translation>Invert the mask</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Clear Mask</source>
+        <translation>Clear the mask</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Erode Mask Light</source>
+        <translation>Shrink the mask slightly</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Erode Mask Strong</source>
+        <translation>Shrink the mask strongly</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Dilate Mask Light</source>
+        <translation>Grow the mask slightly</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Dilate Mask Strong</source>
+        <translation>Grow the mask strongly</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Decrease</source>
+        <translation>Weaken the mask</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Increase</source>
+        <translation>Strengthen the mask</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Copy Mask</source>
+        <translation>Copy the mask</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Paste Mask</source>
+        <translation>Paste the copied mask</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Paste Mask Max</source>
+        <translation>Paste the copied mask, keeping the larger value</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Paste Mask Min</source>
+        <translation>Paste the copied mask, keeping the smaller value</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Paste Mask MaxSubMin</source>
+        <translation>Paste the copied mask as the difference of the two masks</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Add Gradient</source>
+        <translation>Add a gradient to the mask</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Save Mask</source>
+        <translation>Save the mask to a file</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Load Mask</source>
+        <translation>Load the mask from a file</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Defaults</source>
+        <translation>Restore the default settings of this mask</translation>
+    </message>
+    <message>
+        <source>Smart Mode</source>
+        <translation>Smart Mode</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Standard Smart Mode</source>
+        <translation>Adapt the effect to the image content</translation>
+    </message>
+    <message>
+        <source>Aspect</source>
+        <translation>Aspect</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Scroll horizontal</source>
+        <translation>Scroll horizontal</translation>
+    </message>
+    <message>
+        <source>Scroll vertical</source>
+        <translation>Scroll vertical</translation>
+    </message>
+    <message>
+        <source>Luminance</source>
+        <translation>Luminance</translation>
+    </message>
+    <message>
+        <source>Contrast</source>
+        <translation>Contrast</translation>
+    </message>
+    <message>
+        <source>Saturation</source>
+        <translation>Saturation</translation>
+    </message>
+    <message>
+        <source>Temperatur</source>
+        <translation>Temperature</translation>
+    </message>
+    <message>
+        <source>Scale</source>
+        <translation>Scale</translation>
+    </message>
+    <message>
+        <source>Scale horizontal</source>
+        <translation>Scale horizontal</translation>
+    </message>
+    <message>
+        <source>Scale vertical</source>
+        <translation>Scale vertical</translation>
+    </message>
+    <message>
+        <source>Offset horizontal</source>
+        <translation>Offset horizontal</translation>
+    </message>
+    <message>
+        <source>Offset vertical</source>
+        <translation>Offset vertical</translation>
+    </message>
+    <message>
+        <source>Perspective horizontal</source>
+        <translation>Perspective horizontal</translation>
+    </message>
+    <message>
+        <source>Perspective vertical</source>
+        <translation>Perspective vertical</translation>
+    </message>
+    <message>
+        <source>Specularity</source>
+        <translation>Specularity</translation>
+    </message>
+    <message>
+        <source>Gamma red</source>
+        <translation>Gamma red</translation>
+    </message>
+    <message>
+        <source>Gamma green</source>
+        <translation>Gamma green</translation>
+    </message>
+    <message>
+        <source>Gamma blue</source>
+        <translation>Gamma blue</translation>
+    </message>
+    <message>
+        <source>Image structure</source>
+        <translation>Image structure</translation>
+    </message>
+    <message>
+        <source>Distortion horizontal</source>
+        <translation>Distortion horizontal</translation>
+    </message>
+    <message>
+        <source>Distortion vertical</source>
+        <translation>Distortion vertical</translation>
+    </message>
+    <message>
+        <source>Colour source</source>
+        <translation>Colour source</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Colorize Pick Destination Color</source>
+        <translation>Pick the destination colour from the colour wheel</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Colorize Destination Color</source>
+        <translation>Destination colour</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Colorize Reset Destination Color</source>
+        <translation>Reset the destination colour to neutral grey</translation>
+    </message>
+    <message>
+        <source>Opakness</source>
+        <translation>Opacity</translation>
+    </message>
+    <message>
+        <source>opak</source>
+        <translation>opaque</translation>
+    </message>
+    <message>
+        <source>luminance</source>
+        <translation>luminance</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Colorize Opakness</source>
+        <translation>Between an opaque colour and the colour applied to the luminance</translation>
+    </message>
+    <message>
+        <source>Helligkeit</source>
+        <translation>Brightness</translation>
+    </message>
+    <message>
+        <source>dunkel</source>
+        <translation>dark</translation>
+    </message>
+    <message>
+        <source>hell</source>
+        <translation>bright</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Colorize Helligkeit</source>
+        <translation>Brightness of the colorized area</translation>
+    </message>
+    <message>
+        <source>Kontrast</source>
+        <translation>Contrast</translation>
+    </message>
+    <message>
+        <source>gering</source>
+        <translation>low</translation>
+    </message>
+    <message>
+        <source>hoch</source>
+        <translation>high</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Colorize Kontrast</source>
+        <translation>Contrast of the colorized area</translation>
+    </message>
+    <message>
+        <source>Position Anfang</source>
+        <translation>Move to top</translation>
+    </message>
+    <message>
+        <source>Position Hoch</source>
+        <translation>Move up</translation>
+    </message>
+    <message>
+        <source>Position Runter</source>
+        <translation>Move down</translation>
+    </message>
+    <message>
+        <source>Position Ende</source>
+        <translation>Move to end</translation>
+    </message>
+    <message>
+        <source>Umbenennen</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>Nur diese Maske aktivieren</source>
+        <translation>Activate only this mask</translation>
+    </message>
+    <message>
+        <source>Alle belegte Maske aktivieren</source>
+        <translation>Activate all used masks</translation>
+    </message>
 </context>
 <context>
     <name>CSePa_MaskDisplayControls</name>

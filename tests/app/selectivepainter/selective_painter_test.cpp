@@ -12,6 +12,7 @@
 #include "options/options_model.h"
 #include "pipeline/post_processing.h"
 #include "postprocessing/post_processing_dock.h"
+#include "selectivepainter/mask_controls.h"
 #include "selectivepainter/navigator.h"
 #include "selectivepainter/paint_controls.h"
 #include "selectivepainter/painter_canvas.h"
@@ -124,6 +125,17 @@ TEST_F(MainWindowSelectivePainterCanvas, ShowsTheFullSizeResultAndTheNavigatorMo
         QTest::mouseClick(radar, Qt::LeftButton, Qt::NoModifier, QPoint(overview.right(), overview.center().y()));
         EXPECT_EQ(canvas->GetDisplayRect().right(), canvas->GetVisibleImageRect().right());
         EXPECT_NEAR(radar->GetZoomArea().right(), 1.0, 1e-9);
+
+        // The mask panel works on masks of the shown image's size: inverting the empty
+        // standard mask fills it, which enables its remove button.
+        auto *masks = modal->findChild<CSePa_MaskControls *>(QStringLiteral("SePaMaskControls"));
+        ASSERT_NE(masks, nullptr);
+        EXPECT_EQ(masks->CurrentType(), 0);
+        auto *remove = masks->findChild<QPushButton *>(QStringLiteral("SP_RemoveMask"));
+        ASSERT_NE(remove, nullptr);
+        EXPECT_FALSE(remove->isEnabled());
+        QTest::mouseClick(masks->findChild<QPushButton *>(QStringLiteral("SP_MaskInvert")), Qt::LeftButton);
+        EXPECT_TRUE(remove->isEnabled());
         checked = true;
         static_cast<QDialog *>(modal)->accept();
     });

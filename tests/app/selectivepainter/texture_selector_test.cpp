@@ -278,7 +278,6 @@ TEST_F(TextureSelector, EmptySetOffersOnlyLoadingAndHidesTheSetButtonsAgain)
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(60, 60));
     // (No wait between the two: a loaded machine could stretch any wait past the delay.)
     QCoreApplication::sendEvent(DatabaseControls(), &leave);
-    QCoreApplication::processEvents();
     QCoreApplication::sendEvent(DatabaseControls(), &enter);
     QTest::qWait(700);
     EXPECT_TRUE(DatabaseControls()->SetControlsShown());

@@ -1,0 +1,1079 @@
+#include "selectivepainter/mask_controls.h"
+
+#include "selectivepainter/gradient_dialog.h"
+#include "selectivepainter/thumbnails.h"
+
+#include "foundation/GUI/check_box.h"
+#include "foundation/GUI/color_element.h"
+#include "foundation/GUI/combo_box.h"
+#include "foundation/GUI/metrics.h"
+#include "foundation/GUI/push_buttons.h"
+#include "foundation/GUI/sliders.h"
+#include "foundation/GUI/tool_tips.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPixmap>
+#include <QScrollBar>
+#include <QSettings>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QSpacerItem>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace
+{
+
+// Passes of the light and strong erosion and dilation, and the gamma (x 1000) of the
+// intensity decrease and increase: the ids 0..5 of the operation row.
+struct SMaskControlsOperation {
+    ESePa_MaskOperation operation;
+    int argument;
+};
+constexpr SMaskControlsOperation kMaskControlsOperations[6] = {
+    {ESePa_MaskOperation::eErode, 1},  {ESePa_MaskOperation::eErode, 4},        {ESePa_MaskOperation::eDilate, 1},
+    {ESePa_MaskOperation::eDilate, 4}, {ESePa_MaskOperation::eIntensity, 1250}, {ESePa_MaskOperation::eIntensity, 800},
+};
+
+// The standard sub-types whose effect has a smart variant.
+constexpr unsigned kMaskControlsSmartSubTypes[] = {1, 2, 3, 4, 10, 11, 6, 8, 9, 13};
+
+// The colorize page's target id when it opens the colour wheel.
+constexpr int kMaskControlsColorWheelTarget = 3;
+
+void maskControlsAddGap(QBoxLayout *layout)
+{
+    layout->addItem(new QSpacerItem(1, 1, QSizePolicy::MinimumExpanding, QSizePolicy::Minimum));
+}
+
+QString maskControlsTr(const char *text)
+{
+    return CSePa_MaskControls::tr(text);
+}
+
+QIcon maskControlsItemIcon(const QColor &color)
+{
+    QPixmap pixmap(5, 5);
+    pixmap.fill(color);
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+CSePa_MaskControls::CSePa_MaskControls(ISePa_MaskControlsHost *host, QWidget *parent, const FillLayerFX &fillLayerFX)
+    : CSePa_ScrollArea(parent), m_pHost(host)
+{
+    setObjectName(QStringLiteral("SePaMaskControls"));
+    m_SelectedSubType.fill(CSePa_SubTypeLists::kNoSubType);
+    m_EmptyItemIcon = maskControlsItemIcon(Qt::transparent);
+    m_OccupiedItemIcon = maskControlsItemIcon(Qt::green);
+    ResetTypes();
+    m_pGradientDialog = new CGradientDialog(this);
+
+    setFixedWidth(300 + GUI::ScreenExtra());
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    // The group box keeps the height of its contents (the pages measure their slice of its
+    // gradient against it) and fills the width beside the scroll bar.
+    m_pGroupBox = new QGroupBox(tr("Mask control"));
+    m_pGroupBox->setFixedWidth(width() - verticalScrollBar()->sizeHint().width() - 2 * frameWidth());
+    auto *layout = new QVBoxLayout(m_pGroupBox);
+    CreateTypeButtons(layout);
+    layout->addSpacing(10);
+    CreateSelectionControls(m_pGroupBox);
+    CreateIntensityControls(m_pGroupBox);
+    if (fillLayerFX) {
+        fillLayerFX(m_pLayerFX);
+        m_pLayerFX->setMaxVisibleItems(50);
+    }
+    CreateOperationControls(m_pGroupBox);
+    layout->addSpacing(10);
+    CreateTypeControlStack(layout, m_pGroupBox);
+    setWidget(m_pGroupBox);
+}
+
+CSePa_MaskControls::~CSePa_MaskControls()
+{
+    delete m_pGradientDialog;
+    m_pGradientDialog = nullptr;
+}
+
+GUI::CPushButton *CSePa_MaskControls::MakeIconButton(const QString &icon, const char *tooltipKey, bool withDisabledIcon)
+{
+    const int side = GUI::ScaledSize(26, 1.0f);
+    auto *button = new GUI::CPushButton(this, true);
+    button->setObjectName(icon);
+    button->setFixedSize(side, side);
+    const QIcon normal = QIcon::fromTheme(icon);
+    if (withDisabledIcon)
+        button->SetIcons(normal, QIcon::fromTheme(icon + QStringLiteral("_disabled")));
+    else
+        button->setIcon(normal);
+    if (tooltipKey)
+        button->setToolTip(GUI::ToolTipHtml(maskControlsTr(tooltipKey)));
+    return button;
+}
+
+// ---- Building
+
+void CSePa_MaskControls::CreateTypeButtons(QVBoxLayout *layout)
+{
+    static const char *const icons[CSePa_SubTypeLists::kTypeCount] = {
+        "SP_ModeEffects", "SP_ModeComposite", "SP_ModeTexture", "SP_Mode3D", "SP_ModeColorFilter", "SP_ModeColorize"};
+    static const char *const tooltips[CSePa_SubTypeLists::kTypeCount] = {
+        QT_TR_NOOP("tooltip Selective Painter Window Type Select Standard"),
+        QT_TR_NOOP("tooltip Selective Painter Window Type Select Composite"),
+        QT_TR_NOOP("tooltip Selective Painter Window Type Select Texture"),
+        QT_TR_NOOP("tooltip Selective Painter Window Type Select 3D"),
+        QT_TR_NOOP("tooltip Selective Painter Window Type Colorfilter"),
+        QT_TR_NOOP("tooltip Selective Painter Window Type Colorize")};
+    // Standard, colour filter, colorize, composite, texture, 3D.
+    static const int rowOrder[CSePa_SubTypeLists::kTypeCount] = {0, 4, 5, 1, 2, 3};
+
+    m_pTypeRow = new QWidget(this);
+    m_pTypeRow->setObjectName(QStringLiteral("SePaMaskTypeRow"));
+    auto *row = new QHBoxLayout(m_pTypeRow);
+    row->setContentsMargins(0, 0, 0, 0);
+    m_pTypeGroup = new GUI::CButtonGroup(false, this);
+    const int side = GUI::ScaledSize(26, 1.0f);
+    for (int type : rowOrder) {
+        auto *button = new GUI::CPushButton(this, true);
+        button->setObjectName(QString::fromLatin1(icons[type]));
+        button->setCheckable(true);
+        button->setFixedSize(int(std::lround(float(side) * 1.55f)), side);
+        button->setIcon(QIcon::fromTheme(QString::fromLatin1(icons[type])));
+        button->setToolTip(GUI::ToolTipHtml(tr(tooltips[type])));
+        button->hide();
+        m_pTypeGroup->AddButton(button, type);
+        m_TypeButtons[size_t(type)] = button;
+        row->addWidget(button);
+    }
+    row->addStretch(1);
+    m_pTypeRow->hide();
+    connect(m_pTypeGroup, &GUI::CButtonGroup::SigButtonPressed, this, [this](int id) { OnTypeSelected(id); });
+    layout->addWidget(m_pTypeRow);
+}
+
+void CSePa_MaskControls::CreateSelectionControls(QGroupBox *box)
+{
+    auto *row = new QHBoxLayout;
+    m_pActivate = MakeIconButton(QStringLiteral("SP_MaskInActive"),
+                                 QT_TR_NOOP("tooltip Selective Painter Window Activate Mask"), false);
+    m_pActivate->setObjectName(QStringLiteral("SP_MaskActivate"));
+    m_pActivate->setCheckable(true);
+    m_pActivate->setChecked(false);
+    connect(m_pActivate, &QPushButton::clicked, this, &CSePa_MaskControls::OnActivate);
+    row->addWidget(m_pActivate, 0, Qt::AlignLeft);
+
+    m_pSubTypeSelector = new GUI::CComboBox(nullptr, false);
+    m_pSubTypeSelector->setObjectName(QStringLiteral("SePaSubTypeSelector"));
+    m_pSubTypeSelector->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
+    m_pSubTypeSelector->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_pSubTypeSelector->setToolTip(GUI::ToolTipHtml(tr("tooltip Selective Painter Window Subtype Selector")));
+    connect(m_pSubTypeSelector, &QComboBox::currentIndexChanged, this, &CSePa_MaskControls::OnSubTypeSelected);
+    connect(m_pSubTypeSelector, &GUI::CComboBox::SigContextMenu, this, &CSePa_MaskControls::OnSubTypeContextMenu);
+    row->addWidget(m_pSubTypeSelector);
+
+    m_pRemove = MakeIconButton(QStringLiteral("SP_RemoveMask"),
+                               QT_TR_NOOP("tooltip Selective Painter Window Remove Mask"), false);
+    connect(m_pRemove, &QPushButton::clicked, this, &CSePa_MaskControls::OnRemove);
+    row->addWidget(m_pRemove, 0, Qt::AlignRight);
+    static_cast<QVBoxLayout *>(box->layout())->addLayout(row);
+}
+
+void CSePa_MaskControls::CreateIntensityControls(QGroupBox *box)
+{
+    auto *column = new QVBoxLayout;
+    m_pIntensity = new GUI::CSlider(this, tr("Intensity"), QStringLiteral("-"), QStringLiteral("+"));
+    m_pIntensity->setObjectName(QStringLiteral("SePaMaskIntensity"));
+    m_pIntensity->SetGrooveGradient(QStringLiteral("stop:0 #3f3f3f, stop:1 #bfbfbf"));
+    m_pIntensity->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Maximum);
+    m_pIntensity->SetDefaultValueRel(SePaMaskRange::MaskIntensity.DefaultRel());
+    m_pIntensity->setToolTip(GUI::ToolTipHtml(tr("tooltip Selective Painter Window Mask Intensity")));
+    connect(m_pIntensity, &GUI::CSlider::SigValueChanged, this, &CSePa_MaskControls::OnIntensity);
+    column->addWidget(m_pIntensity);
+
+    m_pLayerFX = new GUI::CComboBox(this, false);
+    m_pLayerFX->setObjectName(QStringLiteral("SePaLayerFX"));
+    m_pLayerFX->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
+    m_pLayerFX->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_pLayerFX->setToolTip(GUI::ToolTipHtml(tr("tooltip Selective Painter Window Layer FX Selector")));
+    connect(m_pLayerFX, &QComboBox::currentIndexChanged, this, &CSePa_MaskControls::OnLayerFXSelected);
+    column->addWidget(m_pLayerFX);
+    static_cast<QVBoxLayout *>(box->layout())->addLayout(column);
+}
+
+void CSePa_MaskControls::CreateOperationControls(QGroupBox *box)
+{
+    auto *outer = static_cast<QVBoxLayout *>(box->layout());
+    outer->addSpacing(10);
+    auto *column = new QVBoxLayout;
+
+    auto *row1 = new QHBoxLayout;
+    m_pUndo = MakeIconButton(QStringLiteral("SP_Undo"), QT_TR_NOOP("tooltip Selective Painter Window Undo"), true);
+    m_pRedo = MakeIconButton(QStringLiteral("SP_Redo"), QT_TR_NOOP("tooltip Selective Painter Window Redo"), true);
+    m_pSmoothLight = MakeIconButton(QStringLiteral("SP_SmoothLight"),
+                                    QT_TR_NOOP("tooltip Selective Painter Window Smooth Mask Light"), true);
+    m_pSmoothStrong = MakeIconButton(QStringLiteral("SP_SmoothStrong"),
+                                     QT_TR_NOOP("tooltip Selective Painter Window Smooth Mask Strong"), true);
+    m_pSmoothVeryStrong = MakeIconButton(QStringLiteral("SP_SmoothVeryStrong"),
+                                         QT_TR_NOOP("tooltip Selective Painter Window Smooth Mask Very Strong"), true);
+    m_pInvert = MakeIconButton(QStringLiteral("SP_MaskInvert"),
+                               QT_TR_NOOP("tooltip Selective Painter Window Invert Mask"), true);
+    m_pClear =
+        MakeIconButton(QStringLiteral("SP_MaskClear"), QT_TR_NOOP("tooltip Selective Painter Window Clear Mask"), true);
+    connect(m_pUndo, &QPushButton::clicked, this, &CSePa_MaskControls::OnUndo);
+    connect(m_pRedo, &QPushButton::clicked, this, &CSePa_MaskControls::OnRedo);
+    connect(m_pSmoothLight, &QPushButton::clicked, this, &CSePa_MaskControls::OnSmoothLight);
+    connect(m_pSmoothStrong, &QPushButton::clicked, this, &CSePa_MaskControls::OnSmoothStrong);
+    connect(m_pSmoothVeryStrong, &QPushButton::clicked, this, &CSePa_MaskControls::OnSmoothVeryStrong);
+    connect(m_pInvert, &QPushButton::clicked, this, &CSePa_MaskControls::OnInvert);
+    connect(m_pClear, &QPushButton::clicked, this, &CSePa_MaskControls::OnClear);
+    row1->addWidget(m_pUndo, 0, Qt::AlignLeft);
+    row1->addWidget(m_pRedo, 0, Qt::AlignLeft);
+    maskControlsAddGap(row1);
+    row1->addWidget(m_pSmoothLight, 0, Qt::AlignLeft);
+    row1->addWidget(m_pSmoothStrong, 0, Qt::AlignLeft);
+    row1->addWidget(m_pSmoothVeryStrong, 0, Qt::AlignLeft);
+    maskControlsAddGap(row1);
+    row1->addWidget(m_pInvert, 0, Qt::AlignRight);
+    row1->addWidget(m_pClear, 0, Qt::AlignRight);
+    column->addLayout(row1);
+
+    static const char *const operationIcons[6] = {"SP_ErodeSmall",  "SP_ErodeLarge",        "SP_DilateSmall",
+                                                  "SP_DilateLarge", "SP_IntensityDecrease", "SP_IntensityIncrease"};
+    static const char *const operationTips[6] = {QT_TR_NOOP("tooltip Selective Painter Window Erode Mask Light"),
+                                                 QT_TR_NOOP("tooltip Selective Painter Window Erode Mask Strong"),
+                                                 QT_TR_NOOP("tooltip Selective Painter Window Dilate Mask Light"),
+                                                 QT_TR_NOOP("tooltip Selective Painter Window Dilate Mask Strong"),
+                                                 QT_TR_NOOP("tooltip Selective Painter Window Decrease"),
+                                                 QT_TR_NOOP("tooltip Selective Painter Window Increase")};
+    auto *row2 = new QHBoxLayout;
+    for (int id = 0; id < 6; ++id) {
+        if (id == 2 || id == 4)
+            maskControlsAddGap(row2);
+        auto *button = MakeIconButton(QString::fromLatin1(operationIcons[id]), operationTips[id], true);
+        connect(button, &QPushButton::clicked, this, [this, id] { OnOperation(id); });
+        m_OperationButtons[size_t(id)] = button;
+        row2->addWidget(button);
+    }
+    column->addLayout(row2);
+
+    auto *row3 = new QHBoxLayout;
+    m_pCopy =
+        MakeIconButton(QStringLiteral("SP_MaskCopy"), QT_TR_NOOP("tooltip Selective Painter Window Copy Mask"), true);
+    connect(m_pCopy, &QPushButton::clicked, this, &CSePa_MaskControls::OnCopy);
+    row3->addWidget(m_pCopy, 0, Qt::AlignLeft);
+    row3->addSpacing(GUI::ScaledSize(26, 1.0f) / 2);
+    static const char *const pasteIcons[4] = {"SP_MaskPaste", "SP_MaskPaste_Max", "SP_MaskPaste_Min",
+                                              "SP_MaskPaste_MaxSubMin"};
+    static const char *const pasteTips[4] = {QT_TR_NOOP("tooltip Selective Painter Window Paste Mask"),
+                                             QT_TR_NOOP("tooltip Selective Painter Window Paste Mask Max"),
+                                             QT_TR_NOOP("tooltip Selective Painter Window Paste Mask Min"),
+                                             QT_TR_NOOP("tooltip Selective Painter Window Paste Mask MaxSubMin")};
+    for (int mode = 0; mode < 4; ++mode) {
+        auto *button = MakeIconButton(QString::fromLatin1(pasteIcons[mode]), pasteTips[mode], true);
+        connect(button, &QPushButton::clicked, this, [this, mode] { OnPaste(mode); });
+        (mode == 0 ? m_PastePlain : m_PasteVariants).append(button);
+        row3->addWidget(button, 0, Qt::AlignLeft);
+    }
+    maskControlsAddGap(row3);
+    m_pAddGradient = MakeIconButton(QStringLiteral("SP_AddGradient"),
+                                    QT_TR_NOOP("tooltip Selective Painter Window Add Gradient"), true);
+    connect(m_pAddGradient, &QPushButton::clicked, this, &CSePa_MaskControls::OnAddGradient);
+    row3->addWidget(m_pAddGradient);
+    maskControlsAddGap(row3);
+    m_pSave =
+        MakeIconButton(QStringLiteral("SP_save_mask"), QT_TR_NOOP("tooltip Selective Painter Window Save Mask"), true);
+    m_pLoad =
+        MakeIconButton(QStringLiteral("SP_load_mask"), QT_TR_NOOP("tooltip Selective Painter Window Load Mask"), true);
+    connect(m_pSave, &QPushButton::clicked, this, &CSePa_MaskControls::OnSave);
+    connect(m_pLoad, &QPushButton::clicked, this, &CSePa_MaskControls::OnLoad);
+    row3->addWidget(m_pSave, 0, Qt::AlignRight);
+    row3->addWidget(m_pLoad, 0, Qt::AlignRight);
+    column->addLayout(row3);
+    outer->addLayout(column);
+}
+
+void CSePa_MaskControls::CreateTypeControlStack(QVBoxLayout *layout, QGroupBox *box)
+{
+    m_pTypeStack = new CSePa_TypeControlStack(box);
+    m_pTypeStack->setObjectName(QStringLiteral("SePaTypeControlStack"));
+    for (int type = 0; type < CSePa_SubTypeLists::kTypeCount; ++type) {
+        auto *page = new CSePa_TypeControlStack::CNestedTypeControl(box);
+        page->setObjectName(QStringLiteral("TypeControl"));
+        auto *pageLayout = new QVBoxLayout(page);
+        switch (type) {
+        case CSePa_MaskDescription::eStandard:
+            CreateStandardControls(pageLayout);
+            break;
+        case CSePa_MaskDescription::eComposite:
+            CreateCompositeControls(pageLayout);
+            break;
+        case CSePa_MaskDescription::eTexture:
+            CreateTextureControls(pageLayout);
+            break;
+        case CSePa_MaskDescription::eColorize:
+            CreateColorizeControls(pageLayout);
+            break;
+        default: // 3D and colour filter have no controls of their own
+            break;
+        }
+        m_pTypeStack->addWidget(page);
+    }
+    layout->addWidget(m_pTypeStack);
+}
+
+GUI::CPushButton *CSePa_MaskControls::CreateDefaultsButton(QBoxLayout *layout, void (CSePa_MaskControls::*slot)())
+{
+    if (!slot)
+        return nullptr;
+    if (layout->count() > 0)
+        layout->addSpacing(20);
+    auto *row = new QHBoxLayout;
+    auto *button =
+        MakeIconButton(QStringLiteral("SP_ToDefault"), QT_TR_NOOP("tooltip Selective Painter Window Defaults"), false);
+    connect(button, &QPushButton::clicked, this, slot);
+    row->addWidget(button, 0, Qt::AlignLeft);
+    layout->addLayout(row);
+    return button;
+}
+
+GUI::CSlider *CSePa_MaskControls::AddPageSlider(QVBoxLayout *layout, int type, const QString &title,
+                                                const QString &left, const QString &right,
+                                                float CSePa_MaskParam::*field, float defaultRel)
+{
+    auto *slider = new GUI::CSlider(this, title, left, right);
+    slider->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Maximum);
+    slider->SetDefaultValueRel(defaultRel);
+    layout->addWidget(slider);
+    m_PageSliders[size_t(type)].append({slider, field});
+    return slider;
+}
+
+void CSePa_MaskControls::CreateStandardControls(QVBoxLayout *layout)
+{
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_pSTD_Nested = new CNestedControlWidget(this);
+    m_pSTD_Nested->setObjectName(QStringLiteral("SePaStandardNested"));
+    layout->addWidget(m_pSTD_Nested);
+    auto *nestedLayout = static_cast<QVBoxLayout *>(m_pSTD_Nested->layout());
+    m_pSTD_SmartMode = new GUI::CCheckBox(tr("Smart Mode"), this);
+    m_pSTD_SmartMode->setObjectName(QStringLiteral("SePaSmartMode"));
+    m_pSTD_SmartMode->setToolTip(GUI::ToolTipHtml(tr("tooltip Selective Painter Window Standard Smart Mode")));
+    connect(m_pSTD_SmartMode, &GUI::CCheckBox::SigValueChanged, this, &CSePa_MaskControls::STD_OnSmartMode);
+    nestedLayout->addWidget(m_pSTD_SmartMode);
+    m_DefaultsButtons[CSePa_MaskDescription::eStandard] =
+        CreateDefaultsButton(nestedLayout, &CSePa_MaskControls::Common_OnDefaults);
+}
+void CSePa_MaskControls::CreateCompositeControls(QVBoxLayout *layout)
+{
+    constexpr int type = CSePa_MaskDescription::eComposite;
+    m_pCOM_Image = new CSePa_Thumbnail(this, true);
+    m_pCOM_Image->setObjectName(QStringLiteral("SePaCompositeImage"));
+    m_pCOM_Image->SetSize(QSize(GUI::ScaledSize(120, 1.0f), GUI::ScaledSize(80, 1.0f)));
+    layout->addWidget(m_pCOM_Image, 0, Qt::AlignHCenter);
+
+    // Tiling and automatic aspect are record flags; mirror and flip act on the picture.
+    static const char *const icons[4] = {"SP_Tiling", "SP_AspectLock", "SP_ComposingMirror", "SP_ComposingFlip"};
+    auto *row = new QHBoxLayout;
+    for (int i = 0; i < 4; ++i) {
+        auto *button = MakeIconButton(QString::fromLatin1(icons[i]), nullptr, false);
+        m_COM_Buttons[size_t(i)] = button;
+        row->addWidget(button);
+    }
+    for (int i = 0; i < 2; ++i) {
+        m_COM_Buttons[size_t(i)]->setCheckable(true);
+        bool CSePa_MaskParam::*field = i == 0 ? &CSePa_MaskParam::bCOM_Tiling : &CSePa_MaskParam::bCOM_AutoAspect;
+        connect(m_COM_Buttons[size_t(i)], &QPushButton::toggled, this,
+                [this, field](bool state) { OnPageToggle(field, state); });
+    }
+    row->addStretch(1);
+    layout->addLayout(row);
+
+    const struct {
+        const char *title;
+        float CSePa_MaskParam::*field;
+        SSePa_SliderRange range;
+    } sliders[] = {
+        {QT_TR_NOOP("Aspect"), &CSePa_MaskParam::fCOM_AspectRel, SePaMaskRange::COM_Aspect},
+        {QT_TR_NOOP("Zoom"), &CSePa_MaskParam::fCOM_ZoomRel, SePaMaskRange::COM_Zoom},
+        {QT_TR_NOOP("Scroll horizontal"), &CSePa_MaskParam::fCOM_ScrollHRel, SePaMaskRange::COM_ScrollH},
+        {QT_TR_NOOP("Scroll vertical"), &CSePa_MaskParam::fCOM_ScrollVRel, SePaMaskRange::COM_ScrollV},
+        {QT_TR_NOOP("Luminance"), &CSePa_MaskParam::fCOM_LuminanceRel, SePaMaskRange::COM_Luminance},
+        {QT_TR_NOOP("Contrast"), &CSePa_MaskParam::fCOM_ContrastRel, SePaMaskRange::COM_Contrast},
+        {QT_TR_NOOP("Saturation"), &CSePa_MaskParam::fCOM_SaturationRel, SePaMaskRange::COM_Saturation},
+        {QT_TR_NOOP("Temperatur"), &CSePa_MaskParam::fCOM_TemperaturRel, SePaMaskRange::COM_Temperatur},
+    };
+    for (const auto &entry : sliders) {
+        const int index = int(m_PageSliders[type].size());
+        auto *slider = AddPageSlider(layout, type, tr(entry.title), QStringLiteral("-"), QStringLiteral("+"),
+                                     entry.field, entry.range.DefaultRel());
+        connect(slider, &GUI::CSlider::SigValueChanged, this, [this, index] { OnPageSlider(type, index); });
+    }
+    m_DefaultsButtons[type] = CreateDefaultsButton(layout, &CSePa_MaskControls::Common_OnDefaults);
+}
+
+void CSePa_MaskControls::CreateTextureControls(QVBoxLayout *layout)
+{
+    constexpr int type = CSePa_MaskDescription::eTexture;
+    m_pTXT_Texture = new CSePa_Thumbnail(this, true);
+    m_pTXT_Texture->setObjectName(QStringLiteral("SePaTextureSelector"));
+    m_pTXT_Texture->SetSize(QSize(GUI::ScaledSize(80, 1.0f), GUI::ScaledSize(80, 1.0f)));
+    connect(m_pTXT_Texture, &QPushButton::clicked, this, &CSePa_MaskControls::TXT_OnTextureClicked);
+    layout->addWidget(m_pTXT_Texture, 0, Qt::AlignHCenter);
+
+    m_pTXT_Quality = new GUI::CComboBox(this, false);
+    m_pTXT_Quality->setObjectName(QStringLiteral("SePaTextureQuality"));
+    for (int quality = 0; quality <= SePaMaskRange::TXT_QualityMax; ++quality)
+        m_pTXT_Quality->addItem(QString::number(quality + 1), quality);
+    connect(m_pTXT_Quality, &QComboBox::currentIndexChanged, this, &CSePa_MaskControls::OnTextureQuality);
+    layout->addWidget(m_pTXT_Quality);
+
+    const struct {
+        const char *title;
+        float CSePa_MaskParam::*field;
+        SSePa_SliderRange range;
+    } sliders[] = {
+        {QT_TR_NOOP("Scale"), &CSePa_MaskParam::fTXT_ScaleRel, SePaMaskRange::TXT_Scale},
+        {QT_TR_NOOP("Scale horizontal"), &CSePa_MaskParam::fTXT_ScaleHRel, SePaMaskRange::TXT_ScaleH},
+        {QT_TR_NOOP("Scale vertical"), &CSePa_MaskParam::fTXT_ScaleVRel, SePaMaskRange::TXT_ScaleV},
+        {QT_TR_NOOP("Offset horizontal"), &CSePa_MaskParam::fTXT_OffsetHRel, SePaMaskRange::TXT_OffsetH},
+        {QT_TR_NOOP("Offset vertical"), &CSePa_MaskParam::fTXT_OffsetVRel, SePaMaskRange::TXT_OffsetV},
+        {QT_TR_NOOP("Perspective horizontal"), &CSePa_MaskParam::fTXT_PerspectiveHRel, SePaMaskRange::TXT_PerspectiveH},
+        {QT_TR_NOOP("Perspective vertical"), &CSePa_MaskParam::fTXT_PerspectiveVRel, SePaMaskRange::TXT_PerspectiveV},
+        {QT_TR_NOOP("Specularity"), &CSePa_MaskParam::fTXT_SpecularityRel, SePaMaskRange::TXT_Specularity},
+        {QT_TR_NOOP("Luminance"), &CSePa_MaskParam::fTXT_LuminanceRel, SePaMaskRange::TXT_Luminance},
+        {QT_TR_NOOP("Contrast"), &CSePa_MaskParam::fTXT_ContrastRel, SePaMaskRange::TXT_Contrast},
+        {QT_TR_NOOP("Gamma red"), &CSePa_MaskParam::fTXT_GammaRRel, SePaMaskRange::TXT_GammaR},
+        {QT_TR_NOOP("Gamma green"), &CSePa_MaskParam::fTXT_GammaGRel, SePaMaskRange::TXT_GammaG},
+        {QT_TR_NOOP("Gamma blue"), &CSePa_MaskParam::fTXT_GammaBRel, SePaMaskRange::TXT_GammaB},
+        {QT_TR_NOOP("Image structure"), &CSePa_MaskParam::fTXT_ImageStructureRel, SePaMaskRange::TXT_ImageStructure},
+        {QT_TR_NOOP("Distortion horizontal"), &CSePa_MaskParam::fTXT_DistortHRel, SePaMaskRange::TXT_DistortH},
+        {QT_TR_NOOP("Distortion vertical"), &CSePa_MaskParam::fTXT_DistortVRel, SePaMaskRange::TXT_DistortV},
+        {QT_TR_NOOP("Colour source"), &CSePa_MaskParam::fTXT_ColorSourceRel, SePaMaskRange::TXT_ColorSource},
+    };
+    for (const auto &entry : sliders) {
+        const int index = int(m_PageSliders[type].size());
+        auto *slider = AddPageSlider(layout, type, tr(entry.title), QStringLiteral("-"), QStringLiteral("+"),
+                                     entry.field, entry.range.DefaultRel());
+        connect(slider, &GUI::CSlider::SigValueChanged, this, [this, index] { OnPageSlider(type, index); });
+    }
+
+    static const char *const icons[4] = {"SP_PickVerHorizon", "SP_ShowVerHorizon", "SP_PickHorHorizon",
+                                         "SP_ShowHorHorizon"};
+    static void (CSePa_MaskControls::*const perspectiveSlots[4])(bool) = {
+        &CSePa_MaskControls::TXT_OnPickPerspectiveH, &CSePa_MaskControls::TXT_OnPickPerspectiveHelperH,
+        &CSePa_MaskControls::TXT_OnPickPerspectiveV, &CSePa_MaskControls::TXT_OnPickPerspectiveHelperV};
+    auto *row = new QHBoxLayout;
+    for (int i = 0; i < 4; ++i) {
+        auto *button = MakeIconButton(QString::fromLatin1(icons[i]), nullptr, false);
+        button->setCheckable(true);
+        // The help lines are shown after a reset.
+        button->setChecked(i == 1 || i == 3);
+        connect(button, &QPushButton::toggled, this, perspectiveSlots[i]);
+        m_TXT_PerspectiveButtons[size_t(i)] = button;
+        row->addWidget(button);
+    }
+    row->addStretch(1);
+    layout->addLayout(row);
+    m_DefaultsButtons[type] = CreateDefaultsButton(layout, &CSePa_MaskControls::Common_OnDefaults);
+}
+
+void CSePa_MaskControls::CreateColorizeControls(QVBoxLayout *layout)
+{
+    constexpr int type = CSePa_MaskDescription::eColorize;
+    auto *row = new QHBoxLayout;
+    m_pCOLORIZE_PickColor =
+        MakeIconButton(QStringLiteral("SP_3D_ColorPick"),
+                       QT_TR_NOOP("tooltip Selective Painter Window Colorize Pick Destination Color"), false);
+    connect(m_pCOLORIZE_PickColor, &QPushButton::clicked, this, &CSePa_MaskControls::COLORIZE_OnPickDstColor);
+    row->addWidget(m_pCOLORIZE_PickColor, 0, Qt::AlignLeft);
+    maskControlsAddGap(row);
+    auto *colorRow = new QHBoxLayout;
+    colorRow->setSpacing(0);
+    m_pCOLORIZE_DstColor = new GUI::CColorElement(GUI::CColorElement::eRGB, true, this);
+    m_pCOLORIZE_DstColor->setObjectName(QStringLiteral("SePaColorizeDstColor"));
+    m_pCOLORIZE_DstColor->setToolTip(
+        GUI::ToolTipHtml(tr("tooltip Selective Painter Window Colorize Destination Color")));
+    connect(m_pCOLORIZE_DstColor, &GUI::CColorElement::SigValueChanged, this,
+            &CSePa_MaskControls::COLORIZE_OnDstColorChanged);
+    colorRow->addWidget(m_pCOLORIZE_DstColor);
+    row->addLayout(colorRow);
+    maskControlsAddGap(row);
+    m_pCOLORIZE_ResetColor =
+        MakeIconButton(QStringLiteral("Reset"),
+                       QT_TR_NOOP("tooltip Selective Painter Window Colorize Reset Destination Color"), false);
+    m_pCOLORIZE_ResetColor->setObjectName(QStringLiteral("SePaColorizeReset"));
+    connect(m_pCOLORIZE_ResetColor, &QPushButton::clicked, this, &CSePa_MaskControls::COLORIZE_OnResetDstColor);
+    row->addWidget(m_pCOLORIZE_ResetColor, 0, Qt::AlignRight);
+    layout->addLayout(row);
+
+    const struct {
+        const char *title, *left, *right, *stops, *tooltip;
+        float CSePa_MaskParam::*field;
+        float defaultRel;
+        void (CSePa_MaskControls::*slot)();
+    } sliders[] = {
+        {QT_TR_NOOP("Opakness"), QT_TR_NOOP("opak"), QT_TR_NOOP("luminance"), "stop:0 #7f7f7f, stop:1 #ffffff",
+         QT_TR_NOOP("tooltip Selective Painter Window Colorize Opakness"), &CSePa_MaskParam::fCOLORIZE_Luminance, 1.0f,
+         &CSePa_MaskControls::COLORIZE_OnLuminanceChanged},
+        {QT_TR_NOOP("Helligkeit"), QT_TR_NOOP("dunkel"), QT_TR_NOOP("hell"), "stop:0 #2f2f2f, stop:1 #cfcfcf",
+         QT_TR_NOOP("tooltip Selective Painter Window Colorize Helligkeit"), &CSePa_MaskParam::fCOLORIZE_Brightness,
+         0.5f, &CSePa_MaskControls::COLORIZE_OnBrightnessChanged},
+        {QT_TR_NOOP("Kontrast"), QT_TR_NOOP("gering"), QT_TR_NOOP("hoch"),
+         "stop:0 #7f7f7f, stop:0.2 #7f7f7f, stop:0.201 #737373, stop:0.4 #737373, stop:0.401 #8f8f8f, stop:0.6 "
+         "#8f8f8f, stop:0.601 #5f5f5f, stop:0.8 #5f5f5f, stop:0.801 #afafaf, stop:1.0 #afafaf",
+         QT_TR_NOOP("tooltip Selective Painter Window Colorize Kontrast"), &CSePa_MaskParam::fCOLORIZE_Contrast, 0.5f,
+         &CSePa_MaskControls::COLORIZE_OnContrastChanged},
+    };
+    bool first = true;
+    for (const auto &entry : sliders) {
+        auto *slider = AddPageSlider(layout, type, tr(entry.title), tr(entry.left), tr(entry.right), entry.field,
+                                     entry.defaultRel);
+        slider->setObjectName(QString::fromLatin1(entry.title));
+        slider->SetGrooveGradient(QString::fromLatin1(entry.stops));
+        slider->setToolTip(GUI::ToolTipHtml(tr(entry.tooltip)));
+        connect(slider, &GUI::CSlider::SigValueChanged, this, entry.slot);
+        if (first)
+            layout->addSpacing(20);
+        first = false;
+    }
+    m_DefaultsButtons[type] = CreateDefaultsButton(layout, &CSePa_MaskControls::Common_OnDefaults);
+}
+
+// ---- State
+
+void CSePa_MaskControls::ResetTypes()
+{
+    std::printf("CSePa_MaskControls::ResetTypes()\n");
+    std::fflush(stdout);
+    m_SubTypes.ResetTypes();
+    if (m_pSubTypeSelector && CurrentType() >= 0)
+        FillSubTypeSelector();
+}
+
+bool CSePa_MaskControls::IsSmartModeSubType(unsigned key)
+{
+    for (unsigned smart : kMaskControlsSmartSubTypes)
+        if (smart == key)
+            return true;
+    return false;
+}
+
+int CSePa_MaskControls::CurrentType() const
+{
+    return m_pTypeStack ? m_pTypeStack->CurrentType() : -1;
+}
+
+void CSePa_MaskControls::SetOfferedTypes(quint32 typeFlags)
+{
+    int offered = 0;
+    int first = -1;
+    for (int type = 0; type < CSePa_SubTypeLists::kTypeCount; ++type) {
+        const bool shown = (typeFlags & CSePa_SubTypeLists::GetTypeFlag(type)) != 0 &&
+                           !CSePa_MaskDescription::sGetMaskKeys(type).empty();
+        m_TypeButtons[size_t(type)]->setVisible(shown);
+        if (shown) {
+            ++offered;
+            if (first < 0)
+                first = type;
+        }
+    }
+    m_pTypeRow->setVisible(offered > 1);
+    if (first >= 0) {
+        m_pTypeGroup->SetCheckedButton(first, true);
+        OnTypeSelected(first, true);
+    }
+}
+
+void CSePa_MaskControls::SetPanelEnabled(bool enabled)
+{
+    std::printf("CSePa_ScrollArea::setEnabled(): %d\n", enabled ? 1 : 0);
+    std::fflush(stdout);
+    if (enabled == isEnabled())
+        return;
+    if (!enabled)
+        SetRememberedPosition(verticalScrollBar()->value());
+    setEnabled(enabled);
+    RestoreVisibleRegion();
+}
+
+void CSePa_MaskControls::tSave(QSettings &settings) const
+{
+    std::printf("CSePa_MaskControls::tSave()\n");
+    std::fflush(stdout);
+    m_SubTypes.SaveData(settings);
+}
+
+void CSePa_MaskControls::tLoad(QSettings &settings)
+{
+    std::printf("CSePa_MaskControls::tLoad()\n");
+    std::fflush(stdout);
+    m_SubTypes.LoadData(settings);
+    if (CurrentType() >= 0)
+        OnTypeSelected(CurrentType(), true);
+}
+
+void CSePa_MaskControls::showEvent(QShowEvent *event)
+{
+    CSePa_ScrollArea::showEvent(event);
+    if (m_bFirstShow) {
+        m_bFirstShow = false;
+        UpdateTypeControls();
+    }
+}
+
+CSePa_MaskDescription CSePa_MaskControls::SelectedDescription() const
+{
+    const int type = CurrentType();
+    if (type < 0 || m_SelectedSubType[size_t(type)] == CSePa_SubTypeLists::kNoSubType)
+        return CSePa_MaskDescription();
+    return CSePa_MaskDescription(type, CSePa_MaskDescription::sGetMaskKey(type, int(m_SelectedSubType[size_t(type)])));
+}
+
+SSePa_MaskBufferParam *CSePa_MaskControls::SelectedBufferParam() const
+{
+    const CSePa_MaskDescription mask = SelectedDescription();
+    return m_pHost && mask.iType >= 0 ? m_pHost->MaskBufferParam(mask) : nullptr;
+}
+
+CSePa_MaskParam *CSePa_MaskControls::SelectedMaskParam() const
+{
+    const CSePa_MaskDescription mask = SelectedDescription();
+    return m_pHost && mask.iType >= 0 ? m_pHost->MaskParam(mask) : nullptr;
+}
+
+void CSePa_MaskControls::FillSubTypeSelector()
+{
+    const int type = CurrentType();
+    const QVector<unsigned int> &order = m_SubTypes.GetOrder(type);
+    unsigned &selected = m_SelectedSubType[size_t(type)];
+    if (!order.contains(selected))
+        selected = order.isEmpty() ? CSePa_SubTypeLists::kNoSubType : order.front();
+
+    const QSignalBlocker blocker(m_pSubTypeSelector);
+    m_pSubTypeSelector->clear();
+    for (unsigned key : order) {
+        const CSePa_MaskDescription mask(type, CSePa_MaskDescription::sGetMaskKey(type, int(key)));
+        const SSePa_MaskBufferParam *param = m_pHost ? m_pHost->MaskBufferParam(mask) : nullptr;
+        m_pSubTypeSelector->addItem(param && param->bOccupied ? m_OccupiedItemIcon : m_EmptyItemIcon,
+                                    m_SubTypes.GetSubTypeName(type, key), key);
+    }
+    m_pSubTypeSelector->setCurrentIndex(int(order.indexOf(selected)));
+    if (m_pHost && selected != CSePa_SubTypeLists::kNoSubType)
+        m_pHost->SelectMask(SelectedDescription());
+}
+
+void CSePa_MaskControls::UpdateTypeControls()
+{
+    const SSePa_MaskBufferParam *buffer = SelectedBufferParam();
+    const CSePa_MaskParam *param = SelectedMaskParam();
+    const bool active = buffer && buffer->bActive;
+
+    GUI::SetChecked(m_pActivate, active, true);
+    m_pActivate->setIcon(
+        QIcon::fromTheme(active ? QStringLiteral("SP_MaskActive") : QStringLiteral("SP_MaskInActive")));
+    m_pIntensity->SetRelativeValue(buffer ? buffer->fIntensityRel : SePaMaskRange::MaskIntensity.DefaultRel(), true);
+    m_pRemove->setEnabled(buffer && buffer->bOccupied);
+    m_pTypeStack->ShowCurrentType(active);
+    m_pIntensity->SetEnabled(active);
+    m_pLayerFX->setEnabled(active);
+    if (buffer) {
+        const int row = GUI::FindComboBoxIndexByData(m_pLayerFX, buffer->iLayerFX);
+        if (row >= 0)
+            m_pLayerFX->SetCurrentIndex(row, true);
+    }
+
+    const int type = CurrentType();
+    if (param && type >= 0) {
+        for (const SPageSlider &slider : m_PageSliders[size_t(type)])
+            slider.pSlider->SetRelativeValue(param->*slider.pField, true);
+        switch (type) {
+        case CSePa_MaskDescription::eComposite:
+            GUI::SetChecked(m_COM_Buttons[0], param->bCOM_Tiling, true);
+            GUI::SetChecked(m_COM_Buttons[1], param->bCOM_AutoAspect, true);
+            break;
+        case CSePa_MaskDescription::eTexture:
+            m_pTXT_Quality->SetCurrentIndex(param->iTXT_TextureQuality, true);
+            m_pTXT_Texture->SetTexture(param->iTXT_TextureIdx);
+            break;
+        case CSePa_MaskDescription::eColorize:
+            m_pCOLORIZE_DstColor->SetColor(param->ColCOLORIZE_DstColor);
+            break;
+        default:
+            break;
+        }
+        if (GUI::CPushButton *defaults = m_DefaultsButtons[size_t(type)]) {
+            CSePa_MaskParam reset(*param);
+            reset.Reset();
+            defaults->setEnabled(*param != reset);
+        }
+    }
+    const bool smart = type == CSePa_MaskDescription::eStandard && param &&
+                       IsSmartModeSubType(m_SelectedSubType[CSePa_MaskDescription::eStandard]);
+    m_pSTD_Nested->setVisible(smart);
+    if (smart)
+        m_pSTD_SmartMode->SetChecked(param->bSTD_SmartMode, true);
+}
+
+// ---- Slots
+
+void CSePa_MaskControls::OnTypeSelected(int iTypeIdx, bool bForce)
+{
+    if (iTypeIdx < 0 || iTypeIdx >= CSePa_SubTypeLists::kTypeCount || (!bForce && iTypeIdx == CurrentType()))
+        return;
+    std::printf("CSePa_MaskControls::OnTypeSelected() -> %d\n", iTypeIdx);
+    std::fflush(stdout);
+    m_pTypeStack->SetCurrentType(iTypeIdx);
+    FillSubTypeSelector();
+    UpdateTypeControls();
+    emit SigSelected(SelectedDescription());
+    emit SigUpdate(16);
+}
+
+void CSePa_MaskControls::OnSubTypeSelected(int iCBIdx)
+{
+    const int type = CurrentType();
+    const unsigned key = m_SubTypes.GetSubTypeAt(type, iCBIdx);
+    if (key == CSePa_SubTypeLists::kNoSubType)
+        return;
+    m_SelectedSubType[size_t(type)] = key;
+    if (m_pHost)
+        m_pHost->SelectMask(SelectedDescription());
+    UpdateTypeControls();
+    emit SigSelected(SelectedDescription());
+    emit SigUpdate(1);
+}
+
+void CSePa_MaskControls::OnActivate()
+{
+    SSePa_MaskBufferParam *buffer = SelectedBufferParam();
+    if (!buffer) {
+        GUI::SetChecked(m_pActivate, false, true);
+        return;
+    }
+    buffer->bActive = m_pActivate->isChecked();
+    UpdateTypeControls();
+    m_pHost->Recalculate();
+    emit SigUpdate(1);
+}
+
+void CSePa_MaskControls::OnLayerFXSelected(int iCBIdx)
+{
+    SSePa_MaskBufferParam *buffer = SelectedBufferParam();
+    const QVariant data = m_pLayerFX->itemData(iCBIdx);
+    if (!buffer || !data.isValid())
+        return;
+    buffer->iLayerFX = data.toInt();
+    m_pHost->Recalculate();
+    emit SigUpdate(1);
+}
+
+void CSePa_MaskControls::OnIntensity()
+{
+    SSePa_MaskBufferParam *buffer = SelectedBufferParam();
+    if (!buffer)
+        return;
+    buffer->fIntensityRel = std::clamp(m_pIntensity->GetRelativeValue(), 0.0f, 1.0f);
+    m_pHost->Recalculate();
+    emit SigUpdate(1);
+}
+
+void CSePa_MaskControls::RunOperation(ESePa_MaskOperation operation, int argument)
+{
+    if (!m_pHost || SelectedDescription().iType < 0)
+        return;
+    if (!m_pHost->RunMaskOperation(operation, argument))
+        return;
+    FillSubTypeSelector(); // the occupied marks may have changed
+    UpdateTypeControls();
+    m_pHost->Recalculate();
+    emit SigUpdate(1);
+}
+
+void CSePa_MaskControls::OnRemove()
+{
+    RunOperation(ESePa_MaskOperation::eRemove, 0);
+}
+
+void CSePa_MaskControls::OnUndo()
+{
+    RunOperation(ESePa_MaskOperation::eUndo, 0);
+}
+
+void CSePa_MaskControls::OnRedo()
+{
+    RunOperation(ESePa_MaskOperation::eRedo, 0);
+}
+
+void CSePa_MaskControls::OnOperation(int iIdx)
+{
+    if (iIdx < 0 || iIdx >= 6)
+        return;
+    RunOperation(kMaskControlsOperations[iIdx].operation, kMaskControlsOperations[iIdx].argument);
+}
+
+void CSePa_MaskControls::OnInvert()
+{
+    RunOperation(ESePa_MaskOperation::eInvert, 0);
+}
+
+void CSePa_MaskControls::OnClear()
+{
+    RunOperation(ESePa_MaskOperation::eClear, 0);
+}
+
+void CSePa_MaskControls::OnSmoothLight()
+{
+    RunOperation(ESePa_MaskOperation::eSmooth, 0);
+}
+
+void CSePa_MaskControls::OnSmoothStrong()
+{
+    RunOperation(ESePa_MaskOperation::eSmooth, 1);
+}
+
+void CSePa_MaskControls::OnSmoothVeryStrong()
+{
+    RunOperation(ESePa_MaskOperation::eSmooth, 2);
+}
+
+void CSePa_MaskControls::OnCopy()
+{
+    RunOperation(ESePa_MaskOperation::eCopy, 0);
+}
+
+void CSePa_MaskControls::OnPaste(int iCopyMode)
+{
+    RunOperation(ESePa_MaskOperation::ePaste, iCopyMode);
+}
+
+void CSePa_MaskControls::OnAddGradient()
+{
+    if (!m_pHost || SelectedDescription().iType < 0)
+        return;
+    emit SigStopPainting();
+    if (m_pGradientDialog->Show() != GUI::CDialog::eACCEPTED)
+        return;
+    RunOperation(ESePa_MaskOperation::eAddGradient, m_pGradientDialog->GetChosenGradient());
+}
+
+void CSePa_MaskControls::OnSave()
+{
+    if (m_pHost && SelectedDescription().iType >= 0)
+        m_pHost->RunMaskOperation(ESePa_MaskOperation::eSave, 0);
+}
+
+void CSePa_MaskControls::OnLoad()
+{
+    RunOperation(ESePa_MaskOperation::eLoad, 0);
+}
+
+void CSePa_MaskControls::EditMaskParam(const std::function<void(CSePa_MaskParam &)> &edit)
+{
+    CSePa_MaskParam *param = SelectedMaskParam();
+    if (!param)
+        return;
+    edit(*param);
+    UpdateTypeControls();
+    m_pHost->Recalculate();
+    emit SigUpdate(1);
+}
+
+void CSePa_MaskControls::OnPageSlider(int type, int sliderIdx)
+{
+    if (type != CurrentType() || sliderIdx < 0 || sliderIdx >= m_PageSliders[size_t(type)].size())
+        return;
+    const SPageSlider slider = m_PageSliders[size_t(type)][sliderIdx];
+    EditMaskParam([&](CSePa_MaskParam &param) { param.*slider.pField = slider.pSlider->GetRelativeValue(); });
+}
+
+void CSePa_MaskControls::OnPageToggle(bool CSePa_MaskParam::*field, bool state)
+{
+    EditMaskParam([&](CSePa_MaskParam &param) { param.*field = state; });
+}
+
+void CSePa_MaskControls::OnTextureQuality(int quality)
+{
+    if (quality < 0 || quality > SePaMaskRange::TXT_QualityMax)
+        return;
+    EditMaskParam([&](CSePa_MaskParam &param) { param.iTXT_TextureQuality = quality; });
+}
+
+void CSePa_MaskControls::STD_OnSmartMode()
+{
+    EditMaskParam([&](CSePa_MaskParam &param) { param.bSTD_SmartMode = m_pSTD_SmartMode->isChecked(); });
+}
+
+void CSePa_MaskControls::COLORIZE_OnPickDstColor()
+{
+    if (const CSePa_MaskParam *param = SelectedMaskParam())
+        emit SigOpenColorWheel(kMaskControlsColorWheelTarget, param->ColCOLORIZE_DstColor);
+}
+
+void CSePa_MaskControls::COLORIZE_OnDstColorChanged()
+{
+    const QColor color = m_pCOLORIZE_DstColor->GetColor();
+    EditMaskParam([&](CSePa_MaskParam &param) { param.ColCOLORIZE_DstColor = color; });
+}
+
+void CSePa_MaskControls::COLORIZE_OnDstColorPicked(int iTargetId, QColor color)
+{
+    if (iTargetId != kMaskControlsColorWheelTarget || !color.isValid())
+        return;
+    EditMaskParam([&](CSePa_MaskParam &param) { param.ColCOLORIZE_DstColor = color; });
+}
+
+void CSePa_MaskControls::COLORIZE_OnResetDstColor()
+{
+    const int grey = SePaMaskRange::COLORIZE_DstGrey;
+    EditMaskParam([&](CSePa_MaskParam &param) { param.ColCOLORIZE_DstColor = QColor(grey, grey, grey); });
+}
+
+void CSePa_MaskControls::COLORIZE_OnLuminanceChanged()
+{
+    OnPageSlider(CSePa_MaskDescription::eColorize, 0);
+}
+
+void CSePa_MaskControls::COLORIZE_OnBrightnessChanged()
+{
+    OnPageSlider(CSePa_MaskDescription::eColorize, 1);
+}
+
+void CSePa_MaskControls::COLORIZE_OnContrastChanged()
+{
+    OnPageSlider(CSePa_MaskDescription::eColorize, 2);
+}
+
+void CSePa_MaskControls::Common_OnDefaults()
+{
+    EditMaskParam([](CSePa_MaskParam &param) { param.Reset(); });
+}
+
+void CSePa_MaskControls::TXT_OnTextureClicked()
+{
+    if (const CSePa_MaskParam *param = SelectedMaskParam()) {
+        emit SigStopPainting();
+        emit SigSelectTexture(param->iTXT_TextureIdx);
+    }
+}
+
+void CSePa_MaskControls::TXT_OnPickPerspectiveHelperH(bool bState)
+{
+    std::printf("CSePa_MaskControls::TXT_OnPickPerspectiveHelperH(): %d\n", bState ? 1 : 0);
+    std::fflush(stdout);
+    m_bPerspectiveHelperH = bState;
+    emit SigUpdate(0);
+}
+
+void CSePa_MaskControls::TXT_OnPickPerspectiveHelperV(bool bState)
+{
+    std::printf("CSePa_MaskControls::TXT_OnPickPerspectiveHelperV(): %d\n", bState ? 1 : 0);
+    std::fflush(stdout);
+    m_bPerspectiveHelperV = bState;
+    emit SigUpdate(0);
+}
+
+void CSePa_MaskControls::TXT_OnPickPerspectiveH(bool bState)
+{
+    std::printf("CSePa_MaskControls::TXT_OnPiclPerspectiveH(): %d\n", bState ? 1 : 0);
+    std::fflush(stdout);
+    emit SigPickPerspective(bState ? 1 : 0);
+    emit SigUpdate(0);
+}
+
+void CSePa_MaskControls::TXT_OnPickPerspectiveV(bool bState)
+{
+    std::printf("CSePa_MaskControls::TXT_OnPickPerspectiveV(): %d\n", bState ? 1 : 0);
+    std::fflush(stdout);
+    emit SigPickPerspective(bState ? 2 : 0);
+    emit SigUpdate(0);
+}
+
+// ---- Sub-type context menu
+
+void CSePa_MaskControls::ActivateSubTypes(bool onlySelected)
+{
+    if (!m_pHost)
+        return;
+    const int type = CurrentType();
+    const CSePa_MaskDescription selected = SelectedDescription();
+    for (unsigned key : m_SubTypes.GetOrder(type)) {
+        const CSePa_MaskDescription mask(type, CSePa_MaskDescription::sGetMaskKey(type, int(key)));
+        if (SSePa_MaskBufferParam *param = m_pHost->MaskBufferParam(mask))
+            param->bActive = onlySelected ? mask == selected : param->bOccupied;
+    }
+    UpdateTypeControls();
+    m_pHost->Recalculate();
+    emit SigUpdate(1);
+}
+
+void CSePa_MaskControls::OnSubTypeContextMenu(int iCBIdx, QPoint GlobalPos)
+{
+    const int type = CurrentType();
+    const int rows = int(m_SubTypes.GetOrder(type).size());
+    if (iCBIdx < 0 || iCBIdx >= rows)
+        return;
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("SePaSubTypeMenu"));
+    const auto addAction = [&menu](const QString &text, const char *name) {
+        QAction *action = menu.addAction(text);
+        action->setObjectName(QString::fromLatin1(name));
+        return action;
+    };
+    QAction *top = nullptr, *up = nullptr, *down = nullptr, *rename = nullptr; // otherwise: to the end
+    if (CSePa_SubTypeLists::IsSubTypeEditable(type)) {
+        if (iCBIdx > 0) {
+            top = addAction(tr("Position Anfang"), "MoveToTop");
+            up = addAction(tr("Position Hoch"), "MoveUp");
+        }
+        if (iCBIdx < rows - 1) {
+            down = addAction(tr("Position Runter"), "MoveDown");
+            addAction(tr("Position Ende"), "MoveToEnd");
+        }
+        rename = addAction(tr("Umbenennen"), "Rename");
+        menu.addSeparator();
+    }
+    QAction *onlyThis = addAction(tr("Nur diese Maske aktivieren"), "ActivateOnlyThis");
+    QAction *allOccupied = addAction(tr("Alle belegte Maske aktivieren"), "ActivateAllOccupied");
+
+    QAction *chosen = menu.exec(GlobalPos);
+    if (!chosen)
+        return;
+    m_pSubTypeSelector->hidePopup();
+    const unsigned key = m_SubTypes.GetSubTypeAt(type, iCBIdx);
+    if (chosen == onlyThis || chosen == allOccupied) {
+        if (chosen == onlyThis && key != m_SelectedSubType[size_t(type)]) {
+            m_SelectedSubType[size_t(type)] = key;
+            FillSubTypeSelector();
+        }
+        ActivateSubTypes(chosen == onlyThis);
+        return;
+    }
+    if (chosen == rename) {
+        bool ok = false;
+        const QString name = QInputDialog::getText(this, tr("Umbenennen"), tr("Umbenennen"), QLineEdit::Normal,
+                                                   m_SubTypes.GetSubTypeName(type, key), &ok);
+        if (!ok || !m_SubTypes.RenameSubType(type, key, name))
+            return;
+    } else {
+        const CSePa_SubTypeLists::EMove move = chosen == top    ? CSePa_SubTypeLists::eMoveToTop
+                                               : chosen == up   ? CSePa_SubTypeLists::eMoveUp
+                                               : chosen == down ? CSePa_SubTypeLists::eMoveDown
+                                                                : CSePa_SubTypeLists::eMoveToEnd;
+        if (!m_SubTypes.MoveSubType(type, iCBIdx, move))
+            return;
+    }
+    FillSubTypeSelector();
+    emit SigUpdate(0);
+}
