@@ -1,6 +1,7 @@
 #include "operators/detail/local_kernel_sharpen.h"
 
 #include "core/engine_state.h"
+#include "core/simd_dispatch.h"
 #include "core/types.h"
 #include "engine/operators/detail/detail_fixtures.h"
 #include "engine/operators/tone/tone_fixtures.h"
@@ -254,11 +255,12 @@ TEST_F(LocalKernelSharpen, ExtremesAndAbort)
 }
 
 // Pinned outputs on a random picture of odd size (blocks and slices cut at the right and
-// bottom edges) at several radii, dampings, noise weights and with shapes, at one thread
-// and at four: faster ways of building the block kernels must not change one bit.
+// bottom edges, rows wider than the work strips) at several radii, dampings, noise weights
+// and with shapes, at one thread and at four and on both instruction sets: faster ways of
+// building the block kernels must not change one bit.
 TEST_F(LocalKernelSharpen, OutputsMatchTheRecordedHashes)
 {
-    constexpr int width = 83, height = 47;
+    constexpr int width = 403, height = 37;
     const Image source = detail_test::randomPicture(width, height, 0x51ED27u);
     struct Case {
         float radius, strength, artefacts, noise;
@@ -266,26 +268,32 @@ TEST_F(LocalKernelSharpen, OutputsMatchTheRecordedHashes)
         uint64_t hash;
     };
     const Case cases[] = {
-        {0.0f, 1.0f, 0.0f, 0.0f, false, 0x5f01b1ed15c490c9ull},
-        {0.1f, 0.5f, 0.75f, 0.5f, false, 0x36f854344d7e50e4ull},
-        {0.2f, 0.8f, 0.3f, 1.0f, false, 0xabe16e5673994d89ull},
-        {0.55f, 0.6f, 1.0f, 0.25f, false, 0x1164012955a1a8d2ull},
-        {0.1f, 1.0f, 0.5f, 0.5f, true, 0x0b424521b002e2cbull},
+        {0.0f, 1.0f, 0.0f, 0.0f, false, 0xd379c13179ab37f1ull},
+        {0.1f, 0.5f, 0.75f, 0.5f, false, 0x15feed572b87f067ull},
+        {0.2f, 0.8f, 0.3f, 1.0f, false, 0xe3816cdc49d53c16ull},
+        {0.55f, 0.6f, 1.0f, 0.25f, false, 0x9c335edc3177147full},
+        {1.0f, 0.7f, 0.5f, 0.5f, false, 0x82aaf6ab9bfd2bbfull},
+        {0.1f, 1.0f, 0.5f, 0.5f, true, 0x86abba9281e6f097ull},
     };
-    for (const int threads : {1, 4}) {
-        MP_UI_Init("", threads, 1920, 1080);
-        for (const Case &c : cases) {
-            auto params = sharpenParams(c.radius, c.strength);
-            params->p[kArtefactRow][0] = c.artefacts;
-            params->p[kNoiseRow][0] = c.noise;
-            if (c.shapes)
-                detail_test::setShapes(*params, kGeometryRow);
-            const Image result = runInPlace(MP_calcPixelLocalKernelSharpen, *params, source, width, height);
-            detail_test::expectRecordedHash(detail_test::imageHash(result), c.hash,
-                                            "radius " + std::to_string(c.radius) + ", threads " +
-                                                std::to_string(threads) + (c.shapes ? ", shapes" : ""));
+    const mp_simd::Level saved = mp_simd::level();
+    for (const mp_simd::Level level : {mp_simd::supportedLevel(), mp_simd::Level::Baseline})
+        for (const int threads : {1, 4}) {
+            MP_UI_Init("", threads, 1920, 1080);
+            mp_simd::setLevel(level);
+            for (const Case &c : cases) {
+                auto params = sharpenParams(c.radius, c.strength);
+                params->p[kArtefactRow][0] = c.artefacts;
+                params->p[kNoiseRow][0] = c.noise;
+                if (c.shapes)
+                    detail_test::setShapes(*params, kGeometryRow);
+                const Image result = runInPlace(MP_calcPixelLocalKernelSharpen, *params, source, width, height);
+                detail_test::expectRecordedHash(detail_test::imageHash(result), c.hash,
+                                                "radius " + std::to_string(c.radius) + (c.shapes ? ", shapes" : "") +
+                                                    ", threads " + std::to_string(threads) + ", level " +
+                                                    std::to_string(int(level)));
+            }
         }
-    }
+    mp_simd::setLevel(saved);
     MP_UI_Init("", 4, 1920, 1080);
 }
 
