@@ -5,6 +5,7 @@
 #include "core/geometry_sets.h"
 #include "core/params.h"
 #include "core/progress.h"
+#include "core/simd_dispatch.h"
 #include "core/types.h"
 #include "core/work_buffers.h"
 #include "masks/grey16_masks.h"
@@ -31,9 +32,9 @@ constexpr int kLocalKernelMaxRadius = 16;
 // 0..1 (NaN to 0) so that no preset value reaches past the block kernel.
 float localKernelReach(const MP_Params *params)
 {
-    return std::min(127.0f, 15.0f * MP_Clamp01(params->p[kLocalKernelRadiusRow][0]) *
-                                    MP_Clamp01(params->previewscalingfactor) +
-                                1.0f + 0.05f);
+    return std::min(127.0f,
+                    15.0f * MP_Clamp01(params->p[kLocalKernelRadiusRow][0]) * MP_Clamp01(params->previewscalingfactor) +
+                        1.0f + 0.05f);
 }
 
 // x^16 by squaring, capped so that a far-off value leaves a number rather than infinity.
@@ -58,6 +59,10 @@ void localKernelPatchSums(const float *__restrict columnSums, double *__restrict
     }
 }
 
+// Pixels of one strip of a row pair: the strip's work rows and the source rows its
+// offsets read stay in the first cache levels. Even, so that no 2 x 2 block is cut.
+constexpr int kLocalKernelStrip = 192;
+
 // What the band tasks of one run read.
 struct LocalKernelJob {
     const uint16_t *source; // the picture as it was
@@ -69,30 +74,35 @@ struct LocalKernelJob {
     float strength, artefacts;
     const MP_Params *params;
 
-    // Work rows of one band task.
+    // Work rows of one band task, for one strip (the column sums reach `patch` columns
+    // past it on either side).
     struct Rows {
-        std::vector<float> columnSums; // per sample of the row: squared differences down the patch
-        std::vector<double> windows;   // per sample: columnSums summed over the patch's columns
-        std::vector<float> spread;      // per sample: the weight of the pixel's block
-        std::vector<float> conv, weightSum;
-        std::vector<float> opacity;
+        std::vector<float> columnSums;      // per sample: squared differences down the patch
+        std::vector<double> windows;        // per sample: columnSums summed over the patch's columns
+        std::vector<float> spread;          // per sample: the weight of the pixel's block
+        std::vector<float> conv, weightSum; // two rows of the strip
+        std::vector<float> opacity;         // two whole rows
     };
 
-    // The block kernels are built offset by offset for a whole row of blocks rather than
-    // block by block: the squared differences of one offset are summed down the patch
-    // rows once per column (in single precision), and each block's patch sum is the sum
-    // of its columns (in double precision, which loses nothing). Each pixel then gathers
-    // its neighbours in the order of the offsets, dy outer and dx inner, as a walk of its
-    // block's kernel would.
-    void pairRow(int y, Rows &rows) const
+    // The block kernels are built offset by offset for a strip of blocks rather than block
+    // by block: the squared differences of one offset are summed down the patch rows once
+    // per column (in single precision), and each block's patch sum is the sum of its
+    // columns (in double precision, which loses nothing). Each pixel then gathers its
+    // neighbours in the order of the offsets, dy outer and dx inner, as a walk of its
+    // block's kernel would. Strips change no sum: every pixel's sums run over the same
+    // offsets in the same order, whichever strip holds it.
+    void pairStrip(int y, int rowCount, int x0, int x1, Rows &rows) const
     {
         const int r = radius, q = patch;
-        const int rowCount = std::min(2, height - y);
         const size_t samples = size_t(width) * 3;
-        std::fill(rows.conv.begin(), rows.conv.end(), 0.0f);
-        std::fill(rows.weightSum.begin(), rows.weightSum.end(), 0.0f);
+        const size_t stripSamples = size_t(x1 - x0) * 3;
+        // Column u's sums sit at (u - columnBase) x 3, spread and sums of pixel u at (u - x0) x 3.
+        const int columnBase = x0 - q;
+        std::fill_n(rows.conv.begin(), 2 * stripSamples, 0.0f);
+        std::fill_n(rows.weightSum.begin(), 2 * stripSamples, 0.0f);
         float *columnSums = rows.columnSums.data();
         double *windows = rows.windows.data();
+        float *spread = rows.spread.data();
         for (int dy = -r; dy <= r; ++dy) {
             const int ny = y + dy;
             // Offsets whose neighbour of the top-left pixel lies outside weigh 0.
@@ -103,25 +113,29 @@ struct LocalKernelJob {
             for (int dx = -r; dx <= r; ++dx) {
                 if (dx == 0 && dy == 0)
                     continue;
-                // Columns u whose shifted column u + dx lies inside too.
+                // Columns u whose shifted column u + dx lies inside too; of them the
+                // strip's, and the columns their patches read.
                 const int uLo = std::max(0, -dx), uHi = std::min(width - 1, width - 1 - dx);
-                if (uLo > uHi)
+                const int pLo = std::max(x0, uLo), pHi = std::min(x1 - 1, uHi);
+                if (pLo > pHi)
                     continue;
-                const size_t kLo = size_t(uLo) * 3, kEnd = size_t(uHi + 1) * 3;
+                const int cLo = std::max(pLo - q, uLo), cHi = std::min(pHi + q, uHi);
+                float *sums = columnSums + size_t(cLo - columnBase) * 3;
+                const size_t count = size_t(cHi - cLo + 1) * 3;
                 // The first patch row's squares are stored as they are: 0 + d^2 is d^2.
                 for (int j = jLo; j <= jHi; ++j) {
-                    const uint16_t *a = source + size_t(y + j) * samples;
-                    const uint16_t *b = source + size_t(ny + j) * samples + std::ptrdiff_t(dx) * 3;
+                    const uint16_t *a = source + size_t(y + j) * samples + size_t(cLo) * 3;
+                    const uint16_t *b = source + size_t(ny + j) * samples + std::ptrdiff_t(cLo + dx) * 3;
                     if (j == jLo) {
-                        for (size_t k = kLo; k < kEnd; ++k) {
+                        for (size_t k = 0; k < count; ++k) {
                             const float d = float(a[k]) - float(b[k]);
-                            columnSums[k] = d * d;
+                            sums[k] = d * d;
                         }
                         continue;
                     }
-                    for (size_t k = kLo; k < kEnd; ++k) {
+                    for (size_t k = 0; k < count; ++k) {
                         const float d = float(a[k]) - float(b[k]);
-                        columnSums[k] += d * d;
+                        sums[k] += d * d;
                     }
                 }
                 // The weights of every column's patch, those of the blocks' top-left
@@ -129,40 +143,44 @@ struct LocalKernelJob {
                 // numbers (each square rounds to one, and so does each sum of them), so
                 // their sums in double precision are exact in any order: each patch sums
                 // its own columns, the inner ones as one loop without cuts.
-                float *spread = rows.spread.data();
+                const auto column = [&](int u, int c) { return columnSums[size_t(u - columnBase) * 3 + size_t(c)]; };
                 const auto weightOf = [&](int u, int c) {
                     const int lo = std::max(u - q, uLo), hi = std::min(u + q, uHi);
                     const float n = float(std::max(1, (hi - lo + 1) * patchRows));
                     double sum = 0.0;
                     for (int v = lo; v <= hi; ++v)
-                        sum += double(columnSums[size_t(v) * 3 + size_t(c)]);
+                        sum += double(column(v, c));
                     return localKernelPow16(1.0f - float(sum) * 2.3283775e-10f / n);
                 };
-                const int innerLo = std::min(uLo + q, uHi + 1), innerHi = std::max(uHi - q, innerLo - 1);
-                for (int u = uLo; u < innerLo; ++u)
+                const int innerLo = std::min(std::max(pLo, uLo + q), pHi + 1);
+                const int innerHi = std::max(std::min(pHi, uHi - q), innerLo - 1);
+                for (int u = pLo; u < innerLo; ++u)
                     for (int c = 0; c < 3; ++c)
-                        spread[size_t(u) * 3 + size_t(c)] = weightOf(u, c);
+                        spread[size_t(u - x0) * 3 + size_t(c)] = weightOf(u, c);
                 if (innerHi >= innerLo) {
                     const float n = float((2 * q + 1) * patchRows);
-                    const size_t kFirst = size_t(innerLo) * 3, kEnd = size_t(innerHi + 1) * 3;
-                    localKernelPatchSums(columnSums, windows, kFirst, kEnd, q);
-                    for (size_t k = kFirst; k < kEnd; ++k)
+                    const size_t first = size_t(innerLo - x0) * 3, end = size_t(innerHi + 1 - x0) * 3;
+                    // Sample k of the strip is column sample k + 3q of the column sums.
+                    localKernelPatchSums(columnSums + size_t(x0 - columnBase) * 3, windows, first, end, q);
+                    for (size_t k = first; k < end; ++k)
                         spread[k] = localKernelPow16(1.0f - float(windows[k]) * 2.3283775e-10f / n);
                 }
-                for (int u = std::max(innerHi + 1, innerLo); u <= uHi; ++u)
+                for (int u = std::max(innerHi + 1, innerLo); u <= pHi; ++u)
                     for (int c = 0; c < 3; ++c)
-                        spread[size_t(u) * 3 + size_t(c)] = weightOf(u, c);
-                for (int u = uLo | 1; u <= uHi; u += 2)
+                        spread[size_t(u - x0) * 3 + size_t(c)] = weightOf(u, c);
+                for (int u = pLo | 1; u <= pHi; u += 2)
                     for (int c = 0; c < 3; ++c)
-                        spread[size_t(u) * 3 + size_t(c)] = u - 1 >= uLo ? spread[size_t(u - 1) * 3 + size_t(c)] : 0.0f;
-                // Every pixel whose own neighbour lies inside: columns uLo .. uHi again.
+                        spread[size_t(u - x0) * 3 + size_t(c)] =
+                            u - 1 >= uLo ? spread[size_t(u - 1 - x0) * 3 + size_t(c)] : 0.0f;
+                // Every pixel whose own neighbour lies inside: columns pLo .. pHi again.
+                const size_t kLo = size_t(pLo - x0) * 3, kEnd = size_t(pHi + 1 - x0) * 3;
                 for (int oy = 0; oy < rowCount; ++oy) {
                     const int py = y + oy + dy;
                     if (py < 0 || py >= height)
                         continue;
-                    const uint16_t *neighbours = source + size_t(py) * samples + std::ptrdiff_t(dx) * 3;
-                    float *conv = rows.conv.data() + size_t(oy) * samples;
-                    float *weightSum = rows.weightSum.data() + size_t(oy) * samples;
+                    const uint16_t *neighbours = source + size_t(py) * samples + std::ptrdiff_t(x0 + dx) * 3;
+                    float *conv = rows.conv.data() + size_t(oy) * stripSamples;
+                    float *weightSum = rows.weightSum.data() + size_t(oy) * stripSamples;
                     for (size_t k = kLo; k < kEnd; ++k) {
                         conv[k] += spread[k] * float(neighbours[k]);
                         weightSum[k] += spread[k];
@@ -173,12 +191,11 @@ struct LocalKernelJob {
 
         const bool geometry = params->geometry_needed != 0;
         for (int oy = 0; oy < rowCount; ++oy) {
-            if (geometry)
-                MP_calcGeometryRowOpacity(y + oy, 0, width, params, rows.opacity.data());
-            for (int x = 0; x < width; ++x)
-                if (!geometry || rows.opacity[size_t(x)] > 0.0f)
-                    sharpenPixel(x, y + oy, rows.conv.data() + size_t(oy) * samples + size_t(x) * 3,
-                                 rows.weightSum.data() + size_t(oy) * samples + size_t(x) * 3);
+            const float *opacity = rows.opacity.data() + size_t(oy) * size_t(width);
+            for (int x = x0; x < x1; ++x)
+                if (!geometry || opacity[x] > 0.0f)
+                    sharpenPixel(x, y + oy, rows.conv.data() + size_t(oy) * stripSamples + size_t(x - x0) * 3,
+                                 rows.weightSum.data() + size_t(oy) * stripSamples + size_t(x - x0) * 3);
         }
     }
 
@@ -208,16 +225,28 @@ struct LocalKernelJob {
     // Rows 2 firstPair .. 2 endPair - 1 (cut at the height): every 2 x 2 block whole.
     void pairRows(int firstPair, int endPair) const
     {
-        const size_t samples = size_t(width) * 3;
+        const size_t stripSamples = size_t(kLocalKernelStrip) * 3;
         Rows rows;
-        rows.columnSums.resize(samples);
-        rows.windows.resize(samples);
-        rows.spread.resize(samples);
-        rows.conv.resize(2 * samples);
-        rows.weightSum.resize(2 * samples);
-        rows.opacity.resize(params->geometry_needed != 0 ? size_t(width) : 0);
-        for (int pair = firstPair; pair < endPair; ++pair)
-            pairRow(2 * pair, rows);
+        rows.columnSums.resize(size_t(kLocalKernelStrip + 2 * patch) * 3);
+        rows.windows.resize(stripSamples);
+        rows.spread.resize(stripSamples);
+        rows.conv.resize(2 * stripSamples);
+        rows.weightSum.resize(2 * stripSamples);
+        const bool geometry = params->geometry_needed != 0;
+        rows.opacity.resize(geometry ? 2 * size_t(width) : 0);
+        MP_RunSimd(
+            [&](int) {
+                for (int pair = firstPair; pair < endPair; ++pair) {
+                    const int y = 2 * pair, rowCount = std::min(2, height - y);
+                    if (geometry)
+                        for (int oy = 0; oy < rowCount; ++oy)
+                            MP_calcGeometryRowOpacity(y + oy, 0, width, params,
+                                                      rows.opacity.data() + size_t(oy) * size_t(width));
+                    for (int x0 = 0; x0 < width; x0 += kLocalKernelStrip)
+                        pairStrip(y, rowCount, x0, std::min(width, x0 + kLocalKernelStrip), rows);
+                }
+            },
+            0);
     }
 };
 
@@ -240,8 +269,8 @@ MP_LocalKernelPlan MP_LocalKernelPlanOf(const MP_Params *params, int height)
     return plan;
 }
 
-int32_t MP_calcPixelLocalKernelSharpen(int32_t width, int32_t height, uint16_t *source, uint16_t *destination,
-                                       int32_t, int32_t, MP_Params *params)
+int32_t MP_calcPixelLocalKernelSharpen(int32_t width, int32_t height, uint16_t *source, uint16_t *destination, int32_t,
+                                       int32_t, MP_Params *params)
 {
     if (!source || !destination || !params)
         return MP_OUTOFMEMORY;
@@ -279,8 +308,8 @@ int32_t MP_calcPixelLocalKernelSharpen(int32_t width, int32_t height, uint16_t *
     MP_MT_CalcGrey16DetailMask(0.5f, 0.0f, 1.0f, 0, threads, width, height, grey, mask, params);
     MP_MT_NormalizeGrey16(mask, width, height, params);
 
-    const LocalKernelJob job{unprocessed, destination, mask,      noiseWeight.data(), width, height, plan.radius,
-                             plan.radius, strength,    artefacts, params};
+    const LocalKernelJob job{unprocessed, destination, mask,     noiseWeight.data(), width, height,
+                             plan.radius, plan.radius, strength, artefacts,          params};
     // Slices of whole row pairs, so that every 2 x 2 block belongs to one band.
     const int pairs = (height + 1) / 2;
     const int slices = std::min(plan.slices, pairs);
