@@ -81,6 +81,7 @@ struct LocalKernelJob {
         std::vector<double> windows;        // per sample: columnSums summed over the patch's columns
         std::vector<float> spread;          // per sample: the weight of the pixel's block
         std::vector<float> conv, weightSum; // two rows of the strip
+        std::vector<float> noise;           // per sample of a row: its pixel's noise weight
         std::vector<float> opacity;         // two whole rows
     };
 
@@ -168,10 +169,18 @@ struct LocalKernelJob {
                 for (int u = std::max(innerHi + 1, innerLo); u <= pHi; ++u)
                     for (int c = 0; c < 3; ++c)
                         spread[size_t(u - x0) * 3 + size_t(c)] = weightOf(u, c);
-                for (int u = pLo | 1; u <= pHi; u += 2)
-                    for (int c = 0; c < 3; ++c)
-                        spread[size_t(u - x0) * 3 + size_t(c)] =
-                            u - 1 >= uLo ? spread[size_t(u - 1 - x0) * 3 + size_t(c)] : 0.0f;
+                // An odd first column is a right-hand pixel whose block's left one lies outside.
+                int firstRight = pLo | 1;
+                if (pLo & 1) {
+                    std::fill_n(spread + size_t(pLo - x0) * 3, 3, 0.0f);
+                    firstRight += 2;
+                }
+                for (int u = firstRight; u <= pHi; u += 2) {
+                    float *right = spread + size_t(u - x0) * 3;
+                    right[0] = right[-3];
+                    right[1] = right[-2];
+                    right[2] = right[-1];
+                }
                 // Every pixel whose own neighbour lies inside: columns pLo .. pHi again.
                 const size_t kLo = size_t(pLo - x0) * 3, kEnd = size_t(pHi + 1 - x0) * 3;
                 for (int oy = 0; oy < rowCount; ++oy) {
@@ -191,34 +200,37 @@ struct LocalKernelJob {
 
         const bool geometry = params->geometry_needed != 0;
         for (int oy = 0; oy < rowCount; ++oy) {
-            const float *opacity = rows.opacity.data() + size_t(oy) * size_t(width);
-            for (int x = x0; x < x1; ++x)
-                if (!geometry || opacity[x] > 0.0f)
-                    sharpenPixel(x, y + oy, rows.conv.data() + size_t(oy) * stripSamples + size_t(x - x0) * 3,
-                                 rows.weightSum.data() + size_t(oy) * stripSamples + size_t(x - x0) * 3);
+            const size_t at = size_t(y + oy) * size_t(width) + size_t(x0);
+            float *noise = rows.noise.data();
+            for (int i = 0; i < x1 - x0; ++i)
+                noise[3 * i] = noise[3 * i + 1] = noise[3 * i + 2] = noiseWeight[mask[at + size_t(i)]];
+            sharpenSamples(source + 3 * at, destination + 3 * at, rows.conv.data() + size_t(oy) * stripSamples,
+                           rows.weightSum.data() + size_t(oy) * stripSamples, noise, stripSamples);
+            // Pixels outside the shapes keep the source (which the destination held).
+            if (geometry) {
+                const float *opacity = rows.opacity.data() + size_t(oy) * size_t(width);
+                for (int x = x0; x < x1; ++x)
+                    if (!(opacity[x] > 0.0f))
+                        std::copy_n(source + 3 * (at + size_t(x - x0)), 3, destination + 3 * (at + size_t(x - x0)));
+            }
         }
     }
 
-    // Pixel (x, y) from its kernel sums; a channel without weight keeps its value.
-    void sharpenPixel(int x, int y, const float *conv, const float *weightSum) const
+    // The samples of a row from their kernel sums and noise weights, side by side without
+    // branches; a sample without weight keeps its value.
+    void sharpenSamples(const uint16_t *src, uint16_t *dst, const float *conv, const float *weightSum,
+                        const float *noise, size_t count) const
     {
-        const size_t at = size_t(y) * size_t(width) + size_t(x);
-        const float nw = noiseWeight[mask[at]];
-        const uint16_t *src = source + 3 * at;
-        uint16_t *dst = destination + 3 * at;
-        for (int c = 0; c < 3; ++c) {
-            // No neighbour weighs anything: the mean has no value, the channel stays.
-            if (!(weightSum[c] > 0.0f)) {
-                dst[c] = src[c];
-                continue;
-            }
-            const float value = float(src[c]);
-            const float ratio = conv[c] / (value * weightSum[c] + 1.0f);
-            const float gain = 1.0f - nw * strength * (ratio - 1.0f);
+        for (size_t k = 0; k < count; ++k) {
+            const float value = float(src[k]);
+            const float ratio = conv[k] / (value * weightSum[k] + 1.0f);
+            const float gain = 1.0f - noise[k] * strength * (ratio - 1.0f);
             const float u = std::fabs((gain - 1.0f) * value / 65535.0f);
             const float keep = (1.0f - artefacts) + artefacts * localKernelPow16(1.0f - u);
             const float out = (gain * keep + 1.0f - keep) * value;
-            dst[c] = uint16_t(int(out > 0.0f ? std::min(out, 65535.0f) : 0.0f));
+            const uint16_t pushed = uint16_t(int(out > 0.0f ? std::min(out, 65535.0f) : 0.0f));
+            // No neighbour weighs anything: the mean has no value, the channel stays.
+            dst[k] = weightSum[k] > 0.0f ? pushed : src[k];
         }
     }
 
@@ -230,6 +242,7 @@ struct LocalKernelJob {
         rows.columnSums.resize(size_t(kLocalKernelStrip + 2 * patch) * 3);
         rows.windows.resize(stripSamples);
         rows.spread.resize(stripSamples);
+        rows.noise.resize(stripSamples);
         rows.conv.resize(2 * stripSamples);
         rows.weightSum.resize(2 * stripSamples);
         const bool geometry = params->geometry_needed != 0;
