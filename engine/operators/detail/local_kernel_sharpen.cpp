@@ -45,17 +45,24 @@ float localKernelPow16(float x)
 }
 
 // windows[k] for the samples kFirst .. kEnd - 1: the column sums of the 2q + 1 columns
-// around sample k (same channel), column by column so that each pass runs across the row.
-void localKernelPatchSums(const float *__restrict columnSums, double *__restrict windows, size_t kFirst, size_t kEnd,
-                          int q)
+// around sample k (same channel; columnSums[k + 3j] is column j - q of sample k). The column
+// sums are whole numbers, so their sums in double precision are exact in any grouping: the
+// columns are taken once in double precision and added in neighbouring pairs, each window
+// then being q pairs and one column.
+void localKernelPatchSums(const float *__restrict columnSums, double *__restrict columns, double *__restrict pairs,
+                          double *__restrict windows, size_t kFirst, size_t kEnd, int q)
 {
-    const size_t reach = size_t(q) * 3;
+    const size_t reach = 6 * size_t(q);
+    for (size_t m = kFirst; m < kEnd + reach; ++m)
+        columns[m] = double(columnSums[m]);
+    for (size_t m = kFirst; m + 3 < kEnd + reach; ++m)
+        pairs[m] = columns[m] + columns[m + 3];
     for (size_t k = kFirst; k < kEnd; ++k)
-        windows[k] = double(columnSums[k - reach]);
-    for (size_t j = 1; j <= 2 * size_t(q); ++j) {
-        const float *column = columnSums + (std::ptrdiff_t(3 * j) - std::ptrdiff_t(reach));
+        windows[k] = columns[k + reach];
+    for (size_t i = 0; i < size_t(q); ++i) {
+        const double *pair = pairs + 6 * i;
         for (size_t k = kFirst; k < kEnd; ++k)
-            windows[k] += double(column[k]);
+            windows[k] += pair[k];
     }
 }
 
@@ -78,6 +85,7 @@ struct LocalKernelJob {
     // past it on either side).
     struct Rows {
         std::vector<float> columnSums;      // per sample: squared differences down the patch
+        std::vector<double> columns, pairs; // per column sample: the sums exact, and two neighbours' together
         std::vector<double> windows;        // per sample: columnSums summed over the patch's columns
         std::vector<float> spread;          // per sample: the weight of the pixel's block
         std::vector<float> conv, weightSum; // two rows of the strip
@@ -161,8 +169,8 @@ struct LocalKernelJob {
                 if (innerHi >= innerLo) {
                     const float n = float((2 * q + 1) * patchRows);
                     const size_t first = size_t(innerLo - x0) * 3, end = size_t(innerHi + 1 - x0) * 3;
-                    // Sample k of the strip is column sample k + 3q of the column sums.
-                    localKernelPatchSums(columnSums + size_t(x0 - columnBase) * 3, windows, first, end, q);
+                    // Sample k of the strip reads the column sums of its patch from sample k on.
+                    localKernelPatchSums(columnSums, rows.columns.data(), rows.pairs.data(), windows, first, end, q);
                     for (size_t k = first; k < end; ++k)
                         spread[k] = localKernelPow16(1.0f - float(windows[k]) * 2.3283775e-10f / n);
                 }
@@ -241,6 +249,8 @@ struct LocalKernelJob {
         Rows rows;
         rows.columnSums.resize(size_t(kLocalKernelStrip + 2 * patch) * 3);
         rows.windows.resize(stripSamples);
+        rows.columns.resize(rows.columnSums.size());
+        rows.pairs.resize(rows.columnSums.size());
         rows.spread.resize(stripSamples);
         rows.noise.resize(stripSamples);
         rows.conv.resize(2 * stripSamples);
