@@ -443,13 +443,13 @@ struct ShakeApply {
             // The kernel rows inside the image at this row (all of them away from the top
             // and bottom), and their weight: pixels whose cells of those rows all lie
             // inside go in blocks.
-            size_t firstRow = 0, endRow = kernel->rows.size();
-            while (firstRow < endRow && y + kernel->rows[firstRow].dy < 0)
-                ++firstRow;
-            while (endRow > firstRow && y + kernel->rows[endRow - 1].dy >= height)
-                --endRow;
+            size_t reachFirst = 0, reachEnd = kernel->rows.size();
+            while (reachFirst < reachEnd && y + kernel->rows[reachFirst].dy < 0)
+                ++reachFirst;
+            while (reachEnd > reachFirst && y + kernel->rows[reachEnd - 1].dy >= height)
+                --reachEnd;
             uint32_t rowsWeight = 0;
-            for (size_t i = firstRow; i < endRow; ++i)
+            for (size_t i = reachFirst; i < reachEnd; ++i)
                 for (size_t c = kernel->rows[i].first; c < kernel->rows[i].end; ++c)
                     rowsWeight += kernel->cells[c].weight;
             int x = 0;
@@ -458,12 +458,12 @@ struct ShakeApply {
                 for (; x < -kernel->minDx && x < width; ++x)
                     borderPixel<kFloatRows>(x, y);
                 for (; x + kShakeBlock - 1 + kernel->maxDx < width; x += kShakeBlock)
-                    innerBlock<kFloatRows>(x, y, 0, firstRow, endRow, rowsWeight);
+                    innerBlock<kFloatRows>(x, y, 0, reachFirst, reachEnd, rowsWeight);
                 // The inner pixels left over: one more block ending at the last of them, whose
                 // pixels that the blocks before treated are computed but not written again.
                 const int lastStart = width - kernel->maxDx - kShakeBlock;
                 if (x > -kernel->minDx && x < width - kernel->maxDx && lastStart >= std::max(0, -kernel->minDx)) {
-                    innerBlock<kFloatRows>(lastStart, y, x - lastStart, firstRow, endRow, rowsWeight);
+                    innerBlock<kFloatRows>(lastStart, y, x - lastStart, reachFirst, reachEnd, rowsWeight);
                     x = width - kernel->maxDx;
                 }
             }
