@@ -227,17 +227,22 @@ void detailMaskCompose(const float *__restrict curve, const uint16_t *__restrict
     const float brightShare = emphasis > 0.0f ? 1.0f : 0.0f, darkShare = emphasis < 0.0f ? 1.0f : 0.0f;
     // No half (an emphasis of 0 or NaN) adds nothing.
     const float factor = brightShare + darkShare > 0.0f ? emphasis : 0.0f;
+    // The marks and the values in loops of their own, each of one element width, so that
+    // both go eight pixels wide; the inversion as 65535 - value or 0 + value, taken modulo
+    // 2^16 as the 16-bit store takes it.
     for (int x = 1; x < w - 1; ++x) {
         const float approx = curve[x];
-        const int whole = int(approx);
-        const float fraction = approx - float(whole);
+        const float fraction = approx - float(int(approx));
         const float margin = approx * 5.0e-7f + 1.0e-3f;
         doubtful[x] = uint8_t(!(approx >= 0.0f) | (fraction < margin) | (fraction > 1.0f - margin));
+    }
+    const uint32_t base = invert ? 65535u : 0u, sign = invert ? ~0u : 1u;
+    for (int x = 1; x < w - 1; ++x) {
         const int l = row[x];
         const float half =
             float(2 * std::max(0, l - 32768)) * brightShare + float(2 * std::min(32767, l) - 65534) * darkShare;
-        const int value = std::min(65535, whole + int(factor * half));
-        out[x] = uint16_t(invert ? 65535 - value : value);
+        const int value = std::min(65535, int(curve[x]) + int(factor * half));
+        out[x] = uint16_t(base + sign * uint32_t(value));
     }
 }
 
@@ -526,8 +531,7 @@ void MP_MT_ShowGrey16OnRGB16(uint16_t *image, const uint16_t *mask, int width, i
     });
 }
 
-void MP_MT_BlendRGB16ByGrey16Mask(int width, int height, const uint16_t *other, uint16_t *image,
-                                  const uint16_t *mask)
+void MP_MT_BlendRGB16ByGrey16Mask(int width, int height, const uint16_t *other, uint16_t *image, const uint16_t *mask)
 {
     if (width <= 0 || height <= 0 || !other || !image || !mask)
         return;

@@ -234,18 +234,22 @@ ShakeKernel shapeShakeKernel(float *similarity, int side, int w, float gamma, fl
                                            uint32_t weightTotal, uint32_t *sums)
 {
     static_assert(kShakeBlock == 32);
-    __m256i acc[4] = {_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256()};
+    // Four named accumulators, so that they stay in registers through the pairs.
+    __m256i acc0 = _mm256_setzero_si256(), acc1 = _mm256_setzero_si256(), acc2 = _mm256_setzero_si256(),
+            acc3 = _mm256_setzero_si256();
     for (size_t i = 0; i < count; ++i) {
         const ShakePair pair = pairs[i];
         const __m256i weights = _mm256_set1_epi32(int(pair.weights));
-        for (int half = 0; half < 2; ++half) {
-            const __m256i pa = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at + pair.a + 16 * half));
-            const __m256i pb = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at + pair.b + 16 * half));
-            acc[2 * half] = _mm256_add_epi32(acc[2 * half], _mm256_madd_epi16(_mm256_unpacklo_epi16(pa, pb), weights));
-            acc[2 * half + 1] =
-                _mm256_add_epi32(acc[2 * half + 1], _mm256_madd_epi16(_mm256_unpackhi_epi16(pa, pb), weights));
-        }
+        const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at + pair.a));
+        const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at + pair.b));
+        const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at + pair.a + 16));
+        const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at + pair.b + 16));
+        acc0 = _mm256_add_epi32(acc0, _mm256_madd_epi16(_mm256_unpacklo_epi16(a0, b0), weights));
+        acc1 = _mm256_add_epi32(acc1, _mm256_madd_epi16(_mm256_unpackhi_epi16(a0, b0), weights));
+        acc2 = _mm256_add_epi32(acc2, _mm256_madd_epi16(_mm256_unpacklo_epi16(a1, b1), weights));
+        acc3 = _mm256_add_epi32(acc3, _mm256_madd_epi16(_mm256_unpackhi_epi16(a1, b1), weights));
     }
+    const __m256i acc[4] = {acc0, acc1, acc2, acc3};
     const __m256i bias = _mm256_set1_epi32(int(32768u * weightTotal));
     alignas(32) uint32_t lanes[4][8];
     for (int j = 0; j < 4; ++j)
@@ -359,9 +363,11 @@ struct ShakeApply {
         }
     }
 
-    // Pixels x0 + skip .. x0 + kShakeBlock - 1 of row y; the whole kernel of every pixel
-    // of the block lies in the image.
-    template <bool kFloatRows> void innerBlock(int x0, int y, int skip) const
+    // Pixels x0 + skip .. x0 + kShakeBlock - 1 of row y with the kernel rows firstRow ..
+    // endRow - 1 (those inside the image), of weight sum `rowsWeight` (not 0); every cell
+    // of those rows lies in the image for every pixel of the block.
+    template <bool kFloatRows>
+    void innerBlock(int x0, int y, int skip, size_t firstRow, size_t endRow, uint32_t rowsWeight) const
     {
         // Whole sums in 32 bits need no row sums of their own: integers add up the same in
         // any grouping, so the wide sums run through the whole kernel at once. The loops
@@ -371,23 +377,25 @@ struct ShakeApply {
 #ifdef QM_SHAKE_WIDE_SUMS
         if (wide) {
             const uint16_t *centre = signedGrey + size_t(y) * size_t(width) + size_t(x0);
+            const auto pairsBefore = [&](size_t row) { return row == 0 ? size_t(0) : pairs->rowEnd[row - 1]; };
             if constexpr (kFloatRows) {
-                size_t first = 0;
-                for (size_t i = 0; i < pairs->rowEnd.size(); ++i) {
+                for (size_t i = firstRow; i < endRow; ++i) {
                     uint32_t rowSums[kShakeBlock] = {};
+                    const size_t first = pairsBefore(i);
                     shakeSumsWide(centre, pairs->pairs.data() + first, pairs->rowEnd[i] - first, pairs->rowWeight[i],
                                   rowSums);
                     for (int k = 0; k < kShakeBlock; ++k)
                         floatSums[k] += float(rowSums[k]);
-                    first = pairs->rowEnd[i];
                 }
             } else {
-                shakeSumsWide(centre, pairs->pairs.data(), pairs->pairs.size(), kernel->total, wholeSums);
+                const size_t first = pairsBefore(firstRow);
+                shakeSumsWide(centre, pairs->pairs.data() + first, pairsBefore(endRow) - first, rowsWeight, wholeSums);
             }
         } else
 #endif
         {
-            for (const ShakeRow &row : kernel->rows) {
+            for (size_t i = firstRow; i < endRow; ++i) {
+                const ShakeRow &row = kernel->rows[i];
                 const uint16_t *line = grey + size_t(y + row.dy) * size_t(width) + size_t(x0);
                 uint32_t rowSums[kShakeBlock] = {};
                 uint32_t *sums = kFloatRows ? rowSums : wholeSums;
@@ -405,7 +413,7 @@ struct ShakeApply {
         float noise[kShakeBlock], factors[kShakeBlock];
         for (int k = 0; k < kShakeBlock; ++k)
             noise[k] = noiseWeight[mask[at + size_t(k)]];
-        const float total = float(kernel->total);
+        const float total = float(rowsWeight);
         for (int k = 0; k < kShakeBlock; ++k)
             factors[k] = factorOf(kFloatRows ? floatSums[k] : float(wholeSums[k]), total, greys[k], noise[k], strength,
                                   artefacts);
@@ -424,7 +432,6 @@ struct ShakeApply {
     {
         const bool geometry = params->geometry_needed != 0;
         std::vector<float> opacity(geometry ? size_t(width) : 0);
-        const int firstDy = kernel->rows.front().dy, lastDy = kernel->rows.back().dy;
         for (int y = firstRow; y < endRow; ++y) {
             if (geometry) {
                 MP_calcGeometryRowOpacity(y, 0, width, params, opacity.data());
@@ -433,19 +440,30 @@ struct ShakeApply {
                         borderPixel<kFloatRows>(x, y);
                 continue;
             }
-            const bool rowInside = y + firstDy >= 0 && y + lastDy < height;
+            // The kernel rows inside the image at this row (all of them away from the top
+            // and bottom), and their weight: pixels whose cells of those rows all lie
+            // inside go in blocks.
+            size_t reachFirst = 0, reachEnd = kernel->rows.size();
+            while (reachFirst < reachEnd && y + kernel->rows[reachFirst].dy < 0)
+                ++reachFirst;
+            while (reachEnd > reachFirst && y + kernel->rows[reachEnd - 1].dy >= height)
+                --reachEnd;
+            uint32_t rowsWeight = 0;
+            for (size_t i = reachFirst; i < reachEnd; ++i)
+                for (size_t c = kernel->rows[i].first; c < kernel->rows[i].end; ++c)
+                    rowsWeight += kernel->cells[c].weight;
             int x = 0;
-            if (rowInside) {
+            if (rowsWeight > 0) {
                 // Blocks whose every cell lies inside: from -minDx on, up to width - maxDx.
                 for (; x < -kernel->minDx && x < width; ++x)
                     borderPixel<kFloatRows>(x, y);
                 for (; x + kShakeBlock - 1 + kernel->maxDx < width; x += kShakeBlock)
-                    innerBlock<kFloatRows>(x, y, 0);
+                    innerBlock<kFloatRows>(x, y, 0, reachFirst, reachEnd, rowsWeight);
                 // The inner pixels left over: one more block ending at the last of them, whose
                 // pixels that the blocks before treated are computed but not written again.
                 const int lastStart = width - kernel->maxDx - kShakeBlock;
                 if (x > -kernel->minDx && x < width - kernel->maxDx && lastStart >= std::max(0, -kernel->minDx)) {
-                    innerBlock<kFloatRows>(lastStart, y, x - lastStart);
+                    innerBlock<kFloatRows>(lastStart, y, x - lastStart, reachFirst, reachEnd, rowsWeight);
                     x = width - kernel->maxDx;
                 }
             }
@@ -477,8 +495,7 @@ MP_CameraShakeScales MP_CameraShakeScalesOf(const MP_Params *params)
         if (!(y >= 1.4f))
             break;
     }
-    scales.strength =
-        (1.0f / float(std::max(scales.count, 1))) * MP_Clamp01(params->p[kShakeStrengthRow][0]) * 15.0f;
+    scales.strength = (1.0f / float(std::max(scales.count, 1))) * MP_Clamp01(params->p[kShakeStrengthRow][0]) * 15.0f;
     return scales;
 }
 
@@ -608,8 +625,7 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
                     const ShakeApply apply{destination,     grey,      signedGrey, mask,   weights, width,   height,
                                            scales.strength, artefacts, &kernel,    &pairs, params,  channel, wide};
                     if (kernel.total > 65535)
-                        MP_RunQueuedPass(height,
-                                         [&](int firstRow, int endRow) { apply.rows<true>(firstRow, endRow); });
+                        MP_RunQueuedPass(height, [&](int firstRow, int endRow) { apply.rows<true>(firstRow, endRow); });
                     else
                         MP_RunQueuedPass(height,
                                          [&](int firstRow, int endRow) { apply.rows<false>(firstRow, endRow); });

@@ -4,9 +4,12 @@
 #include "core/engine_state.h"
 #include "core/kernel_shape.h"
 #include "core/params.h"
+#include "core/simd_dispatch.h"
 #include "operators/operator_frame.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 
 MP_CalcLocal<float[MP_KERNEL_WEIGHT_SIDE * MP_KERNEL_WEIGHT_SIDE]> MP_KernelWeightTable;
 
@@ -31,16 +34,33 @@ void MP_CalcLuminanceRows(TaskFuncParams task)
     const int wg = int(task.params->lumg * 16384.0f);
     const int wb = int(task.params->lumb * 16384.0f);
     const size_t width = size_t(job->width);
-    for (size_t i = size_t(task.firstRow) * width, end = size_t(task.endRow) * width; i < end; ++i) {
-        const uint16_t *px = job->source + 3 * i;
-        // 64-bit sums: weights that add up to more than 1 must not overflow.
+    const size_t first = size_t(task.firstRow) * width, end = size_t(task.endRow) * width;
+    const uint16_t *source = job->source;
+    uint16_t *luminance = job->luminance;
+    // Weights of magnitudes adding up to less than 2: every sum fits 32 bits (below
+    // 65535 x 32768), and the loop goes vector-wide; other weights take 64-bit sums, so
+    // that weights adding up to more must not overflow. Both give the same values.
+    if (std::abs(int64_t(wr)) + std::abs(int64_t(wg)) + std::abs(int64_t(wb)) < 32768) {
+        MP_RunSimd(
+            [=](int) {
+                for (size_t i = first; i < end; ++i) {
+                    const uint16_t *px = source + 3 * i;
+                    const int32_t sum = (int32_t(px[0]) * wr + int32_t(px[1]) * wg + int32_t(px[2]) * wb) >> 14;
+                    luminance[i] = uint16_t(std::min<int32_t>(sum, 65535));
+                }
+            },
+            0);
+        return;
+    }
+    for (size_t i = first; i < end; ++i) {
+        const uint16_t *px = source + 3 * i;
         const int64_t sum = (int64_t(px[0]) * wr + int64_t(px[1]) * wg + int64_t(px[2]) * wb) >> 14;
-        job->luminance[i] = uint16_t(std::min<int64_t>(sum, 65535));
+        luminance[i] = uint16_t(std::min<int64_t>(sum, 65535));
     }
 }
 
-void MP_FillLuminancePlane(int width, int height, const uint16_t *source, uint16_t *luminance,
-                           const MP_Params *params, int bands)
+void MP_FillLuminancePlane(int width, int height, const uint16_t *source, uint16_t *luminance, const MP_Params *params,
+                           int bands)
 {
     MP_NeighbourhoodJob job;
     job.width = width;

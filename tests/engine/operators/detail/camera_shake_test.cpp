@@ -330,4 +330,55 @@ TEST_F(CameraShake, ColourTwinLayerEffectGeometryAndBuffers)
     expectGeometryGates(MP_calcPixelKernelRGBSharpen, *params, kGeometryRow, converted);
 }
 
+// Pinned outputs of both operators on a random picture of odd size, across the similarity
+// types, noise weights, a large radius (kernel weights past 16 bits, summed row by row)
+// and shapes, at one thread and four and on both instruction sets: speed work on the
+// kernel sums must not change one bit.
+TEST_F(CameraShake, OutputsMatchTheRecordedHashes)
+{
+    constexpr int width = 151, height = 113;
+    const Image source = detail_test::randomPicture(width, height, 0xC0FFEEu);
+    struct Case {
+        bool perChannel;
+        float radius, type, noise, quality;
+        bool shapes;
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        {false, 0.5f, 0.0f, 0.5f, 0.4975f, false, 0x537eefa215bf5a65ull},
+        {false, 0.3f, 0.0f, 0.0f, 0.8f, false, 0x0d4abfd834e8cfa1ull},
+        {false, 0.5f, 0.5f, 0.5f, 0.4975f, false, 0x53bbe049226c0db1ull},
+        {false, 0.4f, 1.0f, 1.0f, 0.3f, false, 0x2051bd3153b8db7aull},
+        {false, 1.0f, 0.0f, 0.5f, 1.0f, false, 0x50bc8e08f2096cd4ull},
+        {false, 0.5f, 0.0f, 0.5f, 0.4975f, true, 0xc1bc24fcf16b80ddull},
+        {true, 0.5f, 0.0f, 0.5f, 0.4975f, false, 0xfea5477c1a97cdc2ull},
+        {true, 1.0f, 0.7f, 0.2f, 1.0f, false, 0xadc2bb7bdf4d2382ull},
+        {true, 0.5f, 0.0f, 0.5f, 0.4975f, true, 0xb5ae5d5c658d1ddfull},
+    };
+    const mp_simd::Level saved = mp_simd::level();
+    for (const mp_simd::Level level : {mp_simd::supportedLevel(), mp_simd::Level::Baseline})
+        for (const int threads : {1, 4}) {
+            MP_UI_Init("", threads, 1920, 1080);
+            mp_simd::setLevel(level);
+            for (const Case &c : cases) {
+                auto params = shakeParams();
+                params->p[kRadiusRow][0] = c.radius;
+                params->p[kTypeRow][0] = c.type;
+                params->p[6][0] = c.noise;
+                params->p[kQualityRow][0] = c.quality;
+                if (c.shapes)
+                    detail_test::setShapes(*params, kGeometryRow);
+                const Image result = runInPlace(c.perChannel ? MP_calcPixelKernelRGBSharpen : MP_calcPixelKernelSharpen,
+                                                *params, source, width, height);
+                detail_test::expectRecordedHash(detail_test::imageHash(result), c.hash,
+                                                std::string(c.perChannel ? "colour" : "grey") + " radius " +
+                                                    std::to_string(c.radius) + " type " + std::to_string(c.type) +
+                                                    (c.shapes ? " shapes" : "") + ", threads " +
+                                                    std::to_string(threads) + ", level " + std::to_string(int(level)));
+            }
+        }
+    mp_simd::setLevel(saved);
+    MP_UI_Init("", 4, 1920, 1080);
+}
+
 } // namespace camera_shake_test

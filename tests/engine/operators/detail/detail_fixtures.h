@@ -4,12 +4,16 @@
 #include "core/geometry_sets.h"
 #include "core/params.h"
 #include "engine/operators/tone/tone_fixtures.h"
+#include "support/per_pixel_cases.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace detail_test
 {
@@ -18,6 +22,38 @@ using tone_test::gentleImage;
 using tone_test::Image;
 using tone_test::OperatorEntry;
 using tone_test::runInPlace;
+
+// FNV-1a over an image's bytes: pins an operator's output bit for bit, so that speed work
+// on it can show that no pixel changed.
+inline uint64_t imageHash(const Image &image)
+{
+    uint64_t h = 1469598103934665603ull;
+    for (const uint16_t v : image) {
+        h = (h ^ (v & 0xffu)) * 1099511628211ull;
+        h = (h ^ (v >> 8u)) * 1099511628211ull;
+    }
+    return h;
+}
+
+// A picture of odd size from the per-pixel operators' random mix (flat greys, pure
+// colours, clipped channels and noisy gradients).
+inline Image randomPicture(int width, int height, uint32_t seed)
+{
+    Image image(size_t(width) * size_t(height) * 3);
+    qm_per_pixel::randomImage(image.data(), width, height, seed);
+    return image;
+}
+
+// Compares `hash` with the recorded one; with QM_PRINT_DETAIL_HASHES set it prints the
+// hash of the code as it stands instead (to record a new case).
+inline void expectRecordedHash(uint64_t hash, uint64_t recorded, const std::string &what)
+{
+    if (std::getenv("QM_PRINT_DETAIL_HASHES") != nullptr) {
+        std::printf("%s: 0x%016llxull\n", what.c_str(), static_cast<unsigned long long>(hash));
+        return;
+    }
+    EXPECT_EQ(hash, recorded) << what;
+}
 
 // The neighbourhood operators' settings at full size: luminance weights 1/4, 1/2, 1/4 (a
 // grey pixel's luminance is its value), loop step `loopstep` with the step growth divisor

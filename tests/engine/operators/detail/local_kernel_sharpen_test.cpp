@@ -1,6 +1,7 @@
 #include "operators/detail/local_kernel_sharpen.h"
 
 #include "core/engine_state.h"
+#include "core/simd_dispatch.h"
 #include "core/types.h"
 #include "engine/operators/detail/detail_fixtures.h"
 #include "engine/operators/tone/tone_fixtures.h"
@@ -11,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace local_kernel_sharpen_test
@@ -119,7 +121,8 @@ TEST_F(LocalKernelSharpen, WorkedPixelsOfARow)
     for (int ch = 0; ch < 3; ++ch) {
         const double d = double(pair[size_t(ch)]) - double(pair[size_t(3 + ch)]);
         EXPECT_NEAR(int(result[size_t(ch)]),
-                    expectedChannel(pair[size_t(ch)], {{patchWeight(d * d, 1.0), double(pair[size_t(3 + ch)])}}, 1.0), 1)
+                    expectedChannel(pair[size_t(ch)], {{patchWeight(d * d, 1.0), double(pair[size_t(3 + ch)])}}, 1.0),
+                    1)
             << ch;
         EXPECT_EQ(result[size_t(3 + ch)], pair[size_t(3 + ch)]) << ch;
     }
@@ -134,7 +137,9 @@ TEST_F(LocalKernelSharpen, MatchesTheBlockWalkOfTheFormulas)
     auto params = sharpenParams(1.0f / 15.0f, 0.8f);
     params->p[kArtefactRow][0] = 0.5f;
     const Image result = runInPlace(MP_calcPixelLocalKernelSharpen, *params, source, width, height);
-    const auto at = [&](int x, int y, int c) { return double(source[(size_t(y) * width + size_t(x)) * 3 + size_t(c)]); };
+    const auto at = [&](int x, int y, int c) {
+        return double(source[(size_t(y) * width + size_t(x)) * 3 + size_t(c)]);
+    };
     const auto inside = [&](int x, int y) { return x >= 0 && x < width && y >= 0 && y < height; };
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
@@ -191,7 +196,8 @@ TEST_F(LocalKernelSharpen, FlatStaysAndEdgesSteepen)
     damped->p[kArtefactRow][0] = 1.0f;
     damped->p[kNoiseRow][0] = 1.0f;
     const Image soft = runInPlace(MP_calcPixelLocalKernelSharpen, *damped, edge, width, height);
-    EXPECT_LT(std::abs(int(soft[darkSide]) - int(edge[darkSide])), std::abs(int(sharp[darkSide]) - int(edge[darkSide])));
+    EXPECT_LT(std::abs(int(soft[darkSide]) - int(edge[darkSide])),
+              std::abs(int(sharp[darkSide]) - int(edge[darkSide])));
 }
 
 TEST_F(LocalKernelSharpen, LayerEffectGeometryAndBuffers)
@@ -246,6 +252,49 @@ TEST_F(LocalKernelSharpen, ExtremesAndAbort)
     EXPECT_EQ(MP_CalcPixelByName("MP_calcPixelLocalKernelSharpen", 20, 18, image.data(), image.data(), 6, 6,
                                  params.get(), -1, 0, 0),
               MP_ABORTED);
+}
+
+// Pinned outputs on a random picture of odd size (blocks and slices cut at the right and
+// bottom edges, rows wider than the work strips) at several radii, dampings, noise weights
+// and with shapes, at one thread and at four and on both instruction sets: faster ways of
+// building the block kernels must not change one bit.
+TEST_F(LocalKernelSharpen, OutputsMatchTheRecordedHashes)
+{
+    constexpr int width = 403, height = 37;
+    const Image source = detail_test::randomPicture(width, height, 0x51ED27u);
+    struct Case {
+        float radius, strength, artefacts, noise;
+        bool shapes;
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        {0.0f, 1.0f, 0.0f, 0.0f, false, 0xd379c13179ab37f1ull},
+        {0.1f, 0.5f, 0.75f, 0.5f, false, 0x15feed572b87f067ull},
+        {0.2f, 0.8f, 0.3f, 1.0f, false, 0xe3816cdc49d53c16ull},
+        {0.55f, 0.6f, 1.0f, 0.25f, false, 0x9c335edc3177147full},
+        {1.0f, 0.7f, 0.5f, 0.5f, false, 0x82aaf6ab9bfd2bbfull},
+        {0.1f, 1.0f, 0.5f, 0.5f, true, 0x86abba9281e6f097ull},
+    };
+    const mp_simd::Level saved = mp_simd::level();
+    for (const mp_simd::Level level : {mp_simd::supportedLevel(), mp_simd::Level::Baseline})
+        for (const int threads : {1, 4}) {
+            MP_UI_Init("", threads, 1920, 1080);
+            mp_simd::setLevel(level);
+            for (const Case &c : cases) {
+                auto params = sharpenParams(c.radius, c.strength);
+                params->p[kArtefactRow][0] = c.artefacts;
+                params->p[kNoiseRow][0] = c.noise;
+                if (c.shapes)
+                    detail_test::setShapes(*params, kGeometryRow);
+                const Image result = runInPlace(MP_calcPixelLocalKernelSharpen, *params, source, width, height);
+                detail_test::expectRecordedHash(detail_test::imageHash(result), c.hash,
+                                                "radius " + std::to_string(c.radius) + (c.shapes ? ", shapes" : "") +
+                                                    ", threads " + std::to_string(threads) + ", level " +
+                                                    std::to_string(int(level)));
+            }
+        }
+    mp_simd::setLevel(saved);
+    MP_UI_Init("", 4, 1920, 1080);
 }
 
 } // namespace local_kernel_sharpen_test
