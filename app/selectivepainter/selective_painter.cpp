@@ -37,6 +37,25 @@ QDialogButtonBox *OkCancel(QDialog *dialog)
     return buttons;
 }
 
+// The painter window: it closes by Escape or its close box only from the canvas page and
+// without a perspective pick.
+class CSelectivePainterDialog : public QDialog
+{
+public:
+    using QDialog::QDialog;
+    void SetCentralControls(const CSePa_CentralControls *central) { m_pCentral = central; }
+    void reject() override
+    {
+        if (m_pCentral && (m_pCentral->GetCurrentPage() != CSePa_CentralControls::ePageCanvas ||
+                           m_pCentral->GetPerspectivePickMode() != 0))
+            return;
+        QDialog::reject();
+    }
+
+private:
+    const CSePa_CentralControls *m_pCentral = nullptr;
+};
+
 // Until the painter composes its layers, the result it shows is the main window's
 // full-size result, and it has no mode and no perspective pick.
 class CSelectivePainterImageHost : public ISePa_ImageHost
@@ -108,7 +127,7 @@ bool CSelectivePainter::RunWindow(const QString &target)
 {
     CSelectivePainterImageHost host;            // outlives the canvas that reads it
     const CSelectivePainterPaintHost paintHost; // outlives the paint bar
-    QDialog window(m_pParent);
+    CSelectivePainterDialog window(m_pParent);
     m_pWindow = &window;
     window.setObjectName(QStringLiteral("selective_painter"));
     window.setWindowTitle(QCoreApplication::translate("CSelectivePainter", "Selektives Zeichnen"));
@@ -122,6 +141,7 @@ bool CSelectivePainter::RunWindow(const QString &target)
     layout->addLayout(work, 1);
     auto *central = new CSePa_CentralControls(&window, &host);
     host.central = central;
+    window.SetCentralControls(central);
     CSePa_Image *canvas = central->GetCanvas();
     work->addWidget(central, 1);
     auto *panels = new QVBoxLayout;
@@ -180,6 +200,14 @@ bool CSelectivePainter::RunWindow(const QString &target)
     paintControls->AdaptPaintParams();
     paintControls->UpdateControls();
 
+    // The keys read from the main window's shortcuts; the mask panel's undo and redo
+    // buttons have no panel here yet.
+    SSePa_ShortcutTargets shortcutTargets;
+    shortcutTargets.maskDisplay = maskDisplay;
+    shortcutTargets.canvas = canvas;
+    shortcutTargets.paint = paintControls;
+    m_ShortcutKeys.Attach(shortcutTargets);
+
     layout->addWidget(OkCancel(&window));
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         window.resize(screen->availableGeometry().size() * 0.9);
@@ -192,6 +220,12 @@ void CSelectivePainter::OnClose()
 {
     if (m_pWindow)
         m_pWindow->accept();
+}
+
+void CSelectivePainter::reject()
+{
+    if (m_pWindow)
+        m_pWindow->reject();
 }
 
 bool CSelectivePainter::Show(int /*maskTypes*/)
