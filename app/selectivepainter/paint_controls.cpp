@@ -120,7 +120,7 @@ QAbstractButton *CSePa_PaintControls::GetModeButton(int index) const
 QPushButton *CSePa_PaintControls::GetBrushTypeButton(int index) const
 {
     return index >= 0 && index < 3 && m_pButtonCapsules[index] ? m_pButtonCapsules[index]->GetObject(m_iBrushTypeIdx)
-                                                                : nullptr;
+                                                               : nullptr;
 }
 
 GUI::CSlider *CSePa_PaintControls::GetCapsuleSlider(ECapsuleSlider slider) const
