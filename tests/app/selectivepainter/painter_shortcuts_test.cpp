@@ -30,6 +30,7 @@
 #include <QShortcut>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWidget>
 
 #include <functional>
 #include <set>
@@ -158,6 +159,7 @@ TEST_F(PainterWindowKeys, ConfiguredKeysReachTheirControlsAndOthersGetNoShortcut
     WriteShortcutFile("toggleMaskOpacity=K\n"
                       "paintModeAdd=A\n"
                       "paintModeFill=F\n"
+                      "brushModeRaycast=R\n"
                       "brushSizePlusA=\"]\"\n"
                       "brushSizeMinusB=PgDown\n"
                       "brushSizePlusBFast=Ctrl+PgUp\n"
@@ -169,7 +171,7 @@ TEST_F(PainterWindowKeys, ConfiguredKeysReachTheirControlsAndOthersGetNoShortcut
         for (const QShortcut *shortcut : window->findChildren<QShortcut *>())
             if (shortcut->key() != QKeySequence(Qt::Key_Escape))
                 keys.insert(shortcut->key().toString());
-        EXPECT_EQ(keys, (std::set<QString>{"K", "Shift+K", "A", "F", "]", "PgDown", "Ctrl+PgUp"}));
+        EXPECT_EQ(keys, (std::set<QString>{"K", "Shift+K", "A", "F", "R", "]", "PgDown", "Ctrl+PgUp"}));
 
         auto *display = window->findChild<CSePa_MaskDisplayControls *>();
         ASSERT_NE(display, nullptr);
@@ -198,6 +200,10 @@ TEST_F(PainterWindowKeys, ConfiguredKeysReachTheirControlsAndOthersGetNoShortcut
         EXPECT_TRUE(paint->GetModeButton(0)->isChecked());
         EXPECT_FALSE(paint->GetModeButton(6)->isChecked());
         ASSERT_EQ(paint->GetPainterMode().GetMode(), CSePa_PainterMode::eAdd);
+        // The brush type key reaches the button the capsule shows in a brush mode.
+        ASSERT_FALSE(paint->GetCurrentParam().Values().m_bRayCastEnabled);
+        QTest::keyClick(window, Qt::Key_R);
+        EXPECT_TRUE(paint->GetCurrentParam().Values().m_bRayCastEnabled);
 
         // One key of each size pair moves the brush size by one step.
         GUI::CSlider *size = paint->GetCapsuleSlider(CSePa_PaintControls::eSliderBrushSize);
@@ -220,6 +226,43 @@ TEST_F(PainterWindowKeys, ConfiguredKeysReachTheirControlsAndOthersGetNoShortcut
             EXPECT_EQ(size->GetValue(), before + entry.change);
         }
     });
+}
+
+// The mask panel's undo and redo buttons are looked up through the functions the window
+// sets; a lookup that finds no button leaves its key without shortcut.
+TEST(PainterShortcutKeys, UndoAndRedoClickTheButtonsTheWindowLooksUp)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("shortcuts.ini"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[SelectivePainter]\nundo=Ctrl+Z\nredo=Ctrl+Y\n");
+    }
+    CShortcutManager manager(path);
+    CSePa_ShortcutKeys keys;
+    keys.Read(&manager);
+
+    QWidget window;
+    auto *panel = new QWidget(&window);
+    auto *undo = new QPushButton(panel);
+    auto *redo = new QPushButton(panel);
+    int undone = 0, redone = 0;
+    QObject::connect(undo, &QPushButton::clicked, [&] { ++undone; });
+    QObject::connect(redo, &QPushButton::clicked, [&] { ++redone; });
+    SSePa_ShortcutTargets targets;
+    targets.undoButton = [undo] { return undo; };
+    targets.redoButton = [] { return static_cast<QAbstractButton *>(nullptr); };
+    keys.Attach(targets);
+    EXPECT_EQ(window.findChildren<QShortcut *>().size(), 1);
+
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(&window, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(undone, 1);
+    EXPECT_EQ(redone, 0);
 }
 
 // The installed file gives every action of the window a key of its own.
