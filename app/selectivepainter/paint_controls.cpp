@@ -112,6 +112,32 @@ CSePa_PaintControls::CSePa_PaintControls(QWidget *window, const ISePa_PaintContr
 
 CSePa_PaintControls::~CSePa_PaintControls() = default;
 
+QAbstractButton *CSePa_PaintControls::GetModeButton(int index) const
+{
+    return index >= 0 && index < int(m_ModeButtons.size()) ? m_ModeButtons[size_t(index)] : nullptr;
+}
+
+QPushButton *CSePa_PaintControls::GetBrushTypeButton(int index) const
+{
+    return index >= 0 && index < 3 && m_pButtonCapsules[index] ? m_pButtonCapsules[index]->GetObject(m_iBrushTypeIdx)
+                                                               : nullptr;
+}
+
+GUI::CSlider *CSePa_PaintControls::GetCapsuleSlider(ECapsuleSlider slider) const
+{
+    switch (slider) {
+    case eSliderBrushSize:
+        return m_pSliderCapsules[0]->GetObject(m_iBrushSizeIdx);
+    case eSliderOpacity:
+        return m_pSliderCapsules[1]->GetObject(m_iOpacityIdx);
+    case eSliderEdgeDetect:
+        return m_pSliderCapsules[2]->GetObject(m_iEdgeDetectIdx);
+    case eSliderSoftness:
+        return m_pSliderCapsules[3]->GetObject(m_iSoftnessIdx);
+    }
+    return nullptr;
+}
+
 void CSePa_PaintControls::CreateModeButtons(QHBoxLayout *bar)
 {
     auto *row = new QHBoxLayout;

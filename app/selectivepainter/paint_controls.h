@@ -21,7 +21,9 @@
 
 #include <vector>
 
+class QAbstractButton;
 class QHBoxLayout;
+class QPushButton;
 class QSettings;
 class QShortcut;
 
@@ -107,6 +109,15 @@ public:
     CSePa_PaintParam &GetCurrentParam();
     const std::vector<CSePa_PaintParam> &GetPaintParams() const { return m_Params; }
     const CSePa_PainterMode &GetPainterMode() const { return *m_pPainter; }
+
+    // What the window's keyboard shortcuts reach. The mode button at index 0..6 (null
+    // outside). The brush type button at index 0..2 and the sliders as their capsules hold
+    // them at the bar's index for them: null (with the capsule's log line) when the capsule
+    // has nothing there.
+    enum ECapsuleSlider { eSliderBrushSize, eSliderOpacity, eSliderEdgeDetect, eSliderSoftness };
+    QAbstractButton *GetModeButton(int index) const;
+    QPushButton *GetBrushTypeButton(int index) const;
+    GUI::CSlider *GetCapsuleSlider(ECapsuleSlider slider) const;
 
     // Project data: the paint values of every enabled mask in its parameter's group
     // (adapted parameters only on save).

@@ -13,6 +13,7 @@
 
 #include "foundation/main_window_hooks.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -40,6 +41,25 @@ QDialogButtonBox *OkCancel(QDialog *dialog)
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     return buttons;
 }
+
+// The painter window: it closes by Escape or its close box only from the canvas page and
+// without a perspective pick.
+class CSelectivePainterDialog : public QDialog
+{
+public:
+    using QDialog::QDialog;
+    void SetCentralControls(const CSePa_CentralControls *central) { m_pCentral = central; }
+    void reject() override
+    {
+        if (m_pCentral && (m_pCentral->GetCurrentPage() != CSePa_CentralControls::ePageCanvas ||
+                           m_pCentral->GetPerspectivePickMode() != 0))
+            return;
+        QDialog::reject();
+    }
+
+private:
+    const CSePa_CentralControls *m_pCentral = nullptr;
+};
 
 // Until the painter composes its layers, the result it shows is the main window's
 // full-size result, and it has no mode and no perspective pick.
@@ -116,7 +136,7 @@ bool CSelectivePainter::RunWindow(const QString &target)
     int maskWidth = 0, maskHeight = 0;
     host.CurrentImage(&maskWidth, &maskHeight);
     CSePa_PlainMaskHost maskHost(maskWidth, maskHeight);
-    QDialog window(m_pParent);
+    CSelectivePainterDialog window(m_pParent);
     m_pWindow = &window;
     window.setObjectName(QStringLiteral("selective_painter"));
     window.setWindowTitle(QCoreApplication::translate("CSelectivePainter", "Selektives Zeichnen"));
@@ -130,6 +150,7 @@ bool CSelectivePainter::RunWindow(const QString &target)
     layout->addLayout(work, 1);
     auto *central = new CSePa_CentralControls(&window, &host);
     host.central = central;
+    window.SetCentralControls(central);
     CSePa_Image *canvas = central->GetCanvas();
     // The texture selector and the colour wheel as the centre's other pages.
     central->SetSelector(new CSePa_Selector(central));
@@ -209,6 +230,19 @@ bool CSelectivePainter::RunWindow(const QString &target)
                      &CSePa_MaskControls::COLORIZE_OnDstColorPicked);
     maskControls->SetOfferedTypes(0x3F);
 
+    // The keys read from the main window's shortcuts.
+    SSePa_ShortcutTargets shortcutTargets;
+    shortcutTargets.maskDisplay = maskDisplay;
+    shortcutTargets.canvas = canvas;
+    shortcutTargets.paint = paintControls;
+    shortcutTargets.undoButton = [maskControls] {
+        return maskControls->findChild<QAbstractButton *>(QStringLiteral("SP_Undo"));
+    };
+    shortcutTargets.redoButton = [maskControls] {
+        return maskControls->findChild<QAbstractButton *>(QStringLiteral("SP_Redo"));
+    };
+    m_ShortcutKeys.Attach(shortcutTargets);
+
     layout->addWidget(OkCancel(&window));
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         window.resize(screen->availableGeometry().size() * 0.9);
@@ -221,6 +255,12 @@ void CSelectivePainter::OnClose()
 {
     if (m_pWindow)
         m_pWindow->accept();
+}
+
+void CSelectivePainter::reject()
+{
+    if (m_pWindow)
+        m_pWindow->reject();
 }
 
 bool CSelectivePainter::Show(int /*maskTypes*/)

@@ -14,6 +14,7 @@
 // the painter is made and when it is cleared.
 
 #include "masks/sp_effects.h"
+#include "selectivepainter/painter_shortcuts.h"
 
 #include <QString>
 
@@ -21,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+class CShortcutManager;
 class QDialog;
 class QWidget;
 
@@ -63,6 +65,16 @@ public:
 
     // The close button's end: the open window is accepted; nothing without one.
     void OnClose();
+    // Escape and the close box: the open window is rejected, but only while the canvas
+    // page is shown and no perspective pick runs; otherwise the selector, colour wheel or
+    // pick is left first through its own controls.
+    void reject();
+
+    // Reads the window's keys from the main window's shortcut manager (once, when the main
+    // window reads all its shortcuts); nothing without a manager. The shortcuts are made
+    // on the window's widgets when it opens.
+    void CreateShortcuts(CShortcutManager *manager);
+    const CSePa_ShortcutKeys &GetShortcutKeys() const { return m_ShortcutKeys; }
 
 private:
     bool RunWindow(const QString &target);
@@ -71,6 +83,7 @@ private:
     QDialog *m_pWindow = nullptr; // while RunWindow runs
     std::vector<std::vector<SContent>> m_Masks; // per mask type its sub-masks
     SPEffectParams m_CalcParams{};
+    CSePa_ShortcutKeys m_ShortcutKeys;
 };
 
 // The main window's painter; null while there is none.

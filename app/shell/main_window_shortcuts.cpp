@@ -6,6 +6,7 @@
 
 #include "postprocessing/post_processing_dock.h"
 #include "projects/history_view.h"
+#include "selectivepainter/selective_painter.h"
 #include "tools/crop_window.h"
 #include "views/compare_window.h"
 #include "views/image_preview.h"
@@ -85,6 +86,8 @@ void HDRMainWindow::CreateShortcuts()
         m_pCropWindow->ReadShortcuts(m_pShortcutManager);
     if (m_pSRCompareWindow)
         m_pSRCompareWindow->CreateShortcuts(m_pShortcutManager);
+    if (m_pSelectivePainter)
+        m_pSelectivePainter->CreateShortcuts(m_pShortcutManager);
 
     delete m_pShortcutManager;
     m_pShortcutManager = nullptr;
