@@ -9,6 +9,7 @@
 #include "core/types.h"
 #include "engine/operators/detail/detail_fixtures.h"
 #include "engine/operators/tone/tone_fixtures.h"
+#include "engine/operators/structure/structure_fixtures.h"
 #include "operators/structure/glow_light_frame.h"
 
 #include <gtest/gtest.h>
@@ -311,32 +312,10 @@ TEST_F(LightShapes, LayerModeAndGeometry)
 
 TEST_F(LightShapes, RefusalsLeaveTheDestination)
 {
-    constexpr int width = 9, height = 7;
-    const Image source = patternImage(width, height);
     for (const LightKernel &kernel : kLightKernels) {
         SCOPED_TRACE(kernel.name);
-        const auto run = [&](uint16_t *src, uint16_t *dst, int bytes) {
-            auto params = kernel.settings();
-            return MP_CalcPixelByName(kernel.name, width, height, src, dst, 6, bytes, params.get(), -1, 0, 0);
-        };
-        Image input = source, destination(source.size(), 7);
-        EXPECT_EQ(run(input.data(), destination.data(), 6), MP_OUTOFMEMORY) << "empty slot";
-        MP_UI_AllocTexture(kernel.slot, 4, 4, 6, 0);
-        EXPECT_EQ(run(input.data(), destination.data(), 6), MP_OUTOFMEMORY) << "a slot of RGB16 pixels";
-        lightPatterned(kernel);
-        EXPECT_EQ(run(input.data(), destination.data(), 8), MP_BADSIZE);
-        EXPECT_EQ(run(nullptr, destination.data(), 6), MP_ZEROPOINTER);
-        EXPECT_EQ(
-            MP_CalcPixelByName(kernel.name, width, height, input.data(), destination.data(), 6, 6, nullptr, -1, 0, 0),
-            MP_ZEROPOINTER);
-        MP_UI_SetAbort(1);
-        EXPECT_EQ(run(input.data(), destination.data(), 6), MP_ABORTED);
-        Image inPlace = source;
-        EXPECT_EQ(run(inPlace.data(), inPlace.data(), 6), MP_ABORTED);
-        MP_UI_SetAbort(0);
-        EXPECT_EQ(destination, Image(source.size(), 7));
-        EXPECT_EQ(input, source);
-        EXPECT_EQ(inPlace, source);
+        structure_test::expectRefusalsLeaveTheDestination(
+            kernel.name, kernel.slot, [&] { return kernel.settings(); }, [&] { lightPatterned(kernel); });
     }
 }
 
