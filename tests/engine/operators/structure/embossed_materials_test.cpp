@@ -387,17 +387,7 @@ TEST_F(EmbossedMaterials, LayerModeAndGeometry)
         const auto settings = kernel.settings();
         detail_test::expectGeometryGates(kernel.entry, *settings, kernel.geometryRow,
                                          [](uint16_t v) { return converted(v); });
-        // Screen over the plain effect.
-        const Image effect = runInPlace(kernel.entry, *settings, source, width, height);
-        auto screened = std::make_unique<MP_Params>(*settings);
-        setLayer(*screened, kernel.layerRow, 9.0f, 60.0f);
-        const Image out = runInPlace(kernel.entry, *screened, source, width, height);
-        for (size_t i = 0; i < source.size(); i += 3) {
-            const MP_Color s{float(unit(source[i])), float(unit(source[i + 1])), float(unit(source[i + 2]))};
-            const MP_Color e{float(unit(effect[i])), float(unit(effect[i + 1])), float(unit(effect[i + 2]))};
-            const MP_Color b = MP_calcLayerBlend(s, e, 9, 0.6f);
-            expectNear({out[i], out[i + 1], out[i + 2]}, {b.r * 65535.0, b.g * 65535.0, b.b * 65535.0}, 3, "screen");
-        }
+        structure_test::expectScreenOverThePlainEffect(kernel.entry, *settings, kernel.layerRow, source, width, height);
     }
 }
 
