@@ -1,7 +1,7 @@
 // The selective painter window opened from the real main window: when Escape and the close
 // box may close it, and the keys of "shortcuts.ini" reaching the window's controls.
 
-#include "../shell/window_fixture.h"
+#include "painter_window_fixture.h"
 
 #include "app/files/file_test_support.h"
 #include "app/foundation/modal_helpers.h"
@@ -38,21 +38,12 @@
 namespace painter_shortcuts_test
 {
 
-class PainterWindowKeys : public qm_test::MainWindowFixture
+class PainterWindowKeys : public qm_test::PainterWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        MainWindowFixture::SetUp();
-        MP_UI_SetPreviewScalingFactor(1.0f);
-        CProgramState::Instance()->m_bPreviewMode = true;
-        CProgramState::Instance()->m_bRealTime = true;
-    }
     void TearDown() override
     {
-        m_Window.reset();
-        CPostProcessing::ReleaseResultBuffers();
-        MP_UI_SetSelectivePainterActive(0);
+        PainterWindowFixture::TearDown();
         QFile::remove(QStringLiteral("settings/shortcuts.ini"));
     }
 
@@ -64,25 +55,6 @@ protected:
         QFile file(QStringLiteral("settings/shortcuts.ini"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write("[SelectivePainter]\n" + lines);
-    }
-
-    // The main window at the post-processing stage of a small picture.
-    void OpenImage()
-    {
-        m_Window = Open();
-        m_Window->show();
-        const QString path = m_Folder.filePath(QStringLiteral("IMG_0412.png"));
-        qm_test::writePng16(path, qm_test::gradientImage(320, 240), 320, 240);
-        testing::internal::CaptureStdout();
-        ASSERT_TRUE(m_Window->loadImage(path, true));
-        testing::internal::GetCapturedStdout();
-        auto *options = dynamic_cast<COptionsModel *>(g_OptionSwitches);
-        ASSERT_NE(options, nullptr);
-        options->Values().autoSafeBox = false;
-        auto *presets = m_Window->findChild<HDRPresetsDockWidget *>(QStringLiteral("m_pPresetsDockWidget"));
-        testing::internal::CaptureStdout();
-        QTest::mouseClick(presets->boxAt(0)->previewLabel, Qt::LeftButton);
-        testing::internal::GetCapturedStdout();
     }
 
     // Opens the painter and runs act on its active window; the window is accepted after
@@ -111,9 +83,6 @@ protected:
         testing::internal::GetCapturedStdout();
         EXPECT_TRUE(ran);
     }
-
-    QTemporaryDir m_Folder;
-    std::unique_ptr<HDRMainWindow> m_Window;
 };
 
 TEST_F(PainterWindowKeys, EscapeAndTheCloseBoxCloseOnlyFromTheCanvasPageWithoutAPick)

@@ -1,7 +1,7 @@
 // The selective painter opened from the real main window's post-processing dock: its canvas
 // shows the full-size result and its navigator moves the canvas's visible area.
 
-#include "../shell/window_fixture.h"
+#include "painter_window_fixture.h"
 
 #include "app/files/file_test_support.h"
 #include "app/foundation/modal_helpers.h"
@@ -31,45 +31,7 @@
 namespace selective_painter_test
 {
 
-class MainWindowSelectivePainterCanvas : public qm_test::MainWindowFixture
-{
-protected:
-    void SetUp() override
-    {
-        MainWindowFixture::SetUp();
-        MP_UI_SetPreviewScalingFactor(1.0f);
-        CProgramState::Instance()->m_bPreviewMode = true;
-        CProgramState::Instance()->m_bRealTime = true;
-    }
-    void TearDown() override
-    {
-        m_Window.reset();
-        CPostProcessing::ReleaseResultBuffers();
-        MP_UI_SetSelectivePainterActive(0);
-    }
-
-    // The main window at the post-processing stage of a width x height picture.
-    void OpenImage(int width, int height)
-    {
-        m_Window = Open();
-        m_Window->show();
-        const QString path = m_Folder.filePath(QStringLiteral("IMG_0404.png"));
-        qm_test::writePng16(path, qm_test::gradientImage(width, height), width, height);
-        testing::internal::CaptureStdout();
-        ASSERT_TRUE(m_Window->loadImage(path, true));
-        testing::internal::GetCapturedStdout();
-        auto *options = dynamic_cast<COptionsModel *>(g_OptionSwitches);
-        ASSERT_NE(options, nullptr);
-        options->Values().autoSafeBox = false;
-        auto *presets = m_Window->findChild<HDRPresetsDockWidget *>(QStringLiteral("m_pPresetsDockWidget"));
-        testing::internal::CaptureStdout();
-        QTest::mouseClick(presets->boxAt(0)->previewLabel, Qt::LeftButton);
-        testing::internal::GetCapturedStdout();
-    }
-
-    QTemporaryDir m_Folder;
-    std::unique_ptr<HDRMainWindow> m_Window;
-};
+using MainWindowSelectivePainterCanvas = qm_test::PainterWindowFixture;
 
 TEST_F(MainWindowSelectivePainterCanvas, ShowsTheFullSizeResultAndTheNavigatorMovesIt)
 {
