@@ -240,12 +240,17 @@ void CSePa_MaskDisplayControls::Reset()
     Update(0);
 }
 
-QColor CSePa_MaskDisplayControls::GetMaskColor() const
+QColor CSePa_MaskDisplayControls::sGetMaskColor(int index)
 {
     static const QRgb colors[eMaskColors] = {qRgb(255, 255, 255), qRgb(255, 32, 32), qRgb(255, 165, 32),
                                              qRgb(224, 224, 32),  qRgb(32, 192, 32), qRgb(48, 224, 224),
                                              qRgb(64, 64, 255),   qRgb(192, 32, 192)};
-    return m_iMaskColor >= 0 && m_iMaskColor < eMaskColors ? QColor(colors[m_iMaskColor]) : QColor(255, 255, 255);
+    return index >= 0 && index < eMaskColors ? QColor(colors[index]) : QColor(255, 255, 255);
+}
+
+QColor CSePa_MaskDisplayControls::GetMaskColor() const
+{
+    return sGetMaskColor(m_iMaskColor);
 }
 
 void CSePa_MaskDisplayControls::UpdateOpacityGradient()

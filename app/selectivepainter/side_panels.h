@@ -78,6 +78,8 @@ public:
 
     // The opaque colour the mask is drawn in, for the current colour index.
     QColor GetMaskColor() const;
+    // The colour of a colour index; an index outside 0..7 draws white.
+    static QColor sGetMaskColor(int index);
     // The opacity slider's groove runs from dark grey to the mask colour at three quarters.
     void UpdateOpacityGradient();
     // The window's refresh: the slider shows the opacity (silently) and is usable only while

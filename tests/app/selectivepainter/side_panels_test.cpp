@@ -277,6 +277,16 @@ TEST_F(SidePanels, AColourButtonRecoloursTheMaskOnceAndItsGrooveWithIt)
     }
 }
 
+TEST_F(SidePanels, ColourIndicesWithoutAButtonDrawWhite)
+{
+    for (int index : {-1, 8, 1000})
+        EXPECT_EQ(CSePa_MaskDisplayControls::sGetMaskColor(index), QColor(255, 255, 255)) << index;
+    EXPECT_EQ(CSePa_MaskDisplayControls::sGetMaskColor(0), QColor(255, 255, 255));
+    EXPECT_EQ(CSePa_MaskDisplayControls::sGetMaskColor(2), QColor(255, 165, 32));
+    EXPECT_EQ(CSePa_MaskDisplayControls::sGetMaskColor(5), QColor(48, 224, 224));
+    EXPECT_EQ(CSePa_MaskDisplayControls::sGetMaskColor(6), QColor(64, 64, 255));
+}
+
 TEST_F(SidePanels, TheDisplaySettingsAreStoredAndReadBack)
 {
     QTemporaryDir folder;
