@@ -5,6 +5,7 @@
 #include "foundation/GUI/tool_tips.h"
 #include "foundation/Helper/maths_and_geometry.h"
 #include "foundation/thread_safe_pixmap.h"
+#include "selectivepainter/mask_container.h"
 
 #include "core/resample.h"
 #include "masks/mask_editing.h"
@@ -576,12 +577,13 @@ void CTransferWindow::Paste(int copyMode, int type, int index)
         result.pixels.assign(picture, picture + pixels * 3);
     } else if (kind == 2) {
         result.bits = 16;
+        const int engineMode = CSePa_MaskContainer::TranslateCopyMode(copyMode);
         const CSelectivePainter::SContent *current = painter.Content(type, index);
         const bool sameMask = current && current->bits == 16 && current->width == result.width &&
                               current->height == result.height && current->pixels.size() == pixels;
         if (sameMask) {
             result.pixels = current->pixels;
-        } else if (current && !current->pixels.empty() && copyMode != 0) {
+        } else if (current && !current->pixels.empty() && engineMode != 0) {
             // Only a mask of the incoming size can be combined with it; a copy replaces
             // whatever was there.
             std::printf("SelectivePainterTransfer::CTransfer::Paste() -> Mask size differs: %d x %d\n",
@@ -591,7 +593,7 @@ void CTransferWindow::Paste(int copyMode, int type, int index)
         } else {
             result.pixels.assign(pixels, 0); // an empty mask selects nothing
         }
-        const int32_t status = MP_MT_CalcSPGrey16PasteBoolean(copyMode, result.width, result.height, picture,
+        const int32_t status = MP_MT_CalcSPGrey16PasteBoolean(engineMode, result.width, result.height, picture,
                                                               result.pixels.data());
         if (status != 0) {
             std::printf("SelectivePainterTransfer::CTransfer::Paste() -> Failed: %d\n", int(status));
