@@ -22,8 +22,7 @@ constexpr int kMaskContainerBufferType = 13;
 quint32 *maskContainerDisplayPixels(Helper::CARGB32Buffer &buffer)
 {
     const QSize size = buffer.Size();
-    if (size.width() <= 0 || size.height() <= 0 ||
-        qint64(buffer.ElementCount()) < qint64(size.width()) * size.height())
+    if (size.width() <= 0 || size.height() <= 0 || qint64(buffer.ElementCount()) < qint64(size.width()) * size.height())
         return nullptr;
     return buffer.HandleClearPolicy();
 }

@@ -166,7 +166,9 @@ TEST_F(MaskContainer, ThePreviewIsDrawnTintedInTheDisplaysColour)
 {
     CSePa_MaskDisplayControls display(nullptr);
     m_Container.SetMaskColorSource(&display);
-    Printed([&] { QTest::mouseClick(display.findChild<QPushButton *>(QStringLiteral("SePa_MaskColorButton1")), Qt::LeftButton); });
+    Printed([&] {
+        QTest::mouseClick(display.findChild<QPushButton *>(QStringLiteral("SePa_MaskColorButton1")), Qt::LeftButton);
+    });
     ASSERT_EQ(display.GetMaskColor(), QColor(255, 32, 32));
 
     Start(QSize(3, 2));
@@ -374,7 +376,8 @@ TEST_F(MaskContainer, TasksKeepEveryMaskAndTheDisplayAligned)
         EXPECT_EQ(composite->iCOM_OriginalHeight, c.swapsPictureSize ? 640 : 480);
 
         // The preview can be drawn in the new size at once.
-        SetMaskPixels(m_Container.GetOverlayMask(), std::vector<quint16>(size_t(c.size.width() * c.size.height()), 0xFF00));
+        SetMaskPixels(m_Container.GetOverlayMask(),
+                      std::vector<quint16>(size_t(c.size.width() * c.size.height()), 0xFF00));
         m_Container.MarkOverlayMask();
         EXPECT_TRUE(m_Container.IsOverlayImageValid());
         EXPECT_EQ(m_Container.GetOverlayImage().size(), c.size);
