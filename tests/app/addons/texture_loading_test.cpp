@@ -86,6 +86,14 @@ protected:
         return values;
     }
 
+    // A file of the given length in the first folder, every byte fill.
+    void WriteFilled(const QString &name, qsizetype bytes, char fill) const
+    {
+        QFile file(QDir(m_first.path()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(QByteArray(bytes, fill)), bytes);
+    }
+
     QTemporaryDir m_first;
     QTemporaryDir m_second;
 };
@@ -321,11 +329,7 @@ TEST_F(TextureLoading, LoadsTheChalkPapersAndRefusesOtherSizes)
     }
     EXPECT_EQ(papers.size(), 4u);
 
-    const auto writeBytes = [&](const QString &name, qsizetype size) {
-        QFile file(QDir(m_first.path()).filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(QByteArray(size, char(77))), size);
-    };
+    const auto writeBytes = [this](const QString &name, qsizetype bytes) { WriteFilled(name, bytes, 77); };
     writeBytes(QStringLiteral("2d_chalk01.dat"), 512 * 512 * 3 - 1);
     writeBytes(QStringLiteral("2d_chalk02.dat"), 512 * 512 * 3 + 3);
     writeBytes(QStringLiteral("2d_chalk03.dat"), 512 * 512 * 3);
@@ -367,11 +371,7 @@ TEST_F(TextureLoading, LoadsTheOverlayPicturesAndRefusesOtherSizes)
         }
     EXPECT_EQ(pictures.size(), 60u);
 
-    const auto writeBytes = [&](const QString &name, qsizetype size) {
-        QFile file(QDir(m_first.path()).filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(QByteArray(size, char(77))), size);
-    };
+    const auto writeBytes = [this](const QString &name, qsizetype bytes) { WriteFilled(name, bytes, 77); };
     writeBytes(QStringLiteral("cd0_flag01.dat"), MP_FLAG_WIDTH * MP_FLAG_HEIGHT * 3 - 1);
     writeBytes(QStringLiteral("cd0_motiv_10.dat"), 1024 * 768 * 3);
     writeBytes(QStringLiteral("cd2_hwmotiv18.dat"), MP_HWMOTIV_SIZE * MP_HWMOTIV_SIZE * 3);
@@ -410,11 +410,7 @@ TEST_F(TextureLoading, LoadsTheStructureToneSetsAndRefusesOtherSizes)
         }
     EXPECT_EQ(pictures.size(), 74u);
 
-    const auto writeBytes = [&](const QString &name, qsizetype size) {
-        QFile file(QDir(m_first.path()).filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(QByteArray(size, char(77))), size);
-    };
+    const auto writeBytes = [this](const QString &name, qsizetype bytes) { WriteFilled(name, bytes, 77); };
     writeBytes(QStringLiteral("an_tone01.dat"), 512 * 512 * 6);
     writeBytes(QStringLiteral("an_light30.dat"), MP_STRUCTURE_LIGHT_SIZE * MP_STRUCTURE_LIGHT_SIZE * 3);
     writeBytes(QStringLiteral("an_double12.dat"), MP_STRUCTURE_DOUBLE_SIZE * MP_STRUCTURE_DOUBLE_SIZE * 3);
@@ -467,11 +463,7 @@ TEST_F(TextureLoading, LoadsTheFilmFrameAndRoomSetsAndRefusesOtherSizes)
         }
     EXPECT_EQ(pictures.size(), 36u);
 
-    const auto writeBytes = [&](const QString &name, qsizetype size) {
-        QFile file(QDir(m_first.path()).filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(QByteArray(size, char(77))), size);
-    };
+    const auto writeBytes = [this](const QString &name, qsizetype bytes) { WriteFilled(name, bytes, 77); };
     writeBytes(QStringLiteral("an_frame01.dat"), 1024 * 1024 * 3);
     writeBytes(QStringLiteral("an_obscura06.dat"), MP_STRUCTURE_OBSCURA_SIZE * MP_STRUCTURE_OBSCURA_SIZE * 3);
     EXPECT_EQ(CTextureLoading::LoadStructureFilmTextures({m_first.path()}), 35);
@@ -528,11 +520,7 @@ TEST_F(TextureLoading, LoadsTheEmbossedMaterialSetsAndRefusesOtherSizes)
         }
     EXPECT_EQ(pictures.size(), 56u);
 
-    const auto writeBytes = [&](const QString &name, qsizetype bytes) {
-        QFile file(QDir(m_first.path()).filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(QByteArray(bytes, char(77))), bytes);
-    };
+    const auto writeBytes = [this](const QString &name, qsizetype bytes) { WriteFilled(name, bytes, 77); };
     writeBytes(QStringLiteral("2d_Fabric01.dat"), 512 * 512 * 3);
     writeBytes(QStringLiteral("an_stone28.dat"), size * size * 3);
     EXPECT_EQ(CTextureLoading::LoadStructureEmbossTextures({m_first.path()}), 55);
@@ -674,11 +662,7 @@ TEST_F(TextureLoading, LoadsTheReliefSetsAndRefusesOtherSizes)
     }
     EXPECT_EQ(pictures.size(), expected.size());
 
-    const auto writeBytes = [&](const QString &name, qsizetype size) {
-        QFile file(QDir(m_first.path()).filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(QByteArray(size, char(77))), size);
-    };
+    const auto writeBytes = [this](const QString &name, qsizetype bytes) { WriteFilled(name, bytes, 77); };
     // The first puzzle's size is not the third's.
     writeBytes(QStringLiteral("2d_puzzle3.dat"),
                qsizetype(MP_STRUCTURE_PUZZLE_WIDTHS[0]) * MP_STRUCTURE_PUZZLE_HEIGHTS[0] * 3);
@@ -729,11 +713,7 @@ TEST_F(TextureLoading, LoadsTheVignetteAndMicroStructureSetsAndRefusesOtherSizes
     }
     EXPECT_EQ(pictures.size(), size_t(MP_STRUCTURE_VIGNETTE_COUNT + microSlots));
 
-    const auto writeBytes = [&](const QString &name, qsizetype bytes) {
-        QFile file(QDir(m_first.path()).filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(QByteArray(bytes, char(9))), bytes);
-    };
+    const auto writeBytes = [this](const QString &name, qsizetype bytes) { WriteFilled(name, bytes, 9); };
     writeBytes(QStringLiteral("an_vignette21.dat"), 16 * 16 * 3);
     writeBytes(QStringLiteral("st_mount03.dat"), 64 * 64 * 3);
     writeBytes(QStringLiteral("st_paper06.dat"), qsizetype(microSide) * microSide * 3);
@@ -775,11 +755,7 @@ TEST_F(TextureLoading, LoadsTheLightShapeSetsAndRefusesOtherSizes)
         }
     EXPECT_EQ(pictures.size(), 80u);
 
-    const auto writeBytes = [&](const QString &name, qsizetype bytes) {
-        QFile file(QDir(m_first.path()).filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(QByteArray(bytes, char(77))), bytes);
-    };
+    const auto writeBytes = [this](const QString &name, qsizetype bytes) { WriteFilled(name, bytes, 77); };
     writeBytes(QStringLiteral("li_glow01.dat"), 1000 * 1000 * 3);
     writeBytes(QStringLiteral("li_laser12.dat"), qsizetype(size) * size * 3);
     EXPECT_EQ(CTextureLoading::LoadLightShapeTextures({m_first.path()}), 79);
@@ -980,11 +956,7 @@ TEST_F(TextureLoading, LoadsTheMoonAndTheFogStructuresOfTheirSizeOnly)
     }
     EXPECT_EQ(structures.size(), size_t(MP_FOG_TEXTURE_COUNT));
 
-    const auto writeBytes = [&](const QString &name, qsizetype size) {
-        QFile file(QDir(m_first.path()).filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(QByteArray(size, char(77))), size);
-    };
+    const auto writeBytes = [this](const QString &name, qsizetype bytes) { WriteFilled(name, bytes, 77); };
     writeBytes(QStringLiteral("nat_moon.dat"), 512 * 512 * 3);
     writeBytes(QStringLiteral("nat_fog08.dat"), n * n * 3);
     EXPECT_EQ(CTextureLoading::LoadNatureTextures({m_first.path()}), MP_FOG_TEXTURE_COUNT);
