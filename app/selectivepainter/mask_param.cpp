@@ -13,42 +13,6 @@
 namespace
 {
 
-float maskParamUnit(float value)
-{
-    if (std::isnan(value) || value < 0.0f)
-        return 0.0f;
-    return value > 1.0f ? 1.0f : value;
-}
-
-// Readers of the settings file, which may come from another machine or be edited by
-// hand: a missing key or a value that does not read as its kind keeps the current value.
-bool maskParamReadBool(QSettings &settings, const QString &key, bool current)
-{
-    const QVariant stored = settings.value(key);
-    return stored.isValid() ? stored.toBool() : current;
-}
-
-int maskParamReadInt(QSettings &settings, const QString &key, int current)
-{
-    const QVariant stored = settings.value(key);
-    if (!stored.isValid())
-        return current;
-    bool ok = false;
-    const int value = stored.toInt(&ok);
-    return ok ? value : current;
-}
-
-// Relative values are held to 0..1 (a NaN to 0).
-float maskParamReadRel(QSettings &settings, const QString &key, float current)
-{
-    const QVariant stored = settings.value(key);
-    if (!stored.isValid())
-        return current;
-    bool ok = false;
-    const float value = stored.toFloat(&ok);
-    return ok ? maskParamUnit(value) : current;
-}
-
 QString maskParamReadString(QSettings &settings, const QString &key, const QString &current)
 {
     const QVariant stored = settings.value(key);
@@ -150,12 +114,12 @@ float SSePa_SliderRange::ToRel(float value) const
     const float range = fMax - fMin;
     if (!(range > 0.0f))
         return 0.0f;
-    return maskParamUnit((value - fMin) / range);
+    return SePa_Unit((value - fMin) / range);
 }
 
 float SSePa_SliderRange::FromRel(float rel) const
 {
-    return fMin + (fMax - fMin) * maskParamUnit(rel);
+    return fMin + (fMax - fMin) * SePa_Unit(rel);
 }
 
 // ---- Mask keys
@@ -225,7 +189,7 @@ void SSePa_BufferParam::SaveData(QSettings &settings) const
 
 void SSePa_BufferParam::LoadData(QSettings &settings, const SSePa_Version &)
 {
-    bOccupied = maskParamReadBool(settings, QStringLiteral("bOccupied"), bOccupied);
+    bOccupied = SePa_ReadBool(settings, QStringLiteral("bOccupied"), bOccupied);
 }
 
 void SSePa_MaskBufferParam::Reset()
@@ -254,9 +218,9 @@ void SSePa_MaskBufferParam::LoadData(QSettings &settings, const SSePa_Version &v
         settings.endGroup();
         settings.beginGroup(GroupName(iType - 12));
     }
-    bActive = maskParamReadBool(settings, QStringLiteral("bActive"), bActive);
-    fIntensityRel = maskParamReadRel(settings, QStringLiteral("fIntensityRel"), fIntensityRel);
-    iLayerFX = maskParamReadInt(settings, QStringLiteral("iLayerFX"), iLayerFX);
+    bActive = SePa_ReadBool(settings, QStringLiteral("bActive"), bActive);
+    fIntensityRel = SePa_ReadRel(settings, QStringLiteral("fIntensityRel"), fIntensityRel);
+    iLayerFX = SePa_ReadInt(settings, QStringLiteral("iLayerFX"), iLayerFX);
     if (fromVersion1) {
         // The caller ends the group it opened.
         settings.endGroup();
@@ -355,36 +319,36 @@ void CSePa_MaskParam::LoadData(QSettings &settings)
     switch (iType) {
     case 1:
         // A file without the key turns smart mode off, unlike a fresh record.
-        bSTD_SmartMode = maskParamReadBool(settings, QStringLiteral("bSTD_SmartMode"), false);
+        bSTD_SmartMode = SePa_ReadBool(settings, QStringLiteral("bSTD_SmartMode"), false);
         break;
     case 2:
         strCOM_ImagePath = maskParamReadString(settings, QStringLiteral("strCOM_ImagePath"), strCOM_ImagePath);
-        bCOM_Tiling = maskParamReadBool(settings, QStringLiteral("bCOM_Tiling"), bCOM_Tiling);
-        bCOM_AutoAspect = maskParamReadBool(settings, QStringLiteral("bCOM_AutoAspect"), bCOM_AutoAspect);
+        bCOM_Tiling = SePa_ReadBool(settings, QStringLiteral("bCOM_Tiling"), bCOM_Tiling);
+        bCOM_AutoAspect = SePa_ReadBool(settings, QStringLiteral("bCOM_AutoAspect"), bCOM_AutoAspect);
         // A picture size cannot be negative.
         iCOM_OriginalWidth =
-            std::max(0, maskParamReadInt(settings, QStringLiteral("iCOM_OriginalWidth"), iCOM_OriginalWidth));
+            std::max(0, SePa_ReadInt(settings, QStringLiteral("iCOM_OriginalWidth"), iCOM_OriginalWidth));
         iCOM_OriginalHeight =
-            std::max(0, maskParamReadInt(settings, QStringLiteral("iCOM_OriginalHeight"), iCOM_OriginalHeight));
+            std::max(0, SePa_ReadInt(settings, QStringLiteral("iCOM_OriginalHeight"), iCOM_OriginalHeight));
         for (const SMaskParamFloatKey &entry : kMaskParamComFloats)
-            this->*entry.field = maskParamReadRel(settings, QLatin1String(entry.key), this->*entry.field);
+            this->*entry.field = SePa_ReadRel(settings, QLatin1String(entry.key), this->*entry.field);
         break;
     case 3: {
         // An index that names no slot of the texture table means no texture.
-        const int textureIdx = maskParamReadInt(settings, QStringLiteral("iTXT_TextureIdx"), -1);
+        const int textureIdx = SePa_ReadInt(settings, QStringLiteral("iTXT_TextureIdx"), -1);
         iTXT_TextureIdx = textureIdx >= 0 && textureIdx < SP_TEXTURE_INDEX_LIMIT ? textureIdx : -1;
         iTXT_TextureQuality =
-            std::clamp(maskParamReadInt(settings, QStringLiteral("iTXT_TextureQuality"), iTXT_TextureQuality), 0,
+            std::clamp(SePa_ReadInt(settings, QStringLiteral("iTXT_TextureQuality"), iTXT_TextureQuality), 0,
                        SePaMaskRange::TXT_QualityMax);
         for (const SMaskParamFloatKey &entry : kMaskParamTxtFloats)
-            this->*entry.field = maskParamReadRel(settings, QLatin1String(entry.key), this->*entry.field);
+            this->*entry.field = SePa_ReadRel(settings, QLatin1String(entry.key), this->*entry.field);
         break;
     }
     case 6:
         ColCOLORIZE_DstColor =
             maskParamReadColor(settings, QStringLiteral("ColCOLORIZE_DstColor"), ColCOLORIZE_DstColor);
         for (const SMaskParamFloatKey &entry : kMaskParamColorizeFloats)
-            this->*entry.field = maskParamReadRel(settings, QLatin1String(entry.key), this->*entry.field);
+            this->*entry.field = SePa_ReadRel(settings, QLatin1String(entry.key), this->*entry.field);
         break;
     default:
         break;

@@ -13,45 +13,10 @@
 namespace
 {
 
-// A relative value held to 0..1; a NaN goes to the low end.
-float paintParamUnit(float value)
-{
-    if (std::isnan(value) || value < 0.0f)
-        return 0.0f;
-    return value > 1.0f ? 1.0f : value;
-}
-
 float paintParamAbsolute(const SSePa_PaintRange &range, float rel)
 {
-    const float value = range.fMin + (range.fMax - range.fMin) * paintParamUnit(rel);
+    const float value = range.fMin + (range.fMax - range.fMin) * SePa_Unit(rel);
     return Helper::BoundedClamp(value, range.fMin, range.fMax);
-}
-
-// The stored value of key, or current when the key is missing or does not read as a number.
-float paintParamReadRel(QSettings &settings, const QString &key, float current)
-{
-    const QVariant stored = settings.value(key);
-    if (!stored.isValid())
-        return current;
-    bool ok = false;
-    const float value = stored.toFloat(&ok);
-    return ok ? paintParamUnit(value) : current;
-}
-
-int paintParamReadInt(QSettings &settings, const QString &key, int current)
-{
-    const QVariant stored = settings.value(key);
-    if (!stored.isValid())
-        return current;
-    bool ok = false;
-    const int value = stored.toInt(&ok);
-    return ok ? value : current;
-}
-
-bool paintParamReadBool(QSettings &settings, const QString &key, bool current)
-{
-    const QVariant stored = settings.value(key);
-    return stored.isValid() ? stored.toBool() : current;
 }
 
 const QString kPaintParamUserGroup = QStringLiteral("PaintParam_User");
@@ -71,18 +36,18 @@ void SSePa_PaintValues::Save(QSettings &settings) const
 
 void SSePa_PaintValues::Load(QSettings &settings, const SSePa_Version &version)
 {
-    m_bRayCastEnabled = paintParamReadBool(settings, QStringLiteral("m_bRayCastEnabled"), m_bRayCastEnabled);
-    const int pickMode = paintParamReadInt(settings, QStringLiteral("m_iPickMode"), m_iPickMode);
+    m_bRayCastEnabled = SePa_ReadBool(settings, QStringLiteral("m_bRayCastEnabled"), m_bRayCastEnabled);
+    const int pickMode = SePa_ReadInt(settings, QStringLiteral("m_iPickMode"), m_iPickMode);
     if (pickMode >= 1 && pickMode <= 3)
         m_iPickMode = pickMode;
-    m_fBrushSizeRel = paintParamReadRel(settings, QStringLiteral("m_fBrushSizeRel"), m_fBrushSizeRel);
-    m_fOpacityRel = paintParamReadRel(settings, QStringLiteral("m_fOpacityRel"), m_fOpacityRel);
-    m_fEdgeDetectRel = paintParamReadRel(settings, QStringLiteral("m_fEdgeDetectRel"), m_fEdgeDetectRel);
-    m_fSoftnessRel = paintParamReadRel(settings, QStringLiteral("m_fSoftnessRel"), m_fSoftnessRel);
-    m_fToleranceRel = paintParamReadRel(settings, QStringLiteral("m_fToleranceRel"), m_fToleranceRel);
+    m_fBrushSizeRel = SePa_ReadRel(settings, QStringLiteral("m_fBrushSizeRel"), m_fBrushSizeRel);
+    m_fOpacityRel = SePa_ReadRel(settings, QStringLiteral("m_fOpacityRel"), m_fOpacityRel);
+    m_fEdgeDetectRel = SePa_ReadRel(settings, QStringLiteral("m_fEdgeDetectRel"), m_fEdgeDetectRel);
+    m_fSoftnessRel = SePa_ReadRel(settings, QStringLiteral("m_fSoftnessRel"), m_fSoftnessRel);
+    m_fToleranceRel = SePa_ReadRel(settings, QStringLiteral("m_fToleranceRel"), m_fToleranceRel);
     // Files of version 2.0 kept the luminance pick as a flag of its own.
     if (version.iMajor == 2 && version.iMinor == 0 &&
-        paintParamReadBool(settings, QStringLiteral("m_bPickLuminanceEnabled"), false))
+        SePa_ReadBool(settings, QStringLiteral("m_bPickLuminanceEnabled"), false))
         m_iPickMode = 2;
 }
 
@@ -131,7 +96,7 @@ void CSePa_PaintParam::AdaptToImage(float factor)
 {
     ResetRanges();
     // The factor is held to 0..1 before scaling, so no factor can overflow the rounding.
-    const int maximum = Helper::Round(float(kMaxBrushSize) * paintParamUnit(factor));
+    const int maximum = Helper::Round(float(kMaxBrushSize) * SePa_Unit(factor));
     m_iBrushSizeMax = Helper::BoundedClamp(maximum, kMinBrushSize, kMaxBrushSize);
     m_bAdapted = true;
 }
@@ -140,7 +105,7 @@ void CSePa_PaintParam::SetBrushSizeRel(float value)
 {
     std::printf("CSePa_PaintParam::SetBrushSizeRel() -> %s\n", qPrintable(QString::number(value)));
     std::fflush(stdout);
-    m_Values.m_fBrushSizeRel = paintParamUnit(value);
+    m_Values.m_fBrushSizeRel = SePa_Unit(value);
 }
 
 SSePa_PaintSettings CSePa_PaintParam::GetSettings() const
@@ -149,8 +114,8 @@ SSePa_PaintSettings CSePa_PaintParam::GetSettings() const
     settings.iPickMode = m_Values.m_iPickMode;
     settings.iBrushType = m_Values.m_bRayCastEnabled ? 1 : 2;
     settings.iBrushSize =
-        Helper::Interpolate(m_iBrushSizeMin, m_iBrushSizeMax, paintParamUnit(m_Values.m_fBrushSizeRel));
-    settings.fSizeFraction = paintParamUnit(float(settings.iBrushSize) / float(kMaxBrushSize));
+        Helper::Interpolate(m_iBrushSizeMin, m_iBrushSizeMax, SePa_Unit(m_Values.m_fBrushSizeRel));
+    settings.fSizeFraction = SePa_Unit(float(settings.iBrushSize) / float(kMaxBrushSize));
     settings.fOpacity = paintParamAbsolute(m_Opacity, m_Values.m_fOpacityRel);
     settings.fEdgeDetect = paintParamAbsolute(m_EdgeDetect, m_Values.m_fEdgeDetectRel);
     settings.fSoftness = paintParamAbsolute(m_Softness, m_Values.m_fSoftnessRel);
@@ -211,8 +176,8 @@ bool LoadSePaBrushSettings(const QString &path, CSePa_PaintParam &param)
     QSettings settings(path, QSettings::IniFormat);
     if (settings.status() != QSettings::NoError)
         return false;
-    const SSePa_Version version{paintParamReadInt(settings, QStringLiteral("VersionMajor"), -1),
-                                paintParamReadInt(settings, QStringLiteral("VersionMinor"), -1)};
+    const SSePa_Version version{SePa_ReadInt(settings, QStringLiteral("VersionMajor"), -1),
+                                SePa_ReadInt(settings, QStringLiteral("VersionMinor"), -1)};
     if (version.iMajor != 2 || !settings.childGroups().contains(kPaintParamUserGroup))
         return false;
     settings.beginGroup(kPaintParamUserGroup);

@@ -2,6 +2,41 @@
 
 #include <QSettings>
 
+#include <cmath>
+
+float SePa_Unit(float value)
+{
+    if (std::isnan(value) || value < 0.0f)
+        return 0.0f;
+    return value > 1.0f ? 1.0f : value;
+}
+
+bool SePa_ReadBool(QSettings &settings, const QString &key, bool current)
+{
+    const QVariant stored = settings.value(key);
+    return stored.isValid() ? stored.toBool() : current;
+}
+
+int SePa_ReadInt(QSettings &settings, const QString &key, int current)
+{
+    const QVariant stored = settings.value(key);
+    if (!stored.isValid())
+        return current;
+    bool ok = false;
+    const int value = stored.toInt(&ok);
+    return ok ? value : current;
+}
+
+float SePa_ReadRel(QSettings &settings, const QString &key, float current)
+{
+    const QVariant stored = settings.value(key);
+    if (!stored.isValid())
+        return current;
+    bool ok = false;
+    const float value = stored.toFloat(&ok);
+    return ok ? SePa_Unit(value) : current;
+}
+
 QString SSePa_ParamBase::sGroupPrefix(int type)
 {
     if (type >= 1 && type <= 6)

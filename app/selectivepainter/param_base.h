@@ -12,6 +12,14 @@
 
 class QSettings;
 
+// Readers of the painter's settings files, which may come from another machine or be
+// edited by hand: a missing key or a value that does not read as its kind keeps current.
+// Relative values (0..1) are held to that range, a NaN to 0.
+float SePa_Unit(float value);
+bool SePa_ReadBool(QSettings &settings, const QString &key, bool current);
+int SePa_ReadInt(QSettings &settings, const QString &key, int current);
+float SePa_ReadRel(QSettings &settings, const QString &key, float current);
+
 // The version pair of a settings file ("VersionMajor", "VersionMinor"); -1 when missing.
 struct SSePa_Version {
     int iMajor = -1;
