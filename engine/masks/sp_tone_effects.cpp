@@ -263,6 +263,17 @@ void spToneRun(SPEffectParams *params, int slot, int x0, int y0, int x1, int y1,
     MP_MT_RunSPEffectsBands(spToneRows<Op>, &task, y0, y1);
 }
 
+// The smart and the plain variant of a step, chosen by the slot's smart mode.
+template <class SmartOp, class PlainOp>
+void spToneRunSmart(int32_t smartMode, SPEffectParams *params, int slot, int x0, int y0, int x1, int y1,
+                    const int32_t *columnMap, const int32_t *rowMap)
+{
+    if (smartMode != 0)
+        spToneRun<SmartOp>(params, slot, x0, y0, x1, y1, columnMap, rowMap);
+    else
+        spToneRun<PlainOp>(params, slot, x0, y0, x1, y1, columnMap, rowMap);
+}
+
 } // namespace
 
 void MP_CalcSPEffects_OriginalBlend(SPEffectParams *params, int slot, int x0, int y0, int x1, int y1,
@@ -274,37 +285,25 @@ void MP_CalcSPEffects_OriginalBlend(SPEffectParams *params, int slot, int x0, in
 void MP_CalcSPEffects_Expose_Neg(SPEffectParams *params, int slot, int x0, int y0, int x1, int y1,
                                  const int32_t *columnMap, const int32_t *rowMap, uint16_t *, int32_t smartMode)
 {
-    if (smartMode != 0)
-        spToneRun<SPToneExposeNeg<true>>(params, slot, x0, y0, x1, y1, columnMap, rowMap);
-    else
-        spToneRun<SPToneExposeNeg<false>>(params, slot, x0, y0, x1, y1, columnMap, rowMap);
+    spToneRunSmart<SPToneExposeNeg<true>, SPToneExposeNeg<false>>(smartMode, params, slot, x0, y0, x1, y1, columnMap, rowMap);
 }
 
 void MP_CalcSPEffects_Expose(SPEffectParams *params, int slot, int x0, int y0, int x1, int y1, const int32_t *columnMap,
                              const int32_t *rowMap, uint16_t *, int32_t smartMode)
 {
-    if (smartMode != 0)
-        spToneRun<SPToneExpose<true>>(params, slot, x0, y0, x1, y1, columnMap, rowMap);
-    else
-        spToneRun<SPToneExpose<false>>(params, slot, x0, y0, x1, y1, columnMap, rowMap);
+    spToneRunSmart<SPToneExpose<true>, SPToneExpose<false>>(smartMode, params, slot, x0, y0, x1, y1, columnMap, rowMap);
 }
 
 void MP_CalcSPEffects_ColorIntensity(SPEffectParams *params, int slot, int x0, int y0, int x1, int y1,
                                      const int32_t *columnMap, const int32_t *rowMap, uint16_t *, int32_t smartMode)
 {
-    if (smartMode != 0)
-        spToneRun<SPToneColorIntensity<true>>(params, slot, x0, y0, x1, y1, columnMap, rowMap);
-    else
-        spToneRun<SPToneColorIntensity<false>>(params, slot, x0, y0, x1, y1, columnMap, rowMap);
+    spToneRunSmart<SPToneColorIntensity<true>, SPToneColorIntensity<false>>(smartMode, params, slot, x0, y0, x1, y1, columnMap, rowMap);
 }
 
 void MP_CalcSPEffects_ColorIntensity_Neg(SPEffectParams *params, int slot, int x0, int y0, int x1, int y1,
                                          const int32_t *columnMap, const int32_t *rowMap, uint16_t *, int32_t smartMode)
 {
-    if (smartMode != 0)
-        spToneRun<SPToneColorIntensityNeg<true>>(params, slot, x0, y0, x1, y1, columnMap, rowMap);
-    else
-        spToneRun<SPToneColorIntensityNeg<false>>(params, slot, x0, y0, x1, y1, columnMap, rowMap);
+    spToneRunSmart<SPToneColorIntensityNeg<true>, SPToneColorIntensityNeg<false>>(smartMode, params, slot, x0, y0, x1, y1, columnMap, rowMap);
 }
 
 void MP_CalcSPEffects_ColorShift(SPEffectParams *params, int slot, int x0, int y0, int x1, int y1,
@@ -316,19 +315,13 @@ void MP_CalcSPEffects_ColorShift(SPEffectParams *params, int slot, int x0, int y
 void MP_CalcSPEffects_Contrast(SPEffectParams *params, int slot, int x0, int y0, int x1, int y1,
                                const int32_t *columnMap, const int32_t *rowMap, uint16_t *, int32_t smartMode)
 {
-    if (smartMode != 0)
-        spToneRun<SPToneContrast<true, true>>(params, slot, x0, y0, x1, y1, columnMap, rowMap);
-    else
-        spToneRun<SPToneContrast<false, true>>(params, slot, x0, y0, x1, y1, columnMap, rowMap);
+    spToneRunSmart<SPToneContrast<true, true>, SPToneContrast<false, true>>(smartMode, params, slot, x0, y0, x1, y1, columnMap, rowMap);
 }
 
 void MP_CalcSPEffects_Contrast_Neg(SPEffectParams *params, int slot, int x0, int y0, int x1, int y1,
                                    const int32_t *columnMap, const int32_t *rowMap, uint16_t *, int32_t smartMode)
 {
-    if (smartMode != 0)
-        spToneRun<SPToneContrast<true, false>>(params, slot, x0, y0, x1, y1, columnMap, rowMap);
-    else
-        spToneRun<SPToneContrast<false, false>>(params, slot, x0, y0, x1, y1, columnMap, rowMap);
+    spToneRunSmart<SPToneContrast<true, false>, SPToneContrast<false, false>>(smartMode, params, slot, x0, y0, x1, y1, columnMap, rowMap);
 }
 
 void MP_CalcSPEffects_EffectBlend(SPEffectParams *params, int slot, int x0, int y0, int x1, int y1,
