@@ -4,6 +4,7 @@
 // exactly once, every key keeps a non-empty name, and the lists survive being written and
 // read again unchanged.
 
+#include "settings_files_fuzz.h"
 #include "selectivepainter/mask_types.h"
 
 #include <QByteArray>
@@ -47,7 +48,7 @@ void subTypeFuzzCheck(const CSePa_SubTypeLists &lists, const CSePa_SubTypeLists 
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+int FuzzSubTypeListsFile(const uint8_t *data, size_t size)
 {
     static QTemporaryDir folder;
     const QString path = QDir(folder.path()).filePath(QStringLiteral("SelectivePainter.ini"));

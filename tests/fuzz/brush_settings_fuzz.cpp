@@ -4,6 +4,7 @@
 // mode of 1 to 3), its absolute settings stay inside their ranges, a refused file changes
 // nothing, and an accepted brush survives being written and read again unchanged.
 
+#include "settings_files_fuzz.h"
 #include "selectivepainter/paint_param.h"
 
 #include <QByteArray>
@@ -46,7 +47,7 @@ void brushFuzzCheckValues(const SSePa_PaintValues &v)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+int FuzzBrushSettingsFile(const uint8_t *data, size_t size)
 {
     static QTemporaryDir folder;
     const QString path = QDir(folder.path()).filePath(QStringLiteral("brush.spb"));

@@ -3,6 +3,7 @@
 // Beyond not crashing: whatever the file holds, the opacity stays in 0..1 and the colour
 // index in 0..7, and the values read survive being written and read again unchanged.
 
+#include "settings_files_fuzz.h"
 #include "selectivepainter/mask_display_settings.h"
 
 #include <QDir>
@@ -28,7 +29,7 @@ namespace
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+int FuzzMaskDisplaySettingsFile(const uint8_t *data, size_t size)
 {
     static QTemporaryDir folder;
     const QString path = QDir(folder.path()).filePath(QStringLiteral("SelectivePainter.ini"));

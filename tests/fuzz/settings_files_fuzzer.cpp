@@ -1,0 +1,30 @@
+// One fuzz target for the small settings files that users pass between machines (brush
+// settings, a project's painter settings): the first byte of an input chooses the reader,
+// the rest is the file. One target links and starts once where several would each pay
+// for Qt.
+
+#include "settings_files_fuzz.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace
+{
+
+using SettingsFuzzReader = int (*)(const uint8_t *, size_t);
+
+constexpr std::array<SettingsFuzzReader, 3> kSettingsFuzzReaders{
+    FuzzBrushSettingsFile,
+    FuzzSubTypeListsFile,
+    FuzzMaskDisplaySettingsFile,
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    return kSettingsFuzzReaders[data[0] % kSettingsFuzzReaders.size()](data + 1, size - 1);
+}
