@@ -5,6 +5,8 @@
 #include <QDomNodeList>
 #include <QFile>
 
+#include <utility>
+
 const QColor g_OperatorCategoryColors[9] = {
     QColor(255, 127, 57, 28), QColor(248, 255, 57, 28),  QColor(118, 255, 57, 28),
     QColor(57, 255, 211, 28), QColor(57, 99, 255, 28),   QColor(187, 57, 255, 28),
@@ -77,6 +79,11 @@ QVector<SCatalogueOperator> COperatorCatalogue::Read(const QDomDocument &documen
     // keeps it under a category filter toggle.
     int previousCategory = ePP_ENHANCE;
     const QDomNodeList elements = document.documentElement().elementsByTagName(QStringLiteral("operator"));
+    // A record carries its parameter table inline (tens of kilobytes): room for every
+    // element at once spares the copies of a growing list.
+    accepted.reserve(elements.size());
+    m_Operators.reserve(m_Operators.size() + elements.size());
+    m_Kernels.reserve(m_Kernels.size() + elements.size());
     for (int i = 0; i < elements.size(); ++i) {
         const QDomElement element = elements.at(i).toElement();
         if (!Flag(element, "visible") || Integer(element, "version") > 2)
@@ -106,7 +113,7 @@ QVector<SCatalogueOperator> COperatorCatalogue::Read(const QDomDocument &documen
 
         m_Kernels.append(kernel);
         m_Operators.append(op);
-        accepted.append(entry);
+        accepted.append(std::move(entry));
     }
     return accepted;
 }

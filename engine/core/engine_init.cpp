@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
 
 // Process-lifetime storage: building the tables cannot fail.
@@ -28,10 +29,12 @@ float MP_FourthRootTable[MP_LUT_SIZE];
 float MP_Log2Table[MP_LUT_SIZE];
 int32_t MP_NormalTable[MP_NORMAL_TABLE_SIZE];
 uint16_t MP_ColorWheelPicture[MP_COLOR_WHEEL_SIZE * MP_COLOR_WHEEL_SIZE * 3];
-uint16_t MP_HSVTable[MP_HSV_TABLE_LEVELS * MP_HSV_TABLE_LEVELS * MP_HSV_TABLE_LEVELS * 3];
 uint16_t MP_SamplePicture[MP_SAMPLE_PICTURE_SIZE * MP_SAMPLE_PICTURE_SIZE * 3];
 
 namespace {
+
+uint16_t g_engineHSVTable[MP_HSV_TABLE_LEVELS * MP_HSV_TABLE_LEVELS * MP_HSV_TABLE_LEVELS * 3];
+std::once_flag g_engineHSVTableFilled;
 
 std::string g_texturesPath;
 
@@ -56,7 +59,7 @@ void fillHSVRows(TaskFuncParams task)
 {
     constexpr float kLevel = 1.0f / 127.0f;
     for (int i = task.firstRow; i < task.endRow; ++i) {
-        uint16_t *entry = MP_HSVTable + size_t(i) * MP_HSV_TABLE_LEVELS * MP_HSV_TABLE_LEVELS * 3;
+        uint16_t *entry = g_engineHSVTable + size_t(i) * MP_HSV_TABLE_LEVELS * MP_HSV_TABLE_LEVELS * 3;
         for (int j = 0; j < MP_HSV_TABLE_LEVELS; ++j) {
             for (int k = 0; k < MP_HSV_TABLE_LEVELS; ++k, entry += 3) {
                 float h, s, v;
@@ -114,6 +117,12 @@ void MP_CM_InitHSVTable()
     MP_MT_RunRowBands(fillHSVRows, &task, MP_HSV_TABLE_LEVELS, MP_UI_GetThreadCount());
 }
 
+const uint16_t *MP_GetHSVTable()
+{
+    std::call_once(g_engineHSVTableFilled, MP_CM_InitHSVTable);
+    return g_engineHSVTable;
+}
+
 void MP_InitNormalTable()
 {
     int32_t *entry = MP_NormalTable;
@@ -151,7 +160,6 @@ int MP_UI_Init(const char *texturesPath, int threadCount, int screenWidth, int s
     std::printf("MP_UI_SetProgressBarUpdateDelayTime(%d) \r\n", MP_UI_GetProgressBarUpdateDelayTime());
 
     MP_StencilSearchSettings = MP_StencilSearchSettingsRecord{};
-    MP_CM_InitHSVTable();
     MP_CameraShakeTableSize = 50;
     MP_CameraShakeDivisor = 93;
     MP_UI_SetAlignQuality(1);

@@ -32,9 +32,11 @@ constexpr int MP_COLOR_WHEEL_SIZE = 80;
 extern uint16_t MP_ColorWheelPicture[MP_COLOR_WHEEL_SIZE * MP_COLOR_WHEEL_SIZE * 3];
 
 // Hue, saturation and value of every colour (i, j, k) / 127 with 128 levels per
-// channel, each x 65535; entry (i x 128 + j) x 128 + k holds three values.
+// channel, each x 65535; entry (i x 128 + j) x 128 + k holds three values. The table
+// (12 MB, two million conversions) is filled on its first request, once per process,
+// so that a start that never converts through it does not pay for it.
 constexpr int MP_HSV_TABLE_LEVELS = 128;
-extern uint16_t MP_HSVTable[MP_HSV_TABLE_LEVELS * MP_HSV_TABLE_LEVELS * MP_HSV_TABLE_LEVELS * 3];
+const uint16_t *MP_GetHSVTable();
 
 // The 250 x 250 RGB16 fractal picture rendered at start-up, shown by the position picker.
 constexpr int MP_SAMPLE_PICTURE_SIZE = 250;
@@ -42,7 +44,8 @@ extern uint16_t MP_SamplePicture[MP_SAMPLE_PICTURE_SIZE * MP_SAMPLE_PICTURE_SIZE
 
 // Puts the engine into its defined state: keeps the textures folder, clamps the thread
 // count to 1..64, keeps the screen size, writes every engine default, clears the buffers
-// and the texture table, builds the lookup tables and renders the sample picture.
+// and the texture table, builds the lookup tables (the HSV table on first request) and
+// renders the sample picture.
 // Returns the sample picture's result code (MP_SUCCESS when it ran). Calling it again
 // is harmless: buffers and textures held from before are freed first.
 int MP_UI_Init(const char *texturesPath, int threadCount, int screenWidth, int screenHeight);
@@ -55,6 +58,6 @@ void MP_UI_Exit();
 // The textures folder given to MP_UI_Init.
 const char *MP_UI_GetTexturesPath();
 
-// Fill the RGB-to-HSV and the normal-direction table; part of MP_UI_Init.
+// Fill the RGB-to-HSV table (again) and the normal-direction table (part of MP_UI_Init).
 void MP_CM_InitHSVTable();
 void MP_InitNormalTable();

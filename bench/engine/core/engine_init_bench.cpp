@@ -15,7 +15,7 @@ void BM_EngineStartUp(benchmark::State &state)
     for (auto _ : state) {
         qm_bench::QuietStdout quiet; // the start-up lines would be printed on every iteration
         MP_UI_Init("textures/", threads, 1920, 1080);
-        benchmark::DoNotOptimize(MP_HSVTable[0]);
+        benchmark::DoNotOptimize(MP_SamplePicture[0]);
     }
 }
 BENCHMARK(BM_EngineStartUp)->Unit(benchmark::kMillisecond);
@@ -25,7 +25,7 @@ void BM_HSVTable(benchmark::State &state)
 {
     for (auto _ : state) {
         MP_CM_InitHSVTable();
-        benchmark::DoNotOptimize(MP_HSVTable[0]);
+        benchmark::DoNotOptimize(MP_GetHSVTable()[0]);
     }
 }
 BENCHMARK(BM_HSVTable)->Unit(benchmark::kMillisecond);

@@ -26,7 +26,7 @@ protected:
     static void SetUpTestSuite() { ASSERT_EQ(MP_UI_Init("textures/", QThread::idealThreadCount(), 1920, 1080), MP_SUCCESS); }
 };
 
-const uint16_t *hsvEntry(int i, int j, int k) { return MP_HSVTable + ((size_t(i) * 128 + j) * 128 + k) * 3; }
+const uint16_t *hsvEntry(int i, int j, int k) { return MP_GetHSVTable() + ((size_t(i) * 128 + j) * 128 + k) * 3; }
 
 TEST_F(EngineInit, ThreadCountIsClampedAndValuesAreSet)
 {
