@@ -26,7 +26,8 @@
 #include <utility>
 #include <vector>
 
-namespace rawformat_window_test {
+namespace rawformat_window_test
+{
 
 // What the program hands to the desktop's file handler.
 class RawformatOpenedFiles : public QObject
@@ -107,8 +108,9 @@ TEST_F(RawformatWindow, ListsEveryMakerWithItsModelsAsText)
     const std::vector<std::pair<QString, int>> headings = {{"Adobe", 1}, {"Digital", 2}, {"Kodak", 3}, {"Kodakery", 1},
                                                            {"Ricoh", 2}, {"Acme", 1},    {"Zenit", 1}};
     EXPECT_EQ(RawformatHeadings(page), headings);
-    for (const char *model : {"<p>Digital Negative (DNG)</p>", "<p>Bolex D16M</p>", "<p>GXR Lens A16 24-85mm F3.5-5.5</p>",
-                              "<p>Caplio GX100</p>", "<p>&lt;Pro&gt; &amp; Co</p>", "<p>Zenit</p>"})
+    for (const char *model :
+         {"<p>Digital Negative (DNG)</p>", "<p>Bolex D16M</p>", "<p>GXR Lens A16 24-85mm F3.5-5.5</p>",
+          "<p>Caplio GX100</p>", "<p>&lt;Pro&gt; &amp; Co</p>", "<p>Zenit</p>"})
         EXPECT_TRUE(page.contains(QLatin1String(model))) << model;
     EXPECT_EQ(page.count(QStringLiteral("<p>DCS460</p>")), 2);
     EXPECT_FALSE(page.contains(QStringLiteral("<Pro>")));
@@ -121,7 +123,8 @@ TEST_F(RawformatWindow, ChoosingAMakerListsOnlyItsCameras)
     m_pCombo->setFocus();
     m_pCombo->setCurrentIndex(2 + 2); // Kodak
     const QString page = m_Window->PageText();
-    EXPECT_TRUE(page.contains(QStringLiteral("<i>") + HDRRawformatWindow::tr("Suchfilter") + QStringLiteral(": Kodak</i>")));
+    EXPECT_TRUE(
+        page.contains(QStringLiteral("<i>") + HDRRawformatWindow::tr("Suchfilter") + QStringLiteral(": Kodak</i>")));
     EXPECT_EQ(RawformatHeadings(page), (std::vector<std::pair<QString, int>>{{"Kodak", 3}}));
     EXPECT_EQ(page.count(QStringLiteral("<p>DCS460</p>")), 2);
     EXPECT_FALSE(page.contains(QStringLiteral("X1")));
