@@ -9,6 +9,7 @@
 #include "postprocessing/preset_combine_window.h"
 
 #include "postprocessing/post_processing_dock.h"
+#include "raw/cameras/rawformat_window.h"
 #include "postprocessing/presets_dock.h"
 #include "views/compare_dock.h"
 #include "views/image_preview.h"
@@ -38,7 +39,8 @@ void HDRMainWindow::shortcut()
 
 void HDRMainWindow::rawformat()
 {
-    // The RAW format overview is not part of the program yet; its action stays disabled.
+    if (m_pRawformatWindow)
+        m_pRawformatWindow->exec();
 }
 
 void HDRMainWindow::benchmark()

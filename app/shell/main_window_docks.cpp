@@ -17,6 +17,7 @@
 #include "postprocessing/presets_dock.h"
 #include "postprocessing/gradient_window.h"
 #include "postprocessing/grain_default_window.h"
+#include "raw/cameras/rawformat_window.h"
 #include "selectivepainter/selective_painter.h"
 #include "tools/crop_window.h"
 #include "tools/geometry_painter.h"
@@ -185,6 +186,10 @@ void HDRMainWindow::CreateToolWindows()
     RunTimedStep("createAboutWindow", [this] {
         m_pAboutWindow = new HDRAboutWindow(this, m_sHomepageUrl);
         m_pAboutWindow->setObjectName(QStringLiteral("about_window"));
+    });
+    RunTimedStep("createRawformatWindow", [this] {
+        m_pRawformatWindow = new HDRRawformatWindow(this);
+        m_pRawformatWindow->setObjectName(QStringLiteral("Rawformat window"));
     });
     RunTimedStep("createStatisticWindow", [this] {
         m_pStatisticWindow = new HDRStatisticWindow(this);
