@@ -135,6 +135,17 @@ template <typename T_BUFFER, typename T_PARAM> bool CSePa_Buffer<T_BUFFER, T_PAR
     return true;
 }
 
+template <typename T_BUFFER, typename T_PARAM> void CSePa_Buffer<T_BUFFER, T_PARAM>::Invert()
+{
+    m_pParam->bOccupied = true;
+    if (!HasData())
+        return;
+    quint16 *data = this->m_pData;
+    const qint64 count = qint64(Width()) * Height() * kElementsPerPixel;
+    for (qint64 i = 0; i < count; ++i)
+        data[i] = quint16(~data[i]);
+}
+
 template class CSePa_Buffer<Helper::CMono16Buffer, SSePa_MaskBufferParam>;
 template class CSePa_Buffer<Helper::CRGB48Buffer, SSePa_BufferParam>;
 
@@ -428,7 +439,16 @@ void CSePa_ImageContainer::Destroy()
     CommitDestroy();
 }
 
-TSePa_ImageBuffer &CSePa_ImageContainer::GetCheckerboard()
+TSePa_ImageBuffer &CSePa_ImageContainer::GetImage(int slot)
+{
+    if (bCreated && unsigned(slot) < unsigned(kCompositeImages))
+        return m_Images[size_t(slot)];
+    m_Placeholder.Destroy();
+    m_Placeholder.GetParam()->Reset();
+    return m_Placeholder;
+}
+
+TSePa_ImageBuffer &CSePa_ImageContainer::GetBackground()
 {
     if (bCreated)
         return m_Checkerboard;

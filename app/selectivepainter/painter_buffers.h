@@ -83,7 +83,17 @@ public:
     // element count; false, nothing changed, otherwise. Parameters are not touched.
     bool CopyPixels(CSePa_Buffer &source);
 
-    bool bDisplay = true;
+    // The pixels through the clear policy (a first-use buffer is zeroed once, with its log
+    // line); null when the buffer holds no data.
+    quint16 *GetDataAccess() { return HasData() ? this->HandleClearPolicy() : nullptr; }
+    // Marks the buffer occupied; when it holds data, every element v becomes 65535 - v.
+    // The memory is read as it is: only a buffer whose clear policy has been handled (or
+    // one zeroed at creation) inverts to defined values.
+    void Invert();
+
+    // How the mask display draws the buffer: true a translucent overlay whose opacity is
+    // the mask value, false an opaque tinted grey picture (the 3D mask).
+    bool bTranslucent = true;
 
 private:
     // The destination's pixels when it has the wanted size and room for them, else null.
@@ -207,9 +217,11 @@ public:
     // Clears the initialised flag (the painter is cleared).
     void Clear();
 
-    TSePa_ImageBuffer &GetImage(int index) { return m_Images[size_t(index)]; }
-    // The checkerboard when the container is created, else the placeholder, emptied.
-    TSePa_ImageBuffer &GetCheckerboard();
+    // The composite image of a slot (0..7) when the container is created; otherwise the
+    // spare buffer, emptied and with its record reset, so callers always get a buffer.
+    TSePa_ImageBuffer &GetImage(int slot);
+    // The checkerboard when the container is created, else the spare buffer, emptied.
+    TSePa_ImageBuffer &GetBackground();
 
 protected:
     void tPerformCrop(const QRect &rectangle, TSePa_ImageBuffer &scratch) override;

@@ -185,7 +185,7 @@ TEST(SePaBuffer, NewBufferIsEmptyShownAndUnassigned)
     TSePa_ImageBuffer image;
     EXPECT_EQ(image.Size(), QSize(0, 0));
     EXPECT_EQ(image.ClearPolicy(), Helper::eCP_ON_CREATE);
-    EXPECT_TRUE(image.bDisplay);
+    EXPECT_TRUE(image.bTranslucent);
     EXPECT_EQ(image.GetParam()->iType, 0);
     EXPECT_EQ(image.GetParam()->iIndex, -1);
     EXPECT_FALSE(image.HasData());
@@ -243,7 +243,7 @@ TEST(SePaImageContainerTasks, TasksTransformOccupiedImagesAndResizeTheRest)
         TSePa_ImageBuffer fresh;
         fresh.Create(c.size, Helper::eCP_NO_CLEAR);
         fresh.SetCheckerboard();
-        EXPECT_EQ(Elements(images.GetCheckerboard()), Elements(fresh));
+        EXPECT_EQ(Elements(images.GetBackground()), Elements(fresh));
     }
     testing::internal::GetCapturedStdout();
 }
@@ -294,7 +294,7 @@ TEST(SePaImageContainerLife, UncreatedContainerDoesNothingAndRefusesToStart)
     EXPECT_FALSE(images.IsInitialized());
     EXPECT_STREQ(CSePa_ExceptionMasksNotAvailable().what(), "Masks are not available");
 
-    TSePa_ImageBuffer &placeholder = images.GetCheckerboard();
+    TSePa_ImageBuffer &placeholder = images.GetBackground();
     EXPECT_FALSE(placeholder.HasData());
     EXPECT_EQ(placeholder.Size(), QSize(0, 0));
     EXPECT_THROW(images.tCreateImages(QSize(0, 5)), Helper::CExceptionInvalidParameter);
