@@ -726,31 +726,31 @@ void CSePa_MaskContainer::tPerformTaskOnAll(int task, const QRect &rectangle, TS
     maskContainerWrapMaskImage();
 }
 
-void CSePa_MaskContainer::tPerformCrop(const QRect &rectangle, TSePa_MaskBuffer &scratch)
+void CSePa_MaskContainer::tPerformCrop(int, const QRect &rectangle, TSePa_MaskBuffer &scratch)
 {
     maskContainerLog(QStringLiteral("CSePa_MaskContainer::tPerformCrop()"));
     tPerformTaskOnAll(eSePa_TASK_CROP, rectangle, scratch);
 }
 
-void CSePa_MaskContainer::tPerformMirror(TSePa_MaskBuffer &scratch)
+void CSePa_MaskContainer::tPerformMirror(int, TSePa_MaskBuffer &scratch)
 {
     maskContainerLog(QStringLiteral("CSePa_MaskContainer::tPerformMirror()"));
     tPerformTaskOnAll(eSePa_TASK_MIRROR, QRect(0, 0, 0, 0), scratch);
 }
 
-void CSePa_MaskContainer::tPerformFlip(TSePa_MaskBuffer &scratch)
+void CSePa_MaskContainer::tPerformFlip(int, TSePa_MaskBuffer &scratch)
 {
     maskContainerLog(QStringLiteral("CSePa_MaskContainer::tPerformFlip()"));
     tPerformTaskOnAll(eSePa_TASK_FLIP, QRect(0, 0, 0, 0), scratch);
 }
 
-void CSePa_MaskContainer::tPerformRotateLeft(TSePa_MaskBuffer &scratch)
+void CSePa_MaskContainer::tPerformRotateLeft(int, TSePa_MaskBuffer &scratch)
 {
     maskContainerLog(QStringLiteral("CSePa_MaskContainer::tPerformRotateLeft()"));
     tPerformTaskOnAll(eSePa_TASK_ROTATE_LEFT, QRect(0, 0, 0, 0), scratch);
 }
 
-void CSePa_MaskContainer::tPerformRotateRight(TSePa_MaskBuffer &scratch)
+void CSePa_MaskContainer::tPerformRotateRight(int, TSePa_MaskBuffer &scratch)
 {
     maskContainerLog(QStringLiteral("CSePa_MaskContainer::tPerformRotateRight()"));
     tPerformTaskOnAll(eSePa_TASK_ROTATE_RIGHT, QRect(0, 0, 0, 0), scratch);

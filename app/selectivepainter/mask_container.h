@@ -165,11 +165,12 @@ public slots:
     void OnSelectMask(const CSePa_MaskDescription &rMask);
 
 protected:
-    void tPerformCrop(const QRect &rectangle, TSePa_MaskBuffer &scratch) override;
-    void tPerformMirror(TSePa_MaskBuffer &scratch) override;
-    void tPerformFlip(TSePa_MaskBuffer &scratch) override;
-    void tPerformRotateLeft(TSePa_MaskBuffer &scratch) override;
-    void tPerformRotateRight(TSePa_MaskBuffer &scratch) override;
+    // The index is ignored: every mask follows the photograph.
+    void tPerformCrop(int index, const QRect &rectangle, TSePa_MaskBuffer &scratch) override;
+    void tPerformMirror(int index, TSePa_MaskBuffer &scratch) override;
+    void tPerformFlip(int index, TSePa_MaskBuffer &scratch) override;
+    void tPerformRotateLeft(int index, TSePa_MaskBuffer &scratch) override;
+    void tPerformRotateRight(int index, TSePa_MaskBuffer &scratch) override;
     void tPerformTaskOnAll(int task, const QRect &rectangle, TSePa_MaskBuffer &scratch);
 
 private:

@@ -128,18 +128,20 @@ public:
     bool IsCreated() const { return bCreated; }
     QSize Size() const { return QSize(m_iWidth, m_iHeight); }
 
+    // The index picks one composite image (0..7) of the image container; any other value
+    // means all. The mask container transforms every mask whatever the index.
     // The rectangle as left, top, right, bottom, right and bottom exclusive. Nothing
     // happens when the container is not created. Throws Helper::CExceptionInvalidParameter,
     // with nothing changed, when the rectangle is empty or does not lie inside the
     // container.
-    void Crop(int left, int top, int right, int bottom);
+    void Crop(int left, int top, int right, int bottom, int index = -1);
     // Nothing happens when the container is not created; Helper::CExceptionInvalidParameter
     // when its size is empty.
-    void RotateLeft();
-    void RotateRight();
+    void RotateLeft(int index = -1);
+    void RotateRight(int index = -1);
     // Mirror and flip keep the size.
-    void Mirror();
-    void Flip();
+    void Mirror(int index = -1);
+    void Flip(int index = -1);
 
     // Sets bCreated and the size; reports the count and total of the creation pass.
     void SetCreated(const QSize &size);
@@ -161,12 +163,12 @@ public:
     void LoadBufferFiles();
 
 protected:
-    // Each applies tPerformTask to every buffer of the container.
-    virtual void tPerformCrop(const QRect &rectangle, T_BUFFER &scratch) = 0;
-    virtual void tPerformMirror(T_BUFFER &scratch) = 0;
-    virtual void tPerformFlip(T_BUFFER &scratch) = 0;
-    virtual void tPerformRotateLeft(T_BUFFER &scratch) = 0;
-    virtual void tPerformRotateRight(T_BUFFER &scratch) = 0;
+    // Each applies tPerformTask to the buffers of the container the index selects.
+    virtual void tPerformCrop(int index, const QRect &rectangle, T_BUFFER &scratch) = 0;
+    virtual void tPerformMirror(int index, T_BUFFER &scratch) = 0;
+    virtual void tPerformFlip(int index, T_BUFFER &scratch) = 0;
+    virtual void tPerformRotateLeft(int index, T_BUFFER &scratch) = 0;
+    virtual void tPerformRotateRight(int index, T_BUFFER &scratch) = 0;
 
     // An occupied buffer is transformed into the scratch and copied back after its
     // resize; an unoccupied buffer holding data is only resized (and loses its pixels).
@@ -224,14 +226,15 @@ public:
     TSePa_ImageBuffer &GetBackground();
 
 protected:
-    void tPerformCrop(const QRect &rectangle, TSePa_ImageBuffer &scratch) override;
-    void tPerformMirror(TSePa_ImageBuffer &scratch) override;
-    void tPerformFlip(TSePa_ImageBuffer &scratch) override;
-    void tPerformRotateLeft(TSePa_ImageBuffer &scratch) override;
-    void tPerformRotateRight(TSePa_ImageBuffer &scratch) override;
+    void tPerformCrop(int index, const QRect &rectangle, TSePa_ImageBuffer &scratch) override;
+    void tPerformMirror(int index, TSePa_ImageBuffer &scratch) override;
+    void tPerformFlip(int index, TSePa_ImageBuffer &scratch) override;
+    void tPerformRotateLeft(int index, TSePa_ImageBuffer &scratch) override;
+    void tPerformRotateRight(int index, TSePa_ImageBuffer &scratch) override;
 
 private:
-    void sePaEachImage(int task, const QRect &rectangle, TSePa_ImageBuffer &scratch);
+    // The selected composite images (index 0..7 one, any other all), then the background.
+    void tPerformTaskOnAll(int task, int index, const QRect &rectangle, TSePa_ImageBuffer &scratch);
 
     bool m_bInitialized = false;
     std::array<TSePa_ImageBuffer, kCompositeImages> m_Images;
