@@ -27,7 +27,7 @@ struct SSePa_BrushDab {
     }
     bool IsValid() const
     {
-        return bValid && iSize > 0 && fScale > 0.0f && WidgetPos.x() >= 0 && WidgetPos.y() >= 0 &&
-               ImagePos.x() >= 0 && ImagePos.y() >= 0 && !Stamp.isNull();
+        return bValid && iSize > 0 && fScale > 0.0f && WidgetPos.x() >= 0 && WidgetPos.y() >= 0 && ImagePos.x() >= 0 &&
+               ImagePos.y() >= 0 && !Stamp.isNull();
     }
 };

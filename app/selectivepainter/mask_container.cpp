@@ -367,7 +367,8 @@ bool CSePa_MaskContainer::CopySelectedMaskToUndoRedo(int mode)
         stack.erase(std::remove(stack.begin(), stack.end(), buffer), stack.end());
         return false;
     }
-    maskContainerLog(QStringLiteral("CSePa_MaskContainer::CopySelectedMaskToUndoRedo() -> Mode: %1 -> Done.").arg(mode));
+    maskContainerLog(
+        QStringLiteral("CSePa_MaskContainer::CopySelectedMaskToUndoRedo() -> Mode: %1 -> Done.").arg(mode));
     return true;
 }
 
@@ -609,8 +610,8 @@ bool CSePa_MaskContainer::maskContainerRenderPatch(TSePa_MaskBuffer &mask, const
                                mask.bTranslucent ? 1 : 0, 1.0f, color.red(), color.green(), color.blue());
     const int stride = m_MaskImageBuffer.Size().width();
     for (int row = 0; row < square.height(); ++row)
-        std::memcpy(display + qint64(square.top() + row) * stride + square.left(),
-                    patch + qint64(row) * square.width(), size_t(square.width()) * sizeof(quint32));
+        std::memcpy(display + qint64(square.top() + row) * stride + square.left(), patch + qint64(row) * square.width(),
+                    size_t(square.width()) * sizeof(quint32));
     return true;
 }
 

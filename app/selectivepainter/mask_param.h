@@ -129,10 +129,7 @@ public:
     int GetSubTypeIndex() const { return sGetSubTypeIndex(iType, iSubType); }
     // Names an existing slot: (0, 7) is valid although slot 7 is never enabled; no
     // description of the 3D type is (its slot has no id).
-    bool IsValid() const
-    {
-        return iType != -1 && iSubType != -1 && unsigned(GetSubTypeIndex()) < GetNumSubTypes();
-    }
+    bool IsValid() const { return iType != -1 && iSubType != -1 && unsigned(GetSubTypeIndex()) < GetNumSubTypes(); }
 
     bool operator==(const CSePa_MaskDescription &) const = default;
 };

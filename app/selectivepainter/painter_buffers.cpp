@@ -179,7 +179,8 @@ void CSePa_BufferContainer<T_BUFFER>::sePaRunSizedTask(const QSize &scratchSize,
     EmptyScratch();
 }
 
-template <typename T_BUFFER> void CSePa_BufferContainer<T_BUFFER>::Crop(int left, int top, int right, int bottom, int index)
+template <typename T_BUFFER>
+void CSePa_BufferContainer<T_BUFFER>::Crop(int left, int top, int right, int bottom, int index)
 {
     if (!bCreated)
         return;
@@ -457,8 +458,7 @@ TSePa_ImageBuffer &CSePa_ImageContainer::GetBackground()
     return m_Placeholder;
 }
 
-void CSePa_ImageContainer::tPerformTaskOnAll(int task, int index, const QRect &rectangle,
-                                             TSePa_ImageBuffer &scratch)
+void CSePa_ImageContainer::tPerformTaskOnAll(int task, int index, const QRect &rectangle, TSePa_ImageBuffer &scratch)
 {
     for (int i = 0; i < kCompositeImages; ++i)
         if (unsigned(index) >= unsigned(kCompositeImages) || index == i)

@@ -477,8 +477,8 @@ TEST(SePaMaskKeys, EnabledKeysAndPositions)
                                         {-1, 0}};
     for (const auto &[type, position] : none)
         EXPECT_EQ(D::sGetSubType(type, position), -1) << type << "/" << position;
-    const std::pair<int, int> notEnabled[] = {
-        {D::e3D, 300}, {D::e3D, -1}, {D::eComposite, 108}, {D::eColorize, 508}, {6, 600}, {-1, -1}};
+    const std::pair<int, int> notEnabled[] = {{D::e3D, 300},       {D::e3D, -1}, {D::eComposite, 108},
+                                              {D::eColorize, 508}, {6, 600},     {-1, -1}};
     for (const auto &[type, key] : notEnabled) {
         EXPECT_FALSE(D::sIsEnabled(type, key)) << type << "/" << key;
         EXPECT_EQ(D::sGetSubTypeIndex(type, key), -1) << type << "/" << key;
