@@ -1,6 +1,5 @@
 #include "selectivepainter/mask_types.h"
 
-#include "foundation/Helper/image_buffers.h"
 
 #include <QCoreApplication>
 #include <QMetaType>

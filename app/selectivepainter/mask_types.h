@@ -21,11 +21,6 @@
 
 class QSettings;
 
-namespace Helper
-{
-class CRGB48Buffer;
-}
-
 class CSePa_SubTypeLists
 {
 public:

@@ -473,8 +473,7 @@ TEST_F(MaskContainer, TheDisplayIsRedrawnInFullOrRoundADab)
         for (int x = 0; x < 8; ++x)
             EXPECT_EQ(m_Container.GetMaskImage().pixel(x, y), x <= 2 && y <= 2 ? full : quarter) << x << "," << y;
 
-    // The 3D mask would be drawn opaque; selecting no mask clears the display and still
-    // tells the canvas and the controls.
+    // Selecting no mask clears the display and still tells the canvas and the controls.
     Printed([&] { m_Container.OnSelectMask(Desc()); });
     ASSERT_EQ(updates.count(), 1);
     EXPECT_EQ(updates.takeFirst().at(0).value<quint32>(), 17u);
