@@ -3,20 +3,27 @@
 #include "selectivepainter/side_panels.h"
 
 #include "core/image_conversion.h"
+#include "foundation/Helper/exceptions.h"
+#include "foundation/Helper/maths_and_geometry.h"
+#include "masks/mask_editing.h"
 
 #include <QPointer>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <utility>
 
 namespace
 {
-// Type codes of the records: mask parameters 1..6, mask buffer parameters 13..18, each in
-// the order of the mask types.
-constexpr int kMaskContainerParamType = 1;
-constexpr int kMaskContainerBufferType = 13;
+// Group kinds of the records: type pages 1..6, mask buffers 13..18, in type order.
+constexpr int kMaskContainerTypeKind = 1;
+constexpr int kMaskContainerBufferKind = 13;
+
+// Update flags of SigUpdate after a selection: the canvas rebuilds its picture (0x01) and
+// the mask controls re-read the selected mask's records (0x10).
+constexpr quint32 kMaskContainerSelectFlags = 0x11;
 
 // The pixels of a display buffer when it holds a picture of a size above 0, else null.
 quint32 *maskContainerDisplayPixels(Helper::CARGB32Buffer &buffer)
@@ -35,26 +42,40 @@ QImage maskContainerWrap(Helper::CARGB32Buffer &buffer, quint32 *pixels)
                   QImage::Format_ARGB32);
 }
 
-void maskContainerLog(const char *text)
+void maskContainerLog(const QString &text)
 {
-    std::printf("%s\n", text);
+    std::printf("%s\n", qPrintable(text));
     std::fflush(stdout);
+}
+
+// Frees a buffer that holds memory; false when it held none.
+bool maskContainerFree(TSePa_MaskBuffer &buffer)
+{
+    if (buffer.ElementCount() == 0)
+        return false;
+    buffer.Destroy();
+    buffer.GetParam()->Reset();
+    return true;
 }
 } // namespace
 
 CSePa_MaskContainer::CSePa_MaskContainer(QObject *parent) : QObject(parent)
 {
     for (int type = 0; type < CSePa_MaskDescription::eTypeCount; ++type) {
-        const int count = int(CSePa_MaskDescription::sGetNumSubTypes(unsigned(type)));
-        std::vector<SMask> &masks = m_Masks[size_t(type)];
-        masks.resize(size_t(count));
-        for (int position = 0; position < count; ++position) {
-            SMask &mask = masks[size_t(position)];
-            mask.pBuffer = std::make_shared<TSePa_MaskBuffer>();
-            mask.pBuffer->SetParam(kMaskContainerBufferType + type, position);
-            mask.pParam = std::make_unique<CSePa_MaskParam>(kMaskContainerParamType + type, position);
+        const int count = int(CSePa_MaskDescription::sGetNumSubTypes(type));
+        std::vector<SSlot> &typeSlots = m_Slots[size_t(type)];
+        typeSlots.resize(size_t(count));
+        for (int index = 0; index < count; ++index) {
+            SSlot &slot = typeSlots[size_t(index)];
+            slot.pBuffer = std::make_unique<TSePa_MaskBuffer>();
+            slot.pBuffer->SetParam(kMaskContainerBufferKind + type, index);
+            // The 3D record belongs to no listed slot.
+            slot.pType = std::make_unique<SSePa_TypeParam>(kMaskContainerTypeKind + type,
+                                                           type == CSePa_MaskDescription::e3D ? -1 : index);
         }
     }
+    m_Slots[CSePa_MaskDescription::e3D][0].pBuffer->bTranslucent = false;
+    ResetState();
 }
 
 CSePa_MaskContainer::~CSePa_MaskContainer()
@@ -62,7 +83,7 @@ CSePa_MaskContainer::~CSePa_MaskContainer()
     // The images are views on the display buffers: they go first.
     m_MaskImage = QImage();
     m_OverlayImage = QImage();
-    Destroy();
+    DestroyMasks();
 }
 
 void CSePa_MaskContainer::SetMaskColorSource(std::function<QColor()> source)
@@ -88,208 +109,555 @@ QColor CSePa_MaskContainer::maskContainerColor() const
     return m_MaskColorSource ? m_MaskColorSource() : CSePa_MaskDisplayControls::sGetMaskColor(-1);
 }
 
-bool CSePa_MaskContainer::sIsMaskEnabledAt(int type, int position)
-{
-    const int key = CSePa_MaskDescription::sGetMaskKey(type, position);
-    if (key < 0)
-        return false;
-    const std::vector<int> &keys = CSePa_MaskDescription::sGetMaskKeys(type);
-    return std::find(keys.begin(), keys.end(), key) != keys.end();
-}
-
-TSePa_MaskBuffer *CSePa_MaskContainer::GetMaskAt(int type, int position)
-{
-    if (type < 0 || type >= CSePa_MaskDescription::eTypeCount || position < 0 ||
-        size_t(position) >= m_Masks[size_t(type)].size())
-        return nullptr;
-    return m_Masks[size_t(type)][size_t(position)].pBuffer.get();
-}
-
-CSePa_MaskParam *CSePa_MaskContainer::GetMaskParamAt(int type, int position)
-{
-    if (type < 0 || type >= CSePa_MaskDescription::eTypeCount || position < 0 ||
-        size_t(position) >= m_Masks[size_t(type)].size())
-        return nullptr;
-    return m_Masks[size_t(type)][size_t(position)].pParam.get();
-}
-
-std::shared_ptr<TSePa_MaskBuffer> CSePa_MaskContainer::GetMaskShared(const CSePa_MaskDescription &mask)
-{
-    if (mask.iType < 0 || mask.iType >= CSePa_MaskDescription::eTypeCount)
-        return nullptr;
-    const int position = CSePa_MaskDescription::sGetPosition(mask.iType, mask.iMaskKey);
-    if (position < 0 || size_t(position) >= m_Masks[size_t(mask.iType)].size())
-        return nullptr;
-    return m_Masks[size_t(mask.iType)][size_t(position)].pBuffer;
-}
-
-TSePa_MaskBuffer *CSePa_MaskContainer::GetMask(const CSePa_MaskDescription &mask)
-{
-    return GetMaskShared(mask).get();
-}
-
-bool CSePa_MaskContainer::SetSelectedMask(const CSePa_MaskDescription &mask)
-{
-    const int position = CSePa_MaskDescription::sGetPosition(mask.iType, mask.iMaskKey);
-    if (!sIsMaskEnabledAt(mask.iType, position))
-        return false;
-    m_SelectedMask = mask;
-    return true;
-}
-
-TSePa_MaskBuffer *CSePa_MaskContainer::GetSelectedMaskBuffer()
-{
-    return GetMask(m_SelectedMask);
-}
+// ---- Pixel memory
 
 void CSePa_MaskContainer::tCreateMasks(const QSize &size)
 {
-    if (size.width() <= 0 || size.height() <= 0)
-        throw Helper::CExceptionInvalidParameter();
     if (bCreated) {
-        bool valid = IsBufferValid(m_OverlayMask, size);
-        for (int type = 0; type < CSePa_MaskDescription::eTypeCount; ++type)
-            for (size_t position = 0; position < m_Masks[size_t(type)].size(); ++position)
-                if (sIsMaskEnabledAt(type, int(position)))
-                    valid = IsBufferValid(*m_Masks[size_t(type)][position].pBuffer, size) && valid;
-        if (valid)
-            return;
+        // Stops at the first buffer of another size: a change of resolution throws every
+        // mask, the copy and the history away.
+        bool valid = IsBufferValid(m_CopyBuffer, size) && IsBufferValid(m_OverlayMask, size);
+        for (size_t i = 0; valid && i < m_UndoBuffers.size(); ++i)
+            valid = IsBufferValid(m_UndoBuffers[i], size);
+        for (int type = 0; valid && type < CSePa_MaskDescription::eTypeCount; ++type)
+            for (size_t index = 0; valid && index < m_Slots[size_t(type)].size(); ++index)
+                if (CSePa_MaskDescription::sIsEnabled(type, CSePa_MaskDescription::sGetSubType(type, int(index))))
+                    valid = IsBufferValid(*m_Slots[size_t(type)][index].pBuffer, size);
+        if (!valid)
+            DestroyMasks();
     }
-    Destroy();
+    if (bCreated)
+        return;
+
+    bCreated = false;
     m_iCount = 0;
     m_uTotal = 0;
-    m_OverlayMask.Create(size, Helper::eCP_ON_CREATE);
-    m_OverlayMask.GetParam()->Reset();
-    CountBuffer(m_OverlayMask);
-    for (int type = 0; type < CSePa_MaskDescription::eTypeCount; ++type) {
-        for (size_t position = 0; position < m_Masks[size_t(type)].size(); ++position) {
-            if (!sIsMaskEnabledAt(type, int(position)))
-                continue;
-            TSePa_MaskBuffer &mask = *m_Masks[size_t(type)][position].pBuffer;
-            mask.Create(size, Helper::eCP_ON_FIRST_USE);
-            mask.GetParam()->Reset();
-            CountBuffer(mask);
-        }
-    }
+    m_iWidth = 0;
+    m_iHeight = 0;
+    if (size.width() < 1 || size.height() < 1)
+        throw Helper::CExceptionInvalidParameter();
+    auto create = [&](TSePa_MaskBuffer &buffer, Helper::EClearPolicy policy) {
+        buffer.Create(size, policy);
+        buffer.GetParam()->Reset();
+        CountBuffer(buffer);
+    };
+    create(m_CopyBuffer, Helper::eCP_ON_CREATE);
+    create(m_OverlayMask, Helper::eCP_ON_CREATE);
+    for (TSePa_MaskBuffer &buffer : m_UndoBuffers)
+        create(buffer, Helper::eCP_ON_CREATE);
+    for (int type = 0; type < CSePa_MaskDescription::eTypeCount; ++type)
+        for (size_t index = 0; index < m_Slots[size_t(type)].size(); ++index)
+            if (CSePa_MaskDescription::sIsEnabled(type, CSePa_MaskDescription::sGetSubType(type, int(index))))
+                create(*m_Slots[size_t(type)][index].pBuffer, Helper::eCP_ON_FIRST_USE);
     SetCreated(size);
+
+    const double undoBytes = double(kUndoBuffers) * 2.0 * size.width() * size.height();
+    maskContainerLog(QStringLiteral("CSePa_MaskContainer::tCreateMasks() -> Memory needed for UNDO/REDO: %1 MB.")
+                         .arg(std::round(undoBytes / 1048576.0 * 10.0) / 10.0, 0, 'f', 1));
 }
 
-void CSePa_MaskContainer::Destroy()
+void CSePa_MaskContainer::DestroyMasks()
 {
     bCreated = false;
     m_iCount = 0;
     m_uTotal = 0;
     m_iWidth = 0;
     m_iHeight = 0;
-    auto destroyOne = [this](TSePa_MaskBuffer &buffer) {
+    auto destroy = [this](TSePa_MaskBuffer &buffer) {
         if (buffer.ElementCount() == 0)
             return;
         CountBuffer(buffer);
-        buffer.Destroy();
-        buffer.GetParam()->Reset();
+        maskContainerFree(buffer);
     };
-    destroyOne(m_OverlayMask);
-    for (std::vector<SMask> &masks : m_Masks)
-        for (SMask &mask : masks)
-            destroyOne(*mask.pBuffer);
+    destroy(m_CopyBuffer);
+    destroy(m_OverlayMask);
+    ClearUndoRedo(2);
+    for (TSePa_MaskBuffer &buffer : m_UndoBuffers)
+        destroy(buffer);
+    for (std::vector<SSlot> &typeSlots : m_Slots) {
+        for (SSlot &slot : typeSlots) {
+            destroy(*slot.pBuffer);
+            slot.pType->ResetAll();
+        }
+    }
     CommitDestroy();
-    // Undo entries hold buffers of the old size.
-    maskContainerEmptyUndoRedo();
 }
 
-void CSePa_MaskContainer::Init()
+// ---- Availability
+
+void CSePa_MaskContainer::SetAvailable()
 {
-    ResetDisplayBuffers();
+    ReleaseMaskImages();
     ResetState();
     if (!bCreated)
         throw CSePa_ExceptionMasksNotAvailable();
-    const QSize size = Size();
-    m_MaskImageBuffer.Create(size, Helper::eCP_ON_CREATE);
-    m_OverlayImageBuffer.Create(size, Helper::eCP_ON_CREATE);
-    m_bInitialized = true;
+    m_MaskImageBuffer.Create(Size(), Helper::eCP_ON_CREATE);
+    m_OverlayImageBuffer.Create(Size(), Helper::eCP_ON_CREATE);
+    m_bMasksAvailable = true;
 }
 
-void CSePa_MaskContainer::ResetDisplayBuffers()
+void CSePa_MaskContainer::ReleaseMaskImages()
 {
+    m_bMasksAvailable = false;
     // The views go before the memory they show.
     m_MaskImage = QImage();
     m_OverlayImage = QImage();
+    m_bMaskImageValid = false;
+    m_bOverlayImageValid = false;
     m_MaskImageBuffer.Destroy();
     m_OverlayImageBuffer.Destroy();
     m_PatchBuffer.Destroy();
-    m_bInitialized = false;
-}
-
-void CSePa_MaskContainer::maskContainerEmptyUndoRedo()
-{
-    m_UndoList.clear();
-    m_RedoList.clear();
-    m_UndoMask = CSePa_MaskDescription();
-    m_RedoMask = CSePa_MaskDescription();
 }
 
 void CSePa_MaskContainer::ResetState()
 {
-    m_bInitialized = false;
+    m_bMasksAvailable = false;
     m_bMaskImageValid = false;
     m_bOverlayImageValid = false;
-    m_SelectedMask = CSePa_MaskDescription();
-    maskContainerEmptyUndoRedo();
+    m_bUndoEnabled = true;
+    m_Selected = CSePa_MaskDescription();
+    m_Copied = CSePa_MaskDescription();
+    m_History = CSePa_MaskDescription();
+    m_UndoStack.clear();
+    m_RedoStack.clear();
 }
 
-void CSePa_MaskContainer::StoreUndo(std::shared_ptr<TSePa_MaskBuffer> buffer, const CSePa_MaskDescription &mask)
+// ---- Lookups
+
+TSePa_MaskBuffer *CSePa_MaskContainer::GetMaskAt(int type, int index)
 {
-    if (!buffer)
-        return;
-    m_UndoList.push_front(std::move(buffer));
-    if (m_UndoList.size() > size_t(kUndoRedoEntries))
-        m_UndoList.resize(size_t(kUndoRedoEntries));
-    m_UndoMask = mask;
+    if (type < 0 || type >= CSePa_MaskDescription::eTypeCount || unsigned(index) >= m_Slots[size_t(type)].size())
+        return nullptr;
+    return m_Slots[size_t(type)][size_t(index)].pBuffer.get();
 }
 
-void CSePa_MaskContainer::StoreRedo(std::shared_ptr<TSePa_MaskBuffer> buffer, const CSePa_MaskDescription &mask)
+SSePa_TypeParam *CSePa_MaskContainer::GetTypeParamAt(int type, int index)
 {
-    if (!buffer)
-        return;
-    m_RedoList.push_front(std::move(buffer));
-    if (m_RedoList.size() > size_t(kUndoRedoEntries))
-        m_RedoList.resize(size_t(kUndoRedoEntries));
-    m_RedoMask = mask;
+    if (type < 0 || type >= CSePa_MaskDescription::eTypeCount || unsigned(index) >= m_Slots[size_t(type)].size())
+        return nullptr;
+    return m_Slots[size_t(type)][size_t(index)].pType.get();
 }
 
-bool CSePa_MaskContainer::IsInUndoRedo(const TSePa_MaskBuffer *buffer) const
+TSePa_MaskBuffer &CSePa_MaskContainer::GetMask(const CSePa_MaskDescription &mask)
 {
+    if (bCreated && mask.IsValid())
+        if (TSePa_MaskBuffer *buffer = GetMaskAt(mask.iType, mask.GetSubTypeIndex()))
+            return *buffer;
+    // Whatever a caller wrote into the fallback before is gone.
+    m_FallbackMask.Destroy();
+    m_FallbackMask.GetParam()->Reset();
+    return m_FallbackMask;
+}
+
+SSePa_TypeParam &CSePa_MaskContainer::GetTypeParam(const CSePa_MaskDescription &mask)
+{
+    if (bCreated && mask.IsValid())
+        if (SSePa_TypeParam *param = GetTypeParamAt(mask.iType, mask.GetSubTypeIndex()))
+            return *param;
+    m_FallbackType.ResetAll();
+    return m_FallbackType;
+}
+
+SSePa_MaskBufferParam &CSePa_MaskContainer::GetMaskParam(const CSePa_MaskDescription &mask)
+{
+    SSePa_MaskBufferParam *own = GetMask(mask).GetParam();
+    if (own->bConstructed)
+        return *own;
+    const int listed = int(mask.GetNumListedSubTypes());
+    for (int index = 0; index < listed; ++index) {
+        const int subType = CSePa_MaskDescription::sGetSubType(mask.iType, index);
+        const CSePa_MaskDescription candidate = CSePa_MaskDescription::sIsEnabled(mask.iType, subType)
+                                                    ? CSePa_MaskDescription(mask.iType, subType)
+                                                    : CSePa_MaskDescription();
+        SSePa_MaskBufferParam *param = GetMask(candidate).GetParam();
+        if (param->bConstructed)
+            return *param;
+    }
+    m_SpareMaskParam.Reset();
+    return m_SpareMaskParam;
+}
+
+// ---- Selection
+
+bool CSePa_MaskContainer::IsMaskSelected() const
+{
+    return m_bMasksAvailable && m_Selected.IsValid();
+}
+
+bool CSePa_MaskContainer::IsSelectedMaskActive()
+{
+    return IsMaskSelected() && GetMask(m_Selected).GetParam()->bActive;
+}
+
+bool CSePa_MaskContainer::HasCopiedMask() const
+{
+    return IsMaskSelected() && m_Copied.IsValid();
+}
+
+bool CSePa_MaskContainer::IsCopiedMaskSelected() const
+{
+    return HasCopiedMask() && m_Copied == m_Selected;
+}
+
+TSePa_MaskBuffer *CSePa_MaskContainer::maskContainerUsableSelection()
+{
+    if (!IsMaskSelected())
+        return nullptr;
+    TSePa_MaskBuffer &mask = GetMask(m_Selected);
+    return mask.HasData() ? &mask : nullptr;
+}
+
+// ---- Undo storage
+
+std::vector<TSePa_MaskBuffer *> &CSePa_MaskContainer::maskContainerStack(int mode)
+{
+    return mode == 0 ? m_UndoStack : m_RedoStack;
+}
+
+bool CSePa_MaskContainer::UndoRedoPushBuffer(int mode, TSePa_MaskBuffer *buffer)
+{
+    if (!buffer || !buffer->HasData())
+        return false;
+    std::vector<TSePa_MaskBuffer *> &stack = mode == 1 ? m_RedoStack : m_UndoStack;
+    stack.insert(stack.begin(), buffer);
+    if (stack.size() > size_t(kUndoRedoEntries))
+        stack.resize(size_t(kUndoRedoEntries));
+    return true;
+}
+
+TSePa_MaskBuffer *CSePa_MaskContainer::UndoRedoGetBuffer(int mode, bool take)
+{
+    std::vector<TSePa_MaskBuffer *> &stack = maskContainerStack(mode);
+    if (stack.empty())
+        return nullptr;
+    TSePa_MaskBuffer *front = stack.front();
+    if (take)
+        stack.erase(stack.begin());
+    return front && front->HasData() ? front : nullptr;
+}
+
+bool CSePa_MaskContainer::IsUndoRedoBuffer(const TSePa_MaskBuffer *buffer) const
+{
+    return std::find(m_UndoStack.begin(), m_UndoStack.end(), buffer) != m_UndoStack.end() ||
+           std::find(m_RedoStack.begin(), m_RedoStack.end(), buffer) != m_RedoStack.end();
+}
+
+TSePa_MaskBuffer *CSePa_MaskContainer::UndoRedoStoreBuffer(int mode)
+{
+    for (size_t index = 0; index < m_UndoBuffers.size(); ++index) {
+        TSePa_MaskBuffer *buffer = &m_UndoBuffers[index];
+        if (IsUndoRedoBuffer(buffer))
+            continue;
+        maskContainerLog(QStringLiteral("CSePa_MaskContainer::UndoRedoStoreBuffer() -> Idx: %1").arg(index));
+        return UndoRedoPushBuffer(mode, buffer) ? buffer : nullptr;
+    }
+    return nullptr;
+}
+
+bool CSePa_MaskContainer::CopySelectedMaskToUndoRedo(int mode)
+{
+    TSePa_MaskBuffer *buffer = UndoRedoStoreBuffer(mode);
     if (!buffer)
         return false;
-    auto holds = [buffer](const std::deque<std::shared_ptr<TSePa_MaskBuffer>> &list) {
-        return std::any_of(list.begin(), list.end(),
-                           [buffer](const std::shared_ptr<TSePa_MaskBuffer> &entry) { return entry.get() == buffer; });
-    };
-    return holds(m_UndoList) || holds(m_RedoList);
+    TSePa_MaskBuffer &selected = GetMask(m_Selected);
+    if (!buffer->CopyPixels(selected)) {
+        // An entry that kept another state's pixels would bring that state back on undo:
+        // the buffer goes back to the pool.
+        std::vector<TSePa_MaskBuffer *> &stack = mode == 1 ? m_RedoStack : m_UndoStack;
+        stack.erase(std::remove(stack.begin(), stack.end(), buffer), stack.end());
+        return false;
+    }
+    maskContainerLog(
+        QStringLiteral("CSePa_MaskContainer::CopySelectedMaskToUndoRedo() -> Mode: %1 -> Done.").arg(mode));
+    return true;
 }
 
-TSePa_MaskBuffer &CSePa_MaskContainer::UpdateOverlayImage()
+void CSePa_MaskContainer::ClearUndoRedo(int mode)
 {
-    const QColor color = maskContainerColor();
+    if (mode == 1) {
+        m_RedoStack.clear();
+    } else if (mode == 2) {
+        m_UndoStack.clear();
+        m_RedoStack.clear();
+        m_History = CSePa_MaskDescription();
+    } else {
+        return;
+    }
+    maskContainerLog(QStringLiteral("CSePa_MaskContainer::ClearUndoRedo() -> Mode: %1 -> Done.").arg(mode));
+}
+
+void CSePa_MaskContainer::StoreUndo(bool clearRedo)
+{
+    if (!m_bUndoEnabled || !IsMaskSelected())
+        return;
+    if (m_History != m_Selected)
+        ClearUndoRedo(2);
+    else if (clearRedo)
+        ClearUndoRedo(1);
+    if (CopySelectedMaskToUndoRedo(0))
+        m_History = m_Selected;
+}
+
+void CSePa_MaskContainer::StoreRedo()
+{
+    if (m_bUndoEnabled && IsMaskSelected() && m_History == m_Selected)
+        CopySelectedMaskToUndoRedo(1);
+}
+
+bool CSePa_MaskContainer::IsUndoRedoAvailable(int mode)
+{
+    return m_bUndoEnabled && IsMaskSelected() && m_History.IsValid() && m_History == m_Selected &&
+           UndoRedoGetBuffer(mode, false) != nullptr;
+}
+
+// ---- Operations
+
+bool CSePa_MaskContainer::PerformOnSelectedMask(int operation, int strength)
+{
+    maskContainerLog(QStringLiteral("CSePa_MaskContainer::PerformOnSelectedMask() -> Operation: %1   Strength: %2")
+                         .arg(operation)
+                         .arg(strength));
+    TSePa_MaskBuffer *mask = maskContainerUsableSelection();
+    if (!mask)
+        return false;
+    quint16 *data = mask->GetDataAccess();
+    int32_t result = 0;
+    switch (operation) {
+    case 0:
+        result = MP_MT_CalcSPGrey16Erode(strength, mask->Width(), mask->Height(), data);
+        break;
+    case 1:
+        result = MP_MT_CalcSPGrey16Dilate(strength, mask->Width(), mask->Height(), data);
+        break;
+    case 2: {
+        const float gamma = float(strength) / 1000.0f;
+        maskContainerLog(QStringLiteral("CSePa_MaskContainer::PerformOnSelectedMask() -> Operation: %1   fGamma: %2")
+                             .arg(operation)
+                             .arg(double(gamma)));
+        result = MP_MT_CalcSPGrey16Gamma(gamma, mask->Width(), mask->Height(), data);
+        break;
+    }
+    default:
+        return false;
+    }
+    if (result != 0)
+        return false;
+    RefreshMaskImage();
+    return true;
+}
+
+bool CSePa_MaskContainer::InvertSelectedMask()
+{
+    TSePa_MaskBuffer *mask = maskContainerUsableSelection();
+    if (!mask)
+        return false;
+    // Through the clear policy: a mask never used counts as all 0.
+    mask->GetDataAccess();
+    mask->Invert();
+    RefreshMaskImage();
+    return true;
+}
+
+bool CSePa_MaskContainer::ClearSelectedMask()
+{
+    TSePa_MaskBuffer *mask = maskContainerUsableSelection();
+    if (!mask)
+        return false;
+    mask->GetParam()->bOccupied = false;
+    std::memset(mask->GetDataAccess(), 0, size_t(mask->Width()) * size_t(mask->Height()) * sizeof(quint16));
+    RefreshMaskImage();
+    return true;
+}
+
+bool CSePa_MaskContainer::SmoothSelectedMask(int level)
+{
+    TSePa_MaskBuffer *mask = maskContainerUsableSelection();
+    if (!mask)
+        return false;
+    if (MP_CalcSPGrey16Smooth(level, mask->Width(), mask->Height(), mask->GetDataAccess()) != 0)
+        return false;
+    RefreshMaskImage();
+    return true;
+}
+
+bool CSePa_MaskContainer::AddGradientToSelectedMask(int gradient)
+{
+    maskContainerLog(QStringLiteral("CSePa_MaskContainer::AddGradientToSelectedMask() -> Gradient: %1").arg(gradient));
+    if (gradient < 1 || gradient > kGradientCount)
+        return false;
+    TSePa_MaskBuffer &mask = GetMask(m_Selected);
+    if (!mask.HasData() || !m_CombineGradient)
+        return false;
+    if (!m_CombineGradient(gradient, mask.GetDataAccess(), mask.Width(), mask.Height(), 1))
+        return false;
+    mask.GetParam()->bOccupied = true;
+    mask.GetParam()->bActive = true;
+    RefreshMaskImage();
+    return true;
+}
+
+void CSePa_MaskContainer::CopySelectedMask()
+{
+    if (!IsMaskSelected())
+        return;
+    if (m_CopyBuffer.CopyPixels(GetMask(m_Selected)))
+        m_Copied = m_Selected;
+}
+
+bool CSePa_MaskContainer::PasteToSelectedMask(int mode)
+{
+    TSePa_MaskBuffer *mask = maskContainerUsableSelection();
+    if (!mask || !HasCopiedMask() || !m_CopyBuffer.HasData() || m_CopyBuffer.Size() != mask->Size())
+        return false;
+    const int engineMode = TranslateCopyMode(mode);
+    if (MP_MT_CalcSPGrey16PasteBoolean(engineMode, mask->Width(), mask->Height(), m_CopyBuffer.GetDataAccess(),
+                                       mask->GetDataAccess()) != 0)
+        return false;
+    mask->GetParam()->bOccupied = true;
+    mask->GetParam()->bActive = true;
+    RefreshMaskImage();
+    return true;
+}
+
+bool CSePa_MaskContainer::UndoRedo(int mode)
+{
+    if (!m_bUndoEnabled || !IsMaskSelected() || !IsUndoRedoAvailable(mode))
+        return false;
+    TSePa_MaskBuffer *mask = maskContainerUsableSelection();
+    if (!mask)
+        return false;
+    if (mode == 0)
+        StoreRedo();
+    else
+        StoreUndo(false);
+    TSePa_MaskBuffer *entry = UndoRedoGetBuffer(mode, true);
+    if (!entry || !mask->CopyPixels(*entry))
+        return false;
+    mask->GetParam()->bOccupied = true;
+    RefreshMaskImage();
+    return true;
+}
+
+bool CSePa_MaskContainer::SetSelectedMaskPainted(const SSePa_BrushDab &dab)
+{
+    TSePa_MaskBuffer *mask = maskContainerUsableSelection();
+    if (!mask)
+        return false;
+    mask->GetParam()->bOccupied = true;
+    mask->GetParam()->bActive = true;
+    UpdateMaskImage(dab);
+    return true;
+}
+
+void CSePa_MaskContainer::OnSelectMask(const CSePa_MaskDescription &rMask)
+{
+    if (!m_bMasksAvailable)
+        return;
+    m_Selected = rMask;
+    const SSePa_BrushDab everything;
+    UpdateMaskImage(everything);
+    if (m_Recalculate)
+        m_Recalculate(everything);
+    emit SigUpdate(kMaskContainerSelectFlags);
+}
+
+// ---- Display
+
+void CSePa_MaskContainer::RefreshMaskImage()
+{
+    UpdateMaskImage(SSePa_BrushDab());
+}
+
+void CSePa_MaskContainer::maskContainerWrapMaskImage()
+{
+    if (quint32 *pixels = maskContainerDisplayPixels(m_MaskImageBuffer))
+        m_MaskImage = maskContainerWrap(m_MaskImageBuffer, pixels);
+}
+
+void CSePa_MaskContainer::maskContainerRender(TSePa_MaskBuffer &mask, const QColor &color)
+{
+    m_bMaskImageValid = false;
+    quint32 *pixels = maskContainerDisplayPixels(m_MaskImageBuffer);
+    if (!mask.HasData() || !pixels)
+        return;
+    const QSize target = m_MaskImageBuffer.Size();
+    MP_MT_RenderMono16ToARGB32(mask.Width(), mask.Height(), 0, 0, mask.Width(), mask.Height(), target.width(),
+                               target.height(), mask.GetDataAccess(), pixels, mask.bTranslucent ? 1 : 0, 1.0f,
+                               color.red(), color.green(), color.blue());
+    maskContainerWrapMaskImage();
+    m_bMaskImageValid = true;
+}
+
+bool CSePa_MaskContainer::maskContainerRenderPatch(TSePa_MaskBuffer &mask, const SSePa_BrushDab &dab,
+                                                   const QColor &color)
+{
+    // The display must match the mask pixel for pixel, or the patch would land elsewhere.
+    if (m_MaskImageBuffer.Size() != mask.Size())
+        return false;
+    const int half = Helper::Round(float(dab.iSize) * 0.5f);
+    QRect square(dab.ImagePos.x() - half, dab.ImagePos.y() - half, dab.iSize, dab.iSize);
+    square.adjust(-2, -2, 2, 2);
+    Helper::ClampRect(square, QRect(0, 0, mask.Width(), mask.Height()));
+    if (!Helper::IsRectLargerThan(square, QSize(0, 0)))
+        return true;
+    m_PatchBuffer.Create(square.size(), Helper::eCP_ON_CREATE);
+    quint32 *patch = maskContainerDisplayPixels(m_PatchBuffer);
+    quint32 *display = maskContainerDisplayPixels(m_MaskImageBuffer);
+    if (!patch || !display)
+        return false;
+    MP_MT_RenderMono16ToARGB32(mask.Width(), mask.Height(), square.left(), square.top(), square.right() + 1,
+                               square.bottom() + 1, square.width(), square.height(), mask.GetDataAccess(), patch,
+                               mask.bTranslucent ? 1 : 0, 1.0f, color.red(), color.green(), color.blue());
+    const int stride = m_MaskImageBuffer.Size().width();
+    for (int row = 0; row < square.height(); ++row)
+        std::memcpy(display + qint64(square.top() + row) * stride + square.left(), patch + qint64(row) * square.width(),
+                    size_t(square.width()) * sizeof(quint32));
+    return true;
+}
+
+void CSePa_MaskContainer::UpdateMaskImage(const SSePa_BrushDab &dab)
+{
+    if (m_bMasksAvailable && m_Selected.IsValid() && GetMask(m_Selected).GetParam()->bActive) {
+        const QColor color = maskContainerColor();
+        TSePa_MaskBuffer &mask = GetMask(m_Selected);
+        if (m_bMaskImageValid && dab.IsValid() && mask.HasData() && maskContainerRenderPatch(mask, dab, color))
+            return;
+        maskContainerRender(mask, color);
+        return;
+    }
+    // Nothing to show: a fully transparent display.
+    if (quint32 *pixels = maskContainerDisplayPixels(m_MaskImageBuffer))
+        std::memset(pixels, 0, size_t(m_MaskImageBuffer.ElementCount()) * sizeof(quint32));
+    maskContainerWrapMaskImage();
+}
+
+const QImage &CSePa_MaskContainer::GetMaskImage() const
+{
+    return IsMaskSelected() && m_bMaskImageValid ? m_MaskImage : m_EmptyImage;
+}
+
+void CSePa_MaskContainer::UpdateOverlayMaskImage()
+{
     m_bOverlayImageValid = false;
-    if (!m_OverlayMask.HasData())
-        return m_OverlayMask;
-    // Without the display buffer (the painter was not started) there is nothing to draw
-    // into, and a view on it would show freed or missing memory.
     quint32 *pixels = maskContainerDisplayPixels(m_OverlayImageBuffer);
-    if (!pixels)
-        return m_OverlayMask;
-    const int width = m_OverlayMask.Width();
-    const int height = m_OverlayMask.Height();
+    if (!m_OverlayMask.HasData() || !pixels)
+        return;
+    const QColor color = maskContainerColor();
     const QSize target = m_OverlayImageBuffer.Size();
-    // The tinting mode: the mask value's high byte is the alpha and scales each colour
-    // component by value / 256.
-    MP_MT_RenderMono16ToARGB32(width, height, 0, 0, width, height, target.width(), target.height(),
-                               m_OverlayMask.HandleClearPolicy(), pixels, 1, 1.0f, color.red(), color.green(),
-                               color.blue());
+    MP_MT_RenderMono16ToARGB32(m_OverlayMask.Width(), m_OverlayMask.Height(), 0, 0, m_OverlayMask.Width(),
+                               m_OverlayMask.Height(), target.width(), target.height(), m_OverlayMask.GetDataAccess(),
+                               pixels, 1, 1.0f, color.red(), color.green(), color.blue());
     m_OverlayImage = maskContainerWrap(m_OverlayImageBuffer, pixels);
     m_bOverlayImageValid = true;
-    return m_OverlayMask;
+}
+
+bool CSePa_MaskContainer::SetOverlayMaskPainted()
+{
+    if (m_OverlayMask.HasData()) {
+        m_OverlayMask.GetParam()->bOccupied = true;
+        UpdateOverlayMaskImage();
+    }
+    return false;
 }
 
 void CSePa_MaskContainer::ClearOverlayMask()
@@ -297,53 +665,54 @@ void CSePa_MaskContainer::ClearOverlayMask()
     if (!m_OverlayMask.HasData() || !m_OverlayMask.GetParam()->bOccupied)
         return;
     m_OverlayMask.GetParam()->bOccupied = false;
-    quint16 *data = m_OverlayMask.HandleClearPolicy();
-    std::memset(data, 0, size_t(m_OverlayMask.Width()) * size_t(m_OverlayMask.Height()) * sizeof(quint16));
-    UpdateOverlayImage();
-    // The redraw empties the shown picture; the preview itself is over.
-    m_bOverlayImageValid = false;
-    maskContainerLog("CSePa_MaskContainer::ClearOverlayMask() -> Done.");
-}
-
-bool CSePa_MaskContainer::MarkOverlayMask()
-{
-    if (m_OverlayMask.HasData()) {
-        m_OverlayMask.GetParam()->bOccupied = true;
-        UpdateOverlayImage();
-    }
-    return false;
-}
-
-void CSePa_MaskContainer::UpdateMaskImage()
-{
-    quint32 *pixels = maskContainerDisplayPixels(m_MaskImageBuffer);
-    if (pixels)
-        m_MaskImage = maskContainerWrap(m_MaskImageBuffer, pixels);
+    std::memset(m_OverlayMask.GetDataAccess(), 0,
+                size_t(m_OverlayMask.Width()) * size_t(m_OverlayMask.Height()) * sizeof(quint16));
+    UpdateOverlayMaskImage();
+    maskContainerLog(QStringLiteral("CSePa_MaskContainer::ClearOverlayMask() -> Done."));
 }
 
 int CSePa_MaskContainer::TranslateCopyMode(int copyMode)
 {
-    const int engineMode = copyMode >= 0 && copyMode <= 3 ? copyMode : 0;
+    const int engineMode = copyMode >= 1 && copyMode <= 3 ? copyMode : 0;
     std::printf("CSePa_MaskContainer::TranslateCopyMode() -> Enum: %d   Int: %d\n", copyMode, engineMode);
     std::fflush(stdout);
     return engineMode;
 }
 
-void CSePa_MaskContainer::maskContainerEachMask(int task, const QRect &rectangle, TSePa_MaskBuffer &scratch)
+// ---- Transforms
+
+void CSePa_MaskContainer::tPerformTaskOnAll(int task, const QRect &rectangle, TSePa_MaskBuffer &scratch)
 {
-    for (int type = 0; type < CSePa_MaskDescription::eTypeCount; ++type)
-        for (size_t position = 0; position < m_Masks[size_t(type)].size(); ++position)
-            if (sIsMaskEnabledAt(type, int(position)))
-                tPerformTask(task, rectangle, scratch, *m_Masks[size_t(type)][position].pBuffer);
+    ClearUndoRedo(2);
+    m_Copied = CSePa_MaskDescription();
 
     const QSize size = scratch.Size();
-    // A preview of the old geometry means nothing in the new one.
-    if (m_OverlayMask.HasData()) {
-        m_OverlayMask.tResize(size);
-        m_OverlayMask.GetParam()->bOccupied = false;
+    if (size.width() < 1 || size.height() < 1)
+        throw Helper::CExceptionInvalidParameter();
+    // Working buffers keep their memory at the new size; their contents are dropped.
+    std::vector<TSePa_MaskBuffer *> working{&m_CopyBuffer, &m_OverlayMask};
+    for (TSePa_MaskBuffer &buffer : m_UndoBuffers)
+        working.push_back(&buffer);
+    for (TSePa_MaskBuffer *buffer : working)
+        if (buffer->HasData())
+            buffer->tResize(size);
+    m_OverlayMask.GetParam()->bOccupied = false;
+
+    for (int type = 0; type < CSePa_MaskDescription::eTypeCount; ++type) {
+        for (size_t index = 0; index < m_Slots[size_t(type)].size(); ++index) {
+            if (!CSePa_MaskDescription::sIsEnabled(type, CSePa_MaskDescription::sGetSubType(type, int(index))))
+                continue;
+            SSlot &slot = m_Slots[size_t(type)][index];
+            tPerformTask(task, rectangle, scratch, *slot.pBuffer);
+            if (type == CSePa_MaskDescription::eComposite &&
+                (task == eSePa_TASK_ROTATE_LEFT || task == eSePa_TASK_ROTATE_RIGHT))
+                std::swap(slot.pType->iCOM_OriginalWidth, slot.pType->iCOM_OriginalHeight);
+        }
     }
+
     // The display buffers follow the mask size; the views on them are rebuilt over the new
-    // memory and must be drawn anew.
+    // memory and must be drawn anew (a partial redraw into the old size would write past
+    // the new buffer).
     m_MaskImage = QImage();
     m_OverlayImage = QImage();
     m_bMaskImageValid = false;
@@ -355,38 +724,35 @@ void CSePa_MaskContainer::maskContainerEachMask(int task, const QRect &rectangle
         buffer->Create(size, Helper::eCP_ON_CREATE);
     }
     m_PatchBuffer.Destroy();
-    UpdateMaskImage();
-
-    // A stored entry has the old geometry: undoing it would bring back a stale mask.
-    maskContainerEmptyUndoRedo();
-
-    if (task == eSePa_TASK_ROTATE_LEFT || task == eSePa_TASK_ROTATE_RIGHT) {
-        for (SMask &mask : m_Masks[size_t(CSePa_MaskDescription::eComposite)])
-            std::swap(mask.pParam->iCOM_OriginalWidth, mask.pParam->iCOM_OriginalHeight);
-    }
+    maskContainerWrapMaskImage();
 }
 
-void CSePa_MaskContainer::tPerformCrop(const QRect &rectangle, TSePa_MaskBuffer &scratch)
+void CSePa_MaskContainer::tPerformCrop(int, const QRect &rectangle, TSePa_MaskBuffer &scratch)
 {
-    maskContainerEachMask(eSePa_TASK_CROP, rectangle, scratch);
+    maskContainerLog(QStringLiteral("CSePa_MaskContainer::tPerformCrop()"));
+    tPerformTaskOnAll(eSePa_TASK_CROP, rectangle, scratch);
 }
 
-void CSePa_MaskContainer::tPerformMirror(TSePa_MaskBuffer &scratch)
+void CSePa_MaskContainer::tPerformMirror(int, TSePa_MaskBuffer &scratch)
 {
-    maskContainerEachMask(eSePa_TASK_MIRROR, QRect(), scratch);
+    maskContainerLog(QStringLiteral("CSePa_MaskContainer::tPerformMirror()"));
+    tPerformTaskOnAll(eSePa_TASK_MIRROR, QRect(0, 0, 0, 0), scratch);
 }
 
-void CSePa_MaskContainer::tPerformFlip(TSePa_MaskBuffer &scratch)
+void CSePa_MaskContainer::tPerformFlip(int, TSePa_MaskBuffer &scratch)
 {
-    maskContainerEachMask(eSePa_TASK_FLIP, QRect(), scratch);
+    maskContainerLog(QStringLiteral("CSePa_MaskContainer::tPerformFlip()"));
+    tPerformTaskOnAll(eSePa_TASK_FLIP, QRect(0, 0, 0, 0), scratch);
 }
 
-void CSePa_MaskContainer::tPerformRotateLeft(TSePa_MaskBuffer &scratch)
+void CSePa_MaskContainer::tPerformRotateLeft(int, TSePa_MaskBuffer &scratch)
 {
-    maskContainerEachMask(eSePa_TASK_ROTATE_LEFT, QRect(), scratch);
+    maskContainerLog(QStringLiteral("CSePa_MaskContainer::tPerformRotateLeft()"));
+    tPerformTaskOnAll(eSePa_TASK_ROTATE_LEFT, QRect(0, 0, 0, 0), scratch);
 }
 
-void CSePa_MaskContainer::tPerformRotateRight(TSePa_MaskBuffer &scratch)
+void CSePa_MaskContainer::tPerformRotateRight(int, TSePa_MaskBuffer &scratch)
 {
-    maskContainerEachMask(eSePa_TASK_ROTATE_RIGHT, QRect(), scratch);
+    maskContainerLog(QStringLiteral("CSePa_MaskContainer::tPerformRotateRight()"));
+    tPerformTaskOnAll(eSePa_TASK_ROTATE_RIGHT, QRect(0, 0, 0, 0), scratch);
 }

@@ -1,12 +1,20 @@
 #pragma once
-// The masks of the selective painter and what the canvas needs to show them: the mask
-// image (the selected mask rendered in colour), the overlay (a preview of what a pick at
-// the pointer would select, tinted over the canvas), the selected mask and the undo and
-// redo lists.
+// The masks of the selective painter: one 16-bit plane for every slot of every mask type,
+// all at the mask resolution, with the settings record of every slot, and what works on
+// them: the copy buffer, the overlay mask of a pick preview, a pool of five undo buffers
+// shared by an undo and a redo stack, the selected mask with its operations, and the
+// 32-bit display images of the selected mask and of the overlay.
+//
+// Lookups never return null: an invalid description, or any lookup while the masks are
+// not created, yields the fallback mask (emptied) or the fallback record (reset), so a
+// stale description reads as an empty, inactive mask with default settings. Everything
+// here runs on the GUI thread.
 
 #include "foundation/Helper/image_buffers.h"
+#include "selectivepainter/brush_dab.h"
 #include "selectivepainter/mask_param.h"
 #include "selectivepainter/painter_buffers.h"
+#include "selectivepainter/type_param.h"
 
 #include <QColor>
 #include <QImage>
@@ -15,7 +23,6 @@
 #include <QSize>
 
 #include <array>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -26,119 +33,184 @@ class CSePa_MaskContainer : public QObject, public CSePa_BufferContainer<TSePa_M
 {
     Q_OBJECT
 public:
-    // The undo and the redo list each keep this many entries at most.
+    // The undo and the redo stack each keep this many entries at most; the pool has one
+    // buffer more, so the push before every undo or redo step always finds a free one.
     static constexpr int kUndoRedoEntries = 4;
+    static constexpr int kUndoBuffers = 5;
+    // Gradients of the gradient dialog: 1..56.
+    static constexpr int kGradientCount = 56;
+
+    // Combines gradient `gradient` into a mask plane (mode 1: each value becomes the
+    // maximum of itself and the gradient); true on success.
+    using GradientCombiner = std::function<bool(int gradient, quint16 *mask, int width, int height, int mode)>;
+    // Asks the painter to recalculate its result round a dab (an empty dab: everything).
+    using RecalculateHook = std::function<void(const SSePa_BrushDab &)>;
 
     explicit CSePa_MaskContainer(QObject *parent = nullptr);
     ~CSePa_MaskContainer() override;
 
-    // The colour the overlay is tinted in; without a source the masks are drawn white.
+    // The colour the masks are tinted in; without a source they are drawn white.
     void SetMaskColorSource(std::function<QColor()> source);
     // Takes the colour of the mask display panel's current colour index.
     void SetMaskColorSource(const CSePa_MaskDisplayControls *controls);
+    void SetRecalculateHook(RecalculateHook hook) { m_Recalculate = std::move(hook); }
+    void SetGradientCombiner(GradientCombiner combiner) { m_CombineGradient = std::move(combiner); }
 
-    // Keeps everything when the container is created and every enabled mask has the size;
-    // otherwise destroys the buffers and creates the overlay mask (zeroed) and every
-    // enabled mask (zeroed on first use) with reset parameters. Throws
-    // Helper::CExceptionInvalidParameter for an empty size.
+    // ---- Pixel memory
+    // Keeps every buffer when the container is created at this size; otherwise destroys
+    // everything and reserves the copy buffer, the overlay mask and the undo pool (zeroed
+    // at once) and every enabled slot (zeroed on first use). Throws
+    // Helper::CExceptionInvalidParameter for a width or height below 1.
     void tCreateMasks(const QSize &size);
-    // Frees every buffer and forgets the size.
-    void Destroy();
+    // Frees the memory of every buffer, resets every record and empties the history. The
+    // selection, the copied description and the display images stay.
+    void DestroyMasks();
 
-    // Start of work on an image: resets the display buffers and the state, then creates
-    // the mask image and overlay image buffers in the mask size. Throws
-    // CSePa_ExceptionMasksNotAvailable when the masks were never created.
-    void Init();
-    bool IsInitialized() const { return m_bInitialized; }
-    // Clears the initialised flag (the painter is cleared).
-    void Clear() { m_bInitialized = false; }
+    // ---- Availability
+    // Activation: resets the state and the display, creates the two display buffers at
+    // the resolution and lets the operations run. Throws CSePa_ExceptionMasksNotAvailable
+    // when the masks are not created.
+    void SetAvailable();
+    // Masks unavailable; the display images and their buffers are freed.
+    void ReleaseMaskImages();
+    // Masks unavailable, both images invalid, undo enabled, nothing selected, copied or
+    // remembered, both stacks empty.
+    void ResetState();
+    bool IsAvailable() const { return m_bMasksAvailable; }
 
-    // The mask at a position of its type (0 .. sGetNumSubTypes - 1); null outside.
-    TSePa_MaskBuffer *GetMaskAt(int type, int position);
-    CSePa_MaskParam *GetMaskParamAt(int type, int position);
-    // The mask of a type and mask key; null when there is none.
-    TSePa_MaskBuffer *GetMask(const CSePa_MaskDescription &mask);
-    std::shared_ptr<TSePa_MaskBuffer> GetMaskShared(const CSePa_MaskDescription &mask);
-    static bool sIsMaskEnabledAt(int type, int position);
+    // ---- Lookups (never null)
+    TSePa_MaskBuffer &GetMask(const CSePa_MaskDescription &mask);
+    SSePa_TypeParam &GetTypeParam(const CSePa_MaskDescription &mask);
+    SSePa_MaskBufferParam &GetMaskParam(const CSePa_MaskDescription &mask);
+    // The slot of a type by index, created or not; null outside the type's slots.
+    TSePa_MaskBuffer *GetMaskAt(int type, int index);
+    SSePa_TypeParam *GetTypeParamAt(int type, int index);
 
-    // Selects an enabled mask; false, with the selection unchanged, for any other.
-    bool SetSelectedMask(const CSePa_MaskDescription &mask);
-    const CSePa_MaskDescription &GetSelectedMask() const { return m_SelectedMask; }
-    // Null when no mask is selected.
-    TSePa_MaskBuffer *GetSelectedMaskBuffer();
+    // ---- Selection
+    bool IsMaskSelected() const;
+    bool IsSelectedMaskActive();
+    const CSePa_MaskDescription &GetSelectedMask() const { return m_Selected; }
+    const CSePa_MaskDescription &GetCopiedMask() const { return m_Copied; }
+    const CSePa_MaskDescription &GetHistoryMask() const { return m_History; }
+    bool HasCopiedMask() const;
+    bool IsCopiedMaskSelected() const;
+    TSePa_MaskBuffer &GetCopyBuffer() { return m_CopyBuffer; }
 
-    // Puts a buffer at the front of the undo or redo list, which is then cut to its first
-    // kUndoRedoEntries entries; the mask is the one the entry belongs to.
-    void StoreUndo(std::shared_ptr<TSePa_MaskBuffer> buffer, const CSePa_MaskDescription &mask);
-    void StoreRedo(std::shared_ptr<TSePa_MaskBuffer> buffer, const CSePa_MaskDescription &mask);
-    int UndoCount() const { return int(m_UndoList.size()); }
-    int RedoCount() const { return int(m_RedoList.size()); }
-    const CSePa_MaskDescription &GetUndoMask() const { return m_UndoMask; }
-    const CSePa_MaskDescription &GetRedoMask() const { return m_RedoMask; }
-    // True when the buffer is an entry of the undo list or of the redo list.
-    bool IsInUndoRedo(const TSePa_MaskBuffer *buffer) const;
+    // ---- Undo storage; mode 0 the undo stack, 1 the redo stack
+    bool UndoRedoPushBuffer(int mode, TSePa_MaskBuffer *buffer);
+    TSePa_MaskBuffer *UndoRedoGetBuffer(int mode, bool take);
+    bool IsUndoRedoBuffer(const TSePa_MaskBuffer *buffer) const;
+    TSePa_MaskBuffer *UndoRedoStoreBuffer(int mode);
+    bool CopySelectedMaskToUndoRedo(int mode);
+    // Mode 1 empties the redo stack, mode 2 both stacks and the history mask.
+    void ClearUndoRedo(int mode);
+    // Before every change of the selected mask: an undo point of its present state.
+    void StoreUndo(bool clearRedo);
+    void StoreRedo();
+    bool IsUndoRedoAvailable(int mode);
+    void SetUndoEnabled(bool enabled) { m_bUndoEnabled = enabled; }
+    int UndoCount() const { return int(m_UndoStack.size()); }
+    int RedoCount() const { return int(m_RedoStack.size()); }
+    TSePa_MaskBuffer &GetUndoBuffer(int index) { return m_UndoBuffers[size_t(index)]; }
+
+    // ---- Operations on the selected mask; false, nothing changed, without a selected
+    // mask that holds data. Each ends with a full redraw.
+    // 0 erode (strength = passes), 1 dilate (passes), 2 intensity (gamma strength / 1000).
+    bool PerformOnSelectedMask(int operation, int strength);
+    bool InvertSelectedMask();
+    bool ClearSelectedMask();
+    // Level 0 light, 1 strong, 2 very strong.
+    bool SmoothSelectedMask(int level);
+    // Gradient 1..56 combined in by maximum; false without a gradient combiner.
+    bool AddGradientToSelectedMask(int gradient);
+    void CopySelectedMask();
+    // 0 copy, 1 maximum, 2 minimum, 3 absolute difference; any other value copies.
+    bool PasteToSelectedMask(int mode);
+    // 0 undo, 1 redo.
+    bool UndoRedo(int mode);
+    bool SetSelectedMaskPainted(const SSePa_BrushDab &dab);
+
+    // ---- Display
+    void RefreshMaskImage();
+    // Redraws the selected mask's display: only round a valid dab when the image is valid,
+    // otherwise in full.
+    void UpdateMaskImage(const SSePa_BrushDab &dab);
+    // The mask image while a mask is selected and the image is valid; else a null image.
+    const QImage &GetMaskImage() const;
+    bool IsMaskImageValid() const { return m_bMaskImageValid; }
+    Helper::CARGB32Buffer &GetMaskImageBuffer() { return m_MaskImageBuffer; }
 
     // The preview mask of a pick, in the mask size.
     TSePa_MaskBuffer &GetOverlayMask() { return m_OverlayMask; }
-    // Draws the overlay mask tinted into the overlay image; the image is valid only when
-    // the overlay mask held data.
-    TSePa_MaskBuffer &UpdateOverlayImage();
+    // Draws the overlay mask tinted into the overlay image; valid only when the overlay
+    // mask holds data and the display buffer exists.
+    void UpdateOverlayMaskImage();
+    // Marks the overlay occupied and redraws it when it holds data. Always false.
+    bool SetOverlayMaskPainted();
     // Empties an occupied overlay and redraws it; nothing happens for any other.
     void ClearOverlayMask();
-    // Shows the overlay mask's contents as a new preview. Always false.
-    bool MarkOverlayMask();
-    // Wraps the mask image buffer as the mask image when it holds data.
-    void UpdateMaskImage();
+    const QImage &GetOverlayImage() const { return m_OverlayImage; }
+    bool IsOverlayImageValid() const { return m_bOverlayImageValid; }
+    Helper::CARGB32Buffer &GetOverlayImageBuffer() { return m_OverlayImageBuffer; }
 
-    void ResetDisplayBuffers();
-    void ResetState();
-
-    // The engine paste mode of a copy mode of the mask panel or the transfer dialog:
-    // 0 copy, 1 maximum, 2 minimum, 3 absolute difference; anything else copies.
+    // The engine paste mode of a copy mode: 1, 2 and 3 stay, anything else copies (0).
     static int TranslateCopyMode(int copyMode);
 
-    // Both images are views on their display buffers, not copies.
-    const QImage &GetMaskImage() const { return m_MaskImage; }
-    const QImage &GetOverlayImage() const { return m_OverlayImage; }
-    bool IsMaskImageValid() const { return m_bMaskImageValid; }
-    bool IsOverlayImageValid() const { return m_bOverlayImageValid; }
-    Helper::CARGB32Buffer &GetMaskImageBuffer() { return m_MaskImageBuffer; }
-    Helper::CARGB32Buffer &GetOverlayImageBuffer() { return m_OverlayImageBuffer; }
-    // The patch buffer of the mask display's partial updates.
-    Helper::CARGB32Buffer &GetPatchBuffer() { return m_PatchBuffer; }
+signals:
+    void SigUpdate(quint32 flags);
+
+public slots:
+    // Selects a mask (not validated) while masks are available, redraws, lets the painter
+    // recalculate and emits SigUpdate(17).
+    void OnSelectMask(const CSePa_MaskDescription &rMask);
 
 protected:
-    void tPerformCrop(const QRect &rectangle, TSePa_MaskBuffer &scratch) override;
-    void tPerformMirror(TSePa_MaskBuffer &scratch) override;
-    void tPerformFlip(TSePa_MaskBuffer &scratch) override;
-    void tPerformRotateLeft(TSePa_MaskBuffer &scratch) override;
-    void tPerformRotateRight(TSePa_MaskBuffer &scratch) override;
+    // The index is ignored: every mask follows the photograph.
+    void tPerformCrop(int index, const QRect &rectangle, TSePa_MaskBuffer &scratch) override;
+    void tPerformMirror(int index, TSePa_MaskBuffer &scratch) override;
+    void tPerformFlip(int index, TSePa_MaskBuffer &scratch) override;
+    void tPerformRotateLeft(int index, TSePa_MaskBuffer &scratch) override;
+    void tPerformRotateRight(int index, TSePa_MaskBuffer &scratch) override;
+    void tPerformTaskOnAll(int task, const QRect &rectangle, TSePa_MaskBuffer &scratch);
 
 private:
-    struct SMask {
-        std::shared_ptr<TSePa_MaskBuffer> pBuffer;
-        std::unique_ptr<CSePa_MaskParam> pParam;
+    struct SSlot {
+        std::unique_ptr<TSePa_MaskBuffer> pBuffer;
+        std::unique_ptr<SSePa_TypeParam> pType;
     };
 
-    void maskContainerEachMask(int task, const QRect &rectangle, TSePa_MaskBuffer &scratch);
+    // The selected mask when one is selected and it holds data; else null.
+    TSePa_MaskBuffer *maskContainerUsableSelection();
     QColor maskContainerColor() const;
-    void maskContainerEmptyUndoRedo();
+    void maskContainerRender(TSePa_MaskBuffer &mask, const QColor &color);
+    bool maskContainerRenderPatch(TSePa_MaskBuffer &mask, const SSePa_BrushDab &dab, const QColor &color);
+    void maskContainerWrapMaskImage();
+    std::vector<TSePa_MaskBuffer *> &maskContainerStack(int mode);
 
-    bool m_bInitialized = false;
+    bool m_bMasksAvailable = false;
     bool m_bMaskImageValid = false;
     bool m_bOverlayImageValid = false;
-    CSePa_MaskDescription m_SelectedMask;
-    CSePa_MaskDescription m_UndoMask;
-    CSePa_MaskDescription m_RedoMask;
+    bool m_bUndoEnabled = true;
+    CSePa_MaskDescription m_Selected;
+    CSePa_MaskDescription m_Copied;
+    CSePa_MaskDescription m_History;
     QImage m_MaskImage;
     QImage m_OverlayImage;
+    const QImage m_EmptyImage;
     Helper::CARGB32Buffer m_MaskImageBuffer;
     Helper::CARGB32Buffer m_OverlayImageBuffer;
     Helper::CARGB32Buffer m_PatchBuffer;
+    TSePa_MaskBuffer m_CopyBuffer;
     TSePa_MaskBuffer m_OverlayMask;
-    std::deque<std::shared_ptr<TSePa_MaskBuffer>> m_UndoList;
-    std::deque<std::shared_ptr<TSePa_MaskBuffer>> m_RedoList;
+    std::array<TSePa_MaskBuffer, kUndoBuffers> m_UndoBuffers;
+    std::vector<TSePa_MaskBuffer *> m_UndoStack; // newest first
+    std::vector<TSePa_MaskBuffer *> m_RedoStack; // newest first
+    std::array<std::vector<SSlot>, CSePa_MaskDescription::eTypeCount> m_Slots;
+    TSePa_MaskBuffer m_FallbackMask;
+    SSePa_TypeParam m_FallbackType{0, -1};
+    SSePa_MaskBufferParam m_SpareMaskParam{0, -1};
 
-    std::array<std::vector<SMask>, CSePa_MaskDescription::eTypeCount> m_Masks;
     std::function<QColor()> m_MaskColorSource;
+    RecalculateHook m_Recalculate;
+    GradientCombiner m_CombineGradient;
 };

@@ -581,7 +581,7 @@ void CSePa_MaskControls::SetOfferedTypes(quint32 typeFlags)
     int first = -1;
     for (int type = 0; type < CSePa_SubTypeLists::kTypeCount; ++type) {
         const bool shown = (typeFlags & CSePa_SubTypeLists::GetTypeFlag(type)) != 0 &&
-                           !CSePa_MaskDescription::sGetMaskKeys(type).empty();
+                           !CSePa_MaskDescription::sGetSubTypes(type).empty();
         m_TypeButtons[size_t(type)]->setVisible(shown);
         if (shown) {
             ++offered;
@@ -638,7 +638,7 @@ CSePa_MaskDescription CSePa_MaskControls::SelectedDescription() const
     const int type = CurrentType();
     if (type < 0 || m_SelectedSubType[size_t(type)] == CSePa_SubTypeLists::kNoSubType)
         return CSePa_MaskDescription();
-    return CSePa_MaskDescription(type, CSePa_MaskDescription::sGetMaskKey(type, int(m_SelectedSubType[size_t(type)])));
+    return CSePa_MaskDescription(type, CSePa_MaskDescription::sGetSubType(type, int(m_SelectedSubType[size_t(type)])));
 }
 
 SSePa_MaskBufferParam *CSePa_MaskControls::SelectedBufferParam() const
@@ -664,7 +664,7 @@ void CSePa_MaskControls::FillSubTypeSelector()
     const QSignalBlocker blocker(m_pSubTypeSelector);
     m_pSubTypeSelector->clear();
     for (unsigned key : order) {
-        const CSePa_MaskDescription mask(type, CSePa_MaskDescription::sGetMaskKey(type, int(key)));
+        const CSePa_MaskDescription mask(type, CSePa_MaskDescription::sGetSubType(type, int(key)));
         const SSePa_MaskBufferParam *param = m_pHost ? m_pHost->MaskBufferParam(mask) : nullptr;
         m_pSubTypeSelector->addItem(param && param->bOccupied ? m_OccupiedItemIcon : m_EmptyItemIcon,
                                     m_SubTypes.GetSubTypeName(type, key), key);
@@ -1009,7 +1009,7 @@ void CSePa_MaskControls::ActivateSubTypes(bool onlySelected)
     const int type = CurrentType();
     const CSePa_MaskDescription selected = SelectedDescription();
     for (unsigned key : m_SubTypes.GetOrder(type)) {
-        const CSePa_MaskDescription mask(type, CSePa_MaskDescription::sGetMaskKey(type, int(key)));
+        const CSePa_MaskDescription mask(type, CSePa_MaskDescription::sGetSubType(type, int(key)));
         if (SSePa_MaskBufferParam *param = m_pHost->MaskBufferParam(mask))
             param->bActive = onlySelected ? mask == selected : param->bOccupied;
     }

@@ -39,69 +39,59 @@ void maskParamWriteFloat(QSettings &settings, const QString &key, float value)
 // The keys of the composite and texture floats in table order, with their fields.
 struct SMaskParamFloatKey {
     const char *key;
-    float CSePa_MaskParam::*field;
+    float SSePa_TypeParam::*field;
 };
 
 constexpr SMaskParamFloatKey kMaskParamComFloats[] = {
-    {"fCOM_ZoomRel", &CSePa_MaskParam::fCOM_ZoomRel},
-    {"fCOM_ScrollHRel", &CSePa_MaskParam::fCOM_ScrollHRel},
-    {"fCOM_ScrollVRel", &CSePa_MaskParam::fCOM_ScrollVRel},
-    {"fCOM_LuminanceRel", &CSePa_MaskParam::fCOM_LuminanceRel},
-    {"fCOM_ContrastRel", &CSePa_MaskParam::fCOM_ContrastRel},
-    {"fCOM_SaturationRel", &CSePa_MaskParam::fCOM_SaturationRel},
-    {"fCOM_TemperaturRel", &CSePa_MaskParam::fCOM_TemperaturRel},
-    {"fCOM_AspectRel", &CSePa_MaskParam::fCOM_AspectRel},
+    {"fCOM_ZoomRel", &SSePa_TypeParam::fCOM_ZoomRel},
+    {"fCOM_ScrollHRel", &SSePa_TypeParam::fCOM_ScrollHRel},
+    {"fCOM_ScrollVRel", &SSePa_TypeParam::fCOM_ScrollVRel},
+    {"fCOM_LuminanceRel", &SSePa_TypeParam::fCOM_LuminanceRel},
+    {"fCOM_ContrastRel", &SSePa_TypeParam::fCOM_ContrastRel},
+    {"fCOM_SaturationRel", &SSePa_TypeParam::fCOM_SaturationRel},
+    {"fCOM_TemperaturRel", &SSePa_TypeParam::fCOM_TemperaturRel},
+    {"fCOM_AspectRel", &SSePa_TypeParam::fCOM_AspectRel},
 };
 
 constexpr SMaskParamFloatKey kMaskParamTxtFloats[] = {
-    {"fTXT_ScaleRel", &CSePa_MaskParam::fTXT_ScaleRel},
-    {"fTXT_ScaleHRel", &CSePa_MaskParam::fTXT_ScaleHRel},
-    {"fTXT_ScaleVRel", &CSePa_MaskParam::fTXT_ScaleVRel},
-    {"fTXT_OffsetHRel", &CSePa_MaskParam::fTXT_OffsetHRel},
-    {"fTXT_OffsetVRel", &CSePa_MaskParam::fTXT_OffsetVRel},
-    {"fTXT_PerspectiveHRel", &CSePa_MaskParam::fTXT_PerspectiveHRel},
-    {"fTXT_PerspectiveVRel", &CSePa_MaskParam::fTXT_PerspectiveVRel},
-    {"fTXT_SpecularityRel", &CSePa_MaskParam::fTXT_SpecularityRel},
-    {"fTXT_LuminanceRel", &CSePa_MaskParam::fTXT_LuminanceRel},
-    {"fTXT_ContrastRel", &CSePa_MaskParam::fTXT_ContrastRel},
-    {"fTXT_GammaRRel", &CSePa_MaskParam::fTXT_GammaRRel},
-    {"fTXT_GammaGRel", &CSePa_MaskParam::fTXT_GammaGRel},
-    {"fTXT_GammaBRel", &CSePa_MaskParam::fTXT_GammaBRel},
-    {"fTXT_ImageStructureRel", &CSePa_MaskParam::fTXT_ImageStructureRel},
-    {"fTXT_DistortHRel", &CSePa_MaskParam::fTXT_DistortHRel},
-    {"fTXT_DistortVRel", &CSePa_MaskParam::fTXT_DistortVRel},
-    {"fTXT_ColorSourceRel", &CSePa_MaskParam::fTXT_ColorSourceRel},
+    {"fTXT_ScaleRel", &SSePa_TypeParam::fTXT_ScaleRel},
+    {"fTXT_ScaleHRel", &SSePa_TypeParam::fTXT_ScaleHRel},
+    {"fTXT_ScaleVRel", &SSePa_TypeParam::fTXT_ScaleVRel},
+    {"fTXT_OffsetHRel", &SSePa_TypeParam::fTXT_OffsetHRel},
+    {"fTXT_OffsetVRel", &SSePa_TypeParam::fTXT_OffsetVRel},
+    {"fTXT_PerspectiveHRel", &SSePa_TypeParam::fTXT_PerspectiveHRel},
+    {"fTXT_PerspectiveVRel", &SSePa_TypeParam::fTXT_PerspectiveVRel},
+    {"fTXT_SpecularityRel", &SSePa_TypeParam::fTXT_SpecularityRel},
+    {"fTXT_LuminanceRel", &SSePa_TypeParam::fTXT_LuminanceRel},
+    {"fTXT_ContrastRel", &SSePa_TypeParam::fTXT_ContrastRel},
+    {"fTXT_GammaRRel", &SSePa_TypeParam::fTXT_GammaRRel},
+    {"fTXT_GammaGRel", &SSePa_TypeParam::fTXT_GammaGRel},
+    {"fTXT_GammaBRel", &SSePa_TypeParam::fTXT_GammaBRel},
+    {"fTXT_ImageStructureRel", &SSePa_TypeParam::fTXT_ImageStructureRel},
+    {"fTXT_DistortHRel", &SSePa_TypeParam::fTXT_DistortHRel},
+    {"fTXT_DistortVRel", &SSePa_TypeParam::fTXT_DistortVRel},
+    {"fTXT_ColorSourceRel", &SSePa_TypeParam::fTXT_ColorSourceRel},
 };
 
 constexpr SMaskParamFloatKey kMaskParamColorizeFloats[] = {
-    {"fCOLORIZE_Luminance", &CSePa_MaskParam::fCOLORIZE_Luminance},
-    {"fCOLORIZE_Brightness", &CSePa_MaskParam::fCOLORIZE_Brightness},
-    {"fCOLORIZE_Contrast", &CSePa_MaskParam::fCOLORIZE_Contrast},
+    {"fCOLORIZE_Luminance", &SSePa_TypeParam::fCOLORIZE_Luminance},
+    {"fCOLORIZE_Brightness", &SSePa_TypeParam::fCOLORIZE_Brightness},
+    {"fCOLORIZE_Contrast", &SSePa_TypeParam::fCOLORIZE_Contrast},
 };
 
 // Slots per mask type: Standard, Composite, Texture, 3D, Colorfilter, Colorize.
 constexpr unsigned kMaskParamSubTypes[CSePa_MaskDescription::eTypeCount] = {15, 8, 16, 1, 8, 8};
 
-struct SMaskParamKeyLists {
-    std::vector<int> keys[CSePa_MaskDescription::eTypeCount];
+struct SMaskParamSubTypeLists {
+    bool bFilled = false;
+    std::vector<int> subTypes[CSePa_MaskDescription::eTypeCount];
+    bool bEnabledBuilt = false;
+    std::vector<int> enabled;
 };
 
-const SMaskParamKeyLists &maskParamKeyLists()
+SMaskParamSubTypeLists &maskParamSubTypeLists()
 {
-    static const SMaskParamKeyLists lists = [] {
-        SMaskParamKeyLists built;
-        // Standard masks 7, 12 and 14 are not offered; the 3D type has no mask.
-        built.keys[CSePa_MaskDescription::eStandard] = {0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 13};
-        for (int i = 0; i < 8; ++i)
-            built.keys[CSePa_MaskDescription::eComposite].push_back(100 + i);
-        for (int i = 0; i < 16; ++i)
-            built.keys[CSePa_MaskDescription::eTexture].push_back(200 + i);
-        for (int i = 0; i < 8; ++i)
-            built.keys[CSePa_MaskDescription::eColorFilter].push_back(400 + i);
-        for (int i = 0; i < 8; ++i)
-            built.keys[CSePa_MaskDescription::eColorize].push_back(500 + i);
-        return built;
-    }();
+    static SMaskParamSubTypeLists lists;
     return lists;
 }
 
@@ -122,57 +112,84 @@ float SSePa_SliderRange::FromRel(float rel) const
     return fMin + (fMax - fMin) * SePa_Unit(rel);
 }
 
-// ---- Mask keys
+// ---- Sub-types
 
-void CSePa_MaskDescription::sInitMaskKeys()
+void CSePa_MaskDescription::sInitSubTypes()
 {
-    maskParamKeyLists();
+    SMaskParamSubTypeLists &lists = maskParamSubTypeLists();
+    if (lists.bFilled)
+        return;
+    // Standard slots 7, 12 and 14 exist but are never offered; the 3D slot has no id.
+    lists.subTypes[eStandard] = {0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 13};
+    for (int i = 0; i < 8; ++i)
+        lists.subTypes[eComposite].push_back(100 + i);
+    for (int i = 0; i < 16; ++i)
+        lists.subTypes[eTexture].push_back(200 + i);
+    for (int i = 0; i < 8; ++i)
+        lists.subTypes[eColorFilter].push_back(400 + i);
+    for (int i = 0; i < 8; ++i)
+        lists.subTypes[eColorize].push_back(500 + i);
+    lists.bFilled = true;
 }
 
-const std::vector<int> &CSePa_MaskDescription::sGetMaskKeys(int type)
+const std::vector<int> &CSePa_MaskDescription::sGetSubTypes(int type)
 {
-    static const std::vector<int> kMaskParamNoKeys;
-    sInitMaskKeys();
+    static const std::vector<int> kMaskParamNoSubTypes;
+    sInitSubTypes();
     if (type < 0 || type >= eTypeCount)
-        return kMaskParamNoKeys;
-    return maskParamKeyLists().keys[type];
+        return kMaskParamNoSubTypes;
+    return maskParamSubTypeLists().subTypes[type];
 }
 
-bool CSePa_MaskDescription::sIsEnabled(int type, int maskKey)
+bool CSePa_MaskDescription::sIsEnabled(int type, int subType)
 {
-    const std::vector<int> &keys = sGetMaskKeys(type);
-    if (std::find(keys.begin(), keys.end(), maskKey) != keys.end())
+    SMaskParamSubTypeLists &lists = maskParamSubTypeLists();
+    if (!lists.bEnabledBuilt) {
+        sInitSubTypes();
+        lists.enabled.clear();
+        for (int t = 0; t < eTypeCount; ++t) {
+            const std::vector<int> &ids = lists.subTypes[t];
+            const size_t count = std::min(ids.size(), size_t(kMaskParamSubTypes[t]));
+            lists.enabled.insert(lists.enabled.end(), ids.begin(), ids.begin() + std::ptrdiff_t(count));
+        }
+        lists.bEnabledBuilt = true;
+    }
+    // The id ranges of the types do not overlap, so the whole list is searched.
+    if (type >= 0 && type < eTypeCount &&
+        std::find(lists.enabled.begin(), lists.enabled.end(), subType) != lists.enabled.end())
         return true;
-    std::printf("CSePa_MaskDescription::sIsEnabled() -> Mask not enabled: %d / %d\n", type, maskKey);
+    std::printf("CSePa_MaskDescription::sIsEnabled() -> Mask not enabled: %d / %d\n", type, subType);
     std::fflush(stdout);
     return false;
 }
 
-int CSePa_MaskDescription::sGetMaskKey(int type, int position)
+int CSePa_MaskDescription::sGetSubType(int type, int index)
 {
+    sInitSubTypes();
     if (type == eStandard)
-        return position >= 0 && unsigned(position) < kMaskParamSubTypes[eStandard] ? position : -1;
-    const std::vector<int> &keys = sGetMaskKeys(type);
-    return position >= 0 && size_t(position) < keys.size() ? keys[size_t(position)] : -1;
+        return index >= 0 && unsigned(index) < kMaskParamSubTypes[eStandard] ? index : -1;
+    const std::vector<int> &ids = sGetSubTypes(type);
+    return unsigned(index) < ids.size() ? ids[size_t(index)] : -1;
 }
 
-int CSePa_MaskDescription::sGetPosition(int type, int maskKey)
+int CSePa_MaskDescription::sGetSubTypeIndex(int type, int subType)
 {
+    sInitSubTypes();
     if (type == eStandard)
-        return maskKey >= 0 && unsigned(maskKey) < kMaskParamSubTypes[eStandard] ? maskKey : -1;
-    const std::vector<int> &keys = sGetMaskKeys(type);
-    const auto found = std::find(keys.begin(), keys.end(), maskKey);
-    return found == keys.end() ? -1 : int(found - keys.begin());
+        return subType >= 0 && unsigned(subType) < kMaskParamSubTypes[eStandard] ? subType : -1;
+    const std::vector<int> &ids = sGetSubTypes(type);
+    const auto found = std::find(ids.begin(), ids.end(), subType);
+    return found == ids.end() ? -1 : int(found - ids.begin());
 }
 
-unsigned CSePa_MaskDescription::sGetNumSubTypes(unsigned type)
+unsigned CSePa_MaskDescription::sGetNumSubTypes(int type)
 {
-    return type < unsigned(eTypeCount) ? kMaskParamSubTypes[type] : 0u;
+    return type >= 0 && type < eTypeCount ? kMaskParamSubTypes[type] : 0u;
 }
 
-unsigned CSePa_MaskDescription::sGetNumListedKeys(int type)
+unsigned CSePa_MaskDescription::sGetNumListedSubTypes(int type)
 {
-    return unsigned(sGetMaskKeys(type).size());
+    return unsigned(sGetSubTypes(type).size());
 }
 
 // ---- Buffer parameters
@@ -230,12 +247,12 @@ void SSePa_MaskBufferParam::LoadData(QSettings &settings, const SSePa_Version &v
 
 // ---- Mask parameters
 
-CSePa_MaskParam::CSePa_MaskParam(int type, int index) : SSePa_ParamBase(type, index)
+SSePa_TypeParam::SSePa_TypeParam(int type, int index) : SSePa_ParamBase(type, index)
 {
     Reset();
 }
 
-void CSePa_MaskParam::Reset()
+void SSePa_TypeParam::Reset()
 {
     using namespace SePaMaskRange;
     bSTD_SmartMode = true;
@@ -271,7 +288,7 @@ void CSePa_MaskParam::Reset()
     fCOLORIZE_Contrast = COLORIZE_Contrast.fDefault;
 }
 
-void CSePa_MaskParam::SaveData(QSettings &settings) const
+void SSePa_TypeParam::SaveData(QSettings &settings) const
 {
     if (!BeginGroup(settings))
         return;
@@ -305,7 +322,7 @@ void CSePa_MaskParam::SaveData(QSettings &settings) const
     settings.endGroup();
 }
 
-void CSePa_MaskParam::LoadData(QSettings &settings)
+void SSePa_TypeParam::LoadData(QSettings &settings)
 {
     strCOM_ImagePath.clear();
     bCOM_Tiling = false;
@@ -356,14 +373,14 @@ void CSePa_MaskParam::LoadData(QSettings &settings)
     settings.endGroup();
 }
 
-bool CSePa_MaskParam::operator==(const CSePa_MaskParam &other) const
+bool SSePa_TypeParam::operator==(const SSePa_TypeParam &other) const
 {
     if (bSTD_SmartMode != other.bSTD_SmartMode)
         return false;
     // Exact comparisons on purpose: a NaN never equals. Only the temperature is compared
     // with the widget kit's tolerance.
     for (const SMaskParamFloatKey &entry : kMaskParamComFloats) {
-        if (entry.field == &CSePa_MaskParam::fCOM_TemperaturRel) {
+        if (entry.field == &SSePa_TypeParam::fCOM_TemperaturRel) {
             if (!Helper::FuzzyEqual(fCOM_TemperaturRel, other.fCOM_TemperaturRel))
                 return false;
         } else if (!(this->*entry.field == other.*entry.field)) {

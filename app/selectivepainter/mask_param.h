@@ -12,6 +12,7 @@
 // ending in "Rel"; the ranges below are also the ranges of the mask panel's sliders.
 
 #include "selectivepainter/param_base.h"
+#include "selectivepainter/type_param.h"
 
 #include <QColor>
 #include <QMetaType>
@@ -75,7 +76,9 @@ inline constexpr int COLORIZE_DstGrey = 128;
 inline constexpr SSePa_SliderRange MaskIntensity{0.0f, 1.0f, 1.0f};
 } // namespace SePaMaskRange
 
-// A mask named by its type and mask key; (-1, -1) names none.
+// A mask named by its type and sub-type id; (-1, -1) names none. Every slot of a type has
+// a fixed index; the slots the user may use carry a sub-type id that is unique across all
+// types. Only the GUI thread uses the lookups (their lists are built lazily, without lock).
 class CSePa_MaskDescription
 {
 public:
@@ -86,36 +89,47 @@ public:
         e3D = 3,
         eColorFilter = 4,
         eColorize = 5,
-        eTypeCount = 6
+        eTypeCount = 6,
+        eTYPE_STANDARD = eStandard,
+        eTYPE_COMPOSITE = eComposite,
+        eTYPE_TEXTURE = eTexture,
+        eTYPE_3D = e3D,
+        eTYPE_COLORFILTER = eColorFilter,
+        eTYPE_COLORIZE = eColorize
     };
 
     CSePa_MaskDescription() = default;
-    CSePa_MaskDescription(int type, int maskKey) : iType(type), iMaskKey(maskKey) {}
+    CSePa_MaskDescription(int type, int subType) : iType(type), iSubType(subType) {}
 
     int iType = -1;
-    int iMaskKey = -1;
+    int iSubType = -1;
 
-    // Builds the lists of enabled mask keys, once per run; every lookup calls it first.
+    // Fills the six sub-type lists once per run; every lookup calls it first.
     // Standard 0..6, 8..11, 13; Composite 100..107; Texture 200..215; 3D none;
     // Colorfilter 400..407; Colorize 500..507.
-    static void sInitMaskKeys();
-    // The enabled keys of a type in list order; empty for a number outside 0..5.
-    static const std::vector<int> &sGetMaskKeys(int type);
-    // True when the key is listed for the type; otherwise false, with a log line.
-    static bool sIsEnabled(int type, int maskKey);
-    // The key of the mask at a position of its type: the position itself for standard
-    // masks (0..14), else the list entry; -1 when there is none.
-    static int sGetMaskKey(int type, int position);
-    // The position of a key within its type; -1 when the type has no such mask.
-    static int sGetPosition(int type, int maskKey);
-    // The number of masks of a type (15, 8, 16, 1, 8, 8); 0 outside 0..5.
-    static unsigned sGetNumSubTypes(unsigned type);
-    static unsigned sGetNumListedKeys(int type);
+    static void sInitSubTypes();
+    // The listed sub-type ids of a type in slot order; empty for a number outside 0..5.
+    static const std::vector<int> &sGetSubTypes(int type);
+    // True when 0 <= type <= 5 and the id is in the enabled list (all types' lists, each
+    // cut to its slot count); otherwise false, with a log line.
+    static bool sIsEnabled(int type, int subType);
+    // The sub-type id of a slot: the index itself for standard slots (0..14), else the
+    // list entry; -1 when there is none.
+    static int sGetSubType(int type, int index);
+    // The slot index of a sub-type id within its type; -1 when the type has no such id.
+    static int sGetSubTypeIndex(int type, int subType);
+    // The number of slots of a type (15, 8, 16, 1, 8, 8); 0 outside 0..5.
+    static unsigned sGetNumSubTypes(int type);
+    // The length of a type's sub-type list (12, 8, 16, 0, 8, 8); 0 outside 0..5.
+    static unsigned sGetNumListedSubTypes(int type);
 
-    unsigned GetNumSubTypes() const { return iType < 0 ? 0u : sGetNumSubTypes(unsigned(iType)); }
-    unsigned GetNumListedKeys() const { return sGetNumListedKeys(iType); }
-    bool IsEnabled() const { return sIsEnabled(iType, iMaskKey); }
-    int GetPosition() const { return sGetPosition(iType, iMaskKey); }
+    unsigned GetNumSubTypes() const { return sGetNumSubTypes(iType); }
+    unsigned GetNumListedSubTypes() const { return sGetNumListedSubTypes(iType); }
+    bool IsEnabled() const { return sIsEnabled(iType, iSubType); }
+    int GetSubTypeIndex() const { return sGetSubTypeIndex(iType, iSubType); }
+    // Names an existing slot: (0, 7) is valid although slot 7 is never enabled; no
+    // description of the 3D type is (its slot has no id).
+    bool IsValid() const { return iType != -1 && iSubType != -1 && unsigned(GetSubTypeIndex()) < GetNumSubTypes(); }
 
     bool operator==(const CSePa_MaskDescription &) const = default;
 };
@@ -153,67 +167,6 @@ struct SSePa_MaskBufferParam : SSePa_BufferParam {
     int iLayerFX = 0;
 };
 
-// The type's own values of a mask (type codes 1..6). Masks of the types 3D and
-// Colorfilter have none.
-class CSePa_MaskParam : public SSePa_ParamBase
-{
-public:
-    CSePa_MaskParam(int type, int index);
-
-    // Every value that a slider or check box edits back to its default; the path, the
-    // composite flags, the image sizes and the texture index stay.
-    void Reset();
-    // Writes the type's keys into the record's own group.
-    void SaveData(QSettings &settings) const;
-    // Resets everything (path, flags, sizes and texture index too), then reads the type's
-    // keys from the record's own group. A missing key keeps the default, except smart
-    // mode, which a standard mask without the key reads as off.
-    void LoadData(QSettings &settings);
-
-    // Compares what a reset restores: the defaults button of the mask panel is enabled
-    // when a record differs from a freshly reset one.
-    bool operator==(const CSePa_MaskParam &other) const;
-    bool operator!=(const CSePa_MaskParam &other) const { return !(*this == other); }
-
-    // Standard
-    bool bSTD_SmartMode = true;
-    // Composite
-    QString strCOM_ImagePath;
-    bool bCOM_Tiling = false;
-    bool bCOM_AutoAspect = false;
-    int iCOM_OriginalWidth = 0; // pixels, before scaling
-    int iCOM_OriginalHeight = 0;
-    float fCOM_ZoomRel = 0.0f;
-    float fCOM_ScrollHRel = 0.0f;
-    float fCOM_ScrollVRel = 0.0f;
-    float fCOM_LuminanceRel = 0.0f;
-    float fCOM_ContrastRel = 0.0f;
-    float fCOM_SaturationRel = 0.0f;
-    float fCOM_TemperaturRel = 0.0f;
-    float fCOM_AspectRel = 0.0f;
-    // Texture
-    int iTXT_TextureIdx = -1;    // -1 for none
-    int iTXT_TextureQuality = 0; // 0..4
-    float fTXT_ScaleRel = 0.0f;
-    float fTXT_ScaleHRel = 0.0f;
-    float fTXT_ScaleVRel = 0.0f;
-    float fTXT_OffsetHRel = 0.0f;
-    float fTXT_OffsetVRel = 0.0f;
-    float fTXT_PerspectiveHRel = 0.0f;
-    float fTXT_PerspectiveVRel = 0.0f;
-    float fTXT_SpecularityRel = 0.0f;
-    float fTXT_LuminanceRel = 0.0f;
-    float fTXT_ContrastRel = 0.0f;
-    float fTXT_GammaRRel = 0.0f;
-    float fTXT_GammaGRel = 0.0f;
-    float fTXT_GammaBRel = 0.0f;
-    float fTXT_ImageStructureRel = 0.0f;
-    float fTXT_DistortHRel = 0.0f;
-    float fTXT_DistortVRel = 0.0f;
-    float fTXT_ColorSourceRel = 0.0f;
-    // Colorize
-    QColor ColCOLORIZE_DstColor;
-    float fCOLORIZE_Luminance = 0.0f;
-    float fCOLORIZE_Brightness = 0.0f;
-    float fCOLORIZE_Contrast = 0.0f;
-};
+// The settings record of a mask slot's type page (SSePa_TypeParam in type_param.h) under
+// the name the mask panel knows it by.
+using CSePa_MaskParam = SSePa_TypeParam;

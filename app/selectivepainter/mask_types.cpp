@@ -1,6 +1,5 @@
 #include "selectivepainter/mask_types.h"
 
-#include "foundation/Helper/image_buffers.h"
 
 #include <QCoreApplication>
 #include <QMetaType>
@@ -291,25 +290,4 @@ void SePa_InvertMask(const SSePa_ElementBuffer &mask, SSePa_MaskBufferParam &par
         return;
     for (std::size_t i = 0; i < mask.uElements; ++i)
         mask.pData[i] = quint16(~mask.pData[i]);
-}
-
-bool SePa_CopyBuffer(const SSePa_ElementBuffer &destination, const SSePa_ElementBuffer &source)
-{
-    if (!destination.HasData() || !source.HasData() || destination.uElements != source.uElements)
-        return false;
-    // A buffer copied onto itself is already what it should be.
-    if (destination.pData != source.pData)
-        std::memmove(destination.pData, source.pData, source.uElements * sizeof(quint16));
-    return true;
-}
-
-Helper::CRGB48Buffer &SePa_GetCompositeImage(bool containerCreated, int index,
-                                             const std::array<Helper::CRGB48Buffer *, 8> &images,
-                                             Helper::CRGB48Buffer &placeholder, SSePa_BufferParam &placeholderParam)
-{
-    if (containerCreated && unsigned(index) < images.size() && images[size_t(index)])
-        return *images[size_t(index)];
-    placeholder.Destroy();
-    placeholderParam.Reset();
-    return placeholder;
 }

@@ -7,9 +7,8 @@
 // moved and renamed by the user; their lists return to the defaults on a reset. The lists
 // are stored in the group "SubTypes" of the painter's settings file.
 //
-// Also here: the three small buffer operations the panel's commands end in (invert a
-// mask, copy a buffer, hand out a composite image), over plain buffers so that they work
-// with any of the painter's buffer containers.
+// Also here: the inversion of a plain mask plane, for hosts that keep their masks outside
+// the mask container.
 
 #include "selectivepainter/mask_param.h"
 
@@ -21,11 +20,6 @@
 #include <cstddef>
 
 class QSettings;
-
-namespace Helper
-{
-class CRGB48Buffer;
-}
 
 class CSePa_SubTypeLists
 {
@@ -101,16 +95,3 @@ struct SSePa_ElementBuffer {
 
 // Marks the mask occupied, then, when it holds data, replaces every element v by 65535 - v.
 void SePa_InvertMask(const SSePa_ElementBuffer &mask, SSePa_MaskBufferParam &param);
-
-// Copies the source's elements over the destination's when both hold data of the same byte
-// size (their sides may differ: a rotated scratch comes back this way); otherwise changes
-// nothing and returns false. No parameter record is touched.
-bool SePa_CopyBuffer(const SSePa_ElementBuffer &destination, const SSePa_ElementBuffer &source);
-
-// The composite image at index 0..7 of a created image container. Otherwise the
-// placeholder is emptied (size 0 x 0, memory freed, parameter reset to not occupied) and
-// handed out instead, so callers always get a buffer and test it themselves. A missing
-// entry in images counts as no image.
-Helper::CRGB48Buffer &SePa_GetCompositeImage(bool containerCreated, int index,
-                                             const std::array<Helper::CRGB48Buffer *, 8> &images,
-                                             Helper::CRGB48Buffer &placeholder, SSePa_BufferParam &placeholderParam);

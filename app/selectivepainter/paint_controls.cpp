@@ -325,7 +325,7 @@ CSePa_PaintParam *CSePa_PaintControls::GetPaintParam(int type, int maskKey)
 {
     if (type < 0 || type >= CSePa_MaskDescription::eTypeCount)
         return nullptr;
-    const int position = CSePa_MaskDescription::sGetPosition(type, maskKey);
+    const int position = CSePa_MaskDescription::sGetSubTypeIndex(type, maskKey);
     if (position < 0)
         return nullptr;
     const auto found = std::find_if(m_Params.begin(), m_Params.end(), [&](const CSePa_PaintParam &param) {
@@ -338,7 +338,7 @@ CSePa_PaintParam &CSePa_PaintControls::GetCurrentParam()
 {
     if (m_pHost) {
         const CSePa_MaskDescription selected = m_pHost->GetSelectedMask();
-        if (CSePa_PaintParam *param = GetPaintParam(selected.iType, selected.iMaskKey))
+        if (CSePa_PaintParam *param = GetPaintParam(selected.iType, selected.iSubType))
             return *param;
     }
     // The spare parameter of type 0 is always the last.
@@ -348,8 +348,8 @@ CSePa_PaintParam &CSePa_PaintControls::GetCurrentParam()
 void CSePa_PaintControls::tSave(QSettings &settings) const
 {
     for (int type = 0; type < CSePa_MaskDescription::eTypeCount; ++type)
-        for (int key : CSePa_MaskDescription::sGetMaskKeys(type)) {
-            const int position = CSePa_MaskDescription::sGetPosition(type, key);
+        for (int key : CSePa_MaskDescription::sGetSubTypes(type)) {
+            const int position = CSePa_MaskDescription::sGetSubTypeIndex(type, key);
             for (const CSePa_PaintParam &param : m_Params)
                 if (param.iType == 7 + type && param.iIndex == position)
                     param.SaveData(settings);
@@ -359,7 +359,7 @@ void CSePa_PaintControls::tSave(QSettings &settings) const
 void CSePa_PaintControls::tLoad(QSettings &settings, const SSePa_Version &version)
 {
     for (int type = 0; type < CSePa_MaskDescription::eTypeCount; ++type)
-        for (int key : CSePa_MaskDescription::sGetMaskKeys(type))
+        for (int key : CSePa_MaskDescription::sGetSubTypes(type))
             if (CSePa_PaintParam *param = GetPaintParam(type, key))
                 param->LoadData(settings, version);
 }

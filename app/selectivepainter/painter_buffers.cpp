@@ -135,6 +135,17 @@ template <typename T_BUFFER, typename T_PARAM> bool CSePa_Buffer<T_BUFFER, T_PAR
     return true;
 }
 
+template <typename T_BUFFER, typename T_PARAM> void CSePa_Buffer<T_BUFFER, T_PARAM>::Invert()
+{
+    m_pParam->bOccupied = true;
+    if (!HasData())
+        return;
+    quint16 *data = this->m_pData;
+    const qint64 count = qint64(Width()) * Height() * kElementsPerPixel;
+    for (qint64 i = 0; i < count; ++i)
+        data[i] = quint16(~data[i]);
+}
+
 template class CSePa_Buffer<Helper::CMono16Buffer, SSePa_MaskBufferParam>;
 template class CSePa_Buffer<Helper::CRGB48Buffer, SSePa_BufferParam>;
 
@@ -168,7 +179,8 @@ void CSePa_BufferContainer<T_BUFFER>::sePaRunSizedTask(const QSize &scratchSize,
     EmptyScratch();
 }
 
-template <typename T_BUFFER> void CSePa_BufferContainer<T_BUFFER>::Crop(int left, int top, int right, int bottom)
+template <typename T_BUFFER>
+void CSePa_BufferContainer<T_BUFFER>::Crop(int left, int top, int right, int bottom, int index)
 {
     if (!bCreated)
         return;
@@ -182,47 +194,47 @@ template <typename T_BUFFER> void CSePa_BufferContainer<T_BUFFER>::Crop(int left
     std::printf("CSePa_BufferContainer::Crop() -> TL = %d/%d   BR = %d/%d\n", rectangle.top(), rectangle.left(),
                 rectangle.bottom(), rectangle.right());
     std::fflush(stdout);
-    sePaRunSizedTask(rectangle.size(), [&] { tPerformCrop(rectangle, m_Scratch); });
+    sePaRunSizedTask(rectangle.size(), [&] { tPerformCrop(index, rectangle, m_Scratch); });
     m_iWidth = rectangle.width();
     m_iHeight = rectangle.height();
 }
 
-template <typename T_BUFFER> void CSePa_BufferContainer<T_BUFFER>::RotateLeft()
+template <typename T_BUFFER> void CSePa_BufferContainer<T_BUFFER>::RotateLeft(int index)
 {
     if (!bCreated)
         return;
     if (m_iWidth <= 0 || m_iHeight <= 0)
         throw Helper::CExceptionInvalidParameter();
-    sePaRunSizedTask(QSize(m_iHeight, m_iWidth), [&] { tPerformRotateLeft(m_Scratch); });
+    sePaRunSizedTask(QSize(m_iHeight, m_iWidth), [&] { tPerformRotateLeft(index, m_Scratch); });
     std::swap(m_iWidth, m_iHeight);
 }
 
-template <typename T_BUFFER> void CSePa_BufferContainer<T_BUFFER>::RotateRight()
+template <typename T_BUFFER> void CSePa_BufferContainer<T_BUFFER>::RotateRight(int index)
 {
     if (!bCreated)
         return;
     if (m_iWidth <= 0 || m_iHeight <= 0)
         throw Helper::CExceptionInvalidParameter();
-    sePaRunSizedTask(QSize(m_iHeight, m_iWidth), [&] { tPerformRotateRight(m_Scratch); });
+    sePaRunSizedTask(QSize(m_iHeight, m_iWidth), [&] { tPerformRotateRight(index, m_Scratch); });
     std::swap(m_iWidth, m_iHeight);
 }
 
-template <typename T_BUFFER> void CSePa_BufferContainer<T_BUFFER>::Mirror()
+template <typename T_BUFFER> void CSePa_BufferContainer<T_BUFFER>::Mirror(int index)
 {
     if (!bCreated)
         return;
     if (m_iWidth <= 0 || m_iHeight <= 0)
         throw Helper::CExceptionInvalidParameter();
-    sePaRunSizedTask(Size(), [&] { tPerformMirror(m_Scratch); });
+    sePaRunSizedTask(Size(), [&] { tPerformMirror(index, m_Scratch); });
 }
 
-template <typename T_BUFFER> void CSePa_BufferContainer<T_BUFFER>::Flip()
+template <typename T_BUFFER> void CSePa_BufferContainer<T_BUFFER>::Flip(int index)
 {
     if (!bCreated)
         return;
     if (m_iWidth <= 0 || m_iHeight <= 0)
         throw Helper::CExceptionInvalidParameter();
-    sePaRunSizedTask(Size(), [&] { tPerformFlip(m_Scratch); });
+    sePaRunSizedTask(Size(), [&] { tPerformFlip(index, m_Scratch); });
 }
 
 template <typename T_BUFFER>
@@ -428,7 +440,16 @@ void CSePa_ImageContainer::Destroy()
     CommitDestroy();
 }
 
-TSePa_ImageBuffer &CSePa_ImageContainer::GetCheckerboard()
+TSePa_ImageBuffer &CSePa_ImageContainer::GetImage(int slot)
+{
+    if (bCreated && unsigned(slot) < unsigned(kCompositeImages))
+        return m_Images[size_t(slot)];
+    m_Placeholder.Destroy();
+    m_Placeholder.GetParam()->Reset();
+    return m_Placeholder;
+}
+
+TSePa_ImageBuffer &CSePa_ImageContainer::GetBackground()
 {
     if (bCreated)
         return m_Checkerboard;
@@ -437,10 +458,11 @@ TSePa_ImageBuffer &CSePa_ImageContainer::GetCheckerboard()
     return m_Placeholder;
 }
 
-void CSePa_ImageContainer::sePaEachImage(int task, const QRect &rectangle, TSePa_ImageBuffer &scratch)
+void CSePa_ImageContainer::tPerformTaskOnAll(int task, int index, const QRect &rectangle, TSePa_ImageBuffer &scratch)
 {
-    for (TSePa_ImageBuffer &image : m_Images)
-        tPerformTask(task, rectangle, scratch, image);
+    for (int i = 0; i < kCompositeImages; ++i)
+        if (unsigned(index) >= unsigned(kCompositeImages) || index == i)
+            tPerformTask(task, rectangle, scratch, m_Images[size_t(i)]);
     // The checkerboard holds no picture of the user's: it is drawn anew in the new size
     // rather than resized (its memory is never cleared and would show garbage).
     if (m_Checkerboard.HasData()) {
@@ -449,27 +471,41 @@ void CSePa_ImageContainer::sePaEachImage(int task, const QRect &rectangle, TSePa
     }
 }
 
-void CSePa_ImageContainer::tPerformCrop(const QRect &rectangle, TSePa_ImageBuffer &scratch)
+namespace
 {
-    sePaEachImage(eSePa_TASK_CROP, rectangle, scratch);
+void imageContainerLog(const char *text)
+{
+    std::printf("%s\n", text);
+    std::fflush(stdout);
+}
+} // namespace
+
+void CSePa_ImageContainer::tPerformCrop(int index, const QRect &rectangle, TSePa_ImageBuffer &scratch)
+{
+    imageContainerLog("CSePa_ImageContainer::tPerformCrop()");
+    tPerformTaskOnAll(eSePa_TASK_CROP, index, rectangle, scratch);
 }
 
-void CSePa_ImageContainer::tPerformMirror(TSePa_ImageBuffer &scratch)
+void CSePa_ImageContainer::tPerformMirror(int index, TSePa_ImageBuffer &scratch)
 {
-    sePaEachImage(eSePa_TASK_MIRROR, QRect(), scratch);
+    imageContainerLog("CSePa_ImageContainer::tPerformMirror()");
+    tPerformTaskOnAll(eSePa_TASK_MIRROR, index, QRect(0, 0, 0, 0), scratch);
 }
 
-void CSePa_ImageContainer::tPerformFlip(TSePa_ImageBuffer &scratch)
+void CSePa_ImageContainer::tPerformFlip(int index, TSePa_ImageBuffer &scratch)
 {
-    sePaEachImage(eSePa_TASK_FLIP, QRect(), scratch);
+    imageContainerLog("CSePa_ImageContainer::tPerformFlip()");
+    tPerformTaskOnAll(eSePa_TASK_FLIP, index, QRect(0, 0, 0, 0), scratch);
 }
 
-void CSePa_ImageContainer::tPerformRotateLeft(TSePa_ImageBuffer &scratch)
+void CSePa_ImageContainer::tPerformRotateLeft(int index, TSePa_ImageBuffer &scratch)
 {
-    sePaEachImage(eSePa_TASK_ROTATE_LEFT, QRect(), scratch);
+    imageContainerLog("CSePa_ImageContainer::tPerformRotateLeft()");
+    tPerformTaskOnAll(eSePa_TASK_ROTATE_LEFT, index, QRect(0, 0, 0, 0), scratch);
 }
 
-void CSePa_ImageContainer::tPerformRotateRight(TSePa_ImageBuffer &scratch)
+void CSePa_ImageContainer::tPerformRotateRight(int index, TSePa_ImageBuffer &scratch)
 {
-    sePaEachImage(eSePa_TASK_ROTATE_RIGHT, QRect(), scratch);
+    imageContainerLog("CSePa_ImageContainer::tPerformRotateRight()");
+    tPerformTaskOnAll(eSePa_TASK_ROTATE_RIGHT, index, QRect(0, 0, 0, 0), scratch);
 }

@@ -83,7 +83,17 @@ public:
     // element count; false, nothing changed, otherwise. Parameters are not touched.
     bool CopyPixels(CSePa_Buffer &source);
 
-    bool bDisplay = true;
+    // The pixels through the clear policy (a first-use buffer is zeroed once, with its log
+    // line); null when the buffer holds no data.
+    quint16 *GetDataAccess() { return HasData() ? this->HandleClearPolicy() : nullptr; }
+    // Marks the buffer occupied; when it holds data, every element v becomes 65535 - v.
+    // The memory is read as it is: only a buffer whose clear policy has been handled (or
+    // one zeroed at creation) inverts to defined values.
+    void Invert();
+
+    // How the mask display draws the buffer: true a translucent overlay whose opacity is
+    // the mask value, false an opaque tinted grey picture (the 3D mask).
+    bool bTranslucent = true;
 
 private:
     // The destination's pixels when it has the wanted size and room for them, else null.
@@ -118,18 +128,20 @@ public:
     bool IsCreated() const { return bCreated; }
     QSize Size() const { return QSize(m_iWidth, m_iHeight); }
 
+    // The index picks one composite image (0..7) of the image container; any other value
+    // means all. The mask container transforms every mask whatever the index.
     // The rectangle as left, top, right, bottom, right and bottom exclusive. Nothing
     // happens when the container is not created. Throws Helper::CExceptionInvalidParameter,
     // with nothing changed, when the rectangle is empty or does not lie inside the
     // container.
-    void Crop(int left, int top, int right, int bottom);
+    void Crop(int left, int top, int right, int bottom, int index = -1);
     // Nothing happens when the container is not created; Helper::CExceptionInvalidParameter
     // when its size is empty.
-    void RotateLeft();
-    void RotateRight();
+    void RotateLeft(int index = -1);
+    void RotateRight(int index = -1);
     // Mirror and flip keep the size.
-    void Mirror();
-    void Flip();
+    void Mirror(int index = -1);
+    void Flip(int index = -1);
 
     // Sets bCreated and the size; reports the count and total of the creation pass.
     void SetCreated(const QSize &size);
@@ -151,12 +163,12 @@ public:
     void LoadBufferFiles();
 
 protected:
-    // Each applies tPerformTask to every buffer of the container.
-    virtual void tPerformCrop(const QRect &rectangle, T_BUFFER &scratch) = 0;
-    virtual void tPerformMirror(T_BUFFER &scratch) = 0;
-    virtual void tPerformFlip(T_BUFFER &scratch) = 0;
-    virtual void tPerformRotateLeft(T_BUFFER &scratch) = 0;
-    virtual void tPerformRotateRight(T_BUFFER &scratch) = 0;
+    // Each applies tPerformTask to the buffers of the container the index selects.
+    virtual void tPerformCrop(int index, const QRect &rectangle, T_BUFFER &scratch) = 0;
+    virtual void tPerformMirror(int index, T_BUFFER &scratch) = 0;
+    virtual void tPerformFlip(int index, T_BUFFER &scratch) = 0;
+    virtual void tPerformRotateLeft(int index, T_BUFFER &scratch) = 0;
+    virtual void tPerformRotateRight(int index, T_BUFFER &scratch) = 0;
 
     // An occupied buffer is transformed into the scratch and copied back after its
     // resize; an unoccupied buffer holding data is only resized (and loses its pixels).
@@ -207,19 +219,22 @@ public:
     // Clears the initialised flag (the painter is cleared).
     void Clear();
 
-    TSePa_ImageBuffer &GetImage(int index) { return m_Images[size_t(index)]; }
-    // The checkerboard when the container is created, else the placeholder, emptied.
-    TSePa_ImageBuffer &GetCheckerboard();
+    // The composite image of a slot (0..7) when the container is created; otherwise the
+    // spare buffer, emptied and with its record reset, so callers always get a buffer.
+    TSePa_ImageBuffer &GetImage(int slot);
+    // The checkerboard when the container is created, else the spare buffer, emptied.
+    TSePa_ImageBuffer &GetBackground();
 
 protected:
-    void tPerformCrop(const QRect &rectangle, TSePa_ImageBuffer &scratch) override;
-    void tPerformMirror(TSePa_ImageBuffer &scratch) override;
-    void tPerformFlip(TSePa_ImageBuffer &scratch) override;
-    void tPerformRotateLeft(TSePa_ImageBuffer &scratch) override;
-    void tPerformRotateRight(TSePa_ImageBuffer &scratch) override;
+    void tPerformCrop(int index, const QRect &rectangle, TSePa_ImageBuffer &scratch) override;
+    void tPerformMirror(int index, TSePa_ImageBuffer &scratch) override;
+    void tPerformFlip(int index, TSePa_ImageBuffer &scratch) override;
+    void tPerformRotateLeft(int index, TSePa_ImageBuffer &scratch) override;
+    void tPerformRotateRight(int index, TSePa_ImageBuffer &scratch) override;
 
 private:
-    void sePaEachImage(int task, const QRect &rectangle, TSePa_ImageBuffer &scratch);
+    // The selected composite images (index 0..7 one, any other all), then the background.
+    void tPerformTaskOnAll(int task, int index, const QRect &rectangle, TSePa_ImageBuffer &scratch);
 
     bool m_bInitialized = false;
     std::array<TSePa_ImageBuffer, kCompositeImages> m_Images;

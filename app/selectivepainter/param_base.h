@@ -32,6 +32,9 @@ struct SSePa_ParamBase {
 
     int iType = 0;   // 0..19
     int iIndex = -1; // position of the mask within its type; -1 for none
+    // Set by every constructor and cleared by nothing here: a record whose flag is off is
+    // passed over where a container looks for a stand-in record.
+    bool bConstructed = true;
 
     // "Type", "PaintParam", "Mask", "Image"; empty for a code that names no group.
     static QString sGroupPrefix(int type);

@@ -16,7 +16,7 @@ CSePa_PlainMaskHost::CSePa_PlainMaskHost(int width, int height)
 {
     const std::size_t elements = std::size_t(m_iWidth) * std::size_t(m_iHeight);
     for (int type = 0; type < CSePa_MaskDescription::eTypeCount; ++type) {
-        const std::vector<int> &keys = CSePa_MaskDescription::sGetMaskKeys(type);
+        const std::vector<int> &keys = CSePa_MaskDescription::sGetSubTypes(type);
         for (std::size_t i = 0; i < keys.size(); ++i) {
             auto mask = std::unique_ptr<SMask>(new SMask{SSePa_MaskBufferParam(kPlainMaskBufferTypeCode + type, int(i)),
                                                          CSePa_MaskParam(type + 1, int(i)),
@@ -30,7 +30,7 @@ CSePa_PlainMaskHost::CSePa_PlainMaskHost(int width, int height)
 
 CSePa_PlainMaskHost::SMask *CSePa_PlainMaskHost::Find(const CSePa_MaskDescription &mask)
 {
-    const auto found = m_Masks.find(CKey(mask.iType, mask.iMaskKey));
+    const auto found = m_Masks.find(CKey(mask.iType, mask.iSubType));
     return found == m_Masks.end() ? nullptr : found->second.get();
 }
 

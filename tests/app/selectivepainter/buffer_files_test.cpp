@@ -32,15 +32,15 @@ public:
     std::array<TSePa_MaskBuffer, 2> masks;
 
 protected:
-    void tPerformCrop(const QRect &rectangle, TSePa_MaskBuffer &scratch) override
+    void tPerformCrop(int, const QRect &rectangle, TSePa_MaskBuffer &scratch) override
     {
         for (TSePa_MaskBuffer &m : masks)
             tPerformTask(eSePa_TASK_CROP, rectangle, scratch, m);
     }
-    void tPerformMirror(TSePa_MaskBuffer &) override {}
-    void tPerformFlip(TSePa_MaskBuffer &) override {}
-    void tPerformRotateLeft(TSePa_MaskBuffer &) override {}
-    void tPerformRotateRight(TSePa_MaskBuffer &) override {}
+    void tPerformMirror(int, TSePa_MaskBuffer &) override {}
+    void tPerformFlip(int, TSePa_MaskBuffer &) override {}
+    void tPerformRotateLeft(int, TSePa_MaskBuffer &) override {}
+    void tPerformRotateRight(int, TSePa_MaskBuffer &) override {}
 };
 
 template <typename T> std::vector<quint16> BufferValues(T &buffer)

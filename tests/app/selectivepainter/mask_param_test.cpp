@@ -467,8 +467,8 @@ TEST(SePaMaskKeys, EnabledKeysAndPositions)
         {D::eColorFilter, 3, 403, true}, {D::eColorize, 7, 507, true},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(D::sGetMaskKey(c.type, c.position), c.key) << c.type << "/" << c.position;
-        EXPECT_EQ(D::sGetPosition(c.type, c.key), c.position) << c.type << "/" << c.key;
+        EXPECT_EQ(D::sGetSubType(c.type, c.position), c.key) << c.type << "/" << c.position;
+        EXPECT_EQ(D::sGetSubTypeIndex(c.type, c.key), c.position) << c.type << "/" << c.key;
         EXPECT_EQ(D::sIsEnabled(c.type, c.key), c.enabled) << c.type << "/" << c.key;
         EXPECT_EQ(D(c.type, c.key).IsEnabled(), c.enabled);
     }
@@ -476,12 +476,12 @@ TEST(SePaMaskKeys, EnabledKeysAndPositions)
     const std::pair<int, int> none[] = {{D::e3D, 0}, {D::eComposite, 8}, {D::eStandard, 15}, {D::eTexture, -1}, {6, 0},
                                         {-1, 0}};
     for (const auto &[type, position] : none)
-        EXPECT_EQ(D::sGetMaskKey(type, position), -1) << type << "/" << position;
-    const std::pair<int, int> notEnabled[] = {
-        {D::e3D, 300}, {D::eComposite, 108}, {D::eColorize, 400}, {6, 600}, {-1, -1}};
+        EXPECT_EQ(D::sGetSubType(type, position), -1) << type << "/" << position;
+    const std::pair<int, int> notEnabled[] = {{D::e3D, 300},       {D::e3D, -1}, {D::eComposite, 108},
+                                              {D::eColorize, 508}, {6, 600},     {-1, -1}};
     for (const auto &[type, key] : notEnabled) {
         EXPECT_FALSE(D::sIsEnabled(type, key)) << type << "/" << key;
-        EXPECT_EQ(D::sGetPosition(type, key), -1) << type << "/" << key;
+        EXPECT_EQ(D::sGetSubTypeIndex(type, key), -1) << type << "/" << key;
     }
 
     const unsigned subTypes[] = {15, 8, 16, 1, 8, 8, 0};
@@ -489,12 +489,24 @@ TEST(SePaMaskKeys, EnabledKeysAndPositions)
     for (int type = 0; type <= 6; ++type) {
         EXPECT_EQ(D::sGetNumSubTypes(unsigned(type)), subTypes[type]);
         EXPECT_EQ(D(type, -1).GetNumSubTypes(), subTypes[type]);
-        EXPECT_EQ(D(type, -1).GetNumListedKeys(), listed[type]);
+        EXPECT_EQ(D(type, -1).GetNumListedSubTypes(), listed[type]);
     }
     EXPECT_EQ(D().GetNumSubTypes(), 0u);
-    EXPECT_EQ(D().GetNumListedKeys(), 0u);
+    EXPECT_EQ(D().GetNumListedSubTypes(), 0u);
     EXPECT_EQ(D().iType, -1);
-    EXPECT_EQ(D().iMaskKey, -1);
+    EXPECT_EQ(D().iSubType, -1);
+
+    // The enabled list is one list over all types: an id is enabled whatever type it is
+    // asked with, as long as the type is one of the six.
+    EXPECT_TRUE(D::sIsEnabled(D::eColorize, 403));
+    EXPECT_FALSE(D::sIsEnabled(6, 403));
+
+    // A description is valid when it names an existing slot, enabled or not.
+    const std::pair<D, bool> validity[] = {{D(-1, -1), false}, {D(0, 15), false}, {D(3, 0), false},
+                                           {D(3, -1), false},  {D(1, 99), false}, {D(6, 0), false},
+                                           {D(0, 12), true},   {D(0, 7), true},   {D(5, 507), true}};
+    for (const auto &[description, valid] : validity)
+        EXPECT_EQ(description.IsValid(), valid) << description.iType << "/" << description.iSubType;
 }
 
 } // namespace mask_param_test

@@ -185,7 +185,7 @@ TEST(SePaBuffer, NewBufferIsEmptyShownAndUnassigned)
     TSePa_ImageBuffer image;
     EXPECT_EQ(image.Size(), QSize(0, 0));
     EXPECT_EQ(image.ClearPolicy(), Helper::eCP_ON_CREATE);
-    EXPECT_TRUE(image.bDisplay);
+    EXPECT_TRUE(image.bTranslucent);
     EXPECT_EQ(image.GetParam()->iType, 0);
     EXPECT_EQ(image.GetParam()->iIndex, -1);
     EXPECT_FALSE(image.HasData());
@@ -243,7 +243,96 @@ TEST(SePaImageContainerTasks, TasksTransformOccupiedImagesAndResizeTheRest)
         TSePa_ImageBuffer fresh;
         fresh.Create(c.size, Helper::eCP_NO_CLEAR);
         fresh.SetCheckerboard();
-        EXPECT_EQ(Elements(images.GetCheckerboard()), Elements(fresh));
+        EXPECT_EQ(Elements(images.GetBackground()), Elements(fresh));
+    }
+    testing::internal::GetCapturedStdout();
+}
+
+TEST(SePaBuffer, CopiesOnlyBetweenBuffersOfTheSameElementCount)
+{
+    const struct {
+        const char *what;
+        QSize destination;
+        QSize source;
+        bool copied;
+    } cases[] = {
+        {"same size", QSize(3, 2), QSize(3, 2), true},
+        {"rotated scratch", QSize(2, 3), QSize(3, 2), true},
+        {"other resolution", QSize(2, 2), QSize(3, 2), false},
+        {"source without data", QSize(3, 2), QSize(0, 0), false},
+        {"destination without data", QSize(0, 0), QSize(3, 2), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TSePa_MaskBuffer source;
+        TSePa_MaskBuffer destination;
+        std::vector<quint16> sourceValues;
+        if (!c.source.isEmpty()) {
+            source.Create(c.source, Helper::eCP_ON_CREATE);
+            quint16 *data = source.GetDataAccess();
+            for (int i = 0; i < c.source.width() * c.source.height(); ++i)
+                sourceValues.push_back(data[i] = quint16(i + 1));
+        }
+        if (!c.destination.isEmpty()) {
+            destination.Create(c.destination, Helper::eCP_ON_CREATE);
+            std::fill_n(destination.GetDataAccess(), c.destination.width() * c.destination.height(), quint16(9));
+        }
+        const std::vector<quint16> before = Pixels(destination);
+        EXPECT_EQ(destination.CopyPixels(source), c.copied);
+        EXPECT_EQ(Pixels(destination), c.copied ? sourceValues : before);
+    }
+}
+
+TEST(SePaBuffer, InvertMarksOccupiedAndTwiceRestores)
+{
+    TSePa_MaskBuffer mask;
+    mask.Invert();
+    EXPECT_TRUE(mask.GetParam()->bOccupied) << "a buffer without data is only marked";
+    mask.GetParam()->Reset();
+    mask.Create(QSize(2, 1), Helper::eCP_ON_CREATE);
+    quint16 *data = mask.GetDataAccess();
+    data[0] = 0;
+    data[1] = 1234;
+    mask.Invert();
+    EXPECT_EQ(Pixels(mask), (std::vector<quint16>{65535, 64301}));
+    EXPECT_TRUE(mask.GetParam()->bOccupied);
+    mask.Invert();
+    EXPECT_EQ(Pixels(mask), (std::vector<quint16>{0, 1234}));
+}
+
+TEST(SePaImageContainerTasks, AnIndexTransformsOneCompositeImageAndTheBackground)
+{
+    testing::internal::CaptureStdout();
+    CSePa_ImageContainer images;
+    images.tCreateImages(QSize(3, 2));
+    FillImage(images.GetImage(0), QSize(3, 2));
+    FillImage(images.GetImage(3), QSize(3, 2));
+    images.Mirror(3);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("CSePa_ImageContainer::tPerformMirror()"), std::string::npos);
+    EXPECT_EQ(Elements(images.GetImage(3)), Expand({3, 2, 1, 6, 5, 4}));
+    EXPECT_EQ(Elements(images.GetImage(0)), Expand({1, 2, 3, 4, 5, 6}));
+}
+
+TEST(SePaImageContainerLife, LookupsOutsideTheSlotsHandOutTheEmptiedSpare)
+{
+    testing::internal::CaptureStdout();
+    CSePa_ImageContainer images;
+    // Not created: the spare for every slot and for the background.
+    TSePa_ImageBuffer &spare = images.GetImage(0);
+    EXPECT_EQ(&images.GetBackground(), &spare);
+    images.tCreateImages(QSize(4, 2));
+    EXPECT_NE(&images.GetImage(7), &spare);
+    EXPECT_EQ(images.GetBackground().Size(), QSize(4, 2));
+    for (int slot : {-1, 8, 100}) {
+        SCOPED_TRACE(slot);
+        spare.Create(QSize(2, 2), Helper::eCP_ON_CREATE);
+        spare.GetParam()->bOccupied = true;
+        EXPECT_EQ(&images.GetImage(slot), &spare);
+        EXPECT_EQ(spare.ElementCount(), 0u);
+        EXPECT_EQ(spare.Size(), QSize(0, 0));
+        EXPECT_EQ(spare.GetDataAccess(), nullptr);
+        EXPECT_FALSE(spare.GetParam()->bOccupied);
     }
     testing::internal::GetCapturedStdout();
 }
@@ -294,7 +383,7 @@ TEST(SePaImageContainerLife, UncreatedContainerDoesNothingAndRefusesToStart)
     EXPECT_FALSE(images.IsInitialized());
     EXPECT_STREQ(CSePa_ExceptionMasksNotAvailable().what(), "Masks are not available");
 
-    TSePa_ImageBuffer &placeholder = images.GetCheckerboard();
+    TSePa_ImageBuffer &placeholder = images.GetBackground();
     EXPECT_FALSE(placeholder.HasData());
     EXPECT_EQ(placeholder.Size(), QSize(0, 0));
     EXPECT_THROW(images.tCreateImages(QSize(0, 5)), Helper::CExceptionInvalidParameter);
