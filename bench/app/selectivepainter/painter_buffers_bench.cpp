@@ -30,20 +30,20 @@ public:
     }
 
 protected:
-    void tPerformCrop(const QRect &rectangle, TSePa_ImageBuffer &scratch) override
+    void tPerformCrop(int, const QRect &rectangle, TSePa_ImageBuffer &scratch) override
     {
         tPerformTask(eSePa_TASK_CROP, rectangle, scratch, m_Image);
     }
-    void tPerformMirror(TSePa_ImageBuffer &scratch) override
+    void tPerformMirror(int, TSePa_ImageBuffer &scratch) override
     {
         tPerformTask(eSePa_TASK_MIRROR, QRect(), scratch, m_Image);
     }
-    void tPerformFlip(TSePa_ImageBuffer &scratch) override { tPerformTask(eSePa_TASK_FLIP, QRect(), scratch, m_Image); }
-    void tPerformRotateLeft(TSePa_ImageBuffer &scratch) override
+    void tPerformFlip(int, TSePa_ImageBuffer &scratch) override { tPerformTask(eSePa_TASK_FLIP, QRect(), scratch, m_Image); }
+    void tPerformRotateLeft(int, TSePa_ImageBuffer &scratch) override
     {
         tPerformTask(eSePa_TASK_ROTATE_LEFT, QRect(), scratch, m_Image);
     }
-    void tPerformRotateRight(TSePa_ImageBuffer &scratch) override
+    void tPerformRotateRight(int, TSePa_ImageBuffer &scratch) override
     {
         tPerformTask(eSePa_TASK_ROTATE_RIGHT, QRect(), scratch, m_Image);
     }
