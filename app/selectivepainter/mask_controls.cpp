@@ -72,6 +72,8 @@ CSePa_MaskControls::CSePa_MaskControls(ISePa_MaskControlsHost *host, QWidget *pa
     : CSePa_ScrollArea(parent), m_pHost(host)
 {
     setObjectName(QStringLiteral("SePaMaskControls"));
+    if (host && host->SubTypeLists())
+        m_pSubTypes = host->SubTypeLists();
     m_SelectedSubType.fill(CSePa_SubTypeLists::kNoSubType);
     m_EmptyItemIcon = maskControlsItemIcon(Qt::transparent);
     m_OccupiedItemIcon = maskControlsItemIcon(Qt::green);
@@ -557,7 +559,7 @@ void CSePa_MaskControls::ResetTypes()
 {
     std::printf("CSePa_MaskControls::ResetTypes()\n");
     std::fflush(stdout);
-    m_SubTypes.ResetTypes();
+    m_pSubTypes->ResetTypes();
     if (m_pSubTypeSelector && CurrentType() >= 0)
         FillSubTypeSelector();
 }
@@ -612,14 +614,14 @@ void CSePa_MaskControls::tSave(QSettings &settings) const
 {
     std::printf("CSePa_MaskControls::tSave()\n");
     std::fflush(stdout);
-    m_SubTypes.SaveData(settings);
+    m_pSubTypes->SaveData(settings);
 }
 
 void CSePa_MaskControls::tLoad(QSettings &settings)
 {
     std::printf("CSePa_MaskControls::tLoad()\n");
     std::fflush(stdout);
-    m_SubTypes.LoadData(settings);
+    m_pSubTypes->LoadData(settings);
     if (CurrentType() >= 0)
         OnTypeSelected(CurrentType(), true);
 }
@@ -656,7 +658,7 @@ CSePa_MaskParam *CSePa_MaskControls::SelectedMaskParam() const
 void CSePa_MaskControls::FillSubTypeSelector()
 {
     const int type = CurrentType();
-    const QVector<unsigned int> &order = m_SubTypes.GetOrder(type);
+    const QVector<unsigned int> &order = m_pSubTypes->GetOrder(type);
     unsigned &selected = m_SelectedSubType[size_t(type)];
     if (!order.contains(selected))
         selected = order.isEmpty() ? CSePa_SubTypeLists::kNoSubType : order.front();
@@ -667,7 +669,7 @@ void CSePa_MaskControls::FillSubTypeSelector()
         const CSePa_MaskDescription mask(type, CSePa_MaskDescription::sGetSubType(type, int(key)));
         const SSePa_MaskBufferParam *param = m_pHost ? m_pHost->MaskBufferParam(mask) : nullptr;
         m_pSubTypeSelector->addItem(param && param->bOccupied ? m_OccupiedItemIcon : m_EmptyItemIcon,
-                                    m_SubTypes.GetSubTypeName(type, key), key);
+                                    m_pSubTypes->GetSubTypeName(type, key), key);
     }
     m_pSubTypeSelector->setCurrentIndex(int(order.indexOf(selected)));
     if (m_pHost && selected != CSePa_SubTypeLists::kNoSubType)
@@ -744,7 +746,7 @@ void CSePa_MaskControls::OnTypeSelected(int iTypeIdx, bool bForce)
 void CSePa_MaskControls::OnSubTypeSelected(int iCBIdx)
 {
     const int type = CurrentType();
-    const unsigned key = m_SubTypes.GetSubTypeAt(type, iCBIdx);
+    const unsigned key = m_pSubTypes->GetSubTypeAt(type, iCBIdx);
     if (key == CSePa_SubTypeLists::kNoSubType)
         return;
     m_SelectedSubType[size_t(type)] = key;
@@ -1008,7 +1010,7 @@ void CSePa_MaskControls::ActivateSubTypes(bool onlySelected)
         return;
     const int type = CurrentType();
     const CSePa_MaskDescription selected = SelectedDescription();
-    for (unsigned key : m_SubTypes.GetOrder(type)) {
+    for (unsigned key : m_pSubTypes->GetOrder(type)) {
         const CSePa_MaskDescription mask(type, CSePa_MaskDescription::sGetSubType(type, int(key)));
         if (SSePa_MaskBufferParam *param = m_pHost->MaskBufferParam(mask))
             param->bActive = onlySelected ? mask == selected : param->bOccupied;
@@ -1021,7 +1023,7 @@ void CSePa_MaskControls::ActivateSubTypes(bool onlySelected)
 void CSePa_MaskControls::OnSubTypeContextMenu(int iCBIdx, QPoint GlobalPos)
 {
     const int type = CurrentType();
-    const int rows = int(m_SubTypes.GetOrder(type).size());
+    const int rows = int(m_pSubTypes->GetOrder(type).size());
     if (iCBIdx < 0 || iCBIdx >= rows)
         return;
     QMenu menu(this);
@@ -1051,7 +1053,7 @@ void CSePa_MaskControls::OnSubTypeContextMenu(int iCBIdx, QPoint GlobalPos)
     if (!chosen)
         return;
     m_pSubTypeSelector->hidePopup();
-    const unsigned key = m_SubTypes.GetSubTypeAt(type, iCBIdx);
+    const unsigned key = m_pSubTypes->GetSubTypeAt(type, iCBIdx);
     if (chosen == onlyThis || chosen == allOccupied) {
         if (chosen == onlyThis && key != m_SelectedSubType[size_t(type)]) {
             m_SelectedSubType[size_t(type)] = key;
@@ -1063,15 +1065,15 @@ void CSePa_MaskControls::OnSubTypeContextMenu(int iCBIdx, QPoint GlobalPos)
     if (chosen == rename) {
         bool ok = false;
         const QString name = QInputDialog::getText(this, tr("Umbenennen"), tr("Umbenennen"), QLineEdit::Normal,
-                                                   m_SubTypes.GetSubTypeName(type, key), &ok);
-        if (!ok || !m_SubTypes.RenameSubType(type, key, name))
+                                                   m_pSubTypes->GetSubTypeName(type, key), &ok);
+        if (!ok || !m_pSubTypes->RenameSubType(type, key, name))
             return;
     } else {
         const CSePa_SubTypeLists::EMove move = chosen == top    ? CSePa_SubTypeLists::eMoveToTop
                                                : chosen == up   ? CSePa_SubTypeLists::eMoveUp
                                                : chosen == down ? CSePa_SubTypeLists::eMoveDown
                                                                 : CSePa_SubTypeLists::eMoveToEnd;
-        if (!m_SubTypes.MoveSubType(type, iCBIdx, move))
+        if (!m_pSubTypes->MoveSubType(type, iCBIdx, move))
             return;
     }
     FillSubTypeSelector();

@@ -76,6 +76,9 @@ public:
     // True when the operation changed the mask.
     virtual bool RunMaskOperation(ESePa_MaskOperation operation, int argument) = 0;
     virtual void Recalculate() = 0;
+    // The sub-type order and names when the host keeps them beyond the panel's life (the
+    // painter reads the order); null lets the panel keep its own.
+    virtual CSePa_SubTypeLists *SubTypeLists() { return nullptr; }
 };
 
 class CSePa_MaskControls : public CSePa_ScrollArea
@@ -104,7 +107,7 @@ public:
     void tSave(QSettings &settings) const;
     void tLoad(QSettings &settings);
 
-    const CSePa_SubTypeLists &SubTypes() const { return m_SubTypes; }
+    const CSePa_SubTypeLists &SubTypes() const { return *m_pSubTypes; }
     int CurrentType() const;
     // Read by the canvas when it draws the perspective help lines.
     bool IsPerspectiveHelperHShown() const { return m_bPerspectiveHelperH; }
@@ -206,6 +209,7 @@ private:
 
     ISePa_MaskControlsHost *m_pHost;
     CSePa_SubTypeLists m_SubTypes;
+    CSePa_SubTypeLists *m_pSubTypes = &m_SubTypes; // the host's lists when it keeps them
     // Per type the sub-type key last selected; kNoSubType until one is.
     std::array<unsigned, CSePa_SubTypeLists::kTypeCount> m_SelectedSubType;
     QIcon m_EmptyItemIcon;

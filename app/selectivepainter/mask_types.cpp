@@ -280,14 +280,3 @@ void CSePa_SubTypeLists::LoadData(QSettings &settings)
     settings.endGroup();
     std::fflush(stdout);
 }
-
-// ---- Buffer operations
-
-void SePa_InvertMask(const SSePa_ElementBuffer &mask, SSePa_MaskBufferParam &param)
-{
-    param.bOccupied = true;
-    if (!mask.HasData())
-        return;
-    for (std::size_t i = 0; i < mask.uElements; ++i)
-        mask.pData[i] = quint16(~mask.pData[i]);
-}

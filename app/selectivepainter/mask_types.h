@@ -82,16 +82,3 @@ private:
     std::array<QVector<unsigned int>, kTypeCount> m_DefaultOrder;
 };
 
-// One of the painter's 16-bit element buffers (a mask, or an RGB48 image with three
-// elements per pixel) seen as plain memory.
-struct SSePa_ElementBuffer {
-    quint16 *pData = nullptr;
-    std::size_t uElements = 0;
-    int iWidth = 0;
-    int iHeight = 0;
-
-    bool HasData() const { return pData && uElements > 0 && iWidth > 0 && iHeight > 0; }
-};
-
-// Marks the mask occupied, then, when it holds data, replaces every element v by 65535 - v.
-void SePa_InvertMask(const SSePa_ElementBuffer &mask, SSePa_MaskBufferParam &param);

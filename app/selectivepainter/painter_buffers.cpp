@@ -140,7 +140,8 @@ template <typename T_BUFFER, typename T_PARAM> void CSePa_Buffer<T_BUFFER, T_PAR
     m_pParam->bOccupied = true;
     if (!HasData())
         return;
-    quint16 *data = this->m_pData;
+    // Through the clear policy: memory never used counts as all 0.
+    quint16 *data = this->HandleClearPolicy();
     const qint64 count = qint64(Width()) * Height() * kElementsPerPixel;
     for (qint64 i = 0; i < count; ++i)
         data[i] = quint16(~data[i]);

@@ -2,16 +2,22 @@
 
 #include "selectivepainter/central_controls.h"
 #include "selectivepainter/colour_wheel.h"
+#include "selectivepainter/container_mask_host.h"
+#include "selectivepainter/mask_container.h"
 #include "selectivepainter/mask_controls.h"
 #include "selectivepainter/navigator.h"
 #include "selectivepainter/paint_controls.h"
 #include "selectivepainter/texture_selector.h"
 #include "selectivepainter/painter_canvas.h"
-#include "selectivepainter/plain_mask_host.h"
+#include "selectivepainter/painter_buffers.h"
 #include "selectivepainter/side_panels.h"
 #include "selectivepainter/transfer_widgets.h"
 
+#include "core/engine_timer.h"
+#include "files/image_file_reading.h"
+#include "foundation/GUI/message_helpers.h"
 #include "foundation/main_window_hooks.h"
+#include "masks/create_mask_buffer.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -26,6 +32,7 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
+#include <exception>
 
 CSelectivePainter *g_pSelectivePainter = nullptr;
 
@@ -61,16 +68,29 @@ private:
     const CSePa_CentralControls *m_pCentral = nullptr;
 };
 
-// Until the painter composes its layers, the result it shows is the main window's
-// full-size result, and it has no mode and no perspective pick.
+// The canvas shows the painter's result: its copy of the current image with every active
+// layer applied.
 class CSelectivePainterImageHost : public ISePa_ImageHost
 {
 public:
     const CSePa_CentralControls *central = nullptr;
     const CSePa_PaintControls *paint = nullptr; // the painter's mode is the paint bar's
+    CSePa_Painter *painter = nullptr;
     int PainterMode() const override { return paint ? paint->GetPainterMode().GetMode() : 0; }
     int PerspectivePickMode() const override { return central ? central->GetPerspectivePickMode() : 0; }
-    const uint16_t *CompositeResult(int *width, int *height) const override { return CurrentImage(width, height); }
+    const uint16_t *CompositeResult(int *width, int *height) const override
+    {
+        *width = *height = 0;
+        if (!painter)
+            return nullptr;
+        Helper::CRGB48Buffer &result = painter->GetResultImage();
+        const uint16_t *data = result.HandleClearPolicy();
+        if (!data)
+            return nullptr;
+        *width = result.Size().width();
+        *height = result.Size().height();
+        return data;
+    }
     const uint16_t *CurrentImage(int *width, int *height) const override
     {
         *width = *height = 0;
@@ -92,15 +112,122 @@ public:
 
 } // namespace
 
-CSelectivePainter::CSelectivePainter(QWidget *parent) : m_pParent(parent)
+CSelectivePainter::CSelectivePainter(QWidget *parent)
+    : m_pParent(parent), m_pMasks(std::make_unique<CSePa_MaskContainer>()),
+      m_pImages(std::make_unique<CSePa_ImageContainer>()),
+      m_pPainter(std::make_unique<CSePa_Painter>(static_cast<ISePa_PainterHost &>(*this)))
 {
+    m_pMasks->SetMaskColorSource([this] { return GetMaskColor(); });
+    m_pMasks->SetRecalculateHook([this](const SSePa_BrushDab &dab) { m_pPainter->CalcResult(dab); });
+    m_pMasks->SetGradientCombiner([](int gradient, quint16 *mask, int width, int height, int mode) {
+        AddGradientToMask(gradient, mask, width, height, mode);
+        return true;
+    });
     Clear();
 }
 
+CSelectivePainter::~CSelectivePainter() = default;
+
 void CSelectivePainter::Clear()
 {
+    std::printf("CSelectivePainter::Clear()\n");
+    std::fflush(stdout);
     m_Masks.assign(eMaskTypes, std::vector<SContent>(1));
-    MP_ResetSPEffectParams(&m_CalcParams);
+    m_SubTypes.ResetTypes();
+    CSePa_Painter::ResetParams(m_pPainter->GetCalcParametersForUpdate());
+    m_pMasks->DestroyMasks();
+    m_pImages->Destroy();
+}
+
+bool CSelectivePainter::Init(int allowedTypes)
+{
+    const auto start = MP_GetTimeStamp();
+    bool result = true;
+    try {
+        int width = 0, height = 0;
+        if (g_MainWindowHooks)
+            g_MainWindowHooks->GetCurrentImage(&width, &height);
+        m_pMasks->tCreateMasks(QSize(width, height));
+        m_pMasks->SetAvailable();
+        m_pImages->tCreateImages(QSize(width, height));
+        m_pImages->Init();
+        m_pPainter->Init(allowedTypes);
+    } catch (const std::exception &error) {
+        Clear();
+        GUI::ShowSystemError(error);
+        result = false;
+    }
+    std::printf("CSelectivePainter::Init() -> Time: %d ms\n", int(MP_GetElapsedMs(start)));
+    std::fflush(stdout);
+    return result;
+}
+
+void CSelectivePainter::DeInit()
+{
+    m_pPainter->PrepareData(false);
+    MP_UI_ReleaseCreateMaskBuffer();
+    m_pPainter->ReleaseImages();
+    m_pMasks->ReleaseMaskImages();
+}
+
+template <typename F> void CSelectivePainter::RunTransform(const char *name, F transform)
+{
+    std::printf("CSelectivePainter::%s()\n", name);
+    std::fflush(stdout);
+    try {
+        transform(static_cast<CSePa_BufferContainer<TSePa_MaskBuffer> &>(*m_pMasks));
+        transform(static_cast<CSePa_BufferContainer<TSePa_ImageBuffer> &>(*m_pImages));
+    } catch (const std::exception &error) {
+        Clear();
+        GUI::ShowSystemError(error);
+    }
+    m_pPainter->PrepareData(false);
+}
+
+void CSelectivePainter::Crop(const QRect &rectangle)
+{
+    RunTransform("Crop", [&rectangle](auto &container) {
+        container.Crop(rectangle.left(), rectangle.top(), rectangle.right() + 1, rectangle.bottom() + 1);
+    });
+}
+
+void CSelectivePainter::Mirror()
+{
+    RunTransform("Mirror", [](auto &container) { container.Mirror(); });
+}
+
+void CSelectivePainter::Flip()
+{
+    RunTransform("Flip", [](auto &container) { container.Flip(); });
+}
+
+void CSelectivePainter::RotateLeft()
+{
+    RunTransform("RotateLeft", [](auto &container) { container.RotateLeft(); });
+}
+
+void CSelectivePainter::RotateRight()
+{
+    RunTransform("RotateRight", [](auto &container) { container.RotateRight(); });
+}
+
+int CSelectivePainter::GetSubTypeIndex(int type, int position) const
+{
+    const unsigned slot = m_SubTypes.GetSubTypeAt(type, position);
+    return slot == CSePa_SubTypeLists::kNoSubType ? -1 : int(slot);
+}
+
+SSePa_PaintSettings CSelectivePainter::GetBrushSettings(const CSePa_MaskDescription &mask)
+{
+    if (m_pPaintControls)
+        if (const CSePa_PaintParam *param = m_pPaintControls->GetPaintParam(mask.iType, mask.iSubType))
+            return param->GetSettings();
+    return SSePa_PaintSettings();
+}
+
+QColor CSelectivePainter::GetMaskColor() const
+{
+    return m_pMaskDisplay ? m_pMaskDisplay->GetMaskColor() : CSePa_MaskDisplayControls::sGetMaskColor(3);
 }
 
 int CSelectivePainter::SubMaskCount(int type) const
@@ -131,11 +258,10 @@ void CSelectivePainter::SetContent(int type, int subType, SContent content)
 bool CSelectivePainter::RunWindow(const QString &target)
 {
     CSelectivePainterImageHost host;            // outlives the canvas that reads it
+    host.painter = m_pPainter.get();
     const CSelectivePainterPaintHost paintHost; // outlives the paint bar
-    // The mask panel's masks, at the size of the shown image; they outlive the panel.
-    int maskWidth = 0, maskHeight = 0;
-    host.CurrentImage(&maskWidth, &maskHeight);
-    CSePa_PlainMaskHost maskHost(maskWidth, maskHeight);
+    // The mask panel works on the painter's masks; the host outlives the panel.
+    CSePa_ContainerMaskHost maskHost(*m_pMasks, m_SubTypes, m_pPainter.get());
     CSelectivePainterDialog window(m_pParent);
     m_pWindow = &window;
     window.setObjectName(QStringLiteral("selective_painter"));
@@ -163,6 +289,7 @@ bool CSelectivePainter::RunWindow(const QString &target)
     // Navigator, mask display and close panels.
     auto *mainControls = new CSePa_MainControls(&window, this, canvas);
     auto *maskDisplay = new CSePa_MaskDisplayControls(&window, this);
+    m_pMaskDisplay = maskDisplay;
     auto *pageControls = new CSePa_PageControls(&window, this);
     panels->addWidget(mainControls, 0, Qt::AlignTop);
     panels->addWidget(maskDisplay, 0, Qt::AlignTop);
@@ -200,6 +327,7 @@ bool CSelectivePainter::RunWindow(const QString &target)
 
     // The paint bar below the canvas, its brushes fitted to the image.
     auto *paintControls = new CSePa_PaintControls(&window, &paintHost);
+    m_pPaintControls = paintControls;
     // The window keeps its width: on a screen too narrow for the bar, its ends are cut.
     paintControls->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     layout->addWidget(paintControls);
@@ -218,6 +346,8 @@ bool CSelectivePainter::RunWindow(const QString &target)
     auto *maskControls = new CSePa_MaskControls(&maskHost, &window);
     panels->insertWidget(panels->indexOf(maskDisplay) + 1, maskControls, 1);
     QObject::connect(maskControls, &CSePa_MaskControls::SigUpdate, &window, onUpdate);
+    QObject::connect(m_pMasks.get(), &CSePa_MaskContainer::SigUpdate, &window, onUpdate);
+    maskHost.m_OnRecalculate = [onUpdate] { onUpdate(1); };
     QObject::connect(maskControls, &CSePa_MaskControls::SigSelectTexture, central,
                      &CSePa_CentralControls::OnOpenSelector);
     QObject::connect(maskControls, &CSePa_MaskControls::SigOpenColorWheel, central,
@@ -248,6 +378,8 @@ bool CSelectivePainter::RunWindow(const QString &target)
         window.resize(screen->availableGeometry().size() * 0.9);
     window.exec();
     m_pWindow = nullptr;
+    m_pPaintControls = nullptr;
+    m_pMaskDisplay = nullptr;
     return true;
 }
 
@@ -263,19 +395,23 @@ void CSelectivePainter::reject()
         m_pWindow->reject();
 }
 
-bool CSelectivePainter::Show(int /*maskTypes*/)
+bool CSelectivePainter::Show(int maskTypes)
 {
-    const bool result = RunWindow(QString());
+    bool result = false;
+    if (Init(maskTypes))
+        result = RunWindow(QString());
+    DeInit();
     std::printf("CSelectivePainter::Show() -> Return value: %d\n", result ? 1 : 0);
     std::fflush(stdout);
     return result;
 }
 
-bool CSelectivePainter::Show(int /*maskTypes*/, int type, int subType)
+bool CSelectivePainter::Show(int maskTypes, int type, int subType)
 {
-    bool result = true;
-    if (IsValidTarget(type, subType))
+    bool result = Init(maskTypes);
+    if (result && IsValidTarget(type, subType))
         result = RunWindow(QCoreApplication::translate("CSelectivePainter", "Maske %1 - %2").arg(type + 1).arg(subType + 1));
+    DeInit();
     std::printf("CSelectivePainter::Show() -> Type: %d   SubType: %d   Return value: %d\n", type, subType,
                 result ? 1 : 0);
     std::fflush(stdout);

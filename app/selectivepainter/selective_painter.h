@@ -14,25 +14,34 @@
 // the painter is made and when it is cleared.
 
 #include "masks/sp_effects.h"
+#include "selectivepainter/mask_types.h"
+#include "selectivepainter/painter.h"
 #include "selectivepainter/painter_shortcuts.h"
 
+#include <QRect>
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
+class CSePa_ImageContainer;
+class CSePa_MaskContainer;
+class CSePa_MaskDisplayControls;
+class CSePa_PaintControls;
 class CShortcutManager;
 class QDialog;
 class QWidget;
 
-class CSelectivePainter
+class CSelectivePainter : private ISePa_PainterHost
 {
 public:
     static constexpr int eMaskTypes = 5;
     static constexpr int eAllMaskTypes = (1 << eMaskTypes) - 1; // 31
 
     explicit CSelectivePainter(QWidget *parent = nullptr);
+    ~CSelectivePainter() override;
 
     // The painter's settings file in the painter folder: folder + "/SelectivePainter.ini".
     static QString GetSettingsFileName(const QString &folder);
@@ -40,6 +49,28 @@ public:
     // Opens the painter plainly on the shown image. True when it was accepted or
     // cancelled.
     bool Show(int maskTypes);
+
+    // Before every showing: the masks and composite images at the size of the current
+    // image (kept when they fit), the masks made available, the painter started on a copy
+    // of the current image. False, with the painter cleared and the error shown, when
+    // something fails (no image, no memory).
+    bool Init(int allowedTypes);
+    // After every showing: the block prepared for the pipeline, the painter's images and
+    // the mask display freed; the masks stay.
+    void DeInit();
+
+    // The main window's image transforms carry the masks and composite images along; on
+    // failure everything is cleared and the error shown. The crop rectangle is inclusive.
+    void Crop(const QRect &rectangle);
+    void Mirror();
+    void Flip();
+    void RotateLeft();
+    void RotateRight();
+
+    CSePa_MaskContainer &GetMaskContainer() override { return *m_pMasks; }
+    CSePa_ImageContainer &GetImageContainer() override { return *m_pImages; }
+    CSePa_Painter &GetPainter() { return *m_pPainter; }
+    CSePa_SubTypeLists &GetSubTypeLists() { return m_SubTypes; }
     // Opens the painter on sub-mask subType of mask type type; for a target the painter
     // does not have, the window is not shown and the result is true as well.
     bool Show(int maskTypes, int type, int subType);
@@ -61,7 +92,7 @@ public:
     void SetContent(int type, int subType, SContent content);
 
     // The painter's own block for the calculations (not a copy).
-    SPEffectParams *GetCalcParameters() { return &m_CalcParams; }
+    SPEffectParams *GetCalcParameters() { return &m_pPainter->GetCalcParametersForUpdate(); }
 
     // The close button's end: the open window is accepted; nothing without one.
     void OnClose();
@@ -78,12 +109,23 @@ public:
 
 private:
     bool RunWindow(const QString &target);
+    // The painter's view of the window.
+    int GetSubTypeIndex(int type, int position) const override;
+    SSePa_PaintSettings GetBrushSettings(const CSePa_MaskDescription &mask) override;
+    QColor GetMaskColor() const override;
+    template <typename F> void RunTransform(const char *name, F transform);
 
     QWidget *m_pParent = nullptr;
     QDialog *m_pWindow = nullptr; // while RunWindow runs
     std::vector<std::vector<SContent>> m_Masks; // per mask type its sub-masks
-    SPEffectParams m_CalcParams{};
     CSePa_ShortcutKeys m_ShortcutKeys;
+    CSePa_SubTypeLists m_SubTypes;
+    std::unique_ptr<CSePa_MaskContainer> m_pMasks;
+    std::unique_ptr<CSePa_ImageContainer> m_pImages;
+    std::unique_ptr<CSePa_Painter> m_pPainter;
+    // The panels of the open window; null while it is closed.
+    CSePa_PaintControls *m_pPaintControls = nullptr;
+    CSePa_MaskDisplayControls *m_pMaskDisplay = nullptr;
 };
 
 // The main window's painter; null while there is none.

@@ -1,13 +1,14 @@
 // The mask panel offscreen, driven as a user would: the type row offers only the types the
 // painter may show, the sub-type selector follows the type, activating and the intensity
-// reach the selected mask's records, the operation buttons reach the host (and the plain
-// host's masks change and come back with undo), the gradient dialog pours a gradient, the
+// reach the selected mask's records, the operation buttons reach the host (and the
+// painter's masks change and come back with undo), the gradient dialog pours a gradient, the
 // selector's context menu moves and renames sub-types, a page's defaults button restores
 // the record, the perspective buttons signal the canvas, and the sub-type lists survive a
 // save and load. No translator is installed, so the sub-types show their keys.
 
 #include "selectivepainter/mask_controls.h"
-#include "selectivepainter/plain_mask_host.h"
+#include "selectivepainter/container_mask_host.h"
+#include "selectivepainter/mask_container.h"
 
 #include "../foundation/fake_main_window.h"
 #include "../foundation/modal_helpers.h"
@@ -41,17 +42,45 @@
 namespace mask_controls_test
 {
 
-// The plain host, recording every operation the panel asks for.
-class CRecordingHost : public CSePa_PlainMaskHost
+// The painter's masks at 16 x 8, available, with a plain ramp as every gradient.
+struct SMaskControlsTestMasks {
+    SMaskControlsTestMasks()
+    {
+        masks.tCreateMasks(QSize(16, 8));
+        masks.SetAvailable();
+        masks.SetGradientCombiner([](int, quint16 *mask, int width, int height, int) {
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    mask[y * width + x] = quint16(width > 1 ? (65535 * x) / (width - 1) : 65535);
+            return true;
+        });
+    }
+    CSePa_MaskContainer masks;
+    CSePa_SubTypeLists subTypes;
+};
+
+// The host over the painter's masks, recording every operation the panel asks for.
+class CRecordingHost : public SMaskControlsTestMasks, public CSePa_ContainerMaskHost
 {
 public:
-    CRecordingHost() : CSePa_PlainMaskHost(16, 8) {}
+    CRecordingHost() : CSePa_ContainerMaskHost(masks, subTypes, nullptr)
+    {
+        m_OnRecalculate = [this] { ++recalculations; };
+    }
     bool RunMaskOperation(ESePa_MaskOperation operation, int argument) override
     {
         operations.emplace_back(operation, argument);
-        return CSePa_PlainMaskHost::RunMaskOperation(operation, argument);
+        return CSePa_ContainerMaskHost::RunMaskOperation(operation, argument);
+    }
+    int Recalculations() const { return recalculations; }
+    quint16 *Plane() { return masks.GetMask(SelectedMask()).GetDataAccess(); }
+    std::vector<uint16_t> PlaneValues()
+    {
+        const quint16 *plane = Plane();
+        return std::vector<uint16_t>(plane, plane + 16 * 8);
     }
     std::vector<std::pair<ESePa_MaskOperation, int>> operations;
+    int recalculations = 0;
 };
 
 class SePaMaskControls : public testing::Test
@@ -309,10 +338,10 @@ TEST_F(SePaMaskControls, OperationButtonsReachTheHost)
 
 TEST_F(SePaMaskControls, MaskOperationsChangeThePlaneAndUndoBringsItBack)
 {
-    std::vector<uint16_t> &plane = *m_Host.Plane(m_Host.SelectedMask());
-    for (size_t i = 0; i < plane.size(); ++i)
+    quint16 *plane = m_Host.Plane();
+    for (size_t i = 0; i < 16 * 8; ++i)
         plane[i] = uint16_t(i * 500);
-    const std::vector<uint16_t> original = plane;
+    const std::vector<uint16_t> original = m_Host.PlaneValues();
 
     QSignalSpy updates(m_pPanel.get(), &CSePa_MaskControls::SigUpdate);
     Click("SP_MaskInvert");
@@ -326,22 +355,22 @@ TEST_F(SePaMaskControls, MaskOperationsChangeThePlaneAndUndoBringsItBack)
     Click("SP_ErodeLarge");
     Click("SP_Undo");
     Click("SP_Undo");
-    EXPECT_EQ(plane, original);
+    EXPECT_EQ(m_Host.PlaneValues(), original);
     Click("SP_Redo");
     EXPECT_EQ(plane[3], 65535 - 1500);
 
     // Copy, clear, paste the maximum: the copy comes back.
-    const std::vector<uint16_t> inverted = plane;
+    const std::vector<uint16_t> inverted = m_Host.PlaneValues();
     Click("SP_MaskCopy");
     Click("SP_MaskClear");
-    EXPECT_EQ(plane, std::vector<uint16_t>(plane.size(), 0));
+    EXPECT_EQ(m_Host.PlaneValues(), std::vector<uint16_t>(16 * 8, 0));
     Click("SP_MaskPaste_Max");
-    EXPECT_EQ(plane, inverted);
+    EXPECT_EQ(m_Host.PlaneValues(), inverted);
 
     // Undo keeps the last four changes.
     for (int i = 0; i < 6; ++i)
         Click("SP_MaskInvert");
-    EXPECT_EQ(m_Host.UndoCount(), 4u);
+    EXPECT_EQ(m_Host.masks.UndoCount(), 4);
 
     Click("SP_RemoveMask");
     EXPECT_FALSE(Buffer().bOccupied);
@@ -372,7 +401,7 @@ TEST_F(SePaMaskControls, AddGradientRunsOnlyWhenTheDialogIsAccepted)
     EXPECT_TRUE(Buffer().bOccupied);
     EXPECT_TRUE(Buffer().bActive);
     EXPECT_TRUE(Child<QPushButton>("SP_MaskActivate")->isChecked());
-    EXPECT_EQ(m_Host.Plane(m_Host.SelectedMask())->back(), 65535);
+    EXPECT_EQ(m_Host.PlaneValues().back(), 65535);
     ASSERT_FALSE(updates.isEmpty());
     EXPECT_EQ(updates.back().at(0).toUInt(), 1u);
 }

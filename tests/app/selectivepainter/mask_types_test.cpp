@@ -307,29 +307,4 @@ TEST_F(SePaMaskTypes, MissingKeysKeepTheLists)
     EXPECT_TRUE(settings.group().isEmpty());
 }
 
-// ---- Buffer operations
-
-TEST_F(SePaMaskTypes, InvertTwiceRestoresAndAnEmptyMaskIsOnlyMarked)
-{
-    std::vector<quint16> mask{0, 1, 32767, 32768, 65534, 65535};
-    const std::vector<quint16> original = mask;
-    const SSePa_ElementBuffer view{mask.data(), mask.size(), 3, 2};
-    SSePa_MaskBufferParam param;
-
-    SePa_InvertMask(view, param);
-    EXPECT_EQ(mask, (std::vector<quint16>{65535, 65534, 32768, 32767, 1, 0}));
-    EXPECT_TRUE(param.bOccupied);
-    SePa_InvertMask(view, param);
-    EXPECT_EQ(mask, original);
-
-    // A view without data, or with an empty side, changes no element.
-    for (const SSePa_ElementBuffer &empty : {SSePa_ElementBuffer{}, SSePa_ElementBuffer{mask.data(), mask.size(), 0, 2},
-                                             SSePa_ElementBuffer{mask.data(), 0, 3, 2}}) {
-        SSePa_MaskBufferParam unmarked;
-        SePa_InvertMask(empty, unmarked);
-        EXPECT_TRUE(unmarked.bOccupied);
-        EXPECT_EQ(mask, original);
-    }
-}
-
 } // namespace mask_types_test

@@ -1,0 +1,101 @@
+#include "selectivepainter/container_mask_host.h"
+
+#include "selectivepainter/brush_dab.h"
+#include "selectivepainter/mask_container.h"
+#include "selectivepainter/painter.h"
+
+#include <cstdio>
+
+CSePa_ContainerMaskHost::CSePa_ContainerMaskHost(CSePa_MaskContainer &masks, CSePa_SubTypeLists &subTypes,
+                                                 CSePa_Painter *painter)
+    : m_Masks(masks), m_SubTypes(subTypes), m_pPainter(painter)
+{
+}
+
+CSePa_MaskDescription CSePa_ContainerMaskHost::SelectedMask() const
+{
+    return m_Masks.GetSelectedMask();
+}
+
+void CSePa_ContainerMaskHost::SelectMask(const CSePa_MaskDescription &mask)
+{
+    m_Masks.OnSelectMask(mask);
+}
+
+SSePa_MaskBufferParam *CSePa_ContainerMaskHost::MaskBufferParam(const CSePa_MaskDescription &mask)
+{
+    // The container hands out a fallback for a mask it does not keep; the panel asks for
+    // null there.
+    if (!mask.IsValid() || !CSePa_MaskDescription::sIsEnabled(mask.iType, mask.iSubType))
+        return nullptr;
+    return m_Masks.GetMask(mask).GetParam();
+}
+
+CSePa_MaskParam *CSePa_ContainerMaskHost::MaskParam(const CSePa_MaskDescription &mask)
+{
+    if (!mask.IsValid() || !CSePa_MaskDescription::sIsEnabled(mask.iType, mask.iSubType))
+        return nullptr;
+    return &m_Masks.GetTypeParam(mask);
+}
+
+bool CSePa_ContainerMaskHost::RunMaskOperation(ESePa_MaskOperation operation, int argument)
+{
+    switch (operation) {
+    case ESePa_MaskOperation::eUndo:
+        return m_Masks.UndoRedo(0);
+    case ESePa_MaskOperation::eRedo:
+        return m_Masks.UndoRedo(1);
+    case ESePa_MaskOperation::eCopy:
+        m_Masks.CopySelectedMask();
+        return false; // the mask itself is unchanged
+    case ESePa_MaskOperation::eSave:
+    case ESePa_MaskOperation::eLoad:
+        std::printf("CSePa_ContainerMaskHost::RunMaskOperation() -> Mask files are not available.\n");
+        std::fflush(stdout);
+        return false;
+    default:
+        break;
+    }
+
+    if (!m_Masks.IsMaskSelected())
+        return false;
+    m_Masks.StoreUndo(true);
+    switch (operation) {
+    case ESePa_MaskOperation::eRemove: {
+        const bool cleared = m_Masks.ClearSelectedMask();
+        if (cleared)
+            m_Masks.GetMask(m_Masks.GetSelectedMask()).GetParam()->bActive = false;
+        m_Masks.RefreshMaskImage();
+        return cleared;
+    }
+    case ESePa_MaskOperation::eClear:
+        return m_Masks.ClearSelectedMask();
+    case ESePa_MaskOperation::eInvert:
+        return m_Masks.InvertSelectedMask();
+    case ESePa_MaskOperation::eErode:
+        return m_Masks.PerformOnSelectedMask(0, argument);
+    case ESePa_MaskOperation::eDilate:
+        return m_Masks.PerformOnSelectedMask(1, argument);
+    case ESePa_MaskOperation::eIntensity:
+        return m_Masks.PerformOnSelectedMask(2, argument);
+    case ESePa_MaskOperation::eSmooth:
+        return m_Masks.SmoothSelectedMask(argument);
+    case ESePa_MaskOperation::ePaste:
+        return m_Masks.PasteToSelectedMask(argument);
+    case ESePa_MaskOperation::eAddGradient:
+        return m_Masks.AddGradientToSelectedMask(argument);
+    default:
+        return false;
+    }
+}
+
+void CSePa_ContainerMaskHost::Recalculate()
+{
+    if (m_pPainter) {
+        SSePa_BrushDab whole;
+        whole.Reset();
+        m_pPainter->CalcResult(whole);
+    }
+    if (m_OnRecalculate)
+        m_OnRecalculate();
+}
