@@ -201,6 +201,9 @@ HDRRAWDevelopmentWindow::HDRRAWDevelopmentWindow(QWidget *parent) : HDRInfoDialo
     ConnectControls();
 
     defaultClicked();
+    // The correction boxes start unchecked without a toggle: the genetic box follows them
+    // from the start.
+    alignmentAlgorithmSelected();
     adjustSize();
     g_pRAWDevelopmentWindow = this;
     // Settings a test or a stand-in registered first keep their place.
