@@ -235,8 +235,9 @@ bool HDRMainWindow::loadExposureLatitudeVecSExp(VecSExp &vSExp, bool bForceNewPr
         if (m_pCompareDock)
             m_pCompareDock->SetUpdateLocked(false, false);
     }
-    addStatistic(QStringLiteral("m_iRawDevMotiv%1").arg(m_pRAWDevelopmentWindow ? m_pRAWDevelopmentWindow->GetImageType() : 0),
-                 1);
+    // The motif chosen in the RAW development window, 0 for none.
+    const int motif = m_pRAWDevelopmentWindow ? m_pRAWDevelopmentWindow->GetImageType() : 0;
+    addStatistic(QStringLiteral("m_iRawDevMotiv%1").arg(motif), 1);
     m_bFitToScreenPending = true;
     TakeExposureSeries(series.release(), false);
     SetupViewsAfterLoad(false, false);

@@ -11,9 +11,18 @@
 namespace
 {
 
-constexpr SRawDevKey rawDevBool(const char *key) { return {key, ERawDevValue::Bool, 0}; }
-constexpr SRawDevKey rawDevIndex(const char *key, int count) { return {key, ERawDevValue::Index, count}; }
-constexpr SRawDevKey rawDevRelative(const char *key) { return {key, ERawDevValue::Relative, 0}; }
+constexpr SRawDevKey rawDevBool(const char *key)
+{
+    return {key, ERawDevValue::Bool, 0};
+}
+constexpr SRawDevKey rawDevIndex(const char *key, int count)
+{
+    return {key, ERawDevValue::Index, count};
+}
+constexpr SRawDevKey rawDevRelative(const char *key)
+{
+    return {key, ERawDevValue::Relative, 0};
+}
 
 QVariant rawDevHeldValue(const SRawDevKey &key, const QVariant &stored)
 {

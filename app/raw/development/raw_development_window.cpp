@@ -49,8 +49,8 @@ const QString kRawDevGradientStops = QStringLiteral(
 const QString kRawDevGradientMinimumStops =
     QStringLiteral("stop:0 #0f0f0f, stop:0.33 #2f2f2f, stop:0.66 #7f7f7f, stop:1.00 #efefef");
 
-const QString kRawDevSpinBoxArrows =
-    QStringLiteral("QSpinBox::up-button { width: 0px; height: 0px; } QSpinBox::down-button { width: 0px; height: 0px; }");
+const QString kRawDevSpinBoxArrows = QStringLiteral(
+    "QSpinBox::up-button { width: 0px; height: 0px; } QSpinBox::down-button { width: 0px; height: 0px; }");
 const QString kRawDevToolTipStyle =
     QStringLiteral(" QToolTip { background: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1, stop: 0 #STYLE_BACKGROUND+3, "
                    "stop: 1 #STYLE_BACKGROUND+2); }");
@@ -61,7 +61,8 @@ struct SRawDevTypeButton {
     const char *toolTip;
 };
 const SRawDevTypeButton kRawDevTypeButtons[9] = {
-    {"Typ1Button", "ImageType_01_Landschaft", QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "Tooltip ImageType Landschaft")},
+    {"Typ1Button", "ImageType_01_Landschaft",
+     QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "Tooltip ImageType Landschaft")},
     {"Typ2Button", "ImageType_02_Architektur",
      QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "Tooltip ImageType Architektur")},
     {"Typ3Button", "ImageType_03_Nachtaufnahme",
@@ -72,7 +73,8 @@ const SRawDevTypeButton kRawDevTypeButtons[9] = {
     {"Typ6Button", "ImageType_06_Innenraum",
      QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "Tooltip ImageType Innenaufnahmen")},
     {"Typ7Button", "ImageType_07_Botanik", QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "Tooltip ImageType Botanik")},
-    {"Typ8Button", "ImageType_08_Gewaesser", QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "Tooltip ImageType Gewaesser")},
+    {"Typ8Button", "ImageType_08_Gewaesser",
+     QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "Tooltip ImageType Gewaesser")},
     {"Typ9Button", "ImageType_09_Makroaufnahme",
      QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "Tooltip ImageType Makroaufnahme")},
 };
@@ -225,7 +227,7 @@ HDRRAWDevelopmentWindow::~HDRRAWDevelopmentWindow()
 void HDRRAWDevelopmentWindow::BuildTopRow(QVBoxLayout *column)
 {
     m_pImageTypeGroupBox = rawDevGroup(this, tr("ImageType"), "m_pImageTypeGroupBox", false,
-                                       "Tooltip Groupbox ImageType");
+                                       QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "Tooltip Groupbox ImageType"));
     auto *row = new QHBoxLayout(m_pImageTypeGroupBox);
     row->setSpacing(3);
     for (size_t i = 0; i < m_pTypeButtons.size(); ++i) {
@@ -243,7 +245,8 @@ void HDRRAWDevelopmentWindow::BuildTopRow(QVBoxLayout *column)
 
 QWidget *HDRRAWDevelopmentWindow::BuildScaleGroup()
 {
-    m_pScaleGroupBox = rawDevGroup(this, tr("Skalierung"), "m_pScaleGroupBox", false, "RAW Skalierung Groupbox");
+    m_pScaleGroupBox = rawDevGroup(this, tr("Skalierung"), "m_pScaleGroupBox", false,
+                                   QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "RAW Skalierung Groupbox"));
     auto *row = new QHBoxLayout(m_pScaleGroupBox);
     const int height = m_bLarge ? 32 : 24;
 
@@ -256,7 +259,7 @@ QWidget *HDRRAWDevelopmentWindow::BuildScaleGroup()
     m_pScaleSpinBox->setSingleStep(10.0);
     m_pScaleSpinBox->setDecimals(0);
     m_pScaleSpinBox->setAccelerated(true);
-    m_pScaleSpinBox->setToolTip(rawDevTip("RAW Skalierung Spinbox"));
+    m_pScaleSpinBox->setToolTip(rawDevTip(QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "RAW Skalierung Spinbox")));
     row->addWidget(m_pScaleSpinBox);
 
     m_pScaleComboBox = new GUI::CComboBox(m_pScaleGroupBox);
@@ -265,15 +268,15 @@ QWidget *HDRRAWDevelopmentWindow::BuildScaleGroup()
     m_pScaleComboBox->setMaxVisibleItems(6);
     for (const char *method : {"1st order BSpline", "bilinear", "cubic bspline", "cubic", "O-Spline", "sinc filter"})
         m_pScaleComboBox->addItem(QString::fromLatin1(method));
-    m_pScaleComboBox->setToolTip(rawDevTip("RAW Skalierung Methode"));
+    m_pScaleComboBox->setToolTip(rawDevTip(QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "RAW Skalierung Methode")));
     row->addWidget(m_pScaleComboBox);
     return m_pScaleGroupBox;
 }
 
 QWidget *HDRRAWDevelopmentWindow::BuildColorspaceGroup()
 {
-    m_pColorspaceGroupBox =
-        rawDevGroup(this, tr("Farbraum"), "m_pColorspaceGroupBox", true, "RAW Farbraum Groupbox");
+    m_pColorspaceGroupBox = rawDevGroup(this, tr("Farbraum"), "m_pColorspaceGroupBox", true,
+                                        QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "RAW Farbraum Groupbox"));
     auto *layout = new QVBoxLayout(m_pColorspaceGroupBox);
     m_pColorspaceComboBox = new GUI::CComboBox(m_pColorspaceGroupBox);
     m_pColorspaceComboBox->setObjectName(QStringLiteral("m_pColorspaceComboBox"));
@@ -283,21 +286,22 @@ QWidget *HDRRAWDevelopmentWindow::BuildColorspaceGroup()
     m_pColorspaceComboBox->setMaxVisibleItems(24);
     for (const char *space : kRawDevColorspaces)
         m_pColorspaceComboBox->addItem(tr(space));
-    m_pColorspaceComboBox->setToolTip(rawDevTip("RAW Farbraum"));
+    m_pColorspaceComboBox->setToolTip(rawDevTip(QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "RAW Farbraum")));
     layout->addWidget(m_pColorspaceComboBox);
     return m_pColorspaceGroupBox;
 }
 
 QWidget *HDRRAWDevelopmentWindow::BuildWhiteBalanceGroup()
 {
-    m_pWhiteBalanceGroupBox =
-        rawDevGroup(this, tr("Weißabgleich"), "m_pWhiteBalanceGroupBox", true, "RAW WhiteBalance Groupbox");
+    m_pWhiteBalanceGroupBox = rawDevGroup(this, tr("Weißabgleich"), "m_pWhiteBalanceGroupBox", true,
+                                          QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "RAW WhiteBalance Groupbox"));
     auto *layout = new QVBoxLayout(m_pWhiteBalanceGroupBox);
 
     m_pWhiteBalanceListWidget = new QListWidget(m_pWhiteBalanceGroupBox);
     m_pWhiteBalanceListWidget->setObjectName(QStringLiteral("m_pWhiteBalanceListWidget"));
     m_pWhiteBalanceListWidget->setFixedHeight(250);
-    m_pWhiteBalanceListWidget->setToolTip(rawDevTip("RAW WhiteBalance Listbox"));
+    m_pWhiteBalanceListWidget->setToolTip(
+        rawDevTip(QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "RAW WhiteBalance Listbox")));
     for (const SRawDevPreset &preset : kRawDevWhiteBalancePresets)
         CreateWhiteBalanceItem(tr(preset.text), preset.kelvin);
     // The custom row: current while the temperature comes from the strip or the number,
@@ -326,7 +330,8 @@ QWidget *HDRRAWDevelopmentWindow::BuildWhiteBalanceGroup()
     m_pWhiteBalanceSpinBox->setButtonSymbols(QAbstractSpinBox::NoButtons);
     m_pWhiteBalanceSpinBox->setRange(1000, 16500);
     m_pWhiteBalanceSpinBox->setContextMenuPolicy(Qt::NoContextMenu);
-    m_pWhiteBalanceSpinBox->setToolTip(rawDevTip("RAW WhiteBalance Temperatur Slider"));
+    m_pWhiteBalanceSpinBox->setToolTip(
+        rawDevTip(QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "RAW WhiteBalance Temperatur Slider")));
     grid->addWidget(m_pWhiteBalanceSpinBox, 0, 2);
     grid->addWidget(new QLabel(QStringLiteral("%1K").arg(16500), panel), 0, 3, Qt::AlignRight);
     m_pWhiteBalanceLabel = new HDRWhiteBalanceLabel(panel);
@@ -342,19 +347,21 @@ QWidget *HDRRAWDevelopmentWindow::BuildWhiteBalanceGroup()
 
 QWidget *HDRRAWDevelopmentWindow::BuildRAWOptionsGroup()
 {
-    m_pRAWOptionsGroupBox =
-        rawDevGroup(this, tr("RAW-Optionen"), "m_pRAWOptionsGroupBox", false, "RAW Optionen Groupbox");
+    m_pRAWOptionsGroupBox = rawDevGroup(this, tr("RAW-Optionen"), "m_pRAWOptionsGroupBox", false,
+                                        QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "RAW Optionen Groupbox"));
     auto *layout = new QVBoxLayout(m_pRAWOptionsGroupBox);
     layout->setSpacing(4);
     QWidget *group = m_pRAWOptionsGroupBox;
-    m_pRAWNormalizeCheckBox = rawDevCheckBox(group, tr("automatische Farb-Normalisierung"),
-                                             "m_pRAWNormalizeCheckBox", "tooltip RAW auto-Normalize ");
-    m_pRAWjpgprvlumCheckBox =
-        rawDevCheckBox(group, tr("Kameradislay Anpassung"), "m_pRAWjpgprvlumCheckBox", "tooltip RAW ajpgprvlum");
+    m_pRAWNormalizeCheckBox =
+        rawDevCheckBox(group, tr("automatische Farb-Normalisierung"), "m_pRAWNormalizeCheckBox",
+                       QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "tooltip RAW auto-Normalize "));
+    m_pRAWjpgprvlumCheckBox = rawDevCheckBox(group, tr("Kameradislay Anpassung"), "m_pRAWjpgprvlumCheckBox",
+                                             QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "tooltip RAW ajpgprvlum"));
     m_pRAWOptimizeCheckBox = rawDevCheckBox(group, tr("automatische Optimieren"), "m_pRAWOptimizeCheckBox",
-                                            "tooltip RAW auto-Optimize ");
-    m_pOrientationCheckBox = rawDevCheckBox(group, tr("automatische Drehung"), "m_pOrientationCheckBox",
-                                            "RAW Exif Orientation Automatic Rotate");
+                                            QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "tooltip RAW auto-Optimize "));
+    m_pOrientationCheckBox =
+        rawDevCheckBox(group, tr("automatische Drehung"), "m_pOrientationCheckBox",
+                       QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "RAW Exif Orientation Automatic Rotate"));
     for (QCheckBox *box :
          {m_pRAWNormalizeCheckBox, m_pRAWjpgprvlumCheckBox, m_pRAWOptimizeCheckBox, m_pOrientationCheckBox})
         layout->addWidget(box);
@@ -363,12 +370,14 @@ QWidget *HDRRAWDevelopmentWindow::BuildRAWOptionsGroup()
 
 QWidget *HDRRAWDevelopmentWindow::BuildDenoiseGroup()
 {
-    m_pDenoiseGroupBox = rawDevGroup(this, tr("Entrauschen"), "m_pDenoiseGroupBox", true, "RAW DeNoise Groupbox");
+    m_pDenoiseGroupBox = rawDevGroup(this, tr("Entrauschen"), "m_pDenoiseGroupBox", true,
+                                     QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "RAW DeNoise Groupbox"));
     auto *layout = new QVBoxLayout(m_pDenoiseGroupBox);
     const char *const texts[3] = {QT_TR_NOOP("Qualität normal"), QT_TR_NOOP("Qualität hoch"),
                                   QT_TR_NOOP("Qualität ultra")};
-    const char *const tips[3] = {"Tooltip DeNoise Quality normal", "Tooltip DeNoise Quality hoch",
-                                 "Tooltip DeNoise Quality ultra"};
+    const char *const tips[3] = {QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "Tooltip DeNoise Quality normal"),
+                                 QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "Tooltip DeNoise Quality hoch"),
+                                 QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "Tooltip DeNoise Quality ultra")};
     // The quality buttons stand outside the group's layout.
     for (size_t i = 0; i < m_pDenoiseQualityButtons.size(); ++i) {
         auto *button = new QPushButton(tr(texts[i]), m_pDenoiseGroupBox);
@@ -378,16 +387,18 @@ QWidget *HDRRAWDevelopmentWindow::BuildDenoiseGroup()
         button->setToolTip(rawDevTip(tips[i]));
         m_pDenoiseQualityButtons[i] = button;
     }
-    m_pDenoiseSlider = new HDRSlider(m_pDenoiseGroupBox, tr("Schärfe"), tr("scharf"), tr("weich"),
-                                     QStringLiteral("%"), 1, 100, 5, 1, false, QStringLiteral(" "), false, 1);
+    m_pDenoiseSlider = new HDRSlider(m_pDenoiseGroupBox, tr("Schärfe"), tr("scharf"), tr("weich"), QStringLiteral("%"),
+                                     1, 100, 5, 1, false, QStringLiteral(" "), false, 1);
     m_pDenoiseSlider->setObjectName(QStringLiteral("m_pDenoiseSlider"));
     m_pDenoiseSlider->SetDefaultValue(25);
-    m_pDenoiseSlider->setToolTip(rawDevTip("RAW DeNoise Slider Schärfe"));
+    m_pDenoiseSlider->setToolTip(rawDevTip(QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "RAW DeNoise Slider Schärfe")));
     layout->addWidget(m_pDenoiseSlider);
-    m_pDenoiseDarkCheckBox = rawDevCheckBox(m_pDenoiseGroupBox, tr("dunkle Bilder stärker entrauschen"),
-                                            "m_pDenoiseDarkCheckBox", "RAW DeNoise dunklere Bilder");
-    m_pDenoiseHotPixelCheckBox = rawDevCheckBox(m_pDenoiseGroupBox, tr("Hotpixel korrigieren"),
-                                                "m_pDenoiseHotPixelCheckBox", "RAW DeNoise HotPixel");
+    m_pDenoiseDarkCheckBox =
+        rawDevCheckBox(m_pDenoiseGroupBox, tr("dunkle Bilder stärker entrauschen"), "m_pDenoiseDarkCheckBox",
+                       QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "RAW DeNoise dunklere Bilder"));
+    m_pDenoiseHotPixelCheckBox =
+        rawDevCheckBox(m_pDenoiseGroupBox, tr("Hotpixel korrigieren"), "m_pDenoiseHotPixelCheckBox",
+                       QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "RAW DeNoise HotPixel"));
     layout->addWidget(m_pDenoiseDarkCheckBox);
     layout->addWidget(m_pDenoiseHotPixelCheckBox);
     return m_pDenoiseGroupBox;
@@ -396,17 +407,21 @@ QWidget *HDRRAWDevelopmentWindow::BuildDenoiseGroup()
 QWidget *HDRRAWDevelopmentWindow::BuildOptimizeGroup()
 {
     m_pOptimizeGroupBox = rawDevGroup(this, tr("Optimierung der Belichtung"), "m_pOptimizeGroupBox", true,
-                                      "RAW Optimize Groupbox");
+                                      QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "RAW Optimize Groupbox"));
     auto *layout = new QVBoxLayout(m_pOptimizeGroupBox);
     QWidget *group = m_pOptimizeGroupBox;
-    m_pOptimizeExposureCheckBox = rawDevCheckBox(group, tr("Belichtung optimieren"), "m_pOptimizeExposureCheckBox",
-                                                 "RAW Optimize Belichtung optimieren");
-    m_pOptimizeDarkGreyCheckBox = rawDevCheckBox(group, tr("dunkle Bereiche farblich optimieren"),
-                                                 "m_pOptimizeDarkGreyCheckBox", "RAW Optimize Darkgrey");
-    m_pOptimizeLightsCheckBox = rawDevCheckBox(group, tr("Details in Lichtern extrahieren"),
-                                               "m_pOptimizeLightsCheckBox", "RAW Optimize Lights");
-    m_pOptimizeUseSensorDataCheckBox = rawDevCheckBox(group, tr("original Sensordaten verwenden (RAW)"),
-                                                      "m_pOptimizeUseSensorDataCheckBox", "RAW Optimize SensorData");
+    m_pOptimizeExposureCheckBox =
+        rawDevCheckBox(group, tr("Belichtung optimieren"), "m_pOptimizeExposureCheckBox",
+                       QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "RAW Optimize Belichtung optimieren"));
+    m_pOptimizeDarkGreyCheckBox =
+        rawDevCheckBox(group, tr("dunkle Bereiche farblich optimieren"), "m_pOptimizeDarkGreyCheckBox",
+                       QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "RAW Optimize Darkgrey"));
+    m_pOptimizeLightsCheckBox =
+        rawDevCheckBox(group, tr("Details in Lichtern extrahieren"), "m_pOptimizeLightsCheckBox",
+                       QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "RAW Optimize Lights"));
+    m_pOptimizeUseSensorDataCheckBox =
+        rawDevCheckBox(group, tr("original Sensordaten verwenden (RAW)"), "m_pOptimizeUseSensorDataCheckBox",
+                       QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "RAW Optimize SensorData"));
     for (QCheckBox *box : {m_pOptimizeExposureCheckBox, m_pOptimizeDarkGreyCheckBox, m_pOptimizeLightsCheckBox,
                            m_pOptimizeUseSensorDataCheckBox})
         layout->addWidget(box);
@@ -415,16 +430,18 @@ QWidget *HDRRAWDevelopmentWindow::BuildOptimizeGroup()
 
 QWidget *HDRRAWDevelopmentWindow::BuildAlignmentGroup()
 {
-    m_pAlignmentGroupBox =
-        rawDevGroup(this, tr("Ausrichtung"), "m_pAlignmentGroupBox", true, "RAW Alignment Groupbox");
+    m_pAlignmentGroupBox = rawDevGroup(this, tr("Ausrichtung"), "m_pAlignmentGroupBox", true,
+                                       QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "RAW Alignment Groupbox"));
     auto *layout = new QVBoxLayout(m_pAlignmentGroupBox);
     QWidget *group = m_pAlignmentGroupBox;
     const char *const texts[5] = {QT_TR_NOOP("Qualität schnell"), QT_TR_NOOP("Qualität normal"),
                                   QT_TR_NOOP("Qualität hoch"), QT_TR_NOOP("Qualität ultra"),
                                   QT_TR_NOOP("Qualität ultra PLUS")};
-    const char *const tips[5] = {"Tooltip Align Quality low", "Tooltip Align Quality normal",
-                                 "Tooltip Align Quality high", "Tooltip Align Quality Ultra",
-                                 "Tooltip Align Quality Ultra plus"};
+    const char *const tips[5] = {QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "Tooltip Align Quality low"),
+                                 QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "Tooltip Align Quality normal"),
+                                 QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "Tooltip Align Quality high"),
+                                 QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "Tooltip Align Quality Ultra"),
+                                 QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "Tooltip Align Quality Ultra plus")};
     // The quality buttons and the two combo boxes stand outside the group's layout.
     for (size_t i = 0; i < m_pAlignmentQualityButtons.size(); ++i) {
         auto *button = new QPushButton(tr(texts[i]), group);
@@ -439,48 +456,56 @@ QWidget *HDRRAWDevelopmentWindow::BuildAlignmentGroup()
     m_pAlignmentMTBsizeComboBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     for (const char *size : {QT_TR_NOOP("MTB Size 2"), QT_TR_NOOP("MTB Size 4"), QT_TR_NOOP("MTB Size 6")})
         m_pAlignmentMTBsizeComboBox->addItem(tr(size));
-    m_pAlignmentMTBsizeComboBox->setToolTip(rawDevTip("RAW tooltip Ausrichtung MTBsize"));
+    m_pAlignmentMTBsizeComboBox->setToolTip(
+        rawDevTip(QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "RAW tooltip Ausrichtung MTBsize")));
     m_pAlignmentReduceArtifactsComboBox = new GUI::CComboBox(group);
     m_pAlignmentReduceArtifactsComboBox->setObjectName(QStringLiteral("m_pAlignmentReduceArtifactsComboBox"));
     m_pAlignmentReduceArtifactsComboBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    for (const char *method :
-         {QT_TR_NOOP("Interpolation keine"), QT_TR_NOOP("Interpolation linear"), QT_TR_NOOP("Interpolation quadratisch"),
-          QT_TR_NOOP("Interpolation kubisch"), QT_TR_NOOP("Interpolation S-Kurve"),
-          QT_TR_NOOP("Interpolation S-Kurve quadratisch"), QT_TR_NOOP("Interpolation S-Kurve kubisch")})
+    for (const char *method : {QT_TR_NOOP("Interpolation keine"), QT_TR_NOOP("Interpolation linear"),
+                               QT_TR_NOOP("Interpolation quadratisch"), QT_TR_NOOP("Interpolation kubisch"),
+                               QT_TR_NOOP("Interpolation S-Kurve"), QT_TR_NOOP("Interpolation S-Kurve quadratisch"),
+                               QT_TR_NOOP("Interpolation S-Kurve kubisch")})
         m_pAlignmentReduceArtifactsComboBox->addItem(tr(method));
-    m_pAlignmentReduceArtifactsComboBox->setToolTip(rawDevTip("RAW tooltip Ausrichtungsartefakte reduzieren"));
+    m_pAlignmentReduceArtifactsComboBox->setToolTip(
+        rawDevTip(QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "RAW tooltip Ausrichtungsartefakte reduzieren")));
 
-    m_pAlignmentAutoCropCheckBox = rawDevCheckBox(group, tr("automatischer Beschnitt ausgerichteter Bilder"),
-                                                  "m_pAlignmentAutoCropCheckBox", "RAW automatischer Beschnitt");
-    m_pAlignmentDisplacementCheckBox = rawDevCheckBox(group, tr("Verschiebung korrigieren"),
-                                                      "m_pAlignmentDisplacementCheckBox", "RAW Align Verschiebung");
-    m_pAlignmentRotateCheckBox =
-        rawDevCheckBox(group, tr("Kamerarotation korrigieren"), "m_pAlignmentRotateCheckBox", "RAW Align Rotate");
-    m_pAlignmentZoomCheckBox =
-        rawDevCheckBox(group, tr("Kamerazoom korrigieren"), "m_pAlignmentZoomCheckBox", "RAW Align Zoom");
-    m_pAlignmentDetailCheckBox = rawDevCheckBox(group, tr("Bewegung/ Scherung/ Drehung korrigieren"),
-                                                "m_pAlignmentDetailCheckBox", "RAW Align Ghosting/Details");
-    m_pAlignmentMicroDetailsCheckBox = rawDevCheckBox(group, tr("Mikrodetails korrigieren"),
-                                                      "m_pAlignmentMicroDetailsCheckBox", "RAW Align Mikrodetails");
-    m_pAlignmentPrecisionSlider = new HDRSlider(group, tr("Genauigkeit"), tr("gering"), tr("hoch"),
-                                                QStringLiteral("%"), 1, 100, 5, 1, false, QStringLiteral(" "), false, 1);
+    m_pAlignmentAutoCropCheckBox =
+        rawDevCheckBox(group, tr("automatischer Beschnitt ausgerichteter Bilder"), "m_pAlignmentAutoCropCheckBox",
+                       QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "RAW automatischer Beschnitt"));
+    m_pAlignmentDisplacementCheckBox =
+        rawDevCheckBox(group, tr("Verschiebung korrigieren"), "m_pAlignmentDisplacementCheckBox",
+                       QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "RAW Align Verschiebung"));
+    m_pAlignmentRotateCheckBox = rawDevCheckBox(group, tr("Kamerarotation korrigieren"), "m_pAlignmentRotateCheckBox",
+                                                QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "RAW Align Rotate"));
+    m_pAlignmentZoomCheckBox = rawDevCheckBox(group, tr("Kamerazoom korrigieren"), "m_pAlignmentZoomCheckBox",
+                                              QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "RAW Align Zoom"));
+    m_pAlignmentDetailCheckBox =
+        rawDevCheckBox(group, tr("Bewegung/ Scherung/ Drehung korrigieren"), "m_pAlignmentDetailCheckBox",
+                       QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "RAW Align Ghosting/Details"));
+    m_pAlignmentMicroDetailsCheckBox =
+        rawDevCheckBox(group, tr("Mikrodetails korrigieren"), "m_pAlignmentMicroDetailsCheckBox",
+                       QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "RAW Align Mikrodetails"));
+    m_pAlignmentPrecisionSlider = new HDRSlider(group, tr("Genauigkeit"), tr("gering"), tr("hoch"), QStringLiteral("%"),
+                                                1, 100, 5, 1, false, QStringLiteral(" "), false, 1);
     m_pAlignmentPrecisionSlider->setObjectName(QStringLiteral("m_pAlignmentPrecisionSlider"));
-    m_pAlignmentPrecisionSlider->setToolTip(rawDevTip("RAW Align Genauigkeit Slider"));
-    m_pAlignmentSearchRadiusSlider = new HDRSlider(group, tr("Suchradius"), tr("gering"), tr("hoch"),
-                                                   QStringLiteral("px"), 0, 100, 5, 1, false, QStringLiteral(" "),
-                                                   false, 1);
+    m_pAlignmentPrecisionSlider->setToolTip(
+        rawDevTip(QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "RAW Align Genauigkeit Slider")));
+    m_pAlignmentSearchRadiusSlider =
+        new HDRSlider(group, tr("Suchradius"), tr("gering"), tr("hoch"), QStringLiteral("px"), 0, 100, 5, 1, false,
+                      QStringLiteral(" "), false, 1);
     m_pAlignmentSearchRadiusSlider->setObjectName(QStringLiteral("m_pAlignmentSearchRadiusSlider"));
-    m_pAlignmentSearchRadiusSlider->setToolTip(rawDevTip("RAW Align Suchradius Slider"));
-    m_pAlignmentAlignGeneticCheckBox = rawDevCheckBox(group, tr("genetischen Algorithmus verwenden"),
-                                                      "m_pAlignmentAlignGeneticCheckBox", "RAW genetischer Algorithmus");
+    m_pAlignmentSearchRadiusSlider->setToolTip(
+        rawDevTip(QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "RAW Align Suchradius Slider")));
+    m_pAlignmentAlignGeneticCheckBox =
+        rawDevCheckBox(group, tr("genetischen Algorithmus verwenden"), "m_pAlignmentAlignGeneticCheckBox",
+                       QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "RAW genetischer Algorithmus"));
 
     layout->addWidget(m_pAlignmentAutoCropCheckBox);
     layout->addItem(new QSpacerItem(5, 5));
-    for (QWidget *control :
-         std::initializer_list<QWidget *>{m_pAlignmentDisplacementCheckBox, m_pAlignmentRotateCheckBox,
-                                          m_pAlignmentZoomCheckBox, m_pAlignmentDetailCheckBox,
-                                          m_pAlignmentMicroDetailsCheckBox, m_pAlignmentPrecisionSlider,
-                                          m_pAlignmentSearchRadiusSlider})
+    for (QWidget *control : std::initializer_list<QWidget *>{
+             m_pAlignmentDisplacementCheckBox, m_pAlignmentRotateCheckBox, m_pAlignmentZoomCheckBox,
+             m_pAlignmentDetailCheckBox, m_pAlignmentMicroDetailsCheckBox, m_pAlignmentPrecisionSlider,
+             m_pAlignmentSearchRadiusSlider})
         layout->addWidget(control);
     layout->addItem(new QSpacerItem(5, 5));
     layout->addWidget(m_pAlignmentAlignGeneticCheckBox);
@@ -489,14 +514,14 @@ QWidget *HDRRAWDevelopmentWindow::BuildAlignmentGroup()
 
 QWidget *HDRRAWDevelopmentWindow::BuildDeGhostGroup()
 {
-    m_pDeGhostGroupBox =
-        rawDevGroup(this, tr("Geisterbildkorrektur"), "m_pDeGhostGroupBox", true, "RAW DeGhost Groupbox");
+    m_pDeGhostGroupBox = rawDevGroup(this, tr("Geisterbildkorrektur"), "m_pDeGhostGroupBox", true,
+                                     QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "RAW DeGhost Groupbox"));
     auto *layout = new QVBoxLayout(m_pDeGhostGroupBox);
     QWidget *group = m_pDeGhostGroupBox;
 
     auto *localRow = new QHBoxLayout();
-    m_pDeGhostLocalCheckBox =
-        rawDevCheckBox(group, tr("use local MTB"), "m_pDeGhostLocalCheckBox", "tooltip use local MTB");
+    m_pDeGhostLocalCheckBox = rawDevCheckBox(group, tr("use local MTB"), "m_pDeGhostLocalCheckBox",
+                                             QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "tooltip use local MTB"));
     m_pDeGhostLocalComboBox = new GUI::CComboBox(group);
     m_pDeGhostLocalComboBox->setObjectName(QStringLiteral("m_pDeGhostLocalComboBox"));
     m_pDeGhostLocalComboBox->setFixedSize(180, m_bLarge ? 32 : 24);
@@ -504,7 +529,7 @@ QWidget *HDRRAWDevelopmentWindow::BuildDeGhostGroup()
     for (const char *motif : {QT_TR_NOOP("Landschaft/Himmel"), QT_TR_NOOP("Straßen/Gebäude"),
                               QT_TR_NOOP("Menschen/Tiere"), QT_TR_NOOP("Sportwagen/Feuer")})
         m_pDeGhostLocalComboBox->addItem(tr(motif));
-    m_pDeGhostLocalComboBox->setToolTip(rawDevTip("LocalMTB Method"));
+    m_pDeGhostLocalComboBox->setToolTip(rawDevTip(QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "LocalMTB Method")));
     localRow->addWidget(m_pDeGhostLocalCheckBox);
     localRow->addWidget(m_pDeGhostLocalComboBox);
     layout->addLayout(localRow);
@@ -512,23 +537,29 @@ QWidget *HDRRAWDevelopmentWindow::BuildDeGhostGroup()
     m_pDeGhostBlendSlider = new HDRSlider(group, tr("Intensität"), tr("schwach"), tr("stark"), QStringLiteral("%"), 0,
                                           200, 5, 1, false, QString(), false, 1);
     m_pDeGhostBlendSlider->setObjectName(QStringLiteral("m_pDeGhostBlendSlider"));
-    m_pDeGhostBlendSlider->setToolTip(rawDevTip("RAW DeGhost Slider Intensität"));
-    m_pDeGhostSlider = new HDRSlider(group, tr("Schärfe"), tr("weich"), tr("scharf"), QStringLiteral("%"), 1, 100, 5,
-                                     1, false, QStringLiteral(" "), false, 1);
+    m_pDeGhostBlendSlider->setToolTip(
+        rawDevTip(QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "RAW DeGhost Slider Intensität")));
+    m_pDeGhostSlider = new HDRSlider(group, tr("Schärfe"), tr("weich"), tr("scharf"), QStringLiteral("%"), 1, 100, 5, 1,
+                                     false, QStringLiteral(" "), false, 1);
     m_pDeGhostSlider->setObjectName(QStringLiteral("m_pDeGhostSlider"));
-    m_pDeGhostSlider->setToolTip(rawDevTip("RAW DeGhost Slider Schärfe"));
-    m_pDeGhostPanoramaCheckBox = rawDevCheckBox(group, tr("panorama checkbox"), "m_pDeGhostPanoramaCheckBox",
-                                                "tooltip panorama checkbox");
+    m_pDeGhostSlider->setToolTip(rawDevTip(QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "RAW DeGhost Slider Schärfe")));
+    m_pDeGhostPanoramaCheckBox =
+        rawDevCheckBox(group, tr("panorama checkbox"), "m_pDeGhostPanoramaCheckBox",
+                       QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "tooltip panorama checkbox"));
     m_pDeGhostGradientLabel = new QLabel(tr("Verläufe"), group);
     layout->addWidget(m_pDeGhostBlendSlider);
     layout->addWidget(m_pDeGhostSlider);
     layout->addWidget(m_pDeGhostPanoramaCheckBox);
     layout->addWidget(m_pDeGhostGradientLabel);
 
-    const char *const tips[8] = {
-        "tooltip deGhostGradientButton1", "tooltip deGhostGradientButton2", "tooltip deGhostGradientButton3",
-        "tooltip deGhostGradientButton4", "tooltip deGhostGradientButton5", "tooltip deGhostGradientButton6",
-        "tooltip deGhostGradientButton7", "tooltip deGhostGradientButton8"};
+    const char *const tips[8] = {QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "tooltip deGhostGradientButton1"),
+                                 QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "tooltip deGhostGradientButton2"),
+                                 QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "tooltip deGhostGradientButton3"),
+                                 QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "tooltip deGhostGradientButton4"),
+                                 QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "tooltip deGhostGradientButton5"),
+                                 QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "tooltip deGhostGradientButton6"),
+                                 QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "tooltip deGhostGradientButton7"),
+                                 QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "tooltip deGhostGradientButton8")};
     auto *buttons = new QGridLayout();
     for (size_t i = 0; i < m_pDeGhostGradientButtons.size(); ++i) {
         auto *button = new GUI::CPushButton(group);
@@ -542,16 +573,18 @@ QWidget *HDRRAWDevelopmentWindow::BuildDeGhostGroup()
     }
     layout->addLayout(buttons);
 
-    m_pDeGhostGradientSlider = new HDRSlider(group, tr("Gradientengröße"), tr("klein"), tr("groß"),
-                                             QStringLiteral("%"), 1, 100, 5, 1, false, kRawDevGradientStops, false, 1);
+    m_pDeGhostGradientSlider = new HDRSlider(group, tr("Gradientengröße"), tr("klein"), tr("groß"), QStringLiteral("%"),
+                                             1, 100, 5, 1, false, kRawDevGradientStops, false, 1);
     m_pDeGhostGradientSlider->setObjectName(QStringLiteral("m_pDeGhostGradientSlider"));
-    m_pDeGhostGradientSlider->setToolTip(rawDevTip("RAW DeGhost Gradient Slider"));
+    m_pDeGhostGradientSlider->setToolTip(
+        rawDevTip(QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "RAW DeGhost Gradient Slider")));
     m_pDeGhostGradientMinimumSlider =
         new HDRSlider(group, tr("Gradientenuntergrenze"), tr("gering"), tr("hoch"), QStringLiteral("%"), 0, 100, 5, 1,
                       false, kRawDevGradientMinimumStops, false, 1);
     m_pDeGhostGradientMinimumSlider->setObjectName(QStringLiteral("m_pDeGhostGradientMinimumSlider"));
     m_pDeGhostGradientMinimumSlider->SetDefaultValue(0);
-    m_pDeGhostGradientMinimumSlider->setToolTip(rawDevTip("RAW DeGhost GradientMinimum Slider"));
+    m_pDeGhostGradientMinimumSlider->setToolTip(
+        rawDevTip(QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "RAW DeGhost GradientMinimum Slider")));
     layout->addWidget(m_pDeGhostGradientSlider);
     layout->addWidget(m_pDeGhostGradientMinimumSlider);
     return m_pDeGhostGroupBox;
@@ -565,14 +598,16 @@ void HDRRAWDevelopmentWindow::BuildBottomRow(QVBoxLayout *column)
     m_pDefaultButton->setObjectName(QStringLiteral("m_pDefaultButton"));
     m_pDefaultButton->setIcon(QIcon::fromTheme(QStringLiteral("SetDefault")));
     m_pDefaultButton->setFixedSize(side, side);
-    m_pDefaultButton->setToolTip(rawDevTip("RAW auf Standardwerte zurücksetzen"));
-    m_pShowAgainCheckBox = rawDevCheckBox(this, tr("Fenster immer anzeigen"), "m_pShowAgainCheckBox",
-                                          "Tooltip Fenster immer anzeigen");
+    m_pDefaultButton->setToolTip(
+        rawDevTip(QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "RAW auf Standardwerte zurücksetzen")));
+    m_pShowAgainCheckBox =
+        rawDevCheckBox(this, tr("Fenster immer anzeigen"), "m_pShowAgainCheckBox",
+                       QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "Tooltip Fenster immer anzeigen"));
     m_pContinueButton = new GUI::CPushButton(this);
     m_pContinueButton->setObjectName(QStringLiteral("m_pContinueButton"));
     m_pContinueButton->setIcon(QIcon::fromTheme(QStringLiteral("Continue")));
     m_pContinueButton->setFixedSize(side, side);
-    m_pContinueButton->setToolTip(rawDevTip("RAW Bestätigen"));
+    m_pContinueButton->setToolTip(rawDevTip(QT_TRANSLATE_NOOP("HDRRAWDevelopmentWindow", "RAW Bestätigen")));
     if (g_MainWindowHooks)
         g_MainWindowHooks->SetGreenButtonStyle(m_pContinueButton);
     row->addWidget(m_pDefaultButton, 0, Qt::AlignLeft);
@@ -596,10 +631,9 @@ void HDRRAWDevelopmentWindow::HideUnusedControls()
                    m_pAlignmentSearchRadiusSlider, m_pAlignmentAlignGeneticCheckBox, m_pAlignmentGroupBox,
                    m_pDeGhostGradientLabel});
     hidden.insert(hidden.end(), m_pDeGhostGradientButtons.begin(), m_pDeGhostGradientButtons.end());
-    hidden.insert(hidden.end(),
-                  {m_pDeGhostGradientSlider, m_pDeGhostGradientMinimumSlider, m_pDeGhostLocalCheckBox,
-                   m_pDeGhostLocalComboBox, m_pDeGhostBlendSlider, m_pDeGhostSlider, m_pDeGhostPanoramaCheckBox,
-                   m_pDeGhostGroupBox});
+    hidden.insert(hidden.end(), {m_pDeGhostGradientSlider, m_pDeGhostGradientMinimumSlider, m_pDeGhostLocalCheckBox,
+                                 m_pDeGhostLocalComboBox, m_pDeGhostBlendSlider, m_pDeGhostSlider,
+                                 m_pDeGhostPanoramaCheckBox, m_pDeGhostGroupBox});
     for (QWidget *widget : hidden)
         widget->setVisible(false);
 }
@@ -681,9 +715,8 @@ void HDRRAWDevelopmentWindow::UpdateTemperatureStrip(float kelvin)
     constexpr int kStripWidth = 100, kStripHeight = 30;
     std::vector<uint32_t> pixels(size_t(kStripWidth) * kStripHeight);
     const float position = (kelvin - kRawDevKelvinLow) / (kRawDevKelvinHigh - kRawDevKelvinLow);
-    m_fWhiteBalanceTemperature = MP_UI_RenderColorTemperatureStrip(pixels.data(), kStripWidth, kStripHeight,
-                                                                   kStripWidth, kRawDevKelvinLow, kRawDevKelvinHigh,
-                                                                   position);
+    m_fWhiteBalanceTemperature = MP_UI_RenderColorTemperatureStrip(
+        pixels.data(), kStripWidth, kStripHeight, kStripWidth, kRawDevKelvinLow, kRawDevKelvinHigh, position);
     QImage image(reinterpret_cast<const uchar *>(pixels.data()), kStripWidth, kStripHeight, kStripWidth * 4,
                  QImage::Format_ARGB32);
     CThreadSafePixmap request(&image);
@@ -700,8 +733,8 @@ void HDRRAWDevelopmentWindow::whiteBalanceSelected(int row)
     UpdateTemperatureStrip(kelvin);
     m_pWhiteBalanceSpinBox->setValue(int(kelvin));
     // "automatisch" hides the number.
-    const QString color =
-        row == 0 ? QStringLiteral("QSpinBox { color: transparent; } ") : QStringLiteral("QSpinBox { color: #STYLE_TEXTCOLOR; } ");
+    const QString color = row == 0 ? QStringLiteral("QSpinBox { color: transparent; } ")
+                                   : QStringLiteral("QSpinBox { color: #STYLE_TEXTCOLOR; } ");
     m_pWhiteBalanceSpinBox->setStyleSheet(GUI::ReplaceStyleTags(color + kRawDevSpinBoxArrows + kRawDevToolTipStyle));
 }
 
@@ -833,10 +866,9 @@ void HDRRAWDevelopmentWindow::showEvent(QShowEvent *event)
 {
     if (g_InfoDock) {
         g_InfoDock->SetSavedText(g_InfoDock->GetInfoText());
-        g_InfoDock->SetInfoText(tr("HDRRAWDevelopmentWindow Velquin Topic") +
-                                tr("HDRRAWDevelopmentWindow Velquin VERSION_NORMAL") +
-                                tr("HDRRAWDevelopmentWindow AllowScaling") +
-                                tr("HDRRAWDevelopmentWindow Exif-Orientation"));
+        g_InfoDock->SetInfoText(
+            tr("HDRRAWDevelopmentWindow Velquin Topic") + tr("HDRRAWDevelopmentWindow Velquin VERSION_NORMAL") +
+            tr("HDRRAWDevelopmentWindow AllowScaling") + tr("HDRRAWDevelopmentWindow Exif-Orientation"));
     }
     m_bConfirmed = false;
     m_pDeGhostPanoramaCheckBox->setChecked(MP_UI_GetPanorama360() == 1);
@@ -942,10 +974,22 @@ bool HDRRAWDevelopmentWindow::IsChecked(ERawCheck check) const
     return m_CheckStates[size_t(check)].load();
 }
 
-float HDRRAWDevelopmentWindow::GetDenoiseStrength() const { return m_pDenoiseSlider->GetRelativeValue(); }
-int HDRRAWDevelopmentWindow::GetColorspaceIndex() const { return m_pColorspaceComboBox->currentIndex(); }
-double HDRRAWDevelopmentWindow::GetScalePercent() const { return m_pScaleSpinBox->value(); }
-int HDRRAWDevelopmentWindow::GetScaleMethod() const { return m_pScaleComboBox->currentIndex(); }
+float HDRRAWDevelopmentWindow::GetDenoiseStrength() const
+{
+    return m_pDenoiseSlider->GetRelativeValue();
+}
+int HDRRAWDevelopmentWindow::GetColorspaceIndex() const
+{
+    return m_pColorspaceComboBox->currentIndex();
+}
+double HDRRAWDevelopmentWindow::GetScalePercent() const
+{
+    return m_pScaleSpinBox->value();
+}
+int HDRRAWDevelopmentWindow::GetScaleMethod() const
+{
+    return m_pScaleComboBox->currentIndex();
+}
 int HDRRAWDevelopmentWindow::GetAlignInterpolation() const
 {
     return m_pAlignmentReduceArtifactsComboBox->currentIndex();
@@ -954,10 +998,22 @@ float HDRRAWDevelopmentWindow::GetAlignSearchRadius() const
 {
     return m_pAlignmentSearchRadiusSlider->GetRelativeValue();
 }
-float HDRRAWDevelopmentWindow::GetAlignAccuracy() const { return m_pAlignmentPrecisionSlider->GetRelativeValue(); }
-float HDRRAWDevelopmentWindow::GetDeGhostIntensity() const { return m_pDeGhostBlendSlider->GetRelativeValue(); }
-float HDRRAWDevelopmentWindow::GetDeGhostSharpness() const { return m_pDeGhostSlider->GetRelativeValue(); }
-float HDRRAWDevelopmentWindow::GetDeGhostGradient() const { return m_pDeGhostGradientSlider->GetRelativeValue(); }
+float HDRRAWDevelopmentWindow::GetAlignAccuracy() const
+{
+    return m_pAlignmentPrecisionSlider->GetRelativeValue();
+}
+float HDRRAWDevelopmentWindow::GetDeGhostIntensity() const
+{
+    return m_pDeGhostBlendSlider->GetRelativeValue();
+}
+float HDRRAWDevelopmentWindow::GetDeGhostSharpness() const
+{
+    return m_pDeGhostSlider->GetRelativeValue();
+}
+float HDRRAWDevelopmentWindow::GetDeGhostGradient() const
+{
+    return m_pDeGhostGradientSlider->GetRelativeValue();
+}
 float HDRRAWDevelopmentWindow::GetDeGhostGradientMinimum() const
 {
     return m_pDeGhostGradientMinimumSlider->GetRelativeValue();

@@ -21,7 +21,8 @@
 
 #include <vector>
 
-namespace main_window_raw_development_test {
+namespace main_window_raw_development_test
+{
 
 class MainWindowRAWDevelopment : public qm_test::MainWindowFixture
 {
@@ -63,8 +64,7 @@ protected:
             }
             ++*shown;
             if (confirm)
-                QTest::mouseClick(raw->findChild<QPushButton *>(QStringLiteral("m_pContinueButton")),
-                                  Qt::LeftButton);
+                QTest::mouseClick(raw->findChild<QPushButton *>(QStringLiteral("m_pContinueButton")), Qt::LeftButton);
             else
                 QTest::keyClick(raw, Qt::Key_Escape);
         });

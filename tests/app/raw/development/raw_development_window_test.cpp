@@ -32,7 +32,8 @@
 #include <limits>
 #include <memory>
 
-namespace raw_development_window_test {
+namespace raw_development_window_test
+{
 
 class RAWDevelopmentWindow : public testing::Test
 {
@@ -179,10 +180,25 @@ TEST_F(RAWDevelopmentWindow, AFileReadsThroughThePlainSettersAndIsHeldToTheContr
          {{"m_pAlignmentQualityButton1", true},
           {"m_pAlignmentQualityButton2", false},
           {"m_pAlignmentQualityButton4", true}},
-         100, 1, 4, 4, 3, 0, 49.0f / 99.0f, 0.0f},
+         100,
+         1,
+         4,
+         4,
+         3,
+         0,
+         49.0f / 99.0f,
+         0.0f},
         {"no quality button", {{"m_pAlignmentQualityButton2", false}}, 100, 1, 4, 4, 1, 0, 49.0f / 99.0f, 0.0f},
-        {"sliders at their ends", {{"m_pDeGhostSlider", 1.0f}, {"m_pDeGhostGradientMinimumSlider", 0.0f}},
-         100, 1, 4, 4, 1, 0, 1.0f, 0.0f},
+        {"sliders at their ends",
+         {{"m_pDeGhostSlider", 1.0f}, {"m_pDeGhostGradientMinimumSlider", 0.0f}},
+         100,
+         1,
+         4,
+         4,
+         1,
+         0,
+         1.0f,
+         0.0f},
         {"values beyond the ranges",
          {{"m_pScaleSpinBox", 5000},
           {"m_pColorspaceComboBox", 99},
@@ -191,13 +207,27 @@ TEST_F(RAWDevelopmentWindow, AFileReadsThroughThePlainSettersAndIsHeldToTheContr
           {"m_pAlignmentReduceArtifactsComboBox", 12},
           {"m_pDeGhostSlider", 7.5f},
           {"m_pDeGhostGradientMinimumSlider", -2.0f}},
-         900, 23, 0, 6, 1, 6, 1.0f, 0.0f},
+         900,
+         23,
+         0,
+         6,
+         1,
+         6,
+         1.0f,
+         0.0f},
         {"text and NaN",
          {{"m_pScaleSpinBox", "nan"},
           {"m_pColorspaceComboBox", "abc"},
           {"m_pDeGhostSlider", nan},
           {"m_pDeGhostGradientMinimumSlider", "nan"}},
-         10, 0, 4, 4, 1, 0, 0.0f, 0.0f},
+         10,
+         0,
+         4,
+         4,
+         1,
+         0,
+         0.0f,
+         0.0f},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
