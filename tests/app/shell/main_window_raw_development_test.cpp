@@ -2,7 +2,8 @@
 // exposures while RAW development is on and it asks to be shown (Continue loads, any
 // other way out abandons the load), opened from its command with the de-ghosting handed
 // to the HDR operator dock on close, following the dock's changes, and reset with the
-// calculation settings.
+// calculation settings; a load from outside without automatic RAW development runs with
+// the window's groups off.
 
 #include "window_fixture.h"
 
@@ -15,6 +16,7 @@
 #include "core/engine_state.h"
 
 #include <QAction>
+#include <QGroupBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
@@ -150,6 +152,37 @@ TEST_F(MainWindowRAWDevelopment, TheCalculationResetWritesTheFactorySettingsAtOn
     EXPECT_FALSE(RawWindow()->IsShowAgainChecked());
     EXPECT_FALSE(StoredRawSetting("m_pShowAgainCheckBox").toBool());
     EXPECT_EQ(StoredRawSetting("m_pScaleSpinBox").toDouble(), 100.0);
+}
+
+TEST_F(MainWindowRAWDevelopment, ALoadFromOutsideRunsWithTheGroupsOffUnlessAskedForRAWDevelopment)
+{
+    const QString path = QDir::current().absoluteFilePath(QStringLiteral("outside.png"));
+    qm_test::writePng16(path, std::vector<uint16_t>(64 * 48 * 3, 20000), 64, 48);
+    const struct {
+        bool automatic;
+        QString text;
+        QList<bool> toggles; // of the colour-space group while the load runs
+    } cases[] = {
+        {false, path, {false, true}},
+        {false, QStringLiteral("-rawdevelopment ") + path, {}},
+        {true, path, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        m_Window.reset();
+        SetOptions({{QStringLiteral("automatics/m_pAutoRawDevOnImportCheckBox"), c.automatic}});
+        WriteRawSettings({{"m_pColorspaceGroupBox", true}});
+        m_Window = Open();
+        auto *group = RawWindow()->findChild<QGroupBox *>(QStringLiteral("m_pColorspaceGroupBox"));
+        QList<bool> toggles;
+        QObject::connect(group, &QGroupBox::toggled, [&](bool on) { toggles << on; });
+        auto answer = qm_test::WhenEachModalShows([](QWidget *modal) { qobject_cast<QDialog *>(modal)->reject(); });
+        testing::internal::CaptureStdout();
+        m_Window->InterpretReceivedMessage(c.text, false);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(toggles, c.toggles);
+        EXPECT_TRUE(group->isChecked());
+    }
 }
 
 } // namespace main_window_raw_development_test
