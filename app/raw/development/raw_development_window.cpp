@@ -865,6 +865,7 @@ void HDRRAWDevelopmentWindow::alignQualityClicked()
 void HDRRAWDevelopmentWindow::showEvent(QShowEvent *event)
 {
     if (g_InfoDock) {
+        m_bInfoTextKept = true;
         g_InfoDock->SetSavedText(g_InfoDock->GetInfoText());
         g_InfoDock->SetInfoText(
             tr("HDRRAWDevelopmentWindow Velquin Topic") + tr("HDRRAWDevelopmentWindow Velquin VERSION_NORMAL") +
@@ -877,8 +878,10 @@ void HDRRAWDevelopmentWindow::showEvent(QShowEvent *event)
 
 void HDRRAWDevelopmentWindow::done(int r)
 {
-    if (g_InfoDock)
+    // Only a text this window replaced is put back.
+    if (g_InfoDock && m_bInfoTextKept)
         g_InfoDock->SetInfoText(g_InfoDock->SavedText());
+    m_bInfoTextKept = false;
     HDRInfoDialog::done(r);
     SaveSettings(kRawDevSettingsName);
     SyncOperatorDock();

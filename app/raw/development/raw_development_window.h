@@ -212,6 +212,7 @@ private:
     std::array<std::atomic<bool>, size_t(ERawCheck::Count)> m_CheckStates{};
     bool m_bLarge = false; // screen width 3840 or more
     int m_iDeGhostGradientFlags = 0;
+    bool m_bInfoTextKept = false; // the info dock's text was kept at the last show
 };
 
 // The one instance, from the end of its construction on.

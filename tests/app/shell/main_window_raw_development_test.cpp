@@ -10,6 +10,7 @@
 #include "app/files/file_test_support.h"
 #include "app/foundation/modal_helpers.h"
 
+#include "foundation/dock_widgets.h"
 #include "foundation/hdr_slider.h"
 #include "raw/development/raw_development_window.h"
 
@@ -119,9 +120,16 @@ TEST_F(MainWindowRAWDevelopment, TheDockAndTheWindowHandTheirDeGhostingToEachOth
     auto *dockStrength = dock->findChild<HDRSlider *>(QStringLiteral("m_pDeGhostSlider"));
     ASSERT_TRUE(dockBlend && dockStrength);
 
-    // The command opens the window; its close hands the de-ghosting to the dock.
+    // The command opens the window, which shows its help in the info dock while open; its
+    // close hands the de-ghosting to the dock.
+    ASSERT_NE(g_InfoDock, nullptr);
+    const QString infoBefore = g_InfoDock->GetInfoText();
+    QString infoWhileOpen;
     {
-        auto leave = qm_test::WhenModalShows([](QWidget *modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+        auto leave = qm_test::WhenModalShows([&](QWidget *modal) {
+            infoWhileOpen = g_InfoDock->GetInfoText();
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
         const QString text = QCoreApplication::translate("HDRMainWindow", "RAW-Entwicklung Velquin...");
         QAction *command = nullptr;
         for (QAction *action : m_Window->findChildren<QAction *>())
@@ -131,6 +139,8 @@ TEST_F(MainWindowRAWDevelopment, TheDockAndTheWindowHandTheirDeGhostingToEachOth
         command->trigger();
     }
     EXPECT_FALSE(RawWindow()->isVisible());
+    EXPECT_NE(infoWhileOpen, infoBefore);
+    EXPECT_EQ(g_InfoDock->GetInfoText(), infoBefore);
     EXPECT_EQ(dockBlend->GetValue(), 50);
 
     // A change in the dock reaches the window's settings.
