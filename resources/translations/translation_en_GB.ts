@@ -7666,7 +7666,7 @@ The full report is in %9</translation>
     </message>
     <message>
         <source>tooltip RAW ajpgprvlum</source>
-        <translation>Matches the brightness of the camera's own preview</translation>
+        <translation>Matches the brightness of the camera&apos;s own preview</translation>
     </message>
     <message>
         <source>tooltip RAW auto-Optimize </source>
