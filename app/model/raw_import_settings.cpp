@@ -65,6 +65,11 @@ void RegisterRawImportSettings(IRawImportSettings *settings)
     g_RawLoadSettings = settings;
 }
 
+IRawImportSettings *RegisteredRawImportSettings()
+{
+    return g_RawImportSettings;
+}
+
 const IRawImportSettings &RawImportSettings()
 {
     if (g_RawImportSettings)

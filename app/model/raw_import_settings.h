@@ -147,6 +147,8 @@ public:
 // Registers the window's settings (null: back to the stand-in settings); image loading
 // then follows its two load choices as well.
 void RegisterRawImportSettings(IRawImportSettings *settings);
+// The registered settings; null while none are registered.
+IRawImportSettings *RegisteredRawImportSettings();
 // The registered settings, or the stand-in settings while none are registered.
 const IRawImportSettings &RawImportSettings();
 // Hands de-ghosting settings to the registered settings, or, while none are registered,

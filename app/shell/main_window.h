@@ -580,6 +580,12 @@ public slots:
     // ---- Tool windows and docks
     void shortcut();
     void rawformat();
+    void rawDevelopment();
+    // Opens the RAW development window modally; true when it was left with Continue.
+    bool OpenRAWDevelopmentWindow();
+    // Before a new list of exposures is loaded without a series: false when the RAW
+    // development window was shown and left without Continue, which abandons the load.
+    bool ConfirmRAWDevelopmentBeforeLoad();
     void benchmark();
     void sequencePlayer();
     void panoramaView();

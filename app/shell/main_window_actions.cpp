@@ -92,7 +92,7 @@ void HDRMainWindow::createActions()
         {&HDRMainWindow::postProcessingAct, "postProcessing", QT_TR_NOOP("Tonemapping/Post-Processing"),
          kCheckable | kDisabled, &HDRMainWindow::postProcessing},
         {&HDRMainWindow::rawDevelopmentAct, "rawdevelopment", QT_TR_NOOP("RAW-Entwicklung Velquin..."), kEnabled,
-         nullptr},
+         &HDRMainWindow::rawDevelopment},
         {&HDRMainWindow::restoreDefaultWindowStateAct, "ResetWindowPositions", QT_TR_NOOP("Fenster zurücksetzen"),
          kEnabled, &HDRMainWindow::resetWindowState},
         {&HDRMainWindow::propertiesAct, "properties", QT_TR_NOOP("Einstellungen..."), kEnabled, nullptr},

@@ -9,8 +9,10 @@
 #include "shell/program_version.h"
 
 #include "batch/batch_window.h"
+#include "options/options_model.h"
 #include "projects/load_dispatcher.h"
 #include "projects/project_files.h"
+#include "raw/development/raw_development_window.h"
 
 #include "core/engine_state.h"
 #include "core/engine_timer.h"
@@ -113,6 +115,15 @@ void HDRMainWindow::InterpretReceivedMessage(QString text, bool allowFilterPlugi
         const SLoadRequest request = ParseArgumentText(text);
         if (request.rawDevelopment)
             MP_UI_SetRawDevelopment(1);
+        // Without automatic RAW development on import, a load from outside runs with the
+        // RAW window's groups off unless the command asks for RAW development.
+        const bool rawGroupsKept =
+            m_pRAWDevelopmentWindow && m_pOptionsModel && !m_pOptionsModel->Values().autoRawDevOnImport;
+        if (rawGroupsKept) {
+            m_pRAWDevelopmentWindow->StoreGroupStates();
+            if (!request.rawDevelopment)
+                m_pRAWDevelopmentWindow->ClearGroupStates();
+        }
         std::printf("%s\n", text.toLatin1().constData());
         const auto bringToFront = [this] {
             activateWindow();
@@ -149,6 +160,8 @@ void HDRMainWindow::InterpretReceivedMessage(QString text, bool allowFilterPlugi
             std::printf("Command Line Load: nothing to load\n");
             break;
         }
+        if (rawGroupsKept)
+            m_pRAWDevelopmentWindow->RestoreGroupStates();
     }
     MP_UI_SetRawDevelopment(rawDevelopment);
     std::printf("InterpretReceivedMessage: %f ms\n", MP_GetElapsedMs(stamp));

@@ -6,6 +6,7 @@
 #include "shell/timed_steps.h"
 
 #include "shell/about_window.h"
+#include "raw/development/raw_development_window.h"
 
 #include "foundation/dock_widgets.h"
 #include "foundation/statistic_window.h"
@@ -183,6 +184,10 @@ void HDRMainWindow::CreateInfoDocks()
 
 void HDRMainWindow::CreateToolWindows()
 {
+    RunTimedStep("createRAWDevelopmentWindow", [this] {
+        m_pRAWDevelopmentWindow = new HDRRAWDevelopmentWindow(this);
+        m_pRAWDevelopmentWindow->setObjectName(QStringLiteral("raw_development_window"));
+    });
     RunTimedStep("createAboutWindow", [this] {
         m_pAboutWindow = new HDRAboutWindow(this, m_sHomepageUrl);
         m_pAboutWindow->setObjectName(QStringLiteral("about_window"));

@@ -13,6 +13,7 @@
 #include "model/hdr_operator_settings.h"
 #include "model/image_loader.h"
 #include "model/raw_import_settings.h"
+#include "raw/development/raw_development_window.h"
 
 #include "views/compare_dock.h"
 #include "views/image_preview.h"
@@ -158,6 +159,8 @@ bool HDRMainWindow::loadExposureLatitude(QStringList FilePaths, bool bForceNewPr
 
 bool HDRMainWindow::loadExposureLatitudeVecSExp(VecSExp &vSExp, bool bForceNewProject)
 {
+    if (!m_pExposureSeries && !ConfirmRAWDevelopmentBeforeLoad())
+        return false;
     const IRawImportSettings &raw = RawImportSettings();
     int steps = 3;
     if (raw.IsChecked(ERawCheck::AlignmentGroup) &&
@@ -232,7 +235,9 @@ bool HDRMainWindow::loadExposureLatitudeVecSExp(VecSExp &vSExp, bool bForceNewPr
         if (m_pCompareDock)
             m_pCompareDock->SetUpdateLocked(false, false);
     }
-    addStatistic(QStringLiteral("m_iRawDevMotiv0"), 1);
+    // The motif chosen in the RAW development window, 0 for none.
+    const int motif = m_pRAWDevelopmentWindow ? m_pRAWDevelopmentWindow->GetImageType() : 0;
+    addStatistic(QStringLiteral("m_iRawDevMotiv%1").arg(motif), 1);
     m_bFitToScreenPending = true;
     TakeExposureSeries(series.release(), false);
     SetupViewsAfterLoad(false, false);

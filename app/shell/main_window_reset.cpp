@@ -12,6 +12,7 @@
 #include "core/engine_state.h"
 #include "foundation/dialog_bases.h"
 #include "options/options_model.h"
+#include "raw/development/raw_development_window.h"
 
 #include <QAction>
 #include <QFile>
@@ -57,6 +58,8 @@ void HDRMainWindow::resetGfxCalcSettings()
     if (!ConfirmReset(tr("Berechnungseinstellungen zurücksetzen"),
                       tr("Sollen alle Berechnungseinstellungen auf Standardwerte zurückgesetzt werden?")))
         return;
+    if (m_pRAWDevelopmentWindow)
+        m_pRAWDevelopmentWindow->ResetSettings();
     const bool postProcessingStage = postProcessingAct && postProcessingAct->isChecked();
     PausePresetPreviews();
     const std::unique_ptr<HDRMainWindow, void (*)(HDRMainWindow *)> resume(

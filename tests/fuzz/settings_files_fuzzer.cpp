@@ -14,10 +14,11 @@ namespace
 
 using SettingsFuzzReader = int (*)(const uint8_t *, size_t);
 
-constexpr std::array<SettingsFuzzReader, 3> kSettingsFuzzReaders{
+constexpr std::array<SettingsFuzzReader, 4> kSettingsFuzzReaders{
     FuzzBrushSettingsFile,
     FuzzSubTypeListsFile,
     FuzzMaskDisplaySettingsFile,
+    FuzzRawDevelopmentSettingsFile,
 };
 
 } // namespace
