@@ -17,6 +17,7 @@
 #include "hdr/align_settings.h"
 #include "views/widget_graphics.h"
 
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
