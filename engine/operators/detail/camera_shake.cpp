@@ -100,6 +100,69 @@ ShakePairs shakePairsOf(const ShakeKernel &kernel, int width)
     return table;
 }
 
+// Offsets of one window row measured together: each lane sums its own offset's
+// differences in the order of the plain loop, so the lanes give the plain loop's bits.
+constexpr int kShakeOffsetLanes = 8;
+
+// The differences of `count` neighbouring offsets dx0 .. dx0 + count - 1 of window row dy
+// (count at most kShakeOffsetLanes) over the grid, into sums (summed on the mask as exact
+// integers when `exact`, else in single precision).
+template <int kCount>
+void shakeOffsetSums(const uint16_t *grey, const uint16_t *mask, int width, const std::vector<int> &rows,
+                     const std::vector<int> &columns, int dy, int dx0, float type, float *sums)
+{
+    if (type > 0.999f) {
+        // The mask's differences summed exactly; a square fits 32 bits unsigned.
+        uint64_t exact[kCount] = {};
+        for (const int y : rows) {
+            const uint16_t *here = mask + size_t(y) * size_t(width);
+            const uint16_t *there = mask + size_t(y + dy) * size_t(width) + dx0;
+            for (const int x : columns) {
+                const int32_t a = here[x];
+                const uint16_t *b = there + x;
+                for (int lane = 0; lane < kCount; ++lane) {
+                    const uint32_t d = uint32_t(int32_t(b[lane]) - a);
+                    exact[lane] += uint64_t(d * d);
+                }
+            }
+        }
+        for (int lane = 0; lane < kCount; ++lane)
+            sums[lane] = float(int64_t(exact[lane])) * (MP_INV_65535 * MP_INV_65535);
+        return;
+    }
+    float lanes[kCount] = {};
+    if (type < 0.001f) {
+        for (const int y : rows) {
+            const uint16_t *here = grey + size_t(y) * size_t(width);
+            const uint16_t *there = grey + size_t(y + dy) * size_t(width) + dx0;
+            for (const int x : columns) {
+                const float a = float(here[x]);
+                const uint16_t *b = there + x;
+                for (int lane = 0; lane < kCount; ++lane) {
+                    const float d = (float(b[lane]) - a) / 65535.0f;
+                    lanes[lane] += d * d;
+                }
+            }
+        }
+    } else {
+        for (const int y : rows) {
+            const size_t here = size_t(y) * size_t(width);
+            const size_t there = size_t(y + dy) * size_t(width) + size_t(dx0);
+            for (const int x : columns) {
+                const float a = (1.0f - type) * float(grey[here + size_t(x)]) + type * float(mask[here + size_t(x)]);
+                for (int lane = 0; lane < kCount; ++lane) {
+                    const size_t at = there + size_t(x) + size_t(lane);
+                    const float b = (1.0f - type) * float(grey[at]) + type * float(mask[at]);
+                    const float d = (b - a) / 65535.0f;
+                    lanes[lane] += d * d;
+                }
+            }
+        }
+    }
+    for (int lane = 0; lane < kCount; ++lane)
+        sums[lane] = lanes[lane];
+}
+
 // The similarity of the picture to itself shifted by every offset of the window -w..w,
 // measured on a grid of step g over the image without a border of w + 1: 1 minus the
 // root mean square of the differences (grey plane, detail mask, or a mix by `type`).
@@ -115,45 +178,34 @@ void shakeSimilarities(const uint16_t *grey, const uint16_t *mask, int width, in
         rows.push_back(cy + j);
     const float n = std::max(0.001f, float(columns.size()) * float(rows.size()));
     const int centre = side / 2;
-    MP_RunBandPass(2 * w + 1, MP_UI_GetThreadCount(), [&](int firstRow, int endRow) {
-        for (int dy = firstRow - w; dy < endRow - w; ++dy)
-            for (int dx = -w; dx <= w; ++dx) {
-                float sum = 0.0f;
-                if (type > 0.999f) {
-                    // The mask's differences summed exactly.
-                    int64_t exact = 0;
-                    for (const int y : rows) {
-                        const uint16_t *here = mask + size_t(y) * size_t(width);
-                        const uint16_t *there = mask + size_t(y + dy) * size_t(width) + dx;
-                        for (const int x : columns) {
-                            const int64_t d = int64_t(there[x]) - int64_t(here[x]);
-                            exact += d * d;
-                        }
-                    }
-                    sum = float(exact) * (MP_INV_65535 * MP_INV_65535);
-                } else {
-                    const uint16_t *plane = type < 0.001f ? grey : nullptr;
-                    for (const int y : rows) {
-                        const size_t here = size_t(y) * size_t(width);
-                        const size_t there = size_t(y + dy) * size_t(width) + size_t(dx);
-                        for (const int x : columns) {
-                            float a, b;
-                            if (plane) {
-                                a = float(plane[here + size_t(x)]);
-                                b = float(plane[there + size_t(x)]);
-                            } else {
-                                a = (1.0f - type) * float(grey[here + size_t(x)]) +
-                                    type * float(mask[here + size_t(x)]);
-                                b = (1.0f - type) * float(grey[there + size_t(x)]) +
-                                    type * float(mask[there + size_t(x)]);
-                            }
-                            const float d = (b - a) / 65535.0f;
-                            sum += d * d;
-                        }
-                    }
+    // One window row per band, so that the queue evens out the threads.
+    MP_RunBandPass(2 * w + 1, 2 * w + 1, [&](int firstRow, int endRow) {
+        for (int dy = firstRow - w; dy < endRow - w; ++dy) {
+            float *out = similarity + size_t(dy + centre) * size_t(side) + size_t(centre);
+            const auto store = [&](int dx0, int count, const float *sums) {
+                for (int lane = 0; lane < count; ++lane)
+                    out[dx0 + lane] = 1.0f - std::sqrt(sums[lane] / n);
+            };
+            float sums[kShakeOffsetLanes];
+            if (2 * w + 1 < kShakeOffsetLanes) {
+                for (int dx = -w; dx <= w; ++dx) {
+                    shakeOffsetSums<1>(grey, mask, width, rows, columns, dy, dx, type, sums);
+                    store(dx, 1, sums);
                 }
-                similarity[size_t(dy + centre) * size_t(side) + size_t(dx + centre)] = 1.0f - std::sqrt(sum / n);
+                continue;
             }
+            // The last group ends at w, overlapping the one before where the row is not a
+            // whole number of groups; its lanes there repeat the same sums.
+            for (int dx0 = -w; dx0 <= w; dx0 += kShakeOffsetLanes) {
+                const int first = std::min(dx0, w + 1 - kShakeOffsetLanes);
+                MP_RunSimd(
+                    [&](int start) {
+                        shakeOffsetSums<kShakeOffsetLanes>(grey, mask, width, rows, columns, dy, start, type, sums);
+                    },
+                    first);
+                store(first, kShakeOffsetLanes, sums);
+            }
+        }
     });
 }
 
@@ -522,13 +574,18 @@ void shakeSignedPlane(int width, int height, const uint16_t *grey, uint16_t *fli
     });
 }
 
-// Channel `channel` of the RGB16 image as a plane, in `bands` row bands.
-void shakeChannelPlane(int width, int height, const uint16_t *image, int channel, uint16_t *plane, int bands)
+// Channel `channel` of the RGB16 image as a plane, and (when `flipped` is given) the same
+// with its top bit flipped, in `bands` row bands.
+void shakeChannelPlane(int width, int height, const uint16_t *image, int channel, uint16_t *plane, uint16_t *flipped,
+                       int bands)
 {
     MP_RunBandPass(height, bands, [=](int firstRow, int endRow) {
-        const size_t end = size_t(endRow) * size_t(width);
-        for (size_t i = size_t(firstRow) * size_t(width); i < end; ++i)
+        const size_t first = size_t(firstRow) * size_t(width), end = size_t(endRow) * size_t(width);
+        for (size_t i = first; i < end; ++i)
             plane[i] = image[3 * i + size_t(channel)];
+        if (flipped)
+            for (size_t i = first; i < end; ++i)
+                flipped[i] = uint16_t(plane[i] ^ 0x8000u);
     });
 }
 
@@ -588,6 +645,8 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
     uint16_t *mask = grey + pixels;
     uint16_t *signedGrey = wide ? mask + pixels : nullptr;
     const int threads = MP_UI_GetThreadCount();
+    // The mask in queued bands, so that a thread slowed by other work holds up little.
+    const int maskBands = std::min(64, MP_QueuedBandsPerThread * threads);
     const int grid = std::max(1, std::min(width, height) / std::max(1, MP_CameraShakeDivisor));
     const int passes = perChannel ? 3 : 1;
     for (int pass = 0; pass < passes; ++pass) {
@@ -597,13 +656,13 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
             if (w >= 1) {
                 // Every scale measures the picture the scales (and channels) before left.
                 if (perChannel)
-                    shakeChannelPlane(width, height, destination, channel, grey, threads);
+                    shakeChannelPlane(width, height, destination, channel, grey, signedGrey, threads);
                 else
                     MP_FillLuminancePlane(width, height, destination, grey, params, threads);
                 // The mask costs about as much as the apply pass: measured on the plane
                 // alone, a scale that applies nothing does without it.
                 const auto detailMask = [&] {
-                    MP_MT_CalcGrey16DetailMask(0.5f, 0.0f, 1.0f, 0, threads, width, height, grey, mask, params);
+                    MP_MT_CalcGrey16DetailMask(0.5f, 0.0f, 1.0f, 0, maskBands, width, height, grey, mask, params);
                 };
                 const bool similarityOnMask = type >= 0.001f;
                 if (similarityOnMask)
@@ -619,7 +678,7 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
                         detailMask();
                     else if (!similarityOnMask)
                         std::memset(mask, 0, pixels * sizeof(uint16_t));
-                    if (wide)
+                    if (wide && !perChannel)
                         shakeSignedPlane(width, height, grey, signedGrey, threads);
                     const ShakePairs pairs = wide ? shakePairsOf(kernel, width) : ShakePairs{};
                     const ShakeApply apply{destination,     grey,      signedGrey, mask,   weights, width,   height,
