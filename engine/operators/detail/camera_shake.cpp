@@ -82,11 +82,11 @@ struct ShakePairs {
     std::vector<uint32_t> rowWeight;
 };
 
-ShakePairs shakePairsOf(const ShakeKernel &kernel, int width)
+ShakePairs shakePairsOf(const ShakeKernel &kernel, std::ptrdiff_t stride)
 {
     ShakePairs table;
     for (const ShakeRow &row : kernel.rows) {
-        const std::ptrdiff_t line = std::ptrdiff_t(row.dy) * width;
+        const std::ptrdiff_t line = std::ptrdiff_t(row.dy) * stride;
         uint32_t weight = 0;
         for (size_t i = row.first; i < row.end; i += 2) {
             const ShakeCell a = kernel.cells[i];
@@ -325,7 +325,12 @@ ShakeKernel shapeShakeKernel(float *similarity, int side, int w, float gamma, fl
 struct ShakeApply {
     uint16_t *image; // RGB16, treated in place
     const uint16_t *grey;
-    const uint16_t *signedGrey; // grey ^ 0x8000, for the wide sums
+    // grey ^ 0x8000 for the wide sums, in rows of `stride` with `pad` columns on each side
+    // holding 0x8000 (a grey value of 0), so that blocks at the left and right reach past
+    // the picture without a cell of their own.
+    const uint16_t *signedGrey;
+    std::ptrdiff_t stride;
+    int pad;
     const uint16_t *mask;
     const float *noiseWeight; // 65536 entries over the mask value
     int width, height;
@@ -419,7 +424,8 @@ struct ShakeApply {
     // endRow - 1 (those inside the image), of weight sum `rowsWeight` (not 0); every cell
     // of those rows lies in the image for every pixel of the block.
     template <bool kFloatRows>
-    void innerBlock(int x0, int y, int skip, size_t firstRow, size_t endRow, uint32_t rowsWeight) const
+    void innerBlock(int x0, int y, int skip, size_t firstRow, size_t endRow, uint32_t rowsWeight,
+                    const uint32_t *weightSums = nullptr) const
     {
         // Whole sums in 32 bits need no row sums of their own: integers add up the same in
         // any grouping, so the wide sums run through the whole kernel at once. The loops
@@ -428,7 +434,7 @@ struct ShakeApply {
         float floatSums[kShakeBlock] = {};
 #ifdef QM_SHAKE_WIDE_SUMS
         if (wide) {
-            const uint16_t *centre = signedGrey + size_t(y) * size_t(width) + size_t(x0);
+            const uint16_t *centre = signedGrey + std::ptrdiff_t(y) * stride + pad + x0;
             const auto pairsBefore = [&](size_t row) { return row == 0 ? size_t(0) : pairs->rowEnd[row - 1]; };
             if constexpr (kFloatRows) {
                 for (size_t i = firstRow; i < endRow; ++i) {
@@ -465,25 +471,63 @@ struct ShakeApply {
         float noise[kShakeBlock], factors[kShakeBlock];
         for (int k = 0; k < kShakeBlock; ++k)
             noise[k] = noiseWeight[mask[at + size_t(k)]];
-        const float total = float(rowsWeight);
+        float totals[kShakeBlock];
         for (int k = 0; k < kShakeBlock; ++k)
-            factors[k] = factorOf(kFloatRows ? floatSums[k] : float(wholeSums[k]), total, greys[k], noise[k], strength,
-                                  artefacts);
+            totals[k] = float(weightSums ? weightSums[k] : rowsWeight);
+        for (int k = 0; k < kShakeBlock; ++k)
+            factors[k] = factorOf(kFloatRows ? floatSums[k] : float(wholeSums[k]), totals[k], greys[k], noise[k],
+                                  strength, artefacts);
         uint16_t *px = image + 3 * at;
-        if (channel >= 0) {
-            for (int k = skip; k < kShakeBlock; ++k)
+        for (int k = skip; k < kShakeBlock; ++k) {
+            // No weight inside the picture: the pixel stays, as in treat.
+            if (weightSums && weightSums[k] == 0)
+                continue;
+            if (channel >= 0)
                 px[3 * k + channel] = scaled(px[3 * k + channel], factors[k]);
-            return;
+            else
+                for (int c = 0; c < 3; ++c)
+                    px[3 * k + c] = scaled(px[3 * k + c], factors[k]);
         }
-        for (int k = skip; k < kShakeBlock; ++k)
-            for (int c = 0; c < 3; ++c)
-                px[3 * k + c] = scaled(px[3 * k + c], factors[k]);
+    }
+
+    // Row y in blocks on the padded plane: the blocks at the left and right take each
+    // pixel's weight sum of the cells inside the picture, the others that of every cell of
+    // the kernel rows firstRow .. endRow - 1 (`rowsWeight`, not 0).
+    template <bool kFloatRows>
+    void paddedRow(int y, size_t firstRow, size_t endRow, uint32_t rowsWeight, std::vector<uint32_t> &columnSums) const
+    {
+        // columnSums[j]: the weight of the rows' cells left of dx = minDx + j.
+        const int minDx = kernel->minDx, maxDx = kernel->maxDx;
+        columnSums.assign(size_t(maxDx - minDx + 2), 0);
+        for (size_t i = firstRow; i < endRow; ++i)
+            for (size_t c = kernel->rows[i].first; c < kernel->rows[i].end; ++c)
+                columnSums[size_t(kernel->cells[c].dx - minDx + 1)] += kernel->cells[c].weight;
+        for (size_t j = 1; j < columnSums.size(); ++j)
+            columnSums[j] += columnSums[j - 1];
+        uint32_t weightSums[kShakeBlock];
+        for (int x0 = 0; x0 < width; x0 += kShakeBlock) {
+            // The last block ends at the row's end; pixels the block before treated are
+            // computed again but not written.
+            const int start = std::min(x0, width - kShakeBlock);
+            if (start >= -minDx && start + kShakeBlock - 1 + maxDx < width) {
+                innerBlock<kFloatRows>(start, y, x0 - start, firstRow, endRow, rowsWeight);
+                continue;
+            }
+            for (int k = 0; k < kShakeBlock; ++k) {
+                const int x = start + k;
+                const int low = std::max(minDx, -x), high = std::min(maxDx, width - 1 - x);
+                weightSums[k] =
+                    low > high ? 0u : columnSums[size_t(high - minDx + 1)] - columnSums[size_t(low - minDx)];
+            }
+            innerBlock<kFloatRows>(start, y, x0 - start, firstRow, endRow, rowsWeight, weightSums);
+        }
     }
 
     template <bool kFloatRows> void rows(int firstRow, int endRow) const
     {
         const bool geometry = params->geometry_needed != 0;
         std::vector<float> opacity(geometry ? size_t(width) : 0);
+        std::vector<uint32_t> columnSums;
         for (int y = firstRow; y < endRow; ++y) {
             if (geometry) {
                 MP_calcGeometryRowOpacity(y, 0, width, params, opacity.data());
@@ -504,6 +548,12 @@ struct ShakeApply {
             for (size_t i = reachFirst; i < reachEnd; ++i)
                 for (size_t c = kernel->rows[i].first; c < kernel->rows[i].end; ++c)
                     rowsWeight += kernel->cells[c].weight;
+            if (wide && width >= kShakeBlock) {
+                // No weight inside: no pixel of the row changes.
+                if (rowsWeight > 0)
+                    paddedRow<kFloatRows>(y, reachFirst, reachEnd, rowsWeight, columnSums);
+                continue;
+            }
             int x = 0;
             if (rowsWeight > 0) {
                 // Blocks whose every cell lies inside: from -minDx on, up to width - maxDx.
@@ -563,29 +613,39 @@ void MP_FillShakeNoiseWeights(float noise, float *table)
 namespace
 {
 
-// The grey plane with its top bit flipped (the values less 32768 as signed words), in
-// `bands` row bands.
-void shakeSignedPlane(int width, int height, const uint16_t *grey, uint16_t *flipped, int bands)
+// Row y of the grey plane with its top bit flipped (the values less 32768 as signed
+// words) into the padded plane of `pad` columns of 0x8000 on each side.
+void shakeFlipRow(const uint16_t *grey, int width, int y, uint16_t *flipped, int pad)
+{
+    const uint16_t *from = grey + size_t(y) * size_t(width);
+    uint16_t *to = flipped + size_t(y) * size_t(width + 2 * pad);
+    std::fill(to, to + pad, uint16_t(0x8000));
+    for (int x = 0; x < width; ++x)
+        to[pad + x] = uint16_t(from[x] ^ 0x8000u);
+    std::fill(to + pad + width, to + 2 * pad + width, uint16_t(0x8000));
+}
+
+// The padded flipped plane of the grey plane, in `bands` row bands.
+void shakeSignedPlane(int width, int height, const uint16_t *grey, uint16_t *flipped, int pad, int bands)
 {
     MP_RunBandPass(height, bands, [=](int firstRow, int endRow) {
-        const size_t end = size_t(endRow) * size_t(width);
-        for (size_t i = size_t(firstRow) * size_t(width); i < end; ++i)
-            flipped[i] = uint16_t(grey[i] ^ 0x8000u);
+        for (int y = firstRow; y < endRow; ++y)
+            shakeFlipRow(grey, width, y, flipped, pad);
     });
 }
 
-// Channel `channel` of the RGB16 image as a plane, and (when `flipped` is given) the same
-// with its top bit flipped, in `bands` row bands.
+// Channel `channel` of the RGB16 image as a plane, and (when `flipped` is given) its padded
+// flipped plane, in `bands` row bands.
 void shakeChannelPlane(int width, int height, const uint16_t *image, int channel, uint16_t *plane, uint16_t *flipped,
-                       int bands)
+                       int pad, int bands)
 {
     MP_RunBandPass(height, bands, [=](int firstRow, int endRow) {
         const size_t first = size_t(firstRow) * size_t(width), end = size_t(endRow) * size_t(width);
         for (size_t i = first; i < end; ++i)
             plane[i] = image[3 * i + size_t(channel)];
         if (flipped)
-            for (size_t i = first; i < end; ++i)
-                flipped[i] = uint16_t(plane[i] ^ 0x8000u);
+            for (int y = firstRow; y < endRow; ++y)
+                shakeFlipRow(plane, width, y, flipped, pad);
     });
 }
 
@@ -617,7 +677,10 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
 
     const size_t pixels = size_t(std::max(width, 0)) * size_t(std::max(height, 0));
     const bool wide = mp_simd::level() == mp_simd::Level::Avx2;
-    const MP_WorkBuffer planes = MP_GetWorkBuffer<uint16_t>(std::max<size_t>(pixels, 1) * (wide ? 3 : 2));
+    // Every kernel cell lies within `limit` columns of its pixel.
+    const int pad = limit;
+    const size_t paddedPixels = wide ? size_t(std::max(width, 0) + 2 * pad) * size_t(std::max(height, 0)) : 0;
+    const MP_WorkBuffer planes = MP_GetWorkBuffer<uint16_t>(std::max<size_t>(pixels, 1) * 2 + paddedPixels);
     const MP_WorkBuffer original = MP_GetWorkBuffer<uint16_t>(keepOriginal ? pixels * 3 : 0);
     std::vector<float> noiseWeight, similarity;
     try {
@@ -656,7 +719,7 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
             if (w >= 1) {
                 // Every scale measures the picture the scales (and channels) before left.
                 if (perChannel)
-                    shakeChannelPlane(width, height, destination, channel, grey, signedGrey, threads);
+                    shakeChannelPlane(width, height, destination, channel, grey, signedGrey, pad, threads);
                 else
                     MP_FillLuminancePlane(width, height, destination, grey, params, threads);
                 // The mask costs about as much as the apply pass: measured on the plane
@@ -679,10 +742,12 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
                     else if (!similarityOnMask)
                         std::memset(mask, 0, pixels * sizeof(uint16_t));
                     if (wide && !perChannel)
-                        shakeSignedPlane(width, height, grey, signedGrey, threads);
-                    const ShakePairs pairs = wide ? shakePairsOf(kernel, width) : ShakePairs{};
-                    const ShakeApply apply{destination,     grey,      signedGrey, mask,   weights, width,   height,
-                                           scales.strength, artefacts, &kernel,    &pairs, params,  channel, wide};
+                        shakeSignedPlane(width, height, grey, signedGrey, pad, threads);
+                    const ShakePairs pairs = wide ? shakePairsOf(kernel, width + 2 * pad) : ShakePairs{};
+                    const ShakeApply apply{destination, grey,    signedGrey,      width + 2 * pad, pad,
+                                           mask,        weights, width,           height,          scales.strength,
+                                           artefacts,   &kernel, &pairs,          params,          channel,
+                                           wide};
                     if (kernel.total > 65535)
                         MP_RunQueuedPass(height, [&](int firstRow, int endRow) { apply.rows<true>(firstRow, endRow); });
                     else
