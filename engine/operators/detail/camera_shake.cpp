@@ -477,16 +477,19 @@ struct ShakeApply {
         for (int k = 0; k < kShakeBlock; ++k)
             factors[k] = factorOf(kFloatRows ? floatSums[k] : float(wholeSums[k]), totals[k], greys[k], noise[k],
                                   strength, artefacts);
+        // The samples taken out first, so that the scaling runs across the block.
         uint16_t *px = image + 3 * at;
-        for (int k = skip; k < kShakeBlock; ++k) {
-            // No weight inside the picture: the pixel stays, as in treat.
-            if (weightSums && weightSums[k] == 0)
-                continue;
-            if (channel >= 0)
-                px[3 * k + channel] = scaled(px[3 * k + channel], factors[k]);
-            else
-                for (int c = 0; c < 3; ++c)
-                    px[3 * k + c] = scaled(px[3 * k + c], factors[k]);
+        const int samples = channel >= 0 ? 1 : 3, first = channel >= 0 ? channel : 0;
+        for (int c = 0; c < samples; ++c) {
+            uint16_t values[kShakeBlock];
+            for (int k = 0; k < kShakeBlock; ++k)
+                values[k] = px[3 * k + first + c];
+            for (int k = 0; k < kShakeBlock; ++k)
+                values[k] = scaled(values[k], factors[k]);
+            for (int k = skip; k < kShakeBlock; ++k)
+                // No weight inside the picture: the pixel stays, as in treat.
+                if (!weightSums || weightSums[k] != 0)
+                    px[3 * k + first + c] = values[k];
         }
     }
 
