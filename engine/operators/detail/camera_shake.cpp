@@ -747,9 +747,9 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
                     if (wide && !perChannel)
                         shakeSignedPlane(width, height, grey, signedGrey, pad, threads);
                     const ShakePairs pairs = wide ? shakePairsOf(kernel, width + 2 * pad) : ShakePairs{};
-                    const ShakeApply apply{destination, grey,    signedGrey,      width + 2 * pad, pad,
-                                           mask,        weights, width,           height,          scales.strength,
-                                           artefacts,   &kernel, &pairs,          params,          channel,
+                    const ShakeApply apply{destination, grey,    signedGrey, width + 2 * pad, pad,
+                                           mask,        weights, width,      height,          scales.strength,
+                                           artefacts,   &kernel, &pairs,     params,          channel,
                                            wide};
                     if (kernel.total > 65535)
                         MP_RunQueuedPass(height, [&](int firstRow, int endRow) { apply.rows<true>(firstRow, endRow); });
