@@ -104,9 +104,9 @@ ShakePairs shakePairsOf(const ShakeKernel &kernel, std::ptrdiff_t stride)
 // differences in the order of the plain loop, so the lanes give the plain loop's bits.
 constexpr int kShakeOffsetLanes = 8;
 
-// The differences of `count` neighbouring offsets dx0 .. dx0 + count - 1 of window row dy
-// (count at most kShakeOffsetLanes) over the grid, into sums (summed on the mask as exact
-// integers when `exact`, else in single precision).
+// The summed squared differences of the kCount neighbouring offsets dx0 .. dx0 + kCount - 1
+// of window row dy over the grid, into sums: on the mask as exact integers when `type` is
+// 1, else in single precision.
 template <int kCount>
 void shakeOffsetSums(const uint16_t *grey, const uint16_t *mask, int width, const std::vector<int> &rows,
                      const std::vector<int> &columns, int dy, int dx0, float type, float *sums)
