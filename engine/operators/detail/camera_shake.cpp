@@ -82,11 +82,11 @@ struct ShakePairs {
     std::vector<uint32_t> rowWeight;
 };
 
-ShakePairs shakePairsOf(const ShakeKernel &kernel, int width)
+ShakePairs shakePairsOf(const ShakeKernel &kernel, std::ptrdiff_t stride)
 {
     ShakePairs table;
     for (const ShakeRow &row : kernel.rows) {
-        const std::ptrdiff_t line = std::ptrdiff_t(row.dy) * width;
+        const std::ptrdiff_t line = std::ptrdiff_t(row.dy) * stride;
         uint32_t weight = 0;
         for (size_t i = row.first; i < row.end; i += 2) {
             const ShakeCell a = kernel.cells[i];
@@ -98,6 +98,69 @@ ShakePairs shakePairsOf(const ShakeKernel &kernel, int width)
         table.rowWeight.push_back(weight);
     }
     return table;
+}
+
+// Offsets of one window row measured together: each lane sums its own offset's
+// differences in the order of the plain loop, so the lanes give the plain loop's bits.
+constexpr int kShakeOffsetLanes = 8;
+
+// The summed squared differences of the kCount neighbouring offsets dx0 .. dx0 + kCount - 1
+// of window row dy over the grid, into sums: on the mask as exact integers when `type` is
+// 1, else in single precision.
+template <int kCount>
+void shakeOffsetSums(const uint16_t *grey, const uint16_t *mask, int width, const std::vector<int> &rows,
+                     const std::vector<int> &columns, int dy, int dx0, float type, float *sums)
+{
+    if (type > 0.999f) {
+        // The mask's differences summed exactly; a square fits 32 bits unsigned.
+        uint64_t exact[kCount] = {};
+        for (const int y : rows) {
+            const uint16_t *here = mask + size_t(y) * size_t(width);
+            const uint16_t *there = mask + size_t(y + dy) * size_t(width) + dx0;
+            for (const int x : columns) {
+                const int32_t a = here[x];
+                const uint16_t *b = there + x;
+                for (int lane = 0; lane < kCount; ++lane) {
+                    const uint32_t d = uint32_t(int32_t(b[lane]) - a);
+                    exact[lane] += uint64_t(d * d);
+                }
+            }
+        }
+        for (int lane = 0; lane < kCount; ++lane)
+            sums[lane] = float(int64_t(exact[lane])) * (MP_INV_65535 * MP_INV_65535);
+        return;
+    }
+    float lanes[kCount] = {};
+    if (type < 0.001f) {
+        for (const int y : rows) {
+            const uint16_t *here = grey + size_t(y) * size_t(width);
+            const uint16_t *there = grey + size_t(y + dy) * size_t(width) + dx0;
+            for (const int x : columns) {
+                const float a = float(here[x]);
+                const uint16_t *b = there + x;
+                for (int lane = 0; lane < kCount; ++lane) {
+                    const float d = (float(b[lane]) - a) / 65535.0f;
+                    lanes[lane] += d * d;
+                }
+            }
+        }
+    } else {
+        for (const int y : rows) {
+            const size_t here = size_t(y) * size_t(width);
+            const size_t there = size_t(y + dy) * size_t(width) + size_t(dx0);
+            for (const int x : columns) {
+                const float a = (1.0f - type) * float(grey[here + size_t(x)]) + type * float(mask[here + size_t(x)]);
+                for (int lane = 0; lane < kCount; ++lane) {
+                    const size_t at = there + size_t(x) + size_t(lane);
+                    const float b = (1.0f - type) * float(grey[at]) + type * float(mask[at]);
+                    const float d = (b - a) / 65535.0f;
+                    lanes[lane] += d * d;
+                }
+            }
+        }
+    }
+    for (int lane = 0; lane < kCount; ++lane)
+        sums[lane] = lanes[lane];
 }
 
 // The similarity of the picture to itself shifted by every offset of the window -w..w,
@@ -115,45 +178,34 @@ void shakeSimilarities(const uint16_t *grey, const uint16_t *mask, int width, in
         rows.push_back(cy + j);
     const float n = std::max(0.001f, float(columns.size()) * float(rows.size()));
     const int centre = side / 2;
-    MP_RunBandPass(2 * w + 1, MP_UI_GetThreadCount(), [&](int firstRow, int endRow) {
-        for (int dy = firstRow - w; dy < endRow - w; ++dy)
-            for (int dx = -w; dx <= w; ++dx) {
-                float sum = 0.0f;
-                if (type > 0.999f) {
-                    // The mask's differences summed exactly.
-                    int64_t exact = 0;
-                    for (const int y : rows) {
-                        const uint16_t *here = mask + size_t(y) * size_t(width);
-                        const uint16_t *there = mask + size_t(y + dy) * size_t(width) + dx;
-                        for (const int x : columns) {
-                            const int64_t d = int64_t(there[x]) - int64_t(here[x]);
-                            exact += d * d;
-                        }
-                    }
-                    sum = float(exact) * (MP_INV_65535 * MP_INV_65535);
-                } else {
-                    const uint16_t *plane = type < 0.001f ? grey : nullptr;
-                    for (const int y : rows) {
-                        const size_t here = size_t(y) * size_t(width);
-                        const size_t there = size_t(y + dy) * size_t(width) + size_t(dx);
-                        for (const int x : columns) {
-                            float a, b;
-                            if (plane) {
-                                a = float(plane[here + size_t(x)]);
-                                b = float(plane[there + size_t(x)]);
-                            } else {
-                                a = (1.0f - type) * float(grey[here + size_t(x)]) +
-                                    type * float(mask[here + size_t(x)]);
-                                b = (1.0f - type) * float(grey[there + size_t(x)]) +
-                                    type * float(mask[there + size_t(x)]);
-                            }
-                            const float d = (b - a) / 65535.0f;
-                            sum += d * d;
-                        }
-                    }
+    // One window row per band, so that the queue evens out the threads.
+    MP_RunBandPass(2 * w + 1, 2 * w + 1, [&](int firstRow, int endRow) {
+        for (int dy = firstRow - w; dy < endRow - w; ++dy) {
+            float *out = similarity + size_t(dy + centre) * size_t(side) + size_t(centre);
+            const auto store = [&](int dx0, int count, const float *sums) {
+                for (int lane = 0; lane < count; ++lane)
+                    out[dx0 + lane] = 1.0f - std::sqrt(sums[lane] / n);
+            };
+            float sums[kShakeOffsetLanes];
+            if (2 * w + 1 < kShakeOffsetLanes) {
+                for (int dx = -w; dx <= w; ++dx) {
+                    shakeOffsetSums<1>(grey, mask, width, rows, columns, dy, dx, type, sums);
+                    store(dx, 1, sums);
                 }
-                similarity[size_t(dy + centre) * size_t(side) + size_t(dx + centre)] = 1.0f - std::sqrt(sum / n);
+                continue;
             }
+            // The last group ends at w, overlapping the one before where the row is not a
+            // whole number of groups; its lanes there repeat the same sums.
+            for (int dx0 = -w; dx0 <= w; dx0 += kShakeOffsetLanes) {
+                const int first = std::min(dx0, w + 1 - kShakeOffsetLanes);
+                MP_RunSimd(
+                    [&](int start) {
+                        shakeOffsetSums<kShakeOffsetLanes>(grey, mask, width, rows, columns, dy, start, type, sums);
+                    },
+                    first);
+                store(first, kShakeOffsetLanes, sums);
+            }
+        }
     });
 }
 
@@ -273,7 +325,12 @@ ShakeKernel shapeShakeKernel(float *similarity, int side, int w, float gamma, fl
 struct ShakeApply {
     uint16_t *image; // RGB16, treated in place
     const uint16_t *grey;
-    const uint16_t *signedGrey; // grey ^ 0x8000, for the wide sums
+    // grey ^ 0x8000 for the wide sums, in rows of `stride` with `pad` columns on each side
+    // holding 0x8000 (a grey value of 0), so that blocks at the left and right reach past
+    // the picture without a cell of their own.
+    const uint16_t *signedGrey;
+    std::ptrdiff_t stride;
+    int pad;
     const uint16_t *mask;
     const float *noiseWeight; // 65536 entries over the mask value
     int width, height;
@@ -367,7 +424,8 @@ struct ShakeApply {
     // endRow - 1 (those inside the image), of weight sum `rowsWeight` (not 0); every cell
     // of those rows lies in the image for every pixel of the block.
     template <bool kFloatRows>
-    void innerBlock(int x0, int y, int skip, size_t firstRow, size_t endRow, uint32_t rowsWeight) const
+    void innerBlock(int x0, int y, int skip, size_t firstRow, size_t endRow, uint32_t rowsWeight,
+                    const uint32_t *weightSums = nullptr) const
     {
         // Whole sums in 32 bits need no row sums of their own: integers add up the same in
         // any grouping, so the wide sums run through the whole kernel at once. The loops
@@ -376,7 +434,7 @@ struct ShakeApply {
         float floatSums[kShakeBlock] = {};
 #ifdef QM_SHAKE_WIDE_SUMS
         if (wide) {
-            const uint16_t *centre = signedGrey + size_t(y) * size_t(width) + size_t(x0);
+            const uint16_t *centre = signedGrey + std::ptrdiff_t(y) * stride + pad + x0;
             const auto pairsBefore = [&](size_t row) { return row == 0 ? size_t(0) : pairs->rowEnd[row - 1]; };
             if constexpr (kFloatRows) {
                 for (size_t i = firstRow; i < endRow; ++i) {
@@ -413,25 +471,66 @@ struct ShakeApply {
         float noise[kShakeBlock], factors[kShakeBlock];
         for (int k = 0; k < kShakeBlock; ++k)
             noise[k] = noiseWeight[mask[at + size_t(k)]];
-        const float total = float(rowsWeight);
+        float totals[kShakeBlock];
         for (int k = 0; k < kShakeBlock; ++k)
-            factors[k] = factorOf(kFloatRows ? floatSums[k] : float(wholeSums[k]), total, greys[k], noise[k], strength,
-                                  artefacts);
+            totals[k] = float(weightSums ? weightSums[k] : rowsWeight);
+        for (int k = 0; k < kShakeBlock; ++k)
+            factors[k] = factorOf(kFloatRows ? floatSums[k] : float(wholeSums[k]), totals[k], greys[k], noise[k],
+                                  strength, artefacts);
+        // The samples taken out first, so that the scaling runs across the block.
         uint16_t *px = image + 3 * at;
-        if (channel >= 0) {
+        const int samples = channel >= 0 ? 1 : 3, first = channel >= 0 ? channel : 0;
+        for (int c = 0; c < samples; ++c) {
+            uint16_t values[kShakeBlock];
+            for (int k = 0; k < kShakeBlock; ++k)
+                values[k] = px[3 * k + first + c];
+            for (int k = 0; k < kShakeBlock; ++k)
+                values[k] = scaled(values[k], factors[k]);
             for (int k = skip; k < kShakeBlock; ++k)
-                px[3 * k + channel] = scaled(px[3 * k + channel], factors[k]);
-            return;
+                // No weight inside the picture: the pixel stays, as in treat.
+                if (!weightSums || weightSums[k] != 0)
+                    px[3 * k + first + c] = values[k];
         }
-        for (int k = skip; k < kShakeBlock; ++k)
-            for (int c = 0; c < 3; ++c)
-                px[3 * k + c] = scaled(px[3 * k + c], factors[k]);
+    }
+
+    // Row y in blocks on the padded plane: the blocks at the left and right take each
+    // pixel's weight sum of the cells inside the picture, the others that of every cell of
+    // the kernel rows firstRow .. endRow - 1 (`rowsWeight`, not 0).
+    template <bool kFloatRows>
+    void paddedRow(int y, size_t firstRow, size_t endRow, uint32_t rowsWeight, std::vector<uint32_t> &columnSums) const
+    {
+        // columnSums[j]: the weight of the rows' cells left of dx = minDx + j.
+        const int minDx = kernel->minDx, maxDx = kernel->maxDx;
+        columnSums.assign(size_t(maxDx - minDx + 2), 0);
+        for (size_t i = firstRow; i < endRow; ++i)
+            for (size_t c = kernel->rows[i].first; c < kernel->rows[i].end; ++c)
+                columnSums[size_t(kernel->cells[c].dx - minDx + 1)] += kernel->cells[c].weight;
+        for (size_t j = 1; j < columnSums.size(); ++j)
+            columnSums[j] += columnSums[j - 1];
+        uint32_t weightSums[kShakeBlock];
+        for (int x0 = 0; x0 < width; x0 += kShakeBlock) {
+            // The last block ends at the row's end; pixels the block before treated are
+            // computed again but not written.
+            const int start = std::min(x0, width - kShakeBlock);
+            if (start >= -minDx && start + kShakeBlock - 1 + maxDx < width) {
+                innerBlock<kFloatRows>(start, y, x0 - start, firstRow, endRow, rowsWeight);
+                continue;
+            }
+            for (int k = 0; k < kShakeBlock; ++k) {
+                const int x = start + k;
+                const int low = std::max(minDx, -x), high = std::min(maxDx, width - 1 - x);
+                weightSums[k] =
+                    low > high ? 0u : columnSums[size_t(high - minDx + 1)] - columnSums[size_t(low - minDx)];
+            }
+            innerBlock<kFloatRows>(start, y, x0 - start, firstRow, endRow, rowsWeight, weightSums);
+        }
     }
 
     template <bool kFloatRows> void rows(int firstRow, int endRow) const
     {
         const bool geometry = params->geometry_needed != 0;
         std::vector<float> opacity(geometry ? size_t(width) : 0);
+        std::vector<uint32_t> columnSums;
         for (int y = firstRow; y < endRow; ++y) {
             if (geometry) {
                 MP_calcGeometryRowOpacity(y, 0, width, params, opacity.data());
@@ -452,6 +551,12 @@ struct ShakeApply {
             for (size_t i = reachFirst; i < reachEnd; ++i)
                 for (size_t c = kernel->rows[i].first; c < kernel->rows[i].end; ++c)
                     rowsWeight += kernel->cells[c].weight;
+            if (wide && width >= kShakeBlock) {
+                // No weight inside: no pixel of the row changes.
+                if (rowsWeight > 0)
+                    paddedRow<kFloatRows>(y, reachFirst, reachEnd, rowsWeight, columnSums);
+                continue;
+            }
             int x = 0;
             if (rowsWeight > 0) {
                 // Blocks whose every cell lies inside: from -minDx on, up to width - maxDx.
@@ -511,24 +616,39 @@ void MP_FillShakeNoiseWeights(float noise, float *table)
 namespace
 {
 
-// The grey plane with its top bit flipped (the values less 32768 as signed words), in
-// `bands` row bands.
-void shakeSignedPlane(int width, int height, const uint16_t *grey, uint16_t *flipped, int bands)
+// Row y of the grey plane with its top bit flipped (the values less 32768 as signed
+// words) into the padded plane of `pad` columns of 0x8000 on each side.
+void shakeFlipRow(const uint16_t *grey, int width, int y, uint16_t *flipped, int pad)
+{
+    const uint16_t *from = grey + size_t(y) * size_t(width);
+    uint16_t *to = flipped + size_t(y) * size_t(width + 2 * pad);
+    std::fill(to, to + pad, uint16_t(0x8000));
+    for (int x = 0; x < width; ++x)
+        to[pad + x] = uint16_t(from[x] ^ 0x8000u);
+    std::fill(to + pad + width, to + 2 * pad + width, uint16_t(0x8000));
+}
+
+// The padded flipped plane of the grey plane, in `bands` row bands.
+void shakeSignedPlane(int width, int height, const uint16_t *grey, uint16_t *flipped, int pad, int bands)
 {
     MP_RunBandPass(height, bands, [=](int firstRow, int endRow) {
-        const size_t end = size_t(endRow) * size_t(width);
-        for (size_t i = size_t(firstRow) * size_t(width); i < end; ++i)
-            flipped[i] = uint16_t(grey[i] ^ 0x8000u);
+        for (int y = firstRow; y < endRow; ++y)
+            shakeFlipRow(grey, width, y, flipped, pad);
     });
 }
 
-// Channel `channel` of the RGB16 image as a plane, in `bands` row bands.
-void shakeChannelPlane(int width, int height, const uint16_t *image, int channel, uint16_t *plane, int bands)
+// Channel `channel` of the RGB16 image as a plane, and (when `flipped` is given) its padded
+// flipped plane, in `bands` row bands.
+void shakeChannelPlane(int width, int height, const uint16_t *image, int channel, uint16_t *plane, uint16_t *flipped,
+                       int pad, int bands)
 {
     MP_RunBandPass(height, bands, [=](int firstRow, int endRow) {
-        const size_t end = size_t(endRow) * size_t(width);
-        for (size_t i = size_t(firstRow) * size_t(width); i < end; ++i)
+        const size_t first = size_t(firstRow) * size_t(width), end = size_t(endRow) * size_t(width);
+        for (size_t i = first; i < end; ++i)
             plane[i] = image[3 * i + size_t(channel)];
+        if (flipped)
+            for (int y = firstRow; y < endRow; ++y)
+                shakeFlipRow(plane, width, y, flipped, pad);
     });
 }
 
@@ -560,7 +680,10 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
 
     const size_t pixels = size_t(std::max(width, 0)) * size_t(std::max(height, 0));
     const bool wide = mp_simd::level() == mp_simd::Level::Avx2;
-    const MP_WorkBuffer planes = MP_GetWorkBuffer<uint16_t>(std::max<size_t>(pixels, 1) * (wide ? 3 : 2));
+    // Every kernel cell lies within `limit` columns of its pixel.
+    const int pad = limit;
+    const size_t paddedPixels = wide ? size_t(std::max(width, 0) + 2 * pad) * size_t(std::max(height, 0)) : 0;
+    const MP_WorkBuffer planes = MP_GetWorkBuffer<uint16_t>(std::max<size_t>(pixels, 1) * 2 + paddedPixels);
     const MP_WorkBuffer original = MP_GetWorkBuffer<uint16_t>(keepOriginal ? pixels * 3 : 0);
     std::vector<float> noiseWeight, similarity;
     try {
@@ -588,6 +711,8 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
     uint16_t *mask = grey + pixels;
     uint16_t *signedGrey = wide ? mask + pixels : nullptr;
     const int threads = MP_UI_GetThreadCount();
+    // The mask in queued bands, so that a thread slowed by other work holds up little.
+    const int maskBands = std::min(64, MP_QueuedBandsPerThread * threads);
     const int grid = std::max(1, std::min(width, height) / std::max(1, MP_CameraShakeDivisor));
     const int passes = perChannel ? 3 : 1;
     for (int pass = 0; pass < passes; ++pass) {
@@ -597,13 +722,13 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
             if (w >= 1) {
                 // Every scale measures the picture the scales (and channels) before left.
                 if (perChannel)
-                    shakeChannelPlane(width, height, destination, channel, grey, threads);
+                    shakeChannelPlane(width, height, destination, channel, grey, signedGrey, pad, threads);
                 else
                     MP_FillLuminancePlane(width, height, destination, grey, params, threads);
                 // The mask costs about as much as the apply pass: measured on the plane
                 // alone, a scale that applies nothing does without it.
                 const auto detailMask = [&] {
-                    MP_MT_CalcGrey16DetailMask(0.5f, 0.0f, 1.0f, 0, threads, width, height, grey, mask, params);
+                    MP_MT_CalcGrey16DetailMask(0.5f, 0.0f, 1.0f, 0, maskBands, width, height, grey, mask, params);
                 };
                 const bool similarityOnMask = type >= 0.001f;
                 if (similarityOnMask)
@@ -619,11 +744,13 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
                         detailMask();
                     else if (!similarityOnMask)
                         std::memset(mask, 0, pixels * sizeof(uint16_t));
-                    if (wide)
-                        shakeSignedPlane(width, height, grey, signedGrey, threads);
-                    const ShakePairs pairs = wide ? shakePairsOf(kernel, width) : ShakePairs{};
-                    const ShakeApply apply{destination,     grey,      signedGrey, mask,   weights, width,   height,
-                                           scales.strength, artefacts, &kernel,    &pairs, params,  channel, wide};
+                    if (wide && !perChannel)
+                        shakeSignedPlane(width, height, grey, signedGrey, pad, threads);
+                    const ShakePairs pairs = wide ? shakePairsOf(kernel, width + 2 * pad) : ShakePairs{};
+                    const ShakeApply apply{destination, grey,    signedGrey, width + 2 * pad, pad,
+                                           mask,        weights, width,      height,          scales.strength,
+                                           artefacts,   &kernel, &pairs,     params,          channel,
+                                           wide};
                     if (kernel.total > 65535)
                         MP_RunQueuedPass(height, [&](int firstRow, int endRow) { apply.rows<true>(firstRow, endRow); });
                     else

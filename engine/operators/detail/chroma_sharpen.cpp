@@ -32,6 +32,8 @@ struct ChromaSharpenRun : MP_JobBlock {
     MP_PatchChromaSource reference;
     const float *curve = nullptr; // masking curve over the luminance
     float inverseSquare = 0.0f;   // 1 / h^2
+    // MP_PatchSimilarity of every distance index 0..65535, for the inner path's look-ups.
+    const float *similarityOfIndex = nullptr;
     uint16_t *destination = nullptr;
     int layerMode = 0;
     float opacity = 1.0f;
@@ -41,6 +43,41 @@ struct ChromaSharpenRun : MP_JobBlock {
 // The inner pixels (patch and window inside the picture) take the shared tiled path, one
 // channel after another.
 constexpr int kChromaSharpenTileRows = MP_PATCH_TILE_ROWS, kChromaSharpenTileColumns = MP_PATCH_TILE_COLUMNS;
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The inner path's similarities by the distance index, eight look-ups at once (cheaper
+// than the polynomial where gathers are fast): the entries hold MP_PatchSimilarity of the
+// index, so the values are the polynomial's.
+[[gnu::target("avx2")]] void chromaSharpenSimilaritiesGather(const float *distances, const float *table, float *out,
+                                                             int count)
+{
+    const __m256 top = _mm256_set1_ps(65535.0f);
+    const __m256i zero = _mm256_setzero_si256();
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i index =
+            _mm256_max_epi32(_mm256_cvttps_epi32(_mm256_min_ps(_mm256_loadu_ps(distances + i), top)), zero);
+        _mm256_storeu_ps(out + i, _mm256_i32gather_ps(table, index, 4));
+    }
+    for (; i < count; ++i) {
+        const float distance = distances[i];
+        out[i] = table[distance < 65535.0f ? std::max(0, int(distance)) : 65535];
+    }
+}
+#endif
+
+// The similarities of `count` distances of the inner path.
+inline void chromaSharpenSimilarities(bool useAvx2, const ChromaSharpenRun &run, const float *distances, float *out,
+                                      int count)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (useAvx2) {
+        chromaSharpenSimilaritiesGather(distances, run.similarityOfIndex, out, count);
+        return;
+    }
+#endif
+    MP_PatchSimilarities(useAvx2, distances, run.inverseSquare, out, count);
+}
 
 // sums[i] += s[i] x values[i] and norms[i] += s[i].
 inline void chromaSharpenAccumulate(const float *s, const float *values, float *sums, float *norms, int count)
@@ -88,7 +125,7 @@ void chromaSharpenTileMeans(const ChromaSharpenRun &run, bool useAvx2, int x0, i
                                   tile.squares, tile.threes);
             for (int i = 0; i < zRows; ++i) {
                 MP_PatchRowDistances(k, tile.squares, tile.threes, i, tile.distances, zColumns);
-                MP_PatchSimilarities(useAvx2, tile.distances, run.inverseSquare, tile.similarities, zColumns);
+                chromaSharpenSimilarities(useAvx2, run, tile.distances, tile.similarities, zColumns);
                 const float *row = plane + ptrdiff_t(zy0 + i) * width;
                 // z in the tile, with its candidate z + o.
                 if (i >= oy)
@@ -210,9 +247,10 @@ int32_t MP_calcPixelHDSharpen(int32_t width, int32_t height, uint16_t *source, u
 
     const size_t pixels = size_t(width) * size_t(height);
     const MP_WorkBuffer image = MP_GetWorkBuffer<float>(3 * pixels);
-    std::vector<float> tables;
+    std::vector<float> tables, indexTable;
     try {
         tables.resize(2 * size_t(MP_TONE_TABLE_SIZE));
+        indexTable.resize(65536);
     } catch (const std::bad_alloc &) {
         return MP_OUTOFMEMORY;
     }
@@ -233,6 +271,12 @@ int32_t MP_calcPixelHDSharpen(int32_t width, int32_t height, uint16_t *source, u
     float *curve = similarity + MP_TONE_TABLE_SIZE;
     MP_FillPatchTables(h, params->p[kChromaSharpenCurveRow], similarity, curve);
     run.inverseSquare = 1.0f / (h * h);
+    float *byIndex = indexTable.data();
+    MP_RunTableSlices(MP_ToneTableSlices(), [byIndex, inverseSquare = run.inverseSquare](int first, int end) {
+        for (int j = first; j < end; ++j)
+            byIndex[j] = MP_PatchSimilarity(float(j), inverseSquare);
+    });
+    run.similarityOfIndex = byIndex;
     run.curve = curve;
 
     float *planes = image.as<float>();
