@@ -31,6 +31,7 @@
 #include <vector>
 
 class HDRSlider;
+struct SDeGhostControls;
 class IHDRDockHost;
 class QAction;
 class QDomDocument;
@@ -141,6 +142,8 @@ public:
     void SetDeGhostValuesFromRAWDevelopment();
     // The method combo is enabled exactly while the group and "use local MTB" are on.
     void UpdateLocalMethodEnabled();
+    // The de-ghosting controls as the two sides share them.
+    SDeGhostControls DeGhostControls() const;
 
     // ---- Dynamic range.
     void UpdateSigmoidCurve();

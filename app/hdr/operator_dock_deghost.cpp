@@ -8,6 +8,7 @@
 
 #include "hdr/operator_dock.h"
 
+#include "hdr/deghost_controls.h"
 #include "hdr/dock_metrics.h"
 #include "hdr/hdr_dock_host.h"
 
@@ -248,36 +249,20 @@ void HDROperatorDockWidget::HandDeGhostValuesOver()
 
 void HDROperatorDockWidget::UpdateLocalMethodEnabled()
 {
-    m_pDeGhostLocalComboBox->setEnabled(m_pDeGhostGroupBox->isChecked() && m_pDeGhostLocalCheckBox->isChecked());
+    DeGhostControls().UpdateLocalMethodEnabled();
+}
+
+SDeGhostControls HDROperatorDockWidget::DeGhostControls() const
+{
+    return {m_pDeGhostGroupBox,        m_pDeGhostLocalCheckBox,   m_pDeGhostLocalComboBox,
+            m_pDeGhostBlendSlider,     m_pDeGhostSlider,          m_pDeGhostPanoramaCheckBox,
+            m_pDeGhostGradientButtons, m_pDeGhostGradientSlider,  m_pDeGhostGradientMinimumSlider};
 }
 
 void HDROperatorDockWidget::SetDeGhostValuesFromRAWDevelopment()
 {
     const SRawDeGhostValues values = RawImportSettings().GetDeGhostValues();
-    {
-        // The group's signals stay open: setting its check state emits no clicked().
-        std::vector<std::unique_ptr<QSignalBlocker>> blockers;
-        for (QObject *control : std::initializer_list<QObject *>{
-                 m_pDeGhostLocalCheckBox, m_pDeGhostLocalComboBox, m_pDeGhostBlendSlider, m_pDeGhostSlider,
-                 m_pDeGhostPanoramaCheckBox, m_pDeGhostGradientSlider, m_pDeGhostGradientMinimumSlider})
-            blockers.push_back(std::make_unique<QSignalBlocker>(control));
-        for (GUI::CPushButton *button : m_pDeGhostGradientButtons)
-            blockers.push_back(std::make_unique<QSignalBlocker>(button));
-
-        m_pDeGhostGroupBox->setChecked(values.enabled);
-        m_pDeGhostLocalCheckBox->setChecked(values.local);
-        // A method the list does not offer keeps the one shown.
-        if (values.localMethod >= 0 && values.localMethod < m_pDeGhostLocalComboBox->count())
-            m_pDeGhostLocalComboBox->setCurrentIndex(values.localMethod);
-        UpdateLocalMethodEnabled();
-        m_pDeGhostBlendSlider->SetRelativeValue(values.intensity);
-        m_pDeGhostSlider->SetRelativeValue(values.sharpness);
-        m_pDeGhostPanoramaCheckBox->setChecked(values.panorama);
-        for (GUI::CPushButton *button : m_pDeGhostGradientButtons)
-            button->setChecked(false);
-        m_pDeGhostGradientSlider->SetRelativeValue(values.gradient);
-        m_pDeGhostGradientMinimumSlider->SetRelativeValue(values.gradientMinimum);
-    }
+    DeGhostControls().Show(values);
     // The settings hold no gradient shape of their own: the unchecked buttons are what
     // the next de-ghosting uses.
     if (values.gradientFlags != 0)

@@ -520,17 +520,22 @@ void CSePa_Painter::Pick(const QPoint &imagePos, bool preview)
     }
 }
 
-bool CSePa_Painter::EndPickBlock()
+bool CSePa_Painter::painterEndBlock(int mode, int state, const char *name)
 {
-    if (m_iMode != eModePick || m_iBlockState != eBlockPick)
+    if (m_iMode != mode || m_iBlockState != state)
         return false;
-    std::printf("CSePa_Painter::EndPickBlock()\n");
+    std::printf("%s\n", name);
     std::fflush(stdout);
     SSePa_BrushDab whole;
     whole.Reset();
     CalcResult(whole);
     m_iBlockState = eBlockNone;
     return true;
+}
+
+bool CSePa_Painter::EndPickBlock()
+{
+    return painterEndBlock(eModePick, eBlockPick, "CSePa_Painter::EndPickBlock()");
 }
 
 void CSePa_Painter::BeginFillBlock()
@@ -567,13 +572,5 @@ void CSePa_Painter::Fill(const QPoint &imagePos)
 
 bool CSePa_Painter::EndFillBlock()
 {
-    if (m_iMode != eModeFill || m_iBlockState != eBlockFill)
-        return false;
-    std::printf("CSePa_Painter::EndFillBlock()\n");
-    std::fflush(stdout);
-    SSePa_BrushDab whole;
-    whole.Reset();
-    CalcResult(whole);
-    m_iBlockState = eBlockNone;
-    return true;
+    return painterEndBlock(eModeFill, eBlockFill, "CSePa_Painter::EndFillBlock()");
 }

@@ -115,6 +115,7 @@ signals:
 
 private:
     bool painterBeginBlock(int mode, int state, const char *name, const char *inactiveLine);
+    bool painterEndBlock(int mode, int state, const char *name);
     uint16_t *painterCurrentImage(int *width, int *height) const;
     IMainWindowHooks *painterImages() const;
 

@@ -49,14 +49,9 @@ void brushFuzzCheckValues(const SSePa_PaintValues &v)
 
 int FuzzBrushSettingsFile(const uint8_t *data, size_t size)
 {
-    static QTemporaryDir folder;
-    const QString path = QDir(folder.path()).filePath(QStringLiteral("brush.spb"));
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        file.write(reinterpret_cast<const char *>(data), qint64(size));
-    }
+    const QString path = SettingsFuzzWriteFile(QStringLiteral("brush.spb"), data, size);
+    if (path.isEmpty())
+        return 0;
 
     CSePa_PaintParam param(7, 13, SSePa_PaintValues::sDefaults(7, 13));
     param.AdaptToImage(0.5f);
@@ -73,7 +68,7 @@ int FuzzBrushSettingsFile(const uint8_t *data, size_t size)
         brushFuzzCheckUnit("setting", value);
 
     if (accepted) {
-        const QString again = QDir(folder.path()).filePath(QStringLiteral("again.spb"));
+        const QString again = SettingsFuzzPath(QStringLiteral("again.spb"));
         if (!SaveSePaBrushSettings(again, param))
             brushFuzzFail("write of an accepted brush", 0);
         CSePa_PaintParam reread(7, 0, SSePa_PaintValues::sDefaults(7, 0));

@@ -31,14 +31,9 @@ namespace
 
 int FuzzMaskDisplaySettingsFile(const uint8_t *data, size_t size)
 {
-    static QTemporaryDir folder;
-    const QString path = QDir(folder.path()).filePath(QStringLiteral("SelectivePainter.ini"));
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        file.write(reinterpret_cast<const char *>(data), qint64(size));
-    }
+    const QString path = SettingsFuzzWriteFile(QStringLiteral("SelectivePainter.ini"), data, size);
+    if (path.isEmpty())
+        return 0;
 
     SSePa_MaskDisplaySettings values;
     {
@@ -52,7 +47,7 @@ int FuzzMaskDisplaySettingsFile(const uint8_t *data, size_t size)
     if (values.iMaskColor < 0 || values.iMaskColor > 7)
         maskDisplayFuzzFail("colour index", values.iMaskColor);
 
-    const QString again = QDir(folder.path()).filePath(QStringLiteral("again.ini"));
+    const QString again = SettingsFuzzPath(QStringLiteral("again.ini"));
     QFile::remove(again);
     {
         QSettings settings(again, QSettings::IniFormat);

@@ -64,18 +64,13 @@ void rawDevFuzzCheckRanges(const QVariantMap &values)
 
 int FuzzRawDevelopmentSettingsFile(const uint8_t *data, size_t size)
 {
-    static QTemporaryDir folder;
-    const QString path = QDir(folder.path()).filePath(QStringLiteral("rawdev.ini"));
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        file.write(reinterpret_cast<const char *>(data), qint64(size));
-    }
+    const QString path = SettingsFuzzWriteFile(QStringLiteral("rawdev.ini"), data, size);
+    if (path.isEmpty())
+        return 0;
     const QVariantMap values = ReadRawDevelopmentSettings(path);
     rawDevFuzzCheckRanges(values);
 
-    const QString again = QDir(folder.path()).filePath(QStringLiteral("again.ini"));
+    const QString again = SettingsFuzzPath(QStringLiteral("again.ini"));
     QFile::remove(again);
     WriteRawDevelopmentSettings(again, values);
     const QVariantMap reread = ReadRawDevelopmentSettings(again);

@@ -5,6 +5,10 @@
 
 #include "settings_files_fuzz.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +26,23 @@ constexpr std::array<SettingsFuzzReader, 4> kSettingsFuzzReaders{
 };
 
 } // namespace
+
+QString SettingsFuzzPath(const QString &name)
+{
+    static QTemporaryDir folder;
+    return QDir(folder.path()).filePath(name);
+}
+
+QString SettingsFuzzWriteFile(const QString &name, const uint8_t *data, size_t size)
+{
+    const QString path = SettingsFuzzPath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return QString();
+    if (file.write(reinterpret_cast<const char *>(data), qint64(size)) != qint64(size))
+        return QString();
+    return path;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -50,14 +50,9 @@ void subTypeFuzzCheck(const CSePa_SubTypeLists &lists, const CSePa_SubTypeLists 
 
 int FuzzSubTypeListsFile(const uint8_t *data, size_t size)
 {
-    static QTemporaryDir folder;
-    const QString path = QDir(folder.path()).filePath(QStringLiteral("SelectivePainter.ini"));
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        file.write(reinterpret_cast<const char *>(data), qint64(size));
-    }
+    const QString path = SettingsFuzzWriteFile(QStringLiteral("SelectivePainter.ini"), data, size);
+    if (path.isEmpty())
+        return 0;
 
     const CSePa_SubTypeLists defaults;
     CSePa_SubTypeLists lists;
@@ -67,7 +62,7 @@ int FuzzSubTypeListsFile(const uint8_t *data, size_t size)
     }
     subTypeFuzzCheck(lists, defaults);
 
-    const QString again = QDir(folder.path()).filePath(QStringLiteral("again.ini"));
+    const QString again = SettingsFuzzPath(QStringLiteral("again.ini"));
     QFile::remove(again);
     {
         QSettings settings(again, QSettings::IniFormat);

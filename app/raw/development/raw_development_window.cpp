@@ -1,5 +1,7 @@
 #include "raw/development/raw_development_window.h"
 
+#include "hdr/deghost_controls.h"
+
 #include "raw/development/raw_development_settings_file.h"
 
 #include "foundation/GUI/combo_box.h"
@@ -839,7 +841,14 @@ void HDRRAWDevelopmentWindow::deGhostLocalClicked()
 
 void HDRRAWDevelopmentWindow::UpdateLocalMethodEnabled()
 {
-    m_pDeGhostLocalComboBox->setEnabled(m_pDeGhostGroupBox->isChecked() && m_pDeGhostLocalCheckBox->isChecked());
+    DeGhostControls().UpdateLocalMethodEnabled();
+}
+
+SDeGhostControls HDRRAWDevelopmentWindow::DeGhostControls() const
+{
+    return {m_pDeGhostGroupBox,        m_pDeGhostLocalCheckBox,   m_pDeGhostLocalComboBox,
+            m_pDeGhostBlendSlider,     m_pDeGhostSlider,          m_pDeGhostPanoramaCheckBox,
+            m_pDeGhostGradientButtons, m_pDeGhostGradientSlider,  m_pDeGhostGradientMinimumSlider};
 }
 
 void HDRRAWDevelopmentWindow::denoiseQualityClicked()
@@ -951,18 +960,7 @@ void HDRRAWDevelopmentWindow::ClearGroupStates()
 
 void HDRRAWDevelopmentWindow::SetDeGhostValuesFromOperatorDock(const SRawDeGhostValues &values)
 {
-    m_pDeGhostGroupBox->setChecked(values.enabled);
-    m_pDeGhostLocalCheckBox->setChecked(values.local);
-    if (values.localMethod >= 0 && values.localMethod < m_pDeGhostLocalComboBox->count())
-        m_pDeGhostLocalComboBox->setCurrentIndex(values.localMethod);
-    UpdateLocalMethodEnabled();
-    m_pDeGhostBlendSlider->SetRelativeValue(values.intensity);
-    m_pDeGhostSlider->SetRelativeValue(values.sharpness);
-    m_pDeGhostPanoramaCheckBox->setChecked(values.panorama);
-    for (GUI::CPushButton *button : m_pDeGhostGradientButtons)
-        button->setChecked(false);
-    m_pDeGhostGradientSlider->SetRelativeValue(values.gradient);
-    m_pDeGhostGradientMinimumSlider->SetRelativeValue(values.gradientMinimum);
+    DeGhostControls().Show(values);
     m_iDeGhostGradientFlags = values.gradientFlags;
 }
 

@@ -16,6 +16,7 @@
 #include <atomic>
 
 class HDRSlider;
+struct SDeGhostControls;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -138,6 +139,8 @@ private:
     void CreateWhiteBalanceItem(const QString &text, int kelvin);
     void UpdateTemperatureStrip(float kelvin);
     void UpdateLocalMethodEnabled();
+    // The de-ghosting controls as the two sides share them.
+    SDeGhostControls DeGhostControls() const;
     void ApplyMTBSize();
     void SyncOperatorDock();
     // Every stored control by its key in "rawdev.ini".
