@@ -374,6 +374,8 @@ TEST_F(Painter, ADrawBlockCommitsDabsAndRecalculatesTheSquareOnlyForOneDabOnAnAc
         EXPECT_TRUE(m_Painter.EndDrawBlock());
     });
     EXPECT_NE(log.find("Brush area only: Yes"), std::string::npos) << log;
+    // The square is the committed dab's, not that of the cursor after it.
+    EXPECT_EQ(m_Painter.GetCalcParameters().brush_x, 40);
 
     // Two dabs apart: the whole image.
     log = Printed([&] {
