@@ -142,7 +142,9 @@ void CSePa_Painter::ResetParams(SPEffectParams &params)
 
 void CSePa_Painter::ReleaseImages()
 {
+    // Both dabs show the stamp buffer.
     m_CurrentDab.Reset();
+    m_LastDab.Reset();
     m_ResultImage.Destroy();
     m_StampBuffer.Destroy();
 }
@@ -160,6 +162,7 @@ void CSePa_Painter::Init(int allowedTypes)
     m_iDataId = -1;
     m_LastDabPos = QPoint(-1, -1);
     m_CurrentDab.Reset();
+    m_LastDab.Reset();
     ResetParams(m_Params);
     m_iAllowedTypes = allowedTypes;
 
@@ -395,6 +398,7 @@ void CSePa_Painter::BeginDrawBlock()
         return;
     m_uDabCount = 0;
     m_LastDabPos = QPoint(-1, -1);
+    m_LastDab.Reset();
     painterBeginBlock(eModeAdd, eBlockDraw, "CSePa_Painter::BeginDrawBlock()",
                       "CSePa_Painter::BeginDrawBlock() -> Mask needs to be enabled.");
 }
@@ -456,6 +460,7 @@ void CSePa_Painter::PaintDab()
     masks.SetSelectedMaskPainted(m_CurrentDab);
     ++m_uDabCount;
     m_LastDabPos = pos;
+    m_LastDab = m_CurrentDab;
 }
 
 bool CSePa_Painter::EndDrawBlock()
@@ -470,7 +475,7 @@ bool CSePa_Painter::EndDrawBlock()
     }
     m_Host.GetMaskContainer().RefreshMaskImage();
     if (!m_bMaskWasInactive && m_uDabCount == 1) {
-        CalcResult(m_CurrentDab);
+        CalcResult(m_LastDab);
     } else {
         SSePa_BrushDab whole;
         whole.Reset();

@@ -130,6 +130,9 @@ private:
     QPoint m_LastDabPos = QPoint(-1, -1);
     SPEffectParams m_Params{};
     SSePa_BrushDab m_CurrentDab;
+    // The dab last committed to the mask: a stroke of one dab recalculates its square,
+    // which may lie away from the cursor's dab when the mouse moved less than the spacing.
+    SSePa_BrushDab m_LastDab;
     Helper::CRGB48Buffer m_ResultImage;
     Helper::CARGB32Buffer m_StampBuffer;
 };

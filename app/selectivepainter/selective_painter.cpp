@@ -110,6 +110,29 @@ public:
     }
 };
 
+// The presets dock renders its pictures on a worker thread with the same engine; while the
+// painter resizes, frees or turns its masks no such picture may be under way, as the main
+// window's own calculations wait for it too. Pauses nest.
+class CSelectivePainterPreviewPause
+{
+public:
+    CSelectivePainterPreviewPause() : m_pHooks(g_MainWindowHooks)
+    {
+        if (m_pHooks)
+            m_pHooks->PausePresetPreviews();
+    }
+    ~CSelectivePainterPreviewPause()
+    {
+        if (m_pHooks)
+            m_pHooks->ResumePresetPreviews();
+    }
+    CSelectivePainterPreviewPause(const CSelectivePainterPreviewPause &) = delete;
+    CSelectivePainterPreviewPause &operator=(const CSelectivePainterPreviewPause &) = delete;
+
+private:
+    IMainWindowHooks *m_pHooks;
+};
+
 } // namespace
 
 CSelectivePainter::CSelectivePainter(QWidget *parent)
@@ -130,6 +153,7 @@ CSelectivePainter::~CSelectivePainter() = default;
 
 void CSelectivePainter::Clear()
 {
+    const CSelectivePainterPreviewPause pause;
     std::printf("CSelectivePainter::Clear()\n");
     std::fflush(stdout);
     m_Masks.assign(eMaskTypes, std::vector<SContent>(1));
@@ -141,6 +165,7 @@ void CSelectivePainter::Clear()
 
 bool CSelectivePainter::Init(int allowedTypes)
 {
+    const CSelectivePainterPreviewPause pause;
     const auto start = MP_GetTimeStamp();
     bool result = true;
     try {
@@ -174,6 +199,7 @@ template <typename F> void CSelectivePainter::RunTransform(const char *name, F t
 {
     std::printf("CSelectivePainter::%s()\n", name);
     std::fflush(stdout);
+    const CSelectivePainterPreviewPause pause;
     try {
         transform(static_cast<CSePa_BufferContainer<TSePa_MaskBuffer> &>(*m_pMasks));
         transform(static_cast<CSePa_BufferContainer<TSePa_ImageBuffer> &>(*m_pImages));

@@ -913,9 +913,10 @@ private:
     // Recalculates the current post-processing even when no setting changed.
     void RefreshPostProcessingForced();
     // The frame of the four geometry transforms: progress, counter, the series
-    // operation, then the recalculation.
+    // operation, the same transform of the selective painter's masks, then the
+    // recalculation.
     void TransformSourceImages(uint32_t step, const char *title, const char *counter,
-                               int (CExposureSeries::*operation)());
+                               int (CExposureSeries::*operation)(), void (CSelectivePainter::*masks)());
     void fitToScreenIfPending() override { FitToScreenIfPending(); }
 
     // In the post-processing stage the preset previews stop until the next recalculation

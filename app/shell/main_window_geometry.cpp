@@ -7,6 +7,7 @@
 
 #include "model/exposure_series.h"
 #include "postprocessing/presets_dock.h"
+#include "selectivepainter/selective_painter.h"
 #include "tools/crop_window.h"
 #include "views/image_preview.h"
 
@@ -38,11 +39,11 @@ constexpr qint32 kCropRectNoData = -2;
 } // namespace
 
 void HDRMainWindow::TransformSourceImages(uint32_t step, const char *title, const char *counter,
-                                          int (CExposureSeries::*operation)())
+                                          int (CExposureSeries::*operation)(),
+                                          void (CSelectivePainter::*masks)())
 {
     // The preset previews would be drawn from images about to change.
     StopPresetPreviewsInPostProcessing();
-    // The selective painter's masks turn here as well once the window has one.
     {
         PausePresetPreviews();
         const std::unique_ptr<HDRMainWindow, void (*)(HDRMainWindow *)> resume(
@@ -55,6 +56,9 @@ void HDRMainWindow::TransformSourceImages(uint32_t step, const char *title, cons
         if (m_pExposureSeries && !m_pExposureSeries->m_Exposures.isEmpty())
             (m_pExposureSeries->*operation)();
         HDRProgressThread::SetProgress(step, 0.5f);
+        // The painted masks and composite images follow the image, so they stay aligned.
+        if (m_pSelectivePainter)
+            (m_pSelectivePainter->*masks)();
         HDRProgressThread::SetProgress(step, 1.0f);
     }
     geometryClicked();
@@ -69,13 +73,15 @@ void HDRMainWindow::StopPresetPreviewsInPostProcessing()
 void HDRMainWindow::Mirror()
 {
     TransformSourceImages(kMirrorStep, QT_TR_NOOP("Bilddaten werden gespiegelt"), "m_iHMirrorClicked",
-                          &CExposureSeries::Mirror);
+                          &CExposureSeries::Mirror,
+                          &CSelectivePainter::Mirror);
 }
 
 void HDRMainWindow::Flip()
 {
     TransformSourceImages(kMirrorStep, QT_TR_NOOP("Bilddaten werden gespiegelt"), "m_iVMirrorClicked",
-                          &CExposureSeries::Flip);
+                          &CExposureSeries::Flip,
+                          &CSelectivePainter::Flip);
 }
 
 void HDRMainWindow::RotateLeft()
@@ -85,7 +91,8 @@ void HDRMainWindow::RotateLeft()
         return;
     }
     TransformSourceImages(kRotateStep, QT_TR_NOOP("Bilddaten werden gedreht"), "m_iRotateLeftClicked",
-                          &CExposureSeries::RotateLeft);
+                          &CExposureSeries::RotateLeft,
+                          &CSelectivePainter::RotateLeft);
 }
 
 void HDRMainWindow::RotateRight()
@@ -95,7 +102,8 @@ void HDRMainWindow::RotateRight()
         return;
     }
     TransformSourceImages(kRotateStep, QT_TR_NOOP("Bilddaten werden gedreht"), "m_iRotateRightClicked",
-                          &CExposureSeries::RotateRight);
+                          &CExposureSeries::RotateRight,
+                          &CSelectivePainter::RotateRight);
 }
 
 qint32 HDRMainWindow::CalcCropRectCoordsFromCropData(SCropData *CropData, qint32 *x1, qint32 *x2, qint32 *y1,
@@ -188,12 +196,15 @@ void HDRMainWindow::OnImageCrop()
         HDRProgressThread::RegisterStep(kCropStep);
         HDRProgressThread::SetTitle(tr("Bilddaten werden zugeschnitten"));
         HDRProgressThread::SetProgress(kCropStep, 0.0f);
-        CalcCropRectCoordsFromCropData(&cropData, nullptr, nullptr, nullptr, nullptr);
+        qint32 left = 0, right = 0, top = 0, bottom = 0;
+        const qint32 rectangle = CalcCropRectCoordsFromCropData(&cropData, &left, &right, &top, &bottom);
         HDRProgressThread::SetProgress(kCropStep, 0.01f);
         CropExposureSeriesFromCropData(&cropData);
         HDRProgressThread::SetProgress(kCropStep, 0.5f);
-        // The selective painter's masks are cropped to the same rectangle once the window
-        // has one.
+        // The masks are cut to the same rectangle (right and bottom exclusive) so that they
+        // stay aligned with the image; without a rectangle the series stays as it was.
+        if (m_pSelectivePainter && rectangle != kCropRectNoData)
+            m_pSelectivePainter->Crop(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
         HDRProgressThread::SetProgress(kCropStep, 1.0f);
     }
     geometryClicked();
