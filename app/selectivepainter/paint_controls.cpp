@@ -88,8 +88,7 @@ int CSePa_PaintControls::GetPainterDataId() const
 // ---------------------------------------------------------------------------------------
 // Construction
 
-CSePa_PaintControls::CSePa_PaintControls(QWidget *window, const ISePa_PaintControlsHost *host,
-                                         CSePa_Painter *painter)
+CSePa_PaintControls::CSePa_PaintControls(QWidget *window, const ISePa_PaintControlsHost *host, CSePa_Painter *painter)
     : GUI::CGlobalSectionFrame(window), m_pHost(host), m_pPainter(painter)
 {
     m_pEscape = new QShortcut(QKeySequence(Qt::Key_Escape), this);

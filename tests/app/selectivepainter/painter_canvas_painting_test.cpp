@@ -15,8 +15,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QMouseEvent>
 #include <QDialog>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 
