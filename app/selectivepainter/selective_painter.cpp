@@ -7,10 +7,10 @@
 #include "selectivepainter/mask_controls.h"
 #include "selectivepainter/navigator.h"
 #include "selectivepainter/paint_controls.h"
-#include "selectivepainter/painter_buffers.h"
-#include "selectivepainter/painter_canvas.h"
-#include "selectivepainter/side_panels.h"
 #include "selectivepainter/texture_selector.h"
+#include "selectivepainter/painter_canvas.h"
+#include "selectivepainter/painter_buffers.h"
+#include "selectivepainter/side_panels.h"
 #include "selectivepainter/transfer_widgets.h"
 
 #include "core/engine_timer.h"
@@ -26,8 +26,8 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QRegion>
+#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -444,8 +444,7 @@ bool CSelectivePainter::Show(int maskTypes, int type, int subType)
 {
     bool result = Init(maskTypes);
     if (result && IsValidTarget(type, subType))
-        result =
-            RunWindow(QCoreApplication::translate("CSelectivePainter", "Maske %1 - %2").arg(type + 1).arg(subType + 1));
+        result = RunWindow(QCoreApplication::translate("CSelectivePainter", "Maske %1 - %2").arg(type + 1).arg(subType + 1));
     DeInit();
     std::printf("CSelectivePainter::Show() -> Type: %d   SubType: %d   Return value: %d\n", type, subType,
                 result ? 1 : 0);
@@ -454,8 +453,8 @@ bool CSelectivePainter::Show(int maskTypes, int type, int subType)
 }
 
 std::pair<int, int> SelectivePainterTransfer::CTransfer::Show(CSelectivePainter &painter, int kind,
-                                                              const uint16_t *buffer, int width, int height,
-                                                              int maskTypes, bool directOpen, QWidget *parent)
+                                                             const uint16_t *buffer, int width, int height,
+                                                             int maskTypes, bool directOpen, QWidget *parent)
 {
     std::pair<int, int> target(-1, -1);
     if (buffer && width > 0 && height > 0 && (kind == 1 || kind == 2)) {
