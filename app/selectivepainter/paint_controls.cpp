@@ -8,6 +8,8 @@
 #include "foundation/GUI/tool_tips.h"
 #include "foundation/file_dialog_memory.h"
 
+#include "selectivepainter/painter.h"
+
 #include "core/engine_state.h"
 #include "masks/brush_paint.h"
 
@@ -73,20 +75,21 @@ QIcon paintControlsIcon(const char *name)
 // ---------------------------------------------------------------------------------------
 // The painter's mode
 
-void CSePa_PainterMode::SetActive(int mode, int dataId)
+int CSePa_PaintControls::GetPainterMode() const
 {
-    std::printf("CSePa_Painter::SetActive() -> Mode: %d - DataId: %d\n", mode, dataId);
-    std::fflush(stdout);
-    m_iMode = mode;
-    m_iDataId = mode == eInactive ? -1 : dataId;
+    return m_pPainter ? m_pPainter->GetMode() : m_iOwnMode;
+}
+
+int CSePa_PaintControls::GetPainterDataId() const
+{
+    return m_pPainter ? m_pPainter->GetDataId() : m_iOwnDataId;
 }
 
 // ---------------------------------------------------------------------------------------
 // Construction
 
-CSePa_PaintControls::CSePa_PaintControls(QWidget *window, const ISePa_PaintControlsHost *host,
-                                         CSePa_PainterMode *painter)
-    : GUI::CGlobalSectionFrame(window), m_pHost(host), m_pPainter(painter ? painter : &m_OwnPainter)
+CSePa_PaintControls::CSePa_PaintControls(QWidget *window, const ISePa_PaintControlsHost *host, CSePa_Painter *painter)
+    : GUI::CGlobalSectionFrame(window), m_pHost(host), m_pPainter(painter)
 {
     m_pEscape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     m_pEscape->setObjectName(QStringLiteral("PaintControlsEscape"));
@@ -370,14 +373,21 @@ void CSePa_PaintControls::tLoad(QSettings &settings, const SSePa_Version &versio
 void CSePa_PaintControls::OnEdit(int iButtonId)
 {
     paintControlsLog(QStringLiteral("CSePa_PaintControls::OnEdit() -> Button id: %1").arg(iButtonId));
-    int mode = CSePa_PainterMode::eInactive;
+    int mode = CSePa_Painter::eModeNone;
     quint32 flags = 0;
     if (iButtonId >= 0 && iButtonId < 7) {
         mode = kPaintControlsModes[iButtonId].mode;
         flags = kPaintControlsModes[iButtonId].flags;
     }
-    m_pPainter->SetActive(mode, -1);
-    m_pEscape->setEnabled(m_pPainter->GetMode() != CSePa_PainterMode::eInactive);
+    if (m_pPainter) {
+        m_pPainter->SetActive(mode, -1);
+    } else {
+        std::printf("CSePa_Painter::SetActive() -> Mode: %d - DataId: %d\n", mode, -1);
+        std::fflush(stdout);
+        m_iOwnMode = mode;
+        m_iOwnDataId = -1;
+    }
+    m_pEscape->setEnabled(GetPainterMode() != CSePa_Painter::eModeNone);
     emit SigUpdate(flags);
 }
 
@@ -401,21 +411,23 @@ void CSePa_PaintControls::OnRestoreEditFocus()
 void CSePa_PaintControls::UpdateControls()
 {
     int size = -1, opacity = -1, edge = -1, softness = -1, buttons = -1;
-    const int mode = m_pPainter->GetMode();
+    const int mode = GetPainterMode();
     if (!m_pHost || m_pHost->IsPaintingPageShown()) {
-        if (m_pPainter->IsBrushMode()) {
+        if (mode >= CSePa_Painter::eModeAdd && mode <= CSePa_Painter::eModeSmooth) {
             size = m_iBrushSizeIdx;
             opacity = m_iOpacityIdx;
             edge = m_iEdgeDetectIdx;
             softness = m_iSoftnessIdx;
             buttons = m_iBrushTypeIdx;
-        } else if (mode == CSePa_PainterMode::ePick) {
+        } else if (mode == CSePa_Painter::eModePick) {
             size = m_iToleranceIdx;
             buttons = m_iPickModeIdx;
-        } else if (mode == CSePa_PainterMode::eFill) {
+        } else if (mode == CSePa_Painter::eModeFill) {
             opacity = m_iOpacityIdx;
         }
     }
+    // The modes act on the selected mask on the canvas: without either they cannot start.
+    m_pModeGroup->SetEnabled(!m_pHost || (m_pHost->IsPaintingPageShown() && m_pHost->GetSelectedMask().IsValid()));
     m_pSliderCapsules[0]->SelectObject(size);
     m_pSliderCapsules[1]->SelectObject(opacity);
     m_pSliderCapsules[2]->SelectObject(edge);

@@ -37,33 +37,6 @@ class CSlider;
 class CSliderHideCapsule;
 } // namespace GUI
 
-// The painter's mode and the id of the data it works on. The bar switches it; whoever
-// draws, picks and fills reads it.
-class CSePa_PainterMode
-{
-public:
-    enum EMode {
-        eInactive = 0,
-        eAdd = 1,
-        eAddClip = 2,
-        eSubtract = 3,
-        eSubtractClip = 4,
-        eSmooth = 5,
-        ePick = 6,
-        eFill = 8
-    };
-
-    // Mode 0 always stores data id -1.
-    void SetActive(int mode, int dataId);
-    int GetMode() const { return m_iMode; }
-    int GetDataId() const { return m_iDataId; }
-    bool IsBrushMode() const { return m_iMode >= eAdd && m_iMode <= eSmooth; }
-
-private:
-    int m_iMode = eInactive;
-    int m_iDataId = -1;
-};
-
 // What the bar asks of its window. The defaults stand for a window without mask
 // selection and without image, whose painting page is shown.
 class ISePa_PaintControlsHost
@@ -82,13 +55,15 @@ public:
     }
 };
 
+class CSePa_Painter;
+
 class CSePa_PaintControls : public GUI::CGlobalSectionFrame
 {
     Q_OBJECT
 public:
     // host may be null (see ISePa_PaintControlsHost's defaults); painter may be null, then
     // the bar keeps the mode itself.
-    CSePa_PaintControls(QWidget *window, const ISePa_PaintControlsHost *host, CSePa_PainterMode *painter = nullptr);
+    CSePa_PaintControls(QWidget *window, const ISePa_PaintControlsHost *host, CSePa_Painter *painter = nullptr);
     ~CSePa_PaintControls() override;
 
     // Every parameter of the mask types back to its defaults, unadapted (the spare one of
@@ -108,7 +83,9 @@ public:
     // The parameter of the selected mask, or the spare one of type 0 when none is selected.
     CSePa_PaintParam &GetCurrentParam();
     const std::vector<CSePa_PaintParam> &GetPaintParams() const { return m_Params; }
-    const CSePa_PainterMode &GetPainterMode() const { return *m_pPainter; }
+    // The painter's mode (see the modes above) and the data id the bar gave it (-1).
+    int GetPainterMode() const;
+    int GetPainterDataId() const;
 
     // What the window's keyboard shortcuts reach. The mode button at index 0..6 (null
     // outside). The brush type button at index 0..2 and the sliders as their capsules hold
@@ -156,8 +133,10 @@ private:
     GUI::COpacityPushButton *CreateBrushButton(const char *icon, const char *toolTipKey, const QString &name);
 
     const ISePa_PaintControlsHost *m_pHost;
-    CSePa_PainterMode m_OwnPainter;
-    CSePa_PainterMode *m_pPainter;
+    CSePa_Painter *m_pPainter;
+    // The mode and data id while the bar has no painter.
+    int m_iOwnMode = 0;
+    int m_iOwnDataId = -1;
     std::vector<CSePa_PaintParam> m_Params;
 
     QShortcut *m_pEscape = nullptr;

@@ -76,6 +76,7 @@ public:
 
     void SetActive(int mode, int dataId);
     int GetMode() const { return m_iMode; }
+    int GetDataId() const { return m_iDataId; }
     int GetBlockState() const { return m_iBlockState; }
     int GetAllowedTypes() const { return m_iAllowedTypes; }
     quint32 GetDabCount() const { return m_uDabCount; }

@@ -2,6 +2,7 @@
 
 #include "foundation/GUI/metrics.h"
 #include "foundation/Helper/maths_and_geometry.h"
+#include "selectivepainter/painter.h"
 #include "views/display_conversion.h"
 
 #include <QMetaType>
@@ -303,6 +304,63 @@ void CSePa_Image::PanStep(const QPoint &position)
     SetZoom(centre, m_fZoom);
 }
 
+void CSePa_Image::Update(quint32 flags)
+{
+    CSePa_Painter *painter = HostPainter();
+    const int mode = PainterMode();
+    if (painter && IsBrushMode() && (flags & 0x04)) {
+        painter->PrepareDab(m_CursorPos, ToImagePixel(m_CursorPos));
+        painter->PaintDab();
+    }
+    if (painter && mode == CSePa_Painter::eModePick && (flags & 0x08))
+        painter->Pick(ToImagePixel(m_CursorPos), true);
+    if (flags & 0x01)
+        UpdateImage();
+    UpdateCursorShape();
+    UpdateBrushRect();
+    const QRegion brushRegion = GetBrushRegion();
+    if ((flags & 0x21) == 0x20 && !brushRegion.isEmpty())
+        repaint(brushRegion);
+    else
+        repaint();
+}
+
+CSePa_Painter *CSePa_Image::HostPainter() const
+{
+    return m_pHost ? m_pHost->Painter() : nullptr;
+}
+
+void CSePa_Image::DrawLayers(QPainter &painter, const QRect &visible) const
+{
+    // Only the part of the picture that the view shows is scaled.
+    const double scaleX = double(m_Image.width()) / m_DisplayRect.width();
+    const double scaleY = double(m_Image.height()) / m_DisplayRect.height();
+    const QRectF source((visible.left() - m_DisplayRect.left()) * scaleX,
+                        (visible.top() - m_DisplayRect.top()) * scaleY, visible.width() * scaleX,
+                        visible.height() * scaleY);
+    painter.save();
+    painter.setClipRect(visible);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, m_fDisplayScale < 1.0f);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.setOpacity(1.0);
+    painter.drawImage(QRectF(visible), m_Image, source);
+    // Layers of another size than the picture belong to another image and are left out.
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (const QImage *mask = m_pHost ? m_pHost->MaskImage() : nullptr;
+        mask && !mask->isNull() && mask->rect() == m_Image.rect()) {
+        painter.setOpacity(std::clamp(double(m_pHost->MaskOpacity()), 0.0, 1.0));
+        painter.drawImage(QRectF(visible), *mask, source);
+    }
+    if (PainterMode() == CSePa_Painter::eModePick) {
+        const QImage *overlay = m_pHost ? m_pHost->OverlayImage() : nullptr;
+        if (overlay && !overlay->isNull() && overlay->size() == m_Image.size()) {
+            painter.setOpacity(1.0);
+            painter.drawImage(QRectF(visible), *overlay, source);
+        }
+    }
+    painter.restore();
+}
+
 void CSePa_Image::paintEvent(QPaintEvent * /*event*/)
 {
     QPainter painter(this);
@@ -310,14 +368,7 @@ void CSePa_Image::paintEvent(QPaintEvent * /*event*/)
     const QRect visible = GetVisibleImageRect();
     if (m_Image.isNull() || visible.isEmpty())
         return;
-    // Only the part of the picture that the view shows is scaled.
-    const double scaleX = double(m_Image.width()) / m_DisplayRect.width();
-    const double scaleY = double(m_Image.height()) / m_DisplayRect.height();
-    const QRectF source((visible.left() - m_DisplayRect.left()) * scaleX,
-                        (visible.top() - m_DisplayRect.top()) * scaleY, visible.width() * scaleX,
-                        visible.height() * scaleY);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, m_fDisplayScale < 1.0f);
-    painter.drawImage(QRectF(visible), m_Image, source);
+    DrawLayers(painter, visible);
 
     if (IsBrushMode()) {
         if (!m_bMovedBeyondThreshold)
@@ -337,48 +388,97 @@ void CSePa_Image::resizeEvent(QResizeEvent *event)
     emit SigSetZoomAera(m_ZoomArea);
 }
 
+void CSePa_Image::StartPan(const QPoint &position)
+{
+    m_bPanning = true;
+    m_bMovedBeyondThreshold = false;
+    m_PressPos = position;
+    const QPointF rel = ToRelativePos(position);
+    m_dLastRelX = rel.x();
+    m_dLastRelY = rel.y();
+}
+
 void CSePa_Image::mousePressEvent(QMouseEvent *event)
 {
-    const QPoint position = event->position().toPoint();
-    const bool inside = GetVisibleImageRect().contains(position);
-    if (!m_bPanning && inside && event->button() == Qt::LeftButton && PainterMode() == 0 && IsPickingPerspective()) {
-        std::printf("CSePa_Image::mousePressEvent() -> Begin pick perspective.\n");
-        std::fflush(stdout);
+    if (m_bPanning) {
+        GUI::iCBaseLabel::mousePressEvent(event);
+        return;
     }
-    const bool left = event->button() == Qt::LeftButton && PainterMode() == 0 && !IsPickingPerspective();
-    const bool right = event->button() == Qt::RightButton;
-    if (!m_bPanning && (left || right) && inside) {
-        m_bPanning = true;
-        m_bMovedBeyondThreshold = false;
-        m_PressPos = position;
-        const QPointF rel = ToRelativePos(position);
-        m_dLastRelX = rel.x();
-        m_dLastRelY = rel.y();
-        // The right button holds the unpainted image up until it is released.
-        if (right) {
+    const QPoint position = event->position().toPoint();
+    CSePa_Painter *painter = HostPainter();
+    const int mode = PainterMode();
+    quint32 flags = 0;
+    if (GetVisibleImageRect().contains(position)) {
+        if (event->button() == Qt::LeftButton) {
+            if (IsBrushMode()) {
+                if (painter) {
+                    painter->BeginDrawBlock();
+                    painter->PaintDab();
+                }
+            } else if (mode == CSePa_Painter::eModePick || mode == CSePa_Painter::eModeFill) {
+                // A second press on the very same pixel starts no block until the pointer moves.
+                if (painter && position != m_LastPressPos) {
+                    if (mode == CSePa_Painter::eModePick)
+                        painter->BeginPickBlock();
+                    else
+                        painter->BeginFillBlock();
+                }
+            } else if (IsPickingPerspective()) {
+                std::printf("CSePa_Image::mousePressEvent() -> Begin pick perspective.\n");
+                std::fflush(stdout);
+            } else {
+                StartPan(position);
+            }
+        } else if (event->button() == Qt::RightButton) {
+            // The right button holds the unpainted image up until it is released.
             m_bShowOriginal = true;
-            emit SigUpdate(1);
+            StartPan(position);
+            flags = 1;
         }
     }
-    // A pick or fill press at this very point is ignored until the pointer moves.
     m_LastPressPos = position;
+    emit SigUpdate(flags);
     GUI::iCBaseLabel::mousePressEvent(event);
 }
 
 void CSePa_Image::mouseReleaseEvent(QMouseEvent *event)
 {
+    const QPoint position = event->position().toPoint();
+    CSePa_Painter *painter = HostPainter();
+    const int mode = PainterMode();
+    const bool onImage = GetVisibleImageRect().contains(position);
+    quint32 flags = 0;
     if (m_bPanning) {
         m_bPanning = false;
         m_bMovedBeyondThreshold = false;
-        const bool wasShowingOriginal = m_bShowOriginal;
-        m_bShowOriginal = false;
-        emit SigUpdate(wasShowingOriginal ? 4 | 1 : 4);
-    } else if (const int pick = PerspectivePickMode();
-               (pick == 1 || pick == 2) && GetVisibleImageRect().contains(m_PointerPos)) {
+        flags = 4;
+    } else if (IsBrushMode()) {
+        if (painter && painter->GetBlockState() == CSePa_Painter::eBlockDraw)
+            flags = painter->EndDrawBlock() ? 1 : 0;
+    } else if (mode == CSePa_Painter::eModePick) {
+        if (painter && painter->GetBlockState() == CSePa_Painter::eBlockPick) {
+            if (onImage)
+                painter->Pick(ToImagePixel(position), false);
+            flags = painter->EndPickBlock() ? 1 : 0;
+        }
+    } else if (mode == CSePa_Painter::eModeFill) {
+        if (painter && painter->GetBlockState() == CSePa_Painter::eBlockFill) {
+            if (onImage)
+                painter->Fill(ToImagePixel(position));
+            flags = painter->EndFillBlock() ? 1 : 0;
+        }
+    } else if (const int pick = PerspectivePickMode(); pick != 0 && GetVisibleImageRect().contains(m_PointerPos)) {
         std::printf("CSePa_Image::mouseReleaseEvent() -> End pick perspective.\n");
         std::fflush(stdout);
+        // The line lies where the pointer last was on the image, not where it was let go.
         const QPointF rel = ToImageRelPos(m_PointerPos);
-        emit SigSetPerspective(float(pick == 1 ? rel.x() : rel.y()));
+        emit SigSetPerspective(pick == 1 ? float(rel.x()) : pick == 2 ? float(rel.y()) : 0.0f);
+        flags = 1;
     }
+    if (m_bShowOriginal) {
+        m_bShowOriginal = false;
+        flags += 1;
+    }
+    emit SigUpdate(flags);
     GUI::iCBaseLabel::mouseReleaseEvent(event);
 }

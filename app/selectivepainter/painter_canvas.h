@@ -23,6 +23,7 @@
 
 #include <cstdint>
 
+class CSePa_Painter;
 class QPainter;
 
 // The brush cursor the painter keeps for its brush modes (a second one serves the pick
@@ -64,6 +65,14 @@ public:
     // Whether the mask panel shows the help lines of perspective pick mode 1 (horizontal)
     // or 2 (vertical).
     virtual bool PerspectiveHelperShown(int /*mode*/) const { return false; }
+    // The painter whose draw, pick and fill blocks the mouse drives; null without one.
+    virtual CSePa_Painter *Painter() const { return nullptr; }
+    // The selected mask's display drawn over the picture and its opacity (0..1); null
+    // without one.
+    virtual const QImage *MaskImage() const { return nullptr; }
+    virtual float MaskOpacity() const { return 1.0f; }
+    // The pick preview drawn over the picture in the pick mode; null without one.
+    virtual const QImage *OverlayImage() const { return nullptr; }
 };
 
 class CSePa_Image : public GUI::iCBaseLabel
@@ -103,6 +112,12 @@ public:
     // Reloads the shown picture from the host: the composite result, or the current image
     // while the right button holds the original up.
     void UpdateImage();
+
+    // The window's update pass: 0x04 prepares and paints the brush dab at the cursor (brush
+    // modes), 0x08 runs the pick preview there (pick mode), 0x01 reloads the picture, 0x20
+    // without 0x01 repaints only the brush region. The repaint is immediate, so the last
+    // dab is on screen before the next mouse event.
+    void Update(quint32 flags);
 
     // The canvas cursor follows the pointer inside the visible image; while a draw block is
     // open it sticks to the image's border instead of leaving it. Clears the last press.
@@ -177,6 +192,10 @@ private:
     int HelperLineX(float v, int side, bool dir, float &fade) const;
     int HelperLineY(float v, int side, bool dir, float &fade) const;
     void DrawBrushCursor(QPainter &painter) const;
+    // The picture, the mask display and the pick preview, scaled into the visible area.
+    void DrawLayers(QPainter &painter, const QRect &visible) const;
+    CSePa_Painter *HostPainter() const;
+    void StartPan(const QPoint &position);
 
     int PainterMode() const { return m_pHost ? m_pHost->PainterMode() : 0; }
     bool IsPickingPerspective() const { return m_pHost && m_pHost->PerspectivePickMode() != 0; }

@@ -131,14 +131,27 @@ QRegion CSePa_Image::GetBrushRegion() const
 void CSePa_Image::DrawBrushCursor(QPainter &painter) const
 {
     const SSePa_BrushCursor *brush = m_pHost ? m_pHost->BrushCursor() : nullptr;
-    if (!brush || !brush->IsValid())
+    const QRect visible = GetVisibleImageRect();
+    if (!brush || !brush->IsValid() || m_DisplayRect.isEmpty() || visible.isEmpty() || m_Image.isNull())
         return;
-    const float side = float(brush->size) * m_fDisplayScale;
-    const QRectF target(brush->widgetPos.x() - side * 0.5f, brush->widgetPos.y() - side * 0.5f, side, side);
+    const float zoom = m_fDisplayScale;
     painter.save();
-    painter.setClipRect(GetVisibleImageRect());
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setClipRect(visible);
+    // A faint disc of the brush's diameter, centred on the middle of the image pixel.
+    painter.setPen(QColor(210, 210, 210, 255));
+    painter.setBrush(QColor(0x2E2E2E));
+    painter.setOpacity(0.25);
+    const int radius = Helper::Round(float(brush->size) * 0.5f * zoom);
+    painter.drawEllipse(QPointF(brush->widgetPos) + QPointF(zoom * 0.5f, zoom * 0.5f), radius, radius);
+    // The 1414-pixel stamp holds the brush shape at its scale: drawn at the image's zoom it
+    // shows the brush at its true size, in the mask colour.
+    painter.setOpacity(1.0);
+    const int side = Helper::Round(1414.0f * zoom);
+    const int half = Helper::Round(1414.0f * zoom * 0.5f);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    painter.drawImage(target, brush->stamp);
+    painter.drawImage(QRect(brush->widgetPos.x() - half, brush->widgetPos.y() - half, side, side), brush->stamp);
+    painter.setClipping(false);
     painter.restore();
 }
 

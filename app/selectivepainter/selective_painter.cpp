@@ -68,15 +68,16 @@ private:
     const CSePa_CentralControls *m_pCentral = nullptr;
 };
 
-// The canvas shows the painter's result: its copy of the current image with every active
-// layer applied.
+// The canvas shows the painter's result (its copy of the current image with every active
+// layer applied) under the selected mask's display, and drives the painter's blocks.
 class CSelectivePainterImageHost : public ISePa_ImageHost
 {
 public:
     const CSePa_CentralControls *central = nullptr;
-    const CSePa_PaintControls *paint = nullptr; // the painter's mode is the paint bar's
+    const CSePa_MaskDisplayControls *maskDisplay = nullptr;
+    CSePa_MaskContainer *masks = nullptr;
     CSePa_Painter *painter = nullptr;
-    int PainterMode() const override { return paint ? paint->GetPainterMode().GetMode() : 0; }
+    int PainterMode() const override { return painter ? painter->GetMode() : 0; }
     int PerspectivePickMode() const override { return central ? central->GetPerspectivePickMode() : 0; }
     const uint16_t *CompositeResult(int *width, int *height) const override
     {
@@ -96,13 +97,47 @@ public:
         *width = *height = 0;
         return g_MainWindowHooks ? g_MainWindowHooks->GetCurrentImage(width, height) : nullptr;
     }
+    int OpenBlock() const override { return painter ? painter->GetBlockState() : 0; }
+    const SSePa_BrushCursor *BrushCursor() const override
+    {
+        if (!painter)
+            return nullptr;
+        const SSePa_BrushDab &dab = painter->GetCurrentDab();
+        if (!dab.IsValid())
+            return nullptr;
+        m_Cursor.Set(dab.iSize, dab.fScale, dab.WidgetPos, dab.ImagePos, dab.Stamp);
+        return &m_Cursor;
+    }
+    void ClearOverlayMask() const override
+    {
+        if (masks)
+            masks->ClearOverlayMask();
+    }
+    CSePa_Painter *Painter() const override { return painter; }
+    const QImage *MaskImage() const override { return masks ? &masks->GetMaskImage() : nullptr; }
+    float MaskOpacity() const override { return maskDisplay ? maskDisplay->GetOverlayOpacity() : 0.5f; }
+    const QImage *OverlayImage() const override { return masks ? &masks->GetOverlayImage() : nullptr; }
+
+private:
+    mutable SSePa_BrushCursor m_Cursor; // the painter's dab in the canvas's terms
 };
 
-// The paint bar's view of the window: no mask selection yet, the canvas always shown, and
-// the main window's current image.
+// The paint bar's view of the window: the mask container's selection, the centre's page
+// and the main window's current image.
 class CSelectivePainterPaintHost : public ISePa_PaintControlsHost
 {
 public:
+    const CSePa_MaskContainer *masks = nullptr;
+    const CSePa_CentralControls *central = nullptr;
+    CSePa_MaskDescription GetSelectedMask() const override
+    {
+        return masks && masks->IsMaskSelected() ? masks->GetSelectedMask() : CSePa_MaskDescription();
+    }
+    bool IsPaintingPageShown() const override
+    {
+        return !central || (central->GetCurrentPage() == CSePa_CentralControls::ePageCanvas &&
+                            central->GetPerspectivePickMode() == 0);
+    }
     bool GetCurrentImageSize(int *width, int *height) const override
     {
         *width = *height = 0;
@@ -283,11 +318,14 @@ void CSelectivePainter::SetContent(int type, int subType, SContent content)
 
 bool CSelectivePainter::RunWindow(const QString &target)
 {
-    CSelectivePainterImageHost host;            // outlives the canvas that reads it
+    CSelectivePainterImageHost host; // outlives the canvas that reads it
     host.painter = m_pPainter.get();
-    const CSelectivePainterPaintHost paintHost; // outlives the paint bar
+    host.masks = m_pMasks.get();
+    CSelectivePainterPaintHost paintHost; // outlives the paint bar
+    paintHost.masks = m_pMasks.get();
     // The mask panel works on the painter's masks; the host outlives the panel.
     CSePa_ContainerMaskHost maskHost(*m_pMasks, m_SubTypes, m_pPainter.get());
+    CSePa_PaintControls *paintBar = nullptr; // made below the canvas; outlives the window
     CSelectivePainterDialog window(m_pParent);
     m_pWindow = &window;
     window.setObjectName(QStringLiteral("selective_painter"));
@@ -302,6 +340,7 @@ bool CSelectivePainter::RunWindow(const QString &target)
     layout->addLayout(work, 1);
     auto *central = new CSePa_CentralControls(&window, &host);
     host.central = central;
+    paintHost.central = central;
     window.SetCentralControls(central);
     CSePa_Image *canvas = central->GetCanvas();
     // The texture selector and the colour wheel as the centre's other pages.
@@ -316,6 +355,7 @@ bool CSelectivePainter::RunWindow(const QString &target)
     auto *mainControls = new CSePa_MainControls(&window, this, canvas);
     auto *maskDisplay = new CSePa_MaskDisplayControls(&window, this);
     m_pMaskDisplay = maskDisplay;
+    host.maskDisplay = maskDisplay;
     auto *pageControls = new CSePa_PageControls(&window, this);
     panels->addWidget(mainControls, 0, Qt::AlignTop);
     panels->addWidget(maskDisplay, 0, Qt::AlignTop);
@@ -329,16 +369,10 @@ bool CSelectivePainter::RunWindow(const QString &target)
     QObject::connect(canvas, &CSePa_Image::SigSetPerspective, central, &CSePa_CentralControls::OnSetPerspective,
                      Qt::DirectConnection);
     // The window's update pass: every panel's flags reach the canvas and the panels.
-    const auto onUpdate = [canvas, mainControls, maskDisplay](quint32 flags) {
-        if (flags & 1)
-            canvas->UpdateImage();
-        canvas->UpdateCursorShape();
-        canvas->UpdateBrushRect();
-        const QRegion brushRegion = canvas->GetBrushRegion();
-        if ((flags & 0x21) == 0x20 && !brushRegion.isEmpty())
-            canvas->update(brushRegion);
-        else
-            canvas->update();
+    const auto onUpdate = [canvas, mainControls, maskDisplay, &paintBar](quint32 flags) {
+        if (paintBar)
+            paintBar->UpdateControls();
+        canvas->Update(flags);
         mainControls->Update(flags);
         maskDisplay->Update(flags);
     };
@@ -346,24 +380,24 @@ bool CSelectivePainter::RunWindow(const QString &target)
     QObject::connect(central, &CSePa_CentralControls::SigUpdate, &window, onUpdate);
     QObject::connect(mainControls, &CSePa_MainControls::SigUpdate, &window, onUpdate);
     QObject::connect(maskDisplay, &CSePa_MaskDisplayControls::SigUpdate, &window, onUpdate);
+    QObject::connect(m_pPainter.get(), &CSePa_Painter::SigUpdate, &window, onUpdate);
     central->Init();
     mainControls->Init();
     canvas->UpdateImage();
     onUpdate(2);
 
     // The paint bar below the canvas, its brushes fitted to the image.
-    auto *paintControls = new CSePa_PaintControls(&window, &paintHost);
+    auto *paintControls = new CSePa_PaintControls(&window, &paintHost, m_pPainter.get());
     m_pPaintControls = paintControls;
     // The window keeps its width: on a screen too narrow for the bar, its ends are cut.
     paintControls->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     layout->addWidget(paintControls);
-    host.paint = paintControls;
+    QObject::connect(m_pPainter.get(), &CSePa_Painter::SigRestoreEditFocus, paintControls,
+                     &CSePa_PaintControls::OnRestoreEditFocus);
     QObject::connect(central, &CSePa_CentralControls::SigStopPainting, paintControls,
                      &CSePa_PaintControls::OnStopPainting);
-    QObject::connect(paintControls, &CSePa_PaintControls::SigUpdate, &window, [paintControls, onUpdate](quint32 flags) {
-        paintControls->UpdateControls();
-        onUpdate(flags);
-    });
+    paintBar = paintControls;
+    QObject::connect(paintControls, &CSePa_PaintControls::SigUpdate, &window, onUpdate);
     paintControls->AdaptPaintParams();
     paintControls->UpdateControls();
 

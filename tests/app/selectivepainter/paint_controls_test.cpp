@@ -35,7 +35,7 @@ namespace paint_controls_test
 {
 
 struct FakePaintHost : ISePa_PaintControlsHost {
-    CSePa_MaskDescription selected;
+    CSePa_MaskDescription selected{CSePa_MaskDescription::eStandard, 0};
     bool paintingPage = true;
     int width = 0, height = 0;
     CSePa_MaskDescription GetSelectedMask() const override { return selected; }
@@ -135,8 +135,8 @@ TEST_F(PaintControls, ModeButtonsSwitchThePainterAndShowTheControlsOfTheMode)
         SCOPED_TRACE(c.id);
         m_Flags.clear();
         Click(QStringLiteral("PaintMode%1").arg(c.id));
-        EXPECT_EQ(m_Bar->GetPainterMode().GetMode(), c.mode);
-        EXPECT_EQ(m_Bar->GetPainterMode().GetDataId(), -1);
+        EXPECT_EQ(m_Bar->GetPainterMode(), c.mode);
+        EXPECT_EQ(m_Bar->GetPainterDataId(), -1);
         EXPECT_EQ(m_Flags, std::vector<quint32>{c.flags});
         EXPECT_EQ(CheckedModeButtons(), 1);
         EXPECT_TRUE(Escape()->isEnabled());
@@ -159,7 +159,7 @@ TEST_F(PaintControls, ModeButtonsSwitchThePainterAndShowTheControlsOfTheMode)
     // A second click on the checked button leaves painting.
     m_Flags.clear();
     Click(QStringLiteral("PaintMode0"));
-    EXPECT_EQ(m_Bar->GetPainterMode().GetMode(), 0);
+    EXPECT_EQ(m_Bar->GetPainterMode(), 0);
     EXPECT_EQ(m_Flags, std::vector<quint32>{0u});
     EXPECT_EQ(CheckedModeButtons(), 0);
     EXPECT_FALSE(Escape()->isEnabled());
@@ -174,7 +174,24 @@ TEST_F(PaintControls, ModeButtonsSwitchThePainterAndShowTheControlsOfTheMode)
     for (int i = 1; i <= 4; ++i)
         EXPECT_EQ(Shown(QStringLiteral("SliderCapsule%1").arg(i)), QString());
     EXPECT_EQ(Shown(QStringLiteral("BrushCapsule1")), QString());
-    EXPECT_EQ(m_Bar->GetPainterMode().GetMode(), 6);
+    EXPECT_EQ(m_Bar->GetPainterMode(), 6);
+
+    // The mode buttons take input only on the canvas page with a mask selected.
+    const struct {
+        bool page;
+        CSePa_MaskDescription mask;
+        bool enabled;
+    } enabling[] = {{false, {CSePa_MaskDescription::eStandard, 0}, false},
+                    {true, CSePa_MaskDescription(), false},
+                    {true, {CSePa_MaskDescription::eStandard, 0}, true}};
+    for (const auto &e : enabling) {
+        m_Host.paintingPage = e.page;
+        m_Host.selected = e.mask;
+        m_Bar->UpdateControls();
+        for (int id = 0; id < 7; ++id)
+            EXPECT_EQ(Find<QPushButton>(QStringLiteral("PaintMode%1").arg(id))->isEnabled(), e.enabled)
+                << e.page << " " << id;
+    }
 }
 
 TEST_F(PaintControls, EscapeStopsPaintingAndRestoreFocusGoesToTheCheckedMode)
@@ -184,7 +201,7 @@ TEST_F(PaintControls, EscapeStopsPaintingAndRestoreFocusGoesToTheCheckedMode)
     EXPECT_TRUE(m_Flags.empty());
 
     Click(QStringLiteral("PaintMode6"));
-    ASSERT_EQ(m_Bar->GetPainterMode().GetMode(), 8);
+    ASSERT_EQ(m_Bar->GetPainterMode(), 8);
     auto *fill = Find<QPushButton>(QStringLiteral("PaintMode6"));
     Find<GUI::CSlider>(QStringLiteral("Opacity"))->setFocus();
     m_Bar->OnRestoreEditFocus();
@@ -192,7 +209,7 @@ TEST_F(PaintControls, EscapeStopsPaintingAndRestoreFocusGoesToTheCheckedMode)
 
     m_Flags.clear();
     QTest::keyClick(m_Window.get(), Qt::Key_Escape);
-    EXPECT_EQ(m_Bar->GetPainterMode().GetMode(), 0);
+    EXPECT_EQ(m_Bar->GetPainterMode(), 0);
     EXPECT_EQ(m_Flags, std::vector<quint32>{0u});
     EXPECT_EQ(CheckedModeButtons(), 0);
     EXPECT_FALSE(Escape()->isEnabled());
@@ -202,22 +219,6 @@ TEST_F(PaintControls, EscapeStopsPaintingAndRestoreFocusGoesToTheCheckedMode)
     save->setFocus();
     m_Bar->OnRestoreEditFocus();
     EXPECT_TRUE(save->hasFocus());
-}
-
-TEST(PaintControlsPainterMode, KeepsADataIdOnlyWhileActive)
-{
-    const struct {
-        int mode, dataId, expectedId;
-    } cases[] = {{0, 5, -1}, {6, 5, 5}, {1, -1, -1}, {0, -1, -1}};
-    testing::internal::CaptureStdout();
-    CSePa_PainterMode painter;
-    for (const auto &c : cases) {
-        painter.SetActive(c.mode, c.dataId);
-        EXPECT_EQ(painter.GetMode(), c.mode);
-        EXPECT_EQ(painter.GetDataId(), c.expectedId) << c.mode << " " << c.dataId;
-    }
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("CSePa_Painter::SetActive() -> Mode: 0 - DataId: 5\n"),
-              std::string::npos);
 }
 
 TEST_F(PaintControls, SlidersAndBrushButtonsEditTheSelectedMasksBrush)

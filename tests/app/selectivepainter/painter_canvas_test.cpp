@@ -349,10 +349,12 @@ TEST_F(PainterCanvas, DraggingMovesThePictureWithThePointer)
         EXPECT_FALSE(m_Canvas->IsShowingOriginal());
         if (!c.pans) {
             EXPECT_EQ(m_Canvas->GetDisplayRect(), before);
-            // Only the brush cursor follows the pointer: no pan, no end of a drag.
-            ASSERT_EQ(updates.count(), 2);
-            for (const QList<QVariant> &update : updates)
-                EXPECT_EQ(update.at(0).toUInt(), 0x24u);
+            // Only the brush cursor follows the pointer: no pan, no end of a drag; press and
+            // release (with no painter to start a block) ask for nothing.
+            ASSERT_EQ(updates.count(), 4);
+            const quint32 expected[] = {0, 0x24, 0x24, 0};
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(updates.at(i).at(0).toUInt(), expected[i]) << i;
             continue;
         }
         // One to one: 200 pixels left and 50 down.

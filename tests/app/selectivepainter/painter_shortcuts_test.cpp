@@ -11,6 +11,7 @@
 #include "foundation/GUI/sliders.h"
 #include "foundation/program_state.h"
 #include "foundation/shortcut_manager.h"
+#include "selectivepainter/painter.h"
 #include "hdr/exposure_label.h"
 #include "options/options_model.h"
 #include "pipeline/post_processing.h"
@@ -164,11 +165,11 @@ TEST_F(PainterWindowKeys, ConfiguredKeysReachTheirControlsAndOthersGetNoShortcut
         ASSERT_NE(paint, nullptr);
         QTest::keyClick(window, Qt::Key_F);
         EXPECT_TRUE(paint->GetModeButton(6)->isChecked());
-        EXPECT_EQ(paint->GetPainterMode().GetMode(), CSePa_PainterMode::eFill);
+        EXPECT_EQ(paint->GetPainterMode(), CSePa_Painter::eModeFill);
         QTest::keyClick(window, Qt::Key_A);
         EXPECT_TRUE(paint->GetModeButton(0)->isChecked());
         EXPECT_FALSE(paint->GetModeButton(6)->isChecked());
-        ASSERT_EQ(paint->GetPainterMode().GetMode(), CSePa_PainterMode::eAdd);
+        ASSERT_EQ(paint->GetPainterMode(), CSePa_Painter::eModeAdd);
         // The brush type key reaches the button the capsule shows in a brush mode.
         ASSERT_FALSE(paint->GetCurrentParam().Values().m_bRayCastEnabled);
         QTest::keyClick(window, Qt::Key_R);

@@ -149,12 +149,12 @@ TEST_F(MainWindowSelectivePainterCanvas, PaintBarFitsTheBrushesToTheResultAndSwi
         const CSePa_PaintParam *brush = paint->GetPaintParam(CSePa_MaskDescription::eStandard, 0);
         ASSERT_NE(brush, nullptr);
         EXPECT_EQ(brush->GetBrushSizeMax(), int(std::lround(1414.0 * std::sqrt(width * height / 24e6))));
-        EXPECT_EQ(paint->GetPainterMode().GetMode(), 0);
+        EXPECT_EQ(paint->GetPainterMode(), 0);
         auto *opacity = paint->findChild<QStackedWidget *>(QStringLiteral("SliderCapsule2"));
         ASSERT_NE(opacity, nullptr);
         EXPECT_EQ(opacity->currentIndex(), 0) << "no mode, no controls";
         QTest::mouseClick(paint->findChild<QPushButton *>(QStringLiteral("PaintMode6")), Qt::LeftButton);
-        EXPECT_EQ(paint->GetPainterMode().GetMode(), 8);
+        EXPECT_EQ(paint->GetPainterMode(), 8);
         EXPECT_EQ(opacity->currentWidget()->objectName(), QStringLiteral("Opacity"));
         checked = true;
         static_cast<QDialog *>(modal)->accept();
