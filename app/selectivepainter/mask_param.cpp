@@ -324,13 +324,7 @@ void SSePa_TypeParam::SaveData(QSettings &settings) const
 
 void SSePa_TypeParam::LoadData(QSettings &settings)
 {
-    strCOM_ImagePath.clear();
-    bCOM_Tiling = false;
-    bCOM_AutoAspect = false;
-    iCOM_OriginalWidth = 0;
-    iCOM_OriginalHeight = 0;
-    iTXT_TextureIdx = -1;
-    Reset();
+    ResetAll();
     if (!BeginGroup(settings))
         return;
     switch (iType) {

@@ -13,6 +13,8 @@
 #include "foundation/Helper/image_buffers.h"
 #include "foundation/Helper/rect_f.h"
 
+#include "selectivepainter/brush_dab.h"
+
 #include <QCursor>
 #include <QImage>
 #include <QPoint>
@@ -25,23 +27,6 @@
 
 class CSePa_Painter;
 class QPainter;
-
-// The brush cursor the painter keeps for its brush modes (a second one serves the pick
-// modes): the coloured stamp at the canvas cursor, as it was when the record was made.
-struct SSePa_BrushCursor {
-    int32_t size = 0;     // brush diameter in image pixels
-    float sizeRel = 0.0f; // diameter relative to the 1414-pixel stamp, 0..1
-    QPoint widgetPos = QPoint(-1, -1);
-    QPoint imagePos = QPoint(-1, -1);
-    QImage stamp; // 1414 x 1414, 32-bit ARGB
-    bool valid = false;
-
-    void Reset();
-    void Set(int32_t brushSize, float brushSizeRel, const QPoint &widgetPosition, const QPoint &imagePosition,
-             const QImage &brushStamp);
-    // Valid, with a positive size, no negative coordinate and a stamp.
-    bool IsValid() const;
-};
 
 // What the canvas asks of the window it sits in.
 class ISePa_ImageHost
@@ -59,7 +44,7 @@ public:
     // The painter's open block: 0 none, 1 draw, 2 pick, 4 fill.
     virtual int OpenBlock() const { return 0; }
     // The painter's brush cursor of the brush modes; null while it has none.
-    virtual const SSePa_BrushCursor *BrushCursor() const { return nullptr; }
+    virtual const SSePa_BrushDab *BrushCursor() const { return nullptr; }
     // Ends the pick preview: the mask container's overlay mask is cleared.
     virtual void ClearOverlayMask() const {}
     // Whether the mask panel shows the help lines of perspective pick mode 1 (horizontal)

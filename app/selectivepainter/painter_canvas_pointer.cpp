@@ -47,29 +47,6 @@ int sePaPointerFromCentre(float v, int low, int high, int length)
 
 } // namespace
 
-void SSePa_BrushCursor::Reset()
-{
-    *this = SSePa_BrushCursor();
-}
-
-void SSePa_BrushCursor::Set(int32_t brushSize, float brushSizeRel, const QPoint &widgetPosition,
-                            const QPoint &imagePosition, const QImage &brushStamp)
-{
-    Reset();
-    size = brushSize;
-    sizeRel = brushSizeRel;
-    widgetPos = widgetPosition;
-    imagePos = imagePosition;
-    stamp = brushStamp;
-    valid = true;
-}
-
-bool SSePa_BrushCursor::IsValid() const
-{
-    return valid && size > 0 && sizeRel > 0.0f && widgetPos.x() >= 0 && widgetPos.y() >= 0 && imagePos.x() >= 0 &&
-           imagePos.y() >= 0 && !stamp.isNull();
-}
-
 void CSePa_Image::UpdateCursorPos(const QPoint &point)
 {
     m_LastPressPos = QPoint(-1, -1);
@@ -107,16 +84,16 @@ void CSePa_Image::UpdateCursorShape()
 void CSePa_Image::UpdateBrushRect()
 {
     m_PreviousBrushRect = m_BrushRect;
-    const SSePa_BrushCursor *brush = m_pHost ? m_pHost->BrushCursor() : nullptr;
+    const SSePa_BrushDab *brush = m_pHost ? m_pHost->BrushCursor() : nullptr;
     if (!IsBrushMode() || !brush || !brush->IsValid()) {
         m_PreviousBrushRect = m_BrushRect = QRect();
         return;
     }
     // 20 pixels of margin on each side of the stamp, in screen pixels.
-    const float side = float(brush->size + 40) * m_fDisplayScale;
+    const float side = float(brush->iSize + 40) * m_fDisplayScale;
     const int full = Helper::Round(side);
     const int half = Helper::Round(side * 0.5f);
-    m_BrushRect = QRect(brush->widgetPos.x() - half, brush->widgetPos.y() - half, full, full);
+    m_BrushRect = QRect(brush->WidgetPos.x() - half, brush->WidgetPos.y() - half, full, full);
 }
 
 QRegion CSePa_Image::GetBrushRegion() const
@@ -130,7 +107,7 @@ QRegion CSePa_Image::GetBrushRegion() const
 
 void CSePa_Image::DrawBrushCursor(QPainter &painter) const
 {
-    const SSePa_BrushCursor *brush = m_pHost ? m_pHost->BrushCursor() : nullptr;
+    const SSePa_BrushDab *brush = m_pHost ? m_pHost->BrushCursor() : nullptr;
     const QRect visible = GetVisibleImageRect();
     if (!brush || !brush->IsValid() || m_DisplayRect.isEmpty() || visible.isEmpty() || m_Image.isNull())
         return;
@@ -142,15 +119,15 @@ void CSePa_Image::DrawBrushCursor(QPainter &painter) const
     painter.setPen(QColor(210, 210, 210, 255));
     painter.setBrush(QColor(0x2E2E2E));
     painter.setOpacity(0.25);
-    const int radius = Helper::Round(float(brush->size) * 0.5f * zoom);
-    painter.drawEllipse(QPointF(brush->widgetPos) + QPointF(zoom * 0.5f, zoom * 0.5f), radius, radius);
+    const int radius = Helper::Round(float(brush->iSize) * 0.5f * zoom);
+    painter.drawEllipse(QPointF(brush->WidgetPos) + QPointF(zoom * 0.5f, zoom * 0.5f), radius, radius);
     // The 1414-pixel stamp holds the brush shape at its scale: drawn at the image's zoom it
     // shows the brush at its true size, in the mask colour.
     painter.setOpacity(1.0);
     const int side = Helper::Round(1414.0f * zoom);
     const int half = Helper::Round(1414.0f * zoom * 0.5f);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    painter.drawImage(QRect(brush->widgetPos.x() - half, brush->widgetPos.y() - half, side, side), brush->stamp);
+    painter.drawImage(QRect(brush->WidgetPos.x() - half, brush->WidgetPos.y() - half, side, side), brush->Stamp);
     painter.setClipping(false);
     painter.restore();
 }

@@ -98,15 +98,11 @@ public:
         return g_MainWindowHooks ? g_MainWindowHooks->GetCurrentImage(width, height) : nullptr;
     }
     int OpenBlock() const override { return painter ? painter->GetBlockState() : 0; }
-    const SSePa_BrushCursor *BrushCursor() const override
+    const SSePa_BrushDab *BrushCursor() const override
     {
-        if (!painter)
+        if (!painter || !painter->GetCurrentDab().IsValid())
             return nullptr;
-        const SSePa_BrushDab &dab = painter->GetCurrentDab();
-        if (!dab.IsValid())
-            return nullptr;
-        m_Cursor.Set(dab.iSize, dab.fScale, dab.WidgetPos, dab.ImagePos, dab.Stamp);
-        return &m_Cursor;
+        return &painter->GetCurrentDab();
     }
     void ClearOverlayMask() const override
     {
@@ -117,9 +113,6 @@ public:
     const QImage *MaskImage() const override { return masks ? &masks->GetMaskImage() : nullptr; }
     float MaskOpacity() const override { return maskDisplay ? maskDisplay->GetOverlayOpacity() : 0.5f; }
     const QImage *OverlayImage() const override { return masks ? &masks->GetOverlayImage() : nullptr; }
-
-private:
-    mutable SSePa_BrushCursor m_Cursor; // the painter's dab in the canvas's terms
 };
 
 // The paint bar's view of the window: the mask container's selection, the centre's page

@@ -91,13 +91,10 @@ public:
     }
     const uint16_t *CurrentImage(int *width, int *height) const override { return CompositeResult(width, height); }
     int OpenBlock() const override { return m_Painter.GetBlockState(); }
-    const SSePa_BrushCursor *BrushCursor() const override
+    const SSePa_BrushDab *BrushCursor() const override
     {
         const SSePa_BrushDab &dab = m_Painter.GetCurrentDab();
-        if (!dab.IsValid())
-            return nullptr;
-        m_Cursor.Set(dab.iSize, dab.fScale, dab.WidgetPos, dab.ImagePos, dab.Stamp);
-        return &m_Cursor;
+        return dab.IsValid() ? &dab : nullptr;
     }
     CSePa_Painter *Painter() const override { return &m_Painter; }
     const QImage *MaskImage() const override { return &m_Masks.GetMaskImage(); }
@@ -106,7 +103,6 @@ public:
 private:
     CSePa_Painter &m_Painter;
     CSePa_MaskContainer &m_Masks;
-    mutable SSePa_BrushCursor m_Cursor;
 };
 
 void BM_SePaStrokeSegment(benchmark::State &state)

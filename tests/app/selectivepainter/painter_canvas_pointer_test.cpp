@@ -31,11 +31,11 @@ struct PointerHost : ISePa_ImageHost {
     int block = 0;
     bool helpers = true;
     mutable int overlayClears = 0;
-    SSePa_BrushCursor brush;
+    SSePa_BrushDab brush;
     int PainterMode() const override { return mode; }
     int PerspectivePickMode() const override { return pick; }
     int OpenBlock() const override { return block; }
-    const SSePa_BrushCursor *BrushCursor() const override { return &brush; }
+    const SSePa_BrushDab *BrushCursor() const override { return &brush; }
     void ClearOverlayMask() const override { ++overlayClears; }
     bool PerspectiveHelperShown(int) const override { return helpers; }
     const uint16_t *CompositeResult(int *w, int *h) const override
@@ -243,31 +243,6 @@ TEST_F(PainterCanvasPointer, PickAndFillShowTheirCursorsOverThePictureOnly)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-TEST(SePaBrushCursor, IsValidOnlyWithSizeStampAndPositions)
-{
-    const QImage stamp(8, 8, QImage::Format_ARGB32);
-    const struct {
-        int size;
-        float sizeRel;
-        QPoint widget, image;
-        QImage stamp;
-        bool valid;
-    } cases[] = {
-        {50, 0.05f, {10, 20}, {0, 0}, stamp, true},   {0, 0.05f, {10, 20}, {0, 0}, stamp, false},
-        {50, 0.0f, {10, 20}, {0, 0}, stamp, false},   {50, 0.05f, {-1, 20}, {0, 0}, stamp, false},
-        {50, 0.05f, {10, 20}, {0, -1}, stamp, false}, {50, 0.05f, {10, 20}, {0, 0}, QImage(), false},
-    };
-    for (const auto &c : cases) {
-        SSePa_BrushCursor brush;
-        EXPECT_FALSE(brush.IsValid());
-        brush.Set(c.size, c.sizeRel, c.widget, c.image, c.stamp);
-        EXPECT_EQ(brush.IsValid(), c.valid) << c.size << " " << c.sizeRel;
-        brush.Reset();
-        EXPECT_FALSE(brush.IsValid());
-        EXPECT_EQ(brush.widgetPos, QPoint(-1, -1));
-    }
-}
-
 TEST_F(PainterCanvasPointer, TheBrushRegionCoversTheLastAndTheCurrentCursor)
 {
     // 800 x 600 shown in 400 x 300: half a screen pixel per image pixel.
@@ -276,11 +251,11 @@ TEST_F(PainterCanvasPointer, TheBrushRegionCoversTheLastAndTheCurrentCursor)
     const QImage stamp(16, 16, QImage::Format_ARGB32);
     m_Host.mode = 1;
     // (61 + 40) x 0.5 = 50.5: side 51, half round(25.25) = 25.
-    m_Host.brush.Set(61, 61.0f / 1414.0f, QPoint(100, 100), QPoint(200, 200), stamp);
+    m_Host.brush.Set(QPoint(100, 100), QPoint(200, 200), 61, 61.0f / 1414.0f, stamp);
     m_Canvas->UpdateBrushRect();
     EXPECT_EQ(m_Canvas->GetBrushRect(), QRect(75, 75, 51, 51));
     EXPECT_EQ(m_Canvas->GetBrushRegion(), QRegion(QRect(73, 73, 55, 55)));
-    m_Host.brush.Set(61, 61.0f / 1414.0f, QPoint(300, 100), QPoint(600, 200), stamp);
+    m_Host.brush.Set(QPoint(300, 100), QPoint(600, 200), 61, 61.0f / 1414.0f, stamp);
     m_Canvas->UpdateBrushRect();
     EXPECT_EQ(m_Canvas->GetPreviousBrushRect(), QRect(75, 75, 51, 51));
     EXPECT_EQ(m_Canvas->GetBrushRegion(), QRegion(QRect(73, 73, 55, 55)) + QRegion(QRect(273, 73, 55, 55)));
