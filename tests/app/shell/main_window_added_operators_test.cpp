@@ -134,7 +134,7 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
     auto *stack = dock->findChild<QListWidget *>(QStringLiteral("m_pStackList"));
     ASSERT_NE(list, nullptr);
     ASSERT_NE(stack, nullptr);
-    for (const char *kernel : {// The patch filters, plain and masked.
+    const char *const kAddedKernels[] = {// The patch filters, plain and masked.
                                "MP_calcPixelDeNoiseHD", "MP_calcPixelDeNoiseUHD", "MP_calcPixelDeNoiseU2HD",
                                "MP_calcPixelDeNoiseLumHD", "MP_calcPixelDeNoiseLumUHD", "MP_calcPixelDeNoiseLumU2HD",
                                "MP_calcPixelDeNoiseLumIterHD", "MP_calcPixelHDLumSharpen", "MP_calcPixelUHDLumSharpen",
@@ -248,7 +248,17 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                // Hatching.
                                "MP_calcPixelHatching",
                                // Chalk and light drawing.
-                               "MP_calcPixelChalkPaint", "MP_calcPixelLightPaint"}) {
+                               "MP_calcPixelChalkPaint", "MP_calcPixelLightPaint"};
+#ifdef QM_TESTS_UNDER_SANITIZER
+    // Under the sanitizers every catalogue operator already runs in the dock's own test
+    // (PostProcessingDockTest.EveryCatalogueOperatorRunsAndChangesThePicture); here a
+    // third of them, taken across the list, check the way from the list to the preview.
+    constexpr size_t kAddedStride = 3;
+#else
+    constexpr size_t kAddedStride = 1;
+#endif
+    for (size_t k = 0; k < std::size(kAddedKernels); k += kAddedStride) {
+        const char *kernel = kAddedKernels[k];
         const uint32_t id = PP_OperatorId(QString::fromLatin1(kernel));
         QListWidgetItem *item = nullptr;
         for (int row = 0; row < list->count() && !item; ++row)
