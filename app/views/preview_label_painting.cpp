@@ -151,7 +151,7 @@ bool _QPreviewLabel::paintNavigator(QPainter &painter)
     if (y > labelHeight - h - 22)
         y = labelHeight - h - 25;
 
-    QPen pen(QColor(Qt::gray));
+    QPen pen{QColor(Qt::gray)};
     pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::MiterJoin);
     pen.setWidth(1);
