@@ -5,6 +5,7 @@
 #include "file_test_support.h"
 #include "files/image_file_reading.h"
 #include "hdr/fusion_float.h"
+#include "support/build_paths.h"
 
 #include <QColorSpace>
 #include <QCoreApplication>
@@ -438,9 +439,8 @@ private:
 
 TEST_F(ImageWriter, AFusionWithoutMemoryForItsRowsFailsAndWritesNothing)
 {
-#if defined(QM_TESTS_UNDER_SANITIZER)
-    GTEST_SKIP() << "the address sanitizer reserves more address space than any limit leaves";
-#endif
+    if (TestBuildUnderSanitizer())
+        GTEST_SKIP() << "the address sanitizer reserves more address space than any limit leaves";
     // One row, so wide that the fusion's row buffers (seven floats a pixel for each
     // thread) take 512 MB, while the picture itself takes far less.
     const int threads = MP_UI_GetThreadCount();

@@ -19,6 +19,7 @@
 #include "foundation/GUI/spin_boxes.h"
 #include "foundation/hdr_slider.h"
 #include "foundation/program_state.h"
+#include "support/build_paths.h"
 
 #include <QListWidget>
 #include <QStackedWidget>
@@ -249,14 +250,10 @@ TEST_F(MainWindowAddedOperators, EachIsAddedFromTheListAndChangesThePreview)
                                "MP_calcPixelHatching",
                                // Chalk and light drawing.
                                "MP_calcPixelChalkPaint", "MP_calcPixelLightPaint"};
-#ifdef QM_TESTS_UNDER_SANITIZER
     // Under the sanitizers every catalogue operator already runs in the dock's own test
     // (PostProcessingDockTest.EveryCatalogueOperatorRunsAndChangesThePicture); here a
     // third of them, taken across the list, check the way from the list to the preview.
-    constexpr size_t kAddedStride = 3;
-#else
-    constexpr size_t kAddedStride = 1;
-#endif
+    const size_t kAddedStride = TestBuildUnderSanitizer() ? 3 : 1;
     for (size_t k = 0; k < std::size(kAddedKernels); k += kAddedStride) {
         const char *kernel = kAddedKernels[k];
         const uint32_t id = PP_OperatorId(QString::fromLatin1(kernel));

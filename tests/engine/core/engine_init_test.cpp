@@ -7,6 +7,7 @@
 #include "masks/create_mask_buffer.h"
 #include "operators/styles/mandelbrot.h"
 #include "views/color_wheel.h"
+#include "support/build_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -174,12 +175,10 @@ TEST_F(EngineInit, ExitReleasesWhatTheEngineHolds)
     EXPECT_EQ(MP_CreateMaskBuffer.data, nullptr);
     EXPECT_EQ(MP_CreateMaskBuffer.width, 0);
     EXPECT_EQ(MP_CreateMaskBuffer.height, -1);
-#if !defined(QM_TESTS_UNDER_SANITIZER) // the sanitizer keeps its own heap books
-    // 64 MB scratch + 24 MB mask set + 3.8 MB textures + 6 MB transfer + 1.9 MB overlay.
-    EXPECT_GE(held - heapInUse(), size_t(95) << 20);
-#else
-    (void)held;
-#endif
+    // 64 MB scratch + 24 MB mask set + 3.8 MB textures + 6 MB transfer + 1.9 MB overlay
+    // (the sanitizer keeps its own heap books).
+    if (!TestBuildUnderSanitizer())
+        EXPECT_GE(held - heapInUse(), size_t(95) << 20);
     // The engine stays usable: values and tables are kept, buffers come back on demand.
     EXPECT_FLOAT_EQ(MP_SqrtTable[65535], 1.0f);
     EXPECT_NE(MP_GetScratchBuffer(16), nullptr);
