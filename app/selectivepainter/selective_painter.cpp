@@ -16,57 +16,32 @@
 #include "core/engine_timer.h"
 #include "files/image_file_reading.h"
 #include "foundation/GUI/message_helpers.h"
+#include "foundation/Helper/exceptions.h"
+#include "foundation/Helper/image_buffers.h"
+#include "foundation/Helper/rect_f.h"
+#include "foundation/desktop_queries.h"
 #include "foundation/main_window_hooks.h"
 #include "masks/create_mask_buffer.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRegion>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <cstdio>
 #include <exception>
+#include <utility>
 
 CSelectivePainter *g_pSelectivePainter = nullptr;
 
 namespace
 {
-
-QDialogButtonBox *OkCancel(QDialog *dialog)
-{
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    buttons->button(QDialogButtonBox::Ok)->setText(QCoreApplication::translate("CSelectivePainter", "OK"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QCoreApplication::translate("CSelectivePainter", "Abbrechen"));
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    return buttons;
-}
-
-// The painter window: it closes by Escape or its close box only from the canvas page and
-// without a perspective pick.
-class CSelectivePainterDialog : public QDialog
-{
-public:
-    using QDialog::QDialog;
-    void SetCentralControls(const CSePa_CentralControls *central) { m_pCentral = central; }
-    void reject() override
-    {
-        if (m_pCentral && (m_pCentral->GetCurrentPage() != CSePa_CentralControls::ePageCanvas ||
-                           m_pCentral->GetPerspectivePickMode() != 0))
-            return;
-        QDialog::reject();
-    }
-
-private:
-    const CSePa_CentralControls *m_pCentral = nullptr;
-};
 
 // The canvas shows the painter's result (its copy of the current image with every active
 // layer applied) under the selected mask's display, and drives the painter's blocks.
@@ -163,21 +138,137 @@ private:
 
 } // namespace
 
+struct CSelectivePainter::SHosts {
+    SHosts(CSePa_MaskContainer &masks, CSePa_SubTypeLists &subTypes, CSePa_Painter *painter)
+        : maskHost(masks, subTypes, painter)
+    {
+    }
+    CSelectivePainterImageHost imageHost;
+    CSelectivePainterPaintHost paintHost;
+    CSePa_ContainerMaskHost maskHost;
+};
+
 CSelectivePainter::CSelectivePainter(QWidget *parent)
-    : m_pParent(parent), m_pMasks(std::make_unique<CSePa_MaskContainer>()),
+    : GUI::CDialog(parent), m_pMasks(std::make_unique<CSePa_MaskContainer>()),
       m_pImages(std::make_unique<CSePa_ImageContainer>()),
       m_pPainter(std::make_unique<CSePa_Painter>(static_cast<ISePa_PainterHost &>(*this)))
 {
+    // 90 % of the screen the program started on, in single precision and truncated.
+    const QRect screen = Helper::GetScreenGeometry();
+    m_iFixedWidth = int(float(screen.right() - screen.left() + 1) * 0.9f);
+    m_iFixedHeight = int(float(screen.bottom() - screen.top() + 1) * 0.9f);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint |
+                   Qt::WindowCloseButtonHint);
+    setWindowModality(Qt::WindowModal);
+    setFixedSize(m_iFixedWidth, m_iFixedHeight);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setWindowTitle(tr("Selective Painter Window"));
+
+    // Types that travel through queued connections.
+    static const bool metaTypesRegistered = [] {
+        qRegisterMetaType<Helper::CRectF>("CRectF");
+        qRegisterMetaType<CSePa_MaskDescription>();
+        qRegisterMetaType<quint16>("TSePa_MaskBuffer_Pixel"); // a mask pixel
+        return true;
+    }();
+    (void)metaTypesRegistered;
+
     m_pMasks->SetMaskColorSource([this] { return GetMaskColor(); });
     m_pMasks->SetRecalculateHook([this](const SSePa_BrushDab &dab) { m_pPainter->CalcResult(dab); });
     m_pMasks->SetGradientCombiner([](int gradient, quint16 *mask, int width, int height, int mode) {
         AddGradientToMask(gradient, mask, width, height, mode);
         return true;
     });
+    m_pHosts = std::make_unique<SHosts>(*m_pMasks, m_SubTypes, m_pPainter.get());
+    SHosts &hosts = *m_pHosts;
+    hosts.imageHost.painter = m_pPainter.get();
+    hosts.imageHost.masks = m_pMasks.get();
+    hosts.paintHost.masks = m_pMasks.get();
+
+    // Left column: the paint bar above the centre stack; right column: the side panels.
+    auto *layout = new QHBoxLayout(this);
+    auto *left = new QVBoxLayout;
+    auto *right = new QVBoxLayout;
+    layout->addLayout(left);
+    layout->addLayout(right);
+
+    m_pPaintControls = new CSePa_PaintControls(this, &hosts.paintHost, m_pPainter.get());
+    // The window keeps its width: on a screen too narrow for the bar, its ends are cut.
+    m_pPaintControls->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    left->addWidget(m_pPaintControls);
+    m_pCentralControls = new CSePa_CentralControls(this, &hosts.imageHost);
+    // The texture selector and the colour wheel as the centre's other pages.
+    m_pCentralControls->SetSelector(new CSePa_Selector(m_pCentralControls));
+    m_pCentralControls->SetColorWheel(new CSePa_ColorWheel(m_pCentralControls));
+    left->addWidget(m_pCentralControls, 1);
+    hosts.imageHost.central = m_pCentralControls;
+    hosts.paintHost.central = m_pCentralControls;
+    CSePa_Image *canvas = m_pCentralControls->GetCanvas();
+
+    m_pMainControls = new CSePa_MainControls(this, this, canvas);
+    m_pMaskDisplay = new CSePa_MaskDisplayControls(this, this);
+    hosts.imageHost.maskDisplay = m_pMaskDisplay;
+    m_pMaskControls = new CSePa_MaskControls(&hosts.maskHost, this);
+    m_pPageControls = new CSePa_PageControls(this, this);
+    right->addWidget(m_pMainControls);
+    right->addWidget(m_pMaskDisplay);
+    right->addWidget(m_pMaskControls);
+    right->addWidget(m_pPageControls);
+
+    CSePa_Radar *radar = m_pMainControls->GetRadar();
+    CSePa_Selector *selector = m_pCentralControls->GetSelector();
+    connect(m_pMasks.get(), &CSePa_MaskContainer::SigUpdate, this, &CSelectivePainter::OnUpdate);
+    connect(m_pPainter.get(), &CSePa_Painter::SigUpdate, this, &CSelectivePainter::OnUpdate);
+    connect(m_pPaintControls, &CSePa_PaintControls::SigUpdate, this, &CSelectivePainter::OnUpdate);
+    connect(m_pPainter.get(), &CSePa_Painter::SigRestoreEditFocus, m_pPaintControls,
+            &CSePa_PaintControls::OnRestoreEditFocus);
+    connect(m_pCentralControls, &CSePa_CentralControls::SigUpdate, this, &CSelectivePainter::OnUpdate);
+    connect(canvas, &CSePa_Image::SigUpdate, this, &CSelectivePainter::OnUpdate);
+    connect(m_pCentralControls, &CSePa_CentralControls::SigStopPainting, m_pPaintControls,
+            &CSePa_PaintControls::OnStopPainting);
+    connect(canvas, &CSePa_Image::SigSetZoomAera, radar, &CSePa_Radar::OnSetZoomAera);
+    connect(m_pCentralControls, &CSePa_CentralControls::SigZoomMin, canvas, &CSePa_Image::OnZoomMin);
+    // The selector's start state: no thumbnail button pressed.
+    connect(this, &CSelectivePainter::SigResetSelector, selector, &CSePa_Selector::ResetThumbnailButtons);
+    connect(m_pMainControls, &CSePa_MainControls::SigUpdate, this, &CSelectivePainter::OnUpdate);
+    connect(radar, &CSePa_Radar::SigUpdate, this, &CSelectivePainter::OnUpdate);
+    connect(radar, &CSePa_Radar::SigSetZoomCenter, canvas, &CSePa_Image::OnSetZoomCenter);
+    connect(radar, &CSePa_Radar::SigWheel, canvas, &CSePa_Image::OnWheel);
+    connect(m_pMaskDisplay, &CSePa_MaskDisplayControls::SigUpdate, this, &CSelectivePainter::OnUpdate);
+    connect(m_pMaskControls, &CSePa_MaskControls::SigStopPainting, m_pPaintControls,
+            &CSePa_PaintControls::OnStopPainting);
+    connect(m_pMaskControls, &CSePa_MaskControls::SigUpdate, this, &CSelectivePainter::OnUpdate);
+    connect(m_pMaskControls, &CSePa_MaskControls::SigSelectTexture, m_pCentralControls,
+            &CSePa_CentralControls::OnOpenSelector);
+    connect(m_pMaskControls, &CSePa_MaskControls::SigOpenColorWheel, m_pCentralControls,
+            &CSePa_CentralControls::OnOpenColorWheel);
+    connect(m_pMaskControls, &CSePa_MaskControls::SigPickPerspective, m_pCentralControls,
+            &CSePa_CentralControls::OnPickPerspective);
+    connect(canvas, &CSePa_Image::SigPickPerspective, m_pCentralControls, &CSePa_CentralControls::OnPickPerspective);
+    connect(canvas, &CSePa_Image::SigSetPerspective, m_pCentralControls, &CSePa_CentralControls::OnSetPerspective,
+            Qt::DirectConnection);
+    connect(m_pCentralControls->GetColorWheel(), &CSePa_ColorWheel::SigColorSelect, m_pMaskControls,
+            &CSePa_MaskControls::COLORIZE_OnDstColorPicked);
+    // The mask panel's recalculations redraw the canvas.
+    hosts.maskHost.m_OnRecalculate = [this] { OnUpdate(1); };
+
     Clear();
 }
 
-CSelectivePainter::~CSelectivePainter() = default;
+CSelectivePainter::~CSelectivePainter()
+{
+    Clear();
+    // The panels read the containers and the painter: they go first.
+    delete std::exchange(m_pPageControls, nullptr);
+    delete std::exchange(m_pMaskControls, nullptr);
+    delete std::exchange(m_pMaskDisplay, nullptr);
+    delete std::exchange(m_pMainControls, nullptr);
+    delete std::exchange(m_pCentralControls, nullptr);
+    delete std::exchange(m_pPaintControls, nullptr);
+    m_pPainter.reset();
+    m_pImages.reset();
+    m_pMasks.reset();
+}
 
 void CSelectivePainter::Clear()
 {
@@ -185,7 +276,14 @@ void CSelectivePainter::Clear()
     std::printf("CSelectivePainter::Clear()\n");
     std::fflush(stdout);
     m_Masks.assign(eMaskTypes, std::vector<SContent>(1));
-    m_SubTypes.ResetTypes();
+    if (m_pMaskDisplay)
+        m_pMaskDisplay->Reset();
+    if (m_pPaintControls)
+        m_pPaintControls->ResetPaintParams();
+    if (m_pMaskControls)
+        m_pMaskControls->ResetTypes();
+    else
+        m_SubTypes.ResetTypes();
     CSePa_Painter::ResetParams(m_pPainter->GetCalcParametersForUpdate());
     m_pMasks->DestroyMasks();
     m_pImages->Destroy();
@@ -205,6 +303,18 @@ bool CSelectivePainter::Init(int allowedTypes)
         m_pImages->tCreateImages(QSize(width, height));
         m_pImages->Init();
         m_pPainter->Init(allowedTypes);
+        m_pCentralControls->Init();
+        m_pMainControls->Init();
+        // A type is offered when all its bits are allowed and it has a mask to paint.
+        int offered = 0;
+        for (int type = 0; type < CSePa_SubTypeLists::kTypeCount; ++type) {
+            const quint32 flag = CSePa_SubTypeLists::GetTypeFlag(type);
+            offered += (quint32(allowedTypes) & flag) == flag && !CSePa_MaskDescription::sGetSubTypes(type).empty();
+        }
+        if (offered == 0)
+            throw Helper::CExceptionInvalidParameter();
+        m_pMaskControls->SetOfferedTypes(quint32(allowedTypes));
+        m_pPaintControls->AdaptPaintParams();
     } catch (const std::exception &error) {
         Clear();
         GUI::ShowSystemError(error);
@@ -215,8 +325,19 @@ bool CSelectivePainter::Init(int allowedTypes)
     return result;
 }
 
+bool CSelectivePainter::InitOnly()
+{
+    const bool result = Init(-1);
+    DeInit();
+    std::printf("CSelectivePainter::InitOnly() -> Return value: %d\n", result ? 1 : 0);
+    std::fflush(stdout);
+    return result;
+}
+
 void CSelectivePainter::DeInit()
 {
+    m_pMainControls->DeInit();
+    m_pCentralControls->GetCanvas()->ReleaseImage();
     m_pPainter->PrepareData(false);
     MP_UI_ReleaseCreateMaskBuffer();
     m_pPainter->ReleaseImages();
@@ -309,152 +430,90 @@ void CSelectivePainter::SetContent(int type, int subType, SContent content)
     masks[size_t(subType)] = std::move(content);
 }
 
-bool CSelectivePainter::RunWindow(const QString &target)
+bool CSelectivePainter::IsCanvasPageFree() const
 {
-    CSelectivePainterImageHost host; // outlives the canvas that reads it
-    host.painter = m_pPainter.get();
-    host.masks = m_pMasks.get();
-    CSelectivePainterPaintHost paintHost; // outlives the paint bar
-    paintHost.masks = m_pMasks.get();
-    // The mask panel works on the painter's masks; the host outlives the panel.
-    CSePa_ContainerMaskHost maskHost(*m_pMasks, m_SubTypes, m_pPainter.get());
-    CSePa_PaintControls *paintBar = nullptr; // made below the canvas; outlives the window
-    CSelectivePainterDialog window(m_pParent);
-    m_pWindow = &window;
-    window.setObjectName(QStringLiteral("selective_painter"));
-    window.setWindowTitle(QCoreApplication::translate("CSelectivePainter", "Selektives Zeichnen"));
-    auto *layout = new QVBoxLayout(&window);
-    auto *label = new QLabel(target, &window);
-    label->setObjectName(QStringLiteral("selectivePainterTarget"));
-    layout->addWidget(label);
+    return m_pCentralControls->GetCurrentPage() == CSePa_CentralControls::ePageCanvas &&
+           m_pCentralControls->GetPerspectivePickMode() == 0;
+}
 
-    // The canvas in the centre, the side panels on the right.
-    auto *work = new QHBoxLayout;
-    layout->addLayout(work, 1);
-    auto *central = new CSePa_CentralControls(&window, &host);
-    host.central = central;
-    paintHost.central = central;
-    window.SetCentralControls(central);
-    CSePa_Image *canvas = central->GetCanvas();
-    // The texture selector and the colour wheel as the centre's other pages.
-    central->SetSelector(new CSePa_Selector(central));
-    central->SetColorWheel(new CSePa_ColorWheel(central));
-    work->addWidget(central, 1);
-    auto *panels = new QVBoxLayout;
-    panels->setContentsMargins(0, 0, 0, 0);
-    work->addLayout(panels);
+void CSelectivePainter::OnUpdate(quint32 uiUpdateFlags)
+{
+    const bool canvasPageFree = IsCanvasPageFree();
+    m_pCentralControls->GetCanvas()->Update(uiUpdateFlags);
+    m_pMainControls->Update(uiUpdateFlags);
+    m_pMainControls->setEnabled(canvasPageFree);
+    m_pMaskDisplay->Update(uiUpdateFlags);
+    m_pPaintControls->UpdateControls();
+    if (m_pMaskControls->isEnabled() != canvasPageFree)
+        m_pMaskControls->SetPanelEnabled(canvasPageFree);
+    m_pPageControls->setEnabled(canvasPageFree);
+}
 
-    // Navigator, mask display and close panels.
-    auto *mainControls = new CSePa_MainControls(&window, this, canvas);
-    auto *maskDisplay = new CSePa_MaskDisplayControls(&window, this);
-    m_pMaskDisplay = maskDisplay;
-    host.maskDisplay = maskDisplay;
-    auto *pageControls = new CSePa_PageControls(&window, this);
-    panels->addWidget(mainControls, 0, Qt::AlignTop);
-    panels->addWidget(maskDisplay, 0, Qt::AlignTop);
-    panels->addWidget(pageControls, 0, Qt::AlignBottom);
-    CSePa_Radar *radar = mainControls->GetRadar();
-    QObject::connect(canvas, &CSePa_Image::SigSetZoomAera, radar, &CSePa_Radar::OnSetZoomAera);
-    QObject::connect(radar, &CSePa_Radar::SigSetZoomCenter, canvas, &CSePa_Image::OnSetZoomCenter);
-    QObject::connect(radar, &CSePa_Radar::SigWheel, canvas, &CSePa_Image::OnWheel);
-    QObject::connect(central, &CSePa_CentralControls::SigZoomMin, canvas, &CSePa_Image::OnZoomMin);
-    QObject::connect(canvas, &CSePa_Image::SigPickPerspective, central, &CSePa_CentralControls::OnPickPerspective);
-    QObject::connect(canvas, &CSePa_Image::SigSetPerspective, central, &CSePa_CentralControls::OnSetPerspective,
-                     Qt::DirectConnection);
-    // The window's update pass: every panel's flags reach the canvas and the panels.
-    const auto onUpdate = [canvas, mainControls, maskDisplay, &paintBar](quint32 flags) {
-        if (paintBar)
-            paintBar->UpdateControls();
-        canvas->Update(flags);
-        mainControls->Update(flags);
-        maskDisplay->Update(flags);
-    };
-    QObject::connect(canvas, &CSePa_Image::SigUpdate, &window, onUpdate);
-    QObject::connect(central, &CSePa_CentralControls::SigUpdate, &window, onUpdate);
-    QObject::connect(mainControls, &CSePa_MainControls::SigUpdate, &window, onUpdate);
-    QObject::connect(maskDisplay, &CSePa_MaskDisplayControls::SigUpdate, &window, onUpdate);
-    QObject::connect(m_pPainter.get(), &CSePa_Painter::SigUpdate, &window, onUpdate);
-    central->Init();
-    mainControls->Init();
-    canvas->UpdateImage();
-    onUpdate(2);
+void CSelectivePainter::showEvent(QShowEvent *event)
+{
+    OnUpdate(3);
+    emit SigResetSelector();
+    GUI::CDialog::showEvent(event);
+}
 
-    // The paint bar below the canvas, its brushes fitted to the image.
-    auto *paintControls = new CSePa_PaintControls(&window, &paintHost, m_pPainter.get());
-    m_pPaintControls = paintControls;
-    // The window keeps its width: on a screen too narrow for the bar, its ends are cut.
-    paintControls->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    layout->addWidget(paintControls);
-    QObject::connect(m_pPainter.get(), &CSePa_Painter::SigRestoreEditFocus, paintControls,
-                     &CSePa_PaintControls::OnRestoreEditFocus);
-    QObject::connect(central, &CSePa_CentralControls::SigStopPainting, paintControls,
-                     &CSePa_PaintControls::OnStopPainting);
-    paintBar = paintControls;
-    QObject::connect(paintControls, &CSePa_PaintControls::SigUpdate, &window, onUpdate);
-    paintControls->AdaptPaintParams();
-    paintControls->UpdateControls();
-
-    // The mask panel under the mask display, offering every mask type; it opens the centre's
-    // texture selector, colour wheel and perspective pick.
-    auto *maskControls = new CSePa_MaskControls(&maskHost, &window);
-    panels->insertWidget(panels->indexOf(maskDisplay) + 1, maskControls, 1);
-    QObject::connect(maskControls, &CSePa_MaskControls::SigUpdate, &window, onUpdate);
-    QObject::connect(m_pMasks.get(), &CSePa_MaskContainer::SigUpdate, &window, onUpdate);
-    maskHost.m_OnRecalculate = [onUpdate] { onUpdate(1); };
-    QObject::connect(maskControls, &CSePa_MaskControls::SigSelectTexture, central,
-                     &CSePa_CentralControls::OnOpenSelector);
-    QObject::connect(maskControls, &CSePa_MaskControls::SigOpenColorWheel, central,
-                     &CSePa_CentralControls::OnOpenColorWheel);
-    QObject::connect(maskControls, &CSePa_MaskControls::SigPickPerspective, central,
-                     &CSePa_CentralControls::OnPickPerspective);
-    QObject::connect(maskControls, &CSePa_MaskControls::SigStopPainting, paintControls,
-                     &CSePa_PaintControls::OnStopPainting);
-    QObject::connect(central->GetColorWheel(), &CSePa_ColorWheel::SigColorSelect, maskControls,
-                     &CSePa_MaskControls::COLORIZE_OnDstColorPicked);
-    maskControls->SetOfferedTypes(0x3F);
-
-    // The keys read from the main window's shortcuts.
-    SSePa_ShortcutTargets shortcutTargets;
-    shortcutTargets.maskDisplay = maskDisplay;
-    shortcutTargets.canvas = canvas;
-    shortcutTargets.paint = paintControls;
-    shortcutTargets.undoButton = [maskControls] {
-        return maskControls->findChild<QAbstractButton *>(QStringLiteral("SP_Undo"));
-    };
-    shortcutTargets.redoButton = [maskControls] {
-        return maskControls->findChild<QAbstractButton *>(QStringLiteral("SP_Redo"));
-    };
-    m_ShortcutKeys.Attach(shortcutTargets);
-
-    layout->addWidget(OkCancel(&window));
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        window.resize(screen->availableGeometry().size() * 0.9);
-    window.exec();
-    m_pWindow = nullptr;
-    m_pPaintControls = nullptr;
-    m_pMaskDisplay = nullptr;
-    return true;
+bool CSelectivePainter::RunWindow(const CSePa_MaskDescription &openOn)
+{
+    if (!m_bShortcutsAttached) {
+        // The keys were read when the main window read its shortcuts; the shortcuts live on
+        // the window's widgets from its first showing on.
+        m_bShortcutsAttached = true;
+        SSePa_ShortcutTargets shortcutTargets;
+        shortcutTargets.maskDisplay = m_pMaskDisplay;
+        shortcutTargets.canvas = m_pCentralControls->GetCanvas();
+        shortcutTargets.paint = m_pPaintControls;
+        CSePa_MaskControls *maskControls = m_pMaskControls;
+        shortcutTargets.undoButton = [maskControls] {
+            return maskControls->findChild<QAbstractButton *>(QStringLiteral("SP_Undo"));
+        };
+        shortcutTargets.redoButton = [maskControls] {
+            return maskControls->findChild<QAbstractButton *>(QStringLiteral("SP_Redo"));
+        };
+        m_ShortcutKeys.Attach(shortcutTargets);
+    }
+    if (openOn.IsValid()) {
+        m_pMaskControls->OnTypeSelected(openOn.iType, true);
+        m_pMasks->OnSelectMask(openOn);
+    }
+    return GUI::CDialog::Show() != GUI::CDialog::eCONTROLLED_CLOSED;
 }
 
 void CSelectivePainter::OnClose()
 {
-    if (m_pWindow)
-        m_pWindow->accept();
+    if (isVisible())
+        accept();
 }
 
 void CSelectivePainter::reject()
 {
-    if (m_pWindow)
-        m_pWindow->reject();
+    if (!IsCanvasPageFree())
+        return;
+    GUI::CDialog::reject();
 }
 
 bool CSelectivePainter::Show(int maskTypes)
 {
     bool result = false;
     if (Init(maskTypes))
-        result = RunWindow(QString());
+        result = RunWindow(CSePa_MaskDescription());
     DeInit();
     std::printf("CSelectivePainter::Show() -> Return value: %d\n", result ? 1 : 0);
+    std::fflush(stdout);
+    return result;
+}
+
+bool CSelectivePainter::Show(int maskTypes, const CSePa_MaskDescription &mask)
+{
+    bool result = Init(maskTypes);
+    if (result && mask.IsValid())
+        result = RunWindow(mask);
+    DeInit();
+    std::printf("CSelectivePainter::Show() -> Type: %d   SubType: %d   Return value: %d\n", mask.iType,
+                mask.iSubType, result ? 1 : 0);
     std::fflush(stdout);
     return result;
 }
@@ -463,7 +522,7 @@ bool CSelectivePainter::Show(int maskTypes, int type, int subType)
 {
     bool result = Init(maskTypes);
     if (result && IsValidTarget(type, subType))
-        result = RunWindow(QCoreApplication::translate("CSelectivePainter", "Maske %1 - %2").arg(type + 1).arg(subType + 1));
+        result = RunWindow(CSePa_MaskDescription());
     DeInit();
     std::printf("CSelectivePainter::Show() -> Type: %d   SubType: %d   Return value: %d\n", type, subType,
                 result ? 1 : 0);

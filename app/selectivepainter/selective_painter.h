@@ -1,7 +1,18 @@
 #pragma once
-// The selective painter as the post-processing dock opens it: a modal window on the
-// full-size result, and the transfer window that hands an image or a mask from elsewhere
-// to one of the painter's masks.
+// The selective painter as the post-processing dock opens it: a window-modal tool window on
+// the full-size result, made once with the main window and kept for the run, and the
+// transfer window that hands an image or a mask from elsewhere to one of the painter's
+// masks.
+//
+// The window is the composition root of the painter: it owns the mask and image
+// containers, the painter and its panels (paint bar and centre stack on the left; overview,
+// mask display, mask panel and close frame on the right), and every panel's SigUpdate
+// reaches OnUpdate, which hands the flags on to the canvas and the panels:
+//   0x01 the canvas rebuilds its picture, 0x02 the overview is rendered anew,
+//   0x04 the brush dab at the cursor, 0x08 the pick preview at the cursor,
+//   0x10 the mask panel re-reads the selected mask's preview records,
+//   0x20 the canvas repaints only the brush outline.
+// Init before and DeInit after every showing; the masks stay between showings.
 //
 // Masks are grouped in mask types (bit t of a mask-type argument stands for type t), each
 // with its sub-masks; every type starts with one. A transferred picture is kept as the
@@ -18,6 +29,8 @@
 #include "selectivepainter/painter.h"
 #include "selectivepainter/painter_shortcuts.h"
 
+#include "foundation/GUI/dialog.h"
+
 #include <QRect>
 #include <QString>
 
@@ -29,13 +42,18 @@
 class CSePa_ImageContainer;
 class CSePa_MaskContainer;
 class CSePa_MaskDisplayControls;
+class CSePa_CentralControls;
+class CSePa_MainControls;
+class CSePa_MaskControls;
+class CSePa_PageControls;
 class CSePa_PaintControls;
+class QShowEvent;
 class CShortcutManager;
-class QDialog;
 class QWidget;
 
-class CSelectivePainter : private ISePa_PainterHost
+class CSelectivePainter : public GUI::CDialog, private ISePa_PainterHost
 {
+    Q_OBJECT
 public:
     static constexpr int eMaskTypes = 5;
     static constexpr int eAllMaskTypes = (1 << eMaskTypes) - 1; // 31
@@ -46,9 +64,25 @@ public:
     // The painter's settings file in the painter folder: folder + "/SelectivePainter.ini".
     static QString GetSettingsFileName(const QString &folder);
 
-    // Opens the painter plainly on the shown image. True when it was accepted or
-    // cancelled.
+    // Bits of the mask types a showing offers (-1: all); the dock offers every type but
+    // the 3D one around the transfer window.
+    enum EAllowedType : int {
+        eAllowStandard = 0x01,
+        eAllowColorfilter = 0x02,
+        eAllowComposite = 0x04,
+        eAllowTexture = 0x08,
+        eAllowColorize = 0x10,
+        eAllow3D = 0x20,
+    };
+
+    // Init, the window run modally, DeInit. False when Init failed or the program closed
+    // the window; true when the user left it, by the close button or by Escape alike.
     bool Show(int maskTypes);
+    // As Show, opening on mask; for a mask that is not valid the window is only
+    // initialised and released (true once Init succeeded).
+    bool Show(int maskTypes, const CSePa_MaskDescription &mask);
+    // Init with every type and DeInit, without showing.
+    bool InitOnly();
 
     // Before every showing: the masks and composite images at the size of the current
     // image (kept when they fit), the masks made available, the painter started on a copy
@@ -94,38 +128,65 @@ public:
     // The painter's own block for the calculations (not a copy).
     SPEffectParams *GetCalcParameters() { return &m_pPainter->GetCalcParametersForUpdate(); }
 
-    // The close button's end: the open window is accepted; nothing without one.
-    void OnClose();
-    // Escape and the close box: the open window is rejected, but only while the canvas
-    // page is shown and no perspective pick runs; otherwise the selector, colour wheel or
-    // pick is left first through its own controls.
-    void reject();
-
     // Reads the window's keys from the main window's shortcut manager (once, when the main
     // window reads all its shortcuts); nothing without a manager. The shortcuts are made
-    // on the window's widgets when it opens.
+    // on the window's widgets when it first opens.
     void CreateShortcuts(CShortcutManager *manager);
     const CSePa_ShortcutKeys &GetShortcutKeys() const { return m_ShortcutKeys; }
 
+    CSePa_CentralControls *GetCentralControls() const { return m_pCentralControls; }
+    CSePa_PaintControls *GetPaintControls() const { return m_pPaintControls; }
+    CSePa_MainControls *GetMainControls() const { return m_pMainControls; }
+    CSePa_MaskDisplayControls *GetMaskDisplayControls() const { return m_pMaskDisplay; }
+    CSePa_MaskControls *GetMaskControls() const { return m_pMaskControls; }
+    CSePa_PageControls *GetPageControls() const { return m_pPageControls; }
+
+signals:
+    // Every showing: the texture selector returns to its start state.
+    void SigResetSelector();
+
+public slots:
+    // Escape and the close box: the open window is rejected, but only while the canvas
+    // page is shown and no perspective pick runs; otherwise the selector, colour wheel or
+    // pick is left first through its own controls.
+    void reject() override;
+    // The close button's end: the open window is accepted; nothing while it is hidden.
+    void OnClose();
+    void OnUpdate(quint32 uiUpdateFlags);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
-    bool RunWindow(const QString &target);
+    struct SHosts;
+    bool RunWindow(const CSePa_MaskDescription &openOn);
+    // The canvas page is shown and no perspective pick runs: only then can the window be
+    // left and its side panels be used.
+    bool IsCanvasPageFree() const;
     // The painter's view of the window.
     int GetSubTypeIndex(int type, int position) const override;
     SSePa_PaintSettings GetBrushSettings(const CSePa_MaskDescription &mask) override;
     QColor GetMaskColor() const override;
     template <typename F> void RunTransform(const char *name, F transform);
 
-    QWidget *m_pParent = nullptr;
-    QDialog *m_pWindow = nullptr; // while RunWindow runs
+    int m_iFixedWidth = 0;
+    int m_iFixedHeight = 0;
+    bool m_bShortcutsAttached = false;
     std::vector<std::vector<SContent>> m_Masks; // per mask type its sub-masks
     CSePa_ShortcutKeys m_ShortcutKeys;
     CSePa_SubTypeLists m_SubTypes;
     std::unique_ptr<CSePa_MaskContainer> m_pMasks;
     std::unique_ptr<CSePa_ImageContainer> m_pImages;
     std::unique_ptr<CSePa_Painter> m_pPainter;
-    // The panels of the open window; null while it is closed.
+    // What the canvas, the paint bar and the mask panel read of the window.
+    std::unique_ptr<SHosts> m_pHosts;
+    // The panels, children of the window; deleted before the containers they read.
+    CSePa_CentralControls *m_pCentralControls = nullptr;
     CSePa_PaintControls *m_pPaintControls = nullptr;
+    CSePa_MainControls *m_pMainControls = nullptr;
     CSePa_MaskDisplayControls *m_pMaskDisplay = nullptr;
+    CSePa_MaskControls *m_pMaskControls = nullptr;
+    CSePa_PageControls *m_pPageControls = nullptr;
 };
 
 // The main window's painter; null while there is none.

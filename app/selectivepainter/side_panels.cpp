@@ -133,6 +133,12 @@ void CSePa_MainControls::Init()
     m_pRadarSection->SetExpanded(LoadCollapsibleState(QString::fromLatin1(kSePaPanelsRadarKey)));
 }
 
+void CSePa_MainControls::DeInit()
+{
+    SaveCollapsibleState(QString::fromLatin1(kSePaPanelsRadarKey), m_pRadarSection->IsExpanded());
+    m_pRadar->setPixmap(QPixmap());
+}
+
 void CSePa_MainControls::OnZoom()
 {
     if (m_pCanvas)

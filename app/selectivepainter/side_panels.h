@@ -45,6 +45,8 @@ public:
 
     // Start of work on an image: an empty overview and the section as the user left it.
     void Init();
+    // End of a showing: the section's state stored, the overview emptied.
+    void DeInit();
     // Draws the main window's current result, fitted into the overview. Throws
     // Helper::CExceptionInvalidParameter when the fitted picture would be empty.
     void RenderRadarImage();

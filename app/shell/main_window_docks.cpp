@@ -221,6 +221,7 @@ void HDRMainWindow::CreateToolWindows()
     RunTimedStep("createStencilPainter", [this] { m_pStencilPainter = new CStencilPainter(this); });
     RunTimedStep("createSelectivePainter", [this] {
         m_pSelectivePainter = new CSelectivePainter(this);
+        m_pSelectivePainter->setObjectName(QStringLiteral("selective_painter_window"));
         g_pSelectivePainter = m_pSelectivePainter;
     });
     m_pSRCompareWindow = new CSRCompareWindow(this);

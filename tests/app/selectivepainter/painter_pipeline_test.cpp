@@ -13,7 +13,6 @@
 
 #include <QComboBox>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -53,9 +52,9 @@ TEST_F(PainterPipeline, AnInvertedMaskReachesTheResultAfterOk)
         ASSERT_NE(activate, nullptr);
         if (!activate->isChecked())
             QTest::mouseClick(activate, Qt::LeftButton);
-        auto *ok = modal->findChild<QDialogButtonBox *>();
-        ASSERT_NE(ok, nullptr);
-        QTest::mouseClick(ok->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        auto *close = modal->findChild<QPushButton *>(QStringLiteral("SePa_CloseButton"));
+        ASSERT_NE(close, nullptr);
+        QTest::mouseClick(close, Qt::LeftButton);
     });
     testing::internal::CaptureStdout();
     QTest::mouseClick(m_Window->findChild<QPushButton *>(QStringLiteral("m_pSelectivePainterOpenButton")),

@@ -121,7 +121,7 @@ TEST_F(PainterWindowKeys, EscapeAndTheCloseBoxCloseOnlyFromTheCanvasPageWithoutA
         EXPECT_FALSE(window->isVisible());
         EXPECT_EQ(window->result(), QDialog::Rejected);
     });
-    EXPECT_EQ(painter, nullptr);
+    EXPECT_EQ(painter.data(), g_pSelectivePainter) << "the window is kept for the next showing";
 }
 
 TEST_F(PainterWindowKeys, ConfiguredKeysReachTheirControlsAndOthersGetNoShortcut)

@@ -432,7 +432,7 @@ TEST_F(MainWindowPresetTools, SelectivePainterOpensPlainlyWithThePaintersPassesO
     QTest::mouseClick(PostDock()->findChild<QPushButton *>(QStringLiteral("m_pSelectivePainterOpenButton")),
                       Qt::LeftButton);
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(shown, QStringLiteral("selective_painter"));
+    EXPECT_EQ(shown, QStringLiteral("selective_painter_window"));
     EXPECT_EQ(std::vector<int>(flags, flags + 4), std::vector<int>({0, 0, 1, 1}));
     EXPECT_EQ(MP_UI_GetStencilActive(), 1);
     EXPECT_EQ(MP_UI_GetPainterFlagA(), 1);
@@ -462,7 +462,6 @@ TEST_F(MainWindowPresetTools, TransferredMaskBecomesTheChosenSubMaskAndOpensTheP
         SCOPED_TRACE(testing::Message() << c.paste << c.open);
         painter->Clear();
         std::vector<uint16_t> shownResult;
-        QString target;
         bool painterShown = false;
         bool transferShown = false;
         // The transfer window, then (after a choice) the painter opened on the target.
@@ -471,9 +470,8 @@ TEST_F(MainWindowPresetTools, TransferredMaskBecomesTheChosenSubMaskAndOpensTheP
             auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget());
             if (!modal || !modal->isVisible())
                 return;
-            if (modal->objectName() == QLatin1String("selective_painter")) {
+            if (modal->objectName() == QLatin1String("selective_painter_window")) {
                 painterShown = true;
-                target = modal->findChild<QLabel *>(QStringLiteral("selectivePainterTarget"))->text();
                 modal->accept();
                 return;
             }
