@@ -1491,24 +1491,16 @@ The full report is in %9</translation>
 <context>
     <name>CSelectivePainter</name>
     <message>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Abbrechen</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>Selektives Zeichnen</source>
-        <translation>Selective painting</translation>
-    </message>
-    <message>
         <source>Maske %1 - %2</source>
         <translation>Mask %1 - %2</translation>
     </message>
     <message>
         <source>Maske %1 - neu</source>
         <translation>Mask %1 - new</translation>
+    </message>
+    <message>
+        <source>Selective Painter Window</source>
+        <translation>Selective Painter</translation>
     </message>
 </context>
 <context>

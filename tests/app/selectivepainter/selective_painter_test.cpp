@@ -130,7 +130,8 @@ TEST_F(MainWindowSelectivePainterCanvas, OpensTheSameWindowEveryTimeAndKeepsTheP
             shown.push_back(modal);
             ASSERT_TRUE(QTest::qWaitForWindowExposed(modal));
             EXPECT_EQ(modal->objectName(), QStringLiteral("selective_painter_window"));
-            EXPECT_EQ(modal->windowTitle(), QStringLiteral("Selective Painter Window"));
+            EXPECT_EQ(modal->windowTitle(),
+                      QCoreApplication::translate("CSelectivePainter", "Selective Painter Window"));
             EXPECT_EQ(modal->windowModality(), Qt::WindowModal);
             EXPECT_EQ(modal->size(), QSize(int(float(screen.width()) * 0.9f), int(float(screen.height()) * 0.9f)));
             EXPECT_EQ(modal->minimumSize(), modal->maximumSize());
