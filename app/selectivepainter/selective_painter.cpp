@@ -24,13 +24,7 @@
 #include "masks/create_mask_buffer.h"
 
 #include <QAbstractButton>
-#include <QCoreApplication>
-#include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QRegion>
-#include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
 

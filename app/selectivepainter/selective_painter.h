@@ -86,8 +86,8 @@ public:
 
     // Before every showing: the masks and composite images at the size of the current
     // image (kept when they fit), the masks made available, the painter started on a copy
-    // of the current image. False, with the painter cleared and the error shown, when
-    // something fails (no image, no memory).
+    // of the current image, the panels prepared. False, with the painter cleared and the
+    // error shown, when something fails (no image, no memory, no mask type offered).
     bool Init(int allowedTypes);
     // After every showing: the block prepared for the pipeline, the painter's images and
     // the mask display freed; the masks stay.
