@@ -506,8 +506,8 @@ bool CSelectivePainter::Show(int maskTypes, const CSePa_MaskDescription &mask)
     if (result && mask.IsValid())
         result = RunWindow(mask);
     DeInit();
-    std::printf("CSelectivePainter::Show() -> Type: %d   SubType: %d   Return value: %d\n", mask.iType,
-                mask.iSubType, result ? 1 : 0);
+    std::printf("CSelectivePainter::Show() -> Type: %d   SubType: %d   Return value: %d\n", mask.iType, mask.iSubType,
+                result ? 1 : 0);
     std::fflush(stdout);
     return result;
 }

@@ -12,12 +12,12 @@
 #include "options/options_model.h"
 #include "pipeline/post_processing.h"
 #include "postprocessing/post_processing_dock.h"
+#include "selectivepainter/central_controls.h"
+#include "selectivepainter/mask_container.h"
 #include "selectivepainter/mask_controls.h"
 #include "selectivepainter/navigator.h"
 #include "selectivepainter/paint_controls.h"
 #include "selectivepainter/painter_canvas.h"
-#include "selectivepainter/central_controls.h"
-#include "selectivepainter/mask_container.h"
 #include "selectivepainter/selective_painter.h"
 #include "selectivepainter/side_panels.h"
 
@@ -185,8 +185,7 @@ TEST_F(MainWindowSelectivePainterCanvas, CloseButtonAndEscapeBothKeepThePaintedM
             if (c.escape)
                 QTest::keyClick(modal, Qt::Key_Escape);
             else
-                QTest::mouseClick(modal->findChild<QPushButton *>(QStringLiteral("SePa_CloseButton")),
-                                  Qt::LeftButton);
+                QTest::mouseClick(modal->findChild<QPushButton *>(QStringLiteral("SePa_CloseButton")), Qt::LeftButton);
         });
         testing::internal::CaptureStdout();
         QTest::mouseClick(m_Window->findChild<QPushButton *>(QStringLiteral("m_pSelectivePainterOpenButton")),
