@@ -10,6 +10,7 @@
 #include "selectivepainter/texture_selector.h"
 #include "selectivepainter/painter_canvas.h"
 #include "selectivepainter/painter_buffers.h"
+#include "selectivepainter/project_data.h"
 #include "selectivepainter/side_panels.h"
 #include "selectivepainter/transfer_widgets.h"
 
@@ -189,6 +190,8 @@ void CSelectivePainter::Clear()
     CSePa_Painter::ResetParams(m_pPainter->GetCalcParametersForUpdate());
     m_pMasks->DestroyMasks();
     m_pImages->Destroy();
+    m_ProjectPaintParams.clear();
+    m_ProjectDisplay = SSePa_MaskDisplaySettings();
 }
 
 bool CSelectivePainter::Init(int allowedTypes)
@@ -391,6 +394,13 @@ bool CSelectivePainter::RunWindow(const QString &target)
                      &CSePa_PaintControls::OnStopPainting);
     paintBar = paintControls;
     QObject::connect(paintControls, &CSePa_PaintControls::SigUpdate, &window, onUpdate);
+    // Brush settings and mask display as the last showing or the project left them.
+    for (const CSePa_PaintParam &stored : m_ProjectPaintParams)
+        if (stored.iType >= 7 && stored.iType <= 12)
+            if (CSePa_PaintParam *param = paintControls->GetPaintParam(
+                    stored.iType - 7, CSePa_MaskDescription::sGetSubType(stored.iType - 7, stored.iIndex)))
+                param->Values() = stored.Values();
+    maskDisplay->SetDisplayValues(m_ProjectDisplay.fMaskOpacity, m_ProjectDisplay.iMaskColor);
     paintControls->AdaptPaintParams();
     paintControls->UpdateControls();
 
@@ -430,10 +440,63 @@ bool CSelectivePainter::RunWindow(const QString &target)
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         window.resize(screen->availableGeometry().size() * 0.9);
     window.exec();
+    m_ProjectPaintParams = paintControls->GetPaintParams();
+    m_ProjectDisplay = SSePa_MaskDisplaySettings{maskDisplay->GetMaskOpacity(), maskDisplay->GetMaskColorIndex()};
     m_pWindow = nullptr;
     m_pPaintControls = nullptr;
     m_pMaskDisplay = nullptr;
     return true;
+}
+
+void CSelectivePainter::SaveProject(QSettings *, QString dataFolderPath)
+{
+    std::printf("CSelectivePainter::SaveProject() -> %s\n", qPrintable(dataFolderPath));
+    std::fflush(stdout);
+    const CSelectivePainterPreviewPause pause;
+    SSePa_ProjectSettings settings;
+    settings.subTypes = m_SubTypes;
+    settings.paintParams = m_ProjectPaintParams;
+    settings.display = m_ProjectDisplay;
+    try {
+        SePaSaveProjectData(dataFolderPath, *m_pMasks, *m_pImages, settings);
+    } catch (const std::exception &error) {
+        IProject::ReportSaveFailure(QString::fromUtf8(error.what()));
+    }
+}
+
+void CSelectivePainter::LoadProject(QSettings *, QString dataFolderPath)
+{
+    std::printf("CSelectivePainter::LoadProject() -> %s\n", qPrintable(dataFolderPath));
+    std::fflush(stdout);
+    const CSelectivePainterPreviewPause pause;
+    SSePa_ProjectContent content;
+    bool found = false;
+    try {
+        found = SePaReadProjectData(dataFolderPath, content);
+    } catch (const std::exception &error) {
+        // Nothing of the damaged data is taken: the painter stays as it was.
+        IProject::ReportLoadProblem(
+            QCoreApplication::translate("CSelectivePainter",
+                                        "Die Daten des selektiven Zeichnens wurden nicht geladen: %1")
+                .arg(QString::fromUtf8(error.what())));
+        return;
+    }
+    Clear();
+    if (found) {
+        try {
+            SePaApplyProjectData(content, *m_pMasks, *m_pImages);
+            m_SubTypes = content.settings.subTypes;
+            m_ProjectPaintParams = std::move(content.settings.paintParams);
+            m_ProjectDisplay = content.settings.display;
+        } catch (const std::exception &error) {
+            Clear();
+            IProject::ReportLoadProblem(
+                QCoreApplication::translate("CSelectivePainter",
+                                            "Die Daten des selektiven Zeichnens wurden nicht geladen: %1")
+                    .arg(QString::fromUtf8(error.what())));
+        }
+    }
+    m_pPainter->PrepareData(false);
 }
 
 void CSelectivePainter::OnClose()

@@ -13,8 +13,11 @@
 // changes the painter's mask. A null pointer is an absent mask. The block is reset when
 // the painter is made and when it is cleared.
 
+#include "foundation/project_participants.h"
 #include "masks/sp_effects.h"
+#include "selectivepainter/mask_display_settings.h"
 #include "selectivepainter/mask_types.h"
+#include "selectivepainter/paint_param.h"
 #include "selectivepainter/painter.h"
 #include "selectivepainter/painter_shortcuts.h"
 
@@ -34,7 +37,7 @@ class CShortcutManager;
 class QDialog;
 class QWidget;
 
-class CSelectivePainter : private ISePa_PainterHost
+class CSelectivePainter : private ISePa_PainterHost, public IProject
 {
 public:
     static constexpr int eMaskTypes = 5;
@@ -79,6 +82,13 @@ public:
     int SubMaskCount(int type) const;
     // Every mask type back to one empty sub-mask.
     void Clear();
+
+    // The project's painter folder (project_data.h). A save that cannot write every file
+    // keeps the previous folder and reports the failure to the project; a load whose data
+    // is damaged or incomplete leaves the painter as it was and reports the problem. A
+    // project without painter data, or of an unknown version, leaves the painter cleared.
+    void SaveProject(QSettings *projectSettings, QString dataFolderPath) override;
+    void LoadProject(QSettings *projectSettings, QString dataFolderPath) override;
 
     // A picture handed over by the transfer window: bits 48 (RGB48) or 16 (mono16).
     struct SContent {
@@ -126,6 +136,10 @@ private:
     // The panels of the open window; null while it is closed.
     CSePa_PaintControls *m_pPaintControls = nullptr;
     CSePa_MaskDisplayControls *m_pMaskDisplay = nullptr;
+    // The brush settings and mask display that a project keeps, carried between the
+    // showings of the window; no brush settings until the window ran or a project brought them.
+    std::vector<CSePa_PaintParam> m_ProjectPaintParams;
+    SSePa_MaskDisplaySettings m_ProjectDisplay;
 };
 
 // The main window's painter; null while there is none.
