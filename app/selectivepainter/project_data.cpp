@@ -237,7 +237,8 @@ bool projectDataDecodeVariant(const QByteArray &bytes, QVariant *result)
         stream >> count;
         if (stream.status() != QDataStream::Ok || quint64(count) * 4u > left())
             return false;
-        if (name == "QVector< unsigned int >") {
+        if (name == "QList<uint>" || name == "QList<unsigned int>" || name == "QVector< unsigned int >" ||
+            name == "QVector<uint>") {
             QVector<unsigned int> values;
             values.reserve(qsizetype(count));
             for (quint32 k = 0; k < count; ++k) {
@@ -246,7 +247,7 @@ bool projectDataDecodeVariant(const QByteArray &bytes, QVariant *result)
                 values.append(v);
             }
             *result = QVariant::fromValue(values);
-        } else if (name == "QVector< QString >") {
+        } else if (name == "QList<QString>" || name == "QVector< QString >" || name == "QStringList") {
             QVector<QString> values;
             values.reserve(qsizetype(count));
             for (quint32 k = 0; k < count && stream.status() == QDataStream::Ok; ++k) {
