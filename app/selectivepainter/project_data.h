@@ -72,14 +72,6 @@ struct SSePa_ProjectContent {
 inline constexpr int kSePaProjectMaxSide = 65535;
 inline constexpr qint64 kSePaProjectMaxPixels = qint64(1) << 30;
 
-// Checks a painter settings file before Qt's settings reader sees it. Qt decodes every
-// "@Variant(...)" value of a section as soon as one key of it is read and allocates
-// whatever count such a value carries, so a few hundred bytes can ask for gigabytes.
-// Only the kinds the painter writes pass (colours, numbers, sizes and its two list
-// types), and a list only when its count fits into the bytes that follow. False, with
-// the cause in *problem, when the file cannot be read or holds any other value.
-bool SePaCheckSettingsFile(const QString &path, QString *problem = nullptr);
-
 // Writes the painter folder of dataFolder anew. Throws CSePa_ExceptionProjectData (the
 // previous folder left whole, nothing of the new one behind) when any file cannot be
 // written.

@@ -14,6 +14,7 @@
 #include "selectivepainter/mask_controls.h"
 #include "selectivepainter/painter_buffers.h"
 #include "selectivepainter/project_data.h"
+#include "selectivepainter/project_settings_reader.h"
 #include "selectivepainter/selective_painter.h"
 
 #include <QDataStream>
@@ -179,7 +180,8 @@ TEST_F(SelectivePainterProject, MasksImagesAndRecordsComeBackInANewWindowWithThe
         EXPECT_TRUE(QFileInfo::exists(folder + QLatin1Char('/') + QLatin1String(file))) << file;
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/TextureMask05.dat"))) << "not occupied";
     EXPECT_EQ(QDir(DataFolder("trip.quillmeredata")).entryList({QStringLiteral("SelectivePainter.*")}, QDir::Dirs),
-              QStringList()) << "nothing left of the swap";
+              QStringList())
+        << "nothing left of the swap";
     {
         const QSettings ini(folder + QStringLiteral("/SelectivePainter.ini"), QSettings::IniFormat);
         EXPECT_EQ(ini.value(QStringLiteral("VersionMajor")).toInt(), 2);
