@@ -15,6 +15,7 @@
 
 #include <QFile>
 #include <QSettings>
+#include <QSize>
 #include <QString>
 
 #include <cstddef>
