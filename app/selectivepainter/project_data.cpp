@@ -43,6 +43,18 @@ template <typename F> void projectDataForEachSlot(F visit)
         }
 }
 
+// The log line of a mask slot whose buffer is passed over ("tSave" or "tLoad").
+void projectDataLogUnoccupied(const char *operation, int type, int index)
+{
+    static const char *const kProjectDataMaskTexts[CSePa_MaskDescription::eTypeCount] = {
+        "Standard Mask ", "Composit Mask ", "Texture Mask ", "3D Mask ", "Colorfilter Mask ", "Colorize Mask "};
+    const bool saving = std::strcmp(operation, "tSave") == 0;
+    projectDataLog(QStringLiteral("CSePa_MaskContainer::%1() -> %2%3 isn't occupied -> Skipping %4 of buffer data.")
+                       .arg(QLatin1String(operation), QLatin1String(kProjectDataMaskTexts[type]))
+                       .arg(index)
+                       .arg(saving ? QStringLiteral("save") : QStringLiteral("load")));
+}
+
 bool projectDataComposite(int key)
 {
     return CSePa_MaskDescription::sGetSubTypeIndex(CSePa_MaskDescription::eComposite, key) >= 0;
@@ -139,6 +151,8 @@ void SePaSaveProjectData(const QString &dataFolder, CSePa_MaskContainer &masks, 
                 }
                 if (record.bOccupied)
                     masks.AddBufferFile(SePaBufferFileName(writing, SePaMaskFilePrefix(type), index), buffer);
+                else
+                    projectDataLogUnoccupied("tSave", type, index);
             });
             if (masks.BufferFileCount() > 0)
                 masks.SaveBufferFiles();
@@ -256,6 +270,8 @@ bool SePaReadProjectData(const QString &dataFolder, SSePa_ProjectContent &conten
             if (mask.buffer.bOccupied)
                 mask.pixels = projectDataReadBuffer(SePaBufferFileName(folder, SePaMaskFilePrefix(type), index),
                                                     content.maskSize, TSePa_MaskBuffer::kBytesPerPixel);
+            else
+                projectDataLogUnoccupied("tLoad", type, index);
             content.masks.push_back(std::move(mask));
         });
     }
