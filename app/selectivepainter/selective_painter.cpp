@@ -10,6 +10,7 @@
 #include "selectivepainter/texture_selector.h"
 #include "selectivepainter/painter_canvas.h"
 #include "selectivepainter/painter_buffers.h"
+#include "selectivepainter/project_data.h"
 #include "selectivepainter/side_panels.h"
 #include "selectivepainter/transfer_widgets.h"
 
@@ -474,6 +475,64 @@ bool CSelectivePainter::RunWindow(const CSePa_MaskDescription &openOn)
         m_pMasks->OnSelectMask(openOn);
     }
     return GUI::CDialog::Show() != GUI::CDialog::eCONTROLLED_CLOSED;
+}
+
+void CSelectivePainter::SaveProject(QSettings *, QString dataFolderPath)
+{
+    std::printf("CSelectivePainter::SaveProject() -> %s\n", qPrintable(dataFolderPath));
+    std::fflush(stdout);
+    const CSelectivePainterPreviewPause pause;
+    SSePa_ProjectSettings settings;
+    settings.subTypes = m_SubTypes;
+    settings.paintParams = m_pPaintControls->GetPaintParams();
+    settings.display = SSePa_MaskDisplaySettings{m_pMaskDisplay->GetMaskOpacity(), m_pMaskDisplay->GetMaskColorIndex()};
+    try {
+        SePaSaveProjectData(dataFolderPath, *m_pMasks, *m_pImages, settings);
+    } catch (const std::exception &error) {
+        IProject::ReportSaveFailure(QString::fromUtf8(error.what()));
+    }
+}
+
+void CSelectivePainter::LoadProject(QSettings *, QString dataFolderPath)
+{
+    std::printf("CSelectivePainter::LoadProject() -> %s\n", qPrintable(dataFolderPath));
+    std::fflush(stdout);
+    const CSelectivePainterPreviewPause pause;
+    SSePa_ProjectContent content;
+    bool found = false;
+    try {
+        found = SePaReadProjectData(dataFolderPath, content);
+    } catch (const std::exception &error) {
+        // Nothing of the damaged data is taken: the painter stays as it was.
+        IProject::ReportLoadProblem(
+            QCoreApplication::translate("CSelectivePainter",
+                                        "Die Daten des selektiven Zeichnens wurden nicht geladen: %1")
+                .arg(QString::fromUtf8(error.what())));
+        return;
+    }
+    Clear();
+    if (found) {
+        try {
+            SePaApplyProjectData(content, *m_pMasks, *m_pImages);
+            m_SubTypes = content.settings.subTypes;
+            // Brush settings and mask display into the window's panels.
+            for (const CSePa_PaintParam &stored : content.settings.paintParams)
+                if (stored.iType >= 7 && stored.iType <= 12)
+                    if (CSePa_PaintParam *param = m_pPaintControls->GetPaintParam(
+                            stored.iType - 7, CSePa_MaskDescription::sGetSubType(stored.iType - 7, stored.iIndex)))
+                        param->Values() = stored.Values();
+            m_pMaskDisplay->SetDisplayValues(content.settings.display.fMaskOpacity, content.settings.display.iMaskColor);
+            m_pPaintControls->AdaptPaintParams();
+            m_pPaintControls->UpdateControls();
+        } catch (const std::exception &error) {
+            Clear();
+            IProject::ReportLoadProblem(
+                QCoreApplication::translate("CSelectivePainter",
+                                            "Die Daten des selektiven Zeichnens wurden nicht geladen: %1")
+                    .arg(QString::fromUtf8(error.what())));
+        }
+    }
+    m_pPainter->PrepareData(false);
 }
 
 void CSelectivePainter::OnClose()

@@ -24,8 +24,11 @@
 // changes the painter's mask. A null pointer is an absent mask. The block is reset when
 // the painter is made and when it is cleared.
 
+#include "foundation/project_participants.h"
 #include "masks/sp_effects.h"
+#include "selectivepainter/mask_display_settings.h"
 #include "selectivepainter/mask_types.h"
+#include "selectivepainter/paint_param.h"
 #include "selectivepainter/painter.h"
 #include "selectivepainter/painter_shortcuts.h"
 
@@ -51,7 +54,7 @@ class QShowEvent;
 class CShortcutManager;
 class QWidget;
 
-class CSelectivePainter : public GUI::CDialog, private ISePa_PainterHost
+class CSelectivePainter : public GUI::CDialog, private ISePa_PainterHost, public IProject
 {
     Q_OBJECT
 public:
@@ -113,6 +116,13 @@ public:
     int SubMaskCount(int type) const;
     // Every mask type back to one empty sub-mask.
     void Clear();
+
+    // The project's painter folder (project_data.h). A save that cannot write every file
+    // keeps the previous folder and reports the failure to the project; a load whose data
+    // is damaged or incomplete leaves the painter as it was and reports the problem. A
+    // project without painter data, or of an unknown version, leaves the painter cleared.
+    void SaveProject(QSettings *projectSettings, QString dataFolderPath) override;
+    void LoadProject(QSettings *projectSettings, QString dataFolderPath) override;
 
     // A picture handed over by the transfer window: bits 48 (RGB48) or 16 (mono16).
     struct SContent {

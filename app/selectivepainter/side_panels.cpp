@@ -334,6 +334,17 @@ void CSePa_MaskDisplayControls::tLoad(QSettings *settings)
     m_iMaskColor = values.iMaskColor;
 }
 
+void CSePa_MaskDisplayControls::SetDisplayValues(float opacity, int colorIndex)
+{
+    m_fMaskOpacity = opacity >= 0.0f ? (opacity <= 1.0f ? opacity : 1.0f) : 0.0f; // a NaN to 0
+    if (colorIndex >= 0 && colorIndex < eMaskColors) {
+        m_iMaskColor = colorIndex;
+        m_pColorButtons[colorIndex]->setChecked(true);
+    }
+    UpdateOpacityGradient();
+    Update(0);
+}
+
 // --- Close frame
 
 CSePa_PageControls::CSePa_PageControls(QWidget *parent, CSelectivePainter *window) : CSePa_ControlBase(parent, window)

@@ -101,6 +101,9 @@ public:
     // Values outside their ranges are held to them; a missing or unreadable key keeps the
     // current value.
     void tLoad(QSettings *settings);
+    // The opacity and colour index a project brought (held to their ranges), with the
+    // colour's button checked and the slider refreshed.
+    void SetDisplayValues(float opacity, int colorIndex);
 
 public slots:
     void OnMaskOpacity();

@@ -1502,6 +1502,30 @@ The full report is in %9</translation>
         <source>Selective Painter Window</source>
         <translation>Selective Painter</translation>
     </message>
+    <message>
+        <source>Die Datei %1 fehlt oder passt nicht zu ihrer Maske.</source>
+        <translation>The file %1 is missing or does not match its mask.</translation>
+    </message>
+    <message>
+        <source>Die Datei %1 ist beschädigt.</source>
+        <translation>The file %1 is damaged.</translation>
+    </message>
+    <message>
+        <source>Die Daten des selektiven Zeichnens konnten nicht geschrieben werden: %1</source>
+        <translation>The selective painter&apos;s data could not be written: %1</translation>
+    </message>
+    <message>
+        <source>Die Datei SelectivePainter.ini ist beschädigt (%1).</source>
+        <translation>The file SelectivePainter.ini is damaged (%1).</translation>
+    </message>
+    <message>
+        <source>Die Größe %1 ist ungültig.</source>
+        <translation>The size %1 is invalid.</translation>
+    </message>
+    <message>
+        <source>Die Daten des selektiven Zeichnens wurden nicht geladen: %1</source>
+        <translation>The selective painter&apos;s data was not loaded: %1</translation>
+    </message>
 </context>
 <context>
     <name>CSequencePlayer</name>

@@ -15,3 +15,4 @@ int FuzzBrushSettingsFile(const uint8_t *data, size_t size);
 int FuzzSubTypeListsFile(const uint8_t *data, size_t size);
 int FuzzMaskDisplaySettingsFile(const uint8_t *data, size_t size);
 int FuzzRawDevelopmentSettingsFile(const uint8_t *data, size_t size);
+int FuzzPainterProjectSettingsFile(const uint8_t *data, size_t size);

@@ -18,11 +18,12 @@ namespace
 
 using SettingsFuzzReader = int (*)(const uint8_t *, size_t);
 
-constexpr std::array<SettingsFuzzReader, 4> kSettingsFuzzReaders{
+constexpr std::array<SettingsFuzzReader, 5> kSettingsFuzzReaders{
     FuzzBrushSettingsFile,
     FuzzSubTypeListsFile,
     FuzzMaskDisplaySettingsFile,
     FuzzRawDevelopmentSettingsFile,
+    FuzzPainterProjectSettingsFile,
 };
 
 } // namespace

@@ -1,0 +1,402 @@
+#include "selectivepainter/project_settings_reader.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QDataStream>
+#include <QFile>
+#include <QIODevice>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+namespace
+{
+
+// ---- The guarded settings reader
+//
+// Qt writes the painter's file in its ini format; it is read back here without Qt's own
+// value decoding, which would allocate whatever a list count inside "@Variant(...)" says.
+
+// Ids of a value serialised in the stream version Qt's ini format uses (Qt 4.0).
+constexpr quint32 kSePaStreamBool = 1;
+constexpr quint32 kSePaStreamInt = 2;
+constexpr quint32 kSePaStreamUInt = 3;
+constexpr quint32 kSePaStreamDouble = 6;
+constexpr quint32 kSePaStreamSize = 21;
+constexpr quint32 kSePaStreamColor = 67;
+constexpr quint32 kSePaStreamUser = 127;
+constexpr quint32 kSePaStreamFloat = 135;
+
+struct SSePaIniValue {
+    QStringList entries;
+    bool bList = false; // written with separating commas
+};
+
+bool sePaIniHexDigit(QChar c, int *value)
+{
+    const ushort u = c.unicode();
+    if (u >= '0' && u <= '9')
+        *value = u - '0';
+    else if (u >= 'a' && u <= 'f')
+        *value = u - 'a' + 10;
+    else if (u >= 'A' && u <= 'F')
+        *value = u - 'A' + 10;
+    else
+        return false;
+    return true;
+}
+
+// The value part of a line as Qt escapes it: quotes, backslash escapes (\x with any
+// number of hex digits, octal digits), unquoted commas between list entries.
+SSePaIniValue sePaIniUnescapeValue(const QString &text)
+{
+    SSePaIniValue value;
+    QString current;
+    bool quoted = false;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    const auto flush = [&] {
+        value.entries.append(current.trimmed());
+        current.clear();
+    };
+    while (i < n) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+            ++i;
+        } else if (c == QLatin1Char(',') && !quoted) {
+            value.bList = true;
+            flush();
+            ++i;
+        } else if (c == QLatin1Char('\\') && i + 1 < n) {
+            const QChar e = text[i + 1];
+            i += 2;
+            int digit = 0;
+            switch (e.unicode()) {
+            case 'a':
+                current += QChar(7);
+                break;
+            case 'b':
+                current += QChar(8);
+                break;
+            case 'f':
+                current += QChar(12);
+                break;
+            case 'n':
+                current += QChar(10);
+                break;
+            case 'r':
+                current += QChar(13);
+                break;
+            case 't':
+                current += QChar(9);
+                break;
+            case 'v':
+                current += QChar(11);
+                break;
+            case 'x': {
+                uint code = 0;
+                while (i < n && sePaIniHexDigit(text[i], &digit)) {
+                    code = (code << 4) | uint(digit);
+                    code &= 0xFFFF;
+                    ++i;
+                }
+                current += QChar(ushort(code));
+                break;
+            }
+            default:
+                if (e.unicode() >= '0' && e.unicode() <= '7') {
+                    uint code = uint(e.unicode() - '0');
+                    while (i < n && text[i].unicode() >= '0' && text[i].unicode() <= '7') {
+                        code = ((code << 3) | uint(text[i].unicode() - '0')) & 0xFFFF;
+                        ++i;
+                    }
+                    current += QChar(ushort(code));
+                } else {
+                    current += e;
+                }
+            }
+        } else {
+            current += c;
+            ++i;
+        }
+    }
+    flush();
+    return value;
+}
+
+// A key as Qt escapes it: %XX and %UXXXX for other characters, a backslash for '/'.
+QString sePaIniUnescapeKey(const QString &text)
+{
+    QString key;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        int digit = 0;
+        if (c == QLatin1Char('\\')) {
+            key += QLatin1Char('/');
+        } else if (c == QLatin1Char('%') && i + 2 < text.size() + 0 && text[i + 1] == QLatin1Char('U')) {
+            uint code = 0;
+            qsizetype j = i + 2;
+            for (int k = 0; k < 4 && j < text.size() && sePaIniHexDigit(text[j], &digit); ++k, ++j)
+                code = (code << 4) | uint(digit);
+            key += QChar(ushort(code));
+            i = j - 1;
+        } else if (c == QLatin1Char('%') && i + 2 < text.size() && sePaIniHexDigit(text[i + 1], &digit)) {
+            uint code = uint(digit);
+            if (sePaIniHexDigit(text[i + 2], &digit)) {
+                code = (code << 4) | uint(digit);
+                i += 2;
+            } else {
+                i += 1;
+            }
+            key += QChar(ushort(code));
+        } else {
+            key += c;
+        }
+    }
+    return key;
+}
+
+// One serialised value, decoded only for the kinds the painter writes. Every count is
+// checked against the bytes that follow before anything is allocated.
+bool sePaIniDecodeVariant(const QByteArray &bytes, QVariant *result)
+{
+    QDataStream stream(bytes);
+    stream.setVersion(QDataStream::Qt_4_0);
+    quint32 id = 0;
+    stream >> id;
+    const auto left = [&] { return quint64(bytes.size()) - quint64(stream.device()->pos()); };
+    switch (id) {
+    case kSePaStreamBool: {
+        bool v = false;
+        stream >> v;
+        *result = v;
+        break;
+    }
+    case kSePaStreamInt: {
+        qint32 v = 0;
+        stream >> v;
+        *result = int(v);
+        break;
+    }
+    case kSePaStreamUInt: {
+        quint32 v = 0;
+        stream >> v;
+        *result = uint(v);
+        break;
+    }
+    case kSePaStreamDouble: {
+        double v = 0;
+        stream >> v;
+        *result = v;
+        break;
+    }
+    case kSePaStreamFloat: {
+        float v = 0;
+        stream >> v;
+        *result = v;
+        break;
+    }
+    case kSePaStreamSize: {
+        qint32 w = 0, h = 0;
+        stream >> w >> h;
+        *result = QSize(w, h);
+        break;
+    }
+    case kSePaStreamColor: {
+        if (left() < 11)
+            return false;
+        QColor v;
+        stream >> v;
+        *result = v;
+        break;
+    }
+    case kSePaStreamUser: {
+        quint32 nameLength = 0;
+        stream >> nameLength;
+        if (nameLength == 0 || nameLength > 64 || nameLength > left())
+            return false;
+        QByteArray name(qsizetype(nameLength), '\0');
+        stream.readRawData(name.data(), int(nameLength));
+        if (name.endsWith('\0'))
+            name.chop(1);
+        quint32 count = 0;
+        stream >> count;
+        if (stream.status() != QDataStream::Ok || quint64(count) * 4u > left())
+            return false;
+        if (name == "QList<uint>" || name == "QList<unsigned int>" || name == "QVector< unsigned int >" ||
+            name == "QVector<uint>") {
+            QVector<unsigned int> values;
+            values.reserve(qsizetype(count));
+            for (quint32 k = 0; k < count; ++k) {
+                quint32 v = 0;
+                stream >> v;
+                values.append(v);
+            }
+            *result = QVariant::fromValue(values);
+        } else if (name == "QList<QString>" || name == "QVector< QString >" || name == "QStringList") {
+            QVector<QString> values;
+            values.reserve(qsizetype(count));
+            for (quint32 k = 0; k < count && stream.status() == QDataStream::Ok; ++k) {
+                quint32 length = 0;
+                stream >> length;
+                if (length == 0xFFFFFFFFu) {
+                    values.append(QString());
+                    continue;
+                }
+                if ((length & 1u) || length > left())
+                    return false;
+                QByteArray utf16(qsizetype(length), '\0');
+                stream.readRawData(utf16.data(), int(length));
+                QString text(qsizetype(length / 2), Qt::Uninitialized);
+                for (quint32 c = 0; c < length / 2; ++c)
+                    text[qsizetype(c)] = QChar(ushort((uchar(utf16[2 * c]) << 8) | uchar(utf16[2 * c + 1])));
+                values.append(text);
+            }
+            *result = QVariant::fromValue(values);
+        } else {
+            return false;
+        }
+        break;
+    }
+    default:
+        return false;
+    }
+    return stream.status() == QDataStream::Ok;
+}
+
+bool sePaIniParseNumbers(const QString &inner, int count, int *numbers)
+{
+    const QStringList parts = inner.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (parts.size() != count)
+        return false;
+    for (int k = 0; k < count; ++k) {
+        bool ok = false;
+        numbers[k] = parts[k].toInt(&ok);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+// One entry as Qt's "@..." forms give it; false for a serialised value of another kind.
+bool sePaIniEntryToVariant(const QString &entry, QVariant *result)
+{
+    const auto inner = [&entry](int prefix) { return entry.mid(prefix, entry.size() - prefix - 1); };
+    if (!entry.startsWith(QLatin1Char('@'))) {
+        *result = entry;
+    } else if (entry.startsWith(QLatin1String("@@"))) {
+        *result = entry.mid(1);
+    } else if (!entry.endsWith(QLatin1Char(')'))) {
+        *result = entry;
+    } else if (entry == QLatin1String("@Invalid()")) {
+        *result = QVariant();
+    } else if (entry.startsWith(QLatin1String("@ByteArray("))) {
+        *result = inner(11).toLatin1();
+    } else if (entry.startsWith(QLatin1String("@String("))) {
+        *result = inner(8);
+    } else if (entry.startsWith(QLatin1String("@Variant("))) {
+        return sePaIniDecodeVariant(inner(9).toLatin1(), result);
+    } else if (entry.startsWith(QLatin1String("@Size("))) {
+        int v[2];
+        if (!sePaIniParseNumbers(inner(6), 2, v))
+            return false;
+        *result = QSize(v[0], v[1]);
+    } else if (entry.startsWith(QLatin1String("@Point("))) {
+        int v[2];
+        if (!sePaIniParseNumbers(inner(7), 2, v))
+            return false;
+        *result = QPoint(v[0], v[1]);
+    } else if (entry.startsWith(QLatin1String("@Rect("))) {
+        int v[4];
+        if (!sePaIniParseNumbers(inner(6), 4, v))
+            return false;
+        *result = QRect(v[0], v[1], v[2], v[3]);
+    } else {
+        *result = entry;
+    }
+    return true;
+}
+
+// Parses the whole file into the map; false, with the cause, on a value it refuses.
+bool sePaIniParseIni(const QByteArray &data, QSettings::SettingsMap &map, QString *problem)
+{
+    QString section;
+    const QStringList lines = QString::fromUtf8(data).split(QLatin1Char('\n'));
+    for (qsizetype l = 0; l < lines.size(); ++l) {
+        QString line = lines[l];
+        // A backslash at the end of a line continues the value on the next one.
+        while (line.endsWith(QLatin1Char('\\')) && l + 1 < lines.size())
+            line = line.chopped(1) + lines[++l];
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
+            continue;
+        if (line.startsWith(QLatin1Char('['))) {
+            const qsizetype end = line.indexOf(QLatin1Char(']'));
+            section = sePaIniUnescapeKey(line.mid(1, end < 0 ? -1 : end - 1).trimmed());
+            if (section.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0)
+                section.clear();
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals <= 0)
+            continue;
+        const QString key = sePaIniUnescapeKey(line.left(equals).trimmed());
+        const SSePaIniValue value = sePaIniUnescapeValue(line.mid(equals + 1));
+        QVariantList entries;
+        for (const QString &entry : value.entries) {
+            QVariant converted;
+            if (!sePaIniEntryToVariant(entry, &converted)) {
+                if (problem)
+                    *problem = QStringLiteral("unreadable value of key %1").arg(key);
+                return false;
+            }
+            entries.append(converted);
+        }
+        const QString fullKey = section.isEmpty() ? key : section + QLatin1Char('/') + key;
+        map.insert(fullKey, value.bList ? QVariant(entries) : entries.value(0));
+    }
+    return true;
+}
+
+thread_local QString t_SePaIniProblem;
+
+bool sePaIniReadIni(QIODevice &device, QSettings::SettingsMap &map)
+{
+    t_SePaIniProblem.clear();
+    return sePaIniParseIni(device.readAll(), map, &t_SePaIniProblem);
+}
+
+bool sePaIniWriteIni(QIODevice &, const QSettings::SettingsMap &)
+{
+    return false; // this format only reads
+}
+
+} // namespace
+
+QSettings::Format SePaGuardedIniFormat()
+{
+    static const QSettings::Format format =
+        QSettings::registerFormat(QStringLiteral("ini"), sePaIniReadIni, sePaIniWriteIni);
+    return format;
+}
+
+QString SePaGuardedIniProblem()
+{
+    return t_SePaIniProblem;
+}
+
+bool SePaCheckSettingsFile(const QString &path, QString *problem)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (problem)
+            *problem = QStringLiteral("cannot be read");
+        return false;
+    }
+    QSettings::SettingsMap map;
+    return sePaIniParseIni(file.readAll(), map, problem);
+}
