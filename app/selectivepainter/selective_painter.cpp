@@ -11,7 +11,7 @@
 #include "selectivepainter/painter_canvas.h"
 #include "selectivepainter/painter_buffers.h"
 #include "selectivepainter/side_panels.h"
-#include "selectivepainter/transfer_widgets.h"
+#include "selectivepainter/transfer_dialog.h"
 
 #include "core/engine_timer.h"
 #include "files/image_file_reading.h"
@@ -20,6 +20,7 @@
 #include "masks/create_mask_buffer.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -177,14 +178,23 @@ CSelectivePainter::CSelectivePainter(QWidget *parent)
     Clear();
 }
 
-CSelectivePainter::~CSelectivePainter() = default;
+CSelectivePainter::~CSelectivePainter()
+{
+    delete m_pTransfer; // null once its parent, the main window, has deleted it
+}
+
+SelectivePainterTransfer::CTransfer &CSelectivePainter::GetTransfer()
+{
+    if (!m_pTransfer)
+        m_pTransfer = new SelectivePainterTransfer::CTransfer(m_pParent, this);
+    return *m_pTransfer;
+}
 
 void CSelectivePainter::Clear()
 {
     const CSelectivePainterPreviewPause pause;
     std::printf("CSelectivePainter::Clear()\n");
     std::fflush(stdout);
-    m_Masks.assign(eMaskTypes, std::vector<SContent>(1));
     m_SubTypes.ResetTypes();
     CSePa_Painter::ResetParams(m_pPainter->GetCalcParametersForUpdate());
     m_pMasks->DestroyMasks();
@@ -282,31 +292,6 @@ SSePa_PaintSettings CSelectivePainter::GetBrushSettings(const CSePa_MaskDescript
 QColor CSelectivePainter::GetMaskColor() const
 {
     return m_pMaskDisplay ? m_pMaskDisplay->GetMaskColor() : CSePa_MaskDisplayControls::sGetMaskColor(3);
-}
-
-int CSelectivePainter::SubMaskCount(int type) const
-{
-    return type >= 0 && type < eMaskTypes ? int(m_Masks[size_t(type)].size()) : 0;
-}
-
-bool CSelectivePainter::IsValidTarget(int type, int subType) const
-{
-    return type != -1 && subType != -1 && subType >= 0 && subType < SubMaskCount(type);
-}
-
-const CSelectivePainter::SContent *CSelectivePainter::Content(int type, int subType) const
-{
-    return IsValidTarget(type, subType) ? &m_Masks[size_t(type)][size_t(subType)] : nullptr;
-}
-
-void CSelectivePainter::SetContent(int type, int subType, SContent content)
-{
-    if (type < 0 || type >= eMaskTypes || subType < 0 || subType > SubMaskCount(type))
-        return;
-    std::vector<SContent> &masks = m_Masks[size_t(type)];
-    if (subType == int(masks.size()))
-        masks.emplace_back();
-    masks[size_t(subType)] = std::move(content);
 }
 
 bool CSelectivePainter::RunWindow(const QString &target)
@@ -412,6 +397,13 @@ bool CSelectivePainter::RunWindow(const QString &target)
     QObject::connect(central->GetColorWheel(), &CSePa_ColorWheel::SigColorSelect, maskControls,
                      &CSePa_MaskControls::COLORIZE_OnDstColorPicked);
     maskControls->SetOfferedTypes(0x3F);
+    // Opened at a mask: its type page and its row of the mask list.
+    if (m_OpenAt.IsValid()) {
+        maskControls->OnTypeSelected(m_OpenAt.iType, true);
+        const int position = int(m_SubTypes.GetOrder(m_OpenAt.iType).indexOf(unsigned(m_OpenAt.GetSubTypeIndex())));
+        if (auto *rows = maskControls->findChild<QComboBox *>(QStringLiteral("SePaSubTypeSelector")))
+            rows->setCurrentIndex(position);
+    }
 
     // The keys read from the main window's shortcuts.
     SSePa_ShortcutTargets shortcutTargets;
@@ -459,31 +451,31 @@ bool CSelectivePainter::Show(int maskTypes)
     return result;
 }
 
-bool CSelectivePainter::Show(int maskTypes, int type, int subType)
+bool CSelectivePainter::Show(int maskTypes, const CSePa_MaskDescription &mask)
 {
     bool result = Init(maskTypes);
-    if (result && IsValidTarget(type, subType))
-        result = RunWindow(QCoreApplication::translate("CSelectivePainter", "Maske %1 - %2").arg(type + 1).arg(subType + 1));
+    if (result && mask.IsValid()) {
+        // Pastes of the transfer dialog into this mask are undone step by step.
+        if (m_pTransfer)
+            m_pTransfer->RestoreUndoSteps(*m_pMasks, mask);
+        m_OpenAt = mask;
+        result = RunWindow(QCoreApplication::translate("CSelectivePainter", "Maske %1 - %2")
+                               .arg(mask.iType + 1)
+                               .arg(mask.GetSubTypeIndex() + 1));
+        m_OpenAt = CSePa_MaskDescription();
+    }
     DeInit();
-    std::printf("CSelectivePainter::Show() -> Type: %d   SubType: %d   Return value: %d\n", type, subType,
+    std::printf("CSelectivePainter::Show() -> Type: %d   SubType: %d   Return value: %d\n", mask.iType, mask.iSubType,
                 result ? 1 : 0);
     std::fflush(stdout);
     return result;
 }
 
-std::pair<int, int> SelectivePainterTransfer::CTransfer::Show(CSelectivePainter &painter, int kind,
-                                                             const uint16_t *buffer, int width, int height,
-                                                             int maskTypes, bool directOpen, QWidget *parent)
+bool CSelectivePainter::InitOnly(int allowedTypes)
 {
-    std::pair<int, int> target(-1, -1);
-    if (buffer && width > 0 && height > 0 && (kind == 1 || kind == 2)) {
-        // Pastes change the painter's masks at once; the window ends with the mask to
-        // open (open button) or none (close button, Escape).
-        CTransferWindow window(painter, kind, buffer, QSize(width, height), maskTypes, directOpen, parent);
-        if (window.exec() == QDialog::Accepted)
-            target = window.MaskToOpen();
-    }
-    std::printf("SelectivePainterTransfer::CTransfer::Show() -> Return value: %d %d\n", target.first, target.second);
+    const bool result = Init(allowedTypes);
+    DeInit();
+    std::printf("CSelectivePainter::InitOnly() -> Return value: %d\n", result ? 1 : 0);
     std::fflush(stdout);
-    return target;
+    return result;
 }
