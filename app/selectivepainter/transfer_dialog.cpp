@@ -73,9 +73,12 @@ CTransfer::~CTransfer()
 CSePa_MaskDescription CTransfer::Show(int mode, const quint16 *data, const QSize &size, int allowedTypes,
                                       bool direct)
 {
+    // Each showing starts without a mask to open: leaving with Escape or the close box, or
+    // not showing at all, must not reopen a mask chosen in an earlier showing.
+    m_Result = CSePa_MaskDescription();
+    m_UndoSteps.clear();
     if (size.width() < 1 || size.height() < 1)
         return m_Result;
-    m_UndoSteps.clear();
     // Creates or keeps the masks and composite images at the current image's size.
     if (m_pOwner && m_pOwner->InitOnly(allowedTypes)) {
         if (Init(mode, allowedTypes, data, size, direct))

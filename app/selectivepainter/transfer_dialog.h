@@ -36,9 +36,9 @@ public:
     ~CTransfer() override;
 
     // Mode 1 an RGB48 image, 2 a grey mask, of `size` pixels, pasted into the mask types
-    // of allowedTypes; direct offers to open the painter at a mask. Returns the mask to open
-    // ((-1, -1) after the close button; the last result after Escape or when nothing is
-    // shown, as for an empty size or a painter that cannot start).
+    // of allowedTypes; direct offers to open the painter at a mask. Returns the mask to open,
+    // (-1, -1) when the dialog was left otherwise or not shown (an empty size, a painter
+    // that cannot start).
     CSePa_MaskDescription Show(int mode, const quint16 *data, const QSize &size, int allowedTypes, bool direct);
     // Shows the picture and the elements; false (with the error shown for missing data)
     // when something cannot be shown.

@@ -440,12 +440,20 @@ bool CMainControls::FillGroup(int type, int count)
         const CSePa_MaskDescription mask = dialog->Describe(type, position);
         TSePa_MaskBuffer &buffer = masks.GetMask(mask);
         element->SetHeading(lists.GetSubTypeName(type, slot));
-        const quint16 *pixels = buffer.GetDataAccess();
+        // A mask never used is all zeros: its memory is not touched just to show that.
+        const bool unused = buffer.ClearPolicy() == Helper::eCP_ON_FIRST_USE && !buffer.IsCleared();
+        const quint16 *pixels = unused ? nullptr : buffer.GetDataAccess();
         bool shown = false;
         try {
-            if (pixels && thumbnail.Create(buffer.Size(), Helper::eCP_NO_CLEAR)) {
-                Helper::ConvertMono16ToRGB48(buffer.Size(), pixels, thumbnail.HandleClearPolicy());
-                shown = true;
+            if (buffer.HasData()) {
+                // The work image keeps its memory from element to element.
+                thumbnail.Create(buffer.Size(), Helper::eCP_NO_CLEAR);
+                quint16 *rgb = thumbnail.HandleClearPolicy();
+                if (rgb && pixels)
+                    Helper::ConvertMono16ToRGB48(buffer.Size(), pixels, rgb);
+                else if (rgb)
+                    std::fill_n(rgb, size_t(buffer.Width()) * size_t(buffer.Height()) * 3, quint16(0));
+                shown = rgb != nullptr;
             }
         } catch (const std::exception &) {
             shown = false;
