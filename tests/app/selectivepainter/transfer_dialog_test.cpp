@@ -22,6 +22,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -346,9 +347,12 @@ TEST_F(SePaTransferDialog, APictureOfAnotherSizeIsRefusedAndNothingChanges)
             box->accept();
             return;
         }
-        Press(modal, Desc::eStandard, 0, "transferPaste");
-        Press(modal, Desc::eStandard, 0, "transferPasteMax");
-        Close(modal);
+        // The presses run after this action has returned, so that it can answer the messages.
+        QTimer::singleShot(0, modal, [modal] {
+            Press(modal, Desc::eStandard, 0, "transferPaste");
+            Press(modal, Desc::eStandard, 0, "transferPasteMax");
+            Close(modal);
+        });
     });
     testing::internal::CaptureStdout();
     Transfer().Show(2, picture.data(), wider, CSelectivePainter::eAllMaskTypes, false);
