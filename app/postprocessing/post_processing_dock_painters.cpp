@@ -10,6 +10,7 @@
 #include "postprocessing/presets_dock_link.h"
 #include "foundation/main_window_hooks.h"
 #include "selectivepainter/selective_painter.h"
+#include "selectivepainter/transfer_dialog.h"
 #include "tools/stencil_painter.h"
 #include "views/image_preview.h"
 
@@ -229,19 +230,16 @@ void HDRPostProcessingDockWidget::selectivePainterOpen(bool bShowTransferWindow,
     if (!bShowTransferWindow) {
         result = painter->Show(-1);
     } else {
-        std::pair<int, int> target(-1, -1);
+        CSePa_MaskDescription target;
         const MP_TransferBufferRecord &buffer = MP_TransferBuffer;
-        const bool valid = buffer.data && buffer.width > 0 && buffer.height > 0;
-        if (valid && buffer.bitsPerPixel == 48)
-            target = SelectivePainterTransfer::CTransfer::Show(*painter, 1, buffer.data, buffer.width, buffer.height,
-                                                                CSelectivePainter::eAllMaskTypes,
-                                                                bShowTransferDirectOpen, this);
-        if (valid && buffer.bitsPerPixel == 16)
-            target = SelectivePainterTransfer::CTransfer::Show(*painter, 2, buffer.data, buffer.width, buffer.height,
-                                                                CSelectivePainter::eAllMaskTypes,
-                                                                bShowTransferDirectOpen, this);
-        if (painter->IsValidTarget(target.first, target.second))
-            result = painter->Show(CSelectivePainter::eAllMaskTypes, target.first, target.second);
+        const QSize size(buffer.width, buffer.height);
+        SelectivePainterTransfer::CTransfer &transfer = painter->GetTransfer();
+        if (buffer.data && buffer.bitsPerPixel == 48)
+            target = transfer.Show(1, buffer.data, size, CSelectivePainter::eAllMaskTypes, bShowTransferDirectOpen);
+        else if (buffer.data && buffer.bitsPerPixel == 16)
+            target = transfer.Show(2, buffer.data, size, CSelectivePainter::eAllMaskTypes, bShowTransferDirectOpen);
+        if (target.IsValid())
+            result = painter->Show(CSelectivePainter::eAllMaskTypes, target);
     }
     MP_UI_SetPainterOpen(painterOpen);
     MP_UI_SetPainterFlagB(flagB);

@@ -12,7 +12,7 @@
 #include "selectivepainter/painter_buffers.h"
 #include "selectivepainter/project_data.h"
 #include "selectivepainter/side_panels.h"
-#include "selectivepainter/transfer_widgets.h"
+#include "selectivepainter/transfer_dialog.h"
 
 #include "core/engine_timer.h"
 #include "files/image_file_reading.h"
@@ -252,6 +252,7 @@ CSelectivePainter::CSelectivePainter(QWidget *parent)
 
 CSelectivePainter::~CSelectivePainter()
 {
+    delete m_pTransfer; // null once its parent, the main window, has deleted it
     Clear();
     // The panels read the containers and the painter: they go first.
     delete std::exchange(m_pPageControls, nullptr);
@@ -270,7 +271,6 @@ void CSelectivePainter::Clear()
     const CSelectivePainterPreviewPause pause;
     std::printf("CSelectivePainter::Clear()\n");
     std::fflush(stdout);
-    m_Masks.assign(eMaskTypes, std::vector<SContent>(1));
     if (m_pMaskDisplay)
         m_pMaskDisplay->Reset();
     if (m_pPaintControls)
@@ -320,9 +320,9 @@ bool CSelectivePainter::Init(int allowedTypes)
     return result;
 }
 
-bool CSelectivePainter::InitOnly()
+bool CSelectivePainter::InitOnly(int allowedTypes)
 {
-    const bool result = Init(-1);
+    const bool result = Init(allowedTypes);
     DeInit();
     std::printf("CSelectivePainter::InitOnly() -> Return value: %d\n", result ? 1 : 0);
     std::fflush(stdout);
@@ -398,31 +398,6 @@ SSePa_PaintSettings CSelectivePainter::GetBrushSettings(const CSePa_MaskDescript
 QColor CSelectivePainter::GetMaskColor() const
 {
     return m_pMaskDisplay ? m_pMaskDisplay->GetMaskColor() : CSePa_MaskDisplayControls::sGetMaskColor(3);
-}
-
-int CSelectivePainter::SubMaskCount(int type) const
-{
-    return type >= 0 && type < eMaskTypes ? int(m_Masks[size_t(type)].size()) : 0;
-}
-
-bool CSelectivePainter::IsValidTarget(int type, int subType) const
-{
-    return type != -1 && subType != -1 && subType >= 0 && subType < SubMaskCount(type);
-}
-
-const CSelectivePainter::SContent *CSelectivePainter::Content(int type, int subType) const
-{
-    return IsValidTarget(type, subType) ? &m_Masks[size_t(type)][size_t(subType)] : nullptr;
-}
-
-void CSelectivePainter::SetContent(int type, int subType, SContent content)
-{
-    if (type < 0 || type >= eMaskTypes || subType < 0 || subType > SubMaskCount(type))
-        return;
-    std::vector<SContent> &masks = m_Masks[size_t(type)];
-    if (subType == int(masks.size()))
-        masks.emplace_back();
-    masks[size_t(subType)] = std::move(content);
 }
 
 bool CSelectivePainter::IsCanvasPageFree() const
@@ -559,43 +534,25 @@ bool CSelectivePainter::Show(int maskTypes)
     return result;
 }
 
+SelectivePainterTransfer::CTransfer &CSelectivePainter::GetTransfer()
+{
+    if (!m_pTransfer)
+        m_pTransfer = new SelectivePainterTransfer::CTransfer(parentWidget(), this);
+    return *m_pTransfer;
+}
+
 bool CSelectivePainter::Show(int maskTypes, const CSePa_MaskDescription &mask)
 {
     bool result = Init(maskTypes);
-    if (result && mask.IsValid())
+    if (result && mask.IsValid()) {
+        // Pastes of the transfer dialog into this mask are undone step by step.
+        if (m_pTransfer)
+            m_pTransfer->RestoreUndoSteps(*m_pMasks, mask);
         result = RunWindow(mask);
+    }
     DeInit();
     std::printf("CSelectivePainter::Show() -> Type: %d   SubType: %d   Return value: %d\n", mask.iType, mask.iSubType,
                 result ? 1 : 0);
     std::fflush(stdout);
     return result;
-}
-
-bool CSelectivePainter::Show(int maskTypes, int type, int subType)
-{
-    bool result = Init(maskTypes);
-    if (result && IsValidTarget(type, subType))
-        result = RunWindow(CSePa_MaskDescription());
-    DeInit();
-    std::printf("CSelectivePainter::Show() -> Type: %d   SubType: %d   Return value: %d\n", type, subType,
-                result ? 1 : 0);
-    std::fflush(stdout);
-    return result;
-}
-
-std::pair<int, int> SelectivePainterTransfer::CTransfer::Show(CSelectivePainter &painter, int kind,
-                                                             const uint16_t *buffer, int width, int height,
-                                                             int maskTypes, bool directOpen, QWidget *parent)
-{
-    std::pair<int, int> target(-1, -1);
-    if (buffer && width > 0 && height > 0 && (kind == 1 || kind == 2)) {
-        // Pastes change the painter's masks at once; the window ends with the mask to
-        // open (open button) or none (close button, Escape).
-        CTransferWindow window(painter, kind, buffer, QSize(width, height), maskTypes, directOpen, parent);
-        if (window.exec() == QDialog::Accepted)
-            target = window.MaskToOpen();
-    }
-    std::printf("SelectivePainterTransfer::CTransfer::Show() -> Return value: %d %d\n", target.first, target.second);
-    std::fflush(stdout);
-    return target;
 }

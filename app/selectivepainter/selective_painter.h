@@ -15,8 +15,8 @@
 // Init before and DeInit after every showing; the masks stay between showings.
 //
 // Masks are grouped in mask types (bit t of a mask-type argument stands for type t), each
-// with its sub-masks; every type starts with one. A transferred picture is kept as the
-// content of the sub-mask it was given to.
+// with its sub-masks; every type starts with one. The transfer dialog (transfer_dialog.h) pastes an image or
+// a mask from elsewhere into the painter's masks.
 //
 // What the painter hands to the calculations is its calculation block (SPEffectParams):
 // the sizes and addresses of its mask planes and composite images with the layers'
@@ -34,6 +34,7 @@
 
 #include "foundation/GUI/dialog.h"
 
+#include <QPointer>
 #include <QRect>
 #include <QString>
 
@@ -52,6 +53,11 @@ class CSePa_PageControls;
 class CSePa_PaintControls;
 class QShowEvent;
 class CShortcutManager;
+
+namespace SelectivePainterTransfer
+{
+class CTransfer;
+}
 class QWidget;
 
 class CSelectivePainter : public GUI::CDialog, private ISePa_PainterHost, public IProject
@@ -84,8 +90,9 @@ public:
     // As Show, opening on mask; for a mask that is not valid the window is only
     // initialised and released (true once Init succeeded).
     bool Show(int maskTypes, const CSePa_MaskDescription &mask);
-    // Init with every type and DeInit, without showing.
-    bool InitOnly();
+    // Init (with every type unless told otherwise) and DeInit, without showing: the block
+    // is prepared for the pipeline.
+    bool InitOnly(int allowedTypes = -1);
 
     // Before every showing: the masks and composite images at the size of the current
     // image (kept when they fit), the masks made available, the painter started on a copy
@@ -108,13 +115,7 @@ public:
     CSePa_ImageContainer &GetImageContainer() override { return *m_pImages; }
     CSePa_Painter &GetPainter() { return *m_pPainter; }
     CSePa_SubTypeLists &GetSubTypeLists() { return m_SubTypes; }
-    // Opens the painter on sub-mask subType of mask type type; for a target the painter
-    // does not have, the window is not shown and the result is true as well.
-    bool Show(int maskTypes, int type, int subType);
-    // False when either is -1 or the sub-mask does not exist.
-    bool IsValidTarget(int type, int subType) const;
-    int SubMaskCount(int type) const;
-    // Every mask type back to one empty sub-mask.
+    // Every mask and composite image emptied, the mask lists back to their defaults.
     void Clear();
 
     // The project's painter folder (project_data.h). A save that cannot write every file
@@ -124,16 +125,8 @@ public:
     void SaveProject(QSettings *projectSettings, QString dataFolderPath) override;
     void LoadProject(QSettings *projectSettings, QString dataFolderPath) override;
 
-    // A picture handed over by the transfer window: bits 48 (RGB48) or 16 (mono16).
-    struct SContent {
-        std::vector<uint16_t> pixels;
-        int width = 0;
-        int height = 0;
-        int bits = 0;
-    };
-    const SContent *Content(int type, int subType) const;
-    // Stores the picture as the sub-mask's content; a sub-mask one past the last is added.
-    void SetContent(int type, int subType, SContent content);
+    // The transfer dialog, made on first use with the window's parent.
+    SelectivePainterTransfer::CTransfer &GetTransfer();
 
     // The painter's own block for the calculations (not a copy).
     SPEffectParams *GetCalcParameters() { return &m_pPainter->GetCalcParametersForUpdate(); }
@@ -182,7 +175,7 @@ private:
     int m_iFixedWidth = 0;
     int m_iFixedHeight = 0;
     bool m_bShortcutsAttached = false;
-    std::vector<std::vector<SContent>> m_Masks; // per mask type its sub-masks
+    QPointer<SelectivePainterTransfer::CTransfer> m_pTransfer;
     CSePa_ShortcutKeys m_ShortcutKeys;
     CSePa_SubTypeLists m_SubTypes;
     std::unique_ptr<CSePa_MaskContainer> m_pMasks;
@@ -201,19 +194,3 @@ private:
 
 // The main window's painter; null while there is none.
 extern CSelectivePainter *g_pSelectivePainter;
-
-namespace SelectivePainterTransfer
-{
-class CTransfer
-{
-public:
-    // Runs the transfer window for kind 1 (an image) or 2 (a mask) of width x height
-    // pixels over the sub-masks of the mask types in maskTypes (and one new sub-mask per
-    // type): an image is pasted into a composite image (type 1), a mask copied into a
-    // sub-mask or combined with it (maximum, minimum, difference). directOpen offers to
-    // open the painter on an existing sub-mask. The (type, sub-mask) to open, or (-1, -1)
-    // when the window was closed without one or the buffer is empty.
-    static std::pair<int, int> Show(CSelectivePainter &painter, int kind, const uint16_t *buffer, int width,
-                                    int height, int maskTypes, bool directOpen, QWidget *parent);
-};
-} // namespace SelectivePainterTransfer

@@ -6,13 +6,16 @@
 #include "foundation/Helper/maths_and_geometry.h"
 #include "foundation/thread_safe_pixmap.h"
 #include "selectivepainter/mask_container.h"
+#include "selectivepainter/mask_types.h"
+#include "selectivepainter/painter_buffers.h"
+#include "selectivepainter/selective_painter.h"
+#include "selectivepainter/transfer_dialog.h"
 
 #include "core/resample.h"
 #include "masks/mask_editing.h"
 #include "views/display_conversion.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -25,16 +28,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <new>
 
 namespace SelectivePainterTransfer
 {
 
 namespace
 {
-
-// The composite images of the painter are the only targets of an incoming image.
-constexpr int kTransferCompositeType = 1;
 
 void TransferLog(const char *line)
 {
@@ -288,7 +287,7 @@ void CElement::leaveEvent(QEvent *event)
 
 // --- CTopControls ----------------------------------------------------------------------
 
-CTopControls::CTopControls(CTransferWindow *dialog) : GUI::CGlobalSectionFrame(dialog), dialog(dialog)
+CTopControls::CTopControls(CTransfer *dialog) : GUI::CGlobalSectionFrame(dialog)
 {
     setObjectName(QStringLiteral("transferTop"));
     auto *layout = new QVBoxLayout(this);
@@ -302,109 +301,210 @@ CTopControls::~CTopControls()
     element = nullptr;
 }
 
-bool CTopControls::SetCurrent(const uint16_t *picture, const QSize &size)
+bool CTopControls::SetCurrent(int mode, const uint16_t *picture, const QSize &size)
 {
-    if (dialog->Kind() == 1)
+    if (mode == 1)
         element->SetHeading(tr("Selective Painter Transfer Window Current Image"));
-    else if (dialog->Kind() == 2)
+    else if (mode == 2)
         element->SetHeading(tr("Selective Painter Transfer Window Current Mask"));
     return element->SetContent(picture, nullptr, size, 0, false);
 }
 
 // --- CMainControls ---------------------------------------------------------------------
 
-CMainControls::CMainControls(CTransferWindow *dialog) : GUI::CScrollArea(dialog, true), dialog(dialog)
+CMainControls::CMainControls(CTransfer *dialog) : GUI::CScrollArea(dialog, true), dialog(dialog)
 {
     setObjectName(QStringLiteral("transferMain"));
     setWidgetResizable(true);
+    setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Build();
-}
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    verticalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
 
-void CMainControls::Build()
-{
-    for (auto &row : elements)
-        row.fill(nullptr);
-    separators.fill(nullptr);
-    // The old rows go later: a paste that grows a mask type rebuilds them from inside the
-    // pressed element's own signal.
-    if (QWidget *old = takeWidget())
-        old->deleteLater();
+    // The column stays centred between two spacers.
     auto *content = new QWidget();
     content->setObjectName(QStringLiteral("transferRows"));
-    auto *layout = new QVBoxLayout(content);
-    for (int type = 0; type < CSelectivePainter::eMaskTypes; ++type) {
-        // Every sub-mask and one to add, as far as the table reaches.
-        counts[size_t(type)] = (dialog->MaskTypes() & (1 << type))
-                                   ? std::min(dialog->Painter().SubMaskCount(type) + 1, int(eMaxElements))
-                                   : 0;
-        if (counts[size_t(type)] > 0)
-            AddTypeRows(layout, type, counts[size_t(type)]);
-    }
-    layout->addStretch(1);
+    auto *row = new QHBoxLayout(content);
+    row->setSizeConstraint(QLayout::SetMinAndMaxSize);
+    row->addItem(new QSpacerItem(1, 1, QSizePolicy::MinimumExpanding, QSizePolicy::Fixed));
+    auto *columnWidget = new QWidget(content);
+    auto *column = new QVBoxLayout(columnWidget);
+    column->setSizeConstraint(QLayout::SetMinAndMaxSize);
+    row->addWidget(columnWidget);
+    row->addItem(new QSpacerItem(1, 1, QSizePolicy::MinimumExpanding, QSizePolicy::Fixed));
+
+    AddGroup(column, CSePa_MaskDescription::eStandard, 15);
+    AddGroup(column, CSePa_MaskDescription::eComposite, 8);
+    AddGroup(column, CSePa_MaskDescription::eTexture, 16);
+    AddGroup(column, CSePa_MaskDescription::eColorFilter, 8);
+    AddGroup(column, CSePa_MaskDescription::eColorize, 8);
+    column->addItem(new QSpacerItem(1, 1, QSizePolicy::Fixed, QSizePolicy::Expanding));
     setWidget(content);
 }
 
-void CMainControls::AddTypeRows(QVBoxLayout *layout, int type, int count)
+CMainControls::~CMainControls()
 {
-    if (type < 0 || type >= CSelectivePainter::eMaskTypes)
-        return;
-    count = std::clamp(count, 0, int(eMaxElements));
-    auto *separator = new QWidget(layout->parentWidget());
-    separator->setFixedSize(1, GUI::ScaledSize(240, 1) / 2);
-    separator->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    separators[size_t(type)] = separator;
-    layout->addWidget(separator);
+    thumbnail.Destroy();
+}
 
-    auto *container = new QWidget(layout->parentWidget());
-    container->setObjectName(QStringLiteral("transferType%1").arg(type));
-    container->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    auto *rows = new QVBoxLayout(container);
-    rows->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(container);
+void CMainControls::AddGroup(QVBoxLayout *column, int type, int count)
+{
+    QWidget *parent = column->parentWidget();
+    auto *gap = new QWidget(parent);
+    gap->setObjectName(QStringLiteral("transferGap%1").arg(type));
+    gap->setFixedSize(1, GUI::ScaledSize(240, 1) / 2);
+    gap->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    gaps[size_t(type)] = gap;
+    column->addWidget(gap);
 
     QHBoxLayout *row = nullptr;
-    for (int j = 0; j < count; ++j) {
-        if (j % 4 == 0) {
+    for (int position = 0; position < count; ++position) {
+        if (position % 4 == 0) {
             row = new QHBoxLayout();
             row->setContentsMargins(0, 0, 0, 0);
-            rows->addLayout(row);
+            column->addLayout(row);
         }
-        auto *element = new CElement(this, type, j, true, true);
-        elements[size_t(type)][size_t(j)] = element;
+        auto *element = new CElement(parent, type, position, true, true);
+        elements[size_t(type)][size_t(position)] = element;
         row->addWidget(element);
-        connect(element, &CElement::SigOpenPainter, dialog, &CTransferWindow::OnOpenPainter);
-        connect(element, &CElement::SigPaste, dialog, &CTransferWindow::OnPaste);
-        connect(element, &CElement::SigPasteMax, dialog, &CTransferWindow::OnPasteMax);
-        connect(element, &CElement::SigPasteMin, dialog, &CTransferWindow::OnPasteMin);
-        connect(element, &CElement::SigPasteMaxSubMin, dialog, &CTransferWindow::OnPasteMaxSubMin);
-        if (j % 4 == 3 || j == count - 1)
+        connect(element, &CElement::SigOpenPainter, dialog, &CTransfer::OnOpenPainter);
+        connect(element, &CElement::SigPaste, dialog, &CTransfer::OnPaste);
+        connect(element, &CElement::SigPasteMax, dialog, &CTransfer::OnPasteMax);
+        connect(element, &CElement::SigPasteMin, dialog, &CTransfer::OnPasteMin);
+        connect(element, &CElement::SigPasteMaxSubMin, dialog, &CTransfer::OnPasteMaxSubMin);
+        if (position % 4 == 3 || position == count - 1)
             row->addItem(new QSpacerItem(0, 1, QSizePolicy::MinimumExpanding, QSizePolicy::Fixed));
     }
 }
 
-void CMainControls::Fill()
+bool CMainControls::Init(int newMode, int allowedTypes, bool newDirect)
 {
-    for (int type = 0; type < CSelectivePainter::eMaskTypes; ++type) {
-        const int wanted = (dialog->MaskTypes() & (1 << type))
-                               ? std::min(dialog->Painter().SubMaskCount(type) + 1, int(eMaxElements))
-                               : 0;
-        if (wanted != counts[size_t(type)]) {
-            Build();
-            break;
-        }
-    }
-    for (const auto &row : elements)
-        for (CElement *element : row)
+    mode = newMode;
+    offeredTypes = allowedTypes;
+    direct = newDirect;
+    for (auto &group : elements)
+        for (CElement *element : group)
             if (element)
-                dialog->FillElement(element);
+                element->hide();
+    for (QWidget *gap : gaps)
+        if (gap)
+            gap->hide();
+    return Update();
 }
 
-CElement *CMainControls::Element(int type, int index) const
+bool CMainControls::Update()
 {
-    if (type < 0 || type >= CSelectivePainter::eMaskTypes || index < 0 || index >= eMaxElements)
+    if (mode == 1)
+        return (offeredTypes & 0x04) ? FillCompositeImages() : true;
+    if (mode != 2)
+        return true;
+    static constexpr struct {
+        int type;
+        int bit;
+        int count;
+    } kTransferGroups[] = {{CSePa_MaskDescription::eStandard, 0x01, 15},
+                           {CSePa_MaskDescription::eComposite, 0x04, 8},
+                           {CSePa_MaskDescription::eTexture, 0x08, 16},
+                           {CSePa_MaskDescription::eColorFilter, 0x02, 8},
+                           {CSePa_MaskDescription::eColorize, 0x10, 8}};
+    bool handled = false;
+    bool result = true;
+    for (const auto &group : kTransferGroups) {
+        if (!(offeredTypes & group.bit))
+            continue;
+        if (handled && gaps[size_t(group.type)])
+            gaps[size_t(group.type)]->show();
+        handled = true;
+        if (result)
+            result = FillGroup(group.type, group.count);
+    }
+    return result;
+}
+
+bool CMainControls::FillGroup(int type, int count)
+{
+    CSelectivePainter *owner = dialog->Owner();
+    if (count <= 0 || !owner)
+        return true;
+    CSePa_SubTypeLists &lists = owner->GetSubTypeLists();
+    CSePa_MaskContainer &masks = owner->GetMaskContainer();
+    bool result = true;
+    for (int position = 0; position < std::min(count, int(eMaxElements)); ++position) {
+        CElement *element = elements[size_t(type)][size_t(position)];
+        if (!element)
+            continue;
+        const unsigned slot = lists.GetSubTypeAt(type, position);
+        if (slot >= unsigned(eMaxElements))
+            continue;
+        element->show();
+        const CSePa_MaskDescription mask = dialog->Describe(type, position);
+        TSePa_MaskBuffer &buffer = masks.GetMask(mask);
+        element->SetHeading(lists.GetSubTypeName(type, slot));
+        // A mask never used is all zeros: its memory is not touched just to show that.
+        const bool unused = buffer.ClearPolicy() == Helper::eCP_ON_FIRST_USE && !buffer.IsCleared();
+        const quint16 *pixels = unused ? nullptr : buffer.GetDataAccess();
+        bool shown = false;
+        try {
+            if (buffer.HasData()) {
+                // The work image keeps its memory from element to element.
+                thumbnail.Create(buffer.Size(), Helper::eCP_NO_CLEAR);
+                quint16 *rgb = thumbnail.HandleClearPolicy();
+                if (rgb && pixels)
+                    Helper::ConvertMono16ToRGB48(buffer.Size(), pixels, rgb);
+                else if (rgb)
+                    std::fill_n(rgb, size_t(buffer.Width()) * size_t(buffer.Height()) * 3, quint16(0));
+                shown = rgb != nullptr;
+            }
+        } catch (const std::exception &) {
+            shown = false;
+        }
+        if (result)
+            result = shown && element->SetContent(thumbnail.HandleClearPolicy(), nullptr, buffer.Size(), mode, direct);
+        if (type == CSePa_MaskDescription::eComposite && result) {
+            TSePa_ImageBuffer &image = owner->GetImageContainer().GetImage(int(slot));
+            if (image.GetParam()->bOccupied && image.HasData() && image.Size() == buffer.Size())
+                result = element->SetContent(thumbnail.HandleClearPolicy(), image.GetDataAccess(), buffer.Size(),
+                                             mode, direct);
+        }
+    }
+    return result;
+}
+
+bool CMainControls::FillCompositeImages()
+{
+    CSelectivePainter *owner = dialog->Owner();
+    if (!owner)
+        return true;
+    CSePa_SubTypeLists &lists = owner->GetSubTypeLists();
+    CSePa_ImageContainer &images = owner->GetImageContainer();
+    const int type = CSePa_MaskDescription::eComposite;
+    bool result = true;
+    for (int position = 0; position < CSePa_ImageContainer::kCompositeImages; ++position) {
+        CElement *element = elements[size_t(type)][size_t(position)];
+        if (!element)
+            continue;
+        const unsigned slot = lists.GetSubTypeAt(type, position);
+        element->show();
+        element->SetHeading(lists.GetSubTypeName(type, slot));
+        // GetImage hands out an emptied spare image for a slot it does not have.
+        TSePa_ImageBuffer &image = images.GetImage(slot < unsigned(CSePa_ImageContainer::kCompositeImages) ? int(slot) : -1);
+        TSePa_ImageBuffer &shown = image.GetParam()->bOccupied && image.HasData() ? image : images.GetBackground();
+        if (result)
+            result = element->SetContent(shown.GetDataAccess(), nullptr, shown.Size(), mode, direct);
+    }
+    return result;
+}
+
+CElement *CMainControls::Element(int type, int position) const
+{
+    if (type < 0 || type >= eTypes || position < 0 || position >= eMaxElements)
         return nullptr;
-    return elements[size_t(type)][size_t(index)];
+    return elements[size_t(type)][size_t(position)];
+}
+
+QWidget *CMainControls::Gap(int type) const
+{
+    return type >= 0 && type < eTypes ? gaps[size_t(type)] : nullptr;
 }
 
 void CMainControls::showEvent(QShowEvent *event)
@@ -416,7 +516,7 @@ void CMainControls::showEvent(QShowEvent *event)
 
 // --- CPageControls ---------------------------------------------------------------------
 
-CPageControls::CPageControls(CTransferWindow *dialog) : GUI::CGlobalSectionFrame(dialog)
+CPageControls::CPageControls(CTransfer *dialog) : GUI::CGlobalSectionFrame(dialog)
 {
     setObjectName(QStringLiteral("transferPageBar"));
     auto *layout = new QVBoxLayout(this);
@@ -425,186 +525,7 @@ CPageControls::CPageControls(CTransferWindow *dialog) : GUI::CGlobalSectionFrame
     close->setFixedSize(int(float(GUI::ScaledSize(76, 1)) * 2.5f), GUI::ScaledSize(34, 1));
     close->setToolTip(GUI::ToolTipHtml(tr("Selective Painter Transfer Window Close")));
     layout->addWidget(close, 0, Qt::AlignRight);
-    connect(close, &QPushButton::clicked, dialog, &CTransferWindow::OnClose);
-}
-
-// --- CTransferWindow -------------------------------------------------------------------
-
-CTransferWindow::CTransferWindow(CSelectivePainter &painter, int kind, const uint16_t *picture, const QSize &size,
-                                 int maskTypes, bool directOpen, QWidget *parent)
-    : QDialog(parent), painter(painter), kind(kind), picture(picture), pictureSize(size), maskTypes(maskTypes),
-      directOpen(directOpen)
-{
-    QElapsedTimer clock;
-    clock.start();
-    setObjectName(QStringLiteral("selective_painter_transfer"));
-    setWindowTitle(tr("Selective Painter Transfer Window"));
-    auto *layout = new QVBoxLayout(this);
-    top = new CTopControls(this);
-    main = new CMainControls(this);
-    page = new CPageControls(this);
-    layout->addWidget(top);
-    layout->addWidget(main, 1);
-    layout->addWidget(page);
-
-    // The incoming mask is shown as grey.
-    const uint16_t *shown = picture;
-    if (kind == 2 && picture && size.width() > 0 && size.height() > 0) {
-        const uint64_t values = uint64_t(size.width()) * uint64_t(size.height()) * 3u;
-        try {
-            if (values <= UINT32_MAX) {
-                maskRGB.tCreate(unsigned(values), Helper::eCP_NO_CLEAR);
-                Helper::ConvertMono16ToRGB48(size, picture, maskRGB.HandleClearPolicy());
-                shown = maskRGB.HandleClearPolicy();
-            } else {
-                shown = nullptr;
-            }
-        } catch (const std::bad_alloc &) {
-            shown = nullptr;
-        }
-    }
-    top->SetCurrent(shown, size);
-    main->Fill();
-    std::printf("CSelectivePainterTransfer::Init() -> Time: %lld ms\n", static_cast<long long>(clock.elapsed()));
-    std::fflush(stdout);
-}
-
-CTransferWindow::~CTransferWindow()
-{
-    delete page;
-    page = nullptr;
-    delete main;
-    main = nullptr;
-    delete top;
-    top = nullptr;
-    maskRGB.Destroy();
-}
-
-void CTransferWindow::FillElement(CElement *element) const
-{
-    const int type = element->Type();
-    const int index = element->Index();
-    const bool exists = painter.IsValidTarget(type, index);
-    element->SetHeading(exists ? QCoreApplication::translate("CSelectivePainter", "Maske %1 - %2").arg(type + 1).arg(index + 1)
-                               : QCoreApplication::translate("CSelectivePainter", "Maske %1 - neu").arg(type + 1));
-    int elementKind = 0;
-    if (kind == 2)
-        elementKind = 2;
-    else if (kind == 1 && type == kTransferCompositeType)
-        elementKind = 1;
-    const bool openAllowed = directOpen && exists;
-
-    const CSelectivePainter::SContent *content = painter.Content(type, index);
-    const bool occupied = content && content->width > 0 && content->height > 0 &&
-                          content->pixels.size() == size_t(content->width) * size_t(content->height) *
-                                                        size_t(content->bits == 48 ? 3 : 1) &&
-                          (content->bits == 48 || content->bits == 16);
-    if (occupied && content->bits == 48) {
-        element->SetContent(content->pixels.data(), nullptr, QSize(content->width, content->height), elementKind,
-                            openAllowed);
-        return;
-    }
-    if (occupied) {
-        const QSize size(content->width, content->height);
-        std::vector<uint16_t> grey(content->pixels.size() * 3);
-        Helper::ConvertMono16ToRGB48(size, content->pixels.data(), grey.data());
-        element->SetContent(grey.data(), nullptr, size, elementKind, openAllowed);
-        return;
-    }
-    // An empty sub-mask shows the checkerboard of an empty image, in the incoming shape.
-    Helper::CRGB48Buffer checkerboard;
-    const QSize size = Helper::FitToAspectRatio(QSize(GUI::ScaledSize(320, 4), GUI::ScaledSize(240, 4)),
-                                                pictureSize, 0);
-    if (size.width() <= 0 || size.height() <= 0)
-        return;
-    checkerboard.Create(size, Helper::eCP_NO_CLEAR);
-    checkerboard.SetCheckerboard();
-    element->SetContent(checkerboard.HandleClearPolicy(), nullptr, size, elementKind, openAllowed);
-}
-
-void CTransferWindow::OnClose()
-{
-    TransferLog("SelectivePainterTransfer::CTransfer:OnClose() ");
-    accept();
-    maskToOpen = {-1, -1};
-}
-
-void CTransferWindow::OnPaste(int type, int index)
-{
-    TransferLog("SelectivePainterTransfer::CTransfer::OnPaste() ");
-    Paste(0, type, index);
-}
-
-void CTransferWindow::OnPasteMax(int type, int index)
-{
-    TransferLog("SelectivePainterTransfer::CTransfer::OnPasteMax() ");
-    Paste(1, type, index);
-}
-
-void CTransferWindow::OnPasteMin(int type, int index)
-{
-    TransferLog("SelectivePainterTransfer::CTransfer::OnPasteMin() ");
-    Paste(2, type, index);
-}
-
-void CTransferWindow::OnPasteMaxSubMin(int type, int index)
-{
-    TransferLog("SelectivePainterTransfer::CTransfer::OnPasteMaxSubMin() ");
-    Paste(3, type, index);
-}
-
-void CTransferWindow::OnOpenPainter(int type, int index)
-{
-    std::printf("SelectivePainterTransfer::CTransfer::OnOpenPainter() -> Type: %d   Idx: %d\n", type, index);
-    std::fflush(stdout);
-    accept();
-    maskToOpen = painter.IsValidTarget(type, index) ? std::make_pair(type, index) : std::make_pair(-1, -1);
-}
-
-void CTransferWindow::Paste(int copyMode, int type, int index)
-{
-    if (!picture || pictureSize.width() <= 0 || pictureSize.height() <= 0 || type < 0 ||
-        type >= CSelectivePainter::eMaskTypes || index < 0 || index > painter.SubMaskCount(type))
-        return;
-    const size_t pixels = size_t(pictureSize.width()) * size_t(pictureSize.height());
-    CSelectivePainter::SContent result;
-    result.width = pictureSize.width();
-    result.height = pictureSize.height();
-    if (kind == 1) {
-        if (type != kTransferCompositeType)
-            return;
-        result.bits = 48;
-        result.pixels.assign(picture, picture + pixels * 3);
-    } else if (kind == 2) {
-        result.bits = 16;
-        const int engineMode = CSePa_MaskContainer::TranslateCopyMode(copyMode);
-        const CSelectivePainter::SContent *current = painter.Content(type, index);
-        const bool sameMask = current && current->bits == 16 && current->width == result.width &&
-                              current->height == result.height && current->pixels.size() == pixels;
-        if (sameMask) {
-            result.pixels = current->pixels;
-        } else if (current && !current->pixels.empty() && engineMode != 0) {
-            // Only a mask of the incoming size can be combined with it; a copy replaces
-            // whatever was there.
-            std::printf("SelectivePainterTransfer::CTransfer::Paste() -> Mask size differs: %d x %d\n",
-                        current->width, current->height);
-            std::fflush(stdout);
-            return;
-        } else {
-            result.pixels.assign(pixels, 0); // an empty mask selects nothing
-        }
-        const int32_t status = MP_MT_CalcSPGrey16PasteBoolean(engineMode, result.width, result.height, picture,
-                                                              result.pixels.data());
-        if (status != 0) {
-            std::printf("SelectivePainterTransfer::CTransfer::Paste() -> Failed: %d\n", int(status));
-            std::fflush(stdout);
-            return;
-        }
-    } else {
-        return;
-    }
-    painter.SetContent(type, index, std::move(result));
-    main->Fill();
+    connect(close, &QPushButton::clicked, dialog, &CTransfer::OnClose);
 }
 
 } // namespace SelectivePainterTransfer

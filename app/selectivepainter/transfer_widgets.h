@@ -7,11 +7,12 @@
 // shown while the pointer hovers it) with a column of buttons to paste the incoming
 // picture, to combine an incoming mask with the mask (maximum, minimum, difference) and
 // to open the painter there. The top bar shows the incoming picture, the scroll area one
-// element per mask, four to a row, and the bottom bar the close button.
+// element per mask, four to a row, and the bottom bar the close button. The dialog that
+// holds them is SelectivePainterTransfer::CTransfer (transfer_dialog.h).
 //
 // Pictures handed to the elements are 16-bit RGB, three values per pixel, rows packed.
 
-#include "selectivepainter/selective_painter.h"
+#include "selectivepainter/mask_param.h"
 
 #include "foundation/GUI/section_frames.h"
 #include "foundation/Helper/image_buffers.h"
@@ -24,8 +25,6 @@
 
 #include <array>
 #include <cstdint>
-#include <utility>
-#include <vector>
 
 class QLayout;
 class QVBoxLayout;
@@ -38,7 +37,7 @@ class CPushButton;
 namespace SelectivePainterTransfer
 {
 
-class CTransferWindow;
+class CTransfer;
 
 // One page of an element: the picture centred on a dark ground.
 class CElementImage : public QLabel
@@ -135,43 +134,55 @@ class CTopControls : public GUI::CGlobalSectionFrame
 {
     Q_OBJECT
 public:
-    explicit CTopControls(CTransferWindow *dialog);
+    explicit CTopControls(CTransfer *dialog);
     ~CTopControls() override;
 
-    bool SetCurrent(const uint16_t *picture, const QSize &size);
+    // Captions the picture by the transfer mode (1 an image, 2 a mask) and shows it; false
+    // for a missing picture or a size that cannot be shown.
+    bool SetCurrent(int mode, const uint16_t *picture, const QSize &size);
     CElement *Element() const { return element; }
 
 private:
-    CTransferWindow *dialog;
     CElement *element;
 };
 
-// One element per sub-mask of every offered mask type, four to a row, and one more for
-// a new sub-mask of the type.
+// One element per listed mask of every offered mask type, in the order of the painter's
+// mask lists, four to a row; a gap between the groups. No group for the 3D mask.
 class CMainControls : public GUI::CScrollArea
 {
     Q_OBJECT
 public:
     static constexpr int eMaxElements = 32;
+    static constexpr int eTypes = CSePa_MaskDescription::eTypeCount;
 
-    explicit CMainControls(CTransferWindow *dialog);
+    explicit CMainControls(CTransfer *dialog);
+    ~CMainControls() override;
 
-    // Builds the rows anew when the number of sub-masks changed, then shows every
-    // sub-mask's picture.
-    void Fill();
-    void AddTypeRows(QVBoxLayout *layout, int type, int count);
-    CElement *Element(int type, int index) const;
+    // Hides every element and gap, then shows what the mode offers (Update).
+    bool Init(int mode, int allowedTypes, bool direct);
+    // Mode 1 the composite images, mode 2 every offered mask; false once an element could
+    // not show its picture.
+    bool Update();
+    bool FillGroup(int type, int count);
+    bool FillCompositeImages();
+
+    // type is a mask type (CSePa_MaskDescription::EType), position the row of its mask list.
+    CElement *Element(int type, int position) const;
+    QWidget *Gap(int type) const;
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void Build();
+    void AddGroup(QVBoxLayout *column, int type, int count);
 
-    CTransferWindow *dialog;
-    std::array<std::array<CElement *, eMaxElements>, CSelectivePainter::eMaskTypes> elements{};
-    std::array<QWidget *, CSelectivePainter::eMaskTypes> separators{};
-    std::array<int, CSelectivePainter::eMaskTypes> counts{};
+    CTransfer *dialog;
+    std::array<std::array<CElement *, eMaxElements>, eTypes> elements{};
+    std::array<QWidget *, eTypes> gaps{};
+    Helper::CRGB48Buffer thumbnail;
+    int mode = 0;
+    int offeredTypes = 0;
+    bool direct = false;
 };
 
 // The bottom bar with the close button ("transferClose").
@@ -179,52 +190,7 @@ class CPageControls : public GUI::CGlobalSectionFrame
 {
     Q_OBJECT
 public:
-    explicit CPageControls(CTransferWindow *dialog);
-};
-
-// The transfer window over the stand-in painter's masks. The incoming picture is not
-// copied: it must outlive the window.
-class CTransferWindow : public QDialog
-{
-    Q_OBJECT
-public:
-    // kind 1 an image (RGB48), 2 a mask (mono16), of size pixels; directOpen offers
-    // to open the painter at an existing mask.
-    CTransferWindow(CSelectivePainter &painter, int kind, const uint16_t *picture, const QSize &size, int maskTypes,
-                    bool directOpen, QWidget *parent);
-    ~CTransferWindow() override;
-
-    int Kind() const { return kind; }
-    int MaskTypes() const { return maskTypes; }
-    // The mask to open after an accept, (-1, -1) for none.
-    std::pair<int, int> MaskToOpen() const { return maskToOpen; }
-    CSelectivePainter &Painter() const { return painter; }
-    // What an element of the mask (type, index) shows and offers.
-    void FillElement(CElement *element) const;
-
-public slots:
-    void OnClose();
-    void OnPaste(int type, int index);
-    void OnPasteMax(int type, int index);
-    void OnPasteMin(int type, int index);
-    void OnPasteMaxSubMin(int type, int index);
-    void OnOpenPainter(int type, int index);
-
-private:
-    void Paste(int copyMode, int type, int index);
-
-    CSelectivePainter &painter;
-    int kind;
-    const uint16_t *picture;
-    QSize pictureSize;
-    int maskTypes;
-    bool directOpen;
-    CTopControls *top = nullptr;
-    CMainControls *main = nullptr;
-    CPageControls *page = nullptr;
-    std::pair<int, int> maskToOpen{-1, -1};
-    // The incoming mask as three channels, for showing it.
-    Helper::CGrowingBuffer<quint16> maskRGB;
+    explicit CPageControls(CTransfer *dialog);
 };
 
 } // namespace SelectivePainterTransfer

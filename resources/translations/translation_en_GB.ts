@@ -1495,10 +1495,6 @@ The full report is in %9</translation>
         <translation>Mask %1 - %2</translation>
     </message>
     <message>
-        <source>Maske %1 - neu</source>
-        <translation>Mask %1 - new</translation>
-    </message>
-    <message>
         <source>Selective Painter Window</source>
         <translation>Selective Painter</translation>
     </message>
@@ -10804,10 +10800,18 @@ The full report is in %9</translation>
     </message>
 </context>
 <context>
-    <name>SelectivePainterTransfer::CTransferWindow</name>
+    <name>SelectivePainterTransfer::CTransfer</name>
     <message>
         <source>Selective Painter Transfer Window</source>
         <translation>Selective Painter Transfer</translation>
+    </message>
+    <message>
+        <source>The transferred picture does not have the size of the masks (%1 x %2 pixels).</source>
+        <translation>The transferred picture is not the size of the masks (%1 x %2 pixels).</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
     </message>
 </context>
 <context>

@@ -18,7 +18,10 @@
 #include "postprocessing/post_processing_dock.h"
 #include "postprocessing/preset_combine_window.h"
 #include "postprocessing/presets_dock.h"
+#include "selectivepainter/mask_container.h"
+#include "selectivepainter/painter_buffers.h"
 #include "selectivepainter/selective_painter.h"
+#include "selectivepainter/transfer_dialog.h"
 #include "views/variant_browser.h"
 
 #include <QApplication>
@@ -481,10 +484,9 @@ TEST_F(MainWindowPresetTools, TransferredMaskBecomesTheChosenSubMaskAndOpensTheP
             int width = 0, height = 0;
             const uint16_t *result = m_Window->GetCurrentImage(&width, &height);
             shownResult.assign(result, result + size_t(width) * height * 3);
-            // The element of the shown rows (a paste builds them anew when it adds a sub-mask).
             const auto button = [modal](const char *name) {
                 QWidget *rows = modal->findChild<QScrollArea *>(QStringLiteral("transferMain"))->widget();
-                // A new sub-mask of type 2.
+                // The second composite mask.
                 QWidget *element = rows->findChild<QWidget *>(QStringLiteral("transferElement_1_1"));
                 return element->findChild<QPushButton *>(QLatin1String(name));
             };
@@ -504,18 +506,22 @@ TEST_F(MainWindowPresetTools, TransferredMaskBecomesTheChosenSubMaskAndOpensTheP
         EXPECT_TRUE(transferShown);
         EXPECT_EQ(painterShown, c.open);
         EXPECT_EQ(MP_UI_GetSelectivePainterActive(), 1) << "the pass is on whatever was chosen";
+        // The second composite mask in its list.
+        const CSePa_MaskDescription mask = painter->GetTransfer().Describe(1, 1);
+        ASSERT_TRUE(mask.IsValid());
+        TSePa_MaskBuffer &buffer = painter->GetMaskContainer().GetMask(mask);
         if (!c.paste) {
-            EXPECT_EQ(painter->SubMaskCount(1), 1);
+            EXPECT_FALSE(buffer.GetParam()->bOccupied);
             continue;
         }
-        ASSERT_EQ(painter->SubMaskCount(1), 2);
-        const CSelectivePainter::SContent *content = painter->Content(1, 1);
-        ASSERT_NE(content, nullptr);
-        EXPECT_EQ(content->bits, 16);
-        ASSERT_EQ(content->pixels.size() * 3, shownResult.size());
-        for (size_t i = 0; i < content->pixels.size(); ++i) {
+        EXPECT_TRUE(buffer.GetParam()->bOccupied);
+        const quint16 *pixels = buffer.GetDataAccess();
+        ASSERT_NE(pixels, nullptr);
+        const size_t count = size_t(buffer.Width()) * size_t(buffer.Height());
+        ASSERT_EQ(count * 3, shownResult.size());
+        for (size_t i = 0; i < count; ++i) {
             const uint32_t sum = uint32_t(shownResult[3 * i]) + shownResult[3 * i + 1] + shownResult[3 * i + 2];
-            ASSERT_EQ(content->pixels[i], uint16_t(sum / 3)) << i;
+            ASSERT_EQ(pixels[i], uint16_t(sum / 3)) << i;
         }
     }
     MP_UI_SetSelectivePainterActive(0);
