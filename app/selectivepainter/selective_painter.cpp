@@ -161,6 +161,24 @@ private:
     IMainWindowHooks *m_pHooks;
 };
 
+// A perspective pick writes into the selected mask's type-page settings and has the
+// mask panel's host recalculate the whole result (which refreshes the window).
+class CSelectivePainterPerspectiveHost : public ISePa_PerspectiveHost
+{
+public:
+    CSePa_MaskContainer *masks = nullptr;
+    CSePa_ContainerMaskHost *maskHost = nullptr;
+    SSePa_TypeParam *SelectedTypeParam() override
+    {
+        return masks && masks->IsMaskSelected() ? &masks->GetTypeParam(masks->GetSelectedMask()) : nullptr;
+    }
+    void RecalculateResult() override
+    {
+        if (maskHost)
+            maskHost->Recalculate();
+    }
+};
+
 } // namespace
 
 CSelectivePainter::CSelectivePainter(QWidget *parent)
@@ -318,6 +336,9 @@ bool CSelectivePainter::RunWindow(const QString &target)
     paintHost.masks = m_pMasks.get();
     // The mask panel works on the painter's masks; the host outlives the panel.
     CSePa_ContainerMaskHost maskHost(*m_pMasks, m_SubTypes, m_pPainter.get());
+    CSelectivePainterPerspectiveHost perspectiveHost; // outlives the centre
+    perspectiveHost.masks = m_pMasks.get();
+    perspectiveHost.maskHost = &maskHost;
     CSePa_PaintControls *paintBar = nullptr; // made below the canvas; outlives the window
     CSelectivePainterDialog window(m_pParent);
     m_pWindow = &window;
@@ -339,6 +360,7 @@ bool CSelectivePainter::RunWindow(const QString &target)
     // The texture selector and the colour wheel as the centre's other pages.
     central->SetSelector(new CSePa_Selector(central));
     central->SetColorWheel(new CSePa_ColorWheel(central));
+    central->SetPerspectiveHost(&perspectiveHost);
     work->addWidget(central, 1);
     auto *panels = new QVBoxLayout;
     panels->setContentsMargins(0, 0, 0, 0);
@@ -375,6 +397,7 @@ bool CSelectivePainter::RunWindow(const QString &target)
     QObject::connect(maskDisplay, &CSePa_MaskDisplayControls::SigUpdate, &window, onUpdate);
     QObject::connect(m_pPainter.get(), &CSePa_Painter::SigUpdate, &window, onUpdate);
     central->Init();
+    central->OnResetSelector();
     mainControls->Init();
     canvas->UpdateImage();
     onUpdate(2);

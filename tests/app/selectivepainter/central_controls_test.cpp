@@ -72,7 +72,7 @@ TEST(CentralControlsMapping, PicksOnTheTwoHalvesMapIntoTheirPerspectiveRanges)
         {1.0f, 0.75f}, {-1.0f, 0.25f},   {2.0f, 0.75f},        {nan, 0.25f},
     };
     for (const auto &c : cases)
-        EXPECT_NEAR(CSePa_CentralControls::MapPerspectivePos(c.v), c.mapped, 1e-6f) << c.v;
+        EXPECT_NEAR(CSePa_CentralControls::PerspectiveFromPosition(c.v), c.mapped, 1e-6f) << c.v;
 }
 
 TEST_F(CentralControls, APickStopsPaintingFitsTheViewAndEndsWithTheReleasedPosition)
