@@ -14,10 +14,9 @@
 #include <cmath>
 #include <cstdio>
 
-CSePa_CentralControls::CSePa_CentralControls(QWidget *parent, const ISePa_ImageHost *host)
-    : GUI::CLocalSectionFrame(parent)
+CSePa_CentralControls::CSePa_CentralControls(QWidget *parent, const ISePa_ImageHost *host) : QWidget(parent)
 {
-    // The object name stays the frame's own: its border style is addressed by it.
+    setObjectName(QStringLiteral("SePa_CentralControls"));
     setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

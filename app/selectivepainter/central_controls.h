@@ -9,9 +9,8 @@
 // direction goes back to neutral), the whole result is recalculated, the choice is
 // announced with SigPerspectiveChosen and the pick ends.
 
-#include "foundation/GUI/section_frames.h"
-
 #include <QColor>
+#include <QWidget>
 
 class CSePa_ColorWheel;
 class CSePa_Image;
@@ -32,7 +31,7 @@ public:
     virtual void RecalculateResult() = 0;
 };
 
-class CSePa_CentralControls : public GUI::CLocalSectionFrame
+class CSePa_CentralControls : public QWidget
 {
     Q_OBJECT
 public:
