@@ -150,8 +150,8 @@ TEST_F(CentralControls, APickWritesThePerspectiveIntoTheSelectedMaskAndRecalcula
         int mode;
         float pos, h, v;
     } cases[] = {
-        {1, 0.0f, 0.25f, 0.5f},   {1, 0.49f, 0.1275f, 0.5f}, {1, 0.5f, 0.875f, 0.5f},
-        {1, 1.0f, 0.75f, 0.5f},   {2, 0.0f, 0.5f, 0.25f},    {2, 0.75f, 0.5f, 0.8125f},
+        {1, 0.0f, 0.25f, 0.5f}, {1, 0.49f, 0.1275f, 0.5f}, {1, 0.5f, 0.875f, 0.5f},
+        {1, 1.0f, 0.75f, 0.5f}, {2, 0.0f, 0.5f, 0.25f},    {2, 0.75f, 0.5f, 0.8125f},
     };
     for (const auto &c : cases) {
         target.param.fTXT_PerspectiveHRel = target.param.fTXT_PerspectiveVRel = 0.1f;

@@ -465,8 +465,10 @@ TEST_F(BrushPaint, OneThreadAndManyComputeTheSameStamps)
         int type, x, y;
         float s, o, e, f;
     } strokes[] = {
-        {MP_SPBRUSH_REGIONGROW, 320, 240, 1.0f, 1.0f, 0.5f, 0.5f}, {MP_SPBRUSH_RAYCAST, 330, 230, 0.7f, 0.8f, 0.6f, 0.4f},
-        {MP_SPBRUSH_REGIONGROW, 4, 470, 0.3f, 0.6f, 0.9f, 1.0f},   {MP_SPBRUSH_RAYCAST, 630, 5, 0.2f, 1.0f, 0.0f, 0.7f},
+        {MP_SPBRUSH_REGIONGROW, 320, 240, 1.0f, 1.0f, 0.5f, 0.5f},
+        {MP_SPBRUSH_RAYCAST, 330, 230, 0.7f, 0.8f, 0.6f, 0.4f},
+        {MP_SPBRUSH_REGIONGROW, 4, 470, 0.3f, 0.6f, 0.9f, 1.0f},
+        {MP_SPBRUSH_RAYCAST, 630, 5, 0.2f, 1.0f, 0.0f, 0.7f},
         {MP_SPBRUSH_REGIONGROW, 160, 160, 0.5f, 1.0f, 0.0f, 0.0f},
     };
     std::vector<std::vector<uint16_t>> stamps[2];
