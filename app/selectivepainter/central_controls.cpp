@@ -1,6 +1,7 @@
 #include "selectivepainter/central_controls.h"
 
 #include "selectivepainter/colour_wheel.h"
+#include "selectivepainter/mask_param.h"
 #include "selectivepainter/painter_canvas.h"
 #include "selectivepainter/texture_selector.h"
 
@@ -11,10 +12,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 CSePa_CentralControls::CSePa_CentralControls(QWidget *parent, const ISePa_ImageHost *host) : QWidget(parent)
 {
     setObjectName(QStringLiteral("SePa_CentralControls"));
+    setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_pStack = new QStackedWidget(this);
@@ -75,14 +78,14 @@ void CSePa_CentralControls::EnableCloseShortcut(bool on)
     m_pCloseShortcut->setEnabled(on);
 }
 
-float CSePa_CentralControls::MapPerspectivePos(float v)
+float CSePa_CentralControls::PerspectiveFromPosition(float v)
 {
     // A position that is no number counts as the image's near edge.
     if (std::isnan(v))
         v = 0.0f;
     if (v < 0.5f)
-        return std::clamp(0.25f + (0.125f - 0.25f) * 2.0f * v, 0.125f, 0.25f);
-    return std::clamp(0.875f + (0.75f - 0.875f) * 2.0f * (v - 0.5f), 0.75f, 0.875f);
+        return std::clamp(0.25f - 0.25f * v, 0.125f, 0.25f);
+    return std::clamp(0.875f - 0.25f * (v - 0.5f), 0.75f, 0.875f);
 }
 
 void CSePa_CentralControls::SetSelector(CSePa_Selector *selector)
@@ -109,6 +112,14 @@ void CSePa_CentralControls::OnOpenSelector(int iSelectedTextureIdx)
     ShowPage(ePageSelector);
     emit SigStopPainting();
     emit SigUpdate(0);
+}
+
+void CSePa_CentralControls::OnResetSelector()
+{
+    std::printf("CSePa_CentralControls::OnResetSelector()\n");
+    std::fflush(stdout);
+    if (m_pSelector)
+        m_pSelector->ResetThumbnailButtons();
 }
 
 void CSePa_CentralControls::OnOpenColorWheel(int iColorId, QColor colCurrent)
@@ -141,10 +152,20 @@ void CSePa_CentralControls::OnPickPerspective(int iMode)
 void CSePa_CentralControls::OnSetPerspective(float fPosRel)
 {
     const int mode = m_iPickPerspectiveMode;
-    if (mode == 1 || mode == 2)
-        emit SigPerspectiveChosen(mode, MapPerspectivePos(fPosRel));
+    if (mode != 1 && mode != 2)
+        return;
+    // The picked direction takes the position; the other one goes back to neutral.
+    const float perspective = PerspectiveFromPosition(fPosRel);
+    if (m_pPerspectiveHost) {
+        if (SSePa_TypeParam *param = m_pPerspectiveHost->SelectedTypeParam()) {
+            param->fTXT_PerspectiveHRel = mode == 1 ? perspective : SePaMaskRange::TXT_PerspectiveH.DefaultRel();
+            param->fTXT_PerspectiveVRel = mode == 2 ? perspective : SePaMaskRange::TXT_PerspectiveV.DefaultRel();
+            m_pPerspectiveHost->RecalculateResult();
+        }
+    }
     m_iPickPerspectiveMode = 0;
     EnableCloseShortcut(false);
+    emit SigPerspectiveChosen(mode, perspective);
 }
 
 void CSePa_CentralControls::OnCloseCentralControls()

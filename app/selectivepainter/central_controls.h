@@ -5,8 +5,9 @@
 //
 // A perspective pick (mode 1 horizontal: the user picks an x position; mode 2 vertical: a
 // y position) stops painting and returns the canvas to the fitted view. The position the
-// canvas reports is mapped into the texture's perspective and handed on with
-// SigPerspectiveChosen; the pick then ends.
+// canvas reports is mapped into the selected texture mask's perspective (the other
+// direction goes back to neutral), the whole result is recalculated, the choice is
+// announced with SigPerspectiveChosen and the pick ends.
 
 #include <QColor>
 #include <QWidget>
@@ -17,6 +18,18 @@ class CSePa_Selector;
 class ISePa_ImageHost;
 class QShortcut;
 class QStackedWidget;
+struct SSePa_TypeParam;
+
+// What a perspective pick writes to: the window's mask container and painter.
+class ISePa_PerspectiveHost
+{
+public:
+    virtual ~ISePa_PerspectiveHost() = default;
+    // The selected mask's type-page settings; null when there are none to write.
+    virtual SSePa_TypeParam *SelectedTypeParam() = 0;
+    // Recalculates the whole result image (no brush area).
+    virtual void RecalculateResult() = 0;
+};
 
 class CSePa_CentralControls : public QWidget
 {
@@ -29,6 +42,9 @@ public:
 
     // Start of work on an image: the canvas without picture in the fitted view, no pick.
     void Init();
+    // Where a finished pick writes its perspective (may be null: the pick is then only
+    // announced).
+    void SetPerspectiveHost(ISePa_PerspectiveHost *host) { m_pPerspectiveHost = host; }
 
     // Puts a page (the selector or the colour wheel) in place of its empty stand-in.
     void SetPage(EPage index, QWidget *page);
@@ -47,7 +63,7 @@ public:
 
     // Below 0.5 into 0.25 .. 0.125, from 0.5 into 0.875 .. 0.75 (the two ends of the range
     // the texture's perspective takes for a pick on the near and the far half).
-    static float MapPerspectivePos(float v);
+    static float PerspectiveFromPosition(float v);
 
 public slots:
     void OnPickPerspective(int iMode);
@@ -56,6 +72,8 @@ public slots:
     // Opens the texture selector with iSelectedTextureIdx marked, or the colour wheel for the
     // colour target iColorId with colCurrent marked; painting stops while either is shown.
     void OnOpenSelector(int iSelectedTextureIdx);
+    // The selector back in its start state (no overlay buttons shown), at every showing.
+    void OnResetSelector();
     void OnOpenColorWheel(int iColorId, QColor colCurrent);
 
 signals:
@@ -73,5 +91,6 @@ private:
     QShortcut *m_pCloseShortcut = nullptr;
     CSePa_Selector *m_pSelector = nullptr;
     CSePa_ColorWheel *m_pColorWheel = nullptr;
+    ISePa_PerspectiveHost *m_pPerspectiveHost = nullptr;
     int m_iPickPerspectiveMode = 0;
 };

@@ -131,6 +131,24 @@ private:
     IMainWindowHooks *m_pHooks;
 };
 
+// A perspective pick writes into the selected mask's type-page settings and has the
+// mask panel's host recalculate the whole result (which refreshes the window).
+class CSelectivePainterPerspectiveHost : public ISePa_PerspectiveHost
+{
+public:
+    CSePa_MaskContainer *masks = nullptr;
+    CSePa_ContainerMaskHost *maskHost = nullptr;
+    SSePa_TypeParam *SelectedTypeParam() override
+    {
+        return masks && masks->IsMaskSelected() ? &masks->GetTypeParam(masks->GetSelectedMask()) : nullptr;
+    }
+    void RecalculateResult() override
+    {
+        if (maskHost)
+            maskHost->Recalculate();
+    }
+};
+
 } // namespace
 
 struct CSelectivePainter::SHosts {
@@ -141,6 +159,7 @@ struct CSelectivePainter::SHosts {
     CSelectivePainterImageHost imageHost;
     CSelectivePainterPaintHost paintHost;
     CSePa_ContainerMaskHost maskHost;
+    CSelectivePainterPerspectiveHost perspectiveHost;
 };
 
 CSelectivePainter::CSelectivePainter(QWidget *parent)
@@ -179,6 +198,8 @@ CSelectivePainter::CSelectivePainter(QWidget *parent)
     hosts.imageHost.painter = m_pPainter.get();
     hosts.imageHost.masks = m_pMasks.get();
     hosts.paintHost.masks = m_pMasks.get();
+    hosts.perspectiveHost.masks = m_pMasks.get();
+    hosts.perspectiveHost.maskHost = &hosts.maskHost;
 
     // Left column: the paint bar above the centre stack; right column: the side panels.
     auto *layout = new QHBoxLayout(this);
@@ -195,6 +216,7 @@ CSelectivePainter::CSelectivePainter(QWidget *parent)
     // The texture selector and the colour wheel as the centre's other pages.
     m_pCentralControls->SetSelector(new CSePa_Selector(m_pCentralControls));
     m_pCentralControls->SetColorWheel(new CSePa_ColorWheel(m_pCentralControls));
+    m_pCentralControls->SetPerspectiveHost(&hosts.perspectiveHost);
     left->addWidget(m_pCentralControls, 1);
     hosts.imageHost.central = m_pCentralControls;
     hosts.paintHost.central = m_pCentralControls;
@@ -211,7 +233,6 @@ CSelectivePainter::CSelectivePainter(QWidget *parent)
     right->addWidget(m_pPageControls);
 
     CSePa_Radar *radar = m_pMainControls->GetRadar();
-    CSePa_Selector *selector = m_pCentralControls->GetSelector();
     connect(m_pMasks.get(), &CSePa_MaskContainer::SigUpdate, this, &CSelectivePainter::OnUpdate);
     connect(m_pPainter.get(), &CSePa_Painter::SigUpdate, this, &CSelectivePainter::OnUpdate);
     connect(m_pPaintControls, &CSePa_PaintControls::SigUpdate, this, &CSelectivePainter::OnUpdate);
@@ -224,7 +245,7 @@ CSelectivePainter::CSelectivePainter(QWidget *parent)
     connect(canvas, &CSePa_Image::SigSetZoomAera, radar, &CSePa_Radar::OnSetZoomAera);
     connect(m_pCentralControls, &CSePa_CentralControls::SigZoomMin, canvas, &CSePa_Image::OnZoomMin);
     // The selector's start state: no thumbnail button pressed.
-    connect(this, &CSelectivePainter::SigResetSelector, selector, &CSePa_Selector::ResetThumbnailButtons);
+    connect(this, &CSelectivePainter::SigResetSelector, m_pCentralControls, &CSePa_CentralControls::OnResetSelector);
     connect(m_pMainControls, &CSePa_MainControls::SigUpdate, this, &CSelectivePainter::OnUpdate);
     connect(radar, &CSePa_Radar::SigUpdate, this, &CSelectivePainter::OnUpdate);
     connect(radar, &CSePa_Radar::SigSetZoomCenter, canvas, &CSePa_Image::OnSetZoomCenter);

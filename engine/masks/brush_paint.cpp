@@ -14,6 +14,10 @@
 #include <new>
 #include <vector>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 
@@ -44,6 +48,12 @@ struct SpBrushState {
     int boxTop = 0, boxBottom = 0, boxLeft = 0, boxRight = 0;
     // Columns firstColumn .. of the image patch (the patch is kept patchColumns wide).
     int patchLeft = 0, patchColumns = kSpBrushSide;
+    // Without edge detection the stamp depends on the brush settings alone, not on the
+    // image or the position: a stamp computed whole for these settings is kept while only
+    // the position changes.
+    bool reusable = false;
+    int reusableType = 0, reusableRadius = 0, reusableSoftness = 0;
+    float reusableOpacity = 0.0f;
 };
 
 thread_local SpBrushState spBrushThreadState;
@@ -179,7 +189,26 @@ void spBrushEdgeRow(const uint16_t *patch, int patchLeft, int patchColumns, int 
                    *down2 = rowAt(i + 2);
     const auto diff = [](int a, int b) { return a > b ? a - b : b - a; };
     // Per channel value first (the same offsets for every value), then per pixel.
-    for (int k = first * 3 - shift; k < end * 3 - shift; ++k) {
+    int k = first * 3 - shift;
+    const int kEnd = end * 3 - shift;
+#if defined(__x86_64__) && defined(__GNUC__)
+    // Eight values at a time: |a - b| of unsigned 16-bit values is the sum of the two
+    // saturated differences, and max(a, b) = (a -sat b) + b.
+    const auto load = [](const uint16_t *p) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)); };
+    const auto absDiff = [](__m128i a, __m128i b) { return _mm_or_si128(_mm_subs_epu16(a, b), _mm_subs_epu16(b, a)); };
+    const auto maxU16 = [](__m128i a, __m128i b) { return _mm_add_epi16(_mm_subs_epu16(a, b), b); };
+    for (; k + 8 <= kEnd; k += 8) {
+        const __m128i c = load(centre + k);
+        __m128i m = maxU16(absDiff(c, load(centre + k - 3)), absDiff(c, load(centre + k + 3)));
+        m = maxU16(m, maxU16(absDiff(c, load(centre + k - 6)), absDiff(c, load(centre + k + 6))));
+        m = maxU16(m, maxU16(absDiff(c, load(up + k)), absDiff(c, load(down + k))));
+        m = maxU16(m, maxU16(absDiff(c, load(up + k - 3)), absDiff(c, load(up + k + 3))));
+        m = maxU16(m, maxU16(absDiff(c, load(down + k - 3)), absDiff(c, load(down + k + 3))));
+        m = maxU16(m, maxU16(absDiff(c, load(up2 + k)), absDiff(c, load(down2 + k))));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(channelMax + k + shift), m);
+    }
+#endif
+    for (; k < kEnd; ++k) {
         const int c = centre[k];
         int m = std::max(diff(c, centre[k - 3]), diff(c, centre[k + 3]));
         m = std::max(m, std::max(diff(c, centre[k - 6]), diff(c, centre[k + 6])));
@@ -193,32 +222,33 @@ void spBrushEdgeRow(const uint16_t *patch, int patchLeft, int patchColumns, int 
         out[j] = std::max(channelMax[j * 3], std::max(channelMax[j * 3 + 1], channelMax[j * 3 + 2]));
 }
 
-// Grows the region over a cleared stamp; marks are set within `box`, which holds the disc
-// and its neighbours.
-void spBrushRegionGrow(SpBrushState &state, const SpBrushBox &box, int r2, float o, int threshold)
+// Marks row sy of the region grow within `box`: 1 for a pixel outside the disc of squared
+// radius r2 or on an edge at least `threshold` strong (the growth never enters either),
+// 0 for a free one. `edges` is the row's edge strength, null when no edge can stop the
+// growth.
+void spBrushMarkRow(uint8_t *region, const uint16_t *edges, const SpBrushBox &box, int sy, int r2, int threshold)
+{
+    const int dy = sy - kSpBrushCentre;
+    uint8_t *marks = region + size_t(sy) * kSpBrushSide;
+    for (int sx = box.left; sx < box.right; ++sx) {
+        const int dx = sx - kSpBrushCentre;
+        marks[sx] = dx * dx + dy * dy > r2 || (edges && int(edges[sx]) >= threshold) ? 1 : 0;
+    }
+}
+
+// Grows the region over a cleared stamp whose marks within `box` (the disc and its
+// neighbours) spBrushMarkRow has set. The growth itself only marks the pixels it reaches,
+// in its own order (a full frontier refuses points that later ones may reach); the
+// paraboloid, which depends on the position alone, is then written into the reached
+// pixels in bands.
+void spBrushRegionGrow(SpBrushState &state, const SpBrushBox &box, int r2, float o)
 {
     uint16_t *shape = state.shape.get();
     uint8_t *region = state.region.get();
-    const uint16_t *edges = state.edges.get();
-    spBrushBands(box.top, box.bottom, [&](int first, int end) {
-        for (int sy = first; sy < end; ++sy) {
-            const int dy = sy - kSpBrushCentre;
-            uint8_t *marks = region + size_t(sy) * kSpBrushSide;
-            for (int sx = box.left; sx < box.right; ++sx) {
-                const int dx = sx - kSpBrushCentre;
-                marks[sx] = dx * dx + dy * dy > r2 ? 1 : 0;
-            }
-        }
-    });
-    // A cancel left rows of marks unwritten: the growth must not walk over them.
-    if (MP_UI_GetAbort() != 0)
-        return;
     const size_t centre = size_t(kSpBrushCentre) * kSpBrushSide + kSpBrushCentre;
     shape[centre] = uint16_t(int(o * 65535.0f));
     region[centre] = 2;
 
-    // The paraboloid falling to 0 at the rim.
-    const float scale = o * 65535.0f / float(r2);
     uint16_t *currentX = state.frontiers.get();
     uint16_t *currentY = currentX + kSpBrushFrontierCapacity;
     uint16_t *nextX = currentY + kSpBrushFrontierCapacity;
@@ -227,18 +257,16 @@ void spBrushRegionGrow(SpBrushState &state, const SpBrushBox &box, int r2, float
     int count = 1;
     for (int iteration = 0; iteration < kSpBrushGrowIterations && count > 0; ++iteration) {
         int nextCount = 0;
-        for (int k = 0; k < count; ++k) {
+        for (int k = 0; k < count && nextCount < kSpBrushFrontierCapacity; ++k) {
             const int px = currentX[k], py = currentY[k];
             // Up, left, right, down. Every admitted point lies inside the disc of radius
             // at most 705 around the centre, so its neighbours stay on the plane.
             const int neighbours[4][2] = {{px, py - 1}, {px - 1, py}, {px + 1, py}, {px, py + 1}};
             for (const auto &n : neighbours) {
-                const size_t index = size_t(n[1]) * kSpBrushSide + size_t(n[0]);
-                if (region[index] != 0 || int(edges[index]) >= threshold || nextCount >= kSpBrushFrontierCapacity)
+                uint8_t &mark = region[size_t(n[1]) * kSpBrushSide + size_t(n[0])];
+                if (mark != 0 || nextCount >= kSpBrushFrontierCapacity)
                     continue;
-                region[index] = 2;
-                const int dx = n[0] - kSpBrushCentre, dy = n[1] - kSpBrushCentre;
-                shape[index] = uint16_t(int(float(r2 - dx * dx - dy * dy) * scale));
+                mark = 2;
                 nextX[nextCount] = uint16_t(n[0]);
                 nextY[nextCount] = uint16_t(n[1]);
                 ++nextCount;
@@ -248,6 +276,21 @@ void spBrushRegionGrow(SpBrushState &state, const SpBrushBox &box, int r2, float
         std::swap(currentY, nextY);
         count = nextCount;
     }
+
+    // The paraboloid falling to 0 at the rim; the centre keeps the full opacity.
+    const float scale = o * 65535.0f / float(r2);
+    spBrushBands(box.top, box.bottom, [&](int first, int end) {
+        for (int sy = first; sy < end; ++sy) {
+            const int dy = sy - kSpBrushCentre;
+            const uint8_t *marks = region + size_t(sy) * kSpBrushSide;
+            uint16_t *row = shape + size_t(sy) * kSpBrushSide;
+            for (int sx = box.left; sx < box.right; ++sx) {
+                const int dx = sx - kSpBrushCentre;
+                if (marks[sx] == 2 && (dx != 0 || dy != 0))
+                    row[sx] = uint16_t(int(float(r2 - dx * dx - dy * dy) * scale));
+            }
+        }
+    });
 }
 
 // Casts the rays over a cleared stamp.
@@ -286,9 +329,12 @@ void spBrushRayCast(SpBrushState &state, int r, float o, int threshold)
                 spBrushRaise(shape, px, py + 1, v);
                 if (length <= 0.0f)
                     break;
-                const int above = int(edges[size_t(py) * kSpBrushSide + size_t(px)]) - threshold;
-                if (above > 0)
-                    energy -= attenuation[above];
+                // Without edge detection (threshold 65536) no edge is above it.
+                if (threshold <= 65535) {
+                    const int above = int(edges[size_t(py) * kSpBrushSide + size_t(px)]) - threshold;
+                    if (above > 0)
+                        energy -= attenuation[above];
+                }
                 energy -= decay;
                 if (energy <= 0)
                     break;
@@ -342,6 +388,71 @@ SpBrushSpan spBrushSpan(int x, int y, int width, int height)
             clampSide(int64_t(width) - x + kSpBrushCentre, state.boxLeft, state.boxRight)};
 }
 
+// The edge strength within the disc (65535 elsewhere in the box) of the image under the
+// brush at (x, y), and for the region grow its marks. False when a cancel stopped it.
+bool spBrushEdges(SpBrushState &state, const SpBrushBox &box, int x, int y, int width, int height,
+                  const uint16_t *image, int r, int r2, int discRadius, int threshold, bool regionGrow)
+{
+    // The image under the disc and 2 pixels around it is read by the edge strength; the blur
+    // before it reaches 2 pixels further each way, so the patch is taken 8 pixels wider than
+    // the disc (the blurred values read are then those of whole rows).
+    const int patchTop = std::max(0, std::min(kSpBrushCentre - discRadius - 2, 709 - r));
+    const int patchBottom = std::min(kSpBrushSide, std::max(kSpBrushCentre + discRadius + 3, 705 + r));
+    state.patchLeft = std::max(0, kSpBrushCentre - discRadius - 8);
+    state.patchColumns = std::min(kSpBrushSide, kSpBrushCentre + discRadius + 9) - state.patchLeft;
+    const int patchLeft = state.patchLeft, patchColumns = state.patchColumns;
+    uint16_t *patch = state.patch.get();
+    // Patch column j lies over image column x + patchLeft + j - 707, held to the image: the
+    // columns before `inside` repeat the first image column, those from `beyond` on the last,
+    // and the run between is one piece of the image row.
+    const int64_t imageColumn0 = int64_t(x) + patchLeft - kSpBrushCentre;
+    const int inside = int(std::clamp<int64_t>(-imageColumn0, 0, patchColumns));
+    const int beyond = int(std::clamp<int64_t>(int64_t(width) - imageColumn0, inside, patchColumns));
+    spBrushBands(patchTop, patchBottom, [&](int first, int end) {
+        for (int i = first; i < end; ++i) {
+            const auto row = size_t(std::clamp<int64_t>(int64_t(y) + i - kSpBrushCentre, 0, height - 1));
+            const uint16_t *line = image + row * size_t(width) * 3;
+            uint16_t *out = patch + size_t(i) * size_t(patchColumns) * 3;
+            for (int j = 0; j < inside; ++j)
+                std::memcpy(out + size_t(j) * 3, line, 3 * sizeof(uint16_t));
+            if (beyond > inside)
+                std::memcpy(out + size_t(inside) * 3, line + size_t(imageColumn0 + inside) * 3,
+                            size_t(beyond - inside) * 3 * sizeof(uint16_t));
+            for (int j = beyond; j < patchColumns; ++j)
+                std::memcpy(out + size_t(j) * 3, line + size_t(width - 1) * 3, 3 * sizeof(uint16_t));
+        }
+    });
+    // Fine texture should not stop the brush: the rows the disc covers are blurred first.
+    if (r > 2)
+        MP_MT_BlurRGB16BufferKernelSizeTmp(4, 1, patchColumns, 2 * r - 4,
+                                           patch + size_t(709 - r) * size_t(patchColumns) * 3,
+                                           patch + size_t(709 - r) * size_t(patchColumns) * 3, 6, 6, state.work.get());
+
+    if (MP_UI_GetAbort() != 0)
+        return false;
+
+    uint16_t *edges = state.edges.get();
+    uint8_t *region = state.region.get();
+    spBrushBands(box.top, box.bottom, [&](int first, int end) {
+        std::vector<uint16_t> channelMax(size_t(kSpBrushSide) * 3);
+        for (int i = first; i < end; ++i) {
+            const int dy = std::abs(i - kSpBrushCentre);
+            const int halfWidth = discRadius >= dy ? int(std::sqrt(float(discRadius * discRadius - dy * dy))) : 0;
+            uint16_t *out = edges + size_t(i) * kSpBrushSide;
+            // The disc's columns 707 - hw .. 706 + hw (hw at most 704) get the edge
+            // strength, all others 65535.
+            std::fill(out + box.left, out + box.right, uint16_t(65535));
+            if (halfWidth > 0)
+                spBrushEdgeRow(patch, patchLeft, patchColumns, i, kSpBrushCentre - halfWidth,
+                               kSpBrushCentre + halfWidth, out, channelMax.data());
+            // The region grow's marks of the row while its edges are at hand.
+            if (regionGrow)
+                spBrushMarkRow(region, out, box, i, r2, threshold);
+        }
+    });
+    return true;
+}
+
 } // namespace
 
 void MP_CalcSPBrushShape(int brushType, int x, int y, int width, int height, const uint16_t *image, float s, float o,
@@ -375,72 +486,54 @@ void MP_CalcSPBrushShape(int brushType, int x, int y, int width, int height, con
         state.attenuationExponent = MP_UI_GetAbort() == 0 ? p : -1.0f;
     }
 
+    const bool known = brushType == MP_SPBRUSH_REGIONGROW || brushType == MP_SPBRUSH_RAYCAST;
+    const bool regionGrow = brushType == MP_SPBRUSH_REGIONGROW;
+    const int softness = int(std::pow(f, 1.5f) * float(r) * 0.1f);
+    // Without edge detection no edge stops the brush: the image is not read at all.
+    const bool edgesMatter = threshold <= 65535 || !known;
+    if (!edgesMatter && state.reusable && state.reusableType == brushType && state.reusableRadius == r &&
+        state.reusableSoftness == softness && state.reusableOpacity == o)
+        return;
+    state.reusable = false;
+
     // Everything below happens within the brush's reach around the plane's centre: the
     // patch and edge planes are read only there, and the stamp is 0 beyond it.
     const int discRadius = std::max(1, int(s * 704.0f));
     const int reach = spBrushReach(r);
     const SpBrushBox box = spBrushBoxOf(reach);
-
-    // The image under the disc and 2 pixels around it is read by the edge strength; the blur
-    // before it reaches 2 pixels further each way, so the patch is taken 8 pixels wider than
-    // the disc (the blurred values read are then those of whole rows).
-    const int patchTop = std::max(0, std::min(kSpBrushCentre - discRadius - 2, 709 - r));
-    const int patchBottom = std::min(kSpBrushSide, std::max(kSpBrushCentre + discRadius + 3, 705 + r));
-    state.patchLeft = std::max(0, kSpBrushCentre - discRadius - 8);
-    state.patchColumns = std::min(kSpBrushSide, kSpBrushCentre + discRadius + 9) - state.patchLeft;
-    const int patchLeft = state.patchLeft, patchColumns = state.patchColumns;
-    uint16_t *patch = state.patch.get();
-    spBrushBands(patchTop, patchBottom, [&](int first, int end) {
-        for (int i = first; i < end; ++i) {
-            const auto row = size_t(std::clamp<int64_t>(int64_t(y) + i - kSpBrushCentre, 0, height - 1));
-            uint16_t *out = patch + size_t(i) * size_t(patchColumns) * 3;
-            for (int j = 0; j < patchColumns; ++j) {
-                const auto column =
-                    size_t(std::clamp<int64_t>(int64_t(x) + patchLeft + j - kSpBrushCentre, 0, width - 1));
-                std::memcpy(out + size_t(j) * 3, image + (row * size_t(width) + column) * 3, 3 * sizeof(uint16_t));
-            }
-        }
-    });
-    // Fine texture should not stop the brush: the rows the disc covers are blurred first.
-    if (r > 2)
-        MP_MT_BlurRGB16BufferKernelSizeTmp(4, 1, patchColumns, 2 * r - 4,
-                                           patch + size_t(709 - r) * size_t(patchColumns) * 3,
-                                           patch + size_t(709 - r) * size_t(patchColumns) * 3, 6, 6, state.work.get());
+    uint8_t *region = state.region.get();
+    if (!edgesMatter) {
+        if (regionGrow)
+            spBrushBands(box.top, box.bottom, [&](int first, int end) {
+                for (int i = first; i < end; ++i)
+                    spBrushMarkRow(region, nullptr, box, i, r2, threshold);
+            });
+    } else if (!spBrushEdges(state, box, x, y, width, height, image, r, r2, discRadius, threshold, regionGrow)) {
+        return;
+    }
 
     if (MP_UI_GetAbort() != 0)
         return;
-
-    uint16_t *edges = state.edges.get();
-    spBrushBands(box.top, box.bottom, [&](int first, int end) {
-        std::vector<uint16_t> channelMax(size_t(kSpBrushSide) * 3);
-        for (int i = first; i < end; ++i) {
-            const int dy = std::abs(i - kSpBrushCentre);
-            const int halfWidth = discRadius >= dy ? int(std::sqrt(float(discRadius * discRadius - dy * dy))) : 0;
-            uint16_t *out = edges + size_t(i) * kSpBrushSide;
-            // The disc's columns 707 - hw .. 706 + hw (hw at most 704) get the edge
-            // strength, all others 65535.
-            std::fill(out + box.left, out + box.right, uint16_t(65535));
-            if (halfWidth > 0)
-                spBrushEdgeRow(patch, patchLeft, patchColumns, i, kSpBrushCentre - halfWidth,
-                               kSpBrushCentre + halfWidth, out, channelMax.data());
-        }
-    });
-
-    if (MP_UI_GetAbort() != 0)
-        return;
-    const bool known = brushType == MP_SPBRUSH_REGIONGROW || brushType == MP_SPBRUSH_RAYCAST;
     if (known) {
         spBrushClearBox(state);
-        if (brushType == MP_SPBRUSH_REGIONGROW)
-            spBrushRegionGrow(state, box, r2, o, threshold);
+        if (regionGrow)
+            spBrushRegionGrow(state, box, r2, o);
         else
             spBrushRayCast(state, r, o, threshold);
         state.boxTop = box.top, state.boxBottom = box.bottom, state.boxLeft = box.left, state.boxRight = box.right;
     }
 
-    const int softness = int(std::pow(f, 1.5f) * float(r) * 0.1f);
     if (softness >= 1 && state.boxBottom > state.boxTop)
         spBrushSoften(state, softness);
+
+    // A stamp that a cancel may have left unfinished is not kept.
+    if (!edgesMatter && MP_UI_GetAbort() == 0) {
+        state.reusable = true;
+        state.reusableType = brushType;
+        state.reusableRadius = r;
+        state.reusableSoftness = softness;
+        state.reusableOpacity = o;
+    }
 }
 
 const uint16_t *MP_GetSPBrushShapeBuffer()

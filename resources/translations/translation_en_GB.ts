@@ -1491,10 +1491,6 @@ The full report is in %9</translation>
 <context>
     <name>CSelectivePainter</name>
     <message>
-        <source>Maske %1 - %2</source>
-        <translation>Mask %1 - %2</translation>
-    </message>
-    <message>
         <source>Selective Painter Window</source>
         <translation>Selective Painter</translation>
     </message>
@@ -1521,6 +1517,10 @@ The full report is in %9</translation>
     <message>
         <source>Die Daten des selektiven Zeichnens wurden nicht geladen: %1</source>
         <translation>The selective painter&apos;s data was not loaded: %1</translation>
+    </message>
+    <message>
+        <source>Selektives Zeichnen</source>
+        <translation>Selective painting</translation>
     </message>
 </context>
 <context>

@@ -4,11 +4,22 @@
 
 #include "selectivepainter/central_controls.h"
 
+#include "painter_window_fixture.h"
+
+#include "app/foundation/modal_helpers.h"
 #include "selectivepainter/colour_wheel.h"
+#include "selectivepainter/mask_container.h"
+#include "selectivepainter/mask_controls.h"
 #include "selectivepainter/painter_canvas.h"
+#include "selectivepainter/selective_painter.h"
 #include "selectivepainter/texture_selector.h"
 
 #include "../foundation/fake_main_window.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMouseEvent>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -72,7 +83,7 @@ TEST(CentralControlsMapping, PicksOnTheTwoHalvesMapIntoTheirPerspectiveRanges)
         {1.0f, 0.75f}, {-1.0f, 0.25f},   {2.0f, 0.75f},        {nan, 0.25f},
     };
     for (const auto &c : cases)
-        EXPECT_NEAR(CSePa_CentralControls::MapPerspectivePos(c.v), c.mapped, 1e-6f) << c.v;
+        EXPECT_NEAR(CSePa_CentralControls::PerspectiveFromPosition(c.v), c.mapped, 1e-6f) << c.v;
 }
 
 TEST_F(CentralControls, APickStopsPaintingFitsTheViewAndEndsWithTheReleasedPosition)
@@ -118,6 +129,45 @@ TEST_F(CentralControls, APickStopsPaintingFitsTheViewAndEndsWithTheReleasedPosit
     ASSERT_EQ(chosen.count(), 1);
     EXPECT_EQ(chosen.first().at(0).toInt(), 2);
     EXPECT_NEAR(chosen.first().at(1).toFloat(), 0.1875f, 0.002f);
+}
+
+// The window's side of a pick: the selected mask's type-page settings and the recalculation.
+struct PerspectiveTarget : ISePa_PerspectiveHost {
+    SSePa_TypeParam param{CSePa_MaskDescription::eTexture, 0};
+    int recalculations = 0;
+    SSePa_TypeParam *SelectedTypeParam() override { return &param; }
+    void RecalculateResult() override { ++recalculations; }
+};
+
+// A horizontal pick writes the picked direction and puts the other back to neutral (0.5),
+// a vertical one the other way round; each recalculates the result once. Without a pick a
+// reported position changes nothing.
+TEST_F(CentralControls, APickWritesThePerspectiveIntoTheSelectedMaskAndRecalculates)
+{
+    PerspectiveTarget target;
+    m_Central->SetPerspectiveHost(&target);
+    const struct {
+        int mode;
+        float pos, h, v;
+    } cases[] = {
+        {1, 0.0f, 0.25f, 0.5f}, {1, 0.49f, 0.1275f, 0.5f}, {1, 0.5f, 0.875f, 0.5f},
+        {1, 1.0f, 0.75f, 0.5f}, {2, 0.0f, 0.5f, 0.25f},    {2, 0.75f, 0.5f, 0.8125f},
+    };
+    for (const auto &c : cases) {
+        target.param.fTXT_PerspectiveHRel = target.param.fTXT_PerspectiveVRel = 0.1f;
+        target.recalculations = 0;
+        m_Central->OnPickPerspective(c.mode);
+        m_Central->OnSetPerspective(c.pos);
+        EXPECT_NEAR(target.param.fTXT_PerspectiveHRel, c.h, 1e-6f) << c.mode << " " << c.pos;
+        EXPECT_NEAR(target.param.fTXT_PerspectiveVRel, c.v, 1e-6f) << c.mode << " " << c.pos;
+        EXPECT_EQ(target.recalculations, 1);
+        EXPECT_EQ(m_Central->GetPerspectivePickMode(), 0);
+    }
+    target.recalculations = 0;
+    m_Central->OnSetPerspective(0.3f);
+    EXPECT_FLOAT_EQ(target.param.fTXT_PerspectiveVRel, 0.8125f);
+    EXPECT_EQ(target.recalculations, 0);
+    m_Central->SetPerspectiveHost(nullptr);
 }
 
 TEST_F(CentralControls, EscapeEndsAPickAndReturnsToTheCanvas)
@@ -197,6 +247,108 @@ TEST_F(CentralControls, SelectorAndColourWheelOpenAsPagesAndCloseBackToTheCanvas
     EXPECT_EQ(m_Central->GetCurrentPage(), CSePa_CentralControls::ePageCanvas);
     EXPECT_EQ(picked.count(), 0);
     EXPECT_EQ(stops.count(), 2);
+}
+
+// ---- In the painter window opened from the main window's post-processing dock.
+
+class CentralControlsInTheWindow : public qm_test::PainterWindowFixture
+{
+protected:
+    // Opens the painter, runs act in it and reports whether it ran.
+    void RunInPainter(const std::function<void(QDialog *, CSePa_CentralControls *, CSePa_MaskControls *)> &act)
+    {
+        OpenImage(320, 240);
+        bool ran = false;
+        const auto modal = qm_test::WhenModalShows([&](QWidget *window) {
+            auto *dialog = qobject_cast<QDialog *>(window);
+            auto *central = window->findChild<CSePa_CentralControls *>();
+            auto *masks = window->findChild<CSePa_MaskControls *>(QStringLiteral("SePaMaskControls"));
+            ASSERT_NE(dialog, nullptr);
+            ASSERT_NE(central, nullptr);
+            ASSERT_NE(masks, nullptr);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+            act(dialog, central, masks);
+            ran = true;
+            if (dialog->isVisible())
+                dialog->accept();
+        });
+        QTest::mouseClick(m_Window->findChild<QPushButton *>(QStringLiteral("m_pSelectivePainterOpenButton")),
+                          Qt::LeftButton);
+        EXPECT_TRUE(ran);
+    }
+    static void ClickChild(QWidget *parent, const char *name)
+    {
+        auto *button = parent->findChild<QPushButton *>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        ASSERT_TRUE(button->isEnabled()) << name;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+};
+
+// The colour wheel and the texture selector take the centre and Escape brings the canvas
+// back without closing the window; on the canvas a second Escape closes it.
+TEST_F(CentralControlsInTheWindow, PagesOpenFromTheMaskPanelAndEscapeReturnsToTheCanvas)
+{
+    RunInPainter([](QDialog *window, CSePa_CentralControls *central, CSePa_MaskControls *masks) {
+        ASSERT_EQ(central->GetCurrentPage(), CSePa_CentralControls::ePageCanvas);
+        const struct {
+            const char *type, *opener;
+            int page;
+        } pages[] = {
+            {"SP_ModeColorize", "SP_3D_ColorPick", CSePa_CentralControls::ePageColorWheel},
+            {"SP_ModeTexture", "SePaTextureSelector", CSePa_CentralControls::ePageSelector},
+        };
+        for (const auto &page : pages) {
+            SCOPED_TRACE(page.opener);
+            ClickChild(masks, page.type);
+            ClickChild(masks, page.opener);
+            EXPECT_EQ(central->GetCurrentPage(), page.page);
+            QTest::keyClick(window, Qt::Key_Escape);
+            EXPECT_EQ(central->GetCurrentPage(), CSePa_CentralControls::ePageCanvas);
+            EXPECT_TRUE(window->isVisible());
+        }
+        QTest::keyClick(window, Qt::Key_Escape);
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(window->result(), QDialog::Rejected);
+    });
+}
+
+// A colour clicked on the wheel becomes the selected colorize mask's destination colour
+// and colours the result; the centre returns to the canvas.
+TEST_F(CentralControlsInTheWindow, AColourChosenOnTheWheelReachesTheMaskAndTheResult)
+{
+    RunInPainter([this](QDialog *, CSePa_CentralControls *central, CSePa_MaskControls *masks) {
+        ClickChild(masks, "SP_ModeColorize");
+        // A full, active mask, so that the colorize layer covers the whole picture.
+        ClickChild(masks, "SP_MaskInvert");
+        CSePa_MaskContainer &container = g_pSelectivePainter->GetMaskContainer();
+        const CSePa_MaskDescription selected = container.GetSelectedMask();
+        ASSERT_EQ(selected.iType, CSePa_MaskDescription::eColorize);
+        if (!container.GetMask(selected).GetParam()->bActive)
+            ClickChild(masks, "SP_MaskActivate");
+        ASSERT_TRUE(container.GetMask(selected).GetParam()->bActive);
+        const QImage before = central->GetCanvas()->GetImage().copy();
+
+        ClickChild(masks, "SP_3D_ColorPick");
+        ASSERT_EQ(central->GetCurrentPage(), CSePa_CentralControls::ePageColorWheel);
+        CSePa_ColorWheelLabel *label = central->GetColorWheel()->GetLabel();
+        ASSERT_GT(label->GetRadius(), 20);
+        // Halfway out to the left of the centre: a half-saturated hue between red and blue.
+        const QPoint at = label->GetCentre() - QPoint(label->GetRadius() / 2, 0);
+        const QColor chosen = label->GetColorAt(at);
+        ASSERT_GT(chosen.alpha(), 0);
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), label->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(label, &move);
+        QTest::mouseClick(label, Qt::LeftButton, {}, at);
+
+        EXPECT_EQ(central->GetCurrentPage(), CSePa_CentralControls::ePageCanvas);
+        const QColor stored = container.GetTypeParam(selected).ColCOLORIZE_DstColor;
+        EXPECT_EQ(stored.rgb(), chosen.rgb());
+        const QImage after = central->GetCanvas()->GetImage();
+        ASSERT_EQ(after.size(), before.size());
+        EXPECT_NE(after, before) << "the result shows the new colour";
+    });
 }
 
 } // namespace central_controls_test

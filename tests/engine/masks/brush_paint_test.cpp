@@ -441,3 +441,89 @@ TEST_F(BrushPaint, AStrokeRunComputesTheSameStampsAndMasks)
 }
 
 } // namespace brush_paint_test
+
+namespace brush_paint_test
+{
+
+struct BrushAt {
+    int x, y;
+};
+
+std::vector<uint16_t> brushStampCopy()
+{
+    const uint16_t *shape = MP_GetSPBrushShapeBuffer();
+    return std::vector<uint16_t>(shape, shape + size_t(kSide) * kSide);
+}
+
+// The stamp is computed in row bands and ray bands on the engine's threads: one thread and
+// several give the same plane for every stroke, edges, softness and brush size included.
+TEST_F(BrushPaint, OneThreadAndManyComputeTheSameStamps)
+{
+    constexpr int w = 640, h = 480;
+    const std::vector<uint16_t> image = brushFixture(w, h);
+    struct Stroke {
+        int type, x, y;
+        float s, o, e, f;
+    } strokes[] = {
+        {MP_SPBRUSH_REGIONGROW, 320, 240, 1.0f, 1.0f, 0.5f, 0.5f},
+        {MP_SPBRUSH_RAYCAST, 330, 230, 0.7f, 0.8f, 0.6f, 0.4f},
+        {MP_SPBRUSH_REGIONGROW, 4, 470, 0.3f, 0.6f, 0.9f, 1.0f},
+        {MP_SPBRUSH_RAYCAST, 630, 5, 0.2f, 1.0f, 0.0f, 0.7f},
+        {MP_SPBRUSH_REGIONGROW, 160, 160, 0.5f, 1.0f, 0.0f, 0.0f},
+    };
+    std::vector<std::vector<uint16_t>> stamps[2];
+    for (const int threads : {1, 7}) {
+        testing::internal::CaptureStdout();
+        MP_UI_Init("", threads, 1920, 1080);
+        MP_UI_SetLogOutput(0);
+        testing::internal::GetCapturedStdout();
+        for (const Stroke &stroke : strokes) {
+            MP_CalcSPBrushShape(stroke.type, stroke.x, stroke.y, w, h, image.data(), stroke.s, stroke.o, stroke.e,
+                                stroke.f);
+            stamps[threads == 1 ? 0 : 1].push_back(brushStampCopy());
+        }
+    }
+    for (size_t i = 0; i < std::size(strokes); ++i)
+        EXPECT_TRUE(stamps[0][i] == stamps[1][i]) << "stroke " << i;
+}
+
+// Without edge detection the stamp does not depend on the image under the brush: one kept
+// from the last position is, byte for byte, the stamp computed afresh at the next one, and
+// any change of type, size, opacity or softness computes it anew.
+TEST_F(BrushPaint, WithoutEdgeDetectionAStampIsReusedOnlyForTheSameSettings)
+{
+    constexpr int w = 640, h = 480;
+    const std::vector<uint16_t> image = brushFixture(w, h);
+    const struct {
+        int type;
+        float s, o, e, f;
+    } brushes[] = {
+        // Each differs from the one before it in one setting: type, size, opacity, softness.
+        {MP_SPBRUSH_REGIONGROW, 0.4f, 0.9f, 0.0f, 0.5f}, {MP_SPBRUSH_RAYCAST, 0.4f, 0.9f, 0.0f, 0.5f},
+        {MP_SPBRUSH_RAYCAST, 0.3f, 0.9f, 0.0f, 0.5f},    {MP_SPBRUSH_RAYCAST, 0.3f, 0.5f, 0.0f, 0.5f},
+        {MP_SPBRUSH_RAYCAST, 0.3f, 0.5f, 0.0f, 0.0f},    {MP_SPBRUSH_REGIONGROW, 0.4f, 0.9f, 0.0005f, 0.5f},
+    };
+    // Each brush afresh at one position (after an edge-detecting brush has used the plane),
+    // then kept for another.
+    std::vector<std::vector<uint16_t>> fresh;
+    for (const auto &b : brushes) {
+        MP_CalcSPBrushShape(MP_SPBRUSH_RAYCAST, 200, 200, w, h, image.data(), 0.6f, 1.0f, 0.8f, 0.3f);
+        MP_CalcSPBrushShape(b.type, 160, 120, w, h, image.data(), b.s, b.o, b.e, b.f);
+        fresh.push_back(brushStampCopy());
+    }
+    // The last brush has an edge detection too small to count: the same stamp as the first.
+    EXPECT_TRUE(fresh.back() == fresh.front());
+    for (size_t i = 1; i + 1 < fresh.size(); ++i)
+        EXPECT_FALSE(fresh[i] == fresh[i - 1]) << "brush " << i;
+
+    const BrushAt positions[] = {{480, 360}, {3, 470}, {639, 0}, {-50, 200}};
+    for (size_t i = 0; i < std::size(brushes); ++i) {
+        const auto &b = brushes[i];
+        for (const BrushAt &at : positions) {
+            MP_CalcSPBrushShape(b.type, at.x, at.y, w, h, image.data(), b.s, b.o, b.e, b.f);
+            EXPECT_TRUE(brushStampCopy() == fresh[i]) << "brush " << i << " at " << at.x << ", " << at.y;
+        }
+    }
+}
+
+} // namespace brush_paint_test
