@@ -317,8 +317,9 @@ bool CSelectivePainter::RunWindow(const QString &target)
     CSelectivePainterPaintHost paintHost; // outlives the paint bar
     paintHost.masks = m_pMasks.get();
     // The mask panel works on the painter's masks; the host outlives the panel.
-    CSePa_ContainerMaskHost maskHost(*m_pMasks, m_SubTypes, m_pPainter.get());
+    CSePa_ContainerMaskHost maskHost(*m_pMasks, m_SubTypes, m_pPainter.get(), m_pImages.get());
     CSePa_PaintControls *paintBar = nullptr; // made below the canvas; outlives the window
+    CSePa_MaskControls *maskPanel = nullptr; // made after the paint bar
     CSelectivePainterDialog window(m_pParent);
     m_pWindow = &window;
     window.setObjectName(QStringLiteral("selective_painter"));
@@ -362,12 +363,14 @@ bool CSelectivePainter::RunWindow(const QString &target)
     QObject::connect(canvas, &CSePa_Image::SigSetPerspective, central, &CSePa_CentralControls::OnSetPerspective,
                      Qt::DirectConnection);
     // The window's update pass: every panel's flags reach the canvas and the panels.
-    const auto onUpdate = [canvas, mainControls, maskDisplay, &paintBar](quint32 flags) {
+    const auto onUpdate = [canvas, mainControls, maskDisplay, &paintBar, &maskPanel](quint32 flags) {
         if (paintBar)
             paintBar->UpdateControls();
         canvas->Update(flags);
         mainControls->Update(flags);
         maskDisplay->Update(flags);
+        if (maskPanel)
+            maskPanel->Update(flags);
     };
     QObject::connect(canvas, &CSePa_Image::SigUpdate, &window, onUpdate);
     QObject::connect(central, &CSePa_CentralControls::SigUpdate, &window, onUpdate);
@@ -401,6 +404,9 @@ bool CSelectivePainter::RunWindow(const QString &target)
     QObject::connect(maskControls, &CSePa_MaskControls::SigUpdate, &window, onUpdate);
     QObject::connect(m_pMasks.get(), &CSePa_MaskContainer::SigUpdate, &window, onUpdate);
     maskHost.m_OnRecalculate = [onUpdate] { onUpdate(1); };
+    maskHost.m_PanelUsable = [central] {
+        return central->GetCurrentPage() == 0 && central->GetPerspectivePickMode() == 0;
+    };
     QObject::connect(maskControls, &CSePa_MaskControls::SigSelectTexture, central,
                      &CSePa_CentralControls::OnOpenSelector);
     QObject::connect(maskControls, &CSePa_MaskControls::SigOpenColorWheel, central,
@@ -412,6 +418,7 @@ bool CSelectivePainter::RunWindow(const QString &target)
     QObject::connect(central->GetColorWheel(), &CSePa_ColorWheel::SigColorSelect, maskControls,
                      &CSePa_MaskControls::COLORIZE_OnDstColorPicked);
     maskControls->SetOfferedTypes(0x3F);
+    maskPanel = maskControls;
 
     // The keys read from the main window's shortcuts.
     SSePa_ShortcutTargets shortcutTargets;
