@@ -48,11 +48,12 @@ TEST_F(PainterPipeline, AnInvertedMaskReachesTheResultAfterOk)
         ASSERT_NE(selector, nullptr);
         selector->setCurrentIndex(2); // an exposure mask
         chosen = g_pSelectivePainter->GetMaskContainer().GetSelectedMask();
-        QTest::mouseClick(masks->findChild<QPushButton *>(QStringLiteral("SP_MaskInvert")), Qt::LeftButton);
+        // Invert works on an active mask only.
         auto *activate = masks->findChild<QPushButton *>(QStringLiteral("SP_MaskActivate"));
         ASSERT_NE(activate, nullptr);
         if (!activate->isChecked())
             QTest::mouseClick(activate, Qt::LeftButton);
+        QTest::mouseClick(masks->findChild<QPushButton *>(QStringLiteral("SP_MaskInvert")), Qt::LeftButton);
         auto *ok = modal->findChild<QDialogButtonBox *>();
         ASSERT_NE(ok, nullptr);
         QTest::mouseClick(ok->button(QDialogButtonBox::Ok), Qt::LeftButton);
