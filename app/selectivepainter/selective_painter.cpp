@@ -18,6 +18,7 @@
 #include "foundation/GUI/message_helpers.h"
 #include "foundation/main_window_hooks.h"
 #include "masks/create_mask_buffer.h"
+#include "postprocessing/post_processing_dock.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -399,7 +400,9 @@ bool CSelectivePainter::RunWindow(const QString &target)
 
     // The mask panel under the mask display, offering every mask type; it opens the centre's
     // texture selector, colour wheel and perspective pick.
-    auto *maskControls = new CSePa_MaskControls(&maskHost, &window);
+    auto *maskControls = new CSePa_MaskControls(&maskHost, &window, [](QComboBox *layerFX) {
+        HDRPostProcessingDockWidget::fillBlendModeComboBox(layerFX);
+    });
     panels->insertWidget(panels->indexOf(maskDisplay) + 1, maskControls, 1);
     QObject::connect(maskControls, &CSePa_MaskControls::SigUpdate, &window, onUpdate);
     QObject::connect(m_pMasks.get(), &CSePa_MaskContainer::SigUpdate, &window, onUpdate);

@@ -787,6 +787,14 @@ TEST_F(SePaMaskControlsWindow, TypeAndRowSelectTheContainersMaskAndTheRefreshSho
         EXPECT_TRUE(Child("SP_RemoveMask")->isEnabled());
         EXPECT_TRUE(Child<GUI::CSlider>("SePaMaskIntensity")->IsEnabled());
         EXPECT_FLOAT_EQ(Child<GUI::CSlider>("SePaMaskIntensity")->GetRelativeValue(), 0.25f);
+        // The layer effect list holds the blend modes; the choice goes into the record.
+        auto *layerFX = Child<QComboBox>("SePaLayerFX");
+        int modeRow = 1;
+        while (modeRow < layerFX->count() && !layerFX->itemData(modeRow).isValid())
+            ++modeRow;
+        ASSERT_LT(modeRow, layerFX->count());
+        layerFX->setCurrentIndex(modeRow);
+        EXPECT_EQ(param.iLayerFX, layerFX->itemData(modeRow).toInt());
         // Only the active mask's row is marked.
         EXPECT_NE(Selector()->itemIcon(2).cacheKey(), Selector()->itemIcon(1).cacheKey());
         EXPECT_EQ(Selector()->itemIcon(0).cacheKey(), Selector()->itemIcon(1).cacheKey());
