@@ -844,9 +844,8 @@ void CSePa_MaskControls::OnSubTypeSelected(int iCBIdx)
     if (type < 0 || type >= CSePa_SubTypeLists::kTypeCount || iCBIdx < 0 || iCBIdx >= m_pSubTypeSelector->count())
         return;
     const unsigned slot = m_pSubTypeSelector->itemData(iCBIdx).toUInt();
-    const int subType = slot < CSePa_MaskDescription::sGetNumSubTypes(type)
-                            ? CSePa_MaskDescription::sGetSubType(type, int(slot))
-                            : -1;
+    const int subType =
+        slot < CSePa_MaskDescription::sGetNumSubTypes(type) ? CSePa_MaskDescription::sGetSubType(type, int(slot)) : -1;
     const bool enabled = CSePa_MaskDescription::sIsEnabled(type, subType);
     const CSePa_MaskDescription mask = enabled ? CSePa_MaskDescription(type, subType) : CSePa_MaskDescription();
     std::printf("OCSePa_MaskControls::OnSubTypeSelected() -> Type: %d   Index: %d\n", mask.iType,
@@ -927,8 +926,8 @@ void CSePa_MaskControls::OnRemove()
 {
     if (!m_pHost || !m_pHost->SelectedMask().IsValid() || SelectedDescription().iType < 0)
         return;
-    if (!GUI::SecurityQuery(this, tr("Maske Löschen"), tr("Soll die Maske inklusive aller Einstellungen gelöscht werden?"),
-                            tr("Ja"), tr("Nein")))
+    if (!GUI::SecurityQuery(this, tr("Maske Löschen"),
+                            tr("Soll die Maske inklusive aller Einstellungen gelöscht werden?"), tr("Ja"), tr("Nein")))
         return;
     ResetSelectionState();
     RunOperation(ESePa_MaskOperation::eRemove, 0);
@@ -1241,9 +1240,8 @@ bool CSePa_MaskControls::ActivateThisOnly(int iTypeIdx, int iRow)
         return false;
     std::printf("CSePa_MaskControls::ActivateThisOnly() - Size: %d\n", int(m_pSubTypes->GetOrder(iTypeIdx).size()));
     std::fflush(stdout);
-    ForEachListedMask(iTypeIdx, [chosen](unsigned slot, SSePa_MaskBufferParam &param) {
-        param.bActive = int(slot) == chosen;
-    });
+    ForEachListedMask(iTypeIdx,
+                      [chosen](unsigned slot, SSePa_MaskBufferParam &param) { param.bActive = int(slot) == chosen; });
     return true;
 }
 

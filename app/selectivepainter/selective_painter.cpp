@@ -400,9 +400,8 @@ bool CSelectivePainter::RunWindow(const QString &target)
 
     // The mask panel under the mask display, offering every mask type; it opens the centre's
     // texture selector, colour wheel and perspective pick.
-    auto *maskControls = new CSePa_MaskControls(&maskHost, &window, [](QComboBox *layerFX) {
-        HDRPostProcessingDockWidget::fillBlendModeComboBox(layerFX);
-    });
+    auto *maskControls = new CSePa_MaskControls(
+        &maskHost, &window, [](QComboBox *layerFX) { HDRPostProcessingDockWidget::fillBlendModeComboBox(layerFX); });
     panels->insertWidget(panels->indexOf(maskDisplay) + 1, maskControls, 1);
     QObject::connect(maskControls, &CSePa_MaskControls::SigUpdate, &window, onUpdate);
     QObject::connect(m_pMasks.get(), &CSePa_MaskContainer::SigUpdate, &window, onUpdate);

@@ -8,9 +8,9 @@
 
 #include "painter_window_fixture.h"
 
-#include "selectivepainter/mask_controls.h"
 #include "selectivepainter/container_mask_host.h"
 #include "selectivepainter/mask_container.h"
+#include "selectivepainter/mask_controls.h"
 #include "selectivepainter/selective_painter.h"
 
 #include "../foundation/fake_main_window.h"
@@ -846,8 +846,9 @@ TEST_F(SePaMaskControlsWindow, ContextMenuMovesRenamesAndActivatesSubTypes)
         maskControlsTestMenu(Selector(), 1, QStringLiteral("ActivateOnlyThis"));
         for (int row = 0; row < Selector()->count(); ++row) {
             const int slot = panel->GetSubTypeIndex(0, row);
-            EXPECT_EQ(Masks().GetMaskParam(CSePa_MaskDescription(0, CSePa_MaskDescription::sGetSubType(0, slot))).bActive,
-                      slot == 13)
+            EXPECT_EQ(
+                Masks().GetMaskParam(CSePa_MaskDescription(0, CSePa_MaskDescription::sGetSubType(0, slot))).bActive,
+                slot == 13)
                 << row;
         }
         EXPECT_EQ(Selector()->currentIndex(), 0);
