@@ -3,12 +3,13 @@
 #include "selectivepainter/brush_dab.h"
 #include "selectivepainter/mask_container.h"
 #include "selectivepainter/painter.h"
+#include "selectivepainter/painter_buffers.h"
 
 #include <cstdio>
 
 CSePa_ContainerMaskHost::CSePa_ContainerMaskHost(CSePa_MaskContainer &masks, CSePa_SubTypeLists &subTypes,
-                                                 CSePa_Painter *painter)
-    : m_Masks(masks), m_SubTypes(subTypes), m_pPainter(painter)
+                                                 CSePa_Painter *painter, CSePa_ImageContainer *images)
+    : m_Masks(masks), m_SubTypes(subTypes), m_pPainter(painter), m_pImages(images)
 {
 }
 
@@ -59,15 +60,11 @@ bool CSePa_ContainerMaskHost::RunMaskOperation(ESePa_MaskOperation operation, in
 
     if (!m_Masks.IsMaskSelected())
         return false;
+    if (operation == ESePa_MaskOperation::eRemove)
+        return RemoveSelectedMask();
+    // The undo point is taken even when the operation then changes nothing.
     m_Masks.StoreUndo(true);
     switch (operation) {
-    case ESePa_MaskOperation::eRemove: {
-        const bool cleared = m_Masks.ClearSelectedMask();
-        if (cleared)
-            m_Masks.GetMask(m_Masks.GetSelectedMask()).GetParam()->bActive = false;
-        m_Masks.RefreshMaskImage();
-        return cleared;
-    }
     case ESePa_MaskOperation::eClear:
         return m_Masks.ClearSelectedMask();
     case ESePa_MaskOperation::eInvert:
@@ -98,4 +95,50 @@ void CSePa_ContainerMaskHost::Recalculate()
     }
     if (m_OnRecalculate)
         m_OnRecalculate();
+}
+
+void CSePa_ContainerMaskHost::RefreshMaskImage()
+{
+    m_Masks.RefreshMaskImage();
+}
+
+bool CSePa_ContainerMaskHost::IsUndoRedoAvailable(int mode)
+{
+    return m_Masks.IsUndoRedoAvailable(mode);
+}
+
+bool CSePa_ContainerMaskHost::HasCopiedMask()
+{
+    return m_Masks.HasCopiedMask();
+}
+
+bool CSePa_ContainerMaskHost::IsCopiedMaskSelected()
+{
+    return m_Masks.IsCopiedMaskSelected();
+}
+
+bool CSePa_ContainerMaskHost::RemoveSelectedMask()
+{
+    const CSePa_MaskDescription mask = m_Masks.GetSelectedMask();
+    if (!mask.IsValid())
+        return false;
+    // A composite mask's picture goes too: its slot shows the checkerboard again.
+    if (mask.iType == CSePa_MaskDescription::eComposite && m_pImages) {
+        std::printf("CSePa_MaskControls::RemoveImage()\n");
+        std::fflush(stdout);
+        TSePa_ImageBuffer &image = m_pImages->GetImage(mask.GetSubTypeIndex());
+        if (image.HasData())
+            image.SetCheckerboard();
+    }
+    // A removal is no undo step: the whole history goes, whichever mask it belonged to.
+    m_Masks.ClearUndoRedo(2);
+    m_Masks.ClearSelectedMask();
+    SSePa_MaskBufferParam &param = m_Masks.GetMaskParam(mask);
+    param.bOccupied = false;
+    param.bActive = false;
+    param.fIntensityRel = 1.0f;
+    param.iLayerFX = 0;
+    m_Masks.GetTypeParam(mask).ResetAll();
+    m_Masks.RefreshMaskImage();
+    return true;
 }

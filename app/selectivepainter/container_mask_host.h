@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class CSePa_ImageContainer;
 class CSePa_MaskContainer;
 class CSePa_SubTypeLists;
 class CSePa_Painter;
@@ -16,7 +17,10 @@ class CSePa_Painter;
 class CSePa_ContainerMaskHost : public ISePa_MaskControlsHost
 {
 public:
-    CSePa_ContainerMaskHost(CSePa_MaskContainer &masks, CSePa_SubTypeLists &subTypes, CSePa_Painter *painter);
+    // Images: the composite images, whose slot a removed composite mask turns into the
+    // checkerboard; null when there are none.
+    CSePa_ContainerMaskHost(CSePa_MaskContainer &masks, CSePa_SubTypeLists &subTypes, CSePa_Painter *painter,
+                            CSePa_ImageContainer *images = nullptr);
 
     CSePa_MaskDescription SelectedMask() const override;
     void SelectMask(const CSePa_MaskDescription &mask) override;
@@ -24,13 +28,24 @@ public:
     CSePa_MaskParam *MaskParam(const CSePa_MaskDescription &mask) override;
     bool RunMaskOperation(ESePa_MaskOperation operation, int argument) override;
     void Recalculate() override;
+    void RefreshMaskImage() override;
+    bool IsUndoRedoAvailable(int mode) override;
+    bool HasCopiedMask() override;
+    bool IsCopiedMaskSelected() override;
+    bool IsPanelUsable() override { return !m_PanelUsable || m_PanelUsable(); }
     CSePa_SubTypeLists *SubTypeLists() override { return &m_SubTypes; }
 
     // Called after every recalculation, for the window to refresh what it shows.
     std::function<void()> m_OnRecalculate;
+    // Whether the centre leaves the panel usable; unset: always.
+    std::function<bool()> m_PanelUsable;
 
 private:
     CSePa_MaskContainer &m_Masks;
     CSePa_SubTypeLists &m_SubTypes;
     CSePa_Painter *m_pPainter;
+    CSePa_ImageContainer *m_pImages;
+
+    // The whole selected slot back to empty, without an undo point.
+    bool RemoveSelectedMask();
 };

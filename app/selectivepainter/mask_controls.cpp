@@ -6,6 +6,7 @@
 #include "foundation/GUI/check_box.h"
 #include "foundation/GUI/color_element.h"
 #include "foundation/GUI/combo_box.h"
+#include "foundation/GUI/message_helpers.h"
 #include "foundation/GUI/metrics.h"
 #include "foundation/GUI/push_buttons.h"
 #include "foundation/GUI/sliders.h"
@@ -14,8 +15,6 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QInputDialog>
-#include <QLineEdit>
 #include <QMenu>
 #include <QPixmap>
 #include <QScrollBar>
@@ -32,16 +31,13 @@
 namespace
 {
 
-// Passes of the light and strong erosion and dilation, and the gamma (x 1000) of the
-// intensity decrease and increase: the ids 0..5 of the operation row.
+// The operation row 0..5: the container operation (0 erode, 1 dilate, 2 intensity) and
+// its strength (passes, or gamma x 1000: 1.16 decreases, 0.84 increases the intensity).
 struct SMaskControlsOperation {
-    ESePa_MaskOperation operation;
-    int argument;
+    int operation;
+    int strength;
 };
-constexpr SMaskControlsOperation kMaskControlsOperations[6] = {
-    {ESePa_MaskOperation::eErode, 1},  {ESePa_MaskOperation::eErode, 4},        {ESePa_MaskOperation::eDilate, 1},
-    {ESePa_MaskOperation::eDilate, 4}, {ESePa_MaskOperation::eIntensity, 1250}, {ESePa_MaskOperation::eIntensity, 800},
-};
+constexpr SMaskControlsOperation kMaskControlsOperations[6] = {{0, 1}, {0, 5}, {1, 1}, {1, 5}, {2, 1160}, {2, 840}};
 
 // The standard sub-types whose effect has a smart variant.
 constexpr unsigned kMaskControlsSmartSubTypes[] = {1, 2, 3, 4, 10, 11, 6, 8, 9, 13};
@@ -160,6 +156,13 @@ void CSePa_MaskControls::CreateTypeButtons(QVBoxLayout *layout)
         row->addWidget(button);
     }
     row->addStretch(1);
+    for (int type = 0; type < CSePa_SubTypeLists::kTypeCount; ++type) {
+        if (CSePa_MaskDescription::sGetSubTypes(type).empty())
+            continue;
+        ++m_iAvailableTypes;
+        if (m_iFirstAvailableType < 0)
+            m_iFirstAvailableType = type;
+    }
     m_pTypeRow->hide();
     connect(m_pTypeGroup, &GUI::CButtonGroup::SigButtonPressed, this, [this](int id) { OnTypeSelected(id); });
     layout->addWidget(m_pTypeRow);
@@ -592,6 +595,7 @@ void CSePa_MaskControls::SetOfferedTypes(quint32 typeFlags)
         }
     }
     m_pTypeRow->setVisible(offered > 1);
+    m_iFirstEnabledType = first;
     if (first >= 0) {
         m_pTypeGroup->SetCheckedButton(first, true);
         OnTypeSelected(first, true);
@@ -600,10 +604,10 @@ void CSePa_MaskControls::SetOfferedTypes(quint32 typeFlags)
 
 void CSePa_MaskControls::SetPanelEnabled(bool enabled)
 {
-    std::printf("CSePa_ScrollArea::setEnabled(): %d\n", enabled ? 1 : 0);
-    std::fflush(stdout);
     if (enabled == isEnabled())
         return;
+    std::printf("CSePa_ScrollArea::setEnabled(): %d\n", enabled ? 1 : 0);
+    std::fflush(stdout);
     if (!enabled)
         SetRememberedPosition(verticalScrollBar()->value());
     setEnabled(enabled);
@@ -628,11 +632,12 @@ void CSePa_MaskControls::tLoad(QSettings &settings)
 
 void CSePa_MaskControls::showEvent(QShowEvent *event)
 {
-    CSePa_ScrollArea::showEvent(event);
     if (m_bFirstShow) {
         m_bFirstShow = false;
-        UpdateTypeControls();
+        InitTypeSelector();
+        m_OpenDescription = CSePa_MaskDescription();
     }
+    CSePa_ScrollArea::showEvent(event);
 }
 
 CSePa_MaskDescription CSePa_MaskControls::SelectedDescription() const
@@ -658,22 +663,106 @@ CSePa_MaskParam *CSePa_MaskControls::SelectedMaskParam() const
 void CSePa_MaskControls::FillSubTypeSelector()
 {
     const int type = CurrentType();
-    const QVector<unsigned int> &order = m_pSubTypes->GetOrder(type);
-    unsigned &selected = m_SelectedSubType[size_t(type)];
-    if (!order.contains(selected))
-        selected = order.isEmpty() ? CSePa_SubTypeLists::kNoSubType : order.front();
+    const int open = m_OpenDescription.iType == type
+                         ? CSePa_MaskDescription::sGetSubTypeIndex(m_OpenDescription.iType, m_OpenDescription.iSubType)
+                         : -1;
+    std::printf("CSePa_MaskControls::InitSubTypeSelector() -> Open index: %d\n", open);
+    std::fflush(stdout);
 
     const QSignalBlocker blocker(m_pSubTypeSelector);
     m_pSubTypeSelector->clear();
-    for (unsigned key : order) {
-        const CSePa_MaskDescription mask(type, CSePa_MaskDescription::sGetSubType(type, int(key)));
-        const SSePa_MaskBufferParam *param = m_pHost ? m_pHost->MaskBufferParam(mask) : nullptr;
-        m_pSubTypeSelector->addItem(param && param->bOccupied ? m_OccupiedItemIcon : m_EmptyItemIcon,
-                                    m_pSubTypes->GetSubTypeName(type, key), key);
+    if (type < 0 || type >= CSePa_SubTypeLists::kTypeCount)
+        return;
+    const int slotCount = int(CSePa_MaskDescription::sGetNumSubTypes(type));
+    m_pSubTypeSelector->setMaxVisibleItems(std::max(slotCount, 1));
+    for (int position = 0; position < slotCount; ++position) {
+        const int slot = GetSubTypeIndex(type, position);
+        if (slot < 0 || !CSePa_MaskDescription::sIsEnabled(type, CSePa_MaskDescription::sGetSubType(type, slot)))
+            continue;
+        m_pSubTypeSelector->addItem(m_EmptyItemIcon, GetSubTypeName(type, slot), unsigned(slot));
     }
-    m_pSubTypeSelector->setCurrentIndex(int(order.indexOf(selected)));
-    if (m_pHost && selected != CSePa_SubTypeLists::kNoSubType)
-        m_pHost->SelectMask(SelectedDescription());
+    int row = open >= 0 ? m_pSubTypeSelector->findData(unsigned(open)) : -1;
+    if (row < 0 && m_pSubTypeSelector->count() > 0)
+        row = 0;
+    if (row >= 0) {
+        m_pSubTypeSelector->setCurrentIndex(row);
+        OnSubTypeSelected(row);
+    } else {
+        m_SelectedSubType[size_t(type)] = CSePa_SubTypeLists::kNoSubType;
+    }
+}
+
+void CSePa_MaskControls::InitTypeSelector()
+{
+    std::printf("CSePa_MaskControls::InitTypeSelector() -> Num available type(s): %d - First available index: %d - "
+                "First enabled index: %d - Open index: %d\n",
+                m_iAvailableTypes, m_iFirstAvailableType, m_iFirstEnabledType, m_OpenDescription.iType);
+    std::fflush(stdout);
+    int type = m_OpenDescription.iType;
+    if (type < 0 || type >= CSePa_SubTypeLists::kTypeCount)
+        type = m_iFirstEnabledType;
+    if (type < 0 || type >= CSePa_SubTypeLists::kTypeCount)
+        return;
+    m_pTypeGroup->SetCheckedButton(type, true);
+    OnTypeSelected(type, true);
+}
+
+void CSePa_MaskControls::InitTypeControls()
+{
+    UpdateTypeControls();
+    std::printf("CSePa_MaskControls::InitTypeControls() -> Num available layer FX: %d\n",
+                m_pLayerFX->CountSelectableItems());
+    std::fflush(stdout);
+}
+
+void CSePa_MaskControls::UpdateSubTypeSelectable()
+{
+    for (int row = 0; row < m_pSubTypeSelector->count(); ++row)
+        m_pSubTypeSelector->SetItemSelectable(row, true);
+}
+
+void CSePa_MaskControls::UpdateOperationButtons(const SSePa_MaskBufferParam *buffer)
+{
+    const bool act = buffer && buffer->bActive;
+    const bool filled = act && buffer->bOccupied;
+    const bool copied = m_pHost && m_pHost->HasCopiedMask();
+    const bool copiedSelected = m_pHost && m_pHost->IsCopiedMaskSelected();
+    m_pCopy->setEnabled(filled);
+    for (GUI::CPushButton *button : m_PastePlain)
+        button->setEnabled(copied);
+    for (GUI::CPushButton *button : m_PasteVariants)
+        button->setEnabled(filled && copied && !copiedSelected);
+    m_pUndo->setEnabled(act && m_pHost && m_pHost->IsUndoRedoAvailable(0));
+    m_pRedo->setEnabled(act && m_pHost && m_pHost->IsUndoRedoAvailable(1));
+    for (GUI::CPushButton *button : m_OperationButtons)
+        button->setEnabled(filled);
+    m_pInvert->setEnabled(act);
+    m_pClear->setEnabled(filled);
+    m_pSmoothLight->setEnabled(filled);
+    m_pSmoothStrong->setEnabled(filled);
+    m_pSmoothVeryStrong->setEnabled(filled);
+    m_pLoad->setEnabled(true);
+    m_pSave->setEnabled(filled);
+    m_pAddGradient->setEnabled(true);
+}
+
+void CSePa_MaskControls::Update(quint32 flags)
+{
+    Q_UNUSED(flags);
+    const int type = CurrentType();
+    if (type >= 0 && type < CSePa_SubTypeLists::kTypeCount && m_pHost) {
+        const unsigned slotCount = CSePa_MaskDescription::sGetNumSubTypes(type);
+        for (int row = 0; row < m_pSubTypeSelector->count(); ++row) {
+            const unsigned slot = m_pSubTypeSelector->itemData(row).toUInt();
+            const int subType = slot < slotCount ? CSePa_MaskDescription::sGetSubType(type, int(slot)) : -1;
+            if (!CSePa_MaskDescription::sIsEnabled(type, subType))
+                continue;
+            const SSePa_MaskBufferParam *param = m_pHost->MaskBufferParam(CSePa_MaskDescription(type, subType));
+            m_pSubTypeSelector->setItemIcon(row, param && param->bActive ? m_OccupiedItemIcon : m_EmptyItemIcon);
+        }
+    }
+    UpdateTypeControls();
+    SetPanelEnabled(!m_pHost || m_pHost->IsPanelUsable());
 }
 
 void CSePa_MaskControls::UpdateTypeControls()
@@ -685,8 +774,10 @@ void CSePa_MaskControls::UpdateTypeControls()
     GUI::SetChecked(m_pActivate, active, true);
     m_pActivate->setIcon(
         QIcon::fromTheme(active ? QStringLiteral("SP_MaskActive") : QStringLiteral("SP_MaskInActive")));
+    m_pActivate->setEnabled(true);
     m_pIntensity->SetRelativeValue(buffer ? buffer->fIntensityRel : SePaMaskRange::MaskIntensity.DefaultRel(), true);
-    m_pRemove->setEnabled(buffer && buffer->bOccupied);
+    m_pRemove->setEnabled(active);
+    UpdateSubTypeSelectable();
     m_pTypeStack->ShowCurrentType(active);
     m_pIntensity->SetEnabled(active);
     m_pLayerFX->setEnabled(active);
@@ -695,8 +786,13 @@ void CSePa_MaskControls::UpdateTypeControls()
         if (row >= 0)
             m_pLayerFX->SetCurrentIndex(row, true);
     }
+    UpdateOperationButtons(buffer);
 
+    // The intensity belongs to every type but 3D, the layer effect to the image-like ones.
     const int type = CurrentType();
+    m_pIntensity->setVisible(type != CSePa_MaskDescription::e3D);
+    m_pLayerFX->setVisible(type == CSePa_MaskDescription::eComposite || type == CSePa_MaskDescription::eTexture ||
+                           type == CSePa_MaskDescription::eColorize);
     if (param && type >= 0) {
         for (const SPageSlider &slider : m_PageSliders[size_t(type)])
             slider.pSlider->SetRelativeValue(param->*slider.pField, true);
@@ -734,26 +830,41 @@ void CSePa_MaskControls::OnTypeSelected(int iTypeIdx, bool bForce)
 {
     if (iTypeIdx < 0 || iTypeIdx >= CSePa_SubTypeLists::kTypeCount || (!bForce && iTypeIdx == CurrentType()))
         return;
-    std::printf("CSePa_MaskControls::OnTypeSelected() -> %d\n", iTypeIdx);
+    std::printf("CSePa_MaskControls::OnTypeSelected() -> %d - Forced: %s\n", iTypeIdx, bForce ? "Yes" : "No");
     std::fflush(stdout);
     m_pTypeStack->SetCurrentType(iTypeIdx);
     FillSubTypeSelector();
-    UpdateTypeControls();
-    emit SigSelected(SelectedDescription());
+    InitTypeControls();
     emit SigUpdate(16);
 }
 
 void CSePa_MaskControls::OnSubTypeSelected(int iCBIdx)
 {
     const int type = CurrentType();
-    const unsigned key = m_pSubTypes->GetSubTypeAt(type, iCBIdx);
-    if (key == CSePa_SubTypeLists::kNoSubType)
+    if (type < 0 || type >= CSePa_SubTypeLists::kTypeCount || iCBIdx < 0 || iCBIdx >= m_pSubTypeSelector->count())
         return;
-    m_SelectedSubType[size_t(type)] = key;
+    const unsigned slot = m_pSubTypeSelector->itemData(iCBIdx).toUInt();
+    const int subType =
+        slot < CSePa_MaskDescription::sGetNumSubTypes(type) ? CSePa_MaskDescription::sGetSubType(type, int(slot)) : -1;
+    const bool enabled = CSePa_MaskDescription::sIsEnabled(type, subType);
+    const CSePa_MaskDescription mask = enabled ? CSePa_MaskDescription(type, subType) : CSePa_MaskDescription();
+    std::printf("OCSePa_MaskControls::OnSubTypeSelected() -> Type: %d   Index: %d\n", mask.iType,
+                enabled ? int(slot) : -1);
+    std::fflush(stdout);
+    m_SelectedSubType[size_t(type)] = enabled ? slot : CSePa_SubTypeLists::kNoSubType;
+    // The host selects the mask in the container, which redraws it, recalculates and
+    // signals the window's refresh.
     if (m_pHost)
-        m_pHost->SelectMask(SelectedDescription());
+        m_pHost->SelectMask(mask);
     UpdateTypeControls();
-    emit SigSelected(SelectedDescription());
+    emit SigSelected(mask);
+    emit SigStopPainting();
+}
+
+void CSePa_MaskControls::RecalculateAndUpdate()
+{
+    if (m_pHost)
+        m_pHost->Recalculate();
     emit SigUpdate(1);
 }
 
@@ -764,10 +875,11 @@ void CSePa_MaskControls::OnActivate()
         GUI::SetChecked(m_pActivate, false, true);
         return;
     }
+    // Not part of the undo history: only the flag changes.
     buffer->bActive = m_pActivate->isChecked();
+    m_pHost->RefreshMaskImage();
     UpdateTypeControls();
-    m_pHost->Recalculate();
-    emit SigUpdate(1);
+    RecalculateAndUpdate();
 }
 
 void CSePa_MaskControls::OnLayerFXSelected(int iCBIdx)
@@ -791,94 +903,141 @@ void CSePa_MaskControls::OnIntensity()
     emit SigUpdate(1);
 }
 
-void CSePa_MaskControls::RunOperation(ESePa_MaskOperation operation, int argument)
+bool CSePa_MaskControls::RunOperation(ESePa_MaskOperation operation, int argument)
 {
     if (!m_pHost || SelectedDescription().iType < 0)
-        return;
-    if (!m_pHost->RunMaskOperation(operation, argument))
-        return;
-    FillSubTypeSelector(); // the occupied marks may have changed
+        return false;
+    const bool changed = m_pHost->RunMaskOperation(operation, argument);
     UpdateTypeControls();
-    m_pHost->Recalculate();
-    emit SigUpdate(1);
+    return changed;
+}
+
+void CSePa_MaskControls::PerformOperation(int operation, int strength)
+{
+    static constexpr ESePa_MaskOperation kinds[3] = {ESePa_MaskOperation::eErode, ESePa_MaskOperation::eDilate,
+                                                     ESePa_MaskOperation::eIntensity};
+    if (operation < 0 || operation > 2)
+        return;
+    if (RunOperation(kinds[operation], strength))
+        RecalculateAndUpdate();
 }
 
 void CSePa_MaskControls::OnRemove()
 {
+    if (!m_pHost || !m_pHost->SelectedMask().IsValid() || SelectedDescription().iType < 0)
+        return;
+    if (!GUI::SecurityQuery(this, tr("Maske Löschen"),
+                            tr("Soll die Maske inklusive aller Einstellungen gelöscht werden?"), tr("Ja"), tr("Nein")))
+        return;
+    ResetSelectionState();
     RunOperation(ESePa_MaskOperation::eRemove, 0);
+    RecalculateAndUpdate();
 }
 
 void CSePa_MaskControls::OnUndo()
 {
-    RunOperation(ESePa_MaskOperation::eUndo, 0);
+    std::printf("CSePa_MaskControls::OnUndo()\n");
+    std::fflush(stdout);
+    if (RunOperation(ESePa_MaskOperation::eUndo, 0))
+        RecalculateAndUpdate();
+    else
+        emit SigUpdate(0);
 }
 
 void CSePa_MaskControls::OnRedo()
 {
-    RunOperation(ESePa_MaskOperation::eRedo, 0);
+    std::printf("CSePa_MaskControls::OnRedo()\n");
+    std::fflush(stdout);
+    if (RunOperation(ESePa_MaskOperation::eRedo, 0))
+        RecalculateAndUpdate();
+    else
+        emit SigUpdate(0);
 }
 
 void CSePa_MaskControls::OnOperation(int iIdx)
 {
     if (iIdx < 0 || iIdx >= 6)
         return;
-    RunOperation(kMaskControlsOperations[iIdx].operation, kMaskControlsOperations[iIdx].argument);
+    PerformOperation(kMaskControlsOperations[iIdx].operation, kMaskControlsOperations[iIdx].strength);
 }
 
 void CSePa_MaskControls::OnInvert()
 {
+    // Recalculated even when nothing changed; the result then stays as it was.
     RunOperation(ESePa_MaskOperation::eInvert, 0);
+    RecalculateAndUpdate();
 }
 
 void CSePa_MaskControls::OnClear()
 {
     RunOperation(ESePa_MaskOperation::eClear, 0);
+    RecalculateAndUpdate();
 }
 
 void CSePa_MaskControls::OnSmoothLight()
 {
+    std::printf("CSePa_MaskControls::OnSmoothLight()\n");
+    std::fflush(stdout);
     RunOperation(ESePa_MaskOperation::eSmooth, 0);
+    RecalculateAndUpdate();
 }
 
 void CSePa_MaskControls::OnSmoothStrong()
 {
+    std::printf("CSePa_MaskControls::OnSmoothStrong()\n");
+    std::fflush(stdout);
     RunOperation(ESePa_MaskOperation::eSmooth, 1);
+    RecalculateAndUpdate();
 }
 
 void CSePa_MaskControls::OnSmoothVeryStrong()
 {
+    std::printf("CSePa_MaskControls::OnSmoothVeryStrong()\n");
+    std::fflush(stdout);
     RunOperation(ESePa_MaskOperation::eSmooth, 2);
+    RecalculateAndUpdate();
 }
 
 void CSePa_MaskControls::OnCopy()
 {
     RunOperation(ESePa_MaskOperation::eCopy, 0);
+    emit SigUpdate(0);
 }
 
 void CSePa_MaskControls::OnPaste(int iCopyMode)
 {
-    RunOperation(ESePa_MaskOperation::ePaste, iCopyMode);
+    // Only the four copy modes of the paste buttons; anything else leaves the mask alone.
+    if (iCopyMode >= 0 && iCopyMode <= 3 && RunOperation(ESePa_MaskOperation::ePaste, iCopyMode))
+        RecalculateAndUpdate();
+    else
+        emit SigUpdate(0);
 }
 
 void CSePa_MaskControls::OnAddGradient()
 {
+    std::printf("CSePa_MaskControls::OnAddGradient()\n");
+    std::fflush(stdout);
     if (!m_pHost || SelectedDescription().iType < 0)
         return;
     emit SigStopPainting();
     if (m_pGradientDialog->Show() != GUI::CDialog::eACCEPTED)
         return;
     RunOperation(ESePa_MaskOperation::eAddGradient, m_pGradientDialog->GetChosenGradient());
+    RecalculateAndUpdate();
 }
 
 void CSePa_MaskControls::OnSave()
 {
-    if (m_pHost && SelectedDescription().iType >= 0)
-        m_pHost->RunMaskOperation(ESePa_MaskOperation::eSave, 0);
+    RunOperation(ESePa_MaskOperation::eSave, 0);
+    emit SigUpdate(0);
 }
 
 void CSePa_MaskControls::OnLoad()
 {
-    RunOperation(ESePa_MaskOperation::eLoad, 0);
+    if (RunOperation(ESePa_MaskOperation::eLoad, 0))
+        RecalculateAndUpdate();
+    else
+        emit SigUpdate(0);
 }
 
 void CSePa_MaskControls::EditMaskParam(const std::function<void(CSePa_MaskParam &)> &edit)
@@ -1002,80 +1161,207 @@ void CSePa_MaskControls::TXT_OnPickPerspectiveV(bool bState)
     emit SigUpdate(0);
 }
 
-// ---- Sub-type context menu
+// ---- Sub-type list: order, names and activation
 
-void CSePa_MaskControls::ActivateSubTypes(bool onlySelected)
+int CSePa_MaskControls::GetSubTypeIndex(int iTypeIdx, int iPosition) const
+{
+    const unsigned slot = m_pSubTypes->GetSubTypeAt(iTypeIdx, iPosition);
+    return slot == CSePa_SubTypeLists::kNoSubType ? -1 : int(slot);
+}
+
+QString CSePa_MaskControls::GetSubTypeName(int iTypeIdx, int iSlot) const
+{
+    if (iTypeIdx < 0 || iTypeIdx >= CSePa_SubTypeLists::kTypeCount)
+        return QStringLiteral("___UNKNOWN___");
+    return iSlot < 0 ? QString() : m_pSubTypes->GetSubTypeName(iTypeIdx, unsigned(iSlot));
+}
+
+bool CSePa_MaskControls::ShiftSubTypeItem(int iTypeIdx, int iRow, int iDirection)
+{
+    std::printf("CSePa_MaskControls::ShiftSubTypeItem() - Type idx: %d   SubType idx: %d   Dir: %d\n", iTypeIdx, iRow,
+                iDirection);
+    std::fflush(stdout);
+    if (iDirection == 0)
+        return false;
+    return m_pSubTypes->MoveSubType(iTypeIdx, iRow,
+                                    iDirection > 0 ? CSePa_SubTypeLists::eMoveDown : CSePa_SubTypeLists::eMoveUp);
+}
+
+bool CSePa_MaskControls::SetSubTypeItemPos(int iTypeIdx, int iSource, int iDestination)
+{
+    std::printf("CSePa_MaskControls::SetSubTypeItemPos() - Type idx: %d   Source SubType idx: %d   Dest SubType idx: "
+                "%d\n",
+                iTypeIdx, iSource, iDestination);
+    std::fflush(stdout);
+    const int length = int(m_pSubTypes->GetOrder(iTypeIdx).size());
+    if (iSource < 0 || iSource >= length || iDestination < 0 || iDestination >= length || iSource == iDestination)
+        return false;
+    // Taking the entry out and inserting it at the destination is a walk of single steps.
+    const CSePa_SubTypeLists::EMove step =
+        iDestination < iSource ? CSePa_SubTypeLists::eMoveUp : CSePa_SubTypeLists::eMoveDown;
+    for (int position = iSource; position != iDestination; position += iDestination < iSource ? -1 : 1)
+        if (!m_pSubTypes->MoveSubType(iTypeIdx, position, step))
+            return false;
+    return true;
+}
+
+bool CSePa_MaskControls::RenameSubItem(int iTypeIdx, int iRow)
+{
+    const int slot = GetSubTypeIndex(iTypeIdx, iRow);
+    std::printf("CSePa_MaskControls::RenameSubItem() - Type idx: %d   SubType: %d\n", iTypeIdx, slot);
+    std::fflush(stdout);
+    if (iTypeIdx < 0 || iTypeIdx >= CSePa_SubTypeLists::kTypeCount || slot < 0 ||
+        slot >= m_pSubTypes->GetNames(iTypeIdx).size())
+        return false;
+    const QString name = GUI::GetText(this, tr("Maske umbenennen"), tr("Vergeben sie einen neuen Namen:"),
+                                      GetSubTypeName(iTypeIdx, slot), tr("OK"), tr("Abbrechen"));
+    // An empty answer or a cancel keeps the old name.
+    return !name.isEmpty() && m_pSubTypes->RenameSubType(iTypeIdx, unsigned(slot), name);
+}
+
+void CSePa_MaskControls::ForEachListedMask(int iTypeIdx,
+                                           const std::function<void(unsigned, SSePa_MaskBufferParam &)> &visit) const
 {
     if (!m_pHost)
         return;
-    const int type = CurrentType();
-    const CSePa_MaskDescription selected = SelectedDescription();
-    for (unsigned key : m_pSubTypes->GetOrder(type)) {
-        const CSePa_MaskDescription mask(type, CSePa_MaskDescription::sGetSubType(type, int(key)));
+    for (unsigned slot : m_pSubTypes->GetOrder(iTypeIdx)) {
+        const CSePa_MaskDescription mask(iTypeIdx, CSePa_MaskDescription::sGetSubType(iTypeIdx, int(slot)));
         if (SSePa_MaskBufferParam *param = m_pHost->MaskBufferParam(mask))
-            param->bActive = onlySelected ? mask == selected : param->bOccupied;
+            visit(slot, *param);
     }
-    UpdateTypeControls();
-    m_pHost->Recalculate();
-    emit SigUpdate(1);
+}
+
+bool CSePa_MaskControls::ActivateThisOnly(int iTypeIdx, int iRow)
+{
+    const int chosen = GetSubTypeIndex(iTypeIdx, iRow);
+    std::printf("CSePa_MaskControls::ActivateThisOnly() - Type idx: %d   SubType: %d\n", iTypeIdx, chosen);
+    std::fflush(stdout);
+    if (chosen < 0 || chosen >= m_pSubTypes->GetNames(iTypeIdx).size())
+        return false;
+    std::printf("CSePa_MaskControls::ActivateThisOnly() - Size: %d\n", int(m_pSubTypes->GetOrder(iTypeIdx).size()));
+    std::fflush(stdout);
+    ForEachListedMask(iTypeIdx,
+                      [chosen](unsigned slot, SSePa_MaskBufferParam &param) { param.bActive = int(slot) == chosen; });
+    return true;
+}
+
+bool CSePa_MaskControls::ActivateAll(int iTypeIdx, int iRow)
+{
+    const int chosen = GetSubTypeIndex(iTypeIdx, iRow);
+    std::printf("CSePa_MaskControls::ActivateAll() - Type idx: %d   SubType: %d\n", iTypeIdx, chosen);
+    std::fflush(stdout);
+    if (chosen < 0 || chosen >= m_pSubTypes->GetNames(iTypeIdx).size())
+        return false;
+    std::printf("CSePa_MaskControls::ActivateAll() - Size: %d\n", int(m_pSubTypes->GetOrder(iTypeIdx).size()));
+    std::fflush(stdout);
+    ForEachListedMask(iTypeIdx, [](unsigned, SSePa_MaskBufferParam &param) { param.bActive = param.bOccupied; });
+    return true;
+}
+
+bool CSePa_MaskControls::CanActivateThisOnly(int iTypeIdx, int iRow) const
+{
+    const int chosen = GetSubTypeIndex(iTypeIdx, iRow);
+    if (chosen < 0 || chosen >= m_pSubTypes->GetNames(iTypeIdx).size())
+        return false;
+    bool chosenOccupied = false, chosenActive = false, otherActive = false;
+    ForEachListedMask(iTypeIdx, [&](unsigned slot, SSePa_MaskBufferParam &param) {
+        if (int(slot) == chosen) {
+            chosenOccupied = param.bOccupied;
+            chosenActive = param.bActive;
+        } else if (param.bActive) {
+            otherActive = true;
+        }
+    });
+    return chosenOccupied && (!chosenActive || otherActive);
+}
+
+bool CSePa_MaskControls::CanActivateAll(int iTypeIdx, int iRow) const
+{
+    const int chosen = GetSubTypeIndex(iTypeIdx, iRow);
+    if (chosen < 0 || chosen >= m_pSubTypes->GetNames(iTypeIdx).size())
+        return false;
+    bool differs = false;
+    ForEachListedMask(iTypeIdx, [&differs](unsigned, SSePa_MaskBufferParam &param) {
+        differs = differs || param.bActive != param.bOccupied;
+    });
+    return differs;
+}
+
+void CSePa_MaskControls::ResetSelectionState()
+{
+    m_bPerspectiveHelperH = true;
+    m_bPerspectiveHelperV = true;
 }
 
 void CSePa_MaskControls::OnSubTypeContextMenu(int iCBIdx, QPoint GlobalPos)
 {
+    std::printf("CSePa_MaskControls::OnSubTypeContextMenu() -> iCBIdx: %d\n", iCBIdx);
+    std::fflush(stdout);
     const int type = CurrentType();
-    const int rows = int(m_pSubTypes->GetOrder(type).size());
+    if (type < 0 || type >= CSePa_SubTypeLists::kTypeCount || type == CSePa_MaskDescription::e3D)
+        return;
+    std::printf("CSePa_MaskControls::OnSubTypeContextMenu() -> TypeIdx: %d\n", type);
+    std::fflush(stdout);
+    const int rows = m_pSubTypeSelector->count();
     if (iCBIdx < 0 || iCBIdx >= rows)
         return;
+
+    const bool editable = CSePa_SubTypeLists::IsSubTypeEditable(type);
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("SePaSubTypeMenu"));
-    const auto addAction = [&menu](const QString &text, const char *name) {
-        QAction *action = menu.addAction(text);
+    const auto addAction = [&menu](int id, const char *label, const char *icon, const char *name, bool visible,
+                                   bool enabled) {
+        QAction *action = menu.addAction(QIcon::fromTheme(QString::fromLatin1(icon)), CSePa_MaskControls::tr(label));
         action->setObjectName(QString::fromLatin1(name));
-        return action;
+        action->setData(id);
+        action->setVisible(visible);
+        action->setEnabled(enabled);
     };
-    QAction *top = nullptr, *up = nullptr, *down = nullptr, *rename = nullptr; // otherwise: to the end
-    if (CSePa_SubTypeLists::IsSubTypeEditable(type)) {
-        if (iCBIdx > 0) {
-            top = addAction(tr("Position Anfang"), "MoveToTop");
-            up = addAction(tr("Position Hoch"), "MoveUp");
-        }
-        if (iCBIdx < rows - 1) {
-            down = addAction(tr("Position Runter"), "MoveDown");
-            addAction(tr("Position Ende"), "MoveToEnd");
-        }
-        rename = addAction(tr("Umbenennen"), "Rename");
-        menu.addSeparator();
-    }
-    QAction *onlyThis = addAction(tr("Nur diese Maske aktivieren"), "ActivateOnlyThis");
-    QAction *allOccupied = addAction(tr("Alle belegte Maske aktivieren"), "ActivateAllOccupied");
+    addAction(5, QT_TR_NOOP("Nur diese Maske aktivieren"), "SP_KontextMenuActivateThis", "ActivateOnlyThis", true,
+              CanActivateThisOnly(type, iCBIdx));
+    addAction(6, QT_TR_NOOP("Alle belegte Maske aktivieren"), "SP_KontextMenuActivateAll", "ActivateAllOccupied", true,
+              CanActivateAll(type, iCBIdx));
+    addAction(0, QT_TR_NOOP("Position Anfang"), "SP_KontextMenu_First", "MoveToTop", editable, editable && iCBIdx > 0);
+    addAction(1, QT_TR_NOOP("Position Hoch"), "SP_KontextMenu_Up", "MoveUp", editable, editable && iCBIdx > 0);
+    addAction(2, QT_TR_NOOP("Position Runter"), "SP_KontextMenu_Down", "MoveDown", editable,
+              editable && iCBIdx < rows - 1);
+    addAction(3, QT_TR_NOOP("Position Ende"), "SP_KontextMenu_Last", "MoveToEnd", editable,
+              editable && iCBIdx < rows - 1);
+    addAction(4, QT_TR_NOOP("Umbenennen"), "SP_KontextMenu_Rename", "Rename", editable, editable);
 
-    QAction *chosen = menu.exec(GlobalPos);
+    // The menu opens above the pointer.
+    menu.adjustSize();
+    QAction *chosen = menu.exec(QPoint(GlobalPos.x(), GlobalPos.y() - menu.height()));
     if (!chosen)
         return;
+    menu.hide();
     m_pSubTypeSelector->hidePopup();
-    const unsigned key = m_pSubTypes->GetSubTypeAt(type, iCBIdx);
-    if (chosen == onlyThis || chosen == allOccupied) {
-        if (chosen == onlyThis && key != m_SelectedSubType[size_t(type)]) {
-            m_SelectedSubType[size_t(type)] = key;
-            FillSubTypeSelector();
-        }
-        ActivateSubTypes(chosen == onlyThis);
-        return;
+    switch (chosen->data().toInt()) {
+    case 0:
+        SetSubTypeItemPos(type, iCBIdx, 0);
+        break;
+    case 1:
+        ShiftSubTypeItem(type, iCBIdx, -1);
+        break;
+    case 2:
+        ShiftSubTypeItem(type, iCBIdx, 1);
+        break;
+    case 3:
+        SetSubTypeItemPos(type, iCBIdx, int(m_pSubTypes->GetOrder(type).size()) - 1);
+        break;
+    case 4:
+        RenameSubItem(type, iCBIdx);
+        break;
+    case 5:
+        ActivateThisOnly(type, iCBIdx);
+        break;
+    case 6:
+        ActivateAll(type, iCBIdx);
+        break;
+    default:
+        break;
     }
-    if (chosen == rename) {
-        bool ok = false;
-        const QString name = QInputDialog::getText(this, tr("Umbenennen"), tr("Umbenennen"), QLineEdit::Normal,
-                                                   m_pSubTypes->GetSubTypeName(type, key), &ok);
-        if (!ok || !m_pSubTypes->RenameSubType(type, key, name))
-            return;
-    } else {
-        const CSePa_SubTypeLists::EMove move = chosen == top    ? CSePa_SubTypeLists::eMoveToTop
-                                               : chosen == up   ? CSePa_SubTypeLists::eMoveUp
-                                               : chosen == down ? CSePa_SubTypeLists::eMoveDown
-                                                                : CSePa_SubTypeLists::eMoveToEnd;
-        if (!m_pSubTypes->MoveSubType(type, iCBIdx, move))
-            return;
-    }
-    FillSubTypeSelector();
-    emit SigUpdate(0);
+    // The list shows the new order, names and marks; its first row is selected, and with
+    // it the container recalculates.
+    OnTypeSelected(type, true);
 }

@@ -45,7 +45,8 @@ class CSlider;
 // What the panel asks of the selected mask's pixels. The host records an undo point
 // before it changes a mask where the operation calls for one.
 enum class ESePa_MaskOperation {
-    eRemove, // empties the mask: no data, not occupied, not active
+    eRemove, // the whole slot back to empty: content, flags and settings; no undo point,
+             // and the undo history of whatever mask it belonged to is gone
     eUndo,
     eRedo,
     eErode,     // argument: passes
@@ -76,6 +77,15 @@ public:
     // True when the operation changed the mask.
     virtual bool RunMaskOperation(ESePa_MaskOperation operation, int argument) = 0;
     virtual void Recalculate() = 0;
+    // Redraws the selected mask over the image (tinted while active, cleared otherwise).
+    virtual void RefreshMaskImage() {}
+    // Mode 0 undo, 1 redo: whether the history belongs to the selected mask and has a step.
+    virtual bool IsUndoRedoAvailable(int /*mode*/) { return false; }
+    virtual bool HasCopiedMask() { return false; }
+    virtual bool IsCopiedMaskSelected() { return false; }
+    // False while the centre shows something other than the canvas (the colour wheel, the
+    // texture selector) or a perspective pick runs: the panel is disabled then.
+    virtual bool IsPanelUsable() { return true; }
     // The sub-type order and names when the host keeps them beyond the panel's life (the
     // painter reads the order); null lets the panel keep its own.
     virtual CSePa_SubTypeLists *SubTypeLists() { return nullptr; }
@@ -102,6 +112,29 @@ public:
     void ResetTypes();
     // Enables or disables the panel, keeping the vertical scroll position across it.
     void SetPanelEnabled(bool enabled);
+    // The mask the next show selects (its type and its row); (-1, -1) for none. Forgotten
+    // after that show.
+    void SetOpenDescription(const CSePa_MaskDescription &mask) { m_OpenDescription = mask; }
+
+    // The refresh after every update of the window: row marks of the active masks, every
+    // control from the selected mask, and the panel's enabled state.
+    void Update(quint32 flags);
+
+    // The slot at a position of a type's display order; -1 for none.
+    int GetSubTypeIndex(int iTypeIdx, int iPosition) const;
+    // "___UNKNOWN___" for a type outside 0..5.
+    QString GetSubTypeName(int iTypeIdx, int iSlot) const;
+    // The list's context-menu actions and their enabling tests; rows are display-order
+    // positions. True when done or possible.
+    bool ShiftSubTypeItem(int iTypeIdx, int iRow, int iDirection);
+    bool SetSubTypeItemPos(int iTypeIdx, int iSource, int iDestination);
+    bool RenameSubItem(int iTypeIdx, int iRow);
+    bool ActivateThisOnly(int iTypeIdx, int iRow);
+    bool ActivateAll(int iTypeIdx, int iRow);
+    bool CanActivateThisOnly(int iTypeIdx, int iRow) const;
+    bool CanActivateAll(int iTypeIdx, int iRow) const;
+    // The help lines of the texture page back on.
+    void ResetSelectionState();
 
     // The group "SubTypes" with the sub-type order and names.
     void tSave(QSettings &settings) const;
@@ -191,21 +224,32 @@ private:
     GUI::CSlider *AddPageSlider(QVBoxLayout *layout, int type, const QString &title, const QString &left,
                                 const QString &right, float CSePa_MaskParam::*field, float defaultRel);
 
+    // Rebuilds the list for the current type and selects the open mask's row, else row 0.
     void FillSubTypeSelector();
+    void InitTypeSelector();
+    void InitTypeControls();
+    void UpdateSubTypeSelectable();
+    void UpdateOperationButtons(const SSePa_MaskBufferParam *buffer);
+    // An undo point, the operation, and on success the recalculation and SigUpdate(1).
+    void PerformOperation(int operation, int strength);
+    // Calls visit with the buffer record of every listed mask of the type and its slot.
+    void ForEachListedMask(int iTypeIdx, const std::function<void(unsigned, SSePa_MaskBufferParam &)> &visit) const;
     void UpdateTypeControls();
     CSePa_MaskDescription SelectedDescription() const;
     SSePa_MaskBufferParam *SelectedBufferParam() const;
     CSePa_MaskParam *SelectedMaskParam() const;
     // Runs an operation on the selected mask; when it changed the mask, recalculates and
     // reloads the canvas.
-    void RunOperation(ESePa_MaskOperation operation, int argument);
+    // Returns whether the host changed the mask.
+    bool RunOperation(ESePa_MaskOperation operation, int argument);
+    // Recalculates the painter's result and emits SigUpdate(1).
+    void RecalculateAndUpdate();
     // Stores through edit into the selected record, then recalculates and reloads.
     void EditMaskParam(const std::function<void(CSePa_MaskParam &)> &edit);
     // A composite or texture slider moved: its value into the record.
     void OnPageSlider(int type, int sliderIdx);
     void OnPageToggle(bool CSePa_MaskParam::*field, bool state);
     void OnTextureQuality(int quality);
-    void ActivateSubTypes(bool onlySelected);
 
     ISePa_MaskControlsHost *m_pHost;
     CSePa_SubTypeLists m_SubTypes;
@@ -217,6 +261,12 @@ private:
     bool m_bPerspectiveHelperH = true;
     bool m_bPerspectiveHelperV = true;
     bool m_bFirstShow = true;
+    CSePa_MaskDescription m_OpenDescription;
+    // Types that have an enabled mask, the lowest of them, and the lowest type offered for
+    // this opening.
+    int m_iAvailableTypes = 0;
+    int m_iFirstAvailableType = -1;
+    int m_iFirstEnabledType = -1;
 
     QGroupBox *m_pGroupBox = nullptr;
     QWidget *m_pTypeRow = nullptr;

@@ -23,8 +23,10 @@
 #include "foundation/desktop_queries.h"
 #include "foundation/main_window_hooks.h"
 #include "masks/create_mask_buffer.h"
+#include "postprocessing/post_processing_dock.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -152,8 +154,9 @@ public:
 } // namespace
 
 struct CSelectivePainter::SHosts {
-    SHosts(CSePa_MaskContainer &masks, CSePa_SubTypeLists &subTypes, CSePa_Painter *painter)
-        : maskHost(masks, subTypes, painter)
+    SHosts(CSePa_MaskContainer &masks, CSePa_SubTypeLists &subTypes, CSePa_Painter *painter,
+           CSePa_ImageContainer *images)
+        : maskHost(masks, subTypes, painter, images)
     {
     }
     CSelectivePainterImageHost imageHost;
@@ -193,7 +196,7 @@ CSelectivePainter::CSelectivePainter(QWidget *parent)
         AddGradientToMask(gradient, mask, width, height, mode);
         return true;
     });
-    m_pHosts = std::make_unique<SHosts>(*m_pMasks, m_SubTypes, m_pPainter.get());
+    m_pHosts = std::make_unique<SHosts>(*m_pMasks, m_SubTypes, m_pPainter.get(), m_pImages.get());
     SHosts &hosts = *m_pHosts;
     hosts.imageHost.painter = m_pPainter.get();
     hosts.imageHost.masks = m_pMasks.get();
@@ -225,7 +228,9 @@ CSelectivePainter::CSelectivePainter(QWidget *parent)
     m_pMainControls = new CSePa_MainControls(this, this, canvas);
     m_pMaskDisplay = new CSePa_MaskDisplayControls(this, this);
     hosts.imageHost.maskDisplay = m_pMaskDisplay;
-    m_pMaskControls = new CSePa_MaskControls(&hosts.maskHost, this);
+    m_pMaskControls = new CSePa_MaskControls(
+        &hosts.maskHost, this, [](QComboBox *layerFX) { HDRPostProcessingDockWidget::fillBlendModeComboBox(layerFX); });
+    hosts.maskHost.m_PanelUsable = [this] { return IsCanvasPageFree(); };
     m_pPageControls = new CSePa_PageControls(this, this);
     right->addWidget(m_pMainControls);
     right->addWidget(m_pMaskDisplay);
@@ -437,6 +442,7 @@ void CSelectivePainter::OnUpdate(quint32 uiUpdateFlags)
     m_pPaintControls->UpdateControls();
     if (m_pMaskControls->isEnabled() != canvasPageFree)
         m_pMaskControls->SetPanelEnabled(canvasPageFree);
+    m_pMaskControls->Update(uiUpdateFlags);
     m_pPageControls->setEnabled(canvasPageFree);
 }
 
@@ -467,10 +473,14 @@ bool CSelectivePainter::RunWindow(const CSePa_MaskDescription &openOn)
         m_ShortcutKeys.Attach(shortcutTargets);
     }
     if (openOn.IsValid()) {
+        // The panel shows the mask's type page and row (at its first showing as well).
+        m_pMaskControls->SetOpenDescription(openOn);
         m_pMaskControls->OnTypeSelected(openOn.iType, true);
         m_pMasks->OnSelectMask(openOn);
     }
-    return GUI::CDialog::Show() != GUI::CDialog::eCONTROLLED_CLOSED;
+    const bool left = GUI::CDialog::Show() != GUI::CDialog::eCONTROLLED_CLOSED;
+    m_pMaskControls->SetOpenDescription(CSePa_MaskDescription());
+    return left;
 }
 
 void CSelectivePainter::SaveProject(QSettings *, QString dataFolderPath)

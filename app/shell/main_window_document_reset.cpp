@@ -312,7 +312,7 @@ void HDRMainWindow::CloseDocumentWindows()
     for (QDialog *window : std::initializer_list<QDialog *>{m_pCropWindow, m_pGeometryPainter})
         if (window && window->isVisible())
             window->reject();
-    for (const char *painter : {"stencil_painter", "selective_painter"})
+    for (const char *painter : {"stencil_painter", "selective_painter_window"})
         for (QDialog *window : findChildren<QDialog *>(QLatin1String(painter), Qt::FindDirectChildrenOnly))
             if (window->isVisible())
                 window->reject();

@@ -1188,6 +1188,38 @@ The full report is in %9</translation>
         <source>Alle belegte Maske aktivieren</source>
         <translation>Activate all used masks</translation>
     </message>
+    <message>
+        <source>Maske Löschen</source>
+        <translation>Delete Mask</translation>
+    </message>
+    <message>
+        <source>Soll die Maske inklusive aller Einstellungen gelöscht werden?</source>
+        <translation>Delete the mask with all its settings?</translation>
+    </message>
+    <message>
+        <source>Ja</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>Nein</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Maske umbenennen</source>
+        <translation>Rename Mask</translation>
+    </message>
+    <message>
+        <source>Vergeben sie einen neuen Namen:</source>
+        <translation>Enter a new name:</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
 </context>
 <context>
     <name>CSePa_MaskDisplayControls</name>
@@ -1517,10 +1549,6 @@ The full report is in %9</translation>
     <message>
         <source>Die Daten des selektiven Zeichnens wurden nicht geladen: %1</source>
         <translation>The selective painter&apos;s data was not loaded: %1</translation>
-    </message>
-    <message>
-        <source>Selektives Zeichnen</source>
-        <translation>Selective painting</translation>
     </message>
 </context>
 <context>

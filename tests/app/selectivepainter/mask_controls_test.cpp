@@ -6,9 +6,12 @@
 // the record, the perspective buttons signal the canvas, and the sub-type lists survive a
 // save and load. No translator is installed, so the sub-types show their keys.
 
-#include "selectivepainter/mask_controls.h"
+#include "painter_window_fixture.h"
+
 #include "selectivepainter/container_mask_host.h"
 #include "selectivepainter/mask_container.h"
+#include "selectivepainter/mask_controls.h"
+#include "selectivepainter/selective_painter.h"
 
 #include "../foundation/fake_main_window.h"
 #include "../foundation/modal_helpers.h"
@@ -22,9 +25,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
@@ -83,6 +88,34 @@ public:
     int recalculations = 0;
 };
 
+// Opens the selector's context menu on a row and chooses the action with that object name;
+// an empty name closes the menu. Returns the object names of the visible actions, a
+// disabled one behind "-".
+QStringList maskControlsTestMenu(GUI::CComboBox *selector, int row, const QString &choose)
+{
+    QStringList offered;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        timer.stop();
+        for (QAction *action : menu->actions())
+            if (action->isVisible())
+                offered << (action->isEnabled() ? QString() : QStringLiteral("-")) + action->objectName();
+        for (QAction *action : menu->actions())
+            if (!choose.isEmpty() && action->objectName() == choose) {
+                menu->setActiveAction(action);
+                QTest::keyClick(menu, Qt::Key_Return);
+                return;
+            }
+        menu->close();
+    });
+    timer.start(10);
+    emit selector->SigContextMenu(row, selector->mapToGlobal(QPoint(2, 2)));
+    return offered;
+}
+
 class SePaMaskControls : public testing::Test
 {
 protected:
@@ -138,32 +171,7 @@ protected:
     SSePa_MaskBufferParam &Buffer() { return *m_Host.MaskBufferParam(m_Host.SelectedMask()); }
     CSePa_MaskParam &Record() { return *m_Host.MaskParam(m_Host.SelectedMask()); }
 
-    // Opens the selector's context menu on a row and chooses the action with that object
-    // name; an empty name closes the menu. Returns the object names the menu offered.
-    QStringList ContextMenu(int row, const QString &choose)
-    {
-        QStringList offered;
-        QTimer timer;
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-            if (!menu)
-                return;
-            timer.stop();
-            for (QAction *action : menu->actions())
-                if (!action->isSeparator())
-                    offered << action->objectName();
-            for (QAction *action : menu->actions())
-                if (!choose.isEmpty() && action->objectName() == choose) {
-                    menu->setActiveAction(action);
-                    QTest::keyClick(menu, Qt::Key_Return);
-                    return;
-                }
-            menu->close();
-        });
-        timer.start(10);
-        emit Selector()->SigContextMenu(row, Selector()->mapToGlobal(QPoint(2, 2)));
-        return offered;
-    }
+    QStringList ContextMenu(int row, const QString &choose) { return maskControlsTestMenu(Selector(), row, choose); }
 
     CRecordingHost m_Host;
     std::unique_ptr<CSePa_MaskControls> m_pPanel;
@@ -229,16 +237,16 @@ TEST_F(SePaMaskControls, TypeButtonsSwitchTheSelectorAndTheSelectedMask)
     PickType(0);
     EXPECT_TRUE(updates.isEmpty());
 
-    // The third standard row is the positive exposure (mask key 1); each type keeps its
-    // own choice.
+    // The third standard row is the positive exposure (mask key 1); another type starts at
+    // its first row, and so does the way back.
     PickRow(2);
     EXPECT_EQ(m_Host.SelectedMask(), CSePa_MaskDescription(0, 1));
     PickType(2);
     PickRow(5);
     EXPECT_EQ(m_Host.SelectedMask(), CSePa_MaskDescription(2, 205));
     PickType(0);
-    EXPECT_EQ(Selector()->currentIndex(), 2);
-    EXPECT_EQ(m_Host.SelectedMask(), CSePa_MaskDescription(0, 1));
+    EXPECT_EQ(Selector()->currentIndex(), 0);
+    EXPECT_EQ(m_Host.SelectedMask(), CSePa_MaskDescription(0, 0));
 }
 
 TEST_F(SePaMaskControls, ActivateAndIntensityEditTheSelectedMask)
@@ -301,39 +309,55 @@ TEST_F(SePaMaskControls, LayerEffectSelectorTakesTheBlendModesItemData)
 TEST_F(SePaMaskControls, OperationButtonsReachTheHost)
 {
     using Op = ESePa_MaskOperation;
-    const struct {
+    struct SCase {
         const char *button;
         Op operation;
         int argument;
-    } cases[] = {
+    };
+    const auto run = [this](const std::vector<SCase> &cases) {
+        for (const SCase &c : cases) {
+            m_Host.operations.clear();
+            Click(c.button);
+            ASSERT_EQ(m_Host.operations.size(), 1u) << c.button;
+            EXPECT_EQ(m_Host.operations[0].first, c.operation) << c.button;
+            EXPECT_EQ(m_Host.operations[0].second, c.argument) << c.button;
+        }
+    };
+    // An active mask with content enables every operation.
+    Buffer().bActive = true;
+    std::fill_n(m_Host.Plane(), 16 * 8, quint16(30000));
+    Buffer().bOccupied = true;
+    m_pPanel->Update(0);
+    run({
         {"SP_ErodeSmall", Op::eErode, 1},
-        {"SP_ErodeLarge", Op::eErode, 4},
+        {"SP_ErodeLarge", Op::eErode, 5},
         {"SP_DilateSmall", Op::eDilate, 1},
-        {"SP_DilateLarge", Op::eDilate, 4},
-        {"SP_IntensityDecrease", Op::eIntensity, 1250},
-        {"SP_IntensityIncrease", Op::eIntensity, 800},
+        {"SP_DilateLarge", Op::eDilate, 5},
+        {"SP_IntensityDecrease", Op::eIntensity, 1160},
+        {"SP_IntensityIncrease", Op::eIntensity, 840},
         {"SP_SmoothLight", Op::eSmooth, 0},
         {"SP_SmoothStrong", Op::eSmooth, 1},
         {"SP_SmoothVeryStrong", Op::eSmooth, 2},
         {"SP_MaskInvert", Op::eInvert, 0},
-        {"SP_MaskClear", Op::eClear, 0},
         {"SP_MaskCopy", Op::eCopy, 0},
-        {"SP_MaskPaste", Op::ePaste, 0},
+        {"SP_save_mask", Op::eSave, 0},
+        {"SP_Undo", Op::eUndo, 0},
+        {"SP_Redo", Op::eRedo, 0},
+        {"SP_MaskClear", Op::eClear, 0},
+        {"SP_load_mask", Op::eLoad, 0},
+    });
+    // The combining pastes need another active mask with content than the copied one.
+    PickRow(1);
+    Buffer().bActive = true;
+    std::fill_n(m_Host.Plane(), 16 * 8, quint16(1000));
+    Buffer().bOccupied = true;
+    m_pPanel->Update(0);
+    run({
         {"SP_MaskPaste_Max", Op::ePaste, 1},
         {"SP_MaskPaste_Min", Op::ePaste, 2},
         {"SP_MaskPaste_MaxSubMin", Op::ePaste, 3},
-        {"SP_Undo", Op::eUndo, 0},
-        {"SP_Redo", Op::eRedo, 0},
-        {"SP_save_mask", Op::eSave, 0},
-        {"SP_load_mask", Op::eLoad, 0},
-    };
-    for (const auto &c : cases) {
-        m_Host.operations.clear();
-        Click(c.button);
-        ASSERT_EQ(m_Host.operations.size(), 1u) << c.button;
-        EXPECT_EQ(m_Host.operations[0].first, c.operation) << c.button;
-        EXPECT_EQ(m_Host.operations[0].second, c.argument) << c.button;
-    }
+        {"SP_MaskPaste", Op::ePaste, 0},
+    });
 }
 
 TEST_F(SePaMaskControls, MaskOperationsChangeThePlaneAndUndoBringsItBack)
@@ -342,13 +366,16 @@ TEST_F(SePaMaskControls, MaskOperationsChangeThePlaneAndUndoBringsItBack)
     for (size_t i = 0; i < 16 * 8; ++i)
         plane[i] = uint16_t(i * 500);
     const std::vector<uint16_t> original = m_Host.PlaneValues();
+    Click("SP_MaskActivate");
+    m_pPanel->Update(0);
+    EXPECT_TRUE(Child<QPushButton>("SP_RemoveMask")->isEnabled());
+    // The active mask's row is marked.
+    EXPECT_NE(Selector()->itemIcon(0).cacheKey(), Selector()->itemIcon(1).cacheKey());
 
     QSignalSpy updates(m_pPanel.get(), &CSePa_MaskControls::SigUpdate);
     Click("SP_MaskInvert");
     EXPECT_EQ(plane[3], 65535 - 1500);
     EXPECT_TRUE(Buffer().bOccupied);
-    EXPECT_TRUE(Child<QPushButton>("SP_RemoveMask")->isEnabled());
-    EXPECT_EQ(Selector()->itemIcon(0).cacheKey() == Selector()->itemIcon(1).cacheKey(), false);
     ASSERT_EQ(updates.size(), 1);
     EXPECT_EQ(updates.at(0).at(0).toUInt(), 1u);
 
@@ -359,12 +386,15 @@ TEST_F(SePaMaskControls, MaskOperationsChangeThePlaneAndUndoBringsItBack)
     Click("SP_Redo");
     EXPECT_EQ(plane[3], 65535 - 1500);
 
-    // Copy, clear, paste the maximum: the copy comes back.
+    // Copy, clear, paste: the copy comes back. An empty mask, or the copied one, offers
+    // only the plain paste.
     const std::vector<uint16_t> inverted = m_Host.PlaneValues();
     Click("SP_MaskCopy");
+    EXPECT_FALSE(Child<QPushButton>("SP_MaskPaste_Max")->isEnabled());
     Click("SP_MaskClear");
     EXPECT_EQ(m_Host.PlaneValues(), std::vector<uint16_t>(16 * 8, 0));
-    Click("SP_MaskPaste_Max");
+    EXPECT_FALSE(Child<QPushButton>("SP_MaskCopy")->isEnabled());
+    Click("SP_MaskPaste");
     EXPECT_EQ(m_Host.PlaneValues(), inverted);
 
     // Undo keeps the last four changes.
@@ -372,9 +402,22 @@ TEST_F(SePaMaskControls, MaskOperationsChangeThePlaneAndUndoBringsItBack)
         Click("SP_MaskInvert");
     EXPECT_EQ(m_Host.masks.UndoCount(), 4);
 
-    Click("SP_RemoveMask");
+    {
+        const auto no = qm_test::ClickMessageBoxButton(QStringLiteral("Nein"));
+        Click("SP_RemoveMask");
+    }
+    EXPECT_TRUE(Buffer().bOccupied);
+    EXPECT_EQ(m_Host.masks.UndoCount(), 4);
+    {
+        const auto yes = qm_test::ClickMessageBoxButton(QStringLiteral("Ja"));
+        Click("SP_RemoveMask");
+    }
     EXPECT_FALSE(Buffer().bOccupied);
+    EXPECT_FALSE(Buffer().bActive);
     EXPECT_FALSE(Child<QPushButton>("SP_RemoveMask")->isEnabled());
+    // A removal is no undo step: the history is gone.
+    EXPECT_EQ(m_Host.masks.UndoCount(), 0);
+    EXPECT_FALSE(Child<QPushButton>("SP_Undo")->isEnabled());
 }
 
 TEST_F(SePaMaskControls, AddGradientRunsOnlyWhenTheDialogIsAccepted)
@@ -408,17 +451,18 @@ TEST_F(SePaMaskControls, AddGradientRunsOnlyWhenTheDialogIsAccepted)
 
 TEST_F(SePaMaskControls, ContextMenuMovesAndRenamesEditableSubTypes)
 {
-    // Standard sub-types can only be activated from the menu.
-    EXPECT_EQ(ContextMenu(3, QString()), QStringList({"ActivateOnlyThis", "ActivateAllOccupied"}));
+    // Standard sub-types can only be activated from the menu; empty masks offer neither.
+    EXPECT_EQ(ContextMenu(3, QString()), QStringList({"-ActivateOnlyThis", "-ActivateAllOccupied"}));
 
     PickType(1);
+    m_Host.MaskBufferParam(CSePa_MaskDescription(1, 103))->bOccupied = true;
     const struct {
         int row;
         QStringList offered;
     } offers[] = {
-        {0, {"MoveDown", "MoveToEnd", "Rename", "ActivateOnlyThis", "ActivateAllOccupied"}},
-        {3, {"MoveToTop", "MoveUp", "MoveDown", "MoveToEnd", "Rename", "ActivateOnlyThis", "ActivateAllOccupied"}},
-        {7, {"MoveToTop", "MoveUp", "Rename", "ActivateOnlyThis", "ActivateAllOccupied"}},
+        {0, {"-ActivateOnlyThis", "ActivateAllOccupied", "-MoveToTop", "-MoveUp", "MoveDown", "MoveToEnd", "Rename"}},
+        {3, {"ActivateOnlyThis", "ActivateAllOccupied", "MoveToTop", "MoveUp", "MoveDown", "MoveToEnd", "Rename"}},
+        {7, {"-ActivateOnlyThis", "ActivateAllOccupied", "MoveToTop", "MoveUp", "-MoveDown", "-MoveToEnd", "Rename"}},
     };
     for (const auto &o : offers)
         EXPECT_EQ(ContextMenu(o.row, QString()), o.offered) << o.row;
@@ -458,8 +502,11 @@ TEST_F(SePaMaskControls, ContextMenuActivatesThisOrEveryOccupiedMask)
     ContextMenu(3, QStringLiteral("ActivateOnlyThis"));
     for (int key = 500; key < 508; ++key)
         EXPECT_EQ(m_Host.MaskBufferParam(mask(key))->bActive, key == 503) << key;
-    EXPECT_EQ(m_Host.SelectedMask(), mask(503));
-    EXPECT_EQ(Selector()->currentIndex(), 3);
+    // The list is built anew and its first row selected.
+    EXPECT_EQ(m_Host.SelectedMask(), mask(500));
+    EXPECT_EQ(Selector()->currentIndex(), 0);
+    // Only this one is on now; the other occupied masks can still be switched on.
+    EXPECT_EQ(ContextMenu(3, QString()).mid(0, 2), QStringList({"-ActivateOnlyThis", "ActivateAllOccupied"}));
 }
 
 TEST_F(SePaMaskControls, DefaultsButtonOnlyWhileThePageDiffers)
@@ -626,6 +673,267 @@ TEST_F(SePaMaskControls, DisablingKeepsTheScrollPosition)
     m_pPanel->SetPanelEnabled(true);
     EXPECT_TRUE(m_pPanel->isEnabled());
     EXPECT_EQ(bar->value(), 40);
+}
+
+// Inside the painter window the window itself is the modal one: acts once on the first
+// modal dialog of class T that shows over it while the returned timer lives.
+template <class T> std::unique_ptr<QTimer> maskControlsTestOnDialog(std::function<void(T *)> action)
+{
+    auto timer = std::make_unique<QTimer>();
+    QTimer *poll = timer.get();
+    QObject::connect(poll, &QTimer::timeout, [poll, action] {
+        if (auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget()); dialog && dialog->isVisible()) {
+            poll->stop();
+            action(dialog);
+        }
+    });
+    poll->start(10);
+    return timer;
+}
+
+// Clicks the button with that caption of the next message box.
+std::unique_ptr<QTimer> maskControlsTestAnswer(const QString &caption)
+{
+    return maskControlsTestOnDialog<QMessageBox>([caption](QMessageBox *box) {
+        for (QAbstractButton *button : box->buttons())
+            if (button->text() == caption)
+                button->click();
+    });
+}
+
+// The panel in the painter opened from the main window's post-processing dock.
+class SePaMaskControlsWindow : public qm_test::PainterWindowFixture
+{
+protected:
+    void InPainter(const std::function<void(CSePa_MaskControls *)> &body)
+    {
+        OpenImage(64, 48);
+        bool ran = false;
+        const auto act = qm_test::WhenModalShows([&](QWidget *modal) {
+            auto *panel = modal->findChild<CSePa_MaskControls *>(QStringLiteral("SePaMaskControls"));
+            ASSERT_NE(panel, nullptr);
+            m_pPanel = panel;
+            body(panel);
+            ran = true;
+            static_cast<QDialog *>(modal)->accept();
+        });
+        testing::internal::CaptureStdout();
+        QTest::mouseClick(m_Window->findChild<QPushButton *>(QStringLiteral("m_pSelectivePainterOpenButton")),
+                          Qt::LeftButton);
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(ran);
+        if (HasFailure())
+            std::printf("%s", log.c_str());
+    }
+
+    static CSePa_MaskContainer &Masks() { return g_pSelectivePainter->GetMaskContainer(); }
+    static TSePa_MaskBuffer &Selected() { return Masks().GetMask(Masks().GetSelectedMask()); }
+    static std::vector<quint16> Pixels(TSePa_MaskBuffer &mask)
+    {
+        const quint16 *data = mask.GetDataAccess();
+        return std::vector<quint16>(data, data + size_t(mask.Size().width()) * size_t(mask.Size().height()));
+    }
+    // Gives the selected mask content and switches it on, then lets the window refresh.
+    void Fill(quint16 seed)
+    {
+        TSePa_MaskBuffer &mask = Selected();
+        quint16 *data = mask.GetDataAccess();
+        const int width = mask.Size().width();
+        for (int y = 0; y < mask.Size().height(); ++y)
+            for (int x = 0; x < width; ++x)
+                data[y * width + x] = quint16((x * 997 + y * 4099 + seed) % 65536 * ((x / 4 + y / 4) % 3 != 0));
+        mask.GetParam()->bOccupied = true;
+        mask.GetParam()->bActive = true;
+        m_pPanel->Update(0);
+    }
+    template <class T = QPushButton> T *Child(const char *name) const
+    {
+        T *child = m_pPanel->findChild<T *>(QString::fromLatin1(name));
+        EXPECT_NE(child, nullptr) << name;
+        return child;
+    }
+    void Click(const char *name) const
+    {
+        QPushButton *button = Child(name);
+        ASSERT_TRUE(button->isEnabled()) << name;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    GUI::CComboBox *Selector() const { return Child<GUI::CComboBox>("SePaSubTypeSelector"); }
+
+    CSePa_MaskControls *m_pPanel = nullptr;
+};
+
+TEST_F(SePaMaskControlsWindow, TypeAndRowSelectTheContainersMaskAndTheRefreshShowsItsRecord)
+{
+    InPainter([this](CSePa_MaskControls *panel) {
+        // The colorize type, its third row: the container selects that mask.
+        Click("SP_ModeColorize");
+        EXPECT_EQ(panel->CurrentType(), 5);
+        EXPECT_EQ(Masks().GetSelectedMask(), CSePa_MaskDescription(5, CSePa_MaskDescription::sGetSubType(5, 0)));
+        Selector()->setCurrentIndex(2);
+        const CSePa_MaskDescription third(5, CSePa_MaskDescription::sGetSubType(5, 2));
+        EXPECT_EQ(Masks().GetSelectedMask(), third);
+
+        // Records changed behind the panel show after a selection elsewhere and back.
+        SSePa_MaskBufferParam &param = Masks().GetMaskParam(third);
+        param.bActive = true;
+        param.fIntensityRel = 0.25f;
+        Selector()->setCurrentIndex(0);
+        EXPECT_FALSE(Child("SP_MaskActivate")->isChecked());
+        EXPECT_FALSE(Child("SP_RemoveMask")->isEnabled());
+        EXPECT_FALSE(Child<GUI::CSlider>("SePaMaskIntensity")->IsEnabled());
+        Selector()->setCurrentIndex(2);
+        EXPECT_TRUE(Child("SP_MaskActivate")->isChecked());
+        EXPECT_TRUE(Child("SP_RemoveMask")->isEnabled());
+        EXPECT_TRUE(Child<GUI::CSlider>("SePaMaskIntensity")->IsEnabled());
+        EXPECT_FLOAT_EQ(Child<GUI::CSlider>("SePaMaskIntensity")->GetRelativeValue(), 0.25f);
+        // The layer effect list holds the blend modes; the choice goes into the record.
+        auto *layerFX = Child<QComboBox>("SePaLayerFX");
+        int modeRow = 1;
+        while (modeRow < layerFX->count() && !layerFX->itemData(modeRow).isValid())
+            ++modeRow;
+        ASSERT_LT(modeRow, layerFX->count());
+        layerFX->setCurrentIndex(modeRow);
+        EXPECT_EQ(param.iLayerFX, layerFX->itemData(modeRow).toInt());
+        // Only the active mask's row is marked.
+        EXPECT_NE(Selector()->itemIcon(2).cacheKey(), Selector()->itemIcon(1).cacheKey());
+        EXPECT_EQ(Selector()->itemIcon(0).cacheKey(), Selector()->itemIcon(1).cacheKey());
+
+        // The activate button switches the mask off again, without an undo step.
+        Click("SP_MaskActivate");
+        EXPECT_FALSE(param.bActive);
+        EXPECT_EQ(Masks().UndoCount(), 0);
+    });
+}
+
+TEST_F(SePaMaskControlsWindow, ContextMenuMovesRenamesAndActivatesSubTypes)
+{
+    InPainter([this](CSePa_MaskControls *panel) {
+        Click("SP_ModeComposite");
+        maskControlsTestMenu(Selector(), 2, QStringLiteral("MoveToTop"));
+        EXPECT_EQ(panel->GetSubTypeIndex(1, 0), 2);
+        EXPECT_EQ(Selector()->itemText(0), QStringLiteral("mask_composite_3"));
+        maskControlsTestMenu(Selector(), 0, QStringLiteral("MoveDown"));
+        EXPECT_EQ(panel->GetSubTypeIndex(1, 1), 2);
+        {
+            const auto rename = maskControlsTestOnDialog<QInputDialog>([](QInputDialog *dialog) {
+                EXPECT_EQ(dialog->textValue(), QStringLiteral("mask_composite_3"));
+                dialog->setTextValue(QStringLiteral("Sky"));
+                dialog->accept();
+            });
+            maskControlsTestMenu(Selector(), 1, QStringLiteral("Rename"));
+        }
+        {
+            // An empty name keeps the old one.
+            const auto rename = maskControlsTestOnDialog<QInputDialog>([](QInputDialog *dialog) {
+                dialog->setTextValue(QString());
+                dialog->accept();
+            });
+            maskControlsTestMenu(Selector(), 1, QStringLiteral("Rename"));
+        }
+        EXPECT_EQ(Selector()->itemText(1), QStringLiteral("Sky"));
+        EXPECT_EQ(Selector()->itemData(1).toUInt(), 2u);
+        // The painter keeps the order for its layers.
+        EXPECT_EQ(g_pSelectivePainter->GetSubTypeLists().GetOrder(1).at(1), 2u);
+
+        // "Nur diese Maske aktivieren" on the standard beauty mask (slot 13, second row).
+        Click("SP_ModeEffects");
+        for (int row : {0, 1, 2}) {
+            const CSePa_MaskDescription mask(0, CSePa_MaskDescription::sGetSubType(0, panel->GetSubTypeIndex(0, row)));
+            Masks().GetMaskParam(mask).bOccupied = true;
+            Masks().GetMaskParam(mask).bActive = true;
+        }
+        maskControlsTestMenu(Selector(), 1, QStringLiteral("ActivateOnlyThis"));
+        for (int row = 0; row < Selector()->count(); ++row) {
+            const int slot = panel->GetSubTypeIndex(0, row);
+            EXPECT_EQ(
+                Masks().GetMaskParam(CSePa_MaskDescription(0, CSePa_MaskDescription::sGetSubType(0, slot))).bActive,
+                slot == 13)
+                << row;
+        }
+        EXPECT_EQ(Selector()->currentIndex(), 0);
+    });
+}
+
+TEST_F(SePaMaskControlsWindow, OperationButtonsChangeTheMaskAsTheContainerDoesAndUndoRestoresIt)
+{
+    InPainter([this](CSePa_MaskControls *) {
+        // The reference: the same operation on a container of the same size.
+        const QSize size = Selected().Size();
+        ASSERT_FALSE(size.isEmpty());
+        CSePa_MaskContainer reference;
+        reference.tCreateMasks(size);
+        reference.SetAvailable();
+        const CSePa_MaskDescription first(0, CSePa_MaskDescription::sGetSubType(0, 0));
+        const CSePa_MaskDescription second(0, CSePa_MaskDescription::sGetSubType(0, 13));
+
+        // The second standard row gets content to copy from.
+        Selector()->setCurrentIndex(1);
+        ASSERT_EQ(Masks().GetSelectedMask(), second);
+        Fill(12345);
+        const std::vector<quint16> copied = Pixels(Selected());
+        Click("SP_MaskCopy");
+        Selector()->setCurrentIndex(0);
+        ASSERT_EQ(Masks().GetSelectedMask(), first);
+        Fill(777);
+        const std::vector<quint16> original = Pixels(Selected());
+
+        using Operation = std::function<void(CSePa_MaskContainer &)>;
+        const struct {
+            const char *button;
+            Operation operation;
+        } cases[] = {
+            {"SP_ErodeSmall", [](CSePa_MaskContainer &m) { m.PerformOnSelectedMask(0, 1); }},
+            {"SP_ErodeLarge", [](CSePa_MaskContainer &m) { m.PerformOnSelectedMask(0, 5); }},
+            {"SP_DilateSmall", [](CSePa_MaskContainer &m) { m.PerformOnSelectedMask(1, 1); }},
+            {"SP_DilateLarge", [](CSePa_MaskContainer &m) { m.PerformOnSelectedMask(1, 5); }},
+            {"SP_IntensityDecrease", [](CSePa_MaskContainer &m) { m.PerformOnSelectedMask(2, 1160); }},
+            {"SP_IntensityIncrease", [](CSePa_MaskContainer &m) { m.PerformOnSelectedMask(2, 840); }},
+            {"SP_SmoothLight", [](CSePa_MaskContainer &m) { m.SmoothSelectedMask(0); }},
+            {"SP_SmoothStrong", [](CSePa_MaskContainer &m) { m.SmoothSelectedMask(1); }},
+            {"SP_SmoothVeryStrong", [](CSePa_MaskContainer &m) { m.SmoothSelectedMask(2); }},
+            {"SP_MaskInvert", [](CSePa_MaskContainer &m) { m.InvertSelectedMask(); }},
+            {"SP_MaskClear", [](CSePa_MaskContainer &m) { m.ClearSelectedMask(); }},
+            {"SP_MaskPaste", [](CSePa_MaskContainer &m) { m.PasteToSelectedMask(0); }},
+            {"SP_MaskPaste_Max", [](CSePa_MaskContainer &m) { m.PasteToSelectedMask(1); }},
+            {"SP_MaskPaste_Min", [](CSePa_MaskContainer &m) { m.PasteToSelectedMask(2); }},
+            {"SP_MaskPaste_MaxSubMin", [](CSePa_MaskContainer &m) { m.PasteToSelectedMask(3); }},
+        };
+        for (const auto &c : cases) {
+            // The reference copies the second mask and works on the first.
+            reference.OnSelectMask(second);
+            std::copy(copied.begin(), copied.end(), reference.GetMask(second).GetDataAccess());
+            reference.GetMaskParam(second).bOccupied = true;
+            reference.CopySelectedMask();
+            reference.OnSelectMask(first);
+            std::copy(original.begin(), original.end(), reference.GetMask(first).GetDataAccess());
+            reference.GetMaskParam(first).bOccupied = true;
+            c.operation(reference);
+
+            Click(c.button);
+            EXPECT_EQ(Pixels(Selected()), Pixels(reference.GetMask(first))) << c.button;
+            EXPECT_NE(Pixels(Selected()), original) << c.button;
+            Click("SP_Undo");
+            EXPECT_EQ(Pixels(Selected()), original) << c.button;
+        }
+
+        // A removal asks, empties the slot and the history, and cannot be undone.
+        Click("SP_ErodeSmall");
+        EXPECT_TRUE(Child("SP_Undo")->isEnabled());
+        {
+            const auto yes = maskControlsTestAnswer(QStringLiteral("Ja"));
+            Click("SP_RemoveMask");
+        }
+        EXPECT_EQ(Pixels(Selected()), std::vector<quint16>(original.size(), 0));
+        EXPECT_FALSE(Selected().GetParam()->bActive);
+        EXPECT_FALSE(Selected().GetParam()->bOccupied);
+        EXPECT_EQ(Masks().UndoCount(), 0);
+        EXPECT_FALSE(Child("SP_Undo")->isEnabled());
+        EXPECT_FALSE(Child("SP_RemoveMask")->isEnabled());
+        EXPECT_FALSE(Child("SP_MaskCopy")->isEnabled());
+        EXPECT_TRUE(Child("SP_load_mask")->isEnabled());
+        EXPECT_TRUE(Child("SP_AddGradient")->isEnabled());
+    });
 }
 
 } // namespace mask_controls_test

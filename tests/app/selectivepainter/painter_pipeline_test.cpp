@@ -47,11 +47,12 @@ TEST_F(PainterPipeline, AnInvertedMaskReachesTheResultAfterOk)
         ASSERT_NE(selector, nullptr);
         selector->setCurrentIndex(2); // an exposure mask
         chosen = g_pSelectivePainter->GetMaskContainer().GetSelectedMask();
-        QTest::mouseClick(masks->findChild<QPushButton *>(QStringLiteral("SP_MaskInvert")), Qt::LeftButton);
+        // Invert works on an active mask only.
         auto *activate = masks->findChild<QPushButton *>(QStringLiteral("SP_MaskActivate"));
         ASSERT_NE(activate, nullptr);
         if (!activate->isChecked())
             QTest::mouseClick(activate, Qt::LeftButton);
+        QTest::mouseClick(masks->findChild<QPushButton *>(QStringLiteral("SP_MaskInvert")), Qt::LeftButton);
         auto *close = modal->findChild<QPushButton *>(QStringLiteral("SePa_CloseButton"));
         ASSERT_NE(close, nullptr);
         QTest::mouseClick(close, Qt::LeftButton);

@@ -115,6 +115,11 @@ protected:
         const auto act = qm_test::WhenModalShows([&](QWidget *modal) {
             auto *panel = modal->findChild<CSePa_MaskControls *>(QStringLiteral("SePaMaskControls"));
             ASSERT_NE(panel, nullptr);
+            // Invert works on an active mask only.
+            auto *activate = panel->findChild<QPushButton *>(QStringLiteral("SP_MaskActivate"));
+            ASSERT_NE(activate, nullptr);
+            if (!activate->isChecked())
+                QTest::mouseClick(activate, Qt::LeftButton);
             QTest::mouseClick(panel->findChild<QPushButton *>(QStringLiteral("SP_MaskInvert")), Qt::LeftButton);
             more(*g_pSelectivePainter);
             ran = true;

@@ -97,16 +97,18 @@ TEST_F(MainWindowSelectivePainterCanvas, ShowsTheFullSizeResultAndTheNavigatorMo
         EXPECT_EQ(canvas->GetDisplayRect().right(), canvas->GetVisibleImageRect().right());
         EXPECT_NEAR(radar->GetZoomArea().right(), 1.0, 1e-9);
 
-        // The mask panel works on masks of the shown image's size: inverting the empty
-        // standard mask fills it, which enables its remove button.
+        // The mask panel works on masks of the shown image's size: switching the standard
+        // mask on enables its remove button, and inverting the empty mask fills it.
         auto *masks = modal->findChild<CSePa_MaskControls *>(QStringLiteral("SePaMaskControls"));
         ASSERT_NE(masks, nullptr);
         EXPECT_EQ(masks->CurrentType(), 0);
         auto *remove = masks->findChild<QPushButton *>(QStringLiteral("SP_RemoveMask"));
         ASSERT_NE(remove, nullptr);
         EXPECT_FALSE(remove->isEnabled());
-        QTest::mouseClick(masks->findChild<QPushButton *>(QStringLiteral("SP_MaskInvert")), Qt::LeftButton);
+        QTest::mouseClick(masks->findChild<QPushButton *>(QStringLiteral("SP_MaskActivate")), Qt::LeftButton);
         EXPECT_TRUE(remove->isEnabled());
+        QTest::mouseClick(masks->findChild<QPushButton *>(QStringLiteral("SP_MaskInvert")), Qt::LeftButton);
+        EXPECT_TRUE(masks->findChild<QPushButton *>(QStringLiteral("SP_MaskClear"))->isEnabled());
         checked = true;
         static_cast<QDialog *>(modal)->accept();
     });
@@ -178,10 +180,11 @@ TEST_F(MainWindowSelectivePainterCanvas, CloseButtonAndEscapeBothKeepThePaintedM
             ASSERT_NE(masks, nullptr);
             masks->findChild<QComboBox *>(QStringLiteral("SePaSubTypeSelector"))->setCurrentIndex(2);
             chosen = g_pSelectivePainter->GetMaskContainer().GetSelectedMask();
-            QTest::mouseClick(masks->findChild<QPushButton *>(QStringLiteral("SP_MaskInvert")), Qt::LeftButton);
+            // Invert works on an active mask only.
             auto *activate = masks->findChild<QPushButton *>(QStringLiteral("SP_MaskActivate"));
             if (!activate->isChecked())
                 QTest::mouseClick(activate, Qt::LeftButton);
+            QTest::mouseClick(masks->findChild<QPushButton *>(QStringLiteral("SP_MaskInvert")), Qt::LeftButton);
             if (c.escape)
                 QTest::keyClick(modal, Qt::Key_Escape);
             else

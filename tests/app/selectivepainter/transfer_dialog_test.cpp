@@ -211,7 +211,7 @@ TEST_F(SePaTransferDialog, ThePainterOpensAtThePastedMaskAndUndoTakesThePasteBac
             Press(modal, Desc::eStandard, 3, "transferOpen");
             return;
         }
-        ASSERT_EQ(modal->objectName(), QStringLiteral("selective_painter"));
+        ASSERT_EQ(modal->objectName(), QStringLiteral("selective_painter_window"));
         selected = Masks().GetSelectedMask();
         if (auto *selector = modal->findChild<QComboBox *>(QStringLiteral("SePaSubTypeSelector")))
             selectorRow = selector->currentIndex();
