@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class CSePa_ImageContainer;
 class CSePa_MaskContainer;
 class CSePa_SubTypeLists;
 class CSePa_Painter;
@@ -25,9 +26,13 @@ public:
     bool RunMaskOperation(ESePa_MaskOperation operation, int argument) override;
     void Recalculate() override;
     CSePa_SubTypeLists *SubTypeLists() override { return &m_SubTypes; }
+    int LoadCompositeImage(const CSePa_MaskDescription &mask, const QString &path, int *originalWidth,
+                           int *originalHeight) override;
 
     // Called after every recalculation, for the window to refresh what it shows.
     std::function<void()> m_OnRecalculate;
+    // The composite images that a composite mask's picture is read into; null: none.
+    CSePa_ImageContainer *m_pImages = nullptr;
 
 private:
     CSePa_MaskContainer &m_Masks;

@@ -318,6 +318,7 @@ bool CSelectivePainter::RunWindow(const QString &target)
     paintHost.masks = m_pMasks.get();
     // The mask panel works on the painter's masks; the host outlives the panel.
     CSePa_ContainerMaskHost maskHost(*m_pMasks, m_SubTypes, m_pPainter.get());
+    maskHost.m_pImages = m_pImages.get();
     CSePa_PaintControls *paintBar = nullptr; // made below the canvas; outlives the window
     CSelectivePainterDialog window(m_pParent);
     m_pWindow = &window;
