@@ -159,6 +159,11 @@ public:
     // Toggles the view's preview-mode button, which recalculates at the other size.
     virtual void TogglePreviewModeButton() {}
     virtual void SaveFocusPeakingMask(int /*width*/, int /*height*/, const uint16_t * /*picture*/) {}
+    // ---- What the selective painter asks of the main window.
+    // Asks for a file ("Maske speichern") and writes the mono16 mask as a grey picture.
+    virtual void SaveMask(int /*width*/, int /*height*/, const uint16_t * /*mask*/) {}
+    // The filter of the open-image dialog; empty without a main window.
+    virtual QString ImageFileFilter() const { return QString(); }
     // Hands the result back to the host whose plug-in started the program.
     virtual void SendResultToPluginHost() {}
     // Closes the main window, which ends the program.

@@ -2,6 +2,7 @@
 
 #include "selectivepainter/brush_dab.h"
 #include "selectivepainter/mask_container.h"
+#include "selectivepainter/mask_files.h"
 #include "selectivepainter/painter.h"
 #include "selectivepainter/painter_buffers.h"
 
@@ -50,10 +51,11 @@ bool CSePa_ContainerMaskHost::RunMaskOperation(ESePa_MaskOperation operation, in
         m_Masks.CopySelectedMask();
         return false; // the mask itself is unchanged
     case ESePa_MaskOperation::eSave:
+        m_Masks.SaveSelectedMask();
+        return false; // the mask itself is unchanged
     case ESePa_MaskOperation::eLoad:
-        std::printf("CSePa_ContainerMaskHost::RunMaskOperation() -> Mask files are not available.\n");
-        std::fflush(stdout);
-        return false;
+        // The container stores the undo point itself once the picture has been read.
+        return m_Masks.LoadToSelectedMask();
     default:
         break;
     }
@@ -141,4 +143,12 @@ bool CSePa_ContainerMaskHost::RemoveSelectedMask()
     m_Masks.GetTypeParam(mask).ResetAll();
     m_Masks.RefreshMaskImage();
     return true;
+}
+
+int CSePa_ContainerMaskHost::LoadCompositeImage(const CSePa_MaskDescription &mask, const QString &path,
+                                                int *originalWidth, int *originalHeight)
+{
+    if (!m_pImages || mask.iType != CSePa_MaskDescription::eComposite || !mask.IsValid())
+        return -2;
+    return SePa_LoadCompositeImage(m_pImages->GetImage(mask.GetSubTypeIndex()), path, originalWidth, originalHeight);
 }

@@ -34,6 +34,8 @@ public:
     bool IsCopiedMaskSelected() override;
     bool IsPanelUsable() override { return !m_PanelUsable || m_PanelUsable(); }
     CSePa_SubTypeLists *SubTypeLists() override { return &m_SubTypes; }
+    int LoadCompositeImage(const CSePa_MaskDescription &mask, const QString &path, int *originalWidth,
+                           int *originalHeight) override;
 
     // Called after every recalculation, for the window to refresh what it shows.
     std::function<void()> m_OnRecalculate;

@@ -28,6 +28,7 @@
 #include <vector>
 
 class CSePa_MaskDisplayControls;
+class QWidget;
 
 class CSePa_MaskContainer : public QObject, public CSePa_BufferContainer<TSePa_MaskBuffer>
 {
@@ -129,6 +130,16 @@ public:
     // 0 undo, 1 redo.
     bool UndoRedo(int mode);
     bool SetSelectedMaskPainted(const SSePa_BrushDab &dab);
+
+    // ---- Single-mask files (mask_files.cpp)
+    // Writes the selected mask as a grey picture through the main window's mask writer,
+    // which asks for the file; nothing without a selected mask that holds data.
+    void SaveSelectedMask();
+    // Asks for a picture and loads it, stretched to the mask's size and averaged to grey,
+    // into the selected mask, which becomes occupied and active. The undo point is stored
+    // only once the picture has been read, so a cancel or an unreadable file changes
+    // neither the mask nor the history (the unreadable file is reported). True when loaded.
+    bool LoadToSelectedMask(QWidget *dialogParent = nullptr);
 
     // ---- Display
     void RefreshMaskImage();

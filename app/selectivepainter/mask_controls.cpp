@@ -387,6 +387,13 @@ void CSePa_MaskControls::CreateCompositeControls(QVBoxLayout *layout)
     m_pCOM_Image->setObjectName(QStringLiteral("SePaCompositeImage"));
     m_pCOM_Image->SetSize(QSize(GUI::ScaledSize(120, 1.0f), GUI::ScaledSize(80, 1.0f)));
     layout->addWidget(m_pCOM_Image, 0, Qt::AlignHCenter);
+    // A click on the picture reads a new one from a file.
+    connect(m_pCOM_Image, &QPushButton::clicked, this, [this] {
+        if (!LoadImage())
+            return;
+        m_pHost->Recalculate();
+        emit SigUpdate(17);
+    });
 
     // Tiling and automatic aspect are record flags; mirror and flip act on the picture.
     static const char *const icons[4] = {"SP_Tiling", "SP_AspectLock", "SP_ComposingMirror", "SP_ComposingFlip"};

@@ -89,6 +89,13 @@ public:
     // The sub-type order and names when the host keeps them beyond the panel's life (the
     // painter reads the order); null lets the panel keep its own.
     virtual CSePa_SubTypeLists *SubTypeLists() { return nullptr; }
+    // Reads the picture file into the composite image of a composite mask; the picture's
+    // own size into the outputs. The loader's result code (0 loaded); -2 without images.
+    virtual int LoadCompositeImage(const CSePa_MaskDescription & /*mask*/, const QString & /*path*/,
+                                   int * /*originalWidth*/, int * /*originalHeight*/)
+    {
+        return -2;
+    }
 };
 
 class CSePa_MaskControls : public CSePa_ScrollArea
@@ -178,6 +185,10 @@ public slots:
     void OnAddGradient();
     void OnSave();
     void OnLoad();
+    // A picture file into the selected composite mask's image, asked for in the open-image
+    // dialog; false without a composite mask selected (no dialog then), when cancelled or
+    // when the file cannot be read (which is reported). Defined in mask_files.cpp.
+    bool LoadImage();
     void STD_OnSmartMode();
     void COLORIZE_OnPickDstColor();
     void COLORIZE_OnDstColorChanged();

@@ -503,20 +503,21 @@ bool CSePa_PaintControls::LoadBrushSettings(const QString &path)
 
 void CSePa_PaintControls::OnSave()
 {
+    paintControlsLog(QStringLiteral("CSePa_PaintControls::OnSave()"));
     // Only a brush fitted to an image is worth keeping; the file would hold nothing else.
     if (!GetCurrentParam().IsAdapted()) {
         paintControlsLog(QStringLiteral("CSePa_PaintControls::OnSave() -> Brush not adapted to an image."));
         return;
     }
-    const QString filter = tr("Pinsel Einstellungen (*.%1)").arg(kPaintControlsExtension);
+    const QString filter = QStringLiteral("*.%1").arg(kPaintControlsExtension);
     const QString start = GUI::GetDefaultDialogPath() + QLatin1Char('/') + tr("Meine Pinsel Einstellungen");
     QString path = QFileDialog::getSaveFileName(this, tr("Pinsel Einstellungen speichern"), start, filter);
     if (path.isEmpty())
         return;
     // The load dialog lists only brush settings files: a name taken as typed gets the extension.
+    // The folder of a saved brush is not remembered; only loading moves the dialogs' start.
     if (!path.endsWith(QLatin1Char('.') + kPaintControlsExtension, Qt::CaseInsensitive))
         path += QLatin1Char('.') + kPaintControlsExtension;
-    CFileDialogMemory::SetLastDialogPath(path, CFileDialogMemory::DefaultKey(), true);
     paintControlsLog(QStringLiteral("CSePa_PaintControls::OnSave() -> ") + path);
     if (!SaveBrushSettings(path))
         GUI::Critical(this, tr("Pinsel Einstellungen speichern"),
@@ -525,16 +526,17 @@ void CSePa_PaintControls::OnSave()
 
 void CSePa_PaintControls::OnLoad()
 {
+    paintControlsLog(QStringLiteral("CSePa_PaintControls::OnLoad()"));
+    if (!GUI::SecurityQuery(this, tr("Pinsel Einstellungen"),
+                            tr("Sollen bestehende Pinsel Einstellungen wirklich überschrieben werden?"), tr("Ja"),
+                            tr("Nein")))
+        return;
     const QString filter = tr("Pinsel Einstellungen (*.%1)").arg(kPaintControlsExtension);
     const QString path =
         QFileDialog::getOpenFileName(this, tr("Pinsel Einstellungen einladen"), GUI::GetDefaultDialogPath(), filter);
     if (path.isEmpty())
         return;
     CFileDialogMemory::SetLastDialogPath(path, CFileDialogMemory::DefaultKey(), true);
-    if (!GUI::SecurityQuery(this, tr("Pinsel Einstellungen einladen"),
-                            tr("Sollen die aktuellen Pinsel Einstellungen wirklich ersetzt werden?"), tr("Ja"),
-                            tr("Nein")))
-        return;
     paintControlsLog(QStringLiteral("CSePa_PaintControls::OnLoad() -> ") + path);
     if (!LoadBrushSettings(path)) {
         GUI::Critical(this, tr("Pinsel Einstellungen einladen"),

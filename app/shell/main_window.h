@@ -365,7 +365,8 @@ public:
     // The picture unchanged; nothing for a null picture or a size below 1.
     void SaveFocusPeakingMask(int width, int height, const uint16_t *picture) override;
     // A mono16 mask as a grey picture.
-    void SaveMask(int width, int height, const uint16_t *mask);
+    void SaveMask(int width, int height, const uint16_t *mask) override;
+    QString ImageFileFilter() const override { return m_sImageFileFilter; }
     // The chosen curve file; empty when cancelled.
     QString SelectCurveFileToLoad() override;
     QString SelectCurveFileToSave() override;

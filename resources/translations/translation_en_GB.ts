@@ -751,6 +751,21 @@ The full report is in %9</translation>
     </message>
 </context>
 <context>
+    <name>CSePa_MaskContainer</name>
+    <message>
+        <source>Bild einladen</source>
+        <translation>Load image</translation>
+    </message>
+    <message>
+        <source>Die Bilddatei konnte nicht gelesen werden: %1</source>
+        <translation>The image file could not be read: %1</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>CSePa_MaskControls</name>
     <message>
         <source>mask_standard_originalblend</source>
@@ -1378,10 +1393,6 @@ The full report is in %9</translation>
         <translation>Load brush settings</translation>
     </message>
     <message>
-        <source>Sollen die aktuellen Pinsel Einstellungen wirklich ersetzt werden?</source>
-        <translation>Do you really want to replace the current brush settings?</translation>
-    </message>
-    <message>
         <source>Ja</source>
         <translation>Yes</translation>
     </message>
@@ -1392,6 +1403,14 @@ The full report is in %9</translation>
     <message>
         <source>Die Datei enthält keine lesbaren Pinsel Einstellungen: %1</source>
         <translation>The file holds no readable brush settings: %1</translation>
+    </message>
+    <message>
+        <source>Pinsel Einstellungen</source>
+        <translation>Brush settings</translation>
+    </message>
+    <message>
+        <source>Sollen bestehende Pinsel Einstellungen wirklich überschrieben werden?</source>
+        <translation>Do you really want to overwrite the existing brush settings?</translation>
     </message>
 </context>
 <context>

@@ -319,14 +319,15 @@ TEST_F(CentralControlsInTheWindow, AColourChosenOnTheWheelReachesTheMaskAndTheRe
 {
     RunInPainter([this](QDialog *, CSePa_CentralControls *central, CSePa_MaskControls *masks) {
         ClickChild(masks, "SP_ModeColorize");
-        // A full, active mask, so that the colorize layer covers the whole picture.
-        ClickChild(masks, "SP_MaskInvert");
+        // A full, active mask, so that the colorize layer covers the whole picture (invert
+        // works on an active mask only).
         CSePa_MaskContainer &container = g_pSelectivePainter->GetMaskContainer();
         const CSePa_MaskDescription selected = container.GetSelectedMask();
         ASSERT_EQ(selected.iType, CSePa_MaskDescription::eColorize);
         if (!container.GetMask(selected).GetParam()->bActive)
             ClickChild(masks, "SP_MaskActivate");
         ASSERT_TRUE(container.GetMask(selected).GetParam()->bActive);
+        ClickChild(masks, "SP_MaskInvert");
         const QImage before = central->GetCanvas()->GetImage().copy();
 
         ClickChild(masks, "SP_3D_ColorPick");

@@ -317,7 +317,12 @@ TEST_F(SePaMaskControls, OperationButtonsReachTheHost)
     const auto run = [this](const std::vector<SCase> &cases) {
         for (const SCase &c : cases) {
             m_Host.operations.clear();
-            Click(c.button);
+            {
+                // Loading a mask asks for the file first; the user cancels here.
+                const auto cancel =
+                    qm_test::WhenModalShows([](QWidget *modal) { static_cast<QDialog *>(modal)->reject(); });
+                Click(c.button);
+            }
             ASSERT_EQ(m_Host.operations.size(), 1u) << c.button;
             EXPECT_EQ(m_Host.operations[0].first, c.operation) << c.button;
             EXPECT_EQ(m_Host.operations[0].second, c.argument) << c.button;

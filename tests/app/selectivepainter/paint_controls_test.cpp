@@ -447,14 +447,16 @@ TEST_F(PaintControlsFiles, SavedBrushSettingsComeBackAfterTheSecurityQuery)
     const SSePa_PaintValues changed = Current().Values();
     const QStringList asked =
         Run(QStringLiteral("LoadBrushSettings"), QStringLiteral("mein.spb"), {QStringLiteral("Nein")});
-    ASSERT_EQ(asked.size(), 3) << "file dialog and question: " << asked.join(" | ").toStdString();
-    EXPECT_EQ(asked[0], QStringLiteral("Pinsel Einstellungen einladen"));
-    EXPECT_EQ(asked[2], QStringLiteral("Pinsel Einstellungen einladen"));
+    ASSERT_EQ(asked.size(), 1) << "the question comes before the file dialog: " << asked.join(" | ").toStdString();
+    EXPECT_EQ(asked[0], QStringLiteral("Pinsel Einstellungen"));
     EXPECT_EQ(Current().Values(), changed);
 
     // ...then loads it after all: the brush and the controls show the saved values.
     m_Flags.clear();
-    Run(QStringLiteral("LoadBrushSettings"), QStringLiteral("mein.spb"), {QStringLiteral("Ja")});
+    const QStringList loading =
+        Run(QStringLiteral("LoadBrushSettings"), QStringLiteral("mein.spb"), {QStringLiteral("Ja")});
+    ASSERT_EQ(loading.size(), 3) << loading.join(" | ").toStdString();
+    EXPECT_EQ(loading[1], QStringLiteral("Pinsel Einstellungen einladen"));
     EXPECT_EQ(Current().Values(), saved);
     EXPECT_EQ(Find<GUI::CSlider>(QStringLiteral("Softness"))->GetValue(), 70);
     EXPECT_EQ(Find<GUI::CSlider>(QStringLiteral("BrushSize"))->GetValue(), 208);
