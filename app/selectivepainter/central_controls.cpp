@@ -104,7 +104,7 @@ void CSePa_CentralControls::OnOpenSelector(int iSelectedTextureIdx)
     if (!m_pSelector)
         return;
     m_pSelector->SetSelectedSlot(iSelectedTextureIdx);
-    m_pSelector->RefreshGrid();
+    m_pSelector->Update();
     EnableCloseShortcut(true);
     ShowPage(ePageSelector);
     emit SigStopPainting();

@@ -25,6 +25,10 @@ public:
     bool RunMaskOperation(ESePa_MaskOperation operation, int argument) override;
     void Recalculate() override;
     CSePa_SubTypeLists *SubTypeLists() override { return &m_SubTypes; }
+    CSePa_ImageContainer *ImageContainer() override { return m_pImages; }
+
+    // The painter's composite pictures, when the window has them.
+    CSePa_ImageContainer *m_pImages = nullptr;
 
     // Called after every recalculation, for the window to refresh what it shows.
     std::function<void()> m_OnRecalculate;

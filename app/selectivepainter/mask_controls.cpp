@@ -1,7 +1,11 @@
 #include "selectivepainter/mask_controls.h"
 
 #include "selectivepainter/gradient_dialog.h"
+#include "selectivepainter/painter_buffers.h"
 #include "selectivepainter/thumbnails.h"
+
+#include "files/image_file_reading.h"
+#include "foundation/GUI/message_helpers.h"
 
 #include "foundation/GUI/check_box.h"
 #include "foundation/GUI/color_element.h"
@@ -12,6 +16,7 @@
 #include "foundation/GUI/tool_tips.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -57,6 +62,12 @@ void maskControlsAddGap(QBoxLayout *layout)
 QString maskControlsTr(const char *text)
 {
     return CSePa_MaskControls::tr(text);
+}
+
+// The width of the panel's group box, which the page thumbnails are sized from.
+int maskControlsGroupWidth()
+{
+    return 300 + GUI::ScreenExtra() - GUI::ScaledSize(20, 1.0f) - GUI::ScaledSize(10, 1.0f);
 }
 
 QIcon maskControlsItemIcon(const QColor &color)
@@ -382,16 +393,29 @@ void CSePa_MaskControls::CreateCompositeControls(QVBoxLayout *layout)
     constexpr int type = CSePa_MaskDescription::eComposite;
     m_pCOM_Image = new CSePa_Thumbnail(this, true);
     m_pCOM_Image->setObjectName(QStringLiteral("SePaCompositeImage"));
-    m_pCOM_Image->SetSize(QSize(GUI::ScaledSize(120, 1.0f), GUI::ScaledSize(80, 1.0f)));
+    // Three quarters of the group's width, in the proportion 4 : 3.
+    const int thumbnailWidth = 3 * maskControlsGroupWidth() / 4;
+    m_pCOM_Image->SetThumbnailSize(QSize(thumbnailWidth, 3 * thumbnailWidth / 4));
+    m_pCOM_Image->setToolTip(
+        GUI::ToolTipHtml(tr("tooltip Selective Painter Window Composite Image Selector")));
+    connect(m_pCOM_Image, &QPushButton::clicked, this, &CSePa_MaskControls::COM_OnImageClicked);
     layout->addWidget(m_pCOM_Image, 0, Qt::AlignHCenter);
 
     // Tiling and automatic aspect are record flags; mirror and flip act on the picture.
     static const char *const icons[4] = {"SP_Tiling", "SP_AspectLock", "SP_ComposingMirror", "SP_ComposingFlip"};
+    static const char *const tooltips[4] = {
+        QT_TR_NOOP("tooltip Selective Painter Window Composite Image Tiling"),
+        QT_TR_NOOP("tooltip Selective Painter Window Composite Image Auto Aspect"),
+        QT_TR_NOOP("tooltip Selective Painter Window Composite Image Flip Horizontally"),
+        QT_TR_NOOP("tooltip Selective Painter Window Composite Image Flip Vertically")};
     auto *row = new QHBoxLayout;
+    row->addItem(new QSpacerItem(1, 1, QSizePolicy::MinimumExpanding, QSizePolicy::Fixed));
     for (int i = 0; i < 4; ++i) {
-        auto *button = MakeIconButton(QString::fromLatin1(icons[i]), nullptr, false);
+        auto *button = MakeIconButton(QString::fromLatin1(icons[i]), tooltips[i], false);
         m_COM_Buttons[size_t(i)] = button;
-        row->addWidget(button);
+        if (i == 2)
+            row->addSpacing(GUI::ScaledSize(26, 1.0f) / 2);
+        row->addWidget(button, 0, Qt::AlignLeft);
     }
     for (int i = 0; i < 2; ++i) {
         m_COM_Buttons[size_t(i)]->setCheckable(true);
@@ -399,7 +423,9 @@ void CSePa_MaskControls::CreateCompositeControls(QVBoxLayout *layout)
         connect(m_COM_Buttons[size_t(i)], &QPushButton::toggled, this,
                 [this, field](bool state) { OnPageToggle(field, state); });
     }
-    row->addStretch(1);
+    connect(m_COM_Buttons[2], &QPushButton::clicked, this, &CSePa_MaskControls::COM_OnImageFlipX);
+    connect(m_COM_Buttons[3], &QPushButton::clicked, this, &CSePa_MaskControls::COM_OnImageFlipY);
+    row->addItem(new QSpacerItem(1, 1, QSizePolicy::MinimumExpanding, QSizePolicy::Fixed));
     layout->addLayout(row);
 
     const struct {
@@ -430,7 +456,9 @@ void CSePa_MaskControls::CreateTextureControls(QVBoxLayout *layout)
     constexpr int type = CSePa_MaskDescription::eTexture;
     m_pTXT_Texture = new CSePa_Thumbnail(this, true);
     m_pTXT_Texture->setObjectName(QStringLiteral("SePaTextureSelector"));
-    m_pTXT_Texture->SetSize(QSize(GUI::ScaledSize(80, 1.0f), GUI::ScaledSize(80, 1.0f)));
+    const int textureSide = 9 * maskControlsGroupWidth() / 16;
+    m_pTXT_Texture->SetThumbnailSize(QSize(textureSide, textureSide));
+    m_pTXT_Texture->setToolTip(GUI::ToolTipHtml(tr("tooltip Selective Painter Window Texture Selector")));
     connect(m_pTXT_Texture, &QPushButton::clicked, this, &CSePa_MaskControls::TXT_OnTextureClicked);
     layout->addWidget(m_pTXT_Texture, 0, Qt::AlignHCenter);
 
@@ -704,6 +732,7 @@ void CSePa_MaskControls::UpdateTypeControls()
         case CSePa_MaskDescription::eComposite:
             GUI::SetChecked(m_COM_Buttons[0], param->bCOM_Tiling, true);
             GUI::SetChecked(m_COM_Buttons[1], param->bCOM_AutoAspect, true);
+            COM_UpdateThumbnail(false);
             break;
         case CSePa_MaskDescription::eTexture:
             m_pTXT_Quality->SetCurrentIndex(param->iTXT_TextureQuality, true);
@@ -959,6 +988,16 @@ void CSePa_MaskControls::COLORIZE_OnContrastChanged()
 
 void CSePa_MaskControls::Common_OnDefaults()
 {
+    std::printf("CSePa_MaskControls::Common_OnDefaults()\n");
+    std::fflush(stdout);
+    if (!SelectedMaskParam())
+        return;
+    if (!GUI::SecurityQuery(this, tr("Einstellungen zurücksetzen"),
+                            tr("Sollen die Einstellungen für diesen Bereich wirklich zurückgesetzt werden?"), tr("Ja"),
+                            tr("Nein")))
+        return;
+    // The picture, its placement flags and size and the chosen texture are no settings of
+    // the page's sliders: they stay.
     EditMaskParam([](CSePa_MaskParam &param) { param.Reset(); });
 }
 
@@ -967,6 +1006,129 @@ void CSePa_MaskControls::TXT_OnTextureClicked()
     if (const CSePa_MaskParam *param = SelectedMaskParam()) {
         emit SigStopPainting();
         emit SigSelectTexture(param->iTXT_TextureIdx);
+    }
+}
+
+void CSePa_MaskControls::TXT_OnSelect(int iTextureIdx)
+{
+    std::printf("CSePa_MaskControls::TXT_OnSelect() -> Index: %d\n", iTextureIdx);
+    std::fflush(stdout);
+    // The number is stored as chosen; the engine leaves a texture it does not have out.
+    EditMaskParam([&](CSePa_MaskParam &param) { param.iTXT_TextureIdx = iTextureIdx; });
+    emit SigUpdate(17);
+}
+
+bool CSePa_MaskControls::LoadImage()
+{
+    const CSePa_MaskDescription mask = SelectedDescription();
+    CSePa_ImageContainer *images = m_pHost ? m_pHost->ImageContainer() : nullptr;
+    CSePa_MaskParam *param = SelectedMaskParam();
+    if (!images || !param || mask.iType != CSePa_MaskDescription::eComposite || !mask.IsValid())
+        return false;
+    const QString filter = QCoreApplication::translate("HDRMainWindow", "Alle Dateien") + QStringLiteral(" (*.*)");
+    const QString path = SelectImageFileToLoad(this, filter, QString());
+    if (path.isEmpty())
+        return false;
+    // The path is kept even when the file turns out unreadable, so the user sees what was tried.
+    param->strCOM_ImagePath = path;
+    TSePa_ImageBuffer &image = images->GetImage(mask.GetSubTypeIndex());
+    quint16 *pixels = image.GetDataAccess();
+    if (!pixels || image.Width() <= 0 || image.Height() <= 0)
+        return false;
+    // The file's own size is taken only from a successful load; a failed one leaves the
+    // picture and the record's size as they were.
+    int fileWidth = 0;
+    int fileHeight = 0;
+    const int result = LoadImageToBuffer(path, image.Width(), image.Height(), pixels, &fileWidth, &fileHeight, true);
+    if (result != eLOAD_OK) {
+        std::printf("CSePa_MaskControls::LoadImage() -> %s\n", result == eLOAD_UNREADABLE    ? "MP_OUTOFMEMORY"
+                                                                : result == eLOAD_NO_BUFFER   ? "MP_ZEROPOINTER"
+                                                                : result == eLOAD_NO_RESOLUTION ? "MP_NORESOLUTION"
+                                                                : result == eLOAD_NO_PATH     ? "MP_NOPATH"
+                                                                                              : "___UNKNOWN___");
+        std::fflush(stdout);
+        GUI::Critical(this, tr("Bild einladen"), tr("Die Bilddatei konnte nicht geladen werden: %1").arg(path),
+                      tr("Ok"));
+        return false;
+    }
+    param->iCOM_OriginalWidth = fileWidth;
+    param->iCOM_OriginalHeight = fileHeight;
+    image.GetParam()->bOccupied = true;
+    std::printf("CSePa_MaskControls::LoadImage() -> Size: %d / %d   File: %s\n", fileWidth, fileHeight,
+                path.toUtf8().constData());
+    std::fflush(stdout);
+    return true;
+}
+
+void CSePa_MaskControls::COM_OnImageClicked()
+{
+    if (!LoadImage())
+        return;
+    COM_UpdateThumbnail(true);
+    EditMaskParam([](CSePa_MaskParam &) {});
+    emit SigUpdate(17);
+}
+
+void CSePa_MaskControls::COM_OnImageFlipX()
+{
+    std::printf("CSePa_MaskControls::COM_OnImageFlipX()\n");
+    std::fflush(stdout);
+    COM_FlipImage(true);
+}
+
+void CSePa_MaskControls::COM_OnImageFlipY()
+{
+    std::printf("CSePa_MaskControls::COM_OnImageFlipY()\n");
+    std::fflush(stdout);
+    COM_FlipImage(false);
+}
+
+void CSePa_MaskControls::COM_FlipImage(bool mirror)
+{
+    const CSePa_MaskDescription mask = SelectedDescription();
+    if (mask.iType != CSePa_MaskDescription::eComposite || !mask.IsValid())
+        return;
+    try {
+        // The stored picture itself turns (an empty slot stays empty); no setting records it.
+        if (CSePa_ImageContainer *images = m_pHost->ImageContainer(); images && images->IsCreated()) {
+            if (mirror)
+                images->Mirror(mask.GetSubTypeIndex());
+            else
+                images->Flip(mask.GetSubTypeIndex());
+        }
+        COM_UpdateThumbnail(true);
+        EditMaskParam([](CSePa_MaskParam &) {});
+        emit SigUpdate(17);
+    } catch (const std::exception &error) {
+        GUI::ShowSystemError(error);
+    }
+}
+
+void CSePa_MaskControls::COM_UpdateThumbnail(bool force)
+{
+    const CSePa_MaskDescription mask = SelectedDescription();
+    const CSePa_MaskParam *param = SelectedMaskParam();
+    CSePa_ImageContainer *images = m_pHost ? m_pHost->ImageContainer() : nullptr;
+    const quint16 *pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    if (images && param && mask.iType == CSePa_MaskDescription::eComposite && mask.IsValid() &&
+        !param->strCOM_ImagePath.isEmpty()) {
+        TSePa_ImageBuffer &image = images->GetImage(mask.GetSubTypeIndex());
+        pixels = image.GetDataAccess();
+        width = image.Width();
+        height = image.Height();
+    }
+    if (!force && pixels == m_pCOM_ShownPixels)
+        return;
+    m_pCOM_ShownPixels = pixels;
+    try {
+        m_pCOM_Image->SetImage(pixels, width, height);
+    } catch (const std::exception &error) {
+        // A picture too narrow to show at this size: the thumbnail stays empty.
+        m_pCOM_Image->Clear();
+        std::printf("CSePa_MaskControls::COM_UpdateThumbnail() -> %s\n", error.what());
+        std::fflush(stdout);
     }
 }
 

@@ -20,6 +20,7 @@
 #include <functional>
 
 class CGradientDialog;
+class CSePa_ImageContainer;
 class CSePa_Thumbnail;
 class QAbstractButton;
 class QBoxLayout;
@@ -79,6 +80,9 @@ public:
     // The sub-type order and names when the host keeps them beyond the panel's life (the
     // painter reads the order); null lets the panel keep its own.
     virtual CSePa_SubTypeLists *SubTypeLists() { return nullptr; }
+    // The composite pictures of the composite masks; null when the host keeps none (the
+    // composite page then loads, mirrors and shows no picture).
+    virtual CSePa_ImageContainer *ImageContainer() { return nullptr; }
 };
 
 class CSePa_MaskControls : public CSePa_ScrollArea
@@ -115,6 +119,12 @@ public:
 
     // The standard sub-types whose page offers the smart mode.
     static bool IsSmartModeSubType(unsigned key);
+
+    // Asks for a picture file and loads it, stretched to the painter's size, as the
+    // selected composite mask's picture; the path and the file's own size go to its
+    // record. False (no dialog) when no composite mask is selected or the host keeps no
+    // pictures, and false when the dialog is cancelled or the file cannot be read.
+    bool LoadImage();
 
 signals:
     void SigSelected(CSePa_MaskDescription mask);
@@ -154,6 +164,10 @@ public slots:
     void COLORIZE_OnBrightnessChanged();
     void COLORIZE_OnContrastChanged();
     void TXT_OnTextureClicked();
+    void TXT_OnSelect(int iTextureIdx);
+    void COM_OnImageClicked();
+    void COM_OnImageFlipX();
+    void COM_OnImageFlipY();
     void TXT_OnPickPerspectiveH(bool bState);
     void TXT_OnPickPerspectiveHelperH(bool bState);
     void TXT_OnPickPerspectiveV(bool bState);
@@ -206,6 +220,11 @@ private:
     void OnPageToggle(bool CSePa_MaskParam::*field, bool state);
     void OnTextureQuality(int quality);
     void ActivateSubTypes(bool onlySelected);
+    // Mirrors (left-right) or flips (top-bottom) the selected composite mask's picture.
+    void COM_FlipImage(bool mirror);
+    // Shows the selected composite mask's picture on the composite thumbnail; without
+    // force only when another picture is to be shown than the one it shows.
+    void COM_UpdateThumbnail(bool force);
 
     ISePa_MaskControlsHost *m_pHost;
     CSePa_SubTypeLists m_SubTypes;
@@ -252,6 +271,7 @@ private:
     GUI::CPushButton *m_pCOLORIZE_ResetColor = nullptr;
     GUI::CColorElement *m_pCOLORIZE_DstColor = nullptr;
     CSePa_Thumbnail *m_pCOM_Image = nullptr;
+    const quint16 *m_pCOM_ShownPixels = nullptr; // the picture the composite thumbnail shows
     std::array<GUI::CPushButton *, 4> m_COM_Buttons{};
     CSePa_Thumbnail *m_pTXT_Texture = nullptr;
     GUI::CComboBox *m_pTXT_Quality = nullptr;

@@ -318,6 +318,7 @@ bool CSelectivePainter::RunWindow(const QString &target)
     paintHost.masks = m_pMasks.get();
     // The mask panel works on the painter's masks; the host outlives the panel.
     CSePa_ContainerMaskHost maskHost(*m_pMasks, m_SubTypes, m_pPainter.get());
+    maskHost.m_pImages = m_pImages.get();
     CSePa_PaintControls *paintBar = nullptr; // made below the canvas; outlives the window
     CSelectivePainterDialog window(m_pParent);
     m_pWindow = &window;
@@ -411,6 +412,9 @@ bool CSelectivePainter::RunWindow(const QString &target)
                      &CSePa_PaintControls::OnStopPainting);
     QObject::connect(central->GetColorWheel(), &CSePa_ColorWheel::SigColorSelect, maskControls,
                      &CSePa_MaskControls::COLORIZE_OnDstColorPicked);
+    if (central->GetSelector())
+        QObject::connect(central->GetSelector(), &CSePa_Selector::SigTextureSelect, maskControls,
+                         &CSePa_MaskControls::TXT_OnSelect);
     maskControls->SetOfferedTypes(0x3F);
 
     // The keys read from the main window's shortcuts.
