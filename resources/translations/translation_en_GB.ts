@@ -1188,6 +1188,58 @@ The full report is in %9</translation>
         <source>Alle belegte Maske aktivieren</source>
         <translation>Activate all used masks</translation>
     </message>
+    <message>
+        <source>tooltip Selective Painter Window Composite Image Selector</source>
+        <translation>Click to choose the picture of this composite mask from an image file.</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Composite Image Tiling</source>
+        <translation>Repeats the picture as tiles to fill the image.</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Composite Image Auto Aspect</source>
+        <translation>Keeps the picture's own aspect ratio.</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Composite Image Flip Horizontally</source>
+        <translation>Mirrors the picture left to right.</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Composite Image Flip Vertically</source>
+        <translation>Flips the picture top to bottom.</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Texture Selector</source>
+        <translation>Click to choose the texture of this mask.</translation>
+    </message>
+    <message>
+        <source>Einstellungen zurücksetzen</source>
+        <translation>Reset settings</translation>
+    </message>
+    <message>
+        <source>Sollen die Einstellungen für diesen Bereich wirklich zurückgesetzt werden?</source>
+        <translation>Do you really want to reset the settings of this area?</translation>
+    </message>
+    <message>
+        <source>Ja</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>Nein</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Bild einladen</source>
+        <translation>Load image</translation>
+    </message>
+    <message>
+        <source>Die Bilddatei konnte nicht geladen werden: %1</source>
+        <translation>The image file could not be loaded: %1</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
 </context>
 <context>
     <name>CSePa_MaskDisplayControls</name>
@@ -1395,6 +1447,30 @@ The full report is in %9</translation>
     <message>
         <source>Soll die Texturdatenbank wirklich erzeugt werden?</source>
         <translation>Do you really want to create the texture database?</translation>
+    </message>
+    <message>
+        <source>Textur erzeugen</source>
+        <translation>Create texture</translation>
+    </message>
+    <message>
+        <source>Die Bilddatei konnte nicht geladen werden: %1</source>
+        <translation>The image file could not be loaded: %1</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Die Datei ist keine lesbare Texturdatenbank: %1</source>
+        <translation>The file is not a readable texture database: %1</translation>
+    </message>
+    <message>
+        <source>Texturdatenbank speichern</source>
+        <translation>Save texture database</translation>
+    </message>
+    <message>
+        <source>Die Datei konnte nicht geschrieben werden: %1</source>
+        <translation>The file could not be written: %1</translation>
     </message>
 </context>
 <context>
