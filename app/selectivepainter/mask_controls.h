@@ -200,6 +200,10 @@ private:
     void CreateCompositeControls(QVBoxLayout *layout);
     void CreateTextureControls(QVBoxLayout *layout);
     void CreateColorizeControls(QVBoxLayout *layout);
+    struct SPageSliderEntry;
+    // A titled slider of the composite or texture page, connected to its field; an entry
+    // without a title adds a gap.
+    void AddPageSliderRow(QVBoxLayout *layout, int type, const SPageSliderEntry &entry);
     GUI::CPushButton *CreateDefaultsButton(QBoxLayout *layout, void (CSePa_MaskControls::*slot)());
     // Adds a page slider that edits field of the selected record; the caller connects it.
     GUI::CSlider *AddPageSlider(QVBoxLayout *layout, int type, const QString &title, const QString &left,
