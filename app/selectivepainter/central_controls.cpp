@@ -107,7 +107,7 @@ void CSePa_CentralControls::OnOpenSelector(int iSelectedTextureIdx)
     if (!m_pSelector)
         return;
     m_pSelector->SetSelectedSlot(iSelectedTextureIdx);
-    m_pSelector->RefreshGrid();
+    m_pSelector->Update();
     EnableCloseShortcut(true);
     ShowPage(ePageSelector);
     emit SigStopPainting();
@@ -119,7 +119,7 @@ void CSePa_CentralControls::OnResetSelector()
     std::printf("CSePa_CentralControls::OnResetSelector()\n");
     std::fflush(stdout);
     if (m_pSelector)
-        m_pSelector->ResetThumbnailButtons();
+        m_pSelector->HideThumbnailButtons();
 }
 
 void CSePa_CentralControls::OnOpenColorWheel(int iColorId, QColor colCurrent)

@@ -36,6 +36,7 @@ public:
     CSePa_SubTypeLists *SubTypeLists() override { return &m_SubTypes; }
     int LoadCompositeImage(const CSePa_MaskDescription &mask, const QString &path, int *originalWidth,
                            int *originalHeight) override;
+    CSePa_ImageContainer *ImageContainer() override { return m_pImages; }
 
     // Called after every recalculation, for the window to refresh what it shows.
     std::function<void()> m_OnRecalculate;

@@ -1,7 +1,11 @@
 #include "selectivepainter/mask_controls.h"
 
 #include "selectivepainter/gradient_dialog.h"
+#include "selectivepainter/painter_buffers.h"
 #include "selectivepainter/thumbnails.h"
+
+#include "files/image_file_reading.h"
+#include "foundation/GUI/message_helpers.h"
 
 #include "foundation/GUI/check_box.h"
 #include "foundation/GUI/color_element.h"
@@ -13,6 +17,7 @@
 #include "foundation/GUI/tool_tips.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -42,6 +47,18 @@ constexpr SMaskControlsOperation kMaskControlsOperations[6] = {{0, 1}, {0, 5}, {
 // The standard sub-types whose effect has a smart variant.
 constexpr unsigned kMaskControlsSmartSubTypes[] = {1, 2, 3, 4, 10, 11, 6, 8, 9, 13};
 
+constexpr const char *kMaskControlsPlainGroove = "stop:0 #3f3f3f, stop:1 #bfbfbf";
+constexpr const char *kMaskControlsContrastGroove =
+    "stop:0 #7f7f7f, stop:0.2 #7f7f7f, stop:0.201 #737373, stop:0.4 #737373, stop:0.401 #8f8f8f, stop:0.6 #8f8f8f, "
+    "stop:0.601 #5f5f5f, stop:0.8 #5f5f5f, stop:0.801 #afafaf, stop:1.0 #afafaf";
+constexpr const char *kMaskControlsScaleGroove =
+    "stop:0 #3f3f3f, stop:0.18 #bfbfbf, stop:0.32 #3f3f3f, stop:0.44 #bfbfbf, stop:0.55 #3f3f3f, stop:0.65 #bfbfbf, "
+    "stop:0.74 #3f3f3f, stop:0.82 #bfbfbf, stop:0.89 #3f3f3f, stop:0.95 #bfbfbf, stop:1 #3f3f3f";
+constexpr const char *kMaskControlsPerspectiveGroove =
+    "stop:0 #3f2f2f, stop:0.24 #bfafaf, stop:0.25 #afbfaf, stop:0.5 #3f4f3f, stop:0.75 #afbfaf, stop:0.76 #bfafaf, "
+    "stop:1 #3f2f2f";
+constexpr const char *kMaskControlsOffsetGroove = "stop:0 #bfbfbf, stop:0.5 #5f5f5f, stop:1 #bfbfbf";
+
 // The colorize page's target id when it opens the colour wheel.
 constexpr int kMaskControlsColorWheelTarget = 3;
 
@@ -53,6 +70,12 @@ void maskControlsAddGap(QBoxLayout *layout)
 QString maskControlsTr(const char *text)
 {
     return CSePa_MaskControls::tr(text);
+}
+
+// The width of the panel's group box, which the page thumbnails are sized from.
+int maskControlsGroupWidth()
+{
+    return 300 + GUI::ScreenExtra() - GUI::ScaledSize(20, 1.0f) - GUI::ScaledSize(10, 1.0f);
 }
 
 QIcon maskControlsItemIcon(const QColor &color)
@@ -104,6 +127,16 @@ CSePa_MaskControls::~CSePa_MaskControls()
     delete m_pGradientDialog;
     m_pGradientDialog = nullptr;
 }
+
+// One slider of the composite or texture page: title, end captions, groove colours,
+// tooltip key, the record field it edits and its range. An entry without a title stands
+// for a gap of 20 pixels.
+struct CSePa_MaskControls::SPageSliderEntry {
+    const char *title;
+    const char *left = nullptr, *right = nullptr, *grooveStops = nullptr, *tooltip = nullptr;
+    float CSePa_MaskParam::*field = nullptr;
+    SSePa_SliderRange range{};
+};
 
 GUI::CPushButton *CSePa_MaskControls::MakeIconButton(const QString &icon, const char *tooltipKey, bool withDisabledIcon)
 {
@@ -365,6 +398,21 @@ GUI::CSlider *CSePa_MaskControls::AddPageSlider(QVBoxLayout *layout, int type, c
     return slider;
 }
 
+void CSePa_MaskControls::AddPageSliderRow(QVBoxLayout *layout, int type, const SPageSliderEntry &entry)
+{
+    if (!entry.title) {
+        layout->addSpacing(20);
+        return;
+    }
+    const int index = int(m_PageSliders[size_t(type)].size());
+    auto *slider = AddPageSlider(layout, type, tr(entry.title), tr(entry.left), tr(entry.right), entry.field,
+                                 entry.range.DefaultRel());
+    slider->setObjectName(QString::fromLatin1(entry.title));
+    slider->SetGrooveGradient(QString::fromLatin1(entry.grooveStops));
+    slider->setToolTip(GUI::ToolTipHtml(tr(entry.tooltip)));
+    connect(slider, &GUI::CSlider::SigValueChanged, this, [this, type, index] { OnPageSlider(type, index); });
+}
+
 void CSePa_MaskControls::CreateStandardControls(QVBoxLayout *layout)
 {
     layout->setContentsMargins(0, 0, 0, 0);
@@ -385,23 +433,29 @@ void CSePa_MaskControls::CreateCompositeControls(QVBoxLayout *layout)
     constexpr int type = CSePa_MaskDescription::eComposite;
     m_pCOM_Image = new CSePa_Thumbnail(this, true);
     m_pCOM_Image->setObjectName(QStringLiteral("SePaCompositeImage"));
-    m_pCOM_Image->SetSize(QSize(GUI::ScaledSize(120, 1.0f), GUI::ScaledSize(80, 1.0f)));
+    // Three quarters of the group's width, in the proportion 4 : 3.
+    const int thumbnailWidth = 3 * maskControlsGroupWidth() / 4;
+    m_pCOM_Image->SetThumbnailSize(QSize(thumbnailWidth, 3 * thumbnailWidth / 4));
+    m_pCOM_Image->setToolTip(
+        GUI::ToolTipHtml(tr("tooltip Selective Painter Window Composite Image Selector")));
+    connect(m_pCOM_Image, &QPushButton::clicked, this, &CSePa_MaskControls::COM_OnImageClicked);
     layout->addWidget(m_pCOM_Image, 0, Qt::AlignHCenter);
-    // A click on the picture reads a new one from a file.
-    connect(m_pCOM_Image, &QPushButton::clicked, this, [this] {
-        if (!LoadImage())
-            return;
-        m_pHost->Recalculate();
-        emit SigUpdate(17);
-    });
 
     // Tiling and automatic aspect are record flags; mirror and flip act on the picture.
     static const char *const icons[4] = {"SP_Tiling", "SP_AspectLock", "SP_ComposingMirror", "SP_ComposingFlip"};
+    static const char *const tooltips[4] = {
+        QT_TR_NOOP("tooltip Selective Painter Window Composite Image Tiling"),
+        QT_TR_NOOP("tooltip Selective Painter Window Composite Image Auto Aspect"),
+        QT_TR_NOOP("tooltip Selective Painter Window Composite Image Flip Horizontally"),
+        QT_TR_NOOP("tooltip Selective Painter Window Composite Image Flip Vertically")};
     auto *row = new QHBoxLayout;
+    row->addItem(new QSpacerItem(1, 1, QSizePolicy::MinimumExpanding, QSizePolicy::Fixed));
     for (int i = 0; i < 4; ++i) {
-        auto *button = MakeIconButton(QString::fromLatin1(icons[i]), nullptr, false);
+        auto *button = MakeIconButton(QString::fromLatin1(icons[i]), tooltips[i], false);
         m_COM_Buttons[size_t(i)] = button;
-        row->addWidget(button);
+        if (i == 2)
+            row->addSpacing(GUI::ScaledSize(26, 1.0f) / 2);
+        row->addWidget(button, 0, Qt::AlignLeft);
     }
     for (int i = 0; i < 2; ++i) {
         m_COM_Buttons[size_t(i)]->setCheckable(true);
@@ -409,29 +463,42 @@ void CSePa_MaskControls::CreateCompositeControls(QVBoxLayout *layout)
         connect(m_COM_Buttons[size_t(i)], &QPushButton::toggled, this,
                 [this, field](bool state) { OnPageToggle(field, state); });
     }
-    row->addStretch(1);
+    connect(m_COM_Buttons[2], &QPushButton::clicked, this, &CSePa_MaskControls::COM_OnImageFlipX);
+    connect(m_COM_Buttons[3], &QPushButton::clicked, this, &CSePa_MaskControls::COM_OnImageFlipY);
+    row->addItem(new QSpacerItem(1, 1, QSizePolicy::MinimumExpanding, QSizePolicy::Fixed));
     layout->addLayout(row);
 
-    const struct {
-        const char *title;
-        float CSePa_MaskParam::*field;
-        SSePa_SliderRange range;
-    } sliders[] = {
-        {QT_TR_NOOP("Aspect"), &CSePa_MaskParam::fCOM_AspectRel, SePaMaskRange::COM_Aspect},
-        {QT_TR_NOOP("Zoom"), &CSePa_MaskParam::fCOM_ZoomRel, SePaMaskRange::COM_Zoom},
-        {QT_TR_NOOP("Scroll horizontal"), &CSePa_MaskParam::fCOM_ScrollHRel, SePaMaskRange::COM_ScrollH},
-        {QT_TR_NOOP("Scroll vertical"), &CSePa_MaskParam::fCOM_ScrollVRel, SePaMaskRange::COM_ScrollV},
-        {QT_TR_NOOP("Luminance"), &CSePa_MaskParam::fCOM_LuminanceRel, SePaMaskRange::COM_Luminance},
-        {QT_TR_NOOP("Contrast"), &CSePa_MaskParam::fCOM_ContrastRel, SePaMaskRange::COM_Contrast},
-        {QT_TR_NOOP("Saturation"), &CSePa_MaskParam::fCOM_SaturationRel, SePaMaskRange::COM_Saturation},
-        {QT_TR_NOOP("Temperatur"), &CSePa_MaskParam::fCOM_TemperaturRel, SePaMaskRange::COM_Temperatur},
+    const SPageSliderEntry sliders[] = {
+        {QT_TR_NOOP("Aspect"), "-", "+", kMaskControlsPlainGroove,
+         QT_TR_NOOP("tooltip Selective Painter Window Composite Image Aspect"), &CSePa_MaskParam::fCOM_AspectRel,
+         SePaMaskRange::COM_Aspect},
+        {QT_TR_NOOP("Zoom"), "-", "+", kMaskControlsPlainGroove,
+         QT_TR_NOOP("tooltip Selective Painter Window Composite Image Zoom"), &CSePa_MaskParam::fCOM_ZoomRel,
+         SePaMaskRange::COM_Zoom},
+        {QT_TR_NOOP("Scroll horizontal"), "-", "+", kMaskControlsPlainGroove,
+         QT_TR_NOOP("tooltip Selective Painter Window Composite Image Scroll Horizontal"),
+         &CSePa_MaskParam::fCOM_ScrollHRel, SePaMaskRange::COM_ScrollH},
+        {QT_TR_NOOP("Scroll vertical"), "-", "+", kMaskControlsPlainGroove,
+         QT_TR_NOOP("tooltip Selective Painter Window Composite Image Scroll Vertical"),
+         &CSePa_MaskParam::fCOM_ScrollVRel, SePaMaskRange::COM_ScrollV},
+        {nullptr},
+        {QT_TR_NOOP("Luminance"), QT_TR_NOOP("dunkel"), QT_TR_NOOP("hell"), "stop:0 #2f2f2f, stop:1 #cfcfcf",
+         QT_TR_NOOP("tooltip Selective Painter Window Composite Image Luminance"),
+         &CSePa_MaskParam::fCOM_LuminanceRel, SePaMaskRange::COM_Luminance},
+        {QT_TR_NOOP("Contrast"), QT_TR_NOOP("gering"), QT_TR_NOOP("hoch"), kMaskControlsContrastGroove,
+         QT_TR_NOOP("tooltip Selective Painter Window Composite Image Contrast"), &CSePa_MaskParam::fCOM_ContrastRel,
+         SePaMaskRange::COM_Contrast},
+        {QT_TR_NOOP("Saturation"), QT_TR_NOOP("grau"), QT_TR_NOOP("bunt"),
+         "stop:0 #7f7f7f, stop:0.5 #7f7fdf, stop:0.75 #7fdf7f, stop:1 #df2f2f",
+         QT_TR_NOOP("tooltip Selective Painter Window Composite Image Saturation"),
+         &CSePa_MaskParam::fCOM_SaturationRel, SePaMaskRange::COM_Saturation},
+        {QT_TR_NOOP("Temperatur"), QT_TR_NOOP("kuehl"), QT_TR_NOOP("warm"),
+         "stop:0 #a0d0f0, stop:0.16 #a0d0ff, stop:0.33 #ffffff, stop:0.67 #ffc090, stop:1 #e04002",
+         QT_TR_NOOP("tooltip Selective Painter Window Composite Image Color Temperatur"),
+         &CSePa_MaskParam::fCOM_TemperaturRel, SePaMaskRange::COM_Temperatur},
     };
-    for (const auto &entry : sliders) {
-        const int index = int(m_PageSliders[type].size());
-        auto *slider = AddPageSlider(layout, type, tr(entry.title), QStringLiteral("-"), QStringLiteral("+"),
-                                     entry.field, entry.range.DefaultRel());
-        connect(slider, &GUI::CSlider::SigValueChanged, this, [this, index] { OnPageSlider(type, index); });
-    }
+    for (const SPageSliderEntry &entry : sliders)
+        AddPageSliderRow(layout, type, entry);
     m_DefaultsButtons[type] = CreateDefaultsButton(layout, &CSePa_MaskControls::Common_OnDefaults);
 }
 
@@ -440,64 +507,138 @@ void CSePa_MaskControls::CreateTextureControls(QVBoxLayout *layout)
     constexpr int type = CSePa_MaskDescription::eTexture;
     m_pTXT_Texture = new CSePa_Thumbnail(this, true);
     m_pTXT_Texture->setObjectName(QStringLiteral("SePaTextureSelector"));
-    m_pTXT_Texture->SetSize(QSize(GUI::ScaledSize(80, 1.0f), GUI::ScaledSize(80, 1.0f)));
+    const int textureSide = 9 * maskControlsGroupWidth() / 16;
+    m_pTXT_Texture->SetThumbnailSize(QSize(textureSide, textureSide));
+    m_pTXT_Texture->setToolTip(GUI::ToolTipHtml(tr("tooltip Selective Painter Window Texture Selector")));
     connect(m_pTXT_Texture, &QPushButton::clicked, this, &CSePa_MaskControls::TXT_OnTextureClicked);
     layout->addWidget(m_pTXT_Texture, 0, Qt::AlignHCenter);
 
     m_pTXT_Quality = new GUI::CComboBox(this, false);
     m_pTXT_Quality->setObjectName(QStringLiteral("SePaTextureQuality"));
-    for (int quality = 0; quality <= SePaMaskRange::TXT_QualityMax; ++quality)
-        m_pTXT_Quality->addItem(QString::number(quality + 1), quality);
+    m_pTXT_Quality->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
+    m_pTXT_Quality->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
+    m_pTXT_Quality->setToolTip(GUI::ToolTipHtml(tr("tooltip Selective Painter Window Texture Quality")));
+    static const char *const qualities[] = {QT_TR_NOOP("Texture quality 0"), QT_TR_NOOP("Texture quality 1"),
+                                            QT_TR_NOOP("Texture quality 2"), QT_TR_NOOP("Texture quality 3"),
+                                            QT_TR_NOOP("Texture quality 4")};
+    // The level is the number of texture samples per pixel: 1, 5, 9, 13 or 21.
+    for (int quality = 0; quality <= SePaMaskRange::TXT_QualityMax && quality < 5; ++quality)
+        m_pTXT_Quality->addItem(QIcon(), tr(qualities[quality]), quality);
     connect(m_pTXT_Quality, &QComboBox::currentIndexChanged, this, &CSePa_MaskControls::OnTextureQuality);
+    layout->addSpacing(10);
     layout->addWidget(m_pTXT_Quality);
 
-    const struct {
-        const char *title;
-        float CSePa_MaskParam::*field;
-        SSePa_SliderRange range;
-    } sliders[] = {
-        {QT_TR_NOOP("Scale"), &CSePa_MaskParam::fTXT_ScaleRel, SePaMaskRange::TXT_Scale},
-        {QT_TR_NOOP("Scale horizontal"), &CSePa_MaskParam::fTXT_ScaleHRel, SePaMaskRange::TXT_ScaleH},
-        {QT_TR_NOOP("Scale vertical"), &CSePa_MaskParam::fTXT_ScaleVRel, SePaMaskRange::TXT_ScaleV},
-        {QT_TR_NOOP("Offset horizontal"), &CSePa_MaskParam::fTXT_OffsetHRel, SePaMaskRange::TXT_OffsetH},
-        {QT_TR_NOOP("Offset vertical"), &CSePa_MaskParam::fTXT_OffsetVRel, SePaMaskRange::TXT_OffsetV},
-        {QT_TR_NOOP("Perspective horizontal"), &CSePa_MaskParam::fTXT_PerspectiveHRel, SePaMaskRange::TXT_PerspectiveH},
-        {QT_TR_NOOP("Perspective vertical"), &CSePa_MaskParam::fTXT_PerspectiveVRel, SePaMaskRange::TXT_PerspectiveV},
-        {QT_TR_NOOP("Specularity"), &CSePa_MaskParam::fTXT_SpecularityRel, SePaMaskRange::TXT_Specularity},
-        {QT_TR_NOOP("Luminance"), &CSePa_MaskParam::fTXT_LuminanceRel, SePaMaskRange::TXT_Luminance},
-        {QT_TR_NOOP("Contrast"), &CSePa_MaskParam::fTXT_ContrastRel, SePaMaskRange::TXT_Contrast},
-        {QT_TR_NOOP("Gamma red"), &CSePa_MaskParam::fTXT_GammaRRel, SePaMaskRange::TXT_GammaR},
-        {QT_TR_NOOP("Gamma green"), &CSePa_MaskParam::fTXT_GammaGRel, SePaMaskRange::TXT_GammaG},
-        {QT_TR_NOOP("Gamma blue"), &CSePa_MaskParam::fTXT_GammaBRel, SePaMaskRange::TXT_GammaB},
-        {QT_TR_NOOP("Image structure"), &CSePa_MaskParam::fTXT_ImageStructureRel, SePaMaskRange::TXT_ImageStructure},
-        {QT_TR_NOOP("Distortion horizontal"), &CSePa_MaskParam::fTXT_DistortHRel, SePaMaskRange::TXT_DistortH},
-        {QT_TR_NOOP("Distortion vertical"), &CSePa_MaskParam::fTXT_DistortVRel, SePaMaskRange::TXT_DistortV},
-        {QT_TR_NOOP("Colour source"), &CSePa_MaskParam::fTXT_ColorSourceRel, SePaMaskRange::TXT_ColorSource},
+    const SPageSliderEntry scaleSliders[] = {
+        {QT_TR_NOOP("Scale"), "-", "+", kMaskControlsPlainGroove,
+         QT_TR_NOOP("tooltip Selective Painter Window Texture Scale"), &CSePa_MaskParam::fTXT_ScaleRel,
+         SePaMaskRange::TXT_Scale},
+        {QT_TR_NOOP("ScaleH"), "-", "+", kMaskControlsScaleGroove,
+         QT_TR_NOOP("tooltip Selective Painter Window Texture ScaleH"), &CSePa_MaskParam::fTXT_ScaleHRel,
+         SePaMaskRange::TXT_ScaleH},
+        {QT_TR_NOOP("ScaleV"), "-", "+", kMaskControlsScaleGroove,
+         QT_TR_NOOP("tooltip Selective Painter Window Texture ScaleV"), &CSePa_MaskParam::fTXT_ScaleVRel,
+         SePaMaskRange::TXT_ScaleV},
+        {nullptr},
     };
-    for (const auto &entry : sliders) {
-        const int index = int(m_PageSliders[type].size());
-        auto *slider = AddPageSlider(layout, type, tr(entry.title), QStringLiteral("-"), QStringLiteral("+"),
-                                     entry.field, entry.range.DefaultRel());
-        connect(slider, &GUI::CSlider::SigValueChanged, this, [this, index] { OnPageSlider(type, index); });
-    }
+    for (const SPageSliderEntry &entry : scaleSliders)
+        AddPageSliderRow(layout, type, entry);
 
-    static const char *const icons[4] = {"SP_PickVerHorizon", "SP_ShowVerHorizon", "SP_PickHorHorizon",
-                                         "SP_ShowHorHorizon"};
+    // Each perspective slider sits between its pick button and its help-line button.
+    const struct {
+        SPageSliderEntry slider;
+        const char *pickIcon, *pickTooltip, *helperIcon, *helperTooltip;
+    } perspectiveRows[] = {
+        {{QT_TR_NOOP("PerspectiveH"), QT_TR_NOOP("Links"), QT_TR_NOOP("Rechts"), kMaskControlsPerspectiveGroove,
+          QT_TR_NOOP("tooltip Selective Painter Window Texture PerspectiveH"), &CSePa_MaskParam::fTXT_PerspectiveHRel,
+          SePaMaskRange::TXT_PerspectiveH},
+         "SP_PickVerHorizon", QT_TR_NOOP("tooltip Selective Painter Window Texture Pick PerspectiveH"),
+         "SP_ShowVerHorizon", QT_TR_NOOP("tooltip Selective Painter Window Texture Pick PerspectiveH Helper")},
+        {{QT_TR_NOOP("PerspectiveV"), QT_TR_NOOP("Oben"), QT_TR_NOOP("Unten"), kMaskControlsPerspectiveGroove,
+          QT_TR_NOOP("tooltip Selective Painter Window Texture PerspectiveV"), &CSePa_MaskParam::fTXT_PerspectiveVRel,
+          SePaMaskRange::TXT_PerspectiveV},
+         "SP_PickHorHorizon", QT_TR_NOOP("tooltip Selective Painter Window Texture Pick PerspectiveV"),
+         "SP_ShowHorHorizon", QT_TR_NOOP("tooltip Selective Painter Window Texture Pick PerspectiveV Helper")},
+    };
     static void (CSePa_MaskControls::*const perspectiveSlots[4])(bool) = {
         &CSePa_MaskControls::TXT_OnPickPerspectiveH, &CSePa_MaskControls::TXT_OnPickPerspectiveHelperH,
         &CSePa_MaskControls::TXT_OnPickPerspectiveV, &CSePa_MaskControls::TXT_OnPickPerspectiveHelperV};
-    auto *row = new QHBoxLayout;
-    for (int i = 0; i < 4; ++i) {
-        auto *button = MakeIconButton(QString::fromLatin1(icons[i]), nullptr, false);
-        button->setCheckable(true);
-        // The help lines are shown after a reset.
-        button->setChecked(i == 1 || i == 3);
-        connect(button, &QPushButton::toggled, this, perspectiveSlots[i]);
-        m_TXT_PerspectiveButtons[size_t(i)] = button;
-        row->addWidget(button);
+    for (int r = 0; r < 2; ++r) {
+        const auto &entry = perspectiveRows[r];
+        auto *row = new QHBoxLayout;
+        row->setSpacing(0);
+        for (int side = 0; side < 2; ++side) {
+            const int i = 2 * r + side;
+            auto *button = MakeIconButton(QString::fromLatin1(side == 0 ? entry.pickIcon : entry.helperIcon),
+                                          side == 0 ? entry.pickTooltip : entry.helperTooltip, false);
+            button->setCheckable(true);
+            // The help lines are shown after a reset.
+            button->setChecked(side == 1);
+            connect(button, &QPushButton::toggled, this, perspectiveSlots[i]);
+            m_TXT_PerspectiveButtons[size_t(i)] = button;
+            if (side == 1) {
+                row->addWidget(button, 0, Qt::AlignRight);
+                continue;
+            }
+            row->addWidget(button, 0, Qt::AlignLeft);
+            row->addSpacing(15);
+            auto *sliderColumn = new QVBoxLayout;
+            sliderColumn->setContentsMargins(0, 0, 0, 0);
+            AddPageSliderRow(sliderColumn, type, entry.slider);
+            row->addLayout(sliderColumn, 1);
+            row->addSpacing(15);
+        }
+        layout->addLayout(row);
     }
-    row->addStretch(1);
-    layout->addLayout(row);
+
+    const SPageSliderEntry toneSliders[] = {
+        {QT_TR_NOOP("OffsetH"), "-", "+", kMaskControlsOffsetGroove,
+         QT_TR_NOOP("tooltip Selective Painter Window Texture OffsetH"), &CSePa_MaskParam::fTXT_OffsetHRel,
+         SePaMaskRange::TXT_OffsetH},
+        {QT_TR_NOOP("OffsetV"), "-", "+", kMaskControlsOffsetGroove,
+         QT_TR_NOOP("tooltip Selective Painter Window Texture OffsetV"), &CSePa_MaskParam::fTXT_OffsetVRel,
+         SePaMaskRange::TXT_OffsetV},
+        {nullptr},
+        {QT_TR_NOOP("Luminance"), "-", "+", "stop:0 #2f2f2f, stop:1 #dfdfdf",
+         QT_TR_NOOP("tooltip Selective Painter Window Texture Luminance"), &CSePa_MaskParam::fTXT_LuminanceRel,
+         SePaMaskRange::TXT_Luminance},
+        {QT_TR_NOOP("Contrast"), "-", "+", "stop:0 #1f1f1f, stop:0.49 #6f6f6f, stop:0.51 #8f8f8f, stop:1 #efefef",
+         QT_TR_NOOP("tooltip Selective Painter Window Texture Contrast"), &CSePa_MaskParam::fTXT_ContrastRel,
+         SePaMaskRange::TXT_Contrast},
+        {QT_TR_NOOP("GammaR"), "-", "+", "stop:0 #5fafaf, stop:1 #af5f5f",
+         QT_TR_NOOP("tooltip Selective Painter Window Texture GammaR"), &CSePa_MaskParam::fTXT_GammaRRel,
+         SePaMaskRange::TXT_GammaR},
+        {QT_TR_NOOP("GammaG"), "-", "+", "stop:0 #af5faf, stop:1 #5faf5f",
+         QT_TR_NOOP("tooltip Selective Painter Window Texture GammaG"), &CSePa_MaskParam::fTXT_GammaGRel,
+         SePaMaskRange::TXT_GammaG},
+        {QT_TR_NOOP("GammaB"), "-", "+", "stop:0 #afaf5f, stop:1 #5f5faf",
+         QT_TR_NOOP("tooltip Selective Painter Window Texture GammaB"), &CSePa_MaskParam::fTXT_GammaBRel,
+         SePaMaskRange::TXT_GammaB},
+        {QT_TR_NOOP("Color source"), "-", "+",
+         "stop:0 #8f7f7f, stop:0.125 #7f8f7f, stop:0.249 #7f7f8f, stop:0.25 #af7f7f, stop:0.375 #7faf7f, "
+         "stop:0.499 #7f7faf, stop:0.5 #cf7f7f, stop:0.625 #7fcf7f, stop:0.749 #7f7fcf, stop:0.75 #ef7f7f, "
+         "stop:0.875 #7fef7f, stop:1 #7f7fef",
+         QT_TR_NOOP("tooltip Selective Painter Window Texture Color source"), &CSePa_MaskParam::fTXT_ColorSourceRel,
+         SePaMaskRange::TXT_ColorSource},
+        {nullptr},
+        {QT_TR_NOOP("Specularity"), "-", "+", "stop:0 #0f0f0f, stop:0.25 #2f2f2f, stop:0.75 #dfdfdf, stop:1 #efefef",
+         QT_TR_NOOP("tooltip Selective Painter Window Texture Specularity"), &CSePa_MaskParam::fTXT_SpecularityRel,
+         SePaMaskRange::TXT_Specularity},
+        {QT_TR_NOOP("Image structure"), "-", "+",
+         "stop:0 #7f7f7f, stop:0.11 #7f7f7f, stop:0.111 #6f6f6f, stop:0.22 #6f6f6f, stop:0.221 #8f8f8f, "
+         "stop:0.33 #8f8f8f, stop:0.331 #5f5f5f, stop:0.44 #5f5f5f, stop:0.441 #9f9f9f, stop:0.55 #9f9f9f, "
+         "stop:0.551 #4f4f4f, stop:0.66 #4f4f4f, stop:0.661 #afafaf, stop:0.77 #afafaf, stop:0.771 #3f3f3f, "
+         "stop:0.88 #3f3f3f, stop:0.881 #bfbfbf, stop:1.0 #bfbfbf",
+         QT_TR_NOOP("tooltip Selective Painter Window Texture Image Structure"),
+         &CSePa_MaskParam::fTXT_ImageStructureRel, SePaMaskRange::TXT_ImageStructure},
+        {QT_TR_NOOP("Distortion horizontal"), "-", "+", kMaskControlsPlainGroove,
+         QT_TR_NOOP("tooltip Selective Painter Window Texture Distortion Horizontal"),
+         &CSePa_MaskParam::fTXT_DistortHRel, SePaMaskRange::TXT_DistortH},
+        {QT_TR_NOOP("Distortion vertical"), "-", "+", kMaskControlsPlainGroove,
+         QT_TR_NOOP("tooltip Selective Painter Window Texture Distortion Vertical"),
+         &CSePa_MaskParam::fTXT_DistortVRel, SePaMaskRange::TXT_DistortV},
+    };
+    for (const SPageSliderEntry &entry : toneSliders)
+        AddPageSliderRow(layout, type, entry);
     m_DefaultsButtons[type] = CreateDefaultsButton(layout, &CSePa_MaskControls::Common_OnDefaults);
 }
 
@@ -807,6 +948,7 @@ void CSePa_MaskControls::UpdateTypeControls()
         case CSePa_MaskDescription::eComposite:
             GUI::SetChecked(m_COM_Buttons[0], param->bCOM_Tiling, true);
             GUI::SetChecked(m_COM_Buttons[1], param->bCOM_AutoAspect, true);
+            COM_UpdateThumbnail(false);
             break;
         case CSePa_MaskDescription::eTexture:
             m_pTXT_Quality->SetCurrentIndex(param->iTXT_TextureQuality, true);
@@ -1085,18 +1227,24 @@ void CSePa_MaskControls::STD_OnSmartMode()
 
 void CSePa_MaskControls::COLORIZE_OnPickDstColor()
 {
+    std::printf("CSePa_MaskControls::COLORIZE_OnPickDstColor()\n");
+    std::fflush(stdout);
     if (const CSePa_MaskParam *param = SelectedMaskParam())
         emit SigOpenColorWheel(kMaskControlsColorWheelTarget, param->ColCOLORIZE_DstColor);
 }
 
 void CSePa_MaskControls::COLORIZE_OnDstColorChanged()
 {
+    std::printf("CSePa_MaskControls::COLORIZE_OnDstColorChanged()\n");
+    std::fflush(stdout);
     const QColor color = m_pCOLORIZE_DstColor->GetColor();
     EditMaskParam([&](CSePa_MaskParam &param) { param.ColCOLORIZE_DstColor = color; });
 }
 
 void CSePa_MaskControls::COLORIZE_OnDstColorPicked(int iTargetId, QColor color)
 {
+    std::printf("CSePa_MaskControls::COLORIZE_OnDstColorPicked(): %08x\n", unsigned(color.rgba()));
+    std::fflush(stdout);
     if (iTargetId != kMaskControlsColorWheelTarget || !color.isValid())
         return;
     EditMaskParam([&](CSePa_MaskParam &param) { param.ColCOLORIZE_DstColor = color; });
@@ -1104,27 +1252,54 @@ void CSePa_MaskControls::COLORIZE_OnDstColorPicked(int iTargetId, QColor color)
 
 void CSePa_MaskControls::COLORIZE_OnResetDstColor()
 {
+    std::printf("CSePa_MaskControls::COLORIZE_OnResetDstColor()\n");
+    std::fflush(stdout);
     const int grey = SePaMaskRange::COLORIZE_DstGrey;
     EditMaskParam([&](CSePa_MaskParam &param) { param.ColCOLORIZE_DstColor = QColor(grey, grey, grey); });
 }
 
 void CSePa_MaskControls::COLORIZE_OnLuminanceChanged()
 {
+    const QList<SPageSlider> &sliders = m_PageSliders[CSePa_MaskDescription::eColorize];
+    if (0 < sliders.size()) {
+        std::printf("CSePa_MaskControls::COLORIZE_OnLuminanceChanged(): %f\n", double(sliders[0].pSlider->GetRelativeValue()));
+        std::fflush(stdout);
+    }
     OnPageSlider(CSePa_MaskDescription::eColorize, 0);
 }
 
 void CSePa_MaskControls::COLORIZE_OnBrightnessChanged()
 {
+    const QList<SPageSlider> &sliders = m_PageSliders[CSePa_MaskDescription::eColorize];
+    if (1 < sliders.size()) {
+        std::printf("CSePa_MaskControls::COLORIZE_OnBrightnessChanged(): %f\n", double(sliders[1].pSlider->GetRelativeValue()));
+        std::fflush(stdout);
+    }
     OnPageSlider(CSePa_MaskDescription::eColorize, 1);
 }
 
 void CSePa_MaskControls::COLORIZE_OnContrastChanged()
 {
+    const QList<SPageSlider> &sliders = m_PageSliders[CSePa_MaskDescription::eColorize];
+    if (2 < sliders.size()) {
+        std::printf("CSePa_MaskControls::COLORIZE_OnContrastChanged(): %f\n", double(sliders[2].pSlider->GetRelativeValue()));
+        std::fflush(stdout);
+    }
     OnPageSlider(CSePa_MaskDescription::eColorize, 2);
 }
 
 void CSePa_MaskControls::Common_OnDefaults()
 {
+    std::printf("CSePa_MaskControls::Common_OnDefaults()\n");
+    std::fflush(stdout);
+    if (!SelectedMaskParam())
+        return;
+    if (!GUI::SecurityQuery(this, tr("Einstellungen zurücksetzen"),
+                            tr("Sollen die Einstellungen für diesen Bereich wirklich zurückgesetzt werden?"), tr("Ja"),
+                            tr("Nein")))
+        return;
+    // The picture, its placement flags and size and the chosen texture are no settings of
+    // the page's sliders: they stay.
     EditMaskParam([](CSePa_MaskParam &param) { param.Reset(); });
 }
 
@@ -1133,6 +1308,87 @@ void CSePa_MaskControls::TXT_OnTextureClicked()
     if (const CSePa_MaskParam *param = SelectedMaskParam()) {
         emit SigStopPainting();
         emit SigSelectTexture(param->iTXT_TextureIdx);
+    }
+}
+
+void CSePa_MaskControls::TXT_OnSelect(int iTextureIdx)
+{
+    std::printf("CSePa_MaskControls::TXT_OnSelect() -> Index: %d\n", iTextureIdx);
+    std::fflush(stdout);
+    // The number is stored as chosen; the engine leaves a texture it does not have out.
+    EditMaskParam([&](CSePa_MaskParam &param) { param.iTXT_TextureIdx = iTextureIdx; });
+    emit SigUpdate(17);
+}
+
+void CSePa_MaskControls::COM_OnImageClicked()
+{
+    if (!LoadImage())
+        return;
+    COM_UpdateThumbnail(true);
+    EditMaskParam([](CSePa_MaskParam &) {});
+    emit SigUpdate(17);
+}
+
+void CSePa_MaskControls::COM_OnImageFlipX()
+{
+    std::printf("CSePa_MaskControls::COM_OnImageFlipX()\n");
+    std::fflush(stdout);
+    COM_FlipImage(true);
+}
+
+void CSePa_MaskControls::COM_OnImageFlipY()
+{
+    std::printf("CSePa_MaskControls::COM_OnImageFlipY()\n");
+    std::fflush(stdout);
+    COM_FlipImage(false);
+}
+
+void CSePa_MaskControls::COM_FlipImage(bool mirror)
+{
+    const CSePa_MaskDescription mask = SelectedDescription();
+    if (mask.iType != CSePa_MaskDescription::eComposite || !mask.IsValid())
+        return;
+    try {
+        // The stored picture itself turns (an empty slot stays empty); no setting records it.
+        if (CSePa_ImageContainer *images = m_pHost->ImageContainer(); images && images->IsCreated()) {
+            if (mirror)
+                images->Mirror(mask.GetSubTypeIndex());
+            else
+                images->Flip(mask.GetSubTypeIndex());
+        }
+        COM_UpdateThumbnail(true);
+        EditMaskParam([](CSePa_MaskParam &) {});
+        emit SigUpdate(17);
+    } catch (const std::exception &error) {
+        GUI::ShowSystemError(error);
+    }
+}
+
+void CSePa_MaskControls::COM_UpdateThumbnail(bool force)
+{
+    const CSePa_MaskDescription mask = SelectedDescription();
+    const CSePa_MaskParam *param = SelectedMaskParam();
+    CSePa_ImageContainer *images = m_pHost ? m_pHost->ImageContainer() : nullptr;
+    const quint16 *pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    if (images && param && mask.iType == CSePa_MaskDescription::eComposite && mask.IsValid() &&
+        !param->strCOM_ImagePath.isEmpty()) {
+        TSePa_ImageBuffer &image = images->GetImage(mask.GetSubTypeIndex());
+        pixels = image.GetDataAccess();
+        width = image.Width();
+        height = image.Height();
+    }
+    if (!force && pixels == m_pCOM_ShownPixels)
+        return;
+    m_pCOM_ShownPixels = pixels;
+    try {
+        m_pCOM_Image->SetImage(pixels, width, height);
+    } catch (const std::exception &error) {
+        // A picture too narrow to show at this size: the thumbnail stays empty.
+        m_pCOM_Image->Clear();
+        std::printf("CSePa_MaskControls::COM_UpdateThumbnail() -> %s\n", error.what());
+        std::fflush(stdout);
     }
 }
 

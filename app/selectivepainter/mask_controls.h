@@ -20,6 +20,7 @@
 #include <functional>
 
 class CGradientDialog;
+class CSePa_ImageContainer;
 class CSePa_Thumbnail;
 class QAbstractButton;
 class QBoxLayout;
@@ -96,6 +97,10 @@ public:
     {
         return -2;
     }
+
+    // The composite pictures of the composite masks; null when the host keeps none (the
+    // composite page then loads, mirrors and shows no picture).
+    virtual CSePa_ImageContainer *ImageContainer() { return nullptr; }
 };
 
 class CSePa_MaskControls : public CSePa_ScrollArea
@@ -156,6 +161,13 @@ public:
     // The standard sub-types whose page offers the smart mode.
     static bool IsSmartModeSubType(unsigned key);
 
+    // Asks for a picture file and loads it, stretched to the painter's size, as the
+    // selected composite mask's picture; the path and the file's own size go to its
+    // record. False (no dialog) when no composite mask is selected or the host keeps no
+    // pictures, and false when the dialog is cancelled or the file cannot be read (which
+    // is reported). Defined in mask_files.cpp.
+    bool LoadImage();
+
 signals:
     void SigSelected(CSePa_MaskDescription mask);
     void SigSelectTexture(int iTextureIdx);
@@ -185,10 +197,6 @@ public slots:
     void OnAddGradient();
     void OnSave();
     void OnLoad();
-    // A picture file into the selected composite mask's image, asked for in the open-image
-    // dialog; false without a composite mask selected (no dialog then), when cancelled or
-    // when the file cannot be read (which is reported). Defined in mask_files.cpp.
-    bool LoadImage();
     void STD_OnSmartMode();
     void COLORIZE_OnPickDstColor();
     void COLORIZE_OnDstColorChanged();
@@ -198,6 +206,10 @@ public slots:
     void COLORIZE_OnBrightnessChanged();
     void COLORIZE_OnContrastChanged();
     void TXT_OnTextureClicked();
+    void TXT_OnSelect(int iTextureIdx);
+    void COM_OnImageClicked();
+    void COM_OnImageFlipX();
+    void COM_OnImageFlipY();
     void TXT_OnPickPerspectiveH(bool bState);
     void TXT_OnPickPerspectiveHelperH(bool bState);
     void TXT_OnPickPerspectiveV(bool bState);
@@ -230,6 +242,10 @@ private:
     void CreateCompositeControls(QVBoxLayout *layout);
     void CreateTextureControls(QVBoxLayout *layout);
     void CreateColorizeControls(QVBoxLayout *layout);
+    struct SPageSliderEntry;
+    // A titled slider of the composite or texture page, connected to its field; an entry
+    // without a title adds a gap.
+    void AddPageSliderRow(QVBoxLayout *layout, int type, const SPageSliderEntry &entry);
     GUI::CPushButton *CreateDefaultsButton(QBoxLayout *layout, void (CSePa_MaskControls::*slot)());
     // Adds a page slider that edits field of the selected record; the caller connects it.
     GUI::CSlider *AddPageSlider(QVBoxLayout *layout, int type, const QString &title, const QString &left,
@@ -261,6 +277,12 @@ private:
     void OnPageSlider(int type, int sliderIdx);
     void OnPageToggle(bool CSePa_MaskParam::*field, bool state);
     void OnTextureQuality(int quality);
+    void ActivateSubTypes(bool onlySelected);
+    // Mirrors (left-right) or flips (top-bottom) the selected composite mask's picture.
+    void COM_FlipImage(bool mirror);
+    // Shows the selected composite mask's picture on the composite thumbnail; without
+    // force only when another picture is to be shown than the one it shows.
+    void COM_UpdateThumbnail(bool force);
 
     ISePa_MaskControlsHost *m_pHost;
     CSePa_SubTypeLists m_SubTypes;
@@ -313,6 +335,7 @@ private:
     GUI::CPushButton *m_pCOLORIZE_ResetColor = nullptr;
     GUI::CColorElement *m_pCOLORIZE_DstColor = nullptr;
     CSePa_Thumbnail *m_pCOM_Image = nullptr;
+    const quint16 *m_pCOM_ShownPixels = nullptr; // the picture the composite thumbnail shows
     std::array<GUI::CPushButton *, 4> m_COM_Buttons{};
     CSePa_Thumbnail *m_pTXT_Texture = nullptr;
     GUI::CComboBox *m_pTXT_Quality = nullptr;

@@ -251,6 +251,9 @@ CSelectivePainter::CSelectivePainter(QWidget *parent)
     connect(m_pCentralControls, &CSePa_CentralControls::SigZoomMin, canvas, &CSePa_Image::OnZoomMin);
     // The selector's start state: no thumbnail button pressed.
     connect(this, &CSelectivePainter::SigResetSelector, m_pCentralControls, &CSePa_CentralControls::OnResetSelector);
+    // A texture chosen in the selector goes to the selected texture mask.
+    connect(m_pCentralControls->GetSelector(), &CSePa_Selector::SigTextureSelect, m_pMaskControls,
+            &CSePa_MaskControls::TXT_OnSelect);
     connect(m_pMainControls, &CSePa_MainControls::SigUpdate, this, &CSelectivePainter::OnUpdate);
     connect(radar, &CSePa_Radar::SigUpdate, this, &CSelectivePainter::OnUpdate);
     connect(radar, &CSePa_Radar::SigSetZoomCenter, canvas, &CSePa_Image::OnSetZoomCenter);

@@ -233,7 +233,7 @@ CSePa_TextureThumbnail *CSePa_Selector::Thumbnail(int position) const
     return IsPosition(position) ? m_Thumbnails[size_t(position)] : nullptr;
 }
 
-void CSePa_Selector::RefreshGrid()
+void CSePa_Selector::Update()
 {
     const int frame = MP_UI_GetFrameColor(1);
     const QString frameStyle = QStringLiteral("QWidget { border-color: rgb( %1, %2, %3 ); }")
@@ -257,7 +257,7 @@ void CSePa_Selector::RefreshGrid()
     m_pDatabaseControls->UpdateControls();
 }
 
-void CSePa_Selector::ResetThumbnailButtons()
+void CSePa_Selector::HideThumbnailButtons()
 {
     for (CSePa_TextureThumbnail *thumbnail : m_Thumbnails)
         thumbnail->ResetButtons();
@@ -293,9 +293,14 @@ void CSePa_Selector::OnTextureLoad(int iIdx)
         return;
     const int slot = PainterTextures::kFirstId + iIdx;
     selectorLog(QStringLiteral("CSePa_Selector::OnTextureLoad() -> Index: %1 / %2").arg(slot).arg(path));
-    if (PainterTextures::CreateFromImage(path, slot) == 0)
-        RefreshGrid();
-    ResetThumbnailButtons();
+    const int result = PainterTextures::CreateFromImage(path, slot);
+    if (result == 0)
+        Update();
+    else if (result == -1 || result == -2)
+        // The slot keeps the texture it had.
+        GUI::Critical(this, tr("Textur erzeugen"), tr("Die Bilddatei konnte nicht geladen werden: %1").arg(path),
+                      tr("Ok"));
+    HideThumbnailButtons();
 }
 
 void CSePa_Selector::OnTextureSave(int iIdx)
@@ -317,9 +322,9 @@ void CSePa_Selector::OnTextureDelete(int iIdx)
     selectorLog(QStringLiteral("CSePa_Selector::OnTextureDelete() -> Index: %1").arg(slot));
     if (PainterTextures::Remove(slot) == 0) {
         PainterTextures::Reload();
-        RefreshGrid();
+        Update();
     }
-    ResetThumbnailButtons();
+    HideThumbnailButtons();
 }
 
 void CSePa_Selector::OnLoadSet()
@@ -332,18 +337,24 @@ void CSePa_Selector::OnLoadSet()
     const QString path = PainterTextures::AskDatabaseNameToLoad(this);
     if (path.isEmpty())
         return;
-    // The set is reloaded whatever the file held, so the grid follows it in every case.
-    PainterTextures::LoadDatabase(path, this);
-    RefreshGrid();
-    ResetThumbnailButtons();
+    // A file that is not a whole texture database is refused before any texture of the
+    // set is touched: the set stays as it was.
+    if (PainterTextures::LoadDatabase(path, this) != 0) {
+        GUI::Critical(this, tr("Texturdatenbank laden"),
+                      tr("Die Datei ist keine lesbare Texturdatenbank: %1").arg(path), tr("Ok"));
+        return;
+    }
+    Update();
+    HideThumbnailButtons();
 }
 
 void CSePa_Selector::OnSaveSet()
 {
     selectorLog(QStringLiteral("CSePa_Selector::OnSaveSet()"));
     const QString path = PainterTextures::AskDatabaseNameToSave(this);
-    if (!path.isEmpty())
-        PainterTextures::SaveDatabase(path, this);
+    if (!path.isEmpty() && PainterTextures::SaveDatabase(path, this) != 0)
+        GUI::Critical(this, tr("Texturdatenbank speichern"),
+                      tr("Die Datei konnte nicht geschrieben werden: %1").arg(path), tr("Ok"));
 }
 
 void CSePa_Selector::OnResetSet()
@@ -355,8 +366,8 @@ void CSePa_Selector::OnResetSet()
         return;
     PainterTextures::RemoveAll();
     PainterTextures::Reload();
-    RefreshGrid();
-    ResetThumbnailButtons();
+    Update();
+    HideThumbnailButtons();
 }
 
 void CSePa_Selector::OnCreateSet()
@@ -366,9 +377,9 @@ void CSePa_Selector::OnCreateSet()
                             tr("Soll die Texturdatenbank wirklich erzeugt werden?"), tr("Ja"), tr("Nein"), true, false))
         return;
     PainterTextures::CreateSet();
-    RefreshGrid();
+    Update();
     UpdateDimming();
-    ResetThumbnailButtons();
+    HideThumbnailButtons();
 }
 
 void CSePa_Selector::OnDimTimeot()
@@ -421,14 +432,14 @@ void CSePa_Selector::UpdateThumbnailSizes()
     if (side < 1)
         return;
     for (CSePa_TextureThumbnail *thumbnail : m_Thumbnails)
-        thumbnail->SetSize(QSize(side, side));
+        thumbnail->SetThumbnailSize(QSize(side, side));
 }
 
 void CSePa_Selector::showEvent(QShowEvent *event)
 {
     selectorLog(QStringLiteral("CSePa_Selector::showEvent()"));
     UpdateThumbnailSizes();
-    RefreshGrid();
+    Update();
     m_fDimOpacity = 1.0f;
     m_fDimTarget = 1.0f;
     UpdateDimming();

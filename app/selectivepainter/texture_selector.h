@@ -86,9 +86,9 @@ public:
     CSePa_TextureThumbnail *Thumbnail(int position) const;
 
     // Reads the set anew: which slots hold a texture, their pictures, the selected one.
-    void RefreshGrid();
+    void Update();
     // Hides every overlay button of the grid and stops those on their way.
-    void ResetThumbnailButtons();
+    void HideThumbnailButtons();
     // Empty slots that creating a set would fill take the dim opacity, the others 1.
     void UpdateDimming();
     float DimOpacity() const { return m_fDimOpacity; }

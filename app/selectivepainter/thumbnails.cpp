@@ -70,7 +70,7 @@ CSePa_Thumbnail::~CSePa_Thumbnail()
     std::fflush(stdout);
 }
 
-void CSePa_Thumbnail::SetSize(const QSize &target)
+void CSePa_Thumbnail::SetThumbnailSize(const QSize &target)
 {
     if (target.width() <= 0 || target.height() <= 0)
         return;

@@ -34,7 +34,7 @@ public:
 
     // Nothing for a target without positive sides; otherwise the button takes the target
     // (each side at least 20) as its fixed size and an icon 10 pixels smaller each way.
-    void SetSize(const QSize &target);
+    void SetThumbnailSize(const QSize &target);
     void Clear();
     // An RGB48 image (rows packed) that the caller keeps alive while the thumbnail may
     // render it; a missing image or a size without positive sides clears the thumbnail.

@@ -1060,44 +1060,8 @@ The full report is in %9</translation>
         <translation>Scale</translation>
     </message>
     <message>
-        <source>Scale horizontal</source>
-        <translation>Scale horizontal</translation>
-    </message>
-    <message>
-        <source>Scale vertical</source>
-        <translation>Scale vertical</translation>
-    </message>
-    <message>
-        <source>Offset horizontal</source>
-        <translation>Offset horizontal</translation>
-    </message>
-    <message>
-        <source>Offset vertical</source>
-        <translation>Offset vertical</translation>
-    </message>
-    <message>
-        <source>Perspective horizontal</source>
-        <translation>Perspective horizontal</translation>
-    </message>
-    <message>
-        <source>Perspective vertical</source>
-        <translation>Perspective vertical</translation>
-    </message>
-    <message>
         <source>Specularity</source>
         <translation>Specularity</translation>
-    </message>
-    <message>
-        <source>Gamma red</source>
-        <translation>Gamma red</translation>
-    </message>
-    <message>
-        <source>Gamma green</source>
-        <translation>Gamma green</translation>
-    </message>
-    <message>
-        <source>Gamma blue</source>
-        <translation>Gamma blue</translation>
     </message>
     <message>
         <source>Image structure</source>
@@ -1110,10 +1074,6 @@ The full report is in %9</translation>
     <message>
         <source>Distortion vertical</source>
         <translation>Distortion vertical</translation>
-    </message>
-    <message>
-        <source>Colour source</source>
-        <translation>Colour source</translation>
     </message>
     <message>
         <source>tooltip Selective Painter Window Colorize Pick Destination Color</source>
@@ -1234,6 +1194,250 @@ The full report is in %9</translation>
     <message>
         <source>Abbrechen</source>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Composite Image Selector</source>
+        <translation>Click to choose the picture of this composite mask from an image file.</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Composite Image Tiling</source>
+        <translation>Repeats the picture as tiles to fill the image.</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Composite Image Auto Aspect</source>
+        <translation>Keeps the picture&apos;s own aspect ratio.</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Composite Image Flip Horizontally</source>
+        <translation>Mirrors the picture left to right.</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Composite Image Flip Vertically</source>
+        <translation>Flips the picture top to bottom.</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Composite Image Aspect</source>
+        <translation>Stretches the picture wider or taller (when the aspect is not kept automatically).</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Composite Image Zoom</source>
+        <translation>Enlarges or reduces the picture.</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Composite Image Scroll Horizontal</source>
+        <translation>Moves the picture left or right.</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Composite Image Scroll Vertical</source>
+        <translation>Moves the picture up or down.</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Composite Image Luminance</source>
+        <translation>Makes the picture darker or brighter.</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Composite Image Contrast</source>
+        <translation>Lowers or raises the picture&apos;s contrast.</translation>
+    </message>
+    <message>
+        <source>grau</source>
+        <translation>grey</translation>
+    </message>
+    <message>
+        <source>bunt</source>
+        <translation>colourful</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Composite Image Saturation</source>
+        <translation>Lowers or raises the picture&apos;s colour saturation.</translation>
+    </message>
+    <message>
+        <source>kuehl</source>
+        <translation>cool</translation>
+    </message>
+    <message>
+        <source>warm</source>
+        <translation>warm</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Composite Image Color Temperatur</source>
+        <translation>Makes the picture cooler or warmer.</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Texture Selector</source>
+        <translation>Click to choose the texture of this mask.</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Texture Quality</source>
+        <translation>How many texture samples make up each pixel: higher is smoother and slower.</translation>
+    </message>
+    <message>
+        <source>Texture quality 0</source>
+        <translation>Texture quality 0</translation>
+    </message>
+    <message>
+        <source>Texture quality 1</source>
+        <translation>Texture quality 1</translation>
+    </message>
+    <message>
+        <source>Texture quality 2</source>
+        <translation>Texture quality 2</translation>
+    </message>
+    <message>
+        <source>Texture quality 3</source>
+        <translation>Texture quality 3</translation>
+    </message>
+    <message>
+        <source>Texture quality 4</source>
+        <translation>Texture quality 4</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Texture Scale</source>
+        <translation>Enlarges the texture.</translation>
+    </message>
+    <message>
+        <source>ScaleH</source>
+        <translation>Horizontal scale</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Texture ScaleH</source>
+        <translation>Stretches the texture horizontally.</translation>
+    </message>
+    <message>
+        <source>ScaleV</source>
+        <translation>Vertical scale</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Texture ScaleV</source>
+        <translation>Stretches the texture vertically.</translation>
+    </message>
+    <message>
+        <source>PerspectiveH</source>
+        <translation>Horizontal perspective</translation>
+    </message>
+    <message>
+        <source>Links</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>Rechts</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Texture PerspectiveH</source>
+        <translation>Tilts the texture&apos;s plane to the left or right.</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Texture Pick PerspectiveH</source>
+        <translation>Take the horizontal perspective from two lines drawn on the image.</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Texture Pick PerspectiveH Helper</source>
+        <translation>Shows the help lines of the horizontal perspective.</translation>
+    </message>
+    <message>
+        <source>PerspectiveV</source>
+        <translation>Vertical perspective</translation>
+    </message>
+    <message>
+        <source>Oben</source>
+        <translation>Top</translation>
+    </message>
+    <message>
+        <source>Unten</source>
+        <translation>Bottom</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Texture PerspectiveV</source>
+        <translation>Tilts the texture&apos;s plane to the top or bottom.</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Texture Pick PerspectiveV</source>
+        <translation>Take the vertical perspective from two lines drawn on the image.</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Texture Pick PerspectiveV Helper</source>
+        <translation>Shows the help lines of the vertical perspective.</translation>
+    </message>
+    <message>
+        <source>OffsetH</source>
+        <translation>Horizontal offset</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Texture OffsetH</source>
+        <translation>Moves the texture left or right.</translation>
+    </message>
+    <message>
+        <source>OffsetV</source>
+        <translation>Vertical offset</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Texture OffsetV</source>
+        <translation>Moves the texture up or down.</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Texture Luminance</source>
+        <translation>Makes the texture darker or brighter.</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Texture Contrast</source>
+        <translation>Lowers or raises the texture&apos;s contrast.</translation>
+    </message>
+    <message>
+        <source>GammaR</source>
+        <translation>Gamma red</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Texture GammaR</source>
+        <translation>Gamma of the texture&apos;s red channel.</translation>
+    </message>
+    <message>
+        <source>GammaG</source>
+        <translation>Gamma green</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Texture GammaG</source>
+        <translation>Gamma of the texture&apos;s green channel.</translation>
+    </message>
+    <message>
+        <source>GammaB</source>
+        <translation>Gamma blue</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Texture GammaB</source>
+        <translation>Gamma of the texture&apos;s blue channel.</translation>
+    </message>
+    <message>
+        <source>Color source</source>
+        <translation>Colour source</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Texture Color source</source>
+        <translation>Takes the colours from the texture or from the image.</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Texture Specularity</source>
+        <translation>How glossy the texture&apos;s relief looks.</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Texture Image Structure</source>
+        <translation>How strongly the image&apos;s own structure shows through the texture.</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Texture Distortion Horizontal</source>
+        <translation>Distorts the texture horizontally.</translation>
+    </message>
+    <message>
+        <source>tooltip Selective Painter Window Texture Distortion Vertical</source>
+        <translation>Distorts the texture vertically.</translation>
+    </message>
+    <message>
+        <source>Einstellungen zurücksetzen</source>
+        <translation>Reset settings</translation>
+    </message>
+    <message>
+        <source>Sollen die Einstellungen für diesen Bereich wirklich zurückgesetzt werden?</source>
+        <translation>Do you really want to reset the settings of this area?</translation>
     </message>
 </context>
 <context>
@@ -1446,6 +1650,30 @@ The full report is in %9</translation>
     <message>
         <source>Soll die Texturdatenbank wirklich erzeugt werden?</source>
         <translation>Do you really want to create the texture database?</translation>
+    </message>
+    <message>
+        <source>Textur erzeugen</source>
+        <translation>Create texture</translation>
+    </message>
+    <message>
+        <source>Die Bilddatei konnte nicht geladen werden: %1</source>
+        <translation>The image file could not be loaded: %1</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Die Datei ist keine lesbare Texturdatenbank: %1</source>
+        <translation>The file is not a readable texture database: %1</translation>
+    </message>
+    <message>
+        <source>Texturdatenbank speichern</source>
+        <translation>Save texture database</translation>
+    </message>
+    <message>
+        <source>Die Datei konnte nicht geschrieben werden: %1</source>
+        <translation>The file could not be written: %1</translation>
     </message>
 </context>
 <context>

@@ -547,7 +547,15 @@ TEST_F(SePaMaskControls, DefaultsButtonOnlyWhileThePageDiffers)
     Record().ColCOLORIZE_DstColor = QColor(10, 20, 30);
     Child<GUI::CSlider>("Kontrast")->SetValue(90);
     EXPECT_TRUE(defaults->isEnabled());
-    QTest::mouseClick(defaults, Qt::LeftButton);
+    {
+        // The reset asks first; "Ja" resets.
+        const auto yes = qm_test::WhenModalShows([](QWidget *modal) {
+            for (QAbstractButton *button : qobject_cast<QMessageBox *>(modal)->buttons())
+                if (button->text() == QStringLiteral("Ja"))
+                    button->click();
+        });
+        QTest::mouseClick(defaults, Qt::LeftButton);
+    }
     CSePa_MaskParam reset = Record();
     reset.Reset();
     EXPECT_TRUE(Record() == reset);

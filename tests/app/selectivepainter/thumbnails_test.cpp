@@ -81,7 +81,7 @@ TEST_F(SePaThumbnail, ClearedThumbnailShowsNothingOrTheChessboard)
         SCOPED_TRACE(chessboard);
         CSePa_Thumbnail thumbnail(nullptr, chessboard);
         thumbnail.SetTexture(kTextureSlot);
-        thumbnail.SetSize(QSize(60, 50));
+        thumbnail.SetThumbnailSize(QSize(60, 50));
         thumbnail.Clear();
         EXPECT_EQ(thumbnail.TextureSlot(), -1);
         EXPECT_EQ(thumbnail.AppliedIconMode(),
@@ -111,10 +111,10 @@ TEST_F(SePaThumbnail, SizeHasAFloorAndAnIconTenPixelsSmaller)
         {QSize(80, -1), QSize(60, 50), QSize(50, 40)}, // ignored
     };
     CSePa_Thumbnail thumbnail;
-    thumbnail.SetSize(QSize(60, 50));
+    thumbnail.SetThumbnailSize(QSize(60, 50));
     for (const auto &c : cases) {
-        thumbnail.SetSize(QSize(60, 50));
-        thumbnail.SetSize(c.target);
+        thumbnail.SetThumbnailSize(QSize(60, 50));
+        thumbnail.SetThumbnailSize(c.target);
         EXPECT_EQ(thumbnail.size(), c.size) << c.target.width() << "x" << c.target.height();
         EXPECT_EQ(thumbnail.iconSize(), c.icon);
     }
@@ -141,7 +141,7 @@ TEST_F(SePaThumbnail, SelectedTextureIconIsFramedByScreenClass)
         qm_test::StartEngineWithScreenWidth(c.screenWidth);
         FillTexture(kTextureSlot, 8, 8, qRgb(200, 40, 10));
         CSePa_Thumbnail thumbnail;
-        thumbnail.SetSize(QSize(50, 50));
+        thumbnail.SetThumbnailSize(QSize(50, 50));
         thumbnail.SetTexture(kTextureSlot, c.selected);
         EXPECT_EQ(thumbnail.AppliedIconMode(), CSePa_Thumbnail::eIM_TEXTURE);
         const QImage icon = IconImage(thumbnail);
@@ -157,7 +157,7 @@ TEST_F(SePaThumbnail, SelectedTextureIconIsFramedByScreenClass)
 TEST_F(SePaThumbnail, EmptySlotKeepsThePreviousIcon)
 {
     CSePa_Thumbnail thumbnail;
-    thumbnail.SetSize(QSize(50, 50));
+    thumbnail.SetThumbnailSize(QSize(50, 50));
     thumbnail.SetTexture(kTextureSlot);
     const qint64 before = thumbnail.icon().cacheKey();
     thumbnail.SetTexture(kEmptySlot);
@@ -170,7 +170,7 @@ TEST_F(SePaThumbnail, EmptySlotKeepsThePreviousIcon)
 TEST_F(SePaThumbnail, SameSlotWithNewTextureRendersAgain)
 {
     CSePa_Thumbnail thumbnail;
-    thumbnail.SetSize(QSize(50, 50));
+    thumbnail.SetThumbnailSize(QSize(50, 50));
     thumbnail.SetTexture(kTextureSlot);
     FillTexture(kTextureSlot, 8, 8, qRgb(10, 90, 250));
     thumbnail.SetTexture(kTextureSlot);
@@ -192,7 +192,7 @@ TEST_F(SePaThumbnail, IconBelowTenPixelsMakesNoIconButCountsAsApplied)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         CSePa_Thumbnail thumbnail(nullptr, true);
-        thumbnail.SetSize(QSize(50, 50));
+        thumbnail.SetThumbnailSize(QSize(50, 50));
         thumbnail.setIconSize(QSize(9, 40));
         c.set(thumbnail);
         EXPECT_TRUE(thumbnail.icon().isNull());
@@ -208,7 +208,7 @@ TEST_F(SePaThumbnail, ImageIconKeepsTheAspectAndFollowsTheSize)
         for (int x = 0; x < 4; ++x)
             image.insert(image.end(), {uint16_t(x < 2 ? 0xFFFF : 0), 0, uint16_t(x < 2 ? 0 : 0xFFFF)});
     CSePa_Thumbnail thumbnail;
-    thumbnail.SetSize(QSize(60, 50));
+    thumbnail.SetThumbnailSize(QSize(60, 50));
     thumbnail.SetImage(image.data(), 4, 2);
     EXPECT_EQ(thumbnail.AppliedIconMode(), CSePa_Thumbnail::eIM_IMAGE);
     QImage icon = IconImage(thumbnail);
@@ -216,7 +216,7 @@ TEST_F(SePaThumbnail, ImageIconKeepsTheAspectAndFollowsTheSize)
     EXPECT_EQ(icon.pixel(2, 12), Opaque(0xFF0000));
     EXPECT_EQ(icon.pixel(47, 12), Opaque(0x0000FF));
 
-    thumbnail.SetSize(QSize(110, 110));
+    thumbnail.SetThumbnailSize(QSize(110, 110));
     icon = IconImage(thumbnail);
     EXPECT_EQ(icon.size(), QSize(100, 50));
 
@@ -229,7 +229,7 @@ TEST_F(SePaThumbnail, ImageThatFitsWithoutPixelsRaises)
 {
     std::vector<uint16_t> image(2000 * 3, 1000);
     CSePa_Thumbnail thumbnail;
-    thumbnail.SetSize(QSize(60, 50));
+    thumbnail.SetThumbnailSize(QSize(60, 50));
     EXPECT_THROW(thumbnail.SetImage(image.data(), 2000, 1), Helper::CExceptionInvalidParameter);
     EXPECT_NE(thumbnail.AppliedIconMode(), CSePa_Thumbnail::eIM_IMAGE);
 }
@@ -238,11 +238,11 @@ TEST_F(SePaThumbnail, ImageThatFitsWithoutPixelsRaises)
 TEST_F(SePaThumbnail, DestroyingAThumbnailReleasesTheSharedScratch)
 {
     CSePa_Thumbnail kept;
-    kept.SetSize(QSize(50, 50));
+    kept.SetThumbnailSize(QSize(50, 50));
     testing::internal::CaptureStdout();
     {
         CSePa_Thumbnail other;
-        other.SetSize(QSize(50, 50));
+        other.SetThumbnailSize(QSize(50, 50));
         other.SetTexture(kTextureSlot);
     }
     const std::string log = testing::internal::GetCapturedStdout();
@@ -269,7 +269,7 @@ protected:
         m_Thumbnail = std::make_unique<CSePa_TextureThumbnail>();
         // Icon 60 x 60: buttons of 20 pixels, open and close at (40, 10), load (10, 10),
         // save (10, 40), delete (40, 40).
-        m_Thumbnail->SetSize(QSize(70, 70));
+        m_Thumbnail->SetThumbnailSize(QSize(70, 70));
         m_Thumbnail->SetTexture(kTextureSlot);
         m_Thumbnail->SetHasTexture(true);
         m_Thumbnail->move(200, 200);
@@ -336,7 +336,7 @@ TEST_F(SePaTextureThumbnail, ButtonsSitInTheIconCornersSizedByIt)
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.screenWidth << " " << c.target.width() << "x" << c.target.height());
         qm_test::StartEngineWithScreenWidth(c.screenWidth);
-        m_Thumbnail->SetSize(c.target);
+        m_Thumbnail->SetThumbnailSize(c.target);
         m_Thumbnail->LayoutButtons();
         const int w = m_Thumbnail->iconSize().width();
         const int h = m_Thumbnail->iconSize().height();
