@@ -436,8 +436,7 @@ void CSePa_MaskControls::CreateCompositeControls(QVBoxLayout *layout)
     // Three quarters of the group's width, in the proportion 4 : 3.
     const int thumbnailWidth = 3 * maskControlsGroupWidth() / 4;
     m_pCOM_Image->SetThumbnailSize(QSize(thumbnailWidth, 3 * thumbnailWidth / 4));
-    m_pCOM_Image->setToolTip(
-        GUI::ToolTipHtml(tr("tooltip Selective Painter Window Composite Image Selector")));
+    m_pCOM_Image->setToolTip(GUI::ToolTipHtml(tr("tooltip Selective Painter Window Composite Image Selector")));
     connect(m_pCOM_Image, &QPushButton::clicked, this, &CSePa_MaskControls::COM_OnImageClicked);
     layout->addWidget(m_pCOM_Image, 0, Qt::AlignHCenter);
 
@@ -483,8 +482,8 @@ void CSePa_MaskControls::CreateCompositeControls(QVBoxLayout *layout)
          &CSePa_MaskParam::fCOM_ScrollVRel, SePaMaskRange::COM_ScrollV},
         {nullptr},
         {QT_TR_NOOP("Luminance"), QT_TR_NOOP("dunkel"), QT_TR_NOOP("hell"), "stop:0 #2f2f2f, stop:1 #cfcfcf",
-         QT_TR_NOOP("tooltip Selective Painter Window Composite Image Luminance"),
-         &CSePa_MaskParam::fCOM_LuminanceRel, SePaMaskRange::COM_Luminance},
+         QT_TR_NOOP("tooltip Selective Painter Window Composite Image Luminance"), &CSePa_MaskParam::fCOM_LuminanceRel,
+         SePaMaskRange::COM_Luminance},
         {QT_TR_NOOP("Contrast"), QT_TR_NOOP("gering"), QT_TR_NOOP("hoch"), kMaskControlsContrastGroove,
          QT_TR_NOOP("tooltip Selective Painter Window Composite Image Contrast"), &CSePa_MaskParam::fCOM_ContrastRel,
          SePaMaskRange::COM_Contrast},
@@ -551,13 +550,17 @@ void CSePa_MaskControls::CreateTextureControls(QVBoxLayout *layout)
         {{QT_TR_NOOP("PerspectiveH"), QT_TR_NOOP("Links"), QT_TR_NOOP("Rechts"), kMaskControlsPerspectiveGroove,
           QT_TR_NOOP("tooltip Selective Painter Window Texture PerspectiveH"), &CSePa_MaskParam::fTXT_PerspectiveHRel,
           SePaMaskRange::TXT_PerspectiveH},
-         "SP_PickVerHorizon", QT_TR_NOOP("tooltip Selective Painter Window Texture Pick PerspectiveH"),
-         "SP_ShowVerHorizon", QT_TR_NOOP("tooltip Selective Painter Window Texture Pick PerspectiveH Helper")},
+         "SP_PickVerHorizon",
+         QT_TR_NOOP("tooltip Selective Painter Window Texture Pick PerspectiveH"),
+         "SP_ShowVerHorizon",
+         QT_TR_NOOP("tooltip Selective Painter Window Texture Pick PerspectiveH Helper")},
         {{QT_TR_NOOP("PerspectiveV"), QT_TR_NOOP("Oben"), QT_TR_NOOP("Unten"), kMaskControlsPerspectiveGroove,
           QT_TR_NOOP("tooltip Selective Painter Window Texture PerspectiveV"), &CSePa_MaskParam::fTXT_PerspectiveVRel,
           SePaMaskRange::TXT_PerspectiveV},
-         "SP_PickHorHorizon", QT_TR_NOOP("tooltip Selective Painter Window Texture Pick PerspectiveV"),
-         "SP_ShowHorHorizon", QT_TR_NOOP("tooltip Selective Painter Window Texture Pick PerspectiveV Helper")},
+         "SP_PickHorHorizon",
+         QT_TR_NOOP("tooltip Selective Painter Window Texture Pick PerspectiveV"),
+         "SP_ShowHorHorizon",
+         QT_TR_NOOP("tooltip Selective Painter Window Texture Pick PerspectiveV Helper")},
     };
     static void (CSePa_MaskControls::*const perspectiveSlots[4])(bool) = {
         &CSePa_MaskControls::TXT_OnPickPerspectiveH, &CSePa_MaskControls::TXT_OnPickPerspectiveHelperH,
@@ -634,8 +637,8 @@ void CSePa_MaskControls::CreateTextureControls(QVBoxLayout *layout)
          QT_TR_NOOP("tooltip Selective Painter Window Texture Distortion Horizontal"),
          &CSePa_MaskParam::fTXT_DistortHRel, SePaMaskRange::TXT_DistortH},
         {QT_TR_NOOP("Distortion vertical"), "-", "+", kMaskControlsPlainGroove,
-         QT_TR_NOOP("tooltip Selective Painter Window Texture Distortion Vertical"),
-         &CSePa_MaskParam::fTXT_DistortVRel, SePaMaskRange::TXT_DistortV},
+         QT_TR_NOOP("tooltip Selective Painter Window Texture Distortion Vertical"), &CSePa_MaskParam::fTXT_DistortVRel,
+         SePaMaskRange::TXT_DistortV},
     };
     for (const SPageSliderEntry &entry : toneSliders)
         AddPageSliderRow(layout, type, entry);
@@ -896,7 +899,10 @@ void CSePa_MaskControls::UpdateOperationButtons(const SSePa_MaskBufferParam *buf
 
 void CSePa_MaskControls::Update(quint32 flags)
 {
-    Q_UNUSED(flags);
+    if (flags & 16) {
+        UpdateImageParam();
+        UpdateTextureParam();
+    }
     const int type = CurrentType();
     if (type >= 0 && type < CSePa_SubTypeLists::kTypeCount && m_pHost) {
         const unsigned slotCount = CSePa_MaskDescription::sGetNumSubTypes(type);
@@ -948,11 +954,9 @@ void CSePa_MaskControls::UpdateTypeControls()
         case CSePa_MaskDescription::eComposite:
             GUI::SetChecked(m_COM_Buttons[0], param->bCOM_Tiling, true);
             GUI::SetChecked(m_COM_Buttons[1], param->bCOM_AutoAspect, true);
-            COM_UpdateThumbnail(false);
             break;
         case CSePa_MaskDescription::eTexture:
             m_pTXT_Quality->SetCurrentIndex(param->iTXT_TextureQuality, true);
-            m_pTXT_Texture->SetTexture(param->iTXT_TextureIdx);
             break;
         case CSePa_MaskDescription::eColorize:
             m_pCOLORIZE_DstColor->SetColor(param->ColCOLORIZE_DstColor);
@@ -966,6 +970,7 @@ void CSePa_MaskControls::UpdateTypeControls()
             defaults->setEnabled(*param != reset);
         }
     }
+    UpdateThumbnails();
     const bool smart = type == CSePa_MaskDescription::eStandard && param &&
                        IsSmartModeSubType(m_SelectedSubType[CSePa_MaskDescription::eStandard]);
     m_pSTD_Nested->setVisible(smart);
@@ -1262,7 +1267,8 @@ void CSePa_MaskControls::COLORIZE_OnLuminanceChanged()
 {
     const QList<SPageSlider> &sliders = m_PageSliders[CSePa_MaskDescription::eColorize];
     if (0 < sliders.size()) {
-        std::printf("CSePa_MaskControls::COLORIZE_OnLuminanceChanged(): %f\n", double(sliders[0].pSlider->GetRelativeValue()));
+        std::printf("CSePa_MaskControls::COLORIZE_OnLuminanceChanged(): %f\n",
+                    double(sliders[0].pSlider->GetRelativeValue()));
         std::fflush(stdout);
     }
     OnPageSlider(CSePa_MaskDescription::eColorize, 0);
@@ -1272,7 +1278,8 @@ void CSePa_MaskControls::COLORIZE_OnBrightnessChanged()
 {
     const QList<SPageSlider> &sliders = m_PageSliders[CSePa_MaskDescription::eColorize];
     if (1 < sliders.size()) {
-        std::printf("CSePa_MaskControls::COLORIZE_OnBrightnessChanged(): %f\n", double(sliders[1].pSlider->GetRelativeValue()));
+        std::printf("CSePa_MaskControls::COLORIZE_OnBrightnessChanged(): %f\n",
+                    double(sliders[1].pSlider->GetRelativeValue()));
         std::fflush(stdout);
     }
     OnPageSlider(CSePa_MaskDescription::eColorize, 1);
@@ -1282,7 +1289,8 @@ void CSePa_MaskControls::COLORIZE_OnContrastChanged()
 {
     const QList<SPageSlider> &sliders = m_PageSliders[CSePa_MaskDescription::eColorize];
     if (2 < sliders.size()) {
-        std::printf("CSePa_MaskControls::COLORIZE_OnContrastChanged(): %f\n", double(sliders[2].pSlider->GetRelativeValue()));
+        std::printf("CSePa_MaskControls::COLORIZE_OnContrastChanged(): %f\n",
+                    double(sliders[2].pSlider->GetRelativeValue()));
         std::fflush(stdout);
     }
     OnPageSlider(CSePa_MaskDescription::eColorize, 2);
@@ -1324,9 +1332,8 @@ void CSePa_MaskControls::COM_OnImageClicked()
 {
     if (!LoadImage())
         return;
-    COM_UpdateThumbnail(true);
     EditMaskParam([](CSePa_MaskParam &) {});
-    emit SigUpdate(17);
+    emit SigUpdate(17); // the refresh re-reads the preview and shows the new picture
 }
 
 void CSePa_MaskControls::COM_OnImageFlipX()
@@ -1356,7 +1363,6 @@ void CSePa_MaskControls::COM_FlipImage(bool mirror)
             else
                 images->Flip(mask.GetSubTypeIndex());
         }
-        COM_UpdateThumbnail(true);
         EditMaskParam([](CSePa_MaskParam &) {});
         emit SigUpdate(17);
     } catch (const std::exception &error) {
@@ -1364,31 +1370,64 @@ void CSePa_MaskControls::COM_FlipImage(bool mirror)
     }
 }
 
-void CSePa_MaskControls::COM_UpdateThumbnail(bool force)
+void CSePa_MaskControls::UpdateImageParam()
 {
+    m_ImagePreview.Reset();
     const CSePa_MaskDescription mask = SelectedDescription();
-    const CSePa_MaskParam *param = SelectedMaskParam();
-    CSePa_ImageContainer *images = m_pHost ? m_pHost->ImageContainer() : nullptr;
-    const quint16 *pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    if (images && param && mask.iType == CSePa_MaskDescription::eComposite && mask.IsValid() &&
-        !param->strCOM_ImagePath.isEmpty()) {
-        TSePa_ImageBuffer &image = images->GetImage(mask.GetSubTypeIndex());
-        pixels = image.GetDataAccess();
-        width = image.Width();
-        height = image.Height();
-    }
-    if (!force && pixels == m_pCOM_ShownPixels)
+    if (!m_pHost || !mask.IsValid() || mask.iType != CSePa_MaskDescription::eComposite)
         return;
-    m_pCOM_ShownPixels = pixels;
-    try {
-        m_pCOM_Image->SetImage(pixels, width, height);
-    } catch (const std::exception &error) {
-        // A picture too narrow to show at this size: the thumbnail stays empty.
+    std::printf("CSePa_MaskControls::UpdateImageParam()\n");
+    std::fflush(stdout);
+    const CSePa_MaskParam *param = SelectedMaskParam();
+    if (!param || param->strCOM_ImagePath.isEmpty())
+        return;
+    if (CSePa_ImageContainer *images = m_pHost->ImageContainer()) {
+        TSePa_ImageBuffer &image = images->GetImage(mask.GetSubTypeIndex());
+        const quint16 *pixels = image.GetDataAccess(); // applies the buffer's clear policy
+        if (pixels && image.Width() > 0 && image.Height() > 0) {
+            m_ImagePreview.pImageData = pixels;
+            m_ImagePreview.iImageWidth = image.Width();
+            m_ImagePreview.iImageHeight = image.Height();
+        }
+    }
+    m_bImagePreviewShown = false;
+}
+
+void CSePa_MaskControls::UpdateTextureParam()
+{
+    m_TexturePreview.Reset();
+    const CSePa_MaskDescription mask = SelectedDescription();
+    if (!m_pHost || !mask.IsValid() || mask.iType != CSePa_MaskDescription::eTexture)
+        return;
+    std::printf("CSePa_MaskControls::UpdateTextureParam()\n");
+    std::fflush(stdout);
+    const CSePa_MaskParam *param = SelectedMaskParam();
+    if (!param || param->iTXT_TextureIdx < 0)
+        return;
+    m_bTexturePreviewShown = false;
+    m_TexturePreview.iTextureIdx = param->iTXT_TextureIdx;
+}
+
+void CSePa_MaskControls::UpdateThumbnails()
+{
+    if (!m_ImagePreview.HasImage()) {
         m_pCOM_Image->Clear();
-        std::printf("CSePa_MaskControls::COM_UpdateThumbnail() -> %s\n", error.what());
-        std::fflush(stdout);
+    } else if (!m_bImagePreviewShown) {
+        m_bImagePreviewShown = true;
+        try {
+            m_pCOM_Image->SetImage(m_ImagePreview.pImageData, m_ImagePreview.iImageWidth, m_ImagePreview.iImageHeight);
+        } catch (const std::exception &error) {
+            // A picture too narrow to show at this size: the thumbnail stays empty.
+            m_pCOM_Image->Clear();
+            std::printf("CSePa_MaskControls::UpdateThumbnails() -> %s\n", error.what());
+            std::fflush(stdout);
+        }
+    }
+    if (m_TexturePreview.iTextureIdx < 0) {
+        m_pTXT_Texture->Clear();
+    } else if (!m_bTexturePreviewShown) {
+        m_bTexturePreviewShown = true;
+        m_pTXT_Texture->SetTexture(m_TexturePreview.iTextureIdx, m_TexturePreview.bSelected);
     }
 }
 
@@ -1554,6 +1593,14 @@ void CSePa_MaskControls::ResetSelectionState()
 {
     m_bPerspectiveHelperH = true;
     m_bPerspectiveHelperV = true;
+    m_ImagePreview.Reset();
+    m_TexturePreview.Reset();
+    m_bImagePreviewShown = false;
+    m_bTexturePreviewShown = false;
+    if (m_pCOM_Image)
+        m_pCOM_Image->Clear();
+    if (m_pTXT_Texture)
+        m_pTXT_Texture->Clear();
 }
 
 void CSePa_MaskControls::OnSubTypeContextMenu(int iCBIdx, QPoint GlobalPos)

@@ -8,6 +8,7 @@
 
 #include "selectivepainter/mask_param.h"
 #include "selectivepainter/mask_types.h"
+#include "selectivepainter/thumbnails.h"
 #include "selectivepainter/type_control_stack.h"
 
 #include <QColor>
@@ -21,7 +22,6 @@
 
 class CGradientDialog;
 class CSePa_ImageContainer;
-class CSePa_Thumbnail;
 class QAbstractButton;
 class QBoxLayout;
 class QComboBox;
@@ -145,8 +145,16 @@ public:
     bool ActivateAll(int iTypeIdx, int iRow);
     bool CanActivateThisOnly(int iTypeIdx, int iRow) const;
     bool CanActivateAll(int iTypeIdx, int iRow) const;
-    // The help lines of the texture page back on.
+    // The help lines of the texture page back on; both preview records emptied and both
+    // page thumbnails cleared.
     void ResetSelectionState();
+    // The preview records of the composite and the texture thumbnail re-read from the
+    // selected mask (the window's refresh with flag 16); the next refresh hands each
+    // usable record to its thumbnail once and clears a thumbnail whose record is empty.
+    void UpdateImageParam();
+    void UpdateTextureParam();
+    const SSePa_ThumbnailParam &GetImagePreview() const { return m_ImagePreview; }
+    const SSePa_ThumbnailParam &GetTexturePreview() const { return m_TexturePreview; }
 
     // The group "SubTypes" with the sub-type order and names.
     void tSave(QSettings &settings) const;
@@ -280,9 +288,9 @@ private:
     void ActivateSubTypes(bool onlySelected);
     // Mirrors (left-right) or flips (top-bottom) the selected composite mask's picture.
     void COM_FlipImage(bool mirror);
-    // Shows the selected composite mask's picture on the composite thumbnail; without
-    // force only when another picture is to be shown than the one it shows.
-    void COM_UpdateThumbnail(bool force);
+    // Hands the preview records to the two page thumbnails (once after each re-read) or
+    // clears a thumbnail whose record is empty.
+    void UpdateThumbnails();
 
     ISePa_MaskControlsHost *m_pHost;
     CSePa_SubTypeLists m_SubTypes;
@@ -335,9 +343,12 @@ private:
     GUI::CPushButton *m_pCOLORIZE_ResetColor = nullptr;
     GUI::CColorElement *m_pCOLORIZE_DstColor = nullptr;
     CSePa_Thumbnail *m_pCOM_Image = nullptr;
-    const quint16 *m_pCOM_ShownPixels = nullptr; // the picture the composite thumbnail shows
     std::array<GUI::CPushButton *, 4> m_COM_Buttons{};
     CSePa_Thumbnail *m_pTXT_Texture = nullptr;
+    SSePa_ThumbnailParam m_ImagePreview;
+    SSePa_ThumbnailParam m_TexturePreview;
+    bool m_bImagePreviewShown = false;
+    bool m_bTexturePreviewShown = false;
     GUI::CComboBox *m_pTXT_Quality = nullptr;
     std::array<GUI::CPushButton *, 4> m_TXT_PerspectiveButtons{};
     // Defaults buttons of the standard, composite, texture and colorize pages.

@@ -7,11 +7,11 @@
 #include "selectivepainter/mask_controls.h"
 #include "selectivepainter/navigator.h"
 #include "selectivepainter/paint_controls.h"
-#include "selectivepainter/texture_selector.h"
-#include "selectivepainter/painter_canvas.h"
 #include "selectivepainter/painter_buffers.h"
+#include "selectivepainter/painter_canvas.h"
 #include "selectivepainter/project_data.h"
 #include "selectivepainter/side_panels.h"
+#include "selectivepainter/texture_selector.h"
 #include "selectivepainter/transfer_dialog.h"
 
 #include "core/engine_timer.h"
@@ -37,7 +37,8 @@
 
 CSelectivePainter *g_pSelectivePainter = nullptr;
 
-namespace
+// The window's views for its panels (named, as the window's host record holds them).
+namespace SelectivePainterHosts
 {
 
 // The canvas shows the painter's result (its copy of the current image with every active
@@ -151,7 +152,7 @@ public:
     }
 };
 
-} // namespace
+} // namespace SelectivePainterHosts
 
 struct CSelectivePainter::SHosts {
     SHosts(CSePa_MaskContainer &masks, CSePa_SubTypeLists &subTypes, CSePa_Painter *painter,
@@ -159,10 +160,10 @@ struct CSelectivePainter::SHosts {
         : maskHost(masks, subTypes, painter, images)
     {
     }
-    CSelectivePainterImageHost imageHost;
-    CSelectivePainterPaintHost paintHost;
+    SelectivePainterHosts::CSelectivePainterImageHost imageHost;
+    SelectivePainterHosts::CSelectivePainterPaintHost paintHost;
     CSePa_ContainerMaskHost maskHost;
-    CSelectivePainterPerspectiveHost perspectiveHost;
+    SelectivePainterHosts::CSelectivePainterPerspectiveHost perspectiveHost;
 };
 
 CSelectivePainter::CSelectivePainter(QWidget *parent)
@@ -297,7 +298,7 @@ CSelectivePainter::~CSelectivePainter()
 
 void CSelectivePainter::Clear()
 {
-    const CSelectivePainterPreviewPause pause;
+    const SelectivePainterHosts::CSelectivePainterPreviewPause pause;
     std::printf("CSelectivePainter::Clear()\n");
     std::fflush(stdout);
     if (m_pMaskDisplay)
@@ -315,7 +316,7 @@ void CSelectivePainter::Clear()
 
 bool CSelectivePainter::Init(int allowedTypes)
 {
-    const CSelectivePainterPreviewPause pause;
+    const SelectivePainterHosts::CSelectivePainterPreviewPause pause;
     const auto start = MP_GetTimeStamp();
     bool result = true;
     try {
@@ -372,7 +373,7 @@ template <typename F> void CSelectivePainter::RunTransform(const char *name, F t
 {
     std::printf("CSelectivePainter::%s()\n", name);
     std::fflush(stdout);
-    const CSelectivePainterPreviewPause pause;
+    const SelectivePainterHosts::CSelectivePainterPreviewPause pause;
     try {
         transform(static_cast<CSePa_BufferContainer<TSePa_MaskBuffer> &>(*m_pMasks));
         transform(static_cast<CSePa_BufferContainer<TSePa_ImageBuffer> &>(*m_pImages));
@@ -490,7 +491,7 @@ void CSelectivePainter::SaveProject(QSettings *, QString dataFolderPath)
 {
     std::printf("CSelectivePainter::SaveProject() -> %s\n", qPrintable(dataFolderPath));
     std::fflush(stdout);
-    const CSelectivePainterPreviewPause pause;
+    const SelectivePainterHosts::CSelectivePainterPreviewPause pause;
     SSePa_ProjectSettings settings;
     settings.subTypes = m_SubTypes;
     settings.paintParams = m_pPaintControls->GetPaintParams();
@@ -506,7 +507,7 @@ void CSelectivePainter::LoadProject(QSettings *, QString dataFolderPath)
 {
     std::printf("CSelectivePainter::LoadProject() -> %s\n", qPrintable(dataFolderPath));
     std::fflush(stdout);
-    const CSelectivePainterPreviewPause pause;
+    const SelectivePainterHosts::CSelectivePainterPreviewPause pause;
     SSePa_ProjectContent content;
     bool found = false;
     try {
@@ -530,7 +531,8 @@ void CSelectivePainter::LoadProject(QSettings *, QString dataFolderPath)
                     if (CSePa_PaintParam *param = m_pPaintControls->GetPaintParam(
                             stored.iType - 7, CSePa_MaskDescription::sGetSubType(stored.iType - 7, stored.iIndex)))
                         param->Values() = stored.Values();
-            m_pMaskDisplay->SetDisplayValues(content.settings.display.fMaskOpacity, content.settings.display.iMaskColor);
+            m_pMaskDisplay->SetDisplayValues(content.settings.display.fMaskOpacity,
+                                             content.settings.display.iMaskColor);
             m_pPaintControls->AdaptPaintParams();
             m_pPaintControls->UpdateControls();
         } catch (const std::exception &error) {

@@ -20,6 +20,21 @@ class QMouseEvent;
 class QPainter;
 class QTimer;
 
+// What a thumbnail button shows: a texture slot (-1 none) with or without the selection
+// frame, or a view of someone else's 16-bit RGB picture (empty when there is none). The
+// selector uses bExtra for its own purposes.
+struct SSePa_ThumbnailParam {
+    bool bSelected = false;
+    bool bExtra = false;
+    int iTextureIdx = -1;
+    const quint16 *pImageData = nullptr;
+    int iImageWidth = 0;
+    int iImageHeight = 0;
+
+    void Reset() { *this = SSePa_ThumbnailParam(); }
+    bool HasImage() const { return pImageData && iImageWidth > 0 && iImageHeight > 0; }
+};
+
 class CSePa_Thumbnail : public GUI::COpacityPushButton
 {
     Q_OBJECT

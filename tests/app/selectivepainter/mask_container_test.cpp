@@ -188,8 +188,9 @@ TEST_F(MaskContainer, CreationReservesOnceAndKeepsOrDropsContents)
             // Standard slots 7, 12 and 14 and the 3D slot are never enabled: no memory.
             const bool enabled = !(type == 0 && (index == 7 || index == 12 || index == 14)) && type != 3;
             EXPECT_EQ(mask->HasData(), enabled);
-            if (enabled)
+            if (enabled) {
                 EXPECT_EQ(mask->ClearPolicy(), Helper::eCP_ON_FIRST_USE);
+            }
         }
         EXPECT_EQ(m_Container.GetMaskAt(type, int(counts[type])), nullptr);
     }
@@ -381,8 +382,9 @@ TEST_F(MaskContainer, OperationsOnTheSelectedMask)
         EXPECT_TRUE(mask.GetParam()->bActive);
         EXPECT_NE(log.find(c.logged), std::string::npos) << log;
         // A successful operation ends with a complete display of the mask.
-        if (c.result)
+        if (c.result) {
             EXPECT_TRUE(m_Container.IsMaskImageValid());
+        }
     }
     EXPECT_EQ(gradientCalls, 1);
 

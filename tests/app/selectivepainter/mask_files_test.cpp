@@ -284,8 +284,9 @@ TEST_F(SePaMaskFiles, BrushSettingsGoToAFileAndComeBackThroughThePaintBar)
             Click(QStringLiteral("LoadBrushSettings"), QStringLiteral("pinsel.spb"), QStringLiteral("Ja"));
         // The question comes first where the options ask it; the file dialog is the last window.
         ASSERT_FALSE(loading.isEmpty());
-        if (loading.size() == 3)
+        if (loading.size() == 3) {
             EXPECT_EQ(loading[1], QStringLiteral("Sollen bestehende Pinsel Einstellungen wirklich überschrieben werden?"));
+        }
         EXPECT_EQ(loading.back(), QStringLiteral("Pinsel Einstellungen einladen"));
         EXPECT_EQ(bar->GetCurrentParam().Values(), saved);
     });

@@ -147,7 +147,7 @@ protected:
             m_pCentral = modal->findChild<CSePa_CentralControls *>();
             ASSERT_NE(m_pPanel, nullptr);
             ASSERT_NE(m_pCentral, nullptr);
-            static const char *const typeButtons[] = {"SP_ModeEffects", "SP_ModeComposite", "SP_ModeTexture",
+            static const char *const typeButtons[] = {"SP_ModeEffects", "SP_ModeComposite",   "SP_ModeTexture",
                                                       "SP_Mode3D",      "SP_ModeColorFilter", "SP_ModeColorize"};
             Click(typeButtons[type]);
             ASSERT_EQ(m_pPanel->CurrentType(), type);
@@ -236,9 +236,8 @@ TEST_F(SePaMaskTypePages, ATextureChosenInTheSelectorReachesTheMaskAndTheResult)
         ASSERT_NE(options, nullptr);
         options->Values().autoSafeBox = true; // the options show the questions
         for (const char *answer : {"Nein", "Ja"}) {
-            CTypePagesDialogAnswer reply(m_pPanel->window(), [&](QWidget *modal) {
-                typePagesAnswer(modal, QString::fromLatin1(answer));
-            });
+            CTypePagesDialogAnswer reply(m_pPanel->window(),
+                                         [&](QWidget *modal) { typePagesAnswer(modal, QString::fromLatin1(answer)); });
             const auto defaults = m_pPanel->findChildren<QPushButton *>(QStringLiteral("SP_ToDefault"));
             for (QPushButton *button : defaults)
                 if (button->isVisible())
@@ -250,6 +249,38 @@ TEST_F(SePaMaskTypePages, ATextureChosenInTheSelectorReachesTheMaskAndTheResult)
             EXPECT_EQ(Record().iTXT_TextureIdx, 805) << answer;
         }
         options->Values().autoSafeBox = false;
+    });
+}
+
+// The preview records are re-read only on a refresh with flag 16; the refresh then hands a
+// record to its thumbnail once, clears a thumbnail whose record is empty, and the
+// selection reset forgets both.
+TEST_F(SePaMaskTypePages, PreviewRecordsFollowTheSelectedMaskOnlyWhenAskedTo)
+{
+    typePagesPutTexture(803, 0x2000, 0x4000, 0x6000);
+    InPainterOnType(CSePa_MaskDescription::eTexture, [&](QWidget *) {
+        auto *thumbnail = m_pPanel->findChild<CSePa_Thumbnail *>(QStringLiteral("SePaTextureSelector"));
+        ASSERT_NE(thumbnail, nullptr);
+        EXPECT_EQ(m_pPanel->GetTexturePreview().iTextureIdx, -1) << "no texture chosen";
+        EXPECT_EQ(thumbnail->TextureSlot(), -1);
+
+        Record().iTXT_TextureIdx = 803;
+        m_pPanel->Update(1);
+        EXPECT_EQ(m_pPanel->GetTexturePreview().iTextureIdx, -1) << "flag 16 re-reads the records";
+        m_pPanel->Update(16);
+        EXPECT_EQ(m_pPanel->GetTexturePreview().iTextureIdx, 803);
+        EXPECT_FALSE(m_pPanel->GetTexturePreview().HasImage());
+        EXPECT_EQ(thumbnail->TextureSlot(), 803);
+
+        // A composite mask without a picture path has an empty image record.
+        Click("SP_ModeComposite");
+        m_pPanel->Update(16);
+        EXPECT_FALSE(m_pPanel->GetImagePreview().HasImage());
+        EXPECT_EQ(m_pPanel->GetTexturePreview().iTextureIdx, -1) << "the selected mask is no texture mask";
+
+        m_pPanel->ResetSelectionState();
+        EXPECT_EQ(m_pPanel->GetTexturePreview().iTextureIdx, -1);
+        EXPECT_EQ(thumbnail->TextureSlot(), -1);
     });
 }
 
@@ -400,9 +431,8 @@ TEST_F(SePaMaskTypePages, TheTextureSetGoesIntoADatabaseAndComesBackAndADamagedO
 
         // Loading into an empty set asks no question, only for the file.
         {
-            CTypePagesDialogAnswer choose(modal, [&](QWidget *dialog) {
-                typePagesChooseFile(dialog, database + QStringLiteral(".tdb"));
-            });
+            CTypePagesDialogAnswer choose(
+                modal, [&](QWidget *dialog) { typePagesChooseFile(dialog, database + QStringLiteral(".tdb")); });
             QTest::mouseClick(setButton("TextureLoadSetButton"), Qt::LeftButton);
         }
         EXPECT_EQ(setFiles(), original);

@@ -324,8 +324,9 @@ TEST_F(SePaTransferDialog, EachModeShowsItsGroupsAndButtons)
         const std::set<int> expectedGaps = c.mode == 2 ? std::set<int>{1, 2, 4, 5} : std::set<int>();
         EXPECT_EQ(gaps, expectedGaps);
         EXPECT_TRUE(std::is_sorted(groupTops.begin(), groupTops.end()));
-        if (c.mode == 2)
+        if (c.mode == 2) {
             EXPECT_EQ(standardShown, 12) << "the listed standard masks";
+        }
         for (const auto &shown : buttons)
             EXPECT_EQ(shown, c.buttons);
     }
