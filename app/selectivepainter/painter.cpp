@@ -147,6 +147,7 @@ void CSePa_Painter::ReleaseImages()
     m_LastDab.Reset();
     m_ResultImage.Destroy();
     m_StampBuffer.Destroy();
+    m_bStampDrawn = false;
 }
 
 void CSePa_Painter::Init(int allowedTypes)
@@ -355,14 +356,27 @@ void CSePa_Painter::PrepareDab(const QPoint &widgetPos, const QPoint &imagePos)
     if (!shape)
         return;
     const QSize stampSize(MP_SPBRUSH_SIZE, MP_SPBRUSH_SIZE);
-    m_StampBuffer.Create(stampSize, Helper::eCP_ON_CREATE);
-    quint32 *stamp = m_StampBuffer.HandleClearPolicy();
+    const QColor color = m_Host.GetMaskColor();
+    const uint64_t generation = MP_GetSPBrushShapeGeneration();
+    quint32 *stamp = nullptr;
+    if (m_bStampDrawn && generation == m_uStampGeneration && color.rgb() == m_StampColor &&
+        m_StampBuffer.Size() == stampSize) {
+        stamp = m_StampBuffer.HandleClearPolicy();
+    } else {
+        m_bStampDrawn = false;
+        m_StampBuffer.Create(stampSize, Helper::eCP_ON_CREATE);
+        stamp = m_StampBuffer.HandleClearPolicy();
+        if (!stamp)
+            return;
+        MP_MT_RenderMono16ToARGB32(MP_SPBRUSH_SIZE, MP_SPBRUSH_SIZE, 0, 0, MP_SPBRUSH_SIZE, MP_SPBRUSH_SIZE,
+                                   MP_SPBRUSH_SIZE, MP_SPBRUSH_SIZE, shape, stamp, 1, 0.25f, color.red(),
+                                   color.green(), color.blue());
+        m_bStampDrawn = true;
+        m_uStampGeneration = generation;
+        m_StampColor = color.rgb();
+    }
     if (!stamp)
         return;
-    const QColor color = m_Host.GetMaskColor();
-    MP_MT_RenderMono16ToARGB32(MP_SPBRUSH_SIZE, MP_SPBRUSH_SIZE, 0, 0, MP_SPBRUSH_SIZE, MP_SPBRUSH_SIZE,
-                               MP_SPBRUSH_SIZE, MP_SPBRUSH_SIZE, shape, stamp, 1, 0.25f, color.red(), color.green(),
-                               color.blue());
     m_CurrentDab.WidgetPos = widgetPos;
     m_CurrentDab.ImagePos = imagePos;
     m_CurrentDab.iSize = brush.iBrushSize;

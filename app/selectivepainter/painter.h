@@ -136,4 +136,9 @@ private:
     SSePa_BrushDab m_LastDab;
     Helper::CRGB48Buffer m_ResultImage;
     Helper::CARGB32Buffer m_StampBuffer;
+    // What the stamp buffer shows: the engine's stamp of that generation in that colour; a
+    // dab whose stamp did not change (only the position moved) keeps the drawing.
+    bool m_bStampDrawn = false;
+    uint64_t m_uStampGeneration = 0;
+    QRgb m_StampColor = 0;
 };

@@ -52,6 +52,7 @@ struct SpBrushState {
     // image or the position: a stamp computed whole for these settings is kept while only
     // the position changes.
     bool reusable = false;
+    uint64_t generation = 0; // counts the computations that touched the stamp
     int reusableType = 0, reusableRadius = 0, reusableSoftness = 0;
     float reusableOpacity = 0.0f;
 };
@@ -495,6 +496,7 @@ void MP_CalcSPBrushShape(int brushType, int x, int y, int width, int height, con
         state.reusableSoftness == softness && state.reusableOpacity == o)
         return;
     state.reusable = false;
+    ++state.generation;
 
     // Everything below happens within the brush's reach around the plane's centre: the
     // patch and edge planes are read only there, and the stamp is 0 beyond it.
@@ -539,6 +541,11 @@ void MP_CalcSPBrushShape(int brushType, int x, int y, int width, int height, con
 const uint16_t *MP_GetSPBrushShapeBuffer()
 {
     return spBrushShape(spBrushThreadState);
+}
+
+uint64_t MP_GetSPBrushShapeGeneration()
+{
+    return spBrushThreadState.generation;
 }
 
 float MP_CalcSPResolutionFactor(float x, int width, int height)

@@ -32,6 +32,10 @@ void MP_CalcSPBrushShape(int brushType, int x, int y, int width, int height, con
 // computation); null only when its memory cannot be had.
 const uint16_t *MP_GetSPBrushShapeBuffer();
 
+// A number that changes whenever the calling thread's stamp may have changed (0 before the
+// first computation): a caller that drew the stamp may keep its drawing while it stays.
+uint64_t MP_GetSPBrushShapeGeneration();
+
 // x scaled down for images below 24 megapixels: x * clamp(sqrt(width * height / 24e6), 0, 1).
 float MP_CalcSPResolutionFactor(float x, int width, int height);
 

@@ -78,7 +78,8 @@ public:
         return position < int(list.size()) ? list[size_t(position)] : -1;
     }
     SSePa_PaintSettings GetBrushSettings(const CSePa_MaskDescription &) override { return brush; }
-    QColor GetMaskColor() const override { return Qt::red; }
+    QColor GetMaskColor() const override { return color; }
+    QColor color = Qt::red;
 };
 
 class Painter : public testing::Test
@@ -397,6 +398,35 @@ TEST_F(Painter, ADrawBlockCommitsDabsAndRecalculatesTheSquareOnlyForOneDabOnAnAc
     Printed([&] { m_Host.masks.UndoRedo(0); });
     EXPECT_EQ(mask.HandleClearPolicy()[10 * kWidth + 10], 0);
     EXPECT_GT(mask.HandleClearPolicy()[30 * kWidth + 40], 0);
+}
+
+// Without edge detection the stamp depends on the brush alone: a dab that only moves keeps
+// the drawn stamp, which is the drawing a fresh painter makes; another colour draws anew.
+TEST_F(Painter, ADabThatOnlyMovesKeepsTheStampDrawing)
+{
+    Select(Desc(0, 2));
+    Printed([&] { m_Painter.SetActive(CSePa_Painter::eModeAdd, -1); });
+    const auto stampAt = [](CSePa_Painter &painter, QPoint at) {
+        Printed([&] { painter.PrepareDab(QPoint(5, 5), at); });
+        EXPECT_TRUE(painter.GetCurrentDab().IsValid());
+        return painter.GetCurrentDab().Stamp.copy();
+    };
+    const QImage first = stampAt(m_Painter, QPoint(20, 20));
+    ASSERT_FALSE(first.isNull());
+    const QImage moved = stampAt(m_Painter, QPoint(30, 25));
+    EXPECT_EQ(moved, first);
+
+    CSePa_Painter fresh(m_Host, nullptr, &m_Images);
+    Printed([&] {
+        fresh.Init(-1);
+        fresh.SetActive(CSePa_Painter::eModeAdd, -1);
+    });
+    EXPECT_EQ(stampAt(fresh, QPoint(30, 25)), moved) << "the kept drawing is what a new one gives";
+
+    m_Host.color = Qt::blue;
+    const QImage blue = stampAt(m_Painter, QPoint(30, 25));
+    EXPECT_NE(blue, moved);
+    EXPECT_EQ(blue, stampAt(fresh, QPoint(30, 25)));
 }
 
 TEST_F(Painter, FillAndPickChangeTheSelectedMaskOrThePreviewOverlay)
