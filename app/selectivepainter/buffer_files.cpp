@@ -1,7 +1,5 @@
 #include "selectivepainter/buffer_files.h"
 
-#include "selectivepainter/selective_painter.h"
-
 #include "foundation/Helper/exceptions.h"
 #include "foundation/Helper/image_buffers.h"
 #include "model/buffer_files.h"
@@ -45,11 +43,6 @@ QString SePaImageFilePrefix()
 QString SePaBufferFileName(const QString &folder, const QString &prefix, int index)
 {
     return QStringLiteral("%1/%2%3.dat").arg(folder, prefix).arg(index, 2, 10, QLatin1Char('0'));
-}
-
-QString CSelectivePainter::GetSettingsFileName(const QString &folder)
-{
-    return folder + QStringLiteral("/SelectivePainter.ini");
 }
 
 void SePaLoadDataBufferList(const Helper::CDataBufferList &list)

@@ -37,6 +37,11 @@
 
 CSelectivePainter *g_pSelectivePainter = nullptr;
 
+QString CSelectivePainter::GetSettingsFileName(const QString &folder)
+{
+    return folder + QStringLiteral("/SelectivePainter.ini");
+}
+
 // The window's views for its panels (named, as the window's host record holds them).
 namespace SelectivePainterHosts
 {
