@@ -49,7 +49,8 @@ template <typename E> struct SRawModuleValueDesc : SRawModuleValueDescBase {
     static_assert(std::is_same_v<E, SRawModuleData::EValueFloat> || std::is_same_v<E, SRawModuleData::EValueBool>);
 
     SRawModuleValueDesc() = default;
-    SRawModuleValueDesc(int item, int minImageSide, E value) : SRawModuleValueDescBase(item, minImageSide), eValue(value)
+    SRawModuleValueDesc(int item, int minImageSide, E value)
+        : SRawModuleValueDescBase(item, minImageSide), eValue(value)
     {
     }
 
@@ -78,7 +79,7 @@ struct SRawModuleValueFloatDesc : SRawModuleValueDesc<SRawModuleData::EValueFloa
     // from zero, within the range (a NaN counts as 0); iMin when the range is empty.
     int Position(float relative) const;
 
-    int iMin = 0;     // control units
+    int iMin = 0; // control units
     int iMax = 0;
     int iDefault = 0;
 };

@@ -14,7 +14,6 @@
 #include <QFile>
 
 #include <climits>
-#include <cmath>
 #include <limits>
 #include <map>
 #include <set>
@@ -47,8 +46,8 @@ TEST(RawModuleValues, EveryValueHasOneDescriptorAndEveryItemOneTable)
     std::map<int, QString> itemTable;
     auto noteItem = [&](int item, const char *table) {
         EXPECT_TRUE(item >= 0 && item < eITEM_COUNT) << table << " item " << item;
-        EXPECT_EQ(itemTable.count(item), 0u) << "item " << item << " in " << table << " and "
-                                              << itemTable[item].toStdString();
+        EXPECT_EQ(itemTable.count(item), 0u)
+            << "item " << item << " in " << table << " and " << itemTable[item].toStdString();
         itemTable[item] = QString::fromLatin1(table);
     };
     for (int i = 0; i < tables.Sliders().GetCount(); ++i) {
@@ -77,8 +76,8 @@ TEST(RawModuleValues, EveryValueHasOneDescriptorAndEveryItemOneTable)
     const struct {
         int item;
         const char *table;
-    } owners[] = {{1, "spin boxes"}, {2, "spin boxes"}, {3, "spin boxes"}, {83, "check boxes"}, {97, "check boxes"},
-                  {0, "sliders"},    {105, "sliders"}};
+    } owners[] = {{1, "spin boxes"},   {2, "spin boxes"}, {3, "spin boxes"}, {83, "check boxes"},
+                  {97, "check boxes"}, {0, "sliders"},    {105, "sliders"}};
     for (const auto &owner : owners) {
         EXPECT_EQ(itemTable[owner.item], QString::fromLatin1(owner.table)) << "item " << owner.item;
         EXPECT_EQ(tables.Sliders().FindByItem(owner.item) != nullptr, owner.table == std::string("sliders"));
@@ -145,8 +144,8 @@ TEST(RawModuleValues, ActivatingListsEachValueOnce)
     const CRawModuleValueContainer tables;
     g_vecActiveFloatValues.clear();
     g_vecActiveBoolValues.clear();
-    // Controls activate their own copies; the same one twice and two controls of one value
-    // (the white, black and exposure shadow sliders share "Schatten" captions, not values).
+    // Controls activate their own copies: one copy twice and two copies of one descriptor
+    // each list their value once, in the order of first activation.
     SRawModuleSliderDesc temperature = *tables.Sliders().FindByItem(0);
     SRawModuleSliderDesc zoom = *tables.Sliders().FindByItem(75);
     SRawModuleSliderDesc zoomAgain = zoom;
@@ -155,7 +154,8 @@ TEST(RawModuleValues, ActivatingListsEachValueOnce)
     SRawModuleValueDescBase *controls[] = {&zoom, &temperature, &zoomAgain, &zoom, &red, &panorama, &panorama};
     for (SRawModuleValueDescBase *control : controls)
         control->Activate();
-    EXPECT_EQ(g_vecActiveFloatValues, (QList<int>{D::eDISTORTION_ZOOM, D::eWHITEBALANCE_TEMPERATURE, D::eWHITEBALANCE_RED}));
+    EXPECT_EQ(g_vecActiveFloatValues,
+              (QList<int>{D::eDISTORTION_ZOOM, D::eWHITEBALANCE_TEMPERATURE, D::eWHITEBALANCE_RED}));
     EXPECT_EQ(g_vecActiveBoolValues, QList<int>{D::ePANORAMA_MODE});
     g_vecActiveFloatValues.clear();
     g_vecActiveBoolValues.clear();
@@ -169,22 +169,22 @@ TEST(RawModuleValues, ControlPositionsToBlockValues)
         int position;
         float relative;
     } cases[] = {
-        {0, 5700, 0.3481481f},    // temperature 1000..14500, its default
-        {0, 16000, 1.0f},         // beyond the maximum
-        {0, 500, 0.0f},           // below the minimum
-        {0, INT_MAX, 1.0f},       // far outside, as a preset file may hold
-        {0, INT_MIN, 0.0f},       //
-        {5, 3, 0.2222222f},       // quality 1..10
-        {75, 1000, 0.5f},         // zoom 500..1500
-        {36, 100, 1.0f},          // white point 50..100
-        {51, 100, 0.5f},          // intensity -100..300
-        {37, 0, 0.25f},           // clarity -100..300
-        {13, 0, 0.5f},            // a symmetric range
-        {13, -100, 0.0f},         //
-        {13, 100, 1.0f},          //
-        {1, 255, 1.0f},           // white-balance spin box 0..255
-        {1, 0, 0.0f},             //
-        {71, -600, 0.25f},        // rotation -1200..1200 arc minutes
+        {0, 5700, 0.3481481f}, // temperature 1000..14500, its default
+        {0, 16000, 1.0f},      // beyond the maximum
+        {0, 500, 0.0f},        // below the minimum
+        {0, INT_MAX, 1.0f},    // far outside, as a preset file may hold
+        {0, INT_MIN, 0.0f},    //
+        {5, 3, 0.2222222f},    // quality 1..10
+        {75, 1000, 0.5f},      // zoom 500..1500
+        {36, 100, 1.0f},       // white point 50..100
+        {51, 100, 0.5f},       // intensity -100..300
+        {37, 0, 0.25f},        // clarity -100..300
+        {13, 0, 0.5f},         // a symmetric range
+        {13, -100, 0.0f},      //
+        {13, 100, 1.0f},       //
+        {1, 255, 1.0f},        // white-balance spin box 0..255
+        {1, 0, 0.0f},          //
+        {71, -600, 0.25f},     // rotation -1200..1200 arc minutes
     };
     for (const auto &c : cases) {
         const SRawModuleValueFloatDesc *desc = tables.Sliders().FindByItem(c.item);
@@ -204,15 +204,15 @@ TEST(RawModuleValues, BlockValuesToControlPositions)
         float relative;
         int position;
     } cases[] = {
-        {0, 0.5f, 7750},   // temperature 1000..14500
-        {0, 1.7f, 14500},  // a stored value beyond 1
-        {0, -0.2f, 1000},  //
-        {0, nan, 1000},    // a NaN from a damaged file goes to the low end
-        {24, 0.125f, -8},  // EV -10..10: -7.5 rounds away from zero
-        {24, 0.875f, 8},   // 7.5 likewise
-        {24, 0.5f, 0},     //
+        {0, 0.5f, 7750},    // temperature 1000..14500
+        {0, 1.7f, 14500},   // a stored value beyond 1
+        {0, -0.2f, 1000},   //
+        {0, nan, 1000},     // a NaN from a damaged file goes to the low end
+        {24, 0.125f, -8},   // EV -10..10: -7.5 rounds away from zero
+        {24, 0.875f, 8},    // 7.5 likewise
+        {24, 0.5f, 0},      //
         {5, 0.2222222f, 3}, // quality 1..10
-        {1, 0.5f, 128},    // spin box 0..255: 127.5
+        {1, 0.5f, 128},     // spin box 0..255: 127.5
     };
     for (const auto &c : cases) {
         const SRawModuleValueFloatDesc *desc = tables.Sliders().FindByItem(c.item);
@@ -255,8 +255,9 @@ TEST(RawModuleValues, DescriptorsFieldByField)
     EXPECT_EQ(temperature.strRightCaption, QStringLiteral("warm"));
     EXPECT_EQ(temperature.strUnit, QStringLiteral("K"));
     EXPECT_EQ(temperature.strToolTip, QStringLiteral("tooltip Raw Adjust Window Weißabgleich Temperatur"));
-    EXPECT_EQ(temperature.strGradient,
-              QStringLiteral("stop:0 #a0d0f0, stop:0.16 #a0d0ff, stop:0.33 #ffffff, stop:0.67 #ffc090, stop:1 #e04002"));
+    EXPECT_EQ(
+        temperature.strGradient,
+        QStringLiteral("stop:0 #a0d0f0, stop:0.16 #a0d0ff, stop:0.33 #ffffff, stop:0.67 #ffc090, stop:1 #e04002"));
 
     const SRawModuleSliderDesc &scroll = *tables.Sliders().FindByItem(81);
     EXPECT_EQ(scroll.eValue, D::eDISTORTION_SCROLLH);
