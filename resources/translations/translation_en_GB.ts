@@ -706,6 +706,971 @@ The full report is in %9</translation>
     </message>
 </context>
 <context>
+    <name>CRawModuleCheckBoxDescContainer</name>
+    <message>
+        <source>Automatisch einpassen</source>
+        <translation>Fit automatically</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window DistortionAutofit</source>
+        <translation>Scales the corrected picture so that it fills the frame without empty borders after rotation, keystone and lens corrections.</translation>
+    </message>
+    <message>
+        <source>360-Grad Panorama-Modus</source>
+        <translation>360-degree panorama mode</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window PanoramaMode</source>
+        <translation>Treats the picture as a 360-degree panorama: shifts and filters wrap around from the right edge to the left one.</translation>
+    </message>
+</context>
+<context>
+    <name>CRawModuleSliderDescContainer</name>
+    <message>
+        <source>Temperatur</source>
+        <translation>Temperature</translation>
+    </message>
+    <message>
+        <source>kalt</source>
+        <translation>cold</translation>
+    </message>
+    <message>
+        <source>warm</source>
+        <translation>warm</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Weißabgleich Temperatur</source>
+        <translation>Sets the colour temperature of the light in Kelvin: lower values make the picture cooler (bluer), higher values warmer (more yellow).</translation>
+    </message>
+    <message>
+        <source>Qualität</source>
+        <translation>Quality</translation>
+    </message>
+    <message>
+        <source>gering</source>
+        <translation>low</translation>
+    </message>
+    <message>
+        <source>hoch</source>
+        <translation>high</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window EntrauschenSchärfen Qualität</source>
+        <translation>Quality of the noise reduction: higher values give cleaner results but take longer.</translation>
+    </message>
+    <message>
+        <source>Entrauschen</source>
+        <translation>Noise reduction</translation>
+    </message>
+    <message>
+        <source>niedrig</source>
+        <translation>low</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window EntrauschenSchärfen Entrauschen</source>
+        <translation>Strength of the luminance noise reduction.</translation>
+    </message>
+    <message>
+        <source>Farbrauschen</source>
+        <translation>Colour noise</translation>
+    </message>
+    <message>
+        <source>schwach</source>
+        <translation>weak</translation>
+    </message>
+    <message>
+        <source>stark</source>
+        <translation>strong</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window EntrauschenSchärfen Farbe</source>
+        <translation>Reduces colour noise: coloured speckles in even areas.</translation>
+    </message>
+    <message>
+        <source>Farbwolken</source>
+        <translation>Colour blotches</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window EntrauschenSchärfen Farbwolken</source>
+        <translation>Reduces large colour blotches, as they appear in dark areas at high ISO.</translation>
+    </message>
+    <message>
+        <source>Banding</source>
+        <translation>Banding</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window EntrauschenSchärfen Banding</source>
+        <translation>Reduces horizontal and vertical stripes (banding) from the sensor read-out.</translation>
+    </message>
+    <message>
+        <source>Glätten</source>
+        <translation>Smoothing</translation>
+    </message>
+    <message>
+        <source>rau</source>
+        <translation>rough</translation>
+    </message>
+    <message>
+        <source>glatt</source>
+        <translation>smooth</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window EntrauschenSchärfen Glätten</source>
+        <translation>Smooths what is left of the noise after the noise reduction.</translation>
+    </message>
+    <message>
+        <source>Hotpixel</source>
+        <translation>Hot pixels</translation>
+    </message>
+    <message>
+        <source>scharf</source>
+        <translation>sharp</translation>
+    </message>
+    <message>
+        <source>weich</source>
+        <translation>soft</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window EntrauschenSchärfen Hotpixel</source>
+        <translation>Removes hot pixels: single pixels that are far brighter than their neighbours.</translation>
+    </message>
+    <message>
+        <source>Schärfen</source>
+        <translation>Sharpen</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window EntrauschenSchärfen Schärfen</source>
+        <translation>Sharpens the picture after the noise reduction.</translation>
+    </message>
+    <message>
+        <source>Cyan/Rot</source>
+        <translation>Cyan/Red</translation>
+    </message>
+    <message>
+        <source>Cyan</source>
+        <translation>Cyan</translation>
+    </message>
+    <message>
+        <source>Rot</source>
+        <translation>Red</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Farbbalance CyanRot</source>
+        <translation>Shifts the colours of the whole picture between cyan and red.</translation>
+    </message>
+    <message>
+        <source>Magenta/Grün</source>
+        <translation>Magenta/Green</translation>
+    </message>
+    <message>
+        <source>Magenta</source>
+        <translation>Magenta</translation>
+    </message>
+    <message>
+        <source>Grün</source>
+        <translation>Green</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Farbbalance MagentaGrün</source>
+        <translation>Shifts the colours of the whole picture between magenta and green.</translation>
+    </message>
+    <message>
+        <source>Gelb/Blau</source>
+        <translation>Yellow/Blue</translation>
+    </message>
+    <message>
+        <source>Gelb</source>
+        <translation>Yellow</translation>
+    </message>
+    <message>
+        <source>Blau</source>
+        <translation>Blue</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Farbbalance GelbBlau</source>
+        <translation>Shifts the colours of the whole picture between yellow and blue.</translation>
+    </message>
+    <message>
+        <source>Weiß</source>
+        <translation>White</translation>
+    </message>
+    <message>
+        <source>dunkel</source>
+        <translation>dark</translation>
+    </message>
+    <message>
+        <source>hell</source>
+        <translation>bright</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Farbbalance Weiß</source>
+        <translation>Darkens or brightens the highlights.</translation>
+    </message>
+    <message>
+        <source>-</source>
+        <translation>-</translation>
+    </message>
+    <message>
+        <source>+</source>
+        <translation>+</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Farbbalance Weiß CyanRot</source>
+        <translation>Shifts the colour of the highlights between cyan and red.</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Farbbalance Weiß MagentaGrün</source>
+        <translation>Shifts the colour of the highlights between magenta and green.</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Farbbalance Weiß GelbBlau</source>
+        <translation>Shifts the colour of the highlights between yellow and blue.</translation>
+    </message>
+    <message>
+        <source>Schwarz</source>
+        <translation>Black</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Farbbalance Schwarz</source>
+        <translation>Darkens or brightens the shadows.</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Farbbalance Schwarz CyanRot</source>
+        <translation>Shifts the colour of the shadows between cyan and red.</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Farbbalance Schwarz MagentaGrün</source>
+        <translation>Shifts the colour of the shadows between magenta and green.</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Farbbalance Schwarz GelbBlau</source>
+        <translation>Shifts the colour of the shadows between yellow and blue.</translation>
+    </message>
+    <message>
+        <source>EV</source>
+        <translation>EV</translation>
+    </message>
+    <message>
+        <source>-10 EV</source>
+        <translation>-10 EV</translation>
+    </message>
+    <message>
+        <source>10 EV</source>
+        <translation>10 EV</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Belichtung EV</source>
+        <translation>Corrects the exposure in whole stops (EV).</translation>
+    </message>
+    <message>
+        <source>EV Feinheit</source>
+        <translation>EV fine</translation>
+    </message>
+    <message>
+        <source>-1 EV</source>
+        <translation>-1 EV</translation>
+    </message>
+    <message>
+        <source>1 EV</source>
+        <translation>1 EV</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Belichtung EV Feinheit</source>
+        <translation>Corrects the exposure finely, up to one stop either way.</translation>
+    </message>
+    <message>
+        <source>Brillianz</source>
+        <translation>Brilliance</translation>
+    </message>
+    <message>
+        <source>normal</source>
+        <translation>normal</translation>
+    </message>
+    <message>
+        <source>brilliant</source>
+        <translation>brilliant</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Belichtung Brillianz</source>
+        <translation>Adds brilliance: livelier midtones with more local contrast.</translation>
+    </message>
+    <message>
+        <source>Helligkeit</source>
+        <translation>Brightness</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Belichtung Helligkeit</source>
+        <translation>Darkens or brightens the midtones (gamma).</translation>
+    </message>
+    <message>
+        <source>Dynamische Helligkeit</source>
+        <translation>Dynamic brightness</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Belichtung Dynamische Helligkeit</source>
+        <translation>Darkens or brightens the picture while protecting the shadows and highlights.</translation>
+    </message>
+    <message>
+        <source>Kontrast</source>
+        <translation>Contrast</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Belichtung Kontrast</source>
+        <translation>Lowers or raises the contrast.</translation>
+    </message>
+    <message>
+        <source>Schatten</source>
+        <translation>Shadows</translation>
+    </message>
+    <message>
+        <source>dunkler</source>
+        <translation>darker</translation>
+    </message>
+    <message>
+        <source>heller</source>
+        <translation>lighter</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Belichtung Schatten</source>
+        <translation>Darkens or brightens the shadows.</translation>
+    </message>
+    <message>
+        <source>Schatten normalisieren</source>
+        <translation>Balance shadows</translation>
+    </message>
+    <message>
+        <source>aus</source>
+        <translation>off</translation>
+    </message>
+    <message>
+        <source>max</source>
+        <translation>max</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Belichtung Schatten Normalisieren</source>
+        <translation>Balances the shadows: brings back detail in the darkest areas.</translation>
+    </message>
+    <message>
+        <source>Lichter normalisieren</source>
+        <translation>Balance highlights</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Belichtung Lichter Normalisieren</source>
+        <translation>Balances the highlights: brings back detail in the brightest areas.</translation>
+    </message>
+    <message>
+        <source>Lichter</source>
+        <translation>Highlights</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Belichtung Lichter</source>
+        <translation>Darkens or brightens the highlights.</translation>
+    </message>
+    <message>
+        <source>Weicher Kontrast</source>
+        <translation>Soft contrast</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Belichtung Weicher Kontrast</source>
+        <translation>Lowers or raises the contrast with a soft transition between the tones.</translation>
+    </message>
+    <message>
+        <source>Schwarzpunkt</source>
+        <translation>Black point</translation>
+    </message>
+    <message>
+        <source>schwarz</source>
+        <translation>black</translation>
+    </message>
+    <message>
+        <source>grau</source>
+        <translation>grey</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Belichtung Schwarzpunkt</source>
+        <translation>Sets the black point: the tone that becomes pure black.</translation>
+    </message>
+    <message>
+        <source>Weißpunkt</source>
+        <translation>White point</translation>
+    </message>
+    <message>
+        <source>weiß</source>
+        <translation>white</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Belichtung Weißpunkt</source>
+        <translation>Sets the white point: the tone that becomes pure white.</translation>
+    </message>
+    <message>
+        <source>Klarheit</source>
+        <translation>Clarity</translation>
+    </message>
+    <message>
+        <source>klar</source>
+        <translation>clear</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Detail Klarheit</source>
+        <translation>Raises or lowers the clarity: the contrast of medium-sized structures.</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Detail Klarheit Schatten</source>
+        <translation>How strongly the clarity acts on the shadows.</translation>
+    </message>
+    <message>
+        <source>Mitteltöne</source>
+        <translation>Midtones</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Detail Klarheit Mitteltöne</source>
+        <translation>How strongly the clarity acts on the midtones.</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Detail Klarheit Lichter</source>
+        <translation>How strongly the clarity acts on the highlights.</translation>
+    </message>
+    <message>
+        <source>Mikrodetails</source>
+        <translation>Micro details</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Detail Mikrodetails</source>
+        <translation>Raises or lowers the contrast of fine details.</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Detail Mikrodetails Schatten</source>
+        <translation>How strongly the micro details act on the shadows.</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Detail Mikrodetails Mitteltöne</source>
+        <translation>How strongly the micro details act on the midtones.</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Detail Mikrodetails Lichter</source>
+        <translation>How strongly the micro details act on the highlights.</translation>
+    </message>
+    <message>
+        <source>Weiche Details</source>
+        <translation>Soft details</translation>
+    </message>
+    <message>
+        <source>details</source>
+        <translation>detailed</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Detail Weiche Details</source>
+        <translation>Softens the picture or brings out its details with a soft touch.</translation>
+    </message>
+    <message>
+        <source>Beugung Grün</source>
+        <translation>Green fringe</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Farbe Beugung Grün</source>
+        <translation>Corrects the chromatic aberration of the green channel: colour fringes along edges.</translation>
+    </message>
+    <message>
+        <source>Beugung Blau</source>
+        <translation>Blue fringe</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Farbe Beugung Blau</source>
+        <translation>Corrects the chromatic aberration of the blue channel: colour fringes along edges.</translation>
+    </message>
+    <message>
+        <source>Beugung Rot</source>
+        <translation>Red fringe</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Farbe Beugung Rot</source>
+        <translation>Corrects the chromatic aberration of the red channel: colour fringes along edges.</translation>
+    </message>
+    <message>
+        <source>Aberrationsk.</source>
+        <translation>Aberration corr.</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Farbe Aberrationskorrektur</source>
+        <translation>Removes purple and green colour fringes along high-contrast edges.</translation>
+    </message>
+    <message>
+        <source>Farbdynamik</source>
+        <translation>Vibrance</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Farbe Farbdynamik</source>
+        <translation>Raises or lowers the vibrance: weak colours change more than strong ones.</translation>
+    </message>
+    <message>
+        <source>Leuchtkraft</source>
+        <translation>Saturation</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Farbe Leuchtkraft</source>
+        <translation>Raises or lowers the saturation of all colours.</translation>
+    </message>
+    <message>
+        <source>farblos</source>
+        <translation>colourless</translation>
+    </message>
+    <message>
+        <source>farbig</source>
+        <translation>colourful</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Farbe Schatten</source>
+        <translation>Raises or lowers the saturation of the shadows.</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Farbe Lichter</source>
+        <translation>Raises or lowers the saturation of the highlights.</translation>
+    </message>
+    <message>
+        <source>Pastell</source>
+        <translation>Pastel</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Farbe Pastell</source>
+        <translation>Gives the colours a soft pastel look.</translation>
+    </message>
+    <message>
+        <source>Bleichen</source>
+        <translation>Bleach bypass</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Farbe Bleichen</source>
+        <translation>Bleach bypass: a pale, high-contrast film look.</translation>
+    </message>
+    <message>
+        <source>Gamma Rot</source>
+        <translation>Gamma red</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Farbe Gamma Rot</source>
+        <translation>Brightens the midtones of the red channel.</translation>
+    </message>
+    <message>
+        <source>Gamma Grün</source>
+        <translation>Gamma green</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Farbe Gamma Grün</source>
+        <translation>Brightens the midtones of the green channel.</translation>
+    </message>
+    <message>
+        <source>Gamma Blau</source>
+        <translation>Gamma blue</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Farbe Gamma Blau</source>
+        <translation>Brightens the midtones of the blue channel.</translation>
+    </message>
+    <message>
+        <source>Farbwinkel</source>
+        <translation>Hue</translation>
+    </message>
+    <message>
+        <source>-180</source>
+        <translation>-180</translation>
+    </message>
+    <message>
+        <source>180</source>
+        <translation>180</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Farbe Farbwinkel</source>
+        <translation>Turns every hue around the colour wheel by the angle given.</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Palette Rot</source>
+        <translation>Raises or lowers the saturation of red tones.</translation>
+    </message>
+    <message>
+        <source>Orange</source>
+        <translation>Orange</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Palette Orange</source>
+        <translation>Raises or lowers the saturation of orange tones.</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Palette Gelb</source>
+        <translation>Raises or lowers the saturation of yellow tones.</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Palette Grün</source>
+        <translation>Raises or lowers the saturation of green tones.</translation>
+    </message>
+    <message>
+        <source>Himmelblau</source>
+        <translation>Sky blue</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Palette Himmelblau</source>
+        <translation>Raises or lowers the saturation of sky-blue tones.</translation>
+    </message>
+    <message>
+        <source>Königsblau</source>
+        <translation>Royal blue</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Palette Königsblau</source>
+        <translation>Raises or lowers the saturation of royal-blue tones.</translation>
+    </message>
+    <message>
+        <source>Violett</source>
+        <translation>Violet</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Palette Violett</source>
+        <translation>Raises or lowers the saturation of violet tones.</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Palette Magenta</source>
+        <translation>Raises or lowers the saturation of magenta tones.</translation>
+    </message>
+    <message>
+        <source>Randlicht</source>
+        <translation>Vignetting</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Verzeichnung Randlicht</source>
+        <translation>Darkens or brightens the corners: corrects or adds vignetting.</translation>
+    </message>
+    <message>
+        <source>Linsenkorrektur</source>
+        <translation>Lens correction</translation>
+    </message>
+    <message>
+        <source>Tonne</source>
+        <translation>Barrel</translation>
+    </message>
+    <message>
+        <source>Kissen</source>
+        <translation>Pincushion</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Verzeichnung Linsenkorrektur</source>
+        <translation>Corrects barrel or pincushion distortion of the lens.</translation>
+    </message>
+    <message>
+        <source>Drehung</source>
+        <translation>Rotation</translation>
+    </message>
+    <message>
+        <source>links</source>
+        <translation>left</translation>
+    </message>
+    <message>
+        <source>rechts</source>
+        <translation>right</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Verzeichnung Drehung</source>
+        <translation>Rotates the picture, in arc minutes.</translation>
+    </message>
+    <message>
+        <source>Vertikal</source>
+        <translation>Vertical</translation>
+    </message>
+    <message>
+        <source>vorn</source>
+        <translation>front</translation>
+    </message>
+    <message>
+        <source>hinten</source>
+        <translation>back</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Verzeichnung Vertikal</source>
+        <translation>Corrects converging verticals: tilts the picture forwards or backwards.</translation>
+    </message>
+    <message>
+        <source>Horizontal</source>
+        <translation>Horizontal</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Verzeichnung Horizontal</source>
+        <translation>Corrects converging horizontals: turns the picture to the left or right.</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>kleiner</source>
+        <translation>smaller</translation>
+    </message>
+    <message>
+        <source>größer</source>
+        <translation>larger</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Verzeichnung Zoom</source>
+        <translation>Makes the picture smaller or larger.</translation>
+    </message>
+    <message>
+        <source>Trapez L-R</source>
+        <translation>Keystone L-R</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Verzeichnung Trapez Vertikal</source>
+        <translation>Keystone correction from left to right.</translation>
+    </message>
+    <message>
+        <source>Trapez O-U</source>
+        <translation>Keystone T-B</translation>
+    </message>
+    <message>
+        <source>oben</source>
+        <translation>top</translation>
+    </message>
+    <message>
+        <source>unten</source>
+        <translation>bottom</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Verzeichnung Trapez Horizontal</source>
+        <translation>Keystone correction from top to bottom.</translation>
+    </message>
+    <message>
+        <source>Strecken L-R</source>
+        <translation>Stretch L-R</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Verzeichnung Strecken Horizontal</source>
+        <translation>Stretches or squeezes the picture from left to right.</translation>
+    </message>
+    <message>
+        <source>Strecken O-U</source>
+        <translation>Stretch T-B</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Verzeichnung Strecken Vertikal</source>
+        <translation>Stretches or squeezes the picture from top to bottom.</translation>
+    </message>
+    <message>
+        <source>Aspekt</source>
+        <translation>Aspect</translation>
+    </message>
+    <message>
+        <source>schmal</source>
+        <translation>narrow</translation>
+    </message>
+    <message>
+        <source>breit</source>
+        <translation>wide</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Verzeichnung Aspekt</source>
+        <translation>Changes the aspect ratio: makes the picture narrower or wider.</translation>
+    </message>
+    <message>
+        <source>Verschiebung L-R</source>
+        <translation>Shift L-R</translation>
+    </message>
+    <message>
+        <source>rechts </source>
+        <translation>right </translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Verzeichnung Verschiebung L-R</source>
+        <translation>Shifts the picture to the left or right.</translation>
+    </message>
+    <message>
+        <source>Verschiebung O-U</source>
+        <translation>Shift T-B</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Verzeichnung Verschiebung O-U</source>
+        <translation>Shifts the picture up or down.</translation>
+    </message>
+    <message>
+        <source>Dunst &amp; Nebel</source>
+        <translation>Haze &amp; fog</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window FX DunstNebel</source>
+        <translation>Removes haze and fog.</translation>
+    </message>
+    <message>
+        <source>Spitzlichter retten</source>
+        <translation>Recover highlights</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window FX Spitzlichter Retten</source>
+        <translation>Recovers detail in blown highlights.</translation>
+    </message>
+    <message>
+        <source>Streulicht reduzieren</source>
+        <translation>Reduce veiling glare</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window FX Streulicht reduzieren</source>
+        <translation>Reduces veiling glare: the milky light that lowers the contrast of backlit pictures.</translation>
+    </message>
+    <message>
+        <source>Polfilter</source>
+        <translation>Polarising filter</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window FX Polfilter</source>
+        <translation>Acts like a polarising filter: deeper skies and fewer reflections.</translation>
+    </message>
+    <message>
+        <source>Gauss-Blur</source>
+        <translation>Gaussian blur</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window FX Gauss-Blur</source>
+        <translation>Blurs the picture with a Gaussian blur.</translation>
+    </message>
+    <message>
+        <source>Aura</source>
+        <translation>Aura</translation>
+    </message>
+    <message>
+        <source>keine</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window FX Aura</source>
+        <translation>Adds a soft glow around bright areas.</translation>
+    </message>
+    <message>
+        <source>Sepia</source>
+        <translation>Sepia</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window FX Sepia</source>
+        <translation>Tones the picture in sepia.</translation>
+    </message>
+    <message>
+        <source>Filmkorn</source>
+        <translation>Film grain</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window FX Filmkorn</source>
+        <translation>Adds film grain.</translation>
+    </message>
+    <message>
+        <source>Alterung</source>
+        <translation>Ageing</translation>
+    </message>
+    <message>
+        <source>alt</source>
+        <translation>aged</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window FX Alterung</source>
+        <translation>Gives the picture an aged look with coarse, irregular grain.</translation>
+    </message>
+    <message>
+        <source>Verlauf oben</source>
+        <translation>Gradient top</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window FX Verlauf Oben</source>
+        <translation>Graduated filter from the top edge: darkens or brightens the upper part of the picture.</translation>
+    </message>
+    <message>
+        <source>Verlauf unten</source>
+        <translation>Gradient bottom</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window FX Verlauf Unten</source>
+        <translation>Graduated filter from the bottom edge: darkens or brightens the lower part of the picture.</translation>
+    </message>
+    <message>
+        <source>Verlauf links</source>
+        <translation>Gradient left</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window FX Verlauf Links</source>
+        <translation>Graduated filter from the left edge: darkens or brightens the left part of the picture.</translation>
+    </message>
+    <message>
+        <source>Verlauf rechts</source>
+        <translation>Gradient right</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window FX Verlauf Rechts</source>
+        <translation>Graduated filter from the right edge: darkens or brightens the right part of the picture.</translation>
+    </message>
+    <message>
+        <source>Farbfilter Rot</source>
+        <translation>Colour filter red</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Farbfilter Rot</source>
+        <translation>Red colour filter, as in black-and-white photography: brightens red and darkens its complementary colours.</translation>
+    </message>
+    <message>
+        <source>Farbfilter Orange</source>
+        <translation>Colour filter orange</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Farbfilter Orange</source>
+        <translation>Orange colour filter: brightens orange and darkens blue tones.</translation>
+    </message>
+    <message>
+        <source>Farbfilter Gelb</source>
+        <translation>Colour filter yellow</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Farbfilter Gelb</source>
+        <translation>Yellow colour filter: brightens yellow and darkens blue tones.</translation>
+    </message>
+    <message>
+        <source>Farbfilter Gelb-Grün</source>
+        <translation>Colour filter yellow-green</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Farbfilter Gelb-Grün</source>
+        <translation>Yellow-green colour filter: brightens foliage and darkens red tones.</translation>
+    </message>
+    <message>
+        <source>Farbfilter Grün</source>
+        <translation>Colour filter green</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Farbfilter Grün</source>
+        <translation>Green colour filter: brightens green and darkens red tones.</translation>
+    </message>
+    <message>
+        <source>Farbfilter Cyan</source>
+        <translation>Colour filter cyan</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Farbfilter Cyan</source>
+        <translation>Cyan colour filter: brightens cyan and darkens red tones.</translation>
+    </message>
+    <message>
+        <source>Farbfilter Blau</source>
+        <translation>Colour filter blue</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Farbfilter Blau</source>
+        <translation>Blue colour filter: brightens blue and darkens yellow and orange tones.</translation>
+    </message>
+    <message>
+        <source>Farbfilter Violett</source>
+        <translation>Colour filter violet</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Farbfilter Violett</source>
+        <translation>Violet colour filter: brightens violet and darkens green tones.</translation>
+    </message>
+</context>
+<context>
+    <name>CRawModuleSpinBoxDescContainer</name>
+    <message>
+        <source>tooltip Raw Adjust Window Weißabgleich Farbe</source>
+        <translation>Fine-tunes the white balance: the strength of the red, green and blue channels (255 leaves the channel as it is).</translation>
+    </message>
+</context>
+<context>
     <name>CSRCompareWindow</name>
     <message>
         <source>Compare view</source>
