@@ -1,5 +1,5 @@
-// The RAW value block: its reset state, reading and writing by id held to 0..1, the names of the ids, and the comparison that decides
-// whether values differ.
+// The RAW value block: its reset state, reading and writing by id held to 0..1, the names of the ids, and the
+// comparison that decides whether values differ.
 
 #include "raw/raw_module_data.h"
 

@@ -22,7 +22,8 @@
 
 #include <vector>
 
-namespace main_window_raw_module_test {
+namespace main_window_raw_module_test
+{
 
 using qm_test::ModalScript;
 
@@ -44,10 +45,7 @@ protected:
     COptionsModel &Options() const { return *dynamic_cast<COptionsModel *>(g_OptionSwitches); }
 
     // The one module the window made with itself.
-    CRawModule *RawModule() const
-    {
-        return m_Window->findChild<CRawModule *>(QStringLiteral("raw_adjust_window"));
-    }
+    CRawModule *RawModule() const { return m_Window->findChild<CRawModule *>(QStringLiteral("raw_adjust_window")); }
 
     void LoadPicture()
     {
@@ -165,8 +163,7 @@ TEST_F(MainWindowRawModule, ARawSeriesIsDevelopedAgainOnAnwendenAndLeftAloneOnSc
             // A brighter exposure, as the exposure slider would leave the block.
             module->CurrentData() = qm_test::neutralRawBlock();
             module->CurrentData().SetFloat(SRawModuleData::eEXPOSE_EV, 0.75f);
-            module->OnUpdate(CRawModule::eUPDATE_IMAGE | CRawModule::eUPDATE_EXPOSURES |
-                             CRawModule::eUPDATE_CONTROLS);
+            module->OnUpdate(CRawModule::eUPDATE_IMAGE | CRawModule::eUPDATE_EXPOSURES | CRawModule::eUPDATE_CONTROLS);
             QPushButton *button = module->findChild<QPushButton *>(QLatin1String(c.button));
             ASSERT_TRUE(button && button->isEnabled());
             button->click();
