@@ -1,19 +1,149 @@
 #include "raw/raw_module.h"
 
+#include "core/engine_state.h"
+#include "foundation/GUI/message_helpers.h"
+#include "foundation/GUI/metrics.h"
+#include "foundation/GUI/push_buttons.h"
+#include "foundation/GUI/tool_tips.h"
+#include "foundation/desktop_queries.h"
 #include "foundation/main_window_hooks.h"
 
+#include <QApplication>
+#include <QBoxLayout>
+#include <QEvent>
+
+#include <algorithm>
 #include <cstdio>
+
+CRawModule *g_pRawModule = nullptr;
+
+namespace
+{
+
+void rawModuleLog(const char *text)
+{
+    std::printf("%s\n", text);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+// ---- Lower controls -------------------------------------------------------------------
+
+int CRawModuleLowerControls::ColumnWidth(int screenWidth)
+{
+    if (screenWidth >= 3840)
+        return 370 + 250;
+    if (screenWidth >= 2560)
+        return 370 + 140;
+    return 370 + 60;
+}
+
+CRawModuleLowerControls::CRawModuleLowerControls(CRawModule *module)
+    : GUI::CGlobalSectionFrame(module), m_pModule(module)
+{
+    setObjectName(QStringLiteral("raw_module_lower_controls"));
+    setFixedWidth(ColumnWidth(MP_UI_GetScreenWidth()));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    auto *layout = new QHBoxLayout(this);
+    // Two and a half times the standard button width, in single precision and truncated.
+    const int buttonWidth = int(float(GUI::ScaledSize(76, 1.0f)) * 2.5f);
+    const int buttonHeight = GUI::ScaledSize(34, 1.0f);
+
+    m_pApplyButton = new GUI::CPushButton(tr("Anwenden"), this);
+    m_pApplyButton->setObjectName(QStringLiteral("m_pApplyButton"));
+    m_pApplyButton->setFixedSize(buttonWidth, buttonHeight);
+    m_pApplyButton->setToolTip(GUI::ToolTipHtml(tr("tooltip Raw Adjust Window Anwenden")));
+    layout->addWidget(m_pApplyButton, 1, Qt::AlignLeft);
+    connect(m_pApplyButton, &QPushButton::clicked, module, &CRawModule::OnFinish);
+
+    m_pCloseButton = new GUI::CPushButton(tr("Schließen"), this);
+    m_pCloseButton->setObjectName(QStringLiteral("m_pCloseButton"));
+    m_pCloseButton->setFixedSize(buttonWidth, buttonHeight);
+    m_pCloseButton->setToolTip(GUI::ToolTipHtml(tr("tooltip Raw Adjust Window Schließen")));
+    layout->addWidget(m_pCloseButton, 0, Qt::AlignRight);
+    connect(m_pCloseButton, &QPushButton::clicked, module, &CRawModule::OnClose);
+}
+
+void CRawModuleLowerControls::showEvent(QShowEvent *event)
+{
+    GUI::ApplyButtonStyle(m_pApplyButton);
+    GUI::CGlobalSectionFrame::showEvent(event);
+}
+
+// ---- The dialog -----------------------------------------------------------------------
 
 CRawModule::CRawModule(QWidget *parent) : GUI::CDialog(parent)
 {
     setObjectName(QStringLiteral("raw_adjust_window"));
+    m_DefaultData.Reset();
+    m_CurrentData.Reset();
+    // The areas' constructors already reach the module through the global pointer.
+    g_pRawModule = this;
+
+    // Nine tenths of the default screen, fixed.
+    const QRect screen = Helper::GetScreenGeometry();
+    m_iWindowWidth = int(float(screen.right() - screen.left() + 1) * 0.9f);
+    m_iWindowHeight = int(float(screen.bottom() - screen.top() + 1) * 0.9f);
+
     setWindowTitle(tr("Raw Adjust Window"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint |
+                   Qt::WindowCloseButtonHint);
+    setWindowModality(Qt::WindowModal);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    if (m_iWindowWidth > 0 && m_iWindowHeight > 0)
+        setFixedSize(m_iWindowWidth, m_iWindowHeight);
+
+    auto *outer = new QVBoxLayout(this);
+    auto *columns = new QHBoxLayout();
+    outer->addLayout(columns);
+    auto *left = new QVBoxLayout();
+    auto *middle = new QVBoxLayout();
+    auto *right = new QVBoxLayout();
+    columns->addLayout(left, 0);
+    columns->addLayout(middle, 0);
+    columns->addLayout(right, 0);
+
+    SetUpDefaultData();
+
+    // The right-hand column ends with the lower bar; the areas above it come later.
+    right->addStretch(1);
+    m_pLowerControls = new CRawModuleLowerControls(this);
+    right->addWidget(m_pLowerControls);
+
+    Clear();
+}
+
+CRawModule::~CRawModule()
+{
+    if (g_pRawModule == this)
+        g_pRawModule = nullptr;
+    // A module that goes while it still holds the input must not leave the application
+    // filtered and the forbidden cursor behind.
+    if (m_bCaptureActive)
+        EndInputCapture();
+}
+
+float CRawModule::RelativeDefault(int iMin, int iMax, int iDefault)
+{
+    const float range = float(iMax - iMin);
+    if (!(range > 0.0f))
+        return 0.0f;
+    return std::clamp(float(iDefault - iMin) / range, 0.0f, 1.0f);
+}
+
+void CRawModule::SetUpDefaultData()
+{
+    // The value descriptors fill the default block through RelativeDefault and the
+    // check boxes' defaults; until they exist the defaults are the reset block.
+    rawModuleLog("CRawModule::SetUpDefaultData()");
 }
 
 bool CRawModule::Show()
 {
     if (!g_MainWindowHooks || g_MainWindowHooks->CurrentExposureCount() < 1)
         return false;
+    OnUpdate(0);
     if (GUI::CDialog::Show() != GUI::CDialog::eACCEPTED)
         return false;
     // Only the value part goes over; the profile header stays with the module.
@@ -25,7 +155,99 @@ bool CRawModule::Show()
 
 void CRawModule::Clear()
 {
+    rawModuleLog("CRawModule::Clear()");
     m_CurrentData.CopyValues(m_DefaultData);
-    std::printf("CRawModule::Clear()\n");
-    std::fflush(stdout);
+}
+
+void CRawModule::OnUpdate(quint32 uiUpdateFlags)
+{
+    // Lower bar: applying makes sense only for values other than the defaults (the
+    // protect fields do not count).
+    if (m_pLowerControls)
+        m_pLowerControls->ApplyButton()->setEnabled(!m_CurrentData.IsEqual(m_DefaultData));
+    // Without a protect area its fields stay "none": no mask shown, the standard softness.
+    if (m_CurrentData.values.iProtectEffect == 0) {
+        m_CurrentData.values.iProtectShow = 0;
+        m_CurrentData.values.fProtectSoften = 0.05f;
+    }
+    // The preview, the strip and the controls take their flags (eUPDATE_IMAGE,
+    // eUPDATE_EXPOSURES, eUPDATE_CONTROLS) once those areas exist.
+    Q_UNUSED(uiUpdateFlags);
+}
+
+void CRawModule::OnResetToDefaults()
+{
+    if (!GUI::SecurityQuery(this, tr("Einstellungen zurücksetzen"),
+                            tr("Sollen alle Einstellungen auf Standardwerte zurückgesetzt werden?"), tr("Ja"),
+                            tr("Nein"), true, true))
+        return;
+    m_CurrentData.CopyValues(m_DefaultData);
+    OnUpdate(eUPDATE_IMAGE | eUPDATE_EXPOSURES | eUPDATE_CONTROLS);
+}
+
+void CRawModule::accept()
+{
+    GUI::CDialog::accept();
+}
+
+void CRawModule::reject()
+{
+    // A running calculation or pick keeps the window open, whatever asked to close it.
+    if (m_bCaptureActive)
+        return;
+    GUI::CDialog::reject();
+}
+
+void CRawModule::showEvent(QShowEvent *event)
+{
+    setFocus(Qt::OtherFocusReason);
+    GUI::CDialog::showEvent(event);
+}
+
+bool CRawModule::BeginInputCapture(QObject *target)
+{
+    if (m_bCaptureActive)
+        return false;
+    m_pCaptureTarget = target;
+    qApp->installEventFilter(this);
+    QApplication::setOverrideCursor(QCursor(Qt::ForbiddenCursor));
+    // A target that can be told to abort hears SigAbort for the time of the capture.
+    if (target && target->metaObject()->indexOfSlot("OnAbort()") >= 0)
+        connect(this, SIGNAL(SigAbort()), target, SLOT(OnAbort()));
+    m_bCaptureActive = true;
+    return true;
+}
+
+void CRawModule::EndInputCapture()
+{
+    if (m_pCaptureTarget)
+        disconnect(this, &CRawModule::SigAbort, nullptr, nullptr);
+    m_pCaptureTarget = nullptr;
+    qApp->removeEventFilter(this);
+    // Only the cursor this capture set: an end without a capture leaves the stack alone.
+    if (m_bCaptureActive)
+        QApplication::restoreOverrideCursor();
+    m_bCaptureActive = false;
+}
+
+bool CRawModule::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove:
+        // Mouse input reaches only the capture's target.
+        return !(m_pCaptureTarget && watched == m_pCaptureTarget);
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::FocusIn:
+    case QEvent::Wheel:
+    case QEvent::ToolTip:
+    case QEvent::HoverEnter:
+    case QEvent::HoverMove:
+        return true;
+    default:
+        return GUI::CDialog::eventFilter(watched, event);
+    }
 }

@@ -1,33 +1,109 @@
 #pragma once
-// The RAW adjustment module: a modal tool window that adjusts the current series group by
-// group on one RAW value block and, when the user applies it, hands the block to the main
-// window, which develops every exposure with it.
+// The RAW adjustment module: the modal tool window "Raw Adjust Window" that adjusts the
+// current series on one RAW value block and, when the user applies it, hands the value part
+// of the block to the main window, which develops every exposure with it.
 //
-// This class holds the module's two value blocks and its opening and hand-over; the
-// controls, the preview and the profiles are not built yet, so the main window does not
-// create one (opening the module says so) until they are.
+// The dialog owns the default and the current value block and is the update hub: an area
+// that changed the current block emits SigUpdate(flags) and OnUpdate refreshes the areas in
+// one fixed order. While a preview is calculated or a colour or angle is picked it captures
+// the application's input and refuses to close.
 
 #include "foundation/GUI/dialog.h"
+#include "foundation/GUI/section_frames.h"
 #include "raw/raw_module_data.h"
+
+class QShowEvent;
+
+namespace GUI
+{
+class CPushButton;
+}
+
+class CRawModule;
+
+// The lower bar of the right-hand column: "Anwenden" and "Schließen".
+class CRawModuleLowerControls : public GUI::CGlobalSectionFrame
+{
+    Q_OBJECT
+public:
+    explicit CRawModuleLowerControls(CRawModule *module);
+
+    GUI::CPushButton *ApplyButton() const { return m_pApplyButton; }
+
+    // The right-hand column's width for a screen width: 370 plus 60 below 2560 pixels,
+    // plus 140 below 3840 and plus 250 from 3840 on.
+    static int ColumnWidth(int screenWidth);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    CRawModule *m_pModule;
+    GUI::CPushButton *m_pApplyButton;
+    GUI::CPushButton *m_pCloseButton;
+};
 
 class CRawModule : public GUI::CDialog
 {
     Q_OBJECT
 public:
+    enum EUpdateFlag : quint32 {
+        eUPDATE_IMAGE = 1,     // a new master preview
+        eUPDATE_EXPOSURES = 2, // new small previews of the exposures
+        eUPDATE_CONTROLS = 4,  // the controls take the current block
+    };
+
     explicit CRawModule(QWidget *parent);
+    ~CRawModule() override;
 
     // Runs the module on the current series. False without a series or without exposures
     // (then nothing is shown), and when the user closed it without applying; true when the
-    // value block was handed to the main window.
+    // value part of the current block was handed to the main window.
     bool Show();
-    // The default values over the current ones.
+    // The default values over the current ones (the header stays).
     void Clear();
+    // Fills the default block from the value descriptors (construction only).
+    void SetUpDefaultData();
+    // A descriptor's default as a relative position: (default - min) / (max - min) held to
+    // 0..1, and 0 for an empty range.
+    static float RelativeDefault(int iMin, int iMax, int iDefault);
+
+    // Locks the window's input: no mouse, keyboard or wheel input reaches it, except mouse
+    // input for the target when there is one. False (and nothing changes) when a capture is
+    // already running.
+    bool BeginInputCapture(QObject *target);
+    void EndInputCapture();
+    bool IsCapturing() const { return m_bCaptureActive; }
 
     // The block the controls edit and the main window receives.
     SRawModuleData &CurrentData() { return m_CurrentData; }
     const SRawModuleData &DefaultData() const { return m_DefaultData; }
+    CRawModuleLowerControls *LowerControls() const { return m_pLowerControls; }
+
+signals:
+    void SigAbort();
+
+public slots:
+    void accept() override;
+    void reject() override;
+    void OnUpdate(quint32 uiUpdateFlags);
+    void OnResetToDefaults();
+    void OnClose() { reject(); }
+    void OnFinish() { accept(); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    int m_iWindowWidth = 0;
+    int m_iWindowHeight = 0;
+    bool m_bCaptureActive = false;
+    CRawModuleLowerControls *m_pLowerControls = nullptr;
+    QObject *m_pCaptureTarget = nullptr;
     SRawModuleData m_DefaultData;
     SRawModuleData m_CurrentData;
 };
+
+// The one module, set by its constructor; the module's areas reach it through this.
+extern CRawModule *g_pRawModule;

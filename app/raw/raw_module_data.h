@@ -150,12 +150,22 @@ struct SRawModuleData {
     int32_t *BoolPtr(int id);
     const int32_t *BoolPtr(int id) const;
 
-    // The stored value clamped to 0..1; 0 for an unknown id.
+    // The stored value clamped to 0..1 (a NaN read from a file counts as 0); 0 for an
+    // unknown id.
     float GetFloat(int id) const;
-    // Stores v clamped to 0..1; nothing for an unknown id.
+    // Stores v clamped to 0..1 (a NaN as 0); nothing for an unknown id.
     void SetFloat(int id, float v);
     bool GetBool(int id) const;
     void SetBool(int id, bool b);
+
+    // The enumerator's name (the key of the settings files); "___UNKNOWN___" for an id
+    // outside the enumeration.
+    static QString GetName(EValueFloat id);
+    static QString GetName(EValueBool id);
+
+    // Same 101 floats (read clamped, closer than 1.1920929e-6) and same two switches; the
+    // protect fields and the header do not count.
+    bool IsEqual(const SRawModuleData &other) const;
 
     SValues values;
     QString strName;

@@ -19,6 +19,7 @@
 #include "postprocessing/gradient_window.h"
 #include "postprocessing/grain_default_window.h"
 #include "raw/cameras/rawformat_window.h"
+#include "raw/raw_module.h"
 #include "selectivepainter/selective_painter.h"
 #include "tools/crop_window.h"
 #include "tools/geometry_painter.h"
@@ -201,6 +202,7 @@ void HDRMainWindow::CreateToolWindows()
         m_pStatisticWindow->setObjectName(QStringLiteral("statistic_window"));
     });
     RunTimedStep("createCropWindow", [this] { m_pCropWindow = new CCropWindow(this); });
+    RunTimedStep("createRAWModule", [this] { AttachRawModule(new CRawModule(this)); });
     RunTimedStep("createImageViewWindows", [this] {
         m_pPanoramaView = new HDRPanoramaView(this);
         m_pPanoramaView->setObjectName(QStringLiteral("panorama_window"));

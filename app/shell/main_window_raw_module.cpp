@@ -1,6 +1,6 @@
-// The RAW adjustment module: opened on the current document, with an undo point before it
-// when the options ask for one, and the value block it hands back developed into every
-// exposure of the series.
+// The RAW adjustment module: made once with the window, opened on the current document
+// with an undo point before it when the options ask for one, and the value block it hands
+// back developed into every exposure of the series.
 
 #include "shell/main_window.h"
 
@@ -38,13 +38,9 @@ int HDRMainWindow::CurrentExposureCount() const
 
 void HDRMainWindow::rawModule()
 {
-    if (!m_pRawModule) {
-        ShowNotAvailable(tr("Das RAW-Modul ist in dieser Version nicht verfügbar."));
-        return;
-    }
     // The module opens nothing without exposures: no undo point of an empty document and
     // no opening counted.
-    if (CurrentExposureCount() < 1)
+    if (!m_pRawModule || CurrentExposureCount() < 1)
         return;
     SetUndoPointBefore(EUndoBefore::RawDevelopment);
     if (addStatistic(QStringLiteral("m_iRawWindowOpened"), 1))

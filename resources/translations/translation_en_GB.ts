@@ -704,6 +704,41 @@ The full report is in %9</translation>
         <source>Raw Adjust Window</source>
         <translation>Raw Adjust Window</translation>
     </message>
+    <message>
+        <source>Einstellungen zurücksetzen</source>
+        <translation>Reset settings</translation>
+    </message>
+    <message>
+        <source>Sollen alle Einstellungen auf Standardwerte zurückgesetzt werden?</source>
+        <translation>Reset all settings to their default values?</translation>
+    </message>
+    <message>
+        <source>Ja</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>Nein</source>
+        <translation>No</translation>
+    </message>
+</context>
+<context>
+    <name>CRawModuleLowerControls</name>
+    <message>
+        <source>Anwenden</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Anwenden</source>
+        <translation>Closes the window and develops every exposure of the series with these settings</translation>
+    </message>
+    <message>
+        <source>Schließen</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Schließen</source>
+        <translation>Closes the window without developing the series</translation>
+    </message>
 </context>
 <context>
     <name>CRawModuleCheckBoxDescContainer</name>
@@ -4404,10 +4439,6 @@ The full report is in %9</translation>
     <message>
         <source>Stapelverarbeitung Infobox Text bei erstem Aufruf</source>
         <translation>Batch processing applies the current HDR method and a post-processing preset to every image series of a source folder and saves the results in a target folder. The current image is closed first.</translation>
-    </message>
-    <message>
-        <source>Das RAW-Modul ist in dieser Version nicht verfügbar.</source>
-        <translation>The RAW module is not available in this version.</translation>
     </message>
     <message>
         <source>Die Dateiendung nennt kein Bildformat, das gespeichert werden kann.</source>

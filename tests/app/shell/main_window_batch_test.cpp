@@ -105,7 +105,6 @@ TEST_F(MainWindowBatch, WithoutTheWindowTheCommandsSaySoAndKeepTheDocument)
         {"batchProcessing", kBatchMissing},
         {"batchProcessingHDR32", kBatchMissing},
         {"exposureSeriesBrowse", kBrowserMissing},
-        {"rawModule", "Das RAW-Modul ist in dieser Version nicht verfügbar."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.slot);
@@ -116,7 +115,6 @@ TEST_F(MainWindowBatch, WithoutTheWindowTheCommandsSaySoAndKeepTheDocument)
     }
     EXPECT_EQ(Counter("m_iBatchProcessingOpened"), 0);
     EXPECT_EQ(Counter("m_iImageBrowserOpened"), 0);
-    EXPECT_EQ(Counter("m_iRawWindowOpened"), 0);
 
     // A dropped addon package is not passed over in silence while there is no import.
     {

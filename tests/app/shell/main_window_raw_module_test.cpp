@@ -10,6 +10,7 @@
 #include "app/model/model_test_support.h"
 
 #include "hdr/operator_dock.h"
+#include "model/exposure.h"
 #include "model/exposure_series.h"
 #include "options/options_model.h"
 #include "raw/raw_module.h"
@@ -21,7 +22,8 @@
 
 #include <vector>
 
-namespace main_window_raw_module_test {
+namespace main_window_raw_module_test
+{
 
 using qm_test::ModalScript;
 
@@ -42,12 +44,8 @@ protected:
     }
     COptionsModel &Options() const { return *dynamic_cast<COptionsModel *>(g_OptionSwitches); }
 
-    CRawModule *AttachRawModule()
-    {
-        auto *module = new CRawModule(m_Window.get());
-        m_Window->AttachRawModule(module);
-        return module;
-    }
+    // The one module the window made with itself.
+    CRawModule *RawModule() const { return m_Window->findChild<CRawModule *>(QStringLiteral("raw_adjust_window")); }
 
     void LoadPicture()
     {
@@ -78,7 +76,10 @@ protected:
 
 TEST_F(MainWindowRawModule, WithoutExposuresNothingOpensAndNoUndoPointIsWritten)
 {
-    AttachRawModule();
+    ASSERT_NE(RawModule(), nullptr);
+    EXPECT_EQ(RawModule()->parent(), m_Window.get());
+    EXPECT_EQ(m_Window->RawModule(), RawModule());
+    EXPECT_TRUE(m_sOutput.contains(QStringLiteral(" ms - createRAWModule")));
     Options().Values().autoUndoRAW = true;
     ModalScript script({});
     Quietly([&] { m_Window->rawModule(); });
@@ -89,7 +90,8 @@ TEST_F(MainWindowRawModule, WithoutExposuresNothingOpensAndNoUndoPointIsWritten)
 
 TEST_F(MainWindowRawModule, AnAppliedBlockDevelopsTheSeriesAfterTheOptionalUndoPoint)
 {
-    CRawModule *module = AttachRawModule();
+    CRawModule *module = RawModule();
+    ASSERT_NE(module, nullptr);
     LoadPicture();
     const struct {
         bool autoUndo;
@@ -128,6 +130,51 @@ TEST_F(MainWindowRawModule, AnAppliedBlockDevelopsTheSeriesAfterTheOptionalUndoP
     Quietly([&] { m_Window->newProject(); });
     EXPECT_EQ(module->CurrentData().GetFloat(SRawModuleData::eEXPOSE_EV),
               module->DefaultData().GetFloat(SRawModuleData::eEXPOSE_EV));
+}
+
+// A RAW file opened as a user would: the module's "Anwenden" develops every exposure of
+// the series again with the block, "Schließen" leaves them as they were.
+TEST_F(MainWindowRawModule, ARawSeriesIsDevelopedAgainOnAnwendenAndLeftAloneOnSchliessen)
+{
+    CRawModule *module = RawModule();
+    ASSERT_NE(module, nullptr);
+    const QString path = QDir::current().absoluteFilePath(QStringLiteral("sensor.dng"));
+    qm_test::writeDng(path, 64, 48, 30000, 20000, 10000);
+    Quietly([&] { ASSERT_TRUE(m_Window->loadExposureLatitude(QStringList{path}, true)); });
+    ASSERT_NE(m_Window->GetExposureSeries(), nullptr);
+    ASSERT_GE(m_Window->GetExposureSeries()->m_Exposures.size(), 1);
+
+    const auto exposurePixels = [&] {
+        std::vector<std::vector<uint16_t>> pixels;
+        for (const CExposure *exposure : m_Window->GetExposureSeries()->m_Exposures)
+            pixels.emplace_back(exposure->m_pImage,
+                                exposure->m_pImage + size_t(exposure->m_iWidth) * exposure->m_iHeight * 3);
+        return pixels;
+    };
+    const struct {
+        const char *button;
+        bool developed;
+    } cases[] = {{"m_pCloseButton", false}, {"m_pApplyButton", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.button);
+        const std::vector<std::vector<uint16_t>> before = exposurePixels();
+        ModalScript script({[&](QWidget *modal) {
+            ASSERT_EQ(modal, module);
+            // A brighter exposure, as the exposure slider would leave the block.
+            module->CurrentData() = qm_test::neutralRawBlock();
+            module->CurrentData().SetFloat(SRawModuleData::eEXPOSE_EV, 0.75f);
+            module->OnUpdate(CRawModule::eUPDATE_IMAGE | CRawModule::eUPDATE_EXPOSURES | CRawModule::eUPDATE_CONTROLS);
+            QPushButton *button = module->findChild<QPushButton *>(QLatin1String(c.button));
+            ASSERT_TRUE(button && button->isEnabled());
+            button->click();
+        }});
+        Quietly([&] { m_Window->rawModule(); });
+        EXPECT_EQ(script.m_Seen, QStringList{"CRawModule"});
+        const std::vector<std::vector<uint16_t>> after = exposurePixels();
+        ASSERT_EQ(after.size(), before.size());
+        for (size_t i = 0; i < after.size(); ++i)
+            EXPECT_EQ(after[i] != before[i], c.developed) << "exposure " << i;
+    }
 }
 
 TEST_F(MainWindowRawModule, TheOperatorDocksExportButtonsReturnTheResultToTheHost)
