@@ -1,4 +1,5 @@
 #include "raw/raw_module.h"
+#include "raw/raw_module_values.h"
 
 #include "core/engine_state.h"
 #include "foundation/GUI/message_helpers.h"
@@ -104,6 +105,7 @@ CRawModule::CRawModule(QWidget *parent) : GUI::CDialog(parent)
     columns->addLayout(middle, 0);
     columns->addLayout(right, 0);
 
+    m_pValues = new CRawModuleValueContainer(this);
     SetUpDefaultData();
 
     // The right-hand column ends with the lower bar; the areas above it come later.
@@ -124,18 +126,11 @@ CRawModule::~CRawModule()
         EndInputCapture();
 }
 
-float CRawModule::RelativeDefault(int iMin, int iMax, int iDefault)
-{
-    const float range = float(iMax - iMin);
-    if (!(range > 0.0f))
-        return 0.0f;
-    return std::clamp(float(iDefault - iMin) / range, 0.0f, 1.0f);
-}
-
 void CRawModule::SetUpDefaultData()
 {
-    // The value descriptors fill the default block through RelativeDefault and the
-    // check boxes' defaults; until they exist the defaults are the reset block.
+    // Every value a control edits at its descriptor's default; the rest stays reset.
+    m_DefaultData.Reset();
+    m_pValues->WriteDefaults(m_DefaultData);
     rawModuleLog("CRawModule::SetUpDefaultData()");
 }
 

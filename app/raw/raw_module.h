@@ -43,6 +43,8 @@ private:
     GUI::CPushButton *m_pCloseButton;
 };
 
+class CRawModuleValueContainer;
+
 class CRawModule : public GUI::CDialog
 {
     Q_OBJECT
@@ -64,9 +66,6 @@ public:
     void Clear();
     // Fills the default block from the value descriptors (construction only).
     void SetUpDefaultData();
-    // A descriptor's default as a relative position: (default - min) / (max - min) held to
-    // 0..1, and 0 for an empty range.
-    static float RelativeDefault(int iMin, int iMax, int iDefault);
 
     // Locks the window's input: no mouse, keyboard or wheel input reaches it, except mouse
     // input for the target when there is one. False (and nothing changes) when a capture is
@@ -102,6 +101,8 @@ private:
     CRawModuleLowerControls *m_pLowerControls = nullptr;
     QObject *m_pCaptureTarget = nullptr;
     SRawModuleData m_DefaultData;
+    // The value descriptors (a child of the dialog), made before the default block.
+    CRawModuleValueContainer *m_pValues = nullptr;
     SRawModuleData m_CurrentData;
 };
 

@@ -722,25 +722,6 @@ The full report is in %9</translation>
     </message>
 </context>
 <context>
-    <name>CRawModuleLowerControls</name>
-    <message>
-        <source>Anwenden</source>
-        <translation>Apply</translation>
-    </message>
-    <message>
-        <source>tooltip Raw Adjust Window Anwenden</source>
-        <translation>Closes the window and develops every exposure of the series with these settings</translation>
-    </message>
-    <message>
-        <source>Schließen</source>
-        <translation>Close</translation>
-    </message>
-    <message>
-        <source>tooltip Raw Adjust Window Schließen</source>
-        <translation>Closes the window without developing the series</translation>
-    </message>
-</context>
-<context>
     <name>CRawModuleCheckBoxDescContainer</name>
     <message>
         <source>Automatisch einpassen</source>
@@ -757,6 +738,25 @@ The full report is in %9</translation>
     <message>
         <source>tooltip Raw Adjust Window PanoramaMode</source>
         <translation>Treats the picture as a 360-degree panorama: shifts and filters wrap around from the right edge to the left one.</translation>
+    </message>
+</context>
+<context>
+    <name>CRawModuleLowerControls</name>
+    <message>
+        <source>Anwenden</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Anwenden</source>
+        <translation>Closes the window and develops every exposure of the series with these settings</translation>
+    </message>
+    <message>
+        <source>Schließen</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Schließen</source>
+        <translation>Closes the window without developing the series</translation>
     </message>
 </context>
 <context>

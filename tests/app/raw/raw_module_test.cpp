@@ -171,7 +171,7 @@ TEST_F(RawModule, ApplyIsOfferedOnlyForValuesOtherThanTheDefaults)
         {"protect area alone", [](V &b) { b.values.iProtectEffect = 3, b.values.iProtectShow = 1; }, false},
         {"header alone", [](V &b) { b.strName = QStringLiteral("Profile"); }, false},
         {"a float", [](V &b) { b.SetFloat(V::eDETAIL_CLARITY, 0.4f); }, true},
-        {"a switch", [](V &b) { b.SetBool(V::eDISTORTION_AUTOFIT, true); }, true},
+        {"a switch", [](V &b) { b.SetBool(V::eDISTORTION_AUTOFIT, !b.GetBool(V::eDISTORTION_AUTOFIT)); }, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
