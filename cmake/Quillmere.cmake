@@ -37,6 +37,11 @@ endif()
 
 if(QM_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    # Without the dynamic-type check of every member access through a polymorphic pointer:
+    # it took a quarter of the instrumented build's compile time, and the faults it points
+    # at (an object used as another type, most often after it was freed) the address
+    # sanitizer sees as well.
+    add_compile_options(-fno-sanitize=vptr)
     # Instrumented code at -O1 with line tables only: what the sanitizers' reports need
     # (file and line of every frame), at less than half the compile time of -O2 with full
     # debug information, which dominated the sanitizer run on small machines.
