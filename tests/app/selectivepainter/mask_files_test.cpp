@@ -36,22 +36,10 @@ class SePaMaskFiles : public qm_test::PainterWindowFixture
 protected:
     void InPainter(const std::function<void(QWidget *)> &body)
     {
-        OpenImage(96, 64);
-        bool ran = false;
-        const auto act = qm_test::WhenModalShows([&](QWidget *modal) {
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(modal));
+        RunInPainterWindow(96, 64, [&](QWidget *modal) {
             m_pPainterWindow = modal;
             body(modal);
-            ran = true;
-            static_cast<QDialog *>(modal)->accept();
         });
-        testing::internal::CaptureStdout();
-        QTest::mouseClick(m_Window->findChild<QPushButton *>(QStringLiteral("m_pSelectivePainterOpenButton")),
-                          Qt::LeftButton);
-        m_Log = testing::internal::GetCapturedStdout();
-        EXPECT_TRUE(ran);
-        if (HasFailure())
-            std::printf("%s", m_Log.c_str());
     }
 
     // Clicks the button of the painter window; a file dialog is answered with the file name in
@@ -119,7 +107,6 @@ protected:
     }
 
     QWidget *m_pPainterWindow = nullptr;
-    std::string m_Log;
 };
 
 TEST_F(SePaMaskFiles, ASavedMaskComesBackByteForByteAndUndoTakesTheLoadBack)

@@ -139,10 +139,7 @@ protected:
     // shows everywhere in the result.
     void InPainterOnType(int type, const std::function<void(QWidget *)> &body)
     {
-        OpenImage(64, 48);
-        bool ran = false;
-        const auto act = qm_test::WhenModalShows([&](QWidget *modal) {
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(modal));
+        RunInPainterWindow(64, 48, [&](QWidget *modal) {
             m_pPanel = modal->findChild<CSePa_MaskControls *>(QStringLiteral("SePaMaskControls"));
             m_pCentral = modal->findChild<CSePa_CentralControls *>();
             ASSERT_NE(m_pPanel, nullptr);
@@ -157,16 +154,7 @@ protected:
             ASSERT_TRUE(Masks().GetMask(Masks().GetSelectedMask()).GetParam()->bActive);
             Click("SP_MaskInvert");
             body(modal);
-            ran = true;
-            static_cast<QDialog *>(modal)->accept();
         });
-        testing::internal::CaptureStdout();
-        QTest::mouseClick(m_Window->findChild<QPushButton *>(QStringLiteral("m_pSelectivePainterOpenButton")),
-                          Qt::LeftButton);
-        m_Log = testing::internal::GetCapturedStdout();
-        EXPECT_TRUE(ran);
-        if (HasFailure())
-            std::printf("%s", m_Log.c_str());
     }
 
     void Click(const char *name)
@@ -191,7 +179,6 @@ protected:
 
     CSePa_MaskControls *m_pPanel = nullptr;
     CSePa_CentralControls *m_pCentral = nullptr;
-    std::string m_Log;
 };
 
 TEST_F(SePaMaskTypePages, ATextureChosenInTheSelectorReachesTheMaskAndTheResult)

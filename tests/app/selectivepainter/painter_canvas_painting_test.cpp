@@ -35,24 +35,12 @@ protected:
     // shown at the fitted zoom.
     void InPainter(int width, int height, const std::function<void(QWidget *, CSePa_Image *)> &body)
     {
-        OpenImage(width, height);
-        bool ran = false;
-        const auto act = qm_test::WhenModalShows([&](QWidget *modal) {
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(modal));
+        RunInPainterWindow(width, height, [&](QWidget *modal) {
             auto *canvas = modal->findChild<CSePa_Image *>(QStringLiteral("SePa_Image"));
             ASSERT_NE(canvas, nullptr);
             ASSERT_FALSE(canvas->GetVisibleImageRect().isEmpty());
             body(modal, canvas);
-            ran = true;
-            static_cast<QDialog *>(modal)->accept();
         });
-        testing::internal::CaptureStdout();
-        QTest::mouseClick(m_Window->findChild<QPushButton *>(QStringLiteral("m_pSelectivePainterOpenButton")),
-                          Qt::LeftButton);
-        m_Log = testing::internal::GetCapturedStdout();
-        EXPECT_TRUE(ran);
-        if (HasFailure())
-            std::printf("%s", m_Log.c_str()); // the failures inside the window went there too
     }
 
     static CSelectivePainter &Painter() { return *g_pSelectivePainter; }
@@ -93,8 +81,6 @@ protected:
         return QPoint(shown.left() + int((x + 0.5) * shown.width() / image.width()),
                       shown.top() + int((y + 0.5) * shown.height() / image.height()));
     }
-
-    std::string m_Log;
 };
 
 TEST_F(SePaCanvasPainting, AStrokeAddsToTheMaskChangesTheResultUnderItOnlyAndUndoTakesItBack)

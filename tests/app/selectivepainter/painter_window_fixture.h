@@ -2,6 +2,7 @@
 // The real main window at the post-processing stage of a picture, from which the tests
 // open the selective painter as a user does (the dock's selective painter button).
 
+#include "../foundation/modal_helpers.h"
 #include "../shell/window_fixture.h"
 #include "app/files/file_test_support.h"
 #include "core/engine_state.h"
@@ -13,10 +14,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace qm_test
 {
@@ -57,8 +63,32 @@ protected:
         testing::internal::GetCapturedStdout();
     }
 
+    // Opens a width x height picture, then the painter window from the dock, runs body in
+    // it (once it is exposed) and closes it with OK. The program's log of the whole showing
+    // goes to m_Log; it is printed when the test failed, since failures inside the window
+    // went there too.
+    void RunInPainterWindow(int width, int height, const std::function<void(QWidget *)> &body)
+    {
+        OpenImage(width, height);
+        bool ran = false;
+        const auto act = qm_test::WhenModalShows([&](QWidget *modal) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(modal));
+            body(modal);
+            ran = true;
+            static_cast<QDialog *>(modal)->accept();
+        });
+        testing::internal::CaptureStdout();
+        QTest::mouseClick(m_Window->findChild<QPushButton *>(QStringLiteral("m_pSelectivePainterOpenButton")),
+                          Qt::LeftButton);
+        m_Log = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(ran);
+        if (HasFailure())
+            std::printf("%s", m_Log.c_str());
+    }
+
     QTemporaryDir m_Folder;
     std::unique_ptr<HDRMainWindow> m_Window;
+    std::string m_Log;
 };
 
 } // namespace qm_test

@@ -110,7 +110,6 @@ protected:
         QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("transferClose")), Qt::LeftButton);
     }
 
-    std::string m_Log;
 };
 
 TEST_F(SePaTransferDialog, TheDocksMaskLandsInTheMaskAndReachesTheResult)
