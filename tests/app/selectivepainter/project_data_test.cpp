@@ -16,6 +16,7 @@
 #include "selectivepainter/project_data.h"
 #include "selectivepainter/project_settings_reader.h"
 #include "selectivepainter/selective_painter.h"
+#include "support/quietly.h"
 
 #include <QDataStream>
 #include <QDialog>
@@ -33,15 +34,7 @@ namespace project_data_test
 
 template <typename Call> auto Quiet(Call call)
 {
-    testing::internal::CaptureStdout();
-    if constexpr (std::is_void_v<decltype(call())>) {
-        call();
-        testing::internal::GetCapturedStdout();
-    } else {
-        auto result = call();
-        testing::internal::GetCapturedStdout();
-        return result;
-    }
+    return qm_test::Quietly(call);
 }
 
 QByteArray FileBytes(const QString &path)

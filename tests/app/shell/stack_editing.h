@@ -11,6 +11,7 @@
 
 #include "foundation/GUI/spin_boxes.h"
 #include "foundation/hdr_slider.h"
+#include "support/quietly.h"
 
 #include <gtest/gtest.h>
 
@@ -22,20 +23,6 @@
 
 namespace qm_test
 {
-
-// Runs call with the program's log lines kept out of the test output.
-template <typename Call> auto Quietly(Call call)
-{
-    testing::internal::CaptureStdout();
-    if constexpr (std::is_void_v<decltype(call())>) {
-        call();
-        testing::internal::GetCapturedStdout();
-    } else {
-        auto result = call();
-        testing::internal::GetCapturedStdout();
-        return result;
-    }
-}
 
 // The first call (stackBuilt false) picks the first preset and adds the entry; every call
 // sets the entry's first slider to brightness.
