@@ -209,9 +209,17 @@ bool sePaIniDecodeVariant(const QByteArray &bytes, QVariant *result)
     case kSePaStreamColor: {
         if (left() < 11)
             return false;
-        QColor v;
-        stream >> v;
-        *result = v;
+        // Read field by field: Qt's own reading takes any byte as the colour's spec, and a
+        // spec outside its enumeration is undefined. The painter writes RGB colours only.
+        qint8 spec = 0;
+        quint16 alpha = 0, red = 0, green = 0, blue = 0, pad = 0;
+        stream >> spec >> alpha >> red >> green >> blue >> pad;
+        if (spec == qint8(QColor::Invalid))
+            *result = QColor();
+        else if (spec == qint8(QColor::Rgb))
+            *result = QColor::fromRgba64(red, green, blue, alpha);
+        else
+            return false;
         break;
     }
     case kSePaStreamUser: {
