@@ -13,7 +13,10 @@
 #include <gtest/gtest.h>
 #include <QByteArray>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QSignalSpy>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -38,6 +41,25 @@
 
 namespace qm_test
 {
+
+// A file's bytes; empty when it cannot be read.
+inline QByteArray FileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every entry below a folder with its bytes, to tell a folder left exactly as it was.
+inline QMap<QString, QByteArray> FolderSnapshot(const QString &folder)
+{
+    QMap<QString, QByteArray> entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        entries.insert(QDir(folder).relativeFilePath(path), QFileInfo(path).isFile() ? FileBytes(path) : QByteArray());
+    }
+    return entries;
+}
 
 struct BitmapDeleter {
     void operator()(FIBITMAP *bitmap) const { FreeImage_Unload(bitmap); }

@@ -37,11 +37,7 @@ template <typename Call> auto Quiet(Call call)
     return qm_test::Quietly(call);
 }
 
-QByteArray FileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using qm_test::FileBytes;
 
 void WriteBytes(const QString &path, const QByteArray &bytes)
 {
@@ -50,16 +46,7 @@ void WriteBytes(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
-QMap<QString, QByteArray> Snapshot(const QString &folder)
-{
-    QMap<QString, QByteArray> entries;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        entries.insert(QDir(folder).relativeFilePath(path), QFileInfo(path).isFile() ? FileBytes(path) : QByteArray());
-    }
-    return entries;
-}
+using qm_test::FolderSnapshot;
 
 // Everything of the painter a project keeps, as one byte string: sizes, the records of
 // every enabled slot and composite image, their pixels, the sub-type lists.
@@ -262,7 +249,7 @@ TEST_F(SelectivePainterProject, DamagedPainterDataIsRefusedAndThePainterStaysAsI
         {"mask size that disagrees with the files",
          [&] { WriteBytes(ini, replaceLine("MaskResolution", "@Size(40 32)")); }},
     };
-    const QMap<QString, QByteArray> files = Snapshot(folder);
+    const QMap<QString, QByteArray> files = FolderSnapshot(folder);
     const QByteArray state = PainterState(painter);
     for (const Damage &damage : damages) {
         SCOPED_TRACE(damage.what);
@@ -304,7 +291,7 @@ TEST_F(SelectivePainterProject, ASaveThatCannotWriteKeepsTheEarlierFolderAndSays
     IProject::ClearProblems();
     Quiet([&] { painter.SaveProject(nullptr, data); });
     ASSERT_TRUE(IProject::SaveFailures().isEmpty());
-    const QMap<QString, QByteArray> before = Snapshot(data);
+    const QMap<QString, QByteArray> before = FolderSnapshot(data);
 
     // Other masks now, written into a folder that refuses everything.
     Quiet([&] { painter.Clear(); });
@@ -318,7 +305,7 @@ TEST_F(SelectivePainterProject, ASaveThatCannotWriteKeepsTheEarlierFolderAndSays
     }
     ASSERT_EQ(IProject::SaveFailures().size(), 1);
     EXPECT_TRUE(IProject::SaveFailures().first().contains(QStringLiteral("SelectivePainter")));
-    EXPECT_EQ(Snapshot(data), before);
+    EXPECT_EQ(FolderSnapshot(data), before);
 }
 
 } // namespace project_data_test

@@ -57,23 +57,9 @@ std::vector<uint16_t> Pixels(const uint16_t *image, int width, int height)
     return image ? std::vector<uint16_t>(image, image + size_t(width) * height * 3) : std::vector<uint16_t>();
 }
 
-QByteArray FileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using qm_test::FileBytes;
 
-// Every entry below a folder with its bytes, to tell a folder left exactly as it was.
-QMap<QString, QByteArray> Snapshot(const QString &folder)
-{
-    QMap<QString, QByteArray> entries;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        entries.insert(QDir(folder).relativeFilePath(path), QFileInfo(path).isFile() ? FileBytes(path) : QByteArray());
-    }
-    return entries;
-}
+using qm_test::FolderSnapshot;
 
 class MainWindowProjects : public qm_test::MainWindowFixture
 {
@@ -224,7 +210,7 @@ TEST_F(MainWindowProjects, ASaveThatFailsLeavesTheEarlierProjectAsItWas)
     BuildStack(40);
     const std::vector<uint16_t> saved = Result();
     ASSERT_TRUE(Quietly([&] { return m_Window->SaveRecoveryProject(m_sProject); }));
-    const QMap<QString, QByteArray> before = Snapshot(QFileInfo(m_sProject).absolutePath());
+    const QMap<QString, QByteArray> before = FolderSnapshot(QFileInfo(m_sProject).absolutePath());
 
     // More work, then a disk that fills up while the pictures are written.
     BuildStack(-60);
@@ -243,7 +229,7 @@ TEST_F(MainWindowProjects, ASaveThatFailsLeavesTheEarlierProjectAsItWas)
         errors.contains(T("Das Projekt wurde nicht gespeichert; ein vorher gespeichertes Projekt ist unverändert.")));
     EXPECT_TRUE(m_Window->HasUnsavedChanges()) << "the work is still to be saved";
     // Not a byte changed, and nothing temporary left beside it.
-    EXPECT_EQ(Snapshot(QFileInfo(m_sProject).absolutePath()), before);
+    EXPECT_EQ(FolderSnapshot(QFileInfo(m_sProject).absolutePath()), before);
 
     // A folder in which nothing may be written any more, through the menu's command.
     {
@@ -263,7 +249,7 @@ TEST_F(MainWindowProjects, ASaveThatFailsLeavesTheEarlierProjectAsItWas)
             std::fprintf(stderr, "read-only folder not checked: the folder stays writable\n");
         }
     }
-    EXPECT_EQ(Snapshot(QFileInfo(m_sProject).absolutePath()), before);
+    EXPECT_EQ(FolderSnapshot(QFileInfo(m_sProject).absolutePath()), before);
 
     OpenWindow();
     EXPECT_TRUE(OpenProject(m_sProject).isEmpty());
