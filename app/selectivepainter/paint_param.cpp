@@ -1,5 +1,5 @@
 #include "selectivepainter/paint_param.h"
-#include "selectivepainter/project_settings_reader.h"
+#include "foundation/Helper/guarded_ini.h"
 
 #include "foundation/Helper/bounded_values.h"
 #include "foundation/Helper/maths_and_geometry.h"
@@ -174,7 +174,7 @@ bool LoadSePaBrushSettings(const QString &path, CSePa_PaintParam &param)
     const QFileInfo info(path);
     if (!info.isFile() || !info.isReadable())
         return false;
-    QSettings settings(path, SePaGuardedIniFormat()); // a file from elsewhere: no unbounded decoding
+    QSettings settings(path, GuardedIniFormat()); // a file from elsewhere: no unbounded decoding
     if (settings.status() != QSettings::NoError)
         return false;
     const SSePa_Version version{SePa_ReadInt(settings, QStringLiteral("VersionMajor"), -1),

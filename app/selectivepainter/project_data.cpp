@@ -3,7 +3,7 @@
 #include "selectivepainter/buffer_files.h"
 #include "selectivepainter/mask_container.h"
 #include "selectivepainter/painter_buffers.h"
-#include "selectivepainter/project_settings_reader.h"
+#include "foundation/Helper/guarded_ini.h"
 #include "selectivepainter/selective_painter.h"
 
 #include "foundation/Helper/image_buffers.h"
@@ -221,11 +221,11 @@ bool SePaReadProjectData(const QString &dataFolder, SSePa_ProjectContent &conten
     if (folder.isEmpty() || !QFileInfo(folder).isDir() || !QFileInfo(iniPath).isFile())
         return false;
 
-    QSettings ini(iniPath, SePaGuardedIniFormat());
+    QSettings ini(iniPath, GuardedIniFormat());
     if (ini.status() != QSettings::NoError)
         projectDataRefuse(
             QCoreApplication::translate("CSelectivePainter", "Die Datei SelectivePainter.ini ist beschädigt (%1).")
-                .arg(SePaGuardedIniProblem().isEmpty() ? QStringLiteral("format") : SePaGuardedIniProblem()));
+                .arg(GuardedIniProblem().isEmpty() ? QStringLiteral("format") : GuardedIniProblem()));
     SSePa_Version version;
     version.iMajor = SePa_ReadInt(ini, QStringLiteral("VersionMajor"), -1);
     version.iMinor = SePa_ReadInt(ini, QStringLiteral("VersionMinor"), -1);

@@ -5,7 +5,7 @@
 
 #include "settings_files_fuzz.h"
 #include "selectivepainter/mask_display_settings.h"
-#include "selectivepainter/project_settings_reader.h"
+#include "foundation/Helper/guarded_ini.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,7 +38,7 @@ int FuzzMaskDisplaySettingsFile(const uint8_t *data, size_t size)
 
     SSePa_MaskDisplaySettings values;
     {
-        QSettings settings(path, SePaGuardedIniFormat()); // as the project reader reads it
+        QSettings settings(path, GuardedIniFormat()); // as the project reader reads it
         LoadSePaMaskDisplaySettings(settings, values);
         if (!settings.group().isEmpty())
             maskDisplayFuzzFail("group left open", 0);

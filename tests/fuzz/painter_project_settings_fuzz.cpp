@@ -10,7 +10,7 @@
 #include "selectivepainter/mask_param.h"
 #include "selectivepainter/mask_types.h"
 #include "selectivepainter/paint_param.h"
-#include "selectivepainter/project_settings_reader.h"
+#include "foundation/Helper/guarded_ini.h"
 #include "selectivepainter/type_param.h"
 
 #include <QFile>
@@ -75,9 +75,9 @@ int FuzzPainterProjectSettingsFile(const uint8_t *data, size_t size)
     const QString path = SettingsFuzzWriteFile(name, data, size);
     if (path.isEmpty())
         return 0;
-    const bool accepted = SePaCheckSettingsFile(path);
+    const bool accepted = CheckGuardedIniFile(path);
     {
-        QSettings settings(path, SePaGuardedIniFormat());
+        QSettings settings(path, GuardedIniFormat());
         if ((settings.status() == QSettings::NoError) != accepted)
             painterProjectFuzzFail("verdicts differ");
         if (!accepted && !settings.allKeys().isEmpty())

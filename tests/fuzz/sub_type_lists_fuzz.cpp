@@ -6,7 +6,7 @@
 
 #include "settings_files_fuzz.h"
 #include "selectivepainter/mask_types.h"
-#include "selectivepainter/project_settings_reader.h"
+#include "foundation/Helper/guarded_ini.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -58,7 +58,7 @@ int FuzzSubTypeListsFile(const uint8_t *data, size_t size)
     const CSePa_SubTypeLists defaults;
     CSePa_SubTypeLists lists;
     {
-        QSettings settings(path, SePaGuardedIniFormat()); // as the project reader reads it
+        QSettings settings(path, GuardedIniFormat()); // as the project reader reads it
         lists.LoadData(settings);
     }
     subTypeFuzzCheck(lists, defaults);

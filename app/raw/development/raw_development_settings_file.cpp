@@ -1,7 +1,9 @@
 #include "raw/development/raw_development_settings_file.h"
 
+#include "foundation/Helper/guarded_ini.h"
 #include "foundation/Helper/user_folder.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -122,7 +124,9 @@ QVariantMap ReadRawDevelopmentSettings(const QString &path)
     QVariantMap values;
     if (!QFileInfo::exists(path))
         return values;
-    const QSettings settings(path, QSettings::IniFormat);
+    // Users edit the file: read without Qt's own value decoding, which allocates whatever
+    // a count inside a stored value says.
+    const QSettings settings(path, GuardedIniFormat());
     for (const SRawDevKey &key : kRawDevelopmentKeys) {
         const QString name = QString::fromLatin1(key.pszKey);
         if (settings.contains(name))
@@ -133,10 +137,16 @@ QVariantMap ReadRawDevelopmentSettings(const QString &path)
 
 void WriteRawDevelopmentSettings(const QString &path, const QVariantMap &values)
 {
+    // Qt's writer would read the old file with its own decoding to merge into it: the keys
+    // the old file holds are merged here instead, and the file is written anew.
+    QVariantMap merged = ReadRawDevelopmentSettings(path);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        merged.insert(it.key(), it.value());
+    QFile::remove(path);
     QSettings settings(path, QSettings::IniFormat);
     for (const SRawDevKey &key : kRawDevelopmentKeys) {
-        const auto found = values.constFind(QString::fromLatin1(key.pszKey));
-        if (found == values.cend())
+        const auto found = merged.constFind(QString::fromLatin1(key.pszKey));
+        if (found == merged.cend())
             continue;
         if (key.eType == ERawDevValue::Relative)
             settings.setValue(found.key(), QVariant(found->toFloat()));

@@ -29,8 +29,10 @@ QString RawDevelopmentSettingsPath(const QString &name);
 
 // The keys the file holds, each converted as the ini reader does (text that is no number
 // gives 0) and held to its range (NaN to the low end); missing keys are left out, as are
-// keys the table does not know. A missing file gives an empty map.
+// keys the table does not know. A missing file gives an empty map, and so does a file
+// holding a stored value of a kind the program does not write (it is refused whole).
 QVariantMap ReadRawDevelopmentSettings(const QString &path);
 
-// Writes the keys of the table that the map holds; floats stay single precision.
+// Writes the keys of the table that the map holds over those the file held; floats stay
+// single precision.
 void WriteRawDevelopmentSettings(const QString &path, const QVariantMap &values);

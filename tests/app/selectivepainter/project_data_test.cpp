@@ -14,7 +14,7 @@
 #include "selectivepainter/mask_controls.h"
 #include "selectivepainter/painter_buffers.h"
 #include "selectivepainter/project_data.h"
-#include "selectivepainter/project_settings_reader.h"
+#include "foundation/Helper/guarded_ini.h"
 #include "selectivepainter/selective_painter.h"
 #include "support/quietly.h"
 
@@ -180,7 +180,7 @@ TEST_F(SelectivePainterProject, MasksImagesAndRecordsComeBackInANewWindowWithThe
         EXPECT_FALSE(ini.childGroups().contains(QStringLiteral("Mask_Standard_07"))) << "never enabled";
     }
     QString problem;
-    EXPECT_TRUE(SePaCheckSettingsFile(folder + QStringLiteral("/SelectivePainter.ini"), &problem))
+    EXPECT_TRUE(CheckGuardedIniFile(folder + QStringLiteral("/SelectivePainter.ini"), &problem))
         << problem.toStdString() << "\n"
         << FileBytes(folder + QStringLiteral("/SelectivePainter.ini")).toStdString();
 

@@ -248,6 +248,25 @@ TEST_F(RAWDevelopmentWindow, AFileReadsThroughThePlainSettersAndIsHeldToTheContr
     }
 }
 
+// A stored list whose count asks for gigabytes (Qt's own reader would allocate them): the
+// file is refused whole, the window keeps its factory values and the next close writes
+// the file anew.
+TEST_F(RAWDevelopmentWindow, AFileWithAValueOfAKindTheProgramDoesNotWriteIsRefusedWholeAndWrittenAnew)
+{
+    QFile file(SettingsPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[General]\nm_pScaleSpinBox=250\n"
+               "m_pDenoiseGroupBox=\"@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\fQStringList\\0\\xff\\xff\\xff\\xf0)\"\n");
+    file.close();
+    HDRRAWDevelopmentWindow &window = Open();
+    EXPECT_EQ(window.GetScalePercent(), 100.0);
+    CloseWithEscape();
+    QSettings written(SettingsPath(), QSettings::IniFormat);
+    EXPECT_EQ(written.allKeys().size(), 62);
+    EXPECT_EQ(written.value(QStringLiteral("m_pScaleSpinBox")).toDouble(), 100.0);
+    EXPECT_FALSE(written.value(QStringLiteral("m_pDenoiseGroupBox")).toBool());
+}
+
 TEST_F(RAWDevelopmentWindow, ButtonRowsKeepOneChoiceAndUltraPlusWarnsOnlyWhenItIsChosen)
 {
     HDRRAWDevelopmentWindow &window = Open();

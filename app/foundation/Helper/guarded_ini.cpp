@@ -1,4 +1,4 @@
-#include "selectivepainter/project_settings_reader.h"
+#include "foundation/Helper/guarded_ini.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -17,25 +17,25 @@ namespace
 
 // ---- The guarded settings reader
 //
-// Qt writes the painter's file in its ini format; it is read back here without Qt's own
+// Qt writes these files in its ini format; they are read back here without Qt's own
 // value decoding, which would allocate whatever a list count inside "@Variant(...)" says.
 
 // Ids of a value serialised in the stream version Qt's ini format uses (Qt 4.0).
-constexpr quint32 kSePaStreamBool = 1;
-constexpr quint32 kSePaStreamInt = 2;
-constexpr quint32 kSePaStreamUInt = 3;
-constexpr quint32 kSePaStreamDouble = 6;
-constexpr quint32 kSePaStreamSize = 21;
-constexpr quint32 kSePaStreamColor = 67;
-constexpr quint32 kSePaStreamUser = 127;
-constexpr quint32 kSePaStreamFloat = 135;
+constexpr quint32 kGuardedIniStreamBool = 1;
+constexpr quint32 kGuardedIniStreamInt = 2;
+constexpr quint32 kGuardedIniStreamUInt = 3;
+constexpr quint32 kGuardedIniStreamDouble = 6;
+constexpr quint32 kGuardedIniStreamSize = 21;
+constexpr quint32 kGuardedIniStreamColor = 67;
+constexpr quint32 kGuardedIniStreamUser = 127;
+constexpr quint32 kGuardedIniStreamFloat = 135;
 
-struct SSePaIniValue {
+struct SGuardedIniValue {
     QStringList entries;
     bool bList = false; // written with separating commas
 };
 
-bool sePaIniHexDigit(QChar c, int *value)
+bool guardedIniHexDigit(QChar c, int *value)
 {
     const ushort u = c.unicode();
     if (u >= '0' && u <= '9')
@@ -51,9 +51,9 @@ bool sePaIniHexDigit(QChar c, int *value)
 
 // The value part of a line as Qt escapes it: quotes, backslash escapes (\x with any
 // number of hex digits, octal digits), unquoted commas between list entries.
-SSePaIniValue sePaIniUnescapeValue(const QString &text)
+SGuardedIniValue guardedIniUnescapeValue(const QString &text)
 {
-    SSePaIniValue value;
+    SGuardedIniValue value;
     QString current;
     bool quoted = false;
     qsizetype i = 0;
@@ -99,7 +99,7 @@ SSePaIniValue sePaIniUnescapeValue(const QString &text)
                 break;
             case 'x': {
                 uint code = 0;
-                while (i < n && sePaIniHexDigit(text[i], &digit)) {
+                while (i < n && guardedIniHexDigit(text[i], &digit)) {
                     code = (code << 4) | uint(digit);
                     code &= 0xFFFF;
                     ++i;
@@ -129,7 +129,7 @@ SSePaIniValue sePaIniUnescapeValue(const QString &text)
 }
 
 // A key as Qt escapes it: %XX and %UXXXX for other characters, a backslash for '/'.
-QString sePaIniUnescapeKey(const QString &text)
+QString guardedIniUnescapeKey(const QString &text)
 {
     QString key;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -140,13 +140,13 @@ QString sePaIniUnescapeKey(const QString &text)
         } else if (c == QLatin1Char('%') && i + 2 < text.size() + 0 && text[i + 1] == QLatin1Char('U')) {
             uint code = 0;
             qsizetype j = i + 2;
-            for (int k = 0; k < 4 && j < text.size() && sePaIniHexDigit(text[j], &digit); ++k, ++j)
+            for (int k = 0; k < 4 && j < text.size() && guardedIniHexDigit(text[j], &digit); ++k, ++j)
                 code = (code << 4) | uint(digit);
             key += QChar(ushort(code));
             i = j - 1;
-        } else if (c == QLatin1Char('%') && i + 2 < text.size() && sePaIniHexDigit(text[i + 1], &digit)) {
+        } else if (c == QLatin1Char('%') && i + 2 < text.size() && guardedIniHexDigit(text[i + 1], &digit)) {
             uint code = uint(digit);
-            if (sePaIniHexDigit(text[i + 2], &digit)) {
+            if (guardedIniHexDigit(text[i + 2], &digit)) {
                 code = (code << 4) | uint(digit);
                 i += 2;
             } else {
@@ -160,9 +160,9 @@ QString sePaIniUnescapeKey(const QString &text)
     return key;
 }
 
-// One serialised value, decoded only for the kinds the painter writes. Every count is
+// One serialised value, decoded only for the kinds the program writes. Every count is
 // checked against the bytes that follow before anything is allocated.
-bool sePaIniDecodeVariant(const QByteArray &bytes, QVariant *result)
+bool guardedIniDecodeVariant(const QByteArray &bytes, QVariant *result)
 {
     QDataStream stream(bytes);
     stream.setVersion(QDataStream::Qt_4_0);
@@ -170,47 +170,47 @@ bool sePaIniDecodeVariant(const QByteArray &bytes, QVariant *result)
     stream >> id;
     const auto left = [&] { return quint64(bytes.size()) - quint64(stream.device()->pos()); };
     switch (id) {
-    case kSePaStreamBool: {
+    case kGuardedIniStreamBool: {
         bool v = false;
         stream >> v;
         *result = v;
         break;
     }
-    case kSePaStreamInt: {
+    case kGuardedIniStreamInt: {
         qint32 v = 0;
         stream >> v;
         *result = int(v);
         break;
     }
-    case kSePaStreamUInt: {
+    case kGuardedIniStreamUInt: {
         quint32 v = 0;
         stream >> v;
         *result = uint(v);
         break;
     }
-    case kSePaStreamDouble: {
+    case kGuardedIniStreamDouble: {
         double v = 0;
         stream >> v;
         *result = v;
         break;
     }
-    case kSePaStreamFloat: {
+    case kGuardedIniStreamFloat: {
         float v = 0;
         stream >> v;
         *result = v;
         break;
     }
-    case kSePaStreamSize: {
+    case kGuardedIniStreamSize: {
         qint32 w = 0, h = 0;
         stream >> w >> h;
         *result = QSize(w, h);
         break;
     }
-    case kSePaStreamColor: {
+    case kGuardedIniStreamColor: {
         if (left() < 11)
             return false;
         // Read field by field: Qt's own reading takes any byte as the colour's spec, and a
-        // spec outside its enumeration is undefined. The painter writes RGB colours only.
+        // spec outside its enumeration is undefined. The program writes RGB colours only.
         qint8 spec = 0;
         quint16 alpha = 0, red = 0, green = 0, blue = 0, pad = 0;
         stream >> spec >> alpha >> red >> green >> blue >> pad;
@@ -222,7 +222,7 @@ bool sePaIniDecodeVariant(const QByteArray &bytes, QVariant *result)
             return false;
         break;
     }
-    case kSePaStreamUser: {
+    case kGuardedIniStreamUser: {
         quint32 nameLength = 0;
         stream >> nameLength;
         if (nameLength == 0 || nameLength > 64 || nameLength > left())
@@ -276,7 +276,7 @@ bool sePaIniDecodeVariant(const QByteArray &bytes, QVariant *result)
     return stream.status() == QDataStream::Ok;
 }
 
-bool sePaIniParseNumbers(const QString &inner, int count, int *numbers)
+bool guardedIniParseNumbers(const QString &inner, int count, int *numbers)
 {
     const QStringList parts = inner.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (parts.size() != count)
@@ -291,7 +291,7 @@ bool sePaIniParseNumbers(const QString &inner, int count, int *numbers)
 }
 
 // One entry as Qt's "@..." forms give it; false for a serialised value of another kind.
-bool sePaIniEntryToVariant(const QString &entry, QVariant *result)
+bool guardedIniEntryToVariant(const QString &entry, QVariant *result)
 {
     const auto inner = [&entry](int prefix) { return entry.mid(prefix, entry.size() - prefix - 1); };
     if (!entry.startsWith(QLatin1Char('@'))) {
@@ -307,20 +307,20 @@ bool sePaIniEntryToVariant(const QString &entry, QVariant *result)
     } else if (entry.startsWith(QLatin1String("@String("))) {
         *result = inner(8);
     } else if (entry.startsWith(QLatin1String("@Variant("))) {
-        return sePaIniDecodeVariant(inner(9).toLatin1(), result);
+        return guardedIniDecodeVariant(inner(9).toLatin1(), result);
     } else if (entry.startsWith(QLatin1String("@Size("))) {
         int v[2];
-        if (!sePaIniParseNumbers(inner(6), 2, v))
+        if (!guardedIniParseNumbers(inner(6), 2, v))
             return false;
         *result = QSize(v[0], v[1]);
     } else if (entry.startsWith(QLatin1String("@Point("))) {
         int v[2];
-        if (!sePaIniParseNumbers(inner(7), 2, v))
+        if (!guardedIniParseNumbers(inner(7), 2, v))
             return false;
         *result = QPoint(v[0], v[1]);
     } else if (entry.startsWith(QLatin1String("@Rect("))) {
         int v[4];
-        if (!sePaIniParseNumbers(inner(6), 4, v))
+        if (!guardedIniParseNumbers(inner(6), 4, v))
             return false;
         *result = QRect(v[0], v[1], v[2], v[3]);
     } else {
@@ -330,7 +330,7 @@ bool sePaIniEntryToVariant(const QString &entry, QVariant *result)
 }
 
 // Parses the whole file into the map; false, with the cause, on a value it refuses.
-bool sePaIniParseIni(const QByteArray &data, QSettings::SettingsMap &map, QString *problem)
+bool guardedIniParseIni(const QByteArray &data, QSettings::SettingsMap &map, QString *problem)
 {
     QString section;
     const QStringList lines = QString::fromUtf8(data).split(QLatin1Char('\n'));
@@ -344,7 +344,7 @@ bool sePaIniParseIni(const QByteArray &data, QSettings::SettingsMap &map, QStrin
             continue;
         if (line.startsWith(QLatin1Char('['))) {
             const qsizetype end = line.indexOf(QLatin1Char(']'));
-            section = sePaIniUnescapeKey(line.mid(1, end < 0 ? -1 : end - 1).trimmed());
+            section = guardedIniUnescapeKey(line.mid(1, end < 0 ? -1 : end - 1).trimmed());
             if (section.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0)
                 section.clear();
             continue;
@@ -352,12 +352,12 @@ bool sePaIniParseIni(const QByteArray &data, QSettings::SettingsMap &map, QStrin
         const qsizetype equals = line.indexOf(QLatin1Char('='));
         if (equals <= 0)
             continue;
-        const QString key = sePaIniUnescapeKey(line.left(equals).trimmed());
-        const SSePaIniValue value = sePaIniUnescapeValue(line.mid(equals + 1));
+        const QString key = guardedIniUnescapeKey(line.left(equals).trimmed());
+        const SGuardedIniValue value = guardedIniUnescapeValue(line.mid(equals + 1));
         QVariantList entries;
         for (const QString &entry : value.entries) {
             QVariant converted;
-            if (!sePaIniEntryToVariant(entry, &converted)) {
+            if (!guardedIniEntryToVariant(entry, &converted)) {
                 if (problem)
                     *problem = QStringLiteral("unreadable value of key %1").arg(key);
                 return false;
@@ -370,34 +370,34 @@ bool sePaIniParseIni(const QByteArray &data, QSettings::SettingsMap &map, QStrin
     return true;
 }
 
-thread_local QString t_SePaIniProblem;
+thread_local QString t_GuardedIniProblem;
 
-bool sePaIniReadIni(QIODevice &device, QSettings::SettingsMap &map)
+bool guardedIniReadIni(QIODevice &device, QSettings::SettingsMap &map)
 {
-    t_SePaIniProblem.clear();
-    return sePaIniParseIni(device.readAll(), map, &t_SePaIniProblem);
+    t_GuardedIniProblem.clear();
+    return guardedIniParseIni(device.readAll(), map, &t_GuardedIniProblem);
 }
 
-bool sePaIniWriteIni(QIODevice &, const QSettings::SettingsMap &)
+bool guardedIniWriteIni(QIODevice &, const QSettings::SettingsMap &)
 {
     return false; // this format only reads
 }
 
 } // namespace
 
-QSettings::Format SePaGuardedIniFormat()
+QSettings::Format GuardedIniFormat()
 {
     static const QSettings::Format format =
-        QSettings::registerFormat(QStringLiteral("ini"), sePaIniReadIni, sePaIniWriteIni);
+        QSettings::registerFormat(QStringLiteral("ini"), guardedIniReadIni, guardedIniWriteIni);
     return format;
 }
 
-QString SePaGuardedIniProblem()
+QString GuardedIniProblem()
 {
-    return t_SePaIniProblem;
+    return t_GuardedIniProblem;
 }
 
-bool SePaCheckSettingsFile(const QString &path, QString *problem)
+bool CheckGuardedIniFile(const QString &path, QString *problem)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -406,5 +406,5 @@ bool SePaCheckSettingsFile(const QString &path, QString *problem)
         return false;
     }
     QSettings::SettingsMap map;
-    return sePaIniParseIni(file.readAll(), map, problem);
+    return guardedIniParseIni(file.readAll(), map, problem);
 }

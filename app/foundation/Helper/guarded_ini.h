@@ -1,0 +1,20 @@
+#pragma once
+// A reader for settings files that come from elsewhere (projects from other machines,
+// brush files users pass on, files edited by hand) in Qt's ini format. Qt's own reader
+// decodes every "@Variant(...)" value of a section as soon as one key of it is read and
+// allocates whatever count such a value carries, so a few hundred bytes can ask for
+// gigabytes. This reader parses the file itself and decodes only the kinds the program
+// writes (colours, numbers, sizes and two list types), a list only when its count fits
+// into the bytes that follow; a file with any other serialised value is refused whole.
+
+#include <QSettings>
+#include <QString>
+
+// A settings format that reads through this parser (it cannot write). A refused file
+// opens with the status QSettings::FormatError and no keys.
+QSettings::Format GuardedIniFormat();
+// Why the last file read on this thread was refused; empty when it was not.
+QString GuardedIniProblem();
+
+// False, with the cause in *problem, when the file cannot be read or would be refused.
+bool CheckGuardedIniFile(const QString &path, QString *problem = nullptr);
