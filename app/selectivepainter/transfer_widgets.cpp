@@ -163,11 +163,16 @@ CElement::~CElement()
 
 bool CElement::ShowPicture(CElementImage *page, const uint16_t *picture, const QSize &size)
 {
-    MP_MT_ResampleRGB16(float(pictureSize.width()), float(pictureSize.height()), float(pictureSize.width()),
-                        float(size.width()), float(size.height()), 0.0f, 0.0f, float(size.width()),
-                        float(size.height()), picture, scaled.HandleClearPolicy());
-    MP_UI_ConvertRGB48ToARGB32(pictureSize.width(), pictureSize.height(), scaled.HandleClearPolicy(),
-                               display.HandleClearPolicy());
+    if (picture) {
+        MP_MT_ResampleRGB16(float(pictureSize.width()), float(pictureSize.height()), float(pictureSize.width()),
+                            float(size.width()), float(size.height()), 0.0f, 0.0f, float(size.width()),
+                            float(size.height()), picture, scaled.HandleClearPolicy());
+        MP_UI_ConvertRGB48ToARGB32(pictureSize.width(), pictureSize.height(), scaled.HandleClearPolicy(),
+                                   display.HandleClearPolicy());
+    } else {
+        std::fill_n(display.HandleClearPolicy(), size_t(pictureSize.width()) * size_t(pictureSize.height()),
+                    quint32(0xFF000000u));
+    }
     QImage image(reinterpret_cast<const uchar *>(display.HandleClearPolicy()), pictureSize.width(),
                  pictureSize.height(), 4 * pictureSize.width(), QImage::Format_ARGB32);
     CThreadSafePixmap pixmap(&image);
@@ -182,8 +187,26 @@ bool CElement::ShowPicture(CElementImage *page, const uint16_t *picture, const Q
 bool CElement::SetContent(const uint16_t *first, const uint16_t *second, const QSize &size, int newKind,
                           bool newOpenAllowed)
 {
+    if (!first || !PrepareContent(size, newKind, newOpenAllowed))
+        return false;
+    ShowPicture(pages[0], first, size);
+    if (second && pages[1])
+        ShowPicture(pages[1], second, size);
+    return true;
+}
+
+bool CElement::SetBlackContent(const QSize &size, int newKind, bool newOpenAllowed)
+{
+    if (!PrepareContent(size, newKind, newOpenAllowed))
+        return false;
+    ShowPicture(pages[0], nullptr, size);
+    return true;
+}
+
+bool CElement::PrepareContent(const QSize &size, int newKind, bool newOpenAllowed)
+{
     CElementImage *main = pages[0];
-    if (!main || main->width() <= 0 || main->height() <= 0 || !first || size.width() <= 0 || size.height() <= 0)
+    if (!main || main->width() <= 0 || main->height() <= 0 || size.width() <= 0 || size.height() <= 0)
         return false;
     // A picture whose fitted size rounds to nothing (a hair-thin strip) cannot be shown.
     const QSize fitted = Helper::FitToAspectRatio(main->size(), size, 0);
@@ -204,9 +227,6 @@ bool CElement::SetContent(const uint16_t *first, const uint16_t *second, const Q
         pasteButton->setToolTip(GUI::ToolTipHtml(tr("Selective Painter Transfer Window Paste Mask")));
 
     pictureSize = fitted;
-    ShowPicture(pages[0], first, size);
-    if (second && pages[1])
-        ShowPicture(pages[1], second, size);
     return true;
 }
 
@@ -443,6 +463,14 @@ bool CMainControls::FillGroup(int type, int count)
         // A mask never used is all zeros: its memory is not touched just to show that.
         const bool unused = buffer.ClearPolicy() == Helper::eCP_ON_FIRST_USE && !buffer.IsCleared();
         const quint16 *pixels = unused ? nullptr : buffer.GetDataAccess();
+        const bool withImage = type == CSePa_MaskDescription::eComposite &&
+                               owner->GetImageContainer().GetImage(int(slot)).GetParam()->bOccupied;
+        if (unused && buffer.HasData() && !withImage) {
+            // Nor is a black picture scaled to show it.
+            if (result)
+                result = element->SetBlackContent(buffer.Size(), mode, direct);
+            continue;
+        }
         bool shown = false;
         try {
             if (buffer.HasData()) {

@@ -80,6 +80,9 @@ public:
     // kind 0 offers nothing (no buttons), 1 an image, 2 a mask. second may be null. False
     // (nothing changed) for a missing first picture or a size that is not positive.
     bool SetContent(const uint16_t *first, const uint16_t *second, const QSize &size, int kind, bool openAllowed);
+    // As SetContent with a black picture of that size (a mask never painted), without
+    // scaling one.
+    bool SetBlackContent(const QSize &size, int kind, bool openAllowed);
     void UpdateButtons();
     void SetHeading(const QString &text);
     void ShowImage(int page);
@@ -108,6 +111,9 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
+    // False (nothing changed) when the picture's fitted size is empty or cannot be had.
+    bool PrepareContent(const QSize &size, int kind, bool openAllowed);
+    // A null picture shows black.
     bool ShowPicture(CElementImage *page, const uint16_t *picture, const QSize &size);
 
     int type;
