@@ -100,8 +100,10 @@ public:
             return false;
         const QVariant value = Value(key);
         // An unquoted comma in a hand-edited file makes the text a list; join it again.
-        target = value.metaType().id() == QMetaType::QStringList ? value.toStringList().join(QStringLiteral(", "))
-                                                                 : value.toString();
+        const int type = value.metaType().id();
+        target = type == QMetaType::QStringList || type == QMetaType::QVariantList
+                     ? value.toStringList().join(QStringLiteral(", "))
+                     : value.toString();
         return true;
     }
 
