@@ -232,6 +232,26 @@ TEST_F(OptionsWindowTest, ShowingStartsOnTheFirstPageWithNothingToApply)
     EXPECT_EQ(file.value(QStringLiteral("ToolTips/enabled")).toInt(), 0);
 }
 
+TEST_F(OptionsWindowTest, SwitchingSecurityQuestionsOffWarnsWhileTheWindowIsOpen)
+{
+    const QString warning = T("Das Abschalten der Sicherheitsabfragen ist gefährlich.");
+    qm_test::ModalScript script({});
+    // The reader switching them off while the window is closed says nothing.
+    Child<QCheckBox>("m_pAutoSafeBoxCheckBox")->setChecked(false);
+    model->applyClicked();
+    EXPECT_TRUE(script.m_Seen.isEmpty());
+
+    // Switched on by the user and cancelled: the re-read switches them off again, and
+    // warns as if the user had.
+    window->show();
+    window->findChild<QTabWidget *>(QStringLiteral("options_programm_tab"))->setCurrentIndex(4);
+    Click("m_pAutoSafeBoxCheckBox");
+    EXPECT_TRUE(model->AlwaysShowSecurityQueries());
+    Click("options_cancel");
+    EXPECT_FALSE(model->AlwaysShowSecurityQueries());
+    EXPECT_EQ(script.m_Seen, QStringList{warning});
+}
+
 TEST(OptionsWindowOpenCL, AProcessorOnlyEngineHidesTheGroupWithItsReason)
 {
     FakeOptionsEnvironment *env = nullptr;
@@ -250,7 +270,7 @@ TEST(OptionsWindowOpenCL, AProcessorOnlyEngineHidesTheGroupWithItsReason)
 
 // ---- From the real main window
 
-class OptionsWindowInMainWindow : public qm_test::MainWindowFixture
+class MainWindowOptions : public qm_test::MainWindowFixture
 {
 protected:
     void TearDown() override { m_Window.reset(); }
@@ -291,7 +311,7 @@ void optionsWindowChangeEachKind(QWidget *options)
     optionsWindowClick(static_cast<QAbstractButton *>(child("m_pBatchAutoLoadCheckBox")));
 }
 
-TEST_F(OptionsWindowInMainWindow, ConfirmedChangesReachTheOptionsAndTheFileAndCancelKeepsThem)
+TEST_F(MainWindowOptions, ConfirmedChangesReachTheOptionsAndTheFileAndCancelKeepsThem)
 {
     m_Window = Open();
     auto *options = m_Window->findChild<HDROptionsWindow *>(QStringLiteral("options_window"));
@@ -341,7 +361,7 @@ TEST_F(OptionsWindowInMainWindow, ConfirmedChangesReachTheOptionsAndTheFileAndCa
     EXPECT_EQ(qm_test::FileBytes(m_sUserFolder + QStringLiteral("options.ini")), written);
 }
 
-TEST_F(OptionsWindowInMainWindow, ADamagedFileIsReportedAndKeptWhileTheDefaultsTakeItsPlace)
+TEST_F(MainWindowOptions, ADamagedFileIsReportedAndKeptWhileTheDefaultsTakeItsPlace)
 {
     // A serialised list that claims a billion entries: the bounded reader refuses it.
     QDir().mkpath(m_sUserFolder);
