@@ -77,8 +77,7 @@ QLabel *optionsPictureLabel(QWidget *parent, int width, int height, const QStrin
 
 } // namespace
 
-HDROptionsWindow::HDROptionsWindow(COptionsModel *options, QWidget *parent)
-    : HDRInfoDialog(parent), m_pOptions(options)
+HDROptionsWindow::HDROptionsWindow(COptionsModel *options, QWidget *parent) : HDRInfoDialog(parent), m_pOptions(options)
 {
     setWindowIcon(QIcon::fromTheme(QStringLiteral("properties")));
     setWindowTitle(tr("Einstellungen"));
@@ -120,9 +119,8 @@ HDROptionsWindow::HDROptionsWindow(COptionsModel *options, QWidget *parent)
     // before the window was first laid out.
     if (auto *folders = m_pPages[0]->findChild<QGroupBox *>(QStringLiteral("options_group_Standardpfade"))) {
         const int width = folders->sizeHint().width();
-        for (const char *name : {"options_group_Sprache", "options_group_GPU Beschleunigung",
-                                 "options_group_Qualität", "options_group_HDR Optionen",
-                                 "options_group_Luminanzkonvertierung"})
+        for (const char *name : {"options_group_Sprache", "options_group_GPU Beschleunigung", "options_group_Qualität",
+                                 "options_group_HDR Optionen", "options_group_Luminanzkonvertierung"})
             for (QWidget *page : m_pPages)
                 if (auto *group = page->findChild<QGroupBox *>(QString::fromUtf8(name)))
                     group->setFixedWidth(width);
@@ -169,12 +167,11 @@ QGroupBox *HDROptionsWindow::AddGroup(QWidget *page, const char *title, bool hid
     return group;
 }
 
-HDRSlider *HDROptionsWindow::MakeSlider(QWidget *parent, const QString &title, const QString &low,
-                                        const QString &high, const QString &unit, int minimum, int maximum, int step,
-                                        const QString &groove, int resetValue)
+HDRSlider *HDROptionsWindow::MakeSlider(QWidget *parent, const QString &title, const QString &low, const QString &high,
+                                        const QString &unit, int minimum, int maximum, int step, const QString &groove,
+                                        int resetValue)
 {
-    auto *slider =
-        new HDRSlider(parent, title, low, high, unit, minimum, maximum, step, 1, true, groove, false, 1);
+    auto *slider = new HDRSlider(parent, title, low, high, unit, minimum, maximum, step, 1, true, groove, false, 1);
     slider->SetDefaultValue(resetValue);
     slider->setFixedWidth(GUI::BySize(270, 296, 333));
     return slider;
@@ -236,9 +233,11 @@ void HDROptionsWindow::BuildProgramPage(QWidget *page)
     auto *folderColumn = new QVBoxLayout();
     folderRow->addLayout(folderColumn);
     folderRow->addSpacing(25);
-    static const char *const kFolderLabels[kFolders] = {QT_TR_NOOP("Projekte"), QT_TR_NOOP("Belichtungsreihen"), QT_TR_NOOP("Einzelbilder"),
-                                                        QT_TR_NOOP("Ergebnisbilder"), QT_TR_NOOP("Voreinstellungen")};
-    static const char *const kFolderTips[kFolders] = {QT_TR_NOOP("PATH_PROJECTS"), QT_TR_NOOP("PATH_SERIES"), QT_TR_NOOP("PATH_SINGLE"), QT_TR_NOOP("PATH_RESULTS"),
+    static const char *const kFolderLabels[kFolders] = {QT_TR_NOOP("Projekte"), QT_TR_NOOP("Belichtungsreihen"),
+                                                        QT_TR_NOOP("Einzelbilder"), QT_TR_NOOP("Ergebnisbilder"),
+                                                        QT_TR_NOOP("Voreinstellungen")};
+    static const char *const kFolderTips[kFolders] = {QT_TR_NOOP("PATH_PROJECTS"), QT_TR_NOOP("PATH_SERIES"),
+                                                      QT_TR_NOOP("PATH_SINGLE"), QT_TR_NOOP("PATH_RESULTS"),
                                                       QT_TR_NOOP("PATH_PRESETS")};
     for (int folder = 0; folder < kFolders; ++folder) {
         auto *row = new QHBoxLayout();
@@ -301,8 +300,9 @@ void HDROptionsWindow::BuildProgramPage(QWidget *page)
     m_pLanguageComboBox = MakeCombo(page, 150, {});
     m_pLanguageComboBox->setObjectName(QStringLiteral("options_language"));
     languageRow->addWidget(m_pLanguageComboBox);
-    static const char *const kLanguageNames[8] = {QT_TR_NOOP("Deutsch"), QT_TR_NOOP("English GB"), QT_TR_NOOP("English US"), QT_TR_NOOP("French"),
-                                                  QT_TR_NOOP("Italian"), QT_TR_NOOP("Espanol"),    QT_TR_NOOP("Japanese"),   QT_TR_NOOP("Russian")};
+    static const char *const kLanguageNames[8] = {
+        QT_TR_NOOP("Deutsch"), QT_TR_NOOP("English GB"), QT_TR_NOOP("English US"), QT_TR_NOOP("French"),
+        QT_TR_NOOP("Italian"), QT_TR_NOOP("Espanol"),    QT_TR_NOOP("Japanese"),   QT_TR_NOOP("Russian")};
     static const char *const kLanguageLocales[8] = {"de_DE", "en_GB", "en_US", "fr_FR",
                                                     "it_IT", "es_ES", "jp_JP", "ru_RU"};
     for (int entry = 0; entry < 8; ++entry) {
@@ -357,10 +357,9 @@ void HDROptionsWindow::BuildProgramPage(QWidget *page)
     progress->layout()->setContentsMargins(12, 4, 12, 4);
     auto *progressRow = optionsRow(static_cast<QBoxLayout *>(progress->layout()));
     optionsLabel(progress, progressRow, tr("Fortschrittsbalken:"), 160);
-    GUI::CComboBox *progressCombo =
-        MakeCombo(page, 250,
-                  {tr("ProgressBar Nie"), tr("ProgressBar nach 1/2 Sekunden"), tr("ProgressBar nach 1 Sekunden"),
-                   tr("ProgressBar Immer")});
+    GUI::CComboBox *progressCombo = MakeCombo(page, 250,
+                                              {tr("ProgressBar Nie"), tr("ProgressBar nach 1/2 Sekunden"),
+                                               tr("ProgressBar nach 1 Sekunden"), tr("ProgressBar Immer")});
     progressCombo->setObjectName(QStringLiteral("m_pProgressBarComboBox"));
     progressCombo->setToolTip(GUI::ToolTipHtml(tr("tooltip ProgressBar ComboBox")));
     progressRow->addWidget(progressCombo);
@@ -374,9 +373,8 @@ void HDROptionsWindow::BuildProgramPage(QWidget *page)
     projects->layout()->setContentsMargins(12, 4, 12, 4);
     auto *projectsRow = optionsRow(static_cast<QBoxLayout *>(projects->layout()));
     optionsLabel(projects, projectsRow, tr("Kompression"), 160);
-    m_pCompressionSlider =
-        MakeSlider(projects, tr("Stufe"), tr("aus"), tr("hoch"), QStringLiteral(" "), 0, 5, 1,
-                   QStringLiteral("stop:0 #2f2f2f, stop:0.5 #7f7f7f, stop:1 #dfdfdf"), 2);
+    m_pCompressionSlider = MakeSlider(projects, tr("Stufe"), tr("aus"), tr("hoch"), QStringLiteral(" "), 0, 5, 1,
+                                      QStringLiteral("stop:0 #2f2f2f, stop:0.5 #7f7f7f, stop:1 #dfdfdf"), 2);
     m_pCompressionSlider->setObjectName(QStringLiteral("options_compression"));
     m_pCompressionSlider->setToolTip(GUI::ToolTipHtml(tr("Tooltip Projektkompression")));
     projectsRow->addWidget(m_pCompressionSlider);
@@ -392,8 +390,7 @@ void HDROptionsWindow::BuildProgramPage(QWidget *page)
         m_pOptions->Values().multithreadCompression = multithread->isChecked();
         Changed(sender());
     });
-    AddShow(multithread,
-            [this, multithread] { multithread->setChecked(m_pOptions->Values().multithreadCompression); });
+    AddShow(multithread, [this, multithread] { multithread->setChecked(m_pOptions->Values().multithreadCompression); });
 
     QGroupBox *undo = AddGroup(page, QT_TR_NOOP("Undo"));
     undo->layout()->setContentsMargins(12, 4, 12, 4);
@@ -409,10 +406,9 @@ void HDROptionsWindow::BuildProgramPage(QWidget *page)
     auto *undoRow2 = optionsRow(static_cast<QBoxLayout *>(undo->layout()));
     optionsLabel(undo, undoRow2, QString(), 160);
     optionsLabel(undo, undoRow2, tr("maximale Undo-Stufen"), optionsBySize(140, 180));
-    GUI::CComboBox *undoAmount =
-        MakeCombo(page, optionsBySize(100, 140),
-                  {QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("20"),
-                   QStringLiteral("50"), tr("beliebig")});
+    GUI::CComboBox *undoAmount = MakeCombo(page, optionsBySize(100, 140),
+                                           {QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("10"),
+                                            QStringLiteral("20"), QStringLiteral("50"), tr("beliebig")});
     undoAmount->setObjectName(QStringLiteral("m_pUndoMaxAmount"));
     undoAmount->setToolTip(GUI::ToolTipHtml(tr("tooltip m_pUndoMaxAmount")));
     undoRow2->addWidget(undoAmount);
@@ -491,16 +487,15 @@ void HDROptionsWindow::BuildExportPage(QWidget *page)
     m_pSaveFormatComboBox->setToolTip(GUI::ToolTipHtml(tr("tooltip Exportformat")));
     formatRow->addWidget(m_pSaveFormatComboBox);
     formatRow->addItem(new QSpacerItem(1, 1, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    m_pUseOriginalPathCheckBox = MakeCheckBox(group, tr("Exportdateien im Originalpfad speichern"),
-                                              tr("Tooltip im Originalpfad speichern"));
+    m_pUseOriginalPathCheckBox =
+        MakeCheckBox(group, tr("Exportdateien im Originalpfad speichern"), tr("Tooltip im Originalpfad speichern"));
     m_pUseOriginalPathCheckBox->setObjectName(QStringLiteral("options_useoriginalpath"));
     formatRow->addWidget(m_pUseOriginalPathCheckBox);
     connect(m_pSaveFormatComboBox, &QComboBox::currentIndexChanged, this, [this](int entry) {
         m_pOptions->Values().saveFormat = entry;
         Changed(sender());
     });
-    AddShow(m_pSaveFormatComboBox,
-            [this] { m_pSaveFormatComboBox->setCurrentIndex(m_pOptions->Values().saveFormat); });
+    AddShow(m_pSaveFormatComboBox, [this] { m_pSaveFormatComboBox->setCurrentIndex(m_pOptions->Values().saveFormat); });
     connect(m_pUseOriginalPathCheckBox, &QCheckBox::clicked, this, [this] {
         m_pOptions->Values().useOriginalPath = m_pUseOriginalPathCheckBox->isChecked();
         Changed(sender());
@@ -613,8 +608,8 @@ void HDROptionsWindow::BuildCalculationPage(QWidget *page)
     auto *sliders = new QVBoxLayout();
     row->addLayout(sliders);
     const QString grey = QStringLiteral("stop:0 #3f3f3f, stop:1 #bfbfbf");
-    m_pQualitySlider = MakeSlider(quality, tr("Berechnungsqualität"), tr("-"), tr("+"), QStringLiteral("%"), 1, 200,
-                                  5, grey, 100);
+    m_pQualitySlider =
+        MakeSlider(quality, tr("Berechnungsqualität"), tr("-"), tr("+"), QStringLiteral("%"), 1, 200, 5, grey, 100);
     m_pQualitySlider->setObjectName(QStringLiteral("m_pQualitySlider"));
     m_pQualitySlider->setToolTip(GUI::ToolTipHtml(tr("m_pQualitySlider")));
     m_pSuperquadricSlider =
@@ -645,7 +640,9 @@ void HDROptionsWindow::BuildCalculationPage(QWidget *page)
     auto *rateTitle = new QLabel(tr("Abtastrate"), quality);
     rateTitle->setFixedSize(160, 18);
     rates->addWidget(rateTitle, 0, Qt::AlignTop);
-    static const char *const kRateNames[kRates] = {QT_TR_NOOP("niedrig"), QT_TR_NOOP("normal"), QT_TR_NOOP("hoch"), QT_TR_NOOP("ultra"), QT_TR_NOOP("extrem"), QT_TR_NOOP("ultimativ")};
+    static const char *const kRateNames[kRates] = {QT_TR_NOOP("niedrig"), QT_TR_NOOP("normal"),
+                                                   QT_TR_NOOP("hoch"),    QT_TR_NOOP("ultra"),
+                                                   QT_TR_NOOP("extrem"),  QT_TR_NOOP("ultimativ")};
     for (int rate = 0; rate < kRates; ++rate) {
         auto *button = new QPushButton(tr(kRateNames[rate]), quality);
         button->setObjectName(QStringLiteral("options_rate_%1").arg(rate));
@@ -686,8 +683,9 @@ void HDROptionsWindow::BuildCalculationPage(QWidget *page)
     hdrLayout->addWidget(line);
     hdrLayout->addSpacing(5);
     auto *optimizeRow = optionsRow(hdrLayout, false);
-    m_pOptimizeSlider = MakeSlider(hdr, tr("Belichtungskurve"), QStringLiteral("-"), QStringLiteral("+"),
-                                   QStringLiteral("%"), -100, 100, 5, QStringLiteral("stop:0 #0f0f0f, stop:1 #efefef"), 0);
+    m_pOptimizeSlider =
+        MakeSlider(hdr, tr("Belichtungskurve"), QStringLiteral("-"), QStringLiteral("+"), QStringLiteral("%"), -100,
+                   100, 5, QStringLiteral("stop:0 #0f0f0f, stop:1 #efefef"), 0);
     m_pOptimizeSlider->setObjectName(QStringLiteral("m_pOptimizeSlider"));
     m_pOptimizeSlider->setToolTip(GUI::ToolTipHtml(tr("m_pOptimizeSlider")));
     optimizeRow->addWidget(m_pOptimizeSlider);
@@ -698,12 +696,11 @@ void HDROptionsWindow::BuildCalculationPage(QWidget *page)
         m_pOptions->Values().exposureCurve.SetValue(m_pOptimizeSlider->GetValue());
         optimizeChanged();
     });
-    AddShow(m_pOptimizeSlider,
-            [this] { m_pOptimizeSlider->SetValueQuiet(m_pOptions->Values().exposureCurve.value); });
+    AddShow(m_pOptimizeSlider, [this] { m_pOptimizeSlider->SetValueQuiet(m_pOptions->Values().exposureCurve.value); });
 
     QGroupBox *toneMapping = AddGroup(page, QT_TR_NOOP("Tonemapping Optionen"), true);
-    m_pTM3dRSlider = MakeSlider(toneMapping, tr("Iterationen"), tr("keine"), tr("maximal"), QStringLiteral(" "), 0,
-                                20, 1, QStringLiteral("stop:0 #1f1f1f, stop:1 #dfdfdf"), 0);
+    m_pTM3dRSlider = MakeSlider(toneMapping, tr("Iterationen"), tr("keine"), tr("maximal"), QStringLiteral(" "), 0, 20,
+                                1, QStringLiteral("stop:0 #1f1f1f, stop:1 #dfdfdf"), 0);
     m_pTM3dRSlider->setToolTip(GUI::ToolTipHtml(tr("Tooltip Options m_pTM3dRSlider")));
     toneMapping->layout()->addWidget(m_pTM3dRSlider);
     connect(m_pTM3dRSlider, &HDRSlider::valueUpdated, this, &HDROptionsWindow::TM3dChanged);
@@ -714,7 +711,8 @@ void HDROptionsWindow::BuildCalculationPage(QWidget *page)
     optionsLabel(luminance, presetRow, tr("Voreinstellungen"), 160);
     m_pLuminancePresetsComboBox = MakeCombo(page, 150, {});
     m_pLuminancePresetsComboBox->setObjectName(QStringLiteral("m_pLuminancePresetsComboBox"));
-    static const char *const kPresetNames[4] = {QT_TR_NOOP("Benutzer"), QT_TR_NOOP("Linear"), QT_TR_NOOP("SDTV"), QT_TR_NOOP("HDTV")};
+    static const char *const kPresetNames[4] = {QT_TR_NOOP("Benutzer"), QT_TR_NOOP("Linear"), QT_TR_NOOP("SDTV"),
+                                                QT_TR_NOOP("HDTV")};
     for (int entry = 0; entry < 4; ++entry)
         m_pLuminancePresetsComboBox->addItem(tr(kPresetNames[entry]), COptionsModel::kLuminancePresetNumbers[entry]);
     m_pLuminancePresetsComboBox->setToolTip(GUI::ToolTipHtml(tr("m_pLuminancePresetsComboBox")));
@@ -739,9 +737,8 @@ void HDROptionsWindow::BuildCalculationPage(QWidget *page)
         slider->setToolTip(GUI::ToolTipHtml(tr(kChannelObjects[channel])));
         weightColumn->addWidget(slider);
         connect(slider, &HDRSlider::valueUpdated, this, &HDROptionsWindow::luminanceSliderUpdated);
-        AddShow(slider, [this, slider, channel] {
-            slider->SetValueQuiet(m_pOptions->Values().luminance[channel].value);
-        });
+        AddShow(slider,
+                [this, slider, channel] { slider->SetValueQuiet(m_pOptions->Values().luminance[channel].value); });
         m_pLuminanceSliders[channel] = slider;
     }
     weightRow->addSpacing(10);
@@ -832,10 +829,9 @@ void HDROptionsWindow::BuildFormatsPage(QWidget *page)
     png->setFixedWidth(optionsBySize(689, 877));
     auto *pngRow = optionsRow(static_cast<QBoxLayout *>(png->layout()));
     optionsLabel(png, pngRow, tr("Kompression"), 120);
-    GUI::CComboBox *pngCompression =
-        MakeCombo(page, 200,
-                  {tr("nicht komprimiert"), tr("png compress schnell"), tr("png compress normal"),
-                   tr("png compress maximal")});
+    GUI::CComboBox *pngCompression = MakeCombo(
+        page, 200,
+        {tr("nicht komprimiert"), tr("png compress schnell"), tr("png compress normal"), tr("png compress maximal")});
     pngCompression->setObjectName(QStringLiteral("m_pFFpngCompressionComboBox"));
     pngCompression->setToolTip(GUI::ToolTipHtml(tr("Tooltip Fileformat Png Compression Type")));
     pngRow->addWidget(pngCompression);
@@ -870,7 +866,8 @@ void HDROptionsWindow::BuildAutomaticsPage(QWidget *page)
          false,
          true,
          {{"m_pResetPPOptimizerCheckBox", QT_TR_NOOP("Optimierungs-Assistent aktivieren bei Programmstart"),
-           QT_TR_NOOP("tooltip Optimierungs-Assistent aktivieren bei Programmstart"), &OptionValues::resetPPOptimizer, false},
+           QT_TR_NOOP("tooltip Optimierungs-Assistent aktivieren bei Programmstart"), &OptionValues::resetPPOptimizer,
+           false},
           {"m_pResetGrainEngineCheckBox", QT_TR_NOOP("Körnungs-Engine auf Standardwerte zurücksetzen"),
            QT_TR_NOOP("tooltip Körnungs-Engine zurücksetzen"), &OptionValues::resetGrainEngine, false},
           {"m_pResetVirtualDetailCheckBox", QT_TR_NOOP("VirtualDetail auf Standardwerte zurücksetzen"),
@@ -878,10 +875,10 @@ void HDROptionsWindow::BuildAutomaticsPage(QWidget *page)
         {QT_TR_NOOP("Sicherheitsabfragen"),
          false,
          true,
-         {{"m_pAutoSafeBoxCheckBox", QT_TR_NOOP("Sicherheitsabfragen immer anzeigen"), QT_TR_NOOP("Tooltip Sicherheitsabfragen CheckBox"),
-           &OptionValues::autoSafeBox, false},
-          {"m_pAutoInfoBoxCheckBox", QT_TR_NOOP("Informationsdialoge immer anzeigen"), QT_TR_NOOP("Tooltip Informationsdialoge CheckBox"),
-           &OptionValues::autoInfoBox, false}}},
+         {{"m_pAutoSafeBoxCheckBox", QT_TR_NOOP("Sicherheitsabfragen immer anzeigen"),
+           QT_TR_NOOP("Tooltip Sicherheitsabfragen CheckBox"), &OptionValues::autoSafeBox, false},
+          {"m_pAutoInfoBoxCheckBox", QT_TR_NOOP("Informationsdialoge immer anzeigen"),
+           QT_TR_NOOP("Tooltip Informationsdialoge CheckBox"), &OptionValues::autoInfoBox, false}}},
         {QT_TR_NOOP("automatische Undo-Punkte"),
          false,
          true,
@@ -904,9 +901,11 @@ void HDROptionsWindow::BuildAutomaticsPage(QWidget *page)
          false,
          true,
          {{"m_pAutoSaveImagePreviewModeCheckBox", QT_TR_NOOP("Beim Speichern PreviewMode Frage stellen"),
-           QT_TR_NOOP("Tooltip AutoSaveImagePreviewModeCheckBox CheckBox"), &OptionValues::autoSaveImagePreviewMode, false},
+           QT_TR_NOOP("Tooltip AutoSaveImagePreviewModeCheckBox CheckBox"), &OptionValues::autoSaveImagePreviewMode,
+           false},
           {"m_pAutoSaveImageCropWindowCheckBox", QT_TR_NOOP("Beim Speichern CropWindow anzeigen"),
-           QT_TR_NOOP("Tooltip AutoSaveImageCropWindowCheckBox CheckBox"), &OptionValues::autoSaveImageCropWindow, false}}},
+           QT_TR_NOOP("Tooltip AutoSaveImageCropWindowCheckBox CheckBox"), &OptionValues::autoSaveImageCropWindow,
+           false}}},
         {QT_TR_NOOP("Bilddatenbrowser / Stapelverarbeitung"),
          false,
          true,
@@ -921,8 +920,8 @@ void HDROptionsWindow::BuildAutomaticsPage(QWidget *page)
          true,
          {{"m_pVideoSettingsResetCheckBox", QT_TR_NOOP("Video-Einstellungen mit neuem Video zurücksetzen"),
            QT_TR_NOOP("Tooltip VideoSettingsReset CheckBox"), &OptionValues::videoSettingsReset, false},
-          {"m_pVideoTimelineReducedCheckBox", QT_TR_NOOP("Video Timline reduced"), QT_TR_NOOP("Tooltip TimelineReduced CheckBox"),
-           &OptionValues::videoTimelineReduced, false}}},
+          {"m_pVideoTimelineReducedCheckBox", QT_TR_NOOP("Video Timline reduced"),
+           QT_TR_NOOP("Tooltip TimelineReduced CheckBox"), &OptionValues::videoTimelineReduced, false}}},
     };
 
     QGroupBox *first = AddGroup(page, QT_TR_NOOP("Primäre Anzeige"), true);

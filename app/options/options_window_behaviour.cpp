@@ -238,8 +238,8 @@ void HDROptionsWindow::selectPathClicked()
 {
     const int found = optionsSenderIndex(sender(), m_pFolderButtons);
     const int folder = found < 0 ? 0 : found;
-    const QString chosen = QFileDialog::getExistingDirectory(this, tr("Pfad auswählen"),
-                                                             m_pFolderEdits[folder]->text(), QFileDialog::ShowDirsOnly);
+    const QString chosen = QFileDialog::getExistingDirectory(this, tr("Pfad auswählen"), m_pFolderEdits[folder]->text(),
+                                                             QFileDialog::ShowDirsOnly);
     if (!chosen.isEmpty())
         m_pFolderEdits[folder]->setText(chosen);
 }
@@ -368,8 +368,8 @@ void HDROptionsWindow::luminanceSliderUpdated()
 
 // ---- Pictures
 
-void HDROptionsWindow::DrawPicture(QLabel *label, int width, int height,
-                                   const std::function<void(uint32_t *)> &render, uint32_t *keep)
+void HDROptionsWindow::DrawPicture(QLabel *label, int width, int height, const std::function<void(uint32_t *)> &render,
+                                   uint32_t *keep)
 {
     if (width <= 0 || height <= 0)
         return;
@@ -432,8 +432,7 @@ void HDROptionsWindow::luminanceUpdated()
     const float red = values.luminance[0].Position();
     const float green = values.luminance[1].Position();
     const float blue = values.luminance[2].Position();
-    DrawPicture(m_pLuminanceGrayLabel, width, height, [&](uint32_t *pixels) {
-        MP_UI_RenderLuminanceWheel(pixels, width, height, width, red, green, blue);
-    });
+    DrawPicture(m_pLuminanceGrayLabel, width, height,
+                [&](uint32_t *pixels) { MP_UI_RenderLuminanceWheel(pixels, width, height, width, red, green, blue); });
     Changed(nullptr);
 }

@@ -102,18 +102,36 @@ QStringList optionsFuzzDescribe(const OptionValues &v)
     lines << v.exportPrefix << v.exportSuffix;
     for (double number : {v.gamma.value, v.undoSafetyMem.value, v.previewSize.value})
         lines << QString::number(number, 'g', 17);
-    for (int number :
-         {v.compression.value, v.quality.value, v.kernelShape.value, v.jpgQuality.value, v.luminance[0].value,
-          v.luminance[1].value, v.luminance[2].value, v.saveFormat, v.selectedSlot, v.undoAmountIndex, v.previewMode,
-          v.progressBar, v.sampleRateIndex, v.luminancePreset, v.vrMaskMode, v.tifCompression, v.pngCompression,
-          v.autoFirstImage})
+    for (int number : {v.compression.value, v.quality.value, v.kernelShape.value, v.jpgQuality.value,
+                       v.luminance[0].value, v.luminance[1].value, v.luminance[2].value, v.saveFormat, v.selectedSlot,
+                       v.undoAmountIndex, v.previewMode, v.progressBar, v.sampleRateIndex, v.luminancePreset,
+                       v.vrMaskMode, v.tifCompression, v.pngCompression, v.autoFirstImage})
         lines << QString::number(number);
-    for (bool flag : {v.gammaView, v.useOriginalPath, v.multithreadCompression, v.undoSave, v.toolTips,
-                      v.jpgProgressive, v.jpgOptimize, v.pngInterlace, v.resetPPOptimizer, v.resetGrainEngine,
-                      v.resetVirtualDetail, v.autoSafeBox, v.autoInfoBox, v.autoUndoRAW, v.autoUndoHDRpaint,
-                      v.autoUndoStencil, v.autoUndoSelectivePaint, v.autoUndoColorModule, v.autoRawDevOnImport,
-                      v.autoSaveImagePreviewMode, v.autoSaveImageCropWindow, v.batchRecursive, v.batchAutoLoad,
-                      v.videoSettingsReset, v.videoTimelineReduced})
+    for (bool flag : {v.gammaView,
+                      v.useOriginalPath,
+                      v.multithreadCompression,
+                      v.undoSave,
+                      v.toolTips,
+                      v.jpgProgressive,
+                      v.jpgOptimize,
+                      v.pngInterlace,
+                      v.resetPPOptimizer,
+                      v.resetGrainEngine,
+                      v.resetVirtualDetail,
+                      v.autoSafeBox,
+                      v.autoInfoBox,
+                      v.autoUndoRAW,
+                      v.autoUndoHDRpaint,
+                      v.autoUndoStencil,
+                      v.autoUndoSelectivePaint,
+                      v.autoUndoColorModule,
+                      v.autoRawDevOnImport,
+                      v.autoSaveImagePreviewMode,
+                      v.autoSaveImageCropWindow,
+                      v.batchRecursive,
+                      v.batchAutoLoad,
+                      v.videoSettingsReset,
+                      v.videoTimelineReduced})
         lines << QString::number(int(flag));
     return lines;
 }
@@ -180,7 +198,8 @@ int FuzzOptionsFile(const uint8_t *data, size_t size)
     QFile::remove(path);
     {
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(reinterpret_cast<const char *>(data), qint64(size)) != qint64(size))
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(reinterpret_cast<const char *>(data), qint64(size)) != qint64(size))
             return 0;
     }
 

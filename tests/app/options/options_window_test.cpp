@@ -24,7 +24,8 @@
 #include <QTabWidget>
 #include <QTest>
 
-namespace options_window_test {
+namespace options_window_test
+{
 
 QString T(const char *text)
 {
