@@ -56,6 +56,11 @@ void COptionsEnvironment::SetSampleRate(float rate)
     MP_UI_SetSampleRate(rate);
 }
 
+void COptionsEnvironment::SetTM3d(int strength)
+{
+    MP_UI_SetTM3d(strength);
+}
+
 void COptionsEnvironment::SetLuminanceWeights(float red, float green, float blue)
 {
     MP_UI_SetLuminanceWeights(red, green, blue);

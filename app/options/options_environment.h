@@ -24,6 +24,8 @@ public:
     virtual void SetUnitKernelMultiplier(float multiplier);
     virtual void SetKernelExponent(float exponent);
     virtual void SetSampleRate(float rate);
+    // Strength of the 3D tone mapping, 0..20.
+    virtual void SetTM3d(int strength);
 
     // The engine normalises the weights to a sum of 1 when their sum is above 0.
     virtual void SetLuminanceWeights(float red, float green, float blue);

@@ -6,10 +6,14 @@
 #include "options/options_model.h"
 
 #include "core/types.h"
+#include "foundation/Helper/guarded_ini.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -96,8 +100,10 @@ public:
             return false;
         const QVariant value = Value(key);
         // An unquoted comma in a hand-edited file makes the text a list; join it again.
-        target = value.metaType().id() == QMetaType::QStringList ? value.toStringList().join(QStringLiteral(", "))
-                                                                 : value.toString();
+        const int type = value.metaType().id();
+        target = type == QMetaType::QStringList || type == QMetaType::QVariantList
+                     ? value.toStringList().join(QStringLiteral(", "))
+                     : value.toString();
         return true;
     }
 
@@ -169,7 +175,22 @@ void COptionsModel::LoadOptions()
     OptionValues defaults = m_Values;
     ResetValues(defaults, true, true, true, true, true);
 
-    const QSettings settings(FilePath(), QSettings::IniFormat);
+    // Users edit the file: it is read without Qt's own value decoding, which allocates
+    // whatever a count inside a stored value says. A refused file reads as one without
+    // keys; it is kept beside the new one, so the hand edits in it are not lost.
+    const QString path = FilePath();
+    const QSettings settings(path, GuardedIniFormat());
+    m_sFileProblem.clear();
+    if (settings.status() != QSettings::NoError && QFileInfo(path).isFile()) {
+        m_sFileProblem = GuardedIniProblem().isEmpty() ? QStringLiteral("format") : GuardedIniProblem();
+        const QString keptPath = DamagedFilePath();
+        QFile::remove(keptPath);
+        const bool kept = QFile::copy(path, keptPath);
+        std::printf("HDROptionsWindow::LoadOptions() -> options.ini is damaged (%s): the defaults are used%s\n",
+                    qPrintable(m_sFileProblem),
+                    kept ? qPrintable(QStringLiteral(", the file is kept as ") + keptPath) : "");
+        std::fflush(stdout);
+    }
     const OptionsReader in(settings);
 
     for (int folder = 0; folder < OptionValues::kFolderCount; ++folder)
@@ -274,9 +295,14 @@ bool COptionsModel::applyClicked()
     COptionsEnvironment &engine = *m_pEnvironment;
     m_bApplied = true;
 
-    // Start from an empty file, so it holds exactly the keys below whatever it held.
-    QSettings settings(FilePath(), QSettings::IniFormat);
-    settings.clear();
+    // Start from an empty file, so it holds exactly the keys below whatever it held. Qt's
+    // writer would first read the old file with its own value decoding, which a damaged
+    // file can make allocate without bound: the keys go into a new file that then takes
+    // the old one's place.
+    const QString path = FilePath();
+    const QString newPath = path + QStringLiteral(".new");
+    QFile::remove(newPath);
+    QSettings settings(newPath, QSettings::IniFormat);
 
     for (int folder = 0; folder < OptionValues::kFolderCount; ++folder)
         settings.setValue(Key(kFolderKeys[folder]), v.folders[folder]);
@@ -351,5 +377,13 @@ bool COptionsModel::applyClicked()
         settings.setValue(Key(flag.key), v.*flag.member);
 
     settings.sync();
-    return settings.status() == QSettings::NoError;
+    if (settings.status() != QSettings::NoError || !QFileInfo(newPath).isFile()) {
+        QFile::remove(newPath);
+        return false;
+    }
+    if (QFileInfo::exists(path) && !QFile::remove(path)) {
+        QFile::remove(newPath);
+        return false;
+    }
+    return QFile::rename(newPath, path);
 }

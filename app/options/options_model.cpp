@@ -80,6 +80,11 @@ QString COptionsModel::FilePath()
     return Helper::UserFilePath(QStringLiteral("options.ini"));
 }
 
+QString COptionsModel::DamagedFilePath()
+{
+    return Helper::UserFilePath(QStringLiteral("options.ini.damaged"));
+}
+
 void COptionsModel::InitializeFromFile()
 {
     // Questions asked while the defaults are set already find the options.
@@ -273,6 +278,24 @@ SSaveFormatOptions COptionsModel::SaveFormatOptions() const
     formats.jpgOptimize = m_Values.jpgOptimize;
     formats.jpgProgressive = m_Values.jpgProgressive;
     return formats;
+}
+
+void COptionsModel::CompressionLevelChanged()
+{
+    m_pEnvironment->SetCompressionLevel(int(m_Values.compression.Position() * 5.0f));
+    emit anythingChanged();
+}
+
+void COptionsModel::UndoSaveChanged()
+{
+    m_pEnvironment->SetUndoSave(m_Values.undoSave ? 1 : 0);
+    emit anythingChanged();
+}
+
+void COptionsModel::TM3dChanged()
+{
+    m_pEnvironment->SetTM3d(int(m_Values.tm3d.Position() * 20.0f));
+    emit anythingChanged();
 }
 
 void COptionsModel::SetSelectedExternalEditor(int slot)

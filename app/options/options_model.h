@@ -142,6 +142,8 @@ public:
 
     // "options.ini" in the user folder.
     static QString FilePath();
+    // Where a damaged "options.ini" is kept when the defaults take its place.
+    static QString DamagedFilePath();
 
     const OptionValues &Values() const { return m_Values; }
     // For the window's controls; values set here reach the engine at the next apply.
@@ -151,8 +153,12 @@ public:
 
     // Reads the file into the values. Missing keys keep their values (a few fall back to
     // a fixed value); a value that does not convert or lies outside its list reads as the
-    // key's factory default; numbers outside a range are limited to it.
+    // key's factory default; numbers outside a range are limited to it. A file the
+    // bounded reader refuses reads as a file without keys, with a log line, and is kept
+    // as DamagedFilePath().
     void LoadOptions();
+    // Why the last read refused the file; empty when it did not.
+    QString FileProblem() const { return m_sFileProblem; }
     // Clears the file and writes every key, handing the calculation settings to the
     // engine on the way. Returns false when the file could not be written; the values
     // and the engine keep the new settings either way.
@@ -196,6 +202,15 @@ public:
     // Slots outside 0..11 change nothing.
     void SetSelectedExternalEditor(int slot);
 
+    // ---- Values the engine takes at once, while the window is still open
+
+    // The compression level (integer part of its position x 5), then anythingChanged.
+    void CompressionLevelChanged();
+    // Undo saving 1 or 0, then anythingChanged.
+    void UndoSaveChanged();
+    // The 3D tone-mapping strength (integer part of its position x 20), then anythingChanged.
+    void TM3dChanged();
+
     // ---- Luminance weights
 
     // The chosen preset's weights onto the sliders; entry 0 (own weights) changes nothing.
@@ -232,4 +247,5 @@ private:
     std::unique_ptr<COptionsEnvironment> m_pEnvironment;
     OptionValues m_Values;
     bool m_bApplied = false;
+    QString m_sFileProblem;
 };

@@ -8,6 +8,7 @@
 
 #include "foundation/desktop_queries.h"
 #include "options/options_model.h"
+#include "options/options_window.h"
 
 #include <QSettings>
 
@@ -38,6 +39,10 @@ void HDRMainWindow::CreateOptions()
     // calculation settings to the engine.
     m_pOptionsModel = new COptionsModel(nullptr, this);
     m_pOptionsModel->InitializeFromFile();
+    // The window shows and edits the options; the send-to commands follow its captions.
+    m_pOptionsWindow = new HDROptionsWindow(m_pOptionsModel, this);
+    m_pOptionsWindow->setObjectName(QStringLiteral("options_window"));
+    m_pOptionsWindow->SetSendToCaptionsChanged([this] { UpdateSendToActionTexts(); });
 }
 
 void HDRMainWindow::CreateCommands()

@@ -4,6 +4,9 @@
 
 #include "shell/main_window.h"
 
+#include "options/options_model.h"
+#include "options/options_window.h"
+
 #include "views/compare_dock.h"
 #include "views/image_preview.h"
 #include "views/preview_label.h"
@@ -278,10 +281,25 @@ void HDRMainWindow::alignMikroClicked() {}
 
 void HDRMainWindow::properties()
 {
-    // The options are edited in their window, which is not part of the program yet; the
-    // command stays disabled until it is.
     if (!m_pOptionsWindow)
         return;
+    addStatistic(QStringLiteral("m_iOptionsOpened"), 1);
+    PausePresetPreviews();
+    const std::unique_ptr<HDRMainWindow, void (*)(HDRMainWindow *)> resume(
+        this, [](HDRMainWindow *window) { window->ResumePresetPreviews(); });
+    m_pOptionsWindow->exec();
+    // Applied settings change the calculation: the series is computed anew with them.
+    if (m_pExposureSeries && m_pOptionsModel->IsApplied()) {
+        CheckUndoSpace(false);
+        {
+            HDRProgressThread progress(1, GetProgressDelay());
+            m_pExposureSeries->HasCalculationStateChanged(true);
+            CalcSeriesHDRImage(true, false);
+        }
+        updateExposureDisplay(true, IsExposureStage(), true);
+        if (!IsExposureStage())
+            RefreshPostProcessingForced();
+    }
 }
 
 void HDRMainWindow::showHistogram()

@@ -5373,6 +5373,922 @@ The full report is in %9</translation>
         <source>Bildbearbeiter ELE11</source>
         <translation>Image editor ELE11</translation>
     </message>
+    <message>
+        <source>Einstellungen</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Programm</source>
+        <translation>Program</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>Berechnung</source>
+        <translation>Calculation</translation>
+    </message>
+    <message>
+        <source>Speicherformate</source>
+        <translation>File formats</translation>
+    </message>
+    <message>
+        <source>Automatiken</source>
+        <translation>Automatics</translation>
+    </message>
+    <message>
+        <source>Standardpfade</source>
+        <translation>Default folders</translation>
+    </message>
+    <message>
+        <source>Projekte</source>
+        <translation>Projects</translation>
+    </message>
+    <message>
+        <source>Belichtungsreihen</source>
+        <translation>Exposure series</translation>
+    </message>
+    <message>
+        <source>Einzelbilder</source>
+        <translation>Single images</translation>
+    </message>
+    <message>
+        <source>Ergebnisbilder</source>
+        <translation>Result images</translation>
+    </message>
+    <message>
+        <source>Voreinstellungen</source>
+        <translation>Presets</translation>
+    </message>
+    <message>
+        <source>PATH_PROJECTS</source>
+        <translation>Folder in which the project dialogs start</translation>
+    </message>
+    <message>
+        <source>PATH_SERIES</source>
+        <translation>Folder in which loading exposure series starts</translation>
+    </message>
+    <message>
+        <source>PATH_SINGLE</source>
+        <translation>Folder in which loading single images starts</translation>
+    </message>
+    <message>
+        <source>PATH_RESULTS</source>
+        <translation>Folder in which saving results starts</translation>
+    </message>
+    <message>
+        <source>PATH_PRESETS</source>
+        <translation>Folder for preset files</translation>
+    </message>
+    <message>
+        <source>Pfad auswählen</source>
+        <translation>Choose folder</translation>
+    </message>
+    <message>
+        <source>Gamma Optionen</source>
+        <translation>Gamma options</translation>
+    </message>
+    <message>
+        <source>HDR Gamma-Wert</source>
+        <translation>HDR gamma value</translation>
+    </message>
+    <message>
+        <source>Tooltip HDR Gamma Wert</source>
+        <translation>Gamma of HDR images</translation>
+    </message>
+    <message>
+        <source>Wird nur bei Fließkomma-Bildformaten genutzt.</source>
+        <translation>Used for floating-point image formats only.</translation>
+    </message>
+    <message>
+        <source>HDR-Gamma in der Bildanzeige</source>
+        <translation>HDR gamma in the image view</translation>
+    </message>
+    <message>
+        <source>Tooltip HDR Gamma View</source>
+        <translation>Show images with the HDR gamma</translation>
+    </message>
+    <message>
+        <source>Sprache</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>Anzeigesprache</source>
+        <translation>Interface language</translation>
+    </message>
+    <message>
+        <source>Deutsch</source>
+        <translation>Deutsch</translation>
+    </message>
+    <message>
+        <source>English GB</source>
+        <translation>English GB</translation>
+    </message>
+    <message>
+        <source>English US</source>
+        <translation>English US</translation>
+    </message>
+    <message>
+        <source>French</source>
+        <translation>Français</translation>
+    </message>
+    <message>
+        <source>Italian</source>
+        <translation>Italiano</translation>
+    </message>
+    <message>
+        <source>Espanol</source>
+        <translation>Español</translation>
+    </message>
+    <message>
+        <source>Japanese</source>
+        <translation>Japanese</translation>
+    </message>
+    <message>
+        <source>Russian</source>
+        <translation>Russian</translation>
+    </message>
+    <message>
+        <source>Erfordert einen Neustart des Programms.</source>
+        <translation>Takes effect after a restart of the program.</translation>
+    </message>
+    <message>
+        <source>GPU Beschleunigung</source>
+        <translation>GPU acceleration</translation>
+    </message>
+    <message>
+        <source>OpenCL verwenden</source>
+        <translation>Use OpenCL</translation>
+    </message>
+    <message>
+        <source>OpenCL aktivieren/deaktivieren</source>
+        <translation>Calculate on the graphics card with OpenCL</translation>
+    </message>
+    <message>
+        <source>OpenCL nicht verfügbar</source>
+        <translation>OpenCL not available</translation>
+    </message>
+    <message>
+        <source>Groupbox ToolTips</source>
+        <translation>Tool tips</translation>
+    </message>
+    <message>
+        <source>ToolTips Aktivieren</source>
+        <translation>Show tool tips</translation>
+    </message>
+    <message>
+        <source>ToolTips aktivieren/deaktivieren</source>
+        <translation>Show or hide the tool tips</translation>
+    </message>
+    <message>
+        <source>Fortschrittsanzeige</source>
+        <translation>Progress display</translation>
+    </message>
+    <message>
+        <source>Fortschrittsbalken:</source>
+        <translation>Progress bar:</translation>
+    </message>
+    <message>
+        <source>ProgressBar Nie</source>
+        <translation>Never</translation>
+    </message>
+    <message>
+        <source>ProgressBar nach 1/2 Sekunden</source>
+        <translation>After half a second</translation>
+    </message>
+    <message>
+        <source>ProgressBar nach 1 Sekunden</source>
+        <translation>After one second</translation>
+    </message>
+    <message>
+        <source>ProgressBar Immer</source>
+        <translation>Always</translation>
+    </message>
+    <message>
+        <source>tooltip ProgressBar ComboBox</source>
+        <translation>When the progress window is shown</translation>
+    </message>
+    <message>
+        <source>Kompression</source>
+        <translation>Compression</translation>
+    </message>
+    <message>
+        <source>Stufe</source>
+        <translation>Level</translation>
+    </message>
+    <message>
+        <source>aus</source>
+        <translation>off</translation>
+    </message>
+    <message>
+        <source>hoch</source>
+        <translation>high</translation>
+    </message>
+    <message>
+        <source>Tooltip Projektkompression</source>
+        <translation>Compression of project files</translation>
+    </message>
+    <message>
+        <source>alle Prozessorkerne nutzen</source>
+        <translation>use all processor cores</translation>
+    </message>
+    <message>
+        <source>Tooltip MultithreadCompressionCheckBox</source>
+        <translation>Compress with all processor cores</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>Undo-Speicherung</source>
+        <translation>Undo saving</translation>
+    </message>
+    <message>
+        <source>Undo Stufen in Projekten speichern</source>
+        <translation>Save undo steps in projects</translation>
+    </message>
+    <message>
+        <source>Tooltip Undo in Projekten speichern</source>
+        <translation>Project files keep the undo steps</translation>
+    </message>
+    <message>
+        <source>maximale Undo-Stufen</source>
+        <translation>most undo steps</translation>
+    </message>
+    <message>
+        <source>beliebig</source>
+        <translation>any number</translation>
+    </message>
+    <message>
+        <source>tooltip m_pUndoMaxAmount</source>
+        <translation>The most undo points kept</translation>
+    </message>
+    <message>
+        <source>minimal freier Speicherplatz</source>
+        <translation>least free disk space</translation>
+    </message>
+    <message>
+        <source>Tooltip UndoSafetySpeicherplatz</source>
+        <translation>Disk space that undo points always leave free</translation>
+    </message>
+    <message>
+        <source>Groupbox Previewgröße</source>
+        <translation>Preview size</translation>
+    </message>
+    <message>
+        <source>Previewgröße</source>
+        <translation>Preview size</translation>
+    </message>
+    <message>
+        <source>1:1 Pixel</source>
+        <translation>1:1 pixels</translation>
+    </message>
+    <message>
+        <source>schnell</source>
+        <translation>fast</translation>
+    </message>
+    <message>
+        <source>Tooltip 1:1 Pixel</source>
+        <translation>One image pixel per screen pixel</translation>
+    </message>
+    <message>
+        <source>Tooltip Schnell</source>
+        <translation>Fast preview</translation>
+    </message>
+    <message>
+        <source>Megapixel</source>
+        <translation>megapixels</translation>
+    </message>
+    <message>
+        <source>Tooltip HDR Preview Size</source>
+        <translation>Size of the preview in megapixels</translation>
+    </message>
+    <message>
+        <source>Externe Programme</source>
+        <translation>External programs</translation>
+    </message>
+    <message>
+        <source>Exportformat:</source>
+        <translation>Export format:</translation>
+    </message>
+    <message>
+        <source>TIF 8-Bit (*.tif)</source>
+        <translation>TIF 8-bit (*.tif)</translation>
+    </message>
+    <message>
+        <source>Jpeg 8-Bit (*.jpg)</source>
+        <translation>JPEG 8-bit (*.jpg)</translation>
+    </message>
+    <message>
+        <source>TIFF 16-Bit (*.tiff)</source>
+        <translation>TIFF 16-bit (*.tiff)</translation>
+    </message>
+    <message>
+        <source>tooltip Exportformat</source>
+        <translation>Format of exported files</translation>
+    </message>
+    <message>
+        <source>Exportdateien im Originalpfad speichern</source>
+        <translation>Save exported files in the source folder</translation>
+    </message>
+    <message>
+        <source>Tooltip im Originalpfad speichern</source>
+        <translation>Exported files go into the folder of the source image</translation>
+    </message>
+    <message>
+        <source>Datei-Prefix:</source>
+        <translation>Prefix:</translation>
+    </message>
+    <message>
+        <source>Prefix eingeben</source>
+        <translation>Text placed before the file name</translation>
+    </message>
+    <message>
+        <source>Datei-Suffix:</source>
+        <translation>Suffix:</translation>
+    </message>
+    <message>
+        <source>Suffix eingeben</source>
+        <translation>Text placed after the file name</translation>
+    </message>
+    <message>
+        <source>Suffix Extend on FileExist</source>
+        <translation>Name of an exported file</translation>
+    </message>
+    <message>
+        <source>tooltip Externe Anwendung kann nicht umbenannt werden</source>
+        <translation>This program slot cannot be renamed</translation>
+    </message>
+    <message>
+        <source>tooltip Externe Anwendung umbenennen</source>
+        <translation>Rename this program slot</translation>
+    </message>
+    <message>
+        <source>EXTERNAL_EDITOR</source>
+        <translation>Program that receives the result</translation>
+    </message>
+    <message>
+        <source>Programm auswählen</source>
+        <translation>Choose program</translation>
+    </message>
+    <message>
+        <source>Qualität</source>
+        <translation>Quality</translation>
+    </message>
+    <message>
+        <source>Warnung CalcOptions</source>
+        <translation>Higher settings need more time and memory.</translation>
+    </message>
+    <message>
+        <source>Berechnungsqualität</source>
+        <translation>Calculation quality</translation>
+    </message>
+    <message>
+        <source>-</source>
+        <translation>-</translation>
+    </message>
+    <message>
+        <source>+</source>
+        <translation>+</translation>
+    </message>
+    <message>
+        <source>m_pQualitySlider</source>
+        <translation>Quality of the calculation</translation>
+    </message>
+    <message>
+        <source>Superquadrik</source>
+        <translation>Superquadric</translation>
+    </message>
+    <message>
+        <source>m_pSuperquadricSlider</source>
+        <translation>Shape of the calculation kernel</translation>
+    </message>
+    <message>
+        <source>m_pQualityLabel</source>
+        <translation>Kernel shape</translation>
+    </message>
+    <message>
+        <source>Abtastrate</source>
+        <translation>Sample rate</translation>
+    </message>
+    <message>
+        <source>niedrig</source>
+        <translation>low</translation>
+    </message>
+    <message>
+        <source>normal</source>
+        <translation>normal</translation>
+    </message>
+    <message>
+        <source>ultra</source>
+        <translation>ultra</translation>
+    </message>
+    <message>
+        <source>extrem</source>
+        <translation>extreme</translation>
+    </message>
+    <message>
+        <source>ultimativ</source>
+        <translation>ultimate</translation>
+    </message>
+    <message>
+        <source>Tooltip Abtastrate low</source>
+        <translation>Sample rate of the calculation</translation>
+    </message>
+    <message>
+        <source>HDR Optionen</source>
+        <translation>HDR options</translation>
+    </message>
+    <message>
+        <source>Glättungsmodus</source>
+        <translation>Smoothing mode</translation>
+    </message>
+    <message>
+        <source>Linear</source>
+        <translation>Linear</translation>
+    </message>
+    <message>
+        <source>Bilinear</source>
+        <translation>Bilinear</translation>
+    </message>
+    <message>
+        <source>Trilinear</source>
+        <translation>Trilinear</translation>
+    </message>
+    <message>
+        <source>Quadlinear</source>
+        <translation>Quadlinear</translation>
+    </message>
+    <message>
+        <source>m_pBlurModeComboBox</source>
+        <translation>Smoothing mode</translation>
+    </message>
+    <message>
+        <source>Belichtungskurve</source>
+        <translation>Exposure curve</translation>
+    </message>
+    <message>
+        <source>m_pOptimizeSlider</source>
+        <translation>Exposure curve</translation>
+    </message>
+    <message>
+        <source>m_pOptimizeLabel</source>
+        <translation>Exposure curve</translation>
+    </message>
+    <message>
+        <source>Tonemapping Optionen</source>
+        <translation>Tone-mapping options</translation>
+    </message>
+    <message>
+        <source>Iterationen</source>
+        <translation>Iterations</translation>
+    </message>
+    <message>
+        <source>keine</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>maximal</source>
+        <translation>maximal</translation>
+    </message>
+    <message>
+        <source>Tooltip Options m_pTM3dRSlider</source>
+        <translation>Strength of the 3D tone mapping</translation>
+    </message>
+    <message>
+        <source>Luminanzkonvertierung</source>
+        <translation>Luminance conversion</translation>
+    </message>
+    <message>
+        <source>Benutzer</source>
+        <translation>Custom</translation>
+    </message>
+    <message>
+        <source>SDTV</source>
+        <translation>SDTV</translation>
+    </message>
+    <message>
+        <source>HDTV</source>
+        <translation>HDTV</translation>
+    </message>
+    <message>
+        <source>m_pLuminancePresetsComboBox</source>
+        <translation>Luminance weights preset</translation>
+    </message>
+    <message>
+        <source>Rot</source>
+        <translation>Red</translation>
+    </message>
+    <message>
+        <source>Grün</source>
+        <translation>Green</translation>
+    </message>
+    <message>
+        <source>Blau</source>
+        <translation>Blue</translation>
+    </message>
+    <message>
+        <source>m_pLuminanceRSlider</source>
+        <translation>Weight of red</translation>
+    </message>
+    <message>
+        <source>m_pLuminanceGSlider</source>
+        <translation>Weight of green</translation>
+    </message>
+    <message>
+        <source>m_pLuminanceBSlider</source>
+        <translation>Weight of blue</translation>
+    </message>
+    <message>
+        <source>m_pLuminanceColorLabel</source>
+        <translation>Colours</translation>
+    </message>
+    <message>
+        <source>m_pLuminanceGrayLabel</source>
+        <translation>Their grey values</translation>
+    </message>
+    <message>
+        <source>Bereichsschutz und Masken</source>
+        <translation>Area protection and masks</translation>
+    </message>
+    <message>
+        <source>Modus:</source>
+        <translation>Mode:</translation>
+    </message>
+    <message>
+        <source>MaskMode: Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>MaskMode: VR</source>
+        <translation>VR</translation>
+    </message>
+    <message>
+        <source>Tooltip m_pVRMaskComboBox</source>
+        <translation>Mask mode</translation>
+    </message>
+    <message>
+        <source>Jpeg</source>
+        <translation>JPEG</translation>
+    </message>
+    <message>
+        <source>kleine Datei</source>
+        <translation>small file</translation>
+    </message>
+    <message>
+        <source>Tooltip jpg qualität</source>
+        <translation>JPEG quality</translation>
+    </message>
+    <message>
+        <source>Optimiertes Jpeg</source>
+        <translation>Optimised JPEG</translation>
+    </message>
+    <message>
+        <source>Tooltip Jpeg optimize</source>
+        <translation>Write optimised JPEG files</translation>
+    </message>
+    <message>
+        <source>Progressive Jpeg speichern</source>
+        <translation>Save progressive JPEG</translation>
+    </message>
+    <message>
+        <source>Tooltip Jpeg progressive</source>
+        <translation>Write progressive JPEG files</translation>
+    </message>
+    <message>
+        <source>Tiff</source>
+        <translation>TIFF</translation>
+    </message>
+    <message>
+        <source>nicht komprimiert</source>
+        <translation>uncompressed</translation>
+    </message>
+    <message>
+        <source>Packbits</source>
+        <translation>PackBits</translation>
+    </message>
+    <message>
+        <source>Deflate</source>
+        <translation>Deflate</translation>
+    </message>
+    <message>
+        <source>LZW</source>
+        <translation>LZW</translation>
+    </message>
+    <message>
+        <source>Tooltip Fileformat Tif Compression Type</source>
+        <translation>Compression of TIFF files</translation>
+    </message>
+    <message>
+        <source>Png</source>
+        <translation>PNG</translation>
+    </message>
+    <message>
+        <source>png compress schnell</source>
+        <translation>fast</translation>
+    </message>
+    <message>
+        <source>png compress normal</source>
+        <translation>normal</translation>
+    </message>
+    <message>
+        <source>png compress maximal</source>
+        <translation>maximal</translation>
+    </message>
+    <message>
+        <source>Tooltip Fileformat Png Compression Type</source>
+        <translation>Compression of PNG files</translation>
+    </message>
+    <message>
+        <source>Interlaced</source>
+        <translation>Interlaced</translation>
+    </message>
+    <message>
+        <source>Tooltip png interlace</source>
+        <translation>Write interlaced PNG files</translation>
+    </message>
+    <message>
+        <source>Post-Processing Automatik Groupbox</source>
+        <translation>Post-processing</translation>
+    </message>
+    <message>
+        <source>Optimierungs-Assistent aktivieren bei Programmstart</source>
+        <translation>Switch the optimisation assistant on at program start</translation>
+    </message>
+    <message>
+        <source>tooltip Optimierungs-Assistent aktivieren bei Programmstart</source>
+        <translation>The optimisation assistant starts switched on</translation>
+    </message>
+    <message>
+        <source>Körnungs-Engine auf Standardwerte zurücksetzen</source>
+        <translation>Reset the grain engine to its defaults</translation>
+    </message>
+    <message>
+        <source>tooltip Körnungs-Engine zurücksetzen</source>
+        <translation>Resetting the project resets the grain engine</translation>
+    </message>
+    <message>
+        <source>VirtualDetail auf Standardwerte zurücksetzen</source>
+        <translation>Reset the virtual detail to its defaults</translation>
+    </message>
+    <message>
+        <source>tooltip VirtualDetail zurücksetzen</source>
+        <translation>Resetting the project resets the virtual detail</translation>
+    </message>
+    <message>
+        <source>Sicherheitsabfragen</source>
+        <translation>Security questions</translation>
+    </message>
+    <message>
+        <source>Sicherheitsabfragen immer anzeigen</source>
+        <translation>Always ask security questions</translation>
+    </message>
+    <message>
+        <source>Tooltip Sicherheitsabfragen CheckBox</source>
+        <translation>Ask before anything is removed or reset</translation>
+    </message>
+    <message>
+        <source>Informationsdialoge immer anzeigen</source>
+        <translation>Always show information boxes</translation>
+    </message>
+    <message>
+        <source>Tooltip Informationsdialoge CheckBox</source>
+        <translation>Show information boxes</translation>
+    </message>
+    <message>
+        <source>automatische Undo-Punkte</source>
+        <translation>Automatic undo points</translation>
+    </message>
+    <message>
+        <source>automatischen Undo-Punkt vor der RAW-Entwicklung</source>
+        <translation>Automatic undo point before the RAW development</translation>
+    </message>
+    <message>
+        <source>Tooltip AutoUndoRAW CheckBox</source>
+        <translation>An undo point is made before the RAW development</translation>
+    </message>
+    <message>
+        <source>automatischen Undo-Punkt vor dem HDR-Painter</source>
+        <translation>Automatic undo point before the HDR painter</translation>
+    </message>
+    <message>
+        <source>Tooltip AutoUndoHDRpaint CheckBox</source>
+        <translation>An undo point is made before the HDR painter</translation>
+    </message>
+    <message>
+        <source>automatischen Undo-Punkt vor der Sensorfehlerkorrektur</source>
+        <translation>Automatic undo point before the sensor-defect correction</translation>
+    </message>
+    <message>
+        <source>Tooltip AutoUndoStencil CheckBox</source>
+        <translation>An undo point is made before the sensor-defect correction</translation>
+    </message>
+    <message>
+        <source>automatischen Undo-Punkt vor dem selektiven Zeichnen</source>
+        <translation>Automatic undo point before selective painting</translation>
+    </message>
+    <message>
+        <source>Tooltip AutoUndoSelectivePaint CheckBox</source>
+        <translation>An undo point is made before selective painting</translation>
+    </message>
+    <message>
+        <source>automatischen Undo-Punkt vor dem Farbmodul</source>
+        <translation>Automatic undo point before the colour module</translation>
+    </message>
+    <message>
+        <source>Tooltip AutoUndoColorModule CheckBox</source>
+        <translation>An undo point is made before the colour module</translation>
+    </message>
+    <message>
+        <source>Bildvorbereitung</source>
+        <translation>Image preparation</translation>
+    </message>
+    <message>
+        <source>Bildvorbereitung bei Import anzeigen</source>
+        <translation>Show the image preparation on import</translation>
+    </message>
+    <message>
+        <source>Tooltip BildvorbereitungImport CheckBox</source>
+        <translation>Imported images open in the image preparation</translation>
+    </message>
+    <message>
+        <source>Bildspeicherung</source>
+        <translation>Saving images</translation>
+    </message>
+    <message>
+        <source>Beim Speichern PreviewMode Frage stellen</source>
+        <translation>Ask about the preview mode when saving</translation>
+    </message>
+    <message>
+        <source>Tooltip AutoSaveImagePreviewModeCheckBox CheckBox</source>
+        <translation>Saving asks about the preview mode</translation>
+    </message>
+    <message>
+        <source>Beim Speichern CropWindow anzeigen</source>
+        <translation>Show the crop window when saving</translation>
+    </message>
+    <message>
+        <source>Tooltip AutoSaveImageCropWindowCheckBox CheckBox</source>
+        <translation>Saving shows the crop window</translation>
+    </message>
+    <message>
+        <source>Bilddatenbrowser / Stapelverarbeitung</source>
+        <translation>Image browser / batch processing</translation>
+    </message>
+    <message>
+        <source>den Bilddatenbrowser automatisch mit dem zuletzt genutzten Verzeichnis starten</source>
+        <translation>Start the image browser with the folder used last</translation>
+    </message>
+    <message>
+        <source>Tooltip BatchAutoLoad CheckBox</source>
+        <translation>The image browser opens the folder used last</translation>
+    </message>
+    <message>
+        <source>im Bilddatenbrowser / Stapelverarbeitung &apos;Unterordner einbeziehen&apos;&apos; aktivieren</source>
+        <translation>Switch &apos;Include subfolders&apos; on in the image browser and batch processing</translation>
+    </message>
+    <message>
+        <source>Tooltip BatchRecursive CheckBox</source>
+        <translation>Subfolders are included by default</translation>
+    </message>
+    <message>
+        <source>Video Einstellungen</source>
+        <translation>Video settings</translation>
+    </message>
+    <message>
+        <source>Video-Einstellungen mit neuem Video zurücksetzen</source>
+        <translation>Reset the video settings for a new video</translation>
+    </message>
+    <message>
+        <source>Tooltip VideoSettingsReset CheckBox</source>
+        <translation>A new video starts with the default settings</translation>
+    </message>
+    <message>
+        <source>Video Timline reduced</source>
+        <translation>Reduced video timeline</translation>
+    </message>
+    <message>
+        <source>Tooltip TimelineReduced CheckBox</source>
+        <translation>Show a reduced video timeline</translation>
+    </message>
+    <message>
+        <source>Primäre Anzeige</source>
+        <translation>First display</translation>
+    </message>
+    <message>
+        <source>Erste Bildanzeige:</source>
+        <translation>First image shown:</translation>
+    </message>
+    <message>
+        <source>HDR-Bild</source>
+        <translation>HDR image</translation>
+    </message>
+    <message>
+        <source>Tonemapping/Post-Processing</source>
+        <translation>Tone mapping/post-processing</translation>
+    </message>
+    <message>
+        <source>Tooltip AutoFirstImage ComboBox</source>
+        <translation>The image shown first</translation>
+    </message>
+    <message>
+        <source>Einstellungen auf Standardwerte zurücksetzen</source>
+        <translation>Reset the settings of this page to their defaults</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Einstellungen Bestätigen</source>
+        <translation>Apply the settings and close</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Einstellungen Abbrechen</source>
+        <translation>Discard the changes and close</translation>
+    </message>
+    <message>
+        <source>Übernehmen</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>Einstellungen Übernehmen</source>
+        <translation>Apply the settings</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>HDROptionsWindow Programm Velquin</source>
+        <translation>&lt;h3&gt;Program&lt;/h3&gt;&lt;p&gt;The default folders in which the file dialogs start, the interface language and the graphics card.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>HDROptionsWindow ToolTips</source>
+        <translation>&lt;p&gt;&lt;b&gt;Tool tips&lt;/b&gt; can be switched off once the program is familiar.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>HDROptionsWindow Compression</source>
+        <translation>&lt;p&gt;&lt;b&gt;Compression&lt;/b&gt; makes project files smaller and slower to save.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>HDROptionsWindow Undo</source>
+        <translation>&lt;p&gt;&lt;b&gt;Undo&lt;/b&gt;: how many undo points are kept and how much disk space they always leave free.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>HDROptionsWindow Previewsize</source>
+        <translation>&lt;p&gt;&lt;b&gt;Preview size&lt;/b&gt;: a larger preview shows more detail and takes longer to calculate.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>HDROptionsWindow Berechnung Velquin</source>
+        <translation>&lt;h3&gt;Calculation&lt;/h3&gt;&lt;p&gt;The quality and the sample rate of the calculation, and the weights with which colours become grey.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>HDROptionsWindow Fileformat</source>
+        <translation>&lt;h3&gt;File formats&lt;/h3&gt;&lt;p&gt;How JPEG, TIFF and PNG files are written.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>HDROptionsWindow Automatics</source>
+        <translation>&lt;h3&gt;Automatics&lt;/h3&gt;&lt;p&gt;What the program does by itself: resets, security questions, undo points and questions when saving.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>Messagebox Erfordert einen Neustart des Programms.</source>
+        <translation>The new language takes effect after a restart of the program.</translation>
+    </message>
+    <message>
+        <source>Das Abschalten der Sicherheitsabfragen ist gefährlich.</source>
+        <translation>Switching the security questions off is dangerous.</translation>
+    </message>
+    <message>
+        <source>Dateiname</source>
+        <translation>file name</translation>
+    </message>
+    <message>
+        <source>Unzulässiger Export exe Pfad gefunden</source>
+        <translation>A program slot named this program itself and has been cleared.</translation>
+    </message>
+    <message>
+        <source>Exportfeld umbenennen</source>
+        <translation>Rename program slot</translation>
+    </message>
+    <message>
+        <source>Vergeben Sie einen Namen:</source>
+        <translation>Enter a name:</translation>
+    </message>
+    <message>
+        <source>Achtung: Abtastdichte Stufe 5</source>
+        <translation>Caution: sample rate level 5 needs much time and memory.</translation>
+    </message>
+    <message>
+        <source>Achtung: Abtastdichte Stufe 6</source>
+        <translation>Caution: sample rate level 6 needs very much time and memory.</translation>
+    </message>
 </context>
 <context>
     <name>HDRPanoramaView</name>

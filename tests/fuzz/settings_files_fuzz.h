@@ -16,3 +16,4 @@ int FuzzSubTypeListsFile(const uint8_t *data, size_t size);
 int FuzzMaskDisplaySettingsFile(const uint8_t *data, size_t size);
 int FuzzRawDevelopmentSettingsFile(const uint8_t *data, size_t size);
 int FuzzPainterProjectSettingsFile(const uint8_t *data, size_t size);
+int FuzzOptionsFile(const uint8_t *data, size_t size);

@@ -58,12 +58,31 @@ SGuardedIniValue guardedIniUnescapeValue(const QString &text)
     bool quoted = false;
     qsizetype i = 0;
     const qsizetype n = text.size();
+    // Blanks around an entry are dropped as Qt's reader drops them, but not those that
+    // stood inside quotes or were escaped: a folder name may begin or end with a blank.
+    qsizetype firstKept = -1;
+    qsizetype lastKept = -1;
     const auto flush = [&] {
-        value.entries.append(current.trimmed());
+        qsizetype begin = 0;
+        qsizetype end = current.size();
+        while (begin < end && current[begin].isSpace() && (firstKept < 0 || begin < firstKept))
+            ++begin;
+        while (end > begin && current[end - 1].isSpace() && end - 1 > lastKept)
+            --end;
+        value.entries.append(current.mid(begin, end - begin));
         current.clear();
+        firstKept = lastKept = -1;
+    };
+    const auto keepFrom = [&](qsizetype start) {
+        if (current.size() <= start)
+            return;
+        if (firstKept < 0)
+            firstKept = start;
+        lastKept = current.size() - 1;
     };
     while (i < n) {
         const QChar c = text[i];
+        const qsizetype before = current.size();
         if (c == QLatin1Char('"')) {
             quoted = !quoted;
             ++i;
@@ -119,9 +138,12 @@ SGuardedIniValue guardedIniUnescapeValue(const QString &text)
                     current += e;
                 }
             }
+            keepFrom(before);
         } else {
             current += c;
             ++i;
+            if (quoted)
+                keepFrom(before);
         }
     }
     flush();

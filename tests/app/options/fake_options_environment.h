@@ -39,6 +39,7 @@ public:
     void SetUnitKernelMultiplier(float multiplier) override { record("SetUnitKernelMultiplier", multiplier); }
     void SetKernelExponent(float exponent) override { record("SetKernelExponent", exponent); }
     void SetSampleRate(float rate) override { record("SetSampleRate", rate); }
+    void SetTM3d(int strength) override { record("SetTM3d", strength); }
     void SetLuminanceWeights(float red, float green, float blue) override
     {
         const float sum = red + green + blue;

@@ -169,8 +169,9 @@ TEST_F(OptionsTest, EveryValueSurvivesWriteAndRead)
         v.editorNames[i] = i == 4 ? QString() : texts[i % 5] + QString::number(i);
     }
     v.selectedSlot = 7;
-    v.exportPrefix = QStringLiteral("Bild");
-    v.exportSuffix = QStringLiteral("V2");
+    // Blanks at the ends of a text are part of it; the reader must keep them.
+    v.exportPrefix = QStringLiteral(" Bild");
+    v.exportSuffix = QStringLiteral("V2\t ");
     v.quality.SetValue(173);
     v.kernelShape.SetValue(12);
     v.sampleRateIndex = 5; // 3.9, a rate the window never shows
