@@ -175,6 +175,24 @@ TEST_F(RawModuleControls, AControlChangeIsStoredAndAsksForAFullUpdate)
     EXPECT_TRUE(m_Updates.empty());
 }
 
+// Values that change while the window is closed (a project reset clears them) are what
+// the controls show at the next opening, so a later change of another control does not
+// write the old positions back.
+TEST_F(RawModuleControls, AnOpeningShowsTheBlockAsItIsNow)
+{
+    Open();
+    auto *ev = Item<CRawModuleSlider>(24);
+    auto *hue = Item<CRawModuleSlider>(59);
+    Quietly([&] { ev->SetValue(5, false); });
+    m_pModule->hide();
+    Quietly([&] { m_pModule->Clear(); });
+    Open();
+    EXPECT_EQ(ev->GetValue(), 0);
+    Quietly([&] { hue->SetValue(hue->Minimum(), false); });
+    EXPECT_EQ(Block().GetFloat(V::eEXPOSE_EV), m_pModule->DefaultData().GetFloat(V::eEXPOSE_EV));
+    EXPECT_EQ(Block().GetFloat(V::eCOLOR_HUE), 0.0f);
+}
+
 TEST_F(RawModuleControls, CategoriesShowOneBoxOrAllAndChangedBoxesAreMarked)
 {
     Open();
