@@ -287,7 +287,7 @@ void CRawModuleContentManagement()
         {"Active groups: ", g_vecActiveGroups, g_vecAvailableGroups.size()},
     };
     for (const auto &line : lines)
-        std::printf("CRawModuleContentManagement() -> %s%lld/%lld\n", line.text, static_cast<long long>(line.set.size()),
-                    static_cast<long long>(line.total));
+        std::printf("CRawModuleContentManagement() -> %s%lld/%lld\n", line.text,
+                    static_cast<long long>(line.set.size()), static_cast<long long>(line.total));
     std::fflush(stdout);
 }

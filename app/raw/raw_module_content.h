@@ -34,8 +34,8 @@ enum EGroup {
 
 // One row of a group layout.
 struct SRawModuleLayoutItem {
-    int iItem = -1;   // content item 0..105, eITEM_SEPERATOR or eITEM_HEADLINE
-    int iHeight = -1; // separator: the row's height in pixels (a line adds 7); -1 otherwise
+    int iItem = -1;     // content item 0..105, eITEM_SEPERATOR or eITEM_HEADLINE
+    int iHeight = -1;   // separator: the row's height in pixels (a line adds 7); -1 otherwise
     bool bLine = false; // separator: the row draws a horizontal line
     QString strText;    // headline: the caption, translated
 };

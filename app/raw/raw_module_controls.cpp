@@ -476,9 +476,8 @@ bool CRawModuleControls::IsGridVisible() const
     auto *grid = dynamic_cast<CRawModuleGridControl *>(FindControlByItem(68));
     if (!grid || grid->iGroup < 0 || grid->iGroup >= eGRP_COUNT)
         return false;
-    const bool shown = m_iSelectedGroup >= 0 && m_iSelectedGroup < eGRP_COUNT
-                           ? grid->iGroup == m_iSelectedGroup
-                           : m_pGroups[grid->iGroup]->IsExpanded();
+    const bool shown = m_iSelectedGroup >= 0 && m_iSelectedGroup < eGRP_COUNT ? grid->iGroup == m_iSelectedGroup
+                                                                              : m_pGroups[grid->iGroup]->IsExpanded();
     return grid->bGridEnabled && shown;
 }
 

@@ -79,7 +79,8 @@ CRawModuleColorPicker::CRawModuleColorPicker(CRawModuleControls *panel, int grou
     const int swatch = GUI::ScaledSize(20, 1.0f);
     m_pSwatch->setFixedSize(swatch, swatch);
     m_pSwatch->setScaledContents(true);
-    m_pSwatch->setStyleSheet(GUI::ReplaceStyleTags(QStringLiteral("border: 2px solid; border-color: #STYLE_BACKGROUND+1;")));
+    m_pSwatch->setStyleSheet(
+        GUI::ReplaceStyleTags(QStringLiteral("border: 2px solid; border-color: #STYLE_BACKGROUND+1;")));
     m_Color = QColor(0, 0, 0);
     m_Pixmap.fill(m_Color);
     m_pSwatch->setPixmap(m_Pixmap);
@@ -163,8 +164,8 @@ CRawModuleRotatePicker::CRawModuleRotatePicker(CRawModuleControls *panel, int gr
         connect(slider, &GUI::CSlider::SigValueChanged, this, &CRawModuleRotatePicker::OnControlUpdated);
     }
     layout->addSpacing(15);
-    m_pCircleButton = rawCustomButton(
-        this, "RAWShowAngle", tr("tooltip Raw Adjust Window Verzeichnung Drehung Picker Rotate-Circle"), true);
+    m_pCircleButton = rawCustomButton(this, "RAWShowAngle",
+                                      tr("tooltip Raw Adjust Window Verzeichnung Drehung Picker Rotate-Circle"), true);
     m_pCircleButton->setObjectName(QStringLiteral("raw_module_rotate_circle"));
     layout->addWidget(m_pCircleButton, 0, Qt::AlignRight);
 

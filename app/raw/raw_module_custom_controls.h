@@ -16,7 +16,7 @@ namespace GUI
 {
 class CPushButton;
 class CSlider;
-}
+} // namespace GUI
 
 class CRawModuleColorPicker : public CRawModuleCustomControl
 {

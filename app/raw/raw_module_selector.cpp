@@ -62,10 +62,10 @@ CRawModuleSelector::CRawModuleSelector(QWidget *parent) : GUI::CGlobalSectionFra
         button->setIcon(QIcon::fromTheme(QLatin1String(category.icon)));
         button->setCheckable(true);
         button->SetHighlightColor(highlight);
-        button->setToolTip(GUI::ToolTipHtml(
-            category.group < 0 ? tr("tooltip Raw Adjust Window Category Selector All")
-                               : tr("tooltip Raw Adjust Window Category Selector %1")
-                                     .arg(CRawModuleGroupData::GetGroupName(category.group))));
+        button->setToolTip(GUI::ToolTipHtml(category.group < 0
+                                                ? tr("tooltip Raw Adjust Window Category Selector All")
+                                                : tr("tooltip Raw Adjust Window Category Selector %1")
+                                                      .arg(CRawModuleGroupData::GetGroupName(category.group))));
         button->m_iGroup = category.group;
         m_Buttons.append(button);
         // The all-groups button is registered with -1: the group then hands it an automatic

@@ -55,8 +55,7 @@ TEST_F(RawModuleContent, ElevenGroupLayoutsInDisplayOrder)
         return found;
     };
     EXPECT_EQ(ids(eGRP_EXPOSE), (std::vector<int>{24, 25, 26, 27, 28, 29, 32, 30, 31, 33, 34, 35, 36}));
-    EXPECT_EQ(ids(eGRP_DISTORTION),
-              (std::vector<int>{68, 70, 69, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 82, 83}));
+    EXPECT_EQ(ids(eGRP_DISTORTION), (std::vector<int>{68, 70, 69, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 82, 83}));
     const SRawModuleLayoutItem headline = data.GetLayoutItem(eGRP_WHITEBALANCE, 1);
     EXPECT_EQ(headline.strText, QCoreApplication::translate("CRawModuleGroupData", "Chromatische Adaption"));
     const SRawModuleLayoutItem space = data.GetLayoutItem(eGRP_WHITEBALANCE, 3);
@@ -116,7 +115,7 @@ TEST_F(RawModuleContent, TheActiveItemsFollowTheSmallerSideOfTheImage)
         for (int item : {1, 2, 3, 71})
             EXPECT_TRUE(g_vecActiveItems.contains(item)) << item;
         if (!c.series) {
-            const char *lines[] = {"Available items: 106/106",       "Active items: 81/106",
+            const char *lines[] = {"Available items: 106/106",        "Active items: 81/106",
                                    "Available float-values: 101/101", "Active float-values: 76/101",
                                    "Available bool-values: 2/2",      "Active bool-values: 2/2",
                                    "Available groups: 11/11",         "Active groups: 10/11"};

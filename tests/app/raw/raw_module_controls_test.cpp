@@ -71,7 +71,7 @@ TEST_F(RawModuleControls, EveryRowIsBuiltOnceInLayoutOrder)
     EXPECT_EQ(panel->FindControlById(red->iControlId), red);
 
     // Separator heights: a line adds 7 pixels.
-    const auto *top = panel->Seperators()[0];  // line 0
+    const auto *top = panel->Seperators()[0];    // line 0
     const auto *line30 = panel->Seperators()[3]; // group 1: line 0, then line 30
     const auto *space10 = panel->Seperators()[1];
     EXPECT_EQ(top->height(), 7);

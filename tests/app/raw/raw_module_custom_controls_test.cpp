@@ -130,8 +130,10 @@ TEST_F(RawModuleCustomControls, TheGridAndTheAngleCircleAreStateOfTheirOwn)
         int selected; // -1: all groups
         bool expanded, enabled, visible;
     } cases[] = {
-        {"all, open, on", -1, true, true, true},  {"all, folded, on", -1, false, true, false},
-        {"all, open, off", -1, true, false, false}, {"its group, on", eGRP_DISTORTION, false, true, true},
+        {"all, open, on", -1, true, true, true},
+        {"all, folded, on", -1, false, true, false},
+        {"all, open, off", -1, true, false, false},
+        {"its group, on", eGRP_DISTORTION, false, true, true},
         {"another group, on", eGRP_EXPOSE, true, true, false},
     };
     for (const auto &c : cases) {

@@ -24,8 +24,7 @@ TEST_F(RawModuleSelector, OneButtonPerAvailableGroupRightOfTheAllButton)
     for (int i = 0; i < buttons.size(); ++i)
         EXPECT_EQ(buttons[i]->m_iGroup, i - 1);
     EXPECT_EQ(buttons[6]->icon().name(), QIcon::fromTheme(QStringLiteral("Raw_Cat11_Colorfilter")).name());
-    EXPECT_TRUE(buttons[1]->toolTip().contains(
-        QCoreApplication::translate("CRawModuleGroupData", "Weißabgleich")));
+    EXPECT_TRUE(buttons[1]->toolTip().contains(QCoreApplication::translate("CRawModuleGroupData", "Weißabgleich")));
     auto *layout = static_cast<QBoxLayout *>(m_pModule->Selector()->layout());
     EXPECT_EQ(layout->stretch(2), 1); // after the opening space and the all-groups button
 
