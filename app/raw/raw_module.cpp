@@ -1,4 +1,7 @@
 #include "raw/raw_module.h"
+#include "raw/raw_module_content.h"
+#include "raw/raw_module_controls.h"
+#include "raw/raw_module_selector.h"
 #include "raw/raw_module_values.h"
 
 #include "core/engine_state.h"
@@ -12,6 +15,7 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QEvent>
+#include <QShowEvent>
 
 #include <algorithm>
 #include <cstdio>
@@ -108,8 +112,16 @@ CRawModule::CRawModule(QWidget *parent) : GUI::CDialog(parent)
     m_pValues = new CRawModuleValueContainer(this);
     SetUpDefaultData();
 
-    // The right-hand column ends with the lower bar; the areas above it come later.
-    right->addStretch(1);
+    // The group layouts come before the selector and the panel, which read them.
+    m_pGroupData = new CRawModuleGroupData(this);
+    m_pSelector = new CRawModuleSelector(this);
+    right->addWidget(m_pSelector);
+    m_pControls = new CRawModuleControls(this);
+    right->addWidget(m_pControls);
+    connect(m_pControls, &CRawModuleControls::SigUpdate, this, &CRawModule::OnUpdate);
+    connect(m_pSelector, &CRawModuleSelector::SigGroupSelected, m_pControls, &CRawModuleControls::OnGroupSelected);
+
+    // The right-hand column ends with the lower bar.
     m_pLowerControls = new CRawModuleLowerControls(this);
     right->addWidget(m_pLowerControls);
 
@@ -138,6 +150,9 @@ bool CRawModule::Show()
 {
     if (!g_MainWindowHooks || g_MainWindowHooks->CurrentExposureCount() < 1)
         return false;
+    // The items that apply to this series' image, all groups, every box folded.
+    m_pControls->InitControls();
+    m_pSelector->ResetSelection();
     OnUpdate(0);
     if (GUI::CDialog::Show() != GUI::CDialog::eACCEPTED)
         return false;
@@ -165,9 +180,12 @@ void CRawModule::OnUpdate(quint32 uiUpdateFlags)
         m_CurrentData.values.iProtectShow = 0;
         m_CurrentData.values.fProtectSoften = 0.05f;
     }
-    // The preview, the strip and the controls take their flags (eUPDATE_IMAGE,
-    // eUPDATE_EXPOSURES, eUPDATE_CONTROLS) once those areas exist.
-    Q_UNUSED(uiUpdateFlags);
+    if (m_pControls)
+        m_pControls->UpdateControls((uiUpdateFlags & eUPDATE_CONTROLS) != 0);
+    // The preview and the strip take their flags (eUPDATE_IMAGE, eUPDATE_EXPOSURES) once
+    // those areas exist.
+    if (m_pSelector)
+        m_pSelector->UpdateChangedMarks();
 }
 
 void CRawModule::OnResetToDefaults()
@@ -177,6 +195,8 @@ void CRawModule::OnResetToDefaults()
                             tr("Nein"), true, true))
         return;
     m_CurrentData.CopyValues(m_DefaultData);
+    m_pControls->SetDefaultsFromData();
+    m_pControls->SetOpenModifiedGroups(true);
     OnUpdate(eUPDATE_IMAGE | eUPDATE_EXPOSURES | eUPDATE_CONTROLS);
 }
 
@@ -197,6 +217,14 @@ void CRawModule::showEvent(QShowEvent *event)
 {
     setFocus(Qt::OtherFocusReason);
     GUI::CDialog::showEvent(event);
+    // Until camera profiles are applied on showing, the opening starts from the block as
+    // it is: it becomes the controls' double-click defaults, the boxes that hold changes
+    // open, and the now visible panel takes the block.
+    if (!event->spontaneous() && m_pControls) {
+        m_pControls->SetDefaultsFromData();
+        m_pControls->SetOpenModifiedGroups(true);
+        OnUpdate(eUPDATE_CONTROLS);
+    }
 }
 
 bool CRawModule::BeginInputCapture(QObject *target)

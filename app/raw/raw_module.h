@@ -44,6 +44,9 @@ private:
 };
 
 class CRawModuleValueContainer;
+class CRawModuleGroupData;
+class CRawModuleSelector;
+class CRawModuleControls;
 
 class CRawModule : public GUI::CDialog
 {
@@ -78,6 +81,10 @@ public:
     SRawModuleData &CurrentData() { return m_CurrentData; }
     const SRawModuleData &DefaultData() const { return m_DefaultData; }
     CRawModuleLowerControls *LowerControls() const { return m_pLowerControls; }
+    const CRawModuleValueContainer *Values() const { return m_pValues; }
+    CRawModuleGroupData *GroupData() const { return m_pGroupData; }
+    CRawModuleSelector *Selector() const { return m_pSelector; }
+    CRawModuleControls *Controls() const { return m_pControls; }
 
 signals:
     void SigAbort();
@@ -104,6 +111,9 @@ private:
     // The value descriptors (a child of the dialog), made before the default block.
     CRawModuleValueContainer *m_pValues = nullptr;
     SRawModuleData m_CurrentData;
+    CRawModuleGroupData *m_pGroupData = nullptr;
+    CRawModuleSelector *m_pSelector = nullptr;
+    CRawModuleControls *m_pControls = nullptr;
 };
 
 // The one module, set by its constructor; the module's areas reach it through this.

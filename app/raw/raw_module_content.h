@@ -1,11 +1,77 @@
 #pragma once
-// The content sets of the RAW adjustment module: which items have a control, which of
-// them are active for the current image, and which values and groups they stand for.
-// Each set keeps its ids in order of first insertion and never holds an id twice. The
-// settings writer stores only the active values; the panel and the category selector
-// show only what is active.
+// The groups of the RAW adjustment module and what is offered in them.
+//
+// Every adjustment item (ids 0..105) belongs to one of eleven groups. A group is one
+// collapsible box of the controls panel and one category of the category selector; its
+// layout is an ordered list of rows (separators, headlines that open named sections, and
+// items), from which the panel builds the box's rows in list order.
+//
+// The content sets say which items, values and groups exist in the window ("available")
+// and which of them apply to the current image ("active"). Each set keeps its ids in order
+// of first insertion and never holds an id twice. The settings writer stores only the
+// active values; the panel and the category selector show only what is active.
 
 #include <QList>
+#include <QObject>
+#include <QString>
+
+class CRawModule;
+
+enum EGroup {
+    eGRP_WHITEBALANCE = 0,
+    eGRP_DENOISE,
+    eGRP_COLORBALANCE,
+    eGRP_EXPOSE,
+    eGRP_DETAIL,
+    eGRP_COLORFILTER,
+    eGRP_COLOR,
+    eGRP_PALETTE,
+    eGRP_DISTORTION,
+    eGRP_FX,
+    eGRP_GENERAL,
+    eGRP_COUNT
+};
+
+// One row of a group layout.
+struct SRawModuleLayoutItem {
+    int iItem = -1;     // content item 0..105, eITEM_SEPERATOR or eITEM_HEADLINE
+    int iHeight = -1;   // separator: the row's height in pixels (a line adds 7); -1 otherwise
+    bool bLine = false; // separator: the row draws a horizontal line
+    QString strText;    // headline: the caption, translated
+};
+
+// The layouts of the eleven groups, built once and only read after; and the place where
+// the group presets are registered.
+class CRawModuleGroupData : public QObject
+{
+    Q_OBJECT
+public:
+    explicit CRawModuleGroupData(CRawModule *owner);
+    ~CRawModuleGroupData() override;
+
+    void SetUpLayout();
+    // Appends a copy of the row to the group's layout; nothing for a group outside 0..10.
+    void AddItem(int group, const SRawModuleLayoutItem &item);
+    // The translated caption; "___UNKNOWN___" for an id outside 0..10.
+    static QString GetGroupName(int group);
+
+    // 0 for a group outside 0..10.
+    int GetLayoutCount(int group) const;
+    // The row at a position; the empty row outside the layout.
+    SRawModuleLayoutItem GetLayoutItem(int group, int position) const;
+
+    CRawModule *Owner() const { return m_pOwner; }
+    // The preset identifiers 0..31 in order; a group's preset is named by its position.
+    const QList<int> &PresetIds() const { return m_PresetIds; }
+
+    // The group whose presets are being registered; -1 outside that.
+    int m_iCurrentPresetGroup = -1;
+
+private:
+    CRawModule *m_pOwner;
+    QList<QList<SRawModuleLayoutItem>> m_Layouts;
+    QList<int> m_PresetIds;
+};
 
 extern QList<int> g_vecAvailableItems;
 extern QList<int> g_vecActiveItems;
@@ -25,3 +91,6 @@ void AddAvailableBoolValue(int value);
 void AddActiveBoolValue(int value);
 void AddAvailableGroup(int group);
 void AddActiveGroup(int group);
+
+// Writes the sizes of the eight sets to standard output.
+void CRawModuleContentManagement();

@@ -26,6 +26,7 @@
 #include "postprocessing/post_processing_dock.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QShowEvent>
