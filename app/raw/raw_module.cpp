@@ -1,5 +1,9 @@
 #include "raw/raw_module.h"
+#include "raw/raw_module_preview_image.h"
 #include "raw/raw_module_values.h"
+
+#include "model/exposure_series.h"
+#include "pipeline/post_processing.h"
 
 #include "core/engine_state.h"
 #include "foundation/GUI/message_helpers.h"
@@ -8,6 +12,7 @@
 #include "foundation/GUI/tool_tips.h"
 #include "foundation/desktop_queries.h"
 #include "foundation/main_window_hooks.h"
+#include "foundation/shortcut_manager.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -108,6 +113,10 @@ CRawModule::CRawModule(QWidget *parent) : GUI::CDialog(parent)
     m_pValues = new CRawModuleValueContainer(this);
     SetUpDefaultData();
 
+    m_pPreviewImage = new CRawModuleImage(this);
+    middle->addWidget(m_pPreviewImage, 1);
+    connect(m_pPreviewImage, &CRawModuleLabel::SigUpdate, this, &CRawModule::OnUpdate);
+
     // The right-hand column ends with the lower bar; the areas above it come later.
     right->addStretch(1);
     m_pLowerControls = new CRawModuleLowerControls(this);
@@ -118,6 +127,9 @@ CRawModule::CRawModule(QWidget *parent) : GUI::CDialog(parent)
 
 CRawModule::~CRawModule()
 {
+    // The preview goes first: it waits for a calculation that still runs.
+    delete m_pPreviewImage;
+    m_pPreviewImage = nullptr;
     if (g_pRawModule == this)
         g_pRawModule = nullptr;
     // A module that goes while it still holds the input must not leave the application
@@ -138,14 +150,35 @@ bool CRawModule::Show()
 {
     if (!g_MainWindowHooks || g_MainWindowHooks->CurrentExposureCount() < 1)
         return false;
-    OnUpdate(0);
-    if (GUI::CDialog::Show() != GUI::CDialog::eACCEPTED)
-        return false;
-    // Only the value part goes over; the profile header stays with the module.
-    SRawModuleData handed;
-    handed.CopyValues(m_CurrentData);
-    g_MainWindowHooks->ApplyRawModuleData(handed);
-    return true;
+    m_bPreviewMode = true;
+    m_pPreviewImage->Reset();
+    // The window opens on a preview of the values it holds.
+    OnUpdate(eUPDATE_IMAGE | eUPDATE_EXPOSURES);
+    const bool accepted = GUI::CDialog::Show() == GUI::CDialog::eACCEPTED;
+    if (accepted) {
+        // Only the value part goes over; the profile header stays with the module.
+        SRawModuleData handed;
+        handed.CopyValues(m_CurrentData);
+        g_MainWindowHooks->ApplyRawModuleData(handed);
+    }
+    m_pPreviewImage->ClearImages();
+    return accepted;
+}
+
+int CRawModule::SelectedExposureIndex() const
+{
+    const CExposureSeries *series = g_pCurrentExposureSeries;
+    if (!series || !series->m_pMaster)
+        return -1;
+    return int(series->m_Exposures.indexOf(series->m_pMaster));
+}
+
+void CRawModule::SetUpShortcuts(CShortcutManager *manager)
+{
+    if (!manager)
+        return;
+    manager->SetCategory(QStringLiteral("RawModule"));
+    CRawModuleImage::SetUpShortcuts(m_pPreviewImage, manager);
 }
 
 void CRawModule::Clear()
@@ -165,9 +198,8 @@ void CRawModule::OnUpdate(quint32 uiUpdateFlags)
         m_CurrentData.values.iProtectShow = 0;
         m_CurrentData.values.fProtectSoften = 0.05f;
     }
-    // The preview, the strip and the controls take their flags (eUPDATE_IMAGE,
-    // eUPDATE_EXPOSURES, eUPDATE_CONTROLS) once those areas exist.
-    Q_UNUSED(uiUpdateFlags);
+    if (m_pPreviewImage)
+        m_pPreviewImage->UpdateImage((uiUpdateFlags & eUPDATE_IMAGE) != 0, SelectedExposureIndex(), m_CurrentData);
 }
 
 void CRawModule::OnResetToDefaults()
