@@ -23,6 +23,8 @@ namespace
 
 constexpr float kRawImageZoomOut = 0.9090909f;
 constexpr float kRawImageZoomIn = 1.1f;
+// Room for the waiting indicator's rings (40 + 5 pixels from the centre) and the border.
+constexpr int kRawImageHintSide = 100;
 
 void rawImageLog(const QString &text)
 {
@@ -39,6 +41,16 @@ CRawModuleImage::CRawModuleImage(CRawModule *parent) : CRawModuleLabel(parent, f
     setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
     SetBorderWidth(3.0f);
     Reset();
+}
+
+QSize CRawModuleImage::sizeHint() const
+{
+    return QSize(kRawImageHintSide, kRawImageHintSide);
+}
+
+QSize CRawModuleImage::minimumSizeHint() const
+{
+    return QSize(kRawImageHintSide, kRawImageHintSide);
 }
 
 void CRawModuleImage::Reset()

@@ -55,6 +55,11 @@ public:
 
     static void SetUpShortcuts(CRawModuleImage *image, CShortcutManager *manager);
 
+    // The picture is fitted into whatever room the window gives: its size must not ask
+    // the layout for more.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 signals:
     void SigPickColor(bool bState);
     void SigSetColor(QColor color);
