@@ -7,6 +7,7 @@
 
 #include "app/foundation/fake_main_window.h"
 #include "app/model/model_test_support.h"
+#include "app/shell/modal_script.h"
 #include "support/build_paths.h"
 #include "support/quietly.h"
 
@@ -20,6 +21,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -256,6 +258,46 @@ TEST_F(RawModulePreview, ARequestDuringTheLabelsOwnRunIsServedAfterIt)
     EXPECT_FALSE(m_pImage->IsCalculating());
     EXPECT_FALSE(m_pModule->IsCapturing());
     EXPECT_EQ(Shown(), Expected(m_pSeries->m_pMaster->m_pImagePrev, 12, 8, m_Brighter));
+}
+
+TEST_F(RawModulePreview, OpeningTheWindowShowsTheMasterDevelopedAndClosingDropsIt)
+{
+    MakeSeries(12, 8, 12, 8);
+    m_pModule->CurrentData() = m_Brighter;
+    // Every opening starts in preview mode.
+    m_pModule->SetPreviewMode(false);
+    QImage whileOpen;
+    qm_test::ModalScript script({[&](QWidget *) {
+        WaitForCalculation();
+        whileOpen = Shown();
+        EXPECT_TRUE(m_pModule->IsPreviewMode());
+        // The right button shows the exposure before development while it is held.
+        const QPoint centre = m_pImage->GetDrawRect().center().toPoint();
+        QTest::mousePress(m_pImage, Qt::RightButton, {}, centre);
+        EXPECT_EQ(Shown(), Expected(m_pSeries->m_pMaster->m_pImagePrev, 12, 8, qm_test::neutralRawBlock()));
+        QTest::mouseRelease(m_pImage, Qt::RightButton, {}, centre);
+        EXPECT_EQ(Shown(), whileOpen);
+        m_pModule->findChild<QPushButton *>("m_pCloseButton")->click();
+    }});
+    qm_test::Quietly([&] { m_pModule->Show(); });
+    EXPECT_EQ(script.Answered(), 1u);
+    EXPECT_EQ(whileOpen, Expected(m_pSeries->m_pMaster->m_pImagePrev, 12, 8, m_Brighter));
+    EXPECT_TRUE(m_pImage->pixmap().isNull());
+}
+
+// The window may go while its preview computes (the program ends): the thread is waited
+// for rather than destroyed while it works, and the application gets its input back.
+TEST_F(RawModulePreview, AModuleDestroyedDuringACalculationWaitsForItAndReleasesTheInput)
+{
+    MakeSeries(12, 8, 12, 8);
+    qm_test::Quietly([&] { m_pModule->OnUpdate(CRawModule::eUPDATE_IMAGE); });
+    ASSERT_NE(CRawModuleLabel::RunningThread(), nullptr);
+    qm_test::Quietly([&] { delete m_pModule; });
+    m_pModule = nullptr;
+    EXPECT_EQ(CRawModuleLabel::RunningThread(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // The queued end of the thread finds nobody.
+    QTest::qWait(20);
 }
 
 // The GUI thread never waits for the calculation: while a large preview computes the window
