@@ -68,6 +68,18 @@ CExposure *previewLabelExposure(int width, int height, int previewWidth, int pre
     return e;
 }
 
+// A small preview as the exposure strip has them.
+class PreviewThumbnail : public CRawModuleLabel
+{
+public:
+    explicit PreviewThumbnail(QWidget *parent) : CRawModuleLabel(parent, true) {}
+    int changes = 0;
+
+protected:
+    Helper::CGrowingBuffer<ushort> *GetCalcBuffer() override { return &ThumbnailBuffer(); }
+    void ImageChanged(const Helper::SBufferView &) override { ++changes; }
+};
+
 class RawModulePreview : public testing::Test
 {
 protected:
@@ -283,6 +295,29 @@ TEST_F(RawModulePreview, OpeningTheWindowShowsTheMasterDevelopedAndClosingDropsI
     EXPECT_EQ(script.Answered(), 1u);
     EXPECT_EQ(whileOpen, Expected(m_pSeries->m_pMaster->m_pImagePrev, 12, 8, m_Brighter));
     EXPECT_TRUE(m_pImage->pixmap().isNull());
+}
+
+TEST_F(RawModulePreview, ThumbnailsAreDevelopedInPlaceFromTheReducedPreview)
+{
+    // Sides of at most 160 wide or 120 high stay; larger ones shrink to just above that.
+    const QSize kept[] = {{160, 400}, {400, 120}, {12, 8}};
+    for (const QSize &size : kept)
+        EXPECT_EQ(CRawModuleLabel::ThumbnailSize(size.width(), size.height()), size);
+    const QSize large = CRawModuleLabel::ThumbnailSize(1600, 1200);
+    EXPECT_TRUE(large.width() >= 160 && large.height() >= 120) << large.width() << " x " << large.height();
+    EXPECT_TRUE(large.width() < 163 || large.height() < 123) << large.width() << " x " << large.height();
+
+    MakeSeries(400, 200, 200, 100);
+    PreviewThumbnail thumbnail(m_pModule);
+    qm_test::Quietly([&] { thumbnail.Calculate(0, m_Brighter); });
+    ASSERT_TRUE(thumbnail.IsThreadStarted());
+    const QSize size = CRawModuleLabel::ThumbnailSize(200, 100);
+    EXPECT_EQ(thumbnail.Source().pData, thumbnail.Result().pData);
+    EXPECT_EQ(thumbnail.Result().Size, size);
+    qm_test::Quietly([&] { WaitForCalculation(); });
+    EXPECT_EQ(thumbnail.changes, 1);
+    EXPECT_EQ(thumbnail.pixmap().size(), size);
+    EXPECT_FALSE(thumbnail.IsCalculating());
 }
 
 // The window may go while its preview computes (the program ends): the thread is waited
