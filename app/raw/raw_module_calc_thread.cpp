@@ -15,8 +15,7 @@ CRawModuleCalcThread::~CRawModuleCalcThread()
 
 bool CRawModuleCalcThread::Develop(CExposureSeries *series, const SRawModuleCalcParams &params)
 {
-    if (!series || !params.sSource.IsValid() || !params.sTarget.IsValid() ||
-        params.sSource.Size != params.sTarget.Size)
+    if (!series || !params.sSource.IsValid() || !params.sTarget.IsValid() || params.sSource.Size != params.sTarget.Size)
         return false;
     // Only the value part goes to the routine; the profile header stays behind.
     SRawModuleData block;

@@ -368,8 +368,8 @@ void CRawModuleImage::mouseMoveEvent(QMouseEvent *event)
         m_ptDrag = rel;
         // The picture follows the mouse.
         if (m_bOverImage)
-            m_ptCenter -= QPointF(step.x() * m_szFitRatio.width() / m_fZoom,
-                                  step.y() * m_szFitRatio.height() / m_fZoom);
+            m_ptCenter -=
+                QPointF(step.x() * m_szFitRatio.width() / m_fZoom, step.y() * m_szFitRatio.height() / m_fZoom);
     } else if (m_eMode == eMODE_PICK_ROTATE && m_iRotateStep == 2) {
         m_lnRotate.setP2(pos);
         m_iRotateValue = CalcPickedRotate();
@@ -566,8 +566,8 @@ void CRawModuleImage::ApplyBrightness()
         auto *row = reinterpret_cast<QRgb *>(m_imgOverlay.scanLine(y));
         for (int x = 0; x < m_imgOverlay.width(); ++x) {
             const QRgb p = row[x];
-            row[x] = qRgba(m_aBrightnessLut[qRed(p)], m_aBrightnessLut[qGreen(p)], m_aBrightnessLut[qBlue(p)],
-                           qAlpha(p));
+            row[x] =
+                qRgba(m_aBrightnessLut[qRed(p)], m_aBrightnessLut[qGreen(p)], m_aBrightnessLut[qBlue(p)], qAlpha(p));
         }
     }
 }

@@ -176,8 +176,8 @@ void CRawModuleLabel::Calculate(int exposureIdx, const SRawModuleData &data)
             return;
         }
         ushort *target = buffer->HandleClearPolicy();
-        MP_MT_ResampleRGB16(float(thumb.width()), float(thumb.height()), float(thumb.width()), float(w), float(h),
-                            0.0f, 0.0f, float(w), float(h), exposure->m_pImagePrev, target);
+        MP_MT_ResampleRGB16(float(thumb.width()), float(thumb.height()), float(thumb.width()), float(w), float(h), 0.0f,
+                            0.0f, float(w), float(h), exposure->m_pImagePrev, target);
         m_sSource.Set(target, thumb);
         m_sResult.Set(target, thumb);
     } else {

@@ -10,7 +10,8 @@
 #include <chrono>
 #include <vector>
 
-namespace raw_module_calc_thread_bench {
+namespace raw_module_calc_thread_bench
+{
 
 // The RAW module's master preview of a 24-megapixel exposure (preview mode off): one
 // calculation thread started and waited for, developing the fixture into the module's
@@ -25,14 +26,30 @@ SRawModuleData rawPreviewBenchEdit()
     SRawModuleData block;
     for (int id = 0; id < V::eVALUEFLOAT_COUNT; ++id)
         block.SetFloat(id, 0.0f);
-    const int half[] = {V::eWHITEBALANCE_RED,   V::eWHITEBALANCE_GREEN, V::eWHITEBALANCE_BLUE, V::eEXPOSE_EV,
-                        V::eEXPOSE_EV_FINE,     V::eEXPOSE_GAMMA,       V::eEXPOSE_DYN_BRIGHTNESS,
-                        V::eEXPOSE_CONTRAST,    V::eEXPOSE_SHADOWS,     V::eEXPOSE_LIGHTS,
-                        V::eEXPOSE_SOFTCONTRAST, V::eDETAIL_SOFTDETAIL, V::eCOLOR_CA_GREEN,
-                        V::eCOLOR_CA_BLUE,      V::eCOLOR_CA_RED,       V::eCOLOR_DYNAMIC,
-                        V::eCOLOR_INTENSITY,    V::eCOLOR_SHADOWS,      V::eCOLOR_LIGHTS,
-                        V::eCOLOR_HUE,          V::eFX_ND_TOP,          V::eFX_ND_BOTTOM,
-                        V::eFX_ND_LEFT,         V::eFX_ND_RIGHT};
+    const int half[] = {V::eWHITEBALANCE_RED,
+                        V::eWHITEBALANCE_GREEN,
+                        V::eWHITEBALANCE_BLUE,
+                        V::eEXPOSE_EV,
+                        V::eEXPOSE_EV_FINE,
+                        V::eEXPOSE_GAMMA,
+                        V::eEXPOSE_DYN_BRIGHTNESS,
+                        V::eEXPOSE_CONTRAST,
+                        V::eEXPOSE_SHADOWS,
+                        V::eEXPOSE_LIGHTS,
+                        V::eEXPOSE_SOFTCONTRAST,
+                        V::eDETAIL_SOFTDETAIL,
+                        V::eCOLOR_CA_GREEN,
+                        V::eCOLOR_CA_BLUE,
+                        V::eCOLOR_CA_RED,
+                        V::eCOLOR_DYNAMIC,
+                        V::eCOLOR_INTENSITY,
+                        V::eCOLOR_SHADOWS,
+                        V::eCOLOR_LIGHTS,
+                        V::eCOLOR_HUE,
+                        V::eFX_ND_TOP,
+                        V::eFX_ND_BOTTOM,
+                        V::eFX_ND_LEFT,
+                        V::eFX_ND_RIGHT};
     for (int id : half)
         block.SetFloat(id, 0.5f);
     for (int id = V::eCOLORBALANCE_CR; id <= V::eCOLORBALANCE_BLACK_YB; ++id)

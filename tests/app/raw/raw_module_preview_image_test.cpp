@@ -64,7 +64,10 @@ protected:
         const QRectF r = m_pImage->GetDrawRect();
         return QPoint(int(r.x() + fx * r.width()), int(r.y() + fy * r.height()));
     }
-    QColor Painted(QPoint pt) const { return qm_test::Quietly([&] { return m_pImage->grab().toImage().pixelColor(pt); }); }
+    QColor Painted(QPoint pt) const
+    {
+        return qm_test::Quietly([&] { return m_pImage->grab().toImage().pixelColor(pt); });
+    }
 
     PreviewImageHost m_Host;
     CRawModule *m_pModule = nullptr;
@@ -112,10 +115,10 @@ TEST_F(RawModuleImage, WheelAndDoubleClickZoom)
         {"wheel without delta zooms in", [&] { m_pImage->OnWheel(0); }, 1.1f},
         {"wheel back", [&] { m_pImage->OnWheel(-120); }, 1.0f},
         {"never below the whole picture", [&] { m_pImage->OnZoomOut(); }, 1.0f},
-        {"double click at the whole picture: 1:1", [&] { QTest::mouseDClick(m_pImage, Qt::LeftButton, {}, At(0.75, 0.75)); },
-         std::max(1.0f, oneToOne)},
-        {"double click again: the whole picture", [&] { QTest::mouseDClick(m_pImage, Qt::LeftButton, {}, At(0.5, 0.5)); },
-         1.0f},
+        {"double click at the whole picture: 1:1",
+         [&] { QTest::mouseDClick(m_pImage, Qt::LeftButton, {}, At(0.75, 0.75)); }, std::max(1.0f, oneToOne)},
+        {"double click again: the whole picture",
+         [&] { QTest::mouseDClick(m_pImage, Qt::LeftButton, {}, At(0.5, 0.5)); }, 1.0f},
         {"at most the largest zoom", [&] { m_pImage->SetZoom(1000.0f); }, most},
     };
     for (const auto &s : steps) {

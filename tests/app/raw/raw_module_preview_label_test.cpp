@@ -159,10 +159,8 @@ TEST_F(RawModulePreview, TheThreadDevelopsItsOwnCopyOnlyForMatchingViews)
         bool sourceData;
         bool developed;
     } cases[] = {
-        {"matching views", true, QSize(12, 8), true, true},
-        {"no series", false, QSize(12, 8), true, false},
-        {"sizes differ", true, QSize(8, 12), true, false},
-        {"empty target", true, QSize(0, 8), true, false},
+        {"matching views", true, QSize(12, 8), true, true},   {"no series", false, QSize(12, 8), true, false},
+        {"sizes differ", true, QSize(8, 12), true, false},    {"empty target", true, QSize(0, 8), true, false},
         {"no source data", true, QSize(12, 8), false, false},
     };
     for (const auto &c : cases) {
@@ -175,7 +173,8 @@ TEST_F(RawModulePreview, TheThreadDevelopsItsOwnCopyOnlyForMatchingViews)
         CRawModuleCalcThread thread(nullptr, p);
         // The thread took a copy: the caller's block may change meanwhile.
         params.sData.SetFloat(V::eEXPOSE_EV, 0.2f);
-        EXPECT_EQ(CRawModuleCalcThread::Develop(c.withSeries ? m_pSeries.get() : nullptr, thread.Params()), c.developed);
+        EXPECT_EQ(CRawModuleCalcThread::Develop(c.withSeries ? m_pSeries.get() : nullptr, thread.Params()),
+                  c.developed);
         params.sData = m_Brighter;
         const QImage expected = Expected(source.data(), 12, 8, m_Brighter);
         if (c.developed)
