@@ -2,7 +2,11 @@
 #include "raw/raw_module_content.h"
 #include "raw/raw_module_controls.h"
 #include "raw/raw_module_selector.h"
+#include "raw/raw_module_preview_image.h"
 #include "raw/raw_module_values.h"
+
+#include "model/exposure_series.h"
+#include "pipeline/post_processing.h"
 
 #include "core/engine_state.h"
 #include "foundation/GUI/message_helpers.h"
@@ -11,6 +15,7 @@
 #include "foundation/GUI/tool_tips.h"
 #include "foundation/desktop_queries.h"
 #include "foundation/main_window_hooks.h"
+#include "foundation/shortcut_manager.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -112,6 +117,10 @@ CRawModule::CRawModule(QWidget *parent) : GUI::CDialog(parent)
     m_pValues = new CRawModuleValueContainer(this);
     SetUpDefaultData();
 
+    m_pPreviewImage = new CRawModuleImage(this);
+    middle->addWidget(m_pPreviewImage, 1);
+    connect(m_pPreviewImage, &CRawModuleLabel::SigUpdate, this, &CRawModule::OnUpdate);
+
     // The group layouts come before the selector and the panel, which read them.
     m_pGroupData = new CRawModuleGroupData(this);
     m_pSelector = new CRawModuleSelector(this);
@@ -130,6 +139,9 @@ CRawModule::CRawModule(QWidget *parent) : GUI::CDialog(parent)
 
 CRawModule::~CRawModule()
 {
+    // The preview goes first: it waits for a calculation that still runs.
+    delete m_pPreviewImage;
+    m_pPreviewImage = nullptr;
     if (g_pRawModule == this)
         g_pRawModule = nullptr;
     // A module that goes while it still holds the input must not leave the application
@@ -150,17 +162,38 @@ bool CRawModule::Show()
 {
     if (!g_MainWindowHooks || g_MainWindowHooks->CurrentExposureCount() < 1)
         return false;
+    m_bPreviewMode = true;
     // The items that apply to this series' image, all groups, every box folded.
     m_pControls->InitControls();
     m_pSelector->ResetSelection();
-    OnUpdate(0);
-    if (GUI::CDialog::Show() != GUI::CDialog::eACCEPTED)
-        return false;
-    // Only the value part goes over; the profile header stays with the module.
-    SRawModuleData handed;
-    handed.CopyValues(m_CurrentData);
-    g_MainWindowHooks->ApplyRawModuleData(handed);
-    return true;
+    m_pPreviewImage->Reset();
+    // The window opens on a preview of the values it holds.
+    OnUpdate(eUPDATE_IMAGE | eUPDATE_EXPOSURES);
+    const bool accepted = GUI::CDialog::Show() == GUI::CDialog::eACCEPTED;
+    if (accepted) {
+        // Only the value part goes over; the profile header stays with the module.
+        SRawModuleData handed;
+        handed.CopyValues(m_CurrentData);
+        g_MainWindowHooks->ApplyRawModuleData(handed);
+    }
+    m_pPreviewImage->ClearImages();
+    return accepted;
+}
+
+int CRawModule::SelectedExposureIndex() const
+{
+    const CExposureSeries *series = g_pCurrentExposureSeries;
+    if (!series || !series->m_pMaster)
+        return -1;
+    return int(series->m_Exposures.indexOf(series->m_pMaster));
+}
+
+void CRawModule::SetUpShortcuts(CShortcutManager *manager)
+{
+    if (!manager)
+        return;
+    manager->SetCategory(QStringLiteral("RawModule"));
+    CRawModuleImage::SetUpShortcuts(m_pPreviewImage, manager);
 }
 
 void CRawModule::Clear()
@@ -182,8 +215,9 @@ void CRawModule::OnUpdate(quint32 uiUpdateFlags)
     }
     if (m_pControls)
         m_pControls->UpdateControls((uiUpdateFlags & eUPDATE_CONTROLS) != 0);
-    // The preview and the strip take their flags (eUPDATE_IMAGE, eUPDATE_EXPOSURES) once
-    // those areas exist.
+    if (m_pPreviewImage)
+        m_pPreviewImage->UpdateImage((uiUpdateFlags & eUPDATE_IMAGE) != 0, SelectedExposureIndex(), m_CurrentData);
+    // The strip takes eUPDATE_EXPOSURES once it exists.
     if (m_pSelector)
         m_pSelector->UpdateChangedMarks();
 }

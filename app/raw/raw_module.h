@@ -20,6 +20,8 @@ class CPushButton;
 }
 
 class CRawModule;
+class CRawModuleImage;
+class CShortcutManager;
 
 // The lower bar of the right-hand column: "Anwenden" and "Schließen".
 class CRawModuleLowerControls : public GUI::CGlobalSectionFrame
@@ -85,6 +87,17 @@ public:
     CRawModuleGroupData *GroupData() const { return m_pGroupData; }
     CRawModuleSelector *Selector() const { return m_pSelector; }
     CRawModuleControls *Controls() const { return m_pControls; }
+    CRawModuleImage *PreviewImage() const { return m_pPreviewImage; }
+
+    // The master preview is developed from the exposures' preview pictures while this is
+    // on (the options area's switch; on at every opening), else at full size.
+    bool IsPreviewMode() const { return m_bPreviewMode; }
+    void SetPreviewMode(bool on) { m_bPreviewMode = on; }
+    // The position in the series of the exposure the master preview shows: the master
+    // exposure, as the exposure strip selects it when it opens; -1 without one.
+    int SelectedExposureIndex() const;
+    // The preview's zoom shortcuts from the category "RawModule"; nothing without a manager.
+    void SetUpShortcuts(CShortcutManager *manager);
 
 signals:
     void SigAbort();
@@ -105,7 +118,9 @@ private:
     int m_iWindowWidth = 0;
     int m_iWindowHeight = 0;
     bool m_bCaptureActive = false;
+    bool m_bPreviewMode = true;
     CRawModuleLowerControls *m_pLowerControls = nullptr;
+    CRawModuleImage *m_pPreviewImage = nullptr;
     QObject *m_pCaptureTarget = nullptr;
     SRawModuleData m_DefaultData;
     // The value descriptors (a child of the dialog), made before the default block.

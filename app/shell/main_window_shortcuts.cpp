@@ -6,6 +6,7 @@
 
 #include "postprocessing/post_processing_dock.h"
 #include "projects/history_view.h"
+#include "raw/raw_module.h"
 #include "selectivepainter/selective_painter.h"
 #include "tools/crop_window.h"
 #include "views/compare_window.h"
@@ -88,6 +89,8 @@ void HDRMainWindow::CreateShortcuts()
         m_pSRCompareWindow->CreateShortcuts(m_pShortcutManager);
     if (m_pSelectivePainter)
         m_pSelectivePainter->CreateShortcuts(m_pShortcutManager);
+    if (m_pRawModule)
+        m_pRawModule->SetUpShortcuts(m_pShortcutManager);
 
     delete m_pShortcutManager;
     m_pShortcutManager = nullptr;
