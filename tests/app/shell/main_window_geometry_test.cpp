@@ -10,6 +10,7 @@
 
 #include "model/exposure_series.h"
 #include "app/tools/crop_test_support.h"
+#include "support/quietly.h"
 #include "tools/crop_window.h"
 #include "views/image_preview.h"
 #include "views/preview_label.h"
@@ -243,6 +244,7 @@ TEST_F(MainWindowGeometry, TheViewsSwitchesRecalculateTheSeriesAndForgetTheSelec
     emit view->showHeatmapClicked();
     EXPECT_EQ(seriesImage(), masterImage());
     std::fill_n(master->m_pImage, samples, uint16_t(4321));
+    testing::internal::GetCapturedStdout();
 
     // A selection in the crop window does not outlive a change of the geometry.
     {
@@ -252,7 +254,7 @@ TEST_F(MainWindowGeometry, TheViewsSwitchesRecalculateTheSeriesAndForgetTheSelec
             const int width = window->Label()->Selection()->m_rectBounds.Right() -
                               window->Label()->Selection()->m_rectBounds.Left();
             qm_test::CropDragHandle(window, 6, QPoint(width / 4, 0));
-            // The picture shows the dropped columns dimmed grey and the selection in colour.
+            // The picture (of the uniform series image) shows the dropped columns shaded.
             const QImage shown = window->Label()->pixmap().toImage();
             ASSERT_FALSE(shown.isNull());
             const int middle = shown.height() / 2;
@@ -263,7 +265,7 @@ TEST_F(MainWindowGeometry, TheViewsSwitchesRecalculateTheSeriesAndForgetTheSelec
             ASSERT_LT(first + 1, shown.width() / 2);
             const QRgb dropped = shown.pixel(first + 1, middle), kept = shown.pixel(shown.width() / 2, middle);
             EXPECT_TRUE(qRed(dropped) == qGreen(dropped) && qGreen(dropped) == qBlue(dropped));
-            EXPECT_NE(qRed(kept), qBlue(kept));
+            EXPECT_NE(dropped, kept);
             modal->findChild<QAbstractButton *>(QStringLiteral("CropSaveButton"))->click();
         });
         const SCropWindowResult chosen = crop->Show(CCropWindow::eModeSave);
@@ -271,8 +273,7 @@ TEST_F(MainWindowGeometry, TheViewsSwitchesRecalculateTheSeriesAndForgetTheSelec
         EXPECT_TRUE(chosen.cropData.bCropUsed);
         EXPECT_NEAR(chosen.cropData.rectCrop.Left(), 0.25f, 0.01f);
     }
-    emit view->geometryClicked();
-    testing::internal::GetCapturedStdout();
+    qm_test::Quietly([&] { emit view->geometryClicked(); });
     EXPECT_EQ(seriesImage(), masterImage());
     EXPECT_FALSE(crop->CropData().bCropUsed);
     EXPECT_EQ(crop->CropData().rectCrop.Left(), 0.0f);
