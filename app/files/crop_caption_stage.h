@@ -18,8 +18,8 @@ struct SStagedImage {
 };
 
 // Crops (CalcCropRect), captions and scales image (RGB16, width x height): the caption
-// with a soft shadow, a darkened box behind it when asked, and scaled to iTargetWidth x
-// iTargetHeight when both are at least 1 and differ from the cropped size. Where memory for the crop is
-// not to be had the uncropped image goes on (with a message on progress step 4); where
-// the scaled image is not, the unscaled one does.
+// with a soft shadow and, when asked, a darkened box behind it; the scale to
+// iTargetWidth x iTargetHeight when both are at least 1 and differ from the cropped size.
+// Where memory for the crop is not to be had the uncropped image goes on (with a message
+// on progress step 4); where the scaled image is not, the unscaled one does.
 SStagedImage RunCropCaptionScale(const SCropData &crop, const uint16_t *image, int width, int height);
