@@ -12,7 +12,9 @@
 #include "core/engine_init.h"
 #include "core/engine_state.h"
 #include "foundation/main_window_hooks.h"
+#include "foundation/Helper/maths_and_geometry.h"
 #include "foundation/shortcut_manager.h"
+#include "model/exposure_series.h"
 #include "tools/crop_controls.h"
 #include "tools/crop_label.h"
 
@@ -22,6 +24,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QLineEdit>
@@ -289,6 +292,37 @@ TEST_F(CropWindow, ShowHandsBackTheSelectionAndInResultModeTheCaption)
     EXPECT_FALSE(afterReset.bCancelled);
     EXPECT_TRUE(afterReset.cropData.strText.isEmpty());
     EXPECT_FALSE(afterReset.cropData.bCropUsed);
+}
+
+TEST_F(CropWindow, StatusShowsTheCroppedSizeOfTheFullImage)
+{
+    // The series' full size is twice the shown picture's.
+    CExposureSeries series;
+    series.m_iWidth = 800;
+    series.m_iHeight = 600;
+    Open();
+    auto *status = m_Window->findChild<QLabel *>(QStringLiteral("StatusLabel"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->text(), QStringLiteral("800 x 600  Pixel  (0.48 Megapixel)"));
+    EXPECT_EQ(m_Window->CropData().iSourceWidth, 800);
+    EXPECT_EQ(m_Window->CropData().iTargetHeight, 600);
+    // The smallest selection of a small picture rounds to more decimals.
+    const int width = Bounds()[2] - Bounds()[0];
+    qm_test::CropDragHandle(m_Window.get(), 6, QPoint(width, 0));
+    qm_test::CropDragHandle(m_Window.get(), 4, QPoint(0, 1000));
+    m_Window->OnUpdate(0);
+    const SCropRect kept = CalcCropRect([&] {
+        SCropData crop;
+        crop.rectCrop = Selection().GetRelativeSelection();
+        return crop;
+    }(), 800, 600);
+    const float megapixels = float(kept.Width()) * float(kept.Height()) / 1000000.0f;
+    EXPECT_LT(megapixels, 0.01f);
+    EXPECT_EQ(status->text(), QStringLiteral("%1 x %2  Pixel  (%3 Megapixel)")
+                                  .arg(kept.Width())
+                                  .arg(kept.Height())
+                                  .arg(double(Helper::RoundToDecimals(megapixels, 3)), 0, 'g'));
+    EXPECT_EQ(m_Window->CropData().iSourceWidth, kept.Width());
 }
 
 TEST_F(CropWindow, AnImageTooSmallForASelectionOffersOnlyTheFreeAspect)
