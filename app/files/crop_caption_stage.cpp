@@ -4,6 +4,7 @@
 #include "core/engine_timer.h"
 #include "core/resample.h"
 #include "foundation/progress_service.h"
+#include "tools/crop_caption.h"
 #include "views/caption_shadow.h"
 
 #include <QCoreApplication>
@@ -40,7 +41,7 @@ struct STextBox {
 // Paints the caption at a power-of-two reduction where the crop is too large for a
 // QImage, and samples it back: every crop pixel whose caption pixel has any colour
 // becomes 65535 in the mask (RGB16, zero elsewhere). False when no picture could be made.
-bool renderCaptionMask(const SCropCaptionScale &crop, int width, int height, uint16_t *mask)
+bool renderCaptionMask(const SCropData &crop, int width, int height, uint16_t *mask)
 {
     const double stamp = MP_GetTimeStamp();
     qint64 reducedWidth = width;
@@ -63,7 +64,7 @@ bool renderCaptionMask(const SCropCaptionScale &crop, int width, int height, uin
     picture.fill(0xFF000000u);
     {
         QPainter painter(&picture);
-        PaintCropCaption(painter, crop);
+        PaintCropCaption(&painter, crop);
     }
     for (int y = 0; y < height; ++y) {
         const int sourceRow = factor == 1 ? y : int(float(y) * float(reducedHeight) / float(height));
@@ -77,7 +78,7 @@ bool renderCaptionMask(const SCropCaptionScale &crop, int width, int height, uin
         }
     }
     if (MP_UI_GetLogOutput()) {
-        std::printf("CropData.strText=%s\n", crop.text.toLatin1().constData());
+        std::printf("CropData.strText=%s\n", crop.strText.toLatin1().constData());
         std::printf("%.3f ms - Paint subtitle to QImage\n", MP_GetElapsedMs(stamp));
     }
     return true;
@@ -144,14 +145,14 @@ void composeText(const uint16_t *picture, uint16_t *maskAndResult, size_t values
 
 // The crop rectangle of image as a new image with the caption burnt in; null when the
 // memory is not to be had.
-std::unique_ptr<uint16_t[]> cropWithCaption(const SCropCaptionScale &crop, const uint16_t *image, int imageWidth,
+std::unique_ptr<uint16_t[]> cropWithCaption(const SCropData &crop, const uint16_t *image, int imageWidth,
                                             const SCropRect &rect)
 {
     const int width = rect.Width();
     const int height = rect.Height();
     std::unique_ptr<uint16_t[]> picture = allocatePixels(width, height);
     std::unique_ptr<uint16_t[]> mask;
-    if (picture && !crop.text.isEmpty()) {
+    if (picture && !crop.strText.isEmpty()) {
         mask = allocatePixels(width, height);
         if (!mask)
             picture.reset();
@@ -181,7 +182,7 @@ std::unique_ptr<uint16_t[]> cropWithCaption(const SCropCaptionScale &crop, const
                               text.minRow, text.maxRow, 0, width, 0, height);
     if (MP_UI_GetLogOutput())
         std::printf("%.3f ms - Paint Text Shadows\n", MP_GetElapsedMs(stamp));
-    if (crop.textBackground) {
+    if (crop.bTextBackground) {
         stamp = MP_GetTimeStamp();
         darkenTextBackground(picture.get(), width, height, text);
         if (MP_UI_GetLogOutput())
@@ -194,83 +195,9 @@ std::unique_ptr<uint16_t[]> cropWithCaption(const SCropCaptionScale &crop, const
     return mask;
 }
 
-// Moves the span [low, high) back inside 0..limit keeping its length where it fits,
-// then limits both ends.
-void shiftInside(int &low, int &high, int limit)
-{
-    if (low < 0) {
-        high -= low;
-        low = 0;
-    }
-    if (high > limit) {
-        low -= high - limit;
-        high = limit;
-    }
-    low = std::clamp(low, 0, limit);
-    high = std::clamp(high, 0, limit);
-}
-
 } // namespace
 
-SCropRect CalcCropRect(const SCropCaptionScale &crop, int width, int height)
-{
-    SCropRect r;
-    r.left = std::clamp(int(float(width) * crop.left), 0, width - 1);
-    r.right = std::clamp(int(float(width) * crop.right), 1, width);
-    r.top = std::clamp(int(float(height) * crop.top), 0, height - 1);
-    r.bottom = std::clamp(int(float(height) * crop.bottom), 1, height);
-    const float a = crop.aspect;
-    if (a > 0.0f) {
-        const float cx = float(r.left + r.right) * 0.5f;
-        const float cy = float(r.top + r.bottom) * 0.5f;
-        const float w = float(r.right - r.left);
-        const float h = float(r.bottom - r.top);
-        if (std::fabs(a - 1.0f) < 0.001f) {
-            if (w > h) {
-                r.left = int(cx - h * 0.5f);
-                r.right = int(cx + h * 0.5f);
-            } else if (h > w) {
-                r.top = int(cy - w * 0.5f);
-                r.bottom = int(cy + w * 0.5f);
-            }
-        } else if (w / h > a) {
-            r.left = int(cx - h * 0.5f * a);
-            r.right = int(cx + h * 0.5f * a);
-        } else if (w / h < a) {
-            r.top = int(cy - w * 0.5f / a);
-            r.bottom = int(cy + w * 0.5f / a);
-        }
-        shiftInside(r.left, r.right, width);
-        shiftInside(r.top, r.bottom, height);
-    }
-    return r;
-}
-
-void PaintCropCaption(QPainter &painter, const SCropCaptionScale &crop)
-{
-    static constexpr int kDivisors[3] = {40, 30, 20};
-    const QPaintDevice *device = painter.device();
-    if (!device || crop.textSize < 0 || crop.textSize > 2)
-        return;
-    const int width = device->width();
-    const int height = device->height();
-    if (width <= 0 || height <= 0)
-        return;
-    const int margin = std::max(1, height / 20);
-    QFont font(crop.font);
-    font.setPointSizeF(std::max(0.01, double(std::min(width, height)) / kDivisors[crop.textSize]));
-
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setFont(font);
-    painter.setPen(QColor(255, 255, 255, 255));
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    const Qt::Alignment alignment = Qt::AlignHCenter | (crop.textBottom ? Qt::AlignBottom : Qt::AlignTop);
-    painter.drawText(QRect(0, margin, width, height - 2 * margin), int(alignment), crop.text);
-    painter.restore();
-}
-
-SStagedImage RunCropCaptionScale(const SCropCaptionScale &crop, const uint16_t *image, int width, int height)
+SStagedImage RunCropCaptionScale(const SCropData &crop, const uint16_t *image, int width, int height)
 {
     SStagedImage staged;
     staged.pixels = image;
@@ -295,8 +222,8 @@ SStagedImage RunCropCaptionScale(const SCropCaptionScale &crop, const uint16_t *
         }
     }
 
-    const int targetWidth = crop.targetWidth;
-    const int targetHeight = crop.targetHeight;
+    const int targetWidth = crop.iTargetWidth;
+    const int targetHeight = crop.iTargetHeight;
     if (targetWidth >= 1 && targetHeight >= 1 && (targetWidth != staged.width || targetHeight != staged.height)) {
         if (std::unique_ptr<uint16_t[]> scaled = allocatePixels(targetWidth, targetHeight)) {
             MP_MT_ResampleRGB16(float(targetWidth), float(targetHeight), float(targetWidth), float(staged.width),

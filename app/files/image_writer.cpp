@@ -286,7 +286,7 @@ bool IsWritableImagePath(const QString &path)
 }
 
 bool SaveImage(const QString &path, const uint16_t *image, int quality, bool hdrSource, const float *preparedFloat,
-               int width, int height, const QString &masterPath, const SCropCaptionScale *crop,
+               int width, int height, const QString &masterPath, const SCropData *crop,
                IImageWriterSeries *series)
 {
     MP_ClearBuffer();

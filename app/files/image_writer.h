@@ -39,11 +39,11 @@ public:
 //   from the series, unless a crop applies.
 // masterPath: the image file whose metadata, ICC profile and resolution the output
 //   carries (not for ".ppm", ".pfm", ".exr", ".hdr"); empty or unreadable means none.
-// crop: cut, caption and scale first (may be null).
+// crop: the crop description whose cut, caption and scale apply first (may be null).
 // series: the current exposure series (may be null).
 // True when the file was written; an existing file is replaced only by a complete one.
 bool SaveImage(const QString &path, const uint16_t *image, int quality, bool hdrSource, const float *preparedFloat,
-               int width, int height, const QString &masterPath, const SCropCaptionScale *crop,
+               int width, int height, const QString &masterPath, const SCropData *crop,
                IImageWriterSeries *series = nullptr);
 
 // Whether the path ends in an extension that SaveImage writes (letter case ignored).

@@ -102,11 +102,11 @@ void HDRMainWindow::SaveWebAnimation(int quality, QString author, QString title)
     SCropData cropData;
     if (m_pCropWindow) {
         const SCropWindowResult chosen = m_pCropWindow->Show(CCropWindow::eModeSave);
-        if (chosen.iDialogResult != SCropWindowResult::eAccepted)
+        if (chosen.bCancelled)
             return;
-        cropData = chosen.CropData;
+        cropData = chosen.cropData;
     }
-    const SCropCaptionScale *crop = cropData.bCropUsed || !cropData.text.isEmpty() ? &cropData : nullptr;
+    const SCropData *crop = cropData.bCropUsed || !cropData.strText.isEmpty() ? &cropData : nullptr;
 
     addStatistic(QStringLiteral("m_iWebAnimCreated"), 1);
     HDRProgressThread progress(1, 0);
@@ -173,11 +173,11 @@ void HDRMainWindow::SaveAnimationMovie(int quality, QString author, QString titl
         moviePath += QStringLiteral(".mov");
 
     addStatistic(QStringLiteral("m_iVideoCreated"), 1);
-    SCropCaptionScale caption;
-    caption.text = CaptionText(title, author);
-    caption.textSize = 0;
-    caption.textBottom = true;
-    caption.textBackground = true;
+    SCropData caption;
+    caption.strText = CaptionText(title, author);
+    caption.iTextSize = 0;
+    caption.bTextBottom = true;
+    caption.bTextBackground = true;
 
     bool written = false;
     {

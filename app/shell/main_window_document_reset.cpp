@@ -308,8 +308,10 @@ void HDRMainWindow::CloseDocumentWindows()
         if (window)
             window->CloseControlled();
     // The crop window, the geometry painter and the painters' own windows run modally:
-    // rejected, their callers take nothing from them.
-    for (QDialog *window : std::initializer_list<QDialog *>{m_pCropWindow, m_pGeometryPainter})
+    // closed or rejected, their callers take nothing from them.
+    if (m_pCropWindow)
+        m_pCropWindow->CloseWindows();
+    for (QDialog *window : std::initializer_list<QDialog *>{m_pGeometryPainter})
         if (window && window->isVisible())
             window->reject();
     for (const char *painter : {"stencil_painter", "selective_painter_window"})

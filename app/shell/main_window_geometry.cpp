@@ -185,8 +185,8 @@ void HDRMainWindow::OnImageCrop()
     const SCropWindowResult chosen = m_pCropWindow->Show(CCropWindow::eModeCrop);
     ResumePresetPreviews();
     StopPresetPreviewsInPostProcessing();
-    SCropData cropData = chosen.CropData;
-    if (chosen.iDialogResult != SCropWindowResult::eAccepted) {
+    SCropData cropData = chosen.cropData;
+    if (chosen.bCancelled) {
         if (postProcessingAct && postProcessingAct->isChecked() && m_pPresetsDockWidget)
             m_pPresetsDockWidget->restartPreviews(true);
         return;

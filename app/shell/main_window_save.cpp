@@ -12,6 +12,7 @@
 
 #include "core/engine_state.h"
 #include "files/image_writer.h"
+#include "tools/crop_window.h"
 #include "foundation/Helper/user_folder.h"
 #include "foundation/dialog_bases.h"
 #include "foundation/program_state.h"
@@ -117,6 +118,16 @@ bool HDRMainWindow::WriteResultImage(QString FilePath, bool bSendTo)
         return false;
     const CSavePreviewPause pause(*this);
     const unsigned formatIndex = LastSavedFormat();
+    // Asked for a file, the save of a result first lets the user choose its crop and
+    // caption when the options say so; a crop window that was not accepted ends the save.
+    SCropData cropData;
+    if (FilePath.isEmpty() && !IsExposureStage() && m_pCropWindow && m_pOptionsModel->Values().autoSaveImageCropWindow) {
+        const SCropWindowResult chosen = m_pCropWindow->Show(CCropWindow::eModeSave);
+        if (chosen.bCancelled)
+            return false;
+        cropData = chosen.cropData;
+    }
+    const SCropData *crop = CropDataHasWork(cropData) ? &cropData : nullptr;
     if (FilePath.isEmpty()) {
         // Indices of the 32-bit formats are not among the dialog's filters: it then opens
         // on its first entry.
@@ -150,7 +161,8 @@ bool HDRMainWindow::WriteResultImage(QString FilePath, bool bSendTo)
     // A result shown at preview size is recalculated at full size on request.
     bool switchedPreviewOff = false;
     if (CProgramState::Instance()->m_bPreviewMode && MP_UI_GetPreviewScalingFactor() < 1.0f) {
-        bool recalculate = m_pOptionsModel->Values().autoSaveImagePreviewMode;
+        // A scaled save needs the full size and does not ask.
+        bool recalculate = m_pOptionsModel->Values().autoSaveImagePreviewMode || (crop && crop->bScaleUsed);
         if (!recalculate) {
             HDRMessageBox question(this, QMessageBox::Question, tr("Warnung"),
                                    bSendTo ? tr("Preview-Modus! Neu berechnen für SendTo?")
@@ -182,7 +194,7 @@ bool HDRMainWindow::WriteResultImage(QString FilePath, bool bSendTo)
             const QString masterPath =
                 m_pExposureSeries->m_pMaster ? m_pExposureSeries->m_pMaster->GetFilePath() : QString();
             written =
-                SaveImage(FilePath, pixels, 100, hdrSource, nullptr, width, height, masterPath, nullptr, &series);
+                SaveImage(FilePath, pixels, 100, hdrSource, nullptr, width, height, masterPath, crop, &series);
         } else {
             HDRProgressThread::AddMessage(ProgressSteps::kSaveImage, tr("Es ist kein berechnetes Ergebnisbild vorhanden."), 2);
         }

@@ -84,7 +84,7 @@ void HDRMainWindow::CreateShortcuts()
     if (m_pAlgorithmBrowser)
         m_pAlgorithmBrowser->registerShortcuts(m_pShortcutManager);
     if (m_pCropWindow)
-        m_pCropWindow->ReadShortcuts(m_pShortcutManager);
+        m_pCropWindow->SetUpShortcuts(*m_pShortcutManager);
     if (m_pSRCompareWindow)
         m_pSRCompareWindow->CreateShortcuts(m_pShortcutManager);
     if (m_pSelectivePainter)

@@ -1,289 +1,385 @@
-// The crop window: a selection on the current series' picture, handed back as fractions.
+// The crop window: the selection label between its bars, the status of the cropped size,
+// and the record handed back.
 
 #include "tools/crop_window.h"
 
+#include "core/engine_state.h"
+#include "foundation/GUI/style_tags.h"
+#include "foundation/GUI/tool_tips.h"
+#include "foundation/Helper/maths_and_geometry.h"
+#include "foundation/desktop_queries.h"
+#include "foundation/main_window_hooks.h"
+#include "foundation/thread_safe_pixmap.h"
 #include "model/exposure_series.h"
-
-#include "foundation/shortcut_manager.h"
 #include "pipeline/post_processing.h"
+#include "tools/crop_caption.h"
+#include "tools/crop_controls.h"
+#include "tools/crop_label.h"
 #include "views/label_renderers.h"
-#include "views/letterbox.h"
 
-#include <QGridLayout>
+#include <QApplication>
+#include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPushButton>
-#include <QShortcut>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 
 namespace
 {
 
-constexpr int kAreaWidth = 640;
-constexpr int kAreaHeight = 480;
-
-// The fraction whose single-precision product with size, truncated, gives pixel back, as
-// the writer's crop rule reads it.
-float Fraction(int pixel, int size)
+const QString &cropStatusStyle()
 {
-    if (size <= 0)
-        return 0.0f;
-    float fraction = float(pixel) / float(size);
-    while (int(float(size) * fraction) < pixel)
-        fraction = std::nextafter(fraction, 2.0f);
-    return fraction;
+    static const QString style = QStringLiteral("#StatusLabel { background-color: #STYLE_BACKGROUND+1; border: 1px "
+                                                "solid; padding: 2px; border-color: #STYLE_BORDERCOLOR; }");
+    return style;
 }
 
-// The pixel rectangle (right and bottom exclusive) as a QRect of the same pixels.
-QRect FromEdges(int left, int top, int right, int bottom)
+const QString &cropSeparatorStyle()
 {
-    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+    static const QString style = QStringLiteral("background-color: #STYLE_BORDERCOLOR;");
+    return style;
+}
+
+void cropLog(const QString &line)
+{
+    std::printf("%s\n", line.toLocal8Bit().constData());
+    std::fflush(stdout);
 }
 
 } // namespace
 
-// ---- The selection area
-
-CCropSelectionArea::CCropSelectionArea(QWidget *parent) : QWidget(parent)
+CCropWindow::CCropWindow(QWidget *parent) : GUI::CDialog(parent)
 {
-    setObjectName(QStringLiteral("cropSelectionArea"));
-    setMinimumSize(kAreaWidth, kAreaHeight);
-    setCursor(Qt::CrossCursor);
-}
+    setObjectName(QStringLiteral("crop_window"));
+    const QRect screen = Helper::GetScreenGeometry();
+    m_iWidth = int(float(screen.width()) * 0.8f);
+    m_iHeight = int(float(screen.height()) * 0.8f);
+    m_iHandleSize = std::max(3, Helper::Round(float(screen.width()) / 1440.0f * 3.0f));
 
-void CCropSelectionArea::SetPicture(const QPixmap &picture, QSize imageSize)
-{
-    // The engine draws from 16-bit RGB: each 8-bit channel becomes its high byte.
-    const QImage image = picture.toImage().convertToFormat(QImage::Format_RGB32);
-    m_PictureSize = image.size();
-    m_Pixels.assign(size_t(image.width()) * size_t(image.height()) * 3, 0);
-    for (int y = 0; y < image.height(); ++y) {
-        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        uint16_t *out = m_Pixels.data() + size_t(y) * size_t(image.width()) * 3;
-        for (int x = 0; x < image.width(); ++x) {
-            out[3 * x] = uint16_t(qRed(row[x]) << 8);
-            out[3 * x + 1] = uint16_t(qGreen(row[x]) << 8);
-            out[3 * x + 2] = uint16_t(qBlue(row[x]) << 8);
-        }
-    }
-    m_ImageSize = imageSize;
-    update();
-}
-
-void CCropSelectionArea::SetSelection(const QRect &selection)
-{
-    m_Selection = selection;
-    update();
-}
-
-QRect CCropSelectionArea::PictureRect() const
-{
-    if (!m_ImageSize.isValid() || m_ImageSize.isEmpty())
-        return {};
-    // Without a picture the image's own proportions place it.
-    const QSize placed = m_Pixels.empty() ? m_ImageSize : m_PictureSize;
-    int left = 0, top = 0, right = 0, bottom = 0;
-    MP_UI_CalcLabelImageRectPixels(width(), height(), placed.width(), placed.height(), &left, &top, &right, &bottom);
-    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
-}
-
-QPoint CCropSelectionArea::ToImage(QPoint point) const
-{
-    const QRect picture = PictureRect();
-    if (picture.isEmpty())
-        return {};
-    const int x = int(double(point.x() - picture.left()) * m_ImageSize.width() / picture.width());
-    const int y = int(double(point.y() - picture.top()) * m_ImageSize.height() / picture.height());
-    return QPoint(std::clamp(x, 0, m_ImageSize.width()), std::clamp(y, 0, m_ImageSize.height()));
-}
-
-void CCropSelectionArea::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    const QRect picture = PictureRect();
-    if (picture.isEmpty() || m_Pixels.empty()) {
-        painter.fillRect(rect(), QColor(30, 30, 30));
-        return;
-    }
-    // What the crop drops is shown dimmed grey, the selection in colour, with a frame.
-    const float w = float(m_ImageSize.width()), h = float(m_ImageSize.height());
-    QImage label(width(), height(), QImage::Format_ARGB32);
-    MP_UI_RenderCropLabel(width(), height(), reinterpret_cast<uint32_t *>(label.bits()), m_PictureSize.width(),
-                          m_PictureSize.height(), m_Pixels.data(), float(m_Selection.left()) / w,
-                          float(m_Selection.top()) / h, float(m_Selection.right() + 1) / w,
-                          float(m_Selection.bottom() + 1) / h, nullptr, nullptr, nullptr, nullptr);
-    painter.drawImage(0, 0, label);
-    const double sx = double(picture.width()) / m_ImageSize.width();
-    const double sy = double(picture.height()) / m_ImageSize.height();
-    const QRectF kept(picture.left() + m_Selection.left() * sx, picture.top() + m_Selection.top() * sy,
-                      (m_Selection.width()) * sx, (m_Selection.height()) * sy);
-    painter.setPen(QPen(QColor(255, 255, 255), 1, Qt::DashLine));
-    painter.drawRect(kept.adjusted(0, 0, -1, -1));
-}
-
-void CCropSelectionArea::mousePressEvent(QMouseEvent *event)
-{
-    m_DragStart = ToImage(event->position().toPoint());
-}
-
-void CCropSelectionArea::mouseMoveEvent(QMouseEvent *event)
-{
-    if (!(event->buttons() & Qt::LeftButton))
-        return;
-    const QPoint end = ToImage(event->position().toPoint());
-    const int left = std::min(m_DragStart.x(), end.x()), right = std::max(m_DragStart.x(), end.x());
-    const int top = std::min(m_DragStart.y(), end.y()), bottom = std::max(m_DragStart.y(), end.y());
-    if (right > left && bottom > top)
-        emit selectionDragged(FromEdges(left, top, right, bottom));
-}
-
-// ---- The window
-
-CCropWindow::CCropWindow(QWidget *parent) : QDialog(parent)
-{
-    setObjectName(QStringLiteral("cropWindow"));
-    setModal(true);
-    m_pArea = new CCropSelectionArea(this);
-    m_pArea->setObjectName(QStringLiteral("cropSelectionArea"));
-    connect(m_pArea, &CCropSelectionArea::selectionDragged, this, &CCropWindow::SetSelection);
-
-    auto *fields = new QGridLayout;
-    const auto field = [&](const char *name, const QString &label, int row, int column) {
-        auto *box = new QSpinBox(this);
-        box->setObjectName(QString::fromLatin1(name));
-        box->setRange(0, 0);
-        connect(box, &QSpinBox::valueChanged, this, &CCropWindow::FieldsChanged);
-        fields->addWidget(new QLabel(label, this), row, column * 2);
-        fields->addWidget(box, row, column * 2 + 1);
-        return box;
-    };
-    m_pLeft = field("cropLeft", tr("Links:"), 0, 0);
-    m_pTop = field("cropTop", tr("Oben:"), 0, 1);
-    m_pRight = field("cropRight", tr("Rechts:"), 1, 0);
-    m_pBottom = field("cropBottom", tr("Unten:"), 1, 1);
-    m_pSizeLabel = new QLabel(this);
-    m_pSizeLabel->setObjectName(QStringLiteral("cropSizeLabel"));
-    fields->addWidget(m_pSizeLabel, 0, 4, 2, 1);
-
-    m_pOkButton = new QPushButton(tr("Ok"), this);
-    m_pOkButton->setObjectName(QStringLiteral("cropOkButton"));
-    m_pOkButton->setDefault(true);
-    m_pCancelButton = new QPushButton(tr("Abbrechen"), this);
-    m_pCancelButton->setObjectName(QStringLiteral("cropCancelButton"));
-    connect(m_pOkButton, &QPushButton::clicked, this, &CCropWindow::Accept);
-    connect(m_pCancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_pOkButton);
-    buttons->addWidget(m_pCancelButton);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint |
+                   Qt::WindowCloseButtonHint);
+    setWindowModality(Qt::WindowModal);
+    setFixedSize(m_iWidth, m_iHeight);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_pArea, 1);
-    layout->addLayout(fields);
-    layout->addLayout(buttons);
+    layout->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_pTopControls = new CCropTopControls(this);
+    layout->addWidget(m_pTopControls);
+    auto *inner = new QVBoxLayout;
+    inner->setSpacing(2);
+    m_pLabel = new CCropLabel(this);
+    m_pLabel->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
+    inner->addWidget(m_pLabel, 1);
+
+    m_pStatusLabel = new QLabel(QStringLiteral("___EMPTY___"), this);
+    m_pStatusLabel->setObjectName(QStringLiteral("StatusLabel"));
+    m_pStatusLabel->setStyleSheet(GUI::ReplaceStyleTags(cropStatusStyle()));
+    m_pStatusLabel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_pStatusLabel->setFixedWidth(300);
+    m_pStatusLabel->setAlignment(Qt::AlignCenter);
+    m_pStatusLabel->setToolTip(GUI::ToolTipHtml(tr("tooltip Crop Window Image Crop Size")));
+    auto *status = new QHBoxLayout;
+    status->setContentsMargins(0, 0, 0, 8);
+    status->addStretch(1);
+    status->addWidget(m_pStatusLabel);
+    status->addStretch(1);
+    inner->addLayout(status);
+    m_pSeparator = new QWidget(this);
+    m_pSeparator->setMinimumHeight(1);
+    m_pSeparator->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    inner->addWidget(m_pSeparator);
+    layout->addLayout(inner, 1);
+    m_pSubtitleControls = new CCropSubtitleControls(this);
+    layout->addWidget(m_pSubtitleControls);
+    m_pBottomControls = new CCropBottomControls(this);
+    layout->addWidget(m_pBottomControls);
+
+    connect(m_pTopControls, &CCropTopControls::SigUpdate, this, &CCropWindow::OnUpdate);
+    connect(m_pLabel, &CCropLabel::SigUpdate, this, &CCropWindow::OnUpdate);
+    connect(m_pSubtitleControls, &CCropSubtitleControls::SigUpdate, this, &CCropWindow::OnUpdate);
+
+    m_CropDataAccepted.Reset();
     Reset(true, true);
 }
 
-void CCropWindow::Reset(bool resetData, bool creation)
+SCropWindowResult CCropWindow::Show(int iMode)
 {
-    std::printf("CCropWindow::Reset() - Window mode: %d - Reset data: %d - Creation: %d\n", m_iMode, int(resetData),
-                int(creation));
-    std::fflush(stdout);
-    if (resetData)
-        m_CropData = SCropData();
-    // The selection is kept as fractions, so it fits whatever size the image now has.
-    if (!creation && g_pCurrentExposureSeries)
-        m_ImageSize = QSize(int(g_pCurrentExposureSeries->m_iWidth), int(g_pCurrentExposureSeries->m_iHeight));
-}
-
-SCropWindowResult CCropWindow::Show(int mode)
-{
-    m_iMode = mode;
     SCropWindowResult result;
-    CExposureSeries *series = g_pCurrentExposureSeries;
-    if (!series || series->m_iWidth == 0 || series->m_iHeight == 0)
-        return result;
-    setWindowTitle(mode == eModeCrop ? tr("Belichtungsreihe zuschneiden") : tr("Ausschnitt wählen"));
-    m_ImageSize = QSize(int(series->m_iWidth), int(series->m_iHeight));
-    m_pArea->SetPicture(series->GetPixmap(kAreaWidth, kAreaHeight), m_ImageSize);
-    m_bUpdating = true;
-    for (QSpinBox *box : {m_pLeft, m_pRight})
-        box->setRange(0, m_ImageSize.width());
-    for (QSpinBox *box : {m_pTop, m_pBottom})
-        box->setRange(0, m_ImageSize.height());
-    m_bUpdating = false;
-    const SCropRect kept = CalcCropRect(m_CropData, m_ImageSize.width(), m_ImageSize.height());
-    SetSelection(FromEdges(kept.left, kept.top, kept.right, kept.bottom));
+    m_iMode = iMode;
+    setWindowTitle(iMode == eModeSave   ? tr("Crop Window Title")
+                   : iMode == eModeCrop ? tr("Crop Window Exposure Series Title")
+                                        : QStringLiteral("___UNKNOWN___"));
+    m_pBottomControls->SelectMode(iMode);
+    m_pSubtitleControls->setVisible(iMode == eModeSave);
+    m_pSeparator->setVisible(iMode == eModeSave);
+    std::printf("CCropWindow::Show(): %d Aspect presets found.\n", int(CAspectRatio::eRATIO_COUNT));
+    std::fflush(stdout);
+    qApp->installEventFilter(this);
+    if (m_CropDataAccepted.bScaleUsed) {
+        const SCropData &accepted = m_CropDataAccepted;
+        m_CropData.bScaleUsed = accepted.bScaleUsed;
+        m_CropData.fScaleFactor = accepted.fScaleFactor;
+        m_CropData.iScalePreset = accepted.iScalePreset;
+        m_CropData.iSourceWidth = accepted.iSourceWidth;
+        m_CropData.iSourceHeight = accepted.iSourceHeight;
+        m_CropData.iTargetWidth = accepted.iTargetWidth;
+        m_CropData.iTargetHeight = accepted.iTargetHeight;
+        m_CropData.iUserWidth = accepted.iUserWidth;
+        m_CropData.iUserHeight = accepted.iUserHeight;
+    }
 
-    result.iDialogResult = exec() == QDialog::Accepted ? SCropWindowResult::eAccepted : SCropWindowResult::eRejected;
-    result.CropData = m_CropData;
+    const GUI::CDialog::EResult shown = GUI::CDialog::Show();
+
+    CCropLabel::CSelection &selection = *m_pLabel->Selection();
+    if (selection.HasCrop()) {
+        m_CropData.bCropUsed = true;
+        m_CropData.rectCrop = selection.GetRelativeSelection();
+    }
+    if (shown == GUI::CDialog::eACCEPTED) {
+        result.bCancelled = false;
+        result.cropData = ResultCopy();
+        if (result.cropData.bCropUsed)
+            cropLog(QStringLiteral("CCropWindow::Show() -> Crop is used..."));
+        if (result.cropData.bScaleUsed)
+            cropLog(QStringLiteral("CCropWindow::Show() -> Scale is used..."));
+    }
+    qApp->removeEventFilter(this);
     return result;
 }
 
-void CCropWindow::SetSelection(const QRect &selection)
+SCropData CCropWindow::ResultCopy() const
 {
-    m_bUpdating = true;
-    m_pLeft->setValue(selection.left());
-    m_pTop->setValue(selection.top());
-    m_pRight->setValue(selection.right() + 1);
-    m_pBottom->setValue(selection.bottom() + 1);
-    m_bUpdating = false;
-    FieldsChanged();
+    SCropData copy;
+    copy.bCropUsed = m_CropData.bCropUsed;
+    copy.rectCrop = m_CropData.rectCrop;
+    copy.fAspect = m_CropData.fAspect;
+    copy.fHelperRatio = m_CropData.fHelperRatio;
+    copy.bEnableCenter = m_CropData.bEnableCenter;
+    copy.bCenterCrop = m_CropData.bCenterCrop;
+    copy.bHelperFlipX = m_CropData.bHelperFlipX;
+    copy.bHelperFlipY = m_CropData.bHelperFlipY;
+    copy.iHelperMode = m_CropData.iHelperMode;
+    copy.aspectRatio = m_CropData.aspectRatio;
+    if (m_iMode == eModeSave) {
+        copy.bTextBottom = m_CropData.bTextBottom;
+        copy.bTextBackground = m_CropData.bTextBackground;
+        copy.bScaleUsed = m_CropData.bScaleUsed;
+        copy.iSourceWidth = m_CropData.iSourceWidth;
+        copy.iSourceHeight = m_CropData.iSourceHeight;
+        copy.iTargetWidth = m_CropData.iTargetWidth;
+        copy.iTargetHeight = m_CropData.iTargetHeight;
+        copy.iTextSize = m_CropData.iTextSize;
+        copy.strText = m_CropData.strText;
+        copy.strFont = m_CropData.strFont;
+    }
+    return copy;
 }
 
-void CCropWindow::FieldsChanged()
+void CCropWindow::Reset(bool bResetData, bool bCreation)
 {
-    if (m_bUpdating)
-        return;
-    const int left = m_pLeft->value(), top = m_pTop->value();
-    const int right = std::max(m_pRight->value(), left + 1), bottom = std::max(m_pBottom->value(), top + 1);
-    m_pArea->SetSelection(FromEdges(left, top, right, bottom));
-    m_pSizeLabel->setText(QStringLiteral("%1 x %2").arg(right - left).arg(bottom - top));
+    std::printf("CCropWindow::Reset() - Window mode: %d - Reset data: %d - Creation: %d\n", m_iMode, int(bResetData),
+                int(bCreation));
+    std::fflush(stdout);
+    if (bResetData) {
+        m_CropData.Reset();
+        m_pLabel->ResetView();
+        m_pSubtitleControls->Reset();
+        m_pTopControls->ResetControls();
+    }
+    if (!bCreation) {
+        int width = 0, height = 0;
+        if (g_MainWindowHooks)
+            g_MainWindowHooks->GetCurrentImage(&width, &height);
+        CAspectRatio &aspect = m_CropData.aspectRatio;
+        aspect.fUserA = aspect.fUserB = 1.0f;
+        if (width > 0 && height > 0) {
+            const float ratio = float(width) / float(height);
+            if (ratio >= 1.0f)
+                aspect.fUserA = ratio;
+            else
+                aspect.fUserB = float(height) / float(width);
+        }
+        const int smallest = 24 * m_iHandleSize + 8;
+        m_pLabel->Selection()->m_bEnabled = width >= smallest && height >= smallest;
+        m_pTopControls->SetUpAspectRatios();
+    }
 }
 
-void CCropWindow::MoveSelection(int dx, int dy)
+void CCropWindow::SetAspect(CAspectRatio::ERatios id)
 {
-    const QRect selection = m_pArea->Selection();
-    const int x = std::clamp(selection.left() + dx, 0, std::max(0, m_ImageSize.width() - selection.width()));
-    const int y = std::clamp(selection.top() + dy, 0, std::max(0, m_ImageSize.height() - selection.height()));
-    SetSelection(QRect(QPoint(x, y), selection.size()));
+    cropLog(QStringLiteral("CCropWindow::SetAspect(): %1").arg(int(id)));
+    CAspectRatio &aspect = m_CropData.aspectRatio;
+    aspect.SetRatio(id);
+    m_CropData.fAspect = id != CAspectRatio::eFREE && aspect.fA > 0.0f && aspect.fB > 0.0f ? aspect.fA / aspect.fB
+                                                                                         : -1.0f;
+    m_pLabel->ResetView();
+    OnUpdate(eUPDATE_CONTROLS | eUPDATE_RELEASE_FOCUS);
 }
 
-void CCropWindow::ReadShortcuts(CShortcutManager *manager)
+void CCropWindow::SetAspect(float fA, float fB)
 {
-    if (!manager)
-        return;
-    manager->SetCategory(QStringLiteral("CropWindow"));
-    static const struct {
-        const char *key;
-        int dx, dy;
-    } kMoves[] = {{"moveLeft", -1, 0}, {"moveRight", 1, 0}, {"moveUp", 0, -1}, {"moveDown", 0, 1}};
-    static const int kSteps[3] = {1, 10, 100};
-    for (const auto &move : kMoves)
-        for (int variant = 0; variant < 3; ++variant)
-            if (QShortcut *shortcut = manager->CreateShortcut(m_pArea, QString::fromLatin1(move.key), variant)) {
-                shortcut->setAutoRepeat(false);
-                const int step = kSteps[variant];
-                connect(shortcut, &QShortcut::activated, this,
-                        [this, move, step] { MoveSelection(move.dx * step, move.dy * step); });
+    cropLog(QStringLiteral("CCropWindow::SetAspect(): %1 / %2").arg(double(fA)).arg(double(fB)));
+    CAspectRatio &aspect = m_CropData.aspectRatio;
+    aspect.Set(fA, fB, aspect.eRatio);
+    m_CropData.fAspect = aspect.eRatio != CAspectRatio::eFREE ? aspect.fA / aspect.fB : -1.0f;
+    m_pLabel->ResetView();
+    OnUpdate(eUPDATE_CONTROLS);
+}
+
+void CCropWindow::SetUpShortcuts(CShortcutManager &manager)
+{
+    m_pLabel->SetUpShortcuts(manager);
+}
+
+void CCropWindow::CloseWindows()
+{
+    CloseControlled();
+}
+
+void CCropWindow::PaintText(QPainter *painter, const SCropData *crop)
+{
+    if (crop)
+        PaintCropCaption(painter, *crop);
+}
+
+void CCropWindow::OnUpdate(quint32 uiUpdateFlags)
+{
+    if (isVisible()) {
+        int imageWidth = 0, imageHeight = 0;
+        const uint16_t *image = g_MainWindowHooks ? g_MainWindowHooks->GetCurrentImage(&imageWidth, &imageHeight)
+                                                  : nullptr;
+        const int areaWidth = m_pLabel->width() - 4 * m_iHandleSize;
+        const int areaHeight = m_pLabel->height() - 4 * m_iHandleSize;
+        if (image && imageWidth > 0 && imageHeight > 0 && areaWidth > 0 && areaHeight > 0) {
+            m_bufLabelImage.tCreate(unsigned(areaWidth) * unsigned(areaHeight), Helper::eCP_ON_CREATE);
+            quint32 *buffer = m_bufLabelImage.HandleClearPolicy();
+            float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
+            if (buffer && MP_UI_RenderCropLabel(areaWidth, areaHeight, buffer, imageWidth, imageHeight, image, 0.0f,
+                                                0.0f, 1.0f, 1.0f, &left, &top, &right, &bottom)) {
+                Helper::CBoundedRectF fractions;
+                fractions.SetValues(left, top, right, bottom);
+                m_pLabel->SetImageRect(fractions);
+                m_pLabel->Selection()->UpdateHandles();
+                const Helper::CBoundedRectF kept = m_pLabel->Selection()->GetRelativeSelection();
+                if (MP_UI_RenderCropLabel(areaWidth, areaHeight, buffer, imageWidth, imageHeight, image, kept.Left(),
+                                          kept.Top(), kept.Right(), kept.Bottom(), nullptr, nullptr, nullptr,
+                                          nullptr)) {
+                    QImage picture(reinterpret_cast<const uchar *>(buffer), areaWidth, areaHeight,
+                                   QImage::Format_ARGB32);
+                    CThreadSafePixmap pixmap(&picture);
+                    CThreadSafePixmap::CreatePixmapThreadSafe(&pixmap);
+                    m_pLabel->setPixmap(pixmap.m_Pixmap);
+                    m_pLabel->repaint();
+                }
             }
+        }
+    }
+    if (uiUpdateFlags & eUPDATE_CONTROLS) {
+        m_pTopControls->UpdateControls((uiUpdateFlags & eUPDATE_RELEASE_FOCUS) != 0);
+        m_pBottomControls->UpdateControls();
+    }
+    RefreshStatus();
 }
 
-void CCropWindow::Accept()
+void CCropWindow::RefreshStatus()
 {
-    const QRect selection = m_pArea->Selection();
-    const int width = m_ImageSize.width(), height = m_ImageSize.height();
-    m_CropData.left = Fraction(selection.left(), width);
-    m_CropData.top = Fraction(selection.top(), height);
-    m_CropData.right = Fraction(selection.right() + 1, width);
-    m_CropData.bottom = Fraction(selection.bottom() + 1, height);
-    m_CropData.bCropUsed = selection != QRect(QPoint(0, 0), m_ImageSize);
+    const QString statusStyle = GUI::ReplaceStyleTags(cropStatusStyle());
+    if (m_pStatusLabel->styleSheet() != statusStyle)
+        m_pStatusLabel->setStyleSheet(statusStyle);
+    const QString separatorStyle = GUI::ReplaceStyleTags(cropSeparatorStyle());
+    if (m_pSeparator->isVisible() && m_pSeparator->styleSheet() != separatorStyle)
+        m_pSeparator->setStyleSheet(separatorStyle);
+
+    const CCropLabel::CSelection &selection = *m_pLabel->Selection();
+    const Helper::CBoundedRect &image = m_pLabel->ImageRect();
+    if (image.Right() - image.Left() <= 0 || image.Bottom() - image.Top() <= 0)
+        return;
+    const Helper::CBoundedRect &now = selection.m_rectSelection, &initial = selection.m_rectInitial;
+    const bool initialSelection = now.Left() == initial.Left() && now.Top() == initial.Top() &&
+                                  now.Right() == initial.Right() && now.Bottom() == initial.Bottom();
+    if (!initialSelection && !selection.HasCrop())
+        return;
+    // The cropped size on the full-size image of the series.
+    SCropData cropped = ResultCopy();
+    cropped.bCropUsed = true;
+    cropped.rectCrop = selection.GetRelativeSelection();
+    const CExposureSeries *series = g_pCurrentExposureSeries;
+    if (!series || series->m_iWidth == 0 || series->m_iHeight == 0)
+        return;
+    const SCropRect pixels = CalcCropRect(cropped, int(series->m_iWidth), int(series->m_iHeight));
+    const int w = pixels.Width(), h = pixels.Height();
+    const float megapixels = float(w) * float(h) / 1000000.0f;
+    float shown = Helper::RoundToDecimals(megapixels, 2);
+    if (shown == 0.0f)
+        shown = Helper::RoundToDecimals(megapixels, 3);
+    if (shown == 0.0f)
+        shown = Helper::RoundToDecimals(megapixels, 4);
+    const QString text = tr("%1 x %2  Pixel  (%3 Megapixel)").arg(w).arg(h).arg(double(shown), 0, 'g');
+    m_pStatusLabel->setText(text);
+    const int wanted = std::min(Helper::Round(1.5f * float(QFontMetrics(font()).horizontalAdvance(text))),
+                                Helper::Round(0.9f * float(width())));
+    if (wanted > m_pStatusLabel->width())
+        m_pStatusLabel->setFixedWidth(wanted);
+    if (w != m_CropData.iSourceWidth || h != m_CropData.iSourceHeight) {
+        m_CropData.iSourceWidth = m_CropData.iTargetWidth = w;
+        m_CropData.iSourceHeight = m_CropData.iTargetHeight = h;
+    }
+}
+
+void CCropWindow::OnResetClicked()
+{
+    Reset(true, false);
+    OnUpdate(eUPDATE_CONTROLS | eUPDATE_RELEASE_FOCUS);
+}
+
+void CCropWindow::OnAccept()
+{
+    // Without the scale-and-save step the record carries no scale.
+    m_CropDataAccepted = m_CropData;
+    m_CropData.bScaleUsed = false;
+    m_CropData.fScaleFactor = 1.0f;
+    m_CropData.iScalePreset = -1;
+    m_CropData.iSourceWidth = m_CropData.iSourceHeight = -1;
+    m_CropData.iTargetWidth = m_CropData.iTargetHeight = -1;
+    m_CropData.iUserWidth = m_CropData.iUserHeight = -1;
     accept();
+}
+
+void CCropWindow::OnReject()
+{
+    reject();
+}
+
+bool CCropWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // Return and Enter neither accept nor close the window.
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            return true;
+    }
+    return GUI::CDialog::eventFilter(watched, event);
+}
+
+void CCropWindow::showEvent(QShowEvent *event)
+{
+    setFocus();
+    Reset(false, false);
+    m_pTopControls->SetFromCropData(m_CropData);
+    m_pLabel->Selection()->SetRelativeSelection(m_CropData.rectCrop);
+    if (m_iMode == eModeSave)
+        m_pSubtitleControls->SetFromCropData(m_CropData);
+    m_pTopControls->SetUpAspectRatios();
+    OnUpdate(eUPDATE_CONTROLS | eUPDATE_RELEASE_FOCUS);
+    GUI::CDialog::showEvent(event);
+}
+
+void CCropWindow::hideEvent(QHideEvent *event)
+{
+    m_pLabel->setPixmap(QPixmap());
+    GUI::CDialog::hideEvent(event);
 }

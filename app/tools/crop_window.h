@@ -1,105 +1,83 @@
 #pragma once
-// The crop window: the user marks a rectangle on the picture of the current series, by
-// dragging over it or in the four pixel fields, and the window hands back the selection
-// as fractions of the image. The window only chooses; whoever opened it crops.
+// The crop window: a modal dialog in which the user chooses the part of an image to keep
+// and, for the result image, a caption. Mode 0 serves the result image (the save action
+// and the web-animation export), mode 1 the crop of the exposure series. The window edits
+// one crop description and hands back a copy; whoever opened it crops.
 
-#include "files/crop_caption_stage.h"
+#include "foundation/GUI/dialog.h"
+#include "foundation/Helper/image_buffers.h"
+#include "foundation/project_participants.h"
+#include "tools/crop_data.h"
 
-#include <QDialog>
-#include <QPixmap>
-#include <QRect>
-
-#include <cstdint>
-#include <vector>
-
+class CCropBottomControls;
+class CCropLabel;
+class CCropSubtitleControls;
+class CCropTopControls;
 class CShortcutManager;
 class QLabel;
-class QPushButton;
-class QSpinBox;
+class QPainter;
 
-// The crop window's description of a selection: the writer's crop, caption and scale
-// values (the selection as fractions of the image) with whether crop and scale are used.
-struct SCropData : SCropCaptionScale {
-    bool bCropUsed = false;
-    bool bScaleUsed = false;
-};
-
-struct SCropWindowResult {
-    enum { eAccepted = 0, eRejected = 1, eClosedUnderControl = 2 };
-    int iDialogResult = eRejected;
-    SCropData CropData;
-};
-
-// The picture with the selection in colour and the rest dimmed grey; a drag marks a new
-// selection.
-class CCropSelectionArea : public QWidget
+class CCropWindow : public GUI::CDialog, public IProject
 {
     Q_OBJECT
 public:
-    explicit CCropSelectionArea(QWidget *parent);
-
-    void SetPicture(const QPixmap &picture, QSize imageSize);
-    // In pixels of the full image.
-    void SetSelection(const QRect &selection);
-    QRect Selection() const { return m_Selection; }
-
-signals:
-    void selectionDragged(const QRect &selection);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-
-private:
-    // Where the picture lies in the widget, and the mapping of widget points to image pixels.
-    QRect PictureRect() const;
-    QPoint ToImage(QPoint point) const;
-
-    std::vector<uint16_t> m_Pixels; // the shown picture, RGB48
-    QSize m_PictureSize;
-    QSize m_ImageSize;
-    QRect m_Selection;
-    QPoint m_DragStart;
-};
-
-class CCropWindow : public QDialog
-{
-    Q_OBJECT
-public:
-    // Show modes: choosing what a saved result keeps, and cropping the source images.
     enum { eModeSave = 0, eModeCrop = 1 };
+    // Flags of OnUpdate and of the bars' and the label's SigUpdate.
+    enum EUpdateFlags : quint32 { eUPDATE_CONTROLS = 1, eUPDATE_RELEASE_FOCUS = 2 };
 
     explicit CCropWindow(QWidget *parent);
 
-    // Shows the window modally over the current series' picture and returns the choice;
-    // without a series the result is rejected with the reset selection.
-    SCropWindowResult Show(int mode);
-    // resetData: the whole picture is selected again. The window takes the current
-    // image's proportions unless it is being created.
-    void Reset(bool resetData, bool creation);
-    // The arrow keys of category "CropWindow" move the selection by 1 pixel, with Shift
-    // by 10 and with Ctrl by 100.
-    void ReadShortcuts(CShortcutManager *manager);
+    // Nothing of the crop window is stored in a project.
+    void SaveProject(QSettings *, QString) override {}
+    void LoadProject(QSettings *, QString) override {}
+
+    // Runs the dialog modally in the mode and returns the choice.
+    SCropWindowResult Show(int iMode);
+    void Reset(bool bResetData, bool bCreation);
+    void SetAspect(CAspectRatio::ERatios id);
+    void SetAspect(float fA, float fB);
+    // The label's keyboard moves (category "CropWindow": the key alone 1 pixel, with
+    // Shift 5, with Control 10).
+    void SetUpShortcuts(CShortcutManager &manager);
+    // Closes a running window under control (the project reset).
+    void CloseWindows();
+
+    // The caption of crop over the painter's whole device, as the image writer takes it.
+    static void PaintText(QPainter *painter, const SCropData *crop);
 
     const SCropData &CropData() const { return m_CropData; }
+    SCropData &EditableCropData() { return m_CropData; }
+    int HandleSize() const { return m_iHandleSize; }
+    int Mode() const { return m_iMode; }
+    CCropLabel *Label() const { return m_pLabel; }
+
+public slots:
+    void OnUpdate(quint32 uiUpdateFlags);
+    void OnResetClicked();
+    void OnAccept();
+    void OnReject();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
-    void SetSelection(const QRect &selection);
-    void FieldsChanged();
-    void MoveSelection(int dx, int dy);
-    void Accept();
+    void RefreshStatus();
+    // The record as handed back: the crop part, and in mode 0 the caption and scale too.
+    SCropData ResultCopy() const;
 
-    CCropSelectionArea *m_pArea = nullptr;
-    QSpinBox *m_pLeft = nullptr;
-    QSpinBox *m_pTop = nullptr;
-    QSpinBox *m_pRight = nullptr;
-    QSpinBox *m_pBottom = nullptr;
-    QLabel *m_pSizeLabel = nullptr;
-    QPushButton *m_pOkButton = nullptr;
-    QPushButton *m_pCancelButton = nullptr;
-    SCropData m_CropData;
-    QSize m_ImageSize;
+    int m_iWidth = 0;
+    int m_iHeight = 0;
+    int m_iHandleSize = 3;
     int m_iMode = eModeSave;
-    bool m_bUpdating = false;
+    SCropData m_CropData;
+    Helper::CGrowingBuffer<quint32> m_bufLabelImage;
+    CCropLabel *m_pLabel = nullptr;
+    QLabel *m_pStatusLabel = nullptr;
+    CCropTopControls *m_pTopControls = nullptr;
+    CCropSubtitleControls *m_pSubtitleControls = nullptr;
+    QWidget *m_pSeparator = nullptr;
+    CCropBottomControls *m_pBottomControls = nullptr;
+    SCropData m_CropDataAccepted;
 };

@@ -26,6 +26,7 @@
 #include "postprocessing/post_processing_dock.h"
 #include "postprocessing/presets_dock.h"
 #include "projects/timeline_dock.h"
+#include "tools/crop_window.h"
 #include "views/image_preview.h"
 #include "views/preview_label.h"
 
@@ -218,10 +219,15 @@ protected:
         ASSERT_TRUE(action->isEnabled()) << text;
         qm_test::Quietly([&] { action->trigger(); });
     }
-    // The command whose file dialog takes the path.
+    // The command whose file dialog takes the path; the crop window that saving a result
+    // shows first is taken as it is.
     void TriggerWithFile(const char *text, const QString &path)
     {
-        auto choose = qm_test::WhenModalShows([&](QWidget *modal) {
+        auto choose = qm_test::WhenEachModalShows([&](QWidget *modal) {
+            if (auto *crop = qobject_cast<CCropWindow *>(modal)) {
+                crop->findChild<QAbstractButton *>(QStringLiteral("CropSaveButton"))->click();
+                return;
+            }
             auto *dialog = qobject_cast<QFileDialog *>(modal);
             ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
             dialog->selectFile(path);

@@ -17,14 +17,10 @@ constexpr uint16_t kGrey = 30000;
 // A text pixel over kGrey: full intensity at 180/256 over the picture at 76/256.
 constexpr uint16_t kTextOverGrey = uint16_t((kGrey * 76 + 65535 * 180) >> 8);
 
-SCropCaptionScale selection(float left, float top, float right, float bottom, float aspect = -1.0f)
+SCropData selection(float left, float top, float right, float bottom)
 {
-    SCropCaptionScale crop;
-    crop.left = left;
-    crop.top = top;
-    crop.right = right;
-    crop.bottom = bottom;
-    crop.aspect = aspect;
+    SCropData crop;
+    crop.SetCrop(left, top, right, bottom);
     return crop;
 }
 
@@ -42,14 +38,14 @@ std::vector<uint16_t> pixelsOf(const SStagedImage &staged)
     return std::vector<uint16_t>(staged.pixels, staged.pixels + size_t(staged.width) * staged.height * 3);
 }
 
-SCropCaptionScale caption(const char *text, int size, bool bottom, bool background)
+SCropData caption(const char *text, int size, bool bottom, bool background)
 {
-    SCropCaptionScale crop;
-    crop.text = QString::fromLatin1(text);
-    crop.font = QStringLiteral("DejaVu Sans");
-    crop.textSize = size;
-    crop.textBottom = bottom;
-    crop.textBackground = background;
+    SCropData crop;
+    crop.strText = QString::fromLatin1(text);
+    crop.strFont = QStringLiteral("DejaVu Sans");
+    crop.iTextSize = size;
+    crop.bTextBottom = bottom;
+    crop.bTextBackground = background;
     return crop;
 }
 
@@ -63,31 +59,6 @@ protected:
     }
 };
 
-TEST_F(CropCaptionStage, CropRectangleKeepsTheAspectAboutTheCentre)
-{
-    struct Case {
-        const char *name;
-        SCropCaptionScale crop;
-        SCropRect expected;
-    } cases[] = {
-        {"whole picture", selection(0, 0, 1, 1), {0, 600, 0, 400}},
-        {"free selection", selection(0.25f, 0.1f, 0.75f, 0.9f), {150, 450, 40, 360}},
-        {"square on a wide picture keeps the height", selection(0, 0, 1, 1, 1.0f), {100, 500, 0, 400}},
-        {"square on a tall selection keeps the width", selection(0.4f, 0, 0.6f, 1, 1.0f), {240, 360, 140, 260}},
-        {"wider aspect narrows the height", selection(0, 0, 1, 1, 2.0f), {0, 600, 50, 350}},
-        {"narrower aspect narrows the width", selection(0, 0, 1, 1, 0.5f), {200, 400, 0, 400}},
-        {"0.9995 counts as square", selection(0, 0, 1, 1, 0.9995f), {100, 500, 0, 400}},
-        {"0.998 does not", selection(0, 0, 1, 1, 0.998f), {100, 499, 0, 400}},
-        {"fractions outside the picture are limited", selection(-0.5f, -1, 2, 3), {0, 600, 0, 400}},
-    };
-    for (const Case &c : cases) {
-        const SCropRect r = CalcCropRect(c.crop, 600, 400);
-        EXPECT_EQ((std::vector<int>{r.left, r.right, r.top, r.bottom}),
-                  (std::vector<int>{c.expected.left, c.expected.right, c.expected.top, c.expected.bottom}))
-            << c.name;
-    }
-}
-
 TEST_F(CropCaptionStage, CropAndScaleWithoutCaption)
 {
     const std::vector<uint16_t> image = gradientImage(60, 40);
@@ -98,7 +69,7 @@ TEST_F(CropCaptionStage, CropAndScaleWithoutCaption)
 
     struct Case {
         const char *name;
-        SCropCaptionScale crop;
+        SCropData crop;
         int width, height;
         std::vector<uint16_t> expected;
     } cases[] = {
@@ -108,14 +79,14 @@ TEST_F(CropCaptionStage, CropAndScaleWithoutCaption)
         {"target of the crop's size", selection(0.25f, 0.25f, 0.75f, 0.75f), 30, 20, middle},
         {"target width 0", selection(0.25f, 0.25f, 0.75f, 0.75f), 30, 20, middle},
         {"scaled", selection(0.25f, 0.25f, 0.75f, 0.75f), 15, 10, scaled},
-        {"selection without area: only scaled", selection(0.8f, 0, 0.2f, 1), 60, 40, image},
+        {"crossed selection: the whole picture", selection(0.8f, 0, 0.2f, 1), 60, 40, image},
     };
-    cases[1].crop.text = QString();
-    cases[2].crop.text = QStringLiteral("Hafen");
-    cases[2].crop.textSize = 3;
-    cases[3].crop.targetWidth = 30, cases[3].crop.targetHeight = 20;
-    cases[4].crop.targetWidth = 0, cases[4].crop.targetHeight = 10;
-    cases[5].crop.targetWidth = 15, cases[5].crop.targetHeight = 10;
+    cases[1].crop.strText = QString();
+    cases[2].crop.strText = QStringLiteral("Hafen");
+    cases[2].crop.iTextSize = 3;
+    cases[3].crop.iTargetWidth = 30, cases[3].crop.iTargetHeight = 20;
+    cases[4].crop.iTargetWidth = 0, cases[4].crop.iTargetHeight = 10;
+    cases[5].crop.iTargetWidth = 15, cases[5].crop.iTargetHeight = 10;
     for (const Case &c : cases) {
         const SStagedImage staged = RunCropCaptionScale(c.crop, image.data(), 60, 40);
         EXPECT_EQ(std::make_pair(staged.width, staged.height), std::make_pair(c.width, c.height)) << c.name;

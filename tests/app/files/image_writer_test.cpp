@@ -82,7 +82,7 @@ protected:
         FileTest::SetUp();
         MP_UI_SetGamma(2.2f);
     }
-    bool save(const QString &name, const QString &master = QString(), const SCropCaptionScale *crop = nullptr,
+    bool save(const QString &name, const QString &master = QString(), const SCropData *crop = nullptr,
               IImageWriterSeries *series = nullptr, int quality = 100)
     {
         return SaveImage(path(name), m_Image.data(), quality, false, nullptr, W, H, master, crop, series);
@@ -304,9 +304,8 @@ TEST_F(ImageWriter, IccProfileIsCopiedAndABrokenOneDoesNotCostTheFile)
 
 TEST_F(ImageWriter, CropCaptionAndScaleApplyBeforeEncoding)
 {
-    SCropCaptionScale crop;
-    crop.left = crop.top = 0.25f;
-    crop.right = crop.bottom = 0.75f;
+    SCropData crop;
+    crop.SetCrop(0.25f, 0.25f, 0.75f, 0.75f);
     ASSERT_TRUE(save(QStringLiteral("cropped.png"), {}, &crop));
     const Bitmap cropped = loadByContent(path(QStringLiteral("cropped.png")));
     ASSERT_EQ(FreeImage_GetWidth(cropped.get()), unsigned(W / 2));
@@ -315,8 +314,8 @@ TEST_F(ImageWriter, CropCaptionAndScaleApplyBeforeEncoding)
         for (int x = 0; x < W / 2; ++x)
             ASSERT_EQ(bitmapChannel(cropped.get(), x, y, 1), m_Image[(size_t(y + H / 4) * W + x + W / 4) * 3 + 1]);
 
-    crop.targetWidth = 20;
-    crop.targetHeight = 10;
+    crop.iTargetWidth = 20;
+    crop.iTargetHeight = 10;
     ASSERT_TRUE(save(QStringLiteral("scaled.png"), {}, &crop));
     const Bitmap scaled = loadByContent(path(QStringLiteral("scaled.png")));
     EXPECT_EQ(FreeImage_GetWidth(scaled.get()), 20u);
@@ -339,11 +338,11 @@ TEST_F(ImageWriter, ThirtyTwoBitSourcesOfTheSeriesHdrImage)
     MP_CalcHDRFusionFloat(&record, 0, H, 4);
 
     std::vector<float> prepared(size_t(W) * H * 3, 0.25f);
-    SCropCaptionScale whole;
+    SCropData whole;
     struct Case {
         const char *name;
         const float *prepared;
-        const SCropCaptionScale *crop;
+        const SCropData *crop;
         std::function<double(int, int, int)> expected;
     } cases[] = {
         {"fused anew", nullptr, nullptr, [&](int x, int y, int c) { return bitmapChannel(fused.get(), x, y, c); }},

@@ -94,8 +94,8 @@ TEST_F(MainWindowAnimation, TheWebPageNamesTheFramesWrittenBesideIt)
                             static_cast<QDialog *>(dialog)->accept();
                         },
                         [](QWidget *modal) {
-                            ASSERT_EQ(modal->objectName(), QStringLiteral("cropWindow"));
-                            modal->findChild<QAbstractButton *>(QStringLiteral("cropOkButton"))->click();
+                            ASSERT_EQ(modal->objectName(), QStringLiteral("crop_window"));
+                            modal->findChild<QAbstractButton *>(QStringLiteral("CropSaveButton"))->click();
                         }});
     Invoke("SaveWebAnimation", Q_ARG(int, 80), Q_ARG(QString, QStringLiteral("Ann")),
            Q_ARG(QString, QStringLiteral("Harbour")));

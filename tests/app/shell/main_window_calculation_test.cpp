@@ -7,9 +7,11 @@
 #include "app/files/file_test_support.h"
 #include "app/foundation/modal_helpers.h"
 #include "app/model/model_test_support.h"
+#include "app/tools/crop_test_support.h"
 #include "pipeline/pipeline_fakes.h"
 
 #include "model/exposure_series.h"
+#include "tools/crop_window.h"
 
 #include "core/color_math.h"
 #include "core/engine_buffers.h"
@@ -27,6 +29,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
 
 #include <cstring>
 #include <memory>
@@ -170,11 +173,21 @@ protected:
         return expected;
     }
 
-    // Saves through the dialog: records what it offers, then picks the path.
-    // Types the path into the save dialog, with the filter chosen first when one is given.
-    void SaveThroughDialog(const QString &path, const QString &filter = QString())
+    // Saves through the dialogs: the crop window first (cropAction chooses there, else it
+    // is taken as it is), then the file dialog, which records what it offers and gets the
+    // path, with the filter chosen first when one is given.
+    void SaveThroughDialog(const QString &path, const QString &filter = QString(),
+                           std::function<void(CCropWindow *)> cropAction = nullptr)
     {
-        auto answer = qm_test::WhenModalShows([&](QWidget *modal) {
+        m_bCropWindowShown = false;
+        auto answer = qm_test::WhenEachModalShows([&](QWidget *modal) {
+            if (auto *crop = qobject_cast<CCropWindow *>(modal)) {
+                m_bCropWindowShown = true;
+                if (cropAction)
+                    cropAction(crop);
+                crop->findChild<QAbstractButton *>(QStringLiteral("CropSaveButton"))->click();
+                return;
+            }
             auto *dialog = qobject_cast<QFileDialog *>(modal);
             ASSERT_NE(dialog, nullptr);
             m_sOfferedFilter = dialog->selectedNameFilter();
@@ -211,6 +224,7 @@ protected:
     // Loading leaves the pixels as they are in the file.
     qm_test::NeutralRawSettings m_Settings;
     QString m_sOfferedFilter, m_sOfferedFolder, m_sOfferedName;
+    bool m_bCropWindowShown = false;
 };
 
 TEST_F(MainWindowCalculation, WithoutADocumentThereIsNothingToShowOrSave)
@@ -333,6 +347,58 @@ TEST_F(MainWindowCalculation, TheFirstSaveDialogOpensInThePicturesFolder)
     EXPECT_EQ(m_sOfferedFolder, pictures);
     EXPECT_EQ(m_sOfferedName, QStringLiteral("IMG_0101"));
     EXPECT_TRUE(QFile::exists(pictures + QStringLiteral("/result.jpg")));
+}
+
+// Saving a result shows the crop window first: the selection and the caption chosen
+// there reach the written file; with the option off the file dialog comes at once.
+TEST_F(MainWindowCalculation, TheCropWindowsSelectionAndCaptionReachTheSavedFile)
+{
+    OpenImageFile(640, 520);
+    int width = 0, height = 0;
+    ASSERT_NE(m_Window->GetSeriesImage(&width, &height), nullptr);
+    Calculate([&] { m_Window->updatePostProcessing(&m_Look, nullptr); });
+    const uint16_t *computed = m_Window->GetPostProcessingResult(&width, &height);
+    ASSERT_NE(computed, nullptr);
+    ASSERT_EQ(QSize(width, height), QSize(640, 520));
+    const std::vector<uint16_t> result = Pixels(computed, width, height);
+    const QString path = QDir::current().absoluteFilePath(QStringLiteral("cropped.tiff"));
+    SaveThroughDialog(path, QString(), [](CCropWindow *crop) {
+        // The left edge to the middle, and a caption at the bottom.
+        const Helper::CBoundedRect &bounds = crop->Label()->Selection()->m_rectBounds;
+        qm_test::CropDragHandle(crop, 6, QPoint((bounds.Right() - bounds.Left()) / 2, 0));
+        QTest::keyClicks(crop->findChild<QLineEdit *>(QStringLiteral("CropSubtitleEdit")), QStringLiteral("Hafen"));
+    });
+    EXPECT_TRUE(m_bCropWindowShown);
+    auto *crop = m_Window->findChild<CCropWindow *>(QStringLiteral("crop_window"));
+    const SCropRect kept = CalcCropRect(crop->CropData(), 640, 520);
+    EXPECT_NEAR(kept.left, 320, 4);
+    EXPECT_EQ(kept.right, 640);
+
+    int fileWidth = 0, fileHeight = 0;
+    const std::vector<uint16_t> written = FilePixels(path, &fileWidth, &fileHeight);
+    ASSERT_EQ(QSize(fileWidth, fileHeight), QSize(kept.Width(), 520));
+    // The upper half is the result's right part as it was; the caption changes pixels
+    // only in the lower part.
+    int changedAbove = 0, changedBelow = 0;
+    for (int y = 0; y < fileHeight; ++y)
+        for (int x = 0; x < fileWidth; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const bool changed = written[(size_t(y) * fileWidth + x) * 3 + c] !=
+                                     result[(size_t(y) * 640 + size_t(kept.left + x)) * 3 + c];
+                (y < fileHeight / 2 ? changedAbove : changedBelow) += changed;
+            }
+    EXPECT_EQ(changedAbove, 0);
+    EXPECT_GT(changedBelow, 100);
+
+    // With the option off the crop window stays closed and the whole result is written.
+    SetOptions({{QStringLiteral("automatics/m_pAutoSaveImageCropWindowCheckBox"), false}});
+    m_Window.reset();
+    OpenImageFile(640, 520);
+    Calculate([&] { m_Window->updatePostProcessing(&m_Look, nullptr); });
+    const QString whole = QDir::current().absoluteFilePath(QStringLiteral("whole.tiff"));
+    SaveThroughDialog(whole);
+    EXPECT_FALSE(m_bCropWindowShown);
+    EXPECT_EQ(FilePixels(whole, &fileWidth, &fileHeight), result);
 }
 
 TEST_F(MainWindowCalculation, GivenPathsAreSavedWithoutAskingAndRememberOnlyOutsideSendTo)

@@ -306,7 +306,7 @@ TEST_F(MainWindowFrame, KeysComeFromTheShortcutFile)
     EXPECT_EQ(keys, (QList<QKeySequence>{QKeySequence(Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_1)}))
         << "a key name outside the eight gives no shortcut";
     // The crop window reads its own category: three variants of the one key given.
-    EXPECT_EQ(m_Window->findChild<QWidget *>(QStringLiteral("cropSelectionArea"))->findChildren<QShortcut *>().size(),
+    EXPECT_EQ(m_Window->findChild<QWidget *>(QStringLiteral("CropLabel"))->findChildren<QShortcut *>().size(),
               3);
     // So does the variant browser: one key given, one shortcut.
     const QList<QShortcut *> browserKeys =

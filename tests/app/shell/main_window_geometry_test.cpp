@@ -9,6 +9,8 @@
 #include "app/model/model_test_support.h"
 
 #include "model/exposure_series.h"
+#include "app/tools/crop_test_support.h"
+#include "support/quietly.h"
 #include "tools/crop_window.h"
 #include "views/image_preview.h"
 #include "views/preview_label.h"
@@ -18,6 +20,7 @@
 
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolBar>
@@ -85,15 +88,14 @@ TEST_F(MainWindowGeometry, TheCropRectangleKeepsAtLeast500By500Pixels)
         {1948, 2048, 0, 1024, -9, 1548, 2048, 0, 1024, "at the right edge it grows to the left only"},
         {100, 1900, 500, 600, -9, 100, 1900, 300, 800, "too low grows up and down"},
         {100, 1900, 0, 1024, 0, 100, 1900, 0, 1024, "large enough stays"},
-        {1000, 1000, 512, 512, -9, 750, 1250, 262, 762, "an empty selection grows from its point"},
+        {1000, 1001, 512, 513, -9, 750, 1251, 262, 763, "a one-pixel selection grows from its point"},
+        {1000, 1000, 512, 512, 0, 0, 2048, 0, 1024, "an empty selection stands for the whole image"},
+        {1200, 1000, 0, 1024, 0, 0, 2048, 0, 1024, "a crossed one too"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         SCropData crop;
-        crop.left = Fraction(c.left, 2048);
-        crop.right = Fraction(c.right, 2048);
-        crop.top = Fraction(c.top, 1024);
-        crop.bottom = Fraction(c.bottom, 1024);
+        crop.SetCrop(Fraction(c.left, 2048), Fraction(c.top, 1024), Fraction(c.right, 2048), Fraction(c.bottom, 1024));
         EXPECT_EQ(m_Window->CalcCropRectCoordsFromCropData(&crop, &x1, &x2, &y1, &y2), c.result);
         EXPECT_EQ(std::vector<int>({x1, x2, y1, y2}), std::vector<int>({c.x1, c.x2, c.y1, c.y2}));
         // Outputs may be left out.
@@ -103,8 +105,7 @@ TEST_F(MainWindowGeometry, TheCropRectangleKeepsAtLeast500By500Pixels)
     // An image smaller than the minimum ends at its own size instead of growing for ever.
     SizedSeries(400, 300);
     SCropData small;
-    small.left = 0.25f;
-    small.right = 0.5f;
+    small.SetCrop(0.25f, 0.0f, 0.5f, 1.0f);
     EXPECT_EQ(m_Window->CalcCropRectCoordsFromCropData(&small, &x1, &x2, &y1, &y2), -9);
     EXPECT_EQ(std::vector<int>({x1, x2, y1, y2}), std::vector<int>({0, 400, 0, 300}));
 }
@@ -139,12 +140,19 @@ TEST_F(MainWindowGeometry, TheCropWindowsSelectionCropsTheSourceImages)
         answer.start(10);
         ASSERT_TRUE(m_Window->loadImage(path, true));
         const auto select = qm_test::WhenModalShows([&](QWidget *modal) {
-            ASSERT_EQ(modal->objectName(), QStringLiteral("cropWindow"));
-            const char *names[] = {"cropLeft", "cropTop", "cropRight", "cropBottom"};
-            const int values[] = {left, top, right, bottom};
-            for (int i = 0; i < 4; ++i)
-                modal->findChild<QSpinBox *>(QLatin1String(names[i]))->setValue(values[i]);
-            modal->findChild<QAbstractButton *>(QLatin1String(accept ? "cropOkButton" : "cropCancelButton"))->click();
+            ASSERT_EQ(modal->objectName(), QStringLiteral("crop_window"));
+            // The selection as the label holds it: in its own pixels, so the image pixels
+            // come out within the label's scale of the ones asked for.
+            auto *window = static_cast<CCropWindow *>(modal);
+            Helper::CBoundedRectF wanted;
+            wanted.SetValues(float(left) / kWidth, float(top) / kHeight, float(right) / kWidth,
+                             float(bottom) / kHeight);
+            window->Label()->Selection()->SetRelativeSelection(wanted);
+            window->OnUpdate(CCropWindow::eUPDATE_CONTROLS);
+            auto *button = modal->findChild<QAbstractButton *>(
+                QLatin1String(accept ? "CropApplyButton" : "CropSeriesCancelButton"));
+            ASSERT_TRUE(button->isVisible() && button->isEnabled());
+            button->click();
         });
         auto *tools = bar->findChild<QAbstractButton *>(QStringLiteral("toolsButton"));
         if (!tools->isChecked())
@@ -159,6 +167,16 @@ TEST_F(MainWindowGeometry, TheCropWindowsSelectionCropsTheSourceImages)
                           image.begin() + (size_t(y) * kWidth + right) * 3);
         return pixels;
     };
+    // The rectangle the main window cut for the last selection, as it reports it.
+    const auto chosen = [&] {
+        const QRegularExpressionMatch match =
+            QRegularExpression(QStringLiteral("Crop to \\((\\d+),(\\d+)\\) - \\((\\d+),(\\d+)\\)")).match(m_sOutput);
+        EXPECT_TRUE(match.hasMatch());
+        std::vector<int> edges;
+        for (int i = 1; i <= 4; ++i)
+            edges.push_back(match.captured(i).toInt());
+        return edges;
+    };
     const auto master = [&] {
         const CExposure *m = m_Window->GetExposureSeries()->m_pMaster;
         return std::vector<uint16_t>(m->m_pImage, m->m_pImage + size_t(m->m_iWidth) * m->m_iHeight * 3);
@@ -168,10 +186,12 @@ TEST_F(MainWindowGeometry, TheCropWindowsSelectionCropsTheSourceImages)
     QString warning;
     cropThroughWindow(70, 20, 620, 540, true, &warning);
     EXPECT_TRUE(warning.isEmpty());
+    const std::vector<int> r = chosen();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(r[size_t(i)], std::vector<int>({70, 20, 620, 540})[size_t(i)], 3) << i;
     CExposureSeries *series = m_Window->GetExposureSeries();
-    EXPECT_EQ(QSize(int(series->m_iWidth), int(series->m_iHeight)), QSize(550, 520));
-    EXPECT_EQ(master(), kept(70, 20, 620, 540));
-    EXPECT_TRUE(m_sOutput.contains(QStringLiteral("Crop to (70,20) - (620,540)")));
+    EXPECT_EQ(QSize(int(series->m_iWidth), int(series->m_iHeight)), QSize(r[2] - r[0], r[3] - r[1]));
+    EXPECT_EQ(master(), kept(r[0], r[1], r[2], r[3]));
     EXPECT_EQ(m_Window->Statistic()->Value(QStringLiteral("m_iOriginalImageCropOpened")), 1);
 
     // Too narrow: widened to 500 pixels, pushed off the left edge, after a warning.
@@ -179,8 +199,12 @@ TEST_F(MainWindowGeometry, TheCropWindowsSelectionCropsTheSourceImages)
     EXPECT_EQ(warning,
               HDRMainWindow::tr("Gewählter Ausschnitt unterschreitet die Mindestgröße. Ausschnitt wird anpasst"));
     series = m_Window->GetExposureSeries();
-    EXPECT_EQ(QSize(int(series->m_iWidth), int(series->m_iHeight)), QSize(500, 510));
-    EXPECT_EQ(master(), kept(0, 50, 500, 560));
+    const std::vector<int> narrow = chosen();
+    EXPECT_EQ(std::vector<int>({narrow[0], narrow[2]}), std::vector<int>({0, 500}))
+        << "grown to 500 pixels, pushed off the left edge";
+    EXPECT_NEAR(narrow[1], 50, 3);
+    EXPECT_EQ(QSize(int(series->m_iWidth), int(series->m_iHeight)), QSize(500, narrow[3] - narrow[1]));
+    EXPECT_EQ(master(), kept(0, narrow[1], 500, narrow[3]));
     EXPECT_EQ(series->m_pMaster->m_iWidth, 500u) << "the exposure itself was cropped";
 
     // Cancelled: the source images stay whole.
@@ -196,7 +220,7 @@ TEST_F(MainWindowGeometry, TheViewsSwitchesRecalculateTheSeriesAndForgetTheSelec
     const QString path = QDir::current().absoluteFilePath(QStringLiteral("IMG_0404.png"));
     qm_test::writePng16(path, qm_test::gradientImage(kWidth, kHeight), kWidth, kHeight);
     auto *view = m_Window->findChild<HDRImagePreview *>(QStringLiteral("imagePreview"));
-    auto *crop = m_Window->findChild<CCropWindow *>(QStringLiteral("cropWindow"));
+    auto *crop = m_Window->findChild<CCropWindow *>(QStringLiteral("crop_window"));
     ASSERT_TRUE(view && crop);
     // Without a document the switches do nothing.
     emit view->showLimitsClicked();
@@ -220,15 +244,19 @@ TEST_F(MainWindowGeometry, TheViewsSwitchesRecalculateTheSeriesAndForgetTheSelec
     emit view->showHeatmapClicked();
     EXPECT_EQ(seriesImage(), masterImage());
     std::fill_n(master->m_pImage, samples, uint16_t(4321));
+    testing::internal::GetCapturedStdout();
 
     // A selection in the crop window does not outlive a change of the geometry.
     {
         const auto select = qm_test::WhenModalShows([](QWidget *modal) {
-            modal->findChild<QSpinBox *>(QStringLiteral("cropLeft"))->setValue(10);
-            // The picture shows the dropped columns dimmed grey and the selection in colour.
-            auto *area = modal->findChild<QWidget *>(QStringLiteral("cropSelectionArea"));
-            ASSERT_NE(area, nullptr);
-            const QImage shown = area->grab().toImage();
+            auto *window = static_cast<CCropWindow *>(modal);
+            // The left edge dragged a quarter of the way in.
+            const int width = window->Label()->Selection()->m_rectBounds.Right() -
+                              window->Label()->Selection()->m_rectBounds.Left();
+            qm_test::CropDragHandle(window, 6, QPoint(width / 4, 0));
+            // The picture (of the uniform series image) shows the dropped columns shaded.
+            const QImage shown = window->Label()->pixmap().toImage();
+            ASSERT_FALSE(shown.isNull());
             const int middle = shown.height() / 2;
             const QRgb background = 0xFF000000u | QRgb(MP_UI_GetBackgroundColor());
             int first = 0;
@@ -237,19 +265,18 @@ TEST_F(MainWindowGeometry, TheViewsSwitchesRecalculateTheSeriesAndForgetTheSelec
             ASSERT_LT(first + 1, shown.width() / 2);
             const QRgb dropped = shown.pixel(first + 1, middle), kept = shown.pixel(shown.width() / 2, middle);
             EXPECT_TRUE(qRed(dropped) == qGreen(dropped) && qGreen(dropped) == qBlue(dropped));
-            EXPECT_NE(qRed(kept), qBlue(kept));
-            modal->findChild<QAbstractButton *>(QStringLiteral("cropOkButton"))->click();
+            EXPECT_NE(dropped, kept);
+            modal->findChild<QAbstractButton *>(QStringLiteral("CropSaveButton"))->click();
         });
         const SCropWindowResult chosen = crop->Show(CCropWindow::eModeSave);
-        EXPECT_EQ(chosen.iDialogResult, SCropWindowResult::eAccepted);
-        EXPECT_TRUE(chosen.CropData.bCropUsed);
-        EXPECT_EQ(int(float(kWidth) * chosen.CropData.left), 10);
+        EXPECT_FALSE(chosen.bCancelled);
+        EXPECT_TRUE(chosen.cropData.bCropUsed);
+        EXPECT_NEAR(chosen.cropData.rectCrop.Left(), 0.25f, 0.01f);
     }
-    emit view->geometryClicked();
-    testing::internal::GetCapturedStdout();
+    qm_test::Quietly([&] { emit view->geometryClicked(); });
     EXPECT_EQ(seriesImage(), masterImage());
     EXPECT_FALSE(crop->CropData().bCropUsed);
-    EXPECT_EQ(crop->CropData().left, 0.0f);
+    EXPECT_EQ(crop->CropData().rectCrop.Left(), 0.0f);
 
     // The limits switch shows the series again.
     emit view->showLimitsClicked();
