@@ -4,6 +4,8 @@
 
 #include "preset_files.h"
 
+#include "guarded_ini.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -84,7 +86,9 @@ public:
     {
         if (!checkFile())
             return std::move(m_Result);
-        QSettings settings(m_Path, QSettings::IniFormat);
+        // Presets come from other users and addons: read without Qt's own value decoding,
+        // which allocates whatever count a stored value names.
+        QSettings settings(m_Path, GuardedIniFormat());
         if (settings.status() != QSettings::NoError) {
             refuse(QStringLiteral("the file is damaged"));
             return std::move(m_Result);

@@ -6,7 +6,7 @@
 #include "options/options_model.h"
 
 #include "core/types.h"
-#include "foundation/Helper/guarded_ini.h"
+#include "pipeline/guarded_ini.h"
 
 #include <QFile>
 #include <QFileInfo>

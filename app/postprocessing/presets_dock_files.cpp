@@ -12,6 +12,7 @@
 #include "foundation/dialog_bases.h"
 #include "foundation/file_dialog_memory.h"
 #include "foundation/options_access.h"
+#include "pipeline/guarded_ini.h"
 #include "pipeline/post_processing.h"
 #include "pipeline/preset_files.h"
 
@@ -59,7 +60,7 @@ bool ReadHeader(const QString &path, SHeader &header)
     const QFileInfo info(path);
     if (!info.isFile() || info.size() > PP_PRESET_MAX_FILE_SIZE)
         return false;
-    const QSettings settings(path, QSettings::IniFormat);
+    const QSettings settings(path, GuardedIniFormat());
     header.timeStamp = settings.value(QStringLiteral("TimeStamp")).toString();
     header.displayName = settings.value(QStringLiteral("DisplayName")).toString();
     header.category = settings.value(QStringLiteral("Category")).toString();
@@ -177,7 +178,7 @@ int HDRPresetsDockWidget::checkImportFile(const QString &filePath) const
     SHeader header;
     if (!ReadHeader(filePath, header))
         return 3;
-    const QSettings settings(filePath, QSettings::IniFormat);
+    const QSettings settings(filePath, GuardedIniFormat());
     int result = 0;
     if (!settings.contains(QStringLiteral("TimeStamp")))
         result = 1;

@@ -6,6 +6,7 @@
 #include "postprocessing/presets_dock.h"
 
 #include "foundation/GUI/push_buttons.h"
+#include "pipeline/guarded_ini.h"
 #include "pipeline/post_processing.h"
 
 #include <QDir>
@@ -67,7 +68,7 @@ void HDRPresetsDockWidget::LoadProject(QSettings *projectSettings, QString dataF
                                              QDir::Files, QDir::Name);
     for (const QString &name : names) {
         const QString copyPath = dataFolderPath + QLatin1Char('/') + name;
-        const uint stamp = QSettings(copyPath, QSettings::IniFormat).value(QStringLiteral("TimeStamp"), 0).toUInt();
+        const uint stamp = QSettings(copyPath, GuardedIniFormat()).value(QStringLiteral("TimeStamp"), 0).toUInt();
         HDRPresetGroupBox *match = nullptr;
         for (HDRPresetGroupBox *box : std::as_const(m_PresetBoxes)) {
             const bool found = name.contains(QLatin1String("_vu_"))

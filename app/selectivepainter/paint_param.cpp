@@ -1,5 +1,5 @@
 #include "selectivepainter/paint_param.h"
-#include "foundation/Helper/guarded_ini.h"
+#include "pipeline/guarded_ini.h"
 
 #include "foundation/Helper/bounded_values.h"
 #include "foundation/Helper/maths_and_geometry.h"

@@ -3,7 +3,7 @@
 #include "selectivepainter/buffer_files.h"
 #include "selectivepainter/mask_container.h"
 #include "selectivepainter/painter_buffers.h"
-#include "foundation/Helper/guarded_ini.h"
+#include "pipeline/guarded_ini.h"
 #include "selectivepainter/selective_painter.h"
 
 #include "foundation/Helper/image_buffers.h"

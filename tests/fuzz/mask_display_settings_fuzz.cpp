@@ -5,7 +5,7 @@
 
 #include "settings_files_fuzz.h"
 #include "selectivepainter/mask_display_settings.h"
-#include "foundation/Helper/guarded_ini.h"
+#include "pipeline/guarded_ini.h"
 
 #include <QDir>
 #include <QFile>

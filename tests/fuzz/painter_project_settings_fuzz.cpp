@@ -10,7 +10,7 @@
 #include "selectivepainter/mask_param.h"
 #include "selectivepainter/mask_types.h"
 #include "selectivepainter/paint_param.h"
-#include "foundation/Helper/guarded_ini.h"
+#include "pipeline/guarded_ini.h"
 #include "selectivepainter/type_param.h"
 
 #include <QFile>

@@ -6,7 +6,7 @@
 
 #include "settings_files_fuzz.h"
 #include "selectivepainter/mask_types.h"
-#include "foundation/Helper/guarded_ini.h"
+#include "pipeline/guarded_ini.h"
 
 #include <QByteArray>
 #include <QDir>

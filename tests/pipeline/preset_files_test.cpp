@@ -441,6 +441,11 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenFile{"ParameterKeyAfterF",
                    "[Operator_000000]\nKernel=MP_calcPixelA\nParameter_0\\eType=0\nParameter_g\\eType=0\n",
                    S::Complete, {"MP_calcPixelA"}, ""},
+        // Qt's own reader would allocate the 2^31 strings this value names.
+        BrokenFile{"StoredListWithAHugeCount",
+                   "[General]\nDisplayName=x\nTag=\"@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\fQStringList\\0"
+                   "\\x7f\\xff\\xff\\xf0)\"\n[Operator_000000]\nKernel=MP_calcPixelA\n",
+                   S::Refused, {}, "Preset refused: the file is damaged"},
         BrokenFile{"UnreadableValues",
                    "[Operator_000000]\nKernel=MP_calcPixelA\nParameter_0\\eType=1\nParameter_0\\pfValues\\size=2\n"
                    "Parameter_0\\pfValues\\1\\uiValue=abc\nParameter_0\\pfValues\\2\\uiValue=99999999999\n",

@@ -1,6 +1,6 @@
 #include "raw/development/raw_development_settings_file.h"
 
-#include "foundation/Helper/guarded_ini.h"
+#include "pipeline/guarded_ini.h"
 #include "foundation/Helper/user_folder.h"
 
 #include <QFile>

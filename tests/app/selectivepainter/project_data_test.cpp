@@ -14,7 +14,7 @@
 #include "selectivepainter/mask_controls.h"
 #include "selectivepainter/painter_buffers.h"
 #include "selectivepainter/project_data.h"
-#include "foundation/Helper/guarded_ini.h"
+#include "pipeline/guarded_ini.h"
 #include "selectivepainter/selective_painter.h"
 #include "support/quietly.h"
 

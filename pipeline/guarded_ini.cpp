@@ -1,4 +1,4 @@
-#include "foundation/Helper/guarded_ini.h"
+#include "pipeline/guarded_ini.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -366,7 +366,13 @@ bool guardedIniParseIni(const QByteArray &data, QSettings::SettingsMap &map, QSt
             continue;
         if (line.startsWith(QLatin1Char('['))) {
             const qsizetype end = line.indexOf(QLatin1Char(']'));
-            section = guardedIniUnescapeKey(line.mid(1, end < 0 ? -1 : end - 1).trimmed());
+            if (end < 0) {
+                // Qt's reader takes such a file as damaged as well (a file cut short).
+                if (problem)
+                    *problem = QStringLiteral("section name without its closing bracket");
+                return false;
+            }
+            section = guardedIniUnescapeKey(line.mid(1, end - 1).trimmed());
             if (section.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0)
                 section.clear();
             continue;
