@@ -67,16 +67,15 @@ protected:
         m_Dock->show();
     }
 
-    MP_StencilTable &Corrections() const { return g_MainWindowHooks->StencilPainter()->StencilTable(); }
+    const MP_StencilTable &Corrections() const { return g_MainWindowHooks->StencilPainter()->GetStencilList(); }
     void AddCorrection(float dstX, float dstY, float srcX, float srcY, float radius) const
     {
-        MP_StencilTable &table = Corrections();
-        const int k = table.count++;
-        table.dstX[k] = dstX;
-        table.dstY[k] = dstY;
-        table.srcX[k] = srcX;
-        table.srcY[k] = srcY;
-        table.radius[k] = radius;
+        CStencilPainter *painter = g_MainWindowHooks->StencilPainter();
+        SStencil stencil;
+        stencil.fPntDstPosRel = QPointF(dstX, dstY);
+        stencil.fPntSrcPosRel = QPointF(srcX, srcY);
+        stencil.fRadiusRel = radius;
+        painter->SetStencil(painter->GetStencilCount(), stencil);
     }
 
     // Everything the pipeline asks of the dock and what the user sees of its areas.
