@@ -110,8 +110,8 @@ QString scaleSaveTip(const char *key)
 }
 
 template <typename T>
-const QPair<CScaleAndSaveWindow::EScalePreset, T> *scaleSaveFind(const QVector<QPair<CScaleAndSaveWindow::EScalePreset, T>> &table,
-                                                                 int value)
+const QPair<CScaleAndSaveWindow::EScalePreset, T> *
+scaleSaveFind(const QVector<QPair<CScaleAndSaveWindow::EScalePreset, T>> &table, int value)
 {
     for (const auto &entry : table)
         if (int(entry.first) == value)
@@ -163,7 +163,7 @@ void CScaleAndSaveWindow::CNestedBottomControls::showEvent(QShowEvent *event)
 // ---- Window
 
 CScaleAndSaveWindow::CScaleAndSaveWindow(CCropWindow *cropWindow)
-    : GUI::CDialog(cropWindow->parentWidget()), m_pCropWindow(cropWindow)
+    : GUI::CDialog(cropWindow->parentWidget() ? cropWindow->parentWidget() : cropWindow), m_pCropWindow(cropWindow)
 {
     static const int registered =
         qRegisterMetaType<CScaleAndSaveWindow::EScalePreset>("CScaleAndSaveWindow::EScalePreset");
