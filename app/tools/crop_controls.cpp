@@ -97,10 +97,9 @@ CCropTopControls::CCropTopControls(CCropWindow *window) : GUI::CGlobalSectionFra
     m_pHelperGroup->setExclusive(true);
     static const char *const kCropHelperIcons[4] = {"CropHelplines_None", "CropHelplines_GoldenerSchnitt",
                                                     "CropHelplines_Drittel", "CropHelplines_GoldenSpiral"};
-    const QString helperTips[4] = {tr("tooltip Crop Window Helplines None"),
-                                   tr("tooltip Crop Window Helplines GoldenerSchnitt"),
-                                   tr("tooltip Crop Window Helplines Drittel"),
-                                   tr("tooltip Crop Window Helplines GoldenSpiral")};
+    const QString helperTips[4] = {
+        tr("tooltip Crop Window Helplines None"), tr("tooltip Crop Window Helplines GoldenerSchnitt"),
+        tr("tooltip Crop Window Helplines Drittel"), tr("tooltip Crop Window Helplines GoldenSpiral")};
     for (int id = 0; id < 4; ++id) {
         QPushButton *button = cropIconButton(this, "", kCropHelperIcons[id], helperTips[id], large, true);
         button->setObjectName(QStringLiteral("CropHelper%1").arg(id));
@@ -142,8 +141,7 @@ void CCropTopControls::SetUpAspectRatios()
             m_pAspectCombo->insertSeparator(m_pAspectCombo->count());
         m_vecAspectIds.append(id);
         m_vecAspectIndices.append(m_pAspectCombo->count());
-        m_pAspectCombo->addItem(CAspectRatio::TranslatedLabel(id),
-                                QVariant::fromValue(CAspectRatio::ERatios(id)));
+        m_pAspectCombo->addItem(CAspectRatio::TranslatedLabel(id), QVariant::fromValue(CAspectRatio::ERatios(id)));
     }
     const int position = int(m_vecAspectIds.indexOf(cropRecord(m_pCropWindow).aspectRatio.eRatio));
     m_pAspectCombo->setCurrentIndex(position >= 0 ? m_vecAspectIndices[position] : 0);
@@ -345,7 +343,8 @@ CCropSubtitleControls::CCropSubtitleControls(CCropWindow *window) : QWidget(wind
     const QString sizeTips[3] = {tr("tooltip Crop Window Font Small"), tr("tooltip Crop Window Font Normal"),
                                  tr("tooltip Crop Window Font Large")};
     for (int id = 0; id < 3; ++id) {
-        m_apSizeButton[size_t(id)] = cropIconButton(this, kCropSizeNames[id], kCropSizeNames[id], sizeTips[id], size, true);
+        m_apSizeButton[size_t(id)] =
+            cropIconButton(this, kCropSizeNames[id], kCropSizeNames[id], sizeTips[id], size, true);
         sizes->addButton(m_apSizeButton[size_t(id)], id);
         layout->addWidget(m_apSizeButton[size_t(id)]);
     }
@@ -421,8 +420,7 @@ void CCropSubtitleControls::OnPositionChanged(int iButtonId)
 
 // ---- Bottom bar
 
-CCropBottomControls::CCropBottomControls(CCropWindow *window)
-    : GUI::CGlobalSectionFrame(window), m_pCropWindow(window)
+CCropBottomControls::CCropBottomControls(CCropWindow *window) : GUI::CGlobalSectionFrame(window), m_pCropWindow(window)
 {
     setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
     auto *layout = new QHBoxLayout(this);

@@ -233,8 +233,8 @@ void CCropWindow::SetAspect(CAspectRatio::ERatios id)
     cropLog(QStringLiteral("CCropWindow::SetAspect(): %1").arg(int(id)));
     CAspectRatio &aspect = m_CropData.aspectRatio;
     aspect.SetRatio(id);
-    m_CropData.fAspect = id != CAspectRatio::eFREE && aspect.fA > 0.0f && aspect.fB > 0.0f ? aspect.fA / aspect.fB
-                                                                                         : -1.0f;
+    m_CropData.fAspect =
+        id != CAspectRatio::eFREE && aspect.fA > 0.0f && aspect.fB > 0.0f ? aspect.fA / aspect.fB : -1.0f;
     m_pLabel->ResetView();
     OnUpdate(eUPDATE_CONTROLS | eUPDATE_RELEASE_FOCUS);
 }
@@ -269,8 +269,8 @@ void CCropWindow::OnUpdate(quint32 uiUpdateFlags)
 {
     if (isVisible()) {
         int imageWidth = 0, imageHeight = 0;
-        const uint16_t *image = g_MainWindowHooks ? g_MainWindowHooks->GetCurrentImage(&imageWidth, &imageHeight)
-                                                  : nullptr;
+        const uint16_t *image =
+            g_MainWindowHooks ? g_MainWindowHooks->GetCurrentImage(&imageWidth, &imageHeight) : nullptr;
         const int areaWidth = m_pLabel->width() - 4 * m_iHandleSize;
         const int areaHeight = m_pLabel->height() - 4 * m_iHandleSize;
         if (image && imageWidth > 0 && imageHeight > 0 && areaWidth > 0 && areaHeight > 0) {

@@ -133,12 +133,14 @@ CScaleAndSaveWindow::CNestedBottomControls::CNestedBottomControls(CScaleAndSaveW
     const auto twice = [this](const char *key) {
         return Helper::Translate(QStringLiteral("CScaleAndSaveWindow"), tr(key));
     };
-    m_pSave = new QPushButton(twice("Speichern"), this);
+    m_pSave = new QPushButton(twice(QT_TRANSLATE_NOOP("CScaleAndSaveWindow", "Speichern")), this);
     m_pSave->setObjectName(QStringLiteral("ScaleSaveButton"));
-    m_pSave->setToolTip(GUI::ToolTipHtml(twice("tooltip Crop Window Scale Speichern")));
-    m_pBack = new QPushButton(twice("Zurück"), this);
+    m_pSave->setToolTip(
+        GUI::ToolTipHtml(twice(QT_TRANSLATE_NOOP("CScaleAndSaveWindow", "tooltip Crop Window Scale Speichern"))));
+    m_pBack = new QPushButton(twice(QT_TRANSLATE_NOOP("CScaleAndSaveWindow", "Zurück")), this);
     m_pBack->setObjectName(QStringLiteral("ScaleBackButton"));
-    m_pBack->setToolTip(GUI::ToolTipHtml(twice("tooltip Crop Window Scale Abbrechen")));
+    m_pBack->setToolTip(
+        GUI::ToolTipHtml(twice(QT_TRANSLATE_NOOP("CScaleAndSaveWindow", "tooltip Crop Window Scale Abbrechen"))));
     for (QPushButton *button : {m_pSave, m_pBack}) {
         button->setFixedSize(width, height);
         layout->addWidget(button);
