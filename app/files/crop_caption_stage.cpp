@@ -18,6 +18,10 @@
 #include <cstring>
 #include <functional>
 #include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 #include <vector>
 
 namespace
@@ -27,9 +31,30 @@ namespace
 constexpr qint64 kMaxCaptionSide = 32767;
 constexpr qint64 kMaxCaptionPixels = 536870911;
 
+// Asks for a large block in 2 MB pages where the system offers them: a new full-size
+// picture is otherwise first touched in tens of thousands of 4 KB page faults, which cost
+// more than the copy into it. Only a hint.
+void cropStagePreferLargePages(void *data, size_t bytes)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr uintptr_t kLarge = uintptr_t(2) << 20;
+    const uintptr_t first = (uintptr_t(data) + kLarge - 1) & ~(kLarge - 1);
+    const uintptr_t end = (uintptr_t(data) + bytes) & ~(kLarge - 1);
+    if (end > first)
+        madvise(reinterpret_cast<void *>(first), end - first, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
 std::unique_ptr<uint16_t[]> allocatePixels(int width, int height)
 {
-    return std::unique_ptr<uint16_t[]>(new (std::nothrow) uint16_t[size_t(width) * size_t(height) * 3]);
+    const size_t values = size_t(width) * size_t(height) * 3;
+    std::unique_ptr<uint16_t[]> pixels(new (std::nothrow) uint16_t[values]);
+    if (pixels)
+        cropStagePreferLargePages(pixels.get(), values * sizeof(uint16_t));
+    return pixels;
 }
 
 // Row bands of the stage on the engine's threads. Every band writes only its own rows, so
@@ -102,10 +127,22 @@ bool renderCaptionMask(const SCropData &crop, int width, int height, uint16_t *m
     if (MP_UI_GetLogOutput())
         std::printf("QImage scaling Faktor: %d - %d,%d\n", factor, pictureWidth, pictureHeight);
 
-    QImage picture(pictureWidth, pictureHeight, QImage::Format_RGB32);
+    // The picture's pixels are a block of the stage's own, so that they can be had in
+    // large pages and blackened in bands.
+    const size_t pictureValues = size_t(pictureWidth) * size_t(pictureHeight);
+    std::unique_ptr<quint32[]> pictureStore(new (std::nothrow) quint32[pictureValues]);
+    if (!pictureStore)
+        return false;
+    cropStagePreferLargePages(pictureStore.get(), pictureValues * sizeof(quint32));
+    quint32 *pictureData = pictureStore.get();
+    cropStageInBands(pictureHeight, [&](int first, int end) {
+        std::fill(pictureData + size_t(first) * size_t(pictureWidth), pictureData + size_t(end) * size_t(pictureWidth),
+                  0xFF000000u);
+    });
+    QImage picture(reinterpret_cast<uchar *>(pictureData), pictureWidth, pictureHeight,
+                   qsizetype(pictureWidth) * qsizetype(sizeof(quint32)), QImage::Format_RGB32);
     if (picture.isNull())
         return false;
-    picture.fill(0xFF000000u);
     {
         QPainter painter(&picture);
         PaintCropCaption(&painter, crop);
