@@ -104,11 +104,6 @@ void scaleSaveLog(const QString &line)
     std::fflush(stdout);
 }
 
-QString scaleSaveTip(const char *key)
-{
-    return GUI::ToolTipHtml(QCoreApplication::translate("CScaleAndSaveWindow", key));
-}
-
 template <typename T>
 const QPair<CScaleAndSaveWindow::EScalePreset, T> *
 scaleSaveFind(const QVector<QPair<CScaleAndSaveWindow::EScalePreset, T>> &table, int value)
