@@ -3,6 +3,7 @@
 #include "core/engine_state.h"
 #include "core/engine_timer.h"
 #include "core/resample.h"
+#include "core/task_queue.h"
 #include "foundation/progress_service.h"
 #include "tools/crop_caption.h"
 #include "views/caption_shadow.h"
@@ -15,7 +16,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+#include <vector>
 
 namespace
 {
@@ -24,9 +31,71 @@ namespace
 constexpr qint64 kMaxCaptionSide = 32767;
 constexpr qint64 kMaxCaptionPixels = 536870911;
 
+// Asks for a large block in 2 MB pages where the system offers them: a new full-size
+// picture is otherwise first touched in tens of thousands of 4 KB page faults, which cost
+// more than the copy into it. Only a hint.
+void cropStagePreferLargePages(void *data, size_t bytes)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr uintptr_t kLarge = uintptr_t(2) << 20;
+    const uintptr_t first = (uintptr_t(data) + kLarge - 1) & ~(kLarge - 1);
+    const uintptr_t end = (uintptr_t(data) + bytes) & ~(kLarge - 1);
+    if (end > first)
+        madvise(reinterpret_cast<void *>(first), end - first, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
 std::unique_ptr<uint16_t[]> allocatePixels(int width, int height)
 {
-    return std::unique_ptr<uint16_t[]>(new (std::nothrow) uint16_t[size_t(width) * size_t(height) * 3]);
+    const size_t values = size_t(width) * size_t(height) * 3;
+    std::unique_ptr<uint16_t[]> pixels(new (std::nothrow) uint16_t[values]);
+    if (pixels)
+        cropStagePreferLargePages(pixels.get(), values * sizeof(uint16_t));
+    return pixels;
+}
+
+// Row bands of the stage on the engine's threads. Every band writes only its own rows, so
+// the result does not depend on the number of threads. While the engine's abort flag is
+// set no task is queued: the rows are then done here, as a half-written picture must
+// never reach a file.
+struct CropStageJob : MP_JobBlock {
+    const std::function<void(int, int)> *rows = nullptr;
+};
+
+void cropStageBand(TaskFuncParams task)
+{
+    (*static_cast<CropStageJob *>(task.job)->rows)(task.firstRow, task.endRow);
+}
+
+void cropStageInBands(int height, const std::function<void(int, int)> &rows)
+{
+    const int bands = std::min(height, MP_UI_GetThreadCount());
+    if (bands <= 1 || MP_UI_GetAbort() != 0) {
+        rows(0, height);
+        return;
+    }
+    CropStageJob job;
+    job.height = height;
+    job.rows = &rows;
+    TaskFuncParams task{};
+    task.job = &job;
+    MP_MT_RunRowBands(cropStageBand, &task, height, bands);
+}
+
+// Copies a rectangle of rows into a packed image, in bands, so that the pages of a new
+// buffer are first touched on several threads.
+void cropStageCopyRows(const uint16_t *source, int sourceRowPixels, int left, int top, int width, int height,
+                       uint16_t *destination)
+{
+    cropStageInBands(height, [&](int first, int end) {
+        for (int y = first; y < end; ++y)
+            std::memcpy(destination + size_t(y) * size_t(width) * 3,
+                        source + (size_t(top + y) * size_t(sourceRowPixels) + size_t(left)) * 3,
+                        size_t(width) * 3 * sizeof(uint16_t));
+    });
 }
 
 // Text box of the caption mask in crop pixels, inclusive; empty without a text pixel.
@@ -58,25 +127,40 @@ bool renderCaptionMask(const SCropData &crop, int width, int height, uint16_t *m
     if (MP_UI_GetLogOutput())
         std::printf("QImage scaling Faktor: %d - %d,%d\n", factor, pictureWidth, pictureHeight);
 
-    QImage picture(pictureWidth, pictureHeight, QImage::Format_RGB32);
+    // The picture's pixels are a block of the stage's own, so that they can be had in
+    // large pages and blackened in bands.
+    const size_t pictureValues = size_t(pictureWidth) * size_t(pictureHeight);
+    std::unique_ptr<quint32[]> pictureStore(new (std::nothrow) quint32[pictureValues]);
+    if (!pictureStore)
+        return false;
+    cropStagePreferLargePages(pictureStore.get(), pictureValues * sizeof(quint32));
+    quint32 *pictureData = pictureStore.get();
+    cropStageInBands(pictureHeight, [&](int first, int end) {
+        std::fill(pictureData + size_t(first) * size_t(pictureWidth), pictureData + size_t(end) * size_t(pictureWidth),
+                  0xFF000000u);
+    });
+    QImage picture(reinterpret_cast<uchar *>(pictureData), pictureWidth, pictureHeight,
+                   qsizetype(pictureWidth) * qsizetype(sizeof(quint32)), QImage::Format_RGB32);
     if (picture.isNull())
         return false;
-    picture.fill(0xFF000000u);
     {
         QPainter painter(&picture);
         PaintCropCaption(&painter, crop);
     }
-    for (int y = 0; y < height; ++y) {
-        const int sourceRow = factor == 1 ? y : int(float(y) * float(reducedHeight) / float(height));
-        const auto *line =
-            reinterpret_cast<const QRgb *>(picture.constScanLine(std::min(sourceRow, pictureHeight - 1)));
-        uint16_t *out = mask + size_t(y) * size_t(width) * 3;
-        for (int x = 0; x < width; ++x) {
-            const int sourceColumn = factor == 1 ? x : int(float(x) * float(reducedWidth) / float(width));
-            if ((line[std::min(sourceColumn, pictureWidth - 1)] & 0x00FFFFFFu) != 0)
-                out[x * 3] = out[x * 3 + 1] = out[x * 3 + 2] = 65535;
+    const QImage &painted = picture;
+    cropStageInBands(height, [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            const int sourceRow = factor == 1 ? y : int(float(y) * float(reducedHeight) / float(height));
+            const auto *line =
+                reinterpret_cast<const QRgb *>(painted.constScanLine(std::min(sourceRow, pictureHeight - 1)));
+            uint16_t *out = mask + size_t(y) * size_t(width) * 3;
+            for (int x = 0; x < width; ++x) {
+                const int sourceColumn = factor == 1 ? x : int(float(x) * float(reducedWidth) / float(width));
+                const uint16_t value = (line[std::min(sourceColumn, pictureWidth - 1)] & 0x00FFFFFFu) != 0 ? 65535 : 0;
+                out[x * 3] = out[x * 3 + 1] = out[x * 3 + 2] = value;
+            }
         }
-    }
+    });
     if (MP_UI_GetLogOutput()) {
         std::printf("CropData.strText=%s\n", crop.strText.toLatin1().constData());
         std::printf("%.3f ms - Paint subtitle to QImage\n", MP_GetElapsedMs(stamp));
@@ -86,21 +170,39 @@ bool renderCaptionMask(const SCropData &crop, int width, int height, uint16_t *m
 
 STextBox findTextBox(const uint16_t *mask, int width, int height)
 {
-    STextBox box{width, 0, height, 0};
-    bool found = false;
-    for (int y = 0; y < height; ++y) {
-        const uint16_t *row = mask + size_t(y) * size_t(width) * 3;
-        for (int x = 0; x < width; ++x) {
-            if (row[x * 3] == 0)
-                continue;
-            found = true;
-            box.minColumn = std::min(box.minColumn, x);
-            box.maxColumn = std::max(box.maxColumn, x);
-            box.minRow = std::min(box.minRow, y);
-            box.maxRow = std::max(box.maxRow, y);
+    // Each band finds the box of its rows; the smallest and largest edges of all bands
+    // are the box of the whole mask, whatever the split.
+    std::vector<STextBox> bandBoxes(size_t(std::max(1, height)));
+    cropStageInBands(height, [&](int first, int end) {
+        STextBox box{width, 0, height, 0};
+        bool found = false;
+        for (int y = first; y < end; ++y) {
+            const uint16_t *row = mask + size_t(y) * size_t(width) * 3;
+            for (int x = 0; x < width; ++x) {
+                if (row[x * 3] == 0)
+                    continue;
+                found = true;
+                box.minColumn = std::min(box.minColumn, x);
+                box.maxColumn = std::max(box.maxColumn, x);
+                box.minRow = std::min(box.minRow, y);
+                box.maxRow = std::max(box.maxRow, y);
+            }
         }
+        if (found)
+            bandBoxes[size_t(first)] = box;
+    });
+    STextBox all{width, 0, height, 0};
+    bool found = false;
+    for (const STextBox &box : bandBoxes) {
+        if (box.IsEmpty())
+            continue;
+        found = true;
+        all.minColumn = std::min(all.minColumn, box.minColumn);
+        all.maxColumn = std::max(all.maxColumn, box.maxColumn);
+        all.minRow = std::min(all.minRow, box.minRow);
+        all.maxRow = std::max(all.maxRow, box.maxRow);
     }
-    return found ? box : STextBox{};
+    return found ? all : STextBox{};
 }
 
 // Darkens a box around the text four times by 240/256: the box widened by a margin that
@@ -130,17 +232,19 @@ void darkenTextBackground(uint16_t *image, int width, int height, const STextBox
     }
 }
 
-// Full-intensity text at 180/256 over the shadowed picture; the result replaces the mask.
-void composeText(const uint16_t *picture, uint16_t *maskAndResult, size_t values)
+// Full-intensity text at 180/256 over the shadowed picture, in place; pixels outside the
+// text stay as they are.
+void composeText(uint16_t *picture, const uint16_t *mask, int width, int height)
 {
-    for (size_t i = 0; i < values; i += 3) {
-        if (maskAndResult[i] == 0) {
-            std::memcpy(maskAndResult + i, picture + i, 3 * sizeof(uint16_t));
-            continue;
+    cropStageInBands(height, [&](int first, int end) {
+        const size_t endValue = size_t(end) * size_t(width) * 3;
+        for (size_t i = size_t(first) * size_t(width) * 3; i < endValue; i += 3) {
+            if (mask[i] == 0)
+                continue;
+            for (size_t c = i; c < i + 3; ++c)
+                picture[c] = uint16_t((int(picture[c]) * 76 + int(mask[c]) * 180) >> 8);
         }
-        for (size_t c = i; c < i + 3; ++c)
-            maskAndResult[c] = uint16_t((int(picture[c]) * 76 + int(maskAndResult[c]) * 180) >> 8);
-    }
+    });
 }
 
 // The crop rectangle of image as a new image with the caption burnt in; null when the
@@ -159,14 +263,10 @@ std::unique_ptr<uint16_t[]> cropWithCaption(const SCropData &crop, const uint16_
     }
     if (!picture)
         return nullptr;
-    for (int y = 0; y < height; ++y)
-        std::memcpy(picture.get() + size_t(y) * size_t(width) * 3,
-                    image + (size_t(rect.top + y) * size_t(imageWidth) + size_t(rect.left)) * 3,
-                    size_t(width) * 3 * sizeof(uint16_t));
+    cropStageCopyRows(image, imageWidth, rect.left, rect.top, width, height, picture.get());
     if (!mask)
         return picture;
 
-    std::fill_n(mask.get(), size_t(width) * size_t(height) * 3, uint16_t(0));
     if (!renderCaptionMask(crop, width, height, mask.get()))
         return picture;
     double stamp = MP_GetTimeStamp();
@@ -189,10 +289,10 @@ std::unique_ptr<uint16_t[]> cropWithCaption(const SCropData &crop, const uint16_
             std::printf("%.3f ms - Paint Text Background\n", MP_GetElapsedMs(stamp));
     }
     stamp = MP_GetTimeStamp();
-    composeText(picture.get(), mask.get(), size_t(width) * size_t(height) * 3);
+    composeText(picture.get(), mask.get(), width, height);
     if (MP_UI_GetLogOutput())
         std::printf("%.3f ms - Copy Text to Image\n", MP_GetElapsedMs(stamp));
-    return mask;
+    return picture;
 }
 
 } // namespace
@@ -205,6 +305,20 @@ SStagedImage RunCropCaptionScale(const SCropData &crop, const uint16_t *image, i
     staged.height = height;
 
     const SCropRect rect = CalcCropRect(crop, width, height);
+    const int targetWidth = crop.iTargetWidth;
+    const int targetHeight = crop.iTargetHeight;
+    const bool scaled =
+        targetWidth >= 1 && targetHeight >= 1 && (targetWidth != rect.Width() || targetHeight != rect.Height());
+    if (rect.Width() > 0 && rect.Height() > 0 && crop.strText.isEmpty() && !scaled) {
+        // Nothing is drawn into the crop: it is a window into the picture, not a copy.
+        if (MP_UI_GetLogOutput())
+            std::printf("Crop Dimension: %d,%d to %d,%d\n", width, height, rect.Width(), rect.Height());
+        staged.pixels = image + (size_t(rect.top) * size_t(width) + size_t(rect.left)) * 3;
+        staged.width = rect.Width();
+        staged.height = rect.Height();
+        staged.rowPixels = width;
+        return staged;
+    }
     if (rect.Width() > 0 && rect.Height() > 0) {
         if (std::unique_ptr<uint16_t[]> cropped = cropWithCaption(crop, image, width, rect)) {
             if (MP_UI_GetLogOutput())
@@ -222,8 +336,6 @@ SStagedImage RunCropCaptionScale(const SCropData &crop, const uint16_t *image, i
         }
     }
 
-    const int targetWidth = crop.iTargetWidth;
-    const int targetHeight = crop.iTargetHeight;
     if (targetWidth >= 1 && targetHeight >= 1 && (targetWidth != staged.width || targetHeight != staged.height)) {
         if (std::unique_ptr<uint16_t[]> scaled = allocatePixels(targetWidth, targetHeight)) {
             MP_MT_ResampleRGB16(float(targetWidth), float(targetHeight), float(targetWidth), float(staged.width),
@@ -236,4 +348,18 @@ SStagedImage RunCropCaptionScale(const SCropData &crop, const uint16_t *image, i
         }
     }
     return staged;
+}
+
+bool PackStagedImage(SStagedImage &staged)
+{
+    if (staged.RowPixels() == staged.width)
+        return true;
+    std::unique_ptr<uint16_t[]> packed = allocatePixels(staged.width, staged.height);
+    if (!packed)
+        return false;
+    cropStageCopyRows(staged.pixels, staged.RowPixels(), 0, 0, staged.width, staged.height, packed.get());
+    staged.storage = std::move(packed);
+    staged.pixels = staged.storage.get();
+    staged.rowPixels = 0;
+    return true;
 }

@@ -14,8 +14,18 @@ struct SStagedImage {
     const uint16_t *pixels = nullptr; // RGB16, rows top to bottom
     int width = 0;
     int height = 0;
+    // Pixels from the start of one row to the next: wider than the image where a plain
+    // crop is a window into the caller's picture, which is then not copied at all.
+    int rowPixels = 0;
     std::unique_ptr<uint16_t[]> storage;
+
+    int RowPixels() const { return rowPixels > 0 ? rowPixels : width; }
+    const uint16_t *Row(int y) const { return pixels + size_t(y) * size_t(RowPixels()) * 3; }
 };
+
+// Makes the rows of a windowed image follow each other without gaps (a copy the stage
+// owns); false when the memory is not to be had. A packed image is left as it is.
+bool PackStagedImage(SStagedImage &staged);
 
 // Crops (CalcCropRect), captions and scales image (RGB16, width x height): the caption
 // with a soft shadow and, when asked, a darkened box behind it; the scale to

@@ -165,12 +165,13 @@ void reportCopyProgress(int line, int height)
         HDRProgressThread::SetProgress(ProgressSteps::kSaveImage, float(line) / float(height) * 0.5f);
 }
 
-// Scan line j receives image row height - 1 - j; 8-bit channels are the high bytes.
-void fillBitmap8(FIBITMAP *bitmap, const uint16_t *image, int width, int height)
+// Scan line j receives image row height - 1 - j (rows rowPixels pixels apart); 8-bit
+// channels are the high bytes.
+void fillBitmap8(FIBITMAP *bitmap, const uint16_t *image, int width, int height, int rowPixels)
 {
     for (int line = 0; line < height; ++line) {
         reportCopyProgress(line, height);
-        const uint16_t *in = image + size_t(height - 1 - line) * size_t(width) * 3;
+        const uint16_t *in = image + size_t(height - 1 - line) * size_t(rowPixels) * 3;
         BYTE *out = FreeImage_GetScanLine(bitmap, line);
         for (int x = 0; x < width; ++x, in += 3, out += 3) {
             out[FI_RGBA_RED] = BYTE(in[0] >> 8);
@@ -180,11 +181,11 @@ void fillBitmap8(FIBITMAP *bitmap, const uint16_t *image, int width, int height)
     }
 }
 
-void fillBitmap16(FIBITMAP *bitmap, const uint16_t *image, int width, int height)
+void fillBitmap16(FIBITMAP *bitmap, const uint16_t *image, int width, int height, int rowPixels)
 {
     for (int line = 0; line < height; ++line) {
         reportCopyProgress(line, height);
-        const uint16_t *in = image + size_t(height - 1 - line) * size_t(width) * 3;
+        const uint16_t *in = image + size_t(height - 1 - line) * size_t(rowPixels) * 3;
         auto *out = reinterpret_cast<FIRGB16 *>(FreeImage_GetScanLine(bitmap, line));
         for (int x = 0; x < width; ++x, in += 3) {
             out[x].red = in[0];
@@ -332,10 +333,10 @@ bool SaveImage(const QString &path, const uint16_t *image, int quality, bool hdr
     }
 
     if (format->depth == EDepth::Bits8)
-        fillBitmap8(bitmap, staged.pixels, staged.width, staged.height);
+        fillBitmap8(bitmap, staged.pixels, staged.width, staged.height, staged.RowPixels());
     else if (format->depth == EDepth::Bits16)
-        fillBitmap16(bitmap, staged.pixels, staged.width, staged.height);
-    else if (!fillBitmapFloat(bitmap, staged.pixels, staged.width, staged.height, hdrSource && !crop, preparedFloat,
+        fillBitmap16(bitmap, staged.pixels, staged.width, staged.height, staged.RowPixels());
+    else if (!PackStagedImage(staged) || !fillBitmapFloat(bitmap, staged.pixels, staged.width, staged.height, hdrSource && !crop, preparedFloat,
                               series)) {
         reportOutOfMemory();
         FreeImage_Unload(bitmap);

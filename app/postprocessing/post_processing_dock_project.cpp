@@ -183,21 +183,20 @@ void HDRPostProcessingDockWidget::SaveProject(QSettings *projectSettings, QStrin
 
     put(QStringLiteral("HSLBlendValue"), slider(m_pHSLBlendSlider));
     put(QStringLiteral("HSLBlendMethod"), m_pHSLBlendComboBox->currentIndex());
-    // The manual corrections, relative to the picture as the painter keeps them. The table
-    // has no opacity or best-match switch of its own: every correction is copied fully.
+    // The manual corrections, relative to the picture as the painter keeps them.
     const CStencilPainter *painter = g_MainWindowHooks ? g_MainWindowHooks->StencilPainter() : nullptr;
-    const int corrections = painter ? std::clamp(painter->GetStencilTable().count, 0, MP_MAX_STENCILS) : 0;
-    put(QStringLiteral("StencilAmount"), uint(corrections));
-    for (int k = 0; k < corrections; ++k) {
-        const MP_StencilTable &table = painter->GetStencilTable();
+    const unsigned corrections = painter ? std::min(painter->GetStencilCount(), unsigned(MP_MAX_STENCILS)) : 0u;
+    put(QStringLiteral("StencilAmount"), corrections);
+    for (unsigned k = 0; k < corrections; ++k) {
+        const SStencil stencil = painter->GetStencil(int(k));
         const QString group = QStringLiteral("Stencil%1/").arg(k);
-        put(group + QStringLiteral("srcx"), double(table.srcX[k]));
-        put(group + QStringLiteral("srcy"), double(table.srcY[k]));
-        put(group + QStringLiteral("radius"), table.radius[k]);
-        put(group + QStringLiteral("opacity"), 1.0f);
-        put(group + QStringLiteral("dstx"), double(table.dstX[k]));
-        put(group + QStringLiteral("dsty"), double(table.dstY[k]));
-        put(group + QStringLiteral("findbestmatch"), false);
+        put(group + QStringLiteral("srcx"), stencil.fPntSrcPosRel.x());
+        put(group + QStringLiteral("srcy"), stencil.fPntSrcPosRel.y());
+        put(group + QStringLiteral("radius"), stencil.fRadiusRel);
+        put(group + QStringLiteral("opacity"), stencil.fOpacity);
+        put(group + QStringLiteral("dstx"), stencil.fPntDstPosRel.x());
+        put(group + QStringLiteral("dsty"), stencil.fPntDstPosRel.y());
+        put(group + QStringLiteral("findbestmatch"), stencil.bFindBestMatch);
     }
     put(QStringLiteral("StencilActive"), m_pStencilActiveButton->isChecked());
     put(QStringLiteral("SelectivePainterActive"), m_pSelectivePainterActiveButton->isChecked());
@@ -398,8 +397,8 @@ void HDRPostProcessingDockWidget::LoadProject(QSettings *projectSettings, QStrin
     // or not a number is left out; more than the painter holds are cut off.
     if (CStencilPainter *painter = g_MainWindowHooks ? g_MainWindowHooks->StencilPainter() : nullptr) {
         const int amount = std::clamp(keys.Value(QStringLiteral("StencilAmount")).toInt(), 0, MP_MAX_STENCILS);
-        MP_StencilTable &table = painter->StencilTable();
-        table.count = 0;
+        painter->Reset();
+        unsigned slot = 0;
         for (int k = 0; k < amount; ++k) {
             const QString group = QStringLiteral("Stencil%1/").arg(k);
             float srcX, srcY, radius, dstX, dstY;
@@ -407,12 +406,21 @@ void HDRPostProcessingDockWidget::LoadProject(QSettings *projectSettings, QStrin
                 !keys.Float(group + QStringLiteral("radius"), &radius) ||
                 !keys.Float(group + QStringLiteral("dstx"), &dstX) || !keys.Float(group + QStringLiteral("dsty"), &dstY))
                 continue;
-            const int i = table.count++;
-            table.srcX[i] = srcX;
-            table.srcY[i] = srcY;
-            table.radius[i] = radius;
-            table.dstX[i] = dstX;
-            table.dstY[i] = dstY;
+            SStencil stencil;
+            // Points are stored as doubles; read them whole rather than through a float.
+            stencil.fPntSrcPosRel = QPointF(keys.Value(group + QStringLiteral("srcx")).toDouble(),
+                                            keys.Value(group + QStringLiteral("srcy")).toDouble());
+            stencil.fPntDstPosRel = QPointF(keys.Value(group + QStringLiteral("dstx")).toDouble(),
+                                            keys.Value(group + QStringLiteral("dsty")).toDouble());
+            stencil.fRadiusRel = radius;
+            float opacity = 1.0f;
+            if (keys.Float(group + QStringLiteral("opacity"), &opacity))
+                stencil.fOpacity = opacity;
+            const QVariant findBestMatch = keys.Value(group + QStringLiteral("findbestmatch"));
+            if (findBestMatch.isValid())
+                stencil.bFindBestMatch = findBestMatch.toBool();
+            // Left-out corrections leave no gap: the search and the writer read slots 0 to n-1.
+            painter->SetStencil(slot++, stencil);
         }
     }
     m_pStencilActiveButton->setChecked(true);

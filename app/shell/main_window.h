@@ -169,6 +169,8 @@ public:
     void calcFocusPeakingOverlay(uint16_t *image, int width, int height, int threshold) override;
     // The selective painter's layers on the result in place, against the series' image.
     void runSelectivePainter(uint16_t *image, int width, int height) override;
+    // The stencil painter's corrections on the result in place.
+    void applyStencils(uint16_t *image, int width, int height) override;
     IPostProcessingDockStyle *PostProcessingDockStyle() override;
     IPresetsDockStyle *PresetsDockStyle() override;
     IOperatorDockStyle *OperatorDockStyle() override;

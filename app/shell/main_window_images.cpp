@@ -16,6 +16,7 @@
 #include "pipeline/post_processing.h"
 #include "pipeline/selective_painter_stage.h"
 #include "selectivepainter/selective_painter.h"
+#include "tools/stencil_painter.h"
 #include "views/focus_peaking.h"
 
 #include <cstdio>
@@ -104,6 +105,12 @@ void HDRMainWindow::runSelectivePainter(uint16_t *image, int width, int height)
     const uint16_t *series = GetSeriesImage(&seriesWidth, &seriesHeight);
     PP_RunSelectivePainter(m_pSelectivePainter->GetCalcParameters(), image, width, height, series, seriesWidth,
                            seriesHeight);
+}
+
+void HDRMainWindow::applyStencils(uint16_t *image, int width, int height)
+{
+    if (m_pStencilPainter && image && width > 0 && height > 0)
+        m_pStencilPainter->ApplyStencils(image, width, height);
 }
 
 bool HDRMainWindow::IsFilterPluginMode() const

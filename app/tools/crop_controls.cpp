@@ -4,6 +4,7 @@
 #include "foundation/GUI/hide_capsules.h"
 #include "foundation/GUI/metrics.h"
 #include "foundation/GUI/push_buttons.h"
+#include "foundation/GUI/spin_boxes.h"
 #include "foundation/GUI/tool_tips.h"
 #include "foundation/Helper/maths_and_geometry.h"
 #include "foundation/main_window_hooks.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QSignalBlocker>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace
@@ -62,6 +64,29 @@ CCropTopControls::CCropTopControls(CCropWindow *window) : GUI::CGlobalSectionFra
     m_pAspectCombo->setToolTip(GUI::ToolTipHtml(tr("tooltip Crop Window Aspect Ratio")));
     connect(m_pAspectCombo, &QComboBox::currentIndexChanged, this, &CCropTopControls::OnAspectSelected);
     layout->addWidget(m_pAspectCombo);
+    const QString valueTips[2] = {tr("tooltip Crop Window Aspect Ratio Value A"),
+                                  tr("tooltip Crop Window Aspect Ratio Value B")};
+    for (int i = 0; i < 2; ++i) {
+        auto *value = new GUI::CDoubleSpinBox(this);
+        value->setObjectName(i == 0 ? QStringLiteral("CropAspectValueA") : QStringLiteral("CropAspectValueB"));
+        value->setRange(1.0, 999.99);
+        value->setDecimals(2);
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        // Every keystroke that forms a number takes effect at once.
+        value->setKeyboardTracking(true);
+        value->setContextMenuPolicy(Qt::NoContextMenu);
+        value->setStyleSheet(QStringLiteral("QDoubleSpinBox::up-button { width: 0px; height: 0px; } "
+                                            "QDoubleSpinBox::down-button { width: 0px; height: 0px; }"));
+        value->setFixedHeight(small);
+        value->setToolTip(GUI::ToolTipHtml(valueTips[i]));
+        connect(value, &QDoubleSpinBox::valueChanged, this, [this, i] { OnAspectValueChanged(i); });
+        m_apAspectValue[size_t(i)] = value;
+        if (i == 1) {
+            m_pAspectColon = new QLabel(QStringLiteral(":"), this);
+            layout->addWidget(m_pAspectColon);
+        }
+        layout->addWidget(value);
+    }
     layout->addSpacing(GUI::PixelMetric(20));
     m_pCenterCrop =
         cropIconButton(this, "CropCenterCrop", "CropMode_Center", tr("tooltip Crop Window Center Crop"), large, true);
@@ -72,10 +97,9 @@ CCropTopControls::CCropTopControls(CCropWindow *window) : GUI::CGlobalSectionFra
     m_pHelperGroup->setExclusive(true);
     static const char *const kCropHelperIcons[4] = {"CropHelplines_None", "CropHelplines_GoldenerSchnitt",
                                                     "CropHelplines_Drittel", "CropHelplines_GoldenSpiral"};
-    const QString helperTips[4] = {tr("tooltip Crop Window Helplines None"),
-                                   tr("tooltip Crop Window Helplines GoldenerSchnitt"),
-                                   tr("tooltip Crop Window Helplines Drittel"),
-                                   tr("tooltip Crop Window Helplines GoldenSpiral")};
+    const QString helperTips[4] = {
+        tr("tooltip Crop Window Helplines None"), tr("tooltip Crop Window Helplines GoldenerSchnitt"),
+        tr("tooltip Crop Window Helplines Drittel"), tr("tooltip Crop Window Helplines GoldenSpiral")};
     for (int id = 0; id < 4; ++id) {
         QPushButton *button = cropIconButton(this, "", kCropHelperIcons[id], helperTips[id], large, true);
         button->setObjectName(QStringLiteral("CropHelper%1").arg(id));
@@ -117,8 +141,7 @@ void CCropTopControls::SetUpAspectRatios()
             m_pAspectCombo->insertSeparator(m_pAspectCombo->count());
         m_vecAspectIds.append(id);
         m_vecAspectIndices.append(m_pAspectCombo->count());
-        m_pAspectCombo->addItem(CAspectRatio::TranslatedLabel(id),
-                                QVariant::fromValue(CAspectRatio::ERatios(id)));
+        m_pAspectCombo->addItem(CAspectRatio::TranslatedLabel(id), QVariant::fromValue(CAspectRatio::ERatios(id)));
     }
     const int position = int(m_vecAspectIds.indexOf(cropRecord(m_pCropWindow).aspectRatio.eRatio));
     m_pAspectCombo->setCurrentIndex(position >= 0 ? m_vecAspectIndices[position] : 0);
@@ -137,11 +160,30 @@ void CCropTopControls::UpdateControls(bool bReleaseFocus)
                        now.Bottom() != initial.Bottom();
     m_pAspectReset->setEnabled(selection.m_bEnabled && (boundsEmpty || moved));
     const bool spiral = cropRecord(m_pCropWindow).iHelperMode == 2;
+    const CAspectRatio &aspect = cropRecord(m_pCropWindow).aspectRatio;
+    const bool typed = aspect.eRatio != CAspectRatio::eFREE && aspect.eRatio != 1;
+    for (int i = 0; i < 2; ++i) {
+        GUI::CDoubleSpinBox *value = m_apAspectValue[size_t(i)];
+        const QSignalBlocker blocker(value);
+        if (typed) {
+            value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            value->setSpecialValueText(QString());
+            value->setValue(double(i == 0 ? aspect.fA : aspect.fB));
+        } else {
+            // The minimum shows as "----".
+            value->setAlignment(Qt::AlignCenter);
+            value->setSpecialValueText(QStringLiteral("----"));
+            value->setValue(value->minimum());
+        }
+        value->setEnabled(typed);
+    }
+    m_pAspectColon->setEnabled(typed);
     m_pHelperFlipX->setEnabled(spiral);
     m_pHelperFlipY->setEnabled(spiral);
-    if (bReleaseFocus && selection.m_bEnabled && !m_pAspectCombo->hasFocus() && focusWidget() &&
-        isAncestorOf(focusWidget()))
-        m_pAspectCombo->setFocus();
+    if (bReleaseFocus && selection.m_bEnabled)
+        for (GUI::CDoubleSpinBox *value : m_apAspectValue)
+            if (value->hasFocus())
+                m_pAspectCombo->setFocus();
 }
 
 void CCropTopControls::SetFromCropData(const SCropData &crop)
@@ -184,6 +226,33 @@ void CCropTopControls::ResetControls()
 void CCropTopControls::OnAspectSelected(int iIdx)
 {
     m_pCropWindow->SetAspect(CAspectRatio::ERatios(CAspectRatio::IdFromVariant(m_pAspectCombo->itemData(iIdx))));
+}
+
+void CCropTopControls::OnAspectValueChanged(int iIdx)
+{
+    std::printf("CCropTopControls::OnAspectValueChanged(): %d\n", iIdx);
+    std::fflush(stdout);
+    const CCropLabel::CSelection &selection = *m_pCropWindow->Label()->Selection();
+    const float minAspect = selection.m_fMinAspect, maxAspect = selection.m_fMaxAspect;
+    if (!(minAspect > 0.0f) || !(maxAspect > 0.0f))
+        return;
+    float a = float(m_apAspectValue[0]->value());
+    float b = float(m_apAspectValue[1]->value());
+    // The side not typed in follows, so that A:B stays within what a selection can have.
+    if (iIdx == 0) {
+        const float first = a / maxAspect, second = a / minAspect;
+        b = Helper::RoundToDecimals(std::clamp(b, std::min(first, second), std::max(first, second)), 2);
+    } else if (iIdx == 1) {
+        const float first = b * minAspect, second = b * maxAspect;
+        a = Helper::RoundToDecimals(std::clamp(a, std::min(first, second), std::max(first, second)), 2);
+    } else {
+        return;
+    }
+    if (m_pAspectCombo->currentIndex() != 2) {
+        const QSignalBlocker blocker(m_pAspectCombo);
+        m_pAspectCombo->setCurrentIndex(2);
+    }
+    m_pCropWindow->SetAspect(a, b);
 }
 
 void CCropTopControls::OnAspectReset()
@@ -274,7 +343,8 @@ CCropSubtitleControls::CCropSubtitleControls(CCropWindow *window) : QWidget(wind
     const QString sizeTips[3] = {tr("tooltip Crop Window Font Small"), tr("tooltip Crop Window Font Normal"),
                                  tr("tooltip Crop Window Font Large")};
     for (int id = 0; id < 3; ++id) {
-        m_apSizeButton[size_t(id)] = cropIconButton(this, kCropSizeNames[id], kCropSizeNames[id], sizeTips[id], size, true);
+        m_apSizeButton[size_t(id)] =
+            cropIconButton(this, kCropSizeNames[id], kCropSizeNames[id], sizeTips[id], size, true);
         sizes->addButton(m_apSizeButton[size_t(id)], id);
         layout->addWidget(m_apSizeButton[size_t(id)]);
     }
@@ -350,8 +420,7 @@ void CCropSubtitleControls::OnPositionChanged(int iButtonId)
 
 // ---- Bottom bar
 
-CCropBottomControls::CCropBottomControls(CCropWindow *window)
-    : GUI::CGlobalSectionFrame(window), m_pCropWindow(window)
+CCropBottomControls::CCropBottomControls(CCropWindow *window) : GUI::CGlobalSectionFrame(window), m_pCropWindow(window)
 {
     setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
     auto *layout = new QHBoxLayout(this);
@@ -367,6 +436,13 @@ CCropBottomControls::CCropBottomControls(CCropWindow *window)
     QPushButton *reset = button("CropResetButton", tr("Reset"), tr("tooltip Crop Window Reset"));
     connect(reset, &QPushButton::clicked, window, &CCropWindow::OnResetClicked);
     layout->addWidget(reset, 1, Qt::AlignLeft);
+    m_pScaleAndSave = button("CropScaleAndSaveButton", tr("Skalieren und Speichern"),
+                             tr("tooltip Crop Window Skalieren und Speichern"));
+    if (g_MainWindowHooks)
+        g_MainWindowHooks->SetGreenButtonStyle(m_pScaleAndSave);
+    connect(m_pScaleAndSave, &QPushButton::clicked, window, &CCropWindow::OnScaleAndSave);
+    m_pScaleAndSave->hide();
+    layout->addWidget(m_pScaleAndSave, 0, Qt::AlignRight);
     layout->addSpacing(width / 2);
 
     QPushButton *save = button("CropSaveButton", tr("Speichern"), tr("tooltip Crop Window Speichern"));
@@ -404,8 +480,11 @@ void CCropBottomControls::SelectMode(int iMode)
 
 void CCropBottomControls::UpdateControls()
 {
-    if (m_pCropWindow->Mode() == CCropWindow::eModeSave)
+    if (m_pCropWindow->Mode() == CCropWindow::eModeSave) {
         m_pAcceptCapsule->SetObjectEnabled(m_iSaveIndex, true);
-    else if (m_pCropWindow->Mode() == CCropWindow::eModeCrop)
+        m_pScaleAndSave->show();
+    } else if (m_pCropWindow->Mode() == CCropWindow::eModeCrop) {
         m_pAcceptCapsule->SetObjectEnabled(m_iApplyIndex, m_pCropWindow->Label()->Selection()->HasCrop());
+        m_pScaleAndSave->hide();
+    }
 }

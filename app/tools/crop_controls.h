@@ -14,14 +14,16 @@
 class CCropWindow;
 class QButtonGroup;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 struct SCropData;
 
 namespace GUI
 {
+class CDoubleSpinBox;
 class CPushButtonHideCapsule;
-}
+} // namespace GUI
 
 class CCropTopControls : public GUI::CGlobalSectionFrame
 {
@@ -42,6 +44,7 @@ signals:
 
 private slots:
     void OnAspectSelected(int iIdx);
+    void OnAspectValueChanged(int iIdx);
     void OnAspectReset();
     void OnHelperChanged(int iButtonId);
     void OnEnableCenter(bool bState);
@@ -57,7 +60,9 @@ private:
     QPushButton *m_pHelperFlipX = nullptr;
     QPushButton *m_pHelperFlipY = nullptr;
     QComboBox *m_pAspectCombo = nullptr;
+    QLabel *m_pAspectColon = nullptr;
     QButtonGroup *m_pHelperGroup = nullptr;
+    std::array<GUI::CDoubleSpinBox *, 2> m_apAspectValue{}; // A and B
     std::array<QPushButton *, 4> m_apHelperButton{};
     QVector<int> m_vecAspectIds;
     QVector<int> m_vecAspectIndices;
@@ -109,5 +114,6 @@ private:
     int m_iSeriesCancelIndex = -1;
     GUI::CPushButtonHideCapsule *m_pAcceptCapsule = nullptr;
     GUI::CPushButtonHideCapsule *m_pRejectCapsule = nullptr;
+    QPushButton *m_pScaleAndSave = nullptr;
     CCropWindow *m_pCropWindow;
 };

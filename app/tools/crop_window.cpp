@@ -15,6 +15,7 @@
 #include "tools/crop_caption.h"
 #include "tools/crop_controls.h"
 #include "tools/crop_label.h"
+#include "tools/scale_save_window.h"
 #include "views/label_renderers.h"
 
 #include <QApplication>
@@ -88,9 +89,7 @@ CCropWindow::CCropWindow(QWidget *parent) : GUI::CDialog(parent)
     status->addWidget(m_pStatusLabel);
     status->addStretch(1);
     inner->addLayout(status);
-    m_pSeparator = new QWidget(this);
-    m_pSeparator->setMinimumHeight(1);
-    m_pSeparator->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_pSeparator = CreateSeparator(this);
     inner->addWidget(m_pSeparator);
     layout->addLayout(inner, 1);
     m_pSubtitleControls = new CCropSubtitleControls(this);
@@ -102,8 +101,26 @@ CCropWindow::CCropWindow(QWidget *parent) : GUI::CDialog(parent)
     connect(m_pLabel, &CCropLabel::SigUpdate, this, &CCropWindow::OnUpdate);
     connect(m_pSubtitleControls, &CCropSubtitleControls::SigUpdate, this, &CCropWindow::OnUpdate);
 
+    m_pScaleAndSaveWindow = new CScaleAndSaveWindow(this);
+    m_pScaleAndSaveWindow->setObjectName(QStringLiteral("scale_save_window"));
+
     m_CropDataAccepted.Reset();
     Reset(true, true);
+}
+
+QWidget *CCropWindow::CreateSeparator(QWidget *parent)
+{
+    auto *separator = new QWidget(parent);
+    separator->setMinimumHeight(1);
+    separator->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return separator;
+}
+
+void CCropWindow::SetSeparatorStyle(QWidget *separator)
+{
+    const QString style = GUI::ReplaceStyleTags(cropSeparatorStyle());
+    if (separator->styleSheet() != style)
+        separator->setStyleSheet(style);
 }
 
 SCropWindowResult CCropWindow::Show(int iMode)
@@ -186,6 +203,8 @@ void CCropWindow::Reset(bool bResetData, bool bCreation)
     std::fflush(stdout);
     if (bResetData) {
         m_CropData.Reset();
+        if (m_pScaleAndSaveWindow)
+            m_pScaleAndSaveWindow->Reset();
         m_pLabel->ResetView();
         m_pSubtitleControls->Reset();
         m_pTopControls->ResetControls();
@@ -214,8 +233,8 @@ void CCropWindow::SetAspect(CAspectRatio::ERatios id)
     cropLog(QStringLiteral("CCropWindow::SetAspect(): %1").arg(int(id)));
     CAspectRatio &aspect = m_CropData.aspectRatio;
     aspect.SetRatio(id);
-    m_CropData.fAspect = id != CAspectRatio::eFREE && aspect.fA > 0.0f && aspect.fB > 0.0f ? aspect.fA / aspect.fB
-                                                                                         : -1.0f;
+    m_CropData.fAspect =
+        id != CAspectRatio::eFREE && aspect.fA > 0.0f && aspect.fB > 0.0f ? aspect.fA / aspect.fB : -1.0f;
     m_pLabel->ResetView();
     OnUpdate(eUPDATE_CONTROLS | eUPDATE_RELEASE_FOCUS);
 }
@@ -250,8 +269,8 @@ void CCropWindow::OnUpdate(quint32 uiUpdateFlags)
 {
     if (isVisible()) {
         int imageWidth = 0, imageHeight = 0;
-        const uint16_t *image = g_MainWindowHooks ? g_MainWindowHooks->GetCurrentImage(&imageWidth, &imageHeight)
-                                                  : nullptr;
+        const uint16_t *image =
+            g_MainWindowHooks ? g_MainWindowHooks->GetCurrentImage(&imageWidth, &imageHeight) : nullptr;
         const int areaWidth = m_pLabel->width() - 4 * m_iHandleSize;
         const int areaHeight = m_pLabel->height() - 4 * m_iHandleSize;
         if (image && imageWidth > 0 && imageHeight > 0 && areaWidth > 0 && areaHeight > 0) {
@@ -290,9 +309,8 @@ void CCropWindow::RefreshStatus()
     const QString statusStyle = GUI::ReplaceStyleTags(cropStatusStyle());
     if (m_pStatusLabel->styleSheet() != statusStyle)
         m_pStatusLabel->setStyleSheet(statusStyle);
-    const QString separatorStyle = GUI::ReplaceStyleTags(cropSeparatorStyle());
-    if (m_pSeparator->isVisible() && m_pSeparator->styleSheet() != separatorStyle)
-        m_pSeparator->setStyleSheet(separatorStyle);
+    if (m_pSeparator->isVisible())
+        SetSeparatorStyle(m_pSeparator);
 
     const CCropLabel::CSelection &selection = *m_pLabel->Selection();
     const Helper::CBoundedRect &image = m_pLabel->ImageRect();
@@ -325,8 +343,11 @@ void CCropWindow::RefreshStatus()
     if (wanted > m_pStatusLabel->width())
         m_pStatusLabel->setFixedWidth(wanted);
     if (w != m_CropData.iSourceWidth || h != m_CropData.iSourceHeight) {
+        // A new cropped size clears the scale chosen for the old one.
+        m_pScaleAndSaveWindow->Reset();
         m_CropData.iSourceWidth = m_CropData.iTargetWidth = w;
         m_CropData.iSourceHeight = m_CropData.iTargetHeight = h;
+        m_pScaleAndSaveWindow->FillPresets();
     }
 }
 
@@ -334,6 +355,18 @@ void CCropWindow::OnResetClicked()
 {
     Reset(true, false);
     OnUpdate(eUPDATE_CONTROLS | eUPDATE_RELEASE_FOCUS);
+}
+
+void CCropWindow::OnScaleAndSave()
+{
+    setEnabled(false);
+    const GUI::CDialog::EResult chosen = m_pScaleAndSaveWindow->Show();
+    setEnabled(true);
+    if (chosen != GUI::CDialog::eACCEPTED)
+        return;
+    // Saved with the scale: the record keeps it, and the next opening shows it again.
+    m_CropDataAccepted = m_CropData;
+    accept();
 }
 
 void CCropWindow::OnAccept()

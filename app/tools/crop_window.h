@@ -13,6 +13,7 @@ class CCropBottomControls;
 class CCropLabel;
 class CCropSubtitleControls;
 class CCropTopControls;
+class CScaleAndSaveWindow;
 class CShortcutManager;
 class QLabel;
 class QPainter;
@@ -50,10 +51,16 @@ public:
     int HandleSize() const { return m_iHandleSize; }
     int Mode() const { return m_iMode; }
     CCropLabel *Label() const { return m_pLabel; }
+    CScaleAndSaveWindow *ScaleAndSaveWindow() const { return m_pScaleAndSaveWindow; }
+
+    // The one-pixel line above a window's button bar, and its colour from the style.
+    static QWidget *CreateSeparator(QWidget *parent);
+    static void SetSeparatorStyle(QWidget *separator);
 
 public slots:
     void OnUpdate(quint32 uiUpdateFlags);
     void OnResetClicked();
+    void OnScaleAndSave();
     void OnAccept();
     void OnReject();
 
@@ -79,5 +86,6 @@ private:
     CCropSubtitleControls *m_pSubtitleControls = nullptr;
     QWidget *m_pSeparator = nullptr;
     CCropBottomControls *m_pBottomControls = nullptr;
+    CScaleAndSaveWindow *m_pScaleAndSaveWindow = nullptr;
     SCropData m_CropDataAccepted;
 };

@@ -13,14 +13,48 @@
 #include <algorithm>
 #include <cstdio>
 
-void CStencilPainter::ApplyStencils(uint16_t *image, int width, int height) const
+SStencil CStencilPainter::GetStencil(int index) const
 {
-    MP_ApplyStencils(m_Table.count, m_Table.dstX, m_Table.dstY, m_Table.radius, m_Table.srcX, m_Table.srcY, width,
-                     height, image, image);
+    if (index < 0 || unsigned(index) >= m_uiCount)
+        return SStencil();
+    return m_aStencils[size_t(index)];
+}
+
+void CStencilPainter::SetStencil(unsigned index, const SStencil &stencil)
+{
+    if (index >= unsigned(eMAX_STENCILS))
+        return;
+    m_aStencils[index] = stencil;
+    m_uiCount = std::max(m_uiCount, index + 1);
+}
+
+const MP_StencilTable &CStencilPainter::GetStencilList()
+{
+    m_Table.count = int32_t(m_uiCount);
+    for (unsigned k = 0; k < m_uiCount; ++k) {
+        const SStencil &stencil = m_aStencils[k];
+        m_Table.dstX[k] = float(stencil.fPntDstPosRel.x());
+        m_Table.dstY[k] = float(stencil.fPntDstPosRel.y());
+        m_Table.srcX[k] = float(stencil.fPntSrcPosRel.x());
+        m_Table.srcY[k] = float(stencil.fPntSrcPosRel.y());
+        m_Table.radius[k] = stencil.fRadiusRel;
+    }
+    return m_Table;
+}
+
+void CStencilPainter::ApplyStencils(uint16_t *image, int width, int height)
+{
+    // Each correction copies pixels as the ones before it left them.
+    const MP_StencilTable &list = GetStencilList();
+    if (list.count > 0)
+        MP_ApplyStencils(list.count, list.dstX, list.dstY, list.radius, list.srcX, list.srcY, width, height, image,
+                         image);
 }
 
 void CStencilPainter::Reset()
 {
+    m_aStencils.fill(SStencil());
+    m_uiCount = 0;
     m_Table = MP_StencilTable();
 }
 

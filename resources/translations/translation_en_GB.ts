@@ -82,6 +82,14 @@
         <source>tooltip Crop Window Exposure Series Abbrechen</source>
         <translation>Close the window without cropping the exposure series</translation>
     </message>
+    <message>
+        <source>Skalieren und Speichern</source>
+        <translation>Scale and Save</translation>
+    </message>
+    <message>
+        <source>tooltip Crop Window Skalieren und Speichern</source>
+        <translation>Choose the pixel size the cropped image is saved at, then save it</translation>
+    </message>
 </context>
 <context>
     <name>CCropSubtitleControls</name>
@@ -255,6 +263,14 @@
     <message>
         <source>ItemDesc_Aspect_Monitor</source>
         <translation>Screen</translation>
+    </message>
+    <message>
+        <source>tooltip Crop Window Aspect Ratio Value A</source>
+        <translation>Width part of your own aspect ratio (A:B)</translation>
+    </message>
+    <message>
+        <source>tooltip Crop Window Aspect Ratio Value B</source>
+        <translation>Height part of your own aspect ratio (A:B)</translation>
     </message>
 </context>
 <context>
@@ -2133,6 +2149,265 @@ The full report is in %9</translation>
     <message>
         <source>Compare view</source>
         <translation>Compare view</translation>
+    </message>
+</context>
+<context>
+    <name>CScaleAndSaveWindow</name>
+    <message>
+        <source>ScalePresetNone</source>
+        <translation>No scaling</translation>
+    </message>
+    <message>
+        <source>ScalePresetUser</source>
+        <translation>Your size</translation>
+    </message>
+    <message>
+        <source>ScalePresetWidth_Facebook_1200</source>
+        <translation>Facebook: 1200 pixels wide</translation>
+    </message>
+    <message>
+        <source>ScalePresteWidth_Facebook_820</source>
+        <translation>Facebook: 820 pixels wide</translation>
+    </message>
+    <message>
+        <source>ScalePresetWidth_Flicker_2048</source>
+        <translation>Flickr: 2048 pixels wide</translation>
+    </message>
+    <message>
+        <source>ScalePresetWidth_Flicker_1600</source>
+        <translation>Flickr: 1600 pixels wide</translation>
+    </message>
+    <message>
+        <source>ScalePresetWidth_Instagram_1080</source>
+        <translation>Instagram: 1080 pixels wide</translation>
+    </message>
+    <message>
+        <source>ScalePresteWidth_Instagram_600</source>
+        <translation>Instagram: 600 pixels wide</translation>
+    </message>
+    <message>
+        <source>ScalePresetWidth_LinkedIn1_1536</source>
+        <translation>LinkedIn: 1536 pixels wide</translation>
+    </message>
+    <message>
+        <source>ScalePresetWidth_LinkedIn_974</source>
+        <translation>LinkedIn: 974 pixels wide</translation>
+    </message>
+    <message>
+        <source>ScalePresetWidth_LinkedIn_646</source>
+        <translation>LinkedIn: 646 pixels wide</translation>
+    </message>
+    <message>
+        <source>ScalePresteWidth_LinkedIn_550</source>
+        <translation>LinkedIn: 550 pixels wide</translation>
+    </message>
+    <message>
+        <source>ScalePresetWidth_Pinterest_1000</source>
+        <translation>Pinterest: 1000 pixels wide</translation>
+    </message>
+    <message>
+        <source>ScalePresetWidth_Pinterest_600</source>
+        <translation>Pinterest: 600 pixels wide</translation>
+    </message>
+    <message>
+        <source>ScalePresetWidth_Twitter_600</source>
+        <translation>Twitter: 1500 pixels wide</translation>
+    </message>
+    <message>
+        <source>ScalePresteWidth_Twitter_1024</source>
+        <translation>Twitter: 1024 pixels wide</translation>
+    </message>
+    <message>
+        <source>ScalePresetWidth_Twitter_400</source>
+        <translation>Twitter: 400 pixels wide</translation>
+    </message>
+    <message>
+        <source>ScalePresetWidth_Xing_1280</source>
+        <translation>Xing: 1280 pixels wide</translation>
+    </message>
+    <message>
+        <source>ScalePresetWidth_Xing_984</source>
+        <translation>Xing: 984 pixels wide</translation>
+    </message>
+    <message>
+        <source>ScalePresteWidth_Youtube_2560</source>
+        <translation>YouTube: 2560 pixels wide</translation>
+    </message>
+    <message>
+        <source>ScalePresetWidth_Youtube_800</source>
+        <translation>YouTube: 800 pixels wide</translation>
+    </message>
+    <message>
+        <source>ScalePresetWidth_Monitor_3840</source>
+        <translation>Monitor: 3840 pixels wide</translation>
+    </message>
+    <message>
+        <source>ScalePresetWidth_Monitor_2560</source>
+        <translation>Monitor: 2560 pixels wide</translation>
+    </message>
+    <message>
+        <source>ScalePresteWidth_Monitor_1920</source>
+        <translation>Monitor: 1920 pixels wide</translation>
+    </message>
+    <message>
+        <source>ScalePresetWidth_Monitor_1600</source>
+        <translation>Monitor: 1600 pixels wide</translation>
+    </message>
+    <message>
+        <source>ScalePresetWidth_Monitor_1280</source>
+        <translation>Monitor: 1280 pixels wide</translation>
+    </message>
+    <message>
+        <source>ScalePresetWidth_Monitor_1024</source>
+        <translation>Monitor: 1024 pixels wide</translation>
+    </message>
+    <message>
+        <source>ScalePresetWidth_Monitor_800</source>
+        <translation>Monitor: 800 pixels wide</translation>
+    </message>
+    <message>
+        <source>ScalePresteWidth_Monitor_640</source>
+        <translation>Monitor: 640 pixels wide</translation>
+    </message>
+    <message>
+        <source>ScalePresetHeight_Monitor_2160</source>
+        <translation>Monitor: 2160 pixels high</translation>
+    </message>
+    <message>
+        <source>ScalePresetHeight_Monitor_1440</source>
+        <translation>Monitor: 1440 pixels high</translation>
+    </message>
+    <message>
+        <source>ScalePresetHeight_Monitor_1200</source>
+        <translation>Monitor: 1200 pixels high</translation>
+    </message>
+    <message>
+        <source>ScalePresetHeight_Monitor_1080</source>
+        <translation>Monitor: 1080 pixels high</translation>
+    </message>
+    <message>
+        <source>ScalePresetHeight_Monitor_1024</source>
+        <translation>Monitor: 1024 pixels high</translation>
+    </message>
+    <message>
+        <source>ScalePresetHeight_Monitor_768</source>
+        <translation>Monitor: 768 pixels high</translation>
+    </message>
+    <message>
+        <source>ScalePresetHeight_Monitor_600</source>
+        <translation>Monitor: 600 pixels high</translation>
+    </message>
+    <message>
+        <source>ScalePresetHeight_Monitor_480</source>
+        <translation>Monitor: 480 pixels high</translation>
+    </message>
+    <message>
+        <source>ScalePreset_Area_2</source>
+        <translation>1/2 of the area</translation>
+    </message>
+    <message>
+        <source>ScalePreset_Area_4</source>
+        <translation>1/4 of the area</translation>
+    </message>
+    <message>
+        <source>ScalePreset_Area_9</source>
+        <translation>1/9 of the area</translation>
+    </message>
+    <message>
+        <source>ScalePreset_Area_16</source>
+        <translation>1/16 of the area</translation>
+    </message>
+    <message>
+        <source>ScalePreset_Area_25</source>
+        <translation>1/25 of the area</translation>
+    </message>
+    <message>
+        <source>ScalePreset_Area_100</source>
+        <translation>1/100 of the area</translation>
+    </message>
+    <message>
+        <source>ScalePreset_Area2_50</source>
+        <translation>50 megapixels</translation>
+    </message>
+    <message>
+        <source>ScalePreset_Area2_20</source>
+        <translation>20 megapixels</translation>
+    </message>
+    <message>
+        <source>ScalePreset_Area2_10</source>
+        <translation>10 megapixels</translation>
+    </message>
+    <message>
+        <source>ScalePreset_Area2_5</source>
+        <translation>5 megapixels</translation>
+    </message>
+    <message>
+        <source>ScalePreset_Area2_2</source>
+        <translation>2 megapixels</translation>
+    </message>
+    <message>
+        <source>ScalePreset_Area2_1</source>
+        <translation>1 megapixels</translation>
+    </message>
+    <message>
+        <source>Skalieren und Speichern</source>
+        <translation>Scale and Save</translation>
+    </message>
+    <message>
+        <source>Crop Window Scale Parameter Headline</source>
+        <translation>Presets</translation>
+    </message>
+    <message>
+        <source>tooltip Crop Window Scale Presets</source>
+        <translation>Sizes for web services and monitors, fractions of the area and pixel counts</translation>
+    </message>
+    <message>
+        <source>Crop Window Scale User Parameter Headline</source>
+        <translation>Your own size</translation>
+    </message>
+    <message>
+        <source>Skalierung:</source>
+        <translation>Scale:</translation>
+    </message>
+    <message>
+        <source>tooltip Crop Window Scale Percent Value</source>
+        <translation>Scale in percent of the cropped image</translation>
+    </message>
+    <message>
+        <source>%</source>
+        <translation>%</translation>
+    </message>
+    <message>
+        <source>Auflösung:</source>
+        <translation>Resolution:</translation>
+    </message>
+    <message>
+        <source>tooltip Crop Window Scale Width Value</source>
+        <translation>Width in pixels; the height follows</translation>
+    </message>
+    <message>
+        <source>tooltip Crop Window Scale Height Value</source>
+        <translation>Height in pixels; the width follows</translation>
+    </message>
+    <message>
+        <source>x</source>
+        <translation>x</translation>
+    </message>
+    <message>
+        <source>Speichern</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>tooltip Crop Window Scale Speichern</source>
+        <translation>Save the image at this size</translation>
+    </message>
+    <message>
+        <source>Zurück</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>tooltip Crop Window Scale Abbrechen</source>
+        <translation>Back to the crop window without saving</translation>
     </message>
 </context>
 <context>

@@ -9,7 +9,8 @@
 
 #include <vector>
 
-namespace crop_caption_stage_test {
+namespace crop_caption_stage_test
+{
 
 using namespace qm_test;
 
@@ -35,7 +36,10 @@ std::vector<uint16_t> region(const std::vector<uint16_t> &image, int width, cons
 
 std::vector<uint16_t> pixelsOf(const SStagedImage &staged)
 {
-    return std::vector<uint16_t>(staged.pixels, staged.pixels + size_t(staged.width) * staged.height * 3);
+    std::vector<uint16_t> out;
+    for (int y = 0; y < staged.height; ++y)
+        out.insert(out.end(), staged.Row(y), staged.Row(y) + size_t(staged.width) * 3);
+    return out;
 }
 
 SCropData caption(const char *text, int size, bool bottom, bool background)
@@ -149,6 +153,47 @@ TEST_F(CropCaptionStage, CaptionOfAVeryWideCropIsPaintedAtHalfSize)
             ASSERT_EQ(isText(x, y + 1), t) << x << "," << y;
         }
     EXPECT_GT(text, 0);
+}
+
+TEST_F(CropCaptionStage, APlainCropIsAWindowIntoThePictureAndPacksOnRequest)
+{
+    const std::vector<uint16_t> image = gradientImage(60, 40);
+    SStagedImage staged = RunCropCaptionScale(selection(0.25f, 0.25f, 0.75f, 0.75f), image.data(), 60, 40);
+    EXPECT_EQ(staged.pixels, image.data() + (size_t(10) * 60 + 15) * 3) << "no copy";
+    EXPECT_EQ(staged.RowPixels(), 60);
+    ASSERT_TRUE(PackStagedImage(staged));
+    EXPECT_EQ(staged.RowPixels(), 30);
+    EXPECT_EQ(staged.pixels, staged.storage.get());
+    EXPECT_EQ(std::vector<uint16_t>(staged.pixels, staged.pixels + 30 * 20 * 3),
+              region(image, 60, SCropRect{15, 45, 10, 30}));
+}
+
+TEST_F(CropCaptionStage, BandsOnSeveralThreadsGiveTheSameBytesAsOne)
+{
+    // A textured picture, so that the shadow and the box change many different values;
+    // the wide crop is painted at a reduction.
+    struct Case {
+        const char *name;
+        int width, height;
+        SCropData crop;
+    } cases[] = {
+        {"boxed caption of a crop", 320, 210, caption("Hafen am Abend", 2, true, true)},
+        {"caption at the top", 257, 131, caption("MMMM", 1, false, false)},
+        {"reduced caption", 33000, 40, caption("Hafen", 2, true, true)},
+    };
+    cases[0].crop.SetCrop(0.1f, 0.05f, 0.93f, 0.9f);
+    for (Case &c : cases) {
+        const std::vector<uint16_t> image = gradientImage(c.width, c.height);
+        MP_UI_Init("", 1, 1920, 1080);
+        MP_UI_SetLogOutput(0);
+        const std::vector<uint16_t> one = pixelsOf(RunCropCaptionScale(c.crop, image.data(), c.width, c.height));
+        MP_UI_Init("", 4, 1920, 1080);
+        MP_UI_SetLogOutput(0);
+        const std::vector<uint16_t> four = pixelsOf(RunCropCaptionScale(c.crop, image.data(), c.width, c.height));
+        ASSERT_FALSE(one.empty()) << c.name;
+        EXPECT_TRUE(one == four) << c.name;
+        EXPECT_NE(one, region(image, c.width, CalcCropRect(c.crop, c.width, c.height))) << c.name << ": a caption";
+    }
 }
 
 } // namespace crop_caption_stage_test

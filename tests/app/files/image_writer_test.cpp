@@ -22,7 +22,8 @@
 
 #include <sys/resource.h>
 
-namespace image_writer_test {
+namespace image_writer_test
+{
 
 using namespace qm_test;
 
@@ -313,6 +314,17 @@ TEST_F(ImageWriter, CropCaptionAndScaleApplyBeforeEncoding)
     for (int y = 0; y < H / 2; ++y)
         for (int x = 0; x < W / 2; ++x)
             ASSERT_EQ(bitmapChannel(cropped.get(), x, y, 1), m_Image[(size_t(y + H / 4) * W + x + W / 4) * 3 + 1]);
+    // A 32-bit file takes the crop's rows packed: the same values as the whole picture's.
+    ASSERT_TRUE(save(QStringLiteral("whole.pfm")));
+    ASSERT_TRUE(save(QStringLiteral("cropped.pfm"), {}, &crop));
+    const Bitmap whole = loadByContent(path(QStringLiteral("whole.pfm")));
+    const Bitmap croppedFloat = loadByContent(path(QStringLiteral("cropped.pfm")));
+    ASSERT_EQ(FreeImage_GetWidth(croppedFloat.get()), unsigned(W / 2));
+    for (int y = 0; y < H / 2; ++y)
+        for (int x = 0; x < W / 2; ++x)
+            for (int c = 0; c < 3; ++c)
+                ASSERT_EQ(bitmapChannel(croppedFloat.get(), x, y, c),
+                          bitmapChannel(whole.get(), x + W / 4, y + H / 4, c));
 
     crop.iTargetWidth = 20;
     crop.iTargetHeight = 10;

@@ -67,16 +67,18 @@ protected:
         m_Dock->show();
     }
 
-    MP_StencilTable &Corrections() const { return g_MainWindowHooks->StencilPainter()->StencilTable(); }
-    void AddCorrection(float dstX, float dstY, float srcX, float srcY, float radius) const
+    const MP_StencilTable &Corrections() const { return g_MainWindowHooks->StencilPainter()->GetStencilList(); }
+    void AddCorrection(float dstX, float dstY, float srcX, float srcY, float radius, float opacity = 1.0f,
+                       bool findBestMatch = true) const
     {
-        MP_StencilTable &table = Corrections();
-        const int k = table.count++;
-        table.dstX[k] = dstX;
-        table.dstY[k] = dstY;
-        table.srcX[k] = srcX;
-        table.srcY[k] = srcY;
-        table.radius[k] = radius;
+        CStencilPainter *painter = g_MainWindowHooks->StencilPainter();
+        SStencil stencil;
+        stencil.fOpacity = opacity;
+        stencil.bFindBestMatch = findBestMatch;
+        stencil.fPntDstPosRel = QPointF(dstX, dstY);
+        stencil.fPntSrcPosRel = QPointF(srcX, srcY);
+        stencil.fRadiusRel = radius;
+        painter->SetStencil(painter->GetStencilCount(), stencil);
     }
 
     // Everything the pipeline asks of the dock and what the user sees of its areas.
@@ -146,7 +148,11 @@ protected:
                          .arg(corrections.dstY[k])
                          .arg(corrections.srcX[k])
                          .arg(corrections.srcY[k])
-                         .arg(corrections.radius[k]);
+                         .arg(corrections.radius[k])
+                  << QStringLiteral("correction %1 opacity %2 best match %3")
+                         .arg(k)
+                         .arg(g_MainWindowHooks->StencilPainter()->GetStencil(k).fOpacity)
+                         .arg(g_MainWindowHooks->StencilPainter()->GetStencil(k).bFindBestMatch);
         add("filters expanded", Find<HDRCollapsible>("m_pPostProcessGroupBox")->IsExpanded());
         for (const char *name :
              {"m_pFilterEnhanceButton", "m_pFilterGeometryButton", "m_pFilterExposureButton", "m_pFilterColorizeButton",
@@ -215,7 +221,7 @@ TEST_F(PostProcessingDockProjectTest, TheDocksStateSurvivesASaveAndALoadInANewRu
     click("m_pRadiusDisplayButton");
     // Two manual corrections, with the stencil pass switched off.
     AddCorrection(0.25f, 0.5f, 0.75f, 0.125f, 0.01f);
-    AddCorrection(0.9f, 0.1f, 0.3f, 0.7f, 0.05f);
+    AddCorrection(0.9f, 0.1f, 0.3f, 0.7f, 0.05f, 0.4f, false);
     click("m_pStencilActiveButton");
 
     const std::string saved = State();

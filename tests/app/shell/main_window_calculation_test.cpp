@@ -12,6 +12,8 @@
 
 #include "model/exposure_series.h"
 #include "tools/crop_window.h"
+#include "tools/scale_save_window.h"
+#include "tools/stencil_painter.h"
 
 #include "core/color_math.h"
 #include "core/engine_buffers.h"
@@ -23,6 +25,7 @@
 #include "pipeline/post_processing.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -30,12 +33,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QTimer>
 
 #include <cstring>
 #include <memory>
 #include <vector>
 
-namespace main_window_calculation_test {
+namespace main_window_calculation_test
+{
 
 QString T(const char *text)
 {
@@ -399,6 +404,85 @@ TEST_F(MainWindowCalculation, TheCropWindowsSelectionAndCaptionReachTheSavedFile
     SaveThroughDialog(whole);
     EXPECT_FALSE(m_bCropWindowShown);
     EXPECT_EQ(FilePixels(whole, &fileWidth, &fileHeight), result);
+}
+
+TEST_F(MainWindowCalculation, TheScaleChosenInTheScaleAndSaveWindowReachesTheSavedFile)
+{
+    OpenImageFile(640, 520);
+    Calculate([&] { m_Window->updatePostProcessing(&m_Look, nullptr); });
+    const QString path = QDir::current().absoluteFilePath(QStringLiteral("scaled.tiff"));
+    bool scaleWindowShown = false;
+    {
+        // The crop window's "Skalieren und Speichern", a quarter of the area there, "Speichern".
+        auto answer = qm_test::WhenEachModalShows([&](QWidget *modal) {
+            if (auto *crop = qobject_cast<CCropWindow *>(modal)) {
+                auto *button = crop->findChild<QAbstractButton *>(QStringLiteral("CropScaleAndSaveButton"));
+                ASSERT_NE(button, nullptr);
+                EXPECT_TRUE(button->isVisible());
+                QTimer::singleShot(0, button, &QAbstractButton::click);
+                return;
+            }
+            if (auto *scale = qobject_cast<CScaleAndSaveWindow *>(modal)) {
+                scaleWindowShown = true;
+                auto *presets = scale->findChild<QComboBox *>(QStringLiteral("ScalePresets"));
+                presets->setCurrentIndex(presets->findData(QVariant::fromValue(CScaleAndSaveWindow::EScalePreset(38))));
+                scale->findChild<QAbstractButton *>(QStringLiteral("ScaleSaveButton"))->click();
+                return;
+            }
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            ASSERT_NE(dialog, nullptr);
+            dialog->selectFile(path);
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        testing::internal::CaptureStdout();
+        SaveAction()->trigger();
+        testing::internal::GetCapturedStdout();
+    }
+    EXPECT_TRUE(scaleWindowShown);
+    int fileWidth = 0, fileHeight = 0;
+    FilePixels(path, &fileWidth, &fileHeight);
+    EXPECT_EQ(QSize(fileWidth, fileHeight), QSize(320, 260));
+
+    // A plain "Speichern" afterwards writes the full size again.
+    const QString plain = QDir::current().absoluteFilePath(QStringLiteral("plain.tiff"));
+    SaveThroughDialog(plain);
+    FilePixels(plain, &fileWidth, &fileHeight);
+    EXPECT_EQ(QSize(fileWidth, fileHeight), QSize(640, 520));
+}
+
+TEST_F(MainWindowCalculation, StencilCorrectionsChangeEveryResultWhileTheirPassIsOn)
+{
+    OpenImageFile(640, 520);
+    Calculate([&] { m_Window->updatePostProcessing(&m_Look, nullptr); });
+    int width = 0, height = 0;
+    const uint16_t *result = m_Window->GetPostProcessingResult(&width, &height);
+    const std::vector<uint16_t> plain = Pixels(result, width, height);
+
+    // One disk from the left onto the right half of the gradient.
+    SStencil stencil;
+    stencil.fPntDstPosRel = QPointF(0.75, 0.5);
+    stencil.fPntSrcPosRel = QPointF(0.25, 0.5);
+    stencil.fRadiusRel = 0.05f;
+    m_Window->StencilPainter()->SetStencil(0, stencil);
+    const int wasActive = MP_UI_GetStencilActive();
+    MP_UI_SetStencilActive(1);
+    m_Look.recalcRequested = true;
+    Calculate([&] { m_Window->updatePostProcessing(&m_Look, nullptr); });
+    result = m_Window->GetPostProcessingResult(&width, &height);
+    const std::vector<uint16_t> corrected = Pixels(result, width, height);
+    std::vector<uint16_t> expected = plain;
+    const MP_StencilTable &list = m_Window->StencilPainter()->GetStencilList();
+    MP_ApplyStencils(list.count, list.dstX, list.dstY, list.radius, list.srcX, list.srcY, width, height,
+                     expected.data(), expected.data());
+    EXPECT_NE(expected, plain);
+    EXPECT_EQ(corrected, expected);
+
+    MP_UI_SetStencilActive(0);
+    m_Look.recalcRequested = true;
+    Calculate([&] { m_Window->updatePostProcessing(&m_Look, nullptr); });
+    result = m_Window->GetPostProcessingResult(&width, &height);
+    EXPECT_EQ(Pixels(result, width, height), plain);
+    MP_UI_SetStencilActive(wasActive);
 }
 
 TEST_F(MainWindowCalculation, GivenPathsAreSavedWithoutAskingAndRememberOnlyOutsideSendTo)

@@ -22,6 +22,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -185,6 +186,55 @@ TEST_F(CropWindow, FixedAspectFitsTheSelectionAndHidesTheCorners)
     combo->setCurrentIndex(own);
     EXPECT_NEAR(m_Window->CropData().fAspect, 400.0f / 300.0f, 1e-6f);
     EXPECT_FALSE(Selection().HasCrop());
+}
+
+TEST_F(CropWindow, TypedAspectValuesKeepTheOtherSideWithinTheSelectionLimits)
+{
+    Open();
+    auto *combo = m_Window->findChild<QComboBox *>(QStringLiteral("CropAspectCombo"));
+    auto *valueA = m_Window->findChild<QDoubleSpinBox *>(QStringLiteral("CropAspectValueA"));
+    auto *valueB = m_Window->findChild<QDoubleSpinBox *>(QStringLiteral("CropAspectValueB"));
+    ASSERT_NE(valueA, nullptr);
+    ASSERT_NE(valueB, nullptr);
+    // The free ratio and the image's own ratio cannot be typed.
+    for (CAspectRatio::ERatios id : {CAspectRatio::eFREE, CAspectRatio::eFREE_AB_FIXED}) {
+        qm_test::Quietly([&] { combo->setCurrentIndex(combo->findData(QVariant::fromValue(id))); });
+        EXPECT_FALSE(valueA->isEnabled()) << id;
+        EXPECT_EQ(valueB->text(), QStringLiteral("----")) << id;
+    }
+    const int square = combo->findData(QVariant::fromValue(CAspectRatio::eMEDIUM_CLASSIC));
+    qm_test::Quietly([&] { combo->setCurrentIndex(square); });
+    ASSERT_TRUE(valueA->isEnabled());
+    EXPECT_EQ(valueA->value(), double(m_Window->CropData().aspectRatio.fA));
+    EXPECT_EQ(valueB->value(), double(m_Window->CropData().aspectRatio.fB));
+
+    // Typing B = 2.01 with A = 50 pulls A down to B x the widest ratio; the list shows
+    // the user entry while the record keeps the chosen id.
+    CCropLabel::CSelection &selection = Selection();
+    selection.m_fMinAspect = 0.1f;
+    selection.m_fMaxAspect = 10.0f;
+    {
+        const QSignalBlocker blockA(valueA), blockB(valueB);
+        valueA->setValue(50.0);
+        valueB->setValue(2.0);
+    }
+    qm_test::Quietly([&] {
+        QTest::keyClick(valueB, Qt::Key_End);
+        QTest::keyClick(valueB, Qt::Key_Backspace);
+        QTest::keyClick(valueB, Qt::Key_1);
+    });
+    EXPECT_EQ(valueB->value(), 2.01);
+    EXPECT_EQ(m_Window->CropData().aspectRatio.fB, 2.01f);
+    EXPECT_EQ(m_Window->CropData().aspectRatio.fA, 20.1f) << "A clamped to B x 10";
+    EXPECT_DOUBLE_EQ(valueA->value(), 20.1);
+    EXPECT_EQ(combo->currentIndex(), 2);
+    EXPECT_EQ(m_Window->CropData().aspectRatio.eRatio, CAspectRatio::eMEDIUM_CLASSIC);
+    EXPECT_FLOAT_EQ(m_Window->CropData().fAspect, 10.0f);
+
+    // Without valid limits a typed value changes nothing.
+    selection.m_fMinAspect = 0.0f;
+    qm_test::Quietly([&] { QTest::keyClick(valueB, Qt::Key_Backspace); QTest::keyClick(valueB, Qt::Key_5); });
+    EXPECT_EQ(m_Window->CropData().aspectRatio.fB, 2.01f);
 }
 
 TEST_F(CropWindow, KeyboardMovesBy1_5And10Pixels)
