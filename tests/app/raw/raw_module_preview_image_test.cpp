@@ -193,8 +193,9 @@ TEST_F(RawModuleImage, AHorizonLineAsksForTheRotationThatStraightensIt)
         });
         EXPECT_EQ(m_pImage->GetRotateValue(), line.value);
         ASSERT_EQ(rotations.size(), line.applied ? 1 : 0);
-        if (line.applied)
+        if (line.applied) {
             EXPECT_EQ(rotations.front().front().toInt(), line.value);
+        }
         ASSERT_EQ(picking.size(), 1);
         EXPECT_FALSE(picking.front().front().toBool());
         qm_test::Quietly([&] { m_pImage->OnPickRotate(false); });

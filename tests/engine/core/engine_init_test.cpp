@@ -177,8 +177,9 @@ TEST_F(EngineInit, ExitReleasesWhatTheEngineHolds)
     EXPECT_EQ(MP_CreateMaskBuffer.height, -1);
     // 64 MB scratch + 24 MB mask set + 3.8 MB textures + 6 MB transfer + 1.9 MB overlay
     // (the sanitizer keeps its own heap books).
-    if (!TestBuildUnderSanitizer())
+    if (!TestBuildUnderSanitizer()) {
         EXPECT_GE(held - heapInUse(), size_t(95) << 20);
+    }
     // The engine stays usable: values and tables are kept, buffers come back on demand.
     EXPECT_FLOAT_EQ(MP_SqrtTable[65535], 1.0f);
     EXPECT_NE(MP_GetScratchBuffer(16), nullptr);
