@@ -1,7 +1,9 @@
 #include "raw/raw_module.h"
+#include "raw/raw_module_areas.h"
 #include "raw/raw_module_content.h"
 #include "raw/raw_module_controls.h"
 #include "raw/raw_module_selector.h"
+#include "raw/raw_module_strip.h"
 #include "raw/raw_module_preview_image.h"
 #include "raw/raw_module_values.h"
 
@@ -114,12 +116,28 @@ CRawModule::CRawModule(QWidget *parent) : GUI::CDialog(parent)
     columns->addLayout(middle, 0);
     columns->addLayout(right, 0);
 
+    m_pExposureSeries = new CRawModuleExposureSeries(this);
+    left->addWidget(m_pExposureSeries);
+    connect(m_pExposureSeries, &CRawModuleExposureSeries::SigUpdate, this, &CRawModule::OnUpdate);
+    // Hidden until an opening fills it with at least two boxes.
+    m_pExposureSeries->hide();
+
     m_pValues = new CRawModuleValueContainer(this);
     SetUpDefaultData();
 
     m_pPreviewImage = new CRawModuleImage(this);
     middle->addWidget(m_pPreviewImage, 1);
     connect(m_pPreviewImage, &CRawModuleLabel::SigUpdate, this, &CRawModule::OnUpdate);
+
+    m_pOptionsAera = new CRawModuleOptionsAera(this);
+    right->addWidget(m_pOptionsAera);
+    connect(m_pOptionsAera, &CRawModuleOptionsAera::SigResetZoom, m_pPreviewImage, &CRawModuleImage::OnResetZoom);
+    connect(m_pOptionsAera, &CRawModuleOptionsAera::SigUpdate, this, &CRawModule::OnUpdate);
+    m_pInformationAera = new CRawModuleInformationAera(this);
+    right->addWidget(m_pInformationAera);
+    m_pHistogramAera = new CRawModuleHistogrammAera(this);
+    right->addWidget(m_pHistogramAera);
+    connect(m_pHistogramAera, &CRawModuleHistogrammAera::SigUpdate, this, &CRawModule::OnUpdate);
 
     // The group layouts come before the selector and the panel, which read them.
     m_pGroupData = new CRawModuleGroupData(this);
@@ -128,6 +146,16 @@ CRawModule::CRawModule(QWidget *parent) : GUI::CDialog(parent)
     m_pControls = new CRawModuleControls(this);
     right->addWidget(m_pControls);
     connect(m_pControls, &CRawModuleControls::SigUpdate, this, &CRawModule::OnUpdate);
+    // Picks run between the panel's picker buttons and the preview; the preview's result
+    // goes back to the pickers through the panel.
+    connect(m_pControls, &CRawModuleControls::SigPickColor, m_pPreviewImage, &CRawModuleImage::OnPickColor);
+    connect(m_pControls, &CRawModuleControls::SigPickRotate, m_pPreviewImage, &CRawModuleImage::OnPickRotate);
+    connect(m_pPreviewImage, &CRawModuleImage::SigPickColor, m_pControls, &CRawModuleControls::OnPickColor);
+    connect(m_pPreviewImage, &CRawModuleImage::SigSetColor, m_pControls, &CRawModuleControls::OnSetColor);
+    connect(m_pPreviewImage, &CRawModuleImage::SigPickRotate, m_pControls, &CRawModuleControls::OnPickRotate);
+    connect(m_pPreviewImage, &CRawModuleImage::SigSetRotate, m_pControls, &CRawModuleControls::OnSetRotate);
+    connect(m_pPreviewImage, &CRawModuleImage::SigMouseColor, m_pHistogramAera,
+            &CRawModuleHistogrammAera::OnSetMouseColor);
     connect(m_pSelector, &CRawModuleSelector::SigGroupSelected, m_pControls, &CRawModuleControls::OnGroupSelected);
 
     // The right-hand column ends with the lower bar.
@@ -139,9 +167,12 @@ CRawModule::CRawModule(QWidget *parent) : GUI::CDialog(parent)
 
 CRawModule::~CRawModule()
 {
-    // The preview goes first: it waits for a calculation that still runs.
+    // The preview goes first: it waits for a calculation that still runs; then the strip,
+    // whose thumbnails may hold one too.
     delete m_pPreviewImage;
     m_pPreviewImage = nullptr;
+    delete m_pExposureSeries;
+    m_pExposureSeries = nullptr;
     if (g_pRawModule == this)
         g_pRawModule = nullptr;
     // A module that goes while it still holds the input must not leave the application
@@ -162,11 +193,15 @@ bool CRawModule::Show()
 {
     if (!g_MainWindowHooks || g_MainWindowHooks->CurrentExposureCount() < 1)
         return false;
-    m_bPreviewMode = true;
+    m_pOptionsAera->m_bPreviewMode = true;
     // The items that apply to this series' image, all groups, every box folded.
     m_pControls->InitControls();
     m_pSelector->ResetSelection();
     m_pPreviewImage->Reset();
+    m_pExposureSeries->Fill();
+    if (m_pHistogramAera->Histogram())
+        m_pHistogramAera->Histogram()->Clear();
+    m_pInformationAera->show();
     // The window opens on a preview of the values it holds.
     OnUpdate(eUPDATE_IMAGE | eUPDATE_EXPOSURES);
     const bool accepted = GUI::CDialog::Show() == GUI::CDialog::eACCEPTED;
@@ -177,15 +212,24 @@ bool CRawModule::Show()
         g_MainWindowHooks->ApplyRawModuleData(handed);
     }
     m_pPreviewImage->ClearImages();
+    m_pExposureSeries->Clear();
     return accepted;
+}
+
+bool CRawModule::IsPreviewMode() const
+{
+    return m_pOptionsAera && m_pOptionsAera->m_bPreviewMode;
+}
+
+void CRawModule::SetPreviewMode(bool on)
+{
+    if (m_pOptionsAera)
+        m_pOptionsAera->m_bPreviewMode = on;
 }
 
 int CRawModule::SelectedExposureIndex() const
 {
-    const CExposureSeries *series = g_pCurrentExposureSeries;
-    if (!series || !series->m_pMaster)
-        return -1;
-    return int(series->m_Exposures.indexOf(series->m_pMaster));
+    return m_pExposureSeries ? m_pExposureSeries->GetSelectedExposureIndex() : -1;
 }
 
 void CRawModule::SetUpShortcuts(CShortcutManager *manager)
@@ -200,6 +244,14 @@ void CRawModule::Clear()
 {
     rawModuleLog("CRawModule::Clear()");
     m_CurrentData.CopyValues(m_DefaultData);
+    if (m_pOptionsAera) {
+        m_pOptionsAera->SetExpanded(true);
+        m_pOptionsAera->m_bPreviewMode = true;
+    }
+    if (m_pHistogramAera)
+        m_pHistogramAera->SetExpanded(false);
+    if (m_pInformationAera)
+        m_pInformationAera->SetExpanded(false);
 }
 
 void CRawModule::OnUpdate(quint32 uiUpdateFlags)
@@ -213,11 +265,16 @@ void CRawModule::OnUpdate(quint32 uiUpdateFlags)
         m_CurrentData.values.iProtectShow = 0;
         m_CurrentData.values.fProtectSoften = 0.05f;
     }
+    if (m_pOptionsAera)
+        m_pOptionsAera->UpdateControls();
     if (m_pControls)
         m_pControls->UpdateControls((uiUpdateFlags & eUPDATE_CONTROLS) != 0);
     if (m_pPreviewImage)
         m_pPreviewImage->UpdateImage((uiUpdateFlags & eUPDATE_IMAGE) != 0, SelectedExposureIndex(), m_CurrentData);
-    // The strip takes eUPDATE_EXPOSURES once it exists.
+    if (m_pExposureSeries)
+        m_pExposureSeries->UpdateImages((uiUpdateFlags & eUPDATE_EXPOSURES) != 0, m_CurrentData);
+    if (m_pInformationAera)
+        m_pInformationAera->UpdateInfoField();
     if (m_pSelector)
         m_pSelector->UpdateChangedMarks();
 }

@@ -49,6 +49,10 @@ class CRawModuleValueContainer;
 class CRawModuleGroupData;
 class CRawModuleSelector;
 class CRawModuleControls;
+class CRawModuleExposureSeries;
+class CRawModuleOptionsAera;
+class CRawModuleInformationAera;
+class CRawModuleHistogrammAera;
 
 class CRawModule : public GUI::CDialog
 {
@@ -88,13 +92,17 @@ public:
     CRawModuleSelector *Selector() const { return m_pSelector; }
     CRawModuleControls *Controls() const { return m_pControls; }
     CRawModuleImage *PreviewImage() const { return m_pPreviewImage; }
+    CRawModuleExposureSeries *ExposureStrip() const { return m_pExposureSeries; }
+    CRawModuleOptionsAera *OptionsAera() const { return m_pOptionsAera; }
+    CRawModuleInformationAera *InformationAera() const { return m_pInformationAera; }
+    CRawModuleHistogrammAera *HistogramAera() const { return m_pHistogramAera; }
 
     // The master preview is developed from the exposures' preview pictures while this is
     // on (the options area's switch; on at every opening), else at full size.
-    bool IsPreviewMode() const { return m_bPreviewMode; }
-    void SetPreviewMode(bool on) { m_bPreviewMode = on; }
-    // The position in the series of the exposure the master preview shows: the master
-    // exposure, as the exposure strip selects it when it opens; -1 without one.
+    bool IsPreviewMode() const;
+    void SetPreviewMode(bool on);
+    // The position in the series of the exposure the master preview shows: that of the
+    // strip's selected box; -1 without one.
     int SelectedExposureIndex() const;
     // The preview's zoom shortcuts from the category "RawModule"; nothing without a manager.
     void SetUpShortcuts(CShortcutManager *manager);
@@ -118,7 +126,10 @@ private:
     int m_iWindowWidth = 0;
     int m_iWindowHeight = 0;
     bool m_bCaptureActive = false;
-    bool m_bPreviewMode = true;
+    CRawModuleExposureSeries *m_pExposureSeries = nullptr;
+    CRawModuleOptionsAera *m_pOptionsAera = nullptr;
+    CRawModuleHistogrammAera *m_pHistogramAera = nullptr;
+    CRawModuleInformationAera *m_pInformationAera = nullptr;
     CRawModuleLowerControls *m_pLowerControls = nullptr;
     CRawModuleImage *m_pPreviewImage = nullptr;
     QObject *m_pCaptureTarget = nullptr;

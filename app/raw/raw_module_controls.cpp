@@ -2,6 +2,7 @@
 
 #include "raw/raw_module.h"
 #include "raw/raw_module_custom_controls.h"
+#include "raw/raw_module_preview_image.h"
 
 #include "core/engine_state.h"
 #include "foundation/GUI/line.h"
@@ -634,8 +635,6 @@ void CRawModuleControls::UpdateControls(bool bUpdateControls)
             m_bOpenModifiedGroups = false;
         }
         UpdateDefaultButtons();
-        // Every refresh redraws the preview, which then shows the grid or not.
-        m_bGridShown = IsGridVisible();
     }
     m_bControlsChanged = false;
 }
@@ -756,10 +755,11 @@ void CRawModuleControls::OnGroupSelected(int iSelectedGroup)
 
 void CRawModuleControls::OnCollapseGroup()
 {
-    const bool shown = IsGridVisible();
-    if (shown == m_bGridShown)
+    // A fold can hide or show the grid's box: the preview is redrawn when what it last
+    // drew no longer matches.
+    const CRawModuleImage *image = m_pOwner ? m_pOwner->PreviewImage() : nullptr;
+    if (!image || image->IsGridDrawn() == IsGridVisible())
         return;
-    m_bGridShown = shown;
     rawControlsLog(QStringLiteral("CRawModuleControls::OnCollapseGroup -> Redraw grid."));
     emit SigUpdate(0);
 }
@@ -774,7 +774,6 @@ void CRawModuleControls::OnUpdate(quint32 uiUpdateFlags)
 void CRawModuleControls::OnPickColor(bool bState)
 {
     m_pAbortShortcut->setEnabled(bState);
-    m_ePick = bState ? EPick::Color : EPick::None;
     emit SigPickColor(bState);
 }
 
@@ -786,7 +785,6 @@ void CRawModuleControls::OnSetColor(QColor Color)
 void CRawModuleControls::OnPickRotate(bool bState)
 {
     m_pAbortShortcut->setEnabled(bState);
-    m_ePick = bState ? EPick::Rotate : EPick::None;
     emit SigPickRotate(bState);
 }
 
@@ -797,14 +795,13 @@ void CRawModuleControls::OnSetRotate(int iRotate)
 
 void CRawModuleControls::OnAbort()
 {
-    switch (m_ePick) {
-    case EPick::Color:
+    // Escape ends the pick the preview is in. Going through the panel's own slots also
+    // switches the shortcut off again, so that Escape closes the window once more.
+    const CRawModuleImage *image = m_pOwner ? m_pOwner->PreviewImage() : nullptr;
+    if (!image)
+        return;
+    if (image->GetMode() == CRawModuleImage::eMODE_PICK_COLOR)
         OnPickColor(false);
-        break;
-    case EPick::Rotate:
+    else if (image->GetMode() == CRawModuleImage::eMODE_PICK_ROTATE)
         OnPickRotate(false);
-        break;
-    case EPick::None:
-        break;
-    }
 }

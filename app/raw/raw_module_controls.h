@@ -239,8 +239,6 @@ private:
     void UpdateChangedMarks();
     void UpdateDefaultButtons();
 
-    enum class EPick { None, Color, Rotate };
-
     CRawModule *m_pOwner;
     bool m_bOpenModifiedGroups = false;
     bool m_bGroupSelectionChanged = true;
@@ -258,11 +256,6 @@ private:
     QVarLengthArray<CRawModuleLayoutControlHeadline *, 256> m_Headlines;
     QVarLengthArray<GUI::CPushButton *, 256> m_DefaultButtons;
     int m_iPresetState[eGRP_COUNT];
-    // The picking the panel started last and has not ended; the preview image is not there
-    // to tell, so Escape ends this one.
-    EPick m_ePick = EPick::None;
-    // Whether the grid was to be seen at the last test, so a fold that changes it redraws.
-    bool m_bGridShown = false;
     QColor m_MarkColor;
 };
 

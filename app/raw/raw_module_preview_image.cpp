@@ -1,7 +1,11 @@
 #include "raw/raw_module_preview_image.h"
 
 #include "raw/raw_module.h"
+#include "raw/raw_module_areas.h"
+#include "raw/raw_module_controls.h"
+#include "raw/raw_module_custom_controls.h"
 
+#include "foundation/GUI/drawing_helpers.h"
 #include "foundation/GUI/metrics.h"
 #include "foundation/Helper/maths_and_geometry.h"
 #include "foundation/Helper/text_utilities.h"
@@ -60,6 +64,7 @@ void CRawModuleImage::Reset()
     m_eMode = eMODE_NORMAL;
     m_bOverImage = false;
     m_bResetZoom = false;
+    m_bGridDrawn = false;
     m_fZoom = GUI::MinZoom();
     m_fBrightness = 1.0f;
     m_ptCenter = QPointF(0.5, 0.5);
@@ -189,9 +194,10 @@ bool CRawModuleImage::IsInImage(QPoint pt) const
     return rel.x() >= 0.0 && rel.x() < 1.0 && rel.y() >= 0.0 && rel.y() < 1.0;
 }
 
-void CRawModuleImage::ImageChanged(const Helper::SBufferView &)
+void CRawModuleImage::ImageChanged(const Helper::SBufferView &view)
 {
-    // The histogram area takes the picture once it exists.
+    if (m_pModule && m_pModule->HistogramAera() && m_pModule->HistogramAera()->Histogram())
+        m_pModule->HistogramAera()->Histogram()->SetImage(view);
     if (!m_bResetZoom)
         return;
     if (!m_pModule || m_pModule->IsPreviewMode())
@@ -289,8 +295,14 @@ void CRawModuleImage::StartPickingRotate()
     m_lnRotate = QLineF();
     if (m_pModule)
         m_pModule->BeginInputCapture(this);
-    // The rotation control gives the base and the largest magnitude once the group panel
-    // exists; without it only a line that needs no correction is accepted.
+    // The rotation slider gives the base and the largest magnitude; without it only a line
+    // that needs no correction is accepted.
+    CRawModuleControls *panel = m_pModule ? m_pModule->Controls() : nullptr;
+    if (auto *slider = panel ? dynamic_cast<CRawModuleSlider *>(panel->FindControlByItem(71)) : nullptr) {
+        m_iRotateBase = slider->GetValue();
+        m_iRotateMax = std::min(std::abs(slider->Minimum()), std::abs(slider->Maximum()));
+        rawImageLog(QStringLiteral("CRawModuleImage::StartPickingRotate() -> Max rotate: +-%1").arg(m_iRotateMax));
+    }
 }
 
 void CRawModuleImage::EndPickRotate()
@@ -497,6 +509,7 @@ void CRawModuleImage::paintEvent(QPaintEvent *event)
                         .arg(m_imgFrame.height()));
     }
     const QSize overlaySize = imageRect.size().toSize();
+    m_bGridDrawn = false;
     if (m_imgOverlay.isNull() || m_imgOverlay.size() != overlaySize) {
         m_imgOverlay = QImage(overlaySize, QImage::Format_ARGB32);
         m_imgOverlay.fill(background);
@@ -512,6 +525,7 @@ void CRawModuleImage::paintEvent(QPaintEvent *event)
             frame.fillRect(m_imgFrame.rect(), background);
             GUI::DrawStyleBorder(this, &frame);
             DrawImage(frame);
+            m_bGridDrawn = DrawGrid(frame);
         }
         if (m_eMode == eMODE_PICK_ROTATE) {
             frame.setClipRect(m_rcImage);
@@ -574,6 +588,10 @@ void CRawModuleImage::ApplyBrightness()
 
 void CRawModuleImage::DrawRotateSector(QPainter &painter)
 {
+    CRawModuleControls *panel = m_pModule ? m_pModule->Controls() : nullptr;
+    auto *picker = panel ? dynamic_cast<CRawModuleRotatePicker *>(panel->FindControlByItem(72)) : nullptr;
+    if (picker && !picker->bRotateCircle)
+        return;
     const double length = m_lnRotate.length();
     if (length < 50.0)
         return;
@@ -594,8 +612,9 @@ void CRawModuleImage::DrawRotateSector(QPainter &painter)
 
 void CRawModuleImage::DrawRotateLine(QPainter &painter)
 {
-    // The rotate picker's line width once its control exists.
-    const int width = 1;
+    CRawModuleControls *panel = m_pModule ? m_pModule->Controls() : nullptr;
+    auto *picker = panel ? dynamic_cast<CRawModuleRotatePicker *>(panel->FindControlByItem(72)) : nullptr;
+    const int width = picker ? picker->iLineWidth : 1;
     painter.save();
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -604,4 +623,70 @@ void CRawModuleImage::DrawRotateLine(QPainter &painter)
     painter.setPen(QPen(m_bRotateInBounds ? QColor(0xFF, 0xFF, 0xFF) : QColor(0xFF, 0, 0), width));
     painter.drawLine(m_lnRotate);
     painter.restore();
+}
+
+// ---- Composition grid -------------------------------------------------------------------
+
+bool CRawModuleImage::DrawGrid(QPainter &painter)
+{
+    const QRect contents = contentsRect();
+    CRawModuleControls *panel = m_pModule ? m_pModule->Controls() : nullptr;
+    if (!contents.isValid() || !panel || !panel->IsGridVisible())
+        return false;
+    auto *grid = dynamic_cast<CRawModuleGridControl *>(panel->FindControlByItem(68));
+    const float size = grid ? grid->fGridSize : 0.0f;
+    const float opacity = grid ? grid->fGridOpacity : 0.0f;
+    // The size control moves the spacing between a sixtieth and a fifth of the smaller
+    // side, finer at its low end.
+    const float b = std::clamp(size * 0.85f + 0.15f, 0.15f, 1.0f);
+    const int side = std::min(contents.width(), contents.height());
+    int lo = side / 60;
+    int hi = side / 5;
+    if (lo < 4)
+        lo = 3;
+    if (hi < 4)
+        hi = 3;
+    const int spacing = std::clamp(Helper::Interpolate(lo, hi, b * b), std::min(lo, hi), std::max(lo, hi));
+
+    painter.save();
+    painter.setClipRect(GetImageRect());
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setOpacity(opacity);
+    DrawCenterLines(painter, QColor(0xFF, 0xFF, 0xFF));
+    DrawGridLines(painter, QColor(0x2E, 0x2E, 0x2E), QPoint(1, 1), spacing);
+    DrawGridLines(painter, QColor(0xFF, 0xFF, 0xFF), QPoint(0, 0), spacing);
+    painter.restore();
+    return true;
+}
+
+void CRawModuleImage::DrawCenterLines(QPainter &painter, QColor color)
+{
+    if (!Helper::FuzzyEqual(m_fZoom, GUI::MinZoom()))
+        return;
+    const QRect contents = contentsRect();
+    const int cx = contents.left() + contents.width() / 2;
+    const int cy = contents.top() + contents.height() / 2;
+    painter.setPen(QPen(color, 1, Qt::DotLine));
+    GUI::DrawShadowedLine(painter, QLine(contents.left(), cy, contents.right(), cy), 1);
+    GUI::DrawShadowedLine(painter, QLine(cx, contents.top(), cx, contents.bottom()), 1);
+}
+
+void CRawModuleImage::DrawGridLines(QPainter &painter, QColor color, QPoint ptOffset, int iSpacing)
+{
+    if (iSpacing <= 0)
+        return;
+    const QRect contents = contentsRect();
+    const int cx = contents.left() + contents.width() / 2;
+    const int cy = contents.top() + contents.height() / 2;
+    const int half = iSpacing / 2;
+    painter.setPen(QPen(color, 1, Qt::SolidLine));
+    // Symmetric about the middle, which lies between two lines.
+    for (int x = cx - half; contents.contains(x, cy); x -= iSpacing)
+        painter.drawLine(QLine(x, contents.top(), x, contents.bottom()).translated(ptOffset));
+    for (int x = cx + half; contents.contains(x, cy); x += iSpacing)
+        painter.drawLine(QLine(x, contents.top(), x, contents.bottom()).translated(ptOffset));
+    for (int y = cy - half; contents.contains(cx, y); y -= iSpacing)
+        painter.drawLine(QLine(contents.left(), y, contents.right(), y).translated(ptOffset));
+    for (int y = cy + half; contents.contains(cx, y); y += iSpacing)
+        painter.drawLine(QLine(contents.left(), y, contents.right(), y).translated(ptOffset));
 }

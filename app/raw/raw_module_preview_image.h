@@ -45,6 +45,9 @@ public:
     QPointF GetCenter() const { return m_ptCenter; }
     QRectF GetDrawRect() const { return m_rcImage; }
     int GetRotateValue() const { return m_iRotateValue; }
+    int GetRotateMax() const { return m_iRotateMax; }
+    // The last paint drew the composition grid.
+    bool IsGridDrawn() const { return m_bGridDrawn; }
 
     void UpdateImageRect();
     // The widget point as a position in the picture, 0..1 inside it; (-1, -1) without one.
@@ -100,6 +103,9 @@ private:
     void DrawImage(QPainter &painter);
     void UpdateBrightnessTable();
     void ApplyBrightness();
+    bool DrawGrid(QPainter &painter);
+    void DrawCenterLines(QPainter &painter, QColor color);
+    void DrawGridLines(QPainter &painter, QColor color, QPoint ptOffset, int iSpacing);
     void DrawRotateSector(QPainter &painter);
     void DrawRotateLine(QPainter &painter);
 
@@ -107,6 +113,7 @@ private:
     int m_eMode = eMODE_NORMAL;
     bool m_bOverImage = false;
     bool m_bResetZoom = false;
+    bool m_bGridDrawn = false;
     float m_fZoom = 1.0f;
     float m_fBrightness = 1.0f;
     QPointF m_ptCenter = QPointF(0.5, 0.5);

@@ -992,6 +992,13 @@ The full report is in %9</translation>
     </message>
 </context>
 <context>
+    <name>CRawModuleExposure</name>
+    <message>
+        <source>Masterbild</source>
+        <translation>Master image</translation>
+    </message>
+</context>
+<context>
     <name>CRawModuleGridControl</name>
     <message>
         <source>tooltip Raw Adjust Window Grid</source>
@@ -1158,6 +1165,48 @@ The full report is in %9</translation>
     </message>
 </context>
 <context>
+    <name>CRawModuleHistogrammAera</name>
+    <message>
+        <source>Histogramm</source>
+        <translation>Histogram</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Mouse Pos Color RGB</source>
+        <translation>The colour under the mouse pointer as red, green and blue</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Mouse Pos Color HSL</source>
+        <translation>The colour under the mouse pointer as hue, saturation and lightness</translation>
+    </message>
+</context>
+<context>
+    <name>CRawModuleInformationAera</name>
+    <message>
+        <source>tooltip CRawModuleInformationAera Exif FNumber</source>
+        <translation>Aperture</translation>
+    </message>
+    <message>
+        <source>tooltip CRawModuleInformationAera Exif ExposureTime</source>
+        <translation>Exposure time</translation>
+    </message>
+    <message>
+        <source>tooltip CRawModuleInformationAera Exif FocalLength</source>
+        <translation>Focal length</translation>
+    </message>
+    <message>
+        <source>tooltip CRawModuleInformationAera Exif ISOSpeedRatings</source>
+        <translation>ISO speed</translation>
+    </message>
+    <message>
+        <source>Aufnahmedaten</source>
+        <translation>Shooting data</translation>
+    </message>
+    <message>
+        <source>Resolution: %1x%2 Pixel (%3 MP)</source>
+        <translation>Resolution: %1x%2 pixels (%3 MP)</translation>
+    </message>
+</context>
+<context>
     <name>CRawModuleLowerControls</name>
     <message>
         <source>Anwenden</source>
@@ -1174,6 +1223,33 @@ The full report is in %9</translation>
     <message>
         <source>tooltip Raw Adjust Window Schließen</source>
         <translation>Closes the window without developing the series</translation>
+    </message>
+</context>
+<context>
+    <name>CRawModuleOptionsAera</name>
+    <message>
+        <source>Optionen</source>
+        <translation>Options</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Preview Mode</source>
+        <translation>Preview mode: develop the preview from the reduced picture (faster); off: from the full-size picture</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Zoom</source>
+        <translation>Magnifies the preview</translation>
+    </message>
+    <message>
+        <source>Helligkeit</source>
+        <translation>Brightness</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Brightness</source>
+        <translation>Brightens or darkens the preview on screen only; the development is not changed</translation>
     </message>
 </context>
 <context>

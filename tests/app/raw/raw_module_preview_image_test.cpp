@@ -8,6 +8,8 @@
 #include "support/quietly.h"
 
 #include "raw/raw_module.h"
+#include "raw/raw_module_controls.h"
+#include "raw/raw_module_custom_controls.h"
 
 #include <gtest/gtest.h>
 
@@ -164,27 +166,35 @@ TEST_F(RawModuleImage, ColourPickingTakesThePictureColourAndThenGivesTheInputBac
     EXPECT_FALSE(m_pModule->IsCapturing());
 }
 
-TEST_F(RawModuleImage, AHorizonLineAsksForTheRotationThatStraightensIt)
+TEST_F(RawModuleImage, AHorizonLineSetsTheRotationThatStraightensIt)
 {
-    // Without the rotation control the largest allowed magnitude is 0: only a line that
-    // needs no correction is applied.
+    // The rotation slider (-1200..1200 arc minutes) gives the base and the largest
+    // magnitude; an applied line reaches the slider and the block through the panel.
+    auto *rotation = dynamic_cast<CRawModuleSlider *>(m_pModule->Controls()->FindControlByItem(71));
+    ASSERT_NE(rotation, nullptr);
     const struct {
         const char *what;
-        QPoint to; // from the press point
+        int base;   // the slider before the pick
+        QPoint to;  // from the press point
         int value;
         bool applied;
     } lines[] = {
-        {"level", QPoint(100, 0), 0, true},
-        {"rising to the right", QPoint(100, -10), 343, false},
-        {"drawn right to left", QPoint(-100, -10), -343, false},
-        {"nearly vertical", QPoint(10, -100), -343, false},
+        {"level", 0, QPoint(100, 0), 0, true},
+        {"rising to the right", 0, QPoint(100, -10), 343, true},
+        {"drawn right to left", 0, QPoint(-100, -10), -343, true},
+        {"nearly vertical", 0, QPoint(10, -40), -842, true},
+        {"measured from the present rotation", 300, QPoint(100, -10), 643, true},
+        {"steeper than the slider reaches", 0, QPoint(100, -58), 1807, false},
     };
     for (const auto &line : lines) {
         SCOPED_TRACE(line.what);
+        rotation->SetValue(line.base, true);
+        m_pModule->CurrentData().SetFloat(SRawModuleData::eDISTORTION_ROTATE, float(line.base + 1200) / 2400.0f);
         QSignalSpy rotations(m_pImage, &CRawModuleImage::SigSetRotate);
         QSignalSpy picking(m_pImage, &CRawModuleImage::SigPickRotate);
         qm_test::Quietly([&] { m_pImage->OnPickRotate(true); });
         ASSERT_EQ(m_pImage->GetMode(), CRawModuleImage::eMODE_PICK_ROTATE);
+        EXPECT_EQ(m_pImage->GetRotateMax(), 1200);
         const QPoint from = At(0.5, 0.5);
         qm_test::Quietly([&] {
             QTest::mousePress(m_pImage, Qt::LeftButton, {}, from);
@@ -193,14 +203,76 @@ TEST_F(RawModuleImage, AHorizonLineAsksForTheRotationThatStraightensIt)
         });
         EXPECT_EQ(m_pImage->GetRotateValue(), line.value);
         ASSERT_EQ(rotations.size(), line.applied ? 1 : 0);
-        if (line.applied) {
-            EXPECT_EQ(rotations.front().front().toInt(), line.value);
-        }
-        ASSERT_EQ(picking.size(), 1);
+        // The pick's end went back through the panel: the preview is normal again.
+        ASSERT_GE(picking.size(), 1);
         EXPECT_FALSE(picking.front().front().toBool());
-        qm_test::Quietly([&] { m_pImage->OnPickRotate(false); });
+        EXPECT_EQ(m_pImage->GetMode(), CRawModuleImage::eMODE_NORMAL);
         EXPECT_FALSE(m_pModule->IsCapturing());
+        const int expected = line.applied ? line.value : line.base;
+        EXPECT_EQ(rotation->GetValue(), expected);
+        EXPECT_FLOAT_EQ(m_pModule->CurrentData().GetFloat(SRawModuleData::eDISTORTION_ROTATE),
+                        float(expected + 1200) / 2400.0f);
     }
+}
+
+TEST_F(RawModuleImage, AColourPickSetsTheWhiteBalanceControlsAndTheBlock)
+{
+    CRawModuleControls *panel = m_pModule->Controls();
+    auto *picker = dynamic_cast<CRawModuleColorPicker *>(panel->FindControlByItem(4));
+    ASSERT_NE(picker, nullptr);
+    // The user presses the picker's button: the preview takes the input.
+    qm_test::Quietly([&] { picker->PickButton()->click(); });
+    EXPECT_EQ(m_pImage->GetMode(), CRawModuleImage::eMODE_PICK_COLOR);
+    EXPECT_TRUE(m_pModule->IsCapturing());
+    qm_test::Quietly([&] {
+        QTest::mousePress(m_pImage, Qt::LeftButton, {}, At(0.75, 0.75));
+        QTest::mouseRelease(m_pImage, Qt::LeftButton, {}, At(0.75, 0.75));
+    });
+    EXPECT_EQ(m_pImage->GetMode(), CRawModuleImage::eMODE_NORMAL);
+    EXPECT_FALSE(m_pModule->IsCapturing());
+    EXPECT_FALSE(picker->PickButton()->isChecked());
+    const int channels[] = {SRawModuleData::eWHITEBALANCE_RED, SRawModuleData::eWHITEBALANCE_GREEN,
+                            SRawModuleData::eWHITEBALANCE_BLUE};
+    for (int i = 0; i < 3; ++i) {
+        auto *spinBox = dynamic_cast<CRawModuleSpinBox *>(panel->FindControlByItem(1 + i));
+        ASSERT_NE(spinBox, nullptr);
+        EXPECT_EQ(spinBox->value(), 0x80) << i;
+        EXPECT_FLOAT_EQ(m_pModule->CurrentData().GetFloat(channels[i]), 128.0f / 255.0f) << i;
+    }
+
+    // Escape ends a pick through the panel, which reads the preview's mode; afterwards
+    // Escape is the window's again.
+    qm_test::Quietly([&] { picker->PickButton()->click(); });
+    ASSERT_EQ(m_pImage->GetMode(), CRawModuleImage::eMODE_PICK_COLOR);
+    qm_test::Quietly([&] { m_pModule->Controls()->OnAbort(); });
+    EXPECT_EQ(m_pImage->GetMode(), CRawModuleImage::eMODE_NORMAL);
+    EXPECT_FALSE(picker->PickButton()->isChecked());
+    EXPECT_FALSE(m_pModule->IsCapturing());
+}
+
+TEST_F(RawModuleImage, TheGridIsDrawnWhileTheGridControlShowsIt)
+{
+    auto *grid = dynamic_cast<CRawModuleGridControl *>(m_pModule->Controls()->FindControlByItem(68));
+    ASSERT_NE(grid, nullptr);
+    qm_test::Quietly([&] { m_pImage->repaint(); });
+    EXPECT_FALSE(m_pImage->IsGridDrawn());
+    const QImage plain = qm_test::Quietly([&] { return m_pImage->grab().toImage(); });
+    // The grid's box is folded: the switch alone does not show it.
+    qm_test::Quietly([&] {
+        grid->bGridEnabled = true;
+        grid->fGridOpacity = 1.0f;
+        m_pModule->Controls()->Group(grid->iGroup)->SetExpanded(true);
+        m_pImage->repaint();
+    });
+    ASSERT_TRUE(m_pModule->Controls()->IsGridVisible());
+    EXPECT_TRUE(m_pImage->IsGridDrawn());
+    EXPECT_NE(qm_test::Quietly([&] { return m_pImage->grab().toImage(); }), plain);
+    // Folding the box asks for a redraw, which leaves the grid out.
+    QSignalSpy updates(m_pModule->Controls(), &CRawModuleControls::SigUpdate);
+    qm_test::Quietly([&] { m_pModule->Controls()->Group(grid->iGroup)->SetExpanded(false); });
+    ASSERT_FALSE(updates.isEmpty());
+    qm_test::Quietly([&] { m_pImage->repaint(); });
+    EXPECT_FALSE(m_pImage->IsGridDrawn());
 }
 
 } // namespace raw_module_preview_image_test

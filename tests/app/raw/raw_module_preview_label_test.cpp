@@ -13,6 +13,7 @@
 
 #include "model/exposure_series.h"
 #include "raw/raw_module.h"
+#include "raw/raw_module_strip.h"
 
 #include "core/engine_state.h"
 #include "core/resample.h"
@@ -110,6 +111,18 @@ protected:
         for (int i = 0; i < 2; ++i)
             m_pSeries->m_Exposures.push_back(previewLabelExposure(w, h, pw, ph, i));
         m_pSeries->m_pMaster = m_pSeries->m_Exposures[1];
+        m_pSeries->m_pMaster->m_bMaster = true;
+        // The exposure strip starts on the master, as at an opening.
+        qm_test::Quietly([&] { m_pModule->ExposureStrip()->Fill(); });
+    }
+
+    // The master, and the strip's box of that exposure selected (none for -1).
+    void SelectExposure(int index)
+    {
+        m_pSeries->m_pMaster = index < 0 ? nullptr : m_pSeries->m_Exposures[index];
+        CRawModuleExposureSeries *strip = m_pModule->ExposureStrip();
+        for (int p = 0; p < strip->Count(); ++p)
+            strip->Exposure(p)->m_bSelected = strip->Exposure(p)->m_iSeriesIdx == index;
     }
 
     void WaitForCalculation()
@@ -223,15 +236,14 @@ TEST_F(RawModulePreview, ARequestThatCannotStartStaysPendingUntilTheNextUpdate)
         std::function<void()> block;   // makes the start impossible
         std::function<void()> unblock; // and possible again
     } cases[] = {
-        {"no master selected", [&] { m_pSeries->m_pMaster = nullptr; },
-         [&] { m_pSeries->m_pMaster = m_pSeries->m_Exposures[0]; }},
+        {"no exposure selected", [&] { SelectExposure(-1); }, [&] { SelectExposure(0); }},
         {"exposure without its picture", [&] { std::swap(picture, m_pSeries->m_Exposures[0]->m_pImagePrev); },
          [&] { std::swap(picture, m_pSeries->m_Exposures[0]->m_pImagePrev); }},
         {"a pick holds the input", [&] { m_pImage->OnPickColor(true); }, [&] { m_pImage->OnPickColor(false); }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        m_pSeries->m_pMaster = m_pSeries->m_Exposures[0];
+        SelectExposure(0);
         qm_test::Quietly(c.block);
         qm_test::Quietly([&] { m_pModule->OnUpdate(CRawModule::eUPDATE_IMAGE); });
         EXPECT_TRUE(m_pImage->IsCalculating());
