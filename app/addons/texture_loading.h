@@ -21,9 +21,6 @@ public:
     // and "textures/" in the user data folder (which ends with "/"), then "textures/" in the
     // current directory, the program's own folder while it runs.
     static QStringList TextureFolders(const QString &userDataPath);
-    // TextureFolders with the main window's user data folder (the user folder before the
-    // main window exists).
-    static QStringList TextureFolders();
     // The name with every ".dat" removed (case-sensitively: ".DAT" stays).
     static QString BaseName(const QString &name);
     // The file that a load of `name` reads: the first folder holding any candidate, and in it

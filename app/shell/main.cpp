@@ -11,6 +11,7 @@
 #include "shell/startup.h"
 #include "shell/timed_steps.h"
 
+#include "addons/painter_textures.h"
 #include "addons/texture_loading.h"
 #include "core/engine_init.h"
 #include "core/engine_state.h"
@@ -78,6 +79,9 @@ void StartEngine(const QString &programFolder)
     CTextureLoading::LoadStructureReliefTextures(textureFolders);
     CTextureLoading::LoadStructureVignetteTextures(textureFolders);
     CTextureLoading::LoadMicroStructureTextures(textureFolders);
+    // The selective painter's texture set comes last.
+    for (int id = PainterTextures::kFirstId; id < PainterTextures::kFirstId + PainterTextures::kCount; ++id)
+        PainterTextures::Load(id);
     MP_SetProgressReporter(&HDRProgressThread::ReportEngineProgress);
 }
 
