@@ -1,6 +1,7 @@
 #include "addons/texture_loading.h"
 
 #include "app/files/file_test_support.h"
+#include "support/quietly.h"
 
 #include "core/dispatcher.h"
 #include "core/engine_buffers.h"
@@ -1119,8 +1120,11 @@ TEST_F(TextureSearch, AnUnreadablePictureLeavesTheSlotEmpty)
         file.write(garbage);
         file.close();
         for (const bool reduce : {false, true}) {
-            EXPECT_FALSE(CTextureLoading::LoadTexture(QStringLiteral("t.dat"), kSearchSlot, 2, 2, 6, 1, reduce,
-                                                      folders()));
+            // The decoder's complaints go to the log.
+            EXPECT_FALSE(qm_test::Quietly([&] {
+                return CTextureLoading::LoadTexture(QStringLiteral("t.dat"), kSearchSlot, 2, 2, 6, 1, reduce,
+                                                    folders());
+            }));
             EXPECT_EQ(MP_UI_GetTextureData(kSearchSlot), nullptr);
             EXPECT_EQ(MP_UI_GetTextureWidth(kSearchSlot), -1);
         }
@@ -1128,7 +1132,8 @@ TEST_F(TextureSearch, AnUnreadablePictureLeavesTheSlotEmpty)
     }
     // An empty picture file, likewise.
     touch(m_addon, QStringLiteral("t.jpg"));
-    EXPECT_FALSE(CTextureLoading::LoadTexture(QStringLiteral("t.dat"), kSearchSlot, 2, 2, 1, folders()));
+    EXPECT_FALSE(qm_test::Quietly(
+        [&] { return CTextureLoading::LoadTexture(QStringLiteral("t.dat"), kSearchSlot, 2, 2, 1, folders()); }));
     EXPECT_EQ(MP_UI_GetTextureData(kSearchSlot), nullptr);
 }
 
