@@ -139,8 +139,10 @@ void Load(int id)
     if (!painterIdValid(id))
         return;
     MP_UI_SetTextureNeeded(id, 1);
-    CTextureLoading::LoadTexture(FileName(id), id, kSide, kSide, 6, kPainterSlotKind, true,
-                                 CTextureLoading::TextureFolders(UserDataPath()));
+    // The set's writers always write whole textures: a file of another length is damaged
+    // and leaves its slot empty rather than showing part of a picture.
+    CTextureLoading::LoadTextureOfSize(FileName(id), id, kSide, kSide, 6, kPainterSlotKind, true,
+                                       CTextureLoading::TextureFolders(UserDataPath()));
 }
 
 void Reload()

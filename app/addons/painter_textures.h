@@ -35,7 +35,8 @@ void RemoveAll();
 // Marks the slot as needed and loads "sp_NNN.dat" as 1024 x 1024 8-bit RGB through the
 // texture loading, so the addon textures, the user's own and the program's are searched in
 // that order and a ".tif" or ".jpg" of the base name stands in for the file. A slot with
-// no file anywhere stays empty. Nothing outside 800..863.
+// no file anywhere, or whose file is not exactly 1024 x 1024 RGB48, stays empty. Nothing
+// outside 800..863.
 void Load(int id);
 // Frees the 64 slots, then loads every one again in ascending order.
 void Reload();

@@ -129,9 +129,9 @@ QString CTextureLoading::ChooseTextureFile(const QString &name, const QStringLis
     // The folder is chosen by existence alone; within it a picture comes before the file.
     for (const QString &folder : searched) {
         const QDir dir(folder);
-        for (const QString &candidate :
-             {dir.filePath(base + QStringLiteral(".tif")), dir.filePath(base + QStringLiteral(".jpg")),
-              dir.filePath(name)})
+        const QString candidates[] = {dir.filePath(base + QStringLiteral(".tif")),
+                                      dir.filePath(base + QStringLiteral(".jpg")), dir.filePath(name)};
+        for (const QString &candidate : candidates)
             if (QFileInfo(candidate).isFile())
                 return candidate;
     }
@@ -278,18 +278,20 @@ int CTextureLoading::LoadBubbleTextures(const QStringList &folders)
         });
 }
 
-bool CTextureLoading::LoadTextureOfSize(const QString &name, int slot, int width, int height, int kind,
-                                        const QStringList &folders)
+bool CTextureLoading::LoadTextureOfSize(const QString &name, int slot, int width, int height, int bytesPerPixel,
+                                        int kind, bool reduceToRGB24, const QStringList &folders)
 {
-    if (!MP_UI_GetTextureNeeded(slot) || width < 1 || height < 1)
+    if (!MP_UI_GetTextureNeeded(slot) || width < 1 || height < 1 || bytesPerPixel != kBytesPerPixel)
         return false;
     const QString path = ChooseTextureFile(name, folders);
     const bool fits = IsImageStandIn(path) || QFileInfo(path).size() == qint64(width) * height * kBytesPerPixel;
     if (path.isEmpty() || !fits) {
         MP_UI_FreeTexture(slot);
+        HDRProgressThread::SetProgress(kTextureLoadingStep, LoadedShare());
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
         return false;
     }
-    return LoadTexture(name, slot, width, height, kind, folders);
+    return LoadTexture(name, slot, width, height, bytesPerPixel, kind, reduceToRGB24, folders);
 }
 
 int CTextureLoading::LoadBrushTextures(const QStringList &folders)

@@ -73,8 +73,13 @@ public:
     // another length is refused and the slot left empty, as an operator that indexes the
     // brush by its layout would otherwise paint with black texels or half of another shape.
     // A picture standing in for the file is rescaled to the slot and taken.
+    static bool LoadTextureOfSize(const QString &name, int slot, int width, int height, int bytesPerPixel, int kind,
+                                  bool reduceToRGB24, const QStringList &folders);
     static bool LoadTextureOfSize(const QString &name, int slot, int width, int height, int kind,
-                                  const QStringList &folders);
+                                  const QStringList &folders)
+    {
+        return LoadTextureOfSize(name, slot, width, height, 6, kind, false, folders);
+    }
 
     // Marks the brush slots of the brush-stroke operators as needed and loads them with
     // LoadTextureOfSize: "2d_pbrush01.dat" to "2d_pbrush32.dat" (64 x 64) into slots 440 to

@@ -10,7 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
-namespace texture_loading_bench {
+namespace texture_loading_bench
+{
 
 // Loading one 1024 x 1024 texture into a slot, as the painter's set does 64 times: from a
 // texture file (".dat", read and byte-swapped), and from a ".tif" of another size standing

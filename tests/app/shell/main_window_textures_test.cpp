@@ -104,8 +104,9 @@ TEST_F(MainWindowTextures, ThePaintersTextureSetLivesInTheUsersTextureFolder)
     auto window = Open();
     const int id = PainterTextures::kFirstId + 5;
     const QString mine = m_sUserFolder + QStringLiteral("textures/sp_005.dat");
-    // A short user file: its one pixel, black after it. The program has a picture of its own.
-    writeDat(mine, 1, 0xC0FF);
+    // The user's texture, and a picture of the program's own under the same name.
+    ASSERT_TRUE(PainterTextures::WriteTextureFile(
+        mine, std::vector<quint16>(size_t(PainterTextures::kTexturePixels * 3), quint16(0xC0FF))));
     writePicture(programTextures() + QStringLiteral("sp_005.jpg"), QColor(200, 100, 50));
     EXPECT_TRUE(window->SelectivePainterTextureExists(id));
     EXPECT_FALSE(window->SelectivePainterTextureExists(id + 1));
@@ -118,7 +119,7 @@ TEST_F(MainWindowTextures, ThePaintersTextureSetLivesInTheUsersTextureFolder)
     EXPECT_EQ(slot->channels, 3);
     EXPECT_EQ(slot->id, 1);
     EXPECT_EQ(slot->pixels[0], 0xC0);
-    EXPECT_EQ(slot->pixels[3], 0);
+    EXPECT_EQ(slot->pixels[PainterTextures::kSlotBytes - 1], 0xC0);
     // A slot with no file anywhere is empty.
     EXPECT_EQ(MP_UI_GetTextureData(id + 1), nullptr);
 
