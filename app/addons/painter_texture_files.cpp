@@ -17,9 +17,6 @@ namespace PainterTextures
 namespace
 {
 
-// Thumbnails of painter textures show them in their colours.
-constexpr int kPainterTextureKind = 1;
-
 // The 8-bit pixels of a painter slot, or null when it holds no 1024 x 1024 8-bit RGB picture.
 const uint8_t *textureFileSlotPixels(int id)
 {
@@ -34,26 +31,6 @@ const uint8_t *textureFileSlotPixels(int id)
 QString FileName(int id)
 {
     return QString::asprintf("sp_%03d.dat", id - kFirstId);
-}
-
-bool LoadSlotFromFile(const QString &path, int id)
-{
-    MP_UI_FreeTexture(id);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() != kFileBytes)
-        return false;
-    const QByteArray data = file.read(kFileBytes);
-    if (data.size() != kFileBytes)
-        return false;
-    MP_UI_AllocTexture(id, kSide, kSide, 3, kPainterTextureKind);
-    uint8_t *pixels = MP_UI_GetTextureData(id);
-    if (!pixels)
-        return false;
-    // Little-endian values: the high byte is the second of each pair.
-    const char *source = data.constData();
-    for (qint64 i = 0; i < kSlotBytes; ++i)
-        pixels[i] = uint8_t(source[2 * i + 1]);
-    return true;
 }
 
 bool WriteTextureFile(const QString &path, const std::vector<quint16> &rgb48)

@@ -23,10 +23,6 @@ constexpr qint64 kSlotBytes = kTexturePixels * 3;
 
 // "sp_NNN.dat" with NNN = id - 800.
 QString FileName(int id);
-// Loads a texture file into the engine slot as 8-bit RGB (the high bytes). A missing file,
-// or one that is not exactly 1024 x 1024 RGB48, leaves the slot empty. Returns whether the
-// slot holds the file's picture.
-bool LoadSlotFromFile(const QString &path, int id);
 // Writes 1024 x 1024 RGB48 values as a texture file, creating its folder; false when it
 // cannot be written (a texture already there then stays as it was).
 bool WriteTextureFile(const QString &path, const std::vector<quint16> &rgb48);

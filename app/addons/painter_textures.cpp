@@ -1,5 +1,6 @@
 #include "painter_textures.h"
 
+#include "addons/texture_loading.h"
 #include "core/engine_buffers.h"
 #include "files/image_file_reading.h"
 #include "foundation/Helper/user_folder.h"
@@ -25,6 +26,9 @@ namespace PainterTextures
 
 namespace
 {
+
+// Thumbnails of painter textures show them in their colours.
+constexpr int kPainterSlotKind = 1;
 
 bool painterIdValid(int id)
 {
@@ -89,14 +93,19 @@ float painterRelativeDistance(int a, int b)
 
 } // namespace
 
-QString Folder()
+QString UserDataPath()
 {
     QString user = g_MainWindowHooks ? g_MainWindowHooks->GetUserDataPath() : QString();
     if (user.isEmpty())
         user = Helper::UserFolder();
     if (!user.endsWith(QLatin1Char('/')))
         user += QLatin1Char('/');
-    return user + QStringLiteral("textures/");
+    return user;
+}
+
+QString Folder()
+{
+    return UserDataPath() + QStringLiteral("textures/");
 }
 
 QString FilePath(int id)
@@ -130,7 +139,10 @@ void Load(int id)
     if (!painterIdValid(id))
         return;
     MP_UI_SetTextureNeeded(id, 1);
-    LoadSlotFromFile(FilePath(id), id);
+    // The set's writers always write whole textures: a file of another length is damaged
+    // and leaves its slot empty rather than showing part of a picture.
+    CTextureLoading::LoadTextureOfSize(FileName(id), id, kSide, kSide, 6, kPainterSlotKind, true,
+                                       CTextureLoading::TextureFolders(UserDataPath()));
 }
 
 void Reload()

@@ -19,20 +19,26 @@ namespace PainterTextures
 // The grid the selector shows the set in; its corners anchor a created set.
 constexpr int kGridSide = 8;
 
-// The folder "textures/" of the user data folder, ending with "/".
+// The user data folder (the main window's, else the user folder), ending with "/".
+QString UserDataPath();
+// The folder "textures/" of the user data folder, ending with "/": the user's own textures.
 QString Folder();
 // The file of an id; empty outside 800..863.
 QString FilePath(int id);
 
+// Whether the id's file is in the user's own texture folder (false outside 800..863).
 bool Exists(int id);
 // Deletes the file of the id (the engine slot is left as it is): 0, whether or not there
 // was a file; -10 outside 800..863.
 int Remove(int id);
 void RemoveAll();
-// Marks the slot as needed and loads its file as 8-bit RGB; a missing file, or one that is
-// not exactly 1024 x 1024 RGB48, leaves the slot empty. Nothing outside 800..863.
+// Marks the slot as needed and loads "sp_NNN.dat" as 1024 x 1024 8-bit RGB through the
+// texture loading, so the addon textures, the user's own and the program's are searched in
+// that order and a ".tif" or ".jpg" of the base name stands in for the file. A slot with
+// no file anywhere, or whose file is not exactly 1024 x 1024 RGB48, stays empty. Nothing
+// outside 800..863.
 void Load(int id);
-// Frees the 64 slots and loads every one again.
+// Frees the 64 slots, then loads every one again in ascending order.
 void Reload();
 
 // Scales the picture file to 1024 x 1024 and stores it as the texture of the id, then

@@ -1,6 +1,9 @@
 #include "texture_loading.h"
 
 #include "core/engine_buffers.h"
+#include "files/image_file_reading.h"
+#include "foundation/progress_service.h"
+#include "views/display_conversion.h"
 #include "operators/artwork/brush_strokes.h"
 #include "operators/artwork/chalk.h"
 #include "operators/artwork/lens_glow_fog.h"
@@ -21,6 +24,7 @@
 #include "operators/structure/structure_vignette.h"
 #include "operators/structure/toned_overlays.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,6 +32,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 // The samples live in the app library; a static library's resources must be registered
@@ -69,16 +74,22 @@ constexpr int kThemeCount = 3;
 constexpr int kThemeSize = 384;
 constexpr int kThemeKind = 1;
 
-QString FindTexture(const QString &name, const QStringList &folders)
+// The progress step that texture loading advances.
+constexpr uint32_t kTextureLoadingStep = 1;
+
+// The slot's RGB48 pixels replaced by their high bytes as 8-bit RGB; a slot whose smaller
+// block cannot be had stays RGB48.
+void textureLoadingReduce(int slot, int width, int height)
 {
-    for (const QString &folder : folders) {
-        const QString path = QDir(folder).filePath(name);
-        if (QFile::exists(path))
-            return path;
-    }
-    RegisterTextureResources();
-    const QString resource = CTextureLoading::ResourceFolder() + name;
-    return QFile::exists(resource) ? resource : QString();
+    const auto *wide = reinterpret_cast<const uint16_t *>(MP_UI_GetTextureData(slot));
+    if (!wide)
+        return;
+    auto *narrow = static_cast<uint8_t *>(std::malloc(size_t(width) * size_t(height) * 3));
+    if (!narrow)
+        return;
+    MP_UI_ConvertRGB48ToRGB24(width, height, width, height, wide, narrow);
+    // The slot frees its RGB48 block as it takes the new one; size and kind stay.
+    MP_UI_SetTexture(slot, width, height, narrow, 3);
 }
 
 } // namespace
@@ -88,30 +99,102 @@ QString CTextureLoading::ResourceFolder()
     return QStringLiteral(":/textures/");
 }
 
-bool CTextureLoading::LoadTexture(const QString &name, int slot, int width, int height, int kind,
-                                  const QStringList &folders)
+QStringList CTextureLoading::TextureFolders(const QString &userDataPath)
 {
-    if (!MP_UI_GetTextureNeeded(slot) || width < 1 || height < 1)
-        return false;
-    const QString path = FindTexture(name, folders);
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        MP_UI_FreeTexture(slot);
-        return false;
-    }
-    MP_UI_AllocTexture(slot, width, height, kBytesPerPixel, kind);
-    auto *pixels = reinterpret_cast<uint16_t *>(MP_UI_GetTextureData(slot));
-    if (!pixels)
-        return false;
+    QString user = userDataPath;
+    if (!user.isEmpty() && !user.endsWith(QLatin1Char('/')))
+        user += QLatin1Char('/');
+    return {user + QStringLiteral("Addons/textures/"), user + QStringLiteral("textures/"),
+            QDir::currentPath() + QStringLiteral("/textures/")};
+}
 
-    const qint64 bytes = qint64(width) * height * kBytesPerPixel;
-    const QByteArray data = file.read(bytes);
-    const qsizetype values = data.size() / 2;
-    const auto *source = reinterpret_cast<const uchar *>(data.constData());
-    for (qsizetype i = 0; i < values; ++i)
-        pixels[i] = qFromLittleEndian<quint16>(source + 2 * i);
-    std::memset(pixels + values, 0, size_t(bytes / 2 - values) * sizeof(uint16_t));
-    return true;
+QString CTextureLoading::BaseName(const QString &name)
+{
+    return QString(name).remove(QStringLiteral(".dat"), Qt::CaseSensitive);
+}
+
+bool CTextureLoading::IsImageStandIn(const QString &path)
+{
+    return path.endsWith(QStringLiteral(".tif")) || path.endsWith(QStringLiteral(".jpg"));
+}
+
+QString CTextureLoading::ChooseTextureFile(const QString &name, const QStringList &folders)
+{
+    if (name.isEmpty())
+        return QString();
+    RegisterTextureResources();
+    const QString base = BaseName(name);
+    QStringList searched = folders;
+    searched.append(ResourceFolder());
+    // The folder is chosen by existence alone; within it a picture comes before the file.
+    for (const QString &folder : searched) {
+        const QDir dir(folder);
+        const QString candidates[] = {dir.filePath(base + QStringLiteral(".tif")),
+                                      dir.filePath(base + QStringLiteral(".jpg")), dir.filePath(name)};
+        for (const QString &candidate : candidates)
+            if (QFileInfo(candidate).isFile())
+                return candidate;
+    }
+    return QString();
+}
+
+float CTextureLoading::LoadedShare()
+{
+    int needed = 0, loaded = 0;
+    for (int slot = 0; slot < MP_TEXTURE_SLOTS; ++slot) {
+        if (MP_UI_GetTextureNeeded(slot))
+            ++needed;
+        if (MP_UI_GetTextureData(slot))
+            ++loaded;
+    }
+    return float(loaded) / float(std::max(1, needed));
+}
+
+bool CTextureLoading::LoadTexture(const QString &name, int slot, int width, int height, int bytesPerPixel, int kind,
+                                  bool reduceToRGB24, const QStringList &folders)
+{
+    // Files and pictures both give RGB48; a slot of another layout would be over- or
+    // under-filled.
+    if (!MP_UI_GetTextureNeeded(slot) || width < 1 || height < 1 || bytesPerPixel != kBytesPerPixel)
+        return false;
+    const bool loaded = [&] {
+        const QString path = ChooseTextureFile(name, folders);
+        if (path.isEmpty()) {
+            MP_UI_FreeTexture(slot);
+            return false;
+        }
+        MP_UI_AllocTexture(slot, width, height, kBytesPerPixel, kind);
+        auto *pixels = reinterpret_cast<uint16_t *>(MP_UI_GetTextureData(slot));
+        if (!pixels)
+            return false;
+        if (IsImageStandIn(path)) {
+            // A picture that cannot be read leaves nothing behind: the loader writes nothing
+            // on failure, and the fresh block holds no picture.
+            if (LoadImageToBuffer(path, width, height, pixels) != eLOAD_OK) {
+                MP_UI_FreeTexture(slot);
+                return false;
+            }
+        } else {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly)) {
+                MP_UI_FreeTexture(slot);
+                return false;
+            }
+            const qint64 bytes = qint64(width) * height * kBytesPerPixel;
+            const QByteArray data = file.read(bytes);
+            const qsizetype values = data.size() / 2;
+            const auto *source = reinterpret_cast<const uchar *>(data.constData());
+            for (qsizetype i = 0; i < values; ++i)
+                pixels[i] = qFromLittleEndian<quint16>(source + 2 * i);
+            std::memset(pixels + values, 0, size_t(bytes / 2 - values) * sizeof(uint16_t));
+        }
+        if (reduceToRGB24)
+            textureLoadingReduce(slot, width, height);
+        return true;
+    }();
+    HDRProgressThread::SetProgress(kTextureLoadingStep, LoadedShare());
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return loaded;
 }
 
 // Marks the slots of one numbered set as needed and loads its files by load(name, slot):
@@ -195,17 +278,20 @@ int CTextureLoading::LoadBubbleTextures(const QStringList &folders)
         });
 }
 
-bool CTextureLoading::LoadTextureOfSize(const QString &name, int slot, int width, int height, int kind,
-                                        const QStringList &folders)
+bool CTextureLoading::LoadTextureOfSize(const QString &name, int slot, int width, int height, int bytesPerPixel,
+                                        int kind, bool reduceToRGB24, const QStringList &folders)
 {
-    if (!MP_UI_GetTextureNeeded(slot) || width < 1 || height < 1)
+    if (!MP_UI_GetTextureNeeded(slot) || width < 1 || height < 1 || bytesPerPixel != kBytesPerPixel)
         return false;
-    const QString path = FindTexture(name, folders);
-    if (path.isEmpty() || QFileInfo(path).size() != qint64(width) * height * kBytesPerPixel) {
+    const QString path = ChooseTextureFile(name, folders);
+    const bool fits = IsImageStandIn(path) || QFileInfo(path).size() == qint64(width) * height * kBytesPerPixel;
+    if (path.isEmpty() || !fits) {
         MP_UI_FreeTexture(slot);
+        HDRProgressThread::SetProgress(kTextureLoadingStep, LoadedShare());
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
         return false;
     }
-    return LoadTexture(name, slot, width, height, kind, folders);
+    return LoadTexture(name, slot, width, height, bytesPerPixel, kind, reduceToRGB24, folders);
 }
 
 int CTextureLoading::LoadBrushTextures(const QStringList &folders)
@@ -228,7 +314,9 @@ bool CTextureLoading::LoadTexture8(const QString &name, int slot, int width, int
 {
     if (!MP_UI_GetTextureNeeded(slot) || width < 1 || height < 1)
         return false;
-    const QString path = FindTexture(name, folders);
+    const QString path = ChooseTextureFile(name, folders);
+    if (IsImageStandIn(path))
+        return LoadTexture(name, slot, width, height, kBytesPerPixel, kind, true, folders);
     QFile file(path);
     const qint64 bytes = qint64(width) * height * 3;
     // An operator indexes the slot by its size: a file of another size is no texture.
@@ -393,7 +481,11 @@ static bool loadSpotEnlarged(const QString &name, int slot, int kind, const QStr
 {
     if (!MP_UI_GetTextureNeeded(slot))
         return false;
-    const QString path = FindTexture(name, folders);
+    const QString path = CTextureLoading::ChooseTextureFile(name, folders);
+    // A picture is rescaled straight to the slot's size.
+    if (CTextureLoading::IsImageStandIn(path))
+        return CTextureLoading::LoadTexture(name, slot, MP_STRUCTURE_SPOT_SIZE, MP_STRUCTURE_SPOT_SIZE, 6, kind, true,
+                                            folders);
     QFile file(path);
     const qint64 bytes = qint64(kSpotFileSide) * kSpotFileSide * 3;
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly) || file.size() != bytes) {

@@ -3,9 +3,13 @@
 //
 // A texture file (".dat") is the memory image of an RGB48 slot: width x height pixels of
 // red, green and blue as unsigned 16-bit values, least significant byte first, rows from
-// the top, no header; width and height come from the caller. A file is looked for by its
-// name in the given folders in their order, and then among the textures compiled into
-// the program (":/textures/"), so the program's own samples are found wherever it runs.
+// the top, no header; width and height come from the caller. A picture with the texture's
+// base name (the name without ".dat") and the ending ".tif" or ".jpg" stands in for it and
+// is rescaled to the slot. The folders are searched in their order of precedence (addon
+// textures, the user's textures, the program's textures): the first folder holding any of
+// the three candidates is taken, and in it the ".tif" before the ".jpg" before the texture
+// file. After the given folders come the textures compiled into the program
+// (":/textures/"), so the program's own samples are found wherever it runs.
 
 #include <QString>
 #include <QStringList>
@@ -13,13 +17,37 @@
 class CTextureLoading
 {
 public:
-    // Loads the texture file `name` into `slot` as RGB48 (6 bytes a pixel) with the
-    // thumbnail kind `kind`. Only slots marked as needed are loaded. A file shorter than
-    // the slot fills the rest with black; a longer one is read only as far as the slot
-    // reaches. When no file is found the slot is left empty, so that an operator finds
-    // no texture there instead of undefined pixels. Returns whether the slot holds the
-    // file's pixels.
-    static bool LoadTexture(const QString &name, int slot, int width, int height, int kind, const QStringList &folders);
+    // The folders a texture is looked for in, in their order of precedence: "Addons/textures/"
+    // and "textures/" in the user data folder (which ends with "/"), then "textures/" in the
+    // current directory, the program's own folder while it runs.
+    static QStringList TextureFolders(const QString &userDataPath);
+    // The name with every ".dat" removed (case-sensitively: ".DAT" stays).
+    static QString BaseName(const QString &name);
+    // The file that a load of `name` reads: the first folder holding any candidate, and in it
+    // the ".tif", the ".jpg" or the texture file, in this order; empty when none exists.
+    static QString ChooseTextureFile(const QString &name, const QStringList &folders);
+    // Whether a chosen file is a picture standing in for a texture file.
+    static bool IsImageStandIn(const QString &path);
+
+    // Loads the texture `name` into `slot`, when the slot is marked as needed, as width x
+    // height RGB48 (bytesPerPixel must be 6, the only layout the files and pictures give;
+    // anything else leaves the slot as it was) with the thumbnail kind `kind`; with
+    // reduceToRGB24 the slot then holds the high bytes as 8-bit RGB (3 bytes a pixel). A
+    // texture file shorter than the slot fills the rest with black; a longer one is read
+    // only as far as the slot reaches. When no file is found, or the chosen picture cannot
+    // be read, the slot is left empty, so that an operator finds no texture there instead
+    // of undefined pixels. After every load of a needed slot the progress step 1 shows the
+    // share of needed slots that hold pixels, and queued interface events run. Returns
+    // whether the slot holds the file's pixels.
+    static bool LoadTexture(const QString &name, int slot, int width, int height, int bytesPerPixel, int kind,
+                            bool reduceToRGB24, const QStringList &folders);
+    // LoadTexture as RGB48, without reduction.
+    static bool LoadTexture(const QString &name, int slot, int width, int height, int kind, const QStringList &folders)
+    {
+        return LoadTexture(name, slot, width, height, 6, kind, false, folders);
+    }
+    // The share of needed slots (0..1279) that hold pixels, over at least one.
+    static float LoadedShare();
 
     // Marks slots 950 to 979 as needed and loads the colour-scheme samples
     // "2d_harmonic01.dat" to "2d_harmonic30.dat" (50 x 50) into them, sample i into slot
@@ -44,8 +72,14 @@ public:
     // LoadTexture for a file that must hold exactly width x height RGB48 pixels: a file of
     // another length is refused and the slot left empty, as an operator that indexes the
     // brush by its layout would otherwise paint with black texels or half of another shape.
+    // A picture standing in for the file is rescaled to the slot and taken.
+    static bool LoadTextureOfSize(const QString &name, int slot, int width, int height, int bytesPerPixel, int kind,
+                                  bool reduceToRGB24, const QStringList &folders);
     static bool LoadTextureOfSize(const QString &name, int slot, int width, int height, int kind,
-                                  const QStringList &folders);
+                                  const QStringList &folders)
+    {
+        return LoadTextureOfSize(name, slot, width, height, 6, kind, false, folders);
+    }
 
     // Marks the brush slots of the brush-stroke operators as needed and loads them with
     // LoadTextureOfSize: "2d_pbrush01.dat" to "2d_pbrush32.dat" (64 x 64) into slots 440 to
@@ -77,7 +111,8 @@ public:
     // Loads the file `name` into `slot` as 8-bit RGB (3 bytes a pixel, rows from the top, no
     // header) with the thumbnail kind `kind`, when the slot is marked as needed. The file
     // must hold exactly width x height pixels: a file of another size is refused and the
-    // slot left empty, as is a slot whose file is not found. Returns whether the slot holds
+    // slot left empty, as is a slot whose file is not found. A picture standing in for the
+    // file is rescaled to the slot and reduced to 8-bit RGB. Returns whether the slot holds
     // the file's pixels.
     static bool LoadTexture8(const QString &name, int slot, int width, int height, int kind,
                              const QStringList &folders);

@@ -11,6 +11,7 @@
 #include "shell/startup.h"
 #include "shell/timed_steps.h"
 
+#include "addons/painter_textures.h"
 #include "addons/texture_loading.h"
 #include "core/engine_init.h"
 #include "core/engine_state.h"
@@ -54,28 +55,33 @@ void StartEngine(const QString &programFolder)
     MP_UI_Init(texturesPath.constData(), idealThreadCount, screen.width(), screen.height());
     std::printf("Setting IdealThreadCount: %d (ReadValue: %d)\n", MP_UI_GetThreadCount(), idealThreadCount);
     std::printf("Setting Screen Resolution: %d x %d\n", MP_UI_GetScreenWidth(), MP_UI_GetScreenHeight());
-    CTextureLoading::LoadColorSchemeTextures({QString::fromLocal8Bit(texturesPath)});
-    CTextureLoading::LoadApertureTextures({QString::fromLocal8Bit(texturesPath)});
-    CTextureLoading::LoadGrainTextures({QString::fromLocal8Bit(texturesPath)});
-    CTextureLoading::LoadThemeTextures({QString::fromLocal8Bit(texturesPath)});
-    CTextureLoading::LoadChalkTextures({QString::fromLocal8Bit(texturesPath)});
-    CTextureLoading::LoadOverlayTextures({QString::fromLocal8Bit(texturesPath)});
-    CTextureLoading::LoadNatureTextures({QString::fromLocal8Bit(texturesPath)});
-    CTextureLoading::LoadSnowTexture({QString::fromLocal8Bit(texturesPath)});
-    CTextureLoading::LoadStructureTexture({QString::fromLocal8Bit(texturesPath)});
-    CTextureLoading::LoadCubesTexture({QString::fromLocal8Bit(texturesPath)});
-    CTextureLoading::LoadBubbleTextures({QString::fromLocal8Bit(texturesPath)});
-    CTextureLoading::LoadBrushTextures({QString::fromLocal8Bit(texturesPath)});
-    CTextureLoading::LoadStructureToneTextures({QString::fromLocal8Bit(texturesPath)});
-    CTextureLoading::LoadLightShapeTextures({QString::fromLocal8Bit(texturesPath)});
-    CTextureLoading::LoadStructureFilmTextures({QString::fromLocal8Bit(texturesPath)});
-    CTextureLoading::LoadStructureEmbossTextures({QString::fromLocal8Bit(texturesPath)});
-    CTextureLoading::LoadStructureDustTextures({QString::fromLocal8Bit(texturesPath)});
-    CTextureLoading::LoadStructureSpotTextures({QString::fromLocal8Bit(texturesPath)});
-    CTextureLoading::LoadStructureFireworkTextures({QString::fromLocal8Bit(texturesPath)});
-    CTextureLoading::LoadStructureReliefTextures({QString::fromLocal8Bit(texturesPath)});
-    CTextureLoading::LoadStructureVignetteTextures({QString::fromLocal8Bit(texturesPath)});
-    CTextureLoading::LoadMicroStructureTextures({QString::fromLocal8Bit(texturesPath)});
+    // Addon textures before the user's before the program's own.
+    const QStringList textureFolders = CTextureLoading::TextureFolders(Helper::UserFolder());
+    CTextureLoading::LoadColorSchemeTextures(textureFolders);
+    CTextureLoading::LoadApertureTextures(textureFolders);
+    CTextureLoading::LoadGrainTextures(textureFolders);
+    CTextureLoading::LoadThemeTextures(textureFolders);
+    CTextureLoading::LoadChalkTextures(textureFolders);
+    CTextureLoading::LoadOverlayTextures(textureFolders);
+    CTextureLoading::LoadNatureTextures(textureFolders);
+    CTextureLoading::LoadSnowTexture(textureFolders);
+    CTextureLoading::LoadStructureTexture(textureFolders);
+    CTextureLoading::LoadCubesTexture(textureFolders);
+    CTextureLoading::LoadBubbleTextures(textureFolders);
+    CTextureLoading::LoadBrushTextures(textureFolders);
+    CTextureLoading::LoadStructureToneTextures(textureFolders);
+    CTextureLoading::LoadLightShapeTextures(textureFolders);
+    CTextureLoading::LoadStructureFilmTextures(textureFolders);
+    CTextureLoading::LoadStructureEmbossTextures(textureFolders);
+    CTextureLoading::LoadStructureDustTextures(textureFolders);
+    CTextureLoading::LoadStructureSpotTextures(textureFolders);
+    CTextureLoading::LoadStructureFireworkTextures(textureFolders);
+    CTextureLoading::LoadStructureReliefTextures(textureFolders);
+    CTextureLoading::LoadStructureVignetteTextures(textureFolders);
+    CTextureLoading::LoadMicroStructureTextures(textureFolders);
+    // The selective painter's texture set comes last.
+    for (int id = PainterTextures::kFirstId; id < PainterTextures::kFirstId + PainterTextures::kCount; ++id)
+        PainterTextures::Load(id);
     MP_SetProgressReporter(&HDRProgressThread::ReportEngineProgress);
 }
 

@@ -180,6 +180,22 @@ public:
     // ---- Services
     // The user folder, ending with "/".
     QString GetUserDataPath() const override { return m_sUserDataPath; }
+
+    // ---- Textures (main_window_textures.cpp). Loads one texture into its slot, when the
+    // slot is marked as needed: from the addon textures, the user's or the program's, a
+    // ".tif" or ".jpg" of the base name before the ".dat" file; see CTextureLoading.
+    void LoadTexture(const QString &name, int slot, int width, int height, int bytesPerPixel, int kind,
+                     bool reduceToRGB24);
+    // The selective painter's texture set, ids 800..863: a file "sp_NNN.dat" in the user's
+    // texture folder gives the slot a user texture.
+    bool SelectivePainterTextureExists(int textureId) const;
+    // Deletes the user's file of the id: 0 whether or not it was there; -10 outside the set.
+    int RemoveSelectivePainterTexture(int textureId);
+    void RemoveAllSelectivePainterTextures();
+    // Marks the slot as needed and loads it as 1024 x 1024 8-bit RGB; nothing outside the set.
+    void LoadSelectivePainterTexture(int textureId);
+    // Frees the 64 slots, then loads each again.
+    void ReloadSelectivePainterTextures();
     // The addons read at this start (the table does not change while the program runs).
     bool IsAddonActive(int index) const override { return m_Addons.IsActive(index); }
     QString GetAddonOperatorXml(int index) const override { return m_Addons.OperatorXml(index); }

@@ -14,10 +14,17 @@
 // picture (enlarged to its slot), the first firework picture, the first puzzle of the lit
 // relief overlays, the first vignette shape, the first micro-structure texture, the first
 // fog structure and the first glow shape of the light overlays: each taken only at its
-// exact size, otherwise its slot stays empty.
+// exact size, otherwise its slot stays empty. Then the same bytes as a ".tif" standing in
+// for a texture file, with and without the reduction to 8-bit RGB: the picture decoder is
+// fuzzed on its own (image_loading_fuzzer), so here a stand-in decoder succeeds or fails
+// by the file's first byte and, on success, writes exactly the slot's pixels from the
+// file's bytes; the slot then holds that picture (or its high bytes), and a failure leaves
+// it empty.
 
 #include "addons/texture_loading.h"
 #include "core/engine_buffers.h"
+#include "files/image_file_reading.h"
+#include "foundation/progress_service.h"
 #include "operators/artwork/lens_glow_fog.h"
 #include "operators/effects/bubbles.h"
 #include "operators/effects/cubes.h"
@@ -68,6 +75,25 @@ int qInitResources_apertures()
 {
     return 1;
 }
+
+// The picture decoder's contract: on success width x height RGB48 pixels written, on
+// failure nothing. Success when the file's first byte is even.
+int LoadImageToBuffer(const QString &path, int width, int height, uint16_t *buffer, int *, int *, bool)
+{
+    QFile file(path);
+    if (!buffer || width < 1 || height < 1 || !file.open(QIODevice::ReadOnly))
+        return eLOAD_UNREADABLE;
+    const QByteArray bytes = file.readAll();
+    if (bytes.isEmpty() || (uint8_t(bytes[0]) & 1))
+        return eLOAD_UNREADABLE;
+    const size_t values = size_t(width) * size_t(height) * 3;
+    for (size_t i = 0; i < values; ++i)
+        buffer[i] = uint16_t(uint8_t(bytes[qsizetype(i % size_t(bytes.size()))]) * 257u);
+    return eLOAD_OK;
+}
+
+// No progress window runs here.
+void HDRProgressThread::SetProgress(uint32_t, float) {}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -421,6 +447,40 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (loaded && std::memcmp(record->pixels, bytes.constData(), size_t(kGlowBytes)) != 0)
             fail("a glow shape not as the file holds it", MP_LIGHT_GLOW_FIRST_SLOT, width, height);
         MP_UI_FreeTexture(MP_LIGHT_GLOW_FIRST_SLOT);
+    }
+    // A ".tif" standing in for the texture file, in a folder of higher precedence.
+    {
+        QTemporaryDir first;
+        QFile file(QDir(first.path()).filePath(QStringLiteral("texture.tif")));
+        if (!first.isValid() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return 0;
+        file.close();
+        const bool decodes = !bytes.isEmpty() && !(uint8_t(bytes[0]) & 1);
+        const int slot = 661;
+        MP_UI_SetTextureNeeded(slot, 1);
+        for (const bool reduce : {false, true}) {
+            const bool loaded =
+                CTextureLoading::LoadTexture(name, slot, width, height, 6, 1, reduce, {first.path(), folder.path()});
+            const MP_TextureSlot *record = MP_UI_GetTextureSlot(slot);
+            if (loaded != (decodes && width > 0 && height > 0))
+                fail("a stand-in picture loaded against its decoding", slot, width, height);
+            if (!loaded) {
+                if (record->pixels)
+                    fail("a stand-in picture not loaded left pixels", slot, width, height);
+                continue;
+            }
+            if (record->width != width || record->height != height || record->channels != (reduce ? 3 : 6))
+                fail("a stand-in picture of another layout", slot, width, height);
+            const long long values = 3LL * width * height;
+            for (long long i = 0; i < values; ++i) {
+                const uint8_t byte = uint8_t(bytes[qsizetype(i % bytes.size())]);
+                const bool same = reduce ? record->pixels[i] == byte
+                                         : reinterpret_cast<const uint16_t *>(record->pixels)[i] == byte * 257u;
+                if (!same)
+                    fail("a stand-in value not as the picture holds it", slot, width, height);
+            }
+            MP_UI_FreeTexture(slot);
+        }
     }
     // The first chalk paper's slot, read as 8-bit RGB.
     constexpr int kPaperSlot = 510;

@@ -1,8 +1,8 @@
-// The files behind the selective painter's texture set: a texture file reaches its engine
-// slot only whole, and a texture database carries the set (the slots' 8-bit pictures,
+// The files behind the selective painter's texture set: a texture database carries the set (the slots' 8-bit pictures,
 // widened back to 16 bits) or is refused without touching the set.
 
 #include "addons/painter_texture_files.h"
+#include "addons/texture_loading.h"
 
 #include "core/engine_buffers.h"
 
@@ -64,52 +64,6 @@ protected:
     QTemporaryDir m_Folder;
 };
 
-TEST_F(PainterTextureFiles, SlotTakesAWholeFileOnlyAsItsHighBytes)
-{
-    const QByteArray whole = [] {
-        const std::vector<quint16> values = UniformTexture(0x12AB, 0x3400, 0xFFFF);
-        QByteArray bytes(kFileBytes, '\0');
-        for (size_t i = 0; i < values.size(); ++i)
-            qToLittleEndian<quint16>(values[i], bytes.data() + 2 * i);
-        return bytes;
-    }();
-    const struct {
-        const char *what;
-        QByteArray bytes;
-        bool write;
-        bool loads;
-    } cases[] = {
-        {"whole", whole, true, true},
-        {"missing", QByteArray(), false, false},
-        {"empty", QByteArray(), true, false},
-        {"short", whole.left(100), true, false},
-        {"one byte short", whole.left(kFileBytes - 1), true, false},
-        {"one byte long", whole + QByteArray(1, '\x7F'), true, false},
-    };
-    const int id = kFirstId + 9;
-    for (const auto &c : cases) {
-        const QString path = Path(FileName(id));
-        QFile::remove(path);
-        if (c.write)
-            WriteBytes(path, c.bytes);
-        EXPECT_EQ(LoadSlotFromFile(path, id), c.loads) << c.what;
-        const MP_TextureSlot *slot = MP_UI_GetTextureSlot(id);
-        if (!c.loads) {
-            EXPECT_EQ(slot->pixels, nullptr) << c.what;
-            continue;
-        }
-        ASSERT_NE(slot->pixels, nullptr);
-        EXPECT_EQ(slot->width, kSide);
-        EXPECT_EQ(slot->height, kSide);
-        EXPECT_EQ(slot->channels, 3);
-        for (qint64 at : {qint64(0), kTexturePixels / 2, kTexturePixels - 1}) {
-            EXPECT_EQ(slot->pixels[at * 3], 0x12);
-            EXPECT_EQ(slot->pixels[at * 3 + 1], 0x34);
-            EXPECT_EQ(slot->pixels[at * 3 + 2], 0xFF);
-        }
-    }
-}
-
 TEST_F(PainterTextureFiles, DatabaseCarriesTheLoadedTexturesAndReplacesTheSet)
 {
     QDir(m_Folder.path()).mkpath(QStringLiteral("mine"));
@@ -120,8 +74,10 @@ TEST_F(PainterTextureFiles, DatabaseCarriesTheLoadedTexturesAndReplacesTheSet)
     ASSERT_TRUE(WriteTextureFile(QDir(mine).filePath(FileName(kFirstId)), UniformTexture(0x1000, 0x2000, 0x3000)));
     ASSERT_TRUE(WriteTextureFile(QDir(mine).filePath(FileName(kFirstId + 5)), UniformTexture(0xFF00, 0x0100, 0x80FF)));
     ASSERT_TRUE(WriteTextureFile(QDir(mine).filePath(FileName(kFirstId + 9)), UniformTexture(1, 2, 3)));
-    ASSERT_TRUE(LoadSlotFromFile(QDir(mine).filePath(FileName(kFirstId)), kFirstId));
-    ASSERT_TRUE(LoadSlotFromFile(QDir(mine).filePath(FileName(kFirstId + 5)), kFirstId + 5));
+    for (const int id : {kFirstId, kFirstId + 5}) {
+        MP_UI_SetTextureNeeded(id, 1);
+        ASSERT_TRUE(CTextureLoading::LoadTexture(FileName(id), id, kSide, kSide, 6, 1, true, {mine}));
+    }
 
     const QString database = Path(QStringLiteral("set.tdb"));
     ASSERT_EQ(WriteDatabase(database, mine), 0);

@@ -1,5 +1,8 @@
 #include "addons/texture_loading.h"
 
+#include "app/files/file_test_support.h"
+#include "support/quietly.h"
+
 #include "core/dispatcher.h"
 #include "core/engine_buffers.h"
 #include "core/engine_init.h"
@@ -23,6 +26,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -966,6 +970,200 @@ TEST_F(TextureLoading, LoadsTheMoonAndTheFogStructuresOfTheirSizeOnly)
     EXPECT_EQ(MP_UI_GetTextureData(last)[0], 77);
     for (int slot = MP_FOG_TEXTURE_FIRST_SLOT; slot <= last; ++slot)
         MP_UI_FreeTexture(slot);
+}
+
+// The three folders of the search, in their order of precedence: addon, user, program.
+class TextureSearch : public ::testing::Test
+{
+protected:
+    static constexpr int kSearchSlot = 1270;
+
+    void SetUp() override
+    {
+        for (const QTemporaryDir *dir : {&m_addon, &m_user, &m_program})
+            ASSERT_TRUE(dir->isValid());
+        MP_UI_SetTextureNeeded(kSearchSlot, 1);
+        MP_UI_FreeTexture(kSearchSlot);
+    }
+    void TearDown() override { MP_UI_FreeTexture(kSearchSlot); }
+
+    QStringList folders() const { return {m_addon.path(), m_user.path(), m_program.path()}; }
+    const QTemporaryDir &folder(char which) const
+    {
+        return which == 'a' ? m_addon : which == 'u' ? m_user : m_program;
+    }
+    static void touch(const QTemporaryDir &dir, const QString &name)
+    {
+        QFile file(QDir(dir.path()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    // A real 16-bit TIFF of one colour.
+    static void writeTiff(const QTemporaryDir &dir, const QString &name, int width, int height, uint16_t red,
+                          uint16_t green, uint16_t blue)
+    {
+        std::vector<uint16_t> image(size_t(width) * height * 3);
+        for (size_t i = 0; i < image.size(); i += 3) {
+            image[i] = red;
+            image[i + 1] = green;
+            image[i + 2] = blue;
+        }
+        const qm_test::Bitmap bitmap = qm_test::rgb16Bitmap(image, width, height);
+        ASSERT_TRUE(FreeImage_Save(FIF_TIFF, bitmap.get(),
+                                   QFile::encodeName(QDir(dir.path()).filePath(name)).constData(), 0));
+    }
+    static void writeDat(const QTemporaryDir &dir, const QString &name, int pixels, uint16_t value)
+    {
+        QByteArray bytes;
+        for (int i = 0; i < pixels * 3; ++i) {
+            bytes.append(char(value & 0xff));
+            bytes.append(char(value >> 8));
+        }
+        QFile file(QDir(dir.path()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+
+    QTemporaryDir m_addon, m_user, m_program;
+};
+
+TEST_F(TextureSearch, TheFolderComesFirstThenThePictureBeforeTheFile)
+{
+    const struct {
+        const char *what;
+        const char *name;
+        std::vector<std::pair<char, const char *>> files;
+        char chosenFolder; // 0: nothing found
+        const char *chosen;
+    } cases[] = {
+        {"addon file before user picture", "li_glow01.dat", {{'a', "li_glow01.dat"}, {'u', "li_glow01.tif"}}, 'a',
+         "li_glow01.dat"},
+        {"user picture before program file", "2d_crack01.dat", {{'u', "2d_crack01.jpg"}, {'p', "2d_crack01.dat"}}, 'u',
+         "2d_crack01.jpg"},
+        {"tif before jpg before file", "x.dat", {{'p', "x.dat"}, {'p', "x.jpg"}, {'p', "x.tif"}}, 'p', "x.tif"},
+        {"every .dat removed", "foo.dat.dat", {{'u', "foo.dat.dat"}, {'u', "foo.tif"}}, 'u', "foo.tif"},
+        {"the file itself by its full name", "foo.dat.dat", {{'p', "foo.dat"}, {'p', "foo.dat.dat"}}, 'p',
+         "foo.dat.dat"},
+        {"upper-case ending stays", "FOO.DAT", {{'a', "FOO.tif"}, {'u', "FOO.DAT.jpg"}}, 'u', "FOO.DAT.jpg"},
+        {"nowhere", "none.dat", {{'a', "none.png"}, {'u', "other.dat"}}, 0, ""},
+        {"an empty name", "", {{'a', ".tif"}}, 0, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir addon, user, program;
+        for (const auto &[where, file] : c.files)
+            touch(where == 'a' ? addon : where == 'u' ? user : program, QString::fromLatin1(file));
+        const QString chosen = CTextureLoading::ChooseTextureFile(QString::fromLatin1(c.name),
+                                                                  {addon.path(), user.path(), program.path()});
+        if (!c.chosenFolder) {
+            EXPECT_TRUE(chosen.isEmpty()) << chosen.toStdString();
+            continue;
+        }
+        const QTemporaryDir &dir = c.chosenFolder == 'a' ? addon : c.chosenFolder == 'u' ? user : program;
+        EXPECT_EQ(chosen, QDir(dir.path()).filePath(QString::fromLatin1(c.chosen)));
+    }
+}
+
+TEST_F(TextureSearch, APictureStandsInRescaledToTheSlotAndIsReducedOnRequest)
+{
+    // A picture of another size and shape than the slot, over a texture file of the program.
+    writeTiff(m_user, QStringLiteral("2d_crack01.tif"), 20, 15, 0x8000, 0x4000, 0x2000);
+    writeDat(m_program, QStringLiteral("2d_crack01.dat"), 8 * 6, 0x1111);
+    ASSERT_TRUE(CTextureLoading::LoadTexture(QStringLiteral("2d_crack01.dat"), kSearchSlot, 8, 6, 6, 2, false,
+                                             folders()));
+    const MP_TextureSlot *slot = MP_UI_GetTextureSlot(kSearchSlot);
+    ASSERT_NE(slot->pixels, nullptr);
+    EXPECT_EQ(slot->width, 8);
+    EXPECT_EQ(slot->height, 6);
+    EXPECT_EQ(slot->channels, 6);
+    EXPECT_EQ(slot->id, 2);
+    const auto *values = reinterpret_cast<const uint16_t *>(slot->pixels);
+    for (int i = 0; i < 8 * 6; ++i) {
+        EXPECT_NEAR(values[3 * i], 0x8000, 2) << i;
+        EXPECT_NEAR(values[3 * i + 1], 0x4000, 2) << i;
+        EXPECT_NEAR(values[3 * i + 2], 0x2000, 2) << i;
+    }
+
+    // Reduced: the high bytes, three a pixel; size and kind stay.
+    writeTiff(m_user, QStringLiteral("2d_crack01.tif"), 20, 15, 0x80FF, 0x40FF, 0x2080);
+    ASSERT_TRUE(CTextureLoading::LoadTexture(QStringLiteral("2d_crack01.dat"), kSearchSlot, 8, 6, 6, 2, true,
+                                             folders()));
+    slot = MP_UI_GetTextureSlot(kSearchSlot);
+    EXPECT_EQ(slot->channels, 3);
+    EXPECT_EQ(slot->width, 8);
+    EXPECT_EQ(slot->id, 2);
+    const std::vector<uint8_t> reduced(slot->pixels, slot->pixels + 8 * 6 * 3);
+    for (int i = 0; i < 8 * 6; ++i) {
+        EXPECT_EQ(reduced[size_t(3 * i)], 0x80) << i;
+        EXPECT_EQ(reduced[size_t(3 * i + 1)], 0x40) << i;
+        EXPECT_EQ(reduced[size_t(3 * i + 2)], 0x20) << i;
+    }
+
+    // The 8-bit loaders take the picture as well, rescaled to their exact size.
+    MP_UI_FreeTexture(kSearchSlot);
+    ASSERT_TRUE(CTextureLoading::LoadTexture8(QStringLiteral("2d_crack01.dat"), kSearchSlot, 5, 5, 0, folders()));
+    EXPECT_EQ(MP_UI_GetTextureSlot(kSearchSlot)->channels, 3);
+    EXPECT_EQ(MP_UI_GetTextureSlot(kSearchSlot)->width, 5);
+}
+
+TEST_F(TextureSearch, AnUnreadablePictureLeavesTheSlotEmpty)
+{
+    writeDat(m_user, QStringLiteral("t.dat"), 4, 0x2222);
+    ASSERT_TRUE(CTextureLoading::LoadTexture(QStringLiteral("t.dat"), kSearchSlot, 2, 2, 1, folders()));
+    // A picture that is no picture, in the folder of highest precedence: the folder is
+    // chosen by existence, so the user's texture file is not tried, and the slot's
+    // previous content is gone rather than left beside undefined pixels.
+    const QByteArray garbage("II*\0 not a picture", 18);
+    for (const char *name : {"t.tif", "t.jpg"}) {
+        SCOPED_TRACE(name);
+        QFile file(QDir(m_addon.path()).filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(garbage);
+        file.close();
+        for (const bool reduce : {false, true}) {
+            // The decoder's complaints go to the log.
+            EXPECT_FALSE(qm_test::Quietly([&] {
+                return CTextureLoading::LoadTexture(QStringLiteral("t.dat"), kSearchSlot, 2, 2, 6, 1, reduce,
+                                                    folders());
+            }));
+            EXPECT_EQ(MP_UI_GetTextureData(kSearchSlot), nullptr);
+            EXPECT_EQ(MP_UI_GetTextureWidth(kSearchSlot), -1);
+        }
+        QFile::remove(file.fileName());
+    }
+    // An empty picture file, likewise.
+    touch(m_addon, QStringLiteral("t.jpg"));
+    EXPECT_FALSE(qm_test::Quietly(
+        [&] { return CTextureLoading::LoadTexture(QStringLiteral("t.dat"), kSearchSlot, 2, 2, 1, folders()); }));
+    EXPECT_EQ(MP_UI_GetTextureData(kSearchSlot), nullptr);
+}
+
+TEST_F(TextureSearch, OnlySixBytesAPixelAndNeededSlotsAreLoaded)
+{
+    writeDat(m_program, QStringLiteral("t.dat"), 4, 0x3333);
+    ASSERT_TRUE(CTextureLoading::LoadTexture(QStringLiteral("t.dat"), kSearchSlot, 2, 2, 1, folders()));
+    const uint8_t *before = MP_UI_GetTextureData(kSearchSlot);
+    // A pixel of another size would over- or under-fill the slot: nothing changes.
+    for (const int bytesPerPixel : {3, 4, 8, 0}) {
+        EXPECT_FALSE(CTextureLoading::LoadTexture(QStringLiteral("t.dat"), kSearchSlot, 4, 4, bytesPerPixel, 1, false,
+                                                  folders()));
+        EXPECT_EQ(MP_UI_GetTextureData(kSearchSlot), before);
+        EXPECT_EQ(MP_UI_GetTextureWidth(kSearchSlot), 2);
+    }
+    // A slot nobody marked keeps what it held; slots outside the table are ignored.
+    MP_UI_SetTextureNeeded(kSearchSlot, 0);
+    EXPECT_FALSE(CTextureLoading::LoadTexture(QStringLiteral("t.dat"), kSearchSlot, 4, 4, 1, folders()));
+    EXPECT_EQ(MP_UI_GetTextureData(kSearchSlot), before);
+    for (const int outside : {-1, MP_TEXTURE_SLOTS})
+        EXPECT_FALSE(CTextureLoading::LoadTexture(QStringLiteral("t.dat"), outside, 2, 2, 1, folders()));
+}
+
+TEST_F(TextureSearch, TheFoldersOfTheSearch)
+{
+    EXPECT_EQ(CTextureLoading::TextureFolders(QStringLiteral("/home/u/Quillmere 7/")),
+              (QStringList{QStringLiteral("/home/u/Quillmere 7/Addons/textures/"),
+                           QStringLiteral("/home/u/Quillmere 7/textures/"),
+                           QDir::currentPath() + QStringLiteral("/textures/")}));
+    EXPECT_EQ(CTextureLoading::BaseName(QStringLiteral("a.dat.b.dat")), QStringLiteral("a.b"));
 }
 
 } // namespace texture_loading_test

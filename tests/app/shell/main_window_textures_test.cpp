@@ -1,0 +1,162 @@
+// The real main window's texture loading: a texture of the addon folder before the
+// program's own, a picture standing in for a texture file at the slot's size, and the
+// selective painter's texture set in the user's texture folder.
+
+#include "window_fixture.h"
+
+#include "addons/painter_textures.h"
+#include "core/engine_buffers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
+#include <vector>
+
+namespace main_window_textures_test
+{
+
+constexpr int kWindowTextureSlot = 1275;
+
+class MainWindowTextures : public qm_test::MainWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        QDir(programTextures()).removeRecursively();
+        MP_UI_FreeTexture(kWindowTextureSlot);
+    }
+    void TearDown() override
+    {
+        QDir(programTextures()).removeRecursively();
+        MP_UI_FreeTexture(kWindowTextureSlot);
+        for (int id = PainterTextures::kFirstId; id < PainterTextures::kFirstId + PainterTextures::kCount; ++id)
+            MP_UI_FreeTexture(id);
+    }
+    // The program's own textures: "textures" in the current directory, the program folder.
+    static QString programTextures() { return QDir::currentPath() + QStringLiteral("/textures/"); }
+
+    // A texture file of `pixels` pixels, every value `value`, creating its folder.
+    static void writeDat(const QString &path, int pixels, uint16_t value)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QByteArray bytes;
+        for (int i = 0; i < pixels * 3; ++i) {
+            bytes.append(char(value & 0xff));
+            bytes.append(char(value >> 8));
+        }
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+    // A small picture of one colour, creating its folder.
+    static void writePicture(const QString &path, QColor colour)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QImage picture(12, 9, QImage::Format_RGB888);
+        picture.fill(colour);
+        ASSERT_TRUE(picture.save(path, "PNG"));
+    }
+    static std::vector<uint8_t> slotBytes(int slot)
+    {
+        const MP_TextureSlot *record = MP_UI_GetTextureSlot(slot);
+        if (!record || !record->pixels)
+            return {};
+        return {record->pixels, record->pixels + size_t(record->width) * record->height * record->channels};
+    }
+};
+
+TEST_F(MainWindowTextures, AnAddonTextureComesBeforeTheProgramsAndAPictureStandsInForAFile)
+{
+    auto window = Open();
+    MP_UI_SetTextureNeeded(kWindowTextureSlot, 1);
+    writeDat(programTextures() + QStringLiteral("li_glow01.dat"), 4, 0x1111);
+    writeDat(m_sUserFolder + QStringLiteral("Addons/textures/li_glow01.dat"), 4, 0x2222);
+    // The user's picture is in a folder of lower precedence than the addon's file.
+    writePicture(m_sUserFolder + QStringLiteral("textures/li_glow01.tif"), QColor(10, 20, 30));
+    window->LoadTexture(QStringLiteral("li_glow01.dat"), kWindowTextureSlot, 2, 2, 6, 1, false);
+    EXPECT_EQ(slotBytes(kWindowTextureSlot), std::vector<uint8_t>(2 * 2 * 6, 0x22));
+
+    // Without the addon's file, the user's picture stands in, rescaled to the slot.
+    QFile::remove(m_sUserFolder + QStringLiteral("Addons/textures/li_glow01.dat"));
+    window->LoadTexture(QStringLiteral("li_glow01.dat"), kWindowTextureSlot, 3, 5, 6, 1, true);
+    const MP_TextureSlot *slot = MP_UI_GetTextureSlot(kWindowTextureSlot);
+    EXPECT_EQ(slot->width, 3);
+    EXPECT_EQ(slot->height, 5);
+    EXPECT_EQ(slot->channels, 3);
+    const std::vector<uint8_t> rescaled = slotBytes(kWindowTextureSlot);
+    ASSERT_EQ(rescaled.size(), size_t(3 * 5 * 3));
+    for (size_t i = 0; i < rescaled.size(); i += 3) {
+        EXPECT_NEAR(rescaled[i], 10, 1) << i;
+        EXPECT_NEAR(rescaled[i + 1], 20, 1) << i;
+        EXPECT_NEAR(rescaled[i + 2], 30, 1) << i;
+    }
+
+    // A slot nobody marked as needed stays as it is.
+    MP_UI_SetTextureNeeded(kWindowTextureSlot, 0);
+    window->LoadTexture(QStringLiteral("li_glow01.dat"), kWindowTextureSlot, 2, 2, 6, 1, false);
+    EXPECT_EQ(slotBytes(kWindowTextureSlot), rescaled);
+}
+
+TEST_F(MainWindowTextures, ThePaintersTextureSetLivesInTheUsersTextureFolder)
+{
+    auto window = Open();
+    const int id = PainterTextures::kFirstId + 5;
+    const QString mine = m_sUserFolder + QStringLiteral("textures/sp_005.dat");
+    // The user's texture, and a picture of the program's own under the same name.
+    ASSERT_TRUE(PainterTextures::WriteTextureFile(
+        mine, std::vector<quint16>(size_t(PainterTextures::kTexturePixels * 3), quint16(0xC0FF))));
+    writePicture(programTextures() + QStringLiteral("sp_005.jpg"), QColor(200, 100, 50));
+    EXPECT_TRUE(window->SelectivePainterTextureExists(id));
+    EXPECT_FALSE(window->SelectivePainterTextureExists(id + 1));
+
+    window->ReloadSelectivePainterTextures();
+    const MP_TextureSlot *slot = MP_UI_GetTextureSlot(id);
+    ASSERT_NE(slot->pixels, nullptr);
+    EXPECT_EQ(slot->width, 1024);
+    EXPECT_EQ(slot->height, 1024);
+    EXPECT_EQ(slot->channels, 3);
+    EXPECT_EQ(slot->id, 1);
+    EXPECT_EQ(slot->pixels[0], 0xC0);
+    EXPECT_EQ(slot->pixels[PainterTextures::kSlotBytes - 1], 0xC0);
+    // A slot with no file anywhere is empty.
+    EXPECT_EQ(MP_UI_GetTextureData(id + 1), nullptr);
+
+    // Deleting the user's texture and reloading shows the program's of the same name.
+    EXPECT_EQ(window->RemoveSelectivePainterTexture(id), 0);
+    EXPECT_FALSE(QFile::exists(mine));
+    EXPECT_EQ(window->RemoveSelectivePainterTexture(id), 0);
+    window->ReloadSelectivePainterTextures();
+    slot = MP_UI_GetTextureSlot(id);
+    ASSERT_NE(slot->pixels, nullptr);
+    for (const size_t at : {size_t(0), size_t(1024 * 512 + 512) * 3, size_t(1024 * 1024 - 1) * 3}) {
+        EXPECT_NEAR(slot->pixels[at], 200, 3);
+        EXPECT_NEAR(slot->pixels[at + 1], 100, 3);
+        EXPECT_NEAR(slot->pixels[at + 2], 50, 3);
+    }
+
+    // Resetting the set deletes every user texture; the program's stays.
+    writeDat(mine, 1, 0x0101);
+    writeDat(m_sUserFolder + QStringLiteral("textures/sp_063.dat"), 1, 0x0101);
+    window->RemoveAllSelectivePainterTextures();
+    EXPECT_TRUE(QDir(m_sUserFolder + QStringLiteral("textures")).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(QFile::exists(programTextures() + QStringLiteral("sp_005.jpg")));
+}
+
+TEST_F(MainWindowTextures, IdsOutsideTheSetAreRefused)
+{
+    auto window = Open();
+    writeDat(m_sUserFolder + QStringLiteral("textures/sp_064.dat"), 1, 0x4444);
+    for (const int id : {799, 864}) {
+        SCOPED_TRACE(id);
+        const std::vector<uint8_t> before = slotBytes(id);
+        EXPECT_FALSE(window->SelectivePainterTextureExists(id));
+        EXPECT_EQ(window->RemoveSelectivePainterTexture(id), -10);
+        window->LoadSelectivePainterTexture(id);
+        EXPECT_EQ(slotBytes(id), before);
+    }
+    EXPECT_TRUE(QFile::exists(m_sUserFolder + QStringLiteral("textures/sp_064.dat")));
+}
+
+} // namespace main_window_textures_test
