@@ -4,6 +4,7 @@
 #include "core/engine_timer.h"
 #include "core/resample.h"
 #include "core/task_queue.h"
+#include "core/work_buffers.h"
 #include "foundation/progress_service.h"
 #include "tools/crop_caption.h"
 #include "views/caption_shadow.h"
@@ -19,9 +20,6 @@
 #include <functional>
 #include <new>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 #include <vector>
 
 namespace
@@ -31,29 +29,12 @@ namespace
 constexpr qint64 kMaxCaptionSide = 32767;
 constexpr qint64 kMaxCaptionPixels = 536870911;
 
-// Asks for a large block in 2 MB pages where the system offers them: a new full-size
-// picture is otherwise first touched in tens of thousands of 4 KB page faults, which cost
-// more than the copy into it. Only a hint.
-void cropStagePreferLargePages(void *data, size_t bytes)
-{
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr uintptr_t kLarge = uintptr_t(2) << 20;
-    const uintptr_t first = (uintptr_t(data) + kLarge - 1) & ~(kLarge - 1);
-    const uintptr_t end = (uintptr_t(data) + bytes) & ~(kLarge - 1);
-    if (end > first)
-        madvise(reinterpret_cast<void *>(first), end - first, MADV_HUGEPAGE);
-#else
-    (void)data;
-    (void)bytes;
-#endif
-}
-
 std::unique_ptr<uint16_t[]> allocatePixels(int width, int height)
 {
     const size_t values = size_t(width) * size_t(height) * 3;
     std::unique_ptr<uint16_t[]> pixels(new (std::nothrow) uint16_t[values]);
     if (pixels)
-        cropStagePreferLargePages(pixels.get(), values * sizeof(uint16_t));
+        MP_PreferLargePages(pixels.get(), values * sizeof(uint16_t));
     return pixels;
 }
 
@@ -133,7 +114,7 @@ bool renderCaptionMask(const SCropData &crop, int width, int height, uint16_t *m
     std::unique_ptr<quint32[]> pictureStore(new (std::nothrow) quint32[pictureValues]);
     if (!pictureStore)
         return false;
-    cropStagePreferLargePages(pictureStore.get(), pictureValues * sizeof(quint32));
+    MP_PreferLargePages(pictureStore.get(), pictureValues * sizeof(quint32));
     quint32 *pictureData = pictureStore.get();
     cropStageInBands(pictureHeight, [&](int first, int end) {
         std::fill(pictureData + size_t(first) * size_t(pictureWidth), pictureData + size_t(end) * size_t(pictureWidth),

@@ -6,6 +6,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #if defined(__SANITIZE_ADDRESS__)
 #define QM_POISON_IDLE_BLOCKS 1
 #elif defined(__has_feature)
@@ -214,4 +218,18 @@ uint64_t MP_GetIdleWorkBufferBytes()
     for (const IdleBlock &b : p.idle)
         total += b.bytes;
     return total;
+}
+
+void MP_PreferLargePages(void *data, size_t bytes)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr uintptr_t kLarge = uintptr_t(2) << 20;
+    const uintptr_t first = (uintptr_t(data) + kLarge - 1) & ~(kLarge - 1);
+    const uintptr_t end = (uintptr_t(data) + bytes) & ~(kLarge - 1);
+    if (end > first)
+        madvise(reinterpret_cast<void *>(first), end - first, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
 }

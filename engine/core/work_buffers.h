@@ -56,3 +56,9 @@ void MP_ReleaseWorkBuffers();
 // What the pool holds idle, for the memory display and the tests.
 int MP_GetIdleWorkBufferCount();
 uint64_t MP_GetIdleWorkBufferBytes();
+
+// Asks for the block's whole 2 MB pages to be backed by large pages where the system
+// offers them: a fresh full-size picture is otherwise first touched in tens of thousands
+// of 4 KB page faults, and rows far apart miss the address cache. Only a hint; a block
+// whose memory is already in use keeps its pages.
+void MP_PreferLargePages(void *data, size_t bytes);

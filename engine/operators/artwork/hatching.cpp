@@ -16,10 +16,6 @@
 #include <new>
 #include <vector>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
 namespace
 {
 
@@ -86,23 +82,6 @@ struct HatchingCanvas {
 
     uint16_t *at(int x, int y) const { return data + (size_t(y) * size_t(width) + size_t(x)) * 3; }
 };
-
-// Asks for the canvas in large pages where the system offers them: the strokes of a chunk
-// touch the whole picture, and with small pages most of their rows would miss the address
-// cache. Only a hint; on a block taken from the pool before it has no effect.
-void hatchingPreferLargePages(void *data, size_t bytes)
-{
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr uintptr_t kLarge = uintptr_t(2) << 20;
-    const uintptr_t first = (uintptr_t(data) + kLarge - 1) & ~(kLarge - 1);
-    const uintptr_t end = (uintptr_t(data) + bytes) & ~(kLarge - 1);
-    if (end > first)
-        madvise(reinterpret_cast<void *>(first), end - first, MADV_HUGEPAGE);
-#else
-    (void)data;
-    (void)bytes;
-#endif
-}
 
 // Rows of band k: from trunc(k x height / 4) to trunc((k + 1) x height / 4).
 int hatchingBandStart(int k, int height)
@@ -295,7 +274,7 @@ int32_t MP_calcPixelHatching(int32_t width, int32_t height, uint16_t *source, ui
     MP_WorkBuffer canvasBuffer = MP_GetWorkBuffer<uint16_t>(canvasValues);
     if (!canvasBuffer)
         return MP_OUTOFMEMORY;
-    hatchingPreferLargePages(canvasBuffer.data(), canvasValues * sizeof(uint16_t));
+    MP_PreferLargePages(canvasBuffer.data(), canvasValues * sizeof(uint16_t));
     const HatchingCanvas canvas{canvasBuffer.as<uint16_t>(), width, height};
     hatchingCopyPicture(source, canvas.data, width, height);
 
