@@ -46,6 +46,10 @@ private:
             m_bDone = true;
             m_Target = modal;
             m_Clock.restart();
+            // A dialog shown again later (the same object) is another showing: once this
+            // one ends, the action has nothing more to guard.
+            if (auto *dialog = qobject_cast<QDialog *>(modal))
+                QObject::connect(dialog, &QDialog::finished, &m_Timer, [this] { m_Timer.stop(); });
             m_Action(modal);
             return;
         }
