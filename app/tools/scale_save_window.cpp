@@ -455,48 +455,37 @@ void CScaleAndSaveWindow::OnScaleFinished()
 
 void CScaleAndSaveWindow::OnWidthFinished()
 {
-    SCropData &crop = Crop();
-    const int low = std::min(MinWidth(), crop.iSourceWidth), high = std::max(MinWidth(), crop.iSourceWidth);
-    const int typed = std::clamp(m_pWidth->value(), low, high);
-    scaleSaveLog(QStringLiteral("CScaleAndSaveWindow::OnWidthFinished(): %1").arg(typed));
-    if (typed < 1 || crop.iSourceWidth < 1)
-        return;
-    crop.iScalePreset = 1;
-    if (typed < crop.iSourceWidth) {
-        crop.iTargetWidth = typed;
-        const float r = float(typed) / float(crop.iSourceWidth);
-        crop.fScaleFactor = ClampScale(r);
-        if (crop.fScaleFactor != r)
-            crop.iTargetWidth = Helper::Round(float(crop.iSourceWidth) * crop.fScaleFactor);
-        crop.iTargetHeight = Helper::Round(float(crop.iSourceHeight) * crop.fScaleFactor);
-    } else {
-        crop.fScaleFactor = ClampScale(1.0f);
-        crop.iTargetWidth = crop.iSourceWidth;
-        crop.iTargetHeight = crop.iSourceHeight;
-    }
-    UpdateScaleUsed();
-    crop.iUserWidth = crop.iTargetWidth;
-    crop.iUserHeight = crop.iTargetHeight;
-    UpdateControls();
-    ReleaseFocus();
+    TakeTypedSide(true);
 }
 
 void CScaleAndSaveWindow::OnHeightFinished()
 {
+    TakeTypedSide(false);
+}
+
+void CScaleAndSaveWindow::TakeTypedSide(bool width)
+{
     SCropData &crop = Crop();
-    const int low = std::min(MinHeight(), crop.iSourceHeight), high = std::max(MinHeight(), crop.iSourceHeight);
-    const int typed = std::clamp(m_pHeight->value(), low, high);
-    scaleSaveLog(QStringLiteral("CScaleAndSaveWindow::OnHeightFinished(): %1").arg(typed));
-    if (typed < 1 || crop.iSourceHeight < 1)
+    const int source = width ? crop.iSourceWidth : crop.iSourceHeight;
+    const int otherSource = width ? crop.iSourceHeight : crop.iSourceWidth;
+    int &target = width ? crop.iTargetWidth : crop.iTargetHeight;
+    int &other = width ? crop.iTargetHeight : crop.iTargetWidth;
+    const int least = width ? MinWidth() : MinHeight();
+    const int typed =
+        std::clamp((width ? m_pWidth : m_pHeight)->value(), std::min(least, source), std::max(least, source));
+    scaleSaveLog((width ? QStringLiteral("CScaleAndSaveWindow::OnWidthFinished(): %1")
+                        : QStringLiteral("CScaleAndSaveWindow::OnHeightFinished(): %1"))
+                     .arg(typed));
+    if (typed < 1 || source < 1)
         return;
     crop.iScalePreset = 1;
-    if (typed < crop.iSourceHeight) {
-        crop.iTargetHeight = typed;
-        const float r = float(typed) / float(crop.iSourceHeight);
+    if (typed < source) {
+        target = typed;
+        const float r = float(typed) / float(source);
         crop.fScaleFactor = ClampScale(r);
         if (crop.fScaleFactor != r)
-            crop.iTargetHeight = Helper::Round(float(crop.iSourceHeight) * crop.fScaleFactor);
-        crop.iTargetWidth = Helper::Round(float(crop.iSourceWidth) * crop.fScaleFactor);
+            target = Helper::Round(float(source) * crop.fScaleFactor);
+        other = Helper::Round(float(otherSource) * crop.fScaleFactor);
     } else {
         crop.fScaleFactor = ClampScale(1.0f);
         crop.iTargetWidth = crop.iSourceWidth;

@@ -73,6 +73,8 @@ private:
     bool IsFactorAllowed(float x) const;
     float FactorForPixelCount(int n) const;
     void UpdateScaleUsed();
+    // The width (or height) box's typed value taken over, the other side kept to the aspect.
+    void TakeTypedSide(bool width);
     void ApplyWidth(int w);
     void ApplyHeight(int h);
     void ApplyFactor(float x);
