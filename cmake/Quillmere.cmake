@@ -177,11 +177,20 @@ function(qm_add_test_executable target)
         # state a test could leave behind, so a process each (and, in the sanitizer build,
         # its start and its leak scan at exit, most of such a test's time) bought nothing.
         set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+        # Under the sanitizers the suites that build the main window for every test run
+        # their first test in CI (the window's construction, teardown and that area's main
+        # path, all watched); the later ones, each seconds of the same window code, carry
+        # this label, which CI's sanitizer run leaves out and QM_SANITIZE_ALL=1 takes in.
+        set(split_label "")
+        if(QM_SANITIZE)
+            set(split_label "window_scenario")
+        endif()
         string(CONCAT content
             "set(QM_SUITE_EXE \"$<TARGET_FILE:${target}>\")\n"
             "set(QM_SUITE_DIR \"${CMAKE_CURRENT_BINARY_DIR}\")\n"
             "set(QM_SUITE_TIMEOUT 900)\n"
             "set(QM_SUITE_SPLIT \"${ARG_SPLIT}\")\n"
+            "set(QM_SUITE_SPLIT_LABEL \"${split_label}\")\n"
             "set(QM_TEST_TIMEOUT ${test_timeout})\n"
             "set(QM_SUITE_ENVIRONMENT \"${QM_SANITIZER_TEST_ENVIRONMENT}\")\n"
             "include(\"${CMAKE_SOURCE_DIR}/cmake/SuiteTests.cmake\")\n")

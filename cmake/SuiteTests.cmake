@@ -3,7 +3,8 @@
 # Expects QM_SUITE_EXE, QM_SUITE_DIR, QM_SUITE_TIMEOUT and QM_SUITE_ENVIRONMENT
 # (a ;-list of NAME=set:VALUE modifications, may be empty). A suite whose name matches
 # QM_SUITE_SPLIT (a regular expression, may be empty) gets one ctest test "Suite.Test" per
-# test instead, each with QM_TEST_TIMEOUT.
+# test instead, each with QM_TEST_TIMEOUT; when QM_SUITE_SPLIT_LABEL is set, every such test
+# after a suite's first carries that label.
 if(NOT EXISTS "${QM_SUITE_EXE}")
     add_test("${QM_SUITE_EXE}_NOT_BUILT" "${QM_SUITE_EXE}_NOT_BUILT")
     return()
@@ -22,6 +23,9 @@ function(qm_add_listed_test name timeout)
         WORKING_DIRECTORY "${QM_SUITE_DIR}"
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
         TIMEOUT ${timeout})
+    if(ARGN)
+        set_tests_properties("${name}" PROPERTIES LABELS "${ARGN}")
+    endif()
     if(QM_SUITE_ENVIRONMENT)
         set_tests_properties("${name}" PROPERTIES ENVIRONMENT_MODIFICATION "${QM_SUITE_ENVIRONMENT}")
     endif()
@@ -29,6 +33,7 @@ endfunction()
 
 string(REPLACE "\n" ";" lines "${listing}")
 set(split_suite "")
+set(split_label "")
 foreach(line IN LISTS lines)
     # Suite lines start in the first column ("Suite." or "Prefix/Suite.  # TypeParam = ...");
     # their tests follow indented ("  Test" or "  Test/0  # GetParam() = ...").
@@ -36,11 +41,13 @@ foreach(line IN LISTS lines)
         set(suite "${CMAKE_MATCH_1}")
         if(QM_SUITE_SPLIT AND suite MATCHES "${QM_SUITE_SPLIT}")
             set(split_suite "${suite}")
+            set(split_label "")
         else()
             set(split_suite "")
             qm_add_listed_test("${suite}.*" ${QM_SUITE_TIMEOUT})
         endif()
     elseif(split_suite AND line MATCHES "^  ([^ #]+)")
-        qm_add_listed_test("${split_suite}.${CMAKE_MATCH_1}" ${QM_TEST_TIMEOUT})
+        qm_add_listed_test("${split_suite}.${CMAKE_MATCH_1}" ${QM_TEST_TIMEOUT} ${split_label})
+        set(split_label "${QM_SUITE_SPLIT_LABEL}")
     endif()
 endforeach()

@@ -35,7 +35,9 @@ void HDRMainWindow::AttachBatchWindow(HDRBatchWindow *window)
     if (!window || m_pBatchWindow)
         return;
     m_pBatchWindow = window;
-    window->setParent(this, window->windowFlags());
+    // Built on this window already: a second parenting would restyle its whole tree.
+    if (window->parentWidget() != this)
+        window->setParent(this, window->windowFlags());
     m_CommandsNotBuilt.remove(exposureSeriesBrowseAct);
     exposureSeriesBrowseAct->setToolTip(QString());
     exposureSeriesBrowseAct->setStatusTip(QString());

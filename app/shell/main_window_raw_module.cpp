@@ -28,7 +28,9 @@ void HDRMainWindow::AttachRawModule(CRawModule *module)
     if (!module || m_pRawModule)
         return;
     m_pRawModule = module;
-    module->setParent(this, module->windowFlags());
+    // Built on this window already: a second parenting would restyle its whole tree.
+    if (module->parentWidget() != this)
+        module->setParent(this, module->windowFlags());
 }
 
 int HDRMainWindow::CurrentExposureCount() const
