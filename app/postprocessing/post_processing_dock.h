@@ -67,6 +67,7 @@ class QHBoxLayout;
 class QListWidgetItem;
 class QLabel;
 class QPushButton;
+class QSettings;
 class QStackedWidget;
 class QVBoxLayout;
 class _QListWidget;
@@ -591,6 +592,9 @@ private:
     int CheckedTonemappingMultiple() const;
     // Daylight without edge protection, as every project starts.
     void ResetLightEffect();
+    // A project's structure class with its values and the magnifier's place, mode and
+    // lock; a key the project lacks takes a new project's value.
+    void LoadStructureAndMagnifier(QSettings *projectSettings);
     // The JPEG quality 10..100 of the web animation area's slider.
     int WebAnimQuality() const;
     void InitializeFilterStack(QWidget *mainWindow);

@@ -293,11 +293,11 @@ void HDRPostProcessingDockWidget::LoadProject(QSettings *projectSettings, QStrin
         m_pFilmTypIntensitySlider->setVisible(id != 0);
         m_pFilmTypGrainingSlider->setVisible(id != 0);
     }
-    // The light effect and the structure assistant are not taken from a project: every
-    // project starts in daylight without a structure class. The magnifier stays as it is.
+    // Every project starts in daylight. The structure assistant and the magnifier come back
+    // as the project kept them; what it does not name takes the values of a new project
+    // (no structure class, the magnifier as it is).
     ResetLightEffect();
-    setStructureType(0);
-    setStructureSliders(0.25f, 1.0f, 1.0f, 1.0f, 1.0f);
+    LoadStructureAndMagnifier(projectSettings);
     MP_UI_SetFilmTypePrePost(
         keys.Has(QStringLiteral("FilmTypPrePost")) ? keys.Value(QStringLiteral("FilmTypPrePost")).toInt() : 1);
     {
@@ -465,4 +465,42 @@ void HDRPostProcessingDockWidget::SaveCollapsibleStates()
         return;
     for (const auto &[name, section] : CollapsibleSections())
         SaveCollapsibleState(kPrefix + QLatin1String(name), section->IsExpanded());
+}
+
+void HDRPostProcessingDockWidget::LoadStructureAndMagnifier(QSettings *projectSettings)
+{
+    const CProjectKeys keys(projectSettings);
+    const auto unit = [&keys](const QString &key, float fallback) {
+        float v = fallback;
+        return keys.Float(key, &v) ? std::clamp(v, 0.0f, 1.0f) : fallback;
+    };
+
+    // The values kept for each class first: choosing a class later brings its own back.
+    for (int n = 0; n < kStructureClassCount; ++n)
+        for (int i = 0; i < 4; ++i)
+            m_StructureRecoverValues[n][i] = unit(
+                QStringLiteral("StructureDetectionRecoverTyp%1/Value%2").arg(n).arg(i + 1), 1.0f);
+    bool ok = false;
+    int structureClass = keys.Value(QStringLiteral("StructureDetectionTyp")).toInt(&ok);
+    if (!ok || structureClass < 0 || structureClass >= kStructureClassCount)
+        structureClass = 0;
+    setStructureType(structureClass);
+    float values[4];
+    for (int i = 0; i < 4; ++i)
+        values[i] = unit(QStringLiteral("StructureDetectionValue%1").arg(i + 1), 1.0f);
+    setStructureSliders(unit(QStringLiteral("StructureDetectionValueSmooth"), 0.25f), values[0], values[1], values[2],
+                        values[3]);
+    HandOnStructureParameters(structureClass);
+
+    // The magnifier's place, mode and lock, each only when the project names it.
+    m_RadarActualX = unit(QStringLiteral("RadarActualX"), m_RadarActualX);
+    m_RadarActualY = unit(QStringLiteral("RadarActualY"), m_RadarActualY);
+    if (keys.Float(QStringLiteral("RadarLastX"), &m_RadarLastX))
+        m_RadarLastX = std::clamp(m_RadarLastX, -1.0f, 1.0f);
+    if (keys.Float(QStringLiteral("RadarLastY"), &m_RadarLastY))
+        m_RadarLastY = std::clamp(m_RadarLastY, -1.0f, 1.0f);
+    if (keys.Has(QStringLiteral("RadarMode")))
+        m_iRadarMode = keys.Value(QStringLiteral("RadarMode")).toInt() == 1 ? 1 : 0;
+    if (keys.Has(QStringLiteral("RadarLocked")))
+        m_bRadarLocked = keys.Bool(QStringLiteral("RadarLocked"));
 }

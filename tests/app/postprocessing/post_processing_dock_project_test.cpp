@@ -443,16 +443,24 @@ TEST_F(PostProcessingDockProjectTest, KeysAsAProjectMayHoldThem)
          {{"TonemappingMultipleMode", 2}},
          [] { MP_UI_SetTonemappingMultiple(1); },
          [&] { EXPECT_EQ(MP_UI_GetTonemappingMultiple(), 0); }},
-        {"the structure assistant starts afresh",
+        {"the structure assistant comes back as the project kept it",
          {{"StructureDetectionTyp", 3}, {"StructureDetectionValue1", 0.2f}, {"StructureDetectionValueSmooth", 0.9f}},
          [&] {
              Find<QAbstractButton>("m_pStructureTypeButton6")->click();
              SetSlider("m_pStructureValueSlider2", 40);
          },
          [&] {
+             EXPECT_EQ(m_Dock->getStructureType(), 3);
+             EXPECT_EQ(Find<HDRSlider>("m_pStructureValueSlider1")->GetValue(), 20);
+             EXPECT_EQ(Find<HDRSlider>("m_pStructureValueSlider2")->GetValue(), 100) << "not in the project";
+             EXPECT_EQ(Find<HDRSlider>("m_pStructureSmoothSlider")->GetValue(), 90);
+         }},
+        {"a project without structure keys starts the assistant afresh",
+         {{"FilmTyp", 0}},
+         [] {},
+         [&] {
              EXPECT_EQ(m_Dock->getStructureType(), 0);
              EXPECT_EQ(Find<HDRSlider>("m_pStructureValueSlider1")->GetValue(), 100);
-             EXPECT_EQ(Find<HDRSlider>("m_pStructureValueSlider2")->GetValue(), 100);
              EXPECT_EQ(Find<HDRSlider>("m_pStructureSmoothSlider")->GetValue(), 25);
          }},
         // Mended: a row outside the list used to leave a combo without a current row (no

@@ -281,21 +281,34 @@ TEST_F(DockMagnifier, TheSectionKeepsItsStateBetweenRunsAndAProjectLoadLeavesItA
     EXPECT_FALSE(section->IsExpanded());
     EXPECT_TRUE(m_Dock->findChild<HDRCollapsible *>(QStringLiteral("m_pPostProcessGroupBox"))->IsExpanded());
 
-    // A project's magnifier keys are not read.
+    // A project brings back the magnifier's place, mode and lock, but not its section's
+    // state, which belongs to the program's runs.
     const QString path = QDir::current().absoluteFilePath(QStringLiteral("old.quillmereProject"));
     {
         QSettings project(path, QSettings::IniFormat);
         project.setValue(QStringLiteral("PostProcessingDock/Radar"), true);
         project.setValue(QStringLiteral("PostProcessingDock/RadarMode"), 1);
         project.setValue(QStringLiteral("PostProcessingDock/RadarActualX"), 0.1f);
+        project.setValue(QStringLiteral("PostProcessingDock/RadarActualY"), 7.0f);
+        project.setValue(QStringLiteral("PostProcessingDock/RadarLocked"), true);
     }
     QSettings project(path, QSettings::IniFormat);
     m_Dock->LoadProject(&project, QString());
     EXPECT_FALSE(section->IsExpanded());
     m_Label = m_Dock->findChild<QLabel *>(QStringLiteral("m_pRadarLabel"));
-    const QMap<QString, QVariant> keys = ProjectKeys();
-    EXPECT_EQ(keys.value(QStringLiteral("RadarMode")).toInt(), 0);
-    EXPECT_EQ(keys.value(QStringLiteral("RadarActualX")).toFloat(), 0.5f);
+    QMap<QString, QVariant> keys = ProjectKeys();
+    EXPECT_EQ(keys.value(QStringLiteral("RadarMode")).toInt(), 1);
+    EXPECT_FLOAT_EQ(keys.value(QStringLiteral("RadarActualX")).toFloat(), 0.1f);
+    EXPECT_FLOAT_EQ(keys.value(QStringLiteral("RadarActualY")).toFloat(), 1.0f) << "held to the picture";
+    EXPECT_TRUE(keys.value(QStringLiteral("RadarLocked")).toBool());
+
+    // A project that names none of them leaves the magnifier as it is.
+    QSettings bare(QDir::current().absoluteFilePath(QStringLiteral("bare.quillmereProject")), QSettings::IniFormat);
+    bare.setValue(QStringLiteral("PostProcessingDock/FilmTyp"), 0);
+    m_Dock->LoadProject(&bare, QString());
+    keys = ProjectKeys();
+    EXPECT_EQ(keys.value(QStringLiteral("RadarMode")).toInt(), 1);
+    EXPECT_FLOAT_EQ(keys.value(QStringLiteral("RadarActualX")).toFloat(), 0.1f);
 }
 
 // Takes the main window's place for the usage events only.

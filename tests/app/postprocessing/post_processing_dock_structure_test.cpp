@@ -141,15 +141,25 @@ TEST_F(DockStructureAssistant, TheBatchWindowsCallsAndAProject)
     EXPECT_EQ(project.value(QStringLiteral("PostProcessingDock/StructureDetectionRecoverTyp10/Value4")).toFloat(),
               1.0f);
 
-    // The project reader starts the assistant afresh, whatever the project holds.
+    // The project reader brings back the class, its values and the weights kept per class,
+    // and hands them on to the previews.
+    ClassButton(2)->click();
+    SetSlider("m_pStructureValueSlider1", 70);
     m_Dock->LoadProject(&project, QString());
-    EXPECT_EQ(m_Dock->getStructureType(), 0);
-    EXPECT_EQ(Values(), (std::vector<int>{100, 100, 100, 100}));
+    EXPECT_EQ(m_Dock->getStructureType(), 4);
+    EXPECT_EQ(Values(), (std::vector<int>{100, 100, 30, 100}));
     EXPECT_EQ(Find<HDRSlider>("m_pStructureSmoothSlider")->GetValue(), 25);
-    EXPECT_EQ(m_Presets.structures.size(), handedOn);
-    // The weights stored per class are kept.
+    ASSERT_FALSE(m_Presets.structures.empty());
+    EXPECT_EQ(LastHandedOn().substr(0, 2), "4 ");
+    ClassButton(2)->click();
+    EXPECT_EQ(Values(), (std::vector<int>{100, 100, 100, 100})) << "the class's own weights from the project";
     ClassButton(4)->click();
     EXPECT_EQ(ValueSlider(3)->GetValue(), 30);
+
+    // A class the program does not have starts the assistant afresh.
+    project.setValue(QStringLiteral("PostProcessingDock/StructureDetectionTyp"), 40);
+    m_Dock->LoadProject(&project, QString());
+    EXPECT_EQ(m_Dock->getStructureType(), 0);
 }
 
 } // namespace post_processing_dock_structure_test
