@@ -665,6 +665,9 @@ public slots:
     void SkipImages(int n) override;
     void ActivateAllExposures() override;
     void RefreshExposureDock() override;
+    // The exposure box's hand-overs: the post-processing dock runs the painter on the
+    // transfer buffer.
+    void OpenSelectivePainter(bool showTransferWindow, bool showTransferDirect) override;
 
     // ---- Calculation control
     void updateCurrentPostProcessing();

@@ -6,6 +6,7 @@
 #include "shell/main_window.h"
 
 #include "hdr/exposure_dock.h"
+#include "postprocessing/post_processing_dock.h"
 #include "model/exposure_series.h"
 
 #include "foundation/program_state.h"
@@ -176,6 +177,12 @@ void HDRMainWindow::ActivateAllExposures()
     geometryClicked();
     updateExposureDisplay(false, true, false);
     SetViewMode(1);
+}
+
+void HDRMainWindow::OpenSelectivePainter(bool showTransferWindow, bool showTransferDirect)
+{
+    if (m_pPostProcessingDockWidget)
+        m_pPostProcessingDockWidget->selectivePainterOpen(showTransferWindow, showTransferDirect);
 }
 
 void HDRMainWindow::RefreshExposureDock()

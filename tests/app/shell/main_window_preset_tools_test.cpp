@@ -11,6 +11,7 @@
 
 #include "core/engine_state.h"
 #include "foundation/program_state.h"
+#include "hdr/exposure_group_box.h"
 #include "hdr/exposure_label.h"
 #include "options/options_model.h"
 #include "pipeline/post_processing.h"
@@ -524,6 +525,46 @@ TEST_F(MainWindowPresetTools, TransferredMaskBecomesTheChosenSubMaskAndOpensTheP
             ASSERT_EQ(pixels[i], uint16_t(sum / 3)) << i;
         }
     }
+    MP_UI_SetSelectivePainterActive(0);
+}
+
+TEST_F(MainWindowPresetTools, TheExposureBoxHandsItsImageToThePainter)
+{
+    OpenImage(40, 30);
+    CSelectivePainter *painter = m_Window->SelectivePainter();
+    ASSERT_NE(painter, nullptr);
+    painter->Clear();
+    auto *box = m_Window->findChild<HDRExposureGroupBox *>();
+    ASSERT_NE(box, nullptr);
+    bool transferShown = false;
+    // The transfer window pastes the picture into the composite mask at the top of its list.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!modal || !modal->isVisible() || modal->objectName() != QLatin1String("selective_painter_transfer") ||
+            transferShown)
+            return;
+        transferShown = true;
+        QWidget *rows = modal->findChild<QScrollArea *>(QStringLiteral("transferMain"))->widget();
+        QWidget *element = rows->findChild<QWidget *>(QStringLiteral("transferElement_1_0"));
+        QTest::mouseClick(element->findChild<QPushButton *>(QStringLiteral("transferPaste")), Qt::LeftButton);
+        QTest::mouseClick(modal->findChild<QPushButton *>(QStringLiteral("transferClose")), Qt::LeftButton);
+    });
+    poll.start(10);
+    testing::internal::CaptureStdout();
+    box->findChild<QPushButton *>(QStringLiteral("m_pTransferImageButton"))->click();
+    poll.stop();
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(transferShown);
+    const unsigned slot = painter->GetSubTypeLists().GetSubTypeAt(CSePa_MaskDescription::eComposite, 0);
+    TSePa_ImageBuffer &composite = painter->GetImageContainer().GetImage(int(slot));
+    // The exposure's full-size picture (the loader brought it up to the smallest series).
+    const CExposure *exposure = m_Window->GetExposureSeries()->m_Exposures[0];
+    ASSERT_NE(exposure->m_pImage, nullptr);
+    ASSERT_EQ(composite.Size(), QSize(int(exposure->m_iWidth), int(exposure->m_iHeight)));
+    EXPECT_TRUE(composite.GetParam()->bOccupied);
+    EXPECT_TRUE(std::equal(exposure->m_pImage, exposure->m_pImage + size_t(exposure->m_iWidth) * exposure->m_iHeight * 3,
+                           composite.GetDataAccess()));
     MP_UI_SetSelectivePainterActive(0);
 }
 
