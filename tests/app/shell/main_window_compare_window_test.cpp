@@ -10,9 +10,14 @@
 #include "views/compare_window.h"
 
 #include "foundation/program_state.h"
+#include "foundation/shortcut_manager.h"
+#include "support/build_paths.h"
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QFile>
 #include <QPushButton>
+#include <QShortcut>
 
 namespace main_window_compare_window_test {
 
@@ -23,9 +28,17 @@ protected:
     {
         MainWindowFixture::SetUp();
         CProgramState::Instance()->m_bPreviewMode = true;
+        // The keys the program ships.
+        QDir().mkpath(QStringLiteral("settings"));
+        QFile::remove(QStringLiteral("settings/shortcuts.ini"));
+        QFile::copy(CShortcutManager::DefaultFilePath(TestProgramDir()), QStringLiteral("settings/shortcuts.ini"));
         m_Window = Open();
     }
-    void TearDown() override { m_Window.reset(); }
+    void TearDown() override
+    {
+        m_Window.reset();
+        QFile::remove(QStringLiteral("settings/shortcuts.ini"));
+    }
 
     std::unique_ptr<HDRMainWindow> m_Window;
 };
@@ -35,6 +48,10 @@ TEST_F(MainWindowCompareWindow, OpensOnTheSeriesAndTheResultAndResetsWithTheProj
     CSRCompareWindow *window = m_Window->SRCompareWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window, m_Window->findChild<CSRCompareWindow *>(QStringLiteral("super_resolution_compare_window")));
+    // The shipped shortcut file gives the zoom its key.
+    const auto shortcuts = window->TopControls()->findChildren<QShortcut *>();
+    ASSERT_EQ(shortcuts.size(), 1);
+    EXPECT_EQ(shortcuts.first()->key(), QKeySequence(Qt::Key_Z));
     // Its icon buttons show their pictures of the program's icon theme.
     for (const char *name : {"display_mode_0", "display_mode_1", "display_mode_2", "display_mode_3", "radar_button",
                              "zoom_button", "zoom_mode_0", "zoom_mode_1"})
