@@ -144,10 +144,9 @@ void HDRMainWindow::loadVideoExposureLatitudeFromAction(bool bForceNewProject)
     const int preparation = preparationBox.Ask(CDecisionBox::kCancel);
     if (preparation == CDecisionBox::kCancel)
         return;
-    // The frames load with the image preparation's settings as they stand; the window to
-    // change them first is not part of this version.
+    // The image preparation's settings, changed here or not, apply to the frames' load.
     if (preparation == 1)
-        ShowNotAvailable(tr("Die Bildvorbereitung ist in dieser Version nicht verfügbar."));
+        rawDevelopment();
 
     CDecisionBox formatBox(
         VideoText(QT_TRANSLATE_NOOP("CExposureSeries", "Bildformat wählen")),

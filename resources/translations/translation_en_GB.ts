@@ -5251,10 +5251,6 @@ The full report is in %9</translation>
         <translation>Importing addons is not available in this version.</translation>
     </message>
     <message>
-        <source>Die Bildvorbereitung ist in dieser Version nicht verfügbar.</source>
-        <translation>The image preparation is not available in this version.</translation>
-    </message>
-    <message>
         <source>Texturdatenbank speichern</source>
         <translation>Save texture database</translation>
     </message>

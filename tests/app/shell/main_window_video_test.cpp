@@ -40,8 +40,14 @@ private:
             return;
         }
         auto *box = qobject_cast<QMessageBox *>(modal);
-        if (!box)
+        if (!box) {
+            // Another window (the image preparation): named, then closed.
+            if (auto *dialog = qobject_cast<QDialog *>(modal)) {
+                m_Shown << dialog->objectName();
+                dialog->reject();
+            }
             return;
+        }
         m_Shown << box->text() + QStringLiteral(" | ") + box->informativeText();
         const QString caption = m_Captions.isEmpty() ? QString() : m_Captions.takeFirst();
         for (QAbstractButton *button : box->buttons())
@@ -250,12 +256,11 @@ TEST_F(MainWindowVideo, EarlierFramesGiveWayOnlyToNewOnes)
     EXPECT_EQ(folderFiles(), three);
     converter("1", 0);
     shown = Convert(
-        video, {SeriesText("mit Bildvorbereitung"), "Ok", "PNG", SeriesText("Jedes Bild"), HDRMainWindow::tr("Nein")});
+        video, {SeriesText("mit Bildvorbereitung"), "PNG", SeriesText("Jedes Bild"), HDRMainWindow::tr("Nein")});
     qputenv("PATH", path);
     ASSERT_GE(shown.size(), 3);
-    // The image preparation's window is not part of this version: the user is told so.
-    EXPECT_EQ(shown[1],
-              HDRMainWindow::tr("Die Bildvorbereitung ist in dieser Version nicht verfügbar.") + QStringLiteral(" | "));
+    // The image preparation opens before the format is asked for.
+    EXPECT_EQ(shown[1], QStringLiteral("raw_development_window"));
     EXPECT_EQ(shown[2], m_sFormat);
     EXPECT_EQ(folderFiles(), (QStringList{"frame_00001.png", "notes.txt"}));
     EXPECT_EQ(QDir::current().entryList({QStringLiteral(".clip*")}, QDir::AllEntries | QDir::Hidden), QStringList());
