@@ -6,9 +6,15 @@
 #include "raw/raw_module_project.h"
 
 #include "app/files/file_test_support.h"
+#include "app/foundation/modal_helpers.h"
 #include "app/raw/raw_module_panel_fixture.h"
+#include "app/raw/raw_module_window_fixture.h"
 
 #include "raw/raw_module_areas.h"
+#include "raw/raw_module_controls.h"
+
+#include "foundation/GUI/combo_box.h"
+#include "foundation/GUI/sliders.h"
 
 #include <QDir>
 #include <QFile>
@@ -233,6 +239,132 @@ TEST_F(RawModuleProject, SavingReplacesTheFileAndKeepsTheEarlierOneWhenItCannotW
     }
     EXPECT_EQ(IProject::SaveFailures().size(), 1);
     EXPECT_FALSE(QFileInfo::exists(Folder()));
+}
+
+// ---- Through the real main window ----------------------------------------------------------
+
+class RawModuleProjectOnWindow : public qm_test::RawModuleOnWindow
+{
+protected:
+    std::vector<uint16_t> Master() const
+    {
+        const CExposure *master = Series() ? Series()->m_pMaster : nullptr;
+        if (!master || !master->m_pImage)
+            return {};
+        return std::vector<uint16_t>(master->m_pImage,
+                                     master->m_pImage + size_t(master->m_iWidth) * master->m_iHeight * 3);
+    }
+    // Opens the project in the window; the texts of the boxes it showed.
+    QStringList OpenProject(const QString &path)
+    {
+        QStringList shown;
+        auto answer = qm_test::WhenEachModalShows([&](QWidget *modal) {
+            if (modal->inherits("HDRProgressWindow"))
+                return;
+            shown << qm_test::MessageBoxText(modal);
+            if (auto *box = qobject_cast<QMessageBox *>(modal))
+                box->buttons().first()->click();
+        });
+        qm_test::Quietly([&] { m_Window->openProject(path); });
+        return shown;
+    }
+    std::string Sections() const
+    {
+        return std::to_string(int(Module()->OptionsAera()->IsExpanded())) +
+               std::to_string(int(Module()->HistogramAera()->IsExpanded())) +
+               std::to_string(int(Module()->InformationAera()->IsExpanded())) +
+               std::to_string(int(Module()->ProtectAera()->IsExpanded()));
+    }
+};
+
+TEST_F(RawModuleProjectOnWindow, AProjectBringsTheProtectSettingsAndTheDevelopedSeriesBack)
+{
+    const QString dng = QDir::current().absoluteFilePath(QStringLiteral("sensor.dng"));
+    qm_test::writeDng(dng, 32, 24, 30000, 24000, 16000);
+    qm_test::Quietly([&] { ASSERT_TRUE(m_Window->loadExposureLatitude(QStringList{dng}, true)); });
+    const std::vector<uint16_t> undeveloped = Master();
+    ASSERT_FALSE(undeveloped.empty());
+
+    // In the module: the histogram section opened, a mask chosen and softened, one step up
+    // on "EV", and applied.
+    int maskType = 0;
+    RunModule([&] {
+        QTest::mouseClick(Module()->HistogramAera()->Header(), Qt::LeftButton);
+        CRawModuleProtectAera *protect = Module()->ProtectAera();
+        QTest::mouseClick(protect->Header(), Qt::LeftButton);
+        ASSERT_TRUE(protect->IsExpanded());
+        GUI::CComboBox *box = protect->EffectBox();
+        box->setFocus();
+        // Down to the light protection of blue sky (4), which the orange picture lacks.
+        // Each choice develops the preview anew, which holds the input until it is done.
+        for (int step = 0; step < 10 && protect->Settings().iType != 4; ++step) {
+            QTest::keyClick(box, Qt::Key_Down);
+            WaitForCalculation();
+        }
+        maskType = protect->Settings().iType;
+        ASSERT_EQ(maskType, 4);
+        protect->SoftenSlider()->SetValue(20);
+        WaitForCalculation();
+        QTest::mouseClick(Module()->findChild<QPushButton *>(QStringLiteral("raw_module_category_3")),
+                          Qt::LeftButton);
+        auto *ev = Module()->findChild<CRawModuleSlider *>(QStringLiteral("raw_module_item_24"));
+        ASSERT_NE(ev, nullptr);
+        ev->Slider()->setFocus();
+        QTest::keyClick(ev->Slider(), Qt::Key_Right);
+        EXPECT_EQ(Module()->CurrentData().values.iProtectEffect, maskType);
+        WaitForCalculation();
+        QPushButton *apply = Module()->findChild<QPushButton *>(QStringLiteral("m_pApplyButton"));
+        ASSERT_TRUE(apply->isEnabled());
+        apply->click();
+    });
+    const std::vector<uint16_t> developed = Master();
+    ASSERT_NE(developed, undeveloped);
+    const std::string sections = Sections();
+    ASSERT_EQ(sections, "1101");
+
+    const QString project = QDir::current().absoluteFilePath(QStringLiteral("work/raw.quillmereProject"));
+    QDir().mkpath(QStringLiteral("work"));
+    ASSERT_TRUE(qm_test::Quietly([&] { return m_Window->SaveRecoveryProject(project); }));
+    const QString ini = QDir::current().absoluteFilePath(QStringLiteral("work/raw.quillmeredata/RawModule/RawModule.ini"));
+    ASSERT_TRUE(QFileInfo(ini).isFile());
+
+    // A new window opens the project: the same sections, protection and pictures; the
+    // values start from the defaults, as after every opening of a project.
+    WaitForCalculation();
+    m_Window.reset();
+    m_Window = Open();
+    Options().Values().autoSafeBox = false;
+    Options().Values().autoUndoRAW = false;
+    EXPECT_TRUE(OpenProject(project).isEmpty());
+    EXPECT_EQ(Sections(), sections);
+    EXPECT_EQ(Module()->ProtectAera()->Settings().iType, maskType);
+    EXPECT_FLOAT_EQ(Module()->ProtectAera()->Settings().fSoften, 0.2f);
+    EXPECT_TRUE(Module()->CurrentData().IsEqual(Module()->DefaultData()));
+    EXPECT_EQ(Master(), developed);
+    RunModule([&] {
+        CRawModuleProtectAera *protect = Module()->ProtectAera();
+        EXPECT_EQ(protect->EffectBox()->currentData().toInt(), maskType);
+        EXPECT_EQ(protect->SoftenSlider()->GetValue(), 20);
+        EXPECT_EQ(Module()->CurrentData().values.iProtectEffect, maskType);
+        EXPECT_FLOAT_EQ(Module()->CurrentData().values.fProtectSoften, 0.2f);
+    });
+
+    // A damaged module file: the project opens all the same, says what it left out, and
+    // the module stays at the state the opening starts from.
+    QFile file(ini);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(saved.left(saved.indexOf("[ProtectAera]") + 4));
+    file.close();
+    const QStringList shown = OpenProject(project);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().contains(
+        CRawModule::tr("Die Datei RawModule.ini ist beschädigt; der Zustand des RAW-Moduls wurde nicht geladen.")));
+    EXPECT_EQ(Sections(), "1000");
+    EXPECT_EQ(Module()->ProtectAera()->Settings().iType, 0);
+    EXPECT_EQ(Master(), developed);
 }
 
 } // namespace raw_module_project_test
