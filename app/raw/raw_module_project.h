@@ -31,6 +31,8 @@ enum class ERawModuleProjectRead {
 
 // "RawModule" in the data folder, or empty when that name leads out of the folder.
 QString RawModuleProjectFolder(const QString &dataFolderPath);
+// The folder's file: the folder + "/RawModule.ini".
+QString RawModuleProjectIniPath(const QString &folder);
 
 // Reads the file; *problem names the cause of a refusal. Unusable keys are reported as
 // problems of the project being read as well.

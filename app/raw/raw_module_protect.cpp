@@ -12,12 +12,9 @@
 #include "foundation/GUI/sliders.h"
 #include "foundation/GUI/tool_tips.h"
 #include "foundation/main_window_hooks.h"
-#include "foundation/project_keys.h"
-#include "foundation/project_participants.h"
 
 #include <QBoxLayout>
 #include <QIcon>
-#include <QSettings>
 
 #include <algorithm>
 #include <cstdio>
@@ -34,33 +31,6 @@ void protectAeraLog(const QString &line)
 }
 
 } // namespace
-
-// ---- The settings record ------------------------------------------------------------------
-
-void CRawModuleProtectAera::SData::Save(QSettings &settings) const
-{
-    settings.beginGroup(QStringLiteral("SData"));
-    settings.setValue(QStringLiteral("iType"), iType);
-    settings.setValue(QStringLiteral("bShow"), bShow);
-    settings.setValue(QStringLiteral("fSoften"), double(fSoften));
-    settings.endGroup();
-}
-
-bool CRawModuleProtectAera::SData::Load(const QSettings &settings)
-{
-    const int problemsBefore = int(IProject::LoadProblems().size());
-    const CProjectKeys keys(settings);
-    SData read;
-    read.iType = keys.Int(QStringLiteral("SData/iType"), 0);
-    read.bShow = keys.Bool(QStringLiteral("SData/bShow"), false);
-    // A missing softening reads as 1.0 (unlike a reset's 0.05); a value from elsewhere is
-    // held to 0..1.
-    read.fSoften = std::clamp(keys.Float(QStringLiteral("SData/fSoften"), 1.0f), 0.0f, 1.0f);
-    if (int(IProject::LoadProblems().size()) != problemsBefore)
-        return false;
-    *this = read;
-    return true;
-}
 
 // ---- The section --------------------------------------------------------------------------
 
