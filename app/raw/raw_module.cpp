@@ -5,6 +5,7 @@
 #include "raw/raw_module_selector.h"
 #include "raw/raw_module_strip.h"
 #include "raw/raw_module_preview_image.h"
+#include "raw/raw_module_protect.h"
 #include "raw/raw_module_values.h"
 
 #include "model/exposure_series.h"
@@ -141,6 +142,9 @@ CRawModule::CRawModule(QWidget *parent) : GUI::CDialog(parent)
 
     // The group layouts come before the selector and the panel, which read them.
     m_pGroupData = new CRawModuleGroupData(this);
+    m_pProtectAera = new CRawModuleProtectAera(this);
+    right->addWidget(m_pProtectAera);
+    connect(m_pProtectAera, &CRawModuleProtectAera::SigUpdate, this, &CRawModule::OnUpdate);
     m_pSelector = new CRawModuleSelector(this);
     right->addWidget(m_pSelector);
     m_pControls = new CRawModuleControls(this);
@@ -252,6 +256,10 @@ void CRawModule::Clear()
         m_pHistogramAera->SetExpanded(false);
     if (m_pInformationAera)
         m_pInformationAera->SetExpanded(false);
+    if (m_pProtectAera) {
+        m_pProtectAera->SetExpanded(false);
+        m_pProtectAera->ResetSettings();
+    }
 }
 
 void CRawModule::OnUpdate(quint32 uiUpdateFlags)
@@ -260,10 +268,10 @@ void CRawModule::OnUpdate(quint32 uiUpdateFlags)
     // protect fields do not count).
     if (m_pLowerControls)
         m_pLowerControls->ApplyButton()->setEnabled(!m_CurrentData.IsEqual(m_DefaultData));
-    // Without a protect area its fields stay "none": no mask shown, the standard softness.
-    if (m_CurrentData.values.iProtectEffect == 0) {
-        m_CurrentData.values.iProtectShow = 0;
-        m_CurrentData.values.fProtectSoften = 0.05f;
+    // The protect section's settings go into the block's protect fields.
+    if (m_pProtectAera) {
+        m_pProtectAera->UpdateControls();
+        m_pProtectAera->CopyInto(m_CurrentData);
     }
     if (m_pOptionsAera)
         m_pOptionsAera->UpdateControls();

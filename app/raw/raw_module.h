@@ -10,6 +10,7 @@
 
 #include "foundation/GUI/dialog.h"
 #include "foundation/GUI/section_frames.h"
+#include "foundation/project_participants.h"
 #include "raw/raw_module_data.h"
 
 class QShowEvent;
@@ -53,8 +54,9 @@ class CRawModuleExposureSeries;
 class CRawModuleOptionsAera;
 class CRawModuleInformationAera;
 class CRawModuleHistogrammAera;
+class CRawModuleProtectAera;
 
-class CRawModule : public GUI::CDialog
+class CRawModule : public GUI::CDialog, public IProject
 {
     Q_OBJECT
 public:
@@ -96,6 +98,14 @@ public:
     CRawModuleOptionsAera *OptionsAera() const { return m_pOptionsAera; }
     CRawModuleInformationAera *InformationAera() const { return m_pInformationAera; }
     CRawModuleHistogrammAera *HistogramAera() const { return m_pHistogramAera; }
+    CRawModuleProtectAera *ProtectAera() const { return m_pProtectAera; }
+
+    // The project participant: the side sections' states and the protect settings in
+    // "RawModule/RawModule.ini" of the data folder; the value blocks are not kept.
+    void SaveProject(QSettings *projectSettings, QString dataFolderPath) override;
+    void LoadProject(QSettings *projectSettings, QString dataFolderPath) override;
+    // The file of the module's folder in a data folder.
+    static QString GetProjectIniPath(const QString &folder);
 
     // The master preview is developed from the exposures' preview pictures while this is
     // on (the options area's switch; on at every opening), else at full size.
@@ -140,6 +150,7 @@ private:
     CRawModuleGroupData *m_pGroupData = nullptr;
     CRawModuleSelector *m_pSelector = nullptr;
     CRawModuleControls *m_pControls = nullptr;
+    CRawModuleProtectAera *m_pProtectAera = nullptr;
 };
 
 // The one module, set by its constructor; the module's areas reach it through this.

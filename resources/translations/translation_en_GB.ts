@@ -933,6 +933,14 @@ The full report is in %9</translation>
         <source>Nein</source>
         <translation>No</translation>
     </message>
+    <message>
+        <source>Der Zustand des RAW-Moduls konnte nicht geschrieben werden: %1</source>
+        <translation>The RAW module&apos;s state could not be written: %1</translation>
+    </message>
+    <message>
+        <source>Die Datei RawModule.ini ist beschädigt; der Zustand des RAW-Moduls wurde nicht geladen.</source>
+        <translation>The file RawModule.ini is damaged; the RAW module&apos;s state was not loaded.</translation>
+    </message>
 </context>
 <context>
     <name>CRawModuleCheckBoxDescContainer</name>
@@ -1250,6 +1258,49 @@ The full report is in %9</translation>
     <message>
         <source>tooltip Raw Adjust Window Brightness</source>
         <translation>Brightens or darkens the preview on screen only; the development is not changed</translation>
+    </message>
+</context>
+<context>
+    <name>CRawModuleProtectAera</name>
+    <message>
+        <source>Bildbereiche schützen</source>
+        <translation>Protect image areas</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Protect Effect Reset Settings</source>
+        <translation>Reset the protection: no mask, mask view off, softening 5</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Protect Effect</source>
+        <translation>The image areas to keep undeveloped: skin tones, sky, green, smooth areas, details, colours, grey tones, shadows and lights, centre, borders</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Protect Effect Show</source>
+        <translation>Show the protection mask instead of the developed picture</translation>
+    </message>
+    <message>
+        <source>Soften</source>
+        <translation>Soften</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window Protect Effect Soften</source>
+        <translation>Softening of the protection mask&apos;s edges</translation>
+    </message>
+    <message>
+        <source>Bereichsschutz: Einstellungen zurücksetzen</source>
+        <translation>Area protection: reset settings</translation>
+    </message>
+    <message>
+        <source>Bereichsschutz: Sollen alle Einstellungen auf Standardwerte zurückgesetzt werden?</source>
+        <translation>Area protection: reset all settings to their defaults?</translation>
+    </message>
+    <message>
+        <source>Ja</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>Nein</source>
+        <translation>No</translation>
     </message>
 </context>
 <context>

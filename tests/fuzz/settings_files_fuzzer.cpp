@@ -19,13 +19,14 @@ namespace
 
 using SettingsFuzzReader = int (*)(const uint8_t *, size_t);
 
-constexpr std::array<SettingsFuzzReader, 6> kSettingsFuzzReaders{
+constexpr std::array<SettingsFuzzReader, 7> kSettingsFuzzReaders{
     FuzzBrushSettingsFile,
     FuzzSubTypeListsFile,
     FuzzMaskDisplaySettingsFile,
     FuzzRawDevelopmentSettingsFile,
     FuzzPainterProjectSettingsFile,
     FuzzOptionsFile,
+    FuzzRawModuleProjectFile,
 };
 
 } // namespace
