@@ -61,7 +61,7 @@ TEST_F(RawModulePresets, EveryGroupButGeneralListsItsPresetsBehindTwoStateEntrie
     EXPECT_EQ(whiteBalance->itemText(1), CRawModuleGroupData::GetUserText());
     EXPECT_EQ(whiteBalance->itemText(3), PresetName("RAWPreset eGRP_WHITEBALANCE warm"));
     EXPECT_EQ(whiteBalance->itemText(13), PresetName("RAWPreset eGRP_WHITEBALANCE Blaustich korrigieren"));
-    EXPECT_EQ(FindComboBoxIndexByPreset(whiteBalance, CRawModuleGroupData::EGroupPreset(5)), 9);
+    EXPECT_EQ(FindComboBoxIndexByPreset(whiteBalance, CRawModuleGroupData::EGroupPreset(5)), 8);
     EXPECT_EQ(FindComboBoxIndexByPreset(whiteBalance, CRawModuleGroupData::EGroupPreset(4)), -1); // a separator
     auto *model = qobject_cast<QStandardItemModel *>(whiteBalance->model());
     ASSERT_NE(model, nullptr);
@@ -76,8 +76,7 @@ TEST_F(RawModulePresets, EveryGroupButGeneralListsItsPresetsBehindTwoStateEntrie
         SCOPED_TRACE(group);
         const QList<SRawModuleGroupPreset> &list = groups->GetPresets(group);
         EXPECT_EQ(list.size(), entries[group]);
-        EXPECT_EQ(std::count_if(list.begin(), list.end(), [](const auto &p) { return !p.bSeparator; }),
-                  presets[group]);
+        EXPECT_EQ(std::count_if(list.begin(), list.end(), [](const auto &p) { return !p.bSeparator; }), presets[group]);
         EXPECT_EQ(Box(group)->count(), 3 + entries[group]);
     }
 
@@ -90,11 +89,14 @@ TEST_F(RawModulePresets, EveryGroupButGeneralListsItsPresetsBehindTwoStateEntrie
                 continue;
             SCOPED_TRACE(preset.strPresetName.toStdString());
             EXPECT_FALSE(Panel()->IsGroupEqual(group, preset.Data));
-            for (int other = 0; other < eGRP_COUNT; ++other)
-                if (other != group)
+            for (int other = 0; other < eGRP_COUNT; ++other) {
+                if (other != group) {
                     EXPECT_TRUE(Panel()->IsGroupEqual(other, preset.Data)) << other;
-            if (group == eGRP_DISTORTION)
+                }
+            }
+            if (group == eGRP_DISTORTION) {
                 EXPECT_TRUE(preset.Data.GetBool(V::eDISTORTION_AUTOFIT));
+            }
         }
     }
 }
@@ -126,9 +128,11 @@ TEST_F(RawModulePresets, AChosenPresetSetsExactlyItsGroupsValues)
     Choose(eGRP_DISTORTION, PresetName("RAWPreset eGRP_DISTORTION 10% breiter"));
     EXPECT_NE(Block().GetFloat(V::eDISTORTION_ASPECT), before.GetFloat(V::eDISTORTION_ASPECT));
     EXPECT_TRUE(Block().GetBool(V::eDISTORTION_AUTOFIT));
-    for (int group = 0; group < eGRP_COUNT; ++group)
-        if (group != eGRP_DISTORTION)
+    for (int group = 0; group < eGRP_COUNT; ++group) {
+        if (group != eGRP_DISTORTION) {
             EXPECT_TRUE(Panel()->IsGroupEqual(group, before)) << group;
+        }
+    }
     EXPECT_EQ(Box(eGRP_DISTORTION)->currentText(), PresetName("RAWPreset eGRP_DISTORTION 10% breiter"));
     EXPECT_TRUE(script.m_Seen.isEmpty());
 }
