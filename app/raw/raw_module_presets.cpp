@@ -676,12 +676,17 @@ void CRawModuleControls::UpdatePresetBoxes()
             state = CRawModuleGroupData::ePRESET_DEFAULTS;
         }
         const int index = FindComboBoxIndexByPreset(box, CRawModuleGroupData::EGroupPreset(state));
-        if (index >= 0 && index < box->count() && index != box->currentIndex()) {
+        if (index < 0 || index >= box->count())
+            continue;
+        if (index != box->currentIndex()) {
             // Shown like a choice of the user: a preset the values already equal is applied
             // once more and asks for one more full update.
             box->SetCurrentIndex(index, false);
-            m_iPresetState[group] = state;
         }
+        // Recorded also when the box shows it already (it keeps its entry over a closing
+        // of the window, whose opening forgets the states): own settings kept from an
+        // earlier opening are asked for before a preset overwrites them.
+        m_iPresetState[group] = state;
     }
 }
 

@@ -10,12 +10,44 @@
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
+#include <QMessageBox>
 #include <QStandardItemModel>
+#include <QTimer>
 
 namespace raw_module_presets_test
 {
 
 using V = SRawModuleData;
+
+// Answers the overwrite questions while alive and records their texts. The module itself
+// is window-modal while shown and is passed over; a question nobody expects is answered
+// "Nein", so that a test fails instead of hanging.
+class RawPresetQuestions : public QObject
+{
+public:
+    RawPresetQuestions(const QWidget *module, const char *answer = "Nein") : m_pModule(module), m_pszAnswer(answer)
+    {
+        connect(&m_Timer, &QTimer::timeout, this, [this] { Poll(); });
+        m_Timer.start(10);
+    }
+    QStringList m_Seen;
+
+private:
+    void Poll()
+    {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || box == m_pModule || !box->isVisible() || m_Answered.contains(box))
+            return;
+        m_Answered.append(box);
+        m_Seen << box->text();
+        qm_test::ClickButton(box, QCoreApplication::translate("CRawModuleControls", m_pszAnswer));
+    }
+
+    const QWidget *m_pModule;
+    const char *m_pszAnswer;
+    QList<QMessageBox *> m_Answered;
+    QTimer m_Timer;
+};
 
 class RawModulePresets : public qm_test::RawModulePanel
 {
@@ -26,7 +58,7 @@ protected:
     }
     static QString PresetName(const char *key) { return QCoreApplication::translate("CRawModuleGroupData", key); }
 
-    // Picks the item from the opened list with the mouse, as a user does.
+    // Picks the item in the opened list and confirms it with Return, as a user does.
     void Choose(int group, const QString &text)
     {
         GUI::CComboBox *box = Box(group);
@@ -36,10 +68,11 @@ protected:
         Quietly([&] {
             box->showPopup();
             QAbstractItemView *view = box->view();
-            const QRect rect = view->visualRect(view->model()->index(index, box->modelColumn()));
-            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+            view->setCurrentIndex(view->model()->index(index, box->modelColumn()));
+            QTest::keyClick(view, Qt::Key_Return);
             QCoreApplication::processEvents();
         });
+        EXPECT_FALSE(box->view()->isVisible());
     }
 };
 
@@ -109,7 +142,7 @@ TEST_F(RawModulePresets, AChosenPresetSetsExactlyItsGroupsValues)
     ASSERT_NE(ev, nullptr);
     Quietly([&] { ev->SetValue(3, false); });
     const float evValue = Block().GetFloat(V::eEXPOSE_EV);
-    qm_test::ModalScript script({}); // the box showed "Defaults": nothing is asked
+    RawPresetQuestions script(m_pModule); // the box showed "Defaults": nothing is asked
 
     m_Updates.clear();
     Choose(eGRP_WHITEBALANCE, PresetName("RAWPreset eGRP_WHITEBALANCE sehr warm"));
@@ -134,7 +167,7 @@ TEST_F(RawModulePresets, AChosenPresetSetsExactlyItsGroupsValues)
         }
     }
     EXPECT_EQ(Box(eGRP_DISTORTION)->currentText(), PresetName("RAWPreset eGRP_DISTORTION 10% breiter"));
-    EXPECT_TRUE(script.m_Seen.isEmpty());
+    EXPECT_TRUE(script.m_Seen.isEmpty()) << script.m_Seen.join("|").toStdString();
 }
 
 // The box follows the values: a slider moved onto a preset's values shows that preset,
@@ -148,7 +181,7 @@ TEST_F(RawModulePresets, TheBoxFollowsTheValuesAndOwnSettingsAreAskedFor)
     GUI::CComboBox *box = Box(eGRP_WHITEBALANCE);
     ASSERT_TRUE(temperature && box);
     {
-        qm_test::ModalScript script({});
+        RawPresetQuestions script(m_pModule);
         m_Updates.clear();
         Quietly([&] { temperature->SetValue(8000, false); });
         EXPECT_EQ(box->currentText(), PresetName("RAWPreset eGRP_WHITEBALANCE warm"));
@@ -165,12 +198,10 @@ TEST_F(RawModulePresets, TheBoxFollowsTheValuesAndOwnSettingsAreAskedFor)
 
     for (const char *answer : {"Nein", "Ja"}) {
         SCOPED_TRACE(answer);
-        qm_test::ModalScript script({[&](QWidget *modal) {
-            qm_test::ClickButton(modal, QCoreApplication::translate("CRawModuleControls", answer));
-        }});
+        RawPresetQuestions script(m_pModule, answer);
         m_Updates.clear();
         Choose(eGRP_WHITEBALANCE, PresetName("RAWPreset eGRP_WHITEBALANCE kühl"));
-        ASSERT_EQ(script.m_Seen.size(), 1);
+        ASSERT_EQ(script.m_Seen.size(), 1) << script.m_Seen.join("|").toStdString();
         if (std::string(answer) == "Nein") {
             EXPECT_EQ(Block().GetFloat(V::eWHITEBALANCE_TEMPERATURE), own);
             EXPECT_EQ(box->currentText(), CRawModuleGroupData::GetUserText());
@@ -183,12 +214,25 @@ TEST_F(RawModulePresets, TheBoxFollowsTheValuesAndOwnSettingsAreAskedFor)
     }
 
     // Back at the reference value: "Defaults", and a preset is taken without a question.
-    qm_test::ModalScript script({});
-    Quietly([&] { temperature->SetValue(temperature->GetDesc().iDefault, false); });
-    EXPECT_EQ(box->currentIndex(), 0);
+    {
+        RawPresetQuestions script(m_pModule);
+        Quietly([&] { temperature->SetValue(temperature->GetDesc().iDefault, false); });
+        EXPECT_EQ(box->currentIndex(), 0);
+        Choose(eGRP_WHITEBALANCE, PresetName("RAWPreset eGRP_WHITEBALANCE warm"));
+        EXPECT_EQ(box->currentText(), PresetName("RAWPreset eGRP_WHITEBALANCE warm"));
+        EXPECT_TRUE(script.m_Seen.isEmpty());
+    }
+
+    // Own settings kept over a closing of the window are still asked for: the box shows
+    // "User" again at the next opening.
+    Quietly([&] { temperature->SetValue(7000, false); });
+    m_pModule->hide();
+    Open();
+    EXPECT_EQ(box->currentText(), CRawModuleGroupData::GetUserText());
+    RawPresetQuestions script(m_pModule, "Nein");
     Choose(eGRP_WHITEBALANCE, PresetName("RAWPreset eGRP_WHITEBALANCE warm"));
-    EXPECT_EQ(box->currentText(), PresetName("RAWPreset eGRP_WHITEBALANCE warm"));
-    EXPECT_TRUE(script.m_Seen.isEmpty());
+    EXPECT_EQ(script.m_Seen.size(), 1) << script.m_Seen.join("|").toStdString();
+    EXPECT_EQ(Block().GetFloat(V::eWHITEBALANCE_TEMPERATURE), own);
 }
 
 } // namespace raw_module_presets_test
