@@ -22,7 +22,7 @@ namespace
 
 // One value of a preset row in control units (the integer scale of its descriptor).
 struct SRawPresetValue {
-    int iValue = -1; // SRawModuleData::EValueFloat; -1 ends the row
+    int iValue = -1; // SRawModuleData::EValueFloat; -1: an unused slot
     int iUnits = 0;
 };
 
