@@ -11,11 +11,14 @@
 // of first insertion and never holds an id twice. The settings writer stores only the
 // active values; the panel and the category selector show only what is active.
 
+#include "raw/raw_module_presets.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
 
 class CRawModule;
+class QComboBox;
 
 enum EGroup {
     eGRP_WHITEBALANCE = 0,
@@ -46,6 +49,11 @@ class CRawModuleGroupData : public QObject
 {
     Q_OBJECT
 public:
+    // An entry of a preset box: 0..31 a position of the group's preset list (separators
+    // count), or one of the two state entries the program shows.
+    enum EGroupPreset : qint32 { ePRESET_DEFAULTS = 32, ePRESET_USER = 33 };
+    Q_ENUM(EGroupPreset)
+
     explicit CRawModuleGroupData(CRawModule *owner);
     ~CRawModuleGroupData() override;
 
@@ -67,11 +75,40 @@ public:
     // The group whose presets are being registered; -1 outside that.
     int m_iCurrentPresetGroup = -1;
 
+    // Group presets (raw_module_presets.cpp). SetUpPresets registers the fixed lists of
+    // groups 0..9 once; "Allgemein" has none.
+    void SetUpPresets();
+    // False, changing nothing, for a group outside 0..10.
+    bool SetPresetGroup(int group);
+    // A preset holding the dialog's default block; "Unnamed" for an empty name.
+    SRawModuleGroupPreset CreatePreset(const QString &name) const;
+    // The item's value in control units, stored relative to its slider or spin box range;
+    // false for an item without such a descriptor.
+    bool SetPresetValue(SRawModuleGroupPreset &preset, int item, int units) const;
+    // False for an item without a check box descriptor.
+    bool SetPresetBool(SRawModuleGroupPreset &preset, int item, bool state) const;
+    // Appended to the current preset group's list; false without a current group.
+    bool AddPreset(const SRawModuleGroupPreset &preset);
+    void AddPresetSeparator();
+    // The group's list; an empty list for a group outside 0..10.
+    const QList<SRawModuleGroupPreset> &GetPresets(int group) const;
+    static QString GetDefaultsText();
+    static QString GetUserText();
+
 private:
     CRawModule *m_pOwner;
     QList<QList<SRawModuleLayoutItem>> m_Layouts;
     QList<int> m_PresetIds;
+    QList<SRawModuleGroupPreset> m_GroupPresets[eGRP_COUNT];
+    // Handed out for a group id outside 0..10; emptied before each such use.
+    mutable QList<SRawModuleGroupPreset> m_FallbackPresets;
 };
+
+// The first item of the box whose user data holds the preset identifier; -1 when none does
+// (separators carry no data and never match).
+int FindComboBoxIndexByPreset(const QComboBox *box, CRawModuleGroupData::EGroupPreset preset);
+// The identifier an item of a preset box carries; 0 when its data is not one.
+CRawModuleGroupData::EGroupPreset GetComboBoxPreset(const QComboBox *box, int index);
 
 extern QList<int> g_vecAvailableItems;
 extern QList<int> g_vecActiveItems;

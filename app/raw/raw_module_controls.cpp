@@ -169,6 +169,7 @@ CRawModuleControls::CRawModuleControls(CRawModule *owner)
     m_pAbortShortcut->setEnabled(false);
     connect(m_pAbortShortcut, &QShortcut::activated, this, &CRawModuleControls::OnAbort);
 
+    m_pOwner->GroupData()->SetUpPresets();
     CreateGroups();
     CreateGroupRows();
     CreateControls();
@@ -197,7 +198,8 @@ void CRawModuleControls::CreateGroups()
 
 void CRawModuleControls::CreateGroupRows()
 {
-    // "Allgemein" holds one switch and has neither a defaults button nor presets.
+    // "Allgemein" holds one switch and has neither a defaults button nor presets. The other
+    // rows hold the defaults button and the group's preset box.
     for (int group = 0; group < eGRP_GENERAL; ++group) {
         CRawModuleGroup *box = m_pGroups[group];
         auto *spacer = new QWidget(box);
@@ -218,6 +220,7 @@ void CRawModuleControls::CreateGroupRows()
         m_DefaultButtons.append(button);
         box->AddCollapsibleWidget(button);
         connect(button, &QPushButton::clicked, this, [this, group] { OnGroupDefaults(group); });
+        AddGroupPresetBox(group, row);
     }
 }
 
@@ -635,6 +638,7 @@ void CRawModuleControls::UpdateControls(bool bUpdateControls)
             m_bOpenModifiedGroups = false;
         }
         UpdateDefaultButtons();
+        UpdatePresetBoxes();
     }
     m_bControlsChanged = false;
 }

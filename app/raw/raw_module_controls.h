@@ -26,11 +26,13 @@
 
 namespace GUI
 {
+class CComboBox;
 class CPushButton;
-}
+} // namespace GUI
 
 class CRawModule;
 class CRawModuleControls;
+class QBoxLayout;
 class QShortcut;
 class QVBoxLayout;
 
@@ -181,6 +183,23 @@ public:
     bool SetGroupData(int iGroup, SRawModuleData &dst, const SRawModuleData &src, bool bSetDefaults);
     bool SetGroupDefaults(int iGroup);
 
+    // Group presets (raw_module_presets.cpp). The preset box of a group goes into its
+    // button row; filling a box triggers no preset.
+    void AddGroupPresetBox(int iGroup, QBoxLayout *row);
+    void FillGroupPresetBox(int iGroup, GUI::CComboBox *box);
+    // Every box shows "Defaults", the first preset the group's values equal, or "User".
+    void UpdatePresetBoxes();
+    // Sets the group's values in the current block from a preset of its list (asking
+    // first when that would overwrite the user's own settings); nothing for the state
+    // entries or an identifier outside the list.
+    void ApplyGroupPreset(int iGroup, int iPreset);
+    // Whether the group's values in the current block equal those of the block, exactly;
+    // true for a group outside 0..10.
+    bool IsGroupEqual(int iGroup, const SRawModuleData &data) const;
+    const QVarLengthArray<GUI::CComboBox *, 256> &PresetBoxes() const { return m_PresetBoxes; }
+    // The EGroupPreset the group's box shows; -1 while not known.
+    int PresetState(int iGroup) const { return iGroup >= 0 && iGroup < eGRP_COUNT ? m_iPresetState[iGroup] : -1; }
+
     CRawModuleControlBase *FindControlByItem(int item) const;
     CRawModuleControlBase *FindControlById(int id) const;
     // Builds and registers a control of the item without adding it to a box or connecting
@@ -223,6 +242,7 @@ public slots:
     void OnGroupSelected(int iSelectedGroup);
     void OnCollapseGroup();
     void OnGroupDefaults(int iGroup);
+    void OnGroupPreset(int iGroup);
     void OnAbort();
 
 private:
@@ -255,6 +275,7 @@ private:
     QVarLengthArray<CRawModuleLayoutControlSeperator *, 256> m_Seperators;
     QVarLengthArray<CRawModuleLayoutControlHeadline *, 256> m_Headlines;
     QVarLengthArray<GUI::CPushButton *, 256> m_DefaultButtons;
+    QVarLengthArray<GUI::CComboBox *, 256> m_PresetBoxes;
     int m_iPresetState[eGRP_COUNT];
     QColor m_MarkColor;
 };

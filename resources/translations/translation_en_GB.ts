@@ -998,6 +998,22 @@ The full report is in %9</translation>
         <source>Nein</source>
         <translation>No</translation>
     </message>
+    <message>
+        <source>tooltip Raw Adjust Window No Presets Available</source>
+        <translation>No presets are available for this area</translation>
+    </message>
+    <message>
+        <source>tooltip Raw Adjust Window List Of Section Presets</source>
+        <translation>Presets of this area: choose one to set all of the area&apos;s values at once</translation>
+    </message>
+    <message>
+        <source>Bereich Eigene Einstellungen überschreiben</source>
+        <translation>Overwrite the area&apos;s own settings</translation>
+    </message>
+    <message>
+        <source>Sollen die eigenen Einstellungen von diesem Bereich wirklich überschrieben werden?</source>
+        <translation>Do you really want to overwrite your own settings of this area?</translation>
+    </message>
 </context>
 <context>
     <name>CRawModuleExposure</name>
@@ -1170,6 +1186,470 @@ The full report is in %9</translation>
     <message>
         <source>Verläufe</source>
         <translation>Gradients</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_WHITEBALANCE warm</source>
+        <translation>Warm</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_WHITEBALANCE sehr warm</source>
+        <translation>Very warm</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_WHITEBALANCE kühl</source>
+        <translation>Cool</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_WHITEBALANCE sehr kühl</source>
+        <translation>Very cool</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_WHITEBALANCE Rotstich korrigieren</source>
+        <translation>Correct a red cast</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_WHITEBALANCE Orangestich korrigieren</source>
+        <translation>Correct an orange cast</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_WHITEBALANCE gelbstich korrigieren</source>
+        <translation>Correct a yellow cast</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_WHITEBALANCE Grünstich korrigieren</source>
+        <translation>Correct a green cast</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_WHITEBALANCE Türkisstich korrigieren</source>
+        <translation>Correct a cyan cast</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_WHITEBALANCE Blaustich korrigieren</source>
+        <translation>Correct a blue cast</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_DENOISE sehr leicht entrauschen</source>
+        <translation>Denoise very lightly</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_DENOISE leicht entrauschen</source>
+        <translation>Denoise lightly</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_DENOISE stark entrauschen</source>
+        <translation>Denoise strongly</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_DENOISE stärker entrauschen</source>
+        <translation>Denoise more strongly</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_DENOISE sehr stark entrauschen</source>
+        <translation>Denoise very strongly</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_DENOISE nur Farbe entrauschen</source>
+        <translation>Denoise colour only</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_DENOISE Hotpixel reduzieren</source>
+        <translation>Reduce hot pixels</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_DENOISE leicht schärfen</source>
+        <translation>Sharpen lightly</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_DENOISE stark schärfen</source>
+        <translation>Sharpen strongly</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_DENOISE intensiv schärfen</source>
+        <translation>Sharpen intensely</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_DENOISE leicht glätten</source>
+        <translation>Smooth lightly</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_DENOISE stark glätten</source>
+        <translation>Smooth strongly</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_DENOISE intensiv glätten</source>
+        <translation>Smooth intensely</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_COLORBALANCE roter Farbton</source>
+        <translation>Red tint</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_COLORBALANCE grüner Farbton</source>
+        <translation>Green tint</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_COLORBALANCE blauer Farbton</source>
+        <translation>Blue tint</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_COLORBALANCE cross color 1</source>
+        <translation>Cross colour 1</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_COLORBALANCE cross color 2</source>
+        <translation>Cross colour 2</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_COLORBALANCE cross color 3</source>
+        <translation>Cross colour 3</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_COLORBALANCE komprimiert</source>
+        <translation>Compressed</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_COLORBALANCE stark komprimiert</source>
+        <translation>Strongly compressed</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_COLORBALANCE kontrast</source>
+        <translation>Contrast</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_COLORBALANCE hoher kontrast</source>
+        <translation>High contrast</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_EXPOSE brillant</source>
+        <translation>Brilliant</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_EXPOSE dramatisch</source>
+        <translation>Dramatic</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_EXPOSE hell</source>
+        <translation>Bright</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_EXPOSE sehr hell</source>
+        <translation>Very bright</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_EXPOSE dunkel</source>
+        <translation>Dark</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_EXPOSE sehr dunkel</source>
+        <translation>Very dark</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_EXPOSE Spitzlichter reduzieren</source>
+        <translation>Reduce highlights</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_EXPOSE Spitzlichter stark reduzieren</source>
+        <translation>Reduce highlights strongly</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_EXPOSE Schatten aufhellen</source>
+        <translation>Brighten shadows</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_EXPOSE Schatten stark aufhellen</source>
+        <translation>Brighten shadows strongly</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_EXPOSE bleichen</source>
+        <translation>Bleach</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_EXPOSE normalisieren</source>
+        <translation>Normalise</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_EXPOSE stark normalisieren</source>
+        <translation>Normalise strongly</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_DETAIL Details erhöhen</source>
+        <translation>Increase detail</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_DETAIL Details stark erhöhen</source>
+        <translation>Increase detail strongly</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_DETAIL Details reduzieren</source>
+        <translation>Reduce detail</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_DETAIL Details stark reduzieren</source>
+        <translation>Reduce detail strongly</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_DETAIL Mikrodetails verstärken</source>
+        <translation>Enhance micro detail</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_DETAIL intensive Mikrodetails</source>
+        <translation>Intense micro detail</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_DETAIL Mikrodetails reduzieren</source>
+        <translation>Reduce micro detail</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_DETAIL Mikrodetails stark reduzieren</source>
+        <translation>Reduce micro detail strongly</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_DETAIL weiche Details</source>
+        <translation>Soft detail</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_COLORFILTER Rotfilter (gering)</source>
+        <translation>Red filter (light)</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_COLORFILTER Rotfilter (stark)</source>
+        <translation>Red filter (strong)</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_COLORFILTER Orangefilter</source>
+        <translation>Orange filter</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_COLORFILTER Orange-Gelbfilter</source>
+        <translation>Orange-yellow filter</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_COLORFILTER Gelbfilter</source>
+        <translation>Yellow filter</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_COLORFILTER Gelb-Grünfilter (leicht)</source>
+        <translation>Yellow-green filter (light)</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_COLORFILTER Gelb-Grünfilter (stark)</source>
+        <translation>Yellow-green filter (strong)</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_COLORFILTER Grünfilter</source>
+        <translation>Green filter</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_COLORFILTER Türkisfilter</source>
+        <translation>Cyan filter</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_COLORFILTER Blaufilter (leicht)</source>
+        <translation>Blue filter (light)</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_COLORFILTER Blaufilter (stark)</source>
+        <translation>Blue filter (strong)</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_COLORFILTER Violettfilter</source>
+        <translation>Violet filter</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_COLOR Farbe etwas verstärken</source>
+        <translation>Enhance colour slightly</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_COLOR Farbe deutlich verstärken</source>
+        <translation>Enhance colour clearly</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_COLOR Farbe etwas reduzieren</source>
+        <translation>Reduce colour slightly</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_COLOR Farbe deutlich reduzieren</source>
+        <translation>Reduce colour clearly</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_COLOR Sommerlich</source>
+        <translation>Summery</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_COLOR Winterlich</source>
+        <translation>Wintry</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_COLOR Pastell</source>
+        <translation>Pastel</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_COLOR CA leicht reduzieren</source>
+        <translation>Reduce CA lightly</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_COLOR CA stark reduzieren</source>
+        <translation>Reduce CA strongly</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_COLOR Beugung Magenta-Grün</source>
+        <translation>Diffraction magenta-green</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_COLOR Beugung Gelb-Blau</source>
+        <translation>Diffraction yellow-blue</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_COLOR Beugung Cyan-Red</source>
+        <translation>Diffraction cyan-red</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_PALETTE Organisch</source>
+        <translation>Organic</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_PALETTE intensives Grün</source>
+        <translation>Intense green</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_PALETTE intensives Himmelblau</source>
+        <translation>Intense sky blue</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_PALETTE tiefes Rot</source>
+        <translation>Deep red</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_PALETTE warme Farbtöne</source>
+        <translation>Warm tones</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_PALETTE frische Farbtöne</source>
+        <translation>Fresh tones</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_DISTORTION Randlicht aufhellen</source>
+        <translation>Brighten the edges</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_DISTORTION Randlicht stark aufhellen</source>
+        <translation>Brighten the edges strongly</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_DISTORTION Randlicht abdunkeln</source>
+        <translation>Darken the edges</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_DISTORTION Randlicht stark abdunkeln</source>
+        <translation>Darken the edges strongly</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_DISTORTION leichte Tonnenverzeichnung ausgleichen</source>
+        <translation>Correct slight barrel distortion</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_DISTORTION starke Tonnenverzeichnung ausgleichen</source>
+        <translation>Correct strong barrel distortion</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_DISTORTION leichte Kissenverzeichnung ausgleichen</source>
+        <translation>Correct slight pincushion distortion</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_DISTORTION starke Kissenverzeichnung ausgleichen</source>
+        <translation>Correct strong pincushion distortion</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_DISTORTION Bildbereich um 10% verkleinern</source>
+        <translation>Reduce the image area by 10%</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_DISTORTION Bildbereich um 20% verkleinern</source>
+        <translation>Reduce the image area by 20%</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_DISTORTION 10% breiter</source>
+        <translation>10% wider</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_DISTORTION 10% schmaler</source>
+        <translation>10% narrower</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_DISTORTION nach hinten kippen</source>
+        <translation>Tilt backwards</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_DISTORTION nach vorne kippen</source>
+        <translation>Tilt forwards</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_DISTORTION nach links kippen</source>
+        <translation>Tilt to the left</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_DISTORTION nach rechts kippen</source>
+        <translation>Tilt to the right</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_FX Dunst leicht reduzieren</source>
+        <translation>Reduce haze lightly</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_FX Dunst stark reduzieren</source>
+        <translation>Reduce haze strongly</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_FX Dunst intensiv reduzieren</source>
+        <translation>Reduce haze intensely</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_FX schwacher Polfilter</source>
+        <translation>Weak polarising filter</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_FX starker Polfilter</source>
+        <translation>Strong polarising filter</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_FX Altes Foto</source>
+        <translation>Old photo</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_FX sehr altes Foto</source>
+        <translation>Very old photo</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_FX leuchtend</source>
+        <translation>Glowing</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_FX intensiv leuchtend</source>
+        <translation>Intensely glowing</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_FX weich</source>
+        <translation>Soft</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_FX sehr weich</source>
+        <translation>Very soft</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_FX schwacher ND Verlaufsfilter</source>
+        <translation>Weak graduated ND filter</translation>
+    </message>
+    <message>
+        <source>RAWPreset eGRP_FX starker ND Verlaufsfilter</source>
+        <translation>Strong graduated ND filter</translation>
+    </message>
+    <message>
+        <source>Defaults</source>
+        <translation>Defaults</translation>
+    </message>
+    <message>
+        <source>User</source>
+        <translation>User</translation>
     </message>
 </context>
 <context>

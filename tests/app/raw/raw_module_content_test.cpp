@@ -77,7 +77,8 @@ TEST_F(RawModuleContent, ElevenGroupLayoutsInDisplayOrder)
     EXPECT_EQ(CRawModuleGroupData::GetGroupName(-1), QStringLiteral("___UNKNOWN___"));
     EXPECT_EQ(data.PresetIds().size(), 32);
     EXPECT_EQ(data.PresetIds().back(), 31);
-    EXPECT_EQ(data.m_iCurrentPresetGroup, -1);
+    // The panel registered the presets of groups 0..9, the last one current.
+    EXPECT_EQ(data.m_iCurrentPresetGroup, eGRP_FX);
 }
 
 TEST_F(RawModuleContent, TheActiveItemsFollowTheSmallerSideOfTheImage)
