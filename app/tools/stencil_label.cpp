@@ -778,6 +778,12 @@ void CStencilLabel::leaveEvent(QEvent *event)
     GUI::CBaseLabel::leaveEvent(event);
 }
 
+void CStencilLabel::resizeEvent(QResizeEvent *event)
+{
+    GUI::CBaseLabel::resizeEvent(event);
+    emit SigUpdate();
+}
+
 void CStencilLabel::paintEvent(QPaintEvent *)
 {
     QPixmap *picture = m_pPainter->GetPixmap(0);

@@ -150,6 +150,8 @@ protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    // A new size lays the picture out anew before the next mouse event is mapped.
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void UpdateHover(const QPoint &pos, const QPointF &imgRel, bool bMove);

@@ -454,6 +454,9 @@ QPixmap *CStencilPainter::GetPixmap(unsigned index)
 
 void CStencilPainter::showEvent(QShowEvent *event)
 {
+    // The views take their sizes first: the zoom on showing depends on them.
+    if (layout())
+        layout()->activate();
     m_pStencilLabel->Init();
     m_bCreatePixmap = true;
     m_bNewStencilMode = false;
