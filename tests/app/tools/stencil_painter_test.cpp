@@ -12,12 +12,15 @@
 #include "core/engine_init.h"
 #include "core/engine_state.h"
 #include "foundation/GUI/sliders.h"
+#include "foundation/shortcut_manager.h"
 #include "tools/stencil_file.h"
 #include "tools/stencil_label.h"
 #include "tools/stencil_radar_label.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -26,6 +29,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QShortcut>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -275,6 +279,74 @@ TEST_F(StencilPainterWindow, ViewSwitchesZoomAndTheOverviewStayInStep)
     });
     EXPECT_TRUE(shown);
     EXPECT_FALSE(m_Painter->GetStencil(0).bFindBestMatch) << "a source placed by hand is never searched";
+}
+
+TEST_F(StencilPainterWindow, KeysRecalculationAndQualityActOnTheSelection)
+{
+    QDir().mkpath(QStringLiteral("settings"));
+    QFile file(QStringLiteral("settings/shortcuts.ini"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[StencilPainter]\nzoomIn=Qt::Key_Plus\nenableStencils=E\nmoveLeft=Qt::Key_Left\n"
+               "moveDown=Qt::Key_Down\nsizePlus=PgUp\nselectNext=N\n");
+    file.close();
+    CShortcutManager manager(QStringLiteral("settings/shortcuts.ini"));
+    m_Painter->CreateShortcuts(&manager);
+    // Keys without a configured sequence are skipped: 4 single actions, 2 moves x 3.
+    const QList<QShortcut *> shortcuts = m_Painter->findChildren<QShortcut *>();
+    ASSERT_EQ(shortcuts.size(), 10);
+    const auto shortcut = [&](const QKeySequence &key) -> QShortcut * {
+        for (QShortcut *candidate : shortcuts)
+            if (candidate->key() == key)
+                return candidate;
+        ADD_FAILURE() << key.toString().toStdString();
+        return nullptr;
+    };
+    // Only the zoom works while the mouse is elsewhere.
+    EXPECT_FALSE(shortcut(QKeySequence(Qt::Key_Plus))->signalsBlocked());
+    EXPECT_TRUE(shortcut(QKeySequence(Qt::Key_E))->signalsBlocked());
+    EXPECT_TRUE(shortcut(QKeySequence(Qt::Key_Left))->signalsBlocked());
+
+    SStencil stored;
+    stored.fPntDstPosRel = kSpeck;
+    m_Painter->SetStencil(0, stored); // its source lies on its destination until searched
+    const bool shown = Run([&] {
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(m_Painter.get(), &enter);
+        ASSERT_TRUE(m_Painter->IsMouseInside());
+        EXPECT_FALSE(shortcut(QKeySequence(Qt::Key_E))->signalsBlocked());
+        EXPECT_FALSE(shortcut(QKeySequence(Qt::Key_Left))->signalsBlocked());
+
+        emit shortcut(QKeySequence(Qt::Key_N))->activated();
+        ASSERT_EQ(Label()->GetSelectedIndex(), 0u);
+        emit shortcut(QKeySequence(Qt::Key_Left))->activated();
+        emit shortcut(QKeySequence(Qt::SHIFT | Qt::Key_Down))->activated();
+        const SStencil moved = m_Painter->GetStencil(0);
+        EXPECT_NEAR(moved.fPntDstPosRel.x(), 0.5 - 1.0 / kPictureWidth, 1e-9);
+        EXPECT_NEAR(moved.fPntDstPosRel.y(), 0.5 + 5.0 / kPictureHeight, 1e-9);
+        EXPECT_NE(moved.fPntSrcPosRel, QPointF(0.5, 0.5)) << "searched after the move";
+
+        // One size step, 5 of 100, on the size control that is on: the selection's.
+        emit shortcut(QKeySequence(Qt::Key_PageUp))->activated();
+        EXPECT_NEAR(m_Painter->GetStencil(0).fRadiusRel, 0.025f + 0.00205f, 2e-4);
+        EXPECT_FLOAT_EQ(m_Painter->GetNewStencil().fRadiusRel, 0.025f) << "off outside the new-correction mode";
+
+        // The quality of the search; a level no entry offers is ignored.
+        Find<QComboBox>("m_pQualityComboBox")->setCurrentIndex(3);
+        EXPECT_EQ(m_Painter->Quality(), CStencilPainter::eQUALITY_WIDERANGE);
+        QMetaObject::invokeMethod(m_Painter.get(), "OnQualitySelected", Q_ARG(int, 9));
+        EXPECT_EQ(m_Painter->Quality(), CStencilPainter::eQUALITY_WIDERANGE);
+
+        // Searching all again moves a source placed on its own destination off it.
+        SStencil onItself = m_Painter->GetStencil(0);
+        onItself.fPntSrcPosRel = onItself.fPntDstPosRel;
+        m_Painter->SetStencil(0, onItself);
+        ClickButton("m_pRecalcAllButton");
+        EXPECT_NE(m_Painter->GetStencil(0).fPntSrcPosRel, onItself.fPntDstPosRel);
+
+        emit shortcut(QKeySequence(Qt::Key_E))->activated();
+        EXPECT_FALSE(Find<QPushButton>("m_pStencilActiveButton")->isChecked());
+    });
+    EXPECT_TRUE(shown);
 }
 
 TEST_F(StencilPainterWindow, ClosedByTheProgramOrWithoutAPictureItGivesNothingBack)
