@@ -5,13 +5,23 @@
 
 #include "tools/stencil_painter.h"
 
+#include "app/files/file_test_support.h"
 #include "app/foundation/modal_helpers.h"
+#include "app/shell/window_fixture.h"
 #include "crop_test_support.h"
 #include "support/quietly.h"
 
 #include "core/engine_init.h"
 #include "core/engine_state.h"
 #include "foundation/GUI/sliders.h"
+#include "foundation/main_window_hooks.h"
+#include "foundation/program_state.h"
+#include "options/options_model.h"
+#include "pipeline/post_processing.h"
+#include "postprocessing/post_processing_dock.h"
+#include "postprocessing/preset_group_box.h"
+#include "postprocessing/presets_dock.h"
+#include "hdr/exposure_label.h"
 #include "foundation/shortcut_manager.h"
 #include "tools/stencil_file.h"
 #include "tools/stencil_label.h"
@@ -469,6 +479,72 @@ TEST_F(StencilPainterFiles, ExportAndImportRoundTripAndADamagedFileChangesNothin
     written.beginGroup(QStringLiteral("Stencils"));
     EXPECT_EQ(written.childGroups(), QStringList({QStringLiteral("Stencil0"), QStringLiteral("Stencil1")}));
     EXPECT_EQ(written.value(QStringLiteral("eMAX_STENCILS")).toInt(), 500);
+}
+
+// ---- the painter inside the program
+
+class StencilPainterInTheProgram : public qm_test::MainWindowFixture
+{
+protected:
+    void TearDown() override
+    {
+        MP_UI_SetStencilActive(0);
+        m_Window.reset();
+        CPostProcessing::ReleaseResultBuffers();
+    }
+    // The grey of the result at image pixel (x, y), the result's size taken into account.
+    static int ResultAt(int x, int y)
+    {
+        int width = 0, height = 0;
+        const uint16_t *result = g_MainWindowHooks->GetPostProcessingResult(&width, &height);
+        if (!result || width <= 0 || height <= 0)
+            return -1;
+        const int rx = x * width / kPictureWidth, ry = y * height / kPictureHeight;
+        return result[(size_t(ry) * width + rx) * 3 + 1];
+    }
+
+    QTemporaryDir m_Folder;
+    std::unique_ptr<HDRMainWindow> m_Window;
+};
+
+TEST_F(StencilPainterInTheProgram, ACorrectionPlacedWithTheMouseReachesTheResultAfterFinishing)
+{
+    MP_UI_SetPreviewScalingFactor(1.0f);
+    CProgramState::Instance()->m_bPreviewMode = true;
+    CProgramState::Instance()->m_bRealTime = true;
+    m_Window = Open();
+    m_Window->show();
+    const QString path = m_Folder.filePath(QStringLiteral("IMG_0404.png"));
+    qm_test::writePng16(path, stencilPainterPicture(), kPictureWidth, kPictureHeight);
+    ASSERT_TRUE(qm_test::Quietly([&] { return m_Window->loadImage(path, true); }));
+    auto *options = dynamic_cast<COptionsModel *>(g_OptionSwitches);
+    ASSERT_NE(options, nullptr);
+    options->Values().autoSafeBox = false;
+    auto *presets = m_Window->findChild<HDRPresetsDockWidget *>(QStringLiteral("m_pPresetsDockWidget"));
+    qm_test::Quietly([&] { QTest::mouseClick(presets->boxAt(0)->previewLabel, Qt::LeftButton); });
+    const int speckBefore = ResultAt(kSpeckX, kSpeckY), besideBefore = ResultAt(kSpeckX, kSpeckY + 10);
+    ASSERT_LT(speckBefore + 2000, besideBefore) << "the speck shows in the result";
+
+    CStencilPainter *painter = g_MainWindowHooks->StencilPainter();
+    const auto place = qm_test::WhenModalShows([&](QWidget *modal) {
+        ASSERT_EQ(modal, painter);
+        CStencilLabel *label = painter->Label();
+        ASSERT_TRUE(label->IsEditable());
+        QTest::mouseClick(painter->findChild<QPushButton *>(QStringLiteral("m_pNewStencilButton")), Qt::LeftButton);
+        const QPointF at = label->ToLabelPos(kSpeck);
+        const QPoint pixel(int(std::lround(at.x())), int(std::lround(at.y())));
+        qm_test::CropMouse(label, QEvent::MouseMove, pixel, Qt::NoButton, Qt::NoButton);
+        qm_test::CropMouse(label, QEvent::MouseButtonPress, pixel, Qt::LeftButton, Qt::LeftButton);
+        qm_test::CropMouse(label, QEvent::MouseButtonRelease, pixel, Qt::LeftButton, Qt::NoButton);
+        EXPECT_EQ(painter->GetStencilCount(), 1u);
+        QTest::mouseClick(painter->findChild<QPushButton *>(QStringLiteral("m_pFinishButton")), Qt::LeftButton);
+    });
+    auto *dock = m_Window->findChild<HDRPostProcessingDockWidget *>(QStringLiteral("m_pPostProcessingDockWidget"));
+    qm_test::Quietly(
+        [&] { QTest::mouseClick(dock->findChild<QPushButton *>(QStringLiteral("m_pStencilOpenButton")), Qt::LeftButton); });
+    ASSERT_EQ(painter->GetStencilCount(), 1u);
+    const int speckAfter = ResultAt(kSpeckX, kSpeckY), besideAfter = ResultAt(kSpeckX, kSpeckY + 10);
+    EXPECT_NEAR(speckAfter, besideAfter, 0.1 * besideAfter) << "before: " << speckBefore << " beside " << besideBefore;
 }
 
 } // namespace stencil_painter_test
