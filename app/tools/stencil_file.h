@@ -20,10 +20,10 @@ struct SStencilFileSlot {
 };
 
 enum class EStencilFileRead {
-    Loaded,       // the slots read; they replace the set
-    NotForUs,     // no "VersionMajor" 1: another format or a newer one; nothing changes
+    Loaded,        // the slots read; they replace the set
+    NotForUs,      // no "VersionMajor" 1: another format or a newer one; nothing changes
     NoCorrections, // "eMAX_STENCILS" missing or outside 1..500; nothing changes
-    Damaged,      // unreadable or with values of the wrong kind; nothing changes
+    Damaged,       // unreadable or with values of the wrong kind; nothing changes
 };
 
 // Writes "VersionMajor" 1, "VersionMinor" 0 and the group "Stencils" with

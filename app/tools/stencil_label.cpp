@@ -179,8 +179,8 @@ bool CStencilItem::Overlaps(const CStencilItem &a, const CStencilItem &b)
     if (!a.m_bInUse || !b.m_bInUse)
         return false;
     const CStencilLabel *label = a.m_pLabel;
-    const float d = Helper::Distance(label->ToLabelPos(a.m_sStencil.fPntSrcPosRel),
-                                     label->ToLabelPos(b.m_sStencil.fPntDstPosRel));
+    const float d =
+        Helper::Distance(label->ToLabelPos(a.m_sStencil.fPntSrcPosRel), label->ToLabelPos(b.m_sStencil.fPntDstPosRel));
     return d <= label->PixelRadius(a.m_sStencil) + label->PixelRadius(b.m_sStencil);
 }
 
@@ -489,8 +489,8 @@ void CStencilLabel::UpdateLayout()
             range[axis] = 0.0;
         }
         // In single precision; a NaN from the overview's margins goes to the low end.
-        centre[axis] = double(stencilHold(float(centre[axis]), float(minimum[axis]),
-                                          float(minimum[axis] + range[axis])));
+        centre[axis] =
+            double(stencilHold(float(centre[axis]), float(minimum[axis]), float(minimum[axis] + range[axis])));
         offset[axis] = std::clamp((d - v / 2.0) + z * (1.0 - centre[axis]), d - v / 2.0, v / 2.0);
     }
     m_PntCenterMin = QPointF(minimum[0], minimum[1]);
@@ -748,8 +748,8 @@ void CStencilLabel::mouseMoveEvent(QMouseEvent *event)
     if (m_bPanning && m_fZoom > 0.0f) {
         // The image follows the mouse; the next layout holds the centre in its interval.
         const QPointF change = m_PntMouseRel - m_PntPanLastRel;
-        m_PntZoomCenterRel -= QPointF(change.x() * m_PntFitRatio.x() / double(m_fZoom),
-                                      change.y() * m_PntFitRatio.y() / double(m_fZoom));
+        m_PntZoomCenterRel -=
+            QPointF(change.x() * m_PntFitRatio.x() / double(m_fZoom), change.y() * m_PntFitRatio.y() / double(m_fZoom));
         m_PntPanLastRel = m_PntMouseRel;
     } else if (!m_bPanning && IsEditable()) {
         UpdateHover(pos, m_PntMouseImgRel, (event->buttons() & Qt::LeftButton) != 0);

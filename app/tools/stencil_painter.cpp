@@ -97,8 +97,8 @@ GUI::COpacityPushButton *stencilOpacityButton(QWidget *parent, const char *name,
 
 GUI::CSlider *stencilSizeSlider(QWidget *parent, const char *name, const QString &tooltip, int width)
 {
-    auto *slider = new GUI::CSlider(parent, CStencilPainter::tr("Größe"), CStencilPainter::tr("-"),
-                                    CStencilPainter::tr("+"));
+    auto *slider =
+        new GUI::CSlider(parent, CStencilPainter::tr("Größe"), CStencilPainter::tr("-"), CStencilPainter::tr("+"));
     slider->setObjectName(QLatin1String(name));
     slider->SetGrooveGradient(QStringLiteral("stop:0 #3f3f3f, stop:1 #dfdfdf"));
     slider->setFixedWidth(width);
@@ -281,10 +281,10 @@ CStencilPainter::CStencilPainter(QWidget *parent) : GUI::CDialog(parent)
     auto *exchange = new QGroupBox(tr("Datenaustausch"), this);
     exchange->setFixedWidth(column);
     auto *exchangeLayout = new QHBoxLayout(exchange);
-    m_pExportButton = new GUI::CPushButton(QIcon::fromTheme(QStringLiteral("Stencil_Export"), QIcon()),
-                                           tr("Export"), exchange);
-    m_pImportButton = new GUI::CPushButton(QIcon::fromTheme(QStringLiteral("Stencil_Import"), QIcon()),
-                                           tr("Import"), exchange);
+    m_pExportButton =
+        new GUI::CPushButton(QIcon::fromTheme(QStringLiteral("Stencil_Export"), QIcon()), tr("Export"), exchange);
+    m_pImportButton =
+        new GUI::CPushButton(QIcon::fromTheme(QStringLiteral("Stencil_Import"), QIcon()), tr("Import"), exchange);
     m_pExportButton->setObjectName(QStringLiteral("m_pExportButton"));
     m_pImportButton->setObjectName(QStringLiteral("m_pImportButton"));
     m_pExportButton->setToolTip(GUI::ToolTipHtml(tr("tooltip Stencil Window Export")));
@@ -553,8 +553,8 @@ void CStencilPainter::UpdateShortcuts()
         if (!shortcut)
             continue; // an action without a key
         const bool on = i == eSTENCIL_ZOOM_IN || i == eSTENCIL_ZOOM_OUT ? true
-                        : i == eSTENCIL_ENABLE                         ? m_bMouseInside
-                                                                       : editing;
+                        : i == eSTENCIL_ENABLE                          ? m_bMouseInside
+                                                                        : editing;
         shortcut->blockSignals(!on);
     }
 }
@@ -672,8 +672,8 @@ void CStencilPainter::OnRecalcAll()
 
 void CStencilPainter::OnDeleteAll()
 {
-    if (!GUI::SecurityQuery(this, tr("Alle Korrekturen löschen"), tr("Sollen alle Korrekturen wirklich gelöscht werden?"),
-                            tr("Ja"), tr("Nein")))
+    if (!GUI::SecurityQuery(this, tr("Alle Korrekturen löschen"),
+                            tr("Sollen alle Korrekturen wirklich gelöscht werden?"), tr("Ja"), tr("Nein")))
         return;
     m_pStencilLabel->ResetStencils();
     m_bCreatePixmap = true;
@@ -720,8 +720,8 @@ void CStencilPainter::OnToggleBestMatch()
 
 void CStencilPainter::OnDeleteSelected()
 {
-    if (!GUI::SecurityQuery(this, tr("Korrektur löschen"), tr("Soll die ausgewählte Korrektur wirklich gelöscht werden?"),
-                            tr("Ja"), tr("Nein")))
+    if (!GUI::SecurityQuery(this, tr("Korrektur löschen"),
+                            tr("Soll die ausgewählte Korrektur wirklich gelöscht werden?"), tr("Ja"), tr("Nein")))
         return;
     m_pStencilLabel->DeleteSelected();
     Update();
@@ -846,8 +846,8 @@ void CStencilPainter::OnExport()
             return;
         CFileDialogMemory::SetLastDialogPath(path, CFileDialogMemory::DefaultKey(), true);
         if (!ExportStencils(path))
-            GUI::Critical(this, tr("Korrekturen speichern"), tr("Die Datei konnte nicht geschrieben werden: %1").arg(path),
-                          tr("Ok"));
+            GUI::Critical(this, tr("Korrekturen speichern"),
+                          tr("Die Datei konnte nicht geschrieben werden: %1").arg(path), tr("Ok"));
     } catch (const std::exception &error) {
         GUI::ShowSystemError(error);
     }
@@ -859,7 +859,8 @@ void CStencilPainter::OnImport()
     try {
         if (m_pStencilLabel->CountStencils() > 0 &&
             !GUI::SecurityQuery(this, tr("Korrekturen laden"),
-                                tr("Sollen bestehende Korrekturen wirklich überschrieben werden?"), tr("Ja"), tr("Nein")))
+                                tr("Sollen bestehende Korrekturen wirklich überschrieben werden?"), tr("Ja"),
+                                tr("Nein")))
             return;
         const QString filter = QStringLiteral("*.%1").arg(QLatin1String(kStencilFileSuffix));
         const QString path =

@@ -29,10 +29,9 @@ bool stencilFileFuzzSame(const SStencil &a, const SStencil &b)
 {
     // Bit for bit, so that a NaN read back counts as the NaN written.
     const auto same = [](auto x, auto y) { return std::memcmp(&x, &y, sizeof(x)) == 0; };
-    return a.bFindBestMatch == b.bFindBestMatch && same(a.fRadiusRel, b.fRadiusRel) &&
-           same(a.fOpacity, b.fOpacity) && same(a.fPntDstPosRel.x(), b.fPntDstPosRel.x()) &&
-           same(a.fPntDstPosRel.y(), b.fPntDstPosRel.y()) && same(a.fPntSrcPosRel.x(), b.fPntSrcPosRel.x()) &&
-           same(a.fPntSrcPosRel.y(), b.fPntSrcPosRel.y());
+    return a.bFindBestMatch == b.bFindBestMatch && same(a.fRadiusRel, b.fRadiusRel) && same(a.fOpacity, b.fOpacity) &&
+           same(a.fPntDstPosRel.x(), b.fPntDstPosRel.x()) && same(a.fPntDstPosRel.y(), b.fPntDstPosRel.y()) &&
+           same(a.fPntSrcPosRel.x(), b.fPntSrcPosRel.x()) && same(a.fPntSrcPosRel.y(), b.fPntSrcPosRel.y());
 }
 
 } // namespace

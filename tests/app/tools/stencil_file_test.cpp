@@ -13,7 +13,8 @@
 
 #include <vector>
 
-namespace stencil_file_test {
+namespace stencil_file_test
+{
 
 class StencilFile : public ::testing::Test
 {
@@ -86,32 +87,49 @@ TEST_F(StencilFile, TheReaderTakesWhatTheFileHoldsAndNothingElse)
         EStencilFileRead expected;
         std::vector<unsigned> slotList;
     } cases[] = {
-        {"any count reads every slot", head + "eMAX_STENCILS=200\nStencil300\\m_bInUse=true\n",
-         EStencilFileRead::Loaded, {300}},
-        {"a slot not in use is skipped", head + "eMAX_STENCILS=500\nStencil5\\m_bInUse=false\nStencil6\\m_bInUse=true\n",
-         EStencilFileRead::Loaded, {6}},
-        {"never more than 500 slotList", head + "eMAX_STENCILS=500\nStencil500\\m_bInUse=true\n",
-         EStencilFileRead::Loaded, {}},
-        {"newer major version", "[General]\nVersionMajor=2\n[Stencils]\neMAX_STENCILS=500\n",
-         EStencilFileRead::NotForUs, {}},
+        {"any count reads every slot",
+         head + "eMAX_STENCILS=200\nStencil300\\m_bInUse=true\n",
+         EStencilFileRead::Loaded,
+         {300}},
+        {"a slot not in use is skipped",
+         head + "eMAX_STENCILS=500\nStencil5\\m_bInUse=false\nStencil6\\m_bInUse=true\n",
+         EStencilFileRead::Loaded,
+         {6}},
+        {"never more than 500 slotList",
+         head + "eMAX_STENCILS=500\nStencil500\\m_bInUse=true\n",
+         EStencilFileRead::Loaded,
+         {}},
+        {"newer major version",
+         "[General]\nVersionMajor=2\n[Stencils]\neMAX_STENCILS=500\n",
+         EStencilFileRead::NotForUs,
+         {}},
         {"no version", "[Stencils]\neMAX_STENCILS=500\nStencil0\\m_bInUse=true\n", EStencilFileRead::NotForUs, {}},
         {"count 0", head + "eMAX_STENCILS=0\nStencil0\\m_bInUse=true\n", EStencilFileRead::NoCorrections, {}},
         {"count missing", head + "Stencil0\\m_bInUse=true\n", EStencilFileRead::NoCorrections, {}},
         {"count negative", head + "eMAX_STENCILS=-3\n", EStencilFileRead::NoCorrections, {}},
         {"count above 500", head + "eMAX_STENCILS=501\n", EStencilFileRead::NoCorrections, {}},
-        {"a radius that is no number", head + "eMAX_STENCILS=500\nStencil0\\m_bInUse=true\nStencil0\\fRadiusRel=wide\n",
-         EStencilFileRead::Damaged, {}},
-        {"a point that is text", head + "eMAX_STENCILS=500\nStencil0\\m_bInUse=true\nStencil0\\fPntDstPosRel=0.5\n",
-         EStencilFileRead::Damaged, {}},
-        {"a flag that is no flag", head + "eMAX_STENCILS=500\nStencil0\\m_bInUse=perhaps\n", EStencilFileRead::Damaged,
+        {"a radius that is no number",
+         head + "eMAX_STENCILS=500\nStencil0\\m_bInUse=true\nStencil0\\fRadiusRel=wide\n",
+         EStencilFileRead::Damaged,
+         {}},
+        {"a point that is text",
+         head + "eMAX_STENCILS=500\nStencil0\\m_bInUse=true\nStencil0\\fPntDstPosRel=0.5\n",
+         EStencilFileRead::Damaged,
+         {}},
+        {"a flag that is no flag",
+         head + "eMAX_STENCILS=500\nStencil0\\m_bInUse=perhaps\n",
+         EStencilFileRead::Damaged,
          {}},
         // A serialised string claiming four gigabytes: refused before anything is allocated.
         {"an unexpected serialised value",
-         head + "eMAX_STENCILS=500\nStencil0\\m_bInUse=true\nStencil0\\fOpacity=@Variant(\\0\\0\\0\\n\\xff\\xff\\xff\\xf0)\n",
-         EStencilFileRead::Damaged, {}},
+         head + "eMAX_STENCILS=500\nStencil0\\m_bInUse=true\nStencil0\\fOpacity=@Variant("
+                "\\0\\0\\0\\n\\xff\\xff\\xff\\xf0)\n",
+         EStencilFileRead::Damaged,
+         {}},
         {"a point cut short",
          head + "eMAX_STENCILS=500\nStencil0\\m_bInUse=true\nStencil0\\fPntSrcPosRel=@Variant(\\0\\0\\0\\x1a\\0\\0)\n",
-         EStencilFileRead::Damaged, {}},
+         EStencilFileRead::Damaged,
+         {}},
     };
     int index = 0;
     for (const auto &c : cases) {
@@ -126,9 +144,9 @@ TEST_F(StencilFile, TheReaderTakesWhatTheFileHoldsAndNothingElse)
 
     // A correction without its keys takes the defaults.
     std::vector<SStencilFileSlot> read;
-    ASSERT_EQ(ReadStencilFile(Write(QStringLiteral("bare.sec"), head + "eMAX_STENCILS=1\nStencil0\\m_bInUse=true\n"),
-                              &read),
-              EStencilFileRead::Loaded);
+    ASSERT_EQ(
+        ReadStencilFile(Write(QStringLiteral("bare.sec"), head + "eMAX_STENCILS=1\nStencil0\\m_bInUse=true\n"), &read),
+        EStencilFileRead::Loaded);
     ASSERT_EQ(read.size(), 1u);
     EXPECT_FLOAT_EQ(read[0].sStencil.fRadiusRel, 0.025f);
     EXPECT_EQ(read[0].sStencil.fPntSrcPosRel, QPointF(0.5, 0.5));

@@ -16,7 +16,8 @@
 #include <memory>
 #include <vector>
 
-namespace stencil_label_test {
+namespace stencil_label_test
+{
 
 class StencilStore : public ::testing::Test
 {
@@ -87,8 +88,8 @@ TEST_F(StencilStore, SortDeleteAndSelectKeepTheCorrectionsInTheFirstSlots)
         unsigned from;
         bool next;
         unsigned expected;
-    } steps[] = {{2, true, 0}, {0, false, 2}, {1, true, 2}, {CStencilLabel::kNone, true, 0},
-                 {CStencilLabel::kNone, false, 2}};
+    } steps[] = {
+        {2, true, 0}, {0, false, 2}, {1, true, 2}, {CStencilLabel::kNone, true, 0}, {CStencilLabel::kNone, false, 2}};
     for (const auto &step : steps) {
         Store().SelectOther(step.from, step.next);
         EXPECT_EQ(Store().GetSelectedIndex(), step.expected) << step.from << " " << step.next;

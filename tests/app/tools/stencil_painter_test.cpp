@@ -16,13 +16,13 @@
 #include "foundation/GUI/sliders.h"
 #include "foundation/main_window_hooks.h"
 #include "foundation/program_state.h"
+#include "foundation/shortcut_manager.h"
+#include "hdr/exposure_label.h"
 #include "options/options_model.h"
 #include "pipeline/post_processing.h"
 #include "postprocessing/post_processing_dock.h"
 #include "postprocessing/preset_group_box.h"
 #include "postprocessing/presets_dock.h"
-#include "hdr/exposure_label.h"
-#include "foundation/shortcut_manager.h"
 #include "tools/stencil_file.h"
 #include "tools/stencil_label.h"
 #include "tools/stencil_radar_label.h"
@@ -48,7 +48,8 @@
 #include <memory>
 #include <vector>
 
-namespace stencil_painter_test {
+namespace stencil_painter_test
+{
 
 constexpr int kPictureWidth = 200;
 constexpr int kPictureHeight = 150;
@@ -540,8 +541,9 @@ TEST_F(StencilPainterInTheProgram, ACorrectionPlacedWithTheMouseReachesTheResult
         QTest::mouseClick(painter->findChild<QPushButton *>(QStringLiteral("m_pFinishButton")), Qt::LeftButton);
     });
     auto *dock = m_Window->findChild<HDRPostProcessingDockWidget *>(QStringLiteral("m_pPostProcessingDockWidget"));
-    qm_test::Quietly(
-        [&] { QTest::mouseClick(dock->findChild<QPushButton *>(QStringLiteral("m_pStencilOpenButton")), Qt::LeftButton); });
+    qm_test::Quietly([&] {
+        QTest::mouseClick(dock->findChild<QPushButton *>(QStringLiteral("m_pStencilOpenButton")), Qt::LeftButton);
+    });
     ASSERT_EQ(painter->GetStencilCount(), 1u);
     const int speckAfter = ResultAt(kSpeckX, kSpeckY), besideAfter = ResultAt(kSpeckX, kSpeckY + 10);
     EXPECT_NEAR(speckAfter, besideAfter, 0.1 * besideAfter) << "before: " << speckBefore << " beside " << besideBefore;
