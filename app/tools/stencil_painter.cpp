@@ -318,6 +318,10 @@ CStencilPainter::CStencilPainter(QWidget *parent) : GUI::CDialog(parent)
 
 CStencilPainter::~CStencilPainter()
 {
+    // The views outlive this part of the window while Qt deletes the children: nothing
+    // they report may reach the painter's slots any more.
+    m_pStencilLabel->disconnect(this);
+    m_pRadarLabel->disconnect(m_pStencilLabel);
     FreeBuffers();
 }
 
