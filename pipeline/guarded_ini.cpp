@@ -26,6 +26,7 @@ constexpr quint32 kGuardedIniStreamInt = 2;
 constexpr quint32 kGuardedIniStreamUInt = 3;
 constexpr quint32 kGuardedIniStreamDouble = 6;
 constexpr quint32 kGuardedIniStreamSize = 21;
+constexpr quint32 kGuardedIniStreamPointF = 26;
 constexpr quint32 kGuardedIniStreamColor = 67;
 constexpr quint32 kGuardedIniStreamUser = 127;
 constexpr quint32 kGuardedIniStreamFloat = 135;
@@ -226,6 +227,12 @@ bool guardedIniDecodeVariant(const QByteArray &bytes, QVariant *result)
         qint32 w = 0, h = 0;
         stream >> w >> h;
         *result = QSize(w, h);
+        break;
+    }
+    case kGuardedIniStreamPointF: {
+        double x = 0, y = 0;
+        stream >> x >> y;
+        *result = QPointF(x, y);
         break;
     }
     case kGuardedIniStreamColor: {

@@ -4,7 +4,7 @@
 // decodes every "@Variant(...)" value of a section as soon as one key of it is read and
 // allocates whatever count such a value carries, so a few hundred bytes can ask for
 // gigabytes. This reader parses the file itself and decodes only the kinds the program
-// writes (colours, numbers, sizes and two list types), a list only when its count fits
+// writes (colours, numbers, sizes, points and two list types), a list only when its count fits
 // into the bytes that follow; a file with any other serialised value is refused whole.
 
 #include <QSettings>

@@ -9,6 +9,7 @@
 #include "raw/raw_module.h"
 #include "selectivepainter/selective_painter.h"
 #include "tools/crop_window.h"
+#include "tools/stencil_painter.h"
 #include "views/compare_window.h"
 #include "views/image_preview.h"
 #include "views/variant_browser.h"
@@ -91,6 +92,8 @@ void HDRMainWindow::CreateShortcuts()
         m_pSelectivePainter->CreateShortcuts(m_pShortcutManager);
     if (m_pRawModule)
         m_pRawModule->SetUpShortcuts(m_pShortcutManager);
+    if (m_pStencilPainter)
+        m_pStencilPainter->CreateShortcuts(m_pShortcutManager);
 
     delete m_pShortcutManager;
     m_pShortcutManager = nullptr;

@@ -4137,16 +4137,192 @@ The full report is in %9</translation>
 <context>
     <name>CStencilPainter</name>
     <message>
-        <source>Sensorfehlerkorrektur</source>
-        <translation>Sensor defect correction</translation>
+        <source>Größe</source>
+        <translation>Size</translation>
     </message>
     <message>
-        <source>OK</source>
+        <source>-</source>
+        <translation>-</translation>
+    </message>
+    <message>
+        <source>+</source>
+        <translation>+</translation>
+    </message>
+    <message>
+        <source>Stencil Painter</source>
+        <translation>Stencil Painter</translation>
+    </message>
+    <message>
+        <source>Allgemeine Elemente</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>tooltip Stencil Window Zoom</source>
+        <translation>Zoom of the working view, from the whole picture to the largest magnification</translation>
+    </message>
+    <message>
+        <source>tooltip Stencil Window Show Variation</source>
+        <translation>Shows the picture as a relief that makes dust and defects easier to see</translation>
+    </message>
+    <message>
+        <source>tooltip Stencil Window Variation Intensity</source>
+        <translation>Strength of the relief view</translation>
+    </message>
+    <message>
+        <source>tooltip Stencil Window Stencil Active</source>
+        <translation>Shows the picture with the corrections applied</translation>
+    </message>
+    <message>
+        <source>tooltip Stencil Window Show Sources</source>
+        <translation>Shows the source disks of all corrections</translation>
+    </message>
+    <message>
+        <source>Stencil Parameter</source>
+        <translation>Correction settings</translation>
+    </message>
+    <message>
+        <source>tooltip Stencil Window Qualities</source>
+        <translation>Thoroughness of the search for a matching source</translation>
+    </message>
+    <message>
+        <source>StencilQualityFast</source>
+        <translation>Fast</translation>
+    </message>
+    <message>
+        <source>StencilQualityGood</source>
+        <translation>Good</translation>
+    </message>
+    <message>
+        <source>StencilQualityExcellent</source>
+        <translation>Excellent</translation>
+    </message>
+    <message>
+        <source>StencilQualityWiderange</source>
+        <translation>Wide range</translation>
+    </message>
+    <message>
+        <source>StencilQualityUltrawiderange</source>
+        <translation>Very wide range</translation>
+    </message>
+    <message>
+        <source>tooltip Stencil Window New Stencil</source>
+        <translation>Places a new correction with the next click on the picture</translation>
+    </message>
+    <message>
+        <source>tooltip Stencil Window New Stencil Size</source>
+        <translation>Size of new corrections</translation>
+    </message>
+    <message>
+        <source>tooltip Stencil Window Recalc All</source>
+        <translation>Searches the sources of all corrections again</translation>
+    </message>
+    <message>
+        <source>tooltip Stencil Window Delete All</source>
+        <translation>Deletes all corrections</translation>
+    </message>
+    <message>
+        <source>Selektierter Bereich</source>
+        <translation>Selected correction</translation>
+    </message>
+    <message>
+        <source>tooltip Stencil Window Stencil Size</source>
+        <translation>Size of the selected correction</translation>
+    </message>
+    <message>
+        <source>tooltip Stencil Window Best Match</source>
+        <translation>Searches a matching source for the selected correction again</translation>
+    </message>
+    <message>
+        <source>tooltip Stencil Window Delete</source>
+        <translation>Deletes the selected correction</translation>
+    </message>
+    <message>
+        <source>Datenaustausch</source>
+        <translation>Data exchange</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>tooltip Stencil Window Export</source>
+        <translation>Saves all corrections to a file</translation>
+    </message>
+    <message>
+        <source>tooltip Stencil Window Import</source>
+        <translation>Loads corrections from a file</translation>
+    </message>
+    <message>
+        <source>Beenden</source>
+        <translation>Finish</translation>
+    </message>
+    <message>
+        <source>tooltip Stencil Window Finish</source>
+        <translation>Closes the stencil painter</translation>
+    </message>
+    <message>
+        <source>Korrektureinheiten</source>
+        <translation>Corrections</translation>
+    </message>
+    <message>
+        <source>Alle Korrekturen löschen</source>
+        <translation>Delete all corrections</translation>
+    </message>
+    <message>
+        <source>Sollen alle Korrekturen wirklich gelöscht werden?</source>
+        <translation>Do you really want to delete all corrections?</translation>
+    </message>
+    <message>
+        <source>Ja</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>Nein</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Korrektur löschen</source>
+        <translation>Delete correction</translation>
+    </message>
+    <message>
+        <source>Soll die ausgewählte Korrektur wirklich gelöscht werden?</source>
+        <translation>Do you really want to delete the selected correction?</translation>
+    </message>
+    <message>
+        <source>Korrekturen laden</source>
+        <translation>Load corrections</translation>
+    </message>
+    <message>
+        <source>Die Datei ist beschädigt, die Korrekturen wurden nicht geladen: %1</source>
+        <translation>The file is damaged; the corrections were not loaded: %1</translation>
+    </message>
+    <message>
+        <source>Ok</source>
         <translation>OK</translation>
     </message>
     <message>
-        <source>Abbrechen</source>
-        <translation>Cancel</translation>
+        <source>Meine Korrekturen</source>
+        <translation>My corrections</translation>
+    </message>
+    <message>
+        <source>Korrekturen speichern</source>
+        <translation>Save corrections</translation>
+    </message>
+    <message>
+        <source>Die Datei konnte nicht geschrieben werden: %1</source>
+        <translation>The file could not be written: %1</translation>
+    </message>
+    <message>
+        <source>Sollen bestehende Korrekturen wirklich überschrieben werden?</source>
+        <translation>Do you really want to replace the existing corrections?</translation>
     </message>
 </context>
 <context>
@@ -14228,6 +14404,10 @@ The full report is in %9</translation>
     <message>
         <source>Video in Bildsequenz umwandeln</source>
         <translation>Convert video to image sequence</translation>
+    </message>
+    <message>
+        <source>Neuberechnung</source>
+        <translation>Recalculation</translation>
     </message>
 </context>
 <context>

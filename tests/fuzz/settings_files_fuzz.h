@@ -18,3 +18,4 @@ int FuzzRawDevelopmentSettingsFile(const uint8_t *data, size_t size);
 int FuzzPainterProjectSettingsFile(const uint8_t *data, size_t size);
 int FuzzOptionsFile(const uint8_t *data, size_t size);
 int FuzzRawModuleProjectFile(const uint8_t *data, size_t size);
+int FuzzStencilCorrectionFile(const uint8_t *data, size_t size);

@@ -1,6 +1,6 @@
 // One fuzz target for the small settings files that users pass between machines or edit
 // by hand (brush settings, a project's painter settings, the RAW development settings,
-// the options file): the first byte of an input chooses the reader,
+// the options file, stencil correction files): the first byte of an input chooses the reader,
 // the rest is the file. One target links and starts once where several would each pay
 // for Qt.
 
@@ -19,7 +19,7 @@ namespace
 
 using SettingsFuzzReader = int (*)(const uint8_t *, size_t);
 
-constexpr std::array<SettingsFuzzReader, 7> kSettingsFuzzReaders{
+constexpr std::array<SettingsFuzzReader, 8> kSettingsFuzzReaders{
     FuzzBrushSettingsFile,
     FuzzSubTypeListsFile,
     FuzzMaskDisplaySettingsFile,
@@ -27,6 +27,7 @@ constexpr std::array<SettingsFuzzReader, 7> kSettingsFuzzReaders{
     FuzzPainterProjectSettingsFile,
     FuzzOptionsFile,
     FuzzRawModuleProjectFile,
+    FuzzStencilCorrectionFile,
 };
 
 } // namespace
