@@ -53,6 +53,7 @@ class CRawModuleExposureSeries;
 class CRawModuleOptionsAera;
 class CRawModuleInformationAera;
 class CRawModuleHistogrammAera;
+class CRawModuleProfileControls;
 
 class CRawModule : public GUI::CDialog
 {
@@ -96,6 +97,7 @@ public:
     CRawModuleOptionsAera *OptionsAera() const { return m_pOptionsAera; }
     CRawModuleInformationAera *InformationAera() const { return m_pInformationAera; }
     CRawModuleHistogrammAera *HistogramAera() const { return m_pHistogramAera; }
+    CRawModuleProfileControls *ProfileControls() const { return m_pProfileControls; }
 
     // The master preview is developed from the exposures' preview pictures while this is
     // on (the options area's switch; on at every opening), else at full size.
@@ -115,6 +117,8 @@ public slots:
     void reject() override;
     void OnUpdate(quint32 uiUpdateFlags);
     void OnResetToDefaults();
+    // The profile bar's block becomes the current one, header included.
+    void OnProfileDataSet(bool bOpenModifiedGroups, bool bUpdateImages);
     void OnClose() { reject(); }
     void OnFinish() { accept(); }
 
@@ -140,6 +144,7 @@ private:
     CRawModuleGroupData *m_pGroupData = nullptr;
     CRawModuleSelector *m_pSelector = nullptr;
     CRawModuleControls *m_pControls = nullptr;
+    CRawModuleProfileControls *m_pProfileControls = nullptr;
 };
 
 // The one module, set by its constructor; the module's areas reach it through this.
