@@ -197,6 +197,14 @@ bool CRawModuleProfile::WriteFile() const
 bool CRawModuleProfile::ReadFile(const QString &path, const SRawModuleData &fallback, SRawModuleData *data,
                                  QString *problem)
 {
+    // Checked on its own first: the settings layer keeps files it has read, and a kept
+    // file does not report a refusal again.
+    QString refusal;
+    if (!CheckGuardedIniFile(path, &refusal)) {
+        if (problem)
+            *problem = refusal.isEmpty() ? QStringLiteral("format") : refusal;
+        return false;
+    }
     const QSettings settings(path, GuardedIniFormat());
     if (settings.status() != QSettings::NoError) {
         if (problem)
@@ -222,7 +230,7 @@ bool CRawModuleProfile::WriteToPath(const QString &path, const SRawModuleData &d
         bool oldKept = true;
         if (target.exists()) {
             const QSettings old(path, GuardedIniFormat());
-            oldKept = old.status() == QSettings::NoError;
+            oldKept = CheckGuardedIniFile(path) && old.status() == QSettings::NoError;
             if (oldKept)
                 for (const QString &key : old.allKeys())
                     out.setValue(key, old.value(key));

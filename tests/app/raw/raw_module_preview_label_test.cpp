@@ -286,11 +286,16 @@ TEST_F(RawModulePreview, ARequestDuringTheLabelsOwnRunIsServedAfterIt)
 TEST_F(RawModulePreview, OpeningTheWindowShowsTheMasterDevelopedAndClosingDropsIt)
 {
     MakeSeries(12, 8, 12, 8);
-    m_pModule->CurrentData() = m_Brighter;
     // Every opening starts in preview mode.
     m_pModule->SetPreviewMode(false);
     QImage whileOpen;
     qm_test::ModalScript script({[&](QWidget *) {
+        WaitForCalculation();
+        // The opening took the camera's profile ("Unknown" here); the block set now is
+        // developed anew.
+        EXPECT_EQ(m_pModule->CurrentData().strName, QStringLiteral("Unknown"));
+        m_pModule->CurrentData() = m_Brighter;
+        m_pModule->OnUpdate(CRawModule::eUPDATE_IMAGE);
         WaitForCalculation();
         whileOpen = Shown();
         EXPECT_TRUE(m_pModule->IsPreviewMode());
