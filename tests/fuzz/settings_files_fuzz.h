@@ -17,3 +17,4 @@ int FuzzMaskDisplaySettingsFile(const uint8_t *data, size_t size);
 int FuzzRawDevelopmentSettingsFile(const uint8_t *data, size_t size);
 int FuzzPainterProjectSettingsFile(const uint8_t *data, size_t size);
 int FuzzOptionsFile(const uint8_t *data, size_t size);
+int FuzzRawModuleProfileFile(const uint8_t *data, size_t size);

@@ -1,6 +1,6 @@
 // One fuzz target for the small settings files that users pass between machines or edit
 // by hand (brush settings, a project's painter settings, the RAW development settings,
-// the options file): the first byte of an input chooses the reader,
+// the options file, the RAW module's profiles): the first byte of an input chooses the reader,
 // the rest is the file. One target links and starts once where several would each pay
 // for Qt.
 
@@ -19,13 +19,14 @@ namespace
 
 using SettingsFuzzReader = int (*)(const uint8_t *, size_t);
 
-constexpr std::array<SettingsFuzzReader, 6> kSettingsFuzzReaders{
+constexpr std::array<SettingsFuzzReader, 7> kSettingsFuzzReaders{
     FuzzBrushSettingsFile,
     FuzzSubTypeListsFile,
     FuzzMaskDisplaySettingsFile,
     FuzzRawDevelopmentSettingsFile,
     FuzzPainterProjectSettingsFile,
     FuzzOptionsFile,
+    FuzzRawModuleProfileFile,
 };
 
 } // namespace
