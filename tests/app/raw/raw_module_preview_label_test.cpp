@@ -305,7 +305,10 @@ TEST_F(RawModulePreview, OpeningTheWindowShowsTheMasterDevelopedAndClosingDropsI
         EXPECT_EQ(Shown(), Expected(m_pSeries->m_pMaster->m_pImagePrev, 12, 8, qm_test::neutralRawBlock()));
         QTest::mouseRelease(m_pImage, Qt::RightButton, {}, centre);
         EXPECT_EQ(Shown(), whileOpen);
+        // The values differ from the camera's profile: closing offers to save them.
+        qm_test::ModalScript noSave({[](QWidget *query) { qm_test::ClickButton(query, QStringLiteral("Nein")); }});
         m_pModule->findChild<QPushButton *>("m_pCloseButton")->click();
+        EXPECT_EQ(noSave.m_Seen, QStringList{"Soll das Profil gespeichert werden?"});
     }});
     qm_test::Quietly([&] { m_pModule->Show(); });
     EXPECT_EQ(script.Answered(), 1u);
