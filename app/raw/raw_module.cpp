@@ -2,6 +2,7 @@
 #include "raw/raw_module_areas.h"
 #include "raw/raw_module_content.h"
 #include "raw/raw_module_controls.h"
+#include "raw/raw_module_profile_controls.h"
 #include "raw/raw_module_selector.h"
 #include "raw/raw_module_strip.h"
 #include "raw/raw_module_preview_image.h"
@@ -126,6 +127,11 @@ CRawModule::CRawModule(QWidget *parent) : GUI::CDialog(parent)
     m_pValues = new CRawModuleValueContainer(this);
     SetUpDefaultData();
 
+    m_pProfileControls = new CRawModuleProfileControls(this);
+    middle->addWidget(m_pProfileControls);
+    connect(m_pProfileControls, &CRawModuleProfileControls::SigProfileDataSet, this, &CRawModule::OnProfileDataSet);
+    connect(m_pProfileControls, &CRawModuleProfileControls::SigUpdate, this, &CRawModule::OnUpdate);
+
     m_pPreviewImage = new CRawModuleImage(this);
     middle->addWidget(m_pPreviewImage, 1);
     connect(m_pPreviewImage, &CRawModuleLabel::SigUpdate, this, &CRawModule::OnUpdate);
@@ -206,6 +212,7 @@ bool CRawModule::Show()
     if (m_pHistogramAera->Histogram())
         m_pHistogramAera->Histogram()->Clear();
     m_pInformationAera->show();
+    m_pProfileControls->LoadProfiles();
     // The window opens on a preview of the values it holds.
     OnUpdate(eUPDATE_IMAGE | eUPDATE_EXPOSURES);
     const bool accepted = GUI::CDialog::Show() == GUI::CDialog::eACCEPTED;
@@ -264,6 +271,8 @@ void CRawModule::Clear()
 
 void CRawModule::OnUpdate(quint32 uiUpdateFlags)
 {
+    if (m_pProfileControls)
+        m_pProfileControls->UpdateButtons();
     // Lower bar: applying makes sense only for values other than the defaults (the
     // protect fields do not count).
     if (m_pLowerControls)
@@ -299,8 +308,17 @@ void CRawModule::OnResetToDefaults()
     OnUpdate(eUPDATE_IMAGE | eUPDATE_EXPOSURES | eUPDATE_CONTROLS);
 }
 
+void CRawModule::OnProfileDataSet(bool bOpenModifiedGroups, bool bUpdateImages)
+{
+    m_CurrentData = m_pProfileControls->ProfileData();
+    m_pControls->SetDefaultsFromData();
+    m_pControls->SetOpenModifiedGroups(bOpenModifiedGroups);
+    OnUpdate(bUpdateImages ? eUPDATE_IMAGE | eUPDATE_EXPOSURES | eUPDATE_CONTROLS : eUPDATE_CONTROLS);
+}
+
 void CRawModule::accept()
 {
+    m_pProfileControls->QuerySaveProfile();
     GUI::CDialog::accept();
 }
 
@@ -309,6 +327,7 @@ void CRawModule::reject()
     // A running calculation or pick keeps the window open, whatever asked to close it.
     if (m_bCaptureActive)
         return;
+    m_pProfileControls->QuerySaveProfile();
     GUI::CDialog::reject();
 }
 
@@ -316,10 +335,13 @@ void CRawModule::showEvent(QShowEvent *event)
 {
     setFocus(Qt::OtherFocusReason);
     GUI::CDialog::showEvent(event);
-    // Until camera profiles are applied on showing, the opening starts from the block as
+    // An opening starts from the camera's profile when the image's camera has one (the
+    // profile bar applies it as a selection does). Otherwise it starts from the block as
     // it is: it becomes the controls' double-click defaults, the boxes that hold changes
     // open, and the now visible panel takes the block.
-    if (!event->spontaneous() && m_pControls) {
+    if (!event->spontaneous() && m_pProfileControls && m_pProfileControls->HasAutoProfile()) {
+        m_pProfileControls->OnSetAutoProfile();
+    } else if (!event->spontaneous() && m_pControls) {
         m_pControls->SetDefaultsFromData();
         m_pControls->SetOpenModifiedGroups(true);
         OnUpdate(eUPDATE_CONTROLS);

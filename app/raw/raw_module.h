@@ -55,6 +55,7 @@ class CRawModuleOptionsAera;
 class CRawModuleInformationAera;
 class CRawModuleHistogrammAera;
 class CRawModuleProtectAera;
+class CRawModuleProfileControls;
 
 class CRawModule : public GUI::CDialog, public IProject
 {
@@ -106,6 +107,7 @@ public:
     void LoadProject(QSettings *projectSettings, QString dataFolderPath) override;
     // The file of the module's folder in a data folder.
     static QString GetProjectIniPath(const QString &folder);
+    CRawModuleProfileControls *ProfileControls() const { return m_pProfileControls; }
 
     // The master preview is developed from the exposures' preview pictures while this is
     // on (the options area's switch; on at every opening), else at full size.
@@ -125,6 +127,8 @@ public slots:
     void reject() override;
     void OnUpdate(quint32 uiUpdateFlags);
     void OnResetToDefaults();
+    // The profile bar's block becomes the current one, header included.
+    void OnProfileDataSet(bool bOpenModifiedGroups, bool bUpdateImages);
     void OnClose() { reject(); }
     void OnFinish() { accept(); }
 
@@ -151,6 +155,7 @@ private:
     CRawModuleSelector *m_pSelector = nullptr;
     CRawModuleControls *m_pControls = nullptr;
     CRawModuleProtectAera *m_pProtectAera = nullptr;
+    CRawModuleProfileControls *m_pProfileControls = nullptr;
 };
 
 // The one module, set by its constructor; the module's areas reach it through this.

@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+class QSettings;
+
 struct SRawModuleData {
     enum EValueFloat {
         eWHITEBALANCE_TEMPERATURE = 0,
@@ -166,6 +168,23 @@ struct SRawModuleData {
     // Same 101 floats (read clamped, closer than 1.1920929e-6) and same two switches; the
     // protect fields and the header do not count.
     bool IsEqual(const SRawModuleData &other) const;
+
+    // ---- The settings record (raw_module_profile_files.cpp): group "Header" with the
+    // five header keys, group "Param" with the values active for the current image, keyed
+    // by their enumerator names. The protect fields are never stored.
+    void Store(QSettings &settings) const;
+    void WriteToSettings(EValueFloat id, QSettings &settings) const;
+    void WriteToSettings(EValueBool id, QSettings &settings) const;
+    // Starts from a reset block; an active value missing from the file, and every inactive
+    // one, takes the fallback block's value.
+    void Load(const QSettings &settings, const SRawModuleData &fallback);
+    void ReadFromSettings(EValueFloat id, const QSettings &settings, const SRawModuleData &fallback);
+    void ReadFromSettings(EValueBool id, const QSettings &settings, const SRawModuleData &fallback);
+    static float ReadValue(const QSettings &settings, const QString &key, float fallback);
+    static bool ReadValue(const QSettings &settings, const QString &key, bool fallback);
+    // A profile file's header: name and hash present, the expected kind, the hash of its
+    // file name and a version of at least 1. Each refusal is logged with its reason.
+    bool IsValid(const QString &expectedHash, int expectedType) const;
 
     SValues values;
     QString strName;

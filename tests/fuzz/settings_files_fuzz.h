@@ -19,3 +19,4 @@ int FuzzPainterProjectSettingsFile(const uint8_t *data, size_t size);
 int FuzzOptionsFile(const uint8_t *data, size_t size);
 int FuzzRawModuleProjectFile(const uint8_t *data, size_t size);
 int FuzzStencilCorrectionFile(const uint8_t *data, size_t size);
+int FuzzRawModuleProfileFile(const uint8_t *data, size_t size);

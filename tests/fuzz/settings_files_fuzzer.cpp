@@ -1,6 +1,7 @@
 // One fuzz target for the small settings files that users pass between machines or edit
 // by hand (brush settings, a project's painter settings, the RAW development settings,
-// the options file, stencil correction files): the first byte of an input chooses the reader,
+// the options file, the RAW module's project file and profiles, stencil correction files):
+// the first byte of an input chooses the reader,
 // the rest is the file. One target links and starts once where several would each pay
 // for Qt.
 
@@ -19,7 +20,7 @@ namespace
 
 using SettingsFuzzReader = int (*)(const uint8_t *, size_t);
 
-constexpr std::array<SettingsFuzzReader, 8> kSettingsFuzzReaders{
+constexpr std::array<SettingsFuzzReader, 9> kSettingsFuzzReaders{
     FuzzBrushSettingsFile,
     FuzzSubTypeListsFile,
     FuzzMaskDisplaySettingsFile,
@@ -28,6 +29,7 @@ constexpr std::array<SettingsFuzzReader, 8> kSettingsFuzzReaders{
     FuzzOptionsFile,
     FuzzRawModuleProjectFile,
     FuzzStencilCorrectionFile,
+    FuzzRawModuleProfileFile,
 };
 
 } // namespace

@@ -351,6 +351,9 @@ TEST_F(RawModuleControlsOnTheMainWindow, AMovedSliderIsMarkedAndDevelopsTheSerie
     float handed = -1.0f;
     qm_test::ModalScript script({[&](QWidget *modal) {
         ASSERT_EQ(modal, module);
+        // The opening applies the camera's profile, whose preview holds the input first.
+        for (int wait = 0; wait < 6000 && module->IsCapturing(); ++wait)
+            QTest::qWait(10);
         // "Belichtung" alone, then one step up on "EV".
         QTest::mouseClick(module->findChild<QPushButton *>(QStringLiteral("raw_module_category_3")), Qt::LeftButton);
         auto *ev = module->findChild<CRawModuleSlider *>(QStringLiteral("raw_module_item_24"));

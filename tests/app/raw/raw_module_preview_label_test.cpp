@@ -286,11 +286,16 @@ TEST_F(RawModulePreview, ARequestDuringTheLabelsOwnRunIsServedAfterIt)
 TEST_F(RawModulePreview, OpeningTheWindowShowsTheMasterDevelopedAndClosingDropsIt)
 {
     MakeSeries(12, 8, 12, 8);
-    m_pModule->CurrentData() = m_Brighter;
     // Every opening starts in preview mode.
     m_pModule->SetPreviewMode(false);
     QImage whileOpen;
     qm_test::ModalScript script({[&](QWidget *) {
+        WaitForCalculation();
+        // The opening took the camera's profile ("Unknown" here); the block set now is
+        // developed anew.
+        EXPECT_EQ(m_pModule->CurrentData().strName, QStringLiteral("Unknown"));
+        m_pModule->CurrentData() = m_Brighter;
+        m_pModule->OnUpdate(CRawModule::eUPDATE_IMAGE);
         WaitForCalculation();
         whileOpen = Shown();
         EXPECT_TRUE(m_pModule->IsPreviewMode());
@@ -300,7 +305,10 @@ TEST_F(RawModulePreview, OpeningTheWindowShowsTheMasterDevelopedAndClosingDropsI
         EXPECT_EQ(Shown(), Expected(m_pSeries->m_pMaster->m_pImagePrev, 12, 8, qm_test::neutralRawBlock()));
         QTest::mouseRelease(m_pImage, Qt::RightButton, {}, centre);
         EXPECT_EQ(Shown(), whileOpen);
+        // The values differ from the camera's profile: closing offers to save them.
+        qm_test::ModalScript noSave({[](QWidget *query) { qm_test::ClickButton(query, QStringLiteral("Nein")); }});
         m_pModule->findChild<QPushButton *>("m_pCloseButton")->click();
+        EXPECT_EQ(noSave.m_Seen, QStringList{"Soll das Profil gespeichert werden?"});
     }});
     qm_test::Quietly([&] { m_pModule->Show(); });
     EXPECT_EQ(script.Answered(), 1u);

@@ -1,0 +1,243 @@
+// The RAW module's profile bar on a series held in memory (its camera is "Unknown"): the
+// first opening makes and applies the camera's profile, a user profile taken from the
+// current values comes back from its file at the next opening, a save writes the values
+// into the selected profile, closing with unsaved changes asks; damaged profile files are
+// reported and left alone, and a new user profile never takes the number of a file.
+
+#include "raw/raw_module_profile_controls.h"
+
+#include "app/foundation/fake_main_window.h"
+#include "app/shell/modal_script.h"
+#include "support/quietly.h"
+
+#include "model/exposure_series.h"
+#include "raw/raw_module.h"
+#include "raw/raw_module_controls.h"
+#include "raw/raw_module_preview_label.h"
+
+#include "core/engine_state.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+namespace raw_module_profile_controls_test
+{
+
+using V = SRawModuleData;
+
+struct ProfileBarHost : qm_test::FakeMainWindow {
+    int CurrentExposureCount() const override { return 2; }
+};
+
+class RawModuleProfileBar : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QDir(CRawModuleProfile::GetProfilesFolder()).removeRecursively();
+        qm_test::StartEngineWithScreenWidth(1920);
+        MP_UI_SetLogOutput(0);
+        m_pModule = qm_test::Quietly([&] { return new CRawModule(&m_Host); });
+        m_pBar = m_pModule->ProfileControls();
+        // Two small exposures without camera data.
+        m_pSeries = std::make_unique<CExposureSeries>();
+        m_pSeries->m_iWidth = m_pSeries->m_iWidthPrev = 12;
+        m_pSeries->m_iHeight = m_pSeries->m_iHeightPrev = 8;
+        for (int i = 0; i < 2; ++i) {
+            auto *exposure = new CExposure;
+            exposure->m_iWidth = exposure->m_iWidthPrev = 12;
+            exposure->m_iHeight = exposure->m_iHeightPrev = 8;
+            ASSERT_TRUE(qm_test::Quietly([&] { return exposure->Allocate(); }));
+            for (size_t v = 0; v < 12 * 8 * 3; ++v)
+                exposure->m_pImage[v] = exposure->m_pImagePrev[v] = uint16_t(4000 + v * 300 + size_t(i) * 9000);
+            m_pSeries->m_Exposures.push_back(exposure);
+        }
+        m_pSeries->m_pMaster = m_pSeries->m_Exposures[1];
+        m_pSeries->m_pMaster->m_bMaster = true;
+    }
+    void TearDown() override
+    {
+        WaitIdle();
+        delete m_pModule;
+        m_pSeries.reset();
+        QDir(CRawModuleProfile::GetProfilesFolder()).removeRecursively();
+    }
+
+    // Runs one opening of the module with its modal steps; the texts of the modal windows.
+    QStringList Open(std::vector<qm_test::ModalScript::Step> steps)
+    {
+        qm_test::ModalScript script(std::move(steps));
+        qm_test::Quietly([&] { m_pModule->Show(); });
+        return script.m_Seen;
+    }
+    void WaitIdle() const
+    {
+        for (int wait = 0; wait < 6000 && (CRawModuleLabel::RunningThread() || m_pModule->IsCapturing()); ++wait)
+            QTest::qWait(10);
+    }
+    QComboBox *List() const { return m_pBar->findChild<QComboBox *>(QStringLiteral("m_pProfileList")); }
+    QPushButton *Button(const char *name) const { return m_pModule->findChild<QPushButton *>(QLatin1String(name)); }
+    QStringList Items() const
+    {
+        QStringList items;
+        for (int i = 0; i < List()->count(); ++i)
+            items << List()->itemText(i);
+        return items;
+    }
+    // One step up on the "EV" slider of the exposure group, as the user does it; the value.
+    float StepExposure() const
+    {
+        WaitIdle();
+        QTest::mouseClick(m_pModule->findChild<QPushButton *>(QStringLiteral("raw_module_category_3")), Qt::LeftButton);
+        auto *ev = m_pModule->findChild<CRawModuleSlider *>(QStringLiteral("raw_module_item_24"));
+        EXPECT_TRUE(ev && ev->isVisible());
+        if (!ev)
+            return -1.0f;
+        ev->Slider()->setFocus();
+        QTest::keyClick(ev->Slider(), Qt::Key_Right);
+        WaitIdle();
+        return m_pModule->CurrentData().GetFloat(V::eEXPOSE_EV);
+    }
+    // Clicks the button; the window it opens gets the step. The windows' texts.
+    static QStringList Answer(QPushButton *button, qm_test::ModalScript::Step step)
+    {
+        qm_test::ModalScript script({std::move(step)});
+        button->click();
+        return script.m_Seen;
+    }
+    static void EnterName(QWidget *modal, const char *name)
+    {
+        auto *edit = modal->findChild<QLineEdit *>();
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        QTest::keyClicks(edit, QLatin1String(name));
+        qm_test::ClickButton(modal, QStringLiteral("OK"));
+    }
+    static QByteArray Bytes(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    qm_test::ScopedOptions m_Options;
+    ProfileBarHost m_Host;
+    CRawModule *m_pModule = nullptr;
+    CRawModuleProfileControls *m_pBar = nullptr;
+    std::unique_ptr<CExposureSeries> m_pSeries;
+};
+
+TEST_F(RawModuleProfileBar, AProfileOfTheCurrentValuesComesBackFromItsFileAndSavesChanges)
+{
+    const QString userFile = CRawModuleProfile::GetUserProfilesFolder() + QStringLiteral("/UserProfile0.prf");
+    float added = -1.0f;
+    Open({[&](QWidget *) {
+        WaitIdle();
+        // The camera met for the first time: its profile holds the defaults and is applied.
+        EXPECT_EQ(Items(), QStringList{"Unknown"});
+        EXPECT_EQ(List()->currentIndex(), 0);
+        EXPECT_EQ(m_pBar->findChild<QLabel *>(QStringLiteral("m_pCountLabel"))->text(), "Profile (1):");
+        EXPECT_TRUE(QFile::exists(CRawModuleProfile::GetCameraProfilesFolder() + "/Unknown.prf"));
+        EXPECT_EQ(m_pModule->CurrentData().strName, QStringLiteral("Unknown"));
+        EXPECT_TRUE(m_pModule->CurrentData().IsEqual(m_pModule->DefaultData()));
+        EXPECT_FALSE(Button("m_pAutoProfileButton")->isEnabled());
+        EXPECT_FALSE(Button("m_pSaveButton")->isEnabled());
+
+        added = StepExposure();
+        EXPECT_TRUE(Button("m_pSaveButton")->isEnabled());
+        Answer(Button("m_pAddCurrentButton"), [](QWidget *input) { EnterName(input, "Warm"); });
+        WaitIdle();
+        // The new profile is selected and holds the values it was made from.
+        EXPECT_EQ(Items(), (QStringList{"Warm", "", "Unknown"}));
+        EXPECT_EQ(List()->currentText(), QStringLiteral("Warm"));
+        EXPECT_EQ(m_pModule->CurrentData().GetFloat(V::eEXPOSE_EV), added);
+        EXPECT_EQ(m_pModule->CurrentData().iType, 1);
+        EXPECT_TRUE(Button("m_pAutoProfileButton")->isEnabled());
+        EXPECT_TRUE(QFile::exists(userFile));
+        Button("m_pCloseButton")->click();
+    }});
+    ASSERT_GT(added, 0.0f);
+    EXPECT_NE(added, m_pModule->DefaultData().GetFloat(V::eEXPOSE_EV));
+
+    float saved = -1.0f;
+    QStringList seen;
+    Open({[&](QWidget *) {
+        WaitIdle();
+        // The opening starts from the camera's profile again.
+        EXPECT_EQ(List()->currentText(), QStringLiteral("Unknown"));
+        EXPECT_TRUE(m_pModule->CurrentData().IsEqual(m_pModule->DefaultData()));
+        List()->setCurrentIndex(List()->findText(QStringLiteral("Warm")));
+        WaitIdle();
+        EXPECT_EQ(m_pModule->CurrentData().GetFloat(V::eEXPOSE_EV), added);
+        saved = StepExposure();
+        seen << Answer(Button("m_pSaveButton"),
+                       [](QWidget *query) { qm_test::ClickButton(query, QStringLiteral("Ja")); });
+        // The values stay on screen; only the profile took them.
+        EXPECT_EQ(m_pModule->CurrentData().GetFloat(V::eEXPOSE_EV), saved);
+        EXPECT_FALSE(Button("m_pSaveButton")->isEnabled());
+        StepExposure();
+        seen << Answer(Button("m_pCloseButton"),
+                       [](QWidget *query) { qm_test::ClickButton(query, QStringLiteral("Nein")); });
+    }});
+    EXPECT_EQ(seen,
+              (QStringList{"Sollen die Einstellungen gespeichert werden?", "Soll das Profil gespeichert werden?"}));
+    V stored;
+    ASSERT_TRUE(CRawModuleProfile::ReadFile(userFile, m_pModule->DefaultData(), &stored));
+    EXPECT_TRUE(stored.IsValid(CRawModuleProfile::CalcHash(QStringLiteral("UserProfile0.prf")), 1));
+    EXPECT_EQ(stored.strName, QStringLiteral("Warm"));
+    EXPECT_EQ(stored.GetFloat(V::eEXPOSE_EV), saved);
+}
+
+TEST_F(RawModuleProfileBar, DamagedFilesAreReportedAndKeptAndANewProfileTakesAFreeNumber)
+{
+    // User profiles 0, 1 and 3 named b, A and c; number 2 and the camera's file damaged.
+    const char *names[] = {"b", "A", nullptr, "c"};
+    for (int number = 0; number < 4; ++number) {
+        if (!names[number])
+            continue;
+        V block;
+        block.strName = QLatin1String(names[number]);
+        block.strHash = CRawModuleProfile::CalcHash(CRawModuleProfile::GetUserProfileFileName(number));
+        block.iType = 1;
+        qm_test::Quietly([&] {
+            ASSERT_TRUE(CRawModuleProfile::WriteToPath(CRawModuleProfile::GetUserProfilesFolder() + '/' +
+                                                           CRawModuleProfile::GetUserProfileFileName(number),
+                                                       block));
+        });
+    }
+    const QByteArray damaged = "[Header]\nstrName=@Variant(\\0\\0\\0\\v\\x3\\xff\\xff\\xff)\n";
+    const QString damagedUser = CRawModuleProfile::GetUserProfilesFolder() + QStringLiteral("/UserProfile2.prf");
+    const QString damagedCamera = CRawModuleProfile::GetCameraProfilesFolder() + QStringLiteral("/Unknown.prf");
+    ASSERT_TRUE(QDir().mkpath(CRawModuleProfile::GetCameraProfilesFolder()));
+    for (const QString &path : {damagedUser, damagedCamera}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+    }
+
+    const QStringList seen = Open({[](QWidget *box) { qm_test::ClickButton(box, QStringLiteral("Ok")); },
+                                   [&](QWidget *) {
+                                       WaitIdle();
+                                       // Sorted by name whatever the case; no camera profile.
+                                       EXPECT_EQ(Items(), (QStringList{"A", "b", "c"}));
+                                       EXPECT_FALSE(m_pBar->HasAutoProfile());
+                                       EXPECT_EQ(List()->currentIndex(), -1);
+                                       EXPECT_EQ(m_pBar->NextUserFileName(), QStringLiteral("UserProfile4.prf"));
+                                       Button("m_pCloseButton")->click();
+                                   }});
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_TRUE(seen.first().contains(QStringLiteral("UserProfile2.prf"))) << seen.first().toStdString();
+    EXPECT_TRUE(seen.first().contains(QStringLiteral("Unknown.prf")));
+    EXPECT_EQ(Bytes(damagedUser), damaged);
+    EXPECT_EQ(Bytes(damagedCamera), damaged);
+}
+
+} // namespace raw_module_profile_controls_test
