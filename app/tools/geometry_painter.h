@@ -8,6 +8,9 @@
 // the painter's preview (UpdateIfVisible).
 
 #include "foundation/GUI/dialog.h"
+#include "postprocessing/position_picker.h"
+
+#include <QPointer>
 
 #include <array>
 
@@ -15,7 +18,6 @@ class CGePaBottomControls;
 class CGePaTopControls;
 class CGeometryLabel;
 class CShortcutManager;
-class HDRPositionPicker;
 class QLabel;
 class QShortcut;
 class QTimer;
@@ -67,7 +69,8 @@ private:
     double m_dLastTick = 0.0;
     bool m_bShortcutsCreated = false;
     bool m_bMouseInside = false;
-    HDRPositionPicker *m_pPositionPicker = nullptr;
+    // Remembered after closing; null once the operator's page that owned it is gone.
+    QPointer<HDRPositionPicker> m_pPositionPicker;
     CGeometryLabel *m_pLabel = nullptr;
     QLabel *m_pTitleLabel = nullptr;
     CGePaTopControls *m_pTopControls = nullptr;

@@ -1,7 +1,7 @@
 // The geometry painter opened from the post-processing dock of the real main window: shapes
 // added, dragged by the body and by a handle, moved and deleted by keys, written back to
-// the operator, whose result follows; then keys with the mouse outside, reset and the
-// close box.
+// the operator, whose result follows; then the display keys and strength menu, keys with
+// the mouse outside, reset and the close box.
 
 #include "app/files/file_test_support.h"
 #include "app/foundation/modal_helpers.h"
@@ -20,11 +20,14 @@
 #include "foundation/program_state.h"
 #include "support/quietly.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QDir>
 #include <QEnterEvent>
 #include <QFile>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPointingDevice>
 #include <QPushButton>
@@ -32,6 +35,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 #include <functional>
@@ -57,6 +61,33 @@ void gePaDrag(QWidget *label, QPoint from, QPoint to)
     gePaMouse(label, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
     gePaMouse(label, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
     gePaMouse(label, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+}
+
+// Right-clicks the widget and gives back the entries of the menu that opened ("*" before a
+// checked one), after choosing the entry named choose; empty when no menu opened.
+QStringList gePaContextMenu(QWidget *widget, const QString &choose)
+{
+    QStringList seen;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        poll.stop();
+        QAction *chosen = nullptr;
+        for (QAction *action : menu->actions()) {
+            seen << (action->isChecked() ? QStringLiteral("*") : QString()) + action->text();
+            if (action->text() == choose)
+                chosen = action;
+        }
+        menu->close();
+        if (chosen)
+            chosen->trigger();
+    });
+    poll.start(10);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), widget->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(widget, &event);
+    return seen;
 }
 
 class GeometryPainterWindow : public qm_test::MainWindowFixture
@@ -235,6 +266,21 @@ TEST_F(GeometryPainterWindow, ShapesDrawnWithTheMouseAndKeysReachTheOperatorsRes
         EXPECT_EQ(label->SelectedIndex(), -1);
         Enter(painter);
         label->SelectGeometry(0);
+
+        // The strength menu belongs to the checked display button only.
+        const auto text = [](const char *source) {
+            return QCoreApplication::translate("CGePaBottomControls", source);
+        };
+        auto *all = painter->findChild<QWidget *>(QStringLiteral("geometryDisplayAllButton"));
+        ASSERT_NE(all, nullptr);
+        EXPECT_TRUE(gePaContextMenu(all, QString()).isEmpty());
+        QTest::keyClick(painter, Qt::Key_3);
+        EXPECT_EQ(painter->DisplayMode(), 2);
+        EXPECT_EQ(gePaContextMenu(all, text("Darstellung stark")),
+                  QStringList({text("Darstellung stark"), QStringLiteral("*") + text("Darstellung normal"),
+                               text("Darstellung schwach")}));
+        EXPECT_FLOAT_EQ(painter->DisplayStrength(), 0.7f);
+
         QCursor::setPos(painter->frameGeometry().bottomRight() + QPoint(40, 40));
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(painter, &leave);
