@@ -14,6 +14,7 @@
 #include "model/raw_import_settings.h"
 #include "postprocessing/post_processing_dock.h"
 #include "postprocessing/presets_dock.h"
+#include "tools/geometry_painter.h"
 #include "views/info_docks.h"
 
 #include "core/engine_state.h"
@@ -249,6 +250,9 @@ void HDRMainWindow::updateCurrentPostProcessing()
             RunPostProcessing(current, false);
         }
         ShowResultPicture();
+        // The geometry painter's preview shows the result with the edited shapes.
+        if (m_pGeometryPainter && !MP_UI_GetBusy())
+            m_pGeometryPainter->UpdateIfVisible();
     }
     RefreshCompareDock();
     UpdateRadar(-1.0f, -1.0f);

@@ -311,9 +311,8 @@ void HDRMainWindow::CloseDocumentWindows()
     // closed or rejected, their callers take nothing from them.
     if (m_pCropWindow)
         m_pCropWindow->CloseWindows();
-    for (QDialog *window : std::initializer_list<QDialog *>{m_pGeometryPainter})
-        if (window && window->isVisible())
-            window->reject();
+    if (m_pGeometryPainter)
+        m_pGeometryPainter->CloseControlled();
     for (const char *painter : {"stencil_painter", "selective_painter_window"})
         for (QDialog *window : findChildren<QDialog *>(QLatin1String(painter), Qt::FindDirectChildrenOnly))
             if (window->isVisible())

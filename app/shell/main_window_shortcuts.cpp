@@ -9,6 +9,7 @@
 #include "raw/raw_module.h"
 #include "selectivepainter/selective_painter.h"
 #include "tools/crop_window.h"
+#include "tools/geometry_painter.h"
 #include "tools/stencil_painter.h"
 #include "views/compare_window.h"
 #include "views/image_preview.h"
@@ -86,6 +87,8 @@ void HDRMainWindow::CreateShortcuts()
         m_pAlgorithmBrowser->registerShortcuts(m_pShortcutManager);
     if (m_pCropWindow)
         m_pCropWindow->SetUpShortcuts(*m_pShortcutManager);
+    if (m_pGeometryPainter)
+        m_pGeometryPainter->InitShortcuts(m_pShortcutManager);
     if (m_pSRCompareWindow)
         m_pSRCompareWindow->CreateShortcuts(m_pShortcutManager);
     if (m_pSelectivePainter)

@@ -1,35 +1,83 @@
 #pragma once
-// The geometry painter: edits the 32 shapes of an operator's geometry picker, which limit
-// where the operator acts. Each shape is one row of eight values (direction 0 unused,
-// 1 adds, 2 takes away; horizontal and vertical extent; edge sharpness; outline exponent;
-// strength; centre x and y, all as fractions). Accepting writes the rows into the picker
-// and announces the change; cancelling leaves the picker as it was. A picture beside the
-// table shows the current result with the shapes lit over it, as they stand in the table.
+// The geometry painter: the modal window in which the user edits the up to 32 shapes that
+// limit where one post-processing operator acts. A title row, a bar of three sliders for
+// the selected shape, the view (CGeometryLabel) and a bar with the list operations, the
+// display of the mask preview, reset and finish. Every change that is to reach the
+// operator is written into the position picker at once and announced, so the dock
+// recalculates and the main view follows the editing live; the main window then refreshes
+// the painter's preview (UpdateIfVisible).
 
-#include <QDialog>
+#include "foundation/GUI/dialog.h"
+#include "postprocessing/position_picker.h"
 
-class HDRPositionPicker;
+#include <QPointer>
+
+#include <array>
+
+class CGePaBottomControls;
+class CGePaTopControls;
+class CGeometryLabel;
+class CShortcutManager;
 class QLabel;
-class QTableWidget;
+class QShortcut;
+class QTimer;
 
-class CGeometryPainter : public QDialog
+class CGeometryPainter : public GUI::CDialog
 {
     Q_OBJECT
 public:
     explicit CGeometryPainter(QWidget *parent = nullptr);
+    ~CGeometryPainter() override;
 
-    // Runs the painter modally on the picker's shapes with the caption as title. True
-    // when it was accepted or cancelled; false without a picker.
+    // Runs the painter modally on the picker's shapes with the caption in the title row.
+    // False without a picker (nothing shown) or when the program closed the window.
     bool Show(HDRPositionPicker *picker, const QString &caption);
+    // The keys of category "GeometryPainter"; they work only while the mouse is over the
+    // window.
+    void InitShortcuts(CShortcutManager *manager);
+    // Preview and controls again when the window is visible; whether it was.
+    bool UpdateIfVisible();
 
-    QTableWidget *ShapeTable() const { return m_pTable; }
-    QLabel *Preview() const { return m_pPreview; }
+    // 0 none, 1 the hovered or selected shape, 2 all shapes.
+    int DisplayMode() const;
+    float DisplayStrength() const;
+    bool IsMouseInside() const { return m_bMouseInside; }
+
+    CGeometryLabel *Label() const { return m_pLabel; }
+    CGePaTopControls *TopControls() const { return m_pTopControls; }
+    CGePaBottomControls *BottomControls() const { return m_pBottomControls; }
+    HDRPositionPicker *PositionPicker() const { return m_pPositionPicker; }
+
+public slots:
+    void OnUpdate();
+    void OnUpdateGeometry();
+    void OnReset();
+    void OnMoveGeometry(int iIdx);
+    void OnFinish();
+    void OnTimer();
+    void OnSelectionChanged();
+
+protected:
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
-    // The table's values, row after row, 0 for what does not read as a number.
-    void TableValues(float *values) const;
-    void UpdatePreview();
+    void SetShortcutsBlocked(bool blocked);
 
-    QTableWidget *m_pTable = nullptr;
-    QLabel *m_pPreview = nullptr;
+    double m_dLastTick = 0.0;
+    bool m_bShortcutsCreated = false;
+    bool m_bMouseInside = false;
+    // Remembered after closing; null once the operator's page that owned it is gone.
+    QPointer<HDRPositionPicker> m_pPositionPicker;
+    CGeometryLabel *m_pLabel = nullptr;
+    QLabel *m_pTitleLabel = nullptr;
+    CGePaTopControls *m_pTopControls = nullptr;
+    CGePaBottomControls *m_pBottomControls = nullptr;
+    std::array<QShortcut *, 12> m_apMoveShortcuts{};
+    QTimer *m_pTimer = nullptr;
 };
+
+// The one painter of the program; its shapes and view read the display through it.
+extern CGeometryPainter *g_pGeometryPainter;

@@ -821,46 +821,152 @@ The full report is in %9</translation>
     </message>
 </context>
 <context>
-    <name>CGeometryPainter</name>
+    <name>CGePaBottomControls</name>
     <message>
-        <source>Richtung</source>
-        <translation>Direction</translation>
+        <source>Reset</source>
+        <translation>Reset</translation>
     </message>
     <message>
-        <source>Breite</source>
-        <translation>Width</translation>
+        <source>tooltip Geometry Window Reset</source>
+        <translation>Delete all shapes of this effect</translation>
     </message>
     <message>
-        <source>Höhe</source>
-        <translation>Height</translation>
+        <source>tooltip Geometry Window Add Positive</source>
+        <translation>Add a shape in which the effect acts</translation>
+    </message>
+    <message>
+        <source>tooltip Geometry Window Add Negative</source>
+        <translation>Add a shape from which the effect is removed</translation>
+    </message>
+    <message>
+        <source>tooltip Geometry Window Invert Selected</source>
+        <translation>Swap the selected shape between adding and removing</translation>
+    </message>
+    <message>
+        <source>tooltip Geometry Window Duplicate Selected</source>
+        <translation>Copy the selected shape to the centre of the image</translation>
+    </message>
+    <message>
+        <source>tooltip Geometry Window Delete Selected</source>
+        <translation>Delete the selected shape</translation>
+    </message>
+    <message>
+        <source>tooltip Geometry Window Invert All</source>
+        <translation>Swap every shape between adding and removing</translation>
+    </message>
+    <message>
+        <source>tooltip Geometry Window Display Geometries None</source>
+        <translation>Show the image without the effect's area</translation>
+    </message>
+    <message>
+        <source>tooltip Geometry Window Display Geometries Single</source>
+        <translation>Show the area of the shape under the mouse or selected (right-click: strength)</translation>
+    </message>
+    <message>
+        <source>tooltip Geometry Window Display Geometries All</source>
+        <translation>Show the area of all shapes (right-click: strength)</translation>
+    </message>
+    <message>
+        <source>tooltip Geometry Window Select Next Geometry</source>
+        <translation>Select the next shape</translation>
+    </message>
+    <message>
+        <source>tooltip Geometry Window Select Previous Geometry</source>
+        <translation>Select the previous shape</translation>
+    </message>
+    <message>
+        <source>Beenden</source>
+        <translation>Finish</translation>
+    </message>
+    <message>
+        <source>tooltip Geometry Window Beenden</source>
+        <translation>Close the window; the shapes are already applied</translation>
+    </message>
+    <message>
+        <source>Darstellung stark</source>
+        <translation>Strong display</translation>
+    </message>
+    <message>
+        <source>Darstellung normal</source>
+        <translation>Normal display</translation>
+    </message>
+    <message>
+        <source>Darstellung schwach</source>
+        <translation>Faint display</translation>
+    </message>
+</context>
+<context>
+    <name>CGePaTopControls</name>
+    <message>
+        <source>Rundung</source>
+        <translation>Rounding</translation>
+    </message>
+    <message>
+        <source>Raute</source>
+        <translation>Diamond</translation>
+    </message>
+    <message>
+        <source>Rechteck</source>
+        <translation>Rectangle</translation>
+    </message>
+    <message>
+        <source>tooltip Geometry Window Exponent</source>
+        <translation>The shape's outline, from diamond through ellipse to rectangle</translation>
     </message>
     <message>
         <source>Schärfe</source>
         <translation>Sharpness</translation>
     </message>
     <message>
-        <source>Form</source>
-        <translation>Shape</translation>
+        <source>Weich</source>
+        <translation>Soft</translation>
+    </message>
+    <message>
+        <source>Scharf</source>
+        <translation>Sharp</translation>
+    </message>
+    <message>
+        <source>tooltip Geometry Window Sharpness</source>
+        <translation>How sharply the shape's edge fades</translation>
     </message>
     <message>
         <source>Stärke</source>
         <translation>Strength</translation>
     </message>
     <message>
-        <source>Mitte X</source>
-        <translation>Centre X</translation>
+        <source>Gering</source>
+        <translation>Low</translation>
     </message>
     <message>
-        <source>Mitte Y</source>
-        <translation>Centre Y</translation>
+        <source>Hoch</source>
+        <translation>High</translation>
     </message>
     <message>
-        <source>OK</source>
-        <translation>OK</translation>
+        <source>tooltip Geometry Window Intensity</source>
+        <translation>How strongly the shape counts</translation>
+    </message>
+</context>
+<context>
+    <name>CGeometryPainter</name>
+    <message>
+        <source>Geometry Painter</source>
+        <translation>Geometry Painter</translation>
     </message>
     <message>
-        <source>Abbrechen</source>
-        <translation>Cancel</translation>
+        <source>Alle Geometrien löschen</source>
+        <translation>Delete all shapes</translation>
+    </message>
+    <message>
+        <source>Sollen alle Geometrien wirklich gelöscht werden?</source>
+        <translation>Do you really want to delete all shapes?</translation>
+    </message>
+    <message>
+        <source>Ja</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>Nein</source>
+        <translation>No</translation>
     </message>
 </context>
 <context>

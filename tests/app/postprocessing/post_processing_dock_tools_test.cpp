@@ -9,7 +9,7 @@
 #include "tools/geometry_painter.h"
 #include "views/variant_browser.h"
 
-#include <QTableWidget>
+#include <QLabel>
 
 #include "foundation/dialog_bases.h"
 #include "foundation/program_state.h"
@@ -118,31 +118,33 @@ TEST_F(PostProcessingDockTools, GeometryShapesAreCopiedPastedReplacedByAPresetAn
 TEST_F(PostProcessingDockTools, GeometryPainterEditsTheShapesOfTheSelectedEntry)
 {
     AddOperator("MP_calcPixelBasicTools");
+    // Closing without an edit leaves the shapes alone; an added shape reaches the entry at
+    // once and stays after Beenden.
     const struct {
-        bool accept;
+        bool edit;
         float direction;
     } cases[] = {{false, 0.0f}, {true, 2.0f}};
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.accept);
+        SCOPED_TRACE(c.edit);
         QString caption;
         const auto edit = qm_test::WhenModalShows([&](QWidget *modal) {
             auto *painter = qobject_cast<CGeometryPainter *>(modal);
             ASSERT_NE(painter, nullptr);
-            caption = painter->windowTitle();
-            painter->ShapeTable()->item(3, 0)->setText(QStringLiteral("2"));
-            painter->ShapeTable()->item(3, 6)->setText(QStringLiteral("0.75"));
-            if (c.accept)
-                painter->accept();
-            else
-                painter->reject();
+            caption = painter->findChild<QLabel *>(QStringLiteral("geometryTitleLabel"))->text();
+            if (!c.edit) {
+                painter->close();
+                return;
+            }
+            QTest::mouseClick(painter->findChild<QPushButton *>(QStringLiteral("geometryAddNegButton")), Qt::LeftButton);
+            QTest::mouseClick(painter->findChild<QPushButton *>(QStringLiteral("geometryFinishButton")), Qt::LeftButton);
         });
         testing::internal::CaptureStdout();
         ClickOnPage("GeometryEdit");
         const QString log = QString::fromStdString(testing::internal::GetCapturedStdout());
         EXPECT_TRUE(log.contains(QLatin1String("CGeometryPainter::Show() -> Return value: 1"))) << log.toStdString();
         EXPECT_EQ(caption, m_Set.Operators()[0].Name);
-        EXPECT_EQ(Shape(0, 3)[0], c.direction);
-        EXPECT_EQ(Shape(0, 3)[6], c.accept ? 0.75f : 0.0f);
+        EXPECT_EQ(Shape(0, 0)[0], c.direction);
+        EXPECT_EQ(Shape(0, 0)[6], c.edit ? 0.5f : 0.0f);
     }
 }
 
