@@ -856,7 +856,7 @@ The full report is in %9</translation>
     </message>
     <message>
         <source>tooltip Geometry Window Display Geometries None</source>
-        <translation>Show the image without the effect's area</translation>
+        <translation>Show the image without the effect&apos;s area</translation>
     </message>
     <message>
         <source>tooltip Geometry Window Display Geometries Single</source>
@@ -911,7 +911,7 @@ The full report is in %9</translation>
     </message>
     <message>
         <source>tooltip Geometry Window Exponent</source>
-        <translation>The shape's outline, from diamond through ellipse to rectangle</translation>
+        <translation>The shape&apos;s outline, from diamond through ellipse to rectangle</translation>
     </message>
     <message>
         <source>Schärfe</source>
@@ -927,7 +927,7 @@ The full report is in %9</translation>
     </message>
     <message>
         <source>tooltip Geometry Window Sharpness</source>
-        <translation>How sharply the shape's edge fades</translation>
+        <translation>How sharply the shape&apos;s edge fades</translation>
     </message>
     <message>
         <source>Stärke</source>
