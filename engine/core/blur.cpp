@@ -131,29 +131,43 @@ void horizontalRow(const typename Form::Value *p, typename Form::Mid *o, int wid
     for (int i = 0; i < r; ++i)
         for (int c = 0; c < C; ++c)
             s[c] += Acc(p[i * S + Layout::offset[c]]);
+    // Pixels whose window lies inside the row (x - r >= 0 and x + r <= last) need no edge
+    // clamps: the row runs as a head, that interior and a tail, in the same order.
     const int last = width - 1;
+    const int headEnd = std::min(r, width);
+    const int interiorEnd = width - r;
     if (even) {
-        for (int x = 0; x < width; ++x) {
-            const auto *a = p + std::min(x + r, last) * S;
-            const auto *b = p + std::max(x - r, 0) * S;
+        const auto evenStep = [&](int x, const typename Form::Value *a, const typename Form::Value *b) {
             for (int c = 0; c < C; ++c) {
                 const int off = Layout::offset[c];
                 s[c] += Acc(a[off]) - Acc(b[off]);
                 o[x * S + off] = form.horizontal(s[c]);
             }
-        }
+        };
+        int x = 0;
+        for (; x < headEnd; ++x)
+            evenStep(x, p + std::min(x + r, last) * S, p);
+        for (; x < interiorEnd; ++x)
+            evenStep(x, p + (x + r) * S, p + (x - r) * S);
+        for (; x < width; ++x)
+            evenStep(x, p + last * S, p + std::max(x - r, 0) * S);
         return;
     }
-    for (int x = 0; x < width; ++x) {
-        const auto *a = p + std::min(x + r, last) * S;
-        const auto *b = p + std::max(x - r, 0) * S;
+    const auto oddStep = [&](int x, const typename Form::Value *a, const typename Form::Value *b) {
         for (int c = 0; c < C; ++c) {
             const int off = Layout::offset[c];
             s[c] += Acc(a[off]);
             o[x * S + off] = form.horizontal(s[c]);
             s[c] -= Acc(b[off]);
         }
-    }
+    };
+    int x = 0;
+    for (; x < headEnd; ++x)
+        oddStep(x, p + std::min(x + r, last) * S, p);
+    for (; x < interiorEnd; ++x)
+        oddStep(x, p + (x + r) * S, p + (x - r) * S);
+    for (; x < width; ++x)
+        oddStep(x, p + last * S, p + std::max(x - r, 0) * S);
 }
 
 // Calls fn(valueIndex, sumIndex) for every value of columns x0..x1-1 that the layout

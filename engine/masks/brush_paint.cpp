@@ -548,6 +548,19 @@ uint64_t MP_GetSPBrushShapeGeneration()
     return spBrushThreadState.generation;
 }
 
+void MP_GetSPBrushShapeBox(int *top, int *bottom, int *left, int *right)
+{
+    const SpBrushState &state = spBrushThreadState;
+    if (top)
+        *top = state.boxTop;
+    if (bottom)
+        *bottom = state.boxBottom;
+    if (left)
+        *left = state.boxLeft;
+    if (right)
+        *right = state.boxRight;
+}
+
 float MP_CalcSPResolutionFactor(float x, int width, int height)
 {
     // The pixel count is taken wide: a 32-bit product overflows above 2^31 pixels.
