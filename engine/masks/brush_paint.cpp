@@ -232,10 +232,25 @@ void spBrushMarkRow(uint8_t *region, const uint16_t *edges, const SpBrushBox &bo
 {
     const int dy = sy - kSpBrushCentre;
     uint8_t *marks = region + size_t(sy) * kSpBrushSide;
-    for (int sx = box.left; sx < box.right; ++sx) {
-        const int dx = sx - kSpBrushCentre;
-        marks[sx] = dx * dx + dy * dy > r2 || (edges && int(edges[sx]) >= threshold) ? 1 : 0;
+    // The disc's columns on this row: |dx| <= h with h the integer root of r2 - dy^2.
+    const int rest = r2 - dy * dy;
+    int h = -1;
+    if (rest >= 0) {
+        h = int(std::sqrt(double(rest)));
+        while ((h + 1) * (h + 1) <= rest)
+            ++h;
+        while (h * h > rest)
+            --h;
     }
+    const int discLeft = std::clamp(kSpBrushCentre - h, box.left, box.right);
+    const int discRight = std::clamp(kSpBrushCentre + h + 1, discLeft, box.right);
+    std::memset(marks + box.left, 1, size_t(discLeft - box.left));
+    if (edges)
+        for (int sx = discLeft; sx < discRight; ++sx)
+            marks[sx] = int(edges[sx]) >= threshold ? 1 : 0;
+    else
+        std::memset(marks + discLeft, 0, size_t(discRight - discLeft));
+    std::memset(marks + discRight, 1, size_t(box.right - discRight));
 }
 
 // Grows the region over a cleared stamp whose marks within `box` (the disc and its
