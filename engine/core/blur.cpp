@@ -225,12 +225,11 @@ template <class Layout, class Fn> inline void forOwnedValues(int x0, int x1, Fn 
 // negative and every product fits 32 bits unsigned before its shift (Mean16: e (s >> 8)
 // <= 2^24; Mean24: (d s) >> 24 <= 65537), so the SSE2 unsigned 32 x 32 -> 64 products
 // give the scalar results exactly. Returns how many values it did.
-template <class Form> constexpr bool kBlurVerticalSse2 =
-    std::is_same_v<Form, Mean24> || std::is_same_v<Form, Mean16<uint16_t>>;
+template <class Form>
+constexpr bool kBlurVerticalSse2 = std::is_same_v<Form, Mean24> || std::is_same_v<Form, Mean16<uint16_t>>;
 
 template <class Form>
-int blurVerticalRowSse2(uint16_t *out, const uint16_t *add, const uint16_t *sub, int32_t *sums, int n,
-                        const Form &form)
+int blurVerticalRowSse2(uint16_t *out, const uint16_t *add, const uint16_t *sub, int32_t *sums, int n, const Form &form)
 {
     constexpr bool form24 = std::is_same_v<Form, Mean24>;
     const __m128i zero = _mm_setzero_si128();
@@ -264,8 +263,8 @@ int blurVerticalRowSse2(uint16_t *out, const uint16_t *add, const uint16_t *sub,
         __m128i s1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(sums + j + 4));
         // Values 0..65535 pack exactly through the signed saturating pack when shifted by
         // 32768 and shifted back.
-        const __m128i packed = _mm_xor_si128(
-            _mm_packs_epi32(_mm_sub_epi32(means(s0), bias32), _mm_sub_epi32(means(s1), bias32)), bias16);
+        const __m128i packed =
+            _mm_xor_si128(_mm_packs_epi32(_mm_sub_epi32(means(s0), bias32), _mm_sub_epi32(means(s1), bias32)), bias16);
         _mm_storeu_si128(reinterpret_cast<__m128i *>(out + j), packed);
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(add + j));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(sub + j));
@@ -345,8 +344,7 @@ void verticalColumns(const typename Form::Mid *in, typename Form::Value *out, in
         } else {
             const auto *a = row(int(std::min<int64_t>(int64_t(y) + r + 1, last)));
 #ifdef QM_BLUR_SSE2
-            if constexpr (kBlurVerticalSse2<Form> && std::is_same_v<Acc, int32_t> &&
-                          Layout::count == Layout::stride) {
+            if constexpr (kBlurVerticalSse2<Form> && std::is_same_v<Acc, int32_t> && Layout::count == Layout::stride) {
                 const int base = x0 * Layout::stride;
                 const int n = (x1 - x0) * Layout::stride;
                 for (int j = blurVerticalRowSse2(o + base, a + base, b + base, sums, n, form); j < n; ++j) {

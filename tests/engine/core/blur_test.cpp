@@ -268,8 +268,8 @@ TEST(Blur, FullRangeUnsignedImagesMatchDirectWindowSums)
                         const auto expected =
                             referencePass(image, w, h, m.stride, m.channels, r, m.edge, m.even, m.mean);
                         ASSERT_EQ(m.run(image, w, h, radius), expected)
-                            << m.name << " " << w << "x" << h << " radius " << radius << " from " << low
-                            << " threads " << threads;
+                            << m.name << " " << w << "x" << h << " radius " << radius << " from " << low << " threads "
+                            << threads;
                     }
                 }
             }
