@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace
 {
@@ -148,6 +149,7 @@ void CSePa_Painter::ReleaseImages()
     m_ResultImage.Destroy();
     m_StampBuffer.Destroy();
     m_bStampDrawn = false;
+    std::fill(std::begin(m_StampDrawnBox), std::end(m_StampDrawnBox), 0);
 }
 
 void CSePa_Painter::Init(int allowedTypes)
@@ -364,13 +366,34 @@ void CSePa_Painter::PrepareDab(const QPoint &widgetPos, const QPoint &imagePos)
         stamp = m_StampBuffer.HandleClearPolicy();
     } else {
         m_bStampDrawn = false;
-        m_StampBuffer.Create(stampSize, Helper::eCP_ON_CREATE);
+        // A newly made buffer is all transparent.
+        if (m_StampBuffer.Create(stampSize, Helper::eCP_ON_CREATE))
+            std::fill(std::begin(m_StampDrawnBox), std::end(m_StampDrawnBox), 0);
         stamp = m_StampBuffer.HandleClearPolicy();
         if (!stamp)
             return;
-        MP_MT_RenderMono16ToARGB32(MP_SPBRUSH_SIZE, MP_SPBRUSH_SIZE, 0, 0, MP_SPBRUSH_SIZE, MP_SPBRUSH_SIZE,
-                                   MP_SPBRUSH_SIZE, MP_SPBRUSH_SIZE, shape, stamp, 1, 0.25f, color.red(),
-                                   color.green(), color.blue());
+        // Weights outside the stamp's box are 0, which draws as transparent: only the box
+        // and what the last drawing covered (to clear it) are drawn.
+        int top = 0, bottom = 0, left = 0, right = 0;
+        MP_GetSPBrushShapeBox(&top, &bottom, &left, &right);
+        int drawLeft = left, drawTop = top, drawRight = right, drawBottom = bottom;
+        const int *drawn = m_StampDrawnBox;
+        if (drawn[2] > drawn[0] && drawn[3] > drawn[1]) {
+            if (right > left && bottom > top) {
+                drawLeft = std::min(left, drawn[0]);
+                drawTop = std::min(top, drawn[1]);
+                drawRight = std::max(right, drawn[2]);
+                drawBottom = std::max(bottom, drawn[3]);
+            } else {
+                drawLeft = drawn[0], drawTop = drawn[1], drawRight = drawn[2], drawBottom = drawn[3];
+            }
+        }
+        if (drawRight > drawLeft && drawBottom > drawTop)
+            MP_MT_RenderMono16ToARGB32(MP_SPBRUSH_SIZE, MP_SPBRUSH_SIZE, drawLeft, drawTop, drawRight, drawBottom,
+                                       MP_SPBRUSH_SIZE, MP_SPBRUSH_SIZE - drawTop, shape,
+                                       stamp + size_t(drawTop) * MP_SPBRUSH_SIZE + size_t(drawLeft), 1, 0.25f,
+                                       color.red(), color.green(), color.blue());
+        m_StampDrawnBox[0] = left, m_StampDrawnBox[1] = top, m_StampDrawnBox[2] = right, m_StampDrawnBox[3] = bottom;
         m_bStampDrawn = true;
         m_uStampGeneration = generation;
         m_StampColor = color.rgb();

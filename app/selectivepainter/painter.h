@@ -141,4 +141,8 @@ private:
     bool m_bStampDrawn = false;
     uint64_t m_uStampGeneration = 0;
     QRgb m_StampColor = 0;
+    // The part of the stamp buffer that may hold drawn pixels (left, top, right, bottom, end
+    // exclusive; empty when all of it is transparent): a new stamp redraws this part and its
+    // own box, and the rest stays transparent.
+    int m_StampDrawnBox[4] = {0, 0, 0, 0};
 };

@@ -13,6 +13,11 @@
 #include <new>
 #include <type_traits>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <emmintrin.h>
+#define QM_BLUR_SSE2 1
+#endif
+
 namespace
 {
 
@@ -131,29 +136,71 @@ void horizontalRow(const typename Form::Value *p, typename Form::Mid *o, int wid
     for (int i = 0; i < r; ++i)
         for (int c = 0; c < C; ++c)
             s[c] += Acc(p[i * S + Layout::offset[c]]);
+    // Pixels whose window lies inside the row (x - r >= 0 and x + r <= last) need no edge
+    // clamps: the row runs as a head, that interior and a tail, in the same order.
     const int last = width - 1;
+    const int headEnd = std::min(r, width);
+    const int interiorEnd = width - r;
     if (even) {
-        for (int x = 0; x < width; ++x) {
-            const auto *a = p + std::min(x + r, last) * S;
-            const auto *b = p + std::max(x - r, 0) * S;
+        const auto evenStep = [&](int x, const typename Form::Value *a, const typename Form::Value *b) {
             for (int c = 0; c < C; ++c) {
                 const int off = Layout::offset[c];
                 s[c] += Acc(a[off]) - Acc(b[off]);
                 o[x * S + off] = form.horizontal(s[c]);
             }
-        }
+        };
+        int x = 0;
+        for (; x < headEnd; ++x)
+            evenStep(x, p + std::min(x + r, last) * S, p);
+        for (; x < interiorEnd; ++x)
+            evenStep(x, p + (x + r) * S, p + (x - r) * S);
+        for (; x < width; ++x)
+            evenStep(x, p + last * S, p + std::max(x - r, 0) * S);
         return;
     }
-    for (int x = 0; x < width; ++x) {
-        const auto *a = p + std::min(x + r, last) * S;
-        const auto *b = p + std::max(x - r, 0) * S;
+    const auto oddStep = [&](int x, const typename Form::Value *a, const typename Form::Value *b) {
         for (int c = 0; c < C; ++c) {
             const int off = Layout::offset[c];
             s[c] += Acc(a[off]);
             o[x * S + off] = form.horizontal(s[c]);
             s[c] -= Acc(b[off]);
         }
+    };
+    int x = 0;
+    for (; x < headEnd; ++x)
+        oddStep(x, p + std::min(x + r, last) * S, p);
+    if constexpr (C == 3 && S == 3) {
+        // The three running sums stay in registers through the interior.
+        Acc s0 = s[0], s1 = s[1], s2 = s[2];
+        for (; x < interiorEnd; ++x) {
+            const auto *a = p + (x + r) * 3;
+            const auto *b = p + (x - r) * 3;
+            auto *out = o + x * 3;
+            s0 += Acc(a[0]);
+            s1 += Acc(a[1]);
+            s2 += Acc(a[2]);
+            out[0] = form.horizontal(s0);
+            out[1] = form.horizontal(s1);
+            out[2] = form.horizontal(s2);
+            s0 -= Acc(b[0]);
+            s1 -= Acc(b[1]);
+            s2 -= Acc(b[2]);
+        }
+        s[0] = s0, s[1] = s1, s[2] = s2;
+    } else if constexpr (C == 1 && S == 1) {
+        Acc s0 = s[0];
+        for (; x < interiorEnd; ++x) {
+            s0 += Acc(p[x + r]);
+            o[x] = form.horizontal(s0);
+            s0 -= Acc(p[x - r]);
+        }
+        s[0] = s0;
+    } else {
+        for (; x < interiorEnd; ++x)
+            oddStep(x, p + (x + r) * S, p + (x - r) * S);
     }
+    for (; x < width; ++x)
+        oddStep(x, p + last * S, p + std::max(x - r, 0) * S);
 }
 
 // Calls fn(valueIndex, sumIndex) for every value of columns x0..x1-1 that the layout
@@ -171,6 +218,64 @@ template <class Layout, class Fn> inline void forOwnedValues(int x0, int x1, Fn 
                 fn((x0 + i) * Layout::stride + Layout::offset[c], i * Layout::count + c);
     }
 }
+
+#ifdef QM_BLUR_SSE2
+// The vertical step's inner loop over one row for the unsigned 16-bit means with 32-bit
+// sums, eight values at a time: out = mean(sum), then sum += a - b. The sums are never
+// negative and every product fits 32 bits unsigned before its shift (Mean16: e (s >> 8)
+// <= 2^24; Mean24: (d s) >> 24 <= 65537), so the SSE2 unsigned 32 x 32 -> 64 products
+// give the scalar results exactly. Returns how many values it did.
+template <class Form>
+constexpr bool kBlurVerticalSse2 = std::is_same_v<Form, Mean24> || std::is_same_v<Form, Mean16<uint16_t>>;
+
+template <class Form>
+int blurVerticalRowSse2(uint16_t *out, const uint16_t *add, const uint16_t *sub, int32_t *sums, int n, const Form &form)
+{
+    constexpr bool form24 = std::is_same_v<Form, Mean24>;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low32 = _mm_set_epi32(0, -1, 0, -1);
+    const __m128i top = _mm_set1_epi32(65535);
+    const __m128i bias32 = _mm_set1_epi32(32768);
+    const __m128i bias16 = _mm_set1_epi16(short(0x8000));
+    __m128i factor;
+    if constexpr (form24)
+        factor = _mm_set1_epi32(int32_t(form.d));
+    else
+        factor = _mm_set1_epi32(form.e);
+    const auto means = [&](__m128i s) {
+        if constexpr (!form24)
+            s = _mm_srai_epi32(s, 8);
+        __m128i even = _mm_mul_epu32(s, factor);
+        __m128i odd = _mm_mul_epu32(_mm_srli_epi64(s, 32), factor);
+        even = _mm_srli_epi64(even, form24 ? 24 : 8);
+        odd = _mm_srli_epi64(odd, form24 ? 24 : 8);
+        const __m128i v = _mm_or_si128(_mm_and_si128(even, low32), _mm_slli_epi64(odd, 32));
+        if constexpr (form24) {
+            const __m128i over = _mm_cmpgt_epi32(v, top);
+            return _mm_or_si128(_mm_and_si128(over, top), _mm_andnot_si128(over, v));
+        } else {
+            return _mm_and_si128(v, top);
+        }
+    };
+    int j = 0;
+    for (; j + 8 <= n; j += 8) {
+        __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(sums + j));
+        __m128i s1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(sums + j + 4));
+        // Values 0..65535 pack exactly through the signed saturating pack when shifted by
+        // 32768 and shifted back.
+        const __m128i packed =
+            _mm_xor_si128(_mm_packs_epi32(_mm_sub_epi32(means(s0), bias32), _mm_sub_epi32(means(s1), bias32)), bias16);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + j), packed);
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(add + j));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(sub + j));
+        s0 = _mm_sub_epi32(_mm_add_epi32(s0, _mm_unpacklo_epi16(a, zero)), _mm_unpacklo_epi16(b, zero));
+        s1 = _mm_sub_epi32(_mm_add_epi32(s1, _mm_unpackhi_epi16(a, zero)), _mm_unpackhi_epi16(b, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(sums + j), s0);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(sums + j + 4), s1);
+    }
+    return j;
+}
+#endif
 
 // Vertical step over columns x0..x1-1, reading the intermediate image `in` and writing the
 // destination `out`; `sums` holds one running sum per owned value.
@@ -238,6 +343,17 @@ void verticalColumns(const typename Form::Mid *in, typename Form::Value *out, in
             });
         } else {
             const auto *a = row(int(std::min<int64_t>(int64_t(y) + r + 1, last)));
+#ifdef QM_BLUR_SSE2
+            if constexpr (kBlurVerticalSse2<Form> && std::is_same_v<Acc, int32_t> && Layout::count == Layout::stride) {
+                const int base = x0 * Layout::stride;
+                const int n = (x1 - x0) * Layout::stride;
+                for (int j = blurVerticalRowSse2(o + base, a + base, b + base, sums, n, form); j < n; ++j) {
+                    o[base + j] = form.vertical(sums[j]);
+                    sums[j] += Acc(a[base + j]) - Acc(b[base + j]);
+                }
+                continue;
+            }
+#endif
             forOwnedValues<Layout>(x0, x1, [&](int v, int k) {
                 o[v] = form.vertical(sums[k]);
                 sums[k] += Acc(a[v]) - Acc(b[v]);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -38,7 +39,7 @@ struct SpBrushState {
     std::unique_ptr<uint16_t[]> patch;       // RGB16 copy of the image around the brush
     std::unique_ptr<uint16_t[]> edges;       // edge strength inside the disc, 65535 outside
     std::unique_ptr<uint8_t[]> region;       // 0 free, 1 outside the disc, 2 reached
-    std::unique_ptr<uint16_t[]> frontiers;   // x and y of the current and next frontier
+    std::unique_ptr<uint32_t[]> frontiers;   // plane indices of the current and next frontier
     std::unique_ptr<uint16_t[]> work;        // the box blurs' work image
     std::unique_ptr<uint16_t[]> attenuation; // energy lost per unit of edge strength above the threshold
     float attenuationExponent = -1.0f;
@@ -107,7 +108,7 @@ bool spBrushPlanes(SpBrushState &state)
     if (!state.region)
         state.region.reset(new (std::nothrow) uint8_t[kSpBrushPixels]);
     if (!state.frontiers)
-        state.frontiers.reset(new (std::nothrow) uint16_t[4 * size_t(kSpBrushFrontierCapacity)]);
+        state.frontiers.reset(new (std::nothrow) uint32_t[2 * size_t(kSpBrushFrontierCapacity)]);
     if (!state.work)
         state.work.reset(new (std::nothrow) uint16_t[kSpBrushPixels * 3]);
     if (!state.attenuation) {
@@ -231,10 +232,25 @@ void spBrushMarkRow(uint8_t *region, const uint16_t *edges, const SpBrushBox &bo
 {
     const int dy = sy - kSpBrushCentre;
     uint8_t *marks = region + size_t(sy) * kSpBrushSide;
-    for (int sx = box.left; sx < box.right; ++sx) {
-        const int dx = sx - kSpBrushCentre;
-        marks[sx] = dx * dx + dy * dy > r2 || (edges && int(edges[sx]) >= threshold) ? 1 : 0;
+    // The disc's columns on this row: |dx| <= h with h the integer root of r2 - dy^2.
+    const int rest = r2 - dy * dy;
+    int h = -1;
+    if (rest >= 0) {
+        h = int(std::sqrt(double(rest)));
+        while ((h + 1) * (h + 1) <= rest)
+            ++h;
+        while (h * h > rest)
+            --h;
     }
+    const int discLeft = std::clamp(kSpBrushCentre - h, box.left, box.right);
+    const int discRight = std::clamp(kSpBrushCentre + h + 1, discLeft, box.right);
+    std::memset(marks + box.left, 1, size_t(discLeft - box.left));
+    if (edges)
+        for (int sx = discLeft; sx < discRight; ++sx)
+            marks[sx] = int(edges[sx]) >= threshold ? 1 : 0;
+    else
+        std::memset(marks + discLeft, 0, size_t(discRight - discLeft));
+    std::memset(marks + discRight, 1, size_t(box.right - discRight));
 }
 
 // Grows the region over a cleared stamp whose marks within `box` (the disc and its
@@ -250,31 +266,43 @@ void spBrushRegionGrow(SpBrushState &state, const SpBrushBox &box, int r2, float
     shape[centre] = uint16_t(int(o * 65535.0f));
     region[centre] = 2;
 
-    uint16_t *currentX = state.frontiers.get();
-    uint16_t *currentY = currentX + kSpBrushFrontierCapacity;
-    uint16_t *nextX = currentY + kSpBrushFrontierCapacity;
-    uint16_t *nextY = nextX + kSpBrushFrontierCapacity;
-    currentX[0] = currentY[0] = kSpBrushCentre;
+    // Frontier points are plane indices y * 1414 + x. Every admitted point lies inside the
+    // disc of radius at most 705 around the centre, so its neighbours stay on the plane.
+    constexpr ptrdiff_t kUp = -ptrdiff_t(kSpBrushSide), kDown = kSpBrushSide;
+    uint32_t *current = state.frontiers.get();
+    uint32_t *next = current + kSpBrushFrontierCapacity;
+    current[0] = uint32_t(centre);
     int count = 1;
     for (int iteration = 0; iteration < kSpBrushGrowIterations && count > 0; ++iteration) {
         int nextCount = 0;
-        for (int k = 0; k < count && nextCount < kSpBrushFrontierCapacity; ++k) {
-            const int px = currentX[k], py = currentY[k];
-            // Up, left, right, down. Every admitted point lies inside the disc of radius
-            // at most 705 around the centre, so its neighbours stay on the plane.
-            const int neighbours[4][2] = {{px, py - 1}, {px - 1, py}, {px + 1, py}, {px, py + 1}};
-            for (const auto &n : neighbours) {
-                uint8_t &mark = region[size_t(n[1]) * kSpBrushSide + size_t(n[0])];
+        int k = 0;
+        // While the next frontier has room for all four neighbours of a point, no capacity
+        // check is needed: each neighbour is admitted (in the order up, left, right, down)
+        // when free, without a branch.
+        for (; k < count && nextCount + 4 <= kSpBrushFrontierCapacity; ++k) {
+            const uint32_t at = current[k];
+            for (const ptrdiff_t step : {kUp, ptrdiff_t(-1), ptrdiff_t(1), kDown}) {
+                const uint32_t n = uint32_t(ptrdiff_t(at) + step);
+                uint8_t &mark = region[n];
+                const bool free = mark == 0;
+                mark = free ? uint8_t(2) : mark;
+                next[nextCount] = n;
+                nextCount += free ? 1 : 0;
+            }
+        }
+        // Near capacity a full next frontier refuses further points.
+        for (; k < count && nextCount < kSpBrushFrontierCapacity; ++k) {
+            const uint32_t at = current[k];
+            for (const ptrdiff_t step : {kUp, ptrdiff_t(-1), ptrdiff_t(1), kDown}) {
+                const uint32_t n = uint32_t(ptrdiff_t(at) + step);
+                uint8_t &mark = region[n];
                 if (mark != 0 || nextCount >= kSpBrushFrontierCapacity)
                     continue;
                 mark = 2;
-                nextX[nextCount] = uint16_t(n[0]);
-                nextY[nextCount] = uint16_t(n[1]);
-                ++nextCount;
+                next[nextCount++] = n;
             }
         }
-        std::swap(currentX, nextX);
-        std::swap(currentY, nextY);
+        std::swap(current, next);
         count = nextCount;
     }
 
@@ -546,6 +574,19 @@ const uint16_t *MP_GetSPBrushShapeBuffer()
 uint64_t MP_GetSPBrushShapeGeneration()
 {
     return spBrushThreadState.generation;
+}
+
+void MP_GetSPBrushShapeBox(int *top, int *bottom, int *left, int *right)
+{
+    const SpBrushState &state = spBrushThreadState;
+    if (top)
+        *top = state.boxTop;
+    if (bottom)
+        *bottom = state.boxBottom;
+    if (left)
+        *left = state.boxLeft;
+    if (right)
+        *right = state.boxRight;
 }
 
 float MP_CalcSPResolutionFactor(float x, int width, int height)

@@ -36,6 +36,11 @@ const uint16_t *MP_GetSPBrushShapeBuffer();
 // first computation): a caller that drew the stamp may keep its drawing while it stays.
 uint64_t MP_GetSPBrushShapeGeneration();
 
+// The part of the calling thread's stamp that may hold weights: rows *top .. *bottom - 1
+// and columns *left .. *right - 1 of the plane (all 0, an empty part, before the first
+// computation); every weight outside it is 0.
+void MP_GetSPBrushShapeBox(int *top, int *bottom, int *left, int *right);
+
 // x scaled down for images below 24 megapixels: x * clamp(sqrt(width * height / 24e6), 0, 1).
 float MP_CalcSPResolutionFactor(float x, int width, int height);
 

@@ -5,6 +5,9 @@
 
 #include "selectivepainter/painter.h"
 
+#include "core/image_conversion.h"
+#include "masks/brush_paint.h"
+
 #include "selectivepainter/mask_container.h"
 #include "selectivepainter/painter_buffers.h"
 #include "selectivepainter/type_param.h"
@@ -427,6 +430,31 @@ TEST_F(Painter, ADabThatOnlyMovesKeepsTheStampDrawing)
     const QImage blue = stampAt(m_Painter, QPoint(30, 25));
     EXPECT_NE(blue, moved);
     EXPECT_EQ(blue, stampAt(fresh, QPoint(30, 25)));
+}
+
+// A new stamp redraws only its own box and the one drawn before it: after a larger stamp
+// no pixel of the old drawing is left, and each drawing is the engine's whole stamp plane
+// drawn in the mask colour.
+TEST_F(Painter, ASmallerStampLeavesNothingOfTheLargerOneDrawnBefore)
+{
+    Select(Desc(0, 2));
+    Printed([&] { m_Painter.SetActive(CSePa_Painter::eModeAdd, -1); });
+    const struct {
+        int size;
+        float softness;
+    } brushes[] = {{300, 1.0f}, {8, 0.0f}, {60, 0.5f}, {500, 0.0f}, {2, 0.0f}};
+    for (const auto &brush : brushes) {
+        m_Host.brush.iBrushSize = brush.size;
+        m_Host.brush.fSizeFraction = float(brush.size) / 1414.0f;
+        m_Host.brush.fSoftness = brush.softness;
+        Printed([&] { m_Painter.PrepareDab(QPoint(5, 5), QPoint(20, 20)); });
+        ASSERT_TRUE(m_Painter.GetCurrentDab().IsValid());
+        QImage whole(MP_SPBRUSH_SIZE, MP_SPBRUSH_SIZE, QImage::Format_ARGB32);
+        MP_MT_RenderMono16ToARGB32(MP_SPBRUSH_SIZE, MP_SPBRUSH_SIZE, 0, 0, MP_SPBRUSH_SIZE, MP_SPBRUSH_SIZE,
+                                   MP_SPBRUSH_SIZE, MP_SPBRUSH_SIZE, MP_GetSPBrushShapeBuffer(),
+                                   reinterpret_cast<uint32_t *>(whole.bits()), 1, 0.25f, 255, 0, 0);
+        EXPECT_EQ(m_Painter.GetCurrentDab().Stamp, whole) << "brush " << brush.size;
+    }
 }
 
 TEST_F(Painter, FillAndPickChangeTheSelectedMaskOrThePreviewOverlay)

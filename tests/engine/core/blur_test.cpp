@@ -246,6 +246,37 @@ TEST(Blur, RunningSumsMatchDirectWindowSums)
     }
 }
 
+// The unsigned members over rows long enough for a clamp-free interior and for the
+// eight-value vertical steps, with values up to 65535 (where the 24-bit form saturates).
+TEST(Blur, FullRangeUnsignedImagesMatchDirectWindowSums)
+{
+    const std::pair<int, int> sizes[] = {{67, 23}, {40, 9}, {9, 40}};
+    for (int threads : {1, 3}) {
+        startEngine(threads);
+        for (const Member &m : members()) {
+            if (m.name != "MT_UnsignedShortBufferKernelSize" && m.name != "MT_RGB16BufferKernelSize" &&
+                m.name != "MT_BoxFilterRGB16" && m.name != "UnsignedShortBufferSplit")
+                continue;
+            for (auto [w, h] : sizes) {
+                for (const int low : {0, 60000}) {
+                    const auto ints = noise<int>(size_t(w) * h * m.stride, low, 65535, unsigned(w * 7 + h + low));
+                    const std::vector<double> image(ints.begin(), ints.end());
+                    for (int radius : {1, 4, 19}) {
+                        int r = std::min(radius, w - 1);
+                        if (m.even)
+                            r = std::max(r, 1);
+                        const auto expected =
+                            referencePass(image, w, h, m.stride, m.channels, r, m.edge, m.even, m.mean);
+                        ASSERT_EQ(m.run(image, w, h, radius), expected)
+                            << m.name << " " << w << "x" << h << " radius " << radius << " from " << low << " threads "
+                            << threads;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(Blur, ConstantImagesLoseLowBitsAsTheFixedPointMeansDo)
 {
     struct Case {
