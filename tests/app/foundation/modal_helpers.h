@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -124,6 +126,36 @@ inline QString MessageBoxText(QWidget *modal)
     if (!box)
         return QString();
     return box->informativeText().isEmpty() ? box->text() : box->text() + QLatin1Char('\n') + box->informativeText();
+}
+
+// Answers a file dialog with a file name in a folder (an empty name cancels it) and a
+// message box with the button of the caption (its first button when none has it); the
+// box's texts go to `messages`. False for any other window.
+inline bool AnswerFileDialogOrMessageBox(QWidget *modal, const QString &folder, const QString &fileName,
+                                         const QString &caption, QStringList *messages)
+{
+    if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+        if (fileName.isEmpty()) {
+            static_cast<QDialog *>(dialog)->reject();
+            return true;
+        }
+        dialog->setDirectory(folder);
+        dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(fileName);
+        static_cast<QDialog *>(dialog)->accept();
+        return true;
+    }
+    auto *box = qobject_cast<QMessageBox *>(modal);
+    if (!box)
+        return false;
+    if (messages)
+        *messages << MessageBoxText(modal);
+    for (QAbstractButton *button : box->buttons())
+        if (button->text() == caption) {
+            button->click();
+            return true;
+        }
+    box->buttons().front()->click();
+    return true;
 }
 
 // Clicks the message box button with the given text.

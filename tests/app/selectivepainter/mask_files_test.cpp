@@ -53,20 +53,7 @@ protected:
                 if (modal == m_pPainterWindow)
                     return;
                 seen << modal->windowTitle();
-                if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
-                    if (fileName.isEmpty())
-                        return static_cast<QDialog *>(dialog)->reject();
-                    dialog->setDirectory(m_Folder.path());
-                    dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(fileName);
-                    return static_cast<QDialog *>(dialog)->accept();
-                }
-                if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-                    seen << qm_test::MessageBoxText(modal);
-                    for (QAbstractButton *b : box->buttons())
-                        if (b->text() == answer)
-                            return b->click();
-                    return box->buttons().front()->click();
-                }
+                qm_test::AnswerFileDialogOrMessageBox(modal, m_Folder.path(), fileName, answer, &seen);
             });
             auto *target = m_pPainterWindow->findChild<QPushButton *>(button);
             EXPECT_NE(target, nullptr) << button.toStdString();

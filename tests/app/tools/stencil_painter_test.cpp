@@ -378,22 +378,8 @@ protected:
     void Answer(const char *button, const QString &fileName, const QString &caption = QStringLiteral("Ja"))
     {
         const auto act = qm_test::WhenEachModalShows([&](QWidget *modal) {
-            if (modal == m_Painter.get())
-                return;
-            if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
-                if (fileName.isEmpty())
-                    return static_cast<QDialog *>(dialog)->reject();
-                dialog->setDirectory(m_Folder.path());
-                dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(fileName);
-                return static_cast<QDialog *>(dialog)->accept();
-            }
-            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-                m_Messages << qm_test::MessageBoxText(modal);
-                for (QAbstractButton *b : box->buttons())
-                    if (b->text() == caption)
-                        return b->click();
-                return box->buttons().front()->click();
-            }
+            if (modal != m_Painter.get())
+                qm_test::AnswerFileDialogOrMessageBox(modal, m_Folder.path(), fileName, caption, &m_Messages);
         });
         ClickButton(button);
     }
