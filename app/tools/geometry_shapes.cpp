@@ -462,15 +462,23 @@ QColor CGeometry::GetTypeColor() const
     return m_Data.eType == SGeometryData::eGEOMETRY_NEGATIVE ? QColor(255, 128, 128) : QColor(128, 255, 128);
 }
 
-void CGeometry::PaintBoundingRect(QPainter &painter) const
+bool CGeometry::BeginOverlay(QPainter &painter, SGeometryRect *rect) const
 {
     if (m_eState < eSTATE_HOVERED || m_eState > eSTATE_RESIZING)
-        return;
-    const SGeometryRect r = GetBoundingRect();
-    if (!r.IsValid())
-        return;
+        return false;
+    *rect = GetBoundingRect();
+    if (!rect->IsValid())
+        return false;
     geometryOverlayMode(painter, m_eState);
     painter.setBrush(Qt::NoBrush);
+    return true;
+}
+
+void CGeometry::PaintBoundingRect(QPainter &painter) const
+{
+    SGeometryRect r;
+    if (!BeginOverlay(painter, &r))
+        return;
     // The dashes scale with the edge so that a small shape still shows its outline.
     const auto dashedPen = [](int length) {
         QPen pen(QColor(255, 255, 255), 1, Qt::CustomDashLine);
@@ -489,13 +497,9 @@ void CGeometry::PaintBoundingRect(QPainter &painter) const
 
 void CGeometry::PaintCrossHair(QPainter &painter) const
 {
-    if (m_eState < eSTATE_HOVERED || m_eState > eSTATE_RESIZING)
+    SGeometryRect r;
+    if (!BeginOverlay(painter, &r))
         return;
-    const SGeometryRect r = GetBoundingRect();
-    if (!r.IsValid())
-        return;
-    geometryOverlayMode(painter, m_eState);
-    painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(QColor(255, 255, 255), 1, Qt::DotLine));
     const QPoint c = GetCenterPixel();
     painter.drawLine(c, QPoint(r.left, c.y()));

@@ -122,6 +122,9 @@ public:
     QColor GetTypeColor() const;
     void PaintBoundingRect(QPainter &painter) const;
     void PaintCrossHair(QPainter &painter) const;
+    // The bounding rectangle of a hovered, selected or edited shape with the painter set up
+    // for the dashed overlays; false (painter untouched) otherwise.
+    bool BeginOverlay(QPainter &painter, SGeometryRect *rect) const;
     void PaintCenter(QPainter &painter) const;
     void PaintHandles(QPainter &painter) const;
 
