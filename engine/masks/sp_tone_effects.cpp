@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <type_traits>
 
 namespace
 {
@@ -40,18 +41,6 @@ int32_t spToneOpacityWeight(float opacity)
 inline uint16_t spToneClampStore(int32_t value)
 {
     return uint16_t(std::clamp(value, 0, 65535));
-}
-
-// A 0..1 value stored in 16 bits, truncated.
-inline uint16_t spToneStoreUnit(float value)
-{
-    return spToneClampStore(int32_t(std::clamp(value, 0.0f, 1.0f) * 65535.0f));
-}
-
-inline float spToneFourthRoot(float c)
-{
-    const int index = int((c * 0.999f + 0.001f) * 65535.0f);
-    return MP_FourthRootTable[std::clamp(index, 0, MP_LUT_SIZE - 1)];
 }
 
 // The HSV saturation (max - min) / max of a pixel as 0..1 floats.
@@ -91,43 +80,13 @@ struct SPToneEffectBlend {
     }
 };
 
+// The exposure steps: their row pass is spToneExposeRows below.
 template <bool Smart> struct SPToneExposeNeg {
     static constexpr bool kReadsUnprocessed = false;
-    static void apply(const SPToneJob &job, int32_t m, uint16_t *d, const uint16_t *)
-    {
-        if (m == 0)
-            return;
-        const float t = float((job.e * m) >> 14) * kSPToneUnit;
-        const float rgb[3] = {float(d[0]) * kSPToneUnit, float(d[1]) * kSPToneUnit, float(d[2]) * kSPToneUnit};
-        // Bright pixels darken more than dark ones.
-        const float mean = (rgb[0] + rgb[1] + rgb[2]) * 0.333333f;
-        const float s = (std::sqrt(mean) + mean) * 0.5f;
-        for (int c = 0; c < 3; ++c) {
-            const float v = rgb[c];
-            const float p = 0.999f * v;
-            const float darker = p * p * p * p * t + (1.0f - t) * v;
-            d[c] = spToneStoreUnit(Smart ? darker * s + (1.0f - s) * v : darker);
-        }
-    }
 };
 
 template <bool Smart> struct SPToneExpose {
     static constexpr bool kReadsUnprocessed = false;
-    static void apply(const SPToneJob &job, int32_t m, uint16_t *d, const uint16_t *)
-    {
-        if (m == 0)
-            return;
-        const float t = float((job.e * m) >> 14) * kSPToneUnit;
-        const float rgb[3] = {float(d[0]) * kSPToneUnit, float(d[1]) * kSPToneUnit, float(d[2]) * kSPToneUnit};
-        // Dark pixels brighten more than bright ones.
-        const float mean = (rgb[0] + rgb[1] + rgb[2]) * 0.333333f;
-        const float s = 1.0f - (mean * mean + mean) * 0.5f;
-        for (int c = 0; c < 3; ++c) {
-            const float v = rgb[c];
-            const float brighter = t * spToneFourthRoot(v) + (1.0f - t) * v;
-            d[c] = spToneStoreUnit(Smart ? brighter * s + (1.0f - s) * v : brighter);
-        }
-    }
 };
 
 template <bool Smart> struct SPToneColorIntensity {
@@ -208,6 +167,82 @@ template <bool Smart, bool Raise> struct SPToneContrast {
     }
 };
 
+// The exposure steps work a row in chunks: first the per-pixel weights (the mask's weight
+// and the smart share, repeated for the three channels) and, for brightening, the fourth
+// roots from the start-up table; then every channel value in one straight loop that the compiler
+// turns into vector code; last the results are copied where the mask is painted. Each value
+// goes through the same single-precision steps, in the same order, as the per-pixel form.
+constexpr int kSPToneChunk = 128;
+
+template <bool Brighten, bool Smart> void spToneExposeRows(TaskFuncParams task)
+{
+    const auto &job = *static_cast<const SPToneJob *>(task.job);
+    alignas(16) float weight[kSPToneChunk * 3];
+    alignas(16) float share[kSPToneChunk * 3];
+    alignas(16) float root[kSPToneChunk * 3];
+    alignas(16) int32_t rootIndex[kSPToneChunk * 3];
+    alignas(16) uint16_t result[kSPToneChunk * 3];
+    int32_t maskValue[kSPToneChunk];
+    for (int y = task.firstRow; y < task.endRow; ++y) {
+        const uint16_t *maskRow = job.mask + size_t(job.rowMap[y]) * job.maskStride;
+        uint16_t *row = job.destination + size_t(y) * job.stride;
+        for (int x0 = job.x0; x0 < job.x1; x0 += kSPToneChunk) {
+            const int count = std::min(kSPToneChunk, job.x1 - x0);
+            uint16_t *d = row + size_t(x0) * 3;
+            bool painted = false;
+            for (int i = 0; i < count; ++i) {
+                const int32_t m = int32_t(maskRow[job.columnMap[x0 + i]]);
+                maskValue[i] = m;
+                painted |= m != 0;
+                const float t = float((job.e * m) >> 14) * kSPToneUnit;
+                weight[i * 3] = weight[i * 3 + 1] = weight[i * 3 + 2] = t;
+                if constexpr (Smart) {
+                    const float r = float(d[i * 3]) * kSPToneUnit;
+                    const float g = float(d[i * 3 + 1]) * kSPToneUnit;
+                    const float b = float(d[i * 3 + 2]) * kSPToneUnit;
+                    const float mean = (r + g + b) * 0.333333f;
+                    // Brightening favours dark pixels, darkening bright ones.
+                    const float s = Brighten ? 1.0f - (mean * mean + mean) * 0.5f : (std::sqrt(mean) + mean) * 0.5f;
+                    share[i * 3] = share[i * 3 + 1] = share[i * 3 + 2] = s;
+                }
+            }
+            if (!painted)
+                continue;
+            const int values = count * 3;
+            if constexpr (Brighten) {
+                for (int i = 0; i < values; ++i) {
+                    const float v = float(d[i]) * kSPToneUnit;
+                    rootIndex[i] = std::clamp(int32_t((v * 0.999f + 0.001f) * 65535.0f), 0, MP_LUT_SIZE - 1);
+                }
+                for (int i = 0; i < values; ++i)
+                    root[i] = MP_FourthRootTable[rootIndex[i]];
+            }
+            for (int i = 0; i < values; ++i) {
+                const float v = float(d[i]) * kSPToneUnit;
+                const float t = weight[i];
+                float changed;
+                if constexpr (Brighten) {
+                    changed = t * root[i] + (1.0f - t) * v;
+                } else {
+                    const float p = 0.999f * v;
+                    changed = p * p * p * p * t + (1.0f - t) * v;
+                }
+                if constexpr (Smart)
+                    changed = changed * share[i] + (1.0f - share[i]) * v;
+                // Stored as 0..1 in 16 bits, truncated.
+                const float unit = std::min(std::max(changed, 0.0f), 1.0f);
+                result[i] = uint16_t(std::min(std::max(int32_t(unit * 65535.0f), 0), 65535));
+            }
+            for (int i = 0; i < count; ++i)
+                if (maskValue[i] != 0) {
+                    d[i * 3] = result[i * 3];
+                    d[i * 3 + 1] = result[i * 3 + 1];
+                    d[i * 3 + 2] = result[i * 3 + 2];
+                }
+        }
+    }
+}
+
 template <class Op> void spToneRows(TaskFuncParams task)
 {
     const auto &job = *static_cast<const SPToneJob *>(task.job);
@@ -222,6 +257,20 @@ template <class Op> void spToneRows(TaskFuncParams task)
             Op::apply(job, int32_t(maskRow[job.columnMap[x]]), row + at, original ? original + at : nullptr);
         }
     }
+}
+
+template <class Op> constexpr auto spToneRowsFor()
+{
+    if constexpr (std::is_same_v<Op, SPToneExpose<true>>)
+        return &spToneExposeRows<true, true>;
+    else if constexpr (std::is_same_v<Op, SPToneExpose<false>>)
+        return &spToneExposeRows<true, false>;
+    else if constexpr (std::is_same_v<Op, SPToneExposeNeg<true>>)
+        return &spToneExposeRows<false, true>;
+    else if constexpr (std::is_same_v<Op, SPToneExposeNeg<false>>)
+        return &spToneExposeRows<false, false>;
+    else
+        return &spToneRows<Op>;
 }
 
 template <class Op>
@@ -260,7 +309,7 @@ void spToneRun(SPEffectParams *params, int slot, int x0, int y0, int x1, int y1,
     task.firstColumn = x0;
     task.endColumn = x1;
     task.job = &job;
-    MP_MT_RunSPEffectsBands(spToneRows<Op>, &task, y0, y1);
+    MP_MT_RunSPEffectsBands(spToneRowsFor<Op>(), &task, y0, y1);
 }
 
 // The smart and the plain variant of a step, chosen by the slot's smart mode.
