@@ -126,4 +126,55 @@ TEST_F(AddonTableLoad, OnlyAcceptedAddonsAreActiveInNameOrder)
     }
 }
 
+TEST_F(AddonTableLoad, MissingFilesAndHandEditedRecordsDoNotPass)
+{
+    Install(QStringLiteral("a_gone"), 2);
+    Install(QStringLiteral("b_endless"), 2);
+    // A checked file recorded with size 0 that is gone counts as changed.
+    {
+        QSettings record(m_sUser + QStringLiteral("Addons/a_gone.ini"), QSettings::IniFormat);
+        record.setValue(QStringLiteral("size1"), 0);
+    }
+    QFile::remove(m_sUser + QStringLiteral("Addons/xml/a_gone.xml"));
+    // An Amount far beyond the entries the record holds is read as far as they go.
+    {
+        QSettings record(m_sUser + QStringLiteral("Addons/b_endless.ini"), QSettings::IniFormat);
+        record.setValue(QStringLiteral("Amount"), 2000000000);
+    }
+
+    CAddonTable table;
+    testing::internal::CaptureStdout();
+    table.Load(m_sUser);
+    const QString log = QString::fromStdString(testing::internal::GetCapturedStdout());
+    EXPECT_FALSE(table.IsActive(0));
+    EXPECT_EQ(table.Record(0)->checkState, 2);
+    EXPECT_TRUE(log.contains(QStringLiteral("a_gone.xml -> wrong size: 0/0")));
+    EXPECT_TRUE(table.IsActive(1));
+}
+
+TEST_F(AddonTableLoad, DescriptionSizesAreChecked)
+{
+    const QString path = m_sUser + QStringLiteral("Addons/big.praddon");
+    const auto write = [&path](const QByteArray &bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    };
+    // A text longer than any name or folder is left at its default; the others stay.
+    write("[Addon]\nname=" + QByteArray(300, 'n') + "\nppxml=cat.xml\nfamily=2\n");
+    SAddonInfo info = CAddonTable::ReadInfo(path);
+    EXPECT_TRUE(info.name.isEmpty());
+    EXPECT_EQ(info.ppxml, QStringLiteral("cat.xml"));
+    EXPECT_EQ(info.family, 2);
+    // A file far larger than a description is not read at all.
+    write("[Addon]\nfamily=2\nname=big\n;" + QByteArray(100 * 1024, 'x') + "\n");
+    info = CAddonTable::ReadInfo(path);
+    EXPECT_EQ(info.family, -1);
+    EXPECT_TRUE(info.name.isEmpty());
+    // A serialised value is not decoded into whatever it claims to hold.
+    write("[Addon]\nfamily=2\nname=@Variant(\\0\\0\\0\\t\\xff\\xff\\xff\\xff)\n");
+    info = CAddonTable::ReadInfo(path);
+    EXPECT_EQ(info.family, -1);
+}
+
 } // namespace addon_table_test
