@@ -70,7 +70,7 @@ protected:
             ASSERT_TRUE(dialog);
             dialog->setDirectory(folder);
             dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(name);
-            dialog->accept();
+            static_cast<QDialog *>(dialog)->accept();
         };
     }
     static ModalScript::Step Click(const char *caption)
@@ -162,14 +162,18 @@ TEST_F(MainWindowAddons, RefusalsAndARecordThatNamesNothing)
     QSettings(hostile, QSettings::IniFormat).setValue(QStringLiteral("Addon/buildversion"), 3822);
 
     auto window = Open();
-    ModalScript script({Click("Ok"), Click("Ok")});
-    window->ImportAddon(description.replace(QLatin1Char('/'), QLatin1Char('\\')));
-    window->ImportAddon(hostile);
-    ASSERT_EQ(script.m_Seen.size(), 2u);
-    EXPECT_TRUE(script.m_Seen[0].startsWith(T("Dieses Addon benötigt mindestens die Programmversion") +
-                                            QStringLiteral(" V7.23.3823\r\n\r\n")));
-    EXPECT_TRUE(script.m_Seen[0].endsWith(QStringLiteral("V7.23.03822")));
-    EXPECT_TRUE(script.m_Seen[1].startsWith(T("Das Addon konnte nicht importiert werden.")));
+    QStringList seen;
+    for (const QString &path : {description.replace(QLatin1Char('/'), QLatin1Char('\\')), hostile}) {
+        // One script a box: the next box may take the place of the last in memory.
+        ModalScript script({Click("Ok")});
+        window->ImportAddon(path);
+        seen += script.m_Seen;
+    }
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_TRUE(seen[0].startsWith(T("Dieses Addon benötigt mindestens die Programmversion") +
+                                   QStringLiteral(" V7.23.3823\r\n\r\n")));
+    EXPECT_TRUE(seen[0].endsWith(QStringLiteral("V7.23.03822")));
+    EXPECT_TRUE(seen[1].startsWith(T("Das Addon konnte nicht importiert werden.")));
     EXPECT_FALSE(QFileInfo::exists(addons));
     EXPECT_EQ(window->Statistic()->Value(QStringLiteral("m_iAddonImported")), 2);
 
