@@ -198,15 +198,14 @@ SInstallOutcome Install(const QString &descriptionPath, const SAddonInfo &info, 
     const qsizetype slash = descriptionPath.lastIndexOf(QLatin1Char('/'));
     const QString packageFolder = descriptionPath.left(slash + 1);
     const QString descriptionName = descriptionPath.mid(slash + 1);
-    const QString packageRoot = QFileInfo(packageFolder.isEmpty() ? QStringLiteral(".") : packageFolder)
-                                    .canonicalFilePath();
+    const QString packageRoot =
+        QFileInfo(packageFolder.isEmpty() ? QStringLiteral(".") : packageFolder).canonicalFilePath();
     // The install record takes the description's name with ".ini": a description of
     // another extension could be written over by its own record.
     if (!descriptionName.endsWith(QLatin1String(".praddon")) || packageRoot.isEmpty())
         return {EInstall::UnsafeName, descriptionName};
     // The catalogue lands directly in "Addons/xml/", where the docks look for it.
-    if (!IsSafeRelativeName(info.ppxml) || info.ppxml.contains(QLatin1Char('/')) ||
-        info.ppxml == QLatin1String("."))
+    if (!IsSafeRelativeName(info.ppxml) || info.ppxml.contains(QLatin1Char('/')) || info.ppxml == QLatin1String("."))
         return {EInstall::UnsafeName, info.ppxml};
     if (!IsSafeRelativeName(info.xml))
         return {EInstall::UnsafeName, info.xml};

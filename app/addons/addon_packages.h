@@ -31,10 +31,10 @@ void RemoveUnusedFiles(const QString &userDataPath);
 
 enum class EInstall {
     Installed,
-    UnsafeName,  // a name leads out of the package or of "Addons/", or a folder is a link
-    TooLarge,    // more than the size or file limit
-    Conflict,    // the description or catalogue is another installed addon's
-    CopyFailed,  // a file could not be copied: nothing of the package stays
+    UnsafeName, // a name leads out of the package or of "Addons/", or a folder is a link
+    TooLarge,   // more than the size or file limit
+    Conflict,   // the description or catalogue is another installed addon's
+    CopyFailed, // a file could not be copied: nothing of the package stays
 };
 
 struct SInstallOutcome {

@@ -146,6 +146,12 @@ const SAddonInfo *CAddonTable::Record(int index) const
     return index >= 0 && index < kSize ? &m_Records[size_t(index)] : nullptr;
 }
 
+bool CAddonTable::AnyActiveWith(bool SAddonInfo::*flag) const
+{
+    return std::any_of(m_Records.begin(), m_Records.end(),
+                       [flag](const SAddonInfo &info) { return info.active && info.*flag; });
+}
+
 bool CAddonTable::IsActive(int index) const
 {
     const SAddonInfo *info = Record(index);

@@ -69,6 +69,9 @@ public:
     QString OperatorXml(int index) const;
     QString PresetsPrefix(int index) const;
     const SAddonInfo *Record(int index) const;
+    // Whether any active addon has the texture family flag set (for example
+    // &SAddonInfo::textures_an): the texture loading then loads that system family.
+    bool AnyActiveWith(bool SAddonInfo::*flag) const;
 
 private:
     std::array<SAddonInfo, kSize> m_Records;

@@ -102,12 +102,12 @@ void HDRMainWindow::ImportAddon(const QString &chosenPath)
         return;
     }
     if (!CAddonTable::IsSupported(info)) {
-        ShowAddonNotice(true, tr("Warnung"),
-                        tr("Dieses Addon benötigt mindestens die Programmversion") + QStringLiteral(" V") +
-                            QStringLiteral("%1.%2.%3").arg(info.majorversion).arg(info.minorversion).arg(
-                                info.buildversion) +
-                            QStringLiteral("\r\n\r\n") + tr("Ihre Programmversion ist") + QLatin1Char(' ') +
-                            QLatin1String(kProgramVersionText));
+        ShowAddonNotice(
+            true, tr("Warnung"),
+            tr("Dieses Addon benötigt mindestens die Programmversion") + QStringLiteral(" V") +
+                QStringLiteral("%1.%2.%3").arg(info.majorversion).arg(info.minorversion).arg(info.buildversion) +
+                QStringLiteral("\r\n\r\n") + tr("Ihre Programmversion ist") + QLatin1Char(' ') +
+                QLatin1String(kProgramVersionText));
         return;
     }
 
@@ -142,8 +142,8 @@ void HDRMainWindow::infoAddonClicked()
         text += info->active && info->checkState == 0 ? green : red;
         text += tr("Addon") + QStringLiteral(" -> ") + info->name + QStringLiteral(" - ");
         if (info->checkState == 1)
-            text += QLatin1Char(' ') + tr("deaktiviert") + QStringLiteral(" - ") + tr("erfordert") +
-                    QLatin1Char(' ') + addonProductText() + QLatin1Char(' ') + QLatin1String(kProgramVersionText);
+            text += QLatin1Char(' ') + tr("deaktiviert") + QStringLiteral(" - ") + tr("erfordert") + QLatin1Char(' ') +
+                    addonProductText() + QLatin1Char(' ') + QLatin1String(kProgramVersionText);
         else if (info->checkState == 2)
             text += QLatin1Char(' ') + tr("deaktiviert") + QStringLiteral(" - ") +
                     tr("veränderte Dateien wurden festgestellt.");
@@ -185,8 +185,8 @@ void HDRMainWindow::removeAddonClicked()
     const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 
     HDRMessageBox question(this, QMessageBox::Question, tr("Addon entfernen"),
-                           name + QStringLiteral("\r\n\r\n") + tr("Wollen Sie das Addon wirklich entfernen?"),
-                           tr("Ja"), tr("Nein"));
+                           name + QStringLiteral("\r\n\r\n") + tr("Wollen Sie das Addon wirklich entfernen?"), tr("Ja"),
+                           tr("Nein"));
     question.setStyleSheet(MessageBoxStyleSheet(EMessageBoxKind::Question));
     question.exec();
     if (!question.IsYesClicked())

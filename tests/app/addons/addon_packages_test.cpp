@@ -11,7 +11,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
-namespace addon_packages_test {
+namespace addon_packages_test
+{
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -87,8 +88,7 @@ protected:
 
     AddonPackages::EInstall Install(const SAddonInfo &info, qint64 limit = AddonPackages::kPackageSizeLimit) const
     {
-        return AddonPackages::Install(m_sPackage + info.name + QStringLiteral(".praddon"), info, m_sUser, limit)
-            .result;
+        return AddonPackages::Install(m_sPackage + info.name + QStringLiteral(".praddon"), info, m_sUser, limit).result;
     }
 
     QString Addons() const { return m_sUser + QStringLiteral("Addons/"); }
@@ -99,9 +99,9 @@ protected:
 
 TEST_F(AddonPackageFiles, InstallWritesTheRecordInCopyOrder)
 {
-    const SAddonInfo info = WritePackage({QStringLiteral("studio_b.ini"), QStringLiteral("studio_a.ini"),
-                                          QStringLiteral("studio_c.ini")},
-                                         {QStringLiteral("wood.dat"), QStringLiteral("stone.dat")});
+    const SAddonInfo info =
+        WritePackage({QStringLiteral("studio_b.ini"), QStringLiteral("studio_a.ini"), QStringLiteral("studio_c.ini")},
+                     {QStringLiteral("wood.dat"), QStringLiteral("stone.dat")});
     ASSERT_EQ(Install(info), AddonPackages::EInstall::Installed);
 
     QSettings record(Addons() + QStringLiteral("studio.ini"), QSettings::IniFormat);
@@ -110,7 +110,7 @@ TEST_F(AddonPackageFiles, InstallWritesTheRecordInCopyOrder)
         const char *path;
         bool remove, checksize;
     } entries[] = {
-        {"studio.praddon", true, true},         {"xml/studio.xml", true, true},
+        {"studio.praddon", true, true},          {"xml/studio.xml", true, true},
         {"settings/studio_a.ini", false, false}, {"settings/studio_b.ini", false, false},
         {"settings/studio_c.ini", false, false}, {"textures/stone.dat", false, true},
         {"textures/wood.dat", false, true},

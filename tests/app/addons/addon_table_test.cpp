@@ -63,6 +63,7 @@ protected:
             ini.setValue(QStringLiteral("family"), family);
             ini.setValue(QStringLiteral("ppxml"), name + QStringLiteral(".xml"));
             ini.setValue(QStringLiteral("presets"), name + QStringLiteral("_"));
+            ini.setValue(QStringLiteral("textures_an"), true);
         }
         QFile file(catalogue);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -117,6 +118,10 @@ TEST_F(AddonTableLoad, OnlyAcceptedAddonsAreActiveInNameOrder)
     EXPECT_TRUE(log.contains(QStringLiteral(" Addon 'a_ok' accepted")));
     EXPECT_TRUE(log.contains(QStringLiteral(" Addon 'd_changed' rejected")));
     EXPECT_TRUE(log.contains(QStringLiteral("d_changed.xml -> wrong size: 12/27")));
+
+    // The families of the active addons.
+    EXPECT_TRUE(table.AnyActiveWith(&SAddonInfo::textures_an));
+    EXPECT_FALSE(table.AnyActiveWith(&SAddonInfo::textures_cd0));
 
     // Past the installed descriptions, and outside the table, nothing is active.
     for (const int index : {4, 127, -1, 128}) {

@@ -15,7 +15,8 @@
 #include <QFileInfo>
 #include <QLineEdit>
 
-namespace main_window_addons_test {
+namespace main_window_addons_test
+{
 
 using qm_test::ClickButton;
 using qm_test::ModalScript;
@@ -128,7 +129,8 @@ TEST_F(MainWindowAddons, ImportRestartRemoveRestart)
         ModalScript script({ChooseFile(addons, QStringLiteral("tone.praddon")), Click("Ja"), Click("Ok")});
         Trigger(*window, "Addon entfernen");
         ASSERT_EQ(script.m_Seen.size(), 3u);
-        EXPECT_EQ(script.m_Seen[1], QStringLiteral("tone.praddon\r\n\r\n") + T("Wollen Sie das Addon wirklich entfernen?"));
+        EXPECT_EQ(script.m_Seen[1],
+                  QStringLiteral("tone.praddon\r\n\r\n") + T("Wollen Sie das Addon wirklich entfernen?"));
         EXPECT_TRUE(script.m_Seen[2].startsWith(T("Das Addon wurde erfolgtreich entfernt.")));
     }
     for (const char *name : {"tone.praddon", "tone.ini", "xml/tone.xml"})
@@ -186,7 +188,14 @@ TEST_F(MainWindowAddons, RefusalsAndARecordThatNamesNothing)
     ASSERT_EQ(removal.m_Seen.size(), 3u);
     EXPECT_TRUE(removal.m_Seen[2].endsWith(T("Für dieses Addon wurden keine installierten Dateien gefunden.")));
     EXPECT_TRUE(QFileInfo::exists(addons + QStringLiteral("lost.praddon")));
-    EXPECT_FALSE(Information(*window).contains(T("Deaktivierung")));
+    // Not removed, so not waiting for a restart; the unsupported addon stays listed in red.
+    const QString text = Information(*window);
+    EXPECT_FALSE(text.contains(T("Deaktivierung")));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("<font color=\"#bf5f5f\">") + T("Addon") +
+                                QStringLiteral(" -> Lost -  ") + T("deaktiviert") + QStringLiteral(" - ") +
+                                T("erfordert") + QLatin1Char(' ')))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral(" V7.23.03822</font><br/><br/>")));
 }
 
 } // namespace main_window_addons_test

@@ -130,7 +130,8 @@ TEST_F(MainWindowBatch, WithoutTheWindowTheCommandsSaySoAndKeepTheDocument)
         static_cast<QObject *>(m_Window.get())->event(&drop);
         testing::internal::GetCapturedStdout();
         ASSERT_EQ(script.m_Seen.size(), 1);
-        EXPECT_TRUE(script.m_Seen[0].startsWith(T("Dieses Addon ist nicht kompatibel zu"))) << script.m_Seen[0].toStdString();
+        EXPECT_TRUE(script.m_Seen[0].startsWith(T("Dieses Addon ist nicht kompatibel zu")))
+            << script.m_Seen[0].toStdString();
         EXPECT_FALSE(QFileInfo::exists(m_sUserFolder + QStringLiteral("Addons")));
         EXPECT_EQ(m_Window->GetExposureSeries(), document);
     }
