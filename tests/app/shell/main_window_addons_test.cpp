@@ -83,6 +83,7 @@ protected:
     {
         ModalScript script({Click("Ok")});
         Trigger(window, "Addon Informationen");
+        EXPECT_EQ(script.m_Seen.size(), 1u);
         return script.m_Seen.value(0);
     }
 
@@ -183,10 +184,12 @@ TEST_F(MainWindowAddons, RefusalsAndARecordThatNamesNothing)
     writeFile(addons + QStringLiteral("lost.praddon"), "[Addon]\nname=Lost\nfamily=3\n");
     window.reset();
     window = Open();
-    ModalScript removal({ChooseFile(addons, QStringLiteral("lost.praddon")), Click("Ja"), Click("Ok")});
-    Trigger(*window, "Addon entfernen");
-    ASSERT_EQ(removal.m_Seen.size(), 3u);
-    EXPECT_TRUE(removal.m_Seen[2].endsWith(T("Für dieses Addon wurden keine installierten Dateien gefunden.")));
+    {
+        ModalScript removal({ChooseFile(addons, QStringLiteral("lost.praddon")), Click("Ja"), Click("Ok")});
+        Trigger(*window, "Addon entfernen");
+        ASSERT_EQ(removal.m_Seen.size(), 3u);
+        EXPECT_TRUE(removal.m_Seen[2].endsWith(T("Für dieses Addon wurden keine installierten Dateien gefunden.")));
+    }
     EXPECT_TRUE(QFileInfo::exists(addons + QStringLiteral("lost.praddon")));
     // Not removed, so not waiting for a restart; the unsupported addon stays listed in red.
     const QString text = Information(*window);
