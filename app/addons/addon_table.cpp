@@ -1,25 +1,33 @@
 #include "addons/addon_table.h"
 
+#include "pipeline/guarded_ini.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
 namespace
 {
 
-// The install record's name: the description's up to its last "." with ".ini".
-QString AddonRecordName(const QString &descriptionName)
+// A description is a few hundred bytes; a larger file is no description (and is not
+// parsed), and a longer text is no name or folder of a package.
+constexpr qint64 kAddonDescriptionLimit = 64 * 1024;
+constexpr qsizetype kAddonTextLimit = 260;
+
+} // namespace
+
+QString CAddonTable::RecordName(const QString &descriptionName)
 {
     const qsizetype dot = descriptionName.lastIndexOf(QLatin1Char('.'));
     return (dot < 0 ? descriptionName : descriptionName.left(dot)) + QStringLiteral(".ini");
 }
 
-// The low 32 bits of the file's size, as the import records it; 0 when it cannot be opened.
-int32_t AddonRecordedSize(const QString &path)
+int32_t CAddonTable::RecordedSize(const QString &path)
 {
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
@@ -27,18 +35,29 @@ int32_t AddonRecordedSize(const QString &path)
     return int32_t(uint32_t(uint64_t(file.size()) & 0xFFFFFFFFu));
 }
 
-} // namespace
+int CAddonTable::RecordEntries(const QSettings &record)
+{
+    // Every entry takes at least one key: a larger Amount (edited by hand) names nothing
+    // more and would only keep the readers walking.
+    const int amount = record.value(QStringLiteral("Amount"), 0).toInt();
+    return amount < 0 ? 0 : int(std::min<qsizetype>(amount, record.allKeys().size()));
+}
 
 SAddonInfo CAddonTable::ReadInfo(const QString &path)
 {
     SAddonInfo info;
-    if (!QFileInfo(path).isFile())
+    const QFileInfo fileInfo(path);
+    if (!fileInfo.isFile() || fileInfo.size() > kAddonDescriptionLimit)
         return info;
-    QSettings file(path, QSettings::IniFormat);
+    // A package comes from elsewhere: no serialised value is decoded beyond what it holds.
+    QSettings file(path, GuardedIniFormat());
     file.beginGroup(QStringLiteral("Addon"));
     const auto text = [&file](const char *key, QString &value) {
-        if (file.contains(QLatin1String(key)))
-            value = file.value(QLatin1String(key)).toString();
+        if (!file.contains(QLatin1String(key)))
+            return;
+        const QString read = file.value(QLatin1String(key)).toString();
+        if (read.size() <= kAddonTextLimit)
+            value = read;
     };
     const auto flag = [&file](const char *key, bool &value) {
         if (file.contains(QLatin1String(key)))
@@ -89,9 +108,9 @@ void CAddonTable::Load(const QString &userDataPath)
         if (!IsSupported(info)) {
             info.checkState = 1;
         } else {
-            const QString recordPath = folder + AddonRecordName(descriptions[i]);
-            const QSettings record(recordPath, QSettings::IniFormat);
-            const int amount = QFileInfo(recordPath).isFile() ? record.value(QStringLiteral("Amount"), 0).toInt() : 0;
+            const QString recordPath = folder + RecordName(descriptions[i]);
+            const QSettings record(recordPath, GuardedIniFormat());
+            const int amount = QFileInfo(recordPath).isFile() ? RecordEntries(record) : 0;
             if (amount >= 1) {
                 info.active = true;
                 for (int k = 0; k < amount; ++k) {
@@ -99,12 +118,14 @@ void CAddonTable::Load(const QString &userDataPath)
                         continue;
                     const QString path = record.value(QStringLiteral("name%1").arg(k)).toString();
                     // A checked entry without a recorded size counts as changed: no
-                    // import writes one, so the record was edited by hand.
+                    // import writes one, so the record was edited by hand. So does a
+                    // file that is gone, whatever size was recorded for it.
                     const QString sizeKey = QStringLiteral("size%1").arg(k);
                     const bool hasSize = record.contains(sizeKey);
                     const int32_t expected = hasSize ? int32_t(record.value(sizeKey).toInt()) : 0;
-                    const int32_t actual = AddonRecordedSize(path);
-                    if (!hasSize || expected != actual) {
+                    const int32_t actual = RecordedSize(path);
+                    const bool missing = path.isEmpty() || !QFileInfo::exists(path);
+                    if (!hasSize || missing || expected != actual) {
                         info.active = false;
                         info.checkState = 2;
                         std::printf(" Addon File %s -> wrong size: %d/%d\n", path.toUtf8().constData(), int(expected),
@@ -123,6 +144,12 @@ void CAddonTable::Load(const QString &userDataPath)
 const SAddonInfo *CAddonTable::Record(int index) const
 {
     return index >= 0 && index < kSize ? &m_Records[size_t(index)] : nullptr;
+}
+
+bool CAddonTable::AnyActiveWith(bool SAddonInfo::*flag) const
+{
+    return std::any_of(m_Records.begin(), m_Records.end(),
+                       [flag](const SAddonInfo &info) { return info.active && info.*flag; });
 }
 
 bool CAddonTable::IsActive(int index) const

@@ -8,6 +8,9 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
+
+class QSettings;
 
 struct SAddonInfo {
     bool active = false;
@@ -47,9 +50,18 @@ public:
     // defaults (inactive, family -1).
     static SAddonInfo ReadInfo(const QString &path);
     static bool IsSupported(const SAddonInfo &info);
+    // The install record's file name: the description's up to its last "." with ".ini".
+    static QString RecordName(const QString &descriptionName);
+    // The low 32 bits of the file's size as an install record keeps it; 0 when the file
+    // cannot be opened.
+    static int32_t RecordedSize(const QString &path);
+    // How many entries of an install record are worth reading: its Amount, bounded by
+    // the keys the file holds.
+    static int RecordEntries(const QSettings &record);
 
     // Reads and checks the descriptions in "Addons/" below `userDataPath` (which ends
-    // with "/"), in name order, with the start-up log lines.
+    // with "/"), in name order, with the start-up log lines. A checked file that is gone
+    // counts as changed.
     void Load(const QString &userDataPath);
 
     // False, or empty, for every index outside 0..127.
@@ -57,6 +69,9 @@ public:
     QString OperatorXml(int index) const;
     QString PresetsPrefix(int index) const;
     const SAddonInfo *Record(int index) const;
+    // Whether any active addon has the texture family flag set (for example
+    // &SAddonInfo::textures_an): the texture loading then loads that system family.
+    bool AnyActiveWith(bool SAddonInfo::*flag) const;
 
 private:
     std::array<SAddonInfo, kSize> m_Records;

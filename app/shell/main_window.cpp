@@ -57,7 +57,7 @@ HDRMainWindow::HDRMainWindow(bool /*openCLFailed*/, const QString &arguments, co
     RunTimedStep("LoadAllProductSeriesIniInformation", [this] { LoadAllProductSeriesIniInformation(); });
     m_sHomepageUrl = tr("HomepageURL NEUTRAL");
     // Before any dock: the docks take up the catalogues and presets of the active addons.
-    RunTimedStep("AddonLoadAllInformation", [this] { m_Addons.Load(m_sUserDataPath); });
+    RunTimedStep("AddonLoadAllInformation", [this] { AddonLoadAllInformation(); });
 
     LoadApplicationCursors();
     RunTimedStep("Create m_pHDRStatistic", [this] { CreateStatistics(); });

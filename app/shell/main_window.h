@@ -200,6 +200,11 @@ public:
     bool IsAddonActive(int index) const override { return m_Addons.IsActive(index); }
     QString GetAddonOperatorXml(int index) const override { return m_Addons.OperatorXml(index); }
     QString GetAddonPresetsPrefix(int index) const override { return m_Addons.PresetsPrefix(index); }
+    // The description at path over the defaults; a missing or unreadable file leaves them.
+    static void ReadAddonInfo(const QString &path, SAddonInfo &info) { info = CAddonTable::ReadInfo(path); }
+    // Installs the addon package whose description (".praddon") lies at path into the
+    // user folder; it takes effect at the next start. An empty path does nothing.
+    void ImportAddon(const QString &path);
     QString GetWindowsVersionText() const { return m_sWindowsVersion; }
     QString GetOpenCLDeviceName() const { return m_sOpenCLDeviceName; }
     HDRStatistic *Statistic() const { return m_pHDRStatistic.get(); }
@@ -816,9 +821,15 @@ private:
     void RunBatchWindow(int browserMode, int hdr32Mode);
     // The box for a command whose window this version does not have.
     void ShowNotAvailable(const QString &text);
-    // Imports the addon package (".praddon") at path; says that it cannot while the
-    // addon import is not built.
-    void ImportAddonPackage(const QString &path);
+    // ---- Addons (the table is read once, here; imports and removals wait for a restart)
+    void AddonLoadAllInformation();
+    void RemoveUnusedAddonFiles();
+    void LoadAddons();
+    void importAddonClicked();
+    void infoAddonClicked();
+    void removeAddonClicked();
+    // A one-button box of the addon commands.
+    void ShowAddonNotice(bool warning, const QString &title, const QString &text, bool richText = false);
     // ---- Send-to
     void LoadAllProductSeriesIniInformation();
     void LoadSelectedSorvaneProgram();
@@ -1125,6 +1136,9 @@ private:
     COptionsModel *m_pOptionsModel = nullptr;
     QString m_sUserDataPath;
     CAddonTable m_Addons;
+    // The description names imported and removed in this run, most recent last.
+    QStringList m_AddonsImported;
+    QStringList m_AddonsRemoved;
     QString m_sHomepageUrl;
     QString m_sWelcomeText;
     QString m_sStartPageHtml;

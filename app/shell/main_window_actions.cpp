@@ -122,9 +122,12 @@ void HDRMainWindow::createActions()
          &HDRMainWindow::showHistogramClicked},
         // Its text is set by the frame-colour switch.
         {&HDRMainWindow::frameColorAct, "FrameColor", nullptr, kCheckable | kChecked | kDisabled, nullptr},
-        {&HDRMainWindow::importAddonAct, "AddonImport", QT_TR_NOOP("Addon importieren"), kEnabled, nullptr},
-        {&HDRMainWindow::removeAddonAct, "AddonRemove", QT_TR_NOOP("Addon entfernen"), kEnabled, nullptr},
-        {&HDRMainWindow::infoAddonAct, "AddonInfo", QT_TR_NOOP("Addon Informationen"), kEnabled, nullptr},
+        {&HDRMainWindow::importAddonAct, "AddonImport", QT_TR_NOOP("Addon importieren"), kEnabled,
+         &HDRMainWindow::importAddonClicked},
+        {&HDRMainWindow::removeAddonAct, "AddonRemove", QT_TR_NOOP("Addon entfernen"), kEnabled,
+         &HDRMainWindow::removeAddonClicked},
+        {&HDRMainWindow::infoAddonAct, "AddonInfo", QT_TR_NOOP("Addon Informationen"), kEnabled,
+         &HDRMainWindow::infoAddonClicked},
     };
 
     int example = 0;

@@ -52,14 +52,6 @@ void HDRMainWindow::ShowNotAvailable(const QString &text)
     box.exec();
 }
 
-void HDRMainWindow::ImportAddonPackage(const QString &path)
-{
-    // The addon import is not part of this version: a dropped package is not silently
-    // ignored.
-    std::printf("ImportAddonPackage: %s\n", path.toLocal8Bit().constData());
-    ShowNotAvailable(tr("Das Importieren von Addons ist in dieser Version nicht verfügbar."));
-}
-
 void HDRMainWindow::RunBatchWindow(int browserMode, int hdr32Mode)
 {
     m_pBatchWindow->SetBrowserMode(browserMode);

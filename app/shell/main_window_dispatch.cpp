@@ -208,7 +208,7 @@ void HDRMainWindow::dropEvent(QDropEvent *event)
     } else if (path.endsWith(QLatin1String(".lif"))) {
         InterpretReceivedMessage(path, false);
     } else if (path.endsWith(QLatin1String(".praddon"))) {
-        ImportAddonPackage(path);
+        ImportAddon(path);
     } else if (QFileInfo(path).isDir()) {
         // The image browser opens on the folder once the drop has finished.
         addStatistic(QStringLiteral("m_iDragDropLoadFolder"), 1);

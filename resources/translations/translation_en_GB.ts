@@ -6195,10 +6195,6 @@ The full report is in %9</translation>
         <translation>Load image</translation>
     </message>
     <message>
-        <source>Das Importieren von Addons ist in dieser Version nicht verfügbar.</source>
-        <translation>Importing addons is not available in this version.</translation>
-    </message>
-    <message>
         <source>Texturdatenbank speichern</source>
         <translation>Save texture database</translation>
     </message>
@@ -6233,6 +6229,98 @@ The full report is in %9</translation>
     <message>
         <source>Textur als Bilddatei speichern</source>
         <translation>Save texture as image file</translation>
+    </message>
+    <message>
+        <source>Dieses Addon ist nicht kompatibel zu</source>
+        <translation>This addon is not compatible with</translation>
+    </message>
+    <message>
+        <source>Dieses Addon benötigt mindestens die Programmversion</source>
+        <translation>This addon requires at least program version</translation>
+    </message>
+    <message>
+        <source>Ihre Programmversion ist</source>
+        <translation>Your program version is</translation>
+    </message>
+    <message>
+        <source>Das Addon konnte nicht importiert werden.</source>
+        <translation>The addon could not be imported.</translation>
+    </message>
+    <message>
+        <source>Addon importiert</source>
+        <translation>Addon imported</translation>
+    </message>
+    <message>
+        <source>Das Addon wurde erfolgtreich importiert.</source>
+        <translation>The addon was imported successfully.</translation>
+    </message>
+    <message>
+        <source>NEUSTART erforderlich:</source>
+        <translation>RESTART required:</translation>
+    </message>
+    <message>
+        <source>Um das Addon nutzen zu können, schließen Sie bitte das Programm und starten es erneut.</source>
+        <translation>To use the addon, please close the program and start it again.</translation>
+    </message>
+    <message>
+        <source>Addon</source>
+        <translation>Addon</translation>
+    </message>
+    <message>
+        <source>deaktiviert</source>
+        <translation>deactivated</translation>
+    </message>
+    <message>
+        <source>erfordert</source>
+        <translation>requires</translation>
+    </message>
+    <message>
+        <source>veränderte Dateien wurden festgestellt.</source>
+        <translation>changed files were detected.</translation>
+    </message>
+    <message>
+        <source>aktiv</source>
+        <translation>active</translation>
+    </message>
+    <message>
+        <source>NEUSTART erforderlich</source>
+        <translation>RESTART required</translation>
+    </message>
+    <message>
+        <source>Aktivierung</source>
+        <translation>Activation</translation>
+    </message>
+    <message>
+        <source>Deaktivierung</source>
+        <translation>Deactivation</translation>
+    </message>
+    <message>
+        <source>Es konnten keine importierten Addons gefunden werden.</source>
+        <translation>No imported addons could be found.</translation>
+    </message>
+    <message>
+        <source>Addon Information</source>
+        <translation>Addon Information</translation>
+    </message>
+    <message>
+        <source>Wollen Sie das Addon wirklich entfernen?</source>
+        <translation>Do you really want to remove the addon?</translation>
+    </message>
+    <message>
+        <source>Für dieses Addon wurden keine installierten Dateien gefunden.</source>
+        <translation>No installed files were found for this addon.</translation>
+    </message>
+    <message>
+        <source>Addon entfernt</source>
+        <translation>Addon removed</translation>
+    </message>
+    <message>
+        <source>Das Addon wurde erfolgtreich entfernt.</source>
+        <translation>The addon was removed successfully.</translation>
+    </message>
+    <message>
+        <source>Diese Erweiterung wird mit dem nächsten Start der Hauptanwendung wirksam.</source>
+        <translation>This extension takes effect the next time the main application starts.</translation>
     </message>
 </context>
 <context>

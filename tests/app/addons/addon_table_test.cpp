@@ -63,6 +63,7 @@ protected:
             ini.setValue(QStringLiteral("family"), family);
             ini.setValue(QStringLiteral("ppxml"), name + QStringLiteral(".xml"));
             ini.setValue(QStringLiteral("presets"), name + QStringLiteral("_"));
+            ini.setValue(QStringLiteral("textures_an"), true);
         }
         QFile file(catalogue);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -118,12 +119,67 @@ TEST_F(AddonTableLoad, OnlyAcceptedAddonsAreActiveInNameOrder)
     EXPECT_TRUE(log.contains(QStringLiteral(" Addon 'd_changed' rejected")));
     EXPECT_TRUE(log.contains(QStringLiteral("d_changed.xml -> wrong size: 12/27")));
 
+    // The families of the active addons.
+    EXPECT_TRUE(table.AnyActiveWith(&SAddonInfo::textures_an));
+    EXPECT_FALSE(table.AnyActiveWith(&SAddonInfo::textures_cd0));
+
     // Past the installed descriptions, and outside the table, nothing is active.
     for (const int index : {4, 127, -1, 128}) {
         EXPECT_FALSE(table.IsActive(index)) << index;
         EXPECT_TRUE(table.OperatorXml(index).isEmpty()) << index;
         EXPECT_TRUE(table.PresetsPrefix(index).isEmpty()) << index;
     }
+}
+
+TEST_F(AddonTableLoad, MissingFilesAndHandEditedRecordsDoNotPass)
+{
+    Install(QStringLiteral("a_gone"), 2);
+    Install(QStringLiteral("b_endless"), 2);
+    // A checked file recorded with size 0 that is gone counts as changed.
+    {
+        QSettings record(m_sUser + QStringLiteral("Addons/a_gone.ini"), QSettings::IniFormat);
+        record.setValue(QStringLiteral("size1"), 0);
+    }
+    QFile::remove(m_sUser + QStringLiteral("Addons/xml/a_gone.xml"));
+    // An Amount far beyond the entries the record holds is read as far as they go.
+    {
+        QSettings record(m_sUser + QStringLiteral("Addons/b_endless.ini"), QSettings::IniFormat);
+        record.setValue(QStringLiteral("Amount"), 2000000000);
+    }
+
+    CAddonTable table;
+    testing::internal::CaptureStdout();
+    table.Load(m_sUser);
+    const QString log = QString::fromStdString(testing::internal::GetCapturedStdout());
+    EXPECT_FALSE(table.IsActive(0));
+    EXPECT_EQ(table.Record(0)->checkState, 2);
+    EXPECT_TRUE(log.contains(QStringLiteral("a_gone.xml -> wrong size: 0/0")));
+    EXPECT_TRUE(table.IsActive(1));
+}
+
+TEST_F(AddonTableLoad, DescriptionSizesAreChecked)
+{
+    const QString path = m_sUser + QStringLiteral("Addons/big.praddon");
+    const auto write = [&path](const QByteArray &bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    };
+    // A text longer than any name or folder is left at its default; the others stay.
+    write("[Addon]\nname=" + QByteArray(300, 'n') + "\nppxml=cat.xml\nfamily=2\n");
+    SAddonInfo info = CAddonTable::ReadInfo(path);
+    EXPECT_TRUE(info.name.isEmpty());
+    EXPECT_EQ(info.ppxml, QStringLiteral("cat.xml"));
+    EXPECT_EQ(info.family, 2);
+    // A file far larger than a description is not read at all.
+    write("[Addon]\nfamily=2\nname=big\n;" + QByteArray(100 * 1024, 'x') + "\n");
+    info = CAddonTable::ReadInfo(path);
+    EXPECT_EQ(info.family, -1);
+    EXPECT_TRUE(info.name.isEmpty());
+    // A serialised value is not decoded into whatever it claims to hold.
+    write("[Addon]\nfamily=2\nname=@Variant(\\0\\0\\0\\t\\xff\\xff\\xff\\xff)\n");
+    info = CAddonTable::ReadInfo(path);
+    EXPECT_EQ(info.family, -1);
 }
 
 } // namespace addon_table_test

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
@@ -116,7 +117,8 @@ TEST_F(MainWindowBatch, WithoutTheWindowTheCommandsSaySoAndKeepTheDocument)
     EXPECT_EQ(Counter("m_iBatchProcessingOpened"), 0);
     EXPECT_EQ(Counter("m_iImageBrowserOpened"), 0);
 
-    // A dropped addon package is not passed over in silence while there is no import.
+    // A dropped addon package goes to the import, which refuses one that is not for
+    // this program; the document stays.
     {
         const QString package = QDir::current().absoluteFilePath(QStringLiteral("textures.praddon"));
         qm_test::writeBytes(package, "[Addon]\n");
@@ -127,7 +129,10 @@ TEST_F(MainWindowBatch, WithoutTheWindowTheCommandsSaySoAndKeepTheDocument)
         testing::internal::CaptureStdout();
         static_cast<QObject *>(m_Window.get())->event(&drop);
         testing::internal::GetCapturedStdout();
-        EXPECT_EQ(script.m_Seen, QStringList{T("Das Importieren von Addons ist in dieser Version nicht verfügbar.")});
+        ASSERT_EQ(script.m_Seen.size(), 1);
+        EXPECT_TRUE(script.m_Seen[0].startsWith(T("Dieses Addon ist nicht kompatibel zu")))
+            << script.m_Seen[0].toStdString();
+        EXPECT_FALSE(QFileInfo::exists(m_sUserFolder + QStringLiteral("Addons")));
         EXPECT_EQ(m_Window->GetExposureSeries(), document);
     }
 
