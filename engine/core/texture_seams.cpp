@@ -1,6 +1,8 @@
 #include "core/texture_seams.h"
 
 #include "core/engine_state.h"
+#include "core/progress.h"
+#include "core/stencils.h"
 #include "core/task_queue.h"
 
 #include <algorithm>
@@ -261,4 +263,79 @@ void MP_TextureBlendStore(int width, int height, const float *sums, float weight
     TaskFuncParams task{};
     task.job = &job;
     MP_MT_RunRowBands(textureBlendStoreBand, &task, height, MP_UI_GetThreadCount());
+}
+
+namespace
+{
+
+constexpr int kTextureSeamMaxStencils = 200;
+
+// Searches a source for every stencil of the table in image, then copies them all over it.
+void textureSeamStencils(int count, const float *x, const float *y, const float *r, int side, uint16_t *image,
+                         float progressFrom, float progressSpan)
+{
+    float sourceX[kTextureSeamMaxStencils];
+    float sourceY[kTextureSeamMaxStencils];
+    for (int k = 0; k < count; ++k) {
+        MP_UI_SetStencilMatchQuality(100);
+        if (MP_StencilFindBestMatch(1.0f, count, k, x, y, r, side, side, image, &sourceX[k], &sourceY[k]) != 0) {
+            // No source found: the stencil copies its own place, which changes nothing.
+            sourceX[k] = x[k];
+            sourceY[k] = y[k];
+        }
+        MP_ReportOperatorProgress(progressFrom + float(k + 1) * progressSpan / float(count));
+    }
+    MP_ApplyStencils(count, x, y, r, sourceX, sourceY, side, side, image, image);
+}
+
+void textureSeamStencilCopy(int side, uint16_t *image, uint16_t *work, float radius)
+{
+    const int half = side / 2;
+    float x[kTextureSeamMaxStencils];
+    float y[kTextureSeamMaxStencils];
+    float r[kTextureSeamMaxStencils];
+    MP_ReportOperatorProgress(0.5f);
+    MP_TextureShift(side, side, image, work, half, half);
+    const int count = MP_TextureSeamStencils(radius, x, y, r, kTextureSeamMaxStencils);
+    textureSeamStencils(count, x, y, r, side, work, 0.5f, 0.28f);
+    MP_TextureShift(side, side, work, image, half, half);
+
+    // The middles of the top and bottom edges and of the left and right edges, which the
+    // seam stencils leave out: one stencil each in the middle of the image shifted once.
+    const struct {
+        int dx, dy;
+        float progress;
+    } singles[] = {{0, half, 0.79f}, {half, 0, 0.8f}};
+    for (const auto &single : singles) {
+        MP_TextureShift(side, side, image, work, single.dx, single.dy);
+        x[0] = 0.5f;
+        y[0] = 0.5f;
+        r[0] = radius;
+        textureSeamStencils(1, x, y, r, side, work, single.progress, 0.0f);
+        MP_TextureShift(side, side, work, image, single.dx, single.dy);
+    }
+}
+
+} // namespace
+
+void MP_TextureMatchEdges(int method, int side, uint16_t *image, uint16_t *work, float radius)
+{
+    if (!image || !work || image == work || side < 2)
+        return;
+    switch (method) {
+    case 1:
+        MP_TextureMirrorRows(side, side, image, work);
+        MP_ReportOperatorProgress(0.6f);
+        MP_TextureMirrorColumns(side, side, work, image);
+        break;
+    case 2:
+        MP_TextureShift(side, side, image, work, side / 2, side / 2);
+        MP_TextureRadialBlend(side, image, work);
+        break;
+    case 3:
+        textureSeamStencilCopy(side, image, work, radius);
+        break;
+    default:
+        break;
+    }
 }

@@ -44,3 +44,14 @@ void MP_TextureBlendAdd(int width, int height, const uint8_t *pixels, float scal
 // Stores trunc(sum / weight x 65535) of every sum as 16 bits (held to 0..65535); weight
 // must be above 0, or nothing is written.
 void MP_TextureBlendStore(int width, int height, const float *sums, float weight, uint16_t *destination);
+
+// Edge matching of a square texture (side >= 2), in place in `image`, with `work` (the
+// same size) as scratch: 0 none, 1 the mirrored blend of rows then columns, 2 the radial
+// blend with the image shifted by half the side, 3 stencils: the image shifted by half
+// the side has discs of radius `radius` (relative to the side) along both seam lines
+// copied from the best matching places (MP_StencilFindBestMatch at match quality 100,
+// MP_ApplyStencils), then the middles of the top and bottom and of the left and right
+// edges get one disc each the same way. Progress goes to the running operator's window
+// as fractions of the whole texture creation (0.5 to 0.8). Other methods, missing
+// buffers or a smaller side change nothing.
+void MP_TextureMatchEdges(int method, int side, uint16_t *image, uint16_t *work, float radius);

@@ -1,5 +1,6 @@
 #include "core/engine_init.h"
 #include "core/engine_state.h"
+#include "core/progress.h"
 #include "core/texture_seams.h"
 
 #include "support/engine_fixtures.h"
@@ -175,6 +176,86 @@ TEST_F(TextureSeams, BlendAddsWeightedBytesAndStoresTheMean)
     std::vector<uint16_t> untouched(W * H * 3, 7);
     MP_TextureBlendStore(W, H, sums.data(), 0.0f, untouched.data());
     EXPECT_EQ(untouched, std::vector<uint16_t>(W * H * 3, 7));
+}
+
+} // namespace texture_seams_test
+
+namespace texture_seams_test {
+
+std::vector<float> g_TextureSeamsReports;
+
+void textureSeamsRecordProgress(int stepId, float fraction)
+{
+    if (stepId == 1)
+        g_TextureSeamsReports.push_back(fraction);
+}
+
+TEST_F(TextureSeams, EdgeMatchingByMethodOnASmallTexture)
+{
+    constexpr int S = 64;
+    // Red rises to the right, green downwards: every edge differs from the one opposite.
+    Image ramp(size_t(S) * S * 3);
+    for (int y = 0; y < S; ++y)
+        for (int x = 0; x < S; ++x) {
+            uint16_t *px = ramp.data() + (size_t(y) * S + size_t(x)) * 3;
+            px[0] = uint16_t(x * 1000);
+            px[1] = uint16_t(y * 900);
+            px[2] = 20000;
+        }
+    Image work(ramp.size());
+
+    Image none = ramp;
+    MP_TextureMatchEdges(0, S, none.data(), work.data(), 0.1f);
+    EXPECT_EQ(none, ramp);
+
+    Image mirrored = ramp, expected(ramp.size());
+    MP_TextureMatchEdges(1, S, mirrored.data(), work.data(), 0.1f);
+    MP_TextureMirrorRows(S, S, ramp.data(), work.data());
+    MP_TextureMirrorColumns(S, S, work.data(), expected.data());
+    EXPECT_EQ(mirrored, expected);
+
+    Image radial = ramp;
+    MP_TextureMatchEdges(2, S, radial.data(), work.data(), 0.1f);
+    expected = ramp;
+    MP_TextureShift(S, S, ramp.data(), work.data(), S / 2, S / 2);
+    MP_TextureRadialBlend(S, expected.data(), work.data());
+    EXPECT_EQ(radial, expected);
+
+    // Stencils: discs of radius 0.1 x 64 are copied onto the seams only, and every search
+    // is reported, ending at 0.8 of the creation.
+    const MP_ProgressReporter reporter = MP_GetProgressReporter();
+    MP_SetProgressReporter(textureSeamsRecordProgress);
+    g_TextureSeamsReports.clear();
+    Image stencilled = ramp;
+    {
+        const MP_ProgressWindowScope scope;
+        MP_SetProgressWindow({1, 0.0f, 1.0f});
+        MP_TextureMatchEdges(3, S, stencilled.data(), work.data(), 0.1f);
+    }
+    MP_SetProgressReporter(reporter);
+    ASSERT_FALSE(g_TextureSeamsReports.empty());
+    EXPECT_FLOAT_EQ(g_TextureSeamsReports.front(), 0.5f);
+    EXPECT_FLOAT_EQ(g_TextureSeamsReports.back(), 0.8f);
+    EXPECT_GE(g_TextureSeamsReports.size(), size_t(1 + 14 + 2));
+    bool seamChanged = false;
+    for (int y = 0; y < S; ++y)
+        for (int x = 0; x < S; ++x) {
+            const bool farFromEdges = x >= 16 && x < S - 16 && y >= 16 && y < S - 16;
+            const bool changed = pixel(stencilled, S, x, y)[0] != pixel(ramp, S, x, y)[0] ||
+                                 pixel(stencilled, S, x, y)[1] != pixel(ramp, S, x, y)[1];
+            if (farFromEdges)
+                EXPECT_FALSE(changed) << x << "," << y;
+            else if (x == 0 || x == S - 1)
+                seamChanged = seamChanged || changed;
+        }
+    EXPECT_TRUE(seamChanged);
+
+    // Unknown methods, a missing scratch image or one shared with the image change nothing.
+    Image kept = ramp;
+    MP_TextureMatchEdges(4, S, kept.data(), work.data(), 0.1f);
+    MP_TextureMatchEdges(1, S, kept.data(), nullptr, 0.1f);
+    MP_TextureMatchEdges(1, S, kept.data(), kept.data(), 0.1f);
+    EXPECT_EQ(kept, ramp);
 }
 
 } // namespace texture_seams_test
