@@ -105,8 +105,8 @@ void creationEvenBrightness(std::vector<quint16> &image)
         params->p[3][0] = 0.0f;
         params->p[3][1] = 100.0f;
         std::fill(std::begin(params->p[4]), std::end(params->p[4]), 0.0f);
-        OpenCLManager::instance()->runKernel("MP_calcPixelSoftContrast", kSide, kSide, image.data(), image.data(), 6,
-                                             6, params.get(), -1, 0.0f, 0.0f, true, true);
+        OpenCLManager::instance()->runKernel("MP_calcPixelSoftContrast", kSide, kSide, image.data(), image.data(), 6, 6,
+                                             params.get(), -1, 0.0f, 0.0f, true, true);
     }
     MP_UI_SetPanoramaMode(panorama);
 }
@@ -143,7 +143,8 @@ int AskTextureCreation(STextureCreation *choice)
          QCoreApplication::translate("CExposureSeries", "Kantenngleich Symmetrie"),
          QCoreApplication::translate("CExposureSeries", "Kantenngleich Kein")},
         {QT_TRANSLATE_NOOP("CExposureSeries", "StencilCopy"), QT_TRANSLATE_NOOP("CExposureSeries", "Radial"),
-         QT_TRANSLATE_NOOP("CExposureSeries", "Symmetrie"), QT_TRANSLATE_NOOP("CExposureSeries", "Kein Kantenangleich")});
+         QT_TRANSLATE_NOOP("CExposureSeries", "Symmetrie"),
+         QT_TRANSLATE_NOOP("CExposureSeries", "Kein Kantenangleich")});
     if (method == -1)
         return -11;
     const int methods[] = {eEdgeStencilCopy, eEdgeRadial, eEdgeSymmetrie, eEdgeNone};
@@ -165,13 +166,13 @@ int AskTextureCreation(STextureCreation *choice)
         choice->radius = size >= 0 ? radii[size] : 0.05f;
     }
 
-    const int brightness = creationAsk(
-        QT_TRANSLATE_NOOP("CExposureSeries", "Helligkeitsangleich"),
-        {QCoreApplication::translate("CExposureSeries",
-                                     "Soll ein automatischer Helligkeitsangleich durchgeführt werden?"),
-         QCoreApplication::translate("CExposureSeries", "Infotext automatischer Helligkeitsangleich")},
-        {QT_TRANSLATE_NOOP("CExposureSeries", "Helligkeit angleichen"),
-         QT_TRANSLATE_NOOP("CExposureSeries", "nicht angleichen")});
+    const int brightness =
+        creationAsk(QT_TRANSLATE_NOOP("CExposureSeries", "Helligkeitsangleich"),
+                    {QCoreApplication::translate("CExposureSeries",
+                                                 "Soll ein automatischer Helligkeitsangleich durchgeführt werden?"),
+                     QCoreApplication::translate("CExposureSeries", "Infotext automatischer Helligkeitsangleich")},
+                    {QT_TRANSLATE_NOOP("CExposureSeries", "Helligkeit angleichen"),
+                     QT_TRANSLATE_NOOP("CExposureSeries", "nicht angleichen")});
     if (brightness == -1)
         return -11;
     choice->brightness = brightness == 0;

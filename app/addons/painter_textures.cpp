@@ -236,8 +236,7 @@ int SaveAsImage(const QString &path, int id, QWidget *parent)
     } else {
         std::memcpy(rgb48.data(), slot->pixels, rgb48.size() * 2);
     }
-    return SaveImage(chosen, rgb48.data(), 100, false, nullptr, slot->width, slot->height, QString(), nullptr) ? 0
-                                                                                                             : -1;
+    return SaveImage(chosen, rgb48.data(), 100, false, nullptr, slot->width, slot->height, QString(), nullptr) ? 0 : -1;
 }
 
 } // namespace PainterTextures

@@ -135,8 +135,8 @@ int32_t MP_TextureMirrorWeight(int i, int size)
     const int half = size / 2;
     if (half <= 0 || i < 0 || i >= size)
         return 16384;
-    const float distance = i < half ? std::pow(float(i) / float(half), 0.5f)
-                                    : std::pow(1.0f - float(i - half) / float(half), 0.5f);
+    const float distance =
+        i < half ? std::pow(float(i) / float(half), 0.5f) : std::pow(1.0f - float(i - half) / float(half), 0.5f);
     return int32_t((0.5f + 0.5f * distance) * 16384.0f);
 }
 

@@ -8,7 +8,8 @@
 #include <chrono>
 #include <vector>
 
-namespace texture_seams_bench {
+namespace texture_seams_bench
+{
 
 // The seam passes of texture creation on the 24-megapixel fixture (the radial blend on
 // the largest square it holds, 4000 x 4000). x_copy: the fastest pass over the fastest

@@ -10,11 +10,13 @@
 #include <cstdint>
 #include <vector>
 
-namespace texture_seams_test {
+namespace texture_seams_test
+{
 
 using Image = std::vector<uint16_t>;
 
-class TextureSeams : public ::testing::Test {
+class TextureSeams : public ::testing::Test
+{
 protected:
     static void SetUpTestSuite()
     {
@@ -61,8 +63,8 @@ TEST_F(TextureSeams, MirrorWeightsRiseFromTheEdgeToTheMiddle)
     const struct {
         int index;
         int32_t weight;
-    } cases[] = {{0, 8192}, {1, 8554}, {256, 13984}, {511, 16375}, {512, 16384},
-                 {513, 16375}, {768, 13984}, {1023, 8554}};
+    } cases[] = {{0, 8192},    {1, 8554},    {256, 13984}, {511, 16375},
+                 {512, 16384}, {513, 16375}, {768, 13984}, {1023, 8554}};
     for (const auto &c : cases)
         EXPECT_EQ(MP_TextureMirrorWeight(c.index, 1024), c.weight) << c.index;
 }
@@ -104,10 +106,10 @@ TEST_F(TextureSeams, RadialBlendKeepsTheCentreAndTakesTheShiftedBorder)
         int x, y;
         uint16_t value;
     } cases[] = {
-        {8, 8, 1000},   // the centre
-        {8, 4, 1000},   // half the radius up: still the whole image
-        {0, 0, 40000},  // a corner lies beyond the radius
-        {0, 8, 40000},  // on the left edge the base is 0
+        {8, 8, 1000},  // the centre
+        {8, 4, 1000},  // half the radius up: still the whole image
+        {0, 0, 40000}, // a corner lies beyond the radius
+        {0, 8, 40000}, // on the left edge the base is 0
         // Six rows up (distance 0.75, base 0.5) on the vertical axis the exponent is 0.15:
         // W = trunc(0.5^0.15 x 16384) = 14766.
         {8, 2, uint16_t((1000 * 14766 + 40000 * (16384 - 14766)) >> 14)},
@@ -153,7 +155,8 @@ TEST_F(TextureSeams, SeamStencilsPairUpAlongBothSeams)
 
 } // namespace texture_seams_test
 
-namespace texture_seams_test {
+namespace texture_seams_test
+{
 
 TEST_F(TextureSeams, BlendAddsWeightedBytesAndStoresTheMean)
 {
@@ -180,7 +183,8 @@ TEST_F(TextureSeams, BlendAddsWeightedBytesAndStoresTheMean)
 
 } // namespace texture_seams_test
 
-namespace texture_seams_test {
+namespace texture_seams_test
+{
 
 std::vector<float> g_TextureSeamsReports;
 
