@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -23,19 +24,18 @@ struct TextureSeamJob : MP_JobBlock {
     int32_t dy = 0;
 };
 
+// Each row moves whole: its part from column 0 lands at column dx, the rest wraps to 0.
 void textureSeamShiftRows(TaskFuncParams task)
 {
     const auto &job = *static_cast<const TextureSeamJob *>(task.job);
     const size_t width = size_t(job.width);
+    const size_t wrapped = size_t(job.dx) * 3;
+    const size_t kept = width * 3 - wrapped;
     for (int y = task.firstRow; y < task.endRow; ++y) {
         const uint16_t *in = job.source + size_t(y) * width * 3;
         uint16_t *out = job.destination + size_t((y + job.dy) % job.height) * width * 3;
-        for (int x = 0; x < job.width; ++x) {
-            uint16_t *px = out + size_t((x + job.dx) % job.width) * 3;
-            px[0] = in[x * 3];
-            px[1] = in[x * 3 + 1];
-            px[2] = in[x * 3 + 2];
-        }
+        std::memcpy(out + wrapped, in, kept * sizeof(uint16_t));
+        std::memcpy(out, in + kept, wrapped * sizeof(uint16_t));
     }
 }
 
