@@ -48,7 +48,7 @@ bool WriteTextureFile(const QString &path, const std::vector<quint16> &rgb48)
     return file.write(bytes) == bytes.size() && file.commit();
 }
 
-int WriteDatabase(const QString &path, const QString &folder)
+int WriteDatabase(const QString &path, const QString &folder, const DatabaseProgress &progress)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -62,50 +62,55 @@ int WriteDatabase(const QString &path, const QString &folder)
         head[4 + n] = pixels[n] ? 1 : 0;
     }
     bool ok = file.write(head) == head.size();
-    for (int n = 0; n < kCount && ok; ++n)
+    for (int n = 0; n < kCount && ok; ++n) {
         if (pixels[n])
             ok = file.write(reinterpret_cast<const char *>(pixels[n]), kSlotBytes) == kSlotBytes;
+        if (progress)
+            progress(float(n + 1) / float(kCount));
+    }
     return ok && file.commit() ? 0 : -1;
 }
 
-int ReadDatabase(const QString &path, const QString &folder)
+int ReadDatabase(const QString &path, const QString &folder, const DatabaseProgress &progress)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return -1;
-    // The whole file is checked before the set is touched: a count outside the set or a
-    // file that ends early would otherwise cost the user textures for nothing.
+    // The whole file is checked before the set is touched: another count or a file that
+    // ends early (or goes on) would otherwise cost the user textures for nothing.
     const QByteArray countBytes = file.read(4);
-    if (countBytes.size() != 4)
+    if (countBytes.size() != 4 || qFromLittleEndian<qint32>(countBytes.constData()) != kCount)
         return -1;
-    const qint32 count = qFromLittleEndian<qint32>(countBytes.constData());
-    if (count < 0 || count > kCount)
-        return -1;
-    const QByteArray present = file.read(count);
-    if (present.size() != count)
+    const QByteArray present = file.read(kCount);
+    if (present.size() != kCount)
         return -1;
     const qint64 pictures = std::count_if(present.begin(), present.end(), [](char flag) { return flag != 0; });
-    if (file.size() < 4 + count + pictures * kSlotBytes)
+    if (file.size() != 4 + kCount + pictures * kSlotBytes)
         return -1;
 
     QDir(folder).mkpath(QStringLiteral("."));
-    for (int n = 0; n < kCount; ++n)
-        QFile::remove(QDir(folder).filePath(FileName(kFirstId + n)));
     std::vector<quint16> rgb48(size_t(kTexturePixels * 3));
-    int result = 0;
-    for (int n = 0; n < count; ++n) {
-        if (!present[n])
-            continue;
-        const QByteArray picture = file.read(kSlotBytes);
-        if (picture.size() != kSlotBytes)
-            return -1;
-        const auto *bytes = reinterpret_cast<const uchar *>(picture.constData());
-        for (qint64 i = 0; i < kSlotBytes; ++i)
-            rgb48[size_t(i)] = quint16(bytes[i] * 257);
-        if (!WriteTextureFile(QDir(folder).filePath(FileName(kFirstId + n)), rgb48))
-            result = -1;
+    bool written = true;
+    for (int n = 0; n < kCount; ++n) {
+        if (present[n]) {
+            const QByteArray picture = file.read(kSlotBytes);
+            if (picture.size() != kSlotBytes)
+                return -1;
+            const auto *bytes = reinterpret_cast<const uchar *>(picture.constData());
+            for (qint64 i = 0; i < kSlotBytes; ++i)
+                rgb48[size_t(i)] = quint16(bytes[i] * 257);
+            // Each texture replaces the old one only once it is whole on disk.
+            written = WriteTextureFile(QDir(folder).filePath(FileName(kFirstId + n)), rgb48) && written;
+        }
+        if (progress)
+            progress(float(n + 1) / float(kCount));
     }
-    return result;
+    if (!written)
+        return -1;
+    for (int n = 0; n < kCount; ++n)
+        if (!present[n])
+            QFile::remove(QDir(folder).filePath(FileName(kFirstId + n)));
+    return 0;
 }
 
 } // namespace PainterTextures

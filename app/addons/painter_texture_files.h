@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace PainterTextures
@@ -27,13 +28,19 @@ QString FileName(int id);
 // cannot be written (a texture already there then stays as it was).
 bool WriteTextureFile(const QString &path, const std::vector<quint16> &rgb48);
 
+// Progress of a database being written or read, 0..1.
+using DatabaseProgress = std::function<void(float)>;
+
 // Writes the slots whose file exists in `folder` and whose engine slot holds the picture.
-// 0, or -1 when the database cannot be written.
-int WriteDatabase(const QString &path, const QString &folder);
+// 0, or -1 when the database cannot be written (a database already there then stays as it
+// was).
+int WriteDatabase(const QString &path, const QString &folder, const DatabaseProgress &progress = {});
 // Replaces the texture files in `folder` by the database's pictures (each byte v widened
-// to v x 257). A file that is not a whole database (no count, a count outside 0..64, fewer
-// bytes than its presence bytes announce) is refused with -1 before any texture file is
-// touched. Leaves the engine slots alone.
-int ReadDatabase(const QString &path, const QString &folder);
+// to v x 257). A file that is not a whole database as this program writes it (a count
+// other than 64, a length other than 68 bytes and 3,145,728 a present slot) is refused
+// with -1 before any texture file is touched. The new textures are written first and the
+// files of absent slots deleted only when all of them were written (else -1, and no
+// texture is lost). Leaves the engine slots alone.
+int ReadDatabase(const QString &path, const QString &folder, const DatabaseProgress &progress = {});
 
 } // namespace PainterTextures

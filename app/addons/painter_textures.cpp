@@ -2,22 +2,21 @@
 
 #include "addons/texture_loading.h"
 #include "core/engine_buffers.h"
-#include "files/image_file_reading.h"
+#include "files/image_writer.h"
 #include "foundation/Helper/user_folder.h"
 #include "foundation/file_dialog_memory.h"
 #include "foundation/main_window_hooks.h"
 #include "foundation/options_access.h"
+#include "foundation/progress_service.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QImage>
-#include <QtEndian>
+#include <QRegularExpression>
 
-#include <algorithm>
-#include <cmath>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -29,6 +28,9 @@ namespace
 
 // Thumbnails of painter textures show them in their colours.
 constexpr int kPainterSlotKind = 1;
+// Progress steps of writing and of reading a texture database.
+constexpr uint32_t kDatabaseWriteStep = 29;
+constexpr uint32_t kDatabaseReadStep = 30;
 
 bool painterIdValid(int id)
 {
@@ -68,27 +70,6 @@ QString painterRunDialog(QWidget *parent, const QString &caption, const QString 
 QString painterWithDatabaseEnding(const QString &name)
 {
     return name.endsWith(QStringLiteral(".tdb"), Qt::CaseInsensitive) ? name : name + QStringLiteral(".tdb");
-}
-
-// The 8-bit pixels of a painter slot, or null when it holds no 1024 x 1024 8-bit RGB picture.
-const uint8_t *painterSlotPixels(int id)
-{
-    const MP_TextureSlot *slot = MP_UI_GetTextureSlot(id);
-    if (!slot || !slot->pixels || slot->width != kSide || slot->height != kSide || slot->channels != 3)
-        return nullptr;
-    return slot->pixels;
-}
-
-float painterGridDistance(int a, int b)
-{
-    const float rows = float(a / kGridSide - b / kGridSide);
-    const float columns = float(a % kGridSide - b % kGridSide);
-    return std::sqrt(rows * rows + columns * columns);
-}
-
-float painterRelativeDistance(int a, int b)
-{
-    return std::clamp(painterGridDistance(a, b) / float(kGridSide - 1), 0.0f, 1.0f);
 }
 
 } // namespace
@@ -153,89 +134,6 @@ void Reload()
         Load(id);
 }
 
-int CreateFromImage(const QString &imagePath, int id)
-{
-    if (!painterIdValid(id))
-        return -10;
-    if (imagePath.isEmpty())
-        return -8;
-    std::vector<quint16> rgb48;
-    try {
-        rgb48.resize(size_t(kTexturePixels * 3));
-    } catch (const std::bad_alloc &) {
-        return -2;
-    }
-    if (LoadImageToBuffer(imagePath, kSide, kSide, rgb48.data()) != eLOAD_OK)
-        return -1;
-    // The old texture stays when the new one cannot be written.
-    if (!WriteTextureFile(FilePath(id), rgb48))
-        return -1;
-    MP_UI_FreeTexture(id);
-    Load(id);
-    return 0;
-}
-
-int CreateSet()
-{
-    std::vector<int> anchors;
-    bool hasFile[kCount];
-    const int corners[] = {0, kGridSide - 1, kGridSide * (kGridSide - 1), kGridSide * kGridSide - 1};
-    for (int n = 0; n < kCount; ++n) {
-        hasFile[n] = Exists(kFirstId + n);
-        if (hasFile[n] || std::find(std::begin(corners), std::end(corners), n) != std::end(corners))
-            anchors.push_back(n);
-    }
-
-    float closestAnchors = float(kGridSide - 1);
-    for (int a : anchors)
-        for (int b : anchors)
-            if (a != b)
-                closestAnchors = std::min(closestAnchors, painterRelativeDistance(a, b));
-    const float e = closestAnchors;
-
-    std::vector<float> sums;
-    std::vector<quint16> output;
-    try {
-        sums.resize(size_t(kSlotBytes));
-        output.resize(size_t(kSlotBytes));
-    } catch (const std::bad_alloc &) {
-        return 0;
-    }
-
-    int written = 0;
-    for (int n = 0; n < kCount; ++n) {
-        if (hasFile[n])
-            continue;
-        std::fill(sums.begin(), sums.end(), 0.0f);
-        float weight = 0.0f;
-        float l = float(kGridSide - 1);
-        for (int j : anchors)
-            if (j != n)
-                l = std::min(l, painterRelativeDistance(n, j));
-        const float q = (1.0f - ((1.0f - e) * l + e * e)) * 7.0f + 1.0f;
-        for (int j : anchors) {
-            // A corner without a texture of its own anchors the blend but has no pixels to give.
-            const uint8_t *pixels = painterSlotPixels(kFirstId + j);
-            const float u = std::pow(1.0f - painterRelativeDistance(n, j), q);
-            if (!pixels || u <= 0.0f)
-                continue;
-            const float scale = u * 0.003921569f;
-            for (qint64 i = 0; i < kSlotBytes; ++i)
-                sums[size_t(i)] += float(pixels[i]) * scale;
-            weight += u;
-        }
-        // Nothing with pixels reaches this slot: it stays empty instead of 0 / 0.
-        if (weight <= 0.0f)
-            continue;
-        for (qint64 i = 0; i < kSlotBytes; ++i)
-            output[size_t(i)] = quint16(std::min(sums[size_t(i)] / weight * 65535.0f, 65535.0f));
-        if (WriteTextureFile(FilePath(kFirstId + n), output))
-            ++written;
-    }
-    Reload();
-    return written;
-}
-
 QString AskDatabaseNameToSave(QWidget *parent)
 {
     const QString chosen = painterRunDialog(
@@ -260,7 +158,15 @@ int SaveDatabase(const QString &name, QWidget *parent)
     const QString chosen = name.isEmpty() ? AskDatabaseNameToSave(parent) : name;
     if (chosen.isEmpty())
         return -8;
-    return WriteDatabase(painterWithDatabaseEnding(chosen), Folder());
+    HDRProgressThread progress(1, 0);
+    HDRProgressThread::RegisterStep(kDatabaseWriteStep, false);
+    HDRProgressThread::SetTitle(QCoreApplication::translate("ProgressWindowTitle", "Texturdatenbank speichern"));
+    HDRProgressThread::SetProgress(kDatabaseWriteStep, 0.0f);
+    const int result = WriteDatabase(painterWithDatabaseEnding(chosen), Folder(), [](float fraction) {
+        HDRProgressThread::SetProgress(kDatabaseWriteStep, fraction);
+    });
+    HDRProgressThread::SetProgress(kDatabaseWriteStep, 1.0f);
+    return result;
 }
 
 int LoadDatabase(const QString &name, QWidget *parent)
@@ -268,7 +174,14 @@ int LoadDatabase(const QString &name, QWidget *parent)
     const QString chosen = name.isEmpty() ? AskDatabaseNameToLoad(parent) : name;
     if (chosen.isEmpty())
         return -8;
-    const int result = ReadDatabase(painterWithDatabaseEnding(chosen), Folder());
+    HDRProgressThread progress(1, 0);
+    HDRProgressThread::RegisterStep(kDatabaseReadStep, false);
+    HDRProgressThread::SetTitle(QCoreApplication::translate("ProgressWindowTitle", "Texturdatenbank einladen"));
+    HDRProgressThread::SetProgress(kDatabaseReadStep, 0.0f);
+    const int result = ReadDatabase(painterWithDatabaseEnding(chosen), Folder(), [](float fraction) {
+        HDRProgressThread::SetProgress(kDatabaseReadStep, fraction);
+    });
+    HDRProgressThread::SetProgress(kDatabaseReadStep, 1.0f);
     Reload();
     return result;
 }
@@ -277,49 +190,53 @@ int SaveAsImage(const QString &path, int id, QWidget *parent)
 {
     if (!painterIdValid(id))
         return -10;
-    const QStringList filters = {QCoreApplication::translate("HDRMainWindow", "TIF 8-Bit (*.tif)"),
-                                 QCoreApplication::translate("HDRMainWindow", "Jpeg 8-Bit (*.jpg)"),
-                                 QCoreApplication::translate("HDRMainWindow", "PNG 16-Bit (*.png)"),
-                                 QCoreApplication::translate("HDRMainWindow", "TIFF 16-Bit (*.tiff)")};
-    QString filter;
+    // Not translated: the writer's formats by their endings.
+    const QString jpeg = QStringLiteral("Jpeg 8-Bit (*.jpg)");
+    const QStringList filters = {QStringLiteral("TIF 8-Bit (*.tif)"), jpeg, QStringLiteral("TIFF 16-Bit (*.tiff)"),
+                                 QStringLiteral("PNG 16-Bit (*.png)")};
     QString chosen = path;
     if (chosen.isEmpty()) {
-        const QString start =
-            painterDialogStart() + QLatin1Char('/') + QString::asprintf("Texture_%03d", id - kFirstId);
-        chosen =
-            painterRunDialog(parent, QCoreApplication::translate("HDRMainWindow", "Textur als Bilddatei speichern"),
-                             start, filters, QFileDialog::AcceptSave, &filter);
-        painterRememberFolder(chosen);
+        const QString results = g_OptionSwitches ? g_OptionSwitches->GetResultsFolder() : QString();
+        const QString folder =
+            results.isEmpty() ? CFileDialogMemory::GetLastDialogPath(CFileDialogMemory::DefaultKey()) : results;
+        QFileDialog dialog(parent, QCoreApplication::translate("HDRMainWindow", "Textur als Bilddatei speichern"),
+                           folder + QLatin1Char('/') + QString::asprintf("Texture_%03d", id - kFirstId));
+        dialog.setObjectName(QStringLiteral("TextureImageDialog"));
+        dialog.setNameFilters(filters);
+        dialog.selectNameFilter(jpeg);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+            chosen = dialog.selectedFiles().first();
+            // A name typed without an ending the writer knows takes the chosen filter's.
+            const QRegularExpressionMatch ending =
+                QRegularExpression(QStringLiteral("\\*(\\.\\w+)")).match(dialog.selectedNameFilter());
+            if (!IsWritableImagePath(chosen) && ending.hasMatch())
+                chosen += ending.captured(1);
+            if (results.isEmpty())
+                CFileDialogMemory::SetLastDialogPath(chosen, CFileDialogMemory::DefaultKey(), true);
+        }
     }
     if (chosen.isEmpty())
         return -8;
-    const QString suffix = QFileInfo(chosen).suffix().toLower();
-    const bool sixteen = filter.isEmpty() ? suffix == QLatin1String("png") || suffix == QLatin1String("tiff")
-                                          : filter.contains(QLatin1String("16"));
 
-    QFile file(FilePath(id));
-    if (!file.open(QIODevice::ReadOnly) || file.size() != kFileBytes)
+    const MP_TextureSlot *slot = MP_UI_GetTextureSlot(id);
+    if (!slot || !slot->pixels || slot->width <= 0 || slot->height <= 0 || (slot->channels != 3 && slot->channels != 6))
         return -1;
-    const QByteArray data = file.read(kFileBytes);
-    const auto *source = reinterpret_cast<const uchar *>(data.constData());
-    // 8-bit pictures take the high bytes, as the texture's slot does.
-    QImage image(kSide, kSide, sixteen ? QImage::Format_RGBX64 : QImage::Format_RGB888);
-    for (int y = 0; y < kSide; ++y) {
-        const uchar *row = source + qint64(y) * kSide * 6;
-        if (!sixteen) {
-            uchar *line = image.scanLine(y);
-            for (int i = 0; i < kSide * 3; ++i)
-                line[i] = row[2 * i + 1];
-            continue;
-        }
-        auto *line = reinterpret_cast<quint16 *>(image.scanLine(y));
-        for (int x = 0; x < kSide; ++x) {
-            for (int c = 0; c < 3; ++c)
-                line[x * 4 + c] = qFromLittleEndian<quint16>(row + x * 6 + 2 * c);
-            line[x * 4 + 3] = 0xFFFF;
-        }
+    std::vector<uint16_t> rgb48;
+    try {
+        rgb48.resize(size_t(slot->width) * size_t(slot->height) * 3);
+    } catch (const std::bad_alloc &) {
+        return -2;
     }
-    return image.save(chosen) ? 0 : -1;
+    if (slot->channels == 3) {
+        // Each byte becomes its high byte: 255 is written as 65280.
+        for (size_t i = 0; i < rgb48.size(); ++i)
+            rgb48[i] = uint16_t(slot->pixels[i] << 8);
+    } else {
+        std::memcpy(rgb48.data(), slot->pixels, rgb48.size() * 2);
+    }
+    return SaveImage(chosen, rgb48.data(), 100, false, nullptr, slot->width, slot->height, QString(), nullptr) ? 0 : -1;
 }
 
 } // namespace PainterTextures

@@ -4,8 +4,9 @@
 // (file layouts in painter_texture_files.h); the slot holds the high bytes as 8-bit RGB,
 // which is what the texture masks read.
 //
-// Results: 0 success, -1 a file that cannot be read or written, -2 no memory, -8 no file
-// name given or chosen, -10 an id outside 800..863. GUI thread only.
+// Results: 0 success, -1 a file that cannot be read or written, -2 no memory, -3 a texture
+// file not written, -8 no file name given or chosen, -10 an id outside 800..863, -11 the
+// user cancelled. GUI thread only.
 
 #include "painter_texture_files.h"
 
@@ -41,12 +42,27 @@ void Load(int id);
 // Frees the 64 slots, then loads every one again in ascending order.
 void Reload();
 
-// Scales the picture file to 1024 x 1024 and stores it as the texture of the id, then
-// reloads that slot.
-int CreateFromImage(const QString &imagePath, int id);
+// Edge matching of a texture made from a picture.
+enum EEdgeMatching { eEdgeNone = 0, eEdgeSymmetrie = 1, eEdgeRadial = 2, eEdgeStencilCopy = 3 };
+struct STextureCreation {
+    int method = eEdgeNone;
+    float radius = 0.05f;    // StencilCopy's stencil radius, relative to the side
+    bool brightness = false; // even out the brightness first
+};
+// The three questions of texture creation (edge matching, for StencilCopy the structure
+// size, brightness matching): 0, or -11 when the user chose "Abbrechen" in one of them.
+int AskTextureCreation(STextureCreation *choice);
+// Scales the picture file to 1024 x 1024 whatever its aspect ratio, evens out its
+// brightness and matches its edges as chosen, stores it as the texture of the id and
+// reloads that slot. -1 for a picture that cannot be read, -2 without memory, -3 when the
+// texture file cannot be written (the old texture then stays as it was).
+int CreateFromImage(const QString &imagePath, int id, const STextureCreation &choice = STextureCreation());
+// The same after asking the three questions (-11 when one is cancelled).
+int CreateFromImageAsking(const QString &imagePath, int id);
 // Fills every slot without a file by blending the textures of the slots that have one and
 // of the four grid corners, each weighted by its grid distance; then reloads the set.
-// Slots that nothing with pixels reaches stay empty. Returns how many files were written.
+// Slots that nothing with pixels reaches stay as they are. Returns how many files were
+// written, or -3 when one of them could not be written.
 int CreateSet();
 
 // Writes the set into a texture database ("" asks for a name; ".tdb" is appended when

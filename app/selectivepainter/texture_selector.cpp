@@ -293,12 +293,16 @@ void CSePa_Selector::OnTextureLoad(int iIdx)
         return;
     const int slot = PainterTextures::kFirstId + iIdx;
     selectorLog(QStringLiteral("CSePa_Selector::OnTextureLoad() -> Index: %1 / %2").arg(slot).arg(path));
-    const int result = PainterTextures::CreateFromImage(path, slot);
+    const int result = PainterTextures::CreateFromImageAsking(path, slot);
     if (result == 0)
         Update();
     else if (result == -1 || result == -2)
         // The slot keeps the texture it had.
         GUI::Critical(this, tr("Textur erzeugen"), tr("Die Bilddatei konnte nicht geladen werden: %1").arg(path),
+                      tr("Ok"));
+    else if (result == -3)
+        GUI::Critical(this, tr("Textur erzeugen"),
+                      tr("Die Texturdatei konnte nicht geschrieben werden: %1").arg(PainterTextures::FilePath(slot)),
                       tr("Ok"));
     HideThumbnailButtons();
 }
@@ -310,7 +314,10 @@ void CSePa_Selector::OnTextureSave(int iIdx)
         return;
     const int slot = PainterTextures::kFirstId + iIdx;
     selectorLog(QStringLiteral("CSePa_Selector::OnTextureSave() -> Index: %1").arg(slot));
-    PainterTextures::SaveAsImage(QString(), slot, this);
+    const int result = PainterTextures::SaveAsImage(QString(), slot, this);
+    if (result == -1 || result == -2)
+        GUI::Critical(this, tr("Textur als Bilddatei speichern"),
+                      tr("Die Textur konnte nicht als Bilddatei gespeichert werden."), tr("Ok"));
 }
 
 void CSePa_Selector::OnTextureDelete(int iIdx)
@@ -376,7 +383,10 @@ void CSePa_Selector::OnCreateSet()
     if (!GUI::SecurityQuery(this, tr("Texturdatenbank erzeugen"),
                             tr("Soll die Texturdatenbank wirklich erzeugt werden?"), tr("Ja"), tr("Nein"), true, false))
         return;
-    PainterTextures::CreateSet();
+    if (PainterTextures::CreateSet() < 0)
+        GUI::Critical(this, tr("Texturdatenbank erzeugen"),
+                      tr("Nicht alle Texturdateien konnten geschrieben werden: %1").arg(PainterTextures::Folder()),
+                      tr("Ok"));
     Update();
     UpdateDimming();
     HideThumbnailButtons();

@@ -796,6 +796,114 @@ The full report is in %9</translation>
         <source>Einladen</source>
         <translation>Load</translation>
     </message>
+    <message>
+        <source>Automatischer Kantenangleich</source>
+        <translation>Automatic edge matching</translation>
+    </message>
+    <message>
+        <source>Welches Verfahren zum automatischen Kantenangleich soll angewandt werden?</source>
+        <translation>Which method of automatic edge matching should be used?
+
+</translation>
+    </message>
+    <message>
+        <source>Kantenngleich StencilCopy</source>
+        <translation>StencilCopy: copies matching structures of the picture over its seams; best for irregular structures.
+
+</translation>
+    </message>
+    <message>
+        <source>Kantenngleich Radial</source>
+        <translation>Radial: keeps the middle of the picture and fades towards its edges into the picture shifted by half its size.
+
+</translation>
+    </message>
+    <message>
+        <source>Kantenngleich Symmetrie</source>
+        <translation>Symmetrie: blends the picture with its mirror image towards the edges; quick, but may show mirrored structures.
+
+</translation>
+    </message>
+    <message>
+        <source>Kantenngleich Kein</source>
+        <translation>No edge matching: the picture is only scaled; its edges may show seams when it tiles.</translation>
+    </message>
+    <message>
+        <source>StencilCopy</source>
+        <translation>StencilCopy</translation>
+    </message>
+    <message>
+        <source>Radial</source>
+        <translation>Radial</translation>
+    </message>
+    <message>
+        <source>Symmetrie</source>
+        <translation>Symmetry</translation>
+    </message>
+    <message>
+        <source>Kein Kantenangleich</source>
+        <translation>No edge matching</translation>
+    </message>
+    <message>
+        <source>Strukturgröße</source>
+        <translation>Structure size</translation>
+    </message>
+    <message>
+        <source>Welche Art von Strukturen wollen Sie angleichen?</source>
+        <translation>Which kind of structures do you want to match?
+
+</translation>
+    </message>
+    <message>
+        <source>Infotext sehr feine Strukturen</source>
+        <translation>Very fine structures: many small stencils, for grain, sand or fabric.
+
+</translation>
+    </message>
+    <message>
+        <source>Infotext feine Strukturen</source>
+        <translation>Fine structures: medium stencils, for stones, bark or paper.
+
+</translation>
+    </message>
+    <message>
+        <source>Infotext grobe Strukturen</source>
+        <translation>Coarse structures: few large stencils, for clouds, walls or large patterns.</translation>
+    </message>
+    <message>
+        <source>sehr feine Strukturen</source>
+        <translation>very fine structures</translation>
+    </message>
+    <message>
+        <source>feine Strukturen</source>
+        <translation>fine structures</translation>
+    </message>
+    <message>
+        <source>grobe Strukturen</source>
+        <translation>coarse structures</translation>
+    </message>
+    <message>
+        <source>Helligkeitsangleich</source>
+        <translation>Brightness matching</translation>
+    </message>
+    <message>
+        <source>Soll ein automatischer Helligkeitsangleich durchgeführt werden?</source>
+        <translation>Should the brightness be matched automatically?
+
+</translation>
+    </message>
+    <message>
+        <source>Infotext automatischer Helligkeitsangleich</source>
+        <translation>Brightness matching evens out light falloff and shading across the picture, so that the texture tiles without light and dark patches.</translation>
+    </message>
+    <message>
+        <source>Helligkeit angleichen</source>
+        <translation>Match brightness</translation>
+    </message>
+    <message>
+        <source>nicht angleichen</source>
+        <translation>Do not match</translation>
+    </message>
 </context>
 <context>
     <name>CExternalProgramChooser</name>
@@ -4221,6 +4329,22 @@ The full report is in %9</translation>
         <source>Die Datei konnte nicht geschrieben werden: %1</source>
         <translation>The file could not be written: %1</translation>
     </message>
+    <message>
+        <source>Die Texturdatei konnte nicht geschrieben werden: %1</source>
+        <translation>The texture file could not be written: %1</translation>
+    </message>
+    <message>
+        <source>Textur als Bilddatei speichern</source>
+        <translation>Save texture as image file</translation>
+    </message>
+    <message>
+        <source>Die Textur konnte nicht als Bilddatei gespeichert werden.</source>
+        <translation>The texture could not be saved as an image file.</translation>
+    </message>
+    <message>
+        <source>Nicht alle Texturdateien konnten geschrieben werden: %1</source>
+        <translation>Not all texture files could be written: %1</translation>
+    </message>
 </context>
 <context>
     <name>CSePa_TextureDatabaseControls</name>
@@ -6209,22 +6333,6 @@ The full report is in %9</translation>
     <message>
         <source>Texturdatenbank einladen</source>
         <translation>Load texture database</translation>
-    </message>
-    <message>
-        <source>TIF 8-Bit (*.tif)</source>
-        <translation>TIF 8-bit (*.tif)</translation>
-    </message>
-    <message>
-        <source>Jpeg 8-Bit (*.jpg)</source>
-        <translation>JPEG 8-bit (*.jpg)</translation>
-    </message>
-    <message>
-        <source>PNG 16-Bit (*.png)</source>
-        <translation>PNG 16-bit (*.png)</translation>
-    </message>
-    <message>
-        <source>TIFF 16-Bit (*.tiff)</source>
-        <translation>TIFF 16-bit (*.tiff)</translation>
     </message>
     <message>
         <source>Textur als Bilddatei speichern</source>
@@ -14737,6 +14845,22 @@ The full report is in %9</translation>
     <message>
         <source>Neuberechnung</source>
         <translation>Recalculation</translation>
+    </message>
+    <message>
+        <source>Textur erzeugen</source>
+        <translation>Creating texture</translation>
+    </message>
+    <message>
+        <source>Texturen erzeugen</source>
+        <translation>Creating textures</translation>
+    </message>
+    <message>
+        <source>Texturdatenbank speichern</source>
+        <translation>Saving texture database</translation>
+    </message>
+    <message>
+        <source>Texturdatenbank einladen</source>
+        <translation>Loading texture database</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the reader of texture databases (".tdb"), the files in which
 // users pass the selective painter's texture sets to each other. Beyond not crashing: a
-// file that is not a whole database (no count, a count outside 0..64, fewer bytes than its
+// file that is not a whole database (a count other than 64, a length other than its
 // presence bytes announce) is refused and leaves the set's files as they were; an accepted
 // one leaves exactly the files its presence bytes name, each the 16-bit widening of its
 // picture.
@@ -58,11 +58,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     bool whole = bytes.size() >= 4;
     const qint32 count = whole ? qFromLittleEndian<qint32>(bytes.constData()) : -1;
-    whole = whole && count >= 0 && count <= kCount && bytes.size() >= 4 + count;
+    whole = whole && count == kCount && bytes.size() >= 4 + count;
     qint64 pictures = 0;
     for (qint32 n = 0; whole && n < count; ++n)
         pictures += bytes[4 + n] != 0 ? 1 : 0;
-    whole = whole && bytes.size() >= 4 + count + pictures * kSlotBytes;
+    whole = whole && bytes.size() == 4 + count + pictures * kSlotBytes;
 
     const int result = ReadDatabase(database, set.path());
     if ((result == 0) != whole)

@@ -118,8 +118,11 @@ TEST_F(PainterTextureFiles, BrokenDatabaseIsRefusedBeforeTheSetIsTouched)
         {"count cut short", QByteArray(3, '\0'), true},
         {"negative count", head(-1, QByteArray()), true},
         {"count beyond the set", head(65, QByteArray(65, '\0')), true},
-        {"presence bytes cut short", head(4, QByteArray(2, '\0')), true},
-        {"picture cut short", head(2, QByteArray("\0\1", 2)) + QByteArray(kSlotBytes - 1, '\x40'), true},
+        {"smaller count, whole otherwise", head(2, QByteArray("\0\1", 2)) + QByteArray(kSlotBytes, '\x40'), true},
+        {"presence bytes cut short", head(64, QByteArray(2, '\0')), true},
+        {"picture cut short", head(64, QByteArray(1, '\1') + QByteArray(63, '\0')) + QByteArray(kSlotBytes - 1, '\x40'),
+         true},
+        {"more than the presence bytes announce", head(64, QByteArray(64, '\0')) + QByteArray(1, '\x40'), true},
     };
     const QString kept = Path(FileName(kFirstId + 7));
     ASSERT_TRUE(WriteTextureFile(kept, UniformTexture(0x4242, 0x4242, 0x4242)));

@@ -1,6 +1,7 @@
 // The selective painter's texture selector offscreen, as a user meets it: picking a texture
-// from the grid, loading a picture into an empty slot and deleting it again through the
-// thumbnail's overlay buttons, the set buttons with their questions, the controls of an
+// from the grid, loading a picture into an empty slot with the questions of texture
+// creation, saving it as a picture and deleting it again through the thumbnail's overlay
+// buttons, the set buttons with their questions, the controls of an
 // empty set, the dimming while the pointer is on the create button, and a grid over broken
 // texture files.
 
@@ -20,6 +21,7 @@
 #include <QFileDialog>
 #include <QHoverEvent>
 #include <QImage>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -151,7 +153,7 @@ TEST_F(TextureSelector, PickingATextureOrClosingReportsTheSlotAndCloses)
     }
 }
 
-TEST_F(TextureSelector, PictureLoadedIntoAnEmptySlotThenDeleted)
+TEST_F(TextureSelector, PictureLoadedIntoAnEmptySlotSavedAsAPictureThenDeleted)
 {
     const QString picture = QDir(m_Folder.path()).filePath(QStringLiteral("orange.png"));
     QImage orange(40, 30, QImage::Format_RGB32);
@@ -161,15 +163,36 @@ TEST_F(TextureSelector, PictureLoadedIntoAnEmptySlotThenDeleted)
     CSePa_TextureThumbnail *thumbnail = m_Selector->Thumbnail(3);
     ASSERT_FALSE(thumbnail->HasTexture());
 
-    {
-        const auto choose = qm_test::WhenModalShows([&](QWidget *modal) {
-            auto *dialog = qobject_cast<QFileDialog *>(modal);
-            ASSERT_NE(dialog, nullptr);
-            dialog->selectFile(picture);
-            static_cast<QDialog *>(dialog)->accept();
-        });
-        ClickOverlayButton(thumbnail, CSePa_TextureThumbnail::eB_LOAD);
-    }
+    // Chooses the picture in the file dialog and answers the questions with the captions.
+    auto load = [&](const QStringList &answers) {
+        QStringList asked;
+        {
+            const auto answer = qm_test::WhenEachModalShows([&](QWidget *modal) {
+                if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+                    dialog->selectFile(picture);
+                    static_cast<QDialog *>(dialog)->accept();
+                    return;
+                }
+                const QString caption = answers.value(int(asked.size()));
+                asked << qm_test::MessageBoxText(modal);
+                for (QAbstractButton *button : qobject_cast<QMessageBox *>(modal)->buttons())
+                    if (button->text() == caption)
+                        button->click();
+            });
+            ClickOverlayButton(thumbnail, CSePa_TextureThumbnail::eB_LOAD);
+        }
+        return asked;
+    };
+    // "Abbrechen" in the last question leaves the slot as it was, without a message.
+    const QStringList cancelled = load({QStringLiteral("Symmetrie"), QStringLiteral("Abbrechen")});
+    ASSERT_EQ(cancelled.size(), 2);
+    EXPECT_TRUE(cancelled[0].startsWith(QStringLiteral("Automatischer Kantenangleich"))) << cancelled[0].toStdString();
+    EXPECT_TRUE(cancelled[1].startsWith(QStringLiteral("Helligkeitsangleich"))) << cancelled[1].toStdString();
+    EXPECT_TRUE(SetFiles().isEmpty());
+    EXPECT_EQ(MP_UI_GetTextureData(803), nullptr);
+
+    // Without edge matching the picture is only scaled.
+    EXPECT_EQ(load({QStringLiteral("Kein Kantenangleich"), QStringLiteral("nicht angleichen")}).size(), 2);
     EXPECT_EQ(SetFiles(), QStringList({QStringLiteral("sp_003.dat")}));
     QFile file(FilePath(803));
     EXPECT_EQ(file.size(), kFileBytes);
@@ -184,8 +207,38 @@ TEST_F(TextureSelector, PictureLoadedIntoAnEmptySlotThenDeleted)
     // Loading closes the overlay buttons of the grid again.
     EXPECT_FALSE(thumbnail->Button(CSePa_TextureThumbnail::eB_LOAD)->IsShown());
 
-    // Deleting asks nothing.
-    ClickOverlayButton(thumbnail, CSePa_TextureThumbnail::eB_DELETE);
+    // Saving proposes "Texture_003" with JPEG chosen; a name typed without an ending takes
+    // the chosen filter's. Each byte v of the slot is written as v x 256 into 16 bits.
+    QString proposed;
+    QString filter;
+    {
+        const auto answer = qm_test::WhenModalShows([&](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            ASSERT_NE(dialog, nullptr);
+            proposed = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
+            filter = dialog->selectedNameFilter();
+            dialog->selectNameFilter(QStringLiteral("PNG 16-Bit (*.png)"));
+            dialog->setDirectory(m_Folder.path());
+            dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("orange"));
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        ClickOverlayButton(thumbnail, CSePa_TextureThumbnail::eB_SAVE);
+    }
+    EXPECT_EQ(proposed, QStringLiteral("Texture_003"));
+    EXPECT_EQ(filter, QStringLiteral("Jpeg 8-Bit (*.jpg)"));
+    const QImage saved(QDir(m_Folder.path()).filePath(QStringLiteral("orange.png")));
+    ASSERT_EQ(saved.size(), QSize(kSide, kSide));
+    const QRgba64 colour = saved.pixelColor(kSide / 2, kSide / 2).rgba64();
+    EXPECT_EQ(colour.red(), pixels[middle] << 8);
+    EXPECT_EQ(colour.green(), pixels[middle + 1] << 8);
+    EXPECT_EQ(colour.blue(), pixels[middle + 2] << 8);
+
+    // The extra buttons stay open after saving; deleting asks nothing.
+    ASSERT_TRUE(thumbnail->Button(CSePa_TextureThumbnail::eB_DELETE)->IsShown());
+    const QPoint remove = thumbnail->Button(CSePa_TextureThumbnail::eB_DELETE)->Rect().center();
+    QTest::mouseMove(thumbnail, remove);
+    QTest::mousePress(thumbnail, Qt::LeftButton, {}, remove);
+    QTest::mouseRelease(thumbnail, Qt::LeftButton, {}, remove);
     EXPECT_TRUE(SetFiles().isEmpty());
     EXPECT_EQ(MP_UI_GetTextureData(803), nullptr);
     EXPECT_FALSE(thumbnail->HasTexture());

@@ -1,8 +1,11 @@
 // The real main window's texture loading: a texture of the addon folder before the
 // program's own, a picture standing in for a texture file at the slot's size, and the
-// selective painter's texture set in the user's texture folder.
+// selective painter's texture set in the user's texture folder with its commands
+// (database, texture from a picture).
 
 #include "window_fixture.h"
+
+#include "../foundation/modal_helpers.h"
 
 #include "addons/painter_textures.h"
 #include "core/engine_buffers.h"
@@ -10,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMessageBox>
 
 #include <vector>
 
@@ -123,6 +127,34 @@ TEST_F(MainWindowTextures, ThePaintersTextureSetLivesInTheUsersTextureFolder)
     // A slot with no file anywhere is empty.
     EXPECT_EQ(MP_UI_GetTextureData(id + 1), nullptr);
 
+    // The set's commands: a database of the one user texture; a texture made from a
+    // picture after the questions; the database loaded back, which leaves its one texture.
+    const QString database = m_sUserFolder + QStringLiteral("sets/mine");
+    QDir().mkpath(m_sUserFolder + QStringLiteral("sets"));
+    EXPECT_EQ(window->SaveTextureDatabase(database), 0);
+    EXPECT_EQ(QFileInfo(database + QStringLiteral(".tdb")).size(), 68 + PainterTextures::kSlotBytes);
+    const QString picture = m_sUserFolder + QStringLiteral("sets/green.png");
+    writePicture(picture, QColor(20, 220, 40));
+    {
+        int asked = 0;
+        const auto answer = qm_test::WhenEachModalShows([&](QWidget *modal) {
+            const QString caption =
+                ++asked == 1 ? QStringLiteral("Kein Kantenangleich") : QStringLiteral("nicht angleichen");
+            for (QAbstractButton *button : qobject_cast<QMessageBox *>(modal)->buttons())
+                if (button->text() == caption)
+                    button->click();
+        });
+        EXPECT_EQ(window->CreateSelectivePainterTexture(picture, id + 1), 0);
+        EXPECT_EQ(asked, 2);
+    }
+    ASSERT_NE(MP_UI_GetTextureData(id + 1), nullptr);
+    EXPECT_NEAR(MP_UI_GetTextureData(id + 1)[1], 220, 1);
+    EXPECT_EQ(window->LoadTextureDatabase(database), 0);
+    EXPECT_FALSE(window->SelectivePainterTextureExists(id + 1));
+    EXPECT_EQ(MP_UI_GetTextureData(id + 1), nullptr);
+    ASSERT_NE(MP_UI_GetTextureData(id), nullptr);
+    EXPECT_EQ(MP_UI_GetTextureData(id)[0], 0xC0);
+
     // Deleting the user's texture and reloading shows the program's of the same name.
     EXPECT_EQ(window->RemoveSelectivePainterTexture(id), 0);
     EXPECT_FALSE(QFile::exists(mine));
@@ -155,7 +187,12 @@ TEST_F(MainWindowTextures, IdsOutsideTheSetAreRefused)
         EXPECT_EQ(window->RemoveSelectivePainterTexture(id), -10);
         window->LoadSelectivePainterTexture(id);
         EXPECT_EQ(slotBytes(id), before);
+        // Creating and exporting refuse before any question or dialog.
+        EXPECT_EQ(window->CreateSelectivePainterTexture(QStringLiteral("any.png"), id), -10);
+        EXPECT_EQ(window->SaveSelectivePainterTextureAsImage(QStringLiteral("any.png"), id), -10);
     }
+    EXPECT_EQ(window->WriteTextureDatabase(QString()), -8);
+    EXPECT_EQ(window->ReadTextureDatabase(QString()), -8);
     EXPECT_TRUE(QFile::exists(m_sUserFolder + QStringLiteral("textures/sp_064.dat")));
 }
 
