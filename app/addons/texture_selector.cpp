@@ -64,15 +64,33 @@ void CTextureSelector::CreateButtons()
         }
 }
 
-void CTextureSelector::CalcGridLayouts()
+std::array<SGridLayout, CTextureSelector::kLayouts> CTextureSelector::GridLayouts(int availableWidth,
+                                                                                 int availableHeight)
 {
+    std::array<SGridLayout, kLayouts> layouts{};
     for (int i = 0; i < kLayouts; ++i) {
         const int columns = kTextureSelectorGrids[i][0], rows = kTextureSelectorGrids[i][1];
-        const int a = m_iAvailableWidth / columns - 10;
-        const int b = m_iAvailableHeight / rows - 10;
-        m_GridLayouts[size_t(i)] =
-            a > 0 && b > 0 ? SGridLayout{columns, rows, std::min(a, b), kTextureSelectorMargin} : SGridLayout{};
+        const int a = availableWidth / columns - 10;
+        const int b = availableHeight / rows - 10;
+        if (a > 0 && b > 0)
+            layouts[size_t(i)] = {columns, rows, std::min(a, b), kTextureSelectorMargin};
     }
+    return layouts;
+}
+
+int CTextureSelector::ChooseLayout(const std::array<SGridLayout, kLayouts> &layouts, int slotCount)
+{
+    for (int i = 0; i < kLayouts; ++i) {
+        const int capacity = layouts[size_t(i)].columns * layouts[size_t(i)].rows;
+        if (capacity > 0 && capacity >= slotCount)
+            return i;
+    }
+    return kLayouts - 1;
+}
+
+void CTextureSelector::CalcGridLayouts()
+{
+    m_GridLayouts = GridLayouts(m_iAvailableWidth, m_iAvailableHeight);
 }
 
 int CTextureSelector::SelectTexture(QAbstractSlider *slider)
@@ -87,14 +105,7 @@ int CTextureSelector::SelectTexture(QAbstractSlider *slider)
     m_iLastSlot = slider->maximum();
     m_iSlotCount = m_iLastSlot - m_iFirstSlot + 1;
     m_iSelectedSlot = slider->value();
-    m_iLayoutIndex = kLayouts - 1;
-    for (int i = 0; i < kLayouts; ++i) {
-        const SGridLayout &grid = m_GridLayouts[size_t(i)];
-        if (grid.columns * grid.rows >= m_iSlotCount) {
-            m_iLayoutIndex = i;
-            break;
-        }
-    }
+    m_iLayoutIndex = ChooseLayout(m_GridLayouts, m_iSlotCount);
     if (m_iFirstSlot < 0 || m_iLastSlot < 0 || m_iSlotCount <= 0 || m_iSelectedSlot < 0)
         return m_iSelectedSlot;
     exec();

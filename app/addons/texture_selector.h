@@ -45,6 +45,12 @@ public:
     // or an empty range).
     int SelectTexture(QAbstractSlider *slider);
 
+    // The 17 layouts for a screen area of availableWidth x availableHeight pixels: the
+    // largest square icons with their margin that fit a cell; all 0 where none fits.
+    static std::array<SGridLayout, kLayouts> GridLayouts(int availableWidth, int availableHeight);
+    // The smallest layout that holds slotCount thumbnails; the last when none does.
+    static int ChooseLayout(const std::array<SGridLayout, kLayouts> &layouts, int slotCount);
+
     // The chosen layout (0..16) and the layouts for the screen of the last SelectTexture.
     int LayoutIndex() const { return m_iLayoutIndex; }
     const SGridLayout &Layout(int index) const { return m_GridLayouts[size_t(index)]; }
