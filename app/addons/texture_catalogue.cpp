@@ -33,12 +33,10 @@ namespace
 // The progress step that texture loading advances.
 constexpr uint32_t kCatalogueProgressStep = 1;
 
-// The slots of the operators without a texture slider, marked by the catalogue itself
-// just before their rows: glass and cubes and the bubbles first, then snow and moon, the
-// grain and the micro structures.
+// The operators without a texture slider have their slots marked by the catalogue itself:
+// glass, cubes and bubbles before the first row, snow and moon before the first nat_
+// family, the grain before its family and the micro structures before the first of theirs.
 constexpr int kCatalogueFirstMarks[] = {MP_GLASS_TEXTURE_SLOT, MP_CUBES_TEXTURE_SLOT};
-// The rows before which the later marks are set: the first nat_ family, the grain and the
-// first micro-structure set.
 constexpr const char *kCatalogueNatureMarksBefore = "nat_snow";
 constexpr const char *kCatalogueGrainMarksBefore = "gr_grain";
 constexpr const char *kCatalogueMicroMarksBefore = "st_port";

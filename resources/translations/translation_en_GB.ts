@@ -4672,6 +4672,13 @@ The full report is in %9</translation>
     </message>
 </context>
 <context>
+    <name>CTextureSelector</name>
+    <message>
+        <source>Texture Selector</source>
+        <translation>Texture Selector</translation>
+    </message>
+</context>
+<context>
     <name>GUI</name>
     <message>
         <source>tooltip LineEdit Clear Button</source>
@@ -14649,6 +14656,10 @@ The full report is in %9</translation>
     <message>
         <source>Neuberechnung</source>
         <translation>Recalculation</translation>
+    </message>
+    <message>
+        <source>Systemtexturen werden geladen...</source>
+        <translation>Loading system textures...</translation>
     </message>
 </context>
 <context>
