@@ -53,21 +53,25 @@ std::vector<STextureCatalogueFamily> textureCatalogueFamilies()
          ETextureFileForm::eRGB48OfSize, ETextureCatalogueCondition::eAlways},
         {"2d_cubes", 0, 0, 1, MP_CUBES_TEXTURE_SLOT, MP_CUBES_TEXTURE_SIZE, MP_CUBES_TEXTURE_SIZE, 0,
          ETextureFileForm::eRGB48OfSize, ETextureCatalogueCondition::eAlways},
-        {"2d_Fabric", 2, 1, 7, MP_STRUCTURE_CLOTH_FIRST_SLOT, emboss, emboss, 0, ETextureFileForm::eRGB24OfSize, ETextureCatalogueCondition::eAlways},
-        {"2d_crack", 2, 1, 7, MP_STRUCTURE_CRACK_FIRST_SLOT, emboss, emboss, 0, ETextureFileForm::eRGB24OfSize, ETextureCatalogueCondition::eAlways},
-        {"2d_paper", 2, 1, 7, MP_STRUCTURE_PAPER_FIRST_SLOT, emboss, emboss, 0, ETextureFileForm::eRGB24OfSize, ETextureCatalogueCondition::eAlways},
+        {"2d_Fabric", 2, 1, 7, MP_STRUCTURE_CLOTH_FIRST_SLOT, emboss, emboss, 0, ETextureFileForm::eRGB24OfSize,
+         ETextureCatalogueCondition::eAlways},
+        {"2d_crack", 2, 1, 7, MP_STRUCTURE_CRACK_FIRST_SLOT, emboss, emboss, 0, ETextureFileForm::eRGB24OfSize,
+         ETextureCatalogueCondition::eAlways},
+        {"2d_paper", 2, 1, 7, MP_STRUCTURE_PAPER_FIRST_SLOT, emboss, emboss, 0, ETextureFileForm::eRGB24OfSize,
+         ETextureCatalogueCondition::eAlways},
         {"2d_metal", 2, 1, MP_STRUCTURE_METAL_COUNT, MP_STRUCTURE_METAL_FIRST_SLOT, MP_STRUCTURE_METAL_SIZE,
          MP_STRUCTURE_METAL_SIZE, 0, ETextureFileForm::eRGB24OfSize, ETextureCatalogueCondition::eAlways},
     };
     // The puzzles: one file and one size each.
     for (int i = 0; i < MP_STRUCTURE_PUZZLE_COUNT; ++i)
-        families.push_back({"2d_puzzle", 1, i + 1, 1, MP_STRUCTURE_PUZZLE_FIRST_SLOT + i,
-                            MP_STRUCTURE_PUZZLE_WIDTHS[i], MP_STRUCTURE_PUZZLE_HEIGHTS[i], 0, ETextureFileForm::eRGB24OfSize,
+        families.push_back({"2d_puzzle", 1, i + 1, 1, MP_STRUCTURE_PUZZLE_FIRST_SLOT + i, MP_STRUCTURE_PUZZLE_WIDTHS[i],
+                            MP_STRUCTURE_PUZZLE_HEIGHTS[i], 0, ETextureFileForm::eRGB24OfSize,
                             ETextureCatalogueCondition::eAlways});
     const STextureCatalogueFamily rest[] = {
         {"2d_bubble", 1, 1, MP_BUBBLE_PICTURE_COUNT, MP_BUBBLE_FIRST_SLOT, MP_BUBBLE_PICTURE_SIZE,
          MP_BUBBLE_PICTURE_SIZE, 1, ETextureFileForm::eRGB48OfSize, ETextureCatalogueCondition::eAlways},
-        {"2d_linen", 2, 1, 7, MP_STRUCTURE_LINEN_FIRST_SLOT, emboss, emboss, 0, ETextureFileForm::eRGB24OfSize, ETextureCatalogueCondition::eAlways},
+        {"2d_linen", 2, 1, 7, MP_STRUCTURE_LINEN_FIRST_SLOT, emboss, emboss, 0, ETextureFileForm::eRGB24OfSize,
+         ETextureCatalogueCondition::eAlways},
         {"2d_wave", 2, 1, MP_STRUCTURE_WAVE_COUNT, MP_STRUCTURE_WAVE_FIRST_SLOT, MP_STRUCTURE_WAVE_SIZE,
          MP_STRUCTURE_WAVE_SIZE, 0, ETextureFileForm::eRGB24OfSize, ETextureCatalogueCondition::eAlways},
         {"2d_pbrush", 2, 1, MP_PAINTBRUSH_COUNT, MP_PAINTBRUSH_FIRST_SLOT, MP_PAINTBRUSH_SIZE, MP_PAINTBRUSH_SIZE, 0,
@@ -79,16 +83,18 @@ std::vector<STextureCatalogueFamily> textureCatalogueFamilies()
         {"2d_Aquarell", 2, 1, MP_AQUABRUSH_COUNT, MP_AQUABRUSH_FIRST_SLOT, MP_AQUABRUSH_SIZE, MP_AQUABRUSH_SIZE, 0,
          ETextureFileForm::eRGB48OfSize, ETextureCatalogueCondition::eAlways},
         {"2d_harmonic", 2, 1, 30, 950, 50, 50, 1, ETextureFileForm::eRGB48, ETextureCatalogueCondition::eAlways},
-        {"cd0_flag", 2, 1, MP_FLAG_COUNT, MP_FLAG_FIRST_SLOT, MP_FLAG_WIDTH, MP_FLAG_HEIGHT, 1, ETextureFileForm::eRGB24OfSize,
-         ETextureCatalogueCondition::eAlways},
+        {"cd0_flag", 2, 1, MP_FLAG_COUNT, MP_FLAG_FIRST_SLOT, MP_FLAG_WIDTH, MP_FLAG_HEIGHT, 1,
+         ETextureFileForm::eRGB24OfSize, ETextureCatalogueCondition::eAlways},
         {"cd0_motiv_", 2, 1, MP_MOTIV_COUNT, MP_MOTIV_FIRST_SLOT, MP_MOTIV_WIDTH, MP_MOTIV_HEIGHT, 1,
          ETextureFileForm::eRGB24OfSize, ETextureCatalogueCondition::eAlways},
         {"cd2_hwmotiv", 2, 1, MP_HWMOTIV_COUNT, MP_HWMOTIV_FIRST_SLOT, MP_HWMOTIV_SIZE, MP_HWMOTIV_SIZE, 1,
          ETextureFileForm::eRGB24OfSize, ETextureCatalogueCondition::eAlways},
         // The addon's papers replace the program's.
-        {"an_paper", 2, 1, 7, MP_STRUCTURE_PAPER_FIRST_SLOT, 512, 512, 0, ETextureFileForm::eRGB48Reduced, ETextureCatalogueCondition::eAn},
+        {"an_paper", 2, 1, 7, MP_STRUCTURE_PAPER_FIRST_SLOT, 512, 512, 0, ETextureFileForm::eRGB48Reduced,
+         ETextureCatalogueCondition::eAn},
         // The addon's light leaks, replaced again by the li_lierr row below.
-        {"an_lierr", 2, 1, 10, MP_LIGHT_LEAK_FIRST_SLOT, 1024, 1024, 1, ETextureFileForm::eRGB48Reduced, ETextureCatalogueCondition::eAn},
+        {"an_lierr", 2, 1, 10, MP_LIGHT_LEAK_FIRST_SLOT, 1024, 1024, 1, ETextureFileForm::eRGB48Reduced,
+         ETextureCatalogueCondition::eAn},
         {"an_stone", 2, 1, MP_STRUCTURE_STONE_COUNT, MP_STRUCTURE_STONE_FIRST_SLOT, emboss, emboss, 0,
          ETextureFileForm::eRGB24OfSize, ETextureCatalogueCondition::eAlways},
         {"an_Staub", 2, 1, MP_STRUCTURE_DUST_COUNT, MP_STRUCTURE_DUST_FIRST_SLOT, MP_STRUCTURE_DUST_SIZE,
@@ -98,36 +104,36 @@ std::vector<STextureCatalogueFamily> textureCatalogueFamilies()
          MP_STRUCTURE_LIGHT_SIZE, 1, ETextureFileForm::eRGB48OfSize, ETextureCatalogueCondition::eAlways},
         {"an_tone", 2, 1, MP_STRUCTURE_TONE_COUNT, MP_STRUCTURE_TONE_FIRST_SLOT, MP_STRUCTURE_TONE_SIZE,
          MP_STRUCTURE_TONE_SIZE, 1, ETextureFileForm::eRGB48OfSize, ETextureCatalogueCondition::eAlways},
-        {"an_vignette", 2, 1, MP_STRUCTURE_VIGNETTE_COUNT, MP_STRUCTURE_VIGNETTE_FIRST_SLOT,
-         MP_STRUCTURE_VIGNETTE_SIZE, MP_STRUCTURE_VIGNETTE_SIZE, 1, ETextureFileForm::eRGB24OfSize, ETextureCatalogueCondition::eAlways},
+        {"an_vignette", 2, 1, MP_STRUCTURE_VIGNETTE_COUNT, MP_STRUCTURE_VIGNETTE_FIRST_SLOT, MP_STRUCTURE_VIGNETTE_SIZE,
+         MP_STRUCTURE_VIGNETTE_SIZE, 1, ETextureFileForm::eRGB24OfSize, ETextureCatalogueCondition::eAlways},
         {"an_double", 2, 1, MP_STRUCTURE_DOUBLE_COUNT, MP_STRUCTURE_DOUBLE_FIRST_SLOT, MP_STRUCTURE_DOUBLE_SIZE,
          MP_STRUCTURE_DOUBLE_SIZE, 1, ETextureFileForm::eRGB24OfSize, ETextureCatalogueCondition::eAlways},
-        {"an_frame", 2, 1, MP_STRUCTURE_FILMFRAME_COUNT, MP_STRUCTURE_FILMFRAME_FIRST_SLOT,
-         MP_STRUCTURE_FILMFRAME_SIZE, MP_STRUCTURE_FILMFRAME_SIZE, 1, ETextureFileForm::eRGB24OfSize, ETextureCatalogueCondition::eAlways},
+        {"an_frame", 2, 1, MP_STRUCTURE_FILMFRAME_COUNT, MP_STRUCTURE_FILMFRAME_FIRST_SLOT, MP_STRUCTURE_FILMFRAME_SIZE,
+         MP_STRUCTURE_FILMFRAME_SIZE, 1, ETextureFileForm::eRGB24OfSize, ETextureCatalogueCondition::eAlways},
         // Thumbnails of the rooms are grey from wall brightness and depth.
         {"an_obscura", 2, 1, MP_STRUCTURE_OBSCURA_COUNT, MP_STRUCTURE_OBSCURA_FIRST_SLOT, MP_STRUCTURE_OBSCURA_SIZE,
          MP_STRUCTURE_OBSCURA_SIZE, 3, ETextureFileForm::eRGB24OfSize, ETextureCatalogueCondition::eAlways},
-        {"nat_snow", 0, 0, 1, MP_SNOW_TEXTURE_SLOT, MP_SNOW_TEXTURE_WIDTH, MP_SNOW_TEXTURE_HEIGHT, 0, ETextureFileForm::eRGB48,
-         ETextureCatalogueCondition::eAlways},
+        {"nat_snow", 0, 0, 1, MP_SNOW_TEXTURE_SLOT, MP_SNOW_TEXTURE_WIDTH, MP_SNOW_TEXTURE_HEIGHT, 0,
+         ETextureFileForm::eRGB48, ETextureCatalogueCondition::eAlways},
         {"nat_moon", 0, 0, 1, MP_MOON_TEXTURE_SLOT, MP_MOON_TEXTURE_SIZE, MP_MOON_TEXTURE_SIZE, 1,
          ETextureFileForm::eRGB24OfSize, ETextureCatalogueCondition::eAlways},
         {"nat_fog", 2, 1, MP_FOG_TEXTURE_COUNT, MP_FOG_TEXTURE_FIRST_SLOT, MP_FOG_TEXTURE_SIZE, MP_FOG_TEXTURE_SIZE, 0,
          ETextureFileForm::eRGB24OfSize, ETextureCatalogueCondition::eAlways},
-        {"li_glow", 2, 1, MP_LIGHT_GLOW_COUNT, MP_LIGHT_GLOW_FIRST_SLOT, shape, shape, 1, ETextureFileForm::eRGB24OfSize,
-         ETextureCatalogueCondition::eAlways},
-        {"li_border", 2, 1, MP_LIGHT_BORDER_COUNT, MP_LIGHT_BORDER_FIRST_SLOT, shape, shape, 1, ETextureFileForm::eRGB24OfSize,
-         ETextureCatalogueCondition::eAlways},
+        {"li_glow", 2, 1, MP_LIGHT_GLOW_COUNT, MP_LIGHT_GLOW_FIRST_SLOT, shape, shape, 1,
+         ETextureFileForm::eRGB24OfSize, ETextureCatalogueCondition::eAlways},
+        {"li_border", 2, 1, MP_LIGHT_BORDER_COUNT, MP_LIGHT_BORDER_FIRST_SLOT, shape, shape, 1,
+         ETextureFileForm::eRGB24OfSize, ETextureCatalogueCondition::eAlways},
         {"li_bokeh", 2, 1, 18, 660, 64, 64, 0, ETextureFileForm::eRGB48, ETextureCatalogueCondition::eAlways},
-        {"li_lierr", 2, 1, MP_LIGHT_LEAK_COUNT, MP_LIGHT_LEAK_FIRST_SLOT, shape, shape, 1, ETextureFileForm::eRGB24OfSize,
-         ETextureCatalogueCondition::eAlways},
-        {"li_firework", 2, 1, MP_STRUCTURE_FIREWORK_COUNT, MP_STRUCTURE_FIREWORK_FIRST_SLOT,
-         MP_STRUCTURE_FIREWORK_SIZE, MP_STRUCTURE_FIREWORK_SIZE, 1, ETextureFileForm::eRGB24OfSize, ETextureCatalogueCondition::eAlways},
+        {"li_lierr", 2, 1, MP_LIGHT_LEAK_COUNT, MP_LIGHT_LEAK_FIRST_SLOT, shape, shape, 1,
+         ETextureFileForm::eRGB24OfSize, ETextureCatalogueCondition::eAlways},
+        {"li_firework", 2, 1, MP_STRUCTURE_FIREWORK_COUNT, MP_STRUCTURE_FIREWORK_FIRST_SLOT, MP_STRUCTURE_FIREWORK_SIZE,
+         MP_STRUCTURE_FIREWORK_SIZE, 1, ETextureFileForm::eRGB24OfSize, ETextureCatalogueCondition::eAlways},
         {"li_spot", 2, 1, MP_STRUCTURE_SPOT_COUNT, MP_STRUCTURE_SPOT_FIRST_SLOT, MP_STRUCTURE_SPOT_SIZE,
          MP_STRUCTURE_SPOT_SIZE, 1, ETextureFileForm::eRGB24Enlarged, ETextureCatalogueCondition::eAlways},
-        {"li_window", 2, 1, MP_LIGHT_WINDOW_COUNT, MP_LIGHT_WINDOW_FIRST_SLOT, shape, shape, 1, ETextureFileForm::eRGB24OfSize,
-         ETextureCatalogueCondition::eAlways},
-        {"li_laser", 2, 1, MP_LIGHT_LASER_COUNT, MP_LIGHT_LASER_FIRST_SLOT, shape, shape, 1, ETextureFileForm::eRGB24OfSize,
-         ETextureCatalogueCondition::eAlways},
+        {"li_window", 2, 1, MP_LIGHT_WINDOW_COUNT, MP_LIGHT_WINDOW_FIRST_SLOT, shape, shape, 1,
+         ETextureFileForm::eRGB24OfSize, ETextureCatalogueCondition::eAlways},
+        {"li_laser", 2, 1, MP_LIGHT_LASER_COUNT, MP_LIGHT_LASER_FIRST_SLOT, shape, shape, 1,
+         ETextureFileForm::eRGB24OfSize, ETextureCatalogueCondition::eAlways},
         // The grain's thumbnails show the green channel the grain reads.
         {"gr_grain", 2, 1, 18, 900, 64, 64, 0, ETextureFileForm::eRGB48, ETextureCatalogueCondition::eAlways},
     };
@@ -137,7 +143,8 @@ std::vector<STextureCatalogueFamily> textureCatalogueFamilies()
     for (int set = 0; set < MP_MICRO_STRUCTURE_SETS; ++set)
         families.push_back({microSets[set], 2, 0, MP_MICRO_STRUCTURE_SET_SIZE,
                             MP_MICRO_STRUCTURE_FIRST_SLOT + MP_MICRO_STRUCTURE_SET_SIZE * set, MP_MICRO_STRUCTURE_SIZE,
-                            MP_MICRO_STRUCTURE_SIZE, 1, ETextureFileForm::eRGB24OfSize, ETextureCatalogueCondition::eAlways});
+                            MP_MICRO_STRUCTURE_SIZE, 1, ETextureFileForm::eRGB24OfSize,
+                            ETextureCatalogueCondition::eAlways});
     return families;
 }
 
@@ -233,9 +240,9 @@ void CTextureCatalogue::LoadAll(const STextureCategories &categories, const QStr
         } else if (prefix == QLatin1String(kCatalogueGrainMarksBefore)) {
             textureCatalogueMark(900, 917);
         } else if (prefix == QLatin1String(kCatalogueMicroMarksBefore)) {
-            textureCatalogueMark(MP_MICRO_STRUCTURE_FIRST_SLOT, MP_MICRO_STRUCTURE_FIRST_SLOT +
-                                                                    MP_MICRO_STRUCTURE_SETS * MP_MICRO_STRUCTURE_SET_SIZE -
-                                                                    1);
+            textureCatalogueMark(MP_MICRO_STRUCTURE_FIRST_SLOT,
+                                 MP_MICRO_STRUCTURE_FIRST_SLOT + MP_MICRO_STRUCTURE_SETS * MP_MICRO_STRUCTURE_SET_SIZE -
+                                     1);
         }
         if (!textureCatalogueWanted(family.condition, categories))
             continue;

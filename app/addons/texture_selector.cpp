@@ -21,9 +21,9 @@ namespace
 {
 
 // Columns x rows of the 17 layouts; the capacities grow with the index.
-constexpr int kTextureSelectorGrids[CTextureSelector::kLayouts][2] = {
-    {3, 1}, {4, 1}, {6, 1}, {4, 2}, {5, 2}, {4, 3}, {5, 3}, {6, 3}, {7, 3},
-    {6, 4}, {7, 4}, {6, 5}, {8, 4}, {9, 4}, {8, 5}, {9, 5}, {10, 5}};
+constexpr int kTextureSelectorGrids[CTextureSelector::kLayouts][2] = {{3, 1}, {4, 1}, {6, 1}, {4, 2}, {5, 2}, {4, 3},
+                                                                      {5, 3}, {6, 3}, {7, 3}, {6, 4}, {7, 4}, {6, 5},
+                                                                      {8, 4}, {9, 4}, {8, 5}, {9, 5}, {10, 5}};
 constexpr int kTextureSelectorMargin = 5;
 // The grey inside the selection frame.
 constexpr QRgb kTextureSelectorFrameGrey = 0x2E2E2E;
@@ -65,7 +65,7 @@ void CTextureSelector::CreateButtons()
 }
 
 std::array<SGridLayout, CTextureSelector::kLayouts> CTextureSelector::GridLayouts(int availableWidth,
-                                                                                 int availableHeight)
+                                                                                  int availableHeight)
 {
     std::array<SGridLayout, kLayouts> layouts{};
     for (int i = 0; i < kLayouts; ++i) {
@@ -154,8 +154,7 @@ void CTextureSelector::DrawSelectionFrame(QImage &image, int iconSize) const
 
 void CTextureSelector::BuildGrid()
 {
-    if (m_iFirstSlot < 0 || m_iLastSlot < 0 || m_iSlotCount <= 0 || m_iSelectedSlot < 0 ||
-        m_iLayoutIndex >= kLayouts)
+    if (m_iFirstSlot < 0 || m_iLastSlot < 0 || m_iSlotCount <= 0 || m_iSelectedSlot < 0 || m_iLayoutIndex >= kLayouts)
         return;
     ResetButtons();
     const SGridLayout grid = m_GridLayouts[size_t(m_iLayoutIndex)];

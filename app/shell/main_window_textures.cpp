@@ -57,8 +57,7 @@ void HDRMainWindow::LoadAllTextures()
     QCoreApplication::processEvents();
     HDRProgressThread progress(1, GetProgressDelay());
     HDRProgressThread::RegisterStep(1, false);
-    HDRProgressThread::SetTitle(
-        QCoreApplication::translate("ProgressWindowTitle", "Systemtexturen werden geladen..."));
+    HDRProgressThread::SetTitle(QCoreApplication::translate("ProgressWindowTitle", "Systemtexturen werden geladen..."));
     HDRProgressThread::SetProgress(1, 0.0f);
     const double stamp = MP_GetTimeStamp();
 
