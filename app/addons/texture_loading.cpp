@@ -123,6 +123,7 @@ QString CTextureLoading::ChooseTextureFile(const QString &name, const QStringLis
     if (name.isEmpty())
         return QString();
     RegisterTextureResources();
+    RegisterApertureResources();
     const QString base = BaseName(name);
     QStringList searched = folders;
     searched.append(ResourceFolder());
@@ -474,10 +475,8 @@ int CTextureLoading::LoadStructureDustTextures(const QStringList &folders)
 // The spot pictures ship at a quarter of the side the overlay needs.
 constexpr int kSpotFileSide = MP_STRUCTURE_SPOT_SIZE / 4;
 
-// Loads an 8-bit RGB file of kSpotFileSide squared pixels into `slot`, enlarged to
-// MP_STRUCTURE_SPOT_SIZE squared by bilinear steps between the file's pixel centres (held
-// to its edge pixels).
-static bool loadSpotEnlarged(const QString &name, int slot, int kind, const QStringList &folders)
+// Enlarged by bilinear steps between the file's pixel centres (held to its edge pixels).
+bool CTextureLoading::LoadSpotTexture(const QString &name, int slot, int kind, const QStringList &folders)
 {
     if (!MP_UI_GetTextureNeeded(slot))
         return false;
@@ -530,7 +529,7 @@ int CTextureLoading::LoadStructureSpotTextures(const QStringList &folders)
     constexpr int kStructureSpotKind = 1;
     return loadNumberedTextures("li_spot%1.dat", 2, MP_STRUCTURE_SPOT_FIRST_SLOT, MP_STRUCTURE_SPOT_COUNT,
                                 [&](const QString &name, int slot) {
-                                    return loadSpotEnlarged(name, slot, kStructureSpotKind, folders);
+                                    return LoadSpotTexture(name, slot, kStructureSpotKind, folders);
                                 });
 }
 

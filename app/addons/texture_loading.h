@@ -180,6 +180,11 @@ public:
     // overlay places on its canvas. A file of another size leaves its slot empty. Returns the
     // number of slots loaded.
     static int LoadStructureSpotTextures(const QStringList &folders);
+    // Loads one spot picture, an 8-bit RGB file of a quarter of MP_STRUCTURE_SPOT_SIZE on a
+    // side, into `slot` enlarged to MP_STRUCTURE_SPOT_SIZE squared, when the slot is marked
+    // as needed; a file of another size leaves the slot empty, a picture standing in for it
+    // is rescaled to the slot. Returns whether the slot holds it.
+    static bool LoadSpotTexture(const QString &name, int slot, int kind, const QStringList &folders);
     // Marks the slots of the firework overlay as needed and loads its pictures
     // "li_firework01.dat" to "li_firework18.dat" (128 x 128, 8-bit RGB: our own size; the
     // overlay reads each picture's size from its slot) into slots 720 to 737 with

@@ -17,6 +17,7 @@ class CSRCompareWindow;
 class CStencilPainter;
 class HDRAlgorithmBrowser;
 class HDRGradientWindow;
+class QAbstractSlider;
 class QAction;
 struct SRawModuleData;
 class QPixmap;
@@ -103,6 +104,9 @@ public:
     // begin with; empty when it has none.
     virtual QString GetAddonPresetsPrefix(int /*index*/) const;
 
+    // The texture slot the user picks for a texture parameter's slider in the texture
+    // selector (its value when nothing is picked); -1 while there is no selector.
+    virtual int SelectTexture(QAbstractSlider * /*slider*/) { return -1; }
     // Adds to a usage counter; false while there are no statistics.
     virtual bool addStatistic(const QString & /*counter*/, int /*amount*/) { return false; }
     // The maker's home page in the web browser.

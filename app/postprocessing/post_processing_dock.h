@@ -423,6 +423,8 @@ public slots:
     // (post_processing_dock_geometry.cpp); the button is the sender.
     void geometryButtonPressed();
     void sliderButtonPressed();
+    // A texture parameter's button: the texture selector picks the slider's value.
+    void textureButtonPressed();
 
     // ---- Light effect area (post_processing_dock_light_effect.cpp)
     void updateTonemappingMultipleButtons();

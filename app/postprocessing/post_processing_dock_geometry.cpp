@@ -139,6 +139,29 @@ void HDRPostProcessingDockWidget::geometryButtonPressed()
     }
 }
 
+void HDRPostProcessingDockWidget::textureButtonPressed()
+{
+    const int row = m_pStackList->currentRow();
+    QVector<SPPOperator> *entries = StackEntries();
+    if (row < 0 || !entries || row >= entries->size() || !g_MainWindowHooks)
+        return;
+    const int index = operatorIndexOfRow(row);
+    if (index < 0 || index >= m_ParameterWidgets.size())
+        return;
+    const SParameterWidgets &widgets = ParameterWidgets(index);
+    for (int i = 0; i < widgets.SliderButtons.size() && i < widgets.Sliders.size(); ++i) {
+        if (widgets.SliderButtons[i] != sender())
+            continue;
+        HDRSlider *slider = widgets.Sliders[i];
+        const int slot = g_MainWindowHooks->SelectTexture(slider);
+        if (slot >= 0) {
+            slider->SetValueQuiet(slot);
+            emit slider->valueUpdated();
+        }
+        return;
+    }
+}
+
 void HDRPostProcessingDockWidget::sliderButtonPressed()
 {
     const int row = m_pStackList->currentRow();

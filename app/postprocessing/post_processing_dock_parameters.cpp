@@ -356,6 +356,8 @@ void HDRPostProcessingDockWidget::BuildParameterControls(int index)
                                          : (screenWidth >= 2560 ? "TextureSelect_100" : "TextureSelect_050"),
                                    tr("Tooltip SliderButton Texture Select"));
             button->setFixedHeight(large ? 48 : 40);
+            button->setObjectName(QStringLiteral("textureButton"));
+            connect(button, &QPushButton::clicked, this, &HDRPostProcessingDockWidget::textureButtonPressed);
         } else {
             button = NewIconButton("Play", tr("Tooltip SliderButton Realtime Preview"));
             button->setFixedSize(buttonWidth, large ? 22 : 18);

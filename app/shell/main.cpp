@@ -11,8 +11,6 @@
 #include "shell/startup.h"
 #include "shell/timed_steps.h"
 
-#include "addons/painter_textures.h"
-#include "addons/texture_loading.h"
 #include "core/engine_init.h"
 #include "core/engine_state.h"
 #include "core/engine_timer.h"
@@ -55,33 +53,7 @@ void StartEngine(const QString &programFolder)
     MP_UI_Init(texturesPath.constData(), idealThreadCount, screen.width(), screen.height());
     std::printf("Setting IdealThreadCount: %d (ReadValue: %d)\n", MP_UI_GetThreadCount(), idealThreadCount);
     std::printf("Setting Screen Resolution: %d x %d\n", MP_UI_GetScreenWidth(), MP_UI_GetScreenHeight());
-    // Addon textures before the user's before the program's own.
-    const QStringList textureFolders = CTextureLoading::TextureFolders(Helper::UserFolder());
-    CTextureLoading::LoadColorSchemeTextures(textureFolders);
-    CTextureLoading::LoadApertureTextures(textureFolders);
-    CTextureLoading::LoadGrainTextures(textureFolders);
-    CTextureLoading::LoadThemeTextures(textureFolders);
-    CTextureLoading::LoadChalkTextures(textureFolders);
-    CTextureLoading::LoadOverlayTextures(textureFolders);
-    CTextureLoading::LoadNatureTextures(textureFolders);
-    CTextureLoading::LoadSnowTexture(textureFolders);
-    CTextureLoading::LoadStructureTexture(textureFolders);
-    CTextureLoading::LoadCubesTexture(textureFolders);
-    CTextureLoading::LoadBubbleTextures(textureFolders);
-    CTextureLoading::LoadBrushTextures(textureFolders);
-    CTextureLoading::LoadStructureToneTextures(textureFolders);
-    CTextureLoading::LoadLightShapeTextures(textureFolders);
-    CTextureLoading::LoadStructureFilmTextures(textureFolders);
-    CTextureLoading::LoadStructureEmbossTextures(textureFolders);
-    CTextureLoading::LoadStructureDustTextures(textureFolders);
-    CTextureLoading::LoadStructureSpotTextures(textureFolders);
-    CTextureLoading::LoadStructureFireworkTextures(textureFolders);
-    CTextureLoading::LoadStructureReliefTextures(textureFolders);
-    CTextureLoading::LoadStructureVignetteTextures(textureFolders);
-    CTextureLoading::LoadMicroStructureTextures(textureFolders);
-    // The selective painter's texture set comes last.
-    for (int id = PainterTextures::kFirstId; id < PainterTextures::kFirstId + PainterTextures::kCount; ++id)
-        PainterTextures::Load(id);
+    // The textures are loaded by the main window on first need.
     MP_SetProgressReporter(&HDRProgressThread::ReportEngineProgress);
 }
 

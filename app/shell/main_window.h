@@ -76,6 +76,7 @@ class COptionsModel;
 class CPostProcessing;
 class HDRInfoDockWidget;
 class HDRStatisticWindow;
+class QAbstractSlider;
 class QAction;
 class QDragEnterEvent;
 class QSettings;
@@ -186,6 +187,13 @@ public:
     // ".tif" or ".jpg" of the base name before the ".dat" file; see CTextureLoading.
     void LoadTexture(const QString &name, int slot, int width, int height, int bytesPerPixel, int kind,
                      bool reduceToRGB24);
+    // The system texture catalogue and the selective painter's set, loaded once per run on
+    // first need (the first document, or the batch window's first showing) under a
+    // progress window; a call while they load or after is ignored.
+    void LoadAllTextures();
+    bool TexturesLoaded() const { return m_bTexturesLoaded; }
+    // The slot the texture selector returns for the slider (its value without a press).
+    int SelectTexture(QAbstractSlider *slider) override;
     // The selective painter's texture set, ids 800..863: a file "sp_NNN.dat" in the user's
     // texture folder gives the slot a user texture.
     bool SelectivePainterTextureExists(int textureId) const;
@@ -1156,6 +1164,9 @@ private:
     // The description names imported and removed in this run, most recent last.
     QStringList m_AddonsImported;
     QStringList m_AddonsRemoved;
+    // Set once the texture catalogue has been loaded; never cleared.
+    bool m_bTexturesLoaded = false;
+    bool m_bTexturesLoading = false;
     QString m_sHomepageUrl;
     QString m_sWelcomeText;
     QString m_sStartPageHtml;

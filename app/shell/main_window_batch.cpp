@@ -56,6 +56,9 @@ void HDRMainWindow::RunBatchWindow(int browserMode, int hdr32Mode)
 {
     m_pBatchWindow->SetBrowserMode(browserMode);
     m_pBatchWindow->SetHDR32Mode(hdr32Mode);
+    // The batch run needs the textures from its first showing on.
+    if (!m_bTexturesLoaded)
+        LoadAllTextures();
     m_pBatchWindow->exec();
     MP_ClearBuffer();
     // The window empties its outcome when it shows; what it holds now is the user's choice.

@@ -231,6 +231,9 @@ void HDRMainWindow::TakeExposureSeries(CExposureSeries *series, bool calculate)
         else
             m_pCompareDock->Reset();
     }
+    // The first document needs the textures before its first post-processing.
+    if (series && !series->m_Exposures.isEmpty() && !m_bTexturesLoaded)
+        LoadAllTextures();
     if (calculate && series && !series->m_Exposures.isEmpty()) {
         HDRProgressThread progress(1, GetProgressDelay());
         CalcSeriesHDRImage(true, false);

@@ -6,6 +6,7 @@
 #include "shell/timed_steps.h"
 
 #include "shell/about_window.h"
+#include "addons/texture_selector.h"
 #include "raw/development/raw_development_window.h"
 
 #include "foundation/dock_widgets.h"
@@ -202,6 +203,8 @@ void HDRMainWindow::CreateToolWindows()
         m_pStatisticWindow->setObjectName(QStringLiteral("statistic_window"));
     });
     RunTimedStep("createCropWindow", [this] { m_pCropWindow = new CCropWindow(this); });
+    m_pTextureSelector = new CTextureSelector(this);
+    m_pTextureSelector->setObjectName(QStringLiteral("texture_selector_window"));
     RunTimedStep("createRAWModule", [this] { AttachRawModule(new CRawModule(this)); });
     RunTimedStep("createImageViewWindows", [this] {
         m_pPanoramaView = new HDRPanoramaView(this);

@@ -4796,6 +4796,13 @@ The full report is in %9</translation>
     </message>
 </context>
 <context>
+    <name>CTextureSelector</name>
+    <message>
+        <source>Texture Selector</source>
+        <translation>Texture Selector</translation>
+    </message>
+</context>
+<context>
     <name>GUI</name>
     <message>
         <source>tooltip LineEdit Clear Button</source>
@@ -14861,6 +14868,10 @@ The full report is in %9</translation>
     <message>
         <source>Texturdatenbank einladen</source>
         <translation>Loading texture database</translation>
+    </message>
+    <message>
+        <source>Systemtexturen werden geladen...</source>
+        <translation>Loading system textures...</translation>
     </message>
 </context>
 <context>

@@ -1,20 +1,26 @@
 // The real main window's texture loading: a texture of the addon folder before the
 // program's own, a picture standing in for a texture file at the slot's size, and the
 // selective painter's texture set in the user's texture folder with its commands
-// (database, texture from a picture).
+// (database, texture from a picture); the texture catalogue, loaded once with the first
+// document under a progress window.
 
 #include "window_fixture.h"
 
 #include "../foundation/modal_helpers.h"
+#include "app/files/file_test_support.h"
 
 #include "addons/painter_textures.h"
 #include "core/engine_buffers.h"
+#include "core/engine_state.h"
+#include "foundation/progress_service.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QMessageBox>
+#include <QTimer>
 
+#include <algorithm>
 #include <vector>
 
 namespace main_window_textures_test
@@ -194,6 +200,70 @@ TEST_F(MainWindowTextures, IdsOutsideTheSetAreRefused)
     EXPECT_EQ(window->WriteTextureDatabase(QString()), -8);
     EXPECT_EQ(window->ReadTextureDatabase(QString()), -8);
     EXPECT_TRUE(QFile::exists(m_sUserFolder + QStringLiteral("textures/sp_064.dat")));
+}
+
+class MainWindowTextureCatalogue : public MainWindowTextures
+{
+};
+
+TEST_F(MainWindowTextureCatalogue, LoadsOnceWithTheFirstDocument)
+{
+    auto window = Open();
+    // The dock marked its texture sliders' ranges while the window was built; nothing is
+    // loaded before a document needs it.
+    EXPECT_FALSE(window->TexturesLoaded());
+    EXPECT_EQ(MP_UI_GetTextureNeeded(11), 1);
+    EXPECT_EQ(MP_UI_GetTextureNeeded(2), 0);
+    int loadedAtStart = 0;
+    for (int slot = 0; slot < MP_TEXTURE_SLOTS; ++slot)
+        loadedAtStart += MP_UI_GetTextureData(slot) ? 1 : 0;
+    EXPECT_EQ(loadedAtStart, 0);
+
+    const QString picture = QDir::current().absoluteFilePath(QStringLiteral("catalogue.png"));
+    qm_test::writePng16(picture, qm_test::gradientImage(16, 12), 16, 12);
+    // The progress of step 1, as the running service has it between two textures (from
+    // the first row, the glass structure, until the catalogue is done).
+    std::vector<float> progress;
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, [&] {
+        HDRProgressThread *service = g_ProgressThread.load();
+        if (!service || window->TexturesLoaded() || !MP_UI_GetTextureData(2))
+            return;
+        for (const SProgressStep &step : service->Steps())
+            if (step.uiStepId == 1)
+                progress.push_back(step.fProgress);
+    });
+    sampler.start(0);
+    const int logOutput = MP_UI_GetLogOutput();
+    MP_UI_SetLogOutput(1);
+    testing::internal::CaptureStdout();
+    const bool loaded = window->loadImage(picture, true);
+    const QString log = QString::fromStdString(testing::internal::GetCapturedStdout());
+    MP_UI_SetLogOutput(logOutput);
+    sampler.stop();
+    ASSERT_TRUE(loaded);
+
+    EXPECT_TRUE(window->TexturesLoaded());
+    EXPECT_TRUE(log.contains(QStringLiteral(" ms - LoadAllTextures - Texture Memory: "))) << log.toStdString();
+    ASSERT_FALSE(progress.empty());
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_TRUE(std::any_of(progress.begin(), progress.end(), [](float f) { return f > 0.0f && f < 1.0f; }));
+    // The catalogue's own marks and the painter's set are marked now; a slot no slider
+    // offers stays empty.
+    EXPECT_EQ(MP_UI_GetTextureWidth(2), 993);
+    EXPECT_NE(MP_UI_GetTextureData(11), nullptr);
+    EXPECT_NE(MP_UI_GetTextureData(900), nullptr);
+    EXPECT_EQ(MP_UI_GetTextureData(543), nullptr);
+    EXPECT_EQ(MP_UI_GetTextureNeeded(863), 1);
+
+    // Loaded once: a later call leaves the slots as they are.
+    uint8_t *pixels = MP_UI_GetTextureData(11);
+    ASSERT_NE(pixels, nullptr);
+    pixels[0] = uint8_t(pixels[0] ^ 0xFF);
+    const uint8_t marked = pixels[0];
+    window->LoadAllTextures();
+    EXPECT_EQ(MP_UI_GetTextureData(11), pixels);
+    EXPECT_EQ(pixels[0], marked);
 }
 
 } // namespace main_window_textures_test
