@@ -188,14 +188,9 @@ const std::vector<STextureCatalogueFamily> &CTextureCatalogue::Families()
 STextureCategories CTextureCatalogue::Categories(const CAddonTable &addons)
 {
     STextureCategories categories;
-    for (int index = 0; index < CAddonTable::kSize; ++index) {
-        const SAddonInfo *record = addons.Record(index);
-        if (!record || !addons.IsActive(index))
-            continue;
-        categories.an = categories.an || record->textures_an;
-        categories.cd0 = categories.cd0 || record->textures_cd0;
-        categories.cd2 = categories.cd2 || record->textures_cd2;
-    }
+    categories.an = addons.AnyActiveWith(&SAddonInfo::textures_an);
+    categories.cd0 = addons.AnyActiveWith(&SAddonInfo::textures_cd0);
+    categories.cd2 = addons.AnyActiveWith(&SAddonInfo::textures_cd2);
     return categories;
 }
 
