@@ -10,6 +10,7 @@
 #include "app/foundation/fake_main_window.h"
 
 #include "core/engine_state.h"
+#include "core/params.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,8 @@
 #include <QTextBrowser>
 
 #include <array>
+#include <cstring>
+#include <memory>
 
 namespace benchmark_window_test
 {
@@ -201,6 +204,24 @@ TEST_F(BenchmarkWindow, ShortRunShowsFramesUntilTheUserLeaves)
     const QString last = window.Report();
     QTest::qWait(30);
     EXPECT_EQ(window.Report(), last);
+}
+
+TEST_F(BenchmarkWindow, GeometrySetGoesIntoItsRowOnly)
+{
+    HDRBenchmarkWindow window(&m_Main);
+    auto params = std::make_unique<MP_Params>();
+    std::memset(params.get(), 0, sizeof(MP_Params));
+    window.SetGeometryToParams(params.get(), 5, 1, 2, 3, 4, 5, 6, 7, 8);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(params->p[5][i], float(i + 1));
+    EXPECT_EQ(params->p[5][8], 0.0f);
+    EXPECT_EQ(params->p[4][0], 0.0f);
+    // A row outside the record is not written.
+    const auto before = std::make_unique<MP_Params>(*params);
+    window.SetGeometryToParams(params.get(), 11, 9, 9, 9, 9, 9, 9, 9, 9);
+    window.SetGeometryToParams(params.get(), -1, 9, 9, 9, 9, 9, 9, 9, 9);
+    window.SetGeometryToParams(nullptr, 0, 9, 9, 9, 9, 9, 9, 9, 9);
+    EXPECT_EQ(std::memcmp(params.get(), before.get(), sizeof(MP_Params)), 0);
 }
 
 } // namespace benchmark_window_test
