@@ -189,8 +189,8 @@ float HDRBenchmarkWindow::Score(const std::array<float, kPhaseCount> &megapixels
 QString HDRBenchmarkWindow::StarRow(float score)
 {
     // Each bound reached adds a quarter star to the one full star every score gets.
-    static constexpr float kBenchmarkStarBounds[] = {1000,  1300,  1700,  2200,  2800,  3500,  4300,  5200,
-                                                     6200,  7300,  8500,  9800,  11200, 12700, 14300, 16000};
+    static constexpr float kBenchmarkStarBounds[] = {1000, 1300, 1700, 2200, 2800,  3500,  4300,  5200,
+                                                     6200, 7300, 8500, 9800, 11200, 12700, 14300, 16000};
     int quarters = 4;
     for (const float bound : kBenchmarkStarBounds)
         quarters += score >= bound ? 1 : 0;
@@ -236,7 +236,8 @@ void HDRBenchmarkWindow::showEvent(QShowEvent *event)
     if (m_imgBenchmark.isNull()) {
         const QImage loaded(QStringLiteral(":/images/Benchmark1.png"));
         if (!loaded.isNull())
-            m_imgBenchmark = loaded.scaledToHeight(kSide, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+            m_imgBenchmark =
+                loaded.scaledToHeight(kSide, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
     }
     m_bFinished = false;
     m_dStartStamp = MP_GetTimeStamp();
@@ -267,9 +268,8 @@ void HDRBenchmarkWindow::CopyWindowFromTestPicture()
     const int left = int(m_fOffset);
     for (int y = 0; y < kSide; ++y) {
         unsigned short *row = m_pRGB48 + size_t(y) * kSide * 3;
-        const QRgb *source = y < m_imgBenchmark.height()
-                                 ? reinterpret_cast<const QRgb *>(m_imgBenchmark.constScanLine(y))
-                                 : nullptr;
+        const QRgb *source =
+            y < m_imgBenchmark.height() ? reinterpret_cast<const QRgb *>(m_imgBenchmark.constScanLine(y)) : nullptr;
         for (int x = 0; x < kSide; ++x) {
             const int column = left + x;
             const unsigned short value =
@@ -439,15 +439,16 @@ void HDRBenchmarkWindow::UpdateReport()
 
     std::array<float, kPhaseCount> megapixels{};
     for (int k = 0; k < kPhaseCount; ++k)
-        megapixels[size_t(k)] = MegapixelsPerSecond(m_aPhaseStats[size_t(k)].fTotalMs, m_aPhaseStats[size_t(k)].fFrames);
+        megapixels[size_t(k)] =
+            MegapixelsPerSecond(m_aPhaseStats[size_t(k)].fTotalMs, m_aPhaseStats[size_t(k)].fFrames);
     const float score = Score(megapixels);
 
     m_strReport = QString();
     m_strReport += QStringLiteral("<center>");
     m_strReport += font(block) + QStringLiteral("<u>") + BenchmarkProgramName() + QStringLiteral(" - ") +
                    QLatin1String(kProgramVersionText) + QStringLiteral("</u><br/><br/></font>");
-    m_strReport += font(heading) + QCoreApplication::translate("Benchmark", "Benchmark") +
-                   QStringLiteral("<br/></font>");
+    m_strReport +=
+        font(heading) + QCoreApplication::translate("Benchmark", "Benchmark") + QStringLiteral("<br/></font>");
 
     // The operating system, then the OpenCL device or the processor's worker threads.
     m_strReport += font(block) + QSysInfo::prettyProductName();

@@ -69,8 +69,8 @@ public slots:
     void textSizeComboBoxChanged(int index);
     void exitClicked();
     void done(int r) override;
-    void SetGeometryToParams(MP_Params *params, qint32 par, float p1, float p2, float p3, float p4, float p5,
-                             float p6, float p7, float p8);
+    void SetGeometryToParams(MP_Params *params, qint32 par, float p1, float p2, float p3, float p4, float p5, float p6,
+                             float p7, float p8);
     void calcView();
 
 protected:

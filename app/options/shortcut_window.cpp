@@ -221,9 +221,8 @@ QString HDRShortcutWindow::KeyText(const QKeySequence &sequence)
 {
     QString text = sequence.toString(QKeySequence::PortableText);
     static const char *const kShortcutPlainSteps[][2] = {
-        {"Ctrl+", "Ctrl "},     {"Shift+", "Shift "},  {"Alt+", "Alt "},     {"Cmd+", "Cmd "},
-        {"PgUp", "KEY_PgU"},    {"PgDown", "KEY_PgD"}, {"Up", "KEY_Up"},     {"Down", "KEY_Down"},
-        {"Left", "KEY_Left"},   {"Right", "KEY_Right"},
+        {"Ctrl+", "Ctrl "},    {"Shift+", "Shift "}, {"Alt+", "Alt "},     {"Cmd+", "Cmd "},     {"PgUp", "KEY_PgU"},
+        {"PgDown", "KEY_PgD"}, {"Up", "KEY_Up"},     {"Down", "KEY_Down"}, {"Left", "KEY_Left"}, {"Right", "KEY_Right"},
     };
     for (const auto &step : kShortcutPlainSteps)
         text.replace(QLatin1String(step[0]), QLatin1String(step[1]), Qt::CaseInsensitive);
@@ -282,8 +281,9 @@ void HDRShortcutWindow::AddShortcutEntry(const QString &category, const QString 
     QStringList keys;
     for (int i = 0; i < count; ++i)
         keys << KeyText(manager->GetSequence(category, action, i));
-    m_strPage += QStringLiteral("<center><p><font size=5>") + description + QStringLiteral("</font><br><font size=4><b>") +
-                 keys.join(QStringLiteral(", ")) + QStringLiteral("</b></font></p></center>");
+    m_strPage += QStringLiteral("<center><p><font size=5>") + description +
+                 QStringLiteral("</font><br><font size=4><b>") + keys.join(QStringLiteral(", ")) +
+                 QStringLiteral("</b></font></p></center>");
 }
 
 QString HDRShortcutWindow::HtmlFilePath()

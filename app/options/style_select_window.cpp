@@ -135,8 +135,7 @@ void HDRStyleSelectWindow::UpdateColorImages(float x, float y)
     const int h = large ? 225 : 150;
     // A buffer that cannot be had skips its half: the working colour then stays.
     if (std::unique_ptr<uint32_t[]> field(new (std::nothrow) uint32_t[size_t(w) * h]); field) {
-        m_iSelectedColor =
-            MP_UI_RenderStylePreview(field.get(), w, h, w, x, y, m_pBrightCheckBox->isChecked() ? 1 : 0);
+        m_iSelectedColor = MP_UI_RenderStylePreview(field.get(), w, h, w, x, y, m_pBrightCheckBox->isChecked() ? 1 : 0);
         QImage image(reinterpret_cast<const uchar *>(field.get()), w, h, w * 4, QImage::Format_ARGB32);
         CThreadSafePixmap request(&image);
         CThreadSafePixmap::CreatePixmapThreadSafe(&request);

@@ -36,8 +36,8 @@ void HDRMainWindow::CloseInfoWindows()
 {
     if (m_pBenchmarkWindow && m_pBenchmarkWindow->isVisible())
         m_pBenchmarkWindow->exitClicked();
-    for (QDialog *window : std::initializer_list<QDialog *>{m_pShortcutWindow, m_pTMStyleWindow,
-                                                            m_pStyleSelectWindow, m_pWelcomeWindow})
+    for (QDialog *window :
+         std::initializer_list<QDialog *>{m_pShortcutWindow, m_pTMStyleWindow, m_pStyleSelectWindow, m_pWelcomeWindow})
         if (window && window->isVisible())
             window->close();
 }

@@ -31,8 +31,8 @@ void BM_BenchmarkWindowFrame(benchmark::State &state)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         window.RunFrame(t);
-        fastest = std::min(fastest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                                        .count());
+        fastest = std::min(fastest,
+                           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     const double pixels = double(HDRBenchmarkWindow::kSide) * HDRBenchmarkWindow::kSide;
     const double copyMs = qm_bench::oneThreadCopyMilliseconds() * pixels /

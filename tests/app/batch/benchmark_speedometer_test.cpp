@@ -48,8 +48,8 @@ TEST(BenchmarkSpeedometer, NeedleColourRunsFromRedThroughYellowToGreen)
         float angle;
         QColor colour;
     } cases[] = {
-        {-120.0f, QColor(255, 0, 0)},  {-200.0f, QColor(255, 0, 0)}, {-60.0f, QColor(255, 127, 0)},
-        {0.0f, QColor(255, 255, 0)},   {120.0f, QColor(0, 255, 0)},  {400.0f, QColor(0, 255, 0)},
+        {-120.0f, QColor(255, 0, 0)}, {-200.0f, QColor(255, 0, 0)}, {-60.0f, QColor(255, 127, 0)},
+        {0.0f, QColor(255, 255, 0)},  {120.0f, QColor(0, 255, 0)},  {400.0f, QColor(0, 255, 0)},
     };
     for (const auto &[angle, colour] : cases) {
         SCOPED_TRACE(angle);

@@ -55,7 +55,7 @@ TEST_F(BenchmarkWindow, PhasesFiguresStarsAndBuckets)
     const struct {
         double t;
         int phase;
-    } phases[] = {{0.0, 0},     {0.5, 1},     {4999.9, 1},   {5000.0, 0},   {5000.1, 2},  {15000.0, 0},
+    } phases[] = {{0.0, 0},     {0.5, 1},     {4999.9, 1},  {5000.0, 0},  {5000.1, 2}, {15000.0, 0},
                   {19999.0, 4}, {24999.9, 5}, {25000.0, 0}, {25000.1, 6}, {90000.0, 6}};
     for (const auto &[t, phase] : phases)
         EXPECT_EQ(HDRBenchmarkWindow::PhaseAt(t), phase) << t;

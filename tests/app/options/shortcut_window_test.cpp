@@ -83,7 +83,7 @@ TEST_F(ShortcutWindow, KeyTextsAndBrowserSizes)
         int screenWidth, screenHeight;
         QSize browser;
     } screens[] = {
-        {1920, 1080, QSize(1344, 672)}, {1280, 600, QSize(896, 448)},   {2000, 700, QSize(1300, 650)},
+        {1920, 1080, QSize(1344, 672)},  {1280, 600, QSize(896, 448)}, {2000, 700, QSize(1300, 650)},
         {5000, 1400, QSize(2749, 1374)}, {5000, 100, QSize(499, 249)},
     };
     for (const auto &[width, height, browser] : screens)

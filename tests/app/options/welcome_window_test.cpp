@@ -32,8 +32,8 @@ protected:
     std::unique_ptr<HDRWelcomeWindow> Open(std::string *printed)
     {
         testing::internal::CaptureStdout();
-        auto window = std::make_unique<HDRWelcomeWindow>(QStringLiteral("<p>Welcome <b>page</b></p>"), m_sFolder,
-                                                         &m_Main);
+        auto window =
+            std::make_unique<HDRWelcomeWindow>(QStringLiteral("<p>Welcome <b>page</b></p>"), m_sFolder, &m_Main);
         *printed = testing::internal::GetCapturedStdout();
         return window;
     }
