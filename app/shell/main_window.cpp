@@ -75,6 +75,7 @@ HDRMainWindow::HDRMainWindow(bool /*openCLFailed*/, const QString &arguments, co
     RunTimedStep("createStartScreen", [this] { CreateStartScreen(); });
     CreateInfoDocks();
     CreateToolWindows();
+    CreateInfoWindows();
     CreateImageView();
     RunTimedStep("createShortCuts", [this] { CreateShortcuts(); });
     CreateFileDialogFilters();

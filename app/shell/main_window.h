@@ -160,6 +160,7 @@ public:
 
     // ---- What the foundation reaches through the window
     QWidget *MainWindowWidget() override { return this; }
+    IStyleSelectWindow *StyleSelectWindow() override;
     QAction *InfoAction() override { return showInfoAct; }
 
     // ---- What the pipeline reaches through the window
@@ -774,6 +775,8 @@ private:
     void CreateStartScreen();
     void CreateInfoDocks();
     void CreateToolWindows();
+    // The benchmark, shortcut overview, style, style preset and welcome windows.
+    void CreateInfoWindows();
     void CreateHistoryView();
     void CreateImageView();
     void CreateFileDialogFilters();
@@ -907,6 +910,8 @@ private:
     bool ResetDocument(bool askSave);
     // The tool windows of the document, closed by the reset before anything else.
     void CloseDocumentWindows();
+    // Those of the windows of CreateInfoWindows that are open (the benchmark as if left).
+    void CloseInfoWindows();
     // The save question before the work is replaced, when it has unsaved changes and
     // the questions are on; false when the work is to stay.
     bool MayDiscardWork();

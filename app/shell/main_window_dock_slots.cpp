@@ -32,20 +32,10 @@
 #include <cstdio>
 #include <memory>
 
-void HDRMainWindow::shortcut()
-{
-    // The shortcut overview is not part of the program yet; its action stays disabled.
-}
-
 void HDRMainWindow::rawformat()
 {
     if (m_pRawformatWindow)
         m_pRawformatWindow->exec();
-}
-
-void HDRMainWindow::benchmark()
-{
-    // The benchmark window is not part of the program yet; its action stays disabled.
 }
 
 void HDRMainWindow::RunWithPreviewsPaused(const std::function<void()> &run)
@@ -97,15 +87,6 @@ void HDRMainWindow::help()
         std::fflush(stdout);
     }
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-}
-
-void HDRMainWindow::showWelcomeWindow()
-{
-    // The welcome window is not part of the program yet: the flag is kept so that it
-    // shows at most once when it is.
-    if (m_bWelcomeShown)
-        return;
-    m_bWelcomeShown = true;
 }
 
 void HDRMainWindow::OnCompareWindowAct()

@@ -317,6 +317,7 @@ void HDRMainWindow::CloseDocumentWindows()
         for (QDialog *window : findChildren<QDialog *>(QLatin1String(painter), Qt::FindDirectChildrenOnly))
             if (window->isVisible())
                 window->reject();
+    CloseInfoWindows();
     if (showFullscreenAct && showFullscreenAct->isChecked())
         showFullscreenAct->trigger();
 }

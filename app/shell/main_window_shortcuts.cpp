@@ -16,6 +16,7 @@
 #include "views/variant_browser.h"
 
 #include "foundation/shortcut_manager.h"
+#include "options/shortcut_window.h"
 
 #include <QAction>
 #include <QDir>
@@ -98,6 +99,8 @@ void HDRMainWindow::CreateShortcuts()
     if (m_pStencilPainter)
         m_pStencilPainter->CreateShortcuts(m_pShortcutManager);
 
+    if (m_pShortcutWindow)
+        m_pShortcutWindow->CreateShortcutPage(m_pShortcutManager);
     delete m_pShortcutManager;
     m_pShortcutManager = nullptr;
 }

@@ -9,6 +9,7 @@
 
 #include "hdr/exposure_dock.h"
 #include "hdr/operator_dock.h"
+#include "options/welcome_window.h"
 #include "views/compare_dock.h"
 #include "views/image_preview.h"
 #include "views/info_docks.h"
@@ -234,8 +235,8 @@ void HDRMainWindow::resetWindowState()
 {
     restoreDefaultWindowState();
     // The welcome page appears again at the next start.
-    QSettings(m_sUserDataPath + QStringLiteral("welcome.ini"), QSettings::IniFormat)
-        .setValue(QStringLiteral("ShowAlways"), true);
+    if (m_pWelcomeWindow)
+        m_pWelcomeWindow->ResetShowAlways();
 }
 
 void HDRMainWindow::dockVisibilityChanged(bool visible)

@@ -2,6 +2,41 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_GB" sourcelanguage="de_DE">
 <context>
+    <name>Benchmark</name>
+    <message>
+        <source>Strukturbeleuchtung</source>
+        <translation>Structure lighting</translation>
+    </message>
+    <message>
+        <source>Geometrie</source>
+        <translation>Geometry</translation>
+    </message>
+    <message>
+        <source>Details extrahieren</source>
+        <translation>Detail extraction</translation>
+    </message>
+    <message>
+        <source>Leuchten</source>
+        <translation>Glow</translation>
+    </message>
+    <message>
+        <source>Skizze</source>
+        <translation>Sketch</translation>
+    </message>
+    <message>
+        <source>Benchmark</source>
+        <translation>Benchmark</translation>
+    </message>
+    <message>
+        <source>Ihr Ergebnis</source>
+        <translation>Your result</translation>
+    </message>
+    <message>
+        <source>Marks</source>
+        <translation>Marks</translation>
+    </message>
+</context>
+<context>
     <name>CCompareDockWidget</name>
     <message>
         <source>tooltip Compare Window Vertikal</source>
@@ -4927,6 +4962,41 @@ The full report is in %9</translation>
     <message>
         <source>Stapelverarbeitung</source>
         <translation>Batch processing</translation>
+    </message>
+</context>
+<context>
+    <name>HDRBenchmarkWindow</name>
+    <message>
+        <source>Benchmark Window Title</source>
+        <translation>Benchmark</translation>
+    </message>
+    <message>
+        <source>tooltip BenchnarkWindow TextSize Combobox</source>
+        <translation>Text size of the report</translation>
+    </message>
+    <message>
+        <source>textgröße: klein</source>
+        <translation>Text size: small</translation>
+    </message>
+    <message>
+        <source>textgröße: normal</source>
+        <translation>Text size: normal</translation>
+    </message>
+    <message>
+        <source>textgröße: groß</source>
+        <translation>Text size: large</translation>
+    </message>
+    <message>
+        <source>textgröße: sehr groß</source>
+        <translation>Text size: very large</translation>
+    </message>
+    <message>
+        <source>Benchmark Exit</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>tooltip BenchnarkWindow verlassen</source>
+        <translation>Ends the benchmark and closes the window</translation>
     </message>
 </context>
 <context>
@@ -12033,6 +12103,533 @@ The full report is in %9</translation>
     </message>
 </context>
 <context>
+    <name>HDRShortcutWindow</name>
+    <message>
+        <source>Category [Menu]</source>
+        <translation>Menus</translation>
+    </message>
+    <message>
+        <source>Category [Other]</source>
+        <translation>Image view</translation>
+    </message>
+    <message>
+        <source>Category [HistoryViewer]</source>
+        <translation>History browser</translation>
+    </message>
+    <message>
+        <source>Category [HDRAlgorithmBrowser]</source>
+        <translation>Variant browser</translation>
+    </message>
+    <message>
+        <source>Category [SelectivePainter]</source>
+        <translation>Local adjustments</translation>
+    </message>
+    <message>
+        <source>Category [StencilPainter]</source>
+        <translation>Scratch and sensor defect correction</translation>
+    </message>
+    <message>
+        <source>Category [GeometryPainter]</source>
+        <translation>Geometry painter</translation>
+    </message>
+    <message>
+        <source>Category [CropWindow]</source>
+        <translation>Crop window</translation>
+    </message>
+    <message>
+        <source>[Menu]helpAct</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>[Menu]htmlhelpAct</source>
+        <translation>Online help</translation>
+    </message>
+    <message>
+        <source>[Menu]newprojectact</source>
+        <translation>New project</translation>
+    </message>
+    <message>
+        <source>[Menu]openProjectAct</source>
+        <translation>Open project</translation>
+    </message>
+    <message>
+        <source>[Menu]saveProjectAct</source>
+        <translation>Save project</translation>
+    </message>
+    <message>
+        <source>[Menu]saveProjectAsAct</source>
+        <translation>Save project as</translation>
+    </message>
+    <message>
+        <source>[Menu]loadImageAct</source>
+        <translation>Open image</translation>
+    </message>
+    <message>
+        <source>[Menu]loadExposureLatitudeAct</source>
+        <translation>Open exposure series</translation>
+    </message>
+    <message>
+        <source>[Menu]saveResultImageAct</source>
+        <translation>Save result image</translation>
+    </message>
+    <message>
+        <source>[Menu]printResultImageAct</source>
+        <translation>Print result image</translation>
+    </message>
+    <message>
+        <source>[Menu]clipboardResultImageAct</source>
+        <translation>Copy result image to the clipboard</translation>
+    </message>
+    <message>
+        <source>[Menu]sendResultImageToAct</source>
+        <translation>Send result image to</translation>
+    </message>
+    <message>
+        <source>[Menu]exportExposureSeriesAct</source>
+        <translation>Export exposure series</translation>
+    </message>
+    <message>
+        <source>[Menu]createExposureSeriesAct</source>
+        <translation>Create exposure series</translation>
+    </message>
+    <message>
+        <source>[Menu]setUndoAct</source>
+        <translation>Set restore point</translation>
+    </message>
+    <message>
+        <source>[Menu]getUndoAct</source>
+        <translation>Go to restore point</translation>
+    </message>
+    <message>
+        <source>[Menu]timelineWindowAct</source>
+        <translation>Timeline</translation>
+    </message>
+    <message>
+        <source>[Menu]exitAct</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>[Menu]postProcessingAct</source>
+        <translation>Tone mapping / post-processing</translation>
+    </message>
+    <message>
+        <source>[Menu]rawDevelopmentAct</source>
+        <translation>RAW development</translation>
+    </message>
+    <message>
+        <source>[Menu]restoreDefaultWindowStateAct</source>
+        <translation>Reset windows</translation>
+    </message>
+    <message>
+        <source>[Menu]propertiesAct</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>[Menu]homepageAct</source>
+        <translation>Home page</translation>
+    </message>
+    <message>
+        <source>[Menu]aboutAct</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>[Menu]showExifAct</source>
+        <translation>EXIF information</translation>
+    </message>
+    <message>
+        <source>[Menu]showHistogramMenuAct</source>
+        <translation>Histogram</translation>
+    </message>
+    <message>
+        <source>[Menu]showFullscreenAct</source>
+        <translation>Show or hide the interface</translation>
+    </message>
+    <message>
+        <source>[Menu]frameColorAct</source>
+        <translation>Frame colour</translation>
+    </message>
+    <message>
+        <source>[Other]zoomIn</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message>
+        <source>[Other]zoomOut</source>
+        <translation>Zoom out</translation>
+    </message>
+    <message>
+        <source>[Other]zoomFitToScreen</source>
+        <translation>Fit to screen</translation>
+    </message>
+    <message>
+        <source>[Other]zoomActualSize</source>
+        <translation>Actual size</translation>
+    </message>
+    <message>
+        <source>[Other]realtimeMode</source>
+        <translation>Real-time mode</translation>
+    </message>
+    <message>
+        <source>[Other]magnifierLock</source>
+        <translation>Lock the magnifier</translation>
+    </message>
+    <message>
+        <source>[HistoryViewer]previousPage</source>
+        <translation>Previous page</translation>
+    </message>
+    <message>
+        <source>[HistoryViewer]nextPage</source>
+        <translation>Next page</translation>
+    </message>
+    <message>
+        <source>[HistoryViewer]toStart</source>
+        <translation>To the start</translation>
+    </message>
+    <message>
+        <source>[HistoryViewer]toEnd</source>
+        <translation>To the end</translation>
+    </message>
+    <message>
+        <source>[HistoryViewer]toPrev</source>
+        <translation>To the previous entry</translation>
+    </message>
+    <message>
+        <source>[HistoryViewer]toNext</source>
+        <translation>To the next entry</translation>
+    </message>
+    <message>
+        <source>[HDRAlgorithmBrowser]zoomIn</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message>
+        <source>[HDRAlgorithmBrowser]zoomOut</source>
+        <translation>Zoom out</translation>
+    </message>
+    <message>
+        <source>[HDRAlgorithmBrowser]moveLeft</source>
+        <translation>Move left</translation>
+    </message>
+    <message>
+        <source>[HDRAlgorithmBrowser]moveRight</source>
+        <translation>Move right</translation>
+    </message>
+    <message>
+        <source>[HDRAlgorithmBrowser]moveUp</source>
+        <translation>Move up</translation>
+    </message>
+    <message>
+        <source>[HDRAlgorithmBrowser]moveDown</source>
+        <translation>Move down</translation>
+    </message>
+    <message>
+        <source>[HDRAlgorithmBrowser]toStart</source>
+        <translation>To the start</translation>
+    </message>
+    <message>
+        <source>[HDRAlgorithmBrowser]toCenter</source>
+        <translation>To the centre</translation>
+    </message>
+    <message>
+        <source>[HDRAlgorithmBrowser]select</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>[HDRAlgorithmBrowser]delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>[HDRAlgorithmBrowser]compress</source>
+        <translation>Compress</translation>
+    </message>
+    <message>
+        <source>[HDRAlgorithmBrowser]reset</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>[SelectivePainter]zoomIn</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message>
+        <source>[SelectivePainter]zoomOut</source>
+        <translation>Zoom out</translation>
+    </message>
+    <message>
+        <source>[SelectivePainter]zoom1To1</source>
+        <translation>Zoom 1:1</translation>
+    </message>
+    <message>
+        <source>[SelectivePainter]paintModeAdd</source>
+        <translation>Paint mode: add</translation>
+    </message>
+    <message>
+        <source>[SelectivePainter]paintModeAddClip</source>
+        <translation>Paint mode: add, clipped</translation>
+    </message>
+    <message>
+        <source>[SelectivePainter]paintModeSubtract</source>
+        <translation>Paint mode: subtract</translation>
+    </message>
+    <message>
+        <source>[SelectivePainter]paintModeSubtractClip</source>
+        <translation>Paint mode: subtract, clipped</translation>
+    </message>
+    <message>
+        <source>[SelectivePainter]paintModeSmooth</source>
+        <translation>Paint mode: smooth</translation>
+    </message>
+    <message>
+        <source>[SelectivePainter]paintModePick</source>
+        <translation>Paint mode: pick</translation>
+    </message>
+    <message>
+        <source>[SelectivePainter]paintModeFill</source>
+        <translation>Paint mode: fill</translation>
+    </message>
+    <message>
+        <source>[SelectivePainter]brushModeFill</source>
+        <translation>Brush mode: fill</translation>
+    </message>
+    <message>
+        <source>[SelectivePainter]brushModeRaycast</source>
+        <translation>Brush mode: raycast</translation>
+    </message>
+    <message>
+        <source>[SelectivePainter]brushSizeMinusB</source>
+        <translation>Brush size smaller</translation>
+    </message>
+    <message>
+        <source>[SelectivePainter]brushSizePlusB</source>
+        <translation>Brush size larger</translation>
+    </message>
+    <message>
+        <source>[SelectivePainter]brushSizeMinusBFast</source>
+        <translation>Brush size smaller, fast</translation>
+    </message>
+    <message>
+        <source>[SelectivePainter]brushSizePlusBFast</source>
+        <translation>Brush size larger, fast</translation>
+    </message>
+    <message>
+        <source>[SelectivePainter]brushOpacityMinus</source>
+        <translation>Brush opacity minus</translation>
+    </message>
+    <message>
+        <source>[SelectivePainter]brushOpacityPlus</source>
+        <translation>Brush opacity plus</translation>
+    </message>
+    <message>
+        <source>[SelectivePainter]brushEdgeDetectMinus</source>
+        <translation>Brush edge detect minus</translation>
+    </message>
+    <message>
+        <source>[SelectivePainter]brushEdgeDetectPlus</source>
+        <translation>Brush edge detect plus</translation>
+    </message>
+    <message>
+        <source>[SelectivePainter]brushSoftnessMinus</source>
+        <translation>Brush softness minus</translation>
+    </message>
+    <message>
+        <source>[SelectivePainter]brushSoftnessPlus</source>
+        <translation>Brush softness plus</translation>
+    </message>
+    <message>
+        <source>[SelectivePainter]undo</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>[SelectivePainter]toggleMaskOpacity</source>
+        <translation>Mask opacity on or off</translation>
+    </message>
+    <message>
+        <source>[StencilPainter]zoomIn</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message>
+        <source>[StencilPainter]zoomOut</source>
+        <translation>Zoom out</translation>
+    </message>
+    <message>
+        <source>[StencilPainter]moveLeft</source>
+        <translation>Move left</translation>
+    </message>
+    <message>
+        <source>[StencilPainter]moveRight</source>
+        <translation>Move right</translation>
+    </message>
+    <message>
+        <source>[StencilPainter]moveUp</source>
+        <translation>Move up</translation>
+    </message>
+    <message>
+        <source>[StencilPainter]moveDown</source>
+        <translation>Move down</translation>
+    </message>
+    <message>
+        <source>[StencilPainter]selectPrevious</source>
+        <translation>Select previous</translation>
+    </message>
+    <message>
+        <source>[StencilPainter]selectNext</source>
+        <translation>Select next</translation>
+    </message>
+    <message>
+        <source>[StencilPainter]enableStencils</source>
+        <translation>Corrections on or off</translation>
+    </message>
+    <message>
+        <source>[StencilPainter]newStencil</source>
+        <translation>New correction</translation>
+    </message>
+    <message>
+        <source>[StencilPainter]deleteSelected</source>
+        <translation>Delete selected</translation>
+    </message>
+    <message>
+        <source>[StencilPainter]sizePlus</source>
+        <translation>Larger</translation>
+    </message>
+    <message>
+        <source>[StencilPainter]sizeMinus</source>
+        <translation>Smaller</translation>
+    </message>
+    <message>
+        <source>[GeometryPainter]moveLeft</source>
+        <translation>Move left</translation>
+    </message>
+    <message>
+        <source>[GeometryPainter]moveRight</source>
+        <translation>Move right</translation>
+    </message>
+    <message>
+        <source>[GeometryPainter]moveUp</source>
+        <translation>Move up</translation>
+    </message>
+    <message>
+        <source>[GeometryPainter]moveDown</source>
+        <translation>Move down</translation>
+    </message>
+    <message>
+        <source>[GeometryPainter]selectPrevious</source>
+        <translation>Select previous</translation>
+    </message>
+    <message>
+        <source>[GeometryPainter]selectNext</source>
+        <translation>Select next</translation>
+    </message>
+    <message>
+        <source>[GeometryPainter]deleteSelected</source>
+        <translation>Delete selected</translation>
+    </message>
+    <message>
+        <source>[GeometryPainter]displayNone</source>
+        <translation>Show no shapes</translation>
+    </message>
+    <message>
+        <source>[GeometryPainter]displaySelected</source>
+        <translation>Show the selected shape</translation>
+    </message>
+    <message>
+        <source>[GeometryPainter]displayAll</source>
+        <translation>Show all shapes</translation>
+    </message>
+    <message>
+        <source>[CropWindow]moveLeft</source>
+        <translation>Move left</translation>
+    </message>
+    <message>
+        <source>[CropWindow]moveRight</source>
+        <translation>Move right</translation>
+    </message>
+    <message>
+        <source>[CropWindow]moveUp</source>
+        <translation>Move up</translation>
+    </message>
+    <message>
+        <source>[CropWindow]moveDown</source>
+        <translation>Move down</translation>
+    </message>
+    <message>
+        <source>Shortcut Window Title</source>
+        <translation>Keyboard shortcuts</translation>
+    </message>
+    <message>
+        <source>im Browser öffnen</source>
+        <translation>Open in browser</translation>
+    </message>
+    <message>
+        <source>Tooltip im Browser öffnen</source>
+        <translation>Saves this overview as shortcuts.html in your user folder and opens it in the web browser</translation>
+    </message>
+    <message>
+        <source>Schließen</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Shortcut Window verlassen</source>
+        <translation>Closes the overview</translation>
+    </message>
+    <message>
+        <source>KEY_PgU</source>
+        <translation>Page Up</translation>
+    </message>
+    <message>
+        <source>KEY_PgD</source>
+        <translation>Page Down</translation>
+    </message>
+    <message>
+        <source>KEY_Up</source>
+        <translation>Up</translation>
+    </message>
+    <message>
+        <source>KEY_Down</source>
+        <translation>Down</translation>
+    </message>
+    <message>
+        <source>KEY_Left</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>KEY_Right</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <source>KEY_Shift</source>
+        <translation>Shift</translation>
+    </message>
+    <message>
+        <source>KEY_Alt</source>
+        <translation>Alt</translation>
+    </message>
+    <message>
+        <source>KEY_Ctrl</source>
+        <translation>Ctrl</translation>
+    </message>
+    <message>
+        <source>KEY_Del</source>
+        <translation>Del</translation>
+    </message>
+    <message>
+        <source>KEY_Space</source>
+        <translation>Space</translation>
+    </message>
+    <message>
+        <source>KEY_Enter</source>
+        <translation>Enter</translation>
+    </message>
+    <message>
+        <source>KEY_Home</source>
+        <translation>Home</translation>
+    </message>
+    <message>
+        <source>KEY_End</source>
+        <translation>End</translation>
+    </message>
+    <message>
+        <source>Shortcut Title</source>
+        <translation>Keyboard shortcuts</translation>
+    </message>
+</context>
+<context>
     <name>HDRSlider</name>
     <message>
         <source>%</source>
@@ -12052,6 +12649,92 @@ The full report is in %9</translation>
     <message>
         <source>tooltip StatistikWindow verlassen</source>
         <translation>Close the usage statistics</translation>
+    </message>
+</context>
+<context>
+    <name>HDRStyleSelectWindow</name>
+    <message>
+        <source>Interface Stil anpassen</source>
+        <translation>Customise the interface style</translation>
+    </message>
+    <message>
+        <source>Stil anpassen</source>
+        <translation>Customise style</translation>
+    </message>
+    <message>
+        <source>Tooltip ColorSelectLabel</source>
+        <translation>Click or drag to pick the colour of the interface</translation>
+    </message>
+    <message>
+        <source>Tooltip ColorLabel</source>
+        <translation>The picked colour</translation>
+    </message>
+    <message>
+        <source>helles Design</source>
+        <translation>Bright design</translation>
+    </message>
+    <message>
+        <source>Tooltip helles Design</source>
+        <translation>Brightens all colours of the field</translation>
+    </message>
+    <message>
+        <source>rundes Design</source>
+        <translation>Rounded design</translation>
+    </message>
+    <message>
+        <source>Tooltip rundes Design</source>
+        <translation>Rounded corners for buttons and frames</translation>
+    </message>
+    <message>
+        <source>Übernehmen</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>tooltip Übernehmen</source>
+        <translation>Applies the picked style</translation>
+    </message>
+    <message>
+        <source>Verwerfen</source>
+        <translation>Discard</translation>
+    </message>
+    <message>
+        <source>tooltip Verwerfen</source>
+        <translation>Closes the window and keeps the current style</translation>
+    </message>
+</context>
+<context>
+    <name>HDRTMStyleWindow</name>
+    <message>
+        <source>TMStyle 1 Name</source>
+        <translation>Natural</translation>
+    </message>
+    <message>
+        <source>TMStyle 2 Name</source>
+        <translation>Balanced</translation>
+    </message>
+    <message>
+        <source>TMStyle 3 Name</source>
+        <translation>Vivid</translation>
+    </message>
+    <message>
+        <source>TMStyle 4 Name</source>
+        <translation>Dramatic</translation>
+    </message>
+    <message>
+        <source>TMStyle 5 Name</source>
+        <translation>Surreal</translation>
+    </message>
+    <message>
+        <source>Select a TMStyle Preset</source>
+        <translation>Choose a picture style</translation>
+    </message>
+    <message>
+        <source>Welchen HDR-Stil bevorzugen Sie?</source>
+        <translation>Which HDR style do you prefer?</translation>
+    </message>
+    <message>
+        <source>Tooltip TMStyleButtonPreset auswählen</source>
+        <translation>Choose this style</translation>
     </message>
 </context>
 <context>
@@ -12130,6 +12813,29 @@ The full report is in %9</translation>
     <message>
         <source>hinzufügen</source>
         <translation>Add</translation>
+    </message>
+</context>
+<context>
+    <name>HDRWelcomeWindow</name>
+    <message>
+        <source>Willkommen</source>
+        <translation>Welcome</translation>
+    </message>
+    <message>
+        <source>Fenster immer anzeigen</source>
+        <translation>Always show this window</translation>
+    </message>
+    <message>
+        <source>tooltip Checkbox immer anzeigen</source>
+        <translation>Shows this window at every start</translation>
+    </message>
+    <message>
+        <source>Schließen</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Welcome verlassen</source>
+        <translation>Closes the welcome window</translation>
     </message>
 </context>
 <context>
@@ -15150,6 +15856,10 @@ The full report is in %9</translation>
     <message>
         <source>Statistik</source>
         <translation>Usage statistics</translation>
+    </message>
+    <message>
+        <source>Megapixel/Sekunde</source>
+        <translation>megapixels/second</translation>
     </message>
 </context>
 <context>
