@@ -86,10 +86,8 @@ void HDRMainWindow::batchProcessing()
         ShowFilterPluginRefusal(2);
         return;
     }
-    if (!m_pBatchWindow) {
-        ShowNotAvailable(tr("Die Stapelverarbeitung ist in dieser Version nicht verfügbar."));
+    if (!m_pBatchWindow)
         return;
-    }
     if (std::exchange(m_bFirstBatchProcessing, false)) {
         QMessageBox box;
         box.setIcon(QMessageBox::Information);
@@ -114,10 +112,8 @@ void HDRMainWindow::batchProcessingHDR32()
         return;
     }
     LogLine("HDRMainWindow::batchProcessingHDR32()");
-    if (!m_pBatchWindow) {
-        ShowNotAvailable(tr("Die Stapelverarbeitung ist in dieser Version nicht verfügbar."));
+    if (!m_pBatchWindow)
         return;
-    }
     if (m_pExposureSeries && !newProject())
         return;
     addStatistic(QStringLiteral("m_iBatchProcessingOpened"), 1);
@@ -131,10 +127,8 @@ void HDRMainWindow::exposureSeriesBrowse()
         ShowFilterPluginRefusal(3);
         return;
     }
-    if (!m_pBatchWindow) {
-        ShowNotAvailable(tr("Der Bilddaten-Browser ist in dieser Version nicht verfügbar."));
+    if (!m_pBatchWindow)
         return;
-    }
     if (m_pExposureSeries && !newProject())
         return;
     addStatistic(QStringLiteral("m_iImageBrowserOpened"), 1);

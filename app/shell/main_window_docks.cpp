@@ -21,6 +21,7 @@
 #include "raw/cameras/rawformat_window.h"
 #include "raw/raw_module.h"
 #include "selectivepainter/selective_painter.h"
+#include "batch/batch_window.h"
 #include "tools/crop_window.h"
 #include "tools/geometry_painter.h"
 #include "tools/stencil_painter.h"
@@ -203,6 +204,8 @@ void HDRMainWindow::CreateToolWindows()
     });
     RunTimedStep("createCropWindow", [this] { m_pCropWindow = new CCropWindow(this); });
     RunTimedStep("createRAWModule", [this] { AttachRawModule(new CRawModule(this)); });
+    RunTimedStep("createBatchWindow",
+                 [this] { AttachBatchWindow(new HDRBatchWindow(this, m_pHDROperatorDock, m_pPresetsDockWidget)); });
     RunTimedStep("createImageViewWindows", [this] {
         m_pPanoramaView = new HDRPanoramaView(this);
         m_pPanoramaView->setObjectName(QStringLiteral("panorama_window"));
