@@ -688,15 +688,14 @@ void HDRBatchWindow::ClearSeriesList()
 
 void HDRBatchWindow::startClicked()
 {
-    if (!m_strLoadPath.isEmpty() || m_SeriesWidgets.isEmpty()) {
-        int found = 0;
-        for (HDRBatchExposureWidget *widget : std::as_const(m_SeriesWidgets))
-            found += widget != nullptr;
-        if (found == 0) {
-            selectSource();
-            if (m_strLoadPath.isEmpty())
-                return;
-        }
+    // Without a series found there is nothing to start: the user is asked for a source.
+    int found = 0;
+    for (HDRBatchExposureWidget *widget : std::as_const(m_SeriesWidgets))
+        found += widget != nullptr;
+    if (found == 0) {
+        selectSource();
+        if (m_strLoadPath.isEmpty())
+            return;
     }
     if (!batchValidFolder(m_pTargetLineEdit->text())) {
         selectTarget();

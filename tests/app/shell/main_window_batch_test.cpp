@@ -28,9 +28,6 @@ QString T(const char *text)
     return HDRMainWindow::tr(text);
 }
 
-const char *const kBatchMissing = "Die Stapelverarbeitung ist in dieser Version nicht verfügbar.";
-const char *const kBrowserMissing = "Der Bilddaten-Browser ist in dieser Version nicht verfügbar.";
-
 class MainWindowBatch : public qm_test::MainWindowFixture
 {
 protected:
@@ -45,12 +42,8 @@ protected:
         MP_UI_SetAskSaveProject(1);
     }
 
-    HDRBatchWindow *AttachBatchWindow()
-    {
-        auto *window = new HDRBatchWindow(m_Window.get(), nullptr, nullptr);
-        m_Window->AttachBatchWindow(window);
-        return window;
-    }
+    // The window the main window built at start-up.
+    HDRBatchWindow *AttachBatchWindow() { return m_Window->BatchWindow(); }
 
     QString WritePicture(const QString &name)
     {
@@ -94,51 +87,29 @@ protected:
     std::unique_ptr<HDRMainWindow> m_Window;
 };
 
-TEST_F(MainWindowBatch, WithoutTheWindowTheCommandsSaySoAndKeepTheDocument)
+TEST_F(MainWindowBatch, TheBrowserIsReadyAndADroppedAddonIsNotPassedOver)
 {
     LoadPicture(QStringLiteral("IMG_0001.png"));
     const CExposureSeries *document = m_Window->GetExposureSeries();
-    const struct {
-        const char *slot;
-        const char *text;
-    } cases[] = {
-        {"batchProcessing", kBatchMissing},
-        {"batchProcessingHDR32", kBatchMissing},
-        {"exposureSeriesBrowse", kBrowserMissing},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.slot);
-        ModalScript script({[](QWidget *modal) { ClickButton(modal, T("Ok")); }});
-        Invoke(c.slot);
-        EXPECT_EQ(script.m_Seen, QStringList{T(c.text)});
-        EXPECT_EQ(m_Window->GetExposureSeries(), document);
-    }
-    EXPECT_EQ(Counter("m_iBatchProcessingOpened"), 0);
-    EXPECT_EQ(Counter("m_iImageBrowserOpened"), 0);
-
-    // A dropped addon package is not passed over in silence while there is no import.
-    {
-        const QString package = QDir::current().absoluteFilePath(QStringLiteral("textures.praddon"));
-        qm_test::writeBytes(package, "[Addon]\n");
-        ModalScript script({[](QWidget *modal) { ClickButton(modal, T("Ok")); }});
-        QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(package)});
-        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        testing::internal::CaptureStdout();
-        static_cast<QObject *>(m_Window.get())->event(&drop);
-        testing::internal::GetCapturedStdout();
-        EXPECT_EQ(script.m_Seen, QStringList{T("Das Importieren von Addons ist in dieser Version nicht verfügbar.")});
-        EXPECT_EQ(m_Window->GetExposureSeries(), document);
-    }
-
-    // The browser's command tells why it is disabled, until there is a window.
+    ASSERT_NE(m_Window->BatchWindow(), nullptr);
+    EXPECT_EQ(m_Window->BatchWindow()->objectName(), QStringLiteral("batch_window"));
     QAction *browse = BrowseAction();
     ASSERT_NE(browse, nullptr);
-    EXPECT_FALSE(browse->isEnabled());
-    EXPECT_EQ(browse->toolTip(), T(kBrowserMissing));
-    AttachBatchWindow();
     EXPECT_TRUE(browse->isEnabled());
-    EXPECT_NE(browse->toolTip(), T(kBrowserMissing));
+    EXPECT_FALSE(browse->toolTip().contains(QStringLiteral("nicht verfügbar")));
+
+    // A dropped addon package is not silently ignored while there is no import.
+    const QString package = QDir::current().absoluteFilePath(QStringLiteral("textures.praddon"));
+    qm_test::writeBytes(package, "[Addon]\n");
+    ModalScript script({[](QWidget *modal) { ClickButton(modal, T("Ok")); }});
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(package)});
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    testing::internal::CaptureStdout();
+    static_cast<QObject *>(m_Window.get())->event(&drop);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(script.m_Seen, QStringList{T("Das Importieren von Addons ist in dieser Version nicht verfügbar.")});
+    EXPECT_EQ(m_Window->GetExposureSeries(), document);
 }
 
 TEST_F(MainWindowBatch, FilterPluginModeRefusesBeforeAnythingOpens)
