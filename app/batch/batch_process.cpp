@@ -63,22 +63,22 @@ QString batchFileName(const QString &path)
 
 QString BatchProgressReport(int done, int total, double elapsedSumMs)
 {
-    QString report = QStringLiteral("%1/%2 ").arg(done).arg(total) + batchTr("abgeschlossen");
+    QString report = QStringLiteral("%1/%2 ").arg(done).arg(total) + batchTr(QT_TRANSLATE_NOOP("HDRBatchProcessThread", "abgeschlossen"));
     if (done <= 0)
         return report;
     const double estimate = double(total - done) * elapsedSumMs / double(done);
     const int minutes = int(estimate / 60000.0);
     const int seconds = int(std::fmod(estimate / 1000.0, 60.0));
     if (minutes > 0 || seconds > 0) {
-        report += QStringLiteral(" - ") + batchTr("geschätze Restzeit") + QStringLiteral(": ");
+        report += QStringLiteral(" - ") + batchTr(QT_TRANSLATE_NOOP("HDRBatchProcessThread", "geschätze Restzeit")) + QStringLiteral(": ");
         if (minutes > 1)
-            report += QString::number(minutes) + QLatin1Char(' ') + batchTr("Minuten") + QLatin1Char(' ');
+            report += QString::number(minutes) + QLatin1Char(' ') + batchTr(QT_TRANSLATE_NOOP("HDRBatchProcessThread", "Minuten")) + QLatin1Char(' ');
         else if (minutes == 1)
-            report += QString::number(minutes) + QLatin1Char(' ') + batchTr("Minute") + QLatin1Char(' ');
+            report += QString::number(minutes) + QLatin1Char(' ') + batchTr(QT_TRANSLATE_NOOP("HDRBatchProcessThread", "Minute")) + QLatin1Char(' ');
         if (seconds > 1)
-            report += QString::number(seconds) + QLatin1Char(' ') + batchTr("Sekunden");
+            report += QString::number(seconds) + QLatin1Char(' ') + batchTr(QT_TRANSLATE_NOOP("HDRBatchProcessThread", "Sekunden"));
         else if (seconds == 1)
-            report += QString::number(seconds) + QLatin1Char(' ') + batchTr("Sekunde");
+            report += QString::number(seconds) + QLatin1Char(' ') + batchTr(QT_TRANSLATE_NOOP("HDRBatchProcessThread", "Sekunde"));
     }
     return report;
 }
@@ -156,7 +156,7 @@ void HDRBatchProcessThread::Step()
         if (m_pWindow->m_iHDR32Mode) {
             if (FIBITMAP *bitmap = FuseSeries(widget)) {
                 const QString path = BatchOutputPath(target, widget->title(), extension);
-                HDRProgressThread::AddMessage(kBatchStep, batchTr("Speichere") + QLatin1Char(' ') + batchFileName(path),
+                HDRProgressThread::AddMessage(kBatchStep, batchTr(QT_TRANSLATE_NOOP("HDRBatchProcessThread", "Speichere")) + QLatin1Char(' ') + batchFileName(path),
                                               0);
                 SaveFloatBitmap(path, int(FreeImage_GetWidth(bitmap)), int(FreeImage_GetHeight(bitmap)), bitmap);
                 FreeImage_Unload(bitmap);
@@ -165,7 +165,7 @@ void HDRBatchProcessThread::Step()
             int width = 0, height = 0;
             if (uint16_t *result = PostProcessSeries(widget, &width, &height)) {
                 const QString path = BatchOutputPath(target, widget->title(), extension);
-                HDRProgressThread::AddMessage(kBatchStep, batchTr("Speichere") + QLatin1Char(' ') + batchFileName(path),
+                HDRProgressThread::AddMessage(kBatchStep, batchTr(QT_TRANSLATE_NOOP("HDRBatchProcessThread", "Speichere")) + QLatin1Char(' ') + batchFileName(path),
                                               0);
                 const CExposureSeries *series = widget->m_pSeries;
                 const QString master =
@@ -192,13 +192,13 @@ bool HDRBatchProcessThread::LoadSeries(HDRBatchExposureWidget *widget)
         widget->m_pSeries->m_sOperatorName = dock->GetCurrentKernel();
         dock->GetParameters(widget->m_pSeries->m_fOperatorParams);
     }
-    HDRProgressThread::AddMessage(kBatchStep, batchWidgetTr("Bildvorbereitung") + QStringLiteral(": ") + widget->title(),
+    HDRProgressThread::AddMessage(kBatchStep, batchWidgetTr(QT_TRANSLATE_NOOP("HDRBatchExposureWidget", "Bildvorbereitung")) + QStringLiteral(": ") + widget->title(),
                                   0);
     VecSExp files = widget->m_Files;
     widget->m_pSeries->LoadFiles(files);
     if (widget->m_pSeries->m_Exposures.isEmpty() || !widget->m_pSeries->m_pImage) {
         HDRProgressThread::AddMessage(kBatchStep, widget->title() + QStringLiteral(": ") +
-                                                      batchWidgetTr("Belichtungsreihe konnte nicht geladen werden."),
+                                                      batchWidgetTr(QT_TRANSLATE_NOOP("HDRBatchExposureWidget", "Belichtungsreihe konnte nicht geladen werden.")),
                                       1);
         return false;
     }
@@ -215,7 +215,7 @@ FIBITMAP *HDRBatchProcessThread::FuseSeries(HDRBatchExposureWidget *widget)
     const int height = int(series->m_iHeight);
     FIBITMAP *bitmap = FreeImage_AllocateT(FIT_RGBF, width, height);
     if (!bitmap) {
-        HDRProgressThread::AddMessage(kBatchStep, batchTr("Zu wenig Arbeitsspeicher"), 2);
+        HDRProgressThread::AddMessage(kBatchStep, batchTr(QT_TRANSLATE_NOOP("HDRBatchProcessThread", "Zu wenig Arbeitsspeicher")), 2);
         return nullptr;
     }
     HDRFusionParams record;
@@ -239,7 +239,7 @@ FIBITMAP *HDRBatchProcessThread::FuseSeries(HDRBatchExposureWidget *widget)
     record.outputBitmap = bitmap;
     if (!MP_CalcHDRFusionFloat(&record, 0, height, 4)) {
         FreeImage_Unload(bitmap);
-        HDRProgressThread::AddMessage(kBatchStep, batchTr("Zu wenig Arbeitsspeicher"), 2);
+        HDRProgressThread::AddMessage(kBatchStep, batchTr(QT_TRANSLATE_NOOP("HDRBatchProcessThread", "Zu wenig Arbeitsspeicher")), 2);
         return nullptr;
     }
     return bitmap;
@@ -259,14 +259,14 @@ uint16_t *HDRBatchProcessThread::PostProcessSeries(HDRBatchExposureWidget *widge
     auto *result = static_cast<uint16_t *>(std::malloc(bytes));
     if (!result) {
         HDRProgressThread::AddMessage(kBatchStep, widget->title() + QStringLiteral(": ") +
-                                                      batchTr("Zu wenig Arbeitsspeicher"),
+                                                      batchTr(QT_TRANSLATE_NOOP("HDRBatchProcessThread", "Zu wenig Arbeitsspeicher")),
                                       2);
         return nullptr;
     }
     MP_MT_CopyRGB16(series->m_pImage, result, *width, *height);
     if (CPostProcessing *postProcessing = HDRBatchExposureWidget::PresetPostProcessing()) {
         HDRProgressThread::AddMessage(kBatchStep,
-                                      batchWidgetTr("Post Processing") + QStringLiteral(": ") + widget->title(), 0);
+                                      batchWidgetTr(QT_TRANSLATE_NOOP("HDRBatchExposureWidget", "Post Processing")) + QStringLiteral(": ") + widget->title(), 0);
         postProcessing->SetExposureSeries(series);
         postProcessing->ProcessImage(*width, *height, false, result, *width, *height);
     }

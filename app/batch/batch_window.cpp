@@ -113,7 +113,7 @@ HDRBatchWindow::HDRBatchWindow(QWidget *parent, HDROperatorDockWidget *operatorD
         auto *button = new QPushButton(QStringLiteral("..."), sourceGroup);
         button->setObjectName(QStringLiteral("batch_source_button"));
         button->setFixedSize(64, fieldHeight);
-        button->setToolTip(tip("Tooltip Quellpfad auswählen"));
+        button->setToolTip(tip(QT_TR_NOOP("Tooltip Quellpfad auswählen")));
         connect(button, &QPushButton::clicked, this, &HDRBatchWindow::selectSource);
         row->addWidget(button);
         sourceLayout->addLayout(row);
@@ -127,7 +127,7 @@ HDRBatchWindow::HDRBatchWindow(QWidget *parent, HDROperatorDockWidget *operatorD
         m_pMatchModeComboBox->addItem(tr("Automatische Zuordnung"), 0);
         m_pMatchModeComboBox->addItem(tr("Einzelbilder"), 1);
         m_pMatchModeComboBox->setMaxVisibleItems(52);
-        m_pMatchModeComboBox->setToolTip(tip("Zuordnungsverfahren wählen"));
+        m_pMatchModeComboBox->setToolTip(tip(QT_TR_NOOP("Zuordnungsverfahren wählen")));
         row->addWidget(m_pMatchModeComboBox);
         label->hide();
         m_pMatchModeComboBox->hide();
@@ -138,7 +138,7 @@ HDRBatchWindow::HDRBatchWindow(QWidget *parent, HDROperatorDockWidget *operatorD
         row->addWidget(batchFixedLabel(QStringLiteral(" "), 100, sourceGroup));
         m_pRecursiveCheckBox = new QCheckBox(tr("Unterverzeichnisse einbeziehen"), sourceGroup);
         m_pRecursiveCheckBox->setObjectName(QStringLiteral("batch_recursive"));
-        m_pRecursiveCheckBox->setToolTip(tip("Checkbox rekursiv"));
+        m_pRecursiveCheckBox->setToolTip(tip(QT_TR_NOOP("Checkbox rekursiv")));
         row->addWidget(m_pRecursiveCheckBox);
         sourceLayout->addLayout(row);
     }
@@ -156,7 +156,7 @@ HDRBatchWindow::HDRBatchWindow(QWidget *parent, HDROperatorDockWidget *operatorD
         auto *button = new QPushButton(QStringLiteral("..."), m_pOutputGroup);
         button->setObjectName(QStringLiteral("batch_target_button"));
         button->setFixedSize(64, fieldHeight);
-        button->setToolTip(tip("Tooltip Ausgabepfad auswählen"));
+        button->setToolTip(tip(QT_TR_NOOP("Tooltip Ausgabepfad auswählen")));
         connect(button, &QPushButton::clicked, this, &HDRBatchWindow::selectTarget);
         row->addWidget(button);
         outputLayout->addLayout(row);
@@ -169,7 +169,7 @@ HDRBatchWindow::HDRBatchWindow(QWidget *parent, HDROperatorDockWidget *operatorD
         m_pFormatComboBox = new GUI::CComboBox(m_pOutputGroup);
         m_pFormatComboBox->setObjectName(QStringLiteral("batch_format"));
         m_pFormatComboBox->setFixedWidth(200);
-        m_pFormatComboBox->setToolTip(tip("Speicherformat wählen"));
+        m_pFormatComboBox->setToolTip(tip(QT_TR_NOOP("Speicherformat wählen")));
         row->addWidget(m_pFormatComboBox);
         outputLayout->addLayout(row);
     }
@@ -184,11 +184,11 @@ HDRBatchWindow::HDRBatchWindow(QWidget *parent, HDROperatorDockWidget *operatorD
         m_pExtensionComboBox = new GUI::CComboBox(filterGroup);
         m_pExtensionComboBox->setObjectName(QStringLiteral("batch_filetype"));
         m_pExtensionComboBox->setFixedSize(200, fieldHeight);
-        m_pExtensionComboBox->setToolTip(tip("tooltip Dateiextension Filter wählen"));
+        m_pExtensionComboBox->setToolTip(tip(QT_TR_NOOP("tooltip Dateiextension Filter wählen")));
         const struct {
             const char *text;
             int mask;
-        } groups[] = {{"alle Bilder", 63}, {"Kamera RAW", 8}, {"Jpeg", 1}, {"Tif", 2}, {"Png", 16}, {"HDR-Formate", 4}};
+        } groups[] = {{QT_TR_NOOP("alle Bilder"), 63}, {QT_TR_NOOP("Kamera RAW"), 8}, {QT_TR_NOOP("Jpeg"), 1}, {QT_TR_NOOP("Tif"), 2}, {QT_TR_NOOP("Png"), 16}, {QT_TR_NOOP("HDR-Formate"), 4}};
         for (const auto &group : groups)
             m_pExtensionComboBox->addItem(tr(group.text), group.mask);
         row->addWidget(m_pExtensionComboBox);
@@ -198,7 +198,7 @@ HDRBatchWindow::HDRBatchWindow(QWidget *parent, HDROperatorDockWidget *operatorD
         m_pTextFilterLineEdit->setObjectName(QStringLiteral("batch_text_filter"));
         m_pTextFilterLineEdit->setFixedSize(200, fieldHeight);
         m_pTextFilterLineEdit->setContextMenuPolicy(Qt::NoContextMenu);
-        m_pTextFilterLineEdit->setToolTip(tip("tooltip Textfilter eingeben"));
+        m_pTextFilterLineEdit->setToolTip(tip(QT_TR_NOOP("tooltip Textfilter eingeben")));
         row->addWidget(m_pTextFilterLineEdit);
         m_strTextFilter = m_pTextFilterLineEdit->text();
     }
@@ -212,11 +212,11 @@ HDRBatchWindow::HDRBatchWindow(QWidget *parent, HDROperatorDockWidget *operatorD
         m_pOperatorComboBox = new GUI::CComboBox(m_pProcessingGroup);
         m_pOperatorComboBox->setFixedWidth(250);
         m_pOperatorComboBox->setMaxVisibleItems(15);
-        m_pOperatorComboBox->setToolTip(tip("Batch HDR Preset"));
+        m_pOperatorComboBox->setToolTip(tip(QT_TR_NOOP("Batch HDR Preset")));
         m_pOperatorComboBox->hide();
         row->addWidget(m_pOperatorComboBox);
         m_pPanoramaCheckBox = new QCheckBox(tr("360 Grad Panorama mode"), m_pProcessingGroup);
-        m_pPanoramaCheckBox->setToolTip(tip("tooltip 360 Grad Panorama mode"));
+        m_pPanoramaCheckBox->setToolTip(tip(QT_TR_NOOP("tooltip 360 Grad Panorama mode")));
         row->addWidget(m_pPanoramaCheckBox);
         row->addSpacing(10);
         auto *presetLabel = new QLabel(tr("PP Voreinstellung Color/Velquin:"), m_pProcessingGroup);
@@ -228,11 +228,11 @@ HDRBatchWindow::HDRBatchWindow(QWidget *parent, HDROperatorDockWidget *operatorD
         m_pPresetComboBox->setObjectName(QStringLiteral("batch_preset"));
         m_pPresetComboBox->setFixedWidth(225);
         m_pPresetComboBox->setMaxVisibleItems(15);
-        m_pPresetComboBox->setToolTip(tip("Batch PostProcessing Preset"));
+        m_pPresetComboBox->setToolTip(tip(QT_TR_NOOP("Batch PostProcessing Preset")));
         row->addWidget(m_pPresetComboBox);
         column->addLayout(row);
         m_pOptimizerCheckBox = new QCheckBox(tr("automatische Bildoptimierung"), m_pProcessingGroup);
-        m_pOptimizerCheckBox->setToolTip(tip("tooltip automatische Bildoptimierung"));
+        m_pOptimizerCheckBox->setToolTip(tip(QT_TR_NOOP("tooltip automatische Bildoptimierung")));
         column->addWidget(m_pOptimizerCheckBox);
         column->addSpacing(6);
         if (batchHighResolution())
@@ -244,7 +244,7 @@ HDRBatchWindow::HDRBatchWindow(QWidget *parent, HDROperatorDockWidget *operatorD
     // The list of found series.
     m_pSeriesGroupBox = new QGroupBox(m_strSeriesTitle, this);
     m_pSeriesGroupBox->setObjectName(QStringLiteral("batch_series_list"));
-    m_pSeriesGroupBox->setToolTip(tip("Batch Einzelbildbereich"));
+    m_pSeriesGroupBox->setToolTip(tip(QT_TR_NOOP("Batch Einzelbildbereich")));
     {
         auto *layout = new QVBoxLayout(m_pSeriesGroupBox);
         m_pSeriesScrollArea = new QScrollArea(m_pSeriesGroupBox);
@@ -281,24 +281,24 @@ HDRBatchWindow::HDRBatchWindow(QWidget *parent, HDROperatorDockWidget *operatorD
     m_pResetButton = new QPushButton(QIcon::fromTheme(QStringLiteral("SetDefault")), QString(), this);
     m_pResetButton->setObjectName(QStringLiteral("batch_reset"));
     m_pResetButton->setFixedSize(high ? QSize(42, 42) : QSize(34, 34));
-    m_pResetButton->setToolTip(tip("Stapelverarbeitung auf Standardwerte zurücksetzen"));
+    m_pResetButton->setToolTip(tip(QT_TR_NOOP("Stapelverarbeitung auf Standardwerte zurücksetzen")));
     buttons->addWidget(m_pResetButton, 0, Qt::AlignLeft | Qt::AlignBottom);
     buttons->addStretch();
     const QSize buttonSize = high ? QSize(116, 42) : QSize(76, 34);
     m_pCancelButton = new QPushButton(tr("Abbrechen"), this);
     m_pCancelButton->setObjectName(QStringLiteral("batch_cancel"));
     m_pCancelButton->setFixedSize(buttonSize);
-    m_pCancelButton->setToolTip(tip("Stapelverarbeitung Abbrechen"));
+    m_pCancelButton->setToolTip(tip(QT_TR_NOOP("Stapelverarbeitung Abbrechen")));
     buttons->addWidget(m_pCancelButton);
     m_pStartButton = new QPushButton(this);
     m_pStartButton->setObjectName(QStringLiteral("batch_start"));
     m_pStartButton->setFixedSize(buttonSize);
-    m_pStartButton->setToolTip(tip("Stapelverarbeitung starten"));
+    m_pStartButton->setToolTip(tip(QT_TR_NOOP("Stapelverarbeitung starten")));
     buttons->addWidget(m_pStartButton);
     m_pBrowserCloseButton = new QPushButton(tr("Batchbutton Beenden"), this);
     m_pBrowserCloseButton->setObjectName(QStringLiteral("batch_browser_close"));
     m_pBrowserCloseButton->setFixedSize(buttonSize);
-    m_pBrowserCloseButton->setToolTip(tip("Browser beenden"));
+    m_pBrowserCloseButton->setToolTip(tip(QT_TR_NOOP("Browser beenden")));
     m_pBrowserCloseButton->hide();
     buttons->addWidget(m_pBrowserCloseButton, 0, Qt::AlignRight | Qt::AlignBottom);
     if (g_MainWindowHooks) {
