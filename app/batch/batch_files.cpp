@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QSettings>
 
 #include <algorithm>
 
@@ -111,4 +112,19 @@ QString BatchOutputPath(const QString &target, const QString &title, const QStri
     for (int counter = 0; taken(name); ++counter)
         name = QStringLiteral("%1_%2").arg(title).arg(counter);
     return target + QLatin1Char('/') + name + extension;
+}
+
+int BatchReadFormatIndex(const QString &path, int hdr32Mode, int count)
+{
+    const int fallback = hdr32Mode ? 0 : std::min(1, std::max(0, count - 1));
+    if (!QFileInfo::exists(path))
+        return fallback;
+    const QSettings settings(path, QSettings::IniFormat);
+    const QVariant value =
+        settings.value(hdr32Mode ? QStringLiteral("saveformat_fusion") : QStringLiteral("saveformat_pp"));
+    if (!value.isValid())
+        return fallback;
+    // A list of values or a group reads as no number.
+    const int index = value.canConvert<QString>() ? value.toString().trimmed().toInt() : 0;
+    return index >= 0 && index < count ? index : fallback;
 }

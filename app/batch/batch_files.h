@@ -27,3 +27,9 @@ QStringList BatchFindSourceFiles(const QString &folder, bool recursive, int mask
 // float TIFF that the writer stores under ".tif", so that name is the one checked; the
 // returned path keeps ".tif32" for the writer.
 QString BatchOutputPath(const QString &target, const QString &title, const QString &extension);
+
+// The target format index a mode remembers in the settings file at path (ini, keys
+// "saveformat_pp" for processed output and "saveformat_fusion" for 32-bit fusion output):
+// the stored value when it lies within 0..count-1 (a value that is no number reads as 0);
+// else, and without file or key, the mode's default, 1 (JPEG) or 0 (Radiance RGBE).
+int BatchReadFormatIndex(const QString &path, int hdr32Mode, int count);

@@ -4,6 +4,8 @@
 
 #include "batch/batch_window.h"
 
+#include "batch/batch_files.h"
+
 #include "foundation/GUI/combo_box.h"
 #include "foundation/Helper/user_folder.h"
 #include "foundation/file_dialog_memory.h"
@@ -15,6 +17,7 @@
 #include <QSignalBlocker>
 
 #include <cstdio>
+#include <iterator>
 
 namespace
 {
@@ -73,12 +76,9 @@ void batchChooseFolder(QWidget *parent, QLineEdit *field, const QString &title, 
 
 int HDRBatchWindow::LoadFormatIndex()
 {
-    const int fallback = m_iHDR32Mode ? 0 : 1;
-    if (!QFileInfo::exists(batchFormatFile()))
-        return fallback;
-    const QSettings settings(batchFormatFile(), QSettings::IniFormat);
-    const QVariant value = settings.value(QLatin1String(batchFormatKey(m_iHDR32Mode)));
-    return value.isValid() ? value.toInt() : fallback;
+    // Held to the list: a remembered index beyond it would leave the run without a format.
+    const int count = m_iHDR32Mode ? int(std::size(kBatchFusionFormats)) : int(std::size(kBatchProcessedFormats));
+    return BatchReadFormatIndex(batchFormatFile(), m_iHDR32Mode, count);
 }
 
 void HDRBatchWindow::SaveFormatIndex(int index)

@@ -20,3 +20,4 @@ int FuzzOptionsFile(const uint8_t *data, size_t size);
 int FuzzRawModuleProjectFile(const uint8_t *data, size_t size);
 int FuzzStencilCorrectionFile(const uint8_t *data, size_t size);
 int FuzzRawModuleProfileFile(const uint8_t *data, size_t size);
+int FuzzBatchSaveFormatFile(const uint8_t *data, size_t size);
