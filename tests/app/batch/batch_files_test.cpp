@@ -116,6 +116,38 @@ TEST_F(BatchFiles, OutputNamesNeverReplaceAFile)
     }
 }
 
+TEST_F(BatchFiles, EachModeRemembersAFormatOfItsOwnList)
+{
+    const QString path = m_Temp.filePath(QStringLiteral("batchsaveformat.ini"));
+    // No file: JPEG for processed output, Radiance RGBE for the fusion.
+    EXPECT_EQ(BatchReadFormatIndex(path, 0, 5), 1);
+    EXPECT_EQ(BatchReadFormatIndex(path, 1, 4), 0);
+    const struct {
+        const char *file;
+        int processed;
+        int fusion;
+    } cases[] = {
+        {"saveformat_pp=3\nsaveformat_fusion=1\n", 3, 1},
+        {"saveformat_pp=4\n", 4, 0},
+        // Held to the list: beyond it, or below, the mode's default.
+        {"saveformat_pp=5\nsaveformat_fusion=-1\n", 1, 0},
+        {"saveformat_pp=-7\nsaveformat_fusion=4\n", 1, 0},
+        // No number (or none an int holds) reads as 0.
+        {"saveformat_pp=99999999999\n", 0, 0},
+        {"saveformat_pp=abc\nsaveformat_fusion=a, b\n", 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        QFile::remove(path);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.file);
+        file.close();
+        EXPECT_EQ(BatchReadFormatIndex(path, 0, 5), c.processed);
+        EXPECT_EQ(BatchReadFormatIndex(path, 1, 4), c.fusion);
+    }
+}
+
 TEST(BatchProgress, ReportGivesTheRemainingTimeFromTheMeanSoFar)
 {
     const auto t = [](const char *text) { return QCoreApplication::translate("HDRBatchProcessThread", text); };

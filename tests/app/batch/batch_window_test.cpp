@@ -279,4 +279,26 @@ TEST_F(MainWindowBatchRun, ACancelKeepsTheFinishedResultsAndStopsBeforeTheNext)
         EXPECT_TRUE(qm_test::loadByContent(m_Out + QLatin1Char('/') + name)) << name.toStdString();
 }
 
+TEST_F(MainWindowBatchRun, AFileGoneBeforeItsTurnIsPassedOverAndTheRunGoesOn)
+{
+    for (int i = 1; i <= 2; ++i)
+        WritePicture(m_Shots + QStringLiteral("/IMG_%1.jpg").arg(i), FIF_JPEG, i);
+    QString gone;
+    CBatchDriver script(m_Batch, [&] {
+        ChooseSource(m_Shots, BT("Bilder anpassen oder Berechnung starten"));
+        // The run starts with the last entry of the list: its file goes away first.
+        ASSERT_EQ(m_Batch->m_SeriesWidgets.size(), 2);
+        gone = m_Batch->m_SeriesWidgets.last()->title();
+        gone.replace(QLatin1String("_jpg"), QLatin1String(".jpg"));
+        ASSERT_TRUE(QFile::remove(m_Shots + QLatin1Char('/') + gone));
+        RunBatch();
+    });
+    testing::internal::CaptureStdout();
+    QMetaObject::invokeMethod(m_Window.get(), "batchProcessing", Qt::DirectConnection);
+    ReleaseLog();
+    ASSERT_EQ(script.m_iWalks, 1);
+    const QString kept = gone == QLatin1String("IMG_1.jpg") ? QStringLiteral("IMG_2_jpg.jpg") : QStringLiteral("IMG_1_jpg.jpg");
+    EXPECT_EQ(OutputNames(), QStringList{kept});
+}
+
 } // namespace batch_window_test
