@@ -3,9 +3,9 @@
 #include "foundation/GUI/style_tags.h"
 #include "foundation/GUI/tool_tips.h"
 #include "hdr/operator_dock.h"
+#include "post_processing.h"
 #include "postprocessing/preset_group_box.h"
 #include "postprocessing/presets_dock.h"
-#include "post_processing.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -52,8 +52,7 @@ void _HDRExposureLabel::paintEvent(QPaintEvent *)
     const QPixmap picture = pixmap();
     if (picture.isNull())
         return;
-    const QPixmap scaled =
-        picture.scaled(width() - 2, height() - 2, Qt::KeepAspectRatio, Qt::FastTransformation);
+    const QPixmap scaled = picture.scaled(width() - 2, height() - 2, Qt::KeepAspectRatio, Qt::FastTransformation);
     QPainter painter(this);
     painter.drawPixmap((width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled);
 }

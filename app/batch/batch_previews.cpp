@@ -47,8 +47,7 @@ void HDRBatchWindow::StartPreviews(int seriesA, int seriesB, bool fuse)
     m_pPreviewsThread = new HDRBatchPreviewsThread(quint32(m_SeriesWidgets.size()));
     connect(m_pPreviewsThread, &HDRBatchPreviewsThread::calculatePreview, this, &HDRBatchWindow::calculatePreview,
             Qt::QueuedConnection);
-    connect(m_pPreviewsThread, &QThread::finished, this, &HDRBatchWindow::previewsThreadFinished,
-            Qt::QueuedConnection);
+    connect(m_pPreviewsThread, &QThread::finished, this, &HDRBatchWindow::previewsThreadFinished, Qt::QueuedConnection);
     m_pPreviewsThread->start(QThread::IdlePriority);
 }
 

@@ -9,9 +9,9 @@
 #include "batch/batch_exposure_widget.h"
 #include "batch/batch_files.h"
 #include "core/engine_state.h"
+#include "core/engine_timer.h"
 #include "core/image_conversion.h"
 #include "core/random.h"
-#include "core/engine_timer.h"
 #include "files/image_writer.h"
 #include "foundation/GUI/combo_box.h"
 #include "foundation/options_access.h"
@@ -63,22 +63,28 @@ QString batchFileName(const QString &path)
 
 QString BatchProgressReport(int done, int total, double elapsedSumMs)
 {
-    QString report = QStringLiteral("%1/%2 ").arg(done).arg(total) + batchTr(QT_TRANSLATE_NOOP("HDRBatchProcessThread", "abgeschlossen"));
+    QString report = QStringLiteral("%1/%2 ").arg(done).arg(total) +
+                     batchTr(QT_TRANSLATE_NOOP("HDRBatchProcessThread", "abgeschlossen"));
     if (done <= 0)
         return report;
     const double estimate = double(total - done) * elapsedSumMs / double(done);
     const int minutes = int(estimate / 60000.0);
     const int seconds = int(std::fmod(estimate / 1000.0, 60.0));
     if (minutes > 0 || seconds > 0) {
-        report += QStringLiteral(" - ") + batchTr(QT_TRANSLATE_NOOP("HDRBatchProcessThread", "geschätze Restzeit")) + QStringLiteral(": ");
+        report += QStringLiteral(" - ") + batchTr(QT_TRANSLATE_NOOP("HDRBatchProcessThread", "geschätze Restzeit")) +
+                  QStringLiteral(": ");
         if (minutes > 1)
-            report += QString::number(minutes) + QLatin1Char(' ') + batchTr(QT_TRANSLATE_NOOP("HDRBatchProcessThread", "Minuten")) + QLatin1Char(' ');
+            report += QString::number(minutes) + QLatin1Char(' ') +
+                      batchTr(QT_TRANSLATE_NOOP("HDRBatchProcessThread", "Minuten")) + QLatin1Char(' ');
         else if (minutes == 1)
-            report += QString::number(minutes) + QLatin1Char(' ') + batchTr(QT_TRANSLATE_NOOP("HDRBatchProcessThread", "Minute")) + QLatin1Char(' ');
+            report += QString::number(minutes) + QLatin1Char(' ') +
+                      batchTr(QT_TRANSLATE_NOOP("HDRBatchProcessThread", "Minute")) + QLatin1Char(' ');
         if (seconds > 1)
-            report += QString::number(seconds) + QLatin1Char(' ') + batchTr(QT_TRANSLATE_NOOP("HDRBatchProcessThread", "Sekunden"));
+            report += QString::number(seconds) + QLatin1Char(' ') +
+                      batchTr(QT_TRANSLATE_NOOP("HDRBatchProcessThread", "Sekunden"));
         else if (seconds == 1)
-            report += QString::number(seconds) + QLatin1Char(' ') + batchTr(QT_TRANSLATE_NOOP("HDRBatchProcessThread", "Sekunde"));
+            report += QString::number(seconds) + QLatin1Char(' ') +
+                      batchTr(QT_TRANSLATE_NOOP("HDRBatchProcessThread", "Sekunde"));
     }
     return report;
 }
@@ -92,9 +98,9 @@ void HDRBatchWindow::StartProcessing()
     HDRProgressThread::AddMessage(kBatchStep, tr("Progress Stapelverarbeitung starten"), 1);
     HDRProgressThread::SetTitle(QCoreApplication::translate("ProgressWindowTitle", "Stapelverarbeitung"));
     for (const QString &path : std::as_const(m_SkippedFiles))
-        HDRProgressThread::AddMessage(kBatchStep, batchFileName(path) + QStringLiteral(": ") +
-                                                      tr("Die Bilddatei konnte nicht gelesen werden."),
-                                      1);
+        HDRProgressThread::AddMessage(
+            kBatchStep, batchFileName(path) + QStringLiteral(": ") + tr("Die Bilddatei konnte nicht gelesen werden."),
+            1);
     for (HDRBatchExposureWidget *widget : std::as_const(m_SeriesWidgets)) {
         widget->BuildFileList();
         widget->ReleaseSeries();
@@ -104,8 +110,7 @@ void HDRBatchWindow::StartProcessing()
             connect(stop, &QPushButton::clicked, this, &HDRBatchWindow::progressCancelRequested);
     m_pStartButton->setEnabled(false);
     m_pProcessThread = new HDRBatchProcessThread(this);
-    connect(m_pProcessThread, &HDRBatchProcessThread::removeBatchExposure, this,
-            &HDRBatchWindow::disableBatchExposure);
+    connect(m_pProcessThread, &HDRBatchProcessThread::removeBatchExposure, this, &HDRBatchWindow::disableBatchExposure);
     connect(m_pProcessThread, &HDRBatchProcessThread::finished, this, &HDRBatchWindow::batchProcessFinished,
             Qt::QueuedConnection);
     m_pProcessThread->start();
@@ -156,7 +161,9 @@ void HDRBatchProcessThread::Step()
         if (m_pWindow->m_iHDR32Mode) {
             if (FIBITMAP *bitmap = FuseSeries(widget)) {
                 const QString path = BatchOutputPath(target, widget->title(), extension);
-                HDRProgressThread::AddMessage(kBatchStep, batchTr(QT_TRANSLATE_NOOP("HDRBatchProcessThread", "Speichere")) + QLatin1Char(' ') + batchFileName(path),
+                HDRProgressThread::AddMessage(kBatchStep,
+                                              batchTr(QT_TRANSLATE_NOOP("HDRBatchProcessThread", "Speichere")) +
+                                                  QLatin1Char(' ') + batchFileName(path),
                                               0);
                 SaveFloatBitmap(path, int(FreeImage_GetWidth(bitmap)), int(FreeImage_GetHeight(bitmap)), bitmap);
                 FreeImage_Unload(bitmap);
@@ -165,11 +172,13 @@ void HDRBatchProcessThread::Step()
             int width = 0, height = 0;
             if (uint16_t *result = PostProcessSeries(widget, &width, &height)) {
                 const QString path = BatchOutputPath(target, widget->title(), extension);
-                HDRProgressThread::AddMessage(kBatchStep, batchTr(QT_TRANSLATE_NOOP("HDRBatchProcessThread", "Speichere")) + QLatin1Char(' ') + batchFileName(path),
+                HDRProgressThread::AddMessage(kBatchStep,
+                                              batchTr(QT_TRANSLATE_NOOP("HDRBatchProcessThread", "Speichere")) +
+                                                  QLatin1Char(' ') + batchFileName(path),
                                               0);
                 const CExposureSeries *series = widget->m_pSeries;
-                const QString master =
-                    series && series->m_pMaster ? series->m_pMaster->GetFilePath() : widget->m_Files.value(0).strFilePath;
+                const QString master = series && series->m_pMaster ? series->m_pMaster->GetFilePath()
+                                                                   : widget->m_Files.value(0).strFilePath;
                 SaveImage(path, result, 100, false, nullptr, width, height, master, nullptr);
                 std::free(result);
             }
@@ -192,14 +201,19 @@ bool HDRBatchProcessThread::LoadSeries(HDRBatchExposureWidget *widget)
         widget->m_pSeries->m_sOperatorName = dock->GetCurrentKernel();
         dock->GetParameters(widget->m_pSeries->m_fOperatorParams);
     }
-    HDRProgressThread::AddMessage(kBatchStep, batchWidgetTr(QT_TRANSLATE_NOOP("HDRBatchExposureWidget", "Bildvorbereitung")) + QStringLiteral(": ") + widget->title(),
+    HDRProgressThread::AddMessage(kBatchStep,
+                                  batchWidgetTr(QT_TRANSLATE_NOOP("HDRBatchExposureWidget", "Bildvorbereitung")) +
+                                      QStringLiteral(": ") + widget->title(),
                                   0);
     VecSExp files = widget->m_Files;
     widget->m_pSeries->LoadFiles(files);
     if (widget->m_pSeries->m_Exposures.isEmpty() || !widget->m_pSeries->m_pImage) {
-        HDRProgressThread::AddMessage(kBatchStep, widget->title() + QStringLiteral(": ") +
-                                                      batchWidgetTr(QT_TRANSLATE_NOOP("HDRBatchExposureWidget", "Belichtungsreihe konnte nicht geladen werden.")),
-                                      1);
+        HDRProgressThread::AddMessage(
+            kBatchStep,
+            widget->title() + QStringLiteral(": ") +
+                batchWidgetTr(
+                    QT_TRANSLATE_NOOP("HDRBatchExposureWidget", "Belichtungsreihe konnte nicht geladen werden.")),
+            1);
         return false;
     }
     return true;
@@ -215,7 +229,8 @@ FIBITMAP *HDRBatchProcessThread::FuseSeries(HDRBatchExposureWidget *widget)
     const int height = int(series->m_iHeight);
     FIBITMAP *bitmap = FreeImage_AllocateT(FIT_RGBF, width, height);
     if (!bitmap) {
-        HDRProgressThread::AddMessage(kBatchStep, batchTr(QT_TRANSLATE_NOOP("HDRBatchProcessThread", "Zu wenig Arbeitsspeicher")), 2);
+        HDRProgressThread::AddMessage(
+            kBatchStep, batchTr(QT_TRANSLATE_NOOP("HDRBatchProcessThread", "Zu wenig Arbeitsspeicher")), 2);
         return nullptr;
     }
     HDRFusionParams record;
@@ -239,7 +254,8 @@ FIBITMAP *HDRBatchProcessThread::FuseSeries(HDRBatchExposureWidget *widget)
     record.outputBitmap = bitmap;
     if (!MP_CalcHDRFusionFloat(&record, 0, height, 4)) {
         FreeImage_Unload(bitmap);
-        HDRProgressThread::AddMessage(kBatchStep, batchTr(QT_TRANSLATE_NOOP("HDRBatchProcessThread", "Zu wenig Arbeitsspeicher")), 2);
+        HDRProgressThread::AddMessage(
+            kBatchStep, batchTr(QT_TRANSLATE_NOOP("HDRBatchProcessThread", "Zu wenig Arbeitsspeicher")), 2);
         return nullptr;
     }
     return bitmap;
@@ -258,15 +274,19 @@ uint16_t *HDRBatchProcessThread::PostProcessSeries(HDRBatchExposureWidget *widge
     const size_t bytes = size_t(*width) * size_t(*height) * 6;
     auto *result = static_cast<uint16_t *>(std::malloc(bytes));
     if (!result) {
-        HDRProgressThread::AddMessage(kBatchStep, widget->title() + QStringLiteral(": ") +
-                                                      batchTr(QT_TRANSLATE_NOOP("HDRBatchProcessThread", "Zu wenig Arbeitsspeicher")),
-                                      2);
+        HDRProgressThread::AddMessage(
+            kBatchStep,
+            widget->title() + QStringLiteral(": ") +
+                batchTr(QT_TRANSLATE_NOOP("HDRBatchProcessThread", "Zu wenig Arbeitsspeicher")),
+            2);
         return nullptr;
     }
     MP_MT_CopyRGB16(series->m_pImage, result, *width, *height);
     if (CPostProcessing *postProcessing = HDRBatchExposureWidget::PresetPostProcessing()) {
         HDRProgressThread::AddMessage(kBatchStep,
-                                      batchWidgetTr(QT_TRANSLATE_NOOP("HDRBatchExposureWidget", "Post Processing")) + QStringLiteral(": ") + widget->title(), 0);
+                                      batchWidgetTr(QT_TRANSLATE_NOOP("HDRBatchExposureWidget", "Post Processing")) +
+                                          QStringLiteral(": ") + widget->title(),
+                                      0);
         postProcessing->SetExposureSeries(series);
         postProcessing->ProcessImage(*width, *height, false, result, *width, *height);
     }

@@ -56,11 +56,10 @@ void HDRBatchWindow::StartScan()
         std::printf("LoadPath: %s\n", m_strLoadPath.toLocal8Bit().constData());
 
     const int mask = m_pExtensionComboBox->currentData().toInt();
-    const QStringList accepted =
-        m_strLoadPath.isEmpty()
-            ? QStringList()
-            : BatchFindSourceFiles(m_strLoadPath, m_pRecursiveCheckBox->isChecked(), mask,
-                                   m_pTextFilterLineEdit->text());
+    const QStringList accepted = m_strLoadPath.isEmpty()
+                                     ? QStringList()
+                                     : BatchFindSourceFiles(m_strLoadPath, m_pRecursiveCheckBox->isChecked(), mask,
+                                                            m_pTextFilterLineEdit->text());
     if (log) {
         std::printf("Batchfiles after Extension Filter: %lld\n", static_cast<long long>(accepted.size()));
         std::fflush(stdout);
@@ -156,10 +155,9 @@ HDRBatchExposureWidget *HDRBatchWindow::AddSeriesWidget(CExposure *exposure)
     if (!widget->AddExposure(exposure))
         delete exposure;
     const CExposureSeries *series = widget->m_pSeries;
-    widget->setToolTip(GUI::ToolTipHtml(tr("Auflösung: %1 x %2 Pixel<br/>")
-                                            .arg(series ? series->m_iWidth : 0)
-                                            .arg(series ? series->m_iHeight : 0) +
-                                        widget->toolTip()));
+    widget->setToolTip(GUI::ToolTipHtml(
+        tr("Auflösung: %1 x %2 Pixel<br/>").arg(series ? series->m_iWidth : 0).arg(series ? series->m_iHeight : 0) +
+        widget->toolTip()));
     {
         const QSignalBlocker blocker(m_pSeriesGroupBox);
         m_pSeriesGroupBox->setTitle(m_strSeriesTitle + QStringLiteral(": %1").arg(m_SeriesWidgets.size()));

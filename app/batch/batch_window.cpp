@@ -188,7 +188,8 @@ HDRBatchWindow::HDRBatchWindow(QWidget *parent, HDROperatorDockWidget *operatorD
         const struct {
             const char *text;
             int mask;
-        } groups[] = {{QT_TR_NOOP("alle Bilder"), 63}, {QT_TR_NOOP("Kamera RAW"), 8}, {QT_TR_NOOP("Jpeg"), 1}, {QT_TR_NOOP("Tif"), 2}, {QT_TR_NOOP("Png"), 16}, {QT_TR_NOOP("HDR-Formate"), 4}};
+        } groups[] = {{QT_TR_NOOP("alle Bilder"), 63}, {QT_TR_NOOP("Kamera RAW"), 8}, {QT_TR_NOOP("Jpeg"), 1},
+                      {QT_TR_NOOP("Tif"), 2},          {QT_TR_NOOP("Png"), 16},       {QT_TR_NOOP("HDR-Formate"), 4}};
         for (const auto &group : groups)
             m_pExtensionComboBox->addItem(tr(group.text), group.mask);
         row->addWidget(m_pExtensionComboBox);
@@ -436,8 +437,8 @@ void HDRBatchWindow::DoShowBatchWindowActions()
         setStyleSheet(g_MainWindowHooks->ReplaceStyleTags(
             QStringLiteral(".QScrollArea { background-color: #STYLE_BACKGROUND; }")));
         if (g_pBatchPreviewPopup)
-            g_pBatchPreviewPopup->setStyleSheet(g_MainWindowHooks->ReplaceStyleTags(
-                QStringLiteral(".QLabel { border: 2px outset; border-color: #STYLE_MAINCOLOR-2; border-radius: 0px; }")));
+            g_pBatchPreviewPopup->setStyleSheet(g_MainWindowHooks->ReplaceStyleTags(QStringLiteral(
+                ".QLabel { border: 2px outset; border-color: #STYLE_MAINCOLOR-2; border-radius: 0px; }")));
     }
 
     // The presets the dock shows, in its order.

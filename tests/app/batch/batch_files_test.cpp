@@ -10,7 +10,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-namespace batch_files_test {
+namespace batch_files_test
+{
 
 void Touch(const QString &path)
 {
@@ -71,7 +72,8 @@ TEST_F(BatchFiles, ScanKeepsInsideTheFolderAndListsUnreadableFilesLast)
         {true, 1, "img", {}},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(c.recursive).arg(c.mask).arg(QLatin1String(c.filter)).toStdString());
+        SCOPED_TRACE(
+            QStringLiteral("%1 %2 %3").arg(c.recursive).arg(c.mask).arg(QLatin1String(c.filter)).toStdString());
         EXPECT_EQ(Names(BatchFindSourceFiles(m_Root, c.recursive, c.mask, QLatin1String(c.filter))), c.expected);
     }
     EXPECT_TRUE(BatchFindSourceFiles(m_Temp.filePath(QStringLiteral("missing")), true, 63, QString()).isEmpty());

@@ -18,19 +18,20 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QMessageBox>
-#include <QTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 #include <functional>
 
-namespace batch_window_test {
+namespace batch_window_test
+{
 
 // Answers the information box of the first batch run and then works in the batch
 // window for as long as the walk takes (a script of modal steps would close a window
@@ -120,10 +121,7 @@ protected:
         MP_UI_SetAskSaveProject(1);
     }
 
-    template <class T> T *Child(const char *name) const
-    {
-        return m_Batch->findChild<T *>(QLatin1String(name));
-    }
+    template <class T> T *Child(const char *name) const { return m_Batch->findChild<T *>(QLatin1String(name)); }
 
     QStringList VisibleTitles() const
     {
@@ -168,10 +166,7 @@ protected:
             std::fputs(log.c_str(), stdout);
     }
 
-    QStringList OutputNames() const
-    {
-        return QDir(m_Out).entryList(QDir::Files, QDir::Name);
-    }
+    QStringList OutputNames() const { return QDir(m_Out).entryList(QDir::Files, QDir::Name); }
 
     std::unique_ptr<HDRMainWindow> m_Window;
     HDRBatchWindow *m_Batch = nullptr;
@@ -248,23 +243,23 @@ TEST_F(MainWindowBatchRun, ACancelKeepsTheFinishedResultsAndStopsBeforeTheNext)
         WritePicture(m_Shots + QStringLiteral("/IMG_%1.jpg").arg(i), FIF_JPEG, i);
     int finishedAtCancel = -1;
     CBatchDriver script(m_Batch, [&] {
-                            ChooseSource(m_Shots, BT("Bilder anpassen oder Berechnung starten"));
-                            RunBatch([&] {
-                                // Stop as soon as the first result stands, with the progress
-                                // window's stop button where it shows.
-                                ASSERT_TRUE(WaitFor([&] { return !OutputNames().isEmpty(); }));
-                                finishedAtCancel = int(OutputNames().size());
-                                HDRProgressWindow *progress = nullptr;
-                                for (QWidget *widget : QApplication::topLevelWidgets())
-                                    if (auto *window = qobject_cast<HDRProgressWindow *>(widget))
-                                        progress = window;
-                                if (progress && progress->StopButton() && progress->StopButton()->isVisible())
-                                    progress->StopButton()->click();
-                                else
-                                    m_Batch->progressCancelRequested();
-                            });
-                            QTest::mouseClick(Child<QPushButton>("batch_cancel"), Qt::LeftButton);
-                        });
+        ChooseSource(m_Shots, BT("Bilder anpassen oder Berechnung starten"));
+        RunBatch([&] {
+            // Stop as soon as the first result stands, with the progress
+            // window's stop button where it shows.
+            ASSERT_TRUE(WaitFor([&] { return !OutputNames().isEmpty(); }));
+            finishedAtCancel = int(OutputNames().size());
+            HDRProgressWindow *progress = nullptr;
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                if (auto *window = qobject_cast<HDRProgressWindow *>(widget))
+                    progress = window;
+            if (progress && progress->StopButton() && progress->StopButton()->isVisible())
+                progress->StopButton()->click();
+            else
+                m_Batch->progressCancelRequested();
+        });
+        QTest::mouseClick(Child<QPushButton>("batch_cancel"), Qt::LeftButton);
+    });
     testing::internal::CaptureStdout();
     QMetaObject::invokeMethod(m_Window.get(), "batchProcessing", Qt::DirectConnection);
     ReleaseLog();
@@ -297,7 +292,8 @@ TEST_F(MainWindowBatchRun, AFileGoneBeforeItsTurnIsPassedOverAndTheRunGoesOn)
     QMetaObject::invokeMethod(m_Window.get(), "batchProcessing", Qt::DirectConnection);
     ReleaseLog();
     ASSERT_EQ(script.m_iWalks, 1);
-    const QString kept = gone == QLatin1String("IMG_1.jpg") ? QStringLiteral("IMG_2_jpg.jpg") : QStringLiteral("IMG_1_jpg.jpg");
+    const QString kept =
+        gone == QLatin1String("IMG_1.jpg") ? QStringLiteral("IMG_2_jpg.jpg") : QStringLiteral("IMG_1_jpg.jpg");
     EXPECT_EQ(OutputNames(), QStringList{kept});
 }
 
