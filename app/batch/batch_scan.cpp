@@ -21,6 +21,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <utility>
@@ -108,9 +109,14 @@ void HDRBatchWindow::loadThreadFinished()
     const QMutexLocker locker(&m_Mutex);
     if (!m_bLoading)
         return;
-    auto *thread = qobject_cast<HDRBatchLoadThread *>(sender());
-    const auto found = std::find(m_LoadThreads.begin(), m_LoadThreads.end(), thread);
-    if (found != m_LoadThreads.end()) {
+    // The report may come from a thread of a stopped scan that is deleted by now: the
+    // sender is only compared, never used, until it is found among this scan's threads.
+    const QObject *sender = this->sender();
+    const auto found = std::find_if(m_LoadThreads.begin(), m_LoadThreads.end(),
+                                    [sender](const HDRBatchLoadThread *thread) { return thread == sender; });
+    HDRBatchLoadThread *thread = found != m_LoadThreads.end() ? *found : nullptr;
+    if (thread && thread->isFinished() && !thread->m_bReported) {
+        thread->m_bReported = true;
         auto exposure = std::make_unique<CExposureBatch>();
         if (exposure->Load(thread->m_strFile, thread->m_pBitmap) &&
             exposure->Prepare(thread->m_pBitmap, thread->m_fExposureValue))

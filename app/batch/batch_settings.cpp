@@ -99,7 +99,9 @@ void HDRBatchWindow::FillFormatComboBox()
             for (const SBatchFormat &format : kBatchProcessedFormats)
                 m_pFormatComboBox->addItem(tr(format.label), QString::fromLatin1(format.extension));
     }
-    m_pFormatComboBox->setCurrentIndex(LoadFormatIndex());
+    // What was read is not written back: only the user's choice is stored, so that a start
+    // of the program leaves no file behind.
+    m_pFormatComboBox->SetCurrentIndex(LoadFormatIndex(), true);
 }
 
 void HDRBatchWindow::formatComboBoxIndexChanged(int index)

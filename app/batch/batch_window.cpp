@@ -527,6 +527,8 @@ void HDRBatchWindow::reject()
 
 void HDRBatchWindow::done(int r)
 {
+    // Every way out puts the engine and dock state back, also an accept().
+    DoLeaveBatchWindowActions();
     defaultClicked();
     MP_UI_SetAnimCount(0);
     HDRInfoDialog::done(r);
@@ -539,7 +541,7 @@ void HDRBatchWindow::defaultClicked()
     m_pRecursiveCheckBox->setChecked(options && options->batchRecursive);
     m_pMatchModeComboBox->SetCurrentIndex(1, true);
     m_pTargetLineEdit->clear();
-    m_pFormatComboBox->setCurrentIndex(LoadFormatIndex());
+    m_pFormatComboBox->SetCurrentIndex(LoadFormatIndex(), true);
 
     int presetIndex = 0;
     if (m_pPresetsDock)

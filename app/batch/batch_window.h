@@ -208,6 +208,7 @@ public:
     QString m_strFile;
     FIBITMAP *m_pBitmap = nullptr; // released by the window
     float m_fExposureValue = -1.0f;
+    bool m_bReported = false; // its end was taken over by the window
 
 protected:
     void run() override;
