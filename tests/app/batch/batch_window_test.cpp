@@ -274,12 +274,16 @@ TEST_F(MainWindowBatchRun, ACancelKeepsTheFinishedResultsAndStopsBeforeTheNext)
         EXPECT_TRUE(qm_test::loadByContent(m_Out + QLatin1Char('/') + name)) << name.toStdString();
 }
 
-TEST_F(MainWindowBatchRun, AFileGoneBeforeItsTurnIsPassedOverAndTheRunGoesOn)
+TEST_F(MainWindowBatchRun, TheFusionSavesFloatFilesAndPassesOverAFileGoneBeforeItsTurn)
 {
     for (int i = 1; i <= 2; ++i)
         WritePicture(m_Shots + QStringLiteral("/IMG_%1.jpg").arg(i), FIF_JPEG, i);
     QString gone;
+    QString format;
+    bool presetShown = true;
     CBatchDriver script(m_Batch, [&] {
+        format = Child<GUI::CComboBox>("batch_format")->currentText();
+        presetShown = Child<GUI::CComboBox>("batch_preset")->isVisible();
         ChooseSource(m_Shots, BT("Bilder anpassen oder Berechnung starten"));
         // The run starts with the last entry of the list: its file goes away first.
         ASSERT_EQ(m_Batch->m_SeriesWidgets.size(), 2);
@@ -289,12 +293,19 @@ TEST_F(MainWindowBatchRun, AFileGoneBeforeItsTurnIsPassedOverAndTheRunGoesOn)
         RunBatch();
     });
     testing::internal::CaptureStdout();
-    QMetaObject::invokeMethod(m_Window.get(), "batchProcessing", Qt::DirectConnection);
+    QMetaObject::invokeMethod(m_Window.get(), "batchProcessingHDR32", Qt::DirectConnection);
     ReleaseLog();
     ASSERT_EQ(script.m_iWalks, 1);
+    // Radiance RGBE first, and no preset in the fusion.
+    EXPECT_EQ(format, BT("Radiance RGBE (*.hdr)"));
+    EXPECT_FALSE(presetShown);
     const QString kept =
-        gone == QLatin1String("IMG_1.jpg") ? QStringLiteral("IMG_2_jpg.jpg") : QStringLiteral("IMG_1_jpg.jpg");
-    EXPECT_EQ(OutputNames(), QStringList{kept});
+        gone == QLatin1String("IMG_1.jpg") ? QStringLiteral("IMG_2_jpg.hdr") : QStringLiteral("IMG_1_jpg.hdr");
+    ASSERT_EQ(OutputNames(), QStringList{kept});
+    qm_test::Bitmap result = qm_test::loadByContent(m_Out + QLatin1Char('/') + kept);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(FreeImage_GetImageType(result.get()), FIT_RGBF);
+    EXPECT_EQ(FreeImage_GetWidth(result.get()), 500u);
 }
 
 } // namespace batch_window_test
