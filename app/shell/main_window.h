@@ -443,10 +443,9 @@ public:
     // The text that replaces "CODE_HOMEPAGEURL".
     QString GetHomepageCode() const { return m_sHomepageUrl; }
 
-    // ---- Windows the main window runs but does not build itself yet: the batch window
-    // and the RAW adjustment module. The window takes the one it is given over (as its
-    // child); until then the commands that need it say that it is not available, and the
-    // image browser's command stays disabled.
+    // ---- The batch window and the RAW adjustment module, built at start-up and handed
+    // over here: the window takes the one it is given over (as its child); until then the
+    // commands that need it do nothing, and the image browser's command stays disabled.
     void AttachBatchWindow(HDRBatchWindow *window);
     void AttachRawModule(CRawModule *module);
     HDRBatchWindow *BatchWindow() const { return m_pBatchWindow; }

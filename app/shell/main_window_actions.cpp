@@ -156,9 +156,6 @@ void HDRMainWindow::createActions()
     m_CommandsNotBuilt.remove(frameColorAct);
     connect(frameColorAct, &QAction::toggled, this, &HDRMainWindow::frameColorClicked);
     // The image browser is the batch window's; AttachBatchWindow enables it.
-    const QString browserMissing = tr("Der Bilddaten-Browser ist in dieser Version nicht verfügbar.");
-    exposureSeriesBrowseAct->setToolTip(browserMissing);
-    exposureSeriesBrowseAct->setStatusTip(browserMissing);
     sendResultImageToSorvaneAct->setText(GUI::ToolTipHtml(
         tr("Überträgt das aktuelle Bild an die ausgewählte Anwendung der 'Sorvane'-Produktfamilie.")));
 

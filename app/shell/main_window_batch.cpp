@@ -81,10 +81,8 @@ void HDRMainWindow::batchProcessing()
         ShowFilterPluginRefusal(2);
         return;
     }
-    if (!m_pBatchWindow) {
-        ShowNotAvailable(tr("Die Stapelverarbeitung ist in dieser Version nicht verfügbar."));
+    if (!m_pBatchWindow)
         return;
-    }
     if (std::exchange(m_bFirstBatchProcessing, false)) {
         QMessageBox box;
         box.setIcon(QMessageBox::Information);
@@ -109,10 +107,8 @@ void HDRMainWindow::batchProcessingHDR32()
         return;
     }
     LogLine("HDRMainWindow::batchProcessingHDR32()");
-    if (!m_pBatchWindow) {
-        ShowNotAvailable(tr("Die Stapelverarbeitung ist in dieser Version nicht verfügbar."));
+    if (!m_pBatchWindow)
         return;
-    }
     if (m_pExposureSeries && !newProject())
         return;
     addStatistic(QStringLiteral("m_iBatchProcessingOpened"), 1);
@@ -126,10 +122,8 @@ void HDRMainWindow::exposureSeriesBrowse()
         ShowFilterPluginRefusal(3);
         return;
     }
-    if (!m_pBatchWindow) {
-        ShowNotAvailable(tr("Der Bilddaten-Browser ist in dieser Version nicht verfügbar."));
+    if (!m_pBatchWindow)
         return;
-    }
     if (m_pExposureSeries && !newProject())
         return;
     addStatistic(QStringLiteral("m_iImageBrowserOpened"), 1);

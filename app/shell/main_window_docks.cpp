@@ -22,6 +22,7 @@
 #include "raw/cameras/rawformat_window.h"
 #include "raw/raw_module.h"
 #include "selectivepainter/selective_painter.h"
+#include "batch/batch_window.h"
 #include "tools/crop_window.h"
 #include "tools/geometry_painter.h"
 #include "tools/stencil_painter.h"
@@ -206,6 +207,8 @@ void HDRMainWindow::CreateToolWindows()
     m_pTextureSelector = new CTextureSelector(this);
     m_pTextureSelector->setObjectName(QStringLiteral("texture_selector_window"));
     RunTimedStep("createRAWModule", [this] { AttachRawModule(new CRawModule(this)); });
+    RunTimedStep("createBatchWindow",
+                 [this] { AttachBatchWindow(new HDRBatchWindow(this, m_pHDROperatorDock, m_pPresetsDockWidget)); });
     RunTimedStep("createImageViewWindows", [this] {
         m_pPanoramaView = new HDRPanoramaView(this);
         m_pPanoramaView->setObjectName(QStringLiteral("panorama_window"));

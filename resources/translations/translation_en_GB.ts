@@ -4954,6 +4954,76 @@ The full report is in %9</translation>
     </message>
 </context>
 <context>
+    <name>HDRBatchExposureWidget</name>
+    <message>
+        <source>gefundene Belichtungsreihe velquin Browser</source>
+        <translation>Found image. Double-click the preview to open it as a project.</translation>
+    </message>
+    <message>
+        <source>gefundene Belichtungsreihe velquin</source>
+        <translation>Found image. Untick it to leave it out of the batch; right-click for more.</translation>
+    </message>
+    <message>
+        <source>Als Projekt öffnen</source>
+        <translation>Open as project</translation>
+    </message>
+    <message>
+        <source>Bild deaktivieren</source>
+        <translation>Deactivate image</translation>
+    </message>
+    <message>
+        <source>Bild entfernen</source>
+        <translation>Remove image</translation>
+    </message>
+    <message>
+        <source>Bildvorbereitung</source>
+        <translation>Preparing image</translation>
+    </message>
+    <message>
+        <source>Belichtungsreihe konnte nicht geladen werden.</source>
+        <translation>The exposure series could not be loaded.</translation>
+    </message>
+    <message>
+        <source>Post Processing</source>
+        <translation>Post-processing</translation>
+    </message>
+</context>
+<context>
+    <name>HDRBatchProcessThread</name>
+    <message>
+        <source>abgeschlossen</source>
+        <translation>done</translation>
+    </message>
+    <message>
+        <source>geschätze Restzeit</source>
+        <translation>estimated time left</translation>
+    </message>
+    <message>
+        <source>Minuten</source>
+        <translation>minutes</translation>
+    </message>
+    <message>
+        <source>Minute</source>
+        <translation>minute</translation>
+    </message>
+    <message>
+        <source>Sekunden</source>
+        <translation>seconds</translation>
+    </message>
+    <message>
+        <source>Sekunde</source>
+        <translation>second</translation>
+    </message>
+    <message>
+        <source>Speichere</source>
+        <translation>Saving</translation>
+    </message>
+    <message>
+        <source>Zu wenig Arbeitsspeicher</source>
+        <translation>Not enough memory</translation>
+    </message>
+</context>
+<context>
     <name>HDRBatchWindow</name>
     <message>
         <source>Bilddaten-Browser</source>
@@ -4962,6 +5032,270 @@ The full report is in %9</translation>
     <message>
         <source>Stapelverarbeitung</source>
         <translation>Batch processing</translation>
+    </message>
+    <message>
+        <source>Der Quellordner enthält keine Bilddateien.</source>
+        <translation>The source folder holds no image files.</translation>
+    </message>
+    <message>
+        <source>Starten</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Previews der gefundenen Bilder werden erzeugt...</source>
+        <translation>Creating previews of the images found...</translation>
+    </message>
+    <message>
+        <source>Bildersuche abgeschlossen</source>
+        <translation>Image search finished</translation>
+    </message>
+    <message>
+        <source>Bilder anpassen oder Berechnung starten</source>
+        <translation>Adjust the images or start the calculation</translation>
+    </message>
+    <message>
+        <source>Nicht lesbar: %1</source>
+        <translation>Not readable: %1</translation>
+    </message>
+    <message>
+        <source>Progress Stapelverarbeitung starten</source>
+        <translation>Starting batch processing</translation>
+    </message>
+    <message>
+        <source>Die Bilddatei konnte nicht gelesen werden.</source>
+        <translation>The image file could not be read.</translation>
+    </message>
+    <message>
+        <source>Der Quellordner wird nach Dateien durchsucht.</source>
+        <translation>Searching the source folder for files.</translation>
+    </message>
+    <message>
+        <source>Order wird nach Bildmaterial durchsucht...</source>
+        <translation>Searching the folder for images...</translation>
+    </message>
+    <message>
+        <source>Auflösung: %1 x %2 Pixel&lt;br/&gt;</source>
+        <translation>Resolution: %1 x %2 pixels&lt;br/&gt;</translation>
+    </message>
+    <message>
+        <source>TIF 8-Bit (*.tif)</source>
+        <translation>TIF 8-bit (*.tif)</translation>
+    </message>
+    <message>
+        <source>Jpeg 8-Bit (*.jpg)</source>
+        <translation>JPEG 8-bit (*.jpg)</translation>
+    </message>
+    <message>
+        <source>TIFF 16-Bit (*.tiff)</source>
+        <translation>TIFF 16-bit (*.tiff)</translation>
+    </message>
+    <message>
+        <source>PNG 16-Bit (*.png)</source>
+        <translation>PNG 16-bit (*.png)</translation>
+    </message>
+    <message>
+        <source>Jpeg 16-Bit (*.jp2)</source>
+        <translation>JPEG 2000 16-bit (*.jp2)</translation>
+    </message>
+    <message>
+        <source>Radiance RGBE (*.hdr)</source>
+        <translation>Radiance RGBE (*.hdr)</translation>
+    </message>
+    <message>
+        <source>Open EXR (*.exr)</source>
+        <translation>OpenEXR (*.exr)</translation>
+    </message>
+    <message>
+        <source>TIFF 32-Bit (*.tif32)</source>
+        <translation>TIFF 32-bit (*.tif)</translation>
+    </message>
+    <message>
+        <source>Portable Floatmap 32-Bit (*.pfm)</source>
+        <translation>Portable Float Map 32-bit (*.pfm)</translation>
+    </message>
+    <message>
+        <source>Quellpfad auswählen</source>
+        <translation>Choose source folder</translation>
+    </message>
+    <message>
+        <source>Zielpfad auswählen</source>
+        <translation>Choose target folder</translation>
+    </message>
+    <message>
+        <source>Bilder</source>
+        <translation>Images</translation>
+    </message>
+    <message>
+        <source>Quelldaten</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>Quellordner:</source>
+        <translation>Source folder:</translation>
+    </message>
+    <message>
+        <source>Tooltip Quellpfad auswählen</source>
+        <translation>Choose the folder whose images are listed.</translation>
+    </message>
+    <message>
+        <source>Zuordnung:</source>
+        <translation>Grouping:</translation>
+    </message>
+    <message>
+        <source>Automatische Zuordnung</source>
+        <translation>Automatic grouping</translation>
+    </message>
+    <message>
+        <source>Einzelbilder</source>
+        <translation>Single images</translation>
+    </message>
+    <message>
+        <source>Zuordnungsverfahren wählen</source>
+        <translation>Choose how images are grouped.</translation>
+    </message>
+    <message>
+        <source>Unterverzeichnisse einbeziehen</source>
+        <translation>Include sub-folders</translation>
+    </message>
+    <message>
+        <source>Checkbox rekursiv</source>
+        <translation>Also list the images of all sub-folders.</translation>
+    </message>
+    <message>
+        <source>Ausgabedaten</source>
+        <translation>Output</translation>
+    </message>
+    <message>
+        <source>Zielordner:</source>
+        <translation>Target folder:</translation>
+    </message>
+    <message>
+        <source>Tooltip Ausgabepfad auswählen</source>
+        <translation>Choose the folder the results are saved to.</translation>
+    </message>
+    <message>
+        <source>Zielformat:</source>
+        <translation>Target format:</translation>
+    </message>
+    <message>
+        <source>Speicherformat wählen</source>
+        <translation>Choose the file format of the results.</translation>
+    </message>
+    <message>
+        <source>Dateifilter</source>
+        <translation>File filter</translation>
+    </message>
+    <message>
+        <source>Dateityp:</source>
+        <translation>File type:</translation>
+    </message>
+    <message>
+        <source>tooltip Dateiextension Filter wählen</source>
+        <translation>List only files of this type.</translation>
+    </message>
+    <message>
+        <source>alle Bilder</source>
+        <translation>All images</translation>
+    </message>
+    <message>
+        <source>Kamera RAW</source>
+        <translation>Camera RAW</translation>
+    </message>
+    <message>
+        <source>Jpeg</source>
+        <translation>JPEG</translation>
+    </message>
+    <message>
+        <source>Tif</source>
+        <translation>TIFF</translation>
+    </message>
+    <message>
+        <source>Png</source>
+        <translation>PNG</translation>
+    </message>
+    <message>
+        <source>HDR-Formate</source>
+        <translation>HDR formats</translation>
+    </message>
+    <message>
+        <source>Textfilter:</source>
+        <translation>Text filter:</translation>
+    </message>
+    <message>
+        <source>tooltip Textfilter eingeben</source>
+        <translation>List only files whose name contains this text.</translation>
+    </message>
+    <message>
+        <source>Verarbeitung</source>
+        <translation>Processing</translation>
+    </message>
+    <message>
+        <source>Batch HDR Preset</source>
+        <translation>HDR method of the batch</translation>
+    </message>
+    <message>
+        <source>360 Grad Panorama mode</source>
+        <translation>360 degree panorama mode</translation>
+    </message>
+    <message>
+        <source>tooltip 360 Grad Panorama mode</source>
+        <translation>Treats the left and right edges of the picture as neighbours</translation>
+    </message>
+    <message>
+        <source>PP Voreinstellung Color/Velquin:</source>
+        <translation>Preset:</translation>
+    </message>
+    <message>
+        <source>Batch PostProcessing Preset</source>
+        <translation>The preset every image is post-processed with.</translation>
+    </message>
+    <message>
+        <source>automatische Bildoptimierung</source>
+        <translation>Automatic image optimisation</translation>
+    </message>
+    <message>
+        <source>tooltip automatische Bildoptimierung</source>
+        <translation>Optimise every image automatically.</translation>
+    </message>
+    <message>
+        <source>Batch Einzelbildbereich</source>
+        <translation>The images found. Untick an image to leave it out; rest the pointer on a picture to enlarge it.</translation>
+    </message>
+    <message>
+        <source>Stapelverarbeitung auf Standardwerte zurücksetzen</source>
+        <translation>Reset the batch processing to its defaults</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Stapelverarbeitung Abbrechen</source>
+        <translation>Close the batch processing</translation>
+    </message>
+    <message>
+        <source>Stapelverarbeitung starten</source>
+        <translation>Start the batch processing</translation>
+    </message>
+    <message>
+        <source>Batchbutton Beenden</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Browser beenden</source>
+        <translation>Close the browser</translation>
+    </message>
+    <message>
+        <source>Bitte gültigen Quell &amp; Zielordner wählen...</source>
+        <translation>Please choose a valid source and target folder...</translation>
+    </message>
+    <message>
+        <source>starte...</source>
+        <translation>starting...</translation>
+    </message>
+    <message>
+        <source>Wird abgebrochen</source>
+        <translation>Cancelling</translation>
     </message>
 </context>
 <context>
@@ -6342,14 +6676,6 @@ The full report is in %9</translation>
     <message>
         <source>Das Video konnte nicht in Bilder umgewandelt werden.</source>
         <translation>The video could not be converted to images.</translation>
-    </message>
-    <message>
-        <source>Der Bilddaten-Browser ist in dieser Version nicht verfügbar.</source>
-        <translation>The image data browser is not available in this version.</translation>
-    </message>
-    <message>
-        <source>Die Stapelverarbeitung ist in dieser Version nicht verfügbar.</source>
-        <translation>Batch processing is not available in this version.</translation>
     </message>
     <message>
         <source>Weiter</source>
@@ -15578,6 +15904,10 @@ The full report is in %9</translation>
     <message>
         <source>Systemtexturen werden geladen...</source>
         <translation>Loading system textures...</translation>
+    </message>
+    <message>
+        <source>Stapelverarbeitung</source>
+        <translation>Batch processing</translation>
     </message>
 </context>
 <context>

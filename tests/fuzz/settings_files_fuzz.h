@@ -21,3 +21,4 @@ int FuzzRawModuleProjectFile(const uint8_t *data, size_t size);
 int FuzzStencilCorrectionFile(const uint8_t *data, size_t size);
 int FuzzRawModuleProfileFile(const uint8_t *data, size_t size);
 int FuzzAddonDescriptionFile(const uint8_t *data, size_t size);
+int FuzzBatchSaveFormatFile(const uint8_t *data, size_t size);

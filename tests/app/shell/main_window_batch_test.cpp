@@ -29,9 +29,6 @@ QString T(const char *text)
     return HDRMainWindow::tr(text);
 }
 
-const char *const kBatchMissing = "Die Stapelverarbeitung ist in dieser Version nicht verfügbar.";
-const char *const kBrowserMissing = "Der Bilddaten-Browser ist in dieser Version nicht verfügbar.";
-
 class MainWindowBatch : public qm_test::MainWindowFixture
 {
 protected:
@@ -46,12 +43,8 @@ protected:
         MP_UI_SetAskSaveProject(1);
     }
 
-    HDRBatchWindow *AttachBatchWindow()
-    {
-        auto *window = new HDRBatchWindow(m_Window.get(), nullptr, nullptr);
-        m_Window->AttachBatchWindow(window);
-        return window;
-    }
+    // The window the main window built at start-up.
+    HDRBatchWindow *AttachBatchWindow() { return m_Window->BatchWindow(); }
 
     QString WritePicture(const QString &name)
     {
@@ -95,27 +88,16 @@ protected:
     std::unique_ptr<HDRMainWindow> m_Window;
 };
 
-TEST_F(MainWindowBatch, WithoutTheWindowTheCommandsSaySoAndKeepTheDocument)
+TEST_F(MainWindowBatch, TheBrowserIsReadyAndADroppedAddonIsNotPassedOver)
 {
     LoadPicture(QStringLiteral("IMG_0001.png"));
     const CExposureSeries *document = m_Window->GetExposureSeries();
-    const struct {
-        const char *slot;
-        const char *text;
-    } cases[] = {
-        {"batchProcessing", kBatchMissing},
-        {"batchProcessingHDR32", kBatchMissing},
-        {"exposureSeriesBrowse", kBrowserMissing},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.slot);
-        ModalScript script({[](QWidget *modal) { ClickButton(modal, T("Ok")); }});
-        Invoke(c.slot);
-        EXPECT_EQ(script.m_Seen, QStringList{T(c.text)});
-        EXPECT_EQ(m_Window->GetExposureSeries(), document);
-    }
-    EXPECT_EQ(Counter("m_iBatchProcessingOpened"), 0);
-    EXPECT_EQ(Counter("m_iImageBrowserOpened"), 0);
+    ASSERT_NE(m_Window->BatchWindow(), nullptr);
+    EXPECT_EQ(m_Window->BatchWindow()->objectName(), QStringLiteral("batch_window"));
+    QAction *browse = BrowseAction();
+    ASSERT_NE(browse, nullptr);
+    EXPECT_TRUE(browse->isEnabled());
+    EXPECT_FALSE(browse->toolTip().contains(QStringLiteral("nicht verfügbar")));
 
     // A dropped addon package goes to the import, which refuses one that is not for
     // this program; the document stays.
@@ -135,15 +117,6 @@ TEST_F(MainWindowBatch, WithoutTheWindowTheCommandsSaySoAndKeepTheDocument)
         EXPECT_FALSE(QFileInfo::exists(m_sUserFolder + QStringLiteral("Addons")));
         EXPECT_EQ(m_Window->GetExposureSeries(), document);
     }
-
-    // The browser's command tells why it is disabled, until there is a window.
-    QAction *browse = BrowseAction();
-    ASSERT_NE(browse, nullptr);
-    EXPECT_FALSE(browse->isEnabled());
-    EXPECT_EQ(browse->toolTip(), T(kBrowserMissing));
-    AttachBatchWindow();
-    EXPECT_TRUE(browse->isEnabled());
-    EXPECT_NE(browse->toolTip(), T(kBrowserMissing));
 }
 
 TEST_F(MainWindowBatch, FilterPluginModeRefusesBeforeAnythingOpens)
