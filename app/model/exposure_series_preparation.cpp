@@ -31,7 +31,7 @@
 namespace
 {
 
-constexpr uint32_t kUnknownSize = 0xFFFFFFFFu;
+constexpr uint32_t kPreparationUnknownSize = 0xFFFFFFFFu;
 
 // A search slider's relative position as the searches take it: the lower half of the
 // slider covers 0.2 .. 0.5, the upper half is passed as it is.
@@ -147,7 +147,7 @@ void CExposureSeries::DetachExposure(CExposure *exposure, bool deleteIt, bool up
 
 void CExposureSeries::RegeneratePreviews()
 {
-    if (m_iWidth == kUnknownSize || m_iHeight == kUnknownSize || m_iWidth == 0 || m_iHeight == 0)
+    if (m_iWidth == kPreparationUnknownSize || m_iHeight == kPreparationUnknownSize || m_iWidth == 0 || m_iHeight == 0)
         return;
     for (const CExposure *e : std::as_const(m_Exposures))
         if (!e->m_pImage)
