@@ -488,6 +488,16 @@ void CColorImage::showEvent(QShowEvent *event)
 
 // ---- Pictures
 
+bool CColorImage::WheelViewsSharedBuffer() const
+{
+    // Another wheel may have grown the shared buffer since this one made its view: a view
+    // of the right size on the memory given up then must be neither drawn nor shaded.
+    Helper::CARGB32Buffer &buffer = colorImageShared().buffer;
+    const int m = WheelSize();
+    return m_WheelImage.size() == QSize(m, m) && buffer.ElementCount() > 0 &&
+           m_WheelImage.constBits() == reinterpret_cast<const uchar *>(buffer.HandleClearPolicy());
+}
+
 bool CColorImage::CreateWheelImage()
 {
     ColorImageShared &shared = colorImageShared();
@@ -502,7 +512,7 @@ bool CColorImage::CreateWheelImage()
         GUI::KitLog(QStringLiteral("ColorModule::CColorImage(): Base color circle image generated."));
     }
     const bool bufferFits = shared.buffer.Size() == size && shared.buffer.ElementCount() > 0;
-    if (!(bufferFits && m_WheelImage.size() == size)) {
+    if (!(bufferFits && WheelViewsSharedBuffer())) {
         if (!bufferFits) {
             shared.buffer.Create(size, Helper::eCP_ON_CREATE);
             GUI::KitLog(QStringLiteral("ColorModule::CColorImage(): Image buffer created."));
@@ -520,7 +530,7 @@ bool CColorImage::ShadeWheelImage(float sourceValue)
     ColorImageShared &shared = colorImageShared();
     const int m = WheelSize();
     const QSize size(m, m);
-    if (shared.buffer.Size() != size || m_WheelImage.size() != size || shared.baseCircle.size() != size)
+    if (shared.buffer.Size() != size || !WheelViewsSharedBuffer() || shared.baseCircle.size() != size)
         return false;
     const SColorLayerData &d = Data();
     const float light = Helper::BoundedClamp(0.75f * sourceValue + 0.25f, 0.25f, 1.0f);
@@ -663,7 +673,7 @@ void CColorImage::paintEvent(QPaintEvent *)
             painter.fillRect(target, Qt::transparent);
         }
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        if (shared.buffer.Size() == wheelSize && m_WheelImage.size() == wheelSize)
+        if (shared.buffer.Size() == wheelSize && WheelViewsSharedBuffer())
             painter.drawImage(target, m_WheelImage);
         painter.setRenderHint(QPainter::Antialiasing);
         if (!live)

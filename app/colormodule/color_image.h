@@ -89,6 +89,7 @@ protected:
 private:
     SColorLayerData &Data() const;
     int WheelSize() const;
+    bool WheelViewsSharedBuffer() const;
     float HalfHueWidth() const; // of the current hue range, 0..0.5 turns
     bool IsOnHueSpoke(float hue, float halfWidth) const;
     bool IsOnHueLimit(float halfWidth) const;

@@ -235,6 +235,19 @@ TEST(ColorWheel, WheelsOfOneSizeShareOneBuffer)
     EXPECT_EQ(CColorImage::InstanceCount(), 0);
     EXPECT_TRUE(CColorImage::SharedBaseCircle().isNull());
 
+    // A wheel whose view the other wheel's growing buffer left behind is neither shaded nor
+    // drawn until it makes a new view.
+    WheelLayer a(140), b(140);
+    ASSERT_TRUE(a.wheel.CreateWheelImage());
+    ASSERT_TRUE(b.wheel.CreateWheelImage());
+    a.wheel.resize(200, 200);
+    ASSERT_TRUE(a.wheel.CreateWheelImage());
+    a.wheel.resize(140, 140);
+    ASSERT_TRUE(a.wheel.CreateWheelImage());
+    EXPECT_FALSE(b.wheel.ShadeWheelImage(1.0f));
+    ASSERT_TRUE(b.wheel.CreateWheelImage());
+    EXPECT_EQ(a.wheel.WheelImage().constBits(), b.wheel.WheelImage().constBits());
+
     // A wheel without size cannot be made.
     WheelLayer empty(0);
     EXPECT_THROW(empty.wheel.CreateWheelImage(), Helper::CExceptionInvalidParameter);
