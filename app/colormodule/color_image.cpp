@@ -517,8 +517,8 @@ bool CColorImage::CreateWheelImage()
             shared.buffer.Create(size, Helper::eCP_ON_CREATE);
             GUI::KitLog(QStringLiteral("ColorModule::CColorImage(): Image buffer created."));
         }
-        m_WheelImage = QImage(reinterpret_cast<uchar *>(shared.buffer.HandleClearPolicy()), m, m, 4 * m,
-                              QImage::Format_ARGB32);
+        m_WheelImage =
+            QImage(reinterpret_cast<uchar *>(shared.buffer.HandleClearPolicy()), m, m, 4 * m, QImage::Format_ARGB32);
         m_WheelImage.fill(Qt::transparent);
         GUI::KitLog(QStringLiteral("ColorModule::CColorImage(): image object created."));
     }
@@ -681,7 +681,8 @@ void CColorImage::paintEvent(QPaintEvent *)
 
         const QPointF c = Centre();
         const float rim = float(RimRadius());
-        for (const auto &[width, colour] : {std::pair{3.0, kColorImageOutlineDark}, std::pair{1.0, kColorImageOutlineLight}}) {
+        for (const auto &[width, colour] :
+             {std::pair{3.0, kColorImageOutlineDark}, std::pair{1.0, kColorImageOutlineLight}}) {
             painter.setPen(QPen(colour, width));
             painter.setBrush(Qt::NoBrush);
             painter.drawEllipse(c, rim, rim);

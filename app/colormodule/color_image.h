@@ -107,11 +107,11 @@ private:
     QPointF m_MousePos;
     int m_iHoverPart = ePartNone;
     int m_iDragPart = ePartNone;
-    float m_fAngleOffset = 0.0f;     // degrees
-    float m_fLengthOffset = 0.0f;    // pixels
-    float m_fHalfHueWidth = 0.0f;    // degrees
-    float m_fHalfSatWidth = 0.0f;    // pixels
-    QImage m_WheelImage;             // a view on the shared buffer
+    float m_fAngleOffset = 0.0f;  // degrees
+    float m_fLengthOffset = 0.0f; // pixels
+    float m_fHalfHueWidth = 0.0f; // degrees
+    float m_fHalfSatWidth = 0.0f; // pixels
+    QImage m_WheelImage;          // a view on the shared buffer
 };
 
 } // namespace ColorModule

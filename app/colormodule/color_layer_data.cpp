@@ -196,6 +196,5 @@ void SColorLayerData::Load(QSettings &settings)
     // A file may carry anything: every value is held to its range (a NaN to the low end),
     // so the layer's invariants hold whatever was read.
     for (const ColorLayerFloatKey &k : kColorLayerFloatKeys)
-        this->*k.member =
-            colorLayerHeld(settings.value(QLatin1String(k.key), this->*k.member).toFloat(), k.lo, 1.0f);
+        this->*k.member = colorLayerHeld(settings.value(QLatin1String(k.key), this->*k.member).toFloat(), k.lo, 1.0f);
 }

@@ -17,14 +17,14 @@ namespace ColorModule
 // The bits of every SigUpdate(uint) / OnUpdate(uint) of the colour module: what the
 // module window refreshes.
 enum UpdateFlag : unsigned {
-    kUpdateResult = 1,         // recalculate the result image
-    kUpdateViewPicture = 2,    // rebuild the zoom view's picture
-    kUpdateViewRepaint = 4,    // repaint the zoom view
-    kUpdateOverview = 8,       // rebuild the overview picture
-    kUpdateLayerWheel = 16,    // rebuild the open layer's colour-wheel pictures
-    kUpdateHistogram = 32,     // rebuild the histogram picture
-    kUpdateMaskOverlay = 64,   // rebuild the zoom view's mask overlay
-    kUpdateViewWheel = 128,    // rebuild the zoom view's colour wheel
+    kUpdateResult = 1,       // recalculate the result image
+    kUpdateViewPicture = 2,  // rebuild the zoom view's picture
+    kUpdateViewRepaint = 4,  // repaint the zoom view
+    kUpdateOverview = 8,     // rebuild the overview picture
+    kUpdateLayerWheel = 16,  // rebuild the open layer's colour-wheel pictures
+    kUpdateHistogram = 32,   // rebuild the histogram picture
+    kUpdateMaskOverlay = 64, // rebuild the zoom view's mask overlay
+    kUpdateViewWheel = 128,  // rebuild the zoom view's colour wheel
 };
 
 // A hue moved into 0..1 by whole turns (exactly 1 is 0 again); a NaN becomes 0.

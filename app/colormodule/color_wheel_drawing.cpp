@@ -40,11 +40,10 @@ bool DrawColorWheel(QImage &image, int margin, float innerRadius, float rimSatur
             if (d < innerRadius || d > float(rim))
                 continue;
             const float angle = (dx == 0.0f && dy == 0.0f) ? 0.0f : std::atan2(dy, -dx) * 57.295776f;
-            const float hue =
-                BoundedClamp(NormalizeAngle(360.0f - NormalizeAngle(angle) - 90.0f) / 360.0f, 0.0f, 1.0f);
+            const float hue = BoundedClamp(NormalizeAngle(360.0f - NormalizeAngle(angle) - 90.0f) / 360.0f, 0.0f, 1.0f);
             const float w = span > 0.0f ? BoundedClamp((d - innerRadius) / span, 0.0f, 1.0f) : 0.0f;
-            const float saturation = BoundedClamp(innerSaturation + (rimSaturation - innerSaturation) * w,
-                                                  innerSaturation, rimSaturation);
+            const float saturation =
+                BoundedClamp(innerSaturation + (rimSaturation - innerSaturation) * w, innerSaturation, rimSaturation);
             row[x] = QColor::fromHsvF(hue, saturation, value, 1.0f).rgba();
         }
     }

@@ -25,8 +25,7 @@ void CRadarImage::UpdatePicture()
     const QRectF contents = GetContentsRectF();
     if (!source.IsValid() || contents.isEmpty())
         return;
-    const QSize fitted =
-        Helper::FitToAspectRatio(contents.size(), QSizeF(source.width, source.height), 0).toSize();
+    const QSize fitted = Helper::FitToAspectRatio(contents.size(), QSizeF(source.width, source.height), 0).toSize();
     if (fitted.width() < 1 || fitted.height() < 1)
         throw Helper::CExceptionInvalidParameter();
     // The resampled picture lives only for this call.
@@ -114,8 +113,7 @@ void CRadarImage::wheelEvent(QWheelEvent *event)
     event->accept();
 }
 
-CHistogrammImage::CHistogrammImage(IZoomImageOwner *owner, QWidget *parent)
-    : GUI::CBaseLabel(parent), m_pOwner(owner)
+CHistogrammImage::CHistogrammImage(IZoomImageOwner *owner, QWidget *parent) : GUI::CBaseLabel(parent), m_pOwner(owner)
 {
 }
 

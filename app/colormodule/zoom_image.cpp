@@ -321,8 +321,8 @@ bool CImage::UpdateViewPicture()
         m_ViewBuffer.Create(size, Helper::eCP_ON_CREATE);
     quint32 *pixels = m_ViewBuffer.HandleClearPolicy();
     MP_UI_ConvertRGB48ToARGB32(source.width, source.height, source.data, pixels);
-    m_ViewPicture = QImage(reinterpret_cast<uchar *>(pixels), source.width, source.height, 4 * source.width,
-                           QImage::Format_ARGB32);
+    m_ViewPicture =
+        QImage(reinterpret_cast<uchar *>(pixels), source.width, source.height, 4 * source.width, QImage::Format_ARGB32);
     UpdateGeometry();
     return true;
 }
@@ -397,7 +397,8 @@ bool CImage::UpdateMaskOverlay()
     const size_t count = size_t(size.width()) * size_t(size.height());
     for (size_t i = 0; i < count; ++i) {
         const int level = mask[i] >> 8;
-        overlay[i] = qRgba(colour.red() * level / 255, colour.green() * level / 255, colour.blue() * level / 255, level);
+        overlay[i] =
+            qRgba(colour.red() * level / 255, colour.green() * level / 255, colour.blue() * level / 255, level);
     }
     m_OverlayPicture = QImage(reinterpret_cast<uchar *>(overlay), size.width(), size.height(), 4 * size.width(),
                               QImage::Format_ARGB32_Premultiplied);

@@ -44,8 +44,12 @@ struct ColourModuleSelection {
 ColourModuleSelection colourModuleSelectionOf(float hueMin, float hueMax, float satMin, float satMax, float value,
                                               float softness, bool inverted)
 {
-    return {colourModuleHeld(hueMin), colourModuleHeld(hueMax),  colourModuleHeld(satMin),
-            colourModuleHeld(satMax), colourModuleHeld(value),   colourModuleHeld(softness),
+    return {colourModuleHeld(hueMin),
+            colourModuleHeld(hueMax),
+            colourModuleHeld(satMin),
+            colourModuleHeld(satMax),
+            colourModuleHeld(value),
+            colourModuleHeld(softness),
             inverted};
 }
 
@@ -261,8 +265,8 @@ int MP_CM_CreateGrey16MaskBySelection(float hueMin, float hueMax, float satMin, 
     return MP_SUCCESS;
 }
 
-int MP_CM_CreateGrey16MaskByPickablilty(float satMin, float satMax, float valMin, float valMax,
-                                        const uint16_t *source, uint16_t *mask, int width, int height)
+int MP_CM_CreateGrey16MaskByPickablilty(float satMin, float satMax, float valMin, float valMax, const uint16_t *source,
+                                        uint16_t *mask, int width, int height)
 {
     const double stamp = MP_GetTimeStamp();
     if (!mask || !source)
@@ -293,8 +297,7 @@ int MP_CM_CreateGrey16MaskByPickablilty(float satMin, float satMax, float valMin
                 saturation = chroma / mx;
                 value = mx;
             }
-            const bool pickable =
-                satMin <= saturation && saturation <= satMax && valMin <= value && value <= valMax;
+            const bool pickable = satMin <= saturation && saturation <= satMax && valMin <= value && value <= valMax;
             out[row + x] = pickable ? 0 : 65535;
         }
     });
@@ -348,10 +351,9 @@ int MP_UI_CalcCMEffects(const CMEffectParams *p)
             if (logging)
                 std::printf(" Layer % 2d: %6.2f ms - MP_CM_CreateRGBTable \r\n", i, MP_GetElapsedMs(tableStamp));
 
-            const ColourModuleLayer layer =
-                colourModuleLayerOf(sel, colourModuleHeld(p->dstHue[i]), colourModuleHeld(p->dstSat[i]),
-                                    colourModuleHeld(p->dstValue[i]), colourModuleHeld(p->dstSatContrast[i]),
-                                    colourModuleHeld(p->dstValContrast[i]));
+            const ColourModuleLayer layer = colourModuleLayerOf(
+                sel, colourModuleHeld(p->dstHue[i]), colourModuleHeld(p->dstSat[i]), colourModuleHeld(p->dstValue[i]),
+                colourModuleHeld(p->dstSatContrast[i]), colourModuleHeld(p->dstValContrast[i]));
             const double passStamp = MP_GetTimeStamp();
             const uint16_t *input = first ? p->source : result;
             const bool copyUnselected = first;
@@ -394,8 +396,8 @@ float MP_CM_CalcSelectionWeight(float red, float green, float blue, float hueMin
     MP_RGBtoHSV(red, green, blue, &h, &s, &v);
     if (print) {
         std::printf("-------------------------------------------------------------------- \r\n");
-        std::printf("In -> h:(%f,%f), s:(%f,%f), v:%f - sm:%f \r\n", sel.hueMin, sel.hueMax, sel.satMin, sel.satMax,
-                    v, sel.softness);
+        std::printf("In -> h:(%f,%f), s:(%f,%f), v:%f - sm:%f \r\n", sel.hueMin, sel.hueMax, sel.satMin, sel.satMax, v,
+                    sel.softness);
         std::printf("   -> rgb(%f,%f,%f) -> hsv(%f,%f,%f) \r\n", red, green, blue, h, s, v);
         std::fflush(stdout);
     }

@@ -38,10 +38,10 @@ struct CMEffectParams {
     int32_t inverted[MP_CM_LAYERS] = {};
     float dstHue[MP_CM_LAYERS] = {}; // where the centre of the source hue range moves to
     float dstSat[MP_CM_LAYERS] = {};
-    float dstValue[MP_CM_LAYERS] = {}; // where the source value moves to
+    float dstValue[MP_CM_LAYERS] = {};       // where the source value moves to
     float dstSatContrast[MP_CM_LAYERS] = {}; // 0.5 keeps the saturation spread
     float dstValContrast[MP_CM_LAYERS] = {}; // 0.5 keeps the colour contrast
-    int32_t target = 0; // the caller's tag (2 result image, 3 mask image); not read here
+    int32_t target = 0;                      // the caller's tag (2 result image, 3 mask image); not read here
 };
 
 // Applies the active layers in order, each to the result of the ones before. With no
@@ -60,8 +60,8 @@ int MP_CM_CreateGrey16MaskBySelection(float hueMin, float hueMax, float satMin, 
 // Mask of the pixels that may be picked as a colour: 0 where the pixel's saturation
 // (chroma / max, at least 0.001 / max) and value (max) lie in both ranges, else 65535.
 // Results as MP_CM_CreateGrey16MaskBySelection.
-int MP_CM_CreateGrey16MaskByPickablilty(float satMin, float satMax, float valMin, float valMax,
-                                        const uint16_t *source, uint16_t *mask, int width, int height);
+int MP_CM_CreateGrey16MaskByPickablilty(float satMin, float satMax, float valMin, float valMax, const uint16_t *source,
+                                        uint16_t *mask, int width, int height);
 
 // Fill the engine's shared value weight table (65536 floats, the weight of the value
 // k / 65535) and, from it, its shared RGB table. The value table must already hold the

@@ -19,7 +19,8 @@
 #include <memory>
 #include <vector>
 
-namespace color_image_test {
+namespace color_image_test
+{
 
 using ColorModule::CColorImage;
 

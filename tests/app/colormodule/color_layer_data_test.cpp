@@ -13,7 +13,8 @@
 
 #include <cmath>
 
-namespace color_layer_data_test {
+namespace color_layer_data_test
+{
 
 TEST(ColorLayerData, NewRecordSelectsRedAndMovesItNowhere)
 {
@@ -111,8 +112,8 @@ TEST(ColorLayerData, ColourSettingsCompareWithoutFlagsAndPositions)
     b.m_bShowModifiedMask = true;
     b.m_pntSrcImagePosRel = QPointF(0.1, 0.2);
     EXPECT_TRUE(a.ColorsEqual(b));
-    for (float SColorLayerData::*member : {&SColorLayerData::m_fSrcHueReset, &SColorLayerData::m_fDstValContrast,
-                                           &SColorLayerData::m_fSrcSoftness}) {
+    for (float SColorLayerData::*member :
+         {&SColorLayerData::m_fSrcHueReset, &SColorLayerData::m_fDstValContrast, &SColorLayerData::m_fSrcSoftness}) {
         SColorLayerData c;
         c.*member += 0.01f;
         EXPECT_FALSE(a.ColorsEqual(c));

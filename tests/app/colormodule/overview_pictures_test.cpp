@@ -12,7 +12,8 @@
 #include <cstdint>
 #include <vector>
 
-namespace overview_pictures_test {
+namespace overview_pictures_test
+{
 
 using ColorModule::SImageView;
 

@@ -15,7 +15,8 @@
 #include <cstdint>
 #include <vector>
 
-namespace zoom_image_test {
+namespace zoom_image_test
+{
 
 using ColorModule::CImage;
 using ColorModule::SImageView;

@@ -10,7 +10,8 @@
 #include <functional>
 #include <vector>
 
-namespace colour_module_bench {
+namespace colour_module_bench
+{
 
 // Fastest run of `calc` over a one-thread copy of the fixture timed just before (x_copy).
 void colourModuleBenchRun(benchmark::State &state, const std::function<void()> &calc)
@@ -64,8 +65,8 @@ void BM_ColourModuleSelectionMask(benchmark::State &state)
     std::vector<uint16_t> mask(source.size() / 3);
     colourModuleBenchRun(state, [&] {
         benchmark::DoNotOptimize(MP_CM_CreateGrey16MaskBySelection(0.95f, 0.05f, 0.3f, 1.0f, 0.2f, 0.5f, 0,
-                                                                   source.data(), mask.data(),
-                                                                   qm_bench::kFixtureWidth, qm_bench::kFixtureHeight));
+                                                                   source.data(), mask.data(), qm_bench::kFixtureWidth,
+                                                                   qm_bench::kFixtureHeight));
     });
 }
 BENCHMARK(BM_ColourModuleSelectionMask)->Unit(benchmark::kMillisecond)->UseRealTime();

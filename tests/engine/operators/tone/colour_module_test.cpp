@@ -7,7 +7,8 @@
 #include <cmath>
 #include <string>
 
-namespace colour_module_test {
+namespace colour_module_test
+{
 
 using namespace tone_test;
 
@@ -30,8 +31,8 @@ struct Selection {
 std::vector<uint16_t> maskOf(const Selection &s, Image image)
 {
     std::vector<uint16_t> mask(image.size() / 3, 7);
-    EXPECT_EQ(MP_CM_CreateGrey16MaskBySelection(s.hueMin, s.hueMax, s.satMin, s.satMax, s.value, s.softness,
-                                                s.inverted, image.data(), mask.data(), int(mask.size()), 1),
+    EXPECT_EQ(MP_CM_CreateGrey16MaskBySelection(s.hueMin, s.hueMax, s.satMin, s.satMax, s.value, s.softness, s.inverted,
+                                                image.data(), mask.data(), int(mask.size()), 1),
               MP_SUCCESS);
     return mask;
 }
@@ -48,8 +49,8 @@ void setNeutralLayer(CMEffectParams &p, int i, const Selection &s)
     p.srcValue[i] = s.value;
     p.srcSoftness[i] = s.softness;
     p.inverted[i] = s.inverted;
-    p.dstHue[i] = s.hueMin <= s.hueMax ? (s.hueMin + s.hueMax) / 2.0f
-                                       : std::fmod((s.hueMax + 1.0f + s.hueMin) / 2.0f, 1.0f);
+    p.dstHue[i] =
+        s.hueMin <= s.hueMax ? (s.hueMin + s.hueMax) / 2.0f : std::fmod((s.hueMax + 1.0f + s.hueMin) / 2.0f, 1.0f);
     p.dstSat[i] = (s.satMin + s.satMax) / 2.0f;
     p.dstValue[i] = s.value;
     p.dstSatContrast[i] = 0.5f;
@@ -195,13 +196,16 @@ TEST_F(ColourModule, SelectionWeightOfOneColour)
         {"outside, hard, inverted", {0, 1, 0}, {0.95f, 0.05f, 0.8f, 1, 0, 0.0f, 1}, 1.0f},
         {"outside the soft edge", {0, 1, 0}, {0.95f, 0.05f, 0.8f, 1, 0, 0.5f, 0}, 0.0f},
         // Hue 0.94, 0.01 below a range wrapped through red.
-        {"wrapped soft edge", {1, 0, 0.36f}, {0.95f, 0.05f, 0.8f, 1, 0, 0.5f, 0},
-         std::pow(1.0f - 0.01f / hs, 2.0f)},
+        {"wrapped soft edge", {1, 0, 0.36f}, {0.95f, 0.05f, 0.8f, 1, 0, 0.5f, 0}, std::pow(1.0f - 0.01f / hs, 2.0f)},
         // Hue 1/3 + 0.5/6, 0.01667 above the range.
-        {"hue soft edge", {0, 1, 0.5f}, {0.2f, 0.4f, 0.5f, 1, 0, 0.5f, 0},
+        {"hue soft edge",
+         {0, 1, 0.5f},
+         {0.2f, 0.4f, 0.5f, 1, 0, 0.5f, 0},
          std::pow(1.0f - (1.0f / 3.0f + 0.5f / 6.0f - 0.4f) / hs, 2.0f)},
         // Saturation 0.4, 0.1 below the range.
-        {"saturation soft edge", {0.6f, 1, 0.6f}, {0.2f, 0.4f, 0.5f, 1, 0, 0.5f, 0},
+        {"saturation soft edge",
+         {0.6f, 1, 0.6f},
+         {0.2f, 0.4f, 0.5f, 1, 0, 0.5f, 0},
          std::pow(1.0f - 0.1f / 0.25f, 2.0f)},
         // Value 0.25 under a threshold of 0.5.
         {"value fall-off", {0.25f, 0, 0}, {0.95f, 0.05f, 0.8f, 1, 0.5f, 0, 0}, 1.0f - 0.0625f},
