@@ -62,7 +62,7 @@ public:
     CColorImage wheel;
 };
 
-TEST(ColorWheel, RingPainterPutsRedAtTheTopAndHuesClockwise)
+TEST(ColorModuleWheel, RingPainterPutsRedAtTheTopAndHuesClockwise)
 {
     QImage image(41, 41, QImage::Format_ARGB32);
     image.fill(QColor(1, 2, 3));
@@ -84,7 +84,7 @@ TEST(ColorWheel, RingPainterPutsRedAtTheTopAndHuesClockwise)
     EXPECT_FALSE(Helper::DrawColorWheel(image, 1, 30.0f, 1.0f, 0.1f, 1.0f, true, true)) << "inner beyond the rim";
 }
 
-TEST(ColorWheel, RangeEndsKeepTheirRules)
+TEST(ColorModuleWheel, RangeEndsKeepTheirRules)
 {
     WheelLayer layer(160);
     SColorLayerData &d = layer.data;
@@ -136,7 +136,7 @@ TEST(ColorWheel, RangeEndsKeepTheirRules)
     EXPECT_NEAR(d.m_fSrcSatMax, 1.0f, 1e-6f);
 }
 
-TEST(ColorWheel, MouseEditsTheLayersRange)
+TEST(ColorModuleWheel, MouseEditsTheLayersRange)
 {
     WheelLayer layer(400); // centre (200, 200), rim 194; saturation 0.8..1 at radius 162..194
     layer.wheel.show();
@@ -188,7 +188,7 @@ TEST(ColorWheel, MouseEditsTheLayersRange)
     EXPECT_EQ(wheel.HoverPart(), CColorImage::ePartNone);
 }
 
-TEST(ColorWheel, UnselectedColoursAreDarkenedAndInactiveWheelsGrey)
+TEST(ColorModuleWheel, UnselectedColoursAreDarkenedAndInactiveWheelsGrey)
 {
     WheelLayer layer(220);
     CColorImage &wheel = layer.wheel;
@@ -219,7 +219,7 @@ TEST(ColorWheel, UnselectedColoursAreDarkenedAndInactiveWheelsGrey)
     EXPECT_EQ(grey.green(), grey.blue());
 }
 
-TEST(ColorWheel, WheelsOfOneSizeShareOneBuffer)
+TEST(ColorModuleWheel, WheelsOfOneSizeShareOneBuffer)
 {
     auto first = std::make_unique<WheelLayer>(120);
     auto second = std::make_unique<WheelLayer>(120);
