@@ -10,6 +10,7 @@
 #include "core/engine_state.h"
 #include "core/scalar_math.h"
 #include "foundation/GUI/combo_box.h"
+#include "foundation/GUI/spin_boxes.h"
 #include "foundation/dock_widgets.h"
 #include "foundation/hdr_slider.h"
 #include "foundation/thread_safe_pixmap.h"
