@@ -11,14 +11,14 @@
 namespace
 {
 
-struct GreyJob : MP_JobBlock {
+struct FocusPeakingGreyJob : MP_JobBlock {
     const uint16_t *src = nullptr;
     uint16_t *dst = nullptr;
 };
 
-void greyRows(TaskFuncParams task)
+void focusPeakingGreyRows(TaskFuncParams task)
 {
-    const auto &job = *static_cast<const GreyJob *>(task.job);
+    const auto &job = *static_cast<const FocusPeakingGreyJob *>(task.job);
     const size_t end = size_t(task.endRow) * size_t(job.width);
     for (size_t i = size_t(task.firstRow) * size_t(job.width); i < end; ++i) {
         const uint16_t *px = job.src + i * 3;
@@ -68,14 +68,14 @@ void MP_MT_RGB16ToGrey16(int width, int height, const uint16_t *src, uint16_t *d
 {
     if (!src || !dst || width <= 0 || height <= 0)
         return;
-    GreyJob job;
+    FocusPeakingGreyJob job;
     job.width = width;
     job.height = height;
     job.src = src;
     job.dst = dst;
     TaskFuncParams task{};
     task.job = &job;
-    MP_MT_RunRowBands(greyRows, &task, height, MP_UI_GetThreadCount());
+    MP_MT_RunRowBands(focusPeakingGreyRows, &task, height, MP_UI_GetThreadCount());
 }
 
 void MP_UI_CalcFocusPeakingOverlay(int width, int height, uint16_t *image, int red, int green, int blue,
