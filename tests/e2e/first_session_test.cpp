@@ -20,7 +20,8 @@
 #include <cmath>
 #include <vector>
 
-namespace first_session_test {
+namespace first_session_test
+{
 
 using e2e_session::FilePixels;
 using e2e_session::Photograph;
@@ -52,18 +53,11 @@ TEST_F(FirstSession, APhotographIsEditedSavedAndReopenedWithTheSameResult)
     const struct {
         const char *kernel;
         double fraction;
-    } operators[] = {{"MP_calcPixelBalanceChroma", 0.9},
-                     {"MP_calcPixelChannelSmooth", 0.05},
-                     {"MP_calcPixelDeNoiseIterative", 0.9},
-                     {"MP_calcPixelGaussSmooth", 0.6},
-                     {"MP_calcPixelBasicTools", 0.6},
-                     {"MP_calcPixelVignette", 0.9},
-                     {"MP_calcPixelSoftContrast", 0.7},
-                     {"MP_calcPixelSharpen", 0.9},
-                     {"MP_calcPixelAddGrain", 0.9},
-                     {"MP_calcPixelGaussAura", 0.5},
-                     {"MP_calcPixelDeNoiseMedian", 0.9},
-                     {"MP_calcPixelDeNoiseGapfill", 0.6}};
+    } operators[] = {
+        {"MP_calcPixelBalanceChroma", 0.9}, {"MP_calcPixelChannelSmooth", 0.05}, {"MP_calcPixelDeNoiseIterative", 0.9},
+        {"MP_calcPixelGaussSmooth", 0.6},   {"MP_calcPixelBasicTools", 0.6},     {"MP_calcPixelVignette", 0.9},
+        {"MP_calcPixelSoftContrast", 0.7},  {"MP_calcPixelSharpen", 0.9},        {"MP_calcPixelAddGrain", 0.9},
+        {"MP_calcPixelGaussAura", 0.5},     {"MP_calcPixelDeNoiseMedian", 0.9},  {"MP_calcPixelDeNoiseGapfill", 0.6}};
     ShowCatalogue();
     std::vector<uint16_t> before = opened;
     for (const auto &op : operators) {
@@ -196,8 +190,8 @@ TEST_F(FirstSession, BracketedTiffsBecomeAToneMappedHdrImage)
     // A series holds one loaded photograph; the further files are refused and said so.
     ASSERT_EQ(series->m_Exposures.size(), 1);
     EXPECT_EQ(series->m_Exposures.first()->GetFilePath(), shots.first());
-    for (const char *text : {"Die maximale Anzahl ladbarer Bilddateien ist erreicht.",
-                             "Es konnten nicht alle Bilder geladen werden."})
+    for (const char *text :
+         {"Die maximale Anzahl ladbarer Bilddateien ist erreicht.", "Es konnten nicht alle Bilder geladen werden."})
         EXPECT_TRUE(user.m_sLog.contains(CExposureSeries::tr(text))) << user.m_sLog.toStdString();
 
     // Its HDR image, tone-mapped with a shipped preset.

@@ -51,7 +51,8 @@
 
 #include <vector>
 
-namespace local_corrections_session_test {
+namespace local_corrections_session_test
+{
 
 using e2e_session::FilePixels;
 using e2e_session::Photograph;
@@ -255,7 +256,8 @@ TEST_F(LocalCorrectionsSession, PaintedMaskCropAndStencilsSurviveSavingAndAProje
     ASSERT_EQ(painted.size(), opened.size());
     int changedUnderTheStroke = 0, changedElsewhere = 0;
     for (size_t pixel = 0; pixel < masks[0].pixels.size(); ++pixel) {
-        const bool differs = painted[pixel * 3] != opened[pixel * 3] || painted[pixel * 3 + 1] != opened[pixel * 3 + 1] ||
+        const bool differs = painted[pixel * 3] != opened[pixel * 3] ||
+                             painted[pixel * 3 + 1] != opened[pixel * 3 + 1] ||
                              painted[pixel * 3 + 2] != opened[pixel * 3 + 2];
         (masks[0].pixels[pixel] ? changedUnderTheStroke : changedElsewhere) += differs;
     }
@@ -266,6 +268,8 @@ TEST_F(LocalCorrectionsSession, PaintedMaskCropAndStencilsSurviveSavingAndAProje
     // Undone: the earlier pixels; painted again for the rest of the walk.
     Trigger("Undopunkt holen");
     EXPECT_EQ(Result(), opened) << "undo";
+    EXPECT_TRUE(EffectMasks().empty()) << "the painter's masks went back with the pixels";
+    ExpectViewShowsTheCurrentImage();
     PaintAStroke(2);
     ASSERT_EQ(Result(), painted);
 
@@ -309,6 +313,18 @@ TEST_F(LocalCorrectionsSession, PaintedMaskCropAndStencilsSurviveSavingAndAProje
     }
     EXPECT_TRUE(Result() == corrected) << "the same result, byte for byte";
     ExpectViewShowsTheCurrentImage();
+
+    // The painters, opened on the reopened work and closed untouched, change nothing.
+    {
+        const auto close = qm_test::WhenModalShows([](QWidget *modal) {
+            QTest::mouseClick(modal->findChild<QPushButton *>(QStringLiteral("SePa_CloseButton")), Qt::LeftButton);
+        });
+        ClickDockButton("m_pSelectivePainterOpenButton");
+    }
+    EXPECT_TRUE(Result() == corrected) << "after the selective painter";
+    PlaceStencils({});
+    EXPECT_EQ(Stencils().size(), stencils.size());
+    EXPECT_TRUE(Result() == corrected) << "after the stencil painter";
 
     // The batch step (a folder of photographs run with this work's settings) goes here.
 }

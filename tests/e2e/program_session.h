@@ -14,8 +14,8 @@
 
 #include "addons/texture_loading.h"
 #include "files/freeimage_files.h"
-#include "foundation/Helper/user_folder.h"
 #include "foundation/GUI/push_buttons.h"
+#include "foundation/Helper/user_folder.h"
 #include "foundation/desktop_queries.h"
 #include "foundation/program_state.h"
 #include "foundation/progress_service.h"
@@ -49,13 +49,13 @@
 #include <QThread>
 #include <QTimer>
 
+#include "support/build_paths.h"
 #include <cmath>
 #include <memory>
 #include <vector>
-#include "support/build_paths.h"
 
-namespace e2e_session {
-
+namespace e2e_session
+{
 
 inline QString T(const char *text)
 {
@@ -183,9 +183,8 @@ protected:
     {
         m_Window.reset();
         const QString arguments = CommandLine(files);
-        m_Window = qm_test::Quietly([&] {
-            return std::make_unique<HDRMainWindow>(StartProgramOnce(), arguments, WindowsVersionText(0));
-        });
+        m_Window = qm_test::Quietly(
+            [&] { return std::make_unique<HDRMainWindow>(StartProgramOnce(), arguments, WindowsVersionText(0)); });
         m_Window->show();
         QCoreApplication::processEvents();
     }
@@ -313,8 +312,7 @@ protected:
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
             QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre);
         });
-        EXPECT_EQ(PostProcessingDock()->findChild<QListWidget *>(QStringLiteral("m_pStackList"))->count(),
-                  entries + 1);
+        EXPECT_EQ(PostProcessingDock()->findChild<QListWidget *>(QStringLiteral("m_pStackList"))->count(), entries + 1);
     }
 
     // Sets the first slider the user sees on the shown parameter page to the fraction of
