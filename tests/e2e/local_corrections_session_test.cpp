@@ -284,6 +284,27 @@ TEST_F(LocalCorrectionsSession, PaintedMaskCropAndStencilsSurviveSavingAndAProje
     QSize savedSize;
     EXPECT_FALSE(FilePixels(saved, &savedSize).empty());
     EXPECT_EQ(savedSize, cropped);
+    // An aspect chosen in the crop window that saving shows cuts the saved file only.
+    const QString landscape = QDir::current().absoluteFilePath(QStringLiteral("results/Markt 15x10.tiff"));
+    {
+        const auto choose = qm_test::WhenEachModalShows([&](QWidget *modal) {
+            if (auto *window = qobject_cast<CCropWindow *>(modal)) {
+                auto *aspects = window->findChild<QComboBox *>(QStringLiteral("CropAspectCombo"));
+                aspects->setCurrentIndex(aspects->findData(QVariant::fromValue(CAspectRatio::eFOTO_15x10)));
+                window->findChild<QAbstractButton *>(QStringLiteral("CropSaveButton"))->click();
+                return;
+            }
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
+            dialog->selectFile(landscape);
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        Trigger("Ergebnisbild speichern...");
+    }
+    EXPECT_FALSE(FilePixels(landscape, &savedSize).empty());
+    EXPECT_EQ(savedSize.width(), cropped.width());
+    EXPECT_NEAR(savedSize.height(), cropped.width() * 10 / 15, 1);
+    EXPECT_EQ(QSize(int(series->m_iWidth), int(series->m_iHeight)), cropped);
 
     // 3. Two stencil corrections, then a project, a quit and a restart that opens it.
     PlaceStencils({QPointF(0.45, 0.5), QPointF(0.55, 0.5)});
