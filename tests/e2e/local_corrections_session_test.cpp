@@ -426,6 +426,7 @@ TEST_F(LocalCorrectionsSession, AnAddonComesAndGoesAndTheUsersSettingsStay)
         qm_test::Quietly([&] { styles->actions().first()->trigger(); });
     }
     ASSERT_NE(picked, -1);
+    EXPECT_EQ(m_Window->StyleColor(), picked);
     EXPECT_EQ(CInterfaceStyle::StyleColorFromFolderSettings(), picked);
 
     auto *options = m_Window->findChild<HDROptionsWindow *>(QStringLiteral("options_window"));
@@ -442,7 +443,7 @@ TEST_F(LocalCorrectionsSession, AnAddonComesAndGoesAndTheUsersSettingsStay)
     EXPECT_EQ(options->Options()->Values().quality.value, quality);
 
     Restart();
-    EXPECT_EQ(CInterfaceStyle::StyleColorFromFolderSettings(), picked) << "the interface colour";
+    EXPECT_EQ(m_Window->StyleColor(), picked) << "the interface colour";
     options = m_Window->findChild<HDROptionsWindow *>(QStringLiteral("options_window"));
     ASSERT_NE(options, nullptr);
     EXPECT_EQ(options->Options()->Values().quality.value, quality) << "the export default";
