@@ -29,7 +29,6 @@
 #include "tools/crop_window.h"
 #include "tools/stencil_label.h"
 #include "tools/stencil_painter.h"
-#include "views/image_preview.h"
 
 #include "foundation/main_window_hooks.h"
 #include "masks/sp_effects.h"
@@ -273,9 +272,23 @@ TEST_F(LocalCorrectionsSession, PaintedMaskCropAndStencilsSurviveSavingAndAProje
     PaintAStroke(2);
     ASSERT_EQ(Result(), painted);
 
-    // 2. Cropped square, and the saved result is square.
+    // 2. Cropped square (undone once: picture and mask come back whole), and the saved
+    // result is square.
+    Trigger("Undopunkt setzen");
     CropTo(CAspectRatio::eMEDIUM_CLASSIC);
     CExposureSeries *series = m_Window->GetExposureSeries();
+    ASSERT_NE(series, nullptr);
+    EXPECT_EQ(QSize(int(series->m_iWidth), int(series->m_iHeight)), QSize(kSessionHeight, kSessionHeight));
+    Trigger("Undopunkt holen");
+    series = m_Window->GetExposureSeries();
+    ASSERT_NE(series, nullptr);
+    EXPECT_EQ(QSize(int(series->m_iWidth), int(series->m_iHeight)), QSize(kSessionWidth, kSessionHeight));
+    const std::vector<SSessionMask> uncropped = EffectMasks();
+    ASSERT_EQ(uncropped.size(), 1u);
+    EXPECT_TRUE(uncropped[0].pixels == masks[0].pixels) << "the mask as painted";
+    EXPECT_TRUE(Result() == painted);
+    CropTo(CAspectRatio::eMEDIUM_CLASSIC);
+    series = m_Window->GetExposureSeries();
     ASSERT_NE(series, nullptr);
     const QSize cropped(int(series->m_iWidth), int(series->m_iHeight));
     EXPECT_EQ(cropped, QSize(kSessionHeight, kSessionHeight));
