@@ -1093,6 +1093,8 @@ private:
     QAction *saveProjectAsAct = nullptr;
     QAction *loadImageAct = nullptr;
     QAction *exposureSeriesBrowseAct = nullptr;
+    QAction *batchProcessingAct = nullptr;
+    QAction *batchProcessingHDR32Act = nullptr;
     QAction *historyShowAct = nullptr;
     QAction *saveResultImageAct = nullptr;
     QAction *printResultImageAct = nullptr;

@@ -43,6 +43,16 @@ void HDRMainWindow::AttachBatchWindow(HDRBatchWindow *window)
     exposureSeriesBrowseAct->setStatusTip(QString());
     connect(exposureSeriesBrowseAct, &QAction::triggered, this, &HDRMainWindow::exposureSeriesBrowse);
     exposureSeriesBrowseAct->setEnabled(true);
+    // The batch itself has its commands in the File menu, below the browser: without them
+    // a user could not reach it.
+    batchProcessingAct = new QAction(tr("Stapelverarbeitung..."), this);
+    batchProcessingAct->setObjectName(QStringLiteral("batchProcessingAct"));
+    connect(batchProcessingAct, &QAction::triggered, this, &HDRMainWindow::batchProcessing);
+    batchProcessingHDR32Act = new QAction(tr("Stapelverarbeitung (32-Bit HDR)..."), this);
+    batchProcessingHDR32Act->setObjectName(QStringLiteral("batchProcessingHDR32Act"));
+    connect(batchProcessingHDR32Act, &QAction::triggered, this, &HDRMainWindow::batchProcessingHDR32);
+    if (fileMenu)
+        fileMenu->insertActions(historyShowAct, {batchProcessingAct, batchProcessingHDR32Act});
 }
 
 void HDRMainWindow::ShowNotAvailable(const QString &text)

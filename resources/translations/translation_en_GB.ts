@@ -6833,6 +6833,14 @@ The full report is in %9</translation>
         <source>Diese Erweiterung wird mit dem nächsten Start der Hauptanwendung wirksam.</source>
         <translation>This extension takes effect the next time the main application starts.</translation>
     </message>
+    <message>
+        <source>Stapelverarbeitung...</source>
+        <translation>Batch Processing...</translation>
+    </message>
+    <message>
+        <source>Stapelverarbeitung (32-Bit HDR)...</source>
+        <translation>Batch Processing (32-Bit HDR)...</translation>
+    </message>
 </context>
 <context>
     <name>HDROperatorDockWidget</name>

@@ -1,7 +1,8 @@
 // A second session, end to end, with the local corrections and the user's own settings:
 // a photograph gets a painted effect mask in the selective painter (undone and done
 // again), a square crop, two stencil corrections; the cropped result is saved and the
-// work kept as a project that a restarted program opens with the same result. An addon
+// work kept as a project that a restarted program opens with the same result, and a folder
+// of photographs goes through the batch with a shipped preset. An addon
 // package is imported and removed across restarts, and the interface style and an export
 // default chosen in their windows survive a restart.
 
@@ -11,6 +12,7 @@
 #include "app/foundation/modal_helpers.h"
 #include "app/shell/modal_script.h"
 #include "app/tools/crop_test_support.h"
+#include "app/batch/batch_test_support.h"
 
 #include "foundation/hdr_slider.h"
 #include "foundation/interface_style.h"
@@ -360,7 +362,42 @@ TEST_F(LocalCorrectionsSession, PaintedMaskCropAndStencilsSurviveSavingAndAProje
     EXPECT_EQ(Stencils().size(), stencils.size());
     EXPECT_TRUE(Result() == corrected) << "after the stencil painter";
 
-    // The batch step (a folder of photographs run with this work's settings) goes here.
+    // 4. A batch over a folder of three photographs and a file that is no picture, with a
+    // shipped preset: a result per photograph, the bad file named, the inputs untouched.
+    const QString shots = QDir::current().absoluteFilePath(QStringLiteral("batch_shots"));
+    const QString outputs = QDir::current().absoluteFilePath(QStringLiteral("batch_results"));
+    QDir(shots).removeRecursively();
+    QDir(outputs).removeRecursively();
+    QDir().mkpath(outputs);
+    for (int index = 1; index <= 3; ++index)
+        qm_test::WriteBatchPicture(shots + QStringLiteral("/DSC_%1.jpg").arg(index), FIF_JPEG, index);
+    qm_test::writeBytes(shots + QStringLiteral("/broken.jpg"), "no picture");
+    const auto inputs = qm_test::FolderSnapshot(shots);
+    HDRBatchWindow *batch = m_Window->BatchWindow();
+    ASSERT_NE(batch, nullptr);
+    QString status;
+    qm_test::CBatchDriver driver(batch, [&] {
+        auto *statusLabel = batch->findChild<QLabel *>(QStringLiteral("batch_status"));
+        batch->findChild<QLineEdit *>(QStringLiteral("batch_source"))->setText(shots);
+        ASSERT_TRUE(qm_test::WaitFor([&] {
+            return statusLabel->text().startsWith(HDRBatchWindow::tr("Bilder anpassen oder Berechnung starten"));
+        })) << statusLabel->text().toStdString();
+        status = statusLabel->text();
+        batch->findChild<QLineEdit *>(QStringLiteral("batch_target"))->setText(outputs);
+        auto *presets = batch->findChild<QComboBox *>(QStringLiteral("batch_preset"));
+        ASSERT_GT(presets->count(), 1);
+        presets->setCurrentIndex(1);
+        QTest::mouseClick(batch->findChild<QPushButton *>(QStringLiteral("batch_start")), Qt::LeftButton);
+        ASSERT_TRUE(qm_test::WaitFor([&] { return !batch->m_bStartRequested && !batch->IsProcessing(); }));
+        QTest::mouseClick(batch->findChild<QPushButton *>(QStringLiteral("batch_cancel")), Qt::LeftButton);
+    });
+    Trigger("Stapelverarbeitung...");
+    ASSERT_EQ(driver.m_iWalks, 1);
+    EXPECT_TRUE(status.contains(QLatin1String("broken.jpg"))) << status.toStdString();
+    const QStringList results = QDir(outputs).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(results, (QStringList{"DSC_1_jpg.jpg", "DSC_2_jpg.jpg", "DSC_3_jpg.jpg"}));
+    EXPECT_EQ(qm_test::FolderSnapshot(shots), inputs) << "the inputs are untouched";
+    EXPECT_TRUE(Result() == corrected) << "the document stays as it was";
 }
 
 TEST_F(LocalCorrectionsSession, AnAddonComesAndGoesAndTheUsersSettingsStay)

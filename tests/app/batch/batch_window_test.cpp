@@ -5,6 +5,7 @@
 #include "app/model/model_test_support.h"
 #include "app/shell/modal_script.h"
 #include "app/shell/window_fixture.h"
+#include "batch_test_support.h"
 
 #include "batch/batch_exposure_widget.h"
 #include "batch/batch_window.h"
@@ -33,70 +34,13 @@
 namespace batch_window_test
 {
 
-// Answers the information box of the first batch run and then works in the batch
-// window for as long as the walk takes (a script of modal steps would close a window
-// that stays open that long).
-class CBatchDriver : public QObject
-{
-public:
-    CBatchDriver(HDRBatchWindow *batch, std::function<void()> walk) : m_pBatch(batch), m_Walk(std::move(walk))
-    {
-        connect(&m_Timer, &QTimer::timeout, this, [this] { Poll(); });
-        m_Timer.start(10);
-    }
-    int m_iWalks = 0;
-
-private:
-    void Poll()
-    {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-            qm_test::ClickButton(box, HDRMainWindow::tr("Weiter"));
-        } else if (modal == m_pBatch && m_pBatch->isVisible() && m_iWalks == 0) {
-            ++m_iWalks;
-            m_Timer.stop();
-            m_Walk();
-            if (m_pBatch->isVisible())
-                m_pBatch->close();
-        }
-    }
-    HDRBatchWindow *m_pBatch;
-    std::function<void()> m_Walk;
-    QTimer m_Timer;
-};
+using qm_test::CBatchDriver;
+using qm_test::WaitFor;
+using qm_test::WriteBatchPicture;
 
 QString BT(const char *text)
 {
     return HDRBatchWindow::tr(text);
-}
-
-// A 500 x 500 picture (the smallest a batch takes) with a gradient that differs per file.
-void WritePicture(const QString &path, FREE_IMAGE_FORMAT format, int seed)
-{
-    FIBITMAP *bitmap = FreeImage_Allocate(500, 500, 24);
-    for (unsigned y = 0; y < 500; ++y) {
-        BYTE *line = FreeImage_GetScanLine(bitmap, y);
-        for (unsigned x = 0; x < 500; ++x) {
-            line[x * 3 + 0] = BYTE((x + seed * 40) / 3);
-            line[x * 3 + 1] = BYTE((y + seed * 20) / 3);
-            line[x * 3 + 2] = BYTE((x + y) / 4);
-        }
-    }
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    ASSERT_TRUE(FreeImage_Save(format, bitmap, path.toLocal8Bit().constData(), 0));
-    FreeImage_Unload(bitmap);
-}
-
-bool WaitFor(const std::function<bool()> &condition, int ms = 60000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
 }
 
 class MainWindowBatchRun : public qm_test::MainWindowFixture
@@ -177,9 +121,9 @@ protected:
 TEST_F(MainWindowBatchRun, ListsAFolderProcessesItWithAPresetAndBrowsesIt)
 {
     ASSERT_NE(m_Batch, nullptr);
-    WritePicture(m_Shots + QStringLiteral("/IMG_1.jpg"), FIF_JPEG, 1);
-    WritePicture(m_Shots + QStringLiteral("/IMG_2.tif"), FIF_TIFF, 2);
-    WritePicture(m_Shots + QStringLiteral("/sub/IMG_3.jpg"), FIF_JPEG, 3);
+    WriteBatchPicture(m_Shots + QStringLiteral("/IMG_1.jpg"), FIF_JPEG, 1);
+    WriteBatchPicture(m_Shots + QStringLiteral("/IMG_2.tif"), FIF_TIFF, 2);
+    WriteBatchPicture(m_Shots + QStringLiteral("/sub/IMG_3.jpg"), FIF_JPEG, 3);
     qm_test::writeBytes(m_Shots + QStringLiteral("/bad.jpg"), "not a picture");
     // A result of an earlier run under the name the first series will want.
     qm_test::writeBytes(m_Out + QStringLiteral("/IMG_1_jpg.jpg"), "earlier result");
@@ -240,7 +184,7 @@ TEST_F(MainWindowBatchRun, ListsAFolderProcessesItWithAPresetAndBrowsesIt)
 TEST_F(MainWindowBatchRun, ACancelKeepsTheFinishedResultsAndStopsBeforeTheNext)
 {
     for (int i = 1; i <= 3; ++i)
-        WritePicture(m_Shots + QStringLiteral("/IMG_%1.jpg").arg(i), FIF_JPEG, i);
+        WriteBatchPicture(m_Shots + QStringLiteral("/IMG_%1.jpg").arg(i), FIF_JPEG, i);
     int finishedAtCancel = -1;
     CBatchDriver script(m_Batch, [&] {
         ChooseSource(m_Shots, BT("Bilder anpassen oder Berechnung starten"));
@@ -277,7 +221,7 @@ TEST_F(MainWindowBatchRun, ACancelKeepsTheFinishedResultsAndStopsBeforeTheNext)
 TEST_F(MainWindowBatchRun, TheFusionSavesFloatFilesAndPassesOverAFileGoneBeforeItsTurn)
 {
     for (int i = 1; i <= 2; ++i)
-        WritePicture(m_Shots + QStringLiteral("/IMG_%1.jpg").arg(i), FIF_JPEG, i);
+        WriteBatchPicture(m_Shots + QStringLiteral("/IMG_%1.jpg").arg(i), FIF_JPEG, i);
     QString gone;
     QString format;
     bool presetShown = true;
