@@ -391,13 +391,17 @@ TEST_F(LocalCorrectionsSession, PaintedMaskCropAndStencilsSurviveSavingAndAProje
         ASSERT_TRUE(qm_test::WaitFor([&] { return !batch->m_bStartRequested && !batch->IsProcessing(); }));
         QTest::mouseClick(batch->findChild<QPushButton *>(QStringLiteral("batch_cancel")), Qt::LeftButton);
     });
+    // A batch ends on a new, empty document; the work is saved already, so the program is
+    // told not to ask about it.
+    MP_UI_SetAskSaveProject(0);
     Trigger("Stapelverarbeitung...");
+    MP_UI_SetAskSaveProject(1);
     ASSERT_EQ(driver.m_iWalks, 1);
     EXPECT_TRUE(status.contains(QLatin1String("broken.jpg"))) << status.toStdString();
     const QStringList results = QDir(outputs).entryList(QDir::Files, QDir::Name);
     EXPECT_EQ(results, (QStringList{"DSC_1_jpg.jpg", "DSC_2_jpg.jpg", "DSC_3_jpg.jpg"}));
     EXPECT_EQ(qm_test::FolderSnapshot(shots), inputs) << "the inputs are untouched";
-    EXPECT_TRUE(Result() == corrected) << "the document stays as it was";
+    EXPECT_EQ(m_Window->GetExposureSeries(), nullptr) << "the batch leaves an empty document";
 }
 
 TEST_F(LocalCorrectionsSession, AnAddonComesAndGoesAndTheUsersSettingsStay)
