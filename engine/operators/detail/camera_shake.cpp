@@ -493,11 +493,15 @@ struct ShakeApply {
         }
     }
 
-    // Row y in blocks on the padded plane: the blocks at the left and right take each
-    // pixel's weight sum of the cells inside the picture, the others that of every cell of
-    // the kernel rows firstRow .. endRow - 1 (`rowsWeight`, not 0).
+    // Rows yFirst .. yEnd - 1 in blocks on the padded plane, every row with the kernel rows
+    // firstRow .. endRow - 1 inside: the blocks at the left and right take each pixel's
+    // weight sum of the cells inside the picture, the others that of every cell of those
+    // kernel rows (`rowsWeight`, not 0). A column of blocks is worked down all the rows
+    // before the next, so that the plane rows under the kernel stay in the first cache
+    // level from one row to the next; each pixel's sums are the same in any order.
     template <bool kFloatRows>
-    void paddedRow(int y, size_t firstRow, size_t endRow, uint32_t rowsWeight, std::vector<uint32_t> &columnSums) const
+    void paddedRows(int yFirst, int yEnd, size_t firstRow, size_t endRow, uint32_t rowsWeight,
+                    std::vector<uint32_t> &columnSums) const
     {
         // columnSums[j]: the weight of the rows' cells left of dx = minDx + j.
         const int minDx = kernel->minDx, maxDx = kernel->maxDx;
@@ -513,7 +517,8 @@ struct ShakeApply {
             // computed again but not written.
             const int start = std::min(x0, width - kShakeBlock);
             if (start >= -minDx && start + kShakeBlock - 1 + maxDx < width) {
-                innerBlock<kFloatRows>(start, y, x0 - start, firstRow, endRow, rowsWeight);
+                for (int y = yFirst; y < yEnd; ++y)
+                    innerBlock<kFloatRows>(start, y, x0 - start, firstRow, endRow, rowsWeight);
                 continue;
             }
             for (int k = 0; k < kShakeBlock; ++k) {
@@ -522,8 +527,25 @@ struct ShakeApply {
                 weightSums[k] =
                     low > high ? 0u : columnSums[size_t(high - minDx + 1)] - columnSums[size_t(low - minDx)];
             }
-            innerBlock<kFloatRows>(start, y, x0 - start, firstRow, endRow, rowsWeight, weightSums);
+            for (int y = yFirst; y < yEnd; ++y)
+                innerBlock<kFloatRows>(start, y, x0 - start, firstRow, endRow, rowsWeight, weightSums);
         }
+    }
+
+    // The kernel rows inside the image at row y (all of them away from the top and
+    // bottom), and their weight.
+    void reachOf(int y, size_t &reachFirst, size_t &reachEnd, uint32_t &rowsWeight) const
+    {
+        reachFirst = 0;
+        reachEnd = kernel->rows.size();
+        while (reachFirst < reachEnd && y + kernel->rows[reachFirst].dy < 0)
+            ++reachFirst;
+        while (reachEnd > reachFirst && y + kernel->rows[reachEnd - 1].dy >= height)
+            --reachEnd;
+        rowsWeight = 0;
+        for (size_t i = reachFirst; i < reachEnd; ++i)
+            for (size_t c = kernel->rows[i].first; c < kernel->rows[i].end; ++c)
+                rowsWeight += kernel->cells[c].weight;
     }
 
     template <bool kFloatRows> void rows(int firstRow, int endRow) const
@@ -531,6 +553,27 @@ struct ShakeApply {
         const bool geometry = params->geometry_needed != 0;
         std::vector<float> opacity(geometry ? size_t(width) : 0);
         std::vector<uint32_t> columnSums;
+        if (wide && width >= kShakeBlock && !geometry) {
+            // Runs of rows with the same kernel rows inside go down the columns together.
+            for (int y = firstRow; y < endRow;) {
+                size_t reachFirst, reachEnd;
+                uint32_t rowsWeight;
+                reachOf(y, reachFirst, reachEnd, rowsWeight);
+                int runEnd = y + 1;
+                for (; runEnd < endRow; ++runEnd) {
+                    size_t nextFirst, nextEnd;
+                    uint32_t nextWeight;
+                    reachOf(runEnd, nextFirst, nextEnd, nextWeight);
+                    if (nextFirst != reachFirst || nextEnd != reachEnd)
+                        break;
+                }
+                // No weight inside: no pixel of these rows changes.
+                if (rowsWeight > 0)
+                    paddedRows<kFloatRows>(y, runEnd, reachFirst, reachEnd, rowsWeight, columnSums);
+                y = runEnd;
+            }
+            return;
+        }
         for (int y = firstRow; y < endRow; ++y) {
             if (geometry) {
                 MP_calcGeometryRowOpacity(y, 0, width, params, opacity.data());
@@ -542,21 +585,9 @@ struct ShakeApply {
             // The kernel rows inside the image at this row (all of them away from the top
             // and bottom), and their weight: pixels whose cells of those rows all lie
             // inside go in blocks.
-            size_t reachFirst = 0, reachEnd = kernel->rows.size();
-            while (reachFirst < reachEnd && y + kernel->rows[reachFirst].dy < 0)
-                ++reachFirst;
-            while (reachEnd > reachFirst && y + kernel->rows[reachEnd - 1].dy >= height)
-                --reachEnd;
-            uint32_t rowsWeight = 0;
-            for (size_t i = reachFirst; i < reachEnd; ++i)
-                for (size_t c = kernel->rows[i].first; c < kernel->rows[i].end; ++c)
-                    rowsWeight += kernel->cells[c].weight;
-            if (wide && width >= kShakeBlock) {
-                // No weight inside: no pixel of the row changes.
-                if (rowsWeight > 0)
-                    paddedRow<kFloatRows>(y, reachFirst, reachEnd, rowsWeight, columnSums);
-                continue;
-            }
+            size_t reachFirst, reachEnd;
+            uint32_t rowsWeight;
+            reachOf(y, reachFirst, reachEnd, rowsWeight);
             int x = 0;
             if (rowsWeight > 0) {
                 // Blocks whose every cell lies inside: from -minDx on, up to width - maxDx.
