@@ -34,6 +34,10 @@ constexpr int kShakeRadiusRow = 0, kShakeTypeRow = 1, kShakeStrengthRow = 2, kSh
               kShakeGeometryRow = 8;
 // Pixels the apply pass treats together on the image's inner part.
 constexpr int kShakeBlock = 32;
+// Rows a column of blocks goes down at a time: the plane rows under the kernel stay in the
+// first cache level from one row to the next, while the picture rows the blocks read and
+// write are still few enough to be streamed from memory side by side.
+constexpr int kShakeColumnRows = 32;
 
 // Every slider is held to 0..1 (NaN to 0) through MP_Clamp01: a damaged preset must not make
 // the scale factor reach 1, where the schedule would never end, nor push the tables' indices
@@ -569,7 +573,9 @@ struct ShakeApply {
                 }
                 // No weight inside: no pixel of these rows changes.
                 if (rowsWeight > 0)
-                    paddedRows<kFloatRows>(y, runEnd, reachFirst, reachEnd, rowsWeight, columnSums);
+                    for (int chunk = y; chunk < runEnd; chunk += kShakeColumnRows)
+                        paddedRows<kFloatRows>(chunk, std::min(runEnd, chunk + kShakeColumnRows), reachFirst,
+                                               reachEnd, rowsWeight, columnSums);
                 y = runEnd;
             }
             return;
