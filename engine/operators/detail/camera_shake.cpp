@@ -281,8 +281,8 @@ ShakeKernel shapeShakeKernel(float *similarity, int side, int w, float gamma, fl
 }
 
 #ifdef QM_SHAKE_WIDE_SUMS
-// Adds the weighted grey values of the pairs' cells for the kShakeBlock pixels from `at`
-// on to `sums`. Two cells go at once through the 16-bit multiply-add: the plane holds the
+// Writes the sums of the weighted grey values of the pairs' cells for the kShakeBlock
+// pixels from `at` into `sums`. Two cells go at once through the 16-bit multiply-add: the plane holds the
 // grey values moved into the signed range by -32768 (that of shakeSignedPlane), and the
 // pairs' weight sum `weightTotal` times 32768 is added back. The sums are taken modulo
 // 2^32, where they are exact: no true sum reaches 2^32.
@@ -316,10 +316,10 @@ ShakeKernel shapeShakeKernel(float *similarity, int side, int w, float gamma, fl
         const uint32_t *low = lanes[2 * half], *high = lanes[2 * half + 1];
         uint32_t *out = sums + 16 * half;
         for (int j = 0; j < 4; ++j) {
-            out[j] += low[j];
-            out[4 + j] += high[j];
-            out[8 + j] += low[4 + j];
-            out[12 + j] += high[4 + j];
+            out[j] = low[j];
+            out[4 + j] = high[j];
+            out[8 + j] = low[4 + j];
+            out[12 + j] = high[4 + j];
         }
     }
 }
@@ -343,7 +343,7 @@ struct ShakeApply {
     const ShakePairs *pairs; // the kernel's cells in pairs, for the wide sums
     const MP_Params *params;
     int channel; // -1: all three channels by the grey plane's gain; else that channel by its own
-    bool wide;   // the kernel sums through shakeRowSumsWide
+    bool wide;   // the kernel sums through shakeSumsWide
 
     // The factor of a pixel of grey value v and noise weight nw from its kernel sum and
     // weight sum (not 0).
@@ -434,20 +434,23 @@ struct ShakeApply {
         // Whole sums in 32 bits need no row sums of their own: integers add up the same in
         // any grouping, so the wide sums run through the whole kernel at once. The loops
         // over the block are unrolled, so that the sums stay in registers through a row.
-        uint32_t wholeSums[kShakeBlock] = {};
-        float floatSums[kShakeBlock] = {};
+        // The sums are written before they are read, without clearing them first: a
+        // cleared block costs as much as a small kernel's sums.
+        uint32_t wholeSums[kShakeBlock];
+        float floatSums[kShakeBlock];
 #ifdef QM_SHAKE_WIDE_SUMS
         if (wide) {
             const uint16_t *centre = signedGrey + std::ptrdiff_t(y) * stride + pad + x0;
             const auto pairsBefore = [&](size_t row) { return row == 0 ? size_t(0) : pairs->rowEnd[row - 1]; };
             if constexpr (kFloatRows) {
                 for (size_t i = firstRow; i < endRow; ++i) {
-                    uint32_t rowSums[kShakeBlock] = {};
+                    uint32_t rowSums[kShakeBlock];
                     const size_t first = pairsBefore(i);
                     shakeSumsWide(centre, pairs->pairs.data() + first, pairs->rowEnd[i] - first, pairs->rowWeight[i],
                                   rowSums);
+                    // 0 + s for the first row, as the sums start at 0.
                     for (int k = 0; k < kShakeBlock; ++k)
-                        floatSums[k] += float(rowSums[k]);
+                        floatSums[k] = (i == firstRow ? 0.0f : floatSums[k]) + float(rowSums[k]);
                 }
             } else {
                 const size_t first = pairsBefore(firstRow);
@@ -456,6 +459,8 @@ struct ShakeApply {
         } else
 #endif
         {
+            std::fill_n(wholeSums, kShakeBlock, 0u);
+            std::fill_n(floatSums, kShakeBlock, 0.0f);
             for (size_t i = firstRow; i < endRow; ++i) {
                 const ShakeRow &row = kernel->rows[i];
                 const uint16_t *line = grey + size_t(y + row.dy) * size_t(width) + size_t(x0);
