@@ -684,13 +684,15 @@ void shakeSignedPlane(int width, int height, const uint16_t *grey, uint16_t *fli
 void shakeChannelPlane(int width, int height, const uint16_t *image, int channel, uint16_t *plane, uint16_t *flipped,
                        int pad, int bands)
 {
+    // Row by row, so that the flip reads the row just written from the first cache level.
     MP_RunBandPass(height, bands, [=](int firstRow, int endRow) {
-        const size_t first = size_t(firstRow) * size_t(width), end = size_t(endRow) * size_t(width);
-        for (size_t i = first; i < end; ++i)
-            plane[i] = image[3 * i + size_t(channel)];
-        if (flipped)
-            for (int y = firstRow; y < endRow; ++y)
+        for (int y = firstRow; y < endRow; ++y) {
+            const size_t first = size_t(y) * size_t(width), end = first + size_t(width);
+            for (size_t i = first; i < end; ++i)
+                plane[i] = image[3 * i + size_t(channel)];
+            if (flipped)
                 shakeFlipRow(plane, width, y, flipped, pad);
+        }
     });
 }
 
