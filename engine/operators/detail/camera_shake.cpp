@@ -579,8 +579,8 @@ struct ShakeApply {
                 // No weight inside: no pixel of these rows changes.
                 if (rowsWeight > 0)
                     for (int chunk = y; chunk < runEnd; chunk += kShakeColumnRows)
-                        paddedRows<kFloatRows>(chunk, std::min(runEnd, chunk + kShakeColumnRows), reachFirst,
-                                               reachEnd, rowsWeight, columnSums);
+                        paddedRows<kFloatRows>(chunk, std::min(runEnd, chunk + kShakeColumnRows), reachFirst, reachEnd,
+                                               rowsWeight, columnSums);
                 y = runEnd;
             }
             return;
