@@ -34,6 +34,10 @@ constexpr int kShakeRadiusRow = 0, kShakeTypeRow = 1, kShakeStrengthRow = 2, kSh
               kShakeGeometryRow = 8;
 // Pixels the apply pass treats together on the image's inner part.
 constexpr int kShakeBlock = 32;
+// Rows a column of blocks goes down at a time: the plane rows under the kernel stay in the
+// first cache level from one row to the next, while the picture rows the blocks read and
+// write are still few enough to be streamed from memory side by side.
+constexpr int kShakeColumnRows = 32;
 
 // Every slider is held to 0..1 (NaN to 0) through MP_Clamp01: a damaged preset must not make
 // the scale factor reach 1, where the schedule would never end, nor push the tables' indices
@@ -277,8 +281,8 @@ ShakeKernel shapeShakeKernel(float *similarity, int side, int w, float gamma, fl
 }
 
 #ifdef QM_SHAKE_WIDE_SUMS
-// Adds the weighted grey values of the pairs' cells for the kShakeBlock pixels from `at`
-// on to `sums`. Two cells go at once through the 16-bit multiply-add: the plane holds the
+// Writes the sums of the weighted grey values of the pairs' cells for the kShakeBlock
+// pixels from `at` into `sums`. Two cells go at once through the 16-bit multiply-add: the plane holds the
 // grey values moved into the signed range by -32768 (that of shakeSignedPlane), and the
 // pairs' weight sum `weightTotal` times 32768 is added back. The sums are taken modulo
 // 2^32, where they are exact: no true sum reaches 2^32.
@@ -312,10 +316,10 @@ ShakeKernel shapeShakeKernel(float *similarity, int side, int w, float gamma, fl
         const uint32_t *low = lanes[2 * half], *high = lanes[2 * half + 1];
         uint32_t *out = sums + 16 * half;
         for (int j = 0; j < 4; ++j) {
-            out[j] += low[j];
-            out[4 + j] += high[j];
-            out[8 + j] += low[4 + j];
-            out[12 + j] += high[4 + j];
+            out[j] = low[j];
+            out[4 + j] = high[j];
+            out[8 + j] = low[4 + j];
+            out[12 + j] = high[4 + j];
         }
     }
 }
@@ -339,7 +343,7 @@ struct ShakeApply {
     const ShakePairs *pairs; // the kernel's cells in pairs, for the wide sums
     const MP_Params *params;
     int channel; // -1: all three channels by the grey plane's gain; else that channel by its own
-    bool wide;   // the kernel sums through shakeRowSumsWide
+    bool wide;   // the kernel sums through shakeSumsWide
 
     // The factor of a pixel of grey value v and noise weight nw from its kernel sum and
     // weight sum (not 0).
@@ -430,20 +434,23 @@ struct ShakeApply {
         // Whole sums in 32 bits need no row sums of their own: integers add up the same in
         // any grouping, so the wide sums run through the whole kernel at once. The loops
         // over the block are unrolled, so that the sums stay in registers through a row.
-        uint32_t wholeSums[kShakeBlock] = {};
-        float floatSums[kShakeBlock] = {};
+        // The sums are written before they are read, without clearing them first: a
+        // cleared block costs as much as a small kernel's sums.
+        uint32_t wholeSums[kShakeBlock];
+        float floatSums[kShakeBlock];
 #ifdef QM_SHAKE_WIDE_SUMS
         if (wide) {
             const uint16_t *centre = signedGrey + std::ptrdiff_t(y) * stride + pad + x0;
             const auto pairsBefore = [&](size_t row) { return row == 0 ? size_t(0) : pairs->rowEnd[row - 1]; };
             if constexpr (kFloatRows) {
                 for (size_t i = firstRow; i < endRow; ++i) {
-                    uint32_t rowSums[kShakeBlock] = {};
+                    uint32_t rowSums[kShakeBlock];
                     const size_t first = pairsBefore(i);
                     shakeSumsWide(centre, pairs->pairs.data() + first, pairs->rowEnd[i] - first, pairs->rowWeight[i],
                                   rowSums);
+                    // 0 + s for the first row, as the sums start at 0.
                     for (int k = 0; k < kShakeBlock; ++k)
-                        floatSums[k] += float(rowSums[k]);
+                        floatSums[k] = (i == firstRow ? 0.0f : floatSums[k]) + float(rowSums[k]);
                 }
             } else {
                 const size_t first = pairsBefore(firstRow);
@@ -452,6 +459,8 @@ struct ShakeApply {
         } else
 #endif
         {
+            std::fill_n(wholeSums, kShakeBlock, 0u);
+            std::fill_n(floatSums, kShakeBlock, 0.0f);
             for (size_t i = firstRow; i < endRow; ++i) {
                 const ShakeRow &row = kernel->rows[i];
                 const uint16_t *line = grey + size_t(y + row.dy) * size_t(width) + size_t(x0);
@@ -493,11 +502,15 @@ struct ShakeApply {
         }
     }
 
-    // Row y in blocks on the padded plane: the blocks at the left and right take each
-    // pixel's weight sum of the cells inside the picture, the others that of every cell of
-    // the kernel rows firstRow .. endRow - 1 (`rowsWeight`, not 0).
+    // Rows yFirst .. yEnd - 1 in blocks on the padded plane, every row with the kernel rows
+    // firstRow .. endRow - 1 inside: the blocks at the left and right take each pixel's
+    // weight sum of the cells inside the picture, the others that of every cell of those
+    // kernel rows (`rowsWeight`, not 0). A column of blocks is worked down all the rows
+    // before the next, so that the plane rows under the kernel stay in the first cache
+    // level from one row to the next; each pixel's sums are the same in any order.
     template <bool kFloatRows>
-    void paddedRow(int y, size_t firstRow, size_t endRow, uint32_t rowsWeight, std::vector<uint32_t> &columnSums) const
+    void paddedRows(int yFirst, int yEnd, size_t firstRow, size_t endRow, uint32_t rowsWeight,
+                    std::vector<uint32_t> &columnSums) const
     {
         // columnSums[j]: the weight of the rows' cells left of dx = minDx + j.
         const int minDx = kernel->minDx, maxDx = kernel->maxDx;
@@ -513,7 +526,8 @@ struct ShakeApply {
             // computed again but not written.
             const int start = std::min(x0, width - kShakeBlock);
             if (start >= -minDx && start + kShakeBlock - 1 + maxDx < width) {
-                innerBlock<kFloatRows>(start, y, x0 - start, firstRow, endRow, rowsWeight);
+                for (int y = yFirst; y < yEnd; ++y)
+                    innerBlock<kFloatRows>(start, y, x0 - start, firstRow, endRow, rowsWeight);
                 continue;
             }
             for (int k = 0; k < kShakeBlock; ++k) {
@@ -522,8 +536,25 @@ struct ShakeApply {
                 weightSums[k] =
                     low > high ? 0u : columnSums[size_t(high - minDx + 1)] - columnSums[size_t(low - minDx)];
             }
-            innerBlock<kFloatRows>(start, y, x0 - start, firstRow, endRow, rowsWeight, weightSums);
+            for (int y = yFirst; y < yEnd; ++y)
+                innerBlock<kFloatRows>(start, y, x0 - start, firstRow, endRow, rowsWeight, weightSums);
         }
+    }
+
+    // The kernel rows inside the image at row y (all of them away from the top and
+    // bottom), and their weight.
+    void reachOf(int y, size_t &reachFirst, size_t &reachEnd, uint32_t &rowsWeight) const
+    {
+        reachFirst = 0;
+        reachEnd = kernel->rows.size();
+        while (reachFirst < reachEnd && y + kernel->rows[reachFirst].dy < 0)
+            ++reachFirst;
+        while (reachEnd > reachFirst && y + kernel->rows[reachEnd - 1].dy >= height)
+            --reachEnd;
+        rowsWeight = 0;
+        for (size_t i = reachFirst; i < reachEnd; ++i)
+            for (size_t c = kernel->rows[i].first; c < kernel->rows[i].end; ++c)
+                rowsWeight += kernel->cells[c].weight;
     }
 
     template <bool kFloatRows> void rows(int firstRow, int endRow) const
@@ -531,6 +562,29 @@ struct ShakeApply {
         const bool geometry = params->geometry_needed != 0;
         std::vector<float> opacity(geometry ? size_t(width) : 0);
         std::vector<uint32_t> columnSums;
+        if (wide && width >= kShakeBlock && !geometry) {
+            // Runs of rows with the same kernel rows inside go down the columns together.
+            for (int y = firstRow; y < endRow;) {
+                size_t reachFirst, reachEnd;
+                uint32_t rowsWeight;
+                reachOf(y, reachFirst, reachEnd, rowsWeight);
+                int runEnd = y + 1;
+                for (; runEnd < endRow; ++runEnd) {
+                    size_t nextFirst, nextEnd;
+                    uint32_t nextWeight;
+                    reachOf(runEnd, nextFirst, nextEnd, nextWeight);
+                    if (nextFirst != reachFirst || nextEnd != reachEnd)
+                        break;
+                }
+                // No weight inside: no pixel of these rows changes.
+                if (rowsWeight > 0)
+                    for (int chunk = y; chunk < runEnd; chunk += kShakeColumnRows)
+                        paddedRows<kFloatRows>(chunk, std::min(runEnd, chunk + kShakeColumnRows), reachFirst, reachEnd,
+                                               rowsWeight, columnSums);
+                y = runEnd;
+            }
+            return;
+        }
         for (int y = firstRow; y < endRow; ++y) {
             if (geometry) {
                 MP_calcGeometryRowOpacity(y, 0, width, params, opacity.data());
@@ -542,21 +596,9 @@ struct ShakeApply {
             // The kernel rows inside the image at this row (all of them away from the top
             // and bottom), and their weight: pixels whose cells of those rows all lie
             // inside go in blocks.
-            size_t reachFirst = 0, reachEnd = kernel->rows.size();
-            while (reachFirst < reachEnd && y + kernel->rows[reachFirst].dy < 0)
-                ++reachFirst;
-            while (reachEnd > reachFirst && y + kernel->rows[reachEnd - 1].dy >= height)
-                --reachEnd;
-            uint32_t rowsWeight = 0;
-            for (size_t i = reachFirst; i < reachEnd; ++i)
-                for (size_t c = kernel->rows[i].first; c < kernel->rows[i].end; ++c)
-                    rowsWeight += kernel->cells[c].weight;
-            if (wide && width >= kShakeBlock) {
-                // No weight inside: no pixel of the row changes.
-                if (rowsWeight > 0)
-                    paddedRow<kFloatRows>(y, reachFirst, reachEnd, rowsWeight, columnSums);
-                continue;
-            }
+            size_t reachFirst, reachEnd;
+            uint32_t rowsWeight;
+            reachOf(y, reachFirst, reachEnd, rowsWeight);
             int x = 0;
             if (rowsWeight > 0) {
                 // Blocks whose every cell lies inside: from -minDx on, up to width - maxDx.
@@ -642,13 +684,15 @@ void shakeSignedPlane(int width, int height, const uint16_t *grey, uint16_t *fli
 void shakeChannelPlane(int width, int height, const uint16_t *image, int channel, uint16_t *plane, uint16_t *flipped,
                        int pad, int bands)
 {
+    // Row by row, so that the flip reads the row just written from the first cache level.
     MP_RunBandPass(height, bands, [=](int firstRow, int endRow) {
-        const size_t first = size_t(firstRow) * size_t(width), end = size_t(endRow) * size_t(width);
-        for (size_t i = first; i < end; ++i)
-            plane[i] = image[3 * i + size_t(channel)];
-        if (flipped)
-            for (int y = firstRow; y < endRow; ++y)
+        for (int y = firstRow; y < endRow; ++y) {
+            const size_t first = size_t(y) * size_t(width), end = first + size_t(width);
+            for (size_t i = first; i < end; ++i)
+                plane[i] = image[3 * i + size_t(channel)];
+            if (flipped)
                 shakeFlipRow(plane, width, y, flipped, pad);
+        }
     });
 }
 

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace chroma_sharpen_test
@@ -261,6 +262,49 @@ TEST_F(ChromaSharpen, ProgressAndAbort)
     MP_UI_SetAbort(0);
     EXPECT_EQ(result, MP_ABORTED);
     EXPECT_EQ(destination, Image(source.size(), 7));
+}
+
+// Pinned outputs on a random picture of odd size (two tiles of columns, tiles of rows and
+// slices cut at the right and bottom edges) across the grades of patch and window, the
+// strength, the masking curve, the opacity and shapes, at one thread and four and on both
+// instruction sets: speed work on the inner path must not change one bit.
+TEST_F(ChromaSharpen, OutputsMatchTheRecordedHashes)
+{
+    constexpr int width = 301, height = 43;
+    const Image source = detail_test::randomPicture(width, height, 0xC4A05Eu);
+    struct Case {
+        float strength, quality, mask, opacity;
+        bool shapes;
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        {0.5f, 0.223f, 1.0f, 100.0f, false, 0xf9315e7b9c36fc18ull},
+        {0.5f, 0.0f, 1.0f, 100.0f, false, 0x0515138d6d2f26fdull},
+        {1.0f, 0.6f, 0.7f, 100.0f, false, 0x2164191f5b48cd8full},
+        {0.2f, 1.0f, 1.0f, 100.0f, false, 0xd6495fbd3d4cebefull},
+        {0.8f, 0.223f, 0.9f, 70.0f, false, 0x66a91429f80f3afdull},
+        {0.5f, 0.223f, 1.0f, 100.0f, true, 0x7976143d81b81f85ull},
+    };
+    const mp_simd::Level saved = mp_simd::level();
+    for (const mp_simd::Level level : {mp_simd::supportedLevel(), mp_simd::Level::Baseline})
+        for (const int threads : {1, 4}) {
+            MP_UI_Init("", threads, 1920, 1080);
+            mp_simd::setLevel(level);
+            for (const Case &c : cases) {
+                auto params = sharpenParams(c.strength, c.quality, c.mask);
+                setLayer(*params, kLayerRow, 0.0f, c.opacity);
+                if (c.shapes)
+                    detail_test::setShapes(*params, kGeometryRow);
+                const Image result = runInPlace(MP_calcPixelHDSharpen, *params, source, width, height);
+                detail_test::expectRecordedHash(detail_test::imageHash(result), c.hash,
+                                                "quality " + std::to_string(c.quality) + " opacity " +
+                                                    std::to_string(c.opacity) + (c.shapes ? " shapes" : "") +
+                                                    ", threads " + std::to_string(threads) + ", level " +
+                                                    std::to_string(int(level)));
+            }
+        }
+    mp_simd::setLevel(saved);
+    MP_UI_Init("", 4, 1920, 1080);
 }
 
 } // namespace chroma_sharpen_test
