@@ -37,11 +37,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QImage>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTest>
@@ -125,6 +128,21 @@ inline QImage Photograph(int W = 640, int H = 520)
     painter.drawEllipse(QPoint(W / 3, H / 2), H * 9 / 52, H * 9 / 52);
     painter.fillRect(0, H - H * 2 / 13, W, H / 13, QColor(20, 25, 30));
     return photo;
+}
+
+// Under a real X server (the session the screen test runs with QM_SESSION_SCREENSHOTS
+// naming a folder) the screen's picture of a window is saved there as "<name>.png";
+// offscreen there is no screen to grab and nothing happens.
+inline void SessionScreenshot(QWidget *window, const char *name)
+{
+    const QString folder = qEnvironmentVariable("QM_SESSION_SCREENSHOTS");
+    if (folder.isEmpty() || QGuiApplication::platformName() != QLatin1String("xcb") || !window)
+        return;
+    // What the last steps changed reaches the screen first.
+    QTest::qWait(300);
+    const QRect area = window->frameGeometry();
+    const QPixmap shot = window->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+    shot.save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
 }
 
 // The user at the windows a step shows while alive: reads and confirms every message box,

@@ -1,12 +1,18 @@
 // The built program under a real X server: started with a picture, its main window shows
-// that picture on the screen, as a screenshot of the display proves.
+// that picture on the screen, as a screenshot of the display proves; and the second
+// end-to-end session, run under X, shows its windows with their content on the screen.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <QCoreApplication>
 #include <QDir>
+#include <QHash>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QSet>
 #include <QTemporaryDir>
 #include "support/build_paths.h"
 
@@ -83,6 +89,69 @@ TEST(ProgramUnderX, ShowsTheOpenedPictureOnTheScreen)
                      std::abs(qBlue(pixel) - qBlue(kPictureColour)) <= 12;
         }
     EXPECT_GE(shown, kMinimumPixels) << output;
+}
+
+// The second session (the painter with a painted mask, the crop window, the batch window
+// at work, the options window) run under X by this same test program: each window's
+// screenshot shows content, not an empty frame: a good number of colours, none covering
+// nearly all of it.
+TEST(ProgramUnderX, TheSecondSessionShowsItsWindowsOnTheScreen)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the session under X runs in the plain build";
+#endif
+    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    if (xvfbRun.isEmpty())
+        GTEST_SKIP() << "xvfb-run is missing (Debian package xvfb): the session was not run under X";
+    QTemporaryDir root(QDir::currentPath() + QStringLiteral("/xs-XXXXXX"));
+    ASSERT_TRUE(root.isValid());
+    const QString shots = root.filePath(QStringLiteral("shots"));
+    const QString runtime = root.filePath(QStringLiteral("run"));
+    QDir().mkpath(shots);
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("QM_SESSION_SCREENSHOTS"), shots);
+    environment.remove(QStringLiteral("DISPLAY"));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setWorkingDirectory(root.path());
+    process.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1920x1080x24"),
+                            QCoreApplication::applicationFilePath(),
+                            QStringLiteral("--gtest_filter=LocalCorrectionsSession.*")});
+    ASSERT_TRUE(process.waitForStarted()) << process.errorString().toStdString();
+    const bool finished = process.waitForFinished(300 * 1000);
+    const QString output = QString::fromLocal8Bit(process.readAll());
+    if (!finished) {
+        process.kill();
+        process.waitForFinished();
+    }
+    ASSERT_TRUE(finished) << output.right(4000).toStdString();
+    EXPECT_EQ(process.exitCode(), 0) << output.right(4000).toStdString();
+
+    for (const char *name : {"selective_painter", "crop_window", "batch_window", "options_window"}) {
+        SCOPED_TRACE(name);
+        const QImage shot = QImage(shots + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"))
+                                .convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(shot.isNull());
+        ASSERT_GE(shot.width() * shot.height(), 200 * 200);
+        QSet<QRgb> colours;
+        QHash<QRgb, int> counts;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                colours.insert(shot.pixel(x, y) & 0xf0f0f0);
+                ++counts[shot.pixel(x, y)];
+            }
+        int most = 0;
+        for (int count : counts)
+            most = std::max(most, count);
+        EXPECT_GE(colours.size(), 16);
+        EXPECT_LT(most, shot.width() * shot.height() * 95 / 100);
+    }
 }
 
 } // namespace program_under_x_test
