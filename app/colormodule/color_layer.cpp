@@ -28,7 +28,7 @@ namespace
 // The hue sliders run over 0..359 degrees: a relative position is a hue times 360/359.
 constexpr float kColorLayerHueScale = 360.0f / 359.0f;
 
-float colorLayerUnit(float x)
+float colorLayerWidgetUnit(float x)
 {
     if (std::isnan(x))
         return 0.0f;
@@ -425,18 +425,18 @@ void CColorLayer::SetSrcResetValues()
 {
     std::printf("ColorModule::CColorLayer::SetSrcResetValues()\n");
     std::fflush(stdout);
-    m_Data.m_fSrcHueReset = colorLayerUnit(m_Data.m_fSrcHue);
-    m_Data.m_fSrcSatReset = colorLayerUnit(m_Data.m_fSrcSat);
-    m_Data.m_fSrcValReset = colorLayerUnit(m_Data.m_fSrcVal);
+    m_Data.m_fSrcHueReset = colorLayerWidgetUnit(m_Data.m_fSrcHue);
+    m_Data.m_fSrcSatReset = colorLayerWidgetUnit(m_Data.m_fSrcSat);
+    m_Data.m_fSrcValReset = colorLayerWidgetUnit(m_Data.m_fSrcVal);
 }
 
 void CColorLayer::SetDstResetValues()
 {
     std::printf("ColorModule::CColorLayer::SetDstResetValues()\n");
     std::fflush(stdout);
-    m_Data.m_fDstHueReset = colorLayerUnit(m_Data.m_fDstHue);
-    m_Data.m_fDstSatReset = colorLayerUnit(m_Data.m_fDstSat);
-    m_Data.m_fDstValReset = colorLayerUnit(m_Data.m_fDstVal);
+    m_Data.m_fDstHueReset = colorLayerWidgetUnit(m_Data.m_fDstHue);
+    m_Data.m_fDstSatReset = colorLayerWidgetUnit(m_Data.m_fDstSat);
+    m_Data.m_fDstValReset = colorLayerWidgetUnit(m_Data.m_fDstVal);
 }
 
 void CColorLayer::ResetState()
@@ -663,8 +663,8 @@ void CColorLayer::OnSrcHue()
     const float h = m_pSrcControls->HueSlider()->GetRelativeValue() / kColorLayerHueScale;
     const float lower = m_Data.GetSrcHueLowerWidth(), upper = m_Data.GetSrcHueUpperWidth();
     m_Data.SetSrcRange(h, m_Data.m_fSrcSat, m_Data.m_fSrcVal, -lower, upper,
-                       -colorLayerUnit(m_Data.m_fSrcSat - m_Data.m_fSrcSatMin),
-                       colorLayerUnit(m_Data.m_fSrcSatMax - m_Data.m_fSrcSat));
+                       -colorLayerWidgetUnit(m_Data.m_fSrcSat - m_Data.m_fSrcSatMin),
+                       colorLayerWidgetUnit(m_Data.m_fSrcSatMax - m_Data.m_fSrcSat));
     emit SigUpdate(115);
 }
 
@@ -672,7 +672,7 @@ void CColorLayer::OnSrcSat()
 {
     const GUI::CSlider *slider = m_pSrcControls->SatSlider();
     float s = float(slider->GetValue()) / float(slider->Maximum());
-    const float half = colorLayerUnit(m_Data.m_fSrcSatMax - m_Data.m_fSrcSatMin) * 0.5f;
+    const float half = colorLayerWidgetUnit(m_Data.m_fSrcSatMax - m_Data.m_fSrcSatMin) * 0.5f;
     const float low = half + 0.1f, high = 1.0f - half;
     s = high < low ? std::clamp(s, high, low) : std::clamp(s, low, high);
     const float lower = m_Data.GetSrcHueLowerWidth(), upper = m_Data.GetSrcHueUpperWidth();
@@ -686,22 +686,22 @@ void CColorLayer::OnSrcVal()
     const float v = float(slider->GetValue()) / float(slider->Maximum());
     const float lower = m_Data.GetSrcHueLowerWidth(), upper = m_Data.GetSrcHueUpperWidth();
     m_Data.SetSrcRange(m_Data.m_fSrcHue, m_Data.m_fSrcSat, v, -lower, upper,
-                       -colorLayerUnit(m_Data.m_fSrcSat - m_Data.m_fSrcSatMin),
-                       colorLayerUnit(m_Data.m_fSrcSatMax - m_Data.m_fSrcSat));
+                       -colorLayerWidgetUnit(m_Data.m_fSrcSat - m_Data.m_fSrcSatMin),
+                       colorLayerWidgetUnit(m_Data.m_fSrcSatMax - m_Data.m_fSrcSat));
     emit SigUpdate(115);
 }
 
 void CColorLayer::OnSrcSoftness()
 {
-    m_Data.m_fSrcSoftness = colorLayerUnit(m_pSoftness->GetRelativeValue());
+    m_Data.m_fSrcSoftness = colorLayerWidgetUnit(m_pSoftness->GetRelativeValue());
     emit SigUpdate(115);
 }
 
 void CColorLayer::CopySrcToDst()
 {
-    m_Data.m_fDstHue = colorLayerUnit(m_Data.m_fSrcHue);
-    m_Data.m_fDstSat = colorLayerUnit(m_Data.m_fSrcSat);
-    m_Data.m_fDstVal = colorLayerUnit(m_Data.m_fSrcVal);
+    m_Data.m_fDstHue = colorLayerWidgetUnit(m_Data.m_fSrcHue);
+    m_Data.m_fDstSat = colorLayerWidgetUnit(m_Data.m_fSrcSat);
+    m_Data.m_fDstVal = colorLayerWidgetUnit(m_Data.m_fSrcVal);
 }
 
 void CColorLayer::OnDstHeadline()
@@ -722,33 +722,33 @@ void CColorLayer::OnDstHeadline()
 
 void CColorLayer::OnDstHue()
 {
-    m_Data.m_fDstHue = colorLayerUnit(m_pDstControls->HueSlider()->GetRelativeValue() / kColorLayerHueScale);
+    m_Data.m_fDstHue = colorLayerWidgetUnit(m_pDstControls->HueSlider()->GetRelativeValue() / kColorLayerHueScale);
     emit SigUpdate(99);
 }
 
 void CColorLayer::OnDstSat()
 {
     const GUI::CSlider *slider = m_pDstControls->SatSlider();
-    m_Data.m_fDstSat = colorLayerUnit(float(slider->GetValue()) / float(slider->Maximum()));
+    m_Data.m_fDstSat = colorLayerWidgetUnit(float(slider->GetValue()) / float(slider->Maximum()));
     emit SigUpdate(99);
 }
 
 void CColorLayer::OnDstVal()
 {
     const GUI::CSlider *slider = m_pDstControls->ValSlider();
-    m_Data.m_fDstVal = colorLayerUnit(float(slider->GetValue()) / float(slider->Maximum()));
+    m_Data.m_fDstVal = colorLayerWidgetUnit(float(slider->GetValue()) / float(slider->Maximum()));
     emit SigUpdate(99);
 }
 
 void CColorLayer::OnDstSatContrast()
 {
-    m_Data.m_fDstSatContrast = colorLayerUnit(m_pSatContrast->GetRelativeValue());
+    m_Data.m_fDstSatContrast = colorLayerWidgetUnit(m_pSatContrast->GetRelativeValue());
     emit SigUpdate(99);
 }
 
 void CColorLayer::OnDstValContrast()
 {
-    m_Data.m_fDstValContrast = colorLayerUnit(m_pValContrast->GetRelativeValue());
+    m_Data.m_fDstValContrast = colorLayerWidgetUnit(m_pValContrast->GetRelativeValue());
     emit SigUpdate(99);
 }
 
@@ -758,8 +758,8 @@ void CColorLayer::UpdateControls()
 {
     const SColorLayerData &d = m_Data;
     // 1. The colour fields with their RGB tool tips.
-    m_SrcColor = QColor::fromHsvF(colorLayerUnit(d.m_fSrcHue), colorLayerUnit(d.m_fSrcSat), colorLayerUnit(d.m_fSrcVal));
-    m_DstColor = QColor::fromHsvF(colorLayerUnit(d.m_fDstHue), colorLayerUnit(d.m_fDstSat), colorLayerUnit(d.m_fDstVal));
+    m_SrcColor = QColor::fromHsvF(colorLayerWidgetUnit(d.m_fSrcHue), colorLayerWidgetUnit(d.m_fSrcSat), colorLayerWidgetUnit(d.m_fSrcVal));
+    m_DstColor = QColor::fromHsvF(colorLayerWidgetUnit(d.m_fDstHue), colorLayerWidgetUnit(d.m_fDstSat), colorLayerWidgetUnit(d.m_fDstVal));
     m_pSrcField->setEnabled(d.m_bActive);
     m_pSrcField->SetColor(m_SrcColor);
     m_pSrcField->setToolTip(colorLayerFieldTip(tr("tooltip Source Color<br/>R: %1<br/>G: %2<br/>B: %3"), m_SrcColor));
@@ -802,8 +802,8 @@ void CColorLayer::UpdateControls()
     const auto setSliders = [](CColorBaseControls *controls, float hue, float hueReset, float sat, float satReset,
                                float val, float valReset) {
         GUI::CSlider *h = controls->HueSlider(), *s = controls->SatSlider(), *v = controls->ValSlider();
-        h->SetRelativeValue(colorLayerUnit(hue) * kColorLayerHueScale, true);
-        h->SetDefaultValueRel(colorLayerUnit(hueReset) * kColorLayerHueScale);
+        h->SetRelativeValue(colorLayerWidgetUnit(hue) * kColorLayerHueScale, true);
+        h->SetDefaultValueRel(colorLayerWidgetUnit(hueReset) * kColorLayerHueScale);
         s->SetValue(int(float(s->Maximum()) * sat), true);
         s->SetDefaultValue(int(float(s->Maximum()) * satReset));
         v->SetValue(int(float(v->Maximum()) * val), true);

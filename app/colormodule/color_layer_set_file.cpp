@@ -73,7 +73,7 @@ EColorLayerSetRead ReadColorLayerSet(QSettings &settings, std::vector<SColorLaye
         return refuse(QStringLiteral("the number of layers is negative"));
     // Layers beyond the tenth are skipped.
     const int read = int(std::min<qlonglong>(count, kColorLayerLimit));
-    std::vector<SColorLayerData> records(size_t(read));
+    std::vector<SColorLayerData> records(static_cast<size_t>(read));
     for (int i = 0; i < read; ++i) {
         settings.beginGroup(ColorLayerGroupName(i));
         for (const QString &key : settings.childKeys())

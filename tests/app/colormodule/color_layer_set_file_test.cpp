@@ -8,10 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace color_layer_set_file_test
 {
@@ -27,7 +32,20 @@ protected:
     {
         QStringList messages;
         {
+            // The file dialog's own question before it overwrites a file opens inside the
+            // dialog's accept: a timer of its own answers it with yes.
+            QTimer overwrite;
+            QObject::connect(&overwrite, &QTimer::timeout, [] {
+                auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                if (box && box->isVisible() && qobject_cast<QFileDialog *>(box->parent()))
+                    for (QAbstractButton *button : box->buttons())
+                        if (box->buttonRole(button) == QMessageBox::YesRole)
+                            button->click();
+            });
+            overwrite.start(10);
             const auto act = qm_test::WhenEachModalShows([&](QWidget *modal) {
+                if (qobject_cast<QFileDialog *>(modal->parent()))
+                    return;
                 qm_test::AnswerFileDialogOrMessageBox(modal, m_Folder.path(), fileName, answer, &messages);
             });
             QTest::mouseClick(button, Qt::LeftButton);

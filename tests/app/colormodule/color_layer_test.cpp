@@ -51,7 +51,7 @@ TEST_F(ColorModuleLayer, HeaderOpensClosesActivatesAndEmitsItsFlags)
     EXPECT_EQ(m_Flags, (std::vector<uint>{35u, 115u})) << "closing 35; opening with the mask shown 115";
 
     m_Flags.clear();
-    QTest::mouseClick(Child<GUI::CCheckBox>(0, "CM_Active"), Qt::LeftButton);
+    ClickActive(0);
     EXPECT_TRUE(Data(0).m_bActive);
     EXPECT_TRUE(Child<QPushButton>(0, "CM_Invert")->isEnabled());
     Click(0, "CM_Invert");
@@ -69,7 +69,7 @@ TEST_F(ColorModuleLayer, HeaderOpensClosesActivatesAndEmitsItsFlags)
 TEST_F(ColorModuleLayer, SourceSlidersMoveTheRangeAndKeepItsWidths)
 {
     AddLayers(1);
-    QTest::mouseClick(Child<GUI::CCheckBox>(0, "CM_Active"), Qt::LeftButton);
+    ClickActive(0);
     m_Flags.clear();
     Enter(0, "CM_SrcHue", 180);
     EXPECT_FLOAT_EQ(Data(0).m_fSrcHueMin, 0.45f);
@@ -99,7 +99,7 @@ TEST_F(ColorModuleLayer, SourceSlidersMoveTheRangeAndKeepItsWidths)
 TEST_F(ColorModuleLayer, DestinationSlidersAndCopyFromTheSource)
 {
     AddLayers(1);
-    QTest::mouseClick(Child<GUI::CCheckBox>(0, "CM_Active"), Qt::LeftButton);
+    ClickActive(0);
     m_Flags.clear();
     Enter(0, "CM_DstHue", 90);
     EXPECT_NEAR(Data(0).m_fDstHue, 0.25f, 1e-6f);
@@ -140,7 +140,7 @@ TEST_F(ColorModuleLayer, PasteCopiesTheWholeRecordAndResetOnlyTheColours)
 {
     AddLayers(2);
     Layer(0)->Open();
-    QTest::mouseClick(Child<GUI::CCheckBox>(0, "CM_Active"), Qt::LeftButton);
+    ClickActive(0);
     Data(0).SetSrcColor(QColor(0, 0, 255), QPointF(0.25, 0.75));
     Data(0).m_bSrcFirstSet = false;
     Data(0).m_bInverted = true;
@@ -170,7 +170,7 @@ TEST_F(ColorModuleLayer, PasteCopiesTheWholeRecordAndResetOnlyTheColours)
 TEST_F(ColorModuleLayer, PicksEndEachOtherAndKeepTheAbortShortcut)
 {
     AddLayers(2);
-    QTest::mouseClick(Child<GUI::CCheckBox>(1, "CM_Active"), Qt::LeftButton);
+    ClickActive(1);
     EXPECT_FALSE(Child<QPushButton>(0, "CM_PickDst")->isEnabled()) << "inactive: no destination pick";
     Click(0, "CM_PickSrc");
     EXPECT_TRUE(Layer(0)->IsPickingSrc());

@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 
 #include <memory>
@@ -74,6 +77,16 @@ protected:
             QTest::mouseClick(Child<QPushButton>(layer, name), Qt::LeftButton);
         }
         return seen;
+    }
+
+    // Clicks a layer's active box on its indicator.
+    void ClickActive(int layer)
+    {
+        auto *box = Child<QCheckBox>(layer, "CM_Active");
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+        QTest::mouseClick(box, Qt::LeftButton, {}, indicator.center());
     }
 
     void AddLayers(int count)
