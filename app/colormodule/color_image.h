@@ -50,6 +50,8 @@ public:
     // Throws Helper::CExceptionInvalidParameter for a widget without size.
     bool CreateWheelImage();
     bool ShadeWheelImage(float sourceValue);
+    // The greyed picture of a disabled wheel is made again at the next paint.
+    void InvalidateGreyscale() { m_bGreyscaleValid = false; }
 
     // The range ends as the wheel sets them (false when the value stays).
     bool SetHueMin(float hue);

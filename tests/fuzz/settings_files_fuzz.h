@@ -22,3 +22,4 @@ int FuzzStencilCorrectionFile(const uint8_t *data, size_t size);
 int FuzzRawModuleProfileFile(const uint8_t *data, size_t size);
 int FuzzAddonDescriptionFile(const uint8_t *data, size_t size);
 int FuzzBatchSaveFormatFile(const uint8_t *data, size_t size);
+int FuzzColorLayerSetFile(const uint8_t *data, size_t size);

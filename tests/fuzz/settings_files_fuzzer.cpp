@@ -1,7 +1,7 @@
 // One fuzz target for the small settings files that users pass between machines or edit
 // by hand (brush settings, a project's painter settings, the RAW development settings,
 // the options file, the RAW module's project file and profiles, stencil correction files,
-// addon descriptions, the batch window's target formats):
+// addon descriptions, the batch window's target formats, the colour module's layer sets):
 // the first byte of an input chooses the reader,
 // the rest is the file. One target links and starts once where several would each pay
 // for Qt.
@@ -21,7 +21,7 @@ namespace
 
 using SettingsFuzzReader = int (*)(const uint8_t *, size_t);
 
-constexpr std::array<SettingsFuzzReader, 11> kSettingsFuzzReaders{
+constexpr std::array<SettingsFuzzReader, 12> kSettingsFuzzReaders{
     FuzzBrushSettingsFile,
     FuzzSubTypeListsFile,
     FuzzMaskDisplaySettingsFile,
@@ -33,6 +33,7 @@ constexpr std::array<SettingsFuzzReader, 11> kSettingsFuzzReaders{
     FuzzRawModuleProfileFile,
     FuzzAddonDescriptionFile,
     FuzzBatchSaveFormatFile,
+    FuzzColorLayerSetFile,
 };
 
 } // namespace
