@@ -63,6 +63,7 @@ TEST_F(MainWindowCommands, MenuBarHoldsEveryCommandInItsPlace)
 
     EXPECT_EQ(Entries(Menu(*window, "Datei")),
               (QStringList{T("Startseite"), "-", T("Velquin Sorvane Einzelbild laden..."), T("Bilddaten-Browser..."),
+                           T("Stapelverarbeitung..."), T("Stapelverarbeitung (32-Bit HDR)..."),
                            T("History anzeigen..."), "-", T("Ergebnisbild speichern..."),
                            ">" + T("Ergebnisbild extern öffnen"), T("Belichtungsreihe erzeugen..."), "-",
                            T("Ergebnisbild drucken..."), "-", T("Ergebnisbild in die Zwischenablage..."), "-",
@@ -98,13 +99,13 @@ TEST_F(MainWindowCommands, MenuBarHoldsEveryCommandInItsPlace)
 
     // The send-to menu: twelve editors under the options' names, each entry enabled (the
     // menu's own action is not while there is no document).
-    const QMenu *sendTo = Menu(*window, "Datei")->actions()[7]->menu();
+    const QMenu *sendTo = Menu(*window, "Datei")->actions()[9]->menu();
     ASSERT_EQ(sendTo->actions().size(), 12);
     EXPECT_EQ(sendTo->actions()[0]->text(), QStringLiteral("Editor One"));
     EXPECT_EQ(sendTo->actions()[11]->text(), QStringLiteral("Editor Twelve"));
     for (const QAction *entry : sendTo->actions())
         EXPECT_TRUE(entry->isEnabled());
-    EXPECT_FALSE(Menu(*window, "Datei")->actions()[7]->isEnabled());
+    EXPECT_FALSE(Menu(*window, "Datei")->actions()[9]->isEnabled());
 }
 
 TEST_F(MainWindowCommands, FirstStatesIconsAndTargets)
