@@ -97,9 +97,10 @@ TEST(ProgramUnderX, ShowsTheOpenedPictureOnTheScreen)
 // nearly all of it.
 TEST(ProgramUnderX, TheSecondSessionShowsItsWindowsOnTheScreen)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the session under X runs in the plain build";
-#endif
+    // The sanitizer build hands its options to every test; there the session runs
+    // offscreen only (the X libraries' own allocations would count as leaks).
+    if (qEnvironmentVariableIsSet("ASAN_OPTIONS"))
+        GTEST_SKIP() << "the session under X runs in the plain build";
     const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
     if (xvfbRun.isEmpty())
         GTEST_SKIP() << "xvfb-run is missing (Debian package xvfb): the session was not run under X";
