@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHoverEvent>
 #include <QImage>
 #include <QLineEdit>
@@ -168,9 +169,9 @@ TEST_F(TextureSelector, PictureLoadedIntoAnEmptySlotSavedAsAPictureThenDeleted)
         QStringList asked;
         {
             const auto answer = qm_test::WhenEachModalShows([&](QWidget *modal) {
-                if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
-                    dialog->selectFile(picture);
-                    static_cast<QDialog *>(dialog)->accept();
+                if (qobject_cast<QFileDialog *>(modal)) {
+                    qm_test::AnswerFileDialogOrMessageBox(modal, QFileInfo(picture).absolutePath(),
+                                                          QFileInfo(picture).fileName(), QString(), nullptr);
                     return;
                 }
                 const QString caption = answers.value(int(asked.size()));
@@ -274,9 +275,9 @@ TEST_F(TextureSelector, SetButtonsActOnlyOnYes)
         QStringList asked;
         {
             const auto answer = qm_test::WhenEachModalShows([&](QWidget *modal) {
-                if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
-                    dialog->selectFile(database);
-                    static_cast<QDialog *>(dialog)->accept();
+                if (qobject_cast<QFileDialog *>(modal)) {
+                    qm_test::AnswerFileDialogOrMessageBox(modal, QFileInfo(database).absolutePath(),
+                                                          QFileInfo(database).fileName(), QString(), nullptr);
                     return;
                 }
                 asked.append(qm_test::MessageBoxText(modal));
@@ -296,11 +297,12 @@ TEST_F(TextureSelector, SetButtonsActOnlyOnYes)
     // Saving asks for the file only and writes the one texture.
     const QString saved = QDir(m_Folder.path()).filePath(QStringLiteral("mine"));
     {
+        // Each file dialog gets its name typed into its name field in its folder: a whole
+        // path handed to selectFile() was now and then lost while the dialog still read its
+        // start folder.
         const auto choose = qm_test::WhenModalShows([&](QWidget *modal) {
-            auto *dialog = qobject_cast<QFileDialog *>(modal);
-            ASSERT_NE(dialog, nullptr);
-            dialog->selectFile(saved);
-            static_cast<QDialog *>(dialog)->accept();
+            ASSERT_NE(qobject_cast<QFileDialog *>(modal), nullptr);
+            qm_test::AnswerFileDialogOrMessageBox(modal, m_Folder.path(), QStringLiteral("mine"), QString(), nullptr);
         });
         QTest::mouseClick(Button("TextureSaveSetButton"), Qt::LeftButton);
     }
