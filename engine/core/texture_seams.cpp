@@ -140,36 +140,38 @@ int32_t MP_TextureMirrorWeight(int i, int size)
     return int32_t((0.5f + 0.5f * distance) * 16384.0f);
 }
 
-void MP_TextureMirrorRows(int width, int height, const uint16_t *source, uint16_t *destination)
+namespace
+{
+
+// Both mirror passes: the weights along the mirrored axis (its length `count`), then the
+// band worker over the whole texture.
+void textureSeamMirror(int width, int height, int count, const uint16_t *source, uint16_t *destination,
+                       MP_TaskFunc band)
 {
     if (!source || !destination || source == destination || width <= 0 || height <= 0)
         return;
-    std::vector<int32_t> weights(static_cast<size_t>(width));
-    for (int x = 0; x < width; ++x)
-        weights[size_t(x)] = MP_TextureMirrorWeight(x, width);
+    std::vector<int32_t> weights(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        weights[size_t(i)] = MP_TextureMirrorWeight(i, count);
     TextureSeamJob job;
     job.width = width;
     job.height = height;
     job.source = source;
     job.destination = destination;
     job.weights = weights.data();
-    textureSeamRun(textureSeamMirrorRowBand, job);
+    textureSeamRun(band, job);
+}
+
+} // namespace
+
+void MP_TextureMirrorRows(int width, int height, const uint16_t *source, uint16_t *destination)
+{
+    textureSeamMirror(width, height, width, source, destination, textureSeamMirrorRowBand);
 }
 
 void MP_TextureMirrorColumns(int width, int height, const uint16_t *source, uint16_t *destination)
 {
-    if (!source || !destination || source == destination || width <= 0 || height <= 0)
-        return;
-    std::vector<int32_t> weights(static_cast<size_t>(height));
-    for (int y = 0; y < height; ++y)
-        weights[size_t(y)] = MP_TextureMirrorWeight(y, height);
-    TextureSeamJob job;
-    job.width = width;
-    job.height = height;
-    job.source = source;
-    job.destination = destination;
-    job.weights = weights.data();
-    textureSeamRun(textureSeamMirrorColumnBand, job);
+    textureSeamMirror(width, height, height, source, destination, textureSeamMirrorColumnBand);
 }
 
 void MP_TextureRadialBlend(int side, uint16_t *image, const uint16_t *shifted)

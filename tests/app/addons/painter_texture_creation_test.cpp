@@ -5,6 +5,7 @@
 // refusals; and a set blended from the user's textures by grid distance.
 
 #include "addons/painter_textures.h"
+#include "painter_texture_fixture.h"
 
 #include "../foundation/modal_helpers.h"
 
@@ -30,20 +31,9 @@ namespace painter_texture_creation_test
 
 using namespace PainterTextures;
 
-class PainterTextureCreation : public testing::Test
+class PainterTextureCreation : public qm_test::PainterTextureFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_Folder.isValid());
-        QDir(Folder()).removeRecursively();
-        Reload();
-    }
-    void TearDown() override
-    {
-        QDir(Folder()).removeRecursively();
-        Reload();
-    }
     // A small picture whose red rises to the right, green downwards, blue constant: every
     // edge differs from the one opposite.
     QString Picture() const
@@ -68,7 +58,6 @@ protected:
             values[i] = qFromLittleEndian<quint16>(bytes.constData() + 2 * i);
         return values;
     }
-    QTemporaryDir m_Folder;
 };
 
 using Texture = std::vector<quint16>;

@@ -3,6 +3,7 @@
 // file's kind holds, and a database saved and loaded back is the same byte for byte.
 
 #include "addons/painter_textures.h"
+#include "painter_texture_fixture.h"
 
 #include "core/engine_buffers.h"
 
@@ -20,22 +21,7 @@ namespace painter_textures_test
 
 using namespace PainterTextures;
 
-class PainterTextureSet : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_Folder.isValid());
-        QDir(Folder()).removeRecursively();
-        Reload();
-    }
-    void TearDown() override
-    {
-        QDir(Folder()).removeRecursively();
-        Reload();
-    }
-    QTemporaryDir m_Folder;
-};
+using PainterTextureSet = qm_test::PainterTextureFolderTest;
 
 TEST_F(PainterTextureSet, CreatingASetFromNothingWritesNothing)
 {
