@@ -34,6 +34,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 // The samples live in the app library; a static library's resources must be registered
 // explicitly or the linker drops them.
@@ -182,9 +183,20 @@ bool CTextureLoading::LoadTexture(const QString &name, int slot, int width, int 
                 return false;
             }
             const qint64 bytes = qint64(width) * height * kBytesPerPixel;
-            const QByteArray data = file.read(bytes);
-            const qsizetype values = data.size() / 2;
-            const auto *source = reinterpret_cast<const uchar *>(data.constData());
+            // The shipped textures are read where they lie in the program's resources rather
+            // than copied to a buffer first (a user's file is read: it could shrink under a
+            // mapping); a short file fills what it holds.
+            const qint64 available = std::min(bytes, file.size());
+            const bool shipped = path.startsWith(QLatin1Char(':'));
+            const uchar *source = shipped && available > 0 ? file.map(0, available) : nullptr;
+            qint64 read = source ? available : 0;
+            QByteArray data;
+            if (!source && available > 0) {
+                data = file.read(bytes);
+                source = reinterpret_cast<const uchar *>(data.constData());
+                read = data.size();
+            }
+            const qsizetype values = qsizetype(read / 2);
             for (qsizetype i = 0; i < values; ++i)
                 pixels[i] = qFromLittleEndian<quint16>(source + 2 * i);
             std::memset(pixels + values, 0, size_t(bytes / 2 - values) * sizeof(uint16_t));
@@ -503,22 +515,34 @@ bool CTextureLoading::LoadSpotTexture(const QString &name, int slot, int kind, c
         return false;
     const auto *from = reinterpret_cast<const uint8_t *>(small.constData());
     const float step = float(kSpotFileSide) / float(side);
+    // Each file row is enlarged along the row once (the columns' neighbours and weights are
+    // the same on every row); an output row then steps between its two enlarged rows.
+    constexpr int rowValues = side * 3;
+    std::vector<float> wide(size_t(kSpotFileSide) * rowValues);
+    for (int x = 0; x < side; ++x) {
+        const float fx = std::clamp((float(x) + 0.5f) * step - 0.5f, 0.0f, float(kSpotFileSide - 1));
+        const int x0 = int(fx), x1 = std::min(x0 + 1, kSpotFileSide - 1);
+        const float wx = fx - float(x0);
+        for (int row = 0; row < kSpotFileSide; ++row) {
+            const uint8_t *line = from + size_t(row) * kSpotFileSide * 3;
+            float *out = wide.data() + size_t(row) * rowValues + size_t(x) * 3;
+            for (int c = 0; c < 3; ++c) {
+                const float a = float(line[x0 * 3 + c]), b = float(line[x1 * 3 + c]);
+                out[c] = a + (b - a) * wx;
+            }
+        }
+    }
     for (int y = 0; y < side; ++y) {
         const float fy = std::clamp((float(y) + 0.5f) * step - 0.5f, 0.0f, float(kSpotFileSide - 1));
         const int y0 = int(fy), y1 = std::min(y0 + 1, kSpotFileSide - 1);
         const float wy = fy - float(y0);
-        for (int x = 0; x < side; ++x) {
-            const float fx = std::clamp((float(x) + 0.5f) * step - 0.5f, 0.0f, float(kSpotFileSide - 1));
-            const int x0 = int(fx), x1 = std::min(x0 + 1, kSpotFileSide - 1);
-            const float wx = fx - float(x0);
-            for (int c = 0; c < 3; ++c) {
-                const auto at = [&](int px, int py) { return float(from[(py * kSpotFileSide + px) * 3 + c]); };
-                const float top = at(x0, y0) + (at(x1, y0) - at(x0, y0)) * wx;
-                const float bottom = at(x0, y1) + (at(x1, y1) - at(x0, y1)) * wx;
-                pixels[(size_t(y) * side + size_t(x)) * 3 + size_t(c)] =
-                    uint8_t(std::lround(top + (bottom - top) * wy));
-            }
-        }
+        const float *top = wide.data() + size_t(y0) * rowValues;
+        const float *bottom = wide.data() + size_t(y1) * rowValues;
+        uint8_t *out = pixels + size_t(y) * rowValues;
+        // Rounds half away from zero as lround does: the value is not negative and its sum
+        // with 0.5 is exact in double precision.
+        for (int i = 0; i < rowValues; ++i)
+            out[i] = uint8_t(int(double(top[i] + (bottom[i] - top[i]) * wy) + 0.5));
     }
     return true;
 }
