@@ -262,6 +262,9 @@ TEST_F(ColorModuleWindow, OverlayColoursReportOnlyChanges)
     EXPECT_EQ(CDisplayControls::GetPickableMaskColor(1), QColor(255, 255, 255));
     EXPECT_EQ(CDisplayControls::GetPickableMaskColor(2), QColor(0, 0, 0));
 
+    testing::internal::CaptureStdout();
+    m_pModule->show();
+    testing::internal::GetCapturedStdout();
     CDisplayControls *display = m_pModule->DisplayControls();
     QSignalSpy updates(display, &CDisplayControls::SigUpdate);
     const int stored = display->ModifiedMaskColorId();

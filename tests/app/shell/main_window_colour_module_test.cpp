@@ -17,6 +17,7 @@
 
 #include "foundation/GUI/sliders.h"
 #include "foundation/options_access.h"
+#include "foundation/hdr_slider.h"
 #include "pipeline/post_processing.h"
 
 #include <QAction>
@@ -77,19 +78,22 @@ protected:
         return nullptr;
     }
 
-    // The picture loaded and taken to the post-processing stage with the first preset.
+    // The picture loaded (the program takes it to 500 pixels on the short side) and taken
+    // to the post-processing stage with the first preset; the dock's luminance blending
+    // brings its colours back into the grey result.
     void OpenPicture(int width, int height)
     {
         const QString path = QDir::current().absoluteFilePath(QStringLiteral("IMG_0707.png"));
         qm_test::writePng16(path, colourModuleWalkPicture(width, height), width, height);
         testing::internal::CaptureStdout();
         ASSERT_TRUE(m_Window->loadImage(path, true));
-        testing::internal::GetCapturedStdout();
         dynamic_cast<COptionsModel *>(g_OptionSwitches)->Values().autoSafeBox = false;
         auto *presets = m_Window->findChild<HDRPresetsDockWidget *>(QStringLiteral("m_pPresetsDockWidget"));
         ASSERT_NE(presets, nullptr);
-        testing::internal::CaptureStdout();
         QTest::mouseClick(presets->boxAt(0)->previewLabel, Qt::LeftButton);
+        auto *blend = m_Window->findChild<HDRSlider *>(QStringLiteral("m_pHSLBlendSlider"));
+        ASSERT_NE(blend, nullptr);
+        blend->InnerSlider()->setValue(100);
         testing::internal::GetCapturedStdout();
     }
 
@@ -127,7 +131,7 @@ TEST_F(MainWindowColourModule, ExtrasOpensTheModuleOverTheResultAndClosingChange
     OpenPicture(24, 16);
     int width = 0, height = 0;
     const std::vector<uint16_t> before = ResultPixels(&width, &height);
-    ASSERT_EQ(QSize(width, height), QSize(24, 16));
+    ASSERT_EQ(QSize(width, height), QSize(750, 500));
 
     std::vector<uint16_t> recoloured;
     SColorLayerData layerData;
