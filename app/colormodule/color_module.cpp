@@ -157,8 +157,7 @@ CDisplayControls::CDisplayControls(CColorModule *module, QWidget *parent)
     m_pRealtime = new GUI::CPushButton(QIcon::fromTheme(QStringLiteral("CM_Realtime_off")), tr("Echtzeit"), this);
     m_pRealtime->setObjectName(QStringLiteral("CM_Realtime"));
     m_pRealtime->setCheckable(true);
-    m_pRealtime->setToolTip(
-        GUI::ToolTipHtml(tr("Berechnet das Ergebnis schon während das Farbrad gezogen wird.")));
+    m_pRealtime->setToolTip(GUI::ToolTipHtml(tr("Berechnet das Ergebnis schon während das Farbrad gezogen wird.")));
     m_pPickableMask = new GUI::CPushButton(tr("Helle Maske"), this);
     m_pPickableMask->setObjectName(QStringLiteral("CM_PickableMask"));
     m_pPickableMask->setCheckable(true);
@@ -210,8 +209,8 @@ QPushButton *CDisplayControls::ModifiedMaskButton(int id) const
 void CDisplayControls::UpdateControls()
 {
     GUI::SetChecked(m_pRealtime, m_bRealtime, true);
-    m_pRealtime->setIcon(QIcon::fromTheme(m_bRealtime ? QStringLiteral("CM_Realtime_on")
-                                                      : QStringLiteral("CM_Realtime_off")));
+    m_pRealtime->setIcon(
+        QIcon::fromTheme(m_bRealtime ? QStringLiteral("CM_Realtime_on") : QStringLiteral("CM_Realtime_off")));
     if (m_iModifiedMaskColor >= 0 && m_iModifiedMaskColor < kModifiedMaskColors)
         m_pModifiedMaskGroup->SetCheckedButton(m_iModifiedMaskColor, true);
     GUI::SetChecked(m_pPickableMask, m_iPickableMaskColor == 1, true);

@@ -194,8 +194,8 @@ TEST_F(ColorModuleWindow, PrepareCalcDataFillsTheActiveLayersBeforeTheLimit)
         }
     }
     const CMEffectParams &all = m_pModule->PrepareCalcData(-1, false);
-    const float written[] = {all.srcHueMin[2], all.srcHueMax[2],   all.srcSatMin[2], all.srcSatMax[2],
-                             all.srcValue[2],  all.srcSoftness[2], all.dstHue[2],    all.dstSat[2],
+    const float written[] = {all.srcHueMin[2], all.srcHueMax[2],      all.srcSatMin[2],     all.srcSatMax[2],
+                             all.srcValue[2],  all.srcSoftness[2],    all.dstHue[2],        all.dstSat[2],
                              all.dstValue[2],  all.dstSatContrast[2], all.dstValContrast[2]};
     const float expected[] = {0.03f, 0.06f, 0.09f, 0.12f, 0.15f, 0.18f, 0.21f, 0.24f, 0.27f, 0.3f, 0.33f};
     for (size_t k = 0; k < std::size(expected); ++k)
@@ -303,10 +303,10 @@ TEST_F(ColorModuleWindow, APickDisablesTheFlaggedSectionsUntilEscapeEndsIt)
     EXPECT_TRUE(m_pModule->IsPicking());
     EXPECT_TRUE(m_pModule->AbortShortcut()->isEnabled());
     const auto enabled = [this] {
-        return std::vector<bool>{m_pModule->ImageControls()->isEnabled(), m_pModule->RadarControls()->isEnabled(),
-                                 m_pModule->HistogrammControls()->isEnabled(),
-                                 m_pModule->DisplayControls()->isEnabled(), m_pModule->ColorControls()->isEnabled(),
-                                 m_pModule->PageControls()->isEnabled()};
+        return std::vector<bool>{
+            m_pModule->ImageControls()->isEnabled(),      m_pModule->RadarControls()->isEnabled(),
+            m_pModule->HistogrammControls()->isEnabled(), m_pModule->DisplayControls()->isEnabled(),
+            m_pModule->ColorControls()->isEnabled(),      m_pModule->PageControls()->isEnabled()};
     };
     EXPECT_EQ(enabled(), (std::vector<bool>{true, false, true, false, false, false}));
 

@@ -16,8 +16,8 @@
 #include "postprocessing/presets_dock.h"
 
 #include "foundation/GUI/sliders.h"
-#include "foundation/options_access.h"
 #include "foundation/hdr_slider.h"
+#include "foundation/options_access.h"
 #include "pipeline/post_processing.h"
 
 #include <QAction>
@@ -164,10 +164,9 @@ TEST_F(MainWindowColourModule, ExtrasOpensTheModuleOverTheResultAndClosingChange
 
     // The module's picture differs from the result exactly where the layer selects.
     std::vector<uint16_t> selection(size_t(width) * size_t(height));
-    ASSERT_EQ(MP_CM_CreateGrey16MaskBySelection(layerData.m_fSrcHueMin, layerData.m_fSrcHueMax,
-                                                layerData.m_fSrcSatMin, layerData.m_fSrcSatMax, layerData.m_fSrcVal,
-                                                layerData.m_fSrcSoftness, layerData.m_bInverted, before.data(),
-                                                selection.data(), width, height),
+    ASSERT_EQ(MP_CM_CreateGrey16MaskBySelection(layerData.m_fSrcHueMin, layerData.m_fSrcHueMax, layerData.m_fSrcSatMin,
+                                                layerData.m_fSrcSatMax, layerData.m_fSrcVal, layerData.m_fSrcSoftness,
+                                                layerData.m_bInverted, before.data(), selection.data(), width, height),
               0);
     int selected = 0;
     for (size_t i = 0; i < selection.size(); ++i) {
