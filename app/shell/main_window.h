@@ -122,6 +122,7 @@ class CGeometryPainter;
 class CStencilPainter;
 class CSequencePlayer;
 class CRawModule;
+class CColorModule;
 class CSelectivePainter;
 class CSRCompareWindow;
 class CTextureSelector;
@@ -636,6 +637,10 @@ public slots:
     // development window was shown and left without Continue, which abandons the load.
     bool ConfirmRAWDevelopmentBeforeLoad();
     void benchmark();
+    // The colour module over the current post-processing result ("Farbmodul..." in the
+    // Extras menu); without a result only a notice shows. Closing it changes nothing.
+    void colourModule();
+    QAction *CreateColourModuleAction();
     void sequencePlayer();
     void panoramaView();
     void presetCombineClicked();
@@ -1062,6 +1067,7 @@ private:
     CTextureSelector *m_pTextureSelector = nullptr;
     HDRStatisticWindow *m_pStatisticWindow = nullptr;
     HDRBenchmarkWindow *m_pBenchmarkWindow = nullptr;
+    CColorModule *m_pColourModule = nullptr; // made at its first opening
     CCropWindow *m_pCropWindow = nullptr;
     HDRBatchWindow *m_pBatchWindow = nullptr;
     HDRPresetCombineWindow *m_pPresetCombineWindow = nullptr;
@@ -1121,6 +1127,7 @@ private:
     QAction *homepageAct = nullptr;
     QAction *statisticAct = nullptr;
     QAction *benchmarkAct = nullptr;
+    QAction *colourModuleAct = nullptr;
     QAction *updateCheckAct = nullptr;
     QAction *aboutAct = nullptr;
     QAction *shortcutAct = nullptr;

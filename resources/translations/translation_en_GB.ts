@@ -37,6 +37,13 @@
     </message>
 </context>
 <context>
+    <name>CColorModule</name>
+    <message>
+        <source>Farbmodul</source>
+        <translation>Colour Module</translation>
+    </message>
+</context>
+<context>
     <name>CCompareDockWidget</name>
     <message>
         <source>tooltip Compare Window Vertikal</source>
@@ -5107,6 +5114,51 @@ The full report is in %9</translation>
     </message>
 </context>
 <context>
+    <name>ColorModule::CDisplayControls</name>
+    <message>
+        <source>Echtzeit</source>
+        <translation>Realtime</translation>
+    </message>
+    <message>
+        <source>Berechnet das Ergebnis schon während das Farbrad gezogen wird.</source>
+        <translation>Calculates the result while the colour wheel is being dragged.</translation>
+    </message>
+    <message>
+        <source>Helle Maske</source>
+        <translation>Light mask</translation>
+    </message>
+    <message>
+        <source>Zeigt die nicht wählbaren Bereiche beim Aufnehmen einer Farbe weiß statt schwarz.</source>
+        <translation>While a colour is picked, shows the areas that cannot be picked in white instead of black.</translation>
+    </message>
+    <message>
+        <source>Farbe der Maske des geöffneten Layers</source>
+        <translation>Colour of the open layer&apos;s mask</translation>
+    </message>
+</context>
+<context>
+    <name>ColorModule::CPageControls</name>
+    <message>
+        <source>Schließen</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Schließt das Farbmodul. Das Ergebnisbild des Hauptfensters bleibt unverändert; die Layer lassen sich vorher speichern.</source>
+        <translation>Closes the colour module. The main window&apos;s result image stays as it was; the layers can be saved first.</translation>
+    </message>
+</context>
+<context>
+    <name>ColorModule::CRadarControls</name>
+    <message>
+        <source>Zeigt das Bild in Originalgröße.</source>
+        <translation>Shows the image at its original size.</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+</context>
+<context>
     <name>GUI</name>
     <message>
         <source>tooltip LineEdit Clear Button</source>
@@ -7109,6 +7161,14 @@ The full report is in %9</translation>
     <message>
         <source>Stapelverarbeitung (32-Bit HDR)...</source>
         <translation>Batch Processing (32-Bit HDR)...</translation>
+    </message>
+    <message>
+        <source>Farbmodul...</source>
+        <translation>Colour Module...</translation>
+    </message>
+    <message>
+        <source>Das Farbmodul arbeitet auf dem Ergebnisbild: Bitte zuerst ein Bild laden und bearbeiten.</source>
+        <translation>The colour module works on the result image: please load and edit an image first.</translation>
     </message>
 </context>
 <context>

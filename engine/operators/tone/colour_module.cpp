@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <new>
 
@@ -309,6 +310,24 @@ int MP_CM_CreateGrey16MaskByPickablilty(float satMin, float satMax, float valMin
         std::fflush(stdout);
     }
     return MP_SUCCESS;
+}
+
+void CMEffectParams::Clear()
+{
+    const int32_t keep = target;
+    *this = CMEffectParams();
+    target = keep;
+}
+
+bool CMEffectParams::IsEqual(const CMEffectParams &other) const
+{
+    const auto same = [](const auto &a, const auto &b) { return std::equal(std::begin(a), std::end(a), std::begin(b)); };
+    return width == other.width && height == other.height && source == other.source &&
+           destination == other.destination && same(active, other.active) && same(srcHueMin, other.srcHueMin) &&
+           same(srcHueMax, other.srcHueMax) && same(srcSatMin, other.srcSatMin) && same(srcSatMax, other.srcSatMax) &&
+           same(srcValue, other.srcValue) && same(srcSoftness, other.srcSoftness) && same(inverted, other.inverted) &&
+           same(dstHue, other.dstHue) && same(dstSat, other.dstSat) && same(dstValue, other.dstValue) &&
+           same(dstSatContrast, other.dstSatContrast) && same(dstValContrast, other.dstValContrast);
 }
 
 int MP_UI_CalcCMEffects(const CMEffectParams *p)

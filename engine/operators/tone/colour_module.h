@@ -42,6 +42,11 @@ struct CMEffectParams {
     float dstSatContrast[MP_CM_LAYERS] = {}; // 0.5 keeps the saturation spread
     float dstValContrast[MP_CM_LAYERS] = {}; // 0.5 keeps the colour contrast
     int32_t target = 0;                      // the caller's tag (2 result image, 3 mask image); not read here
+
+    // Size, both pointers and every per-layer entry to zero; the target stays.
+    void Clear();
+    // Every per-layer entry, the size and both pointers agree; the target is not compared.
+    bool IsEqual(const CMEffectParams &other) const;
 };
 
 // Applies the active layers in order, each to the result of the ones before. With no
