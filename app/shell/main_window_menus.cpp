@@ -65,6 +65,7 @@ void HDRMainWindow::createMenus()
     extrasMenu->addAction(removeUnusedExposuresAct);
     extrasMenu->addSeparator();
     extrasMenu->addAction(benchmarkAct);
+    extrasMenu->addAction(CreateMeasuringModuleAction());
     extrasMenu->addSeparator();
     extrasMenu->addAction(propertiesAct);
     resetMenu = submenu(extrasMenu, "GlobalReset", tr("Zurücksetzen"));
