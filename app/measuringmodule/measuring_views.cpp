@@ -109,6 +109,13 @@ ColorModule::SImageView CImage::ReferenceImage() const
     return {m_pReference->HandleClearPolicy(), size.width(), size.height()};
 }
 
+void CImage::resizeEvent(QResizeEvent *event)
+{
+    ColorModule::CImage::resizeEvent(event);
+    // The overview marks what the resized view shows.
+    emit SigSetZoomArea(ZoomArea());
+}
+
 void CImage::ReportUnloadable(const QString &path)
 {
     GUI::Critical(this, tr("Referenzbild laden"),

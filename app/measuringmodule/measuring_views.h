@@ -53,6 +53,9 @@ public:
     // The reference image (RGB48); invalid while none was loaded.
     ColorModule::SImageView ReferenceImage() const;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     struct SViewState {
         float zoom = 1.0f;

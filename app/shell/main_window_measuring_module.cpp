@@ -21,7 +21,7 @@ void HDRMainWindow::measuringModule()
 {
     int width = 0, height = 0;
     if (!GetPostProcessingResult(&width, &height) || width < 1 || height < 1) {
-        ShowNotAvailable(tr("Das Messmodul zeigt das Ergebnis der Nachbearbeitung. Bitte laden Sie zuerst ein Bild."));
+        ShowNotAvailable(tr("Das Messmodul zeigt das Ergebnis der Nachbearbeitung; es gibt noch keines."));
         return;
     }
     if (!m_pMeasuringModule)

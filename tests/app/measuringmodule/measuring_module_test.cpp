@@ -245,6 +245,15 @@ TEST_F(MeasuringModuleWindow, AReferenceThatCannotBeLoadedIsReportedAndTheEarlie
         Quietly([&] { QTest::mouseClick(m_pModule->TopControls()->LoadButton(), Qt::LeftButton); });
     }
     EXPECT_EQ(View()->ViewPicture().size(), QSize(30, 20));
+
+    // A picture too narrow for an overview of its own: the view shows it, the overview
+    // keeps its last picture.
+    LoadReference(WriteReference(QStringLiteral("line.png"), 2000, 1), &loaded);
+    ASSERT_TRUE(loaded);
+    const QImage overview = m_pModule->RadarControls()->Radar()->Picture();
+    Quietly([&] { m_pModule->OnUpdate(MeasuringModule::eUPDATE_ALL); });
+    EXPECT_EQ(View()->ViewPicture().size(), QSize(2000, 1));
+    EXPECT_EQ(m_pModule->RadarControls()->Radar()->Picture(), overview);
 }
 
 TEST_F(MeasuringModuleWindow, ProfileIndexesOutsideTheListChangeNothing)
