@@ -1150,6 +1150,13 @@ The full report is in %9</translation>
     </message>
 </context>
 <context>
+    <name>CMeasuringModule</name>
+    <message>
+        <source>Messmodul</source>
+        <translation>Measuring module</translation>
+    </message>
+</context>
+<context>
     <name>CProjectKeys</name>
     <message>
         <source>Im Projekt fehlt der Eintrag &quot;%1&quot;.</source>
@@ -7109,6 +7116,14 @@ The full report is in %9</translation>
     <message>
         <source>Stapelverarbeitung (32-Bit HDR)...</source>
         <translation>Batch Processing (32-Bit HDR)...</translation>
+    </message>
+    <message>
+        <source>Messmodul...</source>
+        <translation>Measuring module...</translation>
+    </message>
+    <message>
+        <source>Das Messmodul zeigt das Ergebnis der Nachbearbeitung; es gibt noch keines.</source>
+        <translation>The measuring module shows the post-processing result; there is none yet.</translation>
     </message>
 </context>
 <context>
@@ -13478,6 +13493,85 @@ The full report is in %9</translation>
     <message>
         <source>Die neu geladene Bilddatei hat nicht die passene Auflösung</source>
         <translation>The reloaded image file does not have the matching resolution</translation>
+    </message>
+</context>
+<context>
+    <name>MeasuringModule::CImage</name>
+    <message>
+        <source>Referenzbild laden</source>
+        <translation>Load reference image</translation>
+    </message>
+    <message>
+        <source>Die Datei %1 konnte nicht als Referenzbild geladen werden.</source>
+        <translation>The file %1 could not be loaded as a reference image.</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>MeasuringModule::CMeasuringControls</name>
+    <message>
+        <source>Messung</source>
+        <translation>Measurement</translation>
+    </message>
+    <message>
+        <source>Speichern</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Die Datei %1 konnte nicht geschrieben werden.</source>
+        <translation>The file %1 could not be written.</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>MeasuringModule::CPageControls</name>
+    <message>
+        <source>Schließen</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>MeasuringModule::CRadarControls</name>
+    <message>
+        <source>Übersicht</source>
+        <translation>Overview</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>1:1</source>
+        <translation>1:1</translation>
+    </message>
+</context>
+<context>
+    <name>MeasuringModule::CTopControls</name>
+    <message>
+        <source>Referenzbild</source>
+        <translation>Reference image</translation>
+    </message>
+    <message>
+        <source>Referenzbild laden...</source>
+        <translation>Load reference image...</translation>
+    </message>
+    <message>
+        <source>Referenzbild anzeigen</source>
+        <translation>Show reference image</translation>
+    </message>
+    <message>
+        <source>Profil</source>
+        <translation>Profile</translation>
+    </message>
+    <message>
+        <source>Standard</source>
+        <translation>Standard</translation>
     </message>
 </context>
 <context>

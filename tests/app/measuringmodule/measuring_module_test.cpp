@@ -64,6 +64,20 @@ std::vector<uint16_t> uniformPicture(int width, int height, uint16_t r, uint16_t
     return pixels;
 }
 
+// Runs the call with the program's log lines dropped.
+template <typename Call> auto Quietly(Call call)
+{
+    testing::internal::CaptureStdout();
+    if constexpr (std::is_void_v<decltype(call())>) {
+        call();
+        testing::internal::GetCapturedStdout();
+    } else {
+        auto result = call();
+        testing::internal::GetCapturedStdout();
+        return result;
+    }
+}
+
 class MeasuringModuleWindow : public testing::Test
 {
 protected:
@@ -77,19 +91,6 @@ protected:
         m_Window.result = uniformPicture(160, 120, 0, 0, 60000);
         m_pModule = std::make_unique<CMeasuringModule>();
         Quietly([&] { m_pModule->show(); });
-    }
-
-    template <typename Call> auto Quietly(Call call)
-    {
-        testing::internal::CaptureStdout();
-        if constexpr (std::is_void_v<decltype(call())>) {
-            call();
-            testing::internal::GetCapturedStdout();
-        } else {
-            auto result = call();
-            testing::internal::GetCapturedStdout();
-            return result;
-        }
     }
 
     // A red portrait picture as a 16-bit PNG in the test folder.
@@ -284,7 +285,7 @@ TEST_F(MeasuringModuleWindow, SavedLayerSetHoldsOnlyTheVersionAndReadsAsAnEmptyC
         old.setValue(QStringLiteral("VersionMajor"), 1);
         ColorModule::WriteColorLayerSet(old, std::vector<SColorLayerData>(3));
     }
-    for (const QString name : {QStringLiteral("new.cml"), QStringLiteral("old.cml")}) {
+    for (const QString &name : {QStringLiteral("new.cml"), QStringLiteral("old.cml")}) {
         SCOPED_TRACE(name.toStdString());
         {
             // The file dialog asks before it overwrites: a timer of its own says yes.

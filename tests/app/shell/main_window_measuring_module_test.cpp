@@ -64,7 +64,8 @@ TEST_F(MainWindowMeasuringModule, OpensFromTheExtrasMenuOverTheResultAndShowsARe
     {
         ModalScript script({[](QWidget *modal) { qm_test::ClickButton(modal, HDRMainWindow::tr("Ok")); }});
         Quietly([&] { command->trigger(); });
-        EXPECT_EQ(script.m_Seen, QStringList{HDRMainWindow::tr("Das Messmodul zeigt das Ergebnis der Nachbearbeitung; es gibt noch keines.")});
+        EXPECT_EQ(script.m_Seen, QStringList{HDRMainWindow::tr(
+                                     "Das Messmodul zeigt das Ergebnis der Nachbearbeitung; es gibt noch keines.")});
     }
     EXPECT_EQ(window->MeasuringModuleWindow(), nullptr);
 
