@@ -19,12 +19,12 @@ namespace ColorModule
 
 CRadarImage::CRadarImage(IZoomImageOwner *owner, QWidget *parent) : GUI::CBaseLabel(parent), m_pOwner(owner) {}
 
-void CRadarImage::UpdatePicture()
+bool CRadarImage::UpdatePicture()
 {
     const SImageView source = m_pOwner->ProgramResult();
     const QRectF contents = GetContentsRectF();
     if (!source.IsValid() || contents.isEmpty())
-        return;
+        return false;
     const QSize fitted = Helper::FitToAspectRatio(contents.size(), QSizeF(source.width, source.height), 0).toSize();
     if (fitted.width() < 1 || fitted.height() < 1)
         throw Helper::CExceptionInvalidParameter();
@@ -41,6 +41,7 @@ void CRadarImage::UpdatePicture()
     m_Picture = QImage(reinterpret_cast<uchar *>(picture), fitted.width(), fitted.height(), 4 * fitted.width(),
                        QImage::Format_RGB32);
     UpdatePictureRect();
+    return true;
 }
 
 void CRadarImage::UpdatePictureRect()

@@ -22,9 +22,9 @@ public:
     explicit CRadarImage(IZoomImageOwner *owner, QWidget *parent = nullptr);
 
     // Rebuilds the picture from the program's current result (update flag 8); keeps the
-    // last picture while there is none. Throws Helper::CExceptionInvalidParameter when
-    // the picture would have no size.
-    void UpdatePicture();
+    // last picture while there is none (false). Throws Helper::CExceptionInvalidParameter
+    // when the picture would have no size.
+    bool UpdatePicture();
     // Centres the picture, fitted, in the image rectangle.
     void UpdatePictureRect();
 

@@ -44,6 +44,7 @@
 //   main_window_sharpness_check.cpp  the sharpness check of light frames before stacking
 //   main_window_batch.cpp    the batch window: batch processing and the image browser
 //   main_window_raw_module.cpp   the RAW adjustment module and its hand-over
+//   main_window_measuring_module.cpp  the measuring module, opened from the Extras menu
 //
 // Docks, tool windows, actions and tool bars whose classes the program does not have yet
 // are null members: each area has its composition function, which creates what exists.
@@ -123,6 +124,7 @@ class CStencilPainter;
 class CSequencePlayer;
 class CRawModule;
 class CColorModule;
+class CMeasuringModule;
 class CSelectivePainter;
 class CSRCompareWindow;
 class CTextureSelector;
@@ -451,6 +453,8 @@ public:
     void AttachRawModule(CRawModule *module);
     HDRBatchWindow *BatchWindow() const { return m_pBatchWindow; }
     CRawModule *RawModule() const { return m_pRawModule; }
+    // The measuring module, made when its command first opens it; null until then.
+    CMeasuringModule *MeasuringModuleWindow() const { return m_pMeasuringModule; }
 
     // ---- Image stacking
     // Averages a sequence of bias, dark, flat or light frames that the user picks into
@@ -641,6 +645,8 @@ public slots:
     // Extras menu); without a result only a notice shows. Closing it changes nothing.
     void colourModule();
     QAction *CreateColourModuleAction();
+    // Opens the measuring module over the post-processing result; without one, says so.
+    void measuringModule();
     void sequencePlayer();
     void panoramaView();
     void presetCombineClicked();
@@ -853,6 +859,8 @@ private:
     void RunBatchWindow(int browserMode, int hdr32Mode);
     // The box for a command whose window this version does not have.
     void ShowNotAvailable(const QString &text);
+    // The Extras menu's "Messmodul..." command.
+    QAction *CreateMeasuringModuleAction();
     // ---- Addons (the table is read once, here; imports and removals wait for a restart)
     void AddonLoadAllInformation();
     void RemoveUnusedAddonFiles();
@@ -1062,6 +1070,7 @@ private:
     CStencilPainter *m_pStencilPainter = nullptr;
     CSequencePlayer *m_pSequencePlayer = nullptr;
     CRawModule *m_pRawModule = nullptr;
+    CMeasuringModule *m_pMeasuringModule = nullptr;
     CSelectivePainter *m_pSelectivePainter = nullptr;
     CSRCompareWindow *m_pSRCompareWindow = nullptr;
     CTextureSelector *m_pTextureSelector = nullptr;
@@ -1128,6 +1137,7 @@ private:
     QAction *statisticAct = nullptr;
     QAction *benchmarkAct = nullptr;
     QAction *colourModuleAct = nullptr;
+    QAction *measuringModuleAct = nullptr;
     QAction *updateCheckAct = nullptr;
     QAction *aboutAct = nullptr;
     QAction *shortcutAct = nullptr;

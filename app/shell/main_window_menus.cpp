@@ -66,6 +66,7 @@ void HDRMainWindow::createMenus()
     extrasMenu->addSeparator();
     extrasMenu->addAction(benchmarkAct);
     extrasMenu->addAction(CreateColourModuleAction());
+    extrasMenu->addAction(CreateMeasuringModuleAction());
     extrasMenu->addSeparator();
     extrasMenu->addAction(propertiesAct);
     resetMenu = submenu(extrasMenu, "GlobalReset", tr("Zurücksetzen"));

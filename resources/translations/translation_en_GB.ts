@@ -1157,6 +1157,13 @@ The full report is in %9</translation>
     </message>
 </context>
 <context>
+    <name>CMeasuringModule</name>
+    <message>
+        <source>Messmodul</source>
+        <translation>Measuring module</translation>
+    </message>
+</context>
+<context>
     <name>CProjectKeys</name>
     <message>
         <source>Im Projekt fehlt der Eintrag &quot;%1&quot;.</source>
@@ -7169,6 +7176,14 @@ The full report is in %9</translation>
     <message>
         <source>Das Farbmodul arbeitet auf dem Ergebnisbild: Bitte zuerst ein Bild laden und bearbeiten.</source>
         <translation>The colour module works on the result image: please load and edit an image first.</translation>
+    </message>
+    <message>
+        <source>Messmodul...</source>
+        <translation>Measuring module...</translation>
+    </message>
+    <message>
+        <source>Das Messmodul zeigt das Ergebnis der Nachbearbeitung; es gibt noch keines.</source>
+        <translation>The measuring module shows the post-processing result; there is none yet.</translation>
     </message>
 </context>
 <context>
@@ -13538,6 +13553,85 @@ The full report is in %9</translation>
     <message>
         <source>Die neu geladene Bilddatei hat nicht die passene Auflösung</source>
         <translation>The reloaded image file does not have the matching resolution</translation>
+    </message>
+</context>
+<context>
+    <name>MeasuringModule::CImage</name>
+    <message>
+        <source>Referenzbild laden</source>
+        <translation>Load reference image</translation>
+    </message>
+    <message>
+        <source>Die Datei %1 konnte nicht als Referenzbild geladen werden.</source>
+        <translation>The file %1 could not be loaded as a reference image.</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>MeasuringModule::CMeasuringControls</name>
+    <message>
+        <source>Messung</source>
+        <translation>Measurement</translation>
+    </message>
+    <message>
+        <source>Speichern</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Die Datei %1 konnte nicht geschrieben werden.</source>
+        <translation>The file %1 could not be written.</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>MeasuringModule::CPageControls</name>
+    <message>
+        <source>Schließen</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>MeasuringModule::CRadarControls</name>
+    <message>
+        <source>Übersicht</source>
+        <translation>Overview</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>1:1</source>
+        <translation>1:1</translation>
+    </message>
+</context>
+<context>
+    <name>MeasuringModule::CTopControls</name>
+    <message>
+        <source>Referenzbild</source>
+        <translation>Reference image</translation>
+    </message>
+    <message>
+        <source>Referenzbild laden...</source>
+        <translation>Load reference image...</translation>
+    </message>
+    <message>
+        <source>Referenzbild anzeigen</source>
+        <translation>Show reference image</translation>
+    </message>
+    <message>
+        <source>Profil</source>
+        <translation>Profile</translation>
+    </message>
+    <message>
+        <source>Standard</source>
+        <translation>Standard</translation>
     </message>
 </context>
 <context>

@@ -77,9 +77,9 @@ TEST_F(MainWindowCommands, MenuBarHoldsEveryCommandInItsPlace)
     EXPECT_EQ(view.mid(7), (QStringList{"-", T("Rahmenfarbe: Graukarte"), "-", T("Fenster zurücksetzen")}));
     EXPECT_EQ(Entries(Menu(*window, "Extras")),
               (QStringList{T("RAW-Entwicklung Velquin..."), "-", T("Belichtungsreihe analysieren..."),
-                           T("Ungenutzte Bilder entfernen..."), "-", T("Benchmark"), T("Farbmodul..."), "-",
-                           T("Einstellungen..."),
-                           ">" + T("Zurücksetzen"), "-", T("Undopunkt setzen"), T("Timeline")}));
+                           T("Ungenutzte Bilder entfernen..."), "-", T("Benchmark"), T("Farbmodul..."),
+                           T("Messmodul..."), "-", T("Einstellungen..."), ">" + T("Zurücksetzen"), "-",
+                           T("Undopunkt setzen"), T("Timeline")}));
     EXPECT_EQ(Entries(Menu(*window, "Addons")),
               (QStringList{T("Addon importieren"), T("Addon entfernen"), T("Addon Informationen")}));
     EXPECT_EQ(Entries(Menu(*window, "Information")),
