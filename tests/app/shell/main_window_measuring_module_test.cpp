@@ -49,7 +49,7 @@ TEST_F(MainWindowMeasuringModule, OpensFromTheExtrasMenuOverTheResultAndShowsARe
     auto *command = window->findChild<QAction *>(QStringLiteral("measuringModuleAct"));
     ASSERT_NE(command, nullptr);
     EXPECT_EQ(command->text(), HDRMainWindow::tr("Messmodul..."));
-    // In the Extras menu, right after the benchmark.
+    // In the Extras menu, right after the colour module.
     const QMenu *extras = nullptr;
     for (const QAction *entry : window->menuBar()->actions())
         if (entry->text() == HDRMainWindow::tr("Extras"))
@@ -58,7 +58,7 @@ TEST_F(MainWindowMeasuringModule, OpensFromTheExtrasMenuOverTheResultAndShowsARe
     const QList<QAction *> entries = extras->actions();
     const qsizetype at = entries.indexOf(command);
     ASSERT_GT(at, 0);
-    EXPECT_EQ(entries[at - 1]->text(), HDRMainWindow::tr("Benchmark"));
+    EXPECT_EQ(entries[at - 1]->text(), HDRMainWindow::tr("Farbmodul..."));
 
     // Without a result: a message, and nothing opens.
     {
