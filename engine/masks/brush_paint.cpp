@@ -606,21 +606,26 @@ void MP_ApplySPBrushStamp(int x, int y, int width, int height, uint16_t *mask, u
     if (!shape || span.empty())
         return;
     const int t = target;
-    for (int pass = 0; pass < 2; ++pass)
-        spBrushBands(span.firstRow, span.endRow, [&](int first, int end) {
-            for (int sy = first; sy < end; ++sy) {
-                const uint16_t *weights = shape + size_t(sy) * kSpBrushSide;
-                uint16_t *row = mask + size_t(y + sy - kSpBrushCentre) * size_t(width);
-                for (int sx = span.firstColumn; sx < span.endColumn; ++sx) {
-                    uint16_t &value = row[x + sx - kSpBrushCentre];
-                    const int m = value;
-                    if (direction > 0 ? m >= t : m <= t)
-                        continue;
-                    const int w = weights[sx] >> 3;
-                    value = uint16_t(((16384 - w) * m + w * t) >> 14);
-                }
+    // The stamp is laid on twice. Each pixel's second step reads only its own first result,
+    // so both steps are taken together in one visit; a weight of 0 leaves the pixel as it is.
+    const auto step = [t, direction](int m, int w) {
+        if (direction > 0 ? m >= t : m <= t)
+            return m;
+        return ((16384 - w) * m + w * t) >> 14;
+    };
+    spBrushBands(span.firstRow, span.endRow, [&](int first, int end) {
+        for (int sy = first; sy < end; ++sy) {
+            const uint16_t *weights = shape + size_t(sy) * kSpBrushSide;
+            uint16_t *row = mask + size_t(y + sy - kSpBrushCentre) * size_t(width);
+            for (int sx = span.firstColumn; sx < span.endColumn; ++sx) {
+                const int w = weights[sx] >> 3;
+                if (w == 0)
+                    continue;
+                uint16_t &value = row[x + sx - kSpBrushCentre];
+                value = uint16_t(step(step(value, w), w));
             }
-        });
+        }
+    });
 }
 
 void MP_UI_SPPaintAdd(int x, int y, int width, int height, uint16_t *mask)
