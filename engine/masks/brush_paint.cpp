@@ -387,16 +387,21 @@ void spBrushSoften(SpBrushState &state, int softness)
     const int columns = right - left, rows = bottom - top;
     uint16_t *shape = state.shape.get();
     uint16_t *window = state.patch.get();
-    for (int row = 0; row < rows; ++row)
-        std::memcpy(window + size_t(row) * size_t(columns), shape + size_t(top + row) * kSpBrushSide + size_t(left),
-                    size_t(columns) * sizeof(uint16_t));
+    // The box is taken out of the plane and put back in row bands.
+    spBrushBands(0, rows, [&](int first, int end) {
+        for (int row = first; row < end; ++row)
+            std::memcpy(window + size_t(row) * size_t(columns),
+                        shape + size_t(top + row) * kSpBrushSide + size_t(left), size_t(columns) * sizeof(uint16_t));
+    });
     if (softness == 1)
         MP_MT_BlurUnsignedShortBufferKernelSizeTmp(1, 1, columns, rows, window, window, 2, 2, state.work.get());
     else
         MP_MT_BlurUnsignedShortBufferKernelSizeTmp(softness, 2, columns, rows, window, window, 2, 2, state.work.get());
-    for (int row = 0; row < rows; ++row)
-        std::memcpy(shape + size_t(top + row) * kSpBrushSide + size_t(left), window + size_t(row) * size_t(columns),
-                    size_t(columns) * sizeof(uint16_t));
+    spBrushBands(0, rows, [&](int first, int end) {
+        for (int row = first; row < end; ++row)
+            std::memcpy(shape + size_t(top + row) * kSpBrushSide + size_t(left),
+                        window + size_t(row) * size_t(columns), size_t(columns) * sizeof(uint16_t));
+    });
     state.boxTop = top, state.boxBottom = bottom, state.boxLeft = left, state.boxRight = right;
 }
 
