@@ -124,8 +124,10 @@ float spBrushUnit(float v)
     return v >= 0.0f ? std::min(v, 1.0f) : 0.0f;
 }
 
-// Runs fn(first, end) over the range [a, b) in one band per engine thread, band k ending
-// at trunc(a + k (b - a) / T) in single precision; empty bands are not queued.
+// Runs fn(first, end) over the range [a, b) in three bands per engine thread, band k ending
+// at trunc(a + k (b - a) / B) in single precision; empty bands are not queued. Rows of the
+// disc differ in length and a busy machine delays some threads, so the smaller bands let
+// the threads that are free take on more of them.
 struct SpBrushBandJob : MP_JobBlock {
     void (*run)(const void *fn, int first, int end) = nullptr;
     const void *fn = nullptr;
@@ -146,7 +148,7 @@ template <class Fn> void spBrushBands(int a, int b, const Fn &fn)
     job.run = [](const void *f, int first, int end) { (*static_cast<const Fn *>(f))(first, end); };
     TaskFuncParams task{};
     task.job = &job;
-    const int bands = std::max(1, MP_UI_GetThreadCount());
+    const int bands = 3 * std::max(1, MP_UI_GetThreadCount());
     task.sliceCount = bands;
     int start = a;
     for (int k = 1; k <= bands; ++k) {
