@@ -600,18 +600,15 @@ bool CSePa_MaskContainer::maskContainerRenderPatch(TSePa_MaskBuffer &mask, const
     Helper::ClampRect(square, QRect(0, 0, mask.Width(), mask.Height()));
     if (!Helper::IsRectLargerThan(square, QSize(0, 0)))
         return true;
-    m_PatchBuffer.Create(square.size(), Helper::eCP_ON_CREATE);
-    quint32 *patch = maskContainerDisplayPixels(m_PatchBuffer);
     quint32 *display = maskContainerDisplayPixels(m_MaskImageBuffer);
-    if (!patch || !display)
+    if (!display)
         return false;
-    MP_MT_RenderMono16ToARGB32(mask.Width(), mask.Height(), square.left(), square.top(), square.right() + 1,
-                               square.bottom() + 1, square.width(), square.height(), mask.GetDataAccess(), patch,
-                               mask.bTranslucent ? 1 : 0, 1.0f, color.red(), color.green(), color.blue());
+    // The square is rendered straight into the display, whose rows are `stride` pixels long.
     const int stride = m_MaskImageBuffer.Size().width();
-    for (int row = 0; row < square.height(); ++row)
-        std::memcpy(display + qint64(square.top() + row) * stride + square.left(), patch + qint64(row) * square.width(),
-                    size_t(square.width()) * sizeof(quint32));
+    MP_MT_RenderMono16ToARGB32(mask.Width(), mask.Height(), square.left(), square.top(), square.right() + 1,
+                               square.bottom() + 1, stride, m_MaskImageBuffer.Size().height() - square.top(),
+                               mask.GetDataAccess(), display + qint64(square.top()) * stride + square.left(),
+                               mask.bTranslucent ? 1 : 0, 1.0f, color.red(), color.green(), color.blue());
     return true;
 }
 

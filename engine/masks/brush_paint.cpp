@@ -124,8 +124,10 @@ float spBrushUnit(float v)
     return v >= 0.0f ? std::min(v, 1.0f) : 0.0f;
 }
 
-// Runs fn(first, end) over the range [a, b) in one band per engine thread, band k ending
-// at trunc(a + k (b - a) / T) in single precision; empty bands are not queued.
+// Runs fn(first, end) over the range [a, b) in three bands per engine thread, band k ending
+// at trunc(a + k (b - a) / B) in single precision; empty bands are not queued. Rows of the
+// disc differ in length and a busy machine delays some threads, so the smaller bands let
+// the threads that are free take on more of them.
 struct SpBrushBandJob : MP_JobBlock {
     void (*run)(const void *fn, int first, int end) = nullptr;
     const void *fn = nullptr;
@@ -146,7 +148,7 @@ template <class Fn> void spBrushBands(int a, int b, const Fn &fn)
     job.run = [](const void *f, int first, int end) { (*static_cast<const Fn *>(f))(first, end); };
     TaskFuncParams task{};
     task.job = &job;
-    const int bands = std::max(1, MP_UI_GetThreadCount());
+    const int bands = 3 * std::max(1, MP_UI_GetThreadCount());
     task.sliceCount = bands;
     int start = a;
     for (int k = 1; k <= bands; ++k) {
@@ -387,16 +389,21 @@ void spBrushSoften(SpBrushState &state, int softness)
     const int columns = right - left, rows = bottom - top;
     uint16_t *shape = state.shape.get();
     uint16_t *window = state.patch.get();
-    for (int row = 0; row < rows; ++row)
-        std::memcpy(window + size_t(row) * size_t(columns), shape + size_t(top + row) * kSpBrushSide + size_t(left),
-                    size_t(columns) * sizeof(uint16_t));
+    // The box is taken out of the plane and put back in row bands.
+    spBrushBands(0, rows, [&](int first, int end) {
+        for (int row = first; row < end; ++row)
+            std::memcpy(window + size_t(row) * size_t(columns),
+                        shape + size_t(top + row) * kSpBrushSide + size_t(left), size_t(columns) * sizeof(uint16_t));
+    });
     if (softness == 1)
         MP_MT_BlurUnsignedShortBufferKernelSizeTmp(1, 1, columns, rows, window, window, 2, 2, state.work.get());
     else
         MP_MT_BlurUnsignedShortBufferKernelSizeTmp(softness, 2, columns, rows, window, window, 2, 2, state.work.get());
-    for (int row = 0; row < rows; ++row)
-        std::memcpy(shape + size_t(top + row) * kSpBrushSide + size_t(left), window + size_t(row) * size_t(columns),
-                    size_t(columns) * sizeof(uint16_t));
+    spBrushBands(0, rows, [&](int first, int end) {
+        for (int row = first; row < end; ++row)
+            std::memcpy(shape + size_t(top + row) * kSpBrushSide + size_t(left),
+                        window + size_t(row) * size_t(columns), size_t(columns) * sizeof(uint16_t));
+    });
     state.boxTop = top, state.boxBottom = bottom, state.boxLeft = left, state.boxRight = right;
 }
 
@@ -606,21 +613,26 @@ void MP_ApplySPBrushStamp(int x, int y, int width, int height, uint16_t *mask, u
     if (!shape || span.empty())
         return;
     const int t = target;
-    for (int pass = 0; pass < 2; ++pass)
-        spBrushBands(span.firstRow, span.endRow, [&](int first, int end) {
-            for (int sy = first; sy < end; ++sy) {
-                const uint16_t *weights = shape + size_t(sy) * kSpBrushSide;
-                uint16_t *row = mask + size_t(y + sy - kSpBrushCentre) * size_t(width);
-                for (int sx = span.firstColumn; sx < span.endColumn; ++sx) {
-                    uint16_t &value = row[x + sx - kSpBrushCentre];
-                    const int m = value;
-                    if (direction > 0 ? m >= t : m <= t)
-                        continue;
-                    const int w = weights[sx] >> 3;
-                    value = uint16_t(((16384 - w) * m + w * t) >> 14);
-                }
+    // The stamp is laid on twice. Each pixel's second step reads only its own first result,
+    // so both steps are taken together in one visit; a weight of 0 leaves the pixel as it is.
+    const auto step = [t, direction](int m, int w) {
+        if (direction > 0 ? m >= t : m <= t)
+            return m;
+        return ((16384 - w) * m + w * t) >> 14;
+    };
+    spBrushBands(span.firstRow, span.endRow, [&](int first, int end) {
+        for (int sy = first; sy < end; ++sy) {
+            const uint16_t *weights = shape + size_t(sy) * kSpBrushSide;
+            uint16_t *row = mask + size_t(y + sy - kSpBrushCentre) * size_t(width);
+            for (int sx = span.firstColumn; sx < span.endColumn; ++sx) {
+                const int w = weights[sx] >> 3;
+                if (w == 0)
+                    continue;
+                uint16_t &value = row[x + sx - kSpBrushCentre];
+                value = uint16_t(step(step(value, w), w));
             }
-        });
+        }
+    });
 }
 
 void MP_UI_SPPaintAdd(int x, int y, int width, int height, uint16_t *mask)
