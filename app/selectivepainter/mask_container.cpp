@@ -206,7 +206,6 @@ void CSePa_MaskContainer::ReleaseMaskImages()
     m_bOverlayImageValid = false;
     m_MaskImageBuffer.Destroy();
     m_OverlayImageBuffer.Destroy();
-    m_PatchBuffer.Destroy();
 }
 
 void CSePa_MaskContainer::ResetState()
@@ -720,7 +719,6 @@ void CSePa_MaskContainer::tPerformTaskOnAll(int task, const QRect &rectangle, TS
         buffer->Destroy();
         buffer->Create(size, Helper::eCP_ON_CREATE);
     }
-    m_PatchBuffer.Destroy();
     maskContainerWrapMaskImage();
 }
 

@@ -210,7 +210,6 @@ private:
     const QImage m_EmptyImage;
     Helper::CARGB32Buffer m_MaskImageBuffer;
     Helper::CARGB32Buffer m_OverlayImageBuffer;
-    Helper::CARGB32Buffer m_PatchBuffer;
     TSePa_MaskBuffer m_CopyBuffer;
     TSePa_MaskBuffer m_OverlayMask;
     std::array<TSePa_MaskBuffer, kUndoBuffers> m_UndoBuffers;
