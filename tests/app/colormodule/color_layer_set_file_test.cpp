@@ -32,17 +32,7 @@ protected:
     {
         QStringList messages;
         {
-            // The file dialog's own question before it overwrites a file opens inside the
-            // dialog's accept: a timer of its own answers it with yes.
-            QTimer overwrite;
-            QObject::connect(&overwrite, &QTimer::timeout, [] {
-                auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-                if (box && box->isVisible() && qobject_cast<QFileDialog *>(box->parent()))
-                    for (QAbstractButton *button : box->buttons())
-                        if (box->buttonRole(button) == QMessageBox::YesRole)
-                            button->click();
-            });
-            overwrite.start(10);
+            const qm_test::FileDialogOverwriteYes overwrite;
             const auto act = qm_test::WhenEachModalShows([&](QWidget *modal) {
                 if (qobject_cast<QFileDialog *>(modal->parent()))
                     return;
@@ -121,7 +111,8 @@ TEST_F(ColorModuleLayerSetFile, CountsVersionsAndDamagedFiles)
         {"[General]\nVersionMajor=1\nLayer=-3\n", true},
         {"[General]\nVersionMajor=1\nLayer=1\n[Layer0]\nm_fSrcHue=reddish\n", true},
         {"[General]\nVersionMajor=1\nLayer=1\n[Layer0]\nm_pntSrcImagePosRel=1\n", true},
-        {"[General]\nVersionMajor=1\nLayer=1\n[Layer0]\nm_fSrcHue=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x5QList\\xff\\xff\\xff\\xff)\n",
+        {"[General]\nVersionMajor=1\nLayer=1\n[Layer0]\nm_fSrcHue=@Variant("
+         "\\0\\0\\0\\x7f\\0\\0\\0\\x5QList\\xff\\xff\\xff\\xff)\n",
          true},
     };
     int index = 0;

@@ -119,6 +119,28 @@ private:
     return std::make_unique<EachModalAction>(std::move(action));
 }
 
+// A file dialog's own question before it overwrites a file opens inside the dialog's
+// accept, out of reach of the modal watchers: while this lives, a timer of its own answers
+// it with yes.
+class FileDialogOverwriteYes
+{
+public:
+    FileDialogOverwriteYes()
+    {
+        QObject::connect(&m_Timer, &QTimer::timeout, [] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (box && box->isVisible() && qobject_cast<QFileDialog *>(box->parent()))
+                for (QAbstractButton *button : box->buttons())
+                    if (box->buttonRole(button) == QMessageBox::YesRole)
+                        button->click();
+        });
+        m_Timer.start(10);
+    }
+
+private:
+    QTimer m_Timer;
+};
+
 // The texts of a message box: its text and informative text, joined by a new line.
 inline QString MessageBoxText(QWidget *modal)
 {

@@ -16,6 +16,7 @@
 #include "app/files/file_test_support.h"
 #include "app/foundation/fake_main_window.h"
 #include "app/foundation/modal_helpers.h"
+#include "support/quietly.h"
 
 #include <gtest/gtest.h>
 
@@ -64,20 +65,6 @@ std::vector<uint16_t> uniformPicture(int width, int height, uint16_t r, uint16_t
     return pixels;
 }
 
-// Runs the call with the program's log lines dropped.
-template <typename Call> auto Quietly(Call call)
-{
-    testing::internal::CaptureStdout();
-    if constexpr (std::is_void_v<decltype(call())>) {
-        call();
-        testing::internal::GetCapturedStdout();
-    } else {
-        auto result = call();
-        testing::internal::GetCapturedStdout();
-        return result;
-    }
-}
-
 class MeasuringModuleWindow : public testing::Test
 {
 protected:
@@ -90,7 +77,7 @@ protected:
         m_Window.resultHeight = 120;
         m_Window.result = uniformPicture(160, 120, 0, 0, 60000);
         m_pModule = std::make_unique<CMeasuringModule>();
-        Quietly([&] { m_pModule->show(); });
+        qm_test::Quietly([&] { m_pModule->show(); });
     }
 
     // A red portrait picture as a 16-bit PNG in the test folder.
@@ -108,7 +95,7 @@ protected:
         const auto answer = qm_test::WhenEachModalShows([&](QWidget *modal) {
             qm_test::AnswerFileDialogOrMessageBox(modal, QString(), QString(), QString(), &messages);
         });
-        *loaded = Quietly([&] { return View()->LoadReferenceImage(path, true); });
+        *loaded = qm_test::Quietly([&] { return View()->LoadReferenceImage(path, true); });
         return messages;
     }
 
@@ -119,7 +106,7 @@ protected:
         QStyleOptionButton option;
         option.initFrom(box);
         const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
-        Quietly([&] { QTest::mouseClick(box, Qt::LeftButton, {}, indicator.center()); });
+        qm_test::Quietly([&] { QTest::mouseClick(box, Qt::LeftButton, {}, indicator.center()); });
     }
 
     MeasuringModule::CImage *View() const { return m_pModule->Image(); }
@@ -148,7 +135,7 @@ TEST_F(MeasuringModuleWindow, ResultAndReferenceEachKeepTheirOwnZoom)
     EXPECT_EQ(View()->ViewPicture().size(), QSize(160, 120)) << "the picture follows at the next update";
 
     // The result zoomed in, away from the centre.
-    Quietly([&] {
+    qm_test::Quietly([&] {
         for (int i = 0; i < 5; ++i)
             View()->OnZoomIn();
         View()->OnSetZoomCenter(QPointF(0.35, 0.6));
@@ -168,7 +155,7 @@ TEST_F(MeasuringModuleWindow, ResultAndReferenceEachKeepTheirOwnZoom)
     EXPECT_GT(overview.height(), overview.width()) << "the overview shows the portrait reference";
     EXPECT_FLOAT_EQ(View()->Zoom(), 1.0f);
     EXPECT_EQ(View()->ZoomCentre(), QPointF(0.5, 0.5));
-    Quietly([&] {
+    qm_test::Quietly([&] {
         for (int i = 0; i < 3; ++i)
             View()->OnWheel(120);
         View()->OnSetZoomCenter(QPointF(0.45, 0.3));
@@ -243,7 +230,7 @@ TEST_F(MeasuringModuleWindow, AReferenceThatCannotBeLoadedIsReportedAndTheEarlie
             qm_test::AnswerFileDialogOrMessageBox(modal, m_Folder.path(), QStringLiteral("second.png"), QString(),
                                                   nullptr);
         });
-        Quietly([&] { QTest::mouseClick(m_pModule->TopControls()->LoadButton(), Qt::LeftButton); });
+        qm_test::Quietly([&] { QTest::mouseClick(m_pModule->TopControls()->LoadButton(), Qt::LeftButton); });
     }
     EXPECT_EQ(View()->ViewPicture().size(), QSize(30, 20));
 
@@ -252,7 +239,7 @@ TEST_F(MeasuringModuleWindow, AReferenceThatCannotBeLoadedIsReportedAndTheEarlie
     LoadReference(WriteReference(QStringLiteral("line.png"), 2000, 1), &loaded);
     ASSERT_TRUE(loaded);
     const QImage overview = m_pModule->RadarControls()->Radar()->Picture();
-    Quietly([&] { m_pModule->OnUpdate(MeasuringModule::eUPDATE_ALL); });
+    qm_test::Quietly([&] { m_pModule->OnUpdate(MeasuringModule::eUPDATE_ALL); });
     EXPECT_EQ(View()->ViewPicture().size(), QSize(2000, 1));
     EXPECT_EQ(m_pModule->RadarControls()->Radar()->Picture(), overview);
 }
@@ -288,21 +275,12 @@ TEST_F(MeasuringModuleWindow, SavedLayerSetHoldsOnlyTheVersionAndReadsAsAnEmptyC
     for (const QString &name : {QStringLiteral("new.cml"), QStringLiteral("old.cml")}) {
         SCOPED_TRACE(name.toStdString());
         {
-            // The file dialog asks before it overwrites: a timer of its own says yes.
-            QTimer overwrite;
-            QObject::connect(&overwrite, &QTimer::timeout, [] {
-                auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-                if (box && box->isVisible() && qobject_cast<QFileDialog *>(box->parent()))
-                    for (QAbstractButton *button : box->buttons())
-                        if (box->buttonRole(button) == QMessageBox::YesRole)
-                            button->click();
-            });
-            overwrite.start(10);
+            const qm_test::FileDialogOverwriteYes overwrite;
             const auto answer = qm_test::WhenEachModalShows([&](QWidget *modal) {
                 if (!qobject_cast<QFileDialog *>(modal->parent()))
                     qm_test::AnswerFileDialogOrMessageBox(modal, m_Folder.path(), name, QString(), nullptr);
             });
-            Quietly([&] { QTest::mouseClick(m_pModule->MeasuringControls()->SaveButton(), Qt::LeftButton); });
+            qm_test::Quietly([&] { QTest::mouseClick(m_pModule->MeasuringControls()->SaveButton(), Qt::LeftButton); });
         }
         const QString path = m_Folder.filePath(name);
         QSettings saved(path, QSettings::IniFormat);
