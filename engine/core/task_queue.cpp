@@ -3,33 +3,311 @@
 #include "core/calc_tables.h"
 #include "core/engine_state.h"
 #include "core/progress.h"
-#include "core/tsan_annotations.h"
 
-#include <QFuture>
-#include <QThreadPool>
-#include <QVarLengthArray>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QThread>
+
+#ifdef __linux__
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
 
 int32_t MP_BandsPerThread = 1;
 
 namespace
 {
 
-// One list of pending tasks: room for 256 futures inside the list, growing beyond that
-// and keeping its capacity when emptied.
-using TaskList = QVarLengthArray<QFuture<void>, 256>;
+// The engine's own thread pool. A band is a few hundred microseconds of work or less, and
+// a brush stroke or a preview runs hundreds of them in short bursts: the pool keeps its
+// threads spinning for a moment after a burst, so the next one starts without waking a
+// sleeping thread, and a queued band costs one short lock rather than a future and a
+// wake-up. The thread that waits for a list runs that list's bands that no pool thread
+// has taken yet, so a band may itself queue bands and wait for them.
 
-TaskList g_taskLists[MP_TASK_LISTS];
+// One list of queued tasks: the tasks not finished yet and the first exception a task
+// threw (handed to the waiting thread).
+struct ListState {
+    std::atomic<int> unfinished{0};
+    std::atomic<bool> sleeping{false}; // the waiting thread sleeps on `unfinished`
+    int queued = 0; // tasks queued since the last wait; the owning thread's alone
+    std::exception_ptr error;
+    ListState *nextFree = nullptr;
+};
+
+// While the waiting thread runs a band of the list it waits for, the bands that band queues
+// on list 0 go here rather than into the list being waited for (whose wait would then wait
+// for the band itself).
+thread_local ListState *t_innerList = nullptr;
+
+struct Task {
+    MP_TaskFunc worker = nullptr;
+    TaskFuncParams params{};
+    MP_ProgressWindow progress{};
+    mp_calc::Store *tables = nullptr;
+    bool hasModes = false;
+    MP_CalcModes modes{};
+    ListState *list = nullptr;
+};
+
+// The queue's lock: held for a few instructions, by threads that mostly run on cores of
+// their own, so a waiter spins rather than sleeps (a sleeping lock cost more than the
+// band on a virtual machine); it yields after a while, for a holder that lost its core.
+class SpinLock
+{
+public:
+    void lock()
+    {
+        for (int spins = 0;; ++spins) {
+            if (!m_Held.load(std::memory_order_relaxed) && !m_Held.exchange(true, std::memory_order_acquire))
+                return;
+            if (spins < 64)
+                pause();
+            else
+                std::this_thread::yield();
+        }
+    }
+    void unlock() { m_Held.store(false, std::memory_order_release); }
+
+    static void pause()
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+
+private:
+    std::atomic<bool> m_Held{false};
+};
+
+// Sleeping until an int changes, and waking its sleepers: the kernel's futex on Linux
+// (the standard library's atomic wait of this compiler can miss a wake-up).
+void sleepWhile(std::atomic<int> &value, int seen)
+{
+#ifdef __linux__
+    static_assert(sizeof(std::atomic<int>) == sizeof(int));
+    syscall(SYS_futex, reinterpret_cast<int *>(&value), FUTEX_WAIT_PRIVATE, seen, nullptr, nullptr, 0);
+#else
+    value.wait(seen);
+#endif
+}
+
+void wakeAll(std::atomic<int> &value)
+{
+#ifdef __linux__
+    syscall(SYS_futex, reinterpret_cast<int *>(&value), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
+#else
+    value.notify_all();
+#endif
+}
+
+void wakeOne(std::atomic<int> &value)
+{
+#ifdef __linux__
+    syscall(SYS_futex, reinterpret_cast<int *>(&value), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+#else
+    value.notify_one();
+#endif
+}
+
+// How long an idle pool thread looks for work before it sleeps.
+constexpr auto kSpinTime = std::chrono::microseconds(100);
+
+class BandPool
+{
+public:
+    BandPool()
+    {
+        const int count = std::max(1, QThread::idealThreadCount());
+        for (int i = 0; i < count; ++i)
+            std::thread([this] { work(); }).detach();
+    }
+
+    void push(const Task &task)
+    {
+        task.list->unfinished.fetch_add(1);
+        {
+            std::lock_guard<SpinLock> lock(m_Mutex);
+            m_Queue.push_back(task);
+            m_Queued.fetch_add(1);
+        }
+        m_Generation.fetch_add(1);
+        if (m_Sleepers.load() > 0)
+            wakeOne(m_Generation);
+    }
+
+    // Runs the list's tasks still queued, then waits for those other threads run.
+    void wait(ListState &list)
+    {
+        Task task;
+        while (takeOf(&list, task)) {
+            ListState *outer = t_innerList;
+            ListState *inner = acquireList();
+            t_innerList = inner;
+            run(task);
+            t_innerList = outer;
+            releaseList(inner);
+        }
+        if (list.unfinished.load() != 0) {
+            const auto until = std::chrono::steady_clock::now() + kSpinTime;
+            while (list.unfinished.load() != 0 && std::chrono::steady_clock::now() < until)
+                pause();
+            for (int left; (left = list.unfinished.load()) != 0;) {
+                list.sleeping.store(true);
+                if (list.unfinished.load() == left)
+                    sleepWhile(list.unfinished, left);
+            }
+            list.sleeping.store(false);
+        }
+        list.queued = 0;
+        if (list.error) {
+            std::exception_ptr error;
+            {
+                std::lock_guard<SpinLock> lock(m_Mutex);
+                std::swap(error, list.error);
+            }
+            std::rethrow_exception(error);
+        }
+    }
+
+    // A list for a thread's own tasks; lists of ended threads are used again, never
+    // freed, as a pool thread may still be waking their last waiter.
+    ListState *acquireList()
+    {
+        std::lock_guard<SpinLock> lock(m_Mutex);
+        if (ListState *list = m_FreeLists) {
+            m_FreeLists = list->nextFree;
+            list->nextFree = nullptr;
+            return list;
+        }
+        return new ListState;
+    }
+
+    void releaseList(ListState *list)
+    {
+        std::lock_guard<SpinLock> lock(m_Mutex);
+        list->nextFree = m_FreeLists;
+        m_FreeLists = list;
+    }
+
+private:
+    static void pause() { SpinLock::pause(); }
+
+    // Takes the oldest queued task (of `list` only, when given).
+    bool takeOf(const ListState *list, Task &task)
+    {
+        if (m_Queued.load(std::memory_order_relaxed) == 0)
+            return false;
+        std::lock_guard<SpinLock> lock(m_Mutex);
+        for (auto it = m_Queue.begin(); it != m_Queue.end(); ++it) {
+            if (list && it->list != list)
+                continue;
+            task = *it;
+            m_Queue.erase(it);
+            m_Queued.fetch_sub(1);
+            return true;
+        }
+        return false;
+    }
+
+    void run(const Task &task)
+    {
+        ListState *list = task.list;
+        const MP_ProgressWindow outerProgress = MP_GetProgressWindow();
+        MP_SetProgressWindow(task.progress);
+        mp_calc::Store *outerTables = mp_calc::installStore(task.tables);
+        MP_CalcModes bandModes = task.modes;
+        MP_CalcModes *outerModes = task.hasModes ? MP_UI_GetThreadCalcModes() : nullptr;
+        if (task.hasModes)
+            MP_UI_SetThreadCalcModes(&bandModes);
+        try {
+            task.worker(task.params);
+        } catch (...) {
+            std::lock_guard<SpinLock> lock(m_Mutex);
+            if (!list->error)
+                list->error = std::current_exception();
+        }
+        if (task.hasModes)
+            MP_UI_SetThreadCalcModes(outerModes);
+        mp_calc::installStore(outerTables);
+        MP_SetProgressWindow(outerProgress);
+        // The list is not touched after the last task is counted off but to wake its waiter.
+        if (list->unfinished.fetch_sub(1) == 1 && list->sleeping.load())
+            wakeAll(list->unfinished);
+    }
+
+    [[noreturn]] void work()
+    {
+        Task task;
+        for (;;) {
+            if (takeOf(nullptr, task)) {
+                run(task);
+                continue;
+            }
+            const auto until = std::chrono::steady_clock::now() + kSpinTime;
+            bool found = false;
+            while (!(found = m_Queued.load(std::memory_order_relaxed) > 0) && std::chrono::steady_clock::now() < until)
+                pause();
+            if (found)
+                continue;
+            m_Sleepers.fetch_add(1);
+            const int seen = m_Generation.load();
+            if (m_Queued.load() == 0)
+                sleepWhile(m_Generation, seen);
+            m_Sleepers.fetch_sub(1);
+        }
+    }
+
+    SpinLock m_Mutex;
+    std::deque<Task> m_Queue;
+    std::atomic<int> m_Queued{0};
+    std::atomic<int> m_Generation{0};
+    std::atomic<int> m_Sleepers{0};
+    ListState *m_FreeLists = nullptr;
+};
+
+// Made on first use and never destroyed: its threads may still be waiting when the
+// program's statics go.
+BandPool &bandPool()
+{
+    static BandPool *const instance = new BandPool;
+    return *instance;
+}
+
 // List 0 is the calling thread's own: a worker thread that runs a calculation (the
 // preset previews) and the GUI thread (the views' pictures) queue and wait without
 // touching each other's tasks.
-thread_local TaskList t_mainList;
+struct OwnList {
+    ListState *state = bandPool().acquireList();
+    ~OwnList() { bandPool().releaseList(state); }
+};
+thread_local OwnList t_mainList;
 
-TaskList &listOf(int group)
+ListState *g_taskLists[MP_TASK_LISTS];
+
+ListState &ownList()
 {
-    return group == 0 ? t_mainList : g_taskLists[group];
+    return t_innerList ? *t_innerList : *t_mainList.state;
+}
+
+ListState &listOf(int group)
+{
+    if (group == 0)
+        return ownList();
+    static std::once_flag made;
+    std::call_once(made, [] {
+        for (ListState *&list : g_taskLists)
+            list = bandPool().acquireList();
+    });
+    return *g_taskLists[group];
 }
 
 bool validGroup(int group)
@@ -37,55 +315,37 @@ bool validGroup(int group)
     return group >= 0 && group < MP_TASK_LISTS;
 }
 
-void addTo(TaskList &list, MP_TaskFunc worker, const TaskFuncParams *task)
+void addTo(ListState &list, MP_TaskFunc worker, const TaskFuncParams *task)
 {
     if (MP_UI_GetAbort() != 0)
         return;
-    const TaskFuncParams copy = *task;
-    const MP_CalcModes *own = MP_UI_GetThreadCalcModes();
-    const MP_ProgressWindow progress = MP_GetProgressWindow();
-    mp_calc::Store *tables = mp_calc::currentStore();
-    MP_TsanRelease(&list);
-    MP_TsanIgnoreBegin();
     // The band reads the modes, the progress window and the tables of the calculation that
     // queued it, not the engine-wide modes or another calculation's; the pool thread gets
     // its own back afterwards.
-    list.append(QtConcurrent::run(
-        QThreadPool::globalInstance(),
-        [worker, copy, progress, tables, &list, hasModes = own != nullptr, modes = own ? *own : MP_CalcModes{}] {
-            MP_TsanAcquire(&list);
-            const MP_ProgressWindow outerProgress = MP_GetProgressWindow();
-            MP_SetProgressWindow(progress);
-            mp_calc::Store *outerTables = mp_calc::installStore(tables);
-            if (!hasModes) {
-                worker(copy);
-            } else {
-                MP_CalcModes bandModes = modes;
-                MP_CalcModes *outer = MP_UI_GetThreadCalcModes();
-                MP_UI_SetThreadCalcModes(&bandModes);
-                worker(copy);
-                MP_UI_SetThreadCalcModes(outer);
-            }
-            mp_calc::installStore(outerTables);
-            MP_SetProgressWindow(outerProgress);
-            MP_TsanRelease(&list);
-        }));
-    MP_TsanIgnoreEnd();
+    Task queued;
+    queued.worker = worker;
+    queued.params = *task;
+    queued.progress = MP_GetProgressWindow();
+    queued.tables = mp_calc::currentStore();
+    const MP_CalcModes *own = MP_UI_GetThreadCalcModes();
+    queued.hasModes = own != nullptr;
+    if (own)
+        queued.modes = *own;
+    queued.list = &list;
+    ++list.queued;
+    bandPool().push(queued);
 }
 
-void waitFor(TaskList &list)
+void waitFor(ListState &list)
 {
-    for (QFuture<void> &future : list)
-        future.waitForFinished();
-    MP_TsanAcquire(&list);
-    list.clear();
+    bandPool().wait(list);
 }
 
 } // namespace
 
 void MP_MT_AddTask(MP_TaskFunc worker, const TaskFuncParams *task)
 {
-    addTo(t_mainList, worker, task);
+    addTo(ownList(), worker, task);
 }
 
 void MP_MT_AddTaskToGroup(MP_TaskFunc worker, const TaskFuncParams *task, int group)
@@ -101,7 +361,7 @@ void MP_MT_AddTaskToGroup(MP_TaskFunc worker, const TaskFuncParams *task, int gr
 
 void MP_MT_WaitForTasks()
 {
-    waitFor(t_mainList);
+    waitFor(ownList());
 }
 
 void MP_MT_WaitForGroup(int group)
@@ -112,7 +372,7 @@ void MP_MT_WaitForGroup(int group)
 
 int MP_MT_PendingTasks(int group)
 {
-    return validGroup(group) ? int(listOf(group).size()) : 0;
+    return validGroup(group) ? listOf(group).queued : 0;
 }
 
 int MP_BandEnd(int k, int height, int bands)

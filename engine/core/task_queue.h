@@ -1,14 +1,13 @@
 #pragma once
-// The engine task queue: 64 task lists of futures on Qt's global thread pool, the task
-// record every band worker receives, and the band splits the multi-threaded
-// operations share.
+// The engine task queue: 64 task lists on the engine's thread pool, the task record every
+// band worker receives, and the band splits the multi-threaded operations share.
 //
 // Calling order of a job: fill the job block and the template's parameters and job
 // fields; for each band set the template's band fields and call MP_MT_AddTask (the
 // template is copied, so it may change at once for the next band); then
-// MP_MT_WaitForTasks. The queuing thread does no band itself. Lists are not locked:
-// every thread has a list 0 of its own, group list g belongs to the thread owning
-// group g.
+// MP_MT_WaitForTasks, which runs the list's bands no pool thread has started yet on the
+// waiting thread itself. Lists are not locked: every thread has a list 0 of its own,
+// group list g belongs to the thread owning group g.
 
 #include <cstdint>
 
@@ -45,14 +44,15 @@ constexpr int MP_TASK_LISTS = 64;
 // Bands per engine thread for the operators' splits; 1 and never changed.
 extern int32_t MP_BandsPerThread;
 
-// Queue one run of worker with a copy of *task on the global thread pool and remember it
+// Queue one run of worker with a copy of *task on the engine's thread pool and remember it
 // in list 0 (MP_MT_AddTask) or list group (MP_MT_AddTaskToGroup). Queues nothing while
 // the engine's abort flag is set. A group outside 0..63 has no list: its task runs at once
 // on the calling thread.
 void MP_MT_AddTask(MP_TaskFunc worker, const TaskFuncParams *task);
 void MP_MT_AddTaskToGroup(MP_TaskFunc worker, const TaskFuncParams *task, int group);
 
-// Wait for every task of list 0 (or of list group) in queuing order, then empty it.
+// Wait for every task of list 0 (or of list group), then empty it. The first exception a
+// task threw is thrown again here, after every task has ended.
 void MP_MT_WaitForTasks();
 void MP_MT_WaitForGroup(int group);
 

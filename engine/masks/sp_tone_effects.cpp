@@ -5,6 +5,7 @@
 #include "masks/sp_tone_effects.h"
 
 #include "core/engine_init.h"
+#include "core/simd_dispatch.h"
 #include "core/task_queue.h"
 #include "masks/sp_effects.h"
 
@@ -58,9 +59,9 @@ struct SPToneOriginalBlend {
     static constexpr bool kReadsUnprocessed = true;
     static void apply(const SPToneJob &job, int32_t m, uint16_t *d, const uint16_t *u)
     {
+        // k is 0 where nothing is painted, and the blend then gives d back exactly: no
+        // branch, so that the row runs as vector code.
         const int32_t k = (job.e * m) >> 16;
-        if (k < 1)
-            return;
         for (int c = 0; c < 3; ++c)
             d[c] = uint16_t((k * int32_t(u[c]) + (16384 - k) * int32_t(d[c])) >> 14);
     }
@@ -174,16 +175,15 @@ template <bool Smart, bool Raise> struct SPToneContrast {
 // goes through the same single-precision steps, in the same order, as the per-pixel form.
 constexpr int kSPToneChunk = 128;
 
-template <bool Brighten, bool Smart> void spToneExposeRows(TaskFuncParams task)
+template <bool Brighten, bool Smart> inline void spToneExposeBand(const SPToneJob &job, int firstRow, int endRow)
 {
-    const auto &job = *static_cast<const SPToneJob *>(task.job);
     alignas(16) float weight[kSPToneChunk * 3];
     alignas(16) float share[kSPToneChunk * 3];
     alignas(16) float root[kSPToneChunk * 3];
     alignas(16) int32_t rootIndex[kSPToneChunk * 3];
     alignas(16) uint16_t result[kSPToneChunk * 3];
     int32_t maskValue[kSPToneChunk];
-    for (int y = task.firstRow; y < task.endRow; ++y) {
+    for (int y = firstRow; y < endRow; ++y) {
         const uint16_t *maskRow = job.mask + size_t(job.rowMap[y]) * job.maskStride;
         uint16_t *row = job.destination + size_t(y) * job.stride;
         for (int x0 = job.x0; x0 < job.x1; x0 += kSPToneChunk) {
@@ -243,10 +243,9 @@ template <bool Brighten, bool Smart> void spToneExposeRows(TaskFuncParams task)
     }
 }
 
-template <class Op> void spToneRows(TaskFuncParams task)
+template <class Op> inline void spToneBand(const SPToneJob &job, int firstRow, int endRow)
 {
-    const auto &job = *static_cast<const SPToneJob *>(task.job);
-    for (int y = task.firstRow; y < task.endRow; ++y) {
+    for (int y = firstRow; y < endRow; ++y) {
         const uint16_t *maskRow = job.mask + size_t(job.rowMap[y]) * job.maskStride;
         uint16_t *row = job.destination + size_t(y) * job.stride;
         const uint16_t *original = nullptr;
@@ -257,6 +256,20 @@ template <class Op> void spToneRows(TaskFuncParams task)
             Op::apply(job, int32_t(maskRow[job.columnMap[x]]), row + at, original ? original + at : nullptr);
         }
     }
+}
+
+// The row passes run compiled for the processor's vector level (the same bits either way).
+template <bool Brighten, bool Smart> void spToneExposeRows(TaskFuncParams task)
+{
+    const auto &job = *static_cast<const SPToneJob *>(task.job);
+    MP_RunSimd([&job](int first, int end) { spToneExposeBand<Brighten, Smart>(job, first, end); }, task.firstRow,
+               task.endRow);
+}
+
+template <class Op> void spToneRows(TaskFuncParams task)
+{
+    const auto &job = *static_cast<const SPToneJob *>(task.job);
+    MP_RunSimd([&job](int first, int end) { spToneBand<Op>(job, first, end); }, task.firstRow, task.endRow);
 }
 
 template <class Op> constexpr auto spToneRowsFor()

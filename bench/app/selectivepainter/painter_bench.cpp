@@ -107,6 +107,8 @@ private:
 
 void BM_SePaStrokeSegment(benchmark::State &state)
 {
+    // The engine as the program starts it (its threads), whichever case ran before.
+    qm_bench::startEngine();
     qm_bench::guiApplication();
     const QSize size(qm_bench::kFixtureWidth, qm_bench::kFixtureHeight);
     CPainterBenchHooks hooks;
@@ -168,7 +170,7 @@ void BM_SePaStrokeSegment(benchmark::State &state)
         canvas.render(&screen, region.boundingRect().topLeft(), region);
         const auto end = std::chrono::steady_clock::now();
         using ms = std::chrono::duration<double, std::milli>;
-        best = std::min(best, ms(end - start).count());
+                best = std::min(best, ms(end - start).count());
         bestPrepare = std::min(bestPrepare, ms(prepared - start).count());
         bestDab = std::min(bestDab, ms(painted - prepared).count());
         bestCalc = std::min(bestCalc, ms(calculated - painted).count());

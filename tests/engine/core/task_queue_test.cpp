@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace task_queue_test {
@@ -244,6 +246,100 @@ TEST_F(MultiPassSplit, AbortStopsQueuingButPassesAndReportsContinue)
         ASSERT_EQ(hits[size_t(y)], y < 64 ? 1 : 0) << "row " << y;
     EXPECT_EQ(g_reports.size(), 4u);
     EXPECT_EQ(MP_MT_PendingTasks(0), 0);
+}
+
+// A band that splits its rows into bands of its own and waits for them, as an operator
+// called from inside another's band does: more nested waits at once than the pool has
+// threads must not block each other.
+struct NestedJob : MP_JobBlock {
+    std::vector<std::atomic<int>> *hits;
+};
+
+void markAtomic(TaskFuncParams task)
+{
+    auto *job = static_cast<NestedJob *>(task.job);
+    for (int y = task.firstRow; y < task.endRow; ++y)
+        (*job->hits)[size_t(y)].fetch_add(1);
+}
+
+void splitAgain(TaskFuncParams task)
+{
+    TaskFuncParams inner = task;
+    const int rows = task.endRow - task.firstRow;
+    for (int k = 0; k < 4; ++k) {
+        inner.firstRow = task.firstRow + k * rows / 4;
+        inner.endRow = task.firstRow + (k + 1) * rows / 4;
+        MP_MT_AddTask(markAtomic, &inner);
+    }
+    MP_MT_WaitForTasks();
+}
+
+TEST(TaskQueue, BandsQueueAndWaitForBandsOfTheirOwn)
+{
+    std::vector<std::atomic<int>> hits(64 * 64);
+    NestedJob job;
+    job.hits = &hits;
+    TaskFuncParams task{};
+    task.job = &job;
+    for (int round = 0; round < 20; ++round)
+        MP_MT_RunRowBands(splitAgain, &task, 64 * 64, 64);
+    for (size_t y = 0; y < hits.size(); ++y)
+        ASSERT_EQ(hits[y].load(), 20) << "row " << y;
+}
+
+// Several threads queue on their own lists at once (the preview thread and the window's
+// pictures do); each wait returns when its own bands are done, whatever the others queued.
+TEST(TaskQueue, ThreadsWaitForTheirOwnListsOnly)
+{
+    constexpr int kThreads = 6, kRows = 3000;
+    std::vector<std::vector<std::atomic<int>>> hits(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        hits[size_t(t)] = std::vector<std::atomic<int>>(kRows);
+        threads.emplace_back([&hits, t] {
+            NestedJob job;
+            job.hits = &hits[size_t(t)];
+            TaskFuncParams task{};
+            task.job = &job;
+            for (int round = 1; round <= 50; ++round) {
+                MP_MT_RunRowBands(markAtomic, &task, kRows, 24);
+                // Every band of this round is done when the wait returns.
+                for (int y = 0; y < kRows; y += 97)
+                    if ((*job.hits)[size_t(y)].load() != round)
+                        return;
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    for (int t = 0; t < kThreads; ++t)
+        for (int y = 0; y < kRows; ++y)
+            ASSERT_EQ(hits[size_t(t)][size_t(y)].load(), 50) << "thread " << t << " row " << y;
+}
+
+void throwInBandTwo(TaskFuncParams task)
+{
+    markAtomic(task);
+    if (task.sliceIndex == 2)
+        throw std::runtime_error("band two");
+}
+
+// A band that throws: the wait still waits for every other band, then throws it, and the
+// list is empty and usable afterwards.
+TEST(TaskQueue, ABandsExceptionReachesTheWaitAfterEveryBand)
+{
+    std::vector<std::atomic<int>> hits(800);
+    NestedJob job;
+    job.hits = &hits;
+    TaskFuncParams task{};
+    task.job = &job;
+    EXPECT_THROW(MP_MT_RunRowBands(throwInBandTwo, &task, 800, 8), std::runtime_error);
+    for (size_t y = 0; y < hits.size(); ++y)
+        ASSERT_EQ(hits[y].load(), 1) << "row " << y;
+    EXPECT_EQ(MP_MT_PendingTasks(0), 0);
+    MP_MT_RunRowBands(markAtomic, &task, 800, 8);
+    for (size_t y = 0; y < hits.size(); ++y)
+        ASSERT_EQ(hits[y].load(), 2) << "row " << y;
 }
 
 } // namespace task_queue_test
