@@ -27,6 +27,13 @@ Level supportedLevel();
 // level now in use. For tests and comparisons; not to be changed while bands run.
 Level setLevel(Level wanted);
 
+// Whether the few loops written for AVX-512 with its 16-bit dot products (VNNI) use them:
+// at the AVX2 level, where the processor has them, unless turned off. They compute the
+// same integers as the AVX2 forms. setWideDotProducts is for tests and comparisons, like
+// setLevel; it returns the previous choice.
+bool wideDotProducts();
+bool setWideDotProducts(bool wanted);
+
 #if defined(__x86_64__) && defined(__GNUC__)
 template <class Fn, class... Args> [[gnu::target("avx2"), gnu::flatten]] void runAvx2(Fn &fn, Args... args)
 {

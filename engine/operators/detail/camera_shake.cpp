@@ -323,6 +323,45 @@ ShakeKernel shapeShakeKernel(float *similarity, int side, int w, float gamma, fl
         }
     }
 }
+
+// shakeSumsWide with AVX-512's 16-bit dot product, which adds the pair's products to the
+// sum in one step: the same integers modulo 2^32, 32 pixels to a register. Successive pairs
+// go to alternate sums, so that one pair's addition does not wait for the one before.
+[[gnu::target("avx2,avx512f,avx512bw,avx512vnni")]] void shakeSumsDot(const uint16_t *at, const ShakePair *pairs,
+                                                                     size_t count, uint32_t weightTotal,
+                                                                     uint32_t *sums)
+{
+    static_assert(kShakeBlock == 32);
+    __m512i low0 = _mm512_setzero_si512(), high0 = _mm512_setzero_si512(), low1 = _mm512_setzero_si512(),
+            high1 = _mm512_setzero_si512();
+    size_t i = 0;
+    for (; i + 1 < count; i += 2) {
+        const __m512i w0 = _mm512_set1_epi32(int(pairs[i].weights)), w1 = _mm512_set1_epi32(int(pairs[i + 1].weights));
+        const __m512i a0 = _mm512_loadu_si512(at + pairs[i].a), b0 = _mm512_loadu_si512(at + pairs[i].b);
+        const __m512i a1 = _mm512_loadu_si512(at + pairs[i + 1].a), b1 = _mm512_loadu_si512(at + pairs[i + 1].b);
+        low0 = _mm512_dpwssd_epi32(low0, _mm512_unpacklo_epi16(a0, b0), w0);
+        high0 = _mm512_dpwssd_epi32(high0, _mm512_unpackhi_epi16(a0, b0), w0);
+        low1 = _mm512_dpwssd_epi32(low1, _mm512_unpacklo_epi16(a1, b1), w1);
+        high1 = _mm512_dpwssd_epi32(high1, _mm512_unpackhi_epi16(a1, b1), w1);
+    }
+    if (i < count) {
+        const __m512i w0 = _mm512_set1_epi32(int(pairs[i].weights));
+        const __m512i a0 = _mm512_loadu_si512(at + pairs[i].a), b0 = _mm512_loadu_si512(at + pairs[i].b);
+        low0 = _mm512_dpwssd_epi32(low0, _mm512_unpacklo_epi16(a0, b0), w0);
+        high0 = _mm512_dpwssd_epi32(high0, _mm512_unpackhi_epi16(a0, b0), w0);
+    }
+    const __m512i bias = _mm512_set1_epi32(int(32768u * weightTotal));
+    alignas(64) uint32_t low[16], high[16];
+    _mm512_store_si512(low, _mm512_add_epi32(_mm512_add_epi32(low0, low1), bias));
+    _mm512_store_si512(high, _mm512_add_epi32(_mm512_add_epi32(high0, high1), bias));
+    // The unpacking interleaves within 128-bit quarters: quarter q's low words hold pixels
+    // 8q .. 8q + 3, its high words 8q + 4 .. 8q + 7.
+    for (int q = 0; q < 4; ++q)
+        for (int j = 0; j < 4; ++j) {
+            sums[8 * q + j] = low[4 * q + j];
+            sums[8 * q + 4 + j] = high[4 * q + j];
+        }
+}
 #endif
 
 // What the apply pass needs of one scale.
@@ -344,6 +383,7 @@ struct ShakeApply {
     const MP_Params *params;
     int channel; // -1: all three channels by the grey plane's gain; else that channel by its own
     bool wide;   // the kernel sums through shakeSumsWide
+    bool dot;    // ... or through shakeSumsDot
 
     // The factor of a pixel of grey value v and noise weight nw from its kernel sum and
     // weight sum (not 0).
@@ -442,19 +482,26 @@ struct ShakeApply {
         if (wide) {
             const uint16_t *centre = signedGrey + std::ptrdiff_t(y) * stride + pad + x0;
             const auto pairsBefore = [&](size_t row) { return row == 0 ? size_t(0) : pairs->rowEnd[row - 1]; };
+            const auto sumsOf = [this](const uint16_t *at, const ShakePair *first, size_t count, uint32_t total,
+                                       uint32_t *out) {
+                if (dot)
+                    shakeSumsDot(at, first, count, total, out);
+                else
+                    shakeSumsWide(at, first, count, total, out);
+            };
             if constexpr (kFloatRows) {
                 for (size_t i = firstRow; i < endRow; ++i) {
                     uint32_t rowSums[kShakeBlock];
                     const size_t first = pairsBefore(i);
-                    shakeSumsWide(centre, pairs->pairs.data() + first, pairs->rowEnd[i] - first, pairs->rowWeight[i],
-                                  rowSums);
+                    sumsOf(centre, pairs->pairs.data() + first, pairs->rowEnd[i] - first, pairs->rowWeight[i],
+                           rowSums);
                     // 0 + s for the first row, as the sums start at 0.
                     for (int k = 0; k < kShakeBlock; ++k)
                         floatSums[k] = (i == firstRow ? 0.0f : floatSums[k]) + float(rowSums[k]);
                 }
             } else {
                 const size_t first = pairsBefore(firstRow);
-                shakeSumsWide(centre, pairs->pairs.data() + first, pairsBefore(endRow) - first, rowsWeight, wholeSums);
+                sumsOf(centre, pairs->pairs.data() + first, pairsBefore(endRow) - first, rowsWeight, wholeSums);
             }
         } else
 #endif
@@ -724,6 +771,7 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
 
     const size_t pixels = size_t(std::max(width, 0)) * size_t(std::max(height, 0));
     const bool wide = mp_simd::level() == mp_simd::Level::Avx2;
+    const bool dot = wide && mp_simd::wideDotProducts();
     // Every kernel cell lies within `limit` columns of its pixel.
     const int pad = limit;
     const size_t paddedPixels = wide ? size_t(std::max(width, 0) + 2 * pad) * size_t(std::max(height, 0)) : 0;
@@ -794,7 +842,7 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
                     const ShakeApply apply{destination, grey,    signedGrey, width + 2 * pad, pad,
                                            mask,        weights, width,      height,          scales.strength,
                                            artefacts,   &kernel, &pairs,     params,          channel,
-                                           wide};
+                                           wide,        dot};
                     if (kernel.total > 65535)
                         MP_RunQueuedPass(height, [&](int firstRow, int endRow) { apply.rows<true>(firstRow, endRow); });
                     else

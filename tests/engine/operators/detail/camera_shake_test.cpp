@@ -356,10 +356,16 @@ TEST_F(CameraShake, OutputsMatchTheRecordedHashes)
         {true, 0.5f, 0.0f, 0.5f, 0.4975f, true, 0xb5ae5d5c658d1ddfull},
     };
     const mp_simd::Level saved = mp_simd::level();
-    for (const mp_simd::Level level : {mp_simd::supportedLevel(), mp_simd::Level::Baseline})
+    const bool savedDot = mp_simd::wideDotProducts();
+    // The best level with and without the AVX-512 dot products (where the processor has
+    // them), and the baseline.
+    const std::pair<mp_simd::Level, bool> configurations[] = {
+        {mp_simd::supportedLevel(), true}, {mp_simd::supportedLevel(), false}, {mp_simd::Level::Baseline, false}};
+    for (const auto &[level, dot] : configurations)
         for (const int threads : {1, 4}) {
             MP_UI_Init("", threads, 1920, 1080);
             mp_simd::setLevel(level);
+            mp_simd::setWideDotProducts(dot);
             for (const Case &c : cases) {
                 auto params = shakeParams();
                 params->p[kRadiusRow][0] = c.radius;
@@ -374,10 +380,12 @@ TEST_F(CameraShake, OutputsMatchTheRecordedHashes)
                                                 std::string(c.perChannel ? "colour" : "grey") + " radius " +
                                                     std::to_string(c.radius) + " type " + std::to_string(c.type) +
                                                     (c.shapes ? " shapes" : "") + ", threads " +
-                                                    std::to_string(threads) + ", level " + std::to_string(int(level)));
+                                                    std::to_string(threads) + ", level " + std::to_string(int(level)) +
+                                                    (dot ? " with dot products" : ""));
             }
         }
     mp_simd::setLevel(saved);
+    mp_simd::setWideDotProducts(savedDot);
     MP_UI_Init("", 4, 1920, 1080);
 }
 
