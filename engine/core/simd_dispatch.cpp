@@ -61,12 +61,12 @@ Level setLevel(Level wanted)
     return chosen;
 }
 
-bool wideDotProducts()
+bool avx512()
 {
     return g_dotProducts.load(std::memory_order_relaxed) && level() == Level::Avx2;
 }
 
-bool setWideDotProducts(bool wanted)
+bool setAvx512(bool wanted)
 {
     return g_dotProducts.exchange(wanted && g_dotProductsSupported, std::memory_order_relaxed);
 }

@@ -27,15 +27,21 @@ Level supportedLevel();
 // level now in use. For tests and comparisons; not to be changed while bands run.
 Level setLevel(Level wanted);
 
-// Whether the few loops written for AVX-512 with its 16-bit dot products (VNNI) use them:
-// at the AVX2 level, where the processor has them, unless turned off. They compute the
-// same integers as the AVX2 forms. setWideDotProducts is for tests and comparisons, like
+// Whether the few loops written or compiled for AVX-512 (with its 16-bit dot products,
+// VNNI) use it: at the AVX2 level, where the processor has it, unless turned off. They
+// compute the same bits as the AVX2 forms. setAvx512 is for tests and comparisons, like
 // setLevel; it returns the previous choice.
-bool wideDotProducts();
-bool setWideDotProducts(bool wanted);
+bool avx512();
+bool setAvx512(bool wanted);
 
 #if defined(__x86_64__) && defined(__GNUC__)
 template <class Fn, class... Args> [[gnu::target("avx2"), gnu::flatten]] void runAvx2(Fn &fn, Args... args)
+{
+    fn(args...);
+}
+
+template <class Fn, class... Args>
+[[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl"), gnu::flatten]] void runAvx512(Fn &fn, Args... args)
 {
     fn(args...);
 }
@@ -59,4 +65,16 @@ template <class Fn, class... Args> inline void MP_RunSimd(Fn &&fn, Args... args)
     }
 #endif
     mp_simd::runBaseline(fn, args...);
+}
+
+// MP_RunSimd, compiled for AVX-512's registers where avx512() allows it.
+template <class Fn, class... Args> inline void MP_RunSimdWide(Fn &&fn, Args... args)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (mp_simd::avx512()) {
+        mp_simd::runAvx512(fn, args...);
+        return;
+    }
+#endif
+    MP_RunSimd(fn, args...);
 }

@@ -268,7 +268,7 @@ void detailMaskTask(TaskFuncParams task)
         const uint16_t *below = job->luminance + size_t(std::min(h - 1, y + 1)) * size_t(w);
         uint16_t *out = job->plane + size_t(y) * size_t(w);
         out[0] = detailAtEdge(job, 0, y);
-        MP_RunSimd(
+        MP_RunSimdWide(
             [=](int width) {
                 detailMaskVariances(above, row, below, rowVariances, width);
                 if (approximate) {

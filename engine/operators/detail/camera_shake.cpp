@@ -202,7 +202,7 @@ void shakeSimilarities(const uint16_t *grey, const uint16_t *mask, int width, in
             // whole number of groups; its lanes there repeat the same sums.
             for (int dx0 = -w; dx0 <= w; dx0 += kShakeOffsetLanes) {
                 const int first = std::min(dx0, w + 1 - kShakeOffsetLanes);
-                MP_RunSimd(
+                MP_RunSimdWide(
                     [&](int start) {
                         shakeOffsetSums<kShakeOffsetLanes>(grey, mask, width, rows, columns, dy, start, type, sums);
                     },
@@ -538,8 +538,14 @@ struct ShakeApply {
         const int samples = channel >= 0 ? 1 : 3, first = channel >= 0 ? channel : 0;
         for (int c = 0; c < samples; ++c) {
             uint16_t values[kShakeBlock];
-            for (int k = 0; k < kShakeBlock; ++k)
-                values[k] = px[3 * k + first + c];
+            // One channel's samples are its plane's values, read in a row rather than every
+            // third; a pixel the block before wrote is computed from its old value here,
+            // but not written.
+            if (channel >= 0)
+                std::copy_n(greys, kShakeBlock, values);
+            else
+                for (int k = 0; k < kShakeBlock; ++k)
+                    values[k] = px[3 * k + first + c];
             for (int k = 0; k < kShakeBlock; ++k)
                 values[k] = scaled(values[k], factors[k]);
             for (int k = skip; k < kShakeBlock; ++k)
@@ -771,7 +777,7 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
 
     const size_t pixels = size_t(std::max(width, 0)) * size_t(std::max(height, 0));
     const bool wide = mp_simd::level() == mp_simd::Level::Avx2;
-    const bool dot = wide && mp_simd::wideDotProducts();
+    const bool dot = wide && mp_simd::avx512();
     // Every kernel cell lies within `limit` columns of its pixel.
     const int pad = limit;
     const size_t paddedPixels = wide ? size_t(std::max(width, 0) + 2 * pad) * size_t(std::max(height, 0)) : 0;
@@ -843,11 +849,15 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
                                            mask,        weights, width,      height,          scales.strength,
                                            artefacts,   &kernel, &pairs,     params,          channel,
                                            wide,        dot};
+                    // The pass is compiled for AVX-512's registers as well, where the processor has them.
                     if (kernel.total > 65535)
-                        MP_RunQueuedPass(height, [&](int firstRow, int endRow) { apply.rows<true>(firstRow, endRow); });
+                        MP_RunQueuedPass(height, [&](int firstRow, int endRow) {
+                            MP_RunSimdWide([&](int a, int b) { apply.rows<true>(a, b); }, firstRow, endRow);
+                        });
                     else
-                        MP_RunQueuedPass(height,
-                                         [&](int firstRow, int endRow) { apply.rows<false>(firstRow, endRow); });
+                        MP_RunQueuedPass(height, [&](int firstRow, int endRow) {
+                            MP_RunSimdWide([&](int a, int b) { apply.rows<false>(a, b); }, firstRow, endRow);
+                        });
                 }
             }
             MP_ReportOperatorProgress((float(pass) + float(k + 1) / float(scales.count)) / float(passes));

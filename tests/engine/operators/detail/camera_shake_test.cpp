@@ -356,7 +356,7 @@ TEST_F(CameraShake, OutputsMatchTheRecordedHashes)
         {true, 0.5f, 0.0f, 0.5f, 0.4975f, true, 0xb5ae5d5c658d1ddfull},
     };
     const mp_simd::Level saved = mp_simd::level();
-    const bool savedDot = mp_simd::wideDotProducts();
+    const bool savedDot = mp_simd::avx512();
     // The best level with and without the AVX-512 dot products (where the processor has
     // them), and the baseline.
     const std::pair<mp_simd::Level, bool> configurations[] = {
@@ -365,7 +365,7 @@ TEST_F(CameraShake, OutputsMatchTheRecordedHashes)
         for (const int threads : {1, 4}) {
             MP_UI_Init("", threads, 1920, 1080);
             mp_simd::setLevel(level);
-            mp_simd::setWideDotProducts(dot);
+            mp_simd::setAvx512(dot);
             for (const Case &c : cases) {
                 auto params = shakeParams();
                 params->p[kRadiusRow][0] = c.radius;
@@ -385,7 +385,7 @@ TEST_F(CameraShake, OutputsMatchTheRecordedHashes)
             }
         }
     mp_simd::setLevel(saved);
-    mp_simd::setWideDotProducts(savedDot);
+    mp_simd::setAvx512(savedDot);
     MP_UI_Init("", 4, 1920, 1080);
 }
 
