@@ -133,10 +133,12 @@ public:
 
     void push(const Task &task)
     {
-        task.list->unfinished.fetch_add(1);
         {
-            std::lock_guard<SpinLock> lock(m_Mutex);
+            std::lock_guard<SpinLock> lock(m_Lock);
+            // Counted once it is in the queue (a failed allocation counts nothing), and
+            // before a pool thread can take it.
             m_Queue.push_back(task);
+            task.list->unfinished.fetch_add(1);
             m_Queued.fetch_add(1);
         }
         m_Generation.fetch_add(1);
@@ -171,7 +173,7 @@ public:
         if (list.error) {
             std::exception_ptr error;
             {
-                std::lock_guard<SpinLock> lock(m_Mutex);
+                std::lock_guard<SpinLock> lock(m_Lock);
                 std::swap(error, list.error);
             }
             std::rethrow_exception(error);
@@ -182,7 +184,7 @@ public:
     // freed, as a pool thread may still be waking their last waiter.
     ListState *acquireList()
     {
-        std::lock_guard<SpinLock> lock(m_Mutex);
+        std::lock_guard<SpinLock> lock(m_Lock);
         if (ListState *list = m_FreeLists) {
             m_FreeLists = list->nextFree;
             list->nextFree = nullptr;
@@ -193,7 +195,7 @@ public:
 
     void releaseList(ListState *list)
     {
-        std::lock_guard<SpinLock> lock(m_Mutex);
+        std::lock_guard<SpinLock> lock(m_Lock);
         list->nextFree = m_FreeLists;
         m_FreeLists = list;
     }
@@ -206,7 +208,7 @@ private:
     {
         if (m_Queued.load(std::memory_order_relaxed) == 0)
             return false;
-        std::lock_guard<SpinLock> lock(m_Mutex);
+        std::lock_guard<SpinLock> lock(m_Lock);
         for (auto it = m_Queue.begin(); it != m_Queue.end(); ++it) {
             if (list && it->list != list)
                 continue;
@@ -231,7 +233,7 @@ private:
         try {
             task.worker(task.params);
         } catch (...) {
-            std::lock_guard<SpinLock> lock(m_Mutex);
+            std::lock_guard<SpinLock> lock(m_Lock);
             if (!list->error)
                 list->error = std::current_exception();
         }
@@ -266,7 +268,7 @@ private:
         }
     }
 
-    SpinLock m_Mutex;
+    SpinLock m_Lock;
     std::deque<Task> m_Queue;
     std::atomic<int> m_Queued{0};
     std::atomic<int> m_Generation{0};
