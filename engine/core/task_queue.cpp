@@ -118,8 +118,27 @@ void wakeOne(std::atomic<int> &value)
 #endif
 }
 
-// How long an idle pool thread looks for work before it sleeps.
+// How long an idle pool thread looks for work before it sleeps, and how: a short pause
+// between looks, and every few looks the core offered to any other thread that wants it,
+// so that a spinning thread takes no time from other programs (or from other test
+// processes on a small machine).
 constexpr auto kSpinTime = std::chrono::microseconds(100);
+
+template <class Done> bool spinUntil(Done done)
+{
+    const auto until = std::chrono::steady_clock::now() + kSpinTime;
+    for (int looks = 1;; ++looks) {
+        if (done())
+            return true;
+        if (looks % 16 == 0) {
+            if (std::chrono::steady_clock::now() >= until)
+                return false;
+            std::this_thread::yield();
+        } else {
+            SpinLock::pause();
+        }
+    }
+}
 
 class BandPool
 {
@@ -159,9 +178,7 @@ public:
             releaseList(inner);
         }
         if (list.unfinished.load() != 0) {
-            const auto until = std::chrono::steady_clock::now() + kSpinTime;
-            while (list.unfinished.load() != 0 && std::chrono::steady_clock::now() < until)
-                pause();
+            spinUntil([&] { return list.unfinished.load() == 0; });
             for (int left; (left = list.unfinished.load()) != 0;) {
                 list.sleeping.store(true);
                 if (list.unfinished.load() == left)
@@ -201,8 +218,6 @@ public:
     }
 
 private:
-    static void pause() { SpinLock::pause(); }
-
     // Takes the oldest queued task (of `list` only, when given).
     bool takeOf(const ListState *list, Task &task)
     {
@@ -254,11 +269,7 @@ private:
                 run(task);
                 continue;
             }
-            const auto until = std::chrono::steady_clock::now() + kSpinTime;
-            bool found = false;
-            while (!(found = m_Queued.load(std::memory_order_relaxed) > 0) && std::chrono::steady_clock::now() < until)
-                pause();
-            if (found)
+            if (spinUntil([this] { return m_Queued.load(std::memory_order_relaxed) > 0; }))
                 continue;
             m_Sleepers.fetch_add(1);
             const int seen = m_Generation.load();
