@@ -122,7 +122,10 @@ TEST_F(SidePanels, TheNavigatorPanelsZoomControlsMoveTheCanvas)
     slider->Slider()->setFocus();
     QTest::keyClick(slider->Slider(), Qt::Key_End);
     EXPECT_FLOAT_EQ(canvas.GetZoom(), canvas.GetMaxZoom());
-    QTest::qWait(150); // the slider takes one key step per 100 ms
+    // The slider takes one key step per 100 ms. Its timer is only seen by a look at the
+    // event queue after it ran out: on a loaded machine qWait's last look may come before.
+    QTest::qWait(150);
+    QCoreApplication::processEvents();
     QTest::keyClick(slider->Slider(), Qt::Key_Home);
     EXPECT_FLOAT_EQ(canvas.GetZoom(), 1.0f);
 

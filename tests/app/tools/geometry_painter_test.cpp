@@ -182,6 +182,24 @@ protected:
         ASSERT_NE(button, nullptr) << name;
         QTest::mouseClick(button, Qt::LeftButton);
     }
+    // The painter's keys are window shortcuts. A window shown by a slow recalculation (the
+    // progress window) takes the activation, and the offscreen platform gives it back to no
+    // window when that one goes, where a desktop gives it back to the painter: before each
+    // key (each may recalculate) the test activates the painter again if need be, as the
+    // user's click into it would. (Qt's wait for an active window counts the main window's
+    // activation for its dialogs.)
+    static void Activate(CGeometryPainter *painter)
+    {
+        if (QApplication::activeWindow() == painter)
+            return;
+        painter->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([painter] { return QApplication::activeWindow() == painter; }));
+    }
+    static void Key(CGeometryPainter *painter, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        Activate(painter);
+        QTest::keyClick(painter, key, modifiers);
+    }
     static void Enter(CGeometryPainter *painter)
     {
         QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), painter->mapToGlobal(QPointF(5, 5)));
@@ -217,9 +235,9 @@ TEST_F(GeometryPainterWindow, ShapesDrawnWithTheMouseAndKeysReachTheOperatorsRes
         gePaDrag(label, centre + QPoint(5, 5), centre + QPoint(45, 5));
         EXPECT_EQ(shape->GetCenterPixel(), centre + QPoint(40, 0));
         EXPECT_GT(Shape(0)[6], 0.5f);
-        QTest::keyClick(painter, Qt::Key_Left);
-        QTest::keyClick(painter, Qt::Key_Left, Qt::ShiftModifier);
-        QTest::keyClick(painter, Qt::Key_Up);
+        Key(painter, Qt::Key_Left);
+        Key(painter, Qt::Key_Left, Qt::ShiftModifier);
+        Key(painter, Qt::Key_Up);
         moved = centre + QPoint(34, -1);
         EXPECT_EQ(shape->GetCenterPixel(), moved);
 
@@ -234,7 +252,7 @@ TEST_F(GeometryPainterWindow, ShapesDrawnWithTheMouseAndKeysReachTheOperatorsRes
         gePaDrag(label, corner.Position, copy->GetCenterPixel() - QPoint(30, 30));
         EXPECT_EQ(copy->GetHalfSizePixel(), QPoint(11, 11));
         EXPECT_EQ(Shape(1)[0], 2.0f);
-        QTest::keyClick(painter, Qt::Key_Delete);
+        Key(painter, Qt::Key_Delete);
         EXPECT_EQ(Shape(1)[0], 0.0f);
         EXPECT_EQ(label->SelectedIndex(), 0);
 
@@ -274,7 +292,7 @@ TEST_F(GeometryPainterWindow, ShapesDrawnWithTheMouseAndKeysReachTheOperatorsRes
         auto *all = painter->findChild<QWidget *>(QStringLiteral("geometryDisplayAllButton"));
         ASSERT_NE(all, nullptr);
         EXPECT_TRUE(gePaContextMenu(all, QString()).isEmpty());
-        QTest::keyClick(painter, Qt::Key_3);
+        Key(painter, Qt::Key_3);
         EXPECT_EQ(painter->DisplayMode(), 2);
         EXPECT_EQ(gePaContextMenu(all, text("Darstellung stark")),
                   QStringList({text("Darstellung stark"), QStringLiteral("*") + text("Darstellung normal"),
@@ -285,7 +303,7 @@ TEST_F(GeometryPainterWindow, ShapesDrawnWithTheMouseAndKeysReachTheOperatorsRes
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(painter, &leave);
         EXPECT_FALSE(painter->IsMouseInside());
-        QTest::keyClick(painter, Qt::Key_Right);
+        Key(painter, Qt::Key_Right);
         EXPECT_EQ(Shape(0), kept);
         Click(painter, "geometryResetButton");
         EXPECT_EQ(label->UsedCount(), 0);

@@ -205,8 +205,11 @@ TEST(GuiSlider, KeysStepQuantiseAndThrottle)
     QTest::keyRelease(shown.Bar(), Qt::Key_Shift); // leaves no modifier held for later tests
     EXPECT_EQ(log.Take(), "V510 F V610 F V600 F ");
 
-    // Other keys (the modifier presses above among them) act at most once per 100 ms.
+    // Other keys (the modifier presses above among them) act at most once per 100 ms. The
+    // throttle's timer is only seen by a look at the event queue after it ran out: on a
+    // loaded machine qWait's last look may come before, so one more look follows each wait.
     QTest::qWait(150);
+    QCoreApplication::processEvents();
     QElapsedTimer clicks;
     clicks.start();
     QTest::keyClick(shown.Bar(), Qt::Key_End);
@@ -217,6 +220,7 @@ TEST(GuiSlider, KeysStepQuantiseAndThrottle)
         EXPECT_EQ(shown.slider->GetValue(), 1000);
     }
     QTest::qWait(150);
+    QCoreApplication::processEvents();
     QTest::keyClick(shown.Bar(), Qt::Key_Home);
     EXPECT_EQ(shown.slider->GetValue(), 0);
 
