@@ -70,11 +70,13 @@ struct ShakeKernel {
     int kept = 0;             // cells that passed the threshold
 };
 
-// Two cells of one kernel row for the wide sums: their offsets in the plane from the
-// pixel and their weights packed as two 16-bit words (an odd row's last cell pairs with
-// itself at weight 0).
+// Two neighbouring cells dx, dx + 1 of one kernel row for the wide sums: the offset of the
+// left one in the plane from the pixel and their weights packed as two 16-bit words (a kept
+// cell whose right neighbour is not kept pairs with it at weight 0). Neighbours in a pair
+// let the sums take the plane's words as they lie: each 32-bit lane of a load holds the
+// pair's two samples for every second pixel.
 struct ShakePair {
-    std::ptrdiff_t a, b;
+    std::ptrdiff_t a;
     uint32_t weights;
 };
 
@@ -92,11 +94,13 @@ ShakePairs shakePairsOf(const ShakeKernel &kernel, std::ptrdiff_t stride)
     for (const ShakeRow &row : kernel.rows) {
         const std::ptrdiff_t line = std::ptrdiff_t(row.dy) * stride;
         uint32_t weight = 0;
-        for (size_t i = row.first; i < row.end; i += 2) {
-            const ShakeCell a = kernel.cells[i];
-            const ShakeCell b = i + 1 < row.end ? kernel.cells[i + 1] : ShakeCell{a.dx, 0};
-            table.pairs.push_back({line + a.dx, line + b.dx, a.weight | (b.weight << 16)});
-            weight += a.weight + b.weight;
+        for (size_t i = row.first; i < row.end;) {
+            const ShakeCell a = kernel.cells[i++];
+            uint32_t right = 0;
+            if (i < row.end && kernel.cells[i].dx == a.dx + 1)
+                right = kernel.cells[i++].weight;
+            table.pairs.push_back({line + a.dx, a.weight | (right << 16)});
+            weight += a.weight + right;
         }
         table.rowEnd.push_back(table.pairs.size());
         table.rowWeight.push_back(weight);
@@ -290,77 +294,70 @@ ShakeKernel shapeShakeKernel(float *similarity, int side, int w, float gamma, fl
                                            uint32_t weightTotal, uint32_t *sums)
 {
     static_assert(kShakeBlock == 32);
-    // Four named accumulators, so that they stay in registers through the pairs.
-    __m256i acc0 = _mm256_setzero_si256(), acc1 = _mm256_setzero_si256(), acc2 = _mm256_setzero_si256(),
-            acc3 = _mm256_setzero_si256();
+    // Lane j of a load from the pair's offset holds its two samples for pixel 2j of the
+    // sixteen, of a load one word further for pixel 2j + 1: even and odd pixels in four
+    // named accumulators, so that they stay in registers through the pairs.
+    __m256i even0 = _mm256_setzero_si256(), odd0 = _mm256_setzero_si256(), even1 = _mm256_setzero_si256(),
+            odd1 = _mm256_setzero_si256();
     for (size_t i = 0; i < count; ++i) {
         const ShakePair pair = pairs[i];
         const __m256i weights = _mm256_set1_epi32(int(pair.weights));
-        const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at + pair.a));
-        const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at + pair.b));
-        const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at + pair.a + 16));
-        const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at + pair.b + 16));
-        acc0 = _mm256_add_epi32(acc0, _mm256_madd_epi16(_mm256_unpacklo_epi16(a0, b0), weights));
-        acc1 = _mm256_add_epi32(acc1, _mm256_madd_epi16(_mm256_unpackhi_epi16(a0, b0), weights));
-        acc2 = _mm256_add_epi32(acc2, _mm256_madd_epi16(_mm256_unpacklo_epi16(a1, b1), weights));
-        acc3 = _mm256_add_epi32(acc3, _mm256_madd_epi16(_mm256_unpackhi_epi16(a1, b1), weights));
+        const uint16_t *cell = at + pair.a;
+        even0 = _mm256_add_epi32(
+            even0, _mm256_madd_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(cell)), weights));
+        odd0 = _mm256_add_epi32(
+            odd0, _mm256_madd_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(cell + 1)), weights));
+        even1 = _mm256_add_epi32(
+            even1, _mm256_madd_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(cell + 16)), weights));
+        odd1 = _mm256_add_epi32(
+            odd1, _mm256_madd_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(cell + 17)), weights));
     }
-    const __m256i acc[4] = {acc0, acc1, acc2, acc3};
     const __m256i bias = _mm256_set1_epi32(int(32768u * weightTotal));
     alignas(32) uint32_t lanes[4][8];
-    for (int j = 0; j < 4; ++j)
-        _mm256_store_si256(reinterpret_cast<__m256i *>(lanes[j]), _mm256_add_epi32(acc[j], bias));
-    // The unpacking interleaves within 128-bit halves: the low words hold pixels 0-3 and
-    // 8-11 of the 16, the high words 4-7 and 12-15.
-    for (int half = 0; half < 2; ++half) {
-        const uint32_t *low = lanes[2 * half], *high = lanes[2 * half + 1];
-        uint32_t *out = sums + 16 * half;
-        for (int j = 0; j < 4; ++j) {
-            out[j] = low[j];
-            out[4 + j] = high[j];
-            out[8 + j] = low[4 + j];
-            out[12 + j] = high[4 + j];
+    _mm256_store_si256(reinterpret_cast<__m256i *>(lanes[0]), _mm256_add_epi32(even0, bias));
+    _mm256_store_si256(reinterpret_cast<__m256i *>(lanes[1]), _mm256_add_epi32(odd0, bias));
+    _mm256_store_si256(reinterpret_cast<__m256i *>(lanes[2]), _mm256_add_epi32(even1, bias));
+    _mm256_store_si256(reinterpret_cast<__m256i *>(lanes[3]), _mm256_add_epi32(odd1, bias));
+    for (int half = 0; half < 2; ++half)
+        for (int j = 0; j < 8; ++j) {
+            sums[16 * half + 2 * j] = lanes[2 * half][j];
+            sums[16 * half + 2 * j + 1] = lanes[2 * half + 1][j];
         }
-    }
 }
 
 // shakeSumsWide with AVX-512's 16-bit dot product, which adds the pair's products to the
-// sum in one step: the same integers modulo 2^32, 32 pixels to a register. Successive pairs
-// go to alternate sums, so that one pair's addition does not wait for the one before.
+// sum in one step: the same integers modulo 2^32, 32 pixels to two registers. Successive
+// pairs go to alternate sums, so that one pair's addition does not wait for the one before.
 [[gnu::target("avx2,avx512f,avx512bw,avx512vnni")]] void shakeSumsDot(const uint16_t *at, const ShakePair *pairs,
                                                                      size_t count, uint32_t weightTotal,
                                                                      uint32_t *sums)
 {
     static_assert(kShakeBlock == 32);
-    __m512i low0 = _mm512_setzero_si512(), high0 = _mm512_setzero_si512(), low1 = _mm512_setzero_si512(),
-            high1 = _mm512_setzero_si512();
+    __m512i even0 = _mm512_setzero_si512(), odd0 = _mm512_setzero_si512(), even1 = _mm512_setzero_si512(),
+            odd1 = _mm512_setzero_si512();
     size_t i = 0;
     for (; i + 1 < count; i += 2) {
         const __m512i w0 = _mm512_set1_epi32(int(pairs[i].weights)), w1 = _mm512_set1_epi32(int(pairs[i + 1].weights));
-        const __m512i a0 = _mm512_loadu_si512(at + pairs[i].a), b0 = _mm512_loadu_si512(at + pairs[i].b);
-        const __m512i a1 = _mm512_loadu_si512(at + pairs[i + 1].a), b1 = _mm512_loadu_si512(at + pairs[i + 1].b);
-        low0 = _mm512_dpwssd_epi32(low0, _mm512_unpacklo_epi16(a0, b0), w0);
-        high0 = _mm512_dpwssd_epi32(high0, _mm512_unpackhi_epi16(a0, b0), w0);
-        low1 = _mm512_dpwssd_epi32(low1, _mm512_unpacklo_epi16(a1, b1), w1);
-        high1 = _mm512_dpwssd_epi32(high1, _mm512_unpackhi_epi16(a1, b1), w1);
+        const uint16_t *c0 = at + pairs[i].a, *c1 = at + pairs[i + 1].a;
+        even0 = _mm512_dpwssd_epi32(even0, _mm512_loadu_si512(c0), w0);
+        odd0 = _mm512_dpwssd_epi32(odd0, _mm512_loadu_si512(c0 + 1), w0);
+        even1 = _mm512_dpwssd_epi32(even1, _mm512_loadu_si512(c1), w1);
+        odd1 = _mm512_dpwssd_epi32(odd1, _mm512_loadu_si512(c1 + 1), w1);
     }
     if (i < count) {
         const __m512i w0 = _mm512_set1_epi32(int(pairs[i].weights));
-        const __m512i a0 = _mm512_loadu_si512(at + pairs[i].a), b0 = _mm512_loadu_si512(at + pairs[i].b);
-        low0 = _mm512_dpwssd_epi32(low0, _mm512_unpacklo_epi16(a0, b0), w0);
-        high0 = _mm512_dpwssd_epi32(high0, _mm512_unpackhi_epi16(a0, b0), w0);
+        const uint16_t *c0 = at + pairs[i].a;
+        even0 = _mm512_dpwssd_epi32(even0, _mm512_loadu_si512(c0), w0);
+        odd0 = _mm512_dpwssd_epi32(odd0, _mm512_loadu_si512(c0 + 1), w0);
     }
     const __m512i bias = _mm512_set1_epi32(int(32768u * weightTotal));
-    alignas(64) uint32_t low[16], high[16];
-    _mm512_store_si512(low, _mm512_add_epi32(_mm512_add_epi32(low0, low1), bias));
-    _mm512_store_si512(high, _mm512_add_epi32(_mm512_add_epi32(high0, high1), bias));
-    // The unpacking interleaves within 128-bit quarters: quarter q's low words hold pixels
-    // 8q .. 8q + 3, its high words 8q + 4 .. 8q + 7.
-    for (int q = 0; q < 4; ++q)
-        for (int j = 0; j < 4; ++j) {
-            sums[8 * q + j] = low[4 * q + j];
-            sums[8 * q + 4 + j] = high[4 * q + j];
-        }
+    const __m512i even = _mm512_add_epi32(_mm512_add_epi32(even0, even1), bias);
+    const __m512i odd = _mm512_add_epi32(_mm512_add_epi32(odd0, odd1), bias);
+    // Pixels 0..15 and 16..31 with the even and odd ones interleaved again.
+    const __m512i first = _mm512_set_epi32(23, 7, 22, 6, 21, 5, 20, 4, 19, 3, 18, 2, 17, 1, 16, 0);
+    const __m512i second = _mm512_set_epi32(31, 15, 30, 14, 29, 13, 28, 12, 27, 11, 26, 10, 25, 9, 24, 8);
+    _mm512_storeu_si512(sums, _mm512_permutex2var_epi32(even, first, odd));
+    _mm512_storeu_si512(sums + 16, _mm512_permutex2var_epi32(even, second, odd));
 }
 #endif
 
@@ -384,6 +381,11 @@ struct ShakeApply {
     int channel; // -1: all three channels by the grey plane's gain; else that channel by its own
     bool wide;   // the kernel sums through shakeSumsWide
     bool dot;    // ... or through shakeSumsDot
+    // One channel worked on its plane alone (wide sums, blocks on every row): the new values
+    // go to the plane (`grey`, each pixel read only by itself) instead of the picture, and
+    // flipped into `nextSigned`, the next scale's signed plane of the same layout.
+    uint16_t *plane = nullptr;
+    uint16_t *nextSigned = nullptr;
 
     // The factor of a pixel of grey value v and noise weight nw from its kernel sum and
     // weight sum (not 0).
@@ -533,6 +535,21 @@ struct ShakeApply {
         for (int k = 0; k < kShakeBlock; ++k)
             factors[k] = factorOf(kFloatRows ? floatSums[k] : float(wholeSums[k]), totals[k], greys[k], noise[k],
                                   strength, artefacts);
+        if (plane) {
+            uint16_t *to = plane + at, *flipped = nextSigned + std::ptrdiff_t(y) * stride + pad + x0;
+            uint16_t values[kShakeBlock];
+            for (int k = 0; k < kShakeBlock; ++k)
+                values[k] = scaled(greys[k], factors[k]);
+            // No weight inside the picture: the pixel stays, as in treat.
+            if (weightSums)
+                for (int k = 0; k < kShakeBlock; ++k)
+                    values[k] = weightSums[k] != 0 ? values[k] : greys[k];
+            for (int k = skip; k < kShakeBlock; ++k) {
+                to[k] = values[k];
+                flipped[k] = uint16_t(values[k] ^ 0x8000u);
+            }
+            return;
+        }
         // The samples taken out first, so that the scaling runs across the block.
         uint16_t *px = image + 3 * at;
         const int samples = channel >= 0 ? 1 : 3, first = channel >= 0 ? channel : 0;
@@ -634,6 +651,10 @@ struct ShakeApply {
                     for (int chunk = y; chunk < runEnd; chunk += kShakeColumnRows)
                         paddedRows<kFloatRows>(chunk, std::min(runEnd, chunk + kShakeColumnRows), reachFirst, reachEnd,
                                                rowsWeight, columnSums);
+                else if (plane)
+                    for (int row = y; row < runEnd; ++row)
+                        std::copy_n(signedGrey + std::ptrdiff_t(row) * stride + pad, width,
+                                    nextSigned + std::ptrdiff_t(row) * stride + pad);
                 y = runEnd;
             }
             return;
@@ -780,8 +801,15 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
     const bool dot = wide && mp_simd::avx512();
     // Every kernel cell lies within `limit` columns of its pixel.
     const int pad = limit;
-    const size_t paddedPixels = wide ? size_t(std::max(width, 0) + 2 * pad) * size_t(std::max(height, 0)) : 0;
-    const MP_WorkBuffer planes = MP_GetWorkBuffer<uint16_t>(std::max<size_t>(pixels, 1) * 2 + paddedPixels);
+    // A pair whose left cell is the rightmost has its right one, at weight 0, a column past
+    // the padding: the last row's reads end a word past the plane, which the slack holds.
+    const size_t paddedPixels = wide ? size_t(std::max(width, 0) + 2 * pad) * size_t(std::max(height, 0)) + 64 : 0;
+    // One channel at a time stays in its plane through the scales (see ShakeApply::plane),
+    // with a second signed plane for the scale after; not where shapes gate the pixels (the
+    // frame below tells), which go one by one.
+    const bool planeSpace = perChannel && wide && width >= kShakeBlock;
+    const MP_WorkBuffer planes =
+        MP_GetWorkBuffer<uint16_t>(std::max<size_t>(pixels, 1) * 2 + paddedPixels * (planeSpace ? 2 : 1));
     const MP_WorkBuffer original = MP_GetWorkBuffer<uint16_t>(keepOriginal ? pixels * 3 : 0);
     std::vector<float> noiseWeight, similarity;
     try {
@@ -808,6 +836,11 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
     uint16_t *grey = planes.as<uint16_t>();
     uint16_t *mask = grey + pixels;
     uint16_t *signedGrey = wide ? mask + pixels : nullptr;
+    const bool planeMode = planeSpace && params->geometry_needed == 0;
+    uint16_t *nextSigned = planeMode ? signedGrey + paddedPixels : nullptr;
+    // Its padding columns are never written by the passes.
+    if (planeMode)
+        std::fill_n(nextSigned, paddedPixels, uint16_t(0x8000));
     const int threads = MP_UI_GetThreadCount();
     // The mask in queued bands, so that a thread slowed by other work holds up little.
     const int maskBands = std::min(64, MP_QueuedBandsPerThread * threads);
@@ -815,13 +848,16 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
     const int passes = perChannel ? 3 : 1;
     for (int pass = 0; pass < passes; ++pass) {
         const int channel = perChannel ? pass : -1;
+        if (planeMode)
+            shakeChannelPlane(width, height, destination, channel, grey, signedGrey, pad, threads);
         for (int k = 0; k < scales.count; ++k) {
             const int w = std::min({std::max(scales.radii[k], 1), width / 4, height / 4, limit});
             if (w >= 1) {
                 // Every scale measures the picture the scales (and channels) before left.
-                if (perChannel)
+                // (A channel in its plane has it already.)
+                if (perChannel && !planeMode)
                     shakeChannelPlane(width, height, destination, channel, grey, signedGrey, pad, threads);
-                else
+                else if (!perChannel)
                     MP_FillLuminancePlane(width, height, destination, grey, params, threads);
                 // The mask costs about as much as the apply pass: measured on the plane
                 // alone, a scale that applies nothing does without it.
@@ -848,7 +884,8 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
                     const ShakeApply apply{destination, grey,    signedGrey, width + 2 * pad, pad,
                                            mask,        weights, width,      height,          scales.strength,
                                            artefacts,   &kernel, &pairs,     params,          channel,
-                                           wide,        dot};
+                                           wide,        dot,        planeMode ? grey : nullptr,
+                                           nextSigned};
                     // The pass is compiled for AVX-512's registers as well, where the processor has them.
                     if (kernel.total > 65535)
                         MP_RunQueuedPass(height, [&](int firstRow, int endRow) {
@@ -858,10 +895,18 @@ int32_t reduceCameraShake(int32_t width, int32_t height, uint16_t *source, uint1
                         MP_RunQueuedPass(height, [&](int firstRow, int endRow) {
                             MP_RunSimdWide([&](int a, int b) { apply.rows<false>(a, b); }, firstRow, endRow);
                         });
+                    if (planeMode)
+                        std::swap(signedGrey, nextSigned);
                 }
             }
             MP_ReportOperatorProgress((float(pass) + float(k + 1) / float(scales.count)) / float(passes));
         }
+        if (planeMode)
+            MP_RunBandPass(height, threads, [=](int firstRow, int endRow) {
+                const size_t first = size_t(firstRow) * size_t(width), end = size_t(endRow) * size_t(width);
+                for (size_t i = first; i < end; ++i)
+                    destination[3 * i + size_t(channel)] = grey[i];
+            });
     }
 
     frame.finish(destination);
