@@ -257,7 +257,8 @@ struct LocalKernelJob {
         rows.weightSum.resize(2 * stripSamples);
         const bool geometry = params->geometry_needed != 0;
         rows.opacity.resize(geometry ? 2 * size_t(width) : 0);
-        MP_RunSimd(
+        // Compiled for AVX-512's registers as well, where the processor has them.
+        MP_RunSimdWide(
             [&](int) {
                 for (int pair = firstPair; pair < endPair; ++pair) {
                     const int y = 2 * pair, rowCount = std::min(2, height - y);

@@ -358,36 +358,47 @@ TEST_F(RawModulePreview, AModuleDestroyedDuringACalculationWaitsForItAndReleases
 // paints, the dot ring turns and the progress ring is drawn.
 TEST_F(RawModulePreview, TheWindowKeepsPaintingWhileALargePreviewComputes)
 {
-    // 24 megapixels natively; under the sanitizers a sixteenth of that still takes seconds.
+    // 24 megapixels natively; under the sanitizers a sixteenth of that takes a second or
+    // more. A calculation too short to watch (a fast machine) is run again at a larger size.
     const bool small = TestBuildUnderSanitizer();
-    const int w = small ? 1500 : 6000, h = small ? 1000 : 4000;
-    MakeSeries(w, h, 60, 40);
-    m_pModule->SetPreviewMode(false);
-    m_pModule->CurrentData() = m_Brighter;
-    // Noise reduction: a stage that takes a few seconds at this size.
-    m_pModule->CurrentData().SetFloat(V::eDENOISE_NOISE, 0.3f);
-    m_pModule->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pModule));
-
+    int w = small ? 1500 : 6000, h = small ? 1000 : 4000;
     PreviewPaintCounter counter;
-    m_pImage->installEventFilter(&counter);
-    QElapsedTimer clock;
-    clock.start();
-    qm_test::Quietly([&] { m_pModule->OnUpdate(CRawModule::eUPDATE_IMAGE); });
-    ASSERT_TRUE(m_pImage->IsThreadStarted());
     std::set<int> dots, ringDegrees;
-    while (CRawModuleLabel::RunningThread()) {
-        QTest::qWait(10);
-        if (m_pImage->IsSpinnerShown())
-            dots.insert(m_pImage->SpinnerIndex());
-        // What the progress ring draws at this moment.
-        ringDegrees.insert(int(MP_UI_GetProgress() * 360.0f));
+    qint64 elapsed = 0;
+    for (int attempt = 0; attempt < 3 && elapsed <= 900; ++attempt) {
+        if (attempt > 0) {
+            w = w * 3 / 2;
+            h = h * 3 / 2;
+        }
+        MakeSeries(w, h, 60, 40);
+        m_pModule->SetPreviewMode(false);
+        m_pModule->CurrentData() = m_Brighter;
+        // Noise reduction: a stage that takes a few seconds at this size.
+        m_pModule->CurrentData().SetFloat(V::eDENOISE_NOISE, 0.3f);
+        m_pModule->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pModule));
+
+        counter.paints = 0;
+        dots.clear();
+        ringDegrees.clear();
+        m_pImage->installEventFilter(&counter);
+        QElapsedTimer clock;
+        clock.start();
+        qm_test::Quietly([&] { m_pModule->OnUpdate(CRawModule::eUPDATE_IMAGE); });
+        ASSERT_TRUE(m_pImage->IsThreadStarted());
+        while (CRawModuleLabel::RunningThread()) {
+            QTest::qWait(10);
+            if (m_pImage->IsSpinnerShown())
+                dots.insert(m_pImage->SpinnerIndex());
+            // What the progress ring draws at this moment.
+            ringDegrees.insert(int(MP_UI_GetProgress() * 360.0f));
+        }
+        elapsed = clock.elapsed();
+        qm_test::Quietly([&] { QTest::qWait(20); });
+        m_pImage->removeEventFilter(&counter);
+        std::printf("[ info ] preview of %d x %d: %lld ms, %d paints\n", w, h, static_cast<long long>(elapsed),
+                    counter.paints);
     }
-    const qint64 elapsed = clock.elapsed();
-    qm_test::Quietly([&] { QTest::qWait(20); });
-    m_pImage->removeEventFilter(&counter);
-    std::printf("[ info ] preview of %d x %d: %lld ms, %d paints\n", w, h, static_cast<long long>(elapsed),
-                counter.paints);
     ASSERT_GT(elapsed, 900) << "the calculation ended too soon to watch";
     EXPECT_GE(counter.paints, 4);
     EXPECT_GE(dots.size(), 3u);

@@ -355,13 +355,9 @@ TEST_F(CameraShake, OutputsMatchTheRecordedHashes)
         {true, 1.0f, 0.7f, 0.2f, 1.0f, false, 0xadc2bb7bdf4d2382ull},
         {true, 0.5f, 0.0f, 0.5f, 0.4975f, true, 0xb5ae5d5c658d1ddfull},
     };
-    const mp_simd::Level saved = mp_simd::level();
-    const bool savedDot = mp_simd::avx512();
-    // The best level with and without the AVX-512 dot products (where the processor has
-    // them), and the baseline.
-    const std::pair<mp_simd::Level, bool> configurations[] = {
-        {mp_simd::supportedLevel(), true}, {mp_simd::supportedLevel(), false}, {mp_simd::Level::Baseline, false}};
-    for (const auto &[level, dot] : configurations)
+    const detail_test::SimdRestorer restore;
+    // With and without the AVX-512 dot products and registers, where the processor has them.
+    for (const auto &[level, dot] : detail_test::simdConfigurations())
         for (const int threads : {1, 4}) {
             MP_UI_Init("", threads, 1920, 1080);
             mp_simd::setLevel(level);
@@ -384,9 +380,6 @@ TEST_F(CameraShake, OutputsMatchTheRecordedHashes)
                                                     (dot ? " with dot products" : ""));
             }
         }
-    mp_simd::setLevel(saved);
-    mp_simd::setAvx512(savedDot);
-    MP_UI_Init("", 4, 1920, 1080);
 }
 
 } // namespace camera_shake_test

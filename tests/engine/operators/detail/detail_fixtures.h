@@ -3,6 +3,7 @@
 
 #include "core/geometry_sets.h"
 #include "core/params.h"
+#include "core/simd_dispatch.h"
 #include "engine/operators/tone/tone_fixtures.h"
 #include "support/per_pixel_cases.h"
 
@@ -14,6 +15,8 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace detail_test
 {
@@ -54,6 +57,25 @@ inline void expectRecordedHash(uint64_t hash, uint64_t recorded, const std::stri
     }
     EXPECT_EQ(hash, recorded) << what;
 }
+
+// The instruction sets a hash test runs an operator with: the best level with and without
+// AVX-512's registers (where the processor has them), and the baseline.
+inline std::vector<std::pair<mp_simd::Level, bool>> simdConfigurations()
+{
+    return {{mp_simd::supportedLevel(), true}, {mp_simd::supportedLevel(), false}, {mp_simd::Level::Baseline, false}};
+}
+
+// Puts the engine's instruction set and thread count back as the tests found them.
+struct SimdRestorer {
+    mp_simd::Level level = mp_simd::level();
+    bool wide = mp_simd::avx512();
+    ~SimdRestorer()
+    {
+        mp_simd::setLevel(level);
+        mp_simd::setAvx512(wide);
+        MP_UI_Init("", 4, 1920, 1080);
+    }
+};
 
 // The neighbourhood operators' settings at full size: luminance weights 1/4, 1/2, 1/4 (a
 // grey pixel's luminance is its value), loop step `loopstep` with the step growth divisor

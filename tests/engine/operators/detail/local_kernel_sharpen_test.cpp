@@ -275,11 +275,12 @@ TEST_F(LocalKernelSharpen, OutputsMatchTheRecordedHashes)
         {1.0f, 0.7f, 0.5f, 0.5f, false, 0x82aaf6ab9bfd2bbfull},
         {0.1f, 1.0f, 0.5f, 0.5f, true, 0x86abba9281e6f097ull},
     };
-    const mp_simd::Level saved = mp_simd::level();
-    for (const mp_simd::Level level : {mp_simd::supportedLevel(), mp_simd::Level::Baseline})
+    const detail_test::SimdRestorer restore;
+    for (const auto &[level, wide] : detail_test::simdConfigurations())
         for (const int threads : {1, 4}) {
             MP_UI_Init("", threads, 1920, 1080);
             mp_simd::setLevel(level);
+            mp_simd::setAvx512(wide);
             for (const Case &c : cases) {
                 auto params = sharpenParams(c.radius, c.strength);
                 params->p[kArtefactRow][0] = c.artefacts;
@@ -290,11 +291,9 @@ TEST_F(LocalKernelSharpen, OutputsMatchTheRecordedHashes)
                 detail_test::expectRecordedHash(detail_test::imageHash(result), c.hash,
                                                 "radius " + std::to_string(c.radius) + (c.shapes ? ", shapes" : "") +
                                                     ", threads " + std::to_string(threads) + ", level " +
-                                                    std::to_string(int(level)));
+                                                    std::to_string(int(level)) + (wide ? " wide" : ""));
             }
         }
-    mp_simd::setLevel(saved);
-    MP_UI_Init("", 4, 1920, 1080);
 }
 
 } // namespace local_kernel_sharpen_test
