@@ -358,14 +358,16 @@ TEST_F(RawModulePreview, AModuleDestroyedDuringACalculationWaitsForItAndReleases
 // paints, the dot ring turns and the progress ring is drawn.
 TEST_F(RawModulePreview, TheWindowKeepsPaintingWhileALargePreviewComputes)
 {
-    // 24 megapixels natively; under the sanitizers a sixteenth of that takes a second or
-    // more. A calculation too short to watch (a fast machine) is run again at a larger size.
+    // 24 megapixels natively; under the sanitizers a seventh of that takes one to two seconds.
+    // The spinner shows after half a second and turns every tenth: a calculation too short
+    // to watch it turn on a loaded machine is run again at a larger size.
+    constexpr qint64 kWatchMs = 1500;
     const bool small = TestBuildUnderSanitizer();
-    int w = small ? 1500 : 6000, h = small ? 1000 : 4000;
+    int w = small ? 2250 : 6000, h = small ? 1500 : 4000;
     PreviewPaintCounter counter;
     std::set<int> dots, ringDegrees;
     qint64 elapsed = 0;
-    for (int attempt = 0; attempt < 3 && elapsed <= 900; ++attempt) {
+    for (int attempt = 0; attempt < 3 && elapsed <= kWatchMs; ++attempt) {
         if (attempt > 0) {
             w = w * 3 / 2;
             h = h * 3 / 2;
@@ -399,7 +401,7 @@ TEST_F(RawModulePreview, TheWindowKeepsPaintingWhileALargePreviewComputes)
         std::printf("[ info ] preview of %d x %d: %lld ms, %d paints\n", w, h, static_cast<long long>(elapsed),
                     counter.paints);
     }
-    ASSERT_GT(elapsed, 900) << "the calculation ended too soon to watch";
+    ASSERT_GT(elapsed, kWatchMs) << "the calculation ended too soon to watch";
     EXPECT_GE(counter.paints, 4);
     EXPECT_GE(dots.size(), 3u);
     EXPECT_GE(ringDegrees.size(), 2u);
