@@ -610,7 +610,9 @@ template <bool Horizontal> int rgb16Step(int radius, int width, int height, cons
         std::memcpy(copy.data(), src, values * sizeof(uint16_t));
         src = copy.as<uint16_t>();
     }
-    const int r = std::min(radius, width - 1);
+    // A step never reaches further than its own direction: a vertical blur of a narrow,
+    // tall picture keeps its whole reach down the columns.
+    const int r = std::min(radius, (Horizontal ? width : height) - 1);
     const Mean24 form(2 * r + 1);
     return withAccumulator<Mean24>(width, [&](auto accTag) {
         using Acc = decltype(accTag);

@@ -502,6 +502,35 @@ TEST(Blur, MemberSpecificBehaviour)
     }
 }
 
+// A vertical step on a narrow, tall picture keeps its reach down the columns: on a ramp of
+// 100 a row, 3 x 400 pixels, radius 37 averages 75 rows (d = trunc(16777816 / 75) = 223704).
+TEST(Blur, VerticalStepOfATallNarrowPictureKeepsItsReach)
+{
+    startEngine(4);
+    const int w = 3, h = 400;
+    std::vector<uint16_t> ramp(size_t(w) * h * 3);
+    for (int y = 0; y < h; ++y)
+        for (int v = 0; v < w * 3; ++v)
+            ramp[size_t(y) * w * 3 + v] = uint16_t(100 * y);
+    std::vector<uint16_t> out(ramp.size());
+    ASSERT_EQ(MP_MT_BlurRGB16Vertical(37, w, h, ramp.data(), out.data()), 0);
+    // Row 0: 37 copies of row 0 and rows 0..37, 100 x 703 = 70300 -> (70300 x 223704) >> 24 = 937.
+    // Row 200: rows 163..237, 1500000 -> 20000. Row 399: rows 362..399 and 37 copies of
+    // row 399, 1445900 + 1476300 = 2922200 -> 38964.
+    const struct {
+        int row;
+        uint16_t value;
+    } worked[] = {{0, 937}, {200, 20000}, {399, 38964}};
+    for (const auto &c : worked)
+        for (int v = 0; v < w * 3; ++v)
+            EXPECT_EQ(out[size_t(c.row) * w * 3 + v], c.value) << "row " << c.row << " value " << v;
+    // The reach is cut at the picture's height, not its width.
+    std::vector<uint16_t> cut(ramp.size()), whole(ramp.size());
+    MP_MT_BlurRGB16Vertical(5000, w, h, ramp.data(), cut.data());
+    MP_MT_BlurRGB16Vertical(h - 1, w, h, ramp.data(), whole.data());
+    EXPECT_EQ(cut, whole);
+}
+
 TEST(Blur, BadArgumentsWriteNothing)
 {
     std::vector<uint16_t> img(30, 5);

@@ -319,6 +319,14 @@ TEST_F(DirectionalBlur, RowBlursMatchTheirDefinition)
                                                          << c.y1 << " to " << c.x2 << "," << c.y2 << ", mode " << mode;
         }
     }
+    // A tall, narrow picture whose vertical reach (37 rows) passes its width and whose rows
+    // the band schedule runs in more than one pass.
+    constexpr int tallWidth = 3, tallHeight = 400;
+    const Image tall = patternImage(tallWidth, tallHeight);
+    auto params = blurParams(0.3f, 0.5f, 0.1f, 0.5f, 0.85f);
+    const Image expected = rowReference(tall, tallWidth, tallHeight, *params, false);
+    const Image got = runInPlace(MP_calcPixelVerBlur, *params, tall, tallWidth, tallHeight);
+    EXPECT_EQ(worstDifference(got, expected), 0) << "tall picture";
 }
 
 // Motion-blur reduction against its definition on short, long and thinned segments, in
