@@ -103,6 +103,54 @@ TEST_F(FilmGrain, SmallestGrainThreadsAndClamp)
     EXPECT_LT(*std::min_element(white.begin(), white.end()), 65535);
 }
 
+// The amplitude and the smoothing reach worked out by hand for a larger side of 1000 pixels
+// and "Körnung" 0.5: A = (int)(1000 x 16383 / 4000 + 1) = 4096. "Glättung" 0.2917 gives
+// v = 1000 x 0.014585 x 0.48 - 1 = 6.0008, three passes of radius 2; 0.2916 gives v = 5.998,
+// three passes of radius 1. The grain on a mid grey is the hashed noise smoothed by those
+// boxes (edge values repeated, means (trunc(65536 / n) x (S >> 8)) >> 8), added and clamped.
+TEST_F(FilmGrain, AmplitudeAndSmoothingReachAsWorkedOut)
+{
+    constexpr int width = 1000, height = 4;
+    constexpr uint16_t mid = 30000;
+    constexpr int amplitude = 4096;
+    auto boxes = [&](std::vector<int> plane, int radius) {
+        const int n = 2 * radius + 1, e = 65536 / n;
+        auto mean = [&](int sum) { return (e * (sum >> 8)) >> 8; };
+        for (int pass = 0; pass < 3; ++pass) {
+            std::vector<int> across(plane.size());
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    int sum = 0;
+                    for (int k = -radius; k <= radius; ++k)
+                        sum += plane[size_t(y) * width + std::clamp(x + k, 0, width - 1)];
+                    across[size_t(y) * width + x] = mean(sum);
+                }
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    int sum = 0;
+                    for (int k = -radius; k <= radius; ++k)
+                        sum += across[size_t(std::clamp(y + k, 0, height - 1)) * width + x];
+                    plane[size_t(y) * width + x] = mean(sum);
+                }
+        }
+        return plane;
+    };
+    std::vector<int> noise(size_t(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            noise[size_t(y) * width + x] = MP_GrainNoise(x, y, amplitude, 305419896);
+    for (const auto &[smoothing, radius] : {std::pair{0.2917f, 2}, std::pair{0.2916f, 1}}) {
+        const std::vector<int> smoothed = boxes(noise, radius);
+        const Image got =
+            runInPlace(MP_calcPixelAddGrain, *grainParams(0.5f, smoothing), grey(width, height, mid), width, height);
+        int mismatches = 0;
+        for (size_t p = 0; p < smoothed.size(); ++p)
+            for (int c = 0; c < 3; ++c)
+                mismatches += got[3 * p + c] != std::clamp(mid + smoothed[p], 0, 65535);
+        EXPECT_EQ(mismatches, 0) << "Glättung " << smoothing << ", radius " << radius;
+    }
+}
+
 // Through the dispatcher: in place equals between buffers, the mix with a meaningless mode
 // equals the direct rows; tiny images and panorama mode read nothing outside the image.
 TEST_F(FilmGrain, RunsByNameOnAnySize)
