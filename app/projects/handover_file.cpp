@@ -273,26 +273,21 @@ SHandOverRead ParseHandOverData(const QByteArray &data)
             break;
     }
     // Parsing ends at the first error, and what was read before it is used: a host that
-    // adds a byte or a second element after the document still hands its images over.
-    // A document that gave nothing to load before its error is refused as malformed.
-    const bool malformed = reader.hasError();
-    if (malformed) {
+    // adds a byte or a second element after the document still hands its images over,
+    // and one that gave no image before it leaves the choice of images to the user.
+    if (reader.hasError()) {
         std::printf("Invalid token found\n");
         std::fflush(stdout);
     }
-    if (malformed && file.imagePaths.isEmpty()) {
-        read.error = EHandOverError::Malformed;
-    } else if (file.imageCount > kHandOverImageLimit || file.imagePaths.size() > kHandOverImageLimit) {
+    if (file.imageCount > kHandOverImageLimit || file.imagePaths.size() > kHandOverImageLimit)
         read.error = EHandOverError::TooManyImages;
-    } else if (file.imagePaths.isEmpty()) {
-        read.error = EHandOverError::NoImages;
-    }
     return read;
 }
 
 EHandOverError CheckHandOverPaths(const SHandOverFile &file)
 {
-    if (file.importPath.isEmpty() || !QDir::isAbsolutePath(file.importPath))
+    // Without images the user chooses them: the import folder leads nowhere then.
+    if (!file.imagePaths.isEmpty() && (file.importPath.isEmpty() || !QDir::isAbsolutePath(file.importPath)))
         return EHandOverError::RelativeImportPath;
     // Each path is the import folder as it stood when the image was read, "/" and the
     // name: a name with a separator, or a folder that changed later, leads elsewhere.

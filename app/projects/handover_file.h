@@ -6,10 +6,11 @@
 // plain text.
 //
 // The file comes from another program and is not trusted: a file that is too large,
-// names no images or too many, or names paths outside the folders it gives, is refused
-// whole with a reason. Reading ends at the first XML error and keeps the values read
-// whole before it, so that a stray byte or a second element after the document costs
-// nothing; a file that gave no image before its error is refused as malformed.
+// names too many images, or names paths outside the folders it gives, is refused whole
+// with a reason. Reading ends at the first XML error and keeps the values read whole
+// before it, so that a stray byte or a second element after the document costs nothing.
+// A file that names no image (also one whose error came before any) is taken with what
+// it gave: the load then lets the user choose the images.
 
 #include <QByteArray>
 #include <QString>
@@ -19,8 +20,6 @@ enum class EHandOverError {
     None,
     Unreadable,            // missing, or cannot be opened
     TooLarge,              // above kHandOverFileLimit
-    Malformed,             // empty, or an XML error before any image
-    NoImages,              // no image element within the image count
     TooManyImages,         // an image count or a list above kHandOverImageLimit
     RelativeImportPath,    // images named, but no absolute import folder
     ImageOutsideFolder,    // an image name that is no plain file name

@@ -1,7 +1,8 @@
 // A host's plug-in hands images over in a ".lif" file: the images are loaded as one
-// series, and what the host expects back (the plug-in type, the folders and the result's
-// name) is kept for sending the result. A file that cannot be trusted is refused whole
-// with its reason; a load that fails leaves the window as it was, so that a filter
+// series (a file that names none opens the series file dialog), and what the host expects
+// back (the plug-in type, the folders and the result's name) is kept for sending the
+// result. A file that cannot be trusted is refused whole with its reason; a load that
+// fails (or whose dialog is cancelled) leaves the window as it was, so that a filter
 // plug-in's file never leaves the window in filter plug-in mode without its images.
 
 #include "shell/main_window.h"
@@ -22,10 +23,6 @@ const char *RefusalText(EHandOverError error)
         return QT_TRANSLATE_NOOP("HDRMainWindow", "Die Übergabedatei konnte nicht gelesen werden.");
     case EHandOverError::TooLarge:
         return QT_TRANSLATE_NOOP("HDRMainWindow", "Die Übergabedatei ist zu groß.");
-    case EHandOverError::Malformed:
-        return QT_TRANSLATE_NOOP("HDRMainWindow", "Die Übergabedatei ist fehlerhaft oder unvollständig.");
-    case EHandOverError::NoImages:
-        return QT_TRANSLATE_NOOP("HDRMainWindow", "Die Übergabedatei nennt keine Bilder.");
     case EHandOverError::TooManyImages:
         return QT_TRANSLATE_NOOP("HDRMainWindow", "Die Übergabedatei nennt zu viele Bilder.");
     case EHandOverError::RelativeImportPath:

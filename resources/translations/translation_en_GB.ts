@@ -6954,14 +6954,6 @@ The full report is in %9</translation>
         <translation>The hand-over file is too large.</translation>
     </message>
     <message>
-        <source>Die Übergabedatei ist fehlerhaft oder unvollständig.</source>
-        <translation>The hand-over file is faulty or incomplete.</translation>
-    </message>
-    <message>
-        <source>Die Übergabedatei nennt keine Bilder.</source>
-        <translation>The hand-over file names no images.</translation>
-    </message>
-    <message>
         <source>Die Übergabedatei nennt zu viele Bilder.</source>
         <translation>The hand-over file names too many images.</translation>
     </message>

@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (read.error != EHandOverError::None)
         return 0;
     const SHandOverFile &file = read.file;
-    if (file.imagePaths.isEmpty() || file.imagePaths.size() > kHandOverImageLimit)
+    if (file.imagePaths.size() > kHandOverImageLimit)
         fail("image list", QString::number(file.imagePaths.size()));
     if (file.imageCount > kHandOverImageLimit)
         fail("image count", QString::number(file.imageCount));

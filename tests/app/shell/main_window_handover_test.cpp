@@ -7,6 +7,7 @@
 #include "window_fixture.h"
 
 #include "box_script.h"
+#include "modal_script.h"
 
 #include "app/files/file_test_support.h"
 #include "app/model/model_test_support.h"
@@ -19,6 +20,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFileDialog>
 #include <QTimer>
 
 namespace main_window_handover_test {
@@ -184,7 +186,6 @@ TEST_F(MainWindowHandOver, WhatAHostWritesAfterItsDocumentAndHtmlNamesStillHandT
 TEST_F(MainWindowHandOver, RefusedFilesAndFailedLoadsLeaveTheWindowAsItWas)
 {
     const auto refusal = [](const char *text) { return HDRMainWindow::tr(text); };
-    qm_test::writeBytes(QStringLiteral("cut.lif"), "<LIF><ImportPath>/x</ImportPath><Image0000>a.png</Im");
     const struct {
         const char *name;
         QString text;
@@ -193,9 +194,6 @@ TEST_F(MainWindowHandOver, RefusedFilesAndFailedLoadsLeaveTheWindowAsItWas)
     } cases[] = {
         {"missing file", QDir::current().absoluteFilePath(QStringLiteral("missing.lif")), true,
          refusal("Die Übergabedatei konnte nicht gelesen werden.")},
-        {"cut off", QDir::current().absoluteFilePath(QStringLiteral("cut.lif")), true,
-         refusal("Die Übergabedatei ist fehlerhaft oder unvollständig.")},
-        {"no images", WriteFile(QStringLiteral("FILTER"), {}), true, refusal("Die Übergabedatei nennt keine Bilder.")},
         {"image elsewhere", WriteFile(QStringLiteral("FILTER"), {QStringLiteral("../import/first.png")}), true,
          refusal("Die Übergabedatei nennt Bilder außerhalb ihres Bildordners.")},
         {"result over the image",
@@ -220,6 +218,52 @@ TEST_F(MainWindowHandOver, RefusedFilesAndFailedLoadsLeaveTheWindowAsItWas)
         EXPECT_EQ(m_Window->GetExposureSeries(), nullptr);
         EXPECT_FALSE(m_Window->IsFilterPluginMode());
         EXPECT_EQ(m_Window->Statistic()->Value(QStringLiteral("m_iLIFImports")), c.shown.isEmpty() ? 1 : 0);
+    }
+}
+
+// A file that names no image, or whose XML breaks before its first image, opens the series
+// file dialog with what it gave before: cancelled, the window stays as it was; with images
+// chosen, they load under the file's plug-in type.
+TEST_F(MainWindowHandOver, AFileWithoutImagesLetsTheUserChooseThem)
+{
+    const QString cut = QDir::current().absoluteFilePath(QStringLiteral("cut.lif"));
+    qm_test::writeBytes(cut, QStringLiteral("<LIF><PluginType>FILTER</PluginType><ExportPath>%1</ExportPath>"
+                                            "<ExportImage>result.tif</ExportImage><ImportPath>%2</ImportPath>"
+                                            "<Image0000>first.png</Im")
+                                 .arg(m_sExport, m_sImport)
+                                 .toUtf8());
+    for (const QString &file : {WriteFile(QStringLiteral("FILTER"), {}), cut}) {
+        SCOPED_TRACE(file.toStdString());
+        for (const bool choose : {false, true}) {
+            int dialogs = 0;
+            qm_test::ModalScript script({[&](QWidget *modal) {
+                auto *dialog = qobject_cast<QFileDialog *>(modal);
+                ASSERT_NE(dialog, nullptr);
+                ++dialogs;
+                if (!choose) {
+                    dialog->reject();
+                    return;
+                }
+                dialog->setDirectory(m_sImport);
+                dialog->selectFile(QStringLiteral("first.png"));
+                static_cast<QDialog *>(dialog)->accept();
+            }});
+            const QStringList shown = Dispatch(file, true);
+            EXPECT_TRUE(shown.isEmpty()) << shown.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(dialogs, 1);
+            if (!choose) {
+                EXPECT_EQ(m_Window->GetExposureSeries(), nullptr);
+                EXPECT_FALSE(m_Window->IsFilterPluginMode());
+                continue;
+            }
+            ASSERT_NE(m_Window->GetExposureSeries(), nullptr);
+            EXPECT_EQ(m_Window->GetExposureSeries()->m_Exposures.first()->GetFilePath(),
+                      m_sImport + QStringLiteral("/first.png"));
+            EXPECT_TRUE(m_Window->IsFilterPluginMode());
+            // The next file starts from an empty window again.
+            m_Window.reset();
+            m_Window = Open();
+        }
     }
 }
 
