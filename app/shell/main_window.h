@@ -198,33 +198,11 @@ public:
     bool TexturesLoaded() const { return m_bTexturesLoaded; }
     // The slot the texture selector returns for the slider (its value without a press).
     int SelectTexture(QAbstractSlider *slider) override;
-    // The selective painter's texture set, ids 800..863: a file "sp_NNN.dat" in the user's
-    // texture folder gives the slot a user texture.
-    bool SelectivePainterTextureExists(int textureId) const;
-    // Deletes the user's file of the id: 0 whether or not it was there; -10 outside the set.
-    int RemoveSelectivePainterTexture(int textureId);
-    void RemoveAllSelectivePainterTextures();
-    // Marks the slot as needed and loads it as 1024 x 1024 8-bit RGB; nothing outside the set.
+    // Marks a slot of the selective painter's texture set (ids 800..863) as needed and
+    // loads it as 1024 x 1024 8-bit RGB; nothing outside the set. The set's other commands
+    // (creating, removing, databases, export) are PainterTextures', which the texture
+    // selector calls.
     void LoadSelectivePainterTexture(int textureId);
-    // Frees the 64 slots, then loads each again.
-    void ReloadSelectivePainterTextures();
-    // Makes the texture of the id from a picture (an empty path asks for one) after asking
-    // for the edge matching, the structure size and the brightness matching; see
-    // PainterTextures for the results.
-    int CreateSelectivePainterTexture(const QString &imagePath, int textureId);
-    // Fills the slots without a user texture by blending those with one, then reloads all.
-    void CreateSelectivePainterTextureSet();
-    // Texture databases (".tdb"): the dialogs give an empty name when cancelled; an empty
-    // name asks, ".tdb" is appended when missing; -8 without a name, -1 when the file
-    // cannot be written or is no whole database (the set then stays as it was).
-    QString SelectTextureDatabaseToSave();
-    QString SelectTextureDatabaseToLoad();
-    int SaveTextureDatabase(const QString &fileName);
-    int LoadTextureDatabase(const QString &fileName);
-    int WriteTextureDatabase(const QString &fileName);
-    int ReadTextureDatabase(const QString &fileName);
-    // Saves the texture of the id as a picture file (an empty name asks for one).
-    int SaveSelectivePainterTextureAsImage(const QString &fileName, int textureId);
     // The addons read at this start (the table does not change while the program runs).
     bool IsAddonActive(int index) const override { return m_Addons.IsActive(index); }
     QString GetAddonOperatorXml(int index) const override { return m_Addons.OperatorXml(index); }

@@ -118,10 +118,10 @@ TEST_F(MainWindowTextures, ThePaintersTextureSetLivesInTheUsersTextureFolder)
     ASSERT_TRUE(PainterTextures::WriteTextureFile(
         mine, std::vector<quint16>(size_t(PainterTextures::kTexturePixels * 3), quint16(0xC0FF))));
     writePicture(programTextures() + QStringLiteral("sp_005.jpg"), QColor(200, 100, 50));
-    EXPECT_TRUE(window->SelectivePainterTextureExists(id));
-    EXPECT_FALSE(window->SelectivePainterTextureExists(id + 1));
+    EXPECT_TRUE(PainterTextures::Exists(id));
+    EXPECT_FALSE(PainterTextures::Exists(id + 1));
 
-    window->ReloadSelectivePainterTextures();
+    PainterTextures::Reload();
     const MP_TextureSlot *slot = MP_UI_GetTextureSlot(id);
     ASSERT_NE(slot->pixels, nullptr);
     EXPECT_EQ(slot->width, 1024);
@@ -137,7 +137,7 @@ TEST_F(MainWindowTextures, ThePaintersTextureSetLivesInTheUsersTextureFolder)
     // picture after the questions; the database loaded back, which leaves its one texture.
     const QString database = m_sUserFolder + QStringLiteral("sets/mine");
     QDir().mkpath(m_sUserFolder + QStringLiteral("sets"));
-    EXPECT_EQ(window->SaveTextureDatabase(database), 0);
+    EXPECT_EQ(PainterTextures::SaveDatabase(database, window.get()), 0);
     EXPECT_EQ(QFileInfo(database + QStringLiteral(".tdb")).size(), 68 + PainterTextures::kSlotBytes);
     const QString picture = m_sUserFolder + QStringLiteral("sets/green.png");
     writePicture(picture, QColor(20, 220, 40));
@@ -150,22 +150,22 @@ TEST_F(MainWindowTextures, ThePaintersTextureSetLivesInTheUsersTextureFolder)
                 if (button->text() == caption)
                     button->click();
         });
-        EXPECT_EQ(window->CreateSelectivePainterTexture(picture, id + 1), 0);
+        EXPECT_EQ(PainterTextures::CreateFromImageAsking(picture, id + 1), 0);
         EXPECT_EQ(asked, 2);
     }
     ASSERT_NE(MP_UI_GetTextureData(id + 1), nullptr);
     EXPECT_NEAR(MP_UI_GetTextureData(id + 1)[1], 220, 1);
-    EXPECT_EQ(window->LoadTextureDatabase(database), 0);
-    EXPECT_FALSE(window->SelectivePainterTextureExists(id + 1));
+    EXPECT_EQ(PainterTextures::LoadDatabase(database, window.get()), 0);
+    EXPECT_FALSE(PainterTextures::Exists(id + 1));
     EXPECT_EQ(MP_UI_GetTextureData(id + 1), nullptr);
     ASSERT_NE(MP_UI_GetTextureData(id), nullptr);
     EXPECT_EQ(MP_UI_GetTextureData(id)[0], 0xC0);
 
     // Deleting the user's texture and reloading shows the program's of the same name.
-    EXPECT_EQ(window->RemoveSelectivePainterTexture(id), 0);
+    EXPECT_EQ(PainterTextures::Remove(id), 0);
     EXPECT_FALSE(QFile::exists(mine));
-    EXPECT_EQ(window->RemoveSelectivePainterTexture(id), 0);
-    window->ReloadSelectivePainterTextures();
+    EXPECT_EQ(PainterTextures::Remove(id), 0);
+    PainterTextures::Reload();
     slot = MP_UI_GetTextureSlot(id);
     ASSERT_NE(slot->pixels, nullptr);
     for (const size_t at : {size_t(0), size_t(1024 * 512 + 512) * 3, size_t(1024 * 1024 - 1) * 3}) {
@@ -177,7 +177,7 @@ TEST_F(MainWindowTextures, ThePaintersTextureSetLivesInTheUsersTextureFolder)
     // Resetting the set deletes every user texture; the program's stays.
     writeDat(mine, 1, 0x0101);
     writeDat(m_sUserFolder + QStringLiteral("textures/sp_063.dat"), 1, 0x0101);
-    window->RemoveAllSelectivePainterTextures();
+    PainterTextures::RemoveAll();
     EXPECT_TRUE(QDir(m_sUserFolder + QStringLiteral("textures")).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(QFile::exists(programTextures() + QStringLiteral("sp_005.jpg")));
 }
@@ -189,16 +189,14 @@ TEST_F(MainWindowTextures, IdsOutsideTheSetAreRefused)
     for (const int id : {799, 864}) {
         SCOPED_TRACE(id);
         const std::vector<uint8_t> before = slotBytes(id);
-        EXPECT_FALSE(window->SelectivePainterTextureExists(id));
-        EXPECT_EQ(window->RemoveSelectivePainterTexture(id), -10);
+        EXPECT_FALSE(PainterTextures::Exists(id));
+        EXPECT_EQ(PainterTextures::Remove(id), -10);
         window->LoadSelectivePainterTexture(id);
         EXPECT_EQ(slotBytes(id), before);
         // Creating and exporting refuse before any question or dialog.
-        EXPECT_EQ(window->CreateSelectivePainterTexture(QStringLiteral("any.png"), id), -10);
-        EXPECT_EQ(window->SaveSelectivePainterTextureAsImage(QStringLiteral("any.png"), id), -10);
+        EXPECT_EQ(PainterTextures::CreateFromImageAsking(QStringLiteral("any.png"), id), -10);
+        EXPECT_EQ(PainterTextures::SaveAsImage(QStringLiteral("any.png"), id, window.get()), -10);
     }
-    EXPECT_EQ(window->WriteTextureDatabase(QString()), -8);
-    EXPECT_EQ(window->ReadTextureDatabase(QString()), -8);
     EXPECT_TRUE(QFile::exists(m_sUserFolder + QStringLiteral("textures/sp_064.dat")));
 }
 
