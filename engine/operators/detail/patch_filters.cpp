@@ -421,8 +421,8 @@ patchTileRowWide(const float *origin, const PatchPoint *points, int pointCount, 
 
 template <int Channels>
 [[gnu::target("avx2")]] inline int patchTileRowAvx2(const float *origin, const PatchPoint *points, int pointCount,
-                                                   const float *similarity, const float *const *values,
-                                                   float *const *sums, float *norm, int count)
+                                                    const float *similarity, const float *const *values,
+                                                    float *const *sums, float *norm, int count)
 {
     const __m256 top = _mm256_set1_ps(65535.0f);
     int i = 0;
@@ -477,8 +477,8 @@ inline int patchTileLanes()
 // The sums of the `rows` x `columns` pixels from (x0, y0), every one with its whole patch
 // and window inside the picture; `points` is the whole patch with offsets in rows of the
 // tile's squares.
-inline void patchRowTileSums(const PatchRun &run, int lanes, const PatchPoint *points, int pointCount, int x0,
-                             int y0, int columns, int rows, PatchRowTile &tile)
+inline void patchRowTileSums(const PatchRun &run, int lanes, const PatchPoint *points, int pointCount, int x0, int y0,
+                             int columns, int rows, PatchRowTile &tile)
 {
     const int width = run.width, k = run.patch, l = run.search;
     const bool chroma = run.family == PatchFamily::Chroma;
@@ -614,8 +614,8 @@ void patchFilterRows(TaskFuncParams task)
                         continue;
                     for (int x0 = tileFirst; x0 < tileEnd; x0 += kPatchRowTileColumns) {
                         const int columns = std::min(kPatchRowTileColumns, tileEnd - x0);
-                        patchRowTileSums(run, lanes, tilePoints, tilePointCount, x0, inner0, columns,
-                                         inner1 - inner0, rowTile);
+                        patchRowTileSums(run, lanes, tilePoints, tilePointCount, x0, inner0, columns, inner1 - inner0,
+                                         rowTile);
                         for (int y = inner0; y < inner1; ++y) {
                             const int ty = y - inner0;
                             if (geometry)

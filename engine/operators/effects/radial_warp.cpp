@@ -145,7 +145,7 @@ struct WarpRun {
     // the pixel. The shortest count is walked together, the rest plainly. Returns the
     // walks done.
     [[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl")]] int walkWide(int y, const uint16_t *row, const int *xs,
-                                                                         int count, WarpWalk *walks) const
+                                                                            int count, WarpWalk *walks) const
     {
         const __m512 centreX = _mm512_set1_ps(cx), centreY = _mm512_set1_ps(cy);
         const __m512i lastColumn = _mm512_set1_epi32(lastX), lastRow = _mm512_set1_epi32(lastY);

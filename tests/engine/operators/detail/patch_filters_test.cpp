@@ -380,9 +380,8 @@ TEST_F(PatchFilters, OutputsMatchTheRecordedHashes)
                 const Image result = runInPlace(c.op->entry, *params, source, width, height);
                 detail_test::expectRecordedHash(detail_test::imageHash(result), c.hash,
                                                 std::string(c.op->name) + " quality " + std::to_string(c.quality) +
-                                                    (c.mixed ? " mixed" : "") + ", threads " +
-                                                    std::to_string(threads) + ", level " + std::to_string(int(level)) +
-                                                    (wide ? " wide" : ""));
+                                                    (c.mixed ? " mixed" : "") + ", threads " + std::to_string(threads) +
+                                                    ", level " + std::to_string(int(level)) + (wide ? " wide" : ""));
             }
         }
 }

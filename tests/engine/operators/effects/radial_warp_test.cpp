@@ -146,9 +146,8 @@ TEST_F(RadialWarp, OutputsMatchTheRecordedHashes)
                 detail_test::expectRecordedHash(detail_test::imageHash(result), c.hash,
                                                 "length " + std::to_string(c.length) + " centre " +
                                                     std::to_string(c.cx) + "," + std::to_string(c.cy) +
-                                                    (c.mixed ? " mixed" : "") + ", threads " +
-                                                    std::to_string(threads) + ", level " + std::to_string(int(level)) +
-                                                    (wide ? " wide" : ""));
+                                                    (c.mixed ? " mixed" : "") + ", threads " + std::to_string(threads) +
+                                                    ", level " + std::to_string(int(level)) + (wide ? " wide" : ""));
             }
         }
 }
