@@ -86,6 +86,8 @@ struct ArtefactSmoothing {
     const uint16_t *image;
     int width, height;
     const ArtefactPlan *plan;
+    // Each pixel's brightness (its channels' sum x kArtefactBrightness), as pixel() forms it.
+    const float *brightness;
 
     // sample(k, i, visit): visits sample i of scale k through visit(pixel pointer).
     template <class SampleFn>
@@ -122,35 +124,41 @@ struct ArtefactSmoothing {
     }
 
     // Pixels x .. x + kArtefactLanes - 1 of row y, all of whose grids lie inside the
-    // picture, side by side; each lane adds in the order of pixel().
-    void lanes(int x, int y, uint16_t *smoothed, uint16_t *flatness) const
+    // picture, side by side; each lane adds in the order of pixel(). The channel sums are
+    // integers, so they are kept per sample of the lanes' run (channel 3 l + c of lane l)
+    // and sorted into lanes once per scale; the squares read each sample's brightness
+    // from the plane formed before.
+    // offsetsOf(k, visit) visits the sample offsets of scale k (in samples from the
+    // first lane's pixel) in the order of pixel().
+    template <class OffsetsFn>
+    void lanes(int x, int y, uint16_t *smoothed, uint16_t *flatness, const OffsetsFn &offsetsOf) const
     {
         constexpr int n = kArtefactLanes;
         const ArtefactPlan &p = *plan;
         const size_t first = size_t(y) * size_t(width) + size_t(x);
         const uint16_t *centres = image + first * 3;
+        const float *centreBrightness = brightness + first;
         float c[n], weighted[3][n] = {}, squares[n] = {};
         for (int l = 0; l < n; ++l)
-            c[l] = float(int(centres[3 * l]) + int(centres[3 * l + 1]) + int(centres[3 * l + 2])) * kArtefactBrightness;
+            c[l] = centreBrightness[l];
         float total = 0.0f;
         int samples = 0;
         for (int k = 0; k < p.scaleCount; ++k) {
             const ArtefactScale &s = p.scales[k];
-            int sums[3][n] = {};
-            for (int i = p.firstOffset[k]; i < p.firstOffset[k + 1]; ++i) {
-                const uint16_t *px = centres + p.offsets[size_t(i)];
+            int sums[3 * n] = {};
+            offsetsOf(k, [&](std::ptrdiff_t offset) {
+                const uint16_t *px = centres + offset;
+                for (int j = 0; j < 3 * n; ++j)
+                    sums[j] += px[j];
+                const float *v = centreBrightness + offset / 3;
                 for (int l = 0; l < n; ++l) {
-                    const int r = px[3 * l], g = px[3 * l + 1], b = px[3 * l + 2];
-                    sums[0][l] += r;
-                    sums[1][l] += g;
-                    sums[2][l] += b;
-                    const float d = float(r + g + b) * kArtefactBrightness - c[l];
+                    const float d = v[l] - c[l];
                     squares[l] += d * d;
                 }
-            }
+            });
             for (int ch = 0; ch < 3; ++ch)
                 for (int l = 0; l < n; ++l)
-                    weighted[ch][l] += s.share * float(sums[ch][l]);
+                    weighted[ch][l] += s.share * float(sums[3 * l + ch]);
             total += s.weight;
             samples += s.count * s.count;
         }
@@ -173,10 +181,26 @@ struct ArtefactSmoothing {
         const int reach = p.reach;
         for (int y = firstRow; y < endRow; ++y) {
             const bool rowInside = y - reach >= 0 && y + reach <= height - 1;
+            // The grids' rows, held to the picture, for rows near its top or bottom.
+            const auto clampedOffsets = [&](int k, const auto &visit) {
+                const ArtefactScale &s = p.scales[k];
+                for (int dy = -s.radius; dy <= s.radius; dy += s.step) {
+                    const std::ptrdiff_t row = std::ptrdiff_t(std::clamp(y + dy, 0, height - 1) - y) * width;
+                    for (int dx = -s.radius; dx <= s.radius; dx += s.step)
+                        visit((row + dx) * 3);
+                }
+            };
+            const auto insideOffsets = [&](int k, const auto &visit) {
+                for (int i = p.firstOffset[k]; i < p.firstOffset[k + 1]; ++i)
+                    visit(p.offsets[size_t(i)]);
+            };
             for (int x = 0; x < width; ++x) {
                 const size_t at = size_t(y) * size_t(width) + size_t(x);
-                if (rowInside && x - reach >= 0 && x + kArtefactLanes - 1 + reach <= width - 1) {
-                    lanes(x, y, smoothed, flatness);
+                if (x - reach >= 0 && x + kArtefactLanes - 1 + reach <= width - 1) {
+                    if (rowInside)
+                        lanes(x, y, smoothed, flatness, insideOffsets);
+                    else
+                        lanes(x, y, smoothed, flatness, clampedOffsets);
                     x += kArtefactLanes - 1;
                 } else if (rowInside && x - reach >= 0 && x + reach <= width - 1) {
                     const uint16_t *centre = image + at * 3;
@@ -238,7 +262,18 @@ int32_t MP_calcPixelRemoveArtifacts(int32_t width, int32_t height, uint16_t *sou
     MP_OperatorFrame frame(width, height, destination, destination, params, kArtefactLayerRow, kArtefactGeometryRow);
     uint16_t *smoothed = smoothedBuffer.as<uint16_t>();
     uint16_t *flatness = flatnessBuffer.as<uint16_t>();
-    const ArtefactSmoothing smoothing{destination, width, height, &plan};
+    const MP_WorkBuffer brightnessBuffer = MP_GetWorkBuffer<float>(pixels);
+    if (!brightnessBuffer) {
+        MP_ReportOperatorDone();
+        return MP_OUTOFMEMORY;
+    }
+    float *brightness = brightnessBuffer.as<float>();
+    MP_RunSinglePass(height, [=](int firstRow, int endRow) {
+        const uint16_t *px = destination + size_t(firstRow) * size_t(width) * 3;
+        for (size_t i = size_t(firstRow) * size_t(width), end = size_t(endRow) * size_t(width); i < end; ++i, px += 3)
+            brightness[i] = float(int(px[0]) + int(px[1]) + int(px[2])) * kArtefactBrightness;
+    });
+    const ArtefactSmoothing smoothing{destination, width, height, &plan, brightness};
     {
         // The smoothing is the first seven tenths of the work.
         const MP_ProgressWindow whole = MP_GetProgressWindow();

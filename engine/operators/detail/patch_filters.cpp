@@ -363,10 +363,171 @@ inline void patchLumStoreRow(const PatchRun &run, const MP_Params *params, size_
     }
 }
 
+// The row path's inner pixels a tile at a time, for the patches of radius 1 and 2 and the
+// windows the luminance tiles do not take: per channel compared and candidate offset, the
+// squared differences of the tile and its patch margin are formed once and shared by the
+// patches that overlap there, each distance still sums its points' weighted squares in
+// the points' order, and each pixel still takes its candidates in window order, so every
+// pixel gets the bits of the row path.
+constexpr int kPatchRowTileRows = 8, kPatchRowTileColumns = kPatchChunk;
+constexpr int kPatchRowTileMaxK = 2;
+constexpr int kPatchRowTileStride = kPatchRowTileColumns + 2 * kPatchRowTileMaxK + 4;
+constexpr int kPatchRowTileSquareRows = kPatchRowTileRows + 2 * kPatchRowTileMaxK;
+
+struct PatchRowTile {
+    alignas(64) float squares[kPatchRowTileSquareRows * kPatchRowTileStride];
+    alignas(64) float sums[3][kPatchRowTileRows][kPatchRowTileColumns];
+    alignas(64) float norms[3][kPatchRowTileRows][kPatchRowTileColumns];
+};
+
+inline bool patchRowTilesApply(int k)
+{
+    return k == 1 || k == 2;
+}
+
+// One tile row's candidates at one offset: per pixel i the distance sums its points'
+// weighted squares origin[offset + i] in the points' order from 0, its similarity
+// s = table[index(distance)] is looked up, and sum += s x value (one sum per channel
+// given), norm += s. In vector lanes, 16 or 8 pixels wide where the processor has them,
+// each lane doing the plain loop's single-precision operations in their order, the
+// distance kept in a register and the similarities gathered; min(distance, 65535)
+// truncated is the index, a distance that is no number included. Returns the pixels done;
+// the caller does the rest plainly.
+#if defined(__x86_64__) && defined(__GNUC__)
+template <int Channels>
+[[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl")]] inline int
+patchTileRowWide(const float *origin, const PatchPoint *points, int pointCount, const float *similarity,
+                 const float *const *values, float *const *sums, float *norm, int count)
+{
+    // The masked forms with every lane set: the plain ones start from a register this
+    // compiler takes for unset.
+    const __mmask16 all = 0xffff;
+    const __m512 top = _mm512_set1_ps(65535.0f);
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        __m512 distance = _mm512_setzero_ps();
+        for (int p = 0; p < pointCount; ++p)
+            distance = _mm512_add_ps(distance, _mm512_mul_ps(_mm512_set1_ps(points[p].weight),
+                                                             _mm512_loadu_ps(origin + points[p].offset + i)));
+        const __m512i index = _mm512_maskz_cvttps_epi32(all, _mm512_maskz_min_ps(all, distance, top));
+        const __m512 s = _mm512_mask_i32gather_ps(_mm512_setzero_ps(), all, index, similarity, 4);
+        for (int c = 0; c < Channels; ++c)
+            _mm512_storeu_ps(sums[c] + i, _mm512_add_ps(_mm512_loadu_ps(sums[c] + i),
+                                                        _mm512_mul_ps(s, _mm512_loadu_ps(values[c] + i))));
+        _mm512_storeu_ps(norm + i, _mm512_add_ps(_mm512_loadu_ps(norm + i), s));
+    }
+    return i;
+}
+
+template <int Channels>
+[[gnu::target("avx2")]] inline int patchTileRowAvx2(const float *origin, const PatchPoint *points, int pointCount,
+                                                    const float *similarity, const float *const *values,
+                                                    float *const *sums, float *norm, int count)
+{
+    const __m256 top = _mm256_set1_ps(65535.0f);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m256 distance = _mm256_setzero_ps();
+        for (int p = 0; p < pointCount; ++p)
+            distance = _mm256_add_ps(distance, _mm256_mul_ps(_mm256_set1_ps(points[p].weight),
+                                                             _mm256_loadu_ps(origin + points[p].offset + i)));
+        const __m256i index = _mm256_cvttps_epi32(_mm256_min_ps(distance, top));
+        const __m256 s = _mm256_i32gather_ps(similarity, index, 4);
+        for (int c = 0; c < Channels; ++c)
+            _mm256_storeu_ps(sums[c] + i, _mm256_add_ps(_mm256_loadu_ps(sums[c] + i),
+                                                        _mm256_mul_ps(s, _mm256_loadu_ps(values[c] + i))));
+        _mm256_storeu_ps(norm + i, _mm256_add_ps(_mm256_loadu_ps(norm + i), s));
+    }
+    return i;
+}
+#endif
+
+template <int Channels>
+inline void patchTileRow(int lanes, const float *origin, const PatchPoint *points, int pointCount,
+                         const float *similarity, const float *const *values, float *const *sums, float *norm,
+                         int count)
+{
+    int i = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (lanes == 16)
+        i = patchTileRowWide<Channels>(origin, points, pointCount, similarity, values, sums, norm, count);
+    else if (lanes == 8)
+        i = patchTileRowAvx2<Channels>(origin, points, pointCount, similarity, values, sums, norm, count);
+#endif
+    (void)lanes;
+    for (; i < count; ++i) {
+        float distance = 0.0f;
+        for (int p = 0; p < pointCount; ++p)
+            distance += points[p].weight * origin[points[p].offset + i];
+        const float s = similarity[patchIndex(distance)];
+        for (int c = 0; c < Channels; ++c)
+            sums[c][i] += s * values[c][i];
+        norm[i] += s;
+    }
+}
+
+// The lanes patchTileRow runs with at the engine's instruction set.
+inline int patchTileLanes()
+{
+    if (mp_simd::avx512())
+        return 16;
+    return MP_PatchUseAvx2() ? 8 : 1;
+}
+
+// The sums of the `rows` x `columns` pixels from (x0, y0), every one with its whole patch
+// and window inside the picture; `points` is the whole patch with offsets in rows of the
+// tile's squares.
+inline void patchRowTileSums(const PatchRun &run, int lanes, const PatchPoint *points, int pointCount, int x0, int y0,
+                             int columns, int rows, PatchRowTile &tile)
+{
+    const int width = run.width, k = run.patch, l = run.search;
+    const bool chroma = run.family == PatchFamily::Chroma;
+    const float *similarity = run.similarity;
+    const int squareRows = rows + 2 * k, squareColumns = columns + 2 * k;
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < rows; ++r)
+            for (int i = 0; i < columns; ++i)
+                tile.sums[c][r][i] = tile.norms[c][r][i] = 0.0f;
+    for (int c = 0; c < (chroma ? 3 : 1); ++c) {
+        const float *plane = run.plane[chroma ? c : 3];
+        const float *corner = plane + ptrdiff_t(y0 - k) * width + (x0 - k);
+        for (int oy = -l; oy <= l; ++oy) {
+            const int reach = l - std::abs(oy);
+            for (int ox = -reach; ox <= reach; ++ox) {
+                const ptrdiff_t shift = ptrdiff_t(oy) * width + ox;
+                for (int r = 0; r < squareRows; ++r) {
+                    const float *centre = corner + ptrdiff_t(r) * width;
+                    const float *candidate = centre + shift;
+                    float *square = tile.squares + r * kPatchRowTileStride;
+                    for (int i = 0; i < squareColumns; ++i) {
+                        const float d = candidate[i] - centre[i];
+                        square[i] = d * d;
+                    }
+                }
+                for (int r = 0; r < rows; ++r) {
+                    const float *origin = tile.squares + (r + k) * kPatchRowTileStride + k;
+                    const ptrdiff_t at = ptrdiff_t(y0 + r) * width + x0 + shift;
+                    if (chroma) {
+                        const float *values[1] = {run.plane[c] + at};
+                        float *sums[1] = {tile.sums[c][r]};
+                        patchTileRow<1>(lanes, origin, points, pointCount, similarity, values, sums, tile.norms[c][r],
+                                        columns);
+                    } else {
+                        const float *values[3] = {run.plane[0] + at, run.plane[1] + at, run.plane[2] + at};
+                        float *sums[3] = {tile.sums[0][r], tile.sums[1][r], tile.sums[2][r]};
+                        patchTileRow<3>(lanes, origin, points, pointCount, similarity, values, sums, tile.norms[0][r],
+                                        columns);
+                    }
+                }
+            }
+        }
+    }
+}
+
 // A task: rows firstRow..endRow-1, columns firstColumn..endColumn-1.
 void patchFilterRows(TaskFuncParams task)
 {
-    MP_RunSimd(
+    MP_RunSimdWide(
         [&task](int) {
             const PatchRun &run = *static_cast<const PatchRun *>(task.job);
             const MP_Params *params = task.params;
@@ -425,9 +586,57 @@ void patchFilterRows(TaskFuncParams task)
             };
 
             const bool tiled = run.family != PatchFamily::Chroma && MP_PatchTilesApply(k, l);
-            if (!tiled) {
+            if (!tiled && !patchRowTilesApply(k)) {
                 for (int y = task.firstRow; y < task.endRow; ++y)
                     rowRun(y, task.firstColumn, task.endColumn);
+                return;
+            }
+            if (!tiled) {
+                PatchRowTile rowTile;
+                const int lanes = patchTileLanes();
+                PatchPoint tilePoints[kPatchMaxPoints];
+                const int tilePointCount = patchPoints(-k, k, -k, k, k, weights, kPatchRowTileStride, tilePoints);
+                const int tileFirst = std::clamp(insideFirst, task.firstColumn, task.endColumn);
+                const int tileEnd = std::clamp(insideEnd, tileFirst, task.endColumn);
+                for (int y0 = task.firstRow; y0 < task.endRow; y0 += kPatchRowTileRows) {
+                    const int y1 = std::min(task.endRow, y0 + kPatchRowTileRows);
+                    const int inner0 = std::clamp(l + k, y0, y1), inner1 = std::clamp(height - l - k, inner0, y1);
+                    const bool tiles = inner1 > inner0 && tileEnd > tileFirst;
+                    for (int y = y0; y < y1; ++y) {
+                        if (!tiles || y < inner0 || y >= inner1) {
+                            rowRun(y, task.firstColumn, task.endColumn);
+                            continue;
+                        }
+                        rowRun(y, task.firstColumn, tileFirst);
+                        rowRun(y, tileEnd, task.endColumn);
+                    }
+                    if (!tiles)
+                        continue;
+                    for (int x0 = tileFirst; x0 < tileEnd; x0 += kPatchRowTileColumns) {
+                        const int columns = std::min(kPatchRowTileColumns, tileEnd - x0);
+                        patchRowTileSums(run, lanes, tilePoints, tilePointCount, x0, inner0, columns, inner1 - inner0,
+                                         rowTile);
+                        for (int y = inner0; y < inner1; ++y) {
+                            const int ty = y - inner0;
+                            if (geometry)
+                                MP_calcGeometryRowOpacity(y, x0, x0 + columns, params, opacity);
+                            for (int i = 0; i < columns; ++i) {
+                                const size_t at = size_t(y) * size_t(width) + size_t(x0 + i);
+                                const float g = geometry ? opacity[i] : 1.0f;
+                                if (g <= 0.0f) {
+                                    MP_StoreRGB16({run.plane[0][at], run.plane[1][at], run.plane[2][at]},
+                                                  run.destination + 3 * at);
+                                    continue;
+                                }
+                                const float pixelSums[3] = {rowTile.sums[0][ty][i], rowTile.sums[1][ty][i],
+                                                            rowTile.sums[2][ty][i]};
+                                const float pixelNorms[3] = {rowTile.norms[0][ty][i], rowTile.norms[1][ty][i],
+                                                             rowTile.norms[2][ty][i]};
+                                patchStore(run, params, at, pixelSums, pixelNorms, g);
+                            }
+                        }
+                    }
+                }
                 return;
             }
             const bool useAvx2 = MP_PatchUseAvx2();

@@ -5,6 +5,7 @@
 #include "core/engine_state.h"
 #include "core/params.h"
 #include "core/scalar_math.h"
+#include "core/simd_dispatch.h"
 #include "core/types.h"
 #include "core/work_buffers.h"
 #include "operators/effects/effect_frame.h"
@@ -14,6 +15,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace
 {
@@ -104,16 +109,16 @@ struct WarpRun {
         return MP_Color{e[0], e[1], e[2]};
     }
 
-    // The effect colours of pixels xs[0 .. count - 1] of row y (row: its first pixel).
-    // Each walk is a chain of dependent single-precision steps: four of them side by
-    // side keep the processor busy while each step waits for the one before. Neighbours
-    // take nearly as many steps, so the shortest count is walked together and the rest
-    // lane by lane.
-    void effects(int y, const uint16_t *row, const int *xs, int count, MP_Color *out) const
+    // The walks of pixels xs[0 .. count - 1] of row y (row: its first pixel), into walks.
+    // Each walk is a chain of dependent single-precision steps: four of them side by side
+    // keep the processor busy while each step waits for the one before. Neighbours take
+    // nearly as many steps, so the shortest count is walked together and the rest lane by
+    // lane.
+    void walkPlain(int y, const uint16_t *row, const int *xs, int count, WarpWalk *walks) const
     {
         int i = 0;
         for (; i + kWarpLanes <= count; i += kWarpLanes) {
-            WarpWalk w[kWarpLanes];
+            WarpWalk *w = walks + i;
             int together = std::numeric_limits<int>::max();
             for (int l = 0; l < kWarpLanes; ++l) {
                 w[l] = start(xs[i + l], y, row + size_t(xs[i + l]) * 3);
@@ -122,19 +127,149 @@ struct WarpRun {
             for (int k = 0; k < together; ++k)
                 for (int l = 0; l < kWarpLanes; ++l)
                     step(w[l]);
-            for (int l = 0; l < kWarpLanes; ++l) {
+            for (int l = 0; l < kWarpLanes; ++l)
                 for (int k = together; k < w[l].steps; ++k)
                     step(w[l]);
-                out[i + l] = colour(w[l], row + size_t(xs[i + l]) * 3);
-            }
         }
         for (; i < count; ++i) {
-            const uint16_t *px = row + size_t(xs[i]) * 3;
-            WarpWalk w = start(xs[i], y, px);
-            for (int k = 0; k < w.steps; ++k)
-                step(w);
-            out[i] = colour(w, px);
+            walks[i] = start(xs[i], y, row + size_t(xs[i]) * 3);
+            for (int k = 0; k < walks[i].steps; ++k)
+                step(walks[i]);
         }
+    }
+
+#if defined(__x86_64__) && defined(__GNUC__)
+    // The same sixteen or eight walks at a time in vector lanes, each lane doing a plain
+    // step's single-precision operations in their order; a pixel's three samples come
+    // with two gathers of 32 bits (channels 0 and 1, channels 1 and 2), so no read leaves
+    // the pixel. The shortest count is walked together, the rest plainly. Returns the
+    // walks done.
+    [[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl")]] int walkWide(int y, const uint16_t *row, const int *xs,
+                                                                            int count, WarpWalk *walks) const
+    {
+        const __m512 centreX = _mm512_set1_ps(cx), centreY = _mm512_set1_ps(cy);
+        const __m512i lastColumn = _mm512_set1_epi32(lastX), lastRow = _mm512_set1_epi32(lastY);
+        const __m512i rowLength = _mm512_set1_epi32(width), low = _mm512_set1_epi32(0xffff);
+        const int *samples = reinterpret_cast<const int *>(image);
+        int i = 0;
+        for (; i + 16 <= count; i += 16) {
+            WarpWalk *w = walks + i;
+            alignas(64) float sx[16], sy[16], a[16];
+            int together = std::numeric_limits<int>::max();
+            for (int l = 0; l < 16; ++l) {
+                w[l] = start(xs[i + l], y, row + size_t(xs[i + l]) * 3);
+                together = std::min(together, w[l].steps);
+                sx[l] = w[l].sx;
+                sy[l] = w[l].sy;
+                a[l] = w[l].a;
+            }
+            __m512 px = _mm512_load_ps(sx), py = _mm512_load_ps(sy);
+            const __m512 fraction = _mm512_load_ps(a);
+            __m512i sum0 = _mm512_setzero_si512(), sum1 = sum0, sum2 = sum0;
+            // The masked forms with every lane set: the plain ones start from a register
+            // this compiler takes for unset.
+            const __mmask16 all = 0xffff;
+            const __m512i none = _mm512_setzero_si512();
+            for (int k = 0; k < together; ++k) {
+                px = _mm512_add_ps(px, _mm512_mul_ps(_mm512_sub_ps(centreX, px), fraction));
+                py = _mm512_add_ps(py, _mm512_mul_ps(_mm512_sub_ps(centreY, py), fraction));
+                const __m512i column = _mm512_maskz_min_epi32(all, _mm512_maskz_cvttps_epi32(all, px), lastColumn);
+                const __m512i line = _mm512_maskz_min_epi32(all, _mm512_maskz_cvttps_epi32(all, py), lastRow);
+                const __m512i pixel = _mm512_add_epi32(_mm512_mullo_epi32(line, rowLength), column);
+                // Sample index 3 p: channels 0 and 1 at 2-byte offset 3 p, channels 1 and 2 at 3 p + 1.
+                const __m512i at = _mm512_add_epi32(_mm512_add_epi32(pixel, pixel), pixel);
+                const __m512i first = _mm512_mask_i32gather_epi32(none, all, at, samples, 2);
+                const __m512i second =
+                    _mm512_mask_i32gather_epi32(none, all, _mm512_add_epi32(at, _mm512_set1_epi32(1)), samples, 2);
+                sum0 = _mm512_add_epi32(sum0, _mm512_and_si512(first, low));
+                sum1 = _mm512_add_epi32(sum1, _mm512_maskz_srli_epi32(all, first, 16));
+                sum2 = _mm512_add_epi32(sum2, _mm512_maskz_srli_epi32(all, second, 16));
+            }
+            alignas(64) int sums[3][16];
+            _mm512_store_ps(sx, px);
+            _mm512_store_ps(sy, py);
+            _mm512_store_si512(sums[0], sum0);
+            _mm512_store_si512(sums[1], sum1);
+            _mm512_store_si512(sums[2], sum2);
+            for (int l = 0; l < 16; ++l) {
+                w[l].sx = sx[l];
+                w[l].sy = sy[l];
+                for (int c = 0; c < 3; ++c)
+                    w[l].sum[c] += sums[c][l];
+                for (int k = together; k < w[l].steps; ++k)
+                    step(w[l]);
+            }
+        }
+        return i;
+    }
+
+    [[gnu::target("avx2")]] int walkAvx2(int y, const uint16_t *row, const int *xs, int count, WarpWalk *walks) const
+    {
+        const __m256 centreX = _mm256_set1_ps(cx), centreY = _mm256_set1_ps(cy);
+        const __m256i lastColumn = _mm256_set1_epi32(lastX), lastRow = _mm256_set1_epi32(lastY);
+        const __m256i rowLength = _mm256_set1_epi32(width), low = _mm256_set1_epi32(0xffff);
+        const int *samples = reinterpret_cast<const int *>(image);
+        int i = 0;
+        for (; i + 8 <= count; i += 8) {
+            WarpWalk *w = walks + i;
+            alignas(32) float sx[8], sy[8], a[8];
+            int together = std::numeric_limits<int>::max();
+            for (int l = 0; l < 8; ++l) {
+                w[l] = start(xs[i + l], y, row + size_t(xs[i + l]) * 3);
+                together = std::min(together, w[l].steps);
+                sx[l] = w[l].sx;
+                sy[l] = w[l].sy;
+                a[l] = w[l].a;
+            }
+            __m256 px = _mm256_load_ps(sx), py = _mm256_load_ps(sy);
+            const __m256 fraction = _mm256_load_ps(a);
+            __m256i sum0 = _mm256_setzero_si256(), sum1 = sum0, sum2 = sum0;
+            for (int k = 0; k < together; ++k) {
+                px = _mm256_add_ps(px, _mm256_mul_ps(_mm256_sub_ps(centreX, px), fraction));
+                py = _mm256_add_ps(py, _mm256_mul_ps(_mm256_sub_ps(centreY, py), fraction));
+                const __m256i column = _mm256_min_epi32(_mm256_cvttps_epi32(px), lastColumn);
+                const __m256i line = _mm256_min_epi32(_mm256_cvttps_epi32(py), lastRow);
+                const __m256i pixel = _mm256_add_epi32(_mm256_mullo_epi32(line, rowLength), column);
+                const __m256i at = _mm256_add_epi32(_mm256_add_epi32(pixel, pixel), pixel);
+                const __m256i first = _mm256_i32gather_epi32(samples, at, 2);
+                const __m256i second = _mm256_i32gather_epi32(samples, _mm256_add_epi32(at, _mm256_set1_epi32(1)), 2);
+                sum0 = _mm256_add_epi32(sum0, _mm256_and_si256(first, low));
+                sum1 = _mm256_add_epi32(sum1, _mm256_srli_epi32(first, 16));
+                sum2 = _mm256_add_epi32(sum2, _mm256_srli_epi32(second, 16));
+            }
+            alignas(32) int sums[3][8];
+            _mm256_store_ps(sx, px);
+            _mm256_store_ps(sy, py);
+            _mm256_store_si256(reinterpret_cast<__m256i *>(sums[0]), sum0);
+            _mm256_store_si256(reinterpret_cast<__m256i *>(sums[1]), sum1);
+            _mm256_store_si256(reinterpret_cast<__m256i *>(sums[2]), sum2);
+            for (int l = 0; l < 8; ++l) {
+                w[l].sx = sx[l];
+                w[l].sy = sy[l];
+                for (int c = 0; c < 3; ++c)
+                    w[l].sum[c] += sums[c][l];
+                for (int k = together; k < w[l].steps; ++k)
+                    step(w[l]);
+            }
+        }
+        return i;
+    }
+#endif
+
+    // The effect colours of pixels xs[0 .. count - 1] of row y (row: its first pixel).
+    void effects(int y, const uint16_t *row, const int *xs, int count, MP_Color *out) const
+    {
+        WarpWalk walks[kWarpChunk];
+        int done = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+        if (mp_simd::avx512())
+            done = walkWide(y, row, xs, count, walks);
+        else if (mp_simd::level() == mp_simd::Level::Avx2)
+            done = walkAvx2(y, row, xs, count, walks);
+#endif
+        walkPlain(y, row, xs + done, count - done, walks + done);
+        for (int i = 0; i < count; ++i)
+            out[i] = colour(walks[i], row + size_t(xs[i]) * 3);
     }
 };
 

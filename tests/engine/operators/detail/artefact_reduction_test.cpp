@@ -15,6 +15,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace artefact_reduction_test
@@ -169,6 +170,43 @@ TEST_F(ArtefactReduction, MatchesItsDefinition)
         EXPECT_EQ(got, reference(source, width, height, *params)) << "dither " << c.dither;
         EXPECT_NE(got, source);
     }
+}
+
+// Pinned outputs on a random picture of odd size wide enough for the inner pixels that are
+// smoothed side by side: the defaults, a wider spread with dither through a gated 70 %
+// mix, and a wider spread still; one thread and three, on every instruction set. Speed
+// work on the smoothing must not change one bit.
+TEST_F(ArtefactReduction, OutputsMatchTheRecordedHashes)
+{
+    constexpr int width = 157, height = 101;
+    const Image source = detail_test::randomPicture(width, height, 0xDEC0DEu);
+    struct Case {
+        float correction, spread, dither, opacity;
+        bool shapes;
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        {0.3f, 0.3f, 0.0f, 100.0f, false, 0x6aefa2ec30712fcfull},
+        {0.3f, 0.5f, 0.5f, 70.0f, true, 0xe91f2023f74959daull},
+        {0.8f, 0.6f, 0.0f, 100.0f, false, 0x9a622f19def5f417ull},
+    };
+    const detail_test::SimdRestorer restore;
+    for (const auto &[level, wide] : detail_test::simdConfigurations())
+        for (const int threads : {1, 3}) {
+            MP_UI_Init("", threads, 1920, 1080);
+            mp_simd::setLevel(level);
+            mp_simd::setAvx512(wide);
+            for (const Case &c : cases) {
+                auto params = artefactParams(c.correction, c.spread, c.dither, 0.0f, c.opacity);
+                if (c.shapes)
+                    detail_test::setShapes(*params, kGeometryRow);
+                const Image result = runInPlace(MP_calcPixelRemoveArtifacts, *params, source, width, height);
+                detail_test::expectRecordedHash(detail_test::imageHash(result), c.hash,
+                                                "spread " + std::to_string(c.spread) + " dither " +
+                                                    std::to_string(c.dither) + ", threads " + std::to_string(threads) +
+                                                    ", level " + std::to_string(int(level)) + (wide ? " wide" : ""));
+            }
+        }
 }
 
 // Worked pixels: a uniform picture is its own mean (flatness 1), so without dither it

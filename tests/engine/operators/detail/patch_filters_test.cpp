@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace patch_filters_test
@@ -334,6 +335,55 @@ TEST_F(PatchFilters, ExtremeSizesAndSettings)
         const Image none = runInPlace(op->entry, *patchParams(*op, 0.0f, 0.0f, 1.0f), source, width, height);
         EXPECT_EQ(runInPlace(op->entry, *patchParams(*op, nan, nan, 1.0f), source, width, height), none) << op->name;
     }
+}
+
+// Pinned outputs of every grade on a random picture of odd size, with a border wider than
+// the largest window and an inside worked in runs along the rows: at their catalogue
+// defaults, the smallest HD window, and a half-opaque mix gated by shapes. One thread and
+// three, on every instruction set: speed work on the sums must not change one bit.
+TEST_F(PatchFilters, OutputsMatchTheRecordedHashes)
+{
+    constexpr int width = 101, height = 67;
+    const Image source = detail_test::randomPicture(width, height, 0x5EED1234u);
+    struct Case {
+        const Operator *op;
+        float strength, quality;
+        bool mixed;
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        {&kOperators[0], 0.3f, 0.223f, false, 0x55b29a4307cde078ull},
+        {&kOperators[0], 0.6f, 0.0f, false, 0x54972b61b382c08eull},
+        {&kOperators[1], 0.3f, 0.5f, false, 0x73f40a90b6a35d34ull},
+        {&kOperators[1], 0.5f, 0.5f, true, 0xb085722e74e7c1c8ull},
+        {&kOperators[2], 0.3f, 0.195f, false, 0x7cc6410ee2dd3418ull},
+        {&kOperators[3], 0.3f, 0.223f, false, 0x2efd8f3bd6a960c8ull},
+        {&kOperators[4], 0.3f, 0.5f, false, 0xa36e0a1664e0d407ull},
+        {&kOperators[5], 0.3f, 0.195f, true, 0x8646ebfc4397cde9ull},
+        {&kOperators[6], 0.3f, 0.223f, false, 0x6798c4faf008d594ull},
+        {&kOperators[7], 0.5f, 0.223f, false, 0xe5ba276fd1c4a4ddull},
+        {&kOperators[8], 0.5f, 0.5f, false, 0x77c389f55a152132ull},
+        {&kOperators[9], 0.5f, 0.195f, false, 0xd4fc251005c24a82ull},
+    };
+    const detail_test::SimdRestorer restore;
+    for (const auto &[level, wide] : detail_test::simdConfigurations())
+        for (const int threads : {1, 3}) {
+            MP_UI_Init("", threads, 1920, 1080);
+            mp_simd::setLevel(level);
+            mp_simd::setAvx512(wide);
+            for (const Case &c : cases) {
+                auto params = patchParams(*c.op, c.strength, c.quality, 1.0f);
+                if (c.mixed) {
+                    setLayer(*params, c.op->layerRow, 0.0f, 60.0f);
+                    detail_test::setShapes(*params, c.op->geometryRow);
+                }
+                const Image result = runInPlace(c.op->entry, *params, source, width, height);
+                detail_test::expectRecordedHash(detail_test::imageHash(result), c.hash,
+                                                std::string(c.op->name) + " quality " + std::to_string(c.quality) +
+                                                    (c.mixed ? " mixed" : "") + ", threads " + std::to_string(threads) +
+                                                    ", level " + std::to_string(int(level)) + (wide ? " wide" : ""));
+            }
+        }
 }
 
 std::vector<float> g_patchFractions;
