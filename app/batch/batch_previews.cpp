@@ -53,11 +53,14 @@ void HDRBatchWindow::StartPreviews(int seriesA, int seriesB, bool fuse)
 
 QString HDRBatchWindow::ScanProblemsText()
 {
+    // A few names; the tool tip has them all.
     const auto names = [](const QList<QPair<QString, QString>> &files) {
         QStringList list;
         for (const auto &[path, reason] : files)
             list << path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-        return list.join(QStringLiteral(", "));
+        return list.size() <= 3
+                   ? list.join(QStringLiteral(", "))
+                   : list.mid(0, 3).join(QStringLiteral(", ")) + QStringLiteral(", ... (%1)").arg(list.size());
     };
     QString text;
     QStringList reasons;

@@ -151,8 +151,10 @@ void HDRBatchWindow::batchProcessFinished()
         m_Summary.notProcessed += widget->isCheckable() && widget->isChecked() && !widget->m_bDisabled;
     m_Summary.cancelled = m_bCancelRequested && m_Summary.notProcessed > 0;
     const QStringList lines = BatchSummaryLines(m_Summary);
+    const bool allWritten = m_Summary.failed.isEmpty() && m_Summary.unreadable.isEmpty() &&
+                            m_Summary.damaged.isEmpty() && !m_Summary.cancelled;
     for (const QString &line : lines)
-        HDRProgressThread::AddMessage(kBatchStep, line, 0);
+        HDRProgressThread::AddMessage(kBatchStep, line, allWritten ? 0 : 1);
     ShowSummary(lines);
     WriteLogFile(lines);
     SetStatus(lines.first());
@@ -188,7 +190,10 @@ QString HDRBatchWindow::LogFilePath()
 void HDRBatchWindow::ShowSummary(const QStringList &lines)
 {
     m_pSummaryView->setPlainText(lines.join(QLatin1Char('\n')));
-    m_pSummaryView->setVisible(!lines.isEmpty());
+    if (m_pSummaryView->isHidden() != lines.isEmpty()) {
+        m_pSummaryView->setVisible(!lines.isEmpty());
+        AdjustListHeight(m_SeriesWidgets.size() >= 250);
+    }
 }
 
 void HDRBatchWindow::WriteLogFile(const QStringList &lines)

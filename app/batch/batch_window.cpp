@@ -294,6 +294,8 @@ HDRBatchWindow::HDRBatchWindow(QWidget *parent, HDROperatorDockWidget *operatorD
     main->addSpacing(4);
     m_pStatusLabel = new QLabel(this);
     m_pStatusLabel->setObjectName(QStringLiteral("batch_status"));
+    // A long status (many files named) is cut at the window's edge rather than widening it.
+    m_pStatusLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     main->addWidget(m_pStatusLabel);
     m_pProgressBar = new QProgressBar(this);
     m_pProgressBar->setRange(0, 100);
@@ -426,6 +428,9 @@ void HDRBatchWindow::AdjustListHeight(bool compact)
         height = std::max(265, rect.bottom() - rect.top() - 369 - 50 * steps);
     } else {
         height = rect.bottom() - rect.top() - 489 - 50 * steps;
+        // A run's summary takes its room from the list: the window keeps its size.
+        if (m_pSummaryView && !m_pSummaryView->isHidden())
+            height -= m_pSummaryView->height();
         if (compact || height < 120)
             height = 120;
     }
