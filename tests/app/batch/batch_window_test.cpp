@@ -418,8 +418,9 @@ TEST_F(MainWindowBatchRun, ARunNamesWhatItWroteAndWhatItCouldNotInTheWindowAndIt
         ASSERT_TRUE(m_Batch->IsProcessing());
         // Once the first result stands, the target folder goes away; the run goes on.
         QObject::connect(m_Batch->m_pProcessThread, &HDRBatchProcessThread::removeBatchExposure, m_Batch, [&] {
-            if (!QDir(moved).exists() && !QDir(m_Out).entryList(QDir::Files).isEmpty())
+            if (!QDir(moved).exists() && !QDir(m_Out).entryList(QDir::Files).isEmpty()) {
                 ASSERT_TRUE(QDir().rename(m_Out, moved));
+            }
         });
         ASSERT_TRUE(WaitFor([&] { return !m_Batch->IsProcessing(); }));
         EXPECT_TRUE(Child<QPushButton>("batch_start")->isEnabled());
