@@ -87,6 +87,9 @@ public:
     HDRPreviewLabel *m_pPreviewLabel = nullptr;
     VecSExp m_Files;
     bool m_bReady = false;
+    // Taken out of the batch (processed, or removed by the user): unchecked, hidden and
+    // without series for good.
+    bool m_bDisabled = false;
     int m_iBrowserModeFlag = 0;
     QAction *m_pOpenAsProjectAction = nullptr;
     QAction *m_pDeactivateAction = nullptr;

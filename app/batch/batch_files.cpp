@@ -1,11 +1,16 @@
 #include "batch/batch_files.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStorageInfo>
 
 #include <algorithm>
+
+#include <unistd.h>
 
 namespace
 {
@@ -25,6 +30,11 @@ const SBatchExtensionGroup kBatchExtensionGroups[] = {
     {8, ".dng .cr2 .cr3 .crw .raf .fff .3fr .iiq .kdc .dcr .mrw .nef .nrw .nrf .orf .rw2 .raw .rwl .pef .x3f .srw "
         ".sr2 .srf .arw"},
 };
+
+QString batchFilesTr(const char *text)
+{
+    return QCoreApplication::translate("HDRBatchProcessThread", text);
+}
 
 bool batchInsideFolder(const QString &canonicalRoot, const QString &canonicalPath)
 {
@@ -127,4 +137,71 @@ int BatchReadFormatIndex(const QString &path, int hdr32Mode, int count)
     // A list of values or a group reads as no number.
     const int index = value.canConvert<QString>() ? value.toString().trimmed().toInt() : 0;
     return index >= 0 && index < count ? index : fallback;
+}
+
+QString BatchTargetProblem(const QString &target)
+{
+    const QFileInfo info(target);
+    if (target.isEmpty() || !info.isDir())
+        return batchFilesTr(QT_TRANSLATE_NOOP("HDRBatchProcessThread", "Der Zielordner existiert nicht mehr."));
+    // Creating a file needs write and search permission on the folder; access() also
+    // sees a file system mounted read-only.
+    if (::access(QFile::encodeName(info.absoluteFilePath()).constData(), W_OK | X_OK) != 0)
+        return batchFilesTr(
+            QT_TRANSLATE_NOOP("HDRBatchProcessThread", "In den Zielordner darf nicht geschrieben werden."));
+    return QString();
+}
+
+QString BatchWriteFailure(const QString &target, qint64 bytes)
+{
+    const QString problem = BatchTargetProblem(target);
+    if (!problem.isEmpty())
+        return problem;
+    const QStorageInfo storage(target);
+    if (storage.isValid() && storage.bytesAvailable() >= 0 && storage.bytesAvailable() < bytes)
+        return batchFilesTr(
+            QT_TRANSLATE_NOOP("HDRBatchProcessThread", "Auf dem Datenträger des Zielordners ist kein Platz mehr."));
+    return batchFilesTr(QT_TRANSLATE_NOOP("HDRBatchProcessThread", "Die Datei konnte nicht geschrieben werden."));
+}
+
+QStringList BatchSummaryLines(const SBatchSummary &summary)
+{
+    QStringList lines;
+    if (summary.cancelled)
+        lines << batchFilesTr(QT_TRANSLATE_NOOP("HDRBatchProcessThread", "Stapelverarbeitung abgebrochen"));
+    else if (!summary.failed.isEmpty())
+        lines << batchFilesTr(QT_TRANSLATE_NOOP("HDRBatchProcessThread", "Stapelverarbeitung mit Fehlern beendet"));
+    else
+        lines << batchFilesTr(QT_TRANSLATE_NOOP("HDRBatchProcessThread", "Stapelverarbeitung abgeschlossen"));
+
+    QStringList counts{
+        batchFilesTr(QT_TRANSLATE_NOOP("HDRBatchProcessThread", "%1 geschrieben")).arg(summary.written.size()),
+        batchFilesTr(QT_TRANSLATE_NOOP("HDRBatchProcessThread", "%1 fehlgeschlagen")).arg(summary.failed.size()),
+        batchFilesTr(QT_TRANSLATE_NOOP("HDRBatchProcessThread", "%1 übersprungen (nicht lesbar)"))
+            .arg(summary.unreadable.size()),
+        batchFilesTr(QT_TRANSLATE_NOOP("HDRBatchProcessThread", "%1 übersprungen (beschädigt)"))
+            .arg(summary.damaged.size())};
+    if (summary.notProcessed > 0)
+        counts << batchFilesTr(QT_TRANSLATE_NOOP("HDRBatchProcessThread", "%1 nicht bearbeitet"))
+                      .arg(summary.notProcessed);
+    lines << counts.join(QStringLiteral(", "));
+
+    // By name, whatever order the scan and the run met the files in.
+    const auto byName = [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; };
+    const auto named = [&](const char *label, QList<QPair<QString, QString>> entries) {
+        std::stable_sort(entries.begin(), entries.end(),
+                         [&](const auto &a, const auto &b) { return byName(a.first, b.first); });
+        for (const auto &[name, reason] : std::as_const(entries))
+            lines << batchFilesTr(label).arg(name, reason);
+    };
+    named(QT_TRANSLATE_NOOP("HDRBatchProcessThread", "Fehlgeschlagen: %1 - %2"), summary.failed);
+    named(QT_TRANSLATE_NOOP("HDRBatchProcessThread", "Nicht lesbar: %1 - %2"), summary.unreadable);
+    named(QT_TRANSLATE_NOOP("HDRBatchProcessThread", "Beschädigt: %1 - %2"), summary.damaged);
+    if (!summary.written.isEmpty()) {
+        QStringList written = summary.written;
+        std::stable_sort(written.begin(), written.end(), byName);
+        lines << batchFilesTr(QT_TRANSLATE_NOOP("HDRBatchProcessThread", "Geschriebene Dateien: %1"))
+                     .arg(written.join(QStringLiteral(", ")));
+    }
+    return lines;
 }

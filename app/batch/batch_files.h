@@ -2,6 +2,8 @@
 // The file side of the batch window, apart from any widget: which files of a source
 // folder the scan takes, in which order, and under which name a result is written.
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -33,3 +35,24 @@ QString BatchOutputPath(const QString &target, const QString &title, const QStri
 // the stored value when it lies within 0..count-1 (a value that is no number reads as 0);
 // else, and without file or key, the mode's default, 1 (JPEG) or 0 (Radiance RGBE).
 int BatchReadFormatIndex(const QString &path, int hdr32Mode, int count);
+
+// Why no result can be written into the target folder now: it is gone (or no folder), or
+// it may not be written to; empty when neither holds.
+QString BatchTargetProblem(const QString &target);
+// Why a result of about `bytes` bytes could not be written into the target: the folder's
+// problem, else too little room left on its disk, else a write error as such.
+QString BatchWriteFailure(const QString &target, qint64 bytes);
+
+// What a batch run did, for the summary the window shows and the log file keeps. Names
+// are file names: the results written, and the sources, each with its reason.
+struct SBatchSummary {
+    QStringList written;
+    QList<QPair<QString, QString>> failed;
+    QList<QPair<QString, QString>> unreadable;
+    QList<QPair<QString, QString>> damaged;
+    int notProcessed = 0; // active series a cancel left
+    bool cancelled = false;
+};
+// The summary as lines: how the run ended, the counts, then each source that was not
+// turned into a result with its reason, and the results written.
+QStringList BatchSummaryLines(const SBatchSummary &summary);

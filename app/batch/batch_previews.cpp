@@ -33,7 +33,7 @@ void HDRBatchWindow::StartPreviews(int seriesA, int seriesB, bool fuse)
     m_bPreviewFuse = fuse;
     if (m_SeriesWidgets.isEmpty()) {
         if (!m_strLoadPath.isEmpty())
-            SetStatus(tr("Der Quellordner enthält keine Bilddateien."));
+            SetStatus(tr("Der Quellordner enthält keine Bilddateien.") + ScanProblemsText());
         m_pProgressBar->setValue(0);
         m_bPreviewsDone = true;
         m_pStartButton->setText(tr("Starten"));
@@ -49,6 +49,30 @@ void HDRBatchWindow::StartPreviews(int seriesA, int seriesB, bool fuse)
             Qt::QueuedConnection);
     connect(m_pPreviewsThread, &QThread::finished, this, &HDRBatchWindow::previewsThreadFinished, Qt::QueuedConnection);
     m_pPreviewsThread->start(QThread::IdlePriority);
+}
+
+QString HDRBatchWindow::ScanProblemsText()
+{
+    // A few names; the tool tip has them all.
+    const auto names = [](const QList<QPair<QString, QString>> &files) {
+        QStringList list;
+        for (const auto &[path, reason] : files)
+            list << path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+        return list.size() <= 3
+                   ? list.join(QStringLiteral(", "))
+                   : list.mid(0, 3).join(QStringLiteral(", ")) + QStringLiteral(", ... (%1)").arg(list.size());
+    };
+    QString text;
+    QStringList reasons;
+    if (!m_SkippedFiles.isEmpty())
+        text += QStringLiteral(" - ") + tr("Nicht lesbar: %1").arg(names(m_SkippedFiles));
+    if (!m_DamagedFiles.isEmpty())
+        text += QStringLiteral(" - ") + tr("Beschädigt: %1").arg(names(m_DamagedFiles));
+    // The reasons, one file a line, where the pointer rests on the status.
+    for (const auto &[path, reason] : std::as_const(m_SkippedFiles) + m_DamagedFiles)
+        reasons << path.mid(path.lastIndexOf(QLatin1Char('/')) + 1) + QStringLiteral(": ") + reason;
+    m_pStatusLabel->setToolTip(reasons.join(QLatin1Char('\n')));
+    return text;
 }
 
 void HDRBatchWindow::calculatePreview(quint32 uiPreviewIdx)
@@ -75,13 +99,7 @@ void HDRBatchWindow::previewsThreadFinished()
     m_iPreviewSeriesA = -1;
     m_iPreviewSeriesB = -1;
     QString status = m_iBrowserMode ? tr("Bildersuche abgeschlossen") : tr("Bilder anpassen oder Berechnung starten");
-    if (!m_SkippedFiles.isEmpty()) {
-        QStringList names;
-        for (const QString &path : std::as_const(m_SkippedFiles))
-            names << path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-        status += QStringLiteral(" - ") + tr("Nicht lesbar: %1").arg(names.join(QStringLiteral(", ")));
-    }
-    SetStatus(status);
+    SetStatus(status + ScanProblemsText());
     const QMutexLocker locker(&m_Mutex);
     m_bPreviewsDone = true;
     if (m_bStartRequested && !m_pProcessThread)
@@ -117,5 +135,6 @@ void HDRBatchWindow::disableBatchExposure(quint32 exp)
     widget->setChecked(false);
     widget->hide();
     widget->ReleaseSeries();
+    widget->m_bDisabled = true;
     m_pSeriesGroupBox->setTitle(m_strSeriesTitle + QStringLiteral(": %1").arg(m_SeriesWidgets.size()));
 }

@@ -1,8 +1,10 @@
 // A batch run: every active series of the list is loaded at full size, fused with the
 // current HDR method and either saved as a 32-bit file (fusion mode) or post-processed
 // with the chosen preset and saved. A run never replaces a file (an input, an earlier
-// result): a taken name gets a number. A series that cannot be loaded, or whose buffers
-// cannot be had, is reported and the run goes on with the next.
+// result): a taken name gets a number. A series that cannot be loaded, that the image
+// libraries read only in part, whose buffers cannot be had or whose file cannot be
+// written is reported with its reason and the run goes on with the next; the run ends
+// with a summary of what was written and what was not, in the window and in a log file.
 
 #include "batch/batch_window.h"
 
@@ -14,6 +16,7 @@
 #include "core/random.h"
 #include "files/image_writer.h"
 #include "foundation/GUI/combo_box.h"
+#include "foundation/Helper/user_folder.h"
 #include "foundation/options_access.h"
 #include "foundation/program_state.h"
 #include "foundation/progress_service.h"
@@ -22,8 +25,14 @@
 #include "post_processing.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QPushButton>
+#include <QSaveFile>
+#include <QTextEdit>
 #include <QTimer>
+
+#include <algorithm>
 
 #include <cmath>
 #include <cstdlib>
@@ -61,10 +70,11 @@ QString batchFileName(const QString &path)
 
 } // namespace
 
-QString BatchProgressReport(int done, int total, double elapsedSumMs)
+QString BatchProgressReport(int done, int total, double elapsedSumMs, const QString &outcome)
 {
-    QString report = QStringLiteral("%1/%2 ").arg(done).arg(total) +
-                     batchTr(QT_TRANSLATE_NOOP("HDRBatchProcessThread", "abgeschlossen"));
+    QString report =
+        QStringLiteral("%1/%2 ").arg(done).arg(total) +
+        (outcome.isEmpty() ? batchTr(QT_TRANSLATE_NOOP("HDRBatchProcessThread", "abgeschlossen")) : outcome);
     if (done <= 0)
         return report;
     const double estimate = double(total - done) * elapsedSumMs / double(done);
@@ -94,14 +104,26 @@ void HDRBatchWindow::StartProcessing()
     m_pProgressThread = new HDRProgressThread(1, 0);
     m_bCancelRequested = false;
     m_bCancelReported = false;
+    // A new start: the last run's summary goes, this run's begins with what the scan
+    // could not take.
+    ShowSummary({});
+    m_Summary = SBatchSummary();
+    for (const auto &[path, reason] : std::as_const(m_SkippedFiles))
+        m_Summary.unreadable.append({batchFileName(path), reason});
+    for (const auto &[path, reason] : std::as_const(m_DamagedFiles))
+        m_Summary.damaged.append({batchFileName(path), reason});
+
     HDRProgressThread::RegisterStep(kBatchStep, true);
     HDRProgressThread::AddMessage(kBatchStep, tr("Progress Stapelverarbeitung starten"), 1);
     HDRProgressThread::SetTitle(QCoreApplication::translate("ProgressWindowTitle", "Stapelverarbeitung"));
-    for (const QString &path : std::as_const(m_SkippedFiles))
-        HDRProgressThread::AddMessage(
-            kBatchStep, batchFileName(path) + QStringLiteral(": ") + tr("Die Bilddatei konnte nicht gelesen werden."),
-            1);
+    for (const auto &[name, reason] : std::as_const(m_Summary.unreadable))
+        HDRProgressThread::AddMessage(kBatchStep, name + QStringLiteral(": ") + reason, 1);
+    for (const auto &[name, reason] : std::as_const(m_Summary.damaged))
+        HDRProgressThread::AddMessage(kBatchStep, name + QStringLiteral(": ") + reason, 1);
+    // Entries that a cancelled run left keep the files they listed.
     for (HDRBatchExposureWidget *widget : std::as_const(m_SeriesWidgets)) {
+        if (!widget->m_pSeries)
+            continue;
         widget->BuildFileList();
         widget->ReleaseSeries();
     }
@@ -118,10 +140,80 @@ void HDRBatchWindow::StartProcessing()
 
 void HDRBatchWindow::batchProcessFinished()
 {
+    // Ended once: an abort ends the run at once, and the queued report comes after.
+    HDRBatchProcessThread *thread = std::exchange(m_pProcessThread, nullptr);
+    if (!thread)
+        return;
+    thread->deleteLater();
+
+    m_Summary.notProcessed = 0;
+    for (const HDRBatchExposureWidget *widget : std::as_const(m_SeriesWidgets))
+        m_Summary.notProcessed += widget->isCheckable() && widget->isChecked() && !widget->m_bDisabled;
+    m_Summary.cancelled = m_bCancelRequested && m_Summary.notProcessed > 0;
+    const QStringList lines = BatchSummaryLines(m_Summary);
+    const bool allWritten = m_Summary.failed.isEmpty() && m_Summary.unreadable.isEmpty() &&
+                            m_Summary.damaged.isEmpty() && !m_Summary.cancelled;
+    for (const QString &line : lines)
+        HDRProgressThread::AddMessage(kBatchStep, line, allWritten ? 0 : 1);
+    ShowSummary(lines);
+    WriteLogFile(lines);
+    SetStatus(lines.first());
+    m_pStartButton->setText(tr("Starten"));
+    m_pStartButton->setEnabled(true);
+    m_bStartRequested = false;
+    // After an error this waits until the user has read the log and goes on.
     delete std::exchange(m_pProgressThread, nullptr);
-    if (m_pProcessThread)
-        std::exchange(m_pProcessThread, nullptr)->deleteLater();
-    defaultClicked();
+}
+
+bool HDRBatchWindow::AbortProcessing()
+{
+    if (!m_pProcessThread)
+        return true;
+    progressCancelRequested();
+    if (m_pProcessThread->IsInSeries())
+        return false;
+    m_pProcessThread->Stop();
+    batchProcessFinished();
+    return m_pProcessThread == nullptr;
+}
+
+QString HDRBatchWindow::SummaryText() const
+{
+    return m_pSummaryView->toPlainText();
+}
+
+QString HDRBatchWindow::LogFilePath()
+{
+    return Helper::UserFilePath(QStringLiteral("batch.log"));
+}
+
+void HDRBatchWindow::ShowSummary(const QStringList &lines)
+{
+    m_pSummaryView->setPlainText(lines.join(QLatin1Char('\n')));
+    if (m_pSummaryView->isHidden() != lines.isEmpty()) {
+        m_pSummaryView->setVisible(!lines.isEmpty());
+        AdjustListHeight(m_SeriesWidgets.size() >= 250);
+    }
+}
+
+void HDRBatchWindow::WriteLogFile(const QStringList &lines)
+{
+    QStringList log{QCoreApplication::translate("ProgressWindowTitle", "Stapelverarbeitung") + QStringLiteral(" ") +
+                        QDateTime::currentDateTime().toString(Qt::ISODate),
+                    tr("Quellordner:") + QLatin1Char(' ') + m_strLoadPath,
+                    tr("Zielordner:") + QLatin1Char(' ') + m_pTargetLineEdit->text(),
+                    tr("Zielformat:") + QLatin1Char(' ') + m_pFormatComboBox->currentText()};
+    if (m_pOperatorDock)
+        log << tr("HDR-Methode:") + QLatin1Char(' ') + m_pOperatorDock->CurrentMethodName();
+    if (!m_iHDR32Mode)
+        log << tr("PP Voreinstellung Color/Velquin:") + QLatin1Char(' ') + m_pPresetComboBox->currentText();
+    log << QString() << lines;
+    // A log that cannot be written costs the run nothing: the window shows the same.
+    QSaveFile file(LogFilePath());
+    if (file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        file.write((log.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+        file.commit();
+    }
 }
 
 HDRBatchProcessThread::HDRBatchProcessThread(HDRBatchWindow *window) : QObject(window), m_pWindow(window) {}
@@ -139,58 +231,132 @@ void HDRBatchProcessThread::start()
     QTimer::singleShot(0, this, &HDRBatchProcessThread::Step);
 }
 
+void HDRBatchProcessThread::Stop()
+{
+    if (!std::exchange(m_bRunning, false))
+        return;
+    emit finished();
+}
+
 void HDRBatchProcessThread::Step()
 {
+    if (!m_bRunning)
+        return;
     const int count = int(m_pWindow->m_SeriesWidgets.size());
     if (m_iNext < 0 || m_pWindow->m_bCancelRequested || m_iNext >= count) {
-        m_bRunning = false;
-        emit finished();
+        Stop();
         return;
     }
     const int index = m_iNext--;
     HDRBatchExposureWidget *widget = m_pWindow->m_SeriesWidgets[index];
     if (widget->isCheckable() && widget->isChecked()) {
+        m_bInSeries = true;
         if (g_OptionSwitches)
             g_OptionSwitches->ApplyLuminanceWeights();
         MP_UI_AdvanceRandomSeed();
         MP_UI_SetAnimCount(MP_UI_GetAnimCount() + 1.0f);
         const double stamp = MP_GetTimeStamp();
-
-        const QString extension = m_pWindow->m_pFormatComboBox->currentData().toString();
-        const QString target = m_pWindow->m_pTargetLineEdit->text();
-        if (m_pWindow->m_iHDR32Mode) {
-            if (FIBITMAP *bitmap = FuseSeries(widget)) {
-                const QString path = BatchOutputPath(target, widget->title(), extension);
-                HDRProgressThread::AddMessage(kBatchStep,
-                                              batchTr(QT_TRANSLATE_NOOP("HDRBatchProcessThread", "Speichere")) +
-                                                  QLatin1Char(' ') + batchFileName(path),
-                                              0);
-                SaveFloatBitmap(path, int(FreeImage_GetWidth(bitmap)), int(FreeImage_GetHeight(bitmap)), bitmap);
-                FreeImage_Unload(bitmap);
-            }
-        } else {
-            int width = 0, height = 0;
-            if (uint16_t *result = PostProcessSeries(widget, &width, &height)) {
-                const QString path = BatchOutputPath(target, widget->title(), extension);
-                HDRProgressThread::AddMessage(kBatchStep,
-                                              batchTr(QT_TRANSLATE_NOOP("HDRBatchProcessThread", "Speichere")) +
-                                                  QLatin1Char(' ') + batchFileName(path),
-                                              0);
-                const CExposureSeries *series = widget->m_pSeries;
-                const QString master = series && series->m_pMaster ? series->m_pMaster->GetFilePath()
-                                                                   : widget->m_Files.value(0).strFilePath;
-                SaveImage(path, result, 100, false, nullptr, width, height, master, nullptr);
-                std::free(result);
-            }
-        }
+        ProcessSeries(widget);
         ++m_iDone;
         m_dElapsedSum += MP_GetElapsedMs(stamp);
-        HDRProgressThread::AddMessage(kBatchStep, BatchProgressReport(m_iDone, m_iTotal, m_dElapsedSum), 1);
+
+        // A series is reported as done only when its file stands.
+        SBatchSummary &summary = m_pWindow->m_Summary;
+        const QString source =
+            widget->m_Files.isEmpty() ? widget->title() : batchFileName(widget->m_Files.first().strFilePath);
+        QString outcome;
+        uint32_t severity = 1;
+        switch (m_eOutcome) {
+        case EOutcome::Written:
+            summary.written << m_strResultName;
+            break;
+        case EOutcome::Failed:
+            summary.failed.append({source, m_strReason});
+            outcome = batchTr(QT_TRANSLATE_NOOP("HDRBatchProcessThread", "fehlgeschlagen"));
+            severity = 2;
+            break;
+        case EOutcome::Unreadable:
+            summary.unreadable.append({source, m_strReason});
+            outcome = batchTr(QT_TRANSLATE_NOOP("HDRBatchProcessThread", "übersprungen"));
+            break;
+        case EOutcome::Damaged:
+            summary.damaged.append({source, m_strReason});
+            outcome = batchTr(QT_TRANSLATE_NOOP("HDRBatchProcessThread", "übersprungen"));
+            break;
+        }
+        if (!outcome.isEmpty())
+            outcome += QStringLiteral(": ") + source + QStringLiteral(" - ") + m_strReason;
+        HDRProgressThread::AddMessage(kBatchStep, BatchProgressReport(m_iDone, m_iTotal, m_dElapsedSum, outcome),
+                                      severity);
+        m_bInSeries = false;
     }
     emit removeBatchExposure(quint32(index));
     HDRProgressThread::SetProgress(kBatchStep, 1.0f - float(index) / float(count));
     // The next series after the event loop has run: the windows paint, a cancel is seen.
     QTimer::singleShot(0, this, &HDRBatchProcessThread::Step);
+}
+
+void HDRBatchProcessThread::Fail(EOutcome outcome, const QString &reason)
+{
+    m_eOutcome = outcome;
+    m_strReason = reason;
+}
+
+void HDRBatchProcessThread::ProcessSeries(HDRBatchExposureWidget *widget)
+{
+    m_eOutcome = EOutcome::Written;
+    m_strReason.clear();
+    m_strResultName.clear();
+    const QString extension = m_pWindow->m_pFormatComboBox->currentData().toString();
+    const QString target = m_pWindow->m_pTargetLineEdit->text();
+    // A target that takes no file is found before the series is loaded for nothing.
+    const QString problem = BatchTargetProblem(target);
+    if (!problem.isEmpty()) {
+        Fail(EOutcome::Failed, problem);
+        return;
+    }
+    const auto announce = [](const QString &path) {
+        HDRProgressThread::AddMessage(kBatchStep,
+                                      batchTr(QT_TRANSLATE_NOOP("HDRBatchProcessThread", "Speichere")) +
+                                          QLatin1Char(' ') + batchFileName(path),
+                                      0);
+    };
+    QString path;
+    bool saved = false;
+    qint64 bytes = 0;
+    if (m_pWindow->m_iHDR32Mode) {
+        FIBITMAP *bitmap = FuseSeries(widget);
+        if (!bitmap)
+            return;
+        path = BatchOutputPath(target, widget->title(), extension);
+        announce(path);
+        const int width = int(FreeImage_GetWidth(bitmap));
+        const int height = int(FreeImage_GetHeight(bitmap));
+        bytes = qint64(width) * height * 12;
+        saved = SaveFloatBitmap(path, width, height, bitmap);
+        FreeImage_Unload(bitmap);
+    } else {
+        int width = 0, height = 0;
+        uint16_t *result = PostProcessSeries(widget, &width, &height);
+        if (!result)
+            return;
+        path = BatchOutputPath(target, widget->title(), extension);
+        announce(path);
+        const CExposureSeries *series = widget->m_pSeries;
+        const QString master =
+            series && series->m_pMaster ? series->m_pMaster->GetFilePath() : widget->m_Files.value(0).strFilePath;
+        bytes = qint64(width) * height * 6;
+        saved = SaveImage(path, result, 100, false, nullptr, width, height, master, nullptr);
+        std::free(result);
+    }
+    if (!saved) {
+        Fail(EOutcome::Failed, BatchWriteFailure(target, bytes));
+        return;
+    }
+    // A float TIFF is stored under ".tif".
+    m_strResultName = batchFileName(path);
+    if (m_strResultName.endsWith(QLatin1String(".tif32"), Qt::CaseInsensitive))
+        m_strResultName.chop(2);
 }
 
 bool HDRBatchProcessThread::LoadSeries(HDRBatchExposureWidget *widget)
@@ -206,14 +372,28 @@ bool HDRBatchProcessThread::LoadSeries(HDRBatchExposureWidget *widget)
                                       QStringLiteral(": ") + widget->title(),
                                   0);
     VecSExp files = widget->m_Files;
-    widget->m_pSeries->LoadFiles(files);
-    if (widget->m_pSeries->m_Exposures.isEmpty() || !widget->m_pSeries->m_pImage) {
-        HDRProgressThread::AddMessage(
-            kBatchStep,
-            widget->title() + QStringLiteral(": ") +
-                batchWidgetTr(
-                    QT_TRANSLATE_NOOP("HDRBatchExposureWidget", "Belichtungsreihe konnte nicht geladen werden.")),
-            1);
+    CExposureSeries *series = widget->m_pSeries;
+    series->LoadFiles(files);
+    // A picture the image libraries could read only in part would come out as a result
+    // of whatever filled the gap; it is left out, as at the scan.
+    if (!series->m_DamagedFileReports.isEmpty()) {
+        QStringList what;
+        for (const QString &report : std::as_const(series->m_DamagedFileReports))
+            what << report.mid(report.indexOf(QStringLiteral(": ")) + 2);
+        Fail(EOutcome::Damaged, what.join(QStringLiteral("; ")));
+        return false;
+    }
+    if (series->m_Exposures.isEmpty() || !series->m_pImage) {
+        const QString reason =
+            batchWidgetTr(QT_TRANSLATE_NOOP("HDRBatchExposureWidget", "Belichtungsreihe konnte nicht geladen werden."));
+        HDRProgressThread::AddMessage(kBatchStep, widget->title() + QStringLiteral(": ") + reason, 1);
+        // A file gone or locked since the scan is unreadable; one still there failed to
+        // load for want of memory.
+        const bool readable = std::all_of(files.cbegin(), files.cend(), [](const SExp &entry) {
+            const QFileInfo info(entry.strFilePath);
+            return info.isFile() && info.isReadable();
+        });
+        Fail(readable ? EOutcome::Failed : EOutcome::Unreadable, reason);
         return false;
     }
     return true;
@@ -231,6 +411,7 @@ FIBITMAP *HDRBatchProcessThread::FuseSeries(HDRBatchExposureWidget *widget)
     if (!bitmap) {
         HDRProgressThread::AddMessage(
             kBatchStep, batchTr(QT_TRANSLATE_NOOP("HDRBatchProcessThread", "Zu wenig Arbeitsspeicher")), 2);
+        Fail(EOutcome::Failed, batchTr(QT_TRANSLATE_NOOP("HDRBatchProcessThread", "Zu wenig Arbeitsspeicher")));
         return nullptr;
     }
     HDRFusionParams record;
@@ -256,6 +437,7 @@ FIBITMAP *HDRBatchProcessThread::FuseSeries(HDRBatchExposureWidget *widget)
         FreeImage_Unload(bitmap);
         HDRProgressThread::AddMessage(
             kBatchStep, batchTr(QT_TRANSLATE_NOOP("HDRBatchProcessThread", "Zu wenig Arbeitsspeicher")), 2);
+        Fail(EOutcome::Failed, batchTr(QT_TRANSLATE_NOOP("HDRBatchProcessThread", "Zu wenig Arbeitsspeicher")));
         return nullptr;
     }
     return bitmap;
@@ -279,6 +461,7 @@ uint16_t *HDRBatchProcessThread::PostProcessSeries(HDRBatchExposureWidget *widge
             widget->title() + QStringLiteral(": ") +
                 batchTr(QT_TRANSLATE_NOOP("HDRBatchProcessThread", "Zu wenig Arbeitsspeicher")),
             2);
+        Fail(EOutcome::Failed, batchTr(QT_TRANSLATE_NOOP("HDRBatchProcessThread", "Zu wenig Arbeitsspeicher")));
         return nullptr;
     }
     MP_MT_CopyRGB16(series->m_pImage, result, *width, *height);

@@ -1,6 +1,6 @@
 // The scan of the source folder: the accepted files are decoded on load threads, at most
-// 32 at a time, while the window goes on painting; each file that loads becomes a series
-// of its own in the list.
+// 32 at a time, while the window goes on painting; each file that loads whole becomes a
+// series of its own in the list, and each that does not is named with its reason.
 
 #include "batch/batch_window.h"
 
@@ -43,7 +43,14 @@ void HDRBatchLoadThread::run()
         return;
     // The embedded preview of a RAW file and a fast decoding of a JPEG are enough here.
     const int flags = (format == FIF_RAW || format == FIF_JPEG) ? 1 : 0;
-    m_pBitmap = AutoRotateByExif(FreeImageLoad(format, m_strFile, flags));
+    FIBITMAP *bitmap = nullptr;
+    {
+        const CImageLibraryMessages messages;
+        bitmap = FreeImageLoad(format, m_strFile, flags);
+        if (bitmap)
+            m_Damage = messages.Damage();
+    }
+    m_pBitmap = AutoRotateByExif(bitmap);
 }
 
 void HDRBatchWindow::StartScan()
@@ -66,6 +73,7 @@ void HDRBatchWindow::StartScan()
         std::fflush(stdout);
     }
     m_SkippedFiles.clear();
+    m_DamagedFiles.clear();
     if (accepted.isEmpty()) {
         SetStatus(tr("Der Quellordner enthält keine Bilddateien."));
         return;
@@ -117,12 +125,21 @@ void HDRBatchWindow::loadThreadFinished()
     HDRBatchLoadThread *thread = found != m_LoadThreads.end() ? *found : nullptr;
     if (thread && thread->isFinished() && !thread->m_bReported) {
         thread->m_bReported = true;
+        FIBITMAP *bitmap = thread->m_pBitmap;
         auto exposure = std::make_unique<CExposureBatch>();
-        if (exposure->Load(thread->m_strFile, thread->m_pBitmap) &&
-            exposure->Prepare(thread->m_pBitmap, thread->m_fExposureValue))
+        if (!bitmap) {
+            m_SkippedFiles.append({thread->m_strFile, tr("Die Bilddatei konnte nicht gelesen werden.")});
+        } else if (!thread->m_Damage.isEmpty()) {
+            // The part that could not be read would be filled with grey: such a picture is
+            // not processed, and the user is told why.
+            m_DamagedFiles.append({thread->m_strFile, thread->m_Damage.join(QStringLiteral("; "))});
+        } else if (exposure->Load(thread->m_strFile, bitmap) && exposure->Prepare(bitmap, thread->m_fExposureValue)) {
             AddSeriesWidget(exposure.release());
-        else
-            m_SkippedFiles << thread->m_strFile;
+        } else if (FreeImage_GetWidth(bitmap) < 500 || FreeImage_GetHeight(bitmap) < 500) {
+            m_SkippedFiles.append({thread->m_strFile, tr("Das Bild ist kleiner als 500 x 500 Pixel.")});
+        } else {
+            m_SkippedFiles.append({thread->m_strFile, tr("Es steht nicht genug Arbeitsspeicher zur Verfügung.")});
+        }
         if (thread->m_pBitmap)
             FreeImage_Unload(std::exchange(thread->m_pBitmap, nullptr));
         ++m_iLoadThreadsFinished;
@@ -145,10 +162,11 @@ void HDRBatchWindow::loadThreadFinished()
                 Qt::UniqueConnection);
         widget->m_bReady = true;
     }
-    for (const QString &path : std::as_const(m_SkippedFiles)) {
+    for (const auto &[path, reason] : std::as_const(m_SkippedFiles))
         std::printf("Batch: %s not loaded\n", path.toLocal8Bit().constData());
-        std::fflush(stdout);
-    }
+    for (const auto &[path, reason] : std::as_const(m_DamagedFiles))
+        std::printf("Batch: %s damaged, not loaded\n", path.toLocal8Bit().constData());
+    std::fflush(stdout);
     StartPreviews(-1, -1, true);
 }
 

@@ -4,6 +4,7 @@
 #include "core/engine_state.h"
 #include "foundation/GUI/combo_box.h"
 #include "foundation/GUI/tool_tips.h"
+#include "foundation/dock_widgets.h"
 #include "foundation/file_dialog_memory.h"
 #include "foundation/main_window_hooks.h"
 #include "foundation/progress_service.h"
@@ -12,7 +13,9 @@
 #include "postprocessing/post_processing_dock.h"
 #include "postprocessing/preset_group_box.h"
 #include "postprocessing/presets_dock.h"
+#include "raw/development/raw_development_window.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
@@ -27,9 +30,12 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextBrowser>
+#include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -210,10 +216,23 @@ HDRBatchWindow::HDRBatchWindow(QWidget *parent, HDROperatorDockWidget *operatorD
     {
         auto *column = new QVBoxLayout(m_pProcessingGroup);
         auto *row = new QHBoxLayout;
+        row->addWidget(batchFixedLabel(tr("HDR Vorbereitung velquin:"), 100, m_pProcessingGroup));
+        m_pRawDevelopmentButton =
+            new QPushButton(QIcon::fromTheme(QStringLiteral("rawdevelopmentSmall")), QString(), m_pProcessingGroup);
+        m_pRawDevelopmentButton->setObjectName(QStringLiteral("batch_raw_development"));
+        m_pRawDevelopmentButton->setFixedSize(64, fieldHeight);
+        m_pRawDevelopmentButton->setToolTip(tip(QT_TR_NOOP("Tooltip HDR Vorbereiten velquin")));
+        row->addWidget(m_pRawDevelopmentButton);
+        row->addSpacing(10);
+        // A mirror of the operator dock's method choice, kept hidden: the batch takes the
+        // dock's method, and a choice made here goes to the dock.
         m_pOperatorComboBox = new GUI::CComboBox(m_pProcessingGroup);
+        m_pOperatorComboBox->setObjectName(QStringLiteral("batch_hdr_method"));
         m_pOperatorComboBox->setFixedWidth(250);
         m_pOperatorComboBox->setMaxVisibleItems(15);
         m_pOperatorComboBox->setToolTip(tip(QT_TR_NOOP("Batch HDR Preset")));
+        if (m_pOperatorDock)
+            m_pOperatorComboBox->addItems(m_pOperatorDock->MethodNames());
         m_pOperatorComboBox->hide();
         row->addWidget(m_pOperatorComboBox);
         m_pPanoramaCheckBox = new QCheckBox(tr("360 Grad Panorama mode"), m_pProcessingGroup);
@@ -264,9 +283,19 @@ HDRBatchWindow::HDRBatchWindow(QWidget *parent, HDROperatorDockWidget *operatorD
     }
     main->addWidget(m_pSeriesGroupBox);
 
+    // The summary of the last run, kept until the next start.
+    m_pSummaryView = new QTextEdit(this);
+    m_pSummaryView->setObjectName(QStringLiteral("batch_summary"));
+    m_pSummaryView->setReadOnly(true);
+    m_pSummaryView->setFixedHeight(batchHighResolution() ? 160 : 120);
+    m_pSummaryView->hide();
+    main->addWidget(m_pSummaryView);
+
     main->addSpacing(4);
     m_pStatusLabel = new QLabel(this);
     m_pStatusLabel->setObjectName(QStringLiteral("batch_status"));
+    // A long status (many files named) is cut at the window's edge rather than widening it.
+    m_pStatusLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     main->addWidget(m_pStatusLabel);
     m_pProgressBar = new QProgressBar(this);
     m_pProgressBar->setRange(0, 100);
@@ -319,6 +348,9 @@ HDRBatchWindow::HDRBatchWindow(QWidget *parent, HDROperatorDockWidget *operatorD
     connect(m_pPresetComboBox, &QComboBox::currentIndexChanged, this, &HDRBatchWindow::presetSelected);
     connect(m_pPanoramaCheckBox, &QCheckBox::clicked, this, &HDRBatchWindow::panoramaModeClicked);
     connect(m_pOptimizerCheckBox, &QCheckBox::clicked, this, &HDRBatchWindow::optimizerModeClicked);
+    connect(m_pRawDevelopmentButton, &QPushButton::clicked, this, &HDRBatchWindow::prepare);
+    if (HDRRAWDevelopmentWindow *raw = RawDevelopmentWindow())
+        connect(raw, &HDRRAWDevelopmentWindow::closed, this, &HDRBatchWindow::rawDevelopmentClosed);
     connect(m_pResetButton, &QPushButton::clicked, this, &HDRBatchWindow::defaultClicked);
     connect(m_pStartButton, &QPushButton::clicked, this, &HDRBatchWindow::startClicked);
     connect(m_pCancelButton, &QPushButton::clicked, this, &HDRBatchWindow::cancelClicked);
@@ -396,6 +428,9 @@ void HDRBatchWindow::AdjustListHeight(bool compact)
         height = std::max(265, rect.bottom() - rect.top() - 369 - 50 * steps);
     } else {
         height = rect.bottom() - rect.top() - 489 - 50 * steps;
+        // A run's summary takes its room from the list: the window keeps its size.
+        if (m_pSummaryView && !m_pSummaryView->isHidden())
+            height -= m_pSummaryView->height();
         if (compact || height < 120)
             height = 120;
     }
@@ -441,6 +476,14 @@ void HDRBatchWindow::DoShowBatchWindowActions()
                 ".QLabel { border: 2px outset; border-color: #STYLE_MAINCOLOR-2; border-radius: 0px; }")));
     }
 
+    // The info dock explains this window while it is open; its own text comes back at
+    // the end.
+    if (g_InfoDock) {
+        g_InfoDock->SetSavedText(g_InfoDock->GetInfoText());
+        g_InfoDock->SetInfoText(m_iBrowserMode ? tr("HDRBatchWindowBrowser Infotext velquin")
+                                               : tr("HDRBatchWindow Infotext velquin"));
+    }
+
     // The presets the dock shows, in its order.
     {
         const QSignalBlocker blocker(m_pPresetComboBox);
@@ -453,6 +496,7 @@ void HDRBatchWindow::DoShowBatchWindowActions()
             }
     }
     defaultClicked();
+    ShowSummary({});
 
     QString start;
     const OptionValues *options = batchOptionValues();
@@ -529,6 +573,8 @@ void HDRBatchWindow::done(int r)
 {
     // Every way out puts the engine and dock state back, also an accept().
     DoLeaveBatchWindowActions();
+    if (g_InfoDock)
+        g_InfoDock->SetInfoText(g_InfoDock->SavedText());
     defaultClicked();
     MP_UI_SetAnimCount(0);
     HDRInfoDialog::done(r);
@@ -542,6 +588,15 @@ void HDRBatchWindow::defaultClicked()
     m_pMatchModeComboBox->SetCurrentIndex(1, true);
     m_pTargetLineEdit->clear();
     m_pFormatComboBox->SetCurrentIndex(LoadFormatIndex(), true);
+
+    // The method is the dock's: the mirror shows it, and the dock is set to what the
+    // mirror found (the same method, unless the dock's name is not among the mirror's).
+    if (m_pOperatorDock) {
+        m_pOperatorComboBox->setCurrentIndex(
+            m_pOperatorComboBox->findText(m_pOperatorDock->CurrentMethodName(), Qt::MatchFixedString));
+        if (m_pOperatorComboBox->currentIndex() >= 0)
+            m_pOperatorDock->SelectMethod(m_pOperatorComboBox->currentText());
+    }
 
     int presetIndex = 0;
     if (m_pPresetsDock)
@@ -613,6 +668,8 @@ void HDRBatchWindow::filterTextChanged()
 void HDRBatchWindow::operatorSelected(int)
 {
     const QMutexLocker locker(&m_Mutex);
+    if (m_pOperatorDock && m_pOperatorComboBox->currentIndex() >= 0)
+        m_pOperatorDock->SelectMethod(m_pOperatorComboBox->currentText());
     StartPreviews(-1, -1, true);
 }
 
@@ -627,6 +684,38 @@ void HDRBatchWindow::presetSelected(int)
 void HDRBatchWindow::panoramaModeClicked()
 {
     MP_UI_SetPanoramaMode(m_pPanoramaCheckBox->isChecked() ? 1 : 0);
+}
+
+HDRRAWDevelopmentWindow *HDRBatchWindow::RawDevelopmentWindow() const
+{
+    return parentWidget() ? parentWidget()->findChild<HDRRAWDevelopmentWindow *>(QString(), Qt::FindDirectChildrenOnly)
+                          : nullptr;
+}
+
+void HDRBatchWindow::prepare()
+{
+    // The RAW development window keeps a text of its own in the info dock's store while
+    // it is open; the one to give back when this window closes is kept here meanwhile.
+    if (g_InfoDock)
+        m_strStoredInfoText = g_InfoDock->SavedText();
+    if (HDRRAWDevelopmentWindow *raw = RawDevelopmentWindow())
+        raw->show();
+}
+
+void HDRBatchWindow::rawDevelopmentClosed()
+{
+    if (!isVisible())
+        return;
+    if (g_InfoDock) {
+        g_InfoDock->SetSavedText(m_strStoredInfoText);
+        g_InfoDock->hide();
+    }
+    const QAction *info = g_MainWindowHooks ? g_MainWindowHooks->InfoAction() : nullptr;
+    if (info && HelpButton() && info->isChecked() != HelpButton()->isChecked()) {
+        HelpButton()->setChecked(info->isChecked());
+        InfoPanel()->setVisible(HelpButton()->isChecked());
+        AdjustAndCenter(false);
+    }
 }
 
 void HDRBatchWindow::optimizerModeClicked()
@@ -683,6 +772,8 @@ void HDRBatchWindow::ClearSeriesList()
     }
     m_SeriesWidgets.clear();
     m_SkippedFiles.clear();
+    m_DamagedFiles.clear();
+    m_pStatusLabel->setToolTip(QString());
     m_pSeriesGroupBox->setTitle(m_strSeriesTitle);
     if (g_pBatchPreviewPopup)
         g_pBatchPreviewPopup->hide();
@@ -691,13 +782,16 @@ void HDRBatchWindow::ClearSeriesList()
 
 void HDRBatchWindow::startClicked()
 {
-    // Without a series found there is nothing to start: the user is asked for a source.
-    int found = 0;
-    for (HDRBatchExposureWidget *widget : std::as_const(m_SeriesWidgets))
-        found += widget != nullptr;
-    if (found == 0) {
+    // Without a series left to process there is nothing to start: the user is asked for
+    // a source (the one just processed is scanned again when chosen once more), and
+    // without a new scan the start ends there.
+    const auto seriesLeft = [this] {
+        return std::any_of(m_SeriesWidgets.cbegin(), m_SeriesWidgets.cend(),
+                           [](const HDRBatchExposureWidget *widget) { return widget && !widget->m_bDisabled; });
+    };
+    if (!seriesLeft()) {
         selectSource();
-        if (m_strLoadPath.isEmpty())
+        if (m_strLoadPath.isEmpty() || (!m_bLoading && !seriesLeft()))
             return;
     }
     if (!batchValidFolder(m_pTargetLineEdit->text())) {

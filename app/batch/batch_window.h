@@ -10,6 +10,7 @@
 // of the source folder (batch_scan.cpp), the list's previews (batch_previews.cpp) and the
 // processing (batch_process.cpp).
 
+#include "batch/batch_files.h"
 #include "foundation/dialog_bases.h"
 #include "model/exposure_series.h"
 
@@ -32,12 +33,14 @@ class HDRBatchProcessThread;
 class HDROperatorDockWidget;
 class HDRPresetsDockWidget;
 class HDRProgressThread;
+class HDRRAWDevelopmentWindow;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
 class QScrollArea;
+class QTextEdit;
 class QVBoxLayout;
 namespace GUI
 {
@@ -68,6 +71,17 @@ public:
     QString SourceFolder() const { return m_strLoadPath; }
     // Whether a batch run is going on.
     bool IsProcessing() const { return m_pProcessThread != nullptr; }
+    // Ends a running batch for good: no further series is started, the run's summary is
+    // made and shown, and the list stays. Returns once the run has ended, that is at
+    // once, unless the call comes from inside a series (an event handled during its
+    // progress reports): the run then ends as soon as that series is done, and false is
+    // returned. True when no run is left.
+    bool AbortProcessing();
+    // The summary of the last run as the window shows it; empty before the first run of
+    // this showing.
+    QString SummaryText() const;
+    // Where each run leaves its summary: "batch.log" in the user folder.
+    static QString LogFilePath();
 
     // ---- Window operations
     void StopLoading();
@@ -132,9 +146,12 @@ public:
     std::vector<HDRBatchLoadThread *> m_LoadThreads;
     int m_iLoadThreadsRunning = 0;
     int m_iLoadThreadsFinished = 0;
-    // Accepted files that did not become a series (unreadable, not an image, too small),
-    // reported when the scan ends and again in the log of a run.
-    QStringList m_SkippedFiles;
+    // Accepted files that did not become a series, each with its reason: those that
+    // could not be read or used (not an image, too small), and those the image libraries
+    // found damaged (cut short, pixels missing). Named when the scan ends, in the log of
+    // a run and in its summary.
+    QList<QPair<QString, QString>> m_SkippedFiles;
+    QList<QPair<QString, QString>> m_DamagedFiles;
     HDRBatchPreviewsThread *m_pPreviewsThread = nullptr;
     bool m_bPreviewsDone = false;
     int m_iPreviewSeriesA = -1;
@@ -145,7 +162,12 @@ public:
     bool m_bStartRequested = false;
     bool m_bCancelRequested = false;
     bool m_bCancelReported = false;
+    // What the running (or last) run did.
+    SBatchSummary m_Summary;
     QString m_strStartPath;
+    // The info dock's stored text while the RAW development window is open, which keeps
+    // a text of its own there.
+    QString m_strStoredInfoText;
     QRecursiveMutex m_Mutex;
 
 public slots:
@@ -161,6 +183,8 @@ public slots:
     void presetSelected(int index);
     void panoramaModeClicked();
     void optimizerModeClicked();
+    void prepare();
+    void rawDevelopmentClosed();
     void defaultClicked();
     void startClicked();
     void cancelClicked();
@@ -183,6 +207,12 @@ private:
     void DoShowBatchWindowActions();
     void DoLeaveBatchWindowActions();
     void SetStatus(const QString &text);
+    // " - Nicht lesbar: ..." and " - Beschädigt: ..." for the files the scan could not
+    // take (empty when there are none); their reasons go to the status's tool tip.
+    QString ScanProblemsText();
+    void ShowSummary(const QStringList &lines);
+    void WriteLogFile(const QStringList &lines);
+    HDRRAWDevelopmentWindow *RawDevelopmentWindow() const;
 
     QGroupBox *m_pProcessingGroup = nullptr;
     QGroupBox *m_pOutputGroup = nullptr;
@@ -191,6 +221,8 @@ private:
     QPushButton *m_pResetButton = nullptr;
     QPushButton *m_pCancelButton = nullptr;
     QPushButton *m_pBrowserCloseButton = nullptr;
+    QPushButton *m_pRawDevelopmentButton = nullptr;
+    QTextEdit *m_pSummaryView = nullptr;
 
     int m_iSavedPanoramaMode = 0;
     int m_iSavedLogOutput = 0;
@@ -209,6 +241,8 @@ public:
     FIBITMAP *m_pBitmap = nullptr; // released by the window
     float m_fExposureValue = -1.0f;
     bool m_bReported = false; // its end was taken over by the window
+    // What the image libraries said of a file they could read only in part.
+    QStringList m_Damage;
 
 protected:
     void run() override;
@@ -243,13 +277,25 @@ public:
 
     void start();
     bool isRunning() const { return m_bRunning; }
+    // A series is being loaded, processed or written (the run cannot end before it is).
+    bool IsInSeries() const { return m_bInSeries; }
+    // Ends the run before the next series: finished() follows at once.
+    void Stop();
 
-    // Loads, fuses and returns the float bitmap of the series (null when it failed).
+    // Loads, fuses and returns the float bitmap of the series (null when it failed, with
+    // the outcome and its reason in m_eOutcome and m_strReason).
     FIBITMAP *FuseSeries(HDRBatchExposureWidget *widget);
     // Loads and post-processes the series at full size into a buffer of its own (null
-    // when it failed; the caller frees it with std::free). width and height receive its
-    // size.
+    // when it failed, as for FuseSeries; the caller frees it with std::free). width and
+    // height receive its size.
     uint16_t *PostProcessSeries(HDRBatchExposureWidget *widget, int *width, int *height);
+
+    // What became of a series.
+    enum class EOutcome { Written, Failed, Unreadable, Damaged };
+    EOutcome m_eOutcome = EOutcome::Written;
+    QString m_strReason;
+    // The name of the file a written series went to.
+    QString m_strResultName;
 
     HDRBatchWindow *m_pWindow = nullptr;
 
@@ -259,15 +305,19 @@ signals:
 
 private:
     void Step();
+    void ProcessSeries(HDRBatchExposureWidget *widget);
     bool LoadSeries(HDRBatchExposureWidget *widget);
+    void Fail(EOutcome outcome, const QString &reason);
 
     int m_iNext = 0;
     int m_iTotal = 0;
     int m_iDone = 0;
     double m_dElapsedSum = 0.0;
     bool m_bRunning = false;
+    bool m_bInSeries = false;
 };
 
-// The report after a series: "done/total abgeschlossen" and, while time is left, the
-// estimate from the mean time per series so far (milliseconds).
-QString BatchProgressReport(int done, int total, double elapsedSumMs);
+// The report after a series: "done/total " and what became of it ("abgeschlossen" unless
+// given), and, while time is left, the estimate from the mean time per series so far
+// (milliseconds).
+QString BatchProgressReport(int done, int total, double elapsedSumMs, const QString &outcome = QString());

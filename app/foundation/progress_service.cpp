@@ -512,9 +512,12 @@ void HDRProgressThread::DeliverMessage(const SMessage &message)
         auto step = std::find_if(m_Steps.begin(), m_Steps.end(),
                                  [&message](const SProgressStep &s) { return s.uiStepId == message.uiStepId; });
         if (step == m_Steps.end()) {
-            // No operation registers step 0, yet error texts of the document model are
-            // posted there; they are shown rather than lost, and carry no progress.
-            if (message.uiStepId != 0 || message.sText.isEmpty())
+            // A step nobody registered has no share of the bar, and its chatter stays
+            // out of the log; but a warning or an error is said whatever step it comes
+            // from (the writer's failure inside a batch run, whose lock keeps the writer's
+            // step out), as is every text of step 0, where the document model posts its
+            // errors. Such a message carries no progress.
+            if (message.sText.isEmpty() || (message.uiStepId != 0 && message.uiSeverity < 1))
                 return;
         } else if (message.fProgress >= 0.0f && message.fProgress >= step->fProgress) {
             step->fProgress = message.fProgress;

@@ -26,6 +26,7 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QStringList>
 
 #include <array>
 #include <vector>
@@ -115,6 +116,14 @@ public:
     bool IsPresetModified() const;
     // Preset item 3 (with its signal, so that it is applied when the index changes).
     void ResetPreset();
+    // The names of the HDR methods (the presets), in the order they are offered, and the
+    // current one.
+    QStringList MethodNames() const;
+    QString CurrentMethodName() const;
+    // Chooses the method of that name (letter case ignored) and applies it as the user's
+    // choice would, with the dock's own signals held back: the next calculation takes it,
+    // the document is not recalculated now. False when no method has that name.
+    bool SelectMethod(const QString &name);
     // The depth map's sliders at their defaults and its inversion off, without signals:
     // the next calculation takes them.
     void ResetDepthMap();

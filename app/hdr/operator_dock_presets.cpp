@@ -211,6 +211,29 @@ void HDROperatorDockWidget::ResetPreset()
     m_pPresetComboBox->setCurrentIndex(3);
 }
 
+QStringList HDROperatorDockWidget::MethodNames() const
+{
+    QStringList names;
+    for (int i = 0; i < m_pPresetComboBox->count(); ++i)
+        names << m_pPresetComboBox->itemText(i);
+    return names;
+}
+
+QString HDROperatorDockWidget::CurrentMethodName() const
+{
+    return m_pPresetComboBox->currentText();
+}
+
+bool HDROperatorDockWidget::SelectMethod(const QString &name)
+{
+    const int index = m_pPresetComboBox->findText(name, Qt::MatchFixedString);
+    if (index < 0)
+        return false;
+    const QSignalBlocker quiet(this);
+    m_pPresetComboBox->setCurrentIndex(index);
+    return true;
+}
+
 void HDROperatorDockWidget::ResetDepthMap()
 {
     for (HDRSlider *slider : {m_pDepthmapSmoothSlider, m_pDepthmapErodeSlider}) {

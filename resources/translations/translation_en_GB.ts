@@ -5350,6 +5350,78 @@ The full report is in %9</translation>
         <source>Zu wenig Arbeitsspeicher</source>
         <translation>Not enough memory</translation>
     </message>
+    <message>
+        <source>Der Zielordner existiert nicht mehr.</source>
+        <translation>The target folder no longer exists.</translation>
+    </message>
+    <message>
+        <source>In den Zielordner darf nicht geschrieben werden.</source>
+        <translation>The target folder may not be written to.</translation>
+    </message>
+    <message>
+        <source>Auf dem Datenträger des Zielordners ist kein Platz mehr.</source>
+        <translation>The disk of the target folder is full.</translation>
+    </message>
+    <message>
+        <source>Die Datei konnte nicht geschrieben werden.</source>
+        <translation>The file could not be written.</translation>
+    </message>
+    <message>
+        <source>Stapelverarbeitung abgebrochen</source>
+        <translation>Batch processing cancelled</translation>
+    </message>
+    <message>
+        <source>Stapelverarbeitung mit Fehlern beendet</source>
+        <translation>Batch processing ended with errors</translation>
+    </message>
+    <message>
+        <source>Stapelverarbeitung abgeschlossen</source>
+        <translation>Batch processing complete</translation>
+    </message>
+    <message>
+        <source>%1 geschrieben</source>
+        <translation>%1 written</translation>
+    </message>
+    <message>
+        <source>%1 fehlgeschlagen</source>
+        <translation>%1 failed</translation>
+    </message>
+    <message>
+        <source>%1 übersprungen (nicht lesbar)</source>
+        <translation>%1 skipped (not readable)</translation>
+    </message>
+    <message>
+        <source>%1 übersprungen (beschädigt)</source>
+        <translation>%1 skipped (damaged)</translation>
+    </message>
+    <message>
+        <source>%1 nicht bearbeitet</source>
+        <translation>%1 not processed</translation>
+    </message>
+    <message>
+        <source>Fehlgeschlagen: %1 - %2</source>
+        <translation>Failed: %1 - %2</translation>
+    </message>
+    <message>
+        <source>Nicht lesbar: %1 - %2</source>
+        <translation>Not readable: %1 - %2</translation>
+    </message>
+    <message>
+        <source>Beschädigt: %1 - %2</source>
+        <translation>Damaged: %1 - %2</translation>
+    </message>
+    <message>
+        <source>Geschriebene Dateien: %1</source>
+        <translation>Files written: %1</translation>
+    </message>
+    <message>
+        <source>fehlgeschlagen</source>
+        <translation>failed</translation>
+    </message>
+    <message>
+        <source>übersprungen</source>
+        <translation>skipped</translation>
+    </message>
 </context>
 <context>
     <name>HDRBatchWindow</name>
@@ -5624,6 +5696,38 @@ The full report is in %9</translation>
     <message>
         <source>Wird abgebrochen</source>
         <translation>Cancelling</translation>
+    </message>
+    <message>
+        <source>Beschädigt: %1</source>
+        <translation>Damaged: %1</translation>
+    </message>
+    <message>
+        <source>HDR-Methode:</source>
+        <translation>HDR method:</translation>
+    </message>
+    <message>
+        <source>Das Bild ist kleiner als 500 x 500 Pixel.</source>
+        <translation>The image is smaller than 500 x 500 pixels.</translation>
+    </message>
+    <message>
+        <source>Es steht nicht genug Arbeitsspeicher zur Verfügung.</source>
+        <translation>There is not enough memory available.</translation>
+    </message>
+    <message>
+        <source>HDR Vorbereitung velquin:</source>
+        <translation>HDR preparation:</translation>
+    </message>
+    <message>
+        <source>Tooltip HDR Vorbereiten velquin</source>
+        <translation>Opens the RAW development settings with which the batch develops RAW files before the HDR calculation.</translation>
+    </message>
+    <message>
+        <source>HDRBatchWindowBrowser Infotext velquin</source>
+        <translation>&lt;h3&gt;Image browser&lt;/h3&gt;&lt;p&gt;Choose a folder: each image found in it is listed with a preview. Double-click a preview, or choose &quot;Open as project&quot; from an entry&apos;s context menu, to open that image.&lt;/p&gt;&lt;p&gt;Images that cannot be read, and images the image libraries could read only in part (a file cut short), are not listed; the status line names them.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>HDRBatchWindow Infotext velquin</source>
+        <translation>&lt;h3&gt;Batch processing&lt;/h3&gt;&lt;p&gt;Choose a source folder and a target folder. Each image found in the source folder is listed as an entry of its own with a preview; unchecked entries are passed over.&lt;/p&gt;&lt;p&gt;The run fuses each entry with the current HDR method, applies the chosen post-processing preset and saves the result in the target format. An existing file is never replaced: the new result gets a number.&lt;/p&gt;&lt;p&gt;Images that cannot be read, and images the image libraries could read only in part (a file cut short), are not processed. At the end the window shows what was written and what was not, with the reason; the same summary is kept in the file batch.log of the user folder.&lt;/p&gt;</translation>
     </message>
 </context>
 <context>

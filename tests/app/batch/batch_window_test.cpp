@@ -1,5 +1,6 @@
 // The batch window in the real main window, driven as a user would: a folder of small
-// images is listed, processed with a preset into a target folder, cancelled, and browsed.
+// images is listed, processed with a preset into a target folder, cancelled, and browsed;
+// a run says in its summary and its log what it wrote and what it could not, and why.
 
 #include "app/files/file_test_support.h"
 #include "app/model/model_test_support.h"
@@ -12,11 +13,16 @@
 #include "core/engine_state.h"
 #include "foundation/GUI/combo_box.h"
 #include "foundation/GUI/push_buttons.h"
+#include "foundation/dock_widgets.h"
+#include "foundation/main_window_hooks.h"
 #include "foundation/progress_service.h"
+#include "hdr/operator_dock.h"
 #include "model/exposure_series.h"
+#include "raw/development/raw_development_window.h"
 
 #include <FreeImage.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -26,6 +32,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBrowser>
+#include <QTextDocumentFragment>
 #include <QTimer>
 
 #include <cstdio>
@@ -35,12 +43,24 @@ namespace batch_window_test
 {
 
 using qm_test::CBatchDriver;
+using qm_test::CContinueClicker;
 using qm_test::WaitFor;
 using qm_test::WriteBatchPicture;
 
 QString BT(const char *text)
 {
     return HDRBatchWindow::tr(text);
+}
+
+// The texts of a run's reports and summary.
+QString RT(const char *text)
+{
+    return QCoreApplication::translate("HDRBatchProcessThread", text);
+}
+
+QString LogFileText()
+{
+    return QString::fromUtf8(qm_test::FileBytes(HDRBatchWindow::LogFilePath()));
 }
 
 class MainWindowBatchRun : public qm_test::MainWindowFixture
@@ -125,17 +145,27 @@ TEST_F(MainWindowBatchRun, ListsAFolderProcessesItWithAPresetAndBrowsesIt)
     WriteBatchPicture(m_Shots + QStringLiteral("/IMG_2.tif"), FIF_TIFF, 2);
     WriteBatchPicture(m_Shots + QStringLiteral("/sub/IMG_3.jpg"), FIF_JPEG, 3);
     qm_test::writeBytes(m_Shots + QStringLiteral("/bad.jpg"), "not a picture");
+    // A name so long that its result's name ("_jpg" and the ending added) is more than the
+    // file system takes: the writer fails on this one alone.
+    const QString longName = QString(251, QLatin1Char('L')) + QStringLiteral(".jpg");
+    WriteBatchPicture(m_Shots + QLatin1Char('/') + longName, FIF_JPEG, 4);
     // A result of an earlier run under the name the first series will want.
     qm_test::writeBytes(m_Out + QStringLiteral("/IMG_1_jpg.jpg"), "earlier result");
     const auto inputs = qm_test::FolderSnapshot(m_Shots);
 
     QStringList titles;
     QString status;
+    QString summary;
+    CContinueClicker prompts;
     CBatchDriver script(m_Batch, [&] {
         ChooseSource(m_Shots, BT("Bilder anpassen oder Berechnung starten"));
         titles = VisibleTitles();
         status = Child<QLabel>("batch_status")->text();
         RunBatch();
+        // The window keeps the summary, and the folders, until the next start.
+        EXPECT_TRUE(Child<QWidget>("batch_summary")->isVisible());
+        EXPECT_EQ(Child<QLineEdit>("batch_target")->text(), m_Out);
+        summary = m_Batch->SummaryText();
         QTest::mouseClick(Child<QPushButton>("batch_cancel"), Qt::LeftButton);
     });
     testing::internal::CaptureStdout();
@@ -144,10 +174,27 @@ TEST_F(MainWindowBatchRun, ListsAFolderProcessesItWithAPresetAndBrowsesIt)
     ASSERT_EQ(script.m_iWalks, 1);
 
     // The file that is no picture is no series and is named; the sub-folder is not read.
-    EXPECT_EQ(titles, (QStringList{"IMG_1_jpg", "IMG_2_tif"}));
+    EXPECT_EQ(titles, (QStringList{"IMG_1_jpg", "IMG_2_tif", QString(251, QLatin1Char('L')) + QStringLiteral("_jpg")}));
     EXPECT_TRUE(status.contains(QLatin1String("bad.jpg"))) << status.toStdString();
-    // One result per series, the earlier result kept, the inputs untouched.
+    // One result per series that could be written, the earlier result kept, the inputs
+    // untouched.
     EXPECT_EQ(OutputNames(), (QStringList{"IMG_1_jpg.jpg", "IMG_1_jpg_0.jpg", "IMG_2_tif.jpg"}));
+    // The series whose file could not be written is named with the reason, and the
+    // writer's own error reached the progress log, which waited for the user.
+    for (const QString &line :
+         {RT("Stapelverarbeitung mit Fehlern beendet"),
+          RT("%1 geschrieben").arg(2) + QStringLiteral(", ") + RT("%1 fehlgeschlagen").arg(1) + QStringLiteral(", ") +
+              RT("%1 übersprungen (nicht lesbar)").arg(1) + QStringLiteral(", ") +
+              RT("%1 übersprungen (beschädigt)").arg(0),
+          RT("Fehlgeschlagen: %1 - %2").arg(longName, RT("Die Datei konnte nicht geschrieben werden.")),
+          RT("Nicht lesbar: %1 - %2").arg(QStringLiteral("bad.jpg"), BT("Die Bilddatei konnte nicht gelesen werden.")),
+          RT("Geschriebene Dateien: %1").arg(QStringLiteral("IMG_1_jpg_0.jpg, IMG_2_tif.jpg"))})
+        EXPECT_TRUE(summary.split(QLatin1Char('\n')).contains(line)) << line.toStdString() << "\n"
+                                                                     << summary.toStdString();
+    ASSERT_EQ(prompts.m_Logs.size(), 1);
+    EXPECT_TRUE(prompts.m_Logs[0].contains(QCoreApplication::translate("HDRMainWindow", "Dateifehler:")))
+        << prompts.m_Logs[0].toStdString();
+    EXPECT_TRUE(LogFileText().contains(summary)) << LogFileText().toStdString();
     EXPECT_EQ(qm_test::FileBytes(m_Out + QStringLiteral("/IMG_1_jpg.jpg")), QByteArray("earlier result"));
     for (const char *name : {"IMG_1_jpg_0.jpg", "IMG_2_tif.jpg"}) {
         qm_test::Bitmap result = qm_test::loadByContent(m_Out + QLatin1Char('/') + QLatin1String(name));
@@ -164,7 +211,7 @@ TEST_F(MainWindowBatchRun, ListsAFolderProcessesItWithAPresetAndBrowsesIt)
         EXPECT_FALSE(Child<QPushButton>("batch_start")->isVisible());
         Child<QCheckBox>("batch_recursive")->setChecked(true);
         ChooseSource(m_Shots, BT("Bildersuche abgeschlossen"));
-        EXPECT_EQ(VisibleTitles(), (QStringList{"IMG_1_jpg", "IMG_2_tif", "IMG_3_jpg"}));
+        EXPECT_EQ(VisibleTitles(), (QStringList{"IMG_1_jpg", "IMG_2_tif", "IMG_3_jpg", titles.last()}));
         for (HDRBatchExposureWidget *widget : m_Batch->m_SeriesWidgets)
             if (widget->title() == QLatin1String("IMG_3_jpg"))
                 QTest::mouseDClick(widget->PreviewLabel(), Qt::LeftButton);
@@ -186,6 +233,7 @@ TEST_F(MainWindowBatchRun, ACancelKeepsTheFinishedResultsAndStopsBeforeTheNext)
     for (int i = 1; i <= 3; ++i)
         WriteBatchPicture(m_Shots + QStringLiteral("/IMG_%1.jpg").arg(i), FIF_JPEG, i);
     int finishedAtCancel = -1;
+    QString summary;
     CBatchDriver script(m_Batch, [&] {
         ChooseSource(m_Shots, BT("Bilder anpassen oder Berechnung starten"));
         RunBatch([&] {
@@ -202,6 +250,7 @@ TEST_F(MainWindowBatchRun, ACancelKeepsTheFinishedResultsAndStopsBeforeTheNext)
             else
                 m_Batch->progressCancelRequested();
         });
+        summary = m_Batch->SummaryText();
         QTest::mouseClick(Child<QPushButton>("batch_cancel"), Qt::LeftButton);
     });
     testing::internal::CaptureStdout();
@@ -216,40 +265,217 @@ TEST_F(MainWindowBatchRun, ACancelKeepsTheFinishedResultsAndStopsBeforeTheNext)
     EXPECT_LT(outputs.size(), 3);
     for (const QString &name : outputs)
         EXPECT_TRUE(qm_test::loadByContent(m_Out + QLatin1Char('/') + name)) << name.toStdString();
+    // The summary says the run was cancelled and how much it left.
+    EXPECT_TRUE(summary.startsWith(RT("Stapelverarbeitung abgebrochen") + QLatin1Char('\n'))) << summary.toStdString();
+    EXPECT_TRUE(summary.contains(RT("%1 nicht bearbeitet").arg(3 - outputs.size()))) << summary.toStdString();
 }
 
-TEST_F(MainWindowBatchRun, TheFusionSavesFloatFilesAndPassesOverAFileGoneBeforeItsTurn)
+TEST_F(MainWindowBatchRun, TheFusionTakesTheChosenMethodSavesFloatFilesAndPassesOverFilesGoneOrCutBeforeTheirTurn)
 {
-    for (int i = 1; i <= 2; ++i)
+    for (int i = 1; i <= 3; ++i)
         WriteBatchPicture(m_Shots + QStringLiteral("/IMG_%1.jpg").arg(i), FIF_JPEG, i);
+    ASSERT_NE(g_InfoDock, nullptr);
+    const QString infoBefore = g_InfoDock->TextBrowser()->toPlainText();
+    HDROperatorDockWidget *operators = m_Batch->m_pOperatorDock;
+    ASSERT_NE(operators, nullptr);
+    const QString kernelBefore = operators->GetCurrentKernel();
     QString gone;
+    QString cut;
     QString format;
     bool presetShown = true;
+    QString method;
+    QString kernel;
+    QStringList previewKernels;
+    QString summary;
+    CContinueClicker prompts;
     CBatchDriver script(m_Batch, [&] {
         format = Child<GUI::CComboBox>("batch_format")->currentText();
         presetShown = Child<GUI::CComboBox>("batch_preset")->isVisible();
+
+        // The window explains itself in its info panel; the RAW development window
+        // opens from its button and, closed again, leaves that as it was, with the
+        // panel following the info switch the user changed there.
+        const QString batchInfo = QTextDocumentFragment::fromHtml(BT("HDRBatchWindow Infotext velquin")).toPlainText();
+        EXPECT_TRUE(m_Batch->InfoPanel()->toPlainText().contains(batchInfo));
+        QTest::mouseClick(Child<QPushButton>("batch_raw_development"), Qt::LeftButton);
+        auto *raw = m_Window->findChild<HDRRAWDevelopmentWindow *>(QStringLiteral("raw_development_window"));
+        ASSERT_NE(raw, nullptr);
+        ASSERT_TRUE(WaitFor([&] { return raw->isVisible(); }, 5000));
+        EXPECT_TRUE(m_Batch->isVisible());
+        raw->HelpButton()->click();
+        QTest::mouseClick(raw->findChild<QPushButton *>(QStringLiteral("m_pContinueButton")), Qt::LeftButton);
+        ASSERT_TRUE(WaitFor([&] { return !raw->isVisible(); }, 5000));
+        ASSERT_TRUE(m_Batch->isVisible());
+        const bool infoOn = g_MainWindowHooks->InfoAction()->isChecked();
+        EXPECT_EQ(m_Batch->InfoPanel()->isVisible(), infoOn);
+        EXPECT_EQ(m_Batch->HelpButton()->isChecked(), infoOn);
+        EXPECT_FALSE(g_InfoDock->isVisible());
+
         ChooseSource(m_Shots, BT("Bilder anpassen oder Berechnung starten"));
-        // The run starts with the last entry of the list: its file goes away first.
-        ASSERT_EQ(m_Batch->m_SeriesWidgets.size(), 2);
-        gone = m_Batch->m_SeriesWidgets.last()->title();
-        gone.replace(QLatin1String("_jpg"), QLatin1String(".jpg"));
+        // The hidden method choice mirrors the operator dock's; a choice there goes to
+        // the dock and the previews are fused again with it.
+        auto *methods = Child<GUI::CComboBox>("batch_hdr_method");
+        ASSERT_EQ(methods->count(), operators->MethodNames().size());
+        EXPECT_EQ(methods->currentText(), operators->CurrentMethodName());
+        methods->setCurrentIndex(methods->count() - 1);
+        method = methods->currentText();
+        kernel = operators->GetCurrentKernel();
+        ASSERT_TRUE(WaitFor([&] {
+            return Child<QLabel>("batch_status")->text().startsWith(BT("Bilder anpassen oder Berechnung starten"));
+        }));
+        for (HDRBatchExposureWidget *widget : m_Batch->m_SeriesWidgets)
+            previewKernels << (widget->m_pSeries ? widget->m_pSeries->m_sOperatorName : QString());
+
+        // The run starts with the last entry of the list: its file goes away first; the
+        // first entry's file is cut short meanwhile.
+        ASSERT_EQ(m_Batch->m_SeriesWidgets.size(), 3);
+        const auto fileOf = [](const HDRBatchExposureWidget *widget) {
+            return widget->title().replace(QLatin1String("_jpg"), QLatin1String(".jpg"));
+        };
+        gone = fileOf(m_Batch->m_SeriesWidgets.last());
+        cut = fileOf(m_Batch->m_SeriesWidgets.first());
         ASSERT_TRUE(QFile::remove(m_Shots + QLatin1Char('/') + gone));
+        qm_test::CutShort(m_Shots + QLatin1Char('/') + cut, 0.5);
         RunBatch();
+        summary = m_Batch->SummaryText();
     });
     testing::internal::CaptureStdout();
     QMetaObject::invokeMethod(m_Window.get(), "batchProcessingHDR32", Qt::DirectConnection);
     ReleaseLog();
     ASSERT_EQ(script.m_iWalks, 1);
+    // The info dock has its own text back.
+    EXPECT_EQ(g_InfoDock->TextBrowser()->toPlainText(), infoBefore);
     // Radiance RGBE first, and no preset in the fusion.
     EXPECT_EQ(format, BT("Radiance RGBE (*.hdr)"));
     EXPECT_FALSE(presetShown);
-    const QString kept =
-        gone == QLatin1String("IMG_1.jpg") ? QStringLiteral("IMG_2_jpg.hdr") : QStringLiteral("IMG_1_jpg.hdr");
+    // The chosen method is the dock's, the previews were fused with it, and so was the run.
+    EXPECT_EQ(operators->CurrentMethodName(), method);
+    EXPECT_EQ(operators->GetCurrentKernel(), kernel);
+    EXPECT_NE(kernel, kernelBefore);
+    EXPECT_EQ(previewKernels, QStringList(3, kernel));
+    EXPECT_TRUE(LogFileText().contains(BT("HDR-Methode:") + QLatin1Char(' ') + method + QLatin1Char('\n')));
+    QString kept;
+    for (const char *name : {"IMG_1.jpg", "IMG_2.jpg", "IMG_3.jpg"})
+        if (gone != QLatin1String(name) && cut != QLatin1String(name))
+            kept = QString::fromLatin1(name).replace(QLatin1String(".jpg"), QLatin1String("_jpg.hdr"));
     ASSERT_EQ(OutputNames(), QStringList{kept});
     qm_test::Bitmap result = qm_test::loadByContent(m_Out + QLatin1Char('/') + kept);
     ASSERT_TRUE(result);
     EXPECT_EQ(FreeImage_GetImageType(result.get()), FIT_RGBF);
     EXPECT_EQ(FreeImage_GetWidth(result.get()), 500u);
+    // The file gone is skipped as unreadable, the one cut short as damaged: neither is
+    // reported done, and no picture is made of what was left of the cut one.
+    EXPECT_TRUE(summary.startsWith(RT("Stapelverarbeitung abgeschlossen") + QLatin1Char('\n') +
+                                   RT("%1 geschrieben").arg(1) + QStringLiteral(", ") + RT("%1 fehlgeschlagen").arg(0) +
+                                   QStringLiteral(", ") + RT("%1 übersprungen (nicht lesbar)").arg(1) +
+                                   QStringLiteral(", ") + RT("%1 übersprungen (beschädigt)").arg(1) +
+                                   QLatin1Char('\n')))
+        << summary.toStdString();
+    EXPECT_TRUE(summary.contains(RT("Nicht lesbar: %1 - ").arg(gone))) << summary.toStdString();
+    EXPECT_TRUE(summary.contains(RT("Beschädigt: %1 - ").arg(cut) + QStringLiteral("Premature end of JPEG file")))
+        << summary.toStdString();
+    // The progress log said so too, and waited for the user over the loader's error.
+    ASSERT_EQ(prompts.m_Logs.size(), 1);
+    EXPECT_TRUE(prompts.m_Logs[0].contains(QStringLiteral("1/3 ") + RT("übersprungen") + QStringLiteral(": ") + gone))
+        << prompts.m_Logs[0].toStdString();
+    EXPECT_EQ(prompts.m_Logs[0].count(QStringLiteral("/3 ") + RT("abgeschlossen")), 1)
+        << prompts.m_Logs[0].toStdString();
+}
+
+TEST_F(MainWindowBatchRun, ARunNamesWhatItWroteAndWhatItCouldNotInTheWindowAndItsLog)
+{
+    // Two JPEGs and two 16-bit TIFFs that read whole; a JPEG cut short, which the image
+    // library reads in part (its lower half missing), and a TIFF cut short, whose header
+    // claims more than the file holds, so that it is not read at all; an empty file and a
+    // text under a picture's name. A text file is no candidate at all.
+    WriteBatchPicture(m_Shots + QStringLiteral("/IMG_1.jpg"), FIF_JPEG, 1);
+    WriteBatchPicture(m_Shots + QStringLiteral("/IMG_2.jpg"), FIF_JPEG, 2);
+    qm_test::WriteBatchPicture16(m_Shots + QStringLiteral("/IMG_3.tif"), 3);
+    qm_test::WriteBatchPicture16(m_Shots + QStringLiteral("/IMG_4.tif"), 4);
+    WriteBatchPicture(m_Shots + QStringLiteral("/cut.jpg"), FIF_JPEG, 5);
+    qm_test::CutShort(m_Shots + QStringLiteral("/cut.jpg"), 0.5);
+    qm_test::WriteBatchPicture16(m_Shots + QStringLiteral("/cut.tif"), 6);
+    qm_test::CutShort(m_Shots + QStringLiteral("/cut.tif"), 0.6);
+    qm_test::writeBytes(m_Shots + QStringLiteral("/empty.jpg"), QByteArray());
+    qm_test::writeBytes(m_Shots + QStringLiteral("/notes.jpg"), "not a picture");
+    qm_test::writeBytes(m_Shots + QStringLiteral("/notes.txt"), "not a candidate");
+    const auto inputs = qm_test::FolderSnapshot(m_Shots);
+    const QString moved = m_Out + QStringLiteral("_moved");
+    QDir(moved).removeRecursively();
+
+    QStringList titles;
+    QString status;
+    QString summary;
+    CContinueClicker prompts;
+    CBatchDriver script(m_Batch, [&] {
+        ChooseSource(m_Shots, BT("Bilder anpassen oder Berechnung starten"));
+        titles = VisibleTitles();
+        status = Child<QLabel>("batch_status")->text();
+        Child<GUI::CComboBox>("batch_format")->setCurrentIndex(2); // "TIFF 16-Bit (*.tiff)"
+        Child<QLineEdit>("batch_target")->setText(m_Out);
+        QTest::mouseClick(Child<QPushButton>("batch_start"), Qt::LeftButton);
+        // The previews are done: the run has begun, and no series has been worked on yet.
+        ASSERT_TRUE(m_Batch->IsProcessing());
+        // Once the first result stands, the target folder goes away; the run goes on.
+        QObject::connect(m_Batch->m_pProcessThread, &HDRBatchProcessThread::removeBatchExposure, m_Batch, [&] {
+            if (!QDir(moved).exists() && !QDir(m_Out).entryList(QDir::Files).isEmpty()) {
+                ASSERT_TRUE(QDir().rename(m_Out, moved));
+            }
+        });
+        ASSERT_TRUE(WaitFor([&] { return !m_Batch->IsProcessing(); }));
+        EXPECT_TRUE(Child<QPushButton>("batch_start")->isEnabled());
+        summary = m_Batch->SummaryText();
+        QTest::mouseClick(Child<QPushButton>("batch_cancel"), Qt::LeftButton);
+    });
+    testing::internal::CaptureStdout();
+    QMetaObject::invokeMethod(m_Window.get(), "batchProcessing", Qt::DirectConnection);
+    ReleaseLog();
+    ASSERT_EQ(script.m_iWalks, 1);
+
+    // Only whole pictures are series; the scan names the others.
+    EXPECT_EQ(titles, (QStringList{"IMG_1_jpg", "IMG_2_jpg", "IMG_3_tif", "IMG_4_tif"}));
+    for (const char *name : {"cut.jpg", "cut.tif", "empty.jpg", "notes.jpg"})
+        EXPECT_TRUE(status.contains(QLatin1String(name))) << name << " in " << status.toStdString();
+    EXPECT_TRUE(status.contains(BT("Beschädigt: %1").arg(QStringLiteral("cut.jpg")))) << status.toStdString();
+    EXPECT_FALSE(status.contains(QLatin1String("notes.txt")));
+
+    // One result stands, a 16-bit TIFF of the source's size with the source's detail (no
+    // flat grey); nothing was written after the target went, nor into a new one.
+    EXPECT_FALSE(QDir(m_Out).exists());
+    const QStringList results = QDir(moved).entryList(QDir::Files);
+    ASSERT_EQ(results.size(), 1);
+    qm_test::Bitmap result = qm_test::loadByContent(moved + QLatin1Char('/') + results[0]);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(FreeImage_GetImageType(result.get()), FIT_RGB16);
+    EXPECT_EQ(FreeImage_GetWidth(result.get()), 500u);
+    EXPECT_NE(qm_test::bitmapChannel(result.get(), 10, 10, 0), qm_test::bitmapChannel(result.get(), 490, 250, 0));
+    EXPECT_EQ(qm_test::FolderSnapshot(m_Shots), inputs);
+
+    // The summary counts and names it all, and the log file holds the same.
+    const QString folderGone = RT("Der Zielordner existiert nicht mehr.");
+    EXPECT_TRUE(summary.startsWith(RT("Stapelverarbeitung mit Fehlern beendet") + QLatin1Char('\n') +
+                                   RT("%1 geschrieben").arg(1) + QStringLiteral(", ") + RT("%1 fehlgeschlagen").arg(3) +
+                                   QStringLiteral(", ") + RT("%1 übersprungen (nicht lesbar)").arg(3) +
+                                   QStringLiteral(", ") + RT("%1 übersprungen (beschädigt)").arg(1) +
+                                   QLatin1Char('\n')))
+        << summary.toStdString();
+    EXPECT_EQ(summary.count(folderGone), 3) << summary.toStdString();
+    EXPECT_TRUE(summary.contains(RT("Beschädigt: %1 - ").arg(QStringLiteral("cut.jpg")) +
+                                 QStringLiteral("Premature end of JPEG file")))
+        << summary.toStdString();
+    for (const char *name : {"cut.tif", "empty.jpg", "notes.jpg"})
+        EXPECT_TRUE(summary.contains(RT("Nicht lesbar: %1 - ").arg(QLatin1String(name)))) << name;
+    EXPECT_TRUE(summary.endsWith(RT("Geschriebene Dateien: %1").arg(results[0]))) << summary.toStdString();
+    const QString log = LogFileText();
+    EXPECT_TRUE(log.contains(BT("Zielformat:") + QLatin1Char(' ') + BT("TIFF 16-Bit (*.tiff)")));
+    EXPECT_TRUE(log.endsWith(summary + QLatin1Char('\n'))) << log.toStdString();
+
+    // The progress log waited for the user, and said of the failed series that they
+    // failed, never that they were done.
+    ASSERT_EQ(prompts.m_Logs.size(), 1);
+    const QString progress = prompts.m_Logs[0];
+    EXPECT_EQ(progress.count(RT("abgeschlossen")), 1) << progress.toStdString();
+    EXPECT_EQ(progress.count(RT("fehlgeschlagen") + QStringLiteral(": ")), 3) << progress.toStdString();
 }
 
 } // namespace batch_window_test

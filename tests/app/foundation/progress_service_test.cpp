@@ -91,7 +91,7 @@ TEST_F(ProgressService, OverallFractionWeighsStepsAndCountsExpectedOnes)
     }
 }
 
-TEST_F(ProgressService, StepFractionsOnlyGrowAndUnknownStepsAreDropped)
+TEST_F(ProgressService, StepFractionsOnlyGrowAndUnknownStepsSayOnlyWarningsAndErrors)
 {
     HDRProgressThread service(2, kNeverShows);
     HDRProgressThread::RegisterStep(5);
@@ -108,10 +108,20 @@ TEST_F(ProgressService, StepFractionsOnlyGrowAndUnknownStepsAreDropped)
     ASSERT_EQ(service.Steps().size(), 2);
     EXPECT_EQ(service.Steps()[1].uiStepId, 11u);
 
+    // A step that is not registered moves no bar and keeps its chatter to itself, but
+    // its warnings and errors reach the log.
     QSignalSpy sent(&service, &HDRProgressThread::sendMessage);
-    HDRProgressThread::AddMessage(3, QStringLiteral("verloren"), 2, 0.5f);
+    HDRProgressThread::AddMessage(3, QStringLiteral("verloren"), 0, 0.5f);
+    HDRProgressThread::SetProgress(3, 0.5f);
     EXPECT_EQ(sent.count(), 0);
-    EXPECT_EQ(service.m_pWindow->HighestSeverity(), 0u);
+    HDRProgressThread::AddMessage(3, QStringLiteral("Farbprofil fehlt"), 1, 0.5f);
+    ASSERT_EQ(sent.count(), 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(service.m_pWindow->HighestSeverity(), 1u);
+    EXPECT_TRUE(service.m_pWindow->Log()->toPlainText().contains(QStringLiteral("Farbprofil fehlt")));
+    EXPECT_FALSE(service.m_pWindow->Log()->toPlainText().contains(QStringLiteral("verloren")));
+    ASSERT_EQ(service.Steps().size(), 2);
+    EXPECT_FLOAT_EQ(service.OverallProgress(), 0.8f / 2.0f);
 }
 
 TEST_F(ProgressService, EngineOperatorReportsThroughTheCallbackIntoTheRunningService)
@@ -259,8 +269,9 @@ TEST_F(ProgressService, ServiceCreatedOffTheGuiThreadStaysInactive)
 
 TEST_F(ProgressService, ErrorMessageMakesTheEndWaitForContinue)
 {
-    // Step 0 is never registered, yet its error texts must reach the user too.
-    for (const uint32_t step : {4u, 0u}) {
+    // Step 0 is never registered, nor is step 3 here, yet their error texts must reach
+    // the user too.
+    for (const uint32_t step : {4u, 0u, 3u}) {
         bool clicked = false;
         bool forced = false;
         QString logAtPrompt;
