@@ -61,10 +61,13 @@ if(QM_SANITIZE)
     # - freed memory waits in a quarantine of 16 MB instead of 256 MB before it is handed
     #   out again: still far more than a test frees between a free and a late use, and the
     #   widget tests, which allocate and free all the time, ran a third faster;
+    # - new blocks are not filled with a pattern, and an allocation's stack is kept to ten
+    #   frames: the window tests allocate millions of small blocks, and neither the fill
+    #   (the address checks do not look at it) nor deeper stacks found anything more;
     # - leaks inside the OpenCL driver's own libraries are not ours to mend
     #   (tests/sanitizers/lsan.supp says which).
     set(QM_SANITIZER_TEST_ENVIRONMENT
-        "ASAN_OPTIONS=set:allocator_may_return_null=1:intercept_tls_get_addr=0:quarantine_size_mb=16:thread_local_quarantine_size_kb=64"
+        "ASAN_OPTIONS=set:allocator_may_return_null=1:intercept_tls_get_addr=0:quarantine_size_mb=16:thread_local_quarantine_size_kb=64:max_malloc_fill_size=0:malloc_context_size=10"
         "LSAN_OPTIONS=set:suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizers/lsan.supp")
 endif()
 
@@ -178,19 +181,20 @@ function(qm_add_test_executable target)
         # its start and its leak scan at exit, most of such a test's time) bought nothing.
         set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
         # Under the sanitizers the suites that build the main window for every test run
-        # their first test in CI (the window's construction, teardown and that area's main
-        # path, all watched); the later ones, each seconds of the same window code, carry
-        # this label, which CI's sanitizer run leaves out and QM_SANITIZE_ALL=1 takes in.
-        set(split_label "")
+        # as one process each, like the other suites: a process per test would pay the
+        # sanitizers' start, the program's first window and the leak scan at exit again
+        # for every test. Each test still gets folders of its own (the test main).
+        set(join_split OFF)
         if(QM_SANITIZE)
-            set(split_label "window_scenario")
+            set(join_split ON)
         endif()
         string(CONCAT content
             "set(QM_SUITE_EXE \"$<TARGET_FILE:${target}>\")\n"
             "set(QM_SUITE_DIR \"${CMAKE_CURRENT_BINARY_DIR}\")\n"
             "set(QM_SUITE_TIMEOUT 900)\n"
             "set(QM_SUITE_SPLIT \"${ARG_SPLIT}\")\n"
-            "set(QM_SUITE_SPLIT_LABEL \"${split_label}\")\n"
+            "set(QM_SUITE_JOIN_SPLIT ${join_split})\n"
+            "set(QM_SPLIT_SUITE_TIMEOUT 1800)\n"
             "set(QM_TEST_TIMEOUT ${test_timeout})\n"
             "set(QM_SUITE_ENVIRONMENT \"${QM_SANITIZER_TEST_ENVIRONMENT}\")\n"
             "include(\"${CMAKE_SOURCE_DIR}/cmake/SuiteTests.cmake\")\n")

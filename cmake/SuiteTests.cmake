@@ -3,8 +3,8 @@
 # Expects QM_SUITE_EXE, QM_SUITE_DIR, QM_SUITE_TIMEOUT and QM_SUITE_ENVIRONMENT
 # (a ;-list of NAME=set:VALUE modifications, may be empty). A suite whose name matches
 # QM_SUITE_SPLIT (a regular expression, may be empty) gets one ctest test "Suite.Test" per
-# test instead, each with QM_TEST_TIMEOUT; when QM_SUITE_SPLIT_LABEL is set, every such test
-# after a suite's first carries that label.
+# test instead, each with QM_TEST_TIMEOUT, unless QM_SUITE_JOIN_SPLIT is set: then it runs
+# as one process like the others, with the longer QM_SPLIT_SUITE_TIMEOUT.
 if(NOT EXISTS "${QM_SUITE_EXE}")
     add_test("${QM_SUITE_EXE}_NOT_BUILT" "${QM_SUITE_EXE}_NOT_BUILT")
     return()
@@ -33,21 +33,32 @@ endfunction()
 
 string(REPLACE "\n" ";" lines "${listing}")
 set(split_suite "")
-set(split_label "")
+set(joined "")
 foreach(line IN LISTS lines)
     # Suite lines start in the first column ("Suite." or "Prefix/Suite.  # TypeParam = ...");
     # their tests follow indented ("  Test" or "  Test/0  # GetParam() = ...").
     if(line MATCHES "^([^ #][^ ]*)\\.")
         set(suite "${CMAKE_MATCH_1}")
-        if(QM_SUITE_SPLIT AND suite MATCHES "${QM_SUITE_SPLIT}")
+        if(QM_SUITE_SPLIT AND suite MATCHES "${QM_SUITE_SPLIT}" AND QM_SUITE_JOIN_SPLIT)
+            set(split_suite "")
+            qm_add_listed_test("${suite}.*" ${QM_SPLIT_SUITE_TIMEOUT})
+            list(APPEND joined "${suite}")
+            set(joined_count_${suite} 0)
+        elseif(QM_SUITE_SPLIT AND suite MATCHES "${QM_SUITE_SPLIT}")
             set(split_suite "${suite}")
-            set(split_label "")
         else()
             set(split_suite "")
             qm_add_listed_test("${suite}.*" ${QM_SUITE_TIMEOUT})
         endif()
     elseif(split_suite AND line MATCHES "^  ([^ #]+)")
-        qm_add_listed_test("${split_suite}.${CMAKE_MATCH_1}" ${QM_TEST_TIMEOUT} ${split_label})
-        set(split_label "${QM_SUITE_SPLIT_LABEL}")
+        qm_add_listed_test("${split_suite}.${CMAKE_MATCH_1}" ${QM_TEST_TIMEOUT})
+    elseif(line MATCHES "^  [^ #]" AND DEFINED joined_count_${suite})
+        math(EXPR joined_count_${suite} "${joined_count_${suite}} + 1")
     endif()
+endforeach()
+# A joined suite's tests each build the main window: the longest are started first, so
+# that none of them is left running alone at the end of a cold run.
+foreach(suite IN LISTS joined)
+    math(EXPR cost "${joined_count_${suite}} * 100")
+    set_tests_properties("${suite}.*" PROPERTIES COST ${cost})
 endforeach()
