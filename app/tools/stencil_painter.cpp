@@ -20,6 +20,7 @@
 #include "foundation/hdr_slider.h"
 #include "foundation/main_window_hooks.h"
 #include "foundation/progress_service.h"
+#include "foundation/save_file_dialog.h"
 #include "foundation/shortcut_manager.h"
 #include "tools/stencil_file.h"
 #include "tools/stencil_label.h"
@@ -843,9 +844,13 @@ void CStencilPainter::OnExport()
 {
     stencilPainterLog(QStringLiteral("CStencilPainter::OnExport()"));
     try {
-        const QString suggested = GUI::GetDefaultDialogPath() + QLatin1Char('/') + tr("Meine Korrekturen");
-        const QString filter = QStringLiteral("*.%1").arg(QLatin1String(kStencilFileSuffix));
-        const QString path = QFileDialog::getSaveFileName(this, tr("Korrekturen speichern"), suggested, filter);
+        // The import dialog lists only correction files: a name typed without the ending gets it.
+        GUI::SSaveFileDialog dialog;
+        dialog.parent = this;
+        dialog.caption = tr("Korrekturen speichern");
+        dialog.start = GUI::GetDefaultDialogPath() + QLatin1Char('/') + tr("Meine Korrekturen");
+        dialog.filters = QStringLiteral("*.%1").arg(QLatin1String(kStencilFileSuffix));
+        const QString path = GUI::AskSaveFilePath(dialog);
         if (path.isEmpty())
             return;
         CFileDialogMemory::SetLastDialogPath(path, CFileDialogMemory::DefaultKey(), true);

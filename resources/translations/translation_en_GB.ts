@@ -5183,6 +5183,38 @@ The full report is in %9</translation>
         <source>Ok</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>Dies ist das Bild, an dem Sie gerade arbeiten:</source>
+        <translation>This is the picture you are working on:</translation>
+    </message>
+    <message>
+        <source>Die Datei %1 besteht bereits.</source>
+        <translation>The file %1 already exists.</translation>
+    </message>
+    <message>
+        <source>Soll sie ersetzt werden?</source>
+        <translation>Do you want to replace it?</translation>
+    </message>
+    <message>
+        <source>und %1 weitere</source>
+        <translation>and %1 more</translation>
+    </message>
+    <message>
+        <source>Diese Dateien bestehen bereits:</source>
+        <translation>These files already exist:</translation>
+    </message>
+    <message>
+        <source>Sollen sie ersetzt werden?</source>
+        <translation>Do you want to replace them?</translation>
+    </message>
+    <message>
+        <source>Ja</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>Nein</source>
+        <translation>No</translation>
+    </message>
 </context>
 <context>
     <name>HDRAboutWindow</name>
