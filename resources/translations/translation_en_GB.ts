@@ -7217,6 +7217,10 @@ The full report is in %9</translation>
         <source>Das Messmodul zeigt das Ergebnis der Nachbearbeitung; es gibt noch keines.</source>
         <translation>The measuring module shows the post-processing result; there is none yet.</translation>
     </message>
+    <message>
+        <source>Nicht genug Arbeitsspeicher zum Skalieren des Bildes verfügbar.</source>
+        <translation>Not enough memory available to scale the picture.</translation>
+    </message>
 </context>
 <context>
     <name>HDROperatorDockWidget</name>
