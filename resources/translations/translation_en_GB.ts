@@ -4738,6 +4738,18 @@ The full report is in %9</translation>
         <source>Sollen bestehende Korrekturen wirklich überschrieben werden?</source>
         <translation>Do you really want to replace the existing corrections?</translation>
     </message>
+    <message>
+        <source>Die Datei konnte nicht gelesen werden, die Korrekturen wurden nicht geladen: %1</source>
+        <translation>The file could not be read; the corrections were not loaded: %1</translation>
+    </message>
+    <message>
+        <source>Die Datei ist keine Korrekturdatei oder stammt aus einer neueren Programmversion, die Korrekturen wurden nicht geladen: %1</source>
+        <translation>The file is not a corrections file or comes from a newer version of the program; the corrections were not loaded: %1</translation>
+    </message>
+    <message>
+        <source>Die Datei ist unvollständig, die Korrekturen wurden nicht geladen: %1</source>
+        <translation>The file is incomplete; the corrections were not loaded: %1</translation>
+    </message>
 </context>
 <context>
     <name>CSuRe_InfoAera</name>
