@@ -51,7 +51,9 @@ bool saveDialogMayReplace(QWidget *parent, const QString &caption, const QString
         paragraphs << saveDialogText(QT_TRANSLATE_NOOP("GUI", "Dies ist das Bild, an dem Sie gerade arbeiten:")) +
                           QLatin1Char('\n') + shown.join(QLatin1Char('\n'));
     }
-    if (existing.size() == 1) {
+    if (existing.size() == 1 && !sources.isEmpty()) {
+        paragraphs << saveDialogText(QT_TRANSLATE_NOOP("GUI", "Soll es ersetzt werden?"));
+    } else if (existing.size() == 1) {
         paragraphs << saveDialogText(QT_TRANSLATE_NOOP("GUI", "Die Datei %1 besteht bereits."))
                           .arg(saveDialogShownPath(existing.front()));
         paragraphs << saveDialogText(QT_TRANSLATE_NOOP("GUI", "Soll sie ersetzt werden?"));

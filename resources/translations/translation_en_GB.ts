@@ -5227,6 +5227,10 @@ The full report is in %9</translation>
         <source>Nein</source>
         <translation>No</translation>
     </message>
+    <message>
+        <source>Soll es ersetzt werden?</source>
+        <translation>Do you want to replace it?</translation>
+    </message>
 </context>
 <context>
     <name>HDRAboutWindow</name>
