@@ -8,13 +8,13 @@
 #include "foundation/main_window_hooks.h"
 #include "foundation/options_access.h"
 #include "foundation/progress_service.h"
+#include "foundation/save_file_dialog.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <cstring>
 #include <new>
@@ -136,10 +136,13 @@ void Reload()
 
 QString AskDatabaseNameToSave(QWidget *parent)
 {
-    const QString chosen = painterRunDialog(
-        parent, QCoreApplication::translate("HDRMainWindow", "Texturdatenbank speichern"),
-        painterDialogStart() + QLatin1Char('/') + QCoreApplication::translate("HDRMainWindow", "My Texturdatabase"),
-        {QCoreApplication::translate("HDRMainWindow", "Texture Database (*.tdb)")}, QFileDialog::AcceptSave);
+    GUI::SSaveFileDialog dialog;
+    dialog.parent = parent;
+    dialog.caption = QCoreApplication::translate("HDRMainWindow", "Texturdatenbank speichern");
+    dialog.start =
+        painterDialogStart() + QLatin1Char('/') + QCoreApplication::translate("HDRMainWindow", "My Texturdatabase");
+    dialog.filters = QCoreApplication::translate("HDRMainWindow", "Texture Database (*.tdb)");
+    const QString chosen = GUI::AskSaveFilePath(dialog);
     painterRememberFolder(chosen);
     return chosen;
 }
@@ -199,23 +202,18 @@ int SaveAsImage(const QString &path, int id, QWidget *parent)
         const QString results = g_OptionSwitches ? g_OptionSwitches->GetResultsFolder() : QString();
         const QString folder =
             results.isEmpty() ? CFileDialogMemory::GetLastDialogPath(CFileDialogMemory::DefaultKey()) : results;
-        QFileDialog dialog(parent, QCoreApplication::translate("HDRMainWindow", "Textur als Bilddatei speichern"),
-                           folder + QLatin1Char('/') + QString::asprintf("Texture_%03d", id - kFirstId));
-        dialog.setObjectName(QStringLiteral("TextureImageDialog"));
-        dialog.setNameFilters(filters);
-        dialog.selectNameFilter(jpeg);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
-            chosen = dialog.selectedFiles().first();
-            // A name typed without an ending the writer knows takes the chosen filter's.
-            const QRegularExpressionMatch ending =
-                QRegularExpression(QStringLiteral("\\*(\\.\\w+)")).match(dialog.selectedNameFilter());
-            if (!IsWritableImagePath(chosen) && ending.hasMatch())
-                chosen += ending.captured(1);
-            if (results.isEmpty())
-                CFileDialogMemory::SetLastDialogPath(chosen, CFileDialogMemory::DefaultKey(), true);
-        }
+        GUI::SSaveFileDialog dialog;
+        dialog.parent = parent;
+        dialog.caption = QCoreApplication::translate("HDRMainWindow", "Textur als Bilddatei speichern");
+        dialog.start = folder + QLatin1Char('/') + QString::asprintf("Texture_%03d", id - kFirstId);
+        dialog.objectName = QStringLiteral("TextureImageDialog");
+        dialog.filters = filters.join(QStringLiteral(";;"));
+        dialog.selectedFilter = jpeg;
+        // A name typed without an ending the writer knows takes the chosen filter's.
+        dialog.keepsEnding = [](const QString &name) { return IsWritableImagePath(name); };
+        chosen = GUI::AskSaveFilePath(dialog);
+        if (!chosen.isEmpty() && results.isEmpty())
+            CFileDialogMemory::SetLastDialogPath(chosen, CFileDialogMemory::DefaultKey(), true);
     }
     if (chosen.isEmpty())
         return -8;

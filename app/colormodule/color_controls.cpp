@@ -4,6 +4,7 @@
 #include "colormodule/color_layer_set_file.h"
 #include "foundation/GUI/message_helpers.h"
 #include "foundation/file_dialog_memory.h"
+#include "foundation/save_file_dialog.h"
 
 #include <QCursor>
 #include <QFileDialog>
@@ -476,12 +477,13 @@ void CColorControls::tLoad(QSettings &settings)
 void CColorControls::OnSaveLayerSettings()
 {
     try {
-        const QString folder = GUI::GetDefaultDialogPath();
-        const QString filter = QStringLiteral("*.%1").arg(colorControlsExtension());
-        QString selected = colorControlsExtension();
-        const QString path =
-            QFileDialog::getSaveFileName(this, tr("Layer speichern"), folder + QLatin1Char('/') + tr("Meine Layer"),
-                                         filter, &selected);
+        GUI::SSaveFileDialog dialog;
+        dialog.parent = this;
+        dialog.caption = tr("Layer speichern");
+        dialog.start = GUI::GetDefaultDialogPath() + QLatin1Char('/') + tr("Meine Layer");
+        dialog.filters = QStringLiteral("*.%1").arg(colorControlsExtension());
+        // The load dialog lists only layer-set files: a name typed without the ending gets it.
+        const QString path = GUI::AskSaveFilePath(dialog);
         if (path.isEmpty())
             return;
         CFileDialogMemory::SetLastDialogPath(path, CFileDialogMemory::DefaultKey(), true);

@@ -229,7 +229,7 @@ void composeText(uint16_t *picture, const uint16_t *mask, int width, int height)
 }
 
 // The crop rectangle of image as a new image with the caption burnt in; null when the
-// memory is not to be had.
+// memory for the crop or for its caption is not to be had.
 std::unique_ptr<uint16_t[]> cropWithCaption(const SCropData &crop, const uint16_t *image, int imageWidth,
                                             const SCropRect &rect)
 {
@@ -249,7 +249,7 @@ std::unique_ptr<uint16_t[]> cropWithCaption(const SCropData &crop, const uint16_
         return picture;
 
     if (!renderCaptionMask(crop, width, height, mask.get()))
-        return picture;
+        return nullptr;
     double stamp = MP_GetTimeStamp();
     const STextBox text = findTextBox(mask.get(), width, height);
     if (MP_UI_GetLogOutput())
@@ -274,6 +274,16 @@ std::unique_ptr<uint16_t[]> cropWithCaption(const SCropData &crop, const uint16_
     if (MP_UI_GetLogOutput())
         std::printf("%.3f ms - Copy Text to Image\n", MP_GetElapsedMs(stamp));
     return picture;
+}
+
+// Nothing of the image goes on; the error keeps the progress window up until it is read.
+void cropStageFail(SStagedImage &staged, const char *message)
+{
+    staged.storage.reset();
+    staged.pixels = nullptr;
+    staged.failed = true;
+    HDRProgressThread::AddMessage(ProgressSteps::kSaveImage, QCoreApplication::translate("HDRMainWindow", message), 2,
+                                  1.0f);
 }
 
 } // namespace
@@ -309,24 +319,26 @@ SStagedImage RunCropCaptionScale(const SCropData &crop, const uint16_t *image, i
             staged.width = rect.Width();
             staged.height = rect.Height();
         } else {
-            HDRProgressThread::AddMessage(
-                ProgressSteps::kSaveImage,
-                QCoreApplication::translate("HDRMainWindow",
-                                            "Nicht genug Arbeitsspeicher für den Bildbeschnitt verfügbar."),
-                0);
+            cropStageFail(staged, QT_TRANSLATE_NOOP("HDRMainWindow",
+                                                    "Nicht genug Arbeitsspeicher für den Bildbeschnitt verfügbar."));
+            return staged;
         }
     }
 
     if (targetWidth >= 1 && targetHeight >= 1 && (targetWidth != staged.width || targetHeight != staged.height)) {
-        if (std::unique_ptr<uint16_t[]> scaled = allocatePixels(targetWidth, targetHeight)) {
-            MP_MT_ResampleRGB16(float(targetWidth), float(targetHeight), float(targetWidth), float(staged.width),
-                                float(staged.height), 0.0f, 0.0f, float(staged.width), float(staged.height),
-                                staged.pixels, scaled.get());
-            staged.storage = std::move(scaled);
-            staged.pixels = staged.storage.get();
-            staged.width = targetWidth;
-            staged.height = targetHeight;
+        std::unique_ptr<uint16_t[]> scaled = allocatePixels(targetWidth, targetHeight);
+        if (!scaled) {
+            cropStageFail(staged, QT_TRANSLATE_NOOP("HDRMainWindow",
+                                                    "Nicht genug Arbeitsspeicher zum Skalieren des Bildes verfügbar."));
+            return staged;
         }
+        MP_MT_ResampleRGB16(float(targetWidth), float(targetHeight), float(targetWidth), float(staged.width),
+                            float(staged.height), 0.0f, 0.0f, float(staged.width), float(staged.height), staged.pixels,
+                            scaled.get());
+        staged.storage = std::move(scaled);
+        staged.pixels = staged.storage.get();
+        staged.width = targetWidth;
+        staged.height = targetHeight;
     }
     return staged;
 }

@@ -18,6 +18,10 @@ struct SStagedImage {
     // crop is a window into the caller's picture, which is then not copied at all.
     int rowPixels = 0;
     std::unique_ptr<uint16_t[]> storage;
+    // The memory for the crop, its caption or the scale was not to be had (a message on
+    // progress step 4 says which): nothing is to be written, as a picture without what
+    // was asked of it would pass for the saved result. The pixels are then null.
+    bool failed = false;
 
     int RowPixels() const { return rowPixels > 0 ? rowPixels : width; }
     const uint16_t *Row(int y) const { return pixels + size_t(y) * size_t(RowPixels()) * 3; }
@@ -30,6 +34,6 @@ bool PackStagedImage(SStagedImage &staged);
 // Crops (CalcCropRect), captions and scales image (RGB16, width x height): the caption
 // with a soft shadow and, when asked, a darkened box behind it; the scale to
 // iTargetWidth x iTargetHeight when both are at least 1 and differ from the cropped size.
-// Where memory for the crop is not to be had the uncropped image goes on (with a message
-// on progress step 4); where the scaled image is not, the unscaled one does.
+// Where the memory for any of them is not to be had the result is failed, with an error
+// on progress step 4.
 SStagedImage RunCropCaptionScale(const SCropData &crop, const uint16_t *image, int width, int height);

@@ -304,6 +304,9 @@ bool SaveImage(const QString &path, const uint16_t *image, int quality, bool hdr
     SStagedImage staged;
     if (crop) {
         staged = RunCropCaptionScale(*crop, image, width, height);
+        // The stage said why; an existing file of the name stays as it is.
+        if (staged.failed)
+            return false;
     } else {
         staged.pixels = image;
         staged.width = width;

@@ -8,6 +8,7 @@
 #include "foundation/interface_style.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -51,6 +52,9 @@ public:
     // Repaints the central image view, when there is one.
     virtual void RepaintImageView() {}
     virtual bool HasCurrentExposureSeries() const { return false; }
+    // The files the document's pictures were loaded from (every exposure's, a video's):
+    // the save dialogs name them before one is replaced.
+    virtual QStringList SourcePicturePaths() const { return QStringList(); }
     // The number of exposures of the current series; 0 without one.
     virtual int CurrentExposureCount() const { return 0; }
     // Develops every exposure of the current series with the RAW module's value block,

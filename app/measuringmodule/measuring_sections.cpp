@@ -7,9 +7,9 @@
 #include "foundation/GUI/sliders.h"
 #include "foundation/Helper/exceptions.h"
 #include "foundation/file_dialog_memory.h"
+#include "foundation/save_file_dialog.h"
 #include "measuringmodule/measuring_views.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -130,10 +130,12 @@ void CMeasuringControls::OnSaveLayerSettings()
     try {
         // The title and the proposed name are the same in every language.
         const QString title = QStringLiteral("Layer speichern");
-        const QString filter = QStringLiteral("*.cml");
-        QString selected = filter;
-        const QString path = QFileDialog::getSaveFileName(
-            this, title, GUI::GetDefaultDialogPath() + QStringLiteral("/Meine Layer"), filter, &selected);
+        GUI::SSaveFileDialog dialog;
+        dialog.parent = this;
+        dialog.caption = title;
+        dialog.start = GUI::GetDefaultDialogPath() + QStringLiteral("/Meine Layer");
+        dialog.filters = QStringLiteral("*.cml");
+        const QString path = GUI::AskSaveFilePath(dialog);
         if (path.isEmpty())
             return;
         CFileDialogMemory::SetLastDialogPath(path, CFileDialogMemory::DefaultKey(), true);

@@ -12,6 +12,7 @@
 #include "foundation/dialog_bases.h"
 #include "foundation/file_dialog_memory.h"
 #include "foundation/options_access.h"
+#include "foundation/save_file_dialog.h"
 #include "pipeline/guarded_ini.h"
 #include "pipeline/post_processing.h"
 #include "pipeline/preset_files.h"
@@ -156,14 +157,16 @@ void HDRPresetsDockWidget::exportButtonClicked()
     QString name = PresetExportFileName(selected->postProcessing->GetFullDisplayName());
     if (name.isEmpty())
         name = tr("MyPreset");
-    QString filter = QStringLiteral("ini (*.ini)");
-    QString path = QFileDialog::getSaveFileName(this, tr("Preset exportieren"),
-                                                DialogFolder() + QLatin1Char('/') + name, filter, &filter);
+    // The import dialog lists only ".ini" files: a name taken as offered gets the extension.
+    GUI::SSaveFileDialog dialog;
+    dialog.parent = this;
+    dialog.caption = tr("Preset exportieren");
+    dialog.start = DialogFolder() + QLatin1Char('/') + name;
+    dialog.filters = QStringLiteral("ini (*.ini)");
+    dialog.selectedFilter = dialog.filters;
+    const QString path = GUI::AskSaveFilePath(dialog);
     if (path.isEmpty())
         return;
-    // The import dialog lists only ".ini" files: a name taken as offered gets the extension.
-    if (!path.endsWith(QLatin1String(".ini"), Qt::CaseInsensitive))
-        path += QStringLiteral(".ini");
     CountAndReport("m_iPresetsExported", "0604_PresetExport");
     if (!selected->postProcessing->SavePresetAs(path, true)) {
         HDRMessageBox box(this, QMessageBox::Warning, tr("Preset exportieren"),

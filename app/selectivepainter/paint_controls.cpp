@@ -7,6 +7,7 @@
 #include "foundation/GUI/sliders.h"
 #include "foundation/GUI/tool_tips.h"
 #include "foundation/file_dialog_memory.h"
+#include "foundation/save_file_dialog.h"
 
 #include "selectivepainter/painter.h"
 
@@ -509,15 +510,16 @@ void CSePa_PaintControls::OnSave()
         paintControlsLog(QStringLiteral("CSePa_PaintControls::OnSave() -> Brush not adapted to an image."));
         return;
     }
-    const QString filter = QStringLiteral("*.%1").arg(kPaintControlsExtension);
-    const QString start = GUI::GetDefaultDialogPath() + QLatin1Char('/') + tr("Meine Pinsel Einstellungen");
-    QString path = QFileDialog::getSaveFileName(this, tr("Pinsel Einstellungen speichern"), start, filter);
+    // The load dialog lists only brush settings files: a name taken as typed gets the extension.
+    GUI::SSaveFileDialog dialog;
+    dialog.parent = this;
+    dialog.caption = tr("Pinsel Einstellungen speichern");
+    dialog.start = GUI::GetDefaultDialogPath() + QLatin1Char('/') + tr("Meine Pinsel Einstellungen");
+    dialog.filters = QStringLiteral("*.%1").arg(kPaintControlsExtension);
+    const QString path = GUI::AskSaveFilePath(dialog);
     if (path.isEmpty())
         return;
-    // The load dialog lists only brush settings files: a name taken as typed gets the extension.
     // The folder of a saved brush is not remembered; only loading moves the dialogs' start.
-    if (!path.endsWith(QLatin1Char('.') + kPaintControlsExtension, Qt::CaseInsensitive))
-        path += QLatin1Char('.') + kPaintControlsExtension;
     paintControlsLog(QStringLiteral("CSePa_PaintControls::OnSave() -> ") + path);
     if (!SaveBrushSettings(path))
         GUI::Critical(this, tr("Pinsel Einstellungen speichern"),

@@ -798,9 +798,14 @@ private:
     bool WriteResultImage(QString FilePath, bool bSendTo);
     // The series' proposed file name (at most 30 characters), else "MyImage" translated.
     QString ResultBaseName() const;
-    // The path with the selected filter's first extension appended, unless it already
-    // ends in one of the filter's extensions or in another one that the writer knows.
-    static QString PathWithFilterExtension(const QString &path, const QString &selectedFilter);
+    // The save dialog of image files, through the shared save step: a typed ending that
+    // the writer knows chooses the format itself, any other name gets the chosen filter's
+    // first ending. filesWritten: the files a save to the path writes, when not the path
+    // alone; sourcePictures: pictures besides the document's that the question names.
+    // Empty when cancelled; *filter is the preselected filter, then the chosen one.
+    QString AskImageSavePath(const QString &caption, const QString &start, const QString &filters, QString *filter,
+                             const std::function<QStringList(const QString &)> &filesWritten = {},
+                             const QStringList &sourcePictures = {});
     // ---- Save dialogs
     // The image save dialog of the secondary pictures; sourceFolderFirst: during a
     // plug-in hand-over it opens in the host's source folder. Empty when cancelled.
@@ -831,7 +836,7 @@ private:
                                   QSettings &options);
     // The save loop of the stacked result; the path of the last file saved, empty when none.
     QString SaveStackedResult(const uint16_t *image, const float *imageFloat, int width, int height,
-                              const QString &masterPath, int frameCount, int kind);
+                              const QString &masterPath, int frameCount, int kind, const QStringList &frames);
     // ---- Batch window
     // Runs the batch window in the mode and loads its outcome.
     void RunBatchWindow(int browserMode, int hdr32Mode);
@@ -933,6 +938,7 @@ private:
     // ---- The central view (no-ops while the window has none)
     bool HasImageView() const override;
     bool HasCurrentExposureSeries() const override { return m_pExposureSeries != nullptr; }
+    QStringList SourcePicturePaths() const override;
     int CurrentExposureCount() const override;
     // Under a progress display the series' exposures developed with the block, then the
     // HDR image and the post-processing calculated anew.

@@ -19,6 +19,7 @@
 #include "shell/program_version.h"
 #include "tools/crop_window.h"
 #include "foundation/file_dialog_memory.h"
+#include "foundation/save_file_dialog.h"
 
 #include <QDateTime>
 #include <QDesktopServices>
@@ -165,12 +166,14 @@ void HDRMainWindow::SaveAnimationMovie(int quality, QString author, QString titl
 
     const QString proposed =
         AnimationStartFolder() + QLatin1Char('/') + AnimationMovieBaseName(ProductName(), QDateTime::currentDateTime());
-    QString moviePath =
-        QFileDialog::getSaveFileName(this, tr("Video speichern"), proposed, QStringLiteral(";;Quicktime (*.mov)"));
+    GUI::SSaveFileDialog dialog;
+    dialog.parent = this;
+    dialog.caption = tr("Video speichern");
+    dialog.start = proposed;
+    dialog.filters = QStringLiteral(";;Quicktime (*.mov)");
+    const QString moviePath = GUI::AskSaveFilePath(dialog);
     if (moviePath.isEmpty())
         return;
-    if (!moviePath.endsWith(QStringLiteral(".mov"), Qt::CaseInsensitive))
-        moviePath += QStringLiteral(".mov");
 
     addStatistic(QStringLiteral("m_iVideoCreated"), 1);
     SCropData caption;

@@ -22,6 +22,7 @@
 #include "foundation/progress_service.h"
 #include "foundation/project_keys.h"
 #include "foundation/project_participants.h"
+#include "foundation/save_file_dialog.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -289,14 +290,16 @@ void HDRMainWindow::saveProjectAs()
     }
     if (name.isEmpty())
         name = tr("MyProject");
-    QString path = QFileDialog::getSaveFileName(this, tr("Projekt speichern"), folder + QLatin1Char('/') + name,
-                                                m_sSaveProjectFileFilter);
+    GUI::SSaveFileDialog dialog;
+    dialog.parent = this;
+    dialog.caption = tr("Projekt speichern");
+    dialog.start = folder + QLatin1Char('/') + name;
+    dialog.filters = m_sSaveProjectFileFilter;
+    const QString path = GUI::AskSaveFilePath(dialog);
     if (path.isEmpty())
         return;
     if (fixedFolder.isEmpty())
         SetLastDialogPath(path, QStringLiteral("lastDialogPath"), true);
-    if (!path.endsWith(QLatin1String(kProjectExtension)))
-        path += QLatin1String(kProjectExtension);
     m_sProjectPath = path;
     // A new name is the user's own project, never the example it came from.
     m_bExampleProject = false;

@@ -22,7 +22,6 @@
 #include "foundation/file_dialog_memory.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -145,11 +144,10 @@ bool HDRMainWindow::WriteResultImage(QString FilePath, bool bSendTo)
             name = tr("MyImage");
         // Without a known folder the dialog opens in the working folder, not in the root.
         const QString start = folder.isEmpty() ? name : folder + QLatin1Char('/') + name;
-        FilePath = QFileDialog::getSaveFileName(this, tr("Ergebnisbild speichern"), start, m_sSaveImageFileFilter,
-                                                &filter);
-        // A name typed without an ending the writer knows gets the chosen filter's.
-        if (!FilePath.isEmpty())
-            FilePath = PathWithFilterExtension(FilePath, filter);
+        // A name typed without an ending the writer knows gets the chosen filter's, and an
+        // existing file of the final name (the photograph itself, say) is replaced only
+        // when the user says so.
+        FilePath = AskImageSavePath(tr("Ergebnisbild speichern"), start, m_sSaveImageFileFilter, &filter);
         if (!FilePath.isEmpty() && resultsFolder.isEmpty() && !bSendTo)
             SetLastDialogPath(FilePath, CFileDialogMemory::DefaultKey(), true);
     }

@@ -13,13 +13,14 @@
 #include "foundation/progress_service.h"
 #include "options/options_model.h"
 #include "foundation/file_dialog_memory.h"
+#include "foundation/save_file_dialog.h"
 
 #include <QFileDialog>
-#include <QRegularExpression>
 
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -48,22 +49,38 @@ QString HDRMainWindow::ResultBaseName() const
     return name.isEmpty() ? tr("MyImage") : name;
 }
 
-QString HDRMainWindow::PathWithFilterExtension(const QString &path, const QString &selectedFilter)
+QStringList HDRMainWindow::SourcePicturePaths() const
 {
-    // A typed extension that the writer knows chooses the format itself (".jpeg", or a
+    QStringList paths;
+    if (m_pExposureSeries)
+        for (const CExposure *exposure : std::as_const(m_pExposureSeries->m_Exposures))
+            if (exposure && !exposure->GetFilePath().isEmpty())
+                paths << exposure->GetFilePath();
+    if (m_bVideoLoaded && !m_sVideoFilePath.isEmpty())
+        paths << m_sVideoFilePath;
+    return paths;
+}
+
+QString HDRMainWindow::AskImageSavePath(const QString &caption, const QString &start, const QString &filters,
+                                        QString *filter,
+                                        const std::function<QStringList(const QString &)> &filesWritten,
+                                        const QStringList &sourcePictures)
+{
+    GUI::SSaveFileDialog dialog;
+    dialog.parent = this;
+    dialog.caption = caption;
+    dialog.start = start;
+    dialog.filters = filters;
+    dialog.selectedFilter = filter ? *filter : QString();
+    // A typed ending that the writer knows chooses the format itself (".jpeg", or a
     // 32-bit format that has no entry in the list).
-    if (IsWritableImagePath(path))
-        return path;
-    // The patterns of the filter, "(*.tif)" or "(*.tif32 *.tif)".
-    static const QRegularExpression pattern(QStringLiteral("\\*(\\.[A-Za-z0-9]+)"));
-    QString first;
-    for (const QRegularExpressionMatch &match : pattern.globalMatch(selectedFilter)) {
-        if (path.endsWith(match.captured(1), Qt::CaseInsensitive))
-            return path;
-        if (first.isEmpty())
-            first = match.captured(1);
-    }
-    return path + first;
+    dialog.keepsEnding = [](const QString &path) { return IsWritableImagePath(path); };
+    dialog.filesWritten = filesWritten;
+    dialog.sourcePictures = sourcePictures;
+    const QString path = GUI::AskSaveFilePath(dialog);
+    if (filter)
+        *filter = dialog.selectedFilter;
+    return path;
 }
 
 QString HDRMainWindow::AskImageFileName(const QString &caption, const QString &preselectedFilter,
@@ -75,13 +92,10 @@ QString HDRMainWindow::AskImageFileName(const QString &caption, const QString &p
     if (sourceFolderFirst && !m_sSourcePath.isEmpty())
         folder = MasterFolder(m_sSourcePath);
     QString filter = preselectedFilter;
-    const QString path =
-        QFileDialog::getSaveFileName(this, caption, StartPath(folder, proposedName), kImageSaveFilter, &filter);
-    if (path.isEmpty())
-        return path;
-    if (resultsFolder.isEmpty())
+    const QString path = AskImageSavePath(caption, StartPath(folder, proposedName), kImageSaveFilter, &filter);
+    if (!path.isEmpty() && resultsFolder.isEmpty())
         SetLastDialogPath(path, CFileDialogMemory::DefaultKey(), true);
-    return PathWithFilterExtension(path, filter);
+    return path;
 }
 
 void HDRMainWindow::SaveGreyPicture(const QString &path, int width, int height,
@@ -172,12 +186,13 @@ QString HDRMainWindow::SelectCurveFileToLoad()
 
 QString HDRMainWindow::SelectCurveFileToSave()
 {
-    const QString filter = tr("Kuvendatei") + QStringLiteral(" (*.ini)");
-    const QString path = QFileDialog::getSaveFileName(this, tr("Kurvendatei speichern"),
-                                                      StartPath(CurveFileFolder(), tr("My Curve")), filter);
-    if (path.isEmpty())
-        return path;
-    if (m_pOptionsModel->GetPresetsPath().isEmpty())
+    GUI::SSaveFileDialog dialog;
+    dialog.parent = this;
+    dialog.caption = tr("Kurvendatei speichern");
+    dialog.start = StartPath(CurveFileFolder(), tr("My Curve"));
+    dialog.filters = tr("Kuvendatei") + QStringLiteral(" (*.ini)");
+    const QString path = GUI::AskSaveFilePath(dialog);
+    if (!path.isEmpty() && m_pOptionsModel->GetPresetsPath().isEmpty())
         SetLastDialogPath(path, CFileDialogMemory::DefaultKey(), true);
-    return PathWithFilterExtension(path, filter);
+    return path;
 }

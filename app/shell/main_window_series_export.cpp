@@ -16,7 +16,6 @@
 #include "foundation/file_dialog_memory.h"
 
 #include <QDir>
-#include <QFileDialog>
 
 #include <cstdio>
 
@@ -44,14 +43,20 @@ void HDRMainWindow::exportExposureSeries(QString FilePath)
         const QString folder = resultsFolder.isEmpty() ? GetLastDialogPath(CFileDialogMemory::DefaultKey()) : resultsFolder;
         const QString name = ResultBaseName();
         QString filter = QStringLiteral("TIFF 16-Bit (*.tiff)");
-        FilePath = QFileDialog::getSaveFileName(this, tr("Belichtungsreihe exportieren"),
-                                                folder.isEmpty() ? name : folder + QLatin1Char('/') + name,
-                                                QStringLiteral("TIF 8-Bit (*.tif);;TIFF 16-Bit (*.tiff)"), &filter);
+        // The question before files are replaced names the numbered files that are written.
+        const int count = int(m_pExposureSeries->m_Exposures.size());
+        FilePath = AskImageSavePath(
+            tr("Belichtungsreihe exportieren"), folder.isEmpty() ? name : folder + QLatin1Char('/') + name,
+            QStringLiteral("TIF 8-Bit (*.tif);;TIFF 16-Bit (*.tiff)"), &filter, [count](const QString &path) {
+                QStringList files;
+                for (int i = 0; i < count; ++i)
+                    files << ExposureExportFileName(path, i);
+                return files;
+            });
         if (FilePath.isEmpty())
             return;
         if (resultsFolder.isEmpty())
             SetLastDialogPath(FilePath, CFileDialogMemory::DefaultKey(), true);
-        FilePath = PathWithFilterExtension(FilePath, filter);
     }
     // Any other name would write nothing and hand the editor files that do not exist.
     if (ExposureExportFormat(FilePath) == EExposureExportFormat::eNone) {

@@ -23,7 +23,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
@@ -131,6 +130,21 @@ void ApplyExposureValue(uint16_t *image, int w, int h, int fullWidth, int fullHe
                                          0.0f, true, true);
 }
 
+// The files of a series made from one image: "<name>_01.<ending>" and on. The ending is
+// taken from the file name only, so that a dot in a folder name is none; a name without
+// one is written as 16-bit TIFF.
+QStringList SeriesFromImageFiles(const QString &path, int count)
+{
+    QString extension = QFileInfo(path).suffix();
+    const QString base = extension.isEmpty() ? path : path.left(path.size() - extension.size() - 1);
+    if (extension.isEmpty())
+        extension = QStringLiteral("tiff");
+    QStringList files;
+    for (int i = 0; i < count; ++i)
+        files << QStringLiteral("%1_%2.%3").arg(base).arg(i + 1, 2, 10, QLatin1Char('0')).arg(extension);
+    return files;
+}
+
 } // namespace
 
 void HDRMainWindow::createExposureSeries()
@@ -167,14 +181,15 @@ void HDRMainWindow::createExposureSeries(QString FilePath)
         const QString folder = resultsFolder.isEmpty() ? GetLastDialogPath(CFileDialogMemory::DefaultKey()) : resultsFolder;
         const QString name = ResultBaseName();
         QString filter = QStringLiteral("TIFF 16-Bit (*.tiff)");
-        FilePath = QFileDialog::getSaveFileName(
-            this, tr("Belichtungsreihe exportieren"), folder.isEmpty() ? name : folder + QLatin1Char('/') + name,
-            QStringLiteral("Jpeg 8-Bit (*.jpg);;TIF 8-Bit (*.tif);;TIFF 16-Bit (*.tiff)"), &filter);
+        // The question before files are replaced names the numbered files that are written.
+        FilePath = AskImageSavePath(
+            tr("Belichtungsreihe exportieren"), folder.isEmpty() ? name : folder + QLatin1Char('/') + name,
+            QStringLiteral("Jpeg 8-Bit (*.jpg);;TIF 8-Bit (*.tif);;TIFF 16-Bit (*.tiff)"), &filter,
+            [count](const QString &path) { return SeriesFromImageFiles(path, count); });
         if (FilePath.isEmpty())
             return;
         if (resultsFolder.isEmpty())
             SetLastDialogPath(FilePath, CFileDialogMemory::DefaultKey(), true);
-        FilePath = PathWithFilterExtension(FilePath, filter);
     }
 
     if (m_pImagePreview)
@@ -184,13 +199,7 @@ void HDRMainWindow::createExposureSeries(QString FilePath)
     if (switchPreview)
         TogglePreviewModeButton();
 
-    // The extension is taken from the file name only, so that a dot in a folder name is
-    // no extension.
-    QString extension = QFileInfo(FilePath).suffix();
-    const QString base = extension.isEmpty() ? FilePath : FilePath.left(FilePath.size() - extension.size() - 1);
-    // A name without an extension names no format: the series is written as 16-bit TIFF.
-    if (extension.isEmpty())
-        extension = QStringLiteral("tiff");
+    const QStringList files = SeriesFromImageFiles(FilePath, count);
     QStringList written;
     {
         HDRProgressThread progress(1, 0);
@@ -202,16 +211,20 @@ void HDRMainWindow::createExposureSeries(QString FilePath)
         if (source && w > 0 && h > 0) {
             const size_t samples = size_t(w) * size_t(h) * 3;
             std::unique_ptr<uint16_t[]> output(new (std::nothrow) uint16_t[samples]);
-            for (int i = 0; i < count; ++i) {
-                const QString file =
-                    QStringLiteral("%1_%2.%3").arg(base).arg(i + 1, 2, 10, QLatin1Char('0')).arg(extension);
+            // Without memory for the brightened copies no file is written: files that all
+            // held the unchanged image would pass for a series.
+            if (!output)
+                HDRProgressThread::AddMessage(kCreateStep, tr("Nicht genug Arbeitsspeicher zum Speichern verfügbar."),
+                                              2);
+            for (int i = 0; i < count && output; ++i) {
+                const QString &file = files[i];
                 const float t = float(i) / float(count - 1);
-                if (output && gammaMethod) {
+                if (gammaMethod) {
                     const float s = std::sqrt(t);
                     const float gamma = (1.0f - s) * range.darkestGamma + s * range.brightestGamma;
                     std::printf("Creating Gamma: %f \r\n", double(gamma));
                     ApplyGamma(source, output.get(), samples, gamma);
-                } else if (output) {
+                } else {
                     const float span = float(range.evSpan);
                     const float p = (0.5f - span / 20.0f) + (span / 10.0f) * t;
                     std::printf("Creating EV: %f -> param: %f \r\n", double((p - 0.5f) * 2.0f * 10.0f), double(p));
@@ -221,9 +234,7 @@ void HDRMainWindow::createExposureSeries(QString FilePath)
                     ApplyExposureValue(output.get(), w, h, int(m_pExposureSeries->m_iWidth),
                                        int(m_pExposureSeries->m_iHeight), p);
                 }
-                // Without memory for the output every file gets the unchanged source.
-                const uint16_t *image = output ? output.get() : source;
-                const bool saved = SaveImage(file, image, 100, false, nullptr, w, h, QString(), nullptr);
+                const bool saved = SaveImage(file, output.get(), 100, false, nullptr, w, h, QString(), nullptr);
                 std::printf("Exportiere %s\n", qPrintable(file));
                 std::fflush(stdout);
                 HDRProgressThread::SetProgress(kCreateStep, float(i + 1) / float(count));

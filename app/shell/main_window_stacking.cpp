@@ -441,7 +441,7 @@ QString HDRMainWindow::StackImageSequence()
         const std::unique_ptr<float[]> averageFloat(new (std::nothrow) float[values]);
         if (average && averageFloat && stack.Average(average.get(), averageFloat.get()))
             savedPath = SaveStackedResult(average.get(), averageFloat.get(), stack.Width(), stack.Height(),
-                                          batches.m_sMasterPath, stack.Count(), kind);
+                                          batches.m_sMasterPath, stack.Count(), kind, frames);
     } else if (stack.Exists() || batches.m_sMasterPath.isEmpty()) {
         // Not one of the chosen files could be read and summed.
         ShowWarningBox(tr("Warnung"), tr("Keine der gewählten Bilddateien konnte gestapelt werden."));
@@ -457,7 +457,7 @@ QString HDRMainWindow::StackImageSequence()
 }
 
 QString HDRMainWindow::SaveStackedResult(const uint16_t *image, const float *imageFloat, int width, int height,
-                                         const QString &masterPath, int frameCount, int kind)
+                                         const QString &masterPath, int frameCount, int kind, const QStringList &frames)
 {
     QString savedPath;
     QSettings formats(Helper::UserFilePath(kStackingFormatFile), QSettings::IniFormat);
@@ -468,11 +468,11 @@ QString HDRMainWindow::SaveStackedResult(const uint16_t *image, const float *ima
         const QString folder = resultsFolder.isEmpty() ? GetLastDialogPath(CFileDialogMemory::DefaultKey()) : resultsFolder;
         Print(folder + QLatin1Char('\n'));
         const QString name = StackedResultBaseName(masterPath, frameCount, MasterSuffix(kind), tr("MyImage"));
-        QString path = QFileDialog::getSaveFileName(this, tr("gestapeltes Bild speichern"),
-                                                    folder + QLatin1Char('/') + name, m_sSaveImageFileFilter, &filter);
+        // A name typed without an ending gets the chosen filter's, which the writer needs;
+        // the frames stacked are named in the question before one of them is replaced.
+        const QString path = AskImageSavePath(tr("gestapeltes Bild speichern"), folder + QLatin1Char('/') + name,
+                                              m_sSaveImageFileFilter, &filter, {}, frames);
         if (!path.isEmpty()) {
-            // A name typed without an ending gets the chosen filter's, which the writer needs.
-            path = PathWithFilterExtension(path, filter);
             if (resultsFolder.isEmpty())
                 SetLastDialogPath(path, CFileDialogMemory::DefaultKey(), true);
             bool saved = false;

@@ -256,6 +256,9 @@ void CCropWindow::SetUpShortcuts(CShortcutManager &manager)
 
 void CCropWindow::CloseWindows()
 {
+    // The scale-and-save window runs inside the crop window's own run: closed first, so
+    // that no save can start from it once the crop window is gone.
+    m_pScaleAndSaveWindow->CloseControlled();
     CloseControlled();
 }
 
@@ -321,10 +324,14 @@ void CCropWindow::RefreshStatus()
                                   now.Right() == initial.Right() && now.Bottom() == initial.Bottom();
     if (!initialSelection && !selection.HasCrop())
         return;
-    // The cropped size on the full-size image of the series.
+    // The size of what a save writes, on the full-size image of the series: the selection
+    // when it counts as a crop; a selection back on the whole picture keeps the crop taken
+    // over before (the record's crop changes only with a new crop or a reset), so the
+    // status and the scale-and-save window go by that crop, or else by the whole picture.
     SCropData cropped = ResultCopy();
+    if (selection.HasCrop() || !cropped.bCropUsed)
+        cropped.rectCrop = selection.GetRelativeSelection();
     cropped.bCropUsed = true;
-    cropped.rectCrop = selection.GetRelativeSelection();
     const CExposureSeries *series = g_pCurrentExposureSeries;
     if (!series || series->m_iWidth == 0 || series->m_iHeight == 0)
         return;

@@ -3,6 +3,7 @@
 #include "foundation/Helper/atomic_files.h"
 #include "pipeline/guarded_ini.h"
 
+#include <QFile>
 #include <QMetaType>
 #include <QSettings>
 #include <QVariant>
@@ -108,6 +109,11 @@ bool WriteStencilFile(const QString &path, const std::vector<SStencilFileSlot> &
 EStencilFileRead ReadStencilFile(const QString &path, std::vector<SStencilFileSlot> *stencils, QString *problem)
 {
     stencils->clear();
+    if (QFile file(path); !file.open(QIODevice::ReadOnly)) {
+        if (problem)
+            *problem = file.errorString();
+        return EStencilFileRead::Unreadable;
+    }
     // Values are decoded by the guarded reader: a count inside a serialised value never
     // makes it allocate more than the file holds.
     QSettings settings(path, GuardedIniFormat());

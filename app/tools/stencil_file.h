@@ -19,11 +19,14 @@ struct SStencilFileSlot {
     SStencil sStencil;
 };
 
+// Every verdict but Loaded leaves the set as it is.
 enum class EStencilFileRead {
     Loaded,        // the slots read; they replace the set
-    NotForUs,      // no "VersionMajor" 1: another format or a newer one; nothing changes
-    NoCorrections, // "eMAX_STENCILS" missing or outside 1..500; nothing changes
-    Damaged,       // unreadable or with values of the wrong kind; nothing changes
+    Unreadable,    // missing, or the file cannot be opened
+    NotForUs,      // no "VersionMajor" 1: another format, a newer one, or no settings file at all
+    NoCorrections, // "eMAX_STENCILS" missing or outside 1..500: the file was cut short before
+                   // its last line, which the writer always fills, or never was a whole set
+    Damaged,       // malformed or with values of the wrong kind
 };
 
 // Writes "VersionMajor" 1, "VersionMinor" 0 and the group "Stencils" with

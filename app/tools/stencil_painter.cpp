@@ -20,6 +20,7 @@
 #include "foundation/hdr_slider.h"
 #include "foundation/main_window_hooks.h"
 #include "foundation/progress_service.h"
+#include "foundation/save_file_dialog.h"
 #include "foundation/shortcut_manager.h"
 #include "tools/stencil_file.h"
 #include "tools/stencil_label.h"
@@ -28,6 +29,7 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -816,16 +818,23 @@ bool CStencilPainter::ImportStencils(const QString &path)
 {
     std::vector<SStencilFileSlot> stencils;
     QString problem;
-    switch (ReadStencilFile(path, &stencils, &problem)) {
-    case EStencilFileRead::NotForUs:
-        return true; // another format or a newer one: left alone
-    case EStencilFileRead::Damaged:
-        stencilPainterLog(QStringLiteral("CStencilPainter::OnImport() -> Damaged file: ") + problem);
-        GUI::Critical(this, tr("Korrekturen laden"),
-                      tr("Die Datei ist beschädigt, die Korrekturen wurden nicht geladen: %1").arg(path), tr("Ok"));
+    // A file that is not read says why; the corrections in use stay as they are.
+    const auto refuse = [&](const QString &text) {
+        stencilPainterLog(QStringLiteral("CStencilPainter::OnImport() -> Not loaded: ") + path +
+                          (problem.isEmpty() ? QString() : QStringLiteral(" - ") + problem));
+        GUI::Critical(this, tr("Korrekturen laden"), text.arg(QDir::toNativeSeparators(path)), tr("Ok"));
         return false;
+    };
+    switch (ReadStencilFile(path, &stencils, &problem)) {
+    case EStencilFileRead::Unreadable:
+        return refuse(tr("Die Datei konnte nicht gelesen werden, die Korrekturen wurden nicht geladen: %1"));
+    case EStencilFileRead::NotForUs:
+        return refuse(tr("Die Datei ist keine Korrekturdatei oder stammt aus einer neueren Programmversion, die "
+                         "Korrekturen wurden nicht geladen: %1"));
+    case EStencilFileRead::Damaged:
+        return refuse(tr("Die Datei ist beschädigt, die Korrekturen wurden nicht geladen: %1"));
     case EStencilFileRead::NoCorrections:
-        break;
+        return refuse(tr("Die Datei ist unvollständig, die Korrekturen wurden nicht geladen: %1"));
     case EStencilFileRead::Loaded:
         // Slots left empty in the file close up: the searches and the project files rely on
         // the corrections filling the first slots.
@@ -843,9 +852,13 @@ void CStencilPainter::OnExport()
 {
     stencilPainterLog(QStringLiteral("CStencilPainter::OnExport()"));
     try {
-        const QString suggested = GUI::GetDefaultDialogPath() + QLatin1Char('/') + tr("Meine Korrekturen");
-        const QString filter = QStringLiteral("*.%1").arg(QLatin1String(kStencilFileSuffix));
-        const QString path = QFileDialog::getSaveFileName(this, tr("Korrekturen speichern"), suggested, filter);
+        // The import dialog lists only correction files: a name typed without the ending gets it.
+        GUI::SSaveFileDialog dialog;
+        dialog.parent = this;
+        dialog.caption = tr("Korrekturen speichern");
+        dialog.start = GUI::GetDefaultDialogPath() + QLatin1Char('/') + tr("Meine Korrekturen");
+        dialog.filters = QStringLiteral("*.%1").arg(QLatin1String(kStencilFileSuffix));
+        const QString path = GUI::AskSaveFilePath(dialog);
         if (path.isEmpty())
             return;
         CFileDialogMemory::SetLastDialogPath(path, CFileDialogMemory::DefaultKey(), true);

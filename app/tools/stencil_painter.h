@@ -84,8 +84,8 @@ public:
     CStencilPainterRadarLabel *RadarLabel() const { return m_pRadarLabel; }
 
     // The file commands' work without their dialogs: false when the file could not be
-    // written; for a read, false when the file is damaged (a message says so) and the
-    // corrections stay as they were.
+    // written; for a read, false when the file is unreadable, not a correction file,
+    // damaged or cut short (a message says which) and the corrections stay as they were.
     bool ExportStencils(const QString &path);
     bool ImportStencils(const QString &path);
 

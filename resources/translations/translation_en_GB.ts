@@ -4738,6 +4738,18 @@ The full report is in %9</translation>
         <source>Sollen bestehende Korrekturen wirklich überschrieben werden?</source>
         <translation>Do you really want to replace the existing corrections?</translation>
     </message>
+    <message>
+        <source>Die Datei konnte nicht gelesen werden, die Korrekturen wurden nicht geladen: %1</source>
+        <translation>The file could not be read; the corrections were not loaded: %1</translation>
+    </message>
+    <message>
+        <source>Die Datei ist keine Korrekturdatei oder stammt aus einer neueren Programmversion, die Korrekturen wurden nicht geladen: %1</source>
+        <translation>The file is not a corrections file or comes from a newer version of the program; the corrections were not loaded: %1</translation>
+    </message>
+    <message>
+        <source>Die Datei ist unvollständig, die Korrekturen wurden nicht geladen: %1</source>
+        <translation>The file is incomplete; the corrections were not loaded: %1</translation>
+    </message>
 </context>
 <context>
     <name>CSuRe_InfoAera</name>
@@ -5182,6 +5194,42 @@ The full report is in %9</translation>
     <message>
         <source>Ok</source>
         <translation>OK</translation>
+    </message>
+    <message>
+        <source>Dies ist das Bild, an dem Sie gerade arbeiten:</source>
+        <translation>This is the picture you are working on:</translation>
+    </message>
+    <message>
+        <source>Die Datei %1 besteht bereits.</source>
+        <translation>The file %1 already exists.</translation>
+    </message>
+    <message>
+        <source>Soll sie ersetzt werden?</source>
+        <translation>Do you want to replace it?</translation>
+    </message>
+    <message>
+        <source>und %1 weitere</source>
+        <translation>and %1 more</translation>
+    </message>
+    <message>
+        <source>Diese Dateien bestehen bereits:</source>
+        <translation>These files already exist:</translation>
+    </message>
+    <message>
+        <source>Sollen sie ersetzt werden?</source>
+        <translation>Do you want to replace them?</translation>
+    </message>
+    <message>
+        <source>Ja</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>Nein</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Soll es ersetzt werden?</source>
+        <translation>Do you want to replace it?</translation>
     </message>
 </context>
 <context>
@@ -7280,6 +7328,10 @@ The full report is in %9</translation>
     <message>
         <source>Das Messmodul zeigt das Ergebnis der Nachbearbeitung; es gibt noch keines.</source>
         <translation>The measuring module shows the post-processing result; there is none yet.</translation>
+    </message>
+    <message>
+        <source>Nicht genug Arbeitsspeicher zum Skalieren des Bildes verfügbar.</source>
+        <translation>Not enough memory available to scale the picture.</translation>
     </message>
 </context>
 <context>

@@ -479,4 +479,52 @@ TEST_F(ImageWriter, AFusionWithoutMemoryForItsRowsFailsAndWritesNothing)
     EXPECT_FALSE(QFileInfo::exists(target));
 }
 
+TEST_F(ImageWriter, ACropCaptionOrScaleWithoutMemoryFailsAndLeavesTheFileAsItWas)
+{
+    if (TestBuildUnderSanitizer())
+        GTEST_SKIP() << "the address sanitizer reserves more address space than any limit leaves";
+    // Each needs a block of more than 64 MB, beyond what the allocator keeps at hand, while
+    // the limit leaves 16 MB: the captioned crop a copy of the 4000 x 3000 picture (72 MB)
+    // and its mask, the scale 6000 x 4500 pixels (162 MB) from the picture's left half.
+    const int width = 4000, height = 3000;
+    const std::vector<uint16_t> image(size_t(width) * height * 3, 20000);
+    SCropData captioned;
+    captioned.strText = QStringLiteral("Hafen");
+    SCropData scaled;
+    scaled.rectCrop.SetValues(0.0f, 0.0f, 0.5f, 1.0f);
+    scaled.iTargetWidth = 6000;
+    scaled.iTargetHeight = 4500;
+    const struct {
+        const char *name;
+        const SCropData &crop;
+        const char *error;
+    } cases[] = {
+        {"caption", captioned, "Nicht genug Arbeitsspeicher für den Bildbeschnitt verfügbar."},
+        {"scale", scaled, "Nicht genug Arbeitsspeicher zum Skalieren des Bildes verfügbar."},
+    };
+    const QString target = path(QStringLiteral("earlier.tif"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile earlier(target);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("the earlier picture");
+        earlier.close();
+        bool saved = true;
+        QStringList errors, notes;
+        {
+            qm_test::CapturedMessages messages;
+            ScopedAddressSpaceLimit limit(size_t(16) << 20);
+            ASSERT_TRUE(limit.IsSet());
+            saved = SaveImage(target, image.data(), 100, false, nullptr, width, height, QString(), &c.crop);
+            errors = messages.Texts(2);
+            notes = messages.Texts(0);
+        }
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(errors, QStringList{QCoreApplication::translate("HDRMainWindow", c.error)});
+        EXPECT_FALSE(notes.contains(QCoreApplication::translate("HDRMainWindow", "Speichern erfolgreich")));
+        EXPECT_EQ(qm_test::FileBytes(target), QByteArray("the earlier picture"));
+        EXPECT_EQ(qm_test::folderEntries(m_Folder.path()), QStringList{QStringLiteral("earlier.tif")});
+    }
+}
+
 } // namespace image_writer_test

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 
 #include <functional>
@@ -21,12 +22,29 @@
 namespace qm_test
 {
 
+// Whether the window is the question the save and export dialogs ask before a file is
+// replaced (after the file dialog has closed, about the final name).
+inline bool IsOverwriteQuestion(const QWidget *modal)
+{
+    return modal && modal->objectName() == QLatin1String("saveOverwriteQuestion");
+}
+
+// How many OverwriteQuestionAnswer objects live: while one does, it alone answers the
+// question, and the other modal watchers pass it over.
+inline int &OverwriteAnswersAlive()
+{
+    static int alive = 0;
+    return alive;
+}
+
 // The modal window a test acts on: the one shown now, unless it is the progress window,
 // which a slow run (a sanitizer build) shows over a long calculation and which answers
 // nothing; the action waits for the window it was meant for instead.
 inline QWidget *ActiveModalToActOn()
 {
     QWidget *modal = QApplication::activeModalWidget();
+    if (OverwriteAnswersAlive() > 0 && IsOverwriteQuestion(modal))
+        return nullptr;
     return modal && modal->isVisible() && !modal->inherits("HDRProgressWindow") ? modal : nullptr;
 }
 
@@ -119,27 +137,41 @@ private:
     return std::make_unique<EachModalAction>(std::move(action));
 }
 
-// A file dialog's own question before it overwrites a file opens inside the dialog's
-// accept, out of reach of the modal watchers: while this lives, a timer of its own answers
-// it with yes.
-class FileDialogOverwriteYes
+// While this lives, a timer of its own answers every question before a save replaces a
+// file: "Ja" (replace) or "Nein" (the file dialog then shows again, for another name). The
+// questions' texts are kept in order.
+class OverwriteQuestionAnswer
 {
 public:
-    FileDialogOverwriteYes()
+    explicit OverwriteQuestionAnswer(bool replace = true)
     {
-        QObject::connect(&m_Timer, &QTimer::timeout, [] {
+        ++OverwriteAnswersAlive();
+        QObject::connect(&m_Timer, &QTimer::timeout, [this, replace] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (box && box->isVisible() && qobject_cast<QFileDialog *>(box->parent()))
-                for (QAbstractButton *button : box->buttons())
-                    if (box->buttonRole(button) == QMessageBox::YesRole)
-                        button->click();
+            if (!box || !box->isVisible() || !IsOverwriteQuestion(box))
+                return;
+            m_Questions << box->text();
+            for (QAbstractButton *button : box->buttons())
+                if (box->buttonRole(button) == (replace ? QMessageBox::YesRole : QMessageBox::NoRole)) {
+                    button->click();
+                    return;
+                }
         });
         m_Timer.start(10);
     }
+    ~OverwriteQuestionAnswer() { --OverwriteAnswersAlive(); }
+    OverwriteQuestionAnswer(const OverwriteQuestionAnswer &) = delete;
+    OverwriteQuestionAnswer &operator=(const OverwriteQuestionAnswer &) = delete;
+
+    const QStringList &Questions() const { return m_Questions; }
 
 private:
     QTimer m_Timer;
+    QStringList m_Questions;
 };
+
+// The suites that only ever replace.
+using FileDialogOverwriteYes = OverwriteQuestionAnswer;
 
 // The texts of a message box: its text and informative text, joined by a new line.
 inline QString MessageBoxText(QWidget *modal)

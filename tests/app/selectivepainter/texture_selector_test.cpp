@@ -209,9 +209,11 @@ TEST_F(TextureSelector, PictureLoadedIntoAnEmptySlotSavedAsAPictureThenDeleted)
     EXPECT_FALSE(thumbnail->Button(CSePa_TextureThumbnail::eB_LOAD)->IsShown());
 
     // Saving proposes "Texture_003" with JPEG chosen; a name typed without an ending takes
-    // the chosen filter's. Each byte v of the slot is written as v x 256 into 16 bits.
+    // the chosen filter's, and the picture of that name is replaced only when the user says
+    // so. Each byte v of the slot is written as v x 256 into 16 bits.
     QString proposed;
     QString filter;
+    const qm_test::OverwriteQuestionAnswer replace;
     {
         const auto answer = qm_test::WhenModalShows([&](QWidget *modal) {
             auto *dialog = qobject_cast<QFileDialog *>(modal);
@@ -227,6 +229,8 @@ TEST_F(TextureSelector, PictureLoadedIntoAnEmptySlotSavedAsAPictureThenDeleted)
     }
     EXPECT_EQ(proposed, QStringLiteral("Texture_003"));
     EXPECT_EQ(filter, QStringLiteral("Jpeg 8-Bit (*.jpg)"));
+    ASSERT_EQ(replace.Questions().size(), 1);
+    EXPECT_TRUE(replace.Questions()[0].contains(picture)) << replace.Questions()[0].toStdString();
     const QImage saved(QDir(m_Folder.path()).filePath(QStringLiteral("orange.png")));
     ASSERT_EQ(saved.size(), QSize(kSide, kSide));
     const QRgba64 colour = saved.pixelColor(kSide / 2, kSide / 2).rgba64();

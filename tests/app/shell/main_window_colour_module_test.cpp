@@ -7,6 +7,7 @@
 #include "window_fixture.h"
 
 #include "app/files/file_test_support.h"
+#include "app/foundation/modal_helpers.h"
 
 #include "colormodule/color_layer.h"
 #include "colormodule/color_module.h"
@@ -153,6 +154,17 @@ TEST_F(MainWindowColourModule, ExtrasOpensTheModuleOverTheResultAndClosingChange
         const ColorModule::SImageView shown = module->ModuleResult();
         ASSERT_EQ(QSize(shown.width, shown.height), QSize(width, height));
         recoloured.assign(shown.data, shown.data + size_t(width) * size_t(height) * 3);
+        // The layers kept as a set: a name typed without the ending gets ".cml", which the
+        // load dialog lists.
+        {
+            const auto name = qm_test::WhenModalShows([&](QWidget *dialog) {
+                qm_test::AnswerFileDialogOrMessageBox(dialog, QDir::currentPath(), QStringLiteral("layers"), QString(),
+                                                      nullptr);
+            });
+            QTest::mouseClick(module->ColorControls()->SaveButton(), Qt::LeftButton);
+        }
+        EXPECT_TRUE(QFile::exists(QStringLiteral("layers.cml")));
+        EXPECT_FALSE(QFile::exists(QStringLiteral("layers")));
         QTest::mouseClick(module->findChild<QPushButton *>(QStringLiteral("CM_Close")), Qt::LeftButton);
     }});
     testing::internal::CaptureStdout();

@@ -5,6 +5,8 @@
 #include "modal_script.h"
 #include "window_fixture.h"
 
+#include "app/foundation/modal_helpers.h"
+
 #include "app/files/file_test_support.h"
 
 #include "measuringmodule/measuring_module.h"
@@ -103,6 +105,15 @@ TEST_F(MainWindowMeasuringModule, OpensFromTheExtrasMenuOverTheResultAndShowsARe
         EXPECT_EQ(shown.size(), QSize(24, 40));
         for (const QPoint at : {QPoint(0, 0), QPoint(12, 20), QPoint(23, 39)})
             EXPECT_EQ(shown.pixelColor(at), QColor(255, 0, 0)) << at.x() << "," << at.y();
+        // Its layer set, saved under a name typed without the ending, gets ".cml".
+        {
+            const auto name = qm_test::WhenModalShows([&](QWidget *dialog) {
+                qm_test::AnswerFileDialogOrMessageBox(dialog, QDir::currentPath(), QStringLiteral("measured"),
+                                                      QString(), nullptr);
+            });
+            QTest::mouseClick(module->MeasuringControls()->SaveButton(), Qt::LeftButton);
+        }
+        EXPECT_TRUE(QFile::exists(QStringLiteral("measured.cml")));
         QTest::mouseClick(module->PageControls()->CloseButton(), Qt::LeftButton);
     }});
     Quietly([&] { command->trigger(); });

@@ -6,6 +6,9 @@
 
 #include "send_to_support.h"
 
+#include "app/files/file_test_support.h"
+#include "app/foundation/modal_helpers.h"
+
 #include "core/engine_state.h"
 #include "foundation/program_state.h"
 #include "pipeline/post_processing.h"
@@ -119,6 +122,33 @@ TEST_F(MainWindowSeriesExport, TheDialogProposesTheSeriesNameAndAddsTheChosenEnd
     EXPECT_EQ(m_Editor.ArgumentList().size(), 3);
     const QSettings remembered(m_sUserFolder + QStringLiteral("lastsaveformat.ini"), QSettings::IniFormat);
     EXPECT_EQ(remembered.value(QStringLiteral("lastDialogPath")).toString(), m_sFolder);
+
+    // The same name again: the question names the numbered files that would be replaced,
+    // and "Nein" leaves them as they are (the dialog, shown again, is cancelled).
+    const auto layers = qm_test::FolderSnapshot(m_sFolder);
+    {
+        const qm_test::OverwriteQuestionAnswer keep(false);
+        int dialogs = 0;
+        {
+            const auto answer = qm_test::WhenEachModalShows([&](QWidget *modal) {
+                auto *dialog = qobject_cast<QFileDialog *>(modal);
+                if (!dialog || dialogs++ > 0) {
+                    if (auto *other = qobject_cast<QDialog *>(modal))
+                        other->reject();
+                    return;
+                }
+                dialog->selectNameFilter(QStringLiteral("TIF 8-Bit (*.tif)"));
+                dialog->selectFile(m_sFolder + QStringLiteral("/Y"));
+                static_cast<QDialog *>(dialog)->accept();
+            });
+            Export(QString());
+        }
+        EXPECT_EQ(dialogs, 2);
+        ASSERT_EQ(keep.Questions().size(), 1);
+        for (const char *file : {"/Y_01.tif", "/Y_02.tif", "/Y_03.tif"})
+            EXPECT_TRUE(keep.Questions()[0].contains(m_sFolder + QLatin1String(file))) << file;
+    }
+    EXPECT_EQ(qm_test::FolderSnapshot(m_sFolder), layers);
 
     // 16 bits per channel with the 16-bit alpha.
     Export(m_sFolder + QStringLiteral("/Z.tiff"));

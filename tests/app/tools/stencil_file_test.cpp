@@ -151,7 +151,7 @@ TEST_F(StencilFile, TheReaderTakesWhatTheFileHoldsAndNothingElse)
     EXPECT_FLOAT_EQ(read[0].sStencil.fRadiusRel, 0.025f);
     EXPECT_EQ(read[0].sStencil.fPntSrcPosRel, QPointF(0.5, 0.5));
     EXPECT_TRUE(read[0].sStencil.bFindBestMatch);
-    EXPECT_EQ(ReadStencilFile(Path(QStringLiteral("absent.sec")), &read), EStencilFileRead::NotForUs);
+    EXPECT_EQ(ReadStencilFile(Path(QStringLiteral("absent.sec")), &read), EStencilFileRead::Unreadable);
 }
 
 } // namespace stencil_file_test

@@ -7,6 +7,7 @@
 
 #include "app/files/file_test_support.h"
 #include "app/foundation/modal_helpers.h"
+#include "app/model/model_test_support.h"
 #include "app/shell/window_fixture.h"
 #include "crop_test_support.h"
 #include "support/quietly.h"
@@ -533,6 +534,113 @@ TEST_F(StencilPainterInTheProgram, ACorrectionPlacedWithTheMouseReachesTheResult
     ASSERT_EQ(painter->GetStencilCount(), 1u);
     const int speckAfter = ResultAt(kSpeckX, kSpeckY), besideAfter = ResultAt(kSpeckX, kSpeckY + 10);
     EXPECT_NEAR(speckAfter, besideAfter, 0.1 * besideAfter) << "before: " << speckBefore << " beside " << besideBefore;
+}
+
+TEST_F(StencilPainterInTheProgram, CorrectionFilesGetTheirEndingAndAFileThatIsNotReadChangesNothing)
+{
+    m_Window = Open();
+    m_Window->show();
+    const QString picture = m_Folder.filePath(QStringLiteral("IMG_0404.png"));
+    qm_test::writePng16(picture, stencilPainterPicture(), kPictureWidth, kPictureHeight);
+    ASSERT_TRUE(qm_test::Quietly([&] { return m_Window->loadImage(picture, true); }));
+    dynamic_cast<COptionsModel *>(g_OptionSwitches)->Values().autoSafeBox = false;
+    const QString folder = m_Folder.path();
+    const QString saved = m_Folder.filePath(QStringLiteral("mystencils.sec"));
+    const auto savedCorrections = [&] {
+        QSettings file(saved, QSettings::IniFormat);
+        file.beginGroup(QStringLiteral("Stencils"));
+        return file.childGroups().size();
+    };
+
+    CStencilPainter *painter = g_MainWindowHooks->StencilPainter();
+    // Clicks the painter's button; its file dialog gets the name (and is cancelled when it
+    // shows again), message boxes "Ja"; their texts go to messages. The options of the test
+    // leave out the question before corrections in use are replaced.
+    QStringList messages;
+    const auto click = [&](const char *button, const QString &name, bool replace = true) {
+        const qm_test::OverwriteQuestionAnswer overwrite(replace);
+        int dialogs = 0;
+        {
+            const auto act = qm_test::WhenEachModalShows([&](QWidget *modal) {
+                if (qobject_cast<QFileDialog *>(modal) && dialogs++ > 0)
+                    static_cast<QDialog *>(modal)->reject();
+                else
+                    qm_test::AnswerFileDialogOrMessageBox(modal, folder, name, QStringLiteral("Ja"), &messages);
+            });
+            QTest::mouseClick(painter->findChild<QPushButton *>(QLatin1String(button)), Qt::LeftButton);
+        }
+        return overwrite.Questions();
+    };
+    const auto inside = qm_test::WhenModalShows([&](QWidget *modal) {
+        ASSERT_EQ(modal, painter);
+        // A correction placed with the mouse.
+        CStencilLabel *label = painter->Label();
+        QTest::mouseClick(painter->findChild<QPushButton *>(QStringLiteral("m_pNewStencilButton")), Qt::LeftButton);
+        const QPointF at = label->ToLabelPos(QPointF(0.3, 0.5));
+        const QPoint pixel(int(std::lround(at.x())), int(std::lround(at.y())));
+        qm_test::CropMouse(label, QEvent::MouseMove, pixel, Qt::NoButton, Qt::NoButton);
+        qm_test::CropMouse(label, QEvent::MouseButtonPress, pixel, Qt::LeftButton, Qt::LeftButton);
+        qm_test::CropMouse(label, QEvent::MouseButtonRelease, pixel, Qt::LeftButton, Qt::NoButton);
+        ASSERT_EQ(painter->GetStencilCount(), 1u);
+        const SStencil first = painter->GetStencil(0);
+
+        // A name typed without the ending gets it, so that the import dialog lists the file.
+        EXPECT_TRUE(click("m_pExportButton", QStringLiteral("mystencils")).isEmpty());
+        EXPECT_EQ(qm_test::folderEntries(folder),
+                  (QStringList{QStringLiteral("IMG_0404.png"), QStringLiteral("mystencils.sec")}));
+        EXPECT_EQ(savedCorrections(), 1);
+        // The same name again asks before the file is replaced.
+        SStencil second = first;
+        second.fPntDstPosRel = QPointF(0.7, 0.25);
+        painter->SetStencil(1, second);
+        EXPECT_EQ(click("m_pExportButton", QStringLiteral("mystencils"), false).size(), 1);
+        EXPECT_EQ(savedCorrections(), 1);
+        EXPECT_EQ(click("m_pExportButton", QStringLiteral("mystencils"), true).size(), 1);
+        EXPECT_EQ(savedCorrections(), 2);
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+
+        // Files that are not a whole correction set say so and leave the corrections in use.
+        QByteArray noise(4096, '\0');
+        for (int i = 0; i < noise.size(); ++i)
+            noise[i] = char((i * 7919 + 13) % 251);
+        qm_test::writeBytes(m_Folder.filePath(QStringLiteral("noise.sec")), noise);
+        QByteArray cut = qm_test::FileBytes(saved).trimmed();
+        cut.truncate(cut.lastIndexOf('\n') + 1);
+        qm_test::writeBytes(m_Folder.filePath(QStringLiteral("cut.sec")), cut);
+        qm_test::writeBytes(m_Folder.filePath(QStringLiteral("newer.sec")),
+                            "[General]\nVersionMajor=2\n[Stencils]\neMAX_STENCILS=500\nStencil0\\m_bInUse=true\n");
+        const char *const notOurs = "Die Datei ist keine Korrekturdatei oder stammt aus einer neueren "
+                                    "Programmversion, die Korrekturen wurden nicht geladen: %1";
+        const struct {
+            const char *file;
+            const char *message;
+        } refused[] = {
+            {"noise.sec", notOurs},
+            {"cut.sec", "Die Datei ist unvollständig, die Korrekturen wurden nicht geladen: %1"},
+            {"newer.sec", notOurs},
+        };
+        for (const auto &r : refused) {
+            SCOPED_TRACE(r.file);
+            const QString path = QDir::toNativeSeparators(m_Folder.filePath(QLatin1String(r.file)));
+            messages.clear();
+            click("m_pImportButton", QLatin1String(r.file));
+            ASSERT_EQ(messages.size(), 1) << "the refusal";
+            EXPECT_EQ(messages[0], CStencilPainter::tr(r.message).arg(path));
+            ASSERT_EQ(painter->GetStencilCount(), 2u);
+            EXPECT_EQ(painter->GetStencil(1).fPntDstPosRel, second.fPntDstPosRel);
+        }
+        // The whole file reads back.
+        painter->SetStencil(1, first);
+        messages.clear();
+        click("m_pImportButton", QStringLiteral("mystencils.sec"));
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(painter->GetStencil(1).fPntDstPosRel, second.fPntDstPosRel);
+        QTest::mouseClick(painter->findChild<QPushButton *>(QStringLiteral("m_pFinishButton")), Qt::LeftButton);
+    });
+    auto *dock = m_Window->findChild<HDRPostProcessingDockWidget *>(QStringLiteral("m_pPostProcessingDockWidget"));
+    // Not quietly: a failure inside the window is reported on the same output.
+    QTest::mouseClick(dock->findChild<QPushButton *>(QStringLiteral("m_pStencilOpenButton")), Qt::LeftButton);
+    EXPECT_EQ(painter->GetStencilCount(), 2u);
 }
 
 } // namespace stencil_painter_test

@@ -1,0 +1,284 @@
+// Saving in the real main window over a loaded photograph, as a user does it: the question
+// before a file is replaced, asked about the final name (the photograph itself named as
+// such), the crop window's scale-and-save step after an earlier crop, and a project reset
+// that comes while the scale-and-save window is open.
+
+#include "box_script.h"
+#include "window_fixture.h"
+
+#include "app/files/file_test_support.h"
+#include "app/foundation/modal_helpers.h"
+#include "app/model/model_test_support.h"
+#include "app/tools/crop_test_support.h"
+#include "support/quietly.h"
+
+#include "core/engine_state.h"
+#include "foundation/program_state.h"
+#include "model/exposure_series.h"
+#include "options/options_model.h"
+#include "pipeline/post_processing.h"
+#include "tools/crop_label.h"
+#include "tools/crop_window.h"
+#include "tools/scale_save_window.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace main_window_save_test
+{
+
+constexpr int kPhotoWidth = 400, kPhotoHeight = 300;
+
+QString T(const char *text)
+{
+    return HDRMainWindow::tr(text);
+}
+
+QString SaveQuestionText(const char *text)
+{
+    return QCoreApplication::translate("GUI", text);
+}
+
+// A colour photograph as a camera would leave it: an 8-bit JPEG.
+void WriteColourJpeg(const QString &path)
+{
+    const qm_test::Bitmap wide =
+        qm_test::rgb16Bitmap(qm_test::gradientImage(kPhotoWidth, kPhotoHeight), kPhotoWidth, kPhotoHeight);
+    const qm_test::Bitmap narrow(FreeImage_ConvertTo24Bits(wide.get()));
+    ASSERT_TRUE(FreeImage_Save(FIF_JPEG, narrow.get(), QFile::encodeName(path).constData(), 90));
+}
+
+QSize PictureSize(const QString &path)
+{
+    const qm_test::Bitmap bitmap = qm_test::loadByContent(path);
+    return bitmap ? QSize(int(FreeImage_GetWidth(bitmap.get())), int(FreeImage_GetHeight(bitmap.get()))) : QSize();
+}
+
+class MainWindowSave : public qm_test::MainWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        CProgramState::Instance()->m_bPreviewMode = true;
+        CProgramState::Instance()->m_bRealTime = true;
+        MP_UI_SetPreviewScalingFactor(1.0f);
+        m_sFolder = QDir::current().absoluteFilePath(QStringLiteral("photos"));
+        QDir(m_sFolder).removeRecursively();
+        QDir().mkpath(m_sFolder);
+        m_sPhoto = m_sFolder + QStringLiteral("/small3.jpg");
+        WriteColourJpeg(m_sPhoto);
+        m_Window = Open();
+        Options().Values().autoSafeBox = false;
+        m_Window->resize(1600, 1000);
+        m_Window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_Window.get()));
+        ASSERT_TRUE(qm_test::Quietly([&] { return m_Window->loadImage(m_sPhoto, true); }));
+        // The program takes a small photograph to 500 pixels on its short side.
+        const CExposureSeries *series = m_Window->GetExposureSeries();
+        ASSERT_NE(series, nullptr);
+        m_Size = QSize(int(series->m_iWidth), int(series->m_iHeight));
+        ASSERT_EQ(m_Size.height(), 500);
+    }
+    void TearDown() override
+    {
+        m_Window.reset();
+        CPostProcessing::ReleaseResultBuffers();
+    }
+
+    static COptionsModel &Options() { return *dynamic_cast<COptionsModel *>(g_OptionSwitches); }
+
+    QAction *Command(const char *text) const
+    {
+        for (QAction *action : m_Window->findChildren<QAction *>())
+            if (action->text() == T(text))
+                return action;
+        ADD_FAILURE() << "no command " << text;
+        return nullptr;
+    }
+
+    // Runs the command; its file dialog is answered with the name in the photographs'
+    // folder and the filter, and cancelled when it shows again (after "Nein"). The
+    // question before a file is replaced is answered with replace; the questions asked.
+    QStringList Save(const char *command, const QString &name, const QString &filter, bool replace,
+                     int *dialogs = nullptr)
+    {
+        const qm_test::OverwriteQuestionAnswer answer(replace);
+        int shown = 0;
+        {
+            const auto act = qm_test::WhenEachModalShows([&](QWidget *modal) {
+                auto *dialog = qobject_cast<QFileDialog *>(modal);
+                ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
+                if (shown++ > 0) {
+                    static_cast<QDialog *>(dialog)->reject();
+                    return;
+                }
+                if (!filter.isEmpty())
+                    dialog->selectNameFilter(filter);
+                dialog->selectFile(m_sFolder + QLatin1Char('/') + name);
+                static_cast<QDialog *>(dialog)->accept();
+            });
+            qm_test::Quietly([&] { Command(command)->trigger(); });
+        }
+        if (dialogs)
+            *dialogs = shown;
+        return answer.Questions();
+    }
+
+    QString Path(const char *name) const { return m_sFolder + QLatin1Char('/') + QLatin1String(name); }
+
+    std::unique_ptr<HDRMainWindow> m_Window;
+    QString m_sFolder;
+    QString m_sPhoto;
+    QSize m_Size;
+};
+
+TEST_F(MainWindowSave, AFileIsReplacedOnlyWhenTheUserSaysSoAndThePhotographIsNamedAsSuch)
+{
+    Options().Values().autoSaveImageCropWindow = false;
+    const QString jpeg = QStringLiteral("Jpeg 8-Bit (*.jpg)");
+    const QByteArray photo = qm_test::FileBytes(m_sPhoto);
+    const QString yourPicture = SaveQuestionText("Dies ist das Bild, an dem Sie gerade arbeiten:");
+
+    // "small3" with the JPEG filter is the photograph: the question says so, and "Nein"
+    // leaves it as it was and offers the dialog again for another name.
+    int dialogs = 0;
+    QStringList questions = Save("Ergebnisbild speichern...", QStringLiteral("small3"), jpeg, false, &dialogs);
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions[0].contains(yourPicture)) << questions[0].toStdString();
+    EXPECT_TRUE(questions[0].contains(m_sPhoto)) << questions[0].toStdString();
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_EQ(qm_test::FileBytes(m_sPhoto), photo);
+    // Typed with its ending, it is asked about once, not by the file dialog as well.
+    questions = Save("Ergebnisbild speichern...", QStringLiteral("small3.jpg"), jpeg, false);
+    EXPECT_EQ(questions.size(), 1);
+    EXPECT_EQ(qm_test::folderEntries(m_sFolder), QStringList{QStringLiteral("small3.jpg")});
+    EXPECT_EQ(qm_test::FileBytes(m_sPhoto), photo);
+
+    // "Ja" replaces it with the result.
+    questions = Save("Ergebnisbild speichern...", QStringLiteral("small3"), jpeg, true, &dialogs);
+    EXPECT_EQ(questions.size(), 1);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_NE(qm_test::FileBytes(m_sPhoto), photo);
+    EXPECT_EQ(PictureSize(m_sPhoto), m_Size);
+
+    // Another file of the folder is asked about without being called the photograph; a new
+    // name asks nothing.
+    const QString other = Path("other.tif");
+    qm_test::writeBytes(other, "someone else's");
+    questions = Save("Ergebnisbild speichern...", QStringLiteral("other"), QStringLiteral("TIF 8-Bit (*.tif)"), false);
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_FALSE(questions[0].contains(yourPicture));
+    EXPECT_TRUE(questions[0].contains(other)) << questions[0].toStdString();
+    EXPECT_EQ(qm_test::FileBytes(other), QByteArray("someone else's"));
+    questions = Save("Ergebnisbild speichern...", QStringLiteral("other"), QStringLiteral("TIF 8-Bit (*.tif)"), true);
+    EXPECT_EQ(PictureSize(other), m_Size);
+    EXPECT_TRUE(Save("Ergebnisbild speichern...", QStringLiteral("new"), QStringLiteral("TIFF 16-Bit (*.tiff)"), false)
+                    .isEmpty());
+    EXPECT_EQ(PictureSize(Path("new.tiff")), m_Size);
+
+    // A project saved under a name it has already: "Nein" keeps the earlier project file.
+    EXPECT_TRUE(Save("Projekt speichern unter...", QStringLiteral("work"), QString(), false).isEmpty());
+    const QString project = Path("work.quillmereProject");
+    const QByteArray saved = qm_test::FileBytes(project);
+    ASSERT_FALSE(saved.isEmpty());
+    qm_test::writeBytes(project, "the earlier project");
+    questions = Save("Projekt speichern unter...", QStringLiteral("work"), QString(), false);
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions[0].contains(project)) << questions[0].toStdString();
+    EXPECT_EQ(qm_test::FileBytes(project), QByteArray("the earlier project"));
+}
+
+TEST_F(MainWindowSave, AKeptCropIsScaledInItsOwnShapeAndAResetClosesTheScaleWindow)
+{
+    auto *crop = m_Window->findChild<CCropWindow *>();
+    ASSERT_NE(crop, nullptr);
+    CScaleAndSaveWindow *scale = crop->ScaleAndSaveWindow();
+    const QString tiff = QStringLiteral("TIFF 16-Bit (*.tiff)");
+    // Runs the save; the crop window is handled by inCrop, the scale-and-save window by
+    // inScale, the file dialog gets the name.
+    const auto save = [&](const std::function<void()> &inCrop, const std::function<void()> &inScale,
+                          const QString &name) {
+        int dialogs = 0;
+        {
+            const auto act = qm_test::WhenEachModalShows([&](QWidget *modal) {
+                if (modal == crop) {
+                    inCrop();
+                } else if (modal == scale) {
+                    inScale();
+                } else if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+                    ++dialogs;
+                    dialog->selectNameFilter(tiff);
+                    dialog->selectFile(m_sFolder + QLatin1Char('/') + name);
+                    static_cast<QDialog *>(dialog)->accept();
+                }
+            });
+            qm_test::Quietly([&] { Command("Ergebnisbild speichern...")->trigger(); });
+        }
+        return dialogs;
+    };
+    CCropLabel::CSelection &selection = *crop->Label()->Selection();
+    const auto click = [&](const char *button) { crop->findChild<QPushButton *>(QLatin1String(button))->click(); };
+    // The scale-and-save window runs inside the crop window's run: opened once this
+    // action has returned.
+    const auto openScale = [&] { QTimer::singleShot(0, crop, [&] { click("CropScaleAndSaveButton"); }); };
+
+    // 1. The left half kept.
+    save(
+        [&] {
+            const Helper::CBoundedRect &bounds = selection.m_rectBounds;
+            qm_test::CropDragHandle(crop, 6, QPoint((bounds.Right() - bounds.Left()) / 2, 0));
+            click("CropSaveButton");
+        },
+        [] {}, QStringLiteral("half"));
+    const QSize half = PictureSize(Path("half.tiff"));
+    ASSERT_NEAR(half.width(), m_Size.width() / 2, 2);
+    ASSERT_EQ(half.height(), m_Size.height());
+
+    // 2. The whole picture chosen again: the crop taken over before stays, the status and
+    // the scale-and-save window go by it, and a quarter of the area is that crop at half
+    // its sides, not squeezed into the whole picture's shape.
+    QString status;
+    save(
+        [&] {
+            QTest::mouseDClick(crop->Label(), Qt::LeftButton, Qt::NoModifier, selection.m_apHandles[8]->m_ptPosition);
+            crop->OnUpdate(CCropWindow::eUPDATE_CONTROLS);
+            EXPECT_FALSE(selection.HasCrop());
+            status = crop->findChild<QLabel *>(QStringLiteral("StatusLabel"))->text();
+            openScale();
+        },
+        [&] {
+            auto *presets = scale->findChild<QComboBox *>(QStringLiteral("ScalePresets"));
+            presets->setCurrentIndex(presets->findData(QVariant::fromValue(CScaleAndSaveWindow::EScalePreset(38))));
+            scale->findChild<QPushButton *>(QStringLiteral("ScaleSaveButton"))->click();
+        },
+        QStringLiteral("quarter"));
+    EXPECT_TRUE(status.startsWith(QStringLiteral("%1 x %2 ").arg(half.width()).arg(half.height())))
+        << status.toStdString();
+    EXPECT_EQ(PictureSize(Path("quarter.tiff")), QSize((half.width() + 1) / 2, half.height() / 2));
+
+    // 3. A project reset while the scale-and-save window is open closes it before the crop
+    // window, and nothing is saved.
+    const QStringList before = qm_test::folderEntries(m_sFolder);
+    bool scaleOpenAfterReset = true, cropOpenAfterReset = true;
+    const int dialogs = save([&] { openScale(); },
+                             [&] {
+                                 const qm_test::BoxScript keep({T("Nein")});
+                                 Command("Startseite")->trigger();
+                                 scaleOpenAfterReset = scale->isVisible();
+                                 cropOpenAfterReset = crop->isVisible();
+                             },
+                             QStringLiteral("after reset"));
+    EXPECT_FALSE(scaleOpenAfterReset);
+    EXPECT_FALSE(cropOpenAfterReset);
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(m_Window->GetExposureSeries(), nullptr);
+    EXPECT_EQ(qm_test::folderEntries(m_sFolder), before);
+}
+
+} // namespace main_window_save_test
