@@ -7185,6 +7185,10 @@ The full report is in %9</translation>
         <source>Das Messmodul zeigt das Ergebnis der Nachbearbeitung; es gibt noch keines.</source>
         <translation>The measuring module shows the post-processing result; there is none yet.</translation>
     </message>
+    <message>
+        <source>RAW-Modul...</source>
+        <translation>RAW Adjustment Module...</translation>
+    </message>
 </context>
 <context>
     <name>HDROperatorDockWidget</name>
