@@ -3,6 +3,7 @@
 // series together with the selective painter's masks.
 
 #include "model/exposure_series.h"
+#include "model/mask_presets.h"
 
 #include "foundation/progress_service.h"
 #include "pipeline/kernel_call.h"
@@ -713,16 +714,17 @@ void CExposureSeries::CalcRAWAdjustOnBuffer(const SRawModuleData *values, int wi
     modes.panoramaMode = values->GetBool(SRawModuleData::ePANORAMA_MODE) ? 1 : 0;
     const MP_CalculationScope calculation(modes);
 
-    // Protect area: a preset mask (built by the application's mask presets through the
-    // pipeline host) keeps parts of the picture undeveloped. The mask set is emptied
-    // first, so that only a mask built for this run is blended. The host's presets take no
-    // show switch: while the mask is to be shown the picture stays undeveloped.
+    // Protect area: a preset mask, softened by the block's amount, keeps parts of the
+    // picture undeveloped. The mask set is emptied first, so that only a mask built for
+    // this run is blended. While the mask is to be shown, the routine paints it into the
+    // picture and nothing is developed over it.
     const int protectEffect = values->values.iProtectEffect;
     const bool protectShown = values->values.iProtectShow != 0;
-    if (protectEffect > 0 && !protectShown) {
+    if (protectEffect > 0) {
+        const float soften = values->values.fProtectSoften;
         MP_UI_ReleaseMaskBuffers(1);
-        PP_Host().calcPresetMask(this, destination, width, height, static_cast<int>(m_iWidth),
-                                 static_cast<int>(m_iHeight), protectEffect);
+        CalcPresetMask(this, destination, width, height, static_cast<int>(m_iWidth), static_cast<int>(m_iHeight),
+                       protectShown ? 1 : 0, protectEffect, std::isnan(soften) ? 0.0f : std::clamp(soften, 0.0f, 1.0f));
     }
 
     if (!protectShown) {
@@ -805,6 +807,9 @@ void CExposureSeries::CalcRAWAdjustSelectivePainterMasks(const SRawModuleData *v
         if (e->m_pImage) {
             const float base = static_cast<float>(k - 1) / static_cast<float>(n) * share;
             SRawModuleData copy = *values;
+            // Showing the protection mask is the module preview's view of it: the photographs
+            // are developed through the mask, never painted over with it.
+            copy.values.iProtectShow = 0;
             CalcRAWAdjustOnBuffer(&copy, static_cast<int>(m_iWidth), static_cast<int>(m_iHeight), e->m_pImage,
                                   e->m_pImage, static_cast<int>(kRawStep), base, share / static_cast<float>(n),
                                   static_cast<float>(n) / share);

@@ -162,7 +162,9 @@ void CRawModuleProfileControls::LoadProfiles()
 
     QStringList damaged;
     LoadFolder(CRawModuleProfile::GetUserProfilesFolder(), CRawModuleProfile::eUSER, &damaged);
-    LoadFolder(CRawModuleProfile::GetCameraProfilesFolder(), CRawModuleProfile::eCAMERA, &damaged);
+    QStringList damagedCameras;
+    LoadFolder(CRawModuleProfile::GetCameraProfilesFolder(), CRawModuleProfile::eCAMERA, &damagedCameras);
+    damaged += damagedCameras;
 
     const QString camera = CameraName();
     if (!camera.isEmpty() && FindProfile({CRawModuleProfile::ReplaceBlanks(camera), CRawModuleProfile::eCAMERA}) < 0) {
@@ -172,13 +174,16 @@ void CRawModuleProfileControls::LoadProfiles()
         profile.sData.strName = camera;
         profile.sData.strHash = CalcProfileHash(profile.GetFileName());
         profile.sData.iType = CRawModuleProfile::eCAMERA;
-        // A file of that name that could not be taken is the user's: it is not written over,
-        // and the camera goes without a profile until the file is mended or removed.
-        if (QFileInfo::exists(profile.GetPath())) {
-            rawProfileBarLog(QStringLiteral("Camera profile not created, its file is kept: ") + profile.GetFileName());
-        } else {
+        // A file of that name that could not be taken is the user's: it is never written
+        // over. A damaged one is reported with the others and waits to be mended or
+        // removed; one that reads but belongs to another name or version is offered to be
+        // put aside.
+        if (!QFileInfo::exists(profile.GetPath()) ||
+            (!damagedCameras.contains(profile.GetFileName()) && PutInvalidCameraFileAside(profile.GetPath()))) {
             profile.WriteFile();
             m_Profiles.append(profile);
+        } else {
+            rawProfileBarLog(QStringLiteral("Camera profile not created, its file is kept: ") + profile.GetFileName());
         }
     }
 
@@ -188,6 +193,32 @@ void CRawModuleProfileControls::LoadProfiles()
     if (!damaged.isEmpty())
         GUI::Information(window(), tr("Information"),
                          tr("Die Datei %1 ist beschädigt.").arg(damaged.join(QStringLiteral(", "))), tr("Ok"));
+}
+
+bool CRawModuleProfileControls::PutInvalidCameraFileAside(const QString &path)
+{
+    // Asked once per file and run: a "no" leaves the camera without a profile until the
+    // program starts again.
+    if (m_KeptInvalidFiles.contains(path))
+        return false;
+    QString kept = path + QStringLiteral(".invalid");
+    for (int number = 2; QFileInfo::exists(kept); ++number)
+        kept = path + QStringLiteral(".invalid") + QString::number(number);
+    const QString question =
+        tr("Die Datei %1 ist kein gültiges Profil dieser Kamera. Soll ein neues Kameraprofil angelegt werden? Die "
+           "Datei bleibt als %2 erhalten.")
+            .arg(QFileInfo(path).fileName(), QFileInfo(kept).fileName());
+    if (!GUI::SecurityQuery(window(), tr("Kameraprofil"), question, tr("Ja"), tr("Nein"), true, true)) {
+        m_KeptInvalidFiles.insert(path);
+        return false;
+    }
+    if (!QFile::rename(path, kept)) {
+        m_KeptInvalidFiles.insert(path);
+        GUI::Critical(window(), tr("Warnung"), tr("Die Datei %1 konnte nicht umbenannt werden.").arg(path), tr("Ok"));
+        return false;
+    }
+    rawProfileBarLog(QStringLiteral("Camera profile file put aside: ") + kept);
+    return true;
 }
 
 // ---- The list --------------------------------------------------------------------------
@@ -411,8 +442,6 @@ void CRawModuleProfileControls::RenameProfile(int iCBIdx)
                                       m_Profiles.at(found).sData.strName, tr("OK"), tr("Abbrechen"));
     if (name.isEmpty())
         return;
-    const int current = m_pProfileList->currentIndex();
-    const QVariant currentKey = current >= 0 ? m_pProfileList->itemData(current) : QVariant();
     CRawModuleProfile renamed = m_Profiles.at(found);
     renamed.sData.strName = name;
     if (!renamed.WriteFile()) {
@@ -421,12 +450,16 @@ void CRawModuleProfileControls::RenameProfile(int iCBIdx)
         return;
     }
     m_Profiles[found] = renamed;
-    RebuildList();
-    if (currentKey.metaType() == QMetaType::fromType<CRawModuleProfile::SDesc>()) {
-        const int index = FindListIndex(currentKey.value<CRawModuleProfile::SDesc>());
-        if (index >= 0)
-            m_pProfileList->setCurrentIndex(index);
+    // The selected profile's values stay on screen unsaved, under its new name: a later
+    // save writes the name along with them.
+    if (!m_strSelectedProfile.isEmpty() && renamed.GetDesc() == SelectedDesc()) {
+        m_ProfileData.strName = name;
+        SRawModuleData &values = m_pModule->CurrentData();
+        if (values.iType == renamed.sData.iType && values.strHash == renamed.sData.strHash)
+            values.strName = name;
     }
+    RebuildList();
+    ReselectQuietly();
 }
 
 void CRawModuleProfileControls::DeleteProfile(int iCBIdx)
@@ -440,11 +473,21 @@ void CRawModuleProfileControls::DeleteProfile(int iCBIdx)
     if (found >= 0 && !m_Profiles.at(found).strFile.isEmpty() && QFile::remove(m_Profiles.at(found).GetPath()))
         m_Profiles.removeAt(found);
     RebuildList();
-    if (!m_strSelectedProfile.isEmpty()) {
-        const int index = FindListIndex({CRawModuleProfile::ReplaceBlanks(m_strSelectedProfile), m_ProfileData.iType});
-        if (index >= 0)
-            m_pProfileList->setCurrentIndex(index);
-    }
+    ReselectQuietly();
+}
+
+CRawModuleProfile::SDesc CRawModuleProfileControls::SelectedDesc() const
+{
+    return {CRawModuleProfile::ReplaceBlanks(m_strSelectedProfile), m_ProfileData.iType};
+}
+
+void CRawModuleProfileControls::ReselectQuietly()
+{
+    // The rebuilt list shows the selected profile again without applying it: the values on
+    // screen, changed or not, are the user's until they choose a profile.
+    if (!m_strSelectedProfile.isEmpty())
+        m_pProfileList->SetCurrentIndex(FindListIndex(SelectedDesc()), true);
+    emit SigUpdate(CRawModule::eUPDATE_CONTROLS);
 }
 
 // ---- Adding user profiles --------------------------------------------------------------

@@ -13,6 +13,7 @@
 
 #include <QList>
 #include <QPoint>
+#include <QSet>
 #include <QString>
 
 class QLabel;
@@ -68,6 +69,9 @@ private slots:
 
 private:
     void LoadFolder(const QString &folder, int expectedType, QStringList *damaged);
+    // The camera's own file, readable but not valid for its name (another hash, an old
+    // version): after the user agreed, renamed to a free name beside it; true when it is.
+    bool PutInvalidCameraFileAside(const QString &path);
     void RebuildList();
     void AddListItem(const QString &text, const QString &strId, int iType);
     int FindProfile(const CRawModuleProfile::SDesc &desc) const;
@@ -75,6 +79,10 @@ private:
     bool SaveProfile();
     void RenameProfile(int iCBIdx);
     void DeleteProfile(int iCBIdx);
+    CRawModuleProfile::SDesc SelectedDesc() const;
+    // After a rename or delete: the selected profile's item current again, its values not
+    // applied anew.
+    void ReselectQuietly();
     void AddUserProfile(bool bFromCurrent);
     QString CameraName() const;
     GUI::CPushButton *MakeButton(const char *objectName, const char *icon, const QString &toolTip);
@@ -85,6 +93,7 @@ private:
     QString m_strSelectedProfile;
     SRawModuleData m_ProfileData;
     QList<CRawModuleProfile> m_Profiles;
+    QSet<QString> m_KeptInvalidFiles; // camera files the user chose to keep in place
     GUI::CPushButton *m_pAddButton = nullptr;
     GUI::CPushButton *m_pAddCurrentButton = nullptr;
     QLabel *m_pCountLabel = nullptr;

@@ -602,8 +602,10 @@ public slots:
     // The batch window as image browser.
     void exposureSeriesBrowse();
     // The RAW adjustment module on the current document, with an undo point first when the
-    // options ask for one. No command leads here.
+    // options ask for one ("RAW-Modul..." in the Extras menu).
     void rawModule();
+    // The Extras menu's command for it, enabled while a series with an exposure is loaded.
+    QAction *CreateRawModuleAction();
 
     // ---- Image stacking: stacks the frames the user picks and offers to load the saved
     // result as a new single image. No menu entry or tool-bar button leads here.
@@ -1113,6 +1115,7 @@ private:
     QAction *exitAct = nullptr;
     QAction *postProcessingAct = nullptr;
     QAction *rawDevelopmentAct = nullptr;
+    QAction *rawModuleAct = nullptr;
     QAction *restoreDefaultWindowStateAct = nullptr;
     QAction *propertiesAct = nullptr;
     QAction *resetInterfaceSettingsAct = nullptr;

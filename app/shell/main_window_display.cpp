@@ -47,7 +47,7 @@ QList<QAction *> HDRMainWindow::ResultActions() const
             postProcessingAct,        showExifAct,
             showHistogramAct,         showHistogramMenuAct,
             showFullscreenAct,        frameColorAct,
-            sequencePlayerAct};
+            sequencePlayerAct,        rawModuleAct};
 }
 
 QSize HDRMainWindow::HistogramSize() const

@@ -60,6 +60,7 @@ void HDRMainWindow::createMenus()
 
     extrasMenu = new QMenu(tr("Extras"), this);
     extrasMenu->addAction(rawDevelopmentAct);
+    extrasMenu->addAction(CreateRawModuleAction());
     extrasMenu->addSeparator();
     extrasMenu->addAction(analyseExposureSeriesAct);
     extrasMenu->addAction(removeUnusedExposuresAct);

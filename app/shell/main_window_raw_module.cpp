@@ -1,6 +1,6 @@
-// The RAW adjustment module: made once with the window, opened on the current document
-// with an undo point before it when the options ask for one, and the value block it hands
-// back developed into every exposure of the series.
+// The RAW adjustment module: made once with the window, opened from the Extras menu on the
+// current document with an undo point before it when the options ask for one, and the
+// value block it hands back developed into every exposure of the series.
 
 #include "shell/main_window.h"
 
@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QIcon>
 
 namespace
 {
@@ -31,6 +32,18 @@ void HDRMainWindow::AttachRawModule(CRawModule *module)
     // Built on this window already: a second parenting would restyle its whole tree.
     if (module->parentWidget() != this)
         module->setParent(this, module->windowFlags());
+}
+
+QAction *HDRMainWindow::CreateRawModuleAction()
+{
+    if (!rawModuleAct) {
+        rawModuleAct = new QAction(QIcon::fromTheme(QStringLiteral("RawModule")), tr("RAW-Modul..."), this);
+        rawModuleAct->setObjectName(QStringLiteral("rawModuleAct"));
+        // A shown series enables it, with the other commands that need a document.
+        rawModuleAct->setEnabled(false);
+        connect(rawModuleAct, &QAction::triggered, this, &HDRMainWindow::rawModule);
+    }
+    return rawModuleAct;
 }
 
 int HDRMainWindow::CurrentExposureCount() const

@@ -2137,6 +2137,18 @@ The full report is in %9</translation>
         <source>Mein Profil</source>
         <translation>My profile</translation>
     </message>
+    <message>
+        <source>Die Datei %1 ist kein gültiges Profil dieser Kamera. Soll ein neues Kameraprofil angelegt werden? Die Datei bleibt als %2 erhalten.</source>
+        <translation>The file %1 is not a valid profile of this camera. Create a new camera profile? The file is kept as %2.</translation>
+    </message>
+    <message>
+        <source>Kameraprofil</source>
+        <translation>Camera profile</translation>
+    </message>
+    <message>
+        <source>Die Datei %1 konnte nicht umbenannt werden.</source>
+        <translation>The file %1 could not be renamed.</translation>
+    </message>
 </context>
 <context>
     <name>CRawModuleProtectAera</name>
@@ -7332,6 +7344,10 @@ The full report is in %9</translation>
     <message>
         <source>Nicht genug Arbeitsspeicher zum Skalieren des Bildes verfügbar.</source>
         <translation>Not enough memory available to scale the picture.</translation>
+    </message>
+    <message>
+        <source>RAW-Modul...</source>
+        <translation>RAW Adjustment Module...</translation>
     </message>
 </context>
 <context>

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace
 {
@@ -135,22 +136,36 @@ QVariantMap ReadRawDevelopmentSettings(const QString &path)
     return values;
 }
 
-void WriteRawDevelopmentSettings(const QString &path, const QVariantMap &values)
+bool WriteRawDevelopmentSettings(const QString &path, const QVariantMap &values)
 {
     // Qt's writer would read the old file with its own decoding to merge into it: the keys
-    // the old file holds are merged here instead, and the file is written anew.
+    // the old file holds are merged here instead, and a new file is written beside it.
     QVariantMap merged = ReadRawDevelopmentSettings(path);
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         merged.insert(it.key(), it.value());
-    QFile::remove(path);
-    QSettings settings(path, QSettings::IniFormat);
-    for (const SRawDevKey &key : kRawDevelopmentKeys) {
-        const auto found = merged.constFind(QString::fromLatin1(key.pszKey));
-        if (found == merged.cend())
-            continue;
-        if (key.eType == ERawDevValue::Relative)
-            settings.setValue(found.key(), QVariant(found->toFloat()));
-        else
-            settings.setValue(found.key(), *found);
+    const QString newPath = path + QStringLiteral(".new");
+    QFile::remove(newPath);
+    bool written = false;
+    {
+        QSettings settings(newPath, QSettings::IniFormat);
+        for (const SRawDevKey &key : kRawDevelopmentKeys) {
+            const auto found = merged.constFind(QString::fromLatin1(key.pszKey));
+            if (found == merged.cend())
+                continue;
+            if (key.eType == ERawDevValue::Relative)
+                settings.setValue(found.key(), QVariant(found->toFloat()));
+            else
+                settings.setValue(found.key(), *found);
+        }
+        settings.sync();
+        written = settings.status() == QSettings::NoError && QFileInfo(newPath).isFile();
     }
+    // Only a complete file takes the old one's place, in one step: a full disk keeps every
+    // setting the old file held.
+    if (written && std::rename(QFile::encodeName(newPath).constData(), QFile::encodeName(path).constData()) == 0)
+        return true;
+    QFile::remove(newPath);
+    std::printf("WriteRawDevelopmentSettings() -> Could not write: %s\n", qPrintable(path));
+    std::fflush(stdout);
+    return false;
 }

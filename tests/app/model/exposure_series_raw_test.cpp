@@ -84,6 +84,24 @@ protected:
     CExposureSeries m_Series;
 };
 
+// A saturated red left half beside a grey right half: the protection mask of saturated
+// colours is full over the red half and 0 over the grey one, with a sharp edge between.
+constexpr int kSaturatedColoursMask = 26;
+
+std::vector<uint16_t> redAndGreyHalves()
+{
+    std::vector<uint16_t> image(size_t(W) * H * 3);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            uint16_t *pixel = &image[(size_t(y) * W + size_t(x)) * 3];
+            if (x < W / 2)
+                pixel[0] = 50000, pixel[1] = 8000, pixel[2] = 8000;
+            else
+                pixel[0] = pixel[1] = pixel[2] = 30000;
+        }
+    return image;
+}
+
 TEST(RawModuleData, ValuesLieWhereTheStoredOrderPutsThem)
 {
     SRawModuleData block;
@@ -475,6 +493,28 @@ TEST_F(RawSeriesDevelopment, DevelopsEachLoadedExposureAndItsPreview)
         EXPECT_NE(log.find(line), std::string::npos) << line;
 }
 
+// The shown mask is the preview's view of it: applied, the block develops the photograph
+// through the mask instead of painting the mask over it.
+TEST_F(RawSeriesDevelopment, AppliedWithTheMaskShownTheExposureIsDevelopedThroughIt)
+{
+    const std::vector<uint16_t> source = redAndGreyHalves();
+    CExposure *exposure = exposureOf(source, W, H, W / 2, H / 2, "shot");
+    exposure->m_bMaster = true;
+    m_Series.m_Exposures.append(exposure);
+    m_Series.m_pMaster = exposure;
+    SRawModuleData block = neutralRawBlock();
+    block.SetFloat(V::eEXPOSE_EV, 0.6f);
+    block.values.iProtectEffect = kSaturatedColoursMask;
+    const std::vector<uint16_t> expected = Develop(block, source);
+    ASSERT_NE(expected, source);
+
+    block.values.iProtectShow = 1;
+    testing::internal::CaptureStdout();
+    m_Series.CalcRAWAdjustSelectivePainterMasks(&block);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(pixels(exposure->m_pImage, W, H), expected);
+}
+
 TEST_F(RawSeriesDevelopment, GeometryReachesEveryPainterMaskAndCompositeImage)
 {
     CSelectivePainter painter;
@@ -551,53 +591,58 @@ TEST_F(RawDevelopment, ValuesOutOfRangeCountAsTheirLimit)
     EXPECT_EQ(Develop(beyond, source), Develop(limit, source));
 }
 
-// Protects the left half of the picture: the mask set holds the image as it was and a
-// mask of 0 on the left, 65535 on the right.
-struct HalfMaskingHost : IPostProcessingHost {
-    HalfMaskingHost() { PP_SetHost(this); }
-    ~HalfMaskingHost() override { PP_SetHost(nullptr); }
-    void calcPresetMask(CExposureSeries *, uint16_t *image, int width, int height, int, int, int code) override
-    {
-        codes.push_back(code);
-        MP_UI_AllocMaskBuffers(width, height, 0);
-        std::memcpy(MP_UI_GetMaskOriginalBuffer(), image, size_t(width) * size_t(height) * 6);
-        uint16_t *mask = MP_UI_GetMaskBuffer();
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                mask[size_t(y) * size_t(width) + size_t(x)] = x < width / 2 ? 0 : 65535;
-    }
-    std::vector<int> codes;
-};
-
-TEST_F(RawDevelopment, ProtectAreaKeepsItsPartUndeveloped)
+TEST_F(RawDevelopment, TheProtectMaskKeepsItsPartUndevelopedAndIsSoftenedAndShown)
 {
-    const std::vector<uint16_t> source = patternImage(W, H);
+    const std::vector<uint16_t> source = redAndGreyHalves();
     SRawModuleData block = neutralRawBlock();
-    block.SetFloat(V::eEXPOSE_EV, 0.8f);
+    block.SetFloat(V::eEXPOSE_EV, 0.6f);
     const std::vector<uint16_t> developed = Develop(block, source);
+    const auto red = [](const std::vector<uint16_t> &image, int x) {
+        return image[(size_t(H / 2) * W + size_t(x)) * 3];
+    };
+    const int besideEdge = W / 2 + 2; // in the grey half
 
-    HalfMaskingHost host;
-    block.values.iProtectEffect = 7;
-    const std::vector<uint16_t> result = Develop(block, source);
-    EXPECT_EQ(host.codes, std::vector<int>{7});
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-            for (int c = 0; c < 3; ++c) {
-                const size_t i = (size_t(y) * W + size_t(x)) * 3 + size_t(c);
-                ASSERT_EQ(result[i], x < W / 2 ? source[i] : developed[i]) << x << "," << y;
-            }
+    // A sharp mask: the grey half stays as it was, the red half is developed (the mask's
+    // full value, 65532, leaves a step of rounding).
+    block.values.iProtectEffect = kSaturatedColoursMask;
+    block.values.fProtectSoften = 0.0f;
+    const std::vector<uint16_t> sharp = Develop(block, source);
+    for (size_t i = 0; i < source.size(); ++i) {
+        if (int(i / 3 % W) >= W / 2)
+            ASSERT_EQ(sharp[i], source[i]) << i;
+        else
+            ASSERT_NEAR(sharp[i], developed[i], 2) << i;
+    }
     EXPECT_EQ(MP_UI_GetMaskBuffer(), nullptr) << "the mask set is released after the run";
 
-    // Shown mask: nothing is developed and no mask is asked for.
-    block.values.iProtectShow = 1;
-    EXPECT_EQ(Develop(block, source), source);
-    EXPECT_EQ(host.codes.size(), 1u);
+    // Softened, the edge reaches into the grey half, which takes part of the development.
+    block.values.fProtectSoften = 0.5f;
+    const std::vector<uint16_t> soft = Develop(block, source);
+    EXPECT_GT(red(soft, besideEdge), red(source, besideEdge));
+    EXPECT_LT(red(soft, besideEdge), red(developed, besideEdge));
 
-    // No protect area: the whole picture is developed, nothing asked of the host.
+    // Shown: the mask itself in grey, white where the picture is developed and black where
+    // it is protected, whatever the adjustments say; the softening shows in it too.
+    block.values.iProtectShow = 1;
+    block.values.fProtectSoften = 0.0f;
+    const std::vector<uint16_t> shown = Develop(block, source);
+    for (int x : {0, W / 2 - 1, W / 2, W - 1}) {
+        const size_t at = (size_t(H / 2) * W + size_t(x)) * 3;
+        const uint16_t grey = x < W / 2 ? 65532 : 0;
+        EXPECT_EQ(std::vector<uint16_t>(shown.begin() + long(at), shown.begin() + long(at) + 3),
+                  std::vector<uint16_t>(3, grey))
+            << x;
+    }
+    SRawModuleData brighter = block;
+    brighter.SetFloat(V::eEXPOSE_EV, 0.9f);
+    EXPECT_EQ(Develop(brighter, source), shown);
+    block.values.fProtectSoften = 0.5f;
+    EXPECT_GT(red(Develop(block, source), besideEdge), 0);
+
+    // No protect area: the whole picture is developed.
     block.values.iProtectEffect = 0;
     block.values.iProtectShow = 0;
     EXPECT_EQ(Develop(block, source), developed);
-    EXPECT_EQ(host.codes.size(), 1u);
 }
 
 struct CountingOptions : IOptionSwitches {

@@ -2,11 +2,15 @@
 // first opening makes and applies the camera's profile, a user profile taken from the
 // current values comes back from its file at the next opening, a save writes the values
 // into the selected profile, closing with unsaved changes asks; damaged profile files are
-// reported and left alone, and a new user profile never takes the number of a file.
+// reported and left alone, and a new user profile never takes the number of a file. In the
+// module of the real main window: renaming and deleting profiles leave the values on
+// screen alone, and a camera profile file that belongs to another name or version is put
+// aside for a new profile once the user agrees.
 
 #include "raw/raw_module_profile_controls.h"
 
 #include "app/foundation/fake_main_window.h"
+#include "app/raw/raw_module_window_fixture.h"
 #include "app/shell/modal_script.h"
 #include "support/quietly.h"
 
@@ -24,8 +28,11 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -238,6 +245,217 @@ TEST_F(RawModuleProfileBar, DamagedFilesAreReportedAndKeptAndANewProfileTakesAFr
     EXPECT_TRUE(seen.first().contains(QStringLiteral("Unknown.prf")));
     EXPECT_EQ(Bytes(damagedUser), damaged);
     EXPECT_EQ(Bytes(damagedCamera), damaged);
+}
+
+class RawModuleProfileBarOnWindow : public qm_test::RawModuleOnWindow
+{
+protected:
+    QComboBox *List() const { return Module()->findChild<QComboBox *>(QStringLiteral("m_pProfileList")); }
+    QPushButton *Button(const char *name) const { return Module()->findChild<QPushButton *>(QLatin1String(name)); }
+    CRawModuleSlider *EvSlider() const
+    {
+        return Module()->findChild<CRawModuleSlider *>(QStringLiteral("raw_module_item_24"));
+    }
+    QStringList Items() const
+    {
+        QStringList items;
+        for (int i = 0; i < List()->count(); ++i)
+            items << List()->itemText(i);
+        return items;
+    }
+    // A user profile file holding the module's defaults under the name.
+    void WriteUserProfile(int number, const char *name) const
+    {
+        V block = Module()->DefaultData();
+        block.strName = QLatin1String(name);
+        block.strHash = CRawModuleProfile::CalcHash(CRawModuleProfile::GetUserProfileFileName(number));
+        block.iType = 1;
+        qm_test::Quietly([&] {
+            ASSERT_TRUE(CRawModuleProfile::WriteToPath(CRawModuleProfile::GetUserProfilesFolder() + '/' +
+                                                           CRawModuleProfile::GetUserProfileFileName(number),
+                                                       block));
+        });
+    }
+    // The context menu of the list item with the text, and the action with the caption
+    // chosen in it; the texts of the windows that action opens over the module (the
+    // module itself is modal all along), each answered by the step.
+    QStringList ChooseInMenu(const QString &item, const char *caption, const std::function<void(QWidget *)> &step)
+    {
+        const int row = List()->findText(item);
+        EXPECT_GE(row, 0) << item.toStdString();
+        QStringList seen;
+        QWidget *answered = nullptr;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+                for (QAction *action : menu->actions())
+                    if (action->text() == QCoreApplication::translate("CRawModuleProfileControls", caption)) {
+                        menu->setActiveAction(action);
+                        QTest::keyClick(menu, Qt::Key_Return);
+                        return;
+                    }
+                ADD_FAILURE() << "no action " << caption;
+                menu->close();
+                return;
+            }
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || modal == Module() || modal == answered || !modal->isVisible())
+                return;
+            answered = modal;
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            seen << (box ? box->text() : QString::fromLatin1(modal->metaObject()->className()));
+            step(modal);
+        });
+        timer.start(10);
+        auto *list = qobject_cast<GUI::CComboBox *>(List());
+        emit list->SigContextMenu(row, list->mapToGlobal(QPoint(2, 2)));
+        timer.stop();
+        WaitForCalculation();
+        return seen;
+    }
+    static void EnterName(QWidget *modal, const char *name)
+    {
+        auto *edit = modal->findChild<QLineEdit *>();
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        QTest::keyClicks(edit, QLatin1String(name));
+        qm_test::ClickButton(modal, QStringLiteral("OK"));
+    }
+};
+
+TEST_F(RawModuleProfileBarOnWindow, RenamingAndDeletingProfilesKeepTheValuesOnScreen)
+{
+    LoadSeries();
+    WriteUserProfile(0, "Alpha");
+    WriteUserProfile(1, "Beta");
+    RunModule([&] {
+        // Every question is asked, until the module closes.
+        Options().Values().autoSafeBox = true;
+        const std::unique_ptr<void, std::function<void(void *)>> quietAgain(
+            this, [this](void *) { Options().Values().autoSafeBox = false; });
+        List()->setCurrentIndex(List()->findText(QStringLiteral("Alpha")));
+        WaitForCalculation();
+        // One step up on the "EV" slider, not saved.
+        QTest::mouseClick(Module()->findChild<QPushButton *>(QStringLiteral("raw_module_category_3")), Qt::LeftButton);
+        ASSERT_TRUE(EvSlider() && EvSlider()->isVisible());
+        EvSlider()->Slider()->setFocus();
+        QTest::keyClick(EvSlider()->Slider(), Qt::Key_Right);
+        WaitForCalculation();
+        const float ev = Module()->CurrentData().GetFloat(V::eEXPOSE_EV);
+        const int shown = EvSlider()->Slider()->value();
+        ASSERT_NE(ev, Module()->DefaultData().GetFloat(V::eEXPOSE_EV));
+
+        const QString deleteQuestion =
+            QCoreApplication::translate("CRawModuleProfileControls", "Soll das Profil wirklich gelöscht werden?");
+        const struct {
+            const char *item;
+            const char *action;
+            const char *name; // the name entered; null: a question answered "Ja"
+            const char *current;
+        } cases[] = {
+            {"Beta", "Umbennen", "Gamma", "Alpha"},
+            {"Alpha", "Umbennen", "Delta", "Delta"},
+            {"Gamma", "Löschen", nullptr, "Delta"},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(testing::Message() << c.action << " " << c.item);
+            const QStringList seen = ChooseInMenu(QLatin1String(c.item), c.action, [&](QWidget *modal) {
+                if (c.name)
+                    EnterName(modal, c.name);
+                else
+                    qm_test::ClickButton(modal, QStringLiteral("Ja"));
+            });
+            ASSERT_EQ(seen.size(), 1) << seen.join(" | ").toStdString();
+            EXPECT_EQ(seen.first(), c.name ? QStringLiteral("HDRInputDialog") : deleteQuestion);
+            EXPECT_EQ(List()->currentText(), QLatin1String(c.current));
+            EXPECT_EQ(Module()->CurrentData().GetFloat(V::eEXPOSE_EV), ev);
+            EXPECT_EQ(EvSlider()->Slider()->value(), shown);
+            EXPECT_TRUE(Button("m_pSaveButton")->isEnabled()) << "the change is still unsaved";
+        }
+        EXPECT_FALSE(Items().contains(QStringLiteral("Gamma")));
+        EXPECT_FALSE(QFile::exists(CRawModuleProfile::GetUserProfilesFolder() + QStringLiteral("/UserProfile1.prf")));
+
+        // Saved, the renamed profile keeps its new name with the values.
+        qm_test::ModalScript script({[](QWidget *query) { qm_test::ClickButton(query, QStringLiteral("Ja")); }});
+        Button("m_pSaveButton")->click();
+        EXPECT_EQ(script.Answered(), 1u);
+        V stored;
+        ASSERT_TRUE(CRawModuleProfile::ReadFile(CRawModuleProfile::GetUserProfilesFolder() +
+                                                    QStringLiteral("/UserProfile0.prf"),
+                                                Module()->DefaultData(), &stored));
+        EXPECT_EQ(stored.strName, QStringLiteral("Delta"));
+        EXPECT_EQ(stored.GetFloat(V::eEXPOSE_EV), ev);
+    });
+}
+
+// A camera profile file that reads but does not belong to its name (copied from another
+// camera) or is of version 0: the user is asked once; "Ja" keeps the file under a free
+// name beside the new profile, "Nein" leaves it alone and is not asked again in this run.
+TEST_F(RawModuleProfileBarOnWindow, AnInvalidCameraProfileIsPutAsideOnceTheUserAgrees)
+{
+    LoadSeries();
+    const QString camera = Series()->GetCameraName(true);
+    ASSERT_FALSE(camera.isEmpty());
+    const QString path = CRawModuleProfile::GetCameraProfilesFolder() + '/' + camera + QStringLiteral(".prf");
+    const auto bytes = [](const QString &file) {
+        QFile in(file);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    };
+    Options().Values().autoSafeBox = true;
+    const std::unique_ptr<void, std::function<void(void *)>> quietAgain(
+        this, [this](void *) { Options().Values().autoSafeBox = false; });
+
+    const struct {
+        const char *hashOf; // the file name the header's hash belongs to; null: no new file
+        int version;
+        const char *answer; // null: no question
+        bool profileMade;
+    } openings[] = {
+        {"Other Camera.prf", 1, "Ja", true},
+        {"", 0, "Nein", false},
+        {nullptr, 0, nullptr, false},
+    };
+    QByteArray invalid;
+    for (const auto &o : openings) {
+        SCOPED_TRACE(o.answer ? o.answer : "again");
+        if (o.hashOf) {
+            V block = Module()->DefaultData();
+            block.strName = camera;
+            block.strHash = CRawModuleProfile::CalcHash(*o.hashOf ? QLatin1String(o.hashOf) : camera + ".prf");
+            block.iType = 0;
+            block.iVersionMajor = o.version;
+            qm_test::Quietly([&] { ASSERT_TRUE(CRawModuleProfile::WriteToPath(path, block)); });
+            invalid = bytes(path);
+        }
+        std::vector<qm_test::ModalScript::Step> steps;
+        if (o.answer)
+            steps.push_back([&](QWidget *query) { qm_test::ClickButton(query, QLatin1String(o.answer)); });
+        bool listed = false;
+        steps.push_back([&](QWidget *modal) {
+            ASSERT_EQ(modal, Module());
+            WaitForCalculation();
+            listed = Items().contains(camera);
+            EXPECT_EQ(List()->currentText(), o.profileMade ? camera : QString());
+            Module()->reject();
+        });
+        qm_test::ModalScript script(std::move(steps));
+        qm_test::Quietly([&] { m_Window->rawModule(); });
+        ASSERT_EQ(script.m_Seen.size(), o.answer ? 2 : 1) << script.m_Seen.join(" | ").toStdString();
+        if (o.answer) {
+            EXPECT_TRUE(script.m_Seen.first().contains(camera + QStringLiteral(".prf")))
+                << script.m_Seen.first().toStdString();
+        }
+        EXPECT_EQ(listed, o.profileMade);
+        if (o.profileMade) {
+            EXPECT_EQ(bytes(path + QStringLiteral(".invalid")), invalid);
+            V made;
+            ASSERT_TRUE(CRawModuleProfile::ReadFile(path, Module()->DefaultData(), &made));
+            EXPECT_TRUE(made.IsValid(CRawModuleProfile::CalcHash(camera + QStringLiteral(".prf")), 0));
+        } else {
+            EXPECT_EQ(bytes(path), invalid);
+            EXPECT_FALSE(QFile::exists(path + QStringLiteral(".invalid2")));
+        }
+    }
 }
 
 } // namespace raw_module_profile_controls_test

@@ -1,17 +1,20 @@
 // The protect section of the RAW module on a stand-in main window that has a
 // post-processing dock (so the mask list is filled): a fresh section, choosing a mask and
 // "ShProt: None" again, the show switch and the softening, the reset question, and a type
-// the list does not carry.
+// the list does not carry; and in the module of the real main window, what the mask, its
+// showing and its softening do to the master preview's pixels.
 
 #include "raw/raw_module_protect.h"
 
 #include "app/raw/raw_module_panel_fixture.h"
+#include "app/raw/raw_module_window_fixture.h"
 #include "app/shell/modal_script.h"
 
 #include "foundation/GUI/combo_box.h"
 #include "foundation/GUI/push_buttons.h"
 #include "foundation/GUI/sliders.h"
 #include "foundation/dock_style_interfaces.h"
+#include "raw/raw_module_preview_image.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -181,6 +184,102 @@ TEST_F(RawModuleProtect, ATypeTheListDoesNotCarryStaysInForce)
     // A list that was emptied reports no row and changes nothing.
     Quietly([&] { m_pAera->EffectBox()->clear(); });
     EXPECT_EQ(m_pAera->Settings().iType, 4711);
+}
+
+// Every photograph of the series turned into a saturated red left half beside a grey
+// right half: the mask of saturated colours is full over the red half and 0 over the grey.
+class RawModuleProtectOnWindow : public qm_test::RawModuleOnWindow
+{
+protected:
+    static constexpr int kSaturatedColours = 26;
+
+    static void PaintHalves(uint16_t *image, int width, int height)
+    {
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                uint16_t *pixel = image + (size_t(y) * size_t(width) + size_t(x)) * 3;
+                if (x < width / 2)
+                    pixel[0] = 50000, pixel[1] = 8000, pixel[2] = 8000;
+                else
+                    pixel[0] = pixel[1] = pixel[2] = 30000;
+            }
+    }
+    void LoadHalves()
+    {
+        LoadSeries();
+        for (CExposure *exposure : Series()->m_Exposures) {
+            PaintHalves(exposure->m_pImage, int(exposure->m_iWidth), int(exposure->m_iHeight));
+            PaintHalves(exposure->m_pImagePrev, int(exposure->m_iWidthPrev), int(exposure->m_iHeightPrev));
+        }
+    }
+    // The master preview once every calculation that is due has ended.
+    QImage Preview() const
+    {
+        WaitForCalculation();
+        return Module()->PreviewImage()->pixmap().toImage();
+    }
+};
+
+TEST_F(RawModuleProtectOnWindow, TheMaskItsShowingAndItsSofteningReachThePreview)
+{
+    LoadHalves();
+    RunModule([&] {
+        CRawModuleProtectAera *aera = Module()->ProtectAera();
+        aera->SetExpanded(true);
+        const QImage undeveloped = Preview();
+        ASSERT_FALSE(undeveloped.isNull());
+        const int row = undeveloped.height() / 2;
+        const int red = undeveloped.width() / 4;
+        const int grey = undeveloped.width() * 3 / 4;
+        const int besideEdge = undeveloped.width() * 11 / 20; // in the grey half, near the red
+        const auto level = [row](const QImage &image, int x) { return qRed(image.pixel(x, row)); };
+
+        // Brighter, as the exposure slider leaves it: both halves change.
+        Module()->CurrentData().SetFloat(SRawModuleData::eEXPOSE_EV, 0.6f);
+        Module()->OnUpdate(CRawModule::eUPDATE_IMAGE | CRawModule::eUPDATE_EXPOSURES | CRawModule::eUPDATE_CONTROLS);
+        const QImage developed = Preview();
+        ASSERT_GT(level(developed, grey), level(undeveloped, grey));
+        ASSERT_GT(level(developed, besideEdge), level(undeveloped, besideEdge));
+
+        // The mask of saturated colours, chosen in the list: the grey half is protected.
+        GUI::CComboBox *box = aera->EffectBox();
+        const int target = GUI::FindComboBoxIndexByData(box, kSaturatedColours);
+        ASSERT_GT(target, 0);
+        // One row at a time; the module takes no key while it develops a preview.
+        box->setFocus();
+        for (int step = 0; step < 2 * target && box->currentIndex() < target; ++step) {
+            QTest::keyClick(box, Qt::Key_Down);
+            WaitForCalculation();
+        }
+        ASSERT_EQ(box->currentIndex(), target);
+        const QImage sharp = Preview();
+        EXPECT_NEAR(level(sharp, red), level(developed, red), 1);
+        EXPECT_EQ(sharp.pixel(grey, row), undeveloped.pixel(grey, row));
+        EXPECT_EQ(sharp.pixel(besideEdge, row), undeveloped.pixel(besideEdge, row));
+
+        // "Show": the mask itself, white where the picture is developed, black where not.
+        QTest::mouseClick(aera->ShowButton(), Qt::LeftButton);
+        ASSERT_TRUE(aera->ShowButton()->isChecked());
+        const QImage mask = Preview();
+        EXPECT_EQ(mask.pixel(red, row), qRgb(255, 255, 255));
+        EXPECT_EQ(mask.pixel(grey, row), qRgb(0, 0, 0));
+        EXPECT_EQ(mask.pixel(besideEdge, row), qRgb(0, 0, 0));
+
+        // "Soften" pushed to its end: the mask's edge spreads into the grey half ...
+        GUI::CSlider *soften = aera->SoftenSlider();
+        soften->Slider()->setFocus();
+        QTest::keyClick(soften->Slider(), Qt::Key_End);
+        EXPECT_FLOAT_EQ(aera->Settings().fSoften, 1.0f);
+        const QImage softMask = Preview();
+        EXPECT_GT(qRed(softMask.pixel(besideEdge, row)), 0);
+        EXPECT_LT(qRed(softMask.pixel(besideEdge, row)), 255);
+
+        // ... and, shown no more, lets part of the development in there.
+        QTest::mouseClick(aera->ShowButton(), Qt::LeftButton);
+        const QImage soft = Preview();
+        EXPECT_GT(level(soft, besideEdge), level(undeveloped, besideEdge));
+        EXPECT_LT(level(soft, besideEdge), level(developed, besideEdge));
+    });
 }
 
 } // namespace raw_module_protect_test

@@ -75,11 +75,11 @@ TEST_F(MainWindowCommands, MenuBarHoldsEveryCommandInItsPlace)
     EXPECT_TRUE(view[4].startsWith(">" + T("Styles...")));
     EXPECT_TRUE(view[5].startsWith(">" + T("Font...")));
     EXPECT_EQ(view.mid(7), (QStringList{"-", T("Rahmenfarbe: Graukarte"), "-", T("Fenster zurücksetzen")}));
-    EXPECT_EQ(Entries(Menu(*window, "Extras")),
-              (QStringList{T("RAW-Entwicklung Velquin..."), "-", T("Belichtungsreihe analysieren..."),
-                           T("Ungenutzte Bilder entfernen..."), "-", T("Benchmark"), T("Farbmodul..."),
-                           T("Messmodul..."), "-", T("Einstellungen..."), ">" + T("Zurücksetzen"), "-",
-                           T("Undopunkt setzen"), T("Timeline")}));
+    EXPECT_EQ(
+        Entries(Menu(*window, "Extras")),
+        (QStringList{T("RAW-Entwicklung Velquin..."), T("RAW-Modul..."), "-", T("Belichtungsreihe analysieren..."),
+                     T("Ungenutzte Bilder entfernen..."), "-", T("Benchmark"), T("Farbmodul..."), T("Messmodul..."),
+                     "-", T("Einstellungen..."), ">" + T("Zurücksetzen"), "-", T("Undopunkt setzen"), T("Timeline")}));
     EXPECT_EQ(Entries(Menu(*window, "Addons")),
               (QStringList{T("Addon importieren"), T("Addon entfernen"), T("Addon Informationen")}));
     EXPECT_EQ(Entries(Menu(*window, "Information")),

@@ -2,8 +2,8 @@
 // exposures while RAW development is on and it asks to be shown (Continue loads, any
 // other way out abandons the load), opened from its command with the de-ghosting handed
 // to the HDR operator dock on close, following the dock's changes, and reset with the
-// calculation settings; a load from outside without automatic RAW development runs with
-// the window's groups off.
+// calculation settings; a close on a full disk keeps the settings file as it was; a load
+// from outside without automatic RAW development runs with the window's groups off.
 
 #include "window_fixture.h"
 
@@ -17,6 +17,8 @@
 #include "core/engine_state.h"
 
 #include <QAction>
+#include <QDoubleSpinBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QSettings>
@@ -162,6 +164,47 @@ TEST_F(MainWindowRAWDevelopment, TheCalculationResetWritesTheFactorySettingsAtOn
     EXPECT_FALSE(RawWindow()->IsShowAgainChecked());
     EXPECT_FALSE(StoredRawSetting("m_pShowAgainCheckBox").toBool());
     EXPECT_EQ(StoredRawSetting("m_pScaleSpinBox").toDouble(), 100.0);
+}
+
+TEST_F(MainWindowRAWDevelopment, AFullDiskKeepsTheSettingsFileAsItWas)
+{
+    WriteRawSettings({{"m_pScaleSpinBox", 300}, {"m_pDenoiseGroupBox", true}});
+    const QString path = m_sUserFolder + QStringLiteral("rawdev.ini");
+    const auto bytes = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    ASSERT_FALSE(before.isEmpty());
+    m_Window = Open();
+    QAction *command = nullptr;
+    for (QAction *action : m_Window->findChildren<QAction *>())
+        if (action->text() == QCoreApplication::translate("HDRMainWindow", "RAW-Entwicklung Velquin..."))
+            command = action;
+    ASSERT_NE(command, nullptr);
+    // The window closed after the scale was changed to 250 %, with room on the disk for
+    // the old file's size but not for a complete new one.
+    const auto closeWithScale250 = [&] {
+        auto leave = qm_test::WhenModalShows([](QWidget *modal) {
+            modal->findChild<QDoubleSpinBox *>(QStringLiteral("m_pScaleSpinBox"))->setValue(250.0);
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
+        testing::internal::CaptureStdout();
+        command->trigger();
+        testing::internal::GetCapturedStdout();
+    };
+    {
+        const qm_test::ScopedFileSizeLimit full(rlim_t(before.size()) + 16);
+        closeWithScale250();
+    }
+    EXPECT_FALSE(RawWindow()->isVisible());
+    EXPECT_EQ(bytes(), before);
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".new")));
+    // With room again, the next close writes every setting.
+    closeWithScale250();
+    EXPECT_EQ(StoredRawSetting("m_pScaleSpinBox").toDouble(), 250.0);
+    EXPECT_TRUE(StoredRawSetting("m_pDenoiseGroupBox").toBool());
+    EXPECT_TRUE(StoredRawSetting("m_pShowAgainCheckBox").isValid());
 }
 
 TEST_F(MainWindowRAWDevelopment, ALoadFromOutsideRunsWithTheGroupsOffUnlessAskedForRAWDevelopment)

@@ -14,11 +14,17 @@
 #include "model/exposure_series.h"
 #include "options/options_model.h"
 #include "raw/raw_module.h"
+#include "raw/raw_module_preview_image.h"
 
 #include "core/engine_state.h"
 #include "foundation/options_access.h"
 
+#include <QAction>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QTest>
 
 #include <vector>
 
@@ -86,6 +92,51 @@ TEST_F(MainWindowRawModule, WithoutExposuresNothingOpensAndNoUndoPointIsWritten)
     EXPECT_TRUE(script.m_Seen.isEmpty());
     EXPECT_TRUE(UndoFolders().isEmpty());
     EXPECT_EQ(m_Window->Statistic()->Value(QStringLiteral("m_iRawWindowOpened")), 0);
+}
+
+// "RAW-Modul..." in the Extras menu, beside the RAW development window's entry: disabled
+// without a document, it opens the module on a loaded series, whose master preview shows
+// the photograph developed; a new document disables it again.
+TEST_F(MainWindowRawModule, TheExtrasMenuEntryOpensTheModuleOnALoadedSeries)
+{
+    m_Window->show();
+    auto *command = m_Window->findChild<QAction *>(QStringLiteral("rawModuleAct"));
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->text(), HDRMainWindow::tr("RAW-Modul..."));
+    const QMenu *extras = nullptr;
+    for (const QAction *entry : m_Window->menuBar()->actions())
+        if (entry->text() == HDRMainWindow::tr("Extras"))
+            extras = entry->menu();
+    ASSERT_NE(extras, nullptr);
+    const QList<QAction *> entries = extras->actions();
+    const qsizetype at = entries.indexOf(command);
+    ASSERT_GT(at, 0);
+    EXPECT_EQ(entries[at - 1]->text(), HDRMainWindow::tr("RAW-Entwicklung Velquin..."));
+    EXPECT_FALSE(command->isEnabled());
+
+    LoadPicture();
+    EXPECT_TRUE(command->isEnabled());
+    QImage shown;
+    ModalScript script({[&](QWidget *modal) {
+        ASSERT_EQ(modal, RawModule());
+        EXPECT_TRUE(modal->isVisible());
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 60000 && (RawModule()->PreviewImage()->IsCalculating() || RawModule()->IsCapturing()))
+            QTest::qWait(10);
+        shown = RawModule()->PreviewImage()->pixmap().toImage();
+        RawModule()->findChild<QPushButton *>(QStringLiteral("m_pCloseButton"))->click();
+    }});
+    Quietly([&] { command->trigger(); });
+    EXPECT_EQ(script.m_Seen, QStringList{"CRawModule"});
+    const CExposure *master = m_Window->GetExposureSeries()->m_pMaster;
+    ASSERT_EQ(shown.size(), QSize(int(master->m_iWidthPrev), int(master->m_iHeightPrev)));
+    // The photograph's gradient, not an empty picture.
+    EXPECT_NE(shown.pixel(0, shown.height() / 2), shown.pixel(shown.width() - 1, shown.height() / 2));
+
+    MP_UI_SetAskSaveProject(0);
+    Quietly([&] { m_Window->newProject(); });
+    EXPECT_FALSE(command->isEnabled());
 }
 
 TEST_F(MainWindowRawModule, AnAppliedBlockDevelopsTheSeriesAfterTheOptionalUndoPoint)
