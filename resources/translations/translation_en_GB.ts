@@ -7185,6 +7185,14 @@ The full report is in %9</translation>
         <source>Das Messmodul zeigt das Ergebnis der Nachbearbeitung; es gibt noch keines.</source>
         <translation>The measuring module shows the post-processing result; there is none yet.</translation>
     </message>
+    <message>
+        <source>Die Datei mit den Programmeinstellungen (options.ini) war beschädigt. Die lesbaren Einstellungen wurden übernommen, die beschädigten Zeilen übergangen.</source>
+        <translation>The file of the program settings (options.ini) was damaged. The readable settings were taken over; the damaged lines were passed over.</translation>
+    </message>
+    <message>
+        <source>Die beschädigte Datei wurde aufbewahrt:</source>
+        <translation>The damaged file was kept as:</translation>
+    </message>
 </context>
 <context>
     <name>HDROperatorDockWidget</name>
