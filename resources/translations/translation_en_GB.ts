@@ -4394,6 +4394,10 @@ The full report is in %9</translation>
         <source>Nicht alle Texturdateien konnten geschrieben werden: %1</source>
         <translation>Not all texture files could be written: %1</translation>
     </message>
+    <message>
+        <source>Die Texturen der Datenbank konnten nicht alle gespeichert werden; die Texturdatenbank wurde nur teilweise übernommen.</source>
+        <translation>Not all textures of the database could be saved; the texture database was taken over only in part.</translation>
+    </message>
 </context>
 <context>
     <name>CSePa_TextureDatabaseControls</name>
