@@ -20,6 +20,7 @@
 
 #include <QList>
 #include <QSettings>
+#include <QtGlobal>
 
 #include <cstddef>
 #include <cstdint>
@@ -96,7 +97,9 @@ void addonImportFuzzLink(const QString &target, const QString &link)
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    // The start-up steps report to standard output, line by line.
+    // The start-up steps report to standard output, line by line, and Qt warns of every
+    // file name with a zero in it.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     if (!std::freopen("/dev/null", "w", stdout))
         return 0;
     return 0;

@@ -16,6 +16,7 @@
 #include "pipeline/guarded_ini.h"
 
 #include <QSettings>
+#include <QtGlobal>
 #include <QStringList>
 
 #include <cstddef>
@@ -48,7 +49,9 @@ void addonRecordFuzzLink(const QString &target, const QString &link)
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    // The start-up steps report to standard output, line by line.
+    // The start-up steps report to standard output, line by line, and Qt warns of every
+    // file name with a zero in it.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     if (!std::freopen("/dev/null", "w", stdout))
         return 0;
     return 0;
