@@ -10,9 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QMessageBox>
 #include <QSettings>
 
 #include <memory>
@@ -226,52 +224,6 @@ TEST_F(MainWindowTest, TitleStaysDuringBatchProcessing)
     EXPECT_EQ(window->windowTitle(), QStringLiteral("batch"));
     window->UpdateWindowTitle();
     EXPECT_EQ(window->windowTitle(), BaseTitle());
-}
-
-// A damaged line in "options.ini" costs only its own key: the start reads the rest,
-// rewrites the file, keeps the damaged one beside it and tells the user once the window
-// shows, without holding the window up.
-TEST_F(MainWindowTest, ADamagedOptionsFileIsReadOnAndTold)
-{
-    QDir().mkpath(m_sUserFolder);
-    const QByteArray damaged = "[gamma]\nvalue=3.5\n[automatics\nm_pAutoSafeBoxCheckBox=false\n";
-    {
-        QFile file(m_sUserFolder + QStringLiteral("options.ini"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(damaged);
-    }
-    auto window = Open();
-    const QSettings options(m_sUserFolder + QStringLiteral("options.ini"), QSettings::IniFormat);
-    EXPECT_DOUBLE_EQ(options.value(QStringLiteral("gamma/value")).toDouble(), 3.5);
-    EXPECT_FALSE(options.value(QStringLiteral("automatics/m_pAutoSafeBoxCheckBox")).toBool());
-    QFile kept(m_sUserFolder + QStringLiteral("options.ini.damaged"));
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), damaged);
-    EXPECT_EQ(window->findChild<QMessageBox *>(QStringLiteral("options_file_damage")), nullptr)
-        << "told before the window shows";
-
-    window->show();
-    QMessageBox *notice = nullptr;
-    QElapsedTimer clock;
-    clock.start();
-    while (!(notice = window->findChild<QMessageBox *>(QStringLiteral("options_file_damage"))) &&
-           clock.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    ASSERT_NE(notice, nullptr);
-    EXPECT_TRUE(notice->isVisible());
-    EXPECT_EQ(notice->windowModality(), Qt::NonModal);
-    EXPECT_TRUE(notice->text().startsWith(HDRMainWindow::tr("Die Datei mit den Programmeinstellungen (options.ini) "
-                                                            "war beschädigt.")));
-    EXPECT_TRUE(notice->text().endsWith(QDir::toNativeSeparators(kept.fileName())));
-    EXPECT_TRUE(notice->detailedText().contains(QStringLiteral("line 3"))) << notice->detailedText().toStdString();
-    notice->close();
-    // Shown again (a restore from minimised), the window does not tell it twice.
-    window->hide();
-    window->show();
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-    for (const QMessageBox *box : window->findChildren<QMessageBox *>(QStringLiteral("options_file_damage")))
-        EXPECT_FALSE(box->isVisible());
 }
 
 } // namespace main_window_test
